@@ -1,0 +1,62 @@
+# Shared helpers so that every folder declares its library, tests, fuzzers
+# and benchmarks the same way.  Sources are globbed per folder, so adding a
+# unit to a folder needs no CMake edit.
+
+# mv_core_library(<name> <folder> [DEPS libs...])
+# A plain C++ library.  It never links Qt; a Qt include there fails to build.
+# Sub-folders named ui/ are left out: they belong to mv_ui_library.
+function(mv_core_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  list(FILTER srcs EXCLUDE REGEX "/ui/")
+  add_library(${name} STATIC ${srcs})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# mv_ui_library(<name> <folder> [DEPS libs...]) : a Qt library.
+function(mv_ui_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h ${folder}/*.qrc)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS}
+    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg)
+endfunction()
+
+# mv_gtest(<name> SOURCES files... LIBS libs... [QT])
+# One test executable; CTest learns its single tests at test time.
+# QT tests run on the offscreen platform.
+function(mv_gtest name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    MV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    MV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(env "")
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE Qt6::Test)
+    set(env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()
+
+# mv_fuzzer(<reader> SOURCE file LIBS libs...) -> executable fuzz_<reader>
+function(mv_fuzzer reader)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  set(name fuzz_${reader})
+  add_executable(${name} ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY MV_FUZZERS ${name})
+endfunction()
+
+# mv_bench(<what> SOURCES files... LIBS libs...) -> executable bench_<what>
+function(mv_bench what)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${what} ${ARG_SOURCES})
+  target_link_libraries(bench_${what} PRIVATE ${ARG_LIBS})
+endfunction()

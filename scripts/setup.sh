@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Shared set-up for run.sh, test.sh and CI: install the Debian packages the
+# build needs (only those missing), configure with CMake and Ninja, build.
+# Sourced, not run: it defines functions.
+
+MV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+MV_BUILD="${MV_BUILD:-$MV_ROOT/build}"
+
+MV_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-svg-dev libgl-dev
+  libasound2-dev zlib1g-dev libjpeg-dev
+  googletest libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev
+  python3 python3-fonttools fonts-dejavu-core
+)
+
+mv_missing_packages() {
+  local p missing=()
+  for p in "${MV_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  echo "${missing[@]}"
+}
+
+mv_install_packages() {
+  local missing
+  missing="$(mv_missing_packages)"
+  [ -z "$missing" ] && return 0
+  echo "Installing: $missing"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+# mv_build <build dir> [cmake args...]
+mv_build() {
+  local dir="$1"; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$MV_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  fi
+  cmake --build "$dir" -- -k 0 | grep -v '^\[' || true
+  [ "${PIPESTATUS[0]}" -eq 0 ]
+}
+
+mv_jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,0 +1,290 @@
+#include "base/QorStream.h"
+
+#include "base/AnsiText.h"
+#include "base/QorErrors.h"
+#include "base/RealFormats.h"
+
+#include <cstring>
+#include <limits>
+
+TReader::TReader(TBytes data)
+    : FData(std::move(data))
+{
+}
+
+TReader TReader::FromFile(const std::string &path)
+{
+    return TReader(ReadWholeFile(path));
+}
+
+void TReader::Need(std::size_t count) const
+{
+    if (count > FData.size() - FPos)
+        throw EReadError("unexpected end of stream");
+}
+
+void TReader::Seek(std::size_t pos)
+{
+    if (pos > FData.size())
+        throw EReadError("seek beyond the end of the stream");
+    FPos = pos;
+}
+
+void TReader::Skip(std::size_t count)
+{
+    Need(count);
+    FPos += count;
+}
+
+void TReader::ReadRaw(void *dest, std::size_t count)
+{
+    Need(count);
+    if (count)
+        std::memcpy(dest, FData.data() + FPos, count);
+    FPos += count;
+}
+
+TBytes TReader::ReadBytes(std::size_t count)
+{
+    Need(count);
+    TBytes out(FData.begin() + std::ptrdiff_t(FPos), FData.begin() + std::ptrdiff_t(FPos + count));
+    FPos += count;
+    return out;
+}
+
+uint8_t TReader::ReadByte()
+{
+    Need(1);
+    return FData[FPos++];
+}
+
+uint16_t TReader::ReadWord()
+{
+    Need(2);
+    const uint16_t v = uint16_t(FData[FPos] | (FData[FPos + 1] << 8));
+    FPos += 2;
+    return v;
+}
+
+uint16_t TReader::PeekWord() const
+{
+    Need(2);
+    return uint16_t(FData[FPos] | (FData[FPos + 1] << 8));
+}
+
+uint32_t TReader::ReadUInt32()
+{
+    Need(4);
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | FData[FPos + std::size_t(i)];
+    FPos += 4;
+    return v;
+}
+
+uint64_t TReader::ReadUInt64()
+{
+    const uint64_t lo = ReadUInt32();
+    const uint64_t hi = ReadUInt32();
+    return lo | (hi << 32);
+}
+
+double TReader::ReadDouble()
+{
+    const uint64_t bits = ReadUInt64();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+TValueType TReader::ReadValue()
+{
+    return TValueType(ReadByte());
+}
+
+TValueType TReader::NextValue() const
+{
+    Need(1);
+    return TValueType(FData[FPos]);
+}
+
+int64_t TReader::ReadIntegerPayload(TValueType type, bool allow64)
+{
+    switch (type) {
+    case vaInt8:
+        return ReadInt8();
+    case vaInt16:
+        return ReadInt16();
+    case vaInt32:
+        return ReadInt32();
+    case vaInt64:
+        if (allow64)
+            return int64_t(ReadUInt64());
+        break;
+    default:
+        break;
+    }
+    throw EReadError("integer expected in stream (type " + std::to_string(int(type)) + ")");
+}
+
+int32_t TReader::ReadInteger()
+{
+    return int32_t(ReadIntegerPayload(ReadValue(), false));
+}
+
+int64_t TReader::ReadInt64()
+{
+    return ReadIntegerPayload(ReadValue(), true);
+}
+
+bool TReader::ReadBoolean()
+{
+    return ReadValue() == vaTrue;
+}
+
+double TReader::ReadFloat()
+{
+    const TValueType type = ReadValue();
+    if (type == vaExtended) {
+        TExtended80 b;
+        ReadRaw(b.data(), b.size());
+        return ExtendedToDouble(b);
+    }
+    return double(ReadIntegerPayload(type, false));
+}
+
+double TReader::ReadDate()
+{
+    const TValueType type = ReadValue();
+    if (type == vaDate)
+        return ReadDouble();
+    return double(ReadIntegerPayload(type, false));
+}
+
+std::string TReader::ReadString()
+{
+    const TValueType type = ReadValue();
+    std::size_t len;
+    switch (type) {
+    case vaString:
+        len = ReadByte();
+        break;
+    case vaLString:
+    case vaUTF8String:
+    case vaWString:
+        len = ReadUInt32();
+        break;
+    default:
+        throw EReadError("text expected in stream (type " + std::to_string(int(type)) + ")");
+    }
+    if (type == vaWString) {
+        if (len > Remaining() / 2)
+            throw EReadError("unexpected end of stream");
+        std::u16string w(len, u'\0');
+        for (auto &c : w)
+            c = char16_t(ReadWord());
+        return Utf16ToUtf8(w);
+    }
+    Need(len);
+    std::string raw(reinterpret_cast<const char *>(FData.data() + FPos), len);
+    FPos += len;
+    return type == vaUTF8String ? raw : AnsiToUtf8(raw);
+}
+
+// ---------------------------------------------------------------------------
+
+void TWriter::SaveToFile(const std::string &path) const
+{
+    WriteFileAtomically(path, FData);
+}
+
+void TWriter::WriteRaw(const void *src, std::size_t count)
+{
+    const auto *p = static_cast<const uint8_t *>(src);
+    FData.insert(FData.end(), p, p + count);
+}
+
+void TWriter::WriteByte(uint8_t v)
+{
+    FData.push_back(v);
+}
+
+void TWriter::WriteWord(uint16_t v)
+{
+    FData.push_back(uint8_t(v));
+    FData.push_back(uint8_t(v >> 8));
+}
+
+void TWriter::WriteUInt32(uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        FData.push_back(uint8_t(v >> (8 * i)));
+}
+
+void TWriter::WriteUInt64(uint64_t v)
+{
+    WriteUInt32(uint32_t(v));
+    WriteUInt32(uint32_t(v >> 32));
+}
+
+void TWriter::WriteDouble(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    WriteUInt64(bits);
+}
+
+void TWriter::PatchUInt32(std::size_t pos, uint32_t v)
+{
+    if (pos + 4 > FData.size())
+        throw ERangeError("patch position beyond the written data");
+    for (int i = 0; i < 4; ++i)
+        FData[pos + std::size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+void TWriter::WriteInteger(int64_t v)
+{
+    if (v >= -128 && v <= 127) {
+        WriteValue(vaInt8);
+        WriteInt8(int8_t(v));
+    } else if (v >= -32768 && v <= 32767) {
+        WriteValue(vaInt16);
+        WriteInt16(int16_t(v));
+    } else if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+        WriteValue(vaInt32);
+        WriteInt32(int32_t(v));
+    } else {
+        WriteValue(vaInt64);
+        WriteUInt64(uint64_t(v));
+    }
+}
+
+void TWriter::WriteFloat(double v)
+{
+    WriteValue(vaExtended);
+    const TExtended80 b = DoubleToExtended(v);
+    WriteRaw(b.data(), b.size());
+}
+
+void TWriter::WriteDate(double v)
+{
+    WriteValue(vaDate);
+    WriteDouble(v);
+}
+
+void TWriter::WriteString(std::string_view utf8)
+{
+    if (HasNonAsciiChars(utf8)) {
+        WriteValue(vaUTF8String);
+        WriteUInt32(uint32_t(utf8.size()));
+        WriteRaw(utf8.data(), utf8.size());
+    } else if (utf8.size() <= 255) {
+        WriteValue(vaString);
+        WriteByte(uint8_t(utf8.size()));
+        WriteRaw(utf8.data(), utf8.size());
+    } else {
+        WriteValue(vaLString);
+        WriteUInt32(uint32_t(utf8.size()));
+        WriteRaw(utf8.data(), utf8.size());
+    }
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The binary streams every file of the program is built on.  A stream holds
+// raw little-endian blocks and value-tagged items: one type byte followed by
+// its payload.  Readers never read outside their buffer: a stream that ends
+// early or a tag that does not fit raises EReadError.
+
+#include "base/FileIO.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Type bytes of value-tagged items.
+enum TValueType : uint8_t {
+    vaInt8 = 2,
+    vaInt16 = 3,
+    vaInt32 = 4,
+    vaExtended = 5,
+    vaString = 6,
+    vaFalse = 8,
+    vaTrue = 9,
+    vaLString = 12,
+    vaDate = 17,
+    vaWString = 18,
+    vaInt64 = 19,
+    vaUTF8String = 20,
+};
+
+class TReader {
+public:
+    explicit TReader(TBytes data);
+    // Reads the whole file; EFileError when it cannot be read.
+    static TReader FromFile(const std::string &path);
+
+    std::size_t Position() const { return FPos; }
+    std::size_t Size() const { return FData.size(); }
+    std::size_t Remaining() const { return FData.size() - FPos; }
+    bool AtEnd() const { return FPos >= FData.size(); }
+    // EReadError when the position lies beyond the end.
+    void Seek(std::size_t pos);
+    void Skip(std::size_t count);
+
+    // Raw blocks.
+    void ReadRaw(void *dest, std::size_t count);
+    TBytes ReadBytes(std::size_t count);
+    uint8_t ReadByte();
+    int8_t ReadInt8() { return int8_t(ReadByte()); }
+    uint16_t ReadWord();
+    uint16_t PeekWord() const;
+    int16_t ReadInt16() { return int16_t(ReadWord()); }
+    uint32_t ReadUInt32();
+    int32_t ReadInt32() { return int32_t(ReadUInt32()); }
+    uint64_t ReadUInt64();
+    double ReadDouble();
+
+    // Value-tagged items.
+    TValueType ReadValue();
+    TValueType NextValue() const;
+    int32_t ReadInteger();   // types 2, 3, 4
+    int64_t ReadInt64();     // types 2, 3, 4, 19
+    bool ReadBoolean();      // true only for type 9
+    double ReadFloat();      // type 5 or an integer
+    double ReadDate();       // type 17 or an integer
+    std::string ReadString(); // types 6, 12, 20 and 18; UTF-8 in memory
+
+private:
+    void Need(std::size_t count) const;
+    int64_t ReadIntegerPayload(TValueType type, bool allow64);
+
+    TBytes FData;
+    std::size_t FPos = 0;
+};
+
+class TWriter {
+public:
+    const TBytes &Data() const { return FData; }
+    TBytes TakeData() { return std::move(FData); }
+    std::size_t Position() const { return FData.size(); }
+    // Writes the bytes to the file safely (temporary file and rename).
+    void SaveToFile(const std::string &path) const;
+
+    // Raw blocks.
+    void WriteRaw(const void *src, std::size_t count);
+    void WriteBytes(const TBytes &bytes) { WriteRaw(bytes.data(), bytes.size()); }
+    void WriteByte(uint8_t v);
+    void WriteInt8(int8_t v) { WriteByte(uint8_t(v)); }
+    void WriteWord(uint16_t v);
+    void WriteInt16(int16_t v) { WriteWord(uint16_t(v)); }
+    void WriteUInt32(uint32_t v);
+    void WriteInt32(int32_t v) { WriteUInt32(uint32_t(v)); }
+    void WriteUInt64(uint64_t v);
+    void WriteDouble(double v);
+    // Overwrites bytes already written (sizes filled in afterwards).
+    void PatchUInt32(std::size_t pos, uint32_t v);
+
+    // Value-tagged items, always in their shortest form.
+    void WriteValue(TValueType type) { WriteByte(type); }
+    void WriteInteger(int64_t v);
+    void WriteBoolean(bool v) { WriteByte(v ? vaTrue : vaFalse); }
+    void WriteFloat(double v);
+    void WriteDate(double v);
+    // Plain texts go as ANSI with tag 6 or 12; a text with any character
+    // above 127 goes as UTF-8 with tag 20.
+    void WriteString(std::string_view utf8);
+
+private:
+    TBytes FData;
+};

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: a short smoke run
+# of each fuzz target first, then the whole CTest suite.
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+mv_install_packages
+mv_build "$MV_BUILD"
+
+if command -v clang++ >/dev/null; then
+  MV_FUZZ_BUILD="${MV_FUZZ_BUILD:-$MV_BUILD-fuzz}"
+  CC=clang CXX=clang++ mv_build "$MV_FUZZ_BUILD" -DMV_FUZZ=ON
+  "$MV_ROOT/scripts/fuzz-smoke.sh" "$MV_FUZZ_BUILD" "${MV_FUZZ_SECONDS:-3}"
+fi
+
+cd "$MV_BUILD"
+ctest --output-on-failure -j "$(mv_jobs)" "$@"
