@@ -41,8 +41,10 @@ mv_build() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$MV_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  cmake --build "$dir" -- -k 0 | grep -v '^\[' || true
-  [ "${PIPESTATUS[0]}" -eq 0 ]
+  # Progress lines are dropped; warnings and errors stay visible.
+  cmake --build "$dir" -- -k 0 2>&1 | { grep -v '^\[' || true; }
+  return "${PIPESTATUS[0]}"
+
 }
 
 mv_jobs() { nproc 2>/dev/null || echo 2; }
