@@ -1,0 +1,68 @@
+#include "song/TMidiCmdInterpreter.h"
+
+#include "base/CheckedMath.h"
+
+namespace {
+
+// The message type of a status byte: the high nibble for channel messages,
+// the whole byte for system messages.
+uint8_t TypeOfStatus(uint8_t status)
+{
+    return status < 0xF0 ? uint8_t(status & 0xF0) : status;
+}
+
+} // namespace
+
+TMidiCmdInterpreter::TMidiCmdInterpreter(uint8_t count)
+    : FCount(count)
+    , FPatterns(count)
+{
+}
+
+const TMidiCmdPattern &TMidiCmdInterpreter::Pattern(int index) const
+{
+    return FPatterns[CheckedIndex(index, FPatterns.size())];
+}
+
+bool TMidiCmdInterpreter::SetPattern(int index, uint8_t status, uint8_t data1, uint8_t data2)
+{
+    if (index < 0 || index >= FCount)
+        return false;
+    TMidiCmdPattern &p = FPatterns[std::size_t(index)];
+    uint8_t type = TypeOfStatus(status);
+    if (type == 0x90 && data2 == 0)
+        type = 0x80;
+    p.StatusType = type;
+    p.Data1 = data1;
+    p.Data2 = data2;
+    return true;
+}
+
+int TMidiCmdInterpreter::Match(uint32_t packedMessage) const
+{
+    const uint8_t status = uint8_t(packedMessage & 0xFF);
+    const uint8_t data1 = uint8_t((packedMessage >> 8) & 0xFF);
+    const uint8_t data2 = uint8_t((packedMessage >> 16) & 0xFF);
+    uint8_t type = TypeOfStatus(status);
+    if (type == 0x90 && data2 == 0)
+        type = 0x80;
+    for (int i = 0; i < FCount; ++i) {
+        const TMidiCmdPattern &p = FPatterns[std::size_t(i)];
+        if ((p.StatusType == type || p.StatusType == 0) && (p.Data1 == data1 || p.Data1 == 255)
+            && (p.Data2 == data2 || p.Data2 == 255))
+            return i;
+    }
+    return FCount;
+}
+
+void TMidiCmdInterpreter::SetProgramKeys(uint8_t playKey, uint8_t continueKey, uint8_t recordKey,
+                                         uint8_t stepForwardKey, uint8_t stepBackKey)
+{
+    SetPattern(cmdStepBack, 0x90, stepBackKey, 255);
+    SetPattern(cmdStepForward, 0x90, stepForwardKey, 255);
+    SetPattern(cmdPlay, 0x90, playKey, 255);
+    SetPattern(cmdContinue, 0x90, continueKey, 255);
+    SetPattern(cmdRecord, 0x90, recordKey, 255);
+    SetPattern(cmdStepNote, 0x90, 255, 255);
+    SetPattern(cmdStepNoteOff, 0x80, 255, 255);
+}
