@@ -10,6 +10,7 @@
 // Binary form: the common file header (kind 8) and tagged records (tags 210
 // to 216, described bytes 219).  Text form: "<QOR Library>" line blocks.
 
+#include "base/QorErrors.h"
 #include "base/QorStream.h"
 #include "base/TQorList.h"
 #include "devices/TExtendetInfo.h"
@@ -33,6 +34,13 @@ constexpr uint16_t TagInstrLib = 216;
 // Wave and combined-controller member records carry a tag the reader does
 // not test; the writers put this one there.
 constexpr uint16_t TagPlainMember = 0;
+
+// A library or device file written by a newer program: refused before any
+// record is read.
+class ELibraryVersionError : public EReadError {
+public:
+    using EReadError::EReadError;
+};
 
 // File kind of libraries and device files in the common header.
 constexpr uint8_t LibraryFileKind = 8;
