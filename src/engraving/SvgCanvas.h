@@ -1,0 +1,92 @@
+#pragma once
+// The SVG surface: drawing calls become objects of a small SVG model in a
+// tree of named groups, pens, brushes and fonts become numbered CSS classes,
+// and WriteFile writes the whole drawing as an HTML fragment with an inline
+// SVG element.
+
+#include "engraving/QorCanvas.h"
+#include "engraving/qor_SVGObjects.h"
+
+#include <QByteArray>
+#include <memory>
+
+class TSVG_Canvas : public TQOR_Canvas {
+public:
+    // ref measures text; it may be null (then a text is 10 wide and as high
+    // as the font size).
+    explicit TSVG_Canvas(TQorDC* ref);
+    ~TSVG_Canvas() override;
+
+    TQorDC* GetCanvas() override { return FRef; }
+    uint8_t GetKind() override { return skSVG; }
+    void BeginGroup(uint8_t kind, int x, int y, int width, int height) override;
+    void EndGroup() override;
+    void TextOut(int x, int y, const QString& text) override;
+    int TextWidth(const QString& text) override;
+    int TextHeight(const QString& text) override;
+    void SetBkMode(int) override {}
+    void SetROP2(int) override {}
+    void SetTextAlign(uint16_t flags) override;
+    void RotatedTextOut(int x, int y, const QString& fontName, const QString& text, int height,
+                        int angle, TColor color) override;
+    void SetFontSetting(const TFontSetting& setting) override;
+    void SetFont(const QString& name, int size, TColor color, uint8_t style) override;
+    void SetFontDefaultCharset(const QString& name, int size, TColor color, uint8_t style) override;
+    void SetFontColor(TColor color) override;
+    void SetFontName(const QString& name) override;
+    void SetFontSize(int size) override;
+    void SetFontStyle(uint8_t style) override;
+    uint8_t GetFontStyle() override { return FFontStyle; }
+    void SetPen(int width, int style, TColor color) override;
+    void SetPenWidth(int width) override { FPenWidth = width; }
+    void SetPenColor(TColor color) override { FPenColor = color; }
+    void MoveTo(int x, int y) override { FPos = {x, y}; }
+    void LineTo(int x, int y) override;
+    void DrawLine(int x1, int y1, int x2, int y2, TColor color) override;
+    void DrawLineWidth(int x1, int y1, int x2, int y2, TColor color, int width) override;
+    void SetBrush(int style, TColor color) override { FBrushColor = color; FBrushStyle = style; }
+    void SetBrushColor(TColor color) override { FBrushColor = color; }
+    void SetBrushStyle(int style) override { FBrushStyle = style; }
+    void Rectangle(int x1, int y1, int x2, int y2) override;
+    void Polygon(std::span<const TPoint> points, int lastIndex) override;
+    void FillBezierFigure(std::span<const TPoint> points, int lastIndex, int count) override;
+    void Circle(int cx, int cy, int r) override;
+    void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+    void Ellipse(int x1, int y1, int x2, int y2) override;
+    void FillRect(const TRect& rect) override;
+    void StretchDraw(const TRect& rect, const QImage& graphic) override;
+    int PixelsPerInch() override { return 96; }
+    int GetFontSize() override { return FFontSize; }
+    TColor GetFontColor() override { return FFontColor; }
+
+    void AddMidiMarker(int tick, int x, const QString& text);
+
+    // Writes the drawing; throws EFileError when the file cannot be written.
+    bool WriteFile(const QString& fileName, int width, int height);
+    QByteArray WriteToBytes(int width, int height) const;
+
+    TSVG_GroupList& Root() { return *FRoot; }
+
+private:
+    int PenNumber();
+    int BrushNumber(int style, TColor color);
+    void ApplyFontToRef();
+
+    TPenStyleList FPens;
+    TBrushStyleList FBrushes;
+    TFontStyleList FFonts;
+    std::unique_ptr<TSVG_GroupList> FRoot;
+    TSVG_GroupList* FCurrent;
+    TPoint FPos;
+    int FPenWidth = 1;
+    int FPenStyle = 0;
+    TColor FPenColor = 0;
+    TColor FBrushColor = 0;
+    int FBrushStyle = 0;
+    uint16_t FTextAlign = 0;
+    QString FFontName = QStringLiteral("Arial");
+    TColor FFontColor = 0;
+    int FFontSize = 10;
+    uint8_t FFontStyle = 0;
+    TQorDC* FRef;
+};
