@@ -1,0 +1,60 @@
+#pragma once
+// The program settings by name: every id with its kind and its one default.
+// Code that reads a setting goes through these definitions, so two readers
+// of one id never disagree about its default.  Ids are grouped by area:
+// 1000s program and windows, 1600s page, 2000-2117 hot keys, 3010-3160 font
+// blocks of six ids, 7000s devices and MIDI.
+
+#include "base/TConfigFile.h"
+
+#include <cstdint>
+#include <string_view>
+
+template <class T>
+struct TSettingDef {
+    int32_t Id;
+    T Default;
+};
+
+using TIntSetting = TSettingDef<int32_t>;
+using TBoolSetting = TSettingDef<bool>;
+using TRealSetting = TSettingDef<double>;
+using TTextSetting = TSettingDef<std::string_view>;
+using TCharSetting = TSettingDef<char>;
+
+inline int32_t GetSetting(TConfigFile &store, const TIntSetting &s) { return store.GetInteger(s.Id, s.Default); }
+inline bool GetSetting(TConfigFile &store, const TBoolSetting &s) { return store.GetBoolean(s.Id, s.Default); }
+inline double GetSetting(TConfigFile &store, const TRealSetting &s) { return store.GetReal(s.Id, s.Default); }
+inline std::string GetSetting(TConfigFile &store, const TTextSetting &s) { return store.GetString(s.Id, s.Default); }
+inline char GetSetting(TConfigFile &store, const TCharSetting &s) { return store.GetChar(s.Id, s.Default); }
+
+// Versions of the stores.
+constexpr int32_t ProgramSettingsVersion = 998;
+constexpr int32_t LanguageStoreVersion = 1212;
+constexpr int32_t SongTemplateVersion = 12012;
+
+namespace Setting {
+
+// Program and windows.
+constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
+
+// Page setup, in print units of 1/600 inch.
+constexpr TIntSetting PageLeftBorder{1600, 236};
+constexpr TIntSetting PageRightBorder{1601, 236};
+constexpr TIntSetting PageTopBorder{1602, 354};
+constexpr TIntSetting PageBottomBorder{1603, 236};
+constexpr TBoolSetting PagePortrait{1604, true};
+constexpr TIntSetting PageHeader{1605, 590};
+constexpr TIntSetting PageNextHeader{1606, 236};
+constexpr TIntSetting PageFooter{1607, 236};
+constexpr TIntSetting PageSystemDist{1608, 236};
+constexpr TBoolSetting PageNumber{1609, true};
+
+// Hot keys: one integer per action, ids 2000 to 2117 (table in THotKeys).
+
+// Font blocks: base id n holds the family name; n+1 size, n+2 bold,
+// n+3 italic, n+4 underline, n+5 strike-out.
+constexpr int32_t FontTextMain = 3010; // its family is the default text font
+constexpr std::string_view DefaultTextFontFamily = "Times New Roman";
+
+} // namespace Setting
