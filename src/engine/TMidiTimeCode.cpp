@@ -94,7 +94,7 @@ bool TMtcDecoder::FeedQuarterFrame(uint8_t data, TSmpteTime* time, int* mode)
     t.Minutes = FPieces[4] | ((FPieces[5] & 3) << 4);
     t.Hours = FPieces[6] | ((FPieces[7] & 1) << 4);
     if (t.Frames >= 30 || t.Seconds >= 60 || t.Minutes >= 60 || t.Hours >= 24) return false;
-    if (time) *time = NsToSmpte(SmpteToNs(t, m) + 2 * MtcFrameNs(m), m);
+    if (time) *time = NsToSmpte(SmpteToNs(t, m) + 2 * MtcFrameNs(m) + MtcFrameNs(m) / 2, m);
     if (mode) *mode = m;
     return true;
 }
