@@ -1,0 +1,152 @@
+// The program's message box: layout by kind and text, results per button.
+#include "ControlsTestUtil.h"
+
+#include "controls/C2_PushButtons.h"
+#include "controls/TQORMessageDlg.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MessageDlg, ShortTextGivesMinimumWidth)
+{
+    TQORMessageDlg dlg;
+    dlg.SetMessage("Caption", "Short.", 0);
+    EXPECT_EQ(dlg.width(), 380);
+    EXPECT_EQ(dlg.height(), 94);
+    EXPECT_EQ(dlg.windowTitle(), "Caption");
+    EXPECT_EQ(dlg.Text1->y(), 19);
+    EXPECT_TRUE(dlg.Text2->isHidden());
+    EXPECT_EQ(dlg.OKBtn->x(), 150);
+    EXPECT_EQ(dlg.OKBtn->y(), 62);
+    EXPECT_TRUE(dlg.NoBtn->isHidden());
+    EXPECT_TRUE(dlg.CancelBtn->isHidden());
+    EXPECT_FALSE(dlg.Info->isHidden());
+}
+
+TEST(MessageDlg, TwoLinesAndWidthFromLongerLine)
+{
+    TQORMessageDlg dlg;
+    const QString first = "Aufnahmestart ist nicht bestimmt !";
+    const QString second = "Takt bei Aufnahmestart selektieren. Takt bei Aufnahmestart selektieren. Und mehr.";
+    dlg.SetMessage("Aufnahme", first + "#" + second, 1);
+    EXPECT_EQ(dlg.Text1->text(), first);
+    EXPECT_EQ(dlg.Text2->text(), second);
+    EXPECT_EQ(dlg.Text1->y(), 17);
+    EXPECT_EQ(dlg.Text2->y(), 33);
+    EXPECT_FALSE(dlg.Text2->isHidden());
+    const int w = QFontMetrics(dlg.Text1->font()).horizontalAdvance(second) + 91;
+    EXPECT_EQ(dlg.width(), std::max(w, 380));
+    EXPECT_FALSE(dlg.Ausrufe->isHidden());
+    EXPECT_EQ(dlg.CancelBtn->x(), dlg.OKBtn->x() + 140);
+    EXPECT_TRUE(dlg.NoBtn->isHidden());
+}
+
+TEST(MessageDlg, SecondHashStaysOnSecondLine)
+{
+    TQORMessageDlg dlg;
+    dlg.SetMessage("", "one#two#three", 0);
+    EXPECT_EQ(dlg.Text1->text(), "one");
+    EXPECT_EQ(dlg.Text2->text(), "two#three");
+}
+
+TEST(MessageDlg, ButtonPlacesAndPicturesByKind)
+{
+    struct Case { int kind; int ok, no, cancel; QLabel* TQORMessageDlg::*picture; };
+    const Case cases[] = {
+        {3, 60, 165, 270, &TQORMessageDlg::Frage},
+        {4, 90, 230, -1, &TQORMessageDlg::Frage},
+        {127, 90, 230, -1, &TQORMessageDlg::BandBMP},
+        {255, 90, 230, -1, &TQORMessageDlg::TapeBmp},
+        {1, 90, -1, 230, &TQORMessageDlg::Ausrufe},
+        {0, 150, -1, -1, &TQORMessageDlg::Info},
+    };
+    TQORMessageDlg dlg;
+    for (const Case& c : cases) {
+        dlg.SetMessage("", "x", c.kind);
+        EXPECT_EQ(dlg.OKBtn->x(), c.ok) << c.kind;
+        EXPECT_EQ(dlg.NoBtn->isHidden(), c.no < 0) << c.kind;
+        if (c.no >= 0) {
+            EXPECT_EQ(dlg.NoBtn->x(), c.no) << c.kind;
+        }
+        EXPECT_EQ(dlg.CancelBtn->isHidden(), c.cancel < 0) << c.kind;
+        if (c.cancel >= 0) {
+            EXPECT_EQ(dlg.CancelBtn->x(), c.cancel) << c.kind;
+        }
+        int shown = 0;
+        for (QLabel* pic : {dlg.Info, dlg.Frage, dlg.Ausrufe, dlg.BandBMP, dlg.TapeBmp})
+            shown += pic->isHidden() ? 0 : 1;
+        EXPECT_EQ(shown, 1) << c.kind;
+        EXPECT_FALSE((dlg.*(c.picture))->isHidden()) << c.kind;
+    }
+}
+
+TEST(MessageDlg, ButtonCaptionsAreLanguageTexts)
+{
+    SetMessageTextSource([](int id, const QString& dflt) {
+        switch (id) {
+        case 12160: return QString("OK");
+        case 12161: return QString("No");
+        case 12162: return QString("Cancel");
+        case 12163: return QString("Yes");
+        case 500: return QString("Title");
+        case 501: return QString("Line one#Line two");
+        default: return dflt;
+        }
+    });
+    TQORMessageDlg dlg;
+    dlg.SetMessageIds(500, 501, 3);
+    EXPECT_EQ(dlg.windowTitle(), "Title");
+    EXPECT_EQ(dlg.Text2->text(), "Line two");
+    EXPECT_EQ(dlg.OKBtn->text(), "Yes");
+    EXPECT_EQ(dlg.NoBtn->text(), "No");
+    EXPECT_EQ(dlg.CancelBtn->text(), "Cancel");
+    dlg.SetMessage("", "x", 0);
+    EXPECT_EQ(dlg.OKBtn->text(), "OK");
+    SetMessageTextSource({});
+    dlg.SetMessageIds(500, 501, 0);
+    EXPECT_EQ(dlg.windowTitle(), ".E.");
+    EXPECT_EQ(dlg.OKBtn->text(), ".E.");
+}
+
+// Answers the next box with the given action once it is shown.
+template <typename Action>
+int Answer(int kind, Action act)
+{
+    QTimer::singleShot(0, [act] {
+        ASSERT_NE(CurrentMessageDlg, nullptr);
+        act(CurrentMessageDlg);
+    });
+    const int r = ShowMessageBox(nullptr, "Test", "Question?", kind);
+    EXPECT_EQ(CurrentMessageDlg, nullptr);
+    return r;
+}
+
+TEST(MessageDlg, ResultsPerButton)
+{
+    EXPECT_EQ(Answer(3, [](TQORMessageDlg* d) { d->OKBtn->click(); }), 1);
+    EXPECT_EQ(Answer(3, [](TQORMessageDlg* d) { d->NoBtn->click(); }), 7);
+    EXPECT_EQ(Answer(3, [](TQORMessageDlg* d) { d->CancelBtn->click(); }), 3);
+    EXPECT_EQ(Answer(0, [](TQORMessageDlg* d) { d->OKBtn->click(); }), 1);
+    EXPECT_EQ(Answer(4, [](TQORMessageDlg* d) { d->close(); }), 2);
+}
+
+TEST(MessageDlg, EscapeAnswersTwoForEveryKind)
+{
+    for (int kind : {0, 1, 3, 4, 127, 255})
+        EXPECT_EQ(Answer(kind, [](TQORMessageDlg* d) { QTest::keyClick(d, Qt::Key_Escape); }), 2) << kind;
+}
+
+TEST(MessageDlg, ShownAtGivenPosition)
+{
+    QTimer::singleShot(0, [] {
+        EXPECT_EQ(CurrentMessageDlg->pos(), QPoint(40, 50));
+        EXPECT_EQ(CurrentMessageDlg->width(), 380);
+        CurrentMessageDlg->OKBtn->click();
+    });
+    EXPECT_EQ(ShowMessageBoxAt(nullptr, "", "x", 0, 40, 50), 1);
+}
+
+} // namespace
