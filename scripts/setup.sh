@@ -13,6 +13,7 @@ MV_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   python3 python3-fonttools fonts-dejavu-core
+  lilypond-fonts fonts-liberation2 librsvg2-bin
 )
 
 mv_missing_packages() {
