@@ -1,0 +1,334 @@
+#include "engine/EngineBinding.h"
+
+#include <algorithm>
+
+#include "base/FileFields.h"
+#include "base/FileIO.h"
+#include "devices/GeneralMidiDevice.h"
+#include "devices/TextLines.h"
+
+TPortNames TSystemPorts::Names() const
+{
+    TPortNames n;
+    for (const auto& p : Outputs) n.Outputs.push_back(p.Name);
+    for (const auto& p : Inputs) n.Inputs.push_back(p.Name);
+    return n;
+}
+
+TSystemPorts SystemPorts(TMidiEngine& engine)
+{
+    return {engine.EngineOutputPorts(), engine.EngineInputPorts()};
+}
+
+int GetMidiOutPortCount(TMidiEngine& engine) { return int(engine.EngineOutputPorts().size()); }
+
+namespace {
+
+int OutCount(const TSystemPorts& p) { return std::min<int>(int(p.Outputs.size()), MaxEngineOutPorts); }
+int InCount(const TSystemPorts& p) { return std::min<int>(int(p.Inputs.size()), MaxEngineInPorts); }
+
+bool IsPlayingDevice(const TDevice& d) { return !d.IsInput() && d.DevType <= dtGS; }
+
+std::string LibraryPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+}  // namespace
+
+void FillPortName(TOutDevice& d, const TSystemPorts& p)
+{
+    if (d.DevPort >= 0 && d.DevPort < OutCount(p)) d.DevSzPName = p.Outputs[size_t(d.DevPort)].Name;
+}
+
+void ResolvePortNumber(TOutDevice& d, const TSystemPorts& p)
+{
+    d.DevPort = 0;
+    for (int i = 0; i < OutCount(p); ++i)
+        if (p.Outputs[size_t(i)].Name == d.DevSzPName) {
+            d.DevPort = i;
+            return;
+        }
+}
+
+void FillPortName(TInDevice& d, const TSystemPorts& p)
+{
+    if (d.DevPort >= 0 && d.DevPort < InCount(p)) d.DevSzPName = p.Inputs[size_t(d.DevPort)].Name;
+}
+
+void ResolvePortNumber(TInDevice& d, const TSystemPorts& p)
+{
+    d.DevPort = 0;
+    for (int i = 0; i < InCount(p); ++i)
+        if (p.Inputs[size_t(i)].Name == d.DevSzPName) {
+            d.DevPort = i;
+            return;
+        }
+}
+
+void FillPortNamesFromNumbers(TInstrLib& library, const TSystemPorts& p)
+{
+    if (p.Outputs.empty()) return;
+    for (const auto& dev : library.Devices) {
+        if (auto* in = dynamic_cast<TInDevice*>(dev.get())) FillPortName(*in, p);
+        else if (auto* out = dynamic_cast<TOutDevice*>(dev.get())) FillPortName(*out, p);
+    }
+}
+
+void ResolvePortNumbers(TInstrLib& library, const TSystemPorts& p)
+{
+    if (p.Outputs.empty()) return;
+    for (const auto& dev : library.Devices) {
+        if (auto* in = dynamic_cast<TInDevice*>(dev.get())) ResolvePortNumber(*in, p);
+        else if (auto* out = dynamic_cast<TOutDevice*>(dev.get())) ResolvePortNumber(*out, p);
+    }
+}
+
+TPortSet BuildOutPortSet(const TInstrLib& library, TPortSet* second)
+{
+    TPortSet set;
+    for (int i = 1; i < library.Devices.Count(); ++i) {
+        const TDevice* d = library.Devices.Items(i);
+        if (d && IsPlayingDevice(*d)) set.set(size_t(((d->DevPort % 256) + 256) % 256));
+    }
+    if (second) second->reset();
+    return set;
+}
+
+TThruTarget ResolveThruTarget(const TInstrLib& library, const TThruInstr& thru)
+{
+    TThruTarget t;
+    ResolvedInstrument r;
+    library.ResolveInstrDef(thru.Instrument, r);
+    const TOutDevice* dev = r.Device ? r.Device : library.FindOutDevice(thru.Instrument.DeviceName);
+    if (!dev) return t;
+    t.Valid = true;
+    t.Port = dev->DevPort;
+    t.Channel = thru.Channel & 0x0F;
+    t.Gain = thru.Gain;
+    return t;
+}
+
+void EngineSetLibrary(TMidiEngine& engine, const TInstrLib& library, const TThruInstr* thru)
+{
+    engine.EngineSetThruInstrument(thru ? ResolveThruTarget(library, *thru) : TThruTarget());
+}
+
+TMetronomeSetup ResolveMetronome(const TInstrLib& library, const TMetronome& m)
+{
+    TMetronomeSetup s;
+    ResolvedInstrument r;
+    library.ResolveInstrDef(m.Sound, r);
+    const TOutDevice* dev = r.Device ? r.Device : library.FindOutDevice(m.Sound.DeviceName);
+    if (!dev) return s;
+    s.Valid = true;
+    s.Port = dev->DevPort;
+    s.Channel = m.Channel & 0x0F;
+    if (auto* drum = dynamic_cast<const TInstrument*>(r.Member)) s.Key = drum->KeyNr & 0x7F;
+    s.FirstVelocity = m.FirstBeatVelocity & 0x7F;
+    s.OtherVelocity = m.OtherBeatVelocity & 0x7F;
+    s.CountInBars = m.CountInBars;
+    return s;
+}
+
+void ApplyInputFilters(TMidiEngine& engine, const TInstrLib& library)
+{
+    if (const TInDevice* in = library.FindInDevice(InputDeviceName)) {
+        engine.EngineSetThruFilter(in->ThruSet);
+        engine.EngineSetRecordFilter(in->InSet);
+    }
+}
+
+void ReopenMidiPorts(TMidiEngine& engine, TInstrLib& library, const TThruInstr* thru, bool closeFirst,
+                     int extraPort)
+{
+    if (closeFirst) engine.EngineCloseAllPorts();
+    TPortSet second;
+    TPortSet set = BuildOutPortSet(library, &second);
+    if (extraPort != -1) set.set(size_t(((extraPort % 256) + 256) % 256));
+    const TInDevice* in = library.GetCurrentInDevice();
+    engine.EngineOpenPorts(set, second, in ? in->DevPort : 0);
+    EngineSetLibrary(engine, library, thru);
+    engine.EngineSetThru(thru && thru->ThruOn);
+}
+
+namespace {
+
+// The devices whose mode messages are meant: the current output device.
+// (Matching them against the input device's name, as the library did
+// before, never found one with the default names.)
+template <class F>
+void ForModeDevices(const TInstrLib& library, F f)
+{
+    for (const auto& dev : library.Devices) {
+        auto* out = dynamic_cast<const TOutDevice*>(dev.get());
+        if (out && IsPlayingDevice(*out) && out->DevName == OutputDeviceName) f(*out);
+    }
+}
+
+const TInstrFamily* FirstSysexFamily(const TOutDevice& d) { return d.GetFamilyOfKind(0, fkSysex); }
+
+}  // namespace
+
+bool HasModeSysex(const TInstrLib& library, int bit)
+{
+    bool found = false;
+    ForModeDevices(library, [&](const TOutDevice& d) {
+        const TInstrFamily* fam = FirstSysexFamily(d);
+        if (!fam) return;
+        for (int i = 0; i < fam->Count(); ++i)
+            if (const TSysex* s = fam->Sysex(i); s && (s->SysexFlag >> bit) & 1) found = true;
+    });
+    return found;
+}
+
+void SendModeSysex(TMidiEngine& engine, const TOutDevice& device, int bit)
+{
+    const TInstrFamily* fam = FirstSysexFamily(device);
+    if (!fam) return;
+    for (int i = 0; i < fam->Count(); ++i)
+        if (const TSysex* s = fam->Sysex(i); s && (s->SysexFlag >> bit) & 1) SendSysex(engine, device, *s);
+}
+
+void SendModeSysex(TMidiEngine& engine, const TInstrLib& library, int bit)
+{
+    ForModeDevices(library, [&](const TOutDevice& d) { SendModeSysex(engine, d, bit); });
+}
+
+void SendSysex(TMidiEngine& engine, const TOutDevice& device, const TSysex& message)
+{
+    TBytes bytes = message.GetBytes();
+    if (bytes.empty()) return;
+    engine.EngineSendSysex(device.DevPort, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void SendInstrumentSelect(TMidiEngine& engine, const TOutDevice& device, const TInstrFamily& family,
+                          const TFamilyMember& member, uint8_t channel)
+{
+    TInstrumentSelect sel;
+    sel.Port = device.DevPort;
+    sel.Channel = channel & 0x0F;
+    if (auto* ins = dynamic_cast<const TInstrument*>(&member)) {
+        if (device.OutDev_Flag & odfBankSelect) {
+            sel.BankMsb = (ins->BankNr >> 7) & 0x7F;
+            sel.BankLsb = ins->BankNr & 0x7F;
+        }
+        sel.Program = ins->PatchNr & 0x7F;
+    }
+    (void)family;
+    engine.EngineSelectInstrument(sel);
+}
+
+void SendAllNotesOffAllOutputs(TMidiEngine& engine) { engine.EngineAllNotesOff(); }
+
+// ---------------------------------------------------------------- files
+
+namespace {
+
+std::unique_ptr<TInstrLib> FallbackLibrary(const std::string& folder, const std::string& path)
+{
+    auto lib = std::make_unique<TInstrLib>(LibraryPath(folder, path), ProgramClassVersions4[csSysexDef]);
+    if (auto gm = LoadBuiltInGMDevice()) {
+        std::unique_ptr<TDevice> d = std::move(gm);
+        lib->AddDevice(d);
+        lib->DataVersion = 3;
+    }
+    return lib;
+}
+
+bool StartsWithText(const TBytes& data, std::string_view text)
+{
+    return data.size() >= text.size() && std::equal(text.begin(), text.end(), data.begin());
+}
+
+}  // namespace
+
+TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string& path,
+                                   const TSystemPorts& ports, TMidiEngine* engine)
+{
+    TLibraryLoad result;
+    TOutDevice::SystemOutPortCount = OutCount(ports);
+    if (FileExists(path)) {
+        TBytes data = ReadWholeFile(path);
+        uint16_t first = data.size() >= 2 ? uint16_t(data[0] | (data[1] << 8)) : 0;
+        if (first == 400) {
+            try {
+                result.Library = TInstrLib::LoadFromBytes(data);
+            } catch (const ELibraryVersionError&) {
+                result.Refused = true;
+            }
+            if (result.Library) {
+                result.Library->LibName = path;
+                result.Library->Folder = folder;
+                if (FileClassVersions[csDevice] < 3) FillPortNamesFromNumbers(*result.Library, ports);
+                ResolvePortNumbers(*result.Library, ports);
+                result.Library->DataVersion = 3;
+            }
+        } else if (StartsWithText(data, "<QOR Library>")) {
+            result.Library = TInstrLib::CreateFromTextFile(path);
+            result.Library->DataVersion = 3;
+        }
+    }
+    if (!result.Library) result.Library = FallbackLibrary(folder, path);
+    if (engine) ApplyInputFilters(*engine, *result.Library);
+    return result;
+}
+
+std::unique_ptr<TInstrLib> BuildDefaultLibrary(const std::string& folder, const std::string& name,
+                                               const TSystemPorts& ports, TMidiEngine* engine)
+{
+    int count = OutCount(ports);
+    auto lib = std::make_unique<TInstrLib>(LibraryPath(folder, name), ProgramClassVersions4[csSysexDef]);
+    std::unique_ptr<TOutDevice> tmpl = LoadBuiltInGMDevice();
+    if (!tmpl) return lib;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<TOutDevice> copy = tmpl->CreateCopy();
+        if (i > 0) copy->DevName += std::to_string(i + 1);
+        copy->DevPort = i;
+        FillPortName(*copy, ports);
+        std::unique_ptr<TDevice> d = std::move(copy);
+        lib->AddDevice(d);   // refused ones (the 32nd and later) are dropped
+    }
+    TDevice* current = nullptr;
+    for (int i = 0; i < count && !current; ++i)
+        if (ports.Outputs[size_t(i)].Technology == PT_FMSynth) current = lib->FindDeviceByPort(i);
+    if (!current && count > 0) current = lib->FindDeviceByPort(0);
+    if (auto* out = dynamic_cast<TOutDevice*>(current)) lib->SetCurrentOutDevice(out);
+    lib->DataVersion = 3;
+    if (engine) ApplyInputFilters(*engine, *lib);
+    return lib;
+}
+
+std::unique_ptr<TInstrLib> BuildGMOnlyLibrary(const std::string& folder, const std::string& name)
+{
+    auto lib = std::make_unique<TInstrLib>(LibraryPath(folder, name), ProgramClassVersions4[csSysexDef]);
+    if (auto gm = LoadBuiltInGMDevice()) {
+        std::unique_ptr<TDevice> d = std::move(gm);
+        lib->AddDevice(d);
+    }
+    return lib;
+}
+
+void SaveInstrumentLibrary(const std::string& path, int16_t version, TInstrLib& library)
+{
+    SetWriteFormatVersion(version);
+    if (version == 5) {
+        library.WriteTextFile(path);
+    } else {
+        WriteFileAtomically(path, library.SaveToBytes(version));
+        SetWriteFormatVersion(version);
+    }
+    library.Modified = false;
+}
+
+void SaveDeviceFile(const std::string& path, int type, TOutDevice& device)
+{
+    if (type == 5) {
+        SetWriteFormatVersion(5);
+        TLines lines = device.TextDeviceFile();
+        if (!lines.empty()) SaveTextLines(path, lines);
+        return;
+    }
+    WriteFileAtomically(path, WriteDeviceFileBytes(device, type == 3 ? 3 : 2));
+}

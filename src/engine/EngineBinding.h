@@ -1,0 +1,82 @@
+#pragma once
+// The device library's side of the engine: loading libraries and building
+// default ones, binding devices to the system's ports by name, and the
+// device messages (mode sysex, instrument select, all notes off, reopening
+// the ports).  Everything here runs on the main thread; the engine gets
+// resolved values (ports, channels, filters), never the library itself.
+
+#include <memory>
+#include <string>
+
+#include "devices/TInstrLib.h"
+#include "devices/TThruInstr.h"
+#include "engine/TMidiEngine.h"
+
+// The system's ports as the binding sees them: names (31 bytes at most)
+// and output technologies, in system order.
+struct TSystemPorts {
+    std::vector<TPortInfo> Outputs;   // at most 32 count
+    std::vector<TPortInfo> Inputs;    // at most 6 count
+    TPortNames Names() const;
+};
+TSystemPorts SystemPorts(TMidiEngine& engine);
+int GetMidiOutPortCount(TMidiEngine& engine);
+
+// Port binding of one device and of every device of a library.
+void FillPortName(TOutDevice& device, const TSystemPorts& ports);
+void ResolvePortNumber(TOutDevice& device, const TSystemPorts& ports);
+void FillPortName(TInDevice& device, const TSystemPorts& ports);
+void ResolvePortNumber(TInDevice& device, const TSystemPorts& ports);
+void FillPortNamesFromNumbers(TInstrLib& library, const TSystemPorts& ports);
+void ResolvePortNumbers(TInstrLib& library, const TSystemPorts& ports);
+
+// The ports of every output device of types 0-2 after the first list
+// entry; the second set stays empty.
+TPortSet BuildOutPortSet(const TInstrLib& library, TPortSet* second = nullptr);
+
+// Ordinal 61 from the library and the thru instrument: the thru target is
+// the port of the thru instrument's device and the instrument's channel.
+TThruTarget ResolveThruTarget(const TInstrLib& library, const TThruInstr& thru);
+void EngineSetLibrary(TMidiEngine& engine, const TInstrLib& library, const TThruInstr* thru);
+// The metronome sound for the play schedule: port of its device, the key
+// of its drum.
+TMetronomeSetup ResolveMetronome(const TInstrLib& library, const TMetronome& metronome);
+// Ordinals 100 and 101 from the input device named InputDeviceName.
+void ApplyInputFilters(TMidiEngine& engine, const TInstrLib& library);
+
+// Closes the ports when asked, opens the devices' ports (and extraPort when
+// it is not -1) and the current input port, then hands over the library,
+// the thru instrument and the thru switch.
+void ReopenMidiPorts(TMidiEngine& engine, TInstrLib& library, const TThruInstr* thru, bool closeFirst,
+                     int extraPort);
+
+// Mode sysex: bit 0 program start, 1 exit, 2 before playback or recording,
+// 3 after stop.  The devices meant are the output devices of types 0-2
+// named OutputDeviceName (the current output device).
+bool HasModeSysex(const TInstrLib& library, int bit);
+void SendModeSysex(TMidiEngine& engine, const TInstrLib& library, int bit);
+void SendModeSysex(TMidiEngine& engine, const TOutDevice& device, int bit);
+// Sends the message's bytes to the device's port; messages with
+// placeholders have none and are not sent.  EEngineError above 1024 bytes.
+void SendSysex(TMidiEngine& engine, const TOutDevice& device, const TSysex& message);
+void SendInstrumentSelect(TMidiEngine& engine, const TOutDevice& device, const TInstrFamily& family,
+                          const TFamilyMember& member, uint8_t channel);
+void SendAllNotesOffAllOutputs(TMidiEngine& engine);
+
+// Library files.  Loading always yields a library; Refused is set when the
+// file was written by a newer program (the caller shows texts 1202/1200).
+struct TLibraryLoad {
+    std::unique_ptr<TInstrLib> Library;
+    bool Refused = false;
+};
+TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string& path,
+                                   const TSystemPorts& ports, TMidiEngine* engine);
+std::unique_ptr<TInstrLib> BuildDefaultLibrary(const std::string& folder, const std::string& name,
+                                               const TSystemPorts& ports, TMidiEngine* engine);
+std::unique_ptr<TInstrLib> BuildGMOnlyLibrary(const std::string& folder, const std::string& name);
+// Version 5 writes the text form, any other the binary form; both clear
+// Modified.  The write format version stays at `version` afterwards.
+void SaveInstrumentLibrary(const std::string& path, int16_t version, TInstrLib& library);
+// Type 5 the text block (only when it has lines), else a binary device file
+// in format 3 (type 3) or 2.
+void SaveDeviceFile(const std::string& path, int type, TOutDevice& device);
