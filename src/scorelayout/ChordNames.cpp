@@ -609,3 +609,306 @@ std::string FormatLyricSyllable(std::string_view syllable, bool join)
     }
     return std::string(syllable);
 }
+
+// ---- chord-sheet analysis ----
+
+namespace {
+
+int Interval(int key, int root) { return Mod12(root - key); }
+bool HalfDiminished(const ChordRecord &r) { return r.Fifth == -1; }
+
+} // namespace
+
+int ChordScaleKind(const ChordRecord &r, int key)
+{
+    const bool known = key != UnknownChordKey;
+    const int i = Interval(key, r.Root);
+    if (r.Minor) {
+        if (r.Fifth != 0)
+            return r.Dim ? 15 : 8;
+        if (r.Ninth && r.NinthAlt != 0)
+            return 4;
+        if (!known)
+            return 7;
+        switch (i) {
+        case 2: return 3;
+        case 4: return (r.Ninth && r.NinthAlt == 0) ? 3 : 0;
+        case 9: return 7;
+        default: return 3;
+        }
+    }
+    if (r.Seventh) {
+        if (r.Ninth && r.NinthAlt < 0)
+            return 10;
+        if (r.Ninth && r.NinthAlt > 0)
+            return 13;
+        if (r.Eleventh)
+            return 11;
+        return 6;
+    }
+    if (r.Maj7) {
+        // Ionian on the key's tonic, Lydian elsewhere or with a raised eleventh.
+        if (r.Eleventh && r.EleventhAlt > 0)
+            return 5;
+        return (!known || i == 0) ? 1 : 5;
+    }
+    if (!known)
+        return r.Sus4 ? 6 : 1;
+    return ((i == 5 || r.Sixth) && !r.Sus4) ? 5 : 6;
+}
+
+int ScaleTonic(int key, const ChordRecord &r)
+{
+    if (key != UnknownChordKey)
+        return 0;
+    int degree = 0;
+    switch (r.ScaleKind) {
+    case 3: degree = 2; break;
+    case 4:
+    case 10: degree = 4; break;
+    case 5: degree = 5; break;
+    case 6:
+    case 11:
+    case 13: degree = 7; break;
+    case 7: degree = 9; break;
+    case 8:
+    case 9: degree = 11; break;
+    default: degree = 0; break;
+    }
+    return Mod12(r.Root - degree);
+}
+
+void ApplyAlterationOverrides(ChordRecord &r)
+{
+    if (r.Ninth && r.NinthAlt == -1)
+        r.ScaleKind = 10;
+    if (r.Ninth && r.NinthAlt == 1)
+        r.ScaleKind = 13;
+    if (r.Thirteenth && r.ThirteenthAlt == -1)
+        r.ScaleKind = 10;
+    if (r.Fifth == 1)
+        r.ScaleKind = 12;
+    if (r.Fifth == -1)
+        r.ScaleKind = 14;
+    if (r.Eleventh && r.EleventhAlt == 1)
+        r.ScaleKind = 11;
+}
+
+bool DiatonicKind(ChordRecord &r, int key)
+{
+    const int i = Interval(key, r.Root);
+    const bool alteredNinth = r.Ninth && r.NinthAlt != 0;
+    if (r.Minor && !r.Dim) {
+        if (i == 2 && !r.Maj7 && !alteredNinth) {
+            r.ScaleKind = 3;
+            return true;
+        }
+        if (i == 4 && !r.Maj7 && !r.Ninth) {
+            r.ScaleKind = 4;
+            return true;
+        }
+        if (i == 9 && !r.Maj7 && !alteredNinth) {
+            r.ScaleKind = 7;
+            return true;
+        }
+        if (i == 11 && r.Fifth == -1 && !r.Maj7) {
+            r.ScaleKind = 8;
+            return true;
+        }
+        return false;
+    }
+    if (i == 0 && !(!r.Maj7 && (r.Seventh || r.Eleventh))) {
+        r.ScaleKind = 1;
+        return true;
+    }
+    if (i == 5 && !(!r.Maj7 && r.Seventh)) {
+        r.ScaleKind = 5;
+        return true;
+    }
+    if (i == 7 && !r.Maj7 && !r.Sixth)
+        ApplyAlterationOverrides(r);
+    return false;
+}
+
+int ProgressionKind(ChordRecord &P, ChordRecord &C)
+{
+    if (P.Dim || C.Dim)
+        return UnknownChordKey;
+    const int c = Interval(P.Root, C.Root);
+    const bool hdP = HalfDiminished(P);
+    const bool hdC = HalfDiminished(C);
+    auto setUnlessHD = [](ChordRecord &r, int kind) {
+        if (!HalfDiminished(r))
+            r.ScaleKind = uint8_t(kind);
+    };
+    auto set = [](ChordRecord &r, int kind) { r.ScaleKind = uint8_t(kind); };
+    auto below = [](int root, int n) { return Mod12(root - n); };
+    int key = UnknownChordKey;
+    bool matched = false;
+
+    if (P.Minor && !C.Minor) {
+        if (C.Seventh) {
+            if (c == 5) {
+                setUnlessHD(P, 3);
+                key = below(P.Root, 2);
+            }
+            ApplyAlterationOverrides(C);
+            matched = true;
+        } else if (C.Eleventh) {
+            if (c == 4 || c == 9 || c == 11) {
+                setUnlessHD(P, c == 4 ? 7 : c == 9 ? 3 : 4);
+                key = below(C.Root, 5);
+                matched = true;
+            }
+        } else if (c == 5 && !C.Maj7) {
+            setUnlessHD(P, 3);
+            key = below(P.Root, 2);
+            matched = true;
+        } else if (c == 2 || c == 4 || c == 9) {
+            setUnlessHD(P, c == 2 ? 7 : c == 4 ? 3 : 4);
+            key = Mod12(C.Root);
+            matched = true;
+        }
+        if (matched && hdP)
+            set(P, 9);
+    } else if (P.Minor && C.Minor) {
+        if (hdP || hdC) {
+            if (c == 2 && hdC) {
+                setUnlessHD(P, 7);
+                key = below(P.Root, 9);
+                matched = true;
+            } else if (c == 3 && hdP) {
+                setUnlessHD(C, 3);
+                key = below(C.Root, 2);
+                matched = true;
+            } else if (c == 5 && hdP) {
+                setUnlessHD(C, 4);
+                key = below(C.Root, 4);
+                matched = true;
+            } else if (c == 7 && hdC) {
+                setUnlessHD(P, 4);
+                key = below(P.Root, 4);
+                matched = true;
+            } else if (c == 10 && hdP) {
+                setUnlessHD(C, 7);
+                key = below(C.Root, 9);
+                matched = true;
+            }
+            if (matched) {
+                if (hdP)
+                    set(P, 9);
+                if (hdC)
+                    set(C, 9);
+            }
+        } else if (c == 2) {
+            set(C, 3);
+            key = below(C.Root, 4);
+        } else if (c == 5) {
+            set(C, 3);
+            set(P, 7);
+            key = below(C.Root, 2);
+        } else if (c == 7) {
+            set(C, 4);
+            set(P, 7);
+            key = below(C.Root, 4);
+        } else if (c == 10) {
+            set(C, 3);
+            set(P, 4);
+            key = below(C.Root, 2);
+        }
+    } else if (!P.Minor && C.Minor) {
+        if (P.Seventh) {
+            if (c == 2 || c == 7 || c == 9) {
+                set(C, c == 2 ? 7 : c == 7 ? 3 : 4);
+                key = below(C.Root, c == 2 ? 9 : c == 7 ? 2 : 4);
+                matched = true;
+            }
+        } else if (P.Eleventh) {
+            if (c == 4 || c == 9 || c == 11) {
+                set(C, c == 4 ? 7 : c == 9 ? 3 : 4);
+                key = below(P.Root, 5);
+                matched = true;
+            }
+        } else if (c == 2 || c == 4 || c == 9) {
+            set(P, 1);
+            set(C, c == 2 ? 3 : c == 4 ? 4 : 7);
+            key = Mod12(P.Root);
+            matched = true;
+        }
+        if (matched && hdC)
+            set(C, 9);
+    } else {
+        if (P.Seventh) {
+            if (!C.Seventh) {
+                if (c == 5) {
+                    set(C, 1);
+                    key = Mod12(C.Root);
+                } else if (c == 10) {
+                    set(C, 5);
+                    key = below(C.Root, 5);
+                }
+            } else if (c == 5 || c == 10) {
+                ApplyAlterationOverrides(C);
+            }
+        } else if (C.Seventh) {
+            if (c == 2) {
+                set(P, 5);
+                key = below(P.Root, 5);
+            } else if (c == 5 && P.ScaleKind != 5) {
+                set(P, 1);
+                key = Mod12(P.Root);
+            }
+            ApplyAlterationOverrides(C);
+        } else if (c == 5) {
+            set(C, 5);
+            key = Mod12(P.Root);
+        } else if (c == 2) {
+            set(P, 5);
+            set(C, 6);
+            key = below(P.Root, 5);
+        } else if (c == 7 && P.Eleventh) {
+            set(P, 5);
+            set(C, 1);
+            key = Mod12(C.Root);
+        } else if (c == 7) {
+            set(C, 6);
+            key = Mod12(P.Root);
+        }
+    }
+    return key;
+}
+
+bool AnalyseChordScale(std::string_view text, int &key, int &localKey, bool german, ChordRecord &previous,
+                       ChordRecord &record)
+{
+    std::string t(text);
+    if (!ParseChordName(record, t, german))
+        return false;
+    record.NoChord = false;
+    record.ScaleKind = uint8_t(ChordScaleKind(record, key));
+    if (previous.NoChord) {
+        localKey = ScaleTonic(key, record);
+        return true;
+    }
+    if (key == UnknownChordKey) {
+        if (DiatonicKind(record, localKey)) {
+            ProgressionKind(previous, record);
+            key = localKey;
+        } else {
+            key = ProgressionKind(previous, record);
+        }
+    } else if (key == localKey) {
+        if (!DiatonicKind(record, key))
+            localKey = ProgressionKind(previous, record);
+    } else if (DiatonicKind(record, key)) {
+        localKey = key;
+    } else if (localKey == UnknownChordKey) {
+        if (!DiatonicKind(record, key))
+            localKey = ProgressionKind(previous, record);
+    } else if (DiatonicKind(record, localKey)) {
+        key = localKey;
+    } else {
+        localKey = ProgressionKind(previous, record);
+    }
+    return true;
+}

@@ -106,3 +106,17 @@ std::string XFChordSuffix(int type);
 
 // A lyric syllable as the score writes it.
 std::string FormatLyricSyllable(std::string_view syllable, bool join);
+
+// Chord-sheet analysis for the accompaniment generator: parses the chord
+// text into record and gives it a scale kind (0-15) from the key (pitch
+// class, 99 unknown), the local key and the previous chord, whose scale kind
+// may change too.  False when the text does not parse.
+constexpr int UnknownChordKey = 99;
+bool AnalyseChordScale(std::string_view text, int &key, int &localKey, bool german, ChordRecord &previous,
+                       ChordRecord &record);
+// The steps of the analysis, for the accompaniment generator's own use.
+int ChordScaleKind(const ChordRecord &record, int key);
+int ScaleTonic(int key, const ChordRecord &record);
+bool DiatonicKind(ChordRecord &record, int key);
+void ApplyAlterationOverrides(ChordRecord &record);
+int ProgressionKind(ChordRecord &previous, ChordRecord &current);

@@ -325,8 +325,9 @@ TEST(ChordNames, Transposition)
         EXPECT_EQ(r.Text, c.Name);
         EXPECT_EQ(r.Root, c.Root);
         EXPECT_EQ(r.BassName, c.Bass);
-        if (*c.Bass)
+        if (*c.Bass) {
             EXPECT_EQ(r.BassAccidental, c.BassAcc);
+        }
     }
     ChordRecord r = Parse("C", true);
     EXPECT_THROW(TransposeChordRecord(r, 0, true, true, 13), ERangeError);
@@ -342,6 +343,87 @@ TEST(ChordNames, LyricSyllables)
     EXPECT_EQ(FormatLyricSyllable("-", true), "- ");
     EXPECT_EQ(FormatLyricSyllable("-", false), "");
     EXPECT_EQ(FormatLyricSyllable("la", true), "la");
+}
+
+ChordRecord Chord(const char *text)
+{
+    ChordRecord r = Parse(text, true);
+    EXPECT_FALSE(r.NoChord) << text;
+    return r;
+}
+
+TEST(ChordScale, ProgressionKinds)
+{
+    struct {
+        const char *P, *C;
+        int Key, PKind, CKind;
+    } cases[] = {
+        {"Dm7", "G7", 0, 3, 99},     // ii-V: Dorian, key C (C keeps its kind)
+        {"G7", "C", 0, 99, 1},       // V-I
+        {"Am", "Dm", 0, 7, 3},       // vi-ii in C
+        {"Bm7b5", "E7", 9, 9, 99},   // half-diminished ii of A minor
+        {"C", "F", 0, 99, 5},        // I-IV: Lydian
+        {"C", "D7", 7, 5, 99},       // c = 2: C is IV of G
+        {"Cdim", "G7", 99, 99, 99},  // diminished: nothing
+        {"C7", "F7", 99, 99, 99},    // dominant chain: no key
+        {"C", "Am", 0, 1, 7},        // c = 9
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.P) + " " + c.C);
+        ChordRecord p = Chord(c.P);
+        ChordRecord q = Chord(c.C);
+        p.ScaleKind = 99;
+        q.ScaleKind = 99;
+        EXPECT_EQ(ProgressionKind(p, q), c.Key);
+        EXPECT_EQ(p.ScaleKind, c.PKind);
+        EXPECT_EQ(q.ScaleKind, c.CKind);
+    }
+    ChordRecord alt = Chord("G7b9");
+    ApplyAlterationOverrides(alt);
+    EXPECT_EQ(alt.ScaleKind, 10);
+    alt = Chord("C7#9");
+    ApplyAlterationOverrides(alt);
+    EXPECT_EQ(alt.ScaleKind, 13);
+}
+
+TEST(ChordScale, ScaleKindsAndAnalysis)
+{
+    EXPECT_EQ(ChordScaleKind(Chord("Am"), UnknownChordKey), 7);
+    EXPECT_EQ(ChordScaleKind(Chord("Dm"), 0), 3);
+    EXPECT_EQ(ChordScaleKind(Chord("Em"), 0), 0);
+    EXPECT_EQ(ChordScaleKind(Chord("Em9"), 0), 3);
+    EXPECT_EQ(ChordScaleKind(Chord("Hm7b5"), 0), 8);
+    EXPECT_EQ(ChordScaleKind(Chord("Cdim"), 0), 15);
+    EXPECT_EQ(ChordScaleKind(Chord("G7"), 0), 6);
+    EXPECT_EQ(ChordScaleKind(Chord("G7#11"), 0), 11);
+    EXPECT_EQ(ChordScaleKind(Chord("Cj7"), 0), 1);
+    EXPECT_EQ(ChordScaleKind(Chord("Fj7"), 0), 5);
+    EXPECT_EQ(ChordScaleKind(Chord("F"), 0), 5);
+    EXPECT_EQ(ChordScaleKind(Chord("Gsus4"), UnknownChordKey), 6);
+
+    ChordRecord am = Chord("Am");
+    am.ScaleKind = 7;
+    EXPECT_EQ(ScaleTonic(UnknownChordKey, am), 0);
+    EXPECT_EQ(ScaleTonic(5, am), 0);
+
+    // A chord sheet in C: the first chord fixes the local key, later ones
+    // follow the key and their predecessor.
+    int key = UnknownChordKey, local = UnknownChordKey;
+    ChordRecord none;
+    none.NoChord = true;
+    ChordRecord first, second, third;
+    ASSERT_TRUE(AnalyseChordScale("Am", key, local, true, none, first));
+    EXPECT_EQ(first.ScaleKind, 7);
+    EXPECT_EQ(local, 0);
+    ASSERT_TRUE(AnalyseChordScale("Dm7", key, local, true, first, second));
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(second.ScaleKind, 3);
+    ASSERT_TRUE(AnalyseChordScale("C", key, local, true, second, third));
+    EXPECT_EQ(third.ScaleKind, 1);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(local, 0);
+    ChordRecord bad;
+    EXPECT_FALSE(AnalyseChordScale("Q7", key, local, true, third, bad));
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+# Readers of the score layout model: the accordion layout library text
+# ("HarmonicaMap.ini"), chord texts, and the binary and compact forms of an
+# accordion layout.
+mv_fuzzer(harmonica_map SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_harmonica_map.cpp LIBS mv_scorelayout mv_base)
+mv_fuzzer(chord_name SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_chord_name.cpp LIBS mv_scorelayout mv_base)
+mv_fuzzer(harmonica_layout SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_harmonica_layout.cpp LIBS mv_scorelayout mv_base)
