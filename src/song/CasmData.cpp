@@ -133,6 +133,10 @@ std::string TCtab_Data::NameText() const
 
 bool CtabDataEqual(const TCtab_Data &a, const TCtab_Data &b)
 {
+    // A classic and a Ctb2 table are never equal: merging them would write
+    // the one in place of the other.
+    if ((a.IsCtb2 != 0) != (b.IsCtb2 != 0))
+        return false;
     if (!CommonEqual(a, b) || a.Reserved != b.Reserved)
         return false;
     if (a.IsCtb2)

@@ -61,7 +61,7 @@ public:
     std::string NameText() const;
 };
 
-// Equal in everything written but the section.
+// Equal in kind and in everything written but the section.
 bool CtabDataEqual(const TCtab_Data &a, const TCtab_Data &b);
 // Index 0..14 of a section name (exact comparison); 15 when not found.
 int StyleSectionIndex(const std::string &name);

@@ -147,6 +147,22 @@ TEST(Casm, SectionNamesAndKinds)
     b = a;
     b.Ranges[0].NTT = 9; // the Ctb2 part does not count in a classic entry
     EXPECT_TRUE(CtabDataEqual(a, b));
+    b.IsCtb2 = 1;
+    EXPECT_FALSE(CtabDataEqual(a, b)) << "a classic and a Ctb2 table never merge";
+}
+
+TEST(Casm, MixedKindsStayApartWhenWritten)
+{
+    TCASM_CtabList list;
+    list.AddRead(Entry(9, 0));
+    list.AddRead(Entry(9, 4, true)); // equal common and classic bytes, but a Ctb2 table
+    const TBytes casm = BuildCasmChunk(list);
+    auto back = TCASM_CtabList::ReadCasmData(casm.data() + 8, casm.size() - 8);
+    ASSERT_EQ(back->Count(), 2);
+    EXPECT_EQ((*back)[0]->IsCtb2, 0);
+    EXPECT_EQ((*back)[1]->IsCtb2, 1);
+    EXPECT_EQ((*back)[1]->SectionIndex, 4);
+    EXPECT_EQ(back->Kind, 255);
 }
 
 TEST(Casm, DamagedData)
