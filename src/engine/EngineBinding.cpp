@@ -332,3 +332,68 @@ void SaveDeviceFile(const std::string& path, int type, TOutDevice& device)
     }
     WriteFileAtomically(path, WriteDeviceFileBytes(device, type == 3 ? 3 : 2));
 }
+
+// ---------------------------------------------------------------- start and end
+
+std::vector<int> LibraryOutPorts(const TInstrLib& library)
+{
+    std::vector<int> ports;
+    TPortSet set = BuildOutPortSet(library);
+    for (size_t i = 0; i < set.size(); ++i)
+        if (set.test(i)) ports.push_back(int(i));
+    return ports;
+}
+
+namespace {
+
+void SendModeMessagesOnOpenPorts(TMidiEngine& engine, TInstrLib& library, int bit)
+{
+    TPortSet second;
+    TPortSet set = BuildOutPortSet(library, &second);
+    const TInDevice* in = library.GetCurrentInDevice();
+    engine.EngineOpenPorts(set, second, in ? in->DevPort : 0);
+    SendModeSysex(engine, library, bit);
+    engine.EngineCloseAllPorts();
+}
+
+}  // namespace
+
+void StartMidiEngineSequence(TMidiEngine& engine, int ticksPerQuarter, TInstrLib& library,
+                             const TThruInstr* thru, TEngineNotifier* notifier,
+                             TEngineInputReceiver* receiver)
+{
+    engine.EngineSetTickResolution(ticksPerQuarter);
+    EngineSetLibrary(engine, library, thru);
+    if (HasModeSysex(library, 0)) SendModeMessagesOnOpenPorts(engine, library, 0);
+    engine.EngineRegisterNotifyWindow(notifier);
+    engine.EngineRegisterInputWindow(receiver);
+    engine.EngineSetStatusFilter(TStatusSet::Default());
+    engine.EngineForwardInput(true);
+    ApplyInputFilters(engine, library);
+    ReopenMidiPorts(engine, library, thru, false, -1);
+}
+
+void ExitMidiEngineSequence(TMidiEngine& engine, TInstrLib& library, bool playing)
+{
+    if (playing) {
+        engine.EngineStop();
+        engine.EngineResetDevices(LibraryOutPorts(library));
+    }
+    engine.EngineCloseAllPorts();
+    if (HasModeSysex(library, 1)) SendModeMessagesOnOpenPorts(engine, library, 1);
+}
+
+void InstallEngineHooks(TMidiEngine& engine)
+{
+    TMidiEngine* e = &engine;
+    OnCurrentOutDeviceChanged = [e](TInstrLib& library) { EngineSetLibrary(*e, library, ThruInstrument()); };
+    OnMidiSyncApplied = [e](const TMIDISync& sync) {
+        e->EngineTimeCodeParams(sync.FrameFormat, sync.InPort, sync.OutPort, sync.EngineValue);
+    };
+}
+
+void UninstallEngineHooks()
+{
+    OnCurrentOutDeviceChanged = nullptr;
+    OnMidiSyncApplied = nullptr;
+}

@@ -80,3 +80,23 @@ void SaveInstrumentLibrary(const std::string& path, int16_t version, TInstrLib& 
 // Type 5 the text block (only when it has lines), else a binary device file
 // in format 3 (type 3) or 2.
 void SaveDeviceFile(const std::string& path, int type, TOutDevice& device);
+
+// The engine's start as the main window runs it, once the thru instrument
+// exists: tick resolution, library and thru, the start mode messages on
+// briefly opened ports, the notification receivers, the default status
+// filter, input forwarding on, then the ports.
+void StartMidiEngineSequence(TMidiEngine& engine, int ticksPerQuarter, TInstrLib& library,
+                             const TThruInstr* thru, TEngineNotifier* notifier,
+                             TEngineInputReceiver* receiver);
+// The engine's end: stop and device reset when playing, close, then the
+// exit mode messages on briefly opened ports.
+void ExitMidiEngineSequence(TMidiEngine& engine, TInstrLib& library, bool playing);
+// Ports of the library's playing devices, for the reset after a stop (47).
+std::vector<int> LibraryOutPorts(const TInstrLib& library);
+
+// Lets the device model's hooks reach the engine: a new current output
+// device hands the library and thru instrument over (61), applied sync
+// settings set the time-code parameters (69).  Uninstall before the engine
+// is freed.
+void InstallEngineHooks(TMidiEngine& engine);
+void UninstallEngineHooks();

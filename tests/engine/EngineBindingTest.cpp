@@ -11,6 +11,7 @@
 #include "base/FileIO.h"
 #include "devices/GeneralMidiDevice.h"
 #include "engine/EngineBinding.h"
+#include "engine/TMidiPorts.h"
 
 namespace {
 
@@ -228,4 +229,75 @@ TEST_F(Binding, MetronomeResolvesToItsDrum)
     EXPECT_EQ(s.Channel, 9);
     m->Sound.DeviceName = "nothing";
     EXPECT_FALSE(ResolveMetronome(*lib, *m).Valid);
+}
+
+TEST_F(Binding, StartAndExitSequencesSendTheModeMessagesAndLeavePortsAsExpected)
+{
+    TEngineRig rig(2, 1);
+    rig.Engine->EngineCloseAllPorts();
+    auto lib = BuildDefaultLibrary(Folder(), "s.lbr", SystemPorts(*rig.Engine), nullptr);
+    TInstrFamily* fam = lib->FindOutDevice("General Midi")->GetFamilyOfKind(0, fkSysex);
+    auto* msg = dynamic_cast<TSysex*>(fam->Members.Items(0));
+    msg->SysexFlag = sfAtStart | sfAtExit;
+    TNotifyLog log;
+    StartMidiEngineSequence(*rig.Engine, 192, *lib, nullptr, &log, &log);
+    auto sent = rig.Ports->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Bytes.front(), 0xF0);
+    EXPECT_TRUE(rig.Ports->IsOutputOpen(0));
+    EXPECT_TRUE(rig.Ports->IsOutputOpen(1));
+    rig.Ports->Inject(0, {0x90, 1, 2});
+    EXPECT_EQ(log.TakeInputs(), (std::vector<uint32_t>{PackShortMsg(0x90, 1, 2)}));
+
+    ExitMidiEngineSequence(*rig.Engine, *lib, false);
+    EXPECT_EQ(rig.Ports->TakeSent().size(), 1u);
+    EXPECT_FALSE(rig.Ports->IsOutputOpen(0));
+    EXPECT_FALSE(rig.Ports->IsInputOpen(0));
+}
+
+TEST_F(Binding, HooksHandTheNewCurrentDeviceAndSyncSettingsToTheEngine)
+{
+    TEngineRig rig(2, 2);
+    auto lib = BuildDefaultLibrary(Folder(), "h.lbr", SystemPorts(*rig.Engine), nullptr);
+    InstallEngineHooks(*rig.Engine);
+    auto old = SetThruInstrument(TThruInstr::CreateWith(TInstrDef("General Midi", "Piano", "acoustic Grand Piano"), 2, 0));
+    rig.Engine->EngineSetThru(true);
+    lib->SetCurrentOutDevice(lib->FindOutDevice("General Midi2"));
+    rig.Ports->Inject(0, {0x90, 60, 100});
+    auto sent = rig.Ports->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Port, 1);
+    EXPECT_EQ(sent[0].Bytes[0], 0x92);
+
+    TMIDISync sync;
+    sync.InPort = 1;
+    sync.FrameFormat = 1;
+    OnMidiSyncApplied(sync);
+    rig.Engine->EngineTimeCodeReceive();
+    EXPECT_TRUE(rig.Ports->IsInputOpen(1));
+    UninstallEngineHooks();
+    SetThruInstrument(std::move(old));
+}
+
+TEST(PortObjects, CreatedAtStartAndHarmlessAtTheEnd)
+{
+    TEngineRig rig(40, 8);
+    TNotifyLog log;
+    CreatePortObjects(&rig.Engine->Backend(), {&log});
+    ASSERT_TRUE(MidiOutPortsObject());
+    EXPECT_EQ(MidiOutPortsObject()->PortCount(), 32);
+    EXPECT_EQ(MidiOutPortsObject()->LastPort(), 31);
+    EXPECT_EQ(MidiOutPortsObject()->SendShort(3, 0x90), 1);   // not open through it
+    EXPECT_EQ(MidiOutPortsObject()->CloseAll(), 0);
+    EXPECT_NEAR(TimeCodeObject()->FrameLengthMs, 41.667, 0.001);
+    ASSERT_TRUE(MidiOutPortsObject()->Open(3));
+    rig.Ports->TakeSent();
+    EXPECT_EQ(MidiOutPortsObject()->SendShort(3, PackShortMsg(0x90, 60, 1)), 0);
+    EXPECT_EQ(MidiOutPortsObject()->CloseAll(), 1);
+    auto sent = rig.Ports->TakeSent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].Bytes, (std::vector<uint8_t>{0xFF}));   // system reset before closing
+    FreePortObjects();
+    EXPECT_FALSE(MidiOutPortsObject());
+    EXPECT_EQ(log.Count(301), 0);
 }
