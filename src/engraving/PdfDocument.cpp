@@ -1,0 +1,61 @@
+#include "engraving/PdfDocument.h"
+
+#include "base/QorErrors.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+
+TPdfDocument::TPdfDocument(int resolution) : FResolution(resolution > 0 ? resolution : 600) {}
+
+TPdfDocument::~TPdfDocument()
+{
+    FDC.reset();
+    if (FPainter && FPainter->isActive())
+        FPainter->end();
+}
+
+void TPdfDocument::BeginDoc(const QString& fileName, const QString& title)
+{
+    FFileName = fileName;
+    FWriter = std::make_unique<QPdfWriter>(fileName);
+    FWriter->setResolution(FResolution);
+    FWriter->setCreator(QStringLiteral("Melvado"));
+    if (!title.isEmpty())
+        FWriter->setTitle(title);
+    FPages = 0;
+}
+
+void TPdfDocument::BeginPage(const QPageSize& size, QPageLayout::Orientation orientation)
+{
+    if (!FWriter)
+        throw EFileError("PDF page begun before the document");
+    FSize = size;
+    FOrientation = orientation;
+    FWriter->setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
+    if (!FPainter) {
+        FPainter = std::make_unique<QPainter>();
+        if (!FPainter->begin(FWriter.get()))
+            throw EFileError("cannot create the PDF file " + FFileName.toStdString());
+        FDC = std::make_unique<TQorDC>(FPainter.get(), FResolution);
+    } else {
+        FWriter->newPage();
+    }
+    ++FPages;
+}
+
+void TPdfDocument::EndDoc()
+{
+    if (!FWriter)
+        return;
+    if (!FPainter) // a document without pages still gets its one empty page
+        BeginPage(FSize, FOrientation);
+    const TDCFont keep = FDC ? FDC->Font : TDCFont();
+    (void)keep;
+    FDC.reset();
+    const bool ok = FPainter->end();
+    FPainter.reset();
+    FWriter.reset();
+    if (!ok || !QFileInfo(FFileName).isFile())
+        throw EFileError("the PDF file " + FFileName.toStdString() + " could not be written");
+}

@@ -1,0 +1,305 @@
+// The built music fonts: every code the drawing code uses has a glyph, the
+// glyphs sit where the glyph routines expect them, and a specimen of every
+// family and of a staff is written as PNG, SVG and PDF for inspection.
+
+#include "engraving/NotationFonts.h"
+#include "engraving/PdfDocument.h"
+#include "engraving/QorCanvas.h"
+#include "engraving/SvgCanvas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextStream>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+
+namespace {
+
+QString FontDir() { return QStringLiteral(MV_BINARY_DIR "/data/fonts"); }
+QString OutDir()
+{
+    const QString d = QStringLiteral(MV_BINARY_DIR "/specimen");
+    QDir().mkpath(d);
+    return d;
+}
+
+struct Code { QString family; int code; QString meaning; };
+
+// The table the font tool builds from: the contract between drawing code and fonts.
+std::vector<Code> ReadCodes()
+{
+    static const std::map<QString, QString> names = {
+        {"ZE6", "ZE6"}, {"VU6", "VU6 Virudaz"}, {"VE6", "VE6 Zerez"}, {"DA5", "DA5d Odizav"}, {"ZI6", "ZI6 Rudirirur"}};
+    std::vector<Code> out;
+    QFile f(QStringLiteral(MV_SOURCE_DIR "/tools/fonts/codes.tsv"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList p = line.split('\t');
+        if (p.size() == 8)
+            out.push_back({names.at(p[0]), p[1].toInt(), p[2]});
+    }
+    return out;
+}
+
+class MusicFonts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QGuiApplication::instance()) {
+            static int argc = 1;
+            static char arg0[] = "test";
+            static char* argv[] = {arg0, nullptr};
+            new QGuiApplication(argc, argv);
+        }
+        Families = LoadMusicFonts(FontDir());
+    }
+    static QStringList Families;
+
+    // Outline bounds of one code at font size 43 on a 96-per-inch device, in
+    // layout units with y growing downward from the baseline.
+    static QRectF Bounds(const QString& family, int code)
+    {
+        QFont f(family);
+        f.setPixelSize(57); // 43 points at 96 pixels per inch, 57.33 pixels
+        f.setStyleStrategy(QFont::NoFontMerging);
+        QPainterPath p;
+        p.addText(0, 0, f, QString(QChar(char16_t(0xF000 + code))));
+        const QRectF r = p.boundingRect();
+        const double k = (43 * 96.0 / 72) / 57;
+        return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k);
+    }
+};
+QStringList MusicFonts::Families;
+
+} // namespace
+
+TEST_F(MusicFonts, EveryFamilyIsBuiltAndLoaded)
+{
+    for (const char* fam : {"ZE6", "ZE6 Ordel", "VU6 Virudaz", "VE6 Zerez", "DA5d Odizav", "ZI6 Rudirirur"})
+        EXPECT_TRUE(Families.contains(fam)) << fam;
+    EXPECT_TRUE(QFile::exists(FontDir() + "/OFL.txt"));
+}
+
+TEST_F(MusicFonts, EveryListedCodeHasAGlyph)
+{
+    const auto codes = ReadCodes();
+    ASSERT_GT(codes.size(), 200u);
+    for (const Code& c : codes) {
+        QFont f(c.family);
+        f.setPixelSize(57);
+        const QRawFont raw = QRawFont::fromFont(f);
+        ASSERT_TRUE(raw.isValid()) << c.family.toStdString();
+        EXPECT_EQ(raw.familyName(), c.family);
+        EXPECT_TRUE(raw.supportsCharacter(QChar(char16_t(0xF000 + c.code))))
+            << c.family.toStdString() << " " << c.code << " " << c.meaning.toStdString();
+    }
+}
+
+TEST_F(MusicFonts, GlyphsSitWhereTheGlyphRoutinesPutThem)
+{
+    struct Case { const char* what; int code; double cx, cy, w, h, tol; };
+    // cx, cy: centre relative to the glyph origin; w, h: size; 0 = not checked
+    const Case cases[] = {
+        {"black head", 69, 13, -10, 26, 0, 1.5},
+        {"half head", 68, 13, -10, 26, 0, 1.5},
+        {"sharp", 71, 0, -28, 0, 0, 1.5},
+        {"natural", 72, 0, -28, 0, 0, 1.5},
+        {"dot", 99, 0, -20, 0, 0, 1.0},
+        {"digit 4", 52, 0, -20, 0, 40, 1.5},
+        {"common time", 65, 0, -21, 0, 40, 2.5},
+        {"half rest", 93, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const QRectF r = Bounds("ZE6", c.code);
+        SCOPED_TRACE(c.what);
+        if (c.cx != 0)
+            EXPECT_NEAR(r.center().x(), c.cx, c.tol);
+        if (c.cy != 0)
+            EXPECT_NEAR(r.center().y(), c.cy, c.tol);
+        if (c.w != 0)
+            EXPECT_NEAR(r.width(), c.w, c.tol);
+        if (c.h != 0)
+            EXPECT_NEAR(r.height(), c.h, c.tol);
+    }
+    // The half rest sits on its line one unit above the baseline, the whole rest
+    // hangs from a line 12 units above it.
+    EXPECT_NEAR(Bounds("ZE6", 93).bottom(), -1, 0.8);
+    EXPECT_NEAR(Bounds("ZE6", 92).top(), -12, 0.8);
+    // The flat's step is 15 units above its baseline: its bowl ends half a
+    // space below the step.
+    const QRectF flat = Bounds("ZE6", 70);
+    EXPECT_NEAR(flat.bottom(), -2, 1.5);
+    EXPECT_NEAR(flat.top(), -52, 3);
+    // The treble clef's G line lies one unit above its baseline: the clef
+    // reaches well above and below it.
+    const QRectF g = Bounds("ZE6", 61);
+    EXPECT_LT(g.top(), -80);
+    EXPECT_GT(g.bottom(), 20);
+}
+
+namespace {
+
+// One staff at zoom z: top line at y.  Every glyph is placed by the
+// documented offsets, so that the picture shows whether the font agrees.
+void DrawStaffSpecimen(TQOR_Canvas& c, int x0, int y, double z)
+{
+    auto t = [z](double v) { return int(std::trunc(v * z)); };
+    auto r = [z](double v) { return int(std::nearbyint(v * z)); };
+    const int width = t(1500);
+    for (int i = 0; i < 5; ++i)
+        c.DrawLineWidth(x0, y + t(20 * i), x0 + width, y + t(20 * i), 0, std::max(1, r(1.5)));
+    SetupNotationFonts(43, 115, 96, z);
+    GlyphSetup(c, MainFontSetting, false, 0, false);
+    // treble clef, key of three sharps, 3/4 and common time
+    c.TextOut(x0 + r(14), y + r(120) - r(59), GlyphText(61));
+    DrawKeySharpsOnSurface(c, x0 + t(70), y + t(29), 3, z, true);
+    c.TextOut(x0 + t(160), y - t(65) + t(105), GlyphText(51));
+    c.TextOut(x0 + t(160), y - t(24) + t(105), GlyphText(52));
+    c.TextOut(x0 + t(200) + t(12), y + t(16) + t(45), GlyphText(65));
+    // heads on steps 28 (C4, ledger line) .. 40 with stems, flags and accidentals
+    int x = x0 + t(270);
+    const int y0 = 390; // y of step 0 on a treble staff
+    for (int step = 27; step <= 41; ++step) {
+        const int hy = y + r(y0 - 10 * step);
+        // ledger lines lie on even steps, 10 units above the baseline of their step
+        for (int ls = 28; ls >= step; ls -= 2)
+            c.DrawLineWidth(x - r(6), y + r(y0 - 10 * ls - 10), x + t(35), y + r(y0 - 10 * ls - 10), 0, std::max(1, r(1.5)));
+        for (int ls = 40; ls <= step; ls += 2)
+            c.DrawLineWidth(x - r(6), y + r(y0 - 10 * ls - 10), x + t(35), y + r(y0 - 10 * ls - 10), 0, std::max(1, r(1.5)));
+        const int sign = step % 3;
+        GlyphSetup(c, MainFontSetting, false, 0, false);
+        if (sign == 0)
+            c.TextOut(x - t(28), hy + t(18), GlyphText(71));
+        else if (sign == 1)
+            c.TextOut(x - t(27), hy + t(5), GlyphText(70));
+        else
+            c.TextOut(x - t(24), hy + t(18), GlyphText(72));
+        c.TextOut(x, hy, GlyphText(69));
+        const bool up = step < 34;
+        const int tip = up ? hy - r(70) : hy + r(50);
+        if (up) {
+            c.DrawLineWidth(x + r(26.3), hy - r(10), x + r(26.3), tip + r(2), 0, std::max(1, r(2)));
+            c.TextOut(x + r(25.5), tip + r(step % 2 ? 60 : 68), GlyphText(step % 2 ? 100 : 101));
+        } else {
+            c.DrawLineWidth(x + r(0.7), hy - r(10), x + r(0.7), tip + r(2), 0, std::max(1, r(2)));
+            c.TextOut(x - r(0.3), tip + r(step % 2 ? 18 : 22), GlyphText(step % 2 ? 105 : 106));
+        }
+        if (step % 4 == 0)
+            c.TextOut(x + r(21), hy + (step % 2 ? r(10) : 0), GlyphText(99));
+        x += t(62);
+    }
+    // rests: whole, half, quarter, eighth, 16th, 32nd; a dotted quarter
+    const int yr0 = y + t(80);
+    struct R { int code; int dy; } rests[] = {{92, r(52)}, {93, r(41)}, {94, t(80) - t(3)}, {95, t(80) - t(13)},
+                                              {96, t(80) - t(3)}, {97, t(80) - t(3)}};
+    (void)yr0;
+    for (const R& k : rests) {
+        c.TextOut(x, y + k.dy, GlyphText(k.code));
+        x += t(45);
+    }
+    c.TextOut(x, y + t(80) - t(3), GlyphText(94));
+    c.TextOut(x + t(14), y + t(80) - t(29), GlyphText(99));
+    x += t(45);
+    // whole and half heads, parentheses, alternative heads
+    c.TextOut(x - t(4), y + r(y0 - 340), GlyphText(67));
+    x += t(40);
+    c.TextOut(x, y + r(y0 - 320), GlyphText(68));
+    c.TextOut(x - t(14), y + r(y0 - 320) + t(16), GlyphText(123));
+    c.TextOut(x + t(30), y + r(y0 - 320) + t(16), GlyphText(125));
+}
+
+void DrawGlyphTable(TQOR_Canvas& c, int x0, int y0, double z, const QString& family, const std::vector<Code>& codes)
+{
+    auto t = [z](double v) { return int(std::trunc(v * z)); };
+    const int cellW = t(90), cellH = t(150);
+    c.SetFont("Arial", int(12 * z / 1.5), 0x808080, 0);
+    c.SetTextAlign(24);
+    c.TextOut(x0, y0 - t(20), family);
+    int i = 0;
+    for (const Code& k : codes) {
+        if (k.family != family)
+            continue;
+        const int cx = x0 + (i % 16) * cellW, cy = y0 + (i / 16) * cellH;
+        c.DrawLine(cx, cy + t(100), cx + cellW - t(10), cy + t(100), 0xC0C0C0); // baseline
+        c.DrawLine(cx + t(20), cy + t(20), cx + t(20), cy + t(120), 0xC0C0C0);  // origin
+        c.SetFont("Arial", int(10 * z / 1.5), 0x0000C0, 0);
+        c.TextOut(cx, cy + t(140), QString::number(k.code));
+        c.SetFont(family, int(std::nearbyint(43 * z)), 0, 0);
+        c.TextOut(cx + t(20), cy + t(100), GlyphText(k.code));
+        ++i;
+    }
+}
+
+void DrawSpecimen(TQOR_Canvas& c, double z, const std::vector<Code>& codes)
+{
+    DrawStaffSpecimen(c, int(40 * z), int(80 * z), z);
+    int y = int(300 * z);
+    for (const char* fam : {"ZE6", "VE6 Zerez", "VU6 Virudaz", "DA5d Odizav", "ZI6 Rudirirur"}) {
+        int n = 0;
+        for (const Code& k : codes)
+            n += k.family == fam;
+        DrawGlyphTable(c, int(40 * z), y, z, fam, codes);
+        y += int(((n + 15) / 16) * 150 * z + 60 * z);
+    }
+}
+
+} // namespace
+
+TEST_F(MusicFonts, SpecimenAsPngSvgAndPdf)
+{
+    const auto codes = ReadCodes();
+    const double z = 1.0;
+    const int w = 1600, h = 3200;
+    {
+        TQorBitmap bmp(w, h);
+        TBitmap_Canvas c(&bmp);
+        DrawSpecimen(c, z, codes);
+        ASSERT_TRUE(bmp.Image().save(OutDir() + "/specimen.png"));
+    }
+    {
+        TQorBitmap staff(1600, 300);
+        TBitmap_Canvas c(&staff);
+        DrawStaffSpecimen(c, 40, 120, 1.0);
+        ASSERT_TRUE(staff.Image().save(OutDir() + "/staff.png"));
+        TQorBitmap big(3300, 560);
+        TBitmap_Canvas c2(&big);
+        DrawStaffSpecimen(c2, 20, 200, 2.0);
+        ASSERT_TRUE(big.Image().save(OutDir() + "/staff_zoom2.png"));
+    }
+    for (const char* fam : {"ZE6", "VE6 Zerez", "VU6 Virudaz", "DA5d Odizav", "ZI6 Rudirirur"}) {
+        int n = 0;
+        for (const Code& k : codes)
+            n += k.family == fam;
+        TQorBitmap bmp(1500, ((n + 15) / 16) * 150 + 60);
+        TBitmap_Canvas c(&bmp);
+        DrawGlyphTable(c, 20, 40, 1.0, fam, codes);
+        ASSERT_TRUE(bmp.Image().save(OutDir() + "/table_" + QString(fam).left(3) + ".png"));
+    }
+    {
+        TQorDC ref(nullptr, 96);
+        TSVG_Canvas svg(&ref);
+        svg.BeginGroup(1, 0, 0, w, h);
+        DrawSpecimen(svg, z, codes);
+        svg.EndGroup();
+        ASSERT_TRUE(svg.WriteFile(OutDir() + "/specimen.html", w, h));
+    }
+    {
+        TPdfDocument pdf(96);
+        pdf.BeginDoc(OutDir() + "/specimen.pdf");
+        pdf.BeginPage(QPageSize(QSizeF(w, h), QPageSize::Point), QPageLayout::Portrait);
+        TPDF_Canvas c(&pdf);
+        DrawSpecimen(c, z, codes);
+        pdf.EndDoc();
+        EXPECT_GT(QFileInfo(OutDir() + "/specimen.pdf").size(), 1000);
+    }
+}
