@@ -96,7 +96,10 @@ std::unique_ptr<TController> TController::CreateFromReader(TReader &reader)
     c->CtrlRPN = reader.ReadWord();
     if (c->CtrlType == ctNotSet)
         c->CtrlType = (c->CtrlRange == cr128 || c->CtrlRange == crOnOff) ? ctSingle : ctPair;
-    else if (c->CtrlRPN == 0 && c->CtrlType == ctPair)
+    // A pair without its numbers (also one just made from an old type 0)
+    // would send controller 0, bank select: pair it with the controller 32
+    // above, as a second load would anyway.
+    if (c->CtrlRPN == 0 && c->CtrlType == ctPair)
         c->CtrlRPN = uint16_t(c->CtrlNr * 256 + ((c->CtrlNr + 32) & 0xFF));
     return c;
 }

@@ -78,7 +78,7 @@ TEST_F(BinaryFormat, ControllerReadFixUps)
     const Case cases[] = {
         {1, crOnOff, ctNotSet, 0, ctSingle, 0},       // old file, on/off: one message
         {1, cr128, ctNotSet, 0, ctSingle, 0},         // old file, 128 values
-        {1, cr16384, ctNotSet, 0, ctPair, 0},         // old file, wider range: a pair
+        {1, cr16384, ctNotSet, 0, ctPair, 0x0121},    // old file, wider range: a pair, numbered at once
         {7, cr128, ctPair, 0, ctPair, 0x0727},        // pair without numbers: n and n + 32
         {7, cr128, ctPair, 0x0102, ctPair, 0x0102},   // stored pair kept
         {100, cr128, ctPair, 0, ctPair, 0x6484},      // 100 + 32 = 132
