@@ -295,6 +295,7 @@ int64_t TMidiEngine::NextDue() const
         best = std::min(best, TickTime(FNextClick));
     if (limit != INT64_MAX) best = std::min(best, TickTime(limit + (FLoopArmed && LoopActive() ? 1 : 0)));
     if (FMtcSend) best = std::min(best, FNextQf);
+    if (FChasing) best = std::min(best, FMtcLastInput + MtcActiveNs);
     return best;
 }
 
@@ -325,6 +326,7 @@ void TMidiEngine::RunUntil(int64_t now)
                 if (t < best) best = t, kind = wrap ? 3 : 4;
             }
             if (FMtcSend && FNextQf < best) best = FNextQf, kind = 5;
+            if (FChasing && FMtcLastInput + MtcActiveNs < best) best = FMtcLastInput + MtcActiveNs, kind = 6;
         }
         if (kind < 0 || best > now) break;
         switch (kind) {
@@ -364,6 +366,11 @@ void TMidiEngine::RunUntil(int64_t now)
         case 5:
             SendQuarterFrame(best);
             break;
+        case 6:
+            // The time code stopped: so does the transport it drove.
+            StopTransport(best);
+            FReports.push_back({EN_Stop, 0});
+            break;
         }
     }
     if (FState == Running) {
@@ -387,6 +394,7 @@ void TMidiEngine::StopTransport(int64_t now)
     std::make_heap(FTimed.begin(), FTimed.end(), std::greater<>());
     FState = Idle;
     FNextQf = ClockForever;
+    FChasing = false;
 }
 
 void TMidiEngine::FinishRecording()
@@ -969,6 +977,7 @@ void TMidiEngine::OnInput(int port, const uint8_t* d, size_t n)
         if (done) {
             FMtcReceived = t;
             FReports.push_back({EN_InputActivity, 0});
+            ChaseTimeCode(t, mode, now);
         }
         if (d[0] == 0xF1 || done) {
             FlushReports(lk);
@@ -1003,6 +1012,31 @@ void TMidiEngine::OnInput(int port, const uint8_t* d, size_t n)
 }
 
 // ---------------------------------------------------------------- time code
+
+// Received time code drives a prepared playback: it starts at the received
+// time and follows jumps of more than two frames.
+void TMidiEngine::ChaseTimeCode(const TSmpteTime& t, int mode, int64_t now)
+{
+    if (!FSched) return;
+    int64_t songNs = SmpteToNs(t, mode);
+    int32_t tick = FMap.TickAt(double(songNs));
+    if (FState == Prepared && !FRecordArmed) {
+        FStartTick = tick;
+        StartLocked(false);
+        FOriginNs = now - songNs;
+        Seek(tick + (TickTime(tick) < now ? 1 : 0));
+        FChasing = true;
+        Wake();
+    } else if (FChasing && FState == Running) {
+        int64_t ours = now - FOriginNs;
+        if (std::llabs(ours - songNs) > 2 * MtcFrameNs(mode)) {
+            ReleaseSounding(now);
+            FOriginNs = now - songNs;
+            Seek(tick + (TickTime(tick) < now ? 1 : 0));
+        }
+        Wake();
+    }
+}
 
 void TMidiEngine::EngineTimeCodeParams(int mode, int inputPort, int outputPort, int32_t value)
 {

@@ -149,6 +149,7 @@ private:
     void PlayClick(int64_t due);
     void SendQuarterFrame(int64_t due);
     void StartMtcAt(int64_t now);
+    void ChaseTimeCode(const TSmpteTime& t, int mode, int64_t now);
     void StopTransport(int64_t now);
     void FinishRecording();
     void BuildMap();
@@ -222,6 +223,7 @@ private:
     TMtcDecoder FMtcDecoder;
     TSmpteTime FMtcReceived;
     int64_t FMtcLastInput = INT64_MIN;
+    bool FChasing = false;          // playing because time code arrives
 };
 
 // The program-wide engine, made at engine start and freed at the end.

@@ -326,3 +326,31 @@ TEST(ActivityRing, WriterWrapsAndKeepsTheEntryAfterItEmpty)
     EXPECT_EQ(ring.WritePos(), 1);
     EXPECT_FALSE(ring.TakeNext(e));
 }
+
+TEST(TimeCodeIn, PreparedPlaybackFollowsTheTimeCodeAndStopsWithIt)
+{
+    TEngineRig rig;
+    auto s = std::make_shared<TPlaySchedule>();
+    s->TicksPerQuarter = 96;
+    for (int32_t t = 0; t < 1920; t += 96) s->AddShort(t, 1, 0, 0xB0, 1, uint8_t(t / 96));
+    rig.Engine->EnginePreparePlayback(s);
+    rig.Engine->EngineTimeCodeParams(1, 1, 0, 0);
+    rig.Engine->EngineTimeCodeReceive();
+    TSmpteTime at{0, 0, 2, 0};   // decodes as 2 s and two 40 ms frames
+    for (int piece = 0; piece < 8; ++piece)
+        rig.Ports->Inject(1, {0xF1, MtcQuarterFrameData(at, piece, 1)});
+    EXPECT_TRUE(rig.Engine->EngineIsPlaying());
+    rig.RunTo(200 * Ms);
+    EXPECT_TRUE(rig.Ports->TakeSent().empty());
+    at.Frames = 5;   // in step with the running transport: no jump
+    for (int piece = 0; piece < 8; ++piece)
+        rig.Ports->Inject(1, {0xF1, MtcQuarterFrameData(at, piece, 1)});
+    rig.RunTo(440 * Ms);
+    auto sent = rig.Ports->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Stamp.Tick, 480);   // 2.5 s
+    EXPECT_EQ(sent[0].SentNs - rig.T0, Sec / 2 - 80 * Ms);
+    rig.RunTo(2 * Sec);                    // no more time code
+    EXPECT_FALSE(rig.Engine->EngineIsPlaying());
+    EXPECT_EQ(rig.Log.Count(EN_Stop), 1);
+}
