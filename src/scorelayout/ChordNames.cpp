@@ -174,7 +174,11 @@ bool ParseChordName(ChordRecord &record, std::string &text, bool german)
         DeleteFirst(s, "aug");
         s += '+';
     }
-    if (s.find("dim") != std::string::npos) {
+    if (s.find("dim7") != std::string::npos) {
+        // Appending the sign would put it behind the 7, where a diminished
+        // sign is refused; "dim7" is the diminished seventh "07".
+        ReplaceFirst(s, "dim7", "07");
+    } else if (s.find("dim") != std::string::npos) {
         DeleteFirst(s, "dim");
         s += '0';
     }

@@ -683,13 +683,12 @@ void THarmonicaLayout::MoveButtonBySteps(int steps, int &key, bool &push, int &r
 {
     const int oldKey = key;
     const int oldRow0 = row0;
-    const bool oldPush = push;
     int hint = row0 > 3 ? 0 : row0 + 1;
+    // The search may flip push: a key found only on the other side stays there.
     const int w = push ? KeyToWrittenNotePreferPush(key, hint, push) : KeyToWrittenNotePreferPull(key, hint, push);
     auto restore = [&]() {
         key = oldKey;
         row0 = oldRow0;
-        push = oldPush;
     };
     if (w == HarmonicaNoButton || w + steps < 1 || w + steps > 254) {
         restore();

@@ -54,6 +54,7 @@ TEST(ChordNames, ParsesTheDocumentedChords)
         {"C7sus4", true, "C", 0, false, true, false, false, false, true, false, 0},
         {"Cdim", true, "C", 0, true, false, false, true, true, false, false, -1},
         {"C07", true, "C", 0, true, false, false, true, true, false, false, -1},
+        {"Cdim7", true, "C", 0, true, false, false, true, true, false, false, -1},
         {"Caug", true, "C", 0, false, false, false, false, false, false, false, 1},
         {"C+", true, "C", 0, false, false, false, false, false, false, false, 1},
         {"Cadd9", true, "C", 0, false, false, false, false, false, false, true, 0},
