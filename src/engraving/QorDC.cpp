@@ -134,18 +134,9 @@ void TQorDC::LineTo(int x, int y)
         return;
     ApplyRop();
     ApplyPen(false);
-    if (PenWidth <= 1) {
-        // The end point itself is not drawn: stop one pixel short along the
-        // major axis.
-        if (len == 1) {
-            FPainter->drawPoint(from.x, from.y);
-            return;
-        }
-        const double f = double(len - 1) / len;
-        FPainter->drawLine(QPointF(from.x, from.y), QPointF(from.x + dx * f, from.y + dy * f));
-    } else {
-        FPainter->drawLine(QPoint(from.x, from.y), QPoint(x, y));
-    }
+    // A flat cap leaves the end point itself undrawn, as the line calls of
+    // the drawing code expect.
+    FPainter->drawLine(QPoint(from.x, from.y), QPoint(x, y));
 }
 
 void TQorDC::TextOut(int x, int y, const QString& text)

@@ -44,18 +44,5 @@ enum : uint16_t {
     TA_LEFT = 0, TA_TOP = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24
 };
 
-// The font description handed to the drawing code.  Only the fields the
-// surfaces read are kept here until the settings layer provides the record
-// with its stored form; the names are those of that record.
-struct TFontSetting {
-    TColor Colour1 = 0xFFFFFF;
-    TColor Colour = 0;
-    std::string Name;
-    int32_t Angle = 0;
-    int32_t Size = 10;
-    int32_t Size2 = 10;
-    uint8_t Style = 0;
-    double Scale = 1.0;
-    uint8_t Flag1 = 0;
-    uint8_t Flag2 = 0;
-};
+// The font record (TFontSetting) is the base library's.
+#include "base/FontSettings.h"
