@@ -66,3 +66,20 @@ void TMidiCmdInterpreter::SetProgramKeys(uint8_t playKey, uint8_t continueKey, u
     SetPattern(cmdStepNote, 0x90, 255, 255);
     SetPattern(cmdStepNoteOff, 0x80, 255, 255);
 }
+
+namespace {
+
+uint8_t RemoteKey(TConfigFile &settings, const TIntSetting &setting)
+{
+    const int32_t key = GetSetting(settings, setting);
+    return uint8_t((key >= 0 && key <= 127) ? key : setting.Default);
+}
+
+} // namespace
+
+void TMidiCmdInterpreter::LoadProgramKeys(TConfigFile &settings)
+{
+    SetProgramKeys(RemoteKey(settings, RemoteKeySetting::Play), RemoteKey(settings, RemoteKeySetting::Continue),
+                   RemoteKey(settings, RemoteKeySetting::Record), RemoteKey(settings, RemoteKeySetting::StepForward),
+                   RemoteKey(settings, RemoteKeySetting::StepBack));
+}

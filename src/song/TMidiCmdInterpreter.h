@@ -3,8 +3,19 @@
 // message patterns, matched in order; the index of the matching pattern is
 // the command.
 
+#include "base/SettingIds.h"
+
 #include <cstdint>
 #include <vector>
+
+// The keys of the remote-control notes, one setting each.
+namespace RemoteKeySetting {
+constexpr TIntSetting Play{7080, 95};
+constexpr TIntSetting Continue{7081, 93};
+constexpr TIntSetting Record{7082, 91};
+constexpr TIntSetting StepForward{7083, 94};
+constexpr TIntSetting StepBack{7084, 92};
+} // namespace RemoteKeySetting
 
 struct TMidiCmdPattern {
     uint8_t StatusType = 0; // 0: any status
@@ -42,6 +53,9 @@ public:
     // velocity), any note-on at 7 and any note-off at 8.
     void SetProgramKeys(uint8_t playKey, uint8_t continueKey, uint8_t recordKey,
                         uint8_t stepForwardKey, uint8_t stepBackKey);
+    // The same with the keys of settings 7080-7084.  A stored value outside
+    // 0..127 takes the default: 255 would otherwise match every note.
+    void LoadProgramKeys(TConfigFile &settings);
 
 private:
     uint8_t FCount;

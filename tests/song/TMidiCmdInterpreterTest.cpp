@@ -42,3 +42,20 @@ TEST(MidiCmdInterpreter, ZeroPatternsAndBounds)
     TMidiCmdInterpreter empty(0);
     EXPECT_EQ(empty.Match(0), 0);
 }
+
+TEST(MidiCmdInterpreter, KeysFromSettings)
+{
+    TConfigFile settings("unused.cfd", ProgramSettingsVersion);
+    TMidiCmdInterpreter m(TMidiCmdInterpreter::ProgramPatternCount);
+    m.LoadProgramKeys(settings); // the defaults
+    EXPECT_EQ(m.Match(Pack(0x90, 95, 1)), TMidiCmdInterpreter::cmdPlay);
+    EXPECT_EQ(m.Match(Pack(0x90, 92, 1)), TMidiCmdInterpreter::cmdStepBack);
+
+    settings.SetInteger(7080, 60);
+    settings.SetInteger(7082, 255); // would match every note-on
+    m.LoadProgramKeys(settings);
+    EXPECT_EQ(m.Match(Pack(0x90, 60, 1)), TMidiCmdInterpreter::cmdPlay);
+    EXPECT_EQ(m.Match(Pack(0x90, 95, 1)), TMidiCmdInterpreter::cmdStepNote);
+    EXPECT_EQ(m.Match(Pack(0x90, 91, 1)), TMidiCmdInterpreter::cmdRecord);
+    EXPECT_EQ(m.Match(Pack(0x90, 30, 1)), TMidiCmdInterpreter::cmdStepNote);
+}
