@@ -1,5 +1,6 @@
 #include "engine/TAlsaBackend.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -226,7 +227,18 @@ bool TAlsaBackend::Send(int port, const uint8_t* data, size_t size, const TSendS
     snd_seq_event_t ev;
     snd_seq_ev_clear(&ev);
     if (data[0] == 0xF0) {
-        snd_seq_ev_set_sysex(&ev, unsigned(size), const_cast<uint8_t*>(data));
+        // Long blocks go out in pieces that fit the output buffer; the
+        // receiving side joins them up to F7.
+        constexpr size_t Piece = 4096;
+        for (size_t at = 0; at < size; at += Piece) {
+            snd_seq_ev_clear(&ev);
+            snd_seq_ev_set_sysex(&ev, unsigned(std::min(Piece, size - at)), const_cast<uint8_t*>(data + at));
+            snd_seq_ev_set_source(&ev, FOutPort);
+            snd_seq_ev_set_dest(&ev, a.Client, a.Port);
+            snd_seq_ev_set_direct(&ev);
+            if (snd_seq_event_output_direct(FSeq, &ev) < 0) return false;
+        }
+        return true;
     } else {
         snd_midi_event_reset_encode(FEncoder);
         long used = snd_midi_event_encode(FEncoder, data, long(size), &ev);

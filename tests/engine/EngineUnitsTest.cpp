@@ -129,3 +129,21 @@ TEST(SystemBackend, FallsBackToLoopbackWithoutASequencer)
         EXPECT_EQ(b->ListOutputs().size(), 1u);
     }
 }
+
+#if __has_include(<alsa/asoundlib.h>) && defined(MV_TEST_HAVE_ALSA)
+#include <alsa/asoundlib.h>
+TEST(AlsaBackend, SynthesizerPortTypesMapToTechnologyCodes)
+{
+    struct Case { unsigned type; int tech; };
+    const Case cases[] = {
+        {SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE, PT_MidiPort},
+        {SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_SYNTH | SND_SEQ_PORT_TYPE_HARDWARE, PT_FMSynth},
+        {SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_SOFTWARE | SND_SEQ_PORT_TYPE_SYNTHESIZER,
+         PT_SoftwareSynth},
+        {SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE | SND_SEQ_PORT_TYPE_SYNTHESIZER, PT_Synth},
+        {SND_SEQ_PORT_TYPE_DIRECT_SAMPLE | SND_SEQ_PORT_TYPE_SYNTHESIZER, PT_Wavetable},
+        {SND_SEQ_PORT_TYPE_APPLICATION | SND_SEQ_PORT_TYPE_MIDI_GENERIC, PT_MidiPort},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AlsaPortTechnology(c.type), c.tech) << std::hex << c.type;
+}
+#endif
