@@ -96,8 +96,14 @@ void TTonartObj::WriteToStream(TWriter &writer) const
     writer.WriteWord(KeyEntryTag);
     WriteIntField(writer, BarNr);
     uint8_t key = Tonart;
-    if (WriteFormatVersion == 2 && key >= 2)
-        key = uint8_t(key - 1);
+    if (WriteFormatVersion == 2) {
+        // The older numbering knows B natural only as H (old 12) and has no
+        // C flat; key - 1 would store 13 and 14, which read back as C major.
+        if (key == 14 || key == 15)
+            key = 12;
+        else if (key >= 2)
+            key = uint8_t(key - 1);
+    }
     writer.WriteByte(key);
     writer.WriteInt32(Tick);
 }

@@ -155,7 +155,24 @@ TEST(KeyMap, StreamRecords)
         auto back = TTonartListe::CreateFromReader(r);
         EXPECT_EQ((*back)[1]->Tonart, 2) << "stored 1 reads as 2";
         EXPECT_EQ((*back)[2]->Tonart, 2);
-        EXPECT_EQ((*back)[3]->Tonart, 0) << "stored 13 is outside the older numbering";
+        EXPECT_EQ((*back)[3]->Tonart, 13) << "B is stored as H, the same key";
+    }
+    {
+        // Stored values outside the older numbering read as C major.
+        TBytes old = {1, 0, 1, 0, 8, 0, 0x07, 0x01, 1, 0, 13, 0, 0, 0, 0};
+        FileFormatVersion = 2;
+        FileClassVersions[csKeyEntry] = 0;
+        TReader r(old);
+        EXPECT_EQ(TTonartListe::CreateFromReader(r)->GetSongKey(), 0);
+        old[10] = 12;
+        TReader r2(old);
+        EXPECT_EQ(TTonartListe::CreateFromReader(r2)->GetSongKey(), 13);
+        TTonartListe flat;
+        flat.SetSongKey(15);
+        TWriteFormatScope scope(2);
+        TWriter w;
+        flat.WriteToStream(w);
+        EXPECT_EQ(w.Data()[6 + 4], 12) << "C flat goes as its enharmonic H";
     }
 }
 
