@@ -1,0 +1,79 @@
+// Any bytes given to the event record readers (MIDI messages with their
+// attributes, tick lists, system-exclusive messages) either read or raise a
+// read error; what was read writes, reads back and writes the same bytes.
+#include "base/FileFields.h"
+#include "base/QorErrors.h"
+#include "song/TAttributeList.h"
+#include "song/TGlobalCtrlColl.h"
+#include "song/TMidiCounterColl.h"
+#include "song/TSysexMsg.h"
+
+#include <cstdlib>
+
+namespace {
+
+template <typename Read, typename Write>
+void RoundTrip(const TBytes &input, Read read, Write write)
+{
+    TReader reader(input);
+    auto first = read(reader);
+    TWriter w1;
+    write(*first, w1);
+    // Written in the program's own layouts.
+    const TClassVersions saved = FileClassVersions;
+    FileClassVersions = ProgramClassVersions4;
+    TReader back(w1.Data());
+    auto second = read(back);
+    TWriter w2;
+    write(*second, w2);
+    FileClassVersions = saved;
+    if (w1.Data() != w2.Data() || !back.AtEnd())
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    // The first byte picks the reader, the second the class-version slots.
+    const uint8_t which = data[0] % 4;
+    const uint8_t slots = data[1];
+    const TBytes input(data + 2, data + size);
+    FileClassVersions = ProgramClassVersions4;
+    FileClassVersions[csMidiMsg2] = uint8_t(slots & 3) + 1;
+    FileClassVersions[csMidiMsg] = uint8_t((slots >> 2) & 3) + 1;
+    FileClassVersions[csNoteAttr] = uint8_t((slots >> 4) & 1);
+    try {
+        switch (which) {
+        case 0:
+            RoundTrip(input, [](TReader &r) { return TAttributeList::CreateFromReader(r); },
+                      [](TAttributeList &l, TWriter &w) { l.WriteToStream(w); });
+            break;
+        case 1:
+            RoundTrip(input, [](TReader &r) { return TNoteCounterColl::CreateFromReader(r); },
+                      [](TNoteCounterColl &l, TWriter &w) { l.WriteToStream(w); });
+            break;
+        case 2:
+            RoundTrip(input, [](TReader &r) { return TGlobalCtrlColl::CreateFromReader(r); },
+                      [](TGlobalCtrlColl &l, TWriter &w) {
+                          l.WriteToStream(w);
+                          l.TempoAtTick(NoTick);
+                      });
+            break;
+        default:
+            RoundTrip(input, [](TReader &r) { return std::make_unique<TSysexMsg>(TSysexMsg::CreateFromReader(r)); },
+                      [](TSysexMsg &m, TWriter &w) {
+                          m.WriteToStream(w);
+                          uint8_t out[255];
+                          m.CopyForOutput(out, sizeof out);
+                          (void)m.GetText();
+                      });
+            break;
+        }
+    } catch (const EReadError &) {
+    } catch (const ERangeError &) {
+    }
+    return 0;
+}

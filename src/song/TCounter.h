@@ -1,0 +1,112 @@
+#pragma once
+// The base of every timed event, NoTick, and the tick search that every
+// tick-sorted list of timed events shares.
+
+#include <cstdint>
+#include <utility>
+
+// No tick at all, and the end of a song.
+constexpr int32_t NoTick = 1658880000;
+
+class TCounter {
+public:
+    TCounter() = default;
+    explicit TCounter(int32_t tick) : Tick(tick) {}
+    // In a part's lists the tick counts from the part's start; in the
+    // song-wide lists from the start of the song.
+    int32_t Tick = 0;
+};
+
+// The tick search on a list sorted by ascending tick (any list with Count()
+// and Items(i)->Tick): 1 an item at exactly the tick, 2 the first later item
+// (the insert position), -1 every item is earlier (index 0x7FFFFFFF, or 0
+// after the halving).
+template <typename L, typename I>
+int FindCounterByTick(L &list, int32_t t, I **item, int &index)
+{
+    const int count = list.Count();
+    *item = nullptr;
+    if (count <= 4) {
+        for (int i = 0; i < count; ++i) {
+            if (list.Items(i)->Tick >= t) {
+                *item = list.Items(i);
+                index = i;
+                return (*item)->Tick == t ? 1 : 2;
+            }
+        }
+        index = 0x7FFFFFFF;
+        return -1;
+    }
+    int step = (count + 1) / 2;
+    int i = step - 1;
+    while (step > 4) {
+        const int32_t tick = list.Items(i)->Tick;
+        if (tick == t) {
+            *item = list.Items(i);
+            index = i;
+            return 1;
+        }
+        step = step / 2;
+        i = tick > t ? i - step : i + step;
+        if (i < 0)
+            i = 0;
+        if (i >= count)
+            i = count - 1;
+    }
+    const int32_t tick = list.Items(i)->Tick;
+    if (tick == t) {
+        *item = list.Items(i);
+        index = i;
+        return 1;
+    }
+    if (tick > t) {
+        while (i >= 0 && list.Items(i)->Tick >= t)
+            --i;
+        ++i;
+    } else {
+        while (i < count && list.Items(i)->Tick < t)
+            ++i;
+        if (i == count) {
+            index = 0;
+            return -1;
+        }
+    }
+    *item = list.Items(i);
+    index = i;
+    return (*item)->Tick == t ? 1 : 2;
+}
+
+// The first item with tick >= the given one, by a linear walk: 1 with its
+// index, else -1 with index -1.
+template <typename L, typename I>
+int FindFirstCounterFrom(L &list, int32_t t, I **item, int &index)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.Items(i)->Tick >= t) {
+            *item = list.Items(i);
+            index = i;
+            return 1;
+        }
+    }
+    *item = nullptr;
+    index = -1;
+    return -1;
+}
+
+// Inserts before the item the search finds; appends when all are earlier.
+template <typename L, typename P>
+void InsertCounterSorted(L &list, P item)
+{
+    decltype(list.Items(0)) found = nullptr;
+    int index = 0;
+    int32_t tick;
+    if constexpr (requires { item->Tick; })
+        tick = item->Tick;
+    else
+        tick = item.Tick;
+    const int r = FindCounterByTick(list, tick, &found, index);
+    if (r == -1)
+        list.Add(std::move(item));
+    else
+        list.Insert(index, std::move(item));
+}

@@ -1,0 +1,24 @@
+#pragma once
+// One tick of MIDI channel events: the tick and every message at it.
+
+#include "base/QorStream.h"
+#include "song/TCounter.h"
+#include "song/TMidiList.h"
+
+class TMidiCounter : public TCounter {
+public:
+    TMidiCounter() = default;
+    explicit TMidiCounter(int32_t tick) : TCounter(tick) {}
+    TMidiCounter(TMidiCounter &&) noexcept = default;
+    TMidiCounter &operator=(TMidiCounter &&) noexcept = default;
+
+    static TMidiCounter CreateWithMsg(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2,
+                                      uint16_t flags = 0, const TAttributeList *attributes = nullptr);
+    static TMidiCounter CreateCopy(const TMidiCounter &src);
+    static TMidiCounter CreateFromReader(TReader &reader);
+    void WriteToStream(TWriter &writer) const;
+
+    uint8_t GetKind() const { return 32; }
+
+    TMidiList Messages;
+};

@@ -1,0 +1,654 @@
+#include "song/TMidiCounterColl.h"
+
+#include "base/CheckedMath.h"
+#include "base/QorErrors.h"
+
+#include <algorithm>
+#include <cstring>
+
+// ---------------------------------------------------------------- the list
+
+TMidiCounter *TMidiCounterColl::Items(int index)
+{
+    return &FItems[CheckedIndex(index, FItems.size())];
+}
+
+const TMidiCounter *TMidiCounterColl::Items(int index) const
+{
+    return &FItems[CheckedIndex(index, FItems.size())];
+}
+
+TMidiCounter *TMidiCounterColl::Add(TMidiCounter entry)
+{
+    FItems.push_back(std::move(entry));
+    return &FItems.back();
+}
+
+TMidiCounter *TMidiCounterColl::Insert(int index, TMidiCounter entry)
+{
+    if (index < 0 || index > Count())
+        throw ERangeError("entry insert index out of range");
+    return &*FItems.insert(FItems.begin() + index, std::move(entry));
+}
+
+TMidiCounter TMidiCounterColl::Extract(int index)
+{
+    const std::size_t i = CheckedIndex(index, FItems.size());
+    TMidiCounter out = std::move(FItems[i]);
+    FItems.erase(FItems.begin() + std::ptrdiff_t(i));
+    return out;
+}
+
+void TMidiCounterColl::CopyFrom(const TMidiCounterColl &src)
+{
+    FItems.clear();
+    FItems.reserve(src.FItems.size());
+    for (const TMidiCounter &c : src.FItems)
+        FItems.push_back(TMidiCounter::CreateCopy(c));
+}
+
+void TMidiCounterColl::LoadFromReader(TReader &reader)
+{
+    FItems.clear();
+    ReadHeader(reader);
+    const int count = StreamCount;
+    for (int i = 0; i < count; ++i) {
+        TMidiCounter c = TMidiCounter::CreateFromReader(reader);
+        if (FItems.empty() || FItems.back().Tick <= c.Tick)
+            FItems.push_back(std::move(c));
+        else
+            InsertCounterSorted(*this, std::move(c));
+    }
+}
+
+void TMidiCounterColl::WriteToStream(TWriter &writer) const
+{
+    const_cast<TMidiCounterColl *>(this)->WriteHeaderFor(writer, FItems.size());
+    for (const TMidiCounter &c : FItems)
+        c.WriteToStream(writer);
+}
+
+void TMidiCounterColl::AddFromBuffer(const uint8_t *block, std::size_t bytes,
+                                     const std::bitset<128> *filter, std::size_t count)
+{
+    if (count > bytes / 8)
+        throw EReadError("recorded block holds " + std::to_string(bytes)
+                         + " bytes, too few for " + std::to_string(count) + " events");
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint8_t *r = block + 8 * i;
+        int32_t tick;
+        std::memcpy(&tick, r + 4, 4);
+        if (filter && (r[0] < 0x80 || !filter->test(r[0] - 0x80)))
+            continue;
+        InsertEvent(tick, r[0], r[1], r[2]);
+    }
+}
+
+int32_t TMidiCounterColl::FirstTick() const
+{
+    return FItems.empty() ? NoTick : FItems.front().Tick;
+}
+
+int32_t TMidiCounterColl::LastTick() const
+{
+    return FItems.empty() ? 0 : FItems.back().Tick;
+}
+
+int TMidiCounterColl::FindTick(int32_t tick, TMidiCounter **entry, int &index)
+{
+    return FindCounterByTick(*this, tick, entry, index);
+}
+
+int TMidiCounterColl::MsgsAtTick(int32_t tick, TMidiList **messages)
+{
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    const int r = FindTick(tick, &e, index);
+    *messages = r == 1 ? &e->Messages : nullptr;
+    return r;
+}
+
+void TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2,
+                                   uint16_t flags, const TAttributeList *attributes)
+{
+    // Appending in tick order is the common case: no search.
+    if (FItems.empty() || FItems.back().Tick < tick) {
+        FItems.push_back(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
+        return;
+    }
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    const int r = FindTick(tick, &e, index);
+    if (r == -1)
+        Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
+    else if (r == 2)
+        Insert(index, TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
+    else
+        e->Messages.AddUnique(status, data1, data2, flags, attributes);
+}
+
+void TMidiCounterColl::MergeCounter(TMidiCounter entry)
+{
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    const int r = FindTick(entry.Tick, &e, index);
+    if (r == -1) {
+        Add(std::move(entry));
+    } else if (r == 2) {
+        Insert(index, std::move(entry));
+    } else {
+        for (int i = 0; i < entry.Messages.Count();) {
+            TMidiMsg *m = entry.Messages.Items(i);
+            bool present = false;
+            for (const TMidiMsg &x : e->Messages)
+                if (x.SameBytes(*m)) {
+                    present = true;
+                    break;
+                }
+            if (present)
+                ++i;
+            else
+                e->Messages.Add(entry.Messages.Extract(i));
+        }
+    }
+}
+
+void TMidiCounterColl::DeleteTick(int32_t tick)
+{
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    if (FindTick(tick, &e, index) == 1)
+        Delete(index);
+}
+
+void TMidiCounterColl::DeleteMsgsAtTick(int32_t tick, int status, int data1, int data2)
+{
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    if (FindTick(tick, &e, index) != 1)
+        return;
+    TMidiList &l = e->Messages;
+    for (int i = l.Count() - 1; i >= 0; --i) {
+        const TMidiMsg &m = *l.Items(i);
+        if (m.Status != 0xF0 && MsgMatches(m, status, data1, data2))
+            l.Delete(i);
+    }
+    if (l.Empty())
+        Delete(index);
+}
+
+void TMidiCounterColl::DeleteMatchingAtTick(int32_t tick, int status, int data1, int data2)
+{
+    for (int k = Count() - 1; k >= 0; --k) {
+        TMidiCounter &c = FItems[std::size_t(k)];
+        if (c.Tick != tick)
+            continue;
+        for (int i = c.Messages.Count() - 1; i >= 0; --i) {
+            const TMidiMsg &m = *c.Messages.Items(i);
+            if (m.Status != 0xF0 && MsgMatches(m, status, data1, data2))
+                c.Messages.Delete(i);
+        }
+    }
+    RemoveEmptyTicks();
+}
+
+void TMidiCounterColl::RemoveEmptyTicks()
+{
+    std::erase_if(FItems, [](const TMidiCounter &c) { return c.Messages.Empty(); });
+}
+
+void TMidiCounterColl::CopyRangeByStatusTo(int32_t from, int32_t to,
+                                           const std::array<uint8_t, 256> &statusTable,
+                                           TMidiCounterColl &dest) const
+{
+    for (const TMidiCounter &c : FItems) {
+        if (c.Tick < from || c.Tick >= to)
+            continue;
+        TMidiCounter copy(CheckedSub(c.Tick, from));
+        for (const TMidiMsg &m : c.Messages)
+            if (statusTable[m.Status])
+                copy.Messages.Add(TMidiMsg::CreateCopy(m));
+        if (!copy.Messages.Empty())
+            dest.Add(std::move(copy));
+    }
+}
+
+void TMidiCounterColl::ShiftTicksFrom(int32_t from, int32_t delta)
+{
+    // Checked first, so that a failure leaves the list as it was.
+    for (const TMidiCounter &c : FItems)
+        if (c.Tick >= from)
+            CheckedAdd(c.Tick, delta);
+    for (TMidiCounter &c : FItems)
+        if (c.Tick >= from)
+            c.Tick += delta;
+}
+
+void TMidiCounterColl::PullTicksAfter(int32_t after, int32_t delta)
+{
+    for (const TMidiCounter &c : FItems)
+        if (c.Tick > after)
+            CheckedSub(c.Tick, delta);
+    for (TMidiCounter &c : FItems)
+        if (c.Tick > after)
+            c.Tick = std::max(c.Tick - delta, 0);
+}
+
+void TMidiCounterColl::PasteRepeated(int32_t start, int32_t step, const TMidiCounterColl &source,
+                                     uint16_t count)
+{
+    TMidiCounterColl own;
+    const TMidiCounterColl *src = &source;
+    if (src == this) {
+        own.CopyFrom(source);
+        src = &own;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int32_t offset = CheckedAdd(start, CheckedMul(int32_t(i), step));
+        for (const TMidiCounter &c : src->FItems) {
+            TMidiCounter copy = TMidiCounter::CreateCopy(c);
+            copy.Tick = CheckedAdd(copy.Tick, offset);
+            MergeCounter(std::move(copy));
+        }
+    }
+}
+
+void TMidiCounterColl::AppendCopiesFrom(const TMidiCounterColl &source)
+{
+    if (&source == this) {
+        TMidiCounterColl own;
+        own.CopyFrom(source);
+        AppendCopiesFrom(own);
+        return;
+    }
+    for (const TMidiCounter &c : source.FItems)
+        FItems.push_back(TMidiCounter::CreateCopy(c));
+}
+
+void TMidiCounterColl::ScaleAllTicks(double factor)
+{
+    std::vector<int32_t> ticks;
+    ticks.reserve(FItems.size());
+    for (const TMidiCounter &c : FItems)
+        ticks.push_back(RoundHalfEven(factor * c.Tick));
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+        FItems[i].Tick = ticks[i];
+}
+
+int TMidiCounterColl::CountNoteChannels() const
+{
+    std::bitset<16> seen;
+    for (const TMidiCounter &c : FItems)
+        for (const TMidiMsg &m : c.Messages)
+            if ((m.Status >= 0x80 && m.Status <= 0x8F) || (m.Status >= 0x90 && m.Status <= 0x9F && m.Data2 > 0))
+                seen.set(m.Status & 0x0F);
+    return int(seen.count());
+}
+
+int TMidiCounterColl::CountChannels() const
+{
+    std::bitset<16> seen;
+    for (const TMidiCounter &c : FItems)
+        for (const TMidiMsg &m : c.Messages) {
+            const int ch = m.GetChannel();
+            if (ch >= 0 && ch <= 15)
+                seen.set(std::size_t(ch));
+        }
+    return int(seen.count());
+}
+
+bool TMidiCounterColl::HasVelocitySignature() const
+{
+    bool anyOn = false, anyOther = false;
+    for (const TMidiCounter &c : FItems)
+        for (const TMidiMsg &m : c.Messages) {
+            if (m.EventKind() == 0x90) {
+                anyOn = true;
+                if (m.Data2 < 91 || m.Data2 > 100)
+                    return false;
+            } else {
+                anyOther = true;
+                if (m.Data2 < 1 || m.Data2 > 30)
+                    return false;
+            }
+        }
+    return anyOn && anyOther;
+}
+
+void TMidiCounterColl::NormalizeNoteStatus()
+{
+    for (TMidiCounter &c : FItems)
+        for (TMidiMsg &m : c.Messages)
+            m.Status = m.EventKind() == 0x90 ? 0x90 : 0x80;
+}
+
+// ---------------------------------------------------------------- searches
+
+int TMidiCounterColl::LastIndexAtOrBefore(int32_t t)
+{
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    const int r = FindTick(t, &e, index);
+    if (r == 1) {
+        // The halving may hit any entry of the tick; walk to the last.
+        while (index + 1 < Count() && FItems[std::size_t(index) + 1].Tick == t)
+            ++index;
+        return index;
+    }
+    if (r == 2)
+        return index - 1;
+    return Count() - 1;
+}
+
+namespace {
+
+int NotFound(int32_t &tick, TMidiMsg **msg)
+{
+    tick = NoTick;
+    if (msg)
+        *msg = nullptr;
+    return -1;
+}
+
+int Found(const TMidiCounter &c, TMidiMsg *m, int32_t &tick, TMidiMsg **msg)
+{
+    tick = c.Tick;
+    if (msg)
+        *msg = m;
+    return 1;
+}
+
+int32_t Next(int32_t t)
+{
+    return CheckedAdd(t, int32_t(1));
+}
+
+} // namespace
+
+int TMidiCounterColl::FindMsgForward(int status, int data1, int data2, int32_t t, int32_t &tick,
+                                     TMidiMsg **msg)
+{
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    if (FindTick(t, &e, index) == -1)
+        return NotFound(tick, msg);
+    for (std::size_t i = std::size_t(index); i < FItems.size(); ++i) {
+        int k = 0;
+        TMidiMsg *m = nullptr;
+        if (FItems[i].Messages.FindMsg(status, data1, data2, k, &m) == 1)
+            return Found(FItems[i], m, tick, msg);
+    }
+    return NotFound(tick, msg);
+}
+
+int TMidiCounterColl::FindMsgBackward(int status, int data1, int data2, int32_t t, int32_t &tick,
+                                      TMidiMsg **msg)
+{
+    for (int i = LastIndexAtOrBefore(t); i >= 0; --i) {
+        int k = 0;
+        TMidiMsg *m = nullptr;
+        if (FItems[std::size_t(i)].Messages.FindMsg(status, data1, data2, k, &m) == 1)
+            return Found(FItems[std::size_t(i)], m, tick, msg);
+    }
+    return NotFound(tick, msg);
+}
+
+int TMidiCounterColl::FindMsgFrom(int kind, int key, int32_t t, int32_t &tick, TMidiMsg **msg)
+{
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    if (FindTick(t, &e, index) == -1)
+        return NotFound(tick, msg);
+    for (std::size_t i = std::size_t(index); i < FItems.size(); ++i)
+        for (TMidiMsg &m : FItems[i].Messages)
+            if ((key == -1 || m.Data1 == key) && (kind == 0 || m.EventKind() == kind))
+                return Found(FItems[i], &m, tick, msg);
+    return NotFound(tick, msg);
+}
+
+int TMidiCounterColl::FindMsgBackFrom(int status, int key, int32_t t, int32_t &tick, TMidiMsg **msg)
+{
+    for (int i = LastIndexAtOrBefore(t); i >= 0; --i)
+        for (TMidiMsg &m : FItems[std::size_t(i)].Messages)
+            if ((key == -1 || m.Data1 == key) && (status == 0 || m.Status == status))
+                return Found(FItems[std::size_t(i)], &m, tick, msg);
+    return NotFound(tick, msg);
+}
+
+int TMidiCounterColl::FindFlaggedNoteOffAfter(int32_t t, int32_t &tick, TMidiMsg **msg)
+{
+    if (t == INT32_MAX)
+        return NotFound(tick, msg);
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    if (FindTick(t + 1, &e, index) == -1)
+        return NotFound(tick, msg);
+    for (std::size_t i = std::size_t(index); i < FItems.size(); ++i)
+        for (TMidiMsg &m : FItems[i].Messages)
+            if (m.Status == 0x80 && m.HasFlag(12, true))
+                return Found(FItems[i], &m, tick, msg);
+    return NotFound(tick, msg);
+}
+
+int TMidiCounterColl::FindMsgTickAndNoteOff(const TMidiMsg *msg, int32_t &onTick, int32_t &offTick)
+{
+    onTick = offTick = NoTick;
+    for (const TMidiCounter &c : FItems) {
+        if (c.Messages.IndexOfMsg(msg) < 0)
+            continue;
+        onTick = c.Tick;
+        TMidiMsg *off = nullptr;
+        return FindMsgForward(0x80, msg->Data1, -1, c.Tick, offTick, &off);
+    }
+    return -1;
+}
+
+int TMidiCounterColl::FindNoteAtTick(int32_t t, int key, int32_t &onTick, TMidiMsg **on,
+                                     int32_t &offTick, TMidiMsg **off)
+{
+    offTick = NoTick;
+    if (off)
+        *off = nullptr;
+    TMidiMsg *m = nullptr;
+    int32_t mt = 0;
+    if (FindMsgBackFrom(0, key, t, mt, &m) != 1)
+        return NotFound(onTick, on);
+    if (m->EventKind() == 0x90) {
+        TMidiMsg *n = nullptr;
+        int32_t nt = 0;
+        if (FindMsgFrom(0, key, Next(t), nt, &n) == 1 && n->EventKind() == 0x80) {
+            onTick = mt;
+            if (on)
+                *on = m;
+            offTick = nt;
+            if (off)
+                *off = n;
+            return 1;
+        }
+        return NotFound(onTick, on);
+    }
+    if (mt == t) {
+        if (t == INT32_MIN)
+            return NotFound(onTick, on);
+        const int r = FindMsgBackFrom(0x90, key, t - 1, onTick, on);
+        if (r == 1) {
+            offTick = mt;
+            if (off)
+                *off = m;
+        }
+        return r;
+    }
+    return NotFound(onTick, on);
+}
+
+int TMidiCounterColl::FindNoteStartingAt(int32_t t, int key, int32_t &onTick, TMidiMsg **on,
+                                         int32_t &offTick, TMidiMsg **off)
+{
+    if (FindMsgBackFrom(0x90, key, t, onTick, on) != 1 || onTick != t) {
+        NotFound(offTick, off);
+        return NotFound(onTick, on);
+    }
+    return FindMsgFrom(0x80, key, Next(t), offTick, off);
+}
+
+int TMidiCounterColl::FindNextNote(int32_t t, int key, int32_t &onTick, TMidiMsg **on,
+                                   int32_t &offTick, TMidiMsg **off)
+{
+    if (FindMsgFrom(0x90, key, Next(t), onTick, on) != 1) {
+        NotFound(offTick, off);
+        return -1;
+    }
+    return FindMsgFrom(0x80, key, Next(onTick), offTick, off);
+}
+
+int TMidiCounterColl::CountNoteOnsInRange(int32_t after, int32_t upTo, int key)
+{
+    int n = 0;
+    int32_t from = Next(after);
+    int32_t tick = 0;
+    TMidiMsg *m = nullptr;
+    while (FindMsgFrom(0x90, key, from, tick, &m) == 1 && tick <= upTo) {
+        ++n;
+        if (tick == INT32_MAX)
+            break;
+        from = tick + 1;
+    }
+    return n;
+}
+
+bool TMidiCounterColl::HasEventFromBefore(int32_t t, int32_t limit)
+{
+    int32_t tick = 0;
+    TMidiMsg *m = nullptr;
+    if (FindMsgForward(-1, -1, -1, t, tick, &m) != 1)
+        return false;
+    return m->EventKind() != 0x90 || tick < limit;
+}
+
+int TMidiCounterColl::FindControllerBefore(int controller, int32_t t, int32_t &tick, TMidiMsg **msg)
+{
+    return FindMsgBackward(0xB0, controller, -1, t, tick, msg);
+}
+
+int FirstNonEmptyTickFrom(TMidiCounterColl &list, int32_t &tick, int &index)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        const TMidiCounter *c = list.Items(i);
+        if (c->Tick >= tick && !c->Messages.Empty()) {
+            tick = c->Tick;
+            index = i;
+            return 1;
+        }
+    }
+    tick = NoTick;
+    index = -1;
+    return -1;
+}
+
+int FindMsgAtExactTick(TMidiCounterColl &list, int32_t tick, int status, int data1, int data2,
+                       TMidiMsg **msg)
+{
+    if (msg)
+        *msg = nullptr;
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    if (list.FindTick(tick, &e, index) != 1)
+        return -1;
+    // The halving may land on any entry of the tick.
+    while (index > 0 && list.Items(index - 1)->Tick == tick)
+        --index;
+    for (int i = index; i < list.Count() && list.Items(i)->Tick == tick; ++i)
+        for (TMidiMsg &m : list.Items(i)->Messages) {
+            if (m.Status != status)
+                continue;
+            if ((m.Data1 == data1 && m.Data2 == data2) || data1 == -1 || (m.Data1 == data1 && data2 == -1)) {
+                if (msg)
+                    *msg = &m;
+                return 1;
+            }
+        }
+    return -1;
+}
+
+TProgramScan ScanProgramAndControllers(const TMidiCounterColl &list, int32_t tick, int controller)
+{
+    TProgramScan s;
+    for (const TMidiCounter &c : list) {
+        if (c.Tick > tick)
+            break;
+        for (const TMidiMsg &m : c.Messages) {
+            if (m.Status == 0xC0)
+                s.Program = true;
+            else if (m.Status == 0xB0 && m.Data1 == controller)
+                s.Controller = true;
+            else if (m.Status == 0xB0 && m.Data1 == 121)
+                s.Reset = true;
+        }
+    }
+    return s;
+}
+
+TBankAndProgram FindBankAndProgramAt(const TMidiCounterColl &list, int32_t tick)
+{
+    TBankAndProgram r;
+    bool haveProgram = false;
+    auto forgetBank = [&] {
+        if (haveProgram) {
+            r.Msb = nullptr;
+            r.Lsb = nullptr;
+            haveProgram = false;
+        }
+    };
+    for (const TMidiCounter &c : list) {
+        if (c.Tick > tick)
+            break;
+        for (const TMidiMsg &m : c.Messages) {
+            if (m.Status == 0xC0) {
+                forgetBank();
+                r.Program = &m;
+                r.ProgramTick = c.Tick;
+                haveProgram = true;
+            } else if (m.Status == 0xB0 && (m.Data1 == 0 || m.Data1 == 32)) {
+                forgetBank();
+                if (m.Data1 == 0) {
+                    r.Msb = &m;
+                    r.MsbTick = c.Tick;
+                } else {
+                    r.Lsb = &m;
+                    r.LsbTick = c.Tick;
+                }
+            }
+        }
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- kinds
+
+std::unique_ptr<TNoteCounterColl> TNoteCounterColl::CreateCopy(const TNoteCounterColl &src)
+{
+    auto l = std::make_unique<TNoteCounterColl>();
+    l->CopyFrom(src);
+    return l;
+}
+
+std::unique_ptr<TNoteCounterColl> TNoteCounterColl::CreateFromReader(TReader &reader)
+{
+    auto l = std::make_unique<TNoteCounterColl>();
+    l->LoadFromReader(reader);
+    return l;
+}
+
+std::unique_ptr<TCtrlCounterColl> TCtrlCounterColl::CreateCopy(const TCtrlCounterColl &src)
+{
+    auto l = std::make_unique<TCtrlCounterColl>();
+    l->CopyFrom(src);
+    return l;
+}
+
+std::unique_ptr<TCtrlCounterColl> TCtrlCounterColl::CreateFromReader(TReader &reader)
+{
+    auto l = std::make_unique<TCtrlCounterColl>();
+    l->LoadFromReader(reader);
+    return l;
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The MIDI event list of a part (notes, controllers) or of the song (tempo):
+// one entry per tick in ascending tick order, held in place in one array so
+// that a tick search is a halving over it and appending in tick order is
+// amortised constant.  Pointers to entries and messages stay valid until the
+// list is next changed.
+
+#include "base/QorStream.h"
+#include "base/TQorList.h"
+#include "song/TMidiCounter.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TMidiCounterColl : public TQorListHeader {
+public:
+    TMidiCounterColl() = default;
+    virtual ~TMidiCounterColl() = default;
+    TMidiCounterColl(TMidiCounterColl &&) noexcept = default;
+    TMidiCounterColl &operator=(TMidiCounterColl &&) noexcept = default;
+
+    // ---- the list
+    int Count() const { return int(FItems.size()); }
+    bool Empty() const { return FItems.empty(); }
+    TMidiCounter *Items(int index);
+    const TMidiCounter *Items(int index) const;
+    TMidiCounter *operator[](int index) { return Items(index); }
+    TMidiCounter *Add(TMidiCounter entry);
+    TMidiCounter *Insert(int index, TMidiCounter entry);
+    TMidiCounter Extract(int index);
+    void Delete(int index) { Extract(index); }
+    void FreeItems() { FItems.clear(); }
+    void Reserve(std::size_t n) { FItems.reserve(n); }
+    std::size_t Capacity() const { return FItems.capacity(); }
+    auto begin() { return FItems.begin(); }
+    auto end() { return FItems.end(); }
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+    // ---- copies, records
+    void CopyFrom(const TMidiCounterColl &src);
+    // The entries of a list record; EReadError on a damaged one.  Entries out
+    // of tick order are put in place, so the searches stay sound.
+    void LoadFromReader(TReader &reader);
+    void WriteToStream(TWriter &writer) const;
+    // Packed 8-byte records from the engine (status, data1, data2, unused,
+    // 32-bit tick); with a filter only statuses $80 and up whose bit (status
+    // - $80) is set.  A block of a length that is no multiple of 8 is
+    // refused with EReadError.
+    void AddFromBuffer(const uint8_t *block, std::size_t bytes, const std::bitset<128> *filter,
+                       std::size_t count);
+
+    int32_t FirstTick() const;
+    int32_t LastTick() const;
+    int FindTick(int32_t tick, TMidiCounter **entry, int &index);
+    int MsgsAtTick(int32_t tick, TMidiList **messages);
+
+    void InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags = 0,
+                     const TAttributeList *attributes = nullptr);
+    void MergeCounter(TMidiCounter entry);
+    void DeleteTick(int32_t tick);
+    void DeleteMsgsAtTick(int32_t tick, int status, int data1, int data2);
+    void DeleteMatchingAtTick(int32_t tick, int status, int data1, int data2);
+    void RemoveEmptyTicks();
+    void CopyRangeByStatusTo(int32_t from, int32_t to, const std::array<uint8_t, 256> &statusTable,
+                             TMidiCounterColl &dest) const;
+    void ShiftTicksFrom(int32_t from, int32_t delta);
+    void PullTicksAfter(int32_t after, int32_t delta);
+    void PasteRepeated(int32_t start, int32_t step, const TMidiCounterColl &source, uint16_t count);
+    void AppendCopiesFrom(const TMidiCounterColl &source);
+    void ScaleAllTicks(double factor);
+
+    int CountNoteChannels() const;
+    int CountChannels() const;
+    bool HasVelocitySignature() const;
+    void NormalizeNoteStatus();
+
+    // ---- searches; 1 found, -1 not (tick NoTick, message none)
+    int FindMsgForward(int status, int data1, int data2, int32_t t, int32_t &tick, TMidiMsg **msg);
+    int FindMsgBackward(int status, int data1, int data2, int32_t t, int32_t &tick, TMidiMsg **msg);
+    int FindMsgFrom(int kind, int key, int32_t t, int32_t &tick, TMidiMsg **msg);
+    int FindMsgBackFrom(int status, int key, int32_t t, int32_t &tick, TMidiMsg **msg);
+    int FindFlaggedNoteOffAfter(int32_t t, int32_t &tick, TMidiMsg **msg);
+    int FindMsgTickAndNoteOff(const TMidiMsg *msg, int32_t &onTick, int32_t &offTick);
+    int FindNoteAtTick(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick,
+                       TMidiMsg **off);
+    int FindNoteStartingAt(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick,
+                           TMidiMsg **off);
+    int FindNextNote(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick,
+                     TMidiMsg **off);
+    int CountNoteOnsInRange(int32_t after, int32_t upTo, int key);
+    bool HasEventFromBefore(int32_t t, int32_t limit);
+    int FindControllerBefore(int controller, int32_t t, int32_t &tick, TMidiMsg **msg);
+
+protected:
+    std::vector<TMidiCounter> FItems;
+
+private:
+    // The last entry with tick <= t, or -1.
+    int LastIndexAtOrBefore(int32_t t);
+};
+
+class TNoteCounterColl : public TMidiCounterColl {
+public:
+    static std::unique_ptr<TNoteCounterColl> CreateCopy(const TNoteCounterColl &src);
+    static std::unique_ptr<TNoteCounterColl> CreateFromReader(TReader &reader);
+};
+
+class TCtrlCounterColl : public TMidiCounterColl {
+public:
+    static std::unique_ptr<TCtrlCounterColl> CreateCopy(const TCtrlCounterColl &src);
+    static std::unique_ptr<TCtrlCounterColl> CreateFromReader(TReader &reader);
+};
+
+// The first entry holding a message with tick >= the given one: 1 with its
+// tick and index, else -1 with NoTick and index -1.
+int FirstNonEmptyTickFrom(TMidiCounterColl &list, int32_t &tick, int &index);
+
+// In entries at exactly the tick, the first message of the raw status that
+// has the given data1 and data2, or any data1 (-1), or the data1 with any
+// data2 (-1).
+int FindMsgAtExactTick(TMidiCounterColl &list, int32_t tick, int status, int data1, int data2,
+                       TMidiMsg **msg);
+
+struct TProgramScan {
+    bool Program = false;
+    bool Controller = false;
+    bool Reset = false;
+};
+TProgramScan ScanProgramAndControllers(const TMidiCounterColl &list, int32_t tick, int controller);
+
+struct TBankAndProgram {
+    const TMidiMsg *Program = nullptr;
+    const TMidiMsg *Msb = nullptr;
+    const TMidiMsg *Lsb = nullptr;
+    int32_t ProgramTick = -1;
+    int32_t MsbTick = -1;
+    int32_t LsbTick = -1;
+};
+TBankAndProgram FindBankAndProgramAt(const TMidiCounterColl &list, int32_t tick);

@@ -1,0 +1,194 @@
+#include "song/TMidiList.h"
+
+#include "base/CheckedMath.h"
+#include "base/QorErrors.h"
+#include "base/TQorList.h"
+
+#include <utility>
+
+namespace {
+
+// The owning-list header, shared with every persisted list.
+struct THeaderIO : TQorListHeader {
+    using TQorListHeader::ReadHeader;
+    using TQorListHeader::WriteHeaderFor;
+};
+
+TMidiMsg *Allocate(std::size_t n)
+{
+    return static_cast<TMidiMsg *>(::operator new(n * sizeof(TMidiMsg)));
+}
+
+} // namespace
+
+bool MsgMatches(const TMidiMsg &m, int status, int data1, int data2)
+{
+    return (status == -1 || m.Status == status) && (data1 == -1 || m.Data1 == data1)
+        && (data2 == -1 || m.Data2 == data2);
+}
+
+TMidiList::TMidiList(TMidiList &&o) noexcept
+{
+    if (o.FCapacity > 1) {
+        FHeap = o.FHeap;
+        FCapacity = o.FCapacity;
+        FCount = o.FCount;
+        o.FCapacity = 1;
+        o.FCount = 0;
+    } else if (o.FCount == 1) {
+        new (&FOne) TMidiMsg(std::move(o.FOne));
+        o.FOne.~TMidiMsg();
+        FCount = 1;
+        o.FCount = 0;
+    }
+}
+
+TMidiList &TMidiList::operator=(TMidiList &&o) noexcept
+{
+    if (this != &o) {
+        Clear();
+        new (this) TMidiList(std::move(o));
+    }
+    return *this;
+}
+
+void TMidiList::Clear()
+{
+    TMidiMsg *d = Data();
+    for (int i = 0; i < FCount; ++i)
+        d[i].~TMidiMsg();
+    if (FCapacity > 1)
+        ::operator delete(FHeap);
+    FCount = 0;
+    FCapacity = 1;
+}
+
+void TMidiList::Grow()
+{
+    if (FCount < FCapacity)
+        return;
+    if (FCount == 0xFFFF)
+        throw ERangeError("too many messages at one tick (at most 65535)");
+    const std::size_t cap = std::min<std::size_t>(std::size_t(FCapacity) * 2, 0xFFFF);
+    TMidiMsg *fresh = Allocate(cap);
+    TMidiMsg *old = Data();
+    for (int i = 0; i < FCount; ++i) {
+        new (&fresh[i]) TMidiMsg(std::move(old[i]));
+        old[i].~TMidiMsg();
+    }
+    if (FCapacity > 1)
+        ::operator delete(FHeap);
+    FHeap = fresh;
+    FCapacity = uint16_t(cap);
+}
+
+TMidiMsg *TMidiList::Items(int index)
+{
+    return &Data()[CheckedIndex(index, std::size_t(FCount))];
+}
+
+const TMidiMsg *TMidiList::Items(int index) const
+{
+    return &Data()[CheckedIndex(index, std::size_t(FCount))];
+}
+
+TMidiMsg *TMidiList::Add(TMidiMsg msg)
+{
+    return Insert(FCount, std::move(msg));
+}
+
+TMidiMsg *TMidiList::Insert(int index, TMidiMsg msg)
+{
+    if (index < 0 || index > FCount)
+        throw ERangeError("message insert index out of range");
+    Grow();
+    TMidiMsg *d = Data();
+    if (index == FCount) {
+        new (&d[FCount]) TMidiMsg(std::move(msg));
+    } else {
+        new (&d[FCount]) TMidiMsg(std::move(d[FCount - 1]));
+        for (int i = FCount - 1; i > index; --i)
+            d[i] = std::move(d[i - 1]);
+        d[index] = std::move(msg);
+    }
+    ++FCount;
+    return &d[index];
+}
+
+TMidiMsg TMidiList::Extract(int index)
+{
+    const std::size_t i = CheckedIndex(index, std::size_t(FCount));
+    TMidiMsg *d = Data();
+    TMidiMsg out(std::move(d[i]));
+    for (int k = int(i); k + 1 < FCount; ++k)
+        d[k] = std::move(d[k + 1]);
+    d[FCount - 1].~TMidiMsg();
+    --FCount;
+    if (FCount == 0 && FCapacity > 1)
+        Clear();
+    return out;
+}
+
+TMidiList TMidiList::CreateCopy(const TMidiList &src)
+{
+    TMidiList l;
+    for (const TMidiMsg &m : src)
+        l.Add(TMidiMsg::CreateCopy(m));
+    return l;
+}
+
+TMidiList TMidiList::CreateFromReader(TReader &reader)
+{
+    THeaderIO h;
+    h.ReadHeader(reader);
+    TMidiList l;
+    for (int i = 0; i < h.StreamCount; ++i)
+        l.Add(TMidiMsg::CreateFromReader(reader));
+    return l;
+}
+
+void TMidiList::WriteToStream(TWriter &writer) const
+{
+    THeaderIO h;
+    h.WriteHeaderFor(writer, std::size_t(FCount));
+    for (const TMidiMsg &m : *this)
+        m.WriteToStream(writer);
+}
+
+TMidiMsg *TMidiList::AddUnique(uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags,
+                               const TAttributeList *attributes)
+{
+    int greater = 0;
+    for (TMidiMsg &m : *this) {
+        if (m.Status == status && m.Data1 == data1 && m.Data2 == data2)
+            return &m;
+        if (m.Data1 > data1)
+            ++greater;
+    }
+    return Insert(greater, TMidiMsg(status, data1, data2, flags, attributes));
+}
+
+int TMidiList::FindMsg(int status, int data1, int data2, int &index, TMidiMsg **msg)
+{
+    for (int i = 0; i < FCount; ++i) {
+        TMidiMsg &m = Data()[i];
+        if (MsgMatches(m, status, data1, data2)) {
+            index = i;
+            if (msg)
+                *msg = &m;
+            return 1;
+        }
+    }
+    index = 0x7FFFFFFF;
+    if (msg)
+        *msg = nullptr;
+    return -1;
+}
+
+int TMidiList::IndexOfMsg(const TMidiMsg *msg) const
+{
+    for (int i = 0; i < FCount; ++i)
+        if (&Data()[i] == msg)
+            return i;
+    return -1;
+}

@@ -1,0 +1,125 @@
+#include "song/TMidiMsg.h"
+
+#include "base/FileFields.h"
+#include "base/QorErrors.h"
+#include "song/QOR_Midi.h"
+
+TMidiMsg::TMidiMsg(uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags,
+                   const TAttributeList *attributes)
+    : Status(status), Data1(data1), Data2(data2), Flags(flags)
+{
+    if (attributes)
+        Attributes = TAttributeList::CreateCopy(attributes);
+}
+
+TMidiMsg TMidiMsg::CreateCopy(const TMidiMsg &src)
+{
+    return TMidiMsg(src.Status, src.Data1, src.Data2, src.Flags, src.Attributes.get());
+}
+
+TMidiMsg TMidiMsg::CreateFromReader(TReader &reader)
+{
+    const uint8_t slot7 = FileClassVersions[csMidiMsg2];
+    const uint8_t slot1 = FileClassVersions[csMidiMsg];
+    if (slot7 > 3 || slot1 > 3)
+        throw EReadError("MIDI message records of layout " + std::to_string(slot7) + "/"
+                         + std::to_string(slot1) + " are not known to this program");
+    reader.ReadWord(); // tag
+    TMidiMsg m;
+    m.Status = reader.ReadByte();
+    m.Data1 = reader.ReadByte();
+    m.Data2 = reader.ReadByte();
+    m.Flags = reader.ReadWord();
+    if (slot7 > 2) {
+        if (reader.ReadWord() == 1)
+            m.Attributes = TAttributeList::CreateFromReader(reader);
+    } else if (slot1 > 2) {
+        reader.ReadWord();
+    }
+    return m;
+}
+
+void TMidiMsg::WriteToStream(TWriter &writer) const
+{
+    writer.WriteWord(202);
+    writer.WriteByte(Status);
+    writer.WriteByte(Data1);
+    writer.WriteByte(Data2);
+    writer.WriteWord(Flags);
+    writer.WriteWord(Attributes ? 1 : 0);
+    if (Attributes)
+        Attributes->WriteToStream(writer);
+}
+
+uint8_t TMidiMsg::EventKind() const
+{
+    const uint8_t type = StatusType(Status);
+    if (type == 0x90 && Data2 == 0)
+        return 0x80;
+    if (type == 0xB0)
+        return ControllerClass(Data1);
+    return type;
+}
+
+int TMidiMsg::GetChannel() const
+{
+    if (Status < 0x80)
+        return -1;
+    if (Status >= 0xF0)
+        return Status - 0xE0;
+    return Status & 0x0F;
+}
+
+TAttributeList &TMidiMsg::EnsureAttributes()
+{
+    if (!Attributes)
+        Attributes = std::make_unique<TAttributeList>();
+    return *Attributes;
+}
+
+int32_t TMidiMsg::GetVoice(int32_t part) const
+{
+    return Attributes ? Attributes->GetNoteVoice(part) : 0;
+}
+
+void TMidiMsg::SetVoice(int32_t part, int32_t voice, bool keepOffset)
+{
+    EnsureAttributes().SetNoteVoice(part, voice, keepOffset);
+}
+
+uint8_t TMidiMsg::GetNoteChgPress(int32_t part) const
+{
+    if (!Attributes)
+        return 0;
+    const TNotenAttribut *n = Attributes->FindNoteAttribute(part);
+    return n ? n->ChgPress : 0;
+}
+
+void TMidiMsg::SetNoteChgPress(int32_t part, uint8_t value)
+{
+    if (!Attributes && value == 0)
+        return;
+    EnsureAttributes().SetNoteChgPress(part, value);
+}
+
+void TMidiMsg::SetArticulation(int32_t part, uint8_t code)
+{
+    EnsureAttributes().SetArticulation(part, code);
+}
+
+void TMidiMsg::SetNoteTabField(int32_t part, int32_t value, bool absolute)
+{
+    EnsureAttributes().SetNoteTabField(part, value, absolute);
+}
+
+void ApplyNoteAttributeCommand(int32_t command, const std::vector<TMidiMsg *> &notes, int32_t part,
+                               int32_t value)
+{
+    bool first = true;
+    for (TMidiMsg *m : notes) {
+        if (!m)
+            continue;
+        ApplyAttributeCommand(m->EnsureAttributes(), command, part, value, first);
+        first = false;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// One short MIDI event: status, two data bytes, a 16-bit flag word and, when
+// the score needs more, notation attributes.  Messages are values held in
+// place by their tick's list, so that a song of a million notes stays small;
+// a pointer to a message stays valid until its list is next changed.
+
+#include "base/QorStream.h"
+#include "song/TAttributeList.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TMidiMsg {
+public:
+    TMidiMsg() = default;
+    // The attribute list, when given, is deep-copied.
+    TMidiMsg(uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags = 0,
+             const TAttributeList *attributes = nullptr);
+    TMidiMsg(TMidiMsg &&) noexcept = default;
+    TMidiMsg &operator=(TMidiMsg &&) noexcept = default;
+    static TMidiMsg CreateCopy(const TMidiMsg &src);
+    // EReadError on a damaged record or a layout the class slots name that
+    // this program does not know.
+    static TMidiMsg CreateFromReader(TReader &reader);
+    void WriteToStream(TWriter &writer) const;
+
+    bool SameBytes(const TMidiMsg &o) const
+    {
+        return Status == o.Status && Data1 == o.Data1 && Data2 == o.Data2;
+    }
+    bool IsValidChannelMsg() const { return (Status & 0x80) && Data1 < 128 && Data2 < 128; }
+    uint8_t EventKind() const;
+    bool HasFlag(int bit, bool state) const { return bool((Flags >> bit) & 1) == state; }
+    int GetChannel() const;
+    TAttributeList &EnsureAttributes();
+    uint16_t GetFlags() const { return Flags; }
+    void SetFlags(uint16_t flags) { Flags = flags; }
+
+    int32_t GetVoice(int32_t part) const;
+    void SetVoice(int32_t part, int32_t voice, bool keepOffset);
+    uint8_t GetNoteChgPress(int32_t part) const;
+    void SetNoteChgPress(int32_t part, uint8_t value);
+    void SetArticulation(int32_t part, uint8_t code);
+    void SetNoteTabField(int32_t part, int32_t value, bool absolute);
+
+    uint8_t Status = 0;
+    uint8_t Data1 = 0;
+    uint8_t Data2 = 0;
+    uint16_t Flags = 0;
+    std::unique_ptr<TAttributeList> Attributes;
+};
+
+// The note commands of the score editor on every note of a selection; each
+// note's attribute list is made when missing.
+void ApplyNoteAttributeCommand(int32_t command, const std::vector<TMidiMsg *> &notes, int32_t part,
+                               int32_t value);

@@ -1,0 +1,119 @@
+#include "song/TMidiCounterColl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EventSearch, NotesAtAndFromTicks)
+{
+    TNoteCounterColl l;
+    l.InsertEvent(0, 0x90, 60, 100);
+    l.InsertEvent(96, 0x80, 60, 0);
+    int32_t on = 0, off = 0;
+    TMidiMsg *a = nullptr, *b = nullptr;
+    EXPECT_EQ(l.FindNoteAtTick(50, 60, on, &a, off, &b), 1);
+    EXPECT_EQ(on, 0);
+    EXPECT_EQ(off, 96);
+    EXPECT_EQ(l.FindNoteAtTick(96, 60, on, &a, off, &b), 1);
+    EXPECT_EQ(on, 0);
+    EXPECT_EQ(b->Status, 0x80);
+    EXPECT_EQ(l.FindNoteAtTick(97, 60, on, &a, off, &b), -1);
+    EXPECT_EQ(on, NoTick);
+    EXPECT_EQ(l.FindNoteStartingAt(0, 60, on, &a, off, &b), 1);
+    EXPECT_EQ(off, 96);
+    EXPECT_EQ(l.FindNoteStartingAt(1, 60, on, &a, off, &b), -1);
+    EXPECT_EQ(l.FindNextNote(-1, 60, on, &a, off, &b), 1);
+    EXPECT_EQ(l.FindNextNote(0, 60, on, &a, off, &b), -1);
+    EXPECT_EQ(l.CountNoteOnsInRange(-1, 0, 60), 1);
+    EXPECT_EQ(l.CountNoteOnsInRange(0, 96, 60), 0);
+    EXPECT_EQ(l.FindMsgTickAndNoteOff(l[0]->Messages[0], on, off), 1);
+    EXPECT_EQ(off, 96);
+    TMidiMsg stranger(0x90, 60, 1);
+    EXPECT_EQ(l.FindMsgTickAndNoteOff(&stranger, on, off), -1);
+}
+
+TEST(EventSearch, RawStatusAgainstEventKind)
+{
+    TNoteCounterColl l;
+    l.InsertEvent(0, 0x91, 60, 100);
+    l.InsertEvent(96, 0x90, 60, 0); // a note-off written as note-on 0
+    int32_t t = 0;
+    TMidiMsg *m = nullptr;
+    EXPECT_EQ(l.FindMsgFrom(0x80, 60, 0, t, &m), 1);
+    EXPECT_EQ(t, 96);
+    EXPECT_EQ(l.FindMsgForward(0x80, -1, -1, 0, t, &m), -1);
+    EXPECT_EQ(l.FindMsgBackFrom(0x90, 60, 50, t, &m), -1);
+    EXPECT_EQ(l.FindMsgFrom(0x90, 60, 0, t, &m), 1);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(l.FindMsgBackward(0x91, -1, -1, 1000, t, &m), 1);
+    EXPECT_EQ(t, 0);
+    EXPECT_TRUE(l.HasEventFromBefore(0, 1));
+    EXPECT_FALSE(l.HasEventFromBefore(0, 0));
+    EXPECT_TRUE(l.HasEventFromBefore(1, 0)); // the next is not a note-on
+    EXPECT_FALSE(l.HasEventFromBefore(97, 0));
+}
+
+TEST(EventSearch, FlaggedNoteOffsAndExactTicks)
+{
+    TNoteCounterColl l;
+    l.InsertEvent(10, 0x80, 60, 0, 1 << 12);
+    l.InsertEvent(20, 0x80, 62, 0, 1 << 12);
+    int32_t t = 0;
+    TMidiMsg *m = nullptr;
+    EXPECT_EQ(l.FindFlaggedNoteOffAfter(10, t, &m), 1);
+    EXPECT_EQ(t, 20);
+    EXPECT_EQ(FindMsgAtExactTick(l, 20, 0x80, 62, -1, &m), 1);
+    EXPECT_EQ(FindMsgAtExactTick(l, 20, 0x80, 61, -1, &m), -1);
+    EXPECT_EQ(FindMsgAtExactTick(l, 20, 0x80, -1, 5, &m), 1);
+    TNoteCounterColl empty;
+    EXPECT_EQ(FindMsgAtExactTick(empty, 0, 0x80, -1, -1, &m), -1);
+}
+
+TEST(EventSearch, ProgramAndBank)
+{
+    TCtrlCounterColl l;
+    l.InsertEvent(0, 0xB0, 0, 1);
+    l.InsertEvent(10, 0xC0, 5, 0);
+    l.InsertEvent(96, 0xB0, 0, 2);
+    l.InsertEvent(100, 0xC0, 7, 0);
+    l.InsertEvent(300, 0xC0, 9, 0);
+    TBankAndProgram r = FindBankAndProgramAt(l, 200);
+    ASSERT_NE(r.Program, nullptr);
+    EXPECT_EQ(r.Program->Data1, 7);
+    EXPECT_EQ(r.ProgramTick, 100);
+    ASSERT_NE(r.Msb, nullptr);
+    EXPECT_EQ(r.Msb->Data2, 2);
+    EXPECT_EQ(r.MsbTick, 96);
+    EXPECT_EQ(r.Lsb, nullptr);
+    EXPECT_EQ(r.LsbTick, -1);
+
+    l.InsertEvent(5, 0xB0, 121, 0);
+    TProgramScan s = ScanProgramAndControllers(l, 5, 0);
+    EXPECT_FALSE(s.Program);
+    EXPECT_TRUE(s.Controller);
+    EXPECT_TRUE(s.Reset);
+    int32_t t = 0;
+    TMidiMsg *m = nullptr;
+    EXPECT_EQ(l.FindControllerBefore(0, 95, t, &m), 1);
+    EXPECT_EQ(t, 0);
+}
+
+TEST(EventSearch, EmptyListsFindNothing)
+{
+    TNoteCounterColl l;
+    int32_t t = 0, t2 = 0;
+    TMidiMsg *m = nullptr, *m2 = nullptr;
+    EXPECT_EQ(l.FindMsgForward(-1, -1, -1, 0, t, &m), -1);
+    EXPECT_EQ(t, NoTick);
+    EXPECT_EQ(l.FindMsgBackward(-1, -1, -1, 0, t, &m), -1);
+    EXPECT_EQ(l.FindMsgFrom(0, -1, 0, t, &m), -1);
+    EXPECT_EQ(l.FindMsgBackFrom(0, -1, 0, t, &m), -1);
+    EXPECT_EQ(l.FindNoteAtTick(0, 60, t, &m, t2, &m2), -1);
+    EXPECT_EQ(l.FindNextNote(0, 60, t, &m, t2, &m2), -1);
+    EXPECT_EQ(l.FindFlaggedNoteOffAfter(0, t, &m), -1);
+    EXPECT_EQ(l.CountNoteOnsInRange(0, 100, 60), 0);
+    EXPECT_FALSE(l.HasEventFromBefore(0, 100));
+    EXPECT_EQ(FindBankAndProgramAt(l, 100).ProgramTick, -1);
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "SongTestUtil.h"
+
+#include "base/QorErrors.h"
+#include "song/TMidiCounterColl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TNoteCounterColl Ticks(std::initializer_list<int> ticks)
+{
+    TNoteCounterColl l;
+    for (int t : ticks)
+        l.InsertEvent(t, 0x90, 60, 100);
+    return l;
+}
+
+std::vector<int32_t> TicksOf(const TMidiCounterColl &l)
+{
+    std::vector<int32_t> v;
+    for (const TMidiCounter &c : l)
+        v.push_back(c.Tick);
+    return v;
+}
+
+TEST(TickSearch, SmallLists)
+{
+    TNoteCounterColl empty;
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    EXPECT_EQ(empty.FindTick(0, &e, index), -1);
+    auto l = Ticks({0, 96, 192});
+    struct Case { int tick, result, index; };
+    for (const Case &c : {Case{96, 1, 1}, Case{100, 2, 2}, Case{-5, 2, 0}}) {
+        EXPECT_EQ(l.FindTick(c.tick, &e, index), c.result) << c.tick;
+        EXPECT_EQ(index, c.index) << c.tick;
+    }
+    EXPECT_EQ(l.FindTick(500, &e, index), -1);
+    EXPECT_EQ(e, nullptr);
+}
+
+TEST(TickSearch, HalvingAgreesWithALinearSearch)
+{
+    TNoteCounterColl l;
+    for (int i = 0; i < 1000; ++i)
+        l.InsertEvent(i * 10, 0x90, 60, 100);
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    EXPECT_EQ(l.FindTick(5, &e, index), 2);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(l.FindTick(9990, &e, index), 1);
+    EXPECT_EQ(index, 999);
+    EXPECT_EQ(l.FindTick(10000, &e, index), -1);
+    // Every tick and every count: the first entry with tick >= t.
+    for (int n = 0; n < 40; ++n) {
+        TNoteCounterColl m;
+        for (int i = 0; i < n; ++i)
+            m.InsertEvent(i * 4, 0x90, 60, 100);
+        for (int t = -2; t < n * 4 + 2; ++t) {
+            const int r = m.FindTick(t, &e, index);
+            const int want = (t + 3) / 4 < 0 ? 0 : (t + 3) / 4;
+            if (want >= n || t > (n - 1) * 4) {
+                EXPECT_EQ(r, -1) << n << " " << t;
+            } else {
+                EXPECT_EQ(index, t <= 0 ? 0 : (t + 3) / 4) << n << " " << t;
+                EXPECT_EQ(r, t % 4 == 0 && t >= 0 ? 1 : 2) << n << " " << t;
+            }
+        }
+    }
+}
+
+TEST(MidiCounterColl, InsertMergeAndDelete)
+{
+    TNoteCounterColl l;
+    l.InsertEvent(96, 0x90, 60, 100);
+    l.InsertEvent(96, 0x90, 60, 100);
+    ASSERT_EQ(l.Count(), 1);
+    EXPECT_EQ(l[0]->Messages.Count(), 1);
+    l.InsertEvent(96, 0x90, 64, 100);
+    EXPECT_EQ(l[0]->Messages[0]->Data1, 64);
+    l.InsertEvent(0, 0x80, 1, 0);
+    EXPECT_EQ(TicksOf(l), (std::vector<int32_t>{0, 96}));
+
+    TMidiCounter extra(96);
+    extra.Messages.Add(TMidiMsg(0x90, 60, 100));
+    extra.Messages.Add(TMidiMsg(0x80, 50, 0));
+    l.MergeCounter(std::move(extra));
+    ASSERT_EQ(l[1]->Messages.Count(), 3);
+    EXPECT_EQ(l[1]->Messages[2]->Data1, 50); // appended at the end
+
+    TNoteCounterColl d;
+    d.InsertEvent(10, 0x90, 60, 1);
+    d.InsertEvent(10, 0x90, 61, 1);
+    d.InsertEvent(10, 0x80, 62, 1);
+    d.InsertEvent(10, 0xF0, 0, 0);
+    d.DeleteMsgsAtTick(10, -1, -1, -1);
+    ASSERT_EQ(d.Count(), 1);
+    ASSERT_EQ(d[0]->Messages.Count(), 1);
+    EXPECT_EQ(d[0]->Messages[0]->Status, 0xF0);
+    d.InsertEvent(20, 0x90, 1, 1);
+    d.DeleteMsgsAtTick(20, 0x90, -1, -1);
+    EXPECT_EQ(d.Count(), 1); // the emptied entry goes
+    d.DeleteTick(10);
+    EXPECT_TRUE(d.Empty());
+}
+
+TEST(MidiCounterColl, ShiftsAndPastes)
+{
+    auto l = Ticks({50, 150, 400});
+    l.PullTicksAfter(100, 200);
+    EXPECT_EQ(TicksOf(l), (std::vector<int32_t>{50, 0, 200}));
+    auto s = Ticks({0, 10});
+    s.ShiftTicksFrom(5, 100);
+    EXPECT_EQ(TicksOf(s), (std::vector<int32_t>{0, 110}));
+    EXPECT_THROW(s.ShiftTicksFrom(0, INT32_MAX), ERangeError);
+    EXPECT_EQ(TicksOf(s), (std::vector<int32_t>{0, 110})); // unchanged after the failure
+
+    auto src = Ticks({0});
+    TNoteCounterColl p;
+    p.PasteRepeated(384, 384, src, 3);
+    EXPECT_EQ(TicksOf(p), (std::vector<int32_t>{384, 768, 1152}));
+    p.PasteRepeated(0, 384, p, 2); // from itself
+    EXPECT_EQ(TicksOf(p), (std::vector<int32_t>{384, 768, 1152, 1536}));
+
+    auto sc = Ticks({1, 3, 5});
+    sc.ScaleAllTicks(0.5);
+    EXPECT_EQ(TicksOf(sc), (std::vector<int32_t>{0, 2, 2})); // halves to even
+    TNoteCounterColl a;
+    a.AppendCopiesFrom(Ticks({5, 1}));
+    EXPECT_EQ(TicksOf(a), (std::vector<int32_t>{1, 5}));
+    a.AppendCopiesFrom(Ticks({0}));
+    EXPECT_EQ(TicksOf(a), (std::vector<int32_t>{1, 5, 0})); // not sorted
+}
+
+TEST(MidiCounterColl, RangeCopyAndFacts)
+{
+    TCtrlCounterColl l;
+    l.InsertEvent(0, 0xB0, 7, 100);
+    l.InsertEvent(100, 0xB0, 7, 90);
+    l.InsertEvent(100, 0xC0, 5, 0);
+    l.InsertEvent(200, 0xB0, 7, 80);
+    std::array<uint8_t, 256> table{};
+    table[0xB0] = 1;
+    TCtrlCounterColl dest;
+    l.CopyRangeByStatusTo(50, 200, table, dest);
+    ASSERT_EQ(dest.Count(), 1);
+    EXPECT_EQ(dest[0]->Tick, 50);
+    EXPECT_EQ(dest[0]->Messages.Count(), 1);
+    EXPECT_EQ(l.FirstTick(), 0);
+    EXPECT_EQ(l.LastTick(), 200);
+    TNoteCounterColl empty;
+    EXPECT_EQ(empty.FirstTick(), 1658880000);
+    EXPECT_EQ(empty.LastTick(), 0);
+
+    TNoteCounterColl rec;
+    rec.InsertEvent(0, 0x90, 60, 95);
+    rec.InsertEvent(10, 0x81, 60, 20);
+    rec.InsertEvent(20, 0x92, 61, 0);
+    EXPECT_EQ(rec.CountNoteChannels(), 2);
+    EXPECT_EQ(rec.CountChannels(), 3);
+    EXPECT_FALSE(rec.HasVelocitySignature()); // velocity 0 is outside 1..30
+    rec.DeleteTick(20);
+    EXPECT_TRUE(rec.HasVelocitySignature());
+    rec.NormalizeNoteStatus();
+    EXPECT_EQ(rec[1]->Messages[0]->Status, 0x80);
+}
+
+TEST(MidiCounterColl, RecordedBlocks)
+{
+    // status, data1, data2, unused, tick
+    TBytes block = Hex({0x90, 60, 100, 0});
+    Append(block, Le32(96));
+    Append(block, Hex({0xF8, 0, 0, 0}));
+    Append(block, Le32(0));
+    Append(block, Hex({0x80, 60, 0, 0}));
+    Append(block, Le32(192));
+    std::bitset<128> filter;
+    filter.set(0x90 - 0x80);
+    filter.set(0x80 - 0x80);
+    TNoteCounterColl l;
+    l.AddFromBuffer(block.data(), block.size(), &filter, 3);
+    EXPECT_EQ(TicksOf(l), (std::vector<int32_t>{96, 192}));
+    TNoteCounterColl all;
+    all.AddFromBuffer(block.data(), block.size(), nullptr, 3);
+    EXPECT_EQ(all.Count(), 3);
+    EXPECT_THROW(all.AddFromBuffer(block.data(), block.size(), nullptr, 4), EReadError);
+}
+
+TBytes CounterListFixture()
+{
+    // list header, then: tag 205, tick 96, a list of one message
+    TBytes b = Hex({2, 0, 2, 0, 8, 0});
+    Append(b, Hex({205, 0}));
+    Append(b, Le32(96));
+    Append(b, Hex({1, 0, 1, 0, 8, 0}));
+    Append(b, Hex({202, 0, 0x90, 60, 100, 0, 0, 0, 0}));
+    Append(b, Hex({205, 0}));
+    Append(b, Le32(192));
+    Append(b, Hex({1, 0, 1, 0, 8, 0}));
+    Append(b, Hex({202, 0, 0x80, 60, 64, 0, 0, 0, 0}));
+    return b;
+}
+
+TEST(MidiCounterCollRecord, LayoutAndRoundTrip)
+{
+    TClassVersionScope cv({{csMidiMsg2, 3}});
+    const TBytes fixture = CounterListFixture();
+    TReader r(fixture);
+    auto l = TNoteCounterColl::CreateFromReader(r);
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_EQ(TicksOf(*l), (std::vector<int32_t>{96, 192}));
+    TWriter w;
+    l->WriteToStream(w);
+    EXPECT_EQ(w.Data(), fixture);
+}
+
+TEST(MidiCounterCollRecord, DamagedListsAreReadErrorsOrSorted)
+{
+    TClassVersionScope cv({{csMidiMsg2, 3}});
+    TBytes cut = CounterListFixture();
+    for (std::size_t n : {std::size_t(3), std::size_t(10), cut.size() - 1}) {
+        TBytes part(cut.begin(), cut.begin() + std::ptrdiff_t(n));
+        TReader r(part);
+        EXPECT_THROW(TNoteCounterColl::CreateFromReader(r), EReadError) << n;
+    }
+    // Entries out of order are put in place.
+    TBytes swapped = CounterListFixture();
+    std::swap(swapped[8], swapped[8 + 21]);
+    TReader r(swapped);
+    auto l = TNoteCounterColl::CreateFromReader(r);
+    EXPECT_EQ(TicksOf(*l), (std::vector<int32_t>{96, 192}));
+    EXPECT_EQ(l->Items(0)->Messages[0]->Status, 0x80);
+}
+
+TEST(MidiCounterColl, GenericRoutines)
+{
+    auto l = Ticks({0, 96, 192});
+    l[1]->Messages.Clear();
+    int32_t tick = 50;
+    int index = 0;
+    EXPECT_EQ(FirstNonEmptyTickFrom(l, tick, index), 1);
+    EXPECT_EQ(tick, 192);
+    EXPECT_EQ(index, 2);
+    tick = 193;
+    EXPECT_EQ(FirstNonEmptyTickFrom(l, tick, index), -1);
+    EXPECT_EQ(tick, NoTick);
+    TMidiCounter *e = nullptr;
+    EXPECT_EQ(FindFirstCounterFrom(l, 1, &e, index), 1);
+    EXPECT_EQ(index, 1);
+    InsertCounterSorted(l, TMidiCounter(100));
+    EXPECT_EQ(TicksOf(l), (std::vector<int32_t>{0, 96, 100, 192}));
+    l.RemoveEmptyTicks();
+    EXPECT_EQ(TicksOf(l), (std::vector<int32_t>{0, 192}));
+}
+
+} // namespace
