@@ -122,7 +122,11 @@ void TFileList::LoadHistory()
 void TFileList::LoadHistoryFrom(const std::string &path)
 {
     const TBytes data = ReadWholeFile(path);
-    const std::string_view text(reinterpret_cast<const char *>(data.data()), data.size());
+    LoadHistoryText(std::string_view(reinterpret_cast<const char *>(data.data()), data.size()));
+}
+
+void TFileList::LoadHistoryText(std::string_view text)
+{
     std::unique_ptr<TFileItem> open;
     int closed = 0;
     std::size_t pos = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 enum TFileStatus : uint8_t { fsNotSet = 0, fsExists = 1, fsMissing = 2, fsNotChecked = 3 };
 
@@ -36,6 +37,8 @@ public:
     // with neither the list stays as it is.
     void LoadHistory();
     void LoadHistoryFrom(const std::string &path);
+    // The same from the file's text.
+    void LoadHistoryText(std::string_view text);
     // Writes DocumentsFolder + "FileHistory.ini" safely; EFileError on
     // failure.
     void SaveHistory() const;

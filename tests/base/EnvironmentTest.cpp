@@ -98,7 +98,11 @@ TEST(ProgramFolders, FolderThatCannotBeCreatedStopsTheStart)
 
 TEST(ProgramFolders, DataFolderFoundFromTheBuildTree)
 {
-    // The test executable lies in the build tree, as the program does.
+    TScratchDir home;
+    EnvScope h("HOME", home.Path());
+    EnvScope c("XDG_CONFIG_HOME", "");
+    EnvScope d("XDG_DOCUMENTS_DIR", "");
+    // The program lies in the build tree, some levels below its data.
     InitGlobalFolders(std::string(MV_BINARY_DIR) + "/src/app/melvado");
     EXPECT_EQ(fs::weakly_canonical(ProgramDataFolder), fs::weakly_canonical(std::string(MV_BINARY_DIR) + "/data/"));
     EXPECT_TRUE(FileExists(LanguageFolder() + "s_mv_gb.cfd"));
