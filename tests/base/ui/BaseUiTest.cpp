@@ -9,7 +9,11 @@
 #include "base/ui/FileDialogs.h"
 #include "base/ui/HelpPages.h"
 #include "base/ui/KeyMapping.h"
+#include "base/ui/PrinterMetrics.h"
 #include "base/ui/ProgramCursors.h"
+#include "base/PrintPageMetrics.h"
+#include "base/SettingIds.h"
+#include <QPrinterInfo>
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,6 +160,24 @@ TEST(ProgramCursors, EveryCursorIsDrawn)
     EXPECT_EQ(ProgramCursor(1).hotSpot(), QPoint(16, 16));
     EXPECT_EQ(ProgramCursor(4).shape(), Qt::ArrowCursor);
     EXPECT_EQ(ProgramCursor(-20).shape(), Qt::BitmapCursor);
+}
+
+TEST(PrinterMetrics, FallbackWithoutPrinterAndSaneFiguresWithOne)
+{
+    InstallPrinterMetricsProvider();
+    TConfigFile store("unused", ProgramSettingsVersion);
+    store.ResetToHeader();
+    const TPrintPageSetup s = LoadPrintPageSetup(store);
+    SetPrinterMetricsProvider({});
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        EXPECT_EQ(s.PrintableWidth, 4836);
+        EXPECT_EQ(s.PrintableHeight, 6916);
+        EXPECT_DOUBLE_EQ(s.Scale, 1.0);
+    } else {
+        EXPECT_GT(s.Dpi, 0);
+        EXPECT_GE(s.OffsetX, 0);
+        EXPECT_LT(s.OffsetX, s.PageWidth);
+    }
 }
 
 } // namespace
