@@ -11,6 +11,12 @@
 #include "controls/C2_SpinEdit.h"
 #include "controls/TQORMessageDlg.h"
 #include "controls/qor_scl.h"
+#include "controls/C2_TabControl.h"
+#include "controls/C2_ToolBttns.h"
+#include "controls/D_ToolFormBase.h"
+#include "controls/QOR_Meters.h"
+#include "controls/QOR_WinCtrl.h"
+#include "controls/Qor_Scroll.h"
 
 #include <QFile>
 #include <QLabel>
@@ -286,6 +292,221 @@ TEST(Gallery, MessageBoxes)
         SaveBoth(&dlg, QString("message_kind_%1").arg(kind));
     }
     SetMessageTextSource({});
+}
+
+
+void EditorColours(TALScrollBar* b)
+{
+    b->SetBarColor(QColor(215, 214, 210));
+    b->SetArrowColor(QColor(85, 85, 85));
+    b->SetBorderShadowColor(QColor(196, 192, 189));
+    b->SetBorderHighLightColor(QColor(255, 251, 240));
+}
+
+TEST(Gallery, ScrollBarsSlidersMeters)
+{
+    std::unique_ptr<QWidget> s(Sheet(640, 300));
+    const char* states[] = {"normal", "hover arrow", "hover scroller", "disabled"};
+    for (int i = 0; i < 4; ++i) {
+        Label(s.get(), 10, 8 + i * 26, states[i]);
+        auto* b = new TALScrollBar(s.get());
+        b->setGeometry(100, 6 + i * 26, 220, 18);
+        EditorColours(b);
+        b->SetScrollerWidth(40);
+        b->SetPosition(30);
+        if (i == 1)
+            ct::Move(b, {5, 5});
+        if (i == 2)
+            ct::Move(b, {b->AreaRect(saScroller).center()});
+        if (i == 3)
+            b->SetEnabled(false);
+    }
+    auto* dlgBar = new TALScrollBar(s.get());
+    dlgBar->setGeometry(100, 112, 150, 18);
+    dlgBar->SetBarColor(QColor(190, 188, 182));
+    dlgBar->SetArrowColor(QColor(85, 85, 85));
+    dlgBar->SetBorderShadowColor(QColor(85, 85, 85));
+    dlgBar->SetBorderHighLightColor(QColor(228, 227, 224));
+    dlgBar->SetMax(24);
+    dlgBar->SetPosition(12);
+    auto* vbar = new TALScrollBar(s.get());
+    vbar->setGeometry(340, 6, 18, 160);
+    vbar->SetKind(sbVertical);
+    EditorColours(vbar);
+    vbar->SetScrollerWidth(40);
+    vbar->SetPosition(60);
+
+    auto* h3 = new TScrollComponent(s.get());
+    h3->setGeometry(10, 150, 200, 19);
+    h3->SetValue(64);
+    auto* h5 = new TScrollComponent(s.get());
+    h5->setGeometry(10, 176, 220, 19);
+    h5->SetMaxValue(16383);
+    h5->SetValue(8192);
+    auto* noLed = new TScrollComponent(s.get());
+    noLed->setGeometry(10, 202, 160, 19);
+    noLed->SetLEDVisible(false);
+    noLed->SetValue(100);
+    auto* v = new TScrollComponent(s.get());
+    v->SetScrollKind(gkVerticalBar);
+    v->setGeometry(380, 6, 23, 160);
+    v->SetValue(100);
+    auto* round = new TScrollComponent(s.get());
+    round->SetScrollKind(gkHorizontalRound);
+    round->setGeometry(10, 230, 160, 16);
+    round->SetValue(40);
+
+    auto* piano = new TTestPiano(s.get());
+    piano->move(250, 200);
+
+    class MeterSheet : public QWidget {
+    public:
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            p.fillRect(rect(), QColor(224, 222, 216));
+            int prev = 0;
+            DrawMeterFrame(p, 0, 0, 19, 27);
+            HorzMeterRaise(p, 0, 0, true, 127, prev);
+            DrawFader(p, 27, 0, QColor(208, 204, 195), false, true, 90, 19, 63);
+            prev = 0;
+            DrawMeterFrame(p, 0, 24, 19, 27);
+            HorzMeterRaise(p, 0, 24, false, 80, prev);
+            DrawFader(p, 27, 24, QColor(208, 204, 195), false, true, 20, 19, 63);
+            VertMeterClear(p, 100, 0);
+            prev = 0;
+            VertMeterRaise(p, 100, 0, true, 110, prev);
+            DrawFader(p, 112, 0, QColor(208, 204, 195), true, false, 100, 53, 18);
+        }
+    };
+    auto* meters = new MeterSheet(s.get());
+    meters->setGeometry(430, 6, 140, 60);
+    SaveBoth(s.get(), "scrollbars_sliders_meters");
+}
+
+TEST(Gallery, ToolWindowTabsToolButtonsLists)
+{
+    std::unique_ptr<QWidget> s(Sheet(640, 420));
+    auto* tabs = new TC2_QORTabControl(s.get());
+    tabs->setGeometry(10, 10, 400, 22);
+    tabs->SetTabs({"Seite 1", "Seite 2", "Seite 3", "Seite 4"});
+    tabs->TabWidth = 90;
+    tabs->SetActivTab(2);
+    auto* tabs3d = new TC2_QORTabControl(s.get());
+    tabs3d->setGeometry(10, 40, 400, 22);
+    tabs3d->SetTabs({"Spur 1", "Spur 2", "Spur 3"});
+    tabs3d->TabWidth = 90;
+    tabs3d->Tab3D = true;
+    tabs3d->TabPosition = tpBottom;
+    auto* hoverTabs = new TC2_QORTabControl(s.get());
+    hoverTabs->setGeometry(10, 70, 400, 22);
+    hoverTabs->SetTabs({"Intro", "Main A", "Fill"});
+    hoverTabs->TabWidth = 90;
+    ct::Enter(hoverTabs);
+    ct::Move(hoverTabs, {10 + 90 + 20, 10});
+
+    auto* bar = new TQORFarbverlauf(s.get());
+    bar->setGeometry(10, 100, 250, 18);
+    bar->SetCaption("Sequenzer (flat, active)");
+    bar->SetColor(QColor(154, 84, 95));
+    bar->SetColor2(QColor(160, 157, 148));
+    bar->SetGrafic(true);
+    bar->SetRoundet(true);
+    auto* bar2 = new TQORFarbverlauf(s.get());
+    bar2->setGeometry(270, 100, 250, 18);
+    bar2->SetCaption("Gradient, inactive");
+    bar2->SetActive(false);
+    auto* bar3 = new TQORFarbverlauf(s.get());
+    bar3->setGeometry(10, 122, 250, 18);
+    bar3->SetCaption("Gradient, active");
+
+    QImage tools(24 * 6, 24, QImage::Format_RGB32);
+    tools.fill(QColor(192, 192, 192));
+    {
+        QPainter p(&tools);
+        for (int i = 0; i < 6; ++i) {
+            p.setPen(QColor(40, 40, 40));
+            p.setBrush(QColor(40, 40, 40));
+            p.drawEllipse(QPoint(24 * i + 10, 15), 4, 3);
+            if (i > 0)
+                p.drawLine(24 * i + 14, 15, 24 * i + 14, 4);
+        }
+    }
+    QImage bg(24, 72, QImage::Format_RGB32);
+    {
+        QPainter p(&bg);
+        const QColor cs[3] = {QColor(241, 240, 236), QColor(248, 243, 241), QColor(211, 206, 199)};
+        for (int i = 0; i < 3; ++i) {
+            p.fillRect(0, i * 24, 24, 24, QColor(192, 192, 192));
+            p.setPen(i == 1 ? QColor(154, 84, 95) : QColor(160, 157, 148));
+            p.setBrush(cs[i]);
+            p.drawRoundedRect(QRectF(0.5, i * 24 + 0.5, 23, 23), 3, 3);
+        }
+    }
+    auto* multi = new TC2_MultiToolBttn(s.get());
+    multi->move(10, 150);
+    multi->SetToolBttnKind(bkCheckBttn);
+    multi->SetBttnBitmap(QPixmap::fromImage(bg));
+    multi->SetBitmap(QPixmap::fromImage(tools));
+    multi->SetnBttn(6);
+    multi->SetnColl(3);
+    multi->Loaded();
+    multi->SetCheckedBttn(2);
+    ct::Move(multi, {60, 30});
+    auto* single = new TC2_SingleToolBttn(s.get());
+    single->move(100, 150);
+    single->SetToolBttnKind(bkCheckBttn);
+    single->SetBttnBitmap(QPixmap::fromImage(bg));
+    single->SetBitmap(QPixmap::fromImage(tools));
+    single->SetnBttn(6);
+    single->SetnColl(2);
+    single->Loaded();
+    single->SetCheckedBttn(4);
+
+    auto* list = new TQORScrollListBox(s.get());
+    list->setGeometry(140, 150, 120, 100);
+    list->addItems({"Bass", "Drums", "Piano", "Strings", "Guitar"});
+    list->setCurrentRow(2);
+    auto* fonts = new TFontComboBox(s.get());
+    fonts->setGeometry(140, 260, 160, 22);
+
+    auto* hostPanel = new QWidget(s.get());
+    hostPanel->setGeometry(330, 150, 200, 250);
+    auto* tool = new TToolFormBaseDlg(nullptr);
+    tool->setWindowTitle("Modus");
+    const char* names[] = {"Modus", "Darstellung", "Daten"};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new TQORMenuToolBox(tool->LeftPanel);
+        box->SetPanelType(ptTopMoveHeader);
+        box->setGeometry(0, i * 70, 93, 60 + 10 * i);
+        box->TakeOpenSize();
+        box->ClosedSize = 20;
+        box->Caption = names[i];
+        box->BorderColor = QColor(168, 163, 157);
+        box->HeaderColor = QColor(154, 84, 95);
+        if (i == 1)
+            box->CloseTool();
+    }
+    tool->FormCreate();
+    tool->MenuMoved();
+    std::unique_ptr<TToolFormBaseDlg> owner(tool);
+    tool->show();
+    QApplication::processEvents();
+    ct::SavePng(ct::Render(tool, 1.0), "tool_window");
+    ct::SavePng(ct::Render(tool, 2.0), "tool_window@2x");
+
+    auto* left = new TQORMenuToolBox(s.get());
+    left->SetPanelType(ptLeftMoveHeader);
+    left->setGeometry(10, 300, 200, 60);
+    left->Caption = "Noten";
+    left->BorderColor = QColor(168, 163, 157);
+    left->HeaderColor = QColor(154, 84, 95);
+    auto* line = new TQORMenuToolBox(s.get());
+    line->SetPanelType(ptTopMoveLine);
+    line->setGeometry(220, 300, 100, 60);
+    line->BorderColor = QColor(168, 163, 157);
+    SaveBoth(s.get(), "tabs_toolbuttons_lists");
 }
 
 } // namespace

@@ -233,6 +233,75 @@ def make_message_pictures(out, scale):
     save(layer, out, "MSG_TAPE", 0, 0, w, h)
 
 
+# ---------------------------------------------------------------- sliders
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
+
+
+def make_slider_parts(out, scale):
+    # LED frames: a dark bezel around the black read-out box the slider
+    # draws itself (3 digits at (1,5) or (1,3), 5 digits at (1,5)).
+    for name, w, h, box in (("Scroller_HLED", 24, 19, (1, 5, 20, 14)),
+                            ("Scroller_H5LED", 38, 19, (1, 5, 34, 14)),
+                            ("Scroller_VLED", 23, 16, (1, 3, 20, 12))):
+        layer = Layer(w, h, scale)
+        layer.paint(rect(0, 0, w, h), WINDOW)
+        x0, y0, x1, y1 = box
+        layer.paint(rounded_rect(x0 - 1, y0 - 2, x1 + 2, y1 + 2, 2.5), (72, 70, 66))
+        layer.paint(rect(x0, y0 - 1, x1 + 1, y1 + 1), (0, 0, 0))
+        save(layer, out, name, 0, 0, w, h)
+
+    # knob caps: flat, with a wine index line
+    for name, w, h, vertical_cap in (("Knopf_h", 11, 17, True), ("Knopf_v", 17, 11, False)):
+        layer = Layer(w, h, scale)
+        layer.paint(rounded_rect(0, 0, w, h, 2.5), (110, 106, 100))
+        layer.paint(rounded_rect(1, 1, w - 1, h - 1, 1.6), (246, 245, 242))
+        if vertical_cap:
+            layer.paint(rect(5, 2.5, 6, h - 2.5), ACCENT)
+        else:
+            layer.paint(rect(2.5, 5, w - 2.5, 6), ACCENT)
+        save(layer, out, name, 0, 0, w, h)
+
+
+# ---------------------------------------------------------------- test keyboard
+def make_test_piano(out, scale):
+    """161 x 29 keyboard of notes 30..110, two pixels per semitone, on the
+    silver the control treats as transparent.  Drawn without smoothing so
+    that no key pixel comes out silver."""
+    w, h, s = 161, 29, scale
+    silver = (192, 192, 192)
+    px = [[silver for _ in range(w * s)] for _ in range(h * s)]
+
+    def fill(x0, y0, x1, y1, c):
+        for y in range(int(y0 * s), int(y1 * s)):
+            for x in range(int(x0 * s), int(x1 * s)):
+                px[y][x] = c
+
+    black = {1, 3, 6, 8, 10}
+    top, bottom = 2, 27
+    fill(0, top - 1, w, bottom + 1, (96, 94, 90))           # frame
+    fill(0.5 if s > 1 else 1, top, w - 1, bottom, (252, 251, 248))  # white keys
+    # borders between white keys: where two white notes meet, or in the
+    # middle of a black key
+    for n in range(31, 111):
+        x = (n - 30) * 2
+        if n % 12 in black:
+            continue
+        if (n - 1) % 12 not in black:
+            fill(x, top, x + 0.5 if s > 1 else x + 1, bottom, (168, 164, 156))
+        else:
+            fill(x - 1, top + 15, x - 0.5 if s > 1 else x, bottom, (168, 164, 156))
+    for n in range(30, 111):
+        if n % 12 in black:
+            x = (n - 30) * 2
+            fill(x - 0.5, top, x + 2.5, top + 16, (40, 39, 37))
+    fill(0, 0, w, 1, silver)
+    fill(0, h - 1, w, h, silver)
+    rows = [[(r, g, b, 255) for (r, g, b) in row] for row in px]
+    suffix = "" if s == 1 else "@%dx" % s
+    write_png(os.path.join(out, "TESTPIANO" + suffix + ".png"), w * s, h * s, rows)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "skins")
@@ -241,6 +310,8 @@ def main():
         make_buttons(out, scale)
         make_knobs(out, scale)
         make_message_pictures(out, scale)
+        make_slider_parts(out, scale)
+        make_test_piano(out, scale)
 
 
 if __name__ == "__main__":
