@@ -21,32 +21,6 @@ uint8_t ByteValue(std::string_view line, std::string_view key)
 
 } // namespace
 
-void TAttrFont::WriteToStream(TWriter &writer) const
-{
-    writer.WriteString(Name);
-    writer.WriteUInt32(ColBack);
-    writer.WriteUInt32(Color);
-    writer.WriteInt32(Grad);
-    writer.WriteInt32(Size);
-    writer.WriteByte(Style);
-    writer.WriteInt32(SizeTab);
-    writer.WriteByte(Frame);
-    writer.WriteByte(Adjust);
-}
-
-void TAttrFont::ReadFromStream(TReader &reader)
-{
-    Name = reader.ReadString();
-    ColBack = reader.ReadUInt32();
-    Color = reader.ReadUInt32();
-    Grad = reader.ReadInt32();
-    Size = reader.ReadInt32();
-    Style = reader.ReadByte();
-    SizeTab = reader.ReadInt32();
-    Frame = reader.ReadByte();
-    Adjust = reader.ReadByte();
-}
-
 uint8_t ParseFontStyleText(std::string_view text)
 {
     uint8_t style = 0;
@@ -62,29 +36,35 @@ uint8_t ParseFontStyleText(std::string_view text)
 }
 
 void ReadFontBlockText(const TTextLines &lines, std::size_t &cursor, std::string_view endText,
-                       TAttrFont &font)
+                       TFontSetting &font)
 {
-    font = TAttrFont{};
+    font = TFontSetting{};
+    font.Colour1 = 0xFFFFFF;
+    font.Colour = 0;
+    font.Name = "Arial";
+    font.Size = 8;
+    font.Size2 = 5;
+    font.Scale = 1.0;
     while (cursor < lines.size() && !LineHas(lines[cursor], endText)) {
         const std::string &l = lines[cursor];
         if (LineHas(l, " Name="))
             font.Name = KeyText(l, " Name=");
         else if (LineHas(l, " ColBack="))
-            font.ColBack = uint32_t(KeyInt(l, " ColBack="));
+            font.Colour1 = uint32_t(KeyInt(l, " ColBack="));
         else if (LineHas(l, " Color="))
-            font.Color = uint32_t(KeyInt(l, " Color="));
+            font.Colour = uint32_t(KeyInt(l, " Color="));
         else if (LineHas(l, " Frame="))
-            font.Frame = ByteValue(l, " Frame=");
+            font.Flag1 = ByteValue(l, " Frame=");
         else if (LineHas(l, " Grad="))
-            font.Grad = KeyInt(l, " Grad=");
+            font.Angle = KeyInt(l, " Grad=");
         else if (LineHas(l, " SizeTab="))
-            font.SizeTab = KeyInt(l, " SizeTab=");
+            font.Size2 = KeyInt(l, " SizeTab=");
         else if (LineHas(l, " Size="))
             font.Size = KeyInt(l, " Size=");
         else if (LineHas(l, " Style="))
             font.Style = ParseFontStyleText(KeyRest(l, " Style="));
         else if (LineHas(l, " Adjust="))
-            font.Adjust = ByteValue(l, " Adjust=");
+            font.Flag2 = ByteValue(l, " Adjust=");
         ++cursor;
     }
 }
@@ -444,12 +424,12 @@ bool TChordAttribut::ReadTextLine(std::string_view l)
 void TTextAttribut::WriteToStream(TWriter &w) const
 {
     WriteBase(w, RecordTag());
-    Font.WriteToStream(w);
+    WriteFontSetting(w, Font);
 }
 
 void TTextAttribut::ReadFields(TReader &r)
 {
-    Font.ReadFromStream(r);
+    ReadFontSetting(r, Font);
     Text.clear();
 }
 

@@ -3,6 +3,7 @@
 // Every attribute belongs to a layout part (PartNr); part 0 is the default
 // for all parts.  The kinds are told apart by their type byte.
 
+#include "base/FontSettings.h"
 #include "base/QorStream.h"
 #include "song/TextForm.h"
 
@@ -38,31 +39,15 @@ enum : uint16_t {
     tagChordAttr = 427,
 };
 
-// The font of a text attribute, in the stored form of the program's font
-// record: name, background colour, colour, angle, size, style, second size
-// and two flag bytes (the scale is not stored).
-struct TAttrFont {
-    uint32_t ColBack = 0xFFFFFF;
-    uint32_t Color = 0;
-    std::string Name = "Arial";
-    int32_t Grad = 0;
-    int32_t Size = 8;
-    int32_t SizeTab = 5;
-    uint8_t Style = 0;
-    double Scale = 1.0;
-    uint8_t Frame = 0;
-    uint8_t Adjust = 0;
-
-    void WriteToStream(TWriter &writer) const;
-    void ReadFromStream(TReader &reader);
-};
-
 // "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut" into bits 0 to 3.
 uint8_t ParseFontStyleText(std::string_view text);
-// Fills the font from the lines after the cursor up to the line holding
-// endText; the cursor is left on that line.
+// The font of a text attribute: the text form names the record's fields
+// ColBack (Colour1), Color (Colour), Grad (Angle), SizeTab (Size2), Frame
+// (Flag1) and Adjust (Flag2).  Fills the font from the lines after the
+// cursor up to the line holding endText, from the defaults Arial 8 black on
+// white; the cursor is left on that line.
 void ReadFontBlockText(const TTextLines &lines, std::size_t &cursor, std::string_view endText,
-                       TAttrFont &font);
+                       TFontSetting &font);
 
 class TMainAttribut {
 public:
@@ -233,6 +218,6 @@ public:
     uint16_t RecordTag() const override { return tagTextAttr; }
     bool ReadTextLine(std::string_view line) override;
 
-    TAttrFont Font;
+    TFontSetting Font;
     std::string Text;
 };

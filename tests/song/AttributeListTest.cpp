@@ -119,10 +119,10 @@ TEST(AttributeRecords, EveryKindRoundTrips)
     l.Add(std::move(chord));
     auto text = std::make_unique<TTextAttribut>(4);
     text->Font.Name = "Arial";
-    text->Font.Color = 0xFF;
+    text->Font.Colour = 0xFF;
     text->Font.Size = 12;
     text->Font.Style = 3;
-    text->Font.Frame = 1;
+    text->Font.Flag1 = 1;
     text->Text = "not stored";
     l.Add(std::move(text));
     auto beam = std::make_unique<TNotenBalkenAttribut>(atBeam, 0);
@@ -389,7 +389,7 @@ TEST(AttributeText, BlocksGiveOneAttributeEach)
     EXPECT_EQ(t->Font.Name, "Times");
     EXPECT_EQ(t->Font.Size, 14);
     EXPECT_EQ(t->Font.Style, 5);
-    EXPECT_EQ(t->Font.SizeTab, 5);
+    EXPECT_EQ(t->Font.Size2, 5);
     auto *s = dynamic_cast<TBogenAttribut *>(l.Items(3));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Type, atSlurEnd); // a later Type only changes the type byte
