@@ -36,6 +36,13 @@ UNIT = UPM / (43 * 96 / 72)       # font units per layout unit
 EMM_STAFF_SPACE = 250.0           # Emmentaler-20: four spaces per 1000 units
 EMM_TO_LAYOUT = 20.0 / EMM_STAFF_SPACE
 
+# Ascent and descent of the music fonts in font units.  A glyph drawn with
+# top alignment at y has its baseline at y + 1.942 em: the small staves of the
+# dialogs place clefs, heads and digits by their top-left point with it (a
+# middle-C head at size 14 at y 25 centres on the ledger line at 58).
+MUSIC_ASCENT = 1942
+MUSIC_DESCENT = -600
+
 FAMILIES = {
     # key in codes.tsv: [(family name, file name)]
     "ZE6": [("ZE6", "ZE6.ttf"), ("ZE6 Ordel", "ZE6Ordel.ttf")],
@@ -485,7 +492,14 @@ def build_family(src, key, rows, out_dir):
             lsb = getattr(g, "xMin", 0) if g.numberOfContours else 0
             hm[name] = (metrics[name][0], lsb)
         fb.setupHorizontalMetrics(hm)
-        asc, desc = int(math.ceil(max(ymax, 800))), int(math.floor(min(ymin, -200)))
+        if key in TEXT_FAMILIES:
+            # the text font's own line metrics
+            asc = int(round(src.lib["hhea"].ascent * UPM / src.lib_upm))
+            desc = int(round(src.lib["hhea"].descent * UPM / src.lib_upm))
+        else:
+            # Text drawn with top alignment lands its baseline MUSIC_ASCENT
+            # below the given y: the dialogs' small staves rely on it.
+            asc, desc = MUSIC_ASCENT, MUSIC_DESCENT
         fb.setupHorizontalHeader(ascent=asc, descent=desc)
         ps = family.replace(" ", "")
         fb.setupNameTable({
