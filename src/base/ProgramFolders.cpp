@@ -1,6 +1,7 @@
 #include "base/ProgramFolders.h"
 
 #include "base/QorErrors.h"
+#include "base/SettingIds.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,7 @@ std::string DocumentsFolderBare;
 std::string UserStylesFolder;
 std::string ConfigFolder;
 std::string ProgramVersionText;
-std::string DefaultTextFontName = "Times New Roman";
+std::string DefaultTextFontName(Setting::DefaultTextFont.Default);
 TRGB WindowColour{224, 222, 216};
 
 namespace {

@@ -54,7 +54,7 @@ constexpr TBoolSetting PageNumber{1609, true};
 
 // Font blocks: base id n holds the family name; n+1 size, n+2 bold,
 // n+3 italic, n+4 underline, n+5 strike-out.
-constexpr int32_t FontTextMain = 3010; // its family is the default text font
-constexpr std::string_view DefaultTextFontFamily = "Times New Roman";
+// The family of block 3010 is the program's default text font.
+constexpr TTextSetting DefaultTextFont{3010, "Times New Roman"};
 
 } // namespace Setting
