@@ -242,7 +242,7 @@ void TMidiEngine::PlayClick(int64_t due)
 void TMidiEngine::PlayEvent(const TScheduleEvent& e, int64_t due)
 {
     uint8_t cond = (e.Track >= 1 && e.Track <= 64) ? FConditions[e.Track] : 0;
-    bool silenced = (cond & (NTC_Hide | NTC_SoloHide | NTC_BandHide)) != 0;
+    bool silenced = (cond & TrackSilencedMask) != 0;   // hidden, solo-hidden, band-hidden or unused
     TSendStamp stamp{due, e.Tick};
     if (e.Sysex != NoSysexBlock) {
         if (!silenced && e.Sysex < FSched->SysexBlocks.size()) {

@@ -354,3 +354,28 @@ TEST(TimeCodeIn, PreparedPlaybackFollowsTheTimeCodeAndStopsWithIt)
     EXPECT_FALSE(rig.Engine->EngineIsPlaying());
     EXPECT_EQ(rig.Log.Count(EN_Stop), 1);
 }
+
+TEST(TimeCodeIn, ChasedPlaybackFollowsAJump)
+{
+    TEngineRig rig;
+    auto s = std::make_shared<TPlaySchedule>();
+    s->TicksPerQuarter = 96;
+    for (int32_t t = 0; t < 19200; t += 96) s->AddShort(t, 1, 0, 0xB0, 1, uint8_t(t / 96 % 128));
+    rig.Engine->EnginePreparePlayback(s);
+    rig.Engine->EngineTimeCodeParams(1, 1, 0, 0);
+    rig.Engine->EngineTimeCodeReceive();
+    auto feed = [&](TSmpteTime t) {
+        for (int piece = 0; piece < 8; ++piece) rig.Ports->Inject(1, {0xF1, MtcQuarterFrameData(t, piece, 1)});
+    };
+    feed({0, 0, 1, 23});   // decodes as 2.0 s
+    rig.RunTo(100 * Ms);
+    rig.Ports->TakeSent();
+    feed({0, 0, 9, 23});   // 10.0 s: a jump of 7.9 s
+    EXPECT_EQ(rig.Engine->EngineGetPosition(), 1920);
+    rig.RunTo(200 * Ms);
+    auto sent = rig.Ports->TakeSent();
+    ASSERT_EQ(sent.size(), 1u);   // the event at the new time, no catching up
+    EXPECT_EQ(sent[0].Stamp.Tick, 1920);
+    EXPECT_EQ(sent[0].SentNs - rig.T0, 100 * Ms);
+    rig.Engine->EngineStop();
+}

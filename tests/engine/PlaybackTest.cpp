@@ -142,7 +142,7 @@ TEST(Playback, MutedAndSoloHiddenTracksAreSilent)
 {
     TEngineRig rig;
     auto s = NewSchedule();
-    for (uint16_t track = 1; track <= 4; ++track) {
+    for (uint16_t track = 1; track <= 5; ++track) {
         s->AddShort(0, track, 0, uint8_t(0x90 | track), 60, 100);
         s->AddShort(48, track, 0, uint8_t(0x80 | track), 60, 0);
     }
@@ -150,6 +150,7 @@ TEST(Playback, MutedAndSoloHiddenTracksAreSilent)
     s->TrackCondition[2] = NTC_Hide;
     s->TrackCondition[3] = NTC_SoloHide;
     s->TrackCondition[4] = NTC_BandHide;
+    s->TrackCondition[5] = NTC_None;   // an unused slot
     rig.Engine->EnginePreparePlayback(s);
     rig.Engine->EngineStart();
     rig.RunTo(5 * Sec);
