@@ -1,0 +1,152 @@
+#include "controls/TPrintPaper.h"
+
+#include "engraving/NotationFonts.h"
+#include "engraving/RecordingCanvas.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <algorithm>
+
+namespace {
+using Log = std::vector<std::string>;
+bool Has(const Log& log, const std::string& s) { return std::find(log.begin(), log.end(), s) != log.end(); }
+int CountPrefix(const Log& log, const std::string& p)
+{
+    return int(std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(p, 0) == 0; }));
+}
+} // namespace
+
+TEST(TPrintPaper, ScaleOfAnA4PortraitPage)
+{
+    TPrintPaper p;
+    p.resize(361, 369);
+    p.SetAllValues(true, 100, 100, 100, 100, 10, 100, 100, 100, 4960, 7016, 1, 1, false, false);
+    EXPECT_EQ(p.FScale, 21); // 7016 div 319
+    TRecordingCanvas c;
+    p.PaintTo(c, 361, 369);
+    // the sheet: 4960 / 21 = 236 by 7016 / 21 = 334 pixels
+    EXPECT_TRUE(Has(c.Log(), "Rectangle 10,10,246,344")) << ::testing::PrintToString(c.Log());
+}
+
+TEST(TPrintPaper, OrientationSwapsUnlessUserSize)
+{
+    TPrintPaper p;
+    p.resize(200, 200);
+    p.SetAllValues(false, 10, 10, 10, 10, 10, 100, 100, 100, 4960, 7016, 1, 1, false, false);
+    EXPECT_EQ(p.FPageWidth, 7016);
+    p.SetPageOrientation(true, false);
+    EXPECT_EQ(p.FPageWidth, 4960);
+    p.SetAllValues(false, 10, 10, 10, 10, 10, 100, 100, 100, 4960, 7016, 1, 1, false, true);
+    EXPECT_EQ(p.FPageWidth, 4960);
+}
+
+TEST(TPrintPaper, PageGeometryStaysPositiveOnATinyControl)
+{
+    TPrintPaper p;
+    p.resize(20, 20); // too small for the page: no division by zero
+    p.SetAllValues(true, 10, 10, 10, 10, 10, 100, 100, 100, 10, 20, 1, 1, false, false);
+    EXPECT_GE(p.FScale, 1);
+    TRecordingCanvas c;
+    EXPECT_NO_THROW(p.PaintTo(c, 20, 20));
+}
+
+TEST(TPrintPaper, FacingPagesUseTheDoubledScale)
+{
+    TPrintPaper p;
+    p.resize(400, 300);
+    p.SetAllValues(true, 100, 100, 100, 100, 10, 100, 100, 100, 4960, 7016, 0, 1, false, false);
+    TRecordingCanvas c;
+    p.PaintTo(c, 400, 300);
+    const int s2 = 2 * p.FScale;
+    const std::string first = "Rectangle 10,10," + std::to_string(10 + 4960 / s2) + "," + std::to_string(10 + 7016 / s2);
+    const std::string second = "Rectangle 210,10," + std::to_string(210 + 4960 / s2) + "," + std::to_string(10 + 7016 / s2);
+    EXPECT_TRUE(Has(c.Log(), first));
+    EXPECT_TRUE(Has(c.Log(), second));
+    EXPECT_TRUE(Has(c.Log(), "TextOut " + std::to_string(10 + 4960 / s2 / 2 - 5) + "," +
+                                 std::to_string(10 + 7016 / s2 / 2 - 14) + ",\"1\""));
+}
+
+TEST(TPrintPaper, TrackLayoutAdvancesByTheStaffGap)
+{
+    TPrintPaper p;
+    p.resize(300, 400);
+    p.SetPageSize(4960, 7016, 21);
+    p.SetPageModus(2, false);
+    p.InsertFirstTrack("Vocal", 0, 5, 100, false);
+    p.InsertNextTrack("Drums", 8, 1, false);
+    p.InsertNextTrack("Bass", 2, 2, false);
+    TRecordingCanvas c;
+    p.PaintTo(c, 300, 400);
+    const Log& log = c.Log();
+    EXPECT_TRUE(Has(log, "TextOut 12,20,\"Vocal\""));
+    EXPECT_TRUE(Has(log, "TextOut 12,50,\"Drums\""));  // a five-line track takes 30
+    EXPECT_TRUE(Has(log, "TextOut 12,60,\"Bass\""));   // a one-line track 10
+    // closing lines from 20 down to the last track's bottom line: y 80 - 20 + 3
+    const int x0 = 30 + 20; // name width at least 30 with the measuring metrics
+    (void)x0;
+    EXPECT_EQ(CountPrefix(log, "TextOut 12,"), 3);
+    p.SetTrack(1, "Kit", 8, true);
+    EXPECT_EQ(p.FTracks[1]->Name, "Kit");
+    EXPECT_EQ(p.FTracks[1]->Lines, 1);
+}
+
+TEST(TPrintPaper, PianoTrackNamesBetweenItsStaves)
+{
+    TPrintPaper p;
+    p.resize(300, 400);
+    p.SetPageSize(4960, 7016, 21);
+    p.SetPageModus(2, false);
+    p.InsertFirstTrack("Piano", 1, 5, 100, false);
+    TRecordingCanvas c;
+    p.PaintTo(c, 300, 400);
+    EXPECT_TRUE(Has(c.Log(), "TextOut 12,35,\"Piano\"")); // y + round(30 / 2)
+}
+
+TEST(TPrintPaper, GuideLines)
+{
+    TPrintPaper p;
+    p.resize(300, 300);
+    p.SetPageSize(4960, 7016, 21);
+    p.SetPageModus(4, false);
+    p.AddHelpLine(20, false, false, 0x0000FF);
+    p.AddHelpLine(2100, true, true, 0x00FF00);
+    for (int i = 2; i < 500; ++i)
+        p.AddHelpLine(i, false, false, 0);
+    EXPECT_EQ(p.FHelpLineCount, 500);
+    p.AddHelpLine(1, true, true, 0); // the 501st changes nothing
+    EXPECT_EQ(p.FHelpLineCount, 500);
+    TRecordingCanvas c;
+    p.PaintTo(c, 300, 300);
+    EXPECT_TRUE(Has(c.Log(), "DrawLine 10,93,246,93,255"));        // staff-relative at 20: y 93
+    EXPECT_TRUE(Has(c.Log(), "DrawLine 110,10,110,344,65280"));    // page-relative vertical
+}
+
+TEST(TPrintPaper, RendersToPng)
+{
+    LoadMusicFonts(MusicFontFolder());
+    const QString dir = QStringLiteral(MV_BINARY_DIR "/specimen");
+    QDir().mkpath(dir);
+    QImage all(3 * 250, 260, QImage::Format_RGB32);
+    all.fill(Qt::white);
+    for (int mode = 0; mode < 3; ++mode) {
+        TPrintPaper p;
+        p.resize(240, 250);
+        p.BorderColor = 0x949DA0;
+        p.SetAllValues(true, 236, 236, 354, 236, 10, 300, 300, 200, 4960, 7016, mode == 0 ? 1 : 0, 3, false, false);
+        if (mode == 2) {
+            p.SetPageModus(2, false);
+            p.InsertFirstTrack("Melody", 0, 5, 100, false);
+            p.InsertNextTrack("Piano", 1, 5, true);
+            p.InsertNextTrack("Guitar", 9, 5, false);
+            p.InsertNextTrack("Drums", 8, 1, false);
+        }
+        QImage img(240, 250, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        p.render(&img);
+        QPainter painter(&all);
+        painter.drawImage(mode * 250, 5, img);
+    }
+    EXPECT_TRUE(all.save(dir + "/printpaper.png"));
+}
