@@ -92,24 +92,6 @@ void InitTextLayout(THarmonicaLayout &l)
 
 } // namespace
 
-std::vector<std::string> SplitIniLines(const TBytes &data)
-{
-    std::vector<std::string> lines;
-    std::string text(data.begin(), data.end());
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto p = text.find('\n', start);
-        if (p == std::string::npos)
-            p = text.size();
-        std::string line = text.substr(start, p - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(AnsiToUtf8(line));
-        start = p + 1;
-    }
-    return lines;
-}
-
 std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromTextV1(const std::vector<std::string> &lines,
                                                                     std::size_t &index, bool &found)
 {
@@ -431,7 +413,7 @@ int THarmonicaLibrary::GetVersionOfFile(const std::string &path)
 
 void THarmonicaLibrary::LoadVersion2(const std::string &path)
 {
-    LoadVersion2Lines(SplitIniLines(ReadWholeFile(path)));
+    LoadVersion2Lines(ReadIniFileLines(path));
 }
 
 void THarmonicaLibrary::LoadVersion2Lines(const std::vector<std::string> &lines)

@@ -6,6 +6,7 @@
 
 #include "base/TQorList.h"
 #include "scorelayout/THarmonicaLayout.h"
+#include "song/IniFileLines.h"
 
 #include <string>
 #include <vector>
@@ -31,9 +32,6 @@ public:
     void LoadVersion2(const std::string &path);
     void LoadVersion2Lines(const std::vector<std::string> &lines);
 };
-
-// Splits Windows-1252 file text into UTF-8 lines (CR LF or LF).
-std::vector<std::string> SplitIniLines(const TBytes &data);
 
 // The program-wide library; nullptr until it is loaded.
 std::unique_ptr<THarmonicaLibrary> &HarmonicaLibrary();
