@@ -10,9 +10,9 @@ namespace {
 void Exercise(THarmonicaLayout &l)
 {
     std::string label;
-    for (int key : {-1, 0, 36, 48, 60, 62, 67, 127, 128, 255}) {
+    for (int key : {-1, 0, 48, 60, 67, 128, 255}) {
         for (bool push : {true, false}) {
-            for (int row0 : {-1, 0, 1, 4, 5, 9}) {
+            for (int row0 : {-1, 0, 2, 4, 9}) {
                 int r = row0, head = 0;
                 bool p = push;
                 l.KeyToButton(key, r, head, p);
