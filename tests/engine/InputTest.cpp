@@ -379,3 +379,34 @@ TEST(TimeCodeIn, ChasedPlaybackFollowsAJump)
     EXPECT_EQ(sent[0].SentNs - rig.T0, 100 * Ms);
     rig.Engine->EngineStop();
 }
+
+TEST(Input, GarbageAndTruncatedMessagesDoNoHarm)
+{
+    TEngineRig rig;
+    TThruTarget thru;
+    thru.Valid = true;
+    thru.Port = 1;
+    rig.Engine->EngineSetThruInstrument(thru);
+    rig.Engine->EngineSetThru(true);
+    rig.Engine->EngineForwardInput(true);
+    rig.Engine->EngineTimeCodeParams(1, 0, 0, 0);
+    rig.Engine->EngineTimeCodeReceive();
+    ASSERT_EQ(rig.Engine->EnginePrepareRecording(EmptySchedule(0)), 0);
+    rig.Engine->EngineStartRecording();
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, uint8_t(seed >> 16); };
+    for (int i = 0; i < 20000; ++i) {
+        std::vector<uint8_t> msg(size_t(next() % 6));
+        for (auto& b : msg) b = next();
+        if (!msg.empty() && i % 3 == 0) msg[0] |= 0x80;
+        rig.Ports->Inject(0, msg);
+    }
+    rig.Engine->EngineStop();
+    EXPECT_EQ(rig.Engine->EngineFetchRecordedNotes().size() % 8, 0u);
+    EXPECT_EQ(rig.Engine->EngineFetchRecordedControllers().size() % 8, 0u);
+    rig.Engine->EngineAllNotesOff();
+    rig.Ports->TakeSent();
+    // Nothing sounds after all notes off: a second one sends no note-offs.
+    rig.Engine->EngineAllNotesOff();
+    for (auto& m : rig.Ports->TakeSent()) EXPECT_EQ(m.Bytes[0] & 0xF0, 0xB0);
+}
