@@ -1,42 +1,11 @@
 #include "controls/C2_SpinEdit.h"
 
+#include "base/TextHelpers.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <cmath>
-
-QString CleanSpinDecimalText(const QString& s, QChar separator)
-{
-    QString r;
-    bool haveSep = false;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c.isDigit() && c.unicode() < 128)
-            r += c;
-        else if (c == '-' && r.isEmpty())
-            r += c;
-        else if ((c == ',' || c == '.' || c == separator) && !haveSep) {
-            r += separator;
-            haveSep = true;
-        }
-    }
-    return r;
-}
-
-QString CleanSpinIntegerText(const QString& s)
-{
-    QString r;
-    for (QChar c : s) {
-        if (c.isDigit() && c.unicode() < 128)
-            r += c;
-        else if (c == '-' && r.isEmpty())
-            r += c;
-    }
-    if (r.isEmpty() || r == QLatin1String("-"))
-        r = QStringLiteral("0");
-    return r;
-}
 
 int TC2_SpinEdit::RepeatMsFor(double maxValue)
 {
@@ -87,10 +56,9 @@ void TC2_SpinEdit::SetValue(double x)
     if (!(x >= FMinValue))
         x = FMinValue;
     const int caret = FEdit->cursorPosition();
-    QLocale loc;
     if (FFloatValue) {
         QString t = QString::number(x, 'g', 15);
-        t.replace(QLatin1Char('.'), loc.decimalPoint());
+        t.replace(QLatin1Char('.'), QLatin1Char(LocaleDecimalSeparator()));
         FEdit->setText(t);
         FValue = x;
     } else {
@@ -138,15 +106,20 @@ void TC2_SpinEdit::SetFlatButton(bool b)
 
 QString TC2_SpinEdit::CleanedEditText() const
 {
-    return FFloatValue ? CleanSpinDecimalText(FEdit->text(), QLocale().decimalPoint().at(0))
-                       : CleanSpinIntegerText(FEdit->text());
+    const std::string raw = FEdit->text().toStdString();
+    return QString::fromStdString(FFloatValue ? CleanDecimalText(raw) : FilterIntegerText(raw));
 }
 
 bool TC2_SpinEdit::ParseEdit(double& out) const
 {
     bool ok = false;
-    const QString t = CleanedEditText();
-    out = FFloatValue ? QLocale().toDouble(t, &ok) : double(t.toLongLong(&ok));
+    QString t = CleanedEditText();
+    if (FFloatValue) {
+        t.replace(QLatin1Char(LocaleDecimalSeparator()), QLatin1Char('.'));
+        out = t.toDouble(&ok);
+    } else {
+        out = double(t.toLongLong(&ok));
+    }
     return ok;
 }
 

@@ -76,8 +76,3 @@ private:
     bool FSpinning = false;
     QTimer FTimer;
 };
-
-// Text cleaning of the entry field: digits, a leading "-" and (decimal) one
-// separator, a comma or point becoming the given separator.
-QString CleanSpinDecimalText(const QString& s, QChar separator);
-QString CleanSpinIntegerText(const QString& s);

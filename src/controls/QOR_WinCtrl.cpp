@@ -2,6 +2,8 @@
 
 #include "controls/C2_Canvas.h"
 
+#include "base/ui/ProgramCursors.h"
+
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
@@ -207,22 +209,15 @@ void ArrangeMenuToolBoxes(QWidget* Panel, int Gap)
 
 // ------------------------------------------------------------------ TQORScrollListBox
 
-static QCursor& MoveCursor()
+// The program's cursor table: 1 is the move cursor, 2 the copy cursor.
+static QCursor MoveCursor()
 {
-    static QCursor c(Qt::DragMoveCursor);
-    return c;
+    return ProgramCursor(1);
 }
 
-static QCursor& CopyCursor()
+static QCursor CopyCursor()
 {
-    static QCursor c(Qt::DragCopyCursor);
-    return c;
-}
-
-void TQORScrollListBox::SetDragCursors(const QCursor& move, const QCursor& copy)
-{
-    MoveCursor() = move;
-    CopyCursor() = copy;
+    return ProgramCursor(2);
 }
 
 TQORScrollListBox::TQORScrollListBox(QWidget* parent) : QListWidget(parent)

@@ -80,9 +80,6 @@ public:
     void SetCopy(bool flag);
     void MoveItems();
 
-    // The program's move and copy cursors (until set: Qt's drag cursors).
-    static void SetDragCursors(const QCursor& move, const QCursor& copy);
-
 signals:
     void OnItemMoved(TQORScrollListBox* sender);
     void OnMouseUp(Qt::MouseButton button, QPoint pos);

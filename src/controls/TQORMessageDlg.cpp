@@ -3,6 +3,8 @@
 #include "controls/C2_PushButtons.h"
 #include "controls/qor_scl_2.h"
 
+#include "base/LanguageTexts.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
@@ -22,7 +24,9 @@ void SetMessageTextSource(TMessageTextSource source)
 
 QString MessageText(int id, const QString& dflt)
 {
-    return TextSource() ? TextSource()(id, dflt) : dflt;
+    if (TextSource())
+        return TextSource()(id, dflt);
+    return QString::fromStdString(GetLangText(id, dflt.toStdString()));
 }
 
 static QLabel* MakePicture(QWidget* parent, const char* skin, int left, int top, int w, int h)

@@ -17,8 +17,8 @@ enum : int {
     mrMsgOk = 1, mrMsgCancelKey = 2, mrMsgCancel = 3, mrMsgNo = 7
 };
 
-// Where the box takes its numbered texts from.  Until the language store is
-// wired in, lookups answer their default.
+// Where the box takes its numbered texts from: the language store
+// (GetLangText) unless another source is set, as tests do.
 using TMessageTextSource = std::function<QString(int id, const QString& dflt)>;
 void SetMessageTextSource(TMessageTextSource source);
 QString MessageText(int id, const QString& dflt);

@@ -7,6 +7,8 @@
 #include "controls/QOR_WinCtrl.h"
 #include "controls/qor_scl.h"
 
+#include "base/ui/ProgramCursors.h"
+
 #include <QFontDatabase>
 #include <QPainter>
 #include <QSignalSpy>
@@ -232,6 +234,7 @@ TEST(DragList, OwnerMovingOnEveryStepFollowsTheMouse)
 
 TEST(DragList, OwnerActingOnMouseUpSeesFromAndTo)
 {
+    LoadProgramCursors();
     List l;
     QWidget* vp = l.list->viewport();
     int from = -2, to = -2;
@@ -243,9 +246,12 @@ TEST(DragList, OwnerActingOnMouseUpSeesFromAndTo)
     });
     ct::Press(vp, l.RowPos(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return l.list->DragArmed(); }, 2000));
-    EXPECT_EQ(l.list->cursor().shape(), Qt::DragMoveCursor);
+    // the program's move cursor (its cross points with the centre), then copy
+    EXPECT_EQ(l.list->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(l.list->cursor().hotSpot(), QPoint(16, 16));
     l.list->SetCopy(true);
-    EXPECT_EQ(l.list->cursor().shape(), Qt::DragCopyCursor);
+    EXPECT_EQ(l.list->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(l.list->cursor().hotSpot(), QPoint(1, 1));
     ct::Move(vp, l.RowPos(4), Qt::LeftButton);
     ct::Release(vp, l.RowPos(4));
     EXPECT_TRUE(moved);

@@ -122,16 +122,6 @@ TEST(SpinEdit, DecimalTypingAndLeaving)
     EXPECT_DOUBLE_EQ(f.spin->Value(), 1.5);
 }
 
-TEST(SpinEdit, TextCleaning)
-{
-    EXPECT_EQ(CleanSpinIntegerText("-12a3"), "-123");
-    EXPECT_EQ(CleanSpinIntegerText(""), "0");
-    EXPECT_EQ(CleanSpinIntegerText("-"), "0");
-    EXPECT_EQ(CleanSpinIntegerText("1-2"), "12");
-    EXPECT_EQ(CleanSpinDecimalText("1,5.3", '.'), "1.53");
-    EXPECT_EQ(CleanSpinDecimalText("-0,25", ','), "-0,25");
-}
-
 TEST(SpinEdit, BoundsLowerTheValueButNotTheText)
 {
     SpinFixture f;
