@@ -1,6 +1,7 @@
 #include "song/NotationTables.h"
 
 #include "base/CheckedMath.h"
+#include "base/LanguageTexts.h"
 #include "base/QorErrors.h"
 
 #include <cstdlib>
@@ -166,7 +167,7 @@ void FillTransposeInstrumentList(std::vector<std::string> &list, const TTextLook
         if (e.Text)
             list.emplace_back(e.Text);
         else
-            list.push_back(lookup ? lookup(e.Number, ".E.") : std::string(".E."));
+            list.push_back(lookup ? lookup(e.Number, ".E.") : GetLangText(e.Number, ".E."));
     }
 }
 

@@ -48,7 +48,7 @@ int OffsetForStepCount(int steps);
 // Looks up a language text by number with its default text.
 using TTextLookup = std::function<std::string(int number, const std::string &defaultText)>;
 // The 49 transposition entries: entry i stands for 24 - i semitones.  Without
-// a lookup, language texts read ".E.".
+// a lookup the language texts come from the program's language store.
 void FillTransposeInstrumentList(std::vector<std::string> &list, const TTextLookup &lookup = {});
 
 class TQOR_Canvas; // the drawing surface of the engraving layer

@@ -1,6 +1,7 @@
 #include "song/TGitiStyle.h"
 
 #include "base/FileIO.h"
+#include "base/ProgramFolders.h"
 #include "song/IniFileLines.h"
 
 namespace {
@@ -165,4 +166,13 @@ void LoadGuitarStylesFile(const std::string &documentsFolder, std::unique_ptr<TG
         list = ReadGuitarStyles(ReadIniFileLines(path));
     else
         list = std::make_unique<TGitiStyleList>();
+}
+
+void LoadGuitarStylesFile(std::unique_ptr<TGitiStyleList> &list)
+{
+    const std::string path = DocumentsFolder + GuitarStylesFileName;
+    const std::string shipped = ProgramDataFolder + "ini/" + GuitarStylesFileName;
+    if (!DocumentsFolder.empty() && !FileExists(path) && FileExists(shipped))
+        WriteFileAtomically(path, ReadWholeFile(shipped));
+    LoadGuitarStylesFile(DocumentsFolder, list);
 }

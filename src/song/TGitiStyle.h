@@ -61,3 +61,6 @@ std::unique_ptr<TGitiStyleList> ReadGuitarStyles(const std::vector<std::string> 
 // Replaces the list by the styles of "GuitarPicks.ini" in the folder (a
 // folder ends with "/"); a missing file leaves the list empty.
 void LoadGuitarStylesFile(const std::string &documentsFolder, std::unique_ptr<TGitiStyleList> &list);
+// The same for DocumentsFolder.  When the user has no file yet, the one
+// shipped in ProgramDataFolder + "ini/" is copied there first.
+void LoadGuitarStylesFile(std::unique_ptr<TGitiStyleList> &list);

@@ -2,6 +2,7 @@
 
 #include "base/AnsiText.h"
 #include "base/FileIO.h"
+#include "base/ProgramFolders.h"
 #include "song/IniFileLines.h"
 #include "song/MapTextKeys.h"
 
@@ -154,4 +155,9 @@ void LoadValveMapsFile(const std::string &documentsFolder, std::unique_ptr<TVent
     if (!FileExists(path))
         WriteDefaultValveMapFile(path);
     list = ReadValveMaps(ReadIniFileLines(path));
+}
+
+void LoadValveMapsFile(std::unique_ptr<TVentilMapList> &list)
+{
+    LoadValveMapsFile(DocumentsFolder, list);
 }

@@ -29,3 +29,5 @@ void WriteDefaultValveMapFile(const std::string &fileName);
 // Replaces the list by the maps of "Ventil.ini" in the folder (a folder ends
 // with "/"); a missing file is written with the default maps first.
 void LoadValveMapsFile(const std::string &documentsFolder, std::unique_ptr<TVentilMapList> &list);
+// The same for DocumentsFolder.
+void LoadValveMapsFile(std::unique_ptr<TVentilMapList> &list);

@@ -1,5 +1,7 @@
 #include "song/TGitiStyle.h"
 
+#include "base/ProgramFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -134,4 +136,21 @@ TEST(StrumPattern, LoadFromFolder)
         for (const auto &p : style->Patterns)
             EXPECT_GT(p->TotalLength, 0) << style->Name << " " << p->Name;
     }
+}
+
+TEST(StrumPattern, ShippedFileIsCopiedForTheUser)
+{
+    const std::string saved = DocumentsFolder, savedData = ProgramDataFolder;
+    const std::string folder = std::string(MV_BINARY_DIR) + "/strum-docs/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    DocumentsFolder = folder;
+    ProgramDataFolder = std::string(MV_SOURCE_DIR) + "/data/";
+    std::unique_ptr<TGitiStyleList> list;
+    LoadGuitarStylesFile(list);
+    DocumentsFolder = saved;
+    ProgramDataFolder = savedData;
+    EXPECT_TRUE(std::filesystem::exists(folder + "GuitarPicks.ini"));
+    ASSERT_TRUE(list);
+    EXPECT_GT(list->Count(), 0);
 }
