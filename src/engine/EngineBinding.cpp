@@ -310,6 +310,13 @@ std::unique_ptr<TInstrLib> BuildGMOnlyLibrary(const std::string& folder, const s
     return lib;
 }
 
+std::unique_ptr<TInstrLib> CreateDefaultLibrary(const std::string& folder, const std::string& name,
+                                                const TSystemPorts& ports, TMidiEngine* engine)
+{
+    if (ports.Outputs.empty()) return BuildGMOnlyLibrary(folder, name);
+    return BuildDefaultLibrary(folder, name, ports, engine);
+}
+
 void SaveInstrumentLibrary(const std::string& path, int16_t version, TInstrLib& library)
 {
     SetWriteFormatVersion(version);

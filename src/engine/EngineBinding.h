@@ -74,6 +74,10 @@ TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string&
 std::unique_ptr<TInstrLib> BuildDefaultLibrary(const std::string& folder, const std::string& name,
                                                const TSystemPorts& ports, TMidiEngine* engine);
 std::unique_ptr<TInstrLib> BuildGMOnlyLibrary(const std::string& folder, const std::string& name);
+// The first library of a new installation: the GM device alone when the
+// system has no output port, else one device per port.
+std::unique_ptr<TInstrLib> CreateDefaultLibrary(const std::string& folder, const std::string& name,
+                                                const TSystemPorts& ports, TMidiEngine* engine);
 // Version 5 writes the text form, any other the binary form; both clear
 // Modified.  The write format version stays at `version` afterwards.
 void SaveInstrumentLibrary(const std::string& path, int16_t version, TInstrLib& library);

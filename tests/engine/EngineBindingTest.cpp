@@ -81,6 +81,8 @@ TEST_F(Binding, GMOnlyLibraryAndFallbackForAMissingFile)
 {
     auto gm = BuildGMOnlyLibrary(Folder(), "FirstLibrary.lbr");
     EXPECT_EQ(gm->Devices.Count(), 2);
+    EXPECT_EQ(CreateDefaultLibrary(Folder(), "FirstLibrary.lbr", Ports(0, 0), nullptr)->Devices.Count(), 2);
+    EXPECT_EQ(CreateDefaultLibrary(Folder(), "FirstLibrary.lbr", Ports(3, 0), nullptr)->Devices.Count(), 4);
     auto load = LoadInstrumentLibrary(Folder(), Folder() + "missing.lbr", Ports(1, 1), nullptr);
     EXPECT_FALSE(load.Refused);
     EXPECT_EQ(load.Library->Devices.Count(), 2);
