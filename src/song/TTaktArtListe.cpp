@@ -3,14 +3,15 @@
 #include "base/CheckedMath.h"
 #include "base/FileFields.h"
 #include "song/MapTextKeys.h"
+#include "song/TCounter.h"
 #include "song/TTickerResolution.h"
 
 #include <cmath>
 
 namespace {
 
-// The tick of no tick and of the end of a song.
-constexpr int32_t EndTick = 1658880000;
+// The last region of a map ends with the song.
+constexpr int32_t EndTick = NoTick;
 constexpr int32_t FreshLastBar = 1999;
 constexpr int32_t MergedLastBar = 9999;
 
