@@ -79,6 +79,15 @@ QString SkinButtonPrefix(bool Hot, bool Down)
     return Hot ? QStringLiteral("SBTTN_4_") : Down ? QStringLiteral("SBTTN_3_") : QStringLiteral("SBTTN_1_");
 }
 
+QString SkinButtonCaption(const QFont& font, const QString& Caption, int W)
+{
+    QFontMetrics fm(font);
+    QString s = Caption;
+    while (fm.horizontalAdvance(s) > W - 4 && s.size() >= 2)
+        s.chop(1);
+    return C2::StripFirstAmpersand(s);
+}
+
 void DrawSkinButton(QPainter& p, int X, int Y, int W, int H, const QString& Caption, bool Hot, bool Pressed,
                     bool Down, bool Enabled)
 {
@@ -106,10 +115,7 @@ void DrawSkinButton(QPainter& p, int X, int Y, int W, int H, const QString& Capt
         return;
     }
     QFontMetrics fm(p.font());
-    QString s = Caption;
-    while (fm.horizontalAdvance(s) > W - 4 && s.size() >= 2)
-        s.chop(1);
-    s = C2::StripFirstAmpersand(s);
+    const QString s = SkinButtonCaption(p.font(), Caption, W);
     const int dy = H / 2 - fm.height() / 2;
     const int dx = W / 2 - fm.horizontalAdvance(s) / 2;
     p.save();

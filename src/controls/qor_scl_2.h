@@ -30,6 +30,11 @@ void DrawSkinFace(QPainter& p, const QString& prefix, int X, int Y, int W, int H
 // Prefix DrawSkinButton and DrawSkinGlyphButton use for their bitmap face.
 QString SkinButtonPrefix(bool Hot, bool Down);
 
+// The caption DrawSkinButton writes on a face W wide: cut from its end
+// while wider than W - 4 (keeping at least one character), then without its
+// first "&".
+QString SkinButtonCaption(const QFont& font, const QString& Caption, int W);
+
 void DrawSkinButton(QPainter& p, int X, int Y, int Width, int Height, const QString& Caption, bool Hot,
                     bool Pressed, bool Down, bool Enabled);
 // The same face with a picture; Pressed is accepted for the callers' sake only.

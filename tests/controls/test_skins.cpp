@@ -108,6 +108,38 @@ TEST(Skins, MinusCaptionIsTwoLines)
     EXPECT_NE(img.pixelColor(x0 + 9, 9), QColor(Qt::black));
 }
 
+TEST(Skins, SkinButtonCaptionCutAndAmpersand)
+{
+    QFont f("DejaVu Sans");
+    f.setPixelSize(11);
+    QFontMetrics fm(f);
+    EXPECT_EQ(SkinButtonCaption(f, "a&b", 100), "ab");
+    EXPECT_EQ(SkinButtonCaption(f, "a&&b", 100), "a&b");
+    EXPECT_EQ(SkinButtonCaption(f, "WWWW", 5), "W") << "at least one character stays";
+    const QString cut = SkinButtonCaption(f, "Transpose", 40);
+    EXPECT_LE(fm.horizontalAdvance(cut), 36);
+    EXPECT_TRUE(QString("Transpose").startsWith(cut));
+    EXPECT_GT(fm.horizontalAdvance(QString("Transpose").left(cut.size() + 1)), 36);
+}
+
+TEST(Skins, LockButtonShackleOpensAndCloses)
+{
+    const QColor grey(128, 128, 128);
+    auto draw = [&](bool unlocked) {
+        QImage img = Canvas(20, 20);
+        QPainter p(&img);
+        DrawLockButton(p, 0, 0, 20, 20, QColor(), false, false, false, unlocked);
+        return img;
+    };
+    const int cx = 10, cy = 10;
+    QImage locked = draw(false), open = draw(true);
+    EXPECT_EQ(locked.pixelColor(cx, cy + 2), grey) << "body";
+    EXPECT_EQ(locked.pixelColor(cx - 1, cy + 1), QColor(Qt::black)) << "keyhole";
+    EXPECT_EQ(locked.pixelColor(cx - 1, cy - 5), QColor(Qt::black)) << "closed shackle top";
+    EXPECT_EQ(open.pixelColor(cx - 2, cy - 6), QColor(Qt::black)) << "opened shackle, higher";
+    EXPECT_NE(open.pixelColor(cx + 2, cy - 3), locked.pixelColor(cx + 2, cy - 3));
+}
+
 TEST(Skins, GlyphButtonDrawsNothingAtWidthFiveAndSkipsOversizedGlyph)
 {
     QImage img = Canvas(40, 40);
