@@ -1,17 +1,7 @@
 #include "song/TMidiCmdInterpreter.h"
 
 #include "base/CheckedMath.h"
-
-namespace {
-
-// The message type of a status byte: the high nibble for channel messages,
-// the whole byte for system messages.
-uint8_t TypeOfStatus(uint8_t status)
-{
-    return status < 0xF0 ? uint8_t(status & 0xF0) : status;
-}
-
-} // namespace
+#include "song/QOR_Midi.h"
 
 TMidiCmdInterpreter::TMidiCmdInterpreter(uint8_t count)
     : FCount(count)
@@ -29,7 +19,7 @@ bool TMidiCmdInterpreter::SetPattern(int index, uint8_t status, uint8_t data1, u
     if (index < 0 || index >= FCount)
         return false;
     TMidiCmdPattern &p = FPatterns[std::size_t(index)];
-    uint8_t type = TypeOfStatus(status);
+    uint8_t type = StatusType(status);
     if (type == 0x90 && data2 == 0)
         type = 0x80;
     p.StatusType = type;
@@ -43,7 +33,7 @@ int TMidiCmdInterpreter::Match(uint32_t packedMessage) const
     const uint8_t status = uint8_t(packedMessage & 0xFF);
     const uint8_t data1 = uint8_t((packedMessage >> 8) & 0xFF);
     const uint8_t data2 = uint8_t((packedMessage >> 16) & 0xFF);
-    uint8_t type = TypeOfStatus(status);
+    uint8_t type = StatusType(status);
     if (type == 0x90 && data2 == 0)
         type = 0x80;
     for (int i = 0; i < FCount; ++i) {

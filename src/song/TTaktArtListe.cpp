@@ -5,6 +5,7 @@
 #include "song/MapTextKeys.h"
 #include "song/TCounter.h"
 #include "song/TTickerResolution.h"
+#include "song/TextForm.h"
 
 #include <cmath>
 
@@ -50,21 +51,6 @@ int32_t BarOffsetTicks(const TTaktArtFeld &f, int32_t bar)
 }
 
 } // namespace
-
-void ParseMeterText(const std::string &line, const std::string &key, int32_t &numerator,
-                    int32_t &denominator)
-{
-    numerator = 4;
-    denominator = 4;
-    if (line.find(key) == std::string::npos)
-        return;
-    std::string rest = line.size() > key.size() ? line.substr(key.size()) : std::string();
-    const std::size_t slash = rest.find('/');
-    const std::string num = rest.substr(0, slash);
-    const std::string den = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
-    numerator = GetKeyInt("=" + num, "=");
-    denominator = GetKeyInt("=" + den, "=");
-}
 
 // --- TTaktArtFeld ----------------------------------------------------------
 
@@ -139,7 +125,7 @@ void TTaktArtFeld::ReadText(const std::vector<std::string> &lines, int &lineInde
             endC = GetKeyInt(line, " endC=");
         if (maptext::Has(line, " FieldStyle=")) {
             int32_t num, den;
-            ParseMeterText(line, " FieldStyle=", num, den);
+            ParseMeterValue(line, " FieldStyle=", num, den);
             if (num < 1 || num > 255 || den < 1 || den > 255)
                 throw EReadError("damaged meter map: meter " + std::to_string(num) + "/"
                                  + std::to_string(den));

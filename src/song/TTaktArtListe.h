@@ -25,11 +25,6 @@ constexpr uint16_t MakeMeter(uint8_t numerator, uint8_t denominator)
 constexpr uint8_t MeterNumerator(uint16_t meter) { return uint8_t(meter & 0xFF); }
 constexpr uint8_t MeterDenominator(uint16_t meter) { return uint8_t(meter >> 8); }
 
-// Reads "numerator/denominator" after a key (the key expected at the start
-// of the line); 4 and 4 when the line does not hold the key.
-void ParseMeterText(const std::string &line, const std::string &key, int32_t &numerator,
-                    int32_t &denominator);
-
 class TTaktArtFeld {
 public:
     int32_t beginC = 0;

@@ -331,13 +331,6 @@ TEST_F(MeterMap, TextForm)
     EXPECT_EQ(m[1]->Aufteilung, 2);
     EXPECT_EQ(m[1]->TicksPerBar, 336);
 
-    int32_t num = 0, den = 0;
-    ParseMeterText(" FieldStyle=3/4", " FieldStyle=", num, den);
-    EXPECT_EQ(num, 3);
-    EXPECT_EQ(den, 4);
-    ParseMeterText(" other", " FieldStyle=", num, den);
-    EXPECT_EQ(num, 4);
-
     for (const char *bad : {" FieldStyle=0/4", " FieldStyle=3/0", " FieldStyle=3", " FieldStyle=300/4"}) {
         const std::vector<std::string> l = {"<L>", "<TaktArtField>", bad, "</TaktArtField>", "</L>"};
         TTaktArtListe b(TTaktArtListe::TEmpty{});
