@@ -341,6 +341,18 @@ TEST(HarmonicaLayout, FindNearestButtonForKey)
     }
     int row0 = 9;
     EXPECT_EQ(l->FindNearestButtonForKey(60, 64, row0, 0, true), 0);
+
+    // Toggling from row 5 visits rows 4 and 3 and never row 5 again.
+    auto five = TwoRowLayout();
+    five->Druck[5][2] = 90;
+    five->Druck[5][1] = 91;
+    five->Druck[3][2] = 92;
+    row0 = 3;
+    EXPECT_EQ(five->FindNearestButtonForKey(90, 91, row0, 4, true), 0);
+    EXPECT_EQ(row0, 3);
+    row0 = 4;
+    EXPECT_EQ(five->FindNearestButtonForKey(90, 92, row0, 4, true), -1);
+    EXPECT_EQ(row0, 2);
 }
 
 TEST(HarmonicaLayout, BassAndChordLabels)
