@@ -448,7 +448,8 @@ TFontComboBox::TFontComboBox(QWidget* parent) : QComboBox(parent)
     addItems(families);
     if (count() > 0)
         setCurrentIndex(0);
-    connect(this, &QComboBox::currentIndexChanged, this, &TFontComboBox::OnChange);
+    // a choice of the user, not a programmatic change of the index
+    connect(this, &QComboBox::activated, this, &TFontComboBox::OnChange);
 }
 
 bool TFontComboBox::IsTrueTypeFont(int index) const

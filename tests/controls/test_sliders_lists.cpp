@@ -324,7 +324,11 @@ TEST(FontCombo, ListsInstalledFontsSorted)
     EXPECT_FALSE(box.IsTrueTypeFont(-1));
     QSignalSpy change(&box, &TFontComboBox::OnChange);
     box.setCurrentIndex(dejavu);
-    EXPECT_EQ(change.count(), dejavu == 0 ? 0 : 1);
+    EXPECT_EQ(change.count(), 0) << "setting the index fires nothing";
+    box.setCurrentIndex(0);
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.currentIndex(), box.count() > 1 ? 1 : 0);
+    EXPECT_EQ(change.count(), box.count() > 1 ? 1 : 0) << "a choice by the user does";
 }
 
 TEST(FontCombo, TrueTypeSign)
