@@ -207,3 +207,19 @@ TEST(EmfCanvas, UnwritableFileIsReportedAsFailure)
     c.Open("/nonexistent-folder/x.emf", 10, 10);
     EXPECT_THROW(c.Close(), EFileError);
 }
+
+TEST(EmfCanvas, MusicFontCodesAreWrittenFromThePrivateUseBlock)
+{
+    TEMF_Canvas c(nullptr);
+    c.Open(TempPath("music.emf"), 10, 10);
+    c.SetFont("ZE6", 43, 0, 0);
+    const int before = int(c.Data().size());
+    c.TextOut(0, 0, QString(QChar(69)));
+    const QByteArray& d = c.Data();
+    EXPECT_EQ(uint8_t(d[before + 76]), 69);
+    EXPECT_EQ(uint8_t(d[before + 77]), 0xF0);
+    c.SetFont("Arial", 10, 0, 0);
+    const int arial = int(c.Data().size());
+    c.TextOut(0, 0, "E");
+    EXPECT_EQ(uint8_t(c.Data()[arial + 77]), 0);
+}

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRawFont>
@@ -90,6 +91,15 @@ TEST_F(MusicFonts, EveryFamilyIsBuiltAndLoaded)
     EXPECT_TRUE(QFile::exists(FontDir() + "/OFL.txt"));
 }
 
+TEST_F(MusicFonts, TopAlignedGlyphsFindTheirBaseline)
+{
+    // The dialogs' small staves place glyphs by their top-left point: the
+    // baseline lies 1.942 em below it.
+    QFont f("ZE6");
+    f.setPixelSize(1000);
+    EXPECT_NEAR(QFontMetricsF(f).ascent(), 1942, 2);
+}
+
 TEST_F(MusicFonts, EveryListedCodeHasAGlyph)
 {
     const auto codes = ReadCodes();
@@ -140,6 +150,11 @@ TEST_F(MusicFonts, GlyphsSitWhereTheGlyphRoutinesPutThem)
     const QRectF flat = Bounds("ZE6", 70);
     EXPECT_NEAR(flat.bottom(), -2, 1.5);
     EXPECT_NEAR(flat.top(), -52, 3);
+    // Stems meet the heads: the up stem at 26.3 touches the head's right
+    // edge, the down stem at 0.7 its left edge.
+    const QRectF head = Bounds("ZE6", 69);
+    EXPECT_NEAR(head.right(), 26.3, 1.0);
+    EXPECT_NEAR(head.left(), 0.7, 1.0);
     // The treble clef's G line lies one unit above its baseline: the clef
     // reaches well above and below it.
     const QRectF g = Bounds("ZE6", 61);
