@@ -690,7 +690,7 @@ void THarmonicaLayout::MoveButtonBySteps(int steps, int &key, bool &push, int &r
         key = oldKey;
         row0 = oldRow0;
     };
-    if (w == HarmonicaNoButton || w + steps < 1 || w + steps > 254) {
+    if (w == HarmonicaNoButton || steps < -254 || steps > 254 || w + steps < 1 || w + steps > 254) {
         restore();
         return;
     }

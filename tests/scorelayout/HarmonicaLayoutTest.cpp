@@ -302,6 +302,10 @@ TEST(HarmonicaLayout, EditingHelpers)
     l->MoveButtonBySteps(40, key, push, row0);
     EXPECT_EQ(key, 96);
     EXPECT_EQ(row0, 0);
+    l->MoveButtonBySteps(2147483647, key, push, row0);
+    EXPECT_EQ(key, 96);
+    l->MoveButtonBySteps(-2147483647 - 1, key, push, row0);
+    EXPECT_EQ(key, 96);
 
     key = 67;
     l->MoveNoteToRow(key, 0, true, 2); // target group rows 3-4 has no buttons
