@@ -70,7 +70,7 @@ QPixmap SampleGlyph(int frames)
 
 TEST(Gallery, Buttons)
 {
-    std::unique_ptr<QWidget> s(Sheet(560, 250));
+    std::unique_ptr<QWidget> s(Sheet(560, 200));
     const char* states[] = {"normal", "hover", "pressed", "focus", "disabled"};
     for (int i = 0; i < 5; ++i) {
         Label(s.get(), 10 + i * 105, 4, states[i]);
@@ -112,9 +112,6 @@ TEST(Gallery, Buttons)
         if (i == 3)
             t->setFocus();
     }
-    auto* minus = new TC2_TextBttn(s.get());
-    minus->setGeometry(10, 200, 17, 17);
-    Label(s.get(), 40, 200, "padlock, knob kinds 1-3:");
     SaveBoth(s.get(), "buttons");
 }
 
