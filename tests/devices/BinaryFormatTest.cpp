@@ -321,6 +321,26 @@ TEST_F(BinaryFormat, EveryTruncationIsAReadError)
     }
 }
 
+TEST_F(BinaryFormat, DamagedBytesReadOrFailCleanly)
+{
+    // Every byte of a library set to 0xFF and to 0 in turn: the reader
+    // either reads a library or raises a read error.
+    auto lib = BuildRichLibrary();
+    for (int16_t format : {2, 5}) {
+        const TBytes bytes = lib->SaveToBytes(format);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            for (uint8_t v : {uint8_t(0xFF), uint8_t(0)}) {
+                TBytes damaged = bytes;
+                damaged[i] = v;
+                try {
+                    TInstrLib::LoadFromBytes(damaged);
+                } catch (const EReadError &) {
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BinaryFormat, HugeCountsAreAReadError)
 {
     TInstrLib lib("x", 3);
