@@ -31,6 +31,10 @@ constexpr int BN = HarmonicaBassNotes;
 
 bool ValidRow(int row) { return row >= 1 && row <= TR; }
 
+// The 1-based row of a 0-based one; beyond the rows it stays beyond them
+// instead of overflowing.
+int RowOf(int row0) { return row0 > TR ? TR + 1 : row0 + 1; }
+
 // Staff steps of the written notes: seven per octave on the C major degrees.
 int KeyToDiatonicStep(int key)
 {
@@ -586,7 +590,7 @@ int THarmonicaLayout::KeyToButton(int key, int &row0, int &headKind, bool &push)
         headKind = 4;
         return HarmonicaNoButton;
     }
-    int row = row0 + 1;
+    int row = RowOf(row0);
     int w;
     if (!push) {
         w = KeyToWrittenNotePreferPull(key, row, push);
@@ -635,7 +639,7 @@ int THarmonicaLayout::WrittenNoteToKey(int writtenNote, int &row0, bool fromRowO
         return HarmonicaNoButton;
     };
     int row = 0;
-    int key = search(row0 + 1, row);
+    int key = search(RowOf(row0), row);
     if (key == HarmonicaNoButton && !push)
         key = search(1, row);
     if (key == HarmonicaNoButton)
@@ -669,7 +673,7 @@ void THarmonicaLayout::FindRowOfKey(int key, int &row0, bool push, bool &side) c
 void THarmonicaLayout::FindNextRowOfKey(int key, int &row0, bool push) const
 {
     const TTrebleTable &t = Side(push);
-    for (int r = std::max(row0 + 1, 1); r <= TR; ++r)
+    for (int r = std::max(RowOf(row0), 1); r <= TR; ++r)
         for (int b = 1; b <= TB; ++b)
             if (t[r][b] == key) {
                 row0 = r - 1;
@@ -706,12 +710,12 @@ void THarmonicaLayout::MoveButtonBySteps(int steps, int &key, bool &push, int &r
 
 void THarmonicaLayout::MoveNoteToRow(int &key, int row0, bool push, int targetRow0) const
 {
-    int row = row0 + 1;
+    int row = RowOf(row0);
     bool side = push;
     const int w = push ? KeyToWrittenNotePreferPush(key, row, side) : KeyToWrittenNotePreferPull(key, row, side);
     if (w == HarmonicaNoButton)
         return;
-    int hint = targetRow0 + 1;
+    int hint = RowOf(targetRow0);
     const int k = push ? WrittenNoteToPushKey(hint, w) : WrittenNoteToPullKey(hint, w);
     if (k != 0 && k != HarmonicaNoButton)
         key = k;
@@ -719,7 +723,7 @@ void THarmonicaLayout::MoveNoteToRow(int &key, int row0, bool push, int targetRo
 
 void THarmonicaLayout::SetNoteDirection(int &key, int row0, bool targetPush, bool &push) const
 {
-    int row = row0 + 1;
+    int row = RowOf(row0);
     bool side = push;
     const int w = push ? KeyToWrittenNotePreferPush(key, row, side) : KeyToWrittenNotePreferPull(key, row, side);
     if (w == HarmonicaNoButton)
@@ -736,8 +740,8 @@ int THarmonicaLayout::FindNearestButtonForKey(int previousKey, int newKey, int &
                                               bool push) const
 {
     const TTrebleTable &t = Side(push);
-    const int r = row0 + 1;
-    const int p = previousRow0 + 1;
+    const int r = RowOf(row0);
+    const int p = RowOf(previousRow0);
     if (!ValidRow(r) || !ValidRow(p))
         return 0;
     int prevButton = 0;

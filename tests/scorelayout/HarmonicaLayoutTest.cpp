@@ -168,6 +168,18 @@ TEST(HarmonicaLayout, KeyToButtonHeadKinds)
         EXPECT_EQ(head, c.Head);
         EXPECT_EQ(push, c.PushAfter);
     }
+    // Row numbers far beyond the rows search every row without overflowing.
+    {
+        int row0 = 2147483647, head = -1;
+        bool push = true;
+        EXPECT_EQ(l->KeyToButton(67, row0, head, push), 55);
+        EXPECT_EQ(row0, 0);
+        int velocity = 0;
+        row0 = 2147483647;
+        EXPECT_EQ(l->WrittenNoteToKey(48, row0, true, true, velocity), 255);
+        row0 = 2147483647;
+        EXPECT_EQ(l->FindNearestButtonForKey(60, 64, row0, 2147483647, true), 0);
+    }
     l->ShowSpezHeader = false;
     int row0 = 0, head = -1;
     bool push = true;
