@@ -160,12 +160,11 @@ std::unique_ptr<TGitiStyleList> ReadGuitarStyles(const std::vector<std::string> 
 
 void LoadGuitarStylesFile(const std::string &documentsFolder, std::unique_ptr<TGitiStyleList> &list)
 {
-    list.reset();
+    // A file that cannot be read leaves an empty list behind the error.
+    list = std::make_unique<TGitiStyleList>();
     const std::string path = documentsFolder + GuitarStylesFileName;
     if (FileExists(path))
         list = ReadGuitarStyles(ReadIniFileLines(path));
-    else
-        list = std::make_unique<TGitiStyleList>();
 }
 
 void LoadGuitarStylesFile(std::unique_ptr<TGitiStyleList> &list)

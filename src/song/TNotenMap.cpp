@@ -579,6 +579,8 @@ void WriteDefaultDrumMapFile(const std::string &fileName)
 
 void LoadNoteMapFile(const std::string &fileName, std::unique_ptr<TNotenMapList> &list)
 {
+    // A file that cannot be read or holds a broken number leaves an empty
+    // list behind the error.
     list = std::make_unique<TNotenMapList>();
     if (!FileExists(fileName))
         WriteDefaultDrumMapFile(fileName);

@@ -150,7 +150,8 @@ void WriteDefaultValveMapFile(const std::string &fileName)
 
 void LoadValveMapsFile(const std::string &documentsFolder, std::unique_ptr<TVentilMapList> &list)
 {
-    list.reset();
+    // A file that cannot be read leaves an empty list behind the error.
+    list = std::make_unique<TVentilMapList>();
     const std::string path = documentsFolder + ValveMapsFileName;
     if (!FileExists(path))
         WriteDefaultValveMapFile(path);

@@ -300,3 +300,13 @@ TEST(NoteMap, TextForm)
     EXPECT_EQ(m.StaffPositionOfKey(38), 60);
     EXPECT_EQ(m.StaffPositionOfKey(40), NoStaffPosition);
 }
+
+TEST(NoteMapFile, BrokenNumberLeavesAnEmptyList)
+{
+    const std::string file = TempFolder("notemap-broken") + "MidiMap.ini";
+    WriteIniFileLines(file, {"[A]", "type=Drum", "1=99999999999,1,0,0,x,0"});
+    std::unique_ptr<TNotenMapList> list;
+    EXPECT_THROW(LoadNoteMapFile(file, list), EConvertError);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Count(), 0);
+}

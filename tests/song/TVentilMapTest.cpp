@@ -1,5 +1,6 @@
 #include "song/TVentilMap.h"
 
+#include "base/QorErrors.h"
 #include "song/IniFileLines.h"
 
 #include <gtest/gtest.h>
@@ -85,4 +86,15 @@ TEST(ValveMaps, LoadWritesTheDefaultFileWhenMissing)
     EXPECT_EQ(ReadIniFileLines(folder + "Ventil.ini"), DefaultValveMapLines());
     // The file shipped with the program is the default file.
     EXPECT_EQ(ReadIniFileLines(std::string(MV_SOURCE_DIR) + "/data/ini/Ventil.ini"), DefaultValveMapLines());
+}
+
+TEST(ValveMaps, UnreadableFileLeavesAnEmptyList)
+{
+    const std::string folder = std::string(MV_BINARY_DIR) + "/valve-dir-test/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "Ventil.ini"); // a folder, not a file
+    std::unique_ptr<TVentilMapList> list;
+    EXPECT_THROW(LoadValveMapsFile(folder, list), EFileError);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Count(), 0);
 }
