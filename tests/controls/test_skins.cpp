@@ -133,7 +133,7 @@ TEST(Skins, LockButtonShackleOpensAndCloses)
     };
     const int cx = 10, cy = 10;
     QImage locked = draw(false), open = draw(true);
-    EXPECT_EQ(locked.pixelColor(cx, cy + 2), grey) << "body";
+    EXPECT_EQ(locked.pixelColor(cx - 2, cy + 3), grey) << "body";
     EXPECT_EQ(locked.pixelColor(cx - 1, cy + 1), QColor(Qt::black)) << "keyhole";
     EXPECT_EQ(locked.pixelColor(cx - 1, cy - 5), QColor(Qt::black)) << "closed shackle top";
     EXPECT_EQ(open.pixelColor(cx - 2, cy - 6), QColor(Qt::black)) << "opened shackle, higher";
