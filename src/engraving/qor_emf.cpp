@@ -4,6 +4,7 @@
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -70,9 +71,14 @@ void TEMF_Canvas::Open(const QString& fileName, int width, int height)
     U16(0);
     U32(0); U32(0); U32(0);                        // description, palette
     I32(width); I32(height);                       // device size
-    I32(width); I32(height);                       // millimetre size
+    // The reference device is given in the frame's own scale (a pixel is
+    // 0.085 mm): millimetres and micrometres follow it, so that players that
+    // scale by the device size (as LibreOffice does) show the page at the
+    // size of its frame instead of ten times larger.
+    I32(std::max(1, RoundHalfEven(width * 0.085)));
+    I32(std::max(1, RoundHalfEven(height * 0.085)));
     U32(0); U32(0); U32(0);                        // pixel format, OpenGL
-    I32(fw); I32(fh);                              // micrometre size
+    I32(RoundHalfEven(width * 85.0)); I32(RoundHalfEven(height * 85.0));
     FByteCount = 108;
     FRecordCount = 1;
 }

@@ -53,8 +53,11 @@ TEST(EmfCanvas, OpenThenCloseGivesA128ByteFile)
     EXPECT_EQ(U32At(d, 48), 128u);
     EXPECT_EQ(U32At(d, 52), 2u);
     EXPECT_EQ(U32At(d, 56), 4u);      // handles 4, reserved 0
-    EXPECT_EQ(U32At(d, 100), 6800u);
-    EXPECT_EQ(U32At(d, 104), 5100u);
+    EXPECT_EQ(U32At(d, 72), 800u);    // device size in pixels
+    EXPECT_EQ(U32At(d, 80), 68u);     // millimetres: 0.085 mm a pixel, as the frame
+    EXPECT_EQ(U32At(d, 84), 51u);
+    EXPECT_EQ(U32At(d, 100), 68000u); // micrometres
+    EXPECT_EQ(U32At(d, 104), 51000u);
     EXPECT_EQ(Records(d), (RecList{{14, 20}}));
     EXPECT_EQ(U32At(d, 124), 20u);
 }

@@ -6,6 +6,7 @@
 #include "engraving/PdfDocument.h"
 #include "engraving/QorCanvas.h"
 #include "engraving/SvgCanvas.h"
+#include "engraving/qor_emf.h"
 
 #include <QDir>
 #include <QFile>
@@ -307,6 +308,33 @@ TEST_F(MusicFonts, SpecimenAsPngSvgAndPdf)
         DrawSpecimen(svg, z, codes);
         svg.EndGroup();
         ASSERT_TRUE(svg.WriteFile(OutDir() + "/specimen.html", w, h));
+    }
+    {
+        // EMF of the staff and a few shapes, to be opened in a drawing program.
+        TQorDC ref(nullptr, 96);
+        TEMF_Canvas emf(&ref);
+        emf.Open(OutDir() + "/staff.emf", 1600, 400);
+        emf.SetBrush(0, 0xFFFFFF);
+        emf.SetPen(1, 0, 0xFFFFFF);
+        emf.FillRect({0, 0, 1600, 400});
+        DrawStaffSpecimen(emf, 40, 120, 1.0);
+        emf.SetPen(2, 0, 0x0000FF);
+        emf.SetBrush(1, 0);
+        emf.Circle(100, 320, 30);
+        emf.Arc(200, 290, 260, 350, 260, 320, 230, 290);
+        emf.SetBrush(0, 0xFF0000);
+        emf.Ellipse(300, 300, 380, 340);
+        emf.FillRect({420, 300, 480, 340});
+        TPoint tie[7] = {{520, 320}, {560, 290}, {620, 290}, {660, 320}, {620, 298}, {560, 298}, {520, 320}};
+        emf.SetBrush(0, 0);
+        emf.FillBezierFigure(tie, 6, 7);
+        QImage pic(4, 4, QImage::Format_RGB32);
+        pic.fill(Qt::green);
+        emf.StretchDraw({700, 300, 740, 340}, pic);
+        emf.SetFont("DejaVu Sans", 14, 0, 0);
+        emf.SetTextAlign(24);
+        emf.TextOut(800, 330, "EMF text");
+        emf.Close();
     }
     {
         TPdfDocument pdf(96);
