@@ -234,6 +234,43 @@ void DrawStaffSpecimen(TQOR_Canvas& c, int x0, int y, double z)
     c.TextOut(x + t(30), y + r(y0 - 320) + t(16), GlyphText(125));
 }
 
+// Clefs and key signatures of the other staff kinds at the offsets of the
+// clef and key-signature routines: bass with four flats, alto with three
+// sharps, tenor with two sharps (alternative row), drums, small tablature.
+void DrawClefSpecimen(TQOR_Canvas& c, int x0, int y, double z)
+{
+    auto t = [z](double v) { return int(std::trunc(v * z)); };
+    auto r = [z](double v) { return int(std::nearbyint(v * z)); };
+    SetupNotationFonts(43, 115, 96, z);
+    struct K { int clef, clefDy, keyDy, count; bool flats, alt; };
+    const K kinds[] = {{60, -50, 75, 4, true, false},   // bass (key type 2)
+                       {63, -41, 39, 3, false, false},  // alto (6)
+                       {63, -60, 88, 2, false, true},   // tenor (7)
+                       {64, -38, 0, 0, false, false},   // drums (8)
+                       {61, -59, 55, 2, true, false}};  // treble with two flats
+    int x = x0;
+    for (const K& k : kinds) {
+        for (int i = 0; i < 5; ++i)
+            c.DrawLineWidth(x, y + t(20 * i), x + t(250), y + t(20 * i), 0, std::max(1, r(1.5)));
+        GlyphSetup(c, MainFontSetting, false, 0, false);
+        const int h = y + t(120), cx = x + r(14);
+        c.TextOut(cx + (k.clef == 64 ? r(10) : 0), h + r(k.clefDy), GlyphText(k.clef));
+        const int kx = x + t(70) + t(10);
+        if (k.count > 0) {
+            if (k.flats)
+                DrawKeyFlatsOnSurface(c, kx, y + t(k.keyDy), k.count, z, true);
+            else if (k.alt)
+                DrawKeySharpsAltOnSurface(c, kx, y + t(k.keyDy), k.count, z, true);
+            else
+                DrawKeySharpsOnSurface(c, kx, y + t(k.keyDy), k.count, z, true);
+        }
+        // a whole rest hanging from the fourth line and a half rest on the middle line
+        c.TextOut(x + t(190), y + r(32), GlyphText(92));
+        c.TextOut(x + t(190), y + r(41) + t(40), GlyphText(93));
+        x += t(290);
+    }
+}
+
 void DrawGlyphTable(TQOR_Canvas& c, int x0, int y0, double z, const QString& family, const std::vector<Code>& codes)
 {
     auto t = [z](double v) { return int(std::trunc(v * z)); };
@@ -287,6 +324,10 @@ TEST_F(MusicFonts, SpecimenAsPngSvgAndPdf)
         TBitmap_Canvas c(&staff);
         DrawStaffSpecimen(c, 40, 120, 1.0);
         ASSERT_TRUE(staff.Image().save(OutDir() + "/staff.png"));
+        TQorBitmap clefs(1500, 260);
+        TBitmap_Canvas cc(&clefs);
+        DrawClefSpecimen(cc, 20, 90, 1.0);
+        ASSERT_TRUE(clefs.Image().save(OutDir() + "/clefs.png"));
         TQorBitmap big(3300, 560);
         TBitmap_Canvas c2(&big);
         DrawStaffSpecimen(c2, 20, 200, 2.0);
