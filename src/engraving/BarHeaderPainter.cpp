@@ -158,3 +158,9 @@ void PaintBarHeader(TBarHeader& h)
 }
 
 void InstallBarHeaderPainter() { TBarHeader::Painter = &PaintBarHeader; }
+
+namespace {
+// Whenever this unit is linked (every user of the glyph rows links it), the
+// model paints through it without further set-up.
+const bool PainterInstalled = (InstallBarHeaderPainter(), true);
+} // namespace
