@@ -26,8 +26,12 @@ TC2_SpinEdit::TC2_SpinEdit(QWidget* parent) : TC2_BasicControl(parent)
 
 TC2_SpinEdit::~TC2_SpinEdit()
 {
-    delete FEdit; // the edit goes first
+    // The edit goes first, without reporting its last focus change to a
+    // control that is half gone.
+    FEdit->removeEventFilter(this);
+    QLineEdit* edit = FEdit;
     FEdit = nullptr;
+    delete edit;
 }
 
 int TC2_SpinEdit::ArrowColumnX() const
@@ -42,6 +46,12 @@ void TC2_SpinEdit::PlaceEdit()
     const int W = width(), H = height();
     FEdit->setGeometry(FAlignment == taRightJustify ? 3 : 19, (H - 15) / 2, std::max(W - 21, 0),
                        std::max(H - 3 - (H - 15) / 2, 0));
+}
+
+void TC2_SpinEdit::SetAlignment(TC2_Alignment a)
+{
+    TC2_BasicControl::SetAlignment(a);
+    PlaceEdit();
 }
 
 void TC2_SpinEdit::resizeEvent(QResizeEvent*)
@@ -161,7 +171,7 @@ void TC2_SpinEdit::EditExit()
 
 bool TC2_SpinEdit::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == FEdit) {
+    if (FEdit && o == FEdit) {
         if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
             EditKeyUp();
         else if (e->type() == QEvent::FocusOut)

@@ -36,6 +36,8 @@ public:
     void SetFloatValue(bool b) { FFloatValue = b; }
     bool FlatButton() const { return FFlatButton; }
     virtual void SetFlatButton(bool b);
+    // The edit moves to the side away from the arrows.
+    void SetAlignment(TC2_Alignment a) override;
 
     QLineEdit* Edit() const { return FEdit; }
     bool HotUp() const { return FHotUp; }

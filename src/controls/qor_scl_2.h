@@ -85,7 +85,7 @@ public:
     QString Caption() const { return FCaption; }
     virtual void SetCaption(const QString& s);
     TC2_Alignment Alignment() const { return FAlignment; }
-    void SetAlignment(TC2_Alignment a);
+    virtual void SetAlignment(TC2_Alignment a);
     void SetAlignmentInt(int a) { SetAlignment(TC2_Alignment(a)); }
     virtual void SetEnabled(bool b);
     void SetColors(const QColor& text, const QColor& hover, const QColor& disabled, const QColor& frame);

@@ -167,6 +167,19 @@ TEST(SpinEdit, RepeatIntervals)
     ct::Release(f.spin, kUp);
 }
 
+TEST(SpinEdit, EditSitsAwayFromTheArrows)
+{
+    SpinFixture f;
+    EXPECT_EQ(f.spin->Edit()->x(), 19);
+    EXPECT_EQ(f.spin->ArrowColumnX(), 1);
+    f.spin->SetAlignment(taRightJustify);
+    EXPECT_EQ(f.spin->Edit()->x(), 3);
+    EXPECT_EQ(f.spin->ArrowColumnX(), 80 - 18);
+    EXPECT_EQ(f.spin->Edit()->width(), 80 - 21);
+    ct::Click(f.spin, {80 - 18 + 8, 4});
+    EXPECT_EQ(f.spin->Value(), 1);
+}
+
 TEST(SpinEdit, RepeatDoesNotStartWhenDisabled)
 {
     SpinFixture f;
