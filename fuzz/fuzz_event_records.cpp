@@ -1,10 +1,15 @@
 // Any bytes given to the event record readers (MIDI messages with their
-// attributes, tick lists, system-exclusive messages) either read or raise a
+// attributes, tick lists, text, meta, score-symbol and system-exclusive
+// events) either read or raise a
 // read error; what was read writes, reads back and writes the same bytes.
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
 #include "song/TAttributeList.h"
 #include "song/TGlobalCtrlColl.h"
+#include "song/TGraficCollection.h"
+#include "song/TMetaStrCounterColl.h"
+#include "song/TStrCounterColl.h"
+#include "song/TSysexCounterColl.h"
 #include "song/TMidiCounterColl.h"
 #include "song/TSysexMsg.h"
 
@@ -38,13 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 2)
         return 0;
     // The first byte picks the reader, the second the class-version slots.
-    const uint8_t which = data[0] % 4;
+    const uint8_t which = data[0] % 8;
     const uint8_t slots = data[1];
     const TBytes input(data + 2, data + size);
     FileClassVersions = ProgramClassVersions4;
     FileClassVersions[csMidiMsg2] = uint8_t(slots & 3) + 1;
     FileClassVersions[csMidiMsg] = uint8_t((slots >> 2) & 3) + 1;
     FileClassVersions[csNoteAttr] = uint8_t((slots >> 4) & 1);
+    FileClassVersions[csTextEvent] = uint8_t((slots >> 5) & 3);
+    FileClassVersions[csScoreSymbol] = uint8_t((slots >> 6) & 3) + uint8_t((slots >> 5) & 1);
     try {
         switch (which) {
         case 0:
@@ -61,6 +68,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                           l.WriteToStream(w);
                           l.TempoAtTick(NoTick);
                       });
+            break;
+        case 4:
+            RoundTrip(input, [](TReader &r) { return TStrCounterColl::CreateFromReader(r); },
+                      [](TStrCounterColl &l, TWriter &w) { l.WriteToStream(w); });
+            break;
+        case 5:
+            RoundTrip(input, [](TReader &r) { return TMetaStrCounterColl::CreateFromReader(r); },
+                      [](TMetaStrCounterColl &l, TWriter &w) {
+                          l.WriteToStream(w);
+                          (void)l.GetResolution();
+                      });
+            break;
+        case 6:
+            RoundTrip(input, [](TReader &r) { return TGraficCollection::CreateFromReader(r); },
+                      [](TGraficCollection &l, TWriter &w) { l.WriteToStream(w); });
+            break;
+        case 7:
+            RoundTrip(input, [](TReader &r) { return TSysexCounterColl::CreateFromReader(r); },
+                      [](TSysexCounterColl &l, TWriter &w) { l.WriteToStream(w); });
             break;
         default:
             RoundTrip(input, [](TReader &r) { return std::make_unique<TSysexMsg>(TSysexMsg::CreateFromReader(r)); },

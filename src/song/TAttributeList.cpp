@@ -3,6 +3,7 @@
 #include "base/QorErrors.h"
 
 #include <algorithm>
+#include <climits>
 #include <typeinfo>
 
 namespace {
@@ -157,9 +158,10 @@ void TAttributeList::ReadText(const TTextLines &lines, std::size_t &cursor, std:
                 attr->DeltaY = KeyInt(l, " DeltaY=");
             } else if (auto *text = dynamic_cast<TTextAttribut *>(attr); text && LineHas(l, "<Font>")) {
                 ++cursor;
+                // Stops on the "</Font>" line (or at the end), which the
+                // loop then looks at like any other line.
                 ReadFontBlockText(lines, cursor, "</Font>", text->Font);
-                if (cursor < lines.size() && LineHas(lines[cursor], endText))
-                    continue;
+                continue;
             } else {
                 attr->ReadTextLine(l);
             }
@@ -458,6 +460,34 @@ void TAttributeList::CopyPartAttributes(int32_t fromPart, int32_t toPart)
             break;
         }
     }
+}
+
+void TAttributeList::RemovePart(int32_t part)
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        TMainAttribut *a = Items(i);
+        if (a && a->PartNr == part)
+            DeleteAndFree(i);
+        else if (a && a->PartNr > part)
+            --a->PartNr;
+    }
+}
+
+void TAttributeList::RenumberPart(int32_t from, int32_t to)
+{
+    for (const auto &a : *this)
+        if (a && a->PartNr == from)
+            a->PartNr = to;
+}
+
+void TAttributeList::ShiftParts(int32_t offset)
+{
+    for (const auto &a : *this)
+        if (a) {
+            const int64_t p = int64_t(a->PartNr) + offset;
+            if (p >= 0 && p <= INT32_MAX)
+                a->PartNr = int32_t(p);
+        }
 }
 
 void ApplyAttributeCommand(TAttributeList &l, int32_t command, int32_t part, int32_t value, bool first)

@@ -64,6 +64,13 @@ public:
     // 4, 5, 6, 13).
     void CopyPartAttributes(int32_t fromPart, int32_t toPart);
 
+    // Layout part maintenance: removes the part's attributes and lowers
+    // higher part numbers by one; renumbers one part; shifts every part
+    // number whose result is not negative.
+    void RemovePart(int32_t part);
+    void RenumberPart(int32_t from, int32_t to);
+    void ShiftParts(int32_t offset);
+
     template <typename K>
     K *EditForPart(int32_t part, uint8_t type, bool *created = nullptr);
 };

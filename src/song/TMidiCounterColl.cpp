@@ -68,6 +68,24 @@ void TMidiCounterColl::WriteToStream(TWriter &writer) const
         c.WriteToStream(writer);
 }
 
+void TMidiCounterColl::ReadText(const TTextLines &lines, std::size_t &cursor, std::string_view endTag)
+{
+    for (++cursor; cursor < lines.size();) {
+        const std::string &l = lines[cursor];
+        if (LineHas(l, endTag)) {
+            ++cursor;
+            return;
+        }
+        if (LineHas(l, "<Msg=") || LineHas(l, "<Msg>")) {
+            TMidiMsg m(144, 60, 0, 0);
+            const int32_t tick = m.ReadText(lines, cursor);
+            InsertEvent(tick, m.Status, m.Data1, m.Data2, m.Flags, m.Attributes.get());
+            continue;
+        }
+        ++cursor;
+    }
+}
+
 void TMidiCounterColl::AddFromBuffer(const uint8_t *block, std::size_t bytes,
                                      const std::bitset<128> *filter, std::size_t count)
 {

@@ -46,6 +46,9 @@ public:
     // of tick order are put in place, so the searches stay sound.
     void LoadFromReader(TReader &reader);
     void WriteToStream(TWriter &writer) const;
+    // Text form: "<Msg=" lines and "<Msg>" blocks after the cursor up to the
+    // line holding endTag; the cursor ends after that line.
+    void ReadText(const TTextLines &lines, std::size_t &cursor, std::string_view endTag);
     // Packed 8-byte records from the engine (status, data1, data2, unused,
     // 32-bit tick); with a filter only statuses $80 and up whose bit (status
     // - $80) is set.  A block of a length that is no multiple of 8 is

@@ -3,6 +3,7 @@
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
 #include "song/QOR_Midi.h"
+#include "base/TextHelpers.h"
 
 TMidiMsg::TMidiMsg(uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags,
                    const TAttributeList *attributes)
@@ -75,6 +76,50 @@ TAttributeList &TMidiMsg::EnsureAttributes()
     if (!Attributes)
         Attributes = std::make_unique<TAttributeList>();
     return *Attributes;
+}
+
+int32_t TMidiMsg::ParseMsgLine(std::string_view line)
+{
+    std::string rest(KeyRest(line, "<Msg="));
+    const int32_t tick = FilteredInt(CutTokenAtChar(rest, ','));
+    Status = uint8_t(ByteOrDefault(CutTokenAtChar(rest, ','), 144));
+    Data1 = uint8_t(ByteOrDefault(CutTokenAtChar(rest, ','), 144));
+    Data2 = uint8_t(ByteOrDefault(CutTokenAtChar(rest, ','), 144));
+    // The whole 16-bit flag word (tempos above 255, slur bits).
+    const std::string flags = CutTokenAtChar(rest, '/');
+    int32_t f = 0;
+    try {
+        f = FilteredTextToInt(FilterIntegerText(flags));
+    } catch (const EConvertError &) {
+        f = 0;
+    }
+    Flags = f >= 0 && f <= 0xFFFF ? uint16_t(f) : 0;
+    return tick;
+}
+
+int32_t TMidiMsg::ReadText(const TTextLines &lines, std::size_t &cursor)
+{
+    const std::string &first = lines[cursor];
+    if (!LineHas(first, "<Msg>")) {
+        ++cursor;
+        return ParseMsgLine(first);
+    }
+    int32_t tick = 0;
+    for (++cursor; cursor < lines.size();) {
+        const std::string &l = lines[cursor];
+        if (LineHas(l, "</Msg>")) {
+            ++cursor;
+            break;
+        }
+        if (LineHas(l, "<Msg=")) {
+            tick = ParseMsgLine(l);
+        } else if (LineHas(l, " <Attr>")) {
+            EnsureAttributes().ReadText(lines, cursor, " </Attr>");
+            continue;
+        }
+        ++cursor;
+    }
+    return tick;
 }
 
 int32_t TMidiMsg::GetVoice(int32_t part) const

@@ -37,6 +37,12 @@ public:
     uint16_t GetFlags() const { return Flags; }
     void SetFlags(uint16_t flags) { Flags = flags; }
 
+    // Text form: a "<Msg=" line (tick, status, data1, data2, flags), or a
+    // "<Msg>" block up to "</Msg>" with such a line and attribute blocks.
+    // Returns the tick.  The cursor ends after the line or block.
+    int32_t ParseMsgLine(std::string_view line);
+    int32_t ReadText(const TTextLines &lines, std::size_t &cursor);
+
     int32_t GetVoice(int32_t part) const;
     void SetVoice(int32_t part, int32_t voice, bool keepOffset);
     uint8_t GetNoteChgPress(int32_t part) const;

@@ -41,3 +41,39 @@ std::string KeyText(std::string_view line, std::string_view key)
 {
     return GetKeyQuotedText(line, key);
 }
+
+int32_t FilteredInt(std::string_view text)
+{
+    try {
+        return FilteredTextToInt(FilterIntegerText(text));
+    } catch (const EConvertError &e) {
+        throw EReadError(e.what());
+    }
+}
+
+int32_t ByteOrDefault(std::string_view text, int32_t def)
+{
+    try {
+        return ParseByteOrDefault(text, def);
+    } catch (const EConvertError &) {
+        return def;
+    }
+}
+
+void ParseMeterValue(std::string_view line, std::string_view key, int32_t &numerator, int32_t &denominator)
+{
+    numerator = 4;
+    denominator = 4;
+    if (!LineHas(line, key))
+        return;
+    std::string rest(KeyRest(line, key));
+    const std::string before = CutTokenAtChar(rest, '/');
+    numerator = FilteredInt(before);
+    denominator = FilteredInt(rest);
+}
+
+void ParseTrackTypeValue(std::string_view line, std::string_view key, int32_t &type)
+{
+    const int32_t v = KeyInt(line, key);
+    type = v >= 0 && v <= 4 ? v : 2;
+}

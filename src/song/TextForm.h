@@ -22,3 +22,13 @@ bool KeyBool(std::string_view line, std::string_view key);
 std::string KeyText(std::string_view line, std::string_view key);
 // The raw rest of the line after the key.
 std::string_view KeyRest(std::string_view line, std::string_view key);
+
+// FilterIntegerText of the text as a number; EReadError beyond 32 bits.
+int32_t FilteredInt(std::string_view text);
+// A byte value (0..255), else the default (also beyond 32 bits).
+int32_t ByteOrDefault(std::string_view text, int32_t def);
+
+// " FieldStyle=3/4": 4 and 4 when the key is absent.
+void ParseMeterValue(std::string_view line, std::string_view key, int32_t &numerator, int32_t &denominator);
+// " TrackType=": 0..4 as they are, anything else 2.
+void ParseTrackTypeValue(std::string_view line, std::string_view key, int32_t &type);

@@ -437,3 +437,18 @@ TEST(RuntimeSlurs, CopiesAndPendingSearch)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AttributeText, UnclosedFontBlockStopsAtTheEnd)
+{
+    const TTextLines lines = {" <Attr>", " Type=7", " <Font>", " Name=\"Times\""};
+    TAttributeList l;
+    std::size_t cursor = 0;
+    l.ReadText(lines, cursor, " </Attr>");
+    EXPECT_EQ(cursor, lines.size());
+    ASSERT_EQ(l.Count(), 1);
+    EXPECT_EQ(static_cast<TTextAttribut *>(l.First())->Font.Name, "Times");
+}
+
+} // namespace
