@@ -1,0 +1,119 @@
+#include "song/ProgramGlobals.h"
+
+#include "base/LanguageTexts.h"
+#include "base/ProgramSettings.h"
+#include "base/QorErrors.h"
+#include "base/RecentFiles.h"
+
+namespace {
+
+std::unique_ptr<TProgramGlobals> &GlobalsSlot()
+{
+    static std::unique_ptr<TProgramGlobals> slot;
+    return slot;
+}
+
+TFontSetting MusicFont(const char *name)
+{
+    TFontSetting f;
+    f.Colour1 = 0xFFFFFF;
+    f.Colour = 0;
+    f.Name = name;
+    f.Angle = 0;
+    f.Size = 10;
+    f.Size2 = 10;
+    f.Style = 0;
+    f.Scale = 1.0;
+    return f;
+}
+
+} // namespace
+
+TFontSetting NotationFontSetting;
+TFontSetting NotationSymbolFontSetting;
+TFontSetting NotationChordFontSetting;
+TFontSetting NotationNotesFontSetting;
+
+TProgramGlobals &ProgramGlobals()
+{
+    auto &slot = GlobalsSlot();
+    if (!slot)
+        slot = CreateStartVariables();
+    return *slot;
+}
+
+std::unique_ptr<TProgramGlobals> SetProgramGlobals(std::unique_ptr<TProgramGlobals> globals)
+{
+    return std::exchange(GlobalsSlot(), std::move(globals));
+}
+
+void InitGlobalObjects()
+{
+    ProgramSettings.reset();
+    LanguageTexts.reset();
+    RecentFiles = std::make_unique<TFileList>();
+    NotationFontSetting = MusicFont("ZE6");
+    NotationSymbolFontSetting = MusicFont("VU6 Virudaz");
+    NotationChordFontSetting = MusicFont("DA5d Odizav");
+    NotationNotesFontSetting = MusicFont("VE6 Zerez");
+}
+
+std::unique_ptr<TProgramGlobals> CreateStartVariables()
+{
+    auto g = std::make_unique<TProgramGlobals>();
+    g->PartClipboard = std::make_unique<TPartClip>(2);
+    g->SongBarsClipboard = std::make_unique<TTapeClip>(TrackSlotCount);
+    g->InsertBarsClipboard = std::make_unique<TTapeClip>(TrackSlotCount);
+    g->NewsPending = true;
+    g->PrintRange = TPrintRange{};
+    return g;
+}
+
+void InitStartVariables()
+{
+    SetProgramGlobals(CreateStartVariables());
+}
+
+void FreeStartVariables()
+{
+    auto g = SetProgramGlobals(nullptr);
+    if (!g)
+        return;
+    g->InPartClipboard.reset();
+    g->TrackClipboard.reset();
+    g->InsertBarsClipboard.reset();
+    g->SongBarsClipboard.reset();
+    g->PartClipboard.reset();
+}
+
+std::string FreeGlobals()
+{
+    ProgramSettings.reset();
+    LanguageTexts.reset();
+    std::string message;
+    if (RecentFiles) {
+        try {
+            RecentFiles->SaveHistory();
+        } catch (const EQorError &e) {
+            message = e.what();
+        }
+        RecentFiles.reset();
+    }
+    OpenDialogTitle.clear();
+    SaveDialogTitle.clear();
+    FileMissingText.clear();
+    FileNotCheckedText.clear();
+    return message;
+}
+
+void StartupProgramObjects()
+{
+    InitGlobalObjects();
+    InitStartVariables();
+}
+
+std::string ShutdownProgramObjects()
+{
+    FreeStartVariables();
+    return FreeGlobals();
+}

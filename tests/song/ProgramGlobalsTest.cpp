@@ -1,0 +1,59 @@
+// The program-wide objects: made and freed in their order, replaceable by
+// tests.
+
+#include "song/ProgramGlobals.h"
+
+#include "base/LanguageTexts.h"
+#include "base/ProgramSettings.h"
+#include "base/RecentFiles.h"
+
+#include <gtest/gtest.h>
+
+TEST(ProgramGlobals, StartMakesTheClipboardsAndTheEndFreesThem)
+{
+    auto saved = SetProgramGlobals(nullptr);
+    InitStartVariables();
+    TProgramGlobals &g = ProgramGlobals();
+    ASSERT_NE(g.PartClipboard, nullptr);
+    ASSERT_NE(g.SongBarsClipboard, nullptr);
+    ASSERT_NE(g.InsertBarsClipboard, nullptr);
+    EXPECT_EQ(g.SongBarsClipboard->TrackCount, 64);
+    EXPECT_EQ(g.InsertBarsClipboard->TrackClips.Count(), 64);
+    EXPECT_EQ(g.TrackClipboard, nullptr);
+    EXPECT_EQ(g.InPartClipboard, nullptr);
+    EXPECT_TRUE(g.NewsPending);
+    EXPECT_TRUE(g.PrintRange.AllPages);
+    EXPECT_EQ(g.PrintRange.FirstPage, -1);
+    EXPECT_EQ(g.PrintRange.LastPage, -1);
+    EXPECT_EQ(g.PrintRange.Copies, 1);
+    EXPECT_TRUE(g.PrintRange.Collate);
+    FreeStartVariables();
+    EXPECT_EQ(SetProgramGlobals(std::move(saved)), nullptr);
+}
+
+TEST(ProgramGlobals, TestsInstallTheirOwnSet)
+{
+    auto mine = std::make_unique<TProgramGlobals>();
+    mine->NewsPending = false;
+    TProgramGlobals *raw = mine.get();
+    auto saved = SetProgramGlobals(std::move(mine));
+    EXPECT_EQ(&ProgramGlobals(), raw);
+    EXPECT_FALSE(ProgramGlobals().NewsPending);
+    SetProgramGlobals(std::move(saved));
+}
+
+TEST(ProgramGlobals, BaseObjectsAndMusicFonts)
+{
+    InitGlobalObjects();
+    EXPECT_EQ(ProgramSettings, nullptr);
+    EXPECT_EQ(LanguageTexts, nullptr);
+    ASSERT_NE(RecentFiles, nullptr);
+    EXPECT_EQ(RecentFiles->Count(), 0);
+    EXPECT_EQ(NotationFontSetting.Name, "ZE6");
+    EXPECT_EQ(NotationSymbolFontSetting.Name, "VU6 Virudaz");
+    EXPECT_EQ(NotationChordFontSetting.Name, "DA5d Odizav");
+    EXPECT_EQ(NotationNotesFontSetting.Name, "VE6 Zerez");
+    EXPECT_EQ(NotationNotesFontSetting.Colour1, 0xFFFFFFu);
+    EXPECT_EQ(NotationNotesFontSetting.Size2, 10);
+    RecentFiles.reset();
+}
