@@ -224,6 +224,11 @@ TQORScrollListBox::TQORScrollListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(false);
+    // selected rows in the program's list colour
+    QPalette pal = palette();
+    pal.setColor(QPalette::Highlight, C2::SelectedRowColor);
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    setPalette(pal);
     FArmTimer.setSingleShot(true);
     FArmTimer.setInterval(ArmMs);
     connect(&FArmTimer, &QTimer::timeout, this, &TQORScrollListBox::Arm);
