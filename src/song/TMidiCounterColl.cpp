@@ -643,20 +643,6 @@ TBankAndProgram FindBankAndProgramAt(const TMidiCounterColl &list, int32_t tick)
 
 // ---------------------------------------------------------------- kinds
 
-std::unique_ptr<TNoteCounterColl> TNoteCounterColl::CreateCopy(const TNoteCounterColl &src)
-{
-    auto l = std::make_unique<TNoteCounterColl>();
-    l->CopyFrom(src);
-    return l;
-}
-
-std::unique_ptr<TNoteCounterColl> TNoteCounterColl::CreateFromReader(TReader &reader)
-{
-    auto l = std::make_unique<TNoteCounterColl>();
-    l->LoadFromReader(reader);
-    return l;
-}
-
 std::unique_ptr<TCtrlCounterColl> TCtrlCounterColl::CreateCopy(const TCtrlCounterColl &src)
 {
     auto l = std::make_unique<TCtrlCounterColl>();

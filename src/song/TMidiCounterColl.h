@@ -106,12 +106,6 @@ private:
     int LastIndexAtOrBefore(int32_t t);
 };
 
-class TNoteCounterColl : public TMidiCounterColl {
-public:
-    static std::unique_ptr<TNoteCounterColl> CreateCopy(const TNoteCounterColl &src);
-    static std::unique_ptr<TNoteCounterColl> CreateFromReader(TReader &reader);
-};
-
 class TCtrlCounterColl : public TMidiCounterColl {
 public:
     static std::unique_ptr<TCtrlCounterColl> CreateCopy(const TCtrlCounterColl &src);
@@ -144,3 +138,6 @@ struct TBankAndProgram {
     int32_t LsbTick = -1;
 };
 TBankAndProgram FindBankAndProgramAt(const TMidiCounterColl &list, int32_t tick);
+
+// The note list, with its maintenance and editing operations.
+#include "song/TNoteCounterColl.h"

@@ -1,0 +1,809 @@
+#include "song/TNoteCounterColl.h"
+
+#include "base/CheckedMath.h"
+#include "base/QorErrors.h"
+#include "song/TTickerResolution.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+
+namespace {
+
+// The values of a message, kept while the list changes under it.
+struct TMsgValues {
+    uint8_t Status, Data1, Data2;
+    uint16_t Flags;
+    std::unique_ptr<TAttributeList> Attributes;
+
+    explicit TMsgValues(const TMidiMsg &m)
+        : Status(m.Status), Data1(m.Data1), Data2(m.Data2), Flags(m.Flags),
+          Attributes(m.Attributes ? TAttributeList::CreateCopy(m.Attributes.get()) : nullptr)
+    {
+    }
+    uint8_t Kind() const { return TMidiMsg(Status, Data1, Data2).EventKind(); }
+};
+
+const TTickerResolution &Res()
+{
+    return TickerResolution();
+}
+
+} // namespace
+
+std::unique_ptr<TNoteCounterColl> TNoteCounterColl::CreateCopy(const TNoteCounterColl &src)
+{
+    auto l = std::make_unique<TNoteCounterColl>();
+    l->CopyFrom(src);
+    return l;
+}
+
+std::unique_ptr<TNoteCounterColl> TNoteCounterColl::CreateFromReader(TReader &reader)
+{
+    auto l = std::make_unique<TNoteCounterColl>();
+    l->LoadFromReader(reader);
+    return l;
+}
+
+int TNoteCounterColl::EntryIndexAt(int32_t tick)
+{
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    switch (FindTick(tick, &e, index)) {
+    case 1: return index;
+    case 2: Insert(index, TMidiCounter(tick)); return index;
+    default: Add(TMidiCounter(tick)); return Count() - 1;
+    }
+}
+
+void TNoteCounterColl::RemoveMsg(int32_t tick, const TMidiMsg &m)
+{
+    const uint8_t s = m.Status, d1 = m.Data1, d2 = m.Data2;
+    DeleteMsgsAtTick(tick, s, d1, d2);
+}
+
+// ---------------------------------------------------------------- maintenance
+
+void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t endTick)
+{
+    const int32_t minNote = Res().MinNoteTicks;
+    const int32_t quarter = Res().Quarter;
+    const int32_t smallStep = Res().SmallStep;
+    TMidiCounterColl copy;
+    copy.CopyFrom(*this);
+    FreeItems();
+    std::array<int32_t, 128> lastOff, openOn;
+    lastOff.fill(-1);
+    openOn.fill(-1);
+    auto ofChannel = [&](const TMidiMsg &m) {
+        const uint8_t k = m.EventKind();
+        return (k == 0x90 || k == 0x80) && m.Status < 0xA0 && (m.Status & 0x0F) == channel;
+    };
+
+    for (int i = 0; i < copy.Count(); ++i) {
+        const int32_t T = copy.Items(i)->Tick;
+        TMidiList *list = &copy.Items(i)->Messages;
+        // 1. Clean-up within the entry.
+        std::bitset<128> seenOn, seenOff;
+        for (int k = 0; k < list->Count();) {
+            const TMidiMsg &m = *list->Items(k);
+            if (!m.IsValidChannelMsg()) {
+                list->Delete(k);
+                continue;
+            }
+            if (ofChannel(m)) {
+                auto &seen = m.EventKind() == 0x90 ? seenOn : seenOff;
+                if (seen.test(m.Data1)) {
+                    list->Delete(k);
+                    continue;
+                }
+                seen.set(m.Data1);
+            }
+            ++k;
+        }
+        for (int key = 0; key < 128; ++key) {
+            if (!(seenOn.test(std::size_t(key)) && seenOff.test(std::size_t(key))))
+                continue;
+            // An open note moves its next note-on on; otherwise the
+            // note-off follows the note-on.
+            const uint8_t moving = openOn[std::size_t(key)] >= 0 ? 0x90 : 0x80;
+            int idx = -1;
+            for (int k = 0; k < list->Count(); ++k) {
+                const TMidiMsg &m = *list->Items(k);
+                if (ofChannel(m) && m.Data1 == key && m.EventKind() == moving) {
+                    idx = k;
+                    break;
+                }
+            }
+            if (idx < 0)
+                continue;
+            TMidiMsg moved = list->Extract(idx);
+            const int32_t target = CheckedAdd(T, minNote);
+            int next = i + 1;
+            if (next >= copy.Count() || copy.Items(next)->Tick > target)
+                copy.Insert(next, TMidiCounter(target));
+            list = &copy.Items(i)->Messages;
+            copy.Items(next)->Messages.AddUnique(moved.Status, moved.Data1, moved.Data2, moved.Flags);
+        }
+        // 2. Replay.
+        std::vector<TMsgValues> values;
+        for (const TMidiMsg &m : *list)
+            values.emplace_back(m);
+        for (const TMsgValues &m : values) {
+            const TMidiMsg probe(m.Status, m.Data1, m.Data2);
+            if (!ofChannel(probe)) {
+                InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+                continue;
+            }
+            const std::size_t key = m.Data1;
+            if (m.Kind() == 0x80) {
+                if (lastOff[key] >= 0) {
+                    if (CheckedAdd(lastOff[key], minNote) >= T)
+                        continue;
+                    InsertEvent(lastOff[key] + minNote, 0x90, m.Data1, 64, 0, m.Attributes.get());
+                    InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+                    lastOff[key] = T;
+                } else if (openOn[key] < 0) {
+                    InsertEvent(startTick, 0x90, m.Data1, 64);
+                    InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+                    lastOff[key] = T;
+                } else {
+                    InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+                    lastOff[key] = T;
+                    openOn[key] = -1;
+                }
+            } else {
+                if (openOn[key] >= 0) {
+                    if (CheckedAdd(openOn[key], minNote) >= T)
+                        continue;
+                    const int32_t off = T <= openOn[key] + quarter ? T - minNote : openOn[key] + minNote;
+                    InsertEvent(off, 0x80, m.Data1, 0);
+                }
+                InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+                openOn[key] = T;
+                lastOff[key] = -1;
+            }
+        }
+    }
+    // 3. Close the notes still open.
+    for (std::size_t key = 0; key < 128; ++key) {
+        if (openOn[key] < 0)
+            continue;
+        const int32_t limit = CheckedAdd(openOn[key], quarter);
+        InsertEvent(endTick >= limit ? limit - smallStep : endTick, 0x80, uint8_t(key), 0);
+    }
+}
+
+void TNoteCounterColl::PairNoteOffs()
+{
+    TNoteCounterColl fresh;
+    for (int i = 0; i < Count(); ++i) {
+        const int32_t tick = Items(i)->Tick;
+        if (tick <= 0)
+            continue;
+        std::vector<TMsgValues> offs;
+        for (const TMidiMsg &m : Items(i)->Messages)
+            if (m.EventKind() == 0x80)
+                offs.emplace_back(m);
+        for (const TMsgValues &off : offs) {
+            const uint8_t c = off.Status & 0x0F;
+            int32_t onTick = 0;
+            TMidiMsg *on = nullptr;
+            uint8_t velocity = 80;
+            uint16_t flags = 0;
+            const TAttributeList *attrs = nullptr;
+            if (FindMsgBackFrom(0x90 + c, off.Data1, tick - 1, onTick, &on) == 1) {
+                velocity = on->Data2;
+                flags = on->Flags;
+                attrs = on->Attributes.get();
+                onTick = std::max(onTick, 0);
+            } else {
+                onTick = 0;
+            }
+            fresh.InsertEvent(onTick, uint8_t(0x90 + c), off.Data1, velocity, flags, attrs);
+            fresh.InsertEvent(tick, uint8_t(0x80 + c), off.Data1, off.Data2, off.Flags, off.Attributes.get());
+        }
+    }
+    FItems = std::move(fresh.FItems);
+}
+
+void TNoteCounterColl::ScaleTicks(double factor, int &lost)
+{
+    if (factor >= 1) {
+        ScaleAllTicks(factor);
+        return;
+    }
+    TNoteCounterColl fresh;
+    for (int i = 0; i < Count(); ++i) {
+        const int32_t T = Items(i)->Tick;
+        std::vector<TMsgValues> ons;
+        for (const TMidiMsg &m : Items(i)->Messages)
+            if (m.EventKind() == 0x90)
+                ons.emplace_back(m);
+        for (const TMsgValues &on : ons) {
+            int32_t F = 0, N = 0;
+            TMidiMsg *off = nullptr, *next = nullptr;
+            if (FindMsgFrom(0x80, on.Data1, CheckedAdd(T, int32_t(1)), F, &off) != 1) {
+                ++lost;
+                continue;
+            }
+            const TMsgValues offValues(*off);
+            const bool hasNext = FindMsgFrom(0x90, on.Data1, T + 1, N, &next) == 1;
+            const int32_t t1 = RoundHalfEven(factor * T);
+            int32_t t2 = RoundHalfEven(factor * F);
+            if (hasNext) {
+                if (t2 == t1)
+                    t2 = t1 + 1;
+                if (t2 == RoundHalfEven(factor * N))
+                    --t2;
+            }
+            if (t1 < t2) {
+                fresh.InsertEvent(t1, on.Status, on.Data1, on.Data2, on.Flags, on.Attributes.get());
+                fresh.InsertEvent(t2, offValues.Status, offValues.Data1, offValues.Data2, offValues.Flags,
+                                  offValues.Attributes.get());
+            } else {
+                ++lost;
+            }
+        }
+    }
+    if (fresh.Empty())
+        return;
+    FreeItems();
+    for (TMidiCounter &c : fresh.FItems)
+        MergeCounter(std::move(c));
+}
+
+void TNoteCounterColl::RemoveShortNotes(bool use64ths)
+{
+    const int32_t threshold = use64ths ? Res().SixtyFourth : Res().ThirtySecond;
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (i >= Count())
+            continue;
+        const int32_t T = Items(i)->Tick;
+        std::vector<TMsgValues> ons;
+        for (int k = Items(i)->Messages.Count() - 1; k >= 0; --k)
+            if (Items(i)->Messages[k]->EventKind() == 0x90)
+                ons.emplace_back(*Items(i)->Messages[k]);
+        for (const TMsgValues &on : ons) {
+            int32_t F = 0;
+            TMidiMsg *off = nullptr;
+            if (FindMsgFrom(0x80, on.Data1, CheckedAdd(T, int32_t(1)), F, &off) != 1)
+                continue;
+            if (int64_t(F) - T < int64_t(threshold) - 1) {
+                const uint8_t s = off->Status, d1 = off->Data1, d2 = off->Data2;
+                DeleteMsgsAtTick(F, s, d1, d2);
+                DeleteMsgsAtTick(T, on.Status, on.Data1, on.Data2);
+            }
+        }
+    }
+}
+
+void TNoteCounterColl::ConvertFlagsToAttributes()
+{
+    for (TMidiCounter &c : FItems) {
+        for (TMidiMsg &on : c.Messages) {
+            if (on.Status != 0x90)
+                continue;
+            int32_t offTick = 0;
+            TMidiMsg *off = nullptr;
+            if (c.Tick == INT32_MAX || FindMsgForward(0x80, on.Data1, -1, c.Tick + 1, offTick, &off) != 1)
+                continue;
+            if (!on.Attributes && (on.Flags || off->Flags)) {
+                auto attrs = TAttributeList::CreateFromPackedFlags(on.Flags, off->Flags);
+                if (!attrs->Empty())
+                    on.Attributes = std::move(attrs);
+            }
+            int32_t slurTick = 0;
+            TMidiMsg *slurOff = nullptr;
+            if ((on.Flags & (1 << 14)) && FindFlaggedNoteOffAfter(c.Tick, slurTick, &slurOff) == 1) {
+                const int32_t shape = (slurOff->Flags >> 13) & 7;
+                const uint8_t style = uint8_t((on.Flags >> 15) & 1);
+                on.EnsureAttributes().SetSlurAttribute(0, slurTick, CheckedSub(slurTick, c.Tick), slurOff->Data1,
+                                                       shape, true, style);
+            }
+            on.Flags = 0;
+            off->Flags = 0;
+        }
+    }
+}
+
+int TNoteCounterColl::FindSlurTargetNote(int32_t tick, int key, const TMidiMsg &source, int32_t &foundTick,
+                                         TMidiMsg **found, int32_t part)
+{
+    const int32_t end = CheckedAdd(tick, int32_t(Res().Quarter));
+    const int32_t voice = source.GetVoice(part);
+    for (TMidiCounter &c : FItems) {
+        if (c.Tick < tick)
+            continue;
+        if (c.Tick >= end)
+            break;
+        for (TMidiMsg &m : c.Messages) {
+            if (m.Status != 0x90)
+                continue;
+            if ((key >= 0 && m.Data1 == key) || (key < 0 && m.GetVoice(part) == voice)) {
+                foundTick = c.Tick;
+                *found = &m;
+                return 1;
+            }
+        }
+    }
+    foundTick = NoTick;
+    *found = nullptr;
+    return -1;
+}
+
+void TNoteCounterColl::ResolveSlurTargets()
+{
+    for (TMidiCounter &c : FItems) {
+        for (TMidiMsg &m : c.Messages) {
+            if (!m.Attributes)
+                continue;
+            TAttributeList &attrs = *m.Attributes;
+            for (int i = attrs.Count() - 1; i >= 0; --i) {
+                auto *slur = dynamic_cast<TBogenAttribut *>(attrs.Items(i));
+                if (!slur || slur->Type != atSlurStart)
+                    continue;
+                const int32_t part = slur->PartNr;
+                const int64_t target64 = int64_t(c.Tick) + slur->TickDelta;
+                if (target64 < INT32_MIN || target64 > INT32_MAX - Res().Quarter) {
+                    attrs.DeleteAndFree(i);
+                    continue;
+                }
+                const int32_t target = int32_t(target64);
+                int32_t tt = 0;
+                TMidiMsg *t = nullptr;
+                if (FindSlurTargetNote(target, slur->EndAbsKey, m, tt, &t, part) != 1
+                    && FindSlurTargetNote(target, -1, m, tt, &t, part) != 1
+                    && FindMsgForward(0x90, -1, -1, target, tt, &t) != 1) {
+                    attrs.DeleteAndFree(i);
+                    continue;
+                }
+                if (t == &m)
+                    continue;
+                slur->EndRelKey = slur->EndAbsKey = t->Data1;
+                auto *end = t->Attributes
+                    ? dynamic_cast<TBogenAttribut *>(t->Attributes->FindAttribute(part, false, atSlurEnd))
+                    : nullptr;
+                if (end) {
+                    end->EndRelKey = end->EndAbsKey = m.Data1;
+                } else {
+                    auto fresh = std::make_unique<TBogenAttribut>(atSlurEnd, part);
+                    fresh->EndRelKey = fresh->EndAbsKey = m.Data1;
+                    fresh->TickDelta = CheckedSub(tt, c.Tick);
+                    t->EnsureAttributes().Add(std::move(fresh));
+                }
+            }
+        }
+    }
+}
+
+void TNoteCounterColl::AssignVoicesBySplit(int32_t part, int splitKey)
+{
+    for (TMidiCounter &c : FItems)
+        for (TMidiMsg &m : c.Messages)
+            if (m.EventKind() == 0x90)
+                m.SetVoice(part, m.Data1 < splitKey ? 4 : 0, true);
+}
+
+bool VoiceMatchesFilter(int32_t selection, int32_t voice, bool flag)
+{
+    if ((voice >= 9 && voice <= 11) || (voice >= 13 && voice <= 15))
+        return true;
+    if (selection >= 9 && selection <= 11) {
+        if (voice == 0 || voice == 1)
+            return true;
+        if (voice == 2 || voice == 3)
+            return false;
+        return flag;
+    }
+    if (selection >= 13 && selection <= 15) {
+        if (voice == 4 || voice == 5)
+            return true;
+        return flag;
+    }
+    return voice == selection || (flag && voice + 4 == selection);
+}
+
+void TransposeEventKeys(TMidiCounterColl &list, int semitones)
+{
+    for (TMidiCounter &c : list)
+        for (TMidiMsg &m : c.Messages) {
+            const int k = m.Data1 + semitones;
+            if (k >= 1 && k <= 127)
+                m.Data1 = uint8_t(k);
+            if (m.Attributes)
+                ShiftSlurEndKeys(*m.Attributes, semitones, true, true);
+        }
+}
+
+void ApplyToMsgAttributes(TMidiCounterColl &list, const std::function<void(TAttributeList &)> &op)
+{
+    for (TMidiCounter &c : list)
+        for (TMidiMsg &m : c.Messages)
+            if (m.Attributes)
+                op(*m.Attributes);
+}
+
+void RemoveMsgAttributesOfPart(TMidiCounterColl &list, int32_t part)
+{
+    for (TMidiCounter &c : list)
+        for (TMidiMsg &m : c.Messages)
+            if (m.Attributes) {
+                m.Attributes->RemovePart(part);
+                if (m.Attributes->Empty())
+                    m.Attributes.reset();
+            }
+}
+
+void RenumberMsgAttributesPart(TMidiCounterColl &list, int32_t from, int32_t to)
+{
+    ApplyToMsgAttributes(list, [&](TAttributeList &a) { a.RenumberPart(from, to); });
+}
+
+void ShiftMsgAttributesPart(TMidiCounterColl &list, int32_t offset)
+{
+    ApplyToMsgAttributes(list, [&](TAttributeList &a) { a.ShiftParts(offset); });
+}
+
+// ---------------------------------------------------------------- editing
+
+TNotePairPlace TNoteCounterColl::AddNotePair(int32_t tick, uint8_t key, int32_t length, uint8_t velocity,
+                                            int32_t voice, uint8_t chgPress, int32_t tabField)
+{
+    TNotePairPlace r;
+    int32_t nt = 0;
+    TMidiMsg *next = nullptr;
+    const bool inside = FindMsgForward(-1, key, -1, CheckedAdd(tick, int32_t(1)), nt, &next) == 1
+        && next->EventKind() == 0x80;
+    r.OnIndex = EntryIndexAt(tick);
+    if (inside)
+        return r;
+    TMidiMsg *on = Items(r.OnIndex)->Messages.Add(TMidiMsg(0x90, key, velocity));
+    if (voice != 0)
+        on->SetVoice(0, voice, true);
+    if (chgPress != 0)
+        on->SetNoteChgPress(0, chgPress);
+    if (tabField != 0)
+        on->SetNoteTabField(0, tabField, true);
+    r.OffIndex = EntryIndexAt(CheckedAdd(tick, length));
+    if (r.OffIndex <= r.OnIndex && Items(r.OnIndex)->Tick != tick)
+        ++r.OnIndex; // the note-off's entry went in front
+    Items(r.OffIndex)->Messages.Add(TMidiMsg(0x80, key, 0));
+    r.Placed = true;
+    return r;
+}
+
+bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TAttributeList *offAttributes,
+                                                  const TAttributeList *onAttributes, bool replace,
+                                                  uint16_t offFlags, uint16_t onFlags, uint8_t offVelocity,
+                                                  uint8_t onVelocity, uint8_t key, uint8_t onStatus,
+                                                  TMidiMsg **onOut, TMidiMsg **offOut)
+{
+    const int32_t S1 = CheckedAdd(S, int32_t(1));
+    int32_t mt = 0;
+    TMidiMsg *m = nullptr;
+    bool insertOn = true;
+    uint16_t flags = onFlags;
+    const uint8_t offStatus = uint8_t(0x80 | (onStatus & 0x0F));
+    if (FindMsgBackFrom(0, key, S1, mt, &m) == 1) {
+        const TMsgValues found(*m);
+        if (found.Kind() == 0x80) {
+            if (mt >= S) {
+                InsertEvent(S - 1, found.Status, key, found.Data2, found.Flags, onAttributes);
+                DeleteMsgsAtTick(mt, found.Status, key, found.Data2);
+            }
+        } else if (mt == S) {
+            int32_t ot = 0;
+            TMidiMsg *off = nullptr;
+            if (FindMsgFrom(0x80, key, S1, ot, &off) == 1 && ot == E) {
+                RemoveMsg(ot, *off);
+                DeleteMsgsAtTick(S, found.Status, key, found.Data2);
+                if (onOut)
+                    *onOut = nullptr;
+                if (offOut)
+                    *offOut = nullptr;
+                return false;
+            }
+            insertOn = false;
+        } else {
+            if (replace || int64_t(S) - mt <= Res().HundredTwentyEighth) {
+                DeleteMsgsAtTick(mt, found.Status, key, found.Data2);
+            } else {
+                int32_t ot = 0;
+                TMidiMsg *off = nullptr;
+                if (FindMsgFrom(0x80, key, CheckedAdd(mt, int32_t(1)), ot, &off) == 1) {
+                    const TMsgValues offValues(*off);
+                    DeleteMsgsAtTick(ot, offValues.Status, key, offValues.Data2);
+                    InsertEvent(S - 1, offValues.Status, key, offValues.Data2, offValues.Flags,
+                                offValues.Attributes.get());
+                }
+            }
+            flags = found.Flags;
+        }
+    }
+    if (insertOn)
+        InsertEvent(S, onStatus, key, onVelocity, flags, onAttributes);
+    // The end: the new note swallows what lies inside it and the rest of a
+    // note it starts inside.
+    for (;;) {
+        int32_t xt = 0;
+        TMidiMsg *x = nullptr;
+        if (FindMsgFrom(0, key, S1, xt, &x) != 1)
+            break;
+        if (xt <= E) {
+            RemoveMsg(xt, *x);
+            continue;
+        }
+        if (x->EventKind() == 0x80)
+            RemoveMsg(xt, *x);
+        break;
+    }
+    InsertEvent(E, offStatus, key, offVelocity, offFlags, offAttributes);
+    if (onOut || offOut) {
+        int32_t t = 0;
+        TMidiMsg *on = nullptr, *off = nullptr;
+        FindMsgBackFrom(0, key, S, t, &on);
+        FindMsgForward(offStatus, key, offVelocity, E, t, &off);
+        if (onOut)
+            *onOut = on;
+        if (offOut)
+            *offOut = off;
+    }
+    return true;
+}
+
+void TNoteCounterColl::SnapNoteToGrid(int32_t &s, int32_t &e, bool fixedShort, bool halfUp, int32_t d,
+                                      int32_t g, int32_t o, int key)
+{
+    if (g <= 0 || d <= 0)
+        throw ERangeError("grid steps must be positive");
+    const TTickerResolution &r = Res();
+    const int32_t sixtyFourth = r.SixtyFourth;
+    const int32_t original = s;
+    const int64_t x = int64_t(s) - o;
+    const double q = double(x) / g;
+    int32_t snapped;
+    if (halfUp && q - std::floor(q) == 0.5)
+        snapped = RoundHalfEven(double(x + 1) / g) * g + o;
+    else
+        snapped = RoundHalfEven(q) * g + o;
+    int32_t offTick = 0;
+    TMidiMsg *off = nullptr;
+    if (FindMsgBackFrom(0x80, key, s, offTick, &off) != 1 || offTick < snapped)
+        s = snapped;
+    int32_t n;
+    const double y = double(int64_t(e) - o);
+    if (fixedShort) {
+        n = original + sixtyFourth;
+    } else if (!halfUp) {
+        n = RoundHalfEven(y / d) * d + o - sixtyFourth;
+    } else {
+        int32_t onTick = 0;
+        TMidiMsg *on = nullptr;
+        const bool offQuarter = (int64_t(snapped) - o) % r.Quarter != 0;
+        if (offQuarter
+            || (FindMsgFrom(0x90, -1, e, onTick, &on) == 1 && onTick < int64_t(s) + r.QuarterTriplet)) {
+            n = RoundHalfEven(y / g) * g + o - sixtyFourth;
+        } else {
+            const int32_t v = RoundHalfEven(double(int64_t(e) - s) / d) * d;
+            n = v == 0 ? s + r.EighthTriplet : s + v - sixtyFourth;
+        }
+    }
+    if (s >= n)
+        n = CheckedAdd(s, d);
+    int32_t nextOn = 0;
+    TMidiMsg *next = nullptr;
+    if (FindMsgFrom(0x90, key, e, nextOn, &next) == 1 && nextOn <= n)
+        e = nextOn - sixtyFourth;
+    else
+        e = n;
+}
+
+bool TNoteCounterColl::IsNoteRangeFree(const TNoteMsg &note)
+{
+    const int64_t end = int64_t(note.Start) + note.Length;
+    for (const TMidiCounter &c : FItems) {
+        if (c.Tick < note.Start)
+            continue;
+        if (c.Tick > end)
+            break;
+        for (const TMidiMsg &m : c.Messages)
+            if (m.Data1 == note.Key)
+                return false;
+    }
+    return true;
+}
+
+void TNoteCounterColl::DeleteNoteAt(int32_t tick, int key)
+{
+    int32_t onTick = 0;
+    TMidiMsg *on = nullptr;
+    if (FindMsgBackFrom(0x90, key, tick, onTick, &on) != 1)
+        return;
+    const TMsgValues onValues(*on);
+    if (onValues.Data2 > 0) {
+        int32_t offTick = 0;
+        TMidiMsg *off = nullptr;
+        if (FindMsgFrom(0x80, key, onTick, offTick, &off) == 1)
+            RemoveMsg(offTick, *off);
+        DeleteMsgsAtTick(onTick, onValues.Status, onValues.Data1, onValues.Data2);
+        return;
+    }
+    int32_t nt = 0;
+    TMidiMsg *next = nullptr;
+    if (FindMsgFrom(0, key, tick, nt, &next) == 1 && next->EventKind() == 0x80)
+        RemoveMsg(nt, *next);
+}
+
+int TNoteCounterColl::SwapNoteProperties(TNoteMsg &record)
+{
+    int32_t onTick = 0, offTick = 0;
+    TMidiMsg *on = nullptr, *off = nullptr;
+    if (FindNoteStartingAt(record.Start, record.Key, onTick, &on, offTick, &off) != 1 || !on)
+        return -1;
+    std::swap(on->Data2, record.Velocity);
+    const uint16_t flags = on->Flags;
+    on->Flags = uint16_t(record.Flags);
+    record.Flags = flags;
+    std::swap(on->Attributes, record.Attributes);
+    return 1;
+}
+
+bool TNoteCounterColl::MoveKeyEventBeforeTick(int entryIndex, int32_t tick, int key, uint8_t status)
+{
+    TMidiList &list = Items(entryIndex)->Messages;
+    int idx = -1;
+    for (int k = list.Count() - 1; k >= 0; --k)
+        if (list[k]->Data1 == key) {
+            idx = k;
+            break;
+        }
+    if (idx < 0)
+        return true;
+    const TMsgValues last(*list[idx]);
+    if ((last.Status == 0x80 && status == 0x80) || last.Status == 0x90)
+        return false;
+    if (tick == INT32_MIN)
+        return true;
+    int32_t pt = 0;
+    TMidiMsg *prev = nullptr;
+    if (FindMsgBackFrom(0, key, tick - 1, pt, &prev) != 1)
+        return true;
+    // The entry stays, empty or not: the caller holds its index.
+    list.Delete(idx);
+    if (status == 0x90 && pt < tick - 1) {
+        InsertEvent(tick - 1, last.Status, last.Data1, last.Data2, 0, last.Attributes.get());
+        return true;
+    }
+    return false;
+}
+
+void TNoteCounterColl::NotesSoundingAt(int32_t tick, std::vector<std::unique_ptr<TNoteMsg>> &notes)
+{
+    notes.clear();
+    if (Empty() || tick == INT32_MIN)
+        return;
+    for (int key = 0; key < 128; ++key) {
+        int32_t onTick = 0, offTick = 0;
+        TMidiMsg *on = nullptr, *off = nullptr;
+        if (FindMsgBackFrom(0, key, tick - 1, onTick, &on) != 1 || on->EventKind() != 0x90)
+            continue;
+        if (FindMsgFrom(0x80, key, tick, offTick, &off) != 1 || offTick <= tick)
+            continue;
+        notes.push_back(std::make_unique<TNoteMsg>(uint8_t(key), -1, on->Attributes.get(), on->Flags, offTick,
+                                                   onTick, off->Data2, on->Data2));
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const auto &a, const auto &b) { return a->Start < b->Start; });
+}
+
+int TNoteCounterColl::FindNoteNear(int32_t t, int32_t w, int32_t voice, int32_t part, TNoteNear &result)
+{
+    result = TNoteNear{};
+    struct TCand {
+        TMidiMsg *On = nullptr;
+        int32_t Start = 0, End = 0;
+    };
+    bool any = false;
+    TCand earlier, later;
+    bool haveEarlier = false, haveLater = false;
+    int32_t earlierTick = 0;
+    const int64_t tt = t;
+    for (TMidiCounter &c : FItems) {
+        bool stop = false;
+        for (TMidiMsg &m : c.Messages) {
+            if (m.EventKind() != 0x90)
+                continue;
+            const int32_t v = m.GetVoice(part);
+            if (v != voice && v != 9)
+                continue;
+            int32_t offTick = 0;
+            TMidiMsg *off = nullptr;
+            if (c.Tick == INT32_MAX || FindMsgFrom(0x80, m.Data1, c.Tick + 1, offTick, &off) != 1)
+                continue;
+            any = true;
+            const TCand cand{&m, c.Tick, offTick};
+            if (int64_t(c.Tick) + w < tt) {
+                if (!haveEarlier || earlierTick != c.Tick
+                    || int64_t(cand.End) - cand.Start < int64_t(earlier.End) - earlier.Start) {
+                    earlier = cand;
+                    earlierTick = c.Tick;
+                    haveEarlier = true;
+                }
+            } else if (haveEarlier) {
+                later = cand;
+                haveLater = true;
+                stop = true;
+                break;
+            } else if (int64_t(c.Tick) + w > tt) {
+                later = cand;
+                haveLater = true;
+                stop = true;
+                break;
+            }
+        }
+        if (stop)
+            break;
+    }
+    if (!any)
+        return 0;
+    const int32_t sixteenth = Res().Sixteenth;
+    auto choose = [&](const TCand &cnd, int64_t position) {
+        result.NoteOn = cnd.On;
+        result.Start = cnd.Start;
+        result.Length = cnd.End - cnd.Start;
+        result.Position = int32_t(position);
+    };
+    if (haveEarlier && tt < int64_t(earlier.End) + w) {
+        const int64_t ps = int64_t(earlier.Start) + w, pe = int64_t(earlier.End) + w;
+        choose(earlier, std::llabs(pe - tt) <= std::llabs(tt - ps) ? pe : ps);
+    } else if (haveLater && int64_t(later.Start) + w - tt < sixteenth) {
+        choose(later, int64_t(later.Start) + w);
+    } else if (haveEarlier && tt - (int64_t(earlier.End) + w) < sixteenth) {
+        choose(earlier, int64_t(earlier.End) + w);
+    }
+    return 1;
+}
+
+void TNoteCounterColl::CopyNotesRangeTo(int32_t from, int32_t to, TMidiCounterColl &dest)
+{
+    std::array<uint8_t, 256> all;
+    all.fill(1);
+    CopyNotesByKeyTo(from, to, all, dest);
+}
+
+void TNoteCounterColl::CopyNotesByKeyTo(int32_t from, int32_t to, const std::array<uint8_t, 256> &keys,
+                                        TMidiCounterColl &dest)
+{
+    for (int i = 0; i < Count() && Items(i)->Tick < to; ++i) {
+        const int32_t T = Items(i)->Tick;
+        std::vector<TMsgValues> ons;
+        for (const TMidiMsg &m : Items(i)->Messages)
+            if (m.EventKind() == 0x90 && keys[m.Data1])
+                ons.emplace_back(m);
+        for (const TMsgValues &on : ons) {
+            int32_t offTick = 0;
+            TMidiMsg *off = nullptr;
+            if (FindMsgForward(0x80, on.Data1, -1, T, offTick, &off) != 1 || offTick <= from)
+                continue;
+            const TMsgValues offValues(*off);
+            const int32_t onAt = CheckedSub(std::max(T, from), from);
+            const int32_t offAt = CheckedSub(offTick > to ? to - 1 : offTick, from);
+            dest.InsertEvent(onAt, 0x90, on.Data1, on.Data2, on.Flags, on.Attributes.get());
+            dest.InsertEvent(offAt, 0x80, offValues.Data1, offValues.Data2, offValues.Flags,
+                             offValues.Attributes.get());
+        }
+    }
+}
+
+std::unique_ptr<TNoteMsg> &CreateNoteMsgInList(int32_t start, int32_t end, uint8_t key,
+                                               const TAttributeList *attributes, uint8_t offVelocity,
+                                               uint8_t velocity,
+                                               std::unique_ptr<std::vector<std::unique_ptr<TNoteMsg>>> &list)
+{
+    if (!list)
+        list = std::make_unique<std::vector<std::unique_ptr<TNoteMsg>>>();
+    list->push_back(std::make_unique<TNoteMsg>(key, -1, attributes, 0, CheckedSub(end, start), start,
+                                               offVelocity, velocity));
+    return list->back();
+}

@@ -1,0 +1,278 @@
+#include "base/QorErrors.h"
+#include "song/TNoteCounterColl.h"
+#include "song/TTickerResolution.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TNoteEvent {
+    int32_t Tick;
+    int Status, Key, Velocity;
+    bool operator==(const TNoteEvent &) const = default;
+};
+
+std::vector<TNoteEvent> Events(const TMidiCounterColl &l)
+{
+    std::vector<TNoteEvent> v;
+    for (const TMidiCounter &c : l)
+        for (const TMidiMsg &m : c.Messages)
+            v.push_back({c.Tick, m.Status, m.Data1, m.Data2});
+    return v;
+}
+
+std::ostream &operator<<(std::ostream &os, const TNoteEvent &e)
+{
+    return os << "{" << e.Tick << "," << std::hex << e.Status << std::dec << "," << e.Key << "," << e.Velocity
+              << "}";
+}
+
+class NoteList : public ::testing::Test {
+protected:
+    void SetUp() override { TickerResolution().SetResolution(96); }
+    TNoteCounterColl L;
+};
+
+TEST_F(NoteList, RepairClosesOpenNotes)
+{
+    L.InsertEvent(0, 0x90, 60, 100);
+    L.InsertEvent(10, 0x90, 60, 100);
+    TNoteCounterColl copy;
+    copy.CopyFrom(L);
+    L.RepairNotePairs(0, 0, 500);
+    EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {7, 0x80, 60, 0}, {10, 0x90, 60, 100},
+                                                  {100, 0x80, 60, 0}}));
+    copy.RepairNotePairs(0, 0, 50);
+    EXPECT_EQ(copy.Items(copy.Count() - 1)->Tick, 50);
+}
+
+TEST_F(NoteList, RepairOpensLoneNoteOffs)
+{
+    L.InsertEvent(50, 0x80, 60, 0);
+    L.InsertEvent(60, 0x80, 60, 0); // within MinNoteTicks? no: 50 + 3 < 60
+    L.InsertEvent(61, 0x80, 60, 0); // 60 + 3 >= 61: dropped
+    L.InsertEvent(70, 0x90, 200, 1); // not a valid channel message
+    L.RepairNotePairs(0, 0, 500);
+    EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{0, 0x90, 60, 64}, {50, 0x80, 60, 0}, {53, 0x90, 60, 64},
+                                                  {60, 0x80, 60, 0}}));
+}
+
+TEST_F(NoteList, RepairSplitsOnAndOffAtOneTick)
+{
+    L.InsertEvent(0, 0x90, 60, 100);
+    L.InsertEvent(0, 0x80, 60, 0);
+    L.RepairNotePairs(0, 0, 500);
+    EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {3, 0x80, 60, 0}}));
+}
+
+TEST_F(NoteList, PairNoteOffs)
+{
+    L.InsertEvent(100, 0x81, 64, 30);
+    L.InsertEvent(20, 0x91, 62, 90);
+    L.InsertEvent(50, 0x81, 62, 0);
+    L.InsertEvent(0, 0x80, 1, 0); // at tick 0: dropped
+    L.PairNoteOffs();
+    EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{0, 0x91, 64, 80}, {20, 0x91, 62, 90}, {50, 0x81, 62, 0},
+                                                  {100, 0x81, 64, 30}}));
+}
+
+TEST_F(NoteList, ScaleDownKeepsOrLosesNotes)
+{
+    struct Case { std::vector<TNoteEvent> in; std::vector<TNoteEvent> out; int lost; };
+    const Case cases[] = {
+        {{{0, 0x90, 60, 1}, {1, 0x80, 60, 0}}, {{0, 0x90, 60, 1}, {1, 0x80, 60, 0}}, 1}, // lost, old ticks kept
+        {{{0, 0x90, 60, 1}, {1, 0x80, 60, 0}, {4, 0x90, 60, 1}, {6, 0x80, 60, 0}},
+         {{0, 0x90, 60, 1}, {1, 0x80, 60, 0}, {2, 0x90, 60, 1}, {3, 0x80, 60, 0}}, 0},
+        {{{10, 0x90, 60, 1}, {11, 0x80, 60, 0}, {12, 0x90, 60, 1}, {20, 0x80, 60, 0}},
+         {{6, 0x90, 60, 1}, {10, 0x80, 60, 0}}, 1},
+    };
+    for (const auto &c : cases) {
+        TNoteCounterColl l;
+        for (const auto &e : c.in)
+            l.InsertEvent(e.Tick, uint8_t(e.Status), uint8_t(e.Key), uint8_t(e.Velocity));
+        int lost = 0;
+        l.ScaleTicks(0.5, lost);
+        EXPECT_EQ(Events(l), c.out);
+        EXPECT_EQ(lost, c.lost);
+    }
+}
+
+TEST_F(NoteList, RemoveShortNotes)
+{
+    L.InsertEvent(0, 0x90, 60, 1);
+    L.InsertEvent(10, 0x80, 60, 0);
+    L.InsertEvent(100, 0x90, 62, 1);
+    L.InsertEvent(111, 0x80, 62, 0);
+    L.RemoveShortNotes(false);
+    EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{100, 0x90, 62, 1}, {111, 0x80, 62, 0}}));
+}
+
+TEST_F(NoteList, FlagsOfOldFilesBecomeAttributes)
+{
+    L.InsertEvent(0, 0x90, 60, 100, uint16_t(3 | (1 << 14)));
+    L.InsertEvent(96, 0x80, 60, 0, 0);
+    L.InsertEvent(192, 0x90, 64, 100, 0);
+    L.InsertEvent(288, 0x80, 64, 0, uint16_t((1 << 12) | (2 << 13)));
+    L.ConvertFlagsToAttributes();
+    const TMidiMsg *on = L[0]->Messages[0];
+    EXPECT_EQ(on->Flags, 0);
+    ASSERT_NE(on->Attributes, nullptr);
+    EXPECT_EQ(on->Attributes->FindNoteAttribute(0)->Header, 3);
+    auto *slur = dynamic_cast<TBogenAttribut *>(on->Attributes->FindForPart(0, atSlurStart));
+    ASSERT_NE(slur, nullptr);
+    EXPECT_EQ(slur->TickEnd, 288);
+    EXPECT_EQ(slur->TickDelta, 288);
+    EXPECT_EQ(slur->EndAbsKey, 64);
+    EXPECT_EQ(slur->AnkerP1Y, -20); // shape 2
+    EXPECT_EQ(L[1]->Messages[0]->Flags, 0);
+
+    // The target note starts where the slur's tick distance points.
+    slur->TickDelta = 192;
+    L.ResolveSlurTargets();
+    slur = dynamic_cast<TBogenAttribut *>(L[0]->Messages[0]->Attributes->FindForPart(0, atSlurStart));
+    ASSERT_NE(slur, nullptr);
+    const TMidiMsg *target = L[2]->Messages[0];
+    ASSERT_NE(target->Attributes, nullptr);
+    auto *end = dynamic_cast<TBogenAttribut *>(target->Attributes->FindForPart(0, atSlurEnd));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->EndAbsKey, 60);
+}
+
+TEST_F(NoteList, VoicesKeysAndParts)
+{
+    EXPECT_TRUE(VoiceMatchesFilter(9, 1, false));
+    EXPECT_FALSE(VoiceMatchesFilter(9, 2, true));
+    EXPECT_TRUE(VoiceMatchesFilter(9, 6, true));
+    EXPECT_FALSE(VoiceMatchesFilter(9, 6, false));
+    EXPECT_TRUE(VoiceMatchesFilter(13, 5, false));
+    EXPECT_TRUE(VoiceMatchesFilter(5, 1, true));
+    EXPECT_FALSE(VoiceMatchesFilter(5, 1, false));
+    EXPECT_TRUE(VoiceMatchesFilter(2, 14, false));
+
+    L.InsertEvent(0, 0x90, 125, 1);
+    L.InsertEvent(0, 0x90, 60, 1);
+    L.AssignVoicesBySplit(1, 64);
+    EXPECT_EQ(L[0]->Messages[1]->GetVoice(1), 4);
+    EXPECT_EQ(L[0]->Messages[0]->GetVoice(1), 0);
+    TransposeEventKeys(L, 5);
+    EXPECT_EQ(L[0]->Messages[0]->Data1, 125);
+    EXPECT_EQ(L[0]->Messages[1]->Data1, 65);
+
+    L[0]->Messages[1]->EnsureAttributes().SetNoteHeader(2, 1);
+    RemoveMsgAttributesOfPart(L, 1);
+    EXPECT_EQ(L[0]->Messages[1]->Attributes->FindNoteAttribute(1)->Header, 1); // part 2 became 1
+    ShiftMsgAttributesPart(L, 3);
+    RenumberMsgAttributesPart(L, 4, 7);
+    EXPECT_NE(L[0]->Messages[1]->Attributes->FindAttribute(7, false, atNote), nullptr);
+    RemoveMsgAttributesOfPart(L, 7);
+    EXPECT_EQ(L[0]->Messages[1]->Attributes, nullptr);
+}
+
+TEST_F(NoteList, OverlapsWhenPlacingNotes)
+{
+    // Placing a note on an identical note removes it.
+    L.InsertEvent(0, 0x90, 60, 100);
+    L.InsertEvent(96, 0x80, 60, 0);
+    EXPECT_FALSE(L.InsertNoteResolvingOverlap(0, 96, nullptr, nullptr, false, 0, 0, 0, 100, 60, 0x90));
+    EXPECT_TRUE(Events(L).empty());
+
+    TNoteCounterColl a;
+    a.InsertEvent(48, 0x90, 60, 100);
+    a.InsertEvent(144, 0x80, 60, 0);
+    EXPECT_TRUE(a.InsertNoteResolvingOverlap(0, 96, nullptr, nullptr, false, 0, 0, 0, 90, 60, 0x90));
+    EXPECT_EQ(Events(a), (std::vector<TNoteEvent>{{0, 0x90, 60, 90}, {96, 0x80, 60, 0}}));
+
+    TNoteCounterColl b;
+    b.InsertEvent(0, 0x90, 60, 100, 7);
+    b.InsertEvent(150, 0x80, 60, 0);
+    TMidiMsg *on = nullptr, *off = nullptr;
+    EXPECT_TRUE(b.InsertNoteResolvingOverlap(96, 192, nullptr, nullptr, false, 0, 0, 0, 90, 60, 0x90, &on, &off));
+    EXPECT_EQ(Events(b), (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {95, 0x80, 60, 0}, {96, 0x90, 60, 90},
+                                                  {192, 0x80, 60, 0}}));
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(on->Flags, 7);
+    ASSERT_NE(off, nullptr);
+}
+
+TEST_F(NoteList, AddAndDeleteNotes)
+{
+    TNotePairPlace p = L.AddNotePair(0, 60, 96, 100, 2, 0, 0);
+    EXPECT_TRUE(p.Placed);
+    EXPECT_EQ(L[p.OnIndex]->Tick, 0);
+    EXPECT_EQ(L[p.OffIndex]->Tick, 96);
+    EXPECT_EQ(L[0]->Messages[0]->GetVoice(0), 2);
+    p = L.AddNotePair(48, 60, 10, 100, 0, 0, 0);
+    EXPECT_FALSE(p.Placed);
+
+    TNoteMsg range(60, 0, nullptr, 0, 4, 92, 0, 0);
+    EXPECT_FALSE(L.IsNoteRangeFree(range)); // a message at start + length
+    range.Start = 97;
+    EXPECT_TRUE(L.IsNoteRangeFree(range));
+
+    std::vector<std::unique_ptr<TNoteMsg>> sounding;
+    L.NotesSoundingAt(50, sounding);
+    ASSERT_EQ(sounding.size(), 1u);
+    EXPECT_EQ(sounding[0]->Start, 0);
+    EXPECT_EQ(sounding[0]->Length, 96);
+    EXPECT_EQ(sounding[0]->Velocity, 100);
+    L.NotesSoundingAt(96, sounding);
+    EXPECT_TRUE(sounding.empty());
+
+    TNoteMsg undo(60, 0, nullptr, 5, 0, 0, 0, 33);
+    EXPECT_EQ(L.SwapNoteProperties(undo), 1);
+    EXPECT_EQ(undo.Velocity, 100);
+    undo.Start = 1;
+    EXPECT_EQ(L.SwapNoteProperties(undo), -1);
+
+    L.DeleteNoteAt(50, 60);
+    int32_t t = 0;
+    TMidiMsg *m = nullptr;
+    EXPECT_EQ(L.FindMsgFrom(0, 60, 0, t, &m), -1);
+}
+
+TEST_F(NoteList, SnapToGrid)
+{
+    struct Case { int32_t start; bool half; int32_t want; };
+    for (const Case &c : {Case{35, false, 24}, Case{37, false, 48}, Case{36, true, 48}, Case{36, false, 48},
+                          Case{12, false, 0}, Case{12, true, 24}}) {
+        TNoteCounterColl l;
+        int32_t s = c.start, e = c.start + 90;
+        l.SnapNoteToGrid(s, e, false, c.half, 24, 24, 0, 60);
+        EXPECT_EQ(s, c.want) << c.start << " " << c.half;
+        EXPECT_GT(e, s);
+    }
+    TNoteCounterColl l;
+    int32_t s = 0, e = 10;
+    EXPECT_THROW(l.SnapNoteToGrid(s, e, false, false, 0, 24, 0, 60), ERangeError);
+}
+
+TEST_F(NoteList, NearestNoteAndCopies)
+{
+    L.InsertEvent(0, 0x90, 60, 100);
+    L.InsertEvent(96, 0x80, 60, 0);
+    L.InsertEvent(192, 0x90, 62, 100);
+    L.InsertEvent(288, 0x80, 62, 0);
+    TNoteNear near;
+    EXPECT_EQ(L.FindNoteNear(80, 0, 0, 0, near), 1);
+    EXPECT_EQ(near.Start, 0);
+    EXPECT_EQ(near.Position, 96);
+    EXPECT_EQ(near.Length, 96);
+    EXPECT_EQ(L.FindNoteNear(180, 0, 0, 0, near), 1);
+    EXPECT_EQ(near.Start, 192);
+    EXPECT_EQ(L.FindNoteNear(140, 0, 0, 0, near), 1);
+    EXPECT_EQ(near.NoteOn, nullptr); // nothing near enough
+    TNoteCounterColl empty;
+    EXPECT_EQ(empty.FindNoteNear(10, 0, 0, 0, near), 0);
+
+    TNoteCounterColl dest;
+    L.CopyNotesRangeTo(48, 240, dest);
+    EXPECT_EQ(Events(dest), (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {48, 0x80, 60, 0}, {144, 0x90, 62, 100},
+                                                     {191, 0x80, 62, 0}}));
+    std::array<uint8_t, 256> keys{};
+    keys[62] = 1;
+    TNoteCounterColl only;
+    L.CopyNotesByKeyTo(0, 1000, keys, only);
+    EXPECT_EQ(only.Count(), 2);
+}
+
+} // namespace
