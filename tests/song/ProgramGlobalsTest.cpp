@@ -5,9 +5,14 @@
 
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
+#include "base/ProgramFolders.h"
 #include "base/RecentFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
 
 TEST(ProgramGlobals, StartMakesTheClipboardsAndTheEndFreesThem)
 {
@@ -56,4 +61,35 @@ TEST(ProgramGlobals, BaseObjectsAndMusicFonts)
     EXPECT_EQ(NotationNotesFontSetting.Colour1, 0xFFFFFFu);
     EXPECT_EQ(NotationNotesFontSetting.Size2, 10);
     RecentFiles.reset();
+}
+
+TEST(ProgramGlobals, EndSavesTheRecentFilesAndFreesTheStores)
+{
+    namespace fs = std::filesystem;
+    const fs::path scratch = fs::temp_directory_path() / ("mv_globals_" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    const std::string savedDocuments = DocumentsFolder;
+    DocumentsFolder = scratch.string() + "/";
+    auto savedGlobals = SetProgramGlobals(nullptr);
+
+    StartupProgramObjects();
+    ProgramSettings = std::make_unique<TConfigFile>(scratch.string() + "/ZE6.cfd", 998);
+    RecentFiles->AddRecentFile("/music/a.qor");
+    EXPECT_NE(ProgramGlobals().PartClipboard, nullptr);
+    EXPECT_EQ(ShutdownProgramObjects(), "");
+    EXPECT_EQ(ProgramSettings, nullptr);
+    EXPECT_EQ(RecentFiles, nullptr);
+    EXPECT_FALSE(fs::exists(scratch / "ZE6.cfd")); // freed without saving
+    EXPECT_TRUE(fs::exists(scratch / "FileHistory.ini"));
+
+    // A history that cannot be written does not stop the end.
+    DocumentsFolder = (scratch / "missing" / "deeper").string() + "/";
+    StartupProgramObjects();
+    RecentFiles->AddRecentFile("/music/b.qor");
+    EXPECT_NE(ShutdownProgramObjects(), "");
+    EXPECT_EQ(RecentFiles, nullptr);
+
+    DocumentsFolder = savedDocuments;
+    SetProgramGlobals(std::move(savedGlobals));
+    fs::remove_all(scratch);
 }
