@@ -513,6 +513,14 @@ void ApplyAttributeCommand(TAttributeList &l, int32_t command, int32_t part, int
     }
 }
 
+void ApplyGraficAttributeCommand(TAttributeList &list, int32_t command, int32_t part, int32_t dx, int32_t dy)
+{
+    if (command == 3)
+        list.ToggleChordEnharm(part);
+    else if (command == 21)
+        list.MoveOffset(part, dx, dy);
+}
+
 void ShiftSlurEndKeys(TAttributeList &list, int32_t delta, bool starts, bool ends)
 {
     for (const auto &a : list) {

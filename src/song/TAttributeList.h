@@ -78,6 +78,9 @@ public:
 // The layout part's note commands of the score editor.
 void ApplyAttributeCommand(TAttributeList &list, int32_t command, int32_t part, int32_t value,
                            bool first);
+// The attribute commands of the score editor on a score symbol's list:
+// 3 toggles the chord spelling, 21 moves the offset.
+void ApplyGraficAttributeCommand(TAttributeList &list, int32_t command, int32_t part, int32_t dx, int32_t dy);
 void ShiftSlurEndKeys(TAttributeList &list, int32_t delta, bool starts, bool ends);
 
 // The slurs of the score drawing.

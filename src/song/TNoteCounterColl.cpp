@@ -599,6 +599,96 @@ void TNoteCounterColl::SnapNoteToGrid(int32_t &s, int32_t &e, bool fixedShort, b
         e = n;
 }
 
+void TNoteCounterColl::MergeNotesInRange(int32_t &start, int32_t &end, const TAttributeList *attributes,
+                                         std::unique_ptr<std::vector<std::unique_ptr<TNoteMsg>>> &replaced,
+                                         std::unique_ptr<std::vector<std::unique_ptr<TNoteMsg>>> &fresh,
+                                         uint8_t velocity, uint8_t offVelocity, uint8_t key)
+{
+    struct TFound {
+        int32_t On, Off;
+        uint8_t Velocity, OffVelocity;
+        uint32_t Flags;
+        const TAttributeList *Attributes;
+    };
+    auto noteAt = [&](int32_t t, TFound &f) {
+        int32_t on = 0, off = 0;
+        TMidiMsg *onMsg = nullptr, *offMsg = nullptr;
+        if (FindNoteAtTick(t, key, on, &onMsg, off, &offMsg) != 1 || !onMsg || !offMsg)
+            return false;
+        f = {on, off, onMsg->Data2, offMsg->Data2, onMsg->Flags, onMsg->Attributes.get()};
+        return true;
+    };
+    auto record = [&](const TFound &f) {
+        if (!replaced)
+            replaced = std::make_unique<std::vector<std::unique_ptr<TNoteMsg>>>();
+        replaced->push_back(std::make_unique<TNoteMsg>(key, -1, f.Attributes, f.Flags, CheckedSub(f.Off, f.On),
+                                                       f.On, f.OffVelocity, f.Velocity));
+    };
+    TFound atStart{}, atEnd{};
+    const bool hasStart = noteAt(start, atStart);
+    const bool hasEnd = noteAt(end, atEnd);
+    if (hasStart && hasEnd && atStart.On == atEnd.On && atStart.On != start) {
+        // Drawn inside one note: split it.
+        record(atStart);
+        CreateNoteMsgInList(atStart.On, start - Res().MinNoteTicks, key, atStart.Attributes, atStart.OffVelocity,
+                            atStart.Velocity, fresh);
+        CreateNoteMsgInList(start, end, key, attributes, offVelocity, velocity, fresh);
+        return;
+    }
+    std::vector<TFound> found;
+    if (hasStart)
+        found.push_back(atStart);
+    for (int32_t from = start;;) {
+        int32_t on = 0, off = 0;
+        TMidiMsg *onMsg = nullptr, *offMsg = nullptr;
+        if (FindMsgFrom(0x90, key, from, on, &onMsg) != 1 || on > end)
+            break;
+        if (!(hasStart && on == atStart.On) && FindMsgFrom(0x80, key, CheckedAdd(on, int32_t(1)), off, &offMsg) == 1)
+            found.push_back({on, off, onMsg->Data2, offMsg->Data2, onMsg->Flags, onMsg->Attributes.get()});
+        if (on == INT32_MAX)
+            break;
+        from = on + 1;
+    }
+    if (hasEnd && (found.empty() || found.back().On != atEnd.On))
+        found.push_back(atEnd);
+    int32_t newStart = start, newEnd = end;
+    for (const TFound &f : found) {
+        record(f);
+        newStart = std::min(newStart, f.On);
+        newEnd = std::max(newEnd, f.Off);
+    }
+    if (!found.empty()) {
+        velocity = found.front().Velocity;
+        offVelocity = found.front().OffVelocity;
+        attributes = found.front().Attributes;
+    }
+    CreateNoteMsgInList(newStart, newEnd, key, attributes, offVelocity, velocity, fresh);
+    start = newStart;
+    end = newEnd;
+}
+
+int TNoteCounterColl::SwapSlurAttribute(TUndoBogenAttribut &record)
+{
+    if (!record.Slur)
+        return -1;
+    int32_t onTick = 0, offTick = 0;
+    TMidiMsg *on = nullptr, *off = nullptr;
+    if (FindNoteStartingAt(record.Tick, record.Key, onTick, &on, offTick, &off) != 1 || !on || !on->Attributes)
+        return -1;
+    TAttributeList &attrs = *on->Attributes;
+    for (int i = 0; i < attrs.Count(); ++i) {
+        auto *slur = dynamic_cast<TBogenAttribut *>(attrs.Items(i));
+        if (!slur || slur->PartNr != record.Slur->PartNr || slur->Type != record.Slur->Type)
+            continue;
+        auto mine = slur->CreateCopy(slur->PartNr);
+        auto theirs = record.Slur->CreateCopy(record.Slur->PartNr);
+        attrs.SetItem(i, std::move(theirs));
+        record.Slur.reset(static_cast<TBogenAttribut *>(mine.release()));
+        return 1;
+    }
+    return -1;
+}
+
 bool TNoteCounterColl::IsNoteRangeFree(const TNoteMsg &note)
 {
     const int64_t end = int64_t(note.Start) + note.Length;

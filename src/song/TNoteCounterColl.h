@@ -51,7 +51,18 @@ public:
                                     uint8_t onStatus, TMidiMsg **on = nullptr, TMidiMsg **off = nullptr);
     void SnapNoteToGrid(int32_t &start, int32_t &end, bool fixedShort, bool halfUp, int32_t lengthGrid,
                         int32_t startGrid, int32_t offset, int key);
+    // For drawing a note across existing ones: the notes of the key that
+    // sound at the start or end or start between go to replaced; the merged
+    // (or, inside one note, the split) notes go to fresh; the range widens
+    // to the notes it touches.  The list itself is not changed.
+    void MergeNotesInRange(int32_t &start, int32_t &end, const TAttributeList *attributes,
+                           std::unique_ptr<std::vector<std::unique_ptr<TNoteMsg>>> &replaced,
+                           std::unique_ptr<std::vector<std::unique_ptr<TNoteMsg>>> &fresh, uint8_t velocity,
+                           uint8_t offVelocity, uint8_t key);
     bool IsNoteRangeFree(const TNoteMsg &note);
+    // Exchanges the slur attribute of the record's part and type of the
+    // note starting at the record's tick with the record's copy.
+    int SwapSlurAttribute(TUndoBogenAttribut &record);
     void DeleteNoteAt(int32_t tick, int key);
     int SwapNoteProperties(TNoteMsg &record);
     bool MoveKeyEventBeforeTick(int entryIndex, int32_t tick, int key, uint8_t status);

@@ -276,3 +276,61 @@ TEST_F(NoteList, NearestNoteAndCopies)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NoteMerge, DrawingAcrossAndInsideNotes)
+{
+    TickerResolution().SetResolution(96);
+    TNoteCounterColl l;
+    l.InsertEvent(0, 0x90, 60, 70);
+    l.InsertEvent(96, 0x80, 60, 0);
+    l.InsertEvent(192, 0x90, 60, 80);
+    l.InsertEvent(288, 0x80, 60, 0);
+    std::unique_ptr<std::vector<std::unique_ptr<TNoteMsg>>> replaced, fresh;
+    int32_t s = 50, e = 200;
+    l.MergeNotesInRange(s, e, nullptr, replaced, fresh, 100, 0, 60);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 288);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->size(), 2u);
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->size(), 1u);
+    EXPECT_EQ((*fresh)[0]->Start, 0);
+    EXPECT_EQ((*fresh)[0]->Length, 288);
+    EXPECT_EQ((*fresh)[0]->Velocity, 70); // from the first note touched
+
+    replaced.reset();
+    fresh.reset();
+    s = 200;
+    e = 250;
+    l.MergeNotesInRange(s, e, nullptr, replaced, fresh, 100, 0, 60);
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->size(), 2u); // split inside the note at 192
+    EXPECT_EQ((*fresh)[0]->Start, 192);
+    EXPECT_EQ((*fresh)[0]->Length, 5);
+    EXPECT_EQ((*fresh)[1]->Start, 200);
+    EXPECT_EQ((*fresh)[1]->Length, 50);
+}
+
+TEST(NoteMerge, SlurUndoSwap)
+{
+    TNoteCounterColl l;
+    l.InsertEvent(0, 0x90, 60, 70);
+    l.InsertEvent(96, 0x80, 60, 0);
+    l[0]->Messages[0]->EnsureAttributes().SetSlurAttribute(1, 480, 480, 62, 1, true, 0);
+    TBogenAttribut replacement(atSlurStart, 1);
+    replacement.TickEnd = 960;
+    auto undo = TUndoBogenAttribut::CreateFromSlur(60, 0, 960, replacement);
+    EXPECT_EQ(l.SwapSlurAttribute(*undo), 1);
+    auto *now = dynamic_cast<TBogenAttribut *>(l[0]->Messages[0]->Attributes->FindForPart(1, atSlurStart));
+    EXPECT_EQ(now->TickEnd, 960);
+    EXPECT_EQ(undo->Slur->TickEnd, 480);
+    TAttributeList g;
+    ApplyGraficAttributeCommand(g, 21, 2, 5, -5);
+    ApplyGraficAttributeCommand(g, 3, 2, 0, 0);
+    EXPECT_EQ(g.FindForPart(2, atOffset)->DeltaY, -5);
+    EXPECT_EQ(g.FindChordAttribute(2)->Enharm, 1);
+}
+
+} // namespace
