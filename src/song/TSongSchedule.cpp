@@ -1,0 +1,372 @@
+#include "song/TSongSchedule.h"
+
+#include <algorithm>
+#include <queue>
+
+namespace {
+
+constexpr int MaxSplicedTracks = 8;
+
+bool IsNoteOff(const TMidiMsg &m)
+{
+    const uint8_t kind = m.Status & 0xF0;
+    return kind == 0x80 || (kind == 0x90 && m.Data2 == 0);
+}
+
+bool IsChannelStatus(uint8_t status)
+{
+    return status >= 0x80 && status < 0xF0;
+}
+
+// F0 ... F7: an F0 is put in front when missing, the bytes end at the
+// first F7, and an F7 is added when there is none.  Empty for no data.
+std::vector<uint8_t> FramedSysex(const std::vector<uint8_t> &bytes)
+{
+    std::vector<uint8_t> out;
+    if (bytes.empty())
+        return out;
+    out.reserve(bytes.size() + 2);
+    if (bytes.front() != 0xF0)
+        out.push_back(0xF0);
+    for (uint8_t b : bytes) {
+        if (!out.empty() && b == 0xF0 && out.size() > 1)
+            break; // a second message start: the first one ends here
+        out.push_back(b);
+        if (b == 0xF7)
+            return out;
+    }
+    out.push_back(0xF7);
+    return out;
+}
+
+TScheduleEvent ShortEvent(int32_t tick, uint16_t track, uint8_t port, uint8_t status, uint8_t d1, uint8_t d2)
+{
+    TScheduleEvent e;
+    e.Tick = tick;
+    e.Track = track;
+    e.Port = port;
+    e.Size = uint8_t(ShortMsgLength(status));
+    e.Data = {status, uint8_t(d1 & 0x7F), uint8_t(d2 & 0x7F)};
+    return e;
+}
+
+bool Before(const TScheduleEvent &a, const TScheduleEvent &b)
+{
+    return a.Tick != b.Tick ? a.Tick < b.Tick : a.Track < b.Track;
+}
+
+} // namespace
+
+uint8_t TSongScheduleBuilder::TrackPort(const TTrackHeader &track, const TInstrLib *library)
+{
+    if (!library)
+        return 0;
+    const TOutDevice *device = track.Instrument ? library->FindOutDevice(track.Instrument->DeviceName) : nullptr;
+    if (!device)
+        device = library->GetDefaultOutDevice();
+    if (!device || device->DevPort < 0 || device->DevPort > 255)
+        return 0;
+    return uint8_t(device->DevPort);
+}
+
+void TSongScheduleBuilder::ReadTrack(const TTrackHeader &track, int trackNr, const TInstrLib *library,
+                                     TTrackEvents &out) const
+{
+    out.Events.clear();
+    out.Sysex.clear();
+    out.Valid = true;
+    if ((track.Condition & NTC_None) || !track.PartList)
+        return;
+    const uint16_t nr = uint16_t(trackNr);
+    const uint8_t port = TrackPort(track, library);
+    const uint8_t channel = track.MidiChannel & 0x0F;
+    const int32_t transpose = track.Transpose;
+
+    for (const auto &partPtr : *track.PartList) {
+        const TPart &part = *partPtr;
+        if (part.Condition == pcHidePart)
+            continue;
+        const int64_t base = part.PartStart;
+        const int64_t end = part.PartEnd;
+        std::array<int, 128> sounding{};
+        const TSysexCounterColl &sysex = *part.Sysex;
+        const TCtrlCounterColl &ctrls = *part.Ctrls;
+        const TNoteCounterColl &notes = *part.Notes;
+        int is = 0, ic = 0, in = 0;
+        while (is < sysex.Count() || ic < ctrls.Count() || in < notes.Count()) {
+            const int64_t ts = is < sysex.Count() && sysex.Items(is) ? sysex.Items(is)->Tick : INT64_MAX;
+            const int64_t tc = ic < ctrls.Count() ? ctrls.Items(ic)->Tick : INT64_MAX;
+            const int64_t tn = in < notes.Count() ? notes.Items(in)->Tick : INT64_MAX;
+            if (is < sysex.Count() && !sysex.Items(is)) {
+                ++is;
+                continue;
+            }
+            if (ts <= tc && ts <= tn) {
+                const int64_t at = base + ts;
+                ++is;
+                if (ts < 0 || at > end)
+                    continue;
+                std::vector<uint8_t> bytes = FramedSysex(sysex.Items(is - 1)->Msg.Bytes);
+                if (bytes.size() < 2)
+                    continue;
+                TScheduleEvent e;
+                e.Tick = int32_t(at);
+                e.Track = nr;
+                e.Port = port;
+                e.Sysex = uint32_t(out.Sysex.size());
+                out.Sysex.push_back(std::move(bytes));
+                out.Events.push_back(e);
+            } else if (tc <= tn) {
+                const TMidiCounter &c = *ctrls.Items(ic++);
+                const int64_t at = base + c.Tick;
+                if (c.Tick < 0 || at > end)
+                    continue;
+                for (const TMidiMsg &m : c.Messages)
+                    if (IsChannelStatus(m.Status))
+                        out.Events.push_back(ShortEvent(int32_t(at), nr, port, uint8_t((m.Status & 0xF0) | channel),
+                                                        m.Data1, m.Data2));
+            } else {
+                const TMidiCounter &c = *notes.Items(in++);
+                if (c.Tick < 0)
+                    continue;
+                const int64_t at = base + c.Tick;
+                // Note-offs first, so that a note repeated at this tick is
+                // not cut by the end of the one before.
+                for (int pass = 0; pass < 2; ++pass)
+                    for (const TMidiMsg &m : c.Messages) {
+                        if (!IsChannelStatus(m.Status) || IsNoteOff(m) != (pass == 0))
+                            continue;
+                        const uint8_t kind = m.Status & 0xF0;
+                        int key = m.Data1 & 0x7F;
+                        if (kind == 0x80 || kind == 0x90 || kind == 0xA0)
+                            key += transpose;
+                        if (key < 0 || key > 127)
+                            continue;
+                        int64_t when = at;
+                        if (pass == 0) {
+                            if (at > end) {
+                                // Only a note sounding from inside the part ends after it.
+                                if (sounding[size_t(key)] == 0)
+                                    continue;
+                                when = end + 1;
+                            }
+                            if (sounding[size_t(key)] > 0)
+                                --sounding[size_t(key)];
+                        } else {
+                            if (at > end)
+                                continue;
+                            if (kind == 0x90)
+                                ++sounding[size_t(key)];
+                        }
+                        if (when > INT32_MAX)
+                            continue;
+                        out.Events.push_back(ShortEvent(int32_t(when), nr, port, uint8_t(kind | channel),
+                                                        uint8_t(key), m.Data2));
+                    }
+            }
+        }
+    }
+    // Parts follow each other in time; overlapping parts of an imported
+    // song need the sort.
+    if (!std::is_sorted(out.Events.begin(), out.Events.end(),
+                        [](const TScheduleEvent &a, const TScheduleEvent &b) { return a.Tick < b.Tick; }))
+        std::stable_sort(out.Events.begin(), out.Events.end(),
+                         [](const TScheduleEvent &a, const TScheduleEvent &b) { return a.Tick < b.Tick; });
+}
+
+void TSongScheduleBuilder::FillSongValues(const TTapeSong &song, const TMetronomeSetup &metronome,
+                                          TPlaySchedule &s) const
+{
+    s.TicksPerQuarter = song.ppQTickerRes;
+
+    s.Tempos.clear();
+    const TGlobalCtrlColl &tempos = *song.GlobalCtrlColl;
+    if (tempos.Count() == 0 || tempos.Items(0)->Tick > 0)
+        s.Tempos.push_back({0, double(song.MasterTempo > 0 ? song.MasterTempo : 120)});
+    for (const TMidiCounter &c : tempos)
+        for (const TMidiMsg &m : c.Messages)
+            if (m.Status == TGlobalCtrlColl::TempoStatus && m.Flags > 0)
+                s.Tempos.push_back({c.Tick, double(m.Flags)});
+
+    s.Meters.clear();
+    for (const auto &f : *song.TaktArtList)
+        s.Meters.push_back({f->beginC, f->Numerator, f->Denominator});
+
+    const TPlayRecord &r = song.ViewBlock;
+    if (r.TrackCount == 0) {
+        s.PlayStart = 0;
+        s.PlayEnd = song.GetSongEnd();
+        s.LoopStart = s.LoopEnd = s.LoopMode = 0;
+        s.RecordStart = EngineNoTick;
+        s.RecordEnd = EngineOpenRecordEnd;
+    } else {
+        s.PlayStart = r.PlayStart;
+        s.PlayEnd = r.PlayEnd;
+        s.LoopStart = r.LoopStart;
+        s.LoopEnd = r.LoopEnd;
+        s.LoopMode = r.LoopMode;
+        s.RecordStart = r.RecordStart;
+        s.RecordEnd = r.RecordEnd;
+    }
+    s.TrackCondition.fill(0);
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        s.TrackCondition[size_t(n)] = song.Track(n)->Condition;
+    s.Activity = song.Activities.get();
+    s.Metronome = metronome;
+}
+
+void TSongScheduleBuilder::CollectSysex(TPlaySchedule &s, std::array<uint32_t, 65> &offsets) const
+{
+    s.SysexBlocks.clear();
+    offsets.fill(0);
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        offsets[size_t(n)] = uint32_t(s.SysexBlocks.size());
+        for (const auto &b : FTracks[size_t(n)].Sysex)
+            s.SysexBlocks.push_back(b);
+    }
+}
+
+void TSongScheduleBuilder::MergeAll(TPlaySchedule &s) const
+{
+    size_t total = 0;
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        total += FTracks[size_t(n)].Events.size();
+    s.Events.clear();
+    s.Events.reserve(total);
+    std::array<uint32_t, 65> offsets{};
+    uint32_t next = 0;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        offsets[size_t(n)] = next;
+        next += uint32_t(FTracks[size_t(n)].Sysex.size());
+    }
+    // A heap of the tracks' next events, ordered by tick, then track.
+    struct TCursor {
+        int32_t Tick;
+        uint16_t Track;
+        size_t Index;
+    };
+    auto later = [](const TCursor &a, const TCursor &b) {
+        return a.Tick != b.Tick ? a.Tick > b.Tick : a.Track > b.Track;
+    };
+    std::vector<TCursor> heap;
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        if (!FTracks[size_t(n)].Events.empty())
+            heap.push_back({FTracks[size_t(n)].Events[0].Tick, uint16_t(n), 0});
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        TCursor &c = heap.back();
+        const auto &events = FTracks[c.Track].Events;
+        // Take the whole run of this track up to the next track's tick.
+        const int32_t limit = heap.size() > 1 ? heap.front().Tick : INT32_MAX;
+        const uint16_t limitTrack = heap.size() > 1 ? heap.front().Track : 0;
+        size_t i = c.Index;
+        do {
+            TScheduleEvent e = events[i];
+            if (e.Sysex != NoSysexBlock)
+                e.Sysex += offsets[c.Track];
+            s.Events.push_back(e);
+            ++i;
+        } while (i < events.size() &&
+                 (events[i].Tick < limit || (events[i].Tick == limit && c.Track < limitTrack)));
+        if (i < events.size()) {
+            c.Index = i;
+            c.Tick = events[i].Tick;
+            std::push_heap(heap.begin(), heap.end(), later);
+        } else {
+            heap.pop_back();
+        }
+    }
+}
+
+void TSongScheduleBuilder::Splice(const TPlaySchedule &previous, const std::vector<int> &changed,
+                                  TPlaySchedule &s) const
+{
+    std::array<bool, 65> isChanged{};
+    size_t total = previous.Events.size();
+    for (int n : changed) {
+        isChanged[size_t(n)] = true;
+        total += FTracks[size_t(n)].Events.size();
+    }
+    s.Events.clear();
+    s.Events.reserve(total);
+    std::array<uint32_t, 65> offsets{};
+    uint32_t next = 0;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        offsets[size_t(n)] = next;
+        next += uint32_t(FTracks[size_t(n)].Sysex.size());
+    }
+    std::vector<size_t> pos(changed.size(), 0);
+    auto emitChangedUpTo = [&](const TScheduleEvent *bound) {
+        for (;;) {
+            int best = -1;
+            for (size_t k = 0; k < changed.size(); ++k) {
+                const auto &ev = FTracks[size_t(changed[k])].Events;
+                if (pos[k] >= ev.size())
+                    continue;
+                if (bound && !Before(ev[pos[k]], *bound))
+                    continue;
+                if (best < 0 || Before(ev[pos[k]], FTracks[size_t(changed[size_t(best)])].Events[pos[size_t(best)]]))
+                    best = int(k);
+            }
+            if (best < 0)
+                return;
+            TScheduleEvent e = FTracks[size_t(changed[size_t(best)])].Events[pos[size_t(best)]++];
+            if (e.Sysex != NoSysexBlock)
+                e.Sysex += offsets[e.Track];
+            s.Events.push_back(e);
+        }
+    };
+    for (const TScheduleEvent &old : previous.Events) {
+        if (isChanged[old.Track])
+            continue;
+        emitChangedUpTo(&old);
+        TScheduleEvent e = old;
+        if (e.Sysex != NoSysexBlock)
+            e.Sysex = e.Sysex - FSysexOffsets[e.Track] + offsets[e.Track];
+        s.Events.push_back(e);
+    }
+    emitChangedUpTo(nullptr);
+}
+
+std::shared_ptr<TPlaySchedule> TSongScheduleBuilder::Build(const TTapeSong &song, const TInstrLib *library,
+                                                           const TMetronomeSetup &metronome)
+{
+    AllTracksChanged();
+    return Rebuild(song, library, metronome);
+}
+
+void TSongScheduleBuilder::TrackChanged(int trackNr)
+{
+    if (TTapeSong::ValidTrack(trackNr))
+        FTracks[size_t(trackNr)].Valid = false;
+}
+
+void TSongScheduleBuilder::AllTracksChanged()
+{
+    for (auto &t : FTracks)
+        t.Valid = false;
+    FPrevious.reset();
+}
+
+std::shared_ptr<TPlaySchedule> TSongScheduleBuilder::Rebuild(const TTapeSong &song, const TInstrLib *library,
+                                                             const TMetronomeSetup &metronome)
+{
+    std::vector<int> changed;
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        if (!FTracks[size_t(n)].Valid) {
+            ReadTrack(*song.Track(n), n, library, FTracks[size_t(n)]);
+            changed.push_back(n);
+        }
+    auto s = std::make_shared<TPlaySchedule>();
+    FillSongValues(song, metronome, *s);
+    std::array<uint32_t, 65> offsets{};
+    CollectSysex(*s, offsets);
+    if (!FPrevious || int(changed.size()) > MaxSplicedTracks)
+        MergeAll(*s);
+    else
+        Splice(*FPrevious, changed, *s);
+    FSysexOffsets = offsets;
+    FPrevious = s;
+    return s;
+}
