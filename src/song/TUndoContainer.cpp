@@ -117,6 +117,29 @@ void TUndoGlobalObject::AddKeyEntry(int32_t bar, int32_t tick, uint8_t key)
     AddEntry(std::make_unique<TTonartObj>(bar, tick, key));
 }
 
+std::unique_ptr<TChangeStrCounter> MakeChangedStrCounter(const TStrCounter &event, const TStrCounter &previous)
+{
+    auto copy = std::make_unique<TChangeStrCounter>(std::move(*TStrCounter::CreateCopy(event)));
+    copy->OldText = previous.Text;
+    copy->OldValue = previous.Pos;
+    return copy;
+}
+
+TStrCounter *TUndoGlobalObject::AddStrCounter(const TStrCounter &event)
+{
+    return AddEntry(TStrCounter::CreateCopy(event));
+}
+
+TChangeStrCounter *TUndoGlobalObject::AddChangedStrCounter(const TStrCounter &event, const TStrCounter &previous)
+{
+    return AddEntry(MakeChangedStrCounter(event, previous));
+}
+
+TMetaStrCounter *TUndoGlobalObject::AddMetaStrCounter(const TMetaStrCounter &event)
+{
+    return AddEntry(TMetaStrCounter::CreateCopy(event));
+}
+
 TGlobalObj *TUndoGlobalObject::AddTickValue(int32_t tick, int32_t value)
 {
     return AddEntry(std::make_unique<TGlobalObj>(tick, value));
@@ -173,6 +196,66 @@ TTrackInfos *TUndoTrackObject::AddTrackInfo(int32_t trackNr, const std::string &
 TUndoNotenObject::TUndoNotenObject(int32_t descriptionId, uint8_t action, uint8_t kind)
     : TUndoBasisObject(descriptionId, action, kind)
 {
+}
+
+TStrCounter *TUndoNotenObject::AddStrCounter(const TStrCounter &event)
+{
+    return AddSaved(TStrCounter::CreateCopy(event));
+}
+
+TChangeStrCounter *TUndoNotenObject::AddChangedStrCounter(const TStrCounter &event, const TStrCounter &previous)
+{
+    return AddSaved(MakeChangedStrCounter(event, previous));
+}
+
+TGraficCharCounter *TUndoNotenObject::AddGraficCounter(const TGraficCharCounter &symbol)
+{
+    return AddSaved(TGraficCharCounter::CreateCopy(symbol));
+}
+
+TUndoSysexMsg *TUndoNotenObject::AddSysexMsg(int32_t index, const TSysexCounter &event)
+{
+    return AddSaved(std::make_unique<TUndoSysexMsg>(index, TSysexCounter::CreateCopy(event)));
+}
+
+TUndoPartObject::TUndoPartObject(int32_t descriptionId, uint8_t action, uint8_t kind)
+    : TUndoBasisObject(descriptionId, action, kind)
+{
+}
+
+TPartInfos *TUndoPartObject::AddPartInfo(int32_t trackNr, int32_t tickA, const std::string &partName,
+                                         const TPart *part, int32_t startTick, int32_t partIndex, int32_t valueB)
+{
+    return AddPartInfoOwned(trackNr, tickA, partName, part ? TPart::CreateCopy(*part) : nullptr, startTick,
+                            partIndex, valueB);
+}
+
+TPartInfos *TUndoPartObject::AddPartInfoOwned(int32_t trackNr, int32_t tickA, const std::string &partName,
+                                              std::unique_ptr<TPart> part, int32_t startTick, int32_t partIndex,
+                                              int32_t valueB)
+{
+    auto info = std::make_unique<TPartInfos>();
+    info->TrackNr = trackNr;
+    info->TickA = tickA;
+    info->ValueB = valueB;
+    info->PartIndex = partIndex;
+    info->StartTick = startTick;
+    info->StartOffset = startTick - tickA;
+    info->PartCopy = std::move(part);
+    PartName = partName;
+    return PartInfos.Add(std::move(info));
+}
+
+TPartInfos *TUndoPartObject::AddPartMarker(int32_t trackNr, int32_t startTick, int32_t valueB, int32_t tickA)
+{
+    auto info = std::make_unique<TPartInfos>();
+    info->TrackNr = trackNr;
+    info->TickA = tickA;
+    info->ValueB = valueB;
+    info->StartTick = startTick;
+    info->StartOffset = startTick - tickA;
+    info->IsMarker = true;
+    return PartInfos.Add(std::move(info));
 }
 
 TUndoPageObject::TUndoPageObject(int32_t descriptionId, uint8_t action, uint8_t kind)

@@ -11,7 +11,12 @@
 
 #include "base/SettingIds.h"
 #include "base/TQorList.h"
+#include "song/TGraficCharCounter.h"
+#include "song/TMetaStrCounter.h"
 #include "song/TOwnedObject.h"
+#include "song/TPart.h"
+#include "song/TStrCounter.h"
+#include "song/TSysexCounter.h"
 
 #include <cstdint>
 #include <memory>
@@ -151,7 +156,30 @@ public:
     std::string RedoCaptionTail() const;
 };
 
-// ---- record classes without event copies --------------------------------
+// ---- saved entries --------------------------------------------------------
+
+// A saved copy of a text event with the text and value (Pos) it had before
+// the change.
+class TChangeStrCounter : public TStrCounter {
+public:
+    explicit TChangeStrCounter(TStrCounter &&copy) : TStrCounter(std::move(copy)) {}
+    std::string OldText;
+    int32_t OldValue = 0;
+};
+
+// A saved system-exclusive event and its index in its list.
+class TUndoSysexMsg {
+public:
+    TUndoSysexMsg(int32_t index, std::unique_ptr<TSysexCounter> message)
+        : Index(index), Message(std::move(message)) {}
+    int32_t Index = 0;
+    std::unique_ptr<TSysexCounter> Message;
+};
+
+// Saved copies made when a record is filled.
+std::unique_ptr<TChangeStrCounter> MakeChangedStrCounter(const TStrCounter &event, const TStrCounter &previous);
+
+// ---- record classes ---------------------------------------------------------
 
 // A tick (or bar position) and a value; EndTick set by the action.
 class TGlobalObj {
@@ -171,6 +199,9 @@ public:
     std::vector<TOwnedObject> Entries;
 
     void AddKeyEntry(int32_t bar, int32_t tick, uint8_t key);
+    TStrCounter *AddStrCounter(const TStrCounter &event);
+    TChangeStrCounter *AddChangedStrCounter(const TStrCounter &event, const TStrCounter &previous);
+    TMetaStrCounter *AddMetaStrCounter(const TMetaStrCounter &event);
     TGlobalObj *AddTickValue(int32_t tick, int32_t value);
     TGlobalObj *AddBarShift(int32_t position, int32_t signedSize);
     template <class T>
@@ -242,6 +273,47 @@ public:
     int32_t Value3 = -1;
     int32_t Value4 = 0;
     int32_t Value5 = 0;
+
+    TStrCounter *AddStrCounter(const TStrCounter &event);
+    TChangeStrCounter *AddChangedStrCounter(const TStrCounter &event, const TStrCounter &previous);
+    TGraficCharCounter *AddGraficCounter(const TGraficCharCounter &symbol);
+    TUndoSysexMsg *AddSysexMsg(int32_t index, const TSysexCounter &event);
+};
+
+// One part before a change.
+class TPartInfos {
+public:
+    int32_t TrackNr = 0;
+    int32_t TickA = -1;
+    int32_t ValueB = -1;
+    // Index in the track; in shift and move records (actions 3 and 4) the
+    // part's length in ticks.
+    int32_t PartIndex = -1;
+    int32_t StartTick = 0;
+    int32_t StartOffset = 0;             // StartTick - TickA
+    std::unique_ptr<TPart> PartCopy;     // may be none
+    uint8_t Spare = 0;
+    bool IsMarker = false;               // a position only, without a copy
+};
+
+// Kind 3: parts.
+class TUndoPartObject : public TUndoBasisObject {
+public:
+    TUndoPartObject(int32_t descriptionId, uint8_t action, uint8_t kind = ukPart);
+    TQorList<TPartInfos> PartInfos;
+    std::string PartName;
+    TPart *Value1 = nullptr;             // the renamed part (action 6); not owned
+    int32_t Value2 = 0;                  // semitones of a transposition (action 10)
+    uint8_t ChordFlag = 0;
+
+    // A deep copy of the part is saved (none for a null part).
+    TPartInfos *AddPartInfo(int32_t trackNr, int32_t tickA, const std::string &partName, const TPart *part,
+                            int32_t startTick, int32_t partIndex, int32_t valueB);
+    // The same, keeping a part that was already taken out of its track.
+    TPartInfos *AddPartInfoOwned(int32_t trackNr, int32_t tickA, const std::string &partName,
+                                 std::unique_ptr<TPart> part, int32_t startTick, int32_t partIndex,
+                                 int32_t valueB);
+    TPartInfos *AddPartMarker(int32_t trackNr, int32_t startTick, int32_t valueB, int32_t tickA);
 };
 
 // Kind 11, actions 6-11: pages, lines and free drawings of a score layout.

@@ -293,3 +293,66 @@ TEST(OwnedObject, TakeHandsTheObjectBack)
     EXPECT_EQ(TTracked::Alive, 0);
     EXPECT_TRUE(TOwnedObject::Own(std::unique_ptr<TTracked>()).Empty());
 }
+
+TEST(UndoRecords, SavedEventCopiesAreDeepAndOwned)
+{
+    auto text = TStrCounter::Create(96, false, 3, 7, "la");
+    auto before = TStrCounter::Create(96, false, 0, 5, "lu");
+    TUndoGlobalObject g(13225, 19);
+    TStrCounter *saved = g.AddStrCounter(*text);
+    TChangeStrCounter *changed = g.AddChangedStrCounter(*text, *before);
+    text->Text = "changed later";
+    EXPECT_EQ(saved->Text, "la");
+    EXPECT_NE(saved, text.get());
+    EXPECT_EQ(changed->Text, "la");
+    EXPECT_EQ(changed->Tick, 96);
+    EXPECT_EQ(changed->OldText, "lu");
+    EXPECT_EQ(changed->OldValue, 5);
+    ASSERT_EQ(g.Entries.size(), 2u);
+    EXPECT_EQ(g.Entries[1].Get<TChangeStrCounter>(), changed);
+    const uint8_t bytes[] = {'M', 'k'};
+    auto meta = TMetaStrCounter::Create(10, bytes, 2, 6);
+    TMetaStrCounter *m = g.AddMetaStrCounter(*meta);
+    EXPECT_EQ(m->Tick, 10);
+    EXPECT_EQ(m->MetaType, 6);
+
+    TUndoNotenObject n(13350, 1, ukSysex);
+    TSysexCounter sx;
+    sx.Tick = 48;
+    sx.Msg = TSysexMsg(std::vector<uint8_t>{0xF0, 0x41, 0xF7}.data(), 3);
+    TUndoSysexMsg *u = n.AddSysexMsg(4, sx);
+    EXPECT_EQ(u->Index, 4);
+    EXPECT_EQ(u->Message->Tick, 48);
+    EXPECT_EQ(u->Message->Msg.Bytes, (std::vector<uint8_t>{0xF0, 0x41, 0xF7}));
+    n.AddStrCounter(*before);
+    ASSERT_EQ(n.Count(), 2);
+    EXPECT_EQ(n.Items[0].SavedAs<TUndoSysexMsg>(), u);
+    EXPECT_EQ(n.Items[1].SavedAs<TStrCounter>()->Text, "lu");
+    EXPECT_EQ(n.RecordAt(1), nullptr); // a saved event, not a record
+}
+
+TEST(UndoRecords, PartInfosSaveACopyOrAMarker)
+{
+    TPart part("Verse", 384, 767, 0, 2, 1, 1);
+    part.Notes->InsertEvent(0, 0x90, 60, 100);
+    TUndoPartObject r(13281, 2);
+    EXPECT_EQ(r.Kind, ukPart);
+    EXPECT_EQ(r.Value1, nullptr);
+    EXPECT_EQ(r.Value2, 0);
+    EXPECT_EQ(r.ChordFlag, 0);
+    TPartInfos *info = r.AddPartInfo(3, 100, "Verse", &part, 384, 0, -1);
+    ASSERT_NE(info->PartCopy, nullptr);
+    EXPECT_NE(info->PartCopy.get(), &part);
+    EXPECT_EQ(info->PartCopy->PartStart, 384);
+    EXPECT_EQ(info->PartCopy->Notes->Count(), 1);
+    EXPECT_EQ(info->StartOffset, 284);
+    EXPECT_FALSE(info->IsMarker);
+    EXPECT_EQ(r.PartName, "Verse");
+    TPartInfos *marker = r.AddPartMarker(4, 768, 2, 700);
+    EXPECT_TRUE(marker->IsMarker);
+    EXPECT_EQ(marker->PartCopy, nullptr);
+    EXPECT_EQ(marker->StartOffset, 68);
+    EXPECT_EQ(marker->PartIndex, -1);
+    EXPECT_EQ(r.AddPartInfo(5, -1, "none", nullptr, 0, -1, -1)->PartCopy, nullptr);
+    EXPECT_EQ(r.PartInfos.Count(), 3);
+}
