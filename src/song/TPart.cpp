@@ -8,7 +8,7 @@
 #include "song/TrackSettingIds.h"
 
 #include <algorithm>
-#include <map>
+#include <climits>
 
 const std::array<const char *, 7> PartConditionNames = {
     "NormalPart", "HidePart", "EmptyPart", "NoPart", "SMFPart", "MainPart", "ChildPart"};
@@ -51,38 +51,6 @@ TBoolArray256 SettingTable(int32_t id)
 {
     TBoolArray256 none{};
     return ProgramSettings ? ProgramSettings->GetBoolArray(id, none) : none;
-}
-
-// Copies the notes whose note-on lies in from <= tick < to, each with its
-// note-off (the first of its key after it, at most at `to`), ticks made
-// relative to from.  With a key table only the marked keys.
-void CopyNotesInRange(const TMidiCounterColl &src, int32_t from, int32_t to, const TBoolArray256 *keys,
-                      TMidiCounterColl &dest)
-{
-    for (int i = 0; i < src.Count(); ++i) {
-        const TMidiCounter *c = src.Items(i);
-        if (c->Tick < from || c->Tick >= to)
-            continue;
-        for (const TMidiMsg &m : c->Messages) {
-            if (m.EventKind() != 0x90 || (keys && !(*keys)[m.Data1]))
-                continue;
-            int32_t offTick = to;
-            uint8_t offVelocity = 0;
-            bool found = false;
-            for (int j = i + 1; j < src.Count() && !found; ++j) {
-                for (const TMidiMsg &o : src.Items(j)->Messages) {
-                    if (o.Data1 == m.Data1 && o.EventKind() == 0x80) {
-                        offTick = std::min(src.Items(j)->Tick, to);
-                        offVelocity = o.Data2;
-                        found = true;
-                        break;
-                    }
-                }
-            }
-            dest.InsertEvent(CheckedSub(c->Tick, from), 0x90, m.Data1, m.Data2, m.Flags, m.Attributes.get());
-            dest.InsertEvent(CheckedSub(offTick, from), 0x80, m.Data1, offVelocity);
-        }
-    }
 }
 
 int32_t ScaleTick(int32_t tick, double factor)
@@ -241,8 +209,8 @@ void TPart::NormaliseOldNotes(int slot5)
             if (clearFlags)
                 m.Flags = 0;
         }
-    // The flag words of slot-7 files below 3 carry notation that the note
-    // maintenance turns into attributes when the song is loaded.
+    if (FileClassVersions[csMidiMsg2] < 3)
+        Notes->ConvertFlagsToAttributes();
     Notes->RemoveEmptyTicks();
 }
 
@@ -606,10 +574,13 @@ void TPart::CopyRangeToClip(int32_t from, int32_t length, bool keyFilter, TPartC
     const int32_t t = CheckedSub(to, PartStart);
     if (SettingFlag(Setting::PartCopyNotes)) {
         if (keyFilter) {
-            const TBoolArray256 keys = SettingTable(Setting::PartCopyKeyTable);
-            CopyNotesInRange(*Notes, f, t, &keys, *clip.Notes);
+            const TBoolArray256 marked = SettingTable(Setting::PartCopyKeyTable);
+            std::array<uint8_t, 256> keys{};
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                keys[i] = marked[i] ? 1 : 0;
+            Notes->CopyNotesByKeyTo(f, t, keys, *clip.Notes);
         } else {
-            CopyNotesInRange(*Notes, f, t, nullptr, *clip.Notes);
+            Notes->CopyNotesRangeTo(f, t, *clip.Notes);
         }
     }
     const TBoolArray256 statuses = SettingTable(Setting::PartCopyStatusTable);
@@ -637,22 +608,26 @@ void TPart::CopyRangeFromPart(int32_t start, int32_t step, const TPart &source)
     Strings->PasteRepeated(start, step, *source.Strings, 1);
     Meta->PasteRepeated(start, step, *source.Meta, 1);
     Lyrics->PasteRepeated(start, step, *source.Lyrics, 1);
+    const int64_t end = int64_t(PartEnd) - PartStart - TickerResolution().MinNoteTicks;
+    Notes->RepairNotePairs(0, 0, int32_t(std::clamp<int64_t>(end, INT32_MIN, INT32_MAX)));
 }
 
-void TPart::ScaleTicks(double factor)
+int TPart::ScaleTicks(double factor)
 {
+    int lost = 0;
     const int32_t start = ScaleTick(PartStart, factor);
     const int32_t end = CheckedSub(ScaleTick(CheckedAdd(PartEnd, 1), factor), 1);
     PartStart = start;
     PartEnd = end;
     LoopEnd = ScaleTick(LoopEnd, factor);
-    Notes->ScaleAllTicks(factor);
+    Notes->ScaleTicks(factor, lost);
     Ctrls->ScaleAllTicks(factor);
     Grafics->ScaleTicks(factor);
     Sysex->ScaleTicks(factor);
     Strings->ScaleTicks(factor);
     Meta->ScaleTicks(factor);
     Lyrics->ScaleTicks(factor);
+    return lost;
 }
 
 // ---------------------------------------------------------------- TPartList
@@ -705,10 +680,42 @@ void TPartList::ReadText(const TTextLines &lines, std::size_t &cursor, std::stri
     }
 }
 
-void TPartList::ScaleTicks(double factor)
+int TPartList::ScaleTicks(double factor)
+{
+    int lost = 0;
+    for (const auto &p : *this)
+        lost += p->ScaleTicks(factor);
+    return lost;
+}
+
+void TPartList::RemoveNoteAttributesOfPart(int32_t layoutPart)
 {
     for (const auto &p : *this)
-        p->ScaleTicks(factor);
+        RemoveMsgAttributesOfPart(*p->Notes, layoutPart);
+}
+
+void TPartList::RenumberNoteAttributesPart(int32_t from, int32_t to)
+{
+    for (const auto &p : *this)
+        RenumberMsgAttributesPart(*p->Notes, from, to);
+}
+
+void TPartList::ShiftNoteAttributesPart(int32_t offset)
+{
+    for (const auto &p : *this)
+        ShiftMsgAttributesPart(*p->Notes, offset);
+}
+
+void TPartList::CopyNoteAttributesToPart(int32_t from, int32_t to)
+{
+    for (const auto &p : *this)
+        ApplyToMsgAttributes(*p->Notes, [&](TAttributeList &a) { a.CopyPartAttributes(from, to); });
+}
+
+void TPartList::ResolveAllSlurTargets()
+{
+    for (const auto &p : *this)
+        p->Notes->ResolveSlurTargets();
 }
 
 bool TPartList::NextNoteOnFrom(int32_t &tick, TMidiMsg **msg, TPart **part) const

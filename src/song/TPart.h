@@ -11,6 +11,7 @@
 #include "song/TGraficCollection.h"
 #include "song/TMetaStrCounterColl.h"
 #include "song/TMidiCounterColl.h"
+#include "song/TNoteCounterColl.h"
 #include "song/TNoteMsg.h"
 #include "song/TStrCounterColl.h"
 #include "song/TSysexCounterColl.h"
@@ -118,7 +119,8 @@ public:
     // Absolute ticks; the clip's ticks count from `from`.
     void CopyRangeToClip(int32_t from, int32_t length, bool keyFilter, TPartClip &clip) const;
     void CopyRangeFromPart(int32_t start, int32_t step, const TPart &source);
-    void ScaleTicks(double factor);
+    // Returns the number of notes the note scaling lost.
+    int ScaleTicks(double factor);
 
     std::string PartName;
     int32_t PartStart = 0;
@@ -166,7 +168,15 @@ public:
     // For each "<PartData>" line up to the line holding endText a part is
     // read and appended; the cursor ends after the end line.
     void ReadText(const TTextLines &lines, std::size_t &cursor, std::string_view endText);
-    void ScaleTicks(double factor);
+    // Returns the number of notes lost.
+    int ScaleTicks(double factor);
+
+    // Over the notes of every part, for a layout part number.
+    void RemoveNoteAttributesOfPart(int32_t layoutPart);
+    void RenumberNoteAttributesPart(int32_t from, int32_t to);
+    void ShiftNoteAttributesPart(int32_t offset);
+    void CopyNoteAttributesToPart(int32_t from, int32_t to);
+    void ResolveAllSlurTargets();
 
     bool NextNoteOnFrom(int32_t &tick, TMidiMsg **msg, TPart **part) const;
     bool NextNoteFrom(int32_t &tick, int &index) const;

@@ -1092,9 +1092,10 @@ void TTrackHeader::InstrumentFromBankSelect(uint8_t program, const TOutDevice &d
     }
 }
 
-void TTrackHeader::SetSplitKeyAndKeyTyp(uint8_t splitKey, uint8_t keyTyp)
+void TTrackHeader::SetSplitKeyAndKeyTyp(int32_t layoutPart, uint8_t splitKey, uint8_t keyTyp)
 {
-    // Voices follow the split key when the score lays the track out again.
     SplitKey = splitKey;
     KeyTyp = keyTyp;
+    for (const auto &p : *PartList)
+        p->Notes->AssignVoicesBySplit(layoutPart, splitKey);
 }

@@ -149,7 +149,7 @@ public:
     TOutDevice *GetOutDevice(const TInstrLib &library) const;
     int32_t GetScrollPosition() const { return ScrollPosition; }
     void SetScrollPosition(int32_t value) { ScrollPosition = value; }
-    void SetSplitKeyAndKeyTyp(uint8_t splitKey, uint8_t keyTyp);
+    void SetSplitKeyAndKeyTyp(int32_t layoutPart, uint8_t splitKey, uint8_t keyTyp);
     void ResetMixerValues();
 
     std::string TrackName = " ";

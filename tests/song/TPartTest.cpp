@@ -386,3 +386,27 @@ TEST(TPartList, ReadText)
     EXPECT_EQ(list.First()->Condition, pcSMFPart);
     EXPECT_EQ(cursor, lines.size());
 }
+
+TEST(TPart, PasteRepairsNotesAndScalingCountsLostNotes)
+{
+    TickerResolution().SetResolution(96);
+    auto source = TPart::Create("s", 0, 383, 0, 2, 1, 0);
+    source->Notes->InsertEvent(0, 0x90, 60, 100);
+    source->Notes->InsertEvent(48, 0x80, 60, 0);
+    auto target = TPart::Create("t", 0, 383, 0, 2, 1, 0);
+    target->Notes->InsertEvent(10, 0x90, 62, 100); // note-on without its note-off
+    target->CopyRangeFromPart(96, 0, *source);
+    int32_t on = 0, off = 0;
+    TMidiMsg *m = nullptr;
+    ASSERT_EQ(target->Notes->FindMsgFrom(0x90, 60, 0, on, &m), 1);
+    EXPECT_EQ(on, 96);
+    // Every note-on left has its note-off.
+    for (const TMidiCounter &c : *target->Notes)
+        for (const TMidiMsg &n : c.Messages)
+            if (n.EventKind() == 0x90)
+                EXPECT_EQ(target->Notes->FindMsgFrom(0x80, n.Data1, c.Tick + 1, off, &m), 1) << int(n.Data1);
+
+    auto lone = TPart::Create("l", 0, 383, 0, 2, 1, 0);
+    lone->Notes->InsertEvent(0, 0x90, 60, 100);
+    EXPECT_EQ(lone->ScaleTicks(0.5), 1);
+}

@@ -615,3 +615,22 @@ TEST(TrackOperations, ThruInstrumentTakesTheProgramInForce)
     EXPECT_EQ(thru.Instrument.InstrName, violin.InstrName);
     EXPECT_EQ(thru.Channel, 1);
 }
+
+TEST(TrackOperations, VoicesFollowTheSplitKey)
+{
+    auto t = UsedTrack();
+    TPart *part = t->CreatePartSorted("p", 0, 0, 1, 2, 383);
+    part->Notes->InsertEvent(0, 0x90, 40, 100);
+    part->Notes->InsertEvent(0, 0x90, 70, 100);
+    part->Notes->InsertEvent(48, 0x80, 40, 0);
+    part->Notes->InsertEvent(48, 0x80, 70, 0);
+    t->SetSplitKeyAndKeyTyp(1, 54, 3);
+    EXPECT_EQ(t->SplitKey, 54);
+    EXPECT_EQ(t->KeyTyp, 3);
+    int32_t at = 0;
+    TMidiMsg *low = nullptr, *high = nullptr;
+    ASSERT_EQ(part->Notes->FindMsgFrom(0x90, 40, 0, at, &low), 1);
+    ASSERT_EQ(part->Notes->FindMsgFrom(0x90, 70, 0, at, &high), 1);
+    EXPECT_EQ(low->GetVoice(1), 4);
+    EXPECT_EQ(high->GetVoice(1), 0);
+}
