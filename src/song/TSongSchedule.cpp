@@ -81,6 +81,10 @@ void TSongScheduleBuilder::ReadTrack(const TTrackHeader &track, int trackNr, con
     const uint8_t port = TrackPort(track, library);
     const uint8_t channel = track.MidiChannel & 0x0F;
     const int32_t transpose = track.Transpose;
+    size_t expected = 0;
+    for (const auto &p : *track.PartList)
+        expected += size_t(p->Notes->Count()) + size_t(p->Ctrls->Count()) + size_t(p->Sysex->Count());
+    out.Events.reserve(expected + expected / 8);
 
     for (const auto &partPtr : *track.PartList) {
         const TPart &part = *partPtr;
@@ -234,48 +238,57 @@ void TSongScheduleBuilder::MergeAll(TPlaySchedule &s) const
     s.Events.clear();
     s.Events.reserve(total);
     std::array<uint32_t, 65> offsets{};
-    uint32_t next = 0;
+    uint32_t sysexCount = 0;
     for (int n = 1; n <= TrackSlotCount; ++n) {
-        offsets[size_t(n)] = next;
-        next += uint32_t(FTracks[size_t(n)].Sysex.size());
+        offsets[size_t(n)] = sysexCount;
+        sysexCount += uint32_t(FTracks[size_t(n)].Sysex.size());
     }
-    // A heap of the tracks' next events, ordered by tick, then track.
-    struct TCursor {
-        int32_t Tick;
-        uint16_t Track;
-        size_t Index;
-    };
-    auto later = [](const TCursor &a, const TCursor &b) {
-        return a.Tick != b.Tick ? a.Tick > b.Tick : a.Track > b.Track;
-    };
-    std::vector<TCursor> heap;
+    // A tournament of the tracks' next events (a loser tree): the key packs
+    // tick and track, so one comparison orders by tick, then by track.
+    std::vector<int> sources;
     for (int n = 1; n <= TrackSlotCount; ++n)
         if (!FTracks[size_t(n)].Events.empty())
-            heap.push_back({FTracks[size_t(n)].Events[0].Tick, uint16_t(n), 0});
-    std::make_heap(heap.begin(), heap.end(), later);
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        TCursor &c = heap.back();
-        const auto &events = FTracks[c.Track].Events;
-        // Take the whole run of this track up to the next track's tick.
-        const int32_t limit = heap.size() > 1 ? heap.front().Tick : INT32_MAX;
-        const uint16_t limitTrack = heap.size() > 1 ? heap.front().Track : 0;
-        size_t i = c.Index;
-        do {
-            TScheduleEvent e = events[i];
-            if (e.Sysex != NoSysexBlock)
-                e.Sysex += offsets[c.Track];
-            s.Events.push_back(e);
-            ++i;
-        } while (i < events.size() &&
-                 (events[i].Tick < limit || (events[i].Tick == limit && c.Track < limitTrack)));
-        if (i < events.size()) {
-            c.Index = i;
-            c.Tick = events[i].Tick;
-            std::push_heap(heap.begin(), heap.end(), later);
-        } else {
-            heap.pop_back();
+            sources.push_back(n);
+    if (sources.empty())
+        return;
+    size_t leaves = 1;
+    while (leaves < sources.size())
+        leaves *= 2;
+    constexpr uint64_t Done = UINT64_MAX;
+    auto keyOf = [](const TScheduleEvent &e) {
+        return (uint64_t(uint32_t(e.Tick) ^ 0x80000000u) << 16) | e.Track;
+    };
+    std::vector<uint64_t> key(leaves, Done);
+    std::vector<size_t> next(leaves, 0);
+    for (size_t i = 0; i < sources.size(); ++i)
+        key[i] = keyOf(FTracks[size_t(sources[i])].Events[0]);
+    // tree[1..leaves-1] hold the losers; the winner of each match goes up.
+    std::vector<size_t> tree(leaves, 0);
+    std::vector<size_t> winners(2 * leaves);
+    for (size_t i = 0; i < leaves; ++i)
+        winners[leaves + i] = i;
+    for (size_t node = leaves - 1; node >= 1; --node) {
+        const size_t a = winners[2 * node], b = winners[2 * node + 1];
+        const bool aWins = key[a] <= key[b];
+        winners[node] = aWins ? a : b;
+        tree[node] = aWins ? b : a;
+    }
+    size_t winner = winners[1];
+    while (key[winner] != Done) {
+        const auto &events = FTracks[size_t(sources[winner])].Events;
+        TScheduleEvent e = events[next[winner]];
+        if (e.Sysex != NoSysexBlock)
+            e.Sysex += offsets[e.Track];
+        s.Events.push_back(e);
+        const size_t n = ++next[winner];
+        key[winner] = n < events.size() ? keyOf(events[n]) : Done;
+        // Replay the matches on the way from the leaf to the root.
+        size_t current = winner;
+        for (size_t node = (leaves + winner) / 2; node >= 1; node /= 2) {
+            if (key[tree[node]] < key[current])
+                std::swap(tree[node], current);
         }
+        winner = current;
     }
 }
 
@@ -296,37 +309,46 @@ void TSongScheduleBuilder::Splice(const TPlaySchedule &previous, const std::vect
         offsets[size_t(n)] = next;
         next += uint32_t(FTracks[size_t(n)].Sysex.size());
     }
+    // The changed tracks' events, merged by (tick, track), go in between
+    // the kept events of the previous schedule.
     std::vector<size_t> pos(changed.size(), 0);
-    auto emitChangedUpTo = [&](const TScheduleEvent *bound) {
-        for (;;) {
-            int best = -1;
-            for (size_t k = 0; k < changed.size(); ++k) {
-                const auto &ev = FTracks[size_t(changed[k])].Events;
-                if (pos[k] >= ev.size())
-                    continue;
-                if (bound && !Before(ev[pos[k]], *bound))
-                    continue;
-                if (best < 0 || Before(ev[pos[k]], FTracks[size_t(changed[size_t(best)])].Events[pos[size_t(best)]]))
-                    best = int(k);
-            }
-            if (best < 0)
-                return;
-            TScheduleEvent e = FTracks[size_t(changed[size_t(best)])].Events[pos[size_t(best)]++];
-            if (e.Sysex != NoSysexBlock)
-                e.Sysex += offsets[e.Track];
-            s.Events.push_back(e);
+    auto nextChanged = [&]() -> const TScheduleEvent * {
+        const TScheduleEvent *best = nullptr;
+        for (size_t k = 0; k < changed.size(); ++k) {
+            const auto &ev = FTracks[size_t(changed[k])].Events;
+            if (pos[k] < ev.size() && (!best || Before(ev[pos[k]], *best)))
+                best = &ev[pos[k]];
         }
+        return best;
     };
+    auto emit = [&](const TScheduleEvent &ev) {
+        TScheduleEvent e = ev;
+        if (e.Sysex != NoSysexBlock)
+            e.Sysex += offsets[e.Track];
+        s.Events.push_back(e);
+        for (size_t k = 0; k < changed.size(); ++k)
+            if (changed[k] == ev.Track) {
+                ++pos[k];
+                break;
+            }
+    };
+    const TScheduleEvent *pending = nextChanged();
     for (const TScheduleEvent &old : previous.Events) {
         if (isChanged[old.Track])
             continue;
-        emitChangedUpTo(&old);
+        while (pending && Before(*pending, old)) {
+            emit(*pending);
+            pending = nextChanged();
+        }
         TScheduleEvent e = old;
         if (e.Sysex != NoSysexBlock)
             e.Sysex = e.Sysex - FSysexOffsets[e.Track] + offsets[e.Track];
         s.Events.push_back(e);
     }
-    emitChangedUpTo(nullptr);
+    while (pending) {
+        emit(*pending);
+        pending = nextChanged();
+    }
 }
 
 std::shared_ptr<TPlaySchedule> TSongScheduleBuilder::Build(const TTapeSong &song, const TInstrLib *library,

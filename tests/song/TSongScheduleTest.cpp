@@ -4,6 +4,7 @@
 
 #include "song/TSongSchedule.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -196,6 +197,15 @@ TEST(SongSchedule, RebuildAfterEditsEqualsAFullBuild)
     auto fresh = full.Build(song, lib.get());
     EXPECT_EQ(Events(*spliced), Events(*fresh));
     EXPECT_GT(spliced->Events.size(), 1000u);
+    EXPECT_TRUE(std::is_sorted(fresh->Events.begin(), fresh->Events.end(),
+                               [](const TScheduleEvent &a, const TScheduleEvent &b) {
+                                   return a.Tick != b.Tick ? a.Tick < b.Tick : a.Track < b.Track;
+                               }));
+
+    // More than a few tracks changed: merged anew, with the same result.
+    for (int nr = 2; nr <= 12; ++nr)
+        incremental.TrackChanged(nr);
+    EXPECT_EQ(Events(*incremental.Rebuild(song, lib.get())), Events(*fresh));
 
     // A rebuild with nothing changed keeps the events.
     auto same = incremental.Rebuild(song, lib.get());
