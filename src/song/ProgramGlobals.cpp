@@ -79,6 +79,9 @@ void FreeStartVariables()
     auto g = SetProgramGlobals(nullptr);
     if (!g)
         return;
+    g->NoteMapList.reset();
+    g->ValveMaps.reset();
+    g->GuitarStyles.reset();
     g->InPartClipboard.reset();
     g->TrackClipboard.reset();
     g->InsertBarsClipboard.reset();

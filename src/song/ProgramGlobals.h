@@ -5,9 +5,12 @@
 // SetProgramGlobals and gets the previous one back.
 
 #include "base/FontSettings.h"
+#include "song/TGitiStyle.h"
+#include "song/TNotenMap.h"
 #include "song/TPart.h"
 #include "song/TTapeClip.h"
 #include "song/TTrackHeader.h"
+#include "song/TVentilMap.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +33,10 @@ struct TProgramGlobals {
     // Absent until the first copy.
     std::unique_ptr<TTrackHeader> TrackClipboard;
     std::unique_ptr<TInPartClip> InPartClipboard;
+    // Libraries their own modules load on first use; absent at start.
+    std::unique_ptr<TGitiStyleList> GuitarStyles;
+    std::unique_ptr<TVentilMapList> ValveMaps;
+    std::unique_ptr<TNotenMapList> NoteMapList;
     std::vector<std::string> ScoreTextToolText;
     bool NewsPending = true;
     TPrintRange PrintRange;

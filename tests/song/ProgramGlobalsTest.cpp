@@ -26,6 +26,9 @@ TEST(ProgramGlobals, StartMakesTheClipboardsAndTheEndFreesThem)
     EXPECT_EQ(g.InsertBarsClipboard->TrackClips.Count(), 64);
     EXPECT_EQ(g.TrackClipboard, nullptr);
     EXPECT_EQ(g.InPartClipboard, nullptr);
+    EXPECT_EQ(g.GuitarStyles, nullptr);
+    EXPECT_EQ(g.ValveMaps, nullptr);
+    EXPECT_EQ(g.NoteMapList, nullptr);
     EXPECT_TRUE(g.NewsPending);
     EXPECT_TRUE(g.PrintRange.AllPages);
     EXPECT_EQ(g.PrintRange.FirstPage, -1);

@@ -121,6 +121,19 @@ TEST(TPartRecord, OlderLayouts)
         EXPECT_EQ(p->Color, 0xC0C0C0);
         ASSERT_NE(p->OldStrings, nullptr);
     }
+    // Slots 2 and 3: controllers, symbols and sysex follow the notes; slot
+    // 3 adds the text list that becomes the old strings.
+    for (int slot : {2, 3}) {
+        TClassVersionScope scope{{csPart, slot}};
+        TBytes b = PartHead(slot, "E", 1, 0, 383, 1, 0, 0);
+        for (int i = 0; i < (slot == 2 ? 4 : 5); ++i)
+            Append(b, EmptyList);
+        TReader r(b);
+        auto p = TPart::CreateFromReaderOld(r);
+        EXPECT_TRUE(r.AtEnd()) << slot;
+        EXPECT_EQ(p->OldStrings != nullptr, slot == 3);
+        EXPECT_EQ(p->Color, 0xC0C0C0);
+    }
     // Slot 1: two ignored bytes and an ignored integer; the notes end it,
     // and note statuses are normalised.
     {

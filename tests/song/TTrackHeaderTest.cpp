@@ -279,6 +279,31 @@ TEST(TTrackRecord, OlderVersions)
     }
 }
 
+TEST(TTrackRecord, VersionFourHasNoFlagTextAndYChordZero)
+{
+    TClassVersionScope scope{{csTrack, 4}};
+    TInstrDef def("Dev", "Strings", "Violin");
+    TBytes b = Text("V4");
+    Append(b, Hex({2, 0, 0, 100, 0}));
+    Append(b, Le32(5));
+    Append(b, EmptyList);
+    Append(b, InstrumentRecord(def));
+    Append(b, Hex({60, 0, 1}));
+    for (int v : {80, 130, 150})
+        Append(b, Le32(v));
+    TReader r(b);
+    auto t = TTrackHeader::CreateFromReader(r, true);
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_EQ(t->Transpose, 5);
+    EXPECT_EQ(*t->Instrument, def);
+    EXPECT_EQ(t->SplitKey, 60);
+    EXPECT_FALSE(t->ChordsOn);
+    EXPECT_EQ(t->yChord, 0);
+    EXPECT_EQ(t->yText, 90);
+    EXPECT_EQ(t->ShowNoteType, 0);
+    EXPECT_EQ(t->TabArray, DefaultTabArray);
+}
+
 TEST(TTrackRecord, VersionFiveReplacesYTextAndBadYChord)
 {
     TClassVersionScope scope{{csTrack, 5}};
