@@ -1,8 +1,8 @@
 #include "devices/TThruInstr.h"
 
 #include "base/FileFields.h"
+#include "base/SettingIds.h"
 #include "base/TConfigFile.h"
-#include "devices/DeviceSettingIds.h"
 
 std::function<void(const TMIDISync &)> OnMidiSyncApplied;
 
@@ -64,14 +64,14 @@ void TInstrDef::WriteToStream(TWriter &writer) const
 
 std::unique_ptr<TThruInstr> TThruInstr::Create(TConfigFile &settings, const TInstrLib *library)
 {
-    using namespace DeviceSetting;
+    using namespace Setting;
     auto t = std::make_unique<TThruInstr>();
     t->Instrument.DeviceName = settings.GetString(ThruDevice, OutputDeviceName);
     t->Instrument.FamilyName = GetSetting(settings, ThruFamily);
     t->Instrument.InstrName = GetSetting(settings, ThruInstrumentName);
     t->Channel = ByteSetting(settings, ThruChannel, 0, 15);
     t->Gain = ByteSetting(settings, ThruGain, 0, 255);
-    t->ThruOn = GetSetting(settings, DeviceSetting::ThruOn);
+    t->ThruOn = GetSetting(settings, Setting::ThruOn);
     if (library) {
         ResolvedInstrument r;
         const int code = library->ResolveInstrDef(t->Instrument, r);
@@ -93,20 +93,20 @@ std::unique_ptr<TThruInstr> TThruInstr::CreateWith(const TInstrDef &instrument, 
 
 void TThruInstr::SaveSettings(TConfigFile &settings) const
 {
-    using namespace DeviceSetting;
+    using namespace Setting;
     settings.SetString(ThruDevice, Instrument.DeviceName);
     settings.SetString(ThruFamily.Id, Instrument.FamilyName);
     settings.SetString(ThruInstrumentName.Id, Instrument.InstrName);
     settings.SetInteger(ThruChannel.Id, Channel);
     settings.SetInteger(ThruGain.Id, Gain);
-    settings.SetBoolean(DeviceSetting::ThruOn.Id, ThruOn);
+    settings.SetBoolean(Setting::ThruOn.Id, ThruOn);
 }
 
 // ---------------------------------------------------------------- metronome
 
 std::unique_ptr<TMetronome> TMetronome::Create(TConfigFile &settings, const TInstrLib *library)
 {
-    using namespace DeviceSetting;
+    using namespace Setting;
     auto m = std::make_unique<TMetronome>();
     m->Sound.DeviceName = settings.GetString(MetronomeDevice, OutputDeviceName);
     m->Sound.FamilyName = GetSetting(settings, MetronomeFamily);
@@ -125,7 +125,7 @@ std::unique_ptr<TMetronome> TMetronome::Create(TConfigFile &settings, const TIns
 
 std::unique_ptr<TMetronome> TMetronome::CreateDefault()
 {
-    using namespace DeviceSetting;
+    using namespace Setting;
     auto m = std::make_unique<TMetronome>();
     m->Sound = TInstrDef(OutputDeviceName, std::string(MetronomeFamily.Default),
                          std::string(MetronomeInstrument.Default));
@@ -138,7 +138,7 @@ std::unique_ptr<TMetronome> TMetronome::CreateDefault()
 
 void TMetronome::SaveSettings(TConfigFile &settings) const
 {
-    using namespace DeviceSetting;
+    using namespace Setting;
     settings.SetString(MetronomeDevice, Sound.DeviceName);
     settings.SetString(MetronomeFamily.Id, Sound.FamilyName);
     settings.SetString(MetronomeInstrument.Id, Sound.InstrName);
@@ -152,7 +152,7 @@ void TMetronome::SaveSettings(TConfigFile &settings) const
 
 std::unique_ptr<TMIDISync> TMIDISync::Create(TConfigFile &settings, const TPortNames &ports)
 {
-    using namespace DeviceSetting;
+    using namespace Setting;
     auto s = std::make_unique<TMIDISync>();
     s->OutPortName = settings.GetString(MtcOutPortName, "");
     s->InPortName = settings.GetString(MtcInPortName, "");
@@ -190,7 +190,7 @@ void TMIDISync::ResolvePorts(const TPortNames &ports)
 
 void TMIDISync::ApplySettings(TConfigFile &settings, const TPortNames &ports)
 {
-    using namespace DeviceSetting;
+    using namespace Setting;
     OutPortName = settings.GetString(MtcOutPortName, OutputDeviceName);
     InPortName = settings.GetString(MtcInPortName, InputDeviceName);
     ResolvePorts(ports);

@@ -2,7 +2,7 @@
 
 #include "base/FileFields.h"
 #include "base/TConfigFile.h"
-#include "devices/DeviceSettingIds.h"
+#include "base/SettingIds.h"
 #include "devices/TThruInstr.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +109,7 @@ TEST_F(PlaySettings, MetronomeDefaultsFallbackAndRoundTrip)
     m->FirstBeatVelocity = 100;
     m->SaveSettings(Store);
     EXPECT_EQ(TMetronome::Create(Store, lib.get())->FirstBeatVelocity, 100);
-    EXPECT_FALSE(GetSetting(Store, DeviceSetting::MetronomeOn));
+    EXPECT_FALSE(GetSetting(Store, Setting::MetronomeOn));
 }
 
 TEST_F(PlaySettings, DamagedSettingsAreClamped)
