@@ -407,6 +407,17 @@ uint8_t FontStyleFromFlags(bool bold, bool italic, bool underline, bool fourth)
     return uint8_t((bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0) | (fourth ? 8 : 0));
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string HexPairsToText(std::string_view text)
 {
     std::string rest(text), r;

@@ -65,6 +65,8 @@ std::string ReplaceAll(std::string_view text, std::string_view oldText, std::str
 void CopyToCharArray(std::string_view text, int from, int count, char *buffer, std::size_t bufferSize);
 std::string FontStyleLetters(bool bold, bool italic, bool underline, bool fourth);
 uint8_t FontStyleFromFlags(bool bold, bool italic, bool underline, bool fourth);
+// 0-15 for a hexadecimal digit of either case, -1 for any other character.
+int HexDigitValue(char c);
 // "F0 43 10 " -> three bytes; a last pair without a blank is not taken.
 std::string HexPairsToText(std::string_view text);
 std::string TextToHexPairs(std::string_view bytes);

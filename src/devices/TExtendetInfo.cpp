@@ -1,6 +1,7 @@
 #include "devices/TExtendetInfo.h"
 
 #include "base/FileFields.h"
+#include "base/TextHelpers.h"
 
 #include <cstdio>
 
@@ -12,16 +13,10 @@ uint8_t HexTextValue(std::string_view text)
 {
     unsigned value = 0;
     for (char c : text) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c == ' ' && value == 0)
+        const int d = HexDigitValue(c);
+        if (d < 0 && c == ' ' && value == 0)
             continue;
-        else
+        if (d < 0)
             break;
         value = (value * 16 + unsigned(d)) & 0xFFFF;
     }

@@ -1,5 +1,6 @@
 #include "devices/TInstrLib.h"
 
+#include "base/TextHelpers.h"
 #include "devices/TThruInstr.h"
 #include "symbols/SymbolLib.h"
 
@@ -218,14 +219,8 @@ TBytes TSysex::GetBytes() const
     TBytes bytes;
     int digit = -1;
     for (char c : SysexData) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
+        const int d = HexDigitValue(c);
+        if (d < 0)
             continue;
         if (digit < 0) {
             digit = d;
