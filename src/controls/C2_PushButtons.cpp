@@ -113,15 +113,60 @@ static void DrawFocusOutline(QPainter& p, int W, int H)
     C2::Polyline(p, QColor(128, 128, 128), {{4, 4}, {W - 4, 4}, {W - 4, H - 4}, {4, H - 4}, {4, 4}});
 }
 
-// ------------------------------------------------------------------ TC2_TextBttn
+// Both buttons place glyph and caption alike; d and speedButton as for
+// PlaceGlyphAndText.
+static TGlyphPlacement PlaceOnButton(const QAbstractButton* b, const QPixmap& glyph, int numGlyphs,
+                                     TButtonLayout layout, int margin, int d, bool speedButton)
+{
+    QFontMetrics fm(b->font());
+    const QString caption = b->text();
+    const int TW = caption.isEmpty() ? 0 : fm.horizontalAdvance(C2::StripFirstAmpersand(caption));
+    const int TH = caption.isEmpty() ? 0 : fm.height();
+    const int GW = glyph.isNull() ? 0 : glyph.width() / numGlyphs;
+    const int GH = glyph.isNull() ? 0 : glyph.height();
+    return PlaceGlyphAndText(b->width(), b->height(), TW, TH, GW, GH, layout, margin, d, speedButton);
+}
 
-TC2_TextBttn::TC2_TextBttn(QWidget* parent) : QPushButton(parent)
+// ------------------------------------------------------------------ TC2_DialogBttn
+
+TC2_DialogBttn::TC2_DialogBttn(QWidget* parent) : QPushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, [this] {
         emit OnClick();
         CloseDialogWith(this, FModalResult);
     });
 }
+
+void TC2_DialogBttn::enterEvent(QEnterEvent* e)
+{
+    QPushButton::enterEvent(e);
+    FMouseOver = true;
+    repaint();
+}
+
+void TC2_DialogBttn::leaveEvent(QEvent* e)
+{
+    QPushButton::leaveEvent(e);
+    FMouseOver = false;
+    repaint();
+}
+
+void TC2_DialogBttn::mouseReleaseEvent(QMouseEvent* e)
+{
+    QPushButton::mouseReleaseEvent(e);
+    emit OnChange();
+}
+
+void TC2_DialogBttn::changeEvent(QEvent* e)
+{
+    QPushButton::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::FontChange)
+        update();
+}
+
+// ------------------------------------------------------------------ TC2_TextBttn
+
+TC2_TextBttn::TC2_TextBttn(QWidget* parent) : TC2_DialogBttn(parent) {}
 
 TC2_TextBttn::TC2_TextBttn(const QString& caption, QWidget* parent) : TC2_TextBttn(parent)
 {
@@ -166,42 +211,9 @@ void TC2_TextBttn::paintEvent(QPaintEvent*)
     DrawCaption(p, this, QRect(QPoint(W / 2 - TW / 2, H / 2 - TH / 2), QPoint(W - 1, H - 1)), text());
 }
 
-void TC2_TextBttn::enterEvent(QEnterEvent* e)
-{
-    QPushButton::enterEvent(e);
-    FMouseOver = true;
-    repaint();
-}
-
-void TC2_TextBttn::leaveEvent(QEvent* e)
-{
-    QPushButton::leaveEvent(e);
-    FMouseOver = false;
-    repaint();
-}
-
-void TC2_TextBttn::mouseReleaseEvent(QMouseEvent* e)
-{
-    QPushButton::mouseReleaseEvent(e);
-    emit OnChange();
-}
-
-void TC2_TextBttn::changeEvent(QEvent* e)
-{
-    QPushButton::changeEvent(e);
-    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::FontChange)
-        update();
-}
-
 // ------------------------------------------------------------------ TC2_BitBttn
 
-TC2_BitBttn::TC2_BitBttn(QWidget* parent) : QPushButton(parent)
-{
-    connect(this, &QPushButton::clicked, this, [this] {
-        emit OnClick();
-        CloseDialogWith(this, FModalResult);
-    });
-}
+TC2_BitBttn::TC2_BitBttn(QWidget* parent) : TC2_DialogBttn(parent) {}
 
 void TC2_BitBttn::SetGlyph(const QPixmap& pm) { FGlyph = pm; update(); }
 void TC2_BitBttn::SetNumGlyphs(int n) { FNumGlyphs = std::max(n, 1); update(); }
@@ -231,12 +243,7 @@ int TC2_BitBttn::GlyphFrameIndex() const
 
 TGlyphPlacement TC2_BitBttn::Placement() const
 {
-    QFontMetrics fm(font());
-    const int TW = text().isEmpty() ? 0 : fm.horizontalAdvance(C2::StripFirstAmpersand(text()));
-    const int TH = text().isEmpty() ? 0 : fm.height();
-    const int GW = FGlyph.isNull() ? 0 : FGlyph.width() / FNumGlyphs;
-    const int GH = FGlyph.isNull() ? 0 : FGlyph.height();
-    return PlaceGlyphAndText(width(), height(), TW, TH, GW, GH, FLayout, FMargin, 2, false);
+    return PlaceOnButton(this, FGlyph, FNumGlyphs, FLayout, FMargin, 2, false);
 }
 
 void TC2_BitBttn::paintEvent(QPaintEvent*)
@@ -259,33 +266,6 @@ void TC2_BitBttn::paintEvent(QPaintEvent*)
     p.drawPixmap(0, 0, face);
     if (!text().isEmpty())
         DrawCaption(p, this, QRect(pl.Text, QPoint(W - 1, H - 1)), text());
-}
-
-void TC2_BitBttn::enterEvent(QEnterEvent* e)
-{
-    QPushButton::enterEvent(e);
-    FMouseOver = true;
-    repaint();
-}
-
-void TC2_BitBttn::leaveEvent(QEvent* e)
-{
-    QPushButton::leaveEvent(e);
-    FMouseOver = false;
-    repaint();
-}
-
-void TC2_BitBttn::mouseReleaseEvent(QMouseEvent* e)
-{
-    QPushButton::mouseReleaseEvent(e);
-    emit OnChange();
-}
-
-void TC2_BitBttn::changeEvent(QEvent* e)
-{
-    QPushButton::changeEvent(e);
-    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::FontChange)
-        update();
 }
 
 // ------------------------------------------------------------------ TC2_SpeedBttn
@@ -368,12 +348,7 @@ void TC2_SpeedBttn::paintEvent(QPaintEvent*)
     QPainter p(this);
     C2::PreparePainter(p);
     const int W = width(), H = height();
-    QFontMetrics fm(font());
-    const int TW = text().isEmpty() ? 0 : fm.horizontalAdvance(C2::StripFirstAmpersand(text()));
-    const int TH = text().isEmpty() ? 0 : fm.height();
-    const int GW = FGlyph.isNull() ? 0 : FGlyph.width() / FNumGlyphs;
-    const int GH = FGlyph.isNull() ? 0 : FGlyph.height();
-    const TGlyphPlacement pl = PlaceGlyphAndText(W, H, TW, TH, GW, GH, FLayout, FMargin, FSpacing + 2, true);
+    const TGlyphPlacement pl = PlaceOnButton(this, FGlyph, FNumGlyphs, FLayout, FMargin, FSpacing + 2, true);
     QPixmap face = ComposeSkinFace(prefix, W, H, devicePixelRatioF());
     if (!FGlyph.isNull()) {
         QPainter fp(&face);

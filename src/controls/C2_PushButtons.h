@@ -25,7 +25,34 @@ QPixmap GlyphFrame(const QPixmap& glyph, int numGlyphs, int f, bool greyed);
 // Prefix of a button's skin; the small set is chosen below 19 pixels.
 QString PushButtonSet(int W, int H);
 
-class TC2_TextBttn : public QPushButton {
+// What the two dialog push buttons share: the hover state, the modal result
+// that closes the dialog on a click, and the click and change signals.
+class TC2_DialogBttn : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TC2_DialogBttn(QWidget* parent = nullptr);
+
+    bool MouseOver() const { return FMouseOver; }
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int r) { FModalResult = r; }
+
+signals:
+    void OnClick();
+    void OnChange();
+
+protected:
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void changeEvent(QEvent*) override;
+
+    bool FMouseOver = false;
+
+private:
+    int FModalResult = 0;
+};
+
+class TC2_TextBttn : public TC2_DialogBttn {
     Q_OBJECT
     Q_PROPERTY(bool FlatButton READ FlatButton WRITE SetFlatButton)
 public:
@@ -34,31 +61,18 @@ public:
 
     bool FlatButton() const { return FFlatButton; }
     virtual void SetFlatButton(bool b);
-    bool MouseOver() const { return FMouseOver; }
     bool ActiveDefault() const { return isDefault(); }
-    int ModalResult() const { return FModalResult; }
-    void SetModalResult(int r) { FModalResult = r; }
     // The skin prefix the face uses now ("" when nothing is drawn).
     QString FacePrefix() const;
 
-signals:
-    void OnClick();
-    void OnChange();
-
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void changeEvent(QEvent*) override;
 
 private:
-    bool FMouseOver = false;
     bool FFlatButton = false;
-    int FModalResult = 0;
 };
 
-class TC2_BitBttn : public QPushButton {
+class TC2_BitBttn : public TC2_DialogBttn {
     Q_OBJECT
 public:
     explicit TC2_BitBttn(QWidget* parent = nullptr);
@@ -71,31 +85,18 @@ public:
     void SetLayout(TButtonLayout l);
     int Margin() const { return FMargin; }
     void SetMargin(int m);
-    int ModalResult() const { return FModalResult; }
-    void SetModalResult(int r) { FModalResult = r; }
-    bool MouseOver() const { return FMouseOver; }
     QString FacePrefix() const;
     int GlyphFrameIndex() const;
     TGlyphPlacement Placement() const;
 
-signals:
-    void OnClick();
-    void OnChange();
-
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void changeEvent(QEvent*) override;
 
 private:
     QPixmap FGlyph;
     int FNumGlyphs = 1;
     TButtonLayout FLayout = blGlyphLeft;
     int FMargin = -1;
-    int FModalResult = 0;
-    bool FMouseOver = false;
 };
 
 class TC2_SpeedBttn : public QAbstractButton {
