@@ -67,41 +67,78 @@ void TC2_Text2Bttn::MouseUp(QMouseEvent*)
 
 // ------------------------------------------------------------------ check box and radio button
 
-// Colours of a box and its caption in the current state.
-struct BoxColours {
-    QColor pen, brush, font;
-};
-
-static BoxColours BoxColoursFor(TC2_BasicControl* c, bool& pressed, const QColor& parent)
-{
-    BoxColours b;
-    b.font = c->TextColor();
-    if (c->isEnabled()) {
-        b.brush = Qt::white;
-        if (c->MouseOver()) {
-            b.pen = c->HoverColor();
-            if (pressed)
-                b.brush = parent;
-        } else {
-            b.pen = c->FrameColor();
-        }
-    } else {
-        pressed = false;
-        b.font = b.pen = c->DisabledColor();
-        b.brush = parent;
-    }
-    return b;
-}
-
 static void SetOpaque(QWidget* w, bool opaque)
 {
     w->setAutoFillBackground(opaque);
     w->setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-TC2_CheckBox::TC2_CheckBox(QWidget* parent) : TC2_BasicControl(parent)
+TC2_CaptionBox::TC2_CaptionBox(QWidget* parent) : TC2_BasicControl(parent)
 {
     SetOpaque(this, true);
+}
+
+void TC2_CaptionBox::SetTransparent(bool b)
+{
+    if (b == FTransparent)
+        return;
+    FTransparent = b;
+    SetOpaque(this, !b);
+    update();
+}
+
+TC2_CaptionBox::BoxColours TC2_CaptionBox::BeginBoxPaint(QPainter& p, QPoint& origin)
+{
+    C2::PreparePainter(p);
+    const int W = width(), H = height();
+    const QColor parent = C2::ParentColor(this);
+    if (!FTransparent)
+        C2::Fill(p, parent, 16, 0, W, H);
+    BoxColours b;
+    b.font = FTextColor;
+    if (isEnabled()) {
+        b.brush = Qt::white;
+        if (FMouseOver) {
+            b.pen = FHoverColor;
+            if (FPressed)
+                b.brush = parent;
+        } else {
+            b.pen = FFrameColor;
+        }
+    } else {
+        FPressed = false;
+        b.font = b.pen = FDisabledColor;
+        b.brush = parent;
+    }
+    origin = QPoint(FAlignment == taRightJustify ? W - 13 : 0, 2);
+    return b;
+}
+
+void TC2_CaptionBox::WriteBoxCaption(QPainter& p, const BoxColours& c)
+{
+    WriteCaption(p, FAlignment == taRightJustify ? 2 : 18, 13, FCaption, c.font);
+}
+
+void TC2_CaptionBox::MouseUp(QMouseEvent* e)
+{
+    if (FPressed) {
+        FPressed = false;
+        const QPoint pt = e->position().toPoint();
+        if (pt.x() >= 0 && pt.x() < width() && pt.y() >= 0 && pt.y() <= height())
+            Activate();
+        update();
+    }
+    emit OnChange();
+}
+
+void TC2_CaptionBox::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+        Activate();
+        update();
+        return;
+    }
+    TC2_BasicControl::keyReleaseEvent(e);
 }
 
 void TC2_CheckBox::SetChecked(bool b)
@@ -120,25 +157,14 @@ void TC2_CheckBox::SetCross(bool b)
     }
 }
 
-void TC2_CheckBox::SetTransparent(bool b)
-{
-    if (b == FTransparent)
-        return;
-    FTransparent = b;
-    SetOpaque(this, !b);
-    update();
-}
+void TC2_CheckBox::Activate() { FChecked = !FChecked; }
 
 void TC2_CheckBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    C2::PreparePainter(p);
-    const int W = width(), H = height();
-    const QColor parent = C2::ParentColor(this);
-    if (!FTransparent)
-        C2::Fill(p, parent, 16, 0, W, H);
-    const BoxColours c = BoxColoursFor(this, FPressed, parent);
-    const int ox = FAlignment == taRightJustify ? W - 13 : 0, oy = 2;
+    QPoint o;
+    const BoxColours c = BeginBoxPaint(p, o);
+    const int ox = o.x(), oy = o.y();
     C2::Rectangle(p, c.pen, c.brush, ox, oy, ox + 13, oy + 15);
     if (FChecked) {
         if (FCross) {
@@ -159,43 +185,7 @@ void TC2_CheckBox::paintEvent(QPaintEvent*)
             C2::Pixel(p, C2::Silver, ox + 9, oy + 2);
         }
     }
-    WriteCaption(p, FAlignment == taRightJustify ? 2 : 18, 13, FCaption, c.font);
-}
-
-void TC2_CheckBox::MouseUp(QMouseEvent* e)
-{
-    if (FPressed) {
-        FPressed = false;
-        const QPoint pt = e->position().toPoint();
-        if (pt.x() >= 0 && pt.x() < width() && pt.y() >= 0 && pt.y() <= height())
-            FChecked = !FChecked;
-        update();
-    }
-    emit OnChange();
-}
-
-void TC2_CheckBox::keyReleaseEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
-        FChecked = !FChecked;
-        update();
-        return;
-    }
-    TC2_BasicControl::keyReleaseEvent(e);
-}
-
-TC2_RadioBttn::TC2_RadioBttn(QWidget* parent) : TC2_BasicControl(parent)
-{
-    SetOpaque(this, true);
-}
-
-void TC2_RadioBttn::SetTransparent(bool b)
-{
-    if (b == FTransparent)
-        return;
-    FTransparent = b;
-    SetOpaque(this, !b);
-    update();
+    WriteBoxCaption(p, c);
 }
 
 void TC2_RadioBttn::SetChecked(bool b)
@@ -213,16 +203,18 @@ void TC2_RadioBttn::SetChecked(bool b)
     update();
 }
 
+void TC2_RadioBttn::Activate()
+{
+    if (!FChecked)
+        SetChecked(true);
+}
+
 void TC2_RadioBttn::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    C2::PreparePainter(p);
-    const int W = width(), H = height();
-    const QColor parent = C2::ParentColor(this);
-    if (!FTransparent)
-        C2::Fill(p, parent, 16, 0, W, H);
-    const BoxColours c = BoxColoursFor(this, FPressed, parent);
-    const int ox = FAlignment == taRightJustify ? W - 13 : 0, oy = 2;
+    QPoint o;
+    const BoxColours c = BeginBoxPaint(p, o);
+    const int ox = o.x(), oy = o.y();
     const QColor& pen = c.pen;
     C2::Ellipse(p, pen, c.brush, ox, oy, ox + 13, oy + 13);
     C2::Line(p, pen, ox, oy + 3, ox + 3, oy);
@@ -245,28 +237,5 @@ void TC2_RadioBttn::paintEvent(QPaintEvent*)
         for (auto& s : silverDot)
             C2::Pixel(p, C2::Silver, ox + s[0], oy + s[1]);
     }
-    WriteCaption(p, FAlignment == taRightJustify ? 2 : 18, 13, FCaption, c.font);
-}
-
-void TC2_RadioBttn::MouseUp(QMouseEvent* e)
-{
-    if (FPressed) {
-        FPressed = false;
-        const QPoint pt = e->position().toPoint();
-        if (pt.x() >= 0 && pt.x() < width() && pt.y() >= 0 && pt.y() <= height() && !FChecked)
-            SetChecked(true);
-        update();
-    }
-    emit OnChange();
-}
-
-void TC2_RadioBttn::keyReleaseEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
-        if (!FChecked)
-            SetChecked(true);
-        update();
-        return;
-    }
-    TC2_BasicControl::keyReleaseEvent(e);
+    WriteBoxCaption(p, c);
 }
