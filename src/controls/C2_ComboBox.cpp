@@ -47,7 +47,7 @@ void TC2_ComboBox::SetParentColor(bool b)
 
 int TC2_ComboBox::ArrowColumnX() const
 {
-    return FAlignment == taRightJustify ? width() - 18 : 1;
+    return ArrowColumnLeft(width(), FAlignment);
 }
 
 void TC2_ComboBox::paintEvent(QPaintEvent*)
@@ -68,10 +68,7 @@ void TC2_ComboBox::paintEvent(QPaintEvent*)
     C2::Rectangle(p, pen, brush, 0, 0, W, H);
     const int x0 = ArrowColumnX();
     if (FFlatButton) {
-        if (FAlignment == taRightJustify)
-            C2::Rectangle(p, parent, parent, x0, 2, x0 + 16, H - 2);
-        else
-            C2::Rectangle(p, parent, parent, x0 + 1, 2, x0 + 17, H - 2);
+        ClearArrowColumn(p, parent, x0, H, FAlignment);
     } else {
         DrawSkinButton(p, x0, 1, 17, H - 2, QString(), FMouseOver, false, false, isEnabled());
     }

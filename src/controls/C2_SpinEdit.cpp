@@ -36,7 +36,7 @@ TC2_SpinEdit::~TC2_SpinEdit()
 
 int TC2_SpinEdit::ArrowColumnX() const
 {
-    return FAlignment == taRightJustify ? width() - 18 : 1;
+    return ArrowColumnLeft(width(), FAlignment);
 }
 
 void TC2_SpinEdit::PlaceEdit()
@@ -269,10 +269,7 @@ void TC2_SpinEdit::paintEvent(QPaintEvent*)
     C2::Rectangle(p, frame, fill, 0, 0, W, H);
     const int x0 = ArrowColumnX();
     if (FFlatButton) {
-        if (FAlignment == taRightJustify)
-            C2::Rectangle(p, parent, parent, x0, 2, x0 + 16, H - 2);
-        else
-            C2::Rectangle(p, parent, parent, x0 + 1, 2, x0 + 17, H - 2);
+        ClearArrowColumn(p, parent, x0, H, FAlignment);
     } else {
         const int bh = (H - 2) / 2;
         const bool down = hasFocus();

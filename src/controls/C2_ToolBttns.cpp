@@ -171,6 +171,14 @@ void TC2_ToolBttnBase::SetCheckedBttn(int n)
     DrawCell(n, 2);
 }
 
+void TC2_ToolBttnBase::MoveChecked(int n, int s)
+{
+    if (FChecked != -1 && FChecked != n)
+        DrawCell(FChecked, 0);
+    FChecked = n;
+    DrawCell(n, s);
+}
+
 // ------------------------------------------------------------------ TC2_MultiToolBttn
 
 TC2_MultiToolBttn::TC2_MultiToolBttn(QWidget* parent) : TC2_ToolBttnBase(parent) {}
@@ -219,14 +227,6 @@ void TC2_MultiToolBttn::paintEvent(QPaintEvent*)
         PaintCell(p, n, CellState(n), CellOrigin(n));
 }
 
-void TC2_MultiToolBttn::TrackTo(int n)
-{
-    if (FChecked != -1 && FChecked != n)
-        DrawCell(FChecked, 0);
-    FChecked = n;
-    DrawCell(n, 2);
-}
-
 void TC2_MultiToolBttn::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton)
@@ -241,7 +241,7 @@ void TC2_MultiToolBttn::mouseMoveEvent(QMouseEvent* e)
     if (n == -1)
         return;
     if (FTracking) {
-        TrackTo(n);
+        MoveChecked(n, 2);
     } else {
         DrawCell(n, 1);
         FHot = n;
@@ -257,10 +257,7 @@ void TC2_MultiToolBttn::mouseReleaseEvent(QMouseEvent* e)
     const int n = CellAt(e->position().toPoint());
     if (n == -1 || (e->button() != Qt::LeftButton && e->button() != Qt::RightButton))
         return;
-    if (FChecked != -1 && FChecked != n)
-        DrawCell(FChecked, 0);
-    FChecked = n;
-    DrawCell(n, FToolBttnKind == bkCheckBttn ? 2 : 0);
+    MoveChecked(n, FToolBttnKind == bkCheckBttn ? 2 : 0);
     emit OnBttnChecked(this, FChecked);
     if (e->button() == Qt::LeftButton)
         emit OnClick();
@@ -331,12 +328,20 @@ void TC2_SingleToolBttn::paintEvent(QPaintEvent*)
 
 void TC2_SingleToolBttn::FollowPointer(int n)
 {
-    if (n == -1)
-        return;
-    if (FChecked != -1 && FChecked != n)
-        DrawCell(FChecked, 0);
-    FChecked = n;
-    DrawCell(n, 2);
+    if (n != -1)
+        MoveChecked(n, 2);
+}
+
+void TC2_SingleToolBttn::PointerOver(QPoint pt)
+{
+    if (FExpanded) {
+        FollowPointer(CellAt(pt));
+    } else {
+        if (FChecked == -1)
+            FChecked = 1;
+        FCollapsedState = 1;
+        update();
+    }
 }
 
 void TC2_SingleToolBttn::mousePressEvent(QMouseEvent* e)
@@ -355,14 +360,7 @@ void TC2_SingleToolBttn::mousePressEvent(QMouseEvent* e)
 
 void TC2_SingleToolBttn::mouseMoveEvent(QMouseEvent* e)
 {
-    if (FExpanded) {
-        FollowPointer(CellAt(e->position().toPoint()));
-    } else {
-        if (FChecked == -1)
-            FChecked = 1;
-        FCollapsedState = 1;
-        update();
-    }
+    PointerOver(e->position().toPoint());
 }
 
 void TC2_SingleToolBttn::mouseReleaseEvent(QMouseEvent* e)
@@ -383,14 +381,7 @@ void TC2_SingleToolBttn::mouseReleaseEvent(QMouseEvent* e)
 
 void TC2_SingleToolBttn::enterEvent(QEnterEvent* e)
 {
-    if (FExpanded) {
-        FollowPointer(CellAt(e->position().toPoint()));
-    } else {
-        if (FChecked == -1)
-            FChecked = 1;
-        FCollapsedState = 1;
-        update();
-    }
+    PointerOver(e->position().toPoint());
 }
 
 void TC2_SingleToolBttn::leaveEvent(QEvent*)

@@ -61,6 +61,9 @@ protected:
     virtual void SizeToCells() = 0;
     virtual int ToolRow() const { return 1; }
     void DrawCell(int n, int s);
+    // Cell n becomes the checked one, drawn in state s; the cell checked
+    // before is drawn normal.
+    void MoveChecked(int n, int s);
     void PaintCell(class QPainter& p, int n, int s, QPoint at);
     QPoint CellOrigin(int n) const;
     // Finds the cell under pt and does the bookkeeping every move does:
@@ -112,7 +115,6 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
-    void TrackTo(int n);
     int FActualToolNr = 1;
     int FToolRows = 1;
     bool FTracking = false;
@@ -144,6 +146,9 @@ protected:
 
 private:
     void FollowPointer(int n);
+    // Moving over or entering the button: the open grid follows the
+    // pointer, the closed button lights up.
+    void PointerOver(QPoint pt);
     bool FExpanded = false;
     bool FChosen = false;
     int FCollapsedState = 0;

@@ -390,3 +390,16 @@ void TC2_BasicControl::WriteCaption(QPainter& p, int x, int y, const QString& te
         C2::TextOutBaseline(p, x, y, text);
     }
 }
+
+int ArrowColumnLeft(int W, TC2_Alignment a)
+{
+    return a == taRightJustify ? W - 18 : 1;
+}
+
+void ClearArrowColumn(QPainter& p, const QColor& parent, int x0, int H, TC2_Alignment a)
+{
+    if (a == taRightJustify)
+        C2::Rectangle(p, parent, parent, x0, 2, x0 + 16, H - 2);
+    else
+        C2::Rectangle(p, parent, parent, x0 + 1, 2, x0 + 17, H - 2);
+}

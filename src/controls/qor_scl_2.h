@@ -75,6 +75,12 @@ QColor BottomLeftColor(const QPixmap& pm);
 
 enum TC2_Alignment { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
 
+// The 17-pixel arrow column of the combo box and the spin edit: at the right
+// end of a right-justified field, else at its left.
+int ArrowColumnLeft(int W, TC2_Alignment a);
+// The flat look has no button there: the column takes the parent's colour.
+void ClearArrowColumn(QPainter& p, const QColor& parent, int x0, int H, TC2_Alignment a);
+
 class TC2_BasicControl : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
