@@ -137,22 +137,6 @@ void TSVG_Canvas::LineTo(int x, int y)
     FPos = {x, y};
 }
 
-void TSVG_Canvas::DrawLine(int x1, int y1, int x2, int y2, TColor color)
-{
-    SetPenColor(color);
-    SetPenWidth(1);
-    MoveTo(x1, y1);
-    LineTo(x2, y2);
-}
-
-void TSVG_Canvas::DrawLineWidth(int x1, int y1, int x2, int y2, TColor color, int width)
-{
-    SetPenColor(color);
-    SetPenWidth(width < 1 ? 1 : width);
-    MoveTo(x1, y1);
-    LineTo(x2, y2);
-}
-
 void TSVG_Canvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     FCurrent->Objects.push_back(std::make_unique<TSVG_LineObject>(okRect, x1, y1, x2, y2, PenNumber(),

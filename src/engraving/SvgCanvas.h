@@ -42,8 +42,6 @@ public:
     void SetPenColor(TColor color) override { FPenColor = color; }
     void MoveTo(int x, int y) override { FPos = {x, y}; }
     void LineTo(int x, int y) override;
-    void DrawLine(int x1, int y1, int x2, int y2, TColor color) override;
-    void DrawLineWidth(int x1, int y1, int x2, int y2, TColor color, int width) override;
     void SetBrush(int style, TColor color) override { FBrushColor = color; FBrushStyle = style; }
     void SetBrushColor(TColor color) override { FBrushColor = color; }
     void SetBrushStyle(int style) override { FBrushStyle = style; }
