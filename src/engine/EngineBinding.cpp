@@ -35,37 +35,30 @@ std::string LibraryPath(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
+// Output and input devices bind alike, each to the first count ports of its
+// own list.
+void FillNameFromPort(TDevice& d, const std::vector<TPortInfo>& ports, int count)
+{
+    if (d.DevPort >= 0 && d.DevPort < count) d.DevSzPName = ports[size_t(d.DevPort)].Name;
+}
+
+// The first port of that name; port 0 when none has it.
+void PortFromName(TDevice& d, const std::vector<TPortInfo>& ports, int count)
+{
+    d.DevPort = 0;
+    for (int i = 0; i < count; ++i)
+        if (ports[size_t(i)].Name == d.DevSzPName) {
+            d.DevPort = i;
+            return;
+        }
+}
+
 }  // namespace
 
-void FillPortName(TOutDevice& d, const TSystemPorts& p)
-{
-    if (d.DevPort >= 0 && d.DevPort < OutCount(p)) d.DevSzPName = p.Outputs[size_t(d.DevPort)].Name;
-}
-
-void ResolvePortNumber(TOutDevice& d, const TSystemPorts& p)
-{
-    d.DevPort = 0;
-    for (int i = 0; i < OutCount(p); ++i)
-        if (p.Outputs[size_t(i)].Name == d.DevSzPName) {
-            d.DevPort = i;
-            return;
-        }
-}
-
-void FillPortName(TInDevice& d, const TSystemPorts& p)
-{
-    if (d.DevPort >= 0 && d.DevPort < InCount(p)) d.DevSzPName = p.Inputs[size_t(d.DevPort)].Name;
-}
-
-void ResolvePortNumber(TInDevice& d, const TSystemPorts& p)
-{
-    d.DevPort = 0;
-    for (int i = 0; i < InCount(p); ++i)
-        if (p.Inputs[size_t(i)].Name == d.DevSzPName) {
-            d.DevPort = i;
-            return;
-        }
-}
+void FillPortName(TOutDevice& d, const TSystemPorts& p) { FillNameFromPort(d, p.Outputs, OutCount(p)); }
+void ResolvePortNumber(TOutDevice& d, const TSystemPorts& p) { PortFromName(d, p.Outputs, OutCount(p)); }
+void FillPortName(TInDevice& d, const TSystemPorts& p) { FillNameFromPort(d, p.Inputs, InCount(p)); }
+void ResolvePortNumber(TInDevice& d, const TSystemPorts& p) { PortFromName(d, p.Inputs, InCount(p)); }
 
 void FillPortNamesFromNumbers(TInstrLib& library, const TSystemPorts& p)
 {

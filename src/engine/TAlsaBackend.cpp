@@ -133,35 +133,35 @@ void TAlsaBackend::Scan(bool outputs, std::vector<TPortInfo>* infos, std::vector
     }
 }
 
-std::vector<TPortInfo> TAlsaBackend::ListOutputs()
+std::vector<TPortInfo> TAlsaBackend::ListPorts(bool outputs)
 {
     std::vector<TPortInfo> infos;
     std::vector<TAddr> addrs;
-    Scan(true, &infos, &addrs);
+    Scan(outputs, &infos, &addrs);
     std::lock_guard g(FLock);
-    FOutAddrs = addrs;
+    (outputs ? FOutAddrs : FInAddrs) = addrs;
     return infos;
 }
 
-std::vector<TPortInfo> TAlsaBackend::ListInputs()
+std::vector<TPortInfo> TAlsaBackend::ListOutputs() { return ListPorts(true); }
+std::vector<TPortInfo> TAlsaBackend::ListInputs() { return ListPorts(false); }
+
+const std::vector<TAlsaBackend::TAddr>& TAlsaBackend::KnownAddrs(bool outputs)
 {
-    std::vector<TPortInfo> infos;
-    std::vector<TAddr> addrs;
-    Scan(false, &infos, &addrs);
-    std::lock_guard g(FLock);
-    FInAddrs = addrs;
-    return infos;
+    auto& addrs = outputs ? FOutAddrs : FInAddrs;
+    if (addrs.empty()) {
+        std::vector<TPortInfo> infos;
+        Scan(outputs, &infos, &addrs);
+    }
+    return addrs;
 }
 
 bool TAlsaBackend::OpenOutput(int port)
 {
     std::lock_guard g(FLock);
-    if (FOutAddrs.empty()) {
-        std::vector<TPortInfo> infos;
-        Scan(true, &infos, &FOutAddrs);
-    }
-    if (port < 0 || size_t(port) >= FOutAddrs.size()) return false;
-    TAddr a = FOutAddrs[size_t(port)];
+    const auto& addrs = KnownAddrs(true);
+    if (port < 0 || size_t(port) >= addrs.size()) return false;
+    TAddr a = addrs[size_t(port)];
     snd_seq_port_info_t* pinfo;
     snd_seq_port_info_alloca(&pinfo);
     if (snd_seq_get_any_port_info(FSeq, a.Client, a.Port, pinfo) < 0) return false;
@@ -172,13 +172,10 @@ bool TAlsaBackend::OpenOutput(int port)
 bool TAlsaBackend::OpenInput(int port)
 {
     std::lock_guard g(FLock);
-    if (FInAddrs.empty()) {
-        std::vector<TPortInfo> infos;
-        Scan(false, &infos, &FInAddrs);
-    }
-    if (port < 0 || size_t(port) >= FInAddrs.size()) return false;
+    const auto& addrs = KnownAddrs(false);
+    if (port < 0 || size_t(port) >= addrs.size()) return false;
     if (FOpenIn.count(port)) return true;
-    TAddr a = FInAddrs[size_t(port)];
+    TAddr a = addrs[size_t(port)];
     if (snd_seq_connect_from(FSeq, FInPort, a.Client, a.Port) < 0) return false;
     FOpenIn[port] = a;
     return true;

@@ -48,6 +48,11 @@ private:
     };
     TAlsaBackend() = default;
     void Scan(bool outputs, std::vector<TPortInfo>* infos, std::vector<TAddr>* addrs);
+    // A fresh listing; its addresses are kept for the port numbers.
+    std::vector<TPortInfo> ListPorts(bool outputs);
+    // With FLock held: the addresses of the last listing, scanned now when
+    // there has been none.
+    const std::vector<TAddr>& KnownAddrs(bool outputs);
     void InputLoop();
     void Deliver(int port, const uint8_t* data, size_t size);
 
