@@ -498,40 +498,33 @@ int THarmonicaLayout::PullKeyToWrittenNote(int key, int &row) const { return Key
 int THarmonicaLayout::PushKeyToWrittenNoteInRow(int row, int key) const { return KeyToWrittenNoteInRow(Druck, row, key); }
 int THarmonicaLayout::PullKeyToWrittenNoteInRow(int row, int key) const { return KeyToWrittenNoteInRow(Zug, row, key); }
 
-int THarmonicaLayout::KeyToWrittenNotePreferPush(int key, int &row, bool &push) const
+int THarmonicaLayout::KeyToWrittenNotePreferSide(bool preferPush, int key, int &row, bool &push) const
 {
-    push = true;
-    int w = KeyToWrittenNoteInRow(Druck, row, key);
+    const TTrebleTable &first = Side(preferPush), &second = Side(!preferPush);
+    push = preferPush;
+    int w = KeyToWrittenNoteInRow(first, row, key);
     if (w != HarmonicaNoButton) {
         if (row == 0)
             row = 1;
         return w;
     }
-    w = KeyToWrittenNote(Druck, key, row);
+    w = KeyToWrittenNote(first, key, row);
     if (w != HarmonicaNoButton)
         return w;
-    w = KeyToWrittenNote(Zug, key, row);
+    w = KeyToWrittenNote(second, key, row);
     if (w != HarmonicaNoButton)
-        push = false;
+        push = !preferPush;
     return w;
+}
+
+int THarmonicaLayout::KeyToWrittenNotePreferPush(int key, int &row, bool &push) const
+{
+    return KeyToWrittenNotePreferSide(true, key, row, push);
 }
 
 int THarmonicaLayout::KeyToWrittenNotePreferPull(int key, int &row, bool &push) const
 {
-    push = false;
-    int w = KeyToWrittenNoteInRow(Zug, row, key);
-    if (w != HarmonicaNoButton) {
-        if (row == 0)
-            row = 1;
-        return w;
-    }
-    w = KeyToWrittenNote(Zug, key, row);
-    if (w != HarmonicaNoButton)
-        return w;
-    w = KeyToWrittenNote(Druck, key, row);
-    if (w != HarmonicaNoButton)
-        push = true;
-    return w;
+    return KeyToWrittenNotePreferSide(false, key, row, push);
 }
 
 int THarmonicaLayout::WrittenNoteToSideKey(const TTrebleTable &t, int &rowHint, int writtenNote) const
@@ -796,20 +789,26 @@ void THarmonicaLayout::DecodeBassVelocity(int velocity, int &row, bool &push) co
     }
 }
 
+bool THarmonicaLayout::LabelFromReleaseVelocity(int row, int releaseVelocity, bool chord, std::string &label) const
+{
+    if (row > nBassRow || releaseVelocity < 21 - nBass[row] || releaseVelocity > 20)
+        return false;
+    const int b = releaseVelocity - (20 - nBass[row]);
+    if (b < 1 || b > BB || BassIsChord[row][b] != chord)
+        return false;
+    label = BassLabel[row][b];
+    return true;
+}
+
 void THarmonicaLayout::BassButtonLabelForKey(int key, int velocity, std::string &label, int releaseVelocity) const
 {
     label = "X";
     int row;
     bool push;
     DecodeBassVelocity(velocity, row, push);
+    if (LabelFromReleaseVelocity(row, releaseVelocity, false, label))
+        return;
     const TBassNotes &notes = push ? BassPush : BassPull;
-    if (row <= nBassRow && releaseVelocity >= 21 - nBass[row] && releaseVelocity <= 20) {
-        const int b = releaseVelocity - (20 - nBass[row]);
-        if (b >= 1 && b <= BB && !BassIsChord[row][b]) {
-            label = BassLabel[row][b];
-            return;
-        }
-    }
     const int rows = std::min(nBassRow, BR);
     for (int r = 1; r <= rows; ++r)
         for (int b = 1; b <= BB; ++b)
@@ -823,14 +822,9 @@ void THarmonicaLayout::ChordButtonLabelForKey(int key, int velocity, std::string
     int row;
     bool push;
     DecodeBassVelocity(velocity, row, push);
+    if (LabelFromReleaseVelocity(row, releaseVelocity, true, label))
+        return;
     const TBassNotes &notes = push ? BassPush : BassPull;
-    if (row <= nBassRow && releaseVelocity >= 21 - nBass[row] && releaseVelocity <= 20) {
-        const int b = releaseVelocity - (20 - nBass[row]);
-        if (b >= 1 && b <= BB && BassIsChord[row][b]) {
-            label = BassLabel[row][b];
-            return;
-        }
-    }
     const int rows = std::min(nBassRow, BR);
     for (int r = 1; r <= rows; ++r)
         for (int b = 1; b <= BB; ++b) {

@@ -154,6 +154,13 @@ private:
     const TTrebleTable &Side(bool push) const { return push ? Druck : Zug; }
     int KeyToWrittenNote(const TTrebleTable &t, int key, int &row) const;
     int KeyToWrittenNoteInRow(const TTrebleTable &t, int row, int key) const;
+    // A release velocity of 21 - n to 20 numbers the n buttons of a bass
+    // row; the label of that button when it is a chord button (or, with
+    // chord false, a bass button).
+    bool LabelFromReleaseVelocity(int row, int releaseVelocity, bool chord, std::string &label) const;
+    // The preferred side in the row first, then anywhere on it, then the
+    // other side; push tells the side found.
+    int KeyToWrittenNotePreferSide(bool preferPush, int key, int &row, bool &push) const;
     int WrittenNoteToSideKey(const TTrebleTable &t, int &rowHint, int writtenNote) const;
     bool IsNthButton(const TTrebleTable &t, int row, int key, int n) const;
     // Bass row (1-3) and push flag of a bass or chord velocity code.
