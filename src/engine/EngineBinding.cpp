@@ -53,6 +53,14 @@ void PortFromName(TDevice& d, const std::vector<TPortInfo>& ports, int count)
         }
 }
 
+// The device that plays an instrument reference: the one it resolves to,
+// else the device of that name even when family or instrument are gone.
+const TOutDevice* DeviceOf(const TInstrLib& library, const TInstrDef& def, ResolvedInstrument& r)
+{
+    library.ResolveInstrDef(def, r);
+    return r.Device ? r.Device : library.FindOutDevice(def.DeviceName);
+}
+
 }  // namespace
 
 void FillPortName(TOutDevice& d, const TSystemPorts& p) { FillNameFromPort(d, p.Outputs, OutCount(p)); }
@@ -93,8 +101,7 @@ TThruTarget ResolveThruTarget(const TInstrLib& library, const TThruInstr& thru)
 {
     TThruTarget t;
     ResolvedInstrument r;
-    library.ResolveInstrDef(thru.Instrument, r);
-    const TOutDevice* dev = r.Device ? r.Device : library.FindOutDevice(thru.Instrument.DeviceName);
+    const TOutDevice* dev = DeviceOf(library, thru.Instrument, r);
     if (!dev) return t;
     t.Valid = true;
     t.Port = dev->DevPort;
@@ -112,8 +119,7 @@ TMetronomeSetup ResolveMetronome(const TInstrLib& library, const TMetronome& m)
 {
     TMetronomeSetup s;
     ResolvedInstrument r;
-    library.ResolveInstrDef(m.Sound, r);
-    const TOutDevice* dev = r.Device ? r.Device : library.FindOutDevice(m.Sound.DeviceName);
+    const TOutDevice* dev = DeviceOf(library, m.Sound, r);
     if (!dev) return s;
     s.Valid = true;
     s.Port = dev->DevPort;
