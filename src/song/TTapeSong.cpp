@@ -253,6 +253,38 @@ void TTapeSong::ApplyNotenMin() const
     }
 }
 
+template <class F>
+void TTapeSong::ForEachNoteAttributes(F &&apply)
+{
+    for (const auto &t : TrackList)
+        for (const auto &p : *t->PartList)
+            for (TMidiCounter &c : *p->Notes)
+                for (TMidiMsg &m : c.Messages)
+                    if (m.Attributes)
+                        apply(*m.Attributes);
+}
+
+void TTapeSong::RemoveAttributesOfLayoutPart(int32_t part)
+{
+    ForEachNoteAttributes([part](TAttributeList &a) { a.RemovePart(part); });
+    RemoveTextAttributesOfPart(*KaraokeList, part);
+    RemoveTextAttributesOfPart(*ChordList, part);
+}
+
+void TTapeSong::RenumberAttributesOfLayoutPart(int32_t from, int32_t to)
+{
+    ForEachNoteAttributes([from, to](TAttributeList &a) { a.RenumberPart(from, to); });
+    RenumberTextAttributesPart(*KaraokeList, from, to);
+    RenumberTextAttributesPart(*ChordList, from, to);
+}
+
+void TTapeSong::ShiftAttributesOfLayoutParts(int32_t offset)
+{
+    ForEachNoteAttributes([offset](TAttributeList &a) { a.ShiftParts(offset); });
+    ShiftTextAttributesPart(*KaraokeList, offset);
+    ShiftTextAttributesPart(*ChordList, offset);
+}
+
 void TTapeSong::ClearPlayRecord()
 {
     ViewBlock = TPlayRecord{};

@@ -109,6 +109,12 @@ public:
     // The program-wide smallest notated length from NotenMin.
     void ApplyNotenMin() const;
 
+    // ---- layout parts of the score: the note attributes of every part and
+    // the text attributes of KaraokeList and ChordList (not ExtraTexts)
+    void RemoveAttributesOfLayoutPart(int32_t part);
+    void RenumberAttributesOfLayoutPart(int32_t from, int32_t to);
+    void ShiftAttributesOfLayoutParts(int32_t offset);
+
     // ---- the play record
     void ClearPlayRecord();
     // Zeroes and fills the record for a start of playback or recording and
@@ -186,4 +192,6 @@ public:
 
 private:
     int32_t BarStartTick(int32_t barFromOne) const;
+    template <class F>
+    void ForEachNoteAttributes(F &&apply);
 };

@@ -277,3 +277,26 @@ TEST(TapeSong, PlayRecordForPlaybackAndRecording)
     song.ClearPlayRecord();
     EXPECT_EQ(song.ViewBlock.TrackCount, 0);
 }
+
+TEST(TapeSong, LayoutPartAttributesOfNotesAndTexts)
+{
+    TTapeSong song("s");
+    TPart *p = AddPart(song, 40, 0, 1);
+    p->Notes->InsertEvent(0, 0x90, 60, 100);
+    TMidiMsg *note = p->Notes->Items(0)->Messages.Items(0);
+    note->SetVoice(1, 2, false);
+    note->SetVoice(2, 3, false);
+    ASSERT_EQ(note->GetVoice(2), 3);
+    auto lyric = TStrCounter::Create(0, false, 0, 0, "la");
+    lyric->Attributes = std::make_unique<TAttributeList>();
+    TStrCounter *l = song.KaraokeList->Add(std::move(lyric));
+
+    song.RemoveAttributesOfLayoutPart(1);    // part 2 becomes part 1
+    note = p->Notes->Items(0)->Messages.Items(0);
+    EXPECT_EQ(note->GetVoice(1), 3);
+    song.RenumberAttributesOfLayoutPart(1, 5);
+    EXPECT_EQ(p->Notes->Items(0)->Messages.Items(0)->GetVoice(5), 3);
+    song.ShiftAttributesOfLayoutParts(2);
+    EXPECT_EQ(p->Notes->Items(0)->Messages.Items(0)->GetVoice(7), 3);
+    EXPECT_NE(l, nullptr);
+}
