@@ -29,6 +29,8 @@ TFontSetting MusicFont(const char *name)
 
 } // namespace
 
+std::function<TOwnedObject()> BandClipboardFactory;
+
 TFontSetting NotationFontSetting;
 TFontSetting NotationSymbolFontSetting;
 TFontSetting NotationChordFontSetting;
@@ -64,6 +66,8 @@ std::unique_ptr<TProgramGlobals> CreateStartVariables()
     g->PartClipboard = std::make_unique<TPartClip>(2);
     g->SongBarsClipboard = std::make_unique<TTapeClip>(TrackSlotCount);
     g->InsertBarsClipboard = std::make_unique<TTapeClip>(TrackSlotCount);
+    if (BandClipboardFactory)
+        g->BandClipboard = BandClipboardFactory();
     g->NewsPending = true;
     g->PrintRange = TPrintRange{};
     return g;
@@ -79,6 +83,13 @@ void FreeStartVariables()
     auto g = SetProgramGlobals(nullptr);
     if (!g)
         return;
+    g->BandClipboard.Reset();
+    g->FreeTrackTexts.Reset();
+    g->HelpLineLibrary.Reset();
+    g->GraficLibrary.Reset();
+    g->CurrentBandStyle.Reset();
+    g->FavouriteStyleList.Reset();
+    g->StyleLinkList.Reset();
     g->NoteMapList.reset();
     g->ValveMaps.reset();
     g->GuitarStyles.reset();

@@ -12,6 +12,9 @@
 #include "song/TTrackHeader.h"
 #include "song/TVentilMap.h"
 
+#include "song/TOwnedObject.h"
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,11 +40,26 @@ struct TProgramGlobals {
     std::unique_ptr<TGitiStyleList> GuitarStyles;
     std::unique_ptr<TVentilMapList> ValveMaps;
     std::unique_ptr<TNotenMapList> NoteMapList;
+    // Objects of the score layout and the styles, absent at start; their
+    // modules put them here and the end frees them.
+    TOwnedObject StyleLinkList;
+    TOwnedObject FavouriteStyleList;
+    TOwnedObject CurrentBandStyle;
+    TOwnedObject GraficLibrary;
+    TOwnedObject HelpLineLibrary;
+    TOwnedObject FreeTrackTexts;
+    // The chord-sheet clipboard, made at start by the factory the styles
+    // module installs (empty until it does).
+    TOwnedObject BandClipboard;
     std::vector<std::string> ScoreTextToolText;
     bool NewsPending = true;
     TPrintRange PrintRange;
     bool FreeTrackTextsModified = false;
 };
+
+// Makes the band clipboard (TBandClip) at start; installed by the styles
+// module before the start variables are made.
+extern std::function<TOwnedObject()> BandClipboardFactory;
 
 TProgramGlobals &ProgramGlobals();
 // Replaces the set (tests); returns the previous one.

@@ -49,7 +49,7 @@ void TTapeClip::MakeTrackClips()
 void TTapeClip::Clear()
 {
     MakeTrackClips();
-    ScoreTrackClips.FreeItems();
+    ScoreTrackClips.clear();
     Meters->FreeItems();
     Tempo->FreeItems();
     Grafics->FreeItems();

@@ -7,6 +7,7 @@
 
 #include "base/TQorList.h"
 #include "song/TGlobalCtrlColl.h"
+#include "song/TOwnedObject.h"
 #include "song/TPart.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTonartListe.h"
@@ -14,13 +15,7 @@
 
 #include <memory>
 #include <string>
-
-// The clipboard of one score track's symbols and texts in a range.  The
-// score layout fills it; the song clipboard owns and clears it.
-class TPrintTrackClip {
-public:
-    virtual ~TPrintTrackClip() = default;
-};
+#include <vector>
 
 class TInPartClip {
 public:
@@ -61,7 +56,9 @@ public:
     int32_t TrackCount = 0;
     std::unique_ptr<TTaktArtListe> Meters;
     TQorList<TPartClip> TrackClips;
-    TQorList<TPrintTrackClip> ScoreTrackClips;
+    // The score layout's clipboards of its print tracks' symbols and texts
+    // in the range (TPrintTrackClip); owned and cleared here.
+    std::vector<TOwnedObject> ScoreTrackClips;
     std::unique_ptr<TGlobalCtrlColl> Tempo;
     std::unique_ptr<TGraficCollection> Grafics;
     std::unique_ptr<TStrCounterColl> Lyrics;

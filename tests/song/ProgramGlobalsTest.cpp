@@ -96,3 +96,20 @@ TEST(ProgramGlobals, EndSavesTheRecentFilesAndFreesTheStores)
     SetProgramGlobals(std::move(savedGlobals));
     fs::remove_all(scratch);
 }
+
+TEST(ProgramGlobals, BandClipboardComesFromItsModule)
+{
+    struct TBandClipStandIn {
+        int Resolution = 96;
+    };
+    auto saved = SetProgramGlobals(nullptr);
+    BandClipboardFactory = [] { return TOwnedObject::Own(std::make_unique<TBandClipStandIn>()); };
+    InitStartVariables();
+    ASSERT_NE(ProgramGlobals().BandClipboard.Get<TBandClipStandIn>(), nullptr);
+    FreeStartVariables();
+    BandClipboardFactory = nullptr;
+    InitStartVariables();
+    EXPECT_TRUE(ProgramGlobals().BandClipboard.Empty());
+    FreeStartVariables();
+    SetProgramGlobals(std::move(saved));
+}
