@@ -329,6 +329,13 @@ void TTapeSong::MergePartInto(TPart &a, TPart &b)
     a.PartEnd = b.PartEnd;
     a.TaktNum += b.TaktNum;
     MergeShifted(*a.Notes, *b.Notes, d);
+    // The joined notes are cleaned over the whole new part: doubled
+    // note-ons, note-offs without a note-on, notes left open at its end.
+    // A part's notes carry one channel; the first note tells which.
+    if (a.Notes->Count() > 0 && a.Notes->Items(0)->Messages.Count() > 0) {
+        const int channel = a.Notes->Items(0)->Messages.Items(0)->Status & 0x0F;
+        a.Notes->RepairNotePairs(channel, 0, CheckedAdd(CheckedSub(a.PartEnd, a.PartStart), 1));
+    }
     MergeShifted(*a.Ctrls, *b.Ctrls, d);
     AppendShifted(*a.Sysex, *b.Sysex, d);
     AppendShifted(*a.Grafics, *b.Grafics, d);

@@ -236,6 +236,23 @@ TEST(SongParts, MergeKeepsEveryEventOnce)
     EXPECT_EQ(song.Track(2)->PartList->Count(), 2); // b stays in the track
 }
 
+TEST(SongParts, MergeRepairsTheJoinedNotes)
+{
+    TTapeSong song("s");
+    TPart *a = AddPart(song, 2, 0, 1);
+    TPart *b = AddPart(song, 2, 1, 1);
+    a->Notes->InsertEvent(300, 0x90, 60, 100);         // left open by the first part
+    AddNote(*b, 20, 40, 62);
+    song.MergePartInto(*a, *b);
+    int32_t on = 0, off = 0;
+    TMidiMsg *mOn = nullptr, *mOff = nullptr;
+    EXPECT_EQ(a->Notes->FindNoteStartingAt(404, 62, on, &mOn, off, &mOff), 1);
+    EXPECT_EQ(off, 424);
+    int32_t t = 0;
+    TMidiMsg *m = nullptr;
+    EXPECT_EQ(a->Notes->FindMsgForward(0x80, 60, -1, 0, t, &m), 1);  // the open note is closed
+}
+
 TEST(SongParts, SplitMovesTheTailIntoANewPart)
 {
     TTapeSong song("s");
