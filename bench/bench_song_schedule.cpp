@@ -82,12 +82,14 @@ int main()
     song.PreparePlayRecord(req);
 
     std::vector<double> build, rebuild;
-    size_t scheduled = 0;
+    size_t scheduled = 0, first = 0;
     for (int run = 0; run < 7; ++run) {
         TSongScheduleBuilder builder;
         auto t0 = Clock::now();
         auto s = builder.Build(song, nullptr);
         build.push_back(Ms(Clock::now() - t0));
+        if (run == 0)
+            first = s->Events.size();
         scheduled = s->Events.size();
 
         // One edit: a note added to a part of track 17.
@@ -103,7 +105,7 @@ int main()
             return 1;
         }
     }
-    std::printf("events: %zu\n", scheduled);
+    std::printf("events: %zu\n", first);
     std::printf("build_ms: %.2f\n", Median(build));
     std::printf("rebuild_ms: %.2f\n", Median(rebuild));
     return 0;
