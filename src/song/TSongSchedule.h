@@ -33,7 +33,9 @@ public:
     std::shared_ptr<TPlaySchedule> Build(const TTapeSong &song, const TInstrLib *library,
                                          const TMetronomeSetup &metronome = {});
 
-    // The song was edited: the events of that track must be read again.
+    // The song was edited: the events of that track must be read again
+    // (also after its channel, transposition or instrument changed).  A
+    // change of condition alone (mute, solo) needs no call.
     void TrackChanged(int trackNr);
     void AllTracksChanged();
     // A schedule from the changed tracks and the previous build; every
