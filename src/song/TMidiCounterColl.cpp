@@ -28,15 +28,13 @@ TMidiCounter *TMidiCounterColl::Insert(int index, TMidiCounter entry)
 {
     if (index < 0 || index > Count())
         throw ERangeError("entry insert index out of range");
-    return &*FItems.insert(FItems.begin() + index, std::move(entry));
+    return &FItems.insert(std::size_t(index), std::move(entry));
 }
 
 TMidiCounter TMidiCounterColl::Extract(int index)
 {
     const std::size_t i = CheckedIndex(index, FItems.size());
-    TMidiCounter out = std::move(FItems[i]);
-    FItems.erase(FItems.begin() + std::ptrdiff_t(i));
-    return out;
+    return FItems.erase(i);
 }
 
 void TMidiCounterColl::CopyFrom(const TMidiCounterColl &src)
@@ -114,7 +112,17 @@ int32_t TMidiCounterColl::LastTick() const
 
 int TMidiCounterColl::FindTick(int32_t tick, TMidiCounter **entry, int &index)
 {
-    return FindCounterByTick(*this, tick, entry, index);
+    // The answers of the tick search (first entry at or after the tick),
+    // found over the blocks of the storage.
+    const std::size_t i = FItems.LowerBound(tick);
+    if (i >= FItems.size()) {
+        *entry = nullptr;
+        index = FItems.size() <= 4 ? 0x7FFFFFFF : 0;
+        return -1;
+    }
+    *entry = &FItems[i];
+    index = int(i);
+    return (*entry)->Tick == tick ? 1 : 2;
 }
 
 int TMidiCounterColl::MsgsAtTick(int32_t tick, TMidiList **messages)
@@ -212,7 +220,7 @@ void TMidiCounterColl::DeleteMatchingAtTick(int32_t tick, int status, int data1,
 
 void TMidiCounterColl::RemoveEmptyTicks()
 {
-    std::erase_if(FItems, [](const TMidiCounter &c) { return c.Messages.Empty(); });
+    FItems.erase_if([](const TMidiCounter &c) { return c.Messages.Empty(); });
 }
 
 void TMidiCounterColl::CopyRangeByStatusTo(int32_t from, int32_t to,

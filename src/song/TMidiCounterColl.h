@@ -1,12 +1,13 @@
 #pragma once
 // The MIDI event list of a part (notes, controllers) or of the song (tempo):
-// one entry per tick in ascending tick order, held in place in one array so
-// that a tick search is a halving over it and appending in tick order is
-// amortised constant.  Pointers to entries and messages stay valid until the
+// one entry per tick in ascending tick order, held in place in blocks
+// (TCounterBlocks) so that a tick search is a halving, appending in tick
+// order is amortised constant and an insertion moves at most one block.  Pointers to entries and messages stay valid until the
 // list is next changed.
 
 #include "base/QorStream.h"
 #include "base/TQorList.h"
+#include "song/TCounterBlocks.h"
 #include "song/TMidiCounter.h"
 
 #include <array>
@@ -99,7 +100,7 @@ public:
     int FindControllerBefore(int controller, int32_t t, int32_t &tick, TMidiMsg **msg);
 
 protected:
-    std::vector<TMidiCounter> FItems;
+    TCounterBlocks FItems;
 
 private:
     // The last entry with tick <= t, or -1.

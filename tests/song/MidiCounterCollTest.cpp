@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 TNoteCounterColl Ticks(std::initializer_list<int> ticks)
@@ -251,6 +254,42 @@ TEST(MidiCounterColl, GenericRoutines)
     EXPECT_EQ(TicksOf(l), (std::vector<int32_t>{0, 96, 100, 192}));
     l.RemoveEmptyTicks();
     EXPECT_EQ(TicksOf(l), (std::vector<int32_t>{0, 192}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MidiCounterColl, BlockStorageKeepsOrderThroughSplitsAndRemovals)
+{
+    // More entries than several storage blocks, inserted out of order.
+    std::vector<int32_t> ticks;
+    for (int i = 0; i < 3000; ++i)
+        ticks.push_back(i * 7);
+    std::mt19937 rng(7);
+    std::shuffle(ticks.begin(), ticks.end(), rng);
+    TNoteCounterColl l;
+    for (int32_t t : ticks)
+        l.InsertEvent(t, 0x90, uint8_t(t % 128), 1);
+    ASSERT_EQ(l.Count(), 3000);
+    int i = 0;
+    for (const TMidiCounter &c : l) {
+        EXPECT_EQ(c.Tick, i * 7);
+        EXPECT_EQ(l[i]->Tick, c.Tick);
+        ++i;
+    }
+    for (int k = 2999; k >= 0; k -= 2)
+        l.Delete(k);
+    l[0]->Messages.Clear();
+    l.RemoveEmptyTicks();
+    ASSERT_EQ(l.Count(), 1499);
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    EXPECT_EQ(l.FindTick(14, &e, index), 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(l.FindTick(15, &e, index), 2);
+    EXPECT_EQ(e->Tick, 28);
+    EXPECT_EQ(l.LastTick(), 2998 * 7);
 }
 
 } // namespace
