@@ -37,6 +37,7 @@ namespace Setting {
 
 // Program and windows.
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
+constexpr TIntSetting UndoDepth{1013, 9};          // steps a song's undo list keeps
 
 // Page setup, in print units of 1/600 inch.
 constexpr TIntSetting PageLeftBorder{1600, 236};
@@ -79,5 +80,12 @@ constexpr TTextSetting ThruInstrumentName{7042, "acoustic Grand Piano"};
 constexpr TIntSetting ThruChannel{7043, 0};
 constexpr TIntSetting ThruGain{7044, 0};
 constexpr TBoolSetting ThruOn{7045, true};
+
+// Remote-control notes: the key of each transport or step command.
+constexpr TIntSetting RemoteKeyPlay{7080, 95};
+constexpr TIntSetting RemoteKeyContinue{7081, 93};
+constexpr TIntSetting RemoteKeyRecord{7082, 91};
+constexpr TIntSetting RemoteKeyStepForward{7083, 94};
+constexpr TIntSetting RemoteKeyStepBack{7084, 92};
 
 } // namespace Setting

@@ -69,7 +69,7 @@ uint8_t RemoteKey(TConfigFile &settings, const TIntSetting &setting)
 
 void TMidiCmdInterpreter::LoadProgramKeys(TConfigFile &settings)
 {
-    SetProgramKeys(RemoteKey(settings, RemoteKeySetting::Play), RemoteKey(settings, RemoteKeySetting::Continue),
-                   RemoteKey(settings, RemoteKeySetting::Record), RemoteKey(settings, RemoteKeySetting::StepForward),
-                   RemoteKey(settings, RemoteKeySetting::StepBack));
+    SetProgramKeys(RemoteKey(settings, Setting::RemoteKeyPlay), RemoteKey(settings, Setting::RemoteKeyContinue),
+                   RemoteKey(settings, Setting::RemoteKeyRecord), RemoteKey(settings, Setting::RemoteKeyStepForward),
+                   RemoteKey(settings, Setting::RemoteKeyStepBack));
 }

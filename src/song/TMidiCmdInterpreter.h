@@ -8,15 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-// The keys of the remote-control notes, one setting each.
-namespace RemoteKeySetting {
-constexpr TIntSetting Play{7080, 95};
-constexpr TIntSetting Continue{7081, 93};
-constexpr TIntSetting Record{7082, 91};
-constexpr TIntSetting StepForward{7083, 94};
-constexpr TIntSetting StepBack{7084, 92};
-} // namespace RemoteKeySetting
-
 struct TMidiCmdPattern {
     uint8_t StatusType = 0; // 0: any status
     uint8_t Data1 = 0;      // 255: any

@@ -26,11 +26,6 @@
 class TTapeSong;
 class TInstrDef;
 
-namespace Setting {
-// How many steps a song's undo list keeps.
-constexpr TIntSetting UndoDepth{1013, 9};
-} // namespace Setting
-
 // The depth a new undo container takes: setting 1013 of the program
 // settings, its default when no settings are open.
 int32_t UndoDepthFromSettings();
