@@ -1,5 +1,7 @@
 #include "song/QOR_Midi.h"
 
+#include "base/TextHelpers.h"
+
 #include <cstdio>
 
 uint8_t StatusType(uint8_t status)
@@ -58,21 +60,6 @@ void ByteSwap32To(uint32_t value, uint32_t &out)
     out = ByteSwap32(value);
 }
 
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::optional<std::size_t> HexTextToInt(std::string_view text, std::size_t pos, int maxDigits,
                                         int32_t &value)
 {
@@ -80,7 +67,7 @@ std::optional<std::size_t> HexTextToInt(std::string_view text, std::size_t pos, 
     int digits = 0;
     while (digits < maxDigits && pos < text.size() && text[pos] != '\0') {
         const char c = text[pos];
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d >= 0) {
             ++digits;
             value = int32_t((uint32_t(value) << 4) | uint32_t(d));
