@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -266,6 +267,8 @@ std::unique_ptr<TTrackHeader> TTrackHeader::CreateFromReader(TReader &reader, bo
     }
     // The lyrics sit below the following lines' staff, whatever an older
     // program stored.
+    if (t->yNext < std::numeric_limits<int32_t>::min() + 40)
+        throw EReadError("track record: staff offset out of range");
     t->yText = t->yNext - 40;
     if (v == 6 || v == 7) {
         auto lyrics = TStrCounterColl::CreateFromReader(reader);
@@ -297,10 +300,16 @@ void TTrackHeader::MoveLyricsIntoParts(TStrCounterColl &lyrics)
             const int32_t tick = lyrics.Items(i)->Tick;
             if (tick < part->PartStart || tick > part->PartEnd)
                 continue;
+            const int64_t relative = int64_t(tick) - part->PartStart;
+            if (relative > std::numeric_limits<int32_t>::max())
+                throw EReadError("track record: lyric beyond the range of ticks");
             auto e = lyrics.Extract(i);
-            e->Tick = tick - part->PartStart;
+            e->Tick = int32_t(relative);
             part->Lyrics->Insert(0, std::move(e));
         }
+        // A track list out of tick order still gives a part list in order,
+        // which the searches rely on.
+        part->Lyrics->Sort([](const TStrCounter &a, const TStrCounter &b) { return a.Tick < b.Tick; });
     }
 }
 

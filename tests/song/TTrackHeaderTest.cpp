@@ -340,6 +340,8 @@ TEST(TTrackRecord, VersionSevenLyricsMoveIntoTheParts)
     lyrics.AddText(10, 1, false, "one");
     lyrics.AddText(500, 1, false, "lost");
     lyrics.AddText(800, 1, false, "two");
+    // Out of tick order in a damaged list: the part's list comes out sorted.
+    lyrics.Add(TStrCounter::CreateAt(780));
     TWriter lw;
     lyrics.WriteToStream(lw);
 
@@ -359,8 +361,9 @@ TEST(TTrackRecord, VersionSevenLyricsMoveIntoTheParts)
     EXPECT_TRUE(r.AtEnd());
     ASSERT_EQ(t->PartList->Items(0)->Lyrics->Count(), 1);
     EXPECT_EQ(t->PartList->Items(0)->Lyrics->First()->Tick, 10);
-    ASSERT_EQ(t->PartList->Items(1)->Lyrics->Count(), 1);
-    EXPECT_EQ(t->PartList->Items(1)->Lyrics->First()->Tick, 32);
+    ASSERT_EQ(t->PartList->Items(1)->Lyrics->Count(), 2);
+    EXPECT_EQ(t->PartList->Items(1)->Lyrics->Items(0)->Tick, 12);
+    EXPECT_EQ(t->PartList->Items(1)->Lyrics->Items(1)->Tick, 32);
     EXPECT_TRUE(t->ShowInMainScore);
 }
 
@@ -411,6 +414,21 @@ TEST(TTrackRecord, DamagedRecordsAreReadErrors)
     Append(b, EmptyList);
     TReader r(b);
     EXPECT_THROW(TTrackHeader::CreateFromReader(r, true), EReadError);
+    // A staff offset whose lyrics offset (yNext - 40) has no value.
+    {
+        TInstrDef def("Dev", "Piano", "acoustic Grand Piano");
+        TBytes v4 = Text("x");
+        Append(v4, Hex({2, 0, 0, 100, 0}));
+        Append(v4, Le32(0));
+        Append(v4, EmptyList);
+        Append(v4, InstrumentRecord(def));
+        Append(v4, Hex({54, 1, 1}));
+        for (int64_t v : {0LL, -2147483648LL, 0LL})
+            Append(v4, Le32(v));
+        TClassVersionScope four{{csTrack, 4}};
+        TReader r4(v4);
+        EXPECT_THROW(TTrackHeader::CreateFromReader(r4, true), EReadError);
+    }
     TClassVersionScope newer{{csTrack, 10}};
     TReader r2(b);
     EXPECT_THROW(TTrackHeader::CreateFromReader(r2, true), EReadError);
