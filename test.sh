@@ -13,4 +13,11 @@ if command -v clang++ >/dev/null; then
 fi
 
 cd "$MV_BUILD"
-ctest --output-on-failure -j "$(mv_jobs)" "$@"
+# CTest lists skipped tests after its summary; repeat the summary so that it
+# is the last line of the run.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+status=0
+ctest --output-on-failure -j "$(mv_jobs)" "$@" 2>&1 | tee "$log" || status=$?
+grep -E '^[0-9]+% tests passed' "$log" | tail -n 1
+exit "$status"
