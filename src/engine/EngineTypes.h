@@ -9,6 +9,7 @@
 
 #include "base/QorErrors.h"
 #include "devices/TInstrLib.h"
+#include "engine/TrackConditions.h"
 
 // A failure of the MIDI engine: a port that cannot be opened, a message
 // that does not fit, a backend that refuses to start.
@@ -61,13 +62,6 @@ struct TPortInfo {
 // the device model's TStatusSet.
 using TPortSet = std::bitset<256>;
 
-
-// Track condition bits of a track header that silence a track.
-constexpr uint8_t NTC_None = 1;
-constexpr uint8_t NTC_Hide = 2;
-constexpr uint8_t NTC_SoloHide = 4;
-constexpr uint8_t NTC_BandHide = 8;
-constexpr uint8_t TrackSilencedMask = NTC_None | NTC_Hide | NTC_SoloHide | NTC_BandHide;
 
 // Packs a short message as ordinal 21 and message 1111 carry it.
 inline uint32_t PackShortMsg(uint8_t status, uint8_t d1, uint8_t d2) {

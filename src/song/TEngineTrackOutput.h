@@ -4,18 +4,8 @@
 // so that the song library itself needs no engine; whoever makes one links
 // mv_engine.
 
-// The engine names its silencing condition bits as the track model does;
-// its copies are renamed while its headers are read.
-#define NTC_None EngineNTC_None
-#define NTC_Hide EngineNTC_Hide
-#define NTC_SoloHide EngineNTC_SoloHide
-#define NTC_BandHide EngineNTC_BandHide
 #include "engine/EngineBinding.h"
 #include "engine/TMidiEngine.h"
-#undef NTC_None
-#undef NTC_Hide
-#undef NTC_SoloHide
-#undef NTC_BandHide
 
 #include "devices/TInstrLib.h"
 #include "song/TTrackHeader.h"

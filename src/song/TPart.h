@@ -7,6 +7,7 @@
 #include "base/QorStream.h"
 #include "base/TQorList.h"
 #include "devices/TInstrLib.h"
+#include "engine/TrackConditions.h"
 #include "song/TCtrlMsg.h"
 #include "song/TGraficCollection.h"
 #include "song/TMetaStrCounterColl.h"
@@ -37,15 +38,6 @@ enum TPartCondition : uint8_t {
 constexpr uint8_t MaxPartCondition = 6;
 constexpr uint8_t MaxBeatStyle = 12;
 
-// Track conditions: a set held in one byte, element n at bit n.
-enum TTrackConditionBit : uint8_t {
-    NTC_None = 1,
-    NTC_Hide = 2,
-    NTC_SoloHide = 4,
-    NTC_BandHide = 8,
-    NTC_DeleteTrack = 16,
-    NTC_BoostTrack = 32,
-};
 
 extern const std::array<const char *, 7> PartConditionNames;
 extern const std::array<const char *, 13> BeatStyleNames;

@@ -9,7 +9,8 @@
 // Tracks are addressed by number 1..64; track 1 is the record track.  A
 // track whose condition holds NTC_None is an unused slot.
 
-#include "song/SongEngineTypes.h"
+#include "engine/TPlaySchedule.h"
+#include "song/TActivityList.h"
 #include "song/TBandStructCollection.h"
 #include "song/TGlobalCtrlColl.h"
 #include "song/TMetaStrCounterColl.h"
