@@ -51,6 +51,13 @@ constexpr TIntSetting PageFooter{1607, 236};
 constexpr TIntSetting PageSystemDist{1608, 236};
 constexpr TBoolSetting PageNumber{1609, true};
 
+// Staff offsets of a new track's score.
+constexpr TIntSetting TrackYFirst{1630, 85};
+constexpr TIntSetting TrackYNext{1631, 140};
+constexpr TIntSetting TrackYSec{1632, 160};
+constexpr TIntSetting TrackYChord{1633, 25};
+constexpr TIntSetting TrackYText{1634, 100};
+
 // Hot keys: one integer per action, ids 2000 to 2117 (table in THotKeys).
 
 // Font blocks: base id n holds the family name; n+1 size, n+2 bold,
@@ -80,6 +87,13 @@ constexpr TTextSetting ThruInstrumentName{7042, "acoustic Grand Piano"};
 constexpr TIntSetting ThruChannel{7043, 0};
 constexpr TIntSetting ThruGain{7044, 0};
 constexpr TBoolSetting ThruOn{7045, true};
+
+// What a copy of a part range takes.
+constexpr TBoolSetting PartCopyNotes{7130, true};
+constexpr TBoolSetting PartCopySysex{7131, true};
+constexpr TBoolSetting PartCopyLyrics{7132, true};
+constexpr int32_t PartCopyStatusTable = 7133; // 256 flags, all false when missing
+constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missing
 
 // Remote-control notes: the key of each transport or step command.
 constexpr TIntSetting RemoteKeyPlay{7080, 95};

@@ -5,7 +5,7 @@
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "song/TTickerResolution.h"
-#include "song/TrackSettingIds.h"
+#include "base/SettingIds.h"
 
 #include <algorithm>
 #include <climits>

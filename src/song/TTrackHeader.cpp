@@ -5,7 +5,7 @@
 #include "base/QorErrors.h"
 #include "base/TFileHeader.h"
 #include "song/TTickerResolution.h"
-#include "song/TrackSettingIds.h"
+#include "base/SettingIds.h"
 
 #include <algorithm>
 #include <cmath>
