@@ -88,18 +88,18 @@ constexpr TIntSetting ThruChannel{7043, 0};
 constexpr TIntSetting ThruGain{7044, 0};
 constexpr TBoolSetting ThruOn{7045, true};
 
-// What a copy of a part range takes.
-constexpr TBoolSetting PartCopyNotes{7130, true};
-constexpr TBoolSetting PartCopySysex{7131, true};
-constexpr TBoolSetting PartCopyLyrics{7132, true};
-constexpr int32_t PartCopyStatusTable = 7133; // 256 flags, all false when missing
-constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missing
-
 // Remote-control notes: the key of each transport or step command.
 constexpr TIntSetting RemoteKeyPlay{7080, 95};
 constexpr TIntSetting RemoteKeyContinue{7081, 93};
 constexpr TIntSetting RemoteKeyRecord{7082, 91};
 constexpr TIntSetting RemoteKeyStepForward{7083, 94};
 constexpr TIntSetting RemoteKeyStepBack{7084, 92};
+
+// What a copy of a part range takes.
+constexpr TBoolSetting PartCopyNotes{7130, true};
+constexpr TBoolSetting PartCopySysex{7131, true};
+constexpr TBoolSetting PartCopyLyrics{7132, true};
+constexpr int32_t PartCopyStatusTable = 7133; // 256 flags, all false when missing
+constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missing
 
 } // namespace Setting
