@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/FileFields.h"
+#include "base/FileUtils.h"
 #include "base/FileIO.h"
 #include "devices/GeneralMidiDevice.h"
 #include "devices/TextLines.h"
@@ -396,10 +397,17 @@ void InstallEngineHooks(TMidiEngine& engine)
     OnMidiSyncApplied = [e](const TMIDISync& sync) {
         e->EngineTimeCodeParams(sync.FrameFormat, sync.InPort, sync.OutPort, sync.EngineValue);
     };
+    SetMidiOutPortLister([e] {
+        std::vector<TMidiOutPortInfo> ports;
+        for (const TPortInfo& p : e->EngineOutputPorts())
+            ports.push_back({p.Name, p.Technology == PT_MidiPort});
+        return ports;
+    });
 }
 
 void UninstallEngineHooks()
 {
     OnCurrentOutDeviceChanged = nullptr;
     OnMidiSyncApplied = nullptr;
+    SetMidiOutPortLister(nullptr);
 }

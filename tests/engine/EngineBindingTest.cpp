@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/FileUtils.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -277,7 +279,12 @@ TEST_F(Binding, HooksHandTheNewCurrentDeviceAndSyncSettingsToTheEngine)
     OnMidiSyncApplied(sync);
     rig.Engine->EngineTimeCodeReceive();
     EXPECT_TRUE(rig.Ports->IsInputOpen(1));
+
+    // The file utilities list the system's output ports through the engine.
+    EXPECT_EQ(GetMidiOutPortCount(), 2);
+    EXPECT_EQ(GetMidiOutPorts()[0].Name, rig.Engine->EngineOutputPorts()[0].Name);
     UninstallEngineHooks();
+    EXPECT_EQ(GetMidiOutPortCount(), 0);
     SetThruInstrument(std::move(old));
 }
 
