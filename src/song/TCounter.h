@@ -2,8 +2,12 @@
 // The base of every timed event, NoTick, and the tick search that every
 // tick-sorted list of timed events shares.
 
+#include "base/CheckedMath.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 // No tick at all, and the end of a song.
 constexpr int32_t NoTick = 1658880000;
@@ -109,4 +113,44 @@ void InsertCounterSorted(L &list, P item)
         list.Add(std::move(item));
     else
         list.Insert(index, std::move(item));
+}
+
+// The tick moves every list of timed events shares (any list with Count()
+// and Items(i)->Tick).  Each checks every new tick before it changes one, so
+// an out-of-range result leaves the list as it was.
+
+// Every tick times the factor, rounded half to even.
+template <typename L>
+void ScaleCounterTicks(L &list, double factor)
+{
+    std::vector<int32_t> ticks;
+    ticks.reserve(std::size_t(list.Count()));
+    for (int i = 0; i < list.Count(); ++i)
+        ticks.push_back(RoundHalfEven(factor * list.Items(i)->Tick));
+    for (int i = 0; i < list.Count(); ++i)
+        list.Items(i)->Tick = ticks[std::size_t(i)];
+}
+
+// Every tick at or after from moves by delta.
+template <typename L>
+void ShiftCounterTicksFrom(L &list, int32_t from, int32_t delta)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Items(i)->Tick >= from)
+            CheckedAdd(list.Items(i)->Tick, delta);
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Items(i)->Tick >= from)
+            list.Items(i)->Tick += delta;
+}
+
+// Every tick after after moves back by delta, but not before tick 0.
+template <typename L>
+void PullCounterTicksAfter(L &list, int32_t after, int32_t delta)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Items(i)->Tick > after)
+            CheckedSub(list.Items(i)->Tick, delta);
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Items(i)->Tick > after)
+            list.Items(i)->Tick = std::max(list.Items(i)->Tick - delta, 0);
 }

@@ -86,11 +86,7 @@ TGraficCharCounter *TGraficCollection::InsertSorted(int32_t tick, int32_t yPos, 
 
 void TGraficCollection::ScaleTicks(double factor)
 {
-    std::vector<int32_t> ticks;
-    for (const auto &g : *this)
-        ticks.push_back(RoundHalfEven(factor * g->Tick));
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->Tick = ticks[std::size_t(i)];
+    ScaleCounterTicks(*this, factor);
 }
 
 void TGraficCollection::PasteRepeated(int32_t start, int32_t step, const TGraficCollection &source,

@@ -54,11 +54,7 @@ void TMetaStrCounterColl::ReadText(const TTextLines &lines, std::size_t &cursor,
 
 void TMetaStrCounterColl::ScaleTicks(double factor)
 {
-    std::vector<int32_t> ticks;
-    for (const auto &e : *this)
-        ticks.push_back(RoundHalfEven(factor * e->Tick));
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->Tick = ticks[std::size_t(i)];
+    ScaleCounterTicks(*this, factor);
 }
 
 int TMetaStrCounterColl::FindTick(int32_t tick, TMetaStrCounter **event, int &index)

@@ -241,23 +241,12 @@ void TMidiCounterColl::CopyRangeByStatusTo(int32_t from, int32_t to,
 
 void TMidiCounterColl::ShiftTicksFrom(int32_t from, int32_t delta)
 {
-    // Checked first, so that a failure leaves the list as it was.
-    for (const TMidiCounter &c : FItems)
-        if (c.Tick >= from)
-            CheckedAdd(c.Tick, delta);
-    for (TMidiCounter &c : FItems)
-        if (c.Tick >= from)
-            c.Tick += delta;
+    ShiftCounterTicksFrom(*this, from, delta);
 }
 
 void TMidiCounterColl::PullTicksAfter(int32_t after, int32_t delta)
 {
-    for (const TMidiCounter &c : FItems)
-        if (c.Tick > after)
-            CheckedSub(c.Tick, delta);
-    for (TMidiCounter &c : FItems)
-        if (c.Tick > after)
-            c.Tick = std::max(c.Tick - delta, 0);
+    PullCounterTicksAfter(*this, after, delta);
 }
 
 void TMidiCounterColl::PasteRepeated(int32_t start, int32_t step, const TMidiCounterColl &source,
@@ -293,12 +282,7 @@ void TMidiCounterColl::AppendCopiesFrom(const TMidiCounterColl &source)
 
 void TMidiCounterColl::ScaleAllTicks(double factor)
 {
-    std::vector<int32_t> ticks;
-    ticks.reserve(FItems.size());
-    for (const TMidiCounter &c : FItems)
-        ticks.push_back(RoundHalfEven(factor * c.Tick));
-    for (std::size_t i = 0; i < FItems.size(); ++i)
-        FItems[i].Tick = ticks[i];
+    ScaleCounterTicks(*this, factor);
 }
 
 int TMidiCounterColl::CountNoteChannels() const

@@ -113,31 +113,17 @@ TStrCounter *TStrCounterColl::AddTextEx(int32_t tick, std::string_view text, con
 
 void TStrCounterColl::ScaleTicks(double factor)
 {
-    std::vector<int32_t> ticks;
-    for (const auto &e : *this)
-        ticks.push_back(RoundHalfEven(factor * e->Tick));
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->Tick = ticks[std::size_t(i)];
+    ScaleCounterTicks(*this, factor);
 }
 
 void TStrCounterColl::ShiftTicksFrom(int32_t from, int32_t delta)
 {
-    for (const auto &e : *this)
-        if (e->Tick >= from)
-            CheckedAdd(e->Tick, delta);
-    for (const auto &e : *this)
-        if (e->Tick >= from)
-            e->Tick += delta;
+    ShiftCounterTicksFrom(*this, from, delta);
 }
 
 void TStrCounterColl::PullTicksAfter(int32_t after, int32_t delta)
 {
-    for (const auto &e : *this)
-        if (e->Tick > after)
-            CheckedSub(e->Tick, delta);
-    for (const auto &e : *this)
-        if (e->Tick > after)
-            e->Tick = std::max(e->Tick - delta, 0);
+    PullCounterTicksAfter(*this, after, delta);
 }
 
 void TStrCounterColl::PasteRepeated(int32_t start, int32_t step, const TStrCounterColl &source, uint16_t count)

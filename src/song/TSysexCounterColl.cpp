@@ -107,31 +107,17 @@ int32_t TSysexCounterColl::LastTick() const
 
 void TSysexCounterColl::ScaleTicks(double factor)
 {
-    std::vector<int32_t> ticks;
-    for (const auto &e : *this)
-        ticks.push_back(RoundHalfEven(factor * e->Tick));
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->Tick = ticks[std::size_t(i)];
+    ScaleCounterTicks(*this, factor);
 }
 
 void TSysexCounterColl::ShiftTicksFrom(int32_t from, int32_t delta)
 {
-    for (const auto &e : *this)
-        if (e->Tick >= from)
-            CheckedAdd(e->Tick, delta);
-    for (const auto &e : *this)
-        if (e->Tick >= from)
-            e->Tick += delta;
+    ShiftCounterTicksFrom(*this, from, delta);
 }
 
 void TSysexCounterColl::PullTicksAfter(int32_t after, int32_t delta)
 {
-    for (const auto &e : *this)
-        if (e->Tick > after)
-            CheckedSub(e->Tick, delta);
-    for (const auto &e : *this)
-        if (e->Tick > after)
-            e->Tick = std::max(e->Tick - delta, 0);
+    PullCounterTicksAfter(*this, after, delta);
 }
 
 void TSysexCounterColl::SubtractTicks(int32_t n)
