@@ -197,16 +197,19 @@ const TTaktArtFeld *TTaktArtListe::RegionAtOrBeforeTick(int32_t tick) const
     return Empty() ? nullptr : First();
 }
 
+const TTaktArtFeld *TTaktArtListe::RegionAtOrBeforeBar(int32_t bar) const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Items(i)->FirstNum <= bar)
+            return Items(i);
+    return Empty() ? nullptr : First();
+}
+
 int32_t TTaktArtListe::BarToTick(int32_t bar) const
 {
     if (Empty())
         return 0;
-    const TTaktArtFeld *f = First();
-    for (int i = Count() - 1; i >= 0; --i)
-        if (Items(i)->FirstNum <= bar) {
-            f = Items(i);
-            break;
-        }
+    const TTaktArtFeld *f = RegionAtOrBeforeBar(bar);
     return CheckedAdd(f->beginC, BarOffsetTicks(*f, bar));
 }
 
@@ -258,12 +261,7 @@ int32_t TTaktArtListe::GetBarLengthTicks(int32_t bar) const
 {
     if (Empty())
         return 0;
-    const TTaktArtFeld *f = First();
-    for (int i = Count() - 1; i >= 0; --i)
-        if (Items(i)->FirstNum <= bar) {
-            f = Items(i);
-            break;
-        }
+    const TTaktArtFeld *f = RegionAtOrBeforeBar(bar);
     return CheckedMul(int32_t(f->Numerator), BeatLength(f->Denominator));
 }
 

@@ -100,6 +100,7 @@ public:
 
 private:
     const TTaktArtFeld *RegionAtOrBeforeTick(int32_t tick) const;
+    const TTaktArtFeld *RegionAtOrBeforeBar(int32_t bar) const;
 };
 
 TTaktArtFeld *LastItemAtOrBeforeTick(const TTaktArtListe &map, int32_t tick);
