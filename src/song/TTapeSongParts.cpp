@@ -76,6 +76,23 @@ void MoveCounterTailTo(TMidiCounterColl &source, TMidiCounterColl &target, int32
         target.Insert(k++, std::move(*it));
 }
 
+// Runs the test on every selected part (none is skipped, so count ends as
+// their number) and tells whether it held for any of them.
+template <typename F>
+bool AnySelectedPart(const TTapeSong &song, int &count, F test)
+{
+    bool any = false;
+    count = 0;
+    int track = -1, index = -1;
+    TPart *p = nullptr;
+    while (song.NextSelectedPart(track, index, p)) {
+        ++count;
+        if (test(track, *p))
+            any = true;
+    }
+    return any;
+}
+
 } // namespace
 
 // ---- selection
@@ -210,16 +227,9 @@ int32_t TTapeSong::FreeBarsAfterPart(int trackNr, const TPart &part, int32_t wan
 
 bool TTapeSong::SelectedPartsLackRoom(int32_t wanted, int &count) const
 {
-    bool lack = false;
-    count = 0;
-    int track = -1, index = -1;
-    TPart *p = nullptr;
-    while (NextSelectedPart(track, index, p)) {
-        ++count;
-        if (FreeBarsAfterPart(track, *p, wanted) < wanted)
-            lack = true;
-    }
-    return lack;
+    return AnySelectedPart(*this, count, [&](int track, const TPart &p) {
+        return FreeBarsAfterPart(track, p, wanted) < wanted;
+    });
 }
 
 TPart *TTapeSong::PartSpanningShiftedRange(const TPart &part, int trackNr, int32_t shiftBars) const
@@ -247,50 +257,26 @@ bool TTapeSong::CanShiftPartByBars(const TPart &part, int trackNr, bool includeS
 
 bool TTapeSong::SelectedPartsCoveredAtOffset(int trackOffset, int32_t shiftBars, int &count) const
 {
-    bool all = true;
-    count = 0;
-    int track = -1, index = -1;
-    TPart *p = nullptr;
-    while (NextSelectedPart(track, index, p)) {
-        ++count;
-        if (!PartSpanningShiftedRange(*p, track + trackOffset, shiftBars))
-            all = false;
-    }
-    return all;
+    return !AnySelectedPart(*this, count, [&](int track, const TPart &p) {
+        return !PartSpanningShiftedRange(p, track + trackOffset, shiftBars);
+    });
 }
 
 bool TTapeSong::SelectedPartsBlockedAtOffset(int trackOffset, int32_t shiftBars, bool includeSelected,
                                              int &count) const
 {
-    bool blocked = false;
-    count = 0;
-    int track = -1, index = -1;
-    TPart *p = nullptr;
-    while (NextSelectedPart(track, index, p)) {
-        ++count;
-        if (!CanShiftPartByBars(*p, track + trackOffset, includeSelected, shiftBars))
-            blocked = true;
-    }
-    return blocked;
+    return AnySelectedPart(*this, count, [&](int track, const TPart &p) {
+        return !CanShiftPartByBars(p, track + trackOffset, includeSelected, shiftBars);
+    });
 }
 
 bool TTapeSong::ShorteningCutsSelectedParts(int32_t barChange, int &count) const
 {
-    bool cut = false;
-    count = 0;
-    int track = -1, index = -1;
-    TPart *p = nullptr;
-    while (NextSelectedPart(track, index, p)) {
-        ++count;
-        if (p->TaktNum + barChange <= 0) {
-            cut = true;
-            continue;
-        }
-        const int32_t c = BarStartTick(p->StartTaktNr + p->TaktNum + barChange + 1);
-        if (p->LastEventTick() >= c)
-            cut = true;
-    }
-    return cut;
+    return AnySelectedPart(*this, count, [&](int, const TPart &p) {
+        if (p.TaktNum + barChange <= 0)
+            return true;
+        return p.LastEventTick() >= BarStartTick(p.StartTaktNr + p.TaktNum + barChange + 1);
+    });
 }
 
 bool TTapeSong::PartsOnBarGrid(int32_t startTick, int32_t endTick, uint16_t meter) const
