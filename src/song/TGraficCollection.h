@@ -36,18 +36,9 @@ int FindGraficByTickAndSymbol(const TGraficCollection &list, int32_t tick, std::
                               int32_t yPos, int &index);
 bool IsFreeForBarOptions(const TGraficCollection &list, const TGraficCharCounter &symbol);
 
-// Tick shifting on any list of timed items (Count(), Items(i)->Tick).
-template <typename L>
-void ShiftEventTicksFrom(L &list, int32_t from, int32_t delta)
-{
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.Items(i)->Tick >= from)
-            CheckedAdd(list.Items(i)->Tick, delta);
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.Items(i)->Tick >= from)
-            list.Items(i)->Tick += delta;
-}
-
+// Moves every tick after after back by delta on any list of timed items
+// (Count(), Items(i)->Tick); unlike PullCounterTicksAfter it does not stop at
+// tick 0.  The matching forward shift is ShiftCounterTicksFrom (TCounter.h).
 template <typename L>
 void PullEventTicksAfter(L &list, int32_t after, int32_t delta)
 {

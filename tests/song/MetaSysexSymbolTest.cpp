@@ -330,7 +330,7 @@ TEST(ScoreSymbolList, OrderCopiesAndSearches)
     EXPECT_EQ(FindGraficByTickAndSymbol(bars, 200, "\xE2\x80\xA6", 4, index), 1); // code 133 (ANSI ellipsis)
     EXPECT_EQ(index, 2);
 
-    ShiftEventTicksFrom(l, 10, 96);
+    ShiftCounterTicksFrom(l, 10, 96);
     EXPECT_EQ(l[0]->Tick, 5);
     EXPECT_EQ(l[1]->Tick, 106);
     PullEventTicksAfter(l, 106, 6);
