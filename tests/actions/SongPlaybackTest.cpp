@@ -9,58 +9,10 @@
 // the two track-condition names.
 #include "song/TSongSchedule.h"
 
-#include "engine/TLoopbackBackend.h"
-#include "engine/TMidiEngine.h"
+// The engine tests' loopback rig on virtual time.
+#include "../engine/EngineTestRig.h"
 
 namespace {
-
-constexpr int64_t Sec = 1'000'000'000;
-
-// A loopback engine with two output ports on virtual time.
-struct TRig {
-    TVirtualClock *Clock = nullptr;
-    TLoopbackBackend *Ports = nullptr;
-    std::unique_ptr<TMidiEngine> Engine;
-    int64_t T0 = 0;
-
-    TRig()
-    {
-        auto clock = std::make_unique<TVirtualClock>(10 * Sec);
-        Clock = clock.get();
-        auto ports = std::make_unique<TLoopbackBackend>(
-            std::vector<TPortInfo>{{"Out 0", PT_MidiPort}, {"Out 1", PT_MidiPort}}, std::vector<TPortInfo>{},
-            Clock);
-        Ports = ports.get();
-        Engine = std::make_unique<TMidiEngine>(std::move(ports), std::move(clock));
-        Engine->EngineSetTickResolution(96);
-        TPortSet set;
-        set.set(0);
-        set.set(1);
-        Engine->EngineOpenPorts(set, TPortSet(), -1);
-        T0 = Clock->NowNs();
-    }
-    ~TRig() { Engine.reset(); }
-    void RunTo(int64_t sinceT0) { Clock->RunTo(T0 + sinceT0); }
-};
-
-struct TExpect {
-    int32_t Tick;
-    int Port;
-    std::vector<uint8_t> Bytes;
-    int64_t Due; // since T0
-};
-
-void ExpectSent(const std::vector<TLoopbackSent> &sent, const std::vector<TExpect> &want, int64_t t0)
-{
-    ASSERT_EQ(sent.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE("message " + std::to_string(i));
-        EXPECT_EQ(sent[i].Stamp.Tick, want[i].Tick);
-        EXPECT_EQ(sent[i].Port, want[i].Port);
-        EXPECT_EQ(sent[i].Bytes, want[i].Bytes);
-        EXPECT_NEAR(double(sent[i].Stamp.DueNs - t0), double(want[i].Due), 2.0);
-    }
-}
 
 std::unique_ptr<TInstrLib> TwoPortLibrary()
 {
@@ -137,7 +89,7 @@ void AddPass(std::vector<TExpect> &want, int64_t base, bool melody, bool drums)
 
 TEST(SongPlayback, TwoTracksWithATempoChangePlayToTheSongEnd)
 {
-    TRig rig;
+    TEngineRig rig(2, 0); // two outputs, no inputs
     TTwoTrackSong s;
     TSongScheduleBuilder builder;
     auto sched = s.Prepare(builder, {});
@@ -154,7 +106,7 @@ TEST(SongPlayback, TwoTracksWithATempoChangePlayToTheSongEnd)
 
 TEST(SongPlayback, LoopRepeatsTheSong)
 {
-    TRig rig;
+    TEngineRig rig(2, 0); // two outputs, no inputs
     TTwoTrackSong s;
     TSongScheduleBuilder builder;
     TPlayRequest req;
@@ -190,7 +142,7 @@ TEST(SongPlayback, MutedAndSoloTracks)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TRig rig;
+        TEngineRig rig(2, 0); // two outputs, no inputs
         TTwoTrackSong s;
         s.Song.Track(2)->Condition = c.melodyCondition;
         s.Song.Track(3)->Condition = c.drumsCondition;
@@ -208,7 +160,7 @@ TEST(SongPlayback, MutedAndSoloTracks)
 
 TEST(SongPlayback, EditDuringPlaybackIsPlayedFromTheRebuiltSchedule)
 {
-    TRig rig;
+    TEngineRig rig(2, 0); // two outputs, no inputs
     TTwoTrackSong s;
     TSongScheduleBuilder builder;
     auto sched = s.Prepare(builder, {});

@@ -2,9 +2,12 @@
 // A loopback engine on virtual time: nothing moves until the test lets the
 // clock run, so every send has an exact, repeatable due time.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -76,3 +79,38 @@ struct TEngineRig {
 
 // 120 beats per minute at 96 ticks per quarter: 1/192 s per tick.
 inline int64_t At120(int64_t tick) { return tick * Sec / 192; }
+
+// One message the loopback ports should have sent.
+struct TExpect {
+    int32_t Tick;
+    int Port;
+    std::vector<uint8_t> Bytes;
+    int64_t Due; // since T0
+};
+
+// Tick, port, bytes and due time (to 2 ns) of every sent message in order;
+// with sentAtDue also that each left exactly when it was due.
+inline void ExpectSentMessages(const std::vector<TLoopbackSent>& sent, const std::vector<TExpect>& want,
+                               int64_t t0, bool sentAtDue)
+{
+    ASSERT_EQ(sent.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("message " + std::to_string(i));
+        EXPECT_EQ(sent[i].Stamp.Tick, want[i].Tick);
+        EXPECT_EQ(sent[i].Port, want[i].Port);
+        EXPECT_EQ(sent[i].Bytes, want[i].Bytes);
+        EXPECT_NEAR(double(sent[i].Stamp.DueNs - t0), double(want[i].Due), 2.0);
+        if (sentAtDue)
+            EXPECT_EQ(sent[i].SentNs, sent[i].Stamp.DueNs);
+    }
+}
+
+inline void ExpectSent(const std::vector<TLoopbackSent>& sent, const std::vector<TExpect>& want, int64_t t0)
+{
+    ExpectSentMessages(sent, want, t0, false);
+}
+
+inline void ExpectSentAtDue(const std::vector<TLoopbackSent>& sent, const std::vector<TExpect>& want, int64_t t0)
+{
+    ExpectSentMessages(sent, want, t0, true);
+}

@@ -7,26 +7,6 @@
 
 namespace {
 
-struct TExpect {
-    int32_t Tick;
-    int Port;
-    std::vector<uint8_t> Bytes;
-    int64_t Due;   // since T0
-};
-
-void ExpectSent(const std::vector<TLoopbackSent>& sent, const std::vector<TExpect>& want, int64_t t0)
-{
-    ASSERT_EQ(sent.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE("message " + std::to_string(i));
-        EXPECT_EQ(sent[i].Stamp.Tick, want[i].Tick);
-        EXPECT_EQ(sent[i].Port, want[i].Port);
-        EXPECT_EQ(sent[i].Bytes, want[i].Bytes);
-        EXPECT_NEAR(double(sent[i].Stamp.DueNs - t0), double(want[i].Due), 2.0);
-        EXPECT_EQ(sent[i].SentNs, sent[i].Stamp.DueNs);
-    }
-}
-
 std::shared_ptr<TPlaySchedule> NewSchedule()
 {
     auto s = std::make_shared<TPlaySchedule>();
@@ -53,15 +33,15 @@ TEST(Playback, EveryEventAtItsTickPortChannelAndTimeWithATempoChange)
     rig.Engine->EnginePreparePlayback(s);
     rig.Engine->EngineStart();
     rig.RunTo(10 * Sec);
-    ExpectSent(rig.Ports->TakeSent(),
-               {{0, 0, {0x90, 60, 100}, 0},
-                {96, 0, {0x80, 60, 0}, Sec / 2},
-                {96, 1, {0xB3, 7, 90}, Sec / 2},
-                {192, 1, {0xC3, 5}, Sec},
-                {288, 0, {0x91, 62, 80}, 2 * Sec},
-                {384, 1, {0xF0, 0x43, 0x10, 0xF7}, 3 * Sec},
-                {384, 0, {0x81, 62, 0}, 3 * Sec}},
-               rig.T0);
+    ExpectSentAtDue(rig.Ports->TakeSent(),
+                    {{0, 0, {0x90, 60, 100}, 0},
+                     {96, 0, {0x80, 60, 0}, Sec / 2},
+                     {96, 1, {0xB3, 7, 90}, Sec / 2},
+                     {192, 1, {0xC3, 5}, Sec},
+                     {288, 0, {0x91, 62, 80}, 2 * Sec},
+                     {384, 1, {0xF0, 0x43, 0x10, 0xF7}, 3 * Sec},
+                     {384, 0, {0x81, 62, 0}, 3 * Sec}},
+                    rig.T0);
     EXPECT_EQ(rig.Log.Count(EN_PlayEnd), 1);
     EXPECT_EQ(rig.Log.Count(EN_TempoChanged), 1);
     EXPECT_FALSE(rig.Engine->EngineIsPlaying());
@@ -78,11 +58,11 @@ TEST(Playback, PlayRangeStartsLateAndEndsAtItsEndTick)
     rig.Engine->EnginePreparePlayback(s);
     rig.Engine->EngineStart();
     rig.RunTo(10 * Sec);
-    ExpectSent(rig.Ports->TakeSent(),
-               {{288, 0, {0xB0, 1, 3}, At120(88)},
-                {384, 0, {0xB0, 1, 4}, At120(184)},
-                {480, 0, {0xB0, 1, 5}, At120(280)}},
-               rig.T0);
+    ExpectSentAtDue(rig.Ports->TakeSent(),
+                    {{288, 0, {0xB0, 1, 3}, At120(88)},
+                     {384, 0, {0xB0, 1, 4}, At120(184)},
+                     {480, 0, {0xB0, 1, 5}, At120(280)}},
+                    rig.T0);
     EXPECT_EQ(rig.Log.Count(EN_PlayEnd), 1);
 }
 
@@ -110,7 +90,7 @@ TEST(Playback, LoopRepeatsWithoutGapAndEndsNotesCrossingTheLoopEnd)
     }
     want.push_back({0, 0, {0x90, 60, 100}, 2 * Sec});
     want.push_back({96, 0, {0x80, 60, 0}, 2 * Sec + At120(96)});
-    ExpectSent(rig.Ports->TakeSent(), want, rig.T0);
+    ExpectSentAtDue(rig.Ports->TakeSent(), want, rig.T0);
     EXPECT_TRUE(rig.Engine->EngineIsPlaying());
     EXPECT_EQ(rig.Engine->EngineGetPosition(), 115);   // 2.6 s: 0.6 s into the third pass
     rig.Engine->EngineStop();
@@ -154,7 +134,7 @@ TEST(Playback, MutedAndSoloHiddenTracksAreSilent)
     rig.Engine->EnginePreparePlayback(s);
     rig.Engine->EngineStart();
     rig.RunTo(5 * Sec);
-    ExpectSent(rig.Ports->TakeSent(), {{0, 0, {0x91, 60, 100}, 0}, {48, 0, {0x81, 60, 0}, At120(48)}}, rig.T0);
+    ExpectSentAtDue(rig.Ports->TakeSent(), {{0, 0, {0x91, 60, 100}, 0}, {48, 0, {0x81, 60, 0}, At120(48)}}, rig.T0);
 }
 
 TEST(Playback, MutingDuringPlaybackEndsTheSoundingNoteOnce)
@@ -172,8 +152,8 @@ TEST(Playback, MutingDuringPlaybackEndsTheSoundingNoteOnce)
     muted->TrackCondition[1] = NTC_Hide;
     rig.Engine->EngineScheduleChanged(muted);
     rig.RunTo(5 * Sec);
-    ExpectSent(rig.Ports->TakeSent(),
-               {{0, 0, {0x90, 60, 100}, 0}, {EngineNoTick, 0, {0x80, 60, 0}, At120(48)}}, rig.T0);
+    ExpectSentAtDue(rig.Ports->TakeSent(),
+                    {{0, 0, {0x90, 60, 100}, 0}, {EngineNoTick, 0, {0x80, 60, 0}, At120(48)}}, rig.T0);
 }
 
 TEST(Playback, RelocateWhilePlayingJumpsAndReportsThePosition)
@@ -191,11 +171,11 @@ TEST(Playback, RelocateWhilePlayingJumpsAndReportsThePosition)
     EXPECT_EQ(rig.Log.Count(EN_Position), 1);
     rig.RunTo(At120(50) + At120(100));
     // The note that sounded is ended at the jump.
-    ExpectSent(rig.Ports->TakeSent(),
-               {{EngineNoTick, 0, {0x80, 60, 0}, At120(50)},
-                {576, 0, {0xB0, 1, 6}, At120(50)},
-                {672, 0, {0xB0, 1, 7}, At120(50) + At120(96)}},
-               rig.T0);
+    ExpectSentAtDue(rig.Ports->TakeSent(),
+                    {{EngineNoTick, 0, {0x80, 60, 0}, At120(50)},
+                     {576, 0, {0xB0, 1, 6}, At120(50)},
+                     {672, 0, {0xB0, 1, 7}, At120(50) + At120(96)}},
+                    rig.T0);
     EXPECT_EQ(rig.Engine->EngineGetPosition(), 676);
 }
 
@@ -233,7 +213,7 @@ TEST(Playback, TempoSetWhilePlayingKeepsThePosition)
     rig.Engine->EngineSetTempo(60);
     EXPECT_EQ(rig.Engine->EngineGetPosition(), 96);
     rig.RunTo(3 * Sec);
-    ExpectSent(rig.Ports->TakeSent(), {{192, 0, {0xB0, 1, 1}, Sec / 2 + Sec}}, rig.T0);
+    ExpectSentAtDue(rig.Ports->TakeSent(), {{192, 0, {0xB0, 1, 1}, Sec / 2 + Sec}}, rig.T0);
     EXPECT_THROW(rig.Engine->EngineSetTempo(0), ERangeError);
 }
 
