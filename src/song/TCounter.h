@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -153,4 +154,24 @@ void PullCounterTicksAfter(L &list, int32_t after, int32_t delta)
     for (int i = 0; i < list.Count(); ++i)
         if (list.Items(i)->Tick > after)
             list.Items(i)->Tick = std::max(list.Items(i)->Tick - delta, 0);
+}
+
+// Pastes count copies of the source into the list, copy i moved by start +
+// i * step; add(item, offset) puts one source item in.  For owning lists
+// with a static CreateCopy.  A list pasted into itself repeats what it held
+// before the paste.
+template <typename L, typename F>
+void PasteCounterRepeats(L &list, int32_t start, int32_t step, const L &source, uint16_t count, F add)
+{
+    std::unique_ptr<L> own;
+    const L *src = &source;
+    if (src == &list) {
+        own = L::CreateCopy(source);
+        src = own.get();
+    }
+    for (int i = 0; i < count; ++i) {
+        const int32_t offset = CheckedAdd(start, CheckedMul(int32_t(i), step));
+        for (const auto &e : *src)
+            add(*e, offset);
+    }
 }

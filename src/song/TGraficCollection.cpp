@@ -92,18 +92,10 @@ void TGraficCollection::ScaleTicks(double factor)
 void TGraficCollection::PasteRepeated(int32_t start, int32_t step, const TGraficCollection &source,
                                       uint16_t count)
 {
-    std::unique_ptr<TGraficCollection> own;
-    const TGraficCollection *src = &source;
-    if (src == this) {
-        own = CreateCopy(source);
-        src = own.get();
-    }
-    for (int i = 0; i < count; ++i) {
-        const int32_t offset = CheckedAdd(start, CheckedMul(int32_t(i), step));
-        for (const auto &g : *src)
-            InsertSorted(CheckedAdd(g->Tick, offset), g->yPos, g->Data, g->Char, g->LengthT, g->GetXDelta(),
-                         g->Val2, g->Attributes.get());
-    }
+    PasteCounterRepeats(*this, start, step, source, count, [this](const TGraficCharCounter &g, int32_t offset) {
+        InsertSorted(CheckedAdd(g.Tick, offset), g.yPos, g.Data, g.Char, g.LengthT, g.GetXDelta(), g.Val2,
+                     g.Attributes.get());
+    });
 }
 
 TGraficCharCounter *TGraficCollection::FindCode138InRange(int32_t from, int32_t count, int32_t &barNumber) const

@@ -82,21 +82,12 @@ TMetaStrCounter *TMetaStrCounterColl::InsertSorted(std::unique_ptr<TMetaStrCount
 void TMetaStrCounterColl::PasteRepeated(int32_t start, int32_t step, const TMetaStrCounterColl &source,
                                         uint16_t count)
 {
-    std::unique_ptr<TMetaStrCounterColl> own;
-    const TMetaStrCounterColl *src = &source;
-    if (src == this) {
-        own = CreateCopy(source);
-        src = own.get();
-    }
-    for (int i = 0; i < count; ++i) {
-        const int32_t offset = CheckedAdd(start, CheckedMul(int32_t(i), step));
-        for (const auto &e : *src) {
-            auto c = TMetaStrCounter::CreateCopy(*e);
-            c->Tick = CheckedAdd(c->Tick, offset);
-            int index = -1;
-            InsertSorted(std::move(c), index);
-        }
-    }
+    PasteCounterRepeats(*this, start, step, source, count, [this](const TMetaStrCounter &e, int32_t offset) {
+        auto c = TMetaStrCounter::CreateCopy(e);
+        c->Tick = CheckedAdd(c->Tick, offset);
+        int index = -1;
+        InsertSorted(std::move(c), index);
+    });
 }
 
 int32_t TMetaStrCounterColl::GetResolution() const

@@ -128,17 +128,9 @@ void TStrCounterColl::PullTicksAfter(int32_t after, int32_t delta)
 
 void TStrCounterColl::PasteRepeated(int32_t start, int32_t step, const TStrCounterColl &source, uint16_t count)
 {
-    std::unique_ptr<TStrCounterColl> own;
-    const TStrCounterColl *src = &source;
-    if (src == this) {
-        own = CreateCopy(source);
-        src = own.get();
-    }
-    for (int i = 0; i < count; ++i) {
-        const int32_t offset = CheckedAdd(start, CheckedMul(int32_t(i), step));
-        for (const auto &e : *src)
-            AddTextEx(CheckedAdd(e->Tick, offset), e->Text, e->Macro.get(), e->Verse, e->Pos, e->xDelta);
-    }
+    PasteCounterRepeats(*this, start, step, source, count, [this](const TStrCounter &e, int32_t offset) {
+        AddTextEx(CheckedAdd(e.Tick, offset), e.Text, e.Macro.get(), e.Verse, e.Pos, e.xDelta);
+    });
 }
 
 // ---- plain routines

@@ -138,17 +138,9 @@ void TSysexCounterColl::AdvanceByMs(int32_t milliseconds, int32_t tempo)
 void TSysexCounterColl::PasteRepeated(int32_t start, int32_t step, const TSysexCounterColl &source,
                                       uint16_t count)
 {
-    std::unique_ptr<TSysexCounterColl> own;
-    const TSysexCounterColl *src = &source;
-    if (src == this) {
-        own = CreateCopy(source);
-        src = own.get();
-    }
-    for (int i = 0; i < count; ++i) {
-        const int32_t offset = CheckedAdd(start, CheckedMul(int32_t(i), step));
-        for (const auto &e : *src)
-            InsertAt(CheckedAdd(e->Tick, offset), e->Msg, false);
-    }
+    PasteCounterRepeats(*this, start, step, source, count, [this](const TSysexCounter &e, int32_t offset) {
+        InsertAt(CheckedAdd(e.Tick, offset), e.Msg, false);
+    });
 }
 
 int FindSysexByTickAndMsg(const TSysexCounterColl &list, int32_t tick, const TSysexMsg *msg)
