@@ -191,4 +191,24 @@ TEST(TextEventList, PasteRepeatedAndShifts)
     EXPECT_EQ(l[0]->Tick, 197);
 }
 
+// A list pasted into itself repeats only what it held before the paste, and a
+// scale that overflows leaves every tick as it was.
+TEST(TextEventList, PasteIntoItselfAndFailedScale)
+{
+    TStrCounterColl l;
+    l.AddText(10, 0, false, "a");
+    l.AddText(20, 0, false, "b");
+    l.PasteRepeated(100, 100, l, 2);
+    std::vector<int32_t> ticks;
+    for (const auto &e : l)
+        ticks.push_back(e->Tick);
+    EXPECT_EQ(ticks, (std::vector<int32_t>{10, 20, 110, 120, 210, 220}));
+
+    EXPECT_THROW(l.ScaleTicks(1e7), ERangeError); // only the last tick overflows
+    ticks.clear();
+    for (const auto &e : l)
+        ticks.push_back(e->Tick);
+    EXPECT_EQ(ticks, (std::vector<int32_t>{10, 20, 110, 120, 210, 220}));
+}
+
 } // namespace
