@@ -195,6 +195,23 @@ bool Wanted(const TStrCounter &e, bool lineBreaks)
     return !e.Text.empty() && IsLineBreak(e) == lineBreaks;
 }
 
+// The first event the test accepts: 1 with its index, else -1 with index -1.
+template <typename P>
+int FindTextEventWhere(const TStrCounterColl &list, int &index, TStrCounter **event, P accepts)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        TStrCounter *e = list[i];
+        if (accepts(*e)) {
+            index = i;
+            *event = e;
+            return 1;
+        }
+    }
+    index = -1;
+    *event = nullptr;
+    return -1;
+}
+
 } // namespace
 
 int FindTextAtOrBefore(const TStrCounterColl &list, int32_t tick, TStrCounter **event, bool lineBreaks,
@@ -217,33 +234,17 @@ int FindTextAtOrBefore(const TStrCounterColl &list, int32_t tick, TStrCounter **
 int FindTextEventByPos(const TStrCounterColl &list, int32_t tick, std::string_view text, int &index,
                        TStrCounter **event, int32_t xDelta, int32_t pos)
 {
-    for (int i = 0; i < list.Count(); ++i) {
-        TStrCounter *e = list[i];
-        if (e->Tick == tick && e->Pos == pos && e->Text == text && e->xDelta == xDelta) {
-            index = i;
-            *event = e;
-            return 1;
-        }
-    }
-    index = -1;
-    *event = nullptr;
-    return -1;
+    return FindTextEventWhere(list, index, event, [&](const TStrCounter &e) {
+        return e.Tick == tick && e.Pos == pos && e.Text == text && e.xDelta == xDelta;
+    });
 }
 
 int FindTextEventByVerse(const TStrCounterColl &list, int32_t tick, std::string_view text, int &index,
                          TStrCounter **event, int32_t verse, int32_t xDelta)
 {
-    for (int i = 0; i < list.Count(); ++i) {
-        TStrCounter *e = list[i];
-        if (e->Tick == tick && e->Verse == verse && e->Text == text && e->xDelta == xDelta) {
-            index = i;
-            *event = e;
-            return 1;
-        }
-    }
-    index = -1;
-    *event = nullptr;
-    return -1;
+    return FindTextEventWhere(list, index, event, [&](const TStrCounter &e) {
+        return e.Tick == tick && e.Verse == verse && e.Text == text && e.xDelta == xDelta;
+    });
 }
 
 std::string TextAtTick(const TStrCounterColl &list, int32_t tick)

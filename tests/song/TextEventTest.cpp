@@ -211,4 +211,25 @@ TEST(TextEventList, PasteIntoItselfAndFailedScale)
     EXPECT_EQ(ticks, (std::vector<int32_t>{10, 20, 110, 120, 210, 220}));
 }
 
+// Each finder matches on its own field and answers -1, index -1 and no event
+// when nothing matches.
+TEST(TextEventList, FindByPosAndByVerse)
+{
+    TStrCounterColl l;
+    l.AddTextEx(10, "la", nullptr, 1, 5, 0);
+    l.AddTextEx(10, "la", nullptr, 2, 7, 0);
+    int index = 0;
+    TStrCounter *e = nullptr;
+    EXPECT_EQ(FindTextEventByPos(l, 10, "la", index, &e, 0, 7), 1);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(e, l[1]);
+    EXPECT_EQ(FindTextEventByVerse(l, 10, "la", index, &e, 1, 0), 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(e, l[0]);
+    EXPECT_EQ(FindTextEventByVerse(l, 10, "la", index, &e, 3, 0), -1);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(e, nullptr);
+    EXPECT_EQ(FindTextEventByPos(l, 10, "la", index, &e, 1, 5), -1); // xDelta differs
+}
+
 } // namespace
