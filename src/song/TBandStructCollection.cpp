@@ -1,6 +1,7 @@
 #include "song/TBandStructCollection.h"
 
 #include "base/CheckedMath.h"
+#include "song/TCounter.h"
 
 #include <vector>
 
@@ -65,7 +66,6 @@ int32_t TBandStructCollection::ValueAtTick(int32_t tick)
 
 void TBandStructCollection::ScaleTicks(double factor)
 {
-    for (const auto &item : *this)
-        item->Tick = RoundHalfEven(factor * double(item->Tick));
+    ScaleCounterTicks(*this, factor);
     FCursor = Count() > 0 ? Count() - 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include "base/FileFields.h"
 #include "song/MapTextKeys.h"
 #include "song/NotationTables.h"
+#include "song/TCounter.h"
 
 #include <cmath>
 
@@ -233,8 +234,7 @@ void TTonartListe::TransposeKeysInRange(int semitones, int32_t fromTick, int32_t
 
 void TTonartListe::ScaleTicks(double factor)
 {
-    for (const auto &e : *this)
-        e->Tick = RoundHalfEven(factor * double(e->Tick));
+    ScaleCounterTicks(*this, factor);
 }
 
 std::unique_ptr<TTonartListe> TTonartListe::CreateFromReader(TReader &reader)

@@ -113,6 +113,11 @@ TEST(KeyMap, ShiftPullCopyTransposeScale)
     m.ScaleTicks(0.5);
     EXPECT_EQ(m[1]->Tick, 576);
     EXPECT_EQ(m[2]->Tick, 768);
+
+    // A scale that overflows at the last entry changes no tick at all.
+    EXPECT_THROW(m.ScaleTicks(3e6), ERangeError);
+    EXPECT_EQ(m[1]->Tick, 576);
+    EXPECT_EQ(m[2]->Tick, 768);
 }
 
 TEST(KeyMap, StreamRecords)
