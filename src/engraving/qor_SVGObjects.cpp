@@ -77,7 +77,7 @@ QByteArray SvgEscape(const QString& text)
         switch (c) {
         case '&': {
             // A caller that already wrote a character reference keeps it.
-            const QString rest = QString::fromUcs4(ucs.constData() + i, std::min<qsizetype>(10, ucs.size() - i));
+            const QString rest = QString::fromUcs4(reinterpret_cast<const char32_t *>(ucs.constData()) + i, std::min<qsizetype>(10, ucs.size() - i));
             if (charRef.match(rest).hasMatch())
                 out += '&';
             else

@@ -77,7 +77,9 @@ std::unique_ptr<TAttributeList> TAttributeList::CreateFromReader(TReader &reader
         a->ReadBase(reader);
         a->ReadFields(reader);
         const auto kind = MakeKind(a->Type);
-        if (typeid(*kind) != typeid(*a)) {
+        const auto &kindRef = *kind;
+        const auto &readRef = *a;
+        if (typeid(kindRef) != typeid(readRef)) {
             // A record whose type byte names another kind (a plain record of
             // a note, say): keep it as the kind of its type with zero fields,
             // so that lookups by type always find the class they expect and

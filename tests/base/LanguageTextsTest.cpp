@@ -55,8 +55,9 @@ TEST_F(LanguageTest, BuiltFilesStartWithTheirHeader)
         store.Load();
         EXPECT_GT(store.Items.Count(), 1000) << name;
         for (const auto &item : store.Items)
-            if (item != *store.Items.begin())
+            if (item != *store.Items.begin()) {
                 EXPECT_EQ(item->Kind, ckString);
+            }
     }
 }
 

@@ -176,8 +176,9 @@ TEST_F(Model, ResolveInstrDefCodes)
         ResolvedInstrument r;
         EXPECT_EQ(lib->ResolveInstrDef(c.def, r), c.code) << c.def.FamilyName << "/" << c.def.InstrName;
         EXPECT_EQ(r.Member != nullptr, c.member) << c.def.InstrName;
-        if (c.code >= rrNoDevice)
+        if (c.code >= rrNoDevice) {
             EXPECT_EQ(r.Family, nullptr);
+        }
     }
     ResolvedInstrument r;
     EXPECT_EQ(lib->ResolveInstrDef({"Sampler", "Loops", "Kick loop"}, r), rrWave);
@@ -227,8 +228,9 @@ TEST_F(Model, SysexDescribedBytes)
     for (const auto &c : kinds) {
         TSysex p("P", c.data);
         EXPECT_EQ(p.GetPlaceholderKind(), c.kind) << c.data;
-        if (c.kind)
+        if (c.kind) {
             EXPECT_TRUE(p.GetBytes().empty()) << "messages with placeholders are not sent";
+        }
     }
 }
 

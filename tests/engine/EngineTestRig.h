@@ -100,8 +100,9 @@ inline void ExpectSentMessages(const std::vector<TLoopbackSent>& sent, const std
         EXPECT_EQ(sent[i].Port, want[i].Port);
         EXPECT_EQ(sent[i].Bytes, want[i].Bytes);
         EXPECT_NEAR(double(sent[i].Stamp.DueNs - t0), double(want[i].Due), 2.0);
-        if (sentAtDue)
+        if (sentAtDue) {
             EXPECT_EQ(sent[i].SentNs, sent[i].Stamp.DueNs);
+        }
     }
 }
 

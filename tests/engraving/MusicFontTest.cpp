@@ -133,14 +133,18 @@ TEST_F(MusicFonts, GlyphsSitWhereTheGlyphRoutinesPutThem)
     for (const Case& c : cases) {
         const QRectF r = Bounds("ZE6", c.code);
         SCOPED_TRACE(c.what);
-        if (c.cx != 0)
+        if (c.cx != 0) {
             EXPECT_NEAR(r.center().x(), c.cx, c.tol);
-        if (c.cy != 0)
+        }
+        if (c.cy != 0) {
             EXPECT_NEAR(r.center().y(), c.cy, c.tol);
-        if (c.w != 0)
+        }
+        if (c.w != 0) {
             EXPECT_NEAR(r.width(), c.w, c.tol);
-        if (c.h != 0)
+        }
+        if (c.h != 0) {
             EXPECT_NEAR(r.height(), c.h, c.tol);
+        }
     }
     // The half rest sits on its line one unit above the baseline, the whole rest
     // hangs from a line 12 units above it.

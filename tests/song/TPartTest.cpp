@@ -416,8 +416,9 @@ TEST(TPart, PasteRepairsNotesAndScalingCountsLostNotes)
     // Every note-on left has its note-off.
     for (const TMidiCounter &c : *target->Notes)
         for (const TMidiMsg &n : c.Messages)
-            if (n.EventKind() == 0x90)
+            if (n.EventKind() == 0x90) {
                 EXPECT_EQ(target->Notes->FindMsgFrom(0x80, n.Data1, c.Tick + 1, off, &m), 1) << int(n.Data1);
+            }
 
     auto lone = TPart::Create("l", 0, 383, 0, 2, 1, 0);
     lone->Notes->InsertEvent(0, 0x90, 60, 100);

@@ -31,8 +31,9 @@ TEST(TapeSong, NewSongHas64TracksAndItsDefaults)
     for (int n = 1; n <= 64; ++n) {
         ASSERT_NE(song.Track(n), nullptr);
         EXPECT_EQ(song.Track(n)->TrackNr, n);
-        if (n > 1)
+        if (n > 1) {
             EXPECT_EQ(song.Track(n)->Condition, NTC_None) << n;
+        }
     }
     const TTrackHeader &rec = *song.Track(1);
     EXPECT_EQ(rec.TrackName, "RECORD");
