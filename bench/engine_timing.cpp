@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     double first = 0, last = 0;
     bool haveFirst = false;
     for (const auto& m : loop->Sent()) {
-        if (m.Stamp.Tick == EngineNoTick) continue;
+        if (m.Stamp.Tick == NoTick) continue;
         double ms = double(m.SentNs - m.Stamp.DueNs) / 1e6;
         if (!haveFirst) first = ms, haveFirst = true;
         last = ms;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/QorErrors.h"
+#include "base/Ticks.h"
 #include "devices/TInstrLib.h"
 #include "engine/TrackConditions.h"
 
@@ -18,7 +19,6 @@ public:
     using EQorError::EQorError;
 };
 
-constexpr int32_t EngineNoTick = 1658880000;   // no tick / the end of a song
 constexpr int32_t EngineOpenRecordEnd = 1658879999;
 
 constexpr int MaxEngineOutPorts = 32;   // output ports that count

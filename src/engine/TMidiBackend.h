@@ -15,7 +15,7 @@
 // When an outgoing message was due, for backends that record it.
 struct TSendStamp {
     int64_t DueNs = -1;              // monotonic due time, -1 for "now"
-    int32_t Tick = EngineNoTick;     // song tick of a scheduled event
+    int32_t Tick = NoTick;     // song tick of a scheduled event
 };
 
 // Input arrives on the backend's own thread (or the injecting thread of the

@@ -153,7 +153,7 @@ void TMidiEngine::ReleaseSounding(int64_t dueNs, int onlyPort, int onlyChannel)
                 uint8_t& c = notes[size_t(ch * 128 + key)];
                 while (c > 0) {
                     const uint8_t off[3] = {uint8_t(0x80 | ch), uint8_t(key), 0};
-                    Out(p, off, 3, {dueNs, EngineNoTick});
+                    Out(p, off, 3, {dueNs, NoTick});
                     --c;
                 }
             }
@@ -183,7 +183,7 @@ int64_t TMidiEngine::PlayLimitTick() const
         if (FPunchOut != EngineOpenRecordEnd) return FPunchOut;
         return INT64_MAX;
     }
-    if (FSched->PlayEnd != EngineNoTick) return FSched->PlayEnd;
+    if (FSched->PlayEnd != NoTick) return FSched->PlayEnd;
     return FSched->Events.empty() ? FStartTick : std::max<int64_t>(FStartTick, FSched->Events.back().Tick);
 }
 
@@ -215,7 +215,7 @@ void TMidiEngine::NextClickFrom(int32_t tick)
     int64_t k = off <= 0 ? 0 : (off + beat - 1) / beat;
     int64_t click = seg.Tick + k * beat;
     if (next < meters.size() && click >= meters[next].Tick) click = meters[next].Tick;
-    FNextClick = click > INT32_MAX ? EngineNoTick : int32_t(click);
+    FNextClick = click > INT32_MAX ? NoTick : int32_t(click);
 }
 
 void TMidiEngine::PlayClick(int64_t due)
@@ -268,7 +268,7 @@ void TMidiEngine::SendQuarterFrame(int64_t due)
 {
     if (FQfPiece == 0) FQfTime = NsToSmpte(due - FOriginNs, FMtcMode);
     uint8_t msg[2] = {0xF1, MtcQuarterFrameData(FQfTime, FQfPiece, FMtcMode)};
-    Out(FMtcOutPort, msg, 2, {due, EngineNoTick});
+    Out(FMtcOutPort, msg, 2, {due, NoTick});
     FQfPiece = (FQfPiece + 1) & 7;
     ++FQfCount;
     FNextQf = FQfStart + int64_t(std::llround(double(FQfCount) * 1e9 / MtcFrameRate(FMtcMode) / 4.0));
@@ -277,7 +277,7 @@ void TMidiEngine::SendQuarterFrame(int64_t due)
 void TMidiEngine::StartMtcAt(int64_t now)
 {
     auto full = MtcFullFrame(NsToSmpte(now - FOriginNs, FMtcMode), FMtcMode);
-    Out(FMtcOutPort, full.data(), full.size(), {now, EngineNoTick});
+    Out(FMtcOutPort, full.data(), full.size(), {now, NoTick});
     FQfPiece = 0;
     FQfCount = 0;
     FQfStart = now;
@@ -291,7 +291,7 @@ int64_t TMidiEngine::NextDue() const
     int64_t limit = PlayLimitTick();
     const auto& ev = FSched->Events;
     if (FIndex < ev.size() && ev[FIndex].Tick <= limit) best = std::min(best, TickTime(ev[FIndex].Tick));
-    if (FMetronomeOn && FSched->Metronome.Valid && FNextClick != EngineNoTick && FNextClick <= limit)
+    if (FMetronomeOn && FSched->Metronome.Valid && FNextClick != NoTick && FNextClick <= limit)
         best = std::min(best, TickTime(FNextClick));
     if (limit != INT64_MAX) best = std::min(best, TickTime(limit + (FLoopArmed && LoopActive() ? 1 : 0)));
     if (FMtcSend) best = std::min(best, FNextQf);
@@ -316,7 +316,7 @@ void TMidiEngine::RunUntil(int64_t now)
                 int64_t t = TickTime(ev[FIndex].Tick);
                 if (t < best) best = t, kind = 1;
             }
-            if (FMetronomeOn && FSched->Metronome.Valid && FNextClick != EngineNoTick && FNextClick <= limit) {
+            if (FMetronomeOn && FSched->Metronome.Valid && FNextClick != NoTick && FNextClick <= limit) {
                 int64_t t = TickTime(FNextClick);
                 if (t < best) best = t, kind = 2;
             }
@@ -334,7 +334,7 @@ void TMidiEngine::RunUntil(int64_t now)
             std::pop_heap(FTimed.begin(), FTimed.end(), std::greater<>());
             TTimedMsg m = FTimed.back();
             FTimed.pop_back();
-            SendTracked(m.Port, m.Data.data(), m.Size, {m.Due, EngineNoTick});
+            SendTracked(m.Port, m.Data.data(), m.Size, {m.Due, NoTick});
             break;
         }
         case 1:
@@ -553,7 +553,7 @@ void TMidiEngine::EnginePlayNote(int port, uint8_t channel, uint8_t key, uint8_t
     int64_t now = FClock->NowNs();
     uint8_t ch = channel & 0x0F;
     const uint8_t on[3] = {uint8_t(0x90 | ch), uint8_t(key & 0x7F), uint8_t(std::max<uint8_t>(1, velocity & 0x7F))};
-    SendTracked(port, on, 3, {now, EngineNoTick});
+    SendTracked(port, on, 3, {now, NoTick});
     FTimed.push_back({now + int64_t(durationMs) * 1'000'000, port, 3,
                       {uint8_t(0x80 | ch), uint8_t(key & 0x7F), uint8_t(offVelocity & 0x7F)}});
     std::push_heap(FTimed.begin(), FTimed.end(), std::greater<>());
@@ -572,8 +572,8 @@ void TMidiEngine::EngineResetDevices(const std::vector<int>& ports)
         for (int ch = 0; ch < 16; ++ch) {
             const uint8_t reset[3] = {uint8_t(0xB0 | ch), 121, 0};
             const uint8_t off[3] = {uint8_t(0xB0 | ch), 123, 0};
-            Out(p, reset, 3, {now, EngineNoTick});
-            Out(p, off, 3, {now, EngineNoTick});
+            Out(p, reset, 3, {now, NoTick});
+            Out(p, off, 3, {now, NoTick});
         }
     }
     FlushReports(lk);
@@ -611,8 +611,8 @@ void TMidiEngine::EngineResetChannel(int port, uint8_t channel)
     ReleaseSounding(now, port, ch);
     const uint8_t reset[3] = {uint8_t(0xB0 | ch), 121, 0};
     const uint8_t off[3] = {uint8_t(0xB0 | ch), 123, 0};
-    Out(port, reset, 3, {now, EngineNoTick});
-    Out(port, off, 3, {now, EngineNoTick});
+    Out(port, reset, 3, {now, NoTick});
+    Out(port, off, 3, {now, NoTick});
     FlushReports(lk);
 }
 
@@ -626,8 +626,8 @@ void TMidiEngine::EngineAllNotesOff()
         for (int ch = 0; ch < 16; ++ch) {
             const uint8_t sustain[3] = {uint8_t(0xB0 | ch), 64, 0};
             const uint8_t off[3] = {uint8_t(0xB0 | ch), 123, 0};
-            Out(p, sustain, 3, {now, EngineNoTick});
-            Out(p, off, 3, {now, EngineNoTick});
+            Out(p, sustain, 3, {now, NoTick});
+            Out(p, off, 3, {now, NoTick});
         }
     }
     FlushReports(lk);
@@ -678,7 +678,7 @@ int TMidiEngine::EnginePrepareRecording(std::shared_ptr<const TPlaySchedule> sch
     FRecordBase = FSched->PlayStart;
     // The record start is one past the start tick when no range is marked.
     int32_t rs = FSched->RecordStart;
-    FPunchIn = (rs == EngineNoTick || rs == FSched->PlayStart + 1) ? FSched->PlayStart : rs;
+    FPunchIn = (rs == NoTick || rs == FSched->PlayStart + 1) ? FSched->PlayStart : rs;
     FPunchOut = FSched->RecordEnd;
     FRecNotes.clear();
     FRecCtrls.clear();
@@ -1000,9 +1000,9 @@ void TMidiEngine::OnInput(int port, const uint8_t* d, size_t n)
             uint8_t m[3] = {uint8_t((status & 0xF0) | FThru.Channel), n > 1 ? d[1] : uint8_t(0),
                             n > 2 ? d[2] : uint8_t(0)};
             if (IsNoteOn(m, n)) m[2] = uint8_t(std::min(127, m[2] + FThru.Gain));
-            SendTracked(FThru.Port, m, n, {now, EngineNoTick});
+            SendTracked(FThru.Port, m, n, {now, NoTick});
         } else if (status == 0xF0) {
-            Out(FThru.Port, d, n, {now, EngineNoTick});
+            Out(FThru.Port, d, n, {now, NoTick});
         }
     }
     if (FRecording && FState == Running && FRecordFilter.Has(status)) RecordInput(d, n, now);

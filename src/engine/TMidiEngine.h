@@ -198,7 +198,7 @@ private:
     size_t FIndex = 0;
     int32_t FLoopStart = 0, FLoopEnd = 0, FLoopMode = 0;
     std::array<uint8_t, 65> FConditions{};
-    int32_t FNextClick = EngineNoTick;
+    int32_t FNextClick = NoTick;
     std::vector<TTimedMsg> FTimed;  // min-heap by due time
 
     // Recording.

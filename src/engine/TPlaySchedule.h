@@ -44,11 +44,11 @@ struct TPlaySchedule {
     std::vector<TTempoPoint> Tempos;         // sorted by tick
     std::vector<TMeterPoint> Meters;         // sorted by tick; none means 4/4
     int32_t PlayStart = 0;
-    int32_t PlayEnd = EngineNoTick;          // played up to and including this tick
+    int32_t PlayEnd = NoTick;          // played up to and including this tick
     int32_t LoopStart = 0;
     int32_t LoopEnd = 0;                     // inclusive
     int32_t LoopMode = 0;                    // 0 no loop
-    int32_t RecordStart = EngineNoTick;      // EngineNoTick when not recording
+    int32_t RecordStart = NoTick;      // NoTick when not recording
     int32_t RecordEnd = EngineOpenRecordEnd; // inclusive; EngineOpenRecordEnd for open
     std::array<uint8_t, 65> TrackCondition{};  // by track 1..64: NTC_ bits
     TActivitySink* Activity = nullptr;       // the song's ring; outlives playback

@@ -1,5 +1,6 @@
 #include "song/QOR_Midi.h"
 
+#include "base/FileKinds.h"
 #include "base/TextHelpers.h"
 
 #include <cstdio>
@@ -52,7 +53,7 @@ int32_t MakePitchBendValue(uint8_t msb, uint8_t lsb)
 
 uint32_t ByteSwap32(uint32_t value)
 {
-    return __builtin_bswap32(value);
+    return SwapBytes32(value);
 }
 
 void ByteSwap32To(uint32_t value, uint32_t &out)

@@ -1,8 +1,9 @@
 #pragma once
-// The base of every timed event, NoTick, and the tick search that every
+// The base of every timed event and the tick search that every
 // tick-sorted list of timed events shares.
 
 #include "base/CheckedMath.h"
+#include "base/Ticks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-// No tick at all, and the end of a song.
-constexpr int32_t NoTick = 1658880000;
 
 class TCounter {
 public:

@@ -201,7 +201,7 @@ void TSongScheduleBuilder::FillSongValues(const TTapeSong &song, const TMetronom
         s.PlayStart = 0;
         s.PlayEnd = song.GetSongEnd();
         s.LoopStart = s.LoopEnd = s.LoopMode = 0;
-        s.RecordStart = EngineNoTick;
+        s.RecordStart = NoTick;
         s.RecordEnd = EngineOpenRecordEnd;
     } else {
         s.PlayStart = r.PlayStart;

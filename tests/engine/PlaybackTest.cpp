@@ -86,7 +86,7 @@ TEST(Playback, LoopRepeatsWithoutGapAndEndsNotesCrossingTheLoopEnd)
         want.push_back({0, 0, {0x90, 60, 100}, base});
         want.push_back({96, 0, {0x80, 60, 0}, base + At120(96)});
         want.push_back({150, 0, {0x90, 64, 100}, base + At120(150)});
-        want.push_back({EngineNoTick, 0, {0x80, 64, 0}, base + Sec});   // released at the loop end
+        want.push_back({NoTick, 0, {0x80, 64, 0}, base + Sec});   // released at the loop end
     }
     want.push_back({0, 0, {0x90, 60, 100}, 2 * Sec});
     want.push_back({96, 0, {0x80, 60, 0}, 2 * Sec + At120(96)});
@@ -153,7 +153,7 @@ TEST(Playback, MutingDuringPlaybackEndsTheSoundingNoteOnce)
     rig.Engine->EngineScheduleChanged(muted);
     rig.RunTo(5 * Sec);
     ExpectSentAtDue(rig.Ports->TakeSent(),
-                    {{0, 0, {0x90, 60, 100}, 0}, {EngineNoTick, 0, {0x80, 60, 0}, At120(48)}}, rig.T0);
+                    {{0, 0, {0x90, 60, 100}, 0}, {NoTick, 0, {0x80, 60, 0}, At120(48)}}, rig.T0);
 }
 
 TEST(Playback, RelocateWhilePlayingJumpsAndReportsThePosition)
@@ -172,7 +172,7 @@ TEST(Playback, RelocateWhilePlayingJumpsAndReportsThePosition)
     rig.RunTo(At120(50) + At120(100));
     // The note that sounded is ended at the jump.
     ExpectSentAtDue(rig.Ports->TakeSent(),
-                    {{EngineNoTick, 0, {0x80, 60, 0}, At120(50)},
+                    {{NoTick, 0, {0x80, 60, 0}, At120(50)},
                      {576, 0, {0xB0, 1, 6}, At120(50)},
                      {672, 0, {0xB0, 1, 7}, At120(50) + At120(96)}},
                     rig.T0);
