@@ -45,13 +45,15 @@ MUSIC_DESCENT = -600
 
 FAMILIES = {
     # key in codes.tsv: [(family name, file name)]
-    "ZE6": [("ZE6", "ZE6.ttf"), ("ZE6 Ordel", "ZE6Ordel.ttf")],
+    "ZE6": [("ZE6", "ZE6.ttf")],
+    # The accordion button numbers are text: letters and digits stay readable.
+    "ZE6O": [("ZE6 Ordel", "ZE6Ordel.ttf")],
     "VU6": [("VU6 Virudaz", "VU6Virudaz.ttf")],
     "VE6": [("VE6 Zerez", "VE6Zerez.ttf")],
     "DA5": [("DA5d Odizav", "DA5dOdizav.ttf")],
     "ZI6": [("ZI6 Rudirirur", "ZI6Rudirirur.ttf")],
 }
-TEXT_FAMILIES = {"DA5", "ZI6"}    # text fonts: every printable character first
+TEXT_FAMILIES = {"ZE6O", "DA5", "ZI6"}    # text fonts: every printable character first
 
 COPYRIGHT = ("Music outlines Copyright (c) 1996-2017 The LilyPond authors; text outlines "
              "Copyright (c) 2012 Red Hat, Inc.; further shapes and arrangement Copyright (c) 2026 "
@@ -240,6 +242,63 @@ def draw_circled_digit(pen, src, d):
     src.lib_text(pen, str(d), 17, 8 - wd / 2, 4, bold=True)
 
 
+# Note symbols of a tempo mark, sized to stand in a line of text: the head
+# sits on the baseline, the stem reaches a little above the capitals.
+TEMPO_HEAD = 0.72
+TEMPO_STEM_TOP = 46
+
+
+def tempo_head(pen, src, head, x):
+    """One head on the baseline at x; answers the x of its stem."""
+    w = src.emm_glyph(pen, head, TEMPO_HEAD, x, 10.9 * TEMPO_HEAD)
+    return x + w
+
+
+def tempo_stem(pen, x, top=TEMPO_STEM_TOP):
+    rect(pen, x - 1.4, 8, x, top)
+
+
+def draw_tempo_note(pen, src, kind):
+    dot = kind.endswith("dot")
+    base = kind[:-3] if dot else kind
+    x = 1
+    if base == "whole":
+        w = src.emm_glyph(pen, "noteheads.s0", TEMPO_HEAD, x, 10.9 * TEMPO_HEAD)
+        sx = x + w
+    elif base == "beamed":
+        s1 = tempo_head(pen, src, "noteheads.s2", x)
+        s2 = tempo_head(pen, src, "noteheads.s2", x + 24)
+        tempo_stem(pen, s1)
+        tempo_stem(pen, s2)
+        rect(pen, s1 - 1.4, TEMPO_STEM_TOP - 5, s2, TEMPO_STEM_TOP)
+        return
+    elif base == "swing":
+        s1 = tempo_head(pen, src, "noteheads.s2", x)
+        tempo_stem(pen, s1, 40)
+        s2 = tempo_head(pen, src, "noteheads.s2", x + 24)
+        tempo_stem(pen, s2, 40)
+        src.emm_glyph(pen, "flags.u3", TEMPO_HEAD, s2 - 1.4, 40)
+        # triplet bracket with a small 3 over both notes
+        rect(pen, 0, 48, 1.2, 53)
+        rect(pen, 0, 51.8, 14, 53)
+        rect(pen, s2 + 9, 48, s2 + 10.2, 53)
+        rect(pen, s2 - 4, 51.8, s2 + 10.2, 53)
+        src.emm_glyph(pen, "three", 0.3, 16, 47)
+        return
+    else:
+        head = "noteheads.s1" if base == "half" else "noteheads.s2"
+        sx = tempo_head(pen, src, head, x)
+        # the longer flag of the shortest value needs a longer stem
+        top = TEMPO_STEM_TOP + (8 if base == "thirtysecond" else 0)
+        tempo_stem(pen, sx, top)
+        flags = {"eighth": "flags.u3", "sixteenth": "flags.u4", "thirtysecond": "flags.u5"}
+        if base in flags:
+            src.emm_glyph(pen, flags[base], TEMPO_HEAD, sx - 1.4, top)
+            sx += 8  # the dot stands clear of the flag
+    if dot:
+        circle(pen, sx + 6, 8, 2.6)
+
+
 def make_drawn(src, name):
     pen = RecordingPen()
     if name.startswith("grid"):
@@ -360,6 +419,44 @@ def make_drawn(src, name):
         ring(pen, 9, 22, 7, 2)
     elif name == "pullbar":
         src.emm_glyph(pen, "accordion.pull", 1.0, 18, 0)
+    elif name == "rowmark3slash":
+        rect(pen, 0, -3.5, 12, -0.5)
+        stroke(pen, 2, -9, 10, 5, 1.6)
+    elif name == "rowmarkcross":
+        stroke(pen, 1, -8, 11, 4, 1.8)
+        stroke(pen, 1, 4, 11, -8, 1.8)
+    elif name == "rowmarkring":
+        ring(pen, 6, -2, 5.5, 1.6)
+    elif name == "tremstrokes":
+        for i in range(2):
+            y = 9 + 6.5 * i
+            poly(pen, [(7, y), (23.6, y + 5), (23.6, y + 8.5), (7, y + 3.5)])
+    elif name == "arrowline":
+        rect(pen, 0, 9.2, 30, 10.8)
+        poly(pen, [(40, 10), (28, 4), (28, 16)])
+    elif name == "hline":
+        rect(pen, 0, 9.2, 40, 10.8)
+    elif name == "hookstart":
+        rect(pen, 0, 9.2, 40, 10.8)
+        rect(pen, 0, 0, 1.6, 10.8)
+    elif name == "hookend":
+        rect(pen, 0, 9.2, 40, 10.8)
+        rect(pen, 38.4, 9.2, 40, 20)
+    elif name == "dashed":
+        for i in range(3):
+            rect(pen, 14 * i, 9, 14 * i + 9, 11)
+    elif name == "dashedstop":
+        for i in range(3):
+            rect(pen, 14 * i, 9, 14 * i + 9, 11)
+        rect(pen, 36, 3, 39, 17)
+    elif name == "vibline":
+        wave(pen, 0, 40, 10, 3.5, 13.3, 2.6)
+    elif name == "dimsign":
+        ring(pen, 7, 33, 6.5, 2)
+    elif name == "minussign":
+        rect(pen, 1, 19, 17, 22.5)
+    elif name.startswith("tempo"):
+        draw_tempo_note(pen, src, name[5:])
     else:
         raise KeyError("no drawing for %s" % name)
     return pen
