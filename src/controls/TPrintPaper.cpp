@@ -5,6 +5,8 @@
 
 #include "base/CheckedMath.h"
 
+#include "MusicGlyphs.h"
+
 #include <QPainter>
 
 namespace {
@@ -236,7 +238,7 @@ void TPrintPaper::DrawTrackLayout(TQOR_Canvas& c)
         const auto twoStaves = [&](int lines, int reach, int code, int dy) {
             arial();
             c.TextOut(12, y + R(gap / 2.0), t->Name);
-            clef(xc, y - 8, 61);
+            clef(xc, y - 8, Glyph::TrebleClef);
             y += gap;
             for (int j = 0; j < lines; ++j)
                 line(x0, y + 3 * j, x1, y + 3 * j);
@@ -246,29 +248,29 @@ void TPrintPaper::DrawTrackLayout(TQOR_Canvas& c)
             G = lines - 1;
         };
         switch (kind) {
-        case 0: clef(xc, y - 8, 61); break;
-        case 1: twoStaves(5, 12, 60, 6); break;
-        case 2: clef(xc, y - 6, 60); break;
-        case 3: clef(xc, y - 8, 61); clef(nw + 24, y + 3, 62); break;
-        case 4: clef(xc, y - 8, 61); clef(nw + 27, y - 24, 62); break;
-        case 5: clef(xc, y - 6, 60); clef(nw + 24, y - 2, 62); break;
-        case 6: clef(xc, y - 6, 63); break;
-        case 7: clef(xc, y - 8, 63); break;
+        case 0: clef(xc, y - 8, Glyph::TrebleClef); break;
+        case 1: twoStaves(5, 12, Glyph::BassClef, 6); break;
+        case 2: clef(xc, y - 6, Glyph::BassClef); break;
+        case 3: clef(xc, y - 8, Glyph::TrebleClef); clef(nw + 24, y + 3, Glyph::ClefOctaveMark); break;
+        case 4: clef(xc, y - 8, Glyph::TrebleClef); clef(nw + 27, y - 24, Glyph::ClefOctaveMark); break;
+        case 5: clef(xc, y - 6, Glyph::BassClef); clef(nw + 24, y - 2, Glyph::ClefOctaveMark); break;
+        case 6: clef(xc, y - 6, Glyph::CClef); break;
+        case 7: clef(xc, y - 8, Glyph::CClef); break;
         case 8: {
             const int d = t->Lines == 1 ? 14 : t->Lines == 2 ? 13 : t->Lines == 3 ? 11 : t->Lines == 4 ? 10 : 8;
-            clef(xc, y - d, 64);
+            clef(xc, y - d, Glyph::DrumClef);
             break;
         }
         case 9:
-        case 15: twoStaves(6, 15, 59, 2); break;
-        case 10: twoStaves(4, 9, 58, 12); break;
+        case 15: twoStaves(6, 15, Glyph::TabClefLarge, 2); break;
+        case 10: twoStaves(4, 9, Glyph::TabClefSmall, 12); break;
         case 11:
             line(x0, y + 15, x1, y + 15);
             barPair(y, y + 16);
-            clef(xc, y - 1, 59);
+            clef(xc, y - 1, Glyph::TabClefLarge);
             break;
-        case 13: clef(xc, y - 8, 61); clef(nw + 24, y + 3, 124); break;
-        case 14: clef(xc, y - 8, 61); clef(nw + 27, y - 24, 124); break;
+        case 13: clef(xc, y - 8, Glyph::TrebleClef); clef(nw + 24, y + 3, Glyph::ClefDoubleOctaveMark); break;
+        case 14: clef(xc, y - 8, Glyph::TrebleClef); clef(nw + 27, y - 24, Glyph::ClefDoubleOctaveMark); break;
         default: break;
         }
         if (t->Joined)

@@ -5,6 +5,9 @@
 #include "engraving/QorCanvas.h"
 
 #include "base/CheckedMath.h"
+#include "base/NotationCodes.h"
+
+#include "MusicGlyphs.h"
 
 #include <QPainter>
 
@@ -72,15 +75,49 @@ void TTuneGroup::SetTaktAufteilung(const QString& text)
     update();
 }
 
-int TTuneGroup::NoteToStaffStep(bool* needsAccidental) const
+namespace {
+
+// Staff step of a MIDI note; pitch class 10 takes the A step (with a sign)
+// where key signatures are shown, else the B step.
+int StaffStepOf(int note, bool showKeySignature, bool* needsAccidental)
 {
-    const int octave = std::max(0, FNote / 12);
-    const int pc = ((FNote % 12) + 12) % 12;
+    const int octave = std::max(0, note / 12);
+    const int pc = ((note % 12) + 12) % 12;
     static const int degree[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, -1, 6};
-    const int d = pc == 10 ? (FShowKeySignature ? 5 : 6) : degree[pc];
+    const int d = pc == 10 ? (showKeySignature ? 5 : 6) : degree[pc];
     if (needsAccidental)
         *needsAccidental = pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
     return 7 * octave + d;
+}
+
+// The head glyph of a head type, and how far above the note's y it stands.
+struct THeadGlyph { int code; int lift; };
+THeadGlyph HeadGlyphOf(int headType)
+{
+    switch (headType) {
+    case ht_Cross: return {Glyph::CrossHead, 2};
+    case ht_Diamond: return {Glyph::DiamondHead, 2};
+    case ht_Slash: return {Glyph::SlashHead, 2};
+    case ht_Square: return {Glyph::SquareHead, 2};
+    case ht_OpenTriangle: return {Glyph::TriangleHeadOpen, 2};
+    case ht_OpenSlash: return {Glyph::SlashHeadOpen, 2};
+    case ht_Round: return {Glyph::RoundHead, 2};
+    case ht_OpenCross: return {Glyph::CrossHeadOpen, 2};
+    case ht_LargeCross: return {Glyph::CrossHeadLarge, 2};
+    case ht_Triangle: return {Glyph::TriangleHead, 3};
+    case ht_CircledCross: return {Glyph::CircledCrossHead, 3};
+    case ht_OpenDiamond: return {Glyph::DiamondHeadOpen, 3};
+    case ht_Harmonic: return {Glyph::HarmonicHead, 3};
+    case ht_NoHead: return {0, 0};
+    default: return {Glyph::BlackHead, 0};
+    }
+}
+
+} // namespace
+
+int TTuneGroup::NoteToStaffStep(bool* needsAccidental) const
+{
+    return StaffStepOf(FNote, FShowKeySignature, needsAccidental);
 }
 
 void TTuneGroup::PaintTo(TQOR_Canvas& c)
@@ -108,7 +145,7 @@ void TTuneGroup::PaintTo(TQOR_Canvas& c)
     c.SetFontStyle(0);
     // 2. staff lines
     const int kind = FClefKind & 0x7F;
-    const int n = (kind == 9 || kind == 10) ? 5 : FStaffLines;
+    const int n = (kind == ck_TrebleOverTab || kind == ck_BassOverTab) ? 5 : FStaffLines;
     int T = -11, B = 25;
     switch (n) {
     case 1: line(20, 34, R, 34); T = -5; B = 7; break;
@@ -119,114 +156,102 @@ void TTuneGroup::PaintTo(TQOR_Canvas& c)
     }
     // 3. clef
     int o = 0;
-    if (kind == 8)
+    if (kind == ck_Drums)
         o = 3;
     if (FShowClef) {
         switch (kind) {
-        case 0: glyph(22, 10, 61); break;
-        case 1:
-            glyph(22, 10, 61);
+        case ck_Treble: glyph(22, 10, Glyph::TrebleClef); break;
+        case ck_Grand:
+            glyph(22, 10, Glyph::TrebleClef);
             for (int y = 75; y <= 99; y += 6)
                 line(20, y, R, y);
-            glyph(22, 61, 60);
+            glyph(22, 61, Glyph::BassClef);
             break;
-        case 2: glyph(22, 14, 60); break;
-        case 3: glyph(22, 10, 61); glyph(24, 33, 62); break;
-        case 4: glyph(22, 10, 61); glyph(29, -22, 62); break;
-        case 5: glyph(22, 14, 60); glyph(24, 20, 62); break;
-        case 6: glyph(22, 16, 63); break;
-        case 7: glyph(22, 10, 63); break;
-        case 8: glyph(24, FStaffLines <= 2 ? 6 : FStaffLines == 4 ? 8 : 10, 64); break;
-        case 9:
-        case 10:
-            glyph(22, kind == 9 ? 10 : 14, kind == 9 ? 61 : 60);
+        case ck_Bass: glyph(22, 14, Glyph::BassClef); break;
+        case ck_TrebleOctaveDown: glyph(22, 10, Glyph::TrebleClef); glyph(24, 33, Glyph::ClefOctaveMark); break;
+        case ck_TrebleOctaveUp: glyph(22, 10, Glyph::TrebleClef); glyph(29, -22, Glyph::ClefOctaveMark); break;
+        case ck_BassOctaveDown: glyph(22, 14, Glyph::BassClef); glyph(24, 20, Glyph::ClefOctaveMark); break;
+        case ck_Alto: glyph(22, 16, Glyph::CClef); break;
+        case ck_Tenor: glyph(22, 10, Glyph::CClef); break;
+        case ck_Drums: glyph(24, FStaffLines <= 2 ? 6 : FStaffLines == 4 ? 8 : 10, Glyph::DrumClef); break;
+        case ck_TrebleOverTab:
+        case ck_BassOverTab:
+            if (kind == ck_TrebleOverTab)
+                glyph(22, 10, Glyph::TrebleClef);
+            else
+                glyph(22, 14, Glyph::BassClef);
             for (int i = 0; i < FStaffLines + 1; ++i)
                 line(20, 75 + 6 * i, R, 75 + 6 * i);
-            glyph(22, 72, 59);
+            glyph(22, 72, Glyph::TabClefLarge);
             break;
-        case 11: glyph(22, 20, 59); break;
+        case ck_Tab: glyph(22, 20, Glyph::TabClefLarge); break;
         default: break;
         }
     }
-    // 4. key signature
+    // 4. key signature; drum and tablature staves have none, for this
+    // painting only (the setting stays for the next clef)
     const int acc = KeyAccidentalCount(key);
-    if (kind == 8 || kind > 10)
-        FShowKeySignature = false;
-    if (FShowKeySignature && acc > 0) {
+    const bool showKey = FShowKeySignature && ClefKindHasKeySignature(kind);
+    if (showKey && acc > 0) {
         if (IsFlatKey(key)) {
             int y = 8;
-            if (kind == 2 || kind == 5 || kind == 10)
+            if (kind == ck_Bass || kind == ck_BassOctaveDown || kind == ck_BassOverTab)
                 y = 15;
-            else if (kind == 6)
+            else if (kind == ck_Alto)
                 y = 12;
-            else if (kind == 7)
+            else if (kind == ck_Tenor)
                 y = 5;
             DrawKeyFlats(c, 44, y - o, acc, 0.3, true);
-            if (kind == 1)
+            if (kind == ck_Grand)
                 DrawKeyFlats(c, 44, 61 - o, acc, 0.3, true);
-        } else if (kind == 7) {
+        } else if (kind == ck_Tenor) {
             DrawKeySharpsAltPattern(c, 44, -o, acc, 0.3, true);
         } else {
             DrawKeySharps(c, 44, -o, acc, 0.3, true);
-            if (kind == 1)
+            if (kind == ck_Grand)
                 DrawKeySharps(c, 44, 54 - o, acc, 0.3, true);
         }
     }
     // 5. metre
     int X = 44;
     if (FShowMetre) {
-        if (FShowKeySignature)
+        if (showKey)
             X += RoundHalfEven(0.3 * 26 * (acc - 1));
         if (FAllaBreve) {
-            const int sign = FAllaBreveKind == 0 ? 66 : 65;
+            const int sign = FAllaBreveKind == 0 ? Glyph::CutTime : Glyph::CommonTime;
             glyph(X + 10, 10 - o, sign);
-            if (kind == 1)
+            if (kind == ck_Grand)
                 glyph(X + 10, 60 - o, sign);
         } else {
             auto digits = [&](int dy) {
                 if (FTaktartLo == 2 || FTaktartLo == 4 || FTaktartLo == 8)
-                    glyph(X + 7, o + 16 + dy, '0' + FTaktartLo);
+                    glyph(X + 7, o + 16 + dy, Glyph::Digit0 + FTaktartLo);
                 if (FTaktartHi < 10) {
-                    glyph(X + 7, o + 4 + dy, '0' + FTaktartHi);
+                    glyph(X + 7, o + 4 + dy, Glyph::Digit0 + FTaktartHi);
                 } else if (dy == 0) {
-                    glyph(X + 3, 4 - o, '1');
-                    glyph(X + 11, 4 - o, '0' + (FTaktartHi - 10) % 10);
+                    glyph(X + 3, 4 - o, Glyph::Digit1);
+                    glyph(X + 11, 4 - o, Glyph::Digit0 + (FTaktartHi - 10) % 10);
                 } else {
-                    glyph(X + 3, o + 52, '1');
-                    glyph(X + 11, o + 52, '0' + (FTaktartHi - 10) % 10);
+                    glyph(X + 3, o + 52, Glyph::Digit1);
+                    glyph(X + 11, o + 52, Glyph::Digit0 + (FTaktartHi - 10) % 10);
                 }
             };
             digits(0);
-            if (kind == 1)
+            if (kind == ck_Grand)
                 digits(48);
         }
     }
     // 6. note
     if (FNote != -1) {
         bool needs = false;
-        const int step = NoteToStaffStep(&needs);
+        const int step = StaffStepOf(FNote, showKey, &needs);
         const int K = 130 - 3 * step;
-        const int hx = X + 24;
-        switch (FHeadKind) {
-        case 1: glyph(hx, K - 2, 'Q'); break;
-        case 2: glyph(hx, K - 2, 'O'); break;
-        case 4: glyph(hx, K - 2, 'T'); break;
-        case 8: glyph(hx, K - 2, 'U'); break;
-        case 9: glyph(hx, K - 2, 'V'); break;
-        case 10: glyph(hx, K - 2, 'W'); break;
-        case 12: glyph(hx, K - 2, 'Y'); break;
-        case 13: glyph(hx, K - 2, 'X'); break;
-        case 14: glyph(hx, K - 2, 'Z'); break;
-        case 3: glyph(hx, K - 3, 'P'); break;
-        case 5: glyph(hx, K - 3, 'S'); break;
-        case 6: glyph(hx, K - 3, 'R'); break;
-        case 7: glyph(hx, K - 3, 'M'); break;
-        case 11: break;
-        default: glyph(hx, K, 'E'); break;
-        }
-        const bool accidental = FShowKeySignature && needs;
+        const THeadGlyph head = HeadGlyphOf(FHeadKind);
+        if (head.code != 0)
+            glyph(X + 24, K - head.lift, head.code);
+        const bool accidental = showKey && needs;
         if (accidental)
-            glyph(X + 15, K + 6, 'G');
+            glyph(X + 15, K + 6, Glyph::Sharp);
         if (FStemDown)
             line(X + 24, K + 33, X + 24, K + 53);
         else

@@ -4,7 +4,10 @@
 #include "engraving/QorCanvas.h"
 
 #include "base/CheckedMath.h"
+#include "base/NotationCodes.h"
 #include "song/NotationTables.h"
+
+#include "MusicGlyphs.h"
 
 int KeyAccidentalCount(int key)
 {
@@ -50,11 +53,12 @@ void PaintBarHeader(TBarHeader& h)
     c.SetFontSize(V(12));
     c.SetFontStyle(0);
     const int kind = h.FClefKind;
-    if (kind == 1 || kind == 9 || kind == 10)
+    const bool overTab = kind == ck_TrebleOverTab || kind == ck_BassOverTab;
+    if (ClefKindHasSecondStaff(kind))
         h.FTop -= V(16);
     if (h.FShowMetre)
         R += V(47);
-    int S = (kind == 9 || kind == 10) ? h.FTop + V(36) : h.FTop;
+    int S = overTab ? h.FTop + V(36) : h.FTop;
     // 3. staff lines
     int n = 5, d = V(6);
     switch (h.FStaffLines) {
@@ -71,11 +75,11 @@ void PaintBarHeader(TBarHeader& h)
             line(H(12), S + V(28) + i * d, R, S + V(28) + i * d);
     const int F = h.FTop + V(28);
     int L = n == 1 ? h.FTop + V(40) : h.FTop + V(28) + (n - 1) * d;
-    if (kind == 1) {
+    if (kind == ck_Grand) {
         for (int i = 0; i < 5; ++i)
             line(H(12), h.FTop + V(64) + i * V(6), R, h.FTop + V(64) + i * V(6));
         L = h.FTop + V(64) + 4 * V(6);
-    } else if (kind == 9 || kind == 10) {
+    } else if (overTab) {
         for (int i = 0; i < 5; ++i)
             line(H(12), h.FTop + V(28) + i * V(6), R, h.FTop + V(28) + i * V(6));
         S = h.FTop;
@@ -98,34 +102,44 @@ void PaintBarHeader(TBarHeader& h)
     const int x = H(16);
     int o = 0;
     switch (kind) {
-    case 0: glyph(x, V(15), 61); break;
-    case 1: glyph(x, V(15), 61); glyph(x, V(54), 60); break;
-    case 2: glyph(x, V(18), 60); o = -V(6); break;
-    case 3: glyph(x, V(15), 61); glyph(x + H(2), V(15) + V(21), 62); break;
-    case 4: glyph(x, V(15), 61); glyph(x + H(5), V(15) - V(27), 62); break;
-    case 5: glyph(x, H(16), 60); glyph(x, V(15) + V(15), 62); break;
-    case 6: glyph(x, V(15) + V(6), 63); o = -V(3); break;
-    case 7: glyph(x, V(15), 63); o = V(2); break;
-    case 8: glyph(x, h.FStaffLines <= 2 ? V(10) : h.FStaffLines == 4 ? V(12) : V(15), 64); break;
-    case 9: glyph(x, V(15), 61); glyph(x + H(2), V(15) + V(21), 62); glyph(x, V(62), 59); break;
-    case 10: glyph(x, V(18), 60); glyph(x, V(62), 59); o = -V(6); break;
-    case 11: glyph(x, V(15) + V(10), 59); break;
+    case ck_Treble: glyph(x, V(15), Glyph::TrebleClef); break;
+    case ck_Grand: glyph(x, V(15), Glyph::TrebleClef); glyph(x, V(54), Glyph::BassClef); break;
+    case ck_Bass: glyph(x, V(18), Glyph::BassClef); o = -V(6); break;
+    case ck_TrebleOctaveDown:
+        glyph(x, V(15), Glyph::TrebleClef);
+        glyph(x + H(2), V(15) + V(21), Glyph::ClefOctaveMark);
+        break;
+    case ck_TrebleOctaveUp:
+        glyph(x, V(15), Glyph::TrebleClef);
+        glyph(x + H(5), V(15) - V(27), Glyph::ClefOctaveMark);
+        break;
+    case ck_BassOctaveDown: glyph(x, H(16), Glyph::BassClef); glyph(x, V(15) + V(15), Glyph::ClefOctaveMark); break;
+    case ck_Alto: glyph(x, V(15) + V(6), Glyph::CClef); o = -V(3); break;
+    case ck_Tenor: glyph(x, V(15), Glyph::CClef); o = V(2); break;
+    case ck_Drums: glyph(x, h.FStaffLines <= 2 ? V(10) : h.FStaffLines == 4 ? V(12) : V(15), Glyph::DrumClef); break;
+    case ck_TrebleOverTab:
+        glyph(x, V(15), Glyph::TrebleClef);
+        glyph(x + H(2), V(15) + V(21), Glyph::ClefOctaveMark);
+        glyph(x, V(62), Glyph::TabClefLarge);
+        break;
+    case ck_BassOverTab: glyph(x, V(18), Glyph::BassClef); glyph(x, V(62), Glyph::TabClefLarge); o = -V(6); break;
+    case ck_Tab: glyph(x, V(15) + V(10), Glyph::TabClefLarge); break;
     default: break;
     }
     // 7. key signature, drawn twice
     const int acc = KeyAccidentalCount(h.FKey);
     const double ks = 0.2 / h.FXScale;
-    if (kind != 8 && kind <= 10 && acc > 0) {
+    if (ClefKindHasKeySignature(kind) && acc > 0) {
         for (int pass = 0; pass < 2; ++pass) {
             if (IsFlatKey(h.FKey)) {
                 DrawKeyFlats(c, h.FLeft + H(36), h.FTop + V(14) - o, acc, ks, true);
-                if (kind == 1)
+                if (kind == ck_Grand)
                     DrawKeyFlats(c, h.FLeft + H(36), h.FTop + V(14) + V(43) - o, acc, ks, true);
             } else {
                 o -= V(4);
-                auto row = kind == 7 ? DrawKeySharpsAltPattern : DrawKeySharps;
+                auto row = kind == ck_Tenor ? DrawKeySharpsAltPattern : DrawKeySharps;
                 row(c, h.FLeft + H(36), h.FTop - o, acc, ks, true);
-                if (kind == 1)
+                if (kind == ck_Grand)
                     row(c, h.FLeft + H(36), h.FTop + V(42) - o, acc, ks, true);
             }
         }
@@ -134,26 +148,26 @@ void PaintBarHeader(TBarHeader& h)
     if (!h.FShowMetre)
         return;
     if (h.FAllaBreve != 0) {
-        glyph(H(36) + V(22), V(15), h.FAllaBreve == 1 ? 66 : 65);
+        glyph(H(36) + V(22), V(15), h.FAllaBreve == 1 ? Glyph::CutTime : Glyph::CommonTime);
         return;
     }
     int M = H(36);
-    if (kind < 11 && kind != 8)
+    if (kind < ck_Tab && kind != ck_Drums)
         M = H(36) + RoundHalfEven((acc - 1) * 26 * 0.2 / h.FXScale) + H(4);
     auto digits = [&](int dy) {
         const int lo = h.FTaktartLo;
         if (lo == 2 || lo == 4 || lo == 8)
-            glyph(M + H(4), V(22) + dy, '0' + lo);
+            glyph(M + H(4), V(22) + dy, Glyph::Digit0 + lo);
         const int hi = h.FTaktartHi;
         if (hi < 10) {
-            glyph(M + H(4), V(10) + dy, '0' + hi);
+            glyph(M + H(4), V(10) + dy, Glyph::Digit0 + hi);
         } else {
-            glyph(M, V(10) + dy, '1');
-            glyph(M + 2 * H(4), V(10) + dy, '0' + (hi - 10) % 10);
+            glyph(M, V(10) + dy, Glyph::Digit1);
+            glyph(M + 2 * H(4), V(10) + dy, Glyph::Digit0 + (hi - 10) % 10);
         }
     };
     digits(0);
-    if (kind == 1)
+    if (kind == ck_Grand)
         digits(V(36));
 }
 

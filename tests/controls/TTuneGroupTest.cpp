@@ -68,13 +68,19 @@ TEST(TTuneGroup, KeyRowsMetreAndGrouping)
     EXPECT_EQ(t.GetTaktartHi(), 5);
 }
 
-TEST(TTuneGroup, DrumClefSwitchesTheKeySignatureOff)
+TEST(TTuneGroup, DrumClefDrawsNoKeySignatureAndKeepsTheSetting)
 {
     TTuneGroup t;
     t.SetAllValues(3, false, true, 5, 2, 8);
-    const Log log = Paint(t);
-    EXPECT_TRUE(Has(log, "TextOut 24,6,\"@\""));
-    EXPECT_FALSE(t.FShowKeySignature);
+    const Log drums = Paint(t);
+    EXPECT_TRUE(Has(drums, "TextOut 24,6,\"@\""));
+    EXPECT_FALSE(Has(drums, "TextOut 44,-3,\"G\"")); // two sharps of D, lifted by 3
+    EXPECT_TRUE(t.FShowKeySignature);
+    // painting changed nothing: the same control with a treble clef shows D's sharps
+    t.SetAllValues(3, false, t.FShowKeySignature, 5, 5, 0);
+    const Log treble = Paint(t);
+    EXPECT_TRUE(Has(treble, "TextOut 44,0,\"G\""));
+    EXPECT_TRUE(Has(treble, "TextOut 51,9,\"G\""));
 }
 
 TEST(TTuneGroup, RendersToPng)

@@ -1,6 +1,7 @@
 // The built music fonts: every code the drawing code uses has a glyph, the
 // glyphs sit where the glyph routines expect them, and a specimen of every
-// family and of a staff is written as PNG, SVG and PDF for inspection.
+// family and of a staff is written as PNG, SVG and PDF for inspection; the
+// pictures are checked where a misplaced or missing glyph would show.
 
 #include "engraving/NotationFonts.h"
 #include "engraving/PdfDocument.h"
@@ -18,6 +19,7 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -30,13 +32,14 @@ QString OutDir()
     return d;
 }
 
-struct Code { QString family; int code; QString meaning; };
+struct Code { QString family; int code; QString meaning; bool drawsNothing; };
 
 // The table the font tool builds from: the contract between drawing code and fonts.
 std::vector<Code> ReadCodes()
 {
     static const std::map<QString, QString> names = {
         {"ZE6", "ZE6"}, {"VU6", "VU6 Virudaz"}, {"VE6", "VE6 Zerez"}, {"DA5", "DA5d Odizav"}, {"ZI6", "ZI6 Rudirirur"}};
+    // family, code, meaning, source, x, y, scale, advance, name
     std::vector<Code> out;
     QFile f(QStringLiteral(MV_SOURCE_DIR "/tools/fonts/codes.tsv"));
     if (!f.open(QIODevice::ReadOnly))
@@ -47,8 +50,8 @@ std::vector<Code> ReadCodes()
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const QStringList p = line.split('\t');
-        if (p.size() == 8)
-            out.push_back({names.at(p[0]), p[1].toInt(), p[2]});
+        if (p.size() == 9)
+            out.push_back({names.at(p[0]), p[1].toInt(), p[2], p[3] == QLatin1String("empty")});
     }
     return out;
 }
@@ -69,14 +72,18 @@ protected:
 
     // Outline bounds of one code at font size 43 on a 96-per-inch device, in
     // layout units with y growing downward from the baseline.
-    static QRectF Bounds(const QString& family, int code)
+    static QPainterPath Outline(const QString& family, int code)
     {
         QFont f(family);
         f.setPixelSize(57); // 43 points at 96 pixels per inch, 57.33 pixels
         f.setStyleStrategy(QFont::NoFontMerging);
         QPainterPath p;
         p.addText(0, 0, f, QString(QChar(char16_t(0xF000 + code))));
-        const QRectF r = p.boundingRect();
+        return p;
+    }
+    static QRectF Bounds(const QString& family, int code)
+    {
+        const QRectF r = Outline(family, code).boundingRect();
         const double k = (43 * 96.0 / 72) / 57;
         return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k);
     }
@@ -101,19 +108,75 @@ TEST_F(MusicFonts, TopAlignedGlyphsFindTheirBaseline)
     EXPECT_NEAR(QFontMetricsF(f).ascent(), 1942, 2);
 }
 
-TEST_F(MusicFonts, EveryListedCodeHasAGlyph)
+TEST_F(MusicFonts, EveryListedCodeHasAGlyphThatDraws)
 {
     const auto codes = ReadCodes();
-    ASSERT_GT(codes.size(), 200u);
+    ASSERT_GT(codes.size(), 250u);
     for (const Code& c : codes) {
+        SCOPED_TRACE(c.family.toStdString() + " " + std::to_string(c.code) + " " + c.meaning.toStdString());
         QFont f(c.family);
         f.setPixelSize(57);
         const QRawFont raw = QRawFont::fromFont(f);
-        ASSERT_TRUE(raw.isValid()) << c.family.toStdString();
+        ASSERT_TRUE(raw.isValid());
         EXPECT_EQ(raw.familyName(), c.family);
-        EXPECT_TRUE(raw.supportsCharacter(QChar(char16_t(0xF000 + c.code))))
-            << c.family.toStdString() << " " << c.code << " " << c.meaning.toStdString();
+        // at its symbol-font place and at its 8-bit code
+        EXPECT_TRUE(raw.supportsCharacter(QChar(char16_t(0xF000 + c.code))));
+        EXPECT_TRUE(raw.supportsCharacter(QChar(char16_t(c.code))) || c.code < 32);
+        const QRectF r = Bounds(c.family, c.code);
+        if (c.drawsNothing) {
+            EXPECT_TRUE(Outline(c.family, c.code).isEmpty());
+        } else {
+            EXPECT_GT(r.width() + r.height(), 3.0);
+        }
     }
+}
+
+TEST_F(MusicFonts, TheCodesTheGlyphRoutinesNameAreListed)
+{
+    // A few codes whose glyph the drawing code relies on without a table of
+    // its own: picker choices, marks beside clefs, tempo-mark notes, chord
+    // signs, free-text and bar-sheet symbols.
+    const std::map<QString, std::vector<int>> named = {
+        {"ZE6", {62, 67, 68, 69, 78, 110, 111, 116, 117, 118, 119, 120, 124}},
+        {"VE6 Zerez", {86, 87, 113, 114}},
+        {"VU6 Virudaz", {33, 34, 59, 60, 61, 85, 99, 100, 101, 106, 110, 111, 112, 115, 118, 122, 124, 126, 160, 240}},
+        {"DA5d Odizav", {36, 37, 39, 42, 44, 59, 60, 63, 64, 91, 92, 93, 94, 95, 111, 123, 124}},
+    };
+    const auto codes = ReadCodes();
+    for (const auto& [family, list] : named)
+        for (int code : list) {
+            const bool listed = std::any_of(codes.begin(), codes.end(), [&](const Code& c) {
+                return c.family == family && c.code == code && !c.drawsNothing;
+            });
+            EXPECT_TRUE(listed) << family.toStdString() << " " << code;
+        }
+}
+
+TEST_F(MusicFonts, TempoMarkNotesAreNotesNotPunctuation)
+{
+    // In the chord font "[ = 120" shows a quarter note: its stem rises above
+    // the digits, which stay the text font's.
+    const QRectF note = Bounds("DA5d Odizav", '[');
+    const QRectF digit = Bounds("DA5d Odizav", '1');
+    EXPECT_LT(note.top(), digit.top() - 2);
+    EXPECT_GT(note.bottom(), -3);
+    EXPECT_NEAR(digit.height(), 41, 3);
+    // the dotted values are wider than the plain ones by their dot
+    EXPECT_GT(Bounds("DA5d Odizav", '\\').width(), Bounds("DA5d Odizav", '[').width() + 4);
+}
+
+TEST_F(MusicFonts, OrdelShowsReadableLettersAndDigits)
+{
+    // The accordion button numbers are text: the digits and letters of
+    // "ZE6 Ordel" have the text font's shapes, not the music glyphs of "ZE6".
+    for (int code : {'1', '2', '7', 'A', 'a', '='}) {
+        SCOPED_TRACE(code);
+        const QRectF ordel = Bounds("ZE6 Ordel", code);
+        EXPECT_FALSE(ordel.isEmpty());
+        EXPECT_LT(ordel.height(), 45);
+        EXPECT_GT(ordel.bottom(), -16); // sits on the baseline
+    }
+    EXPECT_GT(Bounds("ZE6", '=').height(), 100); // the treble clef of the music font
 }
 
 TEST_F(MusicFonts, GlyphsSitWhereTheGlyphRoutinesPutThem)
@@ -310,6 +373,20 @@ void DrawSpecimen(TQOR_Canvas& c, double z, const std::vector<Code>& codes)
     }
 }
 
+// Near-black pixels in a rectangle: glyphs are drawn black, guides and
+// labels in grey and colour.
+int InkIn(const QImage& img, const QRect& r)
+{
+    int n = 0;
+    const QRect box = r.intersected(img.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            n += qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100;
+        }
+    return n;
+}
+
 } // namespace
 
 TEST_F(MusicFonts, SpecimenAsPngSvgAndPdf)
@@ -328,6 +405,17 @@ TEST_F(MusicFonts, SpecimenAsPngSvgAndPdf)
         TBitmap_Canvas c(&staff);
         DrawStaffSpecimen(c, 40, 120, 1.0);
         ASSERT_TRUE(staff.Image().save(OutDir() + "/staff.png"));
+        // Every black head is drawn with its baseline 10 below its step's
+        // centre, so the centre itself is ink; the space between two heads is not.
+        const QImage& img = staff.Image();
+        for (int i = 0; i <= 41 - 27; ++i) {
+            const int x = 40 + 270 + 62 * i, hy = 120 + 390 - 10 * (27 + i);
+            SCOPED_TRACE(27 + i);
+            EXPECT_GT(InkIn(img, QRect(x + 9, hy - 14, 9, 9)), 60);
+        }
+        // the treble clef's curl fills the space above its G line (the
+        // fourth line from the top, 60 below it), where no staff line runs
+        EXPECT_GT(InkIn(img, QRect(40 + 14, 120 + 43, 45, 14)), 80);
         TQorBitmap clefs(1500, 260);
         TBitmap_Canvas cc(&clefs);
         DrawClefSpecimen(cc, 20, 90, 1.0);
@@ -345,6 +433,20 @@ TEST_F(MusicFonts, SpecimenAsPngSvgAndPdf)
         TBitmap_Canvas c(&bmp);
         DrawGlyphTable(c, 20, 40, 1.0, fam, codes);
         ASSERT_TRUE(bmp.Image().save(OutDir() + "/table_" + QString(fam).left(3) + ".png"));
+        // each cell shows its glyph, and the codes that draw nothing leave theirs blank
+        int i = 0;
+        for (const Code& k : codes) {
+            if (k.family != fam)
+                continue;
+            const QRect cell(20 + (i % 16) * 90, 40 + (i / 16) * 150, 90, 150);
+            const int ink = InkIn(bmp.Image(), cell);
+            if (k.drawsNothing) {
+                EXPECT_EQ(ink, 0) << fam << " " << k.code;
+            } else {
+                EXPECT_GT(ink, 5) << fam << " " << k.code << " " << k.meaning.toStdString();
+            }
+            ++i;
+        }
     }
     {
         TQorDC ref(nullptr, 96);

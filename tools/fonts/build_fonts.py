@@ -515,9 +515,9 @@ def read_codes(path):
             if not line or line.startswith("#"):
                 continue
             parts = line.split("\t")
-            if len(parts) != 8:
-                sys.exit("%s:%d: expected 8 columns, found %d" % (path, ln, len(parts)))
-            fam, code, meaning, source, xs, ys, scale, adv = parts
+            if len(parts) != 9:
+                sys.exit("%s:%d: expected 9 columns, found %d" % (path, ln, len(parts)))
+            fam, code, meaning, source, xs, ys, scale, adv, _name = parts
             rows.append(dict(family=fam, code=int(code), meaning=meaning, source=source, x=xs, y=ys,
                              scale=float(scale), advance=adv))
     return rows
