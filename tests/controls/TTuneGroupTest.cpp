@@ -36,6 +36,31 @@ TEST(TTuneGroup, MiddleCGetsOneLedgerLine)
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("DrawLine 66,", 0) == 0; }), 1);
 }
 
+TEST(TTuneGroup, EachHeadKindDrawsItsHead)
+{
+    // middle C with key 0: K = 25, the head at x 68
+    struct Case { int kind; const char* text; };
+    const Case cases[] = {
+        {0, "TextOut 68,25,\"E\""},  {1, "TextOut 68,23,\"Q\""},  {2, "TextOut 68,23,\"O\""},
+        {3, "TextOut 68,22,\"P\""},  {4, "TextOut 68,23,\"T\""},  {5, "TextOut 68,22,\"S\""},
+        {6, "TextOut 68,22,\"R\""},  {7, "TextOut 68,22,\"M\""},  {8, "TextOut 68,23,\"U\""},
+        {9, "TextOut 68,23,\"V\""},  {10, "TextOut 68,23,\"W\""}, {12, "TextOut 68,23,\"Y\""},
+        {13, "TextOut 68,23,\"X\""}, {14, "TextOut 68,23,\"Z\""}, {99, "TextOut 68,25,\"E\""},
+    };
+    for (const Case& c : cases) {
+        TTuneGroup t;
+        t.SetAllValues(0, false, true, 5, 5, 0);
+        t.SetNote(60, c.kind, 0);
+        EXPECT_TRUE(Has(Paint(t), c.text)) << c.kind;
+    }
+    // kind 11 draws no head at all
+    TTuneGroup t;
+    t.SetAllValues(0, false, true, 5, 5, 0);
+    t.SetNote(60, 11, 0);
+    const Log log = Paint(t);
+    EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const std::string& s) { return s.rfind("TextOut 68,", 0) == 0; }));
+}
+
 TEST(TTuneGroup, PitchClassTenFollowsTheKeySignatureSwitch)
 {
     TTuneGroup t;
