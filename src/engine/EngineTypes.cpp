@@ -22,3 +22,17 @@ TRecordedRecord RecordAt(const std::vector<uint8_t>& buffer, size_t index)
                      (uint32_t(p[7]) << 24));
     return r;
 }
+
+bool ReadMixerControllerNote(int32_t wParam, int32_t lParam, TMixerControllerNote& note)
+{
+    if (EngineNotifyCode(wParam) != EN_SongWindow) return false;
+    const int track = int(uint32_t(wParam) >> 16);
+    const uint32_t l = uint32_t(lParam);
+    const uint32_t controller = (l >> 16) & 0xFF;
+    const uint32_t value = l & 0xFF;
+    if (track < 1 || track > EngineTrackCount || controller > 127 || value > 127) return false;
+    note.Track = track;
+    note.Controller = uint8_t(controller);
+    note.Value = uint8_t(value);
+    return true;
+}

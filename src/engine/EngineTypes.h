@@ -21,6 +21,7 @@ public:
 
 constexpr int32_t EngineOpenRecordEnd = 1658879999;
 
+constexpr int EngineTrackCount = 64;     // tracks 1-64 of a schedule
 constexpr int MaxEngineOutPorts = 32;   // output ports that count
 constexpr int MaxEngineInPorts = 6;     // input ports that count
 constexpr int MaxPortNameLength = 31;   // port names are cut to this many bytes
@@ -105,15 +106,43 @@ struct TRecordedOther {
     std::vector<uint8_t> Bytes;
 };
 
-// Receives the engine's notifications.  Called from the engine's threads:
-// an implementation must only hand the values on in a thread-safe way
-// (the shell posts them as events) and must not call back into the engine.
+// The notification code of a message 99's first parameter (its low 16
+// bits; code 131 carries the track above them).
+inline int EngineNotifyCode(int32_t wParam) { return int(uint32_t(wParam) & 0xFFFF); }
+
+// Code 131: a mixer controller was played on a track.  The first parameter
+// holds the track (1-64) in its high 16 bits, the second the controller in
+// bits 16-23 and its value in the low byte.
+struct TMixerControllerNote {
+    int Track = 0;
+    uint8_t Controller = 0;
+    uint8_t Value = 0;
+};
+inline int32_t MixerNoteWParam(int track) { return int32_t((uint32_t(track) << 16) | uint32_t(EN_SongWindow)); }
+inline int32_t MixerNoteLParam(uint8_t controller, uint8_t value)
+{
+    return int32_t((uint32_t(controller & 0x7F) << 16) | (value & 0x7F));
+}
+// Reads a code-131 message; false (note untouched) for another code, a
+// track outside 1-64 or a value outside the MIDI range, so a receiver never
+// indexes its tracks with a bad number.
+bool ReadMixerControllerNote(int32_t wParam, int32_t lParam, TMixerControllerNote& note);
+
+// Receives the engine's notifications: from the scheduler thread, from the
+// port backend's input thread, and from the calling thread inside the
+// Engine* calls that report at once (relocation, stop, ...).  Code is the
+// message's first parameter (see EngineNotifyCode).  An implementation must
+// only hand the values on in a thread-safe way (the shell posts them as
+// events) and must not call back into the engine.  Unregistering waits for
+// a call in progress, so after it returns the old receiver is never called.
 class TEngineNotifier {
 public:
     virtual ~TEngineNotifier() = default;
     virtual void EngineNotify(int code, int32_t value) = 0;
 };
 
+// Forwarded input (message 1111) from the backend's input thread; the same
+// rules as for TEngineNotifier.
 class TEngineInputReceiver {
 public:
     virtual ~TEngineInputReceiver() = default;

@@ -28,6 +28,8 @@ bool IsNoteOff(const uint8_t* d, size_t n)
     return n >= 3 && ((d[0] & 0xF0) == 0x80 || ((d[0] & 0xF0) == 0x90 && d[2] == 0));
 }
 
+bool IsControlChange(const uint8_t* d, size_t n) { return n >= 3 && (d[0] & 0xF0) == 0xB0; }
+
 bool IsNoteOn(const uint8_t* d, size_t n) { return n >= 3 && (d[0] & 0xF0) == 0x90 && d[2] > 0; }
 
 }  // namespace
@@ -105,11 +107,19 @@ void TMidiEngine::FlushReports(std::unique_lock<std::mutex>& lock)
     if (FReports.empty()) return;
     std::vector<TReport> reports;
     reports.swap(FReports);
-    TEngineNotifier* n = FNotifier;
     lock.unlock();
-    if (n)
-        for (const auto& r : reports) n->EngineNotify(r.Code, r.Value);
+    {
+        std::lock_guard g(FNotifyLock);
+        if (FNotifier)
+            for (const auto& r : reports) FNotifier->EngineNotify(r.Code, r.Value);
+    }
     lock.lock();
+}
+
+void TMidiEngine::ForwardInput(uint32_t packed)
+{
+    std::lock_guard g(FInputLock);
+    if (FInputReceiver) FInputReceiver->EngineInput(packed);
 }
 
 // ---------------------------------------------------------------- output
@@ -260,8 +270,12 @@ void TMidiEngine::PlayEvent(const TScheduleEvent& e, int64_t due)
         return;
     }
     SendTracked(e.Port, d, e.Size, stamp);
-    if (IsNoteOn(d, e.Size) && e.Track >= 1 && e.Track <= 64 && FSched->Activity)
-        FSched->Activity->PutActivity(e.Track, d[2]);
+    if (e.Track < 1 || e.Track > EngineTrackCount) return;
+    if (IsNoteOn(d, e.Size) && FSched->Activity) FSched->Activity->PutActivity(e.Track, d[2]);
+    // The mixer and the song window follow the track's volume, pan and
+    // effect controllers as they play.
+    if (IsControlChange(d, e.Size) && FSched->MixerControllers.test(d[1] & 0x7F))
+        FReports.push_back({MixerNoteWParam(e.Track), MixerNoteLParam(d[1], d[2])});
 }
 
 void TMidiEngine::SendQuarterFrame(int64_t due)
@@ -449,7 +463,7 @@ void TMidiEngine::EngineCloseAllPorts()
 
 void TMidiEngine::EngineRegisterNotifyWindow(TEngineNotifier* notifier)
 {
-    std::lock_guard g(FLock);
+    std::lock_guard g(FNotifyLock);
     FNotifier = notifier;
 }
 
@@ -488,7 +502,7 @@ void TMidiEngine::EngineSetThru(bool on)
 
 void TMidiEngine::EngineRegisterInputWindow(TEngineInputReceiver* receiver)
 {
-    std::lock_guard g(FLock);
+    std::lock_guard g(FInputLock);
     FInputReceiver = receiver;
 }
 
@@ -960,7 +974,6 @@ void TMidiEngine::OnInput(int port, const uint8_t* d, size_t n)
     if (n == 0 || d[0] < 0x80) return;
     uint32_t forward = 0;
     bool doForward = false;
-    TEngineInputReceiver* receiver = nullptr;
     std::unique_lock lk(FLock);
     int64_t now = FClock->NowNs();
     if (FMtcReceive && port == FMtcInPort) {
@@ -986,9 +999,8 @@ void TMidiEngine::OnInput(int port, const uint8_t* d, size_t n)
     }
     if (port != FInputPort) return;
     uint8_t status = d[0];
-    if (FForwardInput && FInputReceiver && n <= 3 && FStatusFilter.Has(status)) {
+    if (FForwardInput && n <= 3 && FStatusFilter.Has(status)) {
         doForward = true;
-        receiver = FInputReceiver;
         forward = PackShortMsg(status, n > 1 ? d[1] : 0, n > 2 ? d[2] : 0);
     }
     if (now - FLastActivity >= ActivityReportGapNs) {
@@ -1008,7 +1020,7 @@ void TMidiEngine::OnInput(int port, const uint8_t* d, size_t n)
     if (FRecording && FState == Running && FRecordFilter.Has(status)) RecordInput(d, n, now);
     FlushReports(lk);
     lk.unlock();
-    if (doForward) receiver->EngineInput(forward);
+    if (doForward) ForwardInput(forward);
 }
 
 // ---------------------------------------------------------------- time code

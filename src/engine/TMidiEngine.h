@@ -6,8 +6,17 @@
 // One scheduler thread plays: it sleeps to absolute deadlines on the
 // monotonic clock.  The main thread hands it snapshots (TPlaySchedule) and
 // commands; the engine never reads the song, the library or the thru
-// instrument itself.  Notifications leave through TEngineNotifier /
-// TEngineInputReceiver from the engine's threads without its lock held.
+// instrument itself.
+//
+// Notifications leave through TEngineNotifier from the scheduler thread,
+// the backend's input thread and the calling thread of an Engine* call
+// that reports at once; forwarded input leaves through
+// TEngineInputReceiver from the input thread.  Neither is called with the
+// engine's lock held.  Each receiver has its own callback lock, held around
+// every call to it and taken when it is registered, so registering another
+// receiver (or none) waits for a call in progress and the old receiver may
+// be destroyed as soon as the registering call returns.  Lock order: a
+// callback lock before the engine's lock, never the other way round.
 
 #include <condition_variable>
 #include <memory>
@@ -130,7 +139,10 @@ private:
     void ThreadMain();
     void TryRealtime();
     void Wake();
+    // Hands the collected reports to the notifier; the engine's lock is
+    // released meanwhile and held again on return.
     void FlushReports(std::unique_lock<std::mutex>& lock);
+    void ForwardInput(uint32_t packed);
 
     // All below run with FLock held.
     bool Out(int port, const uint8_t* data, size_t size, const TSendStamp& stamp);
@@ -167,8 +179,12 @@ private:
     bool FWake = false;
     bool FRealtime = false;
     std::vector<TReport> FReports;
-    TEngineNotifier* FNotifier = nullptr;
-    TEngineInputReceiver* FInputReceiver = nullptr;
+    // Recursive, so a receiver that breaks the rule and calls back into
+    // the engine on the same thread does not lock itself out.
+    std::recursive_mutex FNotifyLock;     // held around each notifier call
+    std::recursive_mutex FInputLock;      // held around each input forward
+    TEngineNotifier* FNotifier = nullptr;         // guarded by FNotifyLock
+    TEngineInputReceiver* FInputReceiver = nullptr;  // guarded by FInputLock
 
     // Ports.
     std::vector<bool> FOpenOut;        // by port, up to 32

@@ -4,6 +4,7 @@
 // during playback.  The engine's thread reads only this, never the song.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct TMeterPoint {
     uint8_t Denominator = 4;
 };
 
+// Controllers the mixer follows during playback: volume, pan, reverb and
+// chorus; the song window adds its extra controller.
+std::bitset<128> DefaultMixerControllers();
+
 struct TPlaySchedule {
     int32_t TicksPerQuarter = 0;             // 0: the engine's tick resolution
     std::vector<TScheduleEvent> Events;      // sorted by tick (Sort)
@@ -53,6 +58,9 @@ struct TPlaySchedule {
     std::array<uint8_t, 65> TrackCondition{};  // by track 1..64: NTC_ bits
     TActivitySink* Activity = nullptr;       // the song's ring; outlives playback
     TMetronomeSetup Metronome;
+    // A control change of one of these on a track 1-64 is reported as
+    // notification 131 when it is played.
+    std::bitset<128> MixerControllers = DefaultMixerControllers();
 
     // Adds a short message; the channel is merged into a channel status.
     void AddShort(int32_t tick, uint16_t track, uint8_t port, uint8_t status, uint8_t data1,

@@ -32,7 +32,17 @@ public:
     int Count(int code)
     {
         std::lock_guard g(FLock);
-        return int(std::count_if(Notes.begin(), Notes.end(), [&](auto& n) { return n.first == code; }));
+        return int(std::count_if(Notes.begin(), Notes.end(),
+                                 [&](auto& n) { return EngineNotifyCode(n.first) == code; }));
+    }
+    // Both message parameters of every notification with this code.
+    std::vector<std::pair<int, int32_t>> Of(int code)
+    {
+        std::lock_guard g(FLock);
+        std::vector<std::pair<int, int32_t>> r;
+        for (const auto& n : Notes)
+            if (EngineNotifyCode(n.first) == code) r.push_back(n);
+        return r;
     }
     std::vector<uint32_t> TakeInputs()
     {
