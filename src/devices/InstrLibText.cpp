@@ -190,6 +190,25 @@ void TSysex::WriteText(TLines &lines, const std::string &indent) const
     lines.push_back(indent + "</Sysex>");
 }
 
+void TSysex::WriteExportBlock(TLines &lines) const
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    lines.push_back("<Sysex " + SysexName + ">");
+    lines.push_back("Msg=" + SysexData);
+    lines.push_back("Flags=" + std::to_string(SysexFlag));
+    for (const auto &b : Infos) {
+        std::string line = "  ";
+        line += Hex[b->Value >> 4];
+        line += Hex[b->Value & 0x0F];
+        line += b->IsHex ? ";1;" : ";0;";
+        line += b->Range == 1 ? "+;" : "+-;";
+        line += b->Name + ";";
+        lines.push_back(std::move(line));
+    }
+    lines.push_back("</Sysex>");
+    lines.emplace_back();
+}
+
 std::unique_ptr<TSysex> TSysex::ReadText(const TLines &lines, std::size_t &index)
 {
     auto s = std::make_unique<TSysex>("Sysex", std::string());

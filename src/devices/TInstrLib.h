@@ -225,6 +225,10 @@ public:
     void WriteToStream(TWriter &writer);
     void WriteText(TLines &lines, const std::string &indent) const;
     static std::unique_ptr<TSysex> ReadText(const TLines &lines, std::size_t &index);
+    // Appends the message's block of the device editor's text export: the
+    // name, data and flag lines, one line per described byte, the closing
+    // line and an empty line.
+    void WriteExportBlock(TLines &lines) const;
 };
 
 // Named, numbered members of wave families.

@@ -247,6 +247,40 @@ TEST_F(TextFormat, FileRoundTripIsAnsiWithCrLf)
     std::filesystem::remove(path);
 }
 
+TEST_F(TextFormat, SysexExportBlockOfTheDeviceEditor)
+{
+    TSysex gmOn("GM On", "F0 7E 7F 09 01 F7");
+    gmOn.SysexFlag = 1;
+    gmOn.Infos[3]->Name = "Device";
+    gmOn.Infos[4]->IsHex = false;
+    gmOn.Infos[4]->Range = 5;
+    gmOn.Infos[4]->Name = "Mode";
+    TLines lines{"before"};
+    gmOn.WriteExportBlock(lines);
+    const TLines want = {"before",
+                         "<Sysex GM On>",
+                         "Msg=F0 7E 7F 09 01 F7",
+                         "Flags=1",
+                         "  F0;1;+;Info;",
+                         "  7E;1;+;Info;",
+                         "  7F;1;+;Info;",
+                         "  09;1;+;Device;",
+                         "  01;0;+-;Mode;",
+                         "  F7;1;+;Info;",
+                         "</Sysex>",
+                         ""};
+    EXPECT_EQ(lines, want);
+    EXPECT_EQ(gmOn.Infos.Count(), 6); // the message is left as it was
+    EXPECT_EQ(gmOn.SysexData, "F0 7E 7F 09 01 F7");
+
+    // A message without data still writes a whole block; on disk each line
+    // ends with CR LF.
+    TSysex empty("Empty", "");
+    TLines block;
+    empty.WriteExportBlock(block);
+    EXPECT_EQ(JoinTextLines(block), "<Sysex Empty>\r\nMsg=\r\nFlags=0\r\n</Sysex>\r\n\r\n");
+}
+
 TEST_F(TextFormat, InstrDefText)
 {
     TInstrDef def("GM", "Piano", "acoustic Grand Piano");
