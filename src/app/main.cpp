@@ -6,6 +6,8 @@
 #include "base/RecentFiles.h"
 #include "controls/TQORMessageDlg.h"
 #include "engraving/NotationFonts.h"
+#include "scorelayout/ChordNames.h"
+#include "scorelayout/TPrintInfos.h"
 #include "song/ProgramGlobals.h"
 
 #include <QApplication>
@@ -36,6 +38,10 @@ int main(int argc, char *argv[])
     }
     StartupProgramObjects();
     ReportStartProblem(OpenProgramSettings());
+    // What the score options set; the options dialog loads both again
+    // after the user confirms it.
+    LoadPrintInfoDefaults();
+    LoadChordNameStyle();
     ReportStartProblem(LoadLanguageTexts());
     if (RecentFiles)
         RecentFiles->LoadHistory();

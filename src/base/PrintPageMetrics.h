@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-class TConfigFile;
+#include "base/SettingIds.h"
 
 constexpr double PrintUnitsPerMm = 23.62204724;
 
@@ -23,19 +23,20 @@ struct TPaperSize {
 // A5, A4, A3, Letter.
 constexpr std::array<TPaperSize, 4> PaperSizes = {{{3496, 4961}, {4960, 7016}, {7016, 9921}, {5100, 6600}}};
 
+// Until loaded, the page settings' defaults.
 struct TPrintPageSetup {
-    int32_t LeftBorder = 236;
-    int32_t RightBorder = 236;
-    int32_t TopBorder = 354;
-    int32_t BottomBorder = 236;
+    int32_t LeftBorder = Setting::PageLeftBorder.Default;
+    int32_t RightBorder = Setting::PageRightBorder.Default;
+    int32_t TopBorder = Setting::PageTopBorder.Default;
+    int32_t BottomBorder = Setting::PageBottomBorder.Default;
     int32_t PageHeight = 7016;
     int32_t PageWidth = 4960;
-    bool Portrait = true;
-    int32_t Header = 590;
-    int32_t NextHeader = 236;
-    int32_t Footer = 236;
-    bool PageNumber = true;
-    int32_t SystemDist = 236;
+    bool Portrait = Setting::PagePortrait.Default;
+    int32_t Header = Setting::PageHeader.Default;
+    int32_t NextHeader = Setting::PageNextHeader.Default;
+    int32_t Footer = Setting::PageFooter.Default;
+    bool PageNumber = Setting::PageNumber.Default;
+    int32_t SystemDist = Setting::PageSystemDist.Default;
     int32_t OffsetX = 124;
     int32_t OffsetY = 100;
     int32_t PrintableWidth = 4836;

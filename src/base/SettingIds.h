@@ -39,16 +39,18 @@ namespace Setting {
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
 constexpr TIntSetting UndoDepth{1013, 9};          // steps a song's undo list keeps
 
-// Page setup, in print units of 1/600 inch.
-constexpr TIntSetting PageLeftBorder{1600, 236};
+// Page setup, in print units of 1/600 inch.  The score layout owns these:
+// a new layout's margins and system distance are the defaults here, and the
+// printer's page record and the layout sets read the same ones.
+constexpr TIntSetting PageLeftBorder{1600, 256};
 constexpr TIntSetting PageRightBorder{1601, 236};
-constexpr TIntSetting PageTopBorder{1602, 354};
+constexpr TIntSetting PageTopBorder{1602, 236};
 constexpr TIntSetting PageBottomBorder{1603, 236};
 constexpr TBoolSetting PagePortrait{1604, true};
 constexpr TIntSetting PageHeader{1605, 590};
 constexpr TIntSetting PageNextHeader{1606, 236};
 constexpr TIntSetting PageFooter{1607, 236};
-constexpr TIntSetting PageSystemDist{1608, 236};
+constexpr TIntSetting PageSystemDist{1608, 100};
 constexpr TBoolSetting PageNumber{1609, true};
 
 // Staff offsets of a new track's score.
@@ -57,6 +59,20 @@ constexpr TIntSetting TrackYNext{1631, 140};
 constexpr TIntSetting TrackYSec{1632, 160};
 constexpr TIntSetting TrackYChord{1633, 25};
 constexpr TIntSetting TrackYText{1634, 100};
+
+// What the first staff of a new score layout shows.
+constexpr TBoolSetting FirstStaffLyrics{1670, true};
+constexpr TBoolSetting FirstStaffChords{1671, true};
+constexpr TBoolSetting FirstStaffVerses{1672, false};
+
+// Chord-symbol spelling (see TChordNameStyle for the values).
+constexpr TIntSetting ChordMaj7Style{1720, 0};
+constexpr TIntSetting ChordMinorStyle{1721, 0};
+constexpr TIntSetting ChordSusStyle{1722, 0};
+constexpr TIntSetting ChordDimStyle{1723, 0};
+constexpr TIntSetting ChordAugStyle{1724, 0};
+constexpr TIntSetting ChordNinthStyle{1725, 0};
+constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
 
 // Hot keys: one integer per action, ids 2000 to 2117 (table in THotKeys).
 

@@ -1,6 +1,8 @@
 #include "scorelayout/ChordNames.h"
 
+#include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
+#include "base/SettingIds.h"
 
 #include <algorithm>
 #include <cctype>
@@ -150,6 +152,25 @@ TChordNameStyle &CurrentChordNameStyle()
 {
     static TChordNameStyle style;
     return style;
+}
+
+TChordNameStyle ChordNameStyleFromSettings(TConfigFile &store)
+{
+    TChordNameStyle style;
+    style.Maj7Style = GetSetting(store, Setting::ChordMaj7Style);
+    style.MinorStyle = GetSetting(store, Setting::ChordMinorStyle);
+    style.SusStyle = GetSetting(store, Setting::ChordSusStyle);
+    style.DimStyle = GetSetting(store, Setting::ChordDimStyle);
+    style.AugStyle = GetSetting(store, Setting::ChordAugStyle);
+    style.AddWord = GetSetting(store, Setting::ChordNinthStyle) != 0;
+    style.GermanNames = GetSetting(store, Setting::ChordGermanNames);
+    return style;
+}
+
+void LoadChordNameStyle()
+{
+    if (ProgramSettings)
+        CurrentChordNameStyle() = ChordNameStyleFromSettings(*ProgramSettings);
 }
 
 bool ParseChordName(ChordRecord &record, std::string &text, bool german)

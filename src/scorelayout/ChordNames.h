@@ -7,6 +7,8 @@
 
 #include "base/FileIO.h"
 
+class TConfigFile;
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,18 +61,25 @@ extern const uint8_t KeySpelling[13][12];
 // Returns false when the text is not a chord; the record then has NoChord.
 bool ParseChordName(ChordRecord &record, std::string &text, bool german);
 
-// The chord-notation choices (settings 1720-1725) the formatter follows.
+// The chord-notation choices the formatter follows, and the B/H naming
+// that the parser, the transposer and the XF chord encoder are given.
 struct TChordNameStyle {
-    int Maj7Style = 0;  // 1720: 1 "maj7", 2 the major-seventh sign, else "j7"
-    int MinorStyle = 0; // 1721: 1 "moll", 2 "min", 3 "-", else "m"
-    int SusStyle = 0;   // 1722: 1 "sus4", else "sus"
-    int DimStyle = 0;   // 1723: 1 "dim", 2 "o7", else "o"
-    int AugStyle = 0;   // 1724: 1 "+", 2 "aug", else "#5"
-    bool AddWord = false; // 1725 not 0: "add" before a lone ninth
+    int Maj7Style = 0;  // 1: "maj7", 2: the major-seventh sign, else "j7"
+    int MinorStyle = 0; // 1: "moll", 2: "min", 3: "-", else "m"
+    int SusStyle = 0;   // 1: "sus4", else "sus"
+    int DimStyle = 0;   // 1: "dim", 2: "o7", else "o"
+    int AugStyle = 0;   // 1: "+", 2: "aug", else "#5"
+    bool AddWord = false; // "add" before a lone ninth
+    bool GermanNames = true; // B natural is named H
 };
-// The style the program uses; the shell fills it from the settings store at
-// start and whenever the chord-notation options change.
+// The style the program uses.
 TChordNameStyle &CurrentChordNameStyle();
+// The style the settings hold; a missing setting is added with its default.
+TChordNameStyle ChordNameStyleFromSettings(TConfigFile &store);
+// Copies the program settings into CurrentChordNameStyle(); the program
+// calls it at start and whenever the options change.  Without open
+// settings the style is left as it is.
+void LoadChordNameStyle();
 
 // Appends quality, extensions and slash bass to text (which holds the root
 // name).  fontCoded writes the chord font's codes: "%" flat and "$" sharp in

@@ -291,7 +291,7 @@ TEST(ConfigFile, SettingDefinitionsShareTheirDefault)
 {
     TConfigFile s = FreshStore();
     EXPECT_EQ(GetSetting(s, Setting::LanguageLetter), "d");
-    EXPECT_EQ(GetSetting(s, Setting::PageTopBorder), 354);
+    EXPECT_EQ(GetSetting(s, Setting::PageTopBorder), 236);
     EXPECT_TRUE(GetSetting(s, Setting::PagePortrait));
     EXPECT_EQ(s.GetString(1007, "e"), "d");
 }

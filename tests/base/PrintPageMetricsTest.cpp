@@ -40,7 +40,8 @@ TEST(PrintPageMetrics, LoadWithoutPrinter)
     store.SetInteger(1600, 300);
     const TPrintPageSetup s = LoadPrintPageSetup(store);
     EXPECT_EQ(s.LeftBorder, 300);
-    EXPECT_EQ(s.TopBorder, 354);
+    EXPECT_EQ(s.TopBorder, 236);
+    EXPECT_EQ(s.SystemDist, 100);
     EXPECT_EQ(s.Header, 590);
     EXPECT_TRUE(s.Portrait);
     EXPECT_EQ(s.PrintableWidth, 4836);

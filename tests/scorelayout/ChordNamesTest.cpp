@@ -1,6 +1,8 @@
 #include "scorelayout/ChordNames.h"
 
+#include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
+#include "base/SettingIds.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +427,57 @@ TEST(ChordScale, ScaleKindsAndAnalysis)
     EXPECT_EQ(local, 0);
     ChordRecord bad;
     EXPECT_FALSE(AnalyseChordScale("Q7", key, local, true, third, bad));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChordNameStyle, CopiedFromTheProgramSettingsWhenLoaded)
+{
+    auto saved = std::exchange(ProgramSettings, std::make_unique<TConfigFile>("unused", ProgramSettingsVersion));
+    const TChordNameStyle before = CurrentChordNameStyle();
+    ProgramSettings->ResetToHeader();
+
+    // Fresh settings: every default, and each missing id is added.
+    CurrentChordNameStyle().MinorStyle = 3;
+    LoadChordNameStyle();
+    EXPECT_EQ(CurrentChordNameStyle().MinorStyle, 0);
+    EXPECT_TRUE(CurrentChordNameStyle().GermanNames);
+    for (int32_t id : {1720, 1721, 1722, 1723, 1724, 1725})
+        EXPECT_NE(ProgramSettings->FindItem(id, ckInteger), nullptr) << id;
+    EXPECT_NE(ProgramSettings->FindItem(1727, ckBoolean), nullptr);
+
+    // Changed options reach the formatter after the next load.
+    ProgramSettings->SetInteger(1720, 1);
+    ProgramSettings->SetInteger(1721, 2);
+    ProgramSettings->SetInteger(1722, 1);
+    ProgramSettings->SetInteger(1723, 1);
+    ProgramSettings->SetInteger(1724, 2);
+    ProgramSettings->SetInteger(1725, 1);
+    ProgramSettings->SetBoolean(1727, false);
+    LoadChordNameStyle();
+    const TChordNameStyle &s = CurrentChordNameStyle();
+    EXPECT_EQ(s.Maj7Style, 1);
+    EXPECT_EQ(s.MinorStyle, 2);
+    EXPECT_EQ(s.SusStyle, 1);
+    EXPECT_EQ(s.DimStyle, 1);
+    EXPECT_EQ(s.AugStyle, 2);
+    EXPECT_TRUE(s.AddWord);
+    EXPECT_FALSE(s.GermanNames);
+    ChordRecord r;
+    std::string text = "Am7";
+    ASSERT_TRUE(ParseChordName(r, text, s.GermanNames));
+    FormatChordName(r, text, false);
+    EXPECT_EQ(text, "Amin7");
+
+    // Without open settings the style stays as it is.
+    ProgramSettings.reset();
+    LoadChordNameStyle();
+    EXPECT_EQ(CurrentChordNameStyle().MinorStyle, 2);
+
+    CurrentChordNameStyle() = before;
+    ProgramSettings = std::move(saved);
 }
 
 } // namespace
