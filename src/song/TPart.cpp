@@ -817,7 +817,10 @@ bool TPartList::PartBoundsOnBarGrid(int32_t from, int32_t length, int32_t barTic
             continue;
         if (p->PartStart > from && (int64_t(p->PartStart) - from) % barTicks != 0)
             return false;
-        if (p->PartEnd < to && (int64_t(p->PartEnd) - from) % barTicks != 0)
+        // PartEnd is the part's last tick: the bar line it ends on is the
+        // tick after it.
+        const int64_t after = int64_t(p->PartEnd) + 1;
+        if (after < to && (after - from) % barTicks != 0)
             return false;
     }
     return true;

@@ -286,23 +286,16 @@ bool TTapeSong::PartsOnBarGrid(int32_t startTick, int32_t endTick, uint16_t mete
     if (numerator == 0 || denominator == 0)
         return false;
     const int64_t barTicks = int64_t(4 * ppQTickerRes / denominator) * numerator;
-    if (barTicks <= 0)
+    if (barTicks <= 0 || barTicks > INT32_MAX)
+        return false;
+    const int64_t length = int64_t(endTick) - startTick;
+    if (length < INT32_MIN || length > INT32_MAX)
         return false;
     for (int n = 1; n <= TrackSlotCount; ++n) {
         const TTrackHeader &t = *Track(n);
-        if (t.PartList->Count() < 2)
-            continue;
-        // A part ends on the grid when the tick after its last one (PartEnd
-        // is inclusive) is a bar line.
-        for (const auto &p : *t.PartList) {
-            const int64_t after = int64_t(p->PartEnd) + 1;
-            if (!(p->PartStart <= endTick && startTick < p->PartEnd))
-                continue;
-            if (p->PartStart > startTick && (int64_t(p->PartStart) - startTick) % barTicks != 0)
-                return false;
-            if (after < endTick && (after - startTick) % barTicks != 0)
-                return false;
-        }
+        if (t.PartList->Count() >= 2 &&
+            !t.PartList->PartBoundsOnBarGrid(startTick, int32_t(length), int32_t(barTicks)))
+            return false;
     }
     return true;
 }

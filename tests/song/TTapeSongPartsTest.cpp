@@ -200,6 +200,33 @@ TEST(SongParts, PartsOnBarGridIgnoresTracksWithOnePart)
     EXPECT_FALSE(song.PartsOnBarGrid(0, 10 * Bar, 0x0804)); // 4/8: 192-tick bars
     EXPECT_TRUE(song.PartsOnBarGrid(0, 10 * Bar, 0x1004));  // 4/16: 96-tick bars
     EXPECT_TRUE(song.PartsOnBarGrid(0, 4 * Bar, 0x0404));   // c lies outside the range
+}
+
+TEST(SongParts, PartsOnBarGridEndsAPartOnTheTickAfterItsLastOne)
+{
+    // Parts 0..Bar-1 and 2Bar..3Bar-1 end on bar lines; 4Bar..5Bar+99 does
+    // not.  The song and its track's part list give one answer.
+    TTapeSong song("s");
+    TTrackHeader *t = song.Track(4);
+    t->Condition = 0;
+    t->CreatePartSorted("a", 0, 0, 1, 2, Bar - 1);
+    t->CreatePartSorted("b", 2 * Bar, 2, 1, 2, 3 * Bar - 1);
+    struct TCase { int32_t From, To; bool OnGrid; };
+    const TCase cases[] = {
+        {0, 4 * Bar, true},   // both parts end inside the range on a bar line
+        {0, 3 * Bar, true},
+        {Bar, 4 * Bar, true},
+        {Bar / 2, 4 * Bar, false}, // the grid starts at the range's start
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.From) + ".." + std::to_string(c.To));
+        EXPECT_EQ(song.PartsOnBarGrid(c.From, c.To, 0x0404), c.OnGrid);
+        EXPECT_EQ(t->PartList->PartBoundsOnBarGrid(c.From, c.To - c.From, Bar), c.OnGrid);
+    }
+    t->CreatePartSorted("c", 4 * Bar, 4, 2, 2, 5 * Bar + 99);
+    EXPECT_FALSE(song.PartsOnBarGrid(0, 8 * Bar, 0x0404));
+    EXPECT_FALSE(t->PartList->PartBoundsOnBarGrid(0, 8 * Bar, Bar));
+    EXPECT_TRUE(song.PartsOnBarGrid(0, 5 * Bar + 100, 0x0404)); // c ends with the range
     EXPECT_FALSE(song.PartsOnBarGrid(0, 10 * Bar, 0x0000));
 }
 

@@ -288,16 +288,54 @@ TEST(TapeSong, LayoutPartAttributesOfNotesAndTexts)
     note->SetVoice(1, 2, false);
     note->SetVoice(2, 3, false);
     ASSERT_EQ(note->GetVoice(2), 3);
+    // Text attributes: each marked by its x offset, so the test sees which
+    // one went where.
+    auto withAttributes = [](std::vector<std::pair<int32_t, int32_t>> partAndMark) {
+        auto list = std::make_unique<TAttributeList>();
+        for (auto [part, mark] : partAndMark) {
+            auto a = std::make_unique<TMainAttribut>(0, part);
+            a->DeltaX = mark;
+            list->Add(std::move(a));
+        }
+        return list;
+    };
     auto lyric = TStrCounter::Create(0, false, 0, 0, "la");
-    lyric->Attributes = std::make_unique<TAttributeList>();
+    lyric->Attributes = withAttributes({{1, 11}, {2, 12}});
     TStrCounter *l = song.KaraokeList->Add(std::move(lyric));
+    auto lonely = TStrCounter::Create(96, false, 0, 0, "lu");
+    lonely->Attributes = withAttributes({{1, 21}});
+    TStrCounter *lu = song.KaraokeList->Add(std::move(lonely));
+    auto chordText = TStrCounter::Create(0, false, 0, 0, "Am");
+    chordText->Attributes = withAttributes({{1, 31}, {3, 33}});
+    TStrCounter *c = song.ChordList->Add(std::move(chordText));
+    // Part and mark of every attribute of a text, in list order.
+    auto parts = [](const TStrCounter *t) {
+        std::vector<std::pair<int32_t, int32_t>> r;
+        for (const auto &a : *t->Attributes)
+            r.emplace_back(a->PartNr, a->DeltaX);
+        return r;
+    };
+    using TParts = std::vector<std::pair<int32_t, int32_t>>;
 
     song.RemoveAttributesOfLayoutPart(1);    // part 2 becomes part 1
     note = p->Notes->Items(0)->Messages.Items(0);
     EXPECT_EQ(note->GetVoice(1), 3);
+    ASSERT_NE(l->Attributes, nullptr);
+    EXPECT_EQ(parts(l), (TParts{{1, 12}}));
+    EXPECT_EQ(lu->Attributes, nullptr);      // its only attribute went with the part
+    ASSERT_NE(c->Attributes, nullptr);
+    EXPECT_EQ(parts(c), (TParts{{2, 33}}));
+
     song.RenumberAttributesOfLayoutPart(1, 5);
     EXPECT_EQ(p->Notes->Items(0)->Messages.Items(0)->GetVoice(5), 3);
+    EXPECT_EQ(parts(l), (TParts{{5, 12}}));
+    EXPECT_EQ(parts(c), (TParts{{2, 33}}));
+
     song.ShiftAttributesOfLayoutParts(2);
     EXPECT_EQ(p->Notes->Items(0)->Messages.Items(0)->GetVoice(7), 3);
-    EXPECT_NE(l, nullptr);
+    EXPECT_EQ(parts(l), (TParts{{7, 12}}));
+    EXPECT_EQ(parts(c), (TParts{{4, 33}}));
+    song.ShiftAttributesOfLayoutParts(-5);   // a part number would turn negative: left as it is
+    EXPECT_EQ(parts(l), (TParts{{2, 12}}));
+    EXPECT_EQ(parts(c), (TParts{{4, 33}}));
 }
