@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-std::bitset<128> DefaultMixerControllers()
-{
-    constexpr uint8_t Volume = 7, Pan = 10, Reverb = 91, Chorus = 93;
-    std::bitset<128> set;
-    for (uint8_t c : {Volume, Pan, Reverb, Chorus}) set.set(c);
-    return set;
-}
-
 void TPlaySchedule::AddShort(int32_t tick, uint16_t track, uint8_t port, uint8_t status,
                              uint8_t data1, uint8_t data2)
 {

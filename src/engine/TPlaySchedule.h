@@ -6,6 +6,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,15 @@ struct TMeterPoint {
 };
 
 // Controllers the mixer follows during playback: volume, pan, reverb and
-// chorus; the song window adds its extra controller.
-std::bitset<128> DefaultMixerControllers();
+// chorus; the song window adds its extra controller.  Inline, as the song
+// model builds schedules without linking the engine.
+inline std::bitset<128> DefaultMixerControllers()
+{
+    constexpr uint8_t Volume = 7, Pan = 10, Reverb = 91, Chorus = 93;
+    std::bitset<128> set;
+    for (uint8_t c : {Volume, Pan, Reverb, Chorus}) set.set(c);
+    return set;
+}
 
 struct TPlaySchedule {
     int32_t TicksPerQuarter = 0;             // 0: the engine's tick resolution
