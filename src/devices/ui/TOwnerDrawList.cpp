@@ -1,0 +1,99 @@
+#include "devices/ui/TOwnerDrawList.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+class TRowDelegate : public QStyledItemDelegate {
+public:
+    explicit TRowDelegate(TOwnerDrawList* list) : QStyledItemDelegate(list), FList(list) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!FList->DrawRow())
+            return;
+        p->save();
+        p->setClipRect(option.rect);
+        FList->DrawRow()(*p, option.rect, (option.state & QStyle::State_Selected) != 0, index.row());
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return {option.rect.width(), FList->ItemHeight()};
+    }
+
+private:
+    TOwnerDrawList* FList;
+};
+
+} // namespace
+
+TOwnerDrawList::TOwnerDrawList(QWidget* parent, int itemHeight) : QListWidget(parent), FItemHeight(itemHeight)
+{
+    setItemDelegate(new TRowDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setFrameShape(QFrame::Box);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor(224, 222, 216));
+    setPalette(pal);
+    connect(this, &QListWidget::itemClicked, this, [this] { emit OnClick(); });
+}
+
+void TOwnerDrawList::SetColumnLayout(int itemWidth)
+{
+    FItemWidth = itemWidth;
+    setFlow(QListView::LeftToRight);
+    setWrapping(false);
+    setGridSize(QSize(itemWidth, FItemHeight));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void TOwnerDrawList::SetRows(const QStringList& texts)
+{
+    clear();
+    for (const QString& t : texts) {
+        auto* item = new QListWidgetItem(t, this);
+        item->setSizeHint(QSize(FItemWidth ? FItemWidth : viewport()->width(), FItemHeight));
+    }
+    setCurrentRow(-1);
+}
+
+void TOwnerDrawList::SetItemIndex(int row)
+{
+    if (row >= 0 && row < count()) {
+        setCurrentRow(row);
+        scrollToItem(item(row));
+    } else {
+        setCurrentRow(-1);
+        clearSelection();
+    }
+}
+
+int TOwnerDrawList::RowAt(QPoint pos) const
+{
+    const QModelIndex i = indexAt(pos);
+    return i.isValid() ? i.row() : -1;
+}
+
+void TOwnerDrawList::ClickRow(int row)
+{
+    SetItemIndex(row);
+    emit OnClick();
+}
+
+QImage TOwnerDrawList::RenderRow(int row, bool selected) const
+{
+    const int w = FItemWidth ? FItemWidth : viewport()->width();
+    QImage img(w, FItemHeight, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    if (FDraw) {
+        QPainter p(&img);
+        FDraw(p, QRect(0, 0, w, FItemHeight), selected, row);
+    }
+    return img;
+}
