@@ -5,6 +5,7 @@
 // 1000s program and windows, 1600s page, 2000-2117 hot keys, 3010-3160 font
 // blocks of six ids, 7000s devices and MIDI.
 
+#include "base/ProgramFolders.h"
 #include "base/TConfigFile.h"
 
 #include <cstdint>
@@ -38,6 +39,7 @@ namespace Setting {
 // Program and windows.
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
 constexpr TIntSetting UndoDepth{1013, 9};          // steps a song's undo list keeps
+constexpr int32_t LastFolder = 1057;               // the file dialogs' folder; default: DocumentsFolder
 
 // Page setup, in print units of 1/600 inch.  The score layout owns these:
 // a new layout's margins and system distance are the defaults here, and the
@@ -84,6 +86,7 @@ constexpr TTextSetting DefaultTextFont{3010, "Times New Roman"};
 // Devices and MIDI.  A device-name setting without a default here takes
 // the current output or input device (OutputDeviceName / InputDeviceName)
 // when it is read.
+constexpr TTextSetting LibraryPath{7000, "...."}; // the device library's file
 constexpr TIntSetting MtcFrameFormat{7017, 3};
 constexpr int32_t MtcOutPortName = 7018; // empty at creation, output device name when applied
 constexpr int32_t MtcInPortName = 7019;  // empty at creation, input device name when applied
@@ -119,3 +122,6 @@ constexpr int32_t PartCopyStatusTable = 7133; // 256 flags, all false when missi
 constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missing
 
 } // namespace Setting
+
+// The folder the file dialogs start in (setting 1057).
+inline std::string GetLastFolder(TConfigFile &store) { return store.GetString(Setting::LastFolder, DocumentsFolder); }

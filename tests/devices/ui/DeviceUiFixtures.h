@@ -66,6 +66,7 @@ struct TProgramObjects {
     std::unique_ptr<TInstrLib> OldLibrary;
     std::unique_ptr<TThruInstr> OldThru;
     std::unique_ptr<TMetronome> OldMetronome;
+    std::unique_ptr<TMIDISync> OldSync;
 
     explicit TProgramObjects(std::unique_ptr<TInstrLib> library)
     {
@@ -73,13 +74,33 @@ struct TProgramObjects {
         auto thru = TThruInstr::CreateWith(TInstrDef("General Midi", "Piano", "acoustic Grand Piano"), 0, 0);
         OldThru = SetThruInstrument(std::move(thru));
         OldMetronome = SetMetronome(TMetronome::CreateDefault());
+        OldSync = SetMidiSync(std::make_unique<TMIDISync>());
     }
     ~TProgramObjects()
     {
         SetDeviceLibrary(std::move(OldLibrary));
         SetThruInstrument(std::move(OldThru));
         SetMetronome(std::move(OldMetronome));
+        SetMidiSync(std::move(OldSync));
     }
+};
+
+} // namespace dt
+
+#include "base/ProgramSettings.h"
+
+namespace dt {
+
+// A fresh, empty settings store for one test.
+struct TTestSettings {
+    std::unique_ptr<TConfigFile> Old;
+    TTestSettings()
+    {
+        Old = std::move(ProgramSettings);
+        ProgramSettings = std::make_unique<TConfigFile>("/tmp/devices-ui-test.cfd", 998);
+        ProgramSettings->ResetToHeader();
+    }
+    ~TTestSettings() { ProgramSettings = std::move(Old); }
 };
 
 } // namespace dt
