@@ -65,21 +65,47 @@ void ConfigSetFontBlock(TConfigFile &store, int32_t baseId, std::string_view fam
     store.SetBoolean(baseId + 5, strikeOut);
 }
 
+namespace {
+
+struct TFontBlockDefault {
+    int32_t Id;
+    const char *Family; // nullptr: the default text font
+    int32_t Size;
+};
+
+constexpr std::array<TFontBlockDefault, 14> FontBlockDefaults = {{
+    {3010, nullptr, 168}, {3020, nullptr, 72},  {3030, nullptr, 36},
+    {3040, "DA5d Odizav", 42}, {3050, nullptr, 30}, {3060, nullptr, 28},
+    {3070, nullptr, 30},  {3080, nullptr, 30},  {3110, nullptr, 30},
+    {3120, nullptr, 36},  {3130, "Times New Roman", 24}, {3140, "ZE6 Ordel", 30},
+    {3150, "Arial", 24},  {3160, "ZI6 Rudirirur", 30},
+}};
+
+const TFontBlockDefault &FindFontBlockDefault(int32_t baseId)
+{
+    for (const auto &d : FontBlockDefaults)
+        if (d.Id == baseId)
+            return d;
+    throw ERangeError("no font block " + std::to_string(baseId));
+}
+
+} // namespace
+
+TFontBlock DefaultFontBlock(int32_t baseId)
+{
+    const TFontBlockDefault &d = FindFontBlockDefault(baseId);
+    return {d.Family ? std::string(d.Family) : DefaultTextFontName, d.Size, 0};
+}
+
+TFontBlock ConfigGetFontBlock(TConfigFile &store, int32_t baseId)
+{
+    const TFontBlock d = DefaultFontBlock(baseId);
+    return ConfigGetFontSetting(store, baseId, d.Family, d.Size);
+}
+
 void ResetFontSettings(TConfigFile &store)
 {
-    struct TDefault {
-        int32_t Id;
-        const char *Family; // nullptr: the default text font
-        int32_t Size;
-    };
-    static constexpr std::array<TDefault, 14> defaults = {{
-        {3010, nullptr, 168}, {3020, nullptr, 72},  {3030, nullptr, 36},
-        {3040, "DA5d Odizav", 42}, {3050, nullptr, 30}, {3060, nullptr, 28},
-        {3070, nullptr, 30},  {3080, nullptr, 30},  {3110, nullptr, 30},
-        {3120, nullptr, 36},  {3130, "Times New Roman", 24}, {3140, "ZE6 Ordel", 30},
-        {3150, "Arial", 24},  {3160, "ZI6 Rudirirur", 30},
-    }};
-    for (const auto &d : defaults)
+    for (const auto &d : FontBlockDefaults)
         ConfigSetFontBlock(store, d.Id, d.Family ? d.Family : DefaultTextFontName, d.Size, d.Id == 3120);
 }
 

@@ -50,6 +50,10 @@ struct TFontBlock {
 TFontBlock ConfigGetFontSetting(TConfigFile &store, int32_t baseId, std::string_view defFamily, int32_t defSize);
 // Writes a block with bold, italic and underline off.
 void ConfigSetFontBlock(TConfigFile &store, int32_t baseId, std::string_view family, int32_t size, bool strikeOut);
+// The default family and size of a block (ERangeError for an id that is
+// not a block), and the block read with those defaults.
+TFontBlock DefaultFontBlock(int32_t baseId);
+TFontBlock ConfigGetFontBlock(TConfigFile &store, int32_t baseId);
 // Writes every default block (family DefaultTextFontName where the table
 // says "default text font").
 void ResetFontSettings(TConfigFile &store);

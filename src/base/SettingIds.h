@@ -76,6 +76,58 @@ constexpr TIntSetting ChordAugStyle{1724, 0};
 constexpr TIntSetting ChordNinthStyle{1725, 0};
 constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
 
+// Score layout: print section seeds, note spacing and note-layout rules.
+constexpr int32_t PageWord = 1610; // default "Seite" when LanguageLetter is "d", else "Page"
+constexpr TTextSetting HeaderLeft1{1615, ""};
+constexpr TTextSetting HeaderLeft2{1616, "Tempo:"};
+constexpr TTextSetting HeaderRight1{1617, "Words and Music by"};
+constexpr TTextSetting HeaderRight2{1618, ""};
+constexpr TBoolSetting HeaderLeft1MusicFont{1619, false};
+constexpr TBoolSetting HeaderLeft2MusicFont{1620, false};
+constexpr TIntSetting TitleAlign{1621, 1};
+constexpr TTextSetting FooterText{1622, "Printed by Melvado"};
+constexpr TIntSetting HeaderSpaceBottom{1623, 188};
+constexpr TIntSetting HeaderSpaceTop{1624, 212};
+constexpr TBoolSetting SystemGroupAlways{1635, true};
+constexpr TBoolSetting SystemEndRound{1636, false};
+constexpr TBoolSetting SystemEndAlways{1637, false};
+constexpr TBoolSetting SystemStartOpen{1638, false};
+constexpr TBoolSetting StaffNamesFirstPage{1640, false};
+constexpr TBoolSetting StaffNamesNextPages{1641, false};
+constexpr TBoolSetting StaffNamesEveryLine{1642, false};
+constexpr TIntSetting BarNumberKind{1643, 2};
+constexpr TBoolSetting BarNumberFrame{1644, false};
+constexpr TIntSetting NoteSpacingMode{2500, 1};
+// The user-defined spacing table: widths 2501-2528, 2530-2532 (2529 unused)
+// and the six line lengths 2600-2605; missing entries keep the mode's width.
+constexpr int32_t SpacingWidthFirst = 2501;
+constexpr int32_t SpacingLengthFirst = 2600;
+constexpr TIntSetting NoteBestValue{4000, 2};
+constexpr TIntSetting NoteMinValue{4001, 1};
+constexpr TBoolSetting FillLastLine{4002, true};
+constexpr TBoolSetting FreeLineDivision{4003, true};
+constexpr TIntSetting BarsPerLine{4004, 4};
+constexpr TRealSetting StaffLineWidth{4008, 1.5};
+constexpr TRealSetting BarLineWidth{4009, 3.0};
+constexpr TRealSetting StemLineWidth{4010, 2.0};
+constexpr TRealSetting BeamHeight{4011, 10.0};
+constexpr TRealSetting PressBarHeight{4012, 7.0};
+constexpr TBoolSetting EasyNotation{4050, true};
+constexpr TBoolSetting EasyHalf{4051, true};
+constexpr TBoolSetting EasyDottedOnBeat{4052, true};
+constexpr TBoolSetting EasyDottedOffBeat{4053, false};
+constexpr TBoolSetting EasyQuarterMid{4054, false};
+constexpr TBoolSetting EasyEighthMid{4055, false};
+constexpr TBoolSetting BeamGrouping{4060, false};
+constexpr TBoolSetting BeamGroupingTwoBeats{4061, false};
+constexpr TBoolSetting RestsInBeams{4071, false};
+constexpr TBoolSetting RestsInBeamMiddle{4072, false};
+constexpr TBoolSetting RestsInBeamStart{4073, false};
+constexpr TBoolSetting SplitTripletRests{4080, false};
+constexpr TBoolSetting DoubleDots{4081, false};
+constexpr TBoolSetting SwingNotation{4082, false};
+constexpr TIntSetting LyricsLineFactor{3116, 50}; // beside the lyrics font block 3110
+
 // Hot keys: one integer per action, ids 2000 to 2117 (table in THotKeys).
 
 // Font blocks: base id n holds the family name; n+1 size, n+2 bold,

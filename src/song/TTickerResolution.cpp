@@ -40,11 +40,22 @@ TTickerResolution::TTickerResolution(uint16_t resolution)
     Recompute();
 }
 
+namespace {
+TResolutionHook ResolutionChanged = nullptr;
+}
+
+void SetResolutionChangedHook(TResolutionHook hook)
+{
+    ResolutionChanged = hook;
+}
+
 void TTickerResolution::SetResolution(uint16_t resolution)
 {
     CheckResolution(resolution);
     Resolution = resolution;
     Recompute();
+    if (ResolutionChanged && this == &TickerResolution())
+        ResolutionChanged(*this);
 }
 
 void TTickerResolution::Recompute()

@@ -68,3 +68,9 @@ public:
 // The program-wide instance: the resolution of the song being shown; 96
 // ticks per quarter at start.
 TTickerResolution &TickerResolution();
+
+// Called after the program-wide instance took a new resolution, so that
+// tables of layers above the song model (the score layout's note lengths)
+// follow it.  One hook; an empty function removes it.
+using TResolutionHook = void (*)(const TTickerResolution &);
+void SetResolutionChangedHook(TResolutionHook hook);

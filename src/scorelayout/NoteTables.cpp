@@ -1,0 +1,199 @@
+#include "scorelayout/NoteTables.h"
+
+#include "base/CheckedMath.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
+#include "song/TTickerResolution.h"
+
+#include <utility>
+
+namespace {
+
+struct TBaseWidths {
+    int32_t a, b, c, e8, e16, e32, g;
+};
+
+// Whole, half, quarter, eighth, sixteenth, thirty-second and dot per mode.
+constexpr TBaseWidths NarrowWidths{117, 86, 52, 48, 40, 36, 17};
+constexpr TBaseWidths StandardWidths{144, 106, 64, 51, 43, 38, 19};
+constexpr TBaseWidths WideWidths{198, 145, 88, 70, 59, 53, 26};
+
+TNoteWidthTable MakeWidthTable(const TBaseWidths &w)
+{
+    const int32_t v[NoteWidthCount] = {
+        w.g + w.a,   w.a,         2 * w.g + w.b, w.g + w.b,  w.b,         2 * w.g + w.c, w.g + w.c,
+        w.g + w.c,   w.c,         w.c,           w.g + w.e8, w.g + w.e8,  w.g + w.e8,    w.e8,
+        w.e8,        w.e8,        w.g + w.e16,   w.g + w.e16, w.g + w.e16, w.e16,        w.g + w.e32,
+        w.e16 - 1,   w.e32,       w.e32,         w.e32,      160,         70,            114,
+        24,          2,           w.g};
+    TNoteWidthTable t;
+    for (int i = 0; i < NoteWidthCount; ++i)
+        t.Widths[std::size_t(i)] = CheckedCast<uint8_t>(v[i]);
+    t.Lengths = {w.e32, 80, 50, -(w.g / 2), w.g / 8, w.g / 8};
+    return t;
+}
+
+TNoteWidthTable &WidthTable()
+{
+    static TNoteWidthTable table = MakeWidthTable(StandardWidths);
+    return table;
+}
+
+TNoteDurationTable MakeDurationTable(int32_t ppq)
+{
+    auto d = [](int32_t x) { return x + x / 2; };
+    auto t = [](int32_t x) { return x * 2 / 3; };
+    return {6 * ppq,       4 * ppq,      3 * ppq + ppq / 2, 3 * ppq,     2 * ppq,       d(ppq) + ppq / 4,
+            d(ppq),        t(2 * ppq),   ppq,               4 * ppq / 5, d(ppq / 2),    t(ppq),
+            4 * ppq / 7,   ppq / 2,      4 * ppq / 9,       4 * ppq / 10, d(ppq / 4),   4 * ppq / 11,
+            t(ppq / 2),    ppq / 4,      d(ppq / 8),        t(ppq / 4),  ppq / 8,       ppq / 16,
+            ppq / 32,      4 * ppq,      ppq,               ppq,         ppq,           ppq};
+}
+
+TNoteDurationTable &DurationTable()
+{
+    static TNoteDurationTable table = MakeDurationTable(TickerResolution().Resolution);
+    return table;
+}
+
+double NotesScale = 1.0;
+double BarScale = 1.0;
+
+// The durations follow the song's resolution from the moment this unit is
+// part of the program.
+const bool HookInstalled = (SetResolutionChangedHook([](const TTickerResolution &r) { UpdateDurationTable(r); }),
+                            true);
+
+} // namespace
+
+const TNoteWidthTable &NoteWidths()
+{
+    return WidthTable();
+}
+
+const TNoteDurationTable &NoteDurations()
+{
+    return DurationTable();
+}
+
+int32_t NoteWidth(int index)
+{
+    return WidthTable().Widths[CheckedIndex(index, std::size_t(NoteWidthCount))];
+}
+
+int32_t NoteDuration(int index)
+{
+    return DurationTable()[CheckedIndex(index, std::size_t(NoteDurationCount))];
+}
+
+int32_t LineLength(int index)
+{
+    return WidthTable().Lengths[CheckedIndex(index, std::size_t(NoteLengthCount))];
+}
+
+void UpdateNoteWidthTable(int32_t mode, TConfigFile *store)
+{
+    switch (mode) {
+    case smStandard:
+    case smUser: WidthTable() = MakeWidthTable(StandardWidths); break;
+    case smWide: WidthTable() = MakeWidthTable(WideWidths); break;
+    default: WidthTable() = MakeWidthTable(NarrowWidths); break;
+    }
+    if (mode == smUser && store)
+        LoadSpacingTable(*store);
+}
+
+int32_t SpacingWidthSettingId(int index)
+{
+    CheckedIndex(index, std::size_t(NoteWidthCount));
+    switch (index) {
+    case nvDottedWhole:
+    case nvWhole: return Setting::SpacingWidthFirst + index;
+    case nvDoubleDottedHalf: return 2531;
+    case nvDottedHalf:
+    case nvHalf: return Setting::SpacingWidthFirst - 1 + index;
+    case nvDoubleDottedQuarter: return 2532;
+    case nvHeadShift: return 2530;
+    default: return Setting::SpacingWidthFirst - 2 + index;
+    }
+}
+
+int32_t SpacingLengthSettingId(int index)
+{
+    return Setting::SpacingLengthFirst + int32_t(CheckedIndex(index, std::size_t(NoteLengthCount)));
+}
+
+void LoadSpacingTable(TConfigFile &store)
+{
+    TNoteWidthTable &t = WidthTable();
+    for (int i = 0; i < NoteWidthCount; ++i) {
+        uint8_t &w = t.Widths[std::size_t(i)];
+        const int32_t v = store.GetInteger(SpacingWidthSettingId(i), w);
+        if (std::in_range<uint8_t>(v))
+            w = uint8_t(v);
+    }
+    for (int i = 0; i < NoteLengthCount; ++i)
+        t.Lengths[std::size_t(i)] = store.GetInteger(SpacingLengthSettingId(i), t.Lengths[std::size_t(i)]);
+}
+
+void SaveSpacingTable(TConfigFile &store)
+{
+    const TNoteWidthTable &t = WidthTable();
+    for (int i = 0; i < NoteWidthCount; ++i)
+        store.SetInteger(SpacingWidthSettingId(i), t.Widths[std::size_t(i)]);
+    for (int i = 0; i < NoteLengthCount; ++i)
+        store.SetInteger(SpacingLengthSettingId(i), t.Lengths[std::size_t(i)]);
+}
+
+void UpdateDurationTable(const TTickerResolution &resolution)
+{
+    DurationTable() = MakeDurationTable(resolution.Resolution);
+}
+
+void UpdateDurationTable()
+{
+    UpdateDurationTable(TickerResolution());
+}
+
+void InstallDurationTableHook()
+{
+    (void)HookInstalled;
+    SetResolutionChangedHook([](const TTickerResolution &r) { UpdateDurationTable(r); });
+    UpdateDurationTable();
+}
+
+void SetTickScales(double notesFactor, double barFactor)
+{
+    NotesScale = notesFactor;
+    BarScale = barFactor;
+}
+
+double NotesTickScale()
+{
+    return NotesScale;
+}
+
+double BarTickScale()
+{
+    return BarScale;
+}
+
+void SetStripTickScales(int32_t zoom)
+{
+    const int32_t eighth = TickerResolution().Eighth;
+    const double d = 48.0 / eighth;
+    std::pair<double, double> f;
+    if (zoom == eighth / 8)
+        f = {1.4, 1.2};
+    else if (zoom == eighth / 16)
+        f = {0.7, 0.6};
+    else if (zoom == eighth / 24)
+        f = {0.5, 0.4};
+    else if (zoom == eighth / 32)
+        f = {0.35, 0.3};
+    else if (zoom != eighth / 48)
+        f = {0.93, 0.8};
+    else
+        f = {0.25, 0.2};
+    SetTickScales(f.first / d, f.second / d);
+}

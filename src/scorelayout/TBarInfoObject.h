@@ -1,0 +1,126 @@
+#pragma once
+// One bar of a score line as the spacing sees it: where it lies in time, its
+// beats and beam groups, how wide it is and how that width is made up, and
+// one spacing point per tick at which something starts.
+
+#include "scorelayout/TSpaceObject.h"
+
+#include <array>
+#include <cstdint>
+
+class TGraficCharCounter;
+
+struct TBarRect {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// Numerator in the low byte, denominator in the high byte.
+constexpr uint16_t MeterWord(uint8_t numerator, uint8_t denominator)
+{
+    return uint16_t(numerator | (denominator << 8));
+}
+constexpr uint8_t MeterNumerator(uint16_t word) { return uint8_t(word & 0xFF); }
+constexpr uint8_t MeterDenominator(uint16_t word) { return uint8_t(word >> 8); }
+
+constexpr int MaxBeats = 12;
+
+struct TBeatGrouping {
+    std::array<int32_t, MaxBeats> Beats{};
+    std::array<int32_t, MaxBeats> Groups{};
+    uint8_t LastBeat = 0;
+    uint8_t LastGroup = 0;
+};
+
+// Beats and beam groups of a meter and grouping variant at the program-wide
+// resolution; ERangeError for a meter with more than 12 beats.
+TBeatGrouping ComputeBeatGrouping(uint16_t meterWord, int variant);
+
+class TBarInfoObject {
+public:
+    TBarInfoObject(int32_t linePos, int32_t barNumber);
+
+    void InitBar(int32_t leftOffset, int32_t rightOffset, int32_t endSignWidth, int variant, bool givenOffsets,
+                 bool proportional, int32_t kept1, int32_t kept2, uint16_t meterWord, int32_t startTick,
+                 bool showMeter, bool hasEndSign, bool showKey, bool showClef);
+    void ApplyBarOptions(const TGraficCharCounter &options, bool a, bool b);
+
+    void AddSpacePoint(int32_t tick, int valueIndex, bool markKind, int32_t extraMark, int32_t offset,
+                       int32_t graceValue, uint8_t shiftedHeads, int32_t durationMinusOne);
+    void ReserveSpaceAtTick(int32_t tick, int32_t width, uint8_t kind);
+    void AddPreSpaceAtTick(int32_t tick, uint8_t symbolCode);
+    void AddPostSpaceAtTick(int32_t tick);
+    void WidenLeft() { LeftOffset = CheckedAdd(LeftOffset, 33); }
+    void WidenRightSmall() { RightOffset = CheckedAdd(RightOffset, 10); }
+    void WidenRightLarge() { RightOffset = CheckedAdd(RightOffset, 20); }
+    void CopyCarryWidth(const TGraficCharCounter &symbol);
+
+    void ComputePointWidths(uint8_t keyType);
+    void FitTextItems();
+    int32_t LayoutPoints(int32_t startX, bool keepPoints);
+
+    int32_t DistributeWidth(int32_t extra);
+    int32_t Stretch(int32_t startX, int32_t target, double widthPerTick);
+    int32_t Shrink(int32_t startX, int32_t target, double widthPerTick);
+
+    int BeatIndexAt(int32_t offset) const;
+    int GroupIndexAt(int32_t offset) const;
+    int32_t BeatStartOffset(int n) const;
+    int32_t GroupStartOffset(int n) const;
+
+    // Tick and x inside the bar.
+    int32_t NotesOrigin() const;
+    int32_t TickToX(int32_t tick, bool proportional);
+    int32_t XToTick(int32_t x, int32_t grid) const;
+    int32_t SnapX(int32_t x, int32_t &tick);
+
+    bool IsHidden() const { return HideState >= 2; }
+    void RecomputeTotalWidth();
+    // The x of a tick inside the notes area, counted from the bar's left
+    // edge (the text items' measure).
+    int32_t TextTickX(int32_t tick) const;
+    int32_t SumOfDurations() const;
+
+    TBarRect BarRect;
+    int32_t CarryWidth = 0;
+    int32_t SpaceAfter = 0;
+    int32_t LinePos = 0;
+    int32_t BarNumber = 0;
+    int32_t EngineValue = 0;
+    int32_t Kept1 = -1;
+    int32_t Kept2 = -1;
+    int32_t XStart = 0;
+    int32_t NotesWidth = 0;
+    int32_t LeftOffset = 0;
+    int32_t SavedLeftOffset = 0;
+    int32_t PreWidth = 0;
+    int32_t RightOffset = 0;
+    int32_t SavedRightOffset = 0;
+    int32_t TotalWidth = 0;
+    bool ShowClef = false;
+    bool ShowMeter = false;
+    bool ShowKey = false;
+    bool HasEndSign = false;
+    int32_t EndSignWidth = 0;
+    bool HadEndSign = false;
+    int32_t EndClefOrKey = 0;
+    TSpaceList Points;
+    TQorList<TSpaceObject> TextItems;
+    std::array<int32_t, MaxBeats> Beats{};
+    std::array<int32_t, MaxBeats> Groups{};
+    int32_t StartTick = 0;
+    int32_t Length = 0;
+    uint8_t LastBeat = 0;
+    uint8_t LastGroup = 0;
+    uint8_t HideState = 0;
+    bool ShowBarNumber = false;
+    bool RestartNumbering = false;
+    int32_t BarSpace = -1;
+    bool HasSpaceAfter = false;
+    bool OpenLineEnd = false;
+
+private:
+    void RecomputeXPos();
+    void SpreadOverPoints(int32_t amount);
+    TSpaceObject *SplitPointAt(int32_t tick, int32_t itemX, const TSpaceObject &item);
+    int32_t PointRunningX(const TSpaceObject *point) const;
+};

@@ -1,0 +1,885 @@
+#include "scorelayout/TBarNoteObject.h"
+
+#include "base/CheckedMath.h"
+#include "scorelayout/NoteTables.h"
+#include "song/TTickerResolution.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const TTickerResolution &Res()
+{
+    return TickerResolution();
+}
+
+constexpr int ValueGridByMeter = 0;
+constexpr int ValueGridEighth = 1;
+constexpr int ValueGridThirtySecond = 3;
+
+} // namespace
+
+TBarNoteObject::TBarNoteObject(void *kept, int32_t barNumber, int32_t endTick, int32_t keptInt, int32_t startTick)
+    : BarNumber(barNumber)
+    , Kept(kept)
+    , KeptInt(keptInt)
+    , BarStart(startTick)
+    , BarEnd(endTick)
+{
+    const TTickerResolution &r = Res();
+    StartGrid = EndGrid = ValueGrid = r.Sixteenth;
+    TripletGrid = r.EighthTriplet;
+    // A rest this short left over by a split note is not tied over.
+    TieTolerance = r.ThirtySecond - 1;
+    UpbeatStart = BarStart;
+    ResetIterator();
+}
+
+void TBarNoteObject::SetContext(uint8_t engineMode, bool nbInBeam, uint16_t meterWord, int gridKind,
+                                int32_t startGrid, TBarInfoObject *barInfo, TBarStructObject *barStruct)
+{
+    const TTickerResolution &r = Res();
+    BarInfo = barInfo;
+    BarStruct = barStruct;
+    Mode1 = engineMode;
+    Mode2 = nbInBeam;
+    if (BarStruct)
+        BarStruct->MeterWord = meterWord;
+    StartGrid = EndGrid = startGrid > 0 ? startGrid : r.Sixteenth;
+    switch (gridKind) {
+    case ValueGridByMeter: ValueGrid = MeterDenominator(meterWord) == 8 ? r.Eighth : r.Quarter; break;
+    case ValueGridEighth: ValueGrid = r.Eighth; break;
+    case ValueGridThirtySecond: ValueGrid = r.ThirtySecond; break;
+    default: ValueGrid = r.Sixteenth; break;
+    }
+    TripletGrid = r.EighthTriplet;
+    TieTolerance = r.ThirtySecond - 1;
+}
+
+void TBarNoteObject::SetPositionTick(int32_t tick)
+{
+    if (!BarInfo || !BarStruct)
+        throw ERangeError("bar analysis without bar context");
+    const int32_t off = CheckedSub(tick, BarStart);
+    BeatIndex = BarInfo->BeatIndexAt(off);
+    GroupIndex = BarInfo->GroupIndexAt(off);
+    GroupStart = CheckedAdd(BarStart, BarInfo->GroupStartOffset(std::min(GroupIndex, MaxBeats)));
+    if (BarStruct->HalfTripletBar())
+        UnitLength = Res().Whole;
+    else if (GroupInQuarterTriplets())
+        UnitLength = Res().Half;
+    else
+        UnitLength = CurrentBeatLength();
+}
+
+int32_t TBarNoteObject::CurrentBeatLength() const
+{
+    if (BeatIndex < MaxBeats)
+        return BarInfo->Beats[std::size_t(BeatIndex)];
+    if (BarInfo->Beats[0] == 0)
+        throw ERangeError("the bar's meter has no beats");
+    return BarInfo->Beats[BarInfo->LastBeat];
+}
+
+void TBarNoteObject::SetCursorInside(int32_t tick)
+{
+    SetPositionTick(std::clamp(tick, BarStart, std::max(BarStart, BarEnd - 1)));
+}
+
+uint32_t TBarNoteObject::CurrentBeatFlags() const
+{
+    return BarStruct->BeatFlags(BeatIndex);
+}
+
+bool TBarNoteObject::BeatMarkedForEighths() const
+{
+    return CurrentBeatFlags() & (brEighths | brEighthsJoin);
+}
+
+bool TBarNoteObject::GroupInQuarterTriplets() const
+{
+    return BarStruct->GroupFlags(GroupIndex) & grQuarterTriplets;
+}
+
+bool TBarNoteObject::BeatAllowsSixteenthTripletAt(int p) const
+{
+    return p >= 0 && p <= 2 && (CurrentBeatFlags() & (brSixteenthTripletAt0 << p));
+}
+
+int TBarNoteObject::SixteenthTripletPosition(int32_t offset) const
+{
+    return (offset / Res().Eighth) % (UnitLength == Res().Quarter ? 2 : 3);
+}
+
+int32_t TBarNoteObject::BeatEnd() const
+{
+    return CheckedAdd(BarStart, BarInfo->BeatStartOffset(BeatIndex + 1));
+}
+
+int32_t TBarNoteObject::GroupEnd() const
+{
+    return CheckedAdd(BarStart, BarInfo->GroupStartOffset(std::min(GroupIndex + 1, MaxBeats)));
+}
+
+bool TBarNoteObject::IsDottedQuarterBeat() const
+{
+    return UnitLength == Res().QuarterDotted;
+}
+
+int32_t TBarNoteObject::OntoGrid(int32_t tick, double grid) const
+{
+    const double d = double(tick) - BarStart;
+    return CheckedAdd(BarStart, TruncToInt(grid * RoundHalfEven(d / grid)));
+}
+
+int32_t TBarNoteObject::OntoAbsoluteGrid(int32_t tick, int32_t grid) const
+{
+    return TruncToInt(double(grid) * RoundHalfEven(double(tick) / grid));
+}
+
+int TBarNoteObject::DurationIndex(int32_t lengthMinusOne)
+{
+    const int32_t len = lengthMinusOne + 1;
+    for (int i = nvThirtySecond; i >= nvWhole; --i)
+        if (NoteDuration(i) == len)
+            return i;
+    return nvNoStandardValue;
+}
+
+// ---- Quantising
+
+int32_t TBarNoteObject::QuantizeStart(int32_t tick)
+{
+    const TTickerResolution &r = Res();
+    SetCursorInside(tick);
+    const int32_t d = tick - BarStart;
+    if (BarStruct->HalfTripletBar() || GroupInQuarterTriplets())
+        return OntoGrid(tick, r.QuarterTriplet);
+    if (d % r.EighthTriplet == 0 && BeatHasEighthTriplets())
+        return tick;
+    if (d % std::max<int32_t>(1, r.SixteenthTriplet) != 0)
+        return OntoGrid(tick, StartGrid);
+    if (BeatHasSixteenthTriplets()) {
+        if (BeatAllowsSixteenthTripletAt(SixteenthTripletPosition(d)))
+            return tick;
+        return OntoGrid(tick, StartGrid);
+    }
+    return OntoGrid(tick, BeatMarkedForEighths() ? r.Eighth : StartGrid);
+}
+
+int32_t TBarNoteObject::QuantizeEnd(int32_t start, int32_t end)
+{
+    const TTickerResolution &r = Res();
+    SetCursorInside(end - 1);
+    int32_t result;
+    int32_t step;
+    if (BarStruct->HalfTripletBar()) {
+        step = r.HalfTriplet;
+        result = OntoGrid(end, step);
+    } else if (GroupInQuarterTriplets()) {
+        step = r.QuarterTriplet;
+        result = OntoGrid(end, step);
+    } else if (BeatHasEighthTriplets()) {
+        step = r.EighthTriplet;
+        result = OntoGrid(end, step);
+        if (result < end && UnitLength == ValueGrid)
+            result = CheckedAdd(BarStart, CheckedMul(BeatIndex + 1, UnitLength));
+    } else if (BeatHasSixteenthTriplets() && BeatAllowsSixteenthTripletAt(SixteenthTripletPosition(end - BarStart))) {
+        step = r.SixteenthTriplet;
+        result = OntoGrid(end, step);
+    } else {
+        return StraightEnd(start, end);
+    }
+    if (result <= start)
+        result = start + step;
+    return result;
+}
+
+int32_t TBarNoteObject::StraightEnd(int32_t s, int32_t e)
+{
+    const TTickerResolution &r = Res();
+    const int32_t u = CheckedAdd(BarStart, CheckedMul(BeatIndex, UnitLength));
+    const int32_t unitEnd = u + UnitLength;
+    const bool noJoin = CurrentBeatFlags() & brRestNoJoin;
+    const bool eighths = CurrentBeatFlags() & brEighthsJoin;
+    int32_t end;
+    if (StartGrid != r.ThirtySecond) {
+        if (!noJoin)
+            end = OntoGrid(e, eighths ? r.Eighth : ValueGrid);
+        else if (s < u)
+            end = OntoAbsoluteGrid(e, r.Sixteenth);
+        else if (ValueGrid < UnitLength)
+            end = OntoGrid(e, ValueGrid);
+        else
+            end = unitEnd;
+        if (end <= s)
+            end = UnitLength == ValueGrid ? std::max(unitEnd, s + ValueGrid) : s + ValueGrid;
+        return end;
+    }
+    if (!noJoin) {
+        if (s % r.Sixteenth != 0)
+            end = OntoAbsoluteGrid(e, r.Sixteenth);
+        else
+            end = OntoGrid(e, eighths ? r.Eighth : ValueGrid);
+    } else if (ValueGrid <= r.ThirtySecond) {
+        end = OntoGrid(e, ValueGrid);
+        if (end < e)
+            end += ValueGrid;
+    } else if (eighths && s < e - EndGrid) {
+        end = OntoGrid(e, r.Eighth);
+    } else {
+        end = OntoGrid(e, ValueGrid);
+    }
+    if (end <= s)
+        end = std::min(s + ValueGrid, std::max(unitEnd, s + 1));
+    return end;
+}
+
+// ---- Items
+
+TNoteItem *TBarNoteObject::InsertItem(std::unique_ptr<TNoteItem> item)
+{
+    // Ascending ticks; a chord in descending staff positions.
+    int i = 0;
+    while (i < Count() && (Items(i)->Tick < item->Tick || (Items(i)->Tick == item->Tick && Items(i)->Key >= item->Key)))
+        ++i;
+    return Insert(i, std::move(item));
+}
+
+TNoteItem *TBarNoteObject::AddRestItem(int32_t start, int32_t length, int valueIndex, uint16_t extraFlags)
+{
+    auto rest = std::make_unique<TNoteItem>();
+    rest->Key = rest->Key2 = RestKey;
+    rest->Tick = rest->RawTick = start;
+    rest->EndTick = start + length - 1;
+    rest->Flags = uint16_t(nfRest | extraFlags);
+    rest->ValueIndex = uint8_t(valueIndex);
+    SetCursorInside(start);
+    return InsertItem(std::move(rest));
+}
+
+int32_t TBarNoteObject::LastItemEnd() const
+{
+    int32_t end = BarStart - 1;
+    for (const auto &it : *this)
+        end = std::max(end, it->EndTick);
+    return end;
+}
+
+bool TBarNoteObject::HasOpenItems() const
+{
+    for (const auto &it : *this)
+        if (it->IsOpen())
+            return true;
+    return false;
+}
+
+void TBarNoteObject::ApplyUpbeat(const TPrintSectionData &ps)
+{
+    const TTickerResolution &r = Res();
+    int32_t unit;
+    switch (ps.Aufte) {
+    case 0: unit = r.Sixteenth; break;
+    case 1: unit = r.EighthTriplet; break;
+    case 2: unit = r.Eighth; break;
+    default: unit = r.Quarter; break;
+    }
+    UpbeatStart = std::clamp(CheckedSub(BarEnd, CheckedMul(unit, ps.Auftn)), BarStart, BarEnd);
+}
+
+bool TBarNoteObject::BeatStartOf(int32_t tick, int32_t barStart, int32_t &start)
+{
+    SetCursorInside(tick);
+    if (UnitLength == CurrentBeatLength()) {
+        start = CheckedAdd(barStart, BarInfo->BeatStartOffset(std::min(BeatIndex, int(BarInfo->LastBeat) + 1)));
+    } else {
+        const int32_t u = std::max<int32_t>(1, UnitLength);
+        start = barStart + (tick - barStart) / u * u;
+    }
+    return tick != start;
+}
+
+void TBarNoteObject::ClearTieOut(int32_t tick, uint8_t key)
+{
+    for (const auto &it : *this)
+        if (it->Tick == tick && it->Key == key)
+            it->Flags &= uint16_t(~nfTiedOut);
+}
+
+// ---- Notes in
+
+void TBarNoteObject::TrimBeforeTick(int32_t s, const TPrintSectionData &ps)
+{
+    const TTickerResolution &r = Res();
+    int32_t beatStart = s;
+    BeatStartOf(s, BarStart, beatStart);
+    SetCursorInside(s);
+    const TNoteItem *after = nullptr;
+    for (int i = Count() - 1; i >= 0; --i) {
+        TNoteItem &it = *Items(i);
+        if (it.Tick >= s || it.IsOpen())
+            continue;
+        if (after && it.EndTick < after->EndTick)
+            break;
+        if (it.EndTick < s - 1 || it.EndTick < beatStart)
+            break;
+        after = &it;
+        if (!it.IsNote())
+            continue;
+        const int32_t newLen = s - it.Tick;
+        const int v = DurationIndex(newLen - 1);
+        if (v == nvNoStandardValue)
+            continue;
+        if (IsDottedQuarterBeat() && ps.NoteBest != 0)
+            continue;
+        if (BeatHasSixteenthTriplets()) {
+            const int div = UnitLength == r.Quarter ? 2 : 3;
+            if (((it.EndTick - beatStart) / r.Eighth) % div != ((s - 1 - beatStart) / r.Eighth) % div)
+                continue;
+        }
+        if (BeatHasEighthTriplets() && it.EndTick - (s - 1) == r.EighthTriplet && ps.NBInBeam && ps.NBInMid)
+            continue;
+        if (GroupInQuarterTriplets() && newLen == r.QuarterTriplet + 1)
+            continue;
+        it.EndTick = s - 1;
+        it.ValueIndex = uint8_t(v);
+    }
+}
+
+void TBarNoteObject::CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single)
+{
+    for (int i = 0; i < Count(); ++i) {
+        TNoteItem &it = *Items(i);
+        if (it.IsOpen() && it.Tick < tick) {
+            const bool itemSingle = single || it.IsSingle();
+            CloseAndSplit(it.Key, tick, true, itemSingle, ps, 0, uint16_t(it.Flags & nfTiedIn), false);
+        }
+    }
+}
+
+void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const TPrintSectionData &ps,
+                             int32_t layoutPart, uint8_t /*keptByte*/, uint8_t headKind, TMidiMsg *event)
+{
+    const int32_t s = QuantizeStart(rawStart);
+    if (s >= BarEnd)
+        return;
+    if (ps.Auft && BarInfo->LinePos == 1)
+        ApplyUpbeat(ps);
+    CloseOpenBefore(s, ps, single);
+    int32_t beatStart = s;
+    if (BeatStartOf(s, BarStart, beatStart)) {
+        if (!(Mode2 && ps.NBInMid))
+            TrimBeforeTick(s, ps);
+        SplitAtTick(s, ps, single);
+    }
+    for (const auto &it : *this)
+        if (it->Tick == s && it->Key == key && it->IsNote()
+            && (!it->Event || !event || it->Event->Data1 == event->Data1))
+            return;
+    // Where the new note starts after the items before it, the gap is rest.
+    int32_t gapStart = BarStart;
+    bool open = false;
+    for (const auto &it : *this) {
+        if (it->Tick >= s)
+            continue;
+        if (it->IsOpen())
+            open = true;
+        gapStart = std::max(gapStart, it->EndTick + 1);
+    }
+    auto item = std::make_unique<TNoteItem>();
+    item->Key = item->Key2 = key;
+    item->Tick = s;
+    item->RawTick = rawStart;
+    item->Flags = nfNote;
+    item->HeadKind = headKind;
+    item->Event = event;
+    item->CacheAttributes(layoutPart);
+    TNoteItem *added = InsertItem(std::move(item));
+    gapStart = std::max(gapStart, UpbeatStart);
+    if (!open && s > gapStart) {
+        const bool beamRest = ps.NBInBeam && (ps.NBInMid || ps.NBInStart);
+        const bool firstInBeam = ps.NBInBeam && !ps.NBInMid && ps.NBInStart;
+        AddRests(0, gapStart, ps, firstInBeam, beamRest, s - gapStart, BarEnd);
+    }
+    for (const auto &it : *this)
+        if (it.get() != added && it->IsNote() && it->Tick < s && it->EndTick >= s) {
+            added->EndTick = it->EndTick;
+            added->ValueIndex = it->ValueIndex;
+            break;
+        }
+}
+
+void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, const TPrintSectionData &ps,
+                                  int32_t keptInt, uint8_t key, bool endQuantise, bool noteOffMode)
+{
+    if (noteOffMode) {
+        TNoteItem *open = nullptr;
+        for (const auto &it : *this)
+            if (it->IsOpen() && it->Key == key)
+                open = it.get();
+        if (!open)
+            return;
+        int32_t t = tick;
+        if (quantise)
+            t = endQuantise ? QuantizeEnd(open->Tick, tick) : QuantizeStart(tick);
+        CloseAndSplit(key, t, true, single || open->IsSingle(), ps, keptInt, uint16_t(open->Flags & nfTiedIn),
+                      false);
+        return;
+    }
+    int32_t t = tick;
+    if (quantise)
+        t = endQuantise ? QuantizeEnd(BarStart, tick) : QuantizeStart(tick);
+    if (Empty() && UpbeatStart > BarStart)
+        UpbeatRests(ps, t, false);
+    for (int i = 0; i < Count();) {
+        TNoteItem &it = *Items(i);
+        if (!it.IsNote()) {
+            ++i;
+            continue;
+        }
+        if (it.Tick >= t && !it.IsOpen()) {
+            if (i > 0)
+                Items(i - 1)->Flags &= uint16_t(~nfTiedOut);
+            DeleteAndFree(i);
+            continue;
+        }
+        if (it.IsOpen() && it.Tick < t) {
+            CloseAndSplit(it.Key, t, true, single || it.IsSingle(), ps, keptInt, uint16_t(it.Flags & nfTiedIn),
+                          false);
+        } else if (!it.IsOpen() && it.Tick < t && it.EndTick >= t && !(it.Flags & nfContinued)) {
+            it.EndTick = 0;
+            CloseAndSplit(it.Key, t, true, single || it.IsSingle(), ps, keptInt, uint16_t(it.Flags & nfTiedIn),
+                          false);
+        }
+        ++i;
+    }
+}
+
+void TBarNoteObject::CloseAll(int32_t keptInt, const TPrintSectionData &ps, bool single)
+{
+    if (Empty() && UpbeatStart > BarStart) {
+        UpbeatRests(ps, BarEnd, true);
+        return;
+    }
+    for (int i = 0; i < Count(); ++i) {
+        TNoteItem &it = *Items(i);
+        if (it.IsOpen())
+            CloseAndSplit(it.Key, BarEnd, false, single || it.IsSingle(), ps, keptInt, uint16_t(it.Flags & nfTiedIn),
+                          false);
+    }
+}
+
+void TBarNoteObject::FillRestsTo(uint8_t key, int32_t tick, const TPrintSectionData &ps)
+{
+    if (Empty() && UpbeatStart > BarStart) {
+        UpbeatRests(ps, tick, false);
+        return;
+    }
+    if (HasOpenItems())
+        return;
+    const int32_t from = std::max(LastItemEnd() + 1, UpbeatStart);
+    const int32_t to = std::min(tick, BarEnd);
+    if (to > from)
+        AddRests(key, from, ps, false, false, to - from, to);
+}
+
+void TBarNoteObject::UpbeatRests(const TPrintSectionData &ps, int32_t tick, bool wholeBar)
+{
+    const int32_t to = std::min(wholeBar ? BarEnd : tick, BarEnd);
+    SetCursorInside(UpbeatStart);
+    if (to > UpbeatStart)
+        AddRests(1, UpbeatStart, ps, false, false, to - UpbeatStart, to);
+}
+
+// ---- Rests
+
+int TBarNoteObject::NextRestValue(int32_t length) const
+{
+    const TTickerResolution &r = Res();
+    if (length < StartGrid && length != r.SixteenthTriplet)
+        length = StartGrid;
+    for (int i = nvThirtySecond; i >= nvDottedHalf; --i)
+        if (NoteDuration(i) >= length)
+            return i;
+    return nvDottedHalf;
+}
+
+int TBarNoteObject::ChooseRestValue(int32_t a, int32_t e, uint8_t key, const TPrintSectionData &ps, int32_t &length)
+{
+    const TTickerResolution &r = Res();
+    SetCursorInside(a);
+    int32_t end = e;
+    const int ga = BarInfo->GroupIndexAt(a - BarStart);
+    const int ge = BarInfo->GroupIndexAt(e - 1 - BarStart);
+    const bool wholeBar = e - a == BarInfo->Length;
+    if (ga != ge && ga < MaxBeats && !(wholeBar && key != 0)) {
+        const int next = e - a == r.Whole && ge < MaxBeats ? ge : ga + 1;
+        const int32_t g = CheckedAdd(BarStart, BarInfo->GroupStartOffset(std::min(next, MaxBeats)));
+        if (g > a && g < e)
+            end = g;
+    }
+    const uint8_t num = MeterNumerator(BarStruct->MeterWord);
+    const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
+    if (MeterDenominator(BarStruct->MeterWord) == 2 && (num == 3 || num == 4) && a == beatStart
+        && (e - a == r.Whole || e - a == r.HalfDotted || e - a == r.Half))
+        end = e;
+    int32_t l = end - a;
+    if (l < StartGrid && l != r.SixteenthTriplet)
+        l = StartGrid;
+    int v = DurationIndex(l - 1);
+    if (v == nvNoStandardValue) {
+        if (l == r.Quarter + r.Sixteenth || l == r.Quarter + r.EighthDotted)
+            v = nvQuarter;
+        else if (StartGrid == r.ThirtySecond && l < r.Quarter)
+            v = nvEighth;
+        else
+            v = nvQuarter;
+        if (IsDottedQuarterBeat() && NoteDuration(v) > r.QuarterDotted)
+            v = nvDottedQuarter;
+    } else {
+        if (v == nvHalfTriplet) {
+            if (UnitLength == r.Half && ps.NSplit3)
+                v = nvQuarterTriplet;
+            else if (UnitLength != r.Whole && UnitLength != r.Half)
+                v = nvQuarter;
+        } else if (v == nvQuarterTriplet && ps.NSplit3 && !ps.SwingOn && UnitLength == r.Quarter
+                   && !GroupInQuarterTriplets()) {
+            v = nvEighthTriplet;
+        }
+        if (IsDottedQuarterBeat()) {
+            if (NoteDuration(v) > r.QuarterDotted)
+                v = nvDottedQuarter;
+        } else if ((v == nvDottedQuarter || v == nvDoubleDottedQuarter) && a == BarStart) {
+            v = nvQuarter;
+        } else if (v == nvDoubleDottedQuarter && !ps.NDouble) {
+            v = nvQuarter;
+        }
+    }
+    // A rest never runs past the gap it fills.
+    length = std::min(NoteDuration(v), e - a);
+    if (NoteDuration(v) > e - a) {
+        const int fit = DurationIndex(e - a - 1);
+        v = fit == nvNoStandardValue ? NextRestValue(e - a) : fit;
+    }
+    return v;
+}
+
+void TBarNoteObject::AddRests(uint8_t key, int32_t a, const TPrintSectionData &ps, bool firstInBeam,
+                              bool beamRest, int32_t b, int32_t barEnd)
+{
+    const TTickerResolution &r = Res();
+    if (b <= 0)
+        return;
+    SetCursorInside(a);
+    const int32_t stop = std::min(CheckedAdd(a, b), barEnd);
+    if (a == BarStart && a + b == barEnd && key == 0 && barEnd == BarEnd) {
+        AddRestItem(a, b, nvWhole, 0);
+        return;
+    }
+    if (UnitLength > 0 && (a - BarStart) % UnitLength != 0) {
+        int32_t c;
+        if (BarStruct->HalfTripletBar())
+            c = a + r.HalfTriplet;
+        else if (GroupInQuarterTriplets())
+            c = BarStart + TruncToInt((GroupIndex + 1) * double(r.Half));
+        else
+            c = CheckedAdd(BarStart, BarInfo->BeatStartOffset(BeatIndex + 1));
+        int32_t rest = std::min(c - a, stop - a);
+        const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
+        auto add = [&](int32_t len, bool groupRules) {
+            const int v = NextRestValue(len);
+            uint16_t flags = 0;
+            if (groupRules) {
+                if (v > nvEighth && !(v == nvEighthTriplet && BeatHasEighthTriplets()))
+                    BarStruct->Beat(BeatIndex) |= brRestNoJoin;
+                const TNoteItem *prev = nullptr;
+                for (const auto &it : *this)
+                    if (it->Tick < a)
+                        prev = it.get();
+                const bool dottedMid = IsDottedQuarterBeat() && (v == nvEighth || v == nvSixteenth) && a != beatStart
+                                       && a + len != c && !(prev && prev->IsSingle());
+                const bool tripletMember = v == nvEighthTriplet
+                                           && (BeatHasEighthTriplets() || BeatAllowsSixteenthTripletAt(0));
+                if (dottedMid || tripletMember || firstInBeam)
+                    flags |= nfBeamRest;
+            }
+            AddRestItem(a, len, v, flags);
+            a += len;
+        };
+        if (IsDottedQuarterBeat() && rest > r.Quarter) {
+            add(rest - r.Quarter, false);
+            rest = r.Quarter;
+        }
+        if (BeatHasSixteenthTriplets() && a < beatStart + r.Eighth) {
+            const int32_t toEighth = std::min(beatStart + r.Eighth - a, rest);
+            if (toEighth < rest) {
+                add(toEighth, false);
+                rest -= toEighth;
+            }
+        }
+        add(rest, true);
+        a = std::max(a, std::min(c, stop));
+    }
+    while (a < stop) {
+        int32_t len = 0;
+        const int v = ChooseRestValue(a, stop, key, ps, len);
+        if (len <= 0)
+            break;
+        const uint16_t flags = beamRest && v > nvDottedEighth ? nfBeamRest : 0;
+        AddRestItem(a, len, v, flags);
+        a += len;
+    }
+}
+
+// ---- Splitting at a tick
+
+bool TBarNoteObject::SplitAllowed(const TNoteItem &item, const TPrintSectionData &ps, bool single) const
+{
+    if (ps.NEasy) {
+        if (ps.NEasy_P4B && item.ValueIndex == nvDottedQuarter)
+            return false;
+        if (ps.NEasy_P4O && item.ValueIndex == nvDottedQuarter)
+            return false;
+        if (ps.NEasy_4M && item.ValueIndex == nvQuarter)
+            return false;
+        if (single && !BeatHasEighthTriplets())
+            return false;
+    }
+    if (ps.NDouble)
+        return item.ValueIndex != nvDoubleDottedHalf && item.ValueIndex != nvDoubleDottedQuarter;
+    return !item.IsSingle() || BeatHasEighthTriplets();
+}
+
+void TBarNoteObject::SplitAtTick(int32_t t, const TPrintSectionData &ps, bool single)
+{
+    if (BarStruct->HalfTripletBar())
+        return;
+    SetCursorInside(t);
+    const int n = Count();
+    for (int i = 0; i < n; ++i) {
+        TNoteItem &it = *Items(i);
+        if (it.IsRest() || !it.IsNote() || it.IsOpen() || !(it.Tick < t && t <= it.EndTick))
+            continue;
+        if (!SplitAllowed(it, ps, single))
+            continue;
+        const int32_t oldEnd = it.EndTick;
+        it.EndTick = t - 1;
+        it.Flags |= nfTiedOut;
+        it.ValueIndex = uint8_t(DurationIndex(t - 1 - it.Tick));
+        AddContinuation(it.Key, it.HeadKind, it.Event, t, oldEnd, uint16_t(nfNote | nfContinued));
+    }
+}
+
+void TBarNoteObject::AddContinuation(uint8_t key, uint8_t headKind, TMidiMsg *event, int32_t a, int32_t d,
+                                     uint16_t flags)
+{
+    if (d == a)
+        d = a + EndGrid;
+    if (!(d > BarStart && a < BarEnd))
+        return;
+    if (a < BarStart) {
+        flags = BarStart - a > EndGrid ? uint16_t(nfNote) : uint16_t(flags | nfTiedIn);
+        a = BarStart;
+    }
+    auto item = std::make_unique<TNoteItem>();
+    item->Key = item->Key2 = key;
+    item->Tick = item->RawTick = a;
+    item->EndTick = std::min(d, BarEnd - 1);
+    item->Flags = flags;
+    item->HeadKind = headKind;
+    item->Event = event;
+    item->ValueIndex = uint8_t(DurationIndex(item->EndTick - a));
+    InsertItem(std::move(item));
+}
+
+// ---- Bar fill
+
+void TBarNoteObject::AddBarFill(char symbol, uint16_t meterWord)
+{
+    const TTickerResolution &r = Res();
+    const int num = MeterNumerator(meterWord);
+    const bool eighthMeter = MeterDenominator(meterWord) == 8;
+    auto marker = [&](int32_t start, int32_t len, uint8_t v) {
+        auto item = std::make_unique<TNoteItem>();
+        item->Tick = item->RawTick = start;
+        item->EndTick = start + len - 1;
+        item->Flags = nfBarFill;
+        item->ValueIndex = v;
+        Add(std::move(item));
+    };
+    const int32_t length = BarEnd - BarStart;
+    switch (symbol) {
+    case 'n':
+    case 'o': marker(BarStart, length, nvMultiRest); break;
+    case 'q':
+    case 'r': marker(BarStart, length, nvHalf); break;
+    case 'p': {
+        const int32_t step = eighthMeter ? r.Eighth : r.Quarter;
+        for (int i = 0; i < num; ++i)
+            marker(BarStart + i * step, step, nvQuarter);
+        break;
+    }
+    case 's': {
+        const int count = eighthMeter ? num : 2 * num;
+        for (int i = 0; i < count; ++i)
+            marker(BarStart + i * r.Eighth, r.Eighth, nvDottedQuarter);
+        break;
+    }
+    default: break;
+    }
+}
+
+// ---- Iterator and queries
+
+void TBarNoteObject::ResetIterator()
+{
+    Current = nullptr;
+    CurrentIndex = -1;
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Tick >= BarStart) {
+            Current = Items(i);
+            CurrentIndex = i;
+            return;
+        }
+}
+
+int32_t TBarNoteObject::CurrentTick() const
+{
+    return Current ? Current->Tick : BarEnd;
+}
+
+void TBarNoteObject::NextItem()
+{
+    SeekItem(CurrentIndex < 0 ? Count() : CurrentIndex + 1);
+}
+
+int32_t TBarNoteObject::PreviousTick()
+{
+    if (CurrentIndex <= 0) {
+        return BarEnd;
+    }
+    SeekItem(CurrentIndex - 1);
+    return CurrentTick();
+}
+
+void TBarNoteObject::SeekItem(int n)
+{
+    if (n >= 0 && n < Count()) {
+        Current = Items(n);
+        CurrentIndex = n;
+    } else {
+        Current = nullptr;
+        CurrentIndex = -1;
+    }
+}
+
+int TBarNoteObject::CurrentItemKind() const
+{
+    return Current ? int(Current->ValueIndex) : int(nvQuarter);
+}
+
+int32_t TBarNoteObject::CurrentDuration() const
+{
+    return Current ? Current->EndTick - Current->Tick : Res().Quarter;
+}
+
+int32_t TBarNoteObject::CurrentEndTick() const
+{
+    return Current ? Current->EndTick : -1;
+}
+
+int TBarNoteObject::CurrentTieInCode() const
+{
+    return Current && (Current->Flags & nfTiedIn) ? 3 : 0;
+}
+
+bool TBarNoteObject::CurrentHasTieOut() const
+{
+    return Current && (Current->Flags & nfTiedOut);
+}
+
+int32_t TBarNoteObject::NextItemTick() const
+{
+    if (!Current)
+        return -1;
+    for (int i = CurrentIndex + 1; i < Count(); ++i)
+        if (Items(i)->Tick > Current->Tick)
+            return Items(i)->Tick;
+    return -1;
+}
+
+int TBarNoteObject::HighestKey(int32_t tick, int32_t length) const
+{
+    int best = 0;
+    for (const auto &it : *this)
+        if (it->IsNote() && it->Tick >= tick && it->Tick < tick + length && it->Tick < tick + Res().QuarterDotted)
+            best = std::max<int>(best, it->Key);
+    return best;
+}
+
+int TBarNoteObject::LowestKey(int32_t tick, int32_t length) const
+{
+    int best = 127;
+    for (const auto &it : *this)
+        if (it->IsNote() && it->Tick >= tick && it->Tick < tick + length && it->Tick < tick + Res().QuarterDotted)
+            best = std::min<int>(best, it->Key);
+    return best;
+}
+
+TNoteItem *TBarNoteObject::FindRest(int32_t tick, int valueIndex) const
+{
+    for (const auto &it : *this) {
+        if (it->Tick > tick)
+            break;
+        if (it->IsRest() && it->Tick == tick && it->ValueIndex == valueIndex)
+            return it.get();
+    }
+    return nullptr;
+}
+
+int TBarNoteObject::TripletKind(int32_t tick)
+{
+    SetCursorInside(tick);
+    if (BarStruct->HalfTripletBar())
+        return gkHalfTriplet;
+    if (GroupInQuarterTriplets())
+        return gkQuarterTriplet;
+    if (CurrentBeatFlags() & brSplitMark)
+        return gkSplitMark;
+    if (BeatHasEighthTriplets())
+        return gkEighthTriplet;
+    return gkStraight;
+}
+
+int TBarNoteObject::ValueAfter(int32_t tick, int32_t end) const
+{
+    if (!Current)
+        return nvQuarter;
+    for (int i = CurrentIndex + 1; i < Count(); ++i) {
+        const TNoteItem &it = *Items(i);
+        if (it.Tick >= tick && it.EndTick <= end && it.Tick > Current->Tick)
+            return it.ValueIndex;
+    }
+    return nvNoStandardValue;
+}
+
+int32_t TBarNoteObject::CurrentLength() const
+{
+    return Current ? Current->EndTick - Current->Tick : 0;
+}
+
+bool TBarNoteObject::FindOpenBefore(int32_t tick, uint8_t key, bool byEvent, TNoteItem *&found) const
+{
+    for (const auto &it : *this) {
+        if (!it->IsOpen() || it->Tick >= tick)
+            continue;
+        const bool match = byEvent && it->Event ? it->Event->Data1 == key : it->Key == key;
+        if (match) {
+            found = it.get();
+            return true;
+        }
+    }
+    found = nullptr;
+    return false;
+}

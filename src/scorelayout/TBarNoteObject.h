@@ -1,0 +1,146 @@
+#pragma once
+// The notated items of one bar, staff and voice: notes quantised onto the
+// grid the bar's rhythm allows, gaps filled with rests along beats and beam
+// groups, notes split into tied standard values, and the beaming pass.
+
+#include "base/TQorList.h"
+#include "scorelayout/TBarInfoObject.h"
+#include "scorelayout/TBarStructObject.h"
+#include "scorelayout/TNoteItem.h"
+#include "scorelayout/TPrintSectionData.h"
+
+#include <cstdint>
+
+// Results of GroupingMethod.
+enum : int { gmRest = 1, gmSingle = 2, gmBeamStart = 3, gmTuplet = 4, gmBarFill = 5 };
+// Grouping kinds (out value of GroupingMethod, also TripletKind).
+enum : int {
+    gkSixteenthTriplet = 2,
+    gkStraight = 9,
+    gkEighthTriplet = 10,
+    gkQuarterTriplet = 13,
+    gkHalfTriplet = 14,
+    gkSplitMark = 15,
+};
+
+class TBarNoteObject : public TQorList<TNoteItem> {
+public:
+    TBarNoteObject(void *kept, int32_t barNumber, int32_t endTick, int32_t keptInt, int32_t startTick);
+
+    void SetContext(uint8_t engineMode, bool nbInBeam, uint16_t meterWord, int gridKind, int32_t startGrid,
+                    TBarInfoObject *barInfo, TBarStructObject *barStruct);
+    void SetPositionTick(int32_t tick);
+    int32_t QuantizeStart(int32_t tick);
+    int32_t QuantizeEnd(int32_t start, int32_t end);
+
+    void AddNote(uint8_t key, int32_t rawStart, bool single, const TPrintSectionData &ps, int32_t layoutPart,
+                 uint8_t keptByte, uint8_t headKind, TMidiMsg *event);
+    void CloseNotesAt(int32_t tick, bool quantise, bool single, const TPrintSectionData &ps, int32_t keptInt,
+                      uint8_t key, bool endQuantise, bool noteOffMode);
+    void CloseAll(int32_t keptInt, const TPrintSectionData &ps, bool single);
+    void AddRests(uint8_t key, int32_t start, const TPrintSectionData &ps, bool firstInBeam, bool beamRest,
+                  int32_t length, int32_t barEnd);
+    void FillRestsTo(uint8_t key, int32_t tick, const TPrintSectionData &ps);
+    void UpbeatRests(const TPrintSectionData &ps, int32_t tick, bool wholeBar);
+    void SplitAtTick(int32_t tick, const TPrintSectionData &ps, bool single);
+    void AddContinuation(uint8_t key, uint8_t headKind, TMidiMsg *event, int32_t start, int32_t end,
+                         uint16_t flags);
+    void ClearTieOut(int32_t tick, uint8_t key);
+    void AddBarFill(char symbol, uint16_t meterWord);
+    void ApplyUpbeat(const TPrintSectionData &ps);
+    bool BeatStartOf(int32_t tick, int32_t barStart, int32_t &start);
+    static int DurationIndex(int32_t lengthMinusOne);
+
+    // Part 2: splitting at beats, beams and stems.
+    void CloseAndSplit(uint8_t key, int32_t end, bool mayContinue, bool single, const TPrintSectionData &ps,
+                       int32_t keptInt, uint16_t tieFlags, bool quantise);
+    void NextNotePiece(int32_t start, int32_t end, const TPrintSectionData &ps, int &valueIndex,
+                       int32_t &pieceLength, int32_t &remaining);
+    bool CrossesGroupBoundary(int32_t tick, int32_t length) const;
+    int GroupingMethod(int &kind, const TPrintSectionData &ps, bool single);
+    void BuildBeams(int voiceBase, int voiceCode, const TPrintSectionData &ps, uint8_t keyType, bool single,
+                    int32_t layoutPart);
+    int32_t BeamGroupLength(int beat, int32_t unit, bool restInBeam, int32_t tick);
+    bool CanJoinBeat(int beat, int mode, bool check);
+    bool BreaksBeamBefore(int index) const;
+    int CountSingleFlaggedInRange(int32_t from, int32_t to, int valueLimit, bool singleStop, bool restMode) const;
+    int CountChordMates(int32_t &stemValue, uint8_t keyType) const;
+    bool CurrentChordFlags(uint8_t &articulation) const;
+    void ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
+                     int32_t &stemValue, int &lowest, int &highest);
+
+    // Iterator and queries.
+    void ResetIterator();
+    int32_t CurrentTick() const;
+    void NextItem();
+    int32_t PreviousTick();
+    void SeekItem(int n);
+    TNoteItem *CurrentItem() const { return Current; }
+    int CurrentItemKind() const;
+    int32_t CurrentDuration() const;
+    int32_t CurrentEndTick() const;
+    int CurrentTieInCode() const;
+    bool CurrentHasTieOut() const;
+    int32_t NextItemTick() const;
+    int HighestKey(int32_t tick, int32_t length) const;
+    int LowestKey(int32_t tick, int32_t length) const;
+    TNoteItem *FindRest(int32_t tick, int valueIndex) const;
+    int TripletKind(int32_t tick);
+    int ValueAfter(int32_t tick, int32_t end) const;
+    int32_t CurrentLength() const;
+    bool FindOpenBefore(int32_t tick, uint8_t key, bool byEvent, TNoteItem *&found) const;
+
+    TBarInfoObject *BarInfo = nullptr;
+    TBarStructObject *BarStruct = nullptr;
+    int32_t BarNumber = 0;
+    void *Kept = nullptr;
+    int32_t KeptInt = 0;
+    int32_t BarStart = 0;
+    int32_t BarEnd = 0;
+    TNoteItem *Current = nullptr;
+    int CurrentIndex = -1;
+    int32_t UpbeatStart = 0;
+    int32_t GroupStart = 0;
+    uint8_t Mode1 = 0;
+    bool Mode2 = false;
+    int BeatIndex = 0;
+    int GroupIndex = 0;
+    int32_t UnitLength = 0;
+    int32_t StartGrid = 0;
+    int32_t EndGrid = 0;
+    int32_t ValueGrid = 0;
+    int32_t TripletGrid = 0;
+    int32_t TieTolerance = 0;
+
+private:
+    int32_t OntoGrid(int32_t tick, double grid) const;
+    int32_t OntoAbsoluteGrid(int32_t tick, int32_t grid) const;
+    int32_t StraightEnd(int32_t start, int32_t end);
+    uint32_t CurrentBeatFlags() const;
+    bool BeatHasEighthTriplets() const { return CurrentBeatFlags() & brEighthTriplets; }
+    bool BeatHasSixteenthTriplets() const { return CurrentBeatFlags() & brSixteenthTriplets; }
+    bool BeatMarkedForEighths() const;
+    bool GroupInQuarterTriplets() const;
+    bool BeatAllowsSixteenthTripletAt(int p) const;
+    int SixteenthTripletPosition(int32_t offset) const;
+    int32_t BeatEnd() const;
+    int32_t GroupEnd() const;
+    bool IsDottedQuarterBeat() const;
+    int32_t CurrentBeatLength() const;
+    bool InsideBar(int32_t tick) const { return tick >= BarStart && tick < BarEnd; }
+    void SetCursorInside(int32_t tick);
+    TNoteItem *InsertItem(std::unique_ptr<TNoteItem> item);
+    TNoteItem *AddRestItem(int32_t start, int32_t length, int valueIndex, uint16_t extraFlags);
+    int32_t LastItemEnd() const;
+    bool HasOpenItems() const;
+    void CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
+    void TrimBeforeTick(int32_t tick, const TPrintSectionData &ps);
+    int NextRestValue(int32_t length) const;
+    int ChooseRestValue(int32_t from, int32_t to, uint8_t key, const TPrintSectionData &ps, int32_t &length);
+    bool SplitAllowed(const TNoteItem &item, const TPrintSectionData &ps, bool single) const;
+    int32_t OffGridBoundary(int32_t start);
+    bool KeepsOwnValueOffGrid(const TNoteItem &item, int32_t length, const TPrintSectionData &ps, bool single);
+    void MarkBeatAfterFirstPiece(int valueIndex);
+    int StemDirection(int lowest, int highest, bool dirChange, uint8_t keyType, int stemMode) const;
+    void ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType);
+};

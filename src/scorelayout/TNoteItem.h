@@ -1,0 +1,72 @@
+#pragma once
+// One notated item of a bar, staff and voice: a note (or chord member), a
+// rest or a bar-fill marker, with its quantised start, end, standard value
+// and tie flags.
+
+#include "song/TMainAttribut.h"
+#include "song/TMidiMsg.h"
+
+#include <cstdint>
+
+// Item flag bits.
+enum : uint16_t {
+    nfNote = 1u << 0,
+    nfContinued = 1u << 2,  // a further piece of a note split inside the bar
+    nfTiedIn = 1u << 3,     // tied from the previous bar
+    nfTiedOut = 1u << 4,    // tied into the next piece or bar
+    nfLastPiece = 1u << 5,
+    nfRest = 1u << 6,
+    nfBarFill = 1u << 7,
+    nfBeamRest = 1u << 8,   // a rest that belongs to a beam group
+    nfNoGrace = 1u << 9,
+};
+
+constexpr uint8_t RestKey = 69;
+
+class TNoteItem {
+public:
+    bool IsRest() const { return Flags & nfRest; }
+    bool IsNote() const { return !(Flags & (nfRest | nfBarFill)); }
+    bool IsOpen() const { return EndTick == 0 && IsNote(); }
+
+    void CacheAttributes(int32_t layoutPart);
+
+    uint8_t StemDirChange() const;
+    uint8_t TupletDirChange() const;
+    uint8_t ArticulationDirChange() const;
+    uint8_t SignValue() const;
+    bool IsSingle() const;
+    uint8_t HeadKindValue() const;
+    uint8_t ShowSignValue() const;
+    uint8_t VorValue() const;
+    int32_t XDelta() const;
+    uint8_t TabField() const;
+    uint8_t TabHighField() const;
+    bool HasSlurStart() const;
+    bool CheckType3Attribute() const;
+    uint8_t ArticulationValue() const;
+    // The note attribute's stem side for tablature staves (-1, 0, 1).
+    int32_t StemValue() const { return NoteAttr ? NoteAttr->PosDelta : 0; }
+
+    uint8_t Key = 0;
+    uint8_t Key2 = 0;
+    int32_t Tick = 0;
+    int32_t RawTick = 0;
+    int32_t EndTick = 0;
+    uint16_t Flags = 0;
+    uint8_t ValueIndex = 0;
+    uint8_t Spare = 0;
+    uint8_t HeadKind = 0;
+    TNotenAttribut *NoteAttr = nullptr;
+    TNotenArtikulationAttribut *ArticulationAttr = nullptr;
+    TMainAttribut *SlurStartAttr = nullptr;
+    TMainAttribut *SlurEndAttr = nullptr;
+    TMainAttribut *MarkAttr = nullptr;
+    TMidiMsg *Event = nullptr;
+    // Written by the beaming pass and the engraving.
+    int32_t StemDir = 0;   // 1 up, 2 down, 3 up by change, 4 down by change
+    int32_t BeamLength = 0;
+    int32_t HeadShift = 0;
+    int32_t GroupingKind = 0;
+    uint8_t Method = 0;
+};
