@@ -315,6 +315,7 @@ void TBarNoteObject::TrimBeforeTick(int32_t s, const TPrintSectionData &ps)
     int32_t beatStart = s;
     BeatStartOf(s, BarStart, beatStart);
     SetCursorInside(s);
+    const int32_t beatEnd = BeatEnd();
     const TNoteItem *after = nullptr;
     for (int i = Count() - 1; i >= 0; --i) {
         TNoteItem &it = *Items(i);
@@ -325,7 +326,8 @@ void TBarNoteObject::TrimBeforeTick(int32_t s, const TPrintSectionData &ps)
         if (it.EndTick < s - 1 || it.EndTick < beatStart)
             break;
         after = &it;
-        if (!it.IsNote())
+        // A note that sounds on past the beat is split and tied instead.
+        if (!it.IsNote() || it.EndTick >= beatEnd)
             continue;
         const int32_t newLen = s - it.Tick;
         const int v = DurationIndex(newLen - 1);
