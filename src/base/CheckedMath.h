@@ -80,9 +80,11 @@ inline int32_t RoundHalfEven(double v)
     if (!std::isfinite(v))
         throw ERangeError("rounding a value that is not finite");
     const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
+    if (saved != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
     const double r = std::nearbyint(v);
-    std::fesetround(saved);
+    if (saved != FE_TONEAREST)
+        std::fesetround(saved);
     if (r < double(std::numeric_limits<int32_t>::min()) || r > double(std::numeric_limits<int32_t>::max()))
         throw ERangeError("rounded value out of range");
     return static_cast<int32_t>(r);

@@ -74,6 +74,20 @@ using TNoteDurationTable = std::array<int32_t, NoteDurationCount>;
 const TNoteWidthTable &NoteWidths();
 const TNoteDurationTable &NoteDurations();
 
+// a / b rounded to the nearest integer, halves to the even one (b > 0).
+constexpr int64_t RoundDivHalfEven(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    int64_t r = a % b;
+    if (r < 0) {
+        r += b;
+        --q;
+    }
+    if (2 * r > b || (2 * r == b && (q & 1)))
+        ++q;
+    return q;
+}
+
 // Checked lookups: ERangeError for an index outside the table.
 int32_t NoteWidth(int index);
 int32_t NoteDuration(int index);

@@ -172,6 +172,9 @@ TBarInfoObject::TBarInfoObject(int32_t linePos, int32_t barNumber)
     : LinePos(linePos)
     , BarNumber(barNumber)
 {
+    // Room for a busy bar, so measuring does not grow the list point by point.
+    constexpr std::size_t TypicalPoints = 24;
+    Points.Reserve(TypicalPoints);
 }
 
 void TBarInfoObject::InitBar(int32_t leftOffset, int32_t rightOffset, int32_t endSignWidth, int variant,

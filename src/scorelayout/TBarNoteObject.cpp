@@ -33,6 +33,8 @@ TBarNoteObject::TBarNoteObject(void *kept, int32_t barNumber, int32_t endTick, i
     // A rest this short left over by a split note is not tied over.
     TieTolerance = r.ThirtySecond - 1;
     UpbeatStart = BarStart;
+    constexpr std::size_t TypicalItems = 16;
+    Reserve(TypicalItems);
     ResetIterator();
 }
 
@@ -127,22 +129,27 @@ bool TBarNoteObject::IsDottedQuarterBeat() const
     return UnitLength == Res().QuarterDotted;
 }
 
-int32_t TBarNoteObject::OntoGrid(int32_t tick, double grid) const
+int32_t TBarNoteObject::OntoGrid(int32_t tick, int32_t grid) const
 {
-    const double d = double(tick) - BarStart;
-    return CheckedAdd(BarStart, TruncToInt(grid * RoundHalfEven(d / grid)));
+    if (grid <= 0)
+        throw ERangeError("bar grid of no length");
+    const int64_t d = int64_t(tick) - BarStart;
+    return CheckedCast<int32_t>(BarStart + grid * RoundDivHalfEven(d, grid));
 }
 
 int32_t TBarNoteObject::OntoAbsoluteGrid(int32_t tick, int32_t grid) const
 {
-    return TruncToInt(double(grid) * RoundHalfEven(double(tick) / grid));
+    if (grid <= 0)
+        throw ERangeError("bar grid of no length");
+    return CheckedCast<int32_t>(grid * RoundDivHalfEven(tick, grid));
 }
 
 int TBarNoteObject::DurationIndex(int32_t lengthMinusOne)
 {
-    const int32_t len = lengthMinusOne + 1;
+    const int64_t len = int64_t(lengthMinusOne) + 1;
+    const TNoteDurationTable &d = NoteDurations();
     for (int i = nvThirtySecond; i >= nvWhole; --i)
-        if (NoteDuration(i) == len)
+        if (d[std::size_t(i)] == len)
             return i;
     return nvNoStandardValue;
 }

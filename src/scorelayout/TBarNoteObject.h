@@ -113,7 +113,7 @@ public:
     int32_t TieTolerance = 0;
 
 private:
-    int32_t OntoGrid(int32_t tick, double grid) const;
+    int32_t OntoGrid(int32_t tick, int32_t grid) const;
     int32_t OntoAbsoluteGrid(int32_t tick, int32_t grid) const;
     int32_t StraightEnd(int32_t start, int32_t end);
     uint32_t CurrentBeatFlags() const;

@@ -7,7 +7,8 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <span>
 
 namespace {
 
@@ -34,6 +35,26 @@ struct TPiece {
 };
 
 constexpr int32_t HeadShiftStep = 27;
+
+// The pieces of one note: a bar holds at most a few dozen.
+class TPieces {
+public:
+    void push_back(const TPiece &p)
+    {
+        if (FCount == FItems.size())
+            throw ERangeError("a note split into too many pieces");
+        FItems[FCount++] = p;
+    }
+    bool empty() const { return FCount == 0; }
+    std::size_t size() const { return FCount; }
+    const TPiece &front() const { return FItems[0]; }
+    const TPiece &back() const { return FItems[FCount - 1]; }
+    const TPiece &operator[](std::size_t i) const { return FItems[i]; }
+
+private:
+    std::array<TPiece, 72> FItems{};
+    std::size_t FCount = 0;
+};
 
 bool IsCompoundMeter(uint16_t word)
 {
@@ -130,7 +151,7 @@ void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, boo
     SetCursorInside(s);
     const int32_t len = e - s;
 
-    std::vector<TPiece> pieces;
+    TPieces pieces;
     int32_t pos = s;
     if (UnitLength > 0 && (s - BarStart) % UnitLength != 0) {
         int32_t b = OffGridBoundary(s);
@@ -491,10 +512,14 @@ int TBarNoteObject::StemDirection(int lowest, int highest, bool dirChange, uint8
 
 void TBarNoteObject::ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType)
 {
-    std::vector<TNoteItem *> notes;
-    for (int i = first; i <= last; ++i)
+    // Chords are small: the notes stay on the stack.
+    constexpr int MaxChord = 32;
+    std::array<TNoteItem *, MaxChord> buffer{};
+    int count = 0;
+    for (int i = first; i <= last && count < MaxChord; ++i)
         if (Items(i)->IsNote())
-            notes.push_back(Items(i));
+            buffer[std::size_t(count++)] = Items(i);
+    std::span<TNoteItem *> notes(buffer.data(), std::size_t(count));
     // Items of a chord stand in descending staff positions.
     std::sort(notes.begin(), notes.end(), [](const TNoteItem *a, const TNoteItem *b) { return a->Key < b->Key; });
     if (!stemsUp)
