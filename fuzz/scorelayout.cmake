@@ -4,3 +4,5 @@
 mv_fuzzer(harmonica_map SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_harmonica_map.cpp LIBS mv_scorelayout mv_base)
 mv_fuzzer(chord_name SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_chord_name.cpp LIBS mv_scorelayout mv_base)
 mv_fuzzer(harmonica_layout SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_harmonica_layout.cpp LIBS mv_scorelayout mv_base)
+# The bar analysis as a property: random notes in four voices of a bar.
+mv_fuzzer(bar_analysis SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_bar_analysis.cpp LIBS mv_scorelayout mv_song mv_base)
