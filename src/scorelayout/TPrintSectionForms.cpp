@@ -172,13 +172,13 @@ void TPrintSectionData::ReadText(const TTextLines &lines, std::size_t &index, st
         std::string_view Key;
         TApply Apply;
     };
-    auto text = [](std::string &f) { return [&f](const std::string &l, std::string_view k) { f = GetKeyQuotedText(l, k); }; };
-    auto integer = [](int32_t &f) { return [&f](const std::string &l, std::string_view k) { f = GetKeyInt(l, k); }; };
-    auto byte = [](uint8_t &f) { return [&f](const std::string &l, std::string_view k) { f = uint8_t(GetKeyInt(l, k)); }; };
-    auto boolean = [](bool &f) { return [&f](const std::string &l, std::string_view k) { f = GetKeyBool(l, k); }; };
-    auto real = [](double &f) { return [&f](const std::string &l, std::string_view k) { f = GetKeyFloat(l, k); }; };
-    auto style = [](uint8_t &f) { return [&f](const std::string &l, std::string_view) { f = ParseFontStyleText(l); }; };
-    auto beatStyle = [](uint8_t &f) { return [&f](const std::string &l, std::string_view) { f = ParseBeatStyleText(l, "="); }; };
+    auto text = [](std::string &f) { return [p = &f](const std::string &l, std::string_view k) { *p = GetKeyQuotedText(l, k); }; };
+    auto integer = [](int32_t &f) { return [p = &f](const std::string &l, std::string_view k) { *p = GetKeyInt(l, k); }; };
+    auto byte = [](uint8_t &f) { return [p = &f](const std::string &l, std::string_view k) { *p = uint8_t(GetKeyInt(l, k)); }; };
+    auto boolean = [](bool &f) { return [p = &f](const std::string &l, std::string_view k) { *p = GetKeyBool(l, k); }; };
+    auto real = [](double &f) { return [p = &f](const std::string &l, std::string_view k) { *p = GetKeyFloat(l, k); }; };
+    auto style = [](uint8_t &f) { return [p = &f](const std::string &l, std::string_view) { *p = ParseFontStyleText(l); }; };
+    auto beatStyle = [](uint8_t &f) { return [p = &f](const std::string &l, std::string_view) { *p = ParseBeatStyleText(l, "="); }; };
     auto ignore = [](const std::string &, std::string_view) {};
     bool second = false;
     const std::vector<TKey> first = {

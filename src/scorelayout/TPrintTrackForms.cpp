@@ -21,6 +21,17 @@ constexpr std::size_t OldVersion0Skip = 48;
 constexpr int OldTitleSize = 31;
 constexpr int32_t OldYTextGap = 40;
 
+// The key and its value up to the next blank: a print-track line may carry
+// several keys, each value ends where the next key begins.
+std::string_view KeyField(std::string_view line, std::string_view key)
+{
+    const std::size_t at = line.find(key);
+    if (at == std::string_view::npos)
+        return {};
+    const std::size_t end = line.find(' ', at + key.size());
+    return line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+}
+
 bool HasNoteMapForm(uint8_t mapTyp)
 {
     return mapTyp == mtNoteMap || mapTyp == mtNoteMap3 || mapTyp == mtNoteMap4;
@@ -314,15 +325,15 @@ void TPrintTrackObject::ReadText(const TTextLines &lines, std::size_t &index)
         }
         for (const auto &k : byteKeys)
             if (LineHas(line, k.Key))
-                *k.Field = uint8_t(GetKeyInt(line, k.Key));
+                *k.Field = uint8_t(GetKeyInt(KeyField(line, k.Key), k.Key));
         for (const auto &k : intKeys)
             if (LineHas(line, k.Key))
-                *k.Field = GetKeyInt(line, k.Key);
+                *k.Field = GetKeyInt(KeyField(line, k.Key), k.Key);
         for (const auto &k : boolKeys)
             if (LineHas(line, k.Key))
-                *k.Field = GetKeyBool(line, k.Key);
+                *k.Field = GetKeyBool(KeyField(line, k.Key), k.Key);
         if (LineHas(line, " KeyType="))
-            KeyType = uint8_t(GetKeyIntInRange(line, " KeyType=", 0, MaxKeyType, 0));
+            KeyType = uint8_t(GetKeyIntInRange(KeyField(line, " KeyType="), " KeyType=", 0, MaxKeyType, 0));
         if (LineHas(line, " TrackTitle="))
             TrackTitle = GetKeyQuotedText(line, " TrackTitle=");
         if (LineHas(line, " ShortTitle="))
