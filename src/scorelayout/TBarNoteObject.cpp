@@ -5,6 +5,7 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
@@ -274,6 +275,48 @@ int32_t TBarNoteObject::LastItemEnd() const
     return end;
 }
 
+void TBarNoteObject::ClearRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps)
+{
+    struct TSpan {
+        int32_t Start, End; // inclusive
+    };
+    constexpr int MaxSpans = 64;
+    std::array<TSpan, MaxSpans> spans{};
+    int count = 0;
+    for (int i = Count() - 1; i >= 0; --i) {
+        const TNoteItem &it = *Items(i);
+        if (it.IsRest() && it.Tick <= to && from <= it.EndTick && count < MaxSpans) {
+            spans[std::size_t(count++)] = {it.Tick, it.EndTick};
+            DeleteAndFree(i);
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        int32_t a = spans[std::size_t(k)].Start;
+        const int32_t end = spans[std::size_t(k)].End;
+        while (a <= end) {
+            // Skip what a note covers, then rest up to the next note.
+            int32_t covered = a - 1;
+            int32_t nextStart = end + 1;
+            for (const auto &it : *this) {
+                if (it->IsRest())
+                    continue;
+                const int32_t e = it->IsOpen() ? BarEnd - 1 : it->EndTick;
+                if (it->Tick <= a && e >= a)
+                    covered = std::max(covered, e);
+                else if (it->Tick > a)
+                    nextStart = std::min(nextStart, it->Tick);
+            }
+            if (covered >= a) {
+                a = covered + 1;
+                continue;
+            }
+            const int32_t stop = std::min(end + 1, nextStart);
+            AddRests(1, a, ps, false, false, stop - a, stop);
+            a = stop;
+        }
+    }
+}
+
 bool TBarNoteObject::HasOpenItems() const
 {
     for (const auto &it : *this)
@@ -405,6 +448,7 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
     item->Event = event;
     item->CacheAttributes(layoutPart);
     TNoteItem *added = InsertItem(std::move(item));
+    ClearRestsUnder(s, s, ps);
     gapStart = std::max(gapStart, UpbeatStart);
     if (!open && s > gapStart) {
         const bool beamRest = ps.NBInBeam && (ps.NBInMid || ps.NBInStart);

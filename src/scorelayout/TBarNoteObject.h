@@ -132,6 +132,9 @@ private:
     TNoteItem *InsertItem(std::unique_ptr<TNoteItem> item);
     TNoteItem *AddRestItem(int32_t start, int32_t length, int valueIndex, uint16_t extraFlags);
     int32_t LastItemEnd() const;
+    // Takes out the rests lying over [from, to] and fills what the notes
+    // leave of their span with rests again.
+    void ClearRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps);
     bool HasOpenItems() const;
     void CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
     void TrimBeforeTick(int32_t tick, const TPrintSectionData &ps);

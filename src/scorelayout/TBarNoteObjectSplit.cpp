@@ -180,7 +180,9 @@ void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, boo
         }
         pos = s + pieces.back().Length;
     }
-    for (int guard = 0; e - pos > (pieces.empty() ? 0 : TieTolerance) && guard < 64; ++guard) {
+    // A note running on into the next bar is written up to the bar end.
+    const int32_t leftOver = pieces.empty() || continues ? 0 : TieTolerance;
+    for (int guard = 0; e - pos > leftOver && guard < 64; ++guard) {
         int v = 0;
         int32_t plen = 0, rem = 0;
         NextNotePiece(pos, e, ps, v, plen, rem);
@@ -213,6 +215,7 @@ void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, boo
             flags |= nfTiedOut;
         AddContinuation(item->Key, item->HeadKind, item->Event, p.Start, p.Start + p.Length - 1, flags);
     }
+    ClearRestsUnder(s, e - 1, ps);
 }
 
 void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData &ps, int &valueIndex,
