@@ -396,17 +396,24 @@ void TBarNoteObject::TrimBeforeTick(int32_t s, const TPrintSectionData &ps)
             continue;
         it.EndTick = s - 1;
         it.ValueIndex = uint8_t(v);
+        // What followed the trimmed end is gone: the note ends here.
+        it.Flags &= uint16_t(~nfTiedOut);
     }
 }
 
 void TBarNoteObject::CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single)
 {
-    for (int i = 0; i < Count(); ++i) {
-        TNoteItem &it = *Items(i);
-        if (it.IsOpen() && it.Tick < tick) {
-            const bool itemSingle = single || it.IsSingle();
-            CloseAndSplit(it.Key, tick, true, itemSingle, ps, 0, uint16_t(it.Flags & nfTiedIn), false);
-        }
+    for (int guard = Count(); guard >= 0; --guard) {
+        TNoteItem *open = nullptr;
+        for (const auto &it : *this)
+            if (it->IsOpen() && it->Tick < tick) {
+                open = it.get();
+                break;
+            }
+        if (!open)
+            return;
+        CloseAndSplit(open->Key, tick, true, single || open->IsSingle(), ps, 0, uint16_t(open->Flags & nfTiedIn),
+                      false);
     }
 }
 
@@ -448,7 +455,6 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
     item->Event = event;
     item->CacheAttributes(layoutPart);
     TNoteItem *added = InsertItem(std::move(item));
-    ClearRestsUnder(s, s, ps);
     gapStart = std::max(gapStart, UpbeatStart);
     if (!open && s > gapStart) {
         const bool beamRest = ps.NBInBeam && (ps.NBInMid || ps.NBInStart);
@@ -461,6 +467,7 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
             added->ValueIndex = it->ValueIndex;
             break;
         }
+    ClearRestsUnder(s, std::max(s, added->EndTick), ps);
 }
 
 void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, const TPrintSectionData &ps,
@@ -469,8 +476,10 @@ void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, cons
     if (noteOffMode) {
         TNoteItem *open = nullptr;
         for (const auto &it : *this)
-            if (it->IsOpen() && it->Key == key)
+            if (it->IsOpen() && it->Key == key) {
                 open = it.get();
+                break;
+            }
         if (!open)
             return;
         int32_t t = tick;
@@ -492,8 +501,10 @@ void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, cons
             continue;
         }
         if (it.Tick >= t && !it.IsOpen()) {
-            if (i > 0)
-                Items(i - 1)->Flags &= uint16_t(~nfTiedOut);
+            // The piece tied into the deleted one now ends the note.
+            for (const auto &o : *this)
+                if (o.get() != &it && o->Key == it.Key && o->IsNote() && o->EndTick + 1 == it.Tick)
+                    o->Flags &= uint16_t(~nfTiedOut);
             DeleteAndFree(i);
             continue;
         }
@@ -515,11 +526,17 @@ void TBarNoteObject::CloseAll(int32_t keptInt, const TPrintSectionData &ps, bool
         UpbeatRests(ps, BarEnd, true);
         return;
     }
-    for (int i = 0; i < Count(); ++i) {
-        TNoteItem &it = *Items(i);
-        if (it.IsOpen())
-            CloseAndSplit(it.Key, BarEnd, false, single || it.IsSingle(), ps, keptInt, uint16_t(it.Flags & nfTiedIn),
-                          false);
+    for (int guard = Count(); guard >= 0; --guard) {
+        TNoteItem *open = nullptr;
+        for (const auto &it : *this)
+            if (it->IsOpen()) {
+                open = it.get();
+                break;
+            }
+        if (!open)
+            return;
+        CloseAndSplit(open->Key, BarEnd, false, single || open->IsSingle(), ps, keptInt,
+                      uint16_t(open->Flags & nfTiedIn), false);
     }
 }
 
@@ -638,6 +655,12 @@ void TBarNoteObject::AddRests(uint8_t key, int32_t a, const TPrintSectionData &p
             c = BarStart + TruncToInt((GroupIndex + 1) * double(r.Half));
         else
             c = CheckedAdd(BarStart, BarInfo->BeatStartOffset(BeatIndex + 1));
+        // Quarter-triplet groups count in halves; where the bar's own groups
+        // do not, the beat end bounds the first rest.
+        if (c <= a)
+            c = CheckedAdd(BarStart, BarInfo->BeatStartOffset(BeatIndex + 1));
+        if (c <= a)
+            c = stop;
         int32_t rest = std::min(c - a, stop - a);
         const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
         auto add = [&](int32_t len, bool groupRules) {
@@ -721,6 +744,8 @@ void TBarNoteObject::SplitAtTick(int32_t t, const TPrintSectionData &ps, bool si
         it.Flags |= nfTiedOut;
         it.ValueIndex = uint8_t(DurationIndex(t - 1 - it.Tick));
         AddContinuation(it.Key, it.HeadKind, it.Event, t, oldEnd, uint16_t(nfNote | nfContinued));
+        if (oldEnd == t)
+            ClearRestsUnder(t, std::min(BarEnd - 1, t + EndGrid), ps);
     }
 }
 

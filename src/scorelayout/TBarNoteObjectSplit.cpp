@@ -126,10 +126,14 @@ void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, boo
                                    bool quantise)
 {
     const TTickerResolution &r = Res();
+    // The earliest open note of the key: notes of one key end in the order
+    // they began.
     TNoteItem *item = nullptr;
     for (const auto &it : *this)
-        if (it->IsOpen() && it->Key == key)
+        if (it->IsOpen() && it->Key == key) {
             item = it.get();
+            break;
+        }
     if (!item)
         return;
     const bool tiedIn = tieFlags & nfTiedIn;
@@ -155,6 +159,8 @@ void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, boo
     int32_t pos = s;
     if (UnitLength > 0 && (s - BarStart) % UnitLength != 0) {
         int32_t b = OffGridBoundary(s);
+        if (b <= s)
+            b = BeatEnd() > s ? BeatEnd() : e;
         bool keep = KeepsOwnValueOffGrid(*item, len, ps, single);
         if (keep && BarInfo->Length == 4 * r.Quarter && CrossesGroupBoundary(s, len)) {
             keep = false;
@@ -215,7 +221,8 @@ void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, boo
             flags |= nfTiedOut;
         AddContinuation(item->Key, item->HeadKind, item->Event, p.Start, p.Start + p.Length - 1, flags);
     }
-    ClearRestsUnder(s, e - 1, ps);
+    // A piece of no length is written EndGrid long (AddContinuation).
+    ClearRestsUnder(s, std::min(BarEnd - 1, e - 1 + EndGrid), ps);
 }
 
 void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData &ps, int &valueIndex,
