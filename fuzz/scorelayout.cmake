@@ -6,3 +6,6 @@ mv_fuzzer(chord_name SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_chord_name.cpp LIBS m
 mv_fuzzer(harmonica_layout SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_harmonica_layout.cpp LIBS mv_scorelayout mv_base)
 # The bar analysis as a property: random notes in four voices of a bar.
 mv_fuzzer(bar_analysis SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_bar_analysis.cpp LIBS mv_scorelayout mv_song mv_base)
+# Print tracks and print sections: binary (current and old) and text forms.
+mv_fuzzer(print_track SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_print_track.cpp LIBS mv_scorelayout mv_song mv_base)
+mv_fuzzer(print_section SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_print_section.cpp LIBS mv_scorelayout mv_song mv_base)

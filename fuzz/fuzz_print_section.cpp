@@ -1,0 +1,74 @@
+// Print sections from any bytes.  The first byte chooses the form: bit 0 the
+// text form, else the binary form with the section class version 0-2 in
+// bits 1-2.  Whatever reads is written, and from then on reading and writing
+// keep the bytes.
+#include "scorelayout/TPrintSectionData.h"
+
+#include "base/FileFields.h"
+#include "base/QorErrors.h"
+
+#include <cstdlib>
+
+namespace {
+
+TBytes Write(const TPrintSectionData &s)
+{
+    TWriteFormatScope scope(5);
+    TWriter w;
+    s.WriteToStream(w);
+    return w.TakeData();
+}
+
+void Settle(const TPrintSectionData &s)
+{
+    TBytes first;
+    try {
+        first = Write(s);
+    } catch (const ERangeError &) {
+        return;
+    }
+    FileFormatVersion = 5;
+    FileFieldWidths = {4, 8};
+    FileClassVersions[csStringFlag] = 2;
+    FileClassVersions[csPrintSection] = 2;
+    TReader r(first);
+    auto back = TPrintSectionData::CreateFromReader(r);
+    if (!r.AtEnd() || Write(*back) != first)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t how = data[0];
+    try {
+        if (how & 1) {
+            TTextLines lines(1);
+            for (size_t i = 1; i < size; ++i) {
+                if (data[i] == '\n')
+                    lines.emplace_back();
+                else
+                    lines.back() += char(data[i]);
+            }
+            TPrintSectionData s;
+            s.SetDefaults();
+            std::size_t index = 0;
+            s.ReadText(lines, index, "</PrintSectionList>");
+            Settle(s);
+            return 0;
+        }
+        FileClassVersions = {};
+        FileFormatVersion = 5;
+        FileFieldWidths = {4, 8};
+        FileClassVersions[csStringFlag] = 2;
+        FileClassVersions[csPrintSection] = uint8_t(((how >> 1) & 3) % 3);
+        TReader r(TBytes(data + 1, data + size));
+        Settle(*TPrintSectionData::CreateFromReader(r));
+    } catch (const EReadError &) {
+    } catch (const EConvertError &) {
+    }
+    return 0;
+}

@@ -1,0 +1,86 @@
+// Print tracks from any bytes.  The first byte chooses the form: bit 0 the
+// text form, else the binary form; bits 1-3 the old binary form of class
+// version 0-3 (format 2) or the current one.  Whatever reads is written in
+// the current form, and from then on reading and writing keep the bytes.
+#include "scorelayout/TPrintTrackObject.h"
+
+#include "base/FileFields.h"
+#include "base/QorErrors.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+TBytes Write(const TPrintTrackList &list)
+{
+    TWriteFormatScope scope(5);
+    TWriter w;
+    list.WriteToStream(w);
+    return w.TakeData();
+}
+
+void Settle(const TPrintTrackList &list)
+{
+    TBytes first;
+    try {
+        first = Write(list);
+    } catch (const ERangeError &) {
+        return; // a spacing difference that does not fit the field
+    }
+    FileFormatVersion = 5;
+    FileFieldWidths = {4, 8};
+    FileClassVersions[csStringFlag] = 2;
+    TReader r(first);
+    auto back = TPrintTrackList::CreateFromReader(r);
+    if (!r.AtEnd() || Write(*back) != first)
+        std::abort();
+}
+
+TTextLines Lines(const uint8_t *data, size_t size)
+{
+    TTextLines lines(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += char(data[i]);
+    }
+    return lines;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t how = data[0];
+    try {
+        if (how & 1) {
+            const TTextLines lines = Lines(data + 1, size - 1);
+            TPrintTrackList list;
+            std::size_t index = 0;
+            list.ReadText(lines, index);
+            Settle(list);
+            return 0;
+        }
+        const int old = (how >> 1) & 7;
+        FileClassVersions = {};
+        if (old < 4) {
+            FileFormatVersion = 2;
+            FileFieldWidths = {2, 6};
+            FileClassVersions[csPrintTrack] = uint8_t(old);
+        } else {
+            FileFormatVersion = 5;
+            FileFieldWidths = {4, 8};
+            FileClassVersions[csStringFlag] = 2;
+        }
+        TReader r(TBytes(data + 1, data + size));
+        auto list = old < 4 ? TPrintTrackList::CreateFromReaderOld(r, old) : TPrintTrackList::CreateFromReader(r);
+        Settle(*list);
+    } catch (const EReadError &) {
+    } catch (const EConvertError &) {
+    }
+    return 0;
+}
