@@ -85,66 +85,64 @@ int main()
     const std::vector<TBarMaterial> bars = MakeMaterial(rng);
     const TTickerResolution &r = TickerResolution();
 
-    // Measuring.
-    const auto m0 = Clock::now();
-    std::vector<std::unique_ptr<TBarInfoColl>> lines;
-    int32_t start = 0;
-    for (int b = 0; b < Bars; ++b) {
-        if (b % BarsPerLine == 0)
-            lines.push_back(std::make_unique<TBarInfoColl>(false));
-        const TBarMaterial &m = bars[std::size_t(b)];
-        TBarInfoObject *bar = lines.back()->AddBar(b % BarsPerLine + 1, b + 1, 0, 0, false, -9, 38, start, false,
-                                                   b % BarsPerLine == 0, m.Meter, b % BarsPerLine == 0, -1, -1);
-        for (const auto &voice : m.Voice)
-            for (const TNote &n : voice) {
-                const int v = TBarNoteObject::DurationIndex(n.End - n.Start - 1);
-                bar->AddSpacePoint(start + n.Start, v == nvNoStandardValue ? int(nvQuarter) : v, false, 0, 0, 0,
-                                   0, n.End - n.Start - 1);
-            }
-        bar->ComputePointWidths(0);
-        bar->ReserveSpaceAtTick(start, 40, TextKindCentred);
-        bar->ReserveSpaceAtTick(start + r.Quarter, 60, TextKindCentred);
-        bar->FitTextItems();
-        if (b % BarsPerLine == BarsPerLine - 1) {
-            lines.back()->LayoutAll(0);
-            lines.back()->JustifyLine(2400, 0, 1.0, 100, 0);
-        }
-        start += bar->Length;
-    }
-    const auto m1 = Clock::now();
-
-    // Analysis.
+    // Line by line, as the engine lays out, analyses and paints a line and
+    // then lets it go.
     TPrintSectionData section;
     section.SetDefaults();
     std::size_t items = 0;
-    start = 0;
-    int line = 0;
-    for (int b = 0; b < Bars; ++b) {
-        const TBarMaterial &m = bars[std::size_t(b)];
-        TBarInfoObject *info = lines[std::size_t(line)]->Items(b % BarsPerLine);
-        for (int v = 0; v < Voices; ++v) {
-            TBarStructObject bs;
-            if (m.Triplets)
-                bs.Beat(0) = brEighthTriplets;
-            TBarNoteObject notes(nullptr, b + 1, start + info->Length, 0, start);
-            notes.SetContext(0, false, m.Meter, 2, r.Sixteenth, info, &bs);
-            notes.SetPositionTick(start);
-            for (const TNote &n : m.Voice[v]) {
-                notes.AddNote(n.Key, start + n.Start, false, section, 0, 0, 0, nullptr);
-                notes.CloseNotesAt(start + n.End, false, false, section, 0, n.Key, false, true);
-            }
-            notes.CloseAll(0, section, false);
-            notes.FillRestsTo(0, notes.BarEnd, section);
-            notes.BuildBeams(0, 9, section, 0, false, 0);
-            items += std::size_t(notes.Count());
+    Clock::duration measure{}, analysis{};
+    int32_t start = 0;
+    for (int first = 0; first < Bars; first += BarsPerLine) {
+        const auto m0 = Clock::now();
+        TBarInfoColl line(false);
+        int32_t barStart = start;
+        for (int b = first; b < first + BarsPerLine && b < Bars; ++b) {
+            const TBarMaterial &m = bars[std::size_t(b)];
+            const bool lineStart = b == first;
+            TBarInfoObject *bar = line.AddBar(b - first + 1, b + 1, 0, 0, false, -9, 38, barStart, false, lineStart,
+                                              m.Meter, lineStart, -1, -1);
+            for (const auto &voice : m.Voice)
+                for (const TNote &n : voice) {
+                    const int v = TBarNoteObject::DurationIndex(n.End - n.Start - 1);
+                    bar->AddSpacePoint(barStart + n.Start, v == nvNoStandardValue ? int(nvQuarter) : v, false, 0, 0,
+                                       0, 0, n.End - n.Start - 1);
+                }
+            bar->ComputePointWidths(0);
+            bar->ReserveSpaceAtTick(barStart, 40, TextKindCentred);
+            bar->ReserveSpaceAtTick(barStart + r.Quarter, 60, TextKindCentred);
+            bar->FitTextItems();
+            barStart += bar->Length;
         }
-        start += info->Length;
-        if (b % BarsPerLine == BarsPerLine - 1)
-            ++line;
+        line.LayoutAll(0);
+        line.JustifyLine(2400, 0, 1.0, 100, 0);
+        const auto m1 = Clock::now();
+        for (int b = first; b < first + BarsPerLine && b < Bars; ++b) {
+            const TBarMaterial &m = bars[std::size_t(b)];
+            TBarInfoObject *info = line.Items(b - first);
+            for (int v = 0; v < Voices; ++v) {
+                TBarStructObject bs;
+                if (m.Triplets)
+                    bs.Beat(0) = brEighthTriplets;
+                TBarNoteObject notes(nullptr, b + 1, info->StartTick + info->Length, 0, info->StartTick);
+                notes.SetContext(0, false, m.Meter, 2, r.Sixteenth, info, &bs);
+                notes.SetPositionTick(info->StartTick);
+                for (const TNote &n : m.Voice[v]) {
+                    notes.AddNote(n.Key, info->StartTick + n.Start, false, section, 0, 0, 0, nullptr);
+                    notes.CloseNotesAt(info->StartTick + n.End, false, false, section, 0, n.Key, false, true);
+                }
+                notes.CloseAll(0, section, false);
+                notes.FillRestsTo(0, notes.BarEnd, section);
+                notes.BuildBeams(0, 9, section, 0, false, 0);
+                items += std::size_t(notes.Count());
+            }
+        }
+        const auto m2 = Clock::now();
+        measure += m1 - m0;
+        analysis += m2 - m1;
+        start = barStart;
     }
-    const auto m2 = Clock::now();
 
     std::printf("bars: %d\nvoices: %d\nitems: %zu\nmeasure_ms: %.2f\nanalysis_ms: %.2f\ntotal_ms: %.2f\n", Bars,
-                Voices, items, Ms(m1 - m0), Ms(m2 - m1), Ms(m2 - m0));
+                Voices, items, Ms(measure), Ms(analysis), Ms(measure + analysis));
     return 0;
 }

@@ -280,8 +280,16 @@ void TBarNoteObject::ClearRestsUnder(int32_t from, int32_t to, const TPrintSecti
     struct TSpan {
         int32_t Start, End; // inclusive
     };
+    bool any = false;
+    for (const auto &it : *this)
+        if (it->IsRest() && it->Tick <= to && from <= it->EndTick) {
+            any = true;
+            break;
+        }
+    if (!any)
+        return;
     constexpr int MaxSpans = 64;
-    std::array<TSpan, MaxSpans> spans{};
+    std::array<TSpan, MaxSpans> spans;
     int count = 0;
     for (int i = Count() - 1; i >= 0; --i) {
         const TNoteItem &it = *Items(i);

@@ -52,7 +52,7 @@ public:
     const TPiece &operator[](std::size_t i) const { return FItems[i]; }
 
 private:
-    std::array<TPiece, 72> FItems{};
+    std::array<TPiece, 72> FItems; // filled up to FCount only
     std::size_t FCount = 0;
 };
 
