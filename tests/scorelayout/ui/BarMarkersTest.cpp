@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <filesystem>
+
 namespace {
 
 TEST(BarMarkers, BlueLinesAtEveryBarAndAfterTheLast)
@@ -39,6 +42,27 @@ TEST(BarMarkers, EmptyLineDrawsNothingButThePen)
     TRecordingCanvas c;
     DrawBarMarkers(line, c, 0, 1.0, 0, 0);
     EXPECT_EQ(c.Log().size(), 1u);
+}
+
+TEST(BarMarkers, PaintedBlue)
+{
+    TBarInfoColl line(false);
+    line.AddBar(1, 1, 0, 0, false, -9, 20, 0, false, true, MeterWord(4, 4), true, -1, -1);
+    line.AddBar(2, 2, 0, 0, false, -9, 20, 384, false, true, MeterWord(4, 4), true, -1, -1);
+    line.LayoutAll(0);
+    int32_t change = 0, next = 0;
+    line.PlaceBar(1, 10, change, next, 1.0, 10, 60);
+    line.PlaceBar(2, 10, change, next, 1.0, 10, 60);
+    TQorBitmap bitmap(200, 80);
+    TBitmap_Canvas canvas(&bitmap);
+    DrawBarMarkers(line, canvas, 0, 1.0, 0, 0);
+    const QImage &img = bitmap.Image();
+    const std::string dir = std::string(MV_BINARY_DIR) + "/tests_scorelayout_tmp";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(img.save(QString::fromStdString(dir + "/bar_markers.png")));
+    const int x = line.Last()->BarRect.Left;
+    EXPECT_EQ(img.pixelColor(x, 30), QColor(0, 0, 255));
+    EXPECT_NE(img.pixelColor(x + 3, 30), QColor(0, 0, 255));
 }
 
 } // namespace
