@@ -158,3 +158,25 @@ TEST(PrintTrack, ResetForText)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrintSection, LineWidthsFromSettingsAndSection)
+{
+    const TLineWidths saved = LineWidths();
+    TConfigFile store("unused", 1);
+    store.SetReal(Setting::BeamHeight.Id, 2.0);
+    LoadLineWidths(store);
+    EXPECT_EQ(LineWidths().BeamH, 3.0);
+    EXPECT_EQ(LineWidths().BarLW, 3.0);
+    TPrintSectionData s;
+    s.SetDefaults();
+    s.NeckLW = 2.5;
+    ApplyLineWidths(s, nullptr);
+    EXPECT_EQ(LineWidths().NeckLW, 2.0);
+    ApplyLineWidths(s, &store);
+    EXPECT_EQ(LineWidths().NeckLW, 2.5);
+    LineWidths() = saved;
+}
+
+} // namespace
