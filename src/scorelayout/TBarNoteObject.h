@@ -51,7 +51,7 @@ public:
     bool BeatStartOf(int32_t tick, int32_t barStart, int32_t &start);
     static int DurationIndex(int32_t lengthMinusOne);
 
-    // Part 2: splitting at beats, beams and stems.
+    // Splitting at beats, beams and stems.
     void CloseAndSplit(uint8_t key, int32_t end, bool mayContinue, bool single, const TPrintSectionData &ps,
                        int32_t keptInt, uint16_t tieFlags, bool quantise);
     void NextNotePiece(int32_t start, int32_t end, const TPrintSectionData &ps, int &valueIndex,
