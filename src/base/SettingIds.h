@@ -37,9 +37,23 @@ constexpr int32_t SongTemplateVersion = 12012;
 namespace Setting {
 
 // Program and windows.
+constexpr int32_t MainWindowPlacement = 1001; // window item, default MainWindowDefault*
+constexpr int32_t MainWindowDefaultWidth = 1250;
+constexpr int32_t MainWindowDefaultHeight = 760;
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
 constexpr TIntSetting UndoDepth{1013, 9};          // steps a song's undo list keeps
 constexpr int32_t LastFolder = 1057;               // the file dialogs' folder; default: DocumentsFolder
+constexpr TBoolSetting LargeToolbar{1115, true};   // 58 x 52 buttons with captions, else 42 x 42
+constexpr TBoolSetting ShowPageMargin{1309, true};
+// Auto-save: the options page's item index of "1".."16" minutes (2 = 3
+// minutes) and the folder of the auto-save files (empty: the program's
+// default under the configuration folder).
+constexpr TIntSetting AutoSaveMinutesIndex{1360, 2};
+constexpr TTextSetting AutoSaveFolder{1361, ""};
+// The product's web site for the Help menu; the item is disabled while it
+// is empty.
+constexpr TTextSetting WebSiteAddress{1362, ""};
+constexpr TTextSetting GuitarChordLibrary{1443, ""}; // empty: documents folder + "GitLib.glb"
 
 // Page setup, in print units of 1/600 inch.  The score layout owns these:
 // a new layout's margins and system distance are the defaults here, and the
@@ -139,6 +153,10 @@ constexpr TTextSetting DefaultTextFont{3010, "Times New Roman"};
 // the current output or input device (OutputDeviceName / InputDeviceName)
 // when it is read.
 constexpr TTextSetting LibraryPath{7000, "...."}; // the device library's file
+// Chase on relocate: volumes, tempo, controllers.
+constexpr TBoolSetting ChaseVolume{7010, true};
+constexpr TBoolSetting ChaseTempo{7011, true};
+constexpr TBoolSetting ChaseControllers{7012, true};
 constexpr TIntSetting MtcFrameFormat{7017, 3};
 constexpr int32_t MtcOutPortName = 7018; // empty at creation, output device name when applied
 constexpr int32_t MtcInPortName = 7019;  // empty at creation, input device name when applied

@@ -1,0 +1,145 @@
+#include "shell/MainMenuTable.h"
+
+#include "shell/ToolbarLayout.h"
+
+namespace {
+
+constexpr const char* E = ".E.";
+
+constexpr TMenuDef Menus[] = {
+    {"DateiMenu", 1002, "Datei"},    {"BearbeitenMenu", 5500, E}, {"AnsichtMenu", 1160, E},
+    {"NotationsMenu", 1145, E},      {"ToolsMenu", 1130, E},      {"MIDISetupMenu", 1168, E},
+    {"ExtrasMenu", 1021, E},         {"FavoritenMenu", 1018, "Favoriten"}, {"HilfeMenu", 1037, E},
+};
+
+constexpr TMenuItemDef Items[] = {
+    // File.
+    {"DateiMenu", "neuerSong", 1003, true, "neuer Song", false},
+    {"DateiMenu", "ShowStartDlg", 1088, true, E, true},
+    {"DateiMenu", "Songschliessen", 1004, false, "Song schliessen", false},
+    {"DateiMenu", nullptr, 0, false, nullptr, true},
+    {"DateiMenu", "LadenMenu", 1005, true, "laden", false},
+    {"DateiMenu", "SaveMenu", 1006, false, "speichern", false},
+    {"DateiMenu", "SaveAsMenu", 1007, true, "speichern als", false},
+    {"DateiMenu", "InsertSong", 1008, true, E, false},
+    {"DateiMenu", nullptr, 0, false, nullptr, true},
+    {"DateiMenu", "Exportals", 1009, true, "Export als", true},
+    {"DateiMenu", "ExportMIDIMenu", 1010, true, "Export als MIDI-Datei", false, false, "Exportals"},
+    {"DateiMenu", "ExportAsYamahaSTY", 1011, true, "Export als Yamaha-STY", false, false, "Exportals"},
+    {"DateiMenu", "ExportOtherMenu", 1012, true, E, false, false, "Exportals"},
+    {"DateiMenu", "ExportFurtherMenu", 1014, true, E, false, false, "Exportals"},
+    {"DateiMenu", "ExportPDF", 1013, true, "drucken als PDF-Datei", false, false, "Exportals"},
+    {"DateiMenu", "MenuDrucken", 1015, true, "drucken", false},
+    {"DateiMenu", "DruckerEinstellung", 1016, true, "Drucker Einstellung", false},
+    {"DateiMenu", nullptr, 0, false, nullptr, true},
+    {"DateiMenu", "Programmverlassen", 1017, false, "Programm verlassen", true},
+    // Favourites.
+    {"FavoritenMenu", "zudenFavoritenhinzufgen", 1019, true, "zu den Favoriten hinzufügen", false},
+    {"FavoritenMenu", "Favoritenverwalten", 1020, true, "Favoriten verwalten", false},
+    // Edit.
+    {"BearbeitenMenu", "UndoMenu", 0, false, E, false},
+    {"BearbeitenMenu", "RedoMenu", 0, false, E, false},
+    {"BearbeitenMenu", nullptr, 0, false, nullptr, true},
+    {"BearbeitenMenu", "CopyMenu", 1104, true, E, false},
+    {"BearbeitenMenu", "DeleteCopyMenu", 1105, true, E, false},
+    {"BearbeitenMenu", "InsertMenu", 1106, true, E, false},
+    {"BearbeitenMenu", "DeleteBarsMenu", 1107, true, E, false},
+    {"BearbeitenMenu", "InsertEmptyBarsMenu", 1108, true, E, false},
+    {"BearbeitenMenu", "ChangeBarStyleMenu", 1109, true, E, false},
+    {"BearbeitenMenu", "InsertBeatsMenu", 1110, true, E, false},
+    {"BearbeitenMenu", "DeleteBeatsMenu", 1111, true, E, false},
+    {"BearbeitenMenu", nullptr, 0, false, nullptr, true},
+    {"BearbeitenMenu", "Tonart", 1114, true, E, false},
+    {"BearbeitenMenu", "TonartInsert", 1115, true, E, false},
+    {"BearbeitenMenu", "TonartDelete", 1116, true, E, false},
+    {"BearbeitenMenu", "GlobalesTranspose", 1117, true, E, false},
+    // View.
+    {"AnsichtMenu", "SequenzerMenu", 1161, false, E, false},
+    {"AnsichtMenu", "NotationsblattMenu", 1162, false, E, false},
+    {"AnsichtMenu", nullptr, 0, false, nullptr, true},
+    {"AnsichtMenu", "ViewMainMenuShowMargin", 1210, false, E, true, true},
+    {"AnsichtMenu", "ViewMainMenuShowHelpLine", 1211, false, E, false},
+    {"AnsichtMenu", "HelpLineSubNone", 1212, false, E, false, false, "ViewMainMenuShowHelpLine"},
+    {"AnsichtMenu", "HelpLineSubEditHelpLine", 1213, true, E, false, false, "ViewMainMenuShowHelpLine"},
+    {"AnsichtMenu", "ViewMenuMainBttn", 1163, false, E, true, true},
+    {"AnsichtMenu", "ViewMenuToolTop", 1164, false, E, false, true},
+    {"AnsichtMenu", "ViewMenuToolLeft", 1165, false, E, false, true},
+    {"AnsichtMenu", nullptr, 0, false, nullptr, true},
+    {"AnsichtMenu", "Zoom1", 1166, false, E, false},
+    {"AnsichtMenu", "Zoom2", 1167, false, E, false},
+    // Notation.
+    {"NotationsMenu", "KeyTransponieren", 1146, true, E, false},
+    {"NotationsMenu", "Notendarstellung", 1147, true, E, false},
+    {"NotationsMenu", "Spureinstellungen", 1148, true, E, false},
+    {"NotationsMenu", "Seiteneinstellungen", 1149, true, E, false},
+    {"NotationsMenu", "TitelTexte", 1150, true, E, false},
+    {"NotationsMenu", "Einstellungen", 1153, true, E, false},
+    {"NotationsMenu", nullptr, 0, false, nullptr, true},
+    {"NotationsMenu", "NeuePartiturMenu", 1154, true, E, false},
+    {"NotationsMenu", "Layoutkopieren", 1155, true, E, false},
+    {"NotationsMenu", "LayoutDelete", 1156, true, E, false},
+    // Tools.
+    {"ToolsMenu", "Songanalyser", 1131, true, E, false},
+    {"ToolsMenu", "Guitarchords", 1132, true, E, false},
+    {"ToolsMenu", "CASMEditor", 1140, true, E, false},
+    {"ToolsMenu", "CASMPlayer", 1141, true, E, false},
+    {"ToolsMenu", "ChordSheetScan", 1138, true, E, false},
+    {"ToolsMenu", "Change_ppQ_Menu", 1143, true, E, false},
+    // MIDI setup.
+    {"MIDISetupMenu", "MIDIIn", 7830, true, E, false},   // the MIDI-in dialog's caption
+    {"MIDISetupMenu", "MIDIOut", 12800, true, E, false}, // the output dialog's caption
+    {"MIDISetupMenu", "MIDIThru", 1169, false, E, true, true},
+    {"MIDISetupMenu", "MIDIThruInstument", 1182, true, E, false},
+    {"MIDISetupMenu", nullptr, 0, false, nullptr, true},
+    {"MIDISetupMenu", "StepRecording", 1170, true, E, false},
+    {"MIDISetupMenu", "Metronom", 1171, true, E, false},
+    {"MIDISetupMenu", "MetaEvents", 1175, true, E, false},
+    {"MIDISetupMenu", "RecordingEinstellungen", 1176, true, E, false},
+    {"MIDISetupMenu", nullptr, 0, false, nullptr, true},
+    {"MIDISetupMenu", "Volumenaktualisieren", 1172, false, E, true, true},
+    {"MIDISetupMenu", "Ctrlaktualisieren", 1173, false, E, true, true},
+    {"MIDISetupMenu", "Tempoaktualisieren", 1174, false, E, true, true},
+    {"MIDISetupMenu", nullptr, 0, false, nullptr, true},
+    {"MIDISetupMenu", "SetupMTC", 1178, true, E, false},
+    {"MIDISetupMenu", "MTCReceive", 1179, false, E, true, true},
+    {"MIDISetupMenu", "MTCSend", 1180, false, E, true, true},
+    {"MIDISetupMenu", "MTCStop", 1181, false, E, true, true},
+    // Extras.
+    {"ExtrasMenu", "DateiVerknpfung", 1027, true, E, false},
+    {"ExtrasMenu", "StyleVerwaltung", 1028, true, E, false},
+    {"ExtrasMenu", "NotenMap", 1029, true, E, false},
+    {"ExtrasMenu", "HarmonikaMap", 1030, true, E, false},
+    {"ExtrasMenu", "FreierText", 1031, true, E, false},
+    {"ExtrasMenu", "GrafikRechteck", 1032, true, E, false},
+    {"ExtrasMenu", "NoteSpacesMenu", 1033, true, E, false},
+    {"ExtrasMenu", nullptr, 0, false, nullptr, true},
+    {"ExtrasMenu", "Optionen", 1034, true, E, false},
+    // Help.
+    {"HilfeMenu", "HilfeInhaltMenu", 1038, false, E, true},
+    {"HilfeMenu", "WebSiteMenu", 1001, false, E, true},
+    {"HilfeMenu", "ProgrammInfo", 1041, false, E, true},
+};
+
+constexpr TToolHintDef Tool[] = {
+    {tbNew, 1053, true, 1072, E},         {tbLoad, 1054, true, 1070, E},
+    {tbSave, 1055, false, 1071, E},       {tbShowTape, 1056, false, 1081, E},
+    {tbShowScore, 1057, false, 1082, E},  {tbShowPrint, 1058, true, 1083, E},
+    {tbUndo, 1059, false, 1086, E},       {tbRedo, 1060, false, 1085, E},
+    {tbRecord, 1061, false, 1073, E},     {tbStop, 1062, false, 1074, E},
+    {tbPlay, 1063, false, 1075, E},       {tbContinue, 1064, false, 1076, E},
+    {tbTempo, 1065, true, 1079, E},       {tbZoomOut, 1066, false, 1078, E},
+    {tbZoomIn, 1067, false, 1077, E},     {tbLibrary, 1069, true, 1080, E},
+    {tbStart, 1088, true, 1089, ".Start."}, {tbClose, 0, false, 1084, "Close"},
+};
+
+} // namespace
+
+std::span<const TMenuDef> MainMenus() { return Menus; }
+std::span<const TMenuItemDef> MainMenuItems() { return Items; }
+std::span<const TToolHintDef> ToolbarTexts() { return Tool; }
+
+QString WithDots(const QString& text)
+{
+    if (text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026))) return text;
+    return text + QStringLiteral("...");
+}

@@ -1,0 +1,83 @@
+#include "shell/ProgramStart.h"
+
+#include "base/HotKeys.h"
+#include "base/LanguageTexts.h"
+#include "base/ProgramFolders.h"
+#include "base/ProgramSettings.h"
+#include "base/QorErrors.h"
+#include "base/RecentFiles.h"
+#include "base/SettingIds.h"
+#include "base/ui/PrinterMetrics.h"
+#include "base/ui/ProgramCursors.h"
+#include "engraving/NotationFonts.h"
+#include "shell/StartTrace.h"
+#include "song/ProgramGlobals.h"
+
+#include <QGuiApplication>
+
+std::string UndoCaptionText;
+std::string RedoCaptionText;
+
+namespace {
+
+constexpr int UndoCaptionId = 1101;
+constexpr int RedoCaptionId = 1102;
+
+void Keep(std::vector<std::string>& notices, std::string text)
+{
+    if (!text.empty()) notices.push_back(std::move(text));
+}
+
+// The chord-name style of settings 1720-1725.  Their definitions and the
+// reader that fills CurrentChordNameStyle() belong to the score layout;
+// this is the one place the start calls it.  Until it exists the style
+// keeps its defaults (all 0).
+void LoadChordNameStyle() {}
+
+// The print defaults of the base library; called here once they exist.
+void LoadPrintDefaults() {}
+
+} // namespace
+
+std::vector<std::string> StartProgramBase()
+{
+    std::vector<std::string> notices;
+    TraceStep("program objects");
+    StartupProgramObjects();
+    TraceStep("settings");
+    Keep(notices, OpenProgramSettings());
+    DefaultTextFontName = GetSetting(*ProgramSettings, Setting::DefaultTextFont);
+    TraceStep("language texts");
+    Keep(notices, LoadLanguageTexts());
+    UndoCaptionText = GetLangText(UndoCaptionId, MissingTextMarker);
+    RedoCaptionText = GetLangText(RedoCaptionId, MissingTextMarker);
+    TraceStep("recent files");
+    if (RecentFiles) RecentFiles->LoadHistory();
+    TraceStep("hot keys");
+    EnsureHotKeys();
+    TraceStep("music fonts");
+    LoadMusicFonts(MusicFontFolder());
+    TraceStep("cursors");
+    LoadProgramCursors(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+    TraceStep("printer metrics");
+    InstallPrinterMetricsProvider();
+    TraceStep("chord names");
+    LoadChordNameStyle();
+    TraceStep("print defaults");
+    LoadPrintDefaults();
+    return notices;
+}
+
+std::vector<std::string> EndProgramBase()
+{
+    std::vector<std::string> notices;
+    TraceStep("save settings");
+    try {
+        SaveProgramSettings();
+    } catch (const EQorError& e) {
+        Keep(notices, e.what());
+    }
+    TraceStep("free program objects");
+    Keep(notices, ShutdownProgramObjects());
+    return notices;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// What runs before the main window exists and after it is gone, in one
+// order: program objects, settings, the default text font, language texts,
+// the undo and redo captions, recent files, hot keys, music fonts, cursors,
+// printer metrics, the chord-name style and the print defaults; at the end
+// the settings and the recent files are written and everything is freed.
+
+#include <string>
+#include <vector>
+
+// Texts 1101 and 1102: the base captions of Undo and Redo.
+extern std::string UndoCaptionText;
+extern std::string RedoCaptionText;
+
+// The folders must be fixed before (InitGlobalFolders).  Returns what the
+// user should be told (a damaged settings or language file).
+std::vector<std::string> StartProgramBase();
+// Saves the settings and the recent files and frees the program objects.
+std::vector<std::string> EndProgramBase();

@@ -1,0 +1,60 @@
+#pragma once
+// One running program per user.  A second start finds the first through a
+// local socket, hands over the file it was started with and ends before it
+// opens the settings or writes anything.  The message is the file's
+// absolute path (resolved in the second start's own folder) in UTF-8,
+// behind a 4-byte little-endian length, at most MaxOpenRequestBytes.  The
+// running program takes only an absolute path naming an existing regular
+// file; anything else is dropped.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+constexpr int MaxOpenRequestBytes = 4096;
+
+// The socket name of this user: in the user's runtime folder when there is
+// one, else "melvado-<uid>" in the temporary folder.
+QString DefaultInstanceName();
+
+// The argument resolved against `folder` when it is relative.
+QString ResolveStartArgument(const QString& argument, const QString& folder);
+// Empty for a path that does not fit the limit.
+QByteArray EncodeOpenRequest(const QString& absolutePath);
+// The path of a complete message; nothing for a short, oversized or
+// mismatched length or bytes that are not UTF-8.
+std::optional<QString> DecodeOpenRequest(const QByteArray& message);
+// Absolute, existing, a regular file (after links are followed).
+bool IsAcceptableOpenPath(const QString& path);
+
+class TSingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit TSingleInstance(QString name, QObject* parent = nullptr);
+    ~TSingleInstance() override;
+
+    const QString& Name() const { return FName; }
+
+    // True when a running program answered: the argument (when not empty)
+    // was sent to it and this start should end.  False when none answers
+    // (none runs, or its socket is stale or refuses).
+    bool SendToRunning(const QString& argument, const QString& folder, int timeoutMs = 1000);
+    // Starts listening, removing a stale socket of the same name first.
+    bool Listen();
+
+signals:
+    // An accepted request from a second start.
+    void FileRequested(const QString& path);
+
+private:
+    void Accept();
+    void ReadFrom(QLocalSocket* socket);
+
+    QString FName;
+    QLocalServer* FServer = nullptr;
+};

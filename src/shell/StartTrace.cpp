@@ -1,0 +1,3 @@
+#include "shell/StartTrace.h"
+
+std::vector<std::string>* StartTrace = nullptr;

@@ -1,0 +1,550 @@
+#include "shell/TMV.h"
+
+#include "base/LanguageTexts.h"
+#include "base/ProgramFolders.h"
+#include "base/ProgramSettings.h"
+#include "base/QorErrors.h"
+#include "base/SettingIds.h"
+#include "base/TextHelpers.h"
+#include "base/ui/HelpPages.h"
+#include "controls/C2_PushButtons.h"
+#include "controls/TQORMessageDlg.h"
+#include "devices/TInstrLib.h"
+#include "devices/TThruInstr.h"
+#include "engine/EngineBinding.h"
+#include "engine/TMidiEngine.h"
+#include "shell/NextSongIndex.h"
+#include "shell/ShellPictures.h"
+#include "shell/StartTrace.h"
+#include "shell/TMidiSession.h"
+#include "shell/TTempoDlg.h"
+#include "shell/UIState.h"
+#include "shell/WindowPlacement.h"
+#include "song/TTickerResolution.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QUrl>
+
+#include <cmath>
+
+void (*MainWindowFirstPaint)() = nullptr;
+
+namespace {
+
+constexpr int MessageCaptionInfo = 12150;
+constexpr int MessageCaptionQuestion = 12152;
+constexpr int NoHelpPageText = 12174;
+constexpr int LibraryModifiedText = 12175;
+constexpr int MinWindowWidth = 900;
+constexpr int MinWindowHeight = 500;
+constexpr int TempoPopupOffset = 40;
+// Mode sysex bit sent when the engine reports the end of playback.
+constexpr int StopModeSysex = 3;
+const QColor GreyText(0x80, 0x80, 0x80);
+
+QString Lang(int id, const char* def)
+{
+    return QString::fromStdString(GetLangText(id, def ? std::string_view(def) : MissingTextMarker));
+}
+
+int16_t LibrarySaveVersion(const TInstrLib& library)
+{
+    return library.DataVersion == 2 ? 4 : 5;
+}
+
+} // namespace
+
+TMV::TMV(std::unique_ptr<TMidiSession> session, QWidget* parent)
+    : QMainWindow(parent), FSession(std::move(session)), FPoster(this),
+      FTransport(*this, [this] { return FClock.elapsed(); })
+{
+    setObjectName(QStringLiteral("TMV"));
+    FormCreate();
+}
+
+TMV::~TMV()
+{
+    if (!FClosed) FormClose();
+}
+
+TC2_SpeedBttn* TMV::Button(TToolbarItem item) const
+{
+    return qobject_cast<TC2_SpeedBttn*>(FToolbar[item]);
+}
+
+void TMV::FormCreate()
+{
+    FClock.start();
+    TConfigFile& settings = *ProgramSettings;
+    setWindowIcon(ApplicationIcon());
+    FMainPanel = new QWidget(this);
+    FMainPanel->setObjectName(QStringLiteral("MainPanel"));
+    FMainPanel->setAutoFillBackground(true);
+    QPalette pal = FMainPanel->palette();
+    pal.setColor(QPalette::Window, QColor(WindowColour.Red, WindowColour.Green, WindowColour.Blue));
+    FMainPanel->setPalette(pal);
+    FClientArea = new QWidget(this);
+    FClientArea->setObjectName(QStringLiteral("ClientArea"));
+    FClientArea->setAutoFillBackground(true);
+    FClientArea->setPalette(pal);
+    auto* central = new QWidget(this);
+    FMainPanel->setParent(central);
+    FClientArea->setParent(central);
+    setCentralWidget(central);
+    central->installEventFilter(this);
+
+    TraceStep("placement");
+    ApplyPlacement();
+    BuildMenus();
+    BuildToolbar();
+    ApplyLanguageTexts();
+
+    TraceStep("device library");
+    FSession->LoadDeviceLibrary(settings, DocumentsFolder);
+    FSession->StartEngine(settings, TickerResolution().Resolution, &FPoster, &FPoster);
+    ShownTempo = -1;
+    SetTempoDisplay(120, false);
+    FSession->LoadLibraries(settings, DocumentsFolder);
+
+    TraceStep("toolbar");
+    LayoutToolbar(GetSetting(settings, Setting::LargeToolbar));
+    TraceStep("auto-save");
+    FTransport.SetAutoSaveIndex(GetSetting(settings, Setting::AutoSaveMinutesIndex));
+    FTransport.Closing = false;
+    TraceStep("timer");
+    FTransport.OnInterval = [this](int ms) { FTimer.setInterval(ms); };
+    FTransport.OnPlayWait = [this](bool on) { on ? FPlayWaitTimer.start() : FPlayWaitTimer.stop(); };
+    FTimer.setInterval(FTransport.Interval());
+    connect(&FTimer, &QTimer::timeout, this, [this] { FTransport.Tick(); });
+    FPlayWaitTimer.setInterval(PlayWaitMs);
+    FPlayWaitTimer.setSingleShot(true);
+    connect(&FPlayWaitTimer, &QTimer::timeout, this, [this] { FTransport.PlayWaitElapsed(); });
+    FTimer.start();
+
+    MenuItem(QStringLiteral("ViewMainMenuShowMargin"))->setChecked(GetSetting(settings, Setting::ShowPageMargin));
+    MenuItem(QStringLiteral("ViewMenuMainBttn"))->setChecked(true);
+    if (TThruInstr* thru = ThruInstrument()) MenuItem(QStringLiteral("MIDIThru"))->setChecked(thru->ThruOn);
+    MenuItem(QStringLiteral("Volumenaktualisieren"))->setChecked(GetSetting(settings, Setting::ChaseVolume));
+    MenuItem(QStringLiteral("Tempoaktualisieren"))->setChecked(GetSetting(settings, Setting::ChaseTempo));
+    MenuItem(QStringLiteral("Ctrlaktualisieren"))->setChecked(GetSetting(settings, Setting::ChaseControllers));
+    MenuItem(QStringLiteral("MTCStop"))->setChecked(true);
+    MenuItem(QStringLiteral("WebSiteMenu"))->setEnabled(!GetSetting(settings, Setting::WebSiteAddress).empty());
+    ConnectCommands();
+    FTransport.RecordQuestionOpen = false;
+    SetUIState(usNoSong);
+    ShowPosition(0);
+    for (const TStartNotice& notice : FSession->Notices) {
+        if (notice.TextId) {
+            QString text = Lang(notice.TextId, nullptr);
+            if (!notice.Text.empty()) text += QStringLiteral("#") + QString::fromStdString(notice.Text);
+            ShowMessageBox(nullptr, Lang(notice.CaptionId, nullptr), text, 0);
+        } else {
+            ShowMessageBox(nullptr, Lang(MessageCaptionInfo, "Info"), QString::fromStdString(notice.Text), 0);
+        }
+    }
+    FSession->Notices.clear();
+}
+
+void TMV::ApplyPlacement()
+{
+    TConfigWindow* stored = ProgramSettings->GetWindow(Setting::MainWindowPlacement, 0, 0, Setting::MainWindowDefaultWidth,
+                                                       Setting::MainWindowDefaultHeight, true);
+    QList<QRect> screens;
+    for (QScreen* s : QGuiApplication::screens()) screens.append(s->availableGeometry());
+    const TPlacement placement =
+        ChoosePlacement({stored->Left, stored->Top, stored->Width, stored->Height, stored->NotNormal}, screens);
+    setGeometry(placement.Bounds);
+    if (placement.Maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMV::StorePlacement()
+{
+    const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    ProgramSettings->SetWindow(Setting::MainWindowPlacement, r.left(), r.top(), r.width(), r.height(),
+                               windowState() != Qt::WindowNoState);
+}
+
+void TMV::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (width() < MinWindowWidth || height() < MinWindowHeight)
+        resize(std::max(width(), MinWindowWidth), std::max(height(), MinWindowHeight));
+}
+
+void TMV::paintEvent(QPaintEvent* e)
+{
+    QMainWindow::paintEvent(e);
+    if (!FFirstPaintReported) {
+        FFirstPaintReported = true;
+        if (MainWindowFirstPaint) MainWindowFirstPaint();
+    }
+}
+
+bool TMV::event(QEvent* e)
+{
+    if (e->type() == EngineNotifyEventType) {
+        auto* n = static_cast<TEngineNotifyEvent*>(e);
+        if (!FClosed) EngineNotify(n->Code, n->Value);
+        return true;
+    }
+    if (e->type() == MidiInputEventType) {
+        if (!FClosed) StepInputNote(static_cast<TMidiInputEvent*>(e)->Packed);
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TMV::EngineNotify(int code, int32_t value)
+{
+    switch (code) {
+    case enSongEnd:
+    case enPlayEnd:
+    case enEngineError:
+        if (TInstrLib* library = DeviceLibrary()) SendModeSysex(FSession->Engine(), *library, StopModeSysex);
+        FTransport.Stop();
+        SetUIState(FSongTransport ? usStopped : usNoSong);
+        FTransport.ReturnToIdle();
+        break;
+    case enRecordingEnd:
+        // The song window takes the recording before the buffers go.
+        FSession->Engine().EngineFreeRecordBuffers();
+        FTransport.ReturnToIdle();
+        break;
+    case enTempoChanged:
+        SetTempoDisplay(int(std::lround(FSession->Engine().EngineGetTempo())), false);
+        break;
+    case enPressStop:
+        FTransport.Stop();
+        break;
+    case enInputLevel:
+    case enMixerController:
+    case enTrackVolumes:
+        // Meters, mixer and volumes belong to the song window.
+        break;
+    default:
+        break;
+    }
+    (void)value;
+}
+
+void TMV::StepInputNote(uint32_t packed)
+{
+    // Incoming MIDI goes to the remote-control keys dialog or the song
+    // window's step input; neither exists yet.
+    (void)packed;
+}
+
+void TMV::SetUIState(int state)
+{
+    FUIState = state;
+    TUIContext context;
+    context.SongWindow = FSongTransport != nullptr;
+    const TUIEnables e = ComputeUIState(state, context);
+    auto enable = [this](TToolbarItem item, bool on) {
+        if (QWidget* w = FToolbar[item]) w->setEnabled(on && w->property("mvReady").toBool());
+    };
+    enable(tbNew, e.New);
+    enable(tbLoad, e.Load);
+    enable(tbSave, e.Save);
+    enable(tbStart, e.Start);
+    enable(tbLibrary, e.Library);
+    enable(tbPlay, e.Play);
+    enable(tbContinue, e.Continue);
+    enable(tbRecord, e.Record);
+    enable(tbStop, e.Stop);
+    enable(tbZoomOut, e.ZoomOut);
+    enable(tbZoomIn, e.ZoomIn);
+    enable(tbTempo, e.Tempo);
+    enable(tbShowPrint, e.Print);
+    enable(tbShowTape, e.TapeView);
+    enable(tbShowScore, e.ScoreView);
+    if (e.Undo) enable(tbUndo, *e.Undo);
+    if (e.Redo) enable(tbRedo, *e.Redo);
+    FTempoPanel->setEnabled(e.Tempo);
+    QPalette pal = FTempoPanel->palette();
+    pal.setColor(QPalette::WindowText, e.TempoPanelGrey ? GreyText : palette().color(QPalette::ButtonText));
+    FTempoPanel->setPalette(pal);
+    auto menu = [this](const char* name, bool on) {
+        if (QMenu* m = FMenus.value(QLatin1String(name))) m->menuAction()->setEnabled(on);
+    };
+    menu("DateiMenu", e.FileMenu);
+    menu("FavoritenMenu", e.FavouritesMenu);
+    menu("ExtrasMenu", e.ExtrasMenu);
+    menu("HilfeMenu", e.HelpMenu);
+    menu("MIDISetupMenu", e.MidiSetupMenu);
+    menu("BearbeitenMenu", e.EditMenu);
+    menu("ToolsMenu", e.ToolsMenu);
+    menu("NotationsMenu", e.NotationMenu);
+    menu("AnsichtMenu", e.ViewMenu || !FSongTransport);
+    auto item = [this](const char* name, bool on) {
+        if (QAction* a = FItems.value(QLatin1String(name))) a->setEnabled(on && a->property("mvReady").toBool());
+    };
+    item("Songschliessen", e.CloseItem);
+    item("SaveMenu", e.SaveItem);
+    item("SaveAsMenu", e.SaveAsItem);
+    item("MenuDrucken", e.PrintItem);
+    for (const char* name : {"ExportMIDIMenu", "ExportOtherMenu", "ExportFurtherMenu"}) item(name, e.ExportItems);
+    item("ExportAsYamahaSTY", e.StyleExport);
+    item("ExportPDF", e.PdfExport);
+}
+
+void TMV::SetTempoDisplay(int tempo, bool apply)
+{
+    if (!apply && FTempoPopup && FTempoPopup->isVisible()) FTempoPopup->SetTempo(tempo);
+    // With apply the song window sets the tempo at the engine's position;
+    // there is no song window yet.
+    if (tempo != ShownTempo) {
+        FTempoPanel->setText(QString::number(tempo));
+        ShownTempo = LastTempo = tempo;
+    }
+}
+
+void TMV::ShowPosition(int32_t tick)
+{
+    // The bar text and the time over the tempo list come from the song.
+    (void)tick;
+    if (auto* bar = qobject_cast<QLabel*>(FToolbar[tbBarPosLabel])) bar->setText(QStringLiteral("00:00:000"));
+    if (auto* time = qobject_cast<QLabel*>(FToolbar[tbTimePosLabel]))
+        time->setText(QString::fromStdString(MillisecondsToClockText(0)));
+}
+
+bool TMV::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == centralWidget() && e->type() == QEvent::Resize) LayoutToolbar(FLargeToolbar);
+    if (watched != FTempoPanel || !FTempoPanel->isEnabled()) return QMainWindow::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        TempoDragX = int(m->position().x());
+        TempoDragY = int(m->position().y());
+        TempoDragValue = FTempoPanel->text().toInt();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (TempoDragX == -1 || !(m->buttons() & Qt::LeftButton)) {
+            TempoDragX = -1;
+            return true;
+        }
+        FTempoPanel->setText(QString::number(TempoDragTempo(TempoDragValue, TempoDragX, int(m->position().x()))));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (TempoDragX != -1) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            SetTempoDisplay(TempoDragTempo(TempoDragValue, TempoDragX, int(m->position().x())), true);
+            TempoDragValue = 120;
+            TempoDragX = TempoDragY = -1;
+        }
+        return true;
+    }
+    default:
+        return QMainWindow::eventFilter(watched, e);
+    }
+}
+
+void TMV::TempoBttnMouseDown()
+{
+    if (!FTempoPopup) {
+        FTempoPopup = new TTempoDlg(this);
+        FTempoPopup->setWindowFlag(Qt::WindowStaysOnTopHint);
+        connect(FTempoPopup, &TToolFormBaseDlg::OnCloseToolDlg, this, [this] { FreeTempoPopup(); });
+        connect(FTempoPopup, &TTempoDlg::TempoChosen, this, [this](int tempo) { SetTempoDisplay(tempo, true); });
+        connect(FTempoPopup, &TTempoDlg::MetronomeChanged, this, [](bool on) {
+            ProgramSettings->SetBoolean(Setting::MetronomeOn.Id, on);
+        });
+    }
+    QWidget* button = FToolbar[tbTempo];
+    const QPoint at = button->mapToGlobal(QPoint(0, 0));
+    FTempoPopup->move(at.x() - TempoPopupOffset, at.y() + TempoPopupOffset);
+    // Without a song window the tempo at the play position is 120.
+    FTempoPopup->SetTempo(120);
+    FTempoPopup->SetMetronome(GetSetting(*ProgramSettings, Setting::MetronomeOn));
+    FTempoPopup->show();
+    FTempoPopup->raise();
+}
+
+void TMV::FreeTempoPopup()
+{
+    if (FTempoPopup) {
+        FTempoPopup->hide();
+        FTempoPopup->deleteLater();
+        FTempoPopup = nullptr;
+    }
+}
+
+void TMV::OpenFile(const QString& path, int flag1, int flag2)
+{
+    (void)flag1;
+    (void)flag2;
+    emit FileOpenRequested(path);
+}
+
+void TMV::OpenFromOtherInstance(const QString& path)
+{
+    if (FClosed) return;
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    FirstActivation = false;
+    OpenFile(path, 0, 0);
+}
+
+void TMV::ShowStartPage()
+{
+    // The start page's panel takes the client area; until it is built the
+    // area stays empty.
+    FStartPageShown = true;
+    FirstActivation = false;
+    SetUIState(usNoSong);
+    emit StartPageRequested();
+}
+
+void TMV::ChangeToSong(int index)
+{
+    // No songs are kept open yet, so every index leads to the start page.
+    (void)index;
+    ShowStartPage();
+}
+
+void TMV::ShowNextSong()
+{
+    const bool songShown = FSongTransport != nullptr;
+    ChangeToSong(NextSongIndex(FStartPageShown, songShown, songShown, -1, 0));
+}
+
+void TMV::ResetDevices()
+{
+    if (TInstrLib* library = DeviceLibrary()) FSession->Engine().EngineResetDevices(LibraryOutPorts(*library));
+}
+
+int32_t TMV::EnginePosition() { return FSession->Engine().EngineGetPosition(); }
+
+void TMV::AutoSaveSongs()
+{
+    // Open songs and their auto-save files come with the song window.
+}
+
+void TMV::MIDIThruClick()
+{
+    QAction* item = MenuItem(QStringLiteral("MIDIThru"));
+    TThruInstr* thru = ThruInstrument();
+    if (!thru) return;
+    thru->ThruOn = item->isChecked();
+    FSession->Engine().EngineSetThru(thru->ThruOn);
+    thru->SaveSettings(*ProgramSettings);
+}
+
+void TMV::ChaseItemClick(int settingId, const QString& item)
+{
+    // The shown song takes the flag too once songs are shown.
+    ProgramSettings->SetBoolean(settingId, MenuItem(item)->isChecked());
+}
+
+void TMV::MTCClick(const QString& name)
+{
+    TMidiEngine& engine = FSession->Engine();
+    QAction* clicked = MenuItem(name);
+    const bool stop = name == QLatin1String("MTCStop");
+    if (engine.EngineTimeCodeActive()) {
+        engine.EngineTimeCodeStop();
+        if (!stop && engine.EngineTimeCodeActive()) {
+            clicked->setChecked(!clicked->isChecked());
+            return;
+        }
+    }
+    for (const char* other : {"MTCReceive", "MTCSend", "MTCStop"})
+        MenuItem(QLatin1String(other))->setChecked(QLatin1String(other) == name);
+    if (name == QLatin1String("MTCReceive")) engine.EngineTimeCodeReceive();
+    else if (name == QLatin1String("MTCSend")) engine.EngineTimeCodeSend();
+    (void)clicked;
+}
+
+void TMV::HelpContents()
+{
+    if (!ShowHelpTopic(QStringLiteral("?a")))
+        ShowMessageBoxIds(this, MessageCaptionInfo, NoHelpPageText, 0);
+}
+
+void TMV::OpenWebSite()
+{
+    const std::string address = GetSetting(*ProgramSettings, Setting::WebSiteAddress);
+    const QUrl url(QString::fromStdString(address));
+    if (!address.empty() && url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+        QDesktopServices::openUrl(url);
+}
+
+void TMV::closeEvent(QCloseEvent* e)
+{
+    if (FClosed) {
+        e->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+bool TMV::FormCloseQuery()
+{
+    if (FSongTransport && FSongTransport->IsPlaying()) {
+        FTransport.Stop();
+        return false;
+    }
+    bool discardLibraryChanges = false;
+    TInstrLib* library = DeviceLibrary();
+    if (library && library->Modified) {
+        const int answer = ShowMessageBoxIds(this, MessageCaptionQuestion, LibraryModifiedText, 3);
+        if (answer == mrMsgOk) {
+            try {
+                SaveInstrumentLibrary(library->LibName, LibrarySaveVersion(*library), *library);
+            } catch (const EQorError& err) {
+                ShowMessageBox(this, Lang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
+            }
+            if (library->Modified) return false;
+        } else if (answer == mrMsgNo) {
+            discardLibraryChanges = true;
+        } else {
+            return false; // Cancel, Escape or the close box
+        }
+    }
+    // The open songs' questions come here with the song window; their
+    // answers, like the library's No, take effect only once every question
+    // has been agreed.
+    if (discardLibraryChanges) library->Modified = false;
+    return true;
+}
+
+void TMV::FormClose()
+{
+    if (FClosed) return;
+    FClosed = true;
+    TraceStep("stop transport");
+    FTransport.Closing = true;
+    const bool playing = FTransport.StopTransport();
+    FTimer.stop();
+    FPlayWaitTimer.stop();
+    FSession->End(*ProgramSettings, playing);
+    FreeTempoPopup();
+    TraceStep("store placement");
+    StorePlacement();
+}
+
+void TMV::EndWithoutQuestions()
+{
+    // Modified songs go to their auto-save files and stay there for the
+    // recovery offer at the next start.
+    AutoSaveSongs();
+    FormClose();
+    close();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The main window's MIDI side without widgets: the device library, the
+// program-wide MIDI objects, the engine start and end and the libraries
+// read at start.  The window owns one; tests drive one on the loopback
+// engine.
+
+#include "engine/EngineTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TConfigFile;
+class TMidiEngine;
+class TInstrLib;
+class TMidiCmdInterpreter;
+
+// What the start had to tell the user: language text ids of caption and
+// text, or a plain message.
+struct TStartNotice {
+    int CaptionId = 0;
+    int TextId = 0;
+    std::string Text;
+};
+
+class TMidiSession {
+public:
+    explicit TMidiSession(std::unique_ptr<TMidiEngine> engine);
+    ~TMidiSession();
+
+    TMidiEngine& Engine() { return *FEngine; }
+    TMidiCmdInterpreter* CommandInterpreter() { return FInterpreter.get(); }
+
+    // The library of setting 7000 ("...." and a missing file: the first
+    // library of a new installation in documentsFolder).  A refused or
+    // damaged file gives the default library and a notice.
+    void LoadDeviceLibrary(TConfigFile& settings, const std::string& documentsFolder);
+    // Thru instrument, metronome, sync settings and the remote-control
+    // patterns when missing, then the engine's start sequence.
+    void StartEngine(TConfigFile& settings, int ticksPerQuarter, TEngineNotifier* notifier,
+                     TEngineInputReceiver* receiver);
+    // Re-enters the remote-control patterns from settings 7080-7084.
+    void LoadRemoteKeys(TConfigFile& settings);
+    // The libraries whose readers exist: valve maps, the MIDI map, the
+    // harmonica layouts, guitar picks and "Metas.ini".  A damaged file
+    // leaves that library empty and adds a notice.
+    void LoadLibraries(TConfigFile& settings, const std::string& documentsFolder);
+
+    // The end: the engine's end sequence, setting 7000, then the objects
+    // are freed.  The notifier and receiver are unregistered first.
+    void End(TConfigFile& settings, bool playing);
+
+    std::vector<TStartNotice> Notices;
+
+private:
+    std::unique_ptr<TMidiEngine> FEngine;
+    std::unique_ptr<TMidiCmdInterpreter> FInterpreter;
+    bool FStarted = false;
+};
