@@ -109,6 +109,9 @@ void TMV::BuildToolbar()
         button->SetLayout(blGlyphTop);
         button->SetGlyph(ShellPicture(QLatin1String(def.Picture)));
         button->setProperty("mvReady", def.Ready);
+        QFont small = button->font();
+        small.setPixelSize(10); // the captions share 58 pixels with their neighbours
+        button->setFont(small);
         FToolbar[def.Item] = button;
     }
     for (int i = tbSeparator1; i <= tbSeparator7; ++i) {
@@ -126,6 +129,7 @@ void TMV::BuildToolbar()
     big.setPixelSize(16);
     big.setBold(true);
     FTempoPanel->setFont(big);
+    FTempoPanel->setMouseTracking(true); // a move without the button ends a drag
     FTempoPanel->installEventFilter(this);
     FToolbar[tbTempoPanel] = FTempoPanel;
     const std::pair<TToolbarItem, const char*> labels[] = {

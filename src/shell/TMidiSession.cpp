@@ -50,6 +50,9 @@ void TMidiSession::LoadDeviceLibrary(TConfigFile& settings, const std::string& d
             TLibraryLoad load = LoadInstrumentLibrary(documentsFolder, path, ports, FEngine.get());
             if (load.Refused) Notices.push_back({LibraryErrorCaption, LibraryErrorText, {}});
             else library = std::move(load.Library);
+            // The text form names itself inside; the file it came from is
+            // the one to save to and to remember.
+            if (library) library->LibName = path;
         } catch (const EQorError& e) {
             Notices.push_back({LibraryErrorCaption, LibraryErrorText, e.what()});
         }

@@ -1,0 +1,151 @@
+#include "shell/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Touch(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+    return path;
+}
+
+// Waits until the spy has a signal or the time is up.
+bool WaitFor(QSignalSpy& spy, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (spy.isEmpty() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !spy.isEmpty();
+}
+
+// Sends raw bytes the way a broken or hostile sender might.
+void SendRaw(const QString& server, const QByteArray& bytes)
+{
+    QLocalSocket s;
+    s.connectToServer(server);
+    ASSERT_TRUE(s.waitForConnected(1000));
+    s.write(bytes);
+    s.waitForBytesWritten(1000);
+    s.disconnectFromServer();
+}
+
+} // namespace
+
+TEST(SingleInstanceTest, MessageFormat)
+{
+    const QString path = QStringLiteral("/home/u/Songs/Grüße.tsn");
+    const QByteArray m = EncodeOpenRequest(path);
+    ASSERT_EQ(m.size(), 4 + path.toUtf8().size());
+    EXPECT_EQ(uint8_t(m[0]), path.toUtf8().size());
+    EXPECT_EQ(DecodeOpenRequest(m), path);
+
+    struct Case {
+        const char* What;
+        QByteArray Bytes;
+    };
+    QByteArray tooLong = EncodeOpenRequest(QString(4096, QLatin1Char('a')));
+    QByteArray longer(4, '\0');
+    longer[0] = char(0x01);
+    longer[1] = char(0x10); // 4097
+    longer += QByteArray(4097, 'a');
+    const Case refused[] = {
+        {"empty", {}},
+        {"short header", QByteArray("\x05\x00", 2)},
+        {"length beyond the bytes", QByteArray("\x09\x00\x00\x00/a/b", 8)},
+        {"length below the bytes", QByteArray("\x01\x00\x00\x00/a/b", 8)},
+        {"over 4096 bytes", longer},
+        {"not UTF-8", QByteArray("\x03\x00\x00\x00/\xff\xfe", 7)},
+        {"zero length", QByteArray("\x00\x00\x00\x00", 4)},
+        {"embedded NUL", QByteArray("\x03\x00\x00\x00/a\x00", 7)},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.What);
+        EXPECT_FALSE(DecodeOpenRequest(c.Bytes).has_value());
+    }
+    EXPECT_FALSE(tooLong.isEmpty()); // exactly 4096 bytes still fits
+    EXPECT_TRUE(EncodeOpenRequest(QString(4097, QLatin1Char('a'))).isEmpty());
+}
+
+TEST(SingleInstanceTest, OnlyExistingRegularFilesByAbsolutePath)
+{
+    QTemporaryDir dir;
+    const QString file = Touch(dir, QStringLiteral("song.tsn"));
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    EXPECT_TRUE(IsAcceptableOpenPath(file));
+    EXPECT_FALSE(IsAcceptableOpenPath(QStringLiteral("song.tsn")));
+    EXPECT_FALSE(IsAcceptableOpenPath(dir.filePath(QStringLiteral("folder"))));
+    EXPECT_FALSE(IsAcceptableOpenPath(dir.filePath(QStringLiteral("missing.tsn"))));
+    EXPECT_FALSE(IsAcceptableOpenPath(QStringLiteral("/dev/null")));
+    EXPECT_FALSE(IsAcceptableOpenPath(QString()));
+    EXPECT_EQ(ResolveStartArgument(QStringLiteral("a/../song.tsn"), dir.path()), file);
+    EXPECT_EQ(ResolveStartArgument(file, QStringLiteral("/elsewhere")), file);
+}
+
+TEST(SingleInstanceTest, SecondStartHandsItsFileToTheRunningOne)
+{
+    QTemporaryDir dir;
+    const QString file = Touch(dir, QStringLiteral("song.tsn"));
+    const QString nameA = dir.filePath(QStringLiteral("a.sock"));
+    const QString nameB = dir.filePath(QStringLiteral("b.sock"));
+    TSingleInstance running(nameA);
+    ASSERT_TRUE(running.Listen());
+    QSignalSpy spy(&running, &TSingleInstance::FileRequested);
+
+    // No program listens on B: that start goes on normally.
+    TSingleInstance other(nameB);
+    EXPECT_FALSE(other.SendToRunning(QStringLiteral("song.tsn"), dir.path(), 300));
+
+    // A relative argument is resolved in the second start's own folder.
+    TSingleInstance second(nameA);
+    EXPECT_TRUE(second.SendToRunning(QStringLiteral("song.tsn"), dir.path()));
+    ASSERT_TRUE(WaitFor(spy));
+    EXPECT_EQ(spy.takeFirst().at(0).toString(), file);
+
+    // Without an argument the second start ends and nothing is opened.
+    EXPECT_TRUE(second.SendToRunning(QString(), dir.path()));
+    EXPECT_FALSE(WaitFor(spy, 300));
+}
+
+TEST(SingleInstanceTest, BadRequestsAreIgnored)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("a.sock"));
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    TSingleInstance running(name);
+    ASSERT_TRUE(running.Listen());
+    QSignalSpy spy(&running, &TSingleInstance::FileRequested);
+    SendRaw(name, EncodeOpenRequest(QStringLiteral("relative.tsn")));
+    SendRaw(name, EncodeOpenRequest(dir.filePath(QStringLiteral("folder"))));
+    SendRaw(name, EncodeOpenRequest(dir.filePath(QStringLiteral("missing.tsn"))));
+    SendRaw(name, QByteArray(10000, 'z'));
+    SendRaw(name, QByteArray("\x10\x00"));
+    EXPECT_FALSE(WaitFor(spy, 500));
+    // The server still answers after all that.
+    const QString file = Touch(dir, QStringLiteral("ok.tsn"));
+    SendRaw(name, EncodeOpenRequest(file));
+    ASSERT_TRUE(WaitFor(spy));
+    EXPECT_EQ(spy.takeFirst().at(0).toString(), file);
+}
+
+TEST(SingleInstanceTest, StaleSocketIsReplaced)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("stale.sock"));
+    Touch(dir, QStringLiteral("stale.sock")); // left behind by a crashed program
+    TSingleInstance second(name);
+    EXPECT_FALSE(second.SendToRunning(QString(), dir.path(), 300));
+    TSingleInstance running(name);
+    EXPECT_TRUE(running.Listen());
+}
