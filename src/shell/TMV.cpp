@@ -14,6 +14,7 @@
 #include "engine/EngineBinding.h"
 #include "engine/TMidiEngine.h"
 #include "shell/NextSongIndex.h"
+#include "shell/ShellKeys.h"
 #include "shell/ShellPictures.h"
 #include "shell/StartTrace.h"
 #include "shell/TMidiSession.h"
@@ -150,6 +151,7 @@ void TMV::FormCreate()
         }
     }
     FSession->Notices.clear();
+    qApp->installEventFilter(new TShellKeyFilter(this));
 }
 
 void TMV::ApplyPlacement()
