@@ -1,0 +1,4 @@
+# Program start: main to the main window's first paint, offscreen.
+if(MV_BUILD_UI)
+  mv_bench(shell_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_shell_start.cpp LIBS mv_shell)
+endif()
