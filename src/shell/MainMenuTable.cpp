@@ -93,7 +93,7 @@ constexpr TMenuItemDef Items[] = {
     {"MIDISetupMenu", nullptr, 0, false, nullptr, true},
     {"MIDISetupMenu", "StepRecording", 1170, true, E, false},
     {"MIDISetupMenu", "Metronom", 1171, true, E, false},
-    {"MIDISetupMenu", "MetaEvents", 1175, true, E, false},
+    {"MIDISetupMenu", "MetaEvents", 1175, true, E, true},
     {"MIDISetupMenu", "RecordingEinstellungen", 1176, true, E, false},
     {"MIDISetupMenu", nullptr, 0, false, nullptr, true},
     {"MIDISetupMenu", "Volumenaktualisieren", 1172, false, E, true, true},

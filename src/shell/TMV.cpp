@@ -14,7 +14,9 @@
 #include "engine/EngineBinding.h"
 #include "engine/TMidiEngine.h"
 #include "shell/NextSongIndex.h"
+#include "devices/TMetaLibrary.h"
 #include "shell/ShellKeys.h"
+#include "shell/TMetaEventDlg.h"
 #include "shell/ShellPictures.h"
 #include "shell/StartTrace.h"
 #include "shell/TMidiSession.h"
@@ -467,6 +469,21 @@ void TMV::MTCClick(const QString& name)
     if (name == QLatin1String("MTCReceive")) engine.EngineTimeCodeReceive();
     else if (name == QLatin1String("MTCSend")) engine.EngineTimeCodeSend();
     (void)clicked;
+}
+
+void TMV::MetaEventsClick()
+{
+    if (!MetaLibrary()) return;
+    std::unique_ptr<TMetaLibrary> copy = MetaLibrary()->CreateCopy();
+    TMetaEventDlg dlg(this);
+    dlg.SetList(copy.get());
+    if (dlg.exec() != QDialog::Accepted) return;
+    SetMetaLibrary(std::move(copy));
+    try {
+        MetaLibrary()->Save();
+    } catch (const EQorError& err) {
+        ShowMessageBox(this, Lang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
+    }
 }
 
 void TMV::HelpContents()

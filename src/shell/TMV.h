@@ -90,6 +90,8 @@ public:
     void MIDIThruClick();
     void ChaseItemClick(int settingId, const QString& item);
     void MTCClick(const QString& item);
+    // The meta-event editor on a copy of the library; OK takes and saves it.
+    void MetaEventsClick();
 
 signals:
     void FileOpenRequested(const QString& path);

@@ -173,6 +173,7 @@ void TMV::ConnectCommands()
     onItem("WebSiteMenu", [this] { OpenWebSite(); });
     onItem("ViewMainMenuShowMargin", [this](bool on) { ProgramSettings->SetBoolean(Setting::ShowPageMargin.Id, on); });
     onItem("MIDIThru", [this] { MIDIThruClick(); });
+    onItem("MetaEvents", [this] { MetaEventsClick(); });
     onItem("Volumenaktualisieren", [this] { ChaseItemClick(Setting::ChaseVolume.Id, QStringLiteral("Volumenaktualisieren")); });
     onItem("Tempoaktualisieren", [this] { ChaseItemClick(Setting::ChaseTempo.Id, QStringLiteral("Tempoaktualisieren")); });
     onItem("Ctrlaktualisieren", [this] { ChaseItemClick(Setting::ChaseControllers.Id, QStringLiteral("Ctrlaktualisieren")); });

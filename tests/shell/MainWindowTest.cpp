@@ -365,3 +365,24 @@ TEST(MainWindowTest, EndWithoutQuestionsStoresAndCloses)
     EXPECT_EQ(GetSetting(*ProgramSettings, Setting::DeviceLibraryPath), path);
     EXPECT_NE(ProgramSettings->FindItem(Setting::MainWindowPlacement, ckWindow), nullptr);
 }
+
+TEST(MainWindowTest, MetaEventsCommandTakesTheCopyOnlyOnOk)
+{
+    TWindowRig rig;
+    TMV& w = *rig.Window;
+    TMetaLibrary* before = MetaLibrary();
+    ASSERT_NE(before, nullptr);
+    auto closeWith = [](int key) {
+        QTimer::singleShot(0, [key] {
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) QTest::keyClick(dlg, Qt::Key(key));
+        });
+    };
+    closeWith(Qt::Key_Escape);
+    w.MenuItem(QStringLiteral("MetaEvents"))->trigger();
+    EXPECT_EQ(MetaLibrary(), before);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(before->FileName)));
+    closeWith(Qt::Key_Return);
+    w.MenuItem(QStringLiteral("MetaEvents"))->trigger();
+    EXPECT_NE(MetaLibrary(), before);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(MetaLibrary()->FileName)));
+}
