@@ -63,6 +63,7 @@ int RunMelvado(int argc, char* argv[])
         instance.Listen();
         QObject::connect(&instance, &TSingleInstance::FileRequested, &window, &TMV::OpenFromOtherInstance);
         TTerminationSignals terminationSignals([&window](int) { window.EndWithoutQuestions(); });
+        window.StartWithFile = !argument.isEmpty();
         window.show();
         if (!argument.isEmpty()) {
             window.FirstActivation = false;

@@ -180,6 +180,7 @@ void TMV::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     if (width() < MinWindowWidth || height() < MinWindowHeight)
         resize(std::max(width(), MinWindowWidth), std::max(height(), MinWindowHeight));
+    if (FirstActivation && !StartWithFile && isVisible()) ShowStartPage();
 }
 
 void TMV::paintEvent(QPaintEvent* e)

@@ -52,6 +52,8 @@ public:
     int TempoDragY = -1;
     int TempoDragValue = 120;
     bool FirstActivation = true;
+    // The program was started with a file: no start page at the first size.
+    bool StartWithFile = false;
 
     void ApplyLanguageTexts();
     void LayoutToolbar(bool large);
