@@ -120,6 +120,9 @@ void TMV::FormCreate()
     LayoutToolbar(GetSetting(settings, Setting::LargeToolbar));
     TraceStep("auto-save");
     FTransport.SetAutoSaveIndex(GetSetting(settings, Setting::AutoSaveMinutesIndex));
+    AutoSaveFolder = GetSetting(settings, Setting::AutoSaveFolder);
+    if (AutoSaveFolder.empty()) AutoSaveFolder = ConfigFolder + "AutoSave/";
+    if (AutoSaveFolder.back() != '/') AutoSaveFolder += '/';
     FTransport.Closing = false;
     TraceStep("timer");
     FTransport.OnInterval = [this](int ms) { FTimer.setInterval(ms); };

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 class QLabel;
 class QMenu;
@@ -52,6 +53,9 @@ public:
     int TempoDragY = -1;
     int TempoDragValue = 120;
     bool FirstActivation = true;
+    // Where modified songs are auto-saved: setting 1361, else "AutoSave/"
+    // in the configuration folder (the program folder is not writable).
+    std::string AutoSaveFolder;
     // The program was started with a file: no start page at the first size.
     bool StartWithFile = false;
 

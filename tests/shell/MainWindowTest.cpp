@@ -218,6 +218,7 @@ TEST(MainWindowTest, NoSongState)
     EXPECT_TRUE(w.Menu(QStringLiteral("MIDISetupMenu"))->menuAction()->isEnabled());
     EXPECT_EQ(static_cast<QLabel*>(w.ToolbarItem(tbBarPosLabel))->text(), QStringLiteral("00:00:000"));
     EXPECT_EQ(w.TempoPanel()->text(), QStringLiteral("120"));
+    EXPECT_EQ(w.AutoSaveFolder, ConfigFolder + "AutoSave/");
 }
 
 TEST(MainWindowTest, TempoDragOnThePanel)
