@@ -10,6 +10,8 @@
 #include "base/ui/PrinterMetrics.h"
 #include "base/ui/ProgramCursors.h"
 #include "engraving/NotationFonts.h"
+#include "scorelayout/ChordNames.h"
+#include "scorelayout/TPrintInfos.h"
 #include "shell/StartTrace.h"
 #include "song/ProgramGlobals.h"
 
@@ -27,15 +29,6 @@ void Keep(std::vector<std::string>& notices, std::string text)
 {
     if (!text.empty()) notices.push_back(std::move(text));
 }
-
-// The chord-name style of settings 1720-1725.  Their definitions and the
-// reader that fills CurrentChordNameStyle() belong to the score layout;
-// this is the one place the start calls it.  Until it exists the style
-// keeps its defaults (all 0).
-void LoadChordNameStyle() {}
-
-// The print defaults of the base library; called here once they exist.
-void LoadPrintDefaults() {}
 
 } // namespace
 
@@ -64,7 +57,7 @@ std::vector<std::string> StartProgramBase()
     TraceStep("chord names");
     LoadChordNameStyle();
     TraceStep("print defaults");
-    LoadPrintDefaults();
+    LoadPrintInfoDefaults();
     return notices;
 }
 
