@@ -86,13 +86,13 @@ constexpr TMenuItemDef Items[] = {
     {"ToolsMenu", "ChordSheetScan", 1138, true, E, false},
     {"ToolsMenu", "Change_ppQ_Menu", 1143, true, E, false},
     // MIDI setup.
-    {"MIDISetupMenu", "MIDIIn", 7830, true, E, false},   // the MIDI-in dialog's caption
+    {"MIDISetupMenu", "MIDIIn", 7830, true, E, true},   // the MIDI-in dialog's caption
     {"MIDISetupMenu", "MIDIOut", 12800, true, E, false}, // the output dialog's caption
     {"MIDISetupMenu", "MIDIThru", 1169, false, E, true, true},
-    {"MIDISetupMenu", "MIDIThruInstument", 1182, true, E, false},
+    {"MIDISetupMenu", "MIDIThruInstument", 1182, true, E, true},
     {"MIDISetupMenu", nullptr, 0, false, nullptr, true},
-    {"MIDISetupMenu", "StepRecording", 1170, true, E, false},
-    {"MIDISetupMenu", "Metronom", 1171, true, E, false},
+    {"MIDISetupMenu", "StepRecording", 1170, true, E, true},
+    {"MIDISetupMenu", "Metronom", 1171, true, E, true},
     {"MIDISetupMenu", "MetaEvents", 1175, true, E, true},
     {"MIDISetupMenu", "RecordingEinstellungen", 1176, true, E, false},
     {"MIDISetupMenu", nullptr, 0, false, nullptr, true},
@@ -100,7 +100,7 @@ constexpr TMenuItemDef Items[] = {
     {"MIDISetupMenu", "Ctrlaktualisieren", 1173, false, E, true, true},
     {"MIDISetupMenu", "Tempoaktualisieren", 1174, false, E, true, true},
     {"MIDISetupMenu", nullptr, 0, false, nullptr, true},
-    {"MIDISetupMenu", "SetupMTC", 1178, true, E, false},
+    {"MIDISetupMenu", "SetupMTC", 1178, true, E, true},
     {"MIDISetupMenu", "MTCReceive", 1179, false, E, true, true},
     {"MIDISetupMenu", "MTCSend", 1180, false, E, true, true},
     {"MIDISetupMenu", "MTCStop", 1181, false, E, true, true},

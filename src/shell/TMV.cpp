@@ -15,6 +15,11 @@
 #include "engine/TMidiEngine.h"
 #include "shell/NextSongIndex.h"
 #include "devices/TMetaLibrary.h"
+#include "devices/ui/D_MTCSetup.h"
+#include "devices/ui/D_MidiIn.h"
+#include "devices/ui/D_StepDlg.h"
+#include "devices/ui/LibrarySave.h"
+#include "devices/ui/MidiSetupCommands.h"
 #include "shell/ShellKeys.h"
 #include "shell/TMetaEventDlg.h"
 #include "shell/ShellPictures.h"
@@ -55,11 +60,6 @@ const QColor GreyText(0x80, 0x80, 0x80);
 QString Lang(int id, const char* def)
 {
     return QString::fromStdString(GetLangText(id, def ? std::string_view(def) : MissingTextMarker));
-}
-
-int16_t LibrarySaveVersion(const TInstrLib& library)
-{
-    return library.DataVersion == 2 ? 4 : 5;
 }
 
 } // namespace
@@ -232,6 +232,10 @@ void TMV::EngineNotify(int code, int32_t value)
         FTransport.Stop();
         break;
     case enInputLevel:
+        // The song window's meters take the level too, once it exists.
+        if (value > 0 && OpenMidiInDlg()) OpenMidiInDlg()->FlashLed();
+        if (OpenTimeCodeDlg()) OpenTimeCodeDlg()->FlashLed();
+        break;
     case enMixerController:
     case enTrackVolumes:
         // Meters, mixer and volumes belong to the song window.
@@ -244,9 +248,15 @@ void TMV::EngineNotify(int code, int32_t value)
 
 void TMV::StepInputNote(uint32_t packed)
 {
-    // Incoming MIDI goes to the remote-control keys dialog or the song
-    // window's step input; neither exists yet.
-    (void)packed;
+    // The remote-control keys dialog takes it while open; else the song
+    // window's step input, once it exists.
+    if (OpenStepDlg()) OpenStepDlg()->TakeMidiKey(packed);
+}
+
+void TMV::RefreshOpenDialogs()
+{
+    if (OpenMidiInDlg()) OpenMidiInDlg()->DecayLed();
+    if (OpenTimeCodeDlg()) OpenTimeCodeDlg()->DecayLed();
 }
 
 void TMV::SetUIState(int state)
@@ -442,12 +452,20 @@ void TMV::AutoSaveSongs()
 
 void TMV::MIDIThruClick()
 {
-    QAction* item = MenuItem(QStringLiteral("MIDIThru"));
-    TThruInstr* thru = ThruInstrument();
-    if (!thru) return;
-    thru->ThruOn = item->isChecked();
-    FSession->Engine().EngineSetThru(thru->ThruOn);
-    thru->SaveSettings(*ProgramSettings);
+    SwitchMidiThru(FSession->Engine(), MenuItem(QStringLiteral("MIDIThru"))->isChecked());
+}
+
+void TMV::MIDIThruInstrumentClick()
+{
+    RunMidiThruCommand(this, FSession->Engine(), [this](bool on) {
+        MenuItem(QStringLiteral("MIDIThru"))->setChecked(on);
+        SwitchMidiThru(FSession->Engine(), on);
+    });
+}
+
+void TMV::StepRecordingClick()
+{
+    RunRemoteKeyCommand(this, FSession->Engine(), [this] { FSession->LoadRemoteKeys(*ProgramSettings); });
 }
 
 void TMV::ChaseItemClick(int settingId, const QString& item)
@@ -530,7 +548,7 @@ bool TMV::FormCloseQuery()
         const int answer = ShowMessageBoxIds(this, MessageCaptionQuestion, LibraryModifiedText, 3);
         if (answer == mrMsgOk) {
             try {
-                SaveInstrumentLibrary(library->LibName, LibrarySaveVersion(*library), *library);
+                SaveInstrumentLibrary(library->LibName, int16_t(LibrarySaveVersion(*library)), *library);
             } catch (const EQorError& err) {
                 ShowMessageBox(this, Lang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
             }

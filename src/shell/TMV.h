@@ -90,10 +90,12 @@ public:
     int32_t EnginePosition() override;
     void ShowSongPosition(int32_t tick) override { ShowPosition(tick); }
     void AutoSaveSongs() override;
-    void RefreshOpenDialogs() override {}
+    void RefreshOpenDialogs() override;
 
-    // MIDI setup commands that need no dialog.
+    // MIDI setup commands.
     void MIDIThruClick();
+    void MIDIThruInstrumentClick();
+    void StepRecordingClick();
     void ChaseItemClick(int settingId, const QString& item);
     void MTCClick(const QString& item);
     // The meta-event editor on a copy of the library; OK takes and saves it.

@@ -5,7 +5,9 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "controls/C2_PushButtons.h"
+#include "devices/ui/MidiSetupCommands.h"
 #include "shell/MainMenuTable.h"
+#include "shell/TMidiSession.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellPictures.h"
 
@@ -174,6 +176,11 @@ void TMV::ConnectCommands()
     onItem("ViewMainMenuShowMargin", [this](bool on) { ProgramSettings->SetBoolean(Setting::ShowPageMargin.Id, on); });
     onItem("MIDIThru", [this] { MIDIThruClick(); });
     onItem("MetaEvents", [this] { MetaEventsClick(); });
+    onItem("MIDIIn", [this] { RunMidiInCommand(this, FSession->Engine()); });
+    onItem("MIDIThruInstument", [this] { MIDIThruInstrumentClick(); });
+    onItem("StepRecording", [this] { StepRecordingClick(); });
+    onItem("Metronom", [this] { RunMetronomeCommand(this, &FSession->Engine()); });
+    onItem("SetupMTC", [this] { RunTimeCodeCommand(this, FSession->Engine()); });
     onItem("Volumenaktualisieren", [this] { ChaseItemClick(Setting::ChaseVolume.Id, QStringLiteral("Volumenaktualisieren")); });
     onItem("Tempoaktualisieren", [this] { ChaseItemClick(Setting::ChaseTempo.Id, QStringLiteral("Tempoaktualisieren")); });
     onItem("Ctrlaktualisieren", [this] { ChaseItemClick(Setting::ChaseControllers.Id, QStringLiteral("Ctrlaktualisieren")); });

@@ -8,7 +8,7 @@
 #include "devices/TMetaLibrary.h"
 #include "shell/MetaEventEditing.h"
 #include "shell/TMetaRowList.h"
-#include "shell/TRenameDlg.h"
+#include "devices/ui/D_LibInstrName.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,14 +84,15 @@ TMetaEventDlg::TMetaEventDlg(QWidget* parent) : QDialog(parent)
     setAutoFillBackground(true);
     BuildLayout();
     ApplyCaptions();
-    AskName = [this](QString& name) {
-        TRenameDlg dlg(this);
-        dlg.Setup(0, QString());
-        dlg.setWindowTitle(windowTitle());
-        dlg.Edit->setText(name);
-        dlg.Edit->selectAll();
+    AskName = [this](QString& name, int purpose) {
+        TInsNameDlg dlg(this);
+        dlg.ShowSymbols = false;
+        dlg.ShowCopyChoice = false;
+        dlg.SetPurpose(uint8_t(purpose));
+        dlg.NameEdit->setText(name);
+        dlg.NameEdit->selectAll();
         if (dlg.exec() != QDialog::Accepted) return false;
-        name = dlg.Name();
+        name = dlg.NameEdit->text();
         return true;
     };
     TellFixedByte = [this] { ShowMessageBoxIds(this, InfoCaption, FixedByteText, 0); };
@@ -262,7 +263,7 @@ void TMetaEventDlg::InsMetaEvent()
 {
     if (!FList) return;
     QString name = Lang(TemplateBaseText) + QString::number(FList->Count() + 1);
-    if (!AskName(name)) return;
+    if (!AskName(name, inpNewSysex)) return;
     auto t = std::make_unique<TMetaEvent>(UniqueTemplateName(*FList, name.toStdString()), DefaultMetaType,
                                           NewTemplateBytes);
     FList->Add(std::move(t));
@@ -275,7 +276,7 @@ void TMetaEventDlg::ChgMetaEvent(int row)
     if (!FList || row < 0 || row >= FList->Count()) return;
     TMetaEvent* t = (*FList)[row];
     QString name = QString::fromStdString(t->Name);
-    if (!AskName(name)) return;
+    if (!AskName(name, inpRename)) return;
     // The template itself is left out: keeping its own name adds no suffix.
     t->Name = UniqueTemplateName(*FList, name.toStdString(), t);
     TemplateList->update();
@@ -301,7 +302,7 @@ void TMetaEventDlg::InsMetaInhalt()
     TMetaEvent* t = CurrentTemplate();
     if (!t || t->Infos.Empty()) return;
     QString name = Lang(NewByteText);
-    if (!AskName(name)) return;
+    if (!AskName(name, inpNewSysexByte)) return;
     auto info = std::make_unique<TExtendetInfo>();
     info->Name = name.toStdString();
     info->Value = 0;

@@ -30,8 +30,10 @@ public:
     int CurrentByte() const { return FByte; }
 
     // Asks for a name, starting from the proposal; false when cancelled.
-    // The window's own name-entry dialog unless a test sets another.
-    std::function<bool(QString& name)> AskName;
+    // `purpose` is the device library's name-input purpose (a rename, a new
+    // message or a new byte); the library's name-input dialog asks unless a
+    // test sets another.
+    std::function<bool(QString& name, int purpose)> AskName;
     // Shows the message that a fixed byte cannot be moved.
     std::function<void()> TellFixedByte;
 

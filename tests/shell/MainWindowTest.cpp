@@ -86,7 +86,7 @@ TEST(MainWindowTest, StartAndEndRunInOrderOnTheLoopbackEngine)
         EXPECT_FALSE(rig.Ports->IsOutputOpen(0));
         EXPECT_EQ(DeviceLibrary(), nullptr);
         EXPECT_EQ(ThruInstrument(), nullptr);
-        EXPECT_EQ(GetSetting(*ProgramSettings, Setting::DeviceLibraryPath), libraryPath);
+        EXPECT_EQ(GetSetting(*ProgramSettings, Setting::LibraryPath), libraryPath);
     }
     StartTrace = nullptr;
     const std::vector<std::string> expected = {
@@ -107,7 +107,7 @@ TEST(MainWindowTest, NextStartLoadsTheLibraryOfSetting7000)
     rig.Window.reset();
     const std::string mine = DocumentsFolder + "Mine.lbr";
     ASSERT_TRUE(QFile::copy(first, QString::fromStdString(mine)));
-    ProgramSettings->SetString(Setting::DeviceLibraryPath.Id, mine);
+    ProgramSettings->SetString(Setting::LibraryPath.Id, mine);
     rig.Create();
     EXPECT_EQ(DeviceLibrary()->LibName, mine);
     EXPECT_GT(DeviceLibrary()->Devices.Count(), 0);
@@ -122,7 +122,7 @@ TEST(MainWindowTest, DamagedLibraryAndMetasGiveDefaultsAndOneNoticeEach)
         f.open(QIODevice::WriteOnly);
         f.write(QByteArray("\x90\x01\xff\xff\xff\x7f garbage", 15));
     }
-    ProgramSettings->SetString(Setting::DeviceLibraryPath.Id, bad);
+    ProgramSettings->SetString(Setting::LibraryPath.Id, bad);
     {
         QFile f(QString::fromStdString(DocumentsFolder + "Metas.ini"));
         f.open(QIODevice::WriteOnly);
@@ -363,7 +363,7 @@ TEST(MainWindowTest, EndWithoutQuestionsStoresAndCloses)
     w.EndWithoutQuestions();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(DeviceLibrary(), nullptr);
-    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::DeviceLibraryPath), path);
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::LibraryPath), path);
     EXPECT_NE(ProgramSettings->FindItem(Setting::MainWindowPlacement, ckWindow), nullptr);
 }
 
@@ -386,4 +386,27 @@ TEST(MainWindowTest, MetaEventsCommandTakesTheCopyOnlyOnOk)
     w.MenuItem(QStringLiteral("MetaEvents"))->trigger();
     EXPECT_NE(MetaLibrary(), before);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(MetaLibrary()->FileName)));
+}
+
+TEST(MainWindowTest, MidiSetupDialogsOpenAndClose)
+{
+    TWindowRig rig;
+    TMV& w = *rig.Window;
+    for (const char* name : {"MIDIIn", "MIDIThruInstument", "Metronom", "SetupMTC", "StepRecording"}) {
+        SCOPED_TRACE(name);
+        QAction* item = w.MenuItem(QLatin1String(name));
+        ASSERT_TRUE(item->isEnabled());
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = dlg->metaObject()->className();
+                dlg->reject();
+            }
+        });
+        item->trigger();
+        EXPECT_FALSE(shown.isEmpty());
+    }
+    EXPECT_NE(ThruInstrument(), nullptr);
+    EXPECT_FALSE(w.MenuItem(QStringLiteral("MIDIOut"))->isEnabled());
+    EXPECT_FALSE(w.MenuItem(QStringLiteral("RecordingEinstellungen"))->isEnabled());
 }

@@ -31,7 +31,7 @@ struct TDlgRig {
     int Refusals = 0;
     explicit TDlgRig(std::initializer_list<const char*> names) : List(Library(names))
     {
-        Dlg.AskName = [this](QString& name) {
+        Dlg.AskName = [this](QString& name, int) {
             if (Answers.empty()) return true; // take the proposal
             name = Answers.front();
             Answers.erase(Answers.begin());
