@@ -1,9 +1,10 @@
 #pragma once
-// The storage of a tick list: entries held in place in blocks of at most
-// BlockSize, so that appending in tick order is amortised constant, an
-// insertion in the middle moves at most one block, and an index finds its
-// block by halving over the blocks' first indexes.  References stay valid
-// until the list is next changed.
+// The storage of a tick list: pointers to pooled entries (TEventPool.h) in
+// blocks of at most BlockSize, so that appending in tick order is amortised
+// constant, an insertion in the middle moves at most one block of pointers,
+// and an index finds its block by halving over the blocks' first indexes.
+// An entry never moves: its address stays valid for as long as it is in
+// the list, whatever else is inserted or deleted.
 
 #include "base/CheckedMath.h"
 #include "song/TMidiCounter.h"
@@ -16,6 +17,13 @@
 class TCounterBlocks {
 public:
     static constexpr std::size_t BlockSize = 512;
+    // A block keeps a pointer to its last entry, so that the halving over
+    // the blocks reads one entry per step.
+    struct TBlock {
+        std::vector<TMidiCounterNode> Items;
+        TMidiCounter *Last = nullptr;
+        void Touch() { Last = Items.empty() ? nullptr : Items.back().get(); }
+    };
 
     template <bool Const>
     class TIterator {
@@ -29,11 +37,11 @@ public:
 
         TIterator() = default;
         TIterator(Owner *owner, std::size_t block, std::size_t offset) : FOwner(owner), FBlock(block), FOffset(offset) {}
-        reference operator*() const { return FOwner->FBlocks[FBlock][FOffset]; }
+        reference operator*() const { return *FOwner->FBlocks[FBlock].Items[FOffset]; }
         pointer operator->() const { return &**this; }
         TIterator &operator++()
         {
-            if (++FOffset >= FOwner->FBlocks[FBlock].size()) {
+            if (++FOffset >= FOwner->FBlocks[FBlock].Items.size()) {
                 ++FBlock;
                 FOffset = 0;
             }
@@ -61,17 +69,17 @@ public:
     TMidiCounter &operator[](std::size_t i)
     {
         const std::size_t b = Locate(i);
-        return FBlocks[b][i - FStarts[b]];
+        return *FBlocks[b].Items[i - FStarts[b]];
     }
     const TMidiCounter &operator[](std::size_t i) const
     {
         const std::size_t b = Locate(i);
-        return FBlocks[b][i - FStarts[b]];
+        return *FBlocks[b].Items[i - FStarts[b]];
     }
-    TMidiCounter &front() { return FBlocks.front().front(); }
-    TMidiCounter &back() { return FBlocks.back().back(); }
-    const TMidiCounter &front() const { return FBlocks.front().front(); }
-    const TMidiCounter &back() const { return FBlocks.back().back(); }
+    TMidiCounter &front() { return *FBlocks.front().Items.front(); }
+    TMidiCounter &back() { return *FBlocks.back().Last; }
+    const TMidiCounter &front() const { return *FBlocks.front().Items.front(); }
+    const TMidiCounter &back() const { return *FBlocks.back().Last; }
 
     TIterator<false> begin() { return {this, 0, 0}; }
     TIterator<false> end() { return {this, FBlocks.size(), 0}; }
@@ -79,67 +87,92 @@ public:
     TIterator<true> end() const { return {this, FBlocks.size(), 0}; }
 
     // The index of the first entry whose tick is at or after t (size() when
-    // none), by halving over the blocks and then within one block.
-    std::size_t LowerBound(int32_t t) const
+    // none), by halving over the blocks and then within one block; with at,
+    // also that entry (nullptr when none).
+    std::size_t LowerBound(int32_t t, TMidiCounter **at = nullptr) const
     {
         const auto blk = std::partition_point(FBlocks.begin(), FBlocks.end(),
-                                              [&](const auto &block) { return block.back().Tick < t; });
-        if (blk == FBlocks.end())
+                                              [&](const TBlock &block) { return block.Last->Tick < t; });
+        if (blk == FBlocks.end()) {
+            if (at)
+                *at = nullptr;
             return FSize;
-        const auto it = std::partition_point(blk->begin(), blk->end(),
-                                             [&](const TMidiCounter &c) { return c.Tick < t; });
-        return FStarts[std::size_t(blk - FBlocks.begin())] + std::size_t(it - blk->begin());
+        }
+        // The block's last entry is at or after t, so the answer lies in it.
+        // The halving fetches the entries of both possible next probes
+        // while it waits for the entry it compares.
+        const TMidiCounterNode *first = blk->Items.data();
+        std::size_t n = blk->Items.size();
+        while (n > 1) {
+            const std::size_t half = n / 2;
+            if (const std::size_t next = (n - half) / 2; next > 0) {
+                __builtin_prefetch(first[next - 1].get());
+                __builtin_prefetch(first[half + next - 1].get());
+            }
+            first = first[half - 1]->Tick < t ? first + half : first;
+            n -= half;
+        }
+        if (at)
+            *at = first->get();
+        return FStarts[std::size_t(blk - FBlocks.begin())] + std::size_t(first - blk->Items.data());
     }
 
-    TMidiCounter &push_back(TMidiCounter v)
+    TMidiCounter &push_back(TMidiCounterNode node)
     {
-        if (FBlocks.empty() || FBlocks.back().size() >= BlockSize) {
+        if (FBlocks.empty() || FBlocks.back().Items.size() >= BlockSize) {
             FStarts.push_back(FSize);
             FBlocks.emplace_back();
-            FBlocks.back().reserve(BlockSize);
+            FBlocks.back().Items.reserve(BlockSize);
         }
-        FBlocks.back().push_back(std::move(v));
+        TBlock &block = FBlocks.back();
+        block.Items.push_back(std::move(node));
+        block.Touch();
         ++FSize;
-        return FBlocks.back().back();
+        return *block.Last;
     }
 
-    TMidiCounter &insert(std::size_t i, TMidiCounter v)
+    TMidiCounter &insert(std::size_t i, TMidiCounterNode node)
     {
         if (i >= FSize)
-            return push_back(std::move(v));
+            return push_back(std::move(node));
         std::size_t b = Locate(i);
-        if (FBlocks[b].size() >= BlockSize) {
+        if (FBlocks[b].Items.size() >= BlockSize) {
             // Split the full block in two halves.
-            auto &full = FBlocks[b];
-            std::vector<TMidiCounter> second;
-            second.reserve(BlockSize);
+            auto &full = FBlocks[b].Items;
+            TBlock second;
+            second.Items.reserve(BlockSize);
             const std::size_t half = full.size() / 2;
-            std::move(full.begin() + std::ptrdiff_t(half), full.end(), std::back_inserter(second));
+            std::move(full.begin() + std::ptrdiff_t(half), full.end(), std::back_inserter(second.Items));
             full.erase(full.begin() + std::ptrdiff_t(half), full.end());
+            FBlocks[b].Touch();
+            second.Touch();
             FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(b) + 1, std::move(second));
             FStarts.insert(FStarts.begin() + std::ptrdiff_t(b) + 1, FStarts[b] + half);
             if (i >= FStarts[b + 1])
                 ++b;
         }
         auto &block = FBlocks[b];
-        auto it = block.insert(block.begin() + std::ptrdiff_t(i - FStarts[b]), std::move(v));
+        auto it = block.Items.insert(block.Items.begin() + std::ptrdiff_t(i - FStarts[b]), std::move(node));
+        TMidiCounter &entry = **it;
+        block.Touch();
         for (std::size_t k = b + 1; k < FStarts.size(); ++k)
             ++FStarts[k];
         ++FSize;
-        return *it;
+        return entry;
     }
 
-    TMidiCounter erase(std::size_t i)
+    TMidiCounterNode erase(std::size_t i)
     {
         const std::size_t b = Locate(i);
         auto &block = FBlocks[b];
-        auto pos = block.begin() + std::ptrdiff_t(i - FStarts[b]);
-        TMidiCounter out = std::move(*pos);
-        block.erase(pos);
+        auto pos = block.Items.begin() + std::ptrdiff_t(i - FStarts[b]);
+        TMidiCounterNode out = std::move(*pos);
+        block.Items.erase(pos);
+        block.Touch();
         --FSize;
         for (std::size_t k = b + 1; k < FStarts.size(); ++k)
             --FStarts[k];
-        if (block.empty()) {
+        if (block.Items.empty()) {
             FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(b));
             FStarts.erase(FStarts.begin() + std::ptrdiff_t(b));
         }
@@ -149,9 +182,11 @@ public:
     template <typename P>
     void erase_if(P pred)
     {
-        for (auto &block : FBlocks)
-            std::erase_if(block, pred);
-        std::erase_if(FBlocks, [](const auto &block) { return block.empty(); });
+        for (auto &block : FBlocks) {
+            std::erase_if(block.Items, [&](const TMidiCounterNode &c) { return pred(*c); });
+            block.Touch();
+        }
+        std::erase_if(FBlocks, [](const TBlock &block) { return block.Items.empty(); });
         Renumber();
     }
 
@@ -174,11 +209,11 @@ private:
         FSize = 0;
         for (const auto &block : FBlocks) {
             FStarts.push_back(FSize);
-            FSize += block.size();
+            FSize += block.Items.size();
         }
     }
 
-    std::vector<std::vector<TMidiCounter>> FBlocks;
+    std::vector<TBlock> FBlocks;
     std::vector<std::size_t> FStarts;
     std::size_t FSize = 0;
 };

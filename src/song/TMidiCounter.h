@@ -1,5 +1,7 @@
 #pragma once
-// One tick of MIDI channel events: the tick and every message at it.
+// One tick of MIDI channel events: the tick and every message at it.  In an
+// event list each entry is a pooled node (TEventPool.h) that keeps its
+// address while it is in the list.
 
 #include "base/QorStream.h"
 #include "song/TCounter.h"
@@ -22,3 +24,6 @@ public:
 
     TMidiList Messages;
 };
+
+using TMidiCounterNode = TPooled<TMidiCounter>;
+using TMidiCounterRef = TEventRef<TMidiCounter>;

@@ -20,11 +20,22 @@ const TMidiCounter *TMidiCounterColl::Items(int index) const
 
 TMidiCounter *TMidiCounterColl::Add(TMidiCounter entry)
 {
-    FItems.push_back(std::move(entry));
-    return &FItems.back();
+    return Add(MakePooled<TMidiCounter>(std::move(entry)));
+}
+
+TMidiCounter *TMidiCounterColl::Add(TMidiCounterNode entry)
+{
+    return &FItems.push_back(std::move(entry));
 }
 
 TMidiCounter *TMidiCounterColl::Insert(int index, TMidiCounter entry)
+{
+    if (index < 0 || index > Count())
+        throw ERangeError("entry insert index out of range");
+    return Insert(index, MakePooled<TMidiCounter>(std::move(entry)));
+}
+
+TMidiCounter *TMidiCounterColl::Insert(int index, TMidiCounterNode entry)
 {
     if (index < 0 || index > Count())
         throw ERangeError("entry insert index out of range");
@@ -33,8 +44,12 @@ TMidiCounter *TMidiCounterColl::Insert(int index, TMidiCounter entry)
 
 TMidiCounter TMidiCounterColl::Extract(int index)
 {
-    const std::size_t i = CheckedIndex(index, FItems.size());
-    return FItems.erase(i);
+    return std::move(*ExtractNode(index));
+}
+
+TMidiCounterNode TMidiCounterColl::ExtractNode(int index)
+{
+    return FItems.erase(CheckedIndex(index, FItems.size()));
 }
 
 void TMidiCounterColl::CopyFrom(const TMidiCounterColl &src)
@@ -42,7 +57,7 @@ void TMidiCounterColl::CopyFrom(const TMidiCounterColl &src)
     FItems.clear();
     FItems.reserve(src.FItems.size());
     for (const TMidiCounter &c : src.FItems)
-        FItems.push_back(TMidiCounter::CreateCopy(c));
+        Add(TMidiCounter::CreateCopy(c));
 }
 
 void TMidiCounterColl::LoadFromReader(TReader &reader)
@@ -53,7 +68,7 @@ void TMidiCounterColl::LoadFromReader(TReader &reader)
     for (int i = 0; i < count; ++i) {
         TMidiCounter c = TMidiCounter::CreateFromReader(reader);
         if (FItems.empty() || FItems.back().Tick <= c.Tick)
-            FItems.push_back(std::move(c));
+            Add(std::move(c));
         else
             InsertCounterSorted(*this, std::move(c));
     }
@@ -114,13 +129,11 @@ int TMidiCounterColl::FindTick(int32_t tick, TMidiCounter **entry, int &index)
 {
     // The answers of the tick search (first entry at or after the tick),
     // found over the blocks of the storage.
-    const std::size_t i = FItems.LowerBound(tick);
+    const std::size_t i = FItems.LowerBound(tick, entry);
     if (i >= FItems.size()) {
-        *entry = nullptr;
         index = FItems.size() <= 4 ? 0x7FFFFFFF : 0;
         return -1;
     }
-    *entry = &FItems[i];
     index = int(i);
     return (*entry)->Tick == tick ? 1 : 2;
 }
@@ -139,7 +152,7 @@ void TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, 
 {
     // Appending in tick order is the common case: no search.
     if (FItems.empty() || FItems.back().Tick < tick) {
-        FItems.push_back(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
+        Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
         return;
     }
     TMidiCounter *e = nullptr;
@@ -174,7 +187,7 @@ void TMidiCounterColl::MergeCounter(TMidiCounter entry)
             if (present)
                 ++i;
             else
-                e->Messages.Add(entry.Messages.Extract(i));
+                e->Messages.Add(entry.Messages.ExtractNode(i));
         }
     }
 }
@@ -277,7 +290,7 @@ void TMidiCounterColl::AppendCopiesFrom(const TMidiCounterColl &source)
         return;
     }
     for (const TMidiCounter &c : source.FItems)
-        FItems.push_back(TMidiCounter::CreateCopy(c));
+        Add(TMidiCounter::CreateCopy(c));
 }
 
 void TMidiCounterColl::ScaleAllTicks(double factor)

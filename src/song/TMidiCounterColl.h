@@ -1,9 +1,11 @@
 #pragma once
 // The MIDI event list of a part (notes, controllers) or of the song (tempo):
-// one entry per tick in ascending tick order, held in place in blocks
+// one entry per tick in ascending tick order, held as pooled nodes in blocks
 // (TCounterBlocks) so that a tick search is a halving, appending in tick
-// order is amortised constant and an insertion moves at most one block.  Pointers to entries and messages stay valid until the
-// list is next changed.
+// order is amortised constant and an insertion moves at most one block of
+// pointers.  An entry and each of its messages keep their address for as
+// long as they are in the list, whatever else is inserted or deleted; a
+// TEventRef to one of them tells when it has gone (TEventPool.h).
 
 #include "base/QorStream.h"
 #include "base/TQorList.h"
@@ -29,10 +31,16 @@ public:
     TMidiCounter *Items(int index);
     const TMidiCounter *Items(int index) const;
     TMidiCounter *operator[](int index) { return Items(index); }
+    // A value goes into a new node; a node is taken over as it is.
     TMidiCounter *Add(TMidiCounter entry);
+    TMidiCounter *Add(TMidiCounterNode entry);
     TMidiCounter *Insert(int index, TMidiCounter entry);
+    TMidiCounter *Insert(int index, TMidiCounterNode entry);
+    // Takes the entry out: as a value (its node is freed; its messages move
+    // along and keep their addresses) or as its node.
     TMidiCounter Extract(int index);
-    void Delete(int index) { Extract(index); }
+    TMidiCounterNode ExtractNode(int index);
+    void Delete(int index) { ExtractNode(index); }
     void FreeItems() { FItems.clear(); }
     void Reserve(std::size_t n) { FItems.reserve(n); }
     std::size_t Capacity() const { return FItems.capacity(); }

@@ -4,6 +4,7 @@
 #include "base/QorErrors.h"
 #include "base/TQorList.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -14,9 +15,9 @@ struct THeaderIO : TQorListHeader {
     using TQorListHeader::WriteHeaderFor;
 };
 
-TMidiMsg *Allocate(std::size_t n)
+void FreeNode(TMidiMsg *node)
 {
-    return static_cast<TMidiMsg *>(::operator new(n * sizeof(TMidiMsg)));
+    TPoolDelete<TMidiMsg>()(node);
 }
 
 } // namespace
@@ -27,20 +28,17 @@ bool MsgMatches(const TMidiMsg &m, int status, int data1, int data2)
         && (data2 == -1 || m.Data2 == data2);
 }
 
-TMidiList::TMidiList(TMidiList &&o) noexcept
+TMidiList::TMidiList(TMidiList &&o) noexcept : FOne(nullptr)
 {
-    if (o.FCapacity > 1) {
+    if (o.FCapacity > 1)
         FHeap = o.FHeap;
-        FCapacity = o.FCapacity;
-        FCount = o.FCount;
-        o.FCapacity = 1;
-        o.FCount = 0;
-    } else if (o.FCount == 1) {
-        new (&FOne) TMidiMsg(std::move(o.FOne));
-        o.FOne.~TMidiMsg();
-        FCount = 1;
-        o.FCount = 0;
-    }
+    else
+        FOne = o.FOne;
+    FCount = o.FCount;
+    FCapacity = o.FCapacity;
+    o.FOne = nullptr;
+    o.FCount = 0;
+    o.FCapacity = 1;
 }
 
 TMidiList &TMidiList::operator=(TMidiList &&o) noexcept
@@ -54,11 +52,12 @@ TMidiList &TMidiList::operator=(TMidiList &&o) noexcept
 
 void TMidiList::Clear()
 {
-    TMidiMsg *d = Data();
+    TMidiMsg **d = Data();
     for (int i = 0; i < FCount; ++i)
-        d[i].~TMidiMsg();
+        FreeNode(d[i]);
     if (FCapacity > 1)
-        ::operator delete(FHeap);
+        delete[] FHeap;
+    FOne = nullptr;
     FCount = 0;
     FCapacity = 1;
 }
@@ -70,59 +69,65 @@ void TMidiList::Grow()
     if (FCount == 0xFFFF)
         throw ERangeError("too many messages at one tick (at most 65535)");
     const std::size_t cap = std::min<std::size_t>(std::size_t(FCapacity) * 2, 0xFFFF);
-    TMidiMsg *fresh = Allocate(cap);
-    TMidiMsg *old = Data();
-    for (int i = 0; i < FCount; ++i) {
-        new (&fresh[i]) TMidiMsg(std::move(old[i]));
-        old[i].~TMidiMsg();
-    }
+    auto *fresh = new TMidiMsg *[cap];
+    std::copy_n(Data(), FCount, fresh);
     if (FCapacity > 1)
-        ::operator delete(FHeap);
+        delete[] FHeap;
     FHeap = fresh;
     FCapacity = uint16_t(cap);
 }
 
 TMidiMsg *TMidiList::Items(int index)
 {
-    return &Data()[CheckedIndex(index, std::size_t(FCount))];
+    return Data()[CheckedIndex(index, std::size_t(FCount))];
 }
 
 const TMidiMsg *TMidiList::Items(int index) const
 {
-    return &Data()[CheckedIndex(index, std::size_t(FCount))];
+    return Data()[CheckedIndex(index, std::size_t(FCount))];
 }
 
 TMidiMsg *TMidiList::Add(TMidiMsg msg)
 {
-    return Insert(FCount, std::move(msg));
+    return Insert(FCount, MakePooled<TMidiMsg>(std::move(msg)));
+}
+
+TMidiMsg *TMidiList::Add(TMidiMsgNode node)
+{
+    return Insert(FCount, std::move(node));
 }
 
 TMidiMsg *TMidiList::Insert(int index, TMidiMsg msg)
 {
     if (index < 0 || index > FCount)
         throw ERangeError("message insert index out of range");
+    return Insert(index, MakePooled<TMidiMsg>(std::move(msg)));
+}
+
+TMidiMsg *TMidiList::Insert(int index, TMidiMsgNode node)
+{
+    if (index < 0 || index > FCount)
+        throw ERangeError("message insert index out of range");
     Grow();
-    TMidiMsg *d = Data();
-    if (index == FCount) {
-        new (&d[FCount]) TMidiMsg(std::move(msg));
-    } else {
-        new (&d[FCount]) TMidiMsg(std::move(d[FCount - 1]));
-        for (int i = FCount - 1; i > index; --i)
-            d[i] = std::move(d[i - 1]);
-        d[index] = std::move(msg);
-    }
+    TMidiMsg **d = Data();
+    std::copy_backward(d + index, d + FCount, d + FCount + 1);
+    d[index] = node.release();
     ++FCount;
-    return &d[index];
+    return d[index];
 }
 
 TMidiMsg TMidiList::Extract(int index)
 {
+    TMidiMsgNode node = ExtractNode(index);
+    return std::move(*node);
+}
+
+TMidiMsgNode TMidiList::ExtractNode(int index)
+{
     const std::size_t i = CheckedIndex(index, std::size_t(FCount));
-    TMidiMsg *d = Data();
-    TMidiMsg out(std::move(d[i]));
-    for (int k = int(i); k + 1 < FCount; ++k)
-        d[k] = std::move(d[k + 1]);
-    d[FCount - 1].~TMidiMsg();
+    TMidiMsg **d = Data();
+    TMidiMsgNode out(d[i]);
+    std::copy(d + i + 1, d + FCount, d + i);
     --FCount;
     if (FCount == 0 && FCapacity > 1)
         Clear();
@@ -171,7 +176,7 @@ TMidiMsg *TMidiList::AddUnique(uint8_t status, uint8_t data1, uint8_t data2, uin
 int TMidiList::FindMsg(int status, int data1, int data2, int &index, TMidiMsg **msg)
 {
     for (int i = 0; i < FCount; ++i) {
-        TMidiMsg &m = Data()[i];
+        TMidiMsg &m = *Data()[i];
         if (MsgMatches(m, status, data1, data2)) {
             index = i;
             if (msg)
@@ -188,7 +193,7 @@ int TMidiList::FindMsg(int status, int data1, int data2, int &index, TMidiMsg **
 int TMidiList::IndexOfMsg(const TMidiMsg *msg) const
 {
     for (int i = 0; i < FCount; ++i)
-        if (&Data()[i] == msg)
+        if (Data()[i] == msg)
             return i;
     return -1;
 }

@@ -1,17 +1,26 @@
 #pragma once
-// The messages of one tick, in descending order of Data1.  One message is
-// held in place (most ticks hold one); more go to a heap array.  Pointers to
-// messages stay valid until the list is next changed.
+// The messages of one tick, in descending order of Data1.  Each message is
+// a pooled node (TEventPool.h) and keeps its address while it is in the
+// list, whatever else the list takes in or gives out; moving the list, or
+// handing a node to another list, keeps it too.  The list holds pointers:
+// one in place (most ticks hold one message), more in a heap array.
 
 #include "base/QorStream.h"
+#include "song/TDerefIterator.h"
+#include "song/TEventPool.h"
 #include "song/TMidiMsg.h"
 
 #include <cstdint>
-#include <new>
+
+using TMidiMsgNode = TPooled<TMidiMsg>;
+using TMidiMsgRef = TEventRef<TMidiMsg>;
 
 class TMidiList {
 public:
-    TMidiList() noexcept {}
+    using iterator = TDerefIterator<TMidiMsg, TMidiMsg *>;
+    using const_iterator = TDerefIterator<const TMidiMsg, TMidiMsg *>;
+
+    TMidiList() noexcept : FOne(nullptr) {}
     ~TMidiList() { Clear(); }
     TMidiList(TMidiList &&other) noexcept;
     TMidiList &operator=(TMidiList &&other) noexcept;
@@ -27,15 +36,21 @@ public:
     TMidiMsg *Items(int index);
     const TMidiMsg *Items(int index) const;
     TMidiMsg *operator[](int index) { return Items(index); }
-    TMidiMsg *begin() { return Data(); }
-    TMidiMsg *end() { return Data() + FCount; }
-    const TMidiMsg *begin() const { return Data(); }
-    const TMidiMsg *end() const { return Data() + FCount; }
+    iterator begin() { return iterator(Data()); }
+    iterator end() { return iterator(Data() + FCount); }
+    const_iterator begin() const { return const_iterator(Data()); }
+    const_iterator end() const { return const_iterator(Data() + FCount); }
 
+    // A value goes into a new node; a node is taken over as it is.
     TMidiMsg *Add(TMidiMsg msg);
+    TMidiMsg *Add(TMidiMsgNode node);
     TMidiMsg *Insert(int index, TMidiMsg msg);
+    TMidiMsg *Insert(int index, TMidiMsgNode node);
+    // Takes the message out: as a value (its node is freed, so references
+    // to it no longer resolve) or as its node (it keeps its address).
     TMidiMsg Extract(int index);
-    void Delete(int index) { Extract(index); }
+    TMidiMsgNode ExtractNode(int index);
+    void Delete(int index) { ExtractNode(index); }
     void Clear();
 
     // Inserts before the older messages of the same Data1; a message equal
@@ -49,16 +64,17 @@ public:
     int IndexOfMsg(const TMidiMsg *msg) const;
 
 private:
-    TMidiMsg *Data() { return FCapacity > 1 ? FHeap : &FOne; }
-    const TMidiMsg *Data() const { return FCapacity > 1 ? FHeap : &FOne; }
+    TMidiMsg **Data() { return FCapacity > 1 ? FHeap : &FOne; }
+    TMidiMsg *const *Data() const { return FCapacity > 1 ? FHeap : &FOne; }
     void Grow();
 
+    // The list owns the nodes its pointers name.
     union {
-        TMidiMsg FOne;
-        TMidiMsg *FHeap;
+        TMidiMsg *FOne;
+        TMidiMsg **FHeap;
     };
     uint16_t FCount = 0;
-    uint16_t FCapacity = 1; // 1: the message in place
+    uint16_t FCapacity = 1; // 1: the one pointer in place
 };
 
 bool MsgMatches(const TMidiMsg &m, int status, int data1, int data2);

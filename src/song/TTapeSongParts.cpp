@@ -65,10 +65,11 @@ void MoveTailTo(L &source, L &target, int32_t from)
 
 void MoveCounterTailTo(TMidiCounterColl &source, TMidiCounterColl &target, int32_t from)
 {
-    std::vector<TMidiCounter> moved;
+    // The entries move as nodes: references to them stay good.
+    std::vector<TMidiCounterNode> moved;
     while (source.Count() > 0 && source.Items(source.Count() - 1)->Tick >= from) {
-        TMidiCounter entry = source.Extract(source.Count() - 1);
-        entry.Tick -= from;
+        TMidiCounterNode entry = source.ExtractNode(source.Count() - 1);
+        entry->Tick -= from;
         moved.push_back(std::move(entry));
     }
     int k = 0;

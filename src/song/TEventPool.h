@@ -1,0 +1,219 @@
+#pragma once
+// Stable storage for the events of the song: every MIDI message and every
+// tick entry of an event list lives in a node of its own, taken from a pool
+// of large chunks, so that its address never changes while it is in its
+// list, whatever else is inserted or deleted.  The lists hold pointers to
+// the nodes.
+//
+// The pool keeps a generation number beside every slot and bumps it when
+// the node is freed.  A TEventRef remembers the node and its generation:
+// once the event is deleted (also when an undo later brings back an equal
+// event, which is a new node), the reference resolves to none instead of to
+// freed or reused memory.  Editors, score items and undo records that keep
+// an event across edits hold a TEventRef; a plain pointer is for the span of
+// one operation.
+//
+// Chunks are never given back while the program runs: a freed node goes to
+// the pool's free list and is used again by the next event of any song.
+// That keeps a generation readable for as long as a reference may exist.
+// Taking and freeing nodes is guarded by a lock, so songs may be built or
+// freed on several threads; one list is still used by one thread at a time.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MV_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MV_POOL_ASAN 1
+#endif
+#endif
+#ifdef MV_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+template <class T>
+class TEventPool {
+public:
+    // Chunks are aligned to their size, so the chunk of a node and its slot
+    // number follow from the node's address alone.  The size is that of a
+    // huge page: a song of a million notes touches a few dozen pages
+    // instead of thousands, which makes building and searching it faster.
+    static constexpr std::size_t ChunkBytes = std::size_t(2) << 20;
+    static constexpr std::size_t SlotBytes = sizeof(T);
+    static_assert(SlotBytes >= sizeof(void *) && SlotBytes % alignof(void *) == 0,
+                  "a free slot holds the link to the next one");
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+
+    // Raw storage for one T; the caller constructs it.
+    static void *Allocate() { return Instance().Take(); }
+    // Frees the storage of a destroyed T: its generation moves on.
+    static void Release(T *node) { Instance().Give(node); }
+    // The generation of the slot holding the node; for a node of this pool
+    // only (any message of a TMidiList, any entry of a TMidiCounterColl).
+    static uint32_t Generation(const T *node) { return GenerationSlot(node).load(std::memory_order_acquire); }
+
+private:
+    struct TChunkHeader {
+        TChunkHeader *Next = nullptr;
+    };
+    struct TFreeSlot {
+        TFreeSlot *Next = nullptr;
+    };
+
+    static constexpr std::size_t GensOffset = sizeof(TChunkHeader);
+    static constexpr std::size_t SlotsPerChunk
+        = (ChunkBytes - GensOffset - alignof(std::max_align_t)) / (SlotBytes + sizeof(uint32_t));
+    static constexpr std::size_t SlotsOffset
+        = (GensOffset + SlotsPerChunk * sizeof(uint32_t) + alignof(std::max_align_t) - 1)
+        & ~(alignof(std::max_align_t) - 1);
+    static_assert(SlotsOffset + SlotsPerChunk * SlotBytes <= ChunkBytes);
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+
+    constexpr TEventPool() = default;
+    // Never destroyed: nodes may still be freed while static objects of the
+    // program are torn down, and the chunks stay reachable from here.
+    static TEventPool &Instance()
+    {
+        static TEventPool *pool = new TEventPool;
+        return *pool;
+    }
+
+    static std::atomic<uint32_t> &GenerationSlot(const T *node)
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(node);
+        const std::uintptr_t chunk = at & ~std::uintptr_t(ChunkBytes - 1);
+        const std::size_t slot = (at - chunk - SlotsOffset) / SlotBytes;
+        return reinterpret_cast<std::atomic<uint32_t> *>(chunk + GensOffset)[slot];
+    }
+
+    void *Take()
+    {
+        std::lock_guard lock(FLock);
+        if (FFree) {
+            TFreeSlot *slot = FFree;
+#ifdef MV_POOL_ASAN
+            ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
+#endif
+            FFree = slot->Next;
+            slot->~TFreeSlot();
+            return slot;
+        }
+        if (FBump == FBumpEnd)
+            NewChunk();
+        void *slot = FBump;
+        FBump += SlotBytes;
+        return slot;
+    }
+
+    void Give(T *node)
+    {
+        GenerationSlot(node).fetch_add(1, std::memory_order_release);
+        std::lock_guard lock(FLock);
+        FFree = new (static_cast<void *>(node)) TFreeSlot{FFree};
+#ifdef MV_POOL_ASAN
+        ASAN_POISON_MEMORY_REGION(node, SlotBytes);
+#endif
+    }
+
+    void NewChunk()
+    {
+        auto *raw = static_cast<unsigned char *>(MapAlignedChunk());
+        FChunks = new (raw) TChunkHeader{FChunks};
+        auto *gens = reinterpret_cast<std::atomic<uint32_t> *>(raw + GensOffset);
+        for (std::size_t i = 0; i < SlotsPerChunk; ++i)
+            new (&gens[i]) std::atomic<uint32_t>(0);
+        FBump = raw + SlotsOffset;
+        FBumpEnd = FBump + SlotsPerChunk * SlotBytes;
+    }
+
+    // A chunk straight from the system, outside the heap, so that the
+    // alignment neither wastes nor splits heap space: twice the size is
+    // mapped and the parts outside the aligned chunk are given back at once.
+    static void *MapAlignedChunk()
+    {
+#ifdef MV_POOL_ASAN
+        // The leak checker looks for pointers only in heap blocks.
+        return ::operator new(ChunkBytes, std::align_val_t(ChunkBytes));
+#else
+        void *area = mmap(nullptr, 2 * ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto start = reinterpret_cast<std::uintptr_t>(area);
+        const std::uintptr_t chunk = (start + ChunkBytes - 1) & ~std::uintptr_t(ChunkBytes - 1);
+        if (chunk > start)
+            munmap(area, chunk - start);
+        if (const std::uintptr_t tail = start + 2 * ChunkBytes - (chunk + ChunkBytes); tail > 0)
+            munmap(reinterpret_cast<void *>(chunk + ChunkBytes), tail);
+#ifdef MADV_HUGEPAGE
+        // Only a hint: without huge pages the chunk works the same.
+        madvise(reinterpret_cast<void *>(chunk), ChunkBytes, MADV_HUGEPAGE);
+#endif
+        return reinterpret_cast<void *>(chunk);
+#endif
+    }
+
+    std::mutex FLock;
+    TFreeSlot *FFree = nullptr;
+    unsigned char *FBump = nullptr;
+    unsigned char *FBumpEnd = nullptr;
+    TChunkHeader *FChunks = nullptr;
+};
+
+// Destroys a pooled node and gives its slot back.
+template <class T>
+struct TPoolDelete {
+    void operator()(T *node) const noexcept
+    {
+        node->~T();
+        TEventPool<T>::Release(node);
+    }
+};
+
+// An owned pooled node, as the lists hand it out and take it in.
+template <class T>
+using TPooled = std::unique_ptr<T, TPoolDelete<T>>;
+
+template <class T, class... A>
+TPooled<T> MakePooled(A &&...args)
+{
+    void *slot = TEventPool<T>::Allocate();
+    try {
+        return TPooled<T>(new (slot) T(std::forward<A>(args)...));
+    } catch (...) {
+        // The slot never held a T: its generation moving on is harmless.
+        TEventPool<T>::Release(static_cast<T *>(slot));
+        throw;
+    }
+}
+
+// A reference to an event that outlives edits of its list: Get() is the
+// event while it is in a list (or moved as a node between lists), and none
+// once it has been freed, even when its slot holds a newer event by then.
+template <class T>
+class TEventRef {
+public:
+    TEventRef() = default;
+    // The node must be pooled: a message of a TMidiList or an entry of a
+    // TMidiCounterColl, never a value on the stack.
+    explicit TEventRef(T *node) : FNode(node), FGeneration(node ? TEventPool<T>::Generation(node) : 0) {}
+
+    T *Get() const { return FNode && TEventPool<T>::Generation(FNode) == FGeneration ? FNode : nullptr; }
+    bool Alive() const { return Get() != nullptr; }
+    bool Empty() const { return FNode == nullptr; }
+    void Reset() { *this = TEventRef(); }
+    // The same event (both empty also counts), alive or not.
+    bool operator==(const TEventRef &o) const { return FNode == o.FNode && FGeneration == o.FGeneration; }
+
+private:
+    T *FNode = nullptr;
+    uint32_t FGeneration = 0;
+};
