@@ -1,8 +1,8 @@
 #pragma once
 // One short MIDI event: status, two data bytes, a 16-bit flag word and, when
-// the score needs more, notation attributes.  Messages are values held in
-// place by their tick's list, so that a song of a million notes stays small;
-// a pointer to a message stays valid until its list is next changed.
+// the score needs more, notation attributes.  In a tick's list each message
+// is a pooled node (TEventPool.h) that keeps its address while it is in the
+// list; a TMidiMsgRef held across edits tells when the message has gone.
 
 #include "base/QorStream.h"
 #include "song/TAttributeList.h"
