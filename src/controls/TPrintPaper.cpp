@@ -1,7 +1,7 @@
 #include "controls/TPrintPaper.h"
 
-#include "engraving/DrawHelpers.h"
-#include "engraving/QorCanvas.h"
+#include "drawing/DrawHelpers.h"
+#include "drawing/QorCanvas.h"
 
 #include "base/CheckedMath.h"
 

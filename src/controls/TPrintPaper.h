@@ -4,7 +4,7 @@
 // it (a staff sketch, the track layout of the song wizard, guide lines).
 // Lengths of the page are in print units of 1/600 inch.
 
-#include "engraving/QorTypes.h"
+#include "drawing/QorTypes.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,26 +1,15 @@
 #include "controls/TTuneGroup.h"
 
-#include "engraving/BarHeaderPainter.h"
-#include "engraving/DrawHelpers.h"
-#include "engraving/QorCanvas.h"
+#include "drawing/DrawHelpers.h"
+#include "drawing/QorCanvas.h"
 
 #include "base/CheckedMath.h"
+#include "base/MusicTables.h"
 #include "base/NotationCodes.h"
 
 #include "MusicGlyphs.h"
 
 #include <QPainter>
-
-namespace {
-
-struct TMetre { int Hi, Lo; };
-const TMetre Metres[25] = {{2, 2}, {3, 2}, {4, 2}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4},
-                           {7, 4}, {8, 4}, {9, 4}, {10, 4}, {11, 4}, {2, 8}, {3, 8}, {4, 8}, {5, 8},
-                           {6, 8}, {7, 8}, {8, 8}, {9, 8}, {10, 8}, {11, 8}, {12, 8}};
-const char* const KeyNames[16] = {"C ", "C#", "Db", "D ", "Eb", "E ", "F ", "F#",
-                                  "Gb", "G ", "Ab", "A ", "Bb", "H ", "B ", "Cb"};
-
-} // namespace
 
 TTuneGroup::TTuneGroup(QWidget* parent) : QWidget(parent)
 {
@@ -36,9 +25,9 @@ void TTuneGroup::SetAllValues(int key, bool showMetre, bool showKeySignature, in
     FMetreIndex = metreIndex;
     FStaffLines = staffLines;
     FClefKind = clefKind;
-    if (metreIndex >= 0 && metreIndex < 25) {
-        FTaktartHi = Metres[metreIndex].Hi;
-        FTaktartLo = Metres[metreIndex].Lo;
+    if (metreIndex >= 0 && metreIndex < MeterListCount) {
+        FTaktartHi = MeterList[metreIndex].Numerator;
+        FTaktartLo = MeterList[metreIndex].Denominator;
     }
     update();
 }
@@ -132,10 +121,10 @@ void TTuneGroup::PaintTo(TQOR_Canvas& c)
     c.SetFontSize(8);
     c.SetFontStyle(fsBold);
     c.SetFontColor(0);
-    const int key = (FKey >= 0 && FKey < 16) ? FKey : 0;
+    const int key = (FKey >= 0 && FKey < SignatureKeyCount) ? FKey : 0;
     int R = 570;
     if (FShowKeyName) {
-        c.TextOut(1, 32, QString::fromLatin1(KeyNames[key]));
+        c.TextOut(1, 32, QString::fromStdString(GetKeyName(key)));
         R = 90;
     }
     if (FShowMetre)

@@ -1,24 +1,13 @@
 #include "engraving/BarHeaderPainter.h"
 
-#include "engraving/DrawHelpers.h"
-#include "engraving/QorCanvas.h"
+#include "drawing/DrawHelpers.h"
+#include "drawing/QorCanvas.h"
 
 #include "base/CheckedMath.h"
 #include "base/NotationCodes.h"
 #include "song/NotationTables.h"
 
 #include "MusicGlyphs.h"
-
-int KeyAccidentalCount(int key)
-{
-    static const int counts[16] = {0, 7, 5, 2, 3, 4, 1, 6, 6, 1, 4, 3, 2, 5, 5, 7};
-    return (key >= 0 && key < 16) ? counts[key] : 0;
-}
-
-bool IsFlatKey(int key)
-{
-    return key == 2 || key == 4 || key == 6 || key == 8 || key == 10 || key == 12 || key == 15;
-}
 
 void PaintBarHeader(TBarHeader& h)
 {
@@ -39,7 +28,7 @@ void PaintBarHeader(TBarHeader& h)
     c.SetFontSize(V(8));
     c.SetFontStyle(fsBold);
     c.SetFontColor(0);
-    if (h.FKey >= 16)
+    if (h.FKey >= SignatureKeyCount)
         h.FKey = 0;
     int R;
     if (h.FShowKeyName) {

@@ -6,12 +6,6 @@
 
 #include <cstdlib>
 
-const TMeterEntry MeterList[MeterListCount] = {
-    {2, 2}, {3, 2}, {4, 2},  {1, 4},  {2, 4},  {3, 4},  {4, 4}, {5, 4}, {6, 4},
-    {7, 4}, {8, 4}, {9, 4},  {10, 4}, {11, 4}, {2, 8},  {3, 8}, {4, 8}, {5, 8},
-    {6, 8}, {7, 8}, {8, 8},  {9, 8},  {10, 8}, {11, 8}, {12, 8},
-};
-
 namespace {
 
 struct TGroupingSet {
@@ -40,30 +34,7 @@ const TGroupingSet *GroupingsOf(int numerator)
     return nullptr;
 }
 
-const char *const KeyNames[KeyNameCount] = {"C ", "C#", "Db", "D ", "Eb", "E ",
-                                            "F ", "F#", "Gb", "G ", "Ab", "A ",  "Bb", "H ",
-                                            "B ", "Cb", "D#", "G#", "A#"};
-
-// Accidentals of keys 0..15, without their sign.
-const int AccidentalCount[16] = {0, 7, 5, 2, 3, 4, 1, 6, 6, 1, 4, 3, 2, 5, 5, 7};
-
 } // namespace
-
-TMeterEntry MeterFromComboIndex(int index)
-{
-    return MeterList[CheckedIndex(index, MeterListCount)];
-}
-
-int MeterToComboIndex(int numerator, int denominator)
-{
-    int index;
-    switch (denominator) {
-    case 2: index = numerator - 2; break;
-    case 8: index = numerator + 12; break;
-    default: index = numerator + 2; break; // 4 and every other
-    }
-    return (index < 0 || index > 24) ? 5 : index;
-}
 
 std::string GetMeterGroupingText(int numerator, int groupingIndex)
 {
@@ -89,19 +60,6 @@ bool FillMeterGroupingList(std::vector<std::string> &list, int meterIndex)
     return true;
 }
 
-void GetKeyName(int key, std::string &name)
-{
-    if (key >= 0 && key < KeyNameCount)
-        name = KeyNames[key];
-}
-
-std::string GetKeyName(int key)
-{
-    std::string name;
-    GetKeyName(key, name);
-    return name;
-}
-
 int KeySignatureWidth(uint8_t key)
 {
     int k = key;
@@ -116,7 +74,7 @@ int KeySignatureWidth(uint8_t key)
     if (k < 1 || k > 15)
         return 0;
     static const int widths[8] = {0, 30, 55, 80, 105, 134, 159, 184};
-    return widths[AccidentalCount[k]];
+    return widths[KeyAccidentalCount(k)];
 }
 
 uint8_t ConvertOldKeyIndex(uint8_t oldKey)

@@ -1,31 +1,18 @@
 #pragma once
-// The notation vocabulary that lives outside the score: the metres the metre
-// boxes offer, the beat groupings of the odd metres, the two-character key
-// names, key-signature widths, the transposing instruments and a step offset
+// The notation vocabulary that lives outside the score (the metre list and
+// key names are the base library's): the beat groupings of the odd metres,
+// key-signature widths, the transposing instruments and a step offset
 // of the score drawing.  TBarHeader is the model of the small staff beginning
 // that dialogs show; the engraving layer paints it.
+
+#include "base/MusicTables.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-constexpr int MeterListCount = 25;
-constexpr int KeyNameCount = 19;
 constexpr int TransposeInstrumentCount = 49;
-
-struct TMeterEntry {
-    uint8_t Numerator;
-    uint8_t Denominator;
-};
-
-// The metre list, index 0..24.
-extern const TMeterEntry MeterList[MeterListCount];
-
-// Numerator and denominator of metre index 0..24; ERangeError outside.
-TMeterEntry MeterFromComboIndex(int index);
-// The metre index of a metre; anything off the list gives 5 (3/4).
-int MeterToComboIndex(int numerator, int denominator);
 
 // The grouping of that index within the numerator's groups; empty when the
 // numerator has none or the index lies beyond them.
@@ -33,10 +20,6 @@ std::string GetMeterGroupingText(int numerator, int groupingIndex);
 // The groupings a metre index offers, in order; false (and an empty list)
 // for metres without groupings.
 bool FillMeterGroupingList(std::vector<std::string> &list, int meterIndex);
-
-// The two-character name of key index 0..18; other indexes leave the text.
-void GetKeyName(int key, std::string &name);
-std::string GetKeyName(int key);
 
 // Width of a key signature in score drawing units.
 int KeySignatureWidth(uint8_t key);

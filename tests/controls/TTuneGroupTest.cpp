@@ -1,7 +1,7 @@
 #include "controls/TTuneGroup.h"
 
-#include "engraving/NotationFonts.h"
-#include "engraving/RecordingCanvas.h"
+#include "drawing/NotationFonts.h"
+#include "drawing/RecordingCanvas.h"
 
 #include <QDir>
 #include <QImage>

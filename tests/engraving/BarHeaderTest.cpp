@@ -1,7 +1,7 @@
 #include "engraving/BarHeaderPainter.h"
-#include "engraving/DrawHelpers.h"
-#include "engraving/NotationFonts.h"
-#include "engraving/RecordingCanvas.h"
+#include "drawing/DrawHelpers.h"
+#include "drawing/NotationFonts.h"
+#include "drawing/RecordingCanvas.h"
 
 #include "song/NotationTables.h"
 

@@ -4,26 +4,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(NotationTables, MeterToComboIndex)
-{
-    struct { int num, den, index; } cases[] = {
-        {6, 8, 18}, {1, 2, 5}, {13, 8, 5}, {5, 2, 3}, {12, 4, 14}, {3, 16, 5}, {2, 2, 0},
-        {12, 8, 24}, {4, 4, 6}, {0, 4, 2}, {0, 2, 5},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(MeterToComboIndex(c.num, c.den), c.index) << c.num << "/" << c.den;
-}
-
-TEST(NotationTables, MeterListRoundTripsThroughComboIndex)
-{
-    for (int i = 0; i < MeterListCount; ++i) {
-        const TMeterEntry m = MeterFromComboIndex(i);
-        EXPECT_EQ(MeterToComboIndex(m.Numerator, m.Denominator), i);
-    }
-    EXPECT_THROW(MeterFromComboIndex(25), ERangeError);
-    EXPECT_THROW(MeterFromComboIndex(-1), ERangeError);
-}
-
 TEST(NotationTables, Groupings)
 {
     EXPECT_EQ(GetMeterGroupingText(8, 0), "");
@@ -40,19 +20,6 @@ TEST(NotationTables, Groupings)
     EXPECT_EQ(list, (std::vector<std::string>{"3-3-3", "4-4-1", "4-3-2"}));
     ASSERT_TRUE(FillMeterGroupingList(list, 7)); // 5/4
     EXPECT_EQ(list, (std::vector<std::string>{"3-2", "2-3"}));
-}
-
-TEST(NotationTables, KeyNames)
-{
-    EXPECT_EQ(GetKeyName(0), "C ");
-    EXPECT_EQ(GetKeyName(13), "H ");
-    EXPECT_EQ(GetKeyName(14), "B ");
-    EXPECT_EQ(GetKeyName(18), "A#");
-    std::string name = "xx";
-    GetKeyName(19, name);
-    EXPECT_EQ(name, "xx");
-    GetKeyName(-1, name);
-    EXPECT_EQ(name, "xx");
 }
 
 TEST(NotationTables, KeySignatureWidth)

@@ -2,7 +2,7 @@
 // The small picture of an accordion layout that the layout choice shows:
 // a short staff, one column of squares per treble row and the two bass rows.
 
-#include "engraving/QorCanvas.h"
+#include "drawing/QorCanvas.h"
 #include "scorelayout/THarmonicaLayout.h"
 
 // The button-face colour of the squares and the colour of the marked button.

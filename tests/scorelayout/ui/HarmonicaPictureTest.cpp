@@ -1,6 +1,6 @@
 #include "scorelayout/ui/HarmonicaPicture.h"
 
-#include "engraving/RecordingCanvas.h"
+#include "drawing/RecordingCanvas.h"
 #include "scorelayout/THarmonicaLibrary.h"
 
 #include <gtest/gtest.h>

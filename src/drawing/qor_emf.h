@@ -5,7 +5,7 @@
 // The file is kept in memory and written (temporary file, then rename) by
 // Close, so a failed export never leaves half a file.
 
-#include "engraving/QorCanvas.h"
+#include "drawing/QorCanvas.h"
 
 #include <QByteArray>
 #include <QString>

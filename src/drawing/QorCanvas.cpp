@@ -1,4 +1,4 @@
-#include "engraving/QorCanvas.h"
+#include "drawing/QorCanvas.h"
 
 #include "base/CheckedMath.h"
 #include "base/QorErrors.h"

@@ -1,4 +1,4 @@
-#include "engraving/StaffPosition.h"
+#include "drawing/StaffPosition.h"
 
 #include "base/QorErrors.h"
 

@@ -1,4 +1,4 @@
-#include "engraving/qor_emf.h"
+#include "drawing/qor_emf.h"
 
 #include "base/CheckedMath.h"
 #include "base/FileIO.h"

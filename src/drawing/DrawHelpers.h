@@ -6,7 +6,7 @@
 // widgets keep them as overlay state and paint them over their cached image
 // in paintEvent, so a repaint clears them.
 
-#include "engraving/QorCanvas.h"
+#include "drawing/QorCanvas.h"
 
 #include <QString>
 

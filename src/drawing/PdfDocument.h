@@ -3,7 +3,7 @@
 // with the calls the page output makes (begin, page size and orientation per
 // page, new page, end).  Drawing units are the document's resolution.
 
-#include "engraving/QorCanvas.h"
+#include "drawing/QorCanvas.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -6,7 +6,7 @@
 // recording surface with real font metrics whose calls are kept in a
 // TMetafile and written out later as EMF, SVG or a picture.
 
-#include "engraving/QorCanvas.h"
+#include "drawing/QorCanvas.h"
 
 #include <functional>
 #include <string>

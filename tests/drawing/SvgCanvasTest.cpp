@@ -1,4 +1,4 @@
-#include "engraving/SvgCanvas.h"
+#include "drawing/SvgCanvas.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

@@ -1,7 +1,7 @@
-#include "engraving/NotationFonts.h"
-#include "engraving/QorCanvas.h"
-#include "engraving/RecordingCanvas.h"
-#include "engraving/StaffPosition.h"
+#include "drawing/NotationFonts.h"
+#include "drawing/QorCanvas.h"
+#include "drawing/RecordingCanvas.h"
+#include "drawing/StaffPosition.h"
 
 #include "base/QorErrors.h"
 

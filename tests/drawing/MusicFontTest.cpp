@@ -3,11 +3,11 @@
 // family and of a staff is written as PNG, SVG and PDF for inspection; the
 // pictures are checked where a misplaced or missing glyph would show.
 
-#include "engraving/NotationFonts.h"
-#include "engraving/PdfDocument.h"
-#include "engraving/QorCanvas.h"
-#include "engraving/SvgCanvas.h"
-#include "engraving/qor_emf.h"
+#include "drawing/NotationFonts.h"
+#include "drawing/PdfDocument.h"
+#include "drawing/QorCanvas.h"
+#include "drawing/SvgCanvas.h"
+#include "drawing/qor_emf.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // and WriteFile writes the whole drawing as an HTML fragment with an inline
 // SVG element.
 
-#include "engraving/QorCanvas.h"
-#include "engraving/qor_SVGObjects.h"
+#include "drawing/QorCanvas.h"
+#include "drawing/qor_SVGObjects.h"
 
 #include <QByteArray>
 #include <memory>

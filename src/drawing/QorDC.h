@@ -6,7 +6,7 @@
 // operation, current position).  State lives here so that every surface made
 // on the same context sees the same font, pen and brush.
 
-#include "engraving/QorTypes.h"
+#include "drawing/QorTypes.h"
 
 #include <QFont>
 #include <QImage>

@@ -3,8 +3,8 @@
 // a drawing pass, loading of the music font files, and the small routines the
 // score renderers share.
 
-#include "engraving/QorCanvas.h"
-#include "engraving/QorTypes.h"
+#include "drawing/QorCanvas.h"
+#include "drawing/QorTypes.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "engraving/DrawHelpers.h"
+#include "drawing/DrawHelpers.h"
 
 #include "base/CheckedMath.h"
 

@@ -1,4 +1,4 @@
-#include "engraving/QorDC.h"
+#include "drawing/QorDC.h"
 
 #include <QFontMetrics>
 #include <QPaintEngine>

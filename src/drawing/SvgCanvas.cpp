@@ -1,4 +1,4 @@
-#include "engraving/SvgCanvas.h"
+#include "drawing/SvgCanvas.h"
 
 #include "base/CheckedMath.h"
 #include "base/FileIO.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The object model of the SVG surface: styles, drawing objects and groups.
 
-#include "engraving/QorTypes.h"
+#include "drawing/QorTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "engraving/NotationFonts.h"
+#include "drawing/NotationFonts.h"
 
 #include "base/CheckedMath.h"
 

@@ -1,7 +1,7 @@
-#include "engraving/RecordingCanvas.h"
+#include "drawing/RecordingCanvas.h"
 
-#include "engraving/SvgCanvas.h"
-#include "engraving/qor_emf.h"
+#include "drawing/SvgCanvas.h"
+#include "drawing/qor_emf.h"
 
 #include "base/QorErrors.h"
 

@@ -2,8 +2,8 @@
 // TQOR_Canvas: the one drawing interface of all score output.  Glyph code is
 // written once against it; the back-ends decide where the drawing goes.
 
-#include "engraving/QorDC.h"
-#include "engraving/QorTypes.h"
+#include "drawing/QorDC.h"
+#include "drawing/QorTypes.h"
 
 #include <QImage>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "engraving/qor_SVGObjects.h"
+#include "drawing/qor_SVGObjects.h"
 
 #include <QRegularExpression>
 #include <cmath>

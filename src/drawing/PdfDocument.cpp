@@ -1,4 +1,4 @@
-#include "engraving/PdfDocument.h"
+#include "drawing/PdfDocument.h"
 
 #include "base/QorErrors.h"
 
