@@ -6,28 +6,6 @@
 #include <QDir>
 #include <QFontDatabase>
 
-TFontSetting MainFontSetting;
-TFontSetting SymbolFontSetting;
-TFontSetting ChordFontSetting;
-TFontSetting NoteFontSetting;
-
-void SetupNotationFonts(int size, int secondSize, int dpi, double zoom)
-{
-    TFontSetting* records[4] = {&MainFontSetting, &SymbolFontSetting, &ChordFontSetting, &NoteFontSetting};
-    const char* names[4] = {"ZE6", "VU6 Virudaz", "DA5d Odizav", "VE6 Zerez"};
-    for (int i = 0; i < 4; ++i) {
-        TFontSetting& r = *records[i];
-        r.Colour1 = 0xFFFFFF;
-        r.Colour = 0;
-        r.Size = TruncToInt(size * zoom);
-        r.Size2 = TruncToInt(secondSize * zoom);
-        r.Angle = 0;
-        r.Style = 0;
-        r.Scale = 96.0 / (dpi > 0 ? dpi : 96);
-        r.Name = names[i];
-    }
-}
-
 void SetPenWidthNonZero(TQOR_Canvas& canvas, int width)
 {
     canvas.SetPenWidth(width == 0 ? 1 : width);

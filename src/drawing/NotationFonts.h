@@ -1,21 +1,16 @@
 #pragma once
-// The four program-wide font records of the notation glyphs, their set-up for
-// a drawing pass, loading of the music font files, and the small routines the
+// The glyph set-up of a drawing pass with the notation font records (the base
+// library's), loading of the music font files, and the small routines the
 // score renderers share.
 
 #include "drawing/QorCanvas.h"
 #include "drawing/QorTypes.h"
 
+#include "base/NotationFontRecords.h"
+
 #include <QString>
 #include <QStringList>
 #include <utility>
-
-extern TFontSetting MainFontSetting;    // "ZE6"
-extern TFontSetting SymbolFontSetting;  // "VU6 Virudaz"
-extern TFontSetting ChordFontSetting;   // "DA5d Odizav"
-extern TFontSetting NoteFontSetting;    // "VE6 Zerez"
-
-void SetupNotationFonts(int size, int secondSize, int dpi, double zoom);
 
 void SetPenWidthNonZero(TQOR_Canvas& canvas, int width);
 

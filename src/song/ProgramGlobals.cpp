@@ -1,6 +1,7 @@
 #include "song/ProgramGlobals.h"
 
 #include "base/LanguageTexts.h"
+#include "base/NotationFontRecords.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/RecentFiles.h"
@@ -13,28 +14,9 @@ std::unique_ptr<TProgramGlobals> &GlobalsSlot()
     return slot;
 }
 
-TFontSetting MusicFont(const char *name)
-{
-    TFontSetting f;
-    f.Colour1 = 0xFFFFFF;
-    f.Colour = 0;
-    f.Name = name;
-    f.Angle = 0;
-    f.Size = 10;
-    f.Size2 = 10;
-    f.Style = 0;
-    f.Scale = 1.0;
-    return f;
-}
-
 } // namespace
 
 std::function<TOwnedObject()> BandClipboardFactory;
-
-TFontSetting NotationFontSetting;
-TFontSetting NotationSymbolFontSetting;
-TFontSetting NotationChordFontSetting;
-TFontSetting NotationNotesFontSetting;
 
 TProgramGlobals &ProgramGlobals()
 {
@@ -54,10 +36,7 @@ void InitGlobalObjects()
     ProgramSettings.reset();
     LanguageTexts.reset();
     RecentFiles = std::make_unique<TFileList>();
-    NotationFontSetting = MusicFont("ZE6");
-    NotationSymbolFontSetting = MusicFont("VU6 Virudaz");
-    NotationChordFontSetting = MusicFont("DA5d Odizav");
-    NotationNotesFontSetting = MusicFont("VE6 Zerez");
+    ResetNotationFontRecords();
 }
 
 std::unique_ptr<TProgramGlobals> CreateStartVariables()

@@ -65,12 +65,6 @@ TProgramGlobals &ProgramGlobals();
 // Replaces the set (tests); returns the previous one.
 std::unique_ptr<TProgramGlobals> SetProgramGlobals(std::unique_ptr<TProgramGlobals> globals);
 
-// The music font records.
-extern TFontSetting NotationFontSetting;
-extern TFontSetting NotationSymbolFontSetting;
-extern TFontSetting NotationChordFontSetting;
-extern TFontSetting NotationNotesFontSetting;
-
 // The base library's step after the folders: settings and language texts
 // absent, the recent-file list empty, the music font records filled.
 void InitGlobalObjects();

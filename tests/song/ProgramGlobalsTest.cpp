@@ -4,6 +4,7 @@
 #include "song/ProgramGlobals.h"
 
 #include "base/LanguageTexts.h"
+#include "base/NotationFontRecords.h"
 #include "base/ProgramSettings.h"
 #include "base/ProgramFolders.h"
 #include "base/RecentFiles.h"
@@ -57,12 +58,20 @@ TEST(ProgramGlobals, BaseObjectsAndMusicFonts)
     EXPECT_EQ(LanguageTexts, nullptr);
     ASSERT_NE(RecentFiles, nullptr);
     EXPECT_EQ(RecentFiles->Count(), 0);
-    EXPECT_EQ(NotationFontSetting.Name, "ZE6");
-    EXPECT_EQ(NotationSymbolFontSetting.Name, "VU6 Virudaz");
-    EXPECT_EQ(NotationChordFontSetting.Name, "DA5d Odizav");
-    EXPECT_EQ(NotationNotesFontSetting.Name, "VE6 Zerez");
-    EXPECT_EQ(NotationNotesFontSetting.Colour1, 0xFFFFFFu);
-    EXPECT_EQ(NotationNotesFontSetting.Size2, 10);
+    EXPECT_EQ(MainFontSetting.Name, "ZE6");
+    EXPECT_EQ(SymbolFontSetting.Name, "VU6 Virudaz");
+    EXPECT_EQ(ChordFontSetting.Name, "DA5d Odizav");
+    EXPECT_EQ(NoteFontSetting.Name, "VE6 Zerez");
+    EXPECT_EQ(NoteFontSetting.Colour1, 0xFFFFFFu);
+    EXPECT_EQ(NoteFontSetting.Size2, 10);
+    // The drawing pass sizes the same records the start filled.
+    SetupNotationFonts(43, 115, 600, 1.0);
+    EXPECT_EQ(MainFontSetting.Size, 43);
+    EXPECT_EQ(NoteFontSetting.Size2, 115);
+    EXPECT_DOUBLE_EQ(SymbolFontSetting.Scale, 0.16);
+    InitGlobalObjects();
+    EXPECT_EQ(ChordFontSetting.Size, 10);
+    EXPECT_DOUBLE_EQ(ChordFontSetting.Scale, 1.0);
     RecentFiles.reset();
 }
 
