@@ -1,6 +1,10 @@
 #include "engine/TAlsaBackend.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -20,21 +24,61 @@ std::string CutPortName(const std::string& name)
     return name.substr(0, n);
 }
 
-std::unique_ptr<TMidiBackend> CreateSystemBackend()
+namespace {
+
+constexpr const char* SequencerDevice = "/dev/snd/seq";
+
+std::string FallbackText(const std::string& reason)
 {
-    if (auto alsa = TAlsaBackend::Open()) return alsa;
+    return "MIDI ports are not available: " + reason +
+           " Melvado plays to internal ports instead, so nothing sounds.";
+}
+
+void SetProblem(std::string* problem, const std::string& reason)
+{
+    if (problem) *problem = reason;
+}
+
+// Why the sequencer device cannot be used, from the errno of access().
+std::string DeviceProblem(int error)
+{
+    const std::string dev = SequencerDevice;
+    if (error == ENOENT)
+        return dev + " does not exist (the ALSA sequencer module snd-seq is not loaded).";
+    if (error == EACCES || error == EPERM)
+        return "no permission to open " + dev + " (add your user to the audio group and log in again).";
+    return dev + " cannot be opened: " + std::strerror(error) + ".";
+}
+
+} // namespace
+
+std::unique_ptr<TMidiBackend> CreateSystemBackend(std::string* problem)
+{
+    std::string reason;
+    if (auto alsa = TAlsaBackend::Open(&reason)) {
+        SetProblem(problem, {});
+        return alsa;
+    }
+    const std::string text = FallbackText(reason);
+    static std::once_flag logged;
+    std::call_once(logged, [&] { std::fprintf(stderr, "Melvado: %s\n", text.c_str()); });
+    SetProblem(problem, text);
     return TLoopbackBackend::CreateDefault();
 }
 
 bool TAlsaBackend::SequencerPresent()
 {
-    return access("/dev/snd/seq", R_OK | W_OK) == 0;
+    return access(SequencerDevice, R_OK | W_OK) == 0;
 }
 
 #ifndef MV_HAVE_ALSA
 
 int AlsaPortTechnology(unsigned) { return PT_MidiPort; }
-std::unique_ptr<TAlsaBackend> TAlsaBackend::Open() { return nullptr; }
+std::unique_ptr<TAlsaBackend> TAlsaBackend::Open(std::string* problem)
+{
+    SetProblem(problem, "this build of Melvado has no ALSA support.");
+    return nullptr;
+}
 TAlsaBackend::~TAlsaBackend() = default;
 std::vector<TPortInfo> TAlsaBackend::ListOutputs() { return {}; }
 std::vector<TPortInfo> TAlsaBackend::ListInputs() { return {}; }
@@ -63,12 +107,21 @@ namespace {
 void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 }
 
-std::unique_ptr<TAlsaBackend> TAlsaBackend::Open()
+std::unique_ptr<TAlsaBackend> TAlsaBackend::Open(std::string* problem)
 {
-    if (!SequencerPresent()) return nullptr;
+    if (!SequencerPresent()) {
+        SetProblem(problem, DeviceProblem(errno));
+        return nullptr;
+    }
+    // Each failure below names the step: the sequencer exists but refused it.
+    auto refused = [&](const char* step, int error) {
+        SetProblem(problem, std::string("the ALSA sequencer refused to ") + step + ": " + snd_strerror(error) + ".");
+        return nullptr;
+    };
     snd_lib_error_set_handler(QuietAlsaErrors);
     snd_seq_t* seq = nullptr;
-    if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) return nullptr;
+    if (const int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, 0); err < 0)
+        return refused("open a client", err);
     std::unique_ptr<TAlsaBackend> b(new TAlsaBackend());
     b->FSeq = seq;
     snd_seq_set_client_name(seq, "Melvado");
@@ -76,18 +129,25 @@ std::unique_ptr<TAlsaBackend> TAlsaBackend::Open()
     b->FOutPort = snd_seq_create_simple_port(seq, "Melvado Out",
         SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (b->FOutPort < 0) return refused("create the output port", b->FOutPort);
     b->FInPort = snd_seq_create_simple_port(seq, "Melvado In",
         SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    if (b->FOutPort < 0 || b->FInPort < 0) return nullptr;
+    if (b->FInPort < 0) return refused("create the input port", b->FInPort);
     // Room for the largest sysex block in one event.
     snd_seq_set_output_buffer_size(seq, 65536);
     snd_seq_set_input_buffer_size(seq, 65536);
-    if (snd_midi_event_new(16, &b->FEncoder) < 0) return nullptr;
-    if (snd_midi_event_new(4096, &b->FDecoder) < 0) return nullptr;
+    if (const int err = snd_midi_event_new(16, &b->FEncoder); err < 0)
+        return refused("make the MIDI encoder", err);
+    if (const int err = snd_midi_event_new(4096, &b->FDecoder); err < 0)
+        return refused("make the MIDI decoder", err);
     snd_midi_event_no_status(b->FDecoder, 1);
-    if (pipe2(b->FWakePipe, O_CLOEXEC | O_NONBLOCK) < 0) return nullptr;
+    if (pipe2(b->FWakePipe, O_CLOEXEC | O_NONBLOCK) < 0) {
+        SetProblem(problem, std::string("the input thread's wake-up pipe cannot be made: ") + std::strerror(errno) + ".");
+        return nullptr;
+    }
     b->FInputThread = std::thread([p = b.get()] { p->InputLoop(); });
+    SetProblem(problem, {});
     return b;
 }
 

@@ -19,8 +19,10 @@ int AlsaPortTechnology(unsigned portType);
 
 class TAlsaBackend : public TMidiBackend {
 public:
-    // Null when the machine has no sequencer (/dev/snd/seq missing).
-    static std::unique_ptr<TAlsaBackend> Open();
+    // Null when the sequencer cannot be used (no /dev/snd/seq, no right to
+    // open it, the system refused a port or a buffer); problem then says why
+    // in words a user can act on.
+    static std::unique_ptr<TAlsaBackend> Open(std::string* problem = nullptr);
     static bool SequencerPresent();
     ~TAlsaBackend() override;
 

@@ -51,5 +51,6 @@ public:
 std::string CutPortName(const std::string& name);
 
 // The ALSA sequencer when the machine has one, else the loopback backend
-// with one output and one input port.
-std::unique_ptr<TMidiBackend> CreateSystemBackend();
+// with one output and one input port.  Falling back, it writes the reason to
+// the log once per run and hands it to problem for the program to show.
+std::unique_ptr<TMidiBackend> CreateSystemBackend(std::string* problem = nullptr);

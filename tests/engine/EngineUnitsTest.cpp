@@ -120,14 +120,24 @@ TEST(AlsaBackend, ListsPortsWhenTheMachineHasASequencer)
     EXPECT_FALSE(alsa->Send(0, note, 3, {}));   // not opened
 }
 
-TEST(SystemBackend, FallsBackToLoopbackWithoutASequencer)
+TEST(SystemBackend, FallsBackToLoopbackWithoutASequencerAndSaysWhy)
 {
-    auto b = CreateSystemBackend();
+    std::string problem = "stale";
+    auto b = CreateSystemBackend(&problem);
     ASSERT_TRUE(b);
-    if (!TAlsaBackend::SequencerPresent()) {
-        EXPECT_EQ(b->Name(), "loopback");
-        EXPECT_EQ(b->ListOutputs().size(), 1u);
+    if (b->Name() == "alsa") {
+        EXPECT_EQ(problem, "");
+        return;
     }
+    EXPECT_EQ(b->ListOutputs().size(), 1u);
+    // The reason names what the user can fix and what it means for playing.
+    EXPECT_NE(problem.find("nothing sounds"), std::string::npos) << problem;
+    if (!TAlsaBackend::SequencerPresent()) {
+        EXPECT_NE(problem.find("/dev/snd/seq"), std::string::npos) << problem;
+    }
+    std::string direct;
+    EXPECT_EQ(TAlsaBackend::Open(&direct), nullptr);
+    EXPECT_FALSE(direct.empty());
 }
 
 #if __has_include(<alsa/asoundlib.h>) && defined(MV_TEST_HAVE_ALSA)
