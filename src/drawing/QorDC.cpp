@@ -163,8 +163,14 @@ void TQorDC::TextOut(int x, int y, const QString& text)
     FPainter->translate(x, y);
     if (Font.Escapement != 0)
         FPainter->rotate(-Font.Escapement / 10.0);
+    // The background mode is state of the surface: only an opaque surface
+    // fills the text cell, with the brush colour.  QPainter keeps its own
+    // background mode from the last filled shape, so text always draws
+    // without it; otherwise an opaque mode left over from a shape would wipe
+    // out staff lines under every later glyph.
     if (BkMode == 2 && BrushStyle != bsClear)
         FPainter->fillRect(QRectF(dx, dy - fm.ascent(), w, fm.ascent() + fm.descent()), ToQColor(BrushColor));
+    FPainter->setBackgroundMode(Qt::TransparentMode);
     FPainter->setFont(f);
     FPainter->setPen(ToQColor(Font.Color));
     FPainter->drawText(QPointF(dx, dy), mapped);
