@@ -310,7 +310,7 @@ QByteArray TMetafile::ToSvg() const
     TQorDC ref(nullptr, 96);
     TSVG_Canvas svg(&ref);
     PlayOn(svg);
-    return svg.WriteToBytes(FWidth, FHeight);
+    return svg.WriteDocument(FWidth, FHeight);
 }
 
 QImage TMetafile::ToImage() const
@@ -323,12 +323,21 @@ QImage TMetafile::ToImage() const
     return bmp.Image().copy();
 }
 
+QMimeData* TMetafile::ToMimeData() const
+{
+    TQorDC ref(nullptr, 96);
+    TSVG_Canvas svg(&ref);
+    PlayOn(svg);
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/svg+xml"), svg.WriteDocument(FWidth, FHeight));
+    mime->setHtml(QString::fromUtf8(svg.WriteToBytes(FWidth, FHeight)));
+    mime->setImageData(ToImage());
+    return mime;
+}
+
 void TMetafile::CopyToClipboard() const
 {
-    auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("image/svg+xml"), ToSvg());
-    mime->setImageData(ToImage());
-    QGuiApplication::clipboard()->setMimeData(mime);
+    QGuiApplication::clipboard()->setMimeData(ToMimeData());
 }
 
 TMeta_Canvas::TMeta_Canvas(TMetafile* metafile) : TRecordingCanvas(skMeta, false, false), FMetafile(metafile)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QMimeData;
+
 using TCanvasCall = std::function<void(TQOR_Canvas&)>;
 
 class TRecordingCanvas : public TQOR_Canvas {
@@ -92,9 +94,13 @@ public:
     std::vector<TCanvasCall>& Calls() { return FCalls; }
     void PlayOn(TQOR_Canvas& target) const;
     void SaveToEmf(const QString& fileName) const;   // throws EFileError
+    // A standalone SVG document of the drawing.
     QByteArray ToSvg() const;
     QImage ToImage() const;
-    // Clipboard copy: SVG and PNG.
+    // What the clipboard copy offers: a standalone SVG document under
+    // image/svg+xml, the HTML form of the SVG export under text/html and the
+    // picture as an image.
+    QMimeData* ToMimeData() const;
     void CopyToClipboard() const;
 private:
     int FWidth;

@@ -226,39 +226,54 @@ void WriteGroup(QByteArray& out, const TSVG_GroupList& g)
 
 } // namespace
 
-QByteArray TSVG_Canvas::WriteToBytes(int width, int height) const
+QByteArray TSVG_Canvas::WriteSvgElement(const QByteArray& indent, const QByteArray& openTag) const
 {
     QByteArray o;
-    auto line = [&](const QByteArray& s) { o += s + "\r\n"; };
-    line("<!-- Creator: QOR SVG V:0.4 02.01.2019 -->");
-    line("<div class=\"svg\">");
-    line("  <svg width=\"100%\" height=\"100%\" viewBox=\"0 0 " + QByteArray::number(width) + " " +
-         QByteArray::number(height) + "\">");
-    line("  <defs>");
-    line("    <style type=\"text/css\">");
-    line("     <![CDATA[");
+    auto line = [&](const QByteArray& s) { o += indent + s + "\r\n"; };
+    line(openTag);
+    line("<defs>");
+    line("  <style type=\"text/css\">");
+    line("   <![CDATA[");
     for (const auto& p : FPens.Items())
-        line("      .str" + QByteArray::number(p.Number) + " {stroke:#" + SvgColor(p.Color) +
+        line("    .str" + QByteArray::number(p.Number) + " {stroke:#" + SvgColor(p.Color) +
              ";stroke-width:" + QByteArray::number(p.Width) + "}");
     for (const auto& b : FBrushes.Items())
-        line("      .fil" + QByteArray::number(b.Number) +
+        line("    .fil" + QByteArray::number(b.Number) +
              (b.Style == bsClear ? QByteArray(" {fill:none}") : " {fill:#" + SvgColor(b.Color) + "}"));
     for (const auto& f : FFonts.Items())
-        line("      .fnt" + QByteArray::number(f.Number) + " {" +
+        line("    .fnt" + QByteArray::number(f.Number) + " {" +
              ((f.Style & fsItalic) ? QByteArray("font-style:italic;") : QByteArray()) +
              ((f.Style & fsBold) ? "font-weight:bold;" : "font-weight:normal;") + "font-size:" +
              QByteArray::number(f.Size) + "px;font-family:" + SvgCssName(f.Name) + "}");
-    line("      .adj0 {text-anchor:start}");
-    line("      .adj1 {text-anchor:middle}");
-    line("      .adj2 {text-anchor:end}");
-    line("     ]]>");
-    line("    </style>");
-    line("  </defs>");
-    line("  <g id=\"" + SvgGroupName(FRoot->Kind) + "\">");
+    line("    .adj0 {text-anchor:start}");
+    line("    .adj1 {text-anchor:middle}");
+    line("    .adj2 {text-anchor:end}");
+    line("   ]]>");
+    line("  </style>");
+    line("</defs>");
+    line("<g id=\"" + SvgGroupName(FRoot->Kind) + "\">");
     WriteGroup(o, *FRoot);
-    line("    </g>");
-    line("  </svg>");
-    line("</div>");
+    line("  </g>");
+    line("</svg>");
+    return o;
+}
+
+QByteArray TSVG_Canvas::WriteToBytes(int width, int height) const
+{
+    const QByteArray w = QByteArray::number(width), h = QByteArray::number(height);
+    QByteArray o = "<!-- Creator: QOR SVG V:0.4 02.01.2019 -->\r\n<div class=\"svg\">\r\n";
+    o += WriteSvgElement("  ", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 " + w + " " + h + "\">");
+    o += "</div>\r\n";
+    return o;
+}
+
+QByteArray TSVG_Canvas::WriteDocument(int width, int height) const
+{
+    const QByteArray w = QByteArray::number(width), h = QByteArray::number(height);
+    QByteArray o = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n";
+    o += WriteSvgElement("", "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                             "version=\"1.1\" width=\"" +
+                                 w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
     return o;
 }
 

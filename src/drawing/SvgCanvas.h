@@ -2,7 +2,8 @@
 // The SVG surface: drawing calls become objects of a small SVG model in a
 // tree of named groups, pens, brushes and fonts become numbered CSS classes,
 // and WriteFile writes the whole drawing as an HTML fragment with an inline
-// SVG element.
+// SVG element; WriteDocument gives the same drawing as a standalone SVG
+// document (the clipboard's image/svg+xml).
 
 #include "drawing/QorCanvas.h"
 #include "drawing/qor_SVGObjects.h"
@@ -24,6 +25,8 @@ public:
     void TextOut(int x, int y, const QString& text) override;
     int TextWidth(const QString& text) override;
     int TextHeight(const QString& text) override;
+    // SVG text has no background cell: the file draws every text transparent
+    // whatever the mode.
     void SetBkMode(int) override {}
     void SetROP2(int) override {}
     void SetTextAlign(uint16_t flags) override;
@@ -62,6 +65,8 @@ public:
     // Writes the drawing; throws EFileError when the file cannot be written.
     bool WriteFile(const QString& fileName, int width, int height);
     QByteArray WriteToBytes(int width, int height) const;
+    // A standalone SVG document (XML declaration, SVG namespace, size).
+    QByteArray WriteDocument(int width, int height) const;
 
     TSVG_GroupList& Root() { return *FRoot; }
 
@@ -69,6 +74,7 @@ private:
     int PenNumber();
     int BrushNumber(int style, TColor color);
     void ApplyFontToRef();
+    QByteArray WriteSvgElement(const QByteArray& indent, const QByteArray& openTag) const;
 
     TPenStyleList FPens;
     TBrushStyleList FBrushes;

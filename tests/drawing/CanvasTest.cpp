@@ -7,7 +7,9 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -306,4 +308,34 @@ TEST(StaffPosition, StaffGeometryByKeyType)
     EXPECT_EQ(StaffBase(0) - 10 * 33, 40);
     EXPECT_EQ(BottomLineStep(0), 30);
     EXPECT_EQ(BottomLineStep(7), 22);
+}
+
+TEST(Canvas, ClipboardGetsAStandaloneSvgDocument)
+{
+    EnsureApp();
+    TMetafile meta(40, 30);
+    {
+        TMeta_Canvas c(&meta);
+        c.SetBrush(0, 0x0000FF);
+        c.Rectangle(0, 0, 40, 30);
+    }
+    std::unique_ptr<QMimeData> mime(meta.ToMimeData());
+    const QByteArray svg = mime->data(QStringLiteral("image/svg+xml"));
+    // A document a drawing program opens on its own: XML declaration, the
+    // SVG namespace on the root, no HTML around it.
+    EXPECT_TRUE(svg.startsWith("<?xml"));
+    EXPECT_FALSE(svg.contains("<div"));
+    EXPECT_FALSE(svg.contains("<!--"));
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.defaultSize(), QSize(40, 30));
+    QImage img(40, 30, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    renderer.render(&p);
+    p.end();
+    EXPECT_EQ(img.pixelColor(20, 15), QColor(255, 0, 0));
+    // The HTML form stays under text/html, the picture under the image type.
+    EXPECT_TRUE(mime->html().contains(QStringLiteral("<div class=\"svg\">")));
+    EXPECT_TRUE(mime->hasImage());
 }
