@@ -50,7 +50,14 @@ inline void Click(QWidget* w, QPoint pos, Qt::MouseButton b = Qt::LeftButton)
 }
 
 // The widget as drawn at the given device-pixel ratio.
-QImage Render(QWidget* w, qreal dpr = 1.0);
+inline QImage Render(QWidget* w, qreal dpr = 1.0)
+{
+    QImage img(QSize(int(w->width() * dpr), int(w->height() * dpr)), QImage::Format_ARGB32);
+    img.setDevicePixelRatio(dpr);
+    img.fill(w->parentWidget() ? w->parentWidget()->palette().color(QPalette::Window) : QColor(224, 222, 216));
+    w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
 // Writes the picture into <build>/controls_gallery/<name>.png; returns the path.
 QString SavePng(const QImage& img, const QString& name);
 QColor PixelAt(QWidget* w, int x, int y);

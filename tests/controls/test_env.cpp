@@ -34,15 +34,6 @@ const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 namespace ct {
 
-QImage Render(QWidget* w, qreal dpr)
-{
-    QImage img(QSize(int(w->width() * dpr), int(w->height() * dpr)), QImage::Format_ARGB32);
-    img.setDevicePixelRatio(dpr);
-    img.fill(w->parentWidget() ? w->parentWidget()->palette().color(QPalette::Window) : QColor(224, 222, 216));
-    w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-    return img;
-}
-
 QString SavePng(const QImage& img, const QString& name)
 {
     const QString dir = QStringLiteral(MV_BINARY_DIR) + QStringLiteral("/controls_gallery");

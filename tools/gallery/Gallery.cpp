@@ -1,6 +1,8 @@
-// Renders every control in its states to PNG sheets (build/controls_gallery)
-// at 1x and 2x, so that a person can look at them.  Checks only that the
-// sheets were written.
+// Renders every control in its states to PNG sheets at 1x and 2x, so that a
+// person can look at them:
+//   QT_QPA_PLATFORM=offscreen <build>/tools/gallery/mv_gallery [folder]
+// (the folder defaults to controls_gallery in the working folder).  The
+// behaviour of the controls is checked by the tests in tests/controls.
 #include "ControlsTestUtil.h"
 
 #include "controls/C2_BitmapBttn.h"
@@ -18,10 +20,12 @@
 #include "controls/QOR_WinCtrl.h"
 #include "controls/Qor_Scroll.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
-#include <gtest/gtest.h>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -46,12 +50,23 @@ void Label(QWidget* sheet, int x, int y, const QString& text)
     l->adjustSize();
 }
 
+QString OutDir;
+
+void Save(const QImage& img, const QString& name)
+{
+    const QString path = OutDir + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!img.save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
 void SaveBoth(QWidget* sheet, const QString& name)
 {
     sheet->show();
     QApplication::processEvents();
-    EXPECT_TRUE(QFile::exists(ct::SavePng(ct::Render(sheet, 1.0), name)));
-    EXPECT_TRUE(QFile::exists(ct::SavePng(ct::Render(sheet, 2.0), name + "@2x")));
+    Save(ct::Render(sheet, 1.0), name);
+    Save(ct::Render(sheet, 2.0), name + "@2x");
 }
 
 QPixmap SampleGlyph(int frames)
@@ -68,7 +83,7 @@ QPixmap SampleGlyph(int frames)
     return QPixmap::fromImage(img);
 }
 
-TEST(Gallery, Buttons)
+void DrawButtons()
 {
     std::unique_ptr<QWidget> s(Sheet(560, 200));
     const char* states[] = {"normal", "hover", "pressed", "focus", "disabled"};
@@ -115,7 +130,7 @@ TEST(Gallery, Buttons)
     SaveBoth(s.get(), "buttons");
 }
 
-TEST(Gallery, CheckRadioSpinCombo)
+void DrawCheckRadioSpinCombo()
 {
     std::unique_ptr<QWidget> s(Sheet(560, 260));
     const char* states[] = {"normal", "hover", "checked", "focus", "disabled"};
@@ -204,7 +219,7 @@ public:
     }
 };
 
-TEST(Gallery, FreeDrawingFunctions)
+void DrawFreeDrawingFunctions()
 {
     std::unique_ptr<QWidget> s(Sheet(400, 110));
     auto* d = new FreeDrawings(s.get());
@@ -212,7 +227,7 @@ TEST(Gallery, FreeDrawingFunctions)
     SaveBoth(s.get(), "skin_functions");
 }
 
-TEST(Gallery, PanelsHeaderLedsBitmapButton)
+void DrawPanelsHeaderLedsBitmapButton()
 {
     std::unique_ptr<QWidget> s(Sheet(720, 260));
     auto* box = new TC2_QORGroupBox(s.get());
@@ -269,7 +284,7 @@ TEST(Gallery, PanelsHeaderLedsBitmapButton)
     SaveBoth(s.get(), "panels_header_leds");
 }
 
-TEST(Gallery, MessageBoxes)
+void DrawMessageBoxes()
 {
     SetMessageTextSource([](int id, const QString& d) {
         switch (id) {
@@ -300,7 +315,7 @@ void EditorColours(TALScrollBar* b)
     b->SetBorderHighLightColor(QColor(255, 251, 240));
 }
 
-TEST(Gallery, ScrollBarsSlidersMeters)
+void DrawScrollBarsSlidersMeters()
 {
     std::unique_ptr<QWidget> s(Sheet(640, 300));
     const char* states[] = {"normal", "hover arrow", "hover scroller", "disabled"};
@@ -382,7 +397,7 @@ TEST(Gallery, ScrollBarsSlidersMeters)
     SaveBoth(s.get(), "scrollbars_sliders_meters");
 }
 
-TEST(Gallery, ToolWindowTabsToolButtonsLists)
+void DrawToolWindowTabsToolButtonsLists()
 {
     std::unique_ptr<QWidget> s(Sheet(640, 420));
     auto* tabs = new TC2_QORTabControl(s.get());
@@ -490,8 +505,8 @@ TEST(Gallery, ToolWindowTabsToolButtonsLists)
     std::unique_ptr<TToolFormBaseDlg> owner(tool);
     tool->show();
     QApplication::processEvents();
-    ct::SavePng(ct::Render(tool, 1.0), "tool_window");
-    ct::SavePng(ct::Render(tool, 2.0), "tool_window@2x");
+    Save(ct::Render(tool, 1.0), "tool_window");
+    Save(ct::Render(tool, 2.0), "tool_window@2x");
 
     auto* left = new TQORMenuToolBox(s.get());
     left->SetPanelType(ptLeftMoveHeader);
@@ -507,3 +522,21 @@ TEST(Gallery, ToolWindowTabsToolButtonsLists)
 }
 
 } // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    OutDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("controls_gallery");
+    if (!QDir().mkpath(OutDir)) {
+        std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(OutDir));
+        return 1;
+    }
+    DrawButtons();
+    DrawCheckRadioSpinCombo();
+    DrawFreeDrawingFunctions();
+    DrawPanelsHeaderLedsBitmapButton();
+    DrawMessageBoxes();
+    DrawScrollBarsSlidersMeters();
+    DrawToolWindowTabsToolButtonsLists();
+    return 0;
+}
