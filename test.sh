@@ -4,7 +4,8 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 mv_install_packages
-mv_build "$MV_BUILD"
+# Warnings fail the test run.
+mv_build "$MV_BUILD" -DMV_WERROR=ON
 
 if command -v clang++ >/dev/null; then
   MV_FUZZ_BUILD="${MV_FUZZ_BUILD:-$MV_BUILD-fuzz}"

@@ -37,15 +37,21 @@ mv_install_packages() {
 }
 
 # mv_build <build dir> [cmake args...]
+# The arguments reach an existing build folder too: CMake keeps the values
+# it is given in the folder's cache.
 mv_build() {
   local dir="$1"; shift
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$MV_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S "$MV_ROOT" -B "$dir" -G Ninja "$@" >/dev/null || return
+  elif [ "$#" -gt 0 ]; then
+    cmake -S "$MV_ROOT" -B "$dir" "$@" >/dev/null || return
   fi
   # Progress lines are dropped; warnings and errors stay visible.
   cmake --build "$dir" -- -k 0 2>&1 | { grep -v '^\[' || true; }
   return "${PIPESTATUS[0]}"
-
 }
+
+# The package list for the README's hand build, one line.
+mv_package_list() { echo "${MV_PACKAGES[*]}"; }
 
 mv_jobs() { nproc 2>/dev/null || echo 2; }
