@@ -41,7 +41,8 @@ private:
 
 enum TSVGObjectKind : uint8_t {
     okLine = 0, okText = 1, okPolygon = 2, okBezier = 3, okRect = 4, okCircle = 5, okMarker = 6,
-    // written by this surface beyond the original set
+    // shapes the page painter needs beyond lines, texts, polygons, curves,
+    // rectangles, circles and markers
     okEllipse = 7, okArc = 8, okPicture = 9, okFillRect = 10
 };
 

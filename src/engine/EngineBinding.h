@@ -34,14 +34,16 @@ void ResolvePortNumbers(TInstrLib& library, const TSystemPorts& ports);
 // entry; the second set stays empty.
 TPortSet BuildOutPortSet(const TInstrLib& library, TPortSet* second = nullptr);
 
-// Ordinal 61 from the library and the thru instrument: the thru target is
+// Where MIDI thru goes (EngineSetThruInstrument), from the library and the
+// thru instrument: the thru target is
 // the port of the thru instrument's device and the instrument's channel.
 TThruTarget ResolveThruTarget(const TInstrLib& library, const TThruInstr& thru);
 void EngineSetLibrary(TMidiEngine& engine, const TInstrLib& library, const TThruInstr* thru);
 // The metronome sound for the play schedule: port of its device, the key
 // of its drum.
 TMetronomeSetup ResolveMetronome(const TInstrLib& library, const TMetronome& metronome);
-// Ordinals 100 and 101 from the input device named InputDeviceName.
+// The thru and record filters (EngineSetThruFilter, EngineSetRecordFilter)
+// from the input device named InputDeviceName.
 void ApplyInputFilters(TMidiEngine& engine, const TInstrLib& library);
 
 // Closes the ports when asked, opens the devices' ports (and extraPort when

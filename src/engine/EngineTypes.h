@@ -37,10 +37,10 @@ enum TEngineNotifyCode : int {
     EN_PortFailed = 307,     // an output port failed during playback
     EN_RecordingDone = 110,  // recorded data can be fetched (49, 50, 52, then 51)
     EN_InputActivity = 111,  // MIDI input or time code arrived; value above 0 for input
-    EN_TempoChanged = 130,   // the current tempo (81) changed
+    EN_TempoChanged = 130,   // the current tempo (EngineGetTempo) changed
     EN_SongWindow = 131,     // passed on to the song window
     EN_Stop = 134,           // the engine stopped on its own (time code ended)
-    EN_Position = 135,       // the play position (83) was set
+    EN_Position = 135,       // the play position (EngineGetPosition) was set
 };
 
 // Windows technology codes that the program's device lists show as pictures.
@@ -59,12 +59,12 @@ struct TPortInfo {
     int Technology = PT_MidiPort;
 };
 
-// 256-bit port set (ordinal 1).  Status sets of the filters (100-102) are
+// 256-bit port set (EngineOpenPorts).  Status sets of the three filters are
 // the device model's TStatusSet.
 using TPortSet = std::bitset<256>;
 
 
-// Packs a short message as ordinal 21 and message 1111 carry it.
+// Packs a short message as EngineSendPacked and message 1111 carry it.
 inline uint32_t PackShortMsg(uint8_t status, uint8_t d1, uint8_t d2) {
     return uint32_t(status) | (uint32_t(d1) << 8) | (uint32_t(d2) << 16);
 }
@@ -85,7 +85,8 @@ inline int ShortMsgLength(uint8_t status) {
     }
 }
 
-// One recorded note or controller (ordinals 49 and 50): 8 bytes, little
+// One recorded note or controller (EngineFetchRecordedNotes and
+// EngineFetchRecordedControllers): 8 bytes, little
 // endian: status, data 1, data 2, a zero byte, tick relative to the start
 // of the recording.
 struct TRecordedRecord {
@@ -99,7 +100,8 @@ constexpr size_t RecordedRecordSize = 8;
 void AppendRecordBytes(std::vector<uint8_t>& out, const TRecordedRecord& r);
 TRecordedRecord RecordAt(const std::vector<uint8_t>& buffer, size_t index);
 
-// An event recorded besides notes and controllers (ordinal 52): system
+// An event recorded besides notes and controllers
+// (EngineFetchRecordedOther): system
 // exclusive and system messages with their tick.
 struct TRecordedOther {
     int32_t Tick = 0;
@@ -157,7 +159,7 @@ public:
     virtual void PutActivity(uint16_t track, int32_t value) = 0;
 };
 
-// Where MIDI thru goes (ordinal 61), resolved from the library and the thru
+// Where MIDI thru goes (EngineSetThruInstrument), resolved from the library and the thru
 // instrument on the main thread, so the engine never reads the library.
 struct TThruTarget {
     bool Valid = false;

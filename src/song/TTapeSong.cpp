@@ -55,7 +55,7 @@ TTapeSong::TTapeSong(const std::string &name)
 
 TTapeSong::~TTapeSong()
 {
-    // The documented order: lists first, then the key entries, the activity
+    // Freed in this order: lists first, then the key entries, the activity
     // ring, the tracks with their parts, the chord sheet and the undo steps.
     BandStruct.reset();
     TaktArtList.reset();

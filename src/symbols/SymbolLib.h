@@ -1,5 +1,5 @@
 #pragma once
-// Our stand-in for the maker's symbol library: the names of the symbol
+// The symbol library of the device lists: the names of the symbol
 // pictures (the pictures themselves are PNG files under data/symbols, which
 // the user interface embeds), the string table with the General MIDI names,
 // and the raw resource "DEV_GENERAL_MIDI", the built-in GM device as a

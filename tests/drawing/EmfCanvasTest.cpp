@@ -189,7 +189,7 @@ TEST(EmfCanvas, BezierFigureOf25Points)
     EXPECT_THROW(c.FillBezierFigure(pts, 5, 7), ERangeError);
 }
 
-TEST(EmfCanvas, ShapesTheOriginalLeftOutAreWritten)
+TEST(EmfCanvas, EllipsesArcsPicturesAndFilledBoxesAreWritten)
 {
     TEMF_Canvas c(nullptr);
     c.Open(TempPath("shapes.emf"), 10, 10);

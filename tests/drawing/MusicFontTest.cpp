@@ -233,7 +233,8 @@ TEST_F(MusicFonts, GlyphsSitWhereTheGlyphRoutinesPutThem)
 namespace {
 
 // One staff at zoom z: top line at y.  Every glyph is placed by the
-// documented offsets, so that the picture shows whether the font agrees.
+// offsets the glyph routines use, so that the picture shows whether the
+// font agrees.
 void DrawStaffSpecimen(TQOR_Canvas& c, int x0, int y, double z)
 {
     auto t = [z](double v) { return int(std::trunc(v * z)); };

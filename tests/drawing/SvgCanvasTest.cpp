@@ -180,7 +180,7 @@ TEST(SvgCanvas, PolygonAndBezierPaths)
                            expected25 + "    \r\n");
 }
 
-TEST(SvgCanvas, ShapesTheOriginalLeftOutAreWritten)
+TEST(SvgCanvas, EllipsesArcsPicturesAndFilledBoxesAreWritten)
 {
     TSVG_Canvas c(nullptr);
     c.SetBrush(0, 0x0000FF);

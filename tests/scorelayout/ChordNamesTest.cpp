@@ -39,7 +39,7 @@ struct TParseCase {
     int Fifth;
 };
 
-TEST(ChordNames, ParsesTheDocumentedChords)
+TEST(ChordNames, ParsesChordTextsIntoRootKindAndBass)
 {
     const TParseCase cases[] = {
         {"Hm7", true, "H", 11, true, true, false, false, false, false, false, 0},

@@ -37,7 +37,7 @@ TBytes InstrumentRecord(const TInstrDef &def)
     return w.Data();
 }
 
-// The record of a version-9 track, field by field, as the table gives it.
+// The record of a version-9 track, field by field in file order.
 TBytes TrackRecordV9(const TInstrDef &def)
 {
     TBytes b = Le16(254);
