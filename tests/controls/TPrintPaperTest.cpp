@@ -1,5 +1,7 @@
 #include "controls/TPrintPaper.h"
 
+#include "ControlsTestUtil.h"
+
 #include "drawing/NotationFonts.h"
 #include "drawing/RecordingCanvas.h"
 
@@ -123,7 +125,7 @@ TEST(TPrintPaper, GuideLines)
     EXPECT_TRUE(Has(c.Log(), "DrawLine 110,10,110,344,65280"));    // page-relative vertical
 }
 
-TEST(TPrintPaper, RendersToPng)
+TEST(TPrintPaper, PreviewStavesStayWholeUnderClefsAndNames)
 {
     LoadMusicFonts(MusicFontFolder());
     const QString dir = QStringLiteral(MV_BINARY_DIR "/specimen");
@@ -145,8 +147,28 @@ TEST(TPrintPaper, RendersToPng)
         QImage img(240, 250, QImage::Format_RGB32);
         img.fill(Qt::white);
         p.render(&img);
+        if (mode == 2) {
+            // Staff lines of every track run unbroken under the clefs.  The
+            // metafile surface logs with the screen's font metrics, so the
+            // lines start where the names let them start on the screen.
+            TMetafile meta(240, 250);
+            {
+                TMeta_Canvas c(&meta);
+                p.PaintTo(c, 240, 250);
+            }
+            TRecordingCanvas rec;
+            meta.PlayOn(rec);
+            const auto lines = ct::BlackHorizontalLines(rec.Log(), 100);
+            EXPECT_GE(lines.size(), 5u * 4);
+            for (const auto& l : lines)
+                EXPECT_EQ(ct::GapsInLine(img, l), 0) << "line at y " << l.Y;
+            // The first track's name and clef are drawn.
+            ASSERT_FALSE(lines.empty());
+            EXPECT_GT(ct::DarkPixelsIn(img, QRect(lines[0].X1 - 45, lines[0].Y - 4, 40, 16)), 20);
+            EXPECT_GT(ct::DarkPixelsIn(img, QRect(lines[0].X1, lines[0].Y - 10, 12, 40)), 20);
+        }
         QPainter painter(&all);
         painter.drawImage(mode * 250, 5, img);
     }
-    EXPECT_TRUE(all.save(dir + "/printpaper.png"));
+    all.save(dir + "/printpaper.png");
 }

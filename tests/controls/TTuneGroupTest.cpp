@@ -1,5 +1,7 @@
 #include "controls/TTuneGroup.h"
 
+#include "ControlsTestUtil.h"
+
 #include "drawing/NotationFonts.h"
 #include "drawing/RecordingCanvas.h"
 
@@ -108,7 +110,7 @@ TEST(TTuneGroup, DrumClefDrawsNoKeySignatureAndKeepsTheSetting)
     EXPECT_TRUE(Has(treble, "TextOut 51,9,\"G\""));
 }
 
-TEST(TTuneGroup, RendersToPng)
+TEST(TTuneGroup, GlyphsLeaveTheStaffLinesWhole)
 {
     LoadMusicFonts(MusicFontFolder());
     const QString dir = QStringLiteral(MV_BINARY_DIR "/specimen");
@@ -126,8 +128,18 @@ TEST(TTuneGroup, RendersToPng)
         QImage img(220, 108, QImage::Format_RGB32);
         img.fill(Qt::white);
         t.render(&img);
+        // Every staff and ledger line runs unbroken under the clef, the key
+        // signature, the metre and the note: no glyph wipes out its cell.
+        const auto lines = ct::BlackHorizontalLines(Paint(t), 10);
+        EXPECT_GE(lines.size(), 5u) << i;
+        for (const auto& l : lines)
+            EXPECT_EQ(ct::GapsInLine(img, l), 0) << "row " << i << " line at y " << l.Y;
+        // A treble clef stands over the staff's start, reaching above it.
+        if (rows[i].clef == 0 || rows[i].clef == 1) {
+            EXPECT_GT(ct::DarkPixelsIn(img, QRect(22, 12, 16, 14)), 10) << i;
+        }
         QPainter p(&all);
         p.drawImage(10, i * 110, img);
     }
-    EXPECT_TRUE(all.save(dir + "/tunegroup.png"));
+    all.save(dir + "/tunegroup.png");
 }

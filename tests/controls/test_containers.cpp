@@ -173,9 +173,14 @@ TEST(BitmapBttn, StateBeyondStripUsesLastFrame)
 TEST(BitmapBttn, EmptyStripDrawsNothing)
 {
     TC2_BitmapBttn b;
-    b.resize(2, 2);
+    b.resize(20, 20);
     EXPECT_EQ(b.FrameIndex(bkOverBtn), 3);
-    ct::Render(&b);
+    // Without a picture strip the button leaves its background as it is.
+    const QImage img = ct::Render(&b);
+    const QRgb background = QColor(224, 222, 216).rgb(); // what ct::Render lays under a widget
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ASSERT_EQ(img.pixel(x, y), background) << x << "," << y;
 }
 
 TEST(BttnComponent, TogglesUpAndChecked)

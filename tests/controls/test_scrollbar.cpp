@@ -230,12 +230,26 @@ TEST(ScrollBar, OnPaintCanSkipAreas)
 {
     Bar b;
     int asked = 0;
+    bool skipScroller = false;
     QObject::connect(b.bar, &TAlCustomScrollBar::OnPaint, [&](TAlCustomScrollBar*, bool& cont, TALScrollbarArea a) {
         ++asked;
-        cont = a != saScroller;
+        cont = !(skipScroller && a == saScroller);
     });
-    ct::Render(b.bar);
+    const QImage whole = ct::Render(b.bar);
     EXPECT_EQ(asked, 5);
+    skipScroller = true;
+    const QImage skipped = ct::Render(b.bar);
+    // Only the scroller's area changes when the handler skips it; the arrow
+    // buttons stay as drawn.
+    const QRect scroller = b.bar->AreaRect(saScroller);
+    ASSERT_FALSE(scroller.isEmpty());
+    int changedInside = 0, changedOutside = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (whole.pixel(x, y) != skipped.pixel(x, y))
+                ++(scroller.contains(x, y) ? changedInside : changedOutside);
+    EXPECT_GT(changedInside, 0);
+    EXPECT_EQ(changedOutside, 0);
 }
 
 } // namespace

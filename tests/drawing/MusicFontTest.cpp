@@ -417,6 +417,14 @@ TEST_F(MusicFonts, SpecimenAsPngSvgAndPdf)
         // the treble clef's curl fills the space above its G line (the
         // fourth line from the top, 60 below it), where no staff line runs
         EXPECT_GT(InkIn(img, QRect(40 + 14, 120 + 43, 45, 14)), 80);
+        // The five lines (width 2 from y 120, 20 apart) run whole under the
+        // clef, key, metre, heads and accidentals: no glyph wipes out its cell.
+        for (int line = 0; line < 5; ++line) {
+            int gaps = 0;
+            for (int x = 40; x < 40 + 1500; ++x)
+                gaps += qGray(img.pixel(x, 120 + 20 * line)) < 160 ? 0 : 1;
+            EXPECT_EQ(gaps, 0) << "line " << line;
+        }
         TQorBitmap clefs(1500, 260);
         TBitmap_Canvas cc(&clefs);
         DrawClefSpecimen(cc, 20, 90, 1.0);
@@ -456,6 +464,8 @@ TEST_F(MusicFonts, SpecimenAsPngSvgAndPdf)
         DrawSpecimen(svg, z, codes);
         svg.EndGroup();
         ASSERT_TRUE(svg.WriteFile(OutDir() + "/specimen.html", w, h));
+        // Every listed code is written as a text of the SVG.
+        EXPECT_GE(svg.WriteToBytes(w, h).count("<text"), qsizetype(codes.size()));
     }
     {
         // EMF of the staff and a few shapes, to be opened in a drawing program.

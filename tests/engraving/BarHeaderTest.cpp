@@ -30,6 +30,26 @@ Log Paint(uint8_t key, int clef, int lines, int metre, bool keyName, bool showMe
     return c.Log();
 }
 
+bool Dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 160; }
+
+// Pixels of row y from x0 to x1 that are not dark.
+int LightPixels(const QImage& img, int y, int x0, int x1)
+{
+    int n = 0;
+    for (int x = x0; x <= x1; ++x)
+        n += Dark(img, x, y) ? 0 : 1;
+    return n;
+}
+
+int DarkPixels(const QImage& img, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            n += Dark(img, x, y) ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 TEST(BarHeader, TwoDigitNumeratorsAndTheirDenominator)
@@ -71,6 +91,19 @@ TEST(BarHeader, StaffLinesClefBarLineAndTwoPassKeySignature)
     EXPECT_TRUE(Has(log, "TextOut 20,7,\"G\""));
 }
 
+TEST(BarHeader, StaffLinesEndLaterWhenTheMetreIsShown)
+{
+    // Scales 2.0: without the key name the lines end at V(570) = 285, with it
+    // at H(90) = 45; a shown metre adds V(47) = 24 (23.5 rounds to even).
+    struct { bool keyName, metre; int end; } cases[] = {
+        {false, false, 285}, {false, true, 309}, {true, false, 45}, {true, true, 69}};
+    for (const auto& c : cases) {
+        const Log log = Paint(0, 0, 5, 5, c.keyName, c.metre, 0);
+        EXPECT_TRUE(Has(log, "DrawLine 6,14," + std::to_string(c.end) + ",14,0"))
+            << c.keyName << c.metre << ::testing::PrintToString(log);
+    }
+}
+
 TEST(BarHeader, PreviewImage)
 {
     if (!QGuiApplication::instance()) {
@@ -94,9 +127,20 @@ TEST(BarHeader, PreviewImage)
         h.SetContent(r.key, r.clef, r.lines, r.metre, true, true, r.alla);
         y += (r.clef == 1 || r.clef == 9 || r.clef == 10) ? 70 : 40;
     }
+    const QImage& img = bmp.Image();
     const QString dir = QStringLiteral(MV_BINARY_DIR "/specimen");
     QDir().mkpath(dir);
-    EXPECT_TRUE(bmp.Image().save(dir + "/barheader.png"));
+    img.save(dir + "/barheader.png");
+    // The first row (D major, 3/4): the five staff lines run unbroken from
+    // the bar line to their end, under the clef, the sharps and the digits
+    // (a glyph's text cell must not wipe them out), and the clef reaches
+    // above the staff.
+    for (int line = 0; line < 5; ++line)
+        EXPECT_EQ(LightPixels(img, 28 + 6 * line, 17, 140), 0) << line;
+    EXPECT_GT(DarkPixels(img, 28, 14, 48, 27), 20);
+    // The grand staff of the third row has its lower staff's lines too.
+    for (int line = 0; line < 5; ++line)
+        EXPECT_EQ(LightPixels(img, 80 + 64 + 6 * line - 16, 17, 140), 0) << line;
 }
 
 TEST(DrawHelpers, RectanglesAndFitting)

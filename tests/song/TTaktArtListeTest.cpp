@@ -145,6 +145,11 @@ TEST_F(MeterMap, ChangingMeters)
     EXPECT_EQ(m.TickToBar(2111), 6);
     EXPECT_EQ(m.TickToBarBeatText(2112 + 288 + 50), "08:02:002");
     EXPECT_EQ(m.BarBeatToTick(5, 3, 1), 1536 + 192 + 1);
+    // Bar lengths on both sides of each change: the first bar of a later
+    // metre takes that metre's length.
+    struct { int32_t bar, length; } lengths[] = {{1, 384}, {4, 384}, {5, 288}, {6, 288}, {7, 288}, {100, 288}};
+    for (const auto &c : lengths)
+        EXPECT_EQ(m.GetBarLengthTicks(c.bar), c.length) << c.bar;
     EXPECT_FALSE(m.SameMeterInBars(1, 9999));
     EXPECT_TRUE(m.SameMeterInBars(2, 6)) << "only regions wholly inside count";
 
