@@ -6,9 +6,11 @@
 
 TEST(MusicTables, MeterToComboIndex)
 {
-    struct { int num, den, index; } cases[] = {
-        {6, 8, 18}, {1, 2, 5}, {13, 8, 5}, {5, 2, 3}, {12, 4, 14}, {3, 16, 5}, {2, 2, 0},
-        {12, 8, 24}, {4, 4, 6}, {0, 4, 2}, {0, 2, 5},
+    struct {
+        int num, den, index;
+    } cases[] = {
+        {6, 8, 18}, {1, 2, 5},   {13, 8, 5}, {5, 2, 3}, {12, 4, 14}, {3, 16, 5},
+        {2, 2, 0},  {12, 8, 24}, {4, 4, 6},  {0, 4, 2}, {0, 2, 5},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MeterToComboIndex(c.num, c.den), c.index) << c.num << "/" << c.den;
@@ -39,8 +41,11 @@ TEST(MusicTables, KeyNames)
 
 TEST(MusicTables, KeySignatureAccidentals)
 {
-    struct { int key, count; bool flat; } cases[] = {
-        {0, 0, false}, {1, 7, false}, {2, 5, true}, {6, 1, true}, {7, 6, false}, {9, 1, false},
+    struct {
+        int key, count;
+        bool flat;
+    } cases[] = {
+        {0, 0, false}, {1, 7, false},  {2, 5, true},  {6, 1, true},   {7, 6, false},  {9, 1, false},
         {12, 2, true}, {13, 5, false}, {15, 7, true}, {16, 0, false}, {-1, 0, false},
     };
     for (const auto &c : cases) {
