@@ -1,6 +1,6 @@
 #include "scorelayout/ui/BarMarkers.h"
 
-#include "engraving/RecordingCanvas.h"
+#include "drawing/RecordingCanvas.h"
 #include "song/TTickerResolution.h"
 
 #include <gtest/gtest.h>
