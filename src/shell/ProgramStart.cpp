@@ -9,7 +9,8 @@
 #include "base/SettingIds.h"
 #include "base/ui/PrinterMetrics.h"
 #include "base/ui/ProgramCursors.h"
-#include "engraving/NotationFonts.h"
+#include "drawing/NotationFonts.h"
+#include "engraving/BarHeaderPainter.h"
 #include "scorelayout/ChordNames.h"
 #include "scorelayout/TPrintInfos.h"
 #include "shell/StartTrace.h"
@@ -50,6 +51,7 @@ std::vector<std::string> StartProgramBase()
     EnsureHotKeys();
     TraceStep("music fonts");
     LoadMusicFonts(MusicFontFolder());
+    InstallBarHeaderPainter();
     TraceStep("cursors");
     LoadProgramCursors(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
     TraceStep("printer metrics");
