@@ -6,37 +6,6 @@
 
 #include <algorithm>
 
-int16_t WriteFormatVersion = 5;
-int16_t FileFormatVersion = 5;
-TFieldWidths FileFieldWidths{4, 8};
-TClassVersions FileClassVersions{};
-
-TClassVersions ProgramClassVersions2 = {3, 3, 6, 7, 1, 3, 1, 2, 1, 1, 2, 2, 1, 1, 1, 2, 1, 1,
-                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-TClassVersions ProgramClassVersions3 = {3, 3, 7, 8, 1, 5, 1, 3, 1, 1, 3, 3, 1, 1, 3, 4, 3, 2,
-                                        2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-TClassVersions ProgramClassVersions4 = {3, 3, 9, 9, 1, 5, 1, 3, 1, 1, 3, 3, 1, 1, 3, 5, 3, 2,
-                                        2, 1, 1, 0, 1, 1, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0};
-
-void SetWriteFormatVersion(int16_t version)
-{
-    WriteFormatVersion = version;
-    FileFieldWidths = version == 2 ? TFieldWidths{2, 6} : TFieldWidths{4, 8};
-}
-
-TWriteFormatScope::TWriteFormatScope(int16_t version)
-    : FPrevious(WriteFormatVersion)
-    , FPreviousWidths(FileFieldWidths)
-{
-    SetWriteFormatVersion(version);
-}
-
-TWriteFormatScope::~TWriteFormatScope()
-{
-    WriteFormatVersion = FPrevious;
-    FileFieldWidths = FPreviousWidths;
-}
-
 int32_t ReadIntField(TReader &reader, int version)
 {
     return version < 3 ? int32_t(reader.ReadInt16()) : reader.ReadInt32();
@@ -44,7 +13,7 @@ int32_t ReadIntField(TReader &reader, int version)
 
 void WriteIntField(TWriter &writer, int32_t value)
 {
-    if (FileFieldWidths.IntWidth == 2) {
+    if (writer.Format().Widths.IntWidth == 2) {
         if (value < -32768 || value > 32767)
             throw ERangeError("value " + std::to_string(value) + " does not fit a 2-byte field");
         writer.WriteInt16(int16_t(value));

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <limits>
 
-TReader::TReader(TBytes data)
+TReader::TReader(TBytes data, const TFileFormat &format)
     : FData(std::move(data))
+    , FFormat(format)
 {
 }
 
@@ -192,6 +193,11 @@ std::string TReader::ReadString()
 }
 
 // ---------------------------------------------------------------------------
+
+TWriter::TWriter(int16_t formatVersion)
+    : FFormat(TFileFormat::ForWriting(formatVersion))
+{
+}
 
 void TWriter::SaveToFile(const std::string &path) const
 {

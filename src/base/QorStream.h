@@ -2,9 +2,12 @@
 // The binary streams every file of the program is built on.  A stream holds
 // raw little-endian blocks and value-tagged items: one type byte followed by
 // its payload.  Readers never read outside their buffer: a stream that ends
-// early or a tag that does not fit raises EReadError.
+// early or a tag that does not fit raises EReadError.  Each stream carries
+// the format of its file (base/TFileFormat.h) for the record readers and
+// writers built on it.
 
 #include "base/FileIO.h"
+#include "base/TFileFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +32,15 @@ enum TValueType : uint8_t {
 
 class TReader {
 public:
-    explicit TReader(TBytes data);
+    // Bytes without a header of their own take the format they are given;
+    // a file reader makes its header current (TFileHeader::MakeCurrent).
+    explicit TReader(TBytes data, const TFileFormat &format = {});
     // Reads the whole file; EFileError when it cannot be read.
     static TReader FromFile(const std::string &path);
+
+    // The format of the file being read.
+    const TFileFormat &Format() const { return FFormat; }
+    TFileFormat &Format() { return FFormat; }
 
     std::size_t Position() const { return FPos; }
     std::size_t Size() const { return FData.size(); }
@@ -70,10 +79,18 @@ private:
 
     TBytes FData;
     std::size_t FPos = 0;
+    TFileFormat FFormat;
 };
 
 class TWriter {
 public:
+    // A writer of that format version (TFileFormat::ForWriting).
+    explicit TWriter(int16_t formatVersion = 5);
+
+    // The format being written; the header writer fixes its last details.
+    const TFileFormat &Format() const { return FFormat; }
+    TFileFormat &Format() { return FFormat; }
+
     const TBytes &Data() const { return FData; }
     TBytes TakeData() { return std::move(FData); }
     std::size_t Position() const { return FData.size(); }
@@ -106,4 +123,5 @@ public:
 
 private:
     TBytes FData;
+    TFileFormat FFormat;
 };

@@ -6,20 +6,8 @@ TFileHeader::TFileHeader(uint8_t kind, int16_t version)
     : Kind(kind)
     , FormatVersion(version)
 {
-    switch (version) {
-    case 2:
-        ClassVersions = ProgramClassVersions2;
-        break;
-    case 3:
-        ClassVersions = ProgramClassVersions3;
-        break;
-    case 4:
-    case 5:
-        ClassVersions = ProgramClassVersions4;
-        break;
-    default:
-        break;
-    }
+    if (version >= 2 && version <= 5)
+        ClassVersions = ProgramClassVersionsOf(version);
 }
 
 TFileHeader TFileHeader::CreateFromReader(TReader &reader)
@@ -28,7 +16,8 @@ TFileHeader TFileHeader::CreateFromReader(TReader &reader)
     reader.ReadWord(); // magic
     h.Kind = reader.ReadByte();
     h.FormatVersion = reader.ReadInt16();
-    FileFieldWidths = {2, 6};
+    TFieldWidths &widths = reader.Format().Widths;
+    widths = {2, 6};
     switch (h.FormatVersion) {
     case 1:
         h.Title = ReadFixedString(reader, 31);
@@ -45,47 +34,32 @@ TFileHeader TFileHeader::CreateFromReader(TReader &reader)
         h.Comment = reader.ReadString();
         reader.ReadRaw(h.Reserved.data(), h.Reserved.size());
         reader.ReadRaw(h.ClassVersions.data(), h.ClassVersions.size());
-        FileFieldWidths = {4, 8};
+        widths = {4, 8};
         break;
     }
     return h;
 }
 
-void TFileHeader::MakeCurrent() const
+void TFileHeader::MakeCurrent(TReader &reader) const
 {
-    FileClassVersions.fill(0);
-    std::copy_n(ClassVersions.begin(), 33, FileClassVersions.begin());
-    FileFormatVersion = FormatVersion;
+    TFileFormat &format = reader.Format();
+    format.ClassVersions.fill(0);
+    std::copy_n(ClassVersions.begin(), 33, format.ClassVersions.begin());
+    format.Version = FormatVersion;
 }
 
 void TFileHeader::WriteTo(TWriter &writer)
 {
-    uint8_t slot10, slot18, slot19 = 0;
-    switch (FormatVersion) {
-    case 3:
-    case 4:
-        slot10 = 3; slot18 = 2; FileFieldWidths.IntWidth = 4;
-        break;
-    case 5:
-        slot10 = 4; slot18 = 2; FileFieldWidths.IntWidth = 4;
-        break;
-    default:
-        slot10 = 2; slot18 = 0; FileFieldWidths.IntWidth = 2;
-        break;
-    }
-    // The device-library writers decide their record layout from slot 10
-    // of the program's vector, so the header keeps it in step.
-    for (TClassVersions *v : {&ClassVersions, &ProgramClassVersions4}) {
-        (*v)[csSysexDef] = slot10;
-        (*v)[csStringFlag] = slot18;
-        (*v)[csWave] = slot19;
-    }
+    TFileFormat &format = writer.Format();
+    SetHeaderSlots(ClassVersions, FormatVersion);
+    SetHeaderSlots(format.ClassVersions, FormatVersion);
+    format.Widths.IntWidth = FormatVersion >= 3 && FormatVersion <= 5 ? 4 : 2;
 
     writer.WriteWord(FileHeaderMagic);
     writer.WriteByte(Kind);
     writer.WriteInt16(FormatVersion);
-    WriteStringFieldFixed(writer, WriteFormatVersion, Title, 51);
-    WriteStringFieldFixed(writer, WriteFormatVersion, Comment, 201);
+    WriteStringFieldFixed(writer, Title, 51);
+    WriteStringFieldFixed(writer, Comment, 201);
     writer.WriteRaw(Reserved.data(), Reserved.size());
     writer.WriteRaw(ClassVersions.data(), ClassVersions.size());
 }

@@ -24,14 +24,17 @@ public:
     // class-version vector of that format version.
     TFileHeader(uint8_t kind, int16_t version);
 
-    // Reads a header; sets FileFieldWidths by its version.  The magic is not
-    // checked here: callers peek at it with IsFileHeaderAt first.
+    // Reads a header; sets the reader's field widths by its version.  The
+    // magic is not checked here: callers peek at it with IsFileHeaderAt first.
     static TFileHeader CreateFromReader(TReader &reader);
 
-    // Makes this header the current file's: its vector goes to
-    // FileClassVersions and its version to FileFormatVersion.
-    void MakeCurrent() const;
+    // Makes this header the format of the reader's file: its vector (the
+    // first 33 slots) and its version go to the reader's format.
+    void MakeCurrent(TReader &reader) const;
 
+    // Fixes slots 10, 18 and 19 of its vector and of the writer's, and the
+    // writer's integer width, by FormatVersion; then writes the header, its
+    // texts in the form of the writer's format version.
     void WriteTo(TWriter &writer);
 
 private:
