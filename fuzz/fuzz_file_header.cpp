@@ -12,11 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!IsFileHeaderAt(reader))
             return 0;
         TFileHeader header = TFileHeader::CreateFromReader(reader);
-        header.MakeCurrent();
+        header.MakeCurrent(reader);
         if (header.FormatVersion == 1) // only read, never written
             return 0;
-        TWriteFormatScope scope(header.FormatVersion);
-        TWriter writer;
+        TWriter writer(header.FormatVersion);
         header.WriteTo(writer);
         TReader back(writer.TakeData());
         const TFileHeader copy = TFileHeader::CreateFromReader(back);

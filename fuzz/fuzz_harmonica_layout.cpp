@@ -20,21 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // First byte: format version 2 or 5, and the bass-note layout version.
     const int16_t version = (data[0] & 1) ? 2 : 5;
-    FileFormatVersion = version;
-    FileClassVersions[csAccordionLayout] = (data[0] & 2) ? 1 : 0;
-    TReader reader(TBytes(data + 1, data + size));
+    TFileFormat format;
+    format.Version = version;
+    format.ClassVersions[csAccordionLayout] = (data[0] & 2) ? 1 : 0;
+    TReader reader(TBytes(data + 1, data + size), format);
     try {
         auto layout = THarmonicaLayout::CreateFromReader(reader);
-        if (FileClassVersions[csAccordionLayout] == 0)
+        if (format.Slot(csAccordionLayout) == 0)
             return 0; // written back it would carry four notes
-        TWriteFormatScope scope(version);
-        TWriter writer;
+        TWriter writer(version);
         try {
             layout->WriteToStream(writer);
         } catch (const ERangeError &) {
             return 0; // a value too big for a 2-byte field is refused
         }
-        TReader back(writer.TakeData());
+        TReader back(writer.TakeData(), format);
         auto copy = THarmonicaLayout::CreateFromReader(back);
         if (copy->Druck != layout->Druck || copy->BassLabel != layout->BassLabel ||
             copy->BassPull != layout->BassPull || copy->Instr != layout->Instr || !back.AtEnd())

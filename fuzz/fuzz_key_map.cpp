@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const TBytes input(data + 1, data + size);
-    FileFormatVersion = (data[0] & 1) ? 2 : 5;
-    FileClassVersions[csKeyEntry] = (data[0] & 4) ? 1 : 0;
+    TFileFormat format;
+    format.Version = (data[0] & 1) ? 2 : 5;
+    format.ClassVersions[csKeyEntry] = (data[0] & 4) ? 1 : 0;
     try {
         if (data[0] & 2) {
             TTonartListe map;
@@ -23,14 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             map.TransposeKeysInRange(-13, 0, 100000);
             return 0;
         }
-        TReader reader(input);
+        TReader reader(input, format);
         auto first = TTonartListe::CreateFromReader(reader);
-        TWriteFormatScope scope(5);
-        TWriter w1;
+        TWriter w1(5);
         first->WriteToStream(w1);
-        FileClassVersions[csKeyEntry] = 1;
-        FileFormatVersion = 5;
-        TReader back(w1.Data());
+        TReader back(w1.Data(), w1.Format());
         auto second = TTonartListe::CreateFromReader(back);
         TWriter w2;
         second->WriteToStream(w2);

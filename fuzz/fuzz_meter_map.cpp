@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const TBytes input(data + 1, data + size);
-    FileFormatVersion = (data[0] & 1) ? 2 : 5;
+    const int16_t version = (data[0] & 1) ? 2 : 5;
     try {
         if (data[0] & 2) {
             const std::vector<std::string> lines = SplitIniLines(input);
@@ -55,12 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Query(map, 1000, 7);
             return 0;
         }
-        TReader reader(input);
+        TFileFormat format;
+        format.Version = version;
+        TReader reader(input, format);
         auto first = TTaktArtListe::CreateFromReader(reader);
-        TWriteFormatScope scope(FileFormatVersion);
-        TWriter w1;
+        TWriter w1(version);
         first->WriteToStream(w1);
-        TReader back(w1.Data());
+        TReader back(w1.Data(), w1.Format());
         auto second = TTaktArtListe::CreateFromReader(back);
         TWriter w2;
         second->WriteToStream(w2);

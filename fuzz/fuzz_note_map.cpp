@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const TBytes input(data + 1, data + size);
-    FileFormatVersion = (data[0] & 1) ? 2 : 5;
+    TFileFormat format;
+    format.Version = (data[0] & 1) ? 2 : 5;
     try {
         if (data[0] & 2) {
             TNotenMap map;
@@ -26,13 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             return 0;
         }
-        TReader reader(input);
+        TReader reader(input, format);
         auto first = TNotenMap::CreateFromReader(reader);
-        TWriteFormatScope scope(5);
-        TWriter w1;
+        TWriter w1(5);
         first->WriteToStream(w1);
-        FileFormatVersion = 5;
-        TReader back(w1.Data());
+        TReader back(w1.Data(), w1.Format());
         auto second = TNotenMap::CreateFromReader(back);
         TWriter w2;
         second->WriteToStream(w2);

@@ -10,11 +10,11 @@
 
 namespace {
 
-int WriterLibVersion() { return ProgramClassVersions4[csSysexDef]; }
-int ReaderLibVersion() { return FileClassVersions[csSysexDef]; }
-int ReaderDeviceVersion() { return FileClassVersions[csDevice]; }
+int WriterLibVersion(const TWriter &writer) { return writer.Format().Slot(csSysexDef); }
+int ReaderLibVersion(const TReader &reader) { return reader.Format().Slot(csSysexDef); }
+int ReaderDeviceVersion(const TReader &reader) { return reader.Format().Slot(csDevice); }
 
-int32_t ReadInt(TReader &reader) { return ReadIntField(reader, FileFormatVersion); }
+int32_t ReadInt(TReader &reader) { return ReadIntField(reader); }
 
 void WriteZeros(TWriter &writer, std::size_t count)
 {
@@ -122,7 +122,7 @@ std::unique_ptr<TSysex> TSysex::CreateFromReader(TReader &reader)
     auto s = std::make_unique<TSysex>(ReadStringField(reader), std::string());
     s->SysexData = ReadStringField(reader);
     s->SysexFlag = reader.ReadWord();
-    if (ReaderLibVersion() >= 3) {
+    if (ReaderLibVersion(reader) >= 3) {
         auto list = TExtendetInfoList::CreateFromReader(reader);
         for (auto &info : list->ExtractAll())
             s->Infos.Add(std::move(info));
@@ -143,7 +143,7 @@ void TSysex::WriteToStream(TWriter &writer)
     WriteStringField(writer, SysexName);
     WriteStringField(writer, SysexData);
     writer.WriteWord(SysexFlag);
-    if (WriterLibVersion() >= 3)
+    if (WriterLibVersion(writer) >= 3)
         Infos.WriteToStream(writer);
     else
         WriteZeros(writer, 4);
@@ -167,10 +167,10 @@ void TCombiControl::WriteToStream(TWriter &writer) const
 std::unique_ptr<TWave> TWave::CreateFromReader(TReader &reader)
 {
     reader.ReadWord(); // tag
-    const int flag = FileClassVersions[csStringFlag];
+    const int flag = reader.Format().Slot(csStringFlag);
     auto w = std::make_unique<TWave>(ReadStringField(reader, flag), 0);
     w->FileName = ReadStringField(reader, flag);
-    if (FileClassVersions[csWave] != 0) {
+    if (reader.Format().Slot(csWave) != 0) {
         TWaveFormat &f = w->WaveFormat;
         f.FormatTag = reader.ReadWord();
         f.Channels = reader.ReadWord();
@@ -197,7 +197,7 @@ void TWave::WriteToStream(TWriter &writer) const
     writer.WriteWord(TagPlainMember);
     WriteStringField(writer, Name);
     WriteStringField(writer, FileName);
-    if (ProgramClassVersions4[csWave] != 0) {
+    if (writer.Format().Slot(csWave) != 0) {
         const TWaveFormat &f = WaveFormat;
         writer.WriteWord(f.FormatTag);
         writer.WriteWord(f.Channels);
@@ -322,7 +322,7 @@ std::unique_ptr<TInstrFamilyList> TInstrFamilyList::CreateFromReader(TReader &re
 
 void TInstrFamilyList::WriteToStream(TWriter &writer)
 {
-    const bool withCombi = WriterLibVersion() >= 3;
+    const bool withCombi = WriterLibVersion(writer) >= 3;
     std::vector<TInstrFamily *> written;
     for (const auto &f : *this)
         if (withCombi || f->FamType != fkCombi)
@@ -349,14 +349,14 @@ std::unique_ptr<TOutDevice> TOutDevice::CreateFromReader(TReader &reader, bool r
     for (auto &f : families->ExtractAll())
         d->Families.Add(std::move(f));
     d->DevType = reader.ReadByte();
-    if (ReaderDeviceVersion() >= 3)
+    if (ReaderDeviceVersion(reader) >= 3)
         d->DevSzPName = ReadStringField(reader);
     else
         reader.Skip(15);
 
     if (d->DevPort < 0 || d->DevPort >= SystemOutPortCount)
         d->DevPort = 0;
-    if (ReaderDeviceVersion() < 3)
+    if (ReaderDeviceVersion(reader) < 3)
         d->Families.AddNew<TInstrFamily>("FamName_CombiControllers", fkCombi, -1);
     if (d->OutDev_Flag & odfOldGM) {
         d->OutDev_Flag = uint16_t(d->OutDev_Flag & ~odfOldGM);
@@ -377,7 +377,7 @@ void TOutDevice::WriteToStream(TWriter &writer)
     WriteIntField(writer, OutDev_SyId);
     Families.WriteToStream(writer);
     writer.WriteByte(DevType);
-    if (WriterLibVersion() >= 3)
+    if (WriterLibVersion(writer) >= 3)
         WriteStringField(writer, DevSzPName);
     else
         WriteZeros(writer, 15);
@@ -390,7 +390,7 @@ std::unique_ptr<TInDevice> TInDevice::CreateFromReader(TReader &reader)
     ReadStatusSet(reader, d->InSet);
     ReadStatusSet(reader, d->ThruSet);
     d->InDevCh = reader.ReadInt16();
-    if (ReaderDeviceVersion() >= 3)
+    if (ReaderDeviceVersion(reader) >= 3)
         d->DevSzPName = ReadStringField(reader);
     else
         reader.Skip(16);
@@ -406,7 +406,7 @@ void TInDevice::WriteToStream(TWriter &writer) const
     WriteStatusSet(writer, InSet);
     WriteStatusSet(writer, ThruSet);
     writer.WriteInt16(InDevCh);
-    if (WriterLibVersion() >= 3)
+    if (WriterLibVersion(writer) >= 3)
         WriteStringField(writer, DevSzPName);
     else
         WriteZeros(writer, 16);
@@ -431,9 +431,9 @@ namespace {
 // The devices a writer of this library class version stores: every device
 // from version 3 on; before, every output device and the first input
 // device only.
-std::vector<TDevice *> DevicesToWrite(const TDeviceList &list)
+std::vector<TDevice *> DevicesToWrite(const TDeviceList &list, const TWriter &writer)
 {
-    const bool all = WriterLibVersion() >= 3;
+    const bool all = WriterLibVersion(writer) >= 3;
     std::vector<TDevice *> written;
     bool inputTaken = false;
     for (const auto &d : list) {
@@ -459,7 +459,7 @@ void WriteDevice(TWriter &writer, TDevice *d)
 
 void TDeviceList::WriteToStream(TWriter &writer)
 {
-    const auto written = DevicesToWrite(*this);
+    const auto written = DevicesToWrite(*this, writer);
     WriteHeaderFor(writer, written.size());
     for (TDevice *d : written)
         WriteDevice(writer, d);
@@ -497,7 +497,7 @@ void TInstrLib::WriteToStream(TWriter &writer)
 {
     writer.WriteWord(TagInstrLib);
     Devices.WriteToStream(writer);
-    const auto written = DevicesToWrite(Devices);
+    const auto written = DevicesToWrite(Devices, writer);
     int32_t outIndex = 0, inIndex = 0;
     for (std::size_t i = 0; i < written.size(); ++i) {
         if (!written[i]->IsInput() && written[i]->DevName == OutputDeviceName) {
@@ -518,8 +518,7 @@ void TInstrLib::WriteToStream(TWriter &writer)
 
 TBytes TInstrLib::SaveToBytes(int16_t formatVersion)
 {
-    TWriteFormatScope scope(formatVersion);
-    TWriter writer;
+    TWriter writer(formatVersion);
     TFileHeader header(LibraryFileKind, formatVersion);
     header.WriteTo(writer);
     WriteToStream(writer);
@@ -533,26 +532,30 @@ void ReadLibraryHeader(TReader &reader)
     if (!IsFileHeaderAt(reader))
         throw EReadError("not a library file: the file header is missing");
     const TFileHeader header = TFileHeader::CreateFromReader(reader);
-    header.MakeCurrent();
+    header.MakeCurrent(reader);
     if (header.Kind != LibraryFileKind)
         throw EReadError("not a library file: file kind " + std::to_string(header.Kind));
 }
 
 } // namespace
 
-std::unique_ptr<TInstrLib> TInstrLib::LoadFromBytes(const TBytes &data)
+std::unique_ptr<TInstrLib> TInstrLib::LoadFromReader(TReader &reader)
 {
-    TReader reader(data);
     ReadLibraryHeader(reader);
-    if (FileClassVersions[csSysexDef] > ProgramLibraryClassVersion)
+    if (reader.Format().Slot(csSysexDef) > ProgramLibraryClassVersion)
         throw ELibraryVersionError("the library was written by a newer program version");
     return CreateFromReader(reader);
 }
 
+std::unique_ptr<TInstrLib> TInstrLib::LoadFromBytes(const TBytes &data)
+{
+    TReader reader(data);
+    return LoadFromReader(reader);
+}
+
 TBytes WriteDeviceFileBytes(TOutDevice &device, int16_t formatVersion)
 {
-    TWriteFormatScope scope(formatVersion);
-    TWriter writer;
+    TWriter writer(formatVersion);
     TFileHeader header(LibraryFileKind, formatVersion);
     header.WriteTo(writer);
     device.WriteToStream(writer);
@@ -563,7 +566,7 @@ std::unique_ptr<TOutDevice> ReadDeviceFileBytes(const TBytes &data)
 {
     TReader reader(data);
     ReadLibraryHeader(reader);
-    if (FileClassVersions[csSysexDef] > ProgramLibraryClassVersion)
+    if (reader.Format().Slot(csSysexDef) > ProgramLibraryClassVersion)
         throw ELibraryVersionError("the device file was written by a newer program version");
     return TOutDevice::CreateFromReader(reader, true);
 }

@@ -44,7 +44,7 @@ std::unique_ptr<TExtendetInfo> TExtendetInfo::CreateFromReader(TReader &reader)
 {
     auto info = std::make_unique<TExtendetInfo>();
     reader.ReadWord(); // tag
-    info->Name = ReadStringFieldFixed(reader, FileClassVersions[csStringFlag], 31);
+    info->Name = ReadStringFieldFixed(reader, 31);
     info->Value = reader.ReadByte();
     info->Range = reader.ReadByte();
     info->IsHex = reader.ReadByte() != 0;
@@ -54,7 +54,7 @@ std::unique_ptr<TExtendetInfo> TExtendetInfo::CreateFromReader(TReader &reader)
 void TExtendetInfo::WriteToStream(TWriter &writer) const
 {
     writer.WriteWord(TagExtendetInfo);
-    WriteStringFieldFixed(writer, WriteFormatVersion, Name, 31);
+    WriteStringFieldFixed(writer, Name, 31);
     writer.WriteByte(Value);
     writer.WriteByte(Range);
     writer.WriteByte(IsHex ? 1 : 0);

@@ -557,8 +557,10 @@ public:
     void WriteToStream(TWriter &writer);
     // A whole file: kind-8 header of that format version, then the record.
     TBytes SaveToBytes(int16_t formatVersion);
-    // Reads a whole binary file image (header included) and makes its
-    // header current.  EReadError when it is not a library file.
+    // Reads a whole binary file (header included); the header becomes the
+    // reader's format, which the caller may consult afterwards.  EReadError
+    // when it is not a library file, ELibraryVersionError when it is newer.
+    static std::unique_ptr<TInstrLib> LoadFromReader(TReader &reader);
     static std::unique_ptr<TInstrLib> LoadFromBytes(const TBytes &data);
 
     // Text form ("<QOR Library>").

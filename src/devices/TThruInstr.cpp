@@ -46,7 +46,7 @@ std::unique_ptr<TMIDISync> SetMidiSync(std::unique_ptr<TMIDISync> sync)
 std::unique_ptr<TInstrDef> TInstrDef::CreateFromReader(TReader &reader)
 {
     auto def = std::make_unique<TInstrDef>();
-    const int flag = FileClassVersions[csStringFlag];
+    const int flag = reader.Format().Slot(csStringFlag);
     def->DeviceName = ReadStringFieldFixed(reader, flag, 31);
     def->FamilyName = ReadStringFieldFixed(reader, flag, 31);
     def->InstrName = ReadStringFieldFixed(reader, flag, 31);
@@ -55,9 +55,9 @@ std::unique_ptr<TInstrDef> TInstrDef::CreateFromReader(TReader &reader)
 
 void TInstrDef::WriteToStream(TWriter &writer) const
 {
-    WriteStringFieldFixed(writer, WriteFormatVersion, DeviceName, 31);
-    WriteStringFieldFixed(writer, WriteFormatVersion, FamilyName, 31);
-    WriteStringFieldFixed(writer, WriteFormatVersion, InstrName, 31);
+    WriteStringFieldFixed(writer, DeviceName, 31);
+    WriteStringFieldFixed(writer, FamilyName, 31);
+    WriteStringFieldFixed(writer, InstrName, 31);
 }
 
 // ---------------------------------------------------------------- thru instrument

@@ -253,15 +253,16 @@ TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string&
         TBytes data = ReadWholeFile(path);
         uint16_t first = data.size() >= 2 ? uint16_t(data[0] | (data[1] << 8)) : 0;
         if (first == 400) {
+            TReader reader(std::move(data));
             try {
-                result.Library = TInstrLib::LoadFromBytes(data);
+                result.Library = TInstrLib::LoadFromReader(reader);
             } catch (const ELibraryVersionError&) {
                 result.Refused = true;
             }
             if (result.Library) {
                 result.Library->LibName = path;
                 result.Library->Folder = folder;
-                if (FileClassVersions[csDevice] < 3) FillPortNamesFromNumbers(*result.Library, ports);
+                if (reader.Format().Slot(csDevice) < 3) FillPortNamesFromNumbers(*result.Library, ports);
                 ResolvePortNumbers(*result.Library, ports);
                 result.Library->DataVersion = 3;
             }
@@ -319,20 +320,16 @@ std::unique_ptr<TInstrLib> CreateDefaultLibrary(const std::string& folder, const
 
 void SaveInstrumentLibrary(const std::string& path, int16_t version, TInstrLib& library)
 {
-    SetWriteFormatVersion(version);
-    if (version == 5) {
+    if (version == 5)
         library.WriteTextFile(path);
-    } else {
+    else
         WriteFileAtomically(path, library.SaveToBytes(version));
-        SetWriteFormatVersion(version);
-    }
     library.Modified = false;
 }
 
 void SaveDeviceFile(const std::string& path, int type, TOutDevice& device)
 {
     if (type == 5) {
-        SetWriteFormatVersion(5);
         TLines lines = device.TextDeviceFile();
         if (!lines.empty()) SaveTextLines(path, lines);
         return;

@@ -81,7 +81,8 @@ std::unique_ptr<TInstrLib> BuildGMOnlyLibrary(const std::string& folder, const s
 std::unique_ptr<TInstrLib> CreateDefaultLibrary(const std::string& folder, const std::string& name,
                                                 const TSystemPorts& ports, TMidiEngine* engine);
 // Version 5 writes the text form, any other the binary form; both clear
-// Modified.  The write format version stays at `version` afterwards.
+// Modified.  Other files keep their own format: the version chosen here
+// does not carry over to later writes.
 void SaveInstrumentLibrary(const std::string& path, int16_t version, TInstrLib& library);
 // Type 5 the text block (only when it has lines), else a binary device file
 // in format 3 (type 3) or 2.

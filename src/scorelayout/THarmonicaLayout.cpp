@@ -52,7 +52,7 @@ int DiatonicStepToKey(int step)
 // Rows 1 and 3 pair with the row above, the others with the row below.
 int PartnerRow(int row) { return (row == 1 || row == 3) ? row + 1 : row - 1; }
 
-int32_t ReadInt(TReader &reader) { return ReadIntField(reader, FileFormatVersion); }
+int32_t ReadInt(TReader &reader) { return ReadIntField(reader); }
 
 int32_t ReadCount(TReader &reader, int limit, const char *what)
 {
@@ -273,7 +273,7 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromReader(TReader &re
         for (int b = 1; b <= bassButtons; ++b)
             l.BassLabel[r][b] = reader.ReadString();
     // Files before the four-note bass buttons carry one note per button.
-    const int notes = FileClassVersions[csAccordionLayout] == 0 ? 1 : BN;
+    const int notes = reader.Format().Slot(csAccordionLayout) == 0 ? 1 : BN;
     for (TBassNotes *table : {&l.BassPush, &l.BassPull})
         for (int r = 1; r <= bassRows; ++r)
             for (int n = 1; n <= notes; ++n)

@@ -84,8 +84,8 @@ public:
     // extents start at zero until UpdateRowExtents runs.
     static std::unique_ptr<THarmonicaLayout> CreateCopy(const THarmonicaLayout &source);
 
-    // Binary form inside song files; follows FileFormatVersion and
-    // FileClassVersions of the file being read.  EReadError on damaged data
+    // Binary form inside song files; follows the format version and class
+    // versions of the reader's file.  EReadError on damaged data
     // (also counts beyond the arrays).
     static std::unique_ptr<THarmonicaLayout> CreateFromReader(TReader &reader);
     void WriteToStream(TWriter &writer) const;

@@ -11,25 +11,25 @@
 
 namespace {
 
-bool NarrowFields()
+bool NarrowFields(const TFileFormat &format)
 {
-    return FileFieldWidths.IntWidth == 2;
+    return format.Widths.IntWidth == 2;
 }
 
 int32_t ReadInt(TReader &r)
 {
-    return NarrowFields() ? int32_t(r.ReadInt16()) : r.ReadInt32();
+    return NarrowFields(r.Format()) ? int32_t(r.ReadInt16()) : r.ReadInt32();
 }
 
 // Data is zero-extended from a 2-byte field.
 uint32_t ReadData(TReader &r)
 {
-    return NarrowFields() ? uint32_t(r.ReadWord()) : r.ReadUInt32();
+    return NarrowFields(r.Format()) ? uint32_t(r.ReadWord()) : r.ReadUInt32();
 }
 
 void WriteData(TWriter &w, uint32_t v)
 {
-    if (NarrowFields()) {
+    if (NarrowFields(w.Format())) {
         if (v > 0xFFFF)
             throw ERangeError("symbol value " + std::to_string(v) + " does not fit a 2-byte field");
         w.WriteWord(uint16_t(v));
@@ -98,7 +98,7 @@ std::unique_ptr<TGraficCharCounter> TGraficCharCounter::CreateCopy(const TGrafic
 
 std::unique_ptr<TGraficCharCounter> TGraficCharCounter::CreateFromReader(TReader &reader)
 {
-    const uint8_t slot = FileClassVersions[csScoreSymbol];
+    const uint8_t slot = reader.Format().Slot(csScoreSymbol);
     if (slot > 3)
         throw EReadError("score symbol records of layout " + std::to_string(slot)
                          + " are not known to this program");
@@ -133,7 +133,7 @@ void TGraficCharCounter::WriteToStream(TWriter &writer) const
     WriteData(writer, Data);
     writer.WriteInt32(LengthT);
     WriteIntField(writer, xDelta);
-    if (NarrowFields())
+    if (NarrowFields(writer.Format()))
         WriteIntField(writer, int32_t(Val2));
     else
         writer.WriteUInt32(Val2);

@@ -4,9 +4,9 @@
 
 namespace {
 
-bool ExtendedRecords()
+bool ExtendedRecords(const TReader &r)
 {
-    return FileClassVersions[csNoteAttr] >= 1;
+    return r.Format().Slot(csNoteAttr) >= 1;
 }
 
 uint8_t Flag(std::string_view line, std::string_view key)
@@ -145,7 +145,7 @@ void TNotenAttribut::ReadFields(TReader &r)
     xDelta = r.ReadInt32();
     Voice = r.ReadInt32();
     ChgPress = r.ReadByte();
-    if (!ExtendedRecords())
+    if (!ExtendedRecords(r))
         return;
     ChgTriDir = r.ReadByte();
     ChgArtDir = r.ReadByte();
@@ -287,7 +287,7 @@ void TBogenAttribut::ReadFields(TReader &r)
     BowChg = r.ReadByte();
     for (int32_t *v : {&TickDelta, &TickEnd, &EndRelKey, &EndAbsKey})
         *v = r.ReadInt32();
-    if (!ExtendedRecords())
+    if (!ExtendedRecords(r))
         return;
     BowTyp = r.ReadByte();
     for (int32_t *v : {&SplitBowP1X, &SplitBowP1Y, &SplitBowP2X, &SplitBowP2Y})

@@ -20,8 +20,8 @@ TMidiMsg TMidiMsg::CreateCopy(const TMidiMsg &src)
 
 TMidiMsg TMidiMsg::CreateFromReader(TReader &reader)
 {
-    const uint8_t slot7 = FileClassVersions[csMidiMsg2];
-    const uint8_t slot1 = FileClassVersions[csMidiMsg];
+    const uint8_t slot7 = reader.Format().Slot(csMidiMsg2);
+    const uint8_t slot1 = reader.Format().Slot(csMidiMsg);
     if (slot7 > 3 || slot1 > 3)
         throw EReadError("MIDI message records of layout " + std::to_string(slot7) + "/"
                          + std::to_string(slot1) + " are not known to this program");

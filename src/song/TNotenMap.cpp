@@ -74,11 +74,11 @@ std::unique_ptr<TMapValue> TMapValue::CreateFromReader(TReader &reader)
 {
     auto v = std::make_unique<TMapValue>();
     reader.ReadWord(); // object tag; the caller chose this reader
-    v->Key = ReadIntField(reader, FileFormatVersion);
-    v->MapKey = ReadIntField(reader, FileFormatVersion);
-    v->Value = ReadIntField(reader, FileFormatVersion);
-    v->Color = ReadIntField(reader, FileFormatVersion);
-    v->NColor = ReadIntField(reader, FileFormatVersion);
+    v->Key = ReadIntField(reader);
+    v->MapKey = ReadIntField(reader);
+    v->Value = ReadIntField(reader);
+    v->Color = ReadIntField(reader);
+    v->NColor = ReadIntField(reader);
     v->Name = reader.ReadString();
     v->Voice = reader.ReadByte();
     return v;
@@ -318,7 +318,7 @@ std::unique_ptr<TNotenMap> TNotenMap::CreateFromReader(TReader &reader)
     m->Kind = reader.ReadByte();
     m->Entries = TMapList::CreateFromReader(reader);
     reader.ReadRaw(m->KeyTable.data(), m->KeyTable.size());
-    m->nLines = ReadIntField(reader, FileFormatVersion);
+    m->nLines = ReadIntField(reader);
     m->Sign = reader.ReadBoolean();
     m->Steam = reader.ReadBoolean();
     m->Text = reader.ReadBoolean();

@@ -60,18 +60,6 @@ int32_t ScaleTick(int32_t tick, double factor)
 
 } // namespace
 
-const TClassVersions &WriteClassVersions()
-{
-    switch (WriteFormatVersion) {
-    case 2:
-        return ProgramClassVersions2;
-    case 3:
-        return ProgramClassVersions3;
-    default:
-        return ProgramClassVersions4;
-    }
-}
-
 // ---------------------------------------------------------------- TPart
 
 TPart::TPart(std::string name, int32_t partStart, int32_t partEnd, uint8_t condition, uint8_t beatStyle,
@@ -128,8 +116,8 @@ namespace {
 std::unique_ptr<TPart> ReadPartHead(TReader &reader, int slot5)
 {
     reader.ReadWord(); // tag, chosen by the caller
-    std::string name = ReadStringFieldFixed(reader, FileClassVersions[csStringFlag], 31);
-    const int version = FileFormatVersion;
+    std::string name = ReadStringFieldFixed(reader, 31);
+    const int version = reader.Format().Version;
     if (slot5 == 1)
         reader.Skip(2);
     const uint8_t beatStyle = reader.ReadByte();
@@ -158,7 +146,7 @@ std::unique_ptr<TPart> ReadPartHead(TReader &reader, int slot5)
 
 void TPart::ReadLinkFields(TReader &reader)
 {
-    const int version = FileFormatVersion;
+    const int version = reader.Format().Version;
     MainTrackNr = ReadIntField(reader, version);
     nChilds = ReadIntField(reader, version);
     MainPartNr = ReadIntField(reader, version);
@@ -180,7 +168,7 @@ std::unique_ptr<TPart> TPart::CreateFromReader(TReader &reader)
 
 std::unique_ptr<TPart> TPart::CreateFromReaderOld(TReader &reader)
 {
-    const int slot5 = FileClassVersions[csPart];
+    const int slot5 = reader.Format().Slot(csPart);
     if (slot5 < 1 || slot5 > 4)
         throw EReadError("part record of unknown layout " + std::to_string(slot5));
     auto p = ReadPartHead(reader, slot5);
@@ -196,29 +184,29 @@ std::unique_ptr<TPart> TPart::CreateFromReaderOld(TReader &reader)
         p->Meta = TMetaStrCounterColl::CreateFromReader(reader);
         p->Lyrics = TStrCounterColl::CreateFromReader(reader);
     }
-    p->NormaliseOldNotes(slot5);
+    p->NormaliseOldNotes(slot5, reader.Format().Slot(csMidiMsg2));
     return p;
 }
 
-void TPart::NormaliseOldNotes(int slot5)
+void TPart::NormaliseOldNotes(int slot5, int slot7)
 {
-    const bool clearFlags = slot5 < 2 || FileClassVersions[csMidiMsg2] < 2;
+    const bool clearFlags = slot5 < 2 || slot7 < 2;
     for (TMidiCounter &c : *Notes)
         for (TMidiMsg &m : c.Messages) {
             m.Status = m.EventKind() == 0x90 ? 0x90 : 0x80;
             if (clearFlags)
                 m.Flags = 0;
         }
-    if (FileClassVersions[csMidiMsg2] < 3)
+    if (slot7 < 3)
         Notes->ConvertFlagsToAttributes();
     Notes->RemoveEmptyTicks();
 }
 
 void TPart::WriteToStream(TWriter &writer) const
 {
-    const int slot5 = WriteClassVersions()[csPart];
+    const int slot5 = writer.Format().Slot(csPart);
     writer.WriteWord(PartRecordTag);
-    WriteStringFieldFixed(writer, WriteFormatVersion, PartName, 31);
+    WriteStringFieldFixed(writer, PartName, 31);
     writer.WriteByte(BeatStyle);
     writer.WriteInt32(PartStart);
     writer.WriteInt32(PartEnd);
@@ -649,7 +637,7 @@ std::unique_ptr<TPartList> TPartList::CreateFromReader(TReader &reader)
     // of the stream is a damaged header.
     if (count < 0 || std::size_t(count) > reader.Remaining())
         throw EReadError("part list: count beyond the end of the stream");
-    const bool current = FileClassVersions[csPart] > 4;
+    const bool current = reader.Format().Slot(csPart) > 4;
     for (int i = 0; i < count; ++i)
         l->Add(current ? TPart::CreateFromReader(reader) : TPart::CreateFromReaderOld(reader));
     return l;

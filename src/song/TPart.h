@@ -73,8 +73,8 @@ public:
     // ones (slot 5 from 1 to 4).  EReadError on a damaged record.
     static std::unique_ptr<TPart> CreateFromReader(TReader &reader);
     static std::unique_ptr<TPart> CreateFromReaderOld(TReader &reader);
-    // Writes the layout the class-version vector of WriteFormatVersion
-    // announces in the header, so that the file reads back as written.
+    // Writes the layout the writer's class-version vector announces in the
+    // header, so that the file reads back as written.
     void WriteToStream(TWriter &writer) const;
     // Reads lines after the cursor up to one holding "</PartData>"; the
     // cursor ends after that line.
@@ -146,7 +146,7 @@ public:
 private:
     int32_t FLoopEndBar = -1;
     void ReadLinkFields(TReader &reader);
-    void NormaliseOldNotes(int slot5);
+    void NormaliseOldNotes(int slot5, int slot7);
 };
 
 // Owns its parts, kept in ascending PartStart by the track operations.
@@ -243,7 +243,3 @@ uint8_t ParsePartCondition(std::string_view text);
 uint8_t ParseTrackCondition(std::string_view text);
 uint8_t ParseBeatStyleText(std::string_view text, std::string_view key);
 uint8_t ParseBeatStyleValue(std::string_view line, std::string_view key);
-
-// The class-version vector the header of a file written in the current
-// WriteFormatVersion carries.
-const TClassVersions &WriteClassVersions();

@@ -23,10 +23,10 @@ std::string AnsiChar(int code)
     return AnsiToUtf8(std::string(1, char(uint8_t(code))));
 }
 
-void CheckTextSlot()
+void CheckTextSlot(const TFileFormat &format)
 {
-    if (FileClassVersions[csTextEvent] > 2)
-        throw EReadError("text event records of layout " + std::to_string(FileClassVersions[csTextEvent])
+    if (format.Slot(csTextEvent) > 2)
+        throw EReadError("text event records of layout " + std::to_string(format.Slot(csTextEvent))
                          + " are not known to this program");
 }
 
@@ -173,16 +173,18 @@ std::unique_ptr<TStrCounter> TStrCounter::CreateCopy(const TStrCounter &s)
 
 std::unique_ptr<TStrCounter> TStrCounter::CreateFromReader(TReader &reader)
 {
-    CheckTextSlot();
-    const uint8_t slot = FileClassVersions[csTextEvent];
+    const TFileFormat &format = reader.Format();
+    CheckTextSlot(format);
+    const uint8_t slot = format.Slot(csTextEvent);
+    const bool narrow = format.Widths.IntWidth == 2;
     auto e = std::make_unique<TStrCounter>();
     reader.ReadWord(); // tag
     e->Tick = reader.ReadInt32();
     e->Text = ReadStringField(reader);
     if (slot != 0)
-        e->Pos = ReadIntField(reader, FileFieldWidths.IntWidth == 2 ? 2 : 3);
+        e->Pos = ReadIntField(reader, narrow ? 2 : 3);
     if (slot >= 2) {
-        e->xDelta = FileFieldWidths.IntWidth == 2 ? reader.ReadInt16() : reader.ReadInt32();
+        e->xDelta = narrow ? reader.ReadInt16() : reader.ReadInt32();
         e->PressChg = reader.ReadByte();
         if (reader.ReadWord() == 1)
             e->Attributes = TAttributeList::CreateFromReader(reader);

@@ -89,8 +89,8 @@ std::unique_ptr<TTaktArtFeld> TTaktArtFeld::CreateFromReader(TReader &reader)
     const int32_t endC = reader.ReadInt32();
     const uint8_t num = reader.ReadByte();
     const uint8_t den = reader.ReadByte();
-    const int32_t firstNum = ReadIntField(reader, FileFormatVersion);
-    const int32_t lastNum = ReadIntField(reader, FileFormatVersion);
+    const int32_t firstNum = ReadIntField(reader);
+    const int32_t lastNum = ReadIntField(reader);
     if (num == 0 || den == 0)
         throw EReadError("damaged meter map: meter " + std::to_string(num) + "/" + std::to_string(den)
                          + " at bar " + std::to_string(firstNum));

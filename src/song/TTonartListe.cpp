@@ -85,10 +85,10 @@ std::unique_ptr<TTonartObj> TTonartObj::CreateFromReader(TReader &reader)
 {
     auto entry = std::make_unique<TTonartObj>();
     reader.ReadWord(); // object tag; the caller chose this reader
-    entry->BarNr = ReadIntField(reader, FileFormatVersion);
+    entry->BarNr = ReadIntField(reader);
     const uint8_t stored = reader.ReadByte();
     entry->Tick = reader.ReadInt32();
-    entry->Tonart = FileClassVersions[csKeyEntry] == 0 ? ConvertOldKeyIndex(stored) : stored;
+    entry->Tonart = reader.Format().Slot(csKeyEntry) == 0 ? ConvertOldKeyIndex(stored) : stored;
     return entry;
 }
 
@@ -97,7 +97,7 @@ void TTonartObj::WriteToStream(TWriter &writer) const
     writer.WriteWord(KeyEntryTag);
     WriteIntField(writer, BarNr);
     uint8_t key = Tonart;
-    if (WriteFormatVersion == 2) {
+    if (writer.Format().Version == 2) {
         // The older numbering knows B natural only as H (old 12) and has no
         // C flat; key - 1 would store 13 and 14, which read back as C major.
         if (key == 14 || key == 15)

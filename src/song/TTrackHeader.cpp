@@ -204,14 +204,15 @@ void ApplyFlagText(TTrackHeader &track, const std::array<char, 24> &text)
 
 std::unique_ptr<TTrackHeader> TTrackHeader::CreateFromReader(TReader &reader, bool tagSuppressed)
 {
-    const int v = FileClassVersions[csTrack];
+    const TFileFormat &format = reader.Format();
+    const int v = format.Slot(csTrack);
     if (v < 1 || v > CurrentTrackVersion)
         throw EReadError("track record of unknown layout " + std::to_string(v));
-    const int fv = FileFormatVersion;
+    const int fv = format.Version;
     auto t = Create(0);
     if (!tagSuppressed)
         reader.ReadWord();
-    t->TrackName = ReadStringFieldFixed(reader, FileClassVersions[csStringFlag], 31);
+    t->TrackName = ReadStringFieldFixed(reader, 31);
     t->TrackType = reader.ReadByte();
     if (v < 4)
         reader.ReadByte();
@@ -315,10 +316,10 @@ void TTrackHeader::MoveLyricsIntoParts(TStrCounterColl &lyrics)
 
 void TTrackHeader::WriteToStream(TWriter &writer, bool tagSuppressed) const
 {
-    const int v = WriteClassVersions()[csTrack];
+    const int v = writer.Format().Slot(csTrack);
     if (!tagSuppressed)
         writer.WriteWord(TrackRecordTag);
-    WriteStringFieldFixed(writer, WriteFormatVersion, TrackName, 31);
+    WriteStringFieldFixed(writer, TrackName, 31);
     writer.WriteByte(TrackType);
     writer.WriteByte(MidiChannel);
     writer.WriteByte(KeyTyp);
@@ -355,7 +356,7 @@ void TTrackHeader::WriteToStream(TWriter &writer, bool tagSuppressed) const
         writer.WriteByte(ShowInMainScore ? 1 : 0);
         writer.WriteInt32(MapNr);
     }
-    if (v >= 9 && WriteFormatVersion >= 4)
+    if (v >= 9 && writer.Format().Version >= 4)
         writer.WriteUInt32(FamilyColorNr);
 }
 
@@ -509,8 +510,7 @@ void ReadTrackListText(std::array<std::unique_ptr<TTrackHeader>, TrackSlotCount>
 
 TBytes WriteTrackFileBytes(const TTrackHeader &track, int16_t formatVersion)
 {
-    TWriteFormatScope scope(formatVersion);
-    TWriter writer;
+    TWriter writer(formatVersion);
     TFileHeader header(TrackFileKind, formatVersion);
     header.WriteTo(writer);
     track.WriteToStream(writer, false);
@@ -525,7 +525,7 @@ std::unique_ptr<TTrackHeader> ReadTrackFileBytes(const TBytes &data)
     const TFileHeader header = TFileHeader::CreateFromReader(reader);
     if (header.Kind != TrackFileKind)
         throw EReadError("not a track file");
-    header.MakeCurrent();
+    header.MakeCurrent(reader);
     return TTrackHeader::CreateFromReader(reader, false);
 }
 

@@ -85,10 +85,10 @@ public:
                uint8_t programByte, const TInstrDef *instrument, bool showInMainScore);
     void AssignSettings(const TTrackHeader &src);
 
-    // The record of the layout FileClassVersions[csTrack] names; EReadError
+    // The record of the layout the reader's class-version slot 3 names; EReadError
     // on a damaged record or an unknown layout.
     static std::unique_ptr<TTrackHeader> CreateFromReader(TReader &reader, bool tagSuppressed);
-    // The layout the class-version vector of WriteFormatVersion announces.
+    // The layout the writer's class-version vector announces.
     void WriteToStream(TWriter &writer, bool tagSuppressed) const;
     // Lines after the cursor up to one holding "</TrackData>"; the cursor
     // ends after it.

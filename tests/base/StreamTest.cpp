@@ -105,8 +105,7 @@ TEST(FileFields, IntegerWidthFollowsVersion)
     EXPECT_EQ(ReadIntField(r, 2), -2);
     EXPECT_EQ(ReadIntField(r, 3), -2);
 
-    TWriteFormatScope scope(2);
-    TWriter w;
+    TWriter w(2);
     WriteIntField(w, -2);
     EXPECT_EQ(w.Data(), Hex({0xFE, 0xFF}));
     EXPECT_THROW(WriteIntField(w, 40000), ERangeError);
@@ -136,9 +135,8 @@ TEST(FileFields, FixedAndCountedStrings)
 
 TEST(FileHeader, Version5HeaderIs80Bytes)
 {
-    TWriteFormatScope scope(5);
     TFileHeader h(4, 5);
-    TWriter w;
+    TWriter w(5);
     h.WriteTo(w);
     const TBytes &d = w.Data();
     ASSERT_EQ(d.size(), 80u);
@@ -157,17 +155,16 @@ TEST(FileHeader, Version5HeaderIs80Bytes)
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(back.Kind, 4);
     EXPECT_EQ(back.Title, " ");
-    EXPECT_EQ(FileFieldWidths.IntWidth, 4);
-    back.MakeCurrent();
-    EXPECT_EQ(FileFormatVersion, 5);
-    EXPECT_EQ(FileClassVersions[csSysexDef], 4);
+    EXPECT_EQ(r.Format().Widths.IntWidth, 4);
+    back.MakeCurrent(r);
+    EXPECT_EQ(r.Format().Version, 5);
+    EXPECT_EQ(r.Format().Slot(csSysexDef), 4);
 }
 
 TEST(FileHeader, Version2HeaderUsesFixedTexts)
 {
-    TWriteFormatScope scope(2);
     TFileHeader h(4, 2);
-    TWriter w;
+    TWriter w(2);
     h.WriteTo(w);
     ASSERT_EQ(w.Data().size(), 5u + 51 + 201 + 35 + 34);
     EXPECT_EQ(w.Data()[5], ' ');
@@ -179,7 +176,7 @@ TEST(FileHeader, Version2HeaderUsesFixedTexts)
     TFileHeader back = TFileHeader::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(back.Comment, " ");
-    EXPECT_EQ(FileFieldWidths.IntWidth, 2);
+    EXPECT_EQ(r.Format().Widths.IntWidth, 2);
 }
 
 TEST(FileHeader, Version1HeaderHasNoVector)
@@ -191,9 +188,10 @@ TEST(FileHeader, Version1HeaderHasNoVector)
     TFileHeader h = TFileHeader::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(h.Title, "T");
-    FileClassVersions.fill(7);
-    h.MakeCurrent();
-    for (uint8_t v : FileClassVersions)
+    r.Format().ClassVersions.fill(7);
+    h.MakeCurrent(r);
+    EXPECT_EQ(r.Format().Version, 1);
+    for (uint8_t v : r.Format().ClassVersions)
         EXPECT_EQ(v, 0);
 }
 

@@ -9,16 +9,17 @@
 
 namespace {
 
-// Makes a header of that format current for record readers, as a file read
-// would, with slot 10 and 11 set as given.
-void UseFileVersions(int16_t format, uint8_t libVersion, uint8_t deviceVersion, uint8_t stringFlag)
+// The format a header of that version gives record readers, with slots 10,
+// 11 and 18 set as given.
+TFileFormat FileVersions(int16_t version, uint8_t libVersion, uint8_t deviceVersion, uint8_t stringFlag)
 {
-    FileFormatVersion = format;
-    FileFieldWidths = format < 3 ? TFieldWidths{2, 6} : TFieldWidths{4, 8};
-    FileClassVersions.fill(0);
-    FileClassVersions[csSysexDef] = libVersion;
-    FileClassVersions[csDevice] = deviceVersion;
-    FileClassVersions[csStringFlag] = stringFlag;
+    TFileFormat format;
+    format.Version = version;
+    format.Widths = FieldWidthsOf(version);
+    format.ClassVersions[csSysexDef] = libVersion;
+    format.ClassVersions[csDevice] = deviceVersion;
+    format.ClassVersions[csStringFlag] = stringFlag;
+    return format;
 }
 
 TBytes Concat(std::initializer_list<TBytes> parts)
@@ -40,17 +41,11 @@ TBytes Str(const std::string &s)
 class BinaryFormat : public ::testing::Test {
 protected:
     void SetUp() override { ResetDeviceGlobals(); }
-    void TearDown() override
-    {
-        SetWriteFormatVersion(5);
-        ResetDeviceGlobals();
-    }
+    void TearDown() override { ResetDeviceGlobals(); }
 };
 
 TEST_F(BinaryFormat, InstrumentRecordBytes)
 {
-    SetWriteFormatVersion(5);
-    ProgramClassVersions4[csSysexDef] = 4;
     TInstrument i("Pad", 88, 60, 3 * 128 + 5, -2);
     i.Flag = 1;
     TWriter w;
@@ -58,8 +53,7 @@ TEST_F(BinaryFormat, InstrumentRecordBytes)
     const TBytes expected = Concat({{210, 0}, Str("Pad"), {88, 3, 60, 0xFE, 1, 5, 0, 0, 0}});
     EXPECT_EQ(w.Data(), expected);
 
-    UseFileVersions(5, 4, 3, 2);
-    TReader r(expected);
+    TReader r(expected, FileVersions(5, 4, 3, 2));
     auto back = TInstrument::CreateFromReader(r);
     EXPECT_EQ(back->BankNr, 3 * 128 + 5);
     EXPECT_EQ(back->Vol, -2);
@@ -83,11 +77,11 @@ TEST_F(BinaryFormat, ControllerReadFixUps)
         {7, cr128, ctPair, 0x0102, ctPair, 0x0102},   // stored pair kept
         {100, cr128, ctPair, 0, ctPair, 0x6484},      // 100 + 32 = 132
     };
-    UseFileVersions(5, 4, 3, 2);
+    const TFileFormat format = FileVersions(5, 4, 3, 2);
     for (const auto &c : cases) {
         const TBytes rec = Concat({{211, 0}, Str("C"), Str(""), {c.number, c.range, 0, c.type},
                                    {uint8_t(c.rpn & 0xFF), uint8_t(c.rpn >> 8)}});
-        TReader r(rec);
+        TReader r(rec, format);
         auto ctrl = TController::CreateFromReader(r);
         EXPECT_EQ(ctrl->CtrlType, c.wantType) << int(c.number) << "/" << int(c.range);
         EXPECT_EQ(ctrl->CtrlRPN, c.wantRpn) << int(c.number);
@@ -96,7 +90,6 @@ TEST_F(BinaryFormat, ControllerReadFixUps)
 
 TEST_F(BinaryFormat, OldSysexRecordSplitsItsDataText)
 {
-    UseFileVersions(2, 2, 2, 0);
     // Counted strings (format 2): length word, characters, zero.
     auto counted = [](const std::string &s) {
         TBytes b{uint8_t(s.size()), 0};
@@ -105,7 +98,7 @@ TEST_F(BinaryFormat, OldSysexRecordSplitsItsDataText)
         return b;
     };
     const TBytes rec = Concat({{212, 0}, counted("Reset"), counted("f0 7e 7f 09 01 f7"), {1, 0}, {0, 0, 0, 0}});
-    TReader r(rec);
+    TReader r(rec, FileVersions(2, 2, 2, 0));
     auto s = TSysex::CreateFromReader(r);
     ASSERT_EQ(s->Infos.Count(), 6);
     EXPECT_EQ(s->Infos[1]->Value, 0x7E);
@@ -177,10 +170,9 @@ TEST_F(BinaryFormat, OldGMFlagBecomesGMDevice)
 TEST_F(BinaryFormat, OldDeviceRecordGainsCombiFamilyAndNoPortName)
 {
     // Record of device class version 2: port name replaced by 15 zeros.
-    UseFileVersions(3, 2, 2, 2);
     const TBytes rec = Concat({Str("Old"), {0, 0}, {5, 0, 0, 0}, {0xFF, 0xFD}, {0, 2}, {1, 0, 0, 0},
                                {0, 0, 0, 0, 8, 0}, {0}, TBytes(15, 0)});
-    TReader r(rec);
+    TReader r(rec, FileVersions(3, 2, 2, 2));
     auto d = TOutDevice::CreateFromReader(r, false);
     EXPECT_TRUE(r.AtEnd());
     ASSERT_EQ(d->Families.Count(), 1);
@@ -254,8 +246,9 @@ TEST_F(BinaryFormat, Format2LayoutRules)
     std::unique_ptr<TDevice> in2 = std::make_unique<TInDevice>("Second In");
     lib->Devices.Add(std::move(in2));
     TOutDevice::SystemOutPortCount = 32;
-    auto back = TInstrLib::LoadFromBytes(lib->SaveToBytes(2));
-    EXPECT_EQ(FileClassVersions[csSysexDef], 2);
+    TReader reader(lib->SaveToBytes(2));
+    auto back = TInstrLib::LoadFromReader(reader);
+    EXPECT_EQ(reader.Format().Slot(csSysexDef), 2);
     // Only the first input device, no combined-controller families stored
     // (the reader adds an empty one to every old device), no port names.
     EXPECT_EQ(back->Devices.Count(), 3);
@@ -295,8 +288,6 @@ TEST_F(BinaryFormat, NewerLibraryIsRefused)
     ASSERT_EQ(bytes[vector + csSysexDef], 4);
     bytes[vector + csSysexDef] = ProgramLibraryClassVersion + 1;
     EXPECT_THROW(TInstrLib::LoadFromBytes(bytes), ELibraryVersionError);
-    // The program's own vector may say anything after other header writes.
-    ProgramClassVersions4[csSysexDef] = 2;
     bytes[vector + csSysexDef] = ProgramLibraryClassVersion;
     EXPECT_NO_THROW(TInstrLib::LoadFromBytes(bytes));
 }

@@ -13,7 +13,6 @@ TEST(GeneralMidi, BuiltInDeviceHoldsTheGMSet)
     ResetDeviceGlobals();
     auto gm = LoadBuiltInGMDevice();
     ASSERT_TRUE(gm);
-    EXPECT_EQ(FileFormatVersion, 5) << "the resource's header became current";
     EXPECT_EQ(gm->DevName, "General Midi");
     EXPECT_EQ(gm->DevType, dtGeneralMidi);
     EXPECT_TRUE(gm->IsGMCompatible());

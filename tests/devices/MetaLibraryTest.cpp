@@ -14,20 +14,17 @@ TEST(ExtendetInfo, StreamRecordBytes)
     TExtendetInfo info("Len", 5, false, "7f");
     EXPECT_EQ(info.Value, 0x7F);
     {
-        TWriteFormatScope scope(5);
-        TWriter w;
+        TWriter w(5);
         info.WriteToStream(w);
         EXPECT_EQ(w.Data(), (TBytes{219, 0, 6, 3, 'L', 'e', 'n', 0x7F, 5, 0}));
     }
     {
-        TWriteFormatScope scope(2);
-        TWriter w;
+        TWriter w(2);
         info.WriteToStream(w);
         ASSERT_EQ(w.Data().size(), 2u + 31 + 3);
         EXPECT_EQ(w.Data()[2], 'L');
         EXPECT_EQ(w.Data()[5], 0);
-        FileClassVersions[csStringFlag] = 0;
-        TReader r(w.Data());
+        TReader r(w.Data(), w.Format());
         auto back = TExtendetInfo::CreateFromReader(r);
         EXPECT_EQ(back->Name, "Len");
         EXPECT_EQ(back->Range, 5);
@@ -41,12 +38,10 @@ TEST(ExtendetInfo, ListStreamRoundTrip)
     TExtendetInfoList list;
     list.Add(std::make_unique<TExtendetInfo>("Status", 1, true, "F0"));
     list.Add(std::make_unique<TExtendetInfo>("Vol", 5, false, "64"));
-    TWriteFormatScope scope(5);
-    TWriter w;
+    TWriter w(5);
     list.WriteToStream(w);
     EXPECT_EQ(TBytes(w.Data().begin(), w.Data().begin() + 6), (TBytes{2, 0, 2, 0, 8, 0}));
-    FileClassVersions[csStringFlag] = 2;
-    TReader r(w.Data());
+    TReader r(w.Data(), w.Format());
     auto back = TExtendetInfoList::CreateFromReader(r);
     EXPECT_EQ(back->HexText(), "F0 64");
     EXPECT_EQ(back->Items(1)->Name, "Vol");

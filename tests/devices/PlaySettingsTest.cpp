@@ -184,25 +184,21 @@ TEST_F(PlaySettings, InstrDefStreamForms)
 {
     const TInstrDef def("General Midi", "Piano", std::string(40, 'n'));
     {
-        TWriteFormatScope scope(2);
-        TWriter w;
+        TWriter w(2);
         def.WriteToStream(w);
         ASSERT_EQ(w.Data().size(), 93u);
-        FileClassVersions[csStringFlag] = 0;
-        TReader r(w.Data());
+        TReader r(w.Data(), w.Format());
         auto back = TInstrDef::CreateFromReader(r);
         EXPECT_EQ(back->InstrName, std::string(30, 'n')) << "31-byte fixed fields hold 30 characters";
         EXPECT_EQ(back->DeviceName, "General Midi");
     }
     {
-        TWriteFormatScope scope(5);
-        TWriter w;
+        TWriter w(5);
         def.WriteToStream(w);
         EXPECT_EQ(TBytes(w.Data().begin(), w.Data().begin() + 3), (TBytes{6, 12, 'G'}));
-        FileClassVersions[csStringFlag] = 2;
-        TReader r(w.Data());
+        TReader r(w.Data(), w.Format());
         EXPECT_EQ(*TInstrDef::CreateFromReader(r), def);
-        TReader cut(TBytes(w.Data().begin(), w.Data().end() - 1));
+        TReader cut(TBytes(w.Data().begin(), w.Data().end() - 1), w.Format());
         EXPECT_THROW(TInstrDef::CreateFromReader(cut), EReadError);
     }
 }

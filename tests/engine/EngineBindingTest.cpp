@@ -121,11 +121,9 @@ TEST_F(Binding, TextLibraryIsRecognisedByItsFirst13Characters)
     auto lib = BuildDefaultLibrary(Folder(), "t.lbr", Ports(2, 1), nullptr);
     std::string path = Folder() + "t.lbr";
     SaveInstrumentLibrary(path, 5, *lib);
-    EXPECT_EQ(WriteFormatVersion, 5);
     auto back = LoadInstrumentLibrary(Folder(), path, Ports(2, 1), nullptr);
     EXPECT_EQ(back.Library->Devices.Count(), 3);
     EXPECT_EQ(back.Library->DataVersion, 3);
-    SetWriteFormatVersion(5);
 }
 
 TEST_F(Binding, PortBindingInBothDirections)

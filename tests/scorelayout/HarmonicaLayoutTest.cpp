@@ -49,23 +49,14 @@ std::unique_ptr<THarmonicaLayout> TwoRowLayout()
     return l;
 }
 
-// Sets the current file state for a binary read and restores it afterwards.
-struct TReadState {
-    int16_t Version = FileFormatVersion;
-    TFieldWidths Widths = FileFieldWidths;
-    TClassVersions Classes = FileClassVersions;
-    TReadState(int16_t version, uint8_t accordionClass)
-    {
-        FileFormatVersion = version;
-        FileClassVersions[csAccordionLayout] = accordionClass;
-    }
-    ~TReadState()
-    {
-        FileFormatVersion = Version;
-        FileFieldWidths = Widths;
-        FileClassVersions = Classes;
-    }
-};
+// The format of a file being read: its version and accordion layout slot.
+TFileFormat ReadFormat(int16_t version, uint8_t accordionClass)
+{
+    TFileFormat format;
+    format.Version = version;
+    format.ClassVersions[csAccordionLayout] = accordionClass;
+    return format;
+}
 
 TEST(HarmonicaLayout, CreateDefaults)
 {
@@ -438,8 +429,7 @@ TEST(HarmonicaLayout, CopyLeavesOutRowSixAndExtensions)
 
 TBytes Written(const THarmonicaLayout &l, int16_t version = 5)
 {
-    TWriteFormatScope scope(version);
-    TWriter w;
+    TWriter w(version);
     l.WriteToStream(w);
     return w.TakeData();
 }
@@ -460,8 +450,7 @@ TEST(HarmonicaLayout, BinaryRoundTrip)
     for (int16_t version : {int16_t(5), int16_t(2)}) {
         SCOPED_TRACE(version);
         const TBytes data = Written(*l, version);
-        TReadState state(version, 1);
-        TReader r(data);
+        TReader r(data, ReadFormat(version, 1));
         const auto back = THarmonicaLayout::CreateFromReader(r);
         EXPECT_TRUE(r.AtEnd());
         EXPECT_EQ(back->Name, "Test");
@@ -496,9 +485,8 @@ TEST(HarmonicaLayout, BinaryOneNoteBassButtons)
 {
     // A record of the older layout carries one note per bass button.
     auto l = TwoRowLayout();
-    TWriter w;
+    TWriter w(5);
     {
-        TWriteFormatScope scope(5);
         w.WriteString("Old");
         for (int v : {3, 5, 16})
             WriteIntField(w, v);
@@ -526,8 +514,7 @@ TEST(HarmonicaLayout, BinaryOneNoteBassButtons)
         for (int i = 0; i < 9; ++i)
             w.WriteString("s");
     }
-    TReadState state(5, 0);
-    TReader r(w.Data());
+    TReader r(w.Data(), ReadFormat(5, 0));
     const auto back = THarmonicaLayout::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(back->BassPush[1][1][1], 40);
@@ -543,7 +530,7 @@ TEST(HarmonicaLayout, BinaryRejectsDamagedRecords)
 {
     const auto l = TwoRowLayout();
     const TBytes good = Written(*l);
-    TReadState state(5, 1);
+    const TFileFormat format = ReadFormat(5, 1);
     // Name "Test" is 6 bytes, nDiskantRow 4: the treble row count is at 10,
     // the button count at 14.
     for (std::size_t at : {std::size_t(10), std::size_t(14)})
@@ -552,7 +539,7 @@ TEST(HarmonicaLayout, BinaryRejectsDamagedRecords)
             const uint32_t v = uint32_t(bad);
             for (int k = 0; k < 4; ++k)
                 data[at + k] = uint8_t(v >> (8 * k));
-            TReader r(data);
+            TReader r(data, format);
             if (at == 10 && bad == 6) {
                 EXPECT_THROW(THarmonicaLayout::CreateFromReader(r), EReadError);
             } else if (bad < 0 || bad > (at == 10 ? 5 : 16)) {
@@ -561,7 +548,7 @@ TEST(HarmonicaLayout, BinaryRejectsDamagedRecords)
         }
     // Every truncation is a read error, never a read beyond the data.
     for (std::size_t n = 0; n < good.size(); n += 7) {
-        TReader r(TBytes(good.begin(), good.begin() + std::ptrdiff_t(n)));
+        TReader r(TBytes(good.begin(), good.begin() + std::ptrdiff_t(n)), format);
         EXPECT_THROW(THarmonicaLayout::CreateFromReader(r), EReadError) << n;
     }
 }

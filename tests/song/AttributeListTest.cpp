@@ -25,9 +25,9 @@ TBytes ListHeader(int n)
     return b;
 }
 
-std::unique_ptr<TAttributeList> Read(const TBytes &bytes, std::size_t *used = nullptr)
+std::unique_ptr<TAttributeList> Read(const TBytes &bytes, const TFileFormat &format, std::size_t *used = nullptr)
 {
-    TReader r(bytes);
+    TReader r(bytes, format);
     auto l = TAttributeList::CreateFromReader(r);
     if (used)
         *used = r.Position();
@@ -60,12 +60,12 @@ TBytes NoteRecord()
 
 TEST(AttributeRecords, NoteRecordLayout)
 {
-    TClassVersionScope cv({{csNoteAttr, 1}});
+    const TFileFormat cv = FormatWith({{csNoteAttr, 1}});
     const TBytes rec = NoteRecord();
     ASSERT_EQ(rec.size(), 51u);
     TBytes file = ListHeader(1);
     Append(file, rec);
-    auto l = Read(file);
+    auto l = Read(file, cv);
     ASSERT_EQ(l->Count(), 1);
     auto *n = dynamic_cast<TNotenAttribut *>(l->First());
     ASSERT_NE(n, nullptr);
@@ -84,13 +84,13 @@ TEST(AttributeRecords, NoteRecordLayout)
 
 TEST(AttributeRecords, ShortNoteRecordOfOldFiles)
 {
-    TClassVersionScope cv({{csNoteAttr, 0}});
+    const TFileFormat cv = FormatWith({{csNoteAttr, 0}});
     TBytes rec = NoteRecord();
     rec.resize(31);
     TBytes file = ListHeader(2);
     Append(file, rec);
     Append(file, BaseRecord(420, 0, 0, 11, 12)); // the next record follows at once
-    auto l = Read(file);
+    auto l = Read(file, cv);
     ASSERT_EQ(l->Count(), 2);
     auto *n = dynamic_cast<TNotenAttribut *>(l->Items(0));
     ASSERT_NE(n, nullptr);
@@ -103,7 +103,7 @@ TEST(AttributeRecords, ShortNoteRecordOfOldFiles)
 
 TEST(AttributeRecords, EveryKindRoundTrips)
 {
-    TClassVersionScope cv({{csNoteAttr, 1}});
+    const TFileFormat cv = FormatWith({{csNoteAttr, 1}});
     TAttributeList l;
     l.MoveOffset(0, 3, -4);
     l.SetSlurAttribute(1, 480, 96, 62, 2, true, 1);
@@ -136,7 +136,7 @@ TEST(AttributeRecords, EveryKindRoundTrips)
 
     const TBytes first = Write(l);
     std::size_t used = 0;
-    auto back = Read(first, &used);
+    auto back = Read(first, cv, &used);
     EXPECT_EQ(used, first.size());
     ASSERT_EQ(back->Count(), l.Count());
     EXPECT_EQ(Write(*back), first);
@@ -155,12 +155,12 @@ TEST(AttributeRecords, EveryKindRoundTrips)
 TEST(AttributeRecords, BeamRecordAndSlurOfOldFiles)
 {
     {
-        TClassVersionScope cv({{csNoteAttr, 1}});
+        const TFileFormat cv = FormatWith({{csNoteAttr, 1}});
         TBytes file = ListHeader(2);
         Append(file, BaseRecord(423, 1, 0, 0, 0));
         Append(file, Hex({1, 0, 1}));
         Append(file, BaseRecord(420, 3, 2, 1, 0));
-        auto l = Read(file);
+        auto l = Read(file, cv);
         ASSERT_EQ(l->Count(), 2);
         auto *b = dynamic_cast<TNotenBalkenAttribut *>(l->Items(0));
         ASSERT_NE(b, nullptr);
@@ -171,7 +171,7 @@ TEST(AttributeRecords, BeamRecordAndSlurOfOldFiles)
     }
     {
         // Slur records of old files end at offset 64.
-        TClassVersionScope cv({{csNoteAttr, 0}});
+        const TFileFormat cv = FormatWith({{csNoteAttr, 0}});
         TBytes file = ListHeader(1);
         TBytes rec = BaseRecord(425, 2, 0, 0, 0);
         for (int i = 0; i < 8; ++i)
@@ -184,7 +184,7 @@ TEST(AttributeRecords, BeamRecordAndSlurOfOldFiles)
         ASSERT_EQ(rec.size(), 64u);
         Append(file, rec);
         std::size_t used = 0;
-        auto l = Read(file, &used);
+        auto l = Read(file, cv, &used);
         EXPECT_EQ(used, file.size());
         auto *s = dynamic_cast<TBogenAttribut *>(l->First());
         ASSERT_NE(s, nullptr);
@@ -199,26 +199,26 @@ TEST(AttributeRecords, BeamRecordAndSlurOfOldFiles)
 
 TEST(AttributeRecords, DamagedRecordsAreReadErrors)
 {
-    TClassVersionScope cv({{csNoteAttr, 1}});
+    const TFileFormat cv = FormatWith({{csNoteAttr, 1}});
     TBytes rec = NoteRecord();
     TBytes cut = ListHeader(1);
     Append(cut, rec);
     cut.resize(cut.size() - 3);
-    EXPECT_THROW(Read(cut), EReadError);
+    EXPECT_THROW(Read(cut, cv), EReadError);
     TBytes tooMany = ListHeader(3);
     Append(tooMany, rec);
-    EXPECT_THROW(Read(tooMany), EReadError);
+    EXPECT_THROW(Read(tooMany, cv), EReadError);
     TBytes badString = ListHeader(1);
     Append(badString, BaseRecord(427, 6, 0, 0, 0));
     Append(badString, Hex({0, 6, 200, 'a'})); // a text longer than the stream
-    EXPECT_THROW(Read(badString), EReadError);
+    EXPECT_THROW(Read(badString, cv), EReadError);
 }
 
 TEST(AttributeRecords, PlainRecordNamingAKindBecomesThatKind)
 {
     TBytes file = ListHeader(1);
     Append(file, BaseRecord(420, 4, 0, 0, 0));
-    auto l = Read(file);
+    auto l = Read(file, TFileFormat{});
     ASSERT_NE(l->FindNoteAttribute(0), nullptr);
     EXPECT_EQ(l->GetNoteVoice(0), 0);
 }

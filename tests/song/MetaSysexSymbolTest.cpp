@@ -224,9 +224,9 @@ TEST(ScoreSymbols, RecordLayoutsAndCodeConversion)
         {0, 37, 37, 5}, {1, 37, 100, 5}, {2, 37, 214, 5}, {2, 137, 137, 0}, {3, 137, 137, 5}, {3, 37, 37, 5},
     };
     for (const Case &c : cases) {
-        TClassVersionScope cv({{csScoreSymbol, c.slot}});
+        const TFileFormat cv = FormatWith({{csScoreSymbol, c.slot}});
         const TBytes rec = SymbolRecord(c.code, c.slot);
-        TReader r(rec);
+        TReader r(rec, cv);
         auto g = TGraficCharCounter::CreateFromReader(r);
         EXPECT_TRUE(r.AtEnd()) << c.slot;
         EXPECT_EQ(g->Char, c.wantCode) << c.slot << " " << c.code;
@@ -238,15 +238,15 @@ TEST(ScoreSymbols, RecordLayoutsAndCodeConversion)
             EXPECT_EQ(w.Data(), rec);
         }
     }
-    TClassVersionScope cv({{csScoreSymbol, 4}});
-    TReader r(SymbolRecord(37, 3));
+    const TFileFormat cv = FormatWith({{csScoreSymbol, 4}});
+    TReader r(SymbolRecord(37, 3), cv);
     EXPECT_THROW(TGraficCharCounter::CreateFromReader(r), EReadError);
 }
 
 TEST(ScoreSymbols, NarrowFieldsOfVersionTwoFiles)
 {
-    TClassVersionScope cv({{csScoreSymbol, 3}});
-    TWriteFormatScope v2(2);
+    TFileFormat cv = FormatWith({{csScoreSymbol, 3}});
+    cv.Widths = FieldWidthsOf(2);
     TBytes rec = Hex({1, 1});
     Append(rec, Le32(10));
     Append(rec, Le16(-3));
@@ -256,12 +256,12 @@ TEST(ScoreSymbols, NarrowFieldsOfVersionTwoFiles)
     Append(rec, Le16(-1));    // xDelta: sign-extended
     Append(rec, Le16(5));
     Append(rec, Le16(0));
-    TReader r(rec);
+    TReader r(rec, cv);
     auto g = TGraficCharCounter::CreateFromReader(r);
     EXPECT_EQ(g->yPos, -3);
     EXPECT_EQ(g->Data, 0xFFFFu);
     EXPECT_EQ(g->xDelta, -1);
-    TWriter w;
+    TWriter w(2);
     g->WriteToStream(w);
     EXPECT_EQ(w.Data(), rec);
 }
@@ -271,8 +271,8 @@ TEST(ScoreSymbols, WriteConvertedAndGeometry)
     auto g = TGraficCharCounter::Create(384, 12, 7, 138, 5, 3, 99);
     TWriter w;
     g->WriteConverted(w);
-    TClassVersionScope cv({{csScoreSymbol, 3}});
-    TReader r(w.Data());
+    const TFileFormat cv = FormatWith({{csScoreSymbol, 3}});
+    TReader r(w.Data(), cv);
     auto back = TGraficCharCounter::CreateFromReader(r);
     EXPECT_EQ(back->Tick, 385);
     EXPECT_EQ(back->Char, 101);
@@ -340,19 +340,19 @@ TEST(ScoreSymbolList, OrderCopiesAndSearches)
 
 TEST(ScoreSymbolList, RecordsConvertedAndPlain)
 {
-    TClassVersionScope cv({{csScoreSymbol, 3}});
+    const TFileFormat cv = FormatWith({{csScoreSymbol, 3}});
     TGraficCollection l;
     l.InsertSorted(0, 0, 0, 138, 2, 0, 0);
     l.InsertSorted(10, 5, 1, 40, 0, 0, 0);
     TWriter plain, converted;
     l.WriteToStream(plain);
     l.WriteToStreamConverted(converted);
-    TReader rp(plain.Data());
+    TReader rp(plain.Data(), cv);
     auto back = TGraficCollection::CreateFromReader(rp);
     TWriter again;
     back->WriteToStream(again);
     EXPECT_EQ(again.Data(), plain.Data());
-    TReader rc(converted.Data());
+    TReader rc(converted.Data(), cv);
     auto conv = TGraficCollection::CreateFromReader(rc);
     EXPECT_EQ(conv->Items(0)->Char, 101);
     EXPECT_EQ(conv->Items(0)->Tick, 1);

@@ -206,9 +206,9 @@ TBytes CounterListFixture()
 
 TEST(MidiCounterCollRecord, LayoutAndRoundTrip)
 {
-    TClassVersionScope cv({{csMidiMsg2, 3}});
+    const TFileFormat cv = FormatWith({{csMidiMsg2, 3}});
     const TBytes fixture = CounterListFixture();
-    TReader r(fixture);
+    TReader r(fixture, cv);
     auto l = TNoteCounterColl::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(TicksOf(*l), (std::vector<int32_t>{96, 192}));
@@ -219,17 +219,17 @@ TEST(MidiCounterCollRecord, LayoutAndRoundTrip)
 
 TEST(MidiCounterCollRecord, DamagedListsAreReadErrorsOrSorted)
 {
-    TClassVersionScope cv({{csMidiMsg2, 3}});
+    const TFileFormat cv = FormatWith({{csMidiMsg2, 3}});
     TBytes cut = CounterListFixture();
     for (std::size_t n : {std::size_t(3), std::size_t(10), cut.size() - 1}) {
         TBytes part(cut.begin(), cut.begin() + std::ptrdiff_t(n));
-        TReader r(part);
+        TReader r(part, cv);
         EXPECT_THROW(TNoteCounterColl::CreateFromReader(r), EReadError) << n;
     }
     // Entries out of order are put in place.
     TBytes swapped = CounterListFixture();
     std::swap(swapped[8], swapped[8 + 21]);
-    TReader r(swapped);
+    TReader r(swapped, cv);
     auto l = TNoteCounterColl::CreateFromReader(r);
     EXPECT_EQ(TicksOf(*l), (std::vector<int32_t>{96, 192}));
     EXPECT_EQ(l->Items(0)->Messages[0]->Status, 0x80);

@@ -53,9 +53,9 @@ TEST(MidiMsgRecord, LayoutsOfTheClassSlots)
         {2, 2, false, false}, // the record ends after the flags
     };
     for (const auto &c : cases) {
-        TClassVersionScope cv({{csMidiMsg2, c.slot7}, {csMidiMsg, c.slot1}});
+        const TFileFormat cv = FormatWith({{csMidiMsg2, c.slot7}, {csMidiMsg, c.slot1}});
         const TBytes rec = MsgRecord(c.marker, c.attrs);
-        TReader r(rec);
+        TReader r(rec, cv);
         TMidiMsg m = TMidiMsg::CreateFromReader(r);
         EXPECT_TRUE(r.AtEnd()) << c.slot7 << c.slot1;
         EXPECT_EQ(m.Status, 0x90);
@@ -73,14 +73,14 @@ TEST(MidiMsgRecord, LayoutsOfTheClassSlots)
 TEST(MidiMsgRecord, UnknownLayoutsAndShortRecordsAreReadErrors)
 {
     {
-        TClassVersionScope cv({{csMidiMsg2, 4}});
-        TReader r(MsgRecord(true, false));
+        const TFileFormat cv = FormatWith({{csMidiMsg2, 4}});
+        TReader r(MsgRecord(true, false), cv);
         EXPECT_THROW(TMidiMsg::CreateFromReader(r), EReadError);
     }
-    TClassVersionScope cv({{csMidiMsg2, 3}});
+    const TFileFormat cv = FormatWith({{csMidiMsg2, 3}});
     TBytes cut = MsgRecord(true, true);
     cut.pop_back();
-    TReader r(cut);
+    TReader r(cut, cv);
     EXPECT_THROW(TMidiMsg::CreateFromReader(r), EReadError);
 }
 

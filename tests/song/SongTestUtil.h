@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers of the song tests: byte arrays and the class-version vector
-// of the file being read.
+// Small helpers of the song tests: byte arrays and the format of the file
+// being read.
 
 #include "base/FileFields.h"
 #include "base/QorStream.h"
@@ -30,21 +30,21 @@ inline TBytes Le32(int64_t v)
     return Hex({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int((v >> 24) & 0xFF)});
 }
 
-// Sets the class-version vector for the life of the scope.
-class TClassVersionScope {
-public:
-    explicit TClassVersionScope(const TClassVersions &v) : FSaved(FileClassVersions)
-    {
-        FileClassVersions = v;
-    }
-    TClassVersionScope(std::initializer_list<std::pair<int, int>> slots) : FSaved(FileClassVersions)
-    {
-        FileClassVersions = ProgramClassVersions4;
-        for (auto [slot, value] : slots)
-            FileClassVersions[std::size_t(slot)] = uint8_t(value);
-    }
-    ~TClassVersionScope() { FileClassVersions = FSaved; }
+// The format of a file being read with this class-version vector.
+inline TFileFormat FormatWith(const TClassVersions &v, int16_t version = 5)
+{
+    TFileFormat format;
+    format.Version = version;
+    format.Widths = FieldWidthsOf(version);
+    format.ClassVersions = v;
+    return format;
+}
 
-private:
-    TClassVersions FSaved;
-};
+// The program's vector of formats 4 and 5 with some slots changed.
+inline TFileFormat FormatWith(std::initializer_list<std::pair<int, int>> slots)
+{
+    TFileFormat format = FormatWith(ProgramClassVersions4);
+    for (auto [slot, value] : slots)
+        format.ClassVersions[std::size_t(slot)] = uint8_t(value);
+    return format;
+}

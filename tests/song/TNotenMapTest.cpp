@@ -9,11 +9,6 @@
 
 namespace {
 
-struct TFormatGuard {
-    int16_t SavedVersion = FileFormatVersion;
-    ~TFormatGuard() { FileFormatVersion = SavedVersion; }
-};
-
 std::string TempFolder(const char *name)
 {
     const std::string folder = std::string(MV_BINARY_DIR) + "/" + name + "/";
@@ -227,18 +222,15 @@ TEST(NoteMap, RebuildKeepsNoteheadsAndDrumMap)
 
 TEST(NoteMap, StreamRecords)
 {
-    TFormatGuard guard;
     auto maps = ReadNoteMaps(DefaultDrumMapLines());
     TNotenMap &m = *(*maps)[0];
     (*m.Entries)[35]->Name = "Bassdrum groß"; // stored as UTF-8, tag 20
     for (int16_t version : {int16_t(2), int16_t(5)}) {
-        TWriteFormatScope scope(version);
-        TWriter w;
+        TWriter w(version);
         m.WriteToStream(w);
         EXPECT_EQ(w.Data()[0], 0xE0);
         EXPECT_EQ(w.Data()[1], 0x01);
-        FileFormatVersion = version;
-        TReader r(w.Data());
+        TReader r(w.Data(), w.Format());
         auto back = TNotenMap::CreateFromReader(r);
         EXPECT_TRUE(r.AtEnd());
         EXPECT_EQ(back->MapName, m.MapName);
@@ -250,7 +242,6 @@ TEST(NoteMap, StreamRecords)
         EXPECT_FALSE(back->ShortNeck);
     }
     // One entry record, pinned: tag, five 4-byte integers, tagged text, voice.
-    TWriteFormatScope scope(5);
     TWriter w;
     TMapValue v("42", "77", "1", "HH", 2, 3, 4);
     v.WriteToStream(w);

@@ -53,8 +53,7 @@ TBytes CurrentPartRecord()
 
 TEST(TPartRecord, CurrentLayoutIsPinnedAndRoundTrips)
 {
-    TClassVersionScope scope(ProgramClassVersions4);
-    TWriteFormatScope format(5);
+    const TFileFormat format = FormatWith(ProgramClassVersions4);
     auto p = TPart::Create("A", 1536, 3071, pcMainPart, 2, 4, 4);
     p->MainTrackNr = 3;
     p->nChilds = 2;
@@ -64,7 +63,7 @@ TEST(TPartRecord, CurrentLayoutIsPinnedAndRoundTrips)
     p->WriteToStream(w);
     EXPECT_EQ(w.Data(), CurrentPartRecord());
 
-    TReader r(CurrentPartRecord());
+    TReader r(CurrentPartRecord(), format);
     auto q = TPart::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(q->PartName, "A");
@@ -79,8 +78,6 @@ TEST(TPartRecord, CurrentLayoutIsPinnedAndRoundTrips)
 
 TEST(TPartRecord, EventsRoundTripThroughAList)
 {
-    TClassVersionScope scope(ProgramClassVersions4);
-    TWriteFormatScope format(5);
     TPartList list;
     auto p = TPart::Create("Verse", 0, 767, 0, 1, 2, 0);
     p->Notes->InsertEvent(0, 0x90, 60, 100);
@@ -91,7 +88,7 @@ TEST(TPartRecord, EventsRoundTripThroughAList)
     list.Add(std::move(p));
     TWriter w;
     list.WriteToStream(w);
-    TReader r(w.Data());
+    TReader r(w.Data(), w.Format());
     auto back = TPartList::CreateFromReader(r);
     ASSERT_EQ(back->Count(), 1);
     const TPart &q = *back->First();
@@ -107,11 +104,11 @@ TEST(TPartRecord, OlderLayouts)
 {
     // Slot 4: a text list, meta and lyrics follow the sysex; no link fields.
     {
-        TClassVersionScope scope{{csPart, 4}};
+        const TFileFormat format = FormatWith({{csPart, 4}});
         TBytes b = PartHead(4, "B", 3, 0, 383, 1, 0, 1);
         for (int i = 0; i < 7; ++i)
             Append(b, EmptyList);
-        TReader r(b);
+        TReader r(b, format);
         auto p = TPart::CreateFromReaderOld(r);
         EXPECT_TRUE(r.AtEnd());
         EXPECT_EQ(p->Condition, pcHidePart);
@@ -124,11 +121,11 @@ TEST(TPartRecord, OlderLayouts)
     // Slots 2 and 3: controllers, symbols and sysex follow the notes; slot
     // 3 adds the text list that becomes the old strings.
     for (int slot : {2, 3}) {
-        TClassVersionScope scope{{csPart, slot}};
+        const TFileFormat format = FormatWith({{csPart, slot}});
         TBytes b = PartHead(slot, "E", 1, 0, 383, 1, 0, 0);
         for (int i = 0; i < (slot == 2 ? 4 : 5); ++i)
             Append(b, EmptyList);
-        TReader r(b);
+        TReader r(b, format);
         auto p = TPart::CreateFromReaderOld(r);
         EXPECT_TRUE(r.AtEnd()) << slot;
         EXPECT_EQ(p->OldStrings != nullptr, slot == 3);
@@ -137,7 +134,7 @@ TEST(TPartRecord, OlderLayouts)
     // Slot 1: two ignored bytes and an ignored integer; the notes end it,
     // and note statuses are normalised.
     {
-        TClassVersionScope scope{{csPart, 1}};
+        const TFileFormat format = FormatWith({{csPart, 1}});
         TBytes b = PartHead(1, "C", 2, 0, 383, 1, 0, 0);
         TWriter notes;
         TNoteCounterColl n;
@@ -145,7 +142,7 @@ TEST(TPartRecord, OlderLayouts)
         n.InsertEvent(10, 0x93, 60, 0);
         n.WriteToStream(notes);
         Append(b, notes.Data());
-        TReader r(b);
+        TReader r(b, format);
         auto p = TPart::CreateFromReaderOld(r);
         EXPECT_TRUE(r.AtEnd());
         EXPECT_EQ(p->BeatStyle, 2);
@@ -160,17 +157,12 @@ TEST(TPartRecord, FormatTwoWritesTheLayoutItsHeaderAnnounces)
 {
     // A format-2 header says slot 5 = 3: the record must read back with
     // that layout, not with the current one.
-    TWriteFormatScope format(2);
     auto p = TPart::Create("D", 0, 383, 0, 2, 1, 0);
     p->Notes->InsertEvent(0, 0x90, 60, 100);
-    TWriter w;
+    TWriter w(2);
     p->WriteToStream(w);
-    TClassVersionScope scope(ProgramClassVersions2);
-    const int16_t savedVersion = FileFormatVersion;
-    FileFormatVersion = 2;
-    TReader r(w.Data());
+    TReader r(w.Data(), FormatWith(ProgramClassVersions2, 2));
     auto q = TPart::CreateFromReaderOld(r);
-    FileFormatVersion = savedVersion;
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(q->PartName, "D");
     EXPECT_EQ(q->Notes->Count(), 1);
@@ -178,25 +170,25 @@ TEST(TPartRecord, FormatTwoWritesTheLayoutItsHeaderAnnounces)
 
 TEST(TPartRecord, DamagedRecordsAreReadErrors)
 {
-    TClassVersionScope scope(ProgramClassVersions4);
+    const TFileFormat format = FormatWith(ProgramClassVersions4);
     const TBytes good = CurrentPartRecord();
     for (std::size_t cut : {std::size_t(1), std::size_t(5), std::size_t(20), good.size() - 1}) {
-        TReader r(TBytes(good.begin(), good.begin() + std::ptrdiff_t(cut)));
+        TReader r(TBytes(good.begin(), good.begin() + std::ptrdiff_t(cut)), format);
         EXPECT_THROW(TPart::CreateFromReader(r), EReadError) << cut;
     }
     TBytes badCondition = good;
     badCondition[5 + 1 + 4 * 4 + 1 + 4] = 9; // condition after StartTaktNr
-    TReader r1(badCondition);
+    TReader r1(badCondition, format);
     EXPECT_THROW(TPart::CreateFromReader(r1), EReadError);
     TBytes badBeat = good;
     badBeat[5] = 13;
-    TReader r2(badBeat);
+    TReader r2(badBeat, format);
     EXPECT_THROW(TPart::CreateFromReader(r2), EReadError);
     // A list header that promises more parts than there are bytes.
-    TReader r3(Hex({0xFF, 0xFF, 0xFF, 0xFF, 8, 0}));
+    TReader r3(Hex({0xFF, 0xFF, 0xFF, 0xFF, 8, 0}), format);
     EXPECT_THROW(TPartList::CreateFromReader(r3), EReadError);
-    TClassVersionScope zero{{csPart, 0}};
-    TReader r4(good);
+    const TFileFormat zero = FormatWith({{csPart, 0}});
+    TReader r4(good, zero);
     EXPECT_THROW(TPart::CreateFromReaderOld(r4), EReadError);
 }
 

@@ -21,10 +21,8 @@ protected:
     void TearDown() override
     {
         TickerResolution().SetResolution(FSavedResolution);
-        FileFormatVersion = FSavedVersion;
     }
     uint16_t FSavedResolution = 96;
-    int16_t FSavedVersion = FileFormatVersion;
 };
 
 struct TRegion {
@@ -255,8 +253,7 @@ TEST_F(MeterMap, BinaryRecords)
 {
     TTaktArtListe m = ThreeRegions();
     m[1]->Aufteilung = 1;
-    TWriteFormatScope scope(5);
-    TWriter w;
+    TWriter w(5);
     m.WriteToStream(w);
     ASSERT_EQ(w.Position(), 6u + 3u * 20u);
     // Header, then the first record: tag 255, beginC, endC, 0x04 0x04 (4/4), bars.
@@ -266,24 +263,20 @@ TEST_F(MeterMap, BinaryRecords)
     // Start ticks other than the first come from the bar numbers.
     TBytes data = w.Data();
     data[6 + 20 + 2] = 0x11; // damage the second region's start tick
-    FileFormatVersion = 5;
-    TReader r(data);
+    TReader r(data, w.Format());
     auto back = TTaktArtListe::CreateFromReader(r);
     EXPECT_EQ(Regions(*back), Regions(m));
     EXPECT_EQ((*back)[1]->Aufteilung, 0);
 
-    TWriteFormatScope scope2(2);
-    TWriter w2;
+    TWriter w2(2);
     m.WriteToStream(w2);
     EXPECT_EQ(w2.Position(), 6u + 3u * 16u);
-    FileFormatVersion = 2;
-    TReader r2(w2.Data());
+    TReader r2(w2.Data(), w2.Format());
     EXPECT_EQ(Regions(*TTaktArtListe::CreateFromReader(r2)), Regions(m));
 }
 
 TEST_F(MeterMap, DamagedRecords)
 {
-    FileFormatVersion = 5;
     TBytes zero = {1, 0, 1, 0, 8, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 1, 0, 0, 0};
     {
         TReader r(zero);

@@ -6,16 +6,14 @@
 
 namespace {
 
-// Restores the global format state a test changes.
-struct TFormatGuard {
-    TClassVersions Saved = FileClassVersions;
-    int16_t SavedVersion = FileFormatVersion;
-    ~TFormatGuard()
-    {
-        FileClassVersions = Saved;
-        FileFormatVersion = SavedVersion;
-    }
-};
+// A file of that format version whose key entries use the older numbering.
+TFileFormat OldKeyFormat(int16_t version)
+{
+    TFileFormat format;
+    format.Version = version;
+    format.ClassVersions[csKeyEntry] = 0;
+    return format;
+}
 
 std::vector<std::pair<int32_t, uint8_t>> Entries(const TTonartListe &m)
 {
@@ -122,15 +120,13 @@ TEST(KeyMap, ShiftPullCopyTransposeScale)
 
 TEST(KeyMap, StreamRecords)
 {
-    TFormatGuard guard;
     TTonartListe m;
     m.SetKeyAtBar(2, 384, 1);
     m.SetKeyAtBar(3, 768, 2);
     m.SetKeyAtBar(4, 1152, 14);
 
     {
-        TWriteFormatScope scope(5);
-        TWriter w;
+        TWriter w(5);
         m.WriteToStream(w);
         const TBytes expected = {4, 0, 4, 0, 8, 0,
                                  0x07, 0x01, 1, 0, 0, 0, 0,  0, 0, 0, 0,
@@ -138,25 +134,22 @@ TEST(KeyMap, StreamRecords)
                                  0x07, 0x01, 3, 0, 0, 0, 2,  0, 3, 0, 0,
                                  0x07, 0x01, 4, 0, 0, 0, 14, 0x80, 4, 0, 0};
         EXPECT_EQ(w.Data(), expected);
-        FileFormatVersion = 5;
-        FileClassVersions[csKeyEntry] = 1;
-        TReader r(w.Data());
+        ASSERT_EQ(w.Format().Slot(csKeyEntry), 1);
+        TReader r(w.Data(), w.Format());
         auto back = TTonartListe::CreateFromReader(r);
         EXPECT_EQ(Entries(*back), Entries(m));
         EXPECT_EQ((*back)[3]->Tick, 1152);
         EXPECT_TRUE(r.AtEnd());
     }
     {
-        TWriteFormatScope scope(2);
-        TWriter w;
+        TWriter w(2);
         m.WriteToStream(w);
         // Version 2: 2-byte bar numbers and the older key numbering.
         const TBytes entry2 = {0x07, 0x01, 3, 0, 1, 0, 3, 0, 0};
         EXPECT_EQ(TBytes(w.Data().begin() + 6 + 18, w.Data().begin() + 6 + 27), entry2);
         EXPECT_EQ(w.Data()[6 + 9 + 4], 1) << "key 1 stays 1";
-        FileFormatVersion = 2;
-        FileClassVersions[csKeyEntry] = 0;
-        TReader r(w.Data());
+        ASSERT_EQ(w.Format().Slot(csKeyEntry), 0);
+        TReader r(w.Data(), w.Format());
         auto back = TTonartListe::CreateFromReader(r);
         EXPECT_EQ((*back)[1]->Tonart, 2) << "stored 1 reads as 2";
         EXPECT_EQ((*back)[2]->Tonart, 2);
@@ -165,17 +158,14 @@ TEST(KeyMap, StreamRecords)
     {
         // Stored values outside the older numbering read as C major.
         TBytes old = {1, 0, 1, 0, 8, 0, 0x07, 0x01, 1, 0, 13, 0, 0, 0, 0};
-        FileFormatVersion = 2;
-        FileClassVersions[csKeyEntry] = 0;
-        TReader r(old);
+        TReader r(old, OldKeyFormat(2));
         EXPECT_EQ(TTonartListe::CreateFromReader(r)->GetSongKey(), 0);
         old[10] = 12;
-        TReader r2(old);
+        TReader r2(old, OldKeyFormat(2));
         EXPECT_EQ(TTonartListe::CreateFromReader(r2)->GetSongKey(), 13);
         TTonartListe flat;
         flat.SetSongKey(15);
-        TWriteFormatScope scope(2);
-        TWriter w;
+        TWriter w(2);
         flat.WriteToStream(w);
         EXPECT_EQ(w.Data()[6 + 4], 12) << "C flat goes as its enharmonic H";
     }
@@ -183,8 +173,6 @@ TEST(KeyMap, StreamRecords)
 
 TEST(KeyMap, DamagedStreams)
 {
-    TFormatGuard guard;
-    FileFormatVersion = 5;
     const TBytes truncated = {2, 0, 2, 0, 8, 0, 0x07, 0x01, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0x07, 0x01};
     TReader r(truncated);
     EXPECT_THROW(TTonartListe::CreateFromReader(r), EReadError);

@@ -169,8 +169,6 @@ TEST(TTrackHeader, SetupAndAssignSettings)
 
 TEST(TTrackRecord, VersionNineIsPinnedAndRoundTrips)
 {
-    TClassVersionScope scope(ProgramClassVersions4);
-    TWriteFormatScope format(5);
     auto t = TTrackHeader::Create(3);
     t->TrackName = "Bass";
     t->TrackType = 2;
@@ -194,7 +192,7 @@ TEST(TTrackRecord, VersionNineIsPinnedAndRoundTrips)
     EXPECT_EQ(w.Data(), TrackRecordV9(*t->Instrument));
     EXPECT_EQ(t->Condition, NTC_Hide | NTC_SoloHide); // memory keeps the solo state
 
-    TReader r(w.Data());
+    TReader r(w.Data(), FormatWith(ProgramClassVersions4));
     auto back = TTrackHeader::CreateFromReader(r, false);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(back->TrackName, "Bass");
@@ -236,13 +234,13 @@ TEST(TTrackRecord, OlderVersions)
 {
     // Version 3: old byte and program byte, nothing after the parts.
     {
-        TClassVersionScope scope{{csTrack, 3}};
+        const TFileFormat format = FormatWith({{csTrack, 3}});
         TBytes b = Text("Old");
         Append(b, Hex({2, 0x55, 4, 0, 100, NTC_Hide}));
         Append(b, Le32(0));
         b.push_back(17);
         Append(b, EmptyList);
-        TReader r(b);
+        TReader r(b, format);
         auto t = TTrackHeader::CreateFromReader(r, true);
         EXPECT_TRUE(r.AtEnd());
         EXPECT_EQ(t->MidiChannel, 4);
@@ -264,13 +262,13 @@ TEST(TTrackRecord, OlderVersions)
         uint8_t Condition;
     };
     for (Case c : {Case{1, NTC_Hide}, Case{3, NTC_None}, Case{2, 0}}) {
-        TClassVersionScope scope{{csTrack, 1}};
+        const TFileFormat format = FormatWith({{csTrack, 1}});
         TBytes b = Text("Drums");
         Append(b, Hex({1, 0, 2, 100, c.Code}));
         Append(b, Le32(0));
         b.push_back(5);
         Append(b, EmptyList);
-        TReader r(b);
+        TReader r(b, format);
         auto t = TTrackHeader::CreateFromReader(r, true);
         EXPECT_EQ(t->Condition, c.Condition);
         EXPECT_EQ(t->MidiChannel, 9);
@@ -281,7 +279,7 @@ TEST(TTrackRecord, OlderVersions)
 
 TEST(TTrackRecord, VersionFourHasNoFlagTextAndYChordZero)
 {
-    TClassVersionScope scope{{csTrack, 4}};
+    const TFileFormat format = FormatWith({{csTrack, 4}});
     TInstrDef def("Dev", "Strings", "Violin");
     TBytes b = Text("V4");
     Append(b, Hex({2, 0, 0, 100, 0}));
@@ -291,7 +289,7 @@ TEST(TTrackRecord, VersionFourHasNoFlagTextAndYChordZero)
     Append(b, Hex({60, 0, 1}));
     for (int v : {80, 130, 150})
         Append(b, Le32(v));
-    TReader r(b);
+    TReader r(b, format);
     auto t = TTrackHeader::CreateFromReader(r, true);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(t->Transpose, 5);
@@ -306,7 +304,7 @@ TEST(TTrackRecord, VersionFourHasNoFlagTextAndYChordZero)
 
 TEST(TTrackRecord, VersionFiveReplacesYTextAndBadYChord)
 {
-    TClassVersionScope scope{{csTrack, 5}};
+    const TFileFormat format = FormatWith({{csTrack, 5}});
     TInstrDef def("Dev", "Piano", "acoustic Grand Piano");
     TBytes b = Text("V5");
     Append(b, Hex({2, 0, 0, 100, 0}));
@@ -317,7 +315,7 @@ TEST(TTrackRecord, VersionFiveReplacesYTextAndBadYChord)
     for (int v : {80, 130, 150, 999, 400})
         Append(b, Le32(v));
     Append(b, Raw("111111111111111111111111"));
-    TReader r(b);
+    TReader r(b, format);
     auto t = TTrackHeader::CreateFromReader(r, true);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(t->yText, 90);
@@ -328,8 +326,7 @@ TEST(TTrackRecord, VersionFiveReplacesYTextAndBadYChord)
 
 TEST(TTrackRecord, VersionSevenLyricsMoveIntoTheParts)
 {
-    TClassVersionScope scope{{csTrack, 7}};
-    TWriteFormatScope format(5);
+    const TFileFormat format = FormatWith({{csTrack, 7}});
     TInstrDef def("Dev", "Piano", "acoustic Grand Piano");
     TPartList parts;
     parts.Add(TPart::Create("a", 0, 383, 0, 2, 1, 0));
@@ -356,7 +353,7 @@ TEST(TTrackRecord, VersionSevenLyricsMoveIntoTheParts)
     Append(b, Raw("011111111111111111111111"));
     Append(b, lw.Data());
     Append(b, Hex({6, 64, 59, 55, 50, 45, 40, 35, 31, 1, 0}));
-    TReader r(b);
+    TReader r(b, format);
     auto t = TTrackHeader::CreateFromReader(r, true);
     EXPECT_TRUE(r.AtEnd());
     ASSERT_EQ(t->PartList->Items(0)->Lyrics->Count(), 1);
@@ -376,11 +373,7 @@ TEST(TTrackRecord, EveryWriteFormatReadsBackAsWritten)
         t->PartList->First()->Notes->InsertEvent(0, 0x90, 64, 80);
         t->MapNr = 3;
         const TBytes file = WriteTrackFileBytes(*t, version);
-        const TClassVersions saved = FileClassVersions;
-        const int16_t savedVersion = FileFormatVersion;
         auto back = ReadTrackFileBytes(file);
-        FileClassVersions = saved;
-        FileFormatVersion = savedVersion;
         ASSERT_EQ(back->PartList->Count(), 1) << version;
         EXPECT_EQ(back->PartList->First()->PartStart, 768) << version;
         EXPECT_EQ(back->PartList->First()->Notes->Count(), 1) << version;
@@ -395,7 +388,6 @@ TEST(TTrackRecord, DamagedRecordsAreReadErrors)
     auto t = UsedTrack();
     t->CreatePartSorted("p", 0, 0, 1, 2, 383);
     const TBytes file = WriteTrackFileBytes(*t, 5);
-    const TClassVersions saved = FileClassVersions;
     for (std::size_t cut = 0; cut < file.size(); cut += 7)
         EXPECT_THROW(ReadTrackFileBytes(TBytes(file.begin(), file.begin() + std::ptrdiff_t(cut))), EReadError)
             << cut;
@@ -405,14 +397,13 @@ TEST(TTrackRecord, DamagedRecordsAreReadErrors)
     h.WriteTo(hw);
     std::copy(hw.Data().begin(), hw.Data().end(), wrongKind.begin());
     EXPECT_THROW(ReadTrackFileBytes(wrongKind), EReadError);
-    FileClassVersions = saved;
     // Channel 16 and an unknown layout.
-    TClassVersionScope scope(ProgramClassVersions4);
+    const TFileFormat format = FormatWith(ProgramClassVersions4);
     TBytes b = Text("x");
     Append(b, Hex({2, 16, 0, 100, 0}));
     Append(b, Le32(0));
     Append(b, EmptyList);
-    TReader r(b);
+    TReader r(b, format);
     EXPECT_THROW(TTrackHeader::CreateFromReader(r, true), EReadError);
     // A staff offset whose lyrics offset (yNext - 40) has no value.
     {
@@ -425,12 +416,12 @@ TEST(TTrackRecord, DamagedRecordsAreReadErrors)
         Append(v4, Hex({54, 1, 1}));
         for (int64_t v : {0LL, -2147483648LL, 0LL})
             Append(v4, Le32(v));
-        TClassVersionScope four{{csTrack, 4}};
-        TReader r4(v4);
+        const TFileFormat four = FormatWith({{csTrack, 4}});
+        TReader r4(v4, four);
         EXPECT_THROW(TTrackHeader::CreateFromReader(r4, true), EReadError);
     }
-    TClassVersionScope newer{{csTrack, 10}};
-    TReader r2(b);
+    const TFileFormat newer = FormatWith({{csTrack, 10}});
+    TReader r2(b, newer);
     EXPECT_THROW(TTrackHeader::CreateFromReader(r2, true), EReadError);
 }
 

@@ -24,9 +24,9 @@ TBytes TextRecord(const std::string &storedAnsi, int pos = 7, int xDelta = -2)
 
 TEST(TextEventRecord, VerseSuffixReadsAndWritesBack)
 {
-    TClassVersionScope cv({{csTextEvent, 2}, {csStringFlag, 2}});
+    const TFileFormat cv = FormatWith({{csTextEvent, 2}, {csStringFlag, 2}});
     const TBytes rec = TextRecord(std::string("la@") + char(2));
-    TReader r(rec);
+    TReader r(rec, cv);
     auto e = TStrCounter::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(e->Text, "la");
@@ -41,24 +41,24 @@ TEST(TextEventRecord, VerseSuffixReadsAndWritesBack)
 
 TEST(TextEventRecord, OlderLayouts)
 {
-    TClassVersionScope cv({{csTextEvent, 0}, {csStringFlag, 2}});
+    const TFileFormat cv = FormatWith({{csTextEvent, 0}, {csStringFlag, 2}});
     TBytes rec = TextRecord("Hallo");
     rec.resize(2 + 4 + 2 + 5); // the text ends the record
-    TReader r(rec);
+    TReader r(rec, cv);
     auto e = TStrCounter::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(e->Text, "Hallo");
     EXPECT_EQ(e->Verse, 0); // no suffix
     EXPECT_EQ(e->Pos, 0);
     {
-        TClassVersionScope cv4({{csTextEvent, 3}});
-        TReader again(rec);
+        const TFileFormat cv4 = FormatWith({{csTextEvent, 3}});
+        TReader again(rec, cv4);
         EXPECT_THROW(TStrCounter::CreateFromReader(again), EReadError);
     }
     TBytes cut = TextRecord("x");
     cut.resize(cut.size() - 1);
-    TClassVersionScope cv2({{csTextEvent, 2}, {csStringFlag, 2}});
-    TReader bad(cut);
+    const TFileFormat cv2 = FormatWith({{csTextEvent, 2}, {csStringFlag, 2}});
+    TReader bad(cut, cv2);
     EXPECT_THROW(TStrCounter::CreateFromReader(bad), EReadError);
 }
 
@@ -151,7 +151,7 @@ TEST(TextEventList, AddTextAndSearches)
 
 TEST(TextEventList, RecordsWithAndWithoutEvents)
 {
-    TClassVersionScope cv({{csTextEvent, 2}, {csStringFlag, 2}});
+    const TFileFormat cv = FormatWith({{csTextEvent, 2}, {csStringFlag, 2}});
     TStrCounterColl l;
     l.AddText(0, 1, false, "la");
     l.AddText(96, 0, true, "Ref");
@@ -159,7 +159,7 @@ TEST(TextEventList, RecordsWithAndWithoutEvents)
     l[1]->Attributes->SetNoteHeader(0, 2);
     TWriter w;
     l.WriteToStream(w);
-    TReader r(w.Data());
+    TReader r(w.Data(), cv);
     auto back = TStrCounterColl::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     ASSERT_EQ(back->Count(), 2);
@@ -172,7 +172,7 @@ TEST(TextEventList, RecordsWithAndWithoutEvents)
     TWriter h;
     l.WriteToStream(h, false);
     EXPECT_EQ(h.Data(), Hex({2, 0, 2, 0, 8, 0}));
-    TReader hr(h.Data());
+    TReader hr(h.Data(), cv);
     EXPECT_EQ(TStrCounterColl::CreateFromReader(hr, false)->Count(), 0);
 }
 
