@@ -204,12 +204,19 @@ void TStrCounter::WriteToStream(TWriter &writer) const
         stored += AnsiChar(Verse & 0xFF);
     }
     WriteStringField(writer, stored);
-    WriteIntField(writer, Pos);
-    WriteIntField(writer, xDelta);
-    writer.WriteByte(PressChg);
-    writer.WriteWord(Attributes ? 1 : 0);
-    if (Attributes)
-        Attributes->WriteToStream(writer);
+    // Only the fields the file's class version announces: format 2 says
+    // layout 1 (no offset, pressure flag or attributes), and a record
+    // written longer would shift every record after it on reading.
+    const uint8_t slot = writer.Format().Slot(csTextEvent);
+    if (slot != 0)
+        WriteIntField(writer, Pos);
+    if (slot >= 2) {
+        WriteIntField(writer, xDelta);
+        writer.WriteByte(PressChg);
+        writer.WriteWord(Attributes ? 1 : 0);
+        if (Attributes)
+            Attributes->WriteToStream(writer);
+    }
 }
 
 uint8_t TStrCounter::GetKind() const

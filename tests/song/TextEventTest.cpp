@@ -62,6 +62,27 @@ TEST(TextEventRecord, OlderLayouts)
     EXPECT_THROW(TStrCounter::CreateFromReader(bad), EReadError);
 }
 
+TEST(TextEventRecord, FormatTwoWritesTheLayoutItsHeaderAnnounces)
+{
+    // Format 2 announces text layout 1: tag, tick, counted text and a
+    // 2-byte Pos, nothing more, so the next record starts where it should.
+    auto e = TStrCounter::Create(96, true, -3, 7, "la");
+    e->Verse = 0;
+    TWriter w(2);
+    ASSERT_EQ(w.Format().Slot(csTextEvent), 1);
+    e->WriteToStream(w);
+    e->WriteToStream(w);
+    EXPECT_EQ(w.Data().size(), 2 * (2u + 4 + (2 + 2 + 1) + 2));
+    TReader r(w.Data(), w.Format());
+    for (int i = 0; i < 2; ++i) {
+        auto back = TStrCounter::CreateFromReader(r);
+        EXPECT_EQ(back->Tick, 96);
+        EXPECT_EQ(back->Text, "la");
+        EXPECT_EQ(back->Pos, 7);
+    }
+    EXPECT_TRUE(r.AtEnd());
+}
+
 TEST(TextEvents, KindsAndCodes)
 {
     const std::string font = EncodeFontText("x", 2, false, true, false, false, 6, "Arial");
