@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         first->WriteToStream(w1);
         TReader back(w1.Data(), w1.Format());
         auto second = TTaktArtListe::CreateFromReader(back);
-        TWriter w2;
+        TWriter w2(version);
         second->WriteToStream(w2);
         if (w1.Data() != w2.Data() || !back.AtEnd())
             std::abort();
