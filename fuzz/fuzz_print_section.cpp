@@ -13,7 +13,6 @@ namespace {
 
 TBytes Write(const TPrintSectionData &s)
 {
-    TWriteFormatScope scope(5);
     TWriter w;
     s.WriteToStream(w);
     return w.TakeData();
@@ -21,20 +20,26 @@ TBytes Write(const TPrintSectionData &s)
 
 void Settle(const TPrintSectionData &s)
 {
-    TBytes first;
+    TWriter first;
     try {
-        first = Write(s);
+        s.WriteToStream(first);
     } catch (const ERangeError &) {
         return;
     }
-    FileFormatVersion = 5;
-    FileFieldWidths = {4, 8};
-    FileClassVersions[csStringFlag] = 2;
-    FileClassVersions[csPrintSection] = 2;
-    TReader r(first);
+    TReader r(first.Data(), first.Format());
     auto back = TPrintSectionData::CreateFromReader(r);
-    if (!r.AtEnd() || Write(*back) != first)
+    if (!r.AtEnd() || Write(*back) != first.Data())
         std::abort();
+}
+
+// The format the input bytes are read in: format 5 with stream texts and
+// that section class version.
+TFileFormat InputFormat(uint8_t sectionVersion)
+{
+    TFileFormat f;
+    f.ClassVersions[csStringFlag] = 2;
+    f.ClassVersions[csPrintSection] = sectionVersion;
+    return f;
 }
 
 } // namespace
@@ -60,12 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Settle(s);
             return 0;
         }
-        FileClassVersions = {};
-        FileFormatVersion = 5;
-        FileFieldWidths = {4, 8};
-        FileClassVersions[csStringFlag] = 2;
-        FileClassVersions[csPrintSection] = uint8_t(((how >> 1) & 3) % 3);
-        TReader r(TBytes(data + 1, data + size));
+        TReader r(TBytes(data + 1, data + size), InputFormat(uint8_t(((how >> 1) & 3) % 3)));
         Settle(*TPrintSectionData::CreateFromReader(r));
     } catch (const EReadError &) {
     } catch (const EConvertError &) {

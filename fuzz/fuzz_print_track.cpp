@@ -14,7 +14,6 @@ namespace {
 
 TBytes Write(const TPrintTrackList &list)
 {
-    TWriteFormatScope scope(5);
     TWriter w;
     list.WriteToStream(w);
     return w.TakeData();
@@ -22,19 +21,31 @@ TBytes Write(const TPrintTrackList &list)
 
 void Settle(const TPrintTrackList &list)
 {
-    TBytes first;
+    TWriter first;
     try {
-        first = Write(list);
+        list.WriteToStream(first);
     } catch (const ERangeError &) {
         return; // a spacing difference that does not fit the field
     }
-    FileFormatVersion = 5;
-    FileFieldWidths = {4, 8};
-    FileClassVersions[csStringFlag] = 2;
-    TReader r(first);
+    TReader r(first.Data(), first.Format());
     auto back = TPrintTrackList::CreateFromReader(r);
-    if (!r.AtEnd() || Write(*back) != first)
+    if (!r.AtEnd() || Write(*back) != first.Data())
         std::abort();
+}
+
+// The format the input bytes are read in: format 2 with that print-track
+// class version for the old forms, else format 5 with stream texts.
+TFileFormat InputFormat(int old)
+{
+    TFileFormat f;
+    if (old < 4) {
+        f.Version = 2;
+        f.Widths = {2, 6};
+        f.ClassVersions[csPrintTrack] = uint8_t(old);
+    } else {
+        f.ClassVersions[csStringFlag] = 2;
+    }
+    return f;
 }
 
 TTextLines Lines(const uint8_t *data, size_t size)
@@ -66,17 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         }
         const int old = (how >> 1) & 7;
-        FileClassVersions = {};
-        if (old < 4) {
-            FileFormatVersion = 2;
-            FileFieldWidths = {2, 6};
-            FileClassVersions[csPrintTrack] = uint8_t(old);
-        } else {
-            FileFormatVersion = 5;
-            FileFieldWidths = {4, 8};
-            FileClassVersions[csStringFlag] = 2;
-        }
-        TReader r(TBytes(data + 1, data + size));
+        TReader r(TBytes(data + 1, data + size), InputFormat(old));
         auto list = old < 4 ? TPrintTrackList::CreateFromReaderOld(r, old) : TPrintTrackList::CreateFromReader(r);
         Settle(*list);
     } catch (const EReadError &) {

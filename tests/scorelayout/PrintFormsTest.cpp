@@ -8,31 +8,26 @@
 
 namespace {
 
-// Every test reads and writes format 5 (4-byte integers) unless it says
-// otherwise, and leaves the program-wide format as it found it.
-class PrintForms : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FSavedVersions = FileClassVersions;
-        FSavedWidths = FileFieldWidths;
-        FSavedVersion = FileFormatVersion;
-        FileFormatVersion = 5;
-        FileFieldWidths = {4, 8};
-        FileClassVersions[csPrintSection] = 2;
-        FileClassVersions[csStringFlag] = 2;
-    }
-    void TearDown() override
-    {
-        FileClassVersions = FSavedVersions;
-        FileFieldWidths = FSavedWidths;
-        FileFormatVersion = FSavedVersion;
-    }
-    TClassVersions FSavedVersions{};
-    TFieldWidths FSavedWidths;
-    int16_t FSavedVersion = 5;
-    TWriteFormatScope FScope{5};
-};
+// The format of a format-5 file as this program writes it, for the bytes the
+// tests build by hand: 4-byte integers, the current section layout (or an
+// older one) and stream texts.
+TFileFormat Format5(uint8_t sectionVersion = 2)
+{
+    TFileFormat f;
+    f.ClassVersions[csPrintSection] = sectionVersion;
+    f.ClassVersions[csStringFlag] = 2;
+    return f;
+}
+
+// A format-2 file: 2-byte integers, 6-byte reals and counted texts.
+TFileFormat Format2()
+{
+    TFileFormat f;
+    f.Version = 2;
+    f.Widths = {2, 6};
+    f.ClassVersions[csPrintSection] = 2;
+    return f;
+}
 
 void EmptyGraficList(TWriter &w)
 {
@@ -74,10 +69,10 @@ TBytes CurrentTrack(uint8_t keyType, uint8_t mapTyp, uint8_t strings)
     return w.TakeData();
 }
 
-TEST_F(PrintForms, CurrentPrintTrackReadsWritesAndKeepsItsBytes)
+TEST(PrintForms, CurrentPrintTrackReadsWritesAndKeepsItsBytes)
 {
     const TBytes bytes = CurrentTrack(3, 5, 6);
-    TReader r(bytes);
+    TReader r(bytes, Format5());
     auto t = TPrintTrackObject::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(t->TrackNr, 3);
@@ -99,24 +94,24 @@ TEST_F(PrintForms, CurrentPrintTrackReadsWritesAndKeepsItsBytes)
     EXPECT_EQ(w.Data(), bytes);
 }
 
-TEST_F(PrintForms, DamagedTablesStayInside)
+TEST(PrintForms, DamagedTablesStayInside)
 {
-    TReader r(CurrentTrack(40, 0, 200));
+    TReader r(CurrentTrack(40, 0, 200), Format5());
     auto t = TPrintTrackObject::CreateFromReader(r);
     EXPECT_EQ(t->KeyType, 0);
     EXPECT_EQ(t->TabArray[0], 8);
 }
 
-TEST_F(PrintForms, ShortStreamsRaiseTheReadError)
+TEST(PrintForms, ShortStreamsRaiseTheReadError)
 {
     const TBytes bytes = CurrentTrack(0, 0, 6);
     for (std::size_t n : {std::size_t(1), std::size_t(10), bytes.size() - 1}) {
-        TReader r(TBytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)));
+        TReader r(TBytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)), Format5());
         EXPECT_THROW(TPrintTrackObject::CreateFromReader(r), EReadError) << n;
     }
     TBytes wrongTag = bytes;
     wrongTag[0] = 1;
-    TReader r(wrongTag);
+    TReader r(wrongTag, Format5());
     EXPECT_THROW(TPrintTrackObject::CreateFromReader(r), EReadError);
 }
 
@@ -161,13 +156,10 @@ TBytes OldTrack(int v, uint8_t keyType)
     return w.TakeData();
 }
 
-TEST_F(PrintForms, OldPrintTrackPerClassVersion)
+TEST(PrintForms, OldPrintTrackPerClassVersion)
 {
-    FileFormatVersion = 2;
-    FileFieldWidths = {2, 6};
-    FileClassVersions[csStringFlag] = 0;
     {
-        TReader r(OldTrack(0, 0));
+        TReader r(OldTrack(0, 0), Format2());
         auto t = TPrintTrackObject::CreateFromReaderOld(r, 0);
         EXPECT_TRUE(r.AtEnd());
         EXPECT_EQ(t->Transpose, -2);
@@ -179,7 +171,7 @@ TEST_F(PrintForms, OldPrintTrackPerClassVersion)
         EXPECT_TRUE(t->ShortTitle.empty());
     }
     {
-        TReader r(OldTrack(1, 0));
+        TReader r(OldTrack(1, 0), Format2());
         auto t = TPrintTrackObject::CreateFromReaderOld(r, 1);
         EXPECT_TRUE(r.AtEnd());
         EXPECT_EQ(t->TrackTitle, "Old");
@@ -187,7 +179,7 @@ TEST_F(PrintForms, OldPrintTrackPerClassVersion)
         EXPECT_EQ(t->nMapLine, 0);
     }
     for (int v : {2, 3}) {
-        TReader r(OldTrack(v, 8));
+        TReader r(OldTrack(v, 8), Format2());
         auto t = TPrintTrackObject::CreateFromReaderOld(r, v);
         EXPECT_TRUE(r.AtEnd());
         EXPECT_EQ(t->ShortTitle, "O");
@@ -199,7 +191,7 @@ TEST_F(PrintForms, OldPrintTrackPerClassVersion)
         EXPECT_EQ(t->ShowNoteSymb, 1);
     }
     {
-        TReader r(OldTrack(2, 0)); // not a map staff: the accidental flag goes below version 3
+        TReader r(OldTrack(2, 0), Format2()); // not a map staff: the accidental flag goes below version 3
         auto t = TPrintTrackObject::CreateFromReaderOld(r, 2);
         EXPECT_FALSE(t->NoSign);
         EXPECT_EQ(t->NoteMap, nullptr);
@@ -243,14 +235,14 @@ std::unique_ptr<TPrintSectionData> RichSection()
     return s;
 }
 
-TEST_F(PrintForms, SectionRoundTripGivesEveryStoredField)
+TEST(PrintForms, SectionRoundTripGivesEveryStoredField)
 {
     auto s = RichSection();
     s->SLFactor = 77;
     s->HarmCBDistance = 9;
     TWriter w;
     s->WriteToStream(w);
-    TReader r(w.Data());
+    TReader r(w.Data(), w.Format());
     auto back = TPrintSectionData::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     TPrintSectionFields expected = *s;
@@ -280,7 +272,7 @@ TEST_F(PrintForms, SectionRoundTripGivesEveryStoredField)
     EXPECT_EQ(third.Data(), w.Data());
 }
 
-TEST_F(PrintForms, AllaBreveByte)
+TEST(PrintForms, AllaBreveByte)
 {
     struct TCase {
         bool On;
@@ -294,41 +286,39 @@ TEST_F(PrintForms, AllaBreveByte)
         s->AllaBreveKind = c.Kind;
         TWriter w;
         s->WriteToStream(w);
-        TReader r(w.Data());
+        TReader r(w.Data(), w.Format());
         auto back = TPrintSectionData::CreateFromReader(r);
         EXPECT_EQ(back->AllaBreve, c.ReadOn);
         EXPECT_EQ(back->AllaBreveKind, c.ReadKind);
     }
 }
 
-TEST_F(PrintForms, OlderSectionClassVersions)
+TEST(PrintForms, OlderSectionClassVersions)
 {
     auto s = RichSection();
     s->SpaceTop = 1;
     s->SpaceBottom = 2;
     TWriter w;
     s->WriteToStream(w);
-    FileClassVersions[csPrintSection] = 1;
     {
-        TReader r(w.Data());
+        TReader r(w.Data(), Format5(1));
         auto back = TPrintSectionData::CreateFromReader(r);
         EXPECT_EQ(back->SpaceTop, 212);
         EXPECT_EQ(back->SpaceBottom, 188);
         EXPECT_EQ(back->SwingTyp, 4);
         EXPECT_TRUE(r.AtEnd());
     }
-    FileClassVersions[csPrintSection] = 0;
     TBytes noSwing = w.Data();
     noSwing.resize(noSwing.size() - 4);
-    TReader r(noSwing);
+    TReader r(noSwing, Format5(0));
     auto back = TPrintSectionData::CreateFromReader(r);
     EXPECT_EQ(back->SwingTyp, 0);
     EXPECT_TRUE(r.AtEnd());
-    TReader shorter(TBytes(noSwing.begin(), noSwing.end() - 3));
+    TReader shorter(TBytes(noSwing.begin(), noSwing.end() - 3), Format5(0));
     EXPECT_THROW(TPrintSectionData::CreateFromReader(shorter), EReadError);
 }
 
-TEST_F(PrintForms, SectionTextForm)
+TEST(PrintForms, SectionTextForm)
 {
     const TTextLines lines = {
         "<PrintSectionList>",

@@ -24,7 +24,7 @@ TEST(XFChordEvent, RoundTripThroughAMetaEvent)
         auto event = TMetaStrCounter::Create(96, body.data(), int32_t(body.size()), 0x7F);
         TWriter w;
         event->WriteToStream(w);
-        TReader r(w.TakeData());
+        TReader r(w.Data(), w.Format());
         const auto back = TMetaStrCounter::CreateFromReader(r);
         ASSERT_EQ(back->MetaType, 0x7F);
         ASSERT_GT(back->Data.size(), 3u);
