@@ -130,10 +130,7 @@ std::unique_ptr<TSysex> TSysex::CreateFromReader(TReader &reader)
         reader.Skip(4);
         s->SplitDataText(s->SysexData);
     }
-    // The data text is normalised from the described bytes, except for a
-    // message with placeholders, whose "x" runs the bytes cannot hold.
-    if (s->SysexData.find_first_of("xX") == std::string::npos)
-        s->SysexData = s->Infos.HexText();
+    s->RebuildDataText();
     return s;
 }
 

@@ -38,6 +38,11 @@ std::string UniqueName(const std::string &name, Taken taken)
 
 } // namespace
 
+std::string UniqueNameAmong(const std::string &name, const std::function<bool(const std::string &)> &taken)
+{
+    return UniqueName(name, taken);
+}
+
 bool SameTextIgnoreCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size()
@@ -187,6 +192,12 @@ void TSysex::SplitDataText(std::string_view text)
     }
     if (!rest.empty())
         Infos.Add(std::make_unique<TExtendetInfo>("Info", 1, true, rest));
+}
+
+void TSysex::RebuildDataText()
+{
+    if (SysexData.find_first_of("xX") == std::string::npos)
+        SysexData = Infos.HexText();
 }
 
 int TSysex::GetPlaceholderKind() const

@@ -212,6 +212,10 @@ public:
 
     // One described byte per blank-separated pair, appended.
     void SplitDataText(std::string_view text);
+    // The data text follows the described bytes, so that a byte edit is what
+    // the engine sends.  A message with a placeholder run keeps its text:
+    // the bytes cannot hold the "x" runs.
+    void RebuildDataText();
     // 0 fixed message, 7 or 8 a message with a placeholder of 2 or 4 x.
     int GetPlaceholderKind() const;
     // The message's bytes with F0 and F7 around them; empty for messages
@@ -597,3 +601,7 @@ extern std::function<void(TInstrLib &)> OnCurrentOutDeviceChanged;
 
 // Case-insensitive (ASCII) text compare used for unique names.
 bool SameTextIgnoreCase(std::string_view a, std::string_view b);
+
+// The name itself when it is free, else the first free of name + "-1",
+// name + "-2" and so on.
+std::string UniqueNameAmong(const std::string &name, const std::function<bool(const std::string &)> &taken);
