@@ -43,6 +43,7 @@ constexpr int32_t MainWindowDefaultHeight = 760;
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
 constexpr TIntSetting UndoDepth{1013, 9};          // steps a song's undo list keeps
 constexpr int32_t LastFolder = 1057;               // the file dialogs' folder; default: DocumentsFolder
+constexpr int32_t DeviceExportFolder = 1069;       // device and text exports of the device editor; default: DocumentsFolder
 constexpr TBoolSetting LargeToolbar{1115, true};   // 58 x 52 buttons with captions, else 42 x 42
 constexpr TBoolSetting ShowPageMargin{1309, true};
 // Auto-save: the options page's item index of "1".."16" minutes (2 = 3
@@ -157,6 +158,7 @@ constexpr TTextSetting LibraryPath{7000, "...."}; // the device library's file
 constexpr TBoolSetting ChaseVolume{7010, true};
 constexpr TBoolSetting ChaseTempo{7011, true};
 constexpr TBoolSetting ChaseControllers{7012, true};
+constexpr TIntSetting DeviceEditorPage{7014, 0}; // the device editor's last page
 constexpr TIntSetting MtcFrameFormat{7017, 3};
 constexpr int32_t MtcOutPortName = 7018; // empty at creation, output device name when applied
 constexpr int32_t MtcInPortName = 7019;  // empty at creation, input device name when applied
