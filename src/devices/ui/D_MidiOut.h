@@ -234,9 +234,11 @@ public:
     void SaveToTxtBttnClick();
     void LoadFromTxtBttnClick();
 
+    // Stores the page shown at closing; OK and Cancel both end here.
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void done(int result) override;
 
 private:
     QWidget* BuildSettingsPage();
