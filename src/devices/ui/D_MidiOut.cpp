@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int FormWidth = 700;
+constexpr int FormWidth = 820;
 constexpr int FormHeight = 520;
 constexpr int PageWidth = FormWidth - TOutPageTabs::TabWidth - 24;
 constexpr int PageHeight = 460;
@@ -581,20 +581,20 @@ QWidget* T_MIDIOutDlg::BuildSysexPage()
         }
     });
     connect(SysexEdit, &QLineEdit::editingFinished, this, &T_MIDIOutDlg::SysexEditExit);
-    connect(Button(group, DevDlg::Text(8608), 10, 366, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsSysexBttnClick);
-    connect(Button(group, QStringLiteral("-"), 104, 366, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelSysexBttnClick);
-    connect(Button(group, QStringLiteral("- - -"), 10, 396, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DeleteAllSysexBttnClick);
+    connect(Button(group, DevDlg::Text(8608), 10, 366, 180), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsSysexBttnClick);
+    connect(Button(group, QStringLiteral("-"), 10, 396, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelSysexBttnClick);
+    connect(Button(group, QStringLiteral("- - -"), 104, 396, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DeleteAllSysexBttnClick);
     connect(Button(group, QStringLiteral("TXT <"), 10, 426, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::LoadFromTxtBttnClick);
     connect(Button(group, QStringLiteral("TXT >"), 104, 426, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveToTxtBttnClick);
 
     const int x = 200;
-    auto* send = DevDlg::MakeGroup(group, 7755, QRect(x, 22, PageWidth - x - 10, 66));
+    auto* send = DevDlg::MakeGroup(group, 7755, QRect(x, 22, PageWidth - x - 10, 70));
     for (int bit = 0; bit < 4; ++bit) {
         SysexFlagChecks[bit] = Check(send, 7756 + bit, QRect(10 + 80 * bit, 22, 78, 18));
         connect(SysexFlagChecks[bit], &TC2_CheckBox::OnClick, this, [this, bit] { SysexFlagClick(bit); });
     }
-    SendSysexBtn = Button(send, DevDlg::Text(7755), 10, 40, 100);
-    SendSysexBtn->resize(100, 22);
+    SendSysexBtn = Button(send, DevDlg::Text(7755), 10, 40, 200);
+    SendSysexBtn->resize(200, 22);
     connect(SendSysexBtn, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SendSysexBtnClick);
 
     auto* bytes = DevDlg::MakeGroup(group, 7760, QRect(x, 96, PageWidth - x - 10, PageHeight - 106));

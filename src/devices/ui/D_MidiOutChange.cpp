@@ -32,6 +32,7 @@ namespace {
 constexpr int RowHeight = 56;
 constexpr int ListWidth = 250;
 constexpr int MaxListHeight = 317;
+constexpr int FormWidth = 2 * ListWidth + 64;
 constexpr int MinListRows = 4;
 constexpr int TextDeviceNotGM = 12808;
 constexpr int TextDeleteQuestion = 12809;
@@ -78,7 +79,7 @@ std::vector<TPortRow> ListedOutputPorts(const std::vector<TPortInfo>& outputs)
 TMIDIOutChangeDlg::TMIDIOutChangeDlg(TMidiEngine* engine, QWidget* owner)
     : QDialog(owner), FEngine(engine), FPiano(engine)
 {
-    DevDlg::SetupForm(this, 12800, 2 * ListWidth + 40, 520);
+    DevDlg::SetupForm(this, 12800, FormWidth, 520);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     FCaptionBase = windowTitle();
@@ -114,9 +115,9 @@ TMIDIOutChangeDlg::TMIDIOutChangeDlg(TMidiEngine* engine, QWidget* owner)
 
     SaveLibraryBttn = button(this, QStringLiteral(" ") + DevDlg::Text(12813), 8, 429, 160);
     SaveLibraryAsBttn = button(this, QStringLiteral(" ") + DevDlg::Text(12814) + QStringLiteral("..."), 8, 458, 160);
-    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, 2 * ListWidth + 40 - 255, 458, DevDlg::mrOk);
-    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, 2 * ListWidth + 40 - 170, 458, DevDlg::mrCancel);
-    HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, 2 * ListWidth + 40 - 85, 458, 0);
+    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 255, 458, DevDlg::mrOk);
+    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 170, 458, DevDlg::mrCancel);
+    HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, FormWidth - 85, 458, 0);
     connect(OkBtn, &TC2_TextBttn::OnClick, this, [this] { done(DevDlg::mrOk); });
     connect(CancelBtn, &TC2_TextBttn::OnClick, this, [this] { done(DevDlg::mrCancel); });
     connect(HelpBtn, &TC2_TextBttn::OnClick, this, [] { ShowHelpTopic(QStringLiteral("?52,a5,a52")); });
