@@ -255,6 +255,20 @@ T_MIDIOutDlg::T_MIDIOutDlg(TMidiEngine* engine, QWidget* owner) : QDialog(owner)
     Pages->addWidget(BuildDrumPage());
     Pages->addWidget(BuildControllerPage());
     Pages->addWidget(BuildSysexPage());
+    for (auto [list, moved] : std::initializer_list<std::pair<TOwnerDrawList*, void (T_MIDIOutDlg::*)(int, int)>>{
+             {FamilyListBox, &T_MIDIOutDlg::FamilyListBoxItemMoved},
+             {InstrumentListBox, &T_MIDIOutDlg::InstrumentListBoxItemMoved},
+             {DrumListBox, &T_MIDIOutDlg::DrumListBoxItemMoved},
+             {DrumInstrumentListBox, &T_MIDIOutDlg::DrumInstrumentListBoxItemMoved},
+             {ControllerListBox, &T_MIDIOutDlg::ControllerListBoxItemMoved},
+             {SysexListBox, &T_MIDIOutDlg::SysexListBoxItemMoved}}) {
+        list->SetDragReorder(true);
+        connect(list, &TOwnerDrawList::OnItemMoved, this, moved);
+    }
+    SysexInfoBox->SetDragReorder(true);
+    connect(SysexInfoBox, &TOwnerDrawList::OnItemMoved, this, [this](int from, int to) { SysexInfoBoxItemMoved(from, to); });
+    connect(SysexInfoBox, &TOwnerDrawList::OnMouseUp, this, &T_MIDIOutDlg::SysexInfoBoxMouseUp);
+
     OutPages = new TOutPageTabs(this);
     OutPages->setGeometry(PageWidth + 8, 8, TOutPageTabs::TabWidth, opCount * TOutPageTabs::TabHeight);
     QStringList captions;
@@ -1451,6 +1465,13 @@ void T_MIDIOutDlg::DelHexMdgClick()
     SysexInfoBox->SetRows(QStringList(FSysex->Infos.Count(), QString()));
     ShowSysexByte(next);
     Changed();
+}
+
+void T_MIDIOutDlg::ControllerListBoxItemMoved(int from, int to)
+{
+    FModel->ExchangeMembers(*FModel->ControllerFamily(), from, to);
+    ControllerListBox->SetItemIndex(to);
+    ControllerListBox->viewport()->update();
 }
 
 void T_MIDIOutDlg::SysexListBoxItemMoved(int from, int to)

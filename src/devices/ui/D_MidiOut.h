@@ -212,6 +212,7 @@ public:
     void CtrlNameEditExit();
     void InsCtrlBttnClick();
     void DelCtrlBttnClick();
+    void ControllerListBoxItemMoved(int from, int to);
     // Sysex page.
     void SelectSysex(int row);
     void SysexInfoBoxClick();

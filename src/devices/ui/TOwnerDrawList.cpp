@@ -1,5 +1,7 @@
 #include "devices/ui/TOwnerDrawList.h"
 
+#include <QMouseEvent>
+
 #include <QImage>
 #include <QPainter>
 
@@ -96,4 +98,30 @@ QImage TOwnerDrawList::RenderRow(int row, bool selected) const
         FDraw(p, QRect(0, 0, w, FItemHeight), selected, row);
     }
     return img;
+}
+
+void TOwnerDrawList::DragTo(QPoint pos)
+{
+    const int target = RowAt(pos);
+    while (target >= 0 && currentRow() >= 0 && currentRow() != target) {
+        const int from = currentRow();
+        emit OnItemMoved(from, from + (target > from ? 1 : -1));
+        if (currentRow() == from)
+            break;
+    }
+}
+
+void TOwnerDrawList::mouseMoveEvent(QMouseEvent* e)
+{
+    if (FDragReorder && (e->buttons() & Qt::LeftButton)) {
+        DragTo(e->position().toPoint());
+        return;
+    }
+    QListWidget::mouseMoveEvent(e);
+}
+
+void TOwnerDrawList::mouseReleaseEvent(QMouseEvent* e)
+{
+    QListWidget::mouseReleaseEvent(e);
+    emit OnMouseUp();
 }

@@ -33,12 +33,25 @@ public:
     // The row as drawn: what the painting routine makes of it on a fresh
     // background.
     QImage RenderRow(int row, bool selected) const;
+    // Dragging the selected row with the left button reports each step to
+    // a neighbouring row; the owner exchanges its entries and selects the
+    // new row, or leaves the selection where it was to refuse the step.
+    void SetDragReorder(bool on) { FDragReorder = on; }
+    // One drag step of the selected row towards the row under pos.
+    void DragTo(QPoint pos);
 
 signals:
     void OnClick();
+    void OnItemMoved(int from, int to);
+    void OnMouseUp();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     TDrawRow FDraw;
     int FItemHeight;
     int FItemWidth = 0;
+    bool FDragReorder = false;
 };

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -352,6 +353,41 @@ TEST_F(DeviceEditor, ByteEditThenSendSendsTheNewBytes)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Port, Copy->DevPort);
     EXPECT_EQ(sent[0].Bytes, (std::vector<uint8_t>{0xF0, 0x43, 0x10, 0xF7}));
+}
+
+TEST_F(DeviceEditor, DraggingStepsKeepListAndFamilyInOneOrder)
+{
+    for (const char* name : {"A", "B", "C", "D"})
+        Copy->AddSysex(name, "F0 F7");
+    Dlg->SetDevice(Copy.get());
+    Dlg->ActivatePage(opSysex);
+    Dlg->resize(Dlg->size());
+    Dlg->SysexListBox->SetItemIndex(0);
+    Dlg->SysexListBox->DragTo(Dlg->SysexListBox->visualItemRect(Dlg->SysexListBox->item(3)).center());
+    std::vector<std::string> order;
+    for (const auto& m : Dlg->Model().SysexFamily()->Members)
+        order.push_back(m->GetName());
+    EXPECT_EQ(order, (std::vector<std::string>{"B", "C", "D", "A"}));
+    EXPECT_EQ(Dlg->SysexListBox->ItemIndex(), 3);
+    EXPECT_TRUE(Dlg->Model().Changed);
+}
+
+TEST_F(DeviceEditor, DeviceExportReadsBack)
+{
+    Dlg->SetDevice(Copy.get());
+    const std::string base = "/tmp/mv-devui-export";
+    std::filesystem::remove(base + ".Dev");
+    Dlg->ChooseFile = [&](bool save, const QString& ext) {
+        EXPECT_TRUE(save);
+        EXPECT_EQ(ext, QStringLiteral("dev"));
+        return QString::fromStdString(base);
+    };
+    Dlg->SaveDeviceClick();
+    auto back = ReadDeviceFileBytes(ReadWholeFile(base + ".Dev"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->DevName, Copy->DevName);
+    EXPECT_EQ(back->Families.Count(), Copy->Families.Count());
+    EXPECT_NE(back->FindFamily("GM Drumset", fkDrumSet), nullptr);
 }
 
 TEST_F(DeviceEditor, OkStoresTheFamiliesByKind)
