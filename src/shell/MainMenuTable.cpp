@@ -87,7 +87,7 @@ constexpr TMenuItemDef Items[] = {
     {"ToolsMenu", "Change_ppQ_Menu", 1143, true, E, false},
     // MIDI setup.
     {"MIDISetupMenu", "MIDIIn", 7830, true, E, true},   // the MIDI-in dialog's caption
-    {"MIDISetupMenu", "MIDIOut", 12800, true, E, false}, // the output dialog's caption
+    {"MIDISetupMenu", "MIDIOut", 12800, true, E, true}, // the output dialog's caption
     {"MIDISetupMenu", "MIDIThru", 1169, false, E, true, true},
     {"MIDISetupMenu", "MIDIThruInstument", 1182, true, E, true},
     {"MIDISetupMenu", nullptr, 0, false, nullptr, true},

@@ -19,6 +19,7 @@
 #include "devices/ui/D_MidiIn.h"
 #include "devices/ui/D_StepDlg.h"
 #include "devices/ui/LibrarySave.h"
+#include "devices/ui/MidiLibrarySwitch.h"
 #include "devices/ui/MidiSetupCommands.h"
 #include "shell/ShellKeys.h"
 #include "shell/TMetaEventDlg.h"
@@ -75,6 +76,16 @@ TMV::TMV(std::unique_ptr<TMidiSession> session, QWidget* parent)
 TMV::~TMV()
 {
     if (!FClosed) FormClose();
+    LibrarySwitchHooks().StopTransport = nullptr;
+    LibrarySwitchHooks().ShowThruOn = nullptr;
+}
+
+// A library switch stops this window's transport and shows the thru state
+// it leaves; the song hooks come with the song windows.
+void TMV::InstallLibrarySwitchHooks()
+{
+    LibrarySwitchHooks().StopTransport = [this] { FTransport.Stop(); };
+    LibrarySwitchHooks().ShowThruOn = [this](bool on) { MenuItem(QStringLiteral("MIDIThru"))->setChecked(on); };
 }
 
 TC2_SpeedBttn* TMV::Button(TToolbarItem item) const
@@ -115,6 +126,7 @@ void TMV::FormCreate()
     ShownTempo = -1;
     SetTempoDisplay(120, false);
     FSession->LoadLibraries(settings, DocumentsFolder);
+    InstallLibrarySwitchHooks();
 
     TraceStep("toolbar");
     LayoutToolbar(GetSetting(settings, Setting::LargeToolbar));

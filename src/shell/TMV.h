@@ -113,6 +113,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void InstallLibrarySwitchHooks();
     void FormCreate();
     void BuildMenus();
     void BuildToolbar();

@@ -5,6 +5,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "controls/C2_PushButtons.h"
+#include "devices/ui/MidiLibrarySwitch.h"
 #include "devices/ui/MidiSetupCommands.h"
 #include "shell/MainMenuTable.h"
 #include "shell/TMidiSession.h"
@@ -42,7 +43,7 @@ constexpr TButtonDef Buttons[] = {
     {tbTempo, "TempoBttn", "TEMPO", true},
     {tbZoomOut, "ZoomOutBttn", "ZOOMOUT", false},
     {tbZoomIn, "ZoomInBttn", "ZOOMIN", false},
-    {tbLibrary, "LibraryBttn", "LIBRARY", false},
+    {tbLibrary, "LibraryBttn", "LIBRARY", true},
     {tbStart, "StartBttn", "START", true},
     {tbClose, "CloseBttn", "CLOSE", true},
 };
@@ -177,6 +178,8 @@ void TMV::ConnectCommands()
     onItem("MIDIThru", [this] { MIDIThruClick(); });
     onItem("MetaEvents", [this] { MetaEventsClick(); });
     onItem("MIDIIn", [this] { RunMidiInCommand(this, FSession->Engine()); });
+    onItem("MIDIOut", [this] { RemapOutputDevices(this, &FSession->Engine()); });
+    onClick(tbLibrary, [this] { RemapOutputDevices(this, &FSession->Engine()); });
     onItem("MIDIThruInstument", [this] { MIDIThruInstrumentClick(); });
     onItem("StepRecording", [this] { StepRecordingClick(); });
     onItem("Metronom", [this] { RunMetronomeCommand(this, &FSession->Engine()); });

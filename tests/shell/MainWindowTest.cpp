@@ -392,7 +392,7 @@ TEST(MainWindowTest, MidiSetupDialogsOpenAndClose)
 {
     TWindowRig rig;
     TMV& w = *rig.Window;
-    for (const char* name : {"MIDIIn", "MIDIThruInstument", "Metronom", "SetupMTC", "StepRecording"}) {
+    for (const char* name : {"MIDIIn", "MIDIOut", "MIDIThruInstument", "Metronom", "SetupMTC", "StepRecording"}) {
         SCOPED_TRACE(name);
         QAction* item = w.MenuItem(QLatin1String(name));
         ASSERT_TRUE(item->isEnabled());
@@ -407,6 +407,6 @@ TEST(MainWindowTest, MidiSetupDialogsOpenAndClose)
         EXPECT_FALSE(shown.isEmpty());
     }
     EXPECT_NE(ThruInstrument(), nullptr);
-    EXPECT_FALSE(w.MenuItem(QStringLiteral("MIDIOut"))->isEnabled());
+    EXPECT_TRUE(w.Button(tbLibrary)->isEnabled());
     EXPECT_FALSE(w.MenuItem(QStringLiteral("RecordingEinstellungen"))->isEnabled());
 }
