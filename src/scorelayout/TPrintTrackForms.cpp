@@ -3,6 +3,7 @@
 
 #include "base/QorErrors.h"
 #include "base/TextHelpers.h"
+#include "scorelayout/LayoutTextKeys.h"
 #include "scorelayout/PrintFileFormat.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TMainAttribut.h"
@@ -20,17 +21,6 @@ constexpr std::size_t OldMapBlockSize = 256;
 constexpr std::size_t OldVersion0Skip = 48;
 constexpr int OldTitleSize = 31;
 constexpr int32_t OldYTextGap = 40;
-
-// The key and its value up to the next blank: a print-track line may carry
-// several keys, each value ends where the next key begins.
-std::string_view KeyField(std::string_view line, std::string_view key)
-{
-    const std::size_t at = line.find(key);
-    if (at == std::string_view::npos)
-        return {};
-    const std::size_t end = line.find(' ', at + key.size());
-    return line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-}
 
 bool HasNoteMapForm(uint8_t mapTyp)
 {
