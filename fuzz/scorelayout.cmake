@@ -9,3 +9,9 @@ mv_fuzzer(bar_analysis SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_bar_analysis.cpp LI
 # Print tracks and print sections: binary (current and old) and text forms.
 mv_fuzzer(print_track SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_print_track.cpp LIBS mv_scorelayout mv_song mv_base)
 mv_fuzzer(print_section SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_print_section.cpp LIBS mv_scorelayout mv_song mv_base)
+# Free drawings of a page (binary and text), and the layout's bar fields,
+# pages and line infos.
+mv_fuzzer(free_draw_list SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_free_draw_list.cpp LIBS mv_scorelayout mv_song mv_base)
+mv_fuzzer(layout_lists SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_layout_lists.cpp LIBS mv_scorelayout mv_song mv_base)
+# The help-line library text ("helplines.ini").
+mv_fuzzer(helplines SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_helplines.cpp LIBS mv_scorelayout mv_song mv_base)

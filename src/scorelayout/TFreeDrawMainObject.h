@@ -5,6 +5,7 @@
 
 #include "base/FontSettings.h"
 #include "base/QorStream.h"
+#include "scorelayout/LayoutColours.h"
 #include "song/TextForm.h"
 
 #include <cstdint>
@@ -25,9 +26,6 @@ enum TFreeDrawKind : uint8_t {
     fdkPicture2 = 6, // a second picture kind, handled like pictures
 };
 constexpr uint8_t FreeDrawKindCount = 7;
-
-// Colours are $00BBGGRR: red in the low byte.
-using TLayoutColour = uint32_t;
 
 class TFreeDrawMainObject {
 public:

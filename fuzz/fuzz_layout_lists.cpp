@@ -1,0 +1,96 @@
+// The lists a score layout stores beside its print section: bar fields,
+// pages and line infos, from any bytes.  The first byte chooses the list
+// (bits 0-1), the text form (bit 2), and for binary forms the class-version
+// bytes of line infos (bit 3) and pages (bit 4) and 2-byte integers (bit 5).
+// Whatever reads is written, and from then on reading and writing keep the
+// bytes.
+#include "scorelayout/TFieldCollection.h"
+#include "scorelayout/TLineInfoList.h"
+#include "scorelayout/TPageList.h"
+
+#include "base/FileFields.h"
+#include "base/QorErrors.h"
+
+#include <cstdlib>
+
+namespace {
+
+template <typename TList>
+TBytes Write(TList &list)
+{
+    TWriteFormatScope scope(5);
+    TWriter w;
+    list.WriteToStream(w);
+    return w.TakeData();
+}
+
+template <typename TList>
+void Settle(TList &list)
+{
+    TBytes first;
+    try {
+        first = Write(list);
+    } catch (const ERangeError &) {
+        return;
+    }
+    FileFieldWidths = {4, 8};
+    FileClassVersions[csLineInfo] = 1;
+    FileClassVersions[csPage] = 1;
+    TReader r(first);
+    auto back = TList::CreateFromReader(r);
+    if (!r.AtEnd() || Write(*back) != first)
+        std::abort();
+}
+
+template <typename TList>
+void Run(bool text, const TTextLines &lines, TReader &reader, std::string_view endTag)
+{
+    if (text) {
+        TList list;
+        std::size_t index = 0;
+        list.ReadText(lines, index, endTag);
+        Settle(list);
+    } else {
+        Settle(*TList::CreateFromReader(reader));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t how = data[0];
+    FileClassVersions = {};
+    FileFormatVersion = 5;
+    FileFieldWidths = (how & 32) ? TFieldWidths{2, 6} : TFieldWidths{4, 8};
+    FileClassVersions[csLineInfo] = (how >> 3) & 1;
+    FileClassVersions[csPage] = (how >> 4) & 1;
+    TTextLines lines(1);
+    for (size_t i = 1; i < size; ++i) {
+        if (data[i] == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += char(data[i]);
+    }
+    TReader reader(TBytes(data + 1, data + size));
+    const bool text = how & 4;
+    try {
+        switch (how & 3) {
+        case 0:
+            Run<TFieldCollection>(text, lines, reader, "</FieldList>");
+            break;
+        case 1:
+            Run<TPageList>(text, lines, reader, "</PageList>");
+            break;
+        default:
+            Run<TLineInfoList>(text, lines, reader, "</LineInfoList>");
+            break;
+        }
+    } catch (const EReadError &) {
+    } catch (const EConvertError &) {
+    } catch (const ERangeError &) {
+    }
+    return 0;
+}
