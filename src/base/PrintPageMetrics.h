@@ -20,8 +20,9 @@ struct TPaperSize {
     int32_t Width;
     int32_t Height;
 };
-// A5, A4, A3, Letter.
-constexpr std::array<TPaperSize, 4> PaperSizes = {{{3496, 4961}, {4960, 7016}, {7016, 9921}, {5100, 6600}}};
+// A5, A4, A3, US letter, US legal.
+constexpr std::array<TPaperSize, 5> PaperSizes = {
+    {{3496, 4961}, {4960, 7016}, {7016, 9921}, {5100, 6600}, {5100, 8400}}};
 
 // Until loaded, the page settings' defaults.
 struct TPrintPageSetup {

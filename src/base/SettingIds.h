@@ -93,6 +93,8 @@ constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
 
 // Score layout: print section seeds, note spacing and note-layout rules.
 constexpr int32_t PageWord = 1610; // default "Seite" when LanguageLetter is "d", else "Page"
+constexpr TIntSetting PagePaperType{1611, 2};   // 0 free size, 1 A5, 2 A4, 3 A3, 4 US letter, 5 US legal
+constexpr TIntSetting PageLineLayout{1614, 2};  // 1, 2 or other: line layout mode 0, 1, 2
 constexpr TTextSetting HeaderLeft1{1615, ""};
 constexpr TTextSetting HeaderLeft2{1616, "Tempo:"};
 constexpr TTextSetting HeaderRight1{1617, "Words and Music by"};

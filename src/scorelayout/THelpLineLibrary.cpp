@@ -161,9 +161,9 @@ void THelpLineLibrary::LoadFromLines(const THelpTextLines &lines)
         const std::string &line = lines[index];
         if (!StartsWith(line, LayoutStart))
             continue;
+        // A name cannot hold the closing brace: it would not read back.
         std::string name = line.substr(LayoutStart.size());
-        if (const std::size_t brace = name.find('}'); brace != std::string::npos)
-            name.erase(brace, 1);
+        std::erase(name, '}');
         AddNew<THelpLineLayout>(std::move(name))->ReadText(lines, index);
     }
 }

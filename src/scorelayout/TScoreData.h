@@ -1,0 +1,89 @@
+#pragma once
+// One score layout of a song: which song bars it shows, how the page is set
+// up, how notes are laid out (the main print section) and the result of the
+// last page layout.  Lengths are layout units (1/600 inch).
+
+#include "scorelayout/TFieldCollection.h"
+#include "scorelayout/TLineInfoList.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintSectionData.h"
+#include "song/TGraficCollection.h"
+#include "song/TStrCounterColl.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TConfigFile;
+struct TPrintInfos;
+
+enum TScoreType : uint8_t { stFixedStrip = 1, stSongLayout = 5 };
+
+enum TPageHitCode : int {
+    phNothing = 0,
+    phTopMargin = 1,
+    phHeader = 2,
+    phBelowLines = 3,
+    phLineHeader = 4,
+    phFreeDrawing = 5,
+};
+
+class TScoreData {
+public:
+    TScoreData() = default;
+    // A new layout from the program settings and the print-info record.
+    static std::unique_ptr<TScoreData> CreateDefault(uint8_t scoreType, const TPrintInfos &printInfos,
+                                                     TConfigFile &store);
+    static std::unique_ptr<TScoreData> CreateCopy(const TScoreData &source);
+
+    TPageObject *GetPage(int index) const;
+    TPageObject *AddPage(int32_t firstBar, int32_t lastBar, int32_t startTick, int32_t endTick);
+    int32_t PageSystemsTop() const;
+    // The usable height of the page made current.
+    int32_t SetCurrentPage(int index, int32_t pageSize);
+    // Creates the line infos up to the line on demand; nullptr when the
+    // page is not one of this layout.
+    TLineInfoObject *GetLineInfo(const TPageObject *page, int lineIndex);
+    void TrimLineInfos();
+
+    int PrintTrackNrAt(int index) const;
+    int PrintTrackIndex(int trackNr) const;
+    std::string PrintTrackName(int index) const;
+    void SetNoteSizeByTrackCount();
+
+    int FindPageOfTick(int32_t tick) const;
+    int HitTestPage(int32_t x, int32_t y, int &staffIndex) const;
+
+    // "$TS:" and the track numbers of the print tracks, each with ",".
+    std::string LayoutTrackListText() const;
+    // "$VS:" and the 17 note options, each one character and ",".
+    std::string LayoutOptionsText() const;
+    // Applies a "$VS:" text longer than 31 characters after its prefix;
+    // false when it is too short to apply.
+    bool ApplyLayoutOptionsText(std::string_view text);
+
+    uint8_t ScoreType = stSongLayout;
+    std::unique_ptr<TPrintSectionData> PrintSection;
+    std::unique_ptr<TPageList> PageList = std::make_unique<TPageList>();
+    std::unique_ptr<TFieldCollection> FieldList = std::make_unique<TFieldCollection>();
+    std::unique_ptr<TGraficCollection> GlobalGraficList;
+    std::unique_ptr<TLineInfoList> LineList = std::make_unique<TLineInfoList>();
+    TPageObject *CurrentPage = nullptr;
+    int32_t CurrentPageIndex = -1;
+    int32_t LinesPerPage = 1;
+    int32_t LineHeight = 0;
+    std::unique_ptr<TStrCounterColl> ScoreTexts;
+    int32_t Zoom = 2;
+    int32_t ViewPos1 = 0, ViewPos2 = 0;
+    int32_t PT = 2;
+    uint8_t Layout = 1;
+    int32_t PWith = 4960, PHeight = 7016;
+    int32_t Spare1 = 0;
+    bool Portrait = true;
+    int32_t TM = 0, BM = 0, LM = 0, RM = 0;
+    int32_t Spare2 = 0;
+
+private:
+    int32_t HeaderHeightOfPage(int pageIndex) const;
+    int32_t LinesBefore(int pageIndex) const;
+};
