@@ -36,6 +36,14 @@ public:
                                                      TConfigFile &store);
     static std::unique_ptr<TScoreData> CreateCopy(const TScoreData &source);
 
+    // The current binary form (file formats 4 and 5).
+    static std::unique_ptr<TScoreData> CreateFromReader(TReader &reader);
+    void WriteToStream(TWriter &writer) const;
+    // Geometry defaults before a text read.
+    void ResetForTextRead();
+    // From the current line up to the one holding the closing text.
+    void ReadText(const TTextLines &lines, std::size_t &index, std::string_view endTag);
+
     TPageObject *GetPage(int index) const;
     TPageObject *AddPage(int32_t firstBar, int32_t lastBar, int32_t startTick, int32_t endTick);
     int32_t PageSystemsTop() const;

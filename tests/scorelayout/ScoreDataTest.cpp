@@ -1,5 +1,6 @@
 #include "scorelayout/TScoreData.h"
 
+#include "base/FileFields.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
 #include "scorelayout/TPrintInfos.h"
@@ -164,6 +165,137 @@ TEST(ScoreData, HitTestPage)
     EXPECT_EQ(d->HitTestPage(10, 1500, staff), phNothing);
     EXPECT_EQ(d->HitTestPage(2050, 2050, staff), phFreeDrawing);
     EXPECT_EQ(staff, -1);
+}
+
+} // namespace
+
+namespace {
+
+// Reads as a file of format 5 written by this program, and leaves the
+// program-wide format state as it found it.
+class ScoreDataForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FileClassVersions = ProgramClassVersions4;
+        FileFormatVersion = 5;
+        FileFieldWidths = {4, 8};
+    }
+    void TearDown() override
+    {
+        FileClassVersions = FSavedVersions;
+        FileFieldWidths = FSavedWidths;
+        FileFormatVersion = FSavedVersion;
+    }
+    TClassVersions FSavedVersions = FileClassVersions;
+    TFieldWidths FSavedWidths = FileFieldWidths;
+    int16_t FSavedVersion = FileFormatVersion;
+    TWriteFormatScope FScope{5};
+};
+
+TBytes Written(const TScoreData &d)
+{
+    TWriter w;
+    d.WriteToStream(w);
+    return w.Data();
+}
+
+std::unique_ptr<TScoreData> FullLayout()
+{
+    auto d = NewLayout(stSongLayout, 2);
+    d->ScoreType = 5;
+    d->Portrait = false;
+    d->TM = 11;
+    d->BM = 12;
+    d->LM = 13;
+    d->RM = 14;
+    d->PT = 5;
+    d->Zoom = 3;
+    d->PWith = 8400;
+    d->PHeight = 5100;
+    d->Layout = 2;
+    d->FieldList->SetSingleRange(2, 30);
+    TPageObject *page = d->AddPage(1, 4, 0, 0);
+    page->Empty = true;
+    auto box = std::make_unique<TFreeDrawPaintBoxObject>();
+    box->FrameLine = 7;
+    page->FreeDrawList->AddObject(std::move(box));
+    d->GetLineInfo(page, 1)->xLeft = -30;
+    return d;
+}
+
+TEST_F(ScoreDataForms, CurrentFormRoundTrip)
+{
+    auto d = FullLayout();
+    const TBytes first = Written(*d);
+    TReader r(first);
+    auto back = TScoreData::CreateFromReader(r);
+    EXPECT_TRUE(r.AtEnd());
+    struct TCase {
+        const char *what;
+        int32_t got, want;
+    } cases[] = {{"ScoreType", back->ScoreType, 5}, {"Portrait", back->Portrait, 0}, {"TM", back->TM, 11},
+                 {"BM", back->BM, 12},              {"LM", back->LM, 13},           {"RM", back->RM, 14},
+                 {"PT", back->PT, 5},               {"Zoom", back->Zoom, 3},        {"PWith", back->PWith, 8400},
+                 {"PHeight", back->PHeight, 5100},  {"Layout", back->Layout, 2},
+                 {"fields", back->FieldList->TotalBarCount(), 30}, {"pages", back->PageList->Count(), 1},
+                 {"line infos", back->LineList->Count(), 2},   {"xLeft", back->LineList->Items(1)->xLeft, -30},
+                 {"tracks", back->PrintSection->PrintTrackList->Count(), 2},
+                 {"empty", back->PageList->First()->Empty, 1},
+                 {"current page", back->CurrentPageIndex, -1}, {"lines per page", back->LinesPerPage, 1}};
+    for (const TCase &k : cases)
+        EXPECT_EQ(k.got, k.want) << k.what;
+    EXPECT_EQ(back->ScoreTexts, nullptr);
+    EXPECT_EQ(Written(*back), first);
+
+    // An older writer's layout version 4 has no line layout byte.
+    FileClassVersions[csScoreData] = 4;
+    TBytes older = first;
+    older.push_back(0xAB); // the next record
+    older.erase(older.end() - 2);
+    TReader r4(older);
+    auto four = TScoreData::CreateFromReader(r4);
+    EXPECT_EQ(four->Layout, 1);
+    EXPECT_EQ(r4.ReadByte(), 0xAB);
+}
+
+TEST_F(ScoreDataForms, TextForm)
+{
+    const TTextLines lines = {"<ScoreData>",
+                              " ScoreType=5",
+                              " TM=100 BM=200",
+                              " Portrait=FALSE Layout=2 PT=3",
+                              " <FieldList>",
+                              "  <FieldObj>",
+                              "   BarNum=12",
+                              "  </FieldObj>",
+                              " </FieldList>",
+                              " <PageList>",
+                              "  <PageObject>",
+                              "  </PageObject>",
+                              " </PageList>",
+                              " <LineList>",
+                              "  <LineObj=0>",
+                              "   <Single=3/",
+                              "  </LineObj>",
+                              " </LineList>",
+                              "</ScoreData>"};
+    auto d = NewLayout();
+    d->ResetForTextRead();
+    EXPECT_EQ(d->TM, 354);
+    EXPECT_EQ(d->Zoom, 0);
+    std::size_t index = 0;
+    d->ReadText(lines, index, "</ScoreData>");
+    EXPECT_EQ(index, lines.size() - 1);
+    EXPECT_EQ(d->TM, 100);
+    EXPECT_EQ(d->BM, 200);
+    EXPECT_FALSE(d->Portrait);
+    EXPECT_EQ(d->Layout, 2);
+    EXPECT_EQ(d->PT, 3);
+    EXPECT_EQ(d->FieldList->TotalBarCount(), 12);
+    EXPECT_EQ(d->PageList->Count(), 1);
+    ASSERT_EQ(d->LineList->Count(), 1);
+    EXPECT_EQ(d->LineList->First()->Singles->First()->Tck, 3);
 }
 
 } // namespace
