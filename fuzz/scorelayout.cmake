@@ -15,3 +15,5 @@ mv_fuzzer(free_draw_list SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_free_draw_list.cp
 mv_fuzzer(layout_lists SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_layout_lists.cpp LIBS mv_scorelayout mv_song mv_base)
 # The help-line library text ("helplines.ini").
 mv_fuzzer(helplines SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_helplines.cpp LIBS mv_scorelayout mv_song mv_base)
+# Score layouts: the current binary form and the text form.
+mv_fuzzer(score_layout SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_score_layout.cpp LIBS mv_scorelayout mv_song mv_base)

@@ -1,0 +1,79 @@
+// Score layouts from any bytes.  The first byte chooses the form: bit 0 the
+// text form; else the current binary form with the layout version 4 or 5
+// (bit 1) and the line-info and page class-version bytes (bits 2 and 3).
+// Whatever reads is written, and from then on reading and writing keep the
+// bytes.
+#include "scorelayout/TScoreData.h"
+
+#include "base/FileFields.h"
+#include "base/QorErrors.h"
+
+#include <cstdlib>
+
+namespace {
+
+TBytes Write(const TScoreData &d)
+{
+    TWriteFormatScope scope(5);
+    TWriter w;
+    d.WriteToStream(w);
+    return w.TakeData();
+}
+
+void Settle(const TScoreData &d)
+{
+    TBytes first;
+    try {
+        first = Write(d);
+    } catch (const ERangeError &) {
+        return;
+    }
+    FileClassVersions = ProgramClassVersions4;
+    FileFormatVersion = 5;
+    FileFieldWidths = {4, 8};
+    TReader r(first);
+    auto back = TScoreData::CreateFromReader(r);
+    if (!r.AtEnd() || Write(*back) != first)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t how = data[0];
+    FileClassVersions = ProgramClassVersions4;
+    FileFormatVersion = 5;
+    FileFieldWidths = {4, 8};
+    try {
+        if (how & 1) {
+            TTextLines lines(1);
+            for (size_t i = 1; i < size; ++i) {
+                if (data[i] == '\n')
+                    lines.emplace_back();
+                else
+                    lines.back() += char(data[i]);
+            }
+            TScoreData d;
+            d.PrintSection = std::make_unique<TPrintSectionData>("Main");
+            d.PrintSection->SetDefaults();
+            d.GlobalGraficList = std::make_unique<TGraficCollection>();
+            d.ResetForTextRead();
+            std::size_t index = 0;
+            d.ReadText(lines, index, "</ScoreData>");
+            Settle(d);
+            return 0;
+        }
+        FileClassVersions[csScoreData] = (how & 2) ? 5 : 4;
+        FileClassVersions[csLineInfo] = (how >> 2) & 1;
+        FileClassVersions[csPage] = (how >> 3) & 1;
+        TReader r(TBytes(data + 1, data + size));
+        Settle(*TScoreData::CreateFromReader(r));
+    } catch (const EReadError &) {
+    } catch (const EConvertError &) {
+    } catch (const ERangeError &) {
+    }
+    return 0;
+}
