@@ -18,7 +18,6 @@ namespace {
 template <typename TList>
 TBytes Write(TList &list)
 {
-    TWriteFormatScope scope(5);
     TWriter w;
     list.WriteToStream(w);
     return w.TakeData();
@@ -27,18 +26,15 @@ TBytes Write(TList &list)
 template <typename TList>
 void Settle(TList &list)
 {
-    TBytes first;
+    TWriter first;
     try {
-        first = Write(list);
+        list.WriteToStream(first);
     } catch (const ERangeError &) {
         return;
     }
-    FileFieldWidths = {4, 8};
-    FileClassVersions[csLineInfo] = 1;
-    FileClassVersions[csPage] = 1;
-    TReader r(first);
+    TReader r(first.Data(), first.Format());
     auto back = TList::CreateFromReader(r);
-    if (!r.AtEnd() || Write(*back) != first)
+    if (!r.AtEnd() || Write(*back) != first.Data())
         std::abort();
 }
 
@@ -55,6 +51,17 @@ void Run(bool text, const TTextLines &lines, TReader &reader, std::string_view e
     }
 }
 
+// The format the input bytes are read in: format 5 with 2- or 4-byte
+// integers and those line-info and page class versions.
+TFileFormat InputFormat(uint8_t how)
+{
+    TFileFormat f;
+    f.Widths = (how & 32) ? TFieldWidths{2, 6} : TFieldWidths{4, 8};
+    f.ClassVersions[csLineInfo] = (how >> 3) & 1;
+    f.ClassVersions[csPage] = (how >> 4) & 1;
+    return f;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -62,11 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t how = data[0];
-    FileClassVersions = {};
-    FileFormatVersion = 5;
-    FileFieldWidths = (how & 32) ? TFieldWidths{2, 6} : TFieldWidths{4, 8};
-    FileClassVersions[csLineInfo] = (how >> 3) & 1;
-    FileClassVersions[csPage] = (how >> 4) & 1;
     TTextLines lines(1);
     for (size_t i = 1; i < size; ++i) {
         if (data[i] == '\n')
@@ -74,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         else
             lines.back() += char(data[i]);
     }
-    TReader reader(TBytes(data + 1, data + size));
+    TReader reader(TBytes(data + 1, data + size), InputFormat(how));
     const bool text = how & 4;
     try {
         switch (how & 3) {

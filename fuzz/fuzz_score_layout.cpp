@@ -14,7 +14,6 @@ namespace {
 
 TBytes Write(const TScoreData &d)
 {
-    TWriteFormatScope scope(5);
     TWriter w;
     d.WriteToStream(w);
     return w.TakeData();
@@ -22,19 +21,28 @@ TBytes Write(const TScoreData &d)
 
 void Settle(const TScoreData &d)
 {
-    TBytes first;
+    TWriter first;
     try {
-        first = Write(d);
+        d.WriteToStream(first);
     } catch (const ERangeError &) {
         return;
     }
-    FileClassVersions = ProgramClassVersions4;
-    FileFormatVersion = 5;
-    FileFieldWidths = {4, 8};
-    TReader r(first);
+    TReader r(first.Data(), first.Format());
     auto back = TScoreData::CreateFromReader(r);
-    if (!r.AtEnd() || Write(*back) != first)
+    if (!r.AtEnd() || Write(*back) != first.Data())
         std::abort();
+}
+
+// The format the input bytes are read in: format 5 as this program writes
+// it, with that layout version and those line-info and page class versions.
+TFileFormat InputFormat(uint8_t how)
+{
+    TFileFormat f;
+    f.ClassVersions = ProgramClassVersions4;
+    f.ClassVersions[csScoreData] = (how & 2) ? 5 : 4;
+    f.ClassVersions[csLineInfo] = (how >> 2) & 1;
+    f.ClassVersions[csPage] = (how >> 3) & 1;
+    return f;
 }
 
 } // namespace
@@ -44,9 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t how = data[0];
-    FileClassVersions = ProgramClassVersions4;
-    FileFormatVersion = 5;
-    FileFieldWidths = {4, 8};
     try {
         if (how & 1) {
             TTextLines lines(1);
@@ -66,10 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Settle(d);
             return 0;
         }
-        FileClassVersions[csScoreData] = (how & 2) ? 5 : 4;
-        FileClassVersions[csLineInfo] = (how >> 2) & 1;
-        FileClassVersions[csPage] = (how >> 3) & 1;
-        TReader r(TBytes(data + 1, data + size));
+        TReader r(TBytes(data + 1, data + size), InputFormat(how));
         Settle(*TScoreData::CreateFromReader(r));
     } catch (const EReadError &) {
     } catch (const EConvertError &) {

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int32_t MinNotesWidth = 50;
 constexpr int32_t WidenLeftAmount = 33;
+constexpr int32_t WidenRightSmallAmount = 10;
+constexpr int32_t WidenRightLargeAmount = 20;
 constexpr int32_t PostSpaceAmount = 13;
 constexpr uint8_t AccordionKeyType = 12;
 constexpr int BarOptionOpenLineEndBit = 7;
@@ -330,6 +332,10 @@ void TBarInfoObject::AddPostSpaceAtTick(int32_t tick)
     if (p && p->Tick == tick && p->PostSpace == 0)
         p->PostSpace = PostSpaceAmount;
 }
+
+void TBarInfoObject::WidenLeft() { LeftOffset = CheckedAdd(LeftOffset, WidenLeftAmount); }
+void TBarInfoObject::WidenRightSmall() { RightOffset = CheckedAdd(RightOffset, WidenRightSmallAmount); }
+void TBarInfoObject::WidenRightLarge() { RightOffset = CheckedAdd(RightOffset, WidenRightLargeAmount); }
 
 void TBarInfoObject::ComputePointWidths(uint8_t keyType)
 {

@@ -49,9 +49,9 @@ public:
     void ReserveSpaceAtTick(int32_t tick, int32_t width, uint8_t kind);
     void AddPreSpaceAtTick(int32_t tick, uint8_t symbolCode);
     void AddPostSpaceAtTick(int32_t tick);
-    void WidenLeft() { LeftOffset = CheckedAdd(LeftOffset, 33); }
-    void WidenRightSmall() { RightOffset = CheckedAdd(RightOffset, 10); }
-    void WidenRightLarge() { RightOffset = CheckedAdd(RightOffset, 20); }
+    void WidenLeft();
+    void WidenRightSmall();
+    void WidenRightLarge();
     void CopyCarryWidth(const TGraficCharCounter &symbol);
 
     void ComputePointWidths(uint8_t keyType);

@@ -134,24 +134,23 @@ TEST(FieldCollection, Edits)
 
 TEST(FieldCollection, BinaryAndTextForms)
 {
-    TWriteFormatScope scope(5);
-    const auto saved = FileFieldWidths;
-    FileFieldWidths = {4, 8};
     TFieldCollection c = TwoFields();
     TWriter w;
     c.WriteToStream(w);
-    TReader r(w.Data());
+    TReader r(w.Data(), w.Format());
     EXPECT_EQ(Fields(*TFieldCollection::CreateFromReader(r)), Fields(c));
 
     // Old files hold 2-byte fields, zero-extended.
-    FileFieldWidths = {2, 6};
+    TFileFormat format2;
+    format2.Version = 2;
+    format2.Widths = {2, 6};
     TWriter old;
     old.WriteWord(1);
     old.WriteWord(1);
     old.WriteWord(8);
     for (uint16_t v : {uint16_t(259), uint16_t(0), uint16_t(9000), uint16_t(999)})
         old.WriteWord(v);
-    TReader ro(old.Data());
+    TReader ro(old.Data(), format2);
     EXPECT_EQ(Fields(*TFieldCollection::CreateFromReader(ro)), (std::vector<TField>{{0, 9000, 999}}));
 
     // 0xFFFF reads as 65535, beyond the song's bars.
@@ -159,9 +158,8 @@ TEST(FieldCollection, BinaryAndTextForms)
     for (uint16_t v : {uint16_t(1), uint16_t(1), uint16_t(8), uint16_t(259), uint16_t(0), uint16_t(0xFFFF),
                        uint16_t(1)})
         bad.WriteWord(v);
-    TReader rb(bad.Data());
+    TReader rb(bad.Data(), format2);
     EXPECT_THROW(TFieldCollection::CreateFromReader(rb), EReadError);
-    FileFieldWidths = saved;
 
     const TTextLines lines = {"<FieldList>", " <FieldObj>", "  BarStart=12", " </FieldObj>",
                               " <FieldObj>", "  RelStartBar=3", "  BarNum=2", " </FieldObj>",

@@ -8,13 +8,6 @@
 
 namespace {
 
-// Keeps the class-version vector of the file being read as it was.
-class PageForms : public ::testing::Test {
-protected:
-    void TearDown() override { FileClassVersions = FSaved; }
-    TClassVersions FSaved = FileClassVersions;
-};
-
 TLineInfoObject ThreeStaves()
 {
     TLineInfoObject info;
@@ -31,18 +24,19 @@ TLineInfoObject ThreeStaves()
     return info;
 }
 
-TEST_F(PageForms, LineInfoReadsLockedAndBarDifOnlyWhenTheFileHasThem)
+TEST(PageForms, LineInfoReadsLockedAndBarDifOnlyWhenTheFileHasThem)
 {
     TLineInfoObject info = ThreeStaves();
     TWriter w;
     info.WriteToStream(w);
     w.WriteWord(0xBEEF); // the next record
     for (uint8_t byte23 : {uint8_t(1), uint8_t(0)}) {
-        FileClassVersions[csLineInfo] = byte23;
+        TFileFormat format = w.Format();
+        format.ClassVersions[csLineInfo] = byte23;
         TBytes bytes = w.Data();
         if (byte23 == 0) // an older file has no Locked and BarDif
             bytes.erase(bytes.end() - 10, bytes.end() - 2);
-        TReader r(bytes);
+        TReader r(bytes, format);
         auto back = TLineInfoObject::CreateFromReader(r);
         EXPECT_EQ(back->Singles->Count(), 3);
         EXPECT_EQ(back->Locked, byte23 ? 1 : 0);
@@ -51,7 +45,7 @@ TEST_F(PageForms, LineInfoReadsLockedAndBarDifOnlyWhenTheFileHasThem)
     }
 }
 
-TEST_F(PageForms, StaffCorrectionsAndStaffEdits)
+TEST(PageForms, StaffCorrectionsAndStaffEdits)
 {
     TLineInfoObject info = ThreeStaves();
     EXPECT_EQ(info.GetStaffCorrection(1), (TStaffCorrection{2, 20, 200, 7, -2}));
@@ -71,7 +65,7 @@ TEST_F(PageForms, StaffCorrectionsAndStaffEdits)
     EXPECT_TRUE(list[0]->Singles->Items(0)->Visible);
 }
 
-TEST_F(PageForms, LineInfoTextForms)
+TEST(PageForms, LineInfoTextForms)
 {
     const TTextLines lines = {
         "<LineInfoList>",
@@ -104,7 +98,7 @@ TEST_F(PageForms, LineInfoTextForms)
     EXPECT_EQ(list[1]->Locked, 1);
 }
 
-TEST_F(PageForms, PageReadsEmptyOnlyWhenTheFileHasIt)
+TEST(PageForms, PageReadsEmptyOnlyWhenTheFileHasIt)
 {
     TPageObject page(1, 8, 100, 200, 0, 3840);
     page.Empty = true;
@@ -112,11 +106,12 @@ TEST_F(PageForms, PageReadsEmptyOnlyWhenTheFileHasIt)
     TWriter w;
     page.WriteToStream(w);
     for (uint8_t byte24 : {uint8_t(1), uint8_t(0)}) {
-        FileClassVersions[csPage] = byte24;
+        TFileFormat format = w.Format();
+        format.ClassVersions[csPage] = byte24;
         TBytes bytes = w.Data();
         if (byte24 == 0)
             bytes.pop_back();
-        TReader r(bytes);
+        TReader r(bytes, format);
         auto back = TPageObject::CreateFromReader(r);
         EXPECT_EQ(back->Empty, byte24 != 0);
         EXPECT_EQ(back->FreeDrawList->Count(), 1);

@@ -171,33 +171,18 @@ TEST(ScoreData, HitTestPage)
 
 namespace {
 
-// Reads as a file of format 5 written by this program, and leaves the
-// program-wide format state as it found it.
-class ScoreDataForms : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FileClassVersions = ProgramClassVersions4;
-        FileFormatVersion = 5;
-        FileFieldWidths = {4, 8};
-    }
-    void TearDown() override
-    {
-        FileClassVersions = FSavedVersions;
-        FileFieldWidths = FSavedWidths;
-        FileFormatVersion = FSavedVersion;
-    }
-    TClassVersions FSavedVersions = FileClassVersions;
-    TFieldWidths FSavedWidths = FileFieldWidths;
-    int16_t FSavedVersion = FileFormatVersion;
-    TWriteFormatScope FScope{5};
+// A layout as this program writes it in format 5, and the format to read
+// those bytes back in.
+struct TWritten {
+    TBytes Bytes;
+    TFileFormat Format;
 };
 
-TBytes Written(const TScoreData &d)
+TWritten Written(const TScoreData &d)
 {
     TWriter w;
     d.WriteToStream(w);
-    return w.Data();
+    return {w.Data(), w.Format()};
 }
 
 std::unique_ptr<TScoreData> FullLayout()
@@ -224,11 +209,11 @@ std::unique_ptr<TScoreData> FullLayout()
     return d;
 }
 
-TEST_F(ScoreDataForms, CurrentFormRoundTrip)
+TEST(ScoreDataForms, CurrentFormRoundTrip)
 {
     auto d = FullLayout();
-    const TBytes first = Written(*d);
-    TReader r(first);
+    const TWritten first = Written(*d);
+    TReader r(first.Bytes, first.Format);
     auto back = TScoreData::CreateFromReader(r);
     EXPECT_TRUE(r.AtEnd());
     struct TCase {
@@ -246,20 +231,21 @@ TEST_F(ScoreDataForms, CurrentFormRoundTrip)
     for (const TCase &k : cases)
         EXPECT_EQ(k.got, k.want) << k.what;
     EXPECT_EQ(back->ScoreTexts, nullptr);
-    EXPECT_EQ(Written(*back), first);
+    EXPECT_EQ(Written(*back).Bytes, first.Bytes);
 
     // An older writer's layout version 4 has no line layout byte.
-    FileClassVersions[csScoreData] = 4;
-    TBytes older = first;
+    TFileFormat layout4 = first.Format;
+    layout4.ClassVersions[csScoreData] = 4;
+    TBytes older = first.Bytes;
     older.push_back(0xAB); // the next record
     older.erase(older.end() - 2);
-    TReader r4(older);
+    TReader r4(older, layout4);
     auto four = TScoreData::CreateFromReader(r4);
     EXPECT_EQ(four->Layout, 1);
     EXPECT_EQ(r4.ReadByte(), 0xAB);
 }
 
-TEST_F(ScoreDataForms, TextForm)
+TEST(ScoreDataForms, TextForm)
 {
     const TTextLines lines = {"<ScoreData>",
                               " ScoreType=5",
