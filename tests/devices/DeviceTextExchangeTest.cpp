@@ -8,9 +8,18 @@
 
 namespace {
 
+// ctest runs every test in a process of its own and several at once: each
+// test gets its own scratch file.
+std::filesystem::path ScratchFile(const char *what)
+{
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::temp_directory_path() /
+           (std::string("mv_") + what + "_" + test->test_suite_name() + "_" + test->name() + ".txt");
+}
+
 std::string FileText(const TLines &lines)
 {
-    const auto path = (std::filesystem::temp_directory_path() / "mv_device_text_exchange.txt").string();
+    const auto path = ScratchFile("device_text_exchange").string();
     SaveTextLines(path, lines);
     const TBytes bytes = ReadWholeFile(path);
     std::filesystem::remove(path);
@@ -19,7 +28,7 @@ std::string FileText(const TLines &lines)
 
 TLines LinesOfFile(const std::string &bytes)
 {
-    const auto path = (std::filesystem::temp_directory_path() / "mv_device_text_import.txt").string();
+    const auto path = ScratchFile("device_text_import").string();
     WriteFileAtomically(path, TBytes(bytes.begin(), bytes.end()));
     TLines lines = LoadTextLines(path);
     std::filesystem::remove(path);
