@@ -145,12 +145,27 @@ constexpr TBoolSetting DoubleDots{4081, false};
 constexpr TBoolSetting SwingNotation{4082, false};
 constexpr TIntSetting LyricsLineFactor{3116, 50}; // beside the lyrics font block 3110
 
+// Score options: the accordion row-notation codes of the note heads.
+constexpr TIntSetting NoteGlyphHalfThirdRow{1941, 110};
+constexpr TIntSetting NoteGlyphHalfFourthRow{1942, 111};
+constexpr TIntSetting NoteGlyphWholeThirdRow{1943, 110};
+constexpr TIntSetting NoteGlyphWholeFourthRow{1944, 111};
+constexpr TIntSetting NoteGlyphRowMarkThird{1945, 116};
+constexpr TIntSetting NoteGlyphRowMarkOther{1946, 118};
+
 // Hot keys: one integer per action, ids 2000 to 2117 (table in THotKeys).
 
 // Font blocks: base id n holds the family name; n+1 size, n+2 bold,
 // n+3 italic, n+4 underline, n+5 strike-out.
 // The family of block 3010 is the program's default text font.
 constexpr TTextSetting DefaultTextFont{3010, "Times New Roman"};
+
+// Line widths of the score, in staff units.
+constexpr TRealSetting StaffLineWidth{4008, 1.5};
+constexpr TRealSetting BarLineWidth{4009, 3.0};
+constexpr TRealSetting StemLineWidth{4010, 2.0};
+constexpr TRealSetting BeamHeight{4011, 10.0};
+constexpr TRealSetting PressBarHeight{4012, 7.0};
 
 // Devices and MIDI.  A device-name setting without a default here takes
 // the current output or input device (OutputDeviceName / InputDeviceName)
