@@ -40,7 +40,7 @@ struct TTabPen {
         C.SetBkMode(1);
     }
 
-    void Ring(int x) const
+    void DrawTabRing(int x) const
     {
         GlyphSetup(C, G.MainFont, false, Colour, false, TA_BASELINE);
         C.TextOut(x, Baseline - Z(8), GlyphText(Glyph::DiamondHead));
@@ -48,7 +48,7 @@ struct TTabPen {
 
     // A fret of one or two digits whose anchor lies offset left of x;
     // answers the left extent it used.
-    int Number(int value, int offset, bool arrow) const
+    int DrawTabNumber(int value, int offset, bool arrow) const
     {
         if (HeadType != ht_NoHead)
             TabFont();
@@ -124,20 +124,20 @@ TTabExtents DrawTabFret(TQOR_Canvas& c, const TGlyphContext& g, int x, int staff
     const bool slide = IsSlide(item.Ornament);
     if (slide) {
         if (slideFrom < 0) {
-            pen.Ring(x - R((narrow ? N + 6 : N + 12) * zoom));
+            pen.DrawTabRing(x - R((narrow ? N + 6 : N + 12) * zoom));
             ext.Left = R((narrow ? N + 2 : N + 6) * zoom);
         } else if (slideFrom > 9) {
-            ext.Left = pen.Number(slideFrom, R((narrow ? N + 3 : N + 9) * zoom), true);
+            ext.Left = pen.DrawTabNumber(slideFrom, R((narrow ? N + 3 : N + 9) * zoom), true);
         } else {
-            ext.Left = pen.Number(slideFrom, R((narrow ? N + 5 : N + 13) * zoom), true);
+            ext.Left = pen.DrawTabNumber(slideFrom, R((narrow ? N + 5 : N + 13) * zoom), true);
         }
     }
     if (fret == -1) {
-        pen.Ring(x + pen.Z(4));
+        pen.DrawTabRing(x + pen.Z(4));
         ext.Right = R(26 * zoom);
         ext.Left = 0;
     } else {
-        const int left = pen.Number(fret, narrow ? 0 : R(-3 * zoom), false);
+        const int left = pen.DrawTabNumber(fret, narrow ? 0 : R(-3 * zoom), false);
         if (!slide)
             ext.Left = left;
         ext.Right = R((fret == 1 ? 24 : 28) * zoom);

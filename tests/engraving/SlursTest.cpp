@@ -158,3 +158,24 @@ TEST(Slurs, TiesStartOnTheEndStep)
     DrawNoteSlur(s, n, 0, 300, 30, 2, 0, false, 1.0, 0, false, 1, false);
     EXPECT_EQ(Figure(s.Log())[0].x, p[0].x + 26);
 }
+
+TEST(Slurs, TiesOnTablatureLinesUseStringSteps)
+{
+    // alternate mode: steps are strings 25 units apart from 40 units above
+    // the staff y; above: gap 8, below: far 25
+    TSlurNote n;
+    n.SamePitch = true;
+    n.Above = true;
+    n.StartX = 100;
+    TRecordingCanvas c;
+    DrawNoteSlur(c, n, 1000, 300, 2, 2, 11, true, 1.0, 0, false, 0, false);
+    auto p = Figure(c.Log());
+    ASSERT_EQ(p.size(), 7u);
+    EXPECT_EQ(p[0].y, 1000 - 40 + 50 + 8 - 2);
+    n.Above = false;
+    TRecordingCanvas d;
+    DrawNoteSlur(d, n, 1000, 300, 2, 1, 11, true, 1.0, 0, false, 0, false);
+    p = Figure(d.Log());
+    EXPECT_EQ(p[0].y, 1000 - 40 + 50 + 25 + 3);
+    EXPECT_GT(p[1].y, p[0].y);
+}
