@@ -122,7 +122,9 @@ void CollectBelow(LedgerLineRecord& r, int s, int o, const TLedgerNote* prev, in
 void DrawLedgerLines(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, TColor colour, double zoom,
                      int keyType, bool above, const LedgerLineRecord& r)
 {
-    if (zoom <= 0)
+    // An empty record (kind 0, first step 0) would otherwise read as a note
+    // far below the staff and draw a ladder of lines.
+    if (zoom <= 0 || r.Kind <= 0)
         return;
     const TStaffKindRow& row = StaffKindGeometry(keyType);
     const TLedgerPen pen{c, x, zoom, colour, WidthAtLeast1(g.LineW * zoom)};

@@ -6,7 +6,8 @@
 #include "engraving/GlyphContext.h"
 #include "engraving/NoteGroupRecord.h"
 
-// Lines of one side of a chord from its record (kind 1, 2 or 3).
+// Lines of one side of a chord from its record (kind 1, 2 or 3; an empty
+// record draws nothing).
 void DrawLedgerLines(TQOR_Canvas& canvas, const TGlyphContext& context, int x, int staffY, TColor colour, double zoom,
                      int keyType, bool above, const LedgerLineRecord& record);
 

@@ -69,6 +69,9 @@ TEST(LedgerLines, CountsAndPlaces)
     for (const Case& k : cases)
         EXPECT_EQ(Lines(k.r, k.above, k.keyType), k.lines) << k.what;
     EXPECT_TRUE(Lines(Record(1, 28), false, 0, 0.0).empty());
+    // an empty record draws nothing on either side
+    EXPECT_TRUE(Lines(Record(0, 0), false).empty());
+    EXPECT_TRUE(Lines(Record(0, 0), true).empty());
 }
 
 TEST(LedgerLines, CollectFromChords)

@@ -11,6 +11,7 @@
 
 #include "drawing/NotationFonts.h"
 
+#include "base/NotationCodes.h"
 #include "base/NotationFontRecords.h"
 
 #include <QGuiApplication>
@@ -203,5 +204,26 @@ TEST_F(NoteGlyphInk, AccidentalsClearTheHead)
         EXPECT_LT(sign.right(), head.left());
         // the sign stands at the head's height
         EXPECT_LE(std::abs(sign.center().y() - head.center().y()), int(12 * Zoom));
+    }
+}
+
+TEST_F(NoteGlyphInk, EveryHeadSitsOnItsLineOrInItsSpace)
+{
+    for (int type = 0; type <= 14; ++type) {
+        if (type == ht_NoHead)
+            continue;
+        for (int kind : {1, 4, 8}) {
+            for (int step : {34, 33}) {
+                TRecordingCanvas c;
+                TNoteHeadItem n = Note(step);
+                n.HeadType = uint8_t(type);
+                DrawNoteHead(c, Ctx, X, StaffY, 0, 0, false, 0, Zoom, false, false, nullptr, nullptr, 0, 1, 0, kind, n);
+                const QRect head = Ink(c, [](const std::string& l) { return l.rfind("TextOut", 0) == 0; });
+                const double centre = StaffY + (380 - 10 * step) * Zoom;
+                SCOPED_TRACE("head type " + std::to_string(type) + " kind " + std::to_string(kind) + " step "
+                             + std::to_string(step));
+                EXPECT_NEAR((head.top() + head.bottom() + 1) / 2.0, centre, 1.5);
+            }
+        }
     }
 }
