@@ -160,13 +160,6 @@ constexpr TIntSetting NoteGlyphRowMarkOther{1946, 118};
 // The family of block 3010 is the program's default text font.
 constexpr TTextSetting DefaultTextFont{3010, "Times New Roman"};
 
-// Line widths of the score, in staff units.
-constexpr TRealSetting StaffLineWidth{4008, 1.5};
-constexpr TRealSetting BarLineWidth{4009, 3.0};
-constexpr TRealSetting StemLineWidth{4010, 2.0};
-constexpr TRealSetting BeamHeight{4011, 10.0};
-constexpr TRealSetting PressBarHeight{4012, 7.0};
-
 // Devices and MIDI.  A device-name setting without a default here takes
 // the current output or input device (OutputDeviceName / InputDeviceName)
 // when it is read.
