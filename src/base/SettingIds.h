@@ -55,6 +55,8 @@ constexpr TTextSetting AutoSaveFolder{1361, ""};
 // is empty.
 constexpr TTextSetting WebSiteAddress{1362, ""};
 constexpr TTextSetting GuitarChordLibrary{1443, ""}; // empty: documents folder + "GitLib.glb"
+// The symbol macro library file; empty: "Macros.ini" in the settings folder.
+constexpr TTextSetting MacroLibraryFile{1446, ""};
 
 // Page setup, in print units of 1/600 inch.  The score layout owns these:
 // a new layout's margins and system distance are the defaults here, and the
@@ -159,6 +161,16 @@ constexpr TIntSetting NoteGlyphRowMarkOther{1946, 118};
 // n+3 italic, n+4 underline, n+5 strike-out.
 // The family of block 3010 is the program's default text font.
 constexpr TTextSetting DefaultTextFont{3010, "Times New Roman"};
+
+// The score editor's text tool: its font and colour.
+constexpr TTextSetting TextToolFontName{3080, "Arial"};
+constexpr TIntSetting TextToolFontSize{3081, 48};
+constexpr TBoolSetting TextToolBold{3082, false};
+constexpr TBoolSetting TextToolItalic{3083, false};
+constexpr TBoolSetting TextToolUnderline{3084, false};
+constexpr TBoolSetting TextToolFlag{3085, false};
+constexpr TIntSetting TextToolValue{3086, 0};
+constexpr TIntSetting TextToolColor{3087, 0};
 
 // Devices and MIDI.  A device-name setting without a default here takes
 // the current output or input device (OutputDeviceName / InputDeviceName)

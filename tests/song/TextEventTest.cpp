@@ -104,14 +104,16 @@ TEST(TextEvents, KindsAndCodes)
     EXPECT_EQ(DecodeFontText(EncodeFontText("D.C. al Fine", 2, false, true, false, false, 200,
                                             "Times New Roman")).Size, 200);
 
-    e.Text = "@[m;Coda;1;2";
+    e.Text = "Coda@[m;mw=30;mh=30;<l;x=0;y=0;x=30;y=30;>]";
     EXPECT_EQ(e.GetKind(), 241);
     e.UpdateMacro();
     ASSERT_NE(e.Macro, nullptr);
     EXPECT_EQ(e.Macro->Name(), "Coda");
+    EXPECT_EQ(e.Macro->Items.size(), 1u);
     auto copy = TStrCounter::CreateCopy(e);
     ASSERT_NE(copy->Macro, nullptr);
     EXPECT_NE(copy->Macro.get(), e.Macro.get());
+    EXPECT_EQ(copy->Macro->ToText(), e.Text);
     e.Text = "Ref";
     EXPECT_EQ(e.GetKind(), 48);
 
