@@ -34,6 +34,7 @@ struct TGlyphContext {
     double LineW = Setting::StaffLineWidth.Default;
     double NeckLW = Setting::StemLineWidth.Default;
     double BeamH = Setting::BeamHeight.Default;
+    double BarLW = Setting::BarLineWidth.Default; // bar lines and repeat strokes
 
     std::array<uint8_t, 6> NoteGlyphCodes{
         uint8_t(Setting::NoteGlyphHalfThirdRow.Default),  uint8_t(Setting::NoteGlyphHalfFourthRow.Default),
