@@ -14,6 +14,8 @@
 #include "engraving/TabNotes.h"
 #include "engraving/TripletBrackets.h"
 
+#include "StaffSheets.h"
+
 #include "drawing/NotationFonts.h"
 #include "drawing/PdfDocument.h"
 #include "drawing/RecordingCanvas.h"
@@ -389,6 +391,10 @@ void CurvesSheet(const TSheet& s)
 
 using TSheetFn = void (*)(const TSheet&);
 
+void StaffGlyphSheet(const TSheet& s) { StaffSheet(s.C, s.G, Zoom); }
+void BarGlyphSheet(const TSheet& s) { BarSheet(s.C, s.G, Zoom); }
+void TextGlyphSheet(const TSheet& s) { TextSheet(s.C, s.G, Zoom); }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -403,7 +409,8 @@ int main(int argc, char** argv)
     const TGlyphContext context = GlyphContextFromProgram();
 
     const std::pair<const char*, TSheetFn> sheets[] = {
-        {"heads", HeadsSheet}, {"signs", SignsSheet}, {"stems", StemsSheet}, {"curves", CurvesSheet}};
+        {"heads", HeadsSheet}, {"signs", SignsSheet}, {"stems", StemsSheet}, {"curves", CurvesSheet},
+        {"staff", StaffGlyphSheet}, {"bars", BarGlyphSheet}, {"texts", TextGlyphSheet}};
     TPdfDocument pdf(Dpi);
     try {
         pdf.BeginDoc(folder + "/note_catalogue.pdf", QStringLiteral("Note glyph catalogue"));
