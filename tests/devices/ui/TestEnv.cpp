@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include "../../common/QtTestEnvironment.h"
 
 namespace {
 
@@ -33,32 +34,13 @@ void LoadEnglishTexts()
     }
 }
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_devices_ui";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(11);
-        QApplication::setFont(f);
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment(
+    "test_devices_ui",
+    [] {
         LoadEnglishTexts();
         SetMessageTextSource([](int id, const QString& dflt) { return EnglishTexts().value(id, dflt); });
-    }
-    void TearDown() override
-    {
-        SetMessageTextSource(nullptr);
-        delete app;
-        app = nullptr;
-    }
-    QApplication* app = nullptr;
-};
-
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    },
+    [] { SetMessageTextSource(nullptr); }));
 
 } // namespace
 
