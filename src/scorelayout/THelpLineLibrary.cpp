@@ -24,8 +24,8 @@ std::string WithoutLeadingBlanks(const std::string &line)
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// The value after the key of the original line (keys are matched in upper
-// case, values keep their case).
+// The value after the key, cut from the line as written: the key is found in
+// the upper-case copy so any spelling matches, while names keep their case.
 std::string ValueAfter(const std::string &line, const std::string &upper, std::string_view key)
 {
     const std::size_t at = upper.find(key);
