@@ -4,33 +4,13 @@
 // keep the bytes.
 #include "scorelayout/TPrintSectionData.h"
 
+#include "SettleRoundTrip.h"
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
 
 #include <cstdlib>
 
 namespace {
-
-TBytes Write(const TPrintSectionData &s)
-{
-    TWriter w;
-    s.WriteToStream(w);
-    return w.TakeData();
-}
-
-void Settle(const TPrintSectionData &s)
-{
-    TWriter first;
-    try {
-        s.WriteToStream(first);
-    } catch (const ERangeError &) {
-        return;
-    }
-    TReader r(first.Data(), first.Format());
-    auto back = TPrintSectionData::CreateFromReader(r);
-    if (!r.AtEnd() || Write(*back) != first.Data())
-        std::abort();
-}
 
 // The format the input bytes are read in: format 5 with stream texts and
 // that section class version.
@@ -62,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             s.SetDefaults();
             std::size_t index = 0;
             s.ReadText(lines, index, "</PrintSectionList>");
-            Settle(s);
+            SettleRoundTrip(s);
             return 0;
         }
         TReader r(TBytes(data + 1, data + size), InputFormat(uint8_t(((how >> 1) & 3) % 3)));
-        Settle(*TPrintSectionData::CreateFromReader(r));
+        SettleRoundTrip(*TPrintSectionData::CreateFromReader(r));
     } catch (const EReadError &) {
     } catch (const EConvertError &) {
     }

@@ -4,6 +4,7 @@
 // the current form, and from then on reading and writing keep the bytes.
 #include "scorelayout/TPrintTrackObject.h"
 
+#include "SettleRoundTrip.h"
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
 
@@ -11,27 +12,6 @@
 #include <string>
 
 namespace {
-
-TBytes Write(const TPrintTrackList &list)
-{
-    TWriter w;
-    list.WriteToStream(w);
-    return w.TakeData();
-}
-
-void Settle(const TPrintTrackList &list)
-{
-    TWriter first;
-    try {
-        list.WriteToStream(first);
-    } catch (const ERangeError &) {
-        return; // a spacing difference that does not fit the field
-    }
-    TReader r(first.Data(), first.Format());
-    auto back = TPrintTrackList::CreateFromReader(r);
-    if (!r.AtEnd() || Write(*back) != first.Data())
-        std::abort();
-}
 
 // The format the input bytes are read in: format 2 with that print-track
 // class version for the old forms, else format 5 with stream texts.
@@ -73,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             TPrintTrackList list;
             std::size_t index = 0;
             list.ReadText(lines, index);
-            Settle(list);
+            SettleRoundTrip(list);
             return 0;
         }
         const int old = (how >> 1) & 7;
         TReader r(TBytes(data + 1, data + size), InputFormat(old));
         auto list = old < 4 ? TPrintTrackList::CreateFromReaderOld(r, old) : TPrintTrackList::CreateFromReader(r);
-        Settle(*list);
+        SettleRoundTrip(*list);
     } catch (const EReadError &) {
     } catch (const EConvertError &) {
     }

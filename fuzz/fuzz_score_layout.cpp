@@ -5,33 +5,13 @@
 // bytes.
 #include "scorelayout/TScoreData.h"
 
+#include "SettleRoundTrip.h"
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
 
 #include <cstdlib>
 
 namespace {
-
-TBytes Write(const TScoreData &d)
-{
-    TWriter w;
-    d.WriteToStream(w);
-    return w.TakeData();
-}
-
-void Settle(const TScoreData &d)
-{
-    TWriter first;
-    try {
-        d.WriteToStream(first);
-    } catch (const ERangeError &) {
-        return;
-    }
-    TReader r(first.Data(), first.Format());
-    auto back = TScoreData::CreateFromReader(r);
-    if (!r.AtEnd() || Write(*back) != first.Data())
-        std::abort();
-}
 
 // The format the input bytes are read in: format 5 as this program writes
 // it, with that layout version and those line-info and page class versions.
@@ -68,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             d.ResetForTextRead();
             std::size_t index = 0;
             d.ReadText(lines, index, "</ScoreData>");
-            Settle(d);
+            SettleRoundTrip(d);
             return 0;
         }
         TReader r(TBytes(data + 1, data + size), InputFormat(how));
-        Settle(*TScoreData::CreateFromReader(r));
+        SettleRoundTrip(*TScoreData::CreateFromReader(r));
     } catch (const EReadError &) {
     } catch (const EConvertError &) {
     } catch (const ERangeError &) {
