@@ -9,13 +9,19 @@
 #include "scorelayout/TPrintSectionData.h"
 #include "song/TGraficCollection.h"
 #include "song/TStrCounterColl.h"
+#include "song/TTrackHeader.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class TConfigFile;
+class TMetaStrCounterColl;
 struct TPrintInfos;
+
+// The song's track slots, track number n at index n - 1.
+using TSongTrackSlots = std::array<std::unique_ptr<TTrackHeader>, TrackSlotCount>;
 
 enum TScoreType : uint8_t { stFixedStrip = 1, stSongLayout = 5 };
 
@@ -36,8 +42,13 @@ public:
                                                      TConfigFile &store);
     static std::unique_ptr<TScoreData> CreateCopy(const TScoreData &source);
 
-    // The current binary form (file formats 4 and 5).
-    static std::unique_ptr<TScoreData> CreateFromReader(TReader &reader);
+    // The binary form the reader's file format holds: the current form for
+    // formats 4 and 5, the old one for any other.  The old form derives what
+    // it lacks from the settings store: the one given, else the program's
+    // settings when open, else the settings' defaults.
+    static std::unique_ptr<TScoreData> CreateFromReader(TReader &reader, TConfigFile *store = nullptr);
+    // The old binary form of formats 1 to 3 (lengths in 1/300 inch).
+    static std::unique_ptr<TScoreData> CreateFromReaderOld(TReader &reader, TConfigFile &store);
     void WriteToStream(TWriter &writer) const;
     // Geometry defaults before a text read.
     void ResetForTextRead();
@@ -70,6 +81,19 @@ public:
     // false when it is too short to apply.
     bool ApplyLayoutOptionsText(std::string_view text);
 
+    // Keeping the layout in step with its song.  With syncTracks the print
+    // tracks follow the tracks shown in the score and lose unused ones; the
+    // bar fields always end where the song's shown tracks end.  True when
+    // anything changed.
+    bool SyncWithSong(TSongTrackSlots &tracks, bool syncTracks);
+    // After a change of the song's resolution.
+    void ScaleTicks(double factor);
+    // The "$TS:" and "$VS:" texts at the front of the song's meta texts.
+    void WriteLayoutMetaTexts(TMetaStrCounterColl &metaTexts) const;
+    // Applies a "$VS:" text found at tick 0; true when no "$TS:" text was
+    // found, else trackList is the text after "$TS:".
+    bool ReadLayoutMetaTexts(const TMetaStrCounterColl &metaTexts, std::string &trackList);
+
     uint8_t ScoreType = stSongLayout;
     std::unique_ptr<TPrintSectionData> PrintSection;
     std::unique_ptr<TPageList> PageList = std::make_unique<TPageList>();
@@ -92,6 +116,7 @@ public:
     int32_t Spare2 = 0;
 
 private:
+    static std::unique_ptr<TScoreData> ReadCurrentForm(TReader &reader);
     int32_t HeaderHeightOfPage(int pageIndex) const;
     int32_t LinesBefore(int pageIndex) const;
 };

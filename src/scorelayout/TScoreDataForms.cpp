@@ -1,5 +1,5 @@
 // The file forms of a score layout: the current binary form of formats 4
-// and 5 and the text form.
+// and 5 and the text form (the old binary form has a file of its own).
 
 #include "base/QorErrors.h"
 #include "scorelayout/LayoutTextKeys.h"
@@ -16,7 +16,7 @@ constexpr uint8_t LayoutByteVersion = 5;
 
 } // namespace
 
-std::unique_ptr<TScoreData> TScoreData::CreateFromReader(TReader &reader)
+std::unique_ptr<TScoreData> TScoreData::ReadCurrentForm(TReader &reader)
 {
     reader.ReadWord(); // the tag
     auto d = std::make_unique<TScoreData>();
