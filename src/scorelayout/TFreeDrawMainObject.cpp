@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double LineHeightFactor = 1.7;
 constexpr int32_t PicturePageUnitsPerPixel = 5;
 constexpr double GuitarScaleUnit = 7.5;
 constexpr int32_t GuitarWidthUnit = 100;
@@ -205,7 +204,7 @@ void TFreeDrawTextObject::BreakLines(const TTextMetrics &metrics, double zoom)
         widest = std::max(widest, width(line));
         Lines.push_back(std::move(line));
     }
-    h = RoundHalfEven(double(Lines.size()) * Font.Size * LineHeightFactor);
+    h = RoundHalfEven(double(Lines.size()) * Font.Size * FreeTextLineFactor);
     w = widest;
 }
 

@@ -26,6 +26,8 @@ enum TFreeDrawKind : uint8_t {
     fdkPicture2 = 6, // a second picture kind, handled like pictures
 };
 constexpr uint8_t FreeDrawKindCount = 7;
+// The distance of a text box's lines, in font sizes.
+constexpr double FreeTextLineFactor = 1.7;
 
 class TFreeDrawMainObject {
 public:

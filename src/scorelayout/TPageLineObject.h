@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+class TPrintTrackObject;
+
 class TPageLineTrackObject {
 public:
     bool Visible = true;
@@ -22,6 +24,7 @@ public:
     int32_t Height = 0;
     int32_t Track = 0;
     uint8_t Clef = 0;
+    TPrintTrackObject *PrintTrack = nullptr; // not owned
 };
 
 class TPageLineObject : public TPrintBaseObject {

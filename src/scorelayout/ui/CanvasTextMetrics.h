@@ -1,0 +1,18 @@
+#pragma once
+// Text widths for the layout model (line breaking of text boxes, text hit
+// tests) measured on a drawing surface, so that a text box breaks where its
+// painting on the same surface needs it.
+
+#include "drawing/QorCanvas.h"
+#include "scorelayout/LayoutMeasures.h"
+
+class TCanvasTextMetrics : public TTextMetrics {
+public:
+    explicit TCanvasTextMetrics(TQOR_Canvas &canvas) : FCanvas(canvas) {}
+    // The surface's font is left as it was.
+    int32_t TextWidth(const TFontSetting &font, int32_t pixelSize, std::string_view text) const override;
+    int32_t FontPixelsPerInch() const override;
+
+private:
+    TQOR_Canvas &FCanvas;
+};
