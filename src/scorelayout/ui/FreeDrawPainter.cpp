@@ -2,11 +2,13 @@
 
 #include "base/CheckedMath.h"
 #include "base/NotationFontRecords.h"
+#include "base/QorErrors.h"
 #include "scorelayout/ChordNames.h"
 #include "scorelayout/ui/CanvasTextMetrics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -83,9 +85,17 @@ void TFreeDrawPainter::PaintAll(const TFreeDrawList &list, int32_t scrollX, int3
 
 void TFreeDrawPainter::Paint(const TFreeDrawMainObject &object, int32_t scrollX, int32_t scrollY, double zoom)
 {
-    const auto r = FreeDrawDeviceRect(object, scrollX, scrollY, zoom);
+    auto r = FreeDrawDeviceRect(object, scrollX, scrollY, zoom);
     if (!r)
         return;
+    // A box dragged up or left may not be normalised yet; a line keeps its
+    // direction.
+    if (object.Kind != fdkLine) {
+        if (r->Right < r->Left)
+            std::swap(r->Left, r->Right);
+        if (r->Bottom < r->Top)
+            std::swap(r->Top, r->Bottom);
+    }
     switch (object.Kind) {
     case fdkText:
         if (const auto *text = dynamic_cast<const TFreeDrawTextObject *>(&object))
@@ -114,13 +124,19 @@ void TFreeDrawPainter::Paint(const TFreeDrawMainObject &object, int32_t scrollX,
 
 void TFreeDrawPainter::PaintText(const TFreeDrawTextObject &text, const TRect &r, double zoom)
 {
+    if (!InReach(text.Font.Size * zoom) || std::fabs(text.Font.Size * zoom) > MaxFontPixels)
+        return;
     // A box read from a file has not been broken into lines yet: break a copy
     // on this surface, the document stays as it is.
     std::vector<std::string> broken;
     const std::vector<std::string> *lines = &text.Lines;
     if (lines->empty() && !text.Name.empty()) {
         TFreeDrawTextObject copy(text);
-        copy.BreakLines(TCanvasTextMetrics(FCanvas), zoom);
+        try {
+            copy.BreakLines(TCanvasTextMetrics(FCanvas), zoom);
+        } catch (const ERangeError &) {
+            return; // sizes of a damaged box beyond any page
+        }
         broken = std::move(copy.Lines);
         lines = &broken;
     }
@@ -168,8 +184,8 @@ void TFreeDrawPainter::PaintBox(const TFreeDrawPaintBoxObject &box, const TRect 
 // per colour step, not one per pixel.
 void TFreeDrawPainter::PaintGradient(TColor from, TColor to, const TRect &r)
 {
-    const int32_t left = std::min(r.Left, r.Right), right = std::max(r.Left, r.Right);
-    const int32_t width = right - left;
+    const int32_t left = r.Left;
+    const int32_t width = r.Right - r.Left;
     if (width <= 0 || r.Top == r.Bottom)
         return;
     int32_t start = 0;

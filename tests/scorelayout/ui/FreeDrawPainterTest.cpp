@@ -86,6 +86,25 @@ TEST(FreeDrawPainter, TextBoxReadFromAFileIsBrokenForPaintingOnly)
     EXPECT_EQ(unbroken->w, 600);
 }
 
+// Sizes a damaged file may hold paint nothing instead of failing the page.
+TEST(FreeDrawPainter, AbsurdSizesPaintNothing)
+{
+    auto text = TextBox("huge words here", 0);
+    text->Font.Size = INT32_MAX;
+    // At the small zoom the font fits, the box's height does not.
+    for (double zoom : {1.0, 1e-6}) {
+        TRecordingCanvas canvas;
+        EXPECT_NO_THROW(TFreeDrawPainter(canvas).Paint(*text, 0, 0, zoom));
+        EXPECT_TRUE(Calls(canvas, {"TextOut"}).empty());
+    }
+    TFreeDrawGuitarObject guitar;
+    guitar.Name = "C\\x";
+    guitar.s = INT32_MAX;
+    TRecordingCanvas canvas;
+    EXPECT_NO_THROW(TFreeDrawPainter(canvas).Paint(guitar, 0, 0, 1.0));
+    EXPECT_TRUE(canvas.Log().empty());
+}
+
 TEST(FreeDrawPainter, TextMetricsLeaveTheSurfaceFontAlone)
 {
     TRecordingCanvas c;
@@ -118,6 +137,9 @@ TEST(FreeDrawPainter, FilledBoxFillAndFrame)
         SCOPED_TRACE(c.FrameLine);
         TFreeDrawPaintBoxObject box;
         box.x = 10, box.y = 20, box.w = 30, box.h = 40;
+        if (c.Zoom == 1.0 && c.FrameLine == 5) { // the same box dragged up and left
+            box.x = 40, box.y = 60, box.w = -30, box.h = -40;
+        }
         box.SetStyle(0x123456, 0x123456, c.FrameLine, 0x0000FF, c.FillBox);
         TRecordingCanvas canvas;
         TFreeDrawPainter(canvas).Paint(box, 0, 0, c.Zoom);
