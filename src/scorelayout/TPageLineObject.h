@@ -20,7 +20,9 @@ public:
     int32_t SecondStaff = 0; // canvas y of the second staff's top line
     int32_t StaffBottom = 0; // canvas y where the staff's area ends
     int32_t Offset = 0;      // y of the staff area within the line
-    int32_t yFirst = 0, ySec = 0, yNext = 0, yText = 0, yChord = 0;
+    int32_t yFirst = 0, ySec = 0, yNext = 0, yText = 0;
+    // The chord line lies this far above the top staff line.
+    int32_t ChordField = 0;
     int32_t Height = 0;
     int32_t Track = 0;
     uint8_t Clef = 0;

@@ -29,7 +29,7 @@ std::vector<TGuide> StaffGuides(const TPageLineTrackObject &staff, bool page)
     const bool texts = (track && (track->Lyrics || track->Strophen)) || (page && type == ck_Drums);
     std::vector<TGuide> guides{{staff.yFirst, GuideStaffColour}};
     if (chords)
-        guides.push_back({staff.yFirst - staff.yChord, GuideTextColour});
+        guides.push_back({staff.yFirst - staff.ChordField, GuideTextColour});
     if (texts)
         guides.push_back({staff.yFirst + staff.yText + (type == ck_Grand ? staff.ySec : 0), GuideTextColour});
     if (ClefKindHasSecondStaff(type))

@@ -72,7 +72,7 @@ protected:
         s->ySec = ySec;
         s->yNext = yNext;
         s->yText = yText;
-        s->yChord = chord;
+        s->ChordField = chord;
         s->Height = yFirst + yNext + (ClefKindHasSecondStaff(track->KeyType) ? ySec : 0);
         Line.Staves.Add(std::move(s));
     }

@@ -114,7 +114,7 @@ TEST(PageRender, FreeDrawingsGuidesAndHelpLines)
         auto s = std::make_unique<TPageLineTrackObject>();
         s->PrintTrack = track;
         s->Offset = offset;
-        s->yFirst = 160, s->ySec = 240, s->yNext = 140, s->yText = 90, s->yChord = 70;
+        s->yFirst = 160, s->ySec = 240, s->yNext = 140, s->yText = 90, s->ChordField = 70;
         s->Height = s->yFirst + s->yNext + (ClefKindHasSecondStaff(track->KeyType) ? s->ySec : 0);
         offset += s->Height;
         line.Staves.Add(std::move(s));
