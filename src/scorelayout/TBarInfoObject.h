@@ -4,6 +4,7 @@
 // one spacing point per tick at which something starts.
 
 #include "scorelayout/TSpaceObject.h"
+#include "song/TTaktArtListe.h"
 
 #include <array>
 #include <cstdint>
@@ -19,8 +20,6 @@ constexpr uint16_t MeterWord(uint8_t numerator, uint8_t denominator)
 {
     return uint16_t(numerator | (denominator << 8));
 }
-constexpr uint8_t MeterNumerator(uint16_t word) { return uint8_t(word & 0xFF); }
-constexpr uint8_t MeterDenominator(uint16_t word) { return uint8_t(word >> 8); }
 
 constexpr int MaxBeats = 12;
 
