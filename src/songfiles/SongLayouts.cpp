@@ -1,0 +1,445 @@
+#include "songfiles/SongLayouts.h"
+
+#include "engine/TrackConditions.h"
+#include "scorelayout/TPrintInfos.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TNotenMap.h"
+#include "song/TTapeSong.h"
+#include "songfiles/TRegisterCollection.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr uint8_t DrumChannel = 9;
+constexpr uint8_t KeyTypeDrums = KeyTypeNoteMap;
+constexpr int32_t MinLayoutBars = 10;
+constexpr std::string_view SequencerLayoutName = "SequenzerNotation";
+constexpr std::string_view DefaultRegisterName = "Arrange";
+constexpr std::string_view TrackListPrefix = "$TS:";
+constexpr std::string_view OptionsPrefix = "$VS:";
+
+// The staff of a song without any: one instrument track with a part of
+// 36 bars.
+constexpr int FallbackTrackNr = 7;
+constexpr int32_t FallbackPartBars = 36;
+constexpr uint8_t FallbackTrackType = 2;
+constexpr uint8_t FallbackVolume = 100;
+constexpr uint8_t FallbackChannel = 1;
+constexpr uint8_t FallbackBeatStyle = 1;
+
+// Drum staves and the staff distances a part's key range chooses.
+constexpr int32_t DrumFirst = 80, DrumNext = 120;
+constexpr int32_t NarrowNext = 80, HighFirst = 120;
+constexpr uint8_t GrandStaffSplitKey = 54;
+// The single staff of a low range.
+constexpr uint8_t KeyTypeLow = 2;
+// The layout part a new layout's notes keep their voices under.
+constexpr int32_t MainLayoutPart = 0;
+// Kuvelo staves leave room for the button labels under the staff.
+constexpr int32_t KuveloMinNext = 200, KuveloTextAbove = 100;
+
+TPrintTrackList &StavesOf(TScoreData &layout)
+{
+    if (!layout.PrintSection->PrintTrackList)
+        layout.PrintSection->PrintTrackList = std::make_unique<TPrintTrackList>();
+    return *layout.PrintSection->PrintTrackList;
+}
+
+bool HasParts(const TTrackHeader &t) { return !t.PartList->Empty(); }
+
+// The song name without folder (either separator) and extension.
+std::string TitleOfSongName(const std::string &name)
+{
+    const std::size_t slash = name.find_last_of("/\\");
+    std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+    const std::size_t dot = file.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        file.erase(dot);
+    return file;
+}
+
+std::string MetaTextWithPrefix(const TTapeSong &song, std::string_view prefix)
+{
+    if (!song.MetaEvents)
+        return {};
+    for (const auto &e : *song.MetaEvents) {
+        const std::string text = e->GetText();
+        if (text.rfind(prefix, 0) == 0)
+            return text;
+    }
+    return {};
+}
+
+void MarkDrumTracks(TTapeSong &song)
+{
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        if (song.Track(n)->MidiChannel == DrumChannel)
+            song.Track(n)->KeyTyp = KeyTypeDrums;
+}
+
+// The staff distances of a new staff: drum staves take their own, others
+// ask their parts in order until one decides.
+void ChooseStaffDistances(TTrackHeader &t, int32_t &yFirst, int32_t &yNext)
+{
+    if (t.KeyTyp == KeyTypeDrums) {
+        yFirst = DrumFirst;
+        yNext = DrumNext;
+        return;
+    }
+    for (const auto &p : *t.PartList)
+        if (FitStaffToPartRange(t, *p, yFirst, yNext))
+            return;
+}
+
+TPrintTrackObject &AddDefaultStaff(TTapeSong &song, TTrackHeader &t, TScoreData &layout, int32_t yFirst,
+                                   int32_t yNext, const TLayoutDefaults &d)
+{
+    const TPrintInfos &p = *d.PrintInfos;
+    return AddPrintTrackForTrack(song, t, t.KeyTyp, yFirst, layout, p.yChord, p.yText, p.ySec, yNext, d);
+}
+
+int32_t AddDefaultLayoutStaves(TTapeSong &song, TScoreData &layout, const TLayoutDefaults &d)
+{
+    int32_t lastBar = 0;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        TTrackHeader &t = *song.Track(n);
+        if (!t.ShowInMainScore)
+            continue;
+        if (!HasParts(t)) {
+            t.ShowInMainScore = false;
+            continue;
+        }
+        int32_t yFirst = d.PrintInfos->yFirst, yNext = d.PrintInfos->yNext;
+        ChooseStaffDistances(t, yFirst, yNext);
+        AddDefaultStaff(song, t, layout, yFirst, yNext, d);
+        lastBar = std::max(lastBar, t.PartList->LastPartEndBar());
+    }
+    return lastBar;
+}
+
+int32_t AddKuveloLayoutStaves(TTapeSong &song, TScoreData &layout, const TLayoutDefaults &d)
+{
+    int32_t lastBar = 0;
+    bool first = true;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        TTrackHeader &t = *song.Track(n);
+        if (!t.ShowInMainScore)
+            continue;
+        if (t.MidiChannel != 0 || !HasParts(t)) {
+            t.ShowInMainScore = false;
+            continue;
+        }
+        int32_t yFirst = d.PrintInfos->yFirst, yNext = d.PrintInfos->yNext;
+        ChooseStaffDistances(t, yFirst, yNext);
+        yNext = std::max(yNext, KuveloMinNext);
+        const TPrintInfos &p = *d.PrintInfos;
+        AddPrintTrackForTrack(song, t, t.KeyTyp, yFirst, layout, p.yChord, yNext - KuveloTextAbove, p.ySec, yNext,
+                              d);
+        lastBar = std::max(lastBar, t.PartList->LastPartEndBar());
+        if (first) {
+            LabelKuveloHarmonicaIn(song, layout, n, d);
+            ApplyKuveloLayoutDefaults(layout);
+            first = false;
+        }
+    }
+    return lastBar;
+}
+
+void CopyStaffSettingsFromTrack(TPrintTrackObject &s, const TTrackHeader &t, const TLayoutDefaults &d)
+{
+    s.KeyType = t.KeyTyp;
+    s.Transpose = t.Transpose;
+    s.Chords = t.ChordsOn;
+    s.Lyrics = t.LyricsOn;
+    s.GitCH = t.GitiChordsOn;
+    s.SplitKey = t.SplitKey;
+    s.ShowNoteSymb = t.ShowNoteType;
+    s.FromLast = t.FromLastLine;
+    s.ToNext = t.ToNextLine;
+    s.SmallNote = t.SmallNoten;
+    s.SingleNote = t.ShowSingleNoten;
+    if (t.KeyTyp == KeyTypeDrums && t.MapNr > 0 && d.NoteMaps)
+        if (const TNotenMap *m = d.NoteMaps->GetNthByDrumSound(t.MapNr, true)) {
+            s.NoteMap = TNotenMap::CreateCopy(*m);
+            s.OldMapIndex = t.MapNr;
+            s.MapTyp = m->Kind;
+            s.nMapLine = m->nLines;
+        }
+}
+
+int32_t AddStavesFromTrackList(TTapeSong &song, TScoreData &layout, std::string list, const TLayoutDefaults &d)
+{
+    int32_t lastBar = 0;
+    list.erase(0, TrackListPrefix.size());
+    for (int n = NextTrackNumberFromList(list); n != -1 && n <= TrackSlotCount; n = NextTrackNumberFromList(list)) {
+        TTrackHeader *t = song.Track(n);
+        if (!t)
+            continue;
+        TPrintTrackObject &s =
+            AddPrintTrackForTrack(song, *t, t->KeyTyp, t->yFirst, layout, t->yChord, t->yText, t->ySec, t->yNext, d);
+        CopyStaffSettingsFromTrack(s, *t, d);
+        lastBar = std::max(lastBar, t->PartList->LastPartEndBar());
+    }
+    return lastBar;
+}
+
+int32_t AddStavesOfUsedTracks(TTapeSong &song, TScoreData &layout, const TLayoutDefaults &d)
+{
+    int32_t lastBar = 0;
+    bool textsGiven = false;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        TTrackHeader &t = *song.Track(n);
+        if ((t.Condition & NTC_None) || (n == 1 && !HasParts(t)))
+            continue;
+        t.ShowInMainScore = true;
+        TPrintTrackObject &s =
+            AddPrintTrackForTrack(song, t, t.KeyTyp, t.yFirst, layout, t.yChord, t.yText, t.ySec, t.yNext, d);
+        s.KeyType = t.KeyTyp;
+        s.Transpose = t.Transpose;
+        s.SplitKey = t.SplitKey;
+        s.Chords = s.Lyrics = s.GitCH = s.FromLast = s.ToNext = s.SmallNote = s.SingleNote = false;
+        s.ShowNoteSymb = 0;
+        if (!textsGiven && HasParts(t)) {
+            s.Lyrics = s.Chords = true;
+            textsGiven = true;
+        }
+        lastBar = std::max(lastBar, t.PartList->LastPartEndBar());
+    }
+    return lastBar;
+}
+
+int32_t AddSequencerLayoutStaves(TTapeSong &song, TScoreData &layout, const TLayoutDefaults &d)
+{
+    const std::string trackList = MetaTextWithPrefix(song, TrackListPrefix);
+    if (!trackList.empty()) {
+        layout.ApplyLayoutOptionsText(MetaTextWithPrefix(song, OptionsPrefix));
+        return AddStavesFromTrackList(song, layout, trackList, d);
+    }
+    MarkDrumTracks(song);
+    return AddStavesOfUsedTracks(song, layout, d);
+}
+
+// The instrument staff of a song that shows nothing: track 7 with a part
+// of 36 bars from the song start.  Returns the bar after its last part.
+int32_t AddFallbackStaff(TTapeSong &song, TScoreData &layout, const TLayoutDefaults &d)
+{
+    TTrackHeader &t = *song.Track(FallbackTrackNr);
+    t.Setup("Instrument", FallbackTrackType, FallbackChannel, 0, FallbackVolume, 0, nullptr, true);
+    if (!HasParts(t)) {
+        const int32_t endTick = song.TaktArtList->BarToTick(FallbackPartBars + 1) - 1;
+        t.CreatePartSorted("A", 0, 0, FallbackPartBars, FallbackBeatStyle, endTick);
+    }
+    AddDefaultStaff(song, t, layout, d.PrintInfos->yFirst, d.PrintInfos->yNext, d);
+    return t.PartList->LastPartEndBar();
+}
+
+TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefaults &d)
+{
+    auto layout = TScoreData::CreateDefault(stSongLayout, *d.PrintInfos, *d.Store);
+    layout->PrintSection->Ti1 = TitleOfSongName(song.SongName);
+    song.MasterTempo = song.TempoAtTick(0);
+    layout->PrintSection->InsertTempoValue(song.MasterTempo);
+    int32_t lastBar = 0;
+    if (sequencer) {
+        layout->PrintSection->TFirstPage = false;
+        layout->PrintSection->Ti1 = SequencerLayoutName;
+        lastBar = AddSequencerLayoutStaves(song, *layout, d);
+    } else {
+        MarkDrumTracks(song);
+        if (song.KuveloSong) {
+            layout->PrintSection->TFirstPage = false;
+            lastBar = AddKuveloLayoutStaves(song, *layout, d);
+        } else {
+            lastBar = AddDefaultLayoutStaves(song, *layout, d);
+        }
+    }
+    if (StavesOf(*layout).Empty())
+        lastBar = AddFallbackStaff(song, *layout, d);
+    if (!song.KuveloSong)
+        layout->SetNoteSizeByTrackCount();
+    layout->FieldList->AddNew<TPrintFieldObject>(0, std::max(lastBar, MinLayoutBars));
+    if (sequencer) {
+        TScoreData *raw = layout.get();
+        song.SequencerScore = TOwnedObject::Own(std::move(layout));
+        return raw;
+    }
+    TRegisterCollection &registers = EnsureArrangeList(song);
+    return registers.Add(std::make_unique<TRegisterObject>(std::string(DefaultRegisterName), std::move(layout),
+                                                           rtScoreLayout))
+        ->Layout();
+}
+
+TScoreData *AddMarkedTracks(TTapeSong &song, const TLayoutDefaults &d)
+{
+    TScoreData *layout = ArrangeListOf(song)->LayoutAt(0);
+    if (!layout)
+        return nullptr;
+    const int32_t oldEnd = layout->FieldList->SongBarEnd();
+    int32_t barEnd = oldEnd;
+    bool added = false;
+    for (int n = 2; n <= TrackSlotCount; ++n) {
+        TTrackHeader &t = *song.Track(n);
+        if (!t.NewlyInMainScore)
+            continue;
+        t.NewlyInMainScore = false;
+        if (StavesOf(*layout).HasTrackNr(n))
+            continue;
+        AddDefaultStaff(song, t, *layout, d.PrintInfos->yFirst, d.PrintInfos->yNext, d);
+        barEnd = std::max(barEnd, t.PartList->LastPartEndBar());
+        added = true;
+    }
+    if (barEnd != oldEnd)
+        layout->FieldList->AddBarRange(oldEnd, barEnd);
+    if (added)
+        layout->SetNoteSizeByTrackCount();
+    return layout;
+}
+
+bool HasRegisters(const TTapeSong &song)
+{
+    const TRegisterCollection *list = ArrangeListOf(song);
+    return list && !list->Empty();
+}
+
+} // namespace
+
+TScoreData *BuildScoreLayout(TTapeSong &song, bool sequencer, const TLayoutDefaults &defaults)
+{
+    if (sequencer)
+        return SequencerScoreOf(song) ? SequencerScoreOf(song) : BuildNewLayout(song, true, defaults);
+    return HasRegisters(song) ? AddMarkedTracks(song, defaults) : BuildNewLayout(song, false, defaults);
+}
+
+TScoreData *GetScoreData(TTapeSong &song, int index, const TLayoutDefaults &defaults)
+{
+    if (!HasRegisters(song))
+        BuildScoreLayout(song, false, defaults);
+    if (index == -1)
+        return SequencerScoreOf(song);
+    return ArrangeListOf(song)->LayoutAt(index);
+}
+
+TPrintTrackObject &AddPrintTrackForTrack(const TTapeSong &song, const TTrackHeader &track, uint8_t keyType,
+                                         int32_t yFirst, TScoreData &layout, int32_t yChord, int32_t yText,
+                                         int32_t ySec, int32_t yNext, const TLayoutDefaults &defaults)
+{
+    TPrintTrackList &staves = StavesOf(layout);
+    TPrintTrackObject &s =
+        *staves.Add(TPrintTrackObject::CreateFromTrack(&track, keyType, yFirst, yNext, ySec, yText, yChord));
+    s.TrackTitle = track.TrackName;
+    if (song.KuveloSong) {
+        s.Lyrics = s.Chords = s.Strophen = true;
+    } else if (staves.Count() == 1) {
+        s.Lyrics = defaults.PrintInfos->Lyrics != 0;
+        s.Chords = defaults.PrintInfos->Chords != 0;
+        s.Strophen = defaults.PrintInfos->Verses != 0;
+    } else {
+        s.Lyrics = s.Chords = s.Strophen = false;
+    }
+    s.GlobSymb = s.Volten = false;
+    s.TrackH = s.StaffHeight(true);
+    layout.LineList->AddStaffToAllLines(s.TrackNr);
+    return s;
+}
+
+bool FitStaffToPartRange(TTrackHeader &track, const TPart &part, int32_t &yFirst, int32_t &yNext)
+{
+    int low = 0, high = 0;
+    if (!part.GetKeyRange(low, high))
+        return false;
+    if (low > 44) {
+        if (high < 84)
+            yNext = NarrowNext;
+        if (low > 56)
+            yFirst = HighFirst;
+    } else if (high < 66) {
+        track.KeyTyp = KeyTypeLow;
+        if (high < 62)
+            yNext = NarrowNext;
+        if (low > 38)
+            yFirst = HighFirst;
+    } else if (track.KeyTyp == KeyTypeGrand) {
+        if (high < 84)
+            yNext = NarrowNext;
+        if (low > 56)
+            yFirst = HighFirst;
+    } else {
+        track.SetSplitKeyAndKeyTyp(MainLayoutPart, GrandStaffSplitKey, KeyTypeGrand);
+        if (high < 84)
+            yNext = NarrowNext;
+        if (low > 38)
+            yFirst = HighFirst;
+    }
+    return true;
+}
+
+void DropScoreMarksOfMissingTracks(TTapeSong &song)
+{
+    const TRegisterCollection *list = ArrangeListOf(song);
+    TScoreData *layout = list ? list->LayoutAt(0) : nullptr;
+    if (!layout)
+        return;
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        if (!StavesOf(*layout).HasTrackNr(n))
+            song.Track(n)->NewlyInMainScore = false;
+}
+
+bool HasTracksToAddToScore(const TTapeSong &song)
+{
+    const TRegisterCollection *list = ArrangeListOf(song);
+    TScoreData *layout = list ? list->LayoutAt(0) : nullptr;
+    if (!layout)
+        return false;
+    for (int n = 2; n <= TrackSlotCount; ++n)
+        if (song.Track(n)->NewlyInMainScore && !StavesOf(*layout).HasTrackNr(n))
+            return true;
+    return false;
+}
+
+void CopyLayoutSettingsToTracks(TTapeSong &song)
+{
+    TScoreData *layout = SequencerScoreOf(song);
+    if (!layout)
+        return;
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        song.Track(n)->ShowInMainScore = false;
+    for (const auto &s : StavesOf(*layout)) {
+        TTrackHeader *t = song.Track(s->TrackNr);
+        if (!t)
+            continue;
+        t->ShowInMainScore = true;
+        t->KeyTyp = s->KeyType;
+        t->SplitKey = s->SplitKey;
+        t->Transpose = s->Transpose;
+        t->ChordsOn = s->Chords;
+        t->LyricsOn = s->Lyrics;
+        t->yFirst = s->yFirst;
+        t->yNext = s->yNext;
+        t->ySec = s->ySec;
+        t->yText = s->yText;
+        t->yChord = s->yChord;
+        t->MapNr = s->NoteMap && s->OldMapIndex != -1 ? s->OldMapIndex : -1;
+        t->ShowNoteType = s->ShowNoteSymb;
+        t->FromLastLine = s->FromLast;
+        t->ToNextLine = s->ToNext;
+        t->SmallNoten = s->SmallNote;
+        t->ShowSingleNoten = s->SingleNote;
+    }
+}
+
+int NextTrackNumberFromList(std::string &text)
+{
+    if (text.empty())
+        return -1;
+    const std::size_t comma = text.find(',');
+    const std::string piece = text.substr(0, comma);
+    text.erase(0, comma == std::string::npos ? text.size() : comma + 1);
+    constexpr int TooLarge = 9999;
+    int n = 0;
+    for (char c : piece)
+        if (c >= '0' && c <= '9')
+            n = std::min(TooLarge, n * 10 + (c - '0'));
+    return n;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The score layouts a song builds from its tracks: the default layout in
+// register 0, the sequencer's notation layout, the staves newly marked
+// tracks add, and the way the sequencer layout's staff settings travel back
+// into the tracks before a save.
+
+#include "songfiles/SongLayoutDefaults.h"
+
+#include <cstdint>
+#include <string>
+
+class TPart;
+class TPrintTrackObject;
+class TScoreData;
+class TTapeSong;
+class TTrackHeader;
+
+// Sequencer flag clear: a new default layout in register 0 when the song
+// has no register, else the newly marked tracks join register 0's layout.
+// Flag set: the sequencer layout, made when the song has none.  nullptr
+// when register 0 holds no layout.
+TScoreData *BuildScoreLayout(TTapeSong &song, bool sequencer,
+                             const TLayoutDefaults &defaults = ProgramLayoutDefaults());
+// The layout of a register (the default layout is built first when the
+// song has no register); -1 gives the sequencer layout.  nullptr when the
+// register holds none.
+TScoreData *GetScoreData(TTapeSong &song, int index, const TLayoutDefaults &defaults = ProgramLayoutDefaults());
+
+// A staff for the track at the end of the layout's staves, with one line
+// info per line.
+TPrintTrackObject &AddPrintTrackForTrack(const TTapeSong &song, const TTrackHeader &track, uint8_t keyType,
+                                         int32_t yFirst, TScoreData &layout, int32_t yChord, int32_t yText,
+                                         int32_t ySec, int32_t yNext, const TLayoutDefaults &defaults);
+// Chooses the staff distances (and for wide ranges a grand staff) from the
+// keys of the part's notes; false when the part has no notes.
+bool FitStaffToPartRange(TTrackHeader &track, const TPart &part, int32_t &yFirst, int32_t &yNext);
+
+void DropScoreMarksOfMissingTracks(TTapeSong &song);
+bool HasTracksToAddToScore(const TTapeSong &song);
+// Before a save: the tracks take the staff settings of the sequencer
+// layout (nothing happens without one).
+void CopyLayoutSettingsToTracks(TTapeSong &song);
+
+// The number before the first "," of a "$TS:" list, taken off the text;
+// -1 for an empty text.  A number too large for a track reads as 9999.
+int NextTrackNumberFromList(std::string &text);
+
+// Landscape page and the section settings of chord-sheet product songs.
+void ApplyKuveloLayoutDefaults(TScoreData &layout);
+// Accordion button labels under the track's staff in register 0, from the
+// notes of the track with parts on channel 1.
+void LabelKuveloHarmonica(TTapeSong &song, int trackNr, const TLayoutDefaults &defaults = ProgramLayoutDefaults());
+// The same for the track's staff in the given layout (the layout being
+// built, before it becomes register 0).
+void LabelKuveloHarmonicaIn(TTapeSong &song, TScoreData &layout, int trackNr, const TLayoutDefaults &defaults);

@@ -1,0 +1,310 @@
+#include "songfiles/SongLayouts.h"
+
+#include "SongFixture.h"
+#include "engine/TrackConditions.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TMetaStrCounter.h"
+#include "songfiles/TRegisterCollection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TPrintTrackList &Staves(TScoreData *layout) { return *layout->PrintSection->PrintTrackList; }
+
+void AddMetaText(TTapeSong &song, const std::string &text)
+{
+    auto e = TMetaStrCounter::Create(0, nullptr, 0, 1);
+    e->SetText(text);
+    int index = -1;
+    song.MetaEvents->InsertSorted(std::move(e), index);
+}
+
+} // namespace
+
+TEST(SongLayouts, SongWithoutTracksGetsTheInstrumentStaff)
+{
+    struct TCase {
+        uint16_t resolution;
+        uint16_t meter;
+        int32_t endTick;
+    } cases[] = {{96, MakeMeter(4, 4), 36 * 384 - 1}, {480, MakeMeter(4, 4), 36 * 1920 - 1},
+                 {480, MakeMeter(3, 4), 36 * 1440 - 1}};
+    for (const TCase &c : cases) {
+        TResolutionGuard guard;
+        TickerResolution().SetResolution(c.resolution);
+        TTestDefaults d;
+        TTapeSong song("/lieder/Polka.tsn");
+        song.ppQTickerRes = c.resolution;
+        song.TaktArtList = std::make_unique<TTaktArtListe>(c.meter);
+        song.TaktArtList->RecalcForResolution(c.resolution);
+        TScoreData *layout = BuildScoreLayout(song, false, d.Get());
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(GetScoreData(song, 0, d.Get()), layout);
+        EXPECT_EQ(ArrangeListOf(song)->First()->Name, "Arrange");
+        EXPECT_EQ(layout->PrintSection->Ti1, "Polka");
+        ASSERT_EQ(Staves(layout).Count(), 1);
+        EXPECT_EQ(Staves(layout)[0]->TrackNr, 7);
+        const TTrackHeader &t = *song.Track(7);
+        EXPECT_EQ(t.TrackName, "Instrument");
+        EXPECT_EQ(t.MidiChannel, 1);
+        EXPECT_EQ(t.Condition, 0);
+        ASSERT_EQ(t.PartList->Count(), 1);
+        const TPart &a = *t.PartList->First();
+        EXPECT_EQ(a.PartName, "A");
+        EXPECT_EQ(a.StartTaktNr, 0);
+        EXPECT_EQ(a.TaktNum, 36);
+        EXPECT_EQ(a.PartStart, 0);
+        EXPECT_EQ(a.PartEnd, c.endTick) << c.resolution << " " << int(MeterNumerator(c.meter));
+        // The record track lost its mark: it has no part.
+        EXPECT_FALSE(song.Track(1)->ShowInMainScore);
+        ASSERT_EQ(layout->FieldList->Count(), 1);
+        EXPECT_EQ(layout->FieldList->First()->BarStart, 0);
+        EXPECT_EQ(layout->FieldList->First()->BarNum, 36);
+    }
+}
+
+TEST(SongLayouts, StaffDistancesFollowTheKeysOfTheParts)
+{
+    struct TCase {
+        const char *what;
+        int channel;
+        uint8_t keyTypeBefore;
+        std::initializer_list<int> keys;
+        uint8_t keyType;
+        int32_t yFirst, yNext;
+        uint8_t splitKey;
+    } cases[] = {
+        {"drums", 9, 0, {36, 38}, 8, 80, 120, 54},
+        {"high", 0, 0, {60, 83}, 0, 120, 80, 54},
+        {"middle", 0, 0, {50, 90}, 0, 85, 140, 54},
+        {"low", 0, 0, {30, 61}, 2, 85, 80, 54},
+        {"low, above 38", 0, 0, {40, 65}, 2, 120, 140, 54},
+        {"wide", 0, 0, {40, 70}, 1, 120, 80, 54},
+        {"wide, grand staff", 0, 1, {30, 90}, 1, 85, 140, 54},
+        {"no notes", 0, 0, {}, 0, 85, 140, 54},
+    };
+    for (const TCase &c : cases) {
+        TTestDefaults d;
+        TTapeSong song("x.tsn");
+        AddTrackPart(song, 3, c.channel, 0, 4, c.keys);
+        song.Track(3)->ShowInMainScore = true;
+        song.Track(3)->KeyTyp = c.keyTypeBefore;
+        song.Track(3)->SplitKey = 60;
+        if (c.keyTypeBefore == 1)
+            song.Track(3)->SplitKey = c.splitKey;
+        TScoreData *layout = BuildScoreLayout(song, false, d.Get());
+        ASSERT_EQ(Staves(layout).Count(), 1) << c.what;
+        const TPrintTrackObject &s = *Staves(layout)[0];
+        EXPECT_EQ(s.TrackNr, 3) << c.what;
+        EXPECT_EQ(song.Track(3)->KeyTyp, c.keyType) << c.what;
+        EXPECT_EQ(s.KeyType, c.keyType) << c.what;
+        EXPECT_EQ(s.yFirst, c.yFirst) << c.what;
+        EXPECT_EQ(s.yNext, c.yNext) << c.what;
+        if (c.keyType == 1) {
+            EXPECT_EQ(song.Track(3)->SplitKey, c.splitKey) << c.what;
+        }
+        // The first staff takes the text lines of the print defaults.
+        EXPECT_TRUE(s.Lyrics && s.Chords && !s.Strophen) << c.what;
+        EXPECT_EQ(s.TrackH, s.yFirst + s.yNext + (c.keyType == 1 ? s.ySec : 0)) << c.what;
+        // Never fewer than 10 bars.
+        EXPECT_EQ(layout->FieldList->First()->BarNum, 10) << c.what;
+    }
+}
+
+TEST(SongLayouts, DefaultLayoutShowsTheMarkedTracksWithParts)
+{
+    TTestDefaults d;
+    TTapeSong song("x.tsn");
+    AddTrackPart(song, 2, 0, 0, 8, {60});
+    AddTrackPart(song, 4, 1, 4, 20, {60});
+    AddTrackPart(song, 5, 2, 0, 4, {60});
+    song.Track(6)->Setup("leer", 0, 3, 0, 100, 0, nullptr, true);
+    for (int n : {2, 4, 6})
+        song.Track(n)->ShowInMainScore = true;
+    TScoreData *layout = BuildScoreLayout(song, false, d.Get());
+    ASSERT_EQ(Staves(layout).Count(), 2);
+    EXPECT_EQ(Staves(layout)[0]->TrackNr, 2);
+    EXPECT_EQ(Staves(layout)[1]->TrackNr, 4);
+    EXPECT_EQ(Staves(layout)[1]->TrackTitle, "Spur 4");
+    // Only the first staff takes the text lines.
+    EXPECT_FALSE(Staves(layout)[1]->Lyrics || Staves(layout)[1]->Chords);
+    EXPECT_FALSE(song.Track(6)->ShowInMainScore);
+    EXPECT_EQ(layout->FieldList->First()->BarNum, 24);
+    EXPECT_DOUBLE_EQ(layout->PrintSection->NotSize, 2.4);
+
+    // Once registers exist, newly marked tracks join register 0's layout.
+    song.Track(5)->NewlyInMainScore = true;
+    AddTrackPart(song, 8, 4, 30, 6, {60});
+    song.Track(8)->NewlyInMainScore = true;
+    song.Track(2)->NewlyInMainScore = true;
+    EXPECT_TRUE(HasTracksToAddToScore(song));
+    EXPECT_EQ(BuildScoreLayout(song, false, d.Get()), layout);
+    ASSERT_EQ(Staves(layout).Count(), 4);
+    EXPECT_EQ(Staves(layout)[2]->TrackNr, 5);
+    EXPECT_EQ(Staves(layout)[3]->TrackNr, 8);
+    EXPECT_EQ(layout->FieldList->SongBarEnd(), 36);
+    EXPECT_DOUBLE_EQ(layout->PrintSection->NotSize, 1.8);
+    EXPECT_FALSE(HasTracksToAddToScore(song));
+    for (int n : {2, 5, 8})
+        EXPECT_FALSE(song.Track(n)->NewlyInMainScore) << n;
+    EXPECT_EQ(ArrangeListOf(song)->Count(), 1);
+}
+
+TEST(SongLayouts, ScoreMarksOfTracksWithoutStaffAreDropped)
+{
+    TTestDefaults d;
+    TTapeSong song("x.tsn");
+    DropScoreMarksOfMissingTracks(song); // no layout: nothing happens
+    EXPECT_FALSE(HasTracksToAddToScore(song));
+    AddTrackPart(song, 2, 0, 0, 4, {60});
+    song.Track(2)->ShowInMainScore = true;
+    BuildScoreLayout(song, false, d.Get());
+    song.Track(2)->NewlyInMainScore = true;
+    song.Track(9)->NewlyInMainScore = true;
+    EXPECT_TRUE(HasTracksToAddToScore(song));
+    DropScoreMarksOfMissingTracks(song);
+    EXPECT_TRUE(song.Track(2)->NewlyInMainScore);
+    EXPECT_FALSE(song.Track(9)->NewlyInMainScore);
+    EXPECT_FALSE(HasTracksToAddToScore(song));
+}
+
+TEST(SongLayouts, SequencerLayoutOfTheUsedTracks)
+{
+    TTestDefaults d;
+    {
+        // Asking builds the default layout, but no sequencer layout.
+        TTapeSong plain("x.tsn");
+        EXPECT_EQ(GetScoreData(plain, -1, d.Get()), nullptr);
+        EXPECT_NE(GetScoreData(plain, 0, d.Get()), nullptr);
+        EXPECT_EQ(GetScoreData(plain, 1, d.Get()), nullptr);
+    }
+    TTapeSong song("x.tsn");
+    song.Track(2)->Setup("ohne Teile", 0, 0, 0, 100, 0, nullptr, false);
+    AddTrackPart(song, 3, 9, 0, 12, {36});
+    AddTrackPart(song, 5, 0, 0, 4, {60});
+    song.Track(5)->Transpose = 2;
+    song.Track(5)->ChordsOn = false;
+    TScoreData *layout = BuildScoreLayout(song, true, d.Get());
+    ASSERT_NE(layout, nullptr);
+    for (int n : {2, 3, 5})
+        EXPECT_TRUE(song.Track(n)->ShowInMainScore) << n;
+    EXPECT_EQ(SequencerScoreOf(song), layout);
+    EXPECT_EQ(GetScoreData(song, -1, d.Get()), layout);
+    EXPECT_EQ(BuildScoreLayout(song, true, d.Get()), layout);
+    EXPECT_EQ(layout->PrintSection->Ti1, "SequenzerNotation");
+    ASSERT_EQ(Staves(layout).Count(), 3);
+    const TPrintTrackObject &empty = *Staves(layout)[0];
+    const TPrintTrackObject &drums = *Staves(layout)[1];
+    const TPrintTrackObject &melody = *Staves(layout)[2];
+    EXPECT_EQ(empty.TrackNr, 2);
+    EXPECT_FALSE(empty.Lyrics || empty.Chords);
+    EXPECT_EQ(drums.KeyType, 8);
+    EXPECT_TRUE(drums.Lyrics && drums.Chords);
+    EXPECT_FALSE(melody.Chords || melody.Lyrics);
+    EXPECT_EQ(melody.Transpose, 2);
+    EXPECT_EQ(layout->FieldList->First()->BarNum, 12);
+}
+
+TEST(SongLayouts, SequencerStavesComeBackThroughTheTrackListText)
+{
+    TTestDefaults d;
+    TTapeSong song("x.tsn");
+    for (int n : {4, 2, 64})
+        AddTrackPart(song, n, 0, 0, 4, {60});
+    auto layout = TScoreData::CreateDefault(stSongLayout, d.Infos, d.Store);
+    layout->PrintSection->SwingOn = true;
+    for (int n : {4, 2, 64}) {
+        TPrintTrackObject &s = AddPrintTrackForTrack(song, *song.Track(n), 0, 90, *layout, 20, 110, 150, 130 + n,
+                                                     d.Get());
+        s.Transpose = -n;
+        s.SmallNote = n == 2;
+    }
+    Staves(layout.get())[1]->KeyType = 1;
+    Staves(layout.get())[1]->SplitKey = 50;
+    const std::string trackList = layout->LayoutTrackListText();
+    const std::string options = layout->LayoutOptionsText();
+    song.SequencerScore = TOwnedObject::Own(std::move(layout));
+    CopyLayoutSettingsToTracks(song);
+    EXPECT_FALSE(song.Track(1)->ShowInMainScore);
+    EXPECT_EQ(song.Track(2)->KeyTyp, 1);
+    EXPECT_EQ(song.Track(2)->SplitKey, 50);
+    EXPECT_EQ(song.Track(64)->yNext, 194);
+    EXPECT_EQ(song.Track(4)->MapNr, -1);
+
+    // A song read back holds the texts and the tracks' settings only.
+    song.SequencerScore.Reset();
+    AddMetaText(song, trackList);
+    AddMetaText(song, options);
+    TScoreData *back = BuildScoreLayout(song, true, d.Get());
+    ASSERT_EQ(Staves(back).Count(), 3);
+    int i = 0;
+    for (int n : {4, 2, 64}) {
+        const TPrintTrackObject &s = *Staves(back)[i++];
+        EXPECT_EQ(s.TrackNr, n);
+        EXPECT_EQ(s.Transpose, -n);
+        EXPECT_EQ(s.yNext, 130 + n);
+        EXPECT_EQ(s.yText, 110);
+        EXPECT_EQ(s.SmallNote, n == 2);
+    }
+    EXPECT_EQ(Staves(back)[1]->KeyType, 1);
+    EXPECT_TRUE(back->PrintSection->SwingOn);
+}
+
+TEST(SongLayouts, NextTrackNumberFromList)
+{
+    struct TCase {
+        std::string text;
+        int number;
+        std::string rest;
+    } cases[] = {{"", -1, ""},          {"12,4,", 12, "4,"}, {"4,", 4, ""},   {"7", 7, ""},
+                 {" 3x,9", 3, "9"},     {",5", 0, "5"},      {"123456789012,", 9999, ""}};
+    for (TCase c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(NextTrackNumberFromList(text), c.number) << c.text;
+        EXPECT_EQ(text, c.rest) << c.text;
+    }
+}
+
+TEST(SongLayouts, KuveloSongShowsTheChannelZeroTrackOnALandscapePage)
+{
+    TTestDefaults d;
+    auto map = std::make_unique<TNotenMap>();
+    map->MapName = "Kuvelo 3-reihig";
+    map->Kind = 2;
+    for (int key : {60, 64, 67}) {
+        auto v = std::make_unique<TMapValue>();
+        v->Key = key;
+        v->Name = std::to_string(key - 55);
+        map->Entries->Add(std::move(v));
+    }
+    map->RebuildKeyTable();
+    d.Maps.Add(std::move(map));
+    TTapeSong song("x.tsn");
+    song.KuveloSong = true;
+    AddTrackPart(song, 2, 0, 0, 4, {72, 74});
+    TPart &chords = AddTrackPart(song, 3, 1, 0, 4);
+    TMidiCounter chord = TMidiCounter::CreateWithMsg(96, 0x91, 67, 90);
+    for (int key : {60, 64})
+        chord.Messages.Add(TMidiMsg(0x91, uint8_t(key), 90));
+    chords.Notes->Add(std::move(chord));
+    song.Track(2)->ShowInMainScore = true;
+    song.Track(3)->ShowInMainScore = true;
+    TScoreData *layout = BuildScoreLayout(song, false, d.Get());
+    ASSERT_EQ(Staves(layout).Count(), 1);
+    const TPrintTrackObject &s = *Staves(layout)[0];
+    EXPECT_EQ(s.TrackNr, 2);
+    EXPECT_EQ(s.yNext, 200);
+    EXPECT_EQ(s.yText, 100);
+    EXPECT_TRUE(s.Kuvelo && s.Strophen && s.Lyrics);
+    ASSERT_TRUE(s.NoteMap);
+    EXPECT_FALSE(song.Track(3)->ShowInMainScore);
+    EXPECT_FALSE(layout->Portrait);
+    EXPECT_EQ(layout->PWith, 7016);
+    EXPECT_DOUBLE_EQ(layout->PrintSection->NotSize, 3.2);
+    EXPECT_EQ(layout->PrintSection->ChordFont.Name, "Arial Black");
+    const TStrCounterColl &labels = *song.Track(2)->PartList->First()->Lyrics;
+    ASSERT_EQ(labels.Count(), 1);
+    EXPECT_EQ(labels[0]->Tick, 96);
+    EXPECT_EQ(labels[0]->Text, "5 9 12@\x01");
+}
