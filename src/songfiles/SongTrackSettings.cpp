@@ -1,0 +1,202 @@
+#include "songfiles/SongTrackSettings.h"
+
+#include "base/CheckedMath.h"
+#include "devices/TInstrLib.h"
+#include "engine/TrackConditions.h"
+#include "song/TSysexCounterColl.h"
+#include "song/TTapeSong.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint8_t DrumChannel = 9;
+constexpr uint8_t StyleDrumChannel = 8;
+constexpr uint8_t DrumTrackType = 1;
+constexpr uint8_t DrumKeyType = 8;
+constexpr int PianoColor = 0;
+constexpr int DrumColor = 15;
+constexpr int MaxFamilyColor = 15;
+constexpr uint8_t MaxVolume = 127;
+constexpr const char *StyleSetupDevices[] = {"Setup-Viror-Style", "Setup-Yamaha-Style"};
+constexpr const char *DefaultDrumFamily = "GM Drumset";
+constexpr const char *DefaultFamily = "Piano";
+constexpr const char *DefaultInstrument = "acoustic Grand Piano";
+constexpr const char *SysexPartName = "SysexMSG";
+
+bool IsStyleSetupTrack(const TTrackHeader &t)
+{
+    return std::any_of(std::begin(StyleSetupDevices), std::end(StyleSetupDevices),
+                       [&](const char *name) { return t.Instrument->DeviceName == name; });
+}
+
+void ZeroLevelMeters(TTrackHeader &t)
+{
+    t.ActivityLevel = 0;
+    t.LastDrawnLevel = 0;
+}
+
+void RebindTrack(TTrackHeader &t, const TInstrLib &library)
+{
+    const bool styleSetup = IsStyleSetupTrack(t);
+    ResolvedInstrument r;
+    const int code = library.ResolveInstrDef(*t.Instrument, r);
+    if (t.MidiChannel == DrumChannel || (styleSetup && t.MidiChannel == StyleDrumChannel)) {
+        if (code != rrDrumSet)
+            t.Instrument = TInstrDef::CreateDefaultDrums();
+        t.TrackType = DrumTrackType;
+        t.KeyTyp = DrumKeyType;
+        t.FamilyColorNr = PresetTrackColor(DrumColor);
+    } else if (code != rrInstrument) {
+        t.Instrument = TInstrDef::CreateDefaultPiano();
+        if (!styleSetup)
+            t.FamilyColorNr = PresetTrackColor(PianoColor);
+    } else {
+        t.FamilyColorNr = PresetTrackColor(std::min(MaxFamilyColor, r.Device->GetFamilyIndex(r.Family)));
+    }
+}
+
+void MoveTrackToDevice(TTrackHeader &t, const TOutDevice &device)
+{
+    TInstrDef &def = *t.Instrument;
+    def.DeviceName = device.DevName;
+    t.FamilyColorNr = PresetTrackColor(PianoColor);
+    if (t.MidiChannel == DrumChannel) {
+        if (const TInstrFamily *f = device.FindFamily(def.FamilyName, fkDrumSet)) {
+            def.FamilyName = f->FamName;
+        } else {
+            def.FamilyName = DefaultDrumFamily;
+            def.InstrName.clear();
+            t.FamilyColorNr = PresetTrackColor(DrumColor);
+        }
+        return;
+    }
+    int position = -1;
+    if (const TInstrFamily *f = device.FindFamily(def.FamilyName, fkInstruments, &position)) {
+        def.FamilyName = f->FamName;
+        t.FamilyColorNr = PresetTrackColor(position > MaxFamilyColor ? PianoColor : position);
+        if (!f->FindByName(def.InstrName) && f->Count() > 0)
+            def.InstrName = f->GetItem(0)->GetName();
+    } else {
+        def.FamilyName = DefaultFamily;
+        def.InstrName = DefaultInstrument;
+    }
+}
+
+void RebindToDevice(TTrackHeader &t, const TInstrLib &library)
+{
+    ResolvedInstrument r;
+    const int code = library.ResolveInstrDef(*t.Instrument, r);
+    if (code == rrInstrument || code == rrDrumSet)
+        return;
+    if (const TOutDevice *device = library.GetDefaultOutDevice())
+        MoveTrackToDevice(t, *device);
+}
+
+} // namespace
+
+void SendTrackInstruments(const TTapeSong &song, const TInstrLib &library)
+{
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        if (song.Track(n)->Condition != NTC_None)
+            song.Track(n)->SendInstrument(library, false);
+}
+
+uint8_t ScaleVolumeByPercent(int32_t volume, int32_t percent, int32_t extra)
+{
+    const int64_t p = int64_t(percent) + extra;
+    // Any change beyond the whole range ends at a limit anyway; cutting it
+    // there keeps the rounding inside 32 bits.
+    constexpr double Beyond = 4.0 * MaxVolume;
+    const double d = std::clamp(double(volume) / 100.0 * double(std::llabs(p)), -Beyond, Beyond);
+    const int64_t change = RoundHalfEven(d);
+    const int64_t result = p < 0 ? int64_t(volume) - change : int64_t(volume) + change;
+    return uint8_t(std::clamp<int64_t>(result, 0, MaxVolume));
+}
+
+void SetMasterVolumeDelta(TTapeSong &song, const TInstrLib &library, int32_t percent)
+{
+    song.MasterDelta = percent;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        TTrackHeader &t = *song.Track(n);
+        if (t.Condition == NTC_None)
+            continue;
+        t.MasterVolumeChange = percent;
+        t.CurrentVolume = ScaleVolumeByPercent(t.GetVolumeAtTick(library, 0), percent, 0);
+    }
+}
+
+void UpdateMixerValuesAt(TTapeSong &song, const TInstrLib &library, int32_t tick)
+{
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        song.Track(n)->UpdateMixerValuesAt(library, song.MixerExtraCtrl, tick);
+}
+
+void SetSoloTrack(TTapeSong &song, const TInstrLib &library, int trackNr)
+{
+    song.SoloTrack = trackNr;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        TTrackHeader &t = *song.Track(n);
+        t.Condition &= uint8_t(~NTC_BoostTrack);
+        if (n == trackNr) {
+            t.Condition &= uint8_t(~NTC_SoloHide);
+            continue;
+        }
+        t.Condition |= NTC_SoloHide;
+        t.SilenceDevice(library);
+        ZeroLevelMeters(t);
+    }
+}
+
+bool ClearSolo(TTapeSong &song, bool alsoBoost)
+{
+    song.SoloTrack = -1;
+    const uint8_t cleared = alsoBoost ? uint8_t(NTC_SoloHide | NTC_BoostTrack) : uint8_t(NTC_SoloHide);
+    int count = 0;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        TTrackHeader &t = *song.Track(n);
+        for (uint8_t bit : {uint8_t(NTC_SoloHide), uint8_t(NTC_BoostTrack)})
+            if ((cleared & bit) && (t.Condition & bit))
+                ++count;
+        t.Condition &= uint8_t(~cleared);
+        ZeroLevelMeters(t);
+    }
+    return count > 1;
+}
+
+void RebindTrackInstruments(TTapeSong &song, const TInstrLib &library)
+{
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        RebindTrack(*song.Track(n), library);
+}
+
+void RebindTracksToMainDevice(TTapeSong &song, const TInstrLib &library, int trackNr)
+{
+    if (trackNr != -1) {
+        if (TTrackHeader *t = song.Track(trackNr))
+            RebindToDevice(*t, library);
+        return;
+    }
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        RebindToDevice(*song.Track(n), library);
+}
+
+void MoveGlobalSysexToPart(TTapeSong &song)
+{
+    TTrackHeader *track = nullptr;
+    for (int n = TrackSlotCount; n >= 1 && !track; --n)
+        if (!song.Track(n)->PartList->Empty())
+            track = song.Track(n);
+    if (!track)
+        return;
+    TPart *part = track->PartList->First();
+    // A part that starts in the first bar takes the events itself: no
+    // whole bar lies before it.
+    if (part->PartStart > 0 && part->StartTaktNr > 0) {
+        const int32_t bars = part->StartTaktNr;
+        const int32_t endTick = CheckedSub(song.TaktArtList->BarToTick(bars + 1), int32_t(1));
+        part = track->CreatePartSorted(SysexPartName, 0, 0, bars, song.BeatStyle, endTick);
+    }
+    part->Sysex = TSysexCounterColl::CreateCopy(*song.SysExColl);
+}
