@@ -17,8 +17,6 @@ constexpr uint8_t KeyTypeDrums = KeyTypeNoteMap;
 constexpr int32_t MinLayoutBars = 10;
 constexpr std::string_view SequencerLayoutName = "SequenzerNotation";
 constexpr std::string_view DefaultRegisterName = "Arrange";
-constexpr std::string_view TrackListPrefix = "$TS:";
-constexpr std::string_view OptionsPrefix = "$VS:";
 
 // The staff of a song without any: one instrument track with a part of
 // 36 bars.
@@ -58,18 +56,6 @@ std::string TitleOfSongName(const std::string &name)
     if (dot != std::string::npos && dot > 0)
         file.erase(dot);
     return file;
-}
-
-std::string MetaTextWithPrefix(const TTapeSong &song, std::string_view prefix)
-{
-    if (!song.MetaEvents)
-        return {};
-    for (const auto &e : *song.MetaEvents) {
-        const std::string text = e->GetText();
-        if (text.rfind(prefix, 0) == 0)
-            return text;
-    }
-    return {};
 }
 
 void MarkDrumTracks(TTapeSong &song)
@@ -172,7 +158,6 @@ void CopyStaffSettingsFromTrack(TPrintTrackObject &s, const TTrackHeader &t, con
 int32_t AddStavesFromTrackList(TTapeSong &song, TScoreData &layout, std::string list, const TLayoutDefaults &d)
 {
     int32_t lastBar = 0;
-    list.erase(0, TrackListPrefix.size());
     for (int n = NextTrackNumberFromList(list); n != -1 && n <= TrackSlotCount; n = NextTrackNumberFromList(list)) {
         TTrackHeader *t = song.Track(n);
         if (!t)
@@ -212,11 +197,9 @@ int32_t AddStavesOfUsedTracks(TTapeSong &song, TScoreData &layout, const TLayout
 
 int32_t AddSequencerLayoutStaves(TTapeSong &song, TScoreData &layout, const TLayoutDefaults &d)
 {
-    const std::string trackList = MetaTextWithPrefix(song, TrackListPrefix);
-    if (!trackList.empty()) {
-        layout.ApplyLayoutOptionsText(MetaTextWithPrefix(song, OptionsPrefix));
+    std::string trackList;
+    if (!layout.ReadLayoutMetaTexts(*song.MetaEvents, trackList))
         return AddStavesFromTrackList(song, layout, trackList, d);
-    }
     MarkDrumTracks(song);
     return AddStavesOfUsedTracks(song, layout, d);
 }

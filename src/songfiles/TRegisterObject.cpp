@@ -5,7 +5,6 @@
 #include "base/TextHelpers.h"
 #include "scorelayout/TScoreData.h"
 #include "songfiles/SongLayoutDefaults.h"
-#include "songfiles/SongLayoutForms.h"
 
 TRegisterObject::TRegisterObject(std::string name, std::unique_ptr<TScoreData> layout, uint8_t regTyp)
     : Name(std::move(name)), RegTyp(regTyp), ScoreData(std::move(layout))
@@ -22,7 +21,7 @@ std::unique_ptr<TRegisterObject> TRegisterObject::CreateFromReader(TReader &read
     const uint8_t type = reader.ReadByte();
     std::unique_ptr<TScoreData> layout;
     if (type == rtScoreLayout)
-        layout = ReadScoreDataOfFormat(reader);
+        layout = TScoreData::CreateFromReader(reader);
     else
         reader.ReadInt32();
     return std::make_unique<TRegisterObject>(std::move(name), std::move(layout), type);
