@@ -23,6 +23,9 @@ enum : uint16_t {
 
 constexpr uint8_t RestKey = 69;
 
+// Two voices sharing one head: the longer and the shorter note of the pair.
+enum : uint8_t { HeadLinkNone = 0, HeadLinkShorter = 1, HeadLinkLonger = 2 };
+
 class TNoteItem {
 public:
     bool IsRest() const { return Flags & nfRest; }
@@ -69,4 +72,5 @@ public:
     int32_t HeadShift = 0;
     int32_t GroupingKind = 0;
     uint8_t Method = 0;
+    uint8_t HeadLink = HeadLinkNone;
 };

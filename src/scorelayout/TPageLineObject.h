@@ -2,49 +2,100 @@
 // A line (system) of a score page: a run of layout bars with one staff per
 // shown print track stacked below each other.  The notation engine fills
 // the staves and bars; the page keeps the lines until the next layout.
+// Lengths are layout units; canvas values are layout units times the zoom,
+// cut toward zero.
 
 #include "base/TQorList.h"
 #include "scorelayout/TBarInfoColl.h"
+#include "scorelayout/TPageLineTrackObject.h"
 #include "scorelayout/TPrintBaseObject.h"
 
 #include <cstdint>
 #include <memory>
 
-class TPrintTrackObject;
+class TLineInfoObject;
+class TMidiMsg;
+class TNoteItem;
+class TPrintTrackList;
 
-class TPageLineTrackObject {
-public:
-    bool Visible = true;
-    int32_t StaffTop = 0;    // canvas y where the staff's area begins
-    int32_t FirstLine = 0;   // canvas y of the top staff line
-    int32_t SecondStaff = 0; // canvas y of the second staff's top line
-    int32_t StaffBottom = 0; // canvas y where the staff's area ends
-    int32_t Offset = 0;      // y of the staff area within the line
-    int32_t yFirst = 0, ySec = 0, yNext = 0, yText = 0;
-    // The chord line lies this far above the top staff line.
-    int32_t ChordField = 0;
-    int32_t Height = 0;
-    int32_t Track = 0;
-    uint8_t Clef = 0;
-    TPrintTrackObject *PrintTrack = nullptr; // not owned
+// Codes of the handle hit tests of the line views.
+enum TLineHandleCode : int {
+    lhNone = 0,
+    lhLineBottom = 8,
+    lhFirstLine = 9,
+    lhSecondStaff = 10,
+    lhStaffBottom = 11,
+    lhChordLine = 12,
+    lhTextLine = 13,
+    lhLineStart = 14,
+    lhBarEnd = 15,
+    lhLineEnd = 16,
 };
+
+// Where in a bar a point lies: over its header, its notes or its end.
+enum TBarZone : int { bzNone = 0, bzHeader = 1, bzInside = 2, bzEnd = 3 };
 
 class TPageLineObject : public TPrintBaseObject {
 public:
-    TPageLineObject(int32_t firstBar, int32_t left, int32_t top, int32_t height)
-        : TPrintBaseObject(left, top + height, top, -1), FirstBar(firstBar)
-    {
-    }
+    // A bare line of the given rectangle without staves.
+    TPageLineObject(int32_t firstBar, int32_t left, int32_t top, int32_t height);
+    // One staff per print track whose line-info entry shows it, placed from
+    // the print tracks' offsets and spacings and the entry's corrections.
+    TPageLineObject(int32_t firstBar, int32_t clefTick, std::unique_ptr<TBarInfoColl> barInfos,
+                    TPrintTrackList *printTracks, const TLineInfoObject *lineInfo, int32_t left, int32_t top,
+                    int32_t height, double zoom);
 
     int32_t BarCount() const { return BarInfos ? BarInfos->Count() : 0; }
     bool HoldsLayoutBar(int32_t n) const { return n >= FirstBar && n <= FirstBar + BarCount() - 1; }
+
+    // Stacking and placing.
+    void ApplyLineInfoSpacing(const TLineInfoObject *lineInfo);
+    void RestackStaves(const TLineInfoObject *lineInfo, int32_t gap);
+    void SetVerticalPosition(int32_t top, int32_t height, double zoom);
+
+    // The bar-info collection with this line's origin and extent.
+    int32_t PlaceBar(int n, int32_t &change, int32_t &nextX, double zoom);
+    void JustifyLine(int32_t targetX, double zoom);
+    void CopyHiddenGeometry();
+    void UpdateRight();
+
+    void RemoveBarFromStaves(int index);
     // The drawn notes the staves keep; the staves themselves stay.
-    void ClearStaffContents() {}
+    void ClearStaffContents();
+    // Refills every visible staff's open slurs from the slurs of voice 1
+    // that run to or past the line's end.
+    void CollectOpenSlurs();
+
+    // Queries.
+    void FindBarInfoAtTick(int32_t tick, TBarInfoObject *&barInfo, TPageLineTrackObject *&staff) const;
+    bool FindBarTrack(int32_t songBar, int staffIndex, TBarInfoObject *&barInfo,
+                      TPageLineTrackObject *&staff) const;
+    // x on the canvas; 0 when no bar holds it.
+    int32_t XToTick(int32_t x, int32_t grid, double zoom) const;
+    bool AllStavesSingleLine() const;
+    TNoteItem *FindDrawnObject(int trackNr, int staffIndex, const TMidiMsg &event, int32_t tick, int32_t noteTick,
+                               TPrintTrackObject *&printTrack) const;
+    // The staff of another line that shows the same print track.
+    TPageLineTrackObject *FindSameStaff(const TPageLineTrackObject &staff) const;
+
+    // Handle and position hit tests of the score editor.
+    TBarInfoObject *HitTestBarLineHandles(double zoom, int32_t x, int &code) const;
+    TPageLineTrackObject *HitTestHandles(double zoom, int32_t y, int &code) const;
+    // mode 1 reaches past the first and last bars and staves; true when
+    // both a bar and a staff were found.
+    bool HitTestBarAndStaff(int32_t x, int32_t y, TBarInfoObject *&barInfo, TPageLineTrackObject *&staff, int &zone,
+                            double zoom, int mode, bool isFirst, bool isLast) const;
+    // y limited to the line; the bar, staff and zone only for a y inside.
+    int32_t HitTestBarAndStaffClamped(int32_t x, int32_t y, TBarInfoObject *&barInfo, TPageLineTrackObject *&staff,
+                                      int &zone, double zoom) const;
 
     int32_t FirstBar = 0;
     int32_t StartTick = 0, EndTick = 0;
+    int32_t Spare = 0;
     TQorList<TPageLineTrackObject> Staves;
     std::unique_ptr<TBarInfoColl> BarInfos;
-};
 
-using TPageLineList = TQorList<TPageLineObject>;
+private:
+    TPageLineTrackObject *FirstStaffHolding(int32_t y) const;
+    int BarZone(const TBarInfoObject &bar, int32_t x, double zoom) const;
+};

@@ -5,7 +5,7 @@
 
 #include "base/TQorList.h"
 #include "scorelayout/TFreeDrawList.h"
-#include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TPageLineList.h"
 #include "scorelayout/TPrintBaseObject.h"
 
 #include <memory>

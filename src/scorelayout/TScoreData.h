@@ -18,6 +18,8 @@
 
 class TConfigFile;
 class TMetaStrCounterColl;
+class TMidiMsg;
+class TNoteItem;
 struct TPrintInfos;
 
 // The song's track slots, track number n at index n - 1.
@@ -69,6 +71,21 @@ public:
     int PrintTrackIndex(int trackNr) const;
     std::string PrintTrackName(int index) const;
     void SetNoteSizeByTrackCount();
+
+    // Lines of the page layout (TScoreDataLines.cpp).
+    void ApplyLineInfosToPage(double zoom);
+    // The last bar of the line laid out before line; nullptr when none.
+    TBarInfoObject *PreviousLineLastBar(const TPageLineObject *line) const;
+    // Hands the slurs still open at the end of the previous line to line.
+    void CarryOpenSlurs(const TPageObject *page, TPageLineObject *line);
+    // The running staff state of the same staff on the previous line.
+    void CopyStaffStateFromPreviousLine(const TPageLineObject *line, TPageLineTrackObject &staff) const;
+    // barInfo is left as it is when no page holds the tick.
+    void FindBarInfoAtTick(int32_t tick, TBarInfoObject *&barInfo) const;
+    TNoteItem *FindDrawnObjectAtTick(int trackNr, int staffIndex, const TMidiMsg &event, int32_t tick,
+                                     int32_t noteTick) const;
+    TNoteItem *FindDrawnObjectAndTrackAtTick(int trackNr, int staffIndex, const TMidiMsg &event, int32_t tick,
+                                             int32_t noteTick, TPrintTrackObject *&printTrack) const;
 
     int FindPageOfTick(int32_t tick) const;
     int HitTestPage(int32_t x, int32_t y, int &staffIndex) const;

@@ -1,0 +1,87 @@
+#pragma once
+// One staff of one score line: where it lies on the canvas, its spacings
+// after the line's corrections, the clef it starts with, and what the
+// notation engine keeps while it lays out and paints the line (the bars of
+// each voice, the slurs drawn, carried in and still open).
+
+#include "base/TQorList.h"
+#include "scorelayout/TBarNoteObject.h"
+#include "scorelayout/TBarStructObject.h"
+#include "song/TAttributeList.h"
+#include "song/TNoteCounterColl.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TPrintTrackObject;
+
+constexpr int StaffVoiceCount = 8;
+
+// What one voice of a staff keeps per bar of the line.
+struct TStaffVoice {
+    TQorList<TBarStructObject> BarStructs;
+    TQorList<TBarNoteObject> BarNotes;
+    std::unique_ptr<TNoteCounterColl> Notes = std::make_unique<TNoteCounterColl>();
+};
+
+class TPageLineTrackObject {
+public:
+    // A detached staff without a print track (lines built by hand).
+    TPageLineTrackObject() = default;
+    TPageLineTrackObject(bool visible, TPrintTrackObject *printTrack, int32_t staffTop, int32_t firstLine,
+                         int32_t secondStaff, int32_t staffBottom, int32_t clefTick);
+
+    // Voices count from 1; ERangeError outside 1-8.
+    TStaffVoice &Voice(int voice);
+    const TStaffVoice &Voice(int voice) const;
+
+    // The staff's height from its own spacings and the print track's type.
+    int32_t ComputeHeight() const;
+    uint8_t StaffType() const;
+    bool HasSecondStaff() const;
+    bool IsSingleLineKind() const;
+    // The chord line and text line, measured from the staff area's top.
+    int32_t ChordLineY() const { return yFirst - ChordField; }
+    int32_t TextLineY() const;
+
+    void SetStaffType(uint8_t type, uint8_t voices);
+
+    bool IsVoiceBarEmpty(int voice, const TBarNoteObject *barList) const;
+    bool IsVoiceBarEmptyAt(int voice, int barIndex) const;
+    // The vertical shift of barList's current rest against otherVoice's notes
+    // in the same bar; false when the rest is not to be drawn at all.
+    bool RestShiftAgainstVoice(int voice, int otherVoice, const TBarNoteObject *barList, int32_t tick,
+                               int32_t &shift, int clef, double zoom) const;
+    // Heads that voice and the voice below share at one start and step.
+    void MarkSharedHeads(int voice, int barIndex);
+
+    // Frees what the line layout made for this line; the staff stays.
+    void ClearContents();
+    void RemoveBar(int index);
+
+    bool Visible = true;
+    int32_t StaffTop = 0;    // canvas y where the staff's area begins
+    int32_t FirstLine = 0;   // canvas y of the top staff line
+    int32_t SecondStaff = 0; // canvas y of the second staff's top line
+    int32_t StaffBottom = 0; // canvas y where the staff's area ends
+    int32_t Offset = 0;      // y of the staff area within the line, layout units
+    int32_t yFirst = 0, ySec = 0, yNext = 0, yText = 0;
+    // The chord line lies this far above the top staff line.
+    int32_t ChordField = 0;
+    int32_t Height = 0;
+    int32_t Track = 0;
+    // The print track's index in its section: the line-info entry this
+    // staff takes its corrections from (-1: its position on the line).
+    int PrintIndex = -1;
+    uint8_t Clef = 0;
+    TPrintTrackObject *PrintTrack = nullptr; // not owned
+    std::array<TStaffVoice, StaffVoiceCount> Voices;
+    TBindeBogenListe SlursDrawn;
+    TBindeBogenListe SlursCarriedIn;
+    TBindeBogenListe SlursOpen;
+    // Kept for the notation engine (accordion tablature running state).
+    uint8_t State = 0;
+    int32_t Marker1 = -1;
+    int32_t Marker2 = -1;
+};
