@@ -1,9 +1,11 @@
 #pragma once
 // One notated item of a bar, staff and voice: a note (or chord member), a
 // rest or a bar-fill marker, with its quantised start, end, standard value
-// and tie flags.
+// and tie flags.  Items are pooled so that the marks of a selection can
+// tell when the notation was rebuilt under them.
 
 #include "song/TMainAttribut.h"
+#include "song/TEventPool.h"
 #include "song/TMidiMsg.h"
 
 #include <cstdint>
@@ -26,7 +28,7 @@ constexpr uint8_t RestKey = 69;
 // Two voices sharing one head: the longer and the shorter note of the pair.
 enum : uint8_t { HeadLinkNone = 0, HeadLinkShorter = 1, HeadLinkLonger = 2 };
 
-class TNoteItem {
+class TNoteItem : public TPooledNew<TNoteItem> {
 public:
     bool IsRest() const { return Flags & nfRest; }
     bool IsNote() const { return !(Flags & (nfRest | nfBarFill)); }

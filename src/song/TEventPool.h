@@ -195,6 +195,25 @@ TPooled<T> MakePooled(A &&...args)
     }
 }
 
+// Base of a class whose objects a TEventRef may watch although its lists
+// own them through plain unique_ptr: every object made with new (also by
+// make_unique) takes a pooled node.  A derived class of another size goes to
+// the ordinary heap and must not be watched.
+template <class T>
+struct TPooledNew {
+    static void *operator new(std::size_t size)
+    {
+        return size == sizeof(T) ? TEventPool<T>::Allocate() : ::operator new(size);
+    }
+    static void operator delete(void *node, std::size_t size) noexcept
+    {
+        if (size == sizeof(T))
+            TEventPool<T>::Release(static_cast<T *>(node));
+        else
+            ::operator delete(node, size);
+    }
+};
+
 // A reference to an event that outlives edits of its list: Get() is the
 // event while it is in a list (or moved as a node between lists), and none
 // once it has been freed, even when its slot holds a newer event by then.
@@ -202,8 +221,9 @@ template <class T>
 class TEventRef {
 public:
     TEventRef() = default;
-    // The node must be pooled: a message of a TMidiList or an entry of a
-    // TMidiCounterColl, never a value on the stack.
+    // The node must be pooled: a message of a TMidiList, an entry of a
+    // TMidiCounterColl or a heap object of a TPooledNew class, never a value
+    // on the stack.
     explicit TEventRef(T *node) : FNode(node), FGeneration(node ? TEventPool<T>::Generation(node) : 0) {}
 
     T *Get() const { return FNode && TEventPool<T>::Generation(FNode) == FGeneration ? FNode : nullptr; }

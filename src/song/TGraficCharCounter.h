@@ -6,6 +6,7 @@
 #include "base/QorStream.h"
 #include "song/TAttributeList.h"
 #include "song/TCounter.h"
+#include "song/TEventPool.h"
 #include "song/TextForm.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ struct TSymbolRect {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
-class TGraficCharCounter : public TCounter {
+class TGraficCharCounter : public TCounter, public TPooledNew<TGraficCharCounter> {
 public:
     static constexpr uint8_t BarOptionsCode = 138;
 

@@ -6,13 +6,14 @@
 #include "base/QorStream.h"
 #include "song/TAttributeList.h"
 #include "song/TCounter.h"
+#include "song/TEventPool.h"
 #include "song/TMacroObject.h"
 #include "song/TextForm.h"
 
 #include <memory>
 #include <string>
 
-class TStrCounter : public TCounter {
+class TStrCounter : public TCounter, public TPooledNew<TStrCounter> {
 public:
     TStrCounter() = default;
     // Empty text, all numbers 0, Verse 1.
