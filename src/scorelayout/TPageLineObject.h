@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+class TGraficCollection;
 class TLineInfoObject;
 class TMidiMsg;
 class TNoteItem;
@@ -88,6 +89,9 @@ public:
     // y limited to the line; the bar, staff and zone only for a y inside.
     int32_t HitTestBarAndStaffClamped(int32_t x, int32_t y, TBarInfoObject *&barInfo, TPageLineTrackObject *&staff,
                                       int &zone, double zoom) const;
+    // The layout's global symbols of the bar, placed at the staff.
+    TSubSelectMode HitTestGlobalSymbols(TBarInfoObject &bar, int32_t x, int32_t y, int staffIndex,
+                                        const TGraficCollection &globals, double zoom, TSymbolMsgInfos &info) const;
 
     int32_t FirstBar = 0;
     int32_t StartTick = 0, EndTick = 0;

@@ -4,9 +4,11 @@
 // notation engine keeps while it lays out and paints the line (the bars of
 // each voice, the slurs drawn, carried in and still open).
 
+#include "base/FontSettings.h"
 #include "base/TQorList.h"
 #include "scorelayout/TBarNoteObject.h"
 #include "scorelayout/TBarStructObject.h"
+#include "scorelayout/TSymbolMsgInfos.h"
 #include "song/TAttributeList.h"
 #include "song/TNoteCounterColl.h"
 
@@ -14,7 +16,23 @@
 #include <cstdint>
 #include <memory>
 
+class TPageLineObject;
+class TPart;
 class TPrintTrackObject;
+class TStrCounterColl;
+class TTextMetrics;
+
+// What the text hit tests measure with: the fonts of chords, lyrics and
+// free texts and their heights in layout units.
+struct TLineTextFonts {
+    const TTextMetrics *Metrics = nullptr;
+    TFontSetting Chord;
+    int32_t ChordHigh = 0;
+    TFontSetting Lyric;
+    int32_t LyricHigh = 0;
+    TFontSetting FreeText;
+    int32_t FreeTextHigh = 0;
+};
 
 constexpr int StaffVoiceCount = 8;
 
@@ -56,6 +74,20 @@ public:
     // Heads that voice and the voice below share at one start and step.
     void MarkSharedHeads(int voice, int barIndex);
 
+    // Hit tests at a canvas point in one bar of the line; each fills info
+    // on a hit and returns what it found.
+    TSubSelectMode HitTestNotes(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x,
+                                int32_t y, double zoom, TSymbolMsgInfos &info) const;
+    // The part's symbols, free texts and lyrics, then the print track's
+    // texts and symbols; part may be nullptr.
+    TSubSelectMode HitTestItems(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x,
+                                int32_t y, const TPart *part, int partIndex, const TLineTextFonts &fonts,
+                                double zoom, TSymbolMsgInfos &info) const;
+    // The song's chords, or else its karaoke texts, where the staff shows them.
+    TSubSelectMode HitTestTexts(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x,
+                                int32_t y, const TStrCounterColl *chords, const TStrCounterColl *lyrics,
+                                const TLineTextFonts &fonts, double zoom, TSymbolMsgInfos &info) const;
+
     // Frees what the line layout made for this line; the staff stays.
     void ClearContents();
     void RemoveBar(int index);
@@ -84,4 +116,7 @@ public:
     uint8_t State = 0;
     int32_t Marker1 = -1;
     int32_t Marker2 = -1;
+
+private:
+    void CollectTiedNotes(int voice, int barIndex, const TNoteItem &note, TSymbolMsgInfos &info) const;
 };
