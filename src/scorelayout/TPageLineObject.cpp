@@ -47,7 +47,8 @@ TPageLineObject::TPageLineObject(int32_t firstBar, int32_t clefTick, std::unique
     BarInfos = std::move(barInfos);
     for (int i = 0; printTracks && i < printTracks->Count(); ++i) {
         TPrintTrackObject *track = printTracks->Items(i);
-        const bool hidden = lineInfo && i < lineInfo->Singles->Count() && !lineInfo->Singles->Items(i)->Visible;
+        const TSingleLineInfoList *entries = lineInfo ? lineInfo->Singles.get() : nullptr;
+        const bool hidden = entries && i < entries->Count() && !entries->Items(i)->Visible;
         if (hidden)
             continue;
         // Entry i belongs to print track i; the corrections are layout
