@@ -68,6 +68,12 @@ public:
     TMainAttribut *SlurEndAttr = nullptr;
     TMainAttribut *MarkAttr = nullptr;
     TMidiMsg *Event = nullptr;
+    // Written by the chord spelling: the accidental to draw (0 none, 1-9 =
+    // column x 3 + sharp, flat, natural) and, for grace notes on
+    // tablature, the auxiliary step with the accidental in force there.
+    uint8_t Accidental = 0;
+    uint8_t GraceStep = 0;
+    uint8_t GraceAccidental = 0;
     // Written by the beaming pass and the engraving.
     int32_t StemDir = 0;   // 1 up, 2 down, 3 up by change, 4 down by change
     int32_t BeamLength = 0;

@@ -1,0 +1,182 @@
+#include "engraving/ChordSpelling.h"
+
+#include "drawing/StaffPosition.h"
+#include "scorelayout/TNoteItem.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "song/TTonartListe.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int StepsPerOctave = 7;
+constexpr int SemitonesPerOctave = 12;
+constexpr int DegreeSemitones[StepsPerOctave] = {0, 2, 4, 5, 7, 9, 11};
+
+// Key indices whose spelling has exceptions.
+constexpr uint8_t KeyCSharpMajor = 1;
+constexpr uint8_t KeyFSharpMajor = 7;
+constexpr uint8_t KeyGFlatMajor = 8;
+constexpr uint8_t KeyCFlatMajor = 15;
+constexpr int PitchC = 0, PitchE = 4, PitchF = 5, PitchB = 11;
+
+// Flat names of the twelve pitch classes: (degree, -1 for a flat).
+constexpr TKeyStep FlatTable[SemitonesPerOctave] = {{0, 0}, {1, 2}, {1, 0}, {2, 2}, {2, 0}, {3, 0},
+                                                    {4, 2}, {4, 0}, {5, 2}, {5, 0}, {6, 2}, {6, 0}};
+
+// Tablature grace notes whose auxiliary note lies above or below.
+constexpr uint8_t FirstAuxGrace = 9, LastAuxGrace = 16, FirstUpperAuxGrace = 13;
+constexpr int ColumnWidth = 3;
+constexpr int CrowdedSteps = 5;
+
+int NaturalKey(int step)
+{
+    return SemitonesPerOctave * (step / StepsPerOctave + 1) + DegreeSemitones[step % StepsPerOctave];
+}
+
+// A spelling as step and alteration against the natural of the step; the
+// key is counted as in octave 0 when it lies below 12.
+struct TSpelling {
+    int Step;
+    int Alt;
+    int Key;
+
+    // The neighbouring step above (dir 1) or below (-1) when it names the
+    // same key with at most one sharp or flat.
+    bool Respell(int dir)
+    {
+        const int step = Step + dir;
+        if (step < 0)
+            return false;
+        const int alt = Key - NaturalKey(step);
+        if (alt < -1 || alt > 1)
+            return false;
+        Step = step;
+        Alt = alt;
+        return true;
+    }
+};
+
+bool IsDrumTabOrAccordion(uint8_t keyType)
+{
+    return keyType == KeyTypeNoteMap || keyType == 11 || keyType == KeyTypeAccordion;
+}
+
+bool IsLineTablature(uint8_t keyType)
+{
+    return keyType >= 9 && keyType <= 11;
+}
+
+int SoundingKey(const TSpellContext &ctx, const TNoteItem &item)
+{
+    if (ctx.KeyType == KeyTypeNoteMap || ctx.KeyType == 11)
+        return item.Key2;
+    if (ctx.KeyType == KeyTypeAccordion)
+        return ctx.AccordionKey ? ctx.AccordionKey(item) : item.Key2;
+    return item.Key2 + (ctx.Track ? ctx.Track->AbsTrans : 0);
+}
+
+} // namespace
+
+TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative)
+{
+    key = std::clamp(key, 0, 255);
+    const int virtualKey = key < SemitonesPerOctave ? key + SemitonesPerOctave : key;
+    const int pitch = key % SemitonesPerOctave;
+    const int octave = virtualKey / SemitonesPerOctave - 1;
+    const bool sharps = sharpsOnly || KeyUsesSharps(barKey);
+    const TKeyStep &entry = sharps ? KeyStepTable[pitch] : FlatTable[pitch];
+    TSpelling s{octave * StepsPerOctave + entry.Degree, entry.Accidental == 1 ? 1 : entry.Accidental == 2 ? -1 : 0,
+                virtualKey};
+    if (!sharpsOnly) {
+        if ((barKey == KeyCSharpMajor || barKey == KeyFSharpMajor) && pitch == PitchF)
+            s.Respell(-1);
+        else if (barKey == KeyCSharpMajor && pitch == PitchC)
+            s.Respell(-1);
+        else if ((barKey == KeyGFlatMajor || barKey == KeyCFlatMajor) && pitch == PitchB)
+            s.Respell(1);
+        else if (barKey == KeyCFlatMajor && pitch == PitchE)
+            s.Respell(1);
+    }
+    if (alternative) {
+        if (s.Alt > 0)
+            s.Respell(1);
+        else if (s.Alt < 0)
+            s.Respell(-1);
+        else if (!s.Respell(1))
+            s.Respell(-1);
+    }
+    TNoteName name;
+    name.Step = std::clamp(s.Step, 0, int(HighestStaffStep));
+    name.Sign = s.Alt > 0 ? saSharp : s.Alt < 0 ? saFlat : saNone;
+    return name;
+}
+
+void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
+{
+    const bool noSpelling = IsDrumTabOrAccordion(ctx.KeyType);
+    const bool noSigns = noSpelling || (ctx.Track && ctx.Track->NoSign);
+    TStepAccidentals none{};
+    TStepAccidentals &inForce = ctx.Accidentals ? *ctx.Accidentals : none;
+    int previousStep = -1;
+    uint8_t previousCode = 0;
+    for (TNoteItem *item : chord.first(std::min<std::size_t>(chord.size(), MaxChordNotes))) {
+        if (!item || !item->IsNote())
+            continue;
+        const bool alternative = item->SignValue() != 0;
+        const TNoteName name = SpellKey(SoundingKey(ctx, *item), ctx.BarKey, noSpelling, alternative);
+        const bool continued = item->Flags & (nfContinued | nfTiedIn);
+        uint8_t &force = inForce[std::size_t(name.Step)];
+        uint8_t shown = saNone;
+        if (!noSigns) {
+            if (name.Sign == saNone)
+                shown = (force == saSharp || force == saFlat) ? uint8_t(saNatural) : uint8_t(saNone);
+            else
+                shown = (force == name.Sign && !continued) ? uint8_t(saNone) : name.Sign;
+            // A tied piece draws its sign only where the head routine
+            // decides (at a line start); the bar's accidentals stay.
+            if (shown != saNone && !continued)
+                force = shown;
+        }
+        uint8_t code = shown;
+        if (shown != saNone) {
+            if (previousStep >= 0 && previousStep - name.Step < CrowdedSteps) {
+                if (previousCode >= 1 && previousCode <= ColumnWidth)
+                    code = uint8_t(shown + ColumnWidth);
+                else if (previousCode > ColumnWidth && previousCode <= 2 * ColumnWidth)
+                    code = uint8_t(shown + 2 * ColumnWidth);
+            }
+            previousStep = name.Step;
+            previousCode = code;
+        }
+        item->Key = uint8_t(name.Step);
+        item->Accidental = code;
+        item->GraceStep = 0;
+        item->GraceAccidental = 0;
+        const uint8_t grace = item->VorValue();
+        if (IsLineTablature(ctx.KeyType) && grace >= FirstAuxGrace && grace <= LastAuxGrace) {
+            const int aux = std::clamp(name.Step + (grace >= FirstUpperAuxGrace ? 1 : -1), 0, int(HighestStaffStep));
+            item->GraceStep = uint8_t(aux);
+            item->GraceAccidental = inForce[std::size_t(aux)];
+        }
+    }
+}
+
+int KeyOfStep(int base, int step, int accidentalCode, int clefCode, int keySignatureSign)
+{
+    constexpr int NoOctaveShiftClef = 9;
+    if (clefCode != NoOctaveShiftClef)
+        step += StepsPerOctave;
+    step = std::max(step, 0);
+    int alteration;
+    switch (accidentalCode) {
+    case 10:
+    case 14: alteration = -1; break;
+    case 11:
+    case 15: alteration = 1; break;
+    case 12:
+    case 16: alteration = 0; break;
+    default: alteration = keySignatureSign == saSharp ? 1 : keySignatureSign == saFlat ? -1 : 0; break;
+    }
+    return SemitonesPerOctave * (step / StepsPerOctave) + DegreeSemitones[step % StepsPerOctave] + alteration - base;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Naming the notes of a chord on a staff: staff step, accidental and
+// whether the accidental is drawn, against the accidentals already in force
+// in the bar.  Also the way back from a staff step to a key.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class TNoteItem;
+class TPrintTrackObject;
+
+constexpr int StaffStepCount = 70;   // 10 octaves x 7 steps
+constexpr uint8_t HighestStaffStep = StaffStepCount - 1;
+// Per staff step the accidental in force: 0 none, 1 sharp, 2 flat, 3 natural.
+using TStepAccidentals = std::array<uint8_t, StaffStepCount>;
+enum : uint8_t { saNone = 0, saSharp = 1, saFlat = 2, saNatural = 3 };
+// A chord of the analysis holds at most this many notes.
+constexpr int MaxChordNotes = 40;
+
+struct TNoteName {
+    int Step = 0;        // staff step, C4 = 28
+    uint8_t Sign = 0;    // saNone, saSharp or saFlat
+};
+
+// The written name of a key: sharps or flats by the key index of the bar,
+// the exceptions of the keys with many accidentals, and the enharmonic
+// alternative when the note asks for it.  sharpsOnly for staves that do
+// not spell (drums, tablature, accordion).
+TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative);
+
+struct TSpellContext {
+    uint8_t KeyType = 0;
+    const TPrintTrackObject *Track = nullptr;  // AbsTrans, NoSign
+    uint8_t BarKey = 0;                         // key index of the bar, transposed
+    TStepAccidentals *Accidentals = nullptr;    // in force in the bar; updated
+    // Accordion staves: the sounding key of an item (its button and row).
+    std::function<int(const TNoteItem &)> AccordionKey;
+};
+
+// Names the notes of one chord (items sharing a start, highest first):
+// writes each item's staff step into Key (the button stays in Key2), its
+// accidental code and, for grace notes on tablature, the auxiliary step.
+void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord);
+
+// The key of a staff step: the step is moved up an octave unless the clef
+// code is 9; the alteration comes from the accidental code (10 and 14 flat,
+// 11 and 15 sharp, 12 and 16 natural) or else from the key signature.
+int KeyOfStep(int base, int step, int accidentalCode, int clefCode, int keySignatureSign);
