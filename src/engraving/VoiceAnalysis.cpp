@@ -1,6 +1,7 @@
 #include "engraving/VoiceAnalysis.h"
 
 #include "base/CheckedMath.h"
+#include "base/QorErrors.h"
 #include "engraving/RhythmFlags.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TBarNoteObject.h"
@@ -12,6 +13,7 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,6 +79,11 @@ public:
 
     void Run()
     {
+        // Below this the note lengths of the bar-note model (down to the
+        // 16th triplet) are not all whole ticks of at least one.
+        if (R.Resolution < MinNotationResolution)
+            throw ERangeError("ticks per quarter below " + std::to_string(MinNotationResolution)
+                              + " are too coarse for notation");
         ResetBarFlags(F);
         Out = TVoiceOutput{};
         N.SetContext(In.Swing ? 1 : 0, In.Section.NBInBeam, In.Meter, In.Section.NoteBest, R.Sixteenth, &In.Bar, &F);

@@ -24,6 +24,10 @@ class TPrintSectionData;
 class TPrintTrackObject;
 class TTickerResolution;
 
+// The smallest resolution the analysis notates; a coarser song is refused
+// with a range error.
+constexpr int MinNotationResolution = 8;
+
 // Symbol codes of bars that repeat or only show slashes.
 enum : uint8_t {
     rsOneBarRepeat = 110,
@@ -67,6 +71,7 @@ struct TVoiceInput {
     const TTickerResolution &Res;
     const TPrintSectionData &Section;
     const TPrintTrackObject &Track;
+    TBarInfoObject &Bar;
     uint8_t KeyType = 0;                     // staff kind of the staff part
     const TMidiCounterColl *Notes = nullptr; // the part's events; none: no part at the bar
     int32_t PartStart = 0;
@@ -79,7 +84,6 @@ struct TVoiceInput {
     bool FinalBar = false;                   // the section closes the last bar
     uint16_t Meter = 0;
     bool Swing = false;
-    TBarInfoObject &Bar;
     // Repeat symbols: the track's own (ticks from PartStart), the song's
     // global list (song ticks), and the last bar of the previous line.
     const TGraficCollection *TrackSymbols = nullptr;
@@ -89,7 +93,7 @@ struct TVoiceInput {
     // Spelling.
     uint8_t BarKey = 0;
     TStepAccidentals *Accidentals = nullptr;
-    TAccordionMapper Accordion;              // staff kind 12
+    TAccordionMapper Accordion{};            // staff kind 12
     // Notes sounding into the bar; computed from the list when not given.
     const TCarriedNotes *SoundingInto = nullptr;
 };

@@ -1,0 +1,117 @@
+#include "engraving/ChordSpelling.h"
+#include "engraving/NoteEvents.h"
+
+#include "song/TNoteCounterColl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TSpellCase {
+    int Key;
+    uint8_t BarKey;
+    bool Alternative;
+    int Step;
+    uint8_t Sign;
+};
+
+class Spelling : public ::testing::TestWithParam<TSpellCase> {};
+
+TEST_P(Spelling, NameOfKey)
+{
+    const TSpellCase &c = GetParam();
+    const TNoteName n = SpellKey(c.Key, c.BarKey, false, c.Alternative);
+    EXPECT_EQ(n.Step, c.Step);
+    EXPECT_EQ(n.Sign, c.Sign);
+}
+
+// Steps: C4 = 28, E4 = 30, F4 = 31, B4 = 34, C5 = 35.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Spelling,
+    ::testing::Values(TSpellCase{60, 0, false, 28, saNone},    // C4 in C
+                      TSpellCase{61, 0, false, 28, saSharp},   // C sharp in C
+                      TSpellCase{61, 6, false, 29, saFlat},    // D flat in F
+                      TSpellCase{66, 3, false, 31, saSharp},   // F sharp in D
+                      TSpellCase{65, 1, false, 30, saSharp},   // E sharp in C-sharp major
+                      TSpellCase{65, 7, false, 30, saSharp},   // E sharp in F-sharp major
+                      TSpellCase{60, 1, false, 27, saSharp},   // B sharp, an octave down
+                      TSpellCase{71, 8, false, 35, saFlat},    // C flat in G-flat major, an octave up
+                      TSpellCase{71, 15, false, 35, saFlat},   // C flat in C-flat major
+                      TSpellCase{64, 15, false, 31, saFlat},   // F flat in C-flat major
+                      TSpellCase{64, 8, false, 30, saNone},    // E stays E in G-flat major
+                      TSpellCase{61, 0, true, 29, saFlat},     // C sharp asked as D flat
+                      TSpellCase{61, 6, true, 28, saSharp},    // D flat asked as C sharp
+                      TSpellCase{64, 0, true, 31, saFlat},     // E asked as F flat
+                      TSpellCase{65, 0, true, 30, saSharp},    // F asked as E sharp
+                      TSpellCase{62, 0, true, 29, saNone},     // D has no single-sign neighbour
+                      TSpellCase{65, 1, true, 31, saNone},     // E sharp asked back as F
+                      TSpellCase{0, 1, false, 0, saNone},      // no B sharp below the lowest step
+                      TSpellCase{5, 0, false, 3, saNone},      // keys below 12 count as octave 0
+                      TSpellCase{127, 0, false, 67, saNone},   // G9, the highest key
+                      TSpellCase{66, 16, false, 31, saSharp},  // key indices above 15 spell with sharps
+                      TSpellCase{66, 255, false, 31, saSharp}));
+
+TEST(Spelling, DrumsTablatureAndAccordionAlwaysUseSharps)
+{
+    const TNoteName n = SpellKey(71, 15, true, false);
+    EXPECT_EQ(n.Step, 34);
+    EXPECT_EQ(n.Sign, saNone);
+    EXPECT_EQ(SpellKey(70, 6, true, false).Sign, saSharp);
+}
+
+struct TKeyOfStepCase {
+    int Base, Step, Code, Clef, Signature, Key;
+};
+
+TEST(KeyOfStep, Table)
+{
+    for (const TKeyOfStepCase c : {
+             TKeyOfStepCase{0, 28, 0, 0, 0, 60},   // moved up an octave unless the clef code is 9
+             TKeyOfStepCase{0, 28, 0, 9, 0, 48},
+             TKeyOfStepCase{12, 28, 0, 0, 0, 48},  // minus the base
+             TKeyOfStepCase{0, 31, 0, 0, 1, 66},   // F with the key signature's sharp
+             TKeyOfStepCase{0, 34, 0, 0, 2, 70},   // B with the key signature's flat
+             TKeyOfStepCase{0, 31, 12, 0, 1, 65},  // a natural beats the signature
+             TKeyOfStepCase{0, 31, 16, 0, 1, 65},
+             TKeyOfStepCase{0, 31, 10, 0, 1, 64},  // flat
+             TKeyOfStepCase{0, 31, 14, 0, 0, 64},
+             TKeyOfStepCase{0, 31, 11, 0, 2, 66},  // sharp
+             TKeyOfStepCase{0, 31, 15, 0, 0, 66},
+             TKeyOfStepCase{0, 31, 3, 0, 1, 66},   // other codes follow the signature
+         })
+        EXPECT_EQ(KeyOfStep(c.Base, c.Step, c.Code, c.Clef, c.Signature), c.Key)
+            << c.Step << " code " << c.Code << " clef " << c.Clef;
+}
+
+TEST(NextNoteBefore, OnlyANoteStartingBeforeTheLimitLessTheLength)
+{
+    TNoteCounterColl notes;
+    notes.InsertEvent(0, 0x90, 60, 100);
+    notes.InsertEvent(96, 0x80, 60, 0);
+    notes.InsertEvent(192, 0x90, 62, 100);
+    EXPECT_EQ(NextNoteBefore(notes, 0, 200, 10), notes.Items(1));
+    EXPECT_EQ(NextNoteBefore(notes, 0, 100, 10), nullptr);   // 96 is not before 90
+    EXPECT_EQ(NextNoteBefore(notes, 0, 0, 1000), notes.Items(1)); // no limit
+    EXPECT_EQ(NextNoteBefore(notes, 2, 0, 0), nullptr);      // nothing after the last
+    EXPECT_EQ(NextNoteBefore(notes, -5, 0, 0), nullptr);
+}
+
+TEST(NoteEvents, NotesSoundingAcrossATick)
+{
+    TNoteCounterColl notes;
+    notes.InsertEvent(0, 0x90, 60, 100);
+    notes.InsertEvent(100, 0x80, 60, 0);   // ends before
+    notes.InsertEvent(50, 0x90, 64, 100);
+    notes.InsertEvent(500, 0x80, 64, 0);   // across
+    notes.InsertEvent(384, 0x90, 67, 100); // starts at the tick: not carried
+    notes.InsertEvent(400, 0x80, 67, 0);
+    notes.InsertEvent(300, 0x90, 70, 100); // no note-off: runs on
+    const TCarriedNotes across = NotesSoundingAcross(notes, 384);
+    ASSERT_EQ(across.size(), 2u);
+    EXPECT_EQ(across[0].Key, 64);
+    EXPECT_EQ(across[0].End, 500);
+    EXPECT_EQ(across[1].Key, 70);
+    EXPECT_EQ(across[1].End, INT32_MAX);
+}
+
+} // namespace
