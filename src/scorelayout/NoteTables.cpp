@@ -3,6 +3,7 @@
 #include "base/CheckedMath.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "scorelayout/TableIndex.h"
 #include "song/TTickerResolution.h"
 
 #include <utility>
@@ -78,17 +79,17 @@ const TNoteDurationTable &NoteDurations()
 
 int32_t NoteWidth(int index)
 {
-    return WidthTable().Widths[CheckedIndex(index, std::size_t(NoteWidthCount))];
+    return WidthTable().Widths[TableIndex(index, std::size_t(NoteWidthCount))];
 }
 
 int32_t NoteDuration(int index)
 {
-    return DurationTable()[CheckedIndex(index, std::size_t(NoteDurationCount))];
+    return DurationTable()[TableIndex(index, std::size_t(NoteDurationCount))];
 }
 
 int32_t LineLength(int index)
 {
-    return WidthTable().Lengths[CheckedIndex(index, std::size_t(NoteLengthCount))];
+    return WidthTable().Lengths[TableIndex(index, std::size_t(NoteLengthCount))];
 }
 
 void UpdateNoteWidthTable(int32_t mode, TConfigFile *store)

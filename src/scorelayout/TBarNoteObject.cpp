@@ -250,7 +250,7 @@ TNoteItem *TBarNoteObject::InsertItem(std::unique_ptr<TNoteItem> item)
 {
     // Ascending ticks; a chord in descending staff positions.
     int i = 0;
-    while (i < Count() && (Items(i)->Tick < item->Tick || (Items(i)->Tick == item->Tick && Items(i)->Key >= item->Key)))
+    while (i < Count() && (At(i)->Tick < item->Tick || (At(i)->Tick == item->Tick && At(i)->Key >= item->Key)))
         ++i;
     return Insert(i, std::move(item));
 }
@@ -292,7 +292,7 @@ void TBarNoteObject::ClearRestsUnder(int32_t from, int32_t to, const TPrintSecti
     std::array<TSpan, MaxSpans> spans;
     int count = 0;
     for (int i = Count() - 1; i >= 0; --i) {
-        const TNoteItem &it = *Items(i);
+        const TNoteItem &it = *At(i);
         if (it.IsRest() && it.Tick <= to && from <= it.EndTick && count < MaxSpans) {
             spans[std::size_t(count++)] = {it.Tick, it.EndTick};
             DeleteAndFree(i);
@@ -376,7 +376,7 @@ void TBarNoteObject::TrimBeforeTick(int32_t s, const TPrintSectionData &ps)
     const int32_t beatEnd = BeatEnd();
     const TNoteItem *after = nullptr;
     for (int i = Count() - 1; i >= 0; --i) {
-        TNoteItem &it = *Items(i);
+        TNoteItem &it = *At(i);
         if (it.Tick >= s || it.IsOpen())
             continue;
         if (after && it.EndTick < after->EndTick)
@@ -503,7 +503,7 @@ void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, cons
     if (Empty() && UpbeatStart > BarStart)
         UpbeatRests(ps, t, false);
     for (int i = 0; i < Count();) {
-        TNoteItem &it = *Items(i);
+        TNoteItem &it = *At(i);
         if (!it.IsNote()) {
             ++i;
             continue;
@@ -742,7 +742,7 @@ void TBarNoteObject::SplitAtTick(int32_t t, const TPrintSectionData &ps, bool si
     SetCursorInside(t);
     const int n = Count();
     for (int i = 0; i < n; ++i) {
-        TNoteItem &it = *Items(i);
+        TNoteItem &it = *At(i);
         if (it.IsRest() || !it.IsNote() || it.IsOpen() || !(it.Tick < t && t <= it.EndTick))
             continue;
         if (!SplitAllowed(it, ps, single))
@@ -823,8 +823,8 @@ void TBarNoteObject::ResetIterator()
     Current = nullptr;
     CurrentIndex = -1;
     for (int i = 0; i < Count(); ++i)
-        if (Items(i)->Tick >= BarStart) {
-            Current = Items(i);
+        if (At(i)->Tick >= BarStart) {
+            Current = At(i);
             CurrentIndex = i;
             return;
         }
@@ -890,8 +890,8 @@ int32_t TBarNoteObject::NextItemTick() const
     if (!Current)
         return -1;
     for (int i = CurrentIndex + 1; i < Count(); ++i)
-        if (Items(i)->Tick > Current->Tick)
-            return Items(i)->Tick;
+        if (At(i)->Tick > Current->Tick)
+            return At(i)->Tick;
     return -1;
 }
 
@@ -943,7 +943,7 @@ int TBarNoteObject::ValueAfter(int32_t tick, int32_t end) const
     if (!Current)
         return nvQuarter;
     for (int i = CurrentIndex + 1; i < Count(); ++i) {
-        const TNoteItem &it = *Items(i);
+        const TNoteItem &it = *At(i);
         if (it.Tick >= tick && it.EndTick <= end && it.Tick > Current->Tick)
             return it.ValueIndex;
     }

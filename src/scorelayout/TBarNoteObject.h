@@ -113,6 +113,10 @@ public:
     int32_t TieTolerance = 0;
 
 private:
+    // The item at an index the caller has taken from the list's own bounds;
+    // the analysis walks its items often enough that the checked access
+    // shows.
+    TNoteItem *At(int i) const { return FItems[std::size_t(i)].get(); }
     int32_t OntoGrid(int32_t tick, int32_t grid) const;
     int32_t OntoAbsoluteGrid(int32_t tick, int32_t grid) const;
     int32_t StraightEnd(int32_t start, int32_t end);

@@ -340,11 +340,11 @@ int TBarNoteObject::GroupingMethod(int &kind, const TPrintSectionData &ps, bool 
     const TNoteItem *p = nullptr;
     const TNoteItem *q = nullptr;
     for (int i = CurrentIndex + 1; i < Count(); ++i)
-        if (Items(i)->Tick > c->EndTick) {
+        if (At(i)->Tick > c->EndTick) {
             if (!p)
-                p = Items(i);
-            else if (Items(i)->Tick > p->Tick) {
-                q = Items(i);
+                p = At(i);
+            else if (At(i)->Tick > p->Tick) {
+                q = At(i);
                 break;
             }
         }
@@ -365,8 +365,8 @@ int TBarNoteObject::GroupingMethod(int &kind, const TPrintSectionData &ps, bool 
         kind = gkEighthTriplet;
         int count = 0, shortCount = 0;
         int32_t lastRaw = -1;
-        for (int i = CurrentIndex; i < Count() && Items(i)->Tick < b; ++i) {
-            const TNoteItem &it = *Items(i);
+        for (int i = CurrentIndex; i < Count() && At(i)->Tick < b; ++i) {
+            const TNoteItem &it = *At(i);
             if (!it.IsNote() || it.RawTick == lastRaw)
                 continue;
             lastRaw = it.RawTick;
@@ -527,8 +527,8 @@ void TBarNoteObject::ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t 
     std::array<TNoteItem *, MaxChord> buffer{};
     int count = 0;
     for (int i = first; i <= last && count < MaxChord; ++i)
-        if (Items(i)->IsNote())
-            buffer[std::size_t(count++)] = Items(i);
+        if (At(i)->IsNote())
+            buffer[std::size_t(count++)] = At(i);
     std::span<TNoteItem *> notes(buffer.data(), std::size_t(count));
     // Items of a chord stand in descending staff positions.
     std::sort(notes.begin(), notes.end(), [](const TNoteItem *a, const TNoteItem *b) { return a->Key < b->Key; });
@@ -586,11 +586,11 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
         ChordExtent(layoutPart, keyType, groupEnd, dirChange, xShift, stemValue, lowest, highest);
         const int dir = StemDirection(lowest, highest, dirChange, keyType, stemMode);
         int lastIndex = firstIndex;
-        while (lastIndex + 1 < Count() && Items(lastIndex + 1)->Tick < groupEnd)
+        while (lastIndex + 1 < Count() && At(lastIndex + 1)->Tick < groupEnd)
             ++lastIndex;
-        const int32_t beam = method == gmBeamStart || method == gmTuplet ? groupEnd - Items(firstIndex)->Tick : 0;
+        const int32_t beam = method == gmBeamStart || method == gmTuplet ? groupEnd - At(firstIndex)->Tick : 0;
         for (int i = firstIndex; i <= lastIndex; ++i) {
-            TNoteItem &it = *Items(i);
+            TNoteItem &it = *At(i);
             if (it.StemDir != 3 && it.StemDir != 4)
                 it.StemDir = dir;
             it.BeamLength = beam;
@@ -598,7 +598,7 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
         // Head shifts per chord inside the group.
         for (int i = firstIndex; i <= lastIndex;) {
             int j = i;
-            while (j + 1 <= lastIndex && Items(j + 1)->Tick == Items(i)->Tick)
+            while (j + 1 <= lastIndex && At(j + 1)->Tick == At(i)->Tick)
                 ++j;
             ApplyHeadShifts(i, j, dir == 1 || dir == 3, keyType);
             i = j + 1;
@@ -618,7 +618,7 @@ void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t en
     bool found = false;
     bool haveShift = false;
     for (int i = std::max(CurrentIndex, 0); CurrentIndex >= 0 && i < Count(); ++i) {
-        TNoteItem &it = *Items(i);
+        TNoteItem &it = *At(i);
         if (it.Tick >= end)
             break;
         it.CacheAttributes(layoutPart);
@@ -692,10 +692,10 @@ int TBarNoteObject::CountChordMates(int32_t &stemValue, uint8_t /*keyType*/) con
     if (!Current)
         return 0;
     int n = 0;
-    for (int i = CurrentIndex + 1; i < Count() && Items(i)->Tick == Current->Tick; ++i) {
+    for (int i = CurrentIndex + 1; i < Count() && At(i)->Tick == Current->Tick; ++i) {
         ++n;
         if (stemValue == 0)
-            stemValue = Items(i)->StemValue();
+            stemValue = At(i)->StemValue();
     }
     return n;
 }
@@ -706,8 +706,8 @@ bool TBarNoteObject::CurrentChordFlags(uint8_t &articulation) const
     bool change = false;
     if (!Current)
         return false;
-    for (int i = CurrentIndex; i < Count() && Items(i)->Tick == Current->Tick; ++i) {
-        const TNoteItem &it = *Items(i);
+    for (int i = CurrentIndex; i < Count() && At(i)->Tick == Current->Tick; ++i) {
+        const TNoteItem &it = *At(i);
         if (!(it.Flags & nfContinued) && it.ArticulationDirChange())
             change = true;
         if (articulation == 0)

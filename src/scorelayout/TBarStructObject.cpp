@@ -1,20 +1,20 @@
 #include "scorelayout/TBarStructObject.h"
 
-#include "base/CheckedMath.h"
+#include "scorelayout/TableIndex.h"
 
 uint32_t &TBarStructObject::Beat(int index)
 {
-    return BeatRecords[CheckedIndex(index, BeatRecords.size())];
+    return BeatRecords[TableIndex(index, BeatRecords.size())];
 }
 
 uint32_t &TBarStructObject::Group(int index)
 {
-    return GroupRecords[CheckedIndex(index, GroupRecords.size())];
+    return GroupRecords[TableIndex(index, GroupRecords.size())];
 }
 
 uint32_t TBarStructObject::BeatFlags(int index) const
 {
-    return BeatRecords[CheckedIndex(index, BeatRecords.size())];
+    return BeatRecords[TableIndex(index, BeatRecords.size())];
 }
 
 // Meters with more beam groups than records, or none at all, read as plain

@@ -1,0 +1,35 @@
+#include "scorelayout/TNoteItem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Items are reused per thread; one made on one thread and freed on another,
+// or freed after its thread ended, must still go back safely, and a reused
+// item starts from its defaults.
+TEST(NoteItemPool, ItemsCrossThreadsAndStartClean)
+{
+    std::vector<std::unique_ptr<TNoteItem>> made;
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) {
+            made.push_back(std::make_unique<TNoteItem>());
+            made.back()->Key = 42;
+        }
+        // Some freed on the worker, into its cache, which goes when it ends.
+        made.resize(50);
+    });
+    worker.join();
+    made.clear(); // freed on this thread after the worker's cache is gone
+    for (int i = 0; i < 1000; ++i) {
+        auto item = std::make_unique<TNoteItem>();
+        EXPECT_EQ(item->Key, 0);
+        EXPECT_EQ(item->Accidental, 0);
+        item->Key = 9;
+    }
+}
+
+} // namespace
