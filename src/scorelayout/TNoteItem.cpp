@@ -2,69 +2,7 @@
 
 #include "song/TAttributeList.h"
 
-#include <new>
-#include <vector>
-
 namespace {
-
-// Freed items of this thread, ready for reuse.  Bounded, so that a burst
-// of items goes back to the heap afterwards.  A sanitizer build lets every
-// item go, so that a use after free is still seen.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t MaxCachedItems = 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::size_t MaxCachedItems = 0;
-#else
-constexpr std::size_t MaxCachedItems = 4096;
-#endif
-#else
-constexpr std::size_t MaxCachedItems = 4096;
-#endif
-
-// Set once the thread's cache is gone: items freed later (by objects that
-// outlive it at the thread's or the program's end) go straight to the heap.
-thread_local bool CacheGone = false;
-
-class TItemCache {
-public:
-    TItemCache() { FFree.reserve(MaxCachedItems); }
-    ~TItemCache()
-    {
-        CacheGone = true;
-        for (void *p : FFree)
-            ::operator delete(p);
-    }
-    TItemCache(const TItemCache &) = delete;
-    TItemCache &operator=(const TItemCache &) = delete;
-
-    void *Take()
-    {
-        if (FFree.empty())
-            return nullptr;
-        void *p = FFree.back();
-        FFree.pop_back();
-        return p;
-    }
-    bool Keep(void *p)
-    {
-        if (FFree.size() >= MaxCachedItems)
-            return false;
-        FFree.push_back(p); // within the reserved capacity: no allocation
-        return true;
-    }
-
-private:
-    std::vector<void *> FFree;
-};
-
-TItemCache *Cache()
-{
-    if (CacheGone || MaxCachedItems == 0)
-        return nullptr;
-    thread_local TItemCache cache;
-    return &cache;
-}
 
 bool IsShortGraceKind(uint8_t v)
 {
@@ -75,25 +13,6 @@ bool IsShortGraceKind(uint8_t v)
 }
 
 } // namespace
-
-void *TNoteItem::operator new(std::size_t size)
-{
-    if (size == sizeof(TNoteItem))
-        if (TItemCache *cache = Cache())
-            if (void *p = cache->Take())
-                return p;
-    return ::operator new(size);
-}
-
-void TNoteItem::operator delete(void *p, std::size_t size) noexcept
-{
-    if (!p)
-        return;
-    if (size == sizeof(TNoteItem))
-        if (TItemCache *cache = Cache(); cache && cache->Keep(p))
-            return;
-    ::operator delete(p);
-}
 
 void TNoteItem::CacheAttributes(int32_t layoutPart)
 {

@@ -8,7 +8,6 @@
 #include "song/TEventPool.h"
 #include "song/TMidiMsg.h"
 
-#include <cstddef>
 #include <cstdint>
 
 // Item flag bits.
@@ -31,13 +30,6 @@ enum : uint8_t { HeadLinkNone = 0, HeadLinkShorter = 1, HeadLinkLonger = 2 };
 
 class TNoteItem : public TPooledNew<TNoteItem> {
 public:
-    // Items come and go by the thousand while bars are analysed: freed
-    // ones are kept per thread for the next bar instead of going back to
-    // the heap.
-    static void *operator new(std::size_t size);
-    static void operator delete(void *p, std::size_t size) noexcept;
-
-
     bool IsRest() const { return Flags & nfRest; }
     bool IsNote() const { return !(Flags & (nfRest | nfBarFill)); }
     bool IsOpen() const { return EndTick == 0 && IsNote(); }

@@ -8,9 +8,9 @@
 
 namespace {
 
-// Items are reused per thread; one made on one thread and freed on another,
-// or freed after its thread ended, must still go back safely, and a reused
-// item starts from its defaults.
+// Items come from a shared pool of reused slots; one made on one thread and
+// freed on another, or after its thread ended, must still go back safely,
+// and a reused slot starts from the item's defaults.
 TEST(NoteItemPool, ItemsCrossThreadsAndStartClean)
 {
     std::vector<std::unique_ptr<TNoteItem>> made;
@@ -19,11 +19,11 @@ TEST(NoteItemPool, ItemsCrossThreadsAndStartClean)
             made.push_back(std::make_unique<TNoteItem>());
             made.back()->Key = 42;
         }
-        // Some freed on the worker, into its cache, which goes when it ends.
+        // Some freed on the worker before it ends.
         made.resize(50);
     });
     worker.join();
-    made.clear(); // freed on this thread after the worker's cache is gone
+    made.clear(); // the rest freed on this thread after the worker ended
     for (int i = 0; i < 1000; ++i) {
         auto item = std::make_unique<TNoteItem>();
         EXPECT_EQ(item->Key, 0);
