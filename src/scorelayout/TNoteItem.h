@@ -81,4 +81,8 @@ public:
     int32_t GroupingKind = 0;
     uint8_t Method = 0;
     uint8_t HeadLink = HeadLinkNone;
+    // 1 while the note is in the selection of a score view.
+    uint8_t Marked = 0;
+    // Set over the whole selection while an edit of the marked notes runs.
+    uint8_t EventMarked = 0;
 };

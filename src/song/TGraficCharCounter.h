@@ -83,6 +83,8 @@ public:
     std::unique_ptr<TAttributeList> Attributes;
     int32_t LayoutWork1 = 0;
     int32_t LayoutWork2 = 10;
+    // 1 while the symbol is in the selection of a score view; never stored or copied.
+    uint8_t Marked = 0;
 
 private:
     void SetFlag(int bit, bool value, bool explicitly);

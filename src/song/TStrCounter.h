@@ -54,6 +54,8 @@ public:
     int32_t Work4 = 0;
     int32_t Verse = 1;
     std::unique_ptr<TMacroObject> Macro;
+    // 1 while the text is in the selection of a score view; never stored or copied.
+    uint8_t Marked = 0;
 };
 
 // A text has a verse suffix when its first "@" is its second-to-last
