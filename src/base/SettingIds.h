@@ -91,6 +91,7 @@ constexpr TIntSetting ChordSusStyle{1722, 0};
 constexpr TIntSetting ChordDimStyle{1723, 0};
 constexpr TIntSetting ChordAugStyle{1724, 0};
 constexpr TIntSetting ChordNinthStyle{1725, 0};
+constexpr TBoolSetting ChordSymbolFont{1726, true};  // chord symbols in the chord symbol font
 constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
 
 // Score layout: print section seeds, note spacing and note-layout rules.

@@ -1,0 +1,292 @@
+// The measuring pass: notes of every staff and voice become spacing points
+// of their bar, and lyrics, verses, chord symbols and score symbols reserve
+// their room.
+
+#include "engraving/TScoreBase.h"
+
+#include "base/CheckedMath.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "drawing/QorCanvas.h"
+#include "scorelayout/NoteTables.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TGraficCollection.h"
+#include "song/TPart.h"
+#include "song/TStrCounterColl.h"
+#include "song/TTickerResolution.h"
+#include "song/TTonartListe.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint8_t KindLyrics = TextKindCentred;   // lyrics and verses
+constexpr uint8_t KindChords = TextKindFromTick;  // chord symbols
+constexpr uint8_t KindKuvelo = TextKindHalfRight; // verses of a Kuvelo staff
+constexpr int FirstVerse = 1;
+constexpr int LastMeasuredVerse = 4;
+constexpr int32_t TextGap = 10;
+constexpr int32_t ChordGap = 4;
+
+enum : uint8_t {
+    symWidenLeft = 126,
+    symWidenRightLarge = 127,
+    symWidenRightSmall = 130,
+    symCarryWidth = 137,
+    symBarOptions = 138,
+    symWidenRightLarge2 = 153,
+    symClefChangeA = 157,
+    symClefChangeB = 158,
+    symPreSpaceA = 180,
+    symPreSpaceB = 181,
+    symPreSpaceC = 183,
+};
+
+// Staff kinds whose notes sound an octave off the written pitch.
+int OctaveShift(uint8_t keyType)
+{
+    constexpr int Octave = 12;
+    switch (keyType) {
+    case 3: case 5: case 9: return Octave;
+    case 4: return -Octave;
+    default: return 0;
+    }
+}
+
+bool IsLoneControlCharacter(const std::string &text)
+{
+    return text.size() == 1 && (text[0] == '\t' || text[0] == '\n' || text[0] == '\r');
+}
+
+int32_t RoundToGrid(int32_t tick, int32_t grid)
+{
+    if (grid <= 0)
+        return tick;
+    return int32_t(RoundDivHalfEven(tick, grid) * grid);
+}
+
+} // namespace
+
+void TScoreBase::ApplySymbols(const TGraficCollection &symbols, int32_t offset, TBarInfoObject &bar)
+{
+    const int64_t end = int64_t(bar.StartTick) + bar.Length;
+    for (const auto &g : symbols) {
+        const int64_t tick = int64_t(g->Tick) + offset;
+        if (tick < bar.StartTick || tick >= end)
+            continue;
+        const int32_t t = int32_t(tick);
+        switch (g->Char) {
+        case symWidenLeft: bar.WidenLeft(); break;
+        case symWidenRightLarge:
+        case symWidenRightLarge2: bar.WidenRightLarge(); break;
+        case symWidenRightSmall: bar.WidenRightSmall(); break;
+        case symCarryWidth: bar.CopyCarryWidth(*g); break;
+        case symBarOptions: {
+            // The layout already decided what the bar shows; the options
+            // add their numbering and the space after the bar.
+            const bool clef = bar.ShowClef, meter = bar.ShowMeter, key = bar.ShowKey;
+            bar.ApplyBarOptions(*g, false, false);
+            bar.ShowClef = clef;
+            bar.ShowMeter = meter;
+            bar.ShowKey = key;
+            break;
+        }
+        case symClefChangeA:
+        case symClefChangeB:
+        case symPreSpaceA:
+        case symPreSpaceB:
+        case symPreSpaceC: bar.AddPreSpaceAtTick(t, g->Char); break;
+        default: break;
+        }
+    }
+}
+
+int32_t TScoreBase::MeasureText(TQOR_Canvas &canvas, const std::string &text) const
+{
+    TQOR_Canvas &c = canvas.GetKind() == skPrinter && FReferenceCanvas ? *FReferenceCanvas : canvas;
+    return c.TextWidth(QString::fromStdString(text));
+}
+
+void TScoreBase::SetTextFont(TQOR_Canvas &canvas, const std::string &name, int32_t size, uint8_t style,
+                             uint32_t colour) const
+{
+    const int scaled = RoundHalfEven(size * FHeaderScale);
+    canvas.SetFont(QString::fromStdString(name), scaled, colour, style);
+    if (canvas.GetKind() == skPrinter && FReferenceCanvas)
+        FReferenceCanvas->SetFont(QString::fromStdString(name), scaled, colour, style);
+}
+
+void TScoreBase::MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t layoutBar, TBarInfoObject &bar,
+                                    const TLineBarFacts &facts)
+{
+    TPrintTrackObject &pt = *staff.PrintTrack;
+    const TPrintSectionData &section = *MainSection();
+    for (int v = 0; v < VoiceSlots; ++v) {
+        if (!staff.SlotInUse(v))
+            continue;
+        TVoiceSlot &slot = staff.Voices[std::size_t(v)];
+        if (barIndex >= slot.Notes.Count() || barIndex >= slot.Flags.Count())
+            continue;
+        FBarFlags = slot.Flags.Items(barIndex);
+        FVoice = slot.Notes.Items(barIndex);
+        TBarNoteObject *previous = barIndex > 0 ? slot.Notes.Items(barIndex - 1) : nullptr;
+        FAccidentals[std::size_t(staff.SectionIndex)] = FKeyAccidentals[std::size_t(staff.SectionIndex)];
+        const bool lower = v >= VoiceSlots / 2;
+        const int voiceClass = (v == 0 && pt.Voices == 0) ? SingleUpperVoice : v;
+        AnalyseVoice(staff, *FVoice, *FBarFlags, previous, layoutBar, facts, voiceClass,
+                     pt.KeyType != KeyTypeGrand, lower);
+        if (FProportional)
+            continue;
+        for (const auto &item : *FVoice) {
+            if (!item->IsNote() && !item->IsRest())
+                continue;
+            const int32_t durationMinusOne = std::max(0, item->EndTick - item->Tick);
+            int value = item->ValueIndex;
+            if (value > nvHundredTwentyEighth)
+                value = nvQuarter;
+            const int32_t grace = item->IsRest() ? 0 : item->VorValue();
+            bar.AddSpacePoint(item->Tick, value, false, 0, 0, grace, 0, durationMinusOne);
+        }
+    }
+    (void)section;
+}
+
+void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObject &line, int32_t lastBar)
+{
+    if (!line.BarInfos || !FScoreData || !MainSection())
+        return;
+    TLineVoices &voices = VoicesOf(line);
+    TBarInfoColl &bars = *line.BarInfos;
+    const TPrintSectionData &section = *MainSection();
+    const bool chordFont = FSettings ? GetSetting(*FSettings, Setting::ChordSymbolFont) : Setting::ChordSymbolFont.Default;
+    const bool german = FSettings ? GetSetting(*FSettings, Setting::ChordGermanNames) : Setting::ChordGermanNames.Default;
+    const int32_t textGap = int32_t(std::trunc(TextGap * FHeaderScale));
+    const int32_t chordGap = int32_t(std::trunc(ChordGap * FHeaderScale));
+    const int32_t sixtyFourth = TickerResolution().SixtyFourth;
+    for (int32_t b = firstBar; b <= lastBar; ++b) {
+        int index = -1;
+        for (int i = 0; i < bars.Count(); ++i)
+            if (bars.Items(i)->BarNumber == b) {
+                index = i;
+                break;
+            }
+        if (index < 0 || index >= int(voices.Bars.size()))
+            continue;
+        TBarInfoObject &bar = *bars.Items(index);
+        const TLineBarFacts &facts = voices.Bars[std::size_t(index)];
+        FBarInfo = &bar;
+        FFirstMeasuredBar = b == firstBar;
+        FBarShowsKey = bar.ShowKey;
+        bar.Points.FreeItems();
+        bar.TextItems.FreeItems();
+        FBarInLine = index == 0 ? 0 : (index == bars.Count() - 1 ? 1 : 2);
+        if (index == 0)
+            bar.ShowClef = true;
+        bool anyLyrics = false, anyChords = false, anyVerses = false;
+        bool chordSharps = true;
+        int32_t chordTranspose = 0;
+        uint8_t lastKind = 0;
+        std::vector<std::pair<TLineStaff *, TPart *>> verseStaves;
+        for (int s = 0; s < int(voices.Staves.size()); ++s) {
+            TLineStaff &staff = voices.Staves[std::size_t(s)];
+            TPrintTrackObject &pt = *staff.PrintTrack;
+            FStaffIndex = staff.SectionIndex;
+            const uint8_t key = TransposeKeyIndex(facts.Key, pt.Transpose, pt.Enharm);
+            if (FKeys && (bar.ShowKey || FFirstMeasuredBar))
+                SetKeyAccidentals(FKeyAccidentals[std::size_t(staff.SectionIndex)], staff.SectionIndex, key);
+            pt.AbsTrans = CheckedAdd(pt.Transpose, OctaveShift(pt.KeyType));
+            MeasureStaffVoices(staff, index, b, bar, facts);
+            TPart *part = PartOfBar(pt, bar.StartTick);
+            if (pt.Lyrics)
+                anyLyrics = true;
+            if (pt.Chords && !anyChords) {
+                anyChords = true;
+                chordSharps = KeyUsesSharps(key);
+                chordTranspose = pt.AbsTrans;
+            }
+            if (pt.Strophen) {
+                anyVerses = true;
+                verseStaves.emplace_back(&staff, part);
+            }
+            if (pt.TrackGraficList)
+                ApplySymbols(*pt.TrackGraficList, part ? part->PartStart : 0, bar);
+            lastKind = pt.KeyType;
+        }
+        if (FProportional) {
+            if (FViewMode == vkEndlessLine && FFirstMeasuredBar)
+                bar.LeftOffset = FHeaderWidth;
+            continue;
+        }
+        bar.ComputePointWidths(lastKind);
+        const int64_t barEnd = int64_t(bar.StartTick) + bar.Length;
+        auto inBar = [&](int32_t tick) { return tick >= bar.StartTick && tick < barEnd; };
+        auto merge = [&bar] {
+            bar.FitTextItems();
+            bar.TextItems.FreeItems();
+        };
+        if (anyVerses && FViewMode != vkBandSheet) {
+            const TSectionFont &f = section.LyricsFont;
+            SetTextFont(canvas, f.Name, f.Size, f.Style, FColorText);
+            for (int verse = FirstVerse; verse <= LastMeasuredVerse; ++verse) {
+                for (auto &[staff, part] : verseStaves) {
+                    if (!part || !part->Lyrics)
+                        continue;
+                    for (const auto &t : *part->Lyrics) {
+                        const int64_t tick = int64_t(t->Tick) + part->PartStart;
+                        if (t->Verse != verse || tick < bar.StartTick || tick >= barEnd)
+                            continue;
+                        const int32_t room = (MeasureText(canvas, t->GetPlainText()) + textGap) / 2;
+                        if (room >= 1)
+                            bar.ReserveSpaceAtTick(int32_t(tick), room,
+                                                   staff->PrintTrack->Kuvelo ? KindKuvelo : KindLyrics);
+                    }
+                }
+                merge();
+            }
+        }
+        if (anyLyrics && FLyrics) {
+            const TSectionFont &f = section.KaraokeFont;
+            SetTextFont(canvas, f.Name, f.Size, f.Style, FColorText);
+            for (const auto &t : *FLyrics) {
+                if (!inBar(RoundToGrid(t->Tick, sixtyFourth)) || IsLoneControlCharacter(t->Text))
+                    continue;
+                const int32_t room = (MeasureText(canvas, t->GetPlainText()) + textGap) / 2;
+                if (room >= 1)
+                    bar.ReserveSpaceAtTick(t->Tick, room, KindLyrics);
+            }
+            merge();
+        }
+        if (anyChords && FChordTexts) {
+            const TSectionFont &f = section.ChordFont;
+            const std::string name = chordFont ? f.Name : section.MFonts;
+            SetTextFont(canvas, name, f.Size, chordFont ? f.Style : section.MFontStyle, FColorLyrics);
+            for (const auto &t : *FChordTexts) {
+                const int32_t tick = RoundToGrid(t->Tick, sixtyFourth);
+                if (!inBar(tick))
+                    continue;
+                const std::string shown = TransposeChordText(t->Text, t->Attributes.get(),
+                                                             chordTranspose, chordSharps, german, false);
+                const int32_t room = (MeasureText(canvas, shown) + chordGap) / 2;
+                if (room >= 1)
+                    bar.ReserveSpaceAtTick(tick, room, KindChords);
+            }
+            merge();
+        }
+        if (FGlobalGraphics)
+            ApplySymbols(*FGlobalGraphics, 0, bar);
+    }
+}
+
+void TScoreBase::RemeasureLine(TQOR_Canvas &canvas, TPageLineObject &line)
+{
+    if (!line.BarInfos || line.BarInfos->Empty())
+        return;
+    line.BarInfos->ResetBars();
+    FLastBar = CountLayoutBars();
+    FCurrentLine = &line;
+    MeasureBars(canvas, line.BarInfos->FirstBarNumber(), line, line.BarInfos->LastBarNumber());
+    line.BarInfos->RestoreWidths();
+}

@@ -1,0 +1,45 @@
+#include "engraving/TLineVoices.h"
+
+#include "scorelayout/TPrintTrackObject.h"
+
+bool TLineStaff::SlotInUse(int slot) const
+{
+    if (slot < 0 || slot >= VoiceSlots || !PrintTrack)
+        return false;
+    constexpr int LowerFirst = 4;
+    if (slot >= LowerFirst && PrintTrack->KeyType != KeyTypeGrand)
+        return false;
+    return slot % LowerFirst == 0 || PrintTrack->Voices != 0;
+}
+
+void TLineVoices::ClearBars()
+{
+    Bars.clear();
+    for (TLineStaff &s : Staves)
+        for (TVoiceSlot &v : s.Voices) {
+            v.Flags.FreeItems();
+            v.Notes.FreeItems();
+        }
+}
+
+void TLineVoices::RemoveBar(int index)
+{
+    if (index < 0 || index >= int(Bars.size()))
+        return;
+    Bars.erase(Bars.begin() + index);
+    for (TLineStaff &s : Staves)
+        for (TVoiceSlot &v : s.Voices) {
+            if (index < v.Flags.Count())
+                v.Flags.DeleteAndFree(index);
+            if (index < v.Notes.Count())
+                v.Notes.DeleteAndFree(index);
+        }
+}
+
+int TLineVoices::BarIndexOf(int32_t layoutBar) const
+{
+    for (std::size_t i = 0; i < Bars.size(); ++i)
+        if (Bars[i].LayoutBar == layoutBar)
+            return int(i);
+    return -1;
+}

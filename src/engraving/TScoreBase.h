@@ -1,0 +1,212 @@
+#pragma once
+// The notation engine that every score view owns: it lays bars out into
+// lines, measures them and (later) paints them.  It is a plain object, not a
+// widget, so tests, benchmarks and headless export use it without a window.
+// Everything a pass would otherwise write into program-wide records (the
+// glyph context with its fonts, the main section's line widths, the spacings
+// of the last painted staff) lives in the engine, so two engines can work on
+// one laid-out score at the same time.
+
+#include "drawing/QorTypes.h"
+#include "engraving/GlyphContext.h"
+#include "engraving/TLineVoices.h"
+#include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TPrintSectionData.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class TConfigFile;
+class TGraficCollection;
+class TLineInfoObject;
+class TMidiCounterColl;
+class TNoteItem;
+class TPart;
+class TQOR_Canvas;
+class TScoreData;
+class TStrCounterColl;
+class TTaktArtListe;
+class TTapeSong;
+class TTonartListe;
+class TAttributeList;
+
+// What the owning view offers the engine; headless engines have none.
+class TScoreBaseView {
+public:
+    virtual ~TScoreBaseView() = default;
+    virtual std::string GetViewName() const { return "NotionsWindow"; }
+    // A drawn slur or tie of a note: four control points in surface units.
+    virtual void RegisterHitPolygon(TNoteItem *item, int32_t x, bool flag1, bool flag2,
+                                    const std::array<TPoint, 4> &points, int32_t weight, int64_t tick) = 0;
+};
+
+// View kinds.
+enum : uint8_t { vkBandSheet = 0, vkPage = 3, vkFixedStrip = 4, vkEndlessLine = 5 };
+
+// Key tables: one per staff, 10 octaves x 7 steps.
+constexpr int MaxEngineStaves = 57;
+constexpr int StaffOctaves = 10;
+constexpr int StepsPerOctave = 7;
+using TStaffAccidentals = std::array<uint8_t, StaffOctaves * StepsPerOctave>;
+enum : uint8_t { accNone = 0, accSharp = 1, accFlat = 2, accNatural = 3 };
+
+// Per staff of a line: notes whose ties or accidentals carry across bars.
+constexpr int LineCacheSlots = 40;
+constexpr uint8_t LineCacheFree = 255;
+struct TLineCache {
+    uint8_t Count = 0;
+    std::array<int32_t, LineCacheSlots> Values{};
+    std::array<uint8_t, LineCacheSlots> Keys{};
+    std::array<uint8_t, LineCacheSlots> Extra{};
+};
+constexpr int LineCacheStaves = 65;
+
+// The spacings of the staff painted last: new print tracks take them as
+// their defaults (the view copies them on the main thread).
+struct TLastStaffSpacing {
+    int32_t yFirst = 0;
+    int32_t yNext = 0;
+    bool Valid = false;
+};
+
+class TScoreBase {
+public:
+    explicit TScoreBase(TScoreBaseView *view = nullptr);
+    ~TScoreBase();
+    TScoreBase(const TScoreBase &) = delete;
+    TScoreBase &operator=(const TScoreBase &) = delete;
+
+    std::string GetViewName() const;
+    void RegisterHitPolygon(TNoteItem *item, int32_t x, bool flag1, bool flag2, const std::array<TPoint, 4> &points,
+                            int32_t weight, int64_t tick);
+
+    // Binding: song lists, layout, view kind and the main section's options.
+    void BindSong(TTapeSong *song);
+    void BindLayout(TScoreData *layout, int32_t layoutIndex, uint8_t viewMode, bool proportional);
+    void SetReferenceCanvas(TQOR_Canvas *canvas) { FReferenceCanvas = canvas; }
+    void SetSettings(TConfigFile *store) { FSettings = store; }
+    TScoreData *GetScoreData() const { return FScoreData; }
+
+    // The key-signature table of one staff for a key (0..15), copied into
+    // the staff's working table.  ERangeError for a staff outside 0..56.
+    void SetKeyAccidentals(TStaffAccidentals &table, int staff, uint8_t key);
+    // The chord symbol as printed after transposition.
+    std::string TransposeChordText(const std::string &text, const TAttributeList *attributes, int transposition,
+                                   bool sharps, bool german, bool fontCoded) const;
+
+    // Line layout.
+    void UpdateLineWidth();
+    void LayoutLine(TQOR_Canvas &canvas, int32_t firstBar, int32_t lastBar, TPageLineObject &line,
+                    const TLineInfoObject *lineInfo, int stripTrack, bool automatic, bool ignoreWidth);
+    void RemeasureLine(TQOR_Canvas &canvas, TPageLineObject &line);
+    void ResetAccidentals();
+    void ClearLineVoices(TPageLineObject &line);
+    void MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObject &line, int32_t lastBar);
+
+    // The engine's own record of a laid-out line: staves, voice slots and
+    // per-bar facts; nullptr before the line is laid out.
+    const TLineVoices *LineVoices(const TPageLineObject &line) const;
+    // The number of layout bars of the bound layout.
+    int32_t CountLayoutBars() const;
+
+    // References bound by the view (owned elsewhere).
+    TTapeSong *FSong = nullptr;
+    int32_t FStaffIndex = 0;
+    TStrCounterColl *FChordTexts = nullptr;
+    TStrCounterColl *FLyrics = nullptr;
+    TTaktArtListe *FMeters = nullptr;
+    TTonartListe *FKeys = nullptr;
+    TMidiCounterColl *FNotes = nullptr;
+    TGraficCollection *FPartSymbols = nullptr;
+    TStrCounterColl *FPartTexts = nullptr;
+    TGraficCollection *FGlobalGraphics = nullptr;
+    void *FPartLayer = nullptr;
+    int32_t FPartNumber = 0;
+    TPageLineObject *FCurrentLine = nullptr;
+    int32_t FTrackIndex = 0;
+    TBarStructObject *FBarFlags = nullptr;
+    TBarInfoObject *FBarInfo = nullptr;
+    TPageLineTrackObject *FLineTrack = nullptr;
+    TBarNoteObject *FVoice = nullptr;
+    TBarNoteObject *FVoiceExtra = nullptr;
+    double FScale = 1.0;
+    bool FSmallStaff = false;
+    double FZoom = 1.0;
+    int32_t FLastLayoutBar = 0;
+    int32_t FLastBar = 0;
+    std::array<TStaffAccidentals, MaxEngineStaves> FKeyAccidentals{};
+    std::array<TStaffAccidentals, MaxEngineStaves> FAccidentals{};
+    int32_t FPageHeight = 0, FPageWidth = 0;
+    int32_t FFirstBar = 1;
+    int32_t FFirstPartBar = 0;
+    int32_t FPartFirstBar = 0;
+    bool FProportional = false;
+    int32_t FLineWidth = 0;
+    uint8_t FViewMode = vkPage;
+    uint32_t FColorSymbols = 0, FColorNotes = 0, FColorLines = 0, FColorText = 0, FColorLyrics = 0;
+    uint8_t FSwing = 0;
+    uint8_t FNoteMin = 2;
+    uint8_t FNoteBest = 1;
+    bool FUpbeat = false;
+    bool FFinalBar = false;
+    int32_t FHeaderWidth = 0;
+    double FHeaderScale = 2.0;
+    TQOR_Canvas *FReferenceCanvas = nullptr;
+    uint8_t FBarInLine = 0;
+    int32_t FXOffset = 0;
+    // State of the bar being measured: the first bar of the measuring call,
+    // and whether the bar shows a key signature.
+    bool FFirstMeasuredBar = false;
+    bool FBarShowsKey = false;
+    std::array<TLineCache, LineCacheStaves> FLineCaches{};
+    int32_t FLayoutIndex = 0;
+    TScoreData *FScoreData = nullptr;
+
+    // Engine-owned records a paint pass fills instead of program-wide ones.
+    TGlyphContext FGlyphContext;
+    TLineWidths FLineWidths;
+    TLastStaffSpacing FLastStaffSpacing;
+
+    // The voice class of the single voice of an upper staff.
+    static constexpr int SingleUpperVoice = 9;
+
+private:
+    struct TSongBarFacts {
+        int32_t SongBar = 0;
+        int32_t StartTick = 0;
+        int32_t Length = 0;
+        int32_t Grouping = 0;
+        uint16_t MeterWord = 0;
+        uint8_t Key = 0;
+    };
+    TLineVoices &VoicesOf(TPageLineObject &line);
+    TPrintSectionData *MainSection() const;
+    int32_t LayoutWidthInUnits() const;
+    TSongBarFacts SongBarFacts(int32_t songBar) const;
+    int32_t SongBarOfLayoutBar(int32_t layoutBar) const;
+    void BuildLineStaves(TLineVoices &voices, const TPageLineObject &line, int stripTrack);
+    void AddVoiceObjects(TLineVoices &voices, const TSongBarFacts &bar, int stripTrack);
+    TBarInfoObject *AddBarRecord(TPageLineObject &line, TLineVoices &voices, int32_t layoutBar, int32_t lineFirstBar,
+                                 int stripTrack);
+    void JustifyByViewKind(TPageLineObject &line, bool automatic);
+    void FinishLineRange(TPageLineObject &line);
+
+    void ApplySymbols(const TGraficCollection &symbols, int32_t offset, TBarInfoObject &bar);
+    int32_t MeasureText(TQOR_Canvas &canvas, const std::string &text) const;
+    void SetTextFont(TQOR_Canvas &canvas, const std::string &name, int32_t size, uint8_t style,
+                     uint32_t colour) const;
+    void MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t layoutBar, TBarInfoObject &bar,
+                            const TLineBarFacts &facts);
+    TPart *PartOfBar(const TPrintTrackObject &track, int32_t tick) const;
+    // Fills one voice's bar-note object from the staff's notes.
+    void AnalyseVoice(TLineStaff &staff, TBarNoteObject &voice, TBarStructObject &flags,
+                      TBarNoteObject *previous, int32_t layoutBar, const TLineBarFacts &facts, int voiceClass,
+                      bool voiceFilter, bool lowerStaff);
+
+    TScoreBaseView *FView = nullptr;
+    TConfigFile *FSettings = nullptr;
+    std::unordered_map<const TPageLineObject *, std::unique_ptr<TLineVoices>> FLines;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The generated song of the layout and PDF benchmarks: 96 ticks per quarter,
+// 4/4, 1024 bars, C with changes to G, F and C at bars 257, 513 and 769, and
+// four tracks: a treble melody in eighths with lyrics, ties, dynamics and
+// wedges; three-note treble chords in eighths with one chord symbol a bar;
+// bass eighths; treble eighths with rests and a beat of triplets every four
+// bars.  The same seed gives the same song.
+
+#include "SongBuilder.h"
+
+constexpr int32_t GeneratedSongBars = 1024;
+
+// Fills the builder (made with 96 ticks per quarter and the bar count).
+void BuildGeneratedSong(TSongBuilder &build, uint32_t seed = 1);

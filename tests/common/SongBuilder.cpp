@@ -1,0 +1,164 @@
+#include "SongBuilder.h"
+
+#include "base/TConfigFile.h"
+#include "scorelayout/TPrintInfos.h"
+#include "song/TAttributeList.h"
+#include "song/TGraficCollection.h"
+#include "song/TNoteCounterColl.h"
+#include "song/TStrCounterColl.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTickerResolution.h"
+#include "song/TTonartListe.h"
+#include "song/TTrackHeader.h"
+
+namespace {
+
+constexpr uint8_t NoteOn = 0x90;
+constexpr uint8_t NoteOff = 0x80;
+constexpr int32_t StaffYFirst = 100, StaffYNext = 140, StaffYSec = 160, StaffYText = 100, StaffYChord = 25;
+
+} // namespace
+
+TSongBuilder::TSongBuilder(uint16_t ppq, int32_t bars)
+    : FSavedPpq(TickerResolution().Resolution)
+    , FPpq(ppq)
+    , FBars(bars)
+    , FSong(std::make_unique<TTapeSong>("Built"))
+{
+    TickerResolution().SetResolution(ppq);
+    FSong->BarCount = bars;
+}
+
+TSongBuilder::~TSongBuilder() { TickerResolution().SetResolution(FSavedPpq); }
+
+int32_t TSongBuilder::BarTick(int32_t bar) const { return FSong->TaktArtList->BarToTick(bar); }
+
+TSongBuilder &TSongBuilder::Meter(int32_t bar, uint8_t numerator, uint8_t denominator)
+{
+    FSong->TaktArtList->SetMeterAt(BarTick(bar), MakeMeter(numerator, denominator));
+    return *this;
+}
+
+TSongBuilder &TSongBuilder::Key(int32_t bar, uint8_t key)
+{
+    if (bar <= 1)
+        FSong->TuneList->SetSongKey(key);
+    else
+        FSong->TuneList->SetKeyAtBar(bar, BarTick(bar), key);
+    return *this;
+}
+
+TSongBuilder &TSongBuilder::Track(int trackNr, const std::string &name)
+{
+    FTrack = trackNr;
+    FPart = nullptr;
+    TTrackHeader *t = FSong->Track(trackNr);
+    if (t && t->IsUnusedSlot())
+        t->Setup(name.empty() ? "Track " + std::to_string(trackNr) : name, 2, uint8_t(trackNr % 16), 0, 100, 0,
+                 nullptr, true);
+    return *this;
+}
+
+TSongBuilder &TSongBuilder::Part(int32_t firstBar, int32_t barCount)
+{
+    const int32_t start = BarTick(firstBar);
+    const int32_t end = BarTick(firstBar + barCount) - 1;
+    FPart = FSong->Track(FTrack)->CreatePartSorted("P", start, firstBar - 1, barCount, 2, end);
+    return *this;
+}
+
+TPart &TSongBuilder::CurrentPart()
+{
+    if (!FPart)
+        Part(1, FBars);
+    return *FPart;
+}
+
+TSongBuilder &TSongBuilder::Note(int32_t tick, int32_t length, uint8_t key, uint8_t velocity)
+{
+    TPart &p = CurrentPart();
+    const int32_t rel = tick - p.PartStart;
+    p.Notes->InsertEvent(rel, NoteOn, key, velocity);
+    p.Notes->InsertEvent(rel + length, NoteOff, key, 0);
+    FLastNote = nullptr;
+    TMidiCounter *entry = nullptr;
+    int index = 0;
+    if (p.Notes->FindTick(rel, &entry, index) == 1 && entry)
+        for (TMidiMsg &m : entry->Messages)
+            if (m.Status == NoteOn && m.Data1 == key)
+                FLastNote = &m;
+    return *this;
+}
+
+TSongBuilder &TSongBuilder::Chord3(int32_t tick, int32_t length, uint8_t root)
+{
+    constexpr uint8_t MajorThird = 4, Fifth = 7;
+    return Note(tick, length, root).Note(tick, length, uint8_t(root + MajorThird)).Note(tick, length,
+                                                                                     uint8_t(root + Fifth));
+}
+
+TSongBuilder &TSongBuilder::Voice(int32_t voice)
+{
+    if (FLastNote)
+        FLastNote->SetVoice(0, voice, false);
+    return *this;
+}
+
+TSongBuilder &TSongBuilder::Enharmonic()
+{
+    if (FLastNote)
+        FLastNote->EnsureAttributes();
+    return *this;
+}
+
+TSongBuilder &TSongBuilder::Lyric(int32_t tick, const std::string &text)
+{
+    FSong->KaraokeList->AddText(tick, 1, false, text);
+    return *this;
+}
+
+TSongBuilder &TSongBuilder::ChordSymbol(int32_t tick, const std::string &text)
+{
+    FSong->ChordList->AddText(tick, 1, false, text);
+    return *this;
+}
+
+TSongBuilder &TSongBuilder::Verse(int32_t tick, int32_t verse, const std::string &text)
+{
+    TPart &p = CurrentPart();
+    if (!p.Lyrics)
+        p.Lyrics = std::make_unique<TStrCounterColl>();
+    p.Lyrics->AddText(tick - p.PartStart, verse, false, text);
+    return *this;
+}
+
+TSongBuilder &TSongBuilder::GlobalSymbol(int32_t tick, uint8_t code, uint32_t data, uint32_t lengthBits)
+{
+    FSymbols.push_back({tick, code, data, lengthBits});
+    return *this;
+}
+
+std::unique_ptr<TScoreData> TSongBuilder::Layout(TConfigFile &store)
+{
+    TPrintInfos infos;
+    auto layout = TScoreData::CreateDefault(stSongLayout, infos, store);
+    SyncLayoutFromSong(*layout, *FSong);
+    for (const TSymbol &s : FSymbols)
+        layout->GlobalGraficList->InsertSorted(s.Tick, 0, s.Data, s.Code, int32_t(s.LengthBits), 0, 0);
+    return layout;
+}
+
+void SyncLayoutFromSong(TScoreData &layout, TTapeSong &song)
+{
+    auto &tracks = *layout.PrintSection->PrintTrackList;
+    tracks.FreeItems();
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        const TTrackHeader *t = song.Track(n);
+        if (!t || t->IsUnusedSlot() || t->PartList->Empty())
+            continue;
+        tracks.Add(TPrintTrackObject::CreateFromTrack(t, 0, StaffYFirst, StaffYNext, StaffYSec, StaffYText,
+                                                      StaffYChord));
+    }
+    layout.FieldList->SetSingleRange(0, song.GetBarCount());
+    layout.FieldList->RenumberRelativeStarts();
+}

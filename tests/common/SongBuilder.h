@@ -1,0 +1,73 @@
+#pragma once
+// Builds small songs for the engraving tests and benchmarks: tracks with
+// parts, notes with attributes, lyrics, chords, verses, score symbols,
+// meters and keys, then the song's default score layout.
+
+#include "scorelayout/TScoreData.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TConfigFile;
+
+class TSongBuilder {
+public:
+    // Sets the program-wide resolution; a song of the given number of bars
+    // in 4/4 and C.
+    explicit TSongBuilder(uint16_t ppq = 96, int32_t bars = 8);
+    ~TSongBuilder();
+
+    TTapeSong &Song() { return *FSong; }
+    std::unique_ptr<TTapeSong> TakeSong() { return std::move(FSong); }
+    int32_t BarTick(int32_t bar) const; // first tick of a 1-based bar
+    int32_t Quarter() const { return FPpq; }
+
+    TSongBuilder &Meter(int32_t bar, uint8_t numerator, uint8_t denominator);
+    TSongBuilder &Key(int32_t bar, uint8_t key);
+
+    // Makes the track the current one; its first call sets the track up.
+    TSongBuilder &Track(int trackNr, const std::string &name = {});
+    // A part over song bars [firstBar, firstBar + barCount) of the current
+    // track; the whole song when no part is made before the first note.
+    TSongBuilder &Part(int32_t firstBar, int32_t barCount);
+    // A note at a song tick (inside the current part), length in ticks.
+    TSongBuilder &Note(int32_t tick, int32_t length, uint8_t key, uint8_t velocity = 100);
+    TSongBuilder &Chord3(int32_t tick, int32_t length, uint8_t root);
+    // Attributes of the last note, for layout part 0.
+    TSongBuilder &Voice(int32_t voice);
+    TSongBuilder &Enharmonic();
+
+    TSongBuilder &Lyric(int32_t tick, const std::string &text);
+    TSongBuilder &ChordSymbol(int32_t tick, const std::string &text);
+    TSongBuilder &Verse(int32_t tick, int32_t verse, const std::string &text);
+    // A symbol in the layout's global list (made by Layout) or the track's.
+    TSongBuilder &GlobalSymbol(int32_t tick, uint8_t code, uint32_t data = 0, uint32_t lengthBits = 0);
+
+    // The default layout of the song (kind 5): one staff per used track,
+    // all song bars shown; then the global symbols are added.
+    std::unique_ptr<TScoreData> Layout(TConfigFile &store);
+
+private:
+    TPart &CurrentPart();
+
+    uint16_t FSavedPpq = 0;
+    int32_t FPpq = 96;
+    int32_t FBars = 0;
+    std::unique_ptr<TTapeSong> FSong;
+    int FTrack = 0;
+    TPart *FPart = nullptr;
+    TMidiMsg *FLastNote = nullptr;
+    struct TSymbol {
+        int32_t Tick;
+        uint8_t Code;
+        uint32_t Data, LengthBits;
+    };
+    std::vector<TSymbol> FSymbols;
+};
+
+// Fills a layout from its song where the layout library cannot yet: one
+// staff per used track and one bar field over every song bar.
+void SyncLayoutFromSong(TScoreData &layout, TTapeSong &song);
