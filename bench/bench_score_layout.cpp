@@ -53,7 +53,9 @@ int main(int argc, char **argv)
     for (int n = 1; n <= TrackSlotCount; ++n)
         if (const TTrackHeader *t = build.Song().Track(n); t && !t->IsUnusedSlot())
             for (const auto &p : *t->PartList)
-                notes += p->Notes->Count();
+                for (int i = 0; i < p->Notes->Count(); ++i)
+                    for (const TMidiMsg &m : p->Notes->Items(i)->Messages)
+                        notes += (m.Status & 0xF0) == 0x90 && m.Data2 > 0;
 
     TScoreBase engine;
     engine.BindSong(&build.Song());

@@ -68,6 +68,14 @@ int32_t RoundToGrid(int32_t tick, int32_t grid)
     return int32_t(RoundDivHalfEven(tick, grid) * grid);
 }
 
+// Index of the first text at or after the tick.
+int FirstTextFrom(const TStrCounterColl &texts, int32_t tick)
+{
+    TStrCounter *found = nullptr;
+    int index = 0;
+    return texts.FindLastAtOrBefore(tick - 1, &found, index) == 2 ? index + 1 : 0;
+}
+
 } // namespace
 
 void TScoreBase::ApplySymbols(const TGraficCollection &symbols, int32_t offset, TBarInfoObject &bar)
@@ -234,9 +242,13 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
                 for (auto &[staff, part] : verseStaves) {
                     if (!part || !part->Lyrics)
                         continue;
-                    for (const auto &t : *part->Lyrics) {
+                    const TStrCounterColl &texts = *part->Lyrics;
+                    for (int i = FirstTextFrom(texts, bar.StartTick - part->PartStart); i < texts.Count(); ++i) {
+                        const TStrCounter *t = texts.Items(i);
                         const int64_t tick = int64_t(t->Tick) + part->PartStart;
-                        if (t->Verse != verse || tick < bar.StartTick || tick >= barEnd)
+                        if (tick >= barEnd)
+                            break;
+                        if (t->Verse != verse || tick < bar.StartTick)
                             continue;
                         const int32_t room = (MeasureText(canvas, t->GetPlainText()) + textGap) / 2;
                         if (room >= 1)
@@ -250,8 +262,12 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
         if (anyLyrics && FLyrics) {
             const TSectionFont &f = section.KaraokeFont;
             SetTextFont(canvas, f.Name, f.Size, f.Style, FColorText);
-            for (const auto &t : *FLyrics) {
-                if (!inBar(RoundToGrid(t->Tick, sixtyFourth)) || IsLoneControlCharacter(t->Text))
+            for (int i = FirstTextFrom(*FLyrics, bar.StartTick - sixtyFourth); i < FLyrics->Count(); ++i) {
+                const TStrCounter *t = FLyrics->Items(i);
+                const int32_t rounded = RoundToGrid(t->Tick, sixtyFourth);
+                if (rounded >= barEnd)
+                    break;
+                if (!inBar(rounded) || IsLoneControlCharacter(t->Text))
                     continue;
                 const int32_t room = (MeasureText(canvas, t->GetPlainText()) + textGap) / 2;
                 if (room >= 1)
@@ -263,8 +279,11 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
             const TSectionFont &f = section.ChordFont;
             const std::string name = chordFont ? f.Name : section.MFonts;
             SetTextFont(canvas, name, f.Size, chordFont ? f.Style : section.MFontStyle, FColorLyrics);
-            for (const auto &t : *FChordTexts) {
+            for (int i = FirstTextFrom(*FChordTexts, bar.StartTick - sixtyFourth); i < FChordTexts->Count(); ++i) {
+                const TStrCounter *t = FChordTexts->Items(i);
                 const int32_t tick = RoundToGrid(t->Tick, sixtyFourth);
+                if (tick >= barEnd)
+                    break;
                 if (!inBar(tick))
                     continue;
                 const std::string shown = TransposeChordText(t->Text, t->Attributes.get(),

@@ -159,6 +159,6 @@ void SyncLayoutFromSong(TScoreData &layout, TTapeSong &song)
         tracks.Add(TPrintTrackObject::CreateFromTrack(t, 0, StaffYFirst, StaffYNext, StaffYSec, StaffYText,
                                                       StaffYChord));
     }
-    layout.FieldList->SetSingleRange(0, song.GetBarCount());
+    layout.FieldList->SetSingleRange(0, song.BarCount);
     layout.FieldList->RenumberRelativeStarts();
 }
