@@ -115,7 +115,7 @@ std::string TScoreBase::TransposeChordText(const std::string &text, const TAttri
 {
     std::string name = StripChordVariantSuffix(text);
     ChordRecord record;
-    if (!ParseChordName(record, name, german))
+    if (!ParseChordName(record, name, german) || record.NoChord)
         return text;
     // The interval into the 13-key table of the transposer: 0..11, with the
     // keys above the tritone one entry further on.

@@ -1,0 +1,179 @@
+#include "ScoreLayoutRig.h"
+
+#include "base/QorErrors.h"
+#include "song/TAttributeList.h"
+#include "song/TMainAttribut.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The accidentals of octave 4 as seven letters C..B: '-' none, '#', 'b'.
+std::string OctaveText(const TStaffAccidentals &t)
+{
+    std::string s;
+    for (int step = 0; step < StepsPerOctave; ++step) {
+        const uint8_t a = t[std::size_t(4 * StepsPerOctave + step)];
+        s += a == accSharp ? '#' : a == accFlat ? 'b' : '-';
+    }
+    return s;
+}
+
+struct TKeyCase {
+    uint8_t Key;
+    uint8_t StaffKind;
+    const char *Octave; // C D E F G A B
+};
+
+class KeyTables : public ::testing::TestWithParam<TKeyCase> {};
+
+TEST_P(KeyTables, MarkStepsInWritingOrder)
+{
+    const TKeyCase &c = GetParam();
+    TScoreLayoutRig rig(96, 1);
+    rig.Build.Track(2).Note(0, 96, 60);
+    rig.Bind();
+    rig.Layout->PrintSection->PrintTrackList->Items(0)->KeyType = c.StaffKind;
+    TScoreBase &e = rig.Engine;
+    e.FAccidentals[0].fill(accNatural);
+    e.SetKeyAccidentals(e.FKeyAccidentals[0], 0, c.Key);
+    EXPECT_EQ(OctaveText(e.FKeyAccidentals[0]), c.Octave);
+    EXPECT_EQ(e.FAccidentals[0], e.FKeyAccidentals[0]);
+    // Every octave alike.
+    for (int octave = 0; octave < StaffOctaves; ++octave)
+        for (int step = 0; step < StepsPerOctave; ++step)
+            EXPECT_EQ(e.FKeyAccidentals[0][std::size_t(octave * 7 + step)], e.FKeyAccidentals[0][std::size_t(step)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScoreBase, KeyTables,
+                         ::testing::Values(TKeyCase{0, 0, "-------"}, TKeyCase{16, 0, "-------"},
+                                           TKeyCase{99, 0, "-------"}, TKeyCase{9, 0, "---#---"},
+                                           TKeyCase{3, 0, "#--#---"}, TKeyCase{13, 0, "##-###-"},
+                                           TKeyCase{14, 0, "##-###-"}, TKeyCase{1, 0, "#######"},
+                                           TKeyCase{6, 0, "------b"}, TKeyCase{8, 0, "bbb-bbb"},
+                                           TKeyCase{15, 0, "bbbbbbb"}, TKeyCase{3, 8, "-------"},
+                                           TKeyCase{15, 11, "-------"}, TKeyCase{9, 12, "-------"},
+                                           TKeyCase{13, 2, "##-###-"}));
+
+TEST(ScoreBase, KeyTableOfAStaffPastTheTablesIsARangeError)
+{
+    TScoreBase e;
+    TStaffAccidentals t{};
+    EXPECT_THROW(e.SetKeyAccidentals(t, MaxEngineStaves, 0), ERangeError);
+    EXPECT_THROW(e.SetKeyAccidentals(t, -1, 0), ERangeError);
+}
+
+TEST(ScoreBase, NoSignStaffKeepsAnEmptyKeyTable)
+{
+    TScoreLayoutRig rig(96, 1);
+    rig.Build.Track(2).Note(0, 96, 60);
+    rig.Bind();
+    rig.Layout->PrintSection->PrintTrackList->Items(0)->NoSign = true;
+    rig.Engine.SetKeyAccidentals(rig.Engine.FKeyAccidentals[0], 0, 1);
+    EXPECT_EQ(OctaveText(rig.Engine.FKeyAccidentals[0]), "-------");
+}
+
+struct TChordCase {
+    const char *Text;
+    int Transposition;
+    bool Sharps;
+    const char *Shown;
+};
+
+class ChordTexts : public ::testing::TestWithParam<TChordCase> {};
+
+TEST_P(ChordTexts, TransposeIntoTheStaffsKey)
+{
+    const TChordCase &c = GetParam();
+    TScoreBase e;
+    EXPECT_EQ(e.TransposeChordText(c.Text, nullptr, c.Transposition, c.Sharps, false, false), c.Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScoreBase, ChordTexts,
+                         ::testing::Values(TChordCase{"x", 3, true, "x"}, TChordCase{"", 3, true, ""},
+                                           TChordCase{"C", 0, true, "C"}, TChordCase{"C", 2, true, "D"},
+                                           TChordCase{"C", -10, true, "D"}, TChordCase{"C", 14, true, "D"},
+                                           TChordCase{"Am", 3, true, "Cm"}, TChordCase{"C", 1, true, "C#"},
+                                           TChordCase{"C", 1, false, "Db"}, TChordCase{"G7@320001", 2, true, "A7"}));
+
+TEST(ScoreBase, ChordSpellingSwitchInvertsSharpsForThatChordOnly)
+{
+    TScoreBase e;
+    TAttributeList attributes;
+    auto a = std::make_unique<TChordAttribut>(0);
+    a->Enharm = 1;
+    attributes.Add(std::move(a));
+    EXPECT_EQ(e.TransposeChordText("C", &attributes, 1, true, false, false), "Db");
+    EXPECT_EQ(e.TransposeChordText("C", nullptr, 1, true, false, false), "C#");
+}
+
+class RecordingView : public TScoreBaseView {
+public:
+    std::string GetViewName() const override { return "ScoreEditor"; }
+    void RegisterHitPolygon(TNoteItem *, int32_t x, bool, bool, const std::array<TPoint, 4> &points, int32_t weight,
+                            int64_t tick) override
+    {
+        Calls.push_back(std::to_string(x) + ":" + std::to_string(points[3].x) + ":" + std::to_string(weight) + ":" +
+                        std::to_string(tick));
+    }
+    std::vector<std::string> Calls;
+};
+
+TEST(ScoreBase, ViewSlotsGoToTheOwningView)
+{
+    TScoreBase headless;
+    EXPECT_EQ(headless.GetViewName(), "NotionsWindow");
+    headless.RegisterHitPolygon(nullptr, 1, false, false, {}, 100, 5); // nothing to tell
+    RecordingView view;
+    TScoreBase engine(&view);
+    EXPECT_EQ(engine.GetViewName(), "ScoreEditor");
+    engine.RegisterHitPolygon(nullptr, 7, false, false, {TPoint{}, TPoint{}, TPoint{}, TPoint{40, 0}}, 100, 96);
+    EXPECT_EQ(view.Calls, (std::vector<std::string>{"7:40:100:96"}));
+}
+
+TEST(ScoreBase, CreationDefaults)
+{
+    TScoreBase e;
+    EXPECT_EQ(e.FNoteMin, 2);
+    EXPECT_EQ(e.FNoteBest, 1);
+    EXPECT_EQ(e.FSwing, 0);
+    EXPECT_FALSE(e.FUpbeat);
+    EXPECT_FALSE(e.FFinalBar);
+    EXPECT_DOUBLE_EQ(e.FHeaderScale, 2.0);
+    EXPECT_EQ(e.FSong, nullptr);
+    EXPECT_EQ(e.FColorNotes, 0u);
+}
+
+// Painting state stays in the engine: binding copies the main section's
+// line widths into the engine and leaves the program-wide table alone.
+TEST(ScoreBase, LineWidthsOfTheSectionStayInTheEngine)
+{
+    TScoreLayoutRig rig(96, 1);
+    rig.Build.Track(2).Note(0, 96, 60);
+    rig.Layout = rig.Build.Layout(rig.Store);
+    rig.Layout->PrintSection->BarLW = 7.5;
+    const double programWide = LineWidths().BarLW;
+    rig.Bind();
+    EXPECT_DOUBLE_EQ(rig.Engine.FLineWidths.BarLW, 7.5);
+    EXPECT_DOUBLE_EQ(LineWidths().BarLW, programWide);
+}
+
+TEST(ScoreBase, ResetAccidentalsCopiesKeyTablesAndEmptiesTheCaches)
+{
+    TScoreLayoutRig rig(96, 1);
+    rig.Build.Track(2).Note(0, 96, 60);
+    rig.Bind();
+    TScoreBase &e = rig.Engine;
+    e.SetKeyAccidentals(e.FKeyAccidentals[0], 0, 9);
+    e.FAccidentals[0].fill(accNatural);
+    e.FLineCaches[3].Count = 5;
+    e.FLineCaches[3].Keys[0] = 60;
+    e.ResetAccidentals();
+    EXPECT_EQ(e.FAccidentals[0], e.FKeyAccidentals[0]);
+    EXPECT_EQ(e.FLineCaches[3].Count, 0);
+    EXPECT_EQ(e.FLineCaches[3].Keys[0], LineCacheFree);
+}
+
+} // namespace
