@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint8_t NoteOn = 0x90;
 constexpr uint8_t NoteOff = 0x80;
-constexpr int32_t StaffYFirst = 100, StaffYNext = 140, StaffYSec = 160, StaffYText = 100, StaffYChord = 25;
 
 } // namespace
 
@@ -142,23 +141,8 @@ std::unique_ptr<TScoreData> TSongBuilder::Layout(TConfigFile &store)
 {
     TPrintInfos infos;
     auto layout = TScoreData::CreateDefault(stSongLayout, infos, store);
-    SyncLayoutFromSong(*layout, *FSong);
+    layout->SyncWithSong(FSong->TrackList, true);
     for (const TSymbol &s : FSymbols)
         layout->GlobalGraficList->InsertSorted(s.Tick, 0, s.Data, s.Code, int32_t(s.LengthBits), 0, 0);
     return layout;
-}
-
-void SyncLayoutFromSong(TScoreData &layout, TTapeSong &song)
-{
-    auto &tracks = *layout.PrintSection->PrintTrackList;
-    tracks.FreeItems();
-    for (int n = 1; n <= TrackSlotCount; ++n) {
-        const TTrackHeader *t = song.Track(n);
-        if (!t || t->IsUnusedSlot() || t->PartList->Empty())
-            continue;
-        tracks.Add(TPrintTrackObject::CreateFromTrack(t, 0, StaffYFirst, StaffYNext, StaffYSec, StaffYText,
-                                                      StaffYChord));
-    }
-    layout.FieldList->SetSingleRange(0, song.BarCount);
-    layout.FieldList->RenumberRelativeStarts();
 }

@@ -46,8 +46,9 @@ public:
     // A symbol in the layout's global list (made by Layout) or the track's.
     TSongBuilder &GlobalSymbol(int32_t tick, uint8_t code, uint32_t data = 0, uint32_t lengthBits = 0);
 
-    // The default layout of the song (kind 5): one staff per used track,
-    // all song bars shown; then the global symbols are added.
+    // The default layout of the song (kind 5) in step with the song: one
+    // staff per track shown in the score, the bars its parts cover; then the
+    // global symbols are added.
     std::unique_ptr<TScoreData> Layout(TConfigFile &store);
 
 private:
@@ -67,7 +68,3 @@ private:
     };
     std::vector<TSymbol> FSymbols;
 };
-
-// Fills a layout from its song where the layout library cannot yet: one
-// staff per used track and one bar field over every song bar.
-void SyncLayoutFromSong(TScoreData &layout, TTapeSong &song);
