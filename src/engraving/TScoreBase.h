@@ -12,6 +12,7 @@
 #include "engraving/TLineVoices.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintSectionData.h"
+#include "song/TTABList.h"
 
 #include <array>
 #include <cstdint>
@@ -155,6 +156,7 @@ public:
     int32_t FHeaderWidth = 0;
     double FHeaderScale = 2.0;
     TQOR_Canvas *FReferenceCanvas = nullptr;
+    std::unique_ptr<TTABList> FTabRanges = std::make_unique<TTABList>();
     uint8_t FBarInLine = 0;
     int32_t FXOffset = 0;
     // State of the bar being measured: the first bar of the measuring call,

@@ -177,3 +177,10 @@ TEST(ScoreBase, ResetAccidentalsCopiesKeyTablesAndEmptiesTheCaches)
 }
 
 } // namespace
+
+TEST(ScoreBase, OwnsAnEmptyTablatureRangeList)
+{
+    TScoreBase e;
+    ASSERT_NE(e.FTabRanges, nullptr);
+    EXPECT_TRUE(e.FTabRanges->Empty());
+}
