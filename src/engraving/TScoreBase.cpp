@@ -2,9 +2,11 @@
 
 #include "base/QorErrors.h"
 #include "scorelayout/ChordNames.h"
+#include "scorelayout/THarmonicaLayout.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TAttributeList.h"
 #include "song/TMainAttribut.h"
+#include "song/TMidiMsg.h"
 #include "song/TTapeSong.h"
 
 #include <cmath>
@@ -131,6 +133,23 @@ std::string TScoreBase::TransposeChordText(const std::string &text, const TAttri
     std::string result = TransposeChordRecord(record, 0, sharps, german, s);
     FormatChordName(record, result, fontCoded);
     return result;
+}
+
+int TScoreBase::MapNoteToButton(TMidiMsg &note, int key, const THarmonicaLayout *layout, int &headKind)
+{
+    const TNotenAttribut *a = note.Attributes ? note.Attributes->FindNoteAttribute(FLayoutIndex) : nullptr;
+    const int row = a ? a->GetTabField() : 0;
+    const bool push = a ? a->ChgPress != 0 : false;
+    int newRow = row;
+    bool newPush = push;
+    headKind = 0;
+    const int button = HarmonicaKeyToButton(layout, key, newRow, headKind, newPush);
+    if (newRow != row || newPush != push) {
+        TAttributeList &list = note.EnsureAttributes();
+        list.SetNoteTabField(FLayoutIndex, newRow, true);
+        list.SetNoteChgPress(FLayoutIndex, newPush ? 1 : 0);
+    }
+    return button;
 }
 
 void TScoreBase::ResetAccidentals()

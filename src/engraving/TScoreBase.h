@@ -24,6 +24,8 @@ class TConfigFile;
 class TGraficCollection;
 class TLineInfoObject;
 class TMidiCounterColl;
+class TMidiMsg;
+class THarmonicaLayout;
 class TNoteItem;
 class TPart;
 class TQOR_Canvas;
@@ -97,6 +99,12 @@ public:
     // The chord symbol as printed after transposition.
     std::string TransposeChordText(const std::string &text, const TAttributeList *attributes, int transposition,
                                    bool sharps, bool german, bool fontCoded) const;
+
+    // Accordion staves: the button of a note's key in the staff's layout,
+    // starting from the row and bellows direction of the note's attribute;
+    // a changed row or direction is stored back in the note's attribute.
+    // headKind gets the head kind (bellows value) of the button.
+    int MapNoteToButton(TMidiMsg &note, int key, const THarmonicaLayout *layout, int &headKind);
 
     // Line layout.
     void UpdateLineWidth();

@@ -1,6 +1,7 @@
 #include "ScoreLayoutRig.h"
 
 #include "base/QorErrors.h"
+#include "scorelayout/THarmonicaLayout.h"
 #include "song/TAttributeList.h"
 #include "song/TMainAttribut.h"
 
@@ -183,4 +184,28 @@ TEST(ScoreBase, OwnsAnEmptyTablatureRangeList)
     TScoreBase e;
     ASSERT_NE(e.FTabRanges, nullptr);
     EXPECT_TRUE(e.FTabRanges->Empty());
+}
+
+// Key 66 is a pull button of the second row: a note that starts from row 1
+// on push is moved there and keeps the new choice in its attribute.
+TEST(ScoreBase, MapNoteToButtonStoresAChangedRowAndDirection)
+{
+    THarmonicaLayout layout("Test");
+    layout.nDiskantRow = 2;
+    const int pull2[] = {60, 64, 66, 69, 72, 76, 78, 81, 84};
+    for (int b = 0; b < 9; ++b)
+        layout.Zug[2][b + 1] = pull2[b];
+    TScoreBase e;
+    TMidiMsg note(0x90, 66, 100);
+    int head = -1;
+    EXPECT_NE(e.MapNoteToButton(note, 66, &layout, head), 255);
+    ASSERT_NE(note.Attributes, nullptr);
+    const TNotenAttribut *a = note.Attributes->FindNoteAttribute(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetTabField(), 1);
+    EXPECT_EQ(a->ChgPress, 0);
+    // Without a layout the key stays and the note gets no attribute.
+    TMidiMsg plain(0x90, 70, 100);
+    EXPECT_EQ(e.MapNoteToButton(plain, 70, nullptr, head), 70);
+    EXPECT_EQ(plain.Attributes, nullptr);
 }
