@@ -51,12 +51,16 @@ TScoreBase::TSongBarFacts TScoreBase::SongBarFacts(int32_t songBar) const
     f.SongBar = songBar;
     const int32_t whole = TickerResolution().Whole;
     if (FMeters && !FMeters->Empty()) {
-        uint16_t meter = DefaultMeter;
-        int32_t tick = 0, grouping = 0;
-        FMeters->GetBarMeterTickAndGrouping(songBar, meter, tick, grouping);
-        f.MeterWord = meter;
-        f.StartTick = tick;
-        f.Grouping = grouping;
+        // Read only: the list's bar cursor belongs to the song's editors.
+        const TTaktArtFeld *region = FMeters->First();
+        for (const auto &r : *FMeters) {
+            if (r->FirstNum > songBar)
+                break;
+            region = r.get();
+        }
+        f.MeterWord = region->Meter();
+        f.Grouping = region->Aufteilung;
+        f.StartTick = FMeters->BarToTick(songBar);
     } else {
         f.MeterWord = DefaultMeter;
         f.StartTick = CheckedMul(std::max(songBar - 1, 0), whole);

@@ -131,7 +131,6 @@ void TScoreBase::MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t lay
                                     const TLineBarFacts &facts)
 {
     TPrintTrackObject &pt = *staff.PrintTrack;
-    const TPrintSectionData &section = *MainSection();
     for (int v = 0; v < VoiceSlots; ++v) {
         if (!staff.SlotInUse(v))
             continue;
@@ -159,7 +158,6 @@ void TScoreBase::MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t lay
             bar.AddSpacePoint(item->Tick, value, false, 0, 0, grace, 0, durationMinusOne);
         }
     }
-    (void)section;
 }
 
 void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObject &line, int32_t lastBar)

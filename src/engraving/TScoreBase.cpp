@@ -78,6 +78,10 @@ void TScoreBase::BindLayout(TScoreData *layout, int32_t layoutIndex, uint8_t vie
         FUpbeat = s->Auft;
         FFinalBar = s->Schluss;
         FLineWidths = {s->LineW, s->NeckLW, s->BarLW, s->BeamH, s->PressH};
+        FGlyphContext.LineW = s->LineW;
+        FGlyphContext.NeckLW = s->NeckLW;
+        FGlyphContext.BarLW = s->BarLW;
+        FGlyphContext.BeamH = s->BeamH;
     }
     FLastLayoutBar = CountLayoutBars();
 }

@@ -323,3 +323,49 @@ TEST(ScoreLayout, RandomSongsNeverCrashOrHang)
         EXPECT_LE(rig.Lines.size(), 10u);
     }
 }
+
+TEST(ScoreLayout, IgnoringTheWidthLeavesTheLineToTheRangeEnd)
+{
+    TScoreLayoutRig rig(96, 10);
+    QuarterSong(rig, 10);
+    rig.Bind(vkPage, 1000);
+    TPageLineObject &line = rig.NewLine();
+    rig.Engine.LayoutLine(rig.Canvas, 3, 9, line, nullptr, 0, true, true);
+    EXPECT_EQ(line.BarInfos->FirstBarNumber(), 3);
+    EXPECT_EQ(line.BarInfos->LastBarNumber(), 9);
+    EXPECT_EQ(line.StartTick, 2 * 384);
+    EXPECT_EQ(line.EndTick, 9 * 384 - 1);
+    EXPECT_EQ(line.Right, line.BarInfos->RightEdge());
+}
+
+// The dumps of a key change to C and of a meter change across a line end.
+TEST(ScoreLayout, SignatureChangeDumps)
+{
+    TScoreLayoutRig keys(96, 4);
+    QuarterSong(keys, 4);
+    keys.Build.Key(1, KeyA).Key(3, 0);
+    keys.Bind(vkPage, 1400);
+    keys.Layout->PrintSection->Schlussl = false;
+    TLineInfoObject two;
+    two.Locked = 2;
+    const auto keyDumps = keys.LayoutAll({&two, &two});
+    ASSERT_EQ(keyDumps.size(), 2u);
+    // Three sharps at the start; the bar before the change ends its line with
+    // the courtesy naturals (80 + 28); the next line measures the naturals.
+    EXPECT_EQ(keyDumps[0], "bar 1 song 1 tick 0 x 0 w 750 head 248 end -9 court 0/0 flags CKM\n"
+                           "bar 2 song 2 tick 384 x 750 w 650 head 38 end 99 court 1/108 flags ---\n");
+    EXPECT_EQ(keyDumps[1], "bar 3 song 3 tick 768 x 1 w 445 head 198 end -9 court 0/0 flags CK-\n"
+                           "bar 4 song 4 tick 1152 x 447 w 285 head 38 end -9 court 0/0 flags ---\n");
+
+    TScoreLayoutRig meters(96, 4);
+    QuarterSong(meters, 4);
+    meters.Build.Meter(3, 6, 8);
+    meters.Bind(vkPage, 1400);
+    meters.Layout->PrintSection->Schlussl = false;
+    const auto meterDumps = meters.LayoutAll({&two, &two});
+    ASSERT_EQ(meterDumps.size(), 2u);
+    EXPECT_EQ(meterDumps[0], "bar 1 song 1 tick 0 x 0 w 738 head 168 end -9 court 0/0 flags CKM\n"
+                             "bar 2 song 2 tick 384 x 738 w 662 head 38 end 41 court 1/50 flags ---\n");
+    EXPECT_EQ(meterDumps[1], "bar 3 song 3 tick 768 x 1 w 389 head 168 end -9 court 0/0 flags CKM\n"
+                             "bar 4 song 4 tick 1056 x 391 w 259 head 38 end -9 court 0/0 flags ---\n");
+}
