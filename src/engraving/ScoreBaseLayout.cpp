@@ -120,7 +120,7 @@ void TScoreBase::AddVoiceObjects(TLineVoices &voices, const TSongBarFacts &bar, 
         int32_t partStart = 0;
         if (FViewMode == vkFixedStrip) {
             notes = FNotes;
-            staff.PrintTrack->Voices = 0;
+            staff.SingleVoice = true;
             partStart = FMeters && FPartFirstBar > 0 ? FMeters->BarToTick(FPartFirstBar) : 0;
         } else if (FViewMode != vkBandSheet && FSong) {
             TPart *part = nullptr;

@@ -142,7 +142,7 @@ void TScoreBase::MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t lay
         TBarNoteObject *previous = barIndex > 0 ? slot.Notes.Items(barIndex - 1) : nullptr;
         FAccidentals[std::size_t(staff.SectionIndex)] = FKeyAccidentals[std::size_t(staff.SectionIndex)];
         const bool lower = v >= VoiceSlots / 2;
-        const int voiceClass = (v == 0 && pt.Voices == 0) ? SingleUpperVoice : v;
+        const int voiceClass = (v == 0 && (pt.Voices == 0 || staff.SingleVoice)) ? SingleUpperVoice : v;
         AnalyseVoice(staff, *FVoice, *FBarFlags, previous, layoutBar, facts, voiceClass,
                      pt.KeyType != KeyTypeGrand, lower);
         if (FProportional)

@@ -9,7 +9,7 @@ bool TLineStaff::SlotInUse(int slot) const
     constexpr int LowerFirst = 4;
     if (slot >= LowerFirst && PrintTrack->KeyType != KeyTypeGrand)
         return false;
-    return slot % LowerFirst == 0 || PrintTrack->Voices != 0;
+    return slot % LowerFirst == 0 || (PrintTrack->Voices != 0 && !SingleVoice);
 }
 
 void TLineVoices::ClearBars()

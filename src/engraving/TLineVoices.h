@@ -26,6 +26,7 @@ struct TVoiceSlot {
 struct TLineStaff {
     TPrintTrackObject *PrintTrack = nullptr;
     int SectionIndex = 0; // index of the print track in the main section
+    bool SingleVoice = false; // the fixed strip shows one voice whatever the track says
     std::array<TVoiceSlot, VoiceSlots> Voices;
 
     // Voices 1-4 of the upper staff, 5-8 of the lower staff of a grand

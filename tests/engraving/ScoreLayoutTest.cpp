@@ -258,6 +258,7 @@ TEST(ScoreLayout, FixedStripAndEndlessLineKeepNaturalWidths)
         TScoreLayoutRig rig(96, 4);
         QuarterSong(rig, 4);
         rig.Bind(view, 5000);
+        rig.Layout->PrintSection->PrintTrackList->Items(0)->Voices = 1;
         rig.Engine.FTrackIndex = 2;
         TPageLineObject &line = rig.NewLine();
         rig.Engine.LayoutLine(rig.Canvas, 1, 4, line, nullptr, 2, false, false);
@@ -265,6 +266,9 @@ TEST(ScoreLayout, FixedStripAndEndlessLineKeepNaturalWidths)
         EXPECT_LT(line.BarInfos->RightEdge(), 5000) << int(view);
         if (view == vkFixedStrip) {
             EXPECT_EQ(Bar(rig, 0, 0).SavedRightOffset, -12);
+            // The strip shows one voice without changing the layout's staff.
+            EXPECT_EQ(rig.Layout->PrintSection->PrintTrackList->Items(0)->Voices, 1);
+            EXPECT_FALSE(rig.Engine.LineVoices(line)->Staves[0].SlotInUse(1));
         }
         rig.Engine.ClearLineVoices(line);
         EXPECT_EQ(line.BarInfos, nullptr);
