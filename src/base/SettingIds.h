@@ -46,6 +46,16 @@ constexpr int32_t LastFolder = 1057;               // the file dialogs' folder; 
 constexpr int32_t DeviceExportFolder = 1069;       // device and text exports of the device editor; default: DocumentsFolder
 constexpr TBoolSetting LargeToolbar{1115, true};   // 58 x 52 buttons with captions, else 42 x 42
 constexpr TBoolSetting ShowPageMargin{1309, true};
+// The view state a song opens with (the song window and the score tools
+// write them back; a new or opened song starts from them).
+constexpr TIntSetting SongOpenView{1110, 3};          // 2 tape view, 3 score view
+constexpr TBoolSetting EventListOpen{1203, true};
+constexpr TBoolSetting LowerPanelOpen{1212, true};
+constexpr TIntSetting LowerPanelKind{1213, 1};        // 0 global pane, 1 key editor, 3 score panel, 5 band form
+constexpr TIntSetting ControllerPaneKind{1236, 144};  // the key editor's controller data kind
+constexpr TIntSetting AccordionTool1{1339, 1};        // push/pull
+constexpr TIntSetting AccordionTool2{1340, 1};        // tab mark
+constexpr TIntSetting SymbolPalette{1341, 1};
 // Auto-save: the options page's item index of "1".."16" minutes (2 = 3
 // minutes) and the folder of the auto-save files (empty: the program's
 // default under the configuration folder).

@@ -15,6 +15,7 @@
 #include "song/TGlobalCtrlColl.h"
 #include "song/TMetaStrCounterColl.h"
 #include "song/TOwnedObject.h"
+#include "song/TSongViewState.h"
 #include "song/TStrCounterColl.h"
 #include "song/TSysexCounterColl.h"
 #include "song/TTaktArtListe.h"
@@ -190,6 +191,7 @@ public:
     std::string TempFileName;
     std::unique_ptr<TUndoContainer> Undo;
     TOwnedObject SequencerScore;                   // may be none
+    TSongViewState ViewState;
 
 private:
     int32_t BarStartTick(int32_t barFromOne) const;

@@ -1,0 +1,131 @@
+#include "songfiles/SongFile.h"
+
+#include "songfiles/SongFileNames.h"
+#include "base/QorErrors.h"
+#include "song/IniFileLines.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "songfiles/SongLayoutDefaults.h"
+#include "songfiles/TextSong.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr const char *NoSongName = "NoName";
+constexpr const char *UnknownVersionSongName = "Noname";
+constexpr std::size_t TextMarkBytes = 10;
+constexpr int32_t TextFormFormatVersion = 5;
+
+// A load that fails leaves the program-wide resolution of the songs
+// already open as it was, though readers and new songs set it.
+class TResolutionKeeper {
+public:
+    TResolutionKeeper()
+        : FResolution(TickerResolution().Resolution),
+          FMinNoteTicks(TickerResolution().MinNoteTicks)
+    {
+    }
+    ~TResolutionKeeper()
+    {
+        if (FKept)
+            return;
+        TickerResolution().SetResolution(FResolution);
+        TickerResolution().MinNoteTicks = FMinNoteTicks;
+    }
+    TResolutionKeeper(const TResolutionKeeper &) = delete;
+    TResolutionKeeper &operator=(const TResolutionKeeper &) = delete;
+    void Keep() { FKept = true; }
+
+private:
+    uint16_t FResolution;
+    decltype(TTickerResolution::MinNoteTicks) FMinNoteTicks;
+    bool FKept = false;
+};
+
+std::string FolderOf(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void SetUpRecordTrack(TTapeSong &song)
+{
+    song.TrackList[0]->Setup("RECORD", 2, 0, 0, 100, 0, nullptr, true);
+}
+
+std::unique_ptr<TTapeSong> ReadBinarySong(TReader &reader, bool &known)
+{
+    const TFileHeader header = TFileHeader::CreateFromReader(reader);
+    header.MakeCurrent(reader);
+    known = true;
+    switch (header.FormatVersion) {
+    case 1:
+    case 2: return CreateFromReaderV1(reader);
+    case 3: return CreateFromReaderV3(reader);
+    case 4: return CreateFromReaderV4(reader);
+    default: known = false; return nullptr;
+    }
+}
+
+bool IsTextSong(const TBytes &data)
+{
+    const std::size_t n = std::min(data.size(), TextMarkBytes);
+    const std::string_view head(reinterpret_cast<const char *>(data.data()), n);
+    return head.find(TextSongMark) != std::string_view::npos;
+}
+
+} // namespace
+
+bool LoadSongBytes(const TBytes &data, const std::string &path, std::unique_ptr<TTapeSong> &song,
+                   bool keepStoredName)
+{
+    TResolutionKeeper resolution;
+    std::unique_ptr<TTapeSong> loaded;
+    if (!HasSongFileExt(path)) {
+        song = std::make_unique<TTapeSong>(NoSongName);
+        return false;
+    }
+    TReader reader(data);
+    if (IsFileHeaderAt(reader)) {
+        bool known = false;
+        loaded = ReadBinarySong(reader, known);
+        if (!known) {
+            song = std::make_unique<TTapeSong>(UnknownVersionSongName);
+            return false;
+        }
+        ResolveAllSlurs(*loaded);
+        // A stored name is only shown (the recovery of auto-saved songs);
+        // the folder stays the one the file was found in.
+        loaded->SongName = keepStoredName ? loaded->SongName : path;
+        loaded->SongFolder = FolderOf(path);
+        loaded->IsNew = false;
+        if (reader.Format().Slot(csPart) < 5) {
+            FixOldScoreSymbols(*loaded);
+            FixOldScoreLayouts(*loaded);
+        }
+    } else if (IsTextSong(data)) {
+        loaded = std::make_unique<TTapeSong>(path);
+        ReadTextSongLines(*loaded, SplitIniLines(data), ProgramLayoutDefaults());
+        // The song is the file it came from, whatever name its text holds:
+        // a later save must not write to a path the file chose.
+        loaded->SongName = path;
+        loaded->SongFolder = FolderOf(path);
+        loaded->IsNew = false;
+        loaded->SourceFormat = TextFormFormatVersion;
+    } else {
+        song = std::make_unique<TTapeSong>(NoSongName);
+        return false;
+    }
+    SetUpRecordTrack(*loaded);
+    song = std::move(loaded);
+    resolution.Keep();
+    return true;
+}
+
+bool LoadSongFile(const std::string &path, std::unique_ptr<TTapeSong> &song, bool keepStoredName)
+{
+    if (!HasSongFileExt(path))
+        return LoadSongBytes({}, path, song, keepStoredName);
+    return LoadSongBytes(ReadWholeFile(path), path, song, keepStoredName);
+}

@@ -1,0 +1,109 @@
+#include "songfiles/SongFile.h"
+
+#include "base/FileFields.h"
+#include "songfiles/SongFileNames.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TTapeSong.h"
+#include "songfiles/SongFileLayoutSteps.h"
+#include "songfiles/TRegisterCollection.h"
+
+namespace {
+
+constexpr const char *TapeViewRegisterName = "Zaze";
+constexpr uint16_t QorListHeaderMark = 8;
+
+void WriteListHeader(TWriter &writer, int count)
+{
+    if (count > 0xFFFF)
+        throw ERangeError("too many registers for a song file");
+    writer.WriteWord(uint16_t(count));
+    writer.WriteWord(uint16_t(count));
+    writer.WriteWord(QorListHeaderMark);
+}
+
+// Older program versions expect the tape view at index 1 and a carrier of
+// register 0's name at index 2; they are written, never kept in the song.
+void WriteRegistersForFile(const TRegisterCollection *registers, TWriter &writer)
+{
+    if (!registers || registers->Empty()) {
+        WriteListHeader(writer, 0);
+        return;
+    }
+    WriteListHeader(writer, registers->Count() + 2);
+    registers->First()->WriteToStream(writer);
+    TRegisterObject(TapeViewRegisterName, nullptr, rtTapeView).WriteToStream(writer);
+    TRegisterObject(registers->First()->Name, nullptr, rtNameCarrier).WriteToStream(writer);
+    for (int i = 1; i < registers->Count(); ++i)
+        registers->Items(i)->WriteToStream(writer);
+}
+
+void InsertPrivateText(TMetaStrCounterColl &list, const std::string &text)
+{
+    auto e = std::make_unique<TMetaStrCounter>();
+    e->MetaType = 1;
+    e->SetText(text);
+    int index = -1;
+    list.InsertSorted(std::move(e), index);
+}
+
+// The meta events as the file holds them: the song's own, with the
+// sequencer layout's texts and the resolution added at tick 0.
+void WriteMetaEventsForFile(const TTapeSong &song, TWriter &writer)
+{
+    auto list = TMetaStrCounterColl::CreateCopy(*song.MetaEvents);
+    list->RemovePrivateTexts();
+    if (const TScoreData *sequencer = SequencerScoreOf(song)) {
+        InsertPrivateText(*list, sequencer->LayoutTrackListText());
+        InsertPrivateText(*list, sequencer->LayoutOptionsText());
+    }
+    list->SetResolution(song.ppQTickerRes);
+    list->WriteToStream(writer);
+}
+
+} // namespace
+
+void WriteToStream(TTapeSong &song, TWriter &writer)
+{
+    const TRegisterCollection *registers = ArrangeListOf(song);
+    if (!registers || registers->Empty()) {
+        BuildMissingDefaultLayout(song);
+        registers = ArrangeListOf(song);
+    }
+    CopySequencerSettingsToTracks(song);
+
+    writer.WriteWord(SongBodyTag);
+    WriteStringFieldFixed(writer, song.SongName, SongNameFieldSize);
+    WriteIntField(writer, song.MasterTempo);
+    song.TaktArtList->WriteToStream(writer);
+    WriteRegistersForFile(registers, writer);
+    WriteIntField(writer, SongFileTrackCount);
+    for (const auto &track : song.TrackList)
+        track->WriteToStream(writer, true);
+    song.KaraokeList->WriteToStream(writer);
+    song.ChordList->WriteToStream(writer);
+    WriteMetaEventsForFile(song, writer);
+    song.SysExColl->WriteToStream(writer);
+    writer.WriteByte(song.SwingOne);
+    writer.WriteByte(song.NotenMin);
+    writer.WriteByte(song.NotenIdeal);
+    song.TuneList->WriteToStream(writer);
+    song.GlobalCtrlColl->WriteToStream(writer);
+    writer.WriteByte(song.SwingType);
+    writer.WriteInt32(song.MasterDelta);
+}
+
+TBytes SongFileBytes(TTapeSong &song)
+{
+    TWriter writer(SongFileFormatVersion);
+    TFileHeader(SongFileKind, SongFileFormatVersion).WriteTo(writer);
+    WriteToStream(song, writer);
+    return writer.TakeData();
+}
+
+void SaveSongFile(const std::string &path, TTapeSong &song)
+{
+    // Flags change only once the file is safely in place.
+    WriteFileAtomically(path, SongFileBytes(song));
+    song.SourceFormat = SongFileFormatVersion;
+    song.Modified = false;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The open songs of the program.  It opens songs from files without opening
+// one twice, gives every song a temporary file for auto-saving, writes the
+// modified songs to their temporary files when the auto-save timer asks,
+// deletes a song's temporary file when it closes, and finds a name for a
+// new song.  The caller hands it the auto-save interval and folder and the
+// settings store the view states come from.
+
+#include "base/TQorList.h"
+#include "song/TTapeSong.h"
+
+#include <memory>
+#include <string>
+
+class TConfigFile;
+
+enum TOpenSongResult : int {
+    osNotASong = -1,   // the file holds no song; nothing was added
+    osAlreadyOpen = 0, // a song of that path is open; nothing was added
+    osLoaded = 1,
+};
+
+class TTapeSongList : public TQorList<TTapeSong> {
+public:
+    // Without a store the view states take the settings' defaults and
+    // nothing is written back.
+    explicit TTapeSongList(TConfigFile *settings = nullptr);
+
+    // A damaged file raises the read error and adds no song.
+    TOpenSongResult OpenSong(const std::string &folder, const std::string &fileName, bool keepStoredName,
+                             TTapeSong **song);
+    TTapeSong *AddSong(std::unique_ptr<TTapeSong> song);
+    void CloseSong(TTapeSong *song);
+    void DeleteTempFile(const TTapeSong &song) const;
+    // Writes every modified song that has a temporary name and auto-save on.
+    // A song whose write fails keeps its flags; the others are still saved
+    // and the first failure is raised afterwards.
+    void AutosaveModified();
+    bool AnyModified() const;
+    int IndexOfName(const std::string &path) const;
+    // The next temporary file name that no open song holds and no file
+    // uses; empty when all hundred are taken.
+    std::string NextTempFileName();
+    void SetCurrentSong(const TTapeSong *song);
+    std::string NewSongName() const;
+    // Ends with "/" (added when missing).
+    void SetAutoSaveFolder(const std::string &folder);
+
+    int32_t CurrentIndex = -1;
+    int32_t AutoSaveMinutes = 2;
+    std::string AutoSaveFolder;
+    int32_t TempCounter = 0;
+
+private:
+    std::string TempFileNameOf(int32_t number) const;
+    bool TempNameInUse(const std::string &name) const;
+    TConfigFile *FSettings = nullptr;
+};
