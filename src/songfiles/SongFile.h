@@ -52,7 +52,7 @@ std::unique_ptr<TTapeSong> CreateFromReaderV4(TReader &reader);
 // error; the song passed in then stays.  On success the song is named by
 // the path (or the name stored in the file with keepStoredName), its folder
 // is the path's, and track 1 is the record track again.
-bool LoadSongBytes(const TBytes &data, const std::string &path, std::unique_ptr<TTapeSong> &song,
+bool LoadSongBytes(TBytes data, const std::string &path, std::unique_ptr<TTapeSong> &song,
                    bool keepStoredName);
 // LoadSongBytes over the file's content; EFileError when it cannot be read.
 bool LoadSongFile(const std::string &path, std::unique_ptr<TTapeSong> &song, bool keepStoredName);

@@ -75,46 +75,61 @@ bool IsTextSong(const TBytes &data)
     return head.find(TextSongMark) != std::string_view::npos;
 }
 
+// The binary song of the reader's file; nullptr for an unknown version.
+std::unique_ptr<TTapeSong> LoadBinarySong(TReader &reader, const std::string &path, bool keepStoredName)
+{
+    bool known = false;
+    std::unique_ptr<TTapeSong> song = ReadBinarySong(reader, known);
+    if (!known)
+        return nullptr;
+    ResolveAllSlurs(*song);
+    // A stored name is only shown (the recovery of auto-saved songs); the
+    // folder stays the one the file was found in.
+    if (!keepStoredName)
+        song->SongName = path;
+    song->SongFolder = FolderOf(path);
+    song->IsNew = false;
+    if (reader.Format().Slot(csPart) < 5) {
+        FixOldScoreSymbols(*song);
+        FixOldScoreLayouts(*song);
+    }
+    return song;
+}
+
+std::unique_ptr<TTapeSong> LoadTextSong(const TBytes &data, const std::string &path)
+{
+    auto song = std::make_unique<TTapeSong>(path);
+    ReadTextSongLines(*song, SplitIniLines(data), ProgramLayoutDefaults());
+    // The song is the file it came from, whatever name its text holds: a
+    // later save must not write to a path the file chose.
+    song->SongName = path;
+    song->SongFolder = FolderOf(path);
+    song->IsNew = false;
+    song->SourceFormat = TextFormFormatVersion;
+    return song;
+}
+
 } // namespace
 
-bool LoadSongBytes(const TBytes &data, const std::string &path, std::unique_ptr<TTapeSong> &song,
+bool LoadSongBytes(TBytes data, const std::string &path, std::unique_ptr<TTapeSong> &song,
                    bool keepStoredName)
 {
     TResolutionKeeper resolution;
     std::unique_ptr<TTapeSong> loaded;
-    if (!HasSongFileExt(path)) {
-        song = std::make_unique<TTapeSong>(NoSongName);
-        return false;
+    const char *failedName = NoSongName;
+    if (HasSongFileExt(path)) {
+        TReader reader(std::move(data));
+        if (IsFileHeaderAt(reader)) {
+            loaded = LoadBinarySong(reader, path, keepStoredName);
+            failedName = UnknownVersionSongName;
+        } else {
+            TBytes bytes = reader.ReadBytes(reader.Size());
+            if (IsTextSong(bytes))
+                loaded = LoadTextSong(bytes, path);
+        }
     }
-    TReader reader(data);
-    if (IsFileHeaderAt(reader)) {
-        bool known = false;
-        loaded = ReadBinarySong(reader, known);
-        if (!known) {
-            song = std::make_unique<TTapeSong>(UnknownVersionSongName);
-            return false;
-        }
-        ResolveAllSlurs(*loaded);
-        // A stored name is only shown (the recovery of auto-saved songs);
-        // the folder stays the one the file was found in.
-        loaded->SongName = keepStoredName ? loaded->SongName : path;
-        loaded->SongFolder = FolderOf(path);
-        loaded->IsNew = false;
-        if (reader.Format().Slot(csPart) < 5) {
-            FixOldScoreSymbols(*loaded);
-            FixOldScoreLayouts(*loaded);
-        }
-    } else if (IsTextSong(data)) {
-        loaded = std::make_unique<TTapeSong>(path);
-        ReadTextSongLines(*loaded, SplitIniLines(data), ProgramLayoutDefaults());
-        // The song is the file it came from, whatever name its text holds:
-        // a later save must not write to a path the file chose.
-        loaded->SongName = path;
-        loaded->SongFolder = FolderOf(path);
-        loaded->IsNew = false;
-        loaded->SourceFormat = TextFormFormatVersion;
-    } else {
-        song = std::make_unique<TTapeSong>(NoSongName);
+    if (!loaded) {
+        song = std::make_unique<TTapeSong>(failedName);
         return false;
     }
     SetUpRecordTrack(*loaded);

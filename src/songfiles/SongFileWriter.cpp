@@ -60,6 +60,20 @@ void WriteMetaEventsForFile(const TTapeSong &song, TWriter &writer)
     list->WriteToStream(writer);
 }
 
+// Room for the whole file at once: a large song is otherwise copied over
+// and over while its buffer grows.
+std::size_t EstimatedFileSize(const TTapeSong &song)
+{
+    constexpr std::size_t BytesPerEntry = 40;
+    constexpr std::size_t BytesBesideEvents = 64 * 1024;
+    std::size_t entries = 0;
+    for (const auto &track : song.TrackList)
+        for (const auto &part : *track->PartList)
+            entries += std::size_t(part->Notes->Count() + part->Ctrls->Count() + part->Lyrics->Count() +
+                                   part->Strings->Count() + part->Grafics->Count());
+    return BytesBesideEvents + entries * BytesPerEntry;
+}
+
 } // namespace
 
 void WriteToStream(TTapeSong &song, TWriter &writer)
@@ -95,6 +109,7 @@ void WriteToStream(TTapeSong &song, TWriter &writer)
 TBytes SongFileBytes(TTapeSong &song)
 {
     TWriter writer(SongFileFormatVersion);
+    writer.Reserve(EstimatedFileSize(song));
     TFileHeader(SongFileKind, SongFileFormatVersion).WriteTo(writer);
     WriteToStream(song, writer);
     return writer.TakeData();
