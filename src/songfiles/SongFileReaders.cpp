@@ -4,7 +4,7 @@
 #include "scorelayout/TScoreData.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
-#include "songfiles/SongFileLayoutSteps.h"
+#include "songfiles/SongLayouts.h"
 #include "songfiles/TRegisterCollection.h"
 
 namespace {
@@ -99,7 +99,7 @@ void ReadSongLists(TReader &reader, TTapeSong &song)
 // The common end of every binary reader.
 void FinishLoadedSong(TTapeSong &song, int32_t resolution, int32_t sourceFormat)
 {
-    BuildSequencerLayout(song);
+    BuildScoreLayout(song, true);
     song.ppQTickerRes = resolution;
     song.TaktArtList->RecalcForResolution(uint16_t(resolution));
     TickerResolution().SetResolution(uint16_t(resolution));
@@ -211,7 +211,7 @@ std::unique_ptr<TTapeSong> CreateFromReaderV1(TReader &reader)
     song->GlobalCtrlColl->DefaultTempo = song->MasterTempo;
     TRegisterCollection &settled = EnsureArrangeList(*song);
     if (settled.Empty())
-        BuildMissingDefaultLayout(*song);
+        BuildScoreLayout(*song, false);
     else
         settled.First()->Name = DefaultRegisterName;
     song->SwingType = 0;

@@ -4,7 +4,7 @@
 #include "songfiles/SongFileNames.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TTapeSong.h"
-#include "songfiles/SongFileLayoutSteps.h"
+#include "songfiles/SongLayouts.h"
 #include "songfiles/TRegisterCollection.h"
 
 namespace {
@@ -37,25 +37,14 @@ void WriteRegistersForFile(const TRegisterCollection *registers, TWriter &writer
         registers->Items(i)->WriteToStream(writer);
 }
 
-void InsertPrivateText(TMetaStrCounterColl &list, const std::string &text)
-{
-    auto e = std::make_unique<TMetaStrCounter>();
-    e->MetaType = 1;
-    e->SetText(text);
-    int index = -1;
-    list.InsertSorted(std::move(e), index);
-}
-
 // The meta events as the file holds them: the song's own, with the
 // sequencer layout's texts and the resolution added at tick 0.
 void WriteMetaEventsForFile(const TTapeSong &song, TWriter &writer)
 {
     auto list = TMetaStrCounterColl::CreateCopy(*song.MetaEvents);
     list->RemovePrivateTexts();
-    if (const TScoreData *sequencer = SequencerScoreOf(song)) {
-        InsertPrivateText(*list, sequencer->LayoutTrackListText());
-        InsertPrivateText(*list, sequencer->LayoutOptionsText());
-    }
+    if (const TScoreData *sequencer = SequencerScoreOf(song))
+        sequencer->WriteLayoutMetaTexts(*list);
     list->SetResolution(song.ppQTickerRes);
     list->WriteToStream(writer);
 }
@@ -80,10 +69,10 @@ void WriteToStream(TTapeSong &song, TWriter &writer)
 {
     const TRegisterCollection *registers = ArrangeListOf(song);
     if (!registers || registers->Empty()) {
-        BuildMissingDefaultLayout(song);
+        BuildScoreLayout(song, false);
         registers = ArrangeListOf(song);
     }
-    CopySequencerSettingsToTracks(song);
+    CopyLayoutSettingsToTracks(song);
 
     writer.WriteWord(SongBodyTag);
     WriteStringFieldFixed(writer, song.SongName, SongNameFieldSize);

@@ -3,6 +3,7 @@
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
 #include "song/TTickerResolution.h"
+#include "songfiles/SongLayouts.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include "SongFileTestSongs.h"
@@ -47,6 +48,9 @@ TEST(SongFile, HeaderAnnouncesFormatFourAndBodyVersionNine)
 TEST(SongFile, SaveLoadSaveKeepsTheBytesAndTheSong)
 {
     auto song = RichTestSong();
+    ASSERT_NE(SequencerScoreOf(*song), nullptr);
+    const std::string trackList = SequencerScoreOf(*song)->LayoutTrackListText();
+    const std::string options = SequencerScoreOf(*song)->LayoutOptionsText();
     const TBytes first = SongFileBytes(*song);
     auto loaded = LoadBytes(first);
     const TBytes second = SongFileBytes(*loaded);
@@ -74,6 +78,24 @@ TEST(SongFile, SaveLoadSaveKeepsTheBytesAndTheSong)
     EXPECT_EQ(part.Meta->Count(), 1);
     EXPECT_EQ(loaded->SourceFormat, 4);
     EXPECT_FALSE(loaded->IsNew);
+    // The sequencer layout comes back from its private texts.
+    ASSERT_NE(SequencerScoreOf(*loaded), nullptr);
+    EXPECT_EQ(SequencerScoreOf(*loaded)->LayoutTrackListText(), trackList);
+    EXPECT_EQ(SequencerScoreOf(*loaded)->LayoutOptionsText(), options);
+}
+
+TEST(SongFile, SongWithoutLayoutGetsItsDefaultLayoutOnSave)
+{
+    auto song = RichTestSong();
+    song->ArrangeList.Reset();
+    const TBytes first = SongFileBytes(*song);
+    ASSERT_NE(ArrangeListOf(*song), nullptr);
+    ASSERT_EQ(ArrangeListOf(*song)->Count(), 1);
+    const std::string name = ArrangeListOf(*song)->First()->Name;
+    auto loaded = LoadBytes(first);
+    ASSERT_EQ(ArrangeListOf(*loaded)->Count(), 1);
+    EXPECT_EQ(ArrangeListOf(*loaded)->First()->Name, name);
+    EXPECT_EQ(SongFileBytes(*loaded), first);
 }
 
 TEST(SongFile, WritingLeavesNoPrivateEntriesInTheSong)

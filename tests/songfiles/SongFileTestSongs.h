@@ -1,13 +1,14 @@
 #pragma once
 // Songs for the song-file tests: a small one with an event of every kind in
-// parts and song-wide lists, two score layouts with staves, pages, free
-// drawings and line infos.
+// parts and song-wide lists, two score layouts with staves and the
+// sequencer layout.
 
 #include "base/TConfigFile.h"
 #include "scorelayout/TPrintInfos.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TSysexMsg.h"
 #include "song/TTapeSong.h"
+#include "songfiles/SongLayouts.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <filesystem>
@@ -72,6 +73,8 @@ inline std::unique_ptr<TTapeSong> RichTestSong(const std::string &name = "/tmp/r
     auto &registers = EnsureArrangeList(*song);
     registers.Add(std::make_unique<TRegisterObject>("Partitur", TestLayout({2, 3}), rtScoreLayout));
     registers.Add(std::make_unique<TRegisterObject>("Bass allein", TestLayout({3}), rtScoreLayout));
+    // Every loaded song has its sequencer layout.
+    BuildScoreLayout(*song, true);
     return song;
 }
 
