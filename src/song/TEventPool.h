@@ -210,7 +210,7 @@ struct TPooledNew {
         if (size == sizeof(T))
             TEventPool<T>::Release(static_cast<T *>(node));
         else
-            ::operator delete(node, size);
+            ::operator delete(node); // unsized: not every compiler enables sized deallocation
     }
 };
 
