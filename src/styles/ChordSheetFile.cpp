@@ -1,0 +1,133 @@
+#include "styles/ChordSheetFile.h"
+
+#include "base/QorErrors.h"
+#include "base/TFileHeader.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTapeSong.h"
+#include "styles/ChordSheetFileName.h"
+#include "styles/TBandSong.h"
+
+namespace {
+
+// The file text of a header, as the open dialog lists song and chord-sheet
+// files.
+std::string HeaderVersionText(const TFileHeader &header)
+{
+    switch (header.FormatVersion) {
+    case 1:
+        return "Version 1";
+    case 2: {
+        const uint8_t body = header.ClassVersions[csSong];
+        if (body == 5)
+            return header.ClassVersions[csMidiMsg] == 2 ? "Version 3" : "Version 2.5";
+        return body == 6 ? "Version 4" : "Version 2";
+    }
+    case 3:
+        return "Version 5";
+    case 4:
+        return "Version 6";
+    default:
+        return "Version ???";
+    }
+}
+
+bool SheetFitsSong(const TBandSong &sheet, const TTapeSong &song)
+{
+    uint16_t meter = DefaultMeter;
+    int32_t tick = 0;
+    if (song.TaktArtList)
+        song.TaktArtList->GetBarMeterAndTick(1, meter, tick);
+    return (meter == MakeMeter(4, 4) && sheet.SheetKind == SheetKind44)
+        || (meter == MakeMeter(3, 4) && sheet.SheetKind == SheetKind34);
+}
+
+std::unique_ptr<TTapeSong> NewSongForSheet(const std::string &path, uint8_t sheetKind)
+{
+    // The constructor already sets track 1 up as the record track.
+    auto song = std::make_unique<TTapeSong>(path);
+    if (sheetKind == SheetKind34)
+        song->TaktArtList = std::make_unique<TTaktArtListe>(MakeMeter(3, 4));
+    return song;
+}
+
+} // namespace
+
+TBytes WriteChordSheetFileBytes(TBandSong &sheet)
+{
+    TWriter writer(ChordSheetWriteVersion);
+    TFileHeader(ChordSheetFileKind, ChordSheetWriteVersion).WriteTo(writer);
+    sheet.WriteToStream(writer);
+    return writer.TakeData();
+}
+
+std::unique_ptr<TBandSong> ReadChordSheetFileBytes(const TBytes &data)
+{
+    TReader reader(data);
+    if (!IsFileHeaderAt(reader))
+        throw EReadError("not a file of the program");
+    const TFileHeader header = TFileHeader::CreateFromReader(reader);
+    header.MakeCurrent(reader);
+    switch (header.FormatVersion) {
+    case 1:
+    case 2:
+        return TBandSong::CreateFromReader(reader);
+    case 3:
+    case 4:
+        return TBandSong::CreateFromReaderV3(reader);
+    default:
+        return nullptr;
+    }
+}
+
+bool SaveChordSheetFile(const std::string &path, TTapeSong &song)
+{
+    TBandSong *sheet = song.ChordSheet.Get<TBandSong>();
+    if (!sheet)
+        return false;
+    try {
+        WriteFileAtomically(path, WriteChordSheetFileBytes(*sheet));
+    } catch (const EFileError &) {
+        return false;
+    }
+    song.ChordSheetModified = false;
+    return true;
+}
+
+bool LoadChordSheetFile(const std::string &path, std::unique_ptr<TTapeSong> &song,
+                        TChordSheetLoadStatus &status)
+{
+    if (!IsChordSheetFileName(path)) {
+        status = clsNotChordSheetName;
+        return false;
+    }
+    std::unique_ptr<TBandSong> sheet = ReadChordSheetFileBytes(ReadWholeFile(path));
+    if (!sheet) {
+        status = clsUnknownVersion;
+        return false;
+    }
+    if (!song)
+        song = NewSongForSheet(path, sheet->SheetKind);
+    else if (!SheetFitsSong(*sheet, *song)) {
+        status = clsMeterDoesNotFit;
+        return false;
+    }
+    song->ChordSheet = TOwnedObject::Own(std::move(sheet));
+    song->ChordSheetFromFile = true;
+    song->ChordSheetName = path;
+    status = clsLoaded;
+    return true;
+}
+
+std::string ChordSheetFileVersionOfPath(const std::string &path)
+{
+    if (!IsChordSheetFileName(path))
+        return {};
+    try {
+        TReader reader = TReader::FromFile(path);
+        if (!IsFileHeaderAt(reader))
+            return {};
+        return HeaderVersionText(TFileHeader::CreateFromReader(reader));
+    } catch (const EQorError &) {
+        return {};
+    }
+}
