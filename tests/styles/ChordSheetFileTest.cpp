@@ -139,6 +139,43 @@ TEST(ChordSheetFileTest, FailuresAreReportedAndLeaveTheSongAsItWas)
     EXPECT_THROW(LoadChordSheetFile(dir / "absent.bsn", song, status), EFileError);
 }
 
+TEST(ChordSheetFileTest, SlotFormFollowsTheFilesOwnHeader)
+{
+    // A version-2 header whose class versions say the oldest slot form: one
+    // bar whose slots name only the second instrument's strategy.
+    TWriter w(2);
+    TFileHeader header(ChordSheetFileKind, 2);
+    header.ClassVersions[csChordData] = 0;
+    header.WriteTo(w);
+    w.WriteWord(BandSongTag);
+    w.WriteByte(SheetKind44);
+    for (uint16_t v : {1, 1, 8})
+        w.WriteWord(v);
+    w.WriteWord(BandBarTag);
+    w.WriteWord(1);
+    w.WriteBytes(Bytes({StartMarkPartStart, 0, 0}));
+    for (int slot = 0; slot < ChordSlotsPerBar; ++slot) {
+        TBytes b = Bytes({0, 2, 'E', 'm'});
+        b.resize(1 + 21 + 6, 0);
+        for (const std::string s : {"", "[Strategie]", ""}) {
+            b.push_back(uint8_t(s.size()));
+            b.insert(b.end(), s.begin(), s.end());
+            b.resize(b.size() + 20 - s.size(), 0);
+        }
+        w.WriteBytes(b);
+    }
+    const auto sheet = ReadChordSheetFileBytes(w.Data());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->Bars.Count(), 1);
+    for (const TChordData &slot : sheet->GetBar(1)->Slots) {
+        EXPECT_EQ(slot.ChordName, "Em");
+        EXPECT_EQ(slot.InstrumentMask, 26);
+    }
+    // The same sheet written by the program reads back in the current form.
+    const auto again = ReadChordSheetFileBytes(WriteChordSheetFileBytes(*sheet));
+    EXPECT_TRUE(*again == *sheet);
+}
+
 TEST(ChordSheetFileTest, VersionTextOfPath)
 {
     TScratchDir dir;
