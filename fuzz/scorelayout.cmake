@@ -17,3 +17,5 @@ mv_fuzzer(layout_lists SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_layout_lists.cpp LI
 mv_fuzzer(helplines SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_helplines.cpp LIBS mv_scorelayout mv_song mv_base)
 # Score layouts: the current binary form and the text form.
 mv_fuzzer(score_layout SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_score_layout.cpp LIBS mv_scorelayout mv_song mv_base)
+# The guitar chord library "GitLib.glb".
+mv_fuzzer(guitar_library SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_guitar_library.cpp LIBS mv_scorelayout mv_base)
