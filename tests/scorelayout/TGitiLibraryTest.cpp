@@ -1,6 +1,7 @@
 #include "scorelayout/TGitiLibrary.h"
 
 #include "base/FileIO.h"
+#include "base/ProgramFolders.h"
 #include "base/QorErrors.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,18 @@ TEST(GuitarLibrary, FindPrefersTheNameThenTheVariantAndWrapsTheRoot)
     r.Text = "other";
     EXPECT_EQ(FindGuitarChordForRecord(r, table), table[0][0][0]);
     EXPECT_EQ(FindGuitarChordForRecord(Parse("Cm"), table), nullptr);
+}
+
+TEST(GuitarLibrary, PathFallsBackToTheShippedFile)
+{
+    const std::string saved = ProgramDataFolder;
+    ProgramDataFolder = std::string(MV_BINARY_DIR) + "/data/";
+    EXPECT_EQ(GuitarChordLibraryPath(""), BuiltLibrary);
+    EXPECT_EQ(GuitarChordLibraryPath("/nonexistent/GitLib.glb"), BuiltLibrary);
+    const std::string own = WriteTemp("own_GitLib.glb", TGitiLibrary().SaveToBytes());
+    EXPECT_EQ(GuitarChordLibraryPath(own), own);
+    std::filesystem::remove(own);
+    ProgramDataFolder = saved;
 }
 
 // The built library: every shape sounds its chord.
