@@ -19,3 +19,5 @@ mv_fuzzer(helplines SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_helplines.cpp LIBS mv_
 mv_fuzzer(score_layout SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_score_layout.cpp LIBS mv_scorelayout mv_song mv_base)
 # The guitar chord library "GitLib.glb".
 mv_fuzzer(guitar_library SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_guitar_library.cpp LIBS mv_scorelayout mv_base)
+# Layout sets ("Layout.ini"): index, load and save as new.
+mv_fuzzer(layout_ini SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_layout_ini.cpp LIBS mv_scorelayout mv_song mv_base)

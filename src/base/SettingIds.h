@@ -93,6 +93,10 @@ constexpr TIntSetting TrackYText{1634, 100};
 constexpr TBoolSetting FirstStaffLyrics{1670, true};
 constexpr TBoolSetting FirstStaffChords{1671, true};
 constexpr TBoolSetting FirstStaffVerses{1672, false};
+constexpr TBoolSetting FirstStaffParts{1673, false};
+constexpr TBoolSetting FirstStaffPartsFromMeta{1674, false};
+constexpr TBoolSetting FirstStaffRepeatEndings{1675, false};
+constexpr TBoolSetting FirstStaffGuitarChords{1676, false};
 
 // Chord-symbol spelling (see TChordNameStyle for the values).
 constexpr TIntSetting ChordMaj7Style{1720, 0};
@@ -107,6 +111,8 @@ constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
 // Score layout: print section seeds, note spacing and note-layout rules.
 constexpr int32_t PageWord = 1610; // default "Seite" when LanguageLetter is "d", else "Page"
 constexpr TIntSetting PagePaperType{1611, 2};   // 0 free size, 1 A5, 2 A4, 3 A3, 4 US letter, 5 US legal
+constexpr TIntSetting PagePaperWidth{1612, 4960};   // A4
+constexpr TIntSetting PagePaperHeight{1613, 7016};
 constexpr TIntSetting PageLineLayout{1614, 2};  // 1, 2 or other: line layout mode 0, 1, 2
 constexpr TTextSetting HeaderLeft1{1615, ""};
 constexpr TTextSetting HeaderLeft2{1616, "Tempo:"};
@@ -137,6 +143,7 @@ constexpr TIntSetting NoteMinValue{4001, 1};
 constexpr TBoolSetting FillLastLine{4002, true};
 constexpr TBoolSetting FreeLineDivision{4003, true};
 constexpr TIntSetting BarsPerLine{4004, 4};
+constexpr TIntSetting NoteScale{4005, 104}; // the note size x 50
 constexpr TRealSetting StaffLineWidth{4008, 1.5};
 constexpr TRealSetting BarLineWidth{4009, 3.0};
 constexpr TRealSetting StemLineWidth{4010, 2.0};
