@@ -128,7 +128,7 @@ void TScoreBase::SetTextFont(TQOR_Canvas &canvas, const std::string &name, int32
 }
 
 void TScoreBase::MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t layoutBar, TBarInfoObject &bar,
-                                    const TLineBarFacts &facts)
+                                    const TLineBarFacts &facts, uint8_t barKey)
 {
     TPrintTrackObject &pt = *staff.PrintTrack;
     for (int v = 0; v < VoiceSlots; ++v) {
@@ -139,12 +139,10 @@ void TScoreBase::MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t lay
             continue;
         FBarFlags = slot.Flags.Items(barIndex);
         FVoice = slot.Notes.Items(barIndex);
-        TBarNoteObject *previous = barIndex > 0 ? slot.Notes.Items(barIndex - 1) : nullptr;
         FAccidentals[std::size_t(staff.SectionIndex)] = FKeyAccidentals[std::size_t(staff.SectionIndex)];
         const bool lower = v >= VoiceSlots / 2;
         const int voiceClass = (v == 0 && (pt.Voices == 0 || staff.SingleVoice)) ? SingleUpperVoice : v;
-        AnalyseVoice(staff, *FVoice, *FBarFlags, previous, layoutBar, facts, voiceClass,
-                     pt.KeyType != KeyTypeGrand, lower);
+        AnalyseVoice(staff, slot, barIndex, layoutBar, facts, voiceClass, pt.KeyType != KeyTypeGrand, lower, barKey);
         if (FProportional)
             continue;
         for (const auto &item : *FVoice) {
@@ -204,7 +202,7 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
             if (FKeys && (bar.ShowKey || FFirstMeasuredBar))
                 SetKeyAccidentals(FKeyAccidentals[std::size_t(staff.SectionIndex)], staff.SectionIndex, key);
             pt.AbsTrans = CheckedAdd(pt.Transpose, OctaveShift(pt.KeyType));
-            MeasureStaffVoices(staff, index, b, bar, facts);
+            MeasureStaffVoices(staff, index, b, bar, facts, key);
             TPart *part = PartOfBar(pt, bar.StartTick);
             if (pt.Lyrics)
                 anyLyrics = true;
@@ -302,6 +300,7 @@ void TScoreBase::RemeasureLine(TQOR_Canvas &canvas, TPageLineObject &line)
     if (!line.BarInfos || line.BarInfos->Empty())
         return;
     line.BarInfos->ResetBars();
+    VoicesOf(line).ClearCarries();
     FLastBar = CountLayoutBars();
     FCurrentLine = &line;
     MeasureBars(canvas, line.BarInfos->FirstBarNumber(), line, line.BarInfos->LastBarNumber());

@@ -1,10 +1,11 @@
-// Filling one voice of one bar from the staff's notes.  The bar-note model
-// quantises, splits, fills rests and beams; this routine hands it the notes
-// of the voice that start in the bar, each with its end.
+// Filling one voice of one bar from the staff's notes: the voice analysis
+// builds the bar's notes, rhythm flags and spelling; the notes still
+// sounding at the bar's end are handed to the next bar of the same pass so
+// the part is not searched from its start for every bar.
 
 #include "engraving/TScoreBase.h"
 
-#include "base/CheckedMath.h"
+#include "engraving/VoiceAnalysis.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TMidiCounterColl.h"
@@ -15,59 +16,6 @@
 #include "song/TTrackHeader.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr uint8_t StatusMask = 0xF0;
-constexpr uint8_t NoteOnStatus = 0x90;
-constexpr uint8_t NoteOffStatus = 0x80;
-constexpr int HighestKey = 127;
-constexpr uint8_t NoMapLine = 254;
-constexpr int GridKindSixteenths = 2;
-
-bool IsNoteOn(const TMidiMsg &m) { return (m.Status & StatusMask) == NoteOnStatus && m.Data2 > 0; }
-bool IsNoteOff(const TMidiMsg &m)
-{
-    return (m.Status & StatusMask) == NoteOffStatus || ((m.Status & StatusMask) == NoteOnStatus && m.Data2 == 0);
-}
-
-// The tick of the note-off that ends a note-on of the key at list index
-// from; no note-off: the open end given.
-int32_t NoteOffTick(const TMidiCounterColl &notes, int from, const TMidiMsg &on, int32_t openEnd)
-{
-    const int32_t onTick = notes.Items(from)->Tick;
-    for (int j = from; j < notes.Count(); ++j) {
-        const TMidiCounter *c = notes.Items(j);
-        for (const TMidiMsg &m : c->Messages)
-            if (&m != &on && m.Data1 == on.Data1 && (m.Status & 0x0F) == (on.Status & 0x0F) &&
-                (IsNoteOff(m) || (IsNoteOn(m) && c->Tick > onTick)))
-                return c->Tick;
-    }
-    return openEnd;
-}
-
-// A start offset on the 16th-triplet grid stays; any other goes to the
-// nearest 16th.
-int32_t QuantiseOffset(int32_t offset, const TTickerResolution &r)
-{
-    const int32_t triplet = r.SixteenthTriplet;
-    if (triplet > 0 && offset % triplet == 0)
-        return offset;
-    const int32_t sixteenth = std::max<int32_t>(1, r.Sixteenth);
-    return int32_t(RoundDivHalfEven(offset, sixteenth) * sixteenth);
-}
-
-// Index of the first entry at or after the tick.
-int FirstIndexFrom(TMidiCounterColl &notes, int32_t tick)
-{
-    TMidiCounter *entry = nullptr;
-    int index = 0;
-    if (notes.FindTick(tick, &entry, index) < 0)
-        return notes.Count();
-    return std::clamp(index, 0, notes.Count());
-}
-
-} // namespace
 
 TPart *TScoreBase::PartOfBar(const TPrintTrackObject &track, int32_t tick) const
 {
@@ -81,60 +29,58 @@ TPart *TScoreBase::PartOfBar(const TPrintTrackObject &track, int32_t tick) const
     return part;
 }
 
-void TScoreBase::AnalyseVoice(TLineStaff &staff, TBarNoteObject &voice, TBarStructObject &flags,
-                              TBarNoteObject *previous, int32_t layoutBar, const TLineBarFacts &facts,
-                              int voiceClass, bool voiceFilter, bool lowerStaff)
+void TScoreBase::AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex, int32_t layoutBar,
+                              const TLineBarFacts &facts, int voiceClass, bool voiceFilter, bool lowerStaff,
+                              uint8_t barKey)
 {
-    (void)previous;
-    (void)layoutBar;
+    TBarNoteObject &voice = *slot.Notes.Items(barIndex);
+    TBarStructObject &flags = *slot.Flags.Items(barIndex);
+    TBarNoteObject *previous = barIndex > 0 ? slot.Notes.Items(barIndex - 1) : nullptr;
     const TPrintSectionData &ps = *MainSection();
-    const TPrintTrackObject &pt = *staff.PrintTrack;
-    const TTickerResolution &r = TickerResolution();
-    TBarInfoObject &bar = *FBarInfo;
-    flags.BeatRecords.fill(0);
-    flags.GroupRecords.fill(0);
-    flags.BarRecord = 0;
-    flags.MeterWord = facts.MeterWord;
-    voice.SetContext(0, ps.NBInBeam, facts.MeterWord, GridKindSixteenths, r.Sixteenth, &bar, &flags);
-    voice.SetPositionTick(bar.StartTick);
-    const bool single = pt.SingleNote;
-    const int32_t start = bar.StartTick;
-    const int32_t end = CheckedAdd(start, bar.Length);
-    if (auto *notes = static_cast<TMidiCounterColl *>(voice.Kept)) {
-        const int32_t partStart = voice.KeptInt;
-        for (int i = FirstIndexFrom(*notes, start - partStart); i < notes->Count(); ++i) {
-            const TMidiCounter *c = notes->Items(i);
-            const int64_t songTick = int64_t(c->Tick) + partStart;
-            if (songTick >= end)
-                break;
-            if (songTick < start)
-                continue;
-            const int32_t at = start + QuantiseOffset(int32_t(songTick - start), r);
-            if (at >= end)
-                continue;
-            for (const TMidiMsg &m : c->Messages) {
-                if (!IsNoteOn(m) || !VoiceMatchesFilter(m.GetVoice(FLayoutIndex), voiceClass, voiceFilter))
-                    continue;
-                int key = m.Data1;
-                if (pt.KeyType == KeyTypeNoteMap) {
-                    const uint8_t line = pt.NoteMapLine(key);
-                    if (line == NoMapLine)
-                        continue;
-                    key = line;
-                } else {
-                    key += pt.AbsTrans;
-                }
-                if (key < 0 || key > HighestKey)
-                    continue;
-                const int64_t off = int64_t(NoteOffTick(*notes, i, m, c->Tick + 1)) + partStart;
-                const int32_t close = int32_t(std::clamp<int64_t>(off, at + 1, end));
-                voice.SetPositionTick(at);
-                voice.AddNote(uint8_t(key), at, single, ps, FLayoutIndex, 0, 0, const_cast<TMidiMsg *>(&m));
-                voice.CloseNotesAt(close, false, single, ps, 0, uint8_t(key), false, true);
-            }
-        }
-    }
-    voice.CloseAll(0, ps, single);
-    voice.FillRestsTo(0, voice.BarEnd, ps);
-    voice.BuildBeams(lowerStaff ? VoiceSlots / 2 : 0, voiceClass, ps, pt.KeyType, single, FLayoutIndex);
+    TPrintTrackObject &pt = *staff.PrintTrack;
+    const auto *notes = static_cast<const TMidiCounterColl *>(voice.Kept);
+    TVoiceCarry &carry = slot.Carry;
+    const bool follows = carry.Follows(layoutBar, notes);
+
+    TVoiceInput in{TickerResolution(), ps, pt, *FBarInfo};
+    in.KeyType = pt.KeyType;
+    in.Notes = notes;
+    in.PartStart = voice.KeptInt;
+    in.LayoutIndex = FLayoutIndex;
+    in.VoiceClass = voiceClass;
+    in.VoiceFilter = voiceFilter;
+    in.LayoutBar = layoutBar;
+    in.SongBar = facts.SongBar;
+    in.LastLayoutBar = layoutBar == FLastBar;
+    in.FinalBar = FFinalBar;
+    in.Meter = facts.MeterWord;
+    in.Swing = FSwing != 0;
+    in.TrackSymbols = pt.TrackGraficList.get();
+    in.GlobalSymbols = FGlobalGraphics;
+    if (barIndex == 0 && facts.PreviousSongBar > 0)
+        in.PreviousLineLastBarStart = SongBarFacts(facts.PreviousSongBar).StartTick;
+    TBarRepeat previousRepeat = follows ? carry.Repeat : TBarRepeat{};
+    in.PreviousRepeat = &previousRepeat;
+    in.BarKey = barKey;
+    in.Accidentals = &FAccidentals[std::size_t(staff.SectionIndex)];
+    if (pt.KeyType == KeyTypeAccordion)
+        in.Accordion = [this, &pt](const TMidiMsg *note, int key) {
+            TButton b;
+            if (!note)
+                return b;
+            int head = 0;
+            b.Button = MapNoteToButton(*const_cast<TMidiMsg *>(note), key, pt.HarmonicaLayout.get(), head);
+            b.Bellows = uint8_t(head);
+            return b;
+        };
+    in.SoundingInto = follows ? &carry.Sounding : nullptr;
+
+    TVoiceOutput out;
+    AnalyseVoiceNotes(in, voice, flags, previous, out);
+    voice.BuildBeams(lowerStaff ? VoiceSlots / 2 : 0, voiceClass, ps, pt.KeyType, pt.SingleNote, FLayoutIndex);
+
+    carry.CarriedBar = layoutBar;
+    carry.List = notes;
+    carry.Sounding = std::move(out.SoundingOut);
+    carry.Repeat = out.Repeat;
 }

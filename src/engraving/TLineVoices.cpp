@@ -19,7 +19,15 @@ void TLineVoices::ClearBars()
         for (TVoiceSlot &v : s.Voices) {
             v.Flags.FreeItems();
             v.Notes.FreeItems();
+            v.Carry.Clear();
         }
+}
+
+void TLineVoices::ClearCarries()
+{
+    for (TLineStaff &s : Staves)
+        for (TVoiceSlot &v : s.Voices)
+            v.Carry.Clear();
 }
 
 void TLineVoices::RemoveBar(int index)

@@ -6,6 +6,7 @@
 // neighbours, key and meter) that the bar record itself does not hold.
 
 #include "base/TQorList.h"
+#include "engraving/VoiceAnalysis.h"
 #include "scorelayout/TBarNoteObject.h"
 #include "scorelayout/TBarStructObject.h"
 
@@ -18,9 +19,27 @@ class TPrintTrackObject;
 constexpr int VoiceSlots = 8;
 constexpr uint8_t NoKey = 99;
 
+// What the analysis of one bar of a voice hands the next bar of the same
+// pass: the notes still sounding and the repeat state.  Only valid for the
+// layout bar right after CarriedBar and the same note list, so a line never
+// rescans its part from the start for every bar.
+struct TVoiceCarry {
+    int32_t CarriedBar = 0;           // 0: nothing carried
+    const void *List = nullptr;       // the note list the sounding notes point into
+    TCarriedNotes Sounding;
+    TBarRepeat Repeat;
+
+    bool Follows(int32_t layoutBar, const void *list) const
+    {
+        return CarriedBar != 0 && CarriedBar + 1 == layoutBar && List == list;
+    }
+    void Clear() { *this = TVoiceCarry{}; }
+};
+
 struct TVoiceSlot {
     TQorList<TBarStructObject> Flags; // entry j: the line's j-th bar
     TQorList<TBarNoteObject> Notes;
+    TVoiceCarry Carry;
 };
 
 struct TLineStaff {
@@ -53,6 +72,8 @@ public:
     std::vector<TLineBarFacts> Bars;
 
     void ClearBars();
+    // Forgets what the voices carry from bar to bar (a new pass starts).
+    void ClearCarries();
     // Takes out the line's bar at the index from every list.
     void RemoveBar(int index);
     int BarIndexOf(int32_t layoutBar) const;

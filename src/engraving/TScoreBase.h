@@ -209,12 +209,12 @@ private:
     void SetTextFont(TQOR_Canvas &canvas, const std::string &name, int32_t size, uint8_t style,
                      uint32_t colour) const;
     void MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t layoutBar, TBarInfoObject &bar,
-                            const TLineBarFacts &facts);
+                            const TLineBarFacts &facts, uint8_t barKey);
     TPart *PartOfBar(const TPrintTrackObject &track, int32_t tick) const;
-    // Fills one voice's bar-note object from the staff's notes.
-    void AnalyseVoice(TLineStaff &staff, TBarNoteObject &voice, TBarStructObject &flags,
-                      TBarNoteObject *previous, int32_t layoutBar, const TLineBarFacts &facts, int voiceClass,
-                      bool voiceFilter, bool lowerStaff);
+    // Fills one voice's bar-note object and rhythm flags from the staff's
+    // notes; barKey is the bar's key as the staff writes it.
+    void AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex, int32_t layoutBar,
+                      const TLineBarFacts &facts, int voiceClass, bool voiceFilter, bool lowerStaff, uint8_t barKey);
 
     TScoreBaseView *FView = nullptr;
     TConfigFile *FSettings = nullptr;
