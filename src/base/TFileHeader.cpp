@@ -68,3 +68,19 @@ bool IsFileHeaderAt(const TReader &reader)
 {
     return reader.Remaining() >= 2 && reader.PeekWord() == FileHeaderMagic;
 }
+
+std::string FileVersionText(const TFileHeader &header)
+{
+    switch (header.FormatVersion) {
+    case 1: return "Version 1";
+    case 2:
+        switch (header.ClassVersions[csSong]) {
+        case 5: return header.ClassVersions[csMidiMsg] == 2 ? "Version 3" : "Version 2.5";
+        case 6: return "Version 4";
+        default: return "Version 2";
+        }
+    case 3: return "Version 5";
+    case 4: return "Version 6";
+    default: return "Version ???";
+    }
+}

@@ -44,3 +44,7 @@ private:
 // True when the stream holds the magic word at its position; the position
 // is left unchanged.
 bool IsFileHeaderAt(const TReader &reader);
+
+// The version a song or chord-sheet file was written in, as the open dialog
+// lists it ("Version 1" .. "Version 6", "Version ???" for an unknown one).
+std::string FileVersionText(const TFileHeader &header);

@@ -223,19 +223,22 @@ int32_t ReadKeyValueMm(std::string_view line)
     return MmTextToPrintUnits(value);
 }
 
+uint8_t FontStyleOfLetters(std::string_view letters)
+{
+    uint8_t style = 0;
+    if (letters.find('F') != std::string_view::npos)
+        style |= 1;
+    if (letters.find('K') != std::string_view::npos)
+        style |= 2;
+    if (letters.find('U') != std::string_view::npos)
+        style |= 4;
+    return style;
+}
+
 uint8_t ReadKeyValueFontStyle(std::string_view line)
 {
     std::string_view value;
-    if (!ValueOf(line, value))
-        return 0;
-    uint8_t style = 0;
-    if (value.find('F') != std::string_view::npos)
-        style |= 1;
-    if (value.find('K') != std::string_view::npos)
-        style |= 2;
-    if (value.find('U') != std::string_view::npos)
-        style |= 4;
-    return style;
+    return ValueOf(line, value) ? FontStyleOfLetters(value) : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -39,6 +39,8 @@ double ReadKeyValueFloat(std::string_view line);
 bool ReadKeyValueBool(std::string_view line);
 int32_t ReadKeyValueMm(std::string_view line);
 uint8_t ReadKeyValueFontStyle(std::string_view line);
+// Bold 1, italic 2, underline 4 from the letters "F", "K", "U" anywhere in the text.
+uint8_t FontStyleOfLetters(std::string_view letters);
 
 // Tokenisers; the text is shortened in place.
 std::string CutToken(std::string &text, std::string_view delimiter);

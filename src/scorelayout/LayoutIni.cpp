@@ -118,18 +118,6 @@ std::string StyleLetters(uint8_t style)
     return letters;
 }
 
-uint8_t StyleOfLetters(std::string_view value)
-{
-    uint8_t style = 0;
-    if (value.find('F') != std::string_view::npos)
-        style |= 1;
-    if (value.find('K') != std::string_view::npos)
-        style |= 2;
-    if (value.find('U') != std::string_view::npos)
-        style |= 4;
-    return style;
-}
-
 // File numbers of the three choice keys.
 int32_t LayoutNumberOf(uint8_t layout) { return layout + 1; }
 uint8_t LayoutOfNumber(int32_t number) { return (number == 1 || number == 2) ? uint8_t(number - 1) : 2; }
@@ -307,7 +295,7 @@ bool ApplyFontLine(const std::string &upperLine, std::string_view line, TPrintSe
             return true;
         }
         if (FindKey(upperLine, line, prefix + "Style=", value)) {
-            font.Style = StyleOfLetters(value);
+            font.Style = FontStyleOfLetters(value);
             return true;
         }
     }

@@ -58,21 +58,7 @@ std::string StoredSongName(const TBytes &data)
 
 } // namespace
 
-std::string SongFileVersionText(const TFileHeader &header)
-{
-    switch (header.FormatVersion) {
-    case 1: return "Version 1";
-    case 2:
-        switch (header.ClassVersions[csSong]) {
-        case 5: return header.ClassVersions[csMidiMsg] == 2 ? "Version 3" : "Version 2.5";
-        case 6: return "Version 4";
-        default: return "Version 2";
-        }
-    case 3: return "Version 5";
-    case 4: return "Version 6";
-    default: return "Version ???";
-    }
-}
+std::string SongFileVersionText(const TFileHeader &header) { return FileVersionText(header); }
 
 std::string SongFileVersionOfPath(const std::string &path)
 {

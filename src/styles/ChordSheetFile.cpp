@@ -9,28 +9,6 @@
 
 namespace {
 
-// The file text of a header, as the open dialog lists song and chord-sheet
-// files.
-std::string HeaderVersionText(const TFileHeader &header)
-{
-    switch (header.FormatVersion) {
-    case 1:
-        return "Version 1";
-    case 2: {
-        const uint8_t body = header.ClassVersions[csSong];
-        if (body == 5)
-            return header.ClassVersions[csMidiMsg] == 2 ? "Version 3" : "Version 2.5";
-        return body == 6 ? "Version 4" : "Version 2";
-    }
-    case 3:
-        return "Version 5";
-    case 4:
-        return "Version 6";
-    default:
-        return "Version ???";
-    }
-}
-
 bool SheetFitsSong(const TBandSong &sheet, const TTapeSong &song)
 {
     uint16_t meter = DefaultMeter;
@@ -126,7 +104,7 @@ std::string ChordSheetFileVersionOfPath(const std::string &path)
         TReader reader = TReader::FromFile(path);
         if (!IsFileHeaderAt(reader))
             return {};
-        return HeaderVersionText(TFileHeader::CreateFromReader(reader));
+        return FileVersionText(TFileHeader::CreateFromReader(reader));
     } catch (const EQorError &) {
         return {};
     }
