@@ -30,10 +30,13 @@ constexpr uint8_t MaxMeterDenominator = 64;
 
 int32_t TrackKey(int n, int32_t k) { return TrackKeyBase + TrackKeyStride * n + k; }
 
+// The value type the store gives (a text setting's default is a view, its
+// stored value an owned string).
 template <typename S>
-auto SettingOf(const TLayoutDefaults &defaults, const S &setting)
+auto SettingOf(const TLayoutDefaults &defaults, const S &setting) -> decltype(GetSetting(*defaults.Store, setting))
 {
-    return defaults.Store ? GetSetting(*defaults.Store, setting) : setting.Default;
+    using TValue = decltype(GetSetting(*defaults.Store, setting));
+    return defaults.Store ? GetSetting(*defaults.Store, setting) : TValue(setting.Default);
 }
 
 std::string DefaultDeviceName()
