@@ -2,6 +2,7 @@
 // the text form, else the binary form.  Whatever reads is written, and from
 // then on reading and writing keep the bytes.
 #include "scorelayout/TFreeDrawList.h"
+#include "FuzzTextLines.h"
 
 #include "base/QorErrors.h"
 
@@ -38,13 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     try {
         if (data[0] & 1) {
-            TTextLines lines(1);
-            for (size_t i = 1; i < size; ++i) {
-                if (data[i] == '\n')
-                    lines.emplace_back();
-                else
-                    lines.back() += char(data[i]);
-            }
+            TTextLines lines = FuzzTextLines(data + 1, size - 1);
             TFreeDrawList list;
             std::size_t index = 0;
             list.ReadText(lines, index, "</FreeDrawList>");

@@ -5,6 +5,7 @@
 // Whatever reads is written, and from then on reading and writing keep the
 // bytes.
 #include "scorelayout/TFieldCollection.h"
+#include "FuzzTextLines.h"
 #include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPageList.h"
 
@@ -69,13 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t how = data[0];
-    TTextLines lines(1);
-    for (size_t i = 1; i < size; ++i) {
-        if (data[i] == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += char(data[i]);
-    }
+    TTextLines lines = FuzzTextLines(data + 1, size - 1);
     TReader reader(TBytes(data + 1, data + size), InputFormat(how));
     const bool text = how & 4;
     try {

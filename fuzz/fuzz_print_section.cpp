@@ -4,6 +4,7 @@
 // keep the bytes.
 #include "scorelayout/TPrintSectionData.h"
 
+#include "FuzzTextLines.h"
 #include "SettleRoundTrip.h"
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
@@ -31,13 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t how = data[0];
     try {
         if (how & 1) {
-            TTextLines lines(1);
-            for (size_t i = 1; i < size; ++i) {
-                if (data[i] == '\n')
-                    lines.emplace_back();
-                else
-                    lines.back() += char(data[i]);
-            }
+            TTextLines lines = FuzzTextLines(data + 1, size - 1);
             TPrintSectionData s;
             s.SetDefaults();
             std::size_t index = 0;

@@ -4,6 +4,7 @@
 // the current form, and from then on reading and writing keep the bytes.
 #include "scorelayout/TPrintTrackObject.h"
 
+#include "FuzzTextLines.h"
 #include "SettleRoundTrip.h"
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
@@ -28,18 +29,6 @@ TFileFormat InputFormat(int old)
     return f;
 }
 
-TTextLines Lines(const uint8_t *data, size_t size)
-{
-    TTextLines lines(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += char(data[i]);
-    }
-    return lines;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -49,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t how = data[0];
     try {
         if (how & 1) {
-            const TTextLines lines = Lines(data + 1, size - 1);
+            const TTextLines lines = FuzzTextLines(data + 1, size - 1);
             TPrintTrackList list;
             std::size_t index = 0;
             list.ReadText(lines, index);

@@ -3,6 +3,7 @@
 // Whatever reads is written, and from then on reading and writing keep the
 // bytes.
 #include "songfiles/TRegisterCollection.h"
+#include "FuzzTextLines.h"
 
 #include "SettleRoundTrip.h"
 #include "base/QorErrors.h"
@@ -16,14 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     try {
         if (data[0] & 1) {
-            TTextLines lines(1, "<ArrangeList>");
-            lines.emplace_back();
-            for (size_t i = 1; i < size; ++i) {
-                if (data[i] == '\n')
-                    lines.emplace_back();
-                else
-                    lines.back() += char(data[i]);
-            }
+            TTextLines lines = FuzzTextLines(data + 1, size - 1);
+            lines.insert(lines.begin(), "<ArrangeList>");
             TConfigFile store("unused", 1);
             const TPrintInfos infos = DefaultPrintInfosStart();
             TRegisterCollection list;

@@ -9,6 +9,7 @@
 // written, and from then on reading and writing keep the bytes.
 #include "scorelayout/TScoreData.h"
 
+#include "FuzzTextLines.h"
 #include "SettleRoundTrip.h"
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
@@ -53,13 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t how = data[0];
     try {
         if (how & 1) {
-            TTextLines lines(1);
-            for (size_t i = 1; i < size; ++i) {
-                if (data[i] == '\n')
-                    lines.emplace_back();
-                else
-                    lines.back() += char(data[i]);
-            }
+            TTextLines lines = FuzzTextLines(data + 1, size - 1);
             TScoreData d;
             d.PrintSection = std::make_unique<TPrintSectionData>("Main");
             d.PrintSection->SetDefaults();
