@@ -19,6 +19,7 @@ constexpr int TemplateFirstSongTrack = 7;
 constexpr int TemplateMaxTracks = 64 - TemplateFirstSongTrack + 1;
 
 class TConfigFile;
+class TTapeSong;
 
 class TLayoutTrackObject {
 public:
@@ -89,6 +90,13 @@ public:
     // The same on a loaded store (FileExists as it is) and into an emptied one.
     void ReadFromStore(TConfigFile &store, const TLayoutDefaults &defaults = ProgramLayoutDefaults());
     void WriteToStore(TConfigFile &store) const;
+
+    // Turns a new, empty song into the template's song: its meter, key,
+    // tempo and resolution, the template tracks from song track 7 on, each
+    // with an empty part "A" over Bars bars, and a default score layout
+    // with the template's page and staff settings.  Uses the program's
+    // instrument and accordion layout libraries when they are loaded.
+    void ApplyToSong(TTapeSong &song, const TLayoutDefaults &defaults = ProgramLayoutDefaults()) const;
 
 private:
     void SetDefaults(const TLayoutDefaults &defaults);

@@ -2,6 +2,7 @@
 // Songs and layout defaults of the song-files tests.
 
 #include "base/TConfigFile.h"
+#include "devices/TInstrLib.h"
 #include "scorelayout/TPrintInfos.h"
 #include "song/TNotenMap.h"
 #include "song/TTapeSong.h"
@@ -43,4 +44,21 @@ inline TPart &AddTrackPart(TTapeSong &song, int trackNr, int channel, int32_t fi
         tick += quarter;
     }
     return p;
+}
+
+// The default output device with three instrument families and a drum set.
+inline std::unique_ptr<TInstrLib> MakeTestInstrumentLibrary()
+{
+    auto lib = std::make_unique<TInstrLib>("Test", 1);
+    auto device = std::make_unique<TOutDevice>(OutputDeviceName, true, dtGeneralMidi, 0);
+    for (const char *family : {"Piano", "Organ", "Strings"}) {
+        TInstrFamily *f = device->AddFamily(family, 1, fkInstruments);
+        f->AddMember(std::string(family) + " 1");
+        f->AddMember(std::string(family) + " 2");
+    }
+    device->FindFamily("Piano", fkInstruments)->AddMember("acoustic Grand Piano");
+    device->AddFamily("GM Drumset", 1, fkDrumSet)->AddMember("Standard");
+    std::unique_ptr<TDevice> d = std::move(device);
+    lib->AddDevice(d);
+    return lib;
 }

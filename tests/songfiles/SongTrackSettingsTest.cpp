@@ -11,23 +11,6 @@
 
 namespace {
 
-// The default output device with three instrument families and a drum set.
-std::unique_ptr<TInstrLib> MakeLibrary()
-{
-    auto lib = std::make_unique<TInstrLib>("Test", 1);
-    auto device = std::make_unique<TOutDevice>(OutputDeviceName, true, dtGeneralMidi, 0);
-    for (const char *family : {"Piano", "Organ", "Strings"}) {
-        TInstrFamily *f = device->AddFamily(family, 1, fkInstruments);
-        f->AddMember(std::string(family) + " 1");
-        f->AddMember(std::string(family) + " 2");
-    }
-    device->FindFamily("Piano", fkInstruments)->AddMember("acoustic Grand Piano");
-    device->AddFamily("GM Drumset", 1, fkDrumSet)->AddMember("Standard");
-    std::unique_ptr<TDevice> d = std::move(device);
-    lib->AddDevice(d);
-    return lib;
-}
-
 void UseTrack(TTapeSong &song, int n, int channel, const TInstrDef &instrument)
 {
     song.Track(n)->Setup("T", 0, uint8_t(channel), 0, 100, 0, &instrument, false);
@@ -51,7 +34,7 @@ TEST(SongTrackSettings, ScaleVolumeByPercent)
 
 TEST(SongTrackSettings, MasterVolumeDeltaScalesEveryUsedTrack)
 {
-    auto lib = MakeLibrary();
+    auto lib = MakeTestInstrumentLibrary();
     TTapeSong song("x.tsn");
     song.Track(3)->Setup("T", 0, 2, 0, 90, 0, nullptr, false);
     SetMasterVolumeDelta(song, *lib, -50);
@@ -64,7 +47,7 @@ TEST(SongTrackSettings, MasterVolumeDeltaScalesEveryUsedTrack)
 
 TEST(SongTrackSettings, SoloSetAndCleared)
 {
-    auto lib = MakeLibrary();
+    auto lib = MakeTestInstrumentLibrary();
     struct TCase {
         const char *what;
         bool alsoBoost;
@@ -99,7 +82,7 @@ TEST(SongTrackSettings, SoloSetAndCleared)
 
 TEST(SongTrackSettings, RebindTrackInstruments)
 {
-    auto lib = MakeLibrary();
+    auto lib = MakeTestInstrumentLibrary();
     TTapeSong song("x.tsn");
     UseTrack(song, 2, 9, TInstrDef(OutputDeviceName, "Piano", "acoustic Grand Piano"));
     UseTrack(song, 3, 0, TInstrDef(OutputDeviceName, "Harfen", "Harfe"));
@@ -124,7 +107,7 @@ TEST(SongTrackSettings, RebindTrackInstruments)
 
 TEST(SongTrackSettings, RebindTracksToMainDevice)
 {
-    auto lib = MakeLibrary();
+    auto lib = MakeTestInstrumentLibrary();
     TTapeSong song("x.tsn");
     UseTrack(song, 2, 0, TInstrDef("Weg", "Organ", "Orgel"));
     UseTrack(song, 3, 0, TInstrDef("Weg", "Harfen", "Harfe"));
