@@ -40,6 +40,12 @@ namespace Setting {
 constexpr int32_t MainWindowPlacement = 1001; // window item, default MainWindowDefault*
 constexpr int32_t MainWindowDefaultWidth = 1250;
 constexpr int32_t MainWindowDefaultHeight = 760;
+// The MIDI file analyser: its placement (centred on the screen when
+// missing) and the data panel's share of its height in percent.
+constexpr int32_t MidiAnalyserPlacement = 1002;
+constexpr int32_t MidiAnalyserDefaultWidth = 886;
+constexpr int32_t MidiAnalyserDefaultHeight = 690;
+constexpr TIntSetting MidiAnalyserDataShare{1901, 30};
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
 constexpr TIntSetting UndoDepth{1013, 9};          // steps a song's undo list keeps
 constexpr int32_t LastFolder = 1057;               // the file dialogs' folder; default: DocumentsFolder

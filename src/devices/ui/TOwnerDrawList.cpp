@@ -55,6 +55,18 @@ void TOwnerDrawList::SetColumnLayout(int itemWidth)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void TOwnerDrawList::SetItemHeight(int height)
+{
+    if (height == FItemHeight)
+        return;
+    FItemHeight = height;
+    for (int i = 0; i < count(); ++i)
+        item(i)->setSizeHint(QSize(FItemWidth ? FItemWidth : viewport()->width(), FItemHeight));
+    if (FItemWidth)
+        setGridSize(QSize(FItemWidth, FItemHeight));
+    doItemsLayout();
+}
+
 void TOwnerDrawList::SetRows(const QStringList& texts)
 {
     clear();

@@ -20,6 +20,8 @@ public:
     void SetDrawRow(TDrawRow draw) { FDraw = std::move(draw); }
     const TDrawRow& DrawRow() const { return FDraw; }
     int ItemHeight() const { return FItemHeight; }
+    // Gives every row the new height.
+    void SetItemHeight(int height);
     // Rows side by side of the given width, scrolled sideways.
     void SetColumnLayout(int itemWidth);
     // Replaces the rows by these texts; nothing selected.
