@@ -10,9 +10,12 @@
 
 namespace {
 
+// The program-wide resolution is one object whose values change in place,
+// so its address is taken once.
 const TTickerResolution &Res()
 {
-    return TickerResolution();
+    static const TTickerResolution &resolution = TickerResolution();
+    return resolution;
 }
 
 constexpr int ValueGridByMeter = 0;
@@ -65,9 +68,18 @@ void TBarNoteObject::SetPositionTick(int32_t tick)
     if (!BarInfo || !BarStruct)
         throw ERangeError("bar analysis without bar context");
     const int32_t off = CheckedSub(tick, BarStart);
-    BeatIndex = BarInfo->BeatIndexAt(off);
-    GroupIndex = BarInfo->GroupIndexAt(off);
-    GroupStart = CheckedAdd(BarStart, BarInfo->GroupStartOffset(std::min(GroupIndex, MaxBeats)));
+    if (BarInfo != FPosInfo || off != FPosOffset) {
+        const int beat = BarInfo->BeatIndexAt(off);
+        const int group = BarInfo->GroupIndexAt(off);
+        FPosGroupOffset = BarInfo->GroupStartOffset(std::min(group, MaxBeats));
+        FPosBeat = beat;
+        FPosGroup = group;
+        FPosInfo = BarInfo;
+        FPosOffset = off;
+    }
+    BeatIndex = FPosBeat;
+    GroupIndex = FPosGroup;
+    GroupStart = CheckedAdd(BarStart, FPosGroupOffset);
     if (BarStruct->HalfTripletBar())
         UnitLength = Res().Whole;
     else if (GroupInQuarterTriplets())

@@ -113,6 +113,15 @@ public:
     int32_t TieTolerance = 0;
 
 private:
+    // The beat and group of the last position asked for: the analysis asks
+    // for the same tick many times over, and a bar's beats and groups only
+    // change when its InitBar runs, before any note comes in.
+    const TBarInfoObject *FPosInfo = nullptr;
+    int32_t FPosOffset = 0;
+    int FPosBeat = 0;
+    int FPosGroup = 0;
+    int32_t FPosGroupOffset = 0;
+
     // The item at an index the caller has taken from the list's own bounds;
     // the analysis walks its items often enough that the checked access
     // shows.

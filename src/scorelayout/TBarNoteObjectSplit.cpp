@@ -12,9 +12,12 @@
 
 namespace {
 
+// The program-wide resolution is one object whose values change in place,
+// so its address is taken once.
 const TTickerResolution &Res()
 {
-    return TickerResolution();
+    static const TTickerResolution &resolution = TickerResolution();
+    return resolution;
 }
 
 // The longest standard value (indices 22 down to 1) that fits the length;

@@ -3,6 +3,8 @@
 // pre-scan: one record per beat, per beam group and for the bar.  Records
 // are 32-bit words, the record's first byte in the low bits.
 
+#include "scorelayout/TableIndex.h"
+
 #include <array>
 #include <cstdint>
 
@@ -42,7 +44,13 @@ public:
     // ERangeError for an index outside the records.
     uint32_t &Beat(int index);
     uint32_t &Group(int index);
-    uint32_t BeatFlags(int index) const;
-    uint32_t GroupFlags(int index) const;
+    // Read on every note, so they stay inline.
+    uint32_t BeatFlags(int index) const { return BeatRecords[TableIndex(index, BeatRecords.size())]; }
+    // Meters with more beam groups than records, or none at all, read as
+    // plain groups.
+    uint32_t GroupFlags(int index) const
+    {
+        return index >= 0 && index < GroupRecordCount ? GroupRecords[std::size_t(index)] : 0;
+    }
     bool HalfTripletBar() const { return BarRecord & bbHalfTriplets; }
 };
