@@ -43,6 +43,7 @@ void ApplyTextChange(TUndoGlobalObject &record, bool undo, ChangeF change)
         TStrCounter located = std::move(*TStrCounter::CreateCopy(c));
         located.Text = c.OldText;
         located.Pos = c.OldPos;
+        located.PressChg = uint8_t(c.OldValue);
         auto other = TStrCounter::CreateCopy(c);
         if (!change(located, *other))
             return;

@@ -14,11 +14,32 @@ void SetSavedTickOrdinal(TStrCounter &saved, int32_t ordinal) { saved.Work4 = or
 
 namespace {
 
+bool SameText(const TStrCounter &a, const TStrCounter &b)
+{
+    return a.Tick == b.Tick && a.Pos == b.Pos && a.Text == b.Text && a.xDelta == b.xDelta && a.PressChg == b.PressChg &&
+           a.Verse == b.Verse;
+}
+
+// The list's own object; else the equal entry at the saved rank of its
+// tick, then any entry equal in flag and verse as well (a list may hold
+// texts that differ only there, or not at all), then the first entry with
+// the same tick, text, Pos and xDelta.
 int FindMatchingText(const TStrCounterColl &list, const TStrCounter &event)
 {
     int index = list.IndexOf(&event);
     if (index >= 0)
         return index;
+    if (const int rank = SavedTickOrdinal(event); rank >= 0) {
+        int first = 0;
+        while (first < list.Count() && list.Items(first)->Tick < event.Tick)
+            ++first;
+        const int at = first + rank;
+        if (at < list.Count() && SameText(*list.Items(at), event))
+            return at;
+    }
+    for (int i = 0; i < list.Count(); ++i)
+        if (SameText(*list.Items(i), event))
+            return i;
     TStrCounter *found = nullptr;
     FindTextEventByPos(list, event.Tick, event.Text, index, &found, event.xDelta, event.Pos);
     return index;
@@ -108,6 +129,7 @@ std::unique_ptr<TUndoGlobalObject> RecordChange(TTapeSong &song, TStrCounterColl
         return record;
     const TStrCounter &before = *list.Items(index);
     TChangeStrCounter *saved = record->AddChangedStrCounter(before, other);
+    SetSavedTickOrdinal(*saved, RankAtTick(list, index));
     saved->OldValue = other.PressChg;
     saved->OldPos = other.Pos;
     auto incoming = TStrCounter::CreateCopy(other);
@@ -322,10 +344,16 @@ void AddMetaTextEdit(TTapeSong &song, TUndoBasisObject &step, int kind, int32_t 
         SongInsertMetaText(song, meta, record->Value);
         break;
     case 2:
+        // Only what is found is recorded: an undo must not add a meta text
+        // the action never removed.
         record = std::make_unique<TUndoGlobalObject>(acMetaDelete, gaMetaDeleted);
-        record->AddMetaStrCounter(meta);
         record->Value = index;
-        SongDeleteMetaText(song, meta, record->Value);
+        if (FindMeta(*song.MetaEvents, meta, index) >= 0) {
+            record->AddMetaStrCounter(meta);
+            SongDeleteMetaText(song, meta, record->Value);
+        } else {
+            record->Value = -1;
+        }
         break;
     case 3: {
         record = std::make_unique<TUndoGlobalObject>(acMetaChange, gaMetaChanged);

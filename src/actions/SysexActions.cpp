@@ -101,8 +101,9 @@ std::unique_ptr<TUndoBasisObject> DoPartSysexEdit(TTapeSong &song, int operation
     auto remove = [&](const TSysexCounter &e, int32_t at) {
         auto record = NewRecord(acSysexDelete, saDeleted, trackNr, partIndex);
         auto saved = TSysexCounter::CreateCopy(e);
-        const int removed = SongDeleteSysex(song, part, *saved, at);
-        record->AddSysexMsg(removed, *saved);
+        // A missing event stays unrecorded, so that undo adds nothing.
+        if (const int removed = SongDeleteSysex(song, part, *saved, at); removed >= 0)
+            record->AddSysexMsg(removed, *saved);
         step->AddRecord(std::move(record));
     };
     switch (operation) {
