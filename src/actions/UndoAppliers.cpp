@@ -1,6 +1,7 @@
 #include "actions/UndoAppliers.h"
 
 #include "actions/ControllerActions.h"
+#include "actions/EventUndoAppliers.h"
 #include "actions/GlobalUndoApplier.h"
 #include "actions/SysexActions.h"
 #include "actions/UndoTickRange.h"
@@ -27,5 +28,6 @@ void RegisterUndoAppliers(TUndoAppliers &appliers)
     appliers.Set(ukSysex, Plain(UndoApplySysex));
     appliers.TickRange = GetUndoTickRange;
 
-    // Notes, part texts and part symbols.
+    // Notes, part texts and part symbols, parts and tracks, score layouts.
+    RegisterEventUndoAppliers(appliers);
 }

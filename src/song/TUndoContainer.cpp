@@ -317,3 +317,17 @@ std::unique_ptr<TUndoBandObject> TUndoBandObject::CreateAction9(int32_t descript
     r->Value3 = 0;
     return r;
 }
+
+int32_t TUndoNotenObject::PlaceAt(int item) const
+{
+    return item >= 0 && std::size_t(item) < Places.size() ? Places[std::size_t(item)] : -1;
+}
+
+void TUndoNotenObject::SetPlace(int item, int32_t place)
+{
+    if (item < 0)
+        return;
+    if (Places.size() <= std::size_t(item))
+        Places.resize(std::size_t(item) + 1, -1);
+    Places[std::size_t(item)] = place;
+}

@@ -275,6 +275,13 @@ public:
     TChangeStrCounter *AddChangedStrCounter(const TStrCounter &event, const TStrCounter &previous);
     TGraficCharCounter *AddGraficCounter(const TGraficCharCounter &symbol);
     TUndoSysexMsg *AddSysexMsg(int32_t index, const TSysexCounter &event);
+
+    // Where each saved event of a list stood among the events of its tick
+    // (by item index; -1 or missing: after them), so that an event put back
+    // takes its old place.
+    std::vector<int32_t> Places;
+    int32_t PlaceAt(int item) const;
+    void SetPlace(int item, int32_t place);
 };
 
 // One part before a change.
