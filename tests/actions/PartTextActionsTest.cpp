@@ -310,3 +310,21 @@ TEST(PartTextActions, AppliersReturnTheirRefreshFlags)
         EXPECT_EQ((*applier)(f.Song(), *r, true, reg), c.Flags);
     }
 }
+
+TEST(PartTextActions, AMovedSymbolStaysWithinItsPartsLengthNotItsEndTick)
+{
+    // Part 1 starts at 768 and is 767 ticks long: a relative tick of 770
+    // lies beyond it, and no later part takes the symbol, so it stays.
+    TTextSong f;
+    f.Part(1).Grafics->InsertSorted(10, 37, 0, 60, 0, 0, 0);
+    TSymbolMsgInfos info;
+    info.Obj.Symbol = TEventRef<TGraficCharCounter>(f.Part(1).Grafics->Items(0));
+    info.Track = TrackNr;
+    info.PartIndex = 1;
+    info.Tick = 778;
+    TMarkedSymbolObj mark(mkSymbol, info);
+    auto step = TUndoBasisObject::CreateStep(acScoreSymbolsDrag);
+    DoMarkedSymbolsMove(*step, f.Song(), *LayoutOfRegister(f.Song(), 0), 0, 760, false, false, {&mark});
+    EXPECT_EQ(step->Count(), 0);
+    EXPECT_EQ(f.Part(1).Grafics->Items(0)->Tick, 10);
+}
