@@ -214,3 +214,52 @@ TEST(NoteActions, MissingPartsAndTracksChangeNothing)
     EXPECT_EQ(UndoApplyNotes(f.Song(), *record, false), NotesRefresh);
     EXPECT_EQ(SnapshotDifference(before, SnapshotSong(f.Song())), "");
 }
+
+TEST(PartActions, NewAndLengthenedPartsUndoAndRedo)
+{
+    struct Case {
+        const char *What;
+        TSongEdit Edit;
+    };
+    const Case cases[] = {
+        {"part in a used track",
+         [](TTapeSong &song) {
+             auto step = TUndoBasisObject::CreateStep(acPartCreate);
+             DoNewPartInTrack(*step, song, 1536, "New", 1, 4, TrackNr, 1919);
+             return step;
+         }},
+        {"part lengthened for a bar",
+         [](TTapeSong &song) {
+             std::unique_ptr<TUndoBasisObject> step;
+             DoEnsurePartAtBar(step, song, TrackNr, 9, 1, 6);
+             return step;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        TNoteSong f;
+        EXPECT_EQ(CheckUndoRedoCycle(f.Song(), c.Edit, Appliers()), "");
+    }
+}
+
+TEST(PartActions, UndoOfANewPartInAFreeTrackFreesTheSlotAgain)
+{
+    // The header record keeps name, instrument, channel, volume, condition,
+    // staff and track type; those come back, and the slot is free again.
+    TNoteSong f;
+    const TTrackHeader &track = *f.Song().Track(9);
+    const std::string name = track.TrackName;
+    auto step = TUndoBasisObject::CreateStep(acPartCreate);
+    DoNewPartInTrack(*step, f.Song(), 0, "New", 2, 0, 9, 767);
+    EXPECT_EQ(track.TrackName, "Track 9");
+    EXPECT_FALSE(track.IsUnusedSlot());
+    ASSERT_EQ(step->Count(), 2);
+    f.Song().Undo->Push(std::move(step));
+    RunUndoRedo(f.Song(), *f.Song().Undo, true, Appliers(), false);
+    EXPECT_TRUE(track.IsUnusedSlot());
+    EXPECT_EQ(track.TrackName, name);
+    EXPECT_EQ(track.PartList->Count(), 0);
+    RunUndoRedo(f.Song(), *f.Song().Undo, false, Appliers(), false);
+    EXPECT_EQ(track.TrackName, "Track 9");
+    EXPECT_EQ(track.PartList->Count(), 1);
+}
