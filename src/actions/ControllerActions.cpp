@@ -299,9 +299,12 @@ std::unique_ptr<TUndoBasisObject> DoControllerListEdit(TTapeSong &song, int view
 void DoControllerInsertAndSend(TUndoBasisObject &step, TTapeSong &song, int trackNr, uint8_t newValue, int data2Filter,
                                int data1Filter, uint8_t status, int32_t tick, int partIndex, TPart *part)
 {
+    // The record names the part by its place in the track, whatever index
+    // the caller believes it has.
     TTrackHeader *track = song.Track(trackNr);
+    partIndex = PartIndexInTrack(song, trackNr, part);
     TFoundCtrl found;
-    if (!track || !part || !FindCtrl(*part, tick, status, data1Filter, data2Filter, found))
+    if (!track || partIndex < 0 || !FindCtrl(*part, tick, status, data1Filter, data2Filter, found))
         return;
     auto record = NewRecord(acControllersInsert, ccInserted, trackNr, partIndex);
     const uint8_t data1 = found.Msg->Data1;
@@ -336,7 +339,10 @@ std::unique_ptr<TUndoNotenObject> DoPartControllersDeleteRange(TTapeSong &song, 
 void PasteClipControllers(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t targetTick,
                           const TPartClip &clip, TPart &part)
 {
-    auto record = NewRecord(acControllersInsert, ccInserted, trackNr, PartIndexInTrack(song, trackNr, &part));
+    const int partIndex = PartIndexInTrack(song, trackNr, &part);
+    if (partIndex < 0)
+        return;
+    auto record = NewRecord(acControllersInsert, ccInserted, trackNr, partIndex);
     for (const TMidiCounter &entry : *clip.Ctrls) {
         const int32_t tick = CheckedSub(CheckedAdd(targetTick, entry.Tick), part.PartStart);
         for (const TMidiMsg &m : entry.Messages) {

@@ -167,7 +167,10 @@ std::unique_ptr<TUndoNotenObject> DoPartSysexDeleteRange(TTapeSong &song, int tr
 void PasteClipSysex(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t targetTick, const TPartClip &clip,
                     TPart &part)
 {
-    auto record = NewRecord(acSysexInsert, saInserted, trackNr, PartIndexInTrack(song, trackNr, &part));
+    const int partIndex = PartIndexInTrack(song, trackNr, &part);
+    if (partIndex < 0)
+        return;
+    auto record = NewRecord(acSysexInsert, saInserted, trackNr, partIndex);
     for (const auto &e : *clip.Sysex) {
         auto moved = TSysexCounter::CreateCopy(*e);
         moved->Tick = CheckedSub(CheckedAdd(targetTick, e->Tick), part.PartStart);

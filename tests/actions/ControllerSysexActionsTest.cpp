@@ -98,6 +98,18 @@ TEST_F(ControllerActions, EveryEditIsTakenBackAndDoneAgain)
          [](TActionSong &f) { return DoPartSysexEdit(f.Song(), 4, 0, Sysex(10, 0x61), &f.Part(), 2); }},
         {"song sysex replaced",
          [](TActionSong &f) { return DoPartSysexEdit(f.Song(), 4, 0, Sysex(0, 0x62), nullptr, SongSysexTrack); }},
+        {"clip pasted over events of the same ticks",
+         [](TActionSong &f) {
+             TPartClip clip;
+             clip.Ctrls->InsertEvent(0, 0xB0, 10, 30);
+             clip.Ctrls->InsertEvent(0, 0xB0, 11, 40);
+             TActionSong::AddSysex(clip.Sysex.get(), 10, 0x70);
+             auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+             PasteClipControllers(*step, f.Song(), 2, 0, clip, f.Part());
+             PasteClipSysex(*step, f.Song(), 2, 0, clip, f.Part());
+             EXPECT_EQ(step->Count(), 2);
+             return step;
+         }},
         {"sysex range",
          [](TActionSong &f) { return StepOf(DoPartSysexDeleteRange(f.Song(), 2, &f.Part(), 200, 0), acSysexDelete); }},
     };
