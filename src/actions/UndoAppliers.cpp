@@ -1,11 +1,17 @@
 #include "actions/UndoAppliers.h"
 
+#include "actions/ControllerActions.h"
+#include "actions/EventUndoAppliers.h"
+#include "actions/GlobalUndoApplier.h"
+#include "actions/SysexActions.h"
+#include "actions/UndoTickRange.h"
+
 namespace {
 
 // Appliers without a score register to report.
 using TPlainApplier = uint32_t (*)(TTapeSong &song, TUndoBasisObject &record, bool undo);
 
-[[maybe_unused]] TUndoApplier Plain(TPlainApplier applier)
+TUndoApplier Plain(TPlainApplier applier)
 {
     return [applier](TTapeSong &song, TUndoBasisObject &record, bool undo, int32_t &) {
         return applier(song, record, undo);
@@ -17,6 +23,11 @@ using TPlainApplier = uint32_t (*)(TTapeSong &song, TUndoBasisObject &record, bo
 void RegisterUndoAppliers(TUndoAppliers &appliers)
 {
     // Song-wide lists, controllers and system-exclusive events.
+    appliers.Set(ukGlobal, Plain(ApplyGlobalUndoRecord));
+    appliers.Set(ukControllers, Plain(UndoApplyControllers));
+    appliers.Set(ukSysex, Plain(UndoApplySysex));
+    appliers.TickRange = GetUndoTickRange;
 
-    // Notes, part texts and part symbols.
+    // Notes, part texts and part symbols, parts and tracks, score layouts.
+    RegisterEventUndoAppliers(appliers);
 }

@@ -67,6 +67,9 @@ uint32_t ApplyUndoRecord(TTapeSong &song, TUndoBasisObject &record, bool undo, c
                 combined = CombineRefreshFlags(combined,
                                                ApplyUndoRecord(song, *inner, undo, appliers, registerIndex));
         }
+        // Like a step, the container runs the other way round next time:
+        // a split's pieces can only go in after the note they replace left.
+        record.ReverseItems();
         return combined;
     }
     if (record.Kind == ukNone)

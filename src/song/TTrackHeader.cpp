@@ -970,7 +970,7 @@ bool TTrackHeader::SetControllerAndSend(const TInstrLib &library, int32_t tick, 
     return result;
 }
 
-bool TTrackHeader::ExchangeEventDataAndSend(const TInstrLib &library, int32_t tick, const TCtrlMsg *change,
+bool TTrackHeader::PreviewNoteEvent(const TInstrLib &library, int32_t tick, const TCtrlMsg *change,
                                             uint8_t &data2, uint8_t &data1, uint8_t status)
 {
     const TOutDevice *device = library.FindOutDevice(Instrument->DeviceName);

@@ -139,7 +139,7 @@ public:
     void PreviewNote(const TInstrLib &library, int port, uint8_t key, uint8_t velocity, uint8_t offVelocity,
                      int durationMs);
     bool SetControllerAndSend(const TInstrLib &library, int32_t tick, bool store, uint8_t value, uint8_t controller);
-    bool ExchangeEventDataAndSend(const TInstrLib &library, int32_t tick, const TCtrlMsg *change, uint8_t &data2,
+    bool PreviewNoteEvent(const TInstrLib &library, int32_t tick, const TCtrlMsg *change, uint8_t &data2,
                                   uint8_t &data1, uint8_t status);
     void SendInstrument(const TInstrLib &library, bool suppress);
     void SilenceDevice(const TInstrLib &library);

@@ -12,10 +12,7 @@ int32_t UndoDepthFromSettings()
     return ProgramSettings ? GetSetting(*ProgramSettings, Setting::UndoDepth) : Setting::UndoDepth.Default;
 }
 
-std::string UndoDescriptionText(int32_t id)
-{
-    return " - " + GetLangText(id, ".E.");
-}
+std::string UndoDescriptionText(int32_t id) { return " - " + GetLangText(id, ".E."); }
 
 // ---- TUndoItem
 
@@ -28,12 +25,8 @@ TUndoItem::~TUndoItem() = default;
 // ---- TUndoBasisObject
 
 TUndoBasisObject::TUndoBasisObject(int32_t descriptionId, uint8_t action, uint8_t kind)
-    : Kind(kind)
-    , Action(action)
-    , Description(UndoDescriptionText(descriptionId))
-    , DescriptionId(descriptionId)
-{
-}
+    : Kind(kind), Action(action), Description(UndoDescriptionText(descriptionId)), DescriptionId(descriptionId)
+{}
 
 TUndoBasisObject::~TUndoBasisObject() = default;
 
@@ -47,10 +40,7 @@ TUndoBasisObject *TUndoBasisObject::RecordAt(int index) const
     return Items[CheckedIndex(index, Items.size())].Record();
 }
 
-void TUndoBasisObject::ReverseItems()
-{
-    std::reverse(Items.begin(), Items.end());
-}
+void TUndoBasisObject::ReverseItems() { std::reverse(Items.begin(), Items.end()); }
 
 // ---- TUndoContainer
 
@@ -109,8 +99,7 @@ std::string TUndoContainer::RedoCaptionTail() const
 
 TUndoGlobalObject::TUndoGlobalObject(int32_t descriptionId, uint8_t action, uint8_t kind)
     : TUndoBasisObject(descriptionId, action, kind)
-{
-}
+{}
 
 void TUndoGlobalObject::AddKeyEntry(int32_t bar, int32_t tick, uint8_t key)
 {
@@ -122,6 +111,7 @@ std::unique_ptr<TChangeStrCounter> MakeChangedStrCounter(const TStrCounter &even
     auto copy = std::make_unique<TChangeStrCounter>(std::move(*TStrCounter::CreateCopy(event)));
     copy->OldText = previous.Text;
     copy->OldValue = previous.Pos;
+    copy->OldPos = previous.Pos;
     return copy;
 }
 
@@ -152,23 +142,19 @@ TGlobalObj *TUndoGlobalObject::AddBarShift(int32_t position, int32_t signedSize)
 
 TUndoTaktObject::TUndoTaktObject(int32_t descriptionId, uint8_t action, uint8_t kind)
     : TUndoBasisObject(descriptionId, action, kind)
-{
-}
+{}
 
 TUndoTaktartObject::TUndoTaktartObject(int32_t descriptionId, uint8_t action, uint8_t kind)
     : TUndoBasisObject(descriptionId, action, kind)
-{
-}
+{}
 
 TUndoTrackObject::TUndoTrackObject(int32_t descriptionId, uint8_t action, uint8_t kind)
     : TUndoBasisObject(descriptionId, action, kind)
-{
-}
+{}
 
 TTrackInfos *TUndoTrackObject::AddTrackInfo(int32_t trackNr, const std::string &name, uint8_t showInMainScore,
                                             const TInstrDef *instrument, int32_t channel, int32_t volume,
-                                            uint8_t condition, uint8_t keyType, uint8_t trackType,
-                                            int32_t index)
+                                            uint8_t condition, uint8_t keyType, uint8_t trackType, int32_t index)
 {
     auto info = std::make_unique<TTrackInfos>();
     info->TrackNr = trackNr;
@@ -195,8 +181,7 @@ TTrackInfos *TUndoTrackObject::AddTrackInfo(int32_t trackNr, const std::string &
 
 TUndoNotenObject::TUndoNotenObject(int32_t descriptionId, uint8_t action, uint8_t kind)
     : TUndoBasisObject(descriptionId, action, kind)
-{
-}
+{}
 
 TStrCounter *TUndoNotenObject::AddStrCounter(const TStrCounter &event)
 {
@@ -220,14 +205,13 @@ TUndoSysexMsg *TUndoNotenObject::AddSysexMsg(int32_t index, const TSysexCounter 
 
 TUndoPartObject::TUndoPartObject(int32_t descriptionId, uint8_t action, uint8_t kind)
     : TUndoBasisObject(descriptionId, action, kind)
-{
-}
+{}
 
-TPartInfos *TUndoPartObject::AddPartInfo(int32_t trackNr, int32_t tickA, const std::string &partName,
-                                         const TPart *part, int32_t startTick, int32_t partIndex, int32_t valueB)
+TPartInfos *TUndoPartObject::AddPartInfo(int32_t trackNr, int32_t tickA, const std::string &partName, const TPart *part,
+                                         int32_t startTick, int32_t partIndex, int32_t valueB)
 {
-    return AddPartInfoOwned(trackNr, tickA, partName, part ? TPart::CreateCopy(*part) : nullptr, startTick,
-                            partIndex, valueB);
+    return AddPartInfoOwned(trackNr, tickA, partName, part ? TPart::CreateCopy(*part) : nullptr, startTick, partIndex,
+                            valueB);
 }
 
 TPartInfos *TUndoPartObject::AddPartInfoOwned(int32_t trackNr, int32_t tickA, const std::string &partName,
@@ -260,46 +244,31 @@ TPartInfos *TUndoPartObject::AddPartMarker(int32_t trackNr, int32_t startTick, i
 
 TUndoPageObject::TUndoPageObject(int32_t descriptionId, uint8_t action, uint8_t kind)
     : TUndoBasisObject(descriptionId, action, kind)
-{
-}
+{}
 
 TUndoShowHideBarObject::TUndoShowHideBarObject(int32_t descriptionId, uint8_t action, int32_t layoutIndex,
                                                int32_t firstBar, int32_t lastBar, uint8_t show, uint8_t kind)
-    : TUndoBasisObject(descriptionId, action, kind)
-    , LayoutIndex(layoutIndex)
-    , FirstBar(firstBar)
-    , LastBar(lastBar)
-    , Show(show)
-{
-}
+    : TUndoBasisObject(descriptionId, action, kind), LayoutIndex(layoutIndex), FirstBar(firstBar), LastBar(lastBar),
+      Show(show)
+{}
 
-TUndoMarginObject::TUndoMarginObject(int32_t descriptionId, uint8_t action, uint8_t marginType,
-                                     int32_t layoutIndex, int32_t savedValue, int32_t lineIndex,
-                                     int32_t staffIndex, int32_t value1, int32_t value2, uint8_t kind)
-    : TUndoBasisObject(descriptionId, action, kind)
-    , MarginType(marginType)
-    , LayoutIndex(layoutIndex)
-    , SavedValue(savedValue)
-    , LineIndex(lineIndex)
-    , StaffIndex(staffIndex)
-    , Value1(value1)
-    , Value2(value2)
-{
-}
+TUndoMarginObject::TUndoMarginObject(int32_t descriptionId, uint8_t action, uint8_t marginType, int32_t layoutIndex,
+                                     int32_t savedValue, int32_t lineIndex, int32_t staffIndex, int32_t value1,
+                                     int32_t value2, uint8_t kind)
+    : TUndoBasisObject(descriptionId, action, kind), MarginType(marginType), LayoutIndex(layoutIndex),
+      SavedValue(savedValue), LineIndex(lineIndex), StaffIndex(staffIndex), Value1(value1), Value2(value2)
+{}
 
 TUndoPrintSectionObject::TUndoPrintSectionObject(int32_t descriptionId, uint8_t action, uint8_t kind)
     : TUndoBasisObject(descriptionId, action, kind)
-{
-}
+{}
 
 TUndoBandObject::TUndoBandObject(int32_t descriptionId, uint8_t action, uint8_t kind)
     : TUndoBasisObject(descriptionId, action, kind)
-{
-}
+{}
 
 std::unique_ptr<TUndoBandObject> TUndoBandObject::Create(int32_t descriptionId, uint8_t action, int32_t position,
-                                                         int32_t value1, const std::string &chordText,
-                                                         int32_t value2)
+                                                         int32_t value1, const std::string &chordText, int32_t value2)
 {
     auto r = std::make_unique<TUndoBandObject>(descriptionId, action);
     r->Position = position;
@@ -339,8 +308,7 @@ std::unique_ptr<TUndoBandObject> TUndoBandObject::CreateAction56(int32_t descrip
     return CreateAction34(descriptionId, action, position, value3);
 }
 
-std::unique_ptr<TUndoBandObject> TUndoBandObject::CreateAction9(int32_t descriptionId, uint8_t action,
-                                                                int32_t position)
+std::unique_ptr<TUndoBandObject> TUndoBandObject::CreateAction9(int32_t descriptionId, uint8_t action, int32_t position)
 {
     auto r = std::make_unique<TUndoBandObject>(descriptionId, action);
     r->Position = position;
@@ -348,4 +316,18 @@ std::unique_ptr<TUndoBandObject> TUndoBandObject::CreateAction9(int32_t descript
     r->Value2 = 31;
     r->Value3 = 0;
     return r;
+}
+
+int32_t TUndoNotenObject::PlaceAt(int item) const
+{
+    return item >= 0 && std::size_t(item) < Places.size() ? Places[std::size_t(item)] : -1;
+}
+
+void TUndoNotenObject::SetPlace(int item, int32_t place)
+{
+    if (item < 0)
+        return;
+    if (Places.size() <= std::size_t(item))
+        Places.resize(std::size_t(item) + 1, -1);
+    Places[std::size_t(item)] = place;
 }

@@ -34,21 +34,21 @@ int32_t UndoDepthFromSettings();
 // the applier.  0 is the outer step.
 enum TUndoKind : uint8_t {
     ukStep = 0,
-    ukGlobal = 1,         // song-wide lists, time signatures, bars
-    ukTrack = 2,          // track settings
-    ukPart = 3,           // parts
+    ukGlobal = 1, // song-wide lists, time signatures, bars
+    ukTrack = 2,  // track settings
+    ukPart = 3,   // parts
     ukNotes = 4,
     ukControllers = 5,
-    ukPartStrings = 6,    // symbol texts of a part
-    ukPartLyrics = 7,     // lyrics and texts of a part
-    ukPartSymbols = 8,    // score symbols of a part
-    ukPartMeta = 9,       // meta events of a part
-    ukNone = 10,          // passed over
-    ukScore = 11,         // score layouts
+    ukPartStrings = 6, // symbol texts of a part
+    ukPartLyrics = 7,  // lyrics and texts of a part
+    ukPartSymbols = 8, // score symbols of a part
+    ukPartMeta = 9,    // meta events of a part
+    ukNone = 10,       // passed over
+    ukScore = 11,      // score layouts
     ukSysex = 12,
-    ukBand = 13,          // the chord sheet
-    ukPrintSection = 14,  // a print section of a score layout
-    ukNotePitch = 15,     // the pitch of a note pair
+    ukBand = 13,         // the chord sheet
+    ukPrintSection = 14, // a print section of a score layout
+    ukNotePitch = 15,    // the pitch of a note pair
 };
 
 // " - " followed by the language text of the id (".E." when there is none).
@@ -160,13 +160,15 @@ public:
     explicit TChangeStrCounter(TStrCounter &&copy) : TStrCounter(std::move(copy)) {}
     std::string OldText;
     int32_t OldValue = 0;
+    // The other side's Pos, so that a change of position can be taken back
+    // as well (OldValue holds the flag byte in chord and lyric records).
+    int32_t OldPos = 0;
 };
 
 // A saved system-exclusive event and its index in its list.
 class TUndoSysexMsg {
 public:
-    TUndoSysexMsg(int32_t index, std::unique_ptr<TSysexCounter> message)
-        : Index(index), Message(std::move(message)) {}
+    TUndoSysexMsg(int32_t index, std::unique_ptr<TSysexCounter> message) : Index(index), Message(std::move(message)) {}
     int32_t Index = 0;
     std::unique_ptr<TSysexCounter> Message;
 };
@@ -253,8 +255,8 @@ public:
     // Without an instrument the default device, "Piano", "acoustic Grand
     // Piano" are recorded.
     TTrackInfos *AddTrackInfo(int32_t trackNr, const std::string &name, uint8_t showInMainScore,
-                              const TInstrDef *instrument, int32_t channel, int32_t volume,
-                              uint8_t condition, uint8_t keyType, uint8_t trackType, int32_t index);
+                              const TInstrDef *instrument, int32_t channel, int32_t volume, uint8_t condition,
+                              uint8_t keyType, uint8_t trackType, int32_t index);
 };
 
 // Kinds 4-9, 11, 12 (and 15): events of a part, of the song or of a score
@@ -273,6 +275,13 @@ public:
     TChangeStrCounter *AddChangedStrCounter(const TStrCounter &event, const TStrCounter &previous);
     TGraficCharCounter *AddGraficCounter(const TGraficCharCounter &symbol);
     TUndoSysexMsg *AddSysexMsg(int32_t index, const TSysexCounter &event);
+
+    // Where each saved event of a list stood among the events of its tick
+    // (by item index; -1 or missing: after them), so that an event put back
+    // takes its old place.
+    std::vector<int32_t> Places;
+    int32_t PlaceAt(int item) const;
+    void SetPlace(int item, int32_t place);
 };
 
 // One part before a change.
@@ -285,10 +294,10 @@ public:
     // part's length in ticks.
     int32_t PartIndex = -1;
     int32_t StartTick = 0;
-    int32_t StartOffset = 0;             // StartTick - TickA
-    std::unique_ptr<TPart> PartCopy;     // may be none
+    int32_t StartOffset = 0;         // StartTick - TickA
+    std::unique_ptr<TPart> PartCopy; // may be none
     uint8_t Spare = 0;
-    bool IsMarker = false;               // a position only, without a copy
+    bool IsMarker = false; // a position only, without a copy
 };
 
 // Kind 3: parts.
@@ -297,8 +306,8 @@ public:
     TUndoPartObject(int32_t descriptionId, uint8_t action, uint8_t kind = ukPart);
     TQorList<TPartInfos> PartInfos;
     std::string PartName;
-    TPart *Value1 = nullptr;             // the renamed part (action 6); not owned
-    int32_t Value2 = 0;                  // semitones of a transposition (action 10)
+    TPart *Value1 = nullptr; // the renamed part (action 6); not owned
+    int32_t Value2 = 0;      // semitones of a transposition (action 10)
     uint8_t ChordFlag = 0;
 
     // A deep copy of the part is saved (none for a null part).
@@ -306,8 +315,7 @@ public:
                             int32_t startTick, int32_t partIndex, int32_t valueB);
     // The same, keeping a part that was already taken out of its track.
     TPartInfos *AddPartInfoOwned(int32_t trackNr, int32_t tickA, const std::string &partName,
-                                 std::unique_ptr<TPart> part, int32_t startTick, int32_t partIndex,
-                                 int32_t valueB);
+                                 std::unique_ptr<TPart> part, int32_t startTick, int32_t partIndex, int32_t valueB);
     TPartInfos *AddPartMarker(int32_t trackNr, int32_t startTick, int32_t valueB, int32_t tickA);
 };
 
@@ -338,8 +346,8 @@ public:
 class TUndoMarginObject : public TUndoBasisObject {
 public:
     TUndoMarginObject(int32_t descriptionId, uint8_t action, uint8_t marginType, int32_t layoutIndex,
-                      int32_t savedValue, int32_t lineIndex, int32_t staffIndex, int32_t value1,
-                      int32_t value2, uint8_t kind = ukScore);
+                      int32_t savedValue, int32_t lineIndex, int32_t staffIndex, int32_t value1, int32_t value2,
+                      uint8_t kind = ukScore);
     uint8_t MarginType;
     int32_t LayoutIndex;
     int32_t SavedValue;
@@ -365,17 +373,15 @@ class TUndoBandObject : public TUndoBasisObject {
 public:
     // Action 2.
     static std::unique_ptr<TUndoBandObject> Create(int32_t descriptionId, uint8_t action, int32_t position,
-                                                   int32_t value1, const std::string &chordText,
-                                                   int32_t value2);
-    static std::unique_ptr<TUndoBandObject> CreateWithObject(int32_t descriptionId, uint8_t action,
-                                                             int32_t position, TOwnedObject saved);
+                                                   int32_t value1, const std::string &chordText, int32_t value2);
+    static std::unique_ptr<TUndoBandObject> CreateWithObject(int32_t descriptionId, uint8_t action, int32_t position,
+                                                             TOwnedObject saved);
     // Actions 3, 4 (and 5, 6 through CreateAction56).
-    static std::unique_ptr<TUndoBandObject> CreateAction34(int32_t descriptionId, uint8_t action,
-                                                           int32_t position, int32_t value3);
-    static std::unique_ptr<TUndoBandObject> CreateAction56(int32_t descriptionId, uint8_t action,
-                                                           int32_t position, int32_t value3);
-    static std::unique_ptr<TUndoBandObject> CreateAction9(int32_t descriptionId, uint8_t action,
-                                                          int32_t position);
+    static std::unique_ptr<TUndoBandObject> CreateAction34(int32_t descriptionId, uint8_t action, int32_t position,
+                                                           int32_t value3);
+    static std::unique_ptr<TUndoBandObject> CreateAction56(int32_t descriptionId, uint8_t action, int32_t position,
+                                                           int32_t value3);
+    static std::unique_ptr<TUndoBandObject> CreateAction9(int32_t descriptionId, uint8_t action, int32_t position);
 
     explicit TUndoBandObject(int32_t descriptionId, uint8_t action, uint8_t kind = ukBand);
     int32_t Position = 0;

@@ -153,7 +153,7 @@ TEST(UndoCycle, ContainersKindTenAndMissingAppliers)
     TUndoAppliers appliers = LoggingAppliers(log);
     auto step = TUndoBasisObject::CreateStep(acPartNames);
     // A kind-3 record with action 0 holds records of its own: applied from
-    // the last to the first in both directions.
+    // the last to the first.
     auto *container = step->AddRecord(std::make_unique<TUndoPartObject>(acPartNames, 0));
     for (uint8_t a = 6; a <= 8; ++a)
         container->AddRecord(std::make_unique<TUndoPartObject>(acPartNames, a));
@@ -167,5 +167,7 @@ TEST(UndoCycle, ContainersKindTenAndMissingAppliers)
     EXPECT_EQ(r.Flags, 0x2u);
     log.Actions.clear();
     RunUndoRedo(song, *song.Undo, false, appliers, false);
-    EXPECT_EQ(log.Actions, (std::vector<int>{8, 7, 6, 6}));
+    // Like the step, the container runs the other way round on redo: what
+    // its first record undid last is done again first.
+    EXPECT_EQ(log.Actions, (std::vector<int>{6, 7, 8, 6}));
 }

@@ -1,0 +1,49 @@
+#pragma once
+// Part primitives and the part actions that note edits need: inserting,
+// removing, splitting, joining and resizing parts, a new part in a track,
+// and a part made or lengthened for a bar.  Each primitive marks the song
+// modified; part records are kind 3 (TUndoPartObject).
+
+#include "song/TTapeSong.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Actions of part records.
+enum TPartRecordAction : uint8_t {
+    prContainer = 0,
+    prCreated = 1,
+    prRemoved = 2,
+    prLengthened = 8,
+    prShortened = 9,
+    prJoined = 11,
+    prSplit = 12,
+};
+
+// Inserts after every part starting at or before it; returns the part.
+TPart *SongInsertPart(TTapeSong &song, int trackNr, std::unique_ptr<TPart> part);
+// Takes the part out of its track without freeing it; none when it is not there.
+std::unique_ptr<TPart> SongRemovePartFromTrack(TTapeSong &song, int trackNr, TPart *part);
+// Splits at the bar holding the tick; the new part follows the first piece.
+TPart *SongSplitPart(TTapeSong &song, int trackNr, TPart &part, const std::string &name, int32_t tick);
+// The following part's events join the part, which takes its end; the
+// following part is freed.
+void SongJoinParts(TTapeSong &song, int trackNr, TPart &part, TPart &following);
+void SongResizePart(TTapeSong &song, TPart &part, int32_t bars);
+void SongShrinkPart(TTapeSong &song, TPart &part, int32_t bars);
+
+// A new part; a free track slot is set up first (its header saved).
+TPart *DoNewPartInTrack(TUndoBasisObject &step, TTapeSong &song, int32_t startTick, const std::string &name,
+                        int32_t barCount, int32_t firstBar, int trackNr, int32_t endTick);
+void DoPartResize(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t bars, TPart &part);
+// The part holding the bar's start; otherwise the last part before it
+// lengthened, or a new part "New" between the lower and the upper bar.
+// A made step is handed out in step.
+TPart *DoEnsurePartAtBar(std::unique_ptr<TUndoBasisObject> &step, TTapeSong &song, int trackNr, int32_t upperBar,
+                         int32_t lowerBar, int32_t bar);
+
+// The part of the track starting at the tick, none when there is none.
+TPart *PartStartingAt(const TTapeSong &song, int trackNr, int32_t tick, int *index = nullptr);
+// The end tick of a part of the bars: one tick before the bar after them.
+int32_t PartEndForBars(const TTapeSong &song, int32_t firstBar, int32_t barCount);

@@ -1,0 +1,21 @@
+#pragma once
+// Lookups of the score layouts of a song for the edit actions and the
+// appliers: a register's layout (never built on demand, so an undo does
+// not make a layout), its print tracks and their symbol and line-text
+// lists.
+
+#include <cstdint>
+
+class TGraficCollection;
+class TPrintTrackObject;
+class TPrintTrackList;
+class TScoreData;
+class TStrCounterColl;
+class TTapeSong;
+
+// The layout of the register, nullptr when there is none.
+TScoreData *LayoutOfRegister(const TTapeSong &song, int32_t registerIndex);
+// The number of registers of the song.
+int32_t RegisterCountOf(const TTapeSong &song);
+TPrintTrackList *PrintTracksOf(const TScoreData *layout);
+TPrintTrackObject *PrintTrackAt(const TScoreData *layout, int32_t index);

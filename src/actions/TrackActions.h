@@ -1,0 +1,20 @@
+#pragma once
+// Track primitives that the part and note actions need: setting a track
+// up, writing a saved header back, and saving a header in a step.
+
+#include "song/TTapeSong.h"
+
+#include <cstdint>
+#include <string>
+
+class TInstrDef;
+
+enum TTrackRecordAction : uint8_t { trDeleted = 1, trHeaderSaved = 4, trImported = 6 };
+
+void SongSetupTrack(TTapeSong &song, int trackNr, const std::string &name, bool showInMainScore,
+                    const TInstrDef *instrument, uint8_t channel, uint8_t volume, uint8_t condition, uint8_t trackType);
+void SongRestoreTrackInfo(TTapeSong &song, const TTrackInfos &info);
+// A record (13271, action 4) with the track's current header, when a step is given.
+void AddTrackHeaderUndo(TUndoBasisObject *step, TTapeSong &song, int trackNr);
+// The track's header as a track info.
+std::unique_ptr<TTrackInfos> SnapshotTrackInfo(const TTrackHeader &track);

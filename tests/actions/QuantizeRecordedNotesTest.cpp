@@ -1,0 +1,120 @@
+// Quantising recorded notes at 96 and 480 ticks per quarter: the 6-tick gap
+// and the staccato threshold are fixed values, the note values follow the
+// resolution.
+
+#include <gtest/gtest.h>
+
+#include "SongBuilder.h"
+
+#include "actions/QuantizeRecordedNotes.h"
+
+namespace {
+
+struct TRecorded {
+    int32_t Tick, Length;
+    uint8_t Key;
+};
+
+struct TPlaced {
+    int32_t Start, Length;
+    bool Staccato;
+};
+
+std::vector<TPlaced> Quantize(uint16_t ppq, const std::vector<TRecorded> &recorded, const TQuantizeOptions &options)
+{
+    TSongBuilder builder(ppq, 4);
+    builder.Track(2).Part(1, 4);
+    TTapeSong &song = builder.Song();
+    TPart &part = *song.Track(2)->PartList->Items(0);
+    TNoteCounterColl notes;
+    for (const TRecorded &r : recorded) {
+        notes.InsertEvent(r.Tick, 0x90, r.Key, 100);
+        notes.InsertEvent(r.Tick + r.Length, 0x80, r.Key, 0);
+    }
+    QuantizeRecordedNotes(song, part, notes, options);
+    std::vector<TPlaced> placed;
+    for (int i = 0; i < notes.Count(); ++i)
+        for (const TMidiMsg &m : notes.Items(i)->Messages) {
+            int32_t off = 0;
+            TMidiMsg *o = nullptr;
+            if (m.EventKind() != 0x90 || notes.FindMsgFrom(0x80, m.Data1, notes.Items(i)->Tick + 1, off, &o) != 1)
+                continue;
+            const bool staccato = m.Attributes && m.Attributes->FindArticulationAttribute(0) &&
+                                  m.Attributes->FindArticulationAttribute(0)->Artik == 3;
+            placed.push_back({notes.Items(i)->Tick, off - notes.Items(i)->Tick, staccato});
+        }
+    return placed;
+}
+
+TQuantizeOptions Options(int32_t grid, bool lengths = false, int32_t fine = 1, bool staccato = false)
+{
+    TQuantizeOptions o;
+    o.Grid = grid;
+    o.QuantizeLengths = lengths;
+    o.FineLengthGrid = fine;
+    o.Staccato = staccato;
+    o.CloseGaps = false;
+    return o;
+}
+
+} // namespace
+
+TEST(QuantizeRecordedNotes, StartsSnapToTheGridAtBothResolutions)
+{
+    struct Case {
+        uint16_t Ppq;
+        int32_t Tick, Length, Grid;
+        int32_t Start;
+    };
+    const Case cases[] = {
+        {96, 50, 40, 0, 48},     {96, 50, 40, 1, 48},    {96, 70, 10, 3, 96},    {96, 43, 10, 2, 32},
+        {480, 250, 200, 0, 240}, {480, 130, 50, 1, 120}, {480, 170, 50, 2, 160}, {480, 300, 50, 9, 480},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Ppq << " " << c.Tick << " grid " << c.Grid);
+        const auto placed = Quantize(c.Ppq, {{c.Tick, c.Length, 60}}, Options(c.Grid));
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].Start, c.Start);
+        EXPECT_EQ(placed[0].Length, c.Length);
+    }
+}
+
+TEST(QuantizeRecordedNotes, StaccatoMarksShortNotesMadeLong)
+{
+    struct Case {
+        uint16_t Ppq;
+        int32_t Length;
+        int32_t NewLength;
+        bool Staccato;
+    };
+    // Lengths by quarters, a gap of 6 ticks whatever the resolution.
+    const Case cases[] = {
+        {96, 32, 90, true},  // exactly an eighth triplet
+        {96, 33, 90, false}, // one tick more
+        {480, 160, 474, true},
+        {480, 161, 474, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Ppq << " " << c.Length);
+        const auto placed = Quantize(c.Ppq, {{0, c.Length, 60}}, Options(0, true, 0, true));
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].Length, c.NewLength);
+        EXPECT_EQ(placed[0].Staccato, c.Staccato);
+    }
+}
+
+TEST(QuantizeRecordedNotes, ANoteEndsAGapBeforeTheNextOfItsKey)
+{
+    // Quantise lengths off: the earlier note of a key stops 6 ticks before
+    // the next one of the same key; a later note landing on an existing
+    // start of its key is dropped.
+    for (uint16_t ppq : {uint16_t(96), uint16_t(480)}) {
+        SCOPED_TRACE(ppq);
+        const int32_t eighth = ppq / 2;
+        const auto placed = Quantize(ppq, {{0, ppq, 60}, {eighth + 1, 10, 60}, {eighth, 10, 60}}, Options(0));
+        ASSERT_EQ(placed.size(), 2u);
+        EXPECT_EQ(placed[0].Start, 0);
+        EXPECT_EQ(placed[0].Length, eighth - QuantizeGap);
+        EXPECT_EQ(placed[1].Start, eighth);
+    }
+}
