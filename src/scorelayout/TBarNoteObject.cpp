@@ -47,6 +47,8 @@ void TBarNoteObject::SetContext(uint8_t engineMode, bool nbInBeam, uint16_t mete
 {
     const TTickerResolution &r = Res();
     BarInfo = barInfo;
+    // A new bar may reuse the address of the last one's bar info.
+    FPosInfo = nullptr;
     BarStruct = barStruct;
     Mode1 = engineMode;
     Mode2 = nbInBeam;
