@@ -41,20 +41,20 @@ constexpr int32_t MainWindowPlacement = 1001; // window item, default MainWindow
 constexpr int32_t MainWindowDefaultWidth = 1250;
 constexpr int32_t MainWindowDefaultHeight = 760;
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
-constexpr TIntSetting UndoDepth{1013, 9};         // steps a song's undo list keeps
-constexpr int32_t LastFolder = 1057;              // the file dialogs' folder; default: DocumentsFolder
-constexpr int32_t DeviceExportFolder = 1069; // device and text exports of the device editor; default: DocumentsFolder
-constexpr TBoolSetting LargeToolbar{1115, true}; // 58 x 52 buttons with captions, else 42 x 42
+constexpr TIntSetting UndoDepth{1013, 9};          // steps a song's undo list keeps
+constexpr int32_t LastFolder = 1057;               // the file dialogs' folder; default: DocumentsFolder
+constexpr int32_t DeviceExportFolder = 1069;       // device and text exports of the device editor; default: DocumentsFolder
+constexpr TBoolSetting LargeToolbar{1115, true};   // 58 x 52 buttons with captions, else 42 x 42
 constexpr TBoolSetting ShowPageMargin{1309, true};
 // The view state a song opens with (the song window and the score tools
 // write them back; a new or opened song starts from them).
-constexpr TIntSetting SongOpenView{1110, 3}; // 2 tape view, 3 score view
+constexpr TIntSetting SongOpenView{1110, 3};          // 2 tape view, 3 score view
 constexpr TBoolSetting EventListOpen{1203, true};
 constexpr TBoolSetting LowerPanelOpen{1212, true};
-constexpr TIntSetting LowerPanelKind{1213, 1};       // 0 global pane, 1 key editor, 3 score panel, 5 band form
-constexpr TIntSetting ControllerPaneKind{1236, 144}; // the key editor's controller data kind
-constexpr TIntSetting AccordionTool1{1339, 1};       // push/pull
-constexpr TIntSetting AccordionTool2{1340, 1};       // tab mark
+constexpr TIntSetting LowerPanelKind{1213, 1};        // 0 global pane, 1 key editor, 3 score panel, 5 band form
+constexpr TIntSetting ControllerPaneKind{1236, 144};  // the key editor's controller data kind
+constexpr TIntSetting AccordionTool1{1339, 1};        // push/pull
+constexpr TIntSetting AccordionTool2{1340, 1};        // tab mark
 constexpr TIntSetting SymbolPalette{1341, 1};
 // Auto-save: the options page's item index of "1".."16" minutes (2 = 3
 // minutes) and the folder of the auto-save files (empty: the program's
@@ -126,11 +126,11 @@ constexpr TBoolSetting SmfExportResetAllCtrl{1866, false};
 constexpr TIntSetting SmfExportChordKind{1867, 0}; // 0 text event, 1 XF chord event
 
 // Score layout: print section seeds, note spacing and note-layout rules.
-constexpr int32_t PageWord = 1610;                // default "Seite" when LanguageLetter is "d", else "Page"
-constexpr TIntSetting PagePaperType{1611, 2};     // 0 free size, 1 A5, 2 A4, 3 A3, 4 US letter, 5 US legal
-constexpr TIntSetting PagePaperWidth{1612, 4960}; // A4
+constexpr int32_t PageWord = 1610; // default "Seite" when LanguageLetter is "d", else "Page"
+constexpr TIntSetting PagePaperType{1611, 2};   // 0 free size, 1 A5, 2 A4, 3 A3, 4 US letter, 5 US legal
+constexpr TIntSetting PagePaperWidth{1612, 4960};   // A4
 constexpr TIntSetting PagePaperHeight{1613, 7016};
-constexpr TIntSetting PageLineLayout{1614, 2}; // 1, 2 or other: line layout mode 0, 1, 2
+constexpr TIntSetting PageLineLayout{1614, 2};  // 1, 2 or other: line layout mode 0, 1, 2
 constexpr TTextSetting HeaderLeft1{1615, ""};
 constexpr TTextSetting HeaderLeft2{1616, "Tempo:"};
 constexpr TTextSetting HeaderRight1{1617, "Words and Music by"};
