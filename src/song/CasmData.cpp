@@ -7,25 +7,28 @@
 #include <cstring>
 
 const char *const StyleSectionNames[16] = {
-    "Main A", "Intro A", "Fill In AA", "Ending A", "Main B", "Intro B",    "Fill In BB", "Ending B",
+    "Main A", "Intro A", "Fill In AA", "Ending A", "Main B", "Intro B", "Fill In BB", "Ending B",
     "Main C", "Intro C", "Fill In CC", "Ending C", "Main D", "Fill In BA", "Fill In DD", ""};
 
 const char *const ChordTypeNames[34] = {
-    "Dur",      "Maj6",  "Maj7",    "M7#11",  "Madd9",   "M7(9)",     "M6(9)",    "aug",      "moll",
-    "m6",       "m7",    "m7b5",    "m(9)",   "m7(9)",   "m7(11)",    "mM7",      "mM7(9)",   "dim",
-    "dim7",     "Dur7",  "Dur7sus", "Dur7b5", "Dur7(9)", "Dur7(#11)", "Dur7(13)", "Dur7(b9)", "Dur7(b13)",
-    "Dur7(#9)", "M7aug", "7aug",    "1+8",    "1+5",     "sus4",      "1+2+5"};
+    "Dur",      "Maj6",     "Maj7",      "M7#11",     "Madd9",    "M7(9)",    "M6(9)",
+    "aug",      "moll",     "m6",        "m7",        "m7b5",     "m(9)",     "m7(9)",
+    "m7(11)",   "mM7",      "mM7(9)",    "dim",       "dim7",     "Dur7",     "Dur7sus",
+    "Dur7b5",   "Dur7(9)",  "Dur7(#11)", "Dur7(13)",  "Dur7(b9)", "Dur7(b13)", "Dur7(#9)",
+    "M7aug",    "7aug",     "1+8",       "1+5",       "sus4",     "1+2+5"};
 
 const char *const RootNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 const char *const NttNamesClassic[6] = {"Bypass", "Melody", "Chord", "Bass", "Mel_min", "Harm_min"};
 
-const char *const NttNamesCtb2[11] = {"Bypass",    "Melody",  "Chord",    "Mel-min", "Mel-min5", "Harm_min",
-                                      "Harm_min5", "Nat_min", "Nat_min5", "Dorian",  "Dor_min5"};
+const char *const NttNamesCtb2[11] = {"Bypass",    "Melody",   "Chord",   "Mel-min",
+                                      "Mel-min5",  "Harm_min", "Harm_min5", "Nat_min",
+                                      "Nat_min5",  "Dorian",   "Dor_min5"};
 
 const char *const NttNamesGuitar[3] = {"All-Purpose", "Stroke", "Arpeggio"};
 
-const char *const RtrNames[6] = {"Stop", "PitchShift", "PShiftToRoot", "Retrigger", "RetrToRoot", "NoteGen"};
+const char *const RtrNames[6] = {"Stop", "PitchShift", "PShiftToRoot", "Retrigger", "RetrToRoot",
+                                 "NoteGen"};
 
 namespace {
 
@@ -53,7 +56,10 @@ void PutRange(TBytes &out, const TCtabRange &r)
     out.insert(out.end(), {r.NTR, r.NTT, r.HighestKey, r.LowLimit, r.HighLimit, r.RTR});
 }
 
-TCtabRange GetRange(const uint8_t *p) { return TCtabRange{p[0], p[1], p[2], p[3], p[4], p[5]}; }
+TCtabRange GetRange(const uint8_t *p)
+{
+    return TCtabRange{p[0], p[1], p[2], p[3], p[4], p[5]};
+}
 
 // The bytes from SourceChannel to SourceChordType, offsets 0..19.
 void PutCommon(TBytes &out, const TCtab_Data &e)
@@ -82,12 +88,15 @@ void GetCommon(const uint8_t *p, TCtab_Data &e)
 
 bool CommonEqual(const TCtab_Data &a, const TCtab_Data &b)
 {
-    return a.SourceChannel == b.SourceChannel && a.Name == b.Name && a.DestChannel == b.DestChannel &&
-           a.Editable == b.Editable && a.NoteMute == b.NoteMute && a.ChordMute == b.ChordMute &&
-           a.SourceRoot == b.SourceRoot && a.SourceChordType == b.SourceChordType;
+    return a.SourceChannel == b.SourceChannel && a.Name == b.Name && a.DestChannel == b.DestChannel
+        && a.Editable == b.Editable && a.NoteMute == b.NoteMute && a.ChordMute == b.ChordMute
+        && a.SourceRoot == b.SourceRoot && a.SourceChordType == b.SourceChordType;
 }
 
-std::string SectionName(int index) { return (index >= 0 && index < StyleSectionCount) ? StyleSectionNames[index] : ""; }
+std::string SectionName(int index)
+{
+    return (index >= 0 && index < StyleSectionCount) ? StyleSectionNames[index] : "";
+}
 
 } // namespace
 
@@ -131,8 +140,8 @@ bool CtabDataEqual(const TCtab_Data &a, const TCtab_Data &b)
     if (!CommonEqual(a, b) || a.Reserved != b.Reserved)
         return false;
     if (a.IsCtb2)
-        return a.LowMidNote == b.LowMidNote && a.HighMidNote == b.HighMidNote && a.Ranges == b.Ranges &&
-               a.Further == b.Further;
+        return a.LowMidNote == b.LowMidNote && a.HighMidNote == b.HighMidNote && a.Ranges == b.Ranges
+            && a.Further == b.Further;
     return a.Classic == b.Classic;
 }
 
@@ -210,7 +219,8 @@ std::vector<TChunk> SplitChunks(const uint8_t *data, std::size_t size, const cha
         const uint32_t len = GetBE32(data + pos + 4);
         pos += 8;
         if (len > size - pos)
-            throw EReadError("damaged " + std::string(what) + " chunk: \"" + id + "\" runs past its end");
+            throw EReadError("damaged " + std::string(what) + " chunk: \"" + id
+                             + "\" runs past its end");
         chunks.push_back({id, data + pos, len});
         pos += len;
     }
@@ -230,8 +240,8 @@ std::unique_ptr<TCtab_Data> ParseCtabBody(const uint8_t *data, std::size_t size,
     e->IsCtb2 = ctb2 ? 1 : 0;
     const std::size_t need = e->IsCtb2 ? Ctb2DataSize : CtabDataSize;
     if (size < need)
-        throw EReadError(std::string("damaged style: \"") + (ctb2 ? "Ctb2" : "Ctab") + "\" holds " +
-                         std::to_string(size) + " bytes, at least " + std::to_string(need) + " expected");
+        throw EReadError(std::string("damaged style: \"") + (ctb2 ? "Ctb2" : "Ctab") + "\" holds "
+                         + std::to_string(size) + " bytes, at least " + std::to_string(need) + " expected");
     const uint8_t *p = data;
     GetCommon(p, *e);
     if (e->IsCtb2) {
@@ -286,7 +296,8 @@ std::unique_ptr<TCASM_CtabList> TCASM_CtabList::ReadCasmData(const uint8_t *data
 
 bool TCSEG_Data::ContainsCtab(const TCtab_Data &entry) const
 {
-    return std::any_of(Ctabs.begin(), Ctabs.end(), [&](const TCtab_Data *c) { return CtabDataEqual(*c, entry); });
+    return std::any_of(Ctabs.begin(), Ctabs.end(),
+                       [&](const TCtab_Data *c) { return CtabDataEqual(*c, entry); });
 }
 
 void TCASM_CSEGList::AddCtab(const TCtab_Data &entry)
