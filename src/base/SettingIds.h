@@ -68,6 +68,18 @@ constexpr TTextSetting GuitarChordLibrary{1443, ""}; // empty: documents folder 
 // The symbol macro library file; empty: "Macros.ini" in the settings folder.
 constexpr TTextSetting MacroLibraryFile{1446, ""};
 
+// Standard MIDI File import: what the reader takes from the file.
+constexpr TBoolSetting SMFLoadNotes{1812, true};
+constexpr TBoolSetting SMFLoadLyrics{1813, true};
+constexpr TBoolSetting SMFLoadChords{1814, true};
+constexpr TBoolSetting SMFLoadPrgChange{1815, true};
+constexpr TBoolSetting SMFLoadPitchWheel{1816, true};
+constexpr TBoolSetting SMFLoadCtrl{1817, true};
+constexpr TBoolSetting SMFLoadSysex{1818, true};
+constexpr TBoolSetting SMFLyricTabs{1819, true};
+constexpr TBoolSetting SMFLoadMetaEvents{1820, true};
+constexpr TBoolSetting SMFDeleteInfoLyrics{1821, true};
+
 // Page setup, in print units of 1/600 inch.  The score layout owns these:
 // a new layout's margins and system distance are the defaults here, and the
 // printer's page record and the layout sets read the same ones.
