@@ -74,6 +74,18 @@ constexpr TTextSetting GuitarChordLibrary{1443, ""}; // empty: documents folder 
 // The symbol macro library file; empty: "Macros.ini" in the settings folder.
 constexpr TTextSetting MacroLibraryFile{1446, ""};
 
+// Standard MIDI File import: what the reader takes from the file.
+constexpr TBoolSetting SMFLoadNotes{1812, true};
+constexpr TBoolSetting SMFLoadLyrics{1813, true};
+constexpr TBoolSetting SMFLoadChords{1814, true};
+constexpr TBoolSetting SMFLoadPrgChange{1815, true};
+constexpr TBoolSetting SMFLoadPitchWheel{1816, true};
+constexpr TBoolSetting SMFLoadCtrl{1817, true};
+constexpr TBoolSetting SMFLoadSysex{1818, true};
+constexpr TBoolSetting SMFLyricTabs{1819, true};
+constexpr TBoolSetting SMFLoadMetaEvents{1820, true};
+constexpr TBoolSetting SMFDeleteInfoLyrics{1821, true};
+
 // Page setup, in print units of 1/600 inch.  The score layout owns these:
 // a new layout's margins and system distance are the defaults here, and the
 // printer's page record and the layout sets read the same ones.
@@ -113,6 +125,23 @@ constexpr TIntSetting ChordAugStyle{1724, 0};
 constexpr TIntSetting ChordNinthStyle{1725, 0};
 constexpr TBoolSetting ChordSymbolFont{1726, true};  // chord symbols in the chord symbol font
 constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
+
+// MIDI file export: the export dialog's choices.
+constexpr TBoolSetting SmfExportFormat1{1852, true}; // else format 0
+constexpr TBoolSetting SmfExportNotes{1853, true};
+constexpr TBoolSetting SmfExportLyrics{1854, true};
+constexpr TBoolSetting SmfExportChords{1855, true};
+constexpr TBoolSetting SmfExportPrgChange{1856, true};
+constexpr TBoolSetting SmfExportBankSelect{1857, true};
+constexpr TBoolSetting SmfExportPitchWheel{1858, true};
+constexpr TBoolSetting SmfExportCtrl{1859, true};
+constexpr TBoolSetting SmfExportSysex{1860, true};
+constexpr TBoolSetting SmfExportLyricTabs{1861, false}; // lyric line breaks
+constexpr TBoolSetting SmfExportMetaEvents{1863, true};
+constexpr TBoolSetting SmfExportTrackEvents{1864, false}; // track names
+constexpr TBoolSetting SmfExportCloseDlg{1865, false};    // close the dialog after the export
+constexpr TBoolSetting SmfExportResetAllCtrl{1866, false};
+constexpr TIntSetting SmfExportChordKind{1867, 0}; // 0 text event, 1 XF chord event
 
 // Score layout: print section seeds, note spacing and note-layout rules.
 constexpr int32_t PageWord = 1610; // default "Seite" when LanguageLetter is "d", else "Page"

@@ -229,13 +229,20 @@ std::vector<TChunk> SplitChunks(const uint8_t *data, std::size_t size, const cha
 
 std::unique_ptr<TCtab_Data> ParseTable(const TChunk &chunk)
 {
+    return ParseCtabBody(chunk.Data, chunk.Size, chunk.Id == "Ctb2");
+}
+
+} // namespace
+
+std::unique_ptr<TCtab_Data> ParseCtabBody(const uint8_t *data, std::size_t size, bool ctb2)
+{
     auto e = std::make_unique<TCtab_Data>();
-    e->IsCtb2 = chunk.Id == "Ctb2" ? 1 : 0;
+    e->IsCtb2 = ctb2 ? 1 : 0;
     const std::size_t need = e->IsCtb2 ? Ctb2DataSize : CtabDataSize;
-    if (chunk.Size < need)
-        throw EReadError("damaged style: \"" + chunk.Id + "\" holds " + std::to_string(chunk.Size)
-                         + " bytes, at least " + std::to_string(need) + " expected");
-    const uint8_t *p = chunk.Data;
+    if (size < need)
+        throw EReadError(std::string("damaged style: \"") + (ctb2 ? "Ctb2" : "Ctab") + "\" holds "
+                         + std::to_string(size) + " bytes, at least " + std::to_string(need) + " expected");
+    const uint8_t *p = data;
     GetCommon(p, *e);
     if (e->IsCtb2) {
         e->LowMidNote = p[20];
@@ -248,8 +255,6 @@ std::unique_ptr<TCtab_Data> ParseTable(const TChunk &chunk)
     }
     return e;
 }
-
-} // namespace
 
 std::unique_ptr<TCASM_CtabList> TCASM_CtabList::ReadCasmData(const uint8_t *data, std::size_t size)
 {

@@ -66,6 +66,10 @@ bool CtabDataEqual(const TCtab_Data &a, const TCtab_Data &b);
 // Index 0..14 of a section name (exact comparison); 15 when not found.
 int StyleSectionIndex(const std::string &name);
 
+// The entry of a "Ctab" (ctb2 false) or "Ctb2" chunk body; EReadError for a
+// body too short for its kind.
+std::unique_ptr<TCtab_Data> ParseCtabBody(const uint8_t *data, std::size_t size, bool ctb2);
+
 // Appends one "Ctab" or "Ctb2" chunk.
 void WriteCtabChunk(const TCtab_Data &entry, TBytes &file);
 

@@ -135,38 +135,36 @@ struct TSaveSMFObject::TConductor {
 // A track's place in its parts: the part and, per list, the next entry.
 struct TSaveSMFObject::TTrackCursor {
     TTrackHeader *Track = nullptr;
-    int PartIndex = 0;
+    int PartIndex = -1;
     std::array<int, 4> Index{0, 0, 0, 0};
+    // The absolute tick of each list's next entry, Never when it has none.
+    std::array<int32_t, 4> Tick{Never, Never, Never, Never};
     int32_t NextTick = Never;
 
-    const TPart *Part() const
+    const TPart &Part() const { return *Track->PartList->Items(PartIndex); }
+    void Load(int list)
     {
-        return PartIndex < Track->PartList->Count() ? Track->PartList->Items(PartIndex) : nullptr;
+        const TPart &p = Part();
+        Tick[list] = Index[list] < ListCount(p, list) ? AbsoluteTick(p, ListTick(p, list, Index[list])) : Never;
+    }
+    void Advance(int list)
+    {
+        ++Index[list];
+        Load(list);
     }
     // The smallest next tick, moving on to the next part when this one is done.
     void Settle()
     {
-        for (const TPart *p = Part(); p; p = Part()) {
-            int32_t next = Never;
-            bool remaining = false;
-            for (int k = 0; k < 4; ++k)
-                if (Index[k] < ListCount(*p, k)) {
-                    remaining = true;
-                    next = std::min(next, AbsoluteTick(*p, ListTick(*p, k, Index[k])));
-                }
-            if (remaining) {
-                NextTick = next;
-                return;
-            }
+        NextTick = *std::min_element(Tick.begin(), Tick.end());
+        while (NextTick == Never && PartIndex + 1 < Track->PartList->Count()) {
             ++PartIndex;
             Index = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k)
+                Load(k);
+            NextTick = *std::min_element(Tick.begin(), Tick.end());
         }
-        NextTick = Never;
     }
-    bool At(const TPart &p, int list, int32_t tick) const
-    {
-        return Index[list] < ListCount(p, list) && AbsoluteTick(p, ListTick(p, list, Index[list])) == tick;
-    }
+    bool At(int list, int32_t tick) const { return Tick[list] == tick; }
 };
 
 // ---------------------------------------------------------------- object
@@ -264,30 +262,41 @@ void TSaveSMFObject::EndChunk()
 
 // ---------------------------------------------------------------- events
 
-void TSaveSMFObject::WriteDelta(int32_t tick)
+std::size_t TSaveSMFObject::DeltaBytes(int32_t tick, uint8_t out[4])
 {
     uint32_t delta = 0;
     if (tick >= FLastTick) {
         delta = uint32_t(int64_t(tick) - FLastTick);
         FLastTick = tick;
     }
-    uint8_t v[4];
-    FOut.WriteRaw(v, EncodeSMFVarLen(delta, v));
+    return EncodeSMFVarLen(delta, out);
 }
 
+void TSaveSMFObject::WriteDelta(int32_t tick)
+{
+    uint8_t v[4];
+    FOut.WriteRaw(v, DeltaBytes(tick, v));
+}
+
+// Delta and message go out in one block: most of a file is short messages.
 void TSaveSMFObject::WriteShort(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)
 {
-    WriteDelta(tick);
-    const uint8_t b[3] = {status, uint8_t(data1 & 0x7F), uint8_t(data2 & 0x7F)};
-    FOut.WriteRaw(b, 3);
+    uint8_t b[7];
+    const std::size_t n = DeltaBytes(tick, b);
+    b[n] = status;
+    b[n + 1] = data1 & 0x7F;
+    b[n + 2] = data2 & 0x7F;
+    FOut.WriteRaw(b, n + 3);
     Counted();
 }
 
 void TSaveSMFObject::WriteShort(int32_t tick, uint8_t status, uint8_t data1)
 {
-    WriteDelta(tick);
-    const uint8_t b[2] = {status, uint8_t(data1 & 0x7F)};
-    FOut.WriteRaw(b, 2);
+    uint8_t b[6];
+    const std::size_t n = DeltaBytes(tick, b);
+    b[n] = status;
+    b[n + 1] = data1 & 0x7F;
+    FOut.WriteRaw(b, n + 2);
     Counted();
 }
 
@@ -601,24 +610,24 @@ void TSaveSMFObject::WriteChannelMsg(int32_t tick, uint8_t status, uint8_t data1
 
 void TSaveSMFObject::WriteTrackEventsAt(TTrackCursor &cursor, int32_t tick)
 {
-    const TPart &p = *cursor.Part();
+    const TPart &p = cursor.Part();
     const uint8_t channel = cursor.Track->MidiChannel & 0x0F;
-    if (cursor.At(p, ListCtrls, tick)) {
+    if (cursor.At(ListCtrls, tick)) {
         for (const TMidiMsg &m : p.Ctrls->Items(cursor.Index[ListCtrls])->Messages)
             WriteChannelMsg(tick, m.Status, m.Data1, m.Data2, channel);
-        ++cursor.Index[ListCtrls];
+        cursor.Advance(ListCtrls);
     }
-    if (cursor.At(p, ListNotes, tick)) {
+    if (cursor.At(ListNotes, tick)) {
         for (const TMidiMsg &m : p.Notes->Items(cursor.Index[ListNotes])->Messages)
             WriteChannelMsg(tick, m.Status, m.Data1, m.Data2, channel);
-        ++cursor.Index[ListNotes];
+        cursor.Advance(ListNotes);
     }
-    for (; cursor.At(p, ListSysex, tick); ++cursor.Index[ListSysex])
+    for (; cursor.At(ListSysex, tick); cursor.Advance(ListSysex))
         if (SaveSysex) {
             const TSysexMsg &m = p.Sysex->Items(cursor.Index[ListSysex])->Msg;
             WriteSysex(tick, m.Bytes.data(), std::min<std::size_t>(m.Length, m.Bytes.size()));
         }
-    for (; cursor.At(p, ListMeta, tick); ++cursor.Index[ListMeta])
+    for (; cursor.At(ListMeta, tick); cursor.Advance(ListMeta))
         if (SaveMetaEvents)
             WriteStoredMeta(tick, *p.Meta->Items(cursor.Index[ListMeta]));
 }

@@ -99,6 +99,7 @@ private:
     void Counted();
 
     // Events of one output stream.
+    std::size_t DeltaBytes(int32_t tick, uint8_t out[4]);
     void WriteDelta(int32_t tick);
     void WriteShort(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2);
     void WriteShort(int32_t tick, uint8_t status, uint8_t data1);

@@ -1,0 +1,484 @@
+// The reader's byte handling, the chunk loop, the header and the event loop
+// of track chunks with their channel events.
+#include "songfiles/TSMFReader.h"
+
+#include "base/CheckedMath.h"
+#include "base/FileIO.h"
+#include "base/QorErrors.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "songfiles/SongResolution.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+constexpr std::size_t ChunkHeadSize = 8;
+constexpr std::size_t RiffHeadSize = 20; // "RIFF", size, "RMIDdata", data size
+constexpr int MaxSupportedFormat = 1;
+// The tempo the file's time code is converted at.
+constexpr int SmpteTempo = 120;
+
+// Thrown inside a track chunk when a message is cut off by the end of the
+// file; the chunk ends there and the import goes on.
+struct TCutOff {};
+
+uint32_t BE32(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t BE16(const uint8_t *p) { return uint16_t(p[0] << 8 | p[1]); }
+
+bool IdIs(const uint8_t *p, const char *id) { return std::memcmp(p, id, 4) == 0; }
+
+std::string RightAligned(int64_t value, int width)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%*lld", width, static_cast<long long>(value));
+    return buffer;
+}
+
+// Song resolution of a division in ticks per quarter note.
+int32_t ResolutionOfDivision(int32_t division)
+{
+    if (IsSongResolution(division))
+        return division;
+    if (division == 24 || division == 48)
+        return 96;
+    if (division == 60 || division == 120 || division == 240)
+        return 480;
+    return 1920;
+}
+
+} // namespace
+
+TSMFReader::TSMFReader(TTapeSong &song, const TSMFReadOptions &options, TSMFReadHooks hooks, const TInstrLib *library,
+                       TLayoutDefaults layoutDefaults)
+    : FSong(song), FOptions(options), FHooks(std::move(hooks)), FLibrary(library), FLayoutDefaults(layoutDefaults),
+      FParts(SMFLastTargetTrack + 1, nullptr)
+{}
+
+TSMFReader::~TSMFReader() = default;
+
+bool TSMFReader::LoadFile(const std::string &path)
+{
+    if (!FileExists(path))
+        return false;
+    const TBytes bytes = ReadWholeFile(path);
+    ReadFromBytes(bytes.data(), bytes.size(), path);
+    return true;
+}
+
+void TSMFReader::ReadFromBytes(const uint8_t *data, std::size_t size, const std::string &fileName)
+{
+    FData = data;
+    FSize = size;
+    FPos = 0;
+    FFileName = fileName;
+    FProgressUnit = std::max<std::size_t>(size / 100, 1);
+    try {
+        SkipRiffHeader();
+        PrepareSong();
+        while (ReadChunks() > 0) {
+        }
+        if (!FHeaderRead)
+            Fail("no \"MThd\" header chunk: this is not a Standard MIDI File");
+        FinishSong();
+    } catch (const EReadError &) {
+        throw;
+    } catch (const EQorError &e) {
+        Fail(e.what());
+    }
+    FData = nullptr;
+}
+
+void TSMFReader::SkipRiffHeader()
+{
+    if (FSize >= RiffHeadSize && IdIs(FData, "RIFF") && IdIs(FData + 8, "RMID") && IdIs(FData + 12, "data"))
+        FPos = RiffHeadSize;
+    else
+        FPos = 0;
+}
+
+void TSMFReader::PrepareSong()
+{
+    FTracks.Reset();
+    std::fill(FParts.begin(), FParts.end(), nullptr);
+    FDeviceSetup = false;
+    for (int n = 2; n <= TrackSlotCount; ++n) {
+        TTrackHeader &t = *FSong.Track(n);
+        if (t.Condition != NTC_None)
+            t.Setup("", 2, 0, NTC_None, 0, 0, nullptr, false);
+    }
+    FSong.Track(1)->Setup("RECORD", 0, 0, NTC_None, 100, 0, nullptr, false);
+}
+
+int64_t TSMFReader::ReadChunks()
+{
+    const std::size_t rest = FSize - FPos;
+    if (rest == 0)
+        return 0;
+    if (rest < ChunkHeadSize) {
+        if (!FHeaderRead)
+            Fail("the file is too short for a Standard MIDI File");
+        Note(std::to_string(rest) + " bytes at the end of the file are no complete chunk and were ignored");
+        FPos = FSize;
+        return 0;
+    }
+    const uint8_t *head = FData + FPos;
+    const uint32_t length = BE32(head + 4);
+    FPos += ChunkHeadSize;
+    if (IdIs(head, "MThd")) {
+        ReadHeaderChunk(length);
+        return int64_t(length) + 4;
+    }
+    if (!FHeaderRead)
+        Fail("no \"MThd\" header chunk: this is not a Standard MIDI File");
+    if (IdIs(head, "MTrk")) {
+        ReadTrackChunk(length);
+        return int64_t(length) + ChunkHeadSize;
+    }
+    if (IdIs(head, "CASM")) {
+        ReadCASMChunk(length);
+        return int64_t(length) + 4;
+    }
+    // XF information chunks and anything unknown end the reading.
+    return -1;
+}
+
+void TSMFReader::ReadHeaderChunk(uint32_t length)
+{
+    if (FHeaderRead)
+        Fail("a second \"MThd\" header chunk");
+    if (length < 6 || length > FSize - FPos)
+        Fail("the \"MThd\" header chunk is damaged (length " + std::to_string(length) + ")");
+    const uint8_t *p = FData + FPos;
+    FFormat = BE16(p);
+    FTrackCount = BE16(p + 2);
+    FDivision = BE16(p + 4);
+    FPos += length;
+    if (FFormat > MaxSupportedFormat)
+        Fail("MIDI file format " + std::to_string(FFormat) + " is not supported (only formats 0 and 1)");
+    if (FDivision == 0)
+        Fail("the header gives 0 ticks per quarter note");
+    if (FDivision & 0x8000) {
+        // Time code: frames per second (a negative byte) and ticks per
+        // frame.  At a fixed tempo a quarter note is a fixed number of ticks.
+        const int fps = -int(int8_t(FDivision >> 8));
+        const int perFrame = FDivision & 0xFF;
+        if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || perFrame == 0)
+            Fail("the header gives an unknown time code division (" + std::to_string(fps) + " frames, " +
+                 std::to_string(perFrame) + " ticks per frame)");
+        const int64_t ticksPerSecond = int64_t(fps == 29 ? 30 : fps) * perFrame;
+        FSmpte = true;
+        FResolution = 1920;
+        FTickNum = int64_t(FResolution) * SmpteTempo;
+        FTickDen = ticksPerSecond * 60;
+        Note("time code timing (" + std::to_string(fps) + " frames per second) was converted at " +
+             std::to_string(SmpteTempo) + " beats per minute");
+    } else {
+        FResolution = ResolutionOfDivision(FDivision);
+        FTickNum = FResolution;
+        FTickDen = FDivision;
+        const int64_t g = std::gcd(FTickNum, FTickDen);
+        FTickNum /= g;
+        FTickDen /= g;
+    }
+    TickerResolution().SetResolution(uint16_t(FResolution));
+    FSong.ppQTickerRes = FResolution;
+    FSong.TaktArtList->RecalcForResolution(uint16_t(FResolution));
+    FSong.BeatStyle = 2;
+    FHeaderRead = true;
+    if (FSmpte)
+        FSong.GlobalCtrlColl->InsertTempo(0, SmpteTempo);
+}
+
+int32_t TSMFReader::SongTick(int64_t fileTick) const
+{
+    int64_t t = fileTick;
+    if (FTickNum != FTickDen) {
+        const int64_t v = fileTick * FTickNum;
+        t = v / FTickDen;
+        const int64_t twice = 2 * (v % FTickDen);
+        if (twice > FTickDen || (twice == FTickDen && (t & 1)))
+            ++t;
+    }
+    if (t >= NoSongEnd)
+        Fail("an event lies beyond the end of the song range in " + ChunkName());
+    return int32_t(t);
+}
+
+void TSMFReader::NeedBytes(std::size_t count)
+{
+    if (FChunkEnd - FPos >= count)
+        return;
+    if (FChunkEnd >= FSize)
+        throw TCutOff{};
+    Fail("a message runs past the end of " + ChunkName());
+}
+
+uint32_t TSMFReader::ReadVarLen(const char *what)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        NeedBytes(1);
+        const uint8_t b = FData[FPos++];
+        value = value << 7 | (b & 0x7F);
+        if (!(b & 0x80))
+            return value;
+    }
+    Fail(std::string(what) + " longer than four bytes (a value of 2^28 or more) in " + ChunkName());
+}
+
+void TSMFReader::ReadTrackChunk(uint32_t length)
+{
+    ++FChunkNr;
+    FChunkLength = length;
+    FChunkCut = length > FSize - FPos;
+    FChunkEnd = FChunkCut ? FSize : FPos + length;
+    FFileTick = 0;
+    FTick = 0;
+    FRunningStatus = 0;
+    FEndOfTrack = false;
+    FCurPart = nullptr;
+    FCurTrack = 0;
+    FCurChannel = -1;
+    if (FFormat == 1) {
+        FChunkTrack = FTracks.NextFree <= SMFLastTargetTrack ? FTracks.NextFree++ : 0;
+        if (FChunkTrack)
+            Log("Track:" + RightAligned(FChunkTrack, 3));
+    }
+    const std::size_t dropped = FDroppedEvents;
+    try {
+        ReadEvents();
+    } catch (const TCutOff &) {
+        FChunkCut = true;
+    }
+    if (FChunkCut) {
+        FTruncated = true;
+        Note(ChunkName() + " is cut off by the end of the file; the events read up to there were kept");
+    }
+    FPos = FChunkEnd;
+    FLastEndTick = std::max(FLastEndTick, FTick);
+    if (FDroppedEvents > dropped)
+        Note(ChunkName() + " found no free song track: " + std::to_string(FDroppedEvents - dropped) +
+             " of its events were left out");
+    if (FFormat == 1)
+        CloseTrackChunk();
+}
+
+void TSMFReader::ReadEvents()
+{
+    while (FPos < FChunkEnd && !FEndOfTrack) {
+        FFileTick += ReadVarLen("a delta time");
+        FTick = SongTick(FFileTick);
+        NeedBytes(1);
+        const uint8_t b = FData[FPos++];
+        if (b < 0x80) {
+            if (!FRunningStatus)
+                Fail("a data byte before any status byte in " + ChunkName());
+            ReadChannelEvent(FRunningStatus, b);
+        } else if (b < 0xF0) {
+            FRunningStatus = b;
+            ReadChannelEvent(b, -1);
+        } else if (b == 0xFF) {
+            ReadMetaEvent();
+        } else if (b <= 0xF7) {
+            ReadSysexEvent();
+        }
+        if (FPos - FProgressBytes > 5 * FProgressUnit)
+            UpdateProgress();
+    }
+}
+
+std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
+{
+    const uint8_t kind = status & 0xF0;
+    const std::size_t dataCount = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+    const std::size_t toRead = firstData >= 0 ? dataCount - 1 : dataCount;
+    NeedBytes(toRead);
+    const uint8_t *p = FData + FPos;
+    const uint8_t d1 = firstData >= 0 ? uint8_t(firstData) : p[0];
+    const uint8_t d2 = dataCount == 2 ? p[toRead - 1] : 0;
+    FPos += toRead;
+    if ((d1 | d2) & 0x80)
+        Fail("a status byte inside a channel message in " + ChunkName());
+    const uint8_t channel = status & 0x0F;
+    TPart *part = SelectPartForChannel(channel);
+    if (!part)
+        return toRead;
+    TTrackStructEntry &entry = FTracks.Entry(FCurTrack);
+    switch (kind) {
+    case 0x90:
+        if (FOptions.Notes)
+            AddNote(*part, d2 ? 0x90 : 0x80, d1, d2);
+        break;
+    case 0x80:
+        if (FOptions.Notes)
+            AddNote(*part, 0x80, d1, d2);
+        break;
+    case 0xA0:
+        if (FOptions.Ctrl)
+            AddController(*part, FTick, kind, d1, d2);
+        break;
+    case 0xB0:
+        if (!FOptions.Ctrl)
+            break;
+        if (d1 == 0 || d1 == 32) {
+            uint8_t &bank = d1 == 0 ? entry.BankMsb : entry.BankLsb;
+            if (bank == SMFUnset)
+                bank = d2;
+            entry.BankSelectTick = FTick;
+        } else if (d1 == 7 && entry.Volume == SMFUnset) {
+            entry.Volume = d2;
+        } else if (d1 == 121) {
+            entry.Reset = 1;
+        }
+        AddController(*part, FTick, kind, d1, d2);
+        break;
+    case 0xC0:
+        if (entry.Program == SMFUnset)
+            entry.Program = d1;
+        // A program change on the bank select's tick would be sent before
+        // the bank select; one tick later it takes the new bank.
+        if (FOptions.PrgChange)
+            AddController(*part, FTick == entry.BankSelectTick ? FTick + 1 : FTick, kind, d1, 255);
+        break;
+    case 0xD0:
+        if (FOptions.PrgChange || FOptions.Ctrl)
+            AddController(*part, FTick, kind, d1, 0);
+        break;
+    default: // 0xE0
+        if (FOptions.PitchWheel)
+            AddController(*part, FTick, kind, d1, d2);
+        break;
+    }
+    return toRead;
+}
+
+TPart *TSMFReader::SelectPartForChannel(uint8_t channel)
+{
+    if (FCurPart && (channel == FCurChannel || (channel == SMFUnset && FFormat == 0)))
+        return FCurPart;
+    int nr = 0;
+    if (FFormat == 0) {
+        const uint8_t ch = channel == SMFUnset ? 0 : channel;
+        nr = TrackForChannel(SMFFirstTargetTrack, ch);
+        if (!nr)
+            nr = NewChannelTrack(ch);
+        channel = ch;
+    } else {
+        if (!FChunkTrack) {
+            ++FDroppedEvents;
+            return nullptr;
+        }
+        TTrackStructEntry &own = FTracks.Entry(FChunkTrack);
+        if (!FParts[std::size_t(FChunkTrack)] || own.Channel == SMFUnset || channel == SMFUnset ||
+            own.Channel == channel) {
+            nr = FChunkTrack;
+            if (own.Channel == SMFUnset)
+                own.Channel = channel;
+            channel = own.Channel;
+            PartOf(nr);
+        } else {
+            // Another channel in the same chunk gets a track of its own, so
+            // that it keeps its channel and its sound.
+            nr = TrackForChannel(FChunkTrack + 1, channel);
+            if (!nr)
+                nr = NewChannelTrack(channel);
+        }
+    }
+    if (!nr) {
+        ++FDroppedEvents;
+        return nullptr;
+    }
+    FCurTrack = nr;
+    FCurChannel = channel == SMFUnset ? -1 : channel;
+    FCurPart = FParts[std::size_t(nr)];
+    return FCurPart;
+}
+
+int TSMFReader::TrackForChannel(int from, uint8_t channel)
+{
+    for (int nr = FTracks.NextFree - 1; nr >= from; --nr)
+        if (FParts[std::size_t(nr)] && FTracks.Entry(nr).Channel == channel)
+            return nr;
+    return 0;
+}
+
+int TSMFReader::NewChannelTrack(uint8_t channel)
+{
+    if (FTracks.NextFree > SMFLastTargetTrack)
+        return 0;
+    const int nr = FTracks.NextFree++;
+    FTracks.Entry(nr).Channel = channel;
+    PartOf(nr);
+    Log("Track:" + RightAligned(nr, 3));
+    return nr;
+}
+
+TPart *TSMFReader::PartOf(int trackNr)
+{
+    TPart *&part = FParts[std::size_t(trackNr)];
+    if (!part) {
+        auto made = TPart::Create(FNextPartName.empty() ? "Part" : FNextPartName, 0, 0, 0, FSong.BeatStyle, 0, 0);
+        part = made.get();
+        FSong.Track(trackNr)->PartList->Add(std::move(made));
+    }
+    return part;
+}
+
+void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t velocity)
+{
+    TNoteCounterColl &notes = *part.Notes;
+    const int count = notes.Count();
+    if (count == 0 || notes.Items(count - 1)->Tick < FTick) {
+        notes.Add(TMidiCounter::CreateWithMsg(FTick, status, key, velocity));
+        return;
+    }
+    TMidiCounter *last = notes.Items(count - 1);
+    if (last->Tick > FTick) {
+        notes.InsertEvent(FTick, status, key, velocity);
+        return;
+    }
+    if (notes.MoveKeyEventBeforeTick(count - 1, FTick, key, status))
+        notes.Items(notes.Count() - 1)->Messages.AddUnique(status, key, velocity);
+    if (notes.Items(notes.Count() - 1)->Messages.Empty())
+        notes.Delete(notes.Count() - 1);
+}
+
+void TSMFReader::AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)
+{
+    TCtrlCounterColl &ctrls = *part.Ctrls;
+    const int count = ctrls.Count();
+    if (count == 0 || ctrls.Items(count - 1)->Tick < tick)
+        ctrls.Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2));
+    else if (ctrls.Items(count - 1)->Tick == tick)
+        ctrls.Items(count - 1)->Messages.AddUnique(status, data1, data2);
+    else
+        ctrls.InsertEvent(tick, status, data1, data2);
+}
+
+void TSMFReader::Fail(const std::string &reason) const { throw EReadError(FFileName + ": " + reason); }
+
+void TSMFReader::Note(const std::string &text)
+{
+    FNotes.push_back(text);
+    Log(text);
+}
+
+void TSMFReader::Log(const std::string &line)
+{
+    if (FHooks.Log)
+        FHooks.Log(line);
+}
+
+void TSMFReader::UpdateProgress()
+{
+    FProgressBytes = FPos;
+    if (FHooks.Progress)
+        FHooks.Progress(int(std::min<std::size_t>(FPos / FProgressUnit, 100)));
+}
+
+std::string TSMFReader::ChunkName() const { return "track chunk " + std::to_string(FChunkNr); }

@@ -1,0 +1,187 @@
+#pragma once
+// The Standard MIDI File reader: a file of format 0 or 1 (also inside a
+// RIFF "RMID" wrapper, also a karaoke ".kar" file) becomes the tracks,
+// parts, tempo map, meters, keys, lyrics, chords, meta and system-exclusive
+// events of an empty song, and an arranger style's "CASM" chunk its Ctab
+// list.  Channel events are stored without their channel: each channel of a
+// track chunk becomes a song track (2..46) of that channel.  The file's
+// division becomes one of the song resolutions; every tick is scaled to it,
+// rounded half to even.
+//
+// The reader works on the whole file in memory.  Damaged input raises
+// EReadError with the file name and the reason; a song that raised it is to
+// be discarded.  What it recovers from (a chunk cut off by the end of the
+// file, track chunks beyond the last free track) it reports in Notes().
+// The import dialog passes its options and shows the progress and the log
+// lines through the hooks.
+
+#include "songfiles/SongLayoutDefaults.h"
+#include "songfiles/TTrackStruct.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TCASM_CtabList;
+class TCtab_Data;
+class TInstrLib;
+class TPart;
+class TTapeSong;
+class TTrackHeader;
+
+struct TSMFReadOptions {
+    bool Notes = true;
+    bool Lyrics = true;
+    bool Chords = true;    // text events and XF chords into the chord list
+    bool PrgChange = true; // program changes (and channel pressure)
+    bool PitchWheel = true;
+    bool Ctrl = true; // controllers, polyphonic and channel pressure
+    bool Sysex = true;
+    bool LyricTabs = true;        // keep TAB and line-break characters in lyrics
+    bool MetaEvents = true;       // meta events into the song's meta list
+    bool DeleteInfoLyrics = true; // drop information lyrics at tick 0
+};
+
+struct TSMFReadHooks {
+    std::function<void(int percent)> Progress;               // 0..100
+    std::function<void(const std::string &line)> Log;        // a new log line
+    std::function<void(const std::string &line)> ReplaceLog; // replaces the newest line
+};
+
+class TSMFReader {
+public:
+    // library: the device library the tracks' instruments are bound in;
+    // none leaves the default instruments (drum channels get the default
+    // drum set).
+    TSMFReader(TTapeSong &song, const TSMFReadOptions &options, TSMFReadHooks hooks = {},
+               const TInstrLib *library = nullptr, TLayoutDefaults layoutDefaults = ProgramLayoutDefaults());
+    ~TSMFReader();
+    TSMFReader(const TSMFReader &) = delete;
+    TSMFReader &operator=(const TSMFReader &) = delete;
+
+    // Karaoke files ("kar") turn their text events into lyrics.
+    void SetKaraoke(bool karaoke) { FKaraoke = karaoke; }
+    bool Karaoke() const { return FKaraoke; }
+
+    // Reads the file into the song; false (and the song untouched) when the
+    // file does not exist.  EReadError naming the file for damaged input,
+    // EFileError when it cannot be read.
+    bool LoadFile(const std::string &path);
+    // The same for bytes in memory; fileName only names them in messages.
+    void ReadFromBytes(const uint8_t *data, std::size_t size, const std::string &fileName);
+
+    // Recoveries the user should hear of (truncation, skipped events).
+    const std::vector<std::string> &Notes() const { return FNotes; }
+    bool Truncated() const { return FTruncated; }
+    int Format() const { return FFormat; }
+    int Division() const { return FDivision; }
+    int32_t SongResolution() const { return FResolution; }
+    const TTrackStruct &TrackStruct() const { return FTracks; }
+
+    // ---- the reader's steps (each raises EReadError on damaged input)
+    // One chunk: its size (> 0), 0 at the end of the file, -1 for a chunk
+    // that ends the reading.
+    int64_t ReadChunks();
+    // Each returns the bytes it consumed after the status byte.
+    std::size_t ReadChannelEvent(uint8_t status, int firstData);
+    std::size_t ReadMetaEvent();
+    std::size_t ReadSysexEvent();
+    // The part that events of the channel go into (255: the track's own);
+    // nullptr when no target track is left for it.
+    TPart *SelectPartForChannel(uint8_t channel);
+    void ReadCASMChunk(uint32_t length);
+    // An entry of a "Ctab" or "Ctb2" sub-chunk body.
+    static std::unique_ptr<TCtab_Data> ReadCtabEntry(const uint8_t *body, std::size_t size, bool ctb2);
+    // The section list text names the sections of the entries from index
+    // firstPending on: the first name's section is set on them, each further
+    // name appends a copy of each with its section.
+    static void AssignCtabSections(TCASM_CtabList &list, int firstPending, const std::string &sections);
+    static void NameTrackFromInstrument(TTrackHeader &track);
+    static void KaraokeTextsToLyrics(TTapeSong &song);
+    static void DeleteInfoLyrics(TTapeSong &song);
+
+private:
+    void SkipRiffHeader();
+    void PrepareSong();
+    void ReadHeaderChunk(uint32_t length);
+    void ReadTrackChunk(uint32_t length);
+    void ReadEvents();
+    void CloseTrackChunk();
+    void CloseTargetTrack(int trackNr, int32_t endTick);
+    void FinishSong();
+    void BindInstruments();
+    int TrackForChannel(int from, uint8_t channel);
+    int NewChannelTrack(uint8_t channel);
+    TPart *PartOf(int trackNr);
+    void AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t velocity);
+    void AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2);
+    void ReadTimeSignature(const uint8_t *body, std::size_t length);
+    void ReadKeySignature(const uint8_t *body, std::size_t length);
+    void ReadTempo(const uint8_t *body, std::size_t length);
+    void ReadSequencerSpecific(const uint8_t *body, std::size_t length);
+    void AddMeta(const uint8_t *body, std::size_t length, uint8_t type);
+    uint32_t ReadVarLen(const char *what);
+    int32_t SongTick(int64_t fileTick) const;
+    void NeedBytes(std::size_t count);
+    [[noreturn]] void Fail(const std::string &reason) const;
+    void Note(const std::string &text);
+    void Log(const std::string &line);
+    void UpdateProgress();
+    std::string ChunkName() const;
+
+    TTapeSong &FSong;
+    TSMFReadOptions FOptions;
+    TSMFReadHooks FHooks;
+    const TInstrLib *FLibrary;
+    TLayoutDefaults FLayoutDefaults;
+
+    // The bytes being read and the position in them.
+    const uint8_t *FData = nullptr;
+    std::size_t FSize = 0;
+    std::size_t FPos = 0;
+    std::size_t FChunkEnd = 0;
+    bool FChunkCut = false; // the chunk's length ran past the end of the file
+    bool FTruncated = false;
+    std::vector<std::string> FNotes;
+
+    // Header values: format, division, the song resolution and the tick
+    // scale as the fraction FTickNum / FTickDen.
+    bool FHeaderRead = false;
+    int FFormat = 0;
+    int FTrackCount = 0;
+    int FDivision = 0;
+    bool FSmpte = false;
+    int32_t FResolution = 96;
+    int64_t FTickNum = 1;
+    int64_t FTickDen = 1;
+
+    // Chunk state.
+    int FChunkNr = 0; // track chunks read so far
+    uint32_t FChunkLength = 0;
+    int FChunkTrack = 0;  // format 1: the chunk's own song track, 0 none
+    int FCurTrack = 0;    // the track the last channel selected
+    int FCurChannel = -1; // and that channel
+    TPart *FCurPart = nullptr;
+    int64_t FFileTick = 0;
+    int32_t FTick = 0;        // song tick of the current event
+    int32_t FLastEndTick = 0; // song tick of the latest chunk end
+    uint8_t FRunningStatus = 0;
+    bool FEndOfTrack = false;
+    std::size_t FDroppedEvents = 0;
+    std::string FNextPartName;
+    TTrackStruct FTracks;
+    std::vector<TPart *> FParts; // the reader's part of each track, by number
+
+    // Flags.
+    bool FFirstMeter = true;
+    bool FKaraoke = false;
+    bool FDeviceSetup = false;
+    std::string FFileName;
+
+    // Progress: bytes at the last report and one hundredth of the size.
+    std::size_t FProgressBytes = 0;
+    std::size_t FProgressUnit = 1;
+};

@@ -1,0 +1,190 @@
+// The reader closing its tracks and parts and finishing the song: note
+// repair, instruments and track names, karaoke texts, information lyrics,
+// the song's system-exclusive events and the sequencer layout.
+#include "songfiles/TSMFReader.h"
+
+#include "devices/TInstrLib.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "songfiles/SongLayouts.h"
+#include "songfiles/SongTrackSettings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr uint8_t DrumChannel = 9;
+constexpr uint8_t DrumTrackType = 1;
+constexpr uint8_t ImportedTrackType = 2;
+constexpr uint8_t DefaultVolume = 100;
+constexpr const char *SetupDeviceName = "Setup-Viror-Style";
+
+std::string TrackNumberText(int nr, int width)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%*d", width, nr);
+    return buffer;
+}
+
+int32_t FirstEntryTick(const TPart &part)
+{
+    int32_t first = NoTick;
+    if (!part.Notes->Empty())
+        first = std::min(first, part.Notes->FirstTick());
+    if (!part.Ctrls->Empty())
+        first = std::min(first, part.Ctrls->FirstTick());
+    if (!part.Sysex->Empty())
+        first = std::min(first, part.Sysex->FirstTick());
+    return first;
+}
+
+} // namespace
+
+void TSMFReader::CloseTrackChunk()
+{
+    if (!FChunkTrack)
+        return;
+    for (int nr = FChunkTrack; nr < FTracks.NextFree; ++nr)
+        CloseTargetTrack(nr, FTick);
+    if (FHooks.ReplaceLog)
+        FHooks.ReplaceLog("Track:" + TrackNumberText(FChunkTrack, 3) + "  " + FSong.Track(FChunkTrack)->TrackName +
+                          "   Size:" +
+                          std::to_string(FChunkLength)
+                              .insert(0, std::max<int>(0, 6 - int(std::to_string(FChunkLength).size())), ' '));
+}
+
+void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
+{
+    const TTrackStructEntry &entry = FTracks.Entry(trackNr);
+    TTrackHeader &track = *FSong.Track(trackNr);
+    const uint8_t volume = entry.Volume == SMFUnset ? DefaultVolume : entry.Volume;
+    const uint8_t channel = entry.Channel == SMFUnset ? 0 : entry.Channel;
+    track.Setup("", ImportedTrackType, channel, 0, volume, entry.Program, nullptr, false);
+    TPart *part = FParts[std::size_t(trackNr)];
+    if (!part) {
+        track.Condition = NTC_Hide;
+        return;
+    }
+    const TTaktArtListe &meters = *FSong.TaktArtList;
+    int32_t endBar = 0, endBarStart = 0;
+    meters.TickToBarStart(endTick, endBar, endBarStart);
+    endBar = std::max(endBar + 1, 2);
+    if (endBar > MaxSongBars + 1)
+        Fail("the song would be longer than " + std::to_string(MaxSongBars) + " bars");
+    int32_t firstBar = 1;
+    if (const int32_t first = FirstEntryTick(*part); first != NoTick) {
+        meters.RoundTickToGrid(first, true, firstBar);
+        if (firstBar > 1)
+            --firstBar;
+    }
+    const int32_t start = meters.BarToTick(firstBar);
+    part->Notes->ShiftTicksFrom(0, -start);
+    part->Ctrls->ShiftTicksFrom(0, -start);
+    part->Sysex->ShiftTicksFrom(0, -start);
+    part->PartStart = start;
+    part->PartEnd = meters.BarToTick(endBar) - 1;
+    part->StartTaktNr = firstBar - 1;
+    part->TaktNum = endBar - firstBar;
+    part->Condition = 0;
+    part->PartName = "Part";
+    part->Notes->RepairNotePairs(channel, 0, part->PartEnd - start);
+}
+
+void TSMFReader::FinishSong()
+{
+    if (FHooks.Progress)
+        FHooks.Progress(100);
+    if (FFormat == 0) {
+        for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr) {
+            CloseTargetTrack(nr, FLastEndTick);
+            if (FParts[std::size_t(nr)])
+                Log("Check Track :" + TrackNumberText(nr, 2));
+        }
+    }
+    BindInstruments();
+    if (FKaraoke && FSong.KaraokeList->Empty())
+        KaraokeTextsToLyrics(FSong);
+    if (FOptions.DeleteInfoLyrics)
+        DeleteInfoLyrics(FSong);
+    if (FFormat == 0 && !FSong.SysExColl->Empty()) {
+        MoveGlobalSysexToPart(FSong);
+        FSong.SysExColl->FreeItems();
+    }
+    if (FDeviceSetup && FLibrary) {
+        if (const TOutDevice *setup = FLibrary->FindOutDevice(SetupDeviceName))
+            for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr)
+                FSong.Track(nr)->InstrumentFromBankSelect(FSong.Track(nr)->ProgramByte, *setup, *FLibrary);
+    }
+    BuildScoreLayout(FSong, true, FLayoutDefaults);
+    FSong.BarCount = DefaultSongBars;
+    FSong.BarCount = FSong.GetBarCount();
+}
+
+void TSMFReader::BindInstruments()
+{
+    const TOutDevice *device = FLibrary ? FLibrary->GetDefaultOutDevice() : nullptr;
+    for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr) {
+        TTrackStructEntry &entry = FTracks.Entry(nr);
+        TTrackHeader &track = *FSong.Track(nr);
+        if (entry.Program == SMFUnset)
+            entry.Program = 0;
+        track.ProgramByte = entry.Program;
+        if (device)
+            track.InstrumentFromBankSelect(entry.Program, *device, *FLibrary);
+        else if (track.MidiChannel == DrumChannel)
+            track.Instrument = TInstrDef::CreateDefaultDrums();
+        if (track.TrackName.empty() && !track.PartList->Empty())
+            NameTrackFromInstrument(track);
+    }
+}
+
+void TSMFReader::NameTrackFromInstrument(TTrackHeader &track)
+{
+    if (track.MidiChannel == DrumChannel) {
+        if (!track.Instrument || track.Instrument->FamilyName.empty()) {
+            track.Instrument = TInstrDef::CreateDefaultDrums();
+            track.Instrument->InstrName = track.Instrument->FamilyName;
+        }
+        track.TrackName = track.Instrument->FamilyName;
+        track.TrackType = DrumTrackType;
+        return;
+    }
+    if (!track.Instrument)
+        return;
+    track.TrackName = track.Instrument->InstrName.empty() ? track.Instrument->FamilyName : track.Instrument->InstrName;
+}
+
+void TSMFReader::KaraokeTextsToLyrics(TTapeSong &song)
+{
+    for (const auto &t : *song.ChordList) {
+        const std::string &text = t->Text;
+        if (text.find('@') != std::string::npos || text.find("%-") != std::string::npos ||
+            text.find("%+") != std::string::npos)
+            continue;
+        std::string lyric = text;
+        std::size_t mark = lyric.find('/');
+        if (mark == std::string::npos)
+            mark = lyric.find('\\');
+        if (mark != std::string::npos)
+            lyric[mark] = ' ';
+        song.KaraokeList->AddText(t->Tick, t->Verse, false, lyric);
+    }
+    song.ChordList->FreeItems();
+}
+
+void TSMFReader::DeleteInfoLyrics(TTapeSong &song)
+{
+    static const char *const infoMarks[] = {"@", "%-", "%+", "DO NOT DUPL", "transmission of", "ALL rights res"};
+    TStrCounterColl &lyrics = *song.KaraokeList;
+    int i = 0;
+    while (i < lyrics.Count() && lyrics.Items(i)->Tick == 0) {
+        const std::string &text = lyrics.Items(i)->Text;
+        const bool info = std::any_of(std::begin(infoMarks), std::end(infoMarks),
+                                      [&](const char *m) { return text.find(m) != std::string::npos; });
+        if (info)
+            lyrics.DeleteAndFree(i);
+        else
+            ++i;
+    }
+}

@@ -1,0 +1,331 @@
+// The reader's meta and system-exclusive events and the style chunk.
+#include "songfiles/TSMFReader.h"
+
+#include "base/AnsiText.h"
+#include "base/CheckedMath.h"
+#include "base/QorErrors.h"
+#include "scorelayout/ChordNames.h"
+#include "song/CasmData.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr std::size_t MaxBlockSize = 65535;
+constexpr uint8_t MetaText = 0x01;
+constexpr uint8_t MetaCopyright = 0x02;
+constexpr uint8_t MetaTrackName = 0x03;
+constexpr uint8_t MetaInstrument = 0x04;
+constexpr uint8_t MetaLyric = 0x05;
+constexpr uint8_t MetaMarker = 0x06;
+constexpr uint8_t MetaCue = 0x07;
+constexpr uint8_t MetaEndOfTrack = 0x2F;
+constexpr uint8_t MetaTempo = 0x51;
+constexpr uint8_t MetaTimeSignature = 0x58;
+constexpr uint8_t MetaKeySignature = 0x59;
+constexpr uint8_t MetaSequencer = 0x7F;
+constexpr uint8_t XFMaker0 = 0x43;
+constexpr uint8_t XFMaker1 = 0x7B;
+constexpr uint8_t XFChordEvent = 0x01;
+constexpr std::string_view DeviceSetupText = "SETUP_VIROR_MUSIC";
+constexpr int MaxSectionNames = 15;
+
+std::string BodyText(const uint8_t *body, std::size_t length)
+{
+    return std::string(reinterpret_cast<const char *>(body), length);
+}
+
+// The stored meter of a time signature; 0 when the meter list cannot hold
+// one near it.
+uint16_t MeterOfSignature(int n, int e)
+{
+    switch (e) {
+    case 1: return 2 * n >= 2 && 2 * n <= 7 ? MakeMeter(uint8_t(2 * n), 4) : MakeMeter(3, 4);
+    case 2:
+        if (n >= 2 && n <= 7)
+            return MakeMeter(uint8_t(n), 4);
+        return MakeMeter(n % 2 ? 3 : 4, 4);
+    case 3:
+        if ((n >= 2 && n <= 7) || n == 9 || n == 12)
+            return MakeMeter(uint8_t(n), 8);
+        return MakeMeter(n % 2 ? 3 : 2, 8);
+    case 4: return MakeMeter(n % 2 ? 3 : 2, 8);
+    default: return 0;
+    }
+}
+
+struct TSubChunk {
+    const char *Id;
+    int Kind;
+};
+constexpr TSubChunk StyleChunkKinds[] = {{"CASM", 1}, {"CSEG", 2}, {"Sdec", 3}, {"Ctab", 4}, {"Ctb2", 5},
+                                         {"Cntt", 6}, {"OTSc", 7}, {"MDBc", 8}, {"MTrk", 9}};
+
+int ClassifyStyleChunk(const uint8_t *id)
+{
+    for (const TSubChunk &k : StyleChunkKinds)
+        if (std::equal(id, id + 4, k.Id))
+            return k.Kind;
+    return 0;
+}
+
+} // namespace
+
+std::size_t TSMFReader::ReadMetaEvent()
+{
+    const std::size_t start = FPos;
+    NeedBytes(1);
+    const uint8_t type = FData[FPos++];
+    const uint32_t length = ReadVarLen("a meta event length");
+    if (length > MaxBlockSize)
+        Fail("a meta event of " + std::to_string(length) + " bytes (at most 65535) in " + ChunkName());
+    NeedBytes(length);
+    const uint8_t *body = FData + FPos;
+    FPos += length;
+    switch (type) {
+    case MetaText:
+        if (length >= 2 && body[0] == '@' && BodyText(body, length).find("@KMIDI") != std::string::npos)
+            FKaraoke = true;
+        if (FOptions.Chords) {
+            std::string text = BodyText(body, length);
+            if (const auto nul = text.find('\0'); nul != std::string::npos)
+                text.erase(nul, 1);
+            FSong.ChordList->AddText(FTick, 0, false, AnsiToUtf8(text));
+        }
+        break;
+    case MetaCopyright:
+    case MetaMarker:
+    case MetaCue:
+        if (BodyText(body, length) == DeviceSetupText)
+            FDeviceSetup = true;
+        if (FOptions.MetaEvents)
+            AddMeta(body, length, type);
+        break;
+    case MetaTrackName:
+        if (FOptions.MetaEvents)
+            AddMeta(body, length, type);
+        break;
+    case MetaInstrument:
+        FNextPartName = AnsiToUtf8(BodyText(body, length));
+        if (FOptions.MetaEvents) {
+            SelectPartForChannel(SMFUnset);
+            AddMeta(body, length, type);
+        }
+        break;
+    case MetaLyric:
+        if (FOptions.Lyrics) {
+            std::string text = BodyText(body, length);
+            std::erase(text, '\0');
+            if (!FOptions.LyricTabs) {
+                if (text.find_first_of("\r\n") != std::string::npos)
+                    break;
+                if (const auto tab = text.find('\t'); tab != std::string::npos)
+                    text[tab] = ' ';
+            }
+            FSong.KaraokeList->AddText(FTick, 0, false, AnsiToUtf8(text));
+        }
+        break;
+    case MetaEndOfTrack: FEndOfTrack = true; break;
+    case MetaTempo: ReadTempo(body, length); break;
+    case MetaTimeSignature: ReadTimeSignature(body, length); break;
+    case MetaKeySignature: ReadKeySignature(body, length); break;
+    case MetaSequencer: ReadSequencerSpecific(body, length); break;
+    default: break;
+    }
+    return FPos - start;
+}
+
+void TSMFReader::AddMeta(const uint8_t *body, std::size_t length, uint8_t type)
+{
+    int index = 0;
+    FSong.MetaEvents->InsertSorted(TMetaStrCounter::Create(FTick, body, int32_t(length), type), index);
+}
+
+void TSMFReader::ReadTempo(const uint8_t *body, std::size_t length)
+{
+    if (length < 3 || FSmpte)
+        return;
+    const uint32_t micros = uint32_t(body[0]) << 16 | uint32_t(body[1]) << 8 | body[2];
+    if (micros == 0)
+        return; // no tempo at all
+    const int32_t bpm = RoundHalfEven(60.0 / (micros / 1000000.0));
+    const int32_t held = std::clamp<int32_t>(bpm, 1, std::numeric_limits<uint16_t>::max());
+    FSong.GlobalCtrlColl->InsertTempo(FTick, uint16_t(held));
+}
+
+void TSMFReader::ReadTimeSignature(const uint8_t *body, std::size_t length)
+{
+    if (length < 2)
+        return;
+    const uint16_t meter = MeterOfSignature(body[0], body[1]);
+    if (!meter)
+        return;
+    TTaktArtListe &meters = *FSong.TaktArtList;
+    if (FFirstMeter) {
+        // The first meter counts from bar 1, wherever it stands.
+        FFirstMeter = false;
+        meters.RemoveFieldsFrom(0, MeterNumerator(meter), MeterDenominator(meter));
+        return;
+    }
+    int32_t bar = 0;
+    meters.RoundTickToGrid(FTick, true, bar);
+    uint16_t current = 0;
+    int32_t barTick = 0;
+    meters.GetBarMeterAndTick(bar, current, barTick);
+    meters.InsertMeterField(barTick, bar, 0, meter, 1);
+    meters.RenumberFields();
+}
+
+void TSMFReader::ReadKeySignature(const uint8_t *body, std::size_t length)
+{
+    if (length < 1)
+        return;
+    const uint8_t key = KeyFromAccidentals(body[0]);
+    if (FTick < 4 * int32_t(TickerResolution().Resolution)) {
+        FSong.TuneList->SetSongKey(key);
+        return;
+    }
+    int32_t bar = 0;
+    FSong.TaktArtList->RoundTickToGrid(FTick, true, bar);
+    FSong.TuneList->SetKeyAtBar(bar, FSong.TaktArtList->BarToTick(bar), key);
+}
+
+void TSMFReader::ReadSequencerSpecific(const uint8_t *body, std::size_t length)
+{
+    if (length <= 3)
+        return;
+    if (body[0] == XFMaker0 && body[1] == XFMaker1) {
+        if (!FOptions.Chords)
+            return;
+        if (body[2] == XFChordEvent)
+            FSong.ChordList->AddText(FTick, 0, false, XFChordToChordText(TBytes(body + 3, body + length)));
+        else
+            AddMeta(body, length, MetaSequencer);
+        return;
+    }
+    if (FOptions.MetaEvents)
+        AddMeta(body, length, MetaSequencer);
+}
+
+std::size_t TSMFReader::ReadSysexEvent()
+{
+    const std::size_t start = FPos;
+    TPart *part = FFormat == 1 ? SelectPartForChannel(SMFUnset) : nullptr;
+    const uint32_t length = ReadVarLen("a system-exclusive length");
+    if (length >= MaxBlockSize)
+        Fail("a system-exclusive message of " + std::to_string(length) + " bytes (at most 65534) in " + ChunkName());
+    NeedBytes(length);
+    const uint8_t *body = FData + FPos;
+    FPos += length;
+    if (FOptions.Sysex) {
+        TSysexCounterColl *list = FFormat == 1 ? (part ? part->Sysex.get() : nullptr) : FSong.SysExColl.get();
+        if (list)
+            list->InsertAt(FTick, TSysexMsg::CreateWithF0(body, length), false);
+    }
+    return FPos - start;
+}
+
+// ---- the style chunk
+
+void TSMFReader::ReadCASMChunk(uint32_t length)
+{
+    if (length > FSize - FPos)
+        Fail("the \"CASM\" chunk runs past the end of the file");
+    const uint8_t *data = FData + FPos;
+    FPos += length;
+    FSong.StyleExport = true;
+    auto list = std::make_unique<TCASM_CtabList>();
+    list->Kind = 127;
+    Log("-------------------");
+    Log("CASM (Size=" + std::to_string(length) + ")");
+    std::string sections;
+    int pending = 0;
+    std::size_t pos = 0;
+    while (length - pos >= 8) {
+        const uint8_t *head = data + pos;
+        const uint32_t size = uint32_t(head[4]) << 24 | uint32_t(head[5]) << 16 | uint32_t(head[6]) << 8 | head[7];
+        const std::string n = std::to_string(size);
+        pos += 8;
+        const int kind = ClassifyStyleChunk(head);
+        if (kind == 2 || kind == 7) {
+            Log(kind == 2 ? "  -------------------" : "-------------------");
+            Log(kind == 2 ? "  CSEG (Size=" + n + ")" : "OTSc (Size=" + n + ")");
+            continue;
+        }
+        if (kind == 1 || kind == 0) {
+            if (kind == 0) {
+                Log("Error NoCASMType !!");
+            } else {
+                Log("-------------------");
+                Log("CASM (Size=" + n + ")");
+                Log("  LastByte  : " + std::to_string(length));
+            }
+            pos = size > length - pos ? length : pos + size;
+            continue;
+        }
+        if (size > length - pos)
+            Fail("the \"CASM\" chunk is damaged: a sub-chunk runs past its end");
+        const uint8_t *body = data + pos;
+        pos += size;
+        switch (kind) {
+        case 3:
+            AssignCtabSections(*list, pending, sections);
+            pending = list->Count();
+            sections = BodyText(body, size);
+            Log("    -Cdec(Size=" + n + ")");
+            Log("      StyleParts: " + sections);
+            break;
+        case 4:
+        case 5:
+            Log("     -Ctab(Size=" + n + ")");
+            list->AddRead(ReadCtabEntry(body, size, kind == 5));
+            break;
+        case 6: Log("  -Cntt (Size=" + n + ")"); break;
+        case 8:
+            Log("MDBc-------------");
+            Log("Size    : " + n);
+            break;
+        default: Log("  MTrk (Size=" + n + ")"); break;
+        }
+    }
+    AssignCtabSections(*list, pending, sections);
+    FSong.StyleSection = TOwnedObject::Own(std::move(list));
+}
+
+std::unique_ptr<TCtab_Data> TSMFReader::ReadCtabEntry(const uint8_t *body, std::size_t size, bool ctb2)
+{
+    return ParseCtabBody(body, size, ctb2);
+}
+
+void TSMFReader::AssignCtabSections(TCASM_CtabList &list, int firstPending, const std::string &sections)
+{
+    const int end = list.Count();
+    if (firstPending >= end || sections.empty())
+        return;
+    int taken = 0;
+    std::size_t start = 0;
+    while (taken < MaxSectionNames) {
+        const std::size_t comma = sections.find(',', start);
+        const int index = StyleSectionIndex(sections.substr(start, comma == std::string::npos ? comma : comma - start));
+        if (index >= StyleSectionCount)
+            break;
+        for (int i = firstPending; i < end; ++i) {
+            if (taken == 0) {
+                list.Items(i)->SectionIndex = uint8_t(index);
+            } else {
+                auto copy = TCtab_Data::CreateCopy(*list.Items(i));
+                copy->SectionIndex = uint8_t(index);
+                list.AddRead(std::move(copy));
+            }
+        }
+        ++taken;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+}

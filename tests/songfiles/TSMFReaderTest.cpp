@@ -1,0 +1,490 @@
+// The Standard MIDI File reader on small files built as bytes: one file per
+// rule it follows, and damaged files.
+#include "SMFBytes.h"
+#include "SongFixture.h"
+
+#include "base/QorErrors.h"
+#include "scorelayout/ChordNames.h"
+#include "song/CasmData.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "songfiles/TSMFReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+using namespace smf;
+
+namespace {
+
+struct TRead {
+    TResolutionGuard Guard;
+    TTestDefaults Defaults;
+    std::unique_ptr<TTapeSong> Song = std::make_unique<TTapeSong>("import");
+    std::vector<std::string> Log;
+    std::unique_ptr<TSMFReader> Reader;
+
+    explicit TRead(const TBytes &file, TSMFReadOptions options = {}, bool karaoke = false)
+    {
+        TSMFReadHooks hooks;
+        hooks.Log = [this](const std::string &line) { Log.push_back(line); };
+        hooks.ReplaceLog = [this](const std::string &line) { Log.back() = line; };
+        Reader = std::make_unique<TSMFReader>(*Song, options, hooks, nullptr, Defaults.Get());
+        Reader->SetKaraoke(karaoke);
+        Reader->ReadFromBytes(file.data(), file.size(), "test.mid");
+    }
+    TTrackHeader &Track(int n) { return *Song->Track(n); }
+    TPart &Part(int n) { return *Song->Track(n)->PartList->First(); }
+};
+
+// Absolute ticks and bytes of every message of a list in a part.
+struct TMsgAt {
+    int32_t Tick;
+    int Status, Data1, Data2;
+    bool operator==(const TMsgAt &) const = default;
+};
+std::vector<TMsgAt> Messages(const TMidiCounterColl &list, int32_t partStart)
+{
+    std::vector<TMsgAt> out;
+    for (const auto &e : list)
+        for (const TMidiMsg &m : e.Messages)
+            out.push_back({partStart + e.Tick, m.Status, m.Data1, m.Data2});
+    // A tick's messages stand in descending key order; compare in ascending.
+    std::sort(out.begin(), out.end(), [](const TMsgAt &a, const TMsgAt &b) {
+        return std::tie(a.Tick, a.Data1, a.Status) < std::tie(b.Tick, b.Data1, b.Status);
+    });
+    return out;
+}
+
+std::string ReadError(const TBytes &file)
+{
+    try {
+        TRead r(file);
+    } catch (const EReadError &e) {
+        return e.what();
+    }
+    return "";
+}
+
+TBytes NoteEvents(uint32_t at, uint8_t channel, uint8_t key)
+{
+    return Cat({VarLen(at), {uint8_t(0x90 | channel), key, 100}, {0x60, uint8_t(0x80 | channel), key, 0x40}});
+}
+
+// Seven deltas of the largest size: past the last tick a song holds.
+TBytes FarNotes()
+{
+    TBytes events;
+    for (uint8_t key = 60; key < 67; ++key)
+        events = Cat({events, VarLen(0x0FFFFFFF), {0x90, key, 1}});
+    return events;
+}
+
+} // namespace
+
+TEST(SMFReader, DivisionsBecomeSongResolutionsAndTicksScale)
+{
+    struct {
+        uint16_t Division;
+        int32_t Resolution;
+        uint32_t FileTick;
+        int32_t SongTick;
+    } cases[] = {
+        {96, 96, 384, 384},  {120, 480, 120, 480}, {24, 96, 24, 96},         {48, 96, 5, 10},
+        {60, 480, 3, 24},    {240, 480, 7, 14},    {192, 192, 191, 191},     {1920, 1920, 7, 7},
+        {1000, 1920, 1, 2},  {1000, 1920, 25, 48}, {1000, 1920, 1250, 2400}, {100, 1920, 5, 96}, // 19.2 per file tick
+        {1000, 1920, 5, 10},                                                                     // 9.6 rounds up
+        {3840, 1920, 1, 0}, // 0.5 rounds half to even
+        {3840, 1920, 3, 2}, // 1.5 rounds half to even
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Division);
+        SCOPED_TRACE(c.FileTick);
+        const TBytes events = Cat({VarLen(c.FileTick), {0x90, 60, 100}, {0x00, 0x90, 60, 0}});
+        TRead r(Format0(c.Division, events));
+        EXPECT_EQ(r.Song->ppQTickerRes, c.Resolution);
+        EXPECT_EQ(TickerResolution().Resolution, c.Resolution);
+        const auto notes = Messages(*r.Part(2).Notes, r.Part(2).PartStart);
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes.front().Tick, c.SongTick);
+    }
+}
+
+TEST(SMFReader, FormatZeroChannelsBecomeTracksInOrderOfAppearance)
+{
+    const TBytes events = Cat({NoteEvents(0, 0, 60), NoteEvents(0, 9, 36), NoteEvents(0, 1, 64), NoteEvents(0, 0, 62)});
+    TRead r(Format0(96, events));
+    EXPECT_EQ(r.Track(2).MidiChannel, 0);
+    EXPECT_EQ(r.Track(3).MidiChannel, 9);
+    EXPECT_EQ(r.Track(4).MidiChannel, 1);
+    EXPECT_TRUE(r.Track(5).IsUnusedSlot());
+    EXPECT_EQ(r.Track(3).TrackName, "GM Drumset");
+    EXPECT_EQ(r.Track(3).TrackType, 1);
+    EXPECT_EQ(r.Track(2).TrackType, 2);
+    EXPECT_EQ(r.Part(2).Notes->Count(), 4); // both notes of channel 1
+    EXPECT_EQ(r.Part(3).Notes->Count(), 2);
+    EXPECT_EQ(r.Log, (std::vector<std::string>{"Track:  2", "Track:  3", "Track:  4", "Check Track : 2",
+                                               "Check Track : 3", "Check Track : 4"}));
+}
+
+TEST(SMFReader, TempoOnlyFirstChunkGivesAHiddenTrack)
+{
+    TBytes file = Header(1, 2, 96);
+    AddTrack(file, Cat({Meta(0, 0x51, {0x07, 0xA1, 0x20}), Meta(0, 0x58, {3, 2, 24, 8}), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Piano")), NoteEvents(0, 2, 60), EndOfTrack()}));
+    TRead r(file);
+    EXPECT_EQ(r.Track(2).Condition, NTC_Hide);
+    EXPECT_TRUE(r.Track(2).PartList->Empty());
+    EXPECT_EQ(r.Track(3).Condition, 0);
+    EXPECT_EQ(r.Track(3).MidiChannel, 2);
+    EXPECT_EQ(r.Part(3).Notes->Count(), 2);
+    EXPECT_EQ(r.Part(3).PartName, "Part");
+    ASSERT_EQ(r.Song->MetaEvents->Count(), 1);
+    EXPECT_EQ(r.Song->MetaEvents->First()->GetText(), "Piano");
+    EXPECT_EQ(r.Song->TaktArtList->First()->Meter(), MakeMeter(3, 4));
+    EXPECT_EQ(r.Log.size(), 2u);
+    EXPECT_EQ(r.Log[1], "Track:  3     Size:    21");
+}
+
+TEST(SMFReader, FormatOneChunkOnSeveralChannelsIsSplitByChannel)
+{
+    TBytes file = Header(1, 2, 96);
+    AddTrack(file, Cat({NoteEvents(0, 0, 60), NoteEvents(0, 9, 36), NoteEvents(0, 0, 62), EndOfTrack()}));
+    AddTrack(file, Cat({NoteEvents(0, 1, 50), EndOfTrack()}));
+    TRead r(file);
+    EXPECT_EQ(r.Track(2).MidiChannel, 0);
+    EXPECT_EQ(r.Part(2).Notes->Count(), 4);
+    EXPECT_EQ(r.Track(3).MidiChannel, 9);
+    EXPECT_EQ(r.Track(3).TrackType, 1);
+    EXPECT_EQ(r.Part(3).Notes->Count(), 2);
+    EXPECT_EQ(r.Track(4).MidiChannel, 1); // the next chunk takes the next free track
+    EXPECT_EQ(r.Part(4).Notes->Count(), 2);
+}
+
+TEST(SMFReader, ChannelMessagesAreStoredByTheirRules)
+{
+    const TBytes events = Cat({
+        {0x00, 0xB0, 0, 5},            // bank select MSB
+        {0x00, 0xC0, 10},              // program change on the bank select's tick
+        {0x00, 0x90, 60, 90},          // note on
+        {0x10, 60, 0},                 // running status: note on with velocity 0
+        {0x00, 0xFF, 0x01, 0x01, 'x'}, // a meta event keeps the running status
+        {0x00, 62, 80},                // running status after the meta event
+        {0x10, 0x80, 62, 33},          // note off with release velocity
+        {0x00, 0xE0, 0x00, 0x40},      // pitch wheel
+        {0x00, 0xD0, 0x22},            // channel pressure
+        {0x00, 0xA0, 62, 7},           // polyphonic pressure
+        {0x00, 0xB0, 7, 99},           // volume
+        {0x00, 0xB0, 7, 98},           // a second volume: the first is kept
+    });
+    TRead r(Format0(96, events));
+    const TPart &p = r.Part(2);
+    EXPECT_EQ(Messages(*p.Notes, p.PartStart),
+              (std::vector<TMsgAt>{{0, 0x90, 60, 90}, {16, 0x80, 60, 0}, {16, 0x90, 62, 80}, {32, 0x80, 62, 33}}));
+    const auto ctrls = Messages(*p.Ctrls, p.PartStart);
+    EXPECT_EQ(ctrls.front(), (TMsgAt{0, 0xB0, 0, 5}));
+    EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{1, 0xC0, 10, 255}), ctrls.end());
+    EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{32, 0xE0, 0, 0x40}), ctrls.end());
+    EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{32, 0xD0, 0x22, 0}), ctrls.end());
+    EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{32, 0xA0, 62, 7}), ctrls.end());
+    EXPECT_EQ(r.Track(2).ProgramByte, 10);
+    EXPECT_EQ(r.Track(2).HdrVolume, 99);
+    EXPECT_EQ(r.Reader->TrackStruct().Entry(2).BankMsb, 5);
+}
+
+TEST(SMFReader, FilterOptionsLeaveOutTheirEvents)
+{
+    const TBytes events = Cat({{0x00, 0xB0, 7, 90},
+                               {0x00, 0xC0, 4},
+                               {0x00, 0xE0, 0, 0x40},
+                               {0x00, 0xD0, 5},
+                               NoteEvents(0, 0, 60),
+                               {0x00, 0xF0, 0x03, 0x41, 0x10, 0xF7}});
+    TSMFReadOptions none;
+    none.Notes = none.Ctrl = none.PrgChange = none.PitchWheel = none.Sysex = false;
+    TRead r(Format0(96, events), none);
+    EXPECT_TRUE(r.Part(2).Notes->Empty());
+    EXPECT_TRUE(r.Part(2).Ctrls->Empty());
+    EXPECT_TRUE(r.Part(2).Sysex->Empty());
+    EXPECT_EQ(r.Track(2).ProgramByte, 4); // the first program is kept whatever the filter
+}
+
+TEST(SMFReader, TimeSignaturesMapToTheMeterList)
+{
+    struct {
+        uint8_t N, E;
+        uint16_t Meter;
+    } cases[] = {{4, 1, MakeMeter(3, 4)},  {3, 1, MakeMeter(6, 4)},  {6, 3, MakeMeter(6, 8)}, {5, 4, MakeMeter(3, 8)},
+                 {4, 4, MakeMeter(2, 8)},  {9, 2, MakeMeter(3, 4)},  {8, 2, MakeMeter(4, 4)}, {12, 3, MakeMeter(12, 8)},
+                 {11, 3, MakeMeter(3, 8)}, {10, 3, MakeMeter(2, 8)}, {5, 2, MakeMeter(5, 4)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.N) * 10 + c.E);
+        // The first meter stands in bar 5 and still counts from bar 1.
+        TRead r(Format0(96, Cat({Meta(4 * 384, 0x58, {c.N, c.E, 24, 8}), NoteEvents(0, 0, 60)})));
+        ASSERT_EQ(r.Song->TaktArtList->Count(), 1);
+        EXPECT_EQ(r.Song->TaktArtList->First()->Meter(), c.Meter);
+        EXPECT_EQ(r.Song->TaktArtList->First()->beginC, 0);
+    }
+    // An exponent the list cannot hold is ignored.
+    TRead bad(Format0(96, Meta(0, 0x58, {3, 5, 24, 8})));
+    EXPECT_EQ(bad.Song->TaktArtList->First()->Meter(), DefaultMeter);
+}
+
+TEST(SMFReader, LaterMeterStartsAtItsBar)
+{
+    const TBytes events = Cat({Meta(0, 0x58, {4, 2, 24, 8}), Meta(8 * 384, 0x58, {6, 3, 24, 8}), NoteEvents(0, 0, 60)});
+    TRead r(Format0(96, events));
+    const TTaktArtListe &meters = *r.Song->TaktArtList;
+    ASSERT_EQ(meters.Count(), 2);
+    EXPECT_EQ(meters.Items(1)->Meter(), MakeMeter(6, 8));
+    EXPECT_EQ(meters.Items(1)->FirstNum, 9);
+    EXPECT_EQ(meters.Items(1)->beginC, 8 * 384);
+}
+
+TEST(SMFReader, KeysTemposAndTextsGoToTheSongLists)
+{
+    const TBytes events = Cat({
+        Meta(0, 0x59, {0x02, 0}),                        // D major at tick 0: the song key
+        Meta(0, 0x51, {0x07, 0xA1, 0x20}),               // 500000: 120
+        Meta(0, 0x06, Text("Intro")),                    // marker
+        Meta(0, 0x01, Cat({Text("C"), {0}, Text("7")})), // chord text without its NUL
+        Meta(8 * 384, 0x59, {0xFD, 0}),                  // E flat at bar 9
+        Meta(0, 0x51, {0x06, 0x1A, 0x80}),               // 400000: 150
+        Meta(0, 0x51, {0x00, 0x00, 0x00}),               // tempo 0: no tempo
+        Meta(0, 0x05, Text("Hal\tlo")),
+        NoteEvents(0, 0, 60),
+    });
+    TRead r(Format0(96, events));
+    EXPECT_EQ(r.Song->TuneList->GetSongKey(), KeyFromAccidentals(2));
+    EXPECT_EQ(r.Song->TuneList->KeyAtBar(9), KeyFromAccidentals(0xFD));
+    EXPECT_EQ(r.Song->TuneList->KeyAtBar(8), KeyFromAccidentals(2));
+    EXPECT_EQ(r.Song->GlobalCtrlColl->TempoAtTick(0), 120);
+    EXPECT_EQ(r.Song->GlobalCtrlColl->TempoAtTick(8 * 384), 150);
+    ASSERT_EQ(r.Song->MetaEvents->Count(), 1);
+    EXPECT_EQ(r.Song->MetaEvents->First()->MetaType, 6);
+    ASSERT_EQ(r.Song->ChordList->Count(), 1);
+    EXPECT_EQ(r.Song->ChordList->First()->Text, "C7");
+    ASSERT_EQ(r.Song->KaraokeList->Count(), 1);
+    EXPECT_EQ(r.Song->KaraokeList->First()->Text, "Hal\tlo");
+}
+
+TEST(SMFReader, LyricTabsOption)
+{
+    const TBytes events = Cat({Meta(0, 0x05, Text("\r")), Meta(10, 0x05, Text("Hal\tlo\twelt")), NoteEvents(0, 0, 60)});
+    TSMFReadOptions options;
+    options.LyricTabs = false;
+    TRead off(Format0(96, events), options);
+    ASSERT_EQ(off.Song->KaraokeList->Count(), 1);
+    EXPECT_EQ(off.Song->KaraokeList->First()->Text, "Hal lo\twelt");
+    TRead on(Format0(96, events));
+    ASSERT_EQ(on.Song->KaraokeList->Count(), 2);
+    EXPECT_EQ(on.Song->KaraokeList->First()->Text, "\r");
+}
+
+TEST(SMFReader, KaraokeTextsBecomeLyrics)
+{
+    const TBytes events =
+        Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), Meta(0, 0x01, Text("@TTitle")), Meta(96, 0x01, Text("/Hel")),
+             Meta(48, 0x01, Text("lo")), Meta(48, 0x01, Text("\\World")), NoteEvents(0, 0, 60)});
+    TRead r(Format0(96, events));
+    ASSERT_TRUE(r.Reader->Karaoke());
+    EXPECT_TRUE(r.Song->ChordList->Empty());
+    ASSERT_EQ(r.Song->KaraokeList->Count(), 3);
+    EXPECT_EQ(r.Song->KaraokeList->Items(0)->Text, " Hel");
+    EXPECT_EQ(r.Song->KaraokeList->Items(0)->Tick, 96);
+    EXPECT_EQ(r.Song->KaraokeList->Items(1)->Text, "lo");
+    EXPECT_EQ(r.Song->KaraokeList->Items(2)->Text, " World");
+}
+
+TEST(SMFReader, InfoLyricsAtTickZeroAreDeleted)
+{
+    const TBytes events =
+        Cat({Meta(0, 0x05, Text("@Title")), Meta(0, 0x05, Text("Sing")), Meta(0, 0x05, Text("DO NOT DUPLICATE")),
+             Meta(10, 0x05, Text("@later")), NoteEvents(0, 0, 60)});
+    TRead r(Format0(96, events));
+    ASSERT_EQ(r.Song->KaraokeList->Count(), 2);
+    EXPECT_EQ(r.Song->KaraokeList->Items(0)->Text, "Sing");
+    EXPECT_EQ(r.Song->KaraokeList->Items(1)->Text, "@later");
+}
+
+TEST(SMFReader, XFChordsAndOtherSequencerEvents)
+{
+    const TBytes events =
+        Cat({Meta(0, 0x7F, {0x43, 0x7B, 0x01, 0x31, 0x00, 0x31, 0x00}), Meta(0, 0x7F, {0x43, 0x7B, 0x0C, 0x01}),
+             Meta(0, 0x7F, {0x00, 0x00, 0x41, 0x01}), Meta(0, 0x7F, {0x41, 0x01}), NoteEvents(0, 0, 60)});
+    TRead r(Format0(96, events));
+    ASSERT_EQ(r.Song->ChordList->Count(), 1);
+    EXPECT_EQ(r.Song->ChordList->First()->Text, XFChordToChordText(TBytes{0x31, 0x00, 0x31, 0x00}));
+    EXPECT_EQ(r.Song->MetaEvents->Count(), 2); // the other XF event and the long one
+    TSMFReadOptions noChords;
+    noChords.Chords = false;
+    TRead off(Format0(96, events), noChords);
+    EXPECT_TRUE(off.Song->ChordList->Empty());
+    EXPECT_EQ(off.Song->MetaEvents->Count(), 1);
+}
+
+TEST(SMFReader, PartsStartABarBeforeTheirFirstEvent)
+{
+    struct {
+        uint32_t FirstTick;
+        int32_t StartBar; // from 0
+        int32_t Bars;
+    } cases[] = {{0, 0, 1}, {2 * 384, 1, 2}, {2 * 384 - 10, 1, 2}, {384 - 10, 0, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.FirstTick);
+        TRead r(Format0(96, NoteEvents(c.FirstTick, 0, 60)));
+        const TPart &p = r.Part(2);
+        EXPECT_EQ(p.StartTaktNr, c.StartBar);
+        EXPECT_EQ(p.PartStart, c.StartBar * 384);
+        EXPECT_EQ(p.TaktNum, c.Bars);
+        EXPECT_EQ(p.PartEnd, (c.StartBar + c.Bars) * 384 - 1);
+        EXPECT_EQ(p.Notes->Items(0)->Tick + p.PartStart, int32_t(c.FirstTick));
+    }
+}
+
+TEST(SMFReader, SysexOfFormatZeroMovesIntoAPart)
+{
+    const TBytes events = Cat({{0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, NoteEvents(384, 0, 60)});
+    TRead r(Format0(96, events));
+    EXPECT_TRUE(r.Song->SysExColl->Empty());
+    int sysex = 0;
+    for (const auto &p : *r.Track(2).PartList)
+        sysex += p->Sysex->Count();
+    EXPECT_EQ(sysex, 1);
+}
+
+TEST(SMFReader, RiffWrapperAndClosingChunks)
+{
+    TBytes smf = Format0(96, NoteEvents(0, 0, 60));
+    TBytes riff;
+    PutId(riff, "RIFF");
+    Put32(riff, uint32_t(smf.size() + 12));
+    PutId(riff, "RMID");
+    PutId(riff, "data");
+    Put32(riff, uint32_t(smf.size()));
+    riff.insert(riff.end(), smf.begin(), smf.end());
+    // An XF information chunk ends the reading: the track after it is not read.
+    AddChunk(riff, "XFIH", Text("info"));
+    AddTrack(riff, NoteEvents(0, 5, 70));
+    TRead r(riff);
+    EXPECT_EQ(r.Track(2).MidiChannel, 0);
+    EXPECT_TRUE(r.Track(3).IsUnusedSlot());
+    EXPECT_TRUE(r.Reader->Notes().empty());
+}
+
+TEST(SMFReader, StyleChunkGivesTheCtabList)
+{
+    TBytes ctab(27, 0);
+    ctab[0] = 9;
+    std::copy_n("Bass    ", 8, ctab.begin() + 1);
+    TBytes cseg;
+    AddChunk(cseg, "Sdec", Text("Main A,Main B"));
+    AddChunk(cseg, "Ctab", ctab);
+    TBytes casmBody;
+    AddChunk(casmBody, "CSEG", cseg);
+    TBytes file = Format0(96, NoteEvents(0, 0, 60));
+    AddChunk(file, "CASM", casmBody);
+    TRead r(file);
+    EXPECT_TRUE(r.Song->StyleExport);
+    const auto *list = r.Song->StyleSection.Get<TCASM_CtabList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Items(0)->SectionIndex, StyleSectionIndex("Main A"));
+    EXPECT_EQ(list->Items(1)->SectionIndex, StyleSectionIndex("Main B"));
+    EXPECT_EQ(list->Items(0)->SourceChannel, 9);
+    EXPECT_EQ(list->Kind, 0);
+    const auto casm = std::find(r.Log.begin(), r.Log.end(), "-------------------");
+    ASSERT_GE(std::distance(casm, r.Log.end()), 7);
+    const std::vector<std::string> tail(casm + 1, casm + 7);
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"CASM (Size=" + std::to_string(casmBody.size()) + ")", "  -------------------",
+                                        "  CSEG (Size=" + std::to_string(cseg.size()) + ")", "    -Cdec(Size=13)",
+                                        "      StyleParts: Main A,Main B", "     -Ctab(Size=27)"}));
+}
+
+TEST(SMFReader, TimeCodeDivisionIsConvertedAtTempo120)
+{
+    // 25 frames of 40 ticks: 1000 ticks a second, 500 a quarter at 120.
+    const uint16_t division = uint16_t(uint8_t(-25)) << 8 | 40;
+    TRead r(Format0(division, Cat({Meta(0, 0x51, {0x0F, 0x42, 0x40}), NoteEvents(500, 0, 60)})));
+    EXPECT_EQ(r.Song->ppQTickerRes, 1920);
+    EXPECT_EQ(r.Song->GlobalCtrlColl->TempoAtTick(0), 120);
+    const TPart &p = r.Part(2);
+    EXPECT_EQ(p.Notes->Items(0)->Tick + p.PartStart, 1920);
+    ASSERT_EQ(r.Reader->Notes().size(), 1u);
+}
+
+TEST(SMFReader, ChunkCutOffByTheEndOfTheFileKeepsItsCompleteEvents)
+{
+    TBytes file = Header(0, 1, 96);
+    AddTrack(file, Cat({NoteEvents(0, 0, 60), {0x00, 0x90, 62}}), 100);
+    TRead r(file);
+    EXPECT_TRUE(r.Reader->Truncated());
+    EXPECT_EQ(r.Part(2).Notes->Count(), 2);
+    ASSERT_EQ(r.Reader->Notes().size(), 1u);
+    EXPECT_NE(r.Reader->Notes()[0].find("cut off"), std::string::npos);
+    // A chunk without its end-of-track meta ends at its length.
+    TBytes noEnd = Header(0, 1, 96);
+    AddTrack(noEnd, NoteEvents(0, 0, 60));
+    TRead e(noEnd);
+    EXPECT_FALSE(e.Reader->Truncated());
+    EXPECT_EQ(e.Part(2).Notes->Count(), 2);
+}
+
+TEST(SMFReader, TrackChunksBeyondTheLastTrackAreLeftOutWithANote)
+{
+    TBytes file = Header(1, 47, 96);
+    for (int i = 0; i < 47; ++i)
+        AddTrack(file, Cat({NoteEvents(0, uint8_t(i % 16), 60), EndOfTrack()}));
+    TRead r(file);
+    EXPECT_FALSE(r.Track(46).PartList->Empty());
+    EXPECT_TRUE(r.Track(47).IsUnusedSlot());
+    ASSERT_EQ(r.Reader->Notes().size(), 2u);
+    EXPECT_NE(r.Reader->Notes()[0].find("track chunk 46"), std::string::npos);
+    EXPECT_NE(r.Reader->Notes()[1].find("track chunk 47"), std::string::npos);
+}
+
+TEST(SMFReader, DamagedFilesGiveReadErrorsNamingFileAndReason)
+{
+    TBytes past = Header(0, 2, 96);
+    AddTrack(past, {0x00, 0x90, 60}); // the note needs one byte more
+    AddTrack(past, NoteEvents(0, 0, 60));
+    TBytes bigMeta = Header(0, 1, 96);
+    AddTrack(bigMeta, Cat({{0x00, 0xFF, 0x01}, VarLen(70000), TBytes(70000, 'a')}));
+    struct {
+        const char *Name;
+        TBytes File;
+        const char *Reason;
+    } cases[] = {
+        {"division 0", Format0(0, NoteEvents(0, 0, 60)), "0 ticks per quarter"},
+        {"format 2",
+         [] {
+             TBytes f = Header(2, 1, 96);
+             AddTrack(f, EndOfTrack());
+             return f;
+         }(),
+         "format 2"},
+        {"five-byte delta", Format0(96, {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 1}), "longer than four bytes"},
+        {"data before status", Format0(96, {0x00, 60, 100}), "data byte before any status"},
+        {"message past its chunk", past, "past the end of track chunk 1"},
+        {"meta of 70000 bytes", bigMeta, "70000 bytes"},
+        {"no header",
+         [] {
+             TBytes f;
+             AddTrack(f, EndOfTrack());
+             return f;
+         }(),
+         "MThd"},
+        {"not a MIDI file", Text("hello, this is text"), "MThd"},
+        {"status in a message", Format0(96, {0x00, 0x90, 60, 0x90}), "status byte inside"},
+        {"tick beyond the song", Format0(96, FarNotes()), "beyond the end of the song"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string message = ReadError(c.File);
+        EXPECT_NE(message.find("test.mid: "), std::string::npos) << message;
+        EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+    }
+}
