@@ -237,6 +237,49 @@ TEST(PagePainter, TimeSignaturePlaces)
     }
 }
 
+// Key signatures of the staff header: drum and tablature staves never
+// draw one; a change to C cancels the previous key with naturals; the
+// fixed strip draws no time signature.
+TEST(PagePainter, StaffHeaderKeysAndMeters)
+{
+    struct Case {
+        uint8_t KeyType;
+        uint8_t ViewMode;
+        uint8_t KeyAtBar2;
+        int32_t PreviousKeyBar;
+        bool Meter;
+        std::size_t Glyphs;
+    };
+    const Case cases[] = {
+        {0, vkPage, 3, -1, false, 2},  {1, vkPage, 3, -1, false, 4},  {8, vkPage, 3, -1, false, 0},
+        {11, vkPage, 3, -1, false, 0}, {12, vkPage, 3, -1, false, 0}, {0, vkPage, 0, 1, false, 2},
+        {0, vkPage, 0, -1, false, 0},  {0, vkPage, 0, -1, true, 2},   {0, vkFixedStrip, 0, -1, true, 0},
+    };
+    for (const Case &c : cases) {
+        TScoreLayoutRig rig(96, 2);
+        MelodySong(rig, 2);
+        rig.Build.Key(1, 3).Key(2, c.KeyAtBar2);
+        rig.Bind(vkPage, 20000);
+        rig.Engine.FViewMode = c.ViewMode;
+        TPrintTrackObject &pt = FirstTrack(rig);
+        pt.KeyType = c.KeyType;
+        TStaffHeaderInput in;
+        in.X = 100;
+        in.Y = 500;
+        in.DrawKey = true;
+        in.DrawMeter = c.Meter;
+        in.MeterWord = MeterWord(3, 4);
+        in.Track = &pt;
+        in.BarNumber = 2;
+        in.PreviousKeyBar = c.PreviousKeyBar;
+        in.BarPosition = 0;
+        TRecordingCanvas canvas(skScreen);
+        rig.Engine.DrawStaffHeader(canvas, in);
+        EXPECT_EQ(CallsOf(canvas.Log(), "TextOut").size(), c.Glyphs)
+            << int(c.KeyType) << " " << int(c.ViewMode) << " " << int(c.KeyAtBar2) << " " << c.Meter;
+    }
+}
+
 // Painting on several threads, one engine each, gives the same calls as
 // on one thread and leaves the program-wide fonts and widths alone.
 TEST(PagePainter, PagesPaintedOnThreadsMatchOneThread)
@@ -313,7 +356,7 @@ TEST(PagePainter, RendersAPage)
         new QGuiApplication(argc, argv);
     }
     LoadMusicFonts(MusicFontFolder());
-    TQorBitmap bitmap(1600, 500);
+    TQorBitmap bitmap(1600, 900);
     TBitmap_Canvas canvas(&bitmap);
     int32_t y = 20;
     for (int32_t first = 1; first <= 8;) {
@@ -322,7 +365,7 @@ TEST(PagePainter, RendersAPage)
         if (line.BarCount() == 0)
             break;
         rig.Engine.PaintPage(canvas, 150, y, 30000, first == 1, true, false, line, nullptr);
-        y += 220;
+        y += 430;
         first = line.BarInfos->LastBarNumber() + 1;
     }
     const QImage &image = bitmap.Image();
@@ -332,7 +375,7 @@ TEST(PagePainter, RendersAPage)
     // Some ink where the first staff's lines run.
     int dark = 0;
     for (int x = 200; x < 1400; ++x)
-        for (int yy = 0; yy < 500; ++yy)
+        for (int yy = 0; yy < 900; ++yy)
             dark += qGray(image.pixel(x, yy)) < 128 ? 1 : 0;
     EXPECT_GT(dark, 1000);
 }
