@@ -2,6 +2,7 @@
 #include "ScoreLayoutRig.h"
 
 #include "base/FontSettings.h"
+#include "base/NotationFontRecords.h"
 #include "drawing/SvgCanvas.h"
 #include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -355,7 +356,10 @@ TEST(PagePainter, RendersAPage)
         static char *argv[] = {arg0, nullptr};
         new QGuiApplication(argc, argv);
     }
-    LoadMusicFonts(MusicFontFolder());
+    LoadMusicFonts(QStringLiteral(MV_BINARY_DIR "/data/fonts"));
+    SetupNotationFonts(43, 115, 96, 1.0);
+    rig.Engine.FGlyphContext = GlyphContextFromProgram();
+    ResetNotationFontRecords();
     TQorBitmap bitmap(1600, 900);
     TBitmap_Canvas canvas(&bitmap);
     int32_t y = 20;
