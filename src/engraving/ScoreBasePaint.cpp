@@ -375,6 +375,8 @@ void TScoreBase::PaintHeaderOfBar(TQOR_Canvas &canvas, const TPageLineObject &li
     h.Tick = bar.StartTick;
     h.KeyAdjust = bar.EngineValue;
     h.NoNoteStaves = !LineHasNoteStaff(line);
+    // The two staves of a grand staff are joined by a brace at the line's start.
+    h.BracketOption = lineFirst && pt.KeyType == KeyTypeGrand && FViewMode == vkPage ? 1 : 0;
     if (section && FViewMode != vkEndlessLine && lineFirst) {
         if (line.FirstBar == 1 && (section->TFirstPage || section->TAllways)) {
             h.DrawName = true;

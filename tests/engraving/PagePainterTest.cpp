@@ -281,51 +281,56 @@ TEST(PagePainter, StaffHeaderKeysAndMeters)
     }
 }
 
-// Painting on several threads, one engine each, gives the same calls as
-// on one thread and leaves the program-wide fonts and widths alone.
+// Pages of one laid-out score painted on several threads, one engine each,
+// give the same calls as on one thread and leave the program-wide fonts and
+// line widths alone.
 TEST(PagePainter, PagesPaintedOnThreadsMatchOneThread)
 {
     constexpr int Bars = 24;
     constexpr int Threads = 4;
+    constexpr int BarsPerThread = Bars / Threads;
+    TScoreLayoutRig rig(96, Bars);
+    MelodySong(rig, Bars);
+    rig.Build.Track(3, "Bass");
+    rig.Build.Note(0, 96, 48);
+    rig.Bind(vkPage, 1200);
+    rig.Layout->PrintSection->NumTyp = 1;
+    rig.Layout->PrintSection->LineW = 2.0;
+    rig.Layout->PrintSection->BarLW = 4.0;
+    rig.Layout->PrintSection->PrintTrackList->Items(0)->ToNext = true;
     const TProgramState before = ProgramState();
-    const auto paintAll = [&](TScoreLayoutRig &rig, int from, int to) {
+    // Each run has its own engine, lines and surfaces over the shared song
+    // and layout.
+    const auto paintRange = [&](int from, int to) {
+        TScoreBase engine;
+        engine.BindSong(&rig.Build.Song());
+        engine.BindLayout(rig.Layout.get(), 0, vkPage, false);
+        engine.FScale = 1.0;
+        engine.UpdateLineWidth();
+        engine.FLineWidth = 1200;
+        TMeasuringCanvas measuring;
+        std::vector<std::unique_ptr<TPageLineObject>> lines;
         GlyphLog all;
         for (int32_t first = from; first <= to;) {
-            TPageLineObject &line = rig.NewLine();
-            rig.Engine.LayoutLine(rig.Canvas, first, to, line, nullptr, 0, true, false);
+            lines.push_back(std::make_unique<TPageLineObject>(1, 0, 0, 400));
+            TPageLineObject &line = *lines.back();
+            engine.LayoutLine(measuring, first, to, line, nullptr, 0, true, false);
             if (line.BarCount() == 0)
                 break;
             TRecordingCanvas canvas(skPDF);
-            rig.Engine.PaintPage(canvas, 0, 0, 30000, first == from, true, false, line, nullptr);
+            engine.PaintPage(canvas, 0, 0, 30000, first == from, true, false, line, nullptr);
             all.insert(all.end(), canvas.Log().begin(), canvas.Log().end());
             first = line.BarInfos->LastBarNumber() + 1;
         }
         return all;
     };
-    const auto makeRig = [&] {
-        auto rig = std::make_unique<TScoreLayoutRig>(96, Bars);
-        MelodySong(*rig, Bars);
-        rig->Bind(vkPage, 1200);
-        rig->Layout->PrintSection->NumTyp = 1;
-        rig->Layout->PrintSection->LineW = 2.0;
-        rig->Layout->PrintSection->BarLW = 4.0;
-        return rig;
-    };
     std::vector<GlyphLog> single(Threads), threaded(Threads);
-    {
-        auto rig = makeRig();
-        for (int t = 0; t < Threads; ++t)
-            single[std::size_t(t)] = paintAll(*rig, 1 + t * (Bars / Threads), (t + 1) * (Bars / Threads));
-    }
-    std::vector<std::unique_ptr<TScoreLayoutRig>> rigs;
     for (int t = 0; t < Threads; ++t)
-        rigs.push_back(makeRig());
+        single[std::size_t(t)] = paintRange(1 + t * BarsPerThread, (t + 1) * BarsPerThread);
     std::vector<std::thread> workers;
     for (int t = 0; t < Threads; ++t)
-        workers.emplace_back([&, t] {
-            threaded[std::size_t(t)] =
-                paintAll(*rigs[std::size_t(t)], 1 + t * (Bars / Threads), (t + 1) * (Bars / Threads));
-        });
+        workers.emplace_back(
+            [&, t] { threaded[std::size_t(t)] = paintRange(1 + t * BarsPerThread, (t + 1) * BarsPerThread); });
     for (auto &w : workers)
         w.join();
     for (int t = 0; t < Threads; ++t) {
@@ -350,6 +355,7 @@ TEST(PagePainter, RendersAPage)
     auto &tracks = *rig.Layout->PrintSection->PrintTrackList;
     tracks.Items(0)->ToNext = true;
     tracks.Items(0)->TrackTitle = "Melody";
+    tracks.Items(1)->KeyType = KeyTypeGrand;
     if (!QGuiApplication::instance()) {
         static int argc = 1;
         static char arg0[] = "test";
@@ -360,7 +366,7 @@ TEST(PagePainter, RendersAPage)
     SetupNotationFonts(43, 115, 96, 1.0);
     rig.Engine.FGlyphContext = GlyphContextFromProgram();
     ResetNotationFontRecords();
-    TQorBitmap bitmap(1600, 900);
+    TQorBitmap bitmap(1600, 1100);
     TBitmap_Canvas canvas(&bitmap);
     int32_t y = 20;
     for (int32_t first = 1; first <= 8;) {
@@ -369,7 +375,7 @@ TEST(PagePainter, RendersAPage)
         if (line.BarCount() == 0)
             break;
         rig.Engine.PaintPage(canvas, 150, y, 30000, first == 1, true, false, line, nullptr);
-        y += 430;
+        y += 530;
         first = line.BarInfos->LastBarNumber() + 1;
     }
     const QImage &image = bitmap.Image();
@@ -379,7 +385,7 @@ TEST(PagePainter, RendersAPage)
     // Some ink where the first staff's lines run.
     int dark = 0;
     for (int x = 200; x < 1400; ++x)
-        for (int yy = 0; yy < 900; ++yy)
+        for (int yy = 0; yy < 1100; ++yy)
             dark += qGray(image.pixel(x, yy)) < 128 ? 1 : 0;
     EXPECT_GT(dark, 1000);
 }
