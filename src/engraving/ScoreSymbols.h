@@ -1,7 +1,9 @@
 #pragma once
-// Single score symbols: the glyph of a symbol code in the symbol font, the
-// shapes of the bar-repeat signs and arrows, dynamics in the main music
-// font, and fingering and string-number letters.
+// Single score symbols of a bar: a glyph of the symbol font, a few shapes
+// (bar-repeat signs, arrows, wave lines, brackets), dynamics spelt in the
+// main music font, and the fingering and string-number codes.  x and y are
+// the device position of the symbol's tick and of the staff; the symbol's
+// own offsets (staff units) are added here.  A marked symbol is blue.
 
 #include "engraving/GlyphContext.h"
 
@@ -9,18 +11,69 @@
 
 class TGraficCharCounter;
 
-// x and y are the device position of the symbol's tick and of the staff;
-// the caller sets baseline-left alignment first.
-void DrawScoreSymbol(TQOR_Canvas &canvas, const TGlyphContext &context, const TGraficCharCounter &symbol,
-                     const TFontSetting &font, int x, int y, double scale, bool small, TColor colour);
-// Codes 163-172, 210-219 and 225-234; nothing for the others.
-void DrawFingeringSymbol(TQOR_Canvas &canvas, const TGlyphContext &context, const TGraficCharCounter &symbol,
-                         const QString &fontName, uint8_t style, int size, int x, int y, double scale, bool small,
-                         TColor colour);
+// Symbol codes these routines and the bar pass treat specially.
+enum TScoreSymbolCode : int {
+    scNoteFontSymbol = 32, // accordion bass button of the note font
+    scTrillCentred = 74,
+    scFontSize = 84,
+    scTextPreview = 85,
+    scPartSegno = 100,
+    scPartCoda = 101,
+    scAlCoda = 106,
+    scBarRepeat = 110,
+    scBarRepeatFilled = 111,
+    scBeatSlashHanging = 112,
+    scOneBarRepeat = 113,
+    scTwoBarRepeatLeft = 114,
+    scBeatSlash = 115,
+    scDynamicFirst = 139,
+    scDynamicLast = 147,
+    scTwoBarRepeatRight = 154,
+    scClefChangeTreble = 157,
+    scClefChangeBass = 158,
+    scNothing = 159,
+    scCrescendo = 161,
+    scDecrescendo = 162,
+    scStringNumberFirst = 163,
+    scStringNumberLast = 172,
+    scArrowLine = 180,
+    scArpeggioArrow = 181,
+    scVerticalLine = 182,
+    scArpeggio = 183,
+    scBracketRight = 184,
+    scBracketLeft = 185,
+    scFingerLetterFirst = 210,
+    scFingerLetterLast = 219,
+    scFingerDigitFirst = 225,
+    scFingerDigitLast = 234,
+    scBarRepeatFill = 240,
+};
 
-void DrawBarRepeatSign(TQOR_Canvas &canvas, int x, int y, double scale);
-void DrawRepeatSignLeft(TQOR_Canvas &canvas, int x, int y, double scale);
-void DrawRepeatSignRight(TQOR_Canvas &canvas, int x, int y, double scale);
-void DrawArrowHead(TQOR_Canvas &canvas, int x, int y, bool downwards, double zs, TColor colour);
-void DrawWaveLine(TQOR_Canvas &canvas, const TGlyphContext &context, const TFontSetting &font, int x, int y, int length,
+// The colour of a selected symbol or text ($FF0000, blue in this order).
+constexpr TColor MarkedSymbolColour = 0xFF0000;
+
+bool IsFingeringCode(int code);
+bool IsDynamicCode(int code);
+// 110, 111 and 240: signs that stand for a repeated bar's notes.
+bool IsBarRepeatCode(int code);
+
+// The caller sets baseline-left alignment; font is the symbol font, or the
+// note font for code 32.
+void DrawScoreSymbol(TQOR_Canvas& canvas, const TGlyphContext& context, const TGraficCharCounter& symbol,
+                     const TFontSetting& font, int x, int y, double scale, bool small, TColor colour);
+// Codes 163-172, 210-219 and 225-234; other codes draw nothing.
+void DrawFingeringSymbol(TQOR_Canvas& canvas, const TGlyphContext& context, const TGraficCharCounter& symbol,
+                         const QString& fontName, uint8_t fontStyle, int fontSize, int x, int y, double scale,
+                         bool small, TColor colour);
+
+// Shapes of the bar-repeat signs, every constant x scale and rounded.
+void DrawBarRepeatSign(TQOR_Canvas& canvas, int x, int y, double scale);
+void DrawRepeatSignLeft(TQOR_Canvas& canvas, int x, int y, double scale);
+void DrawRepeatSignRight(TQOR_Canvas& canvas, int x, int y, double scale);
+// A filled arrowhead with its tip at (x, y); downwards: the line runs down
+// to the tip.  The brush goes back to clear.
+void DrawArrowHead(TQOR_Canvas& canvas, int x, int y, bool downwards, double zs, TColor colour);
+// n wave letters "v" of the symbol font along an angle; nothing when the
+// length holds no whole wave.
+void DrawWaveLine(TQOR_Canvas& canvas, const TGlyphContext& context, const TFontSetting& font, int x, int y, int length,
                   bool integerDivision, int angle, double zs, bool small, TColor colour);

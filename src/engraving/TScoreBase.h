@@ -136,6 +136,8 @@ struct TBarPassState {
     bool ChordFont = true;
     bool GermanNames = false;
     bool RepeatBar = false; // the bar repeats an earlier bar
+    bool SharpKey = true;   // the bar's key as the staff writes it has sharps
+    int TabLines = 0;       // tablature lines of the staff
 };
 
 // What the painter hands the staff header.
@@ -239,13 +241,17 @@ public:
     int32_t DrawDashedLine(TQOR_Canvas &canvas, int32_t x1, int32_t y, int32_t x2, bool indented, bool hookUp,
                            bool endHook, TColor colour);
     static void SlideTextOffset(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t d, int32_t &dx, int32_t &dy);
-    void DrawVibratoLine(TQOR_Canvas &canvas, int32_t x, int32_t y, int32_t length, int32_t angle);
+    void DrawVibratoLine(TQOR_Canvas &canvas, int32_t x, int32_t y, int32_t length, int32_t angle, TColor colour);
     void UseSectionTextFont(TQOR_Canvas &canvas);
-    void DrawBend(TQOR_Canvas &canvas, uint8_t code, int32_t startX, int32_t y, int32_t endX, TColor colour);
+    // foot: the staff y of the symbol with the bar's lift.
+    void DrawBend(TQOR_Canvas &canvas, uint8_t code, int32_t startX, int32_t foot, int32_t endX, TColor colour);
     void DrawBendCurve(TQOR_Canvas &canvas, int32_t x0, int32_t y0, int32_t x3, int32_t y3, bool controlLeft);
     // Index of the first event of the list in [barStart, lastTick), -1 when none.
     int FirstEventInBar(const TStrCounterColl &list, int32_t barStart, int32_t lastTick) const;
     bool HasPlainNeighbour(const TStrCounterColl &list, int index) const;
+    // How PaintSymbolList reads a list's ticks: from the song's start, or
+    // from the part's start (the staff's own symbols).
+    enum : int { SymbolListGlobal = 0, SymbolListTrack = 1 };
 
     // Line and page break boxes (160, 242) are editing marks: the symbol
     // lists leave them out on printed pages and in exports.
@@ -403,6 +409,30 @@ private:
     void PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in);
     void PaintBarSymbols(TQOR_Canvas &canvas, const TBarPassInput &in, bool textRowsHidden);
     std::string BarMarkerText(int32_t from, int32_t to) const;
+
+    // Symbol and text routines of the bar pass.
+    struct TTextRow;
+    bool InPassBar(int64_t tick) const;
+    int32_t PassTickX(int32_t tick);
+    uint16_t PassMeter() const;
+    TColor SymbolColourOf(const TGraficCharCounter &symbol) const;
+    void PaintCarriedRepeatHalves(TQOR_Canvas &canvas, const TGraficCollection &list, int32_t offset);
+    void PaintListSymbol(TQOR_Canvas &canvas, TGraficCharCounter &symbol, int32_t tick);
+    void PaintBarLineSymbol(TQOR_Canvas &canvas, const TGraficCharCounter &symbol, TColor colour);
+    void DrawSlashRow(TQOR_Canvas &canvas, const TGraficCharCounter &slash, int32_t y, int32_t dx);
+    void PaintVerseText(TQOR_Canvas &canvas, const TStrCounterColl &verses, int index, std::string text, int32_t x,
+                        int32_t y, TColor colour, bool rawMarks);
+    void DrawTrillLine(TQOR_Canvas &canvas, int32_t s, int32_t y, int32_t endX, double glyphScale, TColor colour);
+    void DrawSlide(TQOR_Canvas &canvas, int code, int32_t s, int32_t y1, int32_t endX, int32_t y2, double glyphScale);
+    void DrawVibratoAlong(TQOR_Canvas &canvas, int32_t s, int32_t y1, int32_t endX, int32_t y2, TColor colour);
+    void DrawRowEvent(TTextRow &row, int index);
+    void UseChordFont(TTextRow &row, bool bracketed, TColor colour);
+    int32_t UseLyricFont(TTextRow &row, bool bracketed, TColor colour, int32_t x, bool &hyphens);
+    void DrawSyllable(TTextRow &row, int index, const std::string &text, bool raised, int32_t x, int32_t dx, int32_t y,
+                      TColor colour, bool hyphens);
+    void DrawJoiningHyphen(TTextRow &row, int index, TQOR_Canvas &measure, int32_t left, int32_t yH, int hyphen,
+                           int stroke, TColor colour);
+    TQOR_Canvas &MeasuringCanvas(TTextRow &row);
 
     TScoreBaseView *FView = nullptr;
     TConfigFile *FSettings = nullptr;

@@ -4,7 +4,8 @@
 // tips, beams over the tips, ledger lines, accidentals, slurs and the rest:
 //   QT_QPA_PLATFORM=offscreen <build>/tools/notecatalogue/mv_notecatalogue [folder]
 // (the folder defaults to note_catalogue in the working folder).  The
-// geometry itself is checked by the tests in tests/engraving.
+// geometry itself is checked by the tests in tests/engraving.  The symbol
+// sheets show every code the symbol palettes insert and the line symbols.
 #include "engraving/Articulations.h"
 #include "engraving/GlyphContext.h"
 #include "engraving/LedgerLines.h"
@@ -15,6 +16,7 @@
 #include "engraving/TripletBrackets.h"
 
 #include "StaffSheets.h"
+#include "SymbolSheets.h"
 
 #include "drawing/NotationFonts.h"
 #include "drawing/PdfDocument.h"
@@ -394,6 +396,8 @@ using TSheetFn = void (*)(const TSheet&);
 void StaffGlyphSheet(const TSheet& s) { StaffSheet(s.C, s.G, Zoom); }
 void BarGlyphSheet(const TSheet& s) { BarSheet(s.C, s.G, Zoom); }
 void TextGlyphSheet(const TSheet& s) { TextSheet(s.C, s.G, Zoom); }
+void PaletteGlyphSheet(const TSheet& s) { PaletteSheet(s.C, s.G, Zoom); }
+void LineGlyphSheet(const TSheet& s) { LineSymbolSheet(s.C, s.G, Zoom); }
 
 } // namespace
 
@@ -410,7 +414,8 @@ int main(int argc, char** argv)
 
     const std::pair<const char*, TSheetFn> sheets[] = {
         {"heads", HeadsSheet}, {"signs", SignsSheet}, {"stems", StemsSheet}, {"curves", CurvesSheet},
-        {"staff", StaffGlyphSheet}, {"bars", BarGlyphSheet}, {"texts", TextGlyphSheet}};
+        {"staff", StaffGlyphSheet}, {"bars", BarGlyphSheet}, {"texts", TextGlyphSheet},
+        {"symbols", PaletteGlyphSheet}, {"lines", LineGlyphSheet}};
     TPdfDocument pdf(Dpi);
     try {
         pdf.BeginDoc(folder + "/note_catalogue.pdf", QStringLiteral("Note glyph catalogue"));

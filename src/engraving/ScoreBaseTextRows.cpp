@@ -1,0 +1,320 @@
+// The lyric and chord rows of a bar: syllables centred on their notes with
+// hyphens between joined syllables, chord names left of their beat.
+
+#include "engraving/ScoreSymbols.h"
+#include "engraving/ScoreTexts.h"
+#include "engraving/TScoreBase.h"
+
+#include "base/CheckedMath.h"
+#include "base/NotationFontRecords.h"
+#include "scorelayout/NoteTables.h"
+#include "scorelayout/TBarInfoColl.h"
+#include "song/TGraficCollection.h"
+#include "song/TStrCounterColl.h"
+#include "song/TTickerResolution.h"
+
+#include <string>
+
+namespace {
+
+int T(double v) { return TruncToInt(v); }
+int R(double v) { return RoundHalfEven(v); }
+
+constexpr int ModeLyrics = 0;
+constexpr int ChordEndingShift = 26; // right of an ending bracket at the bar start
+constexpr int ChordLeftShift = 13;
+constexpr double ChordCentreShare = 0.18;
+constexpr int SyllableIndent = 4;
+constexpr int MinimumGap = 2;
+constexpr char Joiner = '_';
+
+int32_t SnapTick(int32_t tick)
+{
+    const int32_t grid = TickerResolution().SixtyFourth;
+    if (grid <= 0)
+        return tick;
+    return int32_t(RoundDivHalfEven(tick, grid) * grid);
+}
+
+bool StartsRaisedClass(const std::string& text)
+{
+    const char c = text.empty() ? '\0' : text.front();
+    return (c >= '1' && c <= '9') || (c >= 'a' && c <= 'z');
+}
+
+void ReplaceFirst(std::string& text, char from, char to)
+{
+    if (const auto p = text.find(from); p != std::string::npos)
+        text[p] = to;
+}
+
+void RemoveAll(std::string& text, char c) { std::erase(text, c); }
+
+// The text of an event as the row draws it; bracketed texts are underlined.
+struct TRowText {
+    std::string Text;
+    bool Bracketed = false;
+    bool Raised = false;
+};
+
+void TakeBracket(TRowText& t)
+{
+    t.Bracketed = true;
+    t.Text.erase(0, 1);
+    if (const auto p = t.Text.find(' '); p != std::string::npos)
+        t.Text.erase(p, 1);
+}
+
+bool IsPlainNeighbour(const TStrCounterColl& list, int index)
+{
+    if (index < 0 || index >= list.Count())
+        return false;
+    const int other = index + 1 < list.Count() ? index + 1 : index - 1;
+    if (other < 0)
+        return false;
+    const TStrCounter& n = *list.Items(other);
+    return n.Tick == list.Items(index)->Tick && !n.HasAtCode();
+}
+
+TRowText LyricText(const TStrCounterColl& list, int index, const TPrintTrackObject& track)
+{
+    TRowText t;
+    t.Text = list.Items(index)->GetPlainText();
+    if (IsSingleControlChar(t.Text))
+        t.Text.clear();
+    if (!t.Text.empty() && track.WithHarmFont && IsPlainNeighbour(list, index)) {
+        const bool layoutRule = track.HarmonicaLayout && !track.HarmonicaLayoutOption();
+        t.Raised = layoutRule ? !StartsRaisedClass(t.Text) : StartsRaisedClass(t.Text);
+    }
+    if (track.WithHarmFont && !t.Text.empty() && t.Text.front() == '[')
+        TakeBracket(t);
+    return t;
+}
+
+TRowText ChordText(const TStrCounter& e)
+{
+    TRowText t;
+    t.Text = e.GetPlainText();
+    if (!t.Text.empty() && t.Text.front() != '.') {
+        ReplaceFirst(t.Text, '.', ' ');
+        ReplaceFirst(t.Text, '\t', ' ');
+    }
+    if (!t.Text.empty() && t.Text.front() == '[')
+        TakeBracket(t);
+    return t;
+}
+
+} // namespace
+
+struct TScoreBase::TTextRow {
+    TQOR_Canvas& Canvas;
+    const TStrCounterColl& Texts;
+    int32_t FontSize;
+    int32_t YOffset;
+    bool Lyrics;
+    int32_t LastTick; // the bar's last tick
+    int32_t LastX;
+    // The font of the event being drawn, for the measuring surface.
+    QString FontName = {};
+    int32_t FontHeight = 0;
+    uint8_t FontStyle = 0;
+
+    void SetFont(const std::string& name, int32_t height, TColor colour, uint8_t style)
+    {
+        FontName = QString::fromStdString(name);
+        FontHeight = height;
+        FontStyle = style;
+        Canvas.SetFont(FontName, height, colour, style);
+    }
+};
+
+int TScoreBase::FirstEventInBar(const TStrCounterColl& list, int32_t barStart, int32_t lastTick) const
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        const int32_t t = SnapTick(list.Items(i)->Tick);
+        if (t > lastTick)
+            return -1;
+        if (t >= barStart && t < lastTick)
+            return i;
+    }
+    return -1;
+}
+
+bool TScoreBase::HasPlainNeighbour(const TStrCounterColl& list, int index) const
+{
+    return IsPlainNeighbour(list, index);
+}
+
+void TScoreBase::DrawTextRow(TQOR_Canvas& c, const TStrCounterColl* texts, int32_t fontSize, int32_t yOffset, int mode)
+{
+    if (!texts || !FBarPass.Track || !FBarInfo)
+        return;
+    const bool lyrics = mode == ModeLyrics;
+    c.SetTextAlign(lyrics ? TA_CENTER | TA_TOP : TA_LEFT | TA_TOP);
+    c.SetBrushStyle(bsSolid);
+    c.SetBkMode(1);
+    const int32_t last = CheckedAdd(FBarPass.BarStart, FBarPass.BarLength) - 1;
+    const int first = FirstEventInBar(*texts, FBarPass.BarStart, last);
+    if (first < 0)
+        return;
+    TTextRow row{c, *texts, fontSize, yOffset, lyrics, last, 0};
+    for (int i = first; i < texts->Count(); ++i) {
+        if (SnapTick(texts->Items(i)->Tick) > last)
+            break;
+        DrawRowEvent(row, i);
+    }
+}
+
+void TScoreBase::DrawRowEvent(TTextRow& row, int index)
+{
+    TQOR_Canvas& c = row.Canvas;
+    TStrCounter& e = *row.Texts.Items(index);
+    const TPrintTrackObject& track = *FBarPass.Track;
+    const double F = FScale;
+    const double G = FBarPass.GlyphScale;
+    e.Work1 = 0; // the syllable's lift
+    TRowText t = row.Lyrics ? LyricText(row.Texts, index, track) : ChordText(e);
+    if (t.Text.empty())
+        return;
+
+    int32_t x = FBarPass.LineX + T(FBarInfo->TickToX(e.Tick, FProportional) * F);
+    int32_t dx = 0, dy = 0;
+    e.GetDeltaXY(FLayoutIndex, dx, dy);
+    dx = dx ? R(dx * F) : 0;
+    dy = dy ? R(dy * F) : 0;
+    const int32_t baseY = FBarPass.StaffY + T(row.YOffset * G);
+    if (!row.Lyrics) {
+        t.Text = TransposeChordText(t.Text, e.Attributes.get(), track.AbsTrans, FBarPass.SharpKey, FBarPass.GermanNames,
+                                    false);
+        if (FViewMode == vkPage && SnapTick(e.Tick) == FBarPass.BarStart && FGlobalGraphics &&
+            FindBarSymbolAtTick(*FGlobalGraphics, FBarPass.BarStart))
+            dx += R(ChordEndingShift * F);
+    }
+    if (!track.WithHarmFont && row.LastX + MinimumGap >= x)
+        x += MinimumGap;
+
+    const TColor colour = e.Marked ? MarkedSymbolColour : FColorLyrics;
+    bool hyphens = true;
+    if (!row.Lyrics)
+        UseChordFont(row, t.Bracketed, colour);
+    else
+        x = UseLyricFont(row, t.Bracketed, colour, x, hyphens);
+
+    const QString shown = QString::fromStdString(t.Text);
+    if (!row.Lyrics) {
+        dx -= R(ChordCentreShare * c.TextWidth(shown));
+        c.SetTextAlign(TA_LEFT | TA_TOP);
+        c.TextOut(x - R(ChordLeftShift * F) + dx, baseY + dy, shown);
+    } else {
+        DrawSyllable(row, index, t.Text, t.Raised, x, dx, baseY + dy, colour, hyphens);
+    }
+    if (const TPrintSectionData* section = MainSection())
+        c.SetFontName(QString::fromStdString(section->MFonts));
+    row.LastX = x;
+}
+
+void TScoreBase::UseChordFont(TTextRow& row, bool bracketed, TColor colour)
+{
+    const int32_t height = T(row.FontSize * FBarPass.GlyphScale);
+    const uint8_t underline = bracketed ? fsUnderline : 0;
+    if (FBarPass.ChordFont) {
+        row.SetFont(ChordFontSetting.Name, height, colour, underline);
+    } else if (const TPrintSectionData* section = MainSection()) {
+        row.SetFont(section->MFonts, height, colour, uint8_t(section->MFontStyle | underline));
+    }
+}
+
+int32_t TScoreBase::UseLyricFont(TTextRow& row, bool bracketed, TColor colour, int32_t x, bool& hyphens)
+{
+    const int32_t size = row.FontSize;
+    const TPrintSectionData* section = MainSection();
+    if (!section)
+        return x;
+    const double G = FBarPass.GlyphScale;
+    const TPrintTrackObject& track = *FBarPass.Track;
+    auto use = [&](const TSectionFont& f, int32_t height, uint8_t extraStyle) {
+        row.SetFont(f.Name, height, colour, uint8_t(f.Style | extraStyle));
+    };
+    if (!track.WithHarmFont) {
+        use(section->KaraokeFont, T(size * G), 0);
+        return x;
+    }
+    // Accordion rows: the text stands a third of its size right of the note.
+    hyphens = false;
+    const int32_t shift = T(size / 3.0 * FScale);
+    if (bracketed) {
+        use(section->HarmFont, T(section->HarmFont.Size * G), fsUnderline);
+        return x;
+    }
+    const TSectionFont& f = track.KeyType == 0 ? section->AccordionFont : section->HarmFont;
+    use(f, T(f.Size * G), 0);
+    return x + shift;
+}
+
+// Hyphen lengths and strokes follow the row's font size.
+void TScoreBase::DrawSyllable(TTextRow& row, int index, const std::string& text, bool raised, int32_t x, int32_t dx,
+                              int32_t y, TColor colour, bool hyphens)
+{
+    TQOR_Canvas& c = row.Canvas;
+    TStrCounter& e = *row.Texts.Items(index);
+    const double F = FScale;
+    std::string plain = text;
+    const bool joins = hyphens && plain.find(Joiner) != std::string::npos;
+    if (hyphens)
+        RemoveAll(plain, Joiner);
+    const QString shown = QString::fromStdString(plain);
+    const int u = c.TextHeight(shown);
+    const int hyphen = R(row.FontSize / 1.5 * F);
+    const int stroke = R(row.FontSize / 15.0 * F);
+    const int lift = raised ? -R((u + FLineWidths.PressH * F) * 0.8) : 0;
+    e.Work1 = lift;
+    const int yH = y + lift + R(u / 1.8);
+    const int left = x + dx;
+    if (hyphens && plain == "-") {
+        c.DrawLineWidth(left - hyphen / 2, yH, left + hyphen / 2, yH, colour, stroke);
+        return;
+    }
+    if (plain.empty())
+        return;
+    const int textY = c.GetKind() == skSVG ? y + lift + R(u / 1.3) : y + lift;
+    c.TextOut(left + R(SyllableIndent * F), textY, shown);
+    if (!hyphens)
+        return;
+    TQOR_Canvas& m = MeasuringCanvas(row);
+    if (index > 0)
+        DrawJoiningHyphen(row, index, m, left + R(SyllableIndent * F) - m.TextWidth(shown) / 2, yH, hyphen, stroke,
+                          colour);
+    if (joins && FBarInLine == 1 && index + 1 < row.Texts.Count() && row.Texts.Items(index + 1)->Tick > row.LastTick) {
+        const int w = m.TextWidth(shown + QLatin1Char(' ')) / 2;
+        const int start = left + R(SyllableIndent * F) + w;
+        c.DrawLineWidth(start, yH, start + hyphen, yH, colour, stroke);
+    }
+}
+
+void TScoreBase::DrawJoiningHyphen(TTextRow& row, int index, TQOR_Canvas& m, int32_t l, int32_t yH, int hyphen,
+                                   int stroke, TColor colour)
+{
+    const TStrCounter& p = *row.Texts.Items(index - 1);
+    if (p.Text.find(Joiner) == std::string::npos || !FCurrentLine || !FCurrentLine->BarInfos ||
+        p.Tick < FCurrentLine->StartTick)
+        return;
+    std::string before = p.GetPlainText();
+    RemoveAll(before, Joiner);
+    const int32_t q = FBarPass.LineX + R(FCurrentLine->BarInfos->TickToX(p.Tick) * FScale) +
+                      m.TextWidth(QString::fromStdString(before + ' ')) / 2;
+    int length = hyphen;
+    if (l - q < 2 * hyphen)
+        length = R((l - q) / 2.0);
+    const int start = q < l ? q + (l - q) / 2 - R(length / 2.0) : q;
+    row.Canvas.DrawLineWidth(start, yH, start + length, yH, colour, stroke);
+}
+
+// Printers measure on the reference surface when one is set, with the
+// font the row uses.
+TQOR_Canvas& TScoreBase::MeasuringCanvas(TTextRow& row)
+{
+    if (row.Canvas.GetKind() != skPrinter || !FReferenceCanvas)
+        return row.Canvas;
+    FReferenceCanvas->SetFont(row.FontName, row.FontHeight, 0, row.FontStyle);
+    return *FReferenceCanvas;
+}

@@ -1,0 +1,259 @@
+#include "engraving/ScoreSymbols.h"
+
+#include "base/CheckedMath.h"
+#include "song/TGraficCharCounter.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr double SmallFactor = 0.7;
+// Accordion bass patterns: Val2 112 + a 4-bit dot mask.
+constexpr uint32_t BassPatternFirst = 112;
+constexpr uint32_t BassPatternLast = 127;
+
+int T(double v) { return TruncToInt(v); }
+int R(double v) { return RoundHalfEven(v); }
+
+TColor SymbolColour(const TGraficCharCounter& s, TColor colour) { return s.Marked ? MarkedSymbolColour : colour; }
+
+int SmallMainFontSize(const TGlyphContext& g) { return R(g.MainFont.Size * g.MainFont.Scale * SmallFactor); }
+
+struct TDynamicText {
+    const char* Text;
+    int Dx;
+    int Dy;
+};
+constexpr std::array<TDynamicText, scDynamicLast - scDynamicFirst + 1> Dynamics{{{"ppp", 16, 14},
+                                                                                 {"pp", 16, 14},
+                                                                                 {"p", 16, 14},
+                                                                                 {"mp", 10, 14},
+                                                                                 {"mf", 10, 14},
+                                                                                 {"f", 21, 13},
+                                                                                 {"ff", 21, 14},
+                                                                                 {"fff", 21, 14},
+                                                                                 {"sf", 13, 14}}};
+
+void DrawBassButton(TQOR_Canvas& c, const TGraficCharCounter& s, int X, int Y, double zs)
+{
+    c.TextOut(X, Y, QStringLiteral("q"));
+    if (s.Val2 < BassPatternFirst || s.Val2 > BassPatternLast)
+        return;
+    const uint32_t v = s.Val2 - BassPatternFirst;
+    const QString dot = QStringLiteral("r");
+    if (v & 1)
+        c.TextOut(X, Y, dot);
+    if (v & 2)
+        c.TextOut(X, Y + R(38 * zs), dot);
+    if (v & 4)
+        c.TextOut(X, Y + R(19 * zs), dot);
+    if (v & 8) {
+        c.TextOut(X - R(16 * zs), Y + R(19 * zs), dot);
+        c.TextOut(X + R(16 * zs), Y + R(19 * zs), dot);
+    }
+}
+
+void DrawDynamic(TQOR_Canvas& c, const TGlyphContext& g, int code, int X, int Y, double scale, double zs, bool small,
+                 TColor colour)
+{
+    const TDynamicText& d = Dynamics[std::size_t(code - scDynamicFirst)];
+    c.SetFontSetting(g.MainFont);
+    if (small)
+        c.SetFontSize(SmallMainFontSize(g));
+    c.SetFontColor(colour);
+    c.TextOut(X + T(d.Dx * scale), Y - T(d.Dy * zs), QString::fromLatin1(d.Text));
+}
+
+// A clef change drawn small with the main music font, at the staff's y.
+void DrawClefChange(TQOR_Canvas& c, const TGlyphContext& g, const QString& glyph, int X, int staffY, int dy, double zs)
+{
+    const int size = R(c.GetFontSize() * SmallFactor);
+    c.SetFontName(QString::fromStdString(g.MainFont.Name));
+    c.SetFontSize(size);
+    c.TextOut(X - T(45 * zs), staffY + T(dy * zs), glyph);
+}
+
+void DrawVerticalLine(TQOR_Canvas& c, int X, int Y, int length)
+{
+    c.MoveTo(X, Y);
+    c.LineTo(X, Y + length);
+}
+
+// The wave of an arpeggio: rising from below the start for a negative
+// length, else hanging down from it.
+void DrawArpeggioWave(TQOR_Canvas& c, const TGlyphContext& g, const TFontSetting& font, const TGraficCharCounter& s,
+                      int X, int Y, double scale, double zs, bool small, bool integerDivision, TColor colour)
+{
+    const int length = T(s.LengthT * zs);
+    if (s.LengthT < 1)
+        DrawWaveLine(c, g, font, X + T(6 * scale), Y, -length, integerDivision, 90, zs, small, colour);
+    else
+        DrawWaveLine(c, g, font, X - T(4 * scale), Y, length, integerDivision, 270, zs, small, colour);
+}
+
+void DrawBracket(TQOR_Canvas& c, int X, int Y, int hook, int length)
+{
+    c.MoveTo(X + hook, Y);
+    c.LineTo(X, Y);
+    c.LineTo(X, Y + length);
+    c.LineTo(X + hook, Y + length);
+}
+
+void FilledPolygon(TQOR_Canvas& c, std::initializer_list<TPoint> points)
+{
+    const std::vector<TPoint> p(points);
+    c.Polygon(p, int(p.size()) - 1);
+}
+
+} // namespace
+
+bool IsFingeringCode(int code)
+{
+    return (code >= scStringNumberFirst && code <= scStringNumberLast) ||
+           (code >= scFingerLetterFirst && code <= scFingerLetterLast) ||
+           (code >= scFingerDigitFirst && code <= scFingerDigitLast);
+}
+
+bool IsDynamicCode(int code) { return code >= scDynamicFirst && code <= scDynamicLast; }
+
+bool IsBarRepeatCode(int code) { return code == scBarRepeat || code == scBarRepeatFilled || code == scBarRepeatFill; }
+
+void DrawBarRepeatSign(TQOR_Canvas& c, int X, int Y, double s)
+{
+    FilledPolygon(c, {{X, Y}, {X + R(10 * s), Y}, {X + R(40 * s), Y - R(40 * s)}, {X + R(30 * s), Y - R(40 * s)}});
+    c.Circle(X + R(4 * s), Y - R(30 * s), R(6.25 * s));
+    c.Circle(X + R(36 * s), Y - R(10 * s), R(6.25 * s));
+}
+
+void DrawRepeatSignLeft(TQOR_Canvas& c, int X, int Y, double s)
+{
+    const int d = X - R(39 * s);
+    FilledPolygon(c, {{d, Y}, {d + R(10 * s), Y}, {d + R(30 * s), Y - R(26.6 * s)}, {d + R(30 * s), Y - R(40 * s)}});
+    c.Circle(d + R(4 * s), Y - R(30 * s), R(6.25 * s));
+    FilledPolygon(c, {{d + R(20 * s), Y}, {d + R(30 * s), Y}, {d + R(30 * s), Y - R(13.2 * s)}});
+}
+
+void DrawRepeatSignRight(TQOR_Canvas& c, int X, int Y, double s)
+{
+    FilledPolygon(c, {{X, Y - R(26.6 * s)}, {X + R(10 * s), Y - R(40 * s)}, {X, Y - R(40 * s)}});
+    FilledPolygon(c, {{X, Y}, {X + R(30 * s), Y - R(40 * s)}, {X + R(20 * s), Y - R(40 * s)}, {X, Y - R(13.2 * s)}});
+    c.Circle(X + R(26 * s), Y - R(10 * s), R(6.25 * s));
+}
+
+void DrawArrowHead(TQOR_Canvas& c, int x, int y, bool downwards, double zs, TColor colour)
+{
+    c.SetBrush(bsSolid, colour);
+    const int dir = downwards ? -1 : 1;
+    FilledPolygon(c, {{x, y},
+                      {x + T(10 * zs), y + dir * T(20 * zs)},
+                      {x, y + dir * T(18 * zs)},
+                      {x - T(10 * zs), y + dir * T(20 * zs)},
+                      {x, y}});
+    c.SetBrushStyle(bsClear);
+}
+
+void DrawWaveLine(TQOR_Canvas& c, const TGlyphContext& g, const TFontSetting& font, int x, int y, int length,
+                  bool integerDivision, int angle, double zs, bool small, TColor colour)
+{
+    const int wave = R(17 * zs);
+    if (wave == 0)
+        return;
+    const int n = integerDivision ? length / wave : R(double(length) / wave);
+    if (n < 1)
+        return;
+    const int height = small ? SmallMainFontSize(g) : CanvasFontSize(font);
+    c.RotatedTextOut(x, y, QString::fromStdString(font.Name), QString(n, QLatin1Char('v')), height, angle, colour);
+}
+
+void DrawScoreSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TGraficCharCounter& s, const TFontSetting& font,
+                     int x, int y, double scale, bool small, TColor colour)
+{
+    c.SetFontSetting(font);
+    const double zs = small ? SmallFactor * scale : scale;
+    if (small)
+        c.SetFontSize(SmallMainFontSize(g));
+    c.SetBrushStyle(bsSolid);
+    c.SetBkMode(1);
+    const int X = x + T(s.xDelta * scale);
+    const int Y = y + T(s.yPos * zs);
+    const TColor col = SymbolColour(s, colour);
+    c.SetPen(R(scale), psSolid, col);
+    c.SetFontColor(col);
+    const int code = s.Char;
+    if (IsDynamicCode(code)) {
+        DrawDynamic(c, g, code, X, Y, scale, zs, small, col);
+        return;
+    }
+    switch (code) {
+    case scNoteFontSymbol: DrawBassButton(c, s, X, Y, zs); break;
+    case scTrillCentred:
+        c.SetTextAlign(TA_BASELINE | TA_CENTER);
+        c.TextOut(X, Y, GlyphText(code));
+        break;
+    case scFontSize:
+    case scTextPreview: c.SetFontSize(R(s.Data * zs * font.Scale)); break;
+    case scPartSegno:
+    case scPartCoda: c.SetTextAlign(TA_BASELINE | TA_RIGHT); break;
+    case scBarRepeat:
+    case scBarRepeatFilled:
+    case scBarRepeatFill: c.TextOut(X + T(22 * scale), Y - T(9 * zs), GlyphText(code)); break;
+    case scOneBarRepeat: DrawBarRepeatSign(c, X, Y, scale); break;
+    case scTwoBarRepeatLeft: DrawRepeatSignLeft(c, X, Y, scale); break;
+    case scBeatSlash:
+        c.SetTextAlign(TA_BASELINE | TA_LEFT);
+        c.TextOut(X, Y, GlyphText(code));
+        break;
+    case scTwoBarRepeatRight: DrawRepeatSignRight(c, X, Y, scale); break;
+    case scClefChangeTreble: DrawClefChange(c, g, QStringLiteral("="), X, y, 60, zs); break;
+    case scClefChangeBass: DrawClefChange(c, g, QStringLiteral("<"), X, y, 55, zs); break;
+    case scNothing: break;
+    case scCrescendo:
+    case scDecrescendo: c.TextOut(X - T(13 * scale), Y + T(18 * zs), GlyphText(code)); break;
+    case scArrowLine: {
+        const int end = T(s.LengthT * zs);
+        DrawVerticalLine(c, X, Y, end);
+        DrawArrowHead(c, X, Y + end, end >= 0, zs, col);
+        break;
+    }
+    case scArpeggioArrow: {
+        const int end = T(s.LengthT * zs);
+        DrawArrowHead(c, X, Y + end, end >= 0, zs, col);
+        DrawArpeggioWave(c, g, font, s, X, Y, scale, zs, small, false, col);
+        break;
+    }
+    case scVerticalLine: DrawVerticalLine(c, X, Y, T(s.LengthT * zs)); break;
+    case scArpeggio: DrawArpeggioWave(c, g, font, s, X, Y, scale, zs, small, true, col); break;
+    case scBracketRight: DrawBracket(c, X, Y, T(10 * scale), T(s.LengthT * zs)); break;
+    case scBracketLeft: DrawBracket(c, X, Y, -T(10 * scale), T(s.LengthT * zs)); break;
+    default: c.TextOut(X, Y, GlyphText(code)); break;
+    }
+}
+
+void DrawFingeringSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TGraficCharCounter& s, const QString& fontName,
+                         uint8_t fontStyle, int fontSize, int x, int y, double scale, bool small, TColor colour)
+{
+    const int code = s.Char;
+    if (!IsFingeringCode(code))
+        return;
+    const double zs = small ? SmallFactor * scale : scale;
+    const int X = x + T(s.xDelta * scale);
+    const int Y = y + T(s.yPos * zs);
+    const TColor col = SymbolColour(s, colour);
+    c.SetBkMode(1);
+    QChar glyph;
+    if (code <= scStringNumberLast) {
+        c.SetFontSetting(g.SymbolFont);
+        c.SetFontSize(R(fontSize * g.SymbolFont.Scale * zs));
+        c.SetFontColor(col);
+        c.TextOut(X, Y, QStringLiteral("?"));
+        glyph = QChar(u'0' + (code - scStringNumberFirst));
+    } else if (code <= scFingerLetterLast) {
+        static constexpr char16_t Letters[] = u"+OSRLpimaq";
+        glyph = QChar(Letters[code - scFingerLetterFirst]);
+    } else {
+        glyph = QChar(u'0' + (code - scFingerDigitFirst));
+    }
+    c.SetFont(fontName, R(fontSize * g.MainFont.Scale * zs), col, fontStyle);
+    c.TextOut(X, Y, QString(glyph));
+}

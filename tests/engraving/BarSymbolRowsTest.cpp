@@ -1,0 +1,308 @@
+// Line symbols, part symbols and the lyric and chord rows of the bar pass
+// on the recording surface, in one bar of 384 ticks whose x equals its tick.
+#include "engraving/ScoreSymbols.h"
+#include "engraving/TScoreBase.h"
+
+#include "GlyphTestLog.h"
+
+#include "scorelayout/TBarInfoColl.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TGraficCharCounter.h"
+#include "song/TGraficCollection.h"
+#include "song/TStrCounterColl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A code of the music fonts as the log writes it.
+std::string Code(int x, int y, int code) { return Text(x, y, GlyphText(code).toStdString()); }
+
+constexpr int LineX = 100;
+constexpr int StaffY = 200;
+constexpr TColor Blue = MarkedSymbolColour;
+
+struct TBarRig {
+    TScoreBase Engine;
+    TPageLineObject Line{1, 0, 0, 400};
+    TBarInfoObject* Bar = nullptr;
+    TPrintTrackObject Track;
+    TScoreData Layout;
+
+    TBarRig()
+    {
+        Line.BarInfos = std::make_unique<TBarInfoColl>(false);
+        Bar = Line.BarInfos->AddBar(0, 1, 0, 0, false, 0, 0, 0, false, false, MeterWord(4, 4), false, -1, -1);
+        Bar->Length = 384;
+        Bar->NotesWidth = 384;
+        Line.StartTick = 0;
+        Line.EndTick = 383;
+        TGlyphContext& g = Engine.FGlyphContext;
+        g.MainFont.Name = "ZE6";
+        g.SymbolFont.Name = "VU6 Virudaz";
+        g.SymbolFont.Size = 40;
+        Engine.FScale = 1.0;
+        Engine.FZoom = 1.0;
+        Engine.FCurrentLine = &Line;
+        Engine.FBarInfo = Bar;
+        Engine.FBarPass.LineX = LineX;
+        Engine.FBarPass.StaffY = StaffY;
+        Engine.FBarPass.BarLength = 384;
+        Engine.FBarPass.Track = &Track;
+        Engine.FColorLyrics = 0;
+        Layout.PrintSection = std::make_unique<TPrintSectionData>();
+        Layout.PrintSection->KaraokeFont = {"Arial", 0, 30};
+        Layout.PrintSection->MFonts = "Arial";
+        Layout.PrintSection->FingerFont = {"Times", 0, 24};
+        Layout.PrintSection->TabFont = {"Arial", 0, 24};
+        Engine.FScoreData = &Layout;
+        Engine.FViewMode = vkPage;
+    }
+
+    GlyphLog Line1(TGraficCharCounter& s, uint8_t kind = skScreen, int lift = 0)
+    {
+        TRecordingCanvas c(kind);
+        Engine.DrawLineSymbol(c, StaffY, LineX + s.Tick, 1.0, lift, s, 0, LineX);
+        return c.Log();
+    }
+};
+
+TGraficCharCounter Sym(int code, int tick, int length, int yPos = 0, int32_t val2 = 0)
+{
+    TGraficCharCounter s;
+    s.Char = uint8_t(code);
+    s.Tick = tick;
+    s.LengthT = length;
+    s.yPos = yPos;
+    s.Val2 = uint32_t(val2);
+    return s;
+}
+
+std::string Rect(int x1, int y1, int x2, int y2)
+{
+    return "Rectangle " + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
+           std::to_string(y2);
+}
+
+GlyphLog Dashes(int from, int count, int y)
+{
+    GlyphLog out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(Rect(from + 20 * i, y, from + 20 * i + 15, y + 2));
+    return out;
+}
+
+} // namespace
+
+TEST(LineSymbols, DrawingsByCode)
+{
+    struct Case {
+        TGraficCharCounter Sym;
+        GlyphLog Expected;
+    };
+    GlyphLog dashedStop = Dashes(100, 6, StaffY);
+    dashedStop.push_back(LineW(215, 190, 215, 207, 0, 3));
+    const Case cases[] = {
+        {Sym(161, 0, 100), {"MoveTo 100,200", "LineTo 200,215", "MoveTo 100,200", "LineTo 200,185"}},
+        {Sym(162, 0, 100), {"MoveTo 100,215", "LineTo 200,200", "MoveTo 100,185", "LineTo 200,200"}},
+        {Sym(190, 0, 100), {"MoveTo 100,200", "LineTo 200,200"}},
+        {Sym(191, 0, 100), {"MoveTo 100,210", "LineTo 100,200", "LineTo 200,200"}},
+        {Sym(192, 0, 100), {"MoveTo 100,200", "LineTo 200,200", "LineTo 200,190"}},
+        // 100 div 20 = 5, plus one: the last dash ends at x + 115.
+        {Sym(193, 0, 100), Dashes(100, 6, StaffY)},
+        {Sym(194, 0, 100), dashedStop},
+        {Sym(189, 0, 100),
+         {"MoveTo 100,200", "LineTo 200,200", Poly({{200, 200}, {180, 207}, {180, 193}, {200, 200}})}},
+        // A trill running past the line ends at the line's last tick.
+        {Sym(188, 0, 1000), {Text(126, 200, std::string(17, 'v')), Text(104, 200, "tr.")}},
+        {Sym(188, 0, 30), {Text(100, 200, "=v")}},
+        {Sym(195, 0, 100, 0, 20), {"MoveTo 100,200", "LineTo 200,220"}},
+        {Sym(222, 0, 100, 0, 20), {"MoveTo 100,200", "LineTo 200,220", Text(100, 200, "H")}},
+        // A vertical vibrato runs up from its lower end.
+        {Sym(196, 50, 0, 0, -40), {"RotatedTextOut 150,200,\"VU6 Virudaz\",\"vv\",40,90,0"}},
+        {Sym(197, 0, 100, 0, 0), {"RotatedTextOut 100,200,\"VU6 Virudaz\",\"vvvvvv\",40,0,0"}},
+        {Sym(196, 0, 100, 0, -100), {"RotatedTextOut 100,200,\"VU6 Virudaz\",\"vvvvvvvv\",40,45,0"}},
+        {Sym(199, 0, 100), {}},
+    };
+    for (const Case& c : cases) {
+        TBarRig rig;
+        TGraficCharCounter s = Sym(c.Sym.Char, c.Sym.Tick, c.Sym.LengthT, c.Sym.yPos, int32_t(c.Sym.Val2));
+        EXPECT_EQ(DrawingCalls(rig.Line1(s)), c.Expected) << int(c.Sym.Char);
+    }
+}
+
+TEST(LineSymbols, StoredWidthMarkedColourAndSvgText)
+{
+    TBarRig rig;
+    TGraficCharCounter wedge = Sym(161, 10, 100);
+    rig.Line1(wedge);
+    EXPECT_EQ(wedge.LayoutWork1, 100);
+    rig.Engine.FZoom = 2.0;
+    rig.Line1(wedge);
+    EXPECT_EQ(wedge.LayoutWork1, 50);
+
+    // A marked vibrato line is blue like every other marked symbol.
+    TGraficCharCounter vib = Sym(196, 0, 100);
+    vib.Marked = 1;
+    EXPECT_EQ(CallsOf(rig.Line1(vib), "RotatedTextOut").front(),
+              "RotatedTextOut 100,200,\"VU6 Virudaz\",\"vvvvvv\",40,0," + std::to_string(Blue));
+    TGraficCharCounter line = Sym(190, 0, 100);
+    line.Marked = 1;
+    EXPECT_TRUE(HasLine(rig.Line1(line), "SetPen 2,0," + std::to_string(Blue)));
+
+    TGraficCharCounter octave = Sym(187, 0, 200, -30);
+    EXPECT_EQ(CallsOf(rig.Line1(octave, skSVG), "TextOut").front(), Text(100, 170, "&#60;"));
+    EXPECT_EQ(CallsOf(rig.Line1(octave), "TextOut").front(), Text(100, 170, "<"));
+}
+
+TEST(LineSymbols, Bends)
+{
+    TBarRig rig;
+    TGraficCharCounter full = Sym(203, 0, 100);
+    const GlyphLog f = rig.Line1(full);
+    EXPECT_EQ(CallsOf(f, "TextOut"), (GlyphLog{Text(200, 160, "/"), Text(200, 157, "full")}));
+    EXPECT_EQ(CallsOf(f, "FillBezierFigure").size(), 1u);
+    TGraficCharCounter half = Sym(200, 0, 100);
+    EXPECT_TRUE(HasLine(rig.Line1(half), Text(200, 157, "+")));
+    // Bend and release: the bend ends half-way, the release dot at the end.
+    TGraficCharCounter release = Sym(205, 0, 100);
+    const GlyphLog r = rig.Line1(release);
+    EXPECT_EQ(CallsOf(r, "TextOut"), (GlyphLog{Text(150, 160, "/"), Text(200, 200, "."), Text(150, 157, "+")}));
+    EXPECT_EQ(CallsOf(r, "FillBezierFigure").size(), 2u);
+}
+
+TEST(LineSymbols, SlideTextOffsets)
+{
+    struct Case {
+        int X1, Y1, X2, Y2, D, Dx, Dy;
+    };
+    for (const Case& c : {
+             Case{0, 0, 100, 0, 10, 50, 0},                                      // flat: d >= hy
+             Case{0, 20, 100, 0, 10, 50, -20}, Case{100, 0, 0, 40, 10, -41, 24}, // falling to the left
+             Case{0, 100, 100, 0, 10, 43, -62}, // rising, steep enough for the angle rule
+         }) {
+        int32_t dx = 0, dy = 0;
+        TScoreBase::SlideTextOffset(c.X1, c.Y1, c.X2, c.Y2, c.D, dx, dy);
+        EXPECT_EQ(dx, c.Dx) << c.X1 << "," << c.Y1 << " " << c.X2 << "," << c.Y2;
+        EXPECT_EQ(dy, c.Dy) << c.X1 << "," << c.Y1 << " " << c.X2 << "," << c.Y2;
+    }
+}
+
+TEST(PartSymbols, LiftAndNoteSymbolFilter)
+{
+    struct Case {
+        int Code, YPos, Lift;
+        uint8_t ShowNoteSymb;
+        GlyphLog Expected;
+    };
+    const Case cases[] = {
+        {70, 0, 0, 0, {Code(150, 200, 70)}},
+        // Fingers always take the lift; marks below the staff only with a
+        // positive lift and a yPos beyond 80.
+        {227, 0, 30, 0, {Code(150, 230, 227)}},
+        {119, 90, 30, 0, {Code(150, 320, 119)}},
+        {119, 70, 30, 0, {Code(150, 270, 119)}},
+        {119, 0, -30, 0, {Code(150, 170, 119)}},
+        {119, 10, -30, 0, {Code(150, 210, 119)}},
+        // Bar options and break marks are not drawn here.
+        {130, 0, 0, 0, {}},
+        {160, 0, 0, 0, {}},
+        {242, 0, 0, 0, {}},
+        // With note symbols shown only a few codes remain.
+        {70, 0, 0, 1, {Code(150, 200, 70)}},
+        {72, 0, 0, 1, {}},
+        {143, 0, 0, 1, {Text(160, 186, "mf")}},
+        {190, 0, 0, 1, {}},
+    };
+    for (const Case& c : cases) {
+        TBarRig rig;
+        rig.Engine.FBarPass.SymbolLift = c.Lift;
+        TGraficCollection list;
+        list.Add(TGraficCharCounter::Create(50, c.YPos, 0, uint8_t(c.Code), 100, 0, 0));
+        TRecordingCanvas canvas;
+        rig.Engine.DrawPartSymbols(canvas, &list, c.ShowNoteSymb);
+        EXPECT_EQ(DrawingCalls(canvas.Log()), c.Expected) << c.Code << " lift " << c.Lift;
+    }
+}
+
+TEST(PartSymbols, BarRepeatHidesTextRows)
+{
+    for (int code : {110, 111, 240, 112}) {
+        TBarRig rig;
+        TGraficCollection globals;
+        globals.Add(TGraficCharCounter::Create(96, 0, 0, uint8_t(code), 0, 0, 0));
+        EXPECT_EQ(rig.Engine.BarHidesTextRows(&globals), code != 112) << code;
+        rig.Engine.FBarPass.BarStart = 384;
+        EXPECT_FALSE(rig.Engine.BarHidesTextRows(&globals)) << code;
+    }
+}
+
+namespace {
+
+GlyphLog LyricRow(TBarRig& rig, std::initializer_list<std::pair<int, const char*>> events, uint8_t barInLine = 0)
+{
+    rig.Engine.FBarInLine = barInLine;
+    TStrCounterColl list;
+    for (auto [tick, text] : events)
+        list.AddText(tick, 1, false, text);
+    TRecordingCanvas c;
+    rig.Engine.DrawTextRow(c, &list, 30, 100, 0);
+    return c.Log();
+}
+
+} // namespace
+
+TEST(TextRows, LyricSyllablesAndHyphens)
+{
+    TBarRig rig;
+    // "Ge_" "hen": both drawn without the joiner, a hyphen in the gap.
+    const GlyphLog joined = LyricRow(rig, {{0, "Ge_"}, {200, "hen"}});
+    const GlyphLog texts = CallsOf(joined, "TextOut");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], Text(105, 300, "Ge")); // the bar's first tick lies one unit in
+    EXPECT_EQ(texts[1], Text(304, 300, "hen"));
+    const GlyphLog hyphens = CallsOf(joined, "DrawLineWidth");
+    ASSERT_EQ(hyphens.size(), 1u);
+    // A hyphen of length 20 centred between the syllables.
+    EXPECT_EQ(hyphens[0], LineW(192, 322, 212, 322, 0, 2));
+
+    // A lone "-" is a short line centred on its x, and no text.
+    TBarRig dash;
+    const GlyphLog d = LyricRow(dash, {{50, "-"}});
+    EXPECT_TRUE(CallsOf(d, "TextOut").empty());
+    EXPECT_EQ(CallsOf(d, "DrawLineWidth"), (GlyphLog{LineW(140, 322, 160, 322, 0, 2)}));
+
+    // A single tab draws nothing.
+    TBarRig tab;
+    EXPECT_TRUE(DrawingCalls(LyricRow(tab, {{50, "\t"}})).empty());
+
+    // The last bar of a line: a trailing hyphen as long and thick as the others.
+    TBarRig trailing;
+    const GlyphLog t = LyricRow(trailing, {{300, "Ge_"}, {500, "hen"}}, 1);
+    EXPECT_EQ(CallsOf(t, "TextOut"), (GlyphLog{Text(404, 300, "Ge")}));
+    EXPECT_EQ(CallsOf(t, "DrawLineWidth"), (GlyphLog{LineW(434, 322, 454, 322, 0, 2)}));
+}
+
+TEST(TextRows, ChordTexts)
+{
+    struct Case {
+        const char* Text;
+        std::string Shown;
+        bool Underlined;
+    };
+    // The chord name formatter spells the prepared text in its own way ("C maj"
+    // becomes "Cj7"), so the row is checked by what reaches the surface.
+    for (const Case& c : {Case{"C.maj", "Cj7", false}, Case{"[C7", "C7", true}}) {
+        TBarRig rig;
+        TStrCounterColl list;
+        list.AddText(0, 1, false, c.Text);
+        TRecordingCanvas canvas;
+        rig.Engine.DrawTextRow(canvas, &list, 30, -50, 1);
+        const GlyphLog texts = CallsOf(canvas.Log(), "TextOut");
+        ASSERT_EQ(texts.size(), 1u) << c.Text;
+        EXPECT_NE(texts[0].find("\"" + c.Shown + "\""), std::string::npos) << texts[0] << " " << c.Text;
+        const GlyphLog fonts = CallsOf(canvas.Log(), "SetFont");
+        ASSERT_FALSE(fonts.empty());
+        EXPECT_EQ(fonts.front().back() == '4', c.Underlined) << fonts.front();
+    }
+}
