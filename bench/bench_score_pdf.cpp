@@ -43,6 +43,8 @@ long PeakRssKb()
 
 constexpr uint16_t Ppq = 96;
 constexpr int StandardSpacing = 1;
+constexpr int32_t FirstHeaderHeight = 600;
+constexpr int32_t NextHeaderHeight = 150;
 
 struct TArguments {
     std::string MidiFile;
@@ -124,6 +126,10 @@ int main(int argc, char **argv)
     layout->PrintSection->Ti2 = "for four staves";
     layout->PrintSection->TeR1 = "Melvado";
     layout->PrintSection->PageNumOn = true;
+    // Room for the titles on the first page and a running header later.
+    layout->PrintSection->FirstHH = FirstHeaderHeight;
+    layout->PrintSection->NextHH = NextHeaderHeight;
+    layout->PrintSection->TiNext = "&lrt&fi&tGenerated Song";
     UpdateDurationTable();
     const auto s1 = Clock::now();
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -385,4 +386,43 @@ TEST(PageOutput, WritesEveryPageToAPdfFileOrFails)
 
     EXPECT_THROW(WriteScorePdf(view, dir.filePath("missing/folder/score.pdf")), EFileError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"score.pdf"});
+}
+
+TEST(PageOutput, PagesDrawOnSeveralThreadsAsOnOne)
+{
+    TPageViewRig rig(160, 2);
+    rig.Bind([](TScoreData &d) {
+        d.PrintSection->Ti1 = "Song";
+        d.PrintSection->TiNext = "&lrt&tSong";
+        d.PrintSection->PageNumOn = true;
+    });
+    // Each thread draws every page with its own view of its own layout copy.
+    auto drawAll = [&rig](TScoreData &layout) {
+        TMeasuringCanvas screen;
+        TScoreEditor view(screen, rig.Setup);
+        view.SetLayout(&rig.Build.Song(), &layout, 0);
+        TRecordingCanvas pdf(skPDF);
+        for (int p = 0; p < view.PageCount(); ++p)
+            view.DrawPage(pdf, p);
+        return pdf.Log();
+    };
+    const double notesScale = NotesTickScale(), barScale = BarTickScale();
+    auto reference = TScoreData::CreateCopy(*rig.Layout);
+    const std::vector<std::string> expected = drawAll(*reference);
+    ASSERT_FALSE(expected.empty());
+
+    constexpr int Threads = 4;
+    std::vector<std::unique_ptr<TScoreData>> copies;
+    std::vector<std::vector<std::string>> logs(Threads);
+    for (int t = 0; t < Threads; ++t)
+        copies.push_back(TScoreData::CreateCopy(*rig.Layout));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] { logs[t] = drawAll(*copies[t]); });
+    for (auto &th : threads)
+        th.join();
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(logs[t], expected) << "thread " << t;
+    EXPECT_EQ(NotesTickScale(), notesScale);
+    EXPECT_EQ(BarTickScale(), barScale);
 }
