@@ -15,6 +15,7 @@
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TTrackHeader.h"
+#include "songfiles/TSaveSMFObject.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -109,11 +110,6 @@ int main(int argc, char **argv)
                      args.MidiFile.c_str());
         return 2;
     }
-    if (!args.WriteMid.empty()) {
-        std::fprintf(stderr, "bench_score_pdf: this build cannot write Standard MIDI Files yet (%s)\n",
-                     args.WriteMid.c_str());
-        return 2;
-    }
     LoadMusicFonts(MusicFontFolder());
     UpdateNoteWidthTable(StandardSpacing, nullptr);
 
@@ -158,5 +154,14 @@ int main(int argc, char **argv)
                 view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), PeakRssKb());
     if (!outDir.isEmpty())
         std::printf("pdf: %s\n", file.toStdString().c_str());
+    // The generated song as a MIDI file, to compare other programs on it.
+    if (!args.WriteMid.empty()) {
+        try {
+            SaveSongAsSMFWithDefaults(build.Song(), args.WriteMid, false, false);
+        } catch (const EQorError &e) {
+            std::fprintf(stderr, "bench_score_pdf: %s\n", e.what());
+            return 1;
+        }
+    }
     return 0;
 }

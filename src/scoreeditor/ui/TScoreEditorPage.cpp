@@ -117,13 +117,10 @@ void TScoreEditor::DrawLine(TQOR_Canvas &canvas, int pageNumber, int32_t xShift,
 void TScoreEditor::PaintEngineLine(TQOR_Canvas &canvas, int32_t x, TPageLineObject &line, int lineNumber,
                                    bool exportFlag, bool printFlag)
 {
-    (void)canvas;
-    (void)x;
-    (void)line;
-    (void)lineNumber;
-    (void)exportFlag;
-    (void)printFlag;
-    (void)PaintWidthLimit;
+    const TLineInfoObject *info = FScoreData->GetLineInfo(FScoreData->CurrentPage, lineNumber - 1);
+    // The engine places the line at its own x; the offset carries the scroll.
+    FEngine.PaintPage(canvas, x - TruncToInt(line.Left * FZoom), -FScrollPixelsY, PaintWidthLimit, lineNumber == 1,
+                      printFlag, exportFlag, line, info);
 }
 
 // ---- header and footer ---------------------------------------------------
