@@ -29,6 +29,25 @@ constexpr int32_t TwoStaffOtherIndent = 28;
 constexpr double TickScaleNumerator = 0.8;
 constexpr double TickScaleEighths = 48.0;
 
+// NoteMin values of the section.
+enum : uint8_t { nmSixteenth = 2, nmThirtySecond = 3, nmSixteenthTriplet = 8 };
+
+// The smallest length the notation writes, kept with the resolution.  Views
+// that lay out copies on other threads find it set and write nothing.
+void SetSmallestNotatedLength(uint8_t noteMin)
+{
+    TTickerResolution &r = TickerResolution();
+    uint16_t ticks = r.MinNoteTicks;
+    switch (noteMin) {
+    case nmSixteenth: ticks = r.Sixteenth; break;
+    case nmThirtySecond: ticks = r.ThirtySecond; break;
+    case nmSixteenthTriplet: ticks = r.SixteenthTriplet; break;
+    default: break;
+    }
+    if (r.MinNoteTicks != ticks)
+        r.MinNoteTicks = ticks;
+}
+
 } // namespace
 
 TScoreEditor::TScoreEditor(TQOR_Canvas &referenceCanvas, const TPrintPageSetup &pageSetup)
@@ -96,6 +115,7 @@ void TScoreEditor::RelayoutScore()
     FEngine.FUpbeat = s.Auft;
     FEngine.FNoteMin = s.NoteMin;
     FEngine.FSwing = s.SwingOn;
+    SetSmallestNotatedLength(s.NoteMin);
     FEngine.FScale = FNoteSize;
     FEngine.UpdateLineWidth();
     MeasureSystem();

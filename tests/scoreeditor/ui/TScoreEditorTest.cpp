@@ -4,6 +4,7 @@
 #include "scoreeditor/ui/ScorePdfExport.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TPageLineList.h"
+#include "song/TTickerResolution.h"
 
 #include <QDir>
 #include <QFile>
@@ -425,4 +426,22 @@ TEST(PageOutput, PagesDrawOnSeveralThreadsAsOnOne)
         EXPECT_EQ(logs[t], expected) << "thread " << t;
     EXPECT_EQ(NotesTickScale(), notesScale);
     EXPECT_EQ(BarTickScale(), barScale);
+}
+
+TEST(PageLayout, SmallestNotatedLengthFollowsTheSection)
+{
+    TPageViewRig rig(4);
+    TScoreEditor &view = rig.Bind();
+    TTickerResolution &r = TickerResolution();
+    const uint16_t saved = r.MinNoteTicks;
+    // 5 is no value of its own: the length stays.
+    const std::vector<std::pair<uint8_t, uint16_t>> cases = {
+        {2, r.Sixteenth}, {3, r.ThirtySecond}, {5, r.ThirtySecond}, {8, r.SixteenthTriplet}};
+    for (const auto &[noteMin, expected] : cases) {
+        SCOPED_TRACE(int(noteMin));
+        rig.Layout->PrintSection->NoteMin = noteMin;
+        view.RelayoutScore();
+        EXPECT_EQ(r.MinNoteTicks, expected);
+    }
+    r.MinNoteTicks = saved;
 }
