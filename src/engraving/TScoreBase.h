@@ -247,6 +247,10 @@ public:
     int FirstEventInBar(const TStrCounterColl &list, int32_t barStart, int32_t lastTick) const;
     bool HasPlainNeighbour(const TStrCounterColl &list, int index) const;
 
+    // Line and page break boxes (160, 242) are editing marks: the symbol
+    // lists leave them out on printed pages and in exports.
+    bool HidesEditingMark(uint8_t code) const;
+
     // The bar the bar pass stands in.
     TBarPassState FBarPass;
 
@@ -268,6 +272,7 @@ public:
     TStrCounterColl *FPartTexts = nullptr;
     TGraficCollection *FGlobalGraphics = nullptr;
     void *FPartLayer = nullptr;
+    TStrCounterColl *FPartVerses = nullptr; // the verses of that part
     int32_t FPartNumber = 0;
     TPageLineObject *FCurrentLine = nullptr;
     int32_t FTrackIndex = 0;
@@ -374,6 +379,8 @@ private:
                           const TPaintPass &pass, const TBarInfoObject &bar, const TLineBarFacts &facts,
                           bool lineFirst);
     static bool NumberRuleShows(uint8_t numTyp, int barIndexInLine);
+    // The string count of a tablature staff, 1..8.
+    static int TabLines(const TPrintTrackObject &track);
     static bool IsKeylessPaintKind(uint8_t kind);
     bool LineHasNoteStaff(const TPageLineObject &line) const;
     uint16_t NextBarMeter(const TLineBarFacts &facts) const;
@@ -383,6 +390,19 @@ private:
     void PaintMidiMarks(TSVG_Canvas &canvas, TBarInfoObject &bar, const TPrintTrackObject &pt, int32_t barStart,
                         int32_t barEnd);
     void PaintTabLines(TQOR_Canvas &canvas, const TPaintStaff &p, int32_t fromX, int32_t toX);
+    void DrawHeaderClefs(TQOR_Canvas &canvas, const TStaffHeaderInput &in, int c, int c1, int c2, int32_t y0,
+                         int32_t lead, int32_t t, double g);
+    void DrawTrackName(TQOR_Canvas &canvas, const TStaffHeaderInput &in, int c, int32_t y0, int32_t t);
+    void FillBarPassState(const TBarPassInput &in);
+    void PaintRangeMarkers(TQOR_Canvas &canvas, const TBarPassInput &in);
+    void PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in);
+    void PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in);
+    void PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label);
+    void ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x);
+    void PaintPlainClosing(TQOR_Canvas &canvas, const TBarPassInput &in);
+    void PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in);
+    void PaintBarSymbols(TQOR_Canvas &canvas, const TBarPassInput &in, bool textRowsHidden);
+    std::string BarMarkerText(int32_t from, int32_t to) const;
 
     TScoreBaseView *FView = nullptr;
     TConfigFile *FSettings = nullptr;

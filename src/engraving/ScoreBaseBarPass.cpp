@@ -1,0 +1,319 @@
+// The bar pass: everything of one bar of one staff that is not a note:
+// editing marks, bar number, staff lines, text rows, the part label, the
+// closing bar line with the courtesy signatures at a line's end, and the
+// symbols and texts of the part, the track and the score.
+
+#include "engraving/TScoreBase.h"
+
+#include "base/CheckedMath.h"
+#include "engraving/BarGlyphs.h"
+#include "engraving/ClefGlyphs.h"
+#include "engraving/ScoreTexts.h"
+#include "scorelayout/NoteTables.h"
+#include "scorelayout/TFieldCollection.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "song/NotationTables.h"
+#include "song/TGraficCollection.h"
+#include "song/TMetaStrCounterColl.h"
+#include "song/TTapeSong.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTonartListe.h"
+
+namespace {
+
+constexpr int TransparentBackground = 1;
+
+constexpr double SmallFactor = 0.7;
+constexpr int32_t NumberLift = 20;
+constexpr int32_t TabOnlyKind = 11;
+constexpr uint8_t NaturalsOf = 16;
+constexpr int32_t ClosingAdvance = 15;
+constexpr int32_t CourtesyMeterGap = 16;
+constexpr int32_t DoubleLineDistance = 12;
+constexpr int32_t AccordionMeterX = 65, MeterX = 20;
+constexpr int32_t GrandKeyUpper = 54, GrandKeyLower = 73;
+constexpr double LabelLift = 1.25;
+constexpr uint8_t FrameStyle = 8;
+constexpr int ClosingRepeatEnd = 127, ClosingDouble = 130, ClosingFinal = 131;
+constexpr uint8_t LineBreakMark = 160, PageBreakMark = 242;
+constexpr int DisplayGlobal = 1, DisplayTrack = 0;
+
+enum TRangeMarkerShape : int { rmFirst = 0, rmInLine = 1, rmEnd = 2, rmLineStart = 3 };
+
+int32_t Trunc(double v) { return TruncToInt(v); }
+int32_t Nearest(double v) { return RoundHalfEven(v); }
+
+bool IsKeylessKind(uint8_t kind) { return kind == KeyTypeNoteMap || kind == TabOnlyKind || kind == KeyTypeAccordion; }
+
+// Staff lines as steps below the first line, by staff kind.
+std::vector<int32_t> StaffLineSteps(const TPrintTrackObject &pt)
+{
+    if (pt.KeyType == KeyTypeNoteMap) {
+        switch (pt.nMapLine) {
+        case 1: return {20};
+        case 2: return {0, 40};
+        case 3: return {0, 40, 80};
+        case 4: return {0, 20, 40, 60};
+        default: return {0, 20, 40, 60, 80};
+        }
+    }
+    if (pt.KeyType == TabOnlyKind)
+        return {};
+    return {0, 20, 40, 60, 80};
+}
+
+} // namespace
+
+bool TScoreBase::HidesEditingMark(uint8_t code) const
+{
+    return !FBarPass.EditingMarks && (code == LineBreakMark || code == PageBreakMark);
+}
+
+int TScoreBase::FindClosingBarSymbol(const TGraficCollection *list) const
+{
+    if (!list)
+        return 0;
+    const int32_t end = CheckedAdd(FBarPass.BarStart, FBarPass.BarLength);
+    for (const auto &s : *list) {
+        if (s->Tick < FBarPass.BarStart || s->Tick >= end)
+            continue;
+        if (s->Char == ClosingRepeatEnd || s->Char == ClosingDouble || s->Char == ClosingFinal)
+            return s->Char;
+    }
+    return 0;
+}
+
+void TScoreBase::PaintBarPass(TQOR_Canvas &canvas, const TBarPassInput &in)
+{
+    if (!in.Track || !FBarInfo)
+        return;
+    TPrintTrackObject &pt = *in.Track;
+    canvas.SetFontColor(FColorNotes);
+    canvas.SetTextAlign(TA_LEFT);
+    FillBarPassState(in);
+
+    if (FBarPass.EditingMarks && FViewMode == vkPage && in.StaffIndex == 0)
+        PaintRangeMarkers(canvas, in);
+
+    std::string label = in.Label;
+    if (pt.GlobSymb && pt.FromMeta && FSong)
+        label = BarMarkerText(in.BarStart, CheckedAdd(in.BarStart, FBarInfo->Length));
+
+    if (!FBarPass.RepeatBar)
+        PaintBarNumber(canvas, in);
+    PaintStaffLines(canvas, in);
+
+    const bool hidden = BarHidesTextRows(FGlobalGraphics);
+    const TPrintSectionData *section = MainSection();
+    if (!hidden && section) {
+        int32_t textY = pt.yText + in.Correction.yText;
+        if (pt.KeyType == KeyTypeGrand)
+            textY += pt.ySec + in.Correction.ySec;
+        if (pt.Lyrics)
+            DrawTextRow(canvas, FLyrics, section->LyricsFont.Size, textY, 0);
+        if (pt.Chords)
+            DrawTextRow(canvas, FChordTexts, section->ChordFont.Size,
+                        -(pt.yChord + in.Correction.yChord) - section->ChordFont.Size / 2, 1);
+    }
+
+    if (FViewMode == vkPage && !label.empty())
+        PaintPartLabel(canvas, in, label);
+    // The layout's last bar is closed too.
+    PaintLineEnd(canvas, in);
+    PaintBarSymbols(canvas, in, hidden);
+}
+
+void TScoreBase::FillBarPassState(const TBarPassInput &in)
+{
+    FBarPass = TBarPassState{};
+    FBarPass.BarStart = in.BarStart;
+    FBarPass.BarLength = FBarInfo->Length;
+    FBarPass.PartStart = in.PartStart;
+    FBarPass.StaffTop = in.StaffTop;
+    FBarPass.StaffY = in.Y1;
+    FBarPass.StaffBottom = in.Y2;
+    FBarPass.LineX = FCurrentLine ? CheckedAdd(FCurrentLine->Left, in.XOffset) : in.XOffset;
+    FBarPass.BarX = in.X;
+    FBarPass.DrawnWidth = in.DrawnWidth;
+    FBarPass.BandBar = in.LayoutBar;
+    FBarPass.ShowNoteSymb = in.Track->ShowNoteSymb;
+    FBarPass.GlyphScale = in.Track->SmallNote ? SmallFactor * FScale : FScale;
+    FBarPass.Track = in.Track;
+    FBarPass.Correction = in.Correction;
+    FBarPass.EditingMarks = !in.Print && !in.Metafile;
+    FBarPass.Printing = in.Print;
+    FBarPass.ChordFont = in.ChordFont;
+    FBarPass.GermanNames = in.GermanNames;
+    FBarPass.RepeatBar = BarRepeatsEarlierBar(in.BarStart, CheckedAdd(in.BarStart, FBarInfo->Length));
+}
+
+void TScoreBase::PaintRangeMarkers(TQOR_Canvas &canvas, const TBarPassInput &in)
+{
+    if (!FScoreData || !FScoreData->FieldList)
+        return;
+    const TFieldCollection &fields = *FScoreData->FieldList;
+    if (fields.IsRangeStartBar(in.LayoutBar)) {
+        const int shape = in.LayoutBar == 1 ? rmFirst : FBarInLine != 0 ? rmInLine : rmLineStart;
+        DrawRangeMarker(canvas, in.X, shape, false, in.Y1);
+    }
+    if (in.LayoutBar == fields.LayoutBarEnd())
+        DrawRangeMarker(canvas, in.X + in.DrawnWidth, rmEnd, false, in.Y1);
+}
+
+void TScoreBase::PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in)
+{
+    const TPrintSectionData *section = MainSection();
+    if (!section || !FScoreData || in.Track->FromLast)
+        return;
+    if (!in.NumberShown && !FBarInfo->ShowBarNumber)
+        return;
+    int32_t n = in.Number;
+    if (FBarInfo->RestartNumbering)
+        n = CheckedAdd(n, FBarInfo->EngineValue);
+    if (FUpbeat) {
+        if (n <= 1)
+            return;
+        n -= 1;
+    }
+    const TSectionFont &font = section->BarNumberFont;
+    const uint8_t style = uint8_t(font.Style | (section->NumFrame ? FrameStyle : 0));
+    DrawFramedText(canvas, FGlyphContext, in.X, in.Y1 - Trunc(NumberLift * FScale), QString::number(n),
+                   QString::fromStdString(font.Name), Trunc(font.Size * FScale), style, FColorNotes, FScale, TA_CENTER);
+}
+
+void TScoreBase::PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in)
+{
+    const TPrintTrackObject &pt = *in.Track;
+    const double s = FBarPass.GlyphScale;
+    const int width = std::max(1, Nearest(FGlyphContext.LineW * FScale));
+    const int32_t x1 = in.X, x2 = in.X + in.DrawnWidth - 1;
+    const auto line = [&](int32_t y) { canvas.DrawLineWidth(x1, y, x2, y, FColorLines, width); };
+    for (int32_t k : StaffLineSteps(pt))
+        line(in.Y1 + Nearest(k * s));
+    if (pt.KeyType == KeyTypeGrand) {
+        const int32_t second = pt.ySec + in.Correction.ySec;
+        for (int32_t k : StaffLineSteps(pt))
+            line(in.Y1 + Nearest((second + k) * s));
+    }
+    if (pt.KeyType == KeyTypeAccordion && pt.HarmonicaLayoutOption())
+        line(in.StaffTop + Trunc(pt.StaffHeight(true) * FScale));
+}
+
+void TScoreBase::PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label)
+{
+    const TPrintSectionData *section = MainSection();
+    if (!section)
+        return;
+    const TPrintTrackObject &pt = *in.Track;
+    const TSectionFont &font = section->PartFont;
+    canvas.SetFontDefaultCharset(QString::fromStdString(font.Name), Trunc(font.Size * FScale), FColorText, font.Style);
+    canvas.SetTextAlign(TA_LEFT);
+    canvas.SetBkMode(TransparentBackground);
+    const int32_t y = in.StaffTop + Trunc((double(pt.yFirst) - pt.yChord - in.Correction.yChord) * FScale) -
+                      Nearest(section->ChordFont.Size * FBarPass.GlyphScale * LabelLift);
+    canvas.TextOut(in.X, y, QString::fromStdString(label));
+}
+
+void TScoreBase::ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x)
+{
+    DrawBarLine(canvas, x, in.ClosingTop, Nearest(FGlyphContext.BarLW * FScale), FColorNotes, in.ClosingBottom);
+}
+
+void TScoreBase::PaintPlainClosing(TQOR_Canvas &canvas, const TBarPassInput &in)
+{
+    const int32_t e = in.X + in.DrawnWidth;
+    const bool last = FBarInLine == 1;
+    if (!(last && FBarInfo->OpenLineEnd))
+        ClosingLine(canvas, in, e - 1);
+    if (in.Gap > 0 && !last)
+        ClosingLine(canvas, in, e + in.Gap - 1);
+}
+
+void TScoreBase::PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in)
+{
+    const bool lineEnd = FBarInLine == 1 && FViewMode != vkBandSheet && FViewMode != vkFixedStrip;
+    if (!lineEnd || !in.HasFollowingBar) {
+        PaintPlainClosing(canvas, in);
+        return;
+    }
+    const TPrintTrackObject &pt = *in.Track;
+    const TBarInfoObject &bar = *FBarInfo;
+    // Drum and tablature staves follow the note staves' closing lines.
+    const bool keyless = IsKeylessKind(pt.KeyType) && !(FCurrentLine && LineHasNoteStaff(*FCurrentLine));
+    const bool meterChanges = in.FollowingMeter != in.MeterWord;
+    const uint8_t key = TransposeKeyIndex(in.Key, pt.Transpose, pt.Enharm);
+    const uint8_t nextKey = TransposeKeyIndex(in.FollowingKey, pt.Transpose, pt.Enharm);
+    const bool keyChanges = !keyless && key != nextKey;
+    const bool courtesy = bar.HasEndSign;
+    const int32_t right = in.X + in.DrawnWidth;
+    int32_t e = courtesy ? right - Trunc(bar.EndSignWidth * FScale) : right;
+    const int32_t endSpace = bar.RightOffset - (courtesy ? bar.EndSignWidth : 0);
+
+    if (!meterChanges || !courtesy) {
+        if (!keyChanges && !bar.OpenLineEnd)
+            ClosingLine(canvas, in, e - 1);
+        e += Trunc(ClosingAdvance * FScale);
+    } else {
+        if (!keyChanges)
+            ClosingLine(canvas, in, e - Trunc((endSpace + CourtesyMeterGap) * FScale));
+        e += Trunc((LineLength(2) + ClosingAdvance) * FScale);
+        const int32_t mx = e + Trunc((pt.KeyType == KeyTypeAccordion ? AccordionMeterX : MeterX) * FScale);
+        DrawTimeSignature(canvas, mx, false, in.FollowingMeter, in.LayoutBar, FBarInLine, pt, in.Correction.ySec,
+                          in.Y1);
+    }
+    if (!keyChanges)
+        return;
+    if (!courtesy) {
+        if (!bar.OpenLineEnd)
+            ClosingLine(canvas, in, right - 1);
+        return;
+    }
+    const int32_t o = Trunc(endSpace * FScale);
+    const uint8_t shown = KeySignatureWidth(nextKey) == 0 ? uint8_t(key + NaturalsOf) : nextKey;
+    const int32_t keyX = e;
+    switch (FindClosingBarSymbol(FGlobalGraphics)) {
+    case ClosingDouble: ClosingLine(canvas, in, right - o); break;
+    case ClosingRepeatEnd:
+    case ClosingFinal: break;
+    default:
+        ClosingLine(canvas, in, right - o);
+        ClosingLine(canvas, in, right - o - Trunc(DoubleLineDistance * FScale));
+        break;
+    }
+    if (pt.KeyType == KeyTypeGrand) {
+        DrawKeySignature(canvas, FGlyphContext, keyX, in.StaffTop + Nearest(GrandKeyUpper * FScale), FSmallStaff,
+                         FColorNotes, FBarPass.GlyphScale, 0, shown);
+        DrawKeySignature(canvas, FGlyphContext, keyX,
+                         in.StaffTop + Nearest((double(pt.ySec) + in.Correction.ySec + GrandKeyLower) * FScale),
+                         FSmallStaff, FColorNotes, FBarPass.GlyphScale, 2, shown);
+    } else if (!IsKeylessKind(pt.KeyType)) {
+        DrawKeySignature(canvas, FGlyphContext, keyX, in.Y1, FSmallStaff, FColorNotes, FBarPass.GlyphScale, pt.KeyType,
+                         shown);
+    }
+}
+
+void TScoreBase::PaintBarSymbols(TQOR_Canvas &canvas, const TBarPassInput &in, bool textRowsHidden)
+{
+    TPrintTrackObject &pt = *in.Track;
+    const int32_t barEnd = CheckedAdd(in.BarStart, FBarInfo->Length);
+    canvas.SetTextAlign(TA_BASELINE);
+    DrawPartSymbols(canvas, FPartSymbols, pt.ShowNoteSymb);
+    PaintFreeTexts(canvas, FPartTexts, pt.SmallNote, in.Y1, in.X, in.BarStart, barEnd);
+    if (FViewMode == vkBandSheet && !in.Print)
+        DrawBeatSlashes(canvas);
+    if (FViewMode != vkBandSheet && FViewMode != vkFixedStrip && !textRowsHidden && pt.Strophen)
+        PaintVerses(canvas, FPartVerses, pt.yText + in.Correction.yText);
+    if (FViewMode != vkBandSheet && FViewMode != vkPage)
+        return;
+    PaintSymbolList(canvas, pt.TrackGraficList.get(), DisplayTrack, false, false);
+    PaintFreeTexts(canvas, pt.FreeTrackTextList.get(), pt.SmallNote, in.Y1, in.X, in.BarStart, barEnd);
+    if (pt.ShowNoteSymb == 2)
+        PaintBeatSlashes(canvas, FGlobalGraphics);
+    PaintSymbolList(canvas, FGlobalGraphics, DisplayGlobal, FBarPass.RepeatBar, false);
+}
+
+std::string TScoreBase::BarMarkerText(int32_t from, int32_t to) const
+{
+    return FSong && FSong->MetaEvents ? MarkerTextInRange(*FSong->MetaEvents, from, to) : std::string();
+}

@@ -1,0 +1,385 @@
+#include "GlyphTestLog.h"
+#include "ScoreLayoutRig.h"
+
+#include "base/FontSettings.h"
+#include "base/NotationFontRecords.h"
+#include "drawing/SvgCanvas.h"
+#include "scorelayout/TPrintSectionData.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+
+#include <gtest/gtest.h>
+
+#include "drawing/NotationFonts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+// A song of quarter notes with lyrics and chord symbols on track 2.
+void MelodySong(TScoreLayoutRig &rig, int32_t bars)
+{
+    rig.Build.Track(2, "Melody");
+    for (int bar = 1; bar <= bars; ++bar) {
+        for (int q = 0; q < 4; ++q)
+            rig.Build.Note(rig.Build.BarTick(bar) + q * 96, 96, uint8_t(60 + q));
+        rig.Build.Lyric(rig.Build.BarTick(bar), "la");
+        rig.Build.ChordSymbol(rig.Build.BarTick(bar), "C");
+    }
+}
+
+TPrintTrackObject &FirstTrack(TScoreLayoutRig &rig) { return *rig.Layout->PrintSection->PrintTrackList->Items(0); }
+
+GlyphLog PaintLine(TScoreBase &engine, TPageLineObject &line, uint8_t kind = skScreen, bool print = false)
+{
+    TRecordingCanvas canvas(kind);
+    engine.PaintPage(canvas, 0, 0, 30000, true, print, false, line, nullptr);
+    return canvas.Log();
+}
+
+// Texts of TextOut calls that are plain numbers in a text font (the
+// meter digits are drawn in the music font): the bar numbers.
+std::vector<std::string> BarNumbers(const GlyphLog &log)
+{
+    std::vector<std::string> numbers;
+    bool textFont = false;
+    for (const auto &l : log) {
+        if (l.rfind("SetFontSetting", 0) == 0 || l.rfind("SetFont ", 0) == 0)
+            textFont = false;
+        if (l.rfind("SetFontDefaultCharset", 0) == 0)
+            textFont = true;
+        if (!textFont || l.rfind("TextOut ", 0) != 0)
+            continue;
+        const auto q = l.find('"');
+        const std::string text = l.substr(q + 1, l.size() - q - 2);
+        if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            numbers.push_back(text);
+    }
+    return numbers;
+}
+
+struct TProgramState {
+    TLineWidths Widths;
+    TFontSetting Main, Symbol, Note;
+    bool operator==(const TProgramState &o) const
+    {
+        return Widths.LineW == o.Widths.LineW && Widths.BarLW == o.Widths.BarLW && Widths.BeamH == o.Widths.BeamH &&
+               Main.Name == o.Main.Name && Main.Size == o.Main.Size && Symbol.Name == o.Symbol.Name &&
+               Symbol.Size == o.Symbol.Size && Note.Name == o.Note.Name && Note.Size == o.Note.Size;
+    }
+};
+
+TProgramState ProgramState() { return {LineWidths(), MainFontSetting, SymbolFontSetting, NoteFontSetting}; }
+
+} // namespace
+
+// The bar-number rule of the print section, on a line of nine bars.
+TEST(PagePainter, BarNumberRules)
+{
+    struct Case {
+        uint8_t NumTyp;
+        bool Upbeat;
+        std::vector<std::string> Numbers;
+    };
+    const Case cases[] = {
+        {0, false, {}},
+        {1, false, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+        {2, false, {"1"}},
+        {3, false, {"1", "5", "9"}},
+        // A pickup bar: the first numbered bar shows nothing, the next 1.
+        {1, true, {"1", "2", "3", "4", "5", "6", "7", "8"}},
+    };
+    for (const Case &c : cases) {
+        TScoreLayoutRig rig(96, 9);
+        MelodySong(rig, 9);
+        rig.Bind(vkPage, 20000);
+        rig.Layout->PrintSection->NumTyp = c.NumTyp;
+        rig.Engine.FUpbeat = c.Upbeat;
+        TPageLineObject &line = rig.NewLine();
+        rig.Engine.LayoutLine(rig.Canvas, 1, 9, line, nullptr, 0, true, true);
+        ASSERT_EQ(line.BarCount(), 9);
+        EXPECT_EQ(BarNumbers(PaintLine(rig.Engine, line)), c.Numbers) << int(c.NumTyp) << " " << c.Upbeat;
+    }
+}
+
+// An SVG bar of 4/4 at 96 ticks per quarter holds eight position marks.
+TEST(PagePainter, SvgBarHoldsEightPositionMarks)
+{
+    TScoreLayoutRig rig(96, 2);
+    MelodySong(rig, 2);
+    rig.Bind(vkPage, 20000);
+    TPageLineObject &line = rig.NewLine();
+    rig.Engine.LayoutLine(rig.Canvas, 1, 2, line, nullptr, 0, true, true);
+    TSVG_Canvas svg(nullptr);
+    rig.Engine.PaintPage(svg, 0, 0, 30000, true, false, false, line, nullptr);
+    const QByteArray out = svg.WriteToBytes(1000, 1000);
+    std::vector<int> ticks;
+    for (qsizetype at = out.indexOf("<mp t=\""); at >= 0; at = out.indexOf("<mp t=\"", at + 1))
+        ticks.push_back(out.mid(at + 7, out.indexOf(',', at) - at - 7).toInt());
+    const std::vector<int> expected{0, 48, 96, 144, 192, 240, 288, 336, 384, 432, 480, 528, 576, 624, 672, 720};
+    EXPECT_EQ(ticks, expected);
+    // System, staff and two bar groups.
+    EXPECT_GE(out.count("<g"), 4);
+}
+
+// Painting stops after the first bar that starts beyond the right limit;
+// bars before the engine's first bar are skipped.
+TEST(PagePainter, RightLimitAndFirstBar)
+{
+    TScoreLayoutRig rig(96, 6);
+    MelodySong(rig, 6);
+    rig.Bind(vkPage, 20000);
+    rig.Layout->PrintSection->NumTyp = 1;
+    TPageLineObject &line = rig.NewLine();
+    rig.Engine.LayoutLine(rig.Canvas, 1, 6, line, nullptr, 0, true, true);
+    const int32_t limit = line.BarInfos->Items(2)->XStart + 1; // inside bar 3
+    TRecordingCanvas canvas(skScreen);
+    rig.Engine.PaintPage(canvas, 0, 0, limit, true, false, false, line, nullptr);
+    EXPECT_EQ(BarNumbers(canvas.Log()), (std::vector<std::string>{"1", "2", "3", "4"}));
+
+    rig.Engine.FFirstBar = 3;
+    EXPECT_EQ(BarNumbers(PaintLine(rig.Engine, line)), (std::vector<std::string>{"3", "4", "5", "6"}));
+}
+
+// Brackets of joined staves, their round ends and the staff of one line.
+TEST(PagePainter, BracketsOfJoinedStaves)
+{
+    TScoreLayoutRig rig(96, 2);
+    MelodySong(rig, 2);
+    rig.Build.Track(3, "Bass");
+    rig.Build.Note(0, 96, 48);
+    rig.Bind(vkPage, 20000);
+    auto &tracks = *rig.Layout->PrintSection->PrintTrackList;
+    ASSERT_GE(tracks.Count(), 2);
+    const auto bracketCalls = [&](bool toNext, bool fromLast, bool round) {
+        tracks.Items(0)->ToNext = toNext;
+        tracks.Items(1)->FromLast = fromLast;
+        rig.Layout->PrintSection->EndRound = round;
+        TPageLineObject &line = rig.NewLine();
+        rig.Engine.LayoutLine(rig.Canvas, 1, 2, line, nullptr, 0, true, true);
+        const GlyphLog log = PaintLine(rig.Engine, line);
+        std::pair<int, int> counts{0, 0};
+        counts.first = int(CallsOf(log, "Rectangle").size());
+        for (const auto &l : CallsOf(log, "TextOut"))
+            counts.second += l.ends_with(",\"!\"") || l.ends_with(",\"\"\"") ? 1 : 0;
+        return counts;
+    };
+    // Rectangles also come from the opening bar lines (two staves).
+    const int plain = bracketCalls(false, false, false).first;
+    EXPECT_EQ(bracketCalls(true, false, false), std::make_pair(plain + 2, 0));
+    EXPECT_EQ(bracketCalls(false, true, false), std::make_pair(plain + 2, 0));
+    EXPECT_EQ(bracketCalls(true, true, true), std::make_pair(plain + 2, 2));
+}
+
+// Line and page break boxes are editing marks: hidden when printing.
+TEST(PagePainter, EditingMarksHiddenUnderPrintAndMetafile)
+{
+    struct Case {
+        bool Print, Metafile;
+        uint8_t Code;
+        bool Hidden;
+    };
+    const Case cases[] = {
+        {false, false, 160, false}, {true, false, 160, true},  {false, true, 242, true},
+        {true, true, 242, true},    {true, false, 126, false}, {false, false, 242, false},
+    };
+    TScoreLayoutRig rig(96, 1);
+    MelodySong(rig, 1);
+    rig.Bind(vkPage, 20000);
+    TPageLineObject &line = rig.NewLine();
+    rig.Engine.LayoutLine(rig.Canvas, 1, 1, line, nullptr, 0, true, true);
+    for (const Case &c : cases) {
+        TRecordingCanvas canvas(skPDF);
+        rig.Engine.PaintPage(canvas, 0, 0, 30000, true, c.Print, c.Metafile, line, nullptr);
+        EXPECT_EQ(rig.Engine.HidesEditingMark(c.Code), c.Hidden) << int(c.Code) << c.Print << c.Metafile;
+    }
+}
+
+// Time signatures by staff kind: numbers, the alla breve sign, tablature
+// places; y of each glyph's top is the glyph's baseline less 105 units.
+TEST(PagePainter, TimeSignaturePlaces)
+{
+    struct Case {
+        uint8_t KeyType;
+        int TabLines;
+        bool AllaBreve;
+        uint16_t Meter;
+        std::vector<int> Tops; // glyph tops relative to y
+    };
+    const Case cases[] = {
+        {0, 6, false, MeterWord(3, 4), {-65, -24}},  {0, 6, true, MeterWord(4, 4), {16}},
+        {0, 6, true, MeterWord(3, 4), {-65, -24}},   {11, 6, false, MeterWord(3, 4), {-48, 3}},
+        {11, 4, false, MeterWord(3, 4), {-67, -27}}, {11, 6, true, MeterWord(2, 2), {3 + 36}},
+        {8, 6, false, MeterWord(3, 4), {-65, -24}},
+    };
+    for (const Case &c : cases) {
+        TScoreLayoutRig rig(96, 1);
+        MelodySong(rig, 1);
+        rig.Bind(vkPage, 20000);
+        rig.Layout->PrintSection->AllaBreve = c.AllaBreve;
+        rig.Layout->PrintSection->AllaBreveKind = 1;
+        TPrintTrackObject &pt = FirstTrack(rig);
+        pt.KeyType = c.KeyType;
+        pt.TabArray[0] = uint8_t(c.TabLines);
+        TRecordingCanvas canvas(skScreen);
+        constexpr int Y = 1000;
+        rig.Engine.DrawTimeSignature(canvas, 100, true, c.Meter, 1, 0, pt, 0, Y);
+        std::vector<int> tops;
+        for (const auto &l : CallsOf(canvas.Log(), "TextOut")) {
+            const auto comma = l.find(',');
+            const int y = std::stoi(l.substr(comma + 1));
+            tops.push_back(y - Y - (tops.size() < 2 && c.Tops.size() == 1 ? 45 : 105));
+        }
+        EXPECT_EQ(tops, c.Tops) << int(c.KeyType) << " " << c.TabLines;
+    }
+}
+
+// Key signatures of the staff header: drum and tablature staves never
+// draw one; a change to C cancels the previous key with naturals; the
+// fixed strip draws no time signature.
+TEST(PagePainter, StaffHeaderKeysAndMeters)
+{
+    struct Case {
+        uint8_t KeyType;
+        uint8_t ViewMode;
+        uint8_t KeyAtBar2;
+        int32_t PreviousKeyBar;
+        bool Meter;
+        std::size_t Glyphs;
+    };
+    const Case cases[] = {
+        {0, vkPage, 3, -1, false, 2},  {1, vkPage, 3, -1, false, 4},  {8, vkPage, 3, -1, false, 0},
+        {11, vkPage, 3, -1, false, 0}, {12, vkPage, 3, -1, false, 0}, {0, vkPage, 0, 1, false, 2},
+        {0, vkPage, 0, -1, false, 0},  {0, vkPage, 0, -1, true, 2},   {0, vkFixedStrip, 0, -1, true, 0},
+    };
+    for (const Case &c : cases) {
+        TScoreLayoutRig rig(96, 2);
+        MelodySong(rig, 2);
+        rig.Build.Key(1, 3).Key(2, c.KeyAtBar2);
+        rig.Bind(vkPage, 20000);
+        rig.Engine.FViewMode = c.ViewMode;
+        TPrintTrackObject &pt = FirstTrack(rig);
+        pt.KeyType = c.KeyType;
+        TStaffHeaderInput in;
+        in.X = 100;
+        in.Y = 500;
+        in.DrawKey = true;
+        in.DrawMeter = c.Meter;
+        in.MeterWord = MeterWord(3, 4);
+        in.Track = &pt;
+        in.BarNumber = 2;
+        in.PreviousKeyBar = c.PreviousKeyBar;
+        in.BarPosition = 0;
+        TRecordingCanvas canvas(skScreen);
+        rig.Engine.DrawStaffHeader(canvas, in);
+        EXPECT_EQ(CallsOf(canvas.Log(), "TextOut").size(), c.Glyphs)
+            << int(c.KeyType) << " " << int(c.ViewMode) << " " << int(c.KeyAtBar2) << " " << c.Meter;
+    }
+}
+
+// Painting on several threads, one engine each, gives the same calls as
+// on one thread and leaves the program-wide fonts and widths alone.
+TEST(PagePainter, PagesPaintedOnThreadsMatchOneThread)
+{
+    constexpr int Bars = 24;
+    constexpr int Threads = 4;
+    const TProgramState before = ProgramState();
+    const auto paintAll = [&](TScoreLayoutRig &rig, int from, int to) {
+        GlyphLog all;
+        for (int32_t first = from; first <= to;) {
+            TPageLineObject &line = rig.NewLine();
+            rig.Engine.LayoutLine(rig.Canvas, first, to, line, nullptr, 0, true, false);
+            if (line.BarCount() == 0)
+                break;
+            TRecordingCanvas canvas(skPDF);
+            rig.Engine.PaintPage(canvas, 0, 0, 30000, first == from, true, false, line, nullptr);
+            all.insert(all.end(), canvas.Log().begin(), canvas.Log().end());
+            first = line.BarInfos->LastBarNumber() + 1;
+        }
+        return all;
+    };
+    const auto makeRig = [&] {
+        auto rig = std::make_unique<TScoreLayoutRig>(96, Bars);
+        MelodySong(*rig, Bars);
+        rig->Bind(vkPage, 1200);
+        rig->Layout->PrintSection->NumTyp = 1;
+        rig->Layout->PrintSection->LineW = 2.0;
+        rig->Layout->PrintSection->BarLW = 4.0;
+        return rig;
+    };
+    std::vector<GlyphLog> single(Threads), threaded(Threads);
+    {
+        auto rig = makeRig();
+        for (int t = 0; t < Threads; ++t)
+            single[std::size_t(t)] = paintAll(*rig, 1 + t * (Bars / Threads), (t + 1) * (Bars / Threads));
+    }
+    std::vector<std::unique_ptr<TScoreLayoutRig>> rigs;
+    for (int t = 0; t < Threads; ++t)
+        rigs.push_back(makeRig());
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t)
+        workers.emplace_back([&, t] {
+            threaded[std::size_t(t)] =
+                paintAll(*rigs[std::size_t(t)], 1 + t * (Bars / Threads), (t + 1) * (Bars / Threads));
+        });
+    for (auto &w : workers)
+        w.join();
+    for (int t = 0; t < Threads; ++t) {
+        EXPECT_FALSE(single[std::size_t(t)].empty());
+        EXPECT_EQ(threaded[std::size_t(t)], single[std::size_t(t)]) << "pages " << t;
+    }
+    EXPECT_TRUE(ProgramState() == before);
+}
+
+// A page rendered to PNG for the eye: staves, header, numbers, brackets.
+TEST(PagePainter, RendersAPage)
+{
+    TScoreLayoutRig rig(96, 8);
+    MelodySong(rig, 8);
+    rig.Build.Track(3, "Bass");
+    rig.Build.Note(0, 96, 48);
+    rig.Build.Key(5, 3);
+    rig.Build.Meter(5, 3, 4);
+    rig.Bind(vkPage, 1400);
+    rig.Layout->PrintSection->NumTyp = 1;
+    rig.Layout->PrintSection->TFirstPage = true;
+    auto &tracks = *rig.Layout->PrintSection->PrintTrackList;
+    tracks.Items(0)->ToNext = true;
+    tracks.Items(0)->TrackTitle = "Melody";
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char arg0[] = "test";
+        static char *argv[] = {arg0, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+    LoadMusicFonts(QStringLiteral(MV_BINARY_DIR "/data/fonts"));
+    SetupNotationFonts(43, 115, 96, 1.0);
+    rig.Engine.FGlyphContext = GlyphContextFromProgram();
+    ResetNotationFontRecords();
+    TQorBitmap bitmap(1600, 900);
+    TBitmap_Canvas canvas(&bitmap);
+    int32_t y = 20;
+    for (int32_t first = 1; first <= 8;) {
+        TPageLineObject &line = rig.NewLine();
+        rig.Engine.LayoutLine(rig.Canvas, first, 8, line, nullptr, 0, true, false);
+        if (line.BarCount() == 0)
+            break;
+        rig.Engine.PaintPage(canvas, 150, y, 30000, first == 1, true, false, line, nullptr);
+        y += 430;
+        first = line.BarInfos->LastBarNumber() + 1;
+    }
+    const QImage &image = bitmap.Image();
+    const QString dir = QStringLiteral(MV_BINARY_DIR "/specimen");
+    QDir().mkpath(dir);
+    image.save(dir + "/page_painter.png");
+    // Some ink where the first staff's lines run.
+    int dark = 0;
+    for (int x = 200; x < 1400; ++x)
+        for (int yy = 0; yy < 900; ++yy)
+            dark += qGray(image.pixel(x, yy)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 1000);
+}
