@@ -1,6 +1,7 @@
 #include "scoreeditor/ui/TScoreEditor.h"
 
 #include "base/CheckedMath.h"
+#include "base/NotationFontRecords.h"
 #include "base/SettingIds.h"
 #include "drawing/QorCanvas.h"
 #include "scorelayout/NoteTables.h"
@@ -28,6 +29,9 @@ constexpr int32_t TwoStaffIndent = 25;
 constexpr int32_t TwoStaffOtherIndent = 28;
 constexpr double TickScaleNumerator = 0.8;
 constexpr double TickScaleEighths = 48.0;
+// The notation font sizes at note size 1: one staff step is 10 units.
+constexpr int NotationFontSize = 43;
+constexpr int NotationSecondSize = 115;
 
 // NoteMin values of the section.
 enum : uint8_t { nmSixteenth = 2, nmThirtySecond = 3, nmSixteenthTriplet = 8 };
@@ -89,8 +93,17 @@ void TScoreEditor::SetLayout(TTapeSong *song, TScoreData *layout, int32_t index)
     // Without a window the view starts at the first zoom step, 1:1.
     FZoom = 1.0;
     ApplyPageSettings();
+    SetNotationFonts(FReference.PixelsPerInch(), FNoteSize * FZoom);
     RelayoutScore();
     ShowPage(0, false);
+}
+
+void TScoreEditor::SetNotationFonts(int pixelsPerInch, double scale)
+{
+    const TNotationFontSet fonts = MakeNotationFonts(NotationFontSize, NotationSecondSize, pixelsPerInch, scale);
+    FEngine.FGlyphContext.MainFont = fonts.Main;
+    FEngine.FGlyphContext.SymbolFont = fonts.Symbol;
+    FEngine.FGlyphContext.NoteFont = fonts.Note;
 }
 
 TPrintSectionData &TScoreEditor::Section() const { return *FScoreData->PrintSection; }

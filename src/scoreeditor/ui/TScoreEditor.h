@@ -81,6 +81,8 @@ private:
     int32_t IndentOf(int pageIndex, int lineIndex) const;
     TLineSlot LineSlot(int pageIndex, int lineIndex, const TLineInfoObject *info) const;
     void SetTickScalesForLayout() const;
+    // The engine's notation fonts for a surface's pixels per inch.
+    void SetNotationFonts(int pixelsPerInch, double scale);
     bool PageBreakAtBar(int32_t layoutBar) const;
     void LayoutPageLines(int pageIndex, int32_t &nextBar, int32_t totalBars);
     void LayoutShownPage();

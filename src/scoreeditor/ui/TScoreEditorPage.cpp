@@ -64,6 +64,8 @@ void TScoreEditor::DrawPage(TQOR_Canvas &canvas, int pageIndex)
         FScrollPixelsX = FPageSetup.OffsetX - xShift;
         FScrollPixelsY = FPageSetup.OffsetY;
     }
+    const TGlyphContext keepGlyphs = FEngine.FGlyphContext;
+    SetNotationFonts(canvas.PixelsPerInch(), FNoteSize * FZoom);
     ShowPage(pageIndex, true);
     const int shown = FScoreData->CurrentPageIndex;
     if (FSvgSurface) {
@@ -87,6 +89,7 @@ void TScoreEditor::DrawPage(TQOR_Canvas &canvas, int pageIndex)
     FScrollUnitsY = keepUnitsY;
     FEngine.FLineWidth = keepLineWidth;
     FEngine.FScale = FNoteSize * FZoom;
+    FEngine.FGlyphContext = keepGlyphs;
     FPaintLock = false;
     ShowPage(std::max(previousPage, 0), false);
 }
