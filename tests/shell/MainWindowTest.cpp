@@ -31,13 +31,15 @@ struct TWindowRig : TStartedProgram {
 
     explicit TWindowRig(bool create = true)
     {
-        if (create) Create();
+        if (create)
+            Create();
     }
     void Create()
     {
         auto backend = TLoopbackBackend::CreateDefault();
         Ports = backend.get();
-        Window = std::make_unique<TMV>(std::make_unique<TMidiSession>(std::make_unique<TMidiEngine>(std::move(backend))));
+        Window =
+            std::make_unique<TMV>(std::make_unique<TMidiSession>(std::make_unique<TMidiEngine>(std::move(backend))));
     }
     ~TWindowRig() { Window.reset(); }
 };
@@ -46,7 +48,8 @@ struct TWindowRig : TStartedProgram {
 void AnswerNextBox(std::function<void(TQORMessageDlg*)> act)
 {
     QTimer::singleShot(0, [act] {
-        if (CurrentMessageDlg) act(CurrentMessageDlg);
+        if (CurrentMessageDlg)
+            act(CurrentMessageDlg);
     });
 }
 
@@ -90,12 +93,12 @@ TEST(MainWindowTest, StartAndEndRunInOrderOnTheLoopbackEngine)
     }
     StartTrace = nullptr;
     const std::vector<std::string> expected = {
-        "program objects", "settings", "language texts", "recent files", "hot keys", "music fonts", "cursors",
-        "printer metrics", "chord names", "print defaults",
-        "placement", "device library", "library", "engine objects", "engine start", "libraries", "toolbar",
-        "auto-save", "timer",
-        "stop transport", "engine end", "free midi objects", "store placement",
-        "save settings", "free program objects"};
+        "program objects",     "settings",   "language texts",    "recent files",    "hot keys",
+        "music fonts",         "cursors",    "printer metrics",   "chord names",     "print defaults",
+        "undo appliers",       "placement",  "device library",    "library",         "engine objects",
+        "engine start",        "libraries",  "toolbar",           "auto-save",       "timer",
+        "stop transport",      "engine end", "free midi objects", "store placement", "save settings",
+        "free program objects"};
     EXPECT_EQ(trace, expected);
 }
 
@@ -154,7 +157,8 @@ TEST(MainWindowTest, MenusCarryLanguageTextsAndUnbuiltItemsAreDisabled)
     TMV& w = *rig.Window;
     std::vector<std::string> disabled;
     for (const TMenuItemDef& def : MainMenuItems()) {
-        if (!def.Name) continue;
+        if (!def.Name)
+            continue;
         QAction* a = w.MenuItem(QLatin1String(def.Name));
         ASSERT_NE(a, nullptr) << def.Name;
         EXPECT_FALSE(a->text().isEmpty()) << def.Name;
@@ -165,7 +169,8 @@ TEST(MainWindowTest, MenusCarryLanguageTextsAndUnbuiltItemsAreDisabled)
         if (!def.Ready) {
             EXPECT_FALSE(a->isEnabled()) << def.Name;
         }
-        if (!a->isEnabled()) disabled.push_back(def.Name);
+        if (!a->isEnabled())
+            disabled.push_back(def.Name);
     }
     EXPECT_EQ(w.Menu(QStringLiteral("DateiMenu"))->title(), QString::fromStdString(GetLangText(1002, "Datei")));
     EXPECT_EQ(w.windowTitle(), QString::fromStdString(GetLangText(1000, "Melvado")));
@@ -240,8 +245,8 @@ TEST(MainWindowTest, TempoDragOnThePanel)
     EXPECT_EQ(w.TempoDragValue, 120);
     // A move without the button ends the drag.
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(30, 5));
-    QMouseEvent loose(QEvent::MouseMove, QPointF(0, 5), panel->mapToGlobal(QPointF(0, 5)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent loose(QEvent::MouseMove, QPointF(0, 5), panel->mapToGlobal(QPointF(0, 5)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(panel, &loose);
     EXPECT_EQ(w.TempoDragX, -1);
 }
@@ -306,7 +311,8 @@ TEST(MainWindowTest, MidiSetupCommandsWithoutDialogs)
     auto ticked = [&] {
         std::string s;
         for (const char* n : {"MTCReceive", "MTCSend", "MTCStop"})
-            if (w.MenuItem(QLatin1String(n))->isChecked()) s += n;
+            if (w.MenuItem(QLatin1String(n))->isChecked())
+                s += n;
         return s;
     };
     w.MenuItem(QStringLiteral("MTCSend"))->trigger();
@@ -375,7 +381,8 @@ TEST(MainWindowTest, MetaEventsCommandTakesTheCopyOnlyOnOk)
     ASSERT_NE(before, nullptr);
     auto closeWith = [](int key) {
         QTimer::singleShot(0, [key] {
-            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) QTest::keyClick(dlg, Qt::Key(key));
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                QTest::keyClick(dlg, Qt::Key(key));
         });
     };
     closeWith(Qt::Key_Escape);
