@@ -45,10 +45,21 @@ void ResetNotationFontRecords()
         SetRecord(*Records()[i].Record, Records()[i].Name, 10, 10, 1.0);
 }
 
-void SetupNotationFonts(int size, int secondSize, int dpi, double zoom)
+TNotationFontSet MakeNotationFonts(int size, int secondSize, int dpi, double zoom)
 {
     const double scale = 96.0 / (dpi > 0 ? dpi : 96);
+    TNotationFontSet set;
+    TFontSetting *records[RecordCount] = {&set.Main, &set.Symbol, &set.Chord, &set.Note};
     for (int i = 0; i < RecordCount; ++i)
-        SetRecord(*Records()[i].Record, Records()[i].Name, TruncToInt(size * zoom), TruncToInt(secondSize * zoom),
-                  scale);
+        SetRecord(*records[i], Records()[i].Name, TruncToInt(size * zoom), TruncToInt(secondSize * zoom), scale);
+    return set;
+}
+
+void SetupNotationFonts(int size, int secondSize, int dpi, double zoom)
+{
+    const TNotationFontSet set = MakeNotationFonts(size, secondSize, dpi, zoom);
+    MainFontSetting = set.Main;
+    SymbolFontSetting = set.Symbol;
+    ChordFontSetting = set.Chord;
+    NoteFontSetting = set.Note;
 }

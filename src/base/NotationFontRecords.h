@@ -18,3 +18,10 @@ void ResetNotationFontRecords();
 // 96 / dpi (96 for a dpi of 0 or below), in the order main, symbol, chord,
 // note.
 void SetupNotationFonts(int size, int secondSize, int dpi, double zoom);
+
+// The four records as SetupNotationFonts makes them, for a painter that keeps
+// its own set instead of the program-wide one.
+struct TNotationFontSet {
+    TFontSetting Main, Symbol, Chord, Note;
+};
+TNotationFontSet MakeNotationFonts(int size, int secondSize, int dpi, double zoom);

@@ -1,0 +1,352 @@
+#include "scoreeditor/ui/TScoreEditor.h"
+
+#include "base/CheckedMath.h"
+#include "base/NotationFontRecords.h"
+#include "base/SettingIds.h"
+#include "drawing/QorCanvas.h"
+#include "scorelayout/NoteTables.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TGraficCollection.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "songfiles/SongLayouts.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// Staff kinds with a second staff below the first.
+bool IsTwoStaffKind(uint8_t keyType) { return keyType == 1 || keyType == 9 || keyType == 10; }
+
+// Mirrored-margin modes of the arrangement's Layout byte.
+enum : uint8_t { lmEvenLeft = 0, lmAlwaysLeft = 1, lmOddLeft = 2 };
+
+constexpr int32_t TitleIndentGap = 20;
+constexpr int32_t BracketIndent = 20;
+constexpr int32_t TwoStaffIndent = 25;
+constexpr int32_t TwoStaffOtherIndent = 28;
+constexpr double TickScaleNumerator = 0.8;
+constexpr double TickScaleEighths = 48.0;
+// The notation font sizes at note size 1: one staff step is 10 units.
+constexpr int NotationFontSize = 43;
+constexpr int NotationSecondSize = 115;
+
+// NoteMin values of the section.
+enum : uint8_t { nmSixteenth = 2, nmThirtySecond = 3, nmSixteenthTriplet = 8 };
+
+// The smallest length the notation writes, kept with the resolution.  Views
+// that lay out copies on other threads find it set and write nothing.
+void SetSmallestNotatedLength(uint8_t noteMin)
+{
+    TTickerResolution &r = TickerResolution();
+    uint16_t ticks = r.MinNoteTicks;
+    switch (noteMin) {
+    case nmSixteenth: ticks = r.Sixteenth; break;
+    case nmThirtySecond: ticks = r.ThirtySecond; break;
+    case nmSixteenthTriplet: ticks = r.SixteenthTriplet; break;
+    default: break;
+    }
+    if (r.MinNoteTicks != ticks)
+        r.MinNoteTicks = ticks;
+}
+
+} // namespace
+
+TScoreEditor::TScoreEditor(TQOR_Canvas &referenceCanvas, const TPrintPageSetup &pageSetup)
+    : FReference(referenceCanvas), FPageSetup(pageSetup)
+{
+    FPageWidth = pageSetup.PageWidth;
+    FPageHeight = pageSetup.PageHeight;
+    FEngine.SetReferenceCanvas(&FReference);
+}
+
+TScoreEditor::~TScoreEditor() = default;
+
+void TScoreEditor::SetSongAndArrangement(TTapeSong *song, int32_t index)
+{
+    if (!song) {
+        FSong = nullptr;
+        return;
+    }
+    TScoreData *layout = GetScoreData(*song, std::max(index, 0));
+    if (!layout && index != 0) {
+        index = 0;
+        layout = GetScoreData(*song, 0);
+    }
+    SetLayout(song, layout, index);
+}
+
+void TScoreEditor::SetLayout(TTapeSong *song, TScoreData *layout, int32_t index)
+{
+    FSong = song;
+    FScoreData = layout;
+    FLayoutIndex = index;
+    FEngine.BindSong(song);
+    FEngine.BindLayout(layout, index, vkPage, false);
+    if (!layout)
+        return;
+    FScrollUnitsX = FScrollUnitsY = 0;
+    FLeftMargin = layout->LM;
+    FRightMargin = layout->RM;
+    // Without a window the view starts at the first zoom step, 1:1.
+    FZoom = 1.0;
+    ApplyPageSettings();
+    SetNotationFonts(FReference.PixelsPerInch(), FNoteSize * FZoom);
+    RelayoutScore();
+    ShowPage(0, false);
+}
+
+void TScoreEditor::SetNotationFonts(int pixelsPerInch, double scale)
+{
+    const TNotationFontSet fonts = MakeNotationFonts(NotationFontSize, NotationSecondSize, pixelsPerInch, scale);
+    FEngine.FGlyphContext.MainFont = fonts.Main;
+    FEngine.FGlyphContext.SymbolFont = fonts.Symbol;
+    FEngine.FGlyphContext.NoteFont = fonts.Note;
+}
+
+TPrintSectionData &TScoreEditor::Section() const { return *FScoreData->PrintSection; }
+
+void TScoreEditor::ApplyPageSettings()
+{
+    if (!FScoreData)
+        return;
+    FPageWidth = FScoreData->PWith;
+    FPageHeight = FScoreData->PHeight;
+    FNoteSize = Section().NotSize > 0 ? Section().NotSize : 1.0;
+    FEngine.FScale = FNoteSize * FZoom;
+}
+
+void TScoreEditor::RelayoutScore()
+{
+    if (!FScoreData)
+        return;
+    const TPrintSectionData &s = Section();
+    FEngine.FFinalBar = s.Schluss;
+    FEngine.FNoteBest = s.NoteBest;
+    FEngine.FUpbeat = s.Auft;
+    FEngine.FNoteMin = s.NoteMin;
+    FEngine.FSwing = s.SwingOn;
+    SetSmallestNotatedLength(s.NoteMin);
+    FEngine.FScale = FNoteSize;
+    FEngine.UpdateLineWidth();
+    MeasureSystem();
+    LayoutPages();
+}
+
+void TScoreEditor::MeasureSystem()
+{
+    if (!FScoreData)
+        return;
+    TPrintSectionData &s = Section();
+    const double scale = FNoteSize;
+    int32_t height = 0, xFirst = 0, xNext = 0, other = 0;
+    bool bracket = false, twoStaff = false;
+    const TPrintTrackList *tracks = s.PrintTrackList.get();
+    if (!tracks || tracks->Empty()) {
+        height = TruncToInt((Setting::TrackYFirst.Default + Setting::TrackYNext.Default) * scale);
+    } else {
+        const int32_t gap = RoundHalfEven(scale * TitleIndentGap);
+        for (const auto &t : *tracks) {
+            height = CheckedAdd(height, TruncToInt((int64_t(t->yFirst) + t->yNext) * scale));
+            if (IsTwoStaffKind(t->KeyType))
+                height = CheckedAdd(height, TruncToInt(t->ySec * scale));
+            if (t->TrackTitle.empty())
+                continue;
+            FReference.SetFont(QString::fromStdString(s.MFonts), TruncToInt(s.TrackNameFont.Size * scale), 0,
+                               s.MFontStyle);
+            if (s.TFirstPage || s.TAllways)
+                xFirst = std::max(xFirst, FReference.TextWidth(QString::fromStdString(t->TrackTitle)) + gap);
+            if (s.TNextPage || s.TAllways)
+                xNext = std::max(xNext, FReference.TextWidth(QString::fromStdString(t->ShortTitle)) + gap);
+            bracket = bracket || t->FromLast || t->ToNext;
+            twoStaff = twoStaff || IsTwoStaffKind(t->KeyType);
+        }
+    }
+    if (bracket) {
+        const int32_t add = RoundHalfEven(scale * BracketIndent);
+        xFirst += add;
+        xNext += add;
+        other += add;
+    }
+    if (twoStaff) {
+        xFirst += RoundHalfEven(scale * TwoStaffIndent);
+        xNext += RoundHalfEven(scale * TwoStaffIndent);
+        other += RoundHalfEven(scale * TwoStaffOtherIndent);
+    }
+    if (tracks && tracks->Count() >= 2)
+        height = CheckedAdd(height, TruncToInt(s.yToNextSys * scale));
+    FSystemHeight = height;
+    FScoreData->LineHeight = height;
+    s.xFirstS = xFirst;
+    s.xNextPageS = xNext;
+    FOtherIndent = other;
+}
+
+void TScoreEditor::SetPageMargins(int pageIndex)
+{
+    if (!FScoreData)
+        return;
+    switch (FScoreData->Layout) {
+    case lmAlwaysLeft: FLeftMarginLeft = true; break;
+    case lmOddLeft: FLeftMarginLeft = pageIndex % 2 == 1; break;
+    case lmEvenLeft: FLeftMarginLeft = pageIndex % 2 == 0; break;
+    default: break;
+    }
+    FLeftMargin = FLeftMarginLeft ? FScoreData->LM : FScoreData->RM;
+    FRightMargin = FLeftMarginLeft ? FScoreData->RM : FScoreData->LM;
+}
+
+int32_t TScoreEditor::IndentOf(int pageIndex, int lineIndex) const
+{
+    const TPrintSectionData &s = Section();
+    if (lineIndex == 0) {
+        const bool titlePage = pageIndex == 0 || (pageIndex == 1 && s.FirstEmpty);
+        return titlePage ? s.xFirstS : s.xNextPageS;
+    }
+    return s.TAllways ? s.xNextPageS : FOtherIndent;
+}
+
+TScoreEditor::TLineSlot TScoreEditor::LineSlot(int pageIndex, int lineIndex, const TLineInfoObject *info) const
+{
+    TLineSlot slot;
+    slot.Indent = IndentOf(pageIndex, lineIndex);
+    const int32_t usable = FScoreData->PWith - FScoreData->LM - FScoreData->RM;
+    const int32_t left = info ? info->xLeft : 0, right = info ? info->xRight : 0;
+    slot.Width = usable - slot.Indent + right - left;
+    slot.X = FLeftMargin + slot.Indent + left;
+    return slot;
+}
+
+void TScoreEditor::SetTickScalesForLayout() const
+{
+    const int32_t eighth = std::max<int32_t>(1, TickerResolution().Eighth);
+    const double scale = TickScaleNumerator / (TickScaleEighths / eighth);
+    // Pages drawn on other threads lay their lines out too: the scales are
+    // only written when they change, which the main thread's pagination did.
+    if (NotesTickScale() != scale || BarTickScale() != scale)
+        SetTickScales(scale, scale);
+}
+
+bool TScoreEditor::PageBreakAtBar(int32_t layoutBar) const
+{
+    if (!FScoreData->GlobalGraficList || !FSong || !FSong->TaktArtList)
+        return false;
+    if (layoutBar < 1 || layoutBar > FEngine.CountLayoutBars())
+        return false;
+    const int32_t songBar = FScoreData->FieldList->LayoutBarToSongBar(layoutBar);
+    return HasGraficCode242AtTick(*FScoreData->GlobalGraficList, FSong->TaktArtList->BarToTick(songBar));
+}
+
+int TScoreEditor::LayoutPages()
+{
+    if (!FScoreData)
+        return 0;
+    TScoreData &data = *FScoreData;
+    data.PageList->PrepareForLayout();
+    data.CurrentPage = nullptr;
+    data.CurrentPageIndex = -1;
+    const int32_t keepWidth = FEngine.FLineWidth;
+    const int32_t total = FEngine.CountLayoutBars();
+    int32_t next = 1;
+    for (int i = 0;; ++i) {
+        TPageObject *page = i < data.PageList->Count() ? data.GetPage(i) : data.AddPage(next, next, 0, 0);
+        data.SetCurrentPage(i, FPageHeight);
+        page->FirstBar = next;
+        page->StartTick = 0;
+        SetPageMargins(i);
+        const int32_t before = next;
+        if (!(i == 0 && Section().FirstEmpty))
+            LayoutPageLines(i, next, total);
+        page->LastBar = next - 1;
+        page->EndTick = page->HasLines() ? page->Lines->Last()->EndTick : PageEndOfSongTick;
+        page->ClearLineContents();
+        // A line that takes no bar would never end the loop.
+        if (next > total || (next == before && !(i == 0 && Section().FirstEmpty)))
+            break;
+    }
+    data.TrimLineInfos();
+    FEngine.FLineWidth = keepWidth;
+    data.CurrentPage = nullptr;
+    data.CurrentPageIndex = -1;
+    return data.PageList->Count();
+}
+
+void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total)
+{
+    TScoreData &data = *FScoreData;
+    TPrintSectionData &s = Section();
+    TPageObject *page = data.GetPage(pageIndex);
+    const int32_t bottomLimit = FPageHeight - data.BM - s.FoodHigh;
+    const int32_t gap = TruncToInt(s.yToNextSys * FNoteSize);
+    int32_t y = data.PageSystemsTop();
+    for (int j = 0; next <= total; ++j) {
+        TLineInfoObject *info = data.GetLineInfo(page, j);
+        const TLineSlot slot = LineSlot(pageIndex, j, info);
+        const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
+        if (j > 0 && int64_t(y) + FSystemHeight + extra > bottomLimit)
+            break;
+        if (j > 0 && PageBreakAtBar(next))
+            break;
+        auto owned = std::make_unique<TPageLineObject>(next, 0, nullptr, s.PrintTrackList.get(), info, slot.X, y,
+                                                       FSystemHeight + s.yToNextSys + extra, FNoteSize);
+        TPageLineObject &line = *owned;
+        line.RestackStaves(info, gap);
+        line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
+        const int32_t last = s.FreeLDiv ? total : next + std::max(s.BarsPLine, 1) - 1;
+        FEngine.FLineWidth = slot.Width;
+        SetTickScalesForLayout();
+        FEngine.LayoutLine(FReference, next, last, line, info, 0, s.FreeLDiv, false);
+        const int32_t count = line.BarCount();
+        if (count < 1)
+            break;
+        if (!page->HasLines())
+            page->StartTick = line.StartTick;
+        page->AddLine(std::move(owned));
+        data.CarryOpenSlurs(page, &line);
+        line.CollectOpenSlurs();
+        y += FSystemHeight + extra;
+        next += count;
+        if (j > 0 && PageBreakAtBar(next))
+            break;
+    }
+}
+
+int TScoreEditor::PageCount() const { return FScoreData ? FScoreData->PageList->Count() : 0; }
+
+void TScoreEditor::ShowPage(int pageIndex, bool relayout)
+{
+    if (!FScoreData || FScoreData->PageList->Empty())
+        return;
+    pageIndex = std::clamp(pageIndex, 0, PageCount() - 1);
+    FCurrentPageNumber = pageIndex + 1;
+    SetPageMargins(pageIndex);
+    const int32_t keepWidth = FEngine.FLineWidth;
+    FEngine.FScale = FNoteSize;
+    FScoreData->SetCurrentPage(pageIndex, FPageHeight);
+    if (relayout)
+        LayoutShownPage();
+    FEngine.FScale = FNoteSize * FZoom;
+    FEngine.FLineWidth = keepWidth;
+}
+
+void TScoreEditor::LayoutShownPage()
+{
+    const auto start = std::chrono::steady_clock::now();
+    TScoreData &data = *FScoreData;
+    TPageObject *page = data.CurrentPage;
+    const int pageIndex = data.CurrentPageIndex;
+    for (int j = 0; page && j < page->Lines->Count(); ++j) {
+        TPageLineObject &line = *page->Lines->Items(j);
+        const int32_t count = line.BarCount();
+        if (count < 1)
+            continue;
+        TLineInfoObject *info = data.GetLineInfo(page, j);
+        FEngine.FLineWidth = LineSlot(pageIndex, j, info).Width;
+        SetTickScalesForLayout();
+        FEngine.LayoutLine(FReference, line.FirstBar, line.FirstBar + count - 1, line, info, 0, Section().FreeLDiv,
+                           false);
+    }
+    FPageRelayoutMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The page view of a score layout without its window: it distributes the
+// layout's bars over lines and pages and draws a page, with its titles,
+// running header and footer, onto any drawing surface.  The page view window
+// will own one; PDF export, tests and benchmarks use it headless.  All
+// lengths are print units (1/600 inch) unless named pixels.
+//
+// Drawing a page changes no program-wide state: the page setup is the
+// view's own copy, fonts go to the surface and the engine's own records, so
+// views of one laid-out song may draw pages on several threads, each with
+// its own view and layout copy.
+
+#include "base/PrintPageMetrics.h"
+#include "engraving/TScoreBase.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TPageObject;
+class TPageLineObject;
+class TPrintSectionData;
+class TQOR_Canvas;
+class TScoreData;
+class TStringCtrlList;
+class TTapeSong;
+
+class TScoreEditor {
+public:
+    // referenceCanvas measures texts and lays lines out (the view's screen
+    // surface; a measuring surface when headless).  It must outlive the view.
+    TScoreEditor(TQOR_Canvas &referenceCanvas, const TPrintPageSetup &pageSetup);
+    ~TScoreEditor();
+    TScoreEditor(const TScoreEditor &) = delete;
+    TScoreEditor &operator=(const TScoreEditor &) = delete;
+
+    // Binds an arrangement of the song (an index outside the list takes the
+    // first) and lays it out; null unbinds.
+    void SetSongAndArrangement(TTapeSong *song, int32_t index);
+    // Binds a layout the caller owns (tests, benchmarks) and lays it out.
+    void SetLayout(TTapeSong *song, TScoreData *layout, int32_t index);
+
+    // Page size, note size and notation scale from the bound layout.
+    void ApplyPageSettings();
+    void RelayoutScore();
+    void MeasureSystem();
+    void SetPageMargins(int pageIndex);
+    int LayoutPages();
+    // Makes page n (0-based, clamped) current; with relayout its lines are
+    // laid out again from their first bars.
+    void ShowPage(int pageIndex, bool relayout);
+
+    void DrawPage(TQOR_Canvas &canvas, int pageIndex);
+    void DrawHeaderFooter(TQOR_Canvas &canvas, int pageNumber);
+    void DrawLine(TQOR_Canvas &canvas, int pageNumber, int32_t xShift, TPageLineObject &line, int lineNumber,
+                  bool exportFlag, bool printFlag);
+
+    int PageCount() const;
+    TScoreData *ScoreData() const { return FScoreData; }
+    TScoreBase &Engine() { return FEngine; }
+    int32_t SystemHeight() const { return FSystemHeight; }
+    int32_t OtherLinesIndent() const { return FOtherIndent; }
+    int32_t LeftMargin() const { return FLeftMargin; }
+    int32_t RightMargin() const { return FRightMargin; }
+    int CurrentPageNumber() const { return FCurrentPageNumber; }
+    // Time spent laying out the lines of pages being drawn, in milliseconds.
+    double PageRelayoutMs() const { return FPageRelayoutMs; }
+
+    // A PDF page lies this much further right than a printed one.
+    static constexpr int32_t PdfShift = 43;
+
+private:
+    struct TLineSlot {
+        int32_t Indent = 0;
+        int32_t Width = 0;
+        int32_t X = 0;
+    };
+    TPrintSectionData &Section() const;
+    int32_t IndentOf(int pageIndex, int lineIndex) const;
+    TLineSlot LineSlot(int pageIndex, int lineIndex, const TLineInfoObject *info) const;
+    void SetTickScalesForLayout() const;
+    // The engine's notation fonts for a surface's pixels per inch.
+    void SetNotationFonts(int pixelsPerInch, double scale);
+    bool PageBreakAtBar(int32_t layoutBar) const;
+    void LayoutPageLines(int pageIndex, int32_t &nextBar, int32_t totalBars);
+    void LayoutShownPage();
+
+    // Header and footer.
+    int32_t PixelX(int32_t x) const;
+    int32_t PixelY(int32_t y) const;
+    int32_t FontPixels(int32_t size) const;
+    void DrawFirstPageTitles(TQOR_Canvas &canvas);
+    void DrawRunningHeader(TQOR_Canvas &canvas, int pageNumber);
+    void DrawFooter(TQOR_Canvas &canvas, int pageNumber, bool odd);
+    void DrawCodedTexts(TQOR_Canvas &canvas, TStringCtrlList &list, int pageNumber, bool drawing);
+    void SetHeaderFont(TQOR_Canvas &canvas) const;
+    // Draws text at (x, y) print units with the alignment flags; with
+    // shiftedRight the text ends at x on surfaces without right alignment.
+    void DrawTextAt(TQOR_Canvas &canvas, int32_t x, int32_t y, uint16_t align, const std::string &text);
+    void DrawTextEndingAt(TQOR_Canvas &canvas, int32_t x, int32_t y, const std::string &text);
+    void PaintEngineLine(TQOR_Canvas &canvas, int32_t x, TPageLineObject &line, int lineNumber, bool exportFlag,
+                         bool printFlag);
+
+    TScoreBase FEngine;
+    TQOR_Canvas &FReference;
+    TPrintPageSetup FPageSetup;
+    TTapeSong *FSong = nullptr;
+    TScoreData *FScoreData = nullptr;
+    int32_t FLayoutIndex = 0;
+
+    double FNoteSize = 1.0;
+    double FZoom = 1.0;
+    int32_t FPageWidth = 0, FPageHeight = 0;
+    int32_t FLeftMargin = 0, FRightMargin = 0;
+    bool FLeftMarginLeft = true;
+    int32_t FSystemHeight = 0;
+    int32_t FOtherIndent = 0;
+    int FCurrentPageNumber = 1;
+    int32_t FScrollPixelsX = 0, FScrollPixelsY = 0;
+    int32_t FScrollUnitsX = 0, FScrollUnitsY = 0;
+    bool FPaintLock = false;
+    bool FSvgSurface = false;
+    // The count start of the page numbers ("&pn") of the page being drawn.
+    int32_t FCountStart = 1;
+    double FPageRelayoutMs = 0;
+};
