@@ -145,6 +145,8 @@ void TScoreBase::FillBarPassState(const TBarPassInput &in)
     FBarPass.Printing = in.Print;
     FBarPass.ChordFont = in.ChordFont;
     FBarPass.GermanNames = in.GermanNames;
+    FBarPass.SharpKey = KeyUsesSharps(TransposeKeyIndex(in.Key, in.Track->Transpose, in.Track->Enharm));
+    FBarPass.TabLines = IsTabClef(in.Track->KeyType) ? TabLines(*in.Track) : 0;
     FBarPass.RepeatBar = BarRepeatsEarlierBar(in.BarStart, CheckedAdd(in.BarStart, FBarInfo->Length));
 }
 

@@ -18,7 +18,6 @@ namespace {
 constexpr int TransparentBackground = 1;
 
 constexpr uint8_t ClefTreble = 0, ClefBass = 2, ClefOctaveTreble = 3, ClefDrums = 8;
-constexpr uint8_t TabGuitar = 9, TabBass = 10, TabOnly = 11;
 constexpr uint8_t DrumMapWithTrebleClef = 3;
 constexpr int32_t TabLineDistance = 25;
 constexpr int32_t StaffSpan = 80;
@@ -32,8 +31,6 @@ enum TClefPart : int { cpSingle = 0, cpUpper = 1, cpLower = 2 };
 
 int32_t Trunc(double v) { return TruncToInt(v); }
 int32_t Nearest(double v) { return RoundHalfEven(v); }
-
-bool IsTabClef(int c) { return c == TabGuitar || c == TabBass || c == TabOnly; }
 
 // Numerator lift a and denominator drop b of a tablature staff of n lines.
 struct TTabMeterPlace {

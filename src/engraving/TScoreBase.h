@@ -62,6 +62,10 @@ using TStaffAccidentals = std::array<uint8_t, StaffOctaves * StepsPerOctave>;
 enum : uint8_t { accNone = 0, accSharp = 1, accFlat = 2, accNatural = 3 };
 
 // Per staff of a line: notes whose ties or accidentals carry across bars.
+// Staff kinds (KeyType) of the three tablature staves.
+constexpr uint8_t TabGuitar = 9, TabBass = 10, TabOnly = 11;
+inline bool IsTabClef(int keyType) { return keyType == TabGuitar || keyType == TabBass || keyType == TabOnly; }
+
 constexpr int LineCacheSlots = 40;
 constexpr uint8_t LineCacheFree = 255;
 struct TLineCache {
