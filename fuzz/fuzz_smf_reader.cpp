@@ -12,7 +12,7 @@ namespace {
 void Read(const uint8_t *data, size_t size)
 {
     TTapeSong song("fuzz");
-    TSMFReader reader(song, TSMFReadOptions{}, {}, nullptr, TLayoutDefaults{});
+    TSMFReader reader(song, TSMFReadOptions{});
     try {
         reader.ReadFromBytes(data, size, "fuzz.mid");
     } catch (const EQorError &) {
