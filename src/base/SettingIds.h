@@ -120,6 +120,23 @@ constexpr TIntSetting ChordNinthStyle{1725, 0};
 constexpr TBoolSetting ChordSymbolFont{1726, true};  // chord symbols in the chord symbol font
 constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
 
+// MIDI file export: the export dialog's choices.
+constexpr TBoolSetting SmfExportFormat1{1852, true}; // else format 0
+constexpr TBoolSetting SmfExportNotes{1853, true};
+constexpr TBoolSetting SmfExportLyrics{1854, true};
+constexpr TBoolSetting SmfExportChords{1855, true};
+constexpr TBoolSetting SmfExportPrgChange{1856, true};
+constexpr TBoolSetting SmfExportBankSelect{1857, true};
+constexpr TBoolSetting SmfExportPitchWheel{1858, true};
+constexpr TBoolSetting SmfExportCtrl{1859, true};
+constexpr TBoolSetting SmfExportSysex{1860, true};
+constexpr TBoolSetting SmfExportLyricTabs{1861, false}; // lyric line breaks
+constexpr TBoolSetting SmfExportMetaEvents{1863, true};
+constexpr TBoolSetting SmfExportTrackEvents{1864, false}; // track names
+constexpr TBoolSetting SmfExportCloseDlg{1865, false};    // close the dialog after the export
+constexpr TBoolSetting SmfExportResetAllCtrl{1866, false};
+constexpr TIntSetting SmfExportChordKind{1867, 0}; // 0 text event, 1 XF chord event
+
 // Score layout: print section seeds, note spacing and note-layout rules.
 constexpr int32_t PageWord = 1610; // default "Seite" when LanguageLetter is "d", else "Page"
 constexpr TIntSetting PagePaperType{1611, 2};   // 0 free size, 1 A5, 2 A4, 3 A3, 4 US letter, 5 US legal

@@ -38,7 +38,10 @@ void TPdfDocument::BeginPage(const QPageSize& size, QPageLayout::Orientation ori
         if (!FPainter->begin(FWriter.get()))
             throw EFileError("cannot create the PDF file " + FFileName.toStdString());
         FDC = std::make_unique<TQorDC>(FPainter.get(), FResolution);
+        // Glyphs and lines go out in runs: far fewer PDF operators per page.
+        FDC->SetBatching(true);
     } else {
+        FDC->Flush();
         FWriter->newPage();
     }
     ++FPages;
@@ -50,8 +53,8 @@ void TPdfDocument::EndDoc()
         return;
     if (!FPainter) // a document without pages still gets its one empty page
         BeginPage(FSize, FOrientation);
-    const TDCFont keep = FDC ? FDC->Font : TDCFont();
-    (void)keep;
+    if (FDC)
+        FDC->Flush();
     FDC.reset();
     const bool ok = FPainter->end();
     FPainter.reset();

@@ -1,13 +1,20 @@
 #include "drawing/QorDC.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+constexpr std::size_t FontCacheLimit = 64;
+constexpr int RopCopyPen = 13;
+enum : int { PenLine = 0, PenText = 1, PenNone = 2 };
+enum : int { BrushNone = 1 };
 
 QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
@@ -41,9 +48,9 @@ Qt::BrushStyle ToQtBrushStyle(int style)
 
 bool IsMusicFontName(const QString& name)
 {
-    static const QStringList names = {
-        QStringLiteral("ZE6"), QStringLiteral("ZE6 Ordel"), QStringLiteral("VU6 Virudaz"),
-        QStringLiteral("DA5d Odizav"), QStringLiteral("VE6 Zerez"), QStringLiteral("ZI6 Rudirirur")};
+    static const QStringList names = {QStringLiteral("ZE6"),         QStringLiteral("ZE6 Ordel"),
+                                      QStringLiteral("VU6 Virudaz"), QStringLiteral("DA5d Odizav"),
+                                      QStringLiteral("VE6 Zerez"),   QStringLiteral("ZI6 Rudirirur")};
     return names.contains(name);
 }
 
@@ -66,11 +73,32 @@ TQorDC::TQorDC(QPainter* painter, int ppi) : FPainter(painter), FPpi(ppi)
         FPpi = 96;
 }
 
-QFont TQorDC::MakeQFont() const
+TQorDC::~TQorDC()
 {
+    // Only a batching context holds drawing back; its painter is still open.
+    if (!FLines.empty() || !FGlyphs.empty())
+        Flush();
+}
+
+const TQorDC::TFontEntry& TQorDC::CurrentFont() const
+{
+    auto matches = [this](const TFontEntry& e) {
+        return e.Size == Font.Size && e.Height == Font.Height && e.Style == Font.Style && e.Name == Font.Name;
+    };
+    if (FLastFont && matches(*FLastFont))
+        return *FLastFont;
+    for (const auto& e : FFonts)
+        if (matches(*e)) {
+            FLastFont = e.get();
+            return *FLastFont;
+        }
+    if (FFonts.size() >= FontCacheLimit) {
+        Flush();
+        FFonts.clear();
+        FPainterFont = nullptr;
+    }
     QFont f(Font.Name);
-    int px = Font.Height != 0 ? std::abs(Font.Height)
-                              : int(std::lround(double(Font.Size) * FPpi / 72.0));
+    int px = Font.Height != 0 ? std::abs(Font.Height) : int(std::lround(double(Font.Size) * FPpi / 72.0));
     f.setPixelSize(std::max(1, px));
     f.setBold(Font.Style & fsBold);
     f.setItalic(Font.Style & fsItalic);
@@ -78,32 +106,75 @@ QFont TQorDC::MakeQFont() const
     f.setStrikeOut(Font.Style & fsStrikeOut);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferNoHinting);
-    if (IsMusicFontName(Font.Name))
+    const bool music = IsMusicFontName(Font.Name);
+    if (music)
         f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
-    return f;
+    FFonts.push_back(
+        std::unique_ptr<TFontEntry>(new TFontEntry{Font.Name, Font.Size, Font.Height, Font.Style, f, QFontMetricsF(f),
+                                                   QFontMetrics(f), music, false, QRawFont()}));
+    FLastFont = FFonts.back().get();
+    return *FLastFont;
+}
+
+QFont TQorDC::MakeQFont() const { return CurrentFont().Font; }
+
+void TQorDC::SetPainterPen(const TPenKey& key) const
+{
+    if (FPainterPen == key)
+        return;
+    FPainterPen = key;
+    if (key.Kind == PenNone) {
+        FPainter->setPen(Qt::NoPen);
+    } else if (key.Kind == PenText) {
+        FPainter->setPen(ToQColor(key.Color));
+    } else {
+        QPen pen(ToQColor(key.Color));
+        pen.setStyle(ToQtPenStyle(key.Style));
+        pen.setWidth(key.Width);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        FPainter->setPen(pen);
+    }
+}
+
+void TQorDC::SetPainterFont(const TFontEntry& entry) const
+{
+    if (FPainterFont == &entry)
+        return;
+    FPainterFont = &entry;
+    FPainter->setFont(entry.Font);
 }
 
 void TQorDC::ApplyPen(bool forFill) const
 {
-    if (PenStyle == psClear) {
-        FPainter->setPen(Qt::NoPen);
-        return;
-    }
-    QPen pen(ToQColor(PenColor));
-    pen.setStyle(ToQtPenStyle(PenStyle));
-    pen.setWidth(std::max(0, PenWidth));
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
     (void)forFill;
-    FPainter->setPen(pen);
+    if (PenStyle == psClear)
+        SetPainterPen({PenNone, 0, 0, 0});
+    else
+        SetPainterPen({PenLine, PenStyle, PenColor, std::max(0, PenWidth)});
 }
 
 void TQorDC::ApplyBrush() const
 {
-    QBrush b(ToQColor(BrushColor), ToQtBrushStyle(BrushStyle));
-    FPainter->setBrush(b);
-    FPainter->setBackgroundMode(BkMode == 1 ? Qt::TransparentMode : Qt::OpaqueMode);
-    FPainter->setBackground(QBrush(Qt::white));
+    const TBrushKey key{BrushStyle, BrushColor};
+    if (!(FPainterBrush == key)) {
+        FPainterBrush = key;
+        FPainter->setBrush(QBrush(ToQColor(BrushColor), ToQtBrushStyle(BrushStyle)));
+    }
+    const Qt::BGMode mode = BkMode == 1 ? Qt::TransparentMode : Qt::OpaqueMode;
+    if (FPainter->backgroundMode() != mode)
+        FPainter->setBackgroundMode(mode);
+    if (FPainter->background() != QBrush(Qt::white))
+        FPainter->setBackground(QBrush(Qt::white));
+}
+
+void TQorDC::ApplyNoBrush() const
+{
+    const TBrushKey key{BrushNone, 0};
+    if (FPainterBrush == key)
+        return;
+    FPainterBrush = key;
+    FPainter->setBrush(Qt::NoBrush);
 }
 
 void TQorDC::ApplyRop() const
@@ -119,7 +190,94 @@ void TQorDC::ApplyRop() const
         default: break;
         }
     }
-    FPainter->setCompositionMode(mode);
+    if (FPainter->compositionMode() != mode)
+        FPainter->setCompositionMode(mode);
+}
+
+void TQorDC::SetBatching(bool on)
+{
+    if (!on)
+        Flush();
+    FBatching = on;
+}
+
+void TQorDC::Flush() const
+{
+    FlushLines();
+    FlushGlyphs();
+}
+
+bool TQorDC::BatchLine(const TPoint& from, const TPoint& to) const
+{
+    if (!FBatching || Rop2 != RopCopyPen)
+        return false;
+    const TPenKey key{PenLine, PenStyle, PenColor, std::max(0, PenWidth)};
+    if (!FLines.empty() && !(FLinesPen == key))
+        FlushLines();
+    // Ink of one colour looks the same in either order; another colour
+    // must stay above or below the glyphs as it was drawn.
+    if (!FGlyphs.empty() && FGlyphColor != PenColor)
+        FlushGlyphs();
+    FLinesPen = key;
+    FLines.emplace_back(from.x, from.y, to.x, to.y);
+    return true;
+}
+
+void TQorDC::FlushLines() const
+{
+    if (FLines.empty())
+        return;
+    if (FPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    SetPainterPen(FLinesPen);
+    FPainter->drawLines(FLines.data(), int(FLines.size()));
+    FLines.clear();
+}
+
+bool TQorDC::BatchGlyphs(const TFontEntry& entry, const QString& mapped, double x, double y) const
+{
+    if (!FBatching || Rop2 != RopCopyPen || !entry.Music)
+        return false;
+    if (!entry.RawLoaded) {
+        entry.Raw = QRawFont::fromFont(entry.Font);
+        entry.RawLoaded = true;
+    }
+    if (!entry.Raw.isValid())
+        return false;
+    const QList<quint32> glyphs = entry.Raw.glyphIndexesForString(mapped);
+    // A character the font lacks is drawn the usual way, with its fallback.
+    if (glyphs.isEmpty() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end())
+        return false;
+    const QList<QPointF> advances = entry.Raw.advancesForGlyphIndexes(glyphs);
+    if (FGlyphFont != &entry || FGlyphColor != Font.Color)
+        FlushGlyphs();
+    if (!FLines.empty() && FLinesPen.Color != Font.Color)
+        FlushLines();
+    FGlyphFont = &entry;
+    FGlyphColor = Font.Color;
+    QPointF at(x, y);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        FGlyphs.push_back(glyphs[i]);
+        FGlyphPositions.push_back(at);
+        at += advances.value(i);
+    }
+    return true;
+}
+
+void TQorDC::FlushGlyphs() const
+{
+    if (FGlyphs.empty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(FGlyphFont->Raw);
+    run.setGlyphIndexes(QList<quint32>(FGlyphs.begin(), FGlyphs.end()));
+    run.setPositions(QList<QPointF>(FGlyphPositions.begin(), FGlyphPositions.end()));
+    if (FPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    SetPainterPen({PenText, 0, FGlyphColor, 0});
+    FPainter->drawGlyphRun(QPointF(0, 0), run);
+    FGlyphs.clear();
+    FGlyphPositions.clear();
 }
 
 void TQorDC::LineTo(int x, int y)
@@ -132,10 +290,13 @@ void TQorDC::LineTo(int x, int y)
     const int len = std::max(std::abs(dx), std::abs(dy));
     if (len == 0)
         return;
-    ApplyRop();
-    ApplyPen(false);
     // A flat cap leaves the end point itself undrawn, as the line calls of
     // the drawing code expect.
+    if (BatchLine(from, Pos))
+        return;
+    Flush();
+    ApplyRop();
+    ApplyPen(false);
     FPainter->drawLine(QPoint(from.x, from.y), QPoint(x, y));
 }
 
@@ -144,8 +305,8 @@ void TQorDC::TextOut(int x, int y, const QString& text)
     if (!FPainter || text.isEmpty())
         return;
     const QString mapped = MapMusicText(Font.Name, text);
-    const QFont f = MakeQFont();
-    const QFontMetricsF fm(f);
+    const TFontEntry& font = CurrentFont();
+    const QFontMetricsF& fm = font.MetricsF;
     const double w = fm.horizontalAdvance(mapped);
     double dx = 0, dy = 0;
     switch (TextAlign & 6) {
@@ -158,31 +319,55 @@ void TQorDC::TextOut(int x, int y, const QString& text)
     case 8: dy = -fm.descent(); break;
     default: dy = fm.ascent(); break;
     }
-    FPainter->save();
-    ApplyRop();
-    FPainter->translate(x, y);
-    if (Font.Escapement != 0)
-        FPainter->rotate(-Font.Escapement / 10.0);
     // The background mode is state of the surface: only an opaque surface
     // fills the text cell, with the brush colour.  QPainter keeps its own
     // background mode from the last filled shape, so text always draws
     // without it; otherwise an opaque mode left over from a shape would wipe
     // out staff lines under every later glyph.
-    if (BkMode == 2 && BrushStyle != bsClear)
-        FPainter->fillRect(QRectF(dx, dy - fm.ascent(), w, fm.ascent() + fm.descent()), ToQColor(BrushColor));
+    const bool fillCell = BkMode == 2 && BrushStyle != bsClear;
+    if (Font.Escapement == 0 && !fillCell && BatchGlyphs(font, mapped, x + dx, y + dy))
+        return;
+    Flush();
+    ApplyRop();
+    const QRectF cell(dx, dy - fm.ascent(), w, fm.ascent() + fm.descent());
+    const Qt::BGMode keepMode = FPainter->backgroundMode();
+    if (Font.Escapement == 0) {
+        if (fillCell)
+            FPainter->fillRect(cell.translated(x, y), ToQColor(BrushColor));
+        FPainter->setBackgroundMode(Qt::TransparentMode);
+        SetPainterFont(font);
+        SetPainterPen({PenText, 0, Font.Color, 0});
+        FPainter->drawText(QPointF(x + dx, y + dy), mapped);
+        FPainter->setBackgroundMode(keepMode);
+        return;
+    }
+    // Turned text needs its own coordinate system; what the painter held
+    // before comes back with the restore.
+    const TPenKey keepPen = FPainterPen;
+    const TFontEntry* keepFont = FPainterFont;
+    FPainter->save();
+    FPainter->translate(x, y);
+    FPainter->rotate(-Font.Escapement / 10.0);
+    if (fillCell)
+        FPainter->fillRect(cell, ToQColor(BrushColor));
     FPainter->setBackgroundMode(Qt::TransparentMode);
-    FPainter->setFont(f);
+    FPainter->setFont(font.Font);
     FPainter->setPen(ToQColor(Font.Color));
     FPainter->drawText(QPointF(dx, dy), mapped);
     FPainter->restore();
+    FPainterPen = keepPen;
+    FPainterFont = keepFont;
 }
 
 void TQorDC::Rectangle(int x1, int y1, int x2, int y2)
 {
     if (!FPainter)
         return;
-    if (x2 < x1) std::swap(x1, x2);
-    if (y2 < y1) std::swap(y1, y2);
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    Flush();
     ApplyRop();
     // Interior and outline both end one pixel before the right and bottom
     // coordinates.
@@ -192,7 +377,7 @@ void TQorDC::Rectangle(int x1, int y1, int x2, int y2)
     }
     if (PenStyle != psClear && x2 - x1 >= 1 && y2 - y1 >= 1) {
         ApplyPen(false);
-        FPainter->setBrush(Qt::NoBrush);
+        ApplyNoBrush();
         FPainter->drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
     }
 }
@@ -204,6 +389,7 @@ void TQorDC::Polygon(std::span<const TPoint> points)
     QPolygon poly;
     for (const TPoint& p : points)
         poly << QPoint(p.x, p.y);
+    Flush();
     ApplyRop();
     ApplyPen(true);
     ApplyBrush();
@@ -217,9 +403,9 @@ void TQorDC::PolyBezierFigure(std::span<const TPoint> points)
     QPainterPath path;
     path.moveTo(points[0].x, points[0].y);
     for (size_t i = 1; i + 2 < points.size(); i += 3)
-        path.cubicTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x,
-                     points[i + 2].y);
+        path.cubicTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y);
     path.closeSubpath();
+    Flush();
     ApplyRop();
     ApplyPen(true);
     ApplyBrush();
@@ -233,6 +419,7 @@ void TQorDC::Ellipse(int x1, int y1, int x2, int y2)
 {
     if (!FPainter)
         return;
+    Flush();
     ApplyRop();
     ApplyPen(true);
     ApplyBrush();
@@ -249,9 +436,10 @@ void TQorDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     double span = a4 - a3;
     while (span <= 0)
         span += 360.0;
+    Flush();
     ApplyRop();
     ApplyPen(false);
-    FPainter->setBrush(Qt::NoBrush);
+    ApplyNoBrush();
     FPainter->drawArc(QRectF(x1, y1, x2 - x1, y2 - y1), int(std::lround(a3 * 16)), int(std::lround(span * 16)));
 }
 
@@ -259,6 +447,7 @@ void TQorDC::FillRect(const TRect& r)
 {
     if (!FPainter || BrushStyle == bsClear)
         return;
+    Flush();
     ApplyRop();
     ApplyBrush();
     FPainter->fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), FPainter->brush());
@@ -268,17 +457,18 @@ void TQorDC::StretchDraw(const TRect& r, const QImage& picture)
 {
     if (!FPainter || picture.isNull())
         return;
+    Flush();
     FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     FPainter->drawImage(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), picture);
 }
 
 int TQorDC::TextWidth(const QString& text) const
 {
-    return QFontMetrics(MakeQFont()).horizontalAdvance(MapMusicText(Font.Name, text));
+    return CurrentFont().Metrics.horizontalAdvance(MapMusicText(Font.Name, text));
 }
 
 int TQorDC::TextHeight(const QString& text) const
 {
     (void)text;
-    return QFontMetrics(MakeQFont()).height();
+    return CurrentFont().Metrics.height();
 }

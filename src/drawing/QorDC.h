@@ -9,9 +9,18 @@
 #include "drawing/QorTypes.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QLine>
+#include <QPen>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
@@ -24,12 +33,12 @@ QString MapMusicText(const QString& fontName, const QString& text);
 
 struct TDCFont {
     QString Name = QStringLiteral("Arial");
-    int Size = 10;          // points
-    int Height = 0;         // when non-zero: pixel height of the characters, overrides Size
-    int Escapement = 0;     // tenths of a degree, counter-clockwise
+    int Size = 10;      // points
+    int Height = 0;     // when non-zero: pixel height of the characters, overrides Size
+    int Escapement = 0; // tenths of a degree, counter-clockwise
     TColor Color = 0;
     uint8_t Style = 0;
-    uint8_t Charset = 1;    // 0 ANSI, 1 default, 2 symbol
+    uint8_t Charset = 1; // 0 ANSI, 1 default, 2 symbol
 };
 
 class TQorDC {
@@ -37,11 +46,17 @@ public:
     // painter may be null: the context then only measures.  ppi is the pixels
     // per inch of the device (0: taken from the painter's device, else 96).
     explicit TQorDC(QPainter* painter, int ppi = 0);
-    virtual ~TQorDC() = default;
+    virtual ~TQorDC();
     TQorDC(const TQorDC&) = delete;
     TQorDC& operator=(const TQorDC&) = delete;
 
-    QPainter* Painter() const { return FPainter; }
+    // Pending batched drawing is flushed first, so that whoever draws on
+    // the painter directly draws above what came before.
+    QPainter* Painter() const
+    {
+        Flush();
+        return FPainter;
+    }
     int PixelsPerInch() const { return FPpi; }
 
     // state
@@ -52,8 +67,8 @@ public:
     int BrushStyle = bsSolid;
     TColor BrushColor = 0xFFFFFF;
     uint16_t TextAlign = 0;
-    int BkMode = 2;         // 1 transparent, 2 opaque
-    int Rop2 = 13;          // copy pen
+    int BkMode = 2; // 1 transparent, 2 opaque
+    int Rop2 = 13;  // copy pen
     TPoint Pos;
 
     // drawing
@@ -75,11 +90,67 @@ public:
     // The QFont that the current font state stands for on this device.
     QFont MakeQFont() const;
 
+    // With batching on (the PDF surface), lines of one pen and music-font
+    // glyphs of one font and colour are gathered and drawn together when
+    // the pen, font or colour changes, before any other drawing and at
+    // Flush (the document flushes at every page end).
+    void SetBatching(bool on);
+    void Flush() const;
+
 private:
+    // A font as the device draws it, made once per font state.
+    struct TFontEntry {
+        QString Name;
+        int Size, Height;
+        uint8_t Style;
+        QFont Font;
+        QFontMetricsF MetricsF;
+        QFontMetrics Metrics;
+        bool Music;
+        mutable bool RawLoaded = false;
+        mutable QRawFont Raw;
+    };
+    // What the painter was last given, so that unchanged state is not set
+    // again for every call.
+    struct TPenKey {
+        int Kind = -1; // 0 line pen, 1 text colour, 2 no pen
+        int Style = 0;
+        TColor Color = 0;
+        int Width = 0;
+        bool operator==(const TPenKey&) const = default;
+    };
+    struct TBrushKey {
+        int Style = -1; // -1 unknown, bsClear no brush
+        TColor Color = 0;
+        bool operator==(const TBrushKey&) const = default;
+    };
+
+    const TFontEntry& CurrentFont() const;
     void ApplyPen(bool forFill) const;
     void ApplyBrush() const;
+    void ApplyNoBrush() const;
     void ApplyRop() const;
+    void SetPainterPen(const TPenKey& key) const;
+    void SetPainterFont(const TFontEntry& entry) const;
+    bool BatchLine(const TPoint& from, const TPoint& to) const;
+    bool BatchGlyphs(const TFontEntry& entry, const QString& mapped, double x, double y) const;
+    void FlushLines() const;
+    void FlushGlyphs() const;
 
     QPainter* FPainter;
     int FPpi;
+    bool FBatching = false;
+
+    mutable std::vector<std::unique_ptr<TFontEntry>> FFonts;
+    mutable const TFontEntry* FLastFont = nullptr;
+    mutable const TFontEntry* FPainterFont = nullptr;
+    mutable TPenKey FPainterPen;
+    mutable TBrushKey FPainterBrush;
+
+    mutable std::vector<QLine> FLines;
+    mutable TPenKey FLinesPen;
+    mutable std::vector<quint32> FGlyphs;
+    mutable std::vector<QPointF> FGlyphPositions;
+    mutable const TFontEntry* FGlyphFont = nullptr;
+    mutable TColor FGlyphColor = 0;
 };

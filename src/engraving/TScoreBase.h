@@ -10,6 +10,7 @@
 #include "drawing/QorTypes.h"
 #include "engraving/GlyphContext.h"
 #include "engraving/TLineVoices.h"
+#include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintSectionData.h"
 #include "song/TTABList.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class TConfigFile;
 class TGraficCollection;
@@ -31,10 +33,13 @@ class TPart;
 class TQOR_Canvas;
 class TScoreData;
 class TStrCounterColl;
+class TSVG_Canvas;
 class TTaktArtListe;
 class TTapeSong;
 class TTonartListe;
 class TAttributeList;
+class TGraficCharCounter;
+class TPrintTrackObject;
 
 // What the owning view offers the engine; headless engines have none.
 class TScoreBaseView {
@@ -73,6 +78,91 @@ struct TLastStaffSpacing {
     int32_t yFirst = 0;
     int32_t yNext = 0;
     bool Valid = false;
+};
+
+// ---- Page painting ---------------------------------------------------------
+
+// What the painter hands the bar pass for one bar of one staff.
+struct TBarPassInput {
+    int32_t X = 0; // the bar's x on the surface
+    const TBarInfoObject *PreviousBar = nullptr;
+    const TBarInfoObject *NextBar = nullptr; // the line's next bar, nullptr at its end
+    bool HasFollowingBar = false;            // the layout goes on after this bar
+    uint16_t FollowingMeter = 0;             // meter and song key of the following bar
+    uint8_t FollowingKey = 0;
+    uint16_t MeterWord = 0;
+    uint8_t Key = 0; // the song's key at the bar
+    int32_t LayoutBar = 0;
+    int32_t NotesX = 0;                        // where the notes of the bar start
+    int32_t ClosingTop = 0, ClosingBottom = 0; // the closing bar line's ends
+    bool ChordFont = true;                     // setting 1726
+    bool GermanNames = false;                  // setting 1727
+    bool Bracket = false;
+    int32_t StaffTop = 0;   // top of the staff's area
+    int32_t Y1 = 0, Y2 = 0; // first staff line, staff bottom
+    bool Metafile = false, Print = false;
+    int32_t PartStart = 0;
+    int32_t BarStart = 0;
+    TStaffCorrection Correction;
+    TPrintTrackObject *Track = nullptr;
+    int32_t DrawnWidth = 0, Gap = 0;
+    std::string Label;
+    int32_t Number = 0;
+    bool NumberShown = false;
+    int StaffIndex = 0;
+    int32_t XOffset = 0;
+};
+
+// The bar the bar pass stands in: what its symbol and text routines read.
+struct TBarPassState {
+    int32_t BarStart = 0, BarLength = 0;
+    int32_t PartStart = 0;
+    int32_t StaffTop = 0;
+    int32_t StaffY = 0; // the staff's first line
+    int32_t StaffBottom = 0;
+    int32_t LineX = 0; // x offset of the line on the surface
+    int32_t BarX = 0;
+    int32_t DrawnWidth = 0;
+    int32_t SymbolLift = 0;
+    int32_t BandBar = 0;
+    uint8_t ShowNoteSymb = 0;
+    double GlyphScale = 1.0; // FScale, or 0.7 of it on a small staff
+    TPrintTrackObject *Track = nullptr;
+    TStaffCorrection Correction;
+    // Editing marks (range markers, line and page break boxes) are left out
+    // on printed pages and in exports.
+    bool EditingMarks = true;
+    bool Printing = false;
+    bool ChordFont = true;
+    bool GermanNames = false;
+    bool RepeatBar = false; // the bar repeats an earlier bar
+};
+
+// What the painter hands the staff header.
+struct TStaffHeaderInput {
+    int32_t X = 0;
+    int32_t Y = 0; // staff top before the track's own offset
+    bool DrawClef = false;
+    bool DrawMeter = false;
+    bool DrawName = false;
+    int ClefOption = 0;
+    bool DrawKey = false;
+    uint16_t MeterWord = 0;
+    const TPrintTrackObject *Track = nullptr;
+    TStaffCorrection Correction;
+    int32_t BarNumber = 0;
+    int32_t HeaderWidth = 0;     // the bar record's header width, layout units
+    int32_t PreviousKeyBar = -1; // the bar whose key a change to C cancels
+    uint8_t BarPosition = 0;     // FBarInLine
+    int32_t BarLineTop = 0, BarLineBottom = 0;
+    int BracketOption = 0;
+    int32_t NameIndent = 0;
+    std::string Name;
+    int32_t Tick = 0;
+    bool ForceBarLine = false;
+    bool NoGap = false;
+    int32_t KeyAdjust = 0;     // the bar record's key adjustment
+    bool NoNoteStaves = false; // the line has only drum and accordion staves
 };
 
 class TScoreBase {
@@ -114,6 +204,51 @@ public:
     void ResetAccidentals();
     void ClearLineVoices(TPageLineObject &line);
     void MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObject &line, int32_t lastBar);
+
+    // Page painting: one laid-out line onto a surface.  xOffset moves every
+    // x, yOffset is the negative vertical scroll, painting ends after the
+    // first bar beyond rightLimit.  print and metafile leave the editing
+    // marks out.
+    void PaintPage(TQOR_Canvas &canvas, int32_t xOffset, int32_t yOffset, int32_t rightLimit, bool firstLineOfPage,
+                   bool print, bool metafile, TPageLineObject &line, const TLineInfoObject *lineInfo);
+    void PaintBarPass(TQOR_Canvas &canvas, const TBarPassInput &in);
+    // 127, 130 or 131 of the first such symbol in the bar, else 0.
+    int FindClosingBarSymbol(const TGraficCollection *list) const;
+    void DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &in);
+    void DrawTimeSignature(TQOR_Canvas &canvas, int32_t x, bool fromHeader, uint16_t meterWord, int32_t barNumber,
+                           uint8_t barPosition, const TPrintTrackObject &track, int32_t secondCorrection, int32_t y);
+
+    // Symbols and text rows of the bar pass.
+    void PaintSymbolList(TQOR_Canvas &canvas, const TGraficCollection *list, int displayMode, bool repeat,
+                         bool repeatStart);
+    void PaintBeatSlashes(TQOR_Canvas &canvas, const TGraficCollection *globals);
+    void PaintVerses(TQOR_Canvas &canvas, const TStrCounterColl *verses, int32_t y);
+    void PaintFreeTexts(TQOR_Canvas &canvas, const TStrCounterColl *list, bool small, int32_t y, int32_t x,
+                        int32_t fromTick, int32_t toTick);
+    void DrawPartSymbols(TQOR_Canvas &canvas, const TGraficCollection *symbols, uint8_t showNoteSymb);
+    void DrawLineSymbol(TQOR_Canvas &canvas, int32_t staffY, int32_t x, double glyphScale, int32_t lift,
+                        TGraficCharCounter &symbol, int32_t partStart, int32_t lineX);
+    void DrawRangeMarker(TQOR_Canvas &canvas, int32_t x, int shape, bool filled, int32_t y);
+    void DrawBeatSlashes(TQOR_Canvas &canvas);
+    bool BarHidesTextRows(const TGraficCollection *globals) const;
+    // mode 0 lyrics, 1 chords.
+    void DrawTextRow(TQOR_Canvas &canvas, const TStrCounterColl *texts, int32_t fontSize, int32_t yOffset, int mode);
+    int32_t ClampToLine(int32_t tick) const;
+    void DrawLineArrowHead(TQOR_Canvas &canvas, int32_t x, int32_t y, bool baseRight, TColor colour);
+    // The right end of the last dash.
+    int32_t DrawDashedLine(TQOR_Canvas &canvas, int32_t x1, int32_t y, int32_t x2, bool indented, bool hookUp,
+                           bool endHook, TColor colour);
+    static void SlideTextOffset(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t d, int32_t &dx, int32_t &dy);
+    void DrawVibratoLine(TQOR_Canvas &canvas, int32_t x, int32_t y, int32_t length, int32_t angle);
+    void UseSectionTextFont(TQOR_Canvas &canvas);
+    void DrawBend(TQOR_Canvas &canvas, uint8_t code, int32_t startX, int32_t y, int32_t endX, TColor colour);
+    void DrawBendCurve(TQOR_Canvas &canvas, int32_t x0, int32_t y0, int32_t x3, int32_t y3, bool controlLeft);
+    // Index of the first event of the list in [barStart, lastTick), -1 when none.
+    int FirstEventInBar(const TStrCounterColl &list, int32_t barStart, int32_t lastTick) const;
+    bool HasPlainNeighbour(const TStrCounterColl &list, int index) const;
+
+    // The bar the bar pass stands in.
+    TBarPassState FBarPass;
 
     // The engine's own record of a laid-out line: staves, voice slots and
     // per-bar facts; nullptr before the line is laid out.
@@ -206,15 +341,48 @@ private:
 
     void ApplySymbols(const TGraficCollection &symbols, int32_t offset, TBarInfoObject &bar);
     int32_t MeasureText(TQOR_Canvas &canvas, const std::string &text) const;
-    void SetTextFont(TQOR_Canvas &canvas, const std::string &name, int32_t size, uint8_t style,
-                     uint32_t colour) const;
+    void SetTextFont(TQOR_Canvas &canvas, const std::string &name, int32_t size, uint8_t style, uint32_t colour) const;
     void MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t layoutBar, TBarInfoObject &bar,
                             const TLineBarFacts &facts, uint8_t barKey);
     TPart *PartOfBar(const TPrintTrackObject &track, int32_t tick) const;
     // Fills one voice's bar-note object and rhythm flags from the staff's
     // notes; barKey is the bar's key as the staff writes it.
-    void AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex, int32_t layoutBar,
-                      const TLineBarFacts &facts, int voiceClass, bool voiceFilter, bool lowerStaff, uint8_t barKey);
+    void AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex, int32_t layoutBar, const TLineBarFacts &facts,
+                      int voiceClass, bool voiceFilter, bool lowerStaff, uint8_t barKey);
+
+    // Page painting.
+    struct TPaintStaff;
+    struct TPaintPass {
+        int32_t XOffset = 0;
+        int32_t RightLimit = 0;
+        bool FirstLineOfPage = false;
+        bool Print = false, Metafile = false;
+        bool ChordFont = true, GermanNames = false;
+        int StaffNumber = 0;
+    };
+    std::vector<TPaintStaff> PaintStaves(const TPageLineObject &line, const TLineInfoObject *lineInfo,
+                                         int32_t yOffset) const;
+    void ComputeStaffRect(TPaintStaff &p) const;
+    void PaintStaff(TQOR_Canvas &canvas, TPageLineObject &line, const std::vector<TPaintStaff> &staves,
+                    const TPaintPass &pass, TColor entryColour);
+    void PaintBracket(TQOR_Canvas &canvas, const TPageLineObject &line, const TPaintStaff &p, const TPaintPass &pass);
+    void PaintOpeningLine(TQOR_Canvas &canvas, const TPageLineObject &line, const std::vector<TPaintStaff> &staves,
+                          const TPaintPass &pass);
+    void PaintStaffBars(TQOR_Canvas &canvas, TPageLineObject &line, const std::vector<TPaintStaff> &staves,
+                        const TPaintPass &pass);
+    void PaintHeaderOfBar(TQOR_Canvas &canvas, const TPageLineObject &line, const TPaintStaff &p,
+                          const TPaintPass &pass, const TBarInfoObject &bar, const TLineBarFacts &facts,
+                          bool lineFirst);
+    static bool NumberRuleShows(uint8_t numTyp, int barIndexInLine);
+    static bool IsKeylessPaintKind(uint8_t kind);
+    bool LineHasNoteStaff(const TPageLineObject &line) const;
+    uint16_t NextBarMeter(const TLineBarFacts &facts) const;
+    uint8_t NextBarKey(const TLineBarFacts &facts) const;
+    void SelectPartOfBar(const TPrintTrackObject &pt, int32_t barStart, TBarPassInput &in);
+    bool BarRepeatsEarlierBar(int32_t barStart, int32_t barEnd) const;
+    void PaintMidiMarks(TSVG_Canvas &canvas, TBarInfoObject &bar, const TPrintTrackObject &pt, int32_t barStart,
+                        int32_t barEnd);
+    void PaintTabLines(TQOR_Canvas &canvas, const TPaintStaff &p, int32_t fromX, int32_t toX);
 
     TScoreBaseView *FView = nullptr;
     TConfigFile *FSettings = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/ProgramStart.h"
 
+#include "actions/UndoAppliers.h"
 #include "base/HotKeys.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
@@ -60,6 +61,8 @@ std::vector<std::string> StartProgramBase()
     LoadChordNameStyle();
     TraceStep("print defaults");
     LoadPrintInfoDefaults();
+    TraceStep("undo appliers");
+    RegisterUndoAppliers(ProgramUndoAppliers());
     return notices;
 }
 

@@ -3,7 +3,6 @@
 // of the dialog after reading.
 #include "SMFBytes.h"
 #include "SongFixture.h"
-#include "common/QtTestEnvironment.h"
 
 #include "base/FileIO.h"
 #include "base/SettingIds.h"
@@ -25,8 +24,6 @@
 using namespace smf;
 
 namespace {
-
-const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment("test_songfiles_ui"));
 
 struct TDlgFixture : ::testing::Test {
     QTemporaryDir Dir;
