@@ -1,16 +1,20 @@
 // Standard MIDI Files: (a) a format-1 file of 32 track chunks, about 3.8
-// million events and 17 MB, generated in memory and read into a song;
-// (b) with file paths as arguments, each file read into a song.  Prints the
-// bytes, the events and the milliseconds of the reads.
+// million events and 17 MB, generated in memory, read into a song and
+// written back; (b) with file paths as arguments, each file read into a song
+// and, when MV_BENCH_OUT names a folder, written there under its own name.
+// Prints the bytes, the events and the milliseconds of reading and writing.
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "songfiles/TSMFReader.h"
+#include "songfiles/TSaveSMFObject.h"
 
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -95,6 +99,17 @@ TTimes ReadInto(TTapeSong &song, const TBytes &bytes, const std::string &name)
     return {MsSince(start), CpuMs() - cpu};
 }
 
+// Writes the song as a format-1 file in memory; the time in milliseconds.
+double WriteToMemory(TTapeSong &song, TBytes &out)
+{
+    const auto start = Clock::now();
+    TSaveSMFObject writer;
+    writer.SetSong(&song);
+    writer.SetLibrary(nullptr);
+    out = writer.BuildFile(1, false);
+    return MsSince(start);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,12 +118,16 @@ int main(int argc, char **argv)
         const TBytes file = GenerateFile();
         TTapeSong song("bench");
         const TTimes read = ReadInto(song, file, "generated.mid");
-        std::printf("bytes %zu\nevents %zu\nread_ms %.0f\nread_cpu_ms %.0f\n", file.size(), CountEvents(song),
-                    read.Wall, read.Cpu);
+        TBytes written;
+        const double writeMs = WriteToMemory(song, written);
+        std::printf("bytes %zu\nevents %zu\nread_ms %.0f\nread_cpu_ms %.0f\nwrite_ms %.0f\n", file.size(),
+                    CountEvents(song), read.Wall, read.Cpu, writeMs);
         return 0;
     }
     std::size_t files = 0, events = 0;
     TTimes read;
+    double writeMs = 0;
+    const char *outFolder = std::getenv("MV_BENCH_OUT");
     for (int i = 1; i < argc; ++i) {
         try {
             const TBytes bytes = ReadWholeFile(argv[i]);
@@ -117,11 +136,18 @@ int main(int argc, char **argv)
             read.Wall += t.Wall;
             read.Cpu += t.Cpu;
             events += CountEvents(song);
+            if (outFolder) {
+                TBytes written;
+                writeMs += WriteToMemory(song, written);
+                WriteFileAtomically(
+                    (std::filesystem::path(outFolder) / std::filesystem::path(argv[i]).filename()).string(), written);
+            }
             ++files;
         } catch (const EQorError &e) {
             std::fprintf(stderr, "%s\n", e.what());
         }
     }
-    std::printf("files: %zu\nevents: %zu\nread_ms: %.0f\nread_cpu_ms: %.0f\n", files, events, read.Wall, read.Cpu);
+    std::printf("files: %zu\nevents: %zu\nread_ms: %.0f\nread_cpu_ms: %.0f\nwrite_ms: %.0f\n", files, events, read.Wall,
+                read.Cpu, writeMs);
     return 0;
 }
