@@ -29,6 +29,37 @@ const TTickerResolution &Res()
     return TickerResolution();
 }
 
+// True when a repair would leave the list as it is: every message valid and
+// without flags, no key twice in an entry or both started and ended there,
+// each note-off ending an open note of its key, no note-on on an open note
+// and none left open.  A sound list (every imported or recorded file that
+// pairs its notes) is then not rebuilt.
+bool NotePairsAreSound(const TMidiCounterColl &list, int channel)
+{
+    std::array<uint8_t, 128> state{}; // 0 never played, 1 open, 2 ended
+    for (const auto &e : list) {
+        std::bitset<128> on, off;
+        for (const TMidiMsg &m : e.Messages) {
+            if (!m.IsValidChannelMsg() || m.Flags != 0)
+                return false;
+            const uint8_t k = m.EventKind();
+            if (!((k == 0x90 || k == 0x80) && m.Status < 0xA0 && (m.Status & 0x0F) == channel))
+                continue;
+            auto &seen = k == 0x90 ? on : off;
+            if (seen.test(m.Data1))
+                return false;
+            seen.set(m.Data1);
+            uint8_t &s = state[m.Data1];
+            if ((k == 0x90) == (s == 1))
+                return false;
+            s = k == 0x90 ? 1 : 2;
+        }
+        if ((on & off).any())
+            return false;
+    }
+    return std::none_of(state.begin(), state.end(), [](uint8_t s) { return s == 1; });
+}
+
 } // namespace
 
 std::unique_ptr<TNoteCounterColl> TNoteCounterColl::CreateCopy(const TNoteCounterColl &src)
@@ -66,6 +97,8 @@ void TNoteCounterColl::RemoveMsg(int32_t tick, const TMidiMsg &m)
 
 void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t endTick)
 {
+    if (NotePairsAreSound(*this, channel))
+        return;
     const int32_t minNote = Res().MinNoteTicks;
     const int32_t quarter = Res().Quarter;
     const int32_t smallStep = Res().SmallStep;

@@ -433,19 +433,18 @@ void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t veloc
 {
     TNoteCounterColl &notes = *part.Notes;
     const int count = notes.Count();
-    if (count == 0 || notes.Items(count - 1)->Tick < FTick) {
+    // Entries keep their addresses while others are inserted before them.
+    TMidiCounter *last = count ? notes.Items(count - 1) : nullptr;
+    if (!last || last->Tick < FTick) {
         notes.Add(TMidiCounter::CreateWithMsg(FTick, status, key, velocity));
-        return;
-    }
-    TMidiCounter *last = notes.Items(count - 1);
-    if (last->Tick > FTick) {
+    } else if (last->Tick > FTick) {
         notes.InsertEvent(FTick, status, key, velocity);
-        return;
+    } else {
+        if (notes.MoveKeyEventBeforeTick(count - 1, FTick, key, status))
+            last->Messages.AddUnique(status, key, velocity);
+        if (last->Messages.Empty())
+            notes.Delete(notes.Count() - 1);
     }
-    if (notes.MoveKeyEventBeforeTick(count - 1, FTick, key, status))
-        notes.Items(notes.Count() - 1)->Messages.AddUnique(status, key, velocity);
-    if (notes.Items(notes.Count() - 1)->Messages.Empty())
-        notes.Delete(notes.Count() - 1);
 }
 
 void TSMFReader::AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)

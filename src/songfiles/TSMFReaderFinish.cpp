@@ -79,16 +79,19 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
             --firstBar;
     }
     const int32_t start = meters.BarToTick(firstBar);
-    part->Notes->ShiftTicksFrom(0, -start);
-    part->Ctrls->ShiftTicksFrom(0, -start);
-    part->Sysex->ShiftTicksFrom(0, -start);
+    if (start != 0) {
+        part->Notes->ShiftTicksFrom(0, -start);
+        part->Ctrls->ShiftTicksFrom(0, -start);
+        part->Sysex->ShiftTicksFrom(0, -start);
+    }
     part->PartStart = start;
     part->PartEnd = meters.BarToTick(endBar) - 1;
     part->StartTaktNr = firstBar - 1;
     part->TaktNum = endBar - firstBar;
     part->Condition = 0;
     part->PartName = "Part";
-    part->Notes->RepairNotePairs(channel, 0, part->PartEnd - start);
+    // Events are stored without their channel.
+    part->Notes->RepairNotePairs(0, 0, part->PartEnd - start);
 }
 
 void TSMFReader::FinishSong()

@@ -142,7 +142,7 @@ std::size_t TSMFReader::ReadMetaEvent()
 
 void TSMFReader::AddMeta(const uint8_t *body, std::size_t length, uint8_t type)
 {
-    int index = 0;
+    int index = -1; // found by tick, after the events of the same tick
     FSong.MetaEvents->InsertSorted(TMetaStrCounter::Create(FTick, body, int32_t(length), type), index);
 }
 

@@ -488,3 +488,19 @@ TEST(SMFReader, DamagedFilesGiveReadErrorsNamingFileAndReason)
         EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
     }
 }
+
+TEST(SMFReader, UnpairedNotesAreRepaired)
+{
+    // A note-on without its note-off and a note-off without its note-on.
+    const TBytes events = Cat({{0x00, 0x90, 60, 100}, {0x60, 0x80, 64, 0}, {0x60, 0x90, 67, 90}, {0x60, 0x80, 67, 0}});
+    TRead r(Format0(96, events));
+    const TPart &p = r.Part(2);
+    const auto notes = Messages(*p.Notes, p.PartStart);
+    int ons = 0, offs = 0;
+    for (const TMsgAt &m : notes)
+        (m.Status == 0x90 ? ons : offs) += 1;
+    EXPECT_EQ(ons, offs);
+    EXPECT_NE(
+        std::find_if(notes.begin(), notes.end(), [](const TMsgAt &m) { return m.Status == 0x80 && m.Data1 == 60; }),
+        notes.end());
+}

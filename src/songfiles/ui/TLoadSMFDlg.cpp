@@ -13,6 +13,7 @@
 #include "songfiles/ui/TPercentGauge.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 
 namespace {
@@ -128,6 +129,11 @@ void TLoadSMFDlg::CreateControls()
     WorkListBox = new TQORListBox(this);
     WorkListBox->setGeometry(8, 318, 408, 106);
     WorkListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The log lines align their numbers in columns.
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(11);
+    WorkListBox->setFont(mono);
 
     CancelBtn = Button(this, QRect(246, 434, 80, 28), CancelResult);
     HelpBtn = Button(this, QRect(336, 434, 80, 28), 0);

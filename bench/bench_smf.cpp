@@ -1,0 +1,153 @@
+// Standard MIDI Files: (a) a format-1 file of 32 track chunks, about 3.8
+// million events and 17 MB, generated in memory, read into a song and
+// written back; (b) with file paths as arguments, each file read into a song
+// and, when MV_BENCH_OUT names a folder, written there under its own name.
+// Prints the bytes, the events and the milliseconds of reading and writing.
+#include "base/FileIO.h"
+#include "base/QorErrors.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "songfiles/TSMFReader.h"
+#include "songfiles/TSaveSMFObject.h"
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Tracks = 32;
+constexpr int NotesPerTrack = 59375; // two events each
+constexpr int Division = 480;
+constexpr int NoteLength = 240;
+
+// Processor time of this process, apart from waiting for a busy machine.
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void PutVarLen(TBytes &b, uint32_t v)
+{
+    if (v >= 0x80)
+        b.push_back(uint8_t(0x80 | (v >> 7)));
+    b.push_back(uint8_t(v & 0x7F));
+}
+
+TBytes GenerateFile()
+{
+    TBytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, Tracks, Division >> 8, Division & 0xFF};
+    file.reserve(18 * 1024 * 1024);
+    for (int t = 0; t < Tracks; ++t) {
+        file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
+        const std::size_t start = file.size();
+        const uint8_t channel = uint8_t(t % 16);
+        if (t == 0)
+            file.insert(file.end(), {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8});
+        for (int n = 0; n < NotesPerTrack; ++n) {
+            const uint8_t key = uint8_t(36 + (n * 7 + t) % 60);
+            PutVarLen(file, 0);
+            file.insert(file.end(), {uint8_t(0x90 | channel), key, uint8_t(40 + n % 80)});
+            PutVarLen(file, NoteLength);
+            file.insert(file.end(), {uint8_t(0x80 | channel), key, 64});
+        }
+        file.insert(file.end(), {0x00, 0xFF, 0x2F, 0x00});
+        const uint32_t length = uint32_t(file.size() - start);
+        for (int i = 0; i < 4; ++i)
+            file[start - 4 + std::size_t(i)] = uint8_t(length >> (24 - 8 * i));
+    }
+    return file;
+}
+
+std::size_t CountEvents(const TTapeSong &song)
+{
+    std::size_t n = 0;
+    for (int t = 1; t <= TrackSlotCount; ++t)
+        for (const auto &part : *song.Track(t)->PartList) {
+            for (const auto &e : *part->Notes)
+                n += std::size_t(e.Messages.Count());
+            for (const auto &e : *part->Ctrls)
+                n += std::size_t(e.Messages.Count());
+        }
+    return n;
+}
+
+struct TTimes {
+    double Wall = 0;
+    double Cpu = 0;
+};
+
+// Reads the bytes into a new song.
+TTimes ReadInto(TTapeSong &song, const TBytes &bytes, const std::string &name)
+{
+    const auto start = Clock::now();
+    const double cpu = CpuMs();
+    TSMFReader reader(song, TSMFReadOptions{});
+    reader.ReadFromBytes(bytes.data(), bytes.size(), name);
+    return {MsSince(start), CpuMs() - cpu};
+}
+
+// Writes the song as a format-1 file in memory; the time in milliseconds.
+double WriteToMemory(TTapeSong &song, TBytes &out)
+{
+    const auto start = Clock::now();
+    TSaveSMFObject writer;
+    writer.SetSong(&song);
+    writer.SetLibrary(nullptr);
+    out = writer.BuildFile(1, false);
+    return MsSince(start);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        const TBytes file = GenerateFile();
+        TTapeSong song("bench");
+        const TTimes read = ReadInto(song, file, "generated.mid");
+        TBytes written;
+        const double writeMs = WriteToMemory(song, written);
+        std::printf("bytes %zu\nevents %zu\nread_ms %.0f\nread_cpu_ms %.0f\nwrite_ms %.0f\n", file.size(),
+                    CountEvents(song), read.Wall, read.Cpu, writeMs);
+        return 0;
+    }
+    std::size_t files = 0, events = 0;
+    TTimes read;
+    double writeMs = 0;
+    const char *outFolder = std::getenv("MV_BENCH_OUT");
+    for (int i = 1; i < argc; ++i) {
+        try {
+            const TBytes bytes = ReadWholeFile(argv[i]);
+            TTapeSong song(argv[i]);
+            const TTimes t = ReadInto(song, bytes, argv[i]);
+            read.Wall += t.Wall;
+            read.Cpu += t.Cpu;
+            events += CountEvents(song);
+            if (outFolder) {
+                TBytes written;
+                writeMs += WriteToMemory(song, written);
+                WriteFileAtomically(
+                    (std::filesystem::path(outFolder) / std::filesystem::path(argv[i]).filename()).string(), written);
+            }
+            ++files;
+        } catch (const EQorError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+    }
+    std::printf("files: %zu\nevents: %zu\nread_ms: %.0f\nread_cpu_ms: %.0f\nwrite_ms: %.0f\n", files, events, read.Wall,
+                read.Cpu, writeMs);
+    return 0;
+}

@@ -1,0 +1,184 @@
+// A MIDI file read into a song, written and read again keeps every event at
+// its tick, and the second song writes the same bytes as the first.
+#include "SMFBytes.h"
+#include "SongFixture.h"
+
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "songfiles/TSMFReader.h"
+#include "songfiles/TSaveSMFObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace smf;
+
+namespace {
+
+std::string Hex(const uint8_t *p, std::size_t n)
+{
+    std::string s;
+    char b[4];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, " %02X", p[i]);
+        s += b;
+    }
+    return s;
+}
+
+std::string Line(const char *kind, int32_t tick, const std::string &rest)
+{
+    return std::string(kind) + " " + std::to_string(tick) + rest;
+}
+
+// Every event of the song as a line: channel events by channel, sysex and
+// the song-wide lists by tick.
+std::vector<std::string> Events(const TTapeSong &song)
+{
+    std::vector<std::string> out;
+    for (int n = 2; n <= TrackSlotCount; ++n) {
+        const TTrackHeader &t = *song.Track(n);
+        for (const auto &part : *t.PartList) {
+            const std::string ch = " ch" + std::to_string(t.MidiChannel);
+            for (const TMidiCounterColl *list : {static_cast<const TMidiCounterColl *>(part->Notes.get()),
+                                                 static_cast<const TMidiCounterColl *>(part->Ctrls.get())})
+                for (const auto &e : *list)
+                    for (const TMidiMsg &m : e.Messages) {
+                        const uint8_t bytes[] = {m.Status, m.Data1, m.Data2};
+                        out.push_back(Line("msg", part->PartStart + e.Tick, ch + Hex(bytes, 3)));
+                    }
+            for (const auto &s : *part->Sysex)
+                out.push_back(Line("sysex", part->PartStart + s->Tick, Hex(s->Msg.Bytes.data(), s->Msg.Bytes.size())));
+        }
+    }
+    for (const auto &s : *song.SysExColl)
+        out.push_back(Line("sysex", s->Tick, Hex(s->Msg.Bytes.data(), s->Msg.Bytes.size())));
+    for (const auto &e : *song.GlobalCtrlColl)
+        for (const TMidiMsg &m : e.Messages)
+            out.push_back(Line("tempo", e.Tick, " " + std::to_string(m.Flags)));
+    for (const auto &f : *song.TaktArtList)
+        out.push_back(Line("meter", f->beginC, " " + std::to_string(f->Meter())));
+    for (const auto &k : *song.TuneList)
+        out.push_back(Line("key", k->Tick, " " + std::to_string(k->BarNr) + " " + std::to_string(k->Tonart)));
+    for (const auto &l : *song.KaraokeList)
+        out.push_back(Line("lyric", l->Tick, " " + l->Text));
+    for (const auto &c : *song.ChordList)
+        out.push_back(Line("chord", c->Tick, " " + c->Text));
+    for (const auto &m : *song.MetaEvents)
+        out.push_back(Line("meta", m->Tick, " " + std::to_string(m->MetaType) + Hex(m->Data.data(), m->Data.size())));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::unique_ptr<TTapeSong> Import(const TBytes &file, const TTestDefaults &defaults)
+{
+    auto song = std::make_unique<TTapeSong>("round trip");
+    TSMFReader reader(*song, TSMFReadOptions{}, {}, nullptr, const_cast<TTestDefaults &>(defaults).Get());
+    reader.ReadFromBytes(file.data(), file.size(), "round.mid");
+    return song;
+}
+
+TBytes Export(TTapeSong &song, int format)
+{
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        song.Track(n)->ExportProgramChanges = false;
+        song.Track(n)->ExportVelocities = false;
+    }
+    TSaveSMFObject writer;
+    writer.SetSong(&song);
+    writer.SetLibrary(nullptr);
+    writer.SaveTrackNames = false;
+    writer.InsertReset = false;
+    writer.LyricLineBreaks = false;
+    writer.ChordEventKind = 1;
+    return writer.BuildFile(format, false);
+}
+
+TBytes Conductor(uint32_t q)
+{
+    return Cat({Meta(0, 0x51, {0x07, 0xA1, 0x20}), Meta(0, 0x58, {3, 2, 24, 8}), Meta(0, 0x59, {0x02, 0}),
+                Meta(0, 0x06, Text("Intro")), Meta(0, 0x02, Text("(c) Melvado")), Meta(q, 0x05, Text("Hal")),
+                Meta(q, 0x05, Text("lo")), Meta(0, 0x01, Text("hello")), Meta(0, 0x07, Text("cue")),
+                Meta(q, 0x7F, {0x43, 0x7B, 0x01, 0x31, 0x00, 0x7F, 0x00}), Meta(4 * q, 0x51, {0x06, 0x1A, 0x80}),
+                Meta(4 * q, 0x58, {6, 3, 24, 8}), Meta(12 * q, 0x59, {0xFD, 0})});
+}
+
+TBytes Piano(uint32_t q)
+{
+    return Cat({{0x00, 0xB0, 0x00, 0x01},
+                {0x00, 0xC0, 0x05},
+                {0x00, 0xB0, 0x07, 100},
+                {0x00, 0x90, 60, 100},
+                VarLen(q),
+                {0x80, 60, 64},
+                {0x00, 0x90, 64, 90},
+                VarLen(q / 2),
+                {0x90, 64, 0},
+                {0x00, 0xE0, 0x10, 0x50},
+                {0x00, 0xD0, 0x30},
+                VarLen(q),
+                {0xA0, 67, 20},
+                {0x00, 0xB0, 10, 30},
+                {0x00, 0x90, 67, 80},
+                VarLen(3 * q),
+                {0x80, 67, 0}});
+}
+
+TBytes Drums(uint32_t q)
+{
+    return Cat({VarLen(q),
+                {0x99, 36, 120},
+                VarLen(q / 4),
+                {0x89, 36, 0},
+                VarLen(q),
+                {0x99, 38, 100},
+                VarLen(q / 4),
+                {0x89, 38, 0}});
+}
+
+TBytes Strings(uint32_t q)
+{
+    return Cat({{0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
+                VarLen(2 * q),
+                {0x91, 50, 70},
+                VarLen(5 * q),
+                {0x81, 50, 10}});
+}
+
+TBytes SourceFile(int format, uint16_t division)
+{
+    const uint32_t q = division;
+    if (format == 0) {
+        // One chunk: the parts one after another, joined at their deltas.
+        TBytes file = Header(0, 1, division);
+        AddTrack(file, Cat({Conductor(q), Piano(q), Drums(q), Strings(q), EndOfTrack()}));
+        return file;
+    }
+    TBytes file = Header(1, 4, division);
+    AddTrack(file, Cat({Conductor(q), EndOfTrack()}));
+    AddTrack(file, Cat({Piano(q), EndOfTrack()}));
+    AddTrack(file, Cat({Drums(q), EndOfTrack()}));
+    AddTrack(file, Cat({Strings(q), EndOfTrack()}));
+    return file;
+}
+
+} // namespace
+
+TEST(SMFRoundTrip, EveryEventSurvivesExportAndImport)
+{
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    for (int format : {0, 1})
+        for (uint16_t division : {96, 120, 192, 384, 480, 960}) {
+            SCOPED_TRACE("format " + std::to_string(format) + " division " + std::to_string(division));
+            auto first = Import(SourceFile(format, division), defaults);
+            const std::vector<std::string> events = Events(*first);
+            ASSERT_GT(events.size(), 30u);
+            const TBytes exported = Export(*first, format);
+            auto second = Import(exported, defaults);
+            EXPECT_EQ(Events(*second), events);
+            EXPECT_EQ(Export(*second, format), exported);
+        }
+}
