@@ -6,6 +6,7 @@
 #include "song/TTapeSong.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -159,7 +160,7 @@ TEST_F(SaveSMF, WithoutSongNothingIsWritten)
 {
     TSaveSMFObject writer;
     EXPECT_TRUE(writer.BuildFile(1, false).empty());
-    const std::string path = testing::TempDir() + "smf_nosong.mid";
+    const std::string path = testing::TempDir() + "smf_nosong_" + std::to_string(::getpid()) + ".mid";
     std::remove(path.c_str());
     EXPECT_EQ(writer.SaveToFile(path, 1, false), 0u);
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -523,7 +524,7 @@ TEST_F(SaveSMF, ProgressReportsBytesTracksAndTheirCount)
 TEST_F(SaveSMF, SavingReplacesTheFileAndFailuresKeepTheOldOne)
 {
     Plain(2, 0, 0, 1, {60});
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "smf_save_test";
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("smf_save_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "song.mid").string();
@@ -553,7 +554,7 @@ TEST_F(SaveSMF, SavingReplacesTheFileAndFailuresKeepTheOldOne)
 TEST_F(SaveSMF, DefaultsWriteFormatZeroWithoutResetButWithStartEvents)
 {
     AddTrackPart(Song, 2, 0, 0, 1, {60});
-    const std::string path = testing::TempDir() + "smf_defaults.mid";
+    const std::string path = testing::TempDir() + "smf_defaults_" + std::to_string(::getpid()) + ".mid";
     const std::size_t n = SaveSongAsSMFWithDefaults(Song, path, true, false);
     const Bytes file = ReadWholeFile(path);
     EXPECT_EQ(file.size(), n);

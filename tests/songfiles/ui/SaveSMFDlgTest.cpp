@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,7 +67,8 @@ protected:
         Song.Track(3)->ExportProgramChanges = false;
         Song.Track(5)->Condition = NTC_Hide;
         Song.Track(7)->Condition = NTC_SoloHide;
-        Dir = fs::path(testing::TempDir()) / "smf_dlg_test";
+        // Each test runs in its own process beside the others.
+        Dir = fs::path(testing::TempDir()) / ("smf_dlg_test_" + std::to_string(::getpid()));
         fs::remove_all(Dir);
         fs::create_directories(Dir);
         Path = (Dir / "Export Song.mid").string();
