@@ -1,47 +1,16 @@
 #include "ActionUiTestUtil.h"
 
-#include "common/QtTestEnvironment.h"
 #include "controls/TQORMessageDlg.h"
 
 #include <QDir>
-#include <QFile>
-#include <QHash>
 #include <QLabel>
-#include <QTextStream>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "common/EnglishTestTexts.h"
 
 namespace {
 
-QHash<int, QString>& EnglishTexts()
-{
-    static QHash<int, QString> texts;
-    return texts;
-}
-
-void LoadEnglishTexts()
-{
-    QFile f(QStringLiteral(MV_SOURCE_DIR "/data/lang/gb.tsv"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const int tab = line.indexOf(QLatin1Char('\t'));
-        bool ok = false;
-        const int id = line.left(tab).toInt(&ok);
-        if (tab > 0 && ok)
-            EnglishTexts().insert(id, line.mid(tab + 1));
-    }
-}
-
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment(
-    "test_actions_ui",
-    [] {
-        LoadEnglishTexts();
-        SetMessageTextSource([](int id, const QString& dflt) { return EnglishTexts().value(id, dflt); });
-    },
-    [] { SetMessageTextSource(nullptr); }));
+const auto *const kEnv = ::testing::AddGlobalTestEnvironment(NewEnglishQtTestEnvironment("test_actions_ui"));
 
 } // namespace
 
@@ -64,7 +33,7 @@ QString SaveGallery(QWidget* w, const QString& name)
     return path;
 }
 
-QString En(int id) { return EnglishTexts().value(id); }
+QString En(int id) { return EnglishTestTexts().value(id); }
 
 bool AnswerMessageBox(const std::function<void()>& action, QString* text)
 {

@@ -4,43 +4,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QHash>
-#include <QTextStream>
 #include <gtest/gtest.h>
-#include "../../common/QtTestEnvironment.h"
+#include "common/EnglishTestTexts.h"
 
 namespace {
 
-QHash<int, QString>& EnglishTexts()
-{
-    static QHash<int, QString> texts;
-    return texts;
-}
-
-void LoadEnglishTexts()
-{
-    QFile f(QStringLiteral(MV_SOURCE_DIR "/data/lang/gb.tsv"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const int tab = line.indexOf(QLatin1Char('\t'));
-        bool ok = false;
-        const int id = line.left(tab).toInt(&ok);
-        if (tab > 0 && ok)
-            EnglishTexts().insert(id, line.mid(tab + 1));
-    }
-}
-
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment(
-    "test_devices_ui",
-    [] {
-        LoadEnglishTexts();
-        SetMessageTextSource([](int id, const QString& dflt) { return EnglishTexts().value(id, dflt); });
-    },
-    [] { SetMessageTextSource(nullptr); }));
+const auto *const kEnv = ::testing::AddGlobalTestEnvironment(NewEnglishQtTestEnvironment("test_devices_ui"));
 
 } // namespace
 
@@ -65,6 +34,6 @@ QString SaveGallery(QWidget* w, const QString& name)
     return path;
 }
 
-QString En(int id) { return EnglishTexts().value(id); }
+QString En(int id) { return EnglishTestTexts().value(id); }
 
 } // namespace dt
