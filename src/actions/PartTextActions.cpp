@@ -43,6 +43,23 @@ TStrCounterColl *LineTextsOf(const TTapeSong &song, int32_t registerIndex, int32
 
 bool InHalfOpen(int32_t tick, int64_t from, int64_t to) { return tick >= from && tick < to; }
 
+// Moves the entries the filter accepts out of the list into the record, each
+// with its rank at its tick, so that undo puts it back where it stood.
+template <class L, class Accept, class Save>
+void MoveIntoRecord(TTapeSong &song, L &list, TUndoNotenObject &record, Accept accept, Save save)
+{
+    for (int i = 0; i < list.Count();) {
+        if (!accept(*list.Items(i))) {
+            ++i;
+            continue;
+        }
+        record.SetPlace(record.Count(), RankAtTick(list, i));
+        save(record, *list.Items(i));
+        list.Extract(i);
+        song.Modified = true;
+    }
+}
+
 // Every print track of the track in every layout loses its symbols (or
 // line texts) in [start, start + length), one record per print track, all
 // in one record.
@@ -62,16 +79,8 @@ void ClearPrintTracksInRange(TUndoBasisObject &step, TTapeSong &song, int trackN
             auto record = MakeRecord(code, erMoved, ukScore, p, -1);
             record->Value = subAction;
             record->Value3 = r;
-            for (int i = 0; i < list.Count();) {
-                if (!InHalfOpen(list.Items(i)->Tick, start, end)) {
-                    ++i;
-                    continue;
-                }
-                record->SetPlace(record->Count(), RankAtTick(list, i));
-                save(*record, *list.Items(i));
-                list.Extract(i);
-                song.Modified = true;
-            }
+            MoveIntoRecord(
+                song, list, *record, [&](const auto &e) { return InHalfOpen(e.Tick, start, end); }, save);
             if (record->Count() > 0)
                 holder->AddRecord(std::move(record));
         }
@@ -322,17 +331,12 @@ std::unique_ptr<TUndoNotenObject> DoPartLyricsDeleteRange(TTapeSong &song, int t
     const int64_t from = int64_t(start) - part->PartStart;
     auto record = MakeRecord(acLyricDelete, erDeleted, ukPartLyrics, trackNr, partIndex);
     TStrCounterColl &list = *part->Lyrics;
-    for (int i = 0; i < list.Count();) {
-        const TStrCounter &e = *list.Items(i);
-        if (!InHalfOpen(e.Tick, from, from + length) || (verse != 0 && e.Verse != verse)) {
-            ++i;
-            continue;
-        }
-        record->SetPlace(record->Count(), RankAtTick(list, i));
-        record->AddStrCounter(e);
-        list.Extract(i);
-        song.Modified = true;
-    }
+    MoveIntoRecord(
+        song, list, *record,
+        [&](const TStrCounter &e) {
+            return InHalfOpen(e.Tick, from, from + length) && (verse == 0 || e.Verse == verse);
+        },
+        [](TUndoNotenObject &r, const TStrCounter &e) { r.AddStrCounter(e); });
     return record->Count() > 0 ? std::move(record) : nullptr;
 }
 
@@ -345,16 +349,9 @@ void DoPartSymbolsDeleteRange(TUndoBasisObject &step, TTapeSong &song, int track
     const int64_t from = int64_t(start) - part->PartStart;
     auto record = MakeRecord(acPartSymbolsDrag, erDeleted, ukPartSymbols, trackNr, partIndex);
     TGraficCollection &list = *part->Grafics;
-    for (int i = 0; i < list.Count();) {
-        if (!InHalfOpen(list.Items(i)->Tick, from, from + length)) {
-            ++i;
-            continue;
-        }
-        record->SetPlace(record->Count(), RankAtTick(list, i));
-        record->AddGraficCounter(*list.Items(i));
-        list.Extract(i);
-        song.Modified = true;
-    }
+    MoveIntoRecord(
+        song, list, *record, [&](const TGraficCharCounter &g) { return InHalfOpen(g.Tick, from, from + length); },
+        [](TUndoNotenObject &r, const TGraficCharCounter &g) { r.AddGraficCounter(g); });
     if (record->Count() > 0) {
         step.AddRecord(std::move(record));
         return;
@@ -374,16 +371,9 @@ void DoPartStringsDeleteRange(TUndoBasisObject &step, TTapeSong &song, int track
     const int64_t from = int64_t(start) - part->PartStart;
     auto record = MakeRecord(acPartSymbolTextsDelete, erDeleted, ukPartStrings, trackNr, partIndex);
     TStrCounterColl &list = *part->Strings;
-    for (int i = 0; i < list.Count();) {
-        if (!InHalfOpen(list.Items(i)->Tick, from, from + length)) {
-            ++i;
-            continue;
-        }
-        record->SetPlace(record->Count(), RankAtTick(list, i));
-        record->AddStrCounter(*list.Items(i));
-        list.Extract(i);
-        song.Modified = true;
-    }
+    MoveIntoRecord(
+        song, list, *record, [&](const TStrCounter &t) { return InHalfOpen(t.Tick, from, from + length); },
+        [](TUndoNotenObject &r, const TStrCounter &t) { r.AddStrCounter(t); });
     if (record->Count() > 0) {
         step.AddRecord(std::move(record));
         return;
