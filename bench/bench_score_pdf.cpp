@@ -23,6 +23,8 @@
 
 #include <sys/resource.h>
 
+#include "BenchClock.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -31,16 +33,6 @@
 #include <string>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-long PeakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 constexpr uint16_t Ppq = 96;
 constexpr int StandardSpacing = 1;
