@@ -48,7 +48,7 @@ void TPrintFieldObject::ReadText(const TTextLines &lines, std::size_t &index, st
     RelStartBar = 0;
     BarStart = 0;
     BarNum = TextFieldBarNum;
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, endTag))
             break;
@@ -88,7 +88,7 @@ void TFieldCollection::WriteToStream(TWriter &writer)
 
 void TFieldCollection::ReadText(const TTextLines &lines, std::size_t &index, std::string_view endTag)
 {
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, endTag))
             return;

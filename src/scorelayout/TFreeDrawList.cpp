@@ -34,7 +34,7 @@ void TFreeDrawList::WriteToStream(TWriter &writer)
 
 void TFreeDrawList::ReadText(const TTextLines &lines, std::size_t &index, std::string_view endTag)
 {
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, endTag))
             return;

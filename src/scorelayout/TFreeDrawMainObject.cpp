@@ -108,7 +108,7 @@ void TFreeDrawMainObject::WriteTo(TWriter &writer) const
 
 void TFreeDrawMainObject::ReadText(const TTextLines &lines, std::size_t &index)
 {
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, "</FreeDObj>"))
             return;

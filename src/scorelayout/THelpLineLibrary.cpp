@@ -54,7 +54,7 @@ std::string THelpLine::DescriptionText() const
 
 void THelpLine::ReadText(const THelpTextLines &lines, std::size_t &index)
 {
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string line = WithoutLeadingBlanks(lines[index]);
         if (line.empty())
             continue;
@@ -99,7 +99,7 @@ std::unique_ptr<THelpLineLayout> THelpLineLayout::CreateCopy(const THelpLineLayo
 
 void THelpLineLayout::ReadText(const THelpTextLines &lines, std::size_t &index)
 {
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string line = WithoutLeadingBlanks(lines[index]);
         if (line.empty())
             continue;

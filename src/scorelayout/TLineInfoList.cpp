@@ -51,7 +51,7 @@ void TSingleLineInfoObject::ReadText(const TTextLines &lines, std::size_t &index
         Tck = digits.empty() ? 0 : FilteredInt(digits);
         return;
     }
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, endTag))
             return;
@@ -136,7 +136,7 @@ void TLineInfoObject::WriteToStream(TWriter &writer) const
 
 void TLineInfoObject::ReadText(const TTextLines &lines, std::size_t &index, std::string_view endTag)
 {
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, endTag))
             return;
@@ -196,7 +196,7 @@ void TLineInfoList::WriteToStream(TWriter &writer)
 
 void TLineInfoList::ReadText(const TTextLines &lines, std::size_t &index, std::string_view endTag)
 {
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, endTag))
             return;

@@ -59,7 +59,7 @@ void TPageObject::WriteToStream(TWriter &writer) const
 
 void TPageObject::ReadText(const TTextLines &lines, std::size_t &index, std::string_view endTag)
 {
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, endTag))
             return;
@@ -181,7 +181,7 @@ void TPageList::WriteToStream(TWriter &writer)
 
 void TPageList::ReadText(const TTextLines &lines, std::size_t &index, std::string_view endTag)
 {
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, endTag))
             return;

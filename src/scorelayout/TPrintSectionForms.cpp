@@ -241,7 +241,7 @@ void TPrintSectionData::ReadText(const TTextLines &lines, std::size_t &index, st
     append(fontKeys("MHEFontName=", "MHEStyle=", "MHEHigh=", AccordionFont));
     secondKeys.push_back({"TABFontName=", text(TabFont.Name)});
     secondKeys.push_back({"TABStyle=", style(TabFont.Style)});
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, endTag))
             return;

@@ -283,7 +283,7 @@ void TPrintTrackObject::ReadText(const TTextLines &lines, std::size_t &index)
         {" Enharm=", &Enharm},       {" FromLast=", &FromLast},     {" ToNext=", &ToNext},
         {" ShowTrack=", &ShowTrack},
     };
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, "</PrintTrackObject>"))
             break;
@@ -336,7 +336,7 @@ void TPrintTrackObject::ReadText(const TTextLines &lines, std::size_t &index)
 
 void TPrintTrackList::ReadText(const TTextLines &lines, std::size_t &index)
 {
-    while (++index < lines.size()) {
+    while (index < lines.size() && ++index < lines.size()) {
         const std::string &line = lines[index];
         if (LineHas(line, "</PrintTrackList>"))
             return;
