@@ -26,7 +26,6 @@ constexpr int TransparentBackground = 1;
 
 constexpr double SmallFactor = 0.7;
 constexpr int32_t NumberLift = 20;
-constexpr int32_t TabOnlyKind = 11;
 constexpr uint8_t NaturalsOf = 16;
 constexpr int32_t ClosingAdvance = 15;
 constexpr int32_t CourtesyMeterGap = 16;
@@ -44,8 +43,6 @@ enum TRangeMarkerShape : int { rmFirst = 0, rmInLine = 1, rmEnd = 2, rmLineStart
 int32_t Trunc(double v) { return TruncToInt(v); }
 int32_t Nearest(double v) { return RoundHalfEven(v); }
 
-bool IsKeylessKind(uint8_t kind) { return kind == KeyTypeNoteMap || kind == TabOnlyKind || kind == KeyTypeAccordion; }
-
 // Staff lines as steps below the first line, by staff kind.
 std::vector<int32_t> StaffLineSteps(const TPrintTrackObject &pt)
 {
@@ -58,7 +55,7 @@ std::vector<int32_t> StaffLineSteps(const TPrintTrackObject &pt)
         default: return {0, 20, 40, 60, 80};
         }
     }
-    if (pt.KeyType == TabOnlyKind)
+    if (pt.KeyType == TabOnly)
         return {};
     return {0, 20, 40, 60, 80};
 }
@@ -242,7 +239,7 @@ void TScoreBase::PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in)
     const TPrintTrackObject &pt = *in.Track;
     const TBarInfoObject &bar = *FBarInfo;
     // Drum and tablature staves follow the note staves' closing lines.
-    const bool keyless = IsKeylessKind(pt.KeyType) && !(FCurrentLine && LineHasNoteStaff(*FCurrentLine));
+    const bool keyless = IsKeylessPaintKind(pt.KeyType) && !(FCurrentLine && LineHasNoteStaff(*FCurrentLine));
     const bool meterChanges = in.FollowingMeter != in.MeterWord;
     const uint8_t key = TransposeKeyIndex(in.Key, pt.Transpose, pt.Enharm);
     const uint8_t nextKey = TransposeKeyIndex(in.FollowingKey, pt.Transpose, pt.Enharm);
@@ -289,7 +286,7 @@ void TScoreBase::PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in)
         DrawKeySignature(canvas, FGlyphContext, keyX,
                          in.StaffTop + Nearest((double(pt.ySec) + in.Correction.ySec + GrandKeyLower) * FScale),
                          FSmallStaff, FColorNotes, FBarPass.GlyphScale, 2, shown);
-    } else if (!IsKeylessKind(pt.KeyType)) {
+    } else if (!IsKeylessPaintKind(pt.KeyType)) {
         DrawKeySignature(canvas, FGlyphContext, keyX, in.Y1, FSmallStaff, FColorNotes, FBarPass.GlyphScale, pt.KeyType,
                          shown);
     }

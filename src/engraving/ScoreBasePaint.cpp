@@ -40,10 +40,8 @@ constexpr int32_t TabLineDistance = 25;
 constexpr double SmallStaffFactor = 0.7;
 constexpr int32_t DefaultSpacingFirst = 50, DefaultSpacingNext = 40;
 constexpr int ProgramVerseMarks = 3;
-constexpr uint8_t TabKindGuitar = 9, TabKindBass = 10, TabKindOnly = 11;
 
-bool IsTabKind(uint8_t kind) { return kind == TabKindGuitar || kind == TabKindBass || kind == TabKindOnly; }
-bool IsSingleStaffKind(uint8_t kind) { return kind != KeyTypeGrand && kind != TabKindGuitar && kind != TabKindBass; }
+bool IsSingleStaffKind(uint8_t kind) { return kind != KeyTypeGrand && kind != TabGuitar && kind != TabBass; }
 
 int32_t Trunc(double v) { return TruncToInt(v); }
 
@@ -129,9 +127,9 @@ void TScoreBase::ComputeStaffRect(TPaintStaff &p) const
     case KeyTypeNoteMap:
         p.Y2 = CheckedAdd(p.T, Trunc((reference - next + DrumBottomExtra(pt.nMapLine)) * FScale));
         break;
-    case TabKindGuitar:
-    case TabKindBass:
-    case TabKindOnly:
+    case TabGuitar:
+    case TabBass:
+    case TabOnly:
         p.Y2 = CheckedAdd(p.T, Trunc((reference - next + (tabLines - 1) * TabLineDistance) * FScale));
         break;
     default: p.Y2 = CheckedAdd(p.T, Trunc(first * FScale + StaffLinesSpan * s)); break;
@@ -404,7 +402,7 @@ bool TScoreBase::LineHasNoteStaff(const TPageLineObject &line) const
 
 bool TScoreBase::IsKeylessPaintKind(uint8_t kind)
 {
-    return kind == KeyTypeNoteMap || kind == TabKindOnly || kind == KeyTypeAccordion;
+    return kind == KeyTypeNoteMap || kind == TabOnly || kind == KeyTypeAccordion;
 }
 
 uint16_t TScoreBase::NextBarMeter(const TLineBarFacts &facts) const
@@ -476,10 +474,10 @@ void TScoreBase::PaintMidiMarks(TSVG_Canvas &canvas, TBarInfoObject &bar, const 
 void TScoreBase::PaintTabLines(TQOR_Canvas &canvas, const TPaintStaff &p, int32_t fromX, int32_t toX)
 {
     const TPrintTrackObject &pt = *p.Track;
-    if (!IsTabKind(pt.KeyType))
+    if (!IsTabClef(pt.KeyType))
         return;
     const int32_t first =
-        pt.KeyType == TabKindOnly ? p.Y1 : CheckedAdd(p.Y1, Trunc((double(pt.ySec) + p.Correction.ySec) * FScale));
+        pt.KeyType == TabOnly ? p.Y1 : CheckedAdd(p.Y1, Trunc((double(pt.ySec) + p.Correction.ySec) * FScale));
     const int width = std::max(1, RoundHalfEven(FGlyphContext.LineW * FScale));
     const int lines = TabLines(pt);
     for (int i = 0; i < lines; ++i) {

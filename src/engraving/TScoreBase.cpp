@@ -20,7 +20,6 @@ constexpr std::array<int8_t, 16> KeySignatureCounts{0, 7, -5, 2, -3, 4, -1, 6, -
 constexpr std::array<uint8_t, 7> SharpOrder{3, 0, 4, 1, 5, 2, 6};
 constexpr std::array<uint8_t, 7> FlatOrder{6, 2, 5, 1, 4, 0, 3};
 
-constexpr uint8_t KeyTypeTablature = 11;
 
 void CheckStaff(int staff)
 {
@@ -103,7 +102,7 @@ void TScoreBase::SetKeyAccidentals(TStaffAccidentals &table, int staff, uint8_t 
     const TPrintSectionData *section = MainSection();
     const TPrintTrackObject *track =
         section && section->PrintTrackList ? section->PrintTrackList->TrackAt(staff) : nullptr;
-    const bool noKeyStaff = track && (track->KeyType == KeyTypeNoteMap || track->KeyType == KeyTypeTablature ||
+    const bool noKeyStaff = track && (track->KeyType == KeyTypeNoteMap || track->KeyType == TabOnly ||
                                       track->KeyType == KeyTypeAccordion || track->NoSign);
     if (!noKeyStaff && key < KeySignatureCounts.size()) {
         const int n = KeySignatureCounts[key];
