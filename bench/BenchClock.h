@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 
 using Clock = std::chrono::steady_clock;
 
@@ -14,4 +15,14 @@ inline long PeakRssKb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+inline double MsSince(Clock::time_point start) { return Ms(Clock::now() - start); }
+
+// Processor time of this process, apart from waiting for a busy machine.
+inline double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }

@@ -10,6 +10,8 @@
 #include "songfiles/TSMFReader.h"
 #include "songfiles/TSaveSMFObject.h"
 
+#include "BenchClock.h"
+
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -19,25 +21,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int Tracks = 32;
 constexpr int NotesPerTrack = 59375; // two events each
 constexpr int Division = 480;
 constexpr int NoteLength = 240;
-
-// Processor time of this process, apart from waiting for a busy machine.
-double CpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 void PutVarLen(TBytes &b, uint32_t v)
 {

@@ -9,6 +9,8 @@
 #include "songfiles/SongFile.h"
 #include "songfiles/TRegisterCollection.h"
 
+#include "BenchClock.h"
+
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -18,8 +20,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int Tracks = 64;
 constexpr int NotesPerTrack = 12000;
 constexpr int CtrlsPerTrack = 3000;
@@ -27,19 +27,6 @@ constexpr int LyricsPerTrack = 625;
 constexpr int Step = 24;      // a sixteenth at 96 ticks per quarter
 constexpr int Length = 20;
 constexpr int TempoChanges = 100;
-
-// Processor time of this process, apart from waiting for a busy machine.
-double CpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-double MsSince(Clock::time_point start)
-{
-    return double(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count()) / 1000.0;
-}
 
 void FillTrack(TTapeSong &song, int nr)
 {
