@@ -52,6 +52,8 @@ TMarkedNotenObj::TMarkedNotenObj(TSymbolMsgInfos &info)
     Info.BowExtra.fill(NoSlurValue);
     if (const TNoteItem *item = Info.Note.Get(); item && item->Event)
         Key = item->Event->Data1;
+    TickBefore = Info.Tick;
+    KeyBefore = Key;
 }
 
 bool TMarkedNotenObj::GetBounds(TMarkEdges &box) const

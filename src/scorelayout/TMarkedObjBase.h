@@ -6,9 +6,11 @@
 // when it is unmarked.
 
 #include "scorelayout/TSymbolMsgInfos.h"
+#include "song/TAttributeList.h"
 #include "song/TMidiList.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TFreeDrawMainObject;
@@ -108,6 +110,13 @@ public:
     std::vector<TEventRef<TNoteItem>> TiedNotes;
     TMarkEdges Box;
     int32_t ItemTick = 0;
+    // Taken from the note when marked notes are moved or copied: the flag
+    // word, the attributes the note will carry at its new place, and where
+    // it stood before, so that partners and slurs can be found again.
+    uint32_t Flags = 0;
+    std::unique_ptr<TAttributeList> Attributes;
+    int32_t TickBefore = 0;
+    uint8_t KeyBefore = 0;
 };
 
 // A chord, lyric, karaoke, track text or graphic macro.
