@@ -83,5 +83,9 @@ void DoMarkedLyricsMove(TUndoBasisObject &step, TTapeSong &song, const TScoreDat
                         const std::vector<TMarkedObjBase *> &marks);
 void PasteClipPartLyrics(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target,
                          TStrCounterColl &clipLyrics, TPart &part);
+// Copies of the clip's lyrics as the verse (-1 means verse 1), placed from
+// the absolute target tick on; one insert record, none when nothing went in.
+void PasteClipLyrics(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t verse, int32_t target,
+                     const TStrCounterColl &clipLyrics, TPart &part);
 void PasteClipSymbols(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target,
                       TGraficCollection &clipSymbols, TPart &part);

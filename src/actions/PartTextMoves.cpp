@@ -185,6 +185,19 @@ void PasteClipPartLyrics(TUndoBasisObject &step, TTapeSong &song, int trackNr, i
         [&](const TStrCounter &e) { SongInsertPartLyric(song, part, e); });
 }
 
+void PasteClipLyrics(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t verse, int32_t target,
+                     const TStrCounterColl &clipLyrics, TPart &part)
+{
+    constexpr int32_t DefaultVerse = 1;
+    TStrCounterColl copies;
+    for (int i = 0; i < clipLyrics.Count(); ++i) {
+        auto copy = TStrCounter::CreateCopy(*clipLyrics.Items(i));
+        copy->Verse = verse == -1 ? DefaultVerse : verse;
+        copies.Add(std::move(copy));
+    }
+    PasteClipPartLyrics(step, song, trackNr, target, copies, part);
+}
+
 void PasteClipSymbols(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target,
                       TGraficCollection &clipSymbols, TPart &part)
 {

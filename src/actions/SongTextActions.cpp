@@ -1,6 +1,8 @@
 #include "actions/SongTextActions.h"
 
 #include "actions/EventPlaces.h"
+#include "base/CheckedMath.h"
+#include "scorelayout/TMarkedObjBase.h"
 #include "song/TMetaStrCounterColl.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
@@ -385,4 +387,36 @@ std::unique_ptr<TUndoBasisObject> DoMetaTextEdit(TTapeSong &song, int kind, cons
     const int32_t where = static_cast<TUndoGlobalObject *>(step->RecordAt(0))->Value;
     AddMetaTextEdit(song, *step, 1, where, meta, other);
     return step;
+}
+
+std::unique_ptr<TUndoBasisObject> DoLyricsChange(TTapeSong &song, const std::vector<TMarkedObjBase *> &marks, int flag)
+{
+    std::unique_ptr<TUndoBasisObject> step;
+    for (TMarkedObjBase *mark : marks) {
+        auto *text = dynamic_cast<TMarkedStringObj *>(mark);
+        const TStrCounter *event = text && text->Kind == mkKaraoke ? text->Info.Obj.Text.Get() : nullptr;
+        if (!event)
+            continue;
+        if (!step)
+            step = TUndoBasisObject::CreateStep(acLyricChange);
+        auto changed = TStrCounter::CreateCopy(*event);
+        changed->PressChg = flag == 1 ? 1 : 0;
+        auto record = RecordChange(song, Lyrics(song), acLyricChange, gaLyricChanged, *event, *changed);
+        if (!record->Entries.empty())
+            step->AddRecord(std::move(record));
+    }
+    return step;
+}
+
+void PasteClipKaraoke(TUndoBasisObject &step, TTapeSong &song, int32_t offset, const TStrCounterColl &clipLyrics)
+{
+    auto record = std::make_unique<TUndoGlobalObject>(acLyricInsert, gaLyricsInserted);
+    for (int i = 0; i < clipLyrics.Count(); ++i) {
+        auto copy = TStrCounter::CreateCopy(*clipLyrics.Items(i));
+        TakeVerseSuffix(copy->Text, true);
+        copy->Tick = CheckedAdd(copy->Tick, offset);
+        AppendInsert(*record, song, Lyrics(song), *copy);
+    }
+    if (!record->Entries.empty())
+        step.AddRecord(std::move(record));
 }

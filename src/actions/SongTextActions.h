@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class TMarkedObjBase;
 class TTapeSong;
 class TStrCounterColl;
 
@@ -73,6 +75,14 @@ std::unique_ptr<TUndoBasisObject> DoLyricEdit(TTapeSong &song, int kind, const T
                                               std::unique_ptr<TStrCounterColl> list, const TStrCounter &other);
 // Every syllable with first <= tick <= last; nullptr when there is none.
 std::unique_ptr<TUndoGlobalObject> DoLyricsDeleteRange(TTapeSong &song, int32_t first, int32_t last);
+// The marked karaoke syllables take the flag byte (1 when flag is 1, else
+// 0); a step with one change record per syllable found, nullptr when no
+// karaoke syllable is marked.
+std::unique_ptr<TUndoBasisObject> DoLyricsChange(TTapeSong &song, const std::vector<TMarkedObjBase *> &marks, int flag);
+// Copies of the clip's lyrics without their verse suffix, moved by the
+// offset, into the song's karaoke list (one insert record, none when the
+// clip holds no lyrics).
+void PasteClipKaraoke(TUndoBasisObject &step, TTapeSong &song, int32_t offset, const TStrCounterColl &clipLyrics);
 
 // Kinds 1 insert, 2 delete, 3 change (meta becomes other); other kinds
 // append nothing.

@@ -174,6 +174,14 @@ TEST(PartTextActions, EveryActionUndoesAndRedoesToTheSameSong)
               [](TUndoBasisObject &st, TTapeSong &s) {
                   DoPartStringsDeleteRange(st, s, TrackNr, 96, 0, s.GetPart(TrackNr, 0));
               })},
+        {"clip lyrics pasted as verse 3", true,
+         Into(acLyricInsert,
+              [](TUndoBasisObject &st, TTapeSong &s) {
+                  TStrCounterColl clip;
+                  clip.Add(Text(0, "do", 1));
+                  clip.Add(Text(24, "re", 2));
+                  PasteClipLyrics(st, s, TrackNr, 3, 800, clip, *s.GetPart(TrackNr, 1));
+              })},
         {"line texts of a range", true,
          Into(acLineTextInsert,
               [](TUndoBasisObject &st, TTapeSong &s) {
@@ -184,6 +192,27 @@ TEST(PartTextActions, EveryActionUndoesAndRedoesToTheSameSong)
         SCOPED_TRACE(c.What);
         TTextSong f(c.PartSymbols);
         EXPECT_EQ(CheckUndoRedoCycle(f.Song(), c.Edit, Appliers()), "");
+    }
+}
+
+TEST(PartTextActions, ClipLyricsTakeTheVerseAndLandRelativeToThePart)
+{
+    TTextSong f;
+    TStrCounterColl clip;
+    clip.Add(Text(0, "do", 1));
+    clip.Add(Text(24, "re", 2));
+    for (const auto &[verse, expected] : {std::pair{-1, 1}, std::pair{4, 4}}) {
+        auto step = TUndoBasisObject::CreateStep(acLyricInsert);
+        TPart &second = *f.Song().GetPart(TrackNr, 1);
+        second.Lyrics->FreeItems();
+        PasteClipLyrics(*step, f.Song(), TrackNr, verse, 800, clip, second);
+        ASSERT_EQ(second.Lyrics->Count(), 2);
+        EXPECT_EQ(second.Lyrics->Items(0)->Tick, 800 - 768);
+        EXPECT_EQ(second.Lyrics->Items(1)->Tick, 800 - 768 + 24);
+        EXPECT_EQ(second.Lyrics->Items(1)->Verse, expected);
+        // The clip keeps its own ticks and verses.
+        EXPECT_EQ(clip.Items(1)->Tick, 24);
+        EXPECT_EQ(clip.Items(1)->Verse, 2);
     }
 }
 

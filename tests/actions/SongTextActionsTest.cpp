@@ -5,6 +5,7 @@
 #include "actions/GlobalUndoApplier.h"
 #include "actions/SongTextActions.h"
 #include "actions/UndoCycle.h"
+#include "scorelayout/TMarkedObjBase.h"
 
 namespace {
 
@@ -30,6 +31,32 @@ std::unique_ptr<TUndoBasisObject> StepOf(std::unique_ptr<TUndoBasisObject> recor
     auto step = TUndoBasisObject::CreateStep(code);
     step->AddRecord(std::move(record));
     return step;
+}
+
+// Marks of the song's karaoke syllables at the indexes, as a score view
+// makes them.
+struct TKaraokeMarks {
+    std::vector<std::unique_ptr<TMarkedObjBase>> Owned;
+    std::vector<TMarkedObjBase *> List;
+    TKaraokeMarks(TTapeSong &song, std::initializer_list<int> indexes)
+    {
+        for (int i : indexes) {
+            TSymbolMsgInfos info;
+            TStrCounter *text = song.KaraokeList->Items(i);
+            info.Tick = text->Tick;
+            info.Obj.Text = TEventRef<TStrCounter>(text);
+            Owned.push_back(std::make_unique<TMarkedStringObj>(mkKaraoke, info));
+            List.push_back(Owned.back().get());
+        }
+    }
+};
+
+std::unique_ptr<TStrCounterColl> ClipLyrics()
+{
+    auto clip = std::make_unique<TStrCounterColl>();
+    clip->Add(Text(0, "la@2"));
+    clip->Add(Text(48, "le"));
+    return clip;
 }
 
 using TextActions = ActionSongTest;
@@ -60,6 +87,16 @@ TEST_F(TextActions, EveryEditIsTakenBackAndDoneAgain)
              return DoLyricEdit(s, 1, *Text(0, ""), std::move(list), *Text(0, ""));
          }},
         {"lyrics range", [](TTapeSong &s) { return StepOf(DoLyricsDeleteRange(s, 0, 96), acLyricDelete); }},
+        {"karaoke flags of two marks",
+         [](TTapeSong &s) {
+             return DoLyricsChange(s, TKaraokeMarks(s, {1, 2}).List, 1);
+         }},
+        {"karaoke pasted from a clip",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acLyricInsert);
+             PasteClipKaraoke(*step, s, 96, *ClipLyrics());
+             return step;
+         }},
         {"meta insert", [](TTapeSong &s) { return DoMetaTextEdit(s, 1, *Meta(0, 1, "x"), -1, *Meta(0, 1, "")); }},
         {"meta delete", [](TTapeSong &s) { return DoMetaTextEdit(s, 2, *Meta(384, 6, "Verse"), 1, *Meta(0, 1, "")); }},
         {"meta change", [](TTapeSong &s) { return DoMetaTextEdit(s, 3, *Meta(0, 6, "Intro"), 0, *Meta(0, 5, "Y")); }},
@@ -111,6 +148,23 @@ TEST_F(TextActions, LyricListIsInsertedInListOrderInOneRecord)
     const auto texts = Texts(*Song().KaraokeList);
     EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()),
               (std::vector<std::string>{"500:a", "500:b", "500:c"}));
+}
+
+TEST_F(TextActions, KaraokeFlagsAndPastes)
+{
+    auto step = DoLyricsChange(Song(), TKaraokeMarks(Song(), {2}).List, 1);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(Song().KaraokeList->Items(2)->PressChg, 1);
+    EXPECT_EQ(Song().KaraokeList->Items(2)->Text, "lo");
+    EXPECT_EQ(DoLyricsChange(Song(), {}, 1), nullptr);
+    auto paste = TUndoBasisObject::CreateStep(acLyricInsert);
+    PasteClipKaraoke(*paste, Song(), 96, *ClipLyrics());
+    const auto texts = Texts(*Song().KaraokeList);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "96:la"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "144:le"), texts.end());
+    auto none = TUndoBasisObject::CreateStep(acLyricInsert);
+    PasteClipKaraoke(*none, Song(), 0, TStrCounterColl());
+    EXPECT_EQ(none->Count(), 0);
 }
 
 TEST_F(TextActions, MetaDeleteFallsBackToTheSearchWhenTheIndexPointsElsewhere)
