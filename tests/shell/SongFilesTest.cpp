@@ -191,6 +191,10 @@ TEST(SongFilesTest, MidiFileImportsAndSavesAsSongThenComesBackFromTheRecentFiles
         TTapeSong* song = rig.Song()->Song();
         EXPECT_EQ(song->SongName, midi);
         EXPECT_FALSE(song->Modified);
+        rig.W().resize(1250, 600);
+        rig.W().show();
+        QApplication::processEvents();
+        SaveLook(rig.W().grab().toImage(), QStringLiteral("imported_midi"));
         // Play it.
         rig.W().Button(tbPlay)->click();
         EXPECT_TRUE(rig.Song()->Playing);

@@ -265,3 +265,44 @@ TEST(SongWindowTest, CrashRecoveryReopensEveryReadableCopy)
         EXPECT_NE(second->TempFileName, folder + "Temp02.tsn");
     }
 }
+
+TEST(SongWindowTest, RecordingStartClearsTheRecordTrackAsAnUndoStep)
+{
+    TShownSong rig;
+    TSongForm& s = rig.S();
+    s.SetView(vkTape, false);
+    TMidiEngine& engine = rig.Window->Session().Engine();
+    auto fillRecordTrack = [&] {
+        auto step = TUndoBasisObject::CreateStep(13280);
+        DoNewPartInTrack(*step, rig.Song(), 0, "Take 1", 1, 1, 1, 383);
+        DoNewPartInTrack(*step, rig.Song(), 384, "Take 2", 1, 2, 1, 767);
+    };
+    fillRecordTrack();
+    ASSERT_EQ(rig.PartsOfTrack(1), 2);
+    // The engine refuses without an input port: the parts come back.
+    engine.EngineSetInputPort(-1);
+    s.StartRecordingAt(100, true);
+    EXPECT_FALSE(s.Playing);
+    EXPECT_EQ(s.RecordState, 0);
+    EXPECT_EQ(rig.PartsOfTrack(1), 2);
+    EXPECT_EQ(rig.Song().Undo->UndoList.Count(), 0);
+    // With an input port: the record track is cleared, recording starts at
+    // the bar of the position, punch-in one tick later.
+    engine.EngineSetInputPort(0);
+    s.StartRecordingAt(100, true);
+    ASSERT_EQ(s.RecordState, 2);
+    EXPECT_TRUE(s.Playing);
+    EXPECT_TRUE(engine.EngineIsRecording() || engine.EngineIsPlaying());
+    EXPECT_EQ(rig.PartsOfTrack(1), 0);
+    EXPECT_EQ(rig.Song().ViewBlock.PlayStart, 0);
+    EXPECT_EQ(rig.Song().ViewBlock.RecordStart, 1);
+    EXPECT_EQ(rig.Song().ViewBlock.RecordEnd, NoSongEnd);
+    // Stopping leaves one undo step that gives the parts back.
+    rig.Window->Transport().Stop();
+    EXPECT_FALSE(s.Playing);
+    ASSERT_EQ(rig.Song().Undo->UndoList.Count(), 1);
+    EXPECT_TRUE(rig.Song().AutoSaved); // the stop auto-saved the changed song
+    rig.Window->Transport().PlayWaitElapsed();
+    s.UndoRedo(true);
+    EXPECT_EQ(rig.PartsOfTrack(1), 2);
+}
