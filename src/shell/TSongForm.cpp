@@ -905,6 +905,8 @@ void TSongForm::SetTapeLoopFromSong(bool withRepeat)
 
 bool TSongForm::IsBandSongView() const { return FTapeView && FTapeView->LowerPanelIsBandForm(); }
 
+bool TSongForm::IsBandFormActive() const { return IsBandSongView() && FTapeView->ActiveEditor() == edBandForm; }
+
 bool TSongForm::CanPrint() const { return FTapeView ? FTapeView->LowerPanelIsBandForm() : FScoreView != nullptr; }
 
 void TSongForm::UpdatePrintButton() { FMain.Button(tbShowPrint)->setEnabled(CanPrint()); }

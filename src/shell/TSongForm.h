@@ -136,8 +136,18 @@ public:
     bool CanPrint() const;
     void UpdatePrintButton();
     void UpdateMenusForEditor(int editorKind);
+    // Score layouts and page output go through the score view; without a
+    // score view these are the answers.
     int GetLayoutIndex() const;
+    std::string GetLayoutName() const { return {}; }
+    int GetLayoutStaffCount() const { return 1; }
+    int CopyLayout(const std::string&) { return NoScoreViewCopyResult; }
+    int GetPrintPageCount() const { return 0; }
+    int GetPrintFlag() const { return 1; }
+    bool IsPrinting() const { return false; }
     bool IsBandSongView() const;
+    bool IsBandFormActive() const;
+    static constexpr int NoScoreViewCopyResult = 2;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
