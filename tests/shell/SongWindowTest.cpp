@@ -16,7 +16,10 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 
 #include <filesystem>
 
@@ -305,4 +308,34 @@ TEST(SongWindowTest, RecordingStartClearsTheRecordTrackAsAnUndoStep)
     rig.Window->Transport().PlayWaitElapsed();
     s.UndoRedo(true);
     EXPECT_EQ(rig.PartsOfTrack(1), 2);
+}
+
+TEST(SongWindowTest, KeysOfTheMainWindowReachTheSongWindow)
+{
+    TShownSong rig;
+    TMV& w = *rig.Window;
+    w.show();
+    QApplication::processEvents();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&w);
+    ASSERT_EQ(target->window(), &w);
+    // Space is the Play hot key, taken on release.
+    QTest::keyPress(target, Qt::Key_Space);
+    EXPECT_FALSE(rig.S().Playing);
+    QTest::keyRelease(target, Qt::Key_Space);
+    EXPECT_TRUE(rig.S().Playing);
+    QTest::keyRelease(target, Qt::Key_Space);
+    EXPECT_FALSE(rig.S().Playing);
+    w.Transport().PlayWaitElapsed();
+    // Ctrl+Tab with one open song toggles to the start page and back.
+    QTest::keyRelease(target, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w.SongWindow(), nullptr);
+    EXPECT_TRUE(w.StartPageShown());
+    target = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&w);
+    QTest::keyRelease(target, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_NE(w.SongWindow(), nullptr);
+    // A key typed into a text field stays there.
+    QLineEdit edit(&w);
+    edit.show();
+    QTest::keyRelease(&edit, Qt::Key_Space);
+    EXPECT_FALSE(w.SongWindow()->Playing);
 }
