@@ -23,6 +23,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
