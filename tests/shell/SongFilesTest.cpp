@@ -484,3 +484,38 @@ TEST(SongFilesTest, EngineReportsReachTheTracks)
     TActivityEntry e;
     EXPECT_FALSE(song->Activities->TakeNext(e));
 }
+
+TEST(SongFilesTest, ExportAsMidiLeavesASongsOwnChangesUnsaved)
+{
+    TSongRig rig;
+    const std::string path = rig.Path("own.tsn");
+    WriteSongFile(path);
+    rig.Open(path);
+    TTapeSong* song = rig.Song()->Song();
+    song->Modified = true;
+    std::string exported;
+    rig.W().RunMidiExport = [&](TTapeSong& s, const std::string& file) {
+        exported = file;
+        SaveSongAsSMFWithDefaults(s, file, true, false);
+        return true;
+    };
+    rig.NextSaveName = Q(rig.Path("own export"));
+    rig.W().ExportMIDIClick();
+    EXPECT_EQ(rig.LastSaveKind, 2);
+    EXPECT_EQ(exported, rig.Path("own export.mid"));
+    EXPECT_TRUE(QFileInfo::exists(Q(exported)));
+    EXPECT_EQ(RecentFiles->GetNewestFileName(), exported);
+    // The song is still the song file, with its changes unsaved.
+    EXPECT_EQ(song->SongName, path);
+    EXPECT_TRUE(song->Modified);
+    // A dialog that ends without writing is reported.
+    rig.W().RunMidiExport = [](TTapeSong&, const std::string&) { return false; };
+    bool told = false;
+    AnswerNextBox([&](TQORMessageDlg* d) {
+        told = true;
+        d->OKBtn->click();
+    });
+    EXPECT_FALSE(rig.W().SaveAsDialog(song, 2));
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(song->Modified);
+}
