@@ -341,3 +341,34 @@ TEST(SongWindowTest, KeysOfTheMainWindowReachTheSongWindow)
     QTest::keyRelease(&edit, Qt::Key_Space);
     EXPECT_FALSE(w.SongWindow()->Playing);
 }
+
+TEST(SongWindowTest, WorkLeftByATerminationComesBackAtTheNextStart)
+{
+    TShownSong rig;
+    TTapeSong& song = rig.Song();
+    song.Modified = true;
+    song.MasterTempo = 70;
+    const std::string copy = song.TempFileName;
+    rig.Window->EndWithoutQuestions();
+    ASSERT_TRUE(QFileInfo::exists(Q(copy)));
+    rig.Window.reset();
+    EndProgramBase();
+    StartProgramBase();
+    rig.Create();
+    std::vector<std::string> rows;
+    CrashRecoveryDialog = [&](QWidget*, const std::vector<std::string>& r) {
+        rows = r;
+        return true;
+    };
+    EXPECT_FALSE(rig.Window->OfferCrashRecovery());
+    CrashRecoveryDialog = nullptr;
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_NE(rig.Window->SongWindow(), nullptr);
+    TTapeSong* back = rig.Window->SongWindow()->Song();
+    EXPECT_EQ(back->SongName, rig.Path);
+    EXPECT_EQ(back->MasterTempo, 70);
+    EXPECT_TRUE(back->Modified);
+    // The copy is gone; the reopened song auto-saves under a new name.
+    EXPECT_FALSE(QFileInfo::exists(Q(copy)));
+    EXPECT_NE(back->TempFileName, copy);
+}
