@@ -7,6 +7,9 @@
 #include "SongSnapshot.h"
 
 #include "actions/ControllerActions.h"
+#include "actions/MarkedNoteMoves.h"
+#include "actions/NoteActions.h"
+#include "actions/PartTextActions.h"
 #include "actions/SongTextActions.h"
 #include "actions/SysexActions.h"
 #include "actions/UndoAppliers.h"
@@ -14,6 +17,9 @@
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "scorelayout/TMarkedList.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
 #include "song/TMetaStrCounterColl.h"
 #include "song/TStrCounterColl.h"
 #include "song/TSysexCounterColl.h"
@@ -28,6 +34,7 @@ namespace {
 
 constexpr int MaxActions = 64;
 constexpr int Tracks[] = {2, 3, 4};
+constexpr int Layouts = 2;
 const char *const Words[] = {"C", "Am", "G7", "la", "lo", "", "Intro", "x@1"};
 
 class TInput {
@@ -80,7 +87,28 @@ void BuildSong(TSongBuilder &b, TConfigFile &store)
     index = -1;
     song.MetaEvents->InsertSorted(Meta(384, 1, "Verse"), index);
     AddSysex(*song.SysExColl, 0, 0x7E);
-    EnsureArrangeList(song).Add(std::make_unique<TRegisterObject>("Arrange", b.Layout(store), rtScoreLayout));
+    for (int l = 0; l < Layouts; ++l) {
+        auto layout = b.Layout(store);
+        // Every staff has a symbol and a line text of its own.
+        for (int i = 0; i < layout->PrintSection->PrintTrackList->Count(); ++i) {
+            TPrintTrackObject &staff = *layout->PrintSection->PrintTrackList->Items(i);
+            staff.TrackGraficList->InsertSorted(48, 37, 0, 60, 0, 0, 0);
+            staff.FreeTrackTextList->AddText(24, 1, false, "line");
+        }
+        EnsureArrangeList(song).Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
+    }
+    // The first two notes of each part are slurred in both layouts.
+    for (int t : Tracks) {
+        TPart &p = *song.Track(t)->PartList->Items(0);
+        int32_t on = 0, off = 0;
+        TMidiMsg *first = nullptr, *second = nullptr, *o = nullptr;
+        p.Notes->FindNoteStartingAt(0, 58 + t, on, &first, off, &o);
+        p.Notes->FindNoteStartingAt(96, 64, on, &second, off, &o);
+        for (int l = 0; l < Layouts && first && second; ++l) {
+            first->EnsureAttributes().SetSlurAttribute(l, 96, 96, 64, 0, true, 0);
+            second->EnsureAttributes().SetSlurAttribute(l, 0, 96, 58 + t, 0, false, 0);
+        }
+    }
 }
 
 TStrCounter *Pick(TStrCounterColl &list, uint8_t n) { return list.Empty() ? nullptr : list.Items(n % list.Count()); }
@@ -168,9 +196,120 @@ std::unique_ptr<TUndoBasisObject> SysexAction(TTapeSong &song, TInput &in)
     return DoPartSysexEdit(song, operation, index, *event, part, trackNr);
 }
 
+TScoreData *FirstLayout(TTapeSong &song) { return ArrangeListOf(song)->LayoutAt(0); }
+
+std::unique_ptr<TUndoBasisObject> MarkedMove(TTapeSong &song, TInput &in, int trackNr, int partIndex, TPart &part)
+{
+    TMarkedList marks;
+    const int count = 1 + in.Byte() % 3;
+    for (int i = 0; i < count && part.Notes->Count() > 0; ++i) {
+        const TMidiCounter &entry = *part.Notes->Items(in.Byte() % part.Notes->Count());
+        for (const TMidiMsg &m : entry.Messages) {
+            if (m.EventKind() != 0x90 ||
+                marks.FindNoteMarkByKey(part.PartStart + entry.Tick, m.Data1, part.Notes.get()))
+                continue;
+            TSymbolMsgInfos info;
+            info.Tick = part.PartStart + entry.Tick;
+            info.Track = trackNr;
+            info.PartIndex = partIndex;
+            info.Length = 48;
+            info.EventList = part.Notes.get();
+            auto mark = std::make_unique<TMarkedNotenObj>(info);
+            mark->Key = m.Data1;
+            mark->KeyBefore = m.Data1;
+            marks.Add(std::move(mark));
+            break;
+        }
+    }
+    TMarkedMoveRequest r;
+    r.Layout = in.Byte() % Layouts;
+    r.Mode = 1 + in.Byte() % 2;
+    r.KeyChange = int32_t(in.Byte() % 9) - 4;
+    r.TickChange = (int32_t(in.Byte() % 9) - 4) * 24;
+    r.StaffChange = int32_t(in.Byte() % 3) - 1;
+    r.VoiceChange = int32_t(in.Byte() % 3) - 1;
+    r.RemoveFirst = in.Byte() & 1;
+    auto step = TUndoBasisObject::CreateStep(acNotesInsert);
+    DoMarkedNotesMove(song, *step, r, marks, *FirstLayout(song));
+    return step;
+}
+
+std::unique_ptr<TUndoBasisObject> NoteAction(TTapeSong &song, TInput &in)
+{
+    int trackNr = 0, partIndex = 0;
+    TPart *part = PickPart(song, in, trackNr, partIndex);
+    const uint8_t key = uint8_t(58 + in.Byte() % 10);
+    const int32_t tick = int32_t(in.Byte() % 16) * 24;
+    switch (in.Byte() % 5) {
+    case 0: {
+        auto notes = std::make_unique<TNoteRecords>();
+        notes->push_back(
+            std::make_unique<TNoteMsg>(key, -1, nullptr, 0, 1 + in.Byte() % 200, tick, 0, in.Byte() & 0x7F));
+        return DoPartNotesEdit(song, 1 + in.Byte() % 3, std::move(notes), part, trackNr);
+    }
+    case 1:
+        if (!part)
+            return nullptr;
+        return Wrap(DoNoteDeleteAtTick(song, trackNr, key, part->PartStart + tick, partIndex), acNotesDelete);
+    case 2: {
+        if (!part)
+            return nullptr;
+        auto step = TUndoBasisObject::CreateStep(acNotesSplit);
+        DoNotesSplitAt(*step, song, trackNr, tick, *part);
+        return step;
+    }
+    case 3:
+        return part ? Wrap(DoNotesDeleteRange(song, trackNr, part, in.Tick(), part->PartStart + tick), acNotesDelete)
+                    : nullptr;
+    default: return part ? MarkedMove(song, in, trackNr, partIndex, *part) : nullptr;
+    }
+}
+
+std::unique_ptr<TUndoBasisObject> PartTextAction(TTapeSong &song, TInput &in)
+{
+    int trackNr = 0, partIndex = 0;
+    TPart *part = PickPart(song, in, trackNr, partIndex);
+    const int32_t tick = int32_t(in.Byte() % 16) * 8;
+    auto fresh = TStrCounter::Create(tick, false, 0, 0, in.Word());
+    fresh->Verse = 1 + in.Byte() % 2;
+    switch (in.Byte() % 5) {
+    case 0: {
+        const int operation = 1 + in.Byte() % 3;
+        TStrCounter *existing = part ? Pick(*part->Lyrics, in.Byte()) : nullptr;
+        const TStrCounter &target = operation == 1 || !existing ? *fresh : *existing;
+        return Wrap(DoPartTextEdit(song, operation, trackNr, fresh.get(), target, partIndex), acLyricChange);
+    }
+    case 1: {
+        if (!part)
+            return nullptr;
+        auto step = TUndoBasisObject::CreateStep(acPartSymbolsDrag);
+        DoPartSymbolsDeleteRange(*step, song, trackNr, in.Tick(), part->PartStart + tick, part);
+        return step;
+    }
+    case 2: {
+        if (!part)
+            return nullptr;
+        auto step = TUndoBasisObject::CreateStep(acPartSymbolTextsDelete);
+        DoPartStringsDeleteRange(*step, song, trackNr, in.Tick(), part->PartStart + tick, part);
+        return step;
+    }
+    default: {
+        if (!part)
+            return nullptr;
+        TStrCounterColl clip;
+        clip.Add(std::move(fresh));
+        auto step = TUndoBasisObject::CreateStep(acLyricInsert);
+        PasteClipLyrics(*step, song, trackNr, int32_t(in.Byte() % 4) - 1, part->PartStart + tick, clip, *part);
+        return step;
+    }
+    }
+}
+
 std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
 {
-    switch (in.Byte() % 6) {
+    switch (in.Byte() % 8) {
+    case 6: return NoteAction(song, in);
+    case 7: return PartTextAction(song, in);
     case 0: return TextAction(song, in, true);
     case 1: return TextAction(song, in, false);
     case 2: {

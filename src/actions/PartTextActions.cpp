@@ -259,7 +259,11 @@ std::unique_ptr<TUndoNotenObject> DoPartTextEdit(TTapeSong &song, int operation,
     case erDeleted: {
         auto record = MakeRecord(acLyricDelete, erDeleted, ukPartLyrics, trackNr, partIndex);
         record->AddStrCounter(event);
-        record->SetPlace(0, SongDeletePartLyric(song, *part, event));
+        const int32_t place = SongDeletePartLyric(song, *part, event);
+        // A lyric that is not there leaves nothing to put back.
+        if (place < 0)
+            return nullptr;
+        record->SetPlace(0, place);
         return record;
     }
     case erChanged: {
@@ -269,7 +273,8 @@ std::unique_ptr<TUndoNotenObject> DoPartTextEdit(TTapeSong &song, int operation,
         // what it was given, by which the applier finds it again.
         auto record = MakeRecord(acLyricChange, erChanged, ukPartLyrics, trackNr, partIndex);
         record->AddChangedStrCounter(event, *change);
-        SongChangePartLyric(song, *part, event, change->Text, change->Pos);
+        if (!SongChangePartLyric(song, *part, event, change->Text, change->Pos))
+            return nullptr;
         return record;
     }
     default: return nullptr;
@@ -282,7 +287,8 @@ std::unique_ptr<TUndoBasisObject> DoPartTextReplace(TTapeSong &song, int trackNr
     if (!song.GetPart(trackNr, partIndex))
         return nullptr;
     auto step = TUndoBasisObject::CreateStep(acLyricReplace);
-    step->AddRecord(DoPartTextEdit(song, erDeleted, trackNr, nullptr, oldEvent, partIndex));
+    if (auto deleted = DoPartTextEdit(song, erDeleted, trackNr, nullptr, oldEvent, partIndex))
+        step->AddRecord(std::move(deleted));
     step->AddRecord(DoPartTextEdit(song, erInserted, trackNr, nullptr, newEvent, partIndex));
     return step;
 }
