@@ -368,6 +368,28 @@ TEST(SongAnalyser, HalfBarsAndMetersWithoutASplitEntry)
     EXPECT_EQ(ChordTexts(e.Song()), (std::vector<std::string>{"0:C ", "384:F "}));
 }
 
+// A second chord of type 7 a minor third below the first is absorbed by
+// it; one a whole tone above is folded into a suspended first chord.
+TEST(SongAnalyser, SecondChordIsAbsorbedOrFolded)
+{
+    const struct {
+        uint8_t Second[3];
+        std::vector<std::string> Want;
+    } cases[] = {
+        {{57, 60, 67}, {"0:C "}},
+        {{62, 65, 72}, {"0:C ", "192:Csus "}},
+        {{55, 59, 62}, {"0:C ", "192:G "}},
+    };
+    for (const auto &c : cases) {
+        TSongBuilder b(Q, 2);
+        b.Track(1).Part(1, 2).Chord3(0, 2 * Q, 60);
+        for (uint8_t key : c.Second)
+            b.Note(2 * Q, 2 * Q, key);
+        AnalyseSong(b.Song(), 1, false);
+        EXPECT_EQ(ChordTexts(b.Song()), c.Want) << int(c.Second[0]);
+    }
+}
+
 TEST(SongAnalyser, SongWithoutNotesGetsNoChordsAndNoKey)
 {
     TSongBuilder b(Q, 4);
