@@ -6,6 +6,7 @@
 
 #include "actions/ui/TAnalyseSongDlg.h"
 #include "actions/ui/TGitiScanDlg.h"
+#include "actions/ui/THarmonicaToolDlg.h"
 #include "actions/ui/TTransponierenDlg.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
@@ -16,9 +17,11 @@
 #include "controls/TTuneGroup.h"
 #include "devices/ui/DeviceDlgCommon.h"
 #include "drawing/NotationFonts.h"
+#include "scorelayout/TScoreData.h"
 #include "song/TTonartListe.h"
 #include "song/TUndoContainer.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -176,4 +179,35 @@ TEST(GitiScanDlg, EnterConfirmsAndEscapeChangesNothing)
     ok.show();
     QTest::keyClick(&ok, Qt::Key_Return);
     EXPECT_EQ(ok.result(), DevDlg::mrOk);
+}
+
+TEST(HarmonicaToolDlg, WarningFollowsTheRangeAndLayout)
+{
+    TConfigFile store("unused", ProgramSettingsVersion);
+    TSongBuilder b(96, 8);
+    b.Track(4).Part(1, 8).Note(b.BarTick(3), 96, 60);
+    b.Song().Track(4)->MidiChannel = 2;
+    TScoreData layout;
+    layout.FieldList->AddNew<TPrintFieldObject>(0, 8);
+    THarmonicaToolDlg dlg(nullptr, &store);
+    EXPECT_TRUE(dlg.AbschnittRadioButton->Checked()); // setting 1395 defaults to the section
+    EXPECT_EQ(dlg.AbschnittRadioButton->Caption(), at::En(9271));
+    dlg.SetState(&b.Song(), &layout, {{"Steirische", 2, 3}, {"Club", 5, 6}}, 1, 3, 4, "Events there", "Range is empty");
+    dlg.show();
+    EXPECT_EQ(dlg.Warning(), THarmonicaWarning::RangeEmpty);
+    EXPECT_EQ(dlg.WarningMemo->text(), "Range is empty");
+    EXPECT_EQ(dlg.WarningMemo->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+    dlg.AllesRadioButtonClick();
+    EXPECT_EQ(dlg.Warning(), THarmonicaWarning::EventsPresent);
+    EXPECT_EQ(dlg.WarningMemo->text(), "Events there");
+    EXPECT_EQ(dlg.WarningMemo->palette().color(QPalette::WindowText), QColor(0xC1, 0, 0));
+    at::SaveGallery(&dlg, "accordion_tool");
+    dlg.MapTypeCombo->setCurrentIndex(1); // no track on channels 6 and 7
+    EXPECT_EQ(dlg.Warning(), THarmonicaWarning::RangeEmpty);
+    dlg.AbschnittRadioButtonClick();
+    EXPECT_FALSE(dlg.AllesRadioButton->Checked());
+
+    store.SetBoolean(Setting::HarmonicaToolSection.Id, false);
+    THarmonicaToolDlg whole(nullptr, &store);
+    EXPECT_TRUE(whole.AllesRadioButton->Checked());
 }
