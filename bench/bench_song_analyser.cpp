@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -75,13 +76,19 @@ double AnalyseMs(int bars, int &chords)
 
 } // namespace
 
-int main()
+// Other bar counts may be given as arguments.
+int main(int argc, char **argv)
 {
-    int chords250 = 0, chords500 = 0;
-    const double ms250 = AnalyseMs(250, chords250);
-    const double ms500 = AnalyseMs(500, chords500);
-    std::printf("analyse_ms_250: %.1f\n", ms250);
-    std::printf("analyse_ms_500: %.1f\n", ms500);
-    std::printf("chords_250: %d\nchords_500: %d\n", chords250, chords500);
+    std::vector<int> sizes = {250, 500};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i)
+            sizes.push_back(std::max(1, std::atoi(argv[i])));
+    }
+    for (int bars : sizes) {
+        int chords = 0;
+        const double ms = AnalyseMs(bars, chords);
+        std::printf("analyse_ms_%d: %.1f\nchords_%d: %d\n", bars, ms, bars, chords);
+    }
     return 0;
 }
