@@ -132,6 +132,7 @@ TScoreData *BuildChordSheetScore(TTapeSong &song, const TLayoutDefaults &default
 {
     song.ChordSheetScore.Reset();
     auto layout = TScoreData::CreateDefault(stSongLayout, *defaults.PrintInfos, *defaults.Store);
+    layout->PrintSection->TFirstPage = false; // no staff name over the chord staff
     EnsureLists(*layout);
     const uint16_t meter = ChordSheetScoreMeter(song);
     const bool hadSheet = ChordSheetOf(song) != nullptr;
@@ -160,7 +161,7 @@ TScoreData *BuildChordSheetScore(TTapeSong &song, const TLayoutDefaults &default
     s.TeL2.clear();
     s.TeR1.clear();
     s.PageNumOn = false;
-    s.TFirstPage = false;
+    s.NumFrame = false;
     s.FirstHH = SheetFirstHeader;
     s.NextHH = SheetNextHeader;
     s.FoodHigh = SheetFooter;
