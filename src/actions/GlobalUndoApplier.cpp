@@ -1,5 +1,6 @@
 #include "actions/GlobalUndoApplier.h"
 
+#include "actions/ChordListActions.h"
 #include "actions/SongTextActions.h"
 #include "actions/UndoCycle.h"
 #include "song/TTapeSong.h"
@@ -84,6 +85,7 @@ uint32_t ApplyTextRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
     auto insertLyric = [&](const TStrCounter &e) { SongInsertLyric(song, e); };
     auto deleteLyric = [&](const TStrCounter &e) { SongDeleteLyric(song, e); };
     switch (record.Action) {
+    case gaChordListReplaced: SongExchangeChordList(song, record); return TextListFlags;
     case gaChordsInserted:
     case gaChordsDeleted:
         ApplyTextEntries(record, undo, record.Action == gaChordsInserted, insertChord, deleteChord);

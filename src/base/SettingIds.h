@@ -126,6 +126,15 @@ constexpr TIntSetting ChordNinthStyle{1725, 0};
 constexpr TBoolSetting ChordSymbolFont{1726, true};  // chord symbols in the chord symbol font
 constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
 
+// The song analyser: the detail of its chord names (0 triads, 1 four-note
+// chords, any other value full) and whether its options are shown.
+constexpr TIntSetting AnalyserDetailLevel{1728, 1};
+constexpr TBoolSetting AnalyserOptionsShown{1739, false};
+
+// The accordion labelling tool starts on the current section, else on the
+// whole track.
+constexpr TBoolSetting HarmonicaToolSection{1395, true};
+
 // MIDI file export: the export dialog's choices.
 constexpr TBoolSetting SmfExportFormat1{1852, true}; // else format 0
 constexpr TBoolSetting SmfExportNotes{1853, true};
