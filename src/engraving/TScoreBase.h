@@ -9,6 +9,7 @@
 
 #include "drawing/QorTypes.h"
 #include "engraving/GlyphContext.h"
+#include "engraving/GroupPainter.h"
 #include "engraving/TLineVoices.h"
 #include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPageLineObject.h"
@@ -223,6 +224,12 @@ public:
     void DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &in);
     void DrawTimeSignature(TQOR_Canvas &canvas, int32_t x, bool fromHeader, uint16_t meterWord, int32_t barNumber,
                            uint8_t barPosition, const TPrintTrackObject &track, int32_t secondCorrection, int32_t y);
+
+    // Beam groups and unbeamed tuplet groups of the voice note pass: each
+    // draws the group that starts at the voice's current item and moves
+    // args.Tick past it.
+    void DrawBeamGroup(TQOR_Canvas &canvas, TVoiceItemArgs &args);
+    void DrawTupletGroup(TQOR_Canvas &canvas, TVoiceItemArgs &args);
 
     // Symbols and text rows of the bar pass.
     void PaintSymbolList(TQOR_Canvas &canvas, const TGraficCollection *list, int displayMode, bool repeat,
