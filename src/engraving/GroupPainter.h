@@ -4,8 +4,12 @@
 // an accordion staff that the renderers carry from item to item.  Each
 // renderer draws its item and moves Tick past it.
 
+#include "engraving/NoteGroupRecord.h"
+
 #include <cstdint>
 #include <string>
+
+class TPrintTrackObject;
 
 // The pull bar of an accordion-tablature staff: open while the bellows are
 // pulled; StartX is where the open bar began (surface units, before the
@@ -30,8 +34,23 @@ struct TVoiceItemArgs {
     bool Draw = true;        // rests are drawn
     int GroupingValue = 0;   // the item's grouping kind
     int32_t BeatUnit = 0;    // beam groups: ticks of the beat unit, 0 for the bar's own
-    int32_t ChordBase = 0;   // clef and octave shift offset in steps
+    int32_t ChordBase = 0;   // octave shift in force, in steps
     int32_t Tick = 0;        // where the pass stands; the renderer moves it past its item
     TPullBarState *Pull = nullptr;
+    const TPrintTrackObject *Track = nullptr;
     std::string RowText; // accordion: the row text of the chord just drawn
+};
+
+// One chord of a voice while its notes are drawn: the single chord
+// renderer and the group renderers fill it, DrawChordNotes draws the heads,
+// fret numbers, ties and slurs of the chord under the voice's iterator.
+struct TChordFrame {
+    const NoteGroupRecord *Record = nullptr;
+    int Position = 1;   // the chord's entry in the record
+    int32_t HeadX = 0;  // head column on the surface
+    int ChordShift = 0; // the first sideways head shift of the chord
+    int ElementKind = 0;
+    int Direction = 1;    // stem code 1..4
+    double G = 1.0;       // glyph scale
+    bool InGroup = false; // drawn under a beam: the tablature stem is the group's
 };
