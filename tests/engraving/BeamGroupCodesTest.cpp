@@ -1,4 +1,5 @@
 #include "engraving/BeamGroupCodes.h"
+#include "engraving/TScoreBase.h"
 
 #include <gtest/gtest.h>
 
@@ -150,13 +151,12 @@ NoteGroupRecord Group(const std::vector<TGroupEntry> &entries)
 // rest's range 33..34.
 constexpr int32_t C4 = 28, E4 = 30, G4 = 32, C5 = 35, E5 = 37, G5 = 39;
 
-// A single voice on a treble staff: stems up below the middle line.
-TGroupDirectionInput Treble()
+// A single voice on a treble staff.
+TGroupDirectionInput Treble(int voiceCode = 9)
 {
     TGroupDirectionInput in;
-    in.StemDirection = [](int highest, int lowest) {
-        constexpr int Middle = 34;
-        return highest < Middle ? 1 : lowest >= Middle ? 2 : highest - Middle > Middle - lowest ? 2 : 1;
+    in.StemDirection = [voiceCode](int highest, int lowest) {
+        return TScoreBase::StemDirection(highest, lowest, 0, 0, voiceCode, 0);
     };
     return in;
 }
@@ -191,6 +191,19 @@ TEST(BeamGroupCodes, DirectionAndSlope)
         for (int i = 1; i <= g.Count; ++i)
             EXPECT_EQ(g.StemCode[i], c.Direction) << c.Name << " " << i;
     }
+}
+
+// The group's direction comes from its extremes: the highest top step and
+// the lowest bottom step; a voice overrides the pitch.
+TEST(BeamGroupCodes, DirectionFromTheGroupsExtremes)
+{
+    NoteGroupRecord straddling = Group({{C4, C4}, {G5, G5}});
+    SetGroupDirection(straddling, Treble());
+    EXPECT_EQ(straddling.Direction, 2); // G5 is further above B4 than C4 below
+    NoteGroupRecord second = Group({{C4, C4}, {E4, E4}});
+    SetGroupDirection(second, Treble(1));
+    EXPECT_EQ(second.Direction, 2);
+    EXPECT_EQ(second.ExtremeStep, C4);
 }
 
 // Rests at the group's ends leave the beam unless the section keeps them
