@@ -197,9 +197,13 @@ TEST(BeamGroupCodes, DirectionAndSlope)
 // the lowest bottom step; a voice overrides the pitch.
 TEST(BeamGroupCodes, DirectionFromTheGroupsExtremes)
 {
-    NoteGroupRecord straddling = Group({{C4, C4}, {G5, G5}});
+    constexpr int32_t C6 = 42;
+    NoteGroupRecord straddling = Group({{C4, C4}, {C6, C6}});
     SetGroupDirection(straddling, Treble());
-    EXPECT_EQ(straddling.Direction, 2); // G5 is further above B4 than C4 below
+    EXPECT_EQ(straddling.Direction, 2); // C6 is further above B4 than C4 below
+    NoteGroupRecord even = Group({{C4, C4}, {G5 + 1, G5 + 1}});
+    SetGroupDirection(even, Treble());
+    EXPECT_EQ(even.Direction, 1); // A5 as far above as C4 below: up
     NoteGroupRecord second = Group({{C4, C4}, {E4, E4}});
     SetGroupDirection(second, Treble(1));
     EXPECT_EQ(second.Direction, 2);
