@@ -138,6 +138,15 @@ TEST(FixScoreEditor, BoundPartShowsItsBarsAndNotes)
     SaveForReview(picture, "strip-bound.png");
     const int inked = CountNonWhite(picture);
     EXPECT_GT(inked, 0);
+
+    // A part of the same bars without notes draws only its staff and
+    // rests: the notes are ink.
+    rig.Build.Track(Track + 1, "Empty").Part(3, 4);
+    TTrackHeader &empty = *rig.Build.Song().Track(Track + 1);
+    rig.Strip.SetTrackView(&rig.Build.Song(), Track + 1, empty.PartList->Items(0), TFixScoreEditor::StartTicksPerPixel);
+    ASSERT_NE(rig.Strip.Line(), nullptr);
+    const int staffOnly = CountNonWhite(rig.Strip.RenderedLine());
+    EXPECT_GT(inked, staffOnly + 100);
 }
 
 TEST(FixScoreEditor, ScrollingToAnotherBarLaysTheLineOutAgain)
