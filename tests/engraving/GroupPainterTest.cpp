@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/NotationFontRecords.h"
+#include "drawing/NotationFonts.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -191,4 +197,61 @@ TEST(GroupPainter, MoreThanSixteenEntriesAreCutAtSixteen)
     EXPECT_EQ(beams[0].X2, stems[15].X);
     EXPECT_EQ(beams[2].X1, stems[16].X);
     EXPECT_EQ(beams[2].X2, stems[19].X);
+}
+
+// On a bitmap, every stem under a beam ends inside the beam's ink: its
+// tip pixel and the pixel beyond it are dark.
+TEST(GroupPainter, BeamsCoverStemTipsOnABitmap)
+{
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char arg0[] = "test";
+        static char *argv[] = {arg0, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+    LoadMusicFonts(QStringLiteral(MV_FONT_DIR));
+    TScoreLayoutRig rig(96, 2);
+    rig.Build.Track(2, "Melody");
+    // Rising and falling eighths, sixteenths, a dotted eighth and a
+    // sixteenth, eighth triplets; the second bar in the bass clef range.
+    const int32_t ticks[] = {0, 48, 96, 120, 144, 168, 192, 264, 288, 320, 352};
+    const int32_t lengths[] = {48, 48, 24, 24, 24, 24, 72, 24, 32, 32, 32};
+    const uint8_t keys[] = {60, 67, 79, 76, 72, 74, 71, 62, 65, 69, 72};
+    for (int i = 0; i < 11; ++i)
+        rig.Build.Note(ticks[i], lengths[i], keys[i]);
+    for (int i = 0; i < 8; ++i)
+        rig.Build.Note(384 + i * 48, 48, uint8_t(84 - 2 * i));
+    rig.Bind(vkPage, 1150);
+    const TNotationFontSet fonts = MakeNotationFonts(43, 115, 96, 1.0);
+    rig.Engine.FGlyphContext.MainFont = fonts.Main;
+    rig.Engine.FGlyphContext.SymbolFont = fonts.Symbol;
+    rig.Engine.FGlyphContext.NoteFont = fonts.Note;
+    TPrintTrackList &tracks = *rig.Layout->PrintSection->PrintTrackList;
+    rig.Lines.push_back(std::make_unique<TPageLineObject>(1, 0, nullptr, &tracks, nullptr, 0, 0, 400, 1.0));
+    TPageLineObject &line = *rig.Lines.back();
+    rig.Engine.LayoutLine(rig.Canvas, 1, 2, line, nullptr, 0, false, false);
+    TRecordingCanvas recording(skBitmap);
+    rig.Engine.PaintPage(recording, 0, 0, 30000, true, false, false, line, nullptr);
+    TQorBitmap bitmap(1200, 300);
+    TBitmap_Canvas canvas(&bitmap);
+    rig.Engine.PaintPage(canvas, 0, 0, 30000, true, false, false, line, nullptr);
+    const QImage &image = bitmap.Image();
+    if (const QByteArray dir = qgetenv("MV_RENDER_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + "/beam-groups.png");
+    const std::vector<TBeam> beams = Beams(recording.Log());
+    ASSERT_GE(beams.size(), 5u);
+    int checked = 0;
+    for (const TStem &st : Stems(recording.Log())) {
+        const bool beamed = std::any_of(beams.begin(), beams.end(),
+                                        [&](const TBeam &b) { return b.X1 <= st.X && st.X <= b.X2 && b.X1 < b.X2; });
+        // The bracket's hooks are short lines, no stems.
+        if (!beamed || std::abs(st.From - st.To) < 20 || st.X >= image.width() || st.To < 1 ||
+            st.To + 1 >= image.height())
+            continue;
+        ++checked;
+        const int beyond = st.To < st.From ? st.To - 1 : st.To + 1;
+        EXPECT_LT(qGray(image.pixel(st.X, st.To)), 128) << st.X << " " << st.From << "-" << st.To;
+        EXPECT_LT(qGray(image.pixel(st.X, beyond)), 128) << st.X << " " << st.From << "-" << st.To;
+    }
+    EXPECT_GE(checked, 12);
 }
