@@ -163,10 +163,10 @@ void TScoreBase::PaintVoice(TQOR_Canvas &canvas, int32_t notesX, int staff, int 
     // Every renderer moves the tick on; a step that does not (a damaged
     // item list) ends the pass rather than looping.
     for (int guard = 0; guard <= voice.Count() + 1 && t < endTick; ++guard) {
-        a.X = startX(t);
-        int32_t itemTick = voice.CurrentTick();
+        const int32_t itemTick = voice.CurrentTick();
         if (upbeatBar && voice.CurrentItem() && t < itemTick)
             t = itemTick;
+        a.X = startX(t);
         a.Draw = DrawsRests(role);
         int kind = ikRest;
         int grouping = gkStraight;
