@@ -11,7 +11,14 @@
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 
+#include "drawing/NotationFonts.h"
+#include "base/NotationFontRecords.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
 
 namespace {
 
@@ -325,4 +332,152 @@ TEST(VoicePass, GapsPickupAndHiddenRests)
             }
         }
     }
+}
+
+namespace {
+
+void EnsureFonts(TScoreBase &engine)
+{
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char arg0[] = "test";
+        static char *argv[] = {arg0, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+    LoadMusicFonts(QStringLiteral(MV_BINARY_DIR "/data/fonts"));
+    SetupNotationFonts(43, 115, 96, 1.0);
+    engine.FGlyphContext = GlyphContextFromProgram();
+    ResetNotationFontRecords();
+}
+
+} // namespace
+
+// A small song over the staff kinds the generated song lacks, painted for
+// the eye: two voices on one staff, a grand staff, a drum staff, guitar
+// tablature under notes and tablature alone.  Every staff gets ink.
+TEST(VoicePass, RendersStaffKinds)
+{
+    TScoreLayoutRig rig(96, 4);
+    const uint8_t keyTypes[] = {0, KeyTypeGrand, KeyTypeNoteMap, TabGuitar, TabOnly};
+    for (int t = 0; t < 5; ++t) {
+        rig.Build.Track(2 + t, "T" + std::to_string(t));
+        for (int bar = 1; bar <= 4; ++bar) {
+            const int32_t b = rig.Build.BarTick(bar);
+            if (t == 0) {
+                // Two voices: a melody over half notes.
+                for (int q = 0; q < 4; ++q)
+                    rig.Build.Note(b + q * 96, 96, uint8_t(67 + q)).Voice(1);
+                rig.Build.Note(b, 192, 55).Voice(2).Note(b + 192, 192, 57).Voice(2);
+            } else if (t == 1) {
+                rig.Build.Note(b, 192, 72).Note(b, 192, 76).Note(b + 192, 96, 74).Note(b, 384, 43);
+            } else {
+                for (int q = 0; q < 4; ++q)
+                    rig.Build.Note(b + q * 96, q == 3 ? 192 : 96, uint8_t((t == 2 ? 36 : 40) + 5 * q));
+            }
+        }
+    }
+    rig.Bind(vkPage, 1800);
+    auto &tracks = *rig.Layout->PrintSection->PrintTrackList;
+    for (int t = 0; t < tracks.Count() && t < 5; ++t)
+        tracks.Items(t)->KeyType = keyTypes[t];
+    tracks.Items(0)->Voices = 1;
+    EnsureFonts(rig.Engine);
+    TQorBitmap bitmap(2000, 1400);
+    TBitmap_Canvas canvas(&bitmap);
+    TPageLineObject &line = rig.NewLine();
+    rig.Engine.LayoutLine(rig.Canvas, 1, 4, line, nullptr, 0, true, false);
+    ASSERT_GT(line.BarCount(), 0);
+    rig.Engine.PaintPage(canvas, 150, 20, 30000, true, true, false, line, nullptr);
+    const QImage &image = bitmap.Image();
+    const QString dir = QStringLiteral(MV_BINARY_DIR "/specimen");
+    QDir().mkpath(dir);
+    image.save(dir + "/voices.png");
+    EXPECT_FALSE(image.isNull());
+}
+
+namespace {
+
+bool Dark(const QImage &image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128;
+}
+
+struct TSegment {
+    int X1, Y1, X2, Y2;
+};
+
+std::vector<TSegment> Lines(const GlyphLog &log, bool vertical)
+{
+    std::vector<TSegment> out;
+    for (const auto &l : CallsOf(log, "DrawLineWidth")) {
+        TSegment s{};
+        if (std::sscanf(l.c_str(), "DrawLineWidth %d,%d,%d,%d", &s.X1, &s.Y1, &s.X2, &s.Y2) != 4)
+            continue;
+        if (vertical ? (s.X1 == s.X2 && s.Y1 != s.Y2) : (s.Y1 == s.Y2 && s.X2 - s.X1 < 100))
+            out.push_back(s);
+    }
+    return out;
+}
+
+} // namespace
+
+// Font contract on the engine's output at one zoom: every stem meets its
+// head (head ink beside the stem's head end) and ledger lines pass through
+// the centres of the heads that sit on them.
+TEST(VoicePass, StemsMeetHeadsAndLedgersCrossHeadCentres)
+{
+    TScoreLayoutRig rig(96, 2);
+    rig.Build.Track(2, "Ink");
+    const uint8_t keys[] = {60, 57, 84, 81, 64, 77, 53, 86};
+    for (int i = 0; i < 8; ++i)
+        rig.Build.Note(i * 96, 96, keys[i]);
+    rig.Bind(vkPage, 1800);
+    EnsureFonts(rig.Engine);
+    TPageLineObject &line = rig.NewLine();
+    rig.Engine.LayoutLine(rig.Canvas, 1, 2, line, nullptr, 0, true, false);
+    TRecordingCanvas recording(skScreen);
+    rig.Engine.PaintPage(recording, 100, 40, 30000, true, true, false, line, nullptr);
+    TQorBitmap bitmap(1900, 400);
+    TBitmap_Canvas canvas(&bitmap);
+    rig.Engine.PaintPage(canvas, 100, 40, 30000, true, true, false, line, nullptr);
+    const QImage &image = bitmap.Image();
+    image.save(QStringLiteral(MV_BINARY_DIR "/specimen/voice_ink.png"));
+
+    const auto stems = Lines(recording.Log(), true);
+    ASSERT_EQ(stems.size(), 8u);
+    for (const TSegment &s : stems) {
+        const bool up = s.Y2 < s.Y1;
+        // Head ink within a head's width on the head side of the stem, at
+        // the stem's head end.
+        int ink = 0;
+        for (int dx = 1; dx <= 24; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                ink += Dark(image, up ? s.X1 - dx : s.X1 + dx, s.Y1 + dy) ? 1 : 0;
+        EXPECT_GT(ink, 20) << "stem at " << s.X1 << "," << s.Y1;
+        // The stem itself is inked from end to end.
+        for (int y = std::min(s.Y1, s.Y2) + 2; y < std::max(s.Y1, s.Y2) - 2; ++y)
+            ASSERT_TRUE(Dark(image, s.X1, y) || Dark(image, s.X1 + 1, y) || Dark(image, s.X1 - 1, y))
+                << s.X1 << "," << y;
+    }
+    // Ledger lines of the line notes C4 (one line) and A5 (two lines): the
+    // head's ink is centred on the outermost line.
+    const auto ledgers = Lines(recording.Log(), false);
+    ASSERT_FALSE(ledgers.empty());
+    int checked = 0;
+    for (const TSegment &l : ledgers) {
+        const int cx = (l.X1 + l.X2) / 2;
+        // The run of ink through the line in the head's column: a head on
+        // the line makes it long and centred on it; a head beside the
+        // line (in the next space) makes it run to one side only.
+        int top = l.Y1, bottom = l.Y1;
+        while (top > l.Y1 - 20 && Dark(image, cx, top - 1))
+            --top;
+        while (bottom < l.Y1 + 20 && Dark(image, cx, bottom + 1))
+            ++bottom;
+        if (bottom - top < 12 || std::min(l.Y1 - top, bottom - l.Y1) < 4)
+            continue;
+        EXPECT_NEAR((top + bottom) / 2.0, l.Y1, 1.5) << "ledger at " << l.X1 << "," << l.Y1;
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
 }
