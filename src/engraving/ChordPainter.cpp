@@ -29,6 +29,9 @@ constexpr int32_t StemBaseLift = 20;
 constexpr int32_t TieLead = 70, TieInEnd = 10, TabTieInEnd = 14;
 constexpr int32_t TieStart = 5, TieEndGap = 2, ShortTie = 50, TieOffset = 10;
 constexpr int32_t TabStemUpShift = 12;
+// Ties on the tablature lines arch over the fret numbers whatever the
+// stems do: they end as beside a down stem.
+constexpr int TabTieStem = 2;
 constexpr TColor MarkedNoteColour = 0xFF0000; // blue
 constexpr TColor UnplacedNoteColour = 255;    // red
 constexpr uint8_t UnplacedKey = 255;
@@ -376,7 +379,7 @@ void TScoreBase::DrawTieIn(TQOR_Canvas &canvas, const TVoiceItemArgs &a, int32_t
         TSlurNote tie = PrepareTie(x - Nearest(TieLead * FScale), stemCode, string);
         tie.Above = true;
         const int32_t tabY = a.StaffPartKind == TabOnly ? a.Y : a.Y + a.TabGap;
-        DrawNoteSlur(canvas, tie, tabY, x - Nearest(TabTieInEnd * FScale), string, stemCode, a.StaffPartKind, true,
+        DrawNoteSlur(canvas, tie, tabY, x - Nearest(TabTieInEnd * FScale), string, TabTieStem, a.StaffPartKind, true,
                      FScale, FColorNotes, false, 0, false);
     }
 }
@@ -400,7 +403,7 @@ void TScoreBase::DrawTieOut(TQOR_Canvas &canvas, const TVoiceItemArgs &a, int32_
         TSlurNote tie = PrepareTie(sx, stemCode, string);
         tie.StartX = sx;
         tie.Above = true;
-        DrawNoteSlur(canvas, tie, a.Y + a.TabGap, ex, string, stemCode, a.StaffPartKind, true, FScale, FColorNotes,
+        DrawNoteSlur(canvas, tie, a.Y + a.TabGap, ex, string, TabTieStem, a.StaffPartKind, true, FScale, FColorNotes,
                      false, 0, false);
     }
 }

@@ -127,7 +127,7 @@ void TScoreBase::DrawPullBar(TQOR_Canvas &canvas, int32_t y, TPullBarState &pull
     if (!pull.Open || !closes)
         return;
     pull.Open = 0;
-    const TPrintTrackObject *pt = FLineTrack ? FLineTrack->PrintTrack : nullptr;
+    const TPrintTrackObject *pt = FVoicePass.Staff ? FVoicePass.Staff->PrintTrack : nullptr;
     const TPrintSectionData *section = MainSection();
     const double z = FLineWidths.PressH;
     double m = 0;

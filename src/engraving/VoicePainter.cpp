@@ -121,10 +121,10 @@ void TScoreBase::PaintVoice(TQOR_Canvas &canvas, int32_t notesX, int staff, int 
                             int stemClass, int32_t startTick, int32_t endTick, TPullBarState &pull)
 {
     (void)notesX;
-    if (!FVoice || !FBarInfo || !FLineTrack || !FLineTrack->PrintTrack || endTick <= startTick)
+    if (!FVoice || !FBarInfo || !FVoicePass.Staff || !FVoicePass.Staff->PrintTrack || endTick <= startTick)
         return;
     TBarNoteObject &voice = *FVoice;
-    const TPrintTrackObject &pt = *FLineTrack->PrintTrack;
+    const TPrintTrackObject &pt = *FVoicePass.Staff->PrintTrack;
     const TPrintSectionData *section = MainSection();
     const bool upbeatBar = FUpbeat && FBarInfo->BarNumber == 1;
 
@@ -163,10 +163,10 @@ void TScoreBase::PaintVoice(TQOR_Canvas &canvas, int32_t notesX, int staff, int 
     // Every renderer moves the tick on; a step that does not (a damaged
     // item list) ends the pass rather than looping.
     for (int guard = 0; guard <= voice.Count() + 1 && t < endTick; ++guard) {
-        a.X = startX(t);
-        int32_t itemTick = voice.CurrentTick();
+        const int32_t itemTick = voice.CurrentTick();
         if (upbeatBar && voice.CurrentItem() && t < itemTick)
             t = itemTick;
+        a.X = startX(t);
         a.Draw = DrawsRests(role);
         int kind = ikRest;
         int grouping = gkStraight;
@@ -266,7 +266,7 @@ void TScoreBase::PaintBarVoices(TQOR_Canvas &canvas, const TPaintStaff &p, int b
     const TXOffsetScope origin(FXOffset, lineX);
     const int32_t notesX = lineX;
     const TLineVoices *voices = FCurrentLine ? LineVoices(*FCurrentLine) : nullptr;
-    if (!voices || !p.LineStaff)
+    if (!voices)
         return;
     const TLineStaff *staff = nullptr;
     for (const TLineStaff &s : voices->Staves)
