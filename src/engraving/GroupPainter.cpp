@@ -96,8 +96,11 @@ struct TScoreBase::TGroupEntry {
 };
 
 // The items of the voice from its current one on that start before
-// endTick, as at most 16 entries; the iterator stays where it was.
-std::vector<TScoreBase::TGroupEntry> TScoreBase::GatherGroup(int32_t endTick) const
+// endTick, as at most 16 entries; the iterator stays where it was.  A
+// tuplet group takes only items that end inside it and stops at the first
+// item of valueLimit or longer (element kinds count down to longer
+// values); -1 takes any.
+std::vector<TScoreBase::TGroupEntry> TScoreBase::GatherGroup(int32_t endTick, int valueLimit) const
 {
     std::vector<TGroupEntry> entries;
     TBarNoteObject &voice = *FVoice;
@@ -105,6 +108,8 @@ std::vector<TScoreBase::TGroupEntry> TScoreBase::GatherGroup(int32_t endTick) co
     while (i >= 0 && i < voice.Count() && int(entries.size()) < MaxGroupItems) {
         const TNoteItem &item = *voice.Items(i);
         if (item.Tick >= endTick || !(item.IsNote() || item.IsRest()))
+            break;
+        if (valueLimit >= 0 && (item.ValueIndex <= valueLimit || item.EndTick >= endTick))
             break;
         TGroupEntry e;
         e.Index = i;
@@ -261,7 +266,7 @@ void TScoreBase::DrawBeamGroup(TQOR_Canvas &canvas, TVoiceItemArgs &a)
         a.Tick = CheckedAdd(a.Tick, 1);
         return;
     }
-    std::vector<TGroupEntry> entries = GatherGroup(BeamGroupEnd(a));
+    std::vector<TGroupEntry> entries = GatherGroup(BeamGroupEnd(a), -1);
     if (entries.empty()) {
         DrawChordItem(canvas, a);
         return;
@@ -361,7 +366,11 @@ void TScoreBase::DrawTupletGroup(TQOR_Canvas &canvas, TVoiceItemArgs &a)
     }
     const TTickerResolution &r = TickerResolution();
     const int32_t start = FVoice->CurrentItem()->Tick;
-    std::vector<TGroupEntry> entries = GatherGroup(CheckedAdd(start, TupletSpan(a.GroupingValue, r)));
+    // Over a half or whole note the group ends at a dotted quarter or
+    // longer, else at a quarter or longer.
+    const bool wide = a.GroupingValue == gkQuarterTriplet || a.GroupingValue == gkHalfTriplet;
+    std::vector<TGroupEntry> entries =
+        GatherGroup(CheckedAdd(start, TupletSpan(a.GroupingValue, r)), wide ? nvDottedQuarter : nvQuarter);
     if (entries.empty()) {
         DrawChordItem(canvas, a);
         return;

@@ -488,7 +488,7 @@ private:
 
     // Beam and tuplet groups.
     struct TGroupEntry;
-    std::vector<TGroupEntry> GatherGroup(int32_t endTick) const;
+    std::vector<TGroupEntry> GatherGroup(int32_t endTick, int valueLimit) const;
     int32_t BeamGroupEnd(const TVoiceItemArgs &a) const;
     void CollectGroupEntry(const TVoiceItemArgs &a, TGroupEntry &e, NoteGroupRecord &record, int p);
     void DrawGroupLedgerLines(TQOR_Canvas &canvas, const TVoiceItemArgs &a, const TGroupEntry &e, double g);

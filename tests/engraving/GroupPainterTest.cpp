@@ -255,3 +255,39 @@ TEST(GroupPainter, BeamsCoverStemTipsOnABitmap)
     }
     EXPECT_GE(checked, 12);
 }
+
+// A tuplet group of one entry gets no bracket; the group stops at a value
+// as long as a dotted quarter.
+TEST(GroupPainter, ATupletGroupOfOneEntryHasNoBracket)
+{
+    TScoreLayoutRig rig(96, 1);
+    rig.Build.Track(2, "Melody");
+    rig.Build.Note(0, 64, 60).Note(64, 64, 64).Note(128, 64, 67);
+    PaintFirstLine(rig);
+    TPageLineObject &line = *rig.Lines.back();
+    TBarNoteObject &voice = *rig.Engine.LineVoices(line)->Staves[0].Voices[0].Notes.Items(0);
+    rig.Engine.FBarInfo = line.BarInfos->Items(0);
+    rig.Engine.FVoice = &voice;
+    const TPrintTrackObject &track = *rig.Layout->PrintSection->PrintTrackList->Items(0);
+    struct TCase {
+        int32_t Tick;
+        int Brackets;
+        int32_t NextTick;
+    };
+    // From the first triplet: all three; from the third: it alone, the
+    // half rest after it ends the group.
+    for (const TCase &c : {TCase{0, 1, 192}, TCase{128, 0, 192}}) {
+        voice.ResetIterator();
+        while (voice.CurrentItem() && voice.CurrentTick() < c.Tick)
+            voice.NextItem();
+        TVoiceItemArgs args;
+        args.Y = 100;
+        args.Track = &track;
+        args.GroupingValue = gkQuarterTriplet;
+        args.Tick = c.Tick;
+        TRecordingCanvas canvas(skScreen);
+        rig.Engine.DrawTupletGroup(canvas, args);
+        EXPECT_EQ(TextCount(canvas.Log(), "3"), c.Brackets) << c.Tick;
+        EXPECT_EQ(args.Tick, c.NextTick) << c.Tick;
+    }
+}
