@@ -119,11 +119,14 @@ void TFixScoreEditor::SetTrackView(TTapeSong *song, int32_t trackIndex, TPart *p
     FEngine.FTrackIndex = trackIndex;
     FTicksPerPixel = ticksPerPixel;
     ChooseTickScales();
+    // The line of the previous binding is rebuilt below: nothing may lay it
+    // out again over a part that may be gone by now.
+    FLine = nullptr;
+    FEngine.FNotes = nullptr;
     TTrackHeader *track = song && trackIndex >= 0 ? song->Track(trackIndex) : nullptr;
     if (!song || !track || !part || !song->TaktArtList || song->TaktArtList->Empty()) {
         // Nothing to show: the strip stays white until it is bound again.
         FPart = nullptr;
-        FLine = nullptr;
         FEngine.BindSong(song);
         ComputeTickWidth();
         Invalidate();

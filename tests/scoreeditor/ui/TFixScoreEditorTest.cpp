@@ -256,3 +256,21 @@ TEST(FixScoreEditor, ResizingRebindsForTheNewWidth)
     EXPECT_EQ(rig.Strip.TickWidth(), 1800);
     EXPECT_EQ(rig.Strip.Line()->BarCount(), 4);
 }
+
+// The host rebinds after the part shown was deleted: nothing of the old
+// part is read again, and the new part shows from its own first bar.
+TEST(FixScoreEditor, RebindingAfterThePartWasDeleted)
+{
+    TStripRig rig;
+    rig.Build.Part(7, 2).Note(rig.Build.BarTick(7), 96, 72);
+    rig.Bind(3.0);
+    TTrackHeader &track = *rig.Build.Song().Track(Track);
+    ASSERT_EQ(track.PartList->Count(), 2);
+    TPart *second = track.PartList->Items(1);
+    track.PartList->DeleteAndFree(0);
+    rig.Strip.SetTrackView(&rig.Build.Song(), Track, second, 6.0);
+    ASSERT_NE(rig.Strip.Line(), nullptr);
+    EXPECT_EQ(rig.Strip.FirstTick(), rig.Build.BarTick(7));
+    EXPECT_EQ(rig.Strip.Line()->BarCount(), 2);
+    EXPECT_GT(CountNonWhite(rig.Strip.RenderedLine()), 0);
+}
