@@ -210,6 +210,32 @@ void ApplyPartRecordInfos(TTapeSong &song, TUndoPartObject &record, bool undo)
         record.PartInfos.Exchange(a, b);
 }
 
+// The full header a record keeps beside its infos, when it keeps one.
+TTrackHeader *SavedHeader(TUndoBasisObject &record)
+{
+    for (TUndoItem &item : record.Items)
+        if (TTrackHeader *header = item.SavedAs<TTrackHeader>())
+            return header;
+    return nullptr;
+}
+
+// The track and the saved header exchange their settings.
+void ExchangeSavedHeader(TTapeSong &song, TUndoBasisObject &record, int trackNr)
+{
+    TTrackHeader *saved = SavedHeader(record);
+    TTrackHeader *track = song.Track(trackNr);
+    if (!saved || !track)
+        return;
+    auto current = TTrackHeader::Create(uint8_t(trackNr));
+    current->AssignSettings(*track);
+    track->AssignSettings(*saved);
+    saved->AssignSettings(*current);
+    if (track->Condition & NTC_None)
+        for (TMixerValue &v : track->MixerValues)
+            v.Value = 255;
+    song.Modified = true;
+}
+
 void ExchangeHeader(TTapeSong &song, TTrackInfos &info)
 {
     TTrackHeader *track = song.Track(info.TrackNr);
@@ -251,9 +277,11 @@ uint32_t UndoApplyParts(TTapeSong &song, TUndoBasisObject &record, bool undo)
 namespace {
 
 // A deleted track comes back from its info and goes again as a free slot.
-void ApplyTrackDeleted(TTapeSong &song, TTrackInfos &info, bool undo)
+void ApplyTrackDeleted(TTapeSong &song, TUndoBasisObject &record, TTrackInfos &info, bool undo)
 {
     if (!undo) {
+        if (TTrackHeader *saved = SavedHeader(record); saved && song.Track(info.TrackNr))
+            saved->AssignSettings(*song.Track(info.TrackNr));
         SongResetTrack(song, info.TrackNr);
         return;
     }
@@ -301,8 +329,19 @@ uint32_t UndoApplyTracks(TTapeSong &song, TUndoBasisObject &record, bool undo)
         for (int i = tracks->TrackInfos.Count() - 1; i >= 0; --i) {
             TTrackInfos &info = *tracks->TrackInfos.Items(i);
             switch (record.Action) {
-            case trDeleted: ApplyTrackDeleted(song, info, undo); break;
-            case trHeaderSaved: ExchangeHeader(song, info); break;
+            case trDeleted:
+                ApplyTrackDeleted(song, record, info, undo);
+                if (undo)
+                    ExchangeSavedHeader(song, record, info.TrackNr);
+                break;
+            case trHeaderSaved:
+                // A full header saved beside the info holds everything the
+                // info does and more.
+                if (SavedHeader(record))
+                    ExchangeSavedHeader(song, record, info.TrackNr);
+                else
+                    ExchangeHeader(song, info);
+                break;
             case trImported: ApplyTrackImported(song, *tracks, info); break;
             default: break;
             }

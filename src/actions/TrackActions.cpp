@@ -53,6 +53,19 @@ void AddTrackHeaderUndo(TUndoBasisObject *step, TTapeSong &song, int trackNr)
     step->AddRecord(std::move(record));
 }
 
+namespace {
+
+// The info holds what a track record names; a header changed as a whole
+// keeps all its settings beside it, so undo leaves nothing changed.
+void SaveFullHeader(TUndoTrackObject &record, const TTrackHeader &track)
+{
+    auto copy = TTrackHeader::Create(track.TrackNr);
+    copy->AssignSettings(track);
+    record.AddSaved(std::move(copy));
+}
+
+} // namespace
+
 void DoTrackDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr)
 {
     TTrackHeader *track = song.Track(trackNr);
@@ -63,6 +76,7 @@ void DoTrackDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr)
     auto info = SnapshotTrackInfo(*track);
     info->TrackNr = trackNr;
     record->TrackInfos.Add(std::move(info));
+    SaveFullHeader(*record, *track);
     step.AddRecord(std::move(record));
     SongResetTrack(song, trackNr);
 }
@@ -78,6 +92,7 @@ std::unique_ptr<TUndoBasisObject> DoTrackCopyFrom(TTapeSong &song, int trackNr, 
     auto info = SnapshotTrackInfo(*target);
     info->TrackNr = trackNr;
     header->TrackInfos.Add(std::move(info));
+    SaveFullHeader(*header, *target);
     step->AddRecord(std::move(header));
     target->AssignSettings(*source);
     song.Modified = true;
