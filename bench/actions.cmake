@@ -1,0 +1,6 @@
+# Edit actions: bars deleted from and inserted into a 64-track song of
+# 500,000 events, with undo and redo.
+mv_bench(bar_edit SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_bar_edit.cpp
+  ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp
+  LIBS mv_actions mv_songfiles mv_scorelayout mv_song mv_base)
+target_include_directories(bench_bar_edit PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
