@@ -3,14 +3,20 @@
 #include "actions/GlobalActions.h"
 #include "actions/PartRangeActions.h"
 #include "actions/PartTextActions.h"
+#include "actions/ControllerActions.h"
+#include "actions/NoteActions.h"
 #include "actions/ScoreLists.h"
+#include "actions/SysexActions.h"
+#include "actions/TrackActions.h"
 #include "actions/SongTextActions.h"
 #include "actions/SongTimeShift.h"
 #include "base/CheckedMath.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TCounter.h"
+#include "song/TTapeClip.h"
 #include "song/TTapeSong.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -300,4 +306,257 @@ uint32_t ApplyScoreTimeRecord(TTapeSong &song, TUndoNotenObject &record, bool un
         ScoreRemoveTime(song, tick, amount, record.Value3);
     song.Modified = true;
     return current;
+}
+
+// ---- pasting the song-bar clipboard
+
+namespace {
+
+// The meter stands from the tick on: a field there is replaced when its
+// meter differs; none there gets one.
+void SetMeterFieldAt(TUndoBasisObject &step, TTapeSong &song, int32_t tick, uint16_t meter)
+{
+    TTaktArtListe &meters = *song.TaktArtList;
+    const TTaktArtFeld *at = LastItemAtOrBeforeTick(meters, tick);
+    if (at && at->beginC == tick) {
+        if (at->Meter() == meter)
+            return;
+        AddMeterDeleteRecord(step, acBarClipPaste, tick, at->Meter());
+        SongDeleteMeterAt(song, tick);
+    }
+    AddMeterInsertRecord(step, acBarClipPaste, tick, meter);
+    SongInsertMeterAt(song, tick, meter);
+}
+
+uint16_t MeterInForce(const TTaktArtListe &meters, int32_t tick)
+{
+    const TTaktArtFeld *f = LastItemAtOrBeforeTick(meters, tick);
+    return f ? f->Meter() : DefaultMeter;
+}
+
+void InsertClipMeters(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &clip, int32_t copies, int32_t t,
+                      uint16_t barMeter)
+{
+    uint16_t running = barMeter;
+    for (int32_t k = 0; k < copies; ++k) {
+        const int32_t base = CheckedAdd(t, CheckedMul(k, clip.Length));
+        for (int j = 0; j < clip.Meters->Count(); ++j) {
+            const TTaktArtFeld &f = *clip.Meters->Items(j);
+            if (j == 0 && f.Meter() == running)
+                continue;
+            SetMeterFieldAt(step, song, CheckedAdd(base, f.beginC), f.Meter());
+            running = f.Meter();
+        }
+        SongRenumberMeters(song);
+    }
+    const int32_t end = CheckedAdd(t, CheckedMul(copies, clip.Length));
+    const TTaktArtFeld *atEnd = LastItemAtOrBeforeTick(*song.TaktArtList, end);
+    if (!(atEnd && atEnd->beginC == end) && MeterInForce(*song.TaktArtList, end) != barMeter)
+        SetMeterFieldAt(step, song, end, barMeter);
+    SongRenumberMeters(song);
+}
+
+// The track clip goes copies times into the track from the tick on, into
+// the part holding the tick (lengthened when it ends too early) or a new
+// part "Clip" over the bars the copies need.
+void PasteTrackClip(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPartClip &clip, int32_t tick, int32_t copies,
+                    int32_t length)
+{
+    TTrackHeader *track = song.Track(trackNr);
+    if (!track)
+        return;
+    const TTaktArtListe &meters = *song.TaktArtList;
+    const int32_t end = CheckedAdd(tick, CheckedMul(copies, length));
+    const int32_t firstBar = meters.TickToBar(tick);
+    const int32_t lastBar = meters.TickToBar(CheckedSub(end, int32_t(1)));
+    TPart *part = nullptr;
+    int index = -1;
+    if (!track->PartAtTick(tick, &part, index) || !part) {
+        part = DoNewPartInTrack(step, song, meters.BarToTick(firstBar), "Clip", lastBar - firstBar + 1, firstBar - 1,
+                                trackNr, PartEndForBars(song, firstBar - 1, lastBar - firstBar + 1));
+    } else if (part->PartEnd < end - 1) {
+        const int32_t more = lastBar - (part->StartTaktNr + part->TaktNum);
+        if (more > 0 && song.FreeBarsAfterPart(trackNr, *part, more) >= more)
+            DoPartResize(step, song, trackNr, more, *part);
+    }
+    if (!part)
+        return;
+    for (int32_t k = 0; k < copies; ++k) {
+        const int32_t target = CheckedAdd(tick, CheckedMul(k, length));
+        PasteClipNotes(step, song, trackNr, target, clip, *part);
+        PasteClipControllers(step, song, trackNr, target, clip, *part);
+        PasteClipSysex(step, song, trackNr, target, clip, *part);
+        if (clip.Grafics)
+            PasteClipSymbols(step, song, trackNr, target, *clip.Grafics, *part);
+        if (clip.Lyrics)
+            PasteClipLyrics(step, song, trackNr, -1, target, *clip.Lyrics, *part);
+    }
+}
+
+// Symbols (and line texts) copies times into a list of the layout: one
+// outer record with an inner record per kind of item.
+template <class L, class Insert>
+void PasteScoreItems(TUndoNotenObject &outer, int32_t code, uint8_t subAction, int32_t layoutIndex, int printTrack,
+                     const L &items, L &list, int32_t tick, int32_t copies, int32_t length, Insert insert)
+{
+    auto record = std::make_unique<TUndoNotenObject>(code, erMoved, ukScore);
+    record->Value = subAction;
+    record->Value3 = layoutIndex;
+    record->TrackNr = printTrack;
+    for (int32_t k = 0; k < copies; ++k)
+        for (const auto &item : items) {
+            auto copy = std::remove_cvref_t<decltype(*item)>::CreateCopy(*item);
+            copy->Tick = CheckedAdd(CheckedAdd(copy->Tick, tick), CheckedMul(k, length));
+            insert(list, *copy);
+            record->AddSaved(std::move(copy));
+        }
+    if (record->Count() > 0)
+        outer.AddRecord(std::move(record));
+}
+
+void PasteScoreClip(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex, const TTapeClip &clip, int32_t tick,
+                    int32_t copies)
+{
+    TScoreData *layout = LayoutOfRegister(song, layoutIndex);
+    if (!layout)
+        return;
+    auto insertSymbol = [](TGraficCollection &list, const TGraficCharCounter &s) { InsertGraficCopySorted(list, s); };
+    auto insertText = [](TStrCounterColl &list, const TStrCounter &t) {
+        list.AddTextEx(t.Tick, t.Text, t.Macro.get(), t.Verse, t.Pos, t.xDelta);
+    };
+    for (int p = 0; p < int(clip.ScoreTrackClips.size()); ++p) {
+        const auto *entry = clip.ScoreTrackClips[std::size_t(p)].Get<TPrintTrackClip>();
+        TPrintTrackObject *pt = PrintTrackAt(layout, p);
+        if (!entry || !pt)
+            continue;
+        auto outer = std::make_unique<TUndoNotenObject>(acScoreRangePaste, 0, ukScore);
+        PasteScoreItems(*outer, acScoreRangePaste, erSymbolInserted, layoutIndex, p, *entry->Symbols,
+                        *pt->TrackGraficList, tick, copies, clip.Length, insertSymbol);
+        PasteScoreItems(*outer, acLineTextInsert, erLineTextInserted, layoutIndex, p, *entry->Texts,
+                        *pt->FreeTrackTextList, tick, copies, clip.Length, insertText);
+        if (outer->Count() > 0)
+            step.AddRecord(std::move(outer));
+    }
+    if (clip.Grafics && layout->GlobalGraficList) {
+        auto outer = std::make_unique<TUndoNotenObject>(acScoreRangePaste, 0, ukScore);
+        PasteScoreItems(*outer, acScoreRangePaste, erSymbolInserted, layoutIndex, -1, *clip.Grafics,
+                        *layout->GlobalGraficList, tick, copies, clip.Length, insertSymbol);
+        if (outer->Count() > 0)
+            step.AddRecord(std::move(outer));
+    }
+    song.Modified = true;
+}
+
+void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &clip, int32_t tick, int32_t copies)
+{
+    auto at = [&](int32_t entryTick, int32_t k) {
+        return CheckedAdd(CheckedAdd(entryTick, tick), CheckedMul(k, clip.Length));
+    };
+    if (clip.Tempo && clip.Tempo->Count() > 0) {
+        auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaTempoInserted);
+        for (int32_t k = 0; k < copies; ++k)
+            for (int i = 0; i < clip.Tempo->Count(); ++i)
+                for (const TMidiMsg &m : clip.Tempo->Items(i)->Messages)
+                    if (m.Status == TGlobalCtrlColl::TempoStatus) {
+                        record->AddTickValue(at(clip.Tempo->Items(i)->Tick, k), m.Flags);
+                        SongInsertTempo(song, at(clip.Tempo->Items(i)->Tick, k), m.Flags);
+                    }
+        step.AddRecord(std::move(record));
+    }
+    if (clip.Keys && !clip.Keys->Empty()) {
+        auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaKeysInserted);
+        for (int32_t k = 0; k < copies; ++k)
+            for (const auto &e : *clip.Keys) {
+                const int32_t t = at(e->Tick, k);
+                const TTonartObj entry(song.TaktArtList->TickToBar(t), t, e->Tonart);
+                record->AddKeyEntry(entry.BarNr, entry.Tick, entry.Tonart);
+                SongInsertKey(song, entry);
+            }
+        step.AddRecord(std::move(record));
+    }
+    if (clip.Meta)
+        for (int32_t k = 0; k < copies; ++k)
+            for (const auto &m : *clip.Meta) {
+                auto copy = TMetaStrCounter::CreateCopy(*m);
+                copy->Tick = at(m->Tick, k);
+                auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaMetaInserted);
+                record->Value = -1;
+                record->AddMetaStrCounter(*copy);
+                SongInsertMetaText(song, *copy, record->Value);
+                step.AddRecord(std::move(record));
+            }
+    auto pasteTexts = [&](const TStrCounterColl *list, uint8_t action, auto insert) {
+        if (!list || list->Empty())
+            return;
+        auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, action);
+        for (int32_t k = 0; k < copies; ++k)
+            for (const auto &e : *list) {
+                auto copy = TStrCounter::CreateCopy(*e);
+                copy->Tick = at(e->Tick, k);
+                insert(*copy);
+                record->AddStrCounter(*copy);
+            }
+        step.AddRecord(std::move(record));
+    };
+    pasteTexts(clip.Lyrics.get(), gaLyricsInserted, [&](const TStrCounter &e) { SongInsertLyric(song, e); });
+    pasteTexts(clip.Chords.get(), gaChordsInserted, [&](const TStrCounter &e) { SongInsertChordSymbol(song, e); });
+}
+
+} // namespace
+
+std::unique_ptr<TUndoBasisObject> DoSongClipboardPaste(TTapeSong &song, int32_t layoutIndex, const TTapeClip &clip,
+                                                       int32_t copies, int32_t bar, int mode)
+{
+    if (copies < 1 || clip.Length <= 0)
+        return nullptr;
+    auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+    const TBarPlace at = BarPlace(song, bar);
+    const int32_t t = at.Tick;
+    const int32_t length = CheckedMul(copies, clip.Length);
+    const int32_t end = CheckedAdd(t, length);
+    if (mode == bpOverwrite) {
+        DoAllTracksPartsSplitAt(*step, song, t);
+        DoAllTracksPartsSplitAt(*step, song, end);
+        DoAllTracksPartsDeleteRange(*step, song, t, end);
+        DoRangeGlobalsDelete(*step, song, t, end - 1);
+        DoRangeScoreTrackItemsDelete(*step, song, t, length);
+    }
+    if (mode == bpInsert) {
+        // The records go in the order the changes are made, so that undo
+        // and redo meet the lists as the paste did.
+        step->AddRecord(BarsRecord(acBarClipPaste, gaBarsInserted, bar, length));
+        SongInsertTime(song, bar, length, TTimeMode::Bars, InsertedBarsMeterWord(song, bar));
+        if (clip.Meters && !clip.Meters->Empty())
+            InsertClipMeters(*step, song, clip, copies, t, at.Meter);
+        const int32_t bars = song.TaktArtList->TickToBar(end) - song.TaktArtList->TickToBar(t);
+        if (auto parts = DoSongPartsTimeShift(song, t, length, bars))
+            step->AddRecord(std::move(parts));
+    }
+    for (int i = 0; i < clip.TrackClips.Count() && i < TrackSlotCount; ++i) {
+        TPartClip &trackClip = *clip.TrackClips.Items(i);
+        if (!ClipHoldsSomething(trackClip))
+            continue;
+        const int trackNr = i + 1;
+        TTrackHeader *track = song.Track(trackNr);
+        if (track->IsUnusedSlot()) {
+            auto record = std::make_unique<TUndoTrackObject>(acBarClipPaste, trHeaderSaved);
+            auto info = SnapshotTrackInfo(*track);
+            info->TrackNr = trackNr;
+            record->TrackInfos.Add(std::move(info));
+            auto full = TTrackHeader::Create(uint8_t(trackNr));
+            full->AssignSettings(*track);
+            record->AddSaved(std::move(full));
+            step->AddRecord(std::move(record));
+            track->Setup(trackClip.TrackName, trackClip.TrackType, trackClip.MidiChannel, 0, trackClip.HdrVolume,
+                         track->ProgramByte, trackClip.Instrument.get(), true);
+            song.Modified = true;
+        }
+        PasteTrackClip(*step, song, trackNr, trackClip, t, copies, clip.Length);
+    }
+    if (layoutIndex >= 0)
+        PasteScoreClip(*step, song, layoutIndex, clip, t, copies);
+    PasteGlobalLists(*step, song, clip, t, copies);
+    if (step->Count() == 0)
+        return nullptr;
+    return step;
 }

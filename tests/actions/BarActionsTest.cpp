@@ -14,6 +14,8 @@
 #include "base/SettingIds.h"
 #include "scorelayout/TScoreData.h"
 #include "songfiles/ChordTextTranspose.h"
+#include "songfiles/RangeClips.h"
+#include "song/TTapeClip.h"
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TRegisterObject.h"
 
@@ -335,6 +337,98 @@ TEST(ChordKeyRowCode, SkipsTheSecondTritoneRow)
     EXPECT_EQ(ChordKeyRowCode(0), 0);
     EXPECT_EQ(ChordKeyRowCode(6), 6);
     EXPECT_EQ(ChordKeyRowCode(24 - 7), 5);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- clipboard
+
+namespace {
+
+struct ClipboardTest : BarActionsTest {
+    TTapeClip Clip{TrackSlotCount};
+    // Bars 3-4 of the song (track 3's notes, a chord, a lyric, the global
+    // symbol at bar 3) and the layout's print-track items of those bars.
+    void CopyBars(int32_t first, int32_t count)
+    {
+        CopyRangeToClip(Song(), first, count, 4, false, Clip);
+        CopyLayoutRangeToClip(Song(), first, count, 4, Layout(), Clip);
+    }
+};
+
+TEST_F(ClipboardTest, PastesInEveryModeUndoAndRedo)
+{
+    for (int mode : {bpInsert, bpMix, bpOverwrite})
+        for (int32_t copies : {1, 3}) {
+            struct TFresh : ClipboardTest {
+                void TestBody() override {}
+            } fresh;
+            fresh.CopyBars(3, 2);
+            ASSERT_GT(fresh.Clip.Length, 0);
+            EXPECT_EQ(
+                fresh.Cycle([&](TTapeSong &s) { return DoSongClipboardPaste(s, 0, fresh.Clip, copies, 9, mode); }), "")
+                << "mode " << mode << " copies " << copies;
+        }
+}
+
+TEST_F(ClipboardTest, CopiesLandOneClipLengthApart)
+{
+    CopyBars(3, 1);
+    ASSERT_EQ(Clip.Length, Bar);
+    auto step = DoSongClipboardPaste(Song(), 0, Clip, 3, 9, bpMix);
+    std::vector<int32_t> g7;
+    for (const auto &c : *Song().ChordList)
+        if (c->Text == "G7")
+            g7.push_back(c->Tick);
+    EXPECT_EQ(g7, (std::vector<int32_t>{2 * Bar, 8 * Bar, 9 * Bar, 10 * Bar}));
+    std::vector<int32_t> symbols;
+    for (const auto &s : *Layout().GlobalGraficList)
+        if (s->Char == 110)
+            symbols.push_back(s->Tick);
+    EXPECT_EQ(symbols, (std::vector<int32_t>{2 * Bar + Q, 8 * Bar + Q, 9 * Bar + Q, 10 * Bar + Q}));
+}
+
+TEST_F(ClipboardTest, PasteIntoAFreeTrackSlotSetsTheTrackUpAndUndoFreesItAgain)
+{
+    CopyBars(3, 2);
+    // The bass clip goes to track 9, a free slot.
+    Clip.TrackClips.Exchange(2, 8);
+    Song().Undo->Push(DoSongClipboardPaste(Song(), -1, Clip, 1, 9, bpMix));
+    EXPECT_FALSE(Song().Track(9)->IsUnusedSlot());
+    EXPECT_EQ(Song().Track(9)->TrackName, "Bass");
+    ASSERT_EQ(Song().Track(9)->PartList->Count(), 1);
+    EXPECT_EQ(Song().Track(9)->PartList->Items(0)->PartName, "Clip");
+    Apply(true);
+    EXPECT_TRUE(Song().Track(9)->IsUnusedSlot());
+    EXPECT_TRUE(Song().Track(9)->PartList->Empty());
+}
+
+TEST_F(ClipboardTest, RangeCopyTakesTheMeterInForceAndCutsNotesAtTheStart)
+{
+    Meter(3, 3, 4);
+    CopyRangeToClip(Song(), 4, 1, 4, false, Clip);
+    ASSERT_FALSE(Clip.Meters->Empty());
+    EXPECT_EQ(Clip.Meters->First()->Meter(), MakeMeter(3, 4));
+    EXPECT_EQ(Clip.Meters->First()->beginC, 0);
+    EXPECT_EQ(Clip.Resolution, 96);
+
+    // A bass note over bars 4-5 starts the copy of bar 5, cut there.
+    TBarSong plain;
+    plain.Builder.Track(3).Note(3 * Bar + 200, 400, 47);
+    TTapeClip bar5(TrackSlotCount);
+    CopyRangeToClip(plain.Song(), 5, 1, 4, false, bar5);
+    const TNoteCounterColl &notes = *bar5.TrackClips.Items(2)->Notes;
+    ASSERT_GT(notes.Count(), 0);
+    EXPECT_EQ(notes.Items(0)->Tick, 0);
+
+    TTapeClip empty(TrackSlotCount);
+    TBarSong quiet;
+    quiet.Song().Track(2)->PartList->FreeItems();
+    quiet.Song().Track(3)->PartList->FreeItems();
+    quiet.Song().ChordList->FreeItems();
+    quiet.Song().KaraokeList->FreeItems();
+    CopyRangeToClip(quiet.Song(), 11, 1, 4, false, empty);
+    EXPECT_EQ(empty.Length, 0);
 }
 
 } // namespace
