@@ -36,7 +36,7 @@ TAnalyseStep DoAnalyseSong(TTapeSong &song, int level, bool setKey, const TAnaly
     r.Result = AnalyseSong(song, level, setKey, progress);
     if (r.Result.KeyChanged) {
         auto key = std::make_unique<TUndoGlobalObject>(acChordDelete, gaKeyChanged);
-        key->AddKeyEntry(1, 0, r.Result.FormerKey);
+        key->AddKeyEntry(1, SongKeyTick, r.Result.FormerKey);
         r.Step->AddRecord(std::move(key));
     }
     return r;

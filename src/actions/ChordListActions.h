@@ -4,6 +4,7 @@
 // the chord list it replaced; applying it exchanges that copy with the
 // song's list, so Undo and Redo alternate the two lists.
 
+#include "actions/GlobalActions.h"
 #include "actions/SongAnalyser.h"
 #include "song/TUndoContainer.h"
 
@@ -12,8 +13,8 @@
 
 class TTapeSong;
 
-// Global record actions of these tools.
-constexpr uint8_t gaKeyChanged = 2;         // entries: the key a bar had before
+// Global record action of these tools; a changed song key is recorded as
+// the key lists record it (gaKeyChanged).
 constexpr uint8_t gaChordListReplaced = 10; // entries: the chord list before
 
 // A kind-1 record holding copies of every chord symbol of the song.

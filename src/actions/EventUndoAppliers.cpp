@@ -1,5 +1,6 @@
 #include "actions/EventUndoAppliers.h"
 
+#include "actions/BarActions.h"
 #include "actions/NoteActions.h"
 #include "actions/PartTextActions.h"
 #include "actions/PartUndoAppliers.h"
@@ -151,6 +152,8 @@ uint32_t ApplyScoreUndoRecord(TTapeSong &song, TUndoBasisObject &record, bool un
         return ApplySymbolsAndLineTexts(song, *events, undo);
     if (record.Action == erMoved && events)
         return ApplySymbolsAndLineTexts(song, *events, undo);
+    if ((record.Action == srScoreTimeShift || record.Action == srPrintTrackTimeShift) && events)
+        return ApplyScoreTimeRecord(song, *events, undo, current);
     // The other score records belong to the layout edits; until they are
     // applied here they leave the result as it is.
     return current;

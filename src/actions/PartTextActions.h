@@ -90,3 +90,11 @@ void PasteClipLyrics(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32
                      const TStrCounterColl &clipLyrics, TPart &part);
 void PasteClipSymbols(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target,
                       TGraficCollection &clipSymbols, TPart &part);
+
+// Every symbol and line text of every print track of every score layout
+// with a tick in [start, start + length), each list into its own record,
+// all in one record (13240) appended to the step.
+void DoRangeScoreTrackItemsDelete(TUndoBasisObject &step, TTapeSong &song, int32_t start, int32_t length);
+// Every layout's global symbols with first <= tick < end: one record
+// (13212) per layout holding symbols, appended to the step.
+void DoRangeScoreSymbolsDelete(TUndoBasisObject &step, TTapeSong &song, int32_t first, int32_t end);

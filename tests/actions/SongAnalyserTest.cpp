@@ -8,6 +8,7 @@
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
 #include "song/TStrCounterColl.h"
+#include "song/TTonartListe.h"
 
 #include <gtest/gtest.h>
 
@@ -457,13 +458,18 @@ TEST(SongAnalyser, StepIsMadeForAnEmptyChordListAndRecordsTheKey)
     const TTonartObj *entry = key->Entries[0].Get<TTonartObj>();
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->BarNr, 1);
-    EXPECT_EQ(entry->Tick, 0);
+    EXPECT_EQ(entry->Tick, SongKeyTick);
     EXPECT_EQ(entry->Tonart, 9);
-    // Undo empties the chord list the analysis wrote.
+    const uint8_t analysed = b.Song().TuneList->GetSongKey();
+    EXPECT_NE(analysed, 9);
+    // Undo empties the chord list the analysis wrote and gives the key back.
     TUndoAppliers appliers;
     RegisterUndoAppliers(appliers);
     ASSERT_FALSE(b.Song().ChordList->Empty());
     PushUndoStep(*b.Song().Undo, std::move(s.Step));
     RunUndoRedo(b.Song(), *b.Song().Undo, true, appliers, false);
     EXPECT_TRUE(b.Song().ChordList->Empty());
+    EXPECT_EQ(b.Song().TuneList->GetSongKey(), 9);
+    RunUndoRedo(b.Song(), *b.Song().Undo, false, appliers, false);
+    EXPECT_EQ(b.Song().TuneList->GetSongKey(), analysed);
 }
