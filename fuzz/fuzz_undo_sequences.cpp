@@ -7,9 +7,12 @@
 #include "SongSnapshot.h"
 
 #include "actions/ControllerActions.h"
+#include "actions/FreeDrawActions.h"
 #include "actions/MarkedNoteMoves.h"
 #include "actions/NoteActions.h"
 #include "actions/PartTextActions.h"
+#include "actions/ScoreLayoutActions.h"
+#include "actions/ScoreSymbolActions.h"
 #include "actions/SongTextActions.h"
 #include "actions/SysexActions.h"
 #include "actions/UndoAppliers.h"
@@ -17,9 +20,9 @@
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "scorelayout/LayoutMeasures.h"
 #include "scorelayout/TMarkedList.h"
-#include "scorelayout/TPrintTrackObject.h"
-#include "scorelayout/TScoreData.h"
+#include "scorelayout/TMarkedObjBase.h"
 #include "song/TMetaStrCounterColl.h"
 #include "song/TStrCounterColl.h"
 #include "song/TSysexCounterColl.h"
@@ -29,12 +32,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 namespace {
 
 constexpr int MaxActions = 64;
 constexpr int Tracks[] = {2, 3, 4};
-constexpr int Layouts = 2;
+// The layout parts of the two layouts: notes carry slurs and voices per part.
+constexpr int32_t LayoutParts[] = {0, 2};
 const char *const Words[] = {"C", "Am", "G7", "la", "lo", "", "Intro", "x@1"};
 
 class TInput {
@@ -62,7 +67,52 @@ std::unique_ptr<TMetaStrCounter> Meta(int32_t tick, uint8_t type, const std::str
     return TMetaStrCounter::Create(tick, reinterpret_cast<const uint8_t *>(text.data()), int32_t(text.size()), type);
 }
 
-// Three tracks with parts full of events, song-wide texts and a layout.
+// Two pages with a free drawing of every kind, three lines (the last one
+// locked) with staff corrections, print-track symbols and line texts, and
+// margin symbols among the global ones.
+void AddLayoutItems(TScoreData &layout)
+{
+    for (int page = 0; page < 2; ++page) {
+        TPageObject *p = layout.AddPage(1 + 4 * page, 4 + 4 * page, page * 1536, page * 1536 + 1535);
+        for (uint8_t kind = 0; kind < FreeDrawKindCount; ++kind) {
+            auto object = TFreeDrawMainObject::CreateOfKind(kind);
+            object->Name = kind == fdkGuitar ? "Am\\x2" : "one two three";
+            object->x = 40 * kind + page;
+            object->y = 30 * kind;
+            object->w = 100 + kind;
+            object->h = 50;
+            p->FreeDrawList->AddObject(std::move(object));
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto line = std::make_unique<TLineInfoObject>();
+        line->xLeft = 10 * i;
+        line->xRight = -5 * i;
+        line->BarDif = i;
+        line->Locked = i == 2 ? 4 : 0;
+        for (int staff = 0; staff < 2; ++staff) {
+            auto single = std::make_unique<TSingleLineInfoObject>(Tracks[staff]);
+            single->yFirst = 3 + staff;
+            single->yText = 7;
+            line->Singles->Add(std::move(single));
+        }
+        layout.LineList->Add(std::move(line));
+    }
+    TPrintTrackList &staves = *layout.PrintSection->PrintTrackList;
+    for (int i = 0; i < staves.Count(); ++i) {
+        TPrintTrackObject &pt = *staves.Items(i);
+        pt.TrackGraficList->InsertSorted(8, 20, 0, 50, 0, 0, 0);
+        pt.TrackGraficList->InsertSorted(384, 0, 0, 111, 0, 0, 0);
+        pt.TrackGraficList->InsertSorted(768, 0, 0, 111, 0, 0, 0);
+        pt.TrackGraficList->InsertSorted(800, 0, 0, 110, 0, 0, 0);
+        pt.FreeTrackTextList->AddText(0, 0, false, "dolce")->Pos = 30;
+        pt.FreeTrackTextList->AddText(384, 0, false, "rit.");
+    }
+    layout.GlobalGraficList->InsertSorted(384, 0, 5, 137, 0, 12, 0);
+    layout.GlobalGraficList->InsertSorted(1152, 0, 0, 137, 0, 20, 3);
+}
+
+// Three tracks with parts full of events, song-wide texts and two layouts.
 void BuildSong(TSongBuilder &b, TConfigFile &store)
 {
     for (int t : Tracks) {
@@ -87,26 +137,26 @@ void BuildSong(TSongBuilder &b, TConfigFile &store)
     index = -1;
     song.MetaEvents->InsertSorted(Meta(384, 1, "Verse"), index);
     AddSysex(*song.SysExColl, 0, 0x7E);
-    for (int l = 0; l < Layouts; ++l) {
-        auto layout = b.Layout(store);
-        // Every staff has a symbol and a line text of its own.
-        for (int i = 0; i < layout->PrintSection->PrintTrackList->Count(); ++i) {
-            TPrintTrackObject &staff = *layout->PrintSection->PrintTrackList->Items(i);
-            staff.TrackGraficList->InsertSorted(48, 37, 0, 60, 0, 0, 0);
-            staff.FreeTrackTextList->AddText(24, 1, false, "line");
-        }
-        EnsureArrangeList(song).Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
-    }
+    auto layout = b.Layout(store);
+    AddLayoutItems(*layout);
+    auto second = TScoreData::CreateCopy(*layout);
+    second->PrintSection->PartNr = LayoutParts[1];
+    song.Track(2)->PartList->Items(0)->Notes->Items(0)->Messages.Items(0)->SetVoice(2, 2, true);
+    song.Track(3)->PartList->Items(0)->Notes->Items(0)->Messages.Items(0)->SetVoice(3, 1, true);
+    EnsureArrangeList(song).Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
+    EnsureArrangeList(song).Add(std::make_unique<TRegisterObject>("Second", std::move(second), rtScoreLayout));
     // The first two notes of each part are slurred in both layouts.
     for (int t : Tracks) {
         TPart &p = *song.Track(t)->PartList->Items(0);
         int32_t on = 0, off = 0;
-        TMidiMsg *first = nullptr, *second = nullptr, *o = nullptr;
-        p.Notes->FindNoteStartingAt(0, 58 + t, on, &first, off, &o);
-        p.Notes->FindNoteStartingAt(96, 64, on, &second, off, &o);
-        for (int l = 0; l < Layouts && first && second; ++l) {
-            first->EnsureAttributes().SetSlurAttribute(l, 96, 96, 64, 0, true, 0);
-            second->EnsureAttributes().SetSlurAttribute(l, 0, 96, 58 + t, 0, false, 0);
+        TMidiMsg *from = nullptr, *to = nullptr, *o = nullptr;
+        p.Notes->FindNoteStartingAt(0, 58 + t, on, &from, off, &o);
+        p.Notes->FindNoteStartingAt(96, 64, on, &to, off, &o);
+        for (int32_t l : LayoutParts) {
+            if (!from || !to)
+                break;
+            from->EnsureAttributes().SetSlurAttribute(l, 96, 96, 64, 0, true, 0);
+            to->EnsureAttributes().SetSlurAttribute(l, 0, 96, 58 + t, 0, false, 0);
         }
     }
 }
@@ -196,7 +246,6 @@ std::unique_ptr<TUndoBasisObject> SysexAction(TTapeSong &song, TInput &in)
     return DoPartSysexEdit(song, operation, index, *event, part, trackNr);
 }
 
-TScoreData *FirstLayout(TTapeSong &song) { return ArrangeListOf(song)->LayoutAt(0); }
 
 std::unique_ptr<TUndoBasisObject> MarkedMove(TTapeSong &song, TInput &in, int trackNr, int partIndex, TPart &part)
 {
@@ -222,7 +271,7 @@ std::unique_ptr<TUndoBasisObject> MarkedMove(TTapeSong &song, TInput &in, int tr
         }
     }
     TMarkedMoveRequest r;
-    r.Layout = in.Byte() % Layouts;
+    r.Layout = LayoutParts[in.Byte() % std::size(LayoutParts)];
     r.Mode = 1 + in.Byte() % 2;
     r.KeyChange = int32_t(in.Byte() % 9) - 4;
     r.TickChange = (int32_t(in.Byte() % 9) - 4) * 24;
@@ -230,7 +279,11 @@ std::unique_ptr<TUndoBasisObject> MarkedMove(TTapeSong &song, TInput &in, int tr
     r.VoiceChange = int32_t(in.Byte() % 3) - 1;
     r.RemoveFirst = in.Byte() & 1;
     auto step = TUndoBasisObject::CreateStep(acNotesInsert);
-    DoMarkedNotesMove(song, *step, r, marks, *FirstLayout(song));
+    // A layout deletion earlier in the sequence may have taken the first one.
+    TScoreData *layout = ArrangeListOf(song)->LayoutAt(0);
+    if (!layout)
+        return nullptr;
+    DoMarkedNotesMove(song, *step, r, marks, *layout);
     return step;
 }
 
@@ -305,11 +358,162 @@ std::unique_ptr<TUndoBasisObject> PartTextAction(TTapeSong &song, TInput &in)
     }
 }
 
+// Ten pixels a character at any font.
+class TFixedMetrics : public TTextMetrics {
+public:
+    int32_t TextWidth(const TFontSetting &, int32_t, std::string_view text) const override
+    {
+        return int32_t(text.size()) * 10;
+    }
+};
+
+std::unique_ptr<TUndoBasisObject> LayoutAction(TTapeSong &song, TInput &in)
+{
+    const int32_t layout = in.Byte() % 3; // 2 is no layout after a deletion
+    switch (in.Byte() % 6) {
+    case 0: return DoScoreMarginSet(song, in.Byte() % 15, layout, int32_t(in.Byte()) * 4, in.Byte() % 4);
+    case 1: {
+        const int type = 8 + in.Byte() % 11;
+        const int32_t delta = int8_t(in.Byte());
+        const int32_t staffOrTick = type == smtMarginSymbol ? in.Tick() * 16 / 8 : in.Byte() % 3;
+        return DoScoreLineMarginAdjust(song, type, layout, delta, staffOrTick, int32_t(in.Byte() % 5) - 1);
+    }
+    case 2: return DoScoreLineBarsAdjust(song, smtLineMoreBars + in.Byte() % 3, layout, in.Byte() % 3, in.Byte() % 4);
+    case 3: {
+        const int32_t first = in.Byte() % 10;
+        return DoBarsVisibilitySet(song, layout, first, in.Byte() & 1, first + in.Byte() % 4);
+    }
+    case 4:
+        return Wrap(DoPrintTrackGlobalMark(song, 1 + in.Byte() % 2, layout, "", in.Byte() % 3, 0, in.Byte() % 4),
+                    acPrintTrackGlobalMark);
+    default: return DoScoreRegisterDelete(song, in.Byte() % 3);
+    }
+}
+
+std::unique_ptr<TUndoBasisObject> DrawingAction(TTapeSong &song, TInput &in)
+{
+    static const TFixedMetrics metrics;
+    const int32_t layoutIndex = in.Byte() % 2;
+    const int32_t page = in.Byte() % 3; // 2 is no page
+    const TScoreData *layout = ArrangeListOf(song)->LayoutAt(layoutIndex);
+    const TPageObject *p = layout ? layout->GetPage(page) : nullptr;
+    std::vector<TFreeDrawMainObject *> picks;
+    for (int n = 1 + in.Byte() % 3; p && n > 0 && !p->FreeDrawList->Empty(); --n)
+        picks.push_back(p->FreeDrawList->Items(in.Byte() % p->FreeDrawList->Count()));
+    const int32_t dy = int8_t(in.Byte());
+    const int32_t dx = int8_t(in.Byte());
+    switch (in.Byte() % 7) {
+    case 0: return DoPageFreeObjectAdd(song, layoutIndex, page, TFreeDrawMainObject::CreateOfKind(in.Byte() % 7));
+    case 1: return DoPageFreeObjectsDelete(song, layoutIndex, page, picks);
+    case 2: return DoPageFreeObjectsMove(song, layoutIndex, page, dy, dx, in.Byte() & 1, picks);
+    case 3: return DoPageFreeObjectsDuplicate(song, layoutIndex, page, dy, dx, picks);
+    case 4: {
+        if (picks.empty())
+            return nullptr;
+        auto before = picks[0]->CreateCopy();
+        picks[0]->Name += "!";
+        picks[0]->h = dy;
+        return DoPageFreeObjectChange(song, layoutIndex, page, picks[0], std::move(before));
+    }
+    case 5: {
+        const double fx = double(in.Byte() % 5) * 0.5 - 1.0;
+        const double fy = double(in.Byte() % 5) * 0.5 - 1.0;
+        return DoPageFreeObjectsResize(song, metrics, layoutIndex, fx, fy, dx * 4, dy * 4, picks, page);
+    }
+    default: return DoPageFreeObjectsReorder(song, layoutIndex, page, int(in.Byte() % 3) - 1, picks);
+    }
+}
+
+template <class M, class L>
+std::unique_ptr<M> MarkOf(L *object, uint8_t kind, int trackNr)
+{
+    TSymbolMsgInfos info;
+    info.Tick = object->Tick;
+    info.Track = trackNr;
+    if constexpr (std::is_same_v<L, TGraficCharCounter>)
+        info.Obj.Symbol = TEventRef<TGraficCharCounter>(object);
+    else
+        info.Obj.Text = TEventRef<TStrCounter>(object);
+    return std::make_unique<M>(kind, info);
+}
+
+std::unique_ptr<TUndoBasisObject> SymbolAction(TTapeSong &song, TInput &in)
+{
+    const int32_t layoutIndex = in.Byte() % 2;
+    const int32_t printTrack = in.Byte() % 3;
+    const TScoreData *layout = ArrangeListOf(song)->LayoutAt(layoutIndex);
+    TPrintTrackObject *pt = layout && printTrack < layout->PrintSection->PrintTrackList->Count()
+                                ? layout->PrintSection->PrintTrackList->Items(printTrack)
+                                : nullptr;
+    if (!pt)
+        return nullptr;
+    TGraficCollection &symbols = *pt->TrackGraficList;
+    TStrCounterColl &texts = *pt->FreeTrackTextList;
+    const int32_t tick = in.Tick();
+    auto symbol = TGraficCharCounter::Create(tick, int8_t(in.Byte()), 0, uint8_t(108 + in.Byte() % 6), 0, 0, 0);
+    auto text = TStrCounter::Create(tick, 0, 0, in.Byte() % 3, in.Word());
+    const uint8_t pick = in.Byte();
+    switch (in.Byte() % 5) {
+    case 0: {
+        if (in.Byte() & 1 || symbols.Empty())
+            return Wrap(DoScoreTrackSymbolEdit(song, erSymbolInserted, layoutIndex, *symbol, printTrack),
+                        acScoreSymbolChange);
+        const int index = pick % symbols.Count();
+        auto deleted = TGraficCharCounter::CreateCopy(*symbols.Items(index));
+        auto step =
+            Wrap(DoScoreTrackSymbolEdit(song, erSymbolDeleted, layoutIndex, *deleted, printTrack), acScoreSymbolChange);
+        if (step && in.Byte() & 1)
+            AddFollowingSymbolRunDelete(song, *step, symbols, *deleted, index);
+        return step;
+    }
+    case 1: {
+        const int sub = erLineTextInserted + in.Byte() % 3;
+        if (sub == erLineTextInserted || texts.Empty())
+            return Wrap(DoScoreLineTextEdit(song, erLineTextInserted, layoutIndex, *text, printTrack),
+                        acScoreSymbolChange);
+        TStrCounter &existing = *texts.Items(pick % texts.Count());
+        auto before = TStrCounter::CreateCopy(existing);
+        if (sub == erLineTextChanged) {
+            // A change is found again by its tick alone.
+            for (int i = 0; i < texts.Count(); ++i)
+                if (texts.Items(i) != &existing && texts.Items(i)->Tick == existing.Tick)
+                    return nullptr;
+            existing.Text = text->Text;
+        }
+        return Wrap(DoScoreLineTextEdit(song, sub, layoutIndex, *before, printTrack), acScoreSymbolChange);
+    }
+    case 2: {
+        std::vector<std::unique_ptr<TMarkedStringObj>> marks;
+        std::vector<TMarkedObjBase *> list;
+        for (int n = 1 + in.Byte() % 2; n > 0 && !texts.Empty(); --n) {
+            marks.push_back(MarkOf<TMarkedStringObj>(texts.Items(in.Byte() % texts.Count()),
+                                                     in.Byte() & 1 ? mkTrackText : mkMacro, pt->TrackNr));
+            list.push_back(marks.back().get());
+        }
+        auto step = TUndoBasisObject::CreateStep(acLineTextsMove);
+        DoScoreTextsMove(*step, song, layoutIndex, in.Byte() % 30, int8_t(in.Byte()), int32_t(int8_t(in.Byte())) * 8,
+                         in.Byte() & 1, in.Byte() & 1, list);
+        return step;
+    }
+    default: {
+        std::vector<std::unique_ptr<TMarkedSymbolObj>> marks;
+        std::vector<TMarkedObjBase *> list;
+        for (int n = 1 + in.Byte() % 2; n > 0 && !symbols.Empty(); --n) {
+            marks.push_back(
+                MarkOf<TMarkedSymbolObj>(symbols.Items(in.Byte() % symbols.Count()), mkTrackSymbol, pt->TrackNr));
+            list.push_back(marks.back().get());
+        }
+        auto step = TUndoBasisObject::CreateStep(acScoreSymbolsMoveStep);
+        DoScoreSymbolsMove(*step, song, layoutIndex, in.Byte() % 30, int8_t(in.Byte()), int32_t(int8_t(in.Byte())) * 8,
+                           in.Byte() & 1, in.Byte() & 1, list);
+        return step;
+    }
+    }
+}
+
 std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
 {
-    switch (in.Byte() % 8) {
-    case 6: return NoteAction(song, in);
-    case 7: return PartTextAction(song, in);
+    switch (in.Byte() % 11) {
     case 0: return TextAction(song, in, true);
     case 1: return TextAction(song, in, false);
     case 2: {
@@ -318,7 +522,12 @@ std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
     }
     case 3: return MetaAction(song, in);
     case 4: return ControllerAction(song, in);
-    default: return SysexAction(song, in);
+    case 5: return SysexAction(song, in);
+    case 6: return LayoutAction(song, in);
+    case 7: return DrawingAction(song, in);
+    case 8: return SymbolAction(song, in);
+    case 9: return NoteAction(song, in);
+    default: return PartTextAction(song, in);
     }
 }
 

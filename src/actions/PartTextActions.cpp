@@ -189,9 +189,20 @@ bool SongChangePartMeta(TTapeSong &song, TPart &part, const TMetaStrCounter &mat
 
 int32_t SongDeleteScoreSymbol(TTapeSong &song, TGraficCollection &list, const TGraficCharCounter &symbol)
 {
-    const int32_t place = DeleteMatching(list, symbol, SameSymbol);
-    if (place >= 0)
-        song.Modified = true;
+    // A copy may share tick, code and yPos with its source (a copy moved by
+    // its offset only); the one equal in its values too is the one meant.
+    auto equal = [&](const TGraficCharCounter &e) {
+        return SameSymbol(e, symbol) && e.xDelta == symbol.xDelta && e.Data == symbol.Data &&
+               e.LengthT == symbol.LengthT && e.Val2 == symbol.Val2;
+    };
+    int i = FindEventIndex(list, equal);
+    if (i < 0)
+        i = FindEventIndex(list, [&](const TGraficCharCounter &e) { return SameSymbol(e, symbol); });
+    if (i < 0)
+        return -1;
+    const int32_t place = RankAtTick(list, i);
+    list.Extract(i);
+    song.Modified = true;
     return place;
 }
 
