@@ -129,6 +129,15 @@ constexpr TIntSetting ChordNinthStyle{1725, 0};
 constexpr TBoolSetting ChordSymbolFont{1726, true};  // chord symbols in the chord symbol font
 constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
 
+// The song analyser: the detail of its chord names (0 triads, 1 four-note
+// chords, any other value full) and whether its options are shown.
+constexpr TIntSetting AnalyserDetailLevel{1728, 1};
+constexpr TBoolSetting AnalyserOptionsShown{1739, false};
+
+// The accordion labelling tool starts on the current section, else on the
+// whole track.
+constexpr TBoolSetting HarmonicaToolSection{1395, true};
+
 // MIDI file export: the export dialog's choices.
 constexpr TBoolSetting SmfExportFormat1{1852, true}; // else format 0
 constexpr TBoolSetting SmfExportNotes{1853, true};
@@ -264,6 +273,36 @@ constexpr TIntSetting RemoteKeyContinue{7081, 93};
 constexpr TIntSetting RemoteKeyRecord{7082, 91};
 constexpr TIntSetting RemoteKeyStepForward{7083, 94};
 constexpr TIntSetting RemoteKeyStepBack{7084, 92};
+
+// What a copy of a bar range takes (the dialog's copy and cut kinds other
+// than the score range), and the same for a score range (kind 18).
+constexpr TBoolSetting CopyPartEvents{7100, true};
+constexpr TBoolSetting CopyTrackSymbols{7101, true};
+constexpr TBoolSetting CopyChords{7102, true};
+constexpr TBoolSetting CopyLyrics{7103, true};
+constexpr TIntSetting CopyVerseChoice{7104, 0};
+constexpr TBoolSetting CopyLayoutSymbols{7105, true};
+constexpr TBoolSetting CopyTrackTexts{7106, true};
+constexpr TBoolSetting SongCopyParts{7110, true};
+constexpr TBoolSetting SongCopyKaraoke{7111, true};
+constexpr TBoolSetting SongCopyChords{7112, true};
+constexpr TBoolSetting SongCopyMeta{7113, true};
+constexpr TBoolSetting SongCopySysex{7114, true};
+constexpr TBoolSetting SongCopyTempo{7115, true};
+constexpr TBoolSetting SongCopyKeys{7116, true};
+constexpr TIntSetting BarPasteMode{7120, 0}; // 0 insert, 1 mix in, 2 overwrite
+constexpr TBoolSetting BarPasteLyricsAsVerse{7121, false};
+constexpr TIntSetting BarPasteLyricsVerse{7122, 0};
+constexpr TBoolSetting ScoreCopyPartEvents{7140, true};
+constexpr TBoolSetting ScoreCopyTrackSymbols{7141, true};
+constexpr TBoolSetting ScoreCopyChords{7142, true};
+constexpr TBoolSetting ScoreCopyLyrics{7143, true};
+constexpr TIntSetting ScoreCopyVerseChoice{7144, 2};
+constexpr TBoolSetting ScoreCopyLayoutSymbols{7145, true};
+constexpr TBoolSetting ScoreCopyTrackTexts{7146, true};
+// The note value and count of a time insertion or removal.
+constexpr TIntSetting TimeShiftNoteValue{1237, 1};
+constexpr TIntSetting TimeShiftCount{1238, 1};
 
 // What a copy of a part range takes.
 constexpr TBoolSetting PartCopyNotes{7130, true};
