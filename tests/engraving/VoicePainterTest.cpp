@@ -481,3 +481,32 @@ TEST(VoicePass, StemsMeetHeadsAndLedgersCrossHeadCentres)
     }
     EXPECT_GE(checked, 2);
 }
+
+// A slur from the last note of one line to the first note of the next is
+// drawn on both: to the end of the first line and from the start of the
+// next.  Without the hand-over the second line draws none.
+TEST(VoicePass, SlurAcrossTwoLines)
+{
+    for (const bool carried : {true, false}) {
+        TScoreLayoutRig rig(96, 2);
+        rig.Build.Track(2, "Slur");
+        rig.Build.Note(0, 96, 60).Note(288, 96, 64).Slur(96, 67).Note(384, 96, 67).Note(480, 96, 65);
+        rig.Bind(vkPage, 20000);
+        TPrintTrackObject &track = *rig.Layout->PrintSection->PrintTrackList->Items(0);
+        std::vector<int> slurs;
+        TPageLineObject *previous = nullptr;
+        for (int bar = 1; bar <= 2; ++bar) {
+            TPageLineObject &line = rig.NewLine();
+            rig.Engine.LayoutLine(rig.Canvas, bar, bar, line, nullptr, 0, false, true);
+            line.Staves.Add(std::make_unique<TPageLineTrackObject>(true, &track, 0, 0, 0, 0, 0));
+            if (previous && carried)
+                for (const auto &s : previous->Staves.Items(0)->SlursOpen)
+                    line.Staves.Items(0)->SlursCarriedIn.Add(TRuntimeBogen::CreateCopy(*s));
+            TRecordingCanvas canvas(skScreen);
+            rig.Engine.PaintPage(canvas, 0, 0, 30000, bar == 1, false, false, line, nullptr);
+            slurs.push_back(int(CallsOf(canvas.Log(), "FillBezierFigure").size()));
+            previous = &line;
+        }
+        EXPECT_EQ(slurs, (std::vector<int>{1, carried ? 1 : 0})) << carried;
+    }
+}
