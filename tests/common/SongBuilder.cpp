@@ -19,7 +19,10 @@ constexpr uint8_t NoteOff = 0x80;
 } // namespace
 
 TSongBuilder::TSongBuilder(uint16_t ppq, int32_t bars)
-    : FSavedPpq(TickerResolution().Resolution), FPpq(ppq), FBars(bars), FSong(std::make_unique<TTapeSong>("Built"))
+    : FSavedPpq(TickerResolution().Resolution)
+    , FPpq(ppq)
+    , FBars(bars)
+    , FSong(std::make_unique<TTapeSong>("Built"))
 {
     TickerResolution().SetResolution(ppq);
     FSong->BarCount = bars;
@@ -50,8 +53,8 @@ TSongBuilder &TSongBuilder::Track(int trackNr, const std::string &name)
     FPart = nullptr;
     TTrackHeader *t = FSong->Track(trackNr);
     if (t && t->IsUnusedSlot())
-        t->Setup(name.empty() ? "Track " + std::to_string(trackNr) : name, 2, uint8_t(trackNr % 16), 0, 100, 0, nullptr,
-                 true);
+        t->Setup(name.empty() ? "Track " + std::to_string(trackNr) : name, 2, uint8_t(trackNr % 16), 0, 100, 0,
+                 nullptr, true);
     return *this;
 }
 
@@ -89,9 +92,8 @@ TSongBuilder &TSongBuilder::Note(int32_t tick, int32_t length, uint8_t key, uint
 TSongBuilder &TSongBuilder::Chord3(int32_t tick, int32_t length, uint8_t root)
 {
     constexpr uint8_t MajorThird = 4, Fifth = 7;
-    return Note(tick, length, root)
-        .Note(tick, length, uint8_t(root + MajorThird))
-        .Note(tick, length, uint8_t(root + Fifth));
+    return Note(tick, length, root).Note(tick, length, uint8_t(root + MajorThird)).Note(tick, length,
+                                                                                     uint8_t(root + Fifth));
 }
 
 TSongBuilder &TSongBuilder::Voice(int32_t voice)
