@@ -227,10 +227,12 @@ TEST(RestItems, PullBar)
     const int32_t top = 100 + int32_t(std::lround(ySec - 7.0)); // no harmonica layout: no text row
     const int32_t bottom = top + 7;
 
-    TPullBarState onNote;
+    // The caller has put the start at its note; a mark on the note's tick
+    // keeps it there instead of 18 units left of the mark.
+    TPullBarState onNote{0, 190};
     e.DrawPullBar(f.Canvas, 100, onNote, 200, true, 96, 999, 96, 0);
     EXPECT_EQ(onNote.Open, 1);
-    EXPECT_EQ(onNote.StartX, 200);
+    EXPECT_EQ(onNote.StartX, 190);
 
     TPullBarState early;
     e.DrawPullBar(f.Canvas, 100, early, 200, true, 90, 999, 96, 0);
@@ -509,4 +511,32 @@ TEST(VoicePass, SlurAcrossTwoLines)
         }
         EXPECT_EQ(slurs, (std::vector<int>{1, carried ? 1 : 0})) << carried;
     }
+}
+
+// An accordion staff draws the pull bar from the pull mark to the release
+// mark: one bar of the pull line's thickness.
+TEST(VoicePass, AccordionPullBarBetweenMarks)
+{
+    TScoreLayoutRig rig(96, 1);
+    rig.Build.Track(2, "Accordion");
+    for (int q = 0; q < 4; ++q)
+        rig.Build.Note(q * 96, 96, uint8_t(60 + 2 * q));
+    rig.Build.Lyric(96, "Zug").Lyric(288, "Druck");
+    auto &marks = *rig.Build.Song().KaraokeList;
+    ASSERT_EQ(marks.Count(), 2);
+    marks.Items(0)->PressChg = 1;
+    marks.Items(1)->PressChg = 0;
+    rig.Bind(vkPage, 20000);
+    rig.Layout->PrintSection->PrintTrackList->Items(0)->KeyType = KeyTypeAccordion;
+    TPageLineObject &line = rig.NewLine();
+    rig.Engine.LayoutLine(rig.Canvas, 1, 1, line, nullptr, 0, true, true);
+    TRecordingCanvas canvas(skScreen);
+    rig.Engine.PaintPage(canvas, 0, 0, 30000, true, false, false, line, nullptr);
+    int bars = 0;
+    for (const auto &r : CallsOf(canvas.Log(), "Rectangle")) {
+        int x1, y1, x2, y2;
+        if (std::sscanf(r.c_str(), "Rectangle %d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && y2 - y1 == 7 && x2 > x1)
+            ++bars;
+    }
+    EXPECT_EQ(bars, 1);
 }
