@@ -540,3 +540,41 @@ TEST(VoicePass, AccordionPullBarBetweenMarks)
     }
     EXPECT_EQ(bars, 1);
 }
+
+// Damaged input draws what it can and never reads outside its tables: a
+// tablature of 0 or 12 strings, a fret beyond 99, a note without a key
+// (drawn red), a tie into nothing at the bar's end.
+TEST(ChordItems, BadInput)
+{
+    struct Case {
+        uint8_t KeyType;
+        uint8_t Strings;
+        uint8_t Key;
+        bool TieOut;
+    };
+    const Case cases[] = {
+        {TabOnly, 0, 64, false}, {TabOnly, 12, 64, false}, {TabGuitar, 6, 127, false}, // fret 63 and up
+        {0, 6, 255, false},      {0, 6, 60, true},         {TabGuitar, 6, 20, true},
+    };
+    for (const Case &c : cases) {
+        TVoiceFixture f;
+        f.Track().KeyType = c.KeyType;
+        f.Track().TabArray[0] = c.Strings;
+        TNoteItem &note = f.Add(0, Bar44, nvWhole, 30);
+        note.Key2 = c.Key;
+        if (c.TieOut)
+            note.Flags |= nfTiedOut;
+        f.Voice.ResetIterator();
+        TVoiceItemArgs a = f.Args();
+        a.StaffPartKind = c.KeyType;
+        a.DrawTab = c.KeyType == TabGuitar;
+        a.TabGap = 120;
+        f.Rig.Engine.DrawChordItem(f.Canvas, a);
+        EXPECT_EQ(a.Tick, Bar44) << int(c.KeyType) << " " << int(c.Strings) << " " << int(c.Key);
+        EXPECT_FALSE(f.Drawn().empty());
+        const bool red = HasLine(f.Canvas.Log(), "SetFontColor 255");
+        EXPECT_EQ(red, c.Key == 255) << int(c.Key);
+        for (const auto &range : *f.Rig.Engine.FTabRanges)
+            EXPECT_TRUE(range->KeyNr >= 1 && range->KeyNr <= 8) << range->KeyNr;
+    }
+}
