@@ -322,13 +322,15 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
             else
                 outerString = std::min(outerString, place.String);
             DrawTabNote(canvas, a, chord.HeadX, item, place, chord.ElementKind);
-            if (i == mates && !chord.InGroup) {
+            if (i == mates) {
                 const int side = TabStemSide(a.FirstVoiceCode, a.VoiceCode);
                 const int32_t sx =
                     StemIsUp(chord.Direction) ? chord.HeadX + Nearest(TabStemUpShift * FScale) : chord.HeadX;
                 const int32_t tabY = kind == TabOnly ? a.Y : a.Y + a.TabGap;
-                DrawTabStem(canvas, FGlyphContext, sx, tabY, FColorNotes, FScale, true, chord.ElementKind, TabLines(pt),
-                            outerString, side);
+                // Under a beam the stem carries no flag: the group's beams
+                // stand in for it.
+                DrawTabStem(canvas, FGlyphContext, sx, tabY, FColorNotes, FScale, !chord.InGroup, chord.ElementKind,
+                            TabLines(pt), outerString, side);
             }
         }
 

@@ -487,6 +487,17 @@ private:
     // After a line's last bar: the slurs still open run to its end.
     void FinishStaffLine(TQOR_Canvas &canvas, const TPaintStaff &p, int32_t lineX, const TBarInfoObject &bar);
     static bool VoiceHasOnlyRests(const TBarNoteObject *voice);
+
+    // Beam and tuplet groups.
+    struct TGroupEntry;
+    std::vector<TGroupEntry> GatherGroup(int32_t endTick, int valueLimit) const;
+    int32_t BeamGroupEnd(const TVoiceItemArgs &a) const;
+    void CollectGroupEntry(const TVoiceItemArgs &a, TGroupEntry &e, NoteGroupRecord &record, int p);
+    void DrawGroupLedgerLines(TQOR_Canvas &canvas, const TVoiceItemArgs &a, const TGroupEntry &e, double g);
+    void DrawGroupBracket(TQOR_Canvas &canvas, const TVoiceItemArgs &a, const NoteGroupRecord &record, bool flip,
+                          double g, bool bracket);
+    void DrawGroupEntries(TQOR_Canvas &canvas, TVoiceItemArgs &a, std::vector<TGroupEntry> &entries,
+                          const NoteGroupRecord &record, double g, bool withStems, bool inBeam);
     // Whether the rest of the current voice is drawn, and its offset: a
     // rest that the other voice of the part repeats is drawn once, centred.
     bool CompareVoiceRests(int role, int32_t voiceOffset, int32_t &verticalOffset) const;
