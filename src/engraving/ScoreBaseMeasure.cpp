@@ -230,7 +230,10 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
             const uint8_t key = TransposeKeyIndex(facts.Key, pt.Transpose, pt.Enharm);
             if (FKeys && (bar.ShowKey || FFirstMeasuredBar))
                 SetKeyAccidentals(FKeyAccidentals[std::size_t(staff.SectionIndex)], staff.SectionIndex, key);
-            pt.AbsTrans = CheckedAdd(pt.Transpose, OctaveShift(pt.KeyType));
+            // Written only when it changes: engines measuring one layout
+            // on several threads set the same value.
+            if (const int32_t absTrans = CheckedAdd(pt.Transpose, OctaveShift(pt.KeyType)); pt.AbsTrans != absTrans)
+                pt.AbsTrans = absTrans;
             MeasureStaffVoices(staff, index, b, bar, facts, key);
             TPart *part = PartOfBar(pt, bar.StartTick);
             if (pt.Lyrics)
