@@ -152,8 +152,16 @@ bool TPageLineTrackObject::RestShiftAgainstVoice(int voice, int otherVoice, cons
     const auto &others = Voice(otherVoice).BarNotes;
     if (index >= others.Count())
         return true;
-    const TBarNoteObject &other = *others[index];
-    const TNoteItem &rest = *barList->CurrentItem();
+    return RestShiftAgainstBar(*barList, *others[index], voice >= otherVoice, tick, shift, clef, zoom);
+}
+
+bool RestShiftAgainstBar(const TBarNoteObject &barList, const TBarNoteObject &other, bool lowerVoice, int32_t tick,
+                         int32_t &shift, int clef, double zoom)
+{
+    shift = 0;
+    if (!barList.CurrentItem())
+        return true;
+    const TNoteItem &rest = *barList.CurrentItem();
     const int v = rest.ValueIndex;
     const int32_t d = CheckedSub(rest.EndTick, rest.Tick);
     const int32_t end = CheckedAdd(tick, std::min<int32_t>(d, TickerResolution().QuarterDotted));
@@ -167,7 +175,7 @@ bool TPageLineTrackObject::RestShiftAgainstVoice(int voice, int otherVoice, cons
         highest = std::max<int>(highest, item->Key);
     }
     const int g = RestClefGroup(clef);
-    if (voice >= otherVoice) {
+    if (lowerVoice) {
         if (sameRest)
             return false;
         if (lowest < 0)

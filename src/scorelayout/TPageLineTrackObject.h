@@ -48,6 +48,14 @@ struct TStaffVoice {
 // a longer and a shorter note are linked.
 void MarkSharedHeadsInBar(TBarNoteObject &voice, TBarNoteObject &below);
 
+// The vertical shift of barList's current rest (at tick) against the notes
+// of another voice's bar of the same staff part, as RestShiftAgainstVoice
+// gives it; lowerVoice: barList's voice is the later of the two.  False
+// when the rest is not to be drawn at all.  For owners of voice bars that
+// are not a staff's (the notation engine's own slots).
+bool RestShiftAgainstBar(const TBarNoteObject &barList, const TBarNoteObject &other, bool lowerVoice, int32_t tick,
+                         int32_t &shift, int clef, double zoom);
+
 class TPageLineTrackObject {
 public:
     // A detached staff without a print track (lines built by hand).

@@ -416,16 +416,19 @@ TEST(PagePainter, CourtesyKeyAndMeterStandSideBySideAtTheLineEnd)
         const TBarInfoObject &last = *line.BarInfos->Items(1);
         const int32_t roomStart = Width - last.EndSignWidth;
         const GlyphLog log = DrawingCalls(PaintLine(rig.Engine, line, skPDF, true));
-        // What follows the last bar's staff lines and its chord and lyric.
+        // What follows the last bar's staff lines (which end at the line's
+        // right edge), left of the courtesy room only its closing lines.
         std::size_t from = 0;
+        const std::string staffLineEnd = "," + std::to_string(Width - 1) + ",";
         for (std::size_t i = 0; i < log.size(); ++i)
-            if (log[i].rfind("DrawLineWidth", 0) == 0)
+            if (log[i].rfind("DrawLineWidth", 0) == 0 && log[i].find(staffLineEnd) != std::string::npos)
                 from = i + 1;
+        constexpr int ClosingReach = 20;
         std::vector<int> closing, keys, digits;
         for (std::size_t i = from; i < log.size(); ++i) {
             int x = 0, y = 0;
             char text[8] = {};
-            if (std::sscanf(log[i].c_str(), "Rectangle %d,", &x) == 1)
+            if (std::sscanf(log[i].c_str(), "Rectangle %d,", &x) == 1 && x >= roomStart - ClosingReach)
                 closing.push_back(x);
             else if (std::sscanf(log[i].c_str(), "TextOut %d,%d,\"%7[^\"]", &x, &y, text) == 3 && x >= roomStart - 1)
                 (text[0] >= '0' && text[0] <= '9' ? digits : keys).push_back(x);

@@ -105,6 +105,10 @@ TEST_F(StaffVoices, RestShiftAgainstTheOtherVoicesNotes)
         EXPECT_EQ(Staff.RestShiftAgainstVoice(c.voice, c.other, &rests, 0, shift, c.clef, c.zoom), c.draw)
             << c.voice << " clef " << c.clef;
         EXPECT_EQ(shift, c.shift) << c.voice << " clef " << c.clef << " value " << int(c.restValue);
+        // The same for voice bars that belong to no staff.
+        int32_t barShift = 99;
+        EXPECT_EQ(RestShiftAgainstBar(rests, notes, c.voice >= c.other, 0, barShift, c.clef, c.zoom), c.draw);
+        EXPECT_EQ(barShift, c.shift);
     }
 }
 
