@@ -5,15 +5,21 @@
 
 namespace {
 
-const TMidiCounter &Entry(const TMidiCounterColl &list, int i)
+// The note kind of a message as TMidiMsg::EventKind gives it (a note-on of
+// velocity 0 is a note-off), 0 for any other message; inline, since the
+// walks over a part ask it of every message.
+uint8_t NoteKindOf(const TMidiMsg &m)
 {
-    return *list.Items(i);
+    switch (m.Status & 0xF0) {
+    case NoteOnKind: return m.Data2 == 0 ? NoteOffKind : NoteOnKind;
+    case NoteOffKind: return NoteOffKind;
+    default: return 0;
+    }
 }
 
-bool IsNoteOnOf(const TMidiMsg &m, uint8_t key)
-{
-    return m.EventKind() == NoteOnKind && m.Data1 == key;
-}
+const TMidiCounter &Entry(const TMidiCounterColl &list, int i) { return *list.Items(i); }
+
+bool IsNoteOnOf(const TMidiMsg &m, uint8_t key) { return NoteKindOf(m) == NoteOnKind && m.Data1 == key; }
 
 } // namespace
 
@@ -48,7 +54,7 @@ TFoundNote FindNoteOnFrom(const TMidiCounterColl &list, int32_t tick)
 {
     for (int i = FirstEntryAtOrAfter(list, tick); i < list.Count(); ++i)
         for (const TMidiMsg &m : Entry(list, i).Messages)
-            if (m.EventKind() == NoteOnKind)
+            if (NoteKindOf(m) == NoteOnKind)
                 return {const_cast<TMidiMsg *>(&m), Entry(list, i).Tick};
     return {};
 }
@@ -57,7 +63,7 @@ TFoundNote FindNoteOffFrom(const TMidiCounterColl &list, uint8_t key, int32_t ti
 {
     for (int i = FirstEntryAtOrAfter(list, tick); i < list.Count(); ++i)
         for (const TMidiMsg &m : Entry(list, i).Messages)
-            if (m.EventKind() == NoteOffKind && m.Data1 == key)
+            if (NoteKindOf(m) == NoteOffKind && m.Data1 == key)
                 return {const_cast<TMidiMsg *>(&m), Entry(list, i).Tick};
     return {};
 }
@@ -75,30 +81,50 @@ const TMidiCounter *NextNoteBefore(const TMidiCounterColl &list, int index, int3
 
 TCarriedNotes NotesSoundingAcross(const TMidiCounterColl &list, int32_t tick)
 {
-    // The open note-on per key while walking up to the tick; several
-    // note-ons of one key before their note-offs close first in, first out.
-    std::array<std::vector<TCarriedNote>, 128> open;
-    const int stop = FirstEntryAtOrAfter(list, tick);
-    for (int i = 0; i < stop; ++i) {
-        const TMidiCounter &e = Entry(list, i);
+    // Several note-ons of one key before their note-offs close first in,
+    // first out, so the notes still open at the tick are the last ones of
+    // their key, as many as the count left open.  A line's first bar walks
+    // its part from the start: the forward walk only counts, and a short
+    // walk back from the tick picks the open notes up.
+    std::array<int32_t, 128> open{};
+    int stop = 0;
+    for (const auto &e : list) {
+        if (e.Tick >= tick)
+            break;
+        ++stop;
         for (const TMidiMsg &m : e.Messages) {
             if (m.Data1 > 127)
                 continue;
-            auto &slot = open[m.Data1];
-            if (m.EventKind() == NoteOnKind)
-                slot.push_back({e.Tick, 0, m.Data1, const_cast<TMidiMsg *>(&m)});
-            else if (m.EventKind() == NoteOffKind && !slot.empty())
-                slot.erase(slot.begin());
+            const uint8_t kind = NoteKindOf(m);
+            if (kind == NoteOnKind)
+                ++open[m.Data1];
+            else if (kind == NoteOffKind && open[m.Data1] > 0)
+                --open[m.Data1];
+        }
+    }
+    int32_t missing = 0;
+    for (int32_t n : open)
+        missing += n;
+    std::array<TCarriedNotes, 128> byKey;
+    for (int i = stop - 1; i >= 0 && missing > 0; --i) {
+        const TMidiCounter &e = Entry(list, i);
+        for (int k = e.Messages.Count() - 1; k >= 0 && missing > 0; --k) {
+            const TMidiMsg &m = *e.Messages.Items(k);
+            if (m.Data1 > 127 || open[m.Data1] == 0 || NoteKindOf(m) != NoteOnKind)
+                continue;
+            --open[m.Data1];
+            --missing;
+            byKey[m.Data1].push_back({e.Tick, 0, m.Data1, const_cast<TMidiMsg *>(&m)});
         }
     }
     TCarriedNotes result;
-    for (auto &slot : open)
-        for (TCarriedNote &n : slot) {
-            const TFoundNote off = FindNoteOffFrom(list, n.Key, tick);
+    for (TCarriedNotes &notes : byKey)
+        for (auto n = notes.rbegin(); n != notes.rend(); ++n) {
+            const TFoundNote off = FindNoteOffFrom(list, n->Key, tick);
             // A note without note-off is left to the part's end.
-            n.End = off ? off.Tick : INT32_MAX;
-            if (n.End > tick)
-                result.push_back(n);
+            n->End = off ? off.Tick : INT32_MAX;
+            if (n->End > tick)
+                result.push_back(*n);
         }
     std::stable_sort(result.begin(), result.end(),
                      [](const TCarriedNote &a, const TCarriedNote &b) { return a.Start < b.Start; });
@@ -107,7 +133,7 @@ TCarriedNotes NotesSoundingAcross(const TMidiCounterColl &list, int32_t tick)
 
 int32_t EventVoice(const TMidiCounterColl &list, const TMidiMsg &msg, int32_t tick, int32_t layoutIndex)
 {
-    if (msg.EventKind() == NoteOffKind) {
+    if (NoteKindOf(msg) == NoteOffKind) {
         const TFoundNote on = FindNoteOnBefore(list, msg.Data1, tick);
         if (on)
             return on.Msg->GetVoice(layoutIndex);

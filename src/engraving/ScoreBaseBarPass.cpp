@@ -27,8 +27,12 @@ constexpr int TransparentBackground = 1;
 constexpr double SmallFactor = 0.7;
 constexpr int32_t NumberLift = 20;
 constexpr uint8_t NaturalsOf = 16;
-constexpr int32_t ClosingAdvance = 15;
 constexpr int32_t CourtesyMeterGap = 16;
+// Where the courtesy key and time signature start in their room.
+constexpr int32_t CourtesyKeyInset = 15;
+constexpr int32_t CourtesyMeterInset = 10;
+// The spacing entry of a time signature's width (S2).
+constexpr int MeterWidthEntry = 2;
 constexpr int32_t DoubleLineDistance = 12;
 constexpr int32_t AccordionMeterX = 65, MeterX = 20;
 constexpr int32_t GrandKeyUpper = 54, GrandKeyLower = 73;
@@ -246,49 +250,51 @@ void TScoreBase::PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in)
     const bool keyChanges = !keyless && key != nextKey;
     const bool courtesy = bar.HasEndSign;
     const int32_t right = in.X + in.DrawnWidth;
-    int32_t e = courtesy ? right - Trunc(bar.EndSignWidth * FScale) : right;
+    // The courtesy signs stand in the room the layout reserved at the bar's
+    // end: the key first, the time signature in the last S2 of the room.
+    const int32_t roomStart = courtesy ? right - Trunc(bar.EndSignWidth * FScale) : right;
     const int32_t endSpace = bar.RightOffset - (courtesy ? bar.EndSignWidth : 0);
+    const uint8_t shown = KeySignatureWidth(nextKey) == 0 ? uint8_t(key + NaturalsOf) : nextKey;
 
-    if (!meterChanges || !courtesy) {
-        if (!keyChanges && !bar.OpenLineEnd)
-            ClosingLine(canvas, in, e - 1);
-        e += Trunc(ClosingAdvance * FScale);
-    } else {
-        if (!keyChanges)
-            ClosingLine(canvas, in, e - Trunc((endSpace + CourtesyMeterGap) * FScale));
-        e += Trunc((LineLength(2) + ClosingAdvance) * FScale);
-        const int32_t mx = e + Trunc((pt.KeyType == KeyTypeAccordion ? AccordionMeterX : MeterX) * FScale);
-        DrawTimeSignature(canvas, mx, false, in.FollowingMeter, in.LayoutBar, FBarInLine, pt, in.Correction.ySec,
-                          in.Y1);
-    }
-    if (!keyChanges)
-        return;
-    if (!courtesy) {
+    if (!keyChanges) {
+        if (meterChanges && courtesy)
+            ClosingLine(canvas, in, roomStart - Trunc((endSpace + CourtesyMeterGap) * FScale));
+        else if (!bar.OpenLineEnd)
+            ClosingLine(canvas, in, roomStart - 1);
+    } else if (!courtesy) {
         if (!bar.OpenLineEnd)
             ClosingLine(canvas, in, right - 1);
-        return;
+    } else {
+        const int32_t lineX = roomStart - 1;
+        switch (FindClosingBarSymbol(FGlobalGraphics)) {
+        case ClosingDouble: ClosingLine(canvas, in, lineX); break;
+        case ClosingRepeatEnd:
+        case ClosingFinal: break;
+        default:
+            ClosingLine(canvas, in, lineX);
+            ClosingLine(canvas, in, lineX - Trunc(DoubleLineDistance * FScale));
+            break;
+        }
+        const int32_t keyX = roomStart + Trunc(CourtesyKeyInset * FScale);
+        if (pt.KeyType == KeyTypeGrand) {
+            DrawKeySignature(canvas, FGlyphContext, keyX, in.StaffTop + Nearest(GrandKeyUpper * FScale), FSmallStaff,
+                             FColorNotes, FBarPass.GlyphScale, 0, shown);
+            DrawKeySignature(canvas, FGlyphContext, keyX,
+                             in.StaffTop + Nearest((double(pt.ySec) + in.Correction.ySec + GrandKeyLower) * FScale),
+                             FSmallStaff, FColorNotes, FBarPass.GlyphScale, 2, shown);
+        } else if (!IsKeylessPaintKind(pt.KeyType)) {
+            DrawKeySignature(canvas, FGlyphContext, keyX, in.Y1, FSmallStaff, FColorNotes, FBarPass.GlyphScale,
+                             pt.KeyType, shown);
+        }
     }
-    const int32_t o = Trunc(endSpace * FScale);
-    const uint8_t shown = KeySignatureWidth(nextKey) == 0 ? uint8_t(key + NaturalsOf) : nextKey;
-    const int32_t keyX = e;
-    switch (FindClosingBarSymbol(FGlobalGraphics)) {
-    case ClosingDouble: ClosingLine(canvas, in, right - o); break;
-    case ClosingRepeatEnd:
-    case ClosingFinal: break;
-    default:
-        ClosingLine(canvas, in, right - o);
-        ClosingLine(canvas, in, right - o - Trunc(DoubleLineDistance * FScale));
-        break;
-    }
-    if (pt.KeyType == KeyTypeGrand) {
-        DrawKeySignature(canvas, FGlyphContext, keyX, in.StaffTop + Nearest(GrandKeyUpper * FScale), FSmallStaff,
-                         FColorNotes, FBarPass.GlyphScale, 0, shown);
-        DrawKeySignature(canvas, FGlyphContext, keyX,
-                         in.StaffTop + Nearest((double(pt.ySec) + in.Correction.ySec + GrandKeyLower) * FScale),
-                         FSmallStaff, FColorNotes, FBarPass.GlyphScale, 2, shown);
-    } else if (!IsKeylessPaintKind(pt.KeyType)) {
-        DrawKeySignature(canvas, FGlyphContext, keyX, in.Y1, FSmallStaff, FColorNotes, FBarPass.GlyphScale, pt.KeyType,
-                         shown);
+    if (meterChanges && courtesy) {
+        // The time signature routine moves accordion staves' line-end
+        // signatures left by its own shift; the inset makes up for it.
+        const int32_t inset =
+            pt.KeyType == KeyTypeAccordion ? AccordionMeterX - MeterX + CourtesyMeterInset : CourtesyMeterInset;
+        const int32_t meterRoom = right - Trunc(LineLength(MeterWidthEntry) * FScale);
+        DrawTimeSignature(canvas, meterRoom + Trunc(inset * FScale), false, in.FollowingMeter, in.LayoutBar, FBarInLine,
+                          pt, in.Correction.ySec, in.Y1);
     }
 }
 

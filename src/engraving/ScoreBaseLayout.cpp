@@ -109,7 +109,8 @@ void TScoreBase::BuildLineStaves(TLineVoices &voices, const TPageLineObject &lin
                 add(i);
     }
     if (int(voices.Staves.size()) > MaxEngineStaves)
-        throw ERangeError("a line of " + std::to_string(voices.Staves.size()) + " staves exceeds the 57 the engine holds");
+        throw ERangeError("a line of " + std::to_string(voices.Staves.size()) +
+                          " staves exceeds the 57 the engine holds");
 }
 
 void TScoreBase::AddVoiceObjects(TLineVoices &voices, const TSongBarFacts &bar, int stripTrack)
@@ -177,7 +178,9 @@ TBarInfoObject *TScoreBase::AddBarRecord(TPageLineObject &line, TLineVoices &voi
 
     int32_t header = 0;
     int32_t endSpace = LowestEndSpace;
-    int32_t courtesy = 0;
+    // The courtesy key and time signature stand side by side at a line's
+    // end, so a bar before a change of both reserves room for both.
+    int32_t courtesyMeter = 0, courtesyKeyWidth = 0;
     bool courtesyFlag = false;
     bool keyShown = false;
     bool clefShown = false;
@@ -239,14 +242,15 @@ TBarInfoObject *TScoreBase::AddBarRecord(TPageLineObject &line, TLineVoices &voi
         if (keyChanged)
             keyShown = true;
         if (mayCourtesy && courtesyAllowed && hasNext) {
-            if (MeterNumerator(next.MeterWord) != num || MeterDenominator(next.MeterWord) != MeterDenominator(bar.MeterWord)) {
-                courtesy = std::max(courtesy, sp.S2);
+            if (MeterNumerator(next.MeterWord) != num ||
+                MeterDenominator(next.MeterWord) != MeterDenominator(bar.MeterWord)) {
+                courtesyMeter = sp.S2;
                 courtesyFlag = true;
             }
             const uint8_t nextKey = TransposeKeyIndex(next.Key, pt.Transpose, pt.Enharm);
             if (!keyless && nextKey != measured && !measuredWithOld) {
                 const uint8_t shown = KeySignatureWidth(nextKey) == 0 ? measured : nextKey;
-                courtesy = std::max(courtesy, KeySignatureWidth(shown) + CourtesyKeyGap);
+                courtesyKeyWidth = std::max(courtesyKeyWidth, KeySignatureWidth(shown) + CourtesyKeyGap);
                 courtesyFlag = true;
                 courtesyKey = nextKey;
             }
@@ -254,15 +258,15 @@ TBarInfoObject *TScoreBase::AddBarRecord(TPageLineObject &line, TLineVoices &voi
         header = std::max(header, g);
         endSpace = std::max(endSpace, f);
     }
+    const int32_t courtesy = CheckedAdd(courtesyMeter, courtesyKeyWidth);
     if (courtesyFlag)
         endSpace = CheckedAdd(endSpace, courtesy);
     const bool showKey = keyShown || (options ? optionShowsKey : lineFirst);
 
     const int linePos = line.BarInfos->Count() + 1;
-    TBarInfoObject *info =
-        line.BarInfos->AddBar(linePos, layoutBar, courtesyFlag ? courtesy : 0, bar.Grouping, false, endSpace, header,
-                              bar.StartTick, courtesyFlag, showKey, bar.MeterWord, showMeter, songBar,
-                              courtesyFlag ? courtesyKey : -1);
+    TBarInfoObject *info = line.BarInfos->AddBar(linePos, layoutBar, courtesyFlag ? courtesy : 0, bar.Grouping, false,
+                                                 endSpace, header, bar.StartTick, courtesyFlag, showKey, bar.MeterWord,
+                                                 showMeter, songBar, courtesyFlag ? courtesyKey : -1);
     info->ShowClef = clefShown || (lineFirst && showClef);
     info->EngineValue = storedNumber;
     TLineBarFacts facts;
@@ -348,7 +352,8 @@ void TScoreBase::LayoutLine(TQOR_Canvas &canvas, int32_t firstBar, int32_t lastB
                 voices.RemoveBar(int(voices.Bars.size()) - 1);
             }
         // Placing the bar that left took the courtesy room of the new last bar.
-        if (TBarInfoObject *last = bars.Empty() ? nullptr : bars.Last(); last && last->HadEndSign && !last->HasEndSign) {
+        if (TBarInfoObject *last = bars.Empty() ? nullptr : bars.Last();
+            last && last->HadEndSign && !last->HasEndSign) {
             last->RightOffset = CheckedAdd(last->RightOffset, last->EndSignWidth);
             last->HasEndSign = true;
             last->RecomputeTotalWidth();

@@ -50,7 +50,9 @@ int OctaveShift(uint8_t keyType)
 {
     constexpr int Octave = 12;
     switch (keyType) {
-    case 3: case 5: case 9: return Octave;
+    case 3:
+    case 5:
+    case 9: return Octave;
     case 4: return -Octave;
     default: return 0;
     }
@@ -156,6 +158,31 @@ void TScoreBase::MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t lay
             bar.AddSpacePoint(item->Tick, value, false, 0, 0, grace, 0, durationMinusOne);
         }
     }
+    if (pt.Voices != 0 && !staff.SingleVoice)
+        ArrangeStaffVoices(staff, barIndex, bar);
+}
+
+void TScoreBase::ArrangeStaffVoices(TLineStaff &staff, int barIndex, TBarInfoObject &bar)
+{
+    constexpr int PartVoices = VoiceSlots / 2;
+    for (int first : {0, PartVoices}) {
+        for (int v = first; v + 1 < first + PartVoices; ++v) {
+            TVoiceSlot &upper = staff.Voices[std::size_t(v)];
+            TVoiceSlot &lower = staff.Voices[std::size_t(v + 1)];
+            if (!staff.SlotInUse(v) || !staff.SlotInUse(v + 1) || barIndex >= upper.Notes.Count() ||
+                barIndex >= lower.Notes.Count())
+                continue;
+            MarkSharedHeadsInBar(*upper.Notes.Items(barIndex), *lower.Notes.Items(barIndex));
+        }
+        // A head the first voice shares with a longer or shorter note of the
+        // second needs room after it for the pair.
+        const TVoiceSlot &main = staff.Voices[std::size_t(first)];
+        if (FProportional || !staff.SlotInUse(first) || barIndex >= main.Notes.Count())
+            continue;
+        for (const auto &item : *main.Notes.Items(barIndex))
+            if (item->IsNote() && item->HeadLink != HeadLinkNone)
+                bar.AddPostSpaceAtTick(item->Tick);
+    }
 }
 
 void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObject &line, int32_t lastBar)
@@ -165,8 +192,10 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
     TLineVoices &voices = VoicesOf(line);
     TBarInfoColl &bars = *line.BarInfos;
     const TPrintSectionData &section = *MainSection();
-    const bool chordFont = FSettings ? GetSetting(*FSettings, Setting::ChordSymbolFont) : Setting::ChordSymbolFont.Default;
-    const bool german = FSettings ? GetSetting(*FSettings, Setting::ChordGermanNames) : Setting::ChordGermanNames.Default;
+    const bool chordFont =
+        FSettings ? GetSetting(*FSettings, Setting::ChordSymbolFont) : Setting::ChordSymbolFont.Default;
+    const bool german =
+        FSettings ? GetSetting(*FSettings, Setting::ChordGermanNames) : Setting::ChordGermanNames.Default;
     const int32_t textGap = int32_t(std::trunc(TextGap * FHeaderScale));
     const int32_t chordGap = int32_t(std::trunc(ChordGap * FHeaderScale));
     const int32_t sixtyFourth = TickerResolution().SixtyFourth;
@@ -201,7 +230,10 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
             const uint8_t key = TransposeKeyIndex(facts.Key, pt.Transpose, pt.Enharm);
             if (FKeys && (bar.ShowKey || FFirstMeasuredBar))
                 SetKeyAccidentals(FKeyAccidentals[std::size_t(staff.SectionIndex)], staff.SectionIndex, key);
-            pt.AbsTrans = CheckedAdd(pt.Transpose, OctaveShift(pt.KeyType));
+            // Written only when it changes: engines measuring one layout
+            // on several threads set the same value.
+            if (const int32_t absTrans = CheckedAdd(pt.Transpose, OctaveShift(pt.KeyType)); pt.AbsTrans != absTrans)
+                pt.AbsTrans = absTrans;
             MeasureStaffVoices(staff, index, b, bar, facts, key);
             TPart *part = PartOfBar(pt, bar.StartTick);
             if (pt.Lyrics)
@@ -282,8 +314,8 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
                     break;
                 if (!inBar(tick))
                     continue;
-                const std::string shown = TransposeChordText(t->Text, t->Attributes.get(),
-                                                             chordTranspose, chordSharps, german, false);
+                const std::string shown =
+                    TransposeChordText(t->Text, t->Attributes.get(), chordTranspose, chordSharps, german, false);
                 const int32_t room = (MeasureText(canvas, shown) + chordGap) / 2;
                 if (room >= 1)
                     bar.ReserveSpaceAtTick(tick, room, KindChords);

@@ -436,6 +436,9 @@ private:
     void SetTextFont(TQOR_Canvas &canvas, const std::string &name, int32_t size, uint8_t style, uint32_t colour) const;
     void MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t layoutBar, TBarInfoObject &bar,
                             const TLineBarFacts &facts, uint8_t barKey);
+    // The voices of each staff part against each other: shared heads, and
+    // room after the first voice's linked heads.
+    void ArrangeStaffVoices(TLineStaff &staff, int barIndex, TBarInfoObject &bar);
     TPart *PartOfBar(const TPrintTrackObject &track, int32_t tick) const;
     // Fills one voice's bar-note object and rhythm flags from the staff's
     // notes; barKey is the bar's key as the staff writes it.

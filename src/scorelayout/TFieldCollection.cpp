@@ -292,9 +292,12 @@ void TFieldCollection::DeleteSongBars(int32_t a, int32_t b)
 
 void TFieldCollection::RenumberRelativeStarts()
 {
+    // Written only when they change (engines on several threads renumber
+    // one layout's fields again).
     int32_t sum = 0;
     for (const auto &f : *this) {
-        f->RelStartBar = sum;
+        if (f->RelStartBar != sum)
+            f->RelStartBar = sum;
         sum += f->BarNum;
     }
 }

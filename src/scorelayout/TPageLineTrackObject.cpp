@@ -4,6 +4,7 @@
 #include "base/NotationCodes.h"
 #include "base/QorErrors.h"
 #include "scorelayout/TPrintTrackObject.h"
+#include "song/TMainAttribut.h"
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
@@ -26,14 +27,10 @@ TRestClefGroup RestClefGroup(int clef)
     switch (clef) {
     case ck_Bass:
     case ck_BassOctaveDown:
-    case ck_BassOverTab:
-        return rcgBass;
-    case ck_Alto:
-        return rcgAlto;
-    case ck_Tenor:
-        return rcgTenor;
-    default:
-        return rcgOther;
+    case ck_BassOverTab: return rcgBass;
+    case ck_Alto: return rcgAlto;
+    case ck_Tenor: return rcgTenor;
+    default: return rcgOther;
     }
 }
 
@@ -53,6 +50,9 @@ constexpr int32_t SharedRestShift = 40;
 int32_t ZoomTimes(double zoom, int32_t v) { return TruncToInt(zoom * v); }
 
 // Grouping kinds whose heads a neighbouring voice may share.
+// Notes whose voice attribute makes them one voice shared by two (9-11
+// upper, 13-15 lower) are the ones that may share a head.
+int NoteVoiceKind(const TNoteItem &item) { return item.NoteAttr ? item.NoteAttr->Voice : 0; }
 bool MayShareHead(int kind) { return kind == 9 || kind == 10 || kind == 11 || kind == 13 || kind == 14 || kind == 15; }
 constexpr uint8_t SharedHeadCode = 11;
 bool TakesLinkMarks(int valueIndex) { return (valueIndex >= 1 && valueIndex <= 4) || valueIndex == 7; }
@@ -86,14 +86,11 @@ TPageLineTrackObject::TPageLineTrackObject(bool visible, TPrintTrackObject *prin
     Height = ComputeHeight();
     bool lowerStaff = false;
     int32_t shiftOrTick = 0;
-    Clef = uint8_t(printTrack->GetClefAtTick(false, false, printTrack->KeyType, clefTick, false, lowerStaff,
-                                             shiftOrTick));
+    Clef =
+        uint8_t(printTrack->GetClefAtTick(false, false, printTrack->KeyType, clefTick, false, lowerStaff, shiftOrTick));
 }
 
-TStaffVoice &TPageLineTrackObject::Voice(int voice)
-{
-    return Voices[CheckedIndex(voice - 1, Voices.size())];
-}
+TStaffVoice &TPageLineTrackObject::Voice(int voice) { return Voices[CheckedIndex(voice - 1, Voices.size())]; }
 
 const TStaffVoice &TPageLineTrackObject::Voice(int voice) const
 {
@@ -104,10 +101,7 @@ uint8_t TPageLineTrackObject::StaffType() const { return PrintTrack ? PrintTrack
 
 bool TPageLineTrackObject::HasSecondStaff() const { return ClefKindHasSecondStaff(StaffType()); }
 
-bool TPageLineTrackObject::IsSingleLineKind() const
-{
-    return StaffType() == ck_Drums || StaffType() == ck_Accordion;
-}
+bool TPageLineTrackObject::IsSingleLineKind() const { return StaffType() == ck_Drums || StaffType() == ck_Accordion; }
 
 int32_t TPageLineTrackObject::ComputeHeight() const
 {
@@ -148,8 +142,8 @@ bool TPageLineTrackObject::IsVoiceBarEmptyAt(int voice, int barIndex) const
     return std::all_of(bar.begin(), bar.end(), [](const auto &item) { return item->IsRest(); });
 }
 
-bool TPageLineTrackObject::RestShiftAgainstVoice(int voice, int otherVoice, const TBarNoteObject *barList,
-                                                 int32_t tick, int32_t &shift, int clef, double zoom) const
+bool TPageLineTrackObject::RestShiftAgainstVoice(int voice, int otherVoice, const TBarNoteObject *barList, int32_t tick,
+                                                 int32_t &shift, int clef, double zoom) const
 {
     shift = 0;
     const int index = Voice(voice).BarNotes.IndexOf(barList);
@@ -158,8 +152,16 @@ bool TPageLineTrackObject::RestShiftAgainstVoice(int voice, int otherVoice, cons
     const auto &others = Voice(otherVoice).BarNotes;
     if (index >= others.Count())
         return true;
-    const TBarNoteObject &other = *others[index];
-    const TNoteItem &rest = *barList->CurrentItem();
+    return RestShiftAgainstBar(*barList, *others[index], voice >= otherVoice, tick, shift, clef, zoom);
+}
+
+bool RestShiftAgainstBar(const TBarNoteObject &barList, const TBarNoteObject &other, bool lowerVoice, int32_t tick,
+                         int32_t &shift, int clef, double zoom)
+{
+    shift = 0;
+    if (!barList.CurrentItem())
+        return true;
+    const TNoteItem &rest = *barList.CurrentItem();
     const int v = rest.ValueIndex;
     const int32_t d = CheckedSub(rest.EndTick, rest.Tick);
     const int32_t end = CheckedAdd(tick, std::min<int32_t>(d, TickerResolution().QuarterDotted));
@@ -173,7 +175,7 @@ bool TPageLineTrackObject::RestShiftAgainstVoice(int voice, int otherVoice, cons
         highest = std::max<int>(highest, item->Key);
     }
     const int g = RestClefGroup(clef);
-    if (voice >= otherVoice) {
+    if (lowerVoice) {
         if (sameRest)
             return false;
         if (lowest < 0)
@@ -213,25 +215,31 @@ void TPageLineTrackObject::MarkSharedHeads(int voice, int barIndex)
     const auto &nextBars = Voice(voice + 1).BarNotes;
     if (barIndex < 0 || barIndex >= bars.Count() || barIndex >= nextBars.Count())
         return;
-    for (const auto &itemPtr : *bars[barIndex]) {
+    MarkSharedHeadsInBar(*bars[barIndex], *nextBars[barIndex]);
+}
+
+void MarkSharedHeadsInBar(TBarNoteObject &voice, TBarNoteObject &below)
+{
+    for (const auto &itemPtr : voice) {
         TNoteItem &item = *itemPtr;
-        if (!item.IsNote() || !MayShareHead(item.GroupingKind))
+        const int kind = NoteVoiceKind(item);
+        if (!item.IsNote() || !MayShareHead(kind))
             continue;
         TNoteItem *partner = nullptr;
-        for (const auto &p : *nextBars[barIndex])
-            if (p->IsNote() && p->Tick == item.Tick && p->Key == item.Key && MayShareHead(p->GroupingKind)) {
+        for (const auto &p : below)
+            if (p->IsNote() && p->Tick == item.Tick && p->Key == item.Key && MayShareHead(NoteVoiceKind(*p))) {
                 partner = p.get();
                 break;
             }
         if (!partner)
             continue;
-        const bool ownHeadKind = item.GroupingKind == 9 || item.GroupingKind == 13;
+        const bool ownHeadKind = kind == 9 || kind == 13;
         if (partner->ValueIndex < item.ValueIndex) {
             if (ownHeadKind) {
                 partner->HeadKind = SharedHeadCode;
             } else {
                 item.HeadKind = SharedHeadCode;
-                if (item.GroupingKind == 11 || item.GroupingKind == 15)
+                if (kind == 11 || kind == 15)
                     LinkHeads(*partner, item);
             }
         } else if (item.ValueIndex < partner->ValueIndex) {

@@ -43,6 +43,19 @@ struct TStaffVoice {
     std::unique_ptr<TNoteCounterColl> Notes = std::make_unique<TNoteCounterColl>();
 };
 
+// Heads that one voice's bar and the bar of the voice below share at one
+// start and step: the one drawn by the other gets the shared head code, and
+// a longer and a shorter note are linked.
+void MarkSharedHeadsInBar(TBarNoteObject &voice, TBarNoteObject &below);
+
+// The vertical shift of barList's current rest (at tick) against the notes
+// of another voice's bar of the same staff part, as RestShiftAgainstVoice
+// gives it; lowerVoice: barList's voice is the later of the two.  False
+// when the rest is not to be drawn at all.  For owners of voice bars that
+// are not a staff's (the notation engine's own slots).
+bool RestShiftAgainstBar(const TBarNoteObject &barList, const TBarNoteObject &other, bool lowerVoice, int32_t tick,
+                         int32_t &shift, int clef, double zoom);
+
 class TPageLineTrackObject {
 public:
     // A detached staff without a print track (lines built by hand).
@@ -69,23 +82,23 @@ public:
     bool IsVoiceBarEmptyAt(int voice, int barIndex) const;
     // The vertical shift of barList's current rest against otherVoice's notes
     // in the same bar; false when the rest is not to be drawn at all.
-    bool RestShiftAgainstVoice(int voice, int otherVoice, const TBarNoteObject *barList, int32_t tick,
-                               int32_t &shift, int clef, double zoom) const;
+    bool RestShiftAgainstVoice(int voice, int otherVoice, const TBarNoteObject *barList, int32_t tick, int32_t &shift,
+                               int clef, double zoom) const;
     // Heads that voice and the voice below share at one start and step.
     void MarkSharedHeads(int voice, int barIndex);
 
     // Hit tests at a canvas point in one bar of the line; each fills info
     // on a hit and returns what it found.
-    TSubSelectMode HitTestNotes(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x,
-                                int32_t y, double zoom, TSymbolMsgInfos &info) const;
+    TSubSelectMode HitTestNotes(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x, int32_t y,
+                                double zoom, TSymbolMsgInfos &info) const;
     // The part's symbols, free texts and lyrics, then the print track's
     // texts and symbols; part may be nullptr.
-    TSubSelectMode HitTestItems(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x,
-                                int32_t y, const TPart *part, int partIndex, const TLineTextFonts &fonts,
-                                double zoom, TSymbolMsgInfos &info) const;
+    TSubSelectMode HitTestItems(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x, int32_t y,
+                                const TPart *part, int partIndex, const TLineTextFonts &fonts, double zoom,
+                                TSymbolMsgInfos &info) const;
     // The song's chords, or else its karaoke texts, where the staff shows them.
-    TSubSelectMode HitTestTexts(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x,
-                                int32_t y, const TStrCounterColl *chords, const TStrCounterColl *lyrics,
+    TSubSelectMode HitTestTexts(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x, int32_t y,
+                                const TStrCounterColl *chords, const TStrCounterColl *lyrics,
                                 const TLineTextFonts &fonts, double zoom, TSymbolMsgInfos &info) const;
 
     // Frees what the line layout made for this line; the staff stays.

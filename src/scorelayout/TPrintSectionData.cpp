@@ -20,20 +20,11 @@ TSectionFont SeedFont(TConfigFile &store, int32_t blockId)
     return {b.Family, b.Style, b.Size};
 }
 
-uint8_t SeedNotSpace(int32_t v)
-{
-    return v == 0 || v == 2 || v == 3 ? uint8_t(v) : uint8_t(1);
-}
+uint8_t SeedNotSpace(int32_t v) { return v == 0 || v == 2 || v == 3 ? uint8_t(v) : uint8_t(1); }
 
-uint8_t SeedNumTyp(int32_t v)
-{
-    return v >= 0 && v <= 2 ? uint8_t(v) : uint8_t(3);
-}
+uint8_t SeedNumTyp(int32_t v) { return v >= 0 && v <= 2 ? uint8_t(v) : uint8_t(3); }
 
-uint8_t SeedNoteMin(int32_t v)
-{
-    return v == 1 ? 2 : 3;
-}
+uint8_t SeedNoteMin(int32_t v) { return v == 1 ? 2 : 3; }
 
 uint8_t SeedNoteBest(int32_t v)
 {
@@ -47,10 +38,7 @@ uint8_t SeedNoteBest(int32_t v)
 
 } // namespace
 
-TPrintSectionData::TPrintSectionData(std::string name)
-{
-    Name = std::move(name);
-}
+TPrintSectionData::TPrintSectionData(std::string name) { Name = std::move(name); }
 
 std::unique_ptr<TPrintSectionData> TPrintSectionData::CreateCopy(const TPrintSectionData &src)
 {
@@ -66,7 +54,10 @@ void TPrintSectionData::SetDefaults()
     const std::string font = SectionDefaultFont;
     Name = "Main";
     PartNr = 0;
-    Ti1.clear(); Ti2.clear(); Ti3.clear(); TiNext.clear();
+    Ti1.clear();
+    Ti2.clear();
+    Ti3.clear();
+    TiNext.clear();
     TeL1.clear();
     TeL2 = "Tempo:";
     TeR1 = "Words and Music by";
@@ -136,7 +127,9 @@ void TPrintSectionData::SeedFromSettings(TConfigFile &store, int32_t firstHeader
     Name = "Main";
     PartNr = 0;
     Ti1 = "Noname";
-    Ti2.clear(); Ti3.clear(); TiNext.clear();
+    Ti2.clear();
+    Ti3.clear();
+    TiNext.clear();
     TeL1 = GetSetting(store, HeaderLeft1);
     TeL2 = GetSetting(store, HeaderLeft2);
     TeR1 = GetSetting(store, HeaderRight1);
@@ -233,6 +226,14 @@ void TPrintSectionData::InsertTempoValue(int32_t tempo)
             return;
         }
     }
+    // The untouched default label would print without a value: it takes the
+    // tempo after it.
+    const std::string_view label = Setting::HeaderLeft2.Default;
+    for (std::string *text : {&TeL1, &TeL2})
+        if (*text == label) {
+            *text += " " + std::to_string(tempo);
+            return;
+        }
 }
 
 TLineWidths &LineWidths()

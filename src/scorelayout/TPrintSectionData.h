@@ -63,8 +63,7 @@ struct TPrintSectionFields {
     int32_t Schlusse = 0, Schlussn = 0;
     bool Schlussl = false, TFirstPage = false, TNextPage = false, TAllways = false, FirstEmpty = false;
     bool EndRound = false, EndAllays = false, StartOpen = false, GroupAllways = false;
-    bool NEasy = false, NEasy_Half = false, NEasy_P4B = false, NEasy_P4O = false, NEasy_4M = false,
-         NEasy_8M = false;
+    bool NEasy = false, NEasy_Half = false, NEasy_P4B = false, NEasy_P4O = false, NEasy_4M = false, NEasy_8M = false;
     bool NGroup = false, NGroup_2B = false;
     bool NBInBeam = false, NBInMid = false, NBInStart = false;
     bool NSplit3 = false, NDouble = false;
@@ -85,7 +84,9 @@ public:
     // first header height and the note scale come from the print-info
     // record the layout is given.
     void SeedFromSettings(TConfigFile &store, int32_t firstHeaderHeight, double noteScale);
-    // "120" in the first left header text holding it becomes the tempo.
+    // "120" in the first left header text holding it becomes the tempo;
+    // without one, a left text that is the bare default label "Tempo:" gets
+    // the tempo after it.
     void InsertTempoValue(int32_t tempo);
 
     static std::unique_ptr<TPrintSectionData> CreateFromReader(TReader &reader);

@@ -103,25 +103,53 @@ std::unique_ptr<TPrintTrackObject> TPrintTrackObject::CreateCopy(const TPrintTra
 {
     auto t = std::make_unique<TPrintTrackObject>();
     TPrintTrackObject &d = *t;
-    d.TrackNr = src.TrackNr; d.SecTrackNr = src.SecTrackNr; d.KeyType = src.KeyType; d.Voices = src.Voices;
-    d.SplitKey = src.SplitKey; d.Transpose = src.Transpose; d.AbsTrans = 0;
-    d.Lyrics = src.Lyrics; d.Chords = src.Chords; d.Strophen = src.Strophen; d.GlobSymb = src.GlobSymb;
-    d.FromMeta = src.FromMeta; d.Volten = src.Volten; d.GitCH = src.GitCH; d.AllArr = src.AllArr;
+    d.TrackNr = src.TrackNr;
+    d.SecTrackNr = src.SecTrackNr;
+    d.KeyType = src.KeyType;
+    d.Voices = src.Voices;
+    d.SplitKey = src.SplitKey;
+    d.Transpose = src.Transpose;
+    d.AbsTrans = 0;
+    d.Lyrics = src.Lyrics;
+    d.Chords = src.Chords;
+    d.Strophen = src.Strophen;
+    d.GlobSymb = src.GlobSymb;
+    d.FromMeta = src.FromMeta;
+    d.Volten = src.Volten;
+    d.GitCH = src.GitCH;
+    d.AllArr = src.AllArr;
     d.ShowNoteSymb = src.ShowNoteSymb;
-    d.yFirst = src.yFirst; d.yNext = src.yNext; d.ySec = src.ySec; d.yText = src.yText; d.yChord = src.yChord;
-    d.FromLast = src.FromLast; d.ToNext = src.ToNext;
-    d.TrackTitle = src.TrackTitle; d.ShortTitle = src.ShortTitle; d.TabArray = src.TabArray;
-    d.OldMapIndex = src.OldMapIndex; d.nMapLine = src.nMapLine; d.WithHarmFont = src.WithHarmFont;
-    d.NoSign = src.NoSign; d.MapTyp = src.MapTyp;
+    d.yFirst = src.yFirst;
+    d.yNext = src.yNext;
+    d.ySec = src.ySec;
+    d.yText = src.yText;
+    d.yChord = src.yChord;
+    d.FromLast = src.FromLast;
+    d.ToNext = src.ToNext;
+    d.TrackTitle = src.TrackTitle;
+    d.ShortTitle = src.ShortTitle;
+    d.TabArray = src.TabArray;
+    d.OldMapIndex = src.OldMapIndex;
+    d.nMapLine = src.nMapLine;
+    d.WithHarmFont = src.WithHarmFont;
+    d.NoSign = src.NoSign;
+    d.MapTyp = src.MapTyp;
     if (src.NoteMap)
         d.NoteMap = TNotenMap::CreateCopy(*src.NoteMap);
-    d.Kuvelo = src.Kuvelo; d.SmallNote = src.SmallNote; d.SingleNote = src.SingleNote;
-    d.RFromLast = src.RFromLast; d.RToNext = src.RToNext; d.Enharm = src.Enharm;
+    d.Kuvelo = src.Kuvelo;
+    d.SmallNote = src.SmallNote;
+    d.SingleNote = src.SingleNote;
+    d.RFromLast = src.RFromLast;
+    d.RToNext = src.RToNext;
+    d.Enharm = src.Enharm;
     if (src.TrackGraficList)
         d.TrackGraficList = TGraficCollection::CreateCopy(*src.TrackGraficList);
     if (src.FreeTrackTextList)
         d.FreeTrackTextList = TStrCounterColl::CreateCopy(*src.FreeTrackTextList);
-    d.LEyFirst = src.LEyFirst; d.LEyNext = src.LEyNext; d.LEySec = src.LEySec; d.LEyText = src.LEyText;
+    d.LEyFirst = src.LEyFirst;
+    d.LEyNext = src.LEyNext;
+    d.LEySec = src.LEySec;
+    d.LEyText = src.LEyText;
     d.LeyChord = src.LeyChord;
     d.yPos = 0;
     d.TrackH = 0;
@@ -179,8 +207,8 @@ int32_t TPrintTrackObject::GetClefAtTick(bool withShift, bool secondStaff, int32
         // A clef symbol's staff (0 upper, 1 lower) is kept in Val2.
         if (sym->Char >= CodeClefFirst && sym->Char <= CodeClefExact && sym->Val2 == (secondStaff ? 1u : 0u))
             clef = sym.get();
-        if (withShift && (sym->Char == CodeOctaveDown || sym->Char == CodeOctaveUp)
-            && int64_t(sym->Tick) + sym->LengthT >= tick)
+        if (withShift && (sym->Char == CodeOctaveDown || sym->Char == CodeOctaveUp) &&
+            int64_t(sym->Tick) + sym->LengthT >= tick)
             shift = sym->Char == CodeOctaveDown ? -OctaveSteps : OctaveSteps;
     }
     if (!clef)
@@ -195,15 +223,9 @@ int TPrintTrackObject::NoteMapKeyAt(int position) const
     return NoteMap ? NoteMap->KeyForStaffPosition(position) : 254;
 }
 
-uint8_t TPrintTrackObject::NoteMapLine(int key) const
-{
-    return NoteMap ? NoteMap->StaffPositionOfKey(key) : 254;
-}
+uint8_t TPrintTrackObject::NoteMapLine(int key) const { return NoteMap ? NoteMap->StaffPositionOfKey(key) : 254; }
 
-uint8_t TPrintTrackObject::NoteMapHead(int key) const
-{
-    return NoteMap ? NoteMap->NoteheadOfKey(key) : 0;
-}
+uint8_t TPrintTrackObject::NoteMapHead(int key) const { return NoteMap ? NoteMap->NoteheadOfKey(key) : 0; }
 
 bool TPrintTrackObject::HarmonicaLayoutOption() const
 {
@@ -260,11 +282,16 @@ bool TPrintTrackList::HasKuveloStaff() const
 
 void TPrintTrackList::StackTracks(int32_t yStart)
 {
+    // Written only when they change: engines laying out pages of one score
+    // on several threads stack the same tracks again.
     int32_t y = yStart;
     for (const auto &t : *this) {
-        t->yPos = y;
-        t->TrackH = t->ShowTrack ? t->StaffHeight(true) : 0;
-        y = CheckedAdd(y, t->TrackH);
+        const int32_t height = t->ShowTrack ? t->StaffHeight(true) : 0;
+        if (t->yPos != y)
+            t->yPos = y;
+        if (t->TrackH != height)
+            t->TrackH = height;
+        y = CheckedAdd(y, height);
     }
 }
 

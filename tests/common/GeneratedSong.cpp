@@ -7,11 +7,15 @@ namespace {
 
 constexpr uint8_t KeyG = 9, KeyF = 6, KeyC = 0;
 constexpr int32_t KeyChangeG = 257, KeyChangeF = 513, KeyChangeC = 769;
-constexpr uint8_t DynamicCode = 180;
-constexpr uint8_t WedgeCode = 183;
+// Dynamics p, mp, mf, f in turn, and crescendo wedges over a half note,
+// below the staff.
+const std::array<uint8_t, 4> DynamicCodes{141, 142, 143, 144};
+constexpr uint8_t WedgeCode = 161;
+constexpr int32_t BelowStaff = 100;
 constexpr int TieEvery = 8, DynamicEvery = 8, WedgeEvery = 16, TripletEvery = 4;
-constexpr uint8_t MelodyLow = 60, MelodyHigh = 81;  // C4..A5
-constexpr uint8_t BassLow = 40, BassHigh = 60;      // E2..C4
+constexpr uint8_t MelodyLow = 60, MelodyHigh = 81; // C4..A5
+constexpr uint8_t BassLow = 40, BassHigh = 60;     // E2..C4
+constexpr uint8_t BassClefStaff = 2;
 constexpr uint8_t ChordLow = 60, ChordHigh = 72;
 
 // A small linear congruential generator: the song must not depend on the
@@ -61,9 +65,10 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed)
             build.Lyric(t0 + e * eighth, syllable);
         }
         if (bar % DynamicEvery == 1)
-            build.GlobalSymbol(t0, DynamicCode);
+            build.GlobalSymbol(t0, DynamicCodes[std::size_t(bar / DynamicEvery) % DynamicCodes.size()], 0, 0,
+                               BelowStaff);
         if (bar % WedgeEvery == 1)
-            build.GlobalSymbol(t0 + 2 * q, WedgeCode);
+            build.GlobalSymbol(t0 + 2 * q, WedgeCode, 0, uint32_t(2 * q), BelowStaff);
     }
 
     build.Track(3, "Chords");
@@ -77,7 +82,7 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed)
         }
     }
 
-    build.Track(4, "Bass");
+    build.Track(4, "Bass").StaffType(BassClefStaff);
     uint8_t bass = 48;
     for (int32_t bar = 1; bar <= GeneratedSongBars; ++bar) {
         const int32_t t0 = build.BarTick(bar);

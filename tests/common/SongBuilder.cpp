@@ -19,10 +19,7 @@ constexpr uint8_t NoteOff = 0x80;
 } // namespace
 
 TSongBuilder::TSongBuilder(uint16_t ppq, int32_t bars)
-    : FSavedPpq(TickerResolution().Resolution)
-    , FPpq(ppq)
-    , FBars(bars)
-    , FSong(std::make_unique<TTapeSong>("Built"))
+    : FSavedPpq(TickerResolution().Resolution), FPpq(ppq), FBars(bars), FSong(std::make_unique<TTapeSong>("Built"))
 {
     TickerResolution().SetResolution(ppq);
     FSong->BarCount = bars;
@@ -53,8 +50,15 @@ TSongBuilder &TSongBuilder::Track(int trackNr, const std::string &name)
     FPart = nullptr;
     TTrackHeader *t = FSong->Track(trackNr);
     if (t && t->IsUnusedSlot())
-        t->Setup(name.empty() ? "Track " + std::to_string(trackNr) : name, 2, uint8_t(trackNr % 16), 0, 100, 0,
-                 nullptr, true);
+        t->Setup(name.empty() ? "Track " + std::to_string(trackNr) : name, 2, uint8_t(trackNr % 16), 0, 100, 0, nullptr,
+                 true);
+    return *this;
+}
+
+TSongBuilder &TSongBuilder::StaffType(uint8_t keyType)
+{
+    if (TTrackHeader *t = FSong->Track(FTrack))
+        t->KeyTyp = keyType;
     return *this;
 }
 
@@ -92,8 +96,9 @@ TSongBuilder &TSongBuilder::Note(int32_t tick, int32_t length, uint8_t key, uint
 TSongBuilder &TSongBuilder::Chord3(int32_t tick, int32_t length, uint8_t root)
 {
     constexpr uint8_t MajorThird = 4, Fifth = 7;
-    return Note(tick, length, root).Note(tick, length, uint8_t(root + MajorThird)).Note(tick, length,
-                                                                                     uint8_t(root + Fifth));
+    return Note(tick, length, root)
+        .Note(tick, length, uint8_t(root + MajorThird))
+        .Note(tick, length, uint8_t(root + Fifth));
 }
 
 TSongBuilder &TSongBuilder::Voice(int32_t voice)
@@ -138,9 +143,9 @@ TSongBuilder &TSongBuilder::Verse(int32_t tick, int32_t verse, const std::string
     return *this;
 }
 
-TSongBuilder &TSongBuilder::GlobalSymbol(int32_t tick, uint8_t code, uint32_t data, uint32_t lengthBits)
+TSongBuilder &TSongBuilder::GlobalSymbol(int32_t tick, uint8_t code, uint32_t data, uint32_t lengthBits, int32_t yPos)
 {
-    FSymbols.push_back({tick, code, data, lengthBits});
+    FSymbols.push_back({tick, code, data, lengthBits, yPos});
     return *this;
 }
 
@@ -149,7 +154,9 @@ std::unique_ptr<TScoreData> TSongBuilder::Layout(TConfigFile &store)
     TPrintInfos infos;
     auto layout = TScoreData::CreateDefault(stSongLayout, infos, store);
     layout->SyncWithSong(FSong->TrackList, true);
+    // As a new layout of the song does.
+    layout->PrintSection->InsertTempoValue(FSong->TempoAtTick(0));
     for (const TSymbol &s : FSymbols)
-        layout->GlobalGraficList->InsertSorted(s.Tick, 0, s.Data, s.Code, int32_t(s.LengthBits), 0, 0);
+        layout->GlobalGraficList->InsertSorted(s.Tick, s.YPos, s.Data, s.Code, int32_t(s.LengthBits), 0, 0);
     return layout;
 }

@@ -30,6 +30,8 @@ public:
 
     // Makes the track the current one; its first call sets the track up.
     TSongBuilder &Track(int trackNr, const std::string &name = {});
+    // The staff kind the current track's score staff takes (2: bass clef).
+    TSongBuilder &StaffType(uint8_t keyType);
     // A part over song bars [firstBar, firstBar + barCount) of the current
     // track; the whole song when no part is made before the first note.
     TSongBuilder &Part(int32_t firstBar, int32_t barCount);
@@ -46,11 +48,13 @@ public:
     TSongBuilder &ChordSymbol(int32_t tick, const std::string &text);
     TSongBuilder &Verse(int32_t tick, int32_t verse, const std::string &text);
     // A symbol in the layout's global list (made by Layout) or the track's.
-    TSongBuilder &GlobalSymbol(int32_t tick, uint8_t code, uint32_t data = 0, uint32_t lengthBits = 0);
+    // yPos in staff units from the staff's top line (80 is its bottom).
+    TSongBuilder &GlobalSymbol(int32_t tick, uint8_t code, uint32_t data = 0, uint32_t lengthBits = 0,
+                               int32_t yPos = 0);
 
     // The default layout of the song (kind 5) in step with the song: one
-    // staff per track shown in the score, the bars its parts cover; then the
-    // global symbols are added.
+    // staff per track shown in the score, the bars its parts cover, the
+    // song's tempo in the header; then the global symbols are added.
     std::unique_ptr<TScoreData> Layout(TConfigFile &store);
 
 private:
@@ -67,6 +71,7 @@ private:
         int32_t Tick;
         uint8_t Code;
         uint32_t Data, LengthBits;
+        int32_t YPos;
     };
     std::vector<TSymbol> FSymbols;
 };

@@ -45,9 +45,8 @@ TEST(MeasureBars, LyricsReserveRoomButALoneLineFeedNone)
 TEST(MeasureBars, ChordSymbolsAreMeasuredWithoutTheirFingering)
 {
     TOneBar plain([](TScoreLayoutRig &r) { r.Build.ChordSymbol(0, "Cmaj7/G").ChordSymbol(Second, "Cmaj7/G"); });
-    TOneBar fingered([](TScoreLayoutRig &r) {
-        r.Build.ChordSymbol(0, "Cmaj7/G@3x0000").ChordSymbol(Second, "Cmaj7/G@3x0000");
-    });
+    TOneBar fingered(
+        [](TScoreLayoutRig &r) { r.Build.ChordSymbol(0, "Cmaj7/G@3x0000").ChordSymbol(Second, "Cmaj7/G@3x0000"); });
     TOneBar none([](TScoreLayoutRig &) {});
     EXPECT_EQ(fingered.Width(), plain.Width());
     EXPECT_GT(plain.Width(), none.Width());
@@ -104,6 +103,50 @@ TEST(MeasureBars, NotesBecomeSpacingPointsOfTheirBar)
     std::vector<std::pair<int32_t, int>> points;
     for (const auto &p : bar.Points)
         points.emplace_back(p->Tick, p->ValueIndex);
-    EXPECT_EQ(points, (std::vector<std::pair<int32_t, int>>{
-                          {0, nvQuarter}, {96, nvEighth}, {144, nvEighth}, {192, nvHalf}}));
+    EXPECT_EQ(points,
+              (std::vector<std::pair<int32_t, int>>{{0, nvQuarter}, {96, nvEighth}, {144, nvEighth}, {192, nvHalf}}));
+}
+
+// A note two voices share (voice attribute 11) is one head: when the first
+// voice holds it shorter than the second, the second draws the head, the
+// pair is linked and the first voice's point gets room after it.  Without
+// voices the staff has one voice and nothing is shared.
+TEST(MeasureBars, VoicesOfAStaffShareTheirCommonHeads)
+{
+    constexpr int32_t SharedVoice = 11;
+    for (bool voices : {true, false}) {
+        TScoreLayoutRig rig(96, 1);
+        rig.Build.Track(2).Note(0, 192, 72).Voice(SharedVoice).Note(96, 96, 64).Voice(0);
+        rig.Layout = rig.Build.Layout(rig.Store);
+        rig.Layout->PrintSection->PrintTrackList->Items(0)->Voices = voices ? 1 : 0;
+        rig.Bind();
+        rig.LayoutAll();
+        const TLineVoices *line = rig.Engine.LineVoices(*rig.Lines[0]);
+        ASSERT_NE(line, nullptr);
+        const TLineStaff &staff = line->Staves.at(0);
+        // Per note: voice slot, tick, staff step, value, head code, link.
+        std::vector<std::string> heads;
+        for (int v : {0, 1}) {
+            if (!staff.SlotInUse(v))
+                continue;
+            for (const auto &item : *staff.Voices[std::size_t(v)].Notes.Items(0))
+                if (item->IsNote())
+                    heads.push_back(std::to_string(v) + " " + std::to_string(item->Tick) + " " +
+                                    std::to_string(item->Key) + " v" + std::to_string(item->ValueIndex) + " h" +
+                                    std::to_string(item->HeadKind) + " l" + std::to_string(item->HeadLink));
+        }
+        const TBarInfoObject &bar = *rig.Lines[0]->BarInfos->Items(0);
+        std::vector<std::pair<int32_t, int32_t>> room;
+        for (const auto &p : bar.Points)
+            room.emplace_back(p->Tick, p->PostSpace);
+        if (voices) {
+            // The first voice holds the shared C as a quarter (the E cuts
+            // it), the second as a half.
+            EXPECT_EQ(heads, (std::vector<std::string>{"0 0 35 v8 h11 l1", "0 96 30 v8 h0 l0", "1 0 35 v4 h0 l2"}));
+            EXPECT_EQ(room, (std::vector<std::pair<int32_t, int32_t>>{{0, 13}, {96, 0}, {192, 0}}));
+        } else {
+            EXPECT_EQ(heads, (std::vector<std::string>{"0 0 35 v8 h0 l0", "0 96 30 v8 h0 l0"}));
+            EXPECT_EQ(room, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {96, 0}, {192, 0}}));
+        }
+    }
 }

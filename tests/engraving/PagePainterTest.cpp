@@ -349,7 +349,7 @@ TEST(PagePainter, RendersAPage)
     rig.Build.Note(0, 96, 48);
     rig.Build.Key(5, 3);
     rig.Build.Meter(5, 3, 4);
-    rig.Bind(vkPage, 1400);
+    rig.Bind(vkPage, 1440);
     rig.Layout->PrintSection->NumTyp = 1;
     rig.Layout->PrintSection->TFirstPage = true;
     auto &tracks = *rig.Layout->PrintSection->PrintTrackList;
@@ -388,4 +388,65 @@ TEST(PagePainter, RendersAPage)
         for (int yy = 0; yy < 1100; ++yy)
             dark += qGray(image.pixel(x, yy)) < 128 ? 1 : 0;
     EXPECT_GT(dark, 1000);
+}
+
+// A line that ends before a change of key, of time signature or of both
+// shows the courtesy signs inside the room the layout reserved, after the
+// closing line: the key first, the time signature after it.
+TEST(PagePainter, CourtesyKeyAndMeterStandSideBySideAtTheLineEnd)
+{
+    constexpr int32_t Width = 1000;
+    constexpr int32_t GlyphWidth = 20; // about a sharp's or a digit's width
+    struct TCase {
+        const char *name;
+        bool key, meter;
+    };
+    for (const TCase c : {TCase{"meter", false, true}, TCase{"key", true, false}, TCase{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        TScoreLayoutRig rig(96, 4);
+        MelodySong(rig, 4);
+        if (c.key)
+            rig.Build.Key(3, 3);
+        if (c.meter)
+            rig.Build.Meter(3, 3, 4);
+        rig.Bind(vkPage, Width);
+        TPageLineObject &line = rig.NewLine();
+        rig.Engine.LayoutLine(rig.Canvas, 1, 2, line, nullptr, 0, false, false);
+        ASSERT_EQ(line.BarCount(), 2);
+        const TBarInfoObject &last = *line.BarInfos->Items(1);
+        const int32_t roomStart = Width - last.EndSignWidth;
+        const GlyphLog log = DrawingCalls(PaintLine(rig.Engine, line, skPDF, true));
+        // What follows the last bar's staff lines (which end at the line's
+        // right edge), left of the courtesy room only its closing lines.
+        std::size_t from = 0;
+        const std::string staffLineEnd = "," + std::to_string(Width - 1) + ",";
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i].rfind("DrawLineWidth", 0) == 0 && log[i].find(staffLineEnd) != std::string::npos)
+                from = i + 1;
+        constexpr int ClosingReach = 20;
+        std::vector<int> closing, keys, digits;
+        for (std::size_t i = from; i < log.size(); ++i) {
+            int x = 0, y = 0;
+            char text[8] = {};
+            if (std::sscanf(log[i].c_str(), "Rectangle %d,", &x) == 1 && x >= roomStart - ClosingReach)
+                closing.push_back(x);
+            else if (std::sscanf(log[i].c_str(), "TextOut %d,%d,\"%7[^\"]", &x, &y, text) == 3 && x >= roomStart - 1)
+                (text[0] >= '0' && text[0] <= '9' ? digits : keys).push_back(x);
+        }
+        ASSERT_FALSE(closing.empty());
+        EXPECT_EQ(closing.size(), c.key ? 2u : 1u); // a double line before a new key
+        EXPECT_EQ(!keys.empty(), c.key);
+        EXPECT_EQ(digits.size(), c.meter ? 2u : 0u);
+        const int closingX = *std::max_element(closing.begin(), closing.end());
+        std::vector<int> signs = keys;
+        signs.insert(signs.end(), digits.begin(), digits.end());
+        for (int x : signs) {
+            EXPECT_GT(x, closingX);
+            EXPECT_LE(x + GlyphWidth, Width);
+        }
+        if (c.key && c.meter) {
+            EXPECT_GE(*std::min_element(digits.begin(), digits.end()),
+                      *std::max_element(keys.begin(), keys.end()) + GlyphWidth);
+        }
+    }
 }

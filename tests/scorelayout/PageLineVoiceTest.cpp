@@ -1,6 +1,7 @@
 #include "PageLineFixture.h"
 
 #include "scorelayout/TNoteItem.h"
+#include "song/TMainAttribut.h"
 #include "song/TTickerResolution.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,10 @@ TEST_F(StaffVoices, RestShiftAgainstTheOtherVoicesNotes)
         EXPECT_EQ(Staff.RestShiftAgainstVoice(c.voice, c.other, &rests, 0, shift, c.clef, c.zoom), c.draw)
             << c.voice << " clef " << c.clef;
         EXPECT_EQ(shift, c.shift) << c.voice << " clef " << c.clef << " value " << int(c.restValue);
+        // The same for voice bars that belong to no staff.
+        int32_t barShift = 99;
+        EXPECT_EQ(RestShiftAgainstBar(rests, notes, c.voice >= c.other, 0, barShift, c.clef, c.zoom), c.draw);
+        EXPECT_EQ(barShift, c.shift);
     }
 }
 
@@ -135,23 +140,25 @@ TEST_F(StaffVoices, MarkSharedHeads)
         uint8_t itemHead, partnerHead;
         uint8_t itemLink, partnerLink;
     } cases[] = {
-        {10, 4, 9, 13, 0, 11, HeadLinkLonger, HeadLinkShorter},
-        {10, 8, 9, 13, 0, 11, HeadLinkNone, HeadLinkNone},
-        {9, 4, 10, 13, 11, 0, HeadLinkNone, HeadLinkNone},
-        {11, 13, 9, 4, 11, 0, HeadLinkShorter, HeadLinkLonger},
-        {10, 13, 9, 4, 11, 0, HeadLinkNone, HeadLinkNone},
-        {13, 13, 9, 7, 0, 11, HeadLinkNone, HeadLinkNone},
-        {10, 8, 9, 8, 0, 0, HeadLinkNone, HeadLinkNone},
-        {12, 4, 9, 13, 0, 0, HeadLinkNone, HeadLinkNone},
+        {10, 4, 9, 13, 0, 11, HeadLinkLonger, HeadLinkShorter}, {10, 8, 9, 13, 0, 11, HeadLinkNone, HeadLinkNone},
+        {9, 4, 10, 13, 11, 0, HeadLinkNone, HeadLinkNone},      {11, 13, 9, 4, 11, 0, HeadLinkShorter, HeadLinkLonger},
+        {10, 13, 9, 4, 11, 0, HeadLinkNone, HeadLinkNone},      {13, 13, 9, 7, 0, 11, HeadLinkNone, HeadLinkNone},
+        {10, 8, 9, 8, 0, 0, HeadLinkNone, HeadLinkNone},        {12, 4, 9, 13, 0, 0, HeadLinkNone, HeadLinkNone},
     };
+    // The kind is the note attribute's voice for the shown layout part.
+    TNotenAttribut itemAttr, partnerAttr;
     for (const auto &c : cases) {
         Staff.ClearContents();
+        itemAttr.Voice = c.itemKind;
+        partnerAttr.Voice = c.partnerKind;
         TNoteItem &item = Item(Bar(1), 96, 30, nfNote, c.itemValue);
-        item.GroupingKind = c.itemKind;
+        item.NoteAttr = &itemAttr;
         TBarNoteObject &below = Bar(2);
-        Item(below, 96, 31, nfNote, c.partnerValue).GroupingKind = c.partnerKind; // another step
+        Item(below, 96, 31, nfNote, c.partnerValue).NoteAttr = &partnerAttr; // another step
         TNoteItem &partner = Item(below, 96, 30, nfNote, c.partnerValue);
-        partner.GroupingKind = c.partnerKind;
+        partner.NoteAttr = &partnerAttr;
+        // The beam grouping kind has nothing to do with it.
+        partner.GroupingKind = item.GroupingKind = 9;
         Staff.MarkSharedHeads(1, 0);
         const std::string label = std::to_string(c.itemKind) + "/" + std::to_string(c.itemValue);
         EXPECT_EQ(item.HeadKind, c.itemHead) << label;

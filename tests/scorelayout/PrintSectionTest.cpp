@@ -36,7 +36,7 @@ TEST(PrintSection, SeedMappingsFromTheSettings)
         uint8_t NoteMin, NoteBest, NumTyp, NotSpace;
     };
     const TCase cases[] = {
-        {1, 2, 2, 1, 2, 1, 2, 1}, {2, 3, 0, 0, 3, 2, 0, 0}, {0, 4, 7, 2, 3, 3, 3, 2},
+        {1, 2, 2, 1, 2, 1, 2, 1}, {2, 3, 0, 0, 3, 2, 0, 0},  {0, 4, 7, 2, 3, 3, 3, 2},
         {5, 9, 1, 3, 3, 0, 1, 3}, {1, 0, -1, 6, 2, 0, 3, 1},
     };
     for (const auto &c : cases) {
@@ -87,6 +87,13 @@ TEST(PrintSection, InsertTempoValue)
     s.InsertTempoValue(70);
     EXPECT_EQ(s.TeL1, "Allegro");
     EXPECT_EQ(s.TeL2, "none");
+    // The default label alone would print without a value.
+    s.SetDefaults();
+    ASSERT_EQ(s.TeL2, "Tempo:");
+    s.InsertTempoValue(132);
+    EXPECT_EQ(s.TeL2, "Tempo: 132");
+    s.InsertTempoValue(90);
+    EXPECT_EQ(s.TeL2, "Tempo: 132");
 }
 
 TEST(PrintSection, CopyIsDeepAndLeavesTheExtraLyricsFonts)
