@@ -96,12 +96,17 @@ void TScoreBase::DrawPullBarsInRest(TQOR_Canvas &canvas, int32_t y, TPullBarStat
 {
     if (!FLyrics || !FBarInfo)
         return;
+    // A bar that a mark on the item's own tick opens starts at the item.
+    if (!pull.Open)
+        pull.StartX = Nearest((double(FBarInfo->TickToX(fromTick, FProportional)) - NotesLead) * FScale);
     const int32_t eighth = std::max<int32_t>(1, TickerResolution().Eighth);
     int32_t tick = fromTick;
     for (int guard = 0; guard <= FLyrics->Count(); ++guard) {
         TStrCounter *mark = nullptr;
         int index = -1;
-        if (FindFirstCounterFrom(*FLyrics, tick, &mark, index) < 0 || !mark || mark->Tick >= CheckedAdd(toTick, 1))
+        // The item covers [fromTick, toTick); a mark on toTick belongs to
+        // the next item.
+        if (FindFirstCounterFrom(*FLyrics, tick, &mark, index) < 0 || !mark || mark->Tick >= toTick)
             return;
         const int32_t x =
             Nearest((double(FBarInfo->TickToX(CheckedAdd(mark->Tick, 1), FProportional)) - NotesLead) * FScale);
@@ -117,10 +122,9 @@ void TScoreBase::DrawPullBar(TQOR_Canvas &canvas, int32_t y, TPullBarState &pull
     const bool closes = !pullOn || tick == endTick;
     if (pullOn && !pull.Open) {
         pull.Open = 1;
+        // On the note's own tick the caller has put the start at the note.
         if (tick != noteTick)
             pull.StartX = x - h;
-        else
-            pull.StartX = x;
         if (!closes)
             return;
     }
@@ -148,6 +152,8 @@ void TScoreBase::DrawPullBar(TQOR_Canvas &canvas, int32_t y, TPullBarState &pull
     } else {
         right = x + FXOffset - Nearest(PullBarGap * FScale) - h;
     }
+    if (right <= left)
+        return;
     canvas.SetBrush(bsSolid, FColorNotes);
     canvas.SetPen(1, psSolid, FColorNotes);
     canvas.Rectangle(left, top, right, bottom);

@@ -119,7 +119,9 @@ void TScoreBase::ComputeStaffRect(TPaintStaff &p) const
         break;
     case TabGuitar:
     case TabBass:
-    case TabOnly: p.Y2 = CheckedAdd(p.T, Trunc((reference - next + (tabLines - 1) * TabLineDistance) * FScale)); break;
+    case TabOnly:
+        p.Y2 = CheckedAdd(p.T, Trunc((reference - next + (tabLines - 1) * TabLineDistance) * FScale));
+        break;
     default: p.Y2 = CheckedAdd(p.T, Trunc(first * FScale + StaffLinesSpan * s)); break;
     }
 }

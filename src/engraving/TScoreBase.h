@@ -241,6 +241,8 @@ public:
     // Opens, continues or closes the accordion pull bar at x.
     void DrawPullBar(TQOR_Canvas &canvas, int32_t y, TPullBarState &pull, int32_t x, bool pullOn, int32_t tick,
                      int32_t endTick, int32_t noteTick, int32_t xEnd);
+    // The pull marks of an item over [fromTick, toTick); a bar that a mark
+    // on the item's own tick opens starts at the item's x.
     void DrawPullBarsInRest(TQOR_Canvas &canvas, int32_t y, TPullBarState &pull, int32_t fromTick, int32_t toTick);
     void DrawChordItem(TQOR_Canvas &canvas, TVoiceItemArgs &args);
     // Heads, fret numbers, slurs and ties of the chord under the iterator;

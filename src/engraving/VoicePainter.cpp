@@ -153,7 +153,7 @@ void TScoreBase::PaintVoice(TQOR_Canvas &canvas, int32_t notesX, int staff, int 
 
     // Drum and accordion staves place their columns from the bar's start.
     if (pt.KeyType == KeyTypeNoteMap || pt.KeyType == KeyTypeAccordion) {
-        if (FBarInLine != 0)
+        if (FVoicePass.BarIndex != 0)
             a.XCorrection = -RoundHalfEven((double(FBarInfo->LeftOffset) - NotesLead) * FScale);
         else if (FBarInfo->BarNumber == 1)
             a.XCorrection = -RoundHalfEven(FirstLayoutBarLead * FScale);

@@ -103,6 +103,13 @@ TSongBuilder &TSongBuilder::Voice(int32_t voice)
     return *this;
 }
 
+TSongBuilder &TSongBuilder::Slur(int32_t tickDistance, uint8_t endKey)
+{
+    if (FLastNote)
+        FLastNote->EnsureAttributes().SetSlurAttribute(0, 0, tickDistance, endKey, 0, true, 0);
+    return *this;
+}
+
 TSongBuilder &TSongBuilder::Enharmonic()
 {
     if (FLastNote)

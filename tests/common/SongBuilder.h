@@ -39,6 +39,8 @@ public:
     // Attributes of the last note, for layout part 0.
     TSongBuilder &Voice(int32_t voice);
     TSongBuilder &Enharmonic();
+    // A slur from the last note to the note of endKey tickDistance later.
+    TSongBuilder &Slur(int32_t tickDistance, uint8_t endKey);
 
     TSongBuilder &Lyric(int32_t tick, const std::string &text);
     TSongBuilder &ChordSymbol(int32_t tick, const std::string &text);

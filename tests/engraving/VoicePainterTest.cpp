@@ -227,10 +227,12 @@ TEST(RestItems, PullBar)
     const int32_t top = 100 + int32_t(std::lround(ySec - 7.0)); // no harmonica layout: no text row
     const int32_t bottom = top + 7;
 
-    TPullBarState onNote;
+    // The caller has put the start at its note; a mark on the note's tick
+    // keeps it there instead of 18 units left of the mark.
+    TPullBarState onNote{0, 190};
     e.DrawPullBar(f.Canvas, 100, onNote, 200, true, 96, 999, 96, 0);
     EXPECT_EQ(onNote.Open, 1);
-    EXPECT_EQ(onNote.StartX, 200);
+    EXPECT_EQ(onNote.StartX, 190);
 
     TPullBarState early;
     e.DrawPullBar(f.Canvas, 100, early, 200, true, 90, 999, 96, 0);
@@ -480,4 +482,99 @@ TEST(VoicePass, StemsMeetHeadsAndLedgersCrossHeadCentres)
         ++checked;
     }
     EXPECT_GE(checked, 2);
+}
+
+// A slur from the last note of one line to the first note of the next is
+// drawn on both: to the end of the first line and from the start of the
+// next.  Without the hand-over the second line draws none.
+TEST(VoicePass, SlurAcrossTwoLines)
+{
+    for (const bool carried : {true, false}) {
+        TScoreLayoutRig rig(96, 2);
+        rig.Build.Track(2, "Slur");
+        rig.Build.Note(0, 96, 60).Note(288, 96, 64).Slur(96, 67).Note(384, 96, 67).Note(480, 96, 65);
+        rig.Bind(vkPage, 20000);
+        TPrintTrackObject &track = *rig.Layout->PrintSection->PrintTrackList->Items(0);
+        std::vector<int> slurs;
+        TPageLineObject *previous = nullptr;
+        for (int bar = 1; bar <= 2; ++bar) {
+            TPageLineObject &line = rig.NewLine();
+            rig.Engine.LayoutLine(rig.Canvas, bar, bar, line, nullptr, 0, false, true);
+            line.Staves.Add(std::make_unique<TPageLineTrackObject>(true, &track, 0, 0, 0, 0, 0));
+            if (previous && carried)
+                for (const auto &s : previous->Staves.Items(0)->SlursOpen)
+                    line.Staves.Items(0)->SlursCarriedIn.Add(TRuntimeBogen::CreateCopy(*s));
+            TRecordingCanvas canvas(skScreen);
+            rig.Engine.PaintPage(canvas, 0, 0, 30000, bar == 1, false, false, line, nullptr);
+            slurs.push_back(int(CallsOf(canvas.Log(), "FillBezierFigure").size()));
+            previous = &line;
+        }
+        EXPECT_EQ(slurs, (std::vector<int>{1, carried ? 1 : 0})) << carried;
+    }
+}
+
+// An accordion staff draws the pull bar from the pull mark to the release
+// mark: one bar of the pull line's thickness.
+TEST(VoicePass, AccordionPullBarBetweenMarks)
+{
+    TScoreLayoutRig rig(96, 1);
+    rig.Build.Track(2, "Accordion");
+    for (int q = 0; q < 4; ++q)
+        rig.Build.Note(q * 96, 96, uint8_t(60 + 2 * q));
+    rig.Build.Lyric(96, "Zug").Lyric(288, "Druck");
+    auto &marks = *rig.Build.Song().KaraokeList;
+    ASSERT_EQ(marks.Count(), 2);
+    marks.Items(0)->PressChg = 1;
+    marks.Items(1)->PressChg = 0;
+    rig.Bind(vkPage, 20000);
+    rig.Layout->PrintSection->PrintTrackList->Items(0)->KeyType = KeyTypeAccordion;
+    TPageLineObject &line = rig.NewLine();
+    rig.Engine.LayoutLine(rig.Canvas, 1, 1, line, nullptr, 0, true, true);
+    TRecordingCanvas canvas(skScreen);
+    rig.Engine.PaintPage(canvas, 0, 0, 30000, true, false, false, line, nullptr);
+    int bars = 0;
+    for (const auto &r : CallsOf(canvas.Log(), "Rectangle")) {
+        int x1, y1, x2, y2;
+        if (std::sscanf(r.c_str(), "Rectangle %d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && y2 - y1 == 7 && x2 > x1)
+            ++bars;
+    }
+    EXPECT_EQ(bars, 1);
+}
+
+// Damaged input draws what it can and never reads outside its tables: a
+// tablature of 0 or 12 strings, a fret beyond 99, a note without a key
+// (drawn red), a tie into nothing at the bar's end.
+TEST(ChordItems, BadInput)
+{
+    struct Case {
+        uint8_t KeyType;
+        uint8_t Strings;
+        uint8_t Key;
+        bool TieOut;
+    };
+    const Case cases[] = {
+        {TabOnly, 0, 64, false}, {TabOnly, 12, 64, false}, {TabGuitar, 6, 127, false}, // fret 63 and up
+        {0, 6, 255, false},      {0, 6, 60, true},         {TabGuitar, 6, 20, true},
+    };
+    for (const Case &c : cases) {
+        TVoiceFixture f;
+        f.Track().KeyType = c.KeyType;
+        f.Track().TabArray[0] = c.Strings;
+        TNoteItem &note = f.Add(0, Bar44, nvWhole, 30);
+        note.Key2 = c.Key;
+        if (c.TieOut)
+            note.Flags |= nfTiedOut;
+        f.Voice.ResetIterator();
+        TVoiceItemArgs a = f.Args();
+        a.StaffPartKind = c.KeyType;
+        a.DrawTab = c.KeyType == TabGuitar;
+        a.TabGap = 120;
+        f.Rig.Engine.DrawChordItem(f.Canvas, a);
+        EXPECT_EQ(a.Tick, Bar44) << int(c.KeyType) << " " << int(c.Strings) << " " << int(c.Key);
+        EXPECT_FALSE(f.Drawn().empty());
+        const bool red = HasLine(f.Canvas.Log(), "SetFontColor 255");
+        EXPECT_EQ(red, c.Key == 255) << int(c.Key);
+        for (const auto &range : *f.Rig.Engine.FTabRanges)
+            EXPECT_TRUE(range->KeyNr >= 1 && range->KeyNr <= 8) << range->KeyNr;
+    }
 }
