@@ -50,14 +50,6 @@ TColor NoteColour(const TNoteItem &item, TColor normal)
     return normal;
 }
 
-// The tablature stem side: 2 (above) for a single voice, else by the voice.
-int TabStemSide(int firstVoiceCode, int voiceCode)
-{
-    if (IsSingleVoiceCode(voiceCode))
-        return 2;
-    return voiceCode == firstVoiceCode || voiceCode == firstVoiceCode + 2 ? 1 : 2;
-}
-
 // The sideways shift of a chord by the note attribute's x delta, in units.
 int32_t XDeltaUnits(int32_t d)
 {
@@ -323,14 +315,18 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
                 outerString = std::min(outerString, place.String);
             DrawTabNote(canvas, a, chord.HeadX, item, place, chord.ElementKind);
             if (i == mates) {
-                const int side = TabStemSide(a.FirstVoiceCode, a.VoiceCode);
+                // Stems below the tablature stand under the number, as the
+                // rhythm beams expect them; above it an up stem moves right.
+                const bool below = a.VoiceCode == 1 || (a.VoiceCode >= 9 && a.VoiceCode <= 11);
                 const int32_t sx =
-                    StemIsUp(chord.Direction) ? chord.HeadX + Nearest(TabStemUpShift * FScale) : chord.HeadX;
+                    StemIsUp(chord.Direction) && !below ? chord.HeadX + Nearest(TabStemUpShift * FScale) : chord.HeadX;
                 const int32_t tabY = kind == TabOnly ? a.Y : a.Y + a.TabGap;
                 // Under a beam the stem carries no flag: the group's beams
                 // stand in for it.
+                // The voice code places the stem: a single voice and the
+                // second voice below the tablature, the first above.
                 DrawTabStem(canvas, FGlyphContext, sx, tabY, FColorNotes, FScale, !chord.InGroup, chord.ElementKind,
-                            TabLines(pt), outerString, side);
+                            TabLines(pt), outerString, a.VoiceCode);
             }
         }
 

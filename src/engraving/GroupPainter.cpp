@@ -35,7 +35,8 @@ int32_t Nearest(double v) { return RoundHalfEven(v); }
 
 bool IsSingleVoiceCode(int code) { return (code >= 9 && code <= 11) || (code >= 13 && code <= 15); }
 
-// The tablature stem side: 2 for a single voice, else by the voice.
+// The side of a tuplet's rhythm bracket: 2 (below) for a single voice, 1
+// (above) for the first and third voice, 2 for the others.
 int TabStemSide(int firstVoiceCode, int voiceCode)
 {
     if (IsSingleVoiceCode(voiceCode))
@@ -333,16 +334,18 @@ void TScoreBase::DrawBeamGroup(TQOR_Canvas &canvas, TVoiceItemArgs &a)
 
     // The stems of a group that keeps a single chord are its own.
     const bool beamed = record.First < record.Count;
-    const int side = TabStemSide(a.FirstVoiceCode, a.VoiceCode);
+    // Rhythm beams lie where the voice's tablature stems do, and end where
+    // the stems of the chords end: at the string count's line.
+    const int placement = a.VoiceCode;
     if (beamed) {
         if (kind == TabOnly) {
-            DrawTabBeams(canvas, FGlyphContext, a.Y, record, TabLines(pt) - 1, side, FScale, FColorNotes);
+            DrawTabBeams(canvas, FGlyphContext, a.Y, record, TabLines(pt), placement, FScale, FColorNotes);
         } else {
             const int lines = kind == KeyTypeNoteMap ? pt.nMapLine : StaffLineCount;
             DrawStemsAndBeams(canvas, FGlyphContext, a.Y, record, kind, FScale, FColorNotes,
                               pt.NoteMap && pt.NoteMap->ShortNeck, pt.SmallNote, lines);
             if (IsTabClef(kind) && a.DrawTab)
-                DrawTabBeams(canvas, FGlyphContext, a.Y + a.TabGap, record, TabLines(pt) - 1, side, FScale,
+                DrawTabBeams(canvas, FGlyphContext, a.Y + a.TabGap, record, TabLines(pt), placement, FScale,
                              FColorNotes);
         }
     } else {

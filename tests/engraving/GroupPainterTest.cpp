@@ -148,7 +148,16 @@ TEST(GroupPainter, TablatureShowsOnlyTheRhythmBeams)
     ASSERT_EQ(beams.size(), 1u);
     EXPECT_EQ(beams[0].Y1, beams[0].Y2);
     EXPECT_EQ(TextCount(log, "E"), 0);
-    EXPECT_EQ(Stems(log).size(), 2u);
+    const std::vector<TStem> stems = Stems(log);
+    ASSERT_EQ(stems.size(), 2u);
+    // A single voice hangs its stems below the tablature into the beam.
+    for (const TStem &st : stems) {
+        EXPECT_GT(st.To, st.From);
+        EXPECT_GE(st.To, beams[0].Y1 - 1);
+        EXPECT_LE(st.To, beams[0].Y1 + beams[0].Thickness + 1);
+    }
+    EXPECT_EQ(stems[0].X, beams[0].X1);
+    EXPECT_EQ(stems[1].X, beams[0].X2);
 }
 
 // Quarter triplets over a half note are unbeamed: each chord points its
