@@ -8,6 +8,7 @@
 #include "controls/C2_ComboBox.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
+#include "controls/TQORMessageDlg.h"
 #include "devices/ui/DeviceDlgCommon.h"
 #include "song/TTapeSong.h"
 
@@ -33,6 +34,7 @@ constexpr int TextSameMeter = 8027;
 constexpr int TextMeterOk = 8028;
 constexpr int TextWholeSong = 8029;
 constexpr int TextNoCount = 8030;
+constexpr int ErrorCaption = 1200;
 constexpr int TextTriplet = 8046;
 constexpr int TextQuarter = 8047;
 constexpr int TextEighth = 8048;
@@ -681,8 +683,30 @@ void TDeleteInsertBarsDlg::StoreOptions()
     }
 }
 
+bool TDeleteInsertBarsDlg::CountRefused()
+{
+    const int32_t n = Count();
+    QString reason;
+    if (IsTimeKind()) {
+        if (n < 1 || int64_t(n) * NoteValueTicks(TaktArtComboBox->ItemIndex()) >= NoTick - FStartTick)
+            reason = QStringLiteral("The length must be at least 1 and end before the end of the song.");
+    } else if (n < 1 || n > MaxSongBars) {
+        reason = QStringLiteral("The number must lie between 1 and %1.").arg(MaxSongBars);
+    } else if (OneOf(FKind, {okPasteBars, okPastePartBars, okPasteScore, okPasteSongScore}) &&
+               int64_t(n) * ClipLength > int64_t(NoTick) - FStartTick) {
+        reason = QStringLiteral("So many copies would reach past the end of the song.");
+    }
+    if (reason.isEmpty())
+        return false;
+    ShowMessageBox(this, MessageText(ErrorCaption, QStringLiteral("Error")), reason, 0);
+    return true;
+}
+
 void TDeleteInsertBarsDlg::OkBtnClick()
 {
+    // Counts are typed: the edit actions get only what they can place.
+    if (CountRefused())
+        return;
     StoreOptions();
     done(DevDlg::mrOk);
 }

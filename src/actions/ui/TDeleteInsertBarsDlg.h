@@ -78,6 +78,9 @@ public:
     // Lyric verses in the score clipboard: the lyrics choice of a score
     // paste is offered only when it holds exactly one.
     int ScoreClipVerses = 0;
+    // Length of one copy of the clipboard a paste kind pastes; the count of
+    // copies is refused when they would pass the end of the song.
+    int32_t ClipLength = 0;
     // The help viewer: the program sets it; none in tests.
     std::function<void(const QString&)> OpenHelp;
     // The meter word of a meter-choice item (numerator low byte).
@@ -149,6 +152,8 @@ private:
     void StoreOptions();
     void FillPartLists();
     bool IsTimeKind() const;
+    // Shows why the typed count cannot be taken; false when it can.
+    bool CountRefused();
     bool IsPartKind() const;
     bool IsWholeSongKind() const;
     int32_t Count() const;

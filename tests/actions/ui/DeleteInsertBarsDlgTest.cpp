@@ -242,4 +242,29 @@ TEST(DeleteInsertBarsDlg, LooksAndHelpByKind)
     EXPECT_EQ(opened, QStringLiteral("?282,a2,a28"));
 }
 
+TEST(DeleteInsertBarsDlg, RefusesCountsOutsideTheSongWithAMessage)
+{
+    TDlgSong s;
+    struct TCase {
+        uint8_t Kind;
+        const char* Count;
+        int32_t ClipLength;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {K::okDeleteBars, "0", 0, true}, {K::okDeleteBars, "10000", 0, true}, {K::okDeleteBars, "9999", 0, false},
+        {K::okDeleteBars, "x", 0, true}, {K::okPasteBars, "3", 384, false},   {K::okPasteBars, "9000", 200000, true},
+        {K::okInsertTime, "0", 0, true},
+    };
+    for (const TCase& c : cases) {
+        TDeleteInsertBarsDlg dlg(nullptr, &s.Store);
+        dlg.SetupForOperation(&s.Song(), 0, c.Kind, -1, nullptr, -1, -1);
+        dlg.ClipLength = c.ClipLength;
+        dlg.nTakteEdit->setText(QString::fromLatin1(c.Count));
+        dlg.setResult(-1);
+        EXPECT_EQ(at::AnswerMessageBox([&] { dlg.OkBtnClick(); }), c.Refused) << int(c.Kind) << " " << c.Count;
+        EXPECT_EQ(dlg.result() == DevDlg::mrOk, !c.Refused) << int(c.Kind) << " " << c.Count;
+    }
+}
+
 } // namespace
