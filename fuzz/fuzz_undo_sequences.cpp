@@ -7,6 +7,12 @@
 #include "SongSnapshot.h"
 
 #include "actions/ControllerActions.h"
+#include "actions/FreeDrawActions.h"
+#include "actions/MarkedNoteMoves.h"
+#include "actions/NoteActions.h"
+#include "actions/PartTextActions.h"
+#include "actions/ScoreLayoutActions.h"
+#include "actions/ScoreSymbolActions.h"
 #include "actions/SongTextActions.h"
 #include "actions/SysexActions.h"
 #include "actions/UndoAppliers.h"
@@ -14,6 +20,9 @@
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "scorelayout/LayoutMeasures.h"
+#include "scorelayout/TMarkedList.h"
+#include "scorelayout/TMarkedObjBase.h"
 #include "song/TMetaStrCounterColl.h"
 #include "song/TStrCounterColl.h"
 #include "song/TSysexCounterColl.h"
@@ -23,11 +32,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 namespace {
 
 constexpr int MaxActions = 64;
 constexpr int Tracks[] = {2, 3, 4};
+// The layout parts of the two layouts: notes carry slurs and voices per part.
+constexpr int32_t LayoutParts[] = {0, 2};
 const char *const Words[] = {"C", "Am", "G7", "la", "lo", "", "Intro", "x@1"};
 
 class TInput {
@@ -55,7 +67,52 @@ std::unique_ptr<TMetaStrCounter> Meta(int32_t tick, uint8_t type, const std::str
     return TMetaStrCounter::Create(tick, reinterpret_cast<const uint8_t *>(text.data()), int32_t(text.size()), type);
 }
 
-// Three tracks with parts full of events, song-wide texts and a layout.
+// Two pages with a free drawing of every kind, three lines (the last one
+// locked) with staff corrections, print-track symbols and line texts, and
+// margin symbols among the global ones.
+void AddLayoutItems(TScoreData &layout)
+{
+    for (int page = 0; page < 2; ++page) {
+        TPageObject *p = layout.AddPage(1 + 4 * page, 4 + 4 * page, page * 1536, page * 1536 + 1535);
+        for (uint8_t kind = 0; kind < FreeDrawKindCount; ++kind) {
+            auto object = TFreeDrawMainObject::CreateOfKind(kind);
+            object->Name = kind == fdkGuitar ? "Am\\x2" : "one two three";
+            object->x = 40 * kind + page;
+            object->y = 30 * kind;
+            object->w = 100 + kind;
+            object->h = 50;
+            p->FreeDrawList->AddObject(std::move(object));
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto line = std::make_unique<TLineInfoObject>();
+        line->xLeft = 10 * i;
+        line->xRight = -5 * i;
+        line->BarDif = i;
+        line->Locked = i == 2 ? 4 : 0;
+        for (int staff = 0; staff < 2; ++staff) {
+            auto single = std::make_unique<TSingleLineInfoObject>(Tracks[staff]);
+            single->yFirst = 3 + staff;
+            single->yText = 7;
+            line->Singles->Add(std::move(single));
+        }
+        layout.LineList->Add(std::move(line));
+    }
+    TPrintTrackList &staves = *layout.PrintSection->PrintTrackList;
+    for (int i = 0; i < staves.Count(); ++i) {
+        TPrintTrackObject &pt = *staves.Items(i);
+        pt.TrackGraficList->InsertSorted(8, 20, 0, 50, 0, 0, 0);
+        pt.TrackGraficList->InsertSorted(384, 0, 0, 111, 0, 0, 0);
+        pt.TrackGraficList->InsertSorted(768, 0, 0, 111, 0, 0, 0);
+        pt.TrackGraficList->InsertSorted(800, 0, 0, 110, 0, 0, 0);
+        pt.FreeTrackTextList->AddText(0, 0, false, "dolce")->Pos = 30;
+        pt.FreeTrackTextList->AddText(384, 0, false, "rit.");
+    }
+    layout.GlobalGraficList->InsertSorted(384, 0, 5, 137, 0, 12, 0);
+    layout.GlobalGraficList->InsertSorted(1152, 0, 0, 137, 0, 20, 3);
+}
+
+// Three tracks with parts full of events, song-wide texts and two layouts.
 void BuildSong(TSongBuilder &b, TConfigFile &store)
 {
     for (int t : Tracks) {
@@ -80,7 +137,28 @@ void BuildSong(TSongBuilder &b, TConfigFile &store)
     index = -1;
     song.MetaEvents->InsertSorted(Meta(384, 1, "Verse"), index);
     AddSysex(*song.SysExColl, 0, 0x7E);
-    EnsureArrangeList(song).Add(std::make_unique<TRegisterObject>("Arrange", b.Layout(store), rtScoreLayout));
+    auto layout = b.Layout(store);
+    AddLayoutItems(*layout);
+    auto second = TScoreData::CreateCopy(*layout);
+    second->PrintSection->PartNr = LayoutParts[1];
+    song.Track(2)->PartList->Items(0)->Notes->Items(0)->Messages.Items(0)->SetVoice(2, 2, true);
+    song.Track(3)->PartList->Items(0)->Notes->Items(0)->Messages.Items(0)->SetVoice(3, 1, true);
+    EnsureArrangeList(song).Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
+    EnsureArrangeList(song).Add(std::make_unique<TRegisterObject>("Second", std::move(second), rtScoreLayout));
+    // The first two notes of each part are slurred in both layouts.
+    for (int t : Tracks) {
+        TPart &p = *song.Track(t)->PartList->Items(0);
+        int32_t on = 0, off = 0;
+        TMidiMsg *from = nullptr, *to = nullptr, *o = nullptr;
+        p.Notes->FindNoteStartingAt(0, 58 + t, on, &from, off, &o);
+        p.Notes->FindNoteStartingAt(96, 64, on, &to, off, &o);
+        for (int32_t l : LayoutParts) {
+            if (!from || !to)
+                break;
+            from->EnsureAttributes().SetSlurAttribute(l, 96, 96, 64, 0, true, 0);
+            to->EnsureAttributes().SetSlurAttribute(l, 0, 96, 58 + t, 0, false, 0);
+        }
+    }
 }
 
 TStrCounter *Pick(TStrCounterColl &list, uint8_t n) { return list.Empty() ? nullptr : list.Items(n % list.Count()); }
@@ -168,9 +246,274 @@ std::unique_ptr<TUndoBasisObject> SysexAction(TTapeSong &song, TInput &in)
     return DoPartSysexEdit(song, operation, index, *event, part, trackNr);
 }
 
+
+std::unique_ptr<TUndoBasisObject> MarkedMove(TTapeSong &song, TInput &in, int trackNr, int partIndex, TPart &part)
+{
+    TMarkedList marks;
+    const int count = 1 + in.Byte() % 3;
+    for (int i = 0; i < count && part.Notes->Count() > 0; ++i) {
+        const TMidiCounter &entry = *part.Notes->Items(in.Byte() % part.Notes->Count());
+        for (const TMidiMsg &m : entry.Messages) {
+            if (m.EventKind() != 0x90 ||
+                marks.FindNoteMarkByKey(part.PartStart + entry.Tick, m.Data1, part.Notes.get()))
+                continue;
+            TSymbolMsgInfos info;
+            info.Tick = part.PartStart + entry.Tick;
+            info.Track = trackNr;
+            info.PartIndex = partIndex;
+            info.Length = 48;
+            info.EventList = part.Notes.get();
+            auto mark = std::make_unique<TMarkedNotenObj>(info);
+            mark->Key = m.Data1;
+            mark->KeyBefore = m.Data1;
+            marks.Add(std::move(mark));
+            break;
+        }
+    }
+    TMarkedMoveRequest r;
+    r.Layout = LayoutParts[in.Byte() % std::size(LayoutParts)];
+    r.Mode = 1 + in.Byte() % 2;
+    r.KeyChange = int32_t(in.Byte() % 9) - 4;
+    r.TickChange = (int32_t(in.Byte() % 9) - 4) * 24;
+    r.StaffChange = int32_t(in.Byte() % 3) - 1;
+    r.VoiceChange = int32_t(in.Byte() % 3) - 1;
+    r.RemoveFirst = in.Byte() & 1;
+    auto step = TUndoBasisObject::CreateStep(acNotesInsert);
+    // A layout deletion earlier in the sequence may have taken the first one.
+    TScoreData *layout = ArrangeListOf(song)->LayoutAt(0);
+    if (!layout)
+        return nullptr;
+    DoMarkedNotesMove(song, *step, r, marks, *layout);
+    return step;
+}
+
+std::unique_ptr<TUndoBasisObject> NoteAction(TTapeSong &song, TInput &in)
+{
+    int trackNr = 0, partIndex = 0;
+    TPart *part = PickPart(song, in, trackNr, partIndex);
+    const uint8_t key = uint8_t(58 + in.Byte() % 10);
+    const int32_t tick = int32_t(in.Byte() % 16) * 24;
+    switch (in.Byte() % 5) {
+    case 0: {
+        auto notes = std::make_unique<TNoteRecords>();
+        notes->push_back(
+            std::make_unique<TNoteMsg>(key, -1, nullptr, 0, 1 + in.Byte() % 200, tick, 0, in.Byte() & 0x7F));
+        return DoPartNotesEdit(song, 1 + in.Byte() % 3, std::move(notes), part, trackNr);
+    }
+    case 1:
+        if (!part)
+            return nullptr;
+        return Wrap(DoNoteDeleteAtTick(song, trackNr, key, part->PartStart + tick, partIndex), acNotesDelete);
+    case 2: {
+        if (!part)
+            return nullptr;
+        auto step = TUndoBasisObject::CreateStep(acNotesSplit);
+        DoNotesSplitAt(*step, song, trackNr, tick, *part);
+        return step;
+    }
+    case 3:
+        return part ? Wrap(DoNotesDeleteRange(song, trackNr, part, in.Tick(), part->PartStart + tick), acNotesDelete)
+                    : nullptr;
+    default: return part ? MarkedMove(song, in, trackNr, partIndex, *part) : nullptr;
+    }
+}
+
+std::unique_ptr<TUndoBasisObject> PartTextAction(TTapeSong &song, TInput &in)
+{
+    int trackNr = 0, partIndex = 0;
+    TPart *part = PickPart(song, in, trackNr, partIndex);
+    const int32_t tick = int32_t(in.Byte() % 16) * 8;
+    auto fresh = TStrCounter::Create(tick, false, 0, 0, in.Word());
+    fresh->Verse = 1 + in.Byte() % 2;
+    switch (in.Byte() % 5) {
+    case 0: {
+        const int operation = 1 + in.Byte() % 3;
+        TStrCounter *existing = part ? Pick(*part->Lyrics, in.Byte()) : nullptr;
+        const TStrCounter &target = operation == 1 || !existing ? *fresh : *existing;
+        return Wrap(DoPartTextEdit(song, operation, trackNr, fresh.get(), target, partIndex), acLyricChange);
+    }
+    case 1: {
+        if (!part)
+            return nullptr;
+        auto step = TUndoBasisObject::CreateStep(acPartSymbolsDrag);
+        DoPartSymbolsDeleteRange(*step, song, trackNr, in.Tick(), part->PartStart + tick, part);
+        return step;
+    }
+    case 2: {
+        if (!part)
+            return nullptr;
+        auto step = TUndoBasisObject::CreateStep(acPartSymbolTextsDelete);
+        DoPartStringsDeleteRange(*step, song, trackNr, in.Tick(), part->PartStart + tick, part);
+        return step;
+    }
+    default: {
+        if (!part)
+            return nullptr;
+        TStrCounterColl clip;
+        clip.Add(std::move(fresh));
+        auto step = TUndoBasisObject::CreateStep(acLyricInsert);
+        PasteClipLyrics(*step, song, trackNr, int32_t(in.Byte() % 4) - 1, part->PartStart + tick, clip, *part);
+        return step;
+    }
+    }
+}
+
+// Ten pixels a character at any font.
+class TFixedMetrics : public TTextMetrics {
+public:
+    int32_t TextWidth(const TFontSetting &, int32_t, std::string_view text) const override
+    {
+        return int32_t(text.size()) * 10;
+    }
+};
+
+std::unique_ptr<TUndoBasisObject> LayoutAction(TTapeSong &song, TInput &in)
+{
+    const int32_t layout = in.Byte() % 3; // 2 is no layout after a deletion
+    switch (in.Byte() % 6) {
+    case 0: return DoScoreMarginSet(song, in.Byte() % 15, layout, int32_t(in.Byte()) * 4, in.Byte() % 4);
+    case 1: {
+        const int type = 8 + in.Byte() % 11;
+        const int32_t delta = int8_t(in.Byte());
+        const int32_t staffOrTick = type == smtMarginSymbol ? in.Tick() * 16 / 8 : in.Byte() % 3;
+        return DoScoreLineMarginAdjust(song, type, layout, delta, staffOrTick, int32_t(in.Byte() % 5) - 1);
+    }
+    case 2: return DoScoreLineBarsAdjust(song, smtLineMoreBars + in.Byte() % 3, layout, in.Byte() % 3, in.Byte() % 4);
+    case 3: {
+        const int32_t first = in.Byte() % 10;
+        return DoBarsVisibilitySet(song, layout, first, in.Byte() & 1, first + in.Byte() % 4);
+    }
+    case 4:
+        return Wrap(DoPrintTrackGlobalMark(song, 1 + in.Byte() % 2, layout, "", in.Byte() % 3, 0, in.Byte() % 4),
+                    acPrintTrackGlobalMark);
+    default: return DoScoreRegisterDelete(song, in.Byte() % 3);
+    }
+}
+
+std::unique_ptr<TUndoBasisObject> DrawingAction(TTapeSong &song, TInput &in)
+{
+    static const TFixedMetrics metrics;
+    const int32_t layoutIndex = in.Byte() % 2;
+    const int32_t page = in.Byte() % 3; // 2 is no page
+    const TScoreData *layout = ArrangeListOf(song)->LayoutAt(layoutIndex);
+    const TPageObject *p = layout ? layout->GetPage(page) : nullptr;
+    std::vector<TFreeDrawMainObject *> picks;
+    for (int n = 1 + in.Byte() % 3; p && n > 0 && !p->FreeDrawList->Empty(); --n)
+        picks.push_back(p->FreeDrawList->Items(in.Byte() % p->FreeDrawList->Count()));
+    const int32_t dy = int8_t(in.Byte());
+    const int32_t dx = int8_t(in.Byte());
+    switch (in.Byte() % 7) {
+    case 0: return DoPageFreeObjectAdd(song, layoutIndex, page, TFreeDrawMainObject::CreateOfKind(in.Byte() % 7));
+    case 1: return DoPageFreeObjectsDelete(song, layoutIndex, page, picks);
+    case 2: return DoPageFreeObjectsMove(song, layoutIndex, page, dy, dx, in.Byte() & 1, picks);
+    case 3: return DoPageFreeObjectsDuplicate(song, layoutIndex, page, dy, dx, picks);
+    case 4: {
+        if (picks.empty())
+            return nullptr;
+        auto before = picks[0]->CreateCopy();
+        picks[0]->Name += "!";
+        picks[0]->h = dy;
+        return DoPageFreeObjectChange(song, layoutIndex, page, picks[0], std::move(before));
+    }
+    case 5: {
+        const double fx = double(in.Byte() % 5) * 0.5 - 1.0;
+        const double fy = double(in.Byte() % 5) * 0.5 - 1.0;
+        return DoPageFreeObjectsResize(song, metrics, layoutIndex, fx, fy, dx * 4, dy * 4, picks, page);
+    }
+    default: return DoPageFreeObjectsReorder(song, layoutIndex, page, int(in.Byte() % 3) - 1, picks);
+    }
+}
+
+template <class M, class L>
+std::unique_ptr<M> MarkOf(L *object, uint8_t kind, int trackNr)
+{
+    TSymbolMsgInfos info;
+    info.Tick = object->Tick;
+    info.Track = trackNr;
+    if constexpr (std::is_same_v<L, TGraficCharCounter>)
+        info.Obj.Symbol = TEventRef<TGraficCharCounter>(object);
+    else
+        info.Obj.Text = TEventRef<TStrCounter>(object);
+    return std::make_unique<M>(kind, info);
+}
+
+std::unique_ptr<TUndoBasisObject> SymbolAction(TTapeSong &song, TInput &in)
+{
+    const int32_t layoutIndex = in.Byte() % 2;
+    const int32_t printTrack = in.Byte() % 3;
+    const TScoreData *layout = ArrangeListOf(song)->LayoutAt(layoutIndex);
+    TPrintTrackObject *pt = layout && printTrack < layout->PrintSection->PrintTrackList->Count()
+                                ? layout->PrintSection->PrintTrackList->Items(printTrack)
+                                : nullptr;
+    if (!pt)
+        return nullptr;
+    TGraficCollection &symbols = *pt->TrackGraficList;
+    TStrCounterColl &texts = *pt->FreeTrackTextList;
+    const int32_t tick = in.Tick();
+    auto symbol = TGraficCharCounter::Create(tick, int8_t(in.Byte()), 0, uint8_t(108 + in.Byte() % 6), 0, 0, 0);
+    auto text = TStrCounter::Create(tick, 0, 0, in.Byte() % 3, in.Word());
+    const uint8_t pick = in.Byte();
+    switch (in.Byte() % 5) {
+    case 0: {
+        if (in.Byte() & 1 || symbols.Empty())
+            return Wrap(DoScoreTrackSymbolEdit(song, erSymbolInserted, layoutIndex, *symbol, printTrack),
+                        acScoreSymbolChange);
+        const int index = pick % symbols.Count();
+        auto deleted = TGraficCharCounter::CreateCopy(*symbols.Items(index));
+        auto step =
+            Wrap(DoScoreTrackSymbolEdit(song, erSymbolDeleted, layoutIndex, *deleted, printTrack), acScoreSymbolChange);
+        if (step && in.Byte() & 1)
+            AddFollowingSymbolRunDelete(song, *step, symbols, *deleted, index);
+        return step;
+    }
+    case 1: {
+        const int sub = erLineTextInserted + in.Byte() % 3;
+        if (sub == erLineTextInserted || texts.Empty())
+            return Wrap(DoScoreLineTextEdit(song, erLineTextInserted, layoutIndex, *text, printTrack),
+                        acScoreSymbolChange);
+        TStrCounter &existing = *texts.Items(pick % texts.Count());
+        auto before = TStrCounter::CreateCopy(existing);
+        if (sub == erLineTextChanged) {
+            // A change is found again by its tick alone.
+            for (int i = 0; i < texts.Count(); ++i)
+                if (texts.Items(i) != &existing && texts.Items(i)->Tick == existing.Tick)
+                    return nullptr;
+            existing.Text = text->Text;
+        }
+        return Wrap(DoScoreLineTextEdit(song, sub, layoutIndex, *before, printTrack), acScoreSymbolChange);
+    }
+    case 2: {
+        std::vector<std::unique_ptr<TMarkedStringObj>> marks;
+        std::vector<TMarkedObjBase *> list;
+        for (int n = 1 + in.Byte() % 2; n > 0 && !texts.Empty(); --n) {
+            marks.push_back(MarkOf<TMarkedStringObj>(texts.Items(in.Byte() % texts.Count()),
+                                                     in.Byte() & 1 ? mkTrackText : mkMacro, pt->TrackNr));
+            list.push_back(marks.back().get());
+        }
+        auto step = TUndoBasisObject::CreateStep(acLineTextsMove);
+        DoScoreTextsMove(*step, song, layoutIndex, in.Byte() % 30, int8_t(in.Byte()), int32_t(int8_t(in.Byte())) * 8,
+                         in.Byte() & 1, in.Byte() & 1, list);
+        return step;
+    }
+    default: {
+        std::vector<std::unique_ptr<TMarkedSymbolObj>> marks;
+        std::vector<TMarkedObjBase *> list;
+        for (int n = 1 + in.Byte() % 2; n > 0 && !symbols.Empty(); --n) {
+            marks.push_back(
+                MarkOf<TMarkedSymbolObj>(symbols.Items(in.Byte() % symbols.Count()), mkTrackSymbol, pt->TrackNr));
+            list.push_back(marks.back().get());
+        }
+        auto step = TUndoBasisObject::CreateStep(acScoreSymbolsMoveStep);
+        DoScoreSymbolsMove(*step, song, layoutIndex, in.Byte() % 30, int8_t(in.Byte()), int32_t(int8_t(in.Byte())) * 8,
+                           in.Byte() & 1, in.Byte() & 1, list);
+        return step;
+    }
+    }
+}
+
 std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
 {
-    switch (in.Byte() % 6) {
+    switch (in.Byte() % 11) {
     case 0: return TextAction(song, in, true);
     case 1: return TextAction(song, in, false);
     case 2: {
@@ -179,7 +522,12 @@ std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
     }
     case 3: return MetaAction(song, in);
     case 4: return ControllerAction(song, in);
-    default: return SysexAction(song, in);
+    case 5: return SysexAction(song, in);
+    case 6: return LayoutAction(song, in);
+    case 7: return DrawingAction(song, in);
+    case 8: return SymbolAction(song, in);
+    case 9: return NoteAction(song, in);
+    default: return PartTextAction(song, in);
     }
 }
 

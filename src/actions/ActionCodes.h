@@ -8,13 +8,13 @@
 
 enum TActionCode : int32_t {
     // Tempo, keys, whole-song transposition.
-    acTempoInsert = 13200,          // also the insert half of a tempo move
-    acTempoDelete = 13201,          // also a tick range; the delete half of a move
+    acTempoInsert = 13200, // also the insert half of a tempo move
+    acTempoDelete = 13201, // also a tick range; the delete half of a move
     acTempoMove = 13202,
     acTempoSet = 13203,
     acSongTranspose = 13204,
     acKeyInsert = 13205,
-    acKeyDelete = 13206,            // also the delete half of a key move
+    acKeyDelete = 13206, // also the delete half of a key move
     acKeyChange = 13207,
     acKeyMove = 13208,
     // Time signatures and bars of the whole song.
@@ -100,6 +100,7 @@ enum TActionCode : int32_t {
     acSysexDelete = 13351,
     acSysexChange = 13352,
     acSysexReplace = 13353,
-    // Print sections.
+    // Print sections and score registers.
     acPrintTrackGlobalMark = 13400,
+    acScoreRegisterDelete = 1191,
 };

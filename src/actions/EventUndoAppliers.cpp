@@ -1,9 +1,11 @@
 #include "actions/EventUndoAppliers.h"
 
 #include "actions/BarActions.h"
+#include "actions/FreeDrawActions.h"
 #include "actions/NoteActions.h"
 #include "actions/PartTextActions.h"
 #include "actions/PartUndoAppliers.h"
+#include "actions/ScoreLayoutActions.h"
 #include "actions/ScoreLists.h"
 #include "scorelayout/TScoreData.h"
 
@@ -145,18 +147,32 @@ bool HoldsRecords(const TUndoBasisObject &record)
     return false;
 }
 
-uint32_t ApplyScoreUndoRecord(TTapeSong &song, TUndoBasisObject &record, bool undo, uint32_t current)
+uint32_t ApplyScoreUndoRecord(TTapeSong &song, TUndoBasisObject &record, bool undo, uint32_t current,
+                              int32_t &registerIndex)
 {
     auto *events = EventRecord(record);
     if (record.Kind == ukPartSymbols && events)
         return ApplySymbolsAndLineTexts(song, *events, undo);
-    if (record.Action == erMoved && events)
-        return ApplySymbolsAndLineTexts(song, *events, undo);
-    if ((record.Action == srScoreTimeShift || record.Action == srPrintTrackTimeShift) && events)
-        return ApplyScoreTimeRecord(song, *events, undo, current);
-    // The other score records belong to the layout edits; until they are
-    // applied here they leave the result as it is.
-    return current;
+    switch (record.Action) {
+    case srRegister:
+        return dynamic_cast<TUndoScoreRegisterObject *>(&record)
+                   ? ApplyScoreRegisterRecord(song, record, undo, registerIndex)
+                   : current;
+    case srLayoutMargin: return ApplyScoreMarginRecord(song, record);
+    case srLineMargin: return ApplyLineMarginRecord(song, record);
+    case srLineBars: return ApplyLineBarsRecord(song, record, undo);
+    case srItems: return events ? ApplySymbolsAndLineTexts(song, *events, undo) : current;
+    case srBarVisibility: return ApplyBarVisibilityRecord(song, record, undo);
+    case srDrawingAdded:
+    case srDrawingDeleted:
+    case srDrawingChanged:
+    case srDrawingMoved:
+    case srDrawingBack:
+    case srDrawingForward: return ApplyFreeDrawRecord(song, record, undo);
+    case srScoreTimeShift:
+    case srPrintTrackTimeShift: return events ? ApplyScoreTimeRecord(song, *events, undo, current) : current;
+    default: return current;
+    }
 }
 
 } // namespace
@@ -272,11 +288,11 @@ uint32_t ApplyScoreUndoStep(TTapeSong &song, TUndoBasisObject &record, bool undo
 {
     registerIndex = -1;
     if (!HoldsRecords(record))
-        return ApplyScoreUndoRecord(song, record, undo, rfNothing);
+        return ApplyScoreUndoRecord(song, record, undo, rfNothing, registerIndex);
     uint32_t result = rfNothing;
     for (int i = record.Count() - 1; i >= 0; --i)
         if (TUndoBasisObject *inner = record.RecordAt(i))
-            result = ApplyScoreUndoRecord(song, *inner, undo, result);
+            result = ApplyScoreUndoRecord(song, *inner, undo, result, registerIndex);
     // As with note and part containers, the next application runs the
     // other way round, so each event goes back where it stood.
     record.ReverseItems();

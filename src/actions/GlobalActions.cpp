@@ -120,7 +120,7 @@ void SongDeleteKey(TTapeSong &song, const TTonartObj &entry)
 
 void SongSwapKeyAt(TTapeSong &song, int32_t bar, int32_t tick, uint8_t &key)
 {
-    if (tick == -1) {
+    if (tick == SongKeyTick) {
         song.TuneList->SetSongKey(key);
     } else if (TTonartObj *change = song.TuneList->KeyChangeAtOrBeforeBar(bar); change && change->BarNr == bar) {
         std::swap(change->Tonart, key);

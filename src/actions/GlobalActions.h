@@ -58,6 +58,8 @@ void SongSwapMasterDelta(TTapeSong &song, int32_t &delta);
 void SongInsertKey(TTapeSong &song, const TTonartObj &entry);
 // The entry with the same tick, never the song key (the first entry).
 void SongDeleteKey(TTapeSong &song, const TTonartObj &entry);
+// The tick of a key record that names the song key rather than a change.
+constexpr int32_t SongKeyTick = -1;
 // tick -1: the song key takes the key, which stays as it is; otherwise a
 // key change standing exactly at the bar exchanges its key with key.
 void SongSwapKeyAt(TTapeSong &song, int32_t bar, int32_t tick, uint8_t &key);

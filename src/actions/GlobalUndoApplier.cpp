@@ -1,5 +1,6 @@
 #include "actions/GlobalUndoApplier.h"
 
+#include "actions/ChordListActions.h"
 #include "actions/GlobalActions.h"
 #include "actions/SongTextActions.h"
 #include "actions/SongTimeShift.h"
@@ -87,6 +88,7 @@ uint32_t ApplyTextRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
     auto insertLyric = [&](const TStrCounter &e) { SongInsertLyric(song, e); };
     auto deleteLyric = [&](const TStrCounter &e) { SongDeleteLyric(song, e); };
     switch (record.Action) {
+    case gaChordListReplaced: SongExchangeChordList(song, record); return TextListFlags;
     case gaChordsInserted:
     case gaChordsDeleted:
         ApplyTextEntries(record, undo, record.Action == gaChordsInserted, insertChord, deleteChord);
@@ -134,7 +136,7 @@ uint32_t ApplyKeyRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
     }
     case gaKeyChanged:
         ForEachEntry<TTonartObj>(record, undo, [&](TTonartObj &e) {
-            const uint8_t inForce = e.Tick == -1 ? song.TuneList->GetSongKey() : song.TuneList->KeyAtBar(e.BarNr);
+            const uint8_t inForce = e.Tick == SongKeyTick ? song.TuneList->GetSongKey() : song.TuneList->KeyAtBar(e.BarNr);
             uint8_t key = e.Tonart;
             SongSwapKeyAt(song, e.BarNr, e.Tick, key);
             e.Tonart = inForce;

@@ -189,9 +189,20 @@ bool SongChangePartMeta(TTapeSong &song, TPart &part, const TMetaStrCounter &mat
 
 int32_t SongDeleteScoreSymbol(TTapeSong &song, TGraficCollection &list, const TGraficCharCounter &symbol)
 {
-    const int32_t place = DeleteMatching(list, symbol, SameSymbol);
-    if (place >= 0)
-        song.Modified = true;
+    // A copy may share tick, code and yPos with its source (a copy moved by
+    // its offset only); the one equal in its values too is the one meant.
+    auto equal = [&](const TGraficCharCounter &e) {
+        return SameSymbol(e, symbol) && e.xDelta == symbol.xDelta && e.Data == symbol.Data &&
+               e.LengthT == symbol.LengthT && e.Val2 == symbol.Val2;
+    };
+    int i = FindEventIndex(list, equal);
+    if (i < 0)
+        i = FindEventIndex(list, [&](const TGraficCharCounter &e) { return SameSymbol(e, symbol); });
+    if (i < 0)
+        return -1;
+    const int32_t place = RankAtTick(list, i);
+    list.Extract(i);
+    song.Modified = true;
     return place;
 }
 
@@ -259,7 +270,11 @@ std::unique_ptr<TUndoNotenObject> DoPartTextEdit(TTapeSong &song, int operation,
     case erDeleted: {
         auto record = MakeRecord(acLyricDelete, erDeleted, ukPartLyrics, trackNr, partIndex);
         record->AddStrCounter(event);
-        record->SetPlace(0, SongDeletePartLyric(song, *part, event));
+        const int32_t place = SongDeletePartLyric(song, *part, event);
+        // A lyric that is not there leaves nothing to put back.
+        if (place < 0)
+            return nullptr;
+        record->SetPlace(0, place);
         return record;
     }
     case erChanged: {
@@ -269,7 +284,8 @@ std::unique_ptr<TUndoNotenObject> DoPartTextEdit(TTapeSong &song, int operation,
         // what it was given, by which the applier finds it again.
         auto record = MakeRecord(acLyricChange, erChanged, ukPartLyrics, trackNr, partIndex);
         record->AddChangedStrCounter(event, *change);
-        SongChangePartLyric(song, *part, event, change->Text, change->Pos);
+        if (!SongChangePartLyric(song, *part, event, change->Text, change->Pos))
+            return nullptr;
         return record;
     }
     default: return nullptr;
@@ -282,7 +298,8 @@ std::unique_ptr<TUndoBasisObject> DoPartTextReplace(TTapeSong &song, int trackNr
     if (!song.GetPart(trackNr, partIndex))
         return nullptr;
     auto step = TUndoBasisObject::CreateStep(acLyricReplace);
-    step->AddRecord(DoPartTextEdit(song, erDeleted, trackNr, nullptr, oldEvent, partIndex));
+    if (auto deleted = DoPartTextEdit(song, erDeleted, trackNr, nullptr, oldEvent, partIndex))
+        step->AddRecord(std::move(deleted));
     step->AddRecord(DoPartTextEdit(song, erInserted, trackNr, nullptr, newEvent, partIndex));
     return step;
 }

@@ -60,7 +60,8 @@ bool SameSymbol(const TGraficCharCounter &a, const TGraficCharCounter &b);
 
 // ---- actions
 // Operation 1 insert, 2 delete, 3 change (the lyric equal to event takes
-// the change's text and position).  None for a part index outside the list.
+// the change's text and position).  None for a part index outside the list,
+// and for a delete or change that finds no such lyric.
 std::unique_ptr<TUndoNotenObject> DoPartTextEdit(TTapeSong &song, int operation, int trackNr, const TStrCounter *change,
                                                  const TStrCounter &event, int partIndex);
 std::unique_ptr<TUndoBasisObject> DoPartTextReplace(TTapeSong &song, int trackNr, int partIndex,

@@ -3,6 +3,7 @@
 #include "actions/ControllerActions.h"
 #include "actions/EventUndoAppliers.h"
 #include "actions/GlobalUndoApplier.h"
+#include "actions/ScoreLayoutActions.h"
 #include "actions/SysexActions.h"
 #include "actions/UndoTickRange.h"
 
@@ -30,4 +31,7 @@ void RegisterUndoAppliers(TUndoAppliers &appliers)
 
     // Notes, part texts and part symbols, parts and tracks, score layouts.
     RegisterEventUndoAppliers(appliers);
+    appliers.Set(ukPrintSection, [](TTapeSong &song, TUndoBasisObject &record, bool, int32_t &registerIndex) {
+        return ApplyPrintSectionUndo(song, record, registerIndex);
+    });
 }

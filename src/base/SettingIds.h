@@ -49,16 +49,19 @@ constexpr TIntSetting MidiAnalyserDataShare{1901, 30};
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
 constexpr TIntSetting UndoDepth{1013, 9};          // steps a song's undo list keeps
 constexpr int32_t LastFolder = 1057;               // the file dialogs' folder; default: DocumentsFolder
+constexpr int32_t SongFolder = 1068;               // where new songs go and the last saved song's folder; default: DocumentsFolder
 constexpr int32_t DeviceExportFolder = 1069;       // device and text exports of the device editor; default: DocumentsFolder
 constexpr TBoolSetting LargeToolbar{1115, true};   // 58 x 52 buttons with captions, else 42 x 42
 constexpr TBoolSetting ShowPageMargin{1309, true};
 // The view state a song opens with (the song window and the score tools
 // write them back; a new or opened song starts from them).
 constexpr TIntSetting SongOpenView{1110, 3};          // 2 tape view, 3 score view
+constexpr TIntSetting SaveAsKind{1111, 1};            // the save dialog's last filter: 1 song, 2 MIDI, 4 style
 constexpr TBoolSetting EventListOpen{1203, true};
 constexpr TBoolSetting LowerPanelOpen{1212, true};
 constexpr TIntSetting LowerPanelKind{1213, 1};        // 0 global pane, 1 key editor, 3 score panel, 5 band form
 constexpr TIntSetting ControllerPaneKind{1236, 144};  // the key editor's controller data kind
+constexpr TIntSetting MixerExtraController{1240, 255}; // the mixer's extra controller number
 constexpr TIntSetting AccordionTool1{1339, 1};        // push/pull
 constexpr TIntSetting AccordionTool2{1340, 1};        // tab mark
 constexpr TIntSetting SymbolPalette{1341, 1};
@@ -125,6 +128,15 @@ constexpr TIntSetting ChordAugStyle{1724, 0};
 constexpr TIntSetting ChordNinthStyle{1725, 0};
 constexpr TBoolSetting ChordSymbolFont{1726, true};  // chord symbols in the chord symbol font
 constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
+
+// The song analyser: the detail of its chord names (0 triads, 1 four-note
+// chords, any other value full) and whether its options are shown.
+constexpr TIntSetting AnalyserDetailLevel{1728, 1};
+constexpr TBoolSetting AnalyserOptionsShown{1739, false};
+
+// The accordion labelling tool starts on the current section, else on the
+// whole track.
+constexpr TBoolSetting HarmonicaToolSection{1395, true};
 
 // MIDI file export: the export dialog's choices.
 constexpr TBoolSetting SmfExportFormat1{1852, true}; // else format 0
@@ -230,6 +242,7 @@ constexpr TIntSetting TextToolColor{3087, 0};
 // when it is read.
 constexpr TTextSetting LibraryPath{7000, "...."}; // the device library's file
 // Chase on relocate: volumes, tempo, controllers.
+constexpr TIntSetting BandLoopRepeat{5009, 1}; // repeats of the band range's loop
 constexpr TBoolSetting ChaseVolume{7010, true};
 constexpr TBoolSetting ChaseTempo{7011, true};
 constexpr TBoolSetting ChaseControllers{7012, true};
@@ -299,6 +312,9 @@ constexpr int32_t PartCopyStatusTable = 7133; // 256 flags, all false when missi
 constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missing
 
 } // namespace Setting
+
+// The folder new songs are made in (setting 1068).
+inline std::string GetSongFolder(TConfigFile &store) { return store.GetString(Setting::SongFolder, DocumentsFolder); }
 
 // The folder the file dialogs start in (setting 1057).
 inline std::string GetLastFolder(TConfigFile &store) { return store.GetString(Setting::LastFolder, DocumentsFolder); }

@@ -64,21 +64,14 @@ TWordCut CutWord(std::string &rest)
 std::unique_ptr<TFreeDrawMainObject> TFreeDrawMainObject::CreateOfKind(uint8_t kind)
 {
     switch (kind) {
-    case fdkPlain:
-        return std::make_unique<TFreeDrawMainObject>();
-    case fdkText:
-        return std::make_unique<TFreeDrawTextObject>();
-    case fdkPaintBox:
-        return std::make_unique<TFreeDrawPaintBoxObject>();
+    case fdkPlain: return std::make_unique<TFreeDrawMainObject>();
+    case fdkText: return std::make_unique<TFreeDrawTextObject>();
+    case fdkPaintBox: return std::make_unique<TFreeDrawPaintBoxObject>();
     case fdkPicture:
-    case fdkPicture2:
-        return std::make_unique<TFreeDrawPictureObject>(kind);
-    case fdkGuitar:
-        return std::make_unique<TFreeDrawGuitarObject>();
-    case fdkLine:
-        return std::make_unique<TFreeDrawLineObject>();
-    default:
-        return nullptr;
+    case fdkPicture2: return std::make_unique<TFreeDrawPictureObject>(kind);
+    case fdkGuitar: return std::make_unique<TFreeDrawGuitarObject>();
+    case fdkLine: return std::make_unique<TFreeDrawLineObject>();
+    default: return nullptr;
     }
 }
 
@@ -127,6 +120,30 @@ void TFreeDrawMainObject::ReadText(const TTextLines &lines, std::size_t &index)
         if (index >= lines.size())
             return;
     }
+}
+
+int32_t StretchEdge(int32_t edge, double factor, int32_t anchor, int32_t limit)
+{
+    if (factor == 0)
+        return edge;
+    const double v = double(anchor) + factor * double(int64_t(edge) - anchor);
+    if (!std::isfinite(v))
+        return edge;
+    return RoundHalfEven(std::clamp(v, double(-limit), double(limit)));
+}
+
+void TFreeDrawMainObject::Stretch(double factorX, double factorY, int32_t fixedX, int32_t fixedY)
+{
+    auto toInt = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const int32_t left = StretchEdge(x, factorX, fixedX, MaxFreeDrawCoordinate);
+    const int32_t right = StretchEdge(toInt(int64_t(x) + w), factorX, fixedX, MaxFreeDrawCoordinate);
+    const int32_t top = StretchEdge(y, factorY, fixedY, MaxFreeDrawCoordinate);
+    const int32_t bottom = StretchEdge(toInt(int64_t(y) + h), factorY, fixedY, MaxFreeDrawCoordinate);
+    x = left;
+    y = top;
+    w = toInt(int64_t(right) - left);
+    h = toInt(int64_t(bottom) - top);
+    NormalizeRect();
 }
 
 void TFreeDrawMainObject::NormalizeRect()
@@ -182,7 +199,8 @@ void TFreeDrawTextObject::BreakLines(const TTextMetrics &metrics, double zoom)
             break;
         std::string line;
         wrapped = true;
-        if (width(rest) <= limit && rest.find(LineBreakMark) == std::string::npos && rest.find(' ') == std::string::npos) {
+        if (width(rest) <= limit && rest.find(LineBreakMark) == std::string::npos &&
+            rest.find(' ') == std::string::npos) {
             line = std::exchange(rest, {});
         } else {
             TWordCut cut = CutWord(rest);

@@ -28,14 +28,20 @@ enum TFreeDrawKind : uint8_t {
 constexpr uint8_t FreeDrawKindCount = 7;
 // The distance of a text box's lines, in font sizes.
 constexpr double FreeTextLineFactor = 1.7;
+// The reach of a free drawing's coordinates in page units.
+constexpr int32_t MaxFreeDrawCoordinate = 1 << 24;
+
+// An edge under a stretch: with a factor f other than 0 it becomes
+// anchor + f (edge - anchor), rounded and kept within +-limit; factor 0
+// keeps it.
+int32_t StretchEdge(int32_t edge, double factor, int32_t anchor, int32_t limit);
 
 class TFreeDrawMainObject {
 public:
     TFreeDrawMainObject() = default;
     TFreeDrawMainObject(int32_t x, int32_t y, int32_t w, int32_t h, std::string name)
         : Name(std::move(name)), x(x), y(y), w(w), h(h)
-    {
-    }
+    {}
     virtual ~TFreeDrawMainObject() = default;
 
     // The object of a kind with its defaults; nullptr for a kind outside 0-6.
@@ -49,6 +55,9 @@ public:
     void ReadText(const TTextLines &lines, std::size_t &index);
 
     void NormalizeRect();
+    // The rectangle stretched by the factors about the fixed point, then
+    // normalised.
+    void Stretch(double factorX, double factorY, int32_t fixedX, int32_t fixedY);
     bool Contains(int32_t px, int32_t py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
 
     uint8_t Kind = fdkPlain;

@@ -53,6 +53,26 @@ TEST(SongSnapshot, SeesPersistentChangesByTheirSection)
              ArrangeListOf(f.Song())->LayoutAt(0)->GlobalGraficList->InsertSorted(0, 0, 0, 111, 0, 0, 0);
          },
          "register 0"},
+        {"free drawing on a page",
+         [](TSmallSong &f) {
+             TPageObject *page = ArrangeListOf(f.Song())->LayoutAt(0)->AddPage(1, 2, 0, 767);
+             page->FreeDrawList->AddObject(TFreeDrawMainObject::CreateOfKind(fdkLine));
+         },
+         "register 0"},
+        {"line info",
+         [](TSmallSong &f) {
+             ArrangeListOf(f.Song())->LayoutAt(0)->LineList->Add(std::make_unique<TLineInfoObject>());
+         },
+         "register 0"},
+        {"shown bars", [](TSmallSong &f) { ArrangeListOf(f.Song())->LayoutAt(0)->FieldList->HideBarRange(0, 0); },
+         "register 0"},
+        {"page margin", [](TSmallSong &f) { ArrangeListOf(f.Song())->LayoutAt(0)->RM += 1; }, "register 0"},
+        {"print track mark",
+         [](TSmallSong &f) {
+             TPrintTrackObject &pt = *ArrangeListOf(f.Song())->LayoutAt(0)->PrintSection->PrintTrackList->Items(0);
+             pt.FromMeta = !pt.FromMeta;
+         },
+         "register 0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);

@@ -9,26 +9,20 @@
 
 namespace {
 
-int32_t StretchEdge(int32_t edge, double factor, int32_t anchor)
+int32_t StretchDeviceEdge(int32_t edge, double factor, int32_t anchor)
 {
-    if (factor == 0)
-        return edge;
-    const double v = double(anchor) + factor * double(int64_t(edge) - anchor);
-    if (!std::isfinite(v))
-        return edge;
-    return RoundHalfEven(std::clamp(v, double(-MaxFreeDrawDeviceCoordinate), double(MaxFreeDrawDeviceCoordinate)));
+    return StretchEdge(edge, factor, anchor, MaxFreeDrawDeviceCoordinate);
 }
 
 } // namespace
 
 TRect StretchedRect(const TRect &r, const TFrameStretch &s)
 {
-    return TRect{StretchEdge(r.Left, s.FactorX, s.AnchorX), StretchEdge(r.Top, s.FactorY, s.AnchorY),
-                 StretchEdge(r.Right, s.FactorX, s.AnchorX), StretchEdge(r.Bottom, s.FactorY, s.AnchorY)};
+    return TRect{StretchDeviceEdge(r.Left, s.FactorX, s.AnchorX), StretchDeviceEdge(r.Top, s.FactorY, s.AnchorY),
+                 StretchDeviceEdge(r.Right, s.FactorX, s.AnchorX), StretchDeviceEdge(r.Bottom, s.FactorY, s.AnchorY)};
 }
 
-void TFreeDrawFrameOverlay::DrawFrame(const TFreeDrawMainObject &object, int32_t scrollX, int32_t scrollY,
-                                      double zoom)
+void TFreeDrawFrameOverlay::DrawFrame(const TFreeDrawMainObject &object, int32_t scrollX, int32_t scrollY, double zoom)
 {
     if (const auto r = FreeDrawDeviceRect(object, scrollX, scrollY, zoom))
         Toggle(*r);
