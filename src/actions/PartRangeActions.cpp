@@ -1,7 +1,10 @@
 #include "actions/PartRangeActions.h"
 
 #include "actions/ActionCodes.h"
+#include "actions/ControllerActions.h"
 #include "actions/NoteActions.h"
+#include "actions/PartTextActions.h"
+#include "actions/SysexActions.h"
 #include "actions/TrackActions.h"
 #include "base/CheckedMath.h"
 #include "base/Ticks.h"
@@ -393,4 +396,122 @@ std::unique_ptr<TUndoBasisObject> DoPartsRename(TTapeSong &song, const std::vect
     }
     step->AddRecord(std::move(container));
     return step;
+}
+
+// ---- space and ranges inside parts
+
+namespace {
+
+void AddContentRecord(TUndoBasisObject &step, uint8_t action, int trackNr, const TPart &part, int32_t tick,
+                      int32_t amount)
+{
+    auto record = std::make_unique<TUndoPartObject>(acPartContentMove, action);
+    TPartInfos *marker = record->AddPartMarker(trackNr, part.PartStart, amount, tick);
+    marker->TickA = tick;
+    step.AddRecord(std::move(record));
+}
+
+template <class R>
+void AddIf(TUndoBasisObject &step, std::unique_ptr<R> record)
+{
+    if (record)
+        step.AddRecord(std::move(record));
+}
+
+} // namespace
+
+bool DoPartInsertSpace(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t length, int32_t tick, int32_t bars,
+                       int32_t bar, TPart &part)
+{
+    auto container = std::make_unique<TUndoPartObject>(acPartContentMove, prContentLater);
+    const int32_t partLength = CheckedAdd(CheckedSub(part.PartEnd, part.PartStart), int32_t(1));
+    const int32_t lastEvent = CheckedAdd(part.PartStart, part.LastEventTick());
+    if (CheckedAdd(part.LastEventTick(), length) >= partLength) {
+        const int32_t partBarEnd = part.StartTaktNr + 1 + part.TaktNum;
+        const int32_t needed = lastEvent < tick ? bars - (partBarEnd - bar)
+                                                : bars - (partBarEnd - song.TaktArtList->TickToBar(lastEvent) - 1);
+        if (needed > 0) {
+            // Only what this action would add is given up: records a caller
+            // made before stay in the step.
+            if (song.FreeBarsAfterPart(trackNr, part, needed) < needed)
+                return false;
+            DoPartResize(*container, song, trackNr, needed, part);
+        }
+    }
+    AddContentRecord(*container, prContentLater, trackNr, part, tick, length);
+    SongShiftPartContent(song, trackNr, part, length, tick);
+    step.AddRecord(std::move(container));
+    return true;
+}
+
+void DoTrackBarsInsert(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t length, int32_t tick, int32_t bars)
+{
+    TTrackHeader *track = song.Track(trackNr);
+    if (!track)
+        return;
+    DoTrackPartsShift(step, song, trackNr, length, bars, tick);
+    TPart *part = nullptr;
+    int index = -1;
+    if (track->PartAtTick(tick, &part, index) && part) {
+        DoNotesSplitAt(step, song, trackNr, tick - part->PartStart, *part);
+        DoPartResize(step, song, trackNr, bars, *part);
+        AddContentRecord(step, prContentLater, trackNr, *part, tick, length);
+        SongShiftPartContent(song, trackNr, *part, length, tick);
+    } else if (track->LastPartEndingBefore(tick, &part, index) && part) {
+        DoPartResize(step, song, trackNr, bars, *part);
+    }
+}
+
+void DoPartRangeContentDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr, bool closeGap, bool soundingOnly,
+                              int32_t length, int32_t start, TPart &part)
+{
+    AddIf(step, DoNotesDeleteRange(song, trackNr, &part, length, start));
+    AddIf(step, DoPartControllersDeleteRange(song, trackNr, &part, length, start));
+    AddIf(step, DoPartSysexDeleteRange(song, trackNr, &part, length, start));
+    if (!soundingOnly) {
+        DoPartSymbolsDeleteRange(step, song, trackNr, length, start, &part);
+        DoPartStringsDeleteRange(step, song, trackNr, length, start, &part);
+        AddIf(step, DoPartLyricsDeleteRange(song, trackNr, &part, 0, length, start));
+    }
+    if (closeGap) {
+        AddContentRecord(step, prRangeRemoved, trackNr, part, start, length);
+        SongPullPartContent(song, trackNr, part, length, start);
+    }
+}
+
+void DoPartRangeClear(TUndoBasisObject &step, TTapeSong &song, int trackNr, bool closeGap, bool soundingOnly,
+                      int32_t length, int32_t start, TPart &part)
+{
+    if (start > part.PartStart)
+        DoNotesSplitAt(step, song, trackNr, start - part.PartStart, part);
+    DoNotesSplitAt(step, song, trackNr, CheckedAdd(start, length) - part.PartStart, part);
+    DoPartRangeContentDelete(step, song, trackNr, closeGap, soundingOnly, length, start, part);
+}
+
+void DoTrackRangeDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr, bool closeGap, bool cut, int32_t length,
+                        int32_t start, int32_t bars)
+{
+    TTrackHeader *track = song.Track(trackNr);
+    if (!track)
+        return;
+    const int32_t end = CheckedAdd(start, length);
+    TPart *first = nullptr, *last = nullptr;
+    int index = -1;
+    track->PartAtTick(start, &first, index);
+    track->PartAtTick(end - 1, &last, index);
+    if (first && first == last) {
+        DoPartRangeClear(step, song, trackNr, closeGap, !cut, length, start, *first);
+        if (cut && closeGap && bars > 0) {
+            auto record = std::make_unique<TUndoPartObject>(acPartShorten, prShortened);
+            record->AddPartInfo(trackNr, bars, first->PartName, nullptr, first->PartStart, -1, -1);
+            step.AddRecord(std::move(record));
+            SongShrinkPart(song, *first, bars);
+        }
+        return;
+    }
+    DoTrackPartsSplitAt(step, song, trackNr, start);
+    DoTrackPartsSplitAt(step, song, trackNr, end);
+    DoTrackPartsDeleteRange(step, song, trackNr, end, start);
+    if (cut)
+        DoTrackPartsShift(step, song, trackNr, -length, -bars, start);
 }

@@ -56,3 +56,29 @@ std::unique_ptr<TUndoPartObject> DoSongPartsTimeShift(TTapeSong &song, int32_t t
 void DoFitSinglePartsToBars(TUndoBasisObject &step, TTapeSong &song);
 std::unique_ptr<TUndoBasisObject> DoPartsRename(TTapeSong &song, const std::vector<TPart *> &parts,
                                                 const std::string &name);
+
+// Space of length ticks at the tick for the bars starting at bar: the
+// part grows when its content would no longer fit (record action 8) and
+// its content from the tick moves later (action 13), both in a container
+// appended to the step.  False, with the step as it was, when the track
+// has no room after the part.
+bool DoPartInsertSpace(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t length, int32_t tick, int32_t bars,
+                       int32_t bar, TPart &part);
+// Bars of one track: parts after the tick move, the part holding it grows
+// and its content from the tick moves on.
+void DoTrackBarsInsert(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t length, int32_t tick,
+                       int32_t bars);
+// The part's events of [start, start + length): notes, controllers and
+// sysex, and unless soundingOnly its symbols, strings and lyrics; with
+// closeGap the later content moves back (action 14).
+void DoPartRangeContentDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr, bool closeGap, bool soundingOnly,
+                              int32_t length, int32_t start, TPart &part);
+// The same after the notes crossing the range ends were split there.
+void DoPartRangeClear(TUndoBasisObject &step, TTapeSong &song, int trackNr, bool closeGap, bool soundingOnly,
+                      int32_t length, int32_t start, TPart &part);
+// A range of one track: within one part its content goes (with cut the
+// part loses the bars when closing the gap); across parts the parts are
+// split at the ends and those inside removed, and with cut the later
+// parts move back.
+void DoTrackRangeDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr, bool closeGap, bool cut, int32_t length,
+                        int32_t start, int32_t bars);

@@ -90,6 +90,36 @@ TEST_F(PartTrackActionsTest, PartAndTrackEditsUndoAndRedoTable)
              return step;
          }},
         {"track copy onto a free slot", [](TTapeSong &s) { return DoTrackCopyFrom(s, 7, 3); }},
+        {"insert space",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartContentMove);
+             DoPartInsertSpace(*step, s, 3, Bar, 2 * Bar + 96, 1, 3, *s.Track(3)->PartList->Items(1));
+             return step;
+         }},
+        {"track bars insert",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartContentMove);
+             DoTrackBarsInsert(*step, s, 3, Bar, 3 * Bar, 1);
+             return step;
+         }},
+        {"range clear closing the gap",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartContentMove);
+             DoPartRangeClear(*step, s, 3, true, false, 96, 3 * Bar - 40, *s.Track(3)->PartList->Items(1));
+             return step;
+         }},
+        {"track range cut inside a part",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartContentMove);
+             DoTrackRangeDelete(*step, s, 3, true, true, Bar, 2 * Bar, 1);
+             return step;
+         }},
+        {"track range across parts",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartContentMove);
+             DoTrackRangeDelete(*step, s, 3, true, true, 2 * Bar, 0, 2);
+             return step;
+         }},
     };
     for (const TCase &c : cases) {
         struct TFresh : PartTrackActionsTest {
@@ -97,6 +127,22 @@ TEST_F(PartTrackActionsTest, PartAndTrackEditsUndoAndRedoTable)
         } fresh;
         EXPECT_EQ(fresh.CheckCycle(c.Edit), "") << c.Name;
     }
+}
+
+TEST_F(PartTrackActionsTest, InsertSpaceWithoutRoomLeavesTheCallersRecords)
+{
+    // Track 3: bars 1 and 3-4; space for two bars in the first part needs
+    // room the second part takes.
+    auto step = TUndoBasisObject::CreateStep(acPartContentMove);
+    DoPartResize(*step, Song(), 2, 1, Part());
+    TPart &first = *Song().Track(3)->PartList->Items(0);
+    first.Notes->InsertEvent(300, 0x90, 50, 90);
+    first.Notes->InsertEvent(380, 0x80, 50, 0);
+    EXPECT_FALSE(DoPartInsertSpace(*step, Song(), 3, 2 * Bar, 0, 2, 1, first));
+    EXPECT_EQ(step->Count(), 1);
+    EXPECT_EQ(first.Notes->Items(0)->Tick, 0);
+    EXPECT_TRUE(DoPartInsertSpace(*step, Song(), 3, 96, 0, 0, 1, first));
+    EXPECT_EQ(step->Count(), 2);
 }
 
 TEST_F(PartTrackActionsTest, SplitAtAPartsStartOrEndLeavesItWhole)
