@@ -8,6 +8,8 @@
 
 #include "actions/ControllerActions.h"
 #include "actions/FreeDrawActions.h"
+#include "actions/MarkedNoteMoves.h"
+#include "actions/NoteActions.h"
 #include "actions/PartTextActions.h"
 #include "actions/ScoreLayoutActions.h"
 #include "actions/ScoreSymbolActions.h"
@@ -19,6 +21,7 @@
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
 #include "scorelayout/LayoutMeasures.h"
+#include "scorelayout/TMarkedList.h"
 #include "scorelayout/TMarkedObjBase.h"
 #include "song/TMetaStrCounterColl.h"
 #include "song/TStrCounterColl.h"
@@ -35,6 +38,8 @@ namespace {
 
 constexpr int MaxActions = 64;
 constexpr int Tracks[] = {2, 3, 4};
+// The layout parts of the two layouts: notes carry slurs and voices per part.
+constexpr int32_t LayoutParts[] = {0, 2};
 const char *const Words[] = {"C", "Am", "G7", "la", "lo", "", "Intro", "x@1"};
 
 class TInput {
@@ -135,11 +140,25 @@ void BuildSong(TSongBuilder &b, TConfigFile &store)
     auto layout = b.Layout(store);
     AddLayoutItems(*layout);
     auto second = TScoreData::CreateCopy(*layout);
-    second->PrintSection->PartNr = 2;
+    second->PrintSection->PartNr = LayoutParts[1];
     song.Track(2)->PartList->Items(0)->Notes->Items(0)->Messages.Items(0)->SetVoice(2, 2, true);
     song.Track(3)->PartList->Items(0)->Notes->Items(0)->Messages.Items(0)->SetVoice(3, 1, true);
     EnsureArrangeList(song).Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
     EnsureArrangeList(song).Add(std::make_unique<TRegisterObject>("Second", std::move(second), rtScoreLayout));
+    // The first two notes of each part are slurred in both layouts.
+    for (int t : Tracks) {
+        TPart &p = *song.Track(t)->PartList->Items(0);
+        int32_t on = 0, off = 0;
+        TMidiMsg *from = nullptr, *to = nullptr, *o = nullptr;
+        p.Notes->FindNoteStartingAt(0, 58 + t, on, &from, off, &o);
+        p.Notes->FindNoteStartingAt(96, 64, on, &to, off, &o);
+        for (int32_t l : LayoutParts) {
+            if (!from || !to)
+                break;
+            from->EnsureAttributes().SetSlurAttribute(l, 96, 96, 64, 0, true, 0);
+            to->EnsureAttributes().SetSlurAttribute(l, 0, 96, 58 + t, 0, false, 0);
+        }
+    }
 }
 
 TStrCounter *Pick(TStrCounterColl &list, uint8_t n) { return list.Empty() ? nullptr : list.Items(n % list.Count()); }
@@ -225,6 +244,118 @@ std::unique_ptr<TUndoBasisObject> SysexAction(TTapeSong &song, TInput &in)
     const int operation = 1 + in.Byte() % 4;
     const int32_t index = int32_t(in.Byte() % 5) - 1;
     return DoPartSysexEdit(song, operation, index, *event, part, trackNr);
+}
+
+
+std::unique_ptr<TUndoBasisObject> MarkedMove(TTapeSong &song, TInput &in, int trackNr, int partIndex, TPart &part)
+{
+    TMarkedList marks;
+    const int count = 1 + in.Byte() % 3;
+    for (int i = 0; i < count && part.Notes->Count() > 0; ++i) {
+        const TMidiCounter &entry = *part.Notes->Items(in.Byte() % part.Notes->Count());
+        for (const TMidiMsg &m : entry.Messages) {
+            if (m.EventKind() != 0x90 ||
+                marks.FindNoteMarkByKey(part.PartStart + entry.Tick, m.Data1, part.Notes.get()))
+                continue;
+            TSymbolMsgInfos info;
+            info.Tick = part.PartStart + entry.Tick;
+            info.Track = trackNr;
+            info.PartIndex = partIndex;
+            info.Length = 48;
+            info.EventList = part.Notes.get();
+            auto mark = std::make_unique<TMarkedNotenObj>(info);
+            mark->Key = m.Data1;
+            mark->KeyBefore = m.Data1;
+            marks.Add(std::move(mark));
+            break;
+        }
+    }
+    TMarkedMoveRequest r;
+    r.Layout = LayoutParts[in.Byte() % std::size(LayoutParts)];
+    r.Mode = 1 + in.Byte() % 2;
+    r.KeyChange = int32_t(in.Byte() % 9) - 4;
+    r.TickChange = (int32_t(in.Byte() % 9) - 4) * 24;
+    r.StaffChange = int32_t(in.Byte() % 3) - 1;
+    r.VoiceChange = int32_t(in.Byte() % 3) - 1;
+    r.RemoveFirst = in.Byte() & 1;
+    auto step = TUndoBasisObject::CreateStep(acNotesInsert);
+    // A layout deletion earlier in the sequence may have taken the first one.
+    TScoreData *layout = ArrangeListOf(song)->LayoutAt(0);
+    if (!layout)
+        return nullptr;
+    DoMarkedNotesMove(song, *step, r, marks, *layout);
+    return step;
+}
+
+std::unique_ptr<TUndoBasisObject> NoteAction(TTapeSong &song, TInput &in)
+{
+    int trackNr = 0, partIndex = 0;
+    TPart *part = PickPart(song, in, trackNr, partIndex);
+    const uint8_t key = uint8_t(58 + in.Byte() % 10);
+    const int32_t tick = int32_t(in.Byte() % 16) * 24;
+    switch (in.Byte() % 5) {
+    case 0: {
+        auto notes = std::make_unique<TNoteRecords>();
+        notes->push_back(
+            std::make_unique<TNoteMsg>(key, -1, nullptr, 0, 1 + in.Byte() % 200, tick, 0, in.Byte() & 0x7F));
+        return DoPartNotesEdit(song, 1 + in.Byte() % 3, std::move(notes), part, trackNr);
+    }
+    case 1:
+        if (!part)
+            return nullptr;
+        return Wrap(DoNoteDeleteAtTick(song, trackNr, key, part->PartStart + tick, partIndex), acNotesDelete);
+    case 2: {
+        if (!part)
+            return nullptr;
+        auto step = TUndoBasisObject::CreateStep(acNotesSplit);
+        DoNotesSplitAt(*step, song, trackNr, tick, *part);
+        return step;
+    }
+    case 3:
+        return part ? Wrap(DoNotesDeleteRange(song, trackNr, part, in.Tick(), part->PartStart + tick), acNotesDelete)
+                    : nullptr;
+    default: return part ? MarkedMove(song, in, trackNr, partIndex, *part) : nullptr;
+    }
+}
+
+std::unique_ptr<TUndoBasisObject> PartTextAction(TTapeSong &song, TInput &in)
+{
+    int trackNr = 0, partIndex = 0;
+    TPart *part = PickPart(song, in, trackNr, partIndex);
+    const int32_t tick = int32_t(in.Byte() % 16) * 8;
+    auto fresh = TStrCounter::Create(tick, false, 0, 0, in.Word());
+    fresh->Verse = 1 + in.Byte() % 2;
+    switch (in.Byte() % 5) {
+    case 0: {
+        const int operation = 1 + in.Byte() % 3;
+        TStrCounter *existing = part ? Pick(*part->Lyrics, in.Byte()) : nullptr;
+        const TStrCounter &target = operation == 1 || !existing ? *fresh : *existing;
+        return Wrap(DoPartTextEdit(song, operation, trackNr, fresh.get(), target, partIndex), acLyricChange);
+    }
+    case 1: {
+        if (!part)
+            return nullptr;
+        auto step = TUndoBasisObject::CreateStep(acPartSymbolsDrag);
+        DoPartSymbolsDeleteRange(*step, song, trackNr, in.Tick(), part->PartStart + tick, part);
+        return step;
+    }
+    case 2: {
+        if (!part)
+            return nullptr;
+        auto step = TUndoBasisObject::CreateStep(acPartSymbolTextsDelete);
+        DoPartStringsDeleteRange(*step, song, trackNr, in.Tick(), part->PartStart + tick, part);
+        return step;
+    }
+    default: {
+        if (!part)
+            return nullptr;
+        TStrCounterColl clip;
+        clip.Add(std::move(fresh));
+        auto step = TUndoBasisObject::CreateStep(acLyricInsert);
+        PasteClipLyrics(*step, song, trackNr, int32_t(in.Byte() % 4) - 1, part->PartStart + tick, clip, *part);
+        return step;
+    }
+    }
 }
 
 // Ten pixels a character at any font.
@@ -382,7 +513,7 @@ std::unique_ptr<TUndoBasisObject> SymbolAction(TTapeSong &song, TInput &in)
 
 std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
 {
-    switch (in.Byte() % 9) {
+    switch (in.Byte() % 11) {
     case 0: return TextAction(song, in, true);
     case 1: return TextAction(song, in, false);
     case 2: {
@@ -394,7 +525,9 @@ std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
     case 5: return SysexAction(song, in);
     case 6: return LayoutAction(song, in);
     case 7: return DrawingAction(song, in);
-    default: return SymbolAction(song, in);
+    case 8: return SymbolAction(song, in);
+    case 9: return NoteAction(song, in);
+    default: return PartTextAction(song, in);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "actions/EventUndoAppliers.h"
 
+#include "actions/BarActions.h"
 #include "actions/FreeDrawActions.h"
 #include "actions/NoteActions.h"
 #include "actions/PartTextActions.h"
@@ -168,9 +169,9 @@ uint32_t ApplyScoreUndoRecord(TTapeSong &song, TUndoBasisObject &record, bool un
     case srDrawingMoved:
     case srDrawingBack:
     case srDrawingForward: return ApplyFreeDrawRecord(song, record, undo);
-    default:
-        // Time shifts of the score lists leave the result as it is.
-        return current;
+    case srScoreTimeShift:
+    case srPrintTrackTimeShift: return events ? ApplyScoreTimeRecord(song, *events, undo, current) : current;
+    default: return current;
     }
 }
 

@@ -1,8 +1,12 @@
 #include "actions/GlobalUndoApplier.h"
 
+#include "actions/ChordListActions.h"
+#include "actions/GlobalActions.h"
 #include "actions/SongTextActions.h"
+#include "actions/SongTimeShift.h"
 #include "actions/UndoCycle.h"
 #include "song/TTapeSong.h"
+#include "song/TTonartListe.h"
 
 #include <utility>
 
@@ -84,6 +88,7 @@ uint32_t ApplyTextRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
     auto insertLyric = [&](const TStrCounter &e) { SongInsertLyric(song, e); };
     auto deleteLyric = [&](const TStrCounter &e) { SongDeleteLyric(song, e); };
     switch (record.Action) {
+    case gaChordListReplaced: SongExchangeChordList(song, record); return TextListFlags;
     case gaChordsInserted:
     case gaChordsDeleted:
         ApplyTextEntries(record, undo, record.Action == gaChordsInserted, insertChord, deleteChord);
@@ -107,12 +112,136 @@ uint32_t ApplyTextRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
     }
 }
 
+constexpr uint32_t KeyListFlags = rfBarRulers | rfScorePane | rfSelectionList | rfGlobalPane | rfBandWindow; // 0x101E
+constexpr uint32_t KeyChangeFlags = rfScorePane | rfSelectionList | rfBandWindow;                            // 0x100C
+constexpr uint32_t KeyTransposeFlags = rfScorePane | rfBandWindow;                                           // 0x1004
+constexpr uint32_t TempoFlags = rfBarRulers | rfScorePane | rfSelectionList | rfGlobalPane;                  // 0x1E
+constexpr uint32_t MeterFlags = rfBarRulers | rfScorePane | rfParts | rfPartArea;                            // 0x846
+constexpr uint32_t TimeFlags = rfBarRulers | rfScorePane | rfSelectionList | rfGlobalPane | rfParts;         // 0x5E
+constexpr uint32_t MasterFlags = rfBarRulers | rfScorePane | rfSelectionList | rfParts;                      // 0x4E
+
+uint32_t ApplyKeyRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
+{
+    switch (record.Action) {
+    case gaKeysInserted:
+    case gaKeysDeleted: {
+        const bool putBack = undo != (record.Action == gaKeysInserted);
+        ForEachEntry<TTonartObj>(record, undo, [&](TTonartObj &e) {
+            if (putBack)
+                SongInsertKey(song, e);
+            else
+                SongDeleteKey(song, e);
+        });
+        return KeyListFlags;
+    }
+    case gaKeyChanged:
+        ForEachEntry<TTonartObj>(record, undo, [&](TTonartObj &e) {
+            const uint8_t inForce = e.Tick == SongKeyTick ? song.TuneList->GetSongKey() : song.TuneList->KeyAtBar(e.BarNr);
+            uint8_t key = e.Tonart;
+            SongSwapKeyAt(song, e.BarNr, e.Tick, key);
+            e.Tonart = inForce;
+        });
+        return KeyChangeFlags;
+    default:
+        ForEachEntry<TGlobalObj>(record, undo, [&](TGlobalObj &e) {
+            song.TuneList->TransposeKeysInRange(-e.Value, e.Tick, e.EndTick);
+            song.Modified = true;
+            e.Value = -e.Value;
+        });
+        return KeyTransposeFlags;
+    }
+}
+
+uint32_t ApplyTempoRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
+{
+    ForEachEntry<TGlobalObj>(record, undo, [&](TGlobalObj &e) {
+        switch (record.Action) {
+        case gaTempoInserted:
+        case gaTempoDeleted:
+            if (undo != (record.Action == gaTempoInserted))
+                SongInsertTempo(song, e.Tick, e.Value);
+            else
+                SongDeleteTempoAt(song, e.Tick);
+            break;
+        case gaTempoSet: SongSetTempoAt(song, e.Tick, e.Value); break;
+        default: SongSwapMasterDelta(song, e.Value); break;
+        }
+    });
+    return record.Action == gaMasterDelta ? MasterFlags : TempoFlags;
+}
+
+uint32_t ApplyMeterRecord(TTapeSong &song, TUndoTaktartObject &record, bool undo)
+{
+    const uint16_t meter = MakeMeter(record.Numerator, record.Denominator);
+    switch (record.Action) {
+    case gaMeterInserted:
+    case gaMeterDeleted:
+        if (undo != (record.Action == gaMeterInserted))
+            SongInsertMeterAt(song, record.StartTick, meter);
+        else
+            SongDeleteMeterAt(song, record.StartTick);
+        break;
+    default:
+        if (undo)
+            SongMoveMeterField(song, record.SecondTick, record.StartTick);
+        else
+            SongMoveMeterField(song, record.StartTick, record.SecondTick);
+        break;
+    }
+    SongRenumberMeters(song);
+    return MeterFlags;
+}
+
+uint32_t ApplyBarsRecord(TTapeSong &song, TUndoTaktObject &record, bool undo)
+{
+    const bool insert = undo != (record.Action == gaBarsInserted);
+    if (insert)
+        SongInsertTime(song, record.Bar, record.Ticks, TTimeMode::Bars, InsertedBarsMeterWord(song, record.Bar));
+    else
+        SongRemoveTime(song, record.Bar, record.Ticks, TTimeMode::Bars);
+    return TimeFlags;
+}
+
+uint32_t ApplyTimeRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
+{
+    ForEachEntry<TGlobalObj>(record, undo, [&](TGlobalObj &e) {
+        const int32_t count = record.Action == gaTimeInserted ? e.Value : -e.Value;
+        if (undo == (record.Action == gaTimeInserted))
+            SongRemoveTime(song, e.Tick, count, TTimeMode::Ticks);
+        else
+            SongInsertTime(song, e.Tick, count, TTimeMode::Ticks, DefaultMeter);
+    });
+    return TimeFlags;
+}
+
 } // namespace
 
 uint32_t ApplyGlobalUndoRecord(TTapeSong &song, TUndoBasisObject &record, bool undo)
 {
+    if (auto *meter = dynamic_cast<TUndoTaktartObject *>(&record)) {
+        if (record.Action < gaMeterInserted || record.Action > gaMeterMoved)
+            return rfNothing;
+        return ApplyMeterRecord(song, *meter, undo);
+    }
+    if (auto *bars = dynamic_cast<TUndoTaktObject *>(&record)) {
+        if (record.Action != gaBarsInserted && record.Action != gaBarsDeleted)
+            return rfNothing;
+        return ApplyBarsRecord(song, *bars, undo);
+    }
     auto *global = dynamic_cast<TUndoGlobalObject *>(&record);
     if (!global)
         return rfNothing;
-    return ApplyTextRecord(song, *global, undo);
+    switch (record.Action) {
+    case gaKeysInserted:
+    case gaKeysDeleted:
+    case gaKeyChanged:
+    case gaKeysTransposed: return ApplyKeyRecord(song, *global, undo);
+    case gaTempoInserted:
+    case gaTempoDeleted:
+    case gaTempoSet:
+    case gaMasterDelta: return ApplyTempoRecord(song, *global, undo);
+    case gaTimeInserted:
+    case gaTimeRemoved: return ApplyTimeRecord(song, *global, undo);
+    default: return ApplyTextRecord(song, *global, undo);
+    }
 }

@@ -82,6 +82,10 @@ void RestorePlace(TMidiCounterColl &list, int32_t tick, TMidiMsg *msg, int rank)
     messages.Insert(target, std::move(node));
 }
 
+// A note-on of velocity 0 is a note-off: such a note could never be found
+// again to be deleted or undone.
+uint8_t AudibleVelocity(uint8_t velocity) { return std::max(velocity, uint8_t(1)); }
+
 std::unique_ptr<TNoteMsg> NoteRecordCopy(const TNoteMsg &note)
 {
     auto copy = TNoteMsg::CreateCopy(note);
@@ -173,7 +177,8 @@ void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note)
     TMidiMsg *on = nullptr;
     TMidiMsg *off = nullptr;
     if (part.Notes->InsertNoteResolvingOverlap(note.Start, end, nullptr, note.Attributes.get(), false, 0, 0,
-                                               note.OffVelocity, note.Velocity, note.Key, 0x90, &on, &off)) {
+                                               note.OffVelocity, AudibleVelocity(note.Velocity), note.Key, 0x90, &on,
+                                               &off)) {
         RestorePlace(*part.Notes, note.Start, on, OnPlace(note.Tag));
         RestorePlace(*part.Notes, end, off, OffPlace(note.Tag));
     }
@@ -272,6 +277,7 @@ void DoPartNotesChange(TUndoBasisObject &step, const TNoteRecords &notes, TTapeS
         // list keeps what it asked for.
         auto wanted = TNoteMsg::CreateCopy(*note);
         wanted->Flags = note->Flags;
+        wanted->Velocity = AudibleVelocity(wanted->Velocity);
         SongSwapNoteProperties(song, part, *wanted);
     }
     if (record)

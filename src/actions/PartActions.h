@@ -15,11 +15,25 @@ enum TPartRecordAction : uint8_t {
     prContainer = 0,
     prCreated = 1,
     prRemoved = 2,
+    prMoved = 3,
+    prShifted = 4,
+    prTrackCopy = 5,
+    prRenamed = 6,
     prLengthened = 8,
     prShortened = 9,
+    prTransposed = 10,
     prJoined = 11,
     prSplit = 12,
+    prContentLater = 13,
+    prRangeRemoved = 14,
+    prBarRangeReset = 15,
 };
+
+// A part info whose Spare holds this carries the ticks the part takes next
+// instead of bars to recompute them from: a record made while the meter
+// list changes within the same step is applied before the meter records
+// on redo and after them on undo, so bars would name the wrong ticks.
+constexpr uint8_t PartInfoExplicitTicks = 1;
 
 // Inserts after every part starting at or before it; returns the part.
 TPart *SongInsertPart(TTapeSong &song, int trackNr, std::unique_ptr<TPart> part);

@@ -270,7 +270,11 @@ std::unique_ptr<TUndoNotenObject> DoPartTextEdit(TTapeSong &song, int operation,
     case erDeleted: {
         auto record = MakeRecord(acLyricDelete, erDeleted, ukPartLyrics, trackNr, partIndex);
         record->AddStrCounter(event);
-        record->SetPlace(0, SongDeletePartLyric(song, *part, event));
+        const int32_t place = SongDeletePartLyric(song, *part, event);
+        // A lyric that is not there leaves nothing to put back.
+        if (place < 0)
+            return nullptr;
+        record->SetPlace(0, place);
         return record;
     }
     case erChanged: {
@@ -280,7 +284,8 @@ std::unique_ptr<TUndoNotenObject> DoPartTextEdit(TTapeSong &song, int operation,
         // what it was given, by which the applier finds it again.
         auto record = MakeRecord(acLyricChange, erChanged, ukPartLyrics, trackNr, partIndex);
         record->AddChangedStrCounter(event, *change);
-        SongChangePartLyric(song, *part, event, change->Text, change->Pos);
+        if (!SongChangePartLyric(song, *part, event, change->Text, change->Pos))
+            return nullptr;
         return record;
     }
     default: return nullptr;
@@ -293,7 +298,8 @@ std::unique_ptr<TUndoBasisObject> DoPartTextReplace(TTapeSong &song, int trackNr
     if (!song.GetPart(trackNr, partIndex))
         return nullptr;
     auto step = TUndoBasisObject::CreateStep(acLyricReplace);
-    step->AddRecord(DoPartTextEdit(song, erDeleted, trackNr, nullptr, oldEvent, partIndex));
+    if (auto deleted = DoPartTextEdit(song, erDeleted, trackNr, nullptr, oldEvent, partIndex))
+        step->AddRecord(std::move(deleted));
     step->AddRecord(DoPartTextEdit(song, erInserted, trackNr, nullptr, newEvent, partIndex));
     return step;
 }
@@ -393,4 +399,54 @@ void DoPartStringsDeleteRange(TUndoBasisObject &step, TTapeSong &song, int track
         step, song, trackNr, length, start, acLineTextInsert, erLineTextDeleted,
         [](TPrintTrackObject &pt) -> TStrCounterColl & { return *pt.FreeTrackTextList; },
         [](TUndoNotenObject &r, const TStrCounter &t) { r.AddStrCounter(t); });
+}
+
+void DoRangeScoreTrackItemsDelete(TUndoBasisObject &step, TTapeSong &song, int32_t start, int32_t length)
+{
+    auto holder = MakeRecord(acScoreSymbolChange, erMoved, ukScore, -1, -1);
+    const int64_t end = int64_t(start) + length;
+    auto inRange = [&](const auto &e) { return InHalfOpen(e.Tick, start, end); };
+    for (int32_t r = 0; r < RegisterCountOf(song); ++r) {
+        TPrintTrackList *tracks = PrintTracksOf(LayoutOfRegister(song, r));
+        for (int p = 0; tracks && p < tracks->Count(); ++p) {
+            TPrintTrackObject &pt = *tracks->Items(p);
+            auto symbols = MakeRecord(acLineTextDelete, erMoved, ukScore, p, -1);
+            symbols->Value = erSymbolDeleted;
+            symbols->Value3 = r;
+            MoveIntoRecord(song, *pt.TrackGraficList, *symbols, inRange,
+                           [](TUndoNotenObject &rec, const TGraficCharCounter &g) { rec.AddGraficCounter(g); });
+            if (symbols->Count() > 0)
+                holder->AddRecord(std::move(symbols));
+            auto texts = MakeRecord(acLineTextDelete, erMoved, ukScore, p, -1);
+            texts->Value = erLineTextDeleted;
+            texts->Value3 = r;
+            MoveIntoRecord(song, *pt.FreeTrackTextList, *texts, inRange,
+                           [](TUndoNotenObject &rec, const TStrCounter &t) { rec.AddStrCounter(t); });
+            if (texts->Count() > 0)
+                holder->AddRecord(std::move(texts));
+        }
+    }
+    if (holder->Count() > 0)
+        step.AddRecord(std::move(holder));
+}
+
+void DoRangeScoreSymbolsDelete(TUndoBasisObject &step, TTapeSong &song, int32_t first, int32_t end)
+{
+    for (int32_t r = 0; r < RegisterCountOf(song); ++r) {
+        TScoreData *layout = LayoutOfRegister(song, r);
+        if (!layout || !layout->GlobalGraficList)
+            continue;
+        auto holder = MakeRecord(acRangeGlobalsDelete, erMoved, ukScore, -1, -1);
+        holder->Value3 = r;
+        auto symbols = MakeRecord(acScoreSymbolsRangeDelete, erMoved, ukScore, -1, -1);
+        symbols->Value = erSymbolDeleted;
+        symbols->Value3 = r;
+        MoveIntoRecord(
+            song, *layout->GlobalGraficList, *symbols, [&](const auto &e) { return InHalfOpen(e.Tick, first, end); },
+            [](TUndoNotenObject &rec, const TGraficCharCounter &g) { rec.AddGraficCounter(g); });
+        if (symbols->Count() == 0)
+            continue;
+        holder->AddRecord(std::move(symbols));
+        step.AddRecord(std::move(holder));
+    }
 }

@@ -60,7 +60,8 @@ bool SameSymbol(const TGraficCharCounter &a, const TGraficCharCounter &b);
 
 // ---- actions
 // Operation 1 insert, 2 delete, 3 change (the lyric equal to event takes
-// the change's text and position).  None for a part index outside the list.
+// the change's text and position).  None for a part index outside the list,
+// and for a delete or change that finds no such lyric.
 std::unique_ptr<TUndoNotenObject> DoPartTextEdit(TTapeSong &song, int operation, int trackNr, const TStrCounter *change,
                                                  const TStrCounter &event, int partIndex);
 std::unique_ptr<TUndoBasisObject> DoPartTextReplace(TTapeSong &song, int trackNr, int partIndex,
@@ -89,3 +90,11 @@ void PasteClipLyrics(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32
                      const TStrCounterColl &clipLyrics, TPart &part);
 void PasteClipSymbols(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target,
                       TGraficCollection &clipSymbols, TPart &part);
+
+// Every symbol and line text of every print track of every score layout
+// with a tick in [start, start + length), each list into its own record,
+// all in one record (13240) appended to the step.
+void DoRangeScoreTrackItemsDelete(TUndoBasisObject &step, TTapeSong &song, int32_t start, int32_t length);
+// Every layout's global symbols with first <= tick < end: one record
+// (13212) per layout holding symbols, appended to the step.
+void DoRangeScoreSymbolsDelete(TUndoBasisObject &step, TTapeSong &song, int32_t first, int32_t end);

@@ -1,6 +1,8 @@
 #include "actions/TrackActions.h"
 
 #include "actions/ActionCodes.h"
+#include "actions/PartRangeActions.h"
+#include "base/Ticks.h"
 #include "devices/TInstrLib.h"
 
 void SongSetupTrack(TTapeSong &song, int trackNr, const std::string &name, bool showInMainScore,
@@ -49,4 +51,57 @@ void AddTrackHeaderUndo(TUndoBasisObject *step, TTapeSong &song, int trackNr)
     info->TrackNr = trackNr;
     record->TrackInfos.Add(std::move(info));
     step->AddRecord(std::move(record));
+}
+
+namespace {
+
+// The info holds what a track record names; a header changed as a whole
+// keeps all its settings beside it, so undo leaves nothing changed.
+void SaveFullHeader(TUndoTrackObject &record, const TTrackHeader &track)
+{
+    auto copy = TTrackHeader::Create(track.TrackNr);
+    copy->AssignSettings(track);
+    record.AddSaved(std::move(copy));
+}
+
+} // namespace
+
+void DoTrackDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr)
+{
+    TTrackHeader *track = song.Track(trackNr);
+    if (!track)
+        return;
+    DoTrackPartsDeleteRange(step, song, trackNr, NoTick, 0);
+    auto record = std::make_unique<TUndoTrackObject>(acTrackDelete, trDeleted);
+    auto info = SnapshotTrackInfo(*track);
+    info->TrackNr = trackNr;
+    record->TrackInfos.Add(std::move(info));
+    SaveFullHeader(*record, *track);
+    step.AddRecord(std::move(record));
+    SongResetTrack(song, trackNr);
+}
+
+std::unique_ptr<TUndoBasisObject> DoTrackCopyFrom(TTapeSong &song, int trackNr, int sourceTrackNr)
+{
+    TTrackHeader *target = song.Track(trackNr);
+    const TTrackHeader *source = song.Track(sourceTrackNr);
+    if (!target || !source || target == source)
+        return nullptr;
+    auto step = TUndoBasisObject::CreateStep(acTrackCopy);
+    auto header = std::make_unique<TUndoTrackObject>(acTrackCopy, trHeaderSaved);
+    auto info = SnapshotTrackInfo(*target);
+    info->TrackNr = trackNr;
+    header->TrackInfos.Add(std::move(info));
+    SaveFullHeader(*header, *target);
+    step->AddRecord(std::move(header));
+    target->AssignSettings(*source);
+    song.Modified = true;
+    for (int i = 0; i < source->PartList->Count(); ++i) {
+        const TPart &part = *source->PartList->Items(i);
+        TPart *copy = SongInsertPart(song, trackNr, TPart::CreateCopy(part));
+        auto record = std::make_unique<TUndoPartObject>(acTrackCopy, prTrackCopy);
+        record->AddPartInfo(trackNr, trackNr, copy->PartName, nullptr, copy->PartStart, -1, 0);
+        step->AddRecord(std::move(record));
+    }
+    return step;
 }

@@ -18,3 +18,12 @@ void SongRestoreTrackInfo(TTapeSong &song, const TTrackInfos &info);
 void AddTrackHeaderUndo(TUndoBasisObject *step, TTapeSong &song, int trackNr);
 // The track's header as a track info.
 std::unique_ptr<TTrackInfos> SnapshotTrackInfo(const TTrackHeader &track);
+
+// The track's parts go into a part record (13281), its header into a track
+// record (13270, action 1) after it, and the slot is freed.
+void DoTrackDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr);
+// The target saves its header (13272, action 4), takes the source's
+// settings and a copy of each source part, sorted in among the parts it
+// keeps (one part record, action 5, per copy).  nullptr when a track
+// number is outside 1..64 or both are one track.
+std::unique_ptr<TUndoBasisObject> DoTrackCopyFrom(TTapeSong &song, int trackNr, int sourceTrackNr);

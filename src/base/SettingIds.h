@@ -49,16 +49,19 @@ constexpr TIntSetting MidiAnalyserDataShare{1901, 30};
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
 constexpr TIntSetting UndoDepth{1013, 9};          // steps a song's undo list keeps
 constexpr int32_t LastFolder = 1057;               // the file dialogs' folder; default: DocumentsFolder
+constexpr int32_t SongFolder = 1068;               // where new songs go and the last saved song's folder; default: DocumentsFolder
 constexpr int32_t DeviceExportFolder = 1069;       // device and text exports of the device editor; default: DocumentsFolder
 constexpr TBoolSetting LargeToolbar{1115, true};   // 58 x 52 buttons with captions, else 42 x 42
 constexpr TBoolSetting ShowPageMargin{1309, true};
 // The view state a song opens with (the song window and the score tools
 // write them back; a new or opened song starts from them).
 constexpr TIntSetting SongOpenView{1110, 3};          // 2 tape view, 3 score view
+constexpr TIntSetting SaveAsKind{1111, 1};            // the save dialog's last filter: 1 song, 2 MIDI, 4 style
 constexpr TBoolSetting EventListOpen{1203, true};
 constexpr TBoolSetting LowerPanelOpen{1212, true};
 constexpr TIntSetting LowerPanelKind{1213, 1};        // 0 global pane, 1 key editor, 3 score panel, 5 band form
 constexpr TIntSetting ControllerPaneKind{1236, 144};  // the key editor's controller data kind
+constexpr TIntSetting MixerExtraController{1240, 255}; // the mixer's extra controller number
 constexpr TIntSetting AccordionTool1{1339, 1};        // push/pull
 constexpr TIntSetting AccordionTool2{1340, 1};        // tab mark
 constexpr TIntSetting SymbolPalette{1341, 1};
@@ -125,6 +128,15 @@ constexpr TIntSetting ChordAugStyle{1724, 0};
 constexpr TIntSetting ChordNinthStyle{1725, 0};
 constexpr TBoolSetting ChordSymbolFont{1726, true};  // chord symbols in the chord symbol font
 constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
+
+// The song analyser: the detail of its chord names (0 triads, 1 four-note
+// chords, any other value full) and whether its options are shown.
+constexpr TIntSetting AnalyserDetailLevel{1728, 1};
+constexpr TBoolSetting AnalyserOptionsShown{1739, false};
+
+// The accordion labelling tool starts on the current section, else on the
+// whole track.
+constexpr TBoolSetting HarmonicaToolSection{1395, true};
 
 // MIDI file export: the export dialog's choices.
 constexpr TBoolSetting SmfExportFormat1{1852, true}; // else format 0
@@ -230,6 +242,7 @@ constexpr TIntSetting TextToolColor{3087, 0};
 // when it is read.
 constexpr TTextSetting LibraryPath{7000, "...."}; // the device library's file
 // Chase on relocate: volumes, tempo, controllers.
+constexpr TIntSetting BandLoopRepeat{5009, 1}; // repeats of the band range's loop
 constexpr TBoolSetting ChaseVolume{7010, true};
 constexpr TBoolSetting ChaseTempo{7011, true};
 constexpr TBoolSetting ChaseControllers{7012, true};
@@ -261,6 +274,36 @@ constexpr TIntSetting RemoteKeyRecord{7082, 91};
 constexpr TIntSetting RemoteKeyStepForward{7083, 94};
 constexpr TIntSetting RemoteKeyStepBack{7084, 92};
 
+// What a copy of a bar range takes (the dialog's copy and cut kinds other
+// than the score range), and the same for a score range (kind 18).
+constexpr TBoolSetting CopyPartEvents{7100, true};
+constexpr TBoolSetting CopyTrackSymbols{7101, true};
+constexpr TBoolSetting CopyChords{7102, true};
+constexpr TBoolSetting CopyLyrics{7103, true};
+constexpr TIntSetting CopyVerseChoice{7104, 0};
+constexpr TBoolSetting CopyLayoutSymbols{7105, true};
+constexpr TBoolSetting CopyTrackTexts{7106, true};
+constexpr TBoolSetting SongCopyParts{7110, true};
+constexpr TBoolSetting SongCopyKaraoke{7111, true};
+constexpr TBoolSetting SongCopyChords{7112, true};
+constexpr TBoolSetting SongCopyMeta{7113, true};
+constexpr TBoolSetting SongCopySysex{7114, true};
+constexpr TBoolSetting SongCopyTempo{7115, true};
+constexpr TBoolSetting SongCopyKeys{7116, true};
+constexpr TIntSetting BarPasteMode{7120, 0}; // 0 insert, 1 mix in, 2 overwrite
+constexpr TBoolSetting BarPasteLyricsAsVerse{7121, false};
+constexpr TIntSetting BarPasteLyricsVerse{7122, 0};
+constexpr TBoolSetting ScoreCopyPartEvents{7140, true};
+constexpr TBoolSetting ScoreCopyTrackSymbols{7141, true};
+constexpr TBoolSetting ScoreCopyChords{7142, true};
+constexpr TBoolSetting ScoreCopyLyrics{7143, true};
+constexpr TIntSetting ScoreCopyVerseChoice{7144, 2};
+constexpr TBoolSetting ScoreCopyLayoutSymbols{7145, true};
+constexpr TBoolSetting ScoreCopyTrackTexts{7146, true};
+// The note value and count of a time insertion or removal.
+constexpr TIntSetting TimeShiftNoteValue{1237, 1};
+constexpr TIntSetting TimeShiftCount{1238, 1};
+
 // What a copy of a part range takes.
 constexpr TBoolSetting PartCopyNotes{7130, true};
 constexpr TBoolSetting PartCopySysex{7131, true};
@@ -269,6 +312,9 @@ constexpr int32_t PartCopyStatusTable = 7133; // 256 flags, all false when missi
 constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missing
 
 } // namespace Setting
+
+// The folder new songs are made in (setting 1068).
+inline std::string GetSongFolder(TConfigFile &store) { return store.GetString(Setting::SongFolder, DocumentsFolder); }
 
 // The folder the file dialogs start in (setting 1057).
 inline std::string GetLastFolder(TConfigFile &store) { return store.GetString(Setting::LastFolder, DocumentsFolder); }

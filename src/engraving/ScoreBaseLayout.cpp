@@ -121,7 +121,8 @@ void TScoreBase::AddVoiceObjects(TLineVoices &voices, const TSongBarFacts &bar, 
         if (FViewMode == vkFixedStrip) {
             notes = FNotes;
             staff.SingleVoice = true;
-            partStart = FMeters && FPartFirstBar > 0 ? FMeters->BarToTick(FPartFirstBar) : 0;
+            // The part's first bar is a bar index: bar 0 starts the song.
+            partStart = FMeters ? FMeters->BarToTick(CheckedAdd(FPartFirstBar, 1)) : 0;
         } else if (FViewMode != vkBandSheet && FSong) {
             TPart *part = nullptr;
             int index = -1;

@@ -3,6 +3,7 @@
 // tablature lines and the groups and MIDI marks of the SVG surface.
 
 #include "engraving/TScoreBase.h"
+#include "engraving/TPaintStaff.h"
 
 #include "base/CheckedMath.h"
 #include "drawing/SvgCanvas.h"
@@ -55,17 +56,6 @@ int32_t DrumBottomExtra(int32_t lines)
 }
 
 } // namespace
-
-// What the painter knows of one staff of the line while it paints it.
-struct TScoreBase::TPaintStaff {
-    TPrintTrackObject *Track = nullptr;
-    TPageLineTrackObject *LineStaff = nullptr; // nullptr on a line built without staves
-    int SectionIndex = 0;
-    TStaffCorrection Correction;
-    int32_t T = 0, Y1 = 0, Y2 = 0;
-    bool JoinedAbove = false, JoinedBelow = false;
-    int32_t BracketTop = 0, BracketBottom = 0;
-};
 
 std::vector<TScoreBase::TPaintStaff> TScoreBase::PaintStaves(const TPageLineObject &line,
                                                              const TLineInfoObject *lineInfo, int32_t yOffset) const
@@ -129,9 +119,7 @@ void TScoreBase::ComputeStaffRect(TPaintStaff &p) const
         break;
     case TabGuitar:
     case TabBass:
-    case TabOnly:
-        p.Y2 = CheckedAdd(p.T, Trunc((reference - next + (tabLines - 1) * TabLineDistance) * FScale));
-        break;
+    case TabOnly: p.Y2 = CheckedAdd(p.T, Trunc((reference - next + (tabLines - 1) * TabLineDistance) * FScale)); break;
     default: p.Y2 = CheckedAdd(p.T, Trunc(first * FScale + StaffLinesSpan * s)); break;
     }
 }
@@ -253,6 +241,7 @@ void TScoreBase::PaintStaffBars(TQOR_Canvas &canvas, TPageLineObject &line, cons
     const int32_t s0 = LineLength(0);
     TBarInfoColl &bars = *line.BarInfos;
     const TBarInfoObject *previous = nullptr;
+    const TBarInfoObject *lastBar = nullptr;
     bool beyond = false;
     for (int b = 0; b < bars.Count() && !beyond; ++b) {
         TBarInfoObject &bar = *bars.Items(b);
@@ -323,12 +312,18 @@ void TScoreBase::PaintStaffBars(TQOR_Canvas &canvas, TPageLineObject &line, cons
         if (svg)
             PaintMidiMarks(static_cast<TSVG_Canvas &>(canvas), bar, pt, barStart, barEnd);
         FTabRanges->FreeItems();
+        if (lineFirst)
+            StartStaffLine(p, lineX, bar);
+        PaintBarVoices(canvas, p, b, lineX, bar);
         if (!BarRepeatsEarlierBar(barStart, barEnd))
             PaintTabLines(canvas, p, notesX, barX + in.DrawnWidth - 1);
         if (svg)
             canvas.EndGroup();
         previous = &bar;
+        lastBar = &bar;
     }
+    if (lastBar)
+        FinishStaffLine(canvas, p, lineX, *lastBar);
 }
 
 int TScoreBase::TabLines(const TPrintTrackObject &track)
@@ -486,10 +481,9 @@ void TScoreBase::PaintTabLines(TQOR_Canvas &canvas, const TPaintStaff &p, int32_
         for (const auto &range : *FTabRanges) {
             if (range->KeyNr != i + 1)
                 continue;
-            const int32_t gapStart =
-                CheckedAdd(FXOffset, Trunc(FBarInfo->TickToX(range->StartTick, FProportional) * FScale));
-            const int32_t gapEnd =
-                CheckedAdd(FXOffset, Trunc(FBarInfo->TickToX(range->EndTick, FProportional) * FScale));
+            // The note pass keeps the fret numbers' x ranges on the surface.
+            const int32_t gapStart = range->StartTick;
+            const int32_t gapEnd = range->EndTick;
             if (gapStart > x)
                 canvas.DrawLineWidth(x, y, std::min(gapStart, toX), y, FColorLines, width);
             x = std::max(x, gapEnd);

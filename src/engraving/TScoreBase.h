@@ -9,6 +9,8 @@
 
 #include "drawing/QorTypes.h"
 #include "engraving/GlyphContext.h"
+#include "engraving/GroupPainter.h"
+#include "engraving/Slurs.h"
 #include "engraving/TLineVoices.h"
 #include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPageLineObject.h"
@@ -224,6 +226,79 @@ public:
     void DrawTimeSignature(TQOR_Canvas &canvas, int32_t x, bool fromHeader, uint16_t meterWord, int32_t barNumber,
                            uint8_t barPosition, const TPrintTrackObject &track, int32_t secondCorrection, int32_t y);
 
+    // ---- The notes of a voice -------------------------------------------
+    struct TChordExtremes {
+        int Highest = 0, Lowest = 0;
+        bool HighestHasAttributes = false, LowestHasAttributes = false;
+        bool Any = false;
+    };
+    // One voice of one bar of one staff: every item of FVoice from
+    // startTick to endTick goes to its renderer.  role: 9 (13) a single
+    // voice, 0..3 (4..7 on the lower staff of a grand staff) voices 1 to 4.
+    void PaintVoice(TQOR_Canvas &canvas, int32_t notesX, int staff, int role, int32_t tabGap, int32_t tabHalf,
+                    int stemClass, int32_t startTick, int32_t endTick, TPullBarState &pull);
+    void DrawRestItem(TQOR_Canvas &canvas, TVoiceItemArgs &args, int32_t verticalOffset);
+    // Opens, continues or closes the accordion pull bar at x.
+    void DrawPullBar(TQOR_Canvas &canvas, int32_t y, TPullBarState &pull, int32_t x, bool pullOn, int32_t tick,
+                     int32_t endTick, int32_t noteTick, int32_t xEnd);
+    void DrawPullBarsInRest(TQOR_Canvas &canvas, int32_t y, TPullBarState &pull, int32_t fromTick, int32_t toTick);
+    void DrawChordItem(TQOR_Canvas &canvas, TVoiceItemArgs &args);
+    // Heads, fret numbers, slurs and ties of the chord under the iterator;
+    // the iterator stands on the chord's first note again afterwards.
+    void DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &args, const TChordFrame &chord);
+    // The chord's articulation, when one of its notes has one.
+    void DrawChordArticulation(TQOR_Canvas &canvas, const TVoiceItemArgs &args, const NoteGroupRecord &record,
+                               int position);
+    // Stem code 1 up, 2 down, 3 and 4 after a forced change.
+    static int StemDirection(int highest, int lowest, int staffPartKind, int firstVoiceCode, int voiceCode,
+                             uint8_t directionChange);
+    static void SetStemEnds(NoteGroupRecord &record, int position, int32_t y, int stemLength, double g, int base);
+    static void TrackChordExtremes(TChordExtremes &extremes, int step, bool hasAttributes);
+    // Stem length of a staff: 60 with the note map's short stems, else 70.
+    static int StemLengthOf(const TPrintTrackObject &track);
+    // Staff height in units for the stem and bracket routines.
+    static int StaffHeightOf(const TPrintTrackObject &track, int staffPartKind);
+    TSlurNote PrepareTie(int32_t x, int stemCode, int step) const;
+    void DrawTieIn(TQOR_Canvas &canvas, const TVoiceItemArgs &args, int32_t x, int stemCode, int step, int string);
+    void DrawTieOut(TQOR_Canvas &canvas, const TVoiceItemArgs &args, int32_t x, int32_t target, int stemCode, int step,
+                    bool alone, int string);
+    void DrawSlurEnds(TQOR_Canvas &canvas, const TVoiceItemArgs &args, int32_t x, int stemCode, TNoteItem &item,
+                      int step);
+    // The slurs still open at a line's end, drawn up to lineEndX.
+    void DrawOpenSlurs(TQOR_Canvas &canvas, TPageLineTrackObject &staff, int keyType, int32_t staffY, int32_t lineEndX,
+                       int32_t endTick);
+    // String (1-based) and fret of a note; fret -1 when no string fits.
+    struct TTabPlace {
+        int String = 0;
+        int Fret = -1;
+    };
+    static TTabPlace FindTabString(const TPrintTrackObject &track, int key, int stringOffset);
+    // The next string below `after` that can play the key, 0 when none.
+    static int NextTabString(const TPrintTrackObject &track, int key, int after);
+    // The fret number of a note on its string; the number's x range goes
+    // into FTabRanges so the string line leaves a gap there.
+    void DrawTabNote(TQOR_Canvas &canvas, const TVoiceItemArgs &args, int32_t x, const TNoteItem &item,
+                     const TTabPlace &place, int elementKind);
+
+    // The voice being painted: its staff on the line, the bar's index in
+    // the line, its slot and the same slot's next bar.
+    struct TVoicePass {
+        const TLineStaff *Staff = nullptr;
+        int BarIndex = 0;
+        int Slot = 0;
+        TBarNoteObject *NextBar = nullptr;
+        int32_t BarStartTick = 0, BarEndTick = 0;
+    } FVoicePass;
+    int32_t FStaffY = 0; // first line of the staff part being painted
+    // The accordion pull bar of each staff, carried from bar to bar.
+    std::array<TPullBarState, MaxEngineStaves> FPullBars{};
+
+    // Beam groups and unbeamed tuplet groups of the voice note pass: each
+    // draws the group that starts at the voice's current item and moves
+    // args.Tick past it.
+    void DrawBeamGroup(TQOR_Canvas &canvas, TVoiceItemArgs &args);
+    void DrawTupletGroup(TQOR_Canvas &canvas, TVoiceItemArgs &args);
+
     // Symbols and text rows of the bar pass.
     void PaintSymbolList(TQOR_Canvas &canvas, const TGraficCollection *list, int displayMode, bool repeat,
                          bool repeatStart);
@@ -400,6 +475,31 @@ private:
     void PaintMidiMarks(TSVG_Canvas &canvas, TBarInfoObject &bar, const TPrintTrackObject &pt, int32_t barStart,
                         int32_t barEnd);
     void PaintTabLines(TQOR_Canvas &canvas, const TPaintStaff &p, int32_t fromX, int32_t toX);
+    // The voices of one bar of one staff (both parts of a grand staff),
+    // placed from the line's x on the surface.
+    void PaintBarVoices(TQOR_Canvas &canvas, const TPaintStaff &p, int barIndex, int32_t lineX,
+                        const TBarInfoObject &bar);
+    // At a line's first bar: the slurs carried in from the previous line
+    // restart at the line's start, an open pull bar restarts there too.
+    void StartStaffLine(const TPaintStaff &p, int32_t lineX, TBarInfoObject &bar);
+    // After a line's last bar: the slurs still open run to its end.
+    void FinishStaffLine(TQOR_Canvas &canvas, const TPaintStaff &p, int32_t lineX, const TBarInfoObject &bar);
+    static bool VoiceHasOnlyRests(const TBarNoteObject *voice);
+
+    // Beam and tuplet groups.
+    struct TGroupEntry;
+    std::vector<TGroupEntry> GatherGroup(int32_t endTick, int valueLimit) const;
+    int32_t BeamGroupEnd(const TVoiceItemArgs &a) const;
+    void CollectGroupEntry(const TVoiceItemArgs &a, TGroupEntry &e, NoteGroupRecord &record, int p);
+    void DrawGroupLedgerLines(TQOR_Canvas &canvas, const TVoiceItemArgs &a, const TGroupEntry &e, double g);
+    void DrawGroupBracket(TQOR_Canvas &canvas, const TVoiceItemArgs &a, const NoteGroupRecord &record, bool flip,
+                          double g, bool bracket);
+    void DrawGroupEntries(TQOR_Canvas &canvas, TVoiceItemArgs &a, std::vector<TGroupEntry> &entries,
+                          const NoteGroupRecord &record, double g, bool withStems, bool inBeam);
+    // Whether the rest of the current voice is drawn, and its offset: a
+    // rest that the other voice of the part repeats is drawn once, centred.
+    bool CompareVoiceRests(int role, int32_t voiceOffset, int32_t &verticalOffset) const;
+
     void DrawHeaderClefs(TQOR_Canvas &canvas, const TStaffHeaderInput &in, int c, int c1, int c2, int32_t y0,
                          int32_t lead, int32_t t, double g);
     void DrawTrackName(TQOR_Canvas &canvas, const TStaffHeaderInput &in, int c, int32_t y0, int32_t t);

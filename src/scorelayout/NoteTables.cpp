@@ -21,12 +21,17 @@ constexpr TBaseWidths WideWidths{198, 145, 88, 70, 59, 53, 26};
 
 TNoteWidthTable MakeWidthTable(const TBaseWidths &w)
 {
-    const int32_t v[NoteWidthCount] = {
-        w.g + w.a,   w.a,         2 * w.g + w.b, w.g + w.b,  w.b,         2 * w.g + w.c, w.g + w.c,
-        w.g + w.c,   w.c,         w.c,           w.g + w.e8, w.g + w.e8,  w.g + w.e8,    w.e8,
-        w.e8,        w.e8,        w.g + w.e16,   w.g + w.e16, w.g + w.e16, w.e16,        w.g + w.e32,
-        w.e16 - 1,   w.e32,       w.e32,         w.e32,      160,         70,            114,
-        24,          2,           w.g};
+    const int32_t v[NoteWidthCount] = {w.g + w.a,   w.a,         2 * w.g + w.b,
+                                       w.g + w.b,   w.b,         2 * w.g + w.c,
+                                       w.g + w.c,   w.g + w.c,   w.c,
+                                       w.c,         w.g + w.e8,  w.g + w.e8,
+                                       w.g + w.e8,  w.e8,        w.e8,
+                                       w.e8,        w.g + w.e16, w.g + w.e16,
+                                       w.g + w.e16, w.e16,       w.g + w.e32,
+                                       w.e16 - 1,   w.e32,       w.e32,
+                                       w.e32,       160,         70,
+                                       114,         24,          2,
+                                       w.g};
     TNoteWidthTable t;
     for (int i = 0; i < NoteWidthCount; ++i)
         t.Widths[std::size_t(i)] = CheckedCast<uint8_t>(v[i]);
@@ -44,11 +49,16 @@ TNoteDurationTable MakeDurationTable(int32_t ppq)
 {
     auto d = [](int32_t x) { return x + x / 2; };
     auto t = [](int32_t x) { return x * 2 / 3; };
-    return {6 * ppq,       4 * ppq,      3 * ppq + ppq / 2, 3 * ppq,     2 * ppq,       d(ppq) + ppq / 4,
-            d(ppq),        t(2 * ppq),   ppq,               4 * ppq / 5, d(ppq / 2),    t(ppq),
-            4 * ppq / 7,   ppq / 2,      4 * ppq / 9,       4 * ppq / 10, d(ppq / 4),   4 * ppq / 11,
-            t(ppq / 2),    ppq / 4,      d(ppq / 8),        t(ppq / 4),  ppq / 8,       ppq / 16,
-            ppq / 32,      4 * ppq,      ppq,               ppq,         ppq,           ppq};
+    return {6 * ppq,      4 * ppq,    3 * ppq + ppq / 2,
+            3 * ppq,      2 * ppq,    d(ppq) + ppq / 4,
+            d(ppq),       t(2 * ppq), ppq,
+            4 * ppq / 5,  d(ppq / 2), t(ppq),
+            4 * ppq / 7,  ppq / 2,    4 * ppq / 9,
+            4 * ppq / 10, d(ppq / 4), 4 * ppq / 11,
+            t(ppq / 2),   ppq / 4,    d(ppq / 8),
+            t(ppq / 4),   ppq / 8,    ppq / 16,
+            ppq / 32,     4 * ppq,    ppq,
+            ppq,          ppq,        ppq};
 }
 
 TNoteDurationTable &DurationTable()
@@ -62,35 +72,19 @@ double BarScale = 1.0;
 
 // The durations follow the song's resolution from the moment this unit is
 // part of the program.
-const bool HookInstalled = (SetResolutionChangedHook([](const TTickerResolution &r) { UpdateDurationTable(r); }),
-                            true);
+const bool HookInstalled = (SetResolutionChangedHook([](const TTickerResolution &r) { UpdateDurationTable(r); }), true);
 
 } // namespace
 
-const TNoteWidthTable &NoteWidths()
-{
-    return WidthTable();
-}
+const TNoteWidthTable &NoteWidths() { return WidthTable(); }
 
-const TNoteDurationTable &NoteDurations()
-{
-    return DurationTable();
-}
+const TNoteDurationTable &NoteDurations() { return DurationTable(); }
 
-int32_t NoteWidth(int index)
-{
-    return WidthTable().Widths[TableIndex(index, std::size_t(NoteWidthCount))];
-}
+int32_t NoteWidth(int index) { return WidthTable().Widths[TableIndex(index, std::size_t(NoteWidthCount))]; }
 
-int32_t NoteDuration(int index)
-{
-    return DurationTable()[TableIndex(index, std::size_t(NoteDurationCount))];
-}
+int32_t NoteDuration(int index) { return DurationTable()[TableIndex(index, std::size_t(NoteDurationCount))]; }
 
-int32_t LineLength(int index)
-{
-    return WidthTable().Lengths[TableIndex(index, std::size_t(NoteLengthCount))];
-}
+int32_t LineLength(int index) { return WidthTable().Lengths[TableIndex(index, std::size_t(NoteLengthCount))]; }
 
 void UpdateNoteWidthTable(int32_t mode, TConfigFile *store)
 {
@@ -151,10 +145,7 @@ void UpdateDurationTable(const TTickerResolution &resolution)
     DurationTable() = MakeDurationTable(resolution.Resolution);
 }
 
-void UpdateDurationTable()
-{
-    UpdateDurationTable(TickerResolution());
-}
+void UpdateDurationTable() { UpdateDurationTable(TickerResolution()); }
 
 void InstallDurationTableHook()
 {
@@ -169,32 +160,25 @@ void SetTickScales(double notesFactor, double barFactor)
     BarScale = barFactor;
 }
 
-double NotesTickScale()
-{
-    return NotesScale;
-}
+double NotesTickScale() { return NotesScale; }
 
-double BarTickScale()
-{
-    return BarScale;
-}
+double BarTickScale() { return BarScale; }
 
-void SetStripTickScales(int32_t zoom)
+void SetStripTickScales(double ticksPerPixel)
 {
-    const int32_t eighth = TickerResolution().Eighth;
+    const double eighth = TickerResolution().Eighth;
     const double d = 48.0 / eighth;
-    std::pair<double, double> f;
-    if (zoom == eighth / 8)
+    // (notes factor, bar factor): the notes area is narrower than the bar.
+    std::pair<double, double> f{0.93, 0.8};
+    if (ticksPerPixel == eighth / 8)
         f = {1.4, 1.2};
-    else if (zoom == eighth / 16)
+    else if (ticksPerPixel == eighth / 16)
         f = {0.7, 0.6};
-    else if (zoom == eighth / 24)
+    else if (ticksPerPixel == eighth / 24)
         f = {0.5, 0.4};
-    else if (zoom == eighth / 32)
+    else if (ticksPerPixel == eighth / 32)
         f = {0.35, 0.3};
-    else if (zoom != eighth / 48)
-        f = {0.93, 0.8};
-    else
+    else if (ticksPerPixel == eighth / 48)
         f = {0.25, 0.2};
     SetTickScales(f.first / d, f.second / d);
 }

@@ -116,5 +116,7 @@ void InstallDurationTableHook();
 void SetTickScales(double notesFactor, double barFactor);
 double NotesTickScale();
 double BarTickScale();
-// The fixed-scale strip's scales for its zoom value (ticks per pixel).
-void SetStripTickScales(int32_t zoom);
+// The fixed-scale strip's scales for its zoom (ticks per pixel): the five
+// zooms that divide the eighth note evenly have their own factors, chosen
+// by exact equality; any other zoom takes the default pair.
+void SetStripTickScales(double ticksPerPixel);

@@ -17,21 +17,15 @@ constexpr int32_t NoSlurValue = -1;
 bool SameNote(const TNoteItem &item, const TSymbolMsgInfos &own, const TSymbolMsgInfos &other)
 {
     const TNoteItem *theirs = other.Note.Get();
-    return theirs && item.Tick == theirs->Tick && item.Key == theirs->Key && item.Key2 == theirs->Key2
-        && own.Voice == other.Voice && own.EventList == other.EventList;
+    return theirs && item.Tick == theirs->Tick && item.Key == theirs->Key && item.Key2 == theirs->Key2 &&
+           own.Voice == other.Voice && own.EventList == other.EventList;
 }
 
 } // namespace
 
-bool TMarkedObjBase::GetBounds(TMarkEdges &) const
-{
-    return false;
-}
+bool TMarkedObjBase::GetBounds(TMarkEdges &) const { return false; }
 
-bool TMarkedObjBase::HitTest(int32_t, int32_t) const
-{
-    return false;
-}
+bool TMarkedObjBase::HitTest(int32_t, int32_t) const { return false; }
 
 void SetObjectMarkedFlag(const TScoreObjRef &obj, uint8_t marked)
 {
@@ -39,6 +33,23 @@ void SetObjectMarkedFlag(const TScoreObjRef &obj, uint8_t marked)
         text->Marked = marked;
     if (TGraficCharCounter *symbol = obj.Symbol.Get())
         symbol->Marked = marked;
+}
+
+TMarkedEventKey CaptureEventKey(const TScoreObjRef &obj)
+{
+    TMarkedEventKey key;
+    if (const TStrCounter *text = obj.Text.Get()) {
+        key.Tick = text->Tick;
+        key.Text = text->Text;
+        key.Pos = text->Pos;
+        key.xDelta = text->xDelta;
+        key.Verse = text->Verse;
+    } else if (const TGraficCharCounter *symbol = obj.Symbol.Get()) {
+        key.Tick = symbol->Tick;
+        key.Char = symbol->Char;
+        key.Data = symbol->Data;
+    }
+    return key;
 }
 
 TMarkedNotenObj::TMarkedNotenObj(TSymbolMsgInfos &info)
@@ -75,10 +86,7 @@ void TMarkedNotenObj::SetItemFlags(uint8_t marked)
             item->Marked = marked;
 }
 
-void TMarkedNotenObj::ClearMarkFlags()
-{
-    SetItemFlags(0);
-}
+void TMarkedNotenObj::ClearMarkFlags() { SetItemFlags(0); }
 
 void TMarkedNotenObj::SetEventFlags(uint8_t value)
 {
@@ -100,16 +108,9 @@ bool TMarkedNotenObj::MatchesInfo(const TSymbolMsgInfos &other) const
 }
 
 TMarkedStringObj::TMarkedStringObj(const TMarkedStringObj &other)
-    : TMarkedObjBase(other.Kind, other.Position), Info(other.Info), Box(other.Box)
-{
-}
+    : TMarkedObjBase(other.Kind, other.Position), Info(other.Info), EventKey(other.EventKey), Box(other.Box)
+{}
 
-void TMarkedStringObj::ClearMarkFlags()
-{
-    SetObjectMarkedFlag(Info.Obj, 0);
-}
+void TMarkedStringObj::ClearMarkFlags() { SetObjectMarkedFlag(Info.Obj, 0); }
 
-void TMarkedSymbolObj::ClearMarkFlags()
-{
-    SetObjectMarkedFlag(Info.Obj, 0);
-}
+void TMarkedSymbolObj::ClearMarkFlags() { SetObjectMarkedFlag(Info.Obj, 0); }

@@ -64,8 +64,8 @@ public:
     virtual const TSymbolMsgInfos *GetInfo() const { return nullptr; }
 
     uint8_t Kind;
-    int32_t Position;        // the order key of the list; 0 for page objects
-    int32_t ListIndex = -1;  // free for the owner of the list
+    int32_t Position;       // the order key of the list; 0 for page objects
+    int32_t ListIndex = -1; // free for the owner of the list
 };
 
 // A MIDI event of a grid or the event list, with its partner (the note-off
@@ -74,8 +74,7 @@ class TMarkedMidiObj : public TMarkedObjBase {
 public:
     TMarkedMidiObj(int32_t position, TMidiMsg *event, TMidiMsg *partner)
         : TMarkedObjBase(mkNote, position), Event(event), PartnerEvent(partner)
-    {
-    }
+    {}
     bool Marks(int32_t position, const TMidiMsgRef &event, const TMidiMsgRef &partner) const
     {
         return Position == position && Event == event && PartnerEvent == partner;
@@ -102,11 +101,11 @@ public:
     void SetItemFlags(uint8_t marked);
     void SetEventFlags(uint8_t value);
 
-    TMidiMsgRef MidiNote;     // set when the marked notes are copied
+    TMidiMsgRef MidiNote; // set when the marked notes are copied
     uint8_t Key = 0;
     int32_t Velocity = 100;
     int32_t ReleaseVelocity = 0;
-    TSymbolMsgInfos Info;     // its slur fields hold the slurs drawn from the note
+    TSymbolMsgInfos Info; // its slur fields hold the slurs drawn from the note
     std::vector<TEventRef<TNoteItem>> TiedNotes;
     TMarkEdges Box;
     int32_t ItemTick = 0;
@@ -119,13 +118,25 @@ public:
     uint8_t KeyBefore = 0;
 };
 
+// What a text or symbol mark remembers of its event, so that the event can
+// be found again after an undo has put an equal copy in its place.
+struct TMarkedEventKey {
+    int32_t Tick = 0; // in the event's own list
+    std::string Text;
+    int32_t Pos = 0;
+    int32_t xDelta = 0;
+    int32_t Verse = 0;
+    uint8_t Char = 0;
+    uint32_t Data = 0;
+};
+TMarkedEventKey CaptureEventKey(const TScoreObjRef &obj);
+
 // A chord, lyric, karaoke, track text or graphic macro.
 class TMarkedStringObj : public TMarkedObjBase {
 public:
     TMarkedStringObj(uint8_t kind, const TSymbolMsgInfos &info)
-        : TMarkedObjBase(kind, info.Tick), Info(info)
-    {
-    }
+        : TMarkedObjBase(kind, info.Tick), Info(info), EventKey(CaptureEventKey(info.Obj))
+    {}
     // A copy of another text mark: kind, position, box and record.
     explicit TMarkedStringObj(const TMarkedStringObj &other);
 
@@ -133,6 +144,7 @@ public:
     const TSymbolMsgInfos *GetInfo() const override { return &Info; }
 
     TSymbolMsgInfos Info;
+    TMarkedEventKey EventKey;
     TMarkArea Box;
 };
 
@@ -140,14 +152,14 @@ public:
 class TMarkedSymbolObj : public TMarkedObjBase {
 public:
     TMarkedSymbolObj(uint8_t kind, const TSymbolMsgInfos &info)
-        : TMarkedObjBase(kind, info.Tick), Info(info)
-    {
-    }
+        : TMarkedObjBase(kind, info.Tick), Info(info), EventKey(CaptureEventKey(info.Obj))
+    {}
 
     void ClearMarkFlags() override;
     const TSymbolMsgInfos *GetInfo() const override { return &Info; }
 
     TSymbolMsgInfos Info;
+    TMarkedEventKey EventKey;
     TMarkArea Box;
 };
 

@@ -1,7 +1,10 @@
 #pragma once
-// Keys the main window takes before any control: Ctrl+Tab switches to the
-// next open song (on release; auto-repeat ignored).  Installed on the
-// application, because the focused control would otherwise see the Tab.
+// Keys the main window takes before any control.  Ctrl+Tab switches to the
+// next open song (on release; auto-repeat ignored).  Every other key of the
+// main window goes to the song window when one is shown: key-down for the
+// clipboard keys and the editors, key-up for the hot keys.  Keys typed into
+// a text field or a dialog stay there.  Installed on the application,
+// because the focused control would otherwise see the keys first.
 
 #include <QObject>
 

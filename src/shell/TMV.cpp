@@ -27,19 +27,26 @@
 #include "shell/StartTrace.h"
 #include "shell/TMidiSession.h"
 #include "shell/TTempoDlg.h"
+#include "shell/TSongForm.h"
 #include "shell/UIState.h"
 #include "shell/WindowPlacement.h"
+#include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
+#include "songfiles/SongTrackSettings.h"
+#include "songfiles/SongViewState.h"
+#include "songfiles/TTapeSongList.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -66,7 +73,8 @@ QString Lang(int id, const char* def)
 } // namespace
 
 TMV::TMV(std::unique_ptr<TMidiSession> session, QWidget* parent)
-    : QMainWindow(parent), FSession(std::move(session)), FPoster(this),
+    : QMainWindow(parent), FSession(std::move(session)),
+      FSongList(std::make_unique<TTapeSongList>(ProgramSettings.get())), FPoster(this),
       FTransport(*this, [this] { return FClock.elapsed(); })
 {
     setObjectName(QStringLiteral("TMV"));
@@ -75,9 +83,9 @@ TMV::TMV(std::unique_ptr<TMidiSession> session, QWidget* parent)
 
 TMV::~TMV()
 {
-    if (!FClosed) FormClose();
-    LibrarySwitchHooks().StopTransport = nullptr;
-    LibrarySwitchHooks().ShowThruOn = nullptr;
+    if (!FClosed)
+        FormClose();
+    LibrarySwitchHooks() = TLibrarySwitchHooks{};
 }
 
 // A library switch stops this window's transport and shows the thru state
@@ -86,12 +94,21 @@ void TMV::InstallLibrarySwitchHooks()
 {
     LibrarySwitchHooks().StopTransport = [this] { FTransport.Stop(); };
     LibrarySwitchHooks().ShowThruOn = [this](bool on) { MenuItem(QStringLiteral("MIDIThru"))->setChecked(on); };
+    LibrarySwitchHooks().AddRecentFile = [this](const QString& path) { AddRecentFile(path.toStdString()); };
+    LibrarySwitchHooks().RebindSongs = [this] {
+        TInstrLib* library = DeviceLibrary();
+        if (!library)
+            return;
+        for (int i = FSongList->Count() - 1; i >= 0; --i) {
+            TTapeSong* song = FSongList->Items(i);
+            RebindTracksToMainDevice(*song, *library, -1);
+            if (FSongWindow && FSongWindow->Song() == song)
+                FSongWindow->TrackChanged(-1);
+        }
+    };
 }
 
-TC2_SpeedBttn* TMV::Button(TToolbarItem item) const
-{
-    return qobject_cast<TC2_SpeedBttn*>(FToolbar[item]);
-}
+TC2_SpeedBttn* TMV::Button(TToolbarItem item) const { return qobject_cast<TC2_SpeedBttn*>(FToolbar[item]); }
 
 void TMV::FormCreate()
 {
@@ -117,8 +134,11 @@ void TMV::FormCreate()
     TraceStep("placement");
     ApplyPlacement();
     BuildMenus();
+    BuildRecentFileItems();
     BuildToolbar();
     ApplyLanguageTexts();
+    FillRecentFilesMenu();
+    InstallDialogDefaults();
 
     TraceStep("device library");
     FSession->LoadDeviceLibrary(settings, DocumentsFolder);
@@ -133,8 +153,12 @@ void TMV::FormCreate()
     TraceStep("auto-save");
     FTransport.SetAutoSaveIndex(GetSetting(settings, Setting::AutoSaveMinutesIndex));
     AutoSaveFolder = GetSetting(settings, Setting::AutoSaveFolder);
-    if (AutoSaveFolder.empty()) AutoSaveFolder = ConfigFolder + "AutoSave/";
-    if (AutoSaveFolder.back() != '/') AutoSaveFolder += '/';
+    if (AutoSaveFolder.empty())
+        AutoSaveFolder = ConfigFolder + "AutoSave/";
+    if (AutoSaveFolder.back() != '/')
+        AutoSaveFolder += '/';
+    FSongList->SetAutoSaveFolder(AutoSaveFolder);
+    FSongList->AutoSaveMinutes = int32_t(FTransport.AutoSavePeriodMs() / 60000);
     FTransport.Closing = false;
     TraceStep("timer");
     FTransport.OnInterval = [this](int ms) { FTimer.setInterval(ms); };
@@ -148,7 +172,8 @@ void TMV::FormCreate()
 
     MenuItem(QStringLiteral("ViewMainMenuShowMargin"))->setChecked(GetSetting(settings, Setting::ShowPageMargin));
     MenuItem(QStringLiteral("ViewMenuMainBttn"))->setChecked(true);
-    if (TThruInstr* thru = ThruInstrument()) MenuItem(QStringLiteral("MIDIThru"))->setChecked(thru->ThruOn);
+    if (TThruInstr* thru = ThruInstrument())
+        MenuItem(QStringLiteral("MIDIThru"))->setChecked(thru->ThruOn);
     MenuItem(QStringLiteral("Volumenaktualisieren"))->setChecked(GetSetting(settings, Setting::ChaseVolume));
     MenuItem(QStringLiteral("Tempoaktualisieren"))->setChecked(GetSetting(settings, Setting::ChaseTempo));
     MenuItem(QStringLiteral("Ctrlaktualisieren"))->setChecked(GetSetting(settings, Setting::ChaseControllers));
@@ -161,7 +186,8 @@ void TMV::FormCreate()
     for (const TStartNotice& notice : FSession->Notices) {
         if (notice.TextId) {
             QString text = Lang(notice.TextId, nullptr);
-            if (!notice.Text.empty()) text += QStringLiteral("#") + QString::fromStdString(notice.Text);
+            if (!notice.Text.empty())
+                text += QStringLiteral("#") + QString::fromStdString(notice.Text);
             ShowMessageBox(nullptr, Lang(notice.CaptionId, nullptr), text, 0);
         } else {
             ShowMessageBox(nullptr, Lang(MessageCaptionInfo, "Info"), QString::fromStdString(notice.Text), 0);
@@ -173,14 +199,16 @@ void TMV::FormCreate()
 
 void TMV::ApplyPlacement()
 {
-    TConfigWindow* stored = ProgramSettings->GetWindow(Setting::MainWindowPlacement, 0, 0, Setting::MainWindowDefaultWidth,
-                                                       Setting::MainWindowDefaultHeight, true);
+    TConfigWindow* stored = ProgramSettings->GetWindow(
+        Setting::MainWindowPlacement, 0, 0, Setting::MainWindowDefaultWidth, Setting::MainWindowDefaultHeight, true);
     QList<QRect> screens;
-    for (QScreen* s : QGuiApplication::screens()) screens.append(s->availableGeometry());
+    for (QScreen* s : QGuiApplication::screens())
+        screens.append(s->availableGeometry());
     const TPlacement placement =
         ChoosePlacement({stored->Left, stored->Top, stored->Width, stored->Height, stored->NotNormal}, screens);
     setGeometry(placement.Bounds);
-    if (placement.Maximised) setWindowState(windowState() | Qt::WindowMaximized);
+    if (placement.Maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TMV::StorePlacement()
@@ -195,7 +223,31 @@ void TMV::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     if (width() < MinWindowWidth || height() < MinWindowHeight)
         resize(std::max(width(), MinWindowWidth), std::max(height(), MinWindowHeight));
-    if (FirstActivation && !StartWithFile && isVisible()) ShowStartPage();
+    if (FirstActivation && !StartWithFile && isVisible())
+        ShowStartPage();
+    if (FSongWindow)
+        FSongWindow->setGeometry(FClientArea->rect());
+}
+
+void TMV::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // The offer comes once, at the first activation of a start without a
+    // file; a start with a file leaves the copies for the next one.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !FRecoveryOffered && !StartWithFile) {
+        FRecoveryOffered = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!FClosed)
+                OfferCrashRecovery();
+        });
+    }
+}
+
+void TMV::wheelEvent(QWheelEvent* e)
+{
+    if (FSongWindow)
+        FSongWindow->MouseWheel(e->angleDelta().y(), e->globalPosition().toPoint());
+    e->accept();
 }
 
 void TMV::paintEvent(QPaintEvent* e)
@@ -203,7 +255,8 @@ void TMV::paintEvent(QPaintEvent* e)
     QMainWindow::paintEvent(e);
     if (!FFirstPaintReported) {
         FFirstPaintReported = true;
-        if (MainWindowFirstPaint) MainWindowFirstPaint();
+        if (MainWindowFirstPaint)
+            MainWindowFirstPaint();
     }
 }
 
@@ -211,11 +264,13 @@ bool TMV::event(QEvent* e)
 {
     if (e->type() == EngineNotifyEventType) {
         auto* n = static_cast<TEngineNotifyEvent*>(e);
-        if (!FClosed) EngineNotify(n->Code, n->Value);
+        if (!FClosed)
+            EngineNotify(n->Code, n->Value);
         return true;
     }
     if (e->type() == MidiInputEventType) {
-        if (!FClosed) StepInputNote(static_cast<TMidiInputEvent*>(e)->Packed);
+        if (!FClosed)
+            StepInputNote(static_cast<TMidiInputEvent*>(e)->Packed);
         return true;
     }
     return QMainWindow::event(e);
@@ -227,7 +282,8 @@ void TMV::EngineNotify(int code, int32_t value)
     case enSongEnd:
     case enPlayEnd:
     case enEngineError:
-        if (TInstrLib* library = DeviceLibrary()) SendModeSysex(FSession->Engine(), *library, StopModeSysex);
+        if (TInstrLib* library = DeviceLibrary())
+            SendModeSysex(FSession->Engine(), *library, StopModeSysex);
         FTransport.Stop();
         SetUIState(FSongTransport ? usStopped : usNoSong);
         FTransport.ReturnToIdle();
@@ -237,48 +293,59 @@ void TMV::EngineNotify(int code, int32_t value)
         FSession->Engine().EngineFreeRecordBuffers();
         FTransport.ReturnToIdle();
         break;
-    case enTempoChanged:
-        SetTempoDisplay(int(std::lround(FSession->Engine().EngineGetTempo())), false);
-        break;
-    case enPressStop:
-        FTransport.Stop();
-        break;
+    case enTempoChanged: SetTempoDisplay(int(std::lround(FSession->Engine().EngineGetTempo())), false); break;
+    case enPressStop: FTransport.Stop(); break;
     case enInputLevel:
-        // The song window's meters take the level too, once it exists.
-        if (value > 0 && OpenMidiInDlg()) OpenMidiInDlg()->FlashLed();
-        if (OpenTimeCodeDlg()) OpenTimeCodeDlg()->FlashLed();
+        if (value > 0 && OpenMidiInDlg())
+            OpenMidiInDlg()->FlashLed();
+        if (OpenTimeCodeDlg())
+            OpenTimeCodeDlg()->FlashLed();
+        if (FSongWindow)
+            FSongWindow->ShowInputActivity(value);
         break;
     case enMixerController:
+        if (FSongWindow)
+            FSongWindow->EngineControllerChange(value);
+        break;
     case enTrackVolumes:
-        // Meters, mixer and volumes belong to the song window.
+        if (FSongWindow)
+            FSongWindow->UpdateTrackVolumesAt(FSession->Engine().EngineGetPosition());
         break;
-    default:
-        break;
+    default: break;
     }
-    (void)value;
 }
 
 void TMV::StepInputNote(uint32_t packed)
 {
     // The remote-control keys dialog takes it while open; else the song
-    // window's step input, once it exists.
-    if (OpenStepDlg()) OpenStepDlg()->TakeMidiKey(packed);
+    // window's step input.
+    if (OpenStepDlg())
+        OpenStepDlg()->TakeMidiKey(packed);
+    else if (FSongWindow)
+        FSongWindow->StepInputMessage(packed);
 }
 
 void TMV::RefreshOpenDialogs()
 {
-    if (OpenMidiInDlg()) OpenMidiInDlg()->DecayLed();
-    if (OpenTimeCodeDlg()) OpenTimeCodeDlg()->DecayLed();
+    if (OpenMidiInDlg())
+        OpenMidiInDlg()->DecayLed();
+    if (OpenTimeCodeDlg())
+        OpenTimeCodeDlg()->DecayLed();
 }
 
 void TMV::SetUIState(int state)
 {
     FUIState = state;
     TUIContext context;
-    context.SongWindow = FSongTransport != nullptr;
+    context.SongWindow = FSongWindow != nullptr;
+    context.SongsOpen = FSongList->Count() > 0;
+    context.ScoreViewShown = FSongWindow && FSongWindow->HasScoreView();
+    context.BandSong = FSongWindow && FSongWindow->IsBandSongView();
+    context.StoredScoreView = FSongWindow && FSongWindow->Song() && FSongWindow->Song()->ViewState.OpenView == vkScore;
     const TUIEnables e = ComputeUIState(state, context);
     auto enable = [this](TToolbarItem item, bool on) {
-        if (QWidget* w = FToolbar[item]) w->setEnabled(on && w->property("mvReady").toBool());
+        if (QWidget* w = FToolbar[item])
+            w->setEnabled(on && w->property("mvReady").toBool());
     };
     enable(tbNew, e.New);
     enable(tbLoad, e.Load);
@@ -295,14 +362,18 @@ void TMV::SetUIState(int state)
     enable(tbShowPrint, e.Print);
     enable(tbShowTape, e.TapeView);
     enable(tbShowScore, e.ScoreView);
-    if (e.Undo) enable(tbUndo, *e.Undo);
-    if (e.Redo) enable(tbRedo, *e.Redo);
+    if (e.Undo)
+        enable(tbUndo, *e.Undo);
+    if (e.Redo)
+        enable(tbRedo, *e.Redo);
+
     FTempoPanel->setEnabled(e.Tempo);
     QPalette pal = FTempoPanel->palette();
     pal.setColor(QPalette::WindowText, e.TempoPanelGrey ? GreyText : palette().color(QPalette::ButtonText));
     FTempoPanel->setPalette(pal);
     auto menu = [this](const char* name, bool on) {
-        if (QMenu* m = FMenus.value(QLatin1String(name))) m->menuAction()->setEnabled(on);
+        if (QMenu* m = FMenus.value(QLatin1String(name)))
+            m->menuAction()->setEnabled(on);
     };
     menu("DateiMenu", e.FileMenu);
     menu("FavoritenMenu", e.FavouritesMenu);
@@ -314,22 +385,76 @@ void TMV::SetUIState(int state)
     menu("NotationsMenu", e.NotationMenu);
     menu("AnsichtMenu", e.ViewMenu || !FSongTransport);
     auto item = [this](const char* name, bool on) {
-        if (QAction* a = FItems.value(QLatin1String(name))) a->setEnabled(on && a->property("mvReady").toBool());
+        if (QAction* a = FItems.value(QLatin1String(name)))
+            a->setEnabled(on && a->property("mvReady").toBool());
     };
     item("Songschliessen", e.CloseItem);
     item("SaveMenu", e.SaveItem);
     item("SaveAsMenu", e.SaveAsItem);
     item("MenuDrucken", e.PrintItem);
-    for (const char* name : {"ExportMIDIMenu", "ExportOtherMenu", "ExportFurtherMenu"}) item(name, e.ExportItems);
+    for (const char* name : {"ExportMIDIMenu", "ExportOtherMenu", "ExportFurtherMenu"})
+        item(name, e.ExportItems);
     item("ExportAsYamahaSTY", e.StyleExport);
     item("ExportPDF", e.PdfExport);
+    if (e.Undo)
+        item("UndoMenu", *e.Undo);
+    if (e.Redo)
+        item("RedoMenu", *e.Redo);
+    if (!e.Undo && FSongWindow)
+        FSongWindow->UpdateUndoMenus();
+}
+
+void TMV::ShowUndoState(bool undoOn, const QString& undoCaption, bool redoOn, const QString& redoCaption)
+{
+    const bool stopped = FUIState == usStopped;
+    QAction* undo = MenuItem(QStringLiteral("UndoMenu"));
+    QAction* redo = MenuItem(QStringLiteral("RedoMenu"));
+    undo->setText(undoCaption);
+    redo->setText(redoCaption);
+    undo->setEnabled(undoOn && stopped);
+    redo->setEnabled(redoOn && stopped);
+    FToolbar[tbUndo]->setEnabled(undoOn && stopped);
+    FToolbar[tbRedo]->setEnabled(redoOn && stopped);
+    FToolbar[tbUndo]->setToolTip(undoCaption);
+    FToolbar[tbRedo]->setToolTip(redoCaption);
+}
+
+void TMV::SetViewButtons(int view, bool printable)
+{
+    TC2_SpeedBttn* tape = Button(tbShowTape);
+    TC2_SpeedBttn* score = Button(tbShowScore);
+    if (view == vkTape && tape->isVisible())
+        tape->SetDown(true);
+    if (view == vkScore) {
+        if (score->isVisible())
+            score->SetDown(true);
+    }
+    if (view != vkTape)
+        tape->SetDown(false);
+    if (view != vkScore)
+        score->SetDown(false);
+    Button(tbShowPrint)->setEnabled(printable && FUIState == usStopped);
+}
+
+void TMV::ZoomInClick()
+{
+    if (FSongWindow)
+        FSongWindow->ZoomIn();
+}
+
+void TMV::ZoomOutClick()
+{
+    if (FSongWindow)
+        FSongWindow->ZoomOut();
 }
 
 void TMV::SetTempoDisplay(int tempo, bool apply)
 {
-    if (!apply && FTempoPopup && FTempoPopup->isVisible()) FTempoPopup->SetTempo(tempo);
-    // With apply the song window sets the tempo at the engine's position;
-    // there is no song window yet.
+    if (!apply && FTempoPopup && FTempoPopup->isVisible())
+        FTempoPopup->SetTempo(tempo);
+    // With apply the song window would set the tempo at the engine's
+    // position as an undo step; until that edit exists the tempo is only
+    // shown.
     if (tempo != ShownTempo) {
         FTempoPanel->setText(QString::number(tempo));
         ShownTempo = LastTempo = tempo;
@@ -338,17 +463,25 @@ void TMV::SetTempoDisplay(int tempo, bool apply)
 
 void TMV::ShowPosition(int32_t tick)
 {
-    // The bar text and the time over the tempo list come from the song.
-    (void)tick;
-    if (auto* bar = qobject_cast<QLabel*>(FToolbar[tbBarPosLabel])) bar->setText(QStringLiteral("00:00:000"));
+    TTapeSong* song = FSongWindow ? FSongWindow->Song() : nullptr;
+    int64_t ms = 0;
+    QString bar = QStringLiteral("00:00:000");
+    if (song) {
+        ms = song->GlobalCtrlColl->TickToMs(song->TempoAtTick(0), tick);
+        bar = QString::fromStdString(song->TaktArtList->TickToBarBeatText(tick));
+    }
+    if (auto* label = qobject_cast<QLabel*>(FToolbar[tbBarPosLabel]))
+        label->setText(bar);
     if (auto* time = qobject_cast<QLabel*>(FToolbar[tbTimePosLabel]))
-        time->setText(QString::fromStdString(MillisecondsToClockText(0)));
+        time->setText(QString::fromStdString(MillisecondsToClockText(ms)));
 }
 
 bool TMV::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == centralWidget() && e->type() == QEvent::Resize) LayoutToolbar(FLargeToolbar);
-    if (watched != FTempoPanel || !FTempoPanel->isEnabled()) return QMainWindow::eventFilter(watched, e);
+    if (watched == centralWidget() && e->type() == QEvent::Resize)
+        LayoutToolbar(FLargeToolbar);
+    if (watched != FTempoPanel || !FTempoPanel->isEnabled())
+        return QMainWindow::eventFilter(watched, e);
     switch (e->type()) {
     case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
@@ -375,8 +508,7 @@ bool TMV::eventFilter(QObject* watched, QEvent* e)
         }
         return true;
     }
-    default:
-        return QMainWindow::eventFilter(watched, e);
+    default: return QMainWindow::eventFilter(watched, e);
     }
 }
 
@@ -387,15 +519,15 @@ void TMV::TempoBttnMouseDown()
         FTempoPopup->setWindowFlag(Qt::WindowStaysOnTopHint);
         connect(FTempoPopup, &TToolFormBaseDlg::OnCloseToolDlg, this, [this] { FreeTempoPopup(); });
         connect(FTempoPopup, &TTempoDlg::TempoChosen, this, [this](int tempo) { SetTempoDisplay(tempo, true); });
-        connect(FTempoPopup, &TTempoDlg::MetronomeChanged, this, [](bool on) {
-            ProgramSettings->SetBoolean(Setting::MetronomeOn.Id, on);
-        });
+        connect(FTempoPopup, &TTempoDlg::MetronomeChanged, this,
+                [](bool on) { ProgramSettings->SetBoolean(Setting::MetronomeOn.Id, on); });
     }
     QWidget* button = FToolbar[tbTempo];
     const QPoint at = button->mapToGlobal(QPoint(0, 0));
     FTempoPopup->move(at.x() - TempoPopupOffset, at.y() + TempoPopupOffset);
     // Without a song window the tempo at the play position is 120.
-    FTempoPopup->SetTempo(120);
+    TTapeSong* song = FSongWindow ? FSongWindow->Song() : nullptr;
+    FTempoPopup->SetTempo(song ? song->TempoAtTick(FSession->Engine().EngineGetPosition()) : 120);
     FTempoPopup->SetMetronome(GetSetting(*ProgramSettings, Setting::MetronomeOn));
     FTempoPopup->show();
     FTempoPopup->raise();
@@ -410,62 +542,44 @@ void TMV::FreeTempoPopup()
     }
 }
 
-void TMV::OpenFile(const QString& path, int flag1, int flag2)
-{
-    (void)flag1;
-    (void)flag2;
-    emit FileOpenRequested(path);
-}
-
 void TMV::OpenFromOtherInstance(const QString& path)
 {
-    if (FClosed) return;
-    if (isMinimized()) showNormal();
+    if (FClosed)
+        return;
+    if (isMinimized())
+        showNormal();
     raise();
     activateWindow();
     FirstActivation = false;
     OpenFile(path, 0, 0);
 }
 
-void TMV::ShowStartPage()
-{
-    // The start page's panel takes the client area; until it is built the
-    // area stays empty.
-    FStartPageShown = true;
-    FirstActivation = false;
-    SetUIState(usNoSong);
-    emit StartPageRequested();
-}
-
-void TMV::ChangeToSong(int index)
-{
-    // No songs are kept open yet, so every index leads to the start page.
-    (void)index;
-    ShowStartPage();
-}
-
-void TMV::ShowNextSong()
-{
-    const bool songShown = FSongTransport != nullptr;
-    ChangeToSong(NextSongIndex(FStartPageShown, songShown, songShown, -1, 0));
-}
-
 void TMV::ResetDevices()
 {
-    if (TInstrLib* library = DeviceLibrary()) FSession->Engine().EngineResetDevices(LibraryOutPorts(*library));
+    if (TInstrLib* library = DeviceLibrary())
+        FSession->Engine().EngineResetDevices(LibraryOutPorts(*library));
 }
 
 int32_t TMV::EnginePosition() { return FSession->Engine().EngineGetPosition(); }
 
 void TMV::AutoSaveSongs()
 {
-    // Open songs and their auto-save files come with the song window.
+    if (!FSongList->AnyModified())
+        return;
+    QDir().mkpath(QString::fromStdString(AutoSaveFolder));
+    try {
+        FSongList->AutosaveModified();
+        FLastAutoSaveFailure.clear();
+    } catch (const EQorError& err) {
+        // The songs keep their modified flags; the same failure is told once.
+        if (FLastAutoSaveFailure != err.what()) {
+            FLastAutoSaveFailure = err.what();
+            ShowMessageBox(this, Lang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
+        }
+    }
 }
 
-void TMV::MIDIThruClick()
-{
-    SwitchMidiThru(FSession->Engine(), MenuItem(QStringLiteral("MIDIThru"))->isChecked());
-}
+void TMV::MIDIThruClick() { SwitchMidiThru(FSession->Engine(), MenuItem(QStringLiteral("MIDIThru"))->isChecked()); }
 
 void TMV::MIDIThruInstrumentClick()
 {
@@ -500,18 +614,22 @@ void TMV::MTCClick(const QString& name)
     }
     for (const char* other : {"MTCReceive", "MTCSend", "MTCStop"})
         MenuItem(QLatin1String(other))->setChecked(QLatin1String(other) == name);
-    if (name == QLatin1String("MTCReceive")) engine.EngineTimeCodeReceive();
-    else if (name == QLatin1String("MTCSend")) engine.EngineTimeCodeSend();
+    if (name == QLatin1String("MTCReceive"))
+        engine.EngineTimeCodeReceive();
+    else if (name == QLatin1String("MTCSend"))
+        engine.EngineTimeCodeSend();
     (void)clicked;
 }
 
 void TMV::MetaEventsClick()
 {
-    if (!MetaLibrary()) return;
+    if (!MetaLibrary())
+        return;
     std::unique_ptr<TMetaLibrary> copy = MetaLibrary()->CreateCopy();
     TMetaEventDlg dlg(this);
     dlg.SetList(copy.get());
-    if (dlg.exec() != QDialog::Accepted) return;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
     SetMetaLibrary(std::move(copy));
     try {
         MetaLibrary()->Save();
@@ -530,7 +648,8 @@ void TMV::OpenWebSite()
 {
     const std::string address = GetSetting(*ProgramSettings, Setting::WebSiteAddress);
     const QUrl url(QString::fromStdString(address));
-    if (!address.empty() && url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+    if (!address.empty() && url.isValid() &&
+        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
         QDesktopServices::openUrl(url);
 }
 
@@ -564,29 +683,41 @@ bool TMV::FormCloseQuery()
             } catch (const EQorError& err) {
                 ShowMessageBox(this, Lang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
             }
-            if (library->Modified) return false;
+            if (library->Modified)
+                return false;
         } else if (answer == mrMsgNo) {
             discardLibraryChanges = true;
         } else {
             return false; // Cancel, Escape or the close box
         }
     }
-    // The open songs' questions come here with the song window; their
-    // answers, like the library's No, take effect only once every question
-    // has been agreed.
-    if (discardLibraryChanges) library->Modified = false;
+    if (FSongWindow && FSongWindow->Song()) {
+        FSongWindow->StoreViewState();
+        SaveSongViewState(FSongWindow->Song()->ViewState, *ProgramSettings);
+    }
+    for (int i = FSongList->Count() - 1; i >= 0; --i)
+        if (!AskSaveSong(FSongList->Items(i)))
+            return false;
+    // The answers, like the library's No, take effect only once every
+    // question has been agreed: a refused close keeps the auto-save copies.
+    for (int i = FSongList->Count() - 1; i >= 0; --i)
+        FSongList->DeleteTempFile(*FSongList->Items(i));
+    if (discardLibraryChanges)
+        library->Modified = false;
     return true;
 }
 
 void TMV::FormClose()
 {
-    if (FClosed) return;
+    if (FClosed)
+        return;
     FClosed = true;
     TraceStep("stop transport");
     FTransport.Closing = true;
     const bool playing = FTransport.StopTransport();
     FTimer.stop();
     FPlayWaitTimer.stop();
+    FreeSongWindow();
     FSession->End(*ProgramSettings, playing);
     FreeTempoPopup();
     TraceStep("store placement");

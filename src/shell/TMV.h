@@ -17,14 +17,20 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMenu;
 class QAction;
 class TC2_SpeedBttn;
 class TMidiSession;
+class TSongForm;
+class TTapeSong;
+class TTapeSongList;
 
 class TMV : public QMainWindow, public TTransportHost {
     Q_OBJECT
@@ -67,14 +73,68 @@ public:
     // Without a song: "00:00:000" and a time of 0.
     void ShowPosition(int32_t tick);
     void TempoBttnMouseDown();
-    // Opens a file by its kind; the song files are not read yet, so this
-    // only announces the request.
-    void OpenFile(const QString& path, int flag1, int flag2);
+    // Opens a file of any kind: songs, MIDI files (through the import
+    // dialog), libraries.  favourite: from the favourites menu (the song is
+    // closed when the next one opens); autoSaveCopy: an auto-save file of
+    // the crash recovery (the song takes the name stored in it).
+    void OpenFile(const QString& path, int favourite, int autoSaveCopy);
     void OpenFromOtherInstance(const QString& path);
     void ShowStartPage();
     void ChangeToSong(int index);
     // Ctrl+Tab.
     void ShowNextSong();
+
+    // ---- open songs
+    TTapeSongList& SongList() { return *FSongList; }
+    TSongForm* SongWindow() const { return FSongWindow; }
+    // False when one more song may not be opened (the message was shown).
+    bool CheckOpenSongLimit();
+    void ShowSong(TTapeSong* song, int index, bool withBand);
+    void NewSong(bool withBand);
+    // Closes the shown song (the close button and menu item).
+    void CloseBttnClick();
+    void StartBttnClick();
+    void BuildWindowMenu();
+
+    // ---- files
+    bool OpenSongFile(const std::string& name, const std::string& folder, bool favourite, bool autoSaveCopy);
+    bool ImportMidiFile(const std::string& name, const std::string& folder);
+    void LadenMenuClick();
+    // False when the user cancelled or the save failed.
+    bool AskSaveSong(TTapeSong* song);
+    bool SaveSong(TTapeSong* song);
+    bool SaveAsDialog(TTapeSong* song, int kind);
+    bool SaveSongAs(TTapeSong* song, const std::string& name, int kind);
+    void SaveMenuClick();
+    void SaveAsMenuClick();
+    void ExportMIDIClick();
+    void AddRecentFile(const std::string& path);
+    void FillRecentFilesMenu();
+    // The recent-file item of an index 0..4.
+    QAction* RecentFileItem(int index) const;
+
+    // ---- crash recovery
+    // False when songs were reopened.
+    bool OfferCrashRecovery();
+
+    // ---- services for the song window
+    void SetViewButtons(int view, bool printable);
+    void ShowUndoState(bool undoOn, const QString& undoCaption, bool redoOn, const QString& redoCaption);
+    void ZoomInClick();
+    void ZoomOutClick();
+    // The score-layout menu comes with the score view.
+    void RebuildLayoutMenu() {}
+    void ShowLayout(int) {}
+
+    // How the main window asks the user; tests put their own answers here.
+    // Each returns an empty name on Cancel.
+    std::function<QString(const QString& folder)> ChooseOpenFile;
+    // kind: the save kind preselected, and the one chosen.
+    std::function<QString(const QString& folder, const QString& name, int& kind)> ChooseSaveFile;
+    // The MIDI import dialog on a new song; true on OK.
+    std::function<bool(TTapeSong& song, const std::string& folder, const std::string& name)> RunMidiImport;
+    // The MIDI export dialog; true when the file was written.
+    std::function<bool(TTapeSong& song, const std::string& path)> RunMidiExport;
 
     // Close: the questions (false refuses), then the end of the MIDI side
     // and the placement.  EndWithoutQuestions is the end on a termination
@@ -102,11 +162,12 @@ public:
     void MetaEventsClick();
 
 signals:
-    void FileOpenRequested(const QString& path);
     void StartPageRequested();
 
 protected:
     bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -125,8 +186,27 @@ private:
     void HelpContents();
     void OpenWebSite();
     void FreeTempoPopup();
+    void BuildRecentFileItems();
+    void InstallDialogDefaults();
+    // Frees the song window after it stored its state and stopped.
+    void FreeSongWindow();
+    // Closing one song for the limit check: its question, then it goes.
+    bool CloseOneSong(TTapeSong* song);
+    // The text of a language id with a default.
+    void ShowFileError(int captionId, int textId, const std::string& reason);
+    void SetSongCaption(const std::string& name);
 
     std::unique_ptr<TMidiSession> FSession;
+    std::unique_ptr<TTapeSongList> FSongList;
+    TSongForm* FSongWindow = nullptr;
+    QAction* FRecentSeparator = nullptr;
+    std::array<QAction*, 5> FRecentItems{};
+    std::string FLastAutoSaveFailure;
+    // Songs opened from the favourites: closed when the next song opens.
+    std::set<const TTapeSong*> FCloseOnNextOpen;
+    bool FClosingSong = false;
+    bool FRecoveryOffered = false;
+    bool FRecovering = false;
     TEngineEventPoster FPoster;
     QElapsedTimer FClock;
     TTransport FTransport;
@@ -150,3 +230,7 @@ private:
 
 // Set by the benchmark: called once after the main window's first paint.
 extern void (*MainWindowFirstPaint)();
+
+// The crash-recovery dialog: shows the rows ("date%name") and answers true
+// for OK.  The program installs it at start; without it no offer is made.
+extern std::function<bool(QWidget* owner, const std::vector<std::string>& rows)> CrashRecoveryDialog;

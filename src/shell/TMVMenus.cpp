@@ -11,6 +11,7 @@
 #include "shell/TMidiSession.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellPictures.h"
+#include "shell/TSongForm.h"
 
 #include <QAction>
 #include <QFrame>
@@ -28,21 +29,21 @@ struct TButtonDef {
 };
 
 constexpr TButtonDef Buttons[] = {
-    {tbNew, "NewBttn", "NEW", false},
-    {tbLoad, "LoadBttn", "LOAD", false},
-    {tbSave, "SaveBttn", "SAVE", false},
-    {tbShowTape, "ShowTapeBttn", "TAPEVIEW", false},
-    {tbShowScore, "ShowScoreButton", "SCOREVIEW", false},
+    {tbNew, "NewBttn", "NEW", true},
+    {tbLoad, "LoadBttn", "LOAD", true},
+    {tbSave, "SaveBttn", "SAVE", true},
+    {tbShowTape, "ShowTapeBttn", "TAPEVIEW", true},
+    {tbShowScore, "ShowScoreButton", "SCOREVIEW", true},
     {tbShowPrint, "ShowPrintBttn", "PRINT", false},
-    {tbUndo, "UndoBttn", "UNDO", false},
-    {tbRedo, "RedoBttn", "REDO", false},
-    {tbRecord, "RecordBttn", "RECORD", true},
+    {tbUndo, "UndoBttn", "UNDO", true},
+    {tbRedo, "RedoBttn", "REDO", true},
+    {tbRecord, "RecordBttn", "RECORD", false},
     {tbStop, "StopBttn", "STOP", true},
     {tbPlay, "PlayBttn", "PLAY", true},
     {tbContinue, "ContinueBttn", "CONTINUE", true},
     {tbTempo, "TempoBttn", "TEMPO", true},
-    {tbZoomOut, "ZoomOutBttn", "ZOOMOUT", false},
-    {tbZoomIn, "ZoomInBttn", "ZOOMIN", false},
+    {tbZoomOut, "ZoomOutBttn", "ZOOMOUT", true},
+    {tbZoomIn, "ZoomInBttn", "ZOOMIN", true},
     {tbLibrary, "LibraryBttn", "LIBRARY", true},
     {tbStart, "StartBttn", "START", true},
     {tbClose, "CloseBttn", "CLOSE", true},
@@ -135,9 +136,10 @@ void TMV::BuildToolbar()
     FTempoPanel->setMouseTracking(true); // a move without the button ends a drag
     FTempoPanel->installEventFilter(this);
     FToolbar[tbTempoPanel] = FTempoPanel;
-    const std::pair<TToolbarItem, const char*> labels[] = {
-        {tbTaktLabel, "TaktLabel"}, {tbTimeLabel, "TimeLabel"},
-        {tbBarPosLabel, "BarPosLabel"}, {tbTimePosLabel, "TimePosLabel"}};
+    const std::pair<TToolbarItem, const char*> labels[] = {{tbTaktLabel, "TaktLabel"},
+                                                           {tbTimeLabel, "TimeLabel"},
+                                                           {tbBarPosLabel, "BarPosLabel"},
+                                                           {tbTimePosLabel, "TimePosLabel"}};
     for (auto [item, name] : labels) {
         auto* label = new QLabel(FMainPanel);
         label->setObjectName(QLatin1String(name));
@@ -160,15 +162,70 @@ void TMV::ConnectCommands()
     onClick(tbRecord, [this] { FTransport.Record(); });
     onClick(tbStop, [this] { FTransport.Stop(); });
     connect(Button(tbTempo), &QAbstractButton::pressed, this, &TMV::TempoBttnMouseDown);
-    onClick(tbClose, [this] { close(); });
-    onClick(tbStart, [this] {
-        QWidget* b = FToolbar[tbStart];
-        FWindowMenu->popup(b->mapToGlobal(QPoint(0, b->height())));
+    onClick(tbClose, [this] { CloseBttnClick(); });
+    onClick(tbStart, [this] { StartBttnClick(); });
+    onClick(tbNew, [this] {
+        ShowPosition(0);
+        NewSong(false);
+        BuildWindowMenu();
+    });
+    onClick(tbLoad, [this] {
+        ShowPosition(0);
+        LadenMenuClick();
+    });
+    onClick(tbSave, [this] { SaveMenuClick(); });
+    onClick(tbUndo, [this] {
+        if (FSongWindow)
+            FSongWindow->UndoRedo(true);
+    });
+    onClick(tbRedo, [this] {
+        if (FSongWindow)
+            FSongWindow->UndoRedo(false);
+    });
+    onClick(tbZoomIn, [this] { ZoomInClick(); });
+    onClick(tbZoomOut, [this] { ZoomOutClick(); });
+    onClick(tbShowTape, [this] {
+        if (FSongWindow)
+            FSongWindow->SetView(vkTape, false);
+    });
+    onClick(tbShowScore, [this] {
+        if (FSongWindow)
+            FSongWindow->SetView(vkScore, false);
     });
     auto onItem = [this](const char* name, auto&& slot) {
         connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, slot);
     };
     onItem("Programmverlassen", [this] { close(); });
+    onItem("neuerSong", [this] {
+        ShowPosition(0);
+        NewSong(false);
+        BuildWindowMenu();
+    });
+    onItem("Songschliessen", [this] { CloseBttnClick(); });
+    onItem("LadenMenu", [this] { LadenMenuClick(); });
+    onItem("SaveMenu", [this] { SaveMenuClick(); });
+    onItem("SaveAsMenu", [this] { SaveAsMenuClick(); });
+    onItem("ExportMIDIMenu", [this] { ExportMIDIClick(); });
+    onItem("UndoMenu", [this] {
+        if (FSongWindow)
+            FSongWindow->UndoRedo(true);
+    });
+    onItem("RedoMenu", [this] {
+        if (FSongWindow)
+            FSongWindow->UndoRedo(false);
+    });
+    onItem("SequenzerMenu", [this] {
+        if (FSongWindow)
+            FSongWindow->SetView(vkTape, false);
+    });
+    onItem("NotationsblattMenu", [this] {
+        if (FSongWindow)
+            FSongWindow->SetView(vkScore, false);
+    });
+    onItem("Zoom1", [this] { ZoomInClick(); });
+    onItem("Zoom2", [this] { ZoomOutClick(); });
+    MenuItem(QStringLiteral("UndoMenu"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MenuItem(QStringLiteral("RedoMenu"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     onItem("ShowStartDlg", [this] { ShowStartPage(); });
     onItem("ProgrammInfo", [this] { ShowStartPage(); });
     onItem("StartFensterMenu", [this] { ChangeToSong(-1); });
@@ -184,9 +241,12 @@ void TMV::ConnectCommands()
     onItem("StepRecording", [this] { StepRecordingClick(); });
     onItem("Metronom", [this] { RunMetronomeCommand(this, &FSession->Engine()); });
     onItem("SetupMTC", [this] { RunTimeCodeCommand(this, FSession->Engine()); });
-    onItem("Volumenaktualisieren", [this] { ChaseItemClick(Setting::ChaseVolume.Id, QStringLiteral("Volumenaktualisieren")); });
-    onItem("Tempoaktualisieren", [this] { ChaseItemClick(Setting::ChaseTempo.Id, QStringLiteral("Tempoaktualisieren")); });
-    onItem("Ctrlaktualisieren", [this] { ChaseItemClick(Setting::ChaseControllers.Id, QStringLiteral("Ctrlaktualisieren")); });
+    onItem("Volumenaktualisieren",
+           [this] { ChaseItemClick(Setting::ChaseVolume.Id, QStringLiteral("Volumenaktualisieren")); });
+    onItem("Tempoaktualisieren",
+           [this] { ChaseItemClick(Setting::ChaseTempo.Id, QStringLiteral("Tempoaktualisieren")); });
+    onItem("Ctrlaktualisieren",
+           [this] { ChaseItemClick(Setting::ChaseControllers.Id, QStringLiteral("Ctrlaktualisieren")); });
     for (const char* name : {"MTCReceive", "MTCSend", "MTCStop"})
         onItem(name, [this, name] { MTCClick(QLatin1String(name)); });
 }
@@ -197,18 +257,22 @@ void TMV::ApplyLanguageTexts()
     for (const TMenuDef& def : MainMenus())
         FMenus.value(QLatin1String(def.Name))->setTitle(Lang(def.TextId, def.Default));
     for (const TMenuItemDef& def : MainMenuItems()) {
-        if (!def.Name) continue;
+        if (!def.Name)
+            continue;
         QString text = def.TextId ? Lang(def.TextId, def.Default) : QString();
-        if (def.Dots) text = WithDots(text);
+        if (def.Dots)
+            text = WithDots(text);
         QAction* action = FItems.value(QLatin1String(def.Name));
-        if (QMenu* sub = FMenus.value(QLatin1String(def.Name))) sub->setTitle(text);
+        if (QMenu* sub = FMenus.value(QLatin1String(def.Name)))
+            sub->setTitle(text);
         action->setText(text);
     }
     FItems.value(QStringLiteral("UndoMenu"))->setText(QString::fromStdString(UndoCaptionText));
     FItems.value(QStringLiteral("RedoMenu"))->setText(QString::fromStdString(RedoCaptionText));
     FItems.value(QStringLiteral("StartFensterMenu"))->setText(Lang(StartWindowText, nullptr));
     for (const TToolHintDef& def : ToolbarTexts()) {
-        if (!def.HintId) continue;
+        if (!def.HintId)
+            continue;
         QString hint = Lang(def.HintId, nullptr);
         FToolbar[def.Item]->setToolTip(def.HintDots ? WithDots(hint) : hint);
     }
@@ -234,7 +298,9 @@ void TMV::LayoutToolbar(bool large)
     metrics.PosLabel = QSize(pm.horizontalAdvance(QStringLiteral("00:00:000 ")) + 4, pm.height() + 2);
     const TToolbarLayout layout = ComputeToolbarLayout(metrics);
     for (int i = 0; i < tbItemCount; ++i)
-        if (FToolbar[i]) FToolbar[i]->setGeometry(layout.Items[i]);
+        if (FToolbar[i])
+            FToolbar[i]->setGeometry(layout.Items[i]);
     FMainPanel->setGeometry(0, 0, metrics.PanelWidth, layout.PanelHeight);
-    if (central) FClientArea->setGeometry(0, layout.PanelHeight, central->width(), central->height() - layout.PanelHeight);
+    if (central)
+        FClientArea->setGeometry(0, layout.PanelHeight, central->width(), central->height() - layout.PanelHeight);
 }

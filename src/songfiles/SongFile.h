@@ -69,6 +69,10 @@ void ResolveAllSlurs(TTapeSong &song);
 // ---- versions for the open dialog and the recovery
 std::string SongFileVersionText(const TFileHeader &header);
 std::string SongFileVersionOfPath(const std::string &path);
+// The song name a song file stores (the path it was last saved under, or
+// the name of a song never saved); empty when the file is shorter than a
+// song file or no readable song file.
+std::string SongFileStoredName(const std::string &path);
 // "date time%stored name" for each path whose stored song file exists;
 // none when no entry was made.
 std::optional<std::vector<std::string>> ListSongNamesWithDates(const std::vector<std::string> &paths);

@@ -76,6 +76,17 @@ std::string SongFileVersionOfPath(const std::string &path)
     }
 }
 
+std::string SongFileStoredName(const std::string &path)
+{
+    if (FileSizeOrZero(path) < MinSongFileSize)
+        return {};
+    try {
+        return StoredSongName(ReadWholeFile(path));
+    } catch (const EQorError &) {
+        return {};
+    }
+}
+
 std::optional<std::vector<std::string>> ListSongNamesWithDates(const std::vector<std::string> &paths)
 {
     std::optional<std::vector<std::string>> result;

@@ -78,9 +78,14 @@ void TTapeSongList::AutosaveModified()
         if (!song->Modified || song->TempFileName.empty() || !song->AutoSaveEnabled)
             continue;
         song->AutoSaveEnabled = false;
+        // The copy is written in the current format, but the song's own file
+        // is still the older one: Save must keep asking for a name.
+        const int32_t sourceFormat = song->SourceFormat;
         try {
             SaveSongFile(song->TempFileName, *song);
+            song->SourceFormat = sourceFormat;
         } catch (const EQorError &) {
+            song->SourceFormat = sourceFormat;
             song->AutoSaveEnabled = true;
             if (!firstFailure)
                 firstFailure = std::current_exception();

@@ -252,6 +252,18 @@ TEST(PartTextActions, MetaChangeWithEqualDataStillMakesOneRecord)
     EXPECT_FALSE(DoPartTextEdit(f.Song(), 1, 70, nullptr, *Text(0, "x"), 0));
 }
 
+// An undo of a delete or change that found nothing would put a lyric into
+// the part that was never there.
+TEST(PartTextActions, DeleteOrChangeOfAMissingLyricRecordsNothing)
+{
+    TTextSong f;
+    const TSongSnapshot before = SnapshotSong(f.Song());
+    auto change = Text(0, "y");
+    EXPECT_FALSE(DoPartTextEdit(f.Song(), 2, TrackNr, nullptr, *Text(40, "none"), 0));
+    EXPECT_FALSE(DoPartTextEdit(f.Song(), 3, TrackNr, change.get(), *Text(40, "none"), 0));
+    EXPECT_EQ(SnapshotDifference(before, SnapshotSong(f.Song())), "");
+}
+
 TEST(PartTextActions, MovedSymbolsSnapStayInsideTheirPartAndUndo)
 {
     struct Case {

@@ -1,4 +1,5 @@
 #include "ShellTestEnv.h"
+#include "WindowRig.h"
 
 #include "base/LanguageTexts.h"
 #include "base/SettingIds.h"
@@ -13,6 +14,9 @@
 #include "shell/TMV.h"
 #include "shell/TMidiSession.h"
 #include "shell/TTempoDlg.h"
+#include "song/TTapeSong.h"
+#include "songfiles/SongFile.h"
+#include "songfiles/TTapeSongList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,53 +26,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-
-struct TWindowRig : TStartedProgram {
-    TLoopbackBackend* Ports = nullptr;
-    std::unique_ptr<TMV> Window;
-
-    explicit TWindowRig(bool create = true)
-    {
-        if (create)
-            Create();
-    }
-    void Create()
-    {
-        auto backend = TLoopbackBackend::CreateDefault();
-        Ports = backend.get();
-        Window =
-            std::make_unique<TMV>(std::make_unique<TMidiSession>(std::make_unique<TMidiEngine>(std::move(backend))));
-    }
-    ~TWindowRig() { Window.reset(); }
-};
-
-// Answers the next message box with a button once it shows.
-void AnswerNextBox(std::function<void(TQORMessageDlg*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        if (CurrentMessageDlg)
-            act(CurrentMessageDlg);
-    });
-}
-
-QImage Render(QWidget* w)
-{
-    QImage img(w->size(), QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    w->render(&img);
-    return img;
-}
-
-void SaveLook(const QImage& img, const QString& name)
-{
-    const QString dir = QStringLiteral(MV_BINARY_DIR) + QStringLiteral("/shell_gallery");
-    QDir().mkpath(dir);
-    img.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-} // namespace
 
 TEST(MainWindowTest, StartAndEndRunInOrderOnTheLoopbackEngine)
 {
@@ -352,11 +309,15 @@ TEST(MainWindowTest, SecondStartRequestRaisesAndOpens)
 {
     TWindowRig rig;
     TMV& w = *rig.Window;
-    QSignalSpy open(&w, &TMV::FileOpenRequested);
-    w.OpenFromOtherInstance(QStringLiteral("/tmp/x.tsn"));
+    const std::string path = DocumentsFolder + "x.tsn";
+    {
+        TTapeSong song(path);
+        SaveSongFile(path, song);
+    }
+    w.OpenFromOtherInstance(QString::fromStdString(path));
     EXPECT_FALSE(w.FirstActivation);
-    ASSERT_EQ(open.size(), 1);
-    EXPECT_EQ(open.at(0).at(0).toString(), QStringLiteral("/tmp/x.tsn"));
+    ASSERT_EQ(w.SongList().Count(), 1);
+    EXPECT_EQ(w.SongList().Items(0)->SongName, path);
 }
 
 TEST(MainWindowTest, EndWithoutQuestionsStoresAndCloses)

@@ -12,7 +12,7 @@
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <functional>
 #include <memory>
@@ -27,7 +27,8 @@ inline void EnsureAppAndFonts()
     static int argc = 1;
     static char arg0[] = "test";
     static char *argv[] = {arg0, nullptr};
-    new QGuiApplication(argc, argv);
+    // Widget tests share the program: the application must serve widgets.
+    new QApplication(argc, argv);
     LoadMusicFonts(QStringLiteral(MV_BINARY_DIR "/data/fonts"));
 }
 

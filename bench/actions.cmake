@@ -1,0 +1,9 @@
+# The song analyser: a 16-track song analysed at 250 and at 500 bars.
+mv_bench(song_analyser SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_song_analyser.cpp LIBS mv_actions mv_songfiles
+  mv_scorelayout mv_song mv_base)
+# Edit actions: bars deleted from and inserted into a 64-track song of
+# 500,000 events, with undo and redo.
+mv_bench(bar_edit SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_bar_edit.cpp
+  ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp
+  LIBS mv_actions mv_songfiles mv_scorelayout mv_song mv_base)
+target_include_directories(bench_bar_edit PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)

@@ -1,0 +1,562 @@
+#include "actions/BarActions.h"
+
+#include "actions/GlobalActions.h"
+#include "actions/PartRangeActions.h"
+#include "actions/PartTextActions.h"
+#include "actions/ControllerActions.h"
+#include "actions/NoteActions.h"
+#include "actions/ScoreLists.h"
+#include "actions/SysexActions.h"
+#include "actions/TrackActions.h"
+#include "actions/SongTextActions.h"
+#include "actions/SongTimeShift.h"
+#include "base/CheckedMath.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TCounter.h"
+#include "song/TTapeClip.h"
+#include "song/TTapeSong.h"
+
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+struct TBarPlace {
+    uint16_t Meter = DefaultMeter;
+    int32_t Tick = 0;
+};
+
+TBarPlace BarPlace(TTapeSong &song, int32_t bar)
+{
+    TBarPlace p;
+    song.TaktArtList->GetBarMeterAndTick(bar, p.Meter, p.Tick);
+    if (bar <= 1)
+        p.Tick = 0;
+    return p;
+}
+
+std::unique_ptr<TUndoTaktObject> BarsRecord(int32_t code, uint8_t action, int32_t bar, int32_t ticks)
+{
+    auto record = std::make_unique<TUndoTaktObject>(code, action);
+    record->Bar = bar;
+    record->Ticks = ticks;
+    return record;
+}
+
+// The meter fields of deleted bars [s, e).  The first field is never
+// removed; when the deleted bars start the song, the meter running on at
+// e becomes the first field's meter, so no two fields meet at tick 0.
+void DeleteMeterFieldsOfRange(TUndoBasisObject &step, TTapeSong &song, int32_t s, int32_t e)
+{
+    TTaktArtListe &meters = *song.TaktArtList;
+    if (meters.Count() < 2)
+        return;
+    if (s == 0) {
+        const TTaktArtFeld *runningOn = LastItemAtOrBeforeTick(meters, e);
+        const uint16_t meter = runningOn ? runningOn->Meter() : meters.First()->Meter();
+        for (int i = meters.Count() - 1; i >= 1; --i) {
+            const TTaktArtFeld &f = *meters.Items(i);
+            if (f.beginC > 0 && f.beginC <= e) {
+                AddMeterDeleteRecord(step, acBarsDelete, f.beginC, f.Meter());
+                meters.DeleteAndFree(i);
+            }
+        }
+        if (meter != meters.First()->Meter()) {
+            AddMeterDeleteRecord(step, acBarsDelete, 0, meters.First()->Meter());
+            SongDeleteMeterAt(song, 0);
+            AddMeterInsertRecord(step, acBarsDelete, 0, meter);
+            SongInsertMeterAt(song, 0, meter);
+        }
+    } else {
+        for (int i = meters.Count() - 1; i >= 1; --i) {
+            const TTaktArtFeld &f = *meters.Items(i);
+            if (f.beginC < s || f.beginC >= e)
+                continue;
+            const int32_t next = i + 1 < meters.Count() ? meters.Items(i + 1)->beginC : NoTick;
+            if (next <= e) {
+                AddMeterDeleteRecord(step, acBarsDelete, f.beginC, f.Meter());
+                meters.DeleteAndFree(i);
+            } else {
+                AddMeterMoveRecord(step, acBarsDelete, f.beginC, e);
+                SongMoveMeterField(song, f.beginC, e);
+            }
+        }
+    }
+    SongRenumberMeters(song);
+}
+
+template <class L>
+std::vector<int> IndexesInRange(const L &list, int32_t first, int32_t last)
+{
+    std::vector<int> found;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Items(i)->Tick >= first && list.Items(i)->Tick <= last)
+            found.push_back(i);
+    return found;
+}
+
+} // namespace
+
+void DoRangeGlobalsDelete(TUndoBasisObject &step, TTapeSong &song, int32_t first, int32_t last)
+{
+    // Every list takes the last tick as part of the range: an entry on
+    // the last tick of deleted bars would otherwise be pulled back into
+    // the bar before them.
+    const std::vector<int> chords = IndexesInRange(*song.ChordList, first, last);
+    if (!chords.empty()) {
+        auto record = std::make_unique<TUndoGlobalObject>(acRangeGlobalsDelete, gaChordsDeleted);
+        for (auto it = chords.rbegin(); it != chords.rend(); ++it) {
+            record->AddStrCounter(*song.ChordList->Items(*it));
+            song.ChordList->DeleteAndFree(*it);
+        }
+        song.Modified = true;
+        step.AddRecord(std::move(record));
+    }
+    if (auto lyrics = DoLyricsDeleteRange(song, first, last))
+        step.AddRecord(std::move(lyrics));
+    if (last < INT32_MAX)
+        DoRangeScoreSymbolsDelete(step, song, first, last + 1);
+    TTonartListe &keys = *song.TuneList;
+    if (keys.Count() >= 2) {
+        std::unique_ptr<TUndoGlobalObject> record;
+        for (int i = keys.Count() - 1; i >= 1; --i) {
+            const TTonartObj &e = *keys.Items(i);
+            if (e.Tick < first || e.Tick > last || e.Tick <= 0)
+                continue;
+            if (!record)
+                record = std::make_unique<TUndoGlobalObject>(acRangeGlobalsDelete, gaKeysDeleted);
+            record->AddKeyEntry(e.BarNr, e.Tick, e.Tonart);
+            keys.DeleteAndFree(i);
+            song.Modified = true;
+        }
+        if (record)
+            step.AddRecord(std::move(record));
+    }
+    if (auto tempo = DoTempoDeleteRange(song, first, last))
+        step.AddRecord(std::move(tempo));
+    // One record per meta text, so that each keeps the index it stood at.
+    const std::vector<int> metas = IndexesInRange(*song.MetaEvents, first, last);
+    for (auto it = metas.rbegin(); it != metas.rend(); ++it) {
+        auto record = std::make_unique<TUndoGlobalObject>(acRangeGlobalsDelete, gaMetaDeleted);
+        record->AddMetaStrCounter(*song.MetaEvents->Items(*it));
+        record->Value = *it;
+        song.MetaEvents->DeleteAndFree(*it);
+        song.Modified = true;
+        step.AddRecord(std::move(record));
+    }
+}
+
+std::unique_ptr<TUndoBasisObject> DoSongBarsDelete(TTapeSong &song, int32_t startBar, int32_t barCount, bool closeGap,
+                                                   int32_t length)
+{
+    auto step = TUndoBasisObject::CreateStep(acBarsDelete);
+    const TBarPlace at = BarPlace(song, startBar);
+    const int32_t s = at.Tick;
+    const int32_t e = CheckedAdd(s, length);
+    DoAllTracksPartsSplitAt(*step, song, s);
+    DoAllTracksPartsSplitAt(*step, song, e);
+    DoAllTracksPartsDeleteRange(*step, song, s, e);
+    DoRangeGlobalsDelete(*step, song, s, e - 1);
+    if (closeGap)
+        DoAllTracksPartsShift(*step, song, s, -length, -barCount);
+    DoRangeScoreTrackItemsDelete(*step, song, s, length);
+    if (!closeGap)
+        return step;
+    DeleteMeterFieldsOfRange(*step, song, s, e);
+    step->AddRecord(BarsRecord(acBarsDelete, gaBarsDeleted, startBar, length));
+    SongRemoveTime(song, startBar, length, TTimeMode::Bars);
+    return step;
+}
+
+std::unique_ptr<TUndoBasisObject> DoBarsInsertWithMeter(TTapeSong &song, int32_t bar, int32_t barCount, uint16_t meter,
+                                                        int32_t length)
+{
+    auto step = TUndoBasisObject::CreateStep(acEmptyBarsInsert);
+    TTaktArtListe &meters = *song.TaktArtList;
+    const TBarPlace before = BarPlace(song, bar);
+    const int32_t t = before.Tick;
+    if (before.Meter != meter) {
+        if (const TTaktArtFeld *inForce = LastItemAtOrBeforeTick(meters, t); inForce && inForce->beginC < t) {
+            AddMeterInsertRecord(*step, acEmptyBarsInsert, t, before.Meter);
+            SongInsertMeterAt(song, t, before.Meter);
+            SongRenumberMeters(song);
+        }
+    }
+    // The time goes in as its redo will put it in, so that do and redo
+    // leave the same meter fields.
+    step->AddRecord(BarsRecord(acEmptyBarsInsert, gaBarsInserted, bar, length));
+    SongInsertTime(song, bar, length, TTimeMode::Bars, InsertedBarsMeterWord(song, bar));
+    if (bar <= 1) {
+        // The field at tick 0 stayed: it makes room for the new meter and
+        // resumes after the inserted bars.
+        if (before.Meter != meter) {
+            AddMeterInsertRecord(*step, acEmptyBarsInsert, length, before.Meter);
+            SongInsertMeterAt(song, length, before.Meter);
+            AddMeterDeleteRecord(*step, acEmptyBarsInsert, 0, before.Meter);
+            SongDeleteMeterAt(song, 0);
+            AddMeterInsertRecord(*step, acEmptyBarsInsert, 0, meter);
+            SongInsertMeterAt(song, 0, meter);
+        }
+    } else if (BarPlace(song, bar).Meter != meter) {
+        AddMeterInsertRecord(*step, acEmptyBarsInsert, t, meter);
+        SongInsertMeterAt(song, t, meter);
+    }
+    SongRenumberMeters(song);
+    if (auto parts = DoSongPartsTimeShift(song, t, length, barCount))
+        step->Items.insert(step->Items.begin(), TUndoItem(std::unique_ptr<TUndoBasisObject>(std::move(parts))));
+    return step;
+}
+
+std::unique_ptr<TUndoGlobalObject> DoGlobalListsTimeShift(TTapeSong &song, int32_t tick, int32_t count)
+{
+    if (count < 0) {
+        auto record = std::make_unique<TUndoGlobalObject>(acGlobalTimeRemove, gaTimeRemoved);
+        record->AddTickValue(tick, count);
+        SongRemoveTime(song, tick, CheckedSub(int32_t(0), count), TTimeMode::Ticks);
+        return record;
+    }
+    auto record = std::make_unique<TUndoGlobalObject>(acGlobalTimeInsert, gaTimeInserted);
+    record->AddTickValue(tick, count);
+    SongInsertTime(song, tick, count, TTimeMode::Ticks, DefaultMeter);
+    return record;
+}
+
+// ---- score time shifts
+
+namespace {
+
+std::unique_ptr<TUndoNotenObject> ScoreTimeRecord(int32_t code, uint8_t action, int32_t layoutIndex, int32_t printTrack,
+                                                  int32_t tick, int32_t count)
+{
+    auto record = std::make_unique<TUndoNotenObject>(code, action, ukScore);
+    record->Value3 = layoutIndex;
+    record->TrackNr = printTrack;
+    record->Value4 = tick;
+    record->Value5 = count;
+    return record;
+}
+
+bool LayoutHasGlobalSymbols(const TTapeSong &song, int32_t layoutIndex)
+{
+    if (layoutIndex < 0) {
+        for (int32_t i = 0; i < RegisterCountOf(song); ++i)
+            if (LayoutHasGlobalSymbols(song, i))
+                return true;
+        return false;
+    }
+    const TScoreData *layout = LayoutOfRegister(song, layoutIndex);
+    return layout && layout->GlobalGraficList && !layout->GlobalGraficList->Empty();
+}
+
+void ShiftPrintTrack(TTapeSong &song, int32_t layoutIndex, int32_t printTrack, int32_t tick, int32_t count)
+{
+    TPrintTrackObject *pt = PrintTrackAt(LayoutOfRegister(song, layoutIndex), printTrack);
+    if (!pt)
+        return;
+    if (count > 0) {
+        ShiftCounterTicksFrom(*pt->TrackGraficList, tick, count);
+        ShiftCounterTicksFrom(*pt->FreeTrackTextList, tick, count);
+    } else if (count < 0) {
+        PullEventTicksAfter(*pt->TrackGraficList, tick, -count);
+        PullEventTicksAfter(*pt->FreeTrackTextList, tick, -count);
+    }
+    song.Modified = true;
+}
+
+} // namespace
+
+void DoScoreTimeInsert(TUndoBasisObject &step, TTapeSong &song, int32_t count, int32_t tick, int32_t layoutIndex)
+{
+    if (!LayoutHasGlobalSymbols(song, layoutIndex))
+        return;
+    step.AddRecord(ScoreTimeRecord(acScoreTimeInsert, srScoreTimeShift, layoutIndex, -1, tick, count));
+    ScoreInsertTime(song, tick, count, layoutIndex);
+}
+
+void DoScoreTimeRemove(TUndoBasisObject &step, TTapeSong &song, int32_t count, int32_t tick, int32_t layoutIndex)
+{
+    if (!LayoutHasGlobalSymbols(song, layoutIndex))
+        return;
+    step.AddRecord(ScoreTimeRecord(acScoreTimeRemove, srScoreTimeShift, layoutIndex, -1, tick, -count));
+    ScoreRemoveTime(song, tick, count, layoutIndex);
+}
+
+void DoScoreTrackTimeInsert(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex, int32_t count, int32_t tick,
+                            int32_t printTrack)
+{
+    step.AddRecord(ScoreTimeRecord(acScoreTimeInsert, srPrintTrackTimeShift, layoutIndex, printTrack, tick, count));
+    ShiftPrintTrack(song, layoutIndex, printTrack, tick, count);
+}
+
+uint32_t ApplyScoreTimeRecord(TTapeSong &song, TUndoNotenObject &record, bool undo, uint32_t current)
+{
+    const int32_t tick = record.Value4;
+    const int32_t count = record.Value5;
+    if (record.Action == srPrintTrackTimeShift) {
+        ShiftPrintTrack(song, record.Value3, record.TrackNr, tick, undo ? -count : count);
+        return current;
+    }
+    // Redo inserts or removes as the action did, bar fields included, so
+    // that undo and redo over every layout give the fields back.
+    const bool insert = (count > 0) != undo;
+    const int32_t amount = count > 0 ? count : -count;
+    if (insert)
+        ScoreInsertTime(song, tick, amount, record.Value3);
+    else
+        ScoreRemoveTime(song, tick, amount, record.Value3);
+    song.Modified = true;
+    return current;
+}
+
+// ---- pasting the song-bar clipboard
+
+namespace {
+
+// The meter stands from the tick on: a field there is replaced when its
+// meter differs; none there gets one.
+void SetMeterFieldAt(TUndoBasisObject &step, TTapeSong &song, int32_t tick, uint16_t meter)
+{
+    TTaktArtListe &meters = *song.TaktArtList;
+    const TTaktArtFeld *at = LastItemAtOrBeforeTick(meters, tick);
+    if (at && at->beginC == tick) {
+        if (at->Meter() == meter)
+            return;
+        AddMeterDeleteRecord(step, acBarClipPaste, tick, at->Meter());
+        SongDeleteMeterAt(song, tick);
+    }
+    AddMeterInsertRecord(step, acBarClipPaste, tick, meter);
+    SongInsertMeterAt(song, tick, meter);
+}
+
+uint16_t MeterInForce(const TTaktArtListe &meters, int32_t tick)
+{
+    const TTaktArtFeld *f = LastItemAtOrBeforeTick(meters, tick);
+    return f ? f->Meter() : DefaultMeter;
+}
+
+void InsertClipMeters(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &clip, int32_t copies, int32_t t,
+                      uint16_t barMeter)
+{
+    uint16_t running = barMeter;
+    for (int32_t k = 0; k < copies; ++k) {
+        const int32_t base = CheckedAdd(t, CheckedMul(k, clip.Length));
+        for (int j = 0; j < clip.Meters->Count(); ++j) {
+            const TTaktArtFeld &f = *clip.Meters->Items(j);
+            if (j == 0 && f.Meter() == running)
+                continue;
+            SetMeterFieldAt(step, song, CheckedAdd(base, f.beginC), f.Meter());
+            running = f.Meter();
+        }
+        SongRenumberMeters(song);
+    }
+    const int32_t end = CheckedAdd(t, CheckedMul(copies, clip.Length));
+    const TTaktArtFeld *atEnd = LastItemAtOrBeforeTick(*song.TaktArtList, end);
+    if (!(atEnd && atEnd->beginC == end) && MeterInForce(*song.TaktArtList, end) != barMeter)
+        SetMeterFieldAt(step, song, end, barMeter);
+    SongRenumberMeters(song);
+}
+
+// The track clip goes copies times into the track from the tick on, into
+// the part holding the tick (lengthened when it ends too early) or a new
+// part "Clip" over the bars the copies need.
+void PasteTrackClip(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPartClip &clip, int32_t tick, int32_t copies,
+                    int32_t length)
+{
+    TTrackHeader *track = song.Track(trackNr);
+    if (!track)
+        return;
+    const TTaktArtListe &meters = *song.TaktArtList;
+    const int32_t end = CheckedAdd(tick, CheckedMul(copies, length));
+    const int32_t firstBar = meters.TickToBar(tick);
+    const int32_t lastBar = meters.TickToBar(CheckedSub(end, int32_t(1)));
+    TPart *part = nullptr;
+    int index = -1;
+    if (!track->PartAtTick(tick, &part, index) || !part) {
+        part = DoNewPartInTrack(step, song, meters.BarToTick(firstBar), "Clip", lastBar - firstBar + 1, firstBar - 1,
+                                trackNr, PartEndForBars(song, firstBar - 1, lastBar - firstBar + 1));
+    } else if (part->PartEnd < end - 1) {
+        const int32_t more = lastBar - (part->StartTaktNr + part->TaktNum);
+        if (more > 0 && song.FreeBarsAfterPart(trackNr, *part, more) >= more)
+            DoPartResize(step, song, trackNr, more, *part);
+    }
+    if (!part)
+        return;
+    for (int32_t k = 0; k < copies; ++k) {
+        const int32_t target = CheckedAdd(tick, CheckedMul(k, length));
+        PasteClipNotes(step, song, trackNr, target, clip, *part);
+        PasteClipControllers(step, song, trackNr, target, clip, *part);
+        PasteClipSysex(step, song, trackNr, target, clip, *part);
+        if (clip.Grafics)
+            PasteClipSymbols(step, song, trackNr, target, *clip.Grafics, *part);
+        if (clip.Lyrics)
+            PasteClipLyrics(step, song, trackNr, -1, target, *clip.Lyrics, *part);
+    }
+}
+
+// Symbols (and line texts) copies times into a list of the layout: one
+// outer record with an inner record per kind of item.
+template <class L, class Insert>
+void PasteScoreItems(TUndoNotenObject &outer, int32_t code, uint8_t subAction, int32_t layoutIndex, int printTrack,
+                     const L &items, L &list, int32_t tick, int32_t copies, int32_t length, Insert insert)
+{
+    auto record = std::make_unique<TUndoNotenObject>(code, erMoved, ukScore);
+    record->Value = subAction;
+    record->Value3 = layoutIndex;
+    record->TrackNr = printTrack;
+    for (int32_t k = 0; k < copies; ++k)
+        for (const auto &item : items) {
+            auto copy = std::remove_cvref_t<decltype(*item)>::CreateCopy(*item);
+            copy->Tick = CheckedAdd(CheckedAdd(copy->Tick, tick), CheckedMul(k, length));
+            insert(list, *copy);
+            record->AddSaved(std::move(copy));
+        }
+    if (record->Count() > 0)
+        outer.AddRecord(std::move(record));
+}
+
+void PasteScoreClip(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex, const TTapeClip &clip, int32_t tick,
+                    int32_t copies)
+{
+    TScoreData *layout = LayoutOfRegister(song, layoutIndex);
+    if (!layout)
+        return;
+    auto insertSymbol = [](TGraficCollection &list, const TGraficCharCounter &s) { InsertGraficCopySorted(list, s); };
+    auto insertText = [](TStrCounterColl &list, const TStrCounter &t) {
+        list.AddTextEx(t.Tick, t.Text, t.Macro.get(), t.Verse, t.Pos, t.xDelta);
+    };
+    for (int p = 0; p < int(clip.ScoreTrackClips.size()); ++p) {
+        const auto *entry = clip.ScoreTrackClips[std::size_t(p)].Get<TPrintTrackClip>();
+        TPrintTrackObject *pt = PrintTrackAt(layout, p);
+        if (!entry || !pt)
+            continue;
+        auto outer = std::make_unique<TUndoNotenObject>(acScoreRangePaste, 0, ukScore);
+        PasteScoreItems(*outer, acScoreRangePaste, erSymbolInserted, layoutIndex, p, *entry->Symbols,
+                        *pt->TrackGraficList, tick, copies, clip.Length, insertSymbol);
+        PasteScoreItems(*outer, acLineTextInsert, erLineTextInserted, layoutIndex, p, *entry->Texts,
+                        *pt->FreeTrackTextList, tick, copies, clip.Length, insertText);
+        if (outer->Count() > 0)
+            step.AddRecord(std::move(outer));
+    }
+    if (clip.Grafics && layout->GlobalGraficList) {
+        auto outer = std::make_unique<TUndoNotenObject>(acScoreRangePaste, 0, ukScore);
+        PasteScoreItems(*outer, acScoreRangePaste, erSymbolInserted, layoutIndex, -1, *clip.Grafics,
+                        *layout->GlobalGraficList, tick, copies, clip.Length, insertSymbol);
+        if (outer->Count() > 0)
+            step.AddRecord(std::move(outer));
+    }
+    song.Modified = true;
+}
+
+void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &clip, int32_t tick, int32_t copies)
+{
+    auto at = [&](int32_t entryTick, int32_t k) {
+        return CheckedAdd(CheckedAdd(entryTick, tick), CheckedMul(k, clip.Length));
+    };
+    if (clip.Tempo && clip.Tempo->Count() > 0) {
+        auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaTempoInserted);
+        for (int32_t k = 0; k < copies; ++k)
+            for (int i = 0; i < clip.Tempo->Count(); ++i)
+                for (const TMidiMsg &m : clip.Tempo->Items(i)->Messages)
+                    if (m.Status == TGlobalCtrlColl::TempoStatus) {
+                        record->AddTickValue(at(clip.Tempo->Items(i)->Tick, k), m.Flags);
+                        SongInsertTempo(song, at(clip.Tempo->Items(i)->Tick, k), m.Flags);
+                    }
+        step.AddRecord(std::move(record));
+    }
+    if (clip.Keys && !clip.Keys->Empty()) {
+        auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaKeysInserted);
+        for (int32_t k = 0; k < copies; ++k)
+            for (const auto &e : *clip.Keys) {
+                const int32_t t = at(e->Tick, k);
+                const TTonartObj entry(song.TaktArtList->TickToBar(t), t, e->Tonart);
+                record->AddKeyEntry(entry.BarNr, entry.Tick, entry.Tonart);
+                SongInsertKey(song, entry);
+            }
+        step.AddRecord(std::move(record));
+    }
+    if (clip.Meta)
+        for (int32_t k = 0; k < copies; ++k)
+            for (const auto &m : *clip.Meta) {
+                auto copy = TMetaStrCounter::CreateCopy(*m);
+                copy->Tick = at(m->Tick, k);
+                auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaMetaInserted);
+                record->Value = -1;
+                record->AddMetaStrCounter(*copy);
+                SongInsertMetaText(song, *copy, record->Value);
+                step.AddRecord(std::move(record));
+            }
+    auto pasteTexts = [&](const TStrCounterColl *list, uint8_t action, auto insert) {
+        if (!list || list->Empty())
+            return;
+        auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, action);
+        for (int32_t k = 0; k < copies; ++k)
+            for (const auto &e : *list) {
+                auto copy = TStrCounter::CreateCopy(*e);
+                copy->Tick = at(e->Tick, k);
+                insert(*copy);
+                record->AddStrCounter(*copy);
+            }
+        step.AddRecord(std::move(record));
+    };
+    pasteTexts(clip.Lyrics.get(), gaLyricsInserted, [&](const TStrCounter &e) { SongInsertLyric(song, e); });
+    pasteTexts(clip.Chords.get(), gaChordsInserted, [&](const TStrCounter &e) { SongInsertChordSymbol(song, e); });
+}
+
+} // namespace
+
+std::unique_ptr<TUndoBasisObject> DoSongClipboardPaste(TTapeSong &song, int32_t layoutIndex, const TTapeClip &clip,
+                                                       int32_t copies, int32_t bar, int mode)
+{
+    if (copies < 1 || clip.Length <= 0)
+        return nullptr;
+    auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+    const TBarPlace at = BarPlace(song, bar);
+    const int32_t t = at.Tick;
+    const int32_t length = CheckedMul(copies, clip.Length);
+    const int32_t end = CheckedAdd(t, length);
+    if (mode == bpOverwrite) {
+        DoAllTracksPartsSplitAt(*step, song, t);
+        DoAllTracksPartsSplitAt(*step, song, end);
+        DoAllTracksPartsDeleteRange(*step, song, t, end);
+        DoRangeGlobalsDelete(*step, song, t, end - 1);
+        DoRangeScoreTrackItemsDelete(*step, song, t, length);
+    }
+    if (mode == bpInsert) {
+        // The records go in the order the changes are made, so that undo
+        // and redo meet the lists as the paste did.
+        step->AddRecord(BarsRecord(acBarClipPaste, gaBarsInserted, bar, length));
+        SongInsertTime(song, bar, length, TTimeMode::Bars, InsertedBarsMeterWord(song, bar));
+        if (clip.Meters && !clip.Meters->Empty())
+            InsertClipMeters(*step, song, clip, copies, t, at.Meter);
+        const int32_t bars = song.TaktArtList->TickToBar(end) - song.TaktArtList->TickToBar(t);
+        if (auto parts = DoSongPartsTimeShift(song, t, length, bars))
+            step->AddRecord(std::move(parts));
+    }
+    for (int i = 0; i < clip.TrackClips.Count() && i < TrackSlotCount; ++i) {
+        TPartClip &trackClip = *clip.TrackClips.Items(i);
+        if (!ClipHoldsSomething(trackClip))
+            continue;
+        const int trackNr = i + 1;
+        TTrackHeader *track = song.Track(trackNr);
+        if (track->IsUnusedSlot()) {
+            auto record = std::make_unique<TUndoTrackObject>(acBarClipPaste, trHeaderSaved);
+            auto info = SnapshotTrackInfo(*track);
+            info->TrackNr = trackNr;
+            record->TrackInfos.Add(std::move(info));
+            auto full = TTrackHeader::Create(uint8_t(trackNr));
+            full->AssignSettings(*track);
+            record->AddSaved(std::move(full));
+            step->AddRecord(std::move(record));
+            track->Setup(trackClip.TrackName, trackClip.TrackType, trackClip.MidiChannel, 0, trackClip.HdrVolume,
+                         track->ProgramByte, trackClip.Instrument.get(), true);
+            song.Modified = true;
+        }
+        PasteTrackClip(*step, song, trackNr, trackClip, t, copies, clip.Length);
+    }
+    if (layoutIndex >= 0)
+        PasteScoreClip(*step, song, layoutIndex, clip, t, copies);
+    PasteGlobalLists(*step, song, clip, t, copies);
+    if (step->Count() == 0)
+        return nullptr;
+    return step;
+}

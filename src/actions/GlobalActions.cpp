@@ -1,0 +1,386 @@
+#include "actions/GlobalActions.h"
+
+#include "actions/PartRangeActions.h"
+#include "base/CheckedMath.h"
+#include "base/Ticks.h"
+#include "engine/TrackConditions.h"
+#include "songfiles/ChordTextTranspose.h"
+#include "songfiles/SongTrackSettings.h"
+#include "scorelayout/ChordNames.h"
+#include "song/TTapeSong.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+TTempoListener &TempoListener()
+{
+    static TTempoListener listener;
+    return listener;
+}
+
+const TInstrLib *&MasterDeltaLibrary()
+{
+    static const TInstrLib *library = nullptr;
+    return library;
+}
+
+uint16_t TempoWord(int32_t tempo) { return uint16_t(std::clamp<int32_t>(tempo, 0, 0xFFFF)); }
+
+std::unique_ptr<TUndoGlobalObject> TempoRecord(int32_t code, uint8_t action, int32_t tick, int32_t tempo)
+{
+    auto record = std::make_unique<TUndoGlobalObject>(code, action);
+    record->AddTickValue(tick, tempo);
+    return record;
+}
+
+std::unique_ptr<TUndoBasisObject> StepWith(int32_t code, std::unique_ptr<TUndoBasisObject> record)
+{
+    auto step = TUndoBasisObject::CreateStep(code);
+    step->AddRecord(std::move(record));
+    return step;
+}
+
+std::unique_ptr<TUndoTaktartObject> MeterRecord(int32_t code, uint8_t action, int32_t start, uint16_t meter)
+{
+    auto record = std::make_unique<TUndoTaktartObject>(code, action);
+    record->StartTick = start;
+    record->Numerator = MeterNumerator(meter);
+    record->Denominator = MeterDenominator(meter);
+    return record;
+}
+
+// A track the whole-song transposition leaves alone: drums, free slots,
+// hidden and deleted tracks.
+bool TransposeSkipsTrack(const TTrackHeader &track)
+{
+    constexpr uint8_t DrumTrackType = 1;
+    return track.TrackType == DrumTrackType || (track.Condition & (NTC_None | NTC_Hide | NTC_DeleteTrack)) != 0;
+}
+
+// The meter field in force at the tick and its index; nullptr when none.
+TTaktArtFeld *FieldInForceAt(const TTaktArtListe &meters, int32_t tick) { return LastItemAtOrBeforeTick(meters, tick); }
+
+} // namespace
+
+void SetTempoListener(TTempoListener listener) { TempoListener() = std::move(listener); }
+
+void SetMasterDeltaLibrary(const TInstrLib *library) { MasterDeltaLibrary() = library; }
+
+// ---- tempo
+
+void SongSetTempoAt(TTapeSong &song, int32_t tick, int32_t &tempo)
+{
+    const int32_t previous = song.TempoAtTick(tick);
+    // The engine hears the tempo first, also while the song is stopped.
+    if (TempoListener())
+        TempoListener()(tempo);
+    song.SetTempoAt(tick, tempo);
+    tempo = previous;
+}
+
+void SongInsertTempo(TTapeSong &song, int32_t tick, int32_t tempo)
+{
+    song.GlobalCtrlColl->InsertTempo(tick, TempoWord(tempo));
+    song.Modified = true;
+}
+
+void SongDeleteTempoAt(TTapeSong &song, int32_t tick)
+{
+    song.GlobalCtrlColl->DeleteTempoAt(tick);
+    song.Modified = true;
+}
+
+void SongSwapMasterDelta(TTapeSong &song, int32_t &delta)
+{
+    const int32_t previous = song.MasterDelta;
+    if (const TInstrLib *library = MasterDeltaLibrary())
+        SetMasterVolumeDelta(song, *library, delta);
+    else
+        song.MasterDelta = delta;
+    delta = previous;
+}
+
+// ---- keys
+
+void SongInsertKey(TTapeSong &song, const TTonartObj &entry)
+{
+    song.TuneList->SetKeyAtBar(entry.BarNr, entry.Tick, entry.Tonart);
+    song.Modified = true;
+}
+
+void SongDeleteKey(TTapeSong &song, const TTonartObj &entry)
+{
+    const int i = song.TuneList->IndexOfEntryAtTick(entry);
+    if (i > 0)
+        song.TuneList->DeleteAndFree(i);
+    song.Modified = true;
+}
+
+void SongSwapKeyAt(TTapeSong &song, int32_t bar, int32_t tick, uint8_t &key)
+{
+    if (tick == SongKeyTick) {
+        song.TuneList->SetSongKey(key);
+    } else if (TTonartObj *change = song.TuneList->KeyChangeAtOrBeforeBar(bar); change && change->BarNr == bar) {
+        std::swap(change->Tonart, key);
+    }
+    song.Modified = true;
+}
+
+// ---- meter fields
+
+void SongInsertMeterAt(TTapeSong &song, int32_t start, uint16_t meter)
+{
+    song.TaktArtList->InsertFieldSorted(
+        std::make_unique<TTaktArtFeld>(start, CheckedAdd(start, int32_t(1)), meter, 1, 1, 0));
+}
+
+void SongDeleteMeterAt(TTapeSong &song, int32_t tick)
+{
+    TTaktArtListe &meters = *song.TaktArtList;
+    if (TTaktArtFeld *field = LastItemAtOrBeforeTick(meters, CheckedAdd(tick, int32_t(1))))
+        meters.DeleteAndFree(meters.IndexOf(field));
+}
+
+void SongMoveMeterField(TTapeSong &song, int32_t tick, int32_t newStart)
+{
+    TTaktArtListe &meters = *song.TaktArtList;
+    TTaktArtFeld *field = LastItemAtOrBeforeTick(meters, CheckedAdd(tick, int32_t(1)));
+    if (!field)
+        return;
+    // Taken out and put back, so the list stays in start order.
+    auto owned = meters.Extract(meters.IndexOf(field));
+    owned->beginC = newStart;
+    meters.InsertFieldSorted(std::move(owned));
+}
+
+void SongRenumberMeters(TTapeSong &song)
+{
+    song.TaktArtList->RenumberFields();
+    song.Modified = true;
+}
+
+void SongTransposePart(TTapeSong &song, TPart &part, int semitones)
+{
+    TransposeEventKeys(*part.Notes, semitones);
+    song.Modified = true;
+}
+
+void AddMeterInsertRecord(TUndoBasisObject &step, int32_t code, int32_t start, uint16_t meter)
+{
+    step.AddRecord(MeterRecord(code, gaMeterInserted, start, meter));
+}
+
+void AddMeterDeleteRecord(TUndoBasisObject &step, int32_t code, int32_t start, uint16_t meter)
+{
+    step.AddRecord(MeterRecord(code, gaMeterDeleted, start, meter));
+}
+
+void AddMeterMoveRecord(TUndoBasisObject &step, int32_t code, int32_t oldStart, int32_t newStart)
+{
+    auto record = MeterRecord(code, gaMeterMoved, oldStart, DefaultMeter);
+    record->SecondTick = newStart;
+    step.AddRecord(std::move(record));
+}
+
+// ---- tempo actions
+
+std::unique_ptr<TUndoBasisObject> DoTempoSet(TTapeSong &song, int32_t tick, int32_t tempo)
+{
+    auto step = StepWith(acTempoSet, TempoRecord(acTempoSet, gaTempoSet, tick, song.TempoAtTick(tick)));
+    int32_t value = tempo;
+    SongSetTempoAt(song, tick, value);
+    return step;
+}
+
+std::unique_ptr<TUndoBasisObject> DoTempoEdit(TTapeSong &song, int kind, int32_t tick, int32_t newTempo,
+                                              int32_t newTick, int32_t tempo)
+{
+    if (kind < 1 || kind > 4)
+        return nullptr;
+    song.Modified = true;
+    switch (kind) {
+    case 1:
+        SongInsertTempo(song, tick, tempo);
+        return StepWith(acTempoInsert, TempoRecord(acTempoInsert, gaTempoInserted, tick, tempo));
+    case 2:
+        SongDeleteTempoAt(song, tick);
+        return StepWith(acTempoDelete, TempoRecord(acTempoDelete, gaTempoDeleted, tick, tempo));
+    case 3: {
+        auto step = StepWith(acTempoSet, TempoRecord(acTempoSet, gaTempoSet, newTick, tempo));
+        int32_t value = newTempo;
+        SongSetTempoAt(song, newTick, value);
+        return step;
+    }
+    default: {
+        auto step = TUndoBasisObject::CreateStep(acTempoMove);
+        step->AddRecord(TempoRecord(acTempoDelete, gaTempoDeleted, tick, tempo));
+        SongDeleteTempoAt(song, tick);
+        step->AddRecord(TempoRecord(acTempoInsert, gaTempoInserted, newTick, newTempo));
+        SongInsertTempo(song, newTick, newTempo);
+        return step;
+    }
+    }
+}
+
+std::unique_ptr<TUndoGlobalObject> DoTempoDeleteRange(TTapeSong &song, int32_t first, int32_t last)
+{
+    std::unique_ptr<TUndoGlobalObject> record;
+    int32_t from = first;
+    int32_t tempo = 0, at = 0;
+    while (from <= last && song.GlobalCtrlColl->NextTempoFrom(from, tempo, at) == 1 && at <= last) {
+        if (!record)
+            record = std::make_unique<TUndoGlobalObject>(acTempoDelete, gaTempoDeleted);
+        record->AddTickValue(at, tempo);
+        SongDeleteTempoAt(song, at);
+        if (at == INT32_MAX)
+            break;
+        from = at + 1;
+    }
+    return record;
+}
+
+void DoSongMasterDeltaSet(TTapeSong &song, TUndoBasisObject &step, int32_t delta)
+{
+    auto record = std::make_unique<TUndoGlobalObject>(acMasterDelta, gaMasterDelta);
+    record->AddTickValue(0, song.MasterDelta);
+    step.AddRecord(std::move(record));
+    SongSwapMasterDelta(song, delta);
+}
+
+// ---- key actions
+
+std::unique_ptr<TUndoBasisObject> DoKeySignatureSet(TTapeSong &song, int32_t bar, int32_t tick, uint8_t key)
+{
+    auto record = std::make_unique<TUndoGlobalObject>(acKeyChange, gaKeyChanged);
+    record->AddKeyEntry(bar, tick, song.TuneList->GetSongKey());
+    SongSwapKeyAt(song, bar, tick, key);
+    return StepWith(acKeyChange, std::move(record));
+}
+
+std::unique_ptr<TUndoBasisObject> DoKeySignatureChangeAt(TTapeSong &song, int32_t bar, int32_t tick, uint8_t key)
+{
+    const TTonartObj *change = song.TuneList->KeyChangeAtOrBeforeBar(bar);
+    if (!change || change->BarNr != bar)
+        return nullptr;
+    auto record = std::make_unique<TUndoGlobalObject>(acKeyChange, gaKeyChanged);
+    record->AddKeyEntry(bar, tick, change->Tonart);
+    SongSwapKeyAt(song, bar, tick, key);
+    return StepWith(acKeyChange, std::move(record));
+}
+
+std::unique_ptr<TUndoBasisObject> DoKeySignatureEdit(TTapeSong &song, int kind, const TTonartObj &entry, uint8_t newKey,
+                                                     int32_t newTick, int32_t newBar)
+{
+    auto keyRecord = [](int32_t code, uint8_t action, const TTonartObj &e) {
+        auto record = std::make_unique<TUndoGlobalObject>(code, action);
+        record->AddKeyEntry(e.BarNr, e.Tick, e.Tonart);
+        return record;
+    };
+    switch (kind) {
+    case 1: SongInsertKey(song, entry); return StepWith(acKeyInsert, keyRecord(acKeyInsert, gaKeysInserted, entry));
+    case 2: SongDeleteKey(song, entry); return StepWith(acKeyDelete, keyRecord(acKeyDelete, gaKeysDeleted, entry));
+    case 4: {
+        auto step = TUndoBasisObject::CreateStep(acKeyMove);
+        const TTonartObj old = entry;
+        step->AddRecord(keyRecord(acKeyDelete, gaKeysDeleted, old));
+        SongDeleteKey(song, old);
+        const TTonartObj moved(newBar, newTick, newKey);
+        step->AddRecord(keyRecord(acKeyInsert, gaKeysInserted, moved));
+        SongInsertKey(song, moved);
+        return step;
+    }
+    default: return nullptr;
+    }
+}
+
+// ---- time signatures
+
+std::unique_ptr<TUndoBasisObject> DoTimeSignatureSetWholeSong(TTapeSong &song, uint16_t meter)
+{
+    auto step = TUndoBasisObject::CreateStep(acMeterChange);
+    TTaktArtListe &meters = *song.TaktArtList;
+    while (!meters.Empty()) {
+        const TTaktArtFeld &first = *meters.First();
+        AddMeterDeleteRecord(*step, acMeterChange, first.beginC, first.Meter());
+        meters.DeleteAndFree(0);
+    }
+    AddMeterInsertRecord(*step, acMeterChange, 0, meter);
+    SongInsertMeterAt(song, 0, meter);
+    SongRenumberMeters(song);
+    DoFitSinglePartsToBars(*step, song);
+    return step;
+}
+
+std::unique_ptr<TUndoBasisObject> DoTimeSignatureSetRange(TTapeSong &song, uint16_t meter, int32_t length,
+                                                          int32_t start)
+{
+    auto step = TUndoBasisObject::CreateStep(acMeterChange);
+    TTaktArtListe &meters = *song.TaktArtList;
+    const int32_t end = CheckedAdd(start, length);
+    int32_t bar = 0;
+    meters.RoundTickToGrid(end, true, bar);
+    uint16_t endMeter = 0;
+    int32_t barStart = 0;
+    meters.GetBarMeterAndTick(bar, endMeter, barStart);
+    if (endMeter == meter) {
+        // The meter running at the end is the new one: a field standing
+        // at the end only repeats it.  Fields bars later belong to other
+        // bars and stay.
+        const TTaktArtFeld *atEnd = LastItemAtOrBeforeTick(meters, end);
+        if (atEnd && atEnd->beginC == end && meters.IndexOf(atEnd) > 0) {
+            AddMeterDeleteRecord(*step, acMeterChange, atEnd->beginC, atEnd->Meter());
+            SongDeleteMeterAt(song, atEnd->beginC);
+        }
+    } else if (TTaktArtFeld *inForce = FieldInForceAt(meters, barStart)) {
+        if (inForce->beginC < start) {
+            AddMeterInsertRecord(*step, acMeterChange, end, inForce->Meter());
+            SongInsertMeterAt(song, end, inForce->Meter());
+        } else if (inForce->beginC != end) {
+            AddMeterMoveRecord(*step, acMeterChange, inForce->beginC, end);
+            SongMoveMeterField(song, inForce->beginC, end);
+        }
+    }
+    for (int i = meters.Count() - 1; i >= 0; --i) {
+        const TTaktArtFeld &f = *meters.Items(i);
+        if (f.beginC >= start && f.beginC < end) {
+            AddMeterDeleteRecord(*step, acMeterChange, f.beginC, f.Meter());
+            meters.DeleteAndFree(i);
+        }
+    }
+    AddMeterInsertRecord(*step, acMeterChange, start, meter);
+    SongInsertMeterAt(song, start, meter);
+    SongRenumberMeters(song);
+    return step;
+}
+
+// ---- transposition
+
+std::unique_ptr<TUndoBasisObject> DoSongTranspose(TTapeSong &song, int semitones, bool chords)
+{
+    auto step = TUndoBasisObject::CreateStep(acSongTranspose);
+    auto keys = std::make_unique<TUndoGlobalObject>(acSongTranspose, gaKeysTransposed);
+    keys->AddTickValue(0, semitones)->EndTick = NoTick;
+    song.TuneList->TransposeKeysInRange(semitones, 0, NoTick);
+    song.Modified = true;
+    step->AddRecord(std::move(keys));
+
+    auto parts = std::make_unique<TUndoPartObject>(acSongTranspose, prTransposed);
+    parts->Value2 = semitones;
+    parts->ChordFlag = chords ? 1 : 0;
+    for (int nr = 1; nr <= TrackSlotCount; ++nr) {
+        TTrackHeader &track = *song.Track(nr);
+        if (TransposeSkipsTrack(track))
+            continue;
+        for (int i = 0; i < track.PartList->Count(); ++i) {
+            TPart &part = *track.PartList->Items(i);
+            parts->AddPartInfo(nr, -1, part.PartName, nullptr, part.PartStart, i, -1);
+            SongTransposePart(song, part, semitones);
+        }
+    }
+    if (chords)
+        TransposeChordTexts(song, ChordKeyRowCode(semitones), 0, true, CurrentChordNameStyle().GermanNames, NoTick);
+    step->AddRecord(std::move(parts));
+    return step;
+}

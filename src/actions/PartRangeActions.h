@@ -1,0 +1,58 @@
+#pragma once
+// Part actions over tick ranges and the whole song: splitting at a tick,
+// removing the parts of a range, shifting and moving parts in time, moving
+// content inside a part, fitting single parts to a new bar grid, renaming
+// and transposing parts, and the part records of a time insertion.
+
+#include "actions/PartActions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// ---- primitives (each marks the song modified; a part that is not in
+// its track is left alone)
+// First bar += bars, loop-end bar reset, start and end += ticks.
+void SongShiftPart(TTapeSong &song, int trackNr, int32_t bars, TPart &part, int32_t ticks);
+// To the bar (first bar + bars + 1) of the track trackNr + trackDelta; the
+// end is the start plus the old length rounded up to a bar start, minus 1.
+void SongMovePart(TTapeSong &song, int trackNr, int trackDelta, TPart &part, int32_t bars);
+// A deep copy moved by the bars into the track trackNr + trackDelta; none
+// when the part is not in its track.
+TPart *SongCopyPartToTrack(TTapeSong &song, int trackNr, int trackDelta, const TPart &part, int32_t bars);
+void SongSetPartBarRange(TTapeSong &song, int trackNr, TPart &part, int32_t barCount, int32_t firstBar);
+// Entries of the part's event lists at or after the absolute tick move on
+// by delta.
+void SongShiftPartContent(TTapeSong &song, int trackNr, TPart &part, int32_t delta, int32_t absoluteTick);
+// Entries after the absolute tick move back by delta, not below 0.
+void SongPullPartContent(TTapeSong &song, int trackNr, TPart &part, int32_t delta, int32_t absoluteTick);
+void SongRenamePart(TTapeSong &song, TPart &part, const std::string &name);
+// The track becomes a free slot.
+void SongResetTrack(TTapeSong &song, int trackNr);
+
+// ---- actions
+void DoTrackPartsSplitAt(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t tick);
+void DoAllTracksPartsSplitAt(TUndoBasisObject &step, TTapeSong &song, int32_t tick);
+// The parts of the selection split at the tick; a step without records
+// when nothing is selected.
+std::unique_ptr<TUndoBasisObject> DoSelectedPartsSplit(TTapeSong &song, int32_t tick);
+// Parts with start >= startTick and end < endTick go into one record.
+void DoTrackPartsDeleteRange(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t endTick, int32_t startTick);
+void DoAllTracksPartsDeleteRange(TUndoBasisObject &step, TTapeSong &song, int32_t startTick, int32_t endTick);
+// Parts starting after fromTick move by the ticks and bars.
+void DoTrackPartsShift(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t ticks, int32_t bars,
+                       int32_t fromTick);
+void DoAllTracksPartsShift(TUndoBasisObject &step, TTapeSong &song, int32_t fromTick, int32_t ticks, int32_t bars);
+// 1 when joined, 0 when an index lies outside the track's parts.
+int DoPartJoinNext(TUndoBasisObject &step, TTapeSong &song, int trackNr, int followingIndex, int index);
+// Parts after the tick move by the bars; a part holding the tick grows by
+// them and its content from the tick moves on by count.  nullptr when no
+// part was touched.  Meant for after the meter list has taken the bars.
+std::unique_ptr<TUndoPartObject> DoSongPartsTimeShift(TTapeSong &song, int32_t tick, int32_t count, int32_t bars);
+// Every track holding exactly one part: the part fits the bars around it
+// again, its events keeping their song positions; the records go to the
+// front of the step.
+void DoFitSinglePartsToBars(TUndoBasisObject &step, TTapeSong &song);
+std::unique_ptr<TUndoBasisObject> DoPartsRename(TTapeSong &song, const std::vector<TPart *> &parts,
+                                                const std::string &name);

@@ -1,0 +1,32 @@
+#pragma once
+// Time inserted into and removed from the song-wide lists.  In bar mode the
+// position is a bar: the meter list follows and, when the time is a whole
+// number of bars, the keys and every score layout (global symbols, bar
+// fields, print-track lists) follow too.  In tick mode the position is a
+// tick and only the tempo map, chords, lyrics and meta texts move.  Each
+// list is walked once.
+
+#include <cstdint>
+
+class TTapeSong;
+
+enum class TTimeMode { Bars, Ticks };
+
+// Entries at or after the position's tick move on by count.  In bar mode
+// a meter field standing at the bar moves too when its meter differs from
+// meter.
+void SongInsertTime(TTapeSong &song, int32_t position, int32_t count, TTimeMode mode, uint16_t meter);
+// Entries after the position's tick move back by count (never below 0).
+void SongRemoveTime(TTapeSong &song, int32_t position, int32_t count, TTimeMode mode);
+
+// Score layouts: layoutIndex -1 moves every layout's global symbols,
+// bar fields and print-track lists; an index moves that layout's global
+// symbols only.
+void ScoreInsertTime(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutIndex);
+void ScoreRemoveTime(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutIndex);
+
+// The meter word bars inserted at a bar are given: the meter in force
+// there, with the denominator byte 1 after bar 1, so that a meter field
+// standing at the bar moves with the inserted time, while at bar 1 the
+// field at tick 0 stays.
+uint16_t InsertedBarsMeterWord(TTapeSong &song, int32_t bar);

@@ -1,0 +1,47 @@
+#pragma once
+// What opening a file does by its kind, and what saving a song does by
+// where it came from: plain decisions, so that every entry point and the
+// tests share them.
+
+#include <cstdint>
+#include <string>
+
+// Kept apart from the song model: the file-kind names clash with the
+// instrument library's, which the song brings in.
+
+enum class TOpenAction {
+    Nothing,    // unknown kinds, "tsnv", templates, style songs (ust), a style file without MIDI
+    BandSong,   // "bsn": opens nothing until chord-sheet files can be read
+    SongFile,   // "tsn"
+    MidiImport, // "mid", "kar", a style file holding a Standard MIDI File
+    Library,    // "lbr": the library switch
+};
+
+// By the name's kind; a style file is probed for its MIDI header.  The
+// file's existence is the caller's test.
+TOpenAction OpenActionOfFile(const std::string& path);
+
+enum class TSaveAction {
+    Nothing,     // a style file that holds no MIDI file
+    OwnName,     // a current-format song file: written under its name
+    DialogSong,  // the save dialog with "MV-Song Version 6" chosen
+    DialogMidi,  // the save dialog with "MIDI-Song" chosen
+    DialogStyle, // the save dialog with "Yamaha-Style" chosen
+};
+
+// Save kinds of the save dialog's filters (setting 1111).
+enum : int { skSong = 1, skMidi = 2, skStyle = 4 };
+
+// Save (button or menu) of a song by its file name, its untitled flag and
+// the format it was read in: untitled and older songs go through the
+// dialog, a MIDI-loaded song with "MIDI-Song" preselected.
+TSaveAction SaveActionOfSong(const std::string& songName, bool untitled, int32_t sourceFormat);
+
+// The name with the extension of a save kind.
+std::string WithSaveKindExt(const std::string& name, int saveKind);
+// A song read from a MIDI or karaoke file.
+bool IsMidiFileName(const std::string& name);
+// A style file (".sty"), whatever it holds.
+bool IsStyleFileName(const std::string& name);
+// The file name part without a 3- or 4-letter extension, for the save dialog.
+std::string SaveDialogName(const std::string& path);

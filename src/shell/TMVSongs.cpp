@@ -1,0 +1,638 @@
+// The main window's open songs and files: opening by kind, the song
+// window, new songs, closing, saving, recent files and the crash recovery.
+#include "shell/TMV.h"
+
+#include "base/LanguageTexts.h"
+#include "base/ProgramSettings.h"
+#include "base/QorErrors.h"
+#include "base/RecentFiles.h"
+#include "base/SettingIds.h"
+#include "base/TextHelpers.h"
+#include "controls/C2_PushButtons.h"
+#include "controls/TQORMessageDlg.h"
+#include "devices/TInstrLib.h"
+#include "devices/ui/MidiLibrarySwitch.h"
+#include "shell/CrashRecovery.h"
+#include "shell/FileDispatch.h"
+#include "shell/NextSongIndex.h"
+#include "shell/TMidiSession.h"
+#include "shell/TSongForm.h"
+#include "song/TTapeSong.h"
+#include "songfiles/SongFile.h"
+#include "songfiles/SongTrackSettings.h"
+#include "songfiles/SongViewState.h"
+#include "songfiles/TSaveSMFObject.h"
+#include "songfiles/TTapeSongList.h"
+#include "songfiles/ui/TLoadSMFDlg.h"
+#include "songfiles/ui/TSaveSMFDlg.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+
+#include <filesystem>
+
+std::function<bool(QWidget* owner, const std::vector<std::string>& rows)> CrashRecoveryDialog;
+
+namespace {
+
+constexpr int MaxOpenSongs = 6;
+constexpr int WindowMenuSongs = 5;
+constexpr int RecentItemCount = 5;
+constexpr int CaptionInfo = 12150;
+constexpr int CaptionQuestion = 12152;
+constexpr int CaptionReadError = 1200;
+constexpr int SongNotReadText = 1201;
+constexpr int TooManySongsText = 12170;
+constexpr int CloseOpenSongsText = 12171;
+constexpr int SaveChangesText = 12183;
+constexpr int MidiNotSavedText = 12185;
+constexpr int KindNotSavableText = 12186;
+constexpr int ProgramCaptionText = 1000;
+constexpr int NoHint = 0;
+
+QString Lang(int id, const char* def)
+{
+    return QString::fromStdString(GetLangText(id, def ? std::string_view(def) : MissingTextMarker));
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsExistingFile(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+QString SaveFilter()
+{
+    return QStringLiteral("MV-Song Version 6 (*.tsn *.TSN);;MIDI-Song (*.mid *.MID);;Yamaha-Style (*.sty *.STY)");
+}
+
+int SaveKindOfFilter(const QString& filter)
+{
+    if (filter.startsWith(QLatin1String("MIDI")))
+        return skMidi;
+    if (filter.startsWith(QLatin1String("Yamaha")))
+        return skStyle;
+    return skSong;
+}
+
+} // namespace
+
+void TMV::InstallDialogDefaults()
+{
+    ChooseOpenFile = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(
+            this, Lang(1005, "laden"), folder,
+            QStringLiteral("MV-Song (*.tsn *.TSN);;MID-Song (*.mid *.MID *.kar *.KAR);;MV-Library (*.lbr *.LBR);;"
+                           "MV-Style (*.stl *.STL *.sty *.STY)"));
+    };
+    ChooseSaveFile = [this](const QString& folder, const QString& name, int& kind) {
+        QStringList filters = SaveFilter().split(QStringLiteral(";;"));
+        QString selected = filters.value(kind == skMidi ? 1 : kind == skStyle ? 2 : 0);
+        const QString path = QFileDialog::getSaveFileName(this, Lang(1007, "speichern als") + QStringLiteral(" - Song"),
+                                                          QDir(folder).filePath(name), SaveFilter(), &selected);
+        kind = SaveKindOfFilter(selected);
+        return path;
+    };
+    RunMidiImport = [this](TTapeSong& song, const std::string& folder, const std::string& name) {
+        TLoadSMFDlg dlg(this, nullptr, DeviceLibrary());
+        dlg.SetFileAndSong(folder, name, &song);
+        return dlg.exec() == QDialog::Accepted;
+    };
+    RunMidiExport = [this](TTapeSong& song, const std::string& path) {
+        TSaveSMFDlg dlg(this);
+        dlg.SetDLG(&song, path);
+        return dlg.exec() == QDialog::Accepted;
+    };
+}
+
+// ---- opening by kind
+
+void TMV::OpenFile(const QString& path, int favourite, int autoSaveCopy)
+{
+    const std::string file = path.toStdString();
+    if (!IsExistingFile(file))
+        return;
+    const std::string folder = FolderOf(file);
+    const std::string name = NameOf(file);
+    switch (OpenActionOfFile(file)) {
+    case TOpenAction::SongFile: OpenSongFile(name, folder, favourite != 0, autoSaveCopy != 0); break;
+    case TOpenAction::MidiImport: ImportMidiFile(name, folder); break;
+    case TOpenAction::Library: OpenMidiLibrary(this, &FSession->Engine(), path); break;
+    case TOpenAction::BandSong: // chord-sheet files cannot be read yet
+    case TOpenAction::Nothing: break;
+    }
+    BuildWindowMenu();
+}
+
+void TMV::ShowFileError(int captionId, int textId, const std::string& reason)
+{
+    QString text = Lang(textId, ".e.");
+    if (!reason.empty())
+        text += QStringLiteral("#") + Q(reason);
+    ShowMessageBox(this, Lang(captionId, ".e."), text, 0);
+}
+
+bool TMV::OpenSongFile(const std::string& name, const std::string& folder, bool favourite, bool autoSaveCopy)
+{
+    if (!CheckOpenSongLimit())
+        return false;
+    const int open = FSongList->IndexOfName(folder + name);
+    if (open >= 0) {
+        ShowSong(FSongList->Items(open), open, false);
+        return true;
+    }
+    TTapeSong* song = nullptr;
+    try {
+        if (FSongList->OpenSong(folder, name, autoSaveCopy, &song) != osLoaded || !song) {
+            ShowFileError(CaptionReadError, SongNotReadText, {});
+            return false;
+        }
+    } catch (const EQorError& e) {
+        ShowFileError(CaptionReadError, SongNotReadText, e.what());
+        return false;
+    }
+    if (autoSaveCopy) {
+        // Recovered work is not on disk under its own name yet: closing must
+        // ask, and a song never saved must be given a name.
+        song->Modified = true;
+        song->IsNew = !IsExistingFile(song->SongName);
+    }
+    if (favourite)
+        FCloseOnNextOpen.insert(song);
+    ShowSong(song, FSongList->IndexOf(song), false);
+    return true;
+}
+
+bool TMV::ImportMidiFile(const std::string& name, const std::string& folder)
+{
+    if (!CheckOpenSongLimit() || name.empty())
+        return false;
+    if (FSongWindow && FSongWindow->Song())
+        FSongList->SetCurrentSong(FSongWindow->Song());
+    auto song = std::make_unique<TTapeSong>(folder + name);
+    song->SongFolder = folder;
+    if (!RunMidiImport(*song, folder, name))
+        return false;
+    song->DetectKuveloSong();
+    if (TInstrLib* library = DeviceLibrary())
+        RebindTrackInstruments(*song, *library);
+    song->BarCount = song->GetBarCount();
+    SongViewStateDefaults(song->ViewState, ProgramSettings.get());
+    song->IsNew = false;
+    song->Modified = false;
+    TTapeSong* added = FSongList->AddSong(std::move(song));
+    ShowSong(added, FSongList->IndexOf(added), false);
+    SetTempoDisplay(added->TempoAtTick(0), false);
+    return true;
+}
+
+void TMV::LadenMenuClick()
+{
+    const QString path = ChooseOpenFile(Q(GetLastFolder(*ProgramSettings)));
+    if (path.isEmpty())
+        return;
+    const std::string file = path.toStdString();
+    if (!IsExistingFile(file))
+        return;
+    ProgramSettings->SetString(Setting::LastFolder, FolderOf(file));
+    // Style files are not opened from this dialog.
+    const TOpenAction action = OpenActionOfFile(file);
+    if (action == TOpenAction::MidiImport && IsStyleFileName(file))
+        return;
+    OpenFile(path, 0, 0);
+}
+
+// ---- open songs
+
+bool TMV::CloseOneSong(TTapeSong* song)
+{
+    if (!AskSaveSong(song))
+        return false;
+    FTransport.StopTransport();
+    if (FSongWindow && FSongWindow->Song() == song) {
+        FSongWindow->StoreViewState();
+        FreeSongWindow();
+    }
+    FCloseOnNextOpen.erase(song);
+    FSongList->CloseSong(song);
+    return true;
+}
+
+bool TMV::CheckOpenSongLimit()
+{
+    int counted = 0;
+    for (int i = FSongList->Count() - 1; i >= 0; --i) {
+        TTapeSong* song = FSongList->Items(i);
+        if (FCloseOnNextOpen.count(song))
+            CloseOneSong(song);
+        else
+            ++counted;
+    }
+    // Songs reopened by the recovery join the open ones without the question.
+    if (counted > 0 && !FRecovering && ShowMessageBoxIds(this, CaptionQuestion, CloseOpenSongsText, 4) == mrMsgOk) {
+        for (int i = FSongList->Count() - 1; i >= 0; --i)
+            if (!FCloseOnNextOpen.count(FSongList->Items(i)))
+                CloseOneSong(FSongList->Items(i));
+        if (FSongList->Count() == 0 && !FSongWindow)
+            SetUIState(usNoSong);
+    }
+    if (FSongList->Count() < MaxOpenSongs)
+        return true;
+    ShowMessageBoxIds(this, CaptionInfo, TooManySongsText, 0);
+    return false;
+}
+
+void TMV::FreeSongWindow()
+{
+    if (!FSongWindow)
+        return;
+    if (FSongWindow->Song()) {
+        FSongList->SetCurrentSong(FSongWindow->Song());
+        FSongWindow->StoreViewState();
+        FSongWindow->LeaveSong(true);
+    }
+    FSongTransport = nullptr;
+    delete FSongWindow;
+    FSongWindow = nullptr;
+}
+
+void TMV::SetSongCaption(const std::string& name)
+{
+    setWindowTitle(Lang(ProgramCaptionText, "Melvado") + QStringLiteral(" - ") + Q(name));
+}
+
+void TMV::ShowSong(TTapeSong* song, int index, bool withBand)
+{
+    FTransport.StopTransport();
+    FStartPageShown = false;
+    FirstActivation = false; // the start page is no longer due
+    FreeSongWindow();
+    FSongWindow = new TSongForm(*this, FClientArea);
+    FSongWindow->setGeometry(FClientArea->rect());
+    FSongTransport = FSongWindow;
+    FSongWindow->SetSong(song->SongName, std::string(), withBand, song);
+    FSongList->CurrentIndex = FSongList->CurrentIndex < 0 ? index : FSongList->CurrentIndex;
+    SetSongCaption(song->SongName);
+    FSongWindow->show();
+    // A song that has never been saved has no file to reopen.
+    if (IsExistingFile(song->SongName))
+        AddRecentFile(song->SongName);
+    SetTempoDisplay(song->TempoAtTick(0), false);
+    SetUIState(usStopped);
+    FSongWindow->UpdateUndoMenus();
+    BuildWindowMenu();
+    if (QWidget* close = FToolbar[tbClose])
+        close->setToolTip(MenuItem(QStringLiteral("Songschliessen"))->text());
+}
+
+void TMV::NewSong(bool withBand)
+{
+    if (!CheckOpenSongLimit())
+        return;
+    if (FSongWindow && FSongWindow->Song())
+        FSongList->SetCurrentSong(FSongWindow->Song());
+    const std::string folder = GetSongFolder(*ProgramSettings);
+    auto song = std::make_unique<TTapeSong>(folder + FSongList->NewSongName());
+    song->SongFolder = folder;
+    if (TInstrLib* library = DeviceLibrary())
+        SendTrackInstruments(*song, *library);
+    SongViewStateDefaults(song->ViewState, ProgramSettings.get());
+    TTapeSong* added = FSongList->AddSong(std::move(song));
+    ShowSong(added, FSongList->IndexOf(added), withBand);
+    SetTempoDisplay(added->TempoAtTick(0), false);
+    SetUIState(usStopped);
+}
+
+void TMV::CloseBttnClick()
+{
+    if (FStartPageShown || !FSongWindow) {
+        close();
+        return;
+    }
+    if (FSongWindow->IsPlaying()) {
+        FTransport.Stop();
+        return;
+    }
+    TTapeSong* song = FSongWindow->Song();
+    FSongWindow->StoreViewState();
+    FSongWindow->StopAll();
+    if (!song || !AskSaveSong(song))
+        return;
+    FClosingSong = FTransport.Closing = true;
+    FMainPanel->setFocus();
+    FSongWindow->ReleaseSong();
+    FCloseOnNextOpen.erase(song);
+    FSongList->CloseSong(song);
+    if (FSongList->Count() == 0) {
+        FreeSongWindow();
+        ShowStartPage();
+    } else {
+        const int current = FSongList->CurrentIndex;
+        ChangeToSong(current >= 0 && current < FSongList->Count() ? current : 0);
+    }
+    FClosingSong = FTransport.Closing = false;
+    BuildWindowMenu();
+    if (!FSongWindow)
+        ShowStartPage();
+}
+
+void TMV::ShowStartPage()
+{
+    FTransport.StopTransport();
+    FreeSongWindow();
+    FStartPageShown = true;
+    FirstActivation = false;
+    for (QAction* a : FWindowMenu->actions())
+        a->setChecked(a->objectName() == QLatin1String("StartFensterMenu"));
+    SetUIState(usNoSong);
+    setWindowTitle(Lang(ProgramCaptionText, "Melvado"));
+    if (QWidget* close = FToolbar[tbClose])
+        close->setToolTip(MenuItem(QStringLiteral("Programmverlassen"))->text().remove(QLatin1Char('&')));
+    emit StartPageRequested();
+}
+
+void TMV::ChangeToSong(int index)
+{
+    if (index < 0 || index >= FSongList->Count())
+        ShowStartPage();
+    else
+        ShowSong(FSongList->Items(index), index, false);
+}
+
+void TMV::ShowNextSong()
+{
+    const bool songShown = FSongWindow && FSongWindow->Song();
+    const bool shownIsCurrent = songShown && FSongList->IndexOf(FSongWindow->Song()) == FSongList->CurrentIndex;
+    ChangeToSong(
+        NextSongIndex(FStartPageShown, songShown, shownIsCurrent, FSongList->CurrentIndex, FSongList->Count()));
+}
+
+void TMV::StartBttnClick()
+{
+    if (FSongList->Count() > 1) {
+        QWidget* b = FToolbar[tbStart];
+        FWindowMenu->popup(b->mapToGlobal(QPoint(b->width(), b->height())));
+    } else if (FStartPageShown) {
+        ChangeToSong(0);
+    } else {
+        ShowStartPage();
+    }
+}
+
+void TMV::BuildWindowMenu()
+{
+    const QList<QAction*> items = FWindowMenu->actions();
+    for (int i = 1; i < items.size(); ++i) {
+        FItems.remove(items[i]->objectName());
+        FWindowMenu->removeAction(items[i]);
+        delete items[i];
+    }
+    const TTapeSong* shown = FSongWindow ? FSongWindow->Song() : nullptr;
+    bool anyChecked = false;
+    for (int i = 0; i < std::min(FSongList->Count(), WindowMenuSongs); ++i) {
+        TTapeSong* song = FSongList->Items(i);
+        QAction* item = FWindowMenu->addAction(Q(song->SongName));
+        item->setObjectName(QStringLiteral("SongFenster%1").arg(i));
+        item->setCheckable(true);
+        item->setChecked(song == shown);
+        anyChecked = anyChecked || song == shown;
+        connect(item, &QAction::triggered, this, [this, i] { ChangeToSong(i); });
+        FItems.insert(item->objectName(), item);
+    }
+    items.first()->setChecked(!anyChecked);
+}
+
+// ---- saving
+
+bool TMV::AskSaveSong(TTapeSong* song)
+{
+    if (!song || (!song->Modified && !song->AutoSaved))
+        return true;
+    const std::string text = JoinAroundXxxMarker(GetLangText(SaveChangesText, ".E."), "<" + song->SongName + ">");
+    switch (ShowMessageBox(this, Lang(CaptionQuestion, nullptr), Q(text), 3)) {
+    case mrMsgOk: return SaveSong(song);
+    case mrMsgNo: return true;
+    default: return false; // Cancel, Escape and the close box
+    }
+}
+
+bool TMV::SaveSong(TTapeSong* song)
+{
+    if (!song)
+        return false;
+    switch (SaveActionOfSong(song->SongName, song->IsNew, song->SourceFormat)) {
+    case TSaveAction::OwnName: return SaveSongAs(song, song->SongName, skSong);
+    case TSaveAction::DialogSong: return SaveAsDialog(song, skSong);
+    case TSaveAction::DialogMidi: return SaveAsDialog(song, skMidi);
+    case TSaveAction::DialogStyle: return SaveAsDialog(song, skStyle);
+    case TSaveAction::Nothing: break;
+    }
+    return false;
+}
+
+bool TMV::SaveAsDialog(TTapeSong* song, int kind)
+{
+    if (!song)
+        return false;
+    const std::string name = SaveDialogName(song->SongName);
+    const QString path = ChooseSaveFile(Q(GetLastFolder(*ProgramSettings)), Q(name), kind);
+    if (path.isEmpty())
+        return false;
+    ProgramSettings->SetInteger(Setting::SaveAsKind.Id, kind);
+    return SaveSongAs(song, path.toStdString(), kind);
+}
+
+bool TMV::SaveSongAs(TTapeSong* song, const std::string& givenName, int kind)
+{
+    std::string name = givenName;
+    if (!name.empty())
+        ProgramSettings->SetString(Setting::SongFolder, FolderOf(name));
+    else if (kind == skSong || kind == skMidi)
+        name = WithSaveKindExt(song->SongName, skSong);
+    const bool shown = FSongWindow && FSongWindow->Song() == song;
+    auto fail = [this](const EQorError& e) {
+        ShowMessageBox(this, Lang(CaptionInfo, "Info"), QString::fromUtf8(e.what()), 0);
+        return false;
+    };
+    std::string written;
+    switch (kind) {
+    case skSong: {
+        written = WithSaveKindExt(name, skSong);
+        try {
+            SaveSongFile(written, *song);
+        } catch (const EQorError& e) {
+            return fail(e);
+        }
+        if (song->SongName != written)
+            FSongList->DeleteTempFile(*song);
+        song->SongName = written;
+        song->SongFolder = FolderOf(written);
+        song->AutoSaved = false;
+        song->IsNew = false;
+        break;
+    }
+    case skMidi: {
+        written = WithSaveKindExt(name, skMidi);
+        if (!RunMidiExport(*song, written)) {
+            ShowMessageBoxIds(this, CaptionInfo, MidiNotSavedText, 0);
+            return false;
+        }
+        // Only a song that came from a MIDI file is saved by writing one;
+        // for any other song the MIDI file is an export and the song's own
+        // changes stay unsaved.
+        if (!IsMidiFileName(song->SongName)) {
+            AddRecentFile(written);
+            return true;
+        }
+        song->SongName = written;
+        song->SongFolder = FolderOf(written);
+        song->Modified = song->AutoSaved = false;
+        break;
+    }
+    case skStyle: {
+        written = WithSaveKindExt(name, skStyle);
+        if (!song->StyleSection) {
+            ShowMessageBoxIds(this, CaptionInfo, KindNotSavableText, 0);
+            return false;
+        }
+        try {
+            SaveSongAsSMFWithDefaults(*song, written, GetSetting(*ProgramSettings, Setting::ChordGermanNames), true);
+        } catch (const EQorError& e) {
+            return fail(e);
+        }
+        AddRecentFile(written);
+        return true;
+    }
+    default: ShowMessageBoxIds(this, CaptionInfo, KindNotSavableText, 0); return false;
+    }
+    if (shown) {
+        SetSongCaption(written);
+        FSongWindow->SongName = written;
+        FSongWindow->setWindowTitle(Q(written));
+    }
+    AddRecentFile(written);
+    BuildWindowMenu();
+    return true;
+}
+
+void TMV::SaveMenuClick()
+{
+    if (FSongWindow && FSongWindow->Song())
+        SaveSong(FSongWindow->Song());
+}
+
+void TMV::SaveAsMenuClick()
+{
+    if (FSongWindow && FSongWindow->Song())
+        SaveAsDialog(FSongWindow->Song(), skSong);
+}
+
+void TMV::ExportMIDIClick()
+{
+    if (FSongWindow && FSongWindow->Song())
+        SaveAsDialog(FSongWindow->Song(), skMidi);
+}
+
+// ---- recent files
+
+void TMV::BuildRecentFileItems()
+{
+    QMenu* file = FMenus.value(QStringLiteral("DateiMenu"));
+    QAction* exit = MenuItem(QStringLiteral("Programmverlassen"));
+    const QList<QAction*> actions = file->actions();
+    const int exitIndex = int(actions.indexOf(exit));
+    // Before the separator that precedes the exit item.
+    QAction* before = exitIndex > 0 ? actions[exitIndex - 1] : exit;
+    FRecentSeparator = new QAction(file);
+    FRecentSeparator->setSeparator(true);
+    file->insertAction(before, FRecentSeparator);
+    for (int i = 0; i < RecentItemCount; ++i) {
+        QAction* item = new QAction(file);
+        item->setObjectName(QStringLiteral("File%1").arg(i + 1));
+        file->insertAction(before, item);
+        FItems.insert(item->objectName(), item);
+        FRecentItems[std::size_t(i)] = item;
+        connect(item, &QAction::triggered, this, [this, i] {
+            if (RecentFiles)
+                OpenFile(Q(RecentFiles->GetFileName(i)), 0, 0);
+        });
+    }
+}
+
+QAction* TMV::RecentFileItem(int index) const
+{
+    return index >= 0 && index < RecentItemCount ? FRecentItems[std::size_t(index)] : nullptr;
+}
+
+void TMV::AddRecentFile(const std::string& path)
+{
+    if (!RecentFiles || path.empty())
+        return;
+    RecentFiles->AddRecentFile(path);
+    FillRecentFilesMenu();
+}
+
+void TMV::FillRecentFilesMenu()
+{
+    int shown = 0;
+    for (int i = 0; i < RecentItemCount; ++i) {
+        const std::string name = RecentFiles ? RecentFiles->GetFileName(i) : std::string();
+        QAction* item = FRecentItems[std::size_t(i)];
+        item->setText(Q(name));
+        item->setVisible(!name.empty());
+        shown += name.empty() ? 0 : 1;
+    }
+    FRecentSeparator->setVisible(shown > 0);
+}
+
+// ---- crash recovery
+
+bool TMV::OfferCrashRecovery()
+{
+    const std::vector<TRecoverableSong> songs = ListRecoverableSongs(AutoSaveFolder);
+    if (songs.empty() || !CrashRecoveryDialog)
+        return true;
+    std::vector<std::string> rows;
+    for (const TRecoverableSong& s : songs)
+        rows.push_back(s.Row);
+    if (!CrashRecoveryDialog(this, rows)) {
+        // Declined: the copies are of no further use.
+        for (const TRecoverableSong& s : songs) {
+            std::error_code ec;
+            std::filesystem::remove(s.TempFile, ec);
+        }
+        return true;
+    }
+    bool opened = false;
+    FRecovering = true;
+    for (const TRecoverableSong& s : songs) {
+        const int before = FSongList->Count();
+        OpenFile(Q(s.TempFile), 0, 1);
+        // Only a copy that became an open song may go; one that could not be
+        // opened stays for another try.
+        if (FSongList->Count() > before) {
+            std::error_code ec;
+            std::filesystem::remove(s.TempFile, ec);
+            opened = true;
+        }
+    }
+    FRecovering = false;
+    return !opened;
+}

@@ -1,0 +1,921 @@
+#include "shell/TSongForm.h"
+
+#include "actions/PartActions.h"
+#include "actions/UndoCycle.h"
+#include "base/HotKeys.h"
+#include "base/ProgramSettings.h"
+#include "base/QorErrors.h"
+#include "base/SettingIds.h"
+#include "base/ui/KeyMapping.h"
+#include "controls/C2_PushButtons.h"
+#include "controls/TQORMessageDlg.h"
+#include "devices/TInstrLib.h"
+#include "devices/TThruInstr.h"
+#include "engine/EngineBinding.h"
+#include "engine/TMidiEngine.h"
+#include "shell/ProgramStart.h"
+#include "shell/SongWindowRules.h"
+#include "shell/TMV.h"
+#include "shell/TMidiSession.h"
+#include "shell/TScoreForm.h"
+#include "shell/TTapeForm.h"
+#include "shell/TUsedTrackList.h"
+#include "shell/UndoRefresh.h"
+#include "song/TMidiCmdInterpreter.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "songfiles/SongTrackSettings.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace {
+
+constexpr int MinWidth = 560;
+constexpr int MinHeight = 460;
+constexpr int ViewLeft = 1;
+constexpr int ViewWidthLoss = 4;
+// Mode sysex bit sent before playback and recording.
+constexpr int PlaybackStartSysex = 2;
+constexpr int RecordingStepText = 13330;
+constexpr int PartsDeletedText = 13281;
+constexpr int RecordTrack = 1;
+constexpr int TrackKindSplitStaff = 1;
+constexpr int InputLevelFull = 100;
+// Controllers of the mixer strip.
+constexpr int VolumeController = 7;
+constexpr int PanController = 10;
+constexpr int ReverbController = 91;
+constexpr int ChorusController = 93;
+enum : std::size_t { mixPan = 0, mixReverb = 1, mixChorus = 2, mixExtra = 3 };
+// Remote-control commands of the step-input interpreter.
+enum : int { rcPlay = 4, rcContinue = 5, rcRecord = 6 };
+constexpr uint8_t NoMatch = 255;
+// Hot-key commands.
+enum : int { hkPlay = 0, hkContinue = 1, hkRecord = 2, hkZoomIn = 42, hkZoomOut = 43 };
+constexpr uint16_t vkReturn = 13;
+
+} // namespace
+
+TSongForm::TSongForm(TMV& main, QWidget* parent) : QWidget(parent), FMain(main)
+{
+    setObjectName(QStringLiteral("SongForm"));
+    setWindowTitle(QStringLiteral("Noname Song"));
+}
+
+TSongForm::~TSongForm() = default;
+
+TMidiEngine& TSongForm::Engine() const { return FMain.Session().Engine(); }
+
+// ---- the window
+
+void TSongForm::SetSong(const std::string& name, const std::string& path, bool band, TTapeSong* song)
+{
+    StopPosition = 0;
+    FilePath = path;
+    SongName = name;
+    setWindowTitle(QString::fromStdString(name));
+    FSong = song;
+    if (!song)
+        return;
+    try {
+        TickerResolution().SetResolution(uint16_t(song->ppQTickerRes));
+    } catch (const EQorError&) {
+        // A resolution the table cannot hold leaves the previous one.
+    }
+    if (band) {
+        FileName = song->SongName;
+        song->ViewState.LowerPanelOpen = true;
+        song->ViewState.LowerPanelKind = 5;
+        if (FTapeView)
+            FTapeView->SetSong(song);
+    }
+    // The song keeps its modified flag: an edit not yet saved must not be
+    // forgotten because the song was shown again.
+    if (TInstrLib* library = DeviceLibrary()) {
+        RebindTracksToMainDevice(*song, *library, -1);
+        UpdateMixerValuesAt(*song, *library, 0);
+    }
+    ReadSongPlaybackOptions();
+    UpdateUndoMenus();
+    SetPlayRange(0, -1);
+    if (!FTapeView && !FScoreView) {
+        // A stored kind without a view of its own (none, print) opens the
+        // tape view, so that the song is never shown as an empty window.
+        SetView(song->ViewState.OpenView == vkScore ? vkScore : vkTape, true);
+    }
+    SkipNextResize = false;
+    if (FTapeView)
+        FTapeView->show();
+}
+
+void TSongForm::ReadSongPlaybackOptions()
+{
+    TConfigFile& settings = *ProgramSettings;
+    const bool volume = GetSetting(settings, Setting::ChaseVolume);
+    const bool tempo = GetSetting(settings, Setting::ChaseTempo);
+    const bool controllers = GetSetting(settings, Setting::ChaseControllers);
+    FMain.MenuItem(QStringLiteral("Volumenaktualisieren"))->setChecked(volume);
+    FMain.MenuItem(QStringLiteral("Tempoaktualisieren"))->setChecked(tempo);
+    FMain.MenuItem(QStringLiteral("Ctrlaktualisieren"))->setChecked(controllers);
+    if (FSong)
+        FSong->MixerExtraCtrl = GetSetting(settings, Setting::MixerExtraController);
+}
+
+void TSongForm::SetView(int kind, bool force)
+{
+    if (!FSong)
+        return;
+    if (kind == FSong->ViewState.OpenView && !force)
+        return;
+    FSong->Undo->Clear();
+    UpdateUndoMenus();
+    LeaveSong(false);
+    StopPosition = 0;
+    if (StepInput)
+        SetStepInput(false);
+    FreeViews();
+    if (QAction* casm = FMain.MenuItem(QStringLiteral("CASMEditor")))
+        casm->setEnabled(false);
+    FSong->ViewState.OpenView = kind;
+    if (kind == vkTape) {
+        if (FSong->ViewState.LowerPanelKind == 5)
+            FSong->ViewState.LowerPanelOpen = true;
+        FTapeView = new TTapeForm(this);
+        LayoutViews();
+        FTapeView->SetSong(FSong);
+        FTapeView->show();
+    } else if (kind == vkScore) {
+        FScoreView = new TScoreForm(this);
+        LayoutViews();
+        FScoreView->SetSong(FSong, true);
+        FScoreView->show();
+        FScoreView->ShowCurrentPage();
+    }
+    SetViewMenus(kind);
+    if (kind == vkScore)
+        UpdateMenusForEditor(edScoreView);
+}
+
+void TSongForm::SetViewMenus(int kind)
+{
+    auto check = [this](const char* name, bool on) {
+        if (QAction* a = FMain.MenuItem(QLatin1String(name)))
+            a->setChecked(on);
+    };
+    auto enable = [this](const char* name, bool on) {
+        if (QAction* a = FMain.MenuItem(QLatin1String(name)))
+            a->setEnabled(on);
+    };
+    if (QMenu* notation = FMain.Menu(QStringLiteral("NotationsMenu")))
+        notation->menuAction()->setVisible(kind == vkScore);
+    if (kind == vkTape || kind == vkScore) {
+        check("SequenzerMenu", kind == vkTape);
+        check("NotationsblattMenu", kind == vkScore);
+        enable("Guitarchords", false);
+        enable("ExportPDF", kind == vkScore);
+    }
+    FMain.SetViewButtons(kind, CanPrint());
+}
+
+void TSongForm::FreeViews()
+{
+    delete FTapeView;
+    delete FScoreView;
+    FTapeView = nullptr;
+    FScoreView = nullptr;
+}
+
+void TSongForm::StoreViewState()
+{
+    if (!FSong)
+        return;
+    if (FTapeView)
+        FTapeView->StoreToolPlacement();
+    if (FScoreView)
+        FScoreView->StoreState();
+}
+
+void TSongForm::LeaveSong(bool stop)
+{
+    if (stop)
+        StopAll();
+    if (FTapeView)
+        FTapeView->StoreViewState();
+    if (FScoreView)
+        FScoreView->LeaveState();
+}
+
+void TSongForm::StopAll()
+{
+    if (!FSong)
+        return;
+    if (StepInput) {
+        Engine().EngineForwardInput(false);
+        StepInput = false;
+    }
+    if (Playing)
+        FMain.Transport().Stop();
+}
+
+void TSongForm::ReleaseSong()
+{
+    StopAll();
+    if (FTapeView)
+        FTapeView->SetSong(nullptr);
+    if (FScoreView)
+        FScoreView->SetSong(nullptr, false);
+    FSong = nullptr;
+    RoutedUndoSong = nullptr;
+}
+
+void TSongForm::LayoutViews()
+{
+    if (width() < MinWidth || height() < MinHeight)
+        resize(std::max(width(), MinWidth), std::max(height(), MinHeight));
+    const QRect bounds(ViewLeft, 0, width() - ViewWidthLoss, height() - BottomMargin);
+    if (FTapeView)
+        FTapeView->setGeometry(bounds);
+    if (FScoreView)
+        FScoreView->setGeometry(bounds);
+}
+
+void TSongForm::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (SkipNextResize) {
+        SkipNextResize = false;
+        return;
+    }
+    LayoutViews();
+}
+
+void TSongForm::ApplyLanguage()
+{
+    if (FTapeView)
+        FTapeView->ApplyCaptions();
+    if (FScoreView)
+        FScoreView->ApplyLanguage();
+}
+
+void TSongForm::RefreshAfterOptions()
+{
+    if (FTapeView)
+        FTapeView->ReloadDrumNames();
+    if (FScoreView)
+        FScoreView->RefreshAfterOptions();
+}
+
+void TSongForm::FormActivate()
+{
+    FMain.SetUIState(Playing ? usPlaying : usStopped);
+    UpdateUndoMenus();
+    if (FSong) {
+        FMain.SetTempoDisplay(FSong->TempoAtTick(Engine().EngineGetPosition()), false);
+        setWindowTitle(QString::fromStdString(SongName));
+        FMain.BuildWindowMenu();
+    }
+    UpdateMenusForEditor(FScoreView ? edScoreView : FTapeView ? FTapeView->ActiveEditor() : edArrangement);
+}
+
+void TSongForm::UpdateTrackVolumesAt(int32_t tick)
+{
+    TInstrLib* library = DeviceLibrary();
+    if (!FSong || !library)
+        return;
+    for (int nr = 1; nr <= TrackSlotCount; ++nr) {
+        TTrackHeader* track = FSong->Track(nr);
+        if (!track || track->TrackType == TrackKindSplitStaff || track->PartList->Count() == 0)
+            continue;
+        const uint8_t volume = track->GetVolumeAtTick(*library, tick);
+        if (volume == track->CurrentVolume)
+            continue;
+        track->CurrentVolume = volume;
+        if (FTapeView)
+            FTapeView->RefreshTrackStrip(nr);
+    }
+}
+
+void TSongForm::EngineControllerChange(int32_t packed)
+{
+    const int trackNr = int((uint32_t(packed) >> 16) & 0xFFFF);
+    const int controller = (packed >> 8) & 0xFF;
+    const uint8_t value = uint8_t(packed & 0xFF);
+    if (!FSong || !TTapeSong::ValidTrack(trackNr))
+        return;
+    TTrackHeader* track = FSong->Track(trackNr);
+    if (controller == VolumeController) {
+        track->CurrentVolume = value;
+        if (FTapeView)
+            FTapeView->RefreshTrackStrip(trackNr);
+        return;
+    }
+    if (controller == PanController)
+        track->MixerValues[mixPan].Value = value;
+    else if (controller == ReverbController)
+        track->MixerValues[mixReverb].Value = value;
+    else if (controller == ChorusController)
+        track->MixerValues[mixChorus].Value = value;
+    else if (controller == FSong->MixerExtraCtrl)
+        track->MixerValues[mixExtra].Value = value;
+    if (FTapeView)
+        FTapeView->MarkMixerValue(trackNr, controller);
+}
+
+// ---- transport
+
+void TSongForm::SendPlaybackStartSysex()
+{
+    if (TInstrLib* library = DeviceLibrary())
+        SendModeSysex(Engine(), *library, PlaybackStartSysex);
+}
+
+void TSongForm::SetPlayRange(int32_t start, int32_t end)
+{
+    if (!FSong)
+        return;
+    TPlayRequest request;
+    request.Library = DeviceLibrary();
+    request.Metronome = Metronome();
+    request.StartTick = start;
+    request.EndTick = end;
+    if (FTapeView && FTapeView->LoopStart >= 0 && FTapeView->LoopEnd >= 1) {
+        request.LoopStart = FTapeView->LoopStart;
+        request.LoopEnd = FTapeView->LoopEnd - 1;
+        request.LoopMode = FTapeView->LoopRepeat;
+    } else if (FScoreView) {
+        constexpr int32_t ScoreLoopEnd = 1000;
+        constexpr int32_t ScoreLoopRepeat = 99;
+        request.LoopEnd = ScoreLoopEnd;
+        int32_t first = 0, last = 0;
+        if (FScoreView->SelectedBarLoop(first, last)) {
+            request.LoopStart = first;
+            request.LoopEnd = last;
+            request.LoopMode = ScoreLoopRepeat;
+        }
+    }
+    FSong->PreparePlayRecord(request);
+}
+
+TMetronomeSetup TSongForm::MetronomeSetup() const
+{
+    TInstrLib* library = DeviceLibrary();
+    return library && Metronome() ? ResolveMetronome(*library, *Metronome()) : TMetronomeSetup{};
+}
+
+std::shared_ptr<const TPlaySchedule> TSongForm::BuildSchedule()
+{
+    return FSchedule.Build(*FSong, DeviceLibrary(), MetronomeSetup());
+}
+
+void TSongForm::StartPlayback(bool atEnginePosition)
+{
+    StartPlaybackAt(atEnginePosition ? Engine().EngineGetPosition() : 0);
+}
+
+void TSongForm::StartPlaybackAt(int32_t tick)
+{
+    if (!FSong)
+        return;
+    SendPlaybackStartSysex();
+    int32_t end = -1;
+    if (tick == 0) {
+        if (FTapeView) {
+            TPart* part = FTapeView->CurrentPart();
+            if (FTapeView->ActiveEditor() == edKeyEditor && part)
+                tick = part->PartStart;
+            FTapeView->UpdateEventListButtons();
+        } else if (FScoreView) {
+            int32_t first = 0, last = 0;
+            if (FScoreView->LayoutRange(first, last)) {
+                tick = first;
+                end = last;
+            }
+        }
+    }
+    if (FTapeView)
+        FTapeView->DisableMasterDeltaButton();
+    SetPlayRange(tick, end);
+    TMidiEngine& engine = Engine();
+    engine.EngineSetTempo(FSong->TempoAtTick(tick));
+    if (GetSetting(*ProgramSettings, Setting::MetronomeOn))
+        engine.EngineMetronomeOn();
+    else
+        engine.EngineMetronomeOff();
+    Playing = true;
+    Stopping = false;
+    FSchedule.AllTracksChanged();
+    engine.EnginePreparePlayback(BuildSchedule());
+}
+
+void TSongForm::StartDelayed()
+{
+    TMidiEngine& engine = Engine();
+    QAction* send = FMain.MenuItem(QStringLiteral("MTCSend"));
+    if (send && send->isChecked()) {
+        if (const TMIDISync* sync = MidiSync()) {
+            auto params = [&] {
+                engine.EngineTimeCodeParams(sync->FrameFormat, sync->InPort, sync->OutPort, sync->EngineValue);
+            };
+            if (engine.EngineTimeCodeActive() == 0) {
+                params();
+                engine.EngineTimeCodeSend();
+            }
+            params();
+        }
+    }
+    engine.EngineStart();
+}
+
+bool TSongForm::CheckRecordStart()
+{
+    RecordStartTrack = -1;
+    if (!FSong)
+        return false;
+    if (FTapeView)
+        return true;
+    if (!FScoreView)
+        return false;
+    if (!FScoreView->HasRecordStart() || FScoreView->SelectedPrintTrack() < 0) {
+        ShowMessageBox(this, QStringLiteral("Record"),
+                       QStringLiteral("Aufnahmestart ist nicht bestimmt !#Takt bei Aufnahmestart selektieren."), 0);
+        return false;
+    }
+    RecordStartTrack = FScoreView->SelectedPrintTrack();
+    return true;
+}
+
+void TSongForm::StartRecording() { StartRecordingAt(Engine().EngineGetPosition(), true); }
+
+void TSongForm::ClearRecordTrack()
+{
+    TTrackHeader* track = FSong ? FSong->Track(RecordTrack) : nullptr;
+    if (!FTapeView || !track || track->PartList->Count() == 0)
+        return;
+    if (!FRecordStep)
+        FRecordStep = TUndoBasisObject::CreateStep(RecordingStepText);
+    for (int index = track->PartList->Count() - 1; index >= 0; --index) {
+        TPart* part = track->PartList->Items(index);
+        FTapeView->NotifyPartChanged(part, RecordTrack, 2);
+        auto record = std::make_unique<TUndoPartObject>(PartsDeletedText, prRemoved);
+        const std::string name = part->PartName;
+        const int32_t start = part->PartStart;
+        record->AddPartInfoOwned(RecordTrack, 0, name, SongRemovePartFromTrack(*FSong, RecordTrack, part), start, index,
+                                 0);
+        FRecordStep->AddRecord(std::move(record));
+    }
+    TrackChanged(RecordTrack);
+    FTapeView->SetCurrentTrackPart(-1, nullptr);
+    FTapeView->RefreshPartViews();
+    FTapeView->RefreshScore();
+}
+
+void TSongForm::StartRecordingAt(int32_t tick, bool on)
+{
+    if (!FSong)
+        return;
+    TMidiEngine& engine = Engine();
+    if (!on) {
+        RecordState = 0;
+        engine.EngineStopRecording();
+        return;
+    }
+    int32_t bar = 0;
+    const int32_t rounded = FSong->TaktArtList->RoundTickToGrid(tick, false, bar);
+    ClearRecordTrack();
+    SendPlaybackStartSysex();
+    TPlayRequest request;
+    request.Library = DeviceLibrary();
+    request.Metronome = Metronome();
+    request.StartTick = rounded;
+    request.EndTick = NoTick;
+    request.Recording = true;
+    if (FTapeView && FTapeView->LoopStart >= 0 && FTapeView->LoopEnd > 0 && FTapeView->LoopStart >= rounded) {
+        request.MarkStart = FTapeView->LoopStart;
+        request.MarkEnd = FTapeView->LoopEnd;
+    }
+    FSong->PreparePlayRecord(request);
+    FSchedule.AllTracksChanged();
+    if (engine.EnginePrepareRecording(BuildSchedule()) != 0) {
+        engine.EngineFreeRecordBuffers();
+        Playing = false;
+        // Nothing is recorded: the record track gets its parts back.
+        if (FRecordStep) {
+            int32_t registerIndex = -1;
+            for (int i = FRecordStep->Count() - 1; i >= 0; --i)
+                if (TUndoBasisObject* record = FRecordStep->RecordAt(i))
+                    ApplyUndoRecord(*FSong, *record, true, ProgramUndoAppliers(), registerIndex);
+            FRecordStep.reset();
+            TrackChanged(RecordTrack);
+            if (FTapeView)
+                FTapeView->RefreshPartViews();
+        }
+        return;
+    }
+    RecordState = 2;
+    engine.EngineSetTempo(FSong->TempoAtTick(rounded));
+    engine.EngineStartRecording();
+    Playing = true;
+}
+
+void TSongForm::StopPlayback()
+{
+    TMidiEngine& engine = Engine();
+    engine.EngineStop();
+    StopPosition = engine.EngineGetPosition();
+    Playing = false;
+    Stopping = true;
+    RecordState = 0;
+    if (FTapeView)
+        FTapeView->EnableMasterDeltaButton();
+    // Until the recording is taken into the song, the cleared record track
+    // is the whole of the recording's step.
+    if (FRecordStep && FSong) {
+        FSong->Modified = true;
+        AddUndo(FSong, std::move(FRecordStep));
+    }
+}
+
+void TSongForm::RefreshAfterStop() { ClearMeters(); }
+
+void TSongForm::SetMetronome(bool on)
+{
+    ProgramSettings->SetBoolean(Setting::MetronomeOn.Id, on);
+    if (on)
+        Engine().EngineMetronomeOn();
+    else
+        Engine().EngineMetronomeOff();
+}
+
+void TSongForm::DropStepNotes()
+{
+    if (FTapeView)
+        FTapeView->ClearStepNotes();
+    if (FScoreView)
+        FScoreView->ClearStepNotes();
+}
+
+void TSongForm::SetStepInput(bool on)
+{
+    if (Playing && on) {
+        StepInput = false;
+        Engine().EngineForwardInput(false);
+        DropStepNotes();
+    } else {
+        StepInput = on;
+        Engine().EngineForwardInput(on);
+    }
+    if (!StepInput)
+        DropStepNotes();
+}
+
+void TSongForm::StepInputMessage(uint32_t packed)
+{
+    if (StepInput) {
+        if (TMidiCmdInterpreter* interpreter = FMain.Session().CommandInterpreter()) {
+            switch (interpreter->Match(packed)) {
+            case rcPlay: FMain.Button(tbPlay)->click(); return;
+            case rcContinue: FMain.Button(tbContinue)->click(); return;
+            case rcRecord: FMain.Button(tbRecord)->click(); return;
+            default: break;
+            }
+        }
+    }
+    if (FTapeView)
+        FTapeView->StepInputMessage(packed, StepInput);
+    if (FScoreView)
+        FScoreView->StepInputMessage(packed, StepInput);
+}
+
+void TSongForm::ShowPosition(int32_t tick)
+{
+    SetPlayCursor(tick);
+    DecayMeters();
+    if (!FSong)
+        return;
+    TUsedTrackList* list = FTapeView ? FTapeView->TrackList() : FScoreView ? FScoreView->TrackList() : nullptr;
+    TActivityEntry entry;
+    while (FSong->Activities->TakeNext(entry))
+        if (list)
+            list->SetLevel(entry.Track, InputLevelFull);
+}
+
+void TSongForm::SetPlayCursor(int32_t tick)
+{
+    if (FTapeView)
+        FTapeView->FollowSongPosition(tick);
+    if (FScoreView)
+        FScoreView->SetPlayCursor(tick, Playing);
+}
+
+void TSongForm::DecayMeters()
+{
+    if (!FSong)
+        return;
+    if (FTapeView)
+        FTapeView->DecayMeters();
+    if (FScoreView)
+        FScoreView->TrackList()->DecayLevels();
+}
+
+void TSongForm::ShowInputActivity(int level)
+{
+    if (FTapeView && level > 0)
+        FTapeView->ShowInputActivity(level);
+}
+
+void TSongForm::ClearMeters()
+{
+    if (FTapeView)
+        FTapeView->ClearMeters();
+    if (FScoreView)
+        FScoreView->TrackList()->ClearLevels();
+}
+
+void TSongForm::ShowTempoAndPosition()
+{
+    if (!FSong)
+        return;
+    const int32_t position = Engine().EngineGetPosition();
+    FMain.SetTempoDisplay(FSong->TempoAtTick(position), false);
+    FMain.ShowPosition(position);
+}
+
+void TSongForm::ContinueClick() { FMain.Button(tbContinue)->click(); }
+
+void TSongForm::TrackChanged(int trackNr)
+{
+    if (TTapeSong::ValidTrack(trackNr))
+        FSchedule.TrackChanged(trackNr);
+    else
+        FSchedule.AllTracksChanged();
+    if (Playing && FSong && RecordState == 0)
+        Engine().EngineScheduleChanged(FSchedule.Rebuild(*FSong, DeviceLibrary(), MetronomeSetup()));
+}
+
+// ---- undo
+
+void TSongForm::AddUndo(TTapeSong* song, std::unique_ptr<TUndoBasisObject> step)
+{
+    if (song && step)
+        PushUndoStep(*song->Undo, std::move(step));
+    UpdateUndoMenus();
+}
+
+bool TSongForm::GetUndoCaption(std::string& text) const
+{
+    text.clear();
+    if (!FSong || FSong->Undo->UndoList.Count() == 0)
+        return false;
+    text = FSong->Undo->UndoList.Items(0)->Description;
+    return true;
+}
+
+bool TSongForm::GetRedoCaption(std::string& text) const
+{
+    text.clear();
+    if (!FSong || FSong->Undo->RedoList.Count() == 0)
+        return false;
+    text = FSong->Undo->RedoList.Items(0)->Description;
+    return true;
+}
+
+void TSongForm::UpdateUndoMenus()
+{
+    std::string undoText, redoText;
+    const bool undo = GetUndoCaption(undoText);
+    const bool redo = GetRedoCaption(redoText);
+    FMain.ShowUndoState(undo, QString::fromStdString(UndoCaptionText + undoText), redo,
+                        QString::fromStdString(RedoCaptionText + redoText));
+    if (FTapeView)
+        FTapeView->SetBandUndoButtons(undo, redo);
+}
+
+TUndoBasisObject* TSongForm::PopUndo()
+{
+    TTapeSong* song = RoutedUndoSong ? RoutedUndoSong : FSong;
+    TUndoBasisObject* step = song ? song->Undo->PopUndo() : nullptr;
+    UpdateUndoMenus();
+    return step;
+}
+
+TUndoBasisObject* TSongForm::PopRedo()
+{
+    TTapeSong* song = RoutedUndoSong ? RoutedUndoSong : FSong;
+    TUndoBasisObject* step = song ? song->Undo->PopRedo() : nullptr;
+    UpdateUndoMenus();
+    return step;
+}
+
+void TSongForm::UndoRedo(bool undo)
+{
+    if (!FSong || Playing)
+        return;
+    TTapeSong* owner = RoutedUndoSong ? RoutedUndoSong : FSong;
+    const TUndoRunResult r = RunUndoRedo(*FSong, *owner->Undo, undo, ProgramUndoAppliers(), Playing);
+    UpdateUndoMenus();
+    if (!r.Ran)
+        return;
+    if (r.AppliedTo)
+        r.AppliedTo->Modified = true;
+    FSchedule.AllTracksChanged();
+    if (!r.NothingToRefresh()) {
+        if (FTapeView)
+            DispatchTapeRefresh(r.Flags, *FTapeView);
+        if (FScoreView)
+            DispatchScoreRefresh(r.Flags, r.TickRangeKind, r.FirstTick, r.LastTick, *FScoreView);
+    }
+    if (r.Flags & rfLayoutMenu && !(r.Flags & rfNothing)) {
+        FMain.RebuildLayoutMenu();
+        if (FScoreView && r.RegisterIndex >= 0)
+            FMain.ShowLayout(r.RegisterIndex);
+    }
+}
+
+// ---- keys
+
+bool TSongForm::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    struct TClipKey {
+        int Key;
+        Qt::KeyboardModifier Modifier;
+        const char* Item;
+    };
+    static constexpr TClipKey ClipKeys[] = {
+        {Qt::Key_Insert, Qt::ControlModifier, "CopyMenu"},
+        {Qt::Key_Insert, Qt::ShiftModifier, "InsertMenu"},
+        {Qt::Key_Delete, Qt::ControlModifier, "DeleteCopyMenu"},
+        {Qt::Key_Delete, Qt::ShiftModifier, "DeleteBarsMenu"},
+    };
+    for (const TClipKey& c : ClipKeys) {
+        if (qtKey != c.Key || !(modifiers & c.Modifier))
+            continue;
+        QAction* item = FMain.MenuItem(QLatin1String(c.Item));
+        if (item && item->isEnabled()) {
+            item->trigger();
+            return true;
+        }
+    }
+    if (FScoreView)
+        FScoreView->KeyDown(qtKey, modifiers);
+    if (FTapeView)
+        FTapeView->ForwardKeyDown(qtKey, modifiers);
+    return false;
+}
+
+void TSongForm::FormKeyUp(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    const uint16_t vk = QtKeyToVirtualKey(qtKey);
+    const bool enter = vk == vkReturn;
+    int command = HotKeys ? HotKeys->FindKey(vk) : HotKeyNotFound;
+    if (FScoreView)
+        command = FScoreView->MapKey(vk, command);
+    if (command == HotKeyNotFound) {
+        if (FScoreView) {
+            if (FScoreView->IsEnteringText() && enter)
+                FScoreView->FinishText();
+            else
+                FScoreView->KeyUp(qtKey, modifiers);
+        } else if (FTapeView) {
+            if (enter && FTapeView->IsBandChordEditing())
+                FTapeView->CommitBandChordEdit();
+            else if (enter && FTapeView->IsScoreTextEditing())
+                FTapeView->CommitScoreTextEdit();
+            else
+                FTapeView->ForwardKeyUp(qtKey, modifiers);
+        }
+        return;
+    }
+    if ((FScoreView && FScoreView->IsEnteringText()) ||
+        (FTapeView && (FTapeView->IsBandChordEditing() || FTapeView->IsEventListEditing())))
+        command = HotKeyNotFound;
+    switch (command) {
+    case hkPlay:
+    case hkContinue:
+    case hkRecord: {
+        if (Playing) {
+            FMain.Transport().Stop();
+            return;
+        }
+        const TToolbarItem button = command == hkPlay ? tbPlay : command == hkContinue ? tbContinue : tbRecord;
+        FMain.Button(button)->click();
+        return;
+    }
+    case hkWholeNote:
+    case hkDottedHalfNote:
+    case hkHalfNote:
+    case hkDottedQuarterNote:
+    case hkQuarterNote:
+    case hkDottedEighthNote:
+    case hkEighthNote:
+    case hkDottedSixteenthNote:
+    case hkSixteenthNote:
+    case hkThirtySecondNote:
+    case hkDottedModifier:
+    case hkTripletModifier: PrepareStepFunktions(command); return;
+    case hkZoomIn: FMain.ZoomInClick(); return;
+    case hkZoomOut: FMain.ZoomOutClick(); return;
+    default: break;
+    }
+    if (FScoreView) {
+        if (FScoreView->IsEnteringText()) {
+            if (enter)
+                FScoreView->FinishText();
+        } else if (command != hkContinue) {
+            FScoreView->Command(command);
+        }
+    } else if (FTapeView) {
+        if (FTapeView->IsBandChordEditing()) {
+            if (enter)
+                FTapeView->CommitBandChordEdit();
+        } else if (!FTapeView->IsScoreTextEditing() && command != hkContinue) {
+            FTapeView->ExecuteCommand(command);
+        }
+    }
+}
+
+void TSongForm::PrepareStepFunktions(int commandIndex)
+{
+    if (commandIndex == hkDottedModifier) {
+        StepDotted = true;
+        return;
+    }
+    if (commandIndex == hkTripletModifier) {
+        StepTriplet = true;
+        return;
+    }
+    const int code = StepValueCode(commandIndex, StepDotted, StepTriplet);
+    if (StepInput) {
+        const int32_t ticks = StepValueTicks(code, TickerResolution());
+        if (FScoreView)
+            FScoreView->SetStepLength(ticks, code);
+        if (FTapeView)
+            FTapeView->StepMove(ticks, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+    } else {
+        if (FScoreView)
+            FScoreView->SelectNoteValue(code);
+        if (FTapeView)
+            FTapeView->SelectScoreNoteValue(code);
+    }
+    LastStepCode = code;
+    StepDotted = StepTriplet = false;
+}
+
+// ---- services
+
+void TSongForm::ZoomIn()
+{
+    if (FTapeView) {
+        FTapeView->SetZoom(ZoomInStep(FTapeView->GetZoom(), TickerResolution()));
+        if (FTapeView->ActiveEditor() == edScorePanel)
+            FTapeView->ScoreZoomIn();
+    }
+    if (FScoreView)
+        FScoreView->ZoomIn();
+}
+
+void TSongForm::ZoomOut()
+{
+    if (FTapeView) {
+        FTapeView->SetZoom(ZoomOutStep(FTapeView->GetZoom(), TickerResolution()));
+        if (FTapeView->ActiveEditor() == edScorePanel)
+            FTapeView->ScoreZoomOut();
+    }
+    if (FScoreView)
+        FScoreView->ZoomOut();
+}
+
+void TSongForm::MouseWheel(int delta, QPoint globalPos)
+{
+    if (FTapeView)
+        FTapeView->RouteMouseWheel(delta, globalPos);
+    if (FScoreView)
+        FScoreView->MouseWheel(delta, globalPos);
+}
+
+void TSongForm::SetTapeLoopFromSong(bool withRepeat)
+{
+    if (!FTapeView || !FSong)
+        return;
+    FTapeView->LoopStart = FSong->ViewBlock.LoopStart;
+    FTapeView->LoopEnd = FSong->ViewBlock.LoopEnd;
+    FTapeView->LoopRepeat = withRepeat ? std::max(0, GetSetting(*ProgramSettings, Setting::BandLoopRepeat) - 1) : 0;
+}
+
+bool TSongForm::IsBandSongView() const { return FTapeView && FTapeView->LowerPanelIsBandForm(); }
+
+bool TSongForm::IsBandFormActive() const { return IsBandSongView() && FTapeView->ActiveEditor() == edBandForm; }
+
+bool TSongForm::CanPrint() const { return FTapeView ? FTapeView->LowerPanelIsBandForm() : FScoreView != nullptr; }
+
+void TSongForm::UpdatePrintButton() { FMain.Button(tbShowPrint)->setEnabled(CanPrint()); }
+
+int TSongForm::GetLayoutIndex() const { return FScoreView ? FScoreView->GetLayoutIndex() : -1; }
+
+void TSongForm::UpdateMenusForEditor(int editorKind)
+{
+    // The bar commands of the edit menu come with their editors; until
+    // then they stay disabled whatever editor is active.
+    (void)editorKind;
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The song window: the one child window of the main window that shows the
+// current song.  It does not own the song (the open-song list does); it
+// owns one view of it, the tape view (kind 2) or the score view (kind 3).
+// It prepares the song for the engine and starts and stops it, adds and
+// applies undo steps, routes keys and step input to the view, and offers
+// the small services the main window and the editors call.
+//
+// The engine plays a schedule built from the song at each start; an edit
+// during playback is reported with TrackChanged so that the schedule is
+// rebuilt, since no engine thread reads the song itself.
+
+#include "shell/TTransport.h"
+#include "song/TSongSchedule.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TMV;
+class TMidiEngine;
+class TScoreForm;
+class TTapeForm;
+class TTapeSong;
+class TUndoBasisObject;
+
+// View kinds a song stores.
+enum : int { vkNone = 1, vkTape = 2, vkScore = 3, vkPrint = 4 };
+
+class TSongForm : public QWidget, public TSongTransport {
+    Q_OBJECT
+public:
+    TSongForm(TMV& main, QWidget* parent);
+    ~TSongForm() override;
+
+    // ---- the window
+    void SetSong(const std::string& name, const std::string& path, bool band, TTapeSong* song);
+    void SetView(int kind, bool force);
+    void StoreViewState();
+    void LeaveSong(bool stop);
+    void StopAll();
+    void LayoutViews();
+    void ApplyLanguage();
+    void RefreshAfterOptions();
+    void ReadSongPlaybackOptions();
+    void FormActivate();
+    // The main window takes the song away before it leaves the list.
+    void ReleaseSong();
+    TTapeSong* Song() const { return FSong; }
+    TTapeForm* TapeView() const { return FTapeView; }
+    TScoreForm* ScoreView() const { return FScoreView; }
+    bool HasScoreView() const { return FScoreView != nullptr; }
+    const std::string& GetSongName() const { return SongName; }
+    const std::string& GetFileName() const { return FileName; }
+    void UpdateTrackVolumesAt(int32_t tick);
+    // Engine notification 131: track << 16 | controller << 8 | value.
+    void EngineControllerChange(int32_t packed);
+    void SetRoutedUndoSong(TTapeSong* song) { RoutedUndoSong = song; }
+
+    int32_t StopPosition = 0;
+    bool StepDotted = false;
+    bool StepTriplet = false;
+    int BottomMargin = 4;
+    bool Playing = false;
+    bool Stopping = false;
+    int RecordState = 0;
+    bool StepInput = false;
+    int RecordStartTrack = -1;
+    TTapeSong* RoutedUndoSong = nullptr;
+    std::string FilePath;
+    std::string SongName;
+    std::string FileName;
+    bool SkipNextResize = true;
+
+    // ---- transport
+    // The play request of a range (end -1: the song end) with the view's loop.
+    void SetPlayRange(int32_t start, int32_t end);
+    void StartPlaybackAt(int32_t tick);
+    void StartRecordingAt(int32_t tick, bool on);
+    // Parts of the record track go into the recording's undo step.
+    void ClearRecordTrack();
+    void SetMetronome(bool on);
+    void SetStepInput(bool on);
+    void StepInputMessage(uint32_t packed);
+    void SetPlayCursor(int32_t tick);
+    void ShowInputActivity(int level);
+    void ClearMeters();
+    void ShowTempoAndPosition();
+    void ContinueClick();
+    // An edit during playback: the engine's schedule takes the track anew
+    // (every track for a number outside 1..64).
+    void TrackChanged(int trackNr);
+    // The step the recording start made (the cleared record track); the
+    // taking of the recording completes it.
+    TUndoBasisObject* PendingRecordStep() const { return FRecordStep.get(); }
+
+    // TSongTransport.
+    bool HasSong() const override { return FSong != nullptr; }
+    bool IsPlaying() const override { return Playing; }
+    bool IsRecording() const override { return RecordState != 0; }
+    bool StopPending() const override { return Stopping; }
+    void SetStopPending(bool on) override { Stopping = on; }
+    void StopPlayback() override;
+    void StartPlayback(bool atEnginePosition) override;
+    bool CheckRecordStart() override;
+    void StartRecording() override;
+    void StartDelayed() override;
+    void ShowPosition(int32_t tick) override;
+    void DecayMeters() override;
+    void RefreshAfterStop() override;
+
+    // ---- undo
+    void AddUndo(TTapeSong* song, std::unique_ptr<TUndoBasisObject> step);
+    void UpdateUndoMenus();
+    bool GetUndoCaption(std::string& text) const;
+    bool GetRedoCaption(std::string& text) const;
+    TUndoBasisObject* PopUndo();
+    TUndoBasisObject* PopRedo();
+    void UndoRedo(bool undo);
+
+    // ---- keys
+    // True when the key was used.
+    bool KeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
+    void FormKeyUp(int qtKey, Qt::KeyboardModifiers modifiers);
+    void PrepareStepFunktions(int commandIndex);
+    // The note-value code the last note-value command chose.
+    int LastStepCode = 0;
+
+    // ---- services of the main window
+    void ZoomIn();
+    void ZoomOut();
+    void MouseWheel(int delta, QPoint globalPos);
+    void SetTapeLoopFromSong(bool withRepeat);
+    bool CanPrint() const;
+    void UpdatePrintButton();
+    void UpdateMenusForEditor(int editorKind);
+    // Score layouts and page output go through the score view; without a
+    // score view these are the answers.
+    int GetLayoutIndex() const;
+    std::string GetLayoutName() const { return {}; }
+    int GetLayoutStaffCount() const { return 1; }
+    int CopyLayout(const std::string&) { return NoScoreViewCopyResult; }
+    int GetPrintPageCount() const { return 0; }
+    int GetPrintFlag() const { return 1; }
+    bool IsPrinting() const { return false; }
+    bool IsBandSongView() const;
+    bool IsBandFormActive() const;
+    static constexpr int NoScoreViewCopyResult = 2;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    TMidiEngine& Engine() const;
+    void SetViewMenus(int kind);
+    void DropStepNotes();
+    void FreeViews();
+    // The schedule of the song's prepared play record.
+    std::shared_ptr<const TPlaySchedule> BuildSchedule();
+    TMetronomeSetup MetronomeSetup() const;
+    // Mode sysex of the device library: 2 before playback or recording.
+    void SendPlaybackStartSysex();
+
+    TMV& FMain;
+    TTapeSong* FSong = nullptr;
+    TTapeForm* FTapeView = nullptr; // a child; freed with the window or a view switch
+    TScoreForm* FScoreView = nullptr;
+    TSongScheduleBuilder FSchedule;
+    std::unique_ptr<TUndoBasisObject> FRecordStep;
+};

@@ -1,0 +1,202 @@
+#include "styles/ChordSheetScore.h"
+
+#include "scorelayout/TPrintInfos.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "styles/TBandSong.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ChordTrackNr = 1;
+constexpr int32_t SheetStaffFirst = 110;
+constexpr int32_t SheetStaffNext = 120;
+constexpr int32_t SheetChordRow = 80;
+constexpr int32_t SheetSystemDistance = 20;
+constexpr double SheetNoteSize = 1.8;
+constexpr int32_t SheetFirstHeader = 60;
+constexpr int32_t SheetNextHeader = 30;
+constexpr int32_t SheetFooter = 0;
+constexpr uint8_t SheetBarNumbers = 3; // on every fourth bar
+
+struct TMarkSymbol {
+    uint8_t Bit;
+    uint8_t Symbol;
+    bool PartEndBefore;
+};
+constexpr TMarkSymbol StartSymbols[] = {
+    {StartMarkIntro, SymbolIntro, false},        {StartMarkRepeatBegin, SymbolRepeatBegin, false},
+    {StartMarkPartStart, SymbolPartStart, true}, {StartMarkFirstEnding, SymbolFirstEnding, false},
+    {StartMarkCoda, SymbolCoda, true},
+};
+constexpr TMarkSymbol EndSymbols[] = {
+    {EndMarkFine, SymbolFine, false},
+    {EndMarkRepeatEnd, SymbolRepeatEnd, false},
+    {EndMarkAlCoda, SymbolAlCoda, false},
+};
+
+void AddSymbol(TScoreData &layout, int32_t tick, uint8_t symbol)
+{
+    layout.GlobalGraficList->InsertSorted(tick, 0, 0, symbol, SheetSymbolValue, 0, 0);
+}
+
+void EnsureLists(TScoreData &layout)
+{
+    if (!layout.GlobalGraficList)
+        layout.GlobalGraficList = std::make_unique<TGraficCollection>();
+    if (!layout.ScoreTexts)
+        layout.ScoreTexts = std::make_unique<TStrCounterColl>();
+}
+
+void SetBarRange(TScoreData &layout, int32_t barCount)
+{
+    layout.FieldList->FreeItems();
+    layout.FieldList->AddNew<TPrintFieldObject>(0, barCount);
+}
+
+} // namespace
+
+TBandSong *ChordSheetOf(TTapeSong &song) { return song.ChordSheet.Get<TBandSong>(); }
+
+uint16_t ChordSheetScoreMeter(const TTapeSong &song)
+{
+    const uint8_t n = MeterNumerator(song.TaktArtList->Empty() ? DefaultMeter : song.TaktArtList->First()->Meter());
+    return MakeMeter(n == 3 ? 3 : 4, 4);
+}
+
+int32_t FillChordSheetFromChords(TTapeSong &song, bool afresh)
+{
+    if (!ChordSheetOf(song))
+        song.ChordSheet = TOwnedObject::Own(std::make_unique<TBandSong>(SheetKind44));
+    TBandSong &sheet = *ChordSheetOf(song);
+    if (afresh)
+        sheet.Bars.FreeItems();
+    TTaktArtListe &meters = *song.TaktArtList;
+    int32_t n = 1;
+    const int32_t end = song.GetSongEnd();
+    if (end != NoSongEnd)
+        meters.RoundTickToGrid(end, true, n);
+    const TStrCounterColl &chords = *song.ChordList;
+    for (int32_t i = 0; i <= n + 1; ++i) {
+        TBandBar *bar = sheet.GetBar(i + 1);
+        if (!bar)
+            bar = sheet.Bars.Add(std::make_unique<TBandBar>(uint16_t(i + 1), sheet.SheetKind));
+        if (afresh && i == 0)
+            bar->StartMarks = StartMarkPartStart;
+        if (afresh && i == n + 1)
+            bar->EndMarks = EndMarkFine;
+        uint16_t meter = 0;
+        int32_t tick = 0;
+        meters.GetBarMeterAndTick(i + 1, meter, tick);
+        const int32_t beat = TickerResolution().Whole / std::max<int>(1, MeterDenominator(meter));
+        for (int slot = 0; slot < ChordSlotsPerBar; ++slot) {
+            const bool used = slot < ChordSlotsPerBar - 1 || MeterNumerator(meter) == ChordSlotsPerBar;
+            bar->Slots[std::size_t(slot)].ChordName = used ? TextExactlyAtTick(chords, tick + slot * beat) : "";
+        }
+    }
+    sheet.RenumberBars();
+    return n + 1;
+}
+
+void SyncChordSheetMeter(TTapeSong &song)
+{
+    if (TBandSong *sheet = ChordSheetOf(song))
+        sheet->SheetKind = MeterNumerator(ChordSheetScoreMeter(song)) == 3 ? SheetKind34 : SheetKind44;
+}
+
+void AddBandBarSymbols(TScoreData &layout, const TBandBar &bar, int32_t tick, int32_t barTicks, int beats,
+                       int32_t quarter)
+{
+    EnsureLists(layout);
+    for (const TMarkSymbol &m : StartSymbols) {
+        if (!(bar.StartMarks & m.Bit))
+            continue;
+        if (m.PartEndBefore && tick > 0)
+            AddSymbol(layout, tick - 1, SymbolPartEnd);
+        AddSymbol(layout, tick, m.Symbol);
+    }
+    for (const TMarkSymbol &m : EndSymbols)
+        if (bar.EndMarks & m.Bit)
+            AddSymbol(layout, tick + barTicks - 1, m.Symbol);
+    const int slots = std::min(beats, ChordSlotsPerBar);
+    for (int i = 0; i < slots; ++i) {
+        const std::string &name = bar.Slots[std::size_t(i)].ChordName;
+        if (!name.empty())
+            layout.ScoreTexts->AddText(tick + i * quarter, 0, false, name);
+    }
+}
+
+TScoreData *BuildChordSheetScore(TTapeSong &song, const TLayoutDefaults &defaults)
+{
+    song.ChordSheetScore.Reset();
+    auto layout = TScoreData::CreateDefault(stSongLayout, *defaults.PrintInfos, *defaults.Store);
+    layout->PrintSection->TFirstPage = false; // no staff name over the chord staff
+    EnsureLists(*layout);
+    const uint16_t meter = ChordSheetScoreMeter(song);
+    const bool hadSheet = ChordSheetOf(song) != nullptr;
+    if (!song.ChordSheetFromFile) {
+        layout->ScoreTexts = std::make_unique<TStrCounterColl>();
+        FillChordSheetFromChords(song, !hadSheet);
+    } else if (!hadSheet) {
+        FillChordSheetFromChords(song, true);
+    }
+    SyncChordSheetMeter(song);
+
+    const TTickerResolution &res = TickerResolution();
+    const int beats = MeterNumerator(meter);
+    const int32_t barTicks = res.Quarter * beats;
+    const TBandSong &sheet = *ChordSheetOf(song);
+    for (const auto &bar : sheet.Bars)
+        AddBandBarSymbols(*layout, *bar, (bar->Number - 1) * barTicks, barTicks, beats, res.Quarter);
+
+    SetBarRange(*layout, sheet.Bars.Count());
+    TPrintSectionData &s = *layout->PrintSection;
+    s.yToNextSys = SheetSystemDistance;
+    s.NotSize = SheetNoteSize;
+    s.Ti1.clear();
+    s.Ti2.clear();
+    s.TeL1.clear();
+    s.TeL2.clear();
+    s.TeR1.clear();
+    s.PageNumOn = false;
+    s.NumFrame = false;
+    s.FirstHH = SheetFirstHeader;
+    s.NextHH = SheetNextHeader;
+    s.FoodHigh = SheetFooter;
+    s.NumTyp = SheetBarNumbers;
+
+    if (const TTrackHeader *track = song.Track(ChordTrackNr)) {
+        TPrintTrackObject &staff =
+            AddPrintTrackForTrack(song, *track, track->KeyTyp, SheetStaffFirst, *layout, SheetChordRow,
+                                  defaults.PrintInfos->yText, defaults.PrintInfos->ySec, SheetStaffNext, defaults);
+        staff.TrackTitle.clear();
+        staff.Chords = true;
+        staff.Lyrics = staff.Strophen = staff.GlobSymb = false;
+    }
+    TScoreData *raw = layout.get();
+    song.ChordSheetScore = TOwnedObject::Own(std::move(layout));
+    return raw;
+}
+
+void BuildBandScoreSymbols(TTapeSong &song)
+{
+    TScoreData *layout = song.ChordSheetScore.Get<TScoreData>();
+    const TBandSong *sheet = ChordSheetOf(song);
+    if (!layout || !sheet)
+        return;
+    EnsureLists(*layout);
+    layout->GlobalGraficList->FreeItems();
+    layout->ScoreTexts->FreeItems();
+    TTaktArtListe &meters = *song.TaktArtList;
+    const int32_t quarter = TickerResolution().Quarter;
+    for (int i = 0; i < sheet->Bars.Count(); ++i) {
+        uint16_t meter = 0;
+        int32_t tick = 0;
+        meters.GetBarMeterAndTick(i + 1, meter, tick);
+        AddBandBarSymbols(*layout, *sheet->Bars[i], tick, meters.GetBarLengthTicks(i + 1), MeterNumerator(meter),
+                          quarter);
+    }
+    SetBarRange(*layout, sheet->Bars.Count());
+}

@@ -1,0 +1,198 @@
+// Part and track actions with undo: splits, removal, shifts, joins,
+// renames, track deletes and copies, and the appliers' part moves.
+
+#include "ActionTestSong.h"
+
+#include "actions/PartRangeActions.h"
+#include "actions/TrackActions.h"
+#include "actions/UndoCycle.h"
+
+namespace {
+
+constexpr int32_t Bar = 384;
+
+std::vector<int32_t> Starts(const TTapeSong &song, int trackNr)
+{
+    std::vector<int32_t> out;
+    for (const auto &p : *song.Track(trackNr)->PartList)
+        out.push_back(p->PartStart);
+    return out;
+}
+
+struct PartTrackActionsTest : ActionSongTest {
+    PartTrackActionsTest()
+    {
+        Builder.Track(3, "Bass").Part(1, 1).Note(0, 96, 40);
+        Builder.Part(3, 2).Note(2 * Bar, 96, 43).Note(3 * Bar - 50, 100, 44).Note(3 * Bar + 300, 200, 45);
+        Song().Track(3)->Transpose = 0;
+    }
+    std::string CheckCycle(const TSongEdit &edit) { return CheckUndoRedoCycle(Song(), edit, Appliers); }
+    TUndoRunResult Apply(bool undo) { return RunUndoRedo(Song(), *Song().Undo, undo, Appliers, false); }
+};
+
+TEST_F(PartTrackActionsTest, PartAndTrackEditsUndoAndRedoTable)
+{
+    struct TCase {
+        const char *Name;
+        TSongEdit Edit;
+    };
+    const std::vector<TCase> cases = {
+        {"split track at bar 4",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+             DoTrackPartsSplitAt(*step, s, 3, 3 * Bar);
+             return step;
+         }},
+        {"split all tracks",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+             DoAllTracksPartsSplitAt(*step, s, Bar);
+             return step;
+         }},
+        {"delete range",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartsDelete);
+             DoAllTracksPartsDeleteRange(*step, s, 0, 2 * Bar);
+             return step;
+         }},
+        {"shift later",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartsShift);
+             DoAllTracksPartsShift(*step, s, 0, Bar, 1);
+             return step;
+         }},
+        {"shift one track",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartsShift);
+             DoTrackPartsShift(*step, s, 3, -Bar, -1, Bar);
+             return step;
+         }},
+        {"join",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acPartJoin);
+             DoPartJoinNext(*step, s, 3, 1, 0);
+             return step;
+         }},
+        {"rename",
+         [](TTapeSong &s) {
+             return DoPartsRename(s, {s.Track(3)->PartList->Items(0), s.Track(2)->PartList->Items(0)}, "Verse");
+         }},
+        {"time shift",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acGlobalTimeInsert);
+             step->AddRecord(DoSongPartsTimeShift(s, Bar, Bar, 1));
+             return step;
+         }},
+        {"track delete",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acTrackDelete);
+             DoTrackDelete(*step, s, 3);
+             return step;
+         }},
+        {"track copy onto a free slot", [](TTapeSong &s) { return DoTrackCopyFrom(s, 7, 3); }},
+    };
+    for (const TCase &c : cases) {
+        struct TFresh : PartTrackActionsTest {
+            void TestBody() override {}
+        } fresh;
+        EXPECT_EQ(fresh.CheckCycle(c.Edit), "") << c.Name;
+    }
+}
+
+TEST_F(PartTrackActionsTest, SplitAtAPartsStartOrEndLeavesItWhole)
+{
+    for (int32_t tick : {2 * Bar, 4 * Bar - 1}) {
+        auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+        DoTrackPartsSplitAt(*step, Song(), 3, tick);
+        EXPECT_EQ(step->Count(), 0) << tick;
+        EXPECT_EQ(Starts(Song(), 3), (std::vector<int32_t>{0, 2 * Bar})) << tick;
+    }
+}
+
+TEST_F(PartTrackActionsTest, PartMoveAlternatesUnderRepeatedUndoAndRedo)
+{
+    // A move of the second part one track down and two bars on, recorded
+    // as the part tool records it.
+    TPart &part = *Song().Track(3)->PartList->Items(1);
+    const int32_t length = part.PartEnd - part.PartStart;
+    SongMovePart(Song(), 3, 1, part, 2);
+    auto record = std::make_unique<TUndoPartObject>(acPartsCopyMove, prMoved);
+    record->AddPartInfo(4, 1, part.PartName, nullptr, part.PartStart, length, 2);
+    auto step = TUndoBasisObject::CreateStep(acPartsCopyMove);
+    step->AddRecord(std::move(record));
+    Song().Undo->Push(std::move(step));
+    EXPECT_EQ(Starts(Song(), 4), (std::vector<int32_t>{4 * Bar}));
+    for (int round = 0; round < 3; ++round) {
+        Apply(true);
+        EXPECT_EQ(Starts(Song(), 3), (std::vector<int32_t>{0, 2 * Bar})) << round;
+        EXPECT_TRUE(Song().Track(4)->PartList->Empty()) << round;
+        Apply(false);
+        EXPECT_EQ(Starts(Song(), 3), (std::vector<int32_t>{0})) << round;
+        EXPECT_EQ(Starts(Song(), 4), (std::vector<int32_t>{4 * Bar})) << round;
+        EXPECT_EQ(Song().Track(4)->PartList->Items(0)->PartEnd, 6 * Bar - 1) << round;
+    }
+}
+
+TEST_F(PartTrackActionsTest, TrackDeleteUndoesTheHeaderFirstThenTheParts)
+{
+    auto step = TUndoBasisObject::CreateStep(acTrackDelete);
+    DoTrackDelete(*step, Song(), 3);
+    ASSERT_EQ(step->Count(), 2);
+    EXPECT_EQ(step->RecordAt(0)->Kind, ukPart);
+    EXPECT_EQ(step->RecordAt(1)->Kind, ukTrack);
+    EXPECT_TRUE(Song().Track(3)->IsUnusedSlot());
+    EXPECT_TRUE(Song().Track(3)->PartList->Empty());
+    // The step's records run from the last: the header comes back before
+    // the parts are put into the track again.
+    std::vector<std::pair<uint8_t, bool>> seen;
+    TUndoAppliers watching;
+    RegisterUndoAppliers(watching);
+    for (uint8_t kind : {ukPart, ukTrack}) {
+        const TUndoApplier inner = *Appliers.Find(kind);
+        watching.Set(kind, [&, inner, kind](TTapeSong &s, TUndoBasisObject &r, bool undo, int32_t &index) {
+            seen.emplace_back(kind, s.Track(3)->IsUnusedSlot());
+            return inner(s, r, undo, index);
+        });
+    }
+    Song().Undo->Push(std::move(step));
+    RunUndoRedo(Song(), *Song().Undo, true, watching, false);
+    EXPECT_EQ(seen, (std::vector<std::pair<uint8_t, bool>>{{ukTrack, true}, {ukPart, false}}));
+    EXPECT_EQ(Song().Track(3)->TrackName, "Bass");
+    EXPECT_EQ(Starts(Song(), 3), (std::vector<int32_t>{0, 2 * Bar}));
+}
+
+TEST_F(PartTrackActionsTest, TrackCopyKeepsTheTargetsPartsAndSortsTheCopiesIn)
+{
+    Builder.Track(5, "Keys").Part(2, 1).Note(Bar, 96, 70);
+    auto step = DoTrackCopyFrom(Song(), 5, 3);
+    EXPECT_EQ(Starts(Song(), 5), (std::vector<int32_t>{0, Bar, 2 * Bar}));
+    EXPECT_EQ(Song().Track(5)->TrackName, "Bass");
+    Song().Undo->Push(std::move(step));
+    Apply(true);
+    EXPECT_EQ(Starts(Song(), 5), (std::vector<int32_t>{Bar}));
+    EXPECT_EQ(Song().Track(5)->TrackName, "Keys");
+    Apply(false);
+    EXPECT_EQ(Starts(Song(), 5), (std::vector<int32_t>{0, Bar, 2 * Bar}));
+    Apply(true);
+    EXPECT_EQ(CheckCycle([](TTapeSong &s) { return DoTrackCopyFrom(s, 5, 3); }), "");
+}
+
+TEST_F(PartTrackActionsTest, SinglePartsFitTheBarsAndKeepTheirEventsInPlace)
+{
+    TPart &part = *Song().Track(2)->PartList->Items(0);
+    part.PartStart += 50;              // off the bar grid, as after a meter change
+    part.Notes->ShiftTicksFrom(0, 50); // the first note at song tick 100
+    Song().Track(3)->PartList->Extract(0);
+    const std::string report = CheckCycle([](TTapeSong &s) {
+        auto step = TUndoBasisObject::CreateStep(acMeterChange);
+        DoFitSinglePartsToBars(*step, s);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+    auto step = TUndoBasisObject::CreateStep(acMeterChange);
+    DoFitSinglePartsToBars(*step, Song());
+    EXPECT_EQ(part.PartStart, 0);
+    EXPECT_EQ(part.Notes->Items(0)->Tick, 100);
+}
+
+} // namespace
