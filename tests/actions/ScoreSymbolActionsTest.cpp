@@ -60,6 +60,11 @@ TEST_F(ScoreLayoutSongTest, TrackSymbolsAndLineTextsUndoAndRedo)
         {"delete symbol", [&](TTapeSong &s) { return StepOf(DoScoreTrackSymbolEdit(s, 7, 0, *symbol, 0)); }},
         {"insert line text", [&](TTapeSong &s) { return StepOf(DoScoreLineTextEdit(s, 13, 0, *text, 1)); }},
         {"delete line text", [&](TTapeSong &s) { return StepOf(DoScoreLineTextEdit(s, 14, 0, *text, 0)); }},
+        {"global symbol changed by the caller",
+         [&](TTapeSong &s) {
+             SongInsertScoreSymbol(s, *ArrangeListOf(s)->LayoutAt(0)->GlobalGraficList, *symbol);
+             return StepOf(MakeScoreSymbolUndo(erSymbolInserted, 0, *symbol, -1, -1));
+         }},
         {"change line text",
          [&](TTapeSong &s) {
              StaffOf(s).FreeTrackTextList->Items(1)->Text = "a tempo";
