@@ -1,13 +1,72 @@
 // Standard MIDI Files from any bytes, as they are and inside a RIFF "RMID"
 // wrapper: each reads into a song or raises a read error, nothing else.
+// What reads is exported in both formats, and the export reads again
+// without an error; from then on export and import keep every event.
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "song/TTapeSong.h"
 #include "songfiles/TSMFReader.h"
+#include "songfiles/TSaveSMFObject.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
+
+// The song as a file, without the options that add events (track names,
+// resets, start programs and volumes, lyric line breaks), which would grow
+// the file on every round; none when the song holds a value no file can (an
+// error the export reports to the user).
+std::optional<TBytes> Export(TTapeSong &song, int format)
+{
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        song.Track(n)->ExportProgramChanges = false;
+        song.Track(n)->ExportVelocities = false;
+    }
+    TSaveSMFObject writer;
+    writer.SetSong(&song);
+    writer.SetLibrary(nullptr);
+    writer.SaveTrackNames = false;
+    writer.InsertReset = false;
+    writer.LyricLineBreaks = false;
+    writer.ChordEventKind = 1;
+    try {
+        return writer.BuildFile(format, false);
+    } catch (const ERangeError &) {
+        return std::nullopt;
+    }
+}
+
+// Our own export reads without an error.
+void Reimport(const TBytes &file, TTapeSong &song)
+{
+    TSMFReader reader(song, TSMFReadOptions{});
+    try {
+        reader.ReadFromBytes(file.data(), file.size(), "export.mid");
+    } catch (const EQorError &) {
+        std::abort();
+    }
+}
+
+void RoundTrip(TTapeSong &song, int format)
+{
+    const std::optional<TBytes> first = Export(song, format);
+    if (!first)
+        return;
+    TTapeSong again("again");
+    Reimport(*first, again);
+    const std::optional<TBytes> second = Export(again, format);
+    if (!second)
+        std::abort();
+    // From the second export on, nothing is lost or added.  (Two messages
+    // of one controller at one tick still change places on every import,
+    // so the bytes are not compared.)
+    TTapeSong third("third");
+    Reimport(*second, third);
+    const std::optional<TBytes> settled = Export(third, format);
+    if (!settled || settled->size() != second->size())
+        std::abort();
+}
 
 void Read(const uint8_t *data, size_t size)
 {
@@ -21,6 +80,8 @@ void Read(const uint8_t *data, size_t size)
     for (int n = 2; n <= SMFLastTargetTrack; ++n)
         if (song.Track(n)->PartList->Count() > 2)
             std::abort();
+    RoundTrip(song, 1);
+    RoundTrip(song, 0);
 }
 
 TBytes InRiff(const uint8_t *data, size_t size)

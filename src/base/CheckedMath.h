@@ -14,12 +14,28 @@
 #include <string>
 #include <utility>
 
+// The raising of the errors, kept out of line so that the checks inline
+// into the loops that make them.
+namespace CheckedMathErrors {
+[[noreturn, gnu::cold, gnu::noinline]] inline void Raise(const char *reason) { throw ERangeError(reason); }
+template <std::integral I>
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseIndex(I index, std::size_t size)
+{
+    throw ERangeError("index " + std::to_string(index) + " out of range (size " + std::to_string(size) + ")");
+}
+template <std::integral I>
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseValue(I value)
+{
+    throw ERangeError("value " + std::to_string(value) + " out of range");
+}
+} // namespace CheckedMathErrors
+
 template <std::integral T>
 T CheckedAdd(T a, T b)
 {
     T r;
-    if (__builtin_add_overflow(a, b, &r))
-        throw ERangeError("integer overflow in addition");
+    if (__builtin_add_overflow(a, b, &r)) [[unlikely]]
+        CheckedMathErrors::Raise("integer overflow in addition");
     return r;
 }
 
@@ -27,8 +43,8 @@ template <std::integral T>
 T CheckedSub(T a, T b)
 {
     T r;
-    if (__builtin_sub_overflow(a, b, &r))
-        throw ERangeError("integer overflow in subtraction");
+    if (__builtin_sub_overflow(a, b, &r)) [[unlikely]]
+        CheckedMathErrors::Raise("integer overflow in subtraction");
     return r;
 }
 
@@ -36,8 +52,8 @@ template <std::integral T>
 T CheckedMul(T a, T b)
 {
     T r;
-    if (__builtin_mul_overflow(a, b, &r))
-        throw ERangeError("integer overflow in multiplication");
+    if (__builtin_mul_overflow(a, b, &r)) [[unlikely]]
+        CheckedMathErrors::Raise("integer overflow in multiplication");
     return r;
 }
 
@@ -59,8 +75,8 @@ T CheckedDiv(T a, T b)
 template <std::integral To, std::integral From>
 To CheckedCast(From v)
 {
-    if (!std::in_range<To>(v))
-        throw ERangeError("value " + std::to_string(v) + " out of range");
+    if (!std::in_range<To>(v)) [[unlikely]]
+        CheckedMathErrors::RaiseValue(v);
     return static_cast<To>(v);
 }
 
@@ -68,9 +84,8 @@ To CheckedCast(From v)
 template <std::integral I>
 std::size_t CheckedIndex(I index, std::size_t size)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= size)
-        throw ERangeError("index " + std::to_string(index) + " out of range (size "
-                          + std::to_string(size) + ")");
+    if (index < 0 || static_cast<std::size_t>(index) >= size) [[unlikely]]
+        CheckedMathErrors::RaiseIndex(index, size);
     return static_cast<std::size_t>(index);
 }
 

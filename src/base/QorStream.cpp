@@ -18,11 +18,7 @@ TReader TReader::FromFile(const std::string &path)
     return TReader(ReadWholeFile(path));
 }
 
-void TReader::Need(std::size_t count) const
-{
-    if (count > FData.size() - FPos)
-        throw EReadError("unexpected end of stream");
-}
+void TReader::ThrowShort() { throw EReadError("unexpected end of stream"); }
 
 void TReader::Seek(std::size_t pos)
 {
@@ -53,34 +49,10 @@ TBytes TReader::ReadBytes(std::size_t count)
     return out;
 }
 
-uint8_t TReader::ReadByte()
-{
-    Need(1);
-    return FData[FPos++];
-}
-
-uint16_t TReader::ReadWord()
-{
-    Need(2);
-    const uint16_t v = uint16_t(FData[FPos] | (FData[FPos + 1] << 8));
-    FPos += 2;
-    return v;
-}
-
 uint16_t TReader::PeekWord() const
 {
     Need(2);
     return uint16_t(FData[FPos] | (FData[FPos + 1] << 8));
-}
-
-uint32_t TReader::ReadUInt32()
-{
-    Need(4);
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | FData[FPos + std::size_t(i)];
-    FPos += 4;
-    return v;
 }
 
 uint64_t TReader::ReadUInt64()
@@ -208,23 +180,6 @@ void TWriter::WriteRaw(const void *src, std::size_t count)
 {
     const auto *p = static_cast<const uint8_t *>(src);
     FData.insert(FData.end(), p, p + count);
-}
-
-void TWriter::WriteByte(uint8_t v)
-{
-    FData.push_back(v);
-}
-
-void TWriter::WriteWord(uint16_t v)
-{
-    FData.push_back(uint8_t(v));
-    FData.push_back(uint8_t(v >> 8));
-}
-
-void TWriter::WriteUInt32(uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        FData.push_back(uint8_t(v >> (8 * i)));
 }
 
 void TWriter::WriteUInt64(uint64_t v)

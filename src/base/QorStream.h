@@ -50,15 +50,32 @@ public:
     void Seek(std::size_t pos);
     void Skip(std::size_t count);
 
-    // Raw blocks.
+    // Raw blocks.  The short ones are read for every event of a song file,
+    // so they stay inline.
     void ReadRaw(void *dest, std::size_t count);
     TBytes ReadBytes(std::size_t count);
-    uint8_t ReadByte();
+    uint8_t ReadByte()
+    {
+        Need(1);
+        return FData[FPos++];
+    }
     int8_t ReadInt8() { return int8_t(ReadByte()); }
-    uint16_t ReadWord();
+    uint16_t ReadWord()
+    {
+        Need(2);
+        const uint16_t v = uint16_t(FData[FPos] | (FData[FPos + 1] << 8));
+        FPos += 2;
+        return v;
+    }
     uint16_t PeekWord() const;
     int16_t ReadInt16() { return int16_t(ReadWord()); }
-    uint32_t ReadUInt32();
+    uint32_t ReadUInt32()
+    {
+        Need(4);
+        const uint8_t *p = FData.data() + FPos;
+        FPos += 4;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
     int32_t ReadInt32() { return int32_t(ReadUInt32()); }
     uint64_t ReadUInt64();
     double ReadDouble();
@@ -74,7 +91,12 @@ public:
     std::string ReadString(); // types 6, 12, 20 and 18; UTF-8 in memory
 
 private:
-    void Need(std::size_t count) const;
+    void Need(std::size_t count) const
+    {
+        if (count > FData.size() - FPos)
+            ThrowShort();
+    }
+    [[noreturn]] static void ThrowShort();
     int64_t ReadIntegerPayload(TValueType type, bool allow64);
 
     TBytes FData;
@@ -99,14 +121,24 @@ public:
     // Writes the bytes to the file safely (temporary file and rename).
     void SaveToFile(const std::string &path) const;
 
-    // Raw blocks.
+    // Raw blocks; the short ones inline, as for the reader.
     void WriteRaw(const void *src, std::size_t count);
     void WriteBytes(const TBytes &bytes) { WriteRaw(bytes.data(), bytes.size()); }
-    void WriteByte(uint8_t v);
+    void WriteByte(uint8_t v) { FData.push_back(v); }
     void WriteInt8(int8_t v) { WriteByte(uint8_t(v)); }
-    void WriteWord(uint16_t v);
+    void WriteWord(uint16_t v)
+    {
+        FData.push_back(uint8_t(v));
+        FData.push_back(uint8_t(v >> 8));
+    }
     void WriteInt16(int16_t v) { WriteWord(uint16_t(v)); }
-    void WriteUInt32(uint32_t v);
+    void WriteUInt32(uint32_t v)
+    {
+        FData.push_back(uint8_t(v));
+        FData.push_back(uint8_t(v >> 8));
+        FData.push_back(uint8_t(v >> 16));
+        FData.push_back(uint8_t(v >> 24));
+    }
     void WriteInt32(int32_t v) { WriteUInt32(uint32_t(v)); }
     void WriteUInt64(uint64_t v);
     void WriteDouble(double v);

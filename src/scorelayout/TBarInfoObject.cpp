@@ -100,30 +100,6 @@ TGroupingRow EighthGrouping(int num, int variant)
     }
 }
 
-int IndexInRuns(const std::array<int32_t, MaxBeats> &runs, int32_t offset, int32_t length)
-{
-    int32_t start = 0;
-    for (int i = 0; i < MaxBeats; ++i) {
-        if (start >= length)
-            return MaxBeats;
-        const int32_t end = CheckedAdd(start, runs[std::size_t(i)]);
-        if (end > offset)
-            return i;
-        start = end;
-    }
-    return MaxBeats;
-}
-
-int32_t SumOfFirst(const std::array<int32_t, MaxBeats> &runs, int n)
-{
-    if (n < 0 || n > MaxBeats)
-        throw ERangeError("beat or group index " + std::to_string(n) + " outside the bar");
-    int32_t sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum = CheckedAdd(sum, runs[std::size_t(i)]);
-    return sum;
-}
-
 int32_t Round(double v)
 {
     return RoundHalfEven(v);
@@ -547,26 +523,9 @@ int32_t TBarInfoObject::Shrink(int32_t startX, int32_t target, double widthPerTi
     return CheckedAdd(XStart, TotalWidth);
 }
 
-int TBarInfoObject::BeatIndexAt(int32_t offset) const
+void TBarInfoObject::RaiseRunIndex(int n)
 {
-    return IndexInRuns(Beats, offset, Length);
-}
-
-int TBarInfoObject::GroupIndexAt(int32_t offset) const
-{
-    return IndexInRuns(Groups, offset, Length);
-}
-
-int32_t TBarInfoObject::BeatStartOffset(int n) const
-{
-    if (n > LastBeat)
-        return Length;
-    return SumOfFirst(Beats, n);
-}
-
-int32_t TBarInfoObject::GroupStartOffset(int n) const
-{
-    return SumOfFirst(Groups, n);
+    throw ERangeError("beat or group index " + std::to_string(n) + " outside the bar");
 }
 
 // ---- Text items

@@ -3,6 +3,7 @@
 // beats and beam groups, how wide it is and how that width is made up, and
 // one spacing point per tick at which something starts.
 
+#include "base/CheckedMath.h"
 #include "scorelayout/TSpaceObject.h"
 #include "song/TTaktArtListe.h"
 
@@ -61,10 +62,12 @@ public:
     int32_t Stretch(int32_t startX, int32_t target, double widthPerTick);
     int32_t Shrink(int32_t startX, int32_t target, double widthPerTick);
 
-    int BeatIndexAt(int32_t offset) const;
-    int GroupIndexAt(int32_t offset) const;
-    int32_t BeatStartOffset(int n) const;
-    int32_t GroupStartOffset(int n) const;
+    // The bar analysis asks these for every note and piece, so they stay
+    // inline.
+    int BeatIndexAt(int32_t offset) const { return IndexInRuns(Beats, offset); }
+    int GroupIndexAt(int32_t offset) const { return IndexInRuns(Groups, offset); }
+    int32_t BeatStartOffset(int n) const { return n > LastBeat ? Length : SumOfFirst(Beats, n); }
+    int32_t GroupStartOffset(int n) const { return SumOfFirst(Groups, n); }
 
     // Tick and x inside the bar.
     int32_t NotesOrigin() const;
@@ -118,6 +121,31 @@ public:
     bool OpenLineEnd = false;
 
 private:
+    // The run (beat or group) holding the offset, MaxBeats past the bar's
+    // runs; the sum of the first n runs.
+    int IndexInRuns(const std::array<int32_t, MaxBeats> &runs, int32_t offset) const
+    {
+        int32_t start = 0;
+        for (int i = 0; i < MaxBeats; ++i) {
+            if (start >= Length)
+                return MaxBeats;
+            const int32_t end = CheckedAdd(start, runs[std::size_t(i)]);
+            if (end > offset)
+                return i;
+            start = end;
+        }
+        return MaxBeats;
+    }
+    static int32_t SumOfFirst(const std::array<int32_t, MaxBeats> &runs, int n)
+    {
+        if (n < 0 || n > MaxBeats) [[unlikely]]
+            RaiseRunIndex(n);
+        int32_t sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum = CheckedAdd(sum, runs[std::size_t(i)]);
+        return sum;
+    }
+    [[noreturn]] static void RaiseRunIndex(int n);
     void RecomputeXPos();
     void SpreadOverPoints(int32_t amount);
     TSpaceObject *SplitPointAt(int32_t tick, int32_t itemX, const TSpaceObject &item);

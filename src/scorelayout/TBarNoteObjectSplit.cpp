@@ -525,9 +525,10 @@ int TBarNoteObject::StemDirection(int lowest, int highest, bool dirChange, uint8
 
 void TBarNoteObject::ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType)
 {
-    // Chords are small: the notes stay on the stack.
+    // Chords are small: the notes stay on the stack (filled up to count
+    // only).
     constexpr int MaxChord = 32;
-    std::array<TNoteItem *, MaxChord> buffer{};
+    std::array<TNoteItem *, MaxChord> buffer;
     int count = 0;
     for (int i = first; i <= last && count < MaxChord; ++i)
         if (At(i)->IsNote())

@@ -201,6 +201,9 @@ private:
     std::size_t Locate(std::size_t i) const
     {
         CheckedIndex(i, FSize);
+        // Readers and editors mostly work at the end of the list.
+        if (i >= FStarts.back())
+            return FStarts.size() - 1;
         return std::size_t(std::upper_bound(FStarts.begin(), FStarts.end(), i) - FStarts.begin()) - 1;
     }
     void Renumber()

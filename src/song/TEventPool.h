@@ -14,11 +14,16 @@
 // one operation.
 //
 // Chunks are never given back while the program runs: a freed node goes to
-// the pool's free list and is used again by the next event of any song.
-// That keeps a generation readable for as long as a reference may exist.
-// Taking and freeing nodes is guarded by a lock, so songs may be built or
-// freed on several threads; one list is still used by one thread at a time.
+// a free list and is used again by the next event of any song.  That keeps
+// a generation readable for as long as a reference may exist.
+//
+// Songs may be built or freed on several threads; one list is still used by
+// one thread at a time.  Each thread keeps a small stock of free slots of
+// its own, so that taking and freeing a node needs no lock: the stock is
+// filled from and given back to the shared pool in batches under the
+// pool's lock, and what a thread still holds when it ends goes back too.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -54,9 +59,47 @@ public:
     static_assert(alignof(T) <= alignof(std::max_align_t));
 
     // Raw storage for one T; the caller constructs it.
-    static void *Allocate() { return Instance().Take(); }
-    // Frees the storage of a destroyed T: its generation moves on.
-    static void Release(T *node) { Instance().Give(node); }
+    static void *Allocate()
+    {
+        TThreadStock &stock = Stock;
+        if (stock.Free) {
+            TFreeSlot *slot = stock.Free;
+#ifdef MV_POOL_ASAN
+            ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
+#endif
+            stock.Free = slot->Next;
+            --stock.FreeCount;
+            slot->~TFreeSlot();
+            return slot;
+        }
+        if (stock.Bump != stock.BumpEnd) {
+            void *slot = stock.Bump;
+            stock.Bump += SlotBytes;
+            return slot;
+        }
+        return Instance().Refill(stock);
+    }
+    // Frees the storage of a destroyed T: its generation moves on.  Only the
+    // node's owner frees it, so the generation needs no atomic increment.
+    static void Release(T *node)
+    {
+        std::atomic<uint32_t> &generation = GenerationSlot(node);
+        generation.store(generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        TThreadStock &stock = Stock;
+        if (!stock.Registered)
+            Register(stock);
+        if (stock.Closed) {
+            Instance().GiveShared(node);
+            return;
+        }
+        stock.Free = new (static_cast<void *>(node)) TFreeSlot{stock.Free};
+        ++stock.FreeCount;
+#ifdef MV_POOL_ASAN
+        ASAN_POISON_MEMORY_REGION(node, SlotBytes);
+#endif
+        if (stock.FreeCount > StockLimit)
+            Instance().GiveBack(stock, StockBatch);
+    }
     // The generation of the slot holding the node; for a node of this pool
     // only (any message of a TMidiList, any entry of a TMidiCounterColl).
     static uint32_t Generation(const T *node) { return GenerationSlot(node).load(std::memory_order_acquire); }
@@ -68,6 +111,31 @@ private:
     struct TFreeSlot {
         TFreeSlot *Next = nullptr;
     };
+    // A thread's free slots (a list, and a run of never used slots carved
+    // from a chunk).  Plain data, so that it stays usable while the thread
+    // ends: once Closed, the thread takes and frees through the shared pool.
+    struct TThreadStock {
+        TFreeSlot *Free = nullptr;
+        std::size_t FreeCount = 0;
+        unsigned char *Bump = nullptr;
+        unsigned char *BumpEnd = nullptr;
+        bool Registered = false;
+        bool Closed = false;
+    };
+    // Gives the thread's stock back to the shared pool when the thread ends.
+    struct TStockKeeper {
+        ~TStockKeeper()
+        {
+            Instance().GiveBack(Stock, Stock.FreeCount);
+            Instance().ReturnBump(Stock);
+            Stock.Closed = true;
+        }
+    };
+    // Slots moved between a thread's stock and the shared pool at a time,
+    // and the most free slots a stock keeps.
+    static constexpr std::size_t StockBatch = 64;
+    static constexpr std::size_t StockLimit = 2 * StockBatch;
+    static inline thread_local constinit TThreadStock Stock{};
 
     static constexpr std::size_t GensOffset = sizeof(TChunkHeader);
     static constexpr std::size_t SlotsPerChunk
@@ -95,9 +163,66 @@ private:
         return reinterpret_cast<std::atomic<uint32_t> *>(chunk + GensOffset)[slot];
     }
 
-    void *Take()
+    // On the thread's first use of its stock: the keeper, whose end
+    // returns the stock, is made then.
+    static void Register(TThreadStock &stock)
     {
+        if (stock.Closed)
+            return;
+        static thread_local TStockKeeper keeper;
+        (void)keeper;
+        stock.Registered = true;
+    }
+
+    // The stock is empty: a batch of free slots from the shared list, or a
+    // run of new slots; returns one of them.
+    void *Refill(TThreadStock &stock)
+    {
+        if (!stock.Registered)
+            Register(stock);
         std::lock_guard lock(FLock);
+        if (stock.Closed)
+            return TakeShared();
+        if (FFree) {
+            for (std::size_t n = 0; n < StockBatch && FFree; ++n) {
+                TFreeSlot *slot = FFree;
+#ifdef MV_POOL_ASAN
+                ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
+#endif
+                FFree = slot->Next;
+                slot->Next = stock.Free;
+#ifdef MV_POOL_ASAN
+                ASAN_POISON_MEMORY_REGION(slot, SlotBytes);
+#endif
+                stock.Free = slot;
+                ++stock.FreeCount;
+            }
+        } else {
+            if (FBump == FBumpEnd)
+                NewChunk();
+            const std::size_t run = std::min<std::size_t>(StockBatch, std::size_t(FBumpEnd - FBump) / SlotBytes);
+            stock.Bump = FBump;
+            stock.BumpEnd = FBump + run * SlotBytes;
+            FBump = stock.BumpEnd;
+        }
+        if (stock.Free) {
+            TFreeSlot *slot = stock.Free;
+#ifdef MV_POOL_ASAN
+            ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
+#endif
+            stock.Free = slot->Next;
+            --stock.FreeCount;
+            slot->~TFreeSlot();
+            return slot;
+        }
+        void *slot = stock.Bump;
+        stock.Bump += SlotBytes;
+        return slot;
+    }
+
+    // One slot straight from the shared pool (the lock is held).
+    void *TakeShared()
+    {
         if (FFree) {
             TFreeSlot *slot = FFree;
 #ifdef MV_POOL_ASAN
@@ -114,14 +239,46 @@ private:
         return slot;
     }
 
-    void Give(T *node)
+    // A freed slot straight to the shared list, for a thread that is ending.
+    void GiveShared(T *node)
     {
-        GenerationSlot(node).fetch_add(1, std::memory_order_release);
         std::lock_guard lock(FLock);
         FFree = new (static_cast<void *>(node)) TFreeSlot{FFree};
 #ifdef MV_POOL_ASAN
         ASAN_POISON_MEMORY_REGION(node, SlotBytes);
 #endif
+    }
+
+    // Moves up to count free slots of the stock to the shared list.
+    void GiveBack(TThreadStock &stock, std::size_t count)
+    {
+        std::lock_guard lock(FLock);
+        for (std::size_t n = 0; n < count && stock.Free; ++n) {
+            TFreeSlot *slot = stock.Free;
+#ifdef MV_POOL_ASAN
+            ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
+#endif
+            stock.Free = slot->Next;
+            --stock.FreeCount;
+            slot->Next = FFree;
+#ifdef MV_POOL_ASAN
+            ASAN_POISON_MEMORY_REGION(slot, SlotBytes);
+#endif
+            FFree = slot;
+        }
+    }
+
+    // The never used slots of the stock become free slots of the shared
+    // list.
+    void ReturnBump(TThreadStock &stock)
+    {
+        std::lock_guard lock(FLock);
+        for (; stock.Bump != stock.BumpEnd; stock.Bump += SlotBytes) {
+            FFree = new (static_cast<void *>(stock.Bump)) TFreeSlot{FFree};
+#ifdef MV_POOL_ASAN
+            ASAN_POISON_MEMORY_REGION(FFree, SlotBytes);
+#endif
+        }
     }
 
     void NewChunk()

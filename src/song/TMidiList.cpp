@@ -20,6 +20,36 @@ void FreeNode(TMidiMsg *node)
     TPoolDelete<TMidiMsg>()(node);
 }
 
+// The pointer arrays of ticks with a few messages (a chord, a note-off
+// beside the next note-on) come from the event pools, which hand out and
+// take back small blocks much faster than the heap; larger ones from the
+// heap.
+struct TTwoMsgs {
+    TMidiMsg *Items[2];
+};
+struct TFourMsgs {
+    TMidiMsg *Items[4];
+};
+
+TMidiMsg **AllocArray(std::size_t capacity)
+{
+    if (capacity == 2)
+        return (new (TEventPool<TTwoMsgs>::Allocate()) TTwoMsgs)->Items;
+    if (capacity == 4)
+        return (new (TEventPool<TFourMsgs>::Allocate()) TFourMsgs)->Items;
+    return new TMidiMsg *[capacity];
+}
+
+void FreeArray(TMidiMsg **items, std::size_t capacity)
+{
+    if (capacity == 2)
+        TEventPool<TTwoMsgs>::Release(reinterpret_cast<TTwoMsgs *>(items));
+    else if (capacity == 4)
+        TEventPool<TFourMsgs>::Release(reinterpret_cast<TFourMsgs *>(items));
+    else
+        delete[] items;
+}
+
 } // namespace
 
 bool MsgMatches(const TMidiMsg &m, int status, int data1, int data2)
@@ -56,7 +86,7 @@ void TMidiList::Clear()
     for (int i = 0; i < FCount; ++i)
         FreeNode(d[i]);
     if (FCapacity > 1)
-        delete[] FHeap;
+        FreeArray(FHeap, FCapacity);
     FOne = nullptr;
     FCount = 0;
     FCapacity = 1;
@@ -69,10 +99,10 @@ void TMidiList::Grow()
     if (FCount == 0xFFFF)
         throw ERangeError("too many messages at one tick (at most 65535)");
     const std::size_t cap = std::min<std::size_t>(std::size_t(FCapacity) * 2, 0xFFFF);
-    auto *fresh = new TMidiMsg *[cap];
+    TMidiMsg **fresh = AllocArray(cap);
     std::copy_n(Data(), FCount, fresh);
     if (FCapacity > 1)
-        delete[] FHeap;
+        FreeArray(FHeap, FCapacity);
     FHeap = fresh;
     FCapacity = uint16_t(cap);
 }

@@ -37,25 +37,29 @@ const TTickerResolution &Res()
 bool NotePairsAreSound(const TMidiCounterColl &list, int channel)
 {
     std::array<uint8_t, 128> state{}; // 0 never played, 1 open, 2 ended
+    // The number of the entry (from 1) that last held a note-on and a
+    // note-off of each key: a key twice in one entry is no sound pair.
+    std::array<uint32_t, 128> onEntry{}, offEntry{};
+    uint32_t entry = 0;
     for (const auto &e : list) {
-        std::bitset<128> on, off;
+        ++entry;
         for (const TMidiMsg &m : e.Messages) {
             if (!m.IsValidChannelMsg() || m.Flags != 0)
                 return false;
-            const uint8_t k = m.EventKind();
-            if (!((k == 0x90 || k == 0x80) && m.Status < 0xA0 && (m.Status & 0x0F) == channel))
+            // Note-ons and note-offs (a note-on of velocity 0 among them)
+            // of the channel.
+            if (m.Status >= 0xA0 || (m.Status & 0x0F) != channel)
                 continue;
-            auto &seen = k == 0x90 ? on : off;
-            if (seen.test(m.Data1))
+            const bool on = (m.Status & 0xF0) == 0x90 && m.Data2 != 0;
+            uint32_t &seen = (on ? onEntry : offEntry)[m.Data1];
+            if (seen == entry || (on ? offEntry : onEntry)[m.Data1] == entry)
                 return false;
-            seen.set(m.Data1);
+            seen = entry;
             uint8_t &s = state[m.Data1];
-            if ((k == 0x90) == (s == 1))
+            if (on == (s == 1))
                 return false;
-            s = k == 0x90 ? 1 : 2;
+            s = on ? 1 : 2;
         }
-        if ((on & off).any())
-            return false;
     }
     return std::none_of(state.begin(), state.end(), [](uint8_t s) { return s == 1; });
 }

@@ -220,6 +220,20 @@ void TSMFReader::NeedBytes(std::size_t count)
 
 uint32_t TSMFReader::ReadVarLen(const char *what)
 {
+    if (FChunkEnd - FPos >= 4) {
+        // Room for the longest quantity: no check per byte.
+        const uint8_t *p = FData + FPos;
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value = value << 7 | (p[i] & 0x7F);
+            if (!(p[i] & 0x80)) {
+                FPos += std::size_t(i) + 1;
+                return value;
+            }
+        }
+        FPos += 4;
+        Fail(std::string(what) + " longer than four bytes (a value of 2^28 or more) in " + ChunkName());
+    }
     uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
         NeedBytes(1);
@@ -308,7 +322,6 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
     TPart *part = SelectPartForChannel(channel);
     if (!part)
         return toRead;
-    TTrackStructEntry &entry = FTracks.Entry(FCurTrack);
     switch (kind) {
     case 0x90:
         if (FOptions.Notes)
@@ -322,9 +335,10 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
         if (FOptions.Ctrl)
             AddController(*part, FTick, kind, d1, d2);
         break;
-    case 0xB0:
+    case 0xB0: {
         if (!FOptions.Ctrl)
             break;
+        TTrackStructEntry &entry = FTracks.Entry(FCurTrack);
         if (d1 == 0 || d1 == 32) {
             uint8_t &bank = d1 == 0 ? entry.BankMsb : entry.BankLsb;
             if (bank == SMFUnset)
@@ -337,7 +351,9 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
         }
         AddController(*part, FTick, kind, d1, d2);
         break;
-    case 0xC0:
+    }
+    case 0xC0: {
+        TTrackStructEntry &entry = FTracks.Entry(FCurTrack);
         if (entry.Program == SMFUnset)
             entry.Program = d1;
         // A program change on the bank select's tick would be sent before
@@ -345,6 +361,7 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
         if (FOptions.PrgChange)
             AddController(*part, FTick == entry.BankSelectTick ? FTick + 1 : FTick, kind, d1, 255);
         break;
+    }
     case 0xD0:
         if (FOptions.PrgChange || FOptions.Ctrl)
             AddController(*part, FTick, kind, d1, 0);

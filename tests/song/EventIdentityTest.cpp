@@ -242,3 +242,32 @@ TEST(EventIdentity, ListsBuiltAndFreedOnSeveralThreads)
         EXPECT_EQ(sums[t], alone);
     }
 }
+
+TEST(EventIdentity, ListFreedOnAnotherThread)
+{
+    // An auto-save copy is made on one thread and dropped on another: its
+    // events are gone for every reference, and their nodes, held by the
+    // ending thread at first, come back to the program.
+    auto list = std::make_unique<TNoteCounterColl>();
+    std::vector<TMidiMsgRef> refs;
+    std::vector<const void *> freed;
+    for (int i = 0; i < 1000; ++i) {
+        list->InsertEvent(i * 10, 0x90, uint8_t(i % 128), 1);
+        TMidiMsg *m = MsgAt(*list, i * 10, 0x90, i % 128);
+        refs.emplace_back(m);
+        freed.push_back(m);
+    }
+    std::thread([&list] { list.reset(); }).join();
+    for (const auto &r : refs)
+        EXPECT_FALSE(r.Alive());
+
+    std::sort(freed.begin(), freed.end());
+    TNoteCounterColl next;
+    int reused = 0;
+    for (int i = 0; i < 2000; ++i) {
+        next.InsertEvent(i * 10, 0x80, 60, 0);
+        const void *m = MsgAt(next, i * 10, 0x80, 60);
+        reused += std::binary_search(freed.begin(), freed.end(), m) ? 1 : 0;
+    }
+    EXPECT_GT(reused, 0);
+}
