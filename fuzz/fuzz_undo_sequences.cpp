@@ -6,15 +6,19 @@
 #include "SongBuilder.h"
 #include "SongSnapshot.h"
 
+#include "actions/BarActions.h"
 #include "actions/ControllerActions.h"
 #include "actions/FreeDrawActions.h"
+#include "actions/GlobalActions.h"
 #include "actions/MarkedNoteMoves.h"
 #include "actions/NoteActions.h"
+#include "actions/PartRangeActions.h"
 #include "actions/PartTextActions.h"
 #include "actions/ScoreLayoutActions.h"
 #include "actions/ScoreSymbolActions.h"
 #include "actions/SongTextActions.h"
 #include "actions/SysexActions.h"
+#include "actions/TrackActions.h"
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
 #include "base/QorErrors.h"
@@ -26,6 +30,8 @@
 #include "song/TMetaStrCounterColl.h"
 #include "song/TStrCounterColl.h"
 #include "song/TSysexCounterColl.h"
+#include "song/TTapeClip.h"
+#include "songfiles/RangeClips.h"
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TRegisterObject.h"
 
@@ -245,7 +251,6 @@ std::unique_ptr<TUndoBasisObject> SysexAction(TTapeSong &song, TInput &in)
     const int32_t index = int32_t(in.Byte() % 5) - 1;
     return DoPartSysexEdit(song, operation, index, *event, part, trackNr);
 }
-
 
 std::unique_ptr<TUndoBasisObject> MarkedMove(TTapeSong &song, TInput &in, int trackNr, int partIndex, TPart &part)
 {
@@ -511,9 +516,89 @@ std::unique_ptr<TUndoBasisObject> SymbolAction(TTapeSong &song, TInput &in)
     }
 }
 
+// Bars of the whole song, time signatures, tempo, keys and transposition.
+std::unique_ptr<TUndoBasisObject> BarAction(TTapeSong &song, TInput &in)
+{
+    constexpr int32_t Bar = 384;
+    const int32_t bar = 1 + in.Byte() % 6;
+    const int32_t count = 1 + in.Byte() % 2;
+    static const uint16_t Meters[] = {MakeMeter(4, 4), MakeMeter(3, 4), MakeMeter(2, 4), MakeMeter(6, 8)};
+    const uint16_t meter = Meters[in.Byte() % std::size(Meters)];
+    const int32_t barTicks = 4 * 96 / (meter >> 8) * (meter & 0xFF);
+    switch (in.Byte() % 8) {
+    case 0: {
+        const int32_t length =
+            song.TaktArtList->BarToTick(bar + count) - (bar <= 1 ? 0 : song.TaktArtList->BarToTick(bar));
+        return DoSongBarsDelete(song, bar, count, true, length);
+    }
+    case 1: return DoBarsInsertWithMeter(song, bar, count, meter, count * barTicks);
+    case 2:
+        return in.Byte() & 1 ? DoTimeSignatureSetWholeSong(song, meter)
+                             : DoTimeSignatureSetRange(song, meter, count * barTicks, song.TaktArtList->BarToTick(bar));
+    case 3: return DoTempoEdit(song, 1 + in.Byte() % 4, in.Tick(), 60 + in.Byte() % 100, in.Tick(), 90);
+    case 4: {
+        // Keys as the global pane edits them: an existing change deleted, or
+        // a new one where none stands, differing from its neighbours.
+        TTonartListe &keys = *song.TuneList;
+        if (in.Byte() & 1) {
+            if (keys.Count() < 2)
+                return nullptr;
+            const TTonartObj entry = *keys.Items(1 + in.Byte() % (keys.Count() - 1));
+            return DoKeySignatureEdit(song, 2, entry, 0, 0, 0);
+        }
+        const uint8_t key = in.Byte() % 13;
+        for (const auto &e : keys)
+            if (e->BarNr == bar)
+                return nullptr;
+        if (keys.KeyAtBar(bar) == key || keys.KeyAtBar(bar + 1) == key)
+            return nullptr;
+        for (const auto &e : keys)
+            if (e->BarNr > bar && e->Tonart == key)
+                return nullptr;
+        return DoKeySignatureEdit(song, 1, TTonartObj(bar, song.TaktArtList->BarToTick(bar), key), 0, 0, 0);
+    }
+    case 5: return DoSongTranspose(song, int(in.Byte() % 25) - 12, in.Byte() & 1);
+    case 6: {
+        auto step = TUndoBasisObject::CreateStep(acGlobalTimeInsert);
+        step->AddRecord(DoGlobalListsTimeShift(song, in.Tick(), int32_t(in.Byte() % 8) * 24));
+        return step;
+    }
+    default: {
+        static TTapeClip clip(TrackSlotCount);
+        CopyRangeToClip(song, bar, count, 4, false, clip);
+        return DoSongClipboardPaste(song, in.Byte() % 2 - 1, clip, 1 + in.Byte() % 3, 1 + in.Byte() % 8, in.Byte() % 3);
+    }
+    }
+}
+
+// Parts and tracks.
+std::unique_ptr<TUndoBasisObject> PartTrackAction(TTapeSong &song, TInput &in)
+{
+    constexpr int32_t Bar = 384;
+    const int trackNr = 1 + in.Byte() % 4;
+    auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+    switch (in.Byte() % 6) {
+    case 0: DoAllTracksPartsSplitAt(*step, song, int32_t(in.Byte() % 8) * Bar); break;
+    case 1:
+        DoTrackPartsDeleteRange(*step, song, trackNr, int32_t(in.Byte() % 9) * Bar, int32_t(in.Byte() % 8) * Bar);
+        break;
+    case 2: DoAllTracksPartsShift(*step, song, int32_t(in.Byte() % 8) * Bar, Bar, 1); break;
+    case 3: DoTrackDelete(*step, song, trackNr); break;
+    case 4: {
+        // Copied onto a track without parts, as the track dialog offers.
+        const int target = 1 + in.Byte() % 6;
+        if (!song.Track(target)->PartList->Empty())
+            return nullptr;
+        return DoTrackCopyFrom(song, target, trackNr);
+    }
+    default: DoTrackPartsShift(*step, song, trackNr, -Bar, -1, int32_t(in.Byte() % 8) * Bar); break;
+    }
+    return step;
+}
+
 std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
 {
-    switch (in.Byte() % 11) {
+    switch (in.Byte() % 13) {
     case 0: return TextAction(song, in, true);
     case 1: return TextAction(song, in, false);
     case 2: {
@@ -527,6 +612,8 @@ std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
     case 7: return DrawingAction(song, in);
     case 8: return SymbolAction(song, in);
     case 9: return NoteAction(song, in);
+    case 11: return BarAction(song, in);
+    case 12: return PartTrackAction(song, in);
     default: return PartTextAction(song, in);
     }
 }

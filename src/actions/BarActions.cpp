@@ -163,7 +163,8 @@ std::unique_ptr<TUndoBasisObject> DoSongBarsDelete(TTapeSong &song, int32_t star
     if (!closeGap)
         return step;
     DeleteMeterFieldsOfRange(*step, song, s, e);
-    step->AddRecord(BarsRecord(acBarsDelete, gaBarsDeleted, startBar, length));
+    TUndoTaktObject *bars = step->AddRecord(BarsRecord(acBarsDelete, gaBarsDeleted, startBar, length));
+    SaveLayoutBarFields(song, *bars);
     SongRemoveTime(song, startBar, length, TTimeMode::Bars);
     return step;
 }
@@ -184,7 +185,7 @@ std::unique_ptr<TUndoBasisObject> DoBarsInsertWithMeter(TTapeSong &song, int32_t
     }
     // The time goes in as its redo will put it in, so that do and redo
     // leave the same meter fields.
-    step->AddRecord(BarsRecord(acEmptyBarsInsert, gaBarsInserted, bar, length));
+    SaveLayoutBarFields(song, *step->AddRecord(BarsRecord(acEmptyBarsInsert, gaBarsInserted, bar, length)));
     SongInsertTime(song, bar, length, TTimeMode::Bars, InsertedBarsMeterWord(song, bar));
     if (bar <= 1) {
         // The field at tick 0 stayed: it makes room for the new meter and
@@ -524,7 +525,7 @@ std::unique_ptr<TUndoBasisObject> DoSongClipboardPaste(TTapeSong &song, int32_t 
     if (mode == bpInsert) {
         // The records go in the order the changes are made, so that undo
         // and redo meet the lists as the paste did.
-        step->AddRecord(BarsRecord(acBarClipPaste, gaBarsInserted, bar, length));
+        SaveLayoutBarFields(song, *step->AddRecord(BarsRecord(acBarClipPaste, gaBarsInserted, bar, length)));
         SongInsertTime(song, bar, length, TTimeMode::Bars, InsertedBarsMeterWord(song, bar));
         if (clip.Meters && !clip.Meters->Empty())
             InsertClipMeters(*step, song, clip, copies, t, at.Meter);

@@ -194,31 +194,57 @@ std::unique_ptr<TUndoBasisObject> DoTempoSet(TTapeSong &song, int32_t tick, int3
     return step;
 }
 
+namespace {
+
+// The tempo event standing exactly at the tick, if any.
+bool TempoStandsAt(TTapeSong &song, int32_t tick, int32_t &tempo)
+{
+    int32_t at = 0;
+    return song.GlobalCtrlColl->NextTempoFrom(tick, tempo, at) == 1 && at == tick;
+}
+
+} // namespace
+
 std::unique_ptr<TUndoBasisObject> DoTempoEdit(TTapeSong &song, int kind, int32_t tick, int32_t newTempo,
                                               int32_t newTick, int32_t tempo)
 {
     if (kind < 1 || kind > 4)
         return nullptr;
-    song.Modified = true;
+    // The records hold what the list held: a tick that already has a tempo
+    // keeps it on insertion, and only a tempo that stands there is deleted.
+    int32_t standing = 0;
     switch (kind) {
     case 1:
+        if (TempoStandsAt(song, tick, standing))
+            return nullptr;
+        song.Modified = true;
         SongInsertTempo(song, tick, tempo);
         return StepWith(acTempoInsert, TempoRecord(acTempoInsert, gaTempoInserted, tick, tempo));
     case 2:
+        if (!TempoStandsAt(song, tick, standing))
+            return nullptr;
+        song.Modified = true;
         SongDeleteTempoAt(song, tick);
-        return StepWith(acTempoDelete, TempoRecord(acTempoDelete, gaTempoDeleted, tick, tempo));
+        return StepWith(acTempoDelete, TempoRecord(acTempoDelete, gaTempoDeleted, tick, standing));
     case 3: {
+        song.Modified = true;
         auto step = StepWith(acTempoSet, TempoRecord(acTempoSet, gaTempoSet, newTick, tempo));
         int32_t value = newTempo;
         SongSetTempoAt(song, newTick, value);
         return step;
     }
     default: {
+        if (!TempoStandsAt(song, tick, standing))
+            return nullptr;
+        song.Modified = true;
         auto step = TUndoBasisObject::CreateStep(acTempoMove);
-        step->AddRecord(TempoRecord(acTempoDelete, gaTempoDeleted, tick, tempo));
+        step->AddRecord(TempoRecord(acTempoDelete, gaTempoDeleted, tick, standing));
         SongDeleteTempoAt(song, tick);
-        step->AddRecord(TempoRecord(acTempoInsert, gaTempoInserted, newTick, newTempo));
-        SongInsertTempo(song, newTick, newTempo);
+        int32_t occupied = 0;
+        if (!TempoStandsAt(song, newTick, occupied)) {
+            step->AddRecord(TempoRecord(acTempoInsert, gaTempoInserted, newTick, newTempo));
+            SongInsertTempo(song, newTick, newTempo);
+        }
         return step;
     }
     }

@@ -136,7 +136,8 @@ uint32_t ApplyKeyRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
     }
     case gaKeyChanged:
         ForEachEntry<TTonartObj>(record, undo, [&](TTonartObj &e) {
-            const uint8_t inForce = e.Tick == SongKeyTick ? song.TuneList->GetSongKey() : song.TuneList->KeyAtBar(e.BarNr);
+            const uint8_t inForce =
+                e.Tick == SongKeyTick ? song.TuneList->GetSongKey() : song.TuneList->KeyAtBar(e.BarNr);
             uint8_t key = e.Tonart;
             SongSwapKeyAt(song, e.BarNr, e.Tick, key);
             e.Tonart = inForce;
@@ -195,10 +196,13 @@ uint32_t ApplyMeterRecord(TTapeSong &song, TUndoTaktartObject &record, bool undo
 uint32_t ApplyBarsRecord(TTapeSong &song, TUndoTaktObject &record, bool undo)
 {
     const bool insert = undo != (record.Action == gaBarsInserted);
+    TUndoBasisObject before(0, 0, 0);
+    SaveLayoutBarFields(song, before);
     if (insert)
         SongInsertTime(song, record.Bar, record.Ticks, TTimeMode::Bars, InsertedBarsMeterWord(song, record.Bar));
     else
         SongRemoveTime(song, record.Bar, record.Ticks, TTimeMode::Bars);
+    ExchangeLayoutBarFields(song, record, before);
     return TimeFlags;
 }
 

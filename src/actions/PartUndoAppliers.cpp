@@ -162,11 +162,14 @@ void ApplyPartInfo(TTapeSong &song, TUndoPartObject &record, TPartInfos &info, b
     case prMoved: MoveBack(song, info); break;
     case prShifted: ShiftAgain(song, info, undo); break;
     case prTrackCopy:
-        // The copy stays in the info between undo and redo.
-        if (undo)
-            TakePartOut(song, info);
-        else
+        // The copy stays in the info between undo and redo.  It may start
+        // where a part the track kept starts, so it is found as itself.
+        if (!undo)
             PutPartBack(song, info);
+        else if (record.Value1 && song.TrackHasPart(info.TrackNr, record.Value1))
+            info.PartCopy = SongRemovePartFromTrack(song, info.TrackNr, record.Value1);
+        else
+            TakePartOut(song, info);
         break;
     case prLengthened:
     case prShortened: Lengthen(song, info, undo == (record.Action == prShortened)); break;

@@ -3,8 +3,12 @@
 #include "actions/ScoreLists.h"
 #include "base/CheckedMath.h"
 #include "scorelayout/TScoreData.h"
+
+#include <algorithm>
+#include <memory>
 #include "song/TCounter.h"
 #include "song/TTapeSong.h"
+#include "song/TUndoContainer.h"
 
 namespace {
 
@@ -138,4 +142,37 @@ void ScoreInsertTime(TTapeSong &song, int32_t tick, int32_t count, int32_t layou
 void ScoreRemoveTime(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutIndex)
 {
     ScoreRemove(song, tick, count, layoutIndex, BarsBetween(song, tick, count));
+}
+
+namespace {
+
+struct TSavedBarFields {
+    int32_t Register = -1;
+    std::unique_ptr<TFieldCollection> Fields;
+};
+
+} // namespace
+
+void SaveLayoutBarFields(TTapeSong &song, TUndoBasisObject &record)
+{
+    const int32_t n = RegisterCountOf(song);
+    for (int32_t i = 0; i < n; ++i)
+        if (TScoreData *layout = LayoutOfRegister(song, i)) {
+            auto saved = std::make_unique<TSavedBarFields>();
+            saved->Register = i;
+            saved->Fields = TFieldCollection::CreateCopy(*layout->FieldList);
+            record.AddSaved(std::move(saved));
+        }
+}
+
+void ExchangeLayoutBarFields(TTapeSong &song, TUndoBasisObject &record, TUndoBasisObject &before)
+{
+    for (TUndoItem &item : record.Items)
+        if (auto *saved = item.SavedAs<TSavedBarFields>())
+            if (TScoreData *layout = LayoutOfRegister(song, saved->Register))
+                layout->FieldList = std::move(saved->Fields);
+    std::erase_if(record.Items, [](const TUndoItem &item) { return item.SavedAs<TSavedBarFields>() != nullptr; });
+    for (TUndoItem &item : before.Items)
+        if (item.SavedAs<TSavedBarFields>())
+            record.Items.push_back(std::move(item));
 }

@@ -30,3 +30,14 @@ void ScoreRemoveTime(TTapeSong &song, int32_t tick, int32_t count, int32_t layou
 // standing at the bar moves with the inserted time, while at bar 1 the
 // field at tick 0 stays.
 uint16_t InsertedBarsMeterWord(TTapeSong &song, int32_t bar);
+
+class TUndoBasisObject;
+
+// The bar fields of every score layout, kept in a bar record.  Bar fields
+// do not always come back from a removal by an insertion (a field emptied
+// by the removal is gone), so each application of the record puts back the
+// fields the other direction left and keeps the ones it found.
+void SaveLayoutBarFields(TTapeSong &song, TUndoBasisObject &record);
+// Call after the time was inserted or removed: the fields the record holds
+// replace the layouts' (when it holds any), and the record takes `before`.
+void ExchangeLayoutBarFields(TTapeSong &song, TUndoBasisObject &record, TUndoBasisObject &before);

@@ -101,6 +101,7 @@ std::unique_ptr<TUndoBasisObject> DoTrackCopyFrom(TTapeSong &song, int trackNr, 
         TPart *copy = SongInsertPart(song, trackNr, TPart::CreateCopy(part));
         auto record = std::make_unique<TUndoPartObject>(acTrackCopy, prTrackCopy);
         record->AddPartInfo(trackNr, trackNr, copy->PartName, nullptr, copy->PartStart, -1, 0);
+        record->Value1 = copy;
         step->AddRecord(std::move(record));
     }
     return step;
