@@ -9,6 +9,9 @@
 
 namespace {
 
+// The last word of the owning-list header, shared with every persisted list.
+constexpr uint16_t QorListHeaderMark = 8;
+
 // The owning-list header, shared with every persisted list.
 struct THeaderIO : TQorListHeader {
     using TQorListHeader::ReadHeader;
@@ -184,8 +187,11 @@ TMidiList TMidiList::CreateFromReader(TReader &reader)
 
 void TMidiList::WriteToStream(TWriter &writer) const
 {
-    THeaderIO h;
-    h.WriteHeaderFor(writer, std::size_t(FCount));
+    // The owning-list header; a tick holds at most 65535 messages, so the
+    // count always fits.
+    writer.WriteWord(FCount);
+    writer.WriteWord(FCount);
+    writer.WriteWord(QorListHeaderMark);
     for (const TMidiMsg &m : *this)
         m.WriteToStream(writer);
 }
