@@ -109,6 +109,9 @@ TEST(NoteActions, EveryActionUndoesAndRedoesToTheSameSong)
         {"delete a slurred note", 1, NotesEdit(neDelete, {Note(0, 96, 60)})},
         {"delete slurred notes in two layouts", 2, NotesEdit(neDelete, {Note(96, 96, 62), Note(384, 192, 64)})},
         {"change velocities", 1, NotesEdit(neChange, {Note(0, 96, 60, 12), Note(384, 192, 64, 13)})},
+        // A velocity of 0 would make a note-on that reads as a note-off.
+        {"insert at velocity 0", 1, NotesEdit(neInsert, {Note(192, 48, 70, 0)})},
+        {"change to velocity 0", 1, NotesEdit(neChange, {Note(0, 96, 60, 0)})},
         {"delete a range", 1,
          [](TTapeSong &song) {
              return StepWith(acNotesDelete, DoNotesDeleteRange(song, TrackNr, song.GetPart(TrackNr, 0), 192, 0));
