@@ -2,6 +2,8 @@
 // wrapper: each reads into a song or raises a read error, nothing else.
 // What reads is exported in both formats, and the export reads again
 // without an error.
+#include "PlainSMFExport.h"
+
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "song/TTapeSong.h"
@@ -13,25 +15,12 @@
 
 namespace {
 
-// The song as a file, without the options that add events (track names,
-// resets, start programs and volumes, lyric line breaks), which would grow
-// the file on every round; none when the song holds a value no file can (an
-// error the export reports to the user).
+// None when the song holds a value no file can (an error the export
+// reports to the user).
 std::optional<TBytes> Export(TTapeSong &song, int format)
 {
-    for (int n = 1; n <= TrackSlotCount; ++n) {
-        song.Track(n)->ExportProgramChanges = false;
-        song.Track(n)->ExportVelocities = false;
-    }
-    TSaveSMFObject writer;
-    writer.SetSong(&song);
-    writer.SetLibrary(nullptr);
-    writer.SaveTrackNames = false;
-    writer.InsertReset = false;
-    writer.LyricLineBreaks = false;
-    writer.ChordEventKind = 1;
     try {
-        return writer.BuildFile(format, false);
+        return ExportPlainSMF(song, format);
     } catch (const ERangeError &) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 // A MIDI file read into a song, written and read again keeps every event at
 // its tick, and the second song writes the same bytes as the first.
+#include "PlainSMFExport.h"
 #include "SMFBytes.h"
 #include "SongFixture.h"
 
@@ -80,21 +81,7 @@ std::unique_ptr<TTapeSong> Import(const TBytes &file, const TTestDefaults &defau
     return song;
 }
 
-TBytes Export(TTapeSong &song, int format)
-{
-    for (int n = 1; n <= TrackSlotCount; ++n) {
-        song.Track(n)->ExportProgramChanges = false;
-        song.Track(n)->ExportVelocities = false;
-    }
-    TSaveSMFObject writer;
-    writer.SetSong(&song);
-    writer.SetLibrary(nullptr);
-    writer.SaveTrackNames = false;
-    writer.InsertReset = false;
-    writer.LyricLineBreaks = false;
-    writer.ChordEventKind = 1;
-    return writer.BuildFile(format, false);
-}
+TBytes Export(TTapeSong &song, int format) { return ExportPlainSMF(song, format); }
 
 TBytes Conductor(uint32_t q)
 {
