@@ -19,15 +19,11 @@ struct TMsgValues {
     explicit TMsgValues(const TMidiMsg &m)
         : Status(m.Status), Data1(m.Data1), Data2(m.Data2), Flags(m.Flags),
           Attributes(m.Attributes ? TAttributeList::CreateCopy(m.Attributes.get()) : nullptr)
-    {
-    }
+    {}
     uint8_t Kind() const { return TMidiMsg(Status, Data1, Data2).EventKind(); }
 };
 
-const TTickerResolution &Res()
-{
-    return TickerResolution();
-}
+const TTickerResolution &Res() { return TickerResolution(); }
 
 // True when a repair would leave the list as it is: every message valid and
 // without flags, no key twice in an entry or both started and ended there,
@@ -335,8 +331,8 @@ void TNoteCounterColl::ConvertFlagsToAttributes()
             if ((on.Flags & (1 << 14)) && FindFlaggedNoteOffAfter(c.Tick, slurTick, &slurOff) == 1) {
                 const int32_t shape = (slurOff->Flags >> 13) & 7;
                 const uint8_t style = uint8_t((on.Flags >> 15) & 1);
-                on.EnsureAttributes().SetSlurAttribute(0, slurTick, CheckedSub(slurTick, c.Tick), slurOff->Data1,
-                                                       shape, true, style);
+                on.EnsureAttributes().SetSlurAttribute(0, slurTick, CheckedSub(slurTick, c.Tick), slurOff->Data1, shape,
+                                                       true, style);
             }
             on.Flags = 0;
             off->Flags = 0;
@@ -389,9 +385,9 @@ void TNoteCounterColl::ResolveSlurTargets()
                 const int32_t target = int32_t(target64);
                 int32_t tt = 0;
                 TMidiMsg *t = nullptr;
-                if (FindSlurTargetNote(target, slur->EndAbsKey, m, tt, &t, part) != 1
-                    && FindSlurTargetNote(target, -1, m, tt, &t, part) != 1
-                    && FindMsgForward(0x90, -1, -1, target, tt, &t) != 1) {
+                if (FindSlurTargetNote(target, slur->EndAbsKey, m, tt, &t, part) != 1 &&
+                    FindSlurTargetNote(target, -1, m, tt, &t, part) != 1 &&
+                    FindMsgForward(0x90, -1, -1, target, tt, &t) != 1) {
                     attrs.DeleteAndFree(i);
                     continue;
                 }
@@ -399,8 +395,8 @@ void TNoteCounterColl::ResolveSlurTargets()
                     continue;
                 slur->EndRelKey = slur->EndAbsKey = t->Data1;
                 auto *end = t->Attributes
-                    ? dynamic_cast<TBogenAttribut *>(t->Attributes->FindAttribute(part, false, atSlurEnd))
-                    : nullptr;
+                                ? dynamic_cast<TBogenAttribut *>(t->Attributes->FindAttribute(part, false, atSlurEnd))
+                                : nullptr;
                 if (end) {
                     end->EndRelKey = end->EndAbsKey = m.Data1;
                 } else {
@@ -484,14 +480,14 @@ void ShiftMsgAttributesPart(TMidiCounterColl &list, int32_t offset)
 
 // ---------------------------------------------------------------- editing
 
-TNotePairPlace TNoteCounterColl::AddNotePair(int32_t tick, uint8_t key, int32_t length, uint8_t velocity,
-                                            int32_t voice, uint8_t chgPress, int32_t tabField)
+TNotePairPlace TNoteCounterColl::AddNotePair(int32_t tick, uint8_t key, int32_t length, uint8_t velocity, int32_t voice,
+                                             uint8_t chgPress, int32_t tabField)
 {
     TNotePairPlace r;
     int32_t nt = 0;
     TMidiMsg *next = nullptr;
-    const bool inside = FindMsgForward(-1, key, -1, CheckedAdd(tick, int32_t(1)), nt, &next) == 1
-        && next->EventKind() == 0x80;
+    const bool inside =
+        FindMsgForward(-1, key, -1, CheckedAdd(tick, int32_t(1)), nt, &next) == 1 && next->EventKind() == 0x80;
     r.OnIndex = EntryIndexAt(tick);
     if (inside)
         return r;
@@ -511,10 +507,9 @@ TNotePairPlace TNoteCounterColl::AddNotePair(int32_t tick, uint8_t key, int32_t 
 }
 
 bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TAttributeList *offAttributes,
-                                                  const TAttributeList *onAttributes, bool replace,
-                                                  uint16_t offFlags, uint16_t onFlags, uint8_t offVelocity,
-                                                  uint8_t onVelocity, uint8_t key, uint8_t onStatus,
-                                                  TMidiMsg **onOut, TMidiMsg **offOut)
+                                                  const TAttributeList *onAttributes, bool replace, uint16_t offFlags,
+                                                  uint16_t onFlags, uint8_t offVelocity, uint8_t onVelocity,
+                                                  uint8_t key, uint8_t onStatus, TMidiMsg **onOut, TMidiMsg **offOut)
 {
     const int32_t S1 = CheckedAdd(S, int32_t(1));
     int32_t mt = 0;
@@ -589,8 +584,8 @@ bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TA
     return true;
 }
 
-void TNoteCounterColl::SnapNoteToGrid(int32_t &s, int32_t &e, bool fixedShort, bool halfUp, int32_t d,
-                                      int32_t g, int32_t o, int key)
+void TNoteCounterColl::SnapNoteToGrid(int32_t &s, int32_t &e, bool fixedShort, bool halfUp, int32_t d, int32_t g,
+                                      int32_t o, int key)
 {
     if (g <= 0 || d <= 0)
         throw ERangeError("grid steps must be positive");
@@ -618,8 +613,7 @@ void TNoteCounterColl::SnapNoteToGrid(int32_t &s, int32_t &e, bool fixedShort, b
         int32_t onTick = 0;
         TMidiMsg *on = nullptr;
         const bool offQuarter = (int64_t(snapped) - o) % r.Quarter != 0;
-        if (offQuarter
-            || (FindMsgFrom(0x90, -1, e, onTick, &on) == 1 && onTick < int64_t(s) + r.QuarterTriplet)) {
+        if (offQuarter || (FindMsgFrom(0x90, -1, e, onTick, &on) == 1 && onTick < int64_t(s) + r.QuarterTriplet)) {
             n = RoundHalfEven(y / g) * g + o - sixtyFourth;
         } else {
             const int32_t v = RoundHalfEven(double(int64_t(e) - s) / d) * d;
@@ -658,8 +652,8 @@ void TNoteCounterColl::MergeNotesInRange(int32_t &start, int32_t &end, const TAt
     auto record = [&](const TFound &f) {
         if (!replaced)
             replaced = std::make_unique<std::vector<std::unique_ptr<TNoteMsg>>>();
-        replaced->push_back(std::make_unique<TNoteMsg>(key, -1, f.Attributes, f.Flags, CheckedSub(f.Off, f.On),
-                                                       f.On, f.OffVelocity, f.Velocity));
+        replaced->push_back(std::make_unique<TNoteMsg>(key, -1, f.Attributes, f.Flags, CheckedSub(f.Off, f.On), f.On,
+                                                       f.OffVelocity, f.Velocity));
     };
     TFound atStart{}, atEnd{};
     const bool hasStart = noteAt(start, atStart);
@@ -729,16 +723,25 @@ int TNoteCounterColl::SwapSlurAttribute(TUndoBogenAttribut &record)
 bool TNoteCounterColl::IsNoteRangeFree(const TNoteMsg &note)
 {
     const int64_t end = int64_t(note.Start) + note.Length;
+    // A note of the key that starts before the range and is still sounding
+    // at its start overlaps it although none of its events lies inside.
+    bool sounding = false;
     for (const TMidiCounter &c : FItems) {
-        if (c.Tick < note.Start)
+        if (c.Tick < note.Start) {
+            for (const TMidiMsg &m : c.Messages)
+                if (m.Data1 == note.Key && (m.EventKind() == 0x90 || m.EventKind() == 0x80))
+                    sounding = m.EventKind() == 0x90 && m.Data2 > 0;
             continue;
+        }
+        if (sounding)
+            return false;
         if (c.Tick > end)
             break;
         for (const TMidiMsg &m : c.Messages)
             if (m.Data1 == note.Key)
                 return false;
     }
-    return true;
+    return !sounding;
 }
 
 void TNoteCounterColl::DeleteNoteAt(int32_t tick, int key)
@@ -817,11 +820,10 @@ void TNoteCounterColl::NotesSoundingAt(int32_t tick, std::vector<std::unique_ptr
             continue;
         if (FindMsgFrom(0x80, key, tick, offTick, &off) != 1 || offTick <= tick)
             continue;
-        notes.push_back(std::make_unique<TNoteMsg>(uint8_t(key), -1, on->Attributes.get(), on->Flags, offTick,
-                                                   onTick, off->Data2, on->Data2));
+        notes.push_back(std::make_unique<TNoteMsg>(uint8_t(key), -1, on->Attributes.get(), on->Flags, offTick, onTick,
+                                                   off->Data2, on->Data2));
     }
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const auto &a, const auto &b) { return a->Start < b->Start; });
+    std::stable_sort(notes.begin(), notes.end(), [](const auto &a, const auto &b) { return a->Start < b->Start; });
 }
 
 int TNoteCounterColl::FindNoteNear(int32_t t, int32_t w, int32_t voice, int32_t part, TNoteNear &result)
@@ -851,8 +853,8 @@ int TNoteCounterColl::FindNoteNear(int32_t t, int32_t w, int32_t voice, int32_t 
             any = true;
             const TCand cand{&m, c.Tick, offTick};
             if (int64_t(c.Tick) + w < tt) {
-                if (!haveEarlier || earlierTick != c.Tick
-                    || int64_t(cand.End) - cand.Start < int64_t(earlier.End) - earlier.Start) {
+                if (!haveEarlier || earlierTick != c.Tick ||
+                    int64_t(cand.End) - cand.Start < int64_t(earlier.End) - earlier.Start) {
                     earlier = cand;
                     earlierTick = c.Tick;
                     haveEarlier = true;
@@ -924,13 +926,12 @@ void TNoteCounterColl::CopyNotesByKeyTo(int32_t from, int32_t to, const std::arr
 }
 
 std::unique_ptr<TNoteMsg> &CreateNoteMsgInList(int32_t start, int32_t end, uint8_t key,
-                                               const TAttributeList *attributes, uint8_t offVelocity,
-                                               uint8_t velocity,
+                                               const TAttributeList *attributes, uint8_t offVelocity, uint8_t velocity,
                                                std::unique_ptr<std::vector<std::unique_ptr<TNoteMsg>>> &list)
 {
     if (!list)
         list = std::make_unique<std::vector<std::unique_ptr<TNoteMsg>>>();
-    list->push_back(std::make_unique<TNoteMsg>(key, -1, attributes, 0, CheckedSub(end, start), start,
-                                               offVelocity, velocity));
+    list->push_back(
+        std::make_unique<TNoteMsg>(key, -1, attributes, 0, CheckedSub(end, start), start, offVelocity, velocity));
     return list->back();
 }

@@ -23,8 +23,7 @@ std::vector<TNoteEvent> Events(const TMidiCounterColl &l)
 
 std::ostream &operator<<(std::ostream &os, const TNoteEvent &e)
 {
-    return os << "{" << e.Tick << "," << std::hex << e.Status << std::dec << "," << e.Key << "," << e.Velocity
-              << "}";
+    return os << "{" << e.Tick << "," << std::hex << e.Status << std::dec << "," << e.Key << "," << e.Velocity << "}";
 }
 
 class NoteList : public ::testing::Test {
@@ -40,8 +39,8 @@ TEST_F(NoteList, RepairClosesOpenNotes)
     TNoteCounterColl copy;
     copy.CopyFrom(L);
     L.RepairNotePairs(0, 0, 500);
-    EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {7, 0x80, 60, 0}, {10, 0x90, 60, 100},
-                                                  {100, 0x80, 60, 0}}));
+    EXPECT_EQ(Events(L),
+              (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {7, 0x80, 60, 0}, {10, 0x90, 60, 100}, {100, 0x80, 60, 0}}));
     copy.RepairNotePairs(0, 0, 50);
     EXPECT_EQ(copy.Items(copy.Count() - 1)->Tick, 50);
 }
@@ -49,12 +48,12 @@ TEST_F(NoteList, RepairClosesOpenNotes)
 TEST_F(NoteList, RepairOpensLoneNoteOffs)
 {
     L.InsertEvent(50, 0x80, 60, 0);
-    L.InsertEvent(60, 0x80, 60, 0); // within MinNoteTicks? no: 50 + 3 < 60
-    L.InsertEvent(61, 0x80, 60, 0); // 60 + 3 >= 61: dropped
+    L.InsertEvent(60, 0x80, 60, 0);  // within MinNoteTicks? no: 50 + 3 < 60
+    L.InsertEvent(61, 0x80, 60, 0);  // 60 + 3 >= 61: dropped
     L.InsertEvent(70, 0x90, 200, 1); // not a valid channel message
     L.RepairNotePairs(0, 0, 500);
-    EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{0, 0x90, 60, 64}, {50, 0x80, 60, 0}, {53, 0x90, 60, 64},
-                                                  {60, 0x80, 60, 0}}));
+    EXPECT_EQ(Events(L),
+              (std::vector<TNoteEvent>{{0, 0x90, 60, 64}, {50, 0x80, 60, 0}, {53, 0x90, 60, 64}, {60, 0x80, 60, 0}}));
 }
 
 TEST_F(NoteList, RepairSplitsOnAndOffAtOneTick)
@@ -72,19 +71,25 @@ TEST_F(NoteList, PairNoteOffs)
     L.InsertEvent(50, 0x81, 62, 0);
     L.InsertEvent(0, 0x80, 1, 0); // at tick 0: dropped
     L.PairNoteOffs();
-    EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{0, 0x91, 64, 80}, {20, 0x91, 62, 90}, {50, 0x81, 62, 0},
-                                                  {100, 0x81, 64, 30}}));
+    EXPECT_EQ(Events(L),
+              (std::vector<TNoteEvent>{{0, 0x91, 64, 80}, {20, 0x91, 62, 90}, {50, 0x81, 62, 0}, {100, 0x81, 64, 30}}));
 }
 
 TEST_F(NoteList, ScaleDownKeepsOrLosesNotes)
 {
-    struct Case { std::vector<TNoteEvent> in; std::vector<TNoteEvent> out; int lost; };
+    struct Case {
+        std::vector<TNoteEvent> in;
+        std::vector<TNoteEvent> out;
+        int lost;
+    };
     const Case cases[] = {
         {{{0, 0x90, 60, 1}, {1, 0x80, 60, 0}}, {{0, 0x90, 60, 1}, {1, 0x80, 60, 0}}, 1}, // lost, old ticks kept
         {{{0, 0x90, 60, 1}, {1, 0x80, 60, 0}, {4, 0x90, 60, 1}, {6, 0x80, 60, 0}},
-         {{0, 0x90, 60, 1}, {1, 0x80, 60, 0}, {2, 0x90, 60, 1}, {3, 0x80, 60, 0}}, 0},
+         {{0, 0x90, 60, 1}, {1, 0x80, 60, 0}, {2, 0x90, 60, 1}, {3, 0x80, 60, 0}},
+         0},
         {{{10, 0x90, 60, 1}, {11, 0x80, 60, 0}, {12, 0x90, 60, 1}, {20, 0x80, 60, 0}},
-         {{6, 0x90, 60, 1}, {10, 0x80, 60, 0}}, 1},
+         {{6, 0x90, 60, 1}, {10, 0x80, 60, 0}},
+         1},
     };
     for (const auto &c : cases) {
         TNoteCounterColl l;
@@ -187,8 +192,8 @@ TEST_F(NoteList, OverlapsWhenPlacingNotes)
     b.InsertEvent(150, 0x80, 60, 0);
     TMidiMsg *on = nullptr, *off = nullptr;
     EXPECT_TRUE(b.InsertNoteResolvingOverlap(96, 192, nullptr, nullptr, false, 0, 0, 0, 90, 60, 0x90, &on, &off));
-    EXPECT_EQ(Events(b), (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {95, 0x80, 60, 0}, {96, 0x90, 60, 90},
-                                                  {192, 0x80, 60, 0}}));
+    EXPECT_EQ(Events(b),
+              (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {95, 0x80, 60, 0}, {96, 0x90, 60, 90}, {192, 0x80, 60, 0}}));
     ASSERT_NE(on, nullptr);
     EXPECT_EQ(on->Flags, 7);
     ASSERT_NE(off, nullptr);
@@ -207,6 +212,12 @@ TEST_F(NoteList, AddAndDeleteNotes)
     TNoteMsg range(60, 0, nullptr, 0, 4, 92, 0, 0);
     EXPECT_FALSE(L.IsNoteRangeFree(range)); // a message at start + length
     range.Start = 97;
+    EXPECT_TRUE(L.IsNoteRangeFree(range));
+    // Inside the sounding note, with none of its events in the range.
+    range.Start = 48;
+    range.Length = 1;
+    EXPECT_FALSE(L.IsNoteRangeFree(range));
+    range.Key = 61;
     EXPECT_TRUE(L.IsNoteRangeFree(range));
 
     std::vector<std::unique_ptr<TNoteMsg>> sounding;
@@ -232,7 +243,11 @@ TEST_F(NoteList, AddAndDeleteNotes)
 
 TEST_F(NoteList, SnapToGrid)
 {
-    struct Case { int32_t start; bool half; int32_t want; };
+    struct Case {
+        int32_t start;
+        bool half;
+        int32_t want;
+    };
     for (const Case &c : {Case{35, false, 24}, Case{37, false, 48}, Case{36, true, 48}, Case{36, false, 48},
                           Case{12, false, 0}, Case{12, true, 24}}) {
         TNoteCounterColl l;
@@ -266,8 +281,8 @@ TEST_F(NoteList, NearestNoteAndCopies)
 
     TNoteCounterColl dest;
     L.CopyNotesRangeTo(48, 240, dest);
-    EXPECT_EQ(Events(dest), (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {48, 0x80, 60, 0}, {144, 0x90, 62, 100},
-                                                     {191, 0x80, 62, 0}}));
+    EXPECT_EQ(Events(dest), (std::vector<TNoteEvent>{
+                                {0, 0x90, 60, 100}, {48, 0x80, 60, 0}, {144, 0x90, 62, 100}, {191, 0x80, 62, 0}}));
     std::array<uint8_t, 256> keys{};
     keys[62] = 1;
     TNoteCounterColl only;
