@@ -230,7 +230,8 @@ uint32_t UndoApplyPartLyrics(TTapeSong &song, TUndoBasisObject &record, bool und
             auto current = TStrCounter::CreateCopy(*change);
             current->Text = change->OldText;
             current->Pos = change->OldValue;
-            if (SongChangePartLyric(song, *part, *current, change->Text, change->Pos)) {
+            int32_t place = lyrics->PlaceAt(i);
+            if (SongChangePartLyric(song, *part, *current, change->Text, change->Pos, &place)) {
                 std::swap(change->Text, change->OldText);
                 std::swap(change->Pos, change->OldValue);
             }

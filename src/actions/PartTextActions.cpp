@@ -127,11 +127,22 @@ void SongInsertPartLyric(TTapeSong &song, TPart &part, const TStrCounter &event,
     song.Modified = true;
 }
 
-bool SongChangePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, const std::string &text, int32_t pos)
+bool SongChangePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, const std::string &text, int32_t pos,
+                         int32_t *place)
 {
-    const int i = FindEventIndex(*part.Lyrics, [&](const TStrCounter &e) { return SameLyric(e, event); });
+    TStrCounterColl &list = *part.Lyrics;
+    int i = FindEventIndex(list, [&](const TStrCounter &e) { return SameLyric(e, event); });
     if (i < 0)
         return false;
+    // Equal lyrics of one tick are told apart by their place among the
+    // events of the tick.
+    if (place && *place >= 0) {
+        const int ranked = i - RankAtTick(list, i) + *place;
+        if (ranked < list.Count() && SameLyric(*list.Items(ranked), event))
+            i = ranked;
+    }
+    if (place)
+        *place = RankAtTick(list, i);
     part.Lyrics->Items(i)->Text = text;
     part.Lyrics->Items(i)->Pos = pos;
     song.Modified = true;
@@ -284,8 +295,10 @@ std::unique_ptr<TUndoNotenObject> DoPartTextEdit(TTapeSong &song, int operation,
         // what it was given, by which the applier finds it again.
         auto record = MakeRecord(acLyricChange, erChanged, ukPartLyrics, trackNr, partIndex);
         record->AddChangedStrCounter(event, *change);
-        if (!SongChangePartLyric(song, *part, event, change->Text, change->Pos))
+        int32_t place = -1;
+        if (!SongChangePartLyric(song, *part, event, change->Text, change->Pos, &place))
             return nullptr;
+        record->SetPlace(0, place);
         return record;
     }
     default: return nullptr;

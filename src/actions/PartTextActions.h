@@ -33,7 +33,10 @@ enum TEventRecordAction : uint8_t {
 int32_t SongDeletePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event);
 void SongInsertPartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, int32_t place = -1);
 // The lyric equal to the event (tick, text, verse, xDelta, Pos) takes the text and position.
-bool SongChangePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, const std::string &text, int32_t pos);
+// With a place (rank among the events of the tick, -1 none), the equal
+// lyric standing there is taken; the place of the changed lyric comes back.
+bool SongChangePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, const std::string &text, int32_t pos,
+                         int32_t *place = nullptr);
 int32_t SongDeletePartString(TTapeSong &song, TPart &part, const TStrCounter &event);
 void SongInsertPartString(TTapeSong &song, TPart &part, const TStrCounter &event, int32_t place = -1);
 // The first string at the tick takes the text; its former text is handed back.

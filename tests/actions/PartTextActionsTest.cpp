@@ -252,6 +252,21 @@ TEST(PartTextActions, MetaChangeWithEqualDataStillMakesOneRecord)
     EXPECT_FALSE(DoPartTextEdit(f.Song(), 1, 70, nullptr, *Text(0, "x"), 0));
 }
 
+// Two lyrics changed into equal ones at one tick: each undo takes back its
+// own change, so the lyrics keep their order.
+TEST(PartTextActions, ChangesIntoEqualLyricsUndoInTheirOwnPlaces)
+{
+    TTextSong f;
+    f.Song().Undo->Push(StepWith(acLyricInsert, DoPartTextEdit(f.Song(), 1, TrackNr, nullptr, *Text(0, "x"), 0)));
+    const TSongSnapshot before = SnapshotSong(f.Song());
+    auto lo = Text(0, "lo");
+    f.Song().Undo->Push(StepWith(acLyricChange, DoPartTextEdit(f.Song(), 3, TrackNr, lo.get(), *Text(0, "la"), 0)));
+    f.Song().Undo->Push(StepWith(acLyricChange, DoPartTextEdit(f.Song(), 3, TrackNr, lo.get(), *Text(0, "x"), 0)));
+    for (int i = 0; i < 2; ++i)
+        RunUndoRedo(f.Song(), *f.Song().Undo, true, Appliers(), false);
+    EXPECT_EQ(SnapshotDifference(before, SnapshotSong(f.Song())), "");
+}
+
 // An undo of a delete or change that found nothing would put a lyric into
 // the part that was never there.
 TEST(PartTextActions, DeleteOrChangeOfAMissingLyricRecordsNothing)
