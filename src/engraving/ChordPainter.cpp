@@ -3,6 +3,7 @@
 // articulation.  The group renderers share the per-chord steps.
 
 #include "engraving/TScoreBase.h"
+#include "engraving/VoicePainterSizes.h"
 
 #include "base/CheckedMath.h"
 #include "drawing/QorCanvas.h"
@@ -19,13 +20,10 @@
 
 namespace {
 
-constexpr int32_t NotesLead = 10;
-constexpr double SmallStaffFactor = 0.7;
 constexpr int StemLength = 70, ShortStemLength = 60;
 constexpr int StaffLinesHeight = 80;
 constexpr int32_t MapLineDistance = 20, TabLineDistance = 25;
 constexpr int32_t StemUpReach = 50, StemDownReach = 30;
-constexpr int32_t StemBaseLift = 20;
 constexpr int32_t TieLead = 70, TieInEnd = 10, TabTieInEnd = 14;
 constexpr int32_t TieStart = 5, TieEndGap = 2, ShortTie = 50, TieOffset = 10;
 constexpr int32_t TabStemUpShift = 12;
@@ -149,7 +147,7 @@ void TScoreBase::DrawChordItem(TQOR_Canvas &canvas, TVoiceItemArgs &a)
     }
     const TPrintTrackObject &pt = *a.Track;
     const int kind = a.StaffPartKind;
-    const double g = pt.SmallNote ? FScale * SmallStaffFactor : FScale;
+    const double g = StaffScaleOf(pt, FScale);
     const int firstIndex = voice->CurrentIndex;
     int32_t stemValue = 0;
     const int mates = voice->CountChordMates(stemValue, uint8_t(kind));
@@ -197,7 +195,7 @@ void TScoreBase::DrawChordItem(TQOR_Canvas &canvas, TVoiceItemArgs &a)
     }
     const int32_t headX = CheckedAdd(CheckedAdd(FXOffset, a.X), Trunc(shiftUnits * FScale)) + a.XCorrection;
     const int direction = StemDirection(extremes.Highest, extremes.Lowest, kind, a.FirstVoiceCode, a.VoiceCode, change);
-    const int base = StaffKindGeometry(kind).Y0 - StemBaseLift;
+    const int base = StemBaseOf(kind);
     record.Count = 1;
     record.First = 1;
     record.Direction = uint8_t(direction);

@@ -13,6 +13,7 @@
 #include "engraving/StemsAndBeams.h"
 #include "engraving/TScoreBase.h"
 #include "engraving/TripletBrackets.h"
+#include "engraving/VoicePainterSizes.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPrintSectionData.h"
@@ -26,9 +27,6 @@
 
 namespace {
 
-constexpr int32_t NotesLead = 10;
-constexpr double SmallStaffFactor = 0.7;
-constexpr int32_t StemBaseLift = 20;
 constexpr int StaffLineCount = 5;
 
 int32_t Nearest(double v) { return RoundHalfEven(v); }
@@ -274,9 +272,9 @@ void TScoreBase::DrawBeamGroup(TQOR_Canvas &canvas, TVoiceItemArgs &a)
     }
     const TPrintTrackObject &pt = *a.Track;
     const int kind = a.StaffPartKind;
-    const double g = pt.SmallNote ? FScale * SmallStaffFactor : FScale;
+    const double g = StaffScaleOf(pt, FScale);
     const int stemLength = StemLengthOf(pt);
-    const int base = StaffKindGeometry(kind).Y0 - StemBaseLift;
+    const int base = StemBaseOf(kind);
     const TTickerResolution &r = TickerResolution();
     const TBeamTicks ticks{r.Eighth, r.ThirtySecond, r.SixteenthTriplet};
     const TPrintSectionData *section = FScoreData ? FScoreData->PrintSection.get() : nullptr;
@@ -380,9 +378,9 @@ void TScoreBase::DrawTupletGroup(TQOR_Canvas &canvas, TVoiceItemArgs &a)
     }
     const TPrintTrackObject &pt = *a.Track;
     const int kind = a.StaffPartKind;
-    const double g = pt.SmallNote ? FScale * SmallStaffFactor : FScale;
+    const double g = StaffScaleOf(pt, FScale);
     const int stemLength = StemLengthOf(pt);
-    const int base = StaffKindGeometry(kind).Y0 - StemBaseLift;
+    const int base = StemBaseOf(kind);
 
     NoteGroupRecord record;
     record.Count = uint8_t(entries.size());

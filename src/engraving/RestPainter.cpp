@@ -2,6 +2,7 @@
 // the pull bar of accordion tablature that shows the bellows pulled.
 
 #include "engraving/TScoreBase.h"
+#include "engraving/VoicePainterSizes.h"
 
 #include "base/CheckedMath.h"
 #include "drawing/QorCanvas.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t NotesLead = 10;
-constexpr double SmallStaffFactor = 0.7;
 constexpr int TabRestCentred = 9;
 constexpr int32_t PullBarLead = 18;    // an opening bar starts this far left of its note
 constexpr int32_t PullBarGap = 5;      // a closing bar stops this far before its note
