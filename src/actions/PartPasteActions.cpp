@@ -194,7 +194,7 @@ bool DoPasteBarsIntoTrack(TUndoBasisObject &step, TTapeSong &song, int trackNr, 
     if (!song.TrackHasPart(trackNr, &part) || bar < 1)
         return false;
     const int32_t start = song.TaktArtList->BarToTick(bar);
-    if (!ClipRepeatsFit(start, repeats, clip.Length))
+    if (!ClipRepeatsFit(start, repeats, clip.Length) || start < part.PartStart || start > part.PartEnd)
         return false;
     const int32_t total = repeats * clip.Length;
     if (mode == 0 && insert) {

@@ -52,7 +52,8 @@ bool ClipRepeatsFit(int32_t start, int32_t repeats, int32_t length);
 // with insert opens room first (nothing is pasted when the track has none),
 // mode 2 clears the sounding content of the range, mode 1 lays the clip
 // over it.  A part too short for the paste grows when the bars after it are
-// free.  False when nothing was pasted.
+// free.  False when nothing was pasted, also when the bar does not start
+// inside the part.
 bool DoPasteBarsIntoTrack(TUndoBasisObject &step, TTapeSong &song, int trackNr, int mode, bool insert, TPartClip &clip,
                           int32_t repeats, int32_t bar, TPart &part);
 

@@ -104,11 +104,14 @@ TEST_F(PartPasteActionsTest, InsertWithoutRoomPastesNothing)
     EXPECT_EQ(SnapshotDifference(before, SnapshotSong(Song())), "");
 }
 
-TEST_F(PartPasteActionsTest, PastesBeyondTheSongEndAreRefused)
+TEST_F(PartPasteActionsTest, PastesBeyondTheSongEndOrOutsideThePartAreRefused)
 {
     auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
     Clip.Length = NoTick / 2;
     EXPECT_FALSE(DoPasteBarsIntoTrack(*step, Song(), 2, 1, false, Clip, 3, 1, PartOf(2, 0)));
+    Clip.Length = Bar;
+    EXPECT_FALSE(DoPasteBarsIntoTrack(*step, Song(), 2, 0, true, Clip, 1, 3, PartOf(2, 0))); // bar 3 is not in it
+    Clip.Length = NoTick / 2;
     EXPECT_EQ(DoPasteBarsAtBar(*step, Song(), 7, Clip, 3, Clip.Length, 0, 1, 1), nullptr);
     EXPECT_EQ(DoClipPartFromCopy(*step, Song(), 7, PasteClipLyricsFlag, Clip, 0, Bar, 1), nullptr);
     EXPECT_EQ(step->Count(), 0);
