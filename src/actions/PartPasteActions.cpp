@@ -144,11 +144,13 @@ TPart *DoNewPartFromTemplate(TUndoBasisObject &step, TTapeSong &song, int trackN
 void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, const TSysexCounterColl *sysex,
                           const TCtrlCounterColl *ctrls, const TNoteCounterColl *notes, TPart &part)
 {
+    // A part that left its track keeps the recording out: a saved copy of
+    // it would come back into the track on undo as a part it never had.
+    if (!song.TrackHasPart(trackNr, &part))
+        return;
     auto removed = std::make_unique<TUndoPartObject>(acPartsDelete, prRemoved);
     removed->AddPartInfo(trackNr, -1, part.PartName, &part, part.PartStart, -1, -1);
     step.AddRecord(std::move(removed));
-    if (!song.TrackHasPart(trackNr, &part))
-        return;
     auto created = std::make_unique<TUndoPartObject>(acPartCreate, prCreated);
     created->AddPartInfo(trackNr, -1, part.PartName, nullptr, part.PartStart, -1, -1);
     step.AddRecord(std::move(created));

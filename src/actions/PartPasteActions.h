@@ -31,7 +31,7 @@ TPart *DoNewPartFromTemplate(TUndoBasisObject &step, TTapeSong &song, int trackN
 
 // The recorded events (part ticks; any list may be none) join the part,
 // whose former content the step keeps; then no note runs past the part's
-// length minus a 128th note.
+// length minus a 128th note.  Nothing for a part that is not in the track.
 void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, const TSysexCounterColl *sysex,
                           const TCtrlCounterColl *ctrls, const TNoteCounterColl *notes, TPart &part);
 

@@ -4,6 +4,7 @@
 
 #include "ActionTestSong.h"
 
+#include "actions/PartActions.h"
 #include "actions/PartPasteActions.h"
 #include "actions/UndoCycle.h"
 #include "song/TTickerResolution.h"
@@ -253,6 +254,13 @@ TEST_F(PartPasteActionsTest, RecordingJoinsThePartAndNoNoteRunsPastIt)
         return step;
     });
     EXPECT_EQ(report, "");
+
+    // A part taken out of its track records nothing, so undo never brings
+    // a copy of it back.
+    auto gone = SongRemovePartFromTrack(Song(), 2, &PartOf(2, 0));
+    auto step = TUndoBasisObject::CreateStep(acPartCreate);
+    DoReplacePartContent(*step, Song(), 2, &sysex, &ctrls, &notes, *gone);
+    EXPECT_EQ(step->Count(), 0);
 }
 
 } // namespace
