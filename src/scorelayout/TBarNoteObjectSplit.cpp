@@ -421,7 +421,8 @@ int TBarNoteObject::GroupingMethod(int &kind, const TPrintSectionData &ps, bool 
         } else if (!ps.NEasy_4M && !ps.NEasy_P4O) {
             result = gmSingle;
             const bool pRestBeforeBeatEnd = p && p->IsRest() && p->Tick < b;
-            if (pNote && dur(c) < dottedEighth && dur(p) < dottedEighth)
+            // A dotted eighth and its sixteenth share the beat's beam, in either order.
+            if (pNote && dur(c) <= dottedEighth && dur(p) <= dottedEighth)
                 result = gmBeamStart;
             else if (pRestBeforeBeatEnd && ps.NBInBeam && (ps.NBInMid || ps.NBInStart))
                 result = gmBeamStart;
