@@ -76,7 +76,7 @@ void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_
 TSMFReader::TSMFReader(TTapeSong &song, const TSMFReadOptions &options, TSMFReadHooks hooks, const TInstrLib *library,
                        TLayoutDefaults layoutDefaults)
     : FSong(song), FOptions(options), FHooks(std::move(hooks)), FLibrary(library), FLayoutDefaults(layoutDefaults),
-      FParts(SMFLastTargetTrack + 1, nullptr)
+      FParts(SMFLastTargetTrack + 1, nullptr), FChannelEvents(SMFLastTargetTrack + 1, false)
 {}
 
 TSMFReader::~TSMFReader() = default;
@@ -125,6 +125,7 @@ void TSMFReader::PrepareSong()
 {
     FTracks.Reset();
     std::fill(FParts.begin(), FParts.end(), nullptr);
+    std::fill(FChannelEvents.begin(), FChannelEvents.end(), false);
     FDeviceSetup = false;
     for (int n = 2; n <= TrackSlotCount; ++n) {
         TTrackHeader &t = *FSong.Track(n);
@@ -342,6 +343,7 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
     TPart *part = SelectPartForChannel(channel);
     if (!part)
         return toRead;
+    FChannelEvents[std::size_t(FCurTrack)] = true;
     switch (kind) {
     case 0x90:
         if (FOptions.Notes)

@@ -61,7 +61,15 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     const uint8_t volume = entry.Volume == SMFUnset ? DefaultVolume : entry.Volume;
     const uint8_t channel = entry.Channel == SMFUnset ? 0 : entry.Channel;
     track.Setup("", ImportedTrackType, channel, 0, volume, entry.Program, nullptr, false);
-    TPart *part = FParts[std::size_t(trackNr)];
+    TPart *&part = FParts[std::size_t(trackNr)];
+    // A part that only an instrument name opened is no part: it would go
+    // out as an empty track chunk, which reads back as none.  (Channel
+    // messages that the options leave out keep their track.)
+    if (part && !FChannelEvents[std::size_t(trackNr)] && part->Notes->Empty() && part->Ctrls->Empty() &&
+        part->Sysex->Empty()) {
+        track.PartList->FreeItems();
+        part = nullptr;
+    }
     if (!part) {
         track.Condition = NTC_Hide;
         return;

@@ -148,6 +148,24 @@ TEST(SMFReader, TempoOnlyFirstChunkGivesAHiddenTrack)
     EXPECT_EQ(r.Log[1], "Track:  3     Size:    21");
 }
 
+TEST(SMFReader, InstrumentNameAloneGivesAHiddenTrack)
+{
+    // Format 1: a chunk of its own; format 0: before the first channel
+    // message, which is not on the channel the name opens a track for.
+    TBytes format1 = Header(1, 2, 96);
+    AddTrack(format1, Cat({Meta(0, 0x04, Text("Piano")), EndOfTrack()}));
+    AddTrack(format1, Cat({NoteEvents(0, 0, 60), EndOfTrack()}));
+    const TBytes format0 = Format0(96, Cat({Meta(0, 0x04, Text("Drums")), NoteEvents(0, 9, 36)}));
+    for (const TBytes &file : {format1, format0}) {
+        TRead r(file);
+        EXPECT_TRUE(r.Track(2).PartList->Empty());
+        EXPECT_EQ(r.Track(2).Condition, NTC_Hide);
+        ASSERT_EQ(r.Track(3).PartList->Count(), 1);
+        EXPECT_EQ(r.Part(3).Notes->Count(), 2);
+        EXPECT_EQ(r.Song->MetaEvents->Count(), 1);
+    }
+}
+
 TEST(SMFReader, FormatOneChunkOnSeveralChannelsIsSplitByChannel)
 {
     TBytes file = Header(1, 2, 96);
