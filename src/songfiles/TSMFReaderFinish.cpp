@@ -125,6 +125,13 @@ void TSMFReader::FinishSong()
                 Log("Check Track :" + TrackNumberText(nr, 2));
         }
     }
+    // A file that opened no track (no track chunk, or a format-0 chunk
+    // without channel messages) leaves the first one hidden, as a format-1
+    // chunk of tempo and meters alone does: the song then gets no empty
+    // stand-in track, which an export would write and a new import would
+    // read back as a hidden one.
+    if (FTracks.NextFree == SMFFirstTargetTrack)
+        CloseTargetTrack(FTracks.NextFree++, FLastEndTick);
     BindInstruments();
     if (FKaraoke && FSong.KaraokeList->Empty())
         KaraokeTextsToLyrics(FSong);

@@ -248,6 +248,8 @@ TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
          Format1({Meta(0, 0x51, {0x07, 0xA1, 0x20}), Cat({Meta(0, 0x04, Text("Piano")), NoteEvents(60)})})},
         {"an instrument name after a drum note of its tick",
          Format0(96, Cat({{0x00, 0x99, 36, 100}, Meta(0, 0x04, Text("Drums")), {0x60, 0x89, 36, 0}}))},
+        {"no channel message", Format0(96, Meta(0, 0x05, Text("la")))},
+        {"no track chunk", Header(1, 1, 96)},
         {"note-off and note-on of a key at one tick", Format0(96, {0x00, 0x80, 60, 0, 0x00, 0x90, 60, 100})},
     };
     for (const auto &c : cases)
