@@ -250,6 +250,8 @@ TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
          Format0(96, Cat({{0x00, 0x99, 36, 100}, Meta(0, 0x04, Text("Drums")), {0x60, 0x89, 36, 0}}))},
         {"no channel message", Format0(96, Meta(0, 0x05, Text("la")))},
         {"no track chunk", Header(1, 1, 96)},
+        {"a lone note-off at tick 0 as a note-on of velocity 0",
+         Format0(96, {0x00, 0x90, 60, 0, 0x00, 0xB0, 7, 100, 0x60, 0x90, 62, 90, 0x60, 0x80, 62, 0})},
         {"note-off and note-on of a key at one tick", Format0(96, {0x00, 0x80, 60, 0, 0x00, 0x90, 60, 100})},
     };
     for (const auto &c : cases)
