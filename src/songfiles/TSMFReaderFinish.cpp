@@ -62,14 +62,6 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     const uint8_t channel = entry.Channel == SMFUnset ? 0 : entry.Channel;
     track.Setup("", ImportedTrackType, channel, 0, volume, entry.Program, nullptr, false);
     TPart *&part = FParts[std::size_t(trackNr)];
-    // A part that only an instrument name opened is no part: it would go
-    // out as an empty track chunk, which reads back as none.  (Channel
-    // messages that the options leave out keep their track.)
-    if (part && !FChannelEvents[std::size_t(trackNr)] && part->Notes->Empty() && part->Ctrls->Empty() &&
-        part->Sysex->Empty()) {
-        track.PartList->FreeItems();
-        part = nullptr;
-    }
     if (!part) {
         track.Condition = NTC_Hide;
         return;
@@ -105,6 +97,16 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     part->PartName = "Part";
     // Events are stored without their channel.
     part->Notes->RepairNotePairs(0, 0, part->PartEnd - start);
+    // A part left empty (by an instrument name alone, or by note-offs that
+    // end nothing) is no part: it would go out as an empty track chunk,
+    // which reads back as none.  Messages that the options leave out keep
+    // their track.
+    if (!FLeftOut[std::size_t(trackNr)] && part->Notes->Empty() && part->Ctrls->Empty() && part->Sysex->Empty()) {
+        track.PartList->FreeItems();
+        part = nullptr;
+        track.Condition = NTC_Hide;
+        return;
+    }
     // A note left open on the part's last tick ends after it: the part
     // holds its end, which an export writes and a new import reads back.
     if (!part->Notes->Empty() && start + part->Notes->LastTick() > part->PartEnd) {
