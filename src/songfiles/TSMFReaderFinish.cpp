@@ -120,6 +120,14 @@ void TSMFReader::FinishSong()
 {
     if (FHooks.Progress)
         FHooks.Progress(100);
+    if (FFormat == 0 && !FSong.SysExColl->Empty() && FTracks.NextFree == SMFFirstTargetTrack) {
+        // System-exclusive messages without any channel message still need
+        // a track to be kept in: the one a message without a channel opens.
+        if (TPart *part = SelectPartForChannel(SMFUnset)) {
+            part->Sysex = TSysexCounterColl::CreateCopy(*FSong.SysExColl);
+            FSong.SysExColl->FreeItems();
+        }
+    }
     if (FFormat == 0) {
         for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr) {
             CloseTargetTrack(nr, FLastEndTick);

@@ -253,6 +253,7 @@ TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
         {"a lone note-off at tick 0 as a note-on of velocity 0",
          Format0(96, {0x00, 0x90, 60, 0, 0x00, 0xB0, 7, 100, 0x60, 0x90, 62, 90, 0x60, 0x80, 62, 0})},
         {"only a lone note-off at tick 0", Format0(96, {0x00, 0x80, 60, 64})},
+        {"system-exclusive messages alone", Format0(96, Cat({VarLen(400), {0xF0, 0x03, 0x43, 0x10, 0xF7}}))},
         {"note-off and note-on of a key at one tick", Format0(96, {0x00, 0x80, 60, 0, 0x00, 0x90, 60, 100})},
     };
     for (const auto &c : cases)

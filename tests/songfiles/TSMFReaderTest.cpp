@@ -373,6 +373,17 @@ TEST(SMFReader, SysexOfFormatZeroMovesIntoAPart)
     EXPECT_EQ(sysex, 1);
 }
 
+TEST(SMFReader, SysexWithoutChannelMessagesKeepsATrack)
+{
+    TRead r(Format0(96, Cat({VarLen(400), {0xF0, 0x03, 0x43, 0x10, 0xF7}})));
+    EXPECT_TRUE(r.Song->SysExColl->Empty());
+    ASSERT_EQ(r.Track(2).PartList->Count(), 1);
+    EXPECT_EQ(r.Track(2).MidiChannel, 0);
+    const TPart &p = r.Part(2);
+    ASSERT_EQ(p.Sysex->Count(), 1);
+    EXPECT_EQ(p.PartStart + p.Sysex->Items(0)->Tick, 400);
+}
+
 TEST(SMFReader, RiffWrapperAndClosingChunks)
 {
     TBytes smf = Format0(96, NoteEvents(0, 0, 60));
