@@ -478,16 +478,23 @@ void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t veloc
 {
     TNoteCounterColl &notes = *part.Notes;
     const int count = notes.Count();
-    // Entries keep their addresses while others are inserted before them.
-    TMidiCounter *last = count ? notes.Items(count - 1) : nullptr;
-    if (!last || last->Tick != FTick) {
+    // The entry of the tick: the last one as a rule; an earlier one when a
+    // format-0 file's next track chunk starts again from tick 0.
+    TMidiCounter *entry = nullptr;
+    int index = count - 1;
+    if (count && notes.Items(index)->Tick == FTick)
+        entry = notes.Items(index);
+    else if (count && notes.Items(index)->Tick > FTick && notes.FindTick(FTick, &entry, index) != 1)
+        entry = nullptr;
+    if (!entry) {
         AddInFileOrder(notes, FTick, status, key, velocity);
-    } else {
-        if (notes.MoveKeyEventBeforeTick(count - 1, FTick, key, status))
-            last->Messages.AppendUnique(status, key, velocity);
-        if (last->Messages.Empty())
-            notes.Delete(notes.Count() - 1);
+        return;
     }
+    // Entries keep their addresses while others are inserted before them.
+    if (notes.MoveKeyEventBeforeTick(index, FTick, key, status))
+        entry->Messages.AppendUnique(status, key, velocity);
+    if (entry->Messages.Empty() && notes.FindTick(FTick, &entry, index) == 1)
+        notes.Delete(index);
 }
 
 void TSMFReader::AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)

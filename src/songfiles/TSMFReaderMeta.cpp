@@ -92,9 +92,10 @@ std::size_t TSMFReader::ReadMetaEvent()
         if (length >= 2 && body[0] == '@' && BodyText(body, length).find("@KMIDI") != std::string::npos)
             FKaraoke = true;
         if (FOptions.Chords) {
+            // Every NUL goes, as in lyrics: one left behind would end the
+            // text where an export cuts it short.
             std::string text = BodyText(body, length);
-            if (const auto nul = text.find('\0'); nul != std::string::npos)
-                text.erase(nul, 1);
+            std::erase(text, '\0');
             FSong.ChordList->AddText(FTick, 0, false, AnsiToUtf8(text));
         }
         break;

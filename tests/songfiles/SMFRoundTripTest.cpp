@@ -254,6 +254,17 @@ TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
          Format0(96, {0x00, 0x90, 60, 0, 0x00, 0xB0, 7, 100, 0x60, 0x90, 62, 90, 0x60, 0x80, 62, 0})},
         {"only a lone note-off at tick 0", Format0(96, {0x00, 0x80, 60, 64})},
         {"system-exclusive messages alone", Format0(96, Cat({VarLen(400), {0xF0, 0x03, 0x43, 0x10, 0xF7}}))},
+        {"a text event with NULs around a variant mark",
+         Format0(96, Cat({Meta(0, 0x01, {'x', 0, 0, '@', 'y'}), NoteEvents(60)}))},
+        {"a format-0 file whose second chunk ends a note at the tick it starts",
+         [] {
+             TBytes file = Header(0, 2, 96);
+             AddTrack(file, Cat({{0x60, 0x90, 60, 100}, VarLen(96 * 8), {0x90, 64, 100, 0x60, 0x80, 64, 0}}));
+             AddTrack(file, {0x60, 0x80, 60, 0});
+             return file;
+         }()},
+        {"a format-0 sysex inside a track that starts after bar 2",
+         Format0(96, Cat({VarLen(3 * 384), {0x90, 60, 100, 0x30, 0xF0, 0x03, 0x43, 0x10, 0xF7, 0x30, 0x80, 60, 0}}))},
         {"note-off and note-on of a key at one tick", Format0(96, {0x00, 0x80, 60, 0, 0x00, 0x90, 60, 100})},
     };
     for (const auto &c : cases)
