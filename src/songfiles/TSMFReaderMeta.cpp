@@ -187,7 +187,11 @@ void TSMFReader::ReadKeySignature(const uint8_t *body, std::size_t length)
     if (length < 1)
         return;
     const uint8_t key = KeyFromAccidentals(body[0]);
-    if (FTick < 4 * int32_t(TickerResolution().Resolution)) {
+    // A key in the first bar is the song's key.  (A whole note is no bar in
+    // other meters: in 6/8 a key change at bar 2 lies before it, and would
+    // come back from the song's own export as the song's key.)
+    constexpr int32_t SecondBar = 2;
+    if (FTick < FSong.TaktArtList->BarToTick(SecondBar)) {
         FSong.TuneList->SetSongKey(key);
         return;
     }

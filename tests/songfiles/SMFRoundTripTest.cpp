@@ -265,6 +265,9 @@ TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
          }()},
         {"a format-0 sysex inside a track that starts after bar 2",
          Format0(96, Cat({VarLen(3 * 384), {0x90, 60, 100, 0x30, 0xF0, 0x03, 0x43, 0x10, 0xF7, 0x30, 0x80, 60, 0}}))},
+        {"a key change at bar 2 of a 6/8 song",
+         Format0(96, Cat({Meta(0, 0x58, {6, 3, 24, 8}), Meta(0, 0x59, {0, 0}), Meta(6 * 48, 0x59, {2, 0}),
+                          NoteEvents(60)}))},
         {"note-off and note-on of a key at one tick", Format0(96, {0x00, 0x80, 60, 0, 0x00, 0x90, 60, 100})},
     };
     for (const auto &c : cases)

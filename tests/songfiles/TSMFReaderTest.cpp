@@ -288,6 +288,17 @@ TEST(SMFReader, KeysTemposAndTextsGoToTheSongLists)
     EXPECT_EQ(r.Song->KaraokeList->First()->Text, "Hal\tlo");
 }
 
+TEST(SMFReader, KeyInTheSecondBarOfAShortMeterIsAKeyChange)
+{
+    // Bar 2 of 6/8 starts at 288 ticks, before a whole note.
+    const TBytes events =
+        Cat({Meta(0, 0x58, {6, 3, 24, 8}), Meta(0, 0x59, {0, 0}), Meta(288, 0x59, {2, 0}), NoteEvents(0, 0, 60)});
+    TRead r(Format0(96, events));
+    EXPECT_EQ(r.Song->TuneList->GetSongKey(), KeyFromAccidentals(0));
+    EXPECT_EQ(r.Song->TuneList->KeyAtBar(1), KeyFromAccidentals(0));
+    EXPECT_EQ(r.Song->TuneList->KeyAtBar(2), KeyFromAccidentals(2));
+}
+
 TEST(SMFReader, LyricTabsOption)
 {
     const TBytes events = Cat({Meta(0, 0x05, Text("\r")), Meta(10, 0x05, Text("Hal\tlo\twelt")), NoteEvents(0, 0, 60)});
