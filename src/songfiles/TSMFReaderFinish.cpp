@@ -120,7 +120,8 @@ void TSMFReader::FinishSong()
 {
     if (FHooks.Progress)
         FHooks.Progress(100);
-    if (FFormat == 0 && !FSong.SysExColl->Empty() && FTracks.NextFree == SMFFirstTargetTrack) {
+    const auto holdsEvents = [](const TPart *p) { return p && (!p->Notes->Empty() || !p->Ctrls->Empty()); };
+    if (FFormat == 0 && !FSong.SysExColl->Empty() && std::none_of(FParts.begin(), FParts.end(), holdsEvents)) {
         // System-exclusive messages without any channel message still need
         // a track to be kept in: the one a message without a channel opens.
         if (TPart *part = SelectPartForChannel(SMFUnset)) {

@@ -268,6 +268,8 @@ TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
         {"a key change at bar 2 of a 6/8 song",
          Format0(96, Cat({Meta(0, 0x58, {6, 3, 24, 8}), Meta(0, 0x59, {0, 0}), Meta(6 * 48, 0x59, {2, 0}),
                           NoteEvents(60)}))},
+        {"system-exclusive messages after an instrument name",
+         Format0(96, Cat({Meta(0, 0x04, Text("Pad")), {0x00, 0xF0, 0x03, 0x43, 0x10, 0xF7}}))},
         {"note-off and note-on of a key at one tick", Format0(96, {0x00, 0x80, 60, 0, 0x00, 0x90, 60, 100})},
     };
     for (const auto &c : cases)
