@@ -12,6 +12,8 @@
 #include "actions/GlobalActions.h"
 #include "actions/MarkedNoteMoves.h"
 #include "actions/NoteActions.h"
+#include "actions/NotePitchActions.h"
+#include "actions/PartPasteActions.h"
 #include "actions/PartRangeActions.h"
 #include "actions/PartTextActions.h"
 #include "actions/ScoreLayoutActions.h"
@@ -19,15 +21,18 @@
 #include "actions/SongTextActions.h"
 #include "actions/SysexActions.h"
 #include "actions/TrackActions.h"
+#include "actions/TrackTextActions.h"
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "devices/TInstrLib.h"
 #include "scorelayout/LayoutMeasures.h"
 #include "scorelayout/TMarkedList.h"
 #include "scorelayout/TMarkedObjBase.h"
 #include "song/TMetaStrCounterColl.h"
+#include "song/TNotenMap.h"
 #include "song/TStrCounterColl.h"
 #include "song/TSysexCounterColl.h"
 #include "song/TTapeClip.h"
@@ -570,6 +575,126 @@ std::unique_ptr<TUndoBasisObject> BarAction(TTapeSong &song, TInput &in)
     }
 }
 
+// A part of the track picked by the byte, none when the track has none.
+TPart *PickPart(TTapeSong &song, int trackNr, uint8_t pick)
+{
+    const TTrackHeader *track = song.Track(trackNr);
+    if (!track || track->PartList->Empty())
+        return nullptr;
+    return track->PartList->Items(pick % track->PartList->Count());
+}
+
+// Button labels for the note-map texts: a map named for them, keys 40-90.
+const TNotenMapList &LabelMaps()
+{
+    static TNotenMapList maps;
+    if (maps.Empty()) {
+        auto map = std::make_unique<TNotenMap>();
+        map->MapName = "Kuvelo";
+        for (int key = 40; key <= 90; ++key) {
+            auto v = std::make_unique<TMapValue>();
+            v->Key = key;
+            v->Name = std::to_string(key);
+            map->Entries->Add(std::move(v));
+        }
+        maps.Add(std::move(map));
+    }
+    return maps;
+}
+
+// A device whose bank select is a controller pair, with an instrument on a
+// bank and a drum set.
+TOutDevice &BankDevice()
+{
+    static TOutDevice device("Synth", false, dtGeneralMidi, 0);
+    if (!device.FindFamily("Strings", fkInstruments)) {
+        device.AddFamily("Strings", 0, fkInstruments)
+            ->Members.Add(std::make_unique<TInstrument>("Violin", 40, 0, uint16_t(3 * 128 + 9), 0));
+        device.AddFamily("Kits", 0, fkDrumSet)->Members.Add(std::make_unique<TInstrument>("Room", 8, 36, 0, 0));
+        auto *bank = dynamic_cast<TController *>(device.FindItemByName(fkControllers, "Bank Select"));
+        bank->CtrlType = ctPair;
+        bank->CtrlRPN = 0x0020;
+    }
+    return device;
+}
+
+// Parts filled from outside, note pitches and track texts.
+std::unique_ptr<TUndoBasisObject> PartFillAction(TTapeSong &song, TInput &in)
+{
+    constexpr int32_t Bar = 384;
+    const int trackNr = 1 + in.Byte() % 4;
+    auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+    static TPartClip clip(2);
+    switch (in.Byte() % 8) {
+    case 0:
+    case 1: {
+        const TPart *from = PickPart(song, 1 + in.Byte() % 4, in.Byte());
+        if (!from)
+            return nullptr;
+        from->CopyRangeToClip(from->PartStart, Bar, false, clip);
+        clip.Length = Bar;
+        if (in.Byte() & 1) {
+            TPart *into = PickPart(song, trackNr, in.Byte());
+            if (!into)
+                return nullptr;
+            DoPasteBarsIntoTrack(*step, song, trackNr, in.Byte() % 3, in.Byte() & 1, clip, 1 + in.Byte() % 3,
+                                 1 + in.Byte() % 8, *into);
+        } else {
+            DoClipPartFromCopy(*step, song, 1 + in.Byte() % 6, (in.Byte() & 1) ? PasteClipLyricsFlag : 0, clip,
+                               1 + in.Byte() % 3, Bar, 1 + in.Byte() % 8);
+        }
+        break;
+    }
+    case 2: {
+        TPartTemplate model;
+        model.TrackName = "T";
+        model.Part = PickPart(song, 1 + in.Byte() % 4, in.Byte());
+        DoNewPartFromTemplate(*step, song, 1 + in.Byte() % 6, model, 1 + in.Byte() % 8);
+        break;
+    }
+    case 3: {
+        TPart *part = PickPart(song, trackNr, in.Byte());
+        if (!part)
+            return nullptr;
+        TNoteCounterColl notes;
+        const int32_t at = in.Tick();
+        const uint8_t key = uint8_t(40 + in.Byte() % 40);
+        notes.InsertEvent(at, 0x90, key, 100);
+        notes.InsertEvent(at + 8 + in.Tick(), 0x80, key, 0);
+        TCtrlCounterColl ctrls;
+        ctrls.InsertEvent(in.Tick(), 0xB0, 64, 127);
+        DoReplacePartContent(*step, song, trackNr, nullptr, &ctrls, &notes, *part);
+        break;
+    }
+    case 4: {
+        TPart *part = PickPart(song, trackNr, in.Byte());
+        if (!part || part->Notes->Empty())
+            return nullptr;
+        const TMidiCounter &group = *part->Notes->Items(in.Byte() % part->Notes->Count());
+        for (const TMidiMsg &m : group.Messages)
+            if (m.EventKind() == 0x90) {
+                DoNotePitchChange(*step, song, trackNr, *part, group.Tick, m.Data1, int(in.Byte() % 9) - 4);
+                break;
+            }
+        break;
+    }
+    case 5: DoPartTextsDeleteRange(*step, song, trackNr, in.Byte() % 6, in.Byte() % 4, 1 + in.Byte() % 3); break;
+    case 6:
+        DoNoteMapTextsWrite(*step, song, in.Byte() % 3, in.Byte() % 6, in.Byte() % 3, trackNr, 1 + in.Byte() % 4,
+                            &LabelMaps());
+        break;
+    default: {
+        TOutDevice &device = BankDevice();
+        TInstrFamily *family =
+            (in.Byte() & 1) ? device.FindFamily("Kits", fkDrumSet) : device.FindFamily("Strings", fkInstruments);
+        const ResolvedInstrument instrument{&device, family, family->GetItem(0), nullptr};
+        DoSetTrackInstrumentEvents(*step, song, trackNr, instrument);
+        break;
+    }
+    }
+    return step;
+}
+
 // Parts and tracks.
 std::unique_ptr<TUndoBasisObject> PartTrackAction(TTapeSong &song, TInput &in)
 {
@@ -602,7 +727,7 @@ std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
     // parts among them); they are drawn only on request until those are
     // mended, so that the short runs of the test suite stay meaningful.
     static const bool drawBarActions = std::getenv("MV_FUZZ_BAR_ACTIONS") != nullptr;
-    switch (in.Byte() % (drawBarActions ? 13 : 11)) {
+    switch (in.Byte() % (drawBarActions ? 14 : 11)) {
     case 0: return TextAction(song, in, true);
     case 1: return TextAction(song, in, false);
     case 2: {
@@ -618,6 +743,7 @@ std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
     case 9: return NoteAction(song, in);
     case 11: return BarAction(song, in);
     case 12: return PartTrackAction(song, in);
+    case 13: return PartFillAction(song, in);
     default: return PartTextAction(song, in);
     }
 }
