@@ -11,6 +11,9 @@
 
 namespace {
 
+// The first buffer of a file whose size is not known beforehand.
+constexpr std::size_t ReadBlockBytes = 65536;
+
 std::string SystemError(const std::string &what, const std::string &path)
 {
     return what + " \"" + path + "\": " + std::strerror(errno);
@@ -35,18 +38,39 @@ bool WriteAll(int fd, const uint8_t *p, std::size_t n)
 
 TBytes ReadWholeFile(const std::string &path)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         throw EFileError(SystemError("Cannot open", path));
-    TBytes data;
-    uint8_t buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.insert(data.end(), buf, buf + n);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed)
+    // The size of a regular file sizes the buffer once, with a byte to spare
+    // for the read that meets the end; a file that grows meanwhile, or one
+    // without a size (a pipe), is read on in larger blocks.
+    struct stat st {};
+    const std::size_t expected =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? std::size_t(st.st_size) : 0;
+    TBytes data(expected > 0 ? expected + 1 : ReadBlockBytes);
+    std::size_t used = 0;
+    bool failed = false;
+    for (;;) {
+        if (used == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failed = true;
+            break;
+        }
+        used += std::size_t(n);
+    }
+    const int savedErrno = errno;
+    ::close(fd);
+    if (failed) {
+        errno = savedErrno;
         throw EFileError(SystemError("Cannot read", path));
+    }
+    data.resize(used);
     return data;
 }
 

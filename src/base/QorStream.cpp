@@ -52,7 +52,7 @@ TBytes TReader::ReadBytes(std::size_t count)
 uint16_t TReader::PeekWord() const
 {
     Need(2);
-    return uint16_t(FData[FPos] | (FData[FPos + 1] << 8));
+    return WordAt(FData.data() + FPos);
 }
 
 uint64_t TReader::ReadUInt64()

@@ -64,7 +64,14 @@ public:
     std::size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
     std::size_t capacity() const { return FBlocks.size() * BlockSize; }
-    void reserve(std::size_t) {}
+    // Room in the block index for that many entries; the blocks themselves
+    // are made as they fill.
+    void reserve(std::size_t n)
+    {
+        const std::size_t blocks = (n + BlockSize - 1) / BlockSize;
+        FBlocks.reserve(blocks);
+        FStarts.reserve(blocks);
+    }
 
     TMidiCounter &operator[](std::size_t i)
     {
