@@ -16,28 +16,8 @@ namespace {
 // The first buffer of a file whose size is not known beforehand.
 constexpr std::size_t ReadBlockBytes = 65536;
 
-// Files from this size on are read into memory backed by huge pages where
-// the system offers them: a song of a million events then takes a few dozen
-// page faults instead of thousands, which cost more than the read itself.
+// Buffers from this size on are worth huge pages.
 constexpr std::size_t HugePageFileBytes = std::size_t(4) << 20;
-
-// Only a hint, given before the buffer is first touched.  It covers the
-// pages the buffer lies on; the start of the first one may belong to the
-// allocator's own bookkeeping, which the hint leaves as it is.
-void AdviseHugePages(const TBytes &data)
-{
-#ifdef MADV_HUGEPAGE
-    if (data.capacity() < HugePageFileBytes)
-        return;
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto at = reinterpret_cast<std::uintptr_t>(data.data());
-    const std::uintptr_t start = at & ~(page - 1);
-    const std::uintptr_t end = (at + data.capacity()) & ~(page - 1);
-    ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-    (void)data;
-#endif
-}
 
 std::string SystemError(const std::string &what, const std::string &path)
 {
@@ -60,6 +40,23 @@ bool WriteAll(int fd, const uint8_t *p, std::size_t n)
 }
 
 } // namespace
+
+// The hint covers the pages the buffer lies on; the start of the first one
+// may belong to the allocator's own bookkeeping, which it leaves as it is.
+void AdviseHugePages(const TBytes &data)
+{
+#ifdef MADV_HUGEPAGE
+    if (data.capacity() < HugePageFileBytes)
+        return;
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<std::uintptr_t>(data.data());
+    const std::uintptr_t start = at & ~(page - 1);
+    const std::uintptr_t end = (at + data.capacity()) & ~(page - 1);
+    ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)data;
+#endif
+}
 
 TBytes ReadWholeFile(const std::string &path)
 {

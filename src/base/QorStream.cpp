@@ -171,6 +171,14 @@ TWriter::TWriter(int16_t formatVersion)
 {
 }
 
+void TWriter::Reserve(std::size_t count)
+{
+    if (count <= FData.capacity())
+        return;
+    FData.reserve(count);
+    AdviseHugePages(FData);
+}
+
 void TWriter::SaveToFile(const std::string &path) const
 {
     WriteFileAtomically(path, FData);

@@ -121,7 +121,7 @@ public:
     TBytes TakeData() { return std::move(FData); }
     std::size_t Position() const { return FData.size(); }
     // Room for that many bytes, so a large document is not copied as it grows.
-    void Reserve(std::size_t count) { FData.reserve(count); }
+    void Reserve(std::size_t count);
     // Writes the bytes to the file safely (temporary file and rename).
     void SaveToFile(const std::string &path) const;
 
