@@ -382,9 +382,11 @@ void PasteTrackClip(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPartC
     }
     if (!part)
         return;
+    // The copies may touch each other; the notes the part held stay whole.
+    const auto kept = TNoteCounterColl::CreateCopy(*part->Notes);
     for (int32_t k = 0; k < copies; ++k) {
         const int32_t target = CheckedAdd(tick, CheckedMul(k, length));
-        PasteClipNotes(step, song, trackNr, target, clip, *part);
+        PasteClipNotes(step, song, trackNr, target, clip, *part, *kept);
         PasteClipControllers(step, song, trackNr, target, clip, *part);
         PasteClipSysex(step, song, trackNr, target, clip, *part);
         if (clip.Grafics)
@@ -448,6 +450,52 @@ void PasteScoreClip(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex
     song.Modified = true;
 }
 
+void AddKeyRecord(TUndoBasisObject &step, uint8_t action, int32_t bar, int32_t tick, uint8_t key)
+{
+    auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, action);
+    record->AddKeyEntry(bar, tick, key);
+    step.AddRecord(std::move(record));
+}
+
+// The key stands from the entry's bar on.  Inserting a key merges it with
+// equal neighbours, which no key record could give back, so the entries
+// that would turn redundant are deleted first, each change with a record
+// of its own, and the list keeps no two equal keys in a row.
+void PasteKeyAt(TUndoBasisObject &step, TTapeSong &song, const TTonartObj &entry)
+{
+    TTonartListe &keys = *song.TuneList;
+    int at = -1;
+    for (int i = 0; i < keys.Count() && at < 0; ++i)
+        if (keys.Items(i)->BarNr == entry.BarNr)
+            at = i;
+    if (at >= 0 ? keys.Items(at)->Tonart == entry.Tonart : keys.KeyAtBar(entry.BarNr) == entry.Tonart)
+        return;
+    int next = at >= 0 ? at + 1 : keys.Count();
+    for (int i = 0; at < 0 && i < keys.Count(); ++i)
+        if (keys.Items(i)->BarNr > entry.BarNr) {
+            next = i;
+            break;
+        }
+    if (next < keys.Count() && keys.Items(next)->Tonart == entry.Tonart) {
+        const TTonartObj redundant = *keys.Items(next);
+        AddKeyRecord(step, gaKeysDeleted, redundant.BarNr, redundant.Tick, redundant.Tonart);
+        SongDeleteKey(song, redundant);
+    }
+    if (at > 0 && keys.Items(at - 1)->Tonart == entry.Tonart) {
+        const TTonartObj redundant = *keys.Items(at);
+        AddKeyRecord(step, gaKeysDeleted, redundant.BarNr, redundant.Tick, redundant.Tonart);
+        SongDeleteKey(song, redundant);
+    } else if (at >= 0) {
+        const int32_t tick = at == 0 ? SongKeyTick : keys.Items(at)->Tick;
+        AddKeyRecord(step, gaKeyChanged, entry.BarNr, tick, keys.Items(at)->Tonart);
+        uint8_t key = entry.Tonart;
+        SongSwapKeyAt(song, entry.BarNr, tick, key);
+    } else {
+        AddKeyRecord(step, gaKeysInserted, entry.BarNr, entry.Tick, entry.Tonart);
+        SongInsertKey(song, entry);
+    }
+}
+
 void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &clip, int32_t tick, int32_t copies)
 {
     auto at = [&](int32_t entryTick, int32_t k) {
@@ -464,17 +512,12 @@ void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
                     }
         step.AddRecord(std::move(record));
     }
-    if (clip.Keys && !clip.Keys->Empty()) {
-        auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaKeysInserted);
+    if (clip.Keys && !clip.Keys->Empty())
         for (int32_t k = 0; k < copies; ++k)
             for (const auto &e : *clip.Keys) {
                 const int32_t t = at(e->Tick, k);
-                const TTonartObj entry(song.TaktArtList->TickToBar(t), t, e->Tonart);
-                record->AddKeyEntry(entry.BarNr, entry.Tick, entry.Tonart);
-                SongInsertKey(song, entry);
+                PasteKeyAt(step, song, TTonartObj(song.TaktArtList->TickToBar(t), t, e->Tonart));
             }
-        step.AddRecord(std::move(record));
-    }
     if (clip.Meta)
         for (int32_t k = 0; k < copies; ++k)
             for (const auto &m : *clip.Meta) {

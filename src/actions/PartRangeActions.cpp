@@ -160,16 +160,18 @@ void DoTrackPartsSplitAt(TUndoBasisObject &step, TTapeSong &song, int trackNr, i
     TTrackHeader *track = song.Track(trackNr);
     if (!track)
         return;
+    // A tick inside a bar splits at the bar line nearest it, notes included.
+    const int32_t at = PartSplitTick(song, tick);
     const int count = track->PartList->Count();
     for (int i = 0; i < count && i < track->PartList->Count(); ++i) {
         TPart &part = *track->PartList->Items(i);
-        if (!SplitsPart(part, tick))
+        if (!SplitsPart(part, at))
             continue;
-        DoNotesSplitAt(step, song, trackNr, tick - part.PartStart, part);
+        DoNotesSplitAt(step, song, trackNr, at - part.PartStart, part);
         auto record = std::make_unique<TUndoPartObject>(acPartsSplit, prSplit);
-        AddSplitInfo(*record, trackNr, part, tick);
+        AddSplitInfo(*record, trackNr, part, at);
         step.AddRecord(std::move(record));
-        SongSplitPart(song, trackNr, part, "New", tick);
+        SongSplitPart(song, trackNr, part, "New", at);
     }
 }
 
@@ -194,14 +196,15 @@ std::unique_ptr<TUndoBasisObject> DoSelectedPartsSplit(TTapeSong &song, int32_t 
     std::vector<TSelected> selected;
     for (const auto &s : *song.SelectedParts)
         selected.push_back({s->TrackNr, s->Part});
+    const int32_t at = PartSplitTick(song, tick);
     for (const TSelected &s : selected)
-        if (SplitsPart(*s.Part, tick))
-            DoNotesSplitAt(*step, song, s.TrackNr, tick - s.Part->PartStart, *s.Part);
+        if (SplitsPart(*s.Part, at))
+            DoNotesSplitAt(*step, song, s.TrackNr, at - s.Part->PartStart, *s.Part);
     auto record = std::make_unique<TUndoPartObject>(acPartsSplit, prSplit);
     for (const TSelected &s : selected)
-        if (SplitsPart(*s.Part, tick)) {
-            AddSplitInfo(*record, s.TrackNr, *s.Part, tick);
-            SongSplitPart(song, s.TrackNr, *s.Part, "New", tick);
+        if (SplitsPart(*s.Part, at)) {
+            AddSplitInfo(*record, s.TrackNr, *s.Part, at);
+            SongSplitPart(song, s.TrackNr, *s.Part, "New", at);
         }
     AddPartsTo(*step, std::move(record));
     return step;
