@@ -450,6 +450,13 @@ void PasteScoreClip(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex
     song.Modified = true;
 }
 
+bool TempoStandsAt(TTapeSong &song, int32_t tick)
+{
+    int32_t at = 0;
+    TMidiMsg *m = nullptr;
+    return song.GlobalCtrlColl->FindMsgBackward(TGlobalCtrlColl::TempoStatus, 0, 0, tick, at, &m) == 1 && at == tick;
+}
+
 void AddKeyRecord(TUndoBasisObject &step, uint8_t action, int32_t bar, int32_t tick, uint8_t key)
 {
     auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, action);
@@ -505,12 +512,17 @@ void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
         auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaTempoInserted);
         for (int32_t k = 0; k < copies; ++k)
             for (int i = 0; i < clip.Tempo->Count(); ++i)
-                for (const TMidiMsg &m : clip.Tempo->Items(i)->Messages)
-                    if (m.Status == TGlobalCtrlColl::TempoStatus) {
-                        record->AddTickValue(at(clip.Tempo->Items(i)->Tick, k), m.Flags);
-                        SongInsertTempo(song, at(clip.Tempo->Items(i)->Tick, k), m.Flags);
-                    }
-        step.AddRecord(std::move(record));
+                for (const TMidiMsg &m : clip.Tempo->Items(i)->Messages) {
+                    const int32_t t = at(clip.Tempo->Items(i)->Tick, k);
+                    // A tempo standing at the tick stays, as the insert
+                    // keeps it: its undo must not take it away.
+                    if (m.Status != TGlobalCtrlColl::TempoStatus || TempoStandsAt(song, t))
+                        continue;
+                    record->AddTickValue(t, m.Flags);
+                    SongInsertTempo(song, t, m.Flags);
+                }
+        if (!record->Entries.empty())
+            step.AddRecord(std::move(record));
     }
     if (clip.Keys && !clip.Keys->Empty())
         for (int32_t k = 0; k < copies; ++k)

@@ -155,6 +155,38 @@ TEST_F(PartTrackActionsTest, SplitAtAPartsStartOrEndLeavesItWhole)
     }
 }
 
+TEST_F(PartTrackActionsTest, SplitInsideABarFallsOnTheNearestBarLine)
+{
+    // Track 3's second part covers bars 3-4; a note crosses bar 4's line.
+    struct TCase {
+        int32_t Tick;
+        std::vector<int32_t> Starts;
+    };
+    const std::vector<TCase> cases = {
+        {3 * Bar + 100, {0, 2 * Bar, 3 * Bar}},
+        {3 * Bar - 100, {0, 2 * Bar, 3 * Bar}},
+        {4 * Bar - 100, {0, 2 * Bar}},
+    };
+    for (const TCase &c : cases) {
+        struct TFresh : PartTrackActionsTest {
+            void TestBody() override {}
+        } fresh;
+        const std::string report = fresh.CheckCycle([&](TTapeSong &s) {
+            auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+            DoTrackPartsSplitAt(*step, s, 3, c.Tick);
+            return step;
+        });
+        EXPECT_EQ(report, "") << c.Tick;
+        // Redone: the pieces meet at the bar line.
+        fresh.Apply(false);
+        EXPECT_EQ(Starts(fresh.Song(), 3), c.Starts) << c.Tick;
+        const TPartList &parts = *fresh.Song().Track(3)->PartList;
+        if (parts.Count() == 3) {
+            EXPECT_EQ(parts.Items(1)->PartEnd + 1, parts.Items(2)->PartStart) << c.Tick;
+        }
+    }
+}
+
 TEST_F(PartTrackActionsTest, PartMoveAlternatesUnderRepeatedUndoAndRedo)
 {
     // A move of the second part one track down and two bars on, recorded
