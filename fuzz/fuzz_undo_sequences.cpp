@@ -593,7 +593,14 @@ std::unique_ptr<TUndoBasisObject> PartTrackAction(TTapeSong &song, TInput &in)
             return nullptr;
         return DoTrackCopyFrom(song, target, trackNr);
     }
-    default: DoTrackPartsShift(*step, song, trackNr, -Bar, -1, int32_t(in.Byte() % 8) * Bar); break;
+    default: {
+        // A bar cut from one track as its bar delete does it: the parts
+        // after it move back only once the bar is empty.
+        const int32_t bar = 1 + in.Byte() % 8;
+        const int32_t start = bar <= 1 ? 0 : song.TaktArtList->BarToTick(bar);
+        DoTrackRangeDelete(*step, song, trackNr, true, true, song.TaktArtList->BarToTick(bar + 1) - start, start, 1);
+        break;
+    }
     }
     return step;
 }

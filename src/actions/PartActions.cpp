@@ -109,7 +109,10 @@ TPart *DoNewPartInTrack(TUndoBasisObject &step, TTapeSong &song, int32_t startTi
 void DoPartResize(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t bars, TPart &part)
 {
     auto record = std::make_unique<TUndoPartObject>(acPartLengthBars, prLengthened);
-    record->AddPartInfo(trackNr, bars, part.PartName, nullptr, part.PartStart, -1, -1);
+    // The end goes in the record: after a meter change a part's end need
+    // not be where its bar count says, and undo gives back the end it had.
+    TPartInfos *info = record->AddPartInfo(trackNr, bars, part.PartName, nullptr, part.PartStart, -1, part.PartEnd);
+    info->Spare = PartInfoExplicitTicks;
     step.AddRecord(std::move(record));
     SongResizePart(song, part, bars);
 }

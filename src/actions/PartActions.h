@@ -32,7 +32,8 @@ enum TPartRecordAction : uint8_t {
 // A part info whose Spare holds this carries the ticks the part takes next
 // instead of bars to recompute them from: a record made while the meter
 // list changes within the same step is applied before the meter records
-// on redo and after them on undo, so bars would name the wrong ticks.
+// on redo and after them on undo, so bars would name the wrong ticks; and
+// after a meter change a part's end need not lie where its bars end.
 constexpr uint8_t PartInfoExplicitTicks = 1;
 
 // Inserts after every part starting at or before it; returns the part.

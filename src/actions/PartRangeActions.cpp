@@ -506,7 +506,9 @@ void DoTrackRangeDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr, bo
         DoPartRangeClear(step, song, trackNr, closeGap, !cut, length, start, *first);
         if (cut && closeGap && bars > 0) {
             auto record = std::make_unique<TUndoPartObject>(acPartShorten, prShortened);
-            record->AddPartInfo(trackNr, bars, first->PartName, nullptr, first->PartStart, -1, -1);
+            TPartInfos *info =
+                record->AddPartInfo(trackNr, bars, first->PartName, nullptr, first->PartStart, -1, first->PartEnd);
+            info->Spare = PartInfoExplicitTicks;
             step.AddRecord(std::move(record));
             SongShrinkPart(song, *first, bars);
         }

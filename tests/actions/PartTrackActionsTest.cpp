@@ -3,9 +3,12 @@
 
 #include "ActionTestSong.h"
 
+#include "actions/GlobalActions.h"
 #include "actions/PartRangeActions.h"
 #include "actions/TrackActions.h"
 #include "actions/UndoCycle.h"
+
+#include <functional>
 
 namespace {
 
@@ -184,6 +187,34 @@ TEST_F(PartTrackActionsTest, SplitInsideABarFallsOnTheNearestBarLine)
         if (parts.Count() == 3) {
             EXPECT_EQ(parts.Items(1)->PartEnd + 1, parts.Items(2)->PartStart) << c.Tick;
         }
+    }
+}
+
+TEST_F(PartTrackActionsTest, ResizesAfterAMeterChangeGiveTheEndBack)
+{
+    // Track 3 keeps two parts, so a whole-song 2/4 leaves their ticks and
+    // bar counts: their ends are no longer where their bars say.
+    struct TCase {
+        const char *Name;
+        std::function<void(TUndoBasisObject &, TTapeSong &)> Edit;
+    };
+    const std::vector<TCase> cases = {
+        {"bar cut",
+         [](TUndoBasisObject &step, TTapeSong &s) { DoTrackRangeDelete(step, s, 3, true, true, Bar / 2, 2 * Bar, 1); }},
+        {"two bars more",
+         [](TUndoBasisObject &step, TTapeSong &s) { DoPartResize(step, s, 3, 2, *s.Track(3)->PartList->Items(1)); }},
+    };
+    for (const TCase &c : cases) {
+        struct TFresh : PartTrackActionsTest {
+            void TestBody() override {}
+        } fresh;
+        ASSERT_NE(DoTimeSignatureSetWholeSong(fresh.Song(), MakeMeter(2, 4)), nullptr);
+        const std::string report = fresh.CheckCycle([&](TTapeSong &s) {
+            auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+            c.Edit(*step, s);
+            return step;
+        });
+        EXPECT_EQ(report, "") << c.Name;
     }
 }
 
