@@ -85,6 +85,22 @@ void DeleteMeterFieldsOfRange(TUndoBasisObject &step, TTapeSong &song, int32_t s
     SongRenumberMeters(song);
 }
 
+uint8_t KeyRunningAt(const TTonartListe &keys, int32_t tick)
+{
+    uint8_t key = 0;
+    for (const auto &e : keys)
+        if (e->Tick <= tick)
+            key = e->Tonart;
+    return key;
+}
+
+void AddKeyRecord(TUndoBasisObject &step, int32_t code, uint8_t action, const TTonartObj &entry)
+{
+    auto record = std::make_unique<TUndoGlobalObject>(code, action);
+    record->AddKeyEntry(entry.BarNr, entry.Tick, entry.Tonart);
+    step.AddRecord(std::move(record));
+}
+
 template <class L>
 std::vector<int> IndexesInRange(const L &list, int32_t first, int32_t last)
 {
@@ -153,10 +169,26 @@ std::unique_ptr<TUndoBasisObject> DoSongBarsDelete(TTapeSong &song, int32_t star
     const TBarPlace at = BarPlace(song, startBar);
     const int32_t s = at.Tick;
     const int32_t e = CheckedAdd(s, length);
+    // Bars deleted from the song start leave the key running at their end
+    // as the song key; a change standing there would otherwise be pulled
+    // onto the song key's tick.  It goes first, so that its undo comes
+    // last, when the keys before it are back.
+    const uint8_t keyAtEnd = KeyRunningAt(*song.TuneList, e);
+    if (closeGap && s == 0)
+        for (int i = song.TuneList->Count() - 1; i >= 1; --i)
+            if (const TTonartObj entry = *song.TuneList->Items(i); entry.Tick == e) {
+                AddKeyRecord(*step, acBarsDelete, gaKeysDeleted, entry);
+                SongDeleteKey(song, entry);
+            }
     DoAllTracksPartsSplitAt(*step, song, s);
     DoAllTracksPartsSplitAt(*step, song, e);
     DoAllTracksPartsDeleteRange(*step, song, s, e);
     DoRangeGlobalsDelete(*step, song, s, e - 1);
+    if (closeGap && s == 0 && song.TuneList->GetSongKey() != keyAtEnd) {
+        AddKeyRecord(*step, acBarsDelete, gaKeyChanged, TTonartObj(1, SongKeyTick, song.TuneList->GetSongKey()));
+        uint8_t key = keyAtEnd;
+        SongSwapKeyAt(song, 1, SongKeyTick, key);
+    }
     if (closeGap)
         DoAllTracksPartsShift(*step, song, s, -length, -barCount);
     DoRangeScoreTrackItemsDelete(*step, song, s, length);
@@ -457,13 +489,6 @@ bool TempoStandsAt(TTapeSong &song, int32_t tick)
     return song.GlobalCtrlColl->FindMsgBackward(TGlobalCtrlColl::TempoStatus, 0, 0, tick, at, &m) == 1 && at == tick;
 }
 
-void AddKeyRecord(TUndoBasisObject &step, uint8_t action, int32_t bar, int32_t tick, uint8_t key)
-{
-    auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, action);
-    record->AddKeyEntry(bar, tick, key);
-    step.AddRecord(std::move(record));
-}
-
 // The key stands from the entry's bar on.  Inserting a key merges it with
 // equal neighbours, which no key record could give back, so the entries
 // that would turn redundant are deleted first, each change with a record
@@ -485,20 +510,20 @@ void PasteKeyAt(TUndoBasisObject &step, TTapeSong &song, const TTonartObj &entry
         }
     if (next < keys.Count() && keys.Items(next)->Tonart == entry.Tonart) {
         const TTonartObj redundant = *keys.Items(next);
-        AddKeyRecord(step, gaKeysDeleted, redundant.BarNr, redundant.Tick, redundant.Tonart);
+        AddKeyRecord(step, acBarClipPaste, gaKeysDeleted, redundant);
         SongDeleteKey(song, redundant);
     }
     if (at > 0 && keys.Items(at - 1)->Tonart == entry.Tonart) {
         const TTonartObj redundant = *keys.Items(at);
-        AddKeyRecord(step, gaKeysDeleted, redundant.BarNr, redundant.Tick, redundant.Tonart);
+        AddKeyRecord(step, acBarClipPaste, gaKeysDeleted, redundant);
         SongDeleteKey(song, redundant);
     } else if (at >= 0) {
         const int32_t tick = at == 0 ? SongKeyTick : keys.Items(at)->Tick;
-        AddKeyRecord(step, gaKeyChanged, entry.BarNr, tick, keys.Items(at)->Tonart);
+        AddKeyRecord(step, acBarClipPaste, gaKeyChanged, TTonartObj(entry.BarNr, tick, keys.Items(at)->Tonart));
         uint8_t key = entry.Tonart;
         SongSwapKeyAt(song, entry.BarNr, tick, key);
     } else {
-        AddKeyRecord(step, gaKeysInserted, entry.BarNr, entry.Tick, entry.Tonart);
+        AddKeyRecord(step, acBarClipPaste, gaKeysInserted, entry);
         SongInsertKey(song, entry);
     }
 }

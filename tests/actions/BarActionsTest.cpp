@@ -140,6 +140,21 @@ TEST_F(BarActionsTest, DeletingTheFirstBarsKeepsTheFirstMeterFieldAndPullsTheRes
     EXPECT_EQ(Song().Track(3)->PartList->Items(0)->PartStart, 0);
 }
 
+TEST_F(BarActionsTest, DeletingTheBarsBeforeAKeyChangeMakesItTheSongKey)
+{
+    // The key of bar 5 becomes the song key; no second entry stands at bar 1.
+    for (int32_t bars : {4, 3}) {
+        TBarSong fresh;
+        const std::string report = fresh.Cycle([&](TTapeSong &s) {
+            auto step = DoSongBarsDelete(s, 1, bars, true, bars * Bar);
+            EXPECT_EQ(s.TuneList->GetSongKey(), bars == 4 ? 9 : 0) << bars;
+            EXPECT_EQ(s.TuneList->Count(), bars == 4 ? 1 : 2) << bars;
+            return step;
+        });
+        EXPECT_EQ(report, "") << bars;
+    }
+}
+
 TEST_F(BarActionsTest, DeletingBarsWhereAnotherMeterBeginsGivesTheSongThatMeter)
 {
     Meter(2, 3, 4);
