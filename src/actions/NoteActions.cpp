@@ -104,7 +104,7 @@ void JoinNextPartForNote(TUndoBasisObject &step, TTapeSong &song, int trackNr, T
     if (end <= part.PartEnd)
         return;
     TPart *next = NextPartAt(song, trackNr, part.PartEnd);
-    if (!next)
+    if (!next || next == &part)
         return;
     auto record = std::make_unique<TUndoPartObject>(acPartJoin, prJoined);
     record->AddPartInfo(trackNr, -1, next->PartName, nullptr, part.PartStart, -1, next->PartStart);

@@ -502,7 +502,9 @@ void DoTrackRangeDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr, bo
     int index = -1;
     track->PartAtTick(start, &first, index);
     track->PartAtTick(end - 1, &last, index);
-    if (first && first == last) {
+    // A range over the whole part removes the part below rather than
+    // leaving it without bars.
+    if (first && first == last && (start > first->PartStart || end <= first->PartEnd)) {
         DoPartRangeClear(step, song, trackNr, closeGap, !cut, length, start, *first);
         if (cut && closeGap && bars > 0) {
             auto record = std::make_unique<TUndoPartObject>(acPartShorten, prShortened);

@@ -218,6 +218,18 @@ TEST_F(PartTrackActionsTest, ResizesAfterAMeterChangeGiveTheEndBack)
     }
 }
 
+TEST_F(PartTrackActionsTest, CuttingAWholePartRemovesItAndPullsTheNextBack)
+{
+    const std::string report = CheckCycle([](TTapeSong &s) {
+        auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+        DoTrackRangeDelete(*step, s, 3, true, true, Bar, 0, 1);
+        // No part is left without bars.
+        EXPECT_EQ(Starts(s, 3), (std::vector<int32_t>{Bar}));
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
 TEST_F(PartTrackActionsTest, PartMoveAlternatesUnderRepeatedUndoAndRedo)
 {
     // A move of the second part one track down and two bars on, recorded
