@@ -383,6 +383,32 @@ void DoFitSinglePartsToBars(TUndoBasisObject &step, TTapeSong &song)
     step.Items.insert(step.Items.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
 }
 
+void DoRenumberPartBars(TUndoBasisObject &step, TTapeSong &song)
+{
+    std::vector<TUndoItem> front;
+    const TTaktArtListe &meters = *song.TaktArtList;
+    for (int nr = 1; nr <= TrackSlotCount; ++nr)
+        for (const auto &p : *song.Track(nr)->PartList) {
+            TPart &part = *p;
+            const int32_t firstBar = meters.TickToBar(part.PartStart) - 1;
+            const int32_t barCount = std::max(int32_t(1), meters.TickToBar(part.PartEnd) - firstBar);
+            if (part.StartTaktNr == firstBar && part.TaktNum == barCount)
+                continue;
+            auto reset = std::make_unique<TUndoPartObject>(acPartContentMove, prBarRangeReset);
+            TPartInfos *info = reset->AddPartMarker(nr, part.PartStart, part.TaktNum, part.StartTaktNr);
+            info->TickA = part.StartTaktNr;
+            info->ValueB = part.TaktNum;
+            info->PartIndex = part.PartStart;
+            info->StartOffset = part.PartEnd;
+            front.emplace_back(std::unique_ptr<TUndoBasisObject>(std::move(reset)));
+            part.StartTaktNr = firstBar;
+            part.TaktNum = barCount;
+            part.SetLoopEndBar(firstBar + 1);
+            song.Modified = true;
+        }
+    step.Items.insert(step.Items.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
+}
+
 std::unique_ptr<TUndoBasisObject> DoPartsRename(TTapeSong &song, const std::vector<TPart *> &parts,
                                                 const std::string &name)
 {

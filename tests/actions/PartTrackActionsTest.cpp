@@ -230,6 +230,21 @@ TEST_F(PartTrackActionsTest, CuttingAWholePartRemovesItAndPullsTheNextBack)
     EXPECT_EQ(report, "");
 }
 
+TEST_F(PartTrackActionsTest, WholeSongMeterCountsTheBarsOfPartsItLeavesInPlace)
+{
+    // In 2/4, track 3's part over 4/4 bars 3-4 lies on bars 5-8.
+    const std::string report = CheckCycle([](TTapeSong &s) {
+        auto step = DoTimeSignatureSetWholeSong(s, MakeMeter(2, 4));
+        const TPart &part = *s.Track(3)->PartList->Items(1);
+        EXPECT_EQ(part.PartStart, 2 * Bar);
+        EXPECT_EQ(part.PartEnd, 4 * Bar - 1);
+        EXPECT_EQ(part.StartTaktNr, 4);
+        EXPECT_EQ(part.TaktNum, 4);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
 TEST_F(PartTrackActionsTest, PartMoveAlternatesUnderRepeatedUndoAndRedo)
 {
     // A move of the second part one track down and two bars on, recorded
