@@ -1,7 +1,7 @@
 // Standard MIDI Files from any bytes, as they are and inside a RIFF "RMID"
 // wrapper: each reads into a song or raises a read error, nothing else.
-// What reads is exported in both formats, and the export reads again
-// without an error.
+// What reads is exported in both formats; the export reads again without an
+// error and exports to the same bytes.
 #include "PlainSMFExport.h"
 
 #include "base/FileIO.h"
@@ -37,22 +37,40 @@ void Reimport(const TBytes &file, TTapeSong &song)
     }
 }
 
-// The export of what was read reads again, and so does the export of that.
-// (The bytes are not compared: two messages of one controller at one tick
-// change places on every import, and a damaged file's unpaired note-on at
-// the end is paired anew on every import.)
+// Tracks with parts: a format-0 file numbers them in the order their
+// channels first sound in its one chunk.
+int TracksWithParts(const TTapeSong &song)
+{
+    int count = 0;
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        count += song.Track(n)->PartList->Empty() ? 0 : 1;
+    return count;
+}
+
+// What was read is exported, read again and exported again: the second
+// export holds the same bytes as the first.  A song of several tracks
+// written as format 0 settles one round later: its tracks may stand in
+// another order than their channels first sound (chunk order, or a note-on
+// the repair put before a channel's first message), and its
+// system-exclusive messages all go to one track.
 void RoundTrip(TTapeSong &song, int format)
 {
-    const std::optional<TBytes> first = Export(song, format);
+    std::optional<TBytes> first = Export(song, format);
     if (!first)
         return;
     TTapeSong again("again");
     Reimport(*first, again);
-    const std::optional<TBytes> second = Export(again, format);
+    std::optional<TBytes> second = Export(again, format);
     if (!second)
         std::abort();
-    TTapeSong third("third");
-    Reimport(*second, third);
+    if (format == 0 && TracksWithParts(song) > 1) {
+        TTapeSong settled("settled");
+        Reimport(*second, settled);
+        first = std::move(second);
+        second = Export(settled, format);
+    }
+    if (!second || *second != *first)
+        std::abort();
 }
 
 void Read(const uint8_t *data, size_t size)

@@ -24,9 +24,10 @@ const TTickerResolution &Res()
 // the shortest one when none does.
 int LargestValueAtMost(int32_t length)
 {
+    const TNoteDurationTable &d = NoteDurations();
     int best = nvThirtySecond;
     for (int i = nvThirtySecond; i >= nvWhole; --i)
-        if (NoteDuration(i) <= length && NoteDuration(i) > NoteDuration(best))
+        if (d[std::size_t(i)] <= length && d[std::size_t(i)] > d[std::size_t(best)])
             best = i;
     return best;
 }
@@ -75,20 +76,19 @@ int32_t TBarNoteObject::OffGridBoundary(int32_t s)
     if (GroupInQuarterTriplets())
         return BarStart + TruncToInt((GroupIndex + 1) * double(r.Half));
     if (BeatHasSixteenthTriplets()) {
-        const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(BeatIndex));
+        const int32_t beatStart = CheckedAdd(BarStart, BeatStartAt(BeatIndex));
         const int k = RoundHalfEven(double(s - beatStart) / std::max<int32_t>(1, r.SixteenthTriplet));
         if (k <= 2)
             return beatStart + r.Eighth;
         if (k <= 5)
             return BeatAllowsSixteenthTripletAt(1) || BeatAllowsSixteenthTripletAt(2) ? beatStart + r.Quarter
-                                                                                       : BeatEnd();
+                                                                                      : BeatEnd();
         return BeatEnd();
     }
     return BeatEnd();
 }
 
-bool TBarNoteObject::KeepsOwnValueOffGrid(const TNoteItem &item, int32_t len, const TPrintSectionData &ps,
-                                          bool single)
+bool TBarNoteObject::KeepsOwnValueOffGrid(const TNoteItem &item, int32_t len, const TPrintSectionData &ps, bool single)
 {
     const TTickerResolution &r = Res();
     if (BarStruct->HalfTripletBar() || GroupInQuarterTriplets() || BeatHasSixteenthTriplets())
@@ -100,8 +100,8 @@ bool TBarNoteObject::KeepsOwnValueOffGrid(const TNoteItem &item, int32_t len, co
         return !BeatHasEighthTriplets();
     if (!ps.NEasy || !BeatMarkedForEighths() || IsCompoundMeter(BarStruct->MeterWord))
         return false;
-    return (ps.NEasy_P4O && len >= r.QuarterDotted) || (ps.NEasy_4M && len == r.Quarter)
-           || (ps.NDouble && len == r.QuarterDotted + r.EighthDotted);
+    return (ps.NEasy_P4O && len >= r.QuarterDotted) || (ps.NEasy_4M && len == r.Quarter) ||
+           (ps.NDouble && len == r.QuarterDotted + r.EighthDotted);
 }
 
 void TBarNoteObject::MarkBeatAfterFirstPiece(int v)
@@ -124,9 +124,8 @@ void TBarNoteObject::MarkBeatAfterFirstPiece(int v)
         BarStruct->Group(GroupIndex) |= grSplit;
 }
 
-void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, bool single,
-                                   const TPrintSectionData &ps, int32_t /*keptInt*/, uint16_t tieFlags,
-                                   bool quantise)
+void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, bool single, const TPrintSectionData &ps,
+                                   int32_t /*keptInt*/, uint16_t tieFlags, bool quantise)
 {
     const TTickerResolution &r = Res();
     // The earliest open note of the key: notes of one key end in the order
@@ -181,8 +180,7 @@ void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, boo
                     if (v == nvNoStandardValue)
                         v = NoteDuration(nvEighth) <= first ? int(nvEighth) : LargestValueAtMost(first);
                 } else {
-                    v = NoteDuration(nvSixteenthTriplet) <= first ? int(nvSixteenthTriplet)
-                                                                  : LargestValueAtMost(first);
+                    v = NoteDuration(nvSixteenthTriplet) <= first ? int(nvSixteenthTriplet) : LargestValueAtMost(first);
                 }
             }
             pieces.push_back({s, std::min(NoteDuration(v), len), v});
@@ -237,7 +235,7 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
     const int32_t barLen = BarInfo->Length;
     const int32_t off = s - BarStart;
     const int32_t groupLen = GroupIndex < MaxBeats ? BarInfo->Groups[std::size_t(GroupIndex)] : 0;
-    const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
+    const int32_t beatStart = CheckedAdd(BarStart, BeatStartAt(std::min(BeatIndex, MaxBeats)));
     const bool onBeat = s == beatStart;
     int32_t piece = l;
     if (s == BarStart && e == BarEnd) {
@@ -254,7 +252,7 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
                 piece = groupLen > 0 ? groupLen : UnitLength;
         }
     } else {
-        const int ge = BarInfo->GroupIndexAt(e - 1 - BarStart);
+        const int ge = GroupAt(e - 1 - BarStart);
         bool kept = false;
         if (barLen == 4 * r.Quarter) {
             if (l == r.HalfDotted && (off == 0 || off == r.Quarter))
@@ -269,11 +267,11 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
                 kept = true;
         }
         const uint8_t num = MeterNumerator(BarStruct->MeterWord);
-        if (MeterDenominator(BarStruct->MeterWord) == 2 && (num == 3 || num == 4) && onBeat
-            && (l == r.Whole || l == r.HalfDotted || l == r.Half))
+        if (MeterDenominator(BarStruct->MeterWord) == 2 && (num == 3 || num == 4) && onBeat &&
+            (l == r.Whole || l == r.HalfDotted || l == r.Half))
             kept = true;
         if (!kept && GroupIndex != ge && GroupIndex < MaxBeats)
-            piece = CheckedAdd(BarStart, BarInfo->GroupStartOffset(std::min(GroupIndex + 1, MaxBeats))) - s;
+            piece = CheckedAdd(BarStart, GroupStartAt(std::min(GroupIndex + 1, MaxBeats))) - s;
         if (barLen == 4 * r.Quarter + r.Eighth && s == BarStart)
             piece = std::min(piece, int32_t(r.HalfDotted));
         if (barLen == 6 * r.Quarter && !kept) {
@@ -339,7 +337,7 @@ int TBarNoteObject::GroupingMethod(int &kind, const TPrintSectionData &ps, bool 
     }
     const int32_t b = BeatEnd();
     const int32_t g = GroupEnd();
-    const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
+    const int32_t beatStart = CheckedAdd(BarStart, BeatStartAt(std::min(BeatIndex, MaxBeats)));
     const TNoteItem *p = nullptr;
     const TNoteItem *q = nullptr;
     for (int i = CurrentIndex + 1; i < Count(); ++i)
@@ -416,19 +414,21 @@ int TBarNoteObject::GroupingMethod(int &kind, const TPrintSectionData &ps, bool 
             result = plain();
         } else if (c->ValueIndex == nvDottedQuarter || c->ValueIndex == nvQuarter) {
             result = gmSingle;
-        } else if (c->ValueIndex == nvEighth && p
-                   && ((p->ValueIndex == nvQuarter && ps.NEasy_4M) || (p->ValueIndex == nvDottedQuarter && ps.NEasy_P4O))) {
+        } else if (c->ValueIndex == nvEighth && p &&
+                   ((p->ValueIndex == nvQuarter && ps.NEasy_4M) ||
+                    (p->ValueIndex == nvDottedQuarter && ps.NEasy_P4O))) {
             result = gmSingle;
         } else if (!ps.NEasy_4M && !ps.NEasy_P4O) {
             result = gmSingle;
             const bool pRestBeforeBeatEnd = p && p->IsRest() && p->Tick < b;
-            if (pNote && dur(c) < dottedEighth && dur(p) < dottedEighth)
+            // A dotted eighth and its sixteenth share the beat's beam, in either order.
+            if (pNote && dur(c) <= dottedEighth && dur(p) <= dottedEighth)
                 result = gmBeamStart;
             else if (pRestBeforeBeatEnd && ps.NBInBeam && (ps.NBInMid || ps.NBInStart))
                 result = gmBeamStart;
-            else if (ps.NGroup && dur(c) < dottedEighth && p && q && p->EndTick < g && q->EndTick < g
-                     && ((p->IsNote() && q->IsNote()) || ((p->IsRest() || q->IsRest()) && ps.NBInBeam && ps.NBInMid))
-                     && CanJoinBeat(BeatIndex, 0, false))
+            else if (ps.NGroup && dur(c) < dottedEighth && p && q && p->EndTick < g && q->EndTick < g &&
+                     ((p->IsNote() && q->IsNote()) || ((p->IsRest() || q->IsRest()) && ps.NBInBeam && ps.NBInMid)) &&
+                     CanJoinBeat(BeatIndex, 0, false))
                 result = gmBeamStart;
         } else {
             result = plain();
@@ -456,8 +456,10 @@ bool TBarNoteObject::CanJoinBeat(int beat, int mode, bool check)
         return false;
     if (!check)
         return true;
-    const int32_t start = CheckedAdd(BarStart, BarInfo->BeatStartOffset(beat));
-    const int32_t end = CheckedAdd(BarStart, BarInfo->BeatStartOffset(beat + 1));
+    if (!RunsCurrent())
+        SumRuns();
+    const int32_t start = CheckedAdd(BarStart, BeatStartAt(beat));
+    const int32_t end = CheckedAdd(BarStart, BeatStartAt(beat + 1));
     for (const auto &it : *this) {
         if (it->Tick < start || it->Tick >= end)
             continue;
@@ -479,14 +481,14 @@ int32_t TBarNoteObject::BeamGroupLength(int a, int32_t u, bool restInBeam, int32
     const int32_t groupLen = GroupIndex < MaxBeats ? BarInfo->Groups[std::size_t(GroupIndex)] : 0;
     if (u != r.Quarter)
         return u;
-    const int32_t beatEnd = CheckedAdd(BarStart, BarInfo->BeatStartOffset(a + 1));
+    const int32_t beatEnd = CheckedAdd(BarStart, BeatStartAt(a + 1));
     if (groupLen == r.Half) {
         if (CanJoinBeat(a, 0, check) && GroupEnd() - beatEnd >= r.Quarter && CanJoinBeat(a + 1, 1, check))
             return r.Half;
         return u;
     }
     if (groupLen == r.HalfDotted) {
-        const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(a));
+        const int32_t beatStart = CheckedAdd(BarStart, BeatStartAt(a));
         const int inGroup = (beatStart - GroupStart) / r.Quarter;
         const bool two = CanJoinBeat(a, 0, check) && CanJoinBeat(a + 1, 1, check);
         if (inGroup == 0) {
@@ -504,7 +506,9 @@ int TBarNoteObject::StemDirection(int lowest, int highest, bool dirChange, uint8
 {
     int middle;
     switch (keyType) {
-    case 2: case 5: case 10: middle = 22; break;
+    case 2:
+    case 5:
+    case 10: middle = 22; break;
     case 6: middle = 28; break;
     case 7: middle = 26; break;
     default: middle = 34; break;
@@ -561,8 +565,8 @@ void TBarNoteObject::ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t 
     }
 }
 
-void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectionData &ps, uint8_t keyType,
-                                bool single, int32_t layoutPart)
+void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectionData &ps, uint8_t keyType, bool single,
+                                int32_t layoutPart)
 {
     ResetIterator();
     const bool automatic = (voiceCode >= 9 && voiceCode <= 11) || (voiceCode >= 13 && voiceCode <= 15);
@@ -579,7 +583,7 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
                                     ? BeamGroupLength(BeatIndex, UnitLength, ps.NBInBeam && ps.NBInMid, Current->Tick)
                                     : UnitLength;
             SetCursorInside(Current->Tick);
-            const int32_t unitStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
+            const int32_t unitStart = CheckedAdd(BarStart, BeatStartAt(std::min(BeatIndex, MaxBeats)));
             groupEnd = std::max(unitStart + len, Current->Tick + 1);
         } else {
             groupEnd = Current->Tick + 1;
@@ -611,8 +615,8 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
     }
 }
 
-void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange,
-                                 int32_t &xShift, int32_t &stemValue, int &lowest, int &highest)
+void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
+                                 int32_t &stemValue, int &lowest, int &highest)
 {
     dirChange = false;
     xShift = 0;
@@ -641,11 +645,26 @@ void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t en
         } else if (it.IsRest() && it.EndTick < end) {
             int lo = -1, hi = -1;
             switch (keyType) {
-            case 2: case 5: case 10: lo = 21; hi = 22; break;
-            case 6: lo = 27; hi = 28; break;
-            case 7: lo = 25; hi = 26; break;
-            case 1: case 11: break;
-            default: lo = 33; hi = 34; break;
+            case 2:
+            case 5:
+            case 10:
+                lo = 21;
+                hi = 22;
+                break;
+            case 6:
+                lo = 27;
+                hi = 28;
+                break;
+            case 7:
+                lo = 25;
+                hi = 26;
+                break;
+            case 1:
+            case 11: break;
+            default:
+                lo = 33;
+                hi = 34;
+                break;
             }
             if (lo >= 0) {
                 lowest = std::min(lowest, lo);

@@ -61,17 +61,22 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     const uint8_t volume = entry.Volume == SMFUnset ? DefaultVolume : entry.Volume;
     const uint8_t channel = entry.Channel == SMFUnset ? 0 : entry.Channel;
     track.Setup("", ImportedTrackType, channel, 0, volume, entry.Program, nullptr, false);
-    TPart *part = FParts[std::size_t(trackNr)];
+    TPart *&part = FParts[std::size_t(trackNr)];
     if (!part) {
         track.Condition = NTC_Hide;
         return;
     }
     const TTaktArtListe &meters = *FSong.TaktArtList;
-    int32_t endBar = 0, endBarStart = 0;
-    meters.TickToBarStart(endTick, endBar, endBarStart);
-    endBar = std::max(endBar + 1, 2);
-    if (endBar > MaxSongBars + 1)
-        Fail("the song would be longer than " + std::to_string(MaxSongBars) + " bars");
+    // The bar after the one of the tick.
+    const auto barAfter = [&](int32_t tick) {
+        int32_t bar = 0, barStart = 0;
+        meters.TickToBarStart(tick, bar, barStart);
+        bar = std::max(bar + 1, 2);
+        if (bar > MaxSongBars + 1)
+            Fail("the song would be longer than " + std::to_string(MaxSongBars) + " bars");
+        return bar;
+    };
+    int32_t endBar = barAfter(endTick);
     int32_t firstBar = 1;
     if (const int32_t first = FirstEntryTick(*part); first != NoTick) {
         meters.RoundTickToGrid(first, true, firstBar);
@@ -92,12 +97,38 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     part->PartName = "Part";
     // Events are stored without their channel.
     part->Notes->RepairNotePairs(0, 0, part->PartEnd - start);
+    // A part left empty (by an instrument name alone, or by note-offs that
+    // end nothing) is no part: it would go out as an empty track chunk,
+    // which reads back as none.  Messages that the options leave out keep
+    // their track.
+    if (!FLeftOut[std::size_t(trackNr)] && part->Notes->Empty() && part->Ctrls->Empty() && part->Sysex->Empty()) {
+        track.PartList->FreeItems();
+        part = nullptr;
+        track.Condition = NTC_Hide;
+        return;
+    }
+    // A note left open on the part's last tick ends after it: the part
+    // holds its end, which an export writes and a new import reads back.
+    if (!part->Notes->Empty() && start + part->Notes->LastTick() > part->PartEnd) {
+        endBar = barAfter(start + part->Notes->LastTick());
+        part->PartEnd = meters.BarToTick(endBar) - 1;
+        part->TaktNum = endBar - firstBar;
+    }
 }
 
 void TSMFReader::FinishSong()
 {
     if (FHooks.Progress)
         FHooks.Progress(100);
+    const auto holdsEvents = [](const TPart *p) { return p && (!p->Notes->Empty() || !p->Ctrls->Empty()); };
+    if (FFormat == 0 && !FSong.SysExColl->Empty() && std::none_of(FParts.begin(), FParts.end(), holdsEvents)) {
+        // System-exclusive messages without any channel message still need
+        // a track to be kept in: the one a message without a channel opens.
+        if (TPart *part = SelectPartForChannel(SMFUnset)) {
+            part->Sysex = TSysexCounterColl::CreateCopy(*FSong.SysExColl);
+            FSong.SysExColl->FreeItems();
+        }
+    }
     if (FFormat == 0) {
         for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr) {
             CloseTargetTrack(nr, FLastEndTick);
@@ -105,6 +136,13 @@ void TSMFReader::FinishSong()
                 Log("Check Track :" + TrackNumberText(nr, 2));
         }
     }
+    // A file that opened no track (no track chunk, or a format-0 chunk
+    // without channel messages) leaves the first one hidden, as a format-1
+    // chunk of tempo and meters alone does: the song then gets no empty
+    // stand-in track, which an export would write and a new import would
+    // read back as a hidden one.
+    if (FTracks.NextFree == SMFFirstTargetTrack)
+        CloseTargetTrack(FTracks.NextFree++, FLastEndTick);
     BindInstruments();
     if (FKaraoke && FSong.KaraokeList->Empty())
         KaraokeTextsToLyrics(FSong);

@@ -33,7 +33,9 @@ TEST(TickSearch, SmallLists)
     int index = 0;
     EXPECT_EQ(empty.FindTick(0, &e, index), -1);
     auto l = Ticks({0, 96, 192});
-    struct Case { int tick, result, index; };
+    struct Case {
+        int tick, result, index;
+    };
     for (const Case &c : {Case{96, 1, 1}, Case{100, 2, 2}, Case{-5, 2, 0}}) {
         EXPECT_EQ(l.FindTick(c.tick, &e, index), c.result) << c.tick;
         EXPECT_EQ(index, c.index) << c.tick;
@@ -54,6 +56,9 @@ TEST(TickSearch, HalvingAgreesWithALinearSearch)
     EXPECT_EQ(l.FindTick(9990, &e, index), 1);
     EXPECT_EQ(index, 999);
     EXPECT_EQ(l.FindTick(10000, &e, index), -1);
+    EXPECT_EQ(l.FirstAtOrAfter(5), 1);
+    EXPECT_EQ(l.FirstAtOrAfter(9990), 999);
+    EXPECT_EQ(l.FirstAtOrAfter(10000), 1000);
     // Every tick and every count: the first entry with tick >= t.
     for (int n = 0; n < 40; ++n) {
         TNoteCounterColl m;
@@ -62,6 +67,7 @@ TEST(TickSearch, HalvingAgreesWithALinearSearch)
         for (int t = -2; t < n * 4 + 2; ++t) {
             const int r = m.FindTick(t, &e, index);
             const int want = (t + 3) / 4 < 0 ? 0 : (t + 3) / 4;
+            EXPECT_EQ(m.FirstAtOrAfter(t), std::min(want, n)) << n << " " << t;
             if (want >= n || t > (n - 1) * 4) {
                 EXPECT_EQ(r, -1) << n << " " << t;
             } else {

@@ -45,6 +45,27 @@ TEST_F(NoteList, RepairClosesOpenNotes)
     EXPECT_EQ(copy.Items(copy.Count() - 1)->Tick, 50);
 }
 
+TEST_F(NoteList, RepairClosesANoteOpenAtTheEndAfterItsStart)
+{
+    // At resolution 96 the shortest note is 3 ticks; a note-off on or before
+    // its note-on would be sent first and the note would go on sounding.
+    struct {
+        int32_t On, End, Off;
+    } cases[] = {
+        {50, 500, 140}, // a quarter less a small step
+        {50, 52, 52},   // cut short at the end
+        {50, 50, 53},   // on the end: a shortest note after it
+        {50, 20, 53},   // after the end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.End);
+        TNoteCounterColl l;
+        l.InsertEvent(c.On, 0x90, 60, 100);
+        l.RepairNotePairs(0, 0, c.End);
+        EXPECT_EQ(Events(l), (std::vector<TNoteEvent>{{c.On, 0x90, 60, 100}, {c.Off, 0x80, 60, 0}}));
+    }
+}
+
 TEST_F(NoteList, RepairOpensLoneNoteOffs)
 {
     L.InsertEvent(50, 0x80, 60, 0);
@@ -54,6 +75,15 @@ TEST_F(NoteList, RepairOpensLoneNoteOffs)
     L.RepairNotePairs(0, 0, 500);
     EXPECT_EQ(Events(L),
               (std::vector<TNoteEvent>{{0, 0x90, 60, 64}, {50, 0x80, 60, 0}, {53, 0x90, 60, 64}, {60, 0x80, 60, 0}}));
+    // On or before the start a lone note-off ends nothing and goes.
+    for (const int32_t start : {10, 20}) {
+        TNoteCounterColl l;
+        l.InsertEvent(10, 0x80, 62, 0);
+        l.InsertEvent(40, 0x90, 64, 100);
+        l.InsertEvent(50, 0x80, 64, 0);
+        l.RepairNotePairs(0, start, 500);
+        EXPECT_EQ(Events(l), (std::vector<TNoteEvent>{{40, 0x90, 64, 100}, {50, 0x80, 64, 0}}));
+    }
 }
 
 TEST_F(NoteList, RepairSplitsOnAndOffAtOneTick)
