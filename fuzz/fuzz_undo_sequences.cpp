@@ -607,10 +607,10 @@ std::unique_ptr<TUndoBasisObject> PartTrackAction(TTapeSong &song, TInput &in)
 
 std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
 {
-    // The bar, part and track actions still have undo faults the fuzzer
-    // finds within seconds (a clipboard paste in mix mode into existing
-    // parts among them); they are drawn only on request until those are
-    // mended, so that the short runs of the test suite stay meaningful.
+    // The bar, part and track actions are drawn only on request until
+    // long runs with them stay clean (equal part lyrics of one tick still
+    // trip a change followed by an insert), so that the short runs of the
+    // test suite stay meaningful.
     static const bool drawBarActions = std::getenv("MV_FUZZ_BAR_ACTIONS") != nullptr;
     switch (in.Byte() % (drawBarActions ? 13 : 11)) {
     case 0: return TextAction(song, in, true);
