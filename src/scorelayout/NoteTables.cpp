@@ -6,6 +6,7 @@
 #include "scorelayout/TableIndex.h"
 #include "song/TTickerResolution.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -61,11 +62,55 @@ TNoteDurationTable MakeDurationTable(int32_t ppq)
             ppq,          ppq,        ppq};
 }
 
-TNoteDurationTable &DurationTable()
+// The durations and, for the analysis that asks for the value of a length on
+// every note, the value of each length from 0 up to the longest standard
+// value, built with the table.
+// Lengths longer than this (resolutions far beyond any file's) are looked up
+// along the table instead.
+constexpr int32_t MaxLookupLength = 1 << 16;
+
+struct TDurations {
+    bool Built = false;
+    TNoteDurationTable Table{};
+    // Lengths 0 .. LookupSize - 1; none when a duration lies outside.
+    int32_t LookupSize = 0;
+    std::array<uint8_t, MaxLookupLength + 1> ValueOfLength{};
+};
+
+// Plain static storage: read on every note, so no guard of a function's
+// static in the way, and nothing to destroy at exit.
+TDurations TheDurations;
+
+void BuildDurations(TDurations &d, int32_t ppq)
 {
-    static TNoteDurationTable table = MakeDurationTable(TickerResolution().Resolution);
-    return table;
+    d.Built = true;
+    d.Table = MakeDurationTable(ppq);
+    d.LookupSize = 0;
+    int32_t longest = 0;
+    for (int i = nvWhole; i <= nvThirtySecond; ++i) {
+        const int32_t len = d.Table[std::size_t(i)];
+        if (len < 0 || len > MaxLookupLength)
+            return;
+        longest = std::max(longest, len);
+    }
+    d.LookupSize = longest + 1;
+    std::fill_n(d.ValueOfLength.begin(), d.LookupSize, uint8_t(nvNoStandardValue));
+    // Of equal durations the shortest value's index counts.
+    for (int i = nvWhole; i <= nvThirtySecond; ++i)
+        d.ValueOfLength[std::size_t(d.Table[std::size_t(i)])] = uint8_t(i);
 }
+
+// Built while the program starts, before any thread may read it; a unit
+// initialised earlier that asks first builds it then.
+TDurations &Durations()
+{
+    if (!TheDurations.Built) [[unlikely]]
+        BuildDurations(TheDurations, TickerResolution().Resolution);
+    return TheDurations;
+}
+const bool DurationsBuilt = (Durations(), true);
+
+TNoteDurationTable &DurationTable() { return Durations().Table; }
 
 double NotesScale = 1.0;
 double BarScale = 1.0;
@@ -83,6 +128,17 @@ const TNoteDurationTable &NoteDurations() { return DurationTable(); }
 int32_t NoteWidth(int index) { return WidthTable().Widths[TableIndex(index, std::size_t(NoteWidthCount))]; }
 
 int32_t NoteDuration(int index) { return DurationTable()[TableIndex(index, std::size_t(NoteDurationCount))]; }
+
+int StandardValueOf(int64_t length)
+{
+    const TDurations &d = Durations();
+    if (d.LookupSize > 0)
+        return length >= 0 && length < d.LookupSize ? d.ValueOfLength[std::size_t(length)] : int(nvNoStandardValue);
+    for (int i = nvThirtySecond; i >= nvWhole; --i)
+        if (d.Table[std::size_t(i)] == length)
+            return i;
+    return nvNoStandardValue;
+}
 
 int32_t LineLength(int index) { return WidthTable().Lengths[TableIndex(index, std::size_t(NoteLengthCount))]; }
 
@@ -140,16 +196,14 @@ void SaveSpacingTable(TConfigFile &store)
         store.SetInteger(SpacingLengthSettingId(i), t.Lengths[std::size_t(i)]);
 }
 
-void UpdateDurationTable(const TTickerResolution &resolution)
-{
-    DurationTable() = MakeDurationTable(resolution.Resolution);
-}
+void UpdateDurationTable(const TTickerResolution &resolution) { BuildDurations(TheDurations, resolution.Resolution); }
 
 void UpdateDurationTable() { UpdateDurationTable(TickerResolution()); }
 
 void InstallDurationTableHook()
 {
     (void)HookInstalled;
+    (void)DurationsBuilt;
     SetResolutionChangedHook([](const TTickerResolution &r) { UpdateDurationTable(r); });
     UpdateDurationTable();
 }

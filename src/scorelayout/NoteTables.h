@@ -92,6 +92,9 @@ constexpr int64_t RoundDivHalfEven(int64_t a, int64_t b)
 int32_t NoteWidth(int index);
 int32_t NoteDuration(int index);
 int32_t LineLength(int index);
+// The standard value (nvWhole to nvThirtySecond, the shortest of equal
+// durations) whose duration is the length; nvNoStandardValue when none is.
+int StandardValueOf(int64_t length);
 
 // Fills the widths for a spacing mode (any value but 1, 2, 3 is narrow); in
 // mode 3 the user widths are then loaded from the store when one is given.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,7 @@ void TBarNoteObject::SetContext(uint8_t engineMode, bool nbInBeam, uint16_t mete
     BarInfo = barInfo;
     // A new bar may reuse the address of the last one's bar info.
     FPosInfo = nullptr;
+    FRuns.Info = nullptr;
     BarStruct = barStruct;
     Mode1 = engineMode;
     Mode2 = nbInBeam;
@@ -65,59 +67,98 @@ void TBarNoteObject::SetContext(uint8_t engineMode, bool nbInBeam, uint16_t mete
     TieTolerance = r.ThirtySecond - 1;
 }
 
-void TBarNoteObject::SetPositionTick(int32_t tick)
+void TBarNoteObject::RaiseNoContext() { throw ERangeError("bar analysis without bar context"); }
+
+void TBarNoteObject::LocatePosition(int32_t off)
 {
-    if (!BarInfo || !BarStruct)
-        throw ERangeError("bar analysis without bar context");
-    const int32_t off = CheckedSub(tick, BarStart);
-    if (BarInfo != FPosInfo || off != FPosOffset) {
-        const int beat = BarInfo->BeatIndexAt(off);
-        const int group = BarInfo->GroupIndexAt(off);
-        FPosGroupOffset = BarInfo->GroupStartOffset(std::min(group, MaxBeats));
-        FPosBeat = beat;
-        FPosGroup = group;
-        FPosInfo = BarInfo;
-        FPosOffset = off;
-    }
-    BeatIndex = FPosBeat;
-    GroupIndex = FPosGroup;
-    GroupStart = CheckedAdd(BarStart, FPosGroupOffset);
-    if (BarStruct->HalfTripletBar())
-        UnitLength = Res().Whole;
-    else if (GroupInQuarterTriplets())
-        UnitLength = Res().Half;
-    else
-        UnitLength = CurrentBeatLength();
+    if (!RunsCurrent())
+        SumRuns();
+    const int beat = BeatAt(off);
+    const int group = GroupAt(off);
+    FPosGroupOffset = GroupStartAt(std::min(group, MaxBeats));
+    FPosBeat = beat;
+    FPosGroup = group;
+    FPosInfo = BarInfo;
+    FPosOffset = off;
 }
 
-int32_t TBarNoteObject::CurrentBeatLength() const
+int32_t TBarNoteObject::TripletUnitLength() const { return BarStruct->HalfTripletBar() ? Res().Whole : Res().Half; }
+
+void TBarNoteObject::SumRuns() const
 {
-    if (BeatIndex < MaxBeats)
-        return BarInfo->Beats[std::size_t(BeatIndex)];
+    const TBarInfoObject &info = *BarInfo;
+    FRuns.Info = BarInfo;
+    FRuns.Length = info.Length;
+    FRuns.LastBeat = info.LastBeat;
+    FRuns.LastGroup = info.LastGroup;
+    FRuns.Overflows = false;
+    int64_t beats = 0, groups = 0;
+    for (int i = 0; i < MaxBeats; ++i) {
+        beats += info.Beats[std::size_t(i)];
+        groups += info.Groups[std::size_t(i)];
+        if (!std::in_range<int32_t>(beats) || !std::in_range<int32_t>(groups))
+            FRuns.Overflows = true;
+        FRuns.Beats[std::size_t(i) + 1] = int32_t(beats);
+        FRuns.Groups[std::size_t(i) + 1] = int32_t(groups);
+    }
+    // The last position asked for may lie in the old runs.
+    FPosInfo = nullptr;
+}
+
+namespace {
+
+// The run holding the offset, MaxBeats past the bar's runs.
+int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int32_t length, int32_t offset)
+{
+    for (int i = 0; i < MaxBeats; ++i) {
+        if (starts[std::size_t(i)] >= length)
+            return MaxBeats;
+        if (starts[std::size_t(i) + 1] > offset)
+            return i;
+    }
+    return MaxBeats;
+}
+
+} // namespace
+
+int TBarNoteObject::BeatAt(int32_t offset) const
+{
+    const TRunStarts &runs = Runs();
+    return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.Length, offset);
+}
+
+int TBarNoteObject::GroupAt(int32_t offset) const
+{
+    const TRunStarts &runs = Runs();
+    return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.Length, offset);
+}
+
+int32_t TBarNoteObject::BeatStartAt(int n) const
+{
+    const TRunStarts &runs = Runs();
+    if (n > runs.LastBeat)
+        return runs.Length;
+    if (runs.Overflows || n < 0 || n > MaxBeats)
+        return BarInfo->BeatStartOffset(n);
+    return runs.Beats[std::size_t(n)];
+}
+
+int32_t TBarNoteObject::GroupStartAt(int n) const
+{
+    const TRunStarts &runs = Runs();
+    if (runs.Overflows || n < 0 || n > MaxBeats)
+        return BarInfo->GroupStartOffset(n);
+    return runs.Groups[std::size_t(n)];
+}
+
+int32_t TBarNoteObject::LastBeatLength() const
+{
     if (BarInfo->Beats[0] == 0)
         throw ERangeError("the bar's meter has no beats");
     return BarInfo->Beats[BarInfo->LastBeat];
 }
 
-void TBarNoteObject::SetCursorInside(int32_t tick)
-{
-    SetPositionTick(std::clamp(tick, BarStart, std::max(BarStart, BarEnd - 1)));
-}
-
-uint32_t TBarNoteObject::CurrentBeatFlags() const
-{
-    return BarStruct->BeatFlags(BeatIndex);
-}
-
-bool TBarNoteObject::BeatMarkedForEighths() const
-{
-    return CurrentBeatFlags() & (brEighths | brEighthsJoin);
-}
-
-bool TBarNoteObject::GroupInQuarterTriplets() const
-{
-    return BarStruct->GroupFlags(GroupIndex) & grQuarterTriplets;
-}
+bool TBarNoteObject::BeatMarkedForEighths() const { return CurrentBeatFlags() & (brEighths | brEighthsJoin); }
 
 bool TBarNoteObject::BeatAllowsSixteenthTripletAt(int p) const
 {
@@ -129,14 +170,11 @@ int TBarNoteObject::SixteenthTripletPosition(int32_t offset) const
     return (offset / Res().Eighth) % (UnitLength == Res().Quarter ? 2 : 3);
 }
 
-int32_t TBarNoteObject::BeatEnd() const
-{
-    return CheckedAdd(BarStart, BarInfo->BeatStartOffset(BeatIndex + 1));
-}
+int32_t TBarNoteObject::BeatEnd() const { return CheckedAdd(BarStart, BeatStartAt(BeatIndex + 1)); }
 
 int32_t TBarNoteObject::GroupEnd() const
 {
-    return CheckedAdd(BarStart, BarInfo->GroupStartOffset(std::min(GroupIndex + 1, MaxBeats)));
+    return CheckedAdd(BarStart, GroupStartAt(std::min(GroupIndex + 1, MaxBeats)));
 }
 
 bool TBarNoteObject::IsDottedQuarterBeat() const
@@ -159,15 +197,7 @@ int32_t TBarNoteObject::OntoAbsoluteGrid(int32_t tick, int32_t grid) const
     return CheckedCast<int32_t>(grid * RoundDivHalfEven(tick, grid));
 }
 
-int TBarNoteObject::DurationIndex(int32_t lengthMinusOne)
-{
-    const int64_t len = int64_t(lengthMinusOne) + 1;
-    const TNoteDurationTable &d = NoteDurations();
-    for (int i = nvThirtySecond; i >= nvWhole; --i)
-        if (d[std::size_t(i)] == len)
-            return i;
-    return nvNoStandardValue;
-}
+int TBarNoteObject::DurationIndex(int32_t lengthMinusOne) { return StandardValueOf(int64_t(lengthMinusOne) + 1); }
 
 // ---- Quantising
 
@@ -364,7 +394,7 @@ bool TBarNoteObject::BeatStartOf(int32_t tick, int32_t barStart, int32_t &start)
 {
     SetCursorInside(tick);
     if (UnitLength == CurrentBeatLength()) {
-        start = CheckedAdd(barStart, BarInfo->BeatStartOffset(std::min(BeatIndex, int(BarInfo->LastBeat) + 1)));
+        start = CheckedAdd(barStart, BeatStartAt(std::min(BeatIndex, int(BarInfo->LastBeat) + 1)));
     } else {
         const int32_t u = std::max<int32_t>(1, UnitLength);
         start = barStart + (tick - barStart) / u * u;
@@ -591,8 +621,9 @@ int TBarNoteObject::NextRestValue(int32_t length) const
     const TTickerResolution &r = Res();
     if (length < StartGrid && length != r.SixteenthTriplet)
         length = StartGrid;
+    const TNoteDurationTable &d = NoteDurations();
     for (int i = nvThirtySecond; i >= nvDottedHalf; --i)
-        if (NoteDuration(i) >= length)
+        if (d[std::size_t(i)] >= length)
             return i;
     return nvDottedHalf;
 }
@@ -602,19 +633,19 @@ int TBarNoteObject::ChooseRestValue(int32_t a, int32_t e, uint8_t key, const TPr
     const TTickerResolution &r = Res();
     SetCursorInside(a);
     int32_t end = e;
-    const int ga = BarInfo->GroupIndexAt(a - BarStart);
-    const int ge = BarInfo->GroupIndexAt(e - 1 - BarStart);
+    const int ga = GroupAt(a - BarStart);
+    const int ge = GroupAt(e - 1 - BarStart);
     const bool wholeBar = e - a == BarInfo->Length;
     if (ga != ge && ga < MaxBeats && !(wholeBar && key != 0)) {
         const int next = e - a == r.Whole && ge < MaxBeats ? ge : ga + 1;
-        const int32_t g = CheckedAdd(BarStart, BarInfo->GroupStartOffset(std::min(next, MaxBeats)));
+        const int32_t g = CheckedAdd(BarStart, GroupStartAt(std::min(next, MaxBeats)));
         if (g > a && g < e)
             end = g;
     }
     const uint8_t num = MeterNumerator(BarStruct->MeterWord);
-    const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
-    if (MeterDenominator(BarStruct->MeterWord) == 2 && (num == 3 || num == 4) && a == beatStart
-        && (e - a == r.Whole || e - a == r.HalfDotted || e - a == r.Half))
+    const int32_t beatStart = CheckedAdd(BarStart, BeatStartAt(std::min(BeatIndex, MaxBeats)));
+    if (MeterDenominator(BarStruct->MeterWord) == 2 && (num == 3 || num == 4) && a == beatStart &&
+        (e - a == r.Whole || e - a == r.HalfDotted || e - a == r.Half))
         end = e;
     int32_t l = end - a;
     if (l < StartGrid && l != r.SixteenthTriplet)
@@ -676,15 +707,15 @@ void TBarNoteObject::AddRests(uint8_t key, int32_t a, const TPrintSectionData &p
         else if (GroupInQuarterTriplets())
             c = BarStart + TruncToInt((GroupIndex + 1) * double(r.Half));
         else
-            c = CheckedAdd(BarStart, BarInfo->BeatStartOffset(BeatIndex + 1));
+            c = CheckedAdd(BarStart, BeatStartAt(BeatIndex + 1));
         // Quarter-triplet groups count in halves; where the bar's own groups
         // do not, the beat end bounds the first rest.
         if (c <= a)
-            c = CheckedAdd(BarStart, BarInfo->BeatStartOffset(BeatIndex + 1));
+            c = CheckedAdd(BarStart, BeatStartAt(BeatIndex + 1));
         if (c <= a)
             c = stop;
         int32_t rest = std::min(c - a, stop - a);
-        const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
+        const int32_t beatStart = CheckedAdd(BarStart, BeatStartAt(std::min(BeatIndex, MaxBeats)));
         auto add = [&](int32_t len, bool groupRules) {
             const int v = NextRestValue(len);
             uint16_t flags = 0;

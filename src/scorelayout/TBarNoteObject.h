@@ -9,6 +9,8 @@
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPrintSectionData.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 // Results of GroupingMethod.
@@ -29,7 +31,23 @@ public:
 
     void SetContext(uint8_t engineMode, bool nbInBeam, uint16_t meterWord, int gridKind, int32_t startGrid,
                     TBarInfoObject *barInfo, TBarStructObject *barStruct);
-    void SetPositionTick(int32_t tick);
+    // Moves the cursor (beat, group, unit) to the tick; asked for several
+    // times per note, mostly at the tick asked for last.
+    void SetPositionTick(int32_t tick)
+    {
+        if (!BarInfo || !BarStruct) [[unlikely]]
+            RaiseNoContext();
+        const int32_t off = CheckedSub(tick, BarStart);
+        if (BarInfo != FPosInfo || off != FPosOffset) [[unlikely]]
+            LocatePosition(off);
+        BeatIndex = FPosBeat;
+        GroupIndex = FPosGroup;
+        GroupStart = CheckedAdd(BarStart, FPosGroupOffset);
+        if (BarStruct->HalfTripletBar() || GroupInQuarterTriplets()) [[unlikely]]
+            UnitLength = TripletUnitLength();
+        else
+            UnitLength = CurrentBeatLength();
+    }
     int32_t QuantizeStart(int32_t tick);
     int32_t QuantizeEnd(int32_t start, int32_t end);
 
@@ -113,10 +131,46 @@ public:
     int32_t TieTolerance = 0;
 
 private:
+    // Where the bar's beats and beam groups start, summed once per bar: the
+    // analysis asks for them on every note and piece.  A bar's beats and
+    // groups only change when its InitBar runs, before any note comes in;
+    // the sums are made again for a new context, another bar info, or a
+    // bar whose length or counts of beats and groups changed.
+    struct TRunStarts {
+        const TBarInfoObject *Info = nullptr;
+        int32_t Length = 0;
+        uint8_t LastBeat = 0;
+        uint8_t LastGroup = 0;
+        // A sum beyond 32 bits: the bar info answers itself (and raises).
+        bool Overflows = false;
+        std::array<int32_t, MaxBeats + 1> Beats{};
+        std::array<int32_t, MaxBeats + 1> Groups{};
+    };
+    mutable TRunStarts FRuns;
+    bool RunsCurrent() const
+    {
+        return FRuns.Info == BarInfo && FRuns.Length == BarInfo->Length && FRuns.LastBeat == BarInfo->LastBeat &&
+               FRuns.LastGroup == BarInfo->LastGroup;
+    }
+    // Every operation moves the cursor first, which checks the sums
+    // against the bar info; between two moves only the bar info counts.
+    const TRunStarts &Runs() const
+    {
+        if (FRuns.Info != BarInfo) [[unlikely]]
+            SumRuns();
+        return FRuns;
+    }
+    void SumRuns() const;
+    // As the bar info's BeatIndexAt, GroupIndexAt, BeatStartOffset and
+    // GroupStartOffset.
+    int BeatAt(int32_t offset) const;
+    int GroupAt(int32_t offset) const;
+    int32_t BeatStartAt(int n) const;
+    int32_t GroupStartAt(int n) const;
+
     // The beat and group of the last position asked for: the analysis asks
-    // for the same tick many times over, and a bar's beats and groups only
-    // change when its InitBar runs, before any note comes in.
-    const TBarInfoObject *FPosInfo = nullptr;
+    // for the same tick many times over.
+    mutable const TBarInfoObject *FPosInfo = nullptr;
     int32_t FPosOffset = 0;
     int FPosBeat = 0;
     int FPosGroup = 0;
@@ -129,19 +183,26 @@ private:
     int32_t OntoGrid(int32_t tick, int32_t grid) const;
     int32_t OntoAbsoluteGrid(int32_t tick, int32_t grid) const;
     int32_t StraightEnd(int32_t start, int32_t end);
-    uint32_t CurrentBeatFlags() const;
+    uint32_t CurrentBeatFlags() const { return BarStruct->BeatFlags(BeatIndex); }
     bool BeatHasEighthTriplets() const { return CurrentBeatFlags() & brEighthTriplets; }
     bool BeatHasSixteenthTriplets() const { return CurrentBeatFlags() & brSixteenthTriplets; }
     bool BeatMarkedForEighths() const;
-    bool GroupInQuarterTriplets() const;
+    bool GroupInQuarterTriplets() const { return BarStruct->GroupFlags(GroupIndex) & grQuarterTriplets; }
     bool BeatAllowsSixteenthTripletAt(int p) const;
     int SixteenthTripletPosition(int32_t offset) const;
     int32_t BeatEnd() const;
     int32_t GroupEnd() const;
     bool IsDottedQuarterBeat() const;
-    int32_t CurrentBeatLength() const;
+    int32_t CurrentBeatLength() const
+    {
+        return BeatIndex < MaxBeats ? BarInfo->Beats[std::size_t(BeatIndex)] : LastBeatLength();
+    }
+    int32_t LastBeatLength() const;
+    int32_t TripletUnitLength() const;
+    [[noreturn]] static void RaiseNoContext();
+    void LocatePosition(int32_t offset);
     bool InsideBar(int32_t tick) const { return tick >= BarStart && tick < BarEnd; }
-    void SetCursorInside(int32_t tick);
+    void SetCursorInside(int32_t tick) { SetPositionTick(std::clamp(tick, BarStart, std::max(BarStart, BarEnd - 1))); }
     TNoteItem *InsertItem(std::unique_ptr<TNoteItem> item);
     TNoteItem *AddRestItem(int32_t start, int32_t length, int valueIndex, uint16_t extraFlags);
     int32_t LastItemEnd() const;

@@ -24,9 +24,10 @@ const TTickerResolution &Res()
 // the shortest one when none does.
 int LargestValueAtMost(int32_t length)
 {
+    const TNoteDurationTable &d = NoteDurations();
     int best = nvThirtySecond;
     for (int i = nvThirtySecond; i >= nvWhole; --i)
-        if (NoteDuration(i) <= length && NoteDuration(i) > NoteDuration(best))
+        if (d[std::size_t(i)] <= length && d[std::size_t(i)] > d[std::size_t(best)])
             best = i;
     return best;
 }
@@ -75,7 +76,7 @@ int32_t TBarNoteObject::OffGridBoundary(int32_t s)
     if (GroupInQuarterTriplets())
         return BarStart + TruncToInt((GroupIndex + 1) * double(r.Half));
     if (BeatHasSixteenthTriplets()) {
-        const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(BeatIndex));
+        const int32_t beatStart = CheckedAdd(BarStart, BeatStartAt(BeatIndex));
         const int k = RoundHalfEven(double(s - beatStart) / std::max<int32_t>(1, r.SixteenthTriplet));
         if (k <= 2)
             return beatStart + r.Eighth;
@@ -237,7 +238,7 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
     const int32_t barLen = BarInfo->Length;
     const int32_t off = s - BarStart;
     const int32_t groupLen = GroupIndex < MaxBeats ? BarInfo->Groups[std::size_t(GroupIndex)] : 0;
-    const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
+    const int32_t beatStart = CheckedAdd(BarStart, BeatStartAt(std::min(BeatIndex, MaxBeats)));
     const bool onBeat = s == beatStart;
     int32_t piece = l;
     if (s == BarStart && e == BarEnd) {
@@ -254,7 +255,7 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
                 piece = groupLen > 0 ? groupLen : UnitLength;
         }
     } else {
-        const int ge = BarInfo->GroupIndexAt(e - 1 - BarStart);
+        const int ge = GroupAt(e - 1 - BarStart);
         bool kept = false;
         if (barLen == 4 * r.Quarter) {
             if (l == r.HalfDotted && (off == 0 || off == r.Quarter))
@@ -273,7 +274,7 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
             && (l == r.Whole || l == r.HalfDotted || l == r.Half))
             kept = true;
         if (!kept && GroupIndex != ge && GroupIndex < MaxBeats)
-            piece = CheckedAdd(BarStart, BarInfo->GroupStartOffset(std::min(GroupIndex + 1, MaxBeats))) - s;
+            piece = CheckedAdd(BarStart, GroupStartAt(std::min(GroupIndex + 1, MaxBeats))) - s;
         if (barLen == 4 * r.Quarter + r.Eighth && s == BarStart)
             piece = std::min(piece, int32_t(r.HalfDotted));
         if (barLen == 6 * r.Quarter && !kept) {
@@ -339,7 +340,7 @@ int TBarNoteObject::GroupingMethod(int &kind, const TPrintSectionData &ps, bool 
     }
     const int32_t b = BeatEnd();
     const int32_t g = GroupEnd();
-    const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
+    const int32_t beatStart = CheckedAdd(BarStart, BeatStartAt(std::min(BeatIndex, MaxBeats)));
     const TNoteItem *p = nullptr;
     const TNoteItem *q = nullptr;
     for (int i = CurrentIndex + 1; i < Count(); ++i)
@@ -456,8 +457,10 @@ bool TBarNoteObject::CanJoinBeat(int beat, int mode, bool check)
         return false;
     if (!check)
         return true;
-    const int32_t start = CheckedAdd(BarStart, BarInfo->BeatStartOffset(beat));
-    const int32_t end = CheckedAdd(BarStart, BarInfo->BeatStartOffset(beat + 1));
+    if (!RunsCurrent())
+        SumRuns();
+    const int32_t start = CheckedAdd(BarStart, BeatStartAt(beat));
+    const int32_t end = CheckedAdd(BarStart, BeatStartAt(beat + 1));
     for (const auto &it : *this) {
         if (it->Tick < start || it->Tick >= end)
             continue;
@@ -479,14 +482,14 @@ int32_t TBarNoteObject::BeamGroupLength(int a, int32_t u, bool restInBeam, int32
     const int32_t groupLen = GroupIndex < MaxBeats ? BarInfo->Groups[std::size_t(GroupIndex)] : 0;
     if (u != r.Quarter)
         return u;
-    const int32_t beatEnd = CheckedAdd(BarStart, BarInfo->BeatStartOffset(a + 1));
+    const int32_t beatEnd = CheckedAdd(BarStart, BeatStartAt(a + 1));
     if (groupLen == r.Half) {
         if (CanJoinBeat(a, 0, check) && GroupEnd() - beatEnd >= r.Quarter && CanJoinBeat(a + 1, 1, check))
             return r.Half;
         return u;
     }
     if (groupLen == r.HalfDotted) {
-        const int32_t beatStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(a));
+        const int32_t beatStart = CheckedAdd(BarStart, BeatStartAt(a));
         const int inGroup = (beatStart - GroupStart) / r.Quarter;
         const bool two = CanJoinBeat(a, 0, check) && CanJoinBeat(a + 1, 1, check);
         if (inGroup == 0) {
@@ -579,7 +582,7 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
                                     ? BeamGroupLength(BeatIndex, UnitLength, ps.NBInBeam && ps.NBInMid, Current->Tick)
                                     : UnitLength;
             SetCursorInside(Current->Tick);
-            const int32_t unitStart = CheckedAdd(BarStart, BarInfo->BeatStartOffset(std::min(BeatIndex, MaxBeats)));
+            const int32_t unitStart = CheckedAdd(BarStart, BeatStartAt(std::min(BeatIndex, MaxBeats)));
             groupEnd = std::max(unitStart + len, Current->Tick + 1);
         } else {
             groupEnd = Current->Tick + 1;
