@@ -163,10 +163,43 @@ private:
     void SumRuns() const;
     // As the bar info's BeatIndexAt, GroupIndexAt, BeatStartOffset and
     // GroupStartOffset.
-    int BeatAt(int32_t offset) const;
-    int GroupAt(int32_t offset) const;
-    int32_t BeatStartAt(int n) const;
-    int32_t GroupStartAt(int n) const;
+    int BeatAt(int32_t offset) const
+    {
+        const TRunStarts &runs = Runs();
+        return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.Length, offset);
+    }
+    int GroupAt(int32_t offset) const
+    {
+        const TRunStarts &runs = Runs();
+        return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.Length, offset);
+    }
+    int32_t BeatStartAt(int n) const
+    {
+        const TRunStarts &runs = Runs();
+        if (n > runs.LastBeat)
+            return runs.Length;
+        if (runs.Overflows || n < 0 || n > MaxBeats) [[unlikely]]
+            return BarInfo->BeatStartOffset(n);
+        return runs.Beats[std::size_t(n)];
+    }
+    int32_t GroupStartAt(int n) const
+    {
+        const TRunStarts &runs = Runs();
+        if (runs.Overflows || n < 0 || n > MaxBeats) [[unlikely]]
+            return BarInfo->GroupStartOffset(n);
+        return runs.Groups[std::size_t(n)];
+    }
+    // The run holding the offset, MaxBeats past the bar's runs.
+    static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int32_t length, int32_t offset)
+    {
+        for (int i = 0; i < MaxBeats; ++i) {
+            if (starts[std::size_t(i)] >= length)
+                return MaxBeats;
+            if (starts[std::size_t(i) + 1] > offset)
+                return i;
+        }
+        return MaxBeats;
+    }
 
     // The beat and group of the last position asked for: the analysis asks
     // for the same tick many times over.
@@ -211,7 +244,7 @@ private:
     void ClearRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps);
     bool HasOpenItems() const;
     void CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
-    void TrimBeforeTick(int32_t tick, const TPrintSectionData &ps);
+    void TrimBeforeTick(int32_t tick, int32_t beatStart, const TPrintSectionData &ps);
     int NextRestValue(int32_t length) const;
     int ChooseRestValue(int32_t from, int32_t to, uint8_t key, const TPrintSectionData &ps, int32_t &length);
     bool SplitAllowed(const TNoteItem &item, const TPrintSectionData &ps, bool single) const;

@@ -536,6 +536,11 @@ void TBarNoteObject::ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t 
     for (int i = first; i <= last && count < MaxChord; ++i)
         if (At(i)->IsNote())
             buffer[std::size_t(count++)] = At(i);
+    // A lone note keeps its head where it is.
+    if (count == 1) {
+        buffer[0]->HeadShift = 0;
+        return;
+    }
     std::span<TNoteItem *> notes(buffer.data(), std::size_t(count));
     // Items of a chord stand in descending staff positions.
     std::sort(notes.begin(), notes.end(), [](const TNoteItem *a, const TNoteItem *b) { return a->Key < b->Key; });
