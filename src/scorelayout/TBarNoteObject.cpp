@@ -73,13 +73,19 @@ void TBarNoteObject::LocatePosition(int32_t off)
 {
     if (!RunsCurrent())
         SumRuns();
-    const int beat = BeatAt(off);
-    const int group = GroupAt(off);
-    FPosGroupOffset = GroupStartAt(std::min(group, MaxBeats));
-    FPosBeat = beat;
-    FPosGroup = group;
+    if (FPosInfo == BarInfo && FPosSecond && FPos[1].Offset == off) {
+        std::swap(FPos[0], FPos[1]);
+        return;
+    }
+    TPosition p;
+    p.Offset = off;
+    p.Beat = BeatAt(off);
+    p.Group = GroupAt(off);
+    p.GroupOffset = GroupStartAt(std::min(p.Group, MaxBeats));
+    FPosSecond = FPosInfo == BarInfo;
+    FPos[1] = FPos[0];
+    FPos[0] = p;
     FPosInfo = BarInfo;
-    FPosOffset = off;
 }
 
 int32_t TBarNoteObject::TripletUnitLength() const { return BarStruct->HalfTripletBar() ? Res().Whole : Res().Half; }

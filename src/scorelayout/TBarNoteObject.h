@@ -38,11 +38,11 @@ public:
         if (!BarInfo || !BarStruct) [[unlikely]]
             RaiseNoContext();
         const int32_t off = CheckedSub(tick, BarStart);
-        if (BarInfo != FPosInfo || off != FPosOffset) [[unlikely]]
+        if (BarInfo != FPosInfo || off != FPos[0].Offset) [[unlikely]]
             LocatePosition(off);
-        BeatIndex = FPosBeat;
-        GroupIndex = FPosGroup;
-        GroupStart = CheckedAdd(BarStart, FPosGroupOffset);
+        BeatIndex = FPos[0].Beat;
+        GroupIndex = FPos[0].Group;
+        GroupStart = CheckedAdd(BarStart, FPos[0].GroupOffset);
         if (BarStruct->HalfTripletBar() || GroupInQuarterTriplets()) [[unlikely]]
             UnitLength = TripletUnitLength();
         else
@@ -201,13 +201,18 @@ private:
         return MaxBeats;
     }
 
-    // The beat and group of the last position asked for: the analysis asks
-    // for the same tick many times over.
+    // The beat and group of the last two positions asked for, the last
+    // first (the second only when FPosSecond): the analysis asks for the
+    // same ticks many times over, a note's start and end taking turns.
     mutable const TBarInfoObject *FPosInfo = nullptr;
-    int32_t FPosOffset = 0;
-    int FPosBeat = 0;
-    int FPosGroup = 0;
-    int32_t FPosGroupOffset = 0;
+    struct TPosition {
+        int32_t Offset = 0;
+        int Beat = 0;
+        int Group = 0;
+        int32_t GroupOffset = 0;
+    };
+    std::array<TPosition, 2> FPos{};
+    bool FPosSecond = false;
 
     // The item at an index the caller has taken from the list's own bounds;
     // the analysis walks its items often enough that the checked access

@@ -36,15 +36,16 @@ public:
 
     void CacheAttributes(int32_t layoutPart);
 
-    uint8_t StemDirChange() const;
+    // Asked for on every note of the analysis, so they stay inline.
+    uint8_t StemDirChange() const { return NoteAttr ? NoteAttr->ChgDir : 0; }
     uint8_t TupletDirChange() const;
     uint8_t ArticulationDirChange() const;
     uint8_t SignValue() const;
-    bool IsSingle() const;
+    bool IsSingle() const { return NoteAttr && NoteAttr->Single; }
     uint8_t HeadKindValue() const;
     uint8_t ShowSignValue() const;
     uint8_t VorValue() const;
-    int32_t XDelta() const;
+    int32_t XDelta() const { return NoteAttr ? NoteAttr->xDelta : 0; }
     uint8_t TabField() const;
     uint8_t TabHighField() const;
     bool HasSlurStart() const;
