@@ -498,8 +498,9 @@ void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, cons
         int32_t t = tick;
         if (quantise)
             t = endQuantise ? QuantizeEnd(open->Tick, tick) : QuantizeStart(tick);
-        CloseAndSplit(key, t, true, single || open->IsSingle(), ps, keptInt, uint16_t(open->Flags & nfTiedIn),
-                      false);
+        // The note found is the earliest open one of the key.
+        CloseAndSplitItem(*open, t, true, single || open->IsSingle(), ps, keptInt, uint16_t(open->Flags & nfTiedIn),
+                          false);
         return;
     }
     int32_t t = tick;
@@ -548,8 +549,9 @@ void TBarNoteObject::CloseAll(int32_t keptInt, const TPrintSectionData &ps, bool
             }
         if (!open)
             return;
-        CloseAndSplit(open->Key, BarEnd, false, single || open->IsSingle(), ps, keptInt,
-                      uint16_t(open->Flags & nfTiedIn), false);
+        // The first open item is the earliest open one of its key.
+        CloseAndSplitItem(*open, BarEnd, false, single || open->IsSingle(), ps, keptInt,
+                          uint16_t(open->Flags & nfTiedIn), false);
     }
 }
 

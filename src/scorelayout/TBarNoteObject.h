@@ -257,5 +257,8 @@ private:
     bool KeepsOwnValueOffGrid(const TNoteItem &item, int32_t length, const TPrintSectionData &ps, bool single);
     void MarkBeatAfterFirstPiece(int valueIndex);
     int StemDirection(int lowest, int highest, bool dirChange, uint8_t keyType, int stemMode) const;
+    // CloseAndSplit of an open note the caller has found.
+    void CloseAndSplitItem(TNoteItem &open, int32_t end, bool mayContinue, bool single, const TPrintSectionData &ps,
+                           int32_t keptInt, uint16_t tieFlags, bool quantise);
     void ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType);
 };

@@ -126,20 +126,24 @@ void TBarNoteObject::MarkBeatAfterFirstPiece(int v)
 }
 
 void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, bool single,
-                                   const TPrintSectionData &ps, int32_t /*keptInt*/, uint16_t tieFlags,
+                                   const TPrintSectionData &ps, int32_t keptInt, uint16_t tieFlags,
                                    bool quantise)
 {
-    const TTickerResolution &r = Res();
     // The earliest open note of the key: notes of one key end in the order
     // they began.
-    TNoteItem *item = nullptr;
     for (const auto &it : *this)
         if (it->IsOpen() && it->Key == key) {
-            item = it.get();
-            break;
+            CloseAndSplitItem(*it, e, mayContinue, single, ps, keptInt, tieFlags, quantise);
+            return;
         }
-    if (!item)
-        return;
+}
+
+void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayContinue, bool single,
+                                       const TPrintSectionData &ps, int32_t /*keptInt*/, uint16_t tieFlags,
+                                       bool quantise)
+{
+    const TTickerResolution &r = Res();
+    TNoteItem *const item = &open;
     const bool tiedIn = tieFlags & nfTiedIn;
     const uint16_t added = tiedIn ? nfTiedIn : nfNote;
     const uint16_t passed = uint16_t(tieFlags & ~nfTiedIn);

@@ -14,13 +14,8 @@ bool IsShortGraceKind(uint8_t v)
 
 } // namespace
 
-void TNoteItem::CacheAttributes(int32_t layoutPart)
+void TNoteItem::FindAttributes(int32_t layoutPart)
 {
-    NoteAttr = nullptr;
-    ArticulationAttr = nullptr;
-    SlurStartAttr = SlurEndAttr = MarkAttr = nullptr;
-    if (!Event || !Event->Attributes)
-        return;
     const TAttributeList &a = *Event->Attributes;
     NoteAttr = a.FindNoteAttribute(layoutPart);
     ArticulationAttr = a.FindArticulationAttribute(layoutPart);
