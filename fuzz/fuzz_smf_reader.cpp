@@ -1,7 +1,7 @@
 // Standard MIDI Files from any bytes, as they are and inside a RIFF "RMID"
 // wrapper: each reads into a song or raises a read error, nothing else.
-// What reads is exported in both formats, and the export reads again
-// without an error.
+// What reads is exported in both formats; the export reads again without an
+// error and exports to the same bytes.
 #include "PlainSMFExport.h"
 
 #include "base/FileIO.h"
@@ -37,10 +37,8 @@ void Reimport(const TBytes &file, TTapeSong &song)
     }
 }
 
-// The export of what was read reads again, and so does the export of that.
-// (The bytes are not compared: two messages of one controller at one tick
-// change places on every import, and a damaged file's unpaired note-on at
-// the end is paired anew on every import.)
+// What was read is exported, read again and exported again: the second
+// export holds the same bytes as the first.
 void RoundTrip(TTapeSong &song, int format)
 {
     const std::optional<TBytes> first = Export(song, format);
@@ -49,10 +47,8 @@ void RoundTrip(TTapeSong &song, int format)
     TTapeSong again("again");
     Reimport(*first, again);
     const std::optional<TBytes> second = Export(again, format);
-    if (!second)
+    if (!second || *second != *first)
         std::abort();
-    TTapeSong third("third");
-    Reimport(*second, third);
 }
 
 void Read(const uint8_t *data, size_t size)

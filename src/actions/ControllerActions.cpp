@@ -5,6 +5,7 @@
 #include "base/CheckedMath.h"
 #include "devices/TInstrLib.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 
 #include <utility>
 
@@ -404,4 +405,131 @@ uint32_t UndoApplyControllers(TTapeSong &song, TUndoBasisObject &record, bool un
         if (TCtrlMsg *c = record.Items[std::size_t(undo ? n - 1 - k : k)].SavedAs<TCtrlMsg>())
             ApplyChange(song, *notes, *part, *c, undo);
     return ControllerFlags;
+}
+
+// ---- the program and bank events of a new instrument
+
+namespace {
+
+constexpr uint8_t ProgramChangeStatus = 0xC0;
+constexpr uint8_t BankMsbController = 0;
+constexpr uint8_t BankLsbController = 32;
+constexpr uint8_t NoProgram = 255;
+constexpr int BankBits = 7;
+constexpr uint16_t BankByteMask = 0x7F;
+
+struct TProgramEvents {
+    const TMidiMsg *Program = nullptr;
+    int32_t ProgramTick = -1;
+    const TMidiMsg *Msb = nullptr;
+    int32_t MsbTick = -1;
+    const TMidiMsg *Lsb = nullptr;
+    int32_t LsbTick = -1;
+};
+
+// The last program change and the last bank selects at or before the tick.
+TProgramEvents LastProgramEvents(const TCtrlCounterColl &list, int32_t tick)
+{
+    TProgramEvents r;
+    for (const TMidiCounter &c : list) {
+        if (c.Tick > tick)
+            break;
+        for (const TMidiMsg &m : c.Messages) {
+            const uint8_t type = m.Status & 0xF0;
+            if (type == ProgramChangeStatus) {
+                r.Program = &m;
+                r.ProgramTick = c.Tick;
+            } else if (type == ControlChangeStatus && m.Data1 == BankMsbController) {
+                r.Msb = &m;
+                r.MsbTick = c.Tick;
+            } else if (type == ControlChangeStatus && m.Data1 == BankLsbController) {
+                r.Lsb = &m;
+                r.LsbTick = c.Tick;
+            }
+        }
+    }
+    return r;
+}
+
+// A bank select goes in front of a program change of its tick, so that the
+// device takes the bank before the program.
+void InsertBankSelect(TUndoNotenObject &record, TTapeSong &song, TPart &part, int32_t tick, uint8_t controller,
+                      uint8_t value)
+{
+    TFoundCtrl program;
+    const int position = FindCtrl(part, tick, ProgramChangeStatus, -1, -1, program) ? program.Position : -1;
+    TCtrlMsg change(ControlChangeStatus, ccInserted, tick, AnyByte, AnyByte, value, controller);
+    TFoundCtrl existing;
+    if (FindCtrl(part, tick, ControlChangeStatus, controller, -1, existing))
+        return;
+    change.Position = InsertCtrl(part, tick, TMidiMsg(ControlChangeStatus, controller, value), position);
+    SaveChange(record, change);
+    song.Modified = true;
+}
+
+void RemoveBankSelect(TUndoNotenObject &record, TTapeSong &song, TPart &part, int32_t tick, uint8_t controller)
+{
+    TFoundCtrl found;
+    if (FindCtrl(part, tick, ControlChangeStatus, controller, -1, found))
+        SaveAndRemove(record, song, part, tick, found);
+}
+
+} // namespace
+
+void DoSetTrackInstrumentEvents(TUndoBasisObject &step, TTapeSong &song, int trackNr,
+                                const ResolvedInstrument &instrument)
+{
+    TTrackHeader *track = song.Track(trackNr);
+    if (!track || track->PartList->Empty() || !instrument.Family)
+        return;
+    TPart &part = *track->PartList->First();
+    const TProgramEvents found = LastProgramEvents(*part.Ctrls, TickerResolution().Whole);
+    if (!found.Program)
+        return;
+    const uint8_t oldProgram = found.Program->Data1;
+    const uint8_t oldValue = found.Program->Data2;
+    int program = NoProgram;
+    int bank = 0;
+    if (instrument.Family->FamType == fkDrumSet) {
+        program = instrument.Family->GetFirstProgram();
+        bank = instrument.Family->Count() > 0 ? instrument.Family->GetFirstBank() : 0;
+    } else if (const auto *member = dynamic_cast<const TInstrument *>(instrument.Member)) {
+        program = member->PatchNr;
+        bank = member->BankNr;
+    }
+    const uint8_t newProgram = program >= 0 && program < NoProgram ? uint8_t(program) : NoProgram;
+    const uint8_t setProgram = newProgram == NoProgram ? oldProgram : newProgram;
+
+    auto record = NewRecord(acControllersChange, ccChanged, trackNr, PartIndexInTrack(song, trackNr, &part));
+    const int32_t programTick = found.ProgramTick;
+    SaveChange(*record,
+               TCtrlMsg(ProgramChangeStatus, ccChanged, programTick, oldValue, setProgram, oldValue, oldProgram));
+    const int32_t lsbTick = found.Lsb ? found.LsbTick : programTick;
+    const int32_t msbTick = found.Msb ? found.MsbTick : programTick;
+    if (found.Lsb)
+        RemoveBankSelect(*record, song, part, found.LsbTick, BankLsbController);
+    if (found.Msb)
+        RemoveBankSelect(*record, song, part, found.MsbTick, BankMsbController);
+    const auto *bankSelect =
+        instrument.Device
+            ? dynamic_cast<const TController *>(instrument.Device->FindItemByName(fkControllers, "Bank Select"))
+            : nullptr;
+    if (bank != 0 && bankSelect) {
+        const auto high = uint8_t((bank >> BankBits) & BankByteMask);
+        const auto low = uint8_t(bank & BankByteMask);
+        if (bankSelect->CtrlType == ctSingle) {
+            InsertBankSelect(*record, song, part, msbTick, bankSelect->CtrlNr, high);
+        } else {
+            InsertBankSelect(*record, song, part, msbTick, uint8_t(bankSelect->CtrlRPN >> 8), high);
+            InsertBankSelect(*record, song, part, lsbTick, uint8_t(bankSelect->CtrlRPN & 0xFF), low);
+        }
+    }
+    if (newProgram != NoProgram) {
+        TCtrlMsg change(ProgramChangeStatus, ccChanged, CheckedAdd(part.PartStart, programTick), oldValue, oldProgram,
+                        oldValue, newProgram);
+        uint8_t value = oldValue;
+        uint8_t data1 = newProgram;
+        SongPreviewControllerEvent(song, trackNr, &change, value, data1, ProgramChangeStatus, change.Tick);
+    }
+    step.AddRecord(std::move(record));
 }

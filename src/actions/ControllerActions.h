@@ -16,6 +16,7 @@
 class TTapeSong;
 class TPart;
 class TPartClip;
+struct ResolvedInstrument;
 
 enum TCtrlChangeKind : uint8_t { ccInserted = 1, ccDeleted = 2, ccChanged = 3 };
 constexpr uint8_t ControlChangeStatus = 0xB0;
@@ -62,6 +63,14 @@ std::unique_ptr<TUndoNotenObject> DoPartControllersDeleteRange(TTapeSong &song, 
                                                                int32_t length, int32_t start);
 void PasteClipControllers(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t targetTick,
                           const TPartClip &clip, TPart &part);
+
+// The program change of the track's first part (the last one within the
+// first whole note) takes the instrument's program, and the bank selects
+// before it are replaced by the instrument's bank; one record (kind 5)
+// joins the step.  Nothing for a track without parts or without a program
+// change there.
+void DoSetTrackInstrumentEvents(TUndoBasisObject &step, TTapeSong &song, int trackNr,
+                                const ResolvedInstrument &instrument);
 
 // The applier of kind 5.
 uint32_t UndoApplyControllers(TTapeSong &song, TUndoBasisObject &record, bool undo);

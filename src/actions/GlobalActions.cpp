@@ -72,10 +72,13 @@ void SetMasterDeltaLibrary(const TInstrLib *library) { MasterDeltaLibrary() = li
 
 void SongSetTempoAt(TTapeSong &song, int32_t tick, int32_t &tempo)
 {
-    const int32_t previous = song.TempoAtTick(tick);
+    int32_t previous = song.TempoAtTick(tick);
     // The engine hears the tempo first, also while the song is stopped.
-    if (TempoListener())
-        TempoListener()(tempo);
+    if (TempoListener()) {
+        const int32_t played = TempoListener()(tempo);
+        if (!song.TempoEditEnabled)
+            previous = played;
+    }
     song.SetTempoAt(tick, tempo);
     tempo = previous;
 }
@@ -188,10 +191,9 @@ void AddMeterMoveRecord(TUndoBasisObject &step, int32_t code, int32_t oldStart, 
 
 std::unique_ptr<TUndoBasisObject> DoTempoSet(TTapeSong &song, int32_t tick, int32_t tempo)
 {
-    auto step = StepWith(acTempoSet, TempoRecord(acTempoSet, gaTempoSet, tick, song.TempoAtTick(tick)));
     int32_t value = tempo;
     SongSetTempoAt(song, tick, value);
-    return step;
+    return StepWith(acTempoSet, TempoRecord(acTempoSet, gaTempoSet, tick, value));
 }
 
 namespace {

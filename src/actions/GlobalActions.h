@@ -37,8 +37,10 @@ enum TGlobalListAction : uint8_t {
 };
 
 // Who hears a tempo set before the song takes it: the program hands it to
-// the MIDI engine (tempo in quarter notes per minute).  None by default.
-using TTempoListener = std::function<void(int32_t tempo)>;
+// the MIDI engine (tempo in quarter notes per minute) and returns the tempo
+// the engine played before.  While tempo editing is off that tempo, not the
+// song's, is what an undo must give back.  None by default.
+using TTempoListener = std::function<int32_t(int32_t tempo)>;
 void SetTempoListener(TTempoListener listener);
 
 // Who recomputes the track volumes for a master delta: the program passes
@@ -47,7 +49,8 @@ void SetMasterDeltaLibrary(const TInstrLib *library);
 
 // ---- tempo
 // Tells the listener the new tempo, then sets it in the song (only while
-// tempo editing is on); tempo returns the tempo in force before.
+// tempo editing is on); tempo returns the tempo in force before: the song's,
+// or with editing off the one the listener played.
 void SongSetTempoAt(TTapeSong &song, int32_t tick, int32_t &tempo);
 void SongInsertTempo(TTapeSong &song, int32_t tick, int32_t tempo);
 void SongDeleteTempoAt(TTapeSong &song, int32_t tick);

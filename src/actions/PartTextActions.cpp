@@ -370,6 +370,21 @@ std::unique_ptr<TUndoNotenObject> DoPartLyricsDeleteRange(TTapeSong &song, int t
     return record->Count() > 0 ? std::move(record) : nullptr;
 }
 
+std::unique_ptr<TUndoNotenObject> DoPartVersesDeleteRange(TTapeSong &song, int trackNr, TPart *part,
+                                                          int32_t lowestVerse, int32_t length, int32_t start)
+{
+    const int partIndex = PartIndexInTrack(song, trackNr, part);
+    if (partIndex < 0)
+        return nullptr;
+    const int64_t from = int64_t(start) - part->PartStart;
+    auto record = MakeRecord(acLyricDelete, erDeleted, ukPartLyrics, trackNr, partIndex);
+    MoveIntoRecord(
+        song, *part->Lyrics, *record,
+        [&](const TStrCounter &e) { return InHalfOpen(e.Tick, from, from + length) && e.Verse >= lowestVerse; },
+        [](TUndoNotenObject &r, const TStrCounter &e) { r.AddStrCounter(e); });
+    return record->Count() > 0 ? std::move(record) : nullptr;
+}
+
 void DoPartSymbolsDeleteRange(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t length, int32_t start,
                               TPart *part)
 {

@@ -75,6 +75,9 @@ std::unique_ptr<TUndoBasisObject> DoPartMetaTextEdit(TTapeSong &song, int operat
                                                      TPart *part);
 std::unique_ptr<TUndoNotenObject> DoPartLyricsDeleteRange(TTapeSong &song, int trackNr, TPart *part, int32_t verse,
                                                           int32_t length, int32_t start);
+// The lyrics of lowestVerse and above with start <= absolute tick < start + length.
+std::unique_ptr<TUndoNotenObject> DoPartVersesDeleteRange(TTapeSong &song, int trackNr, TPart *part,
+                                                          int32_t lowestVerse, int32_t length, int32_t start);
 void DoPartSymbolsDeleteRange(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t length, int32_t start,
                               TPart *part);
 void DoPartStringsDeleteRange(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t length, int32_t start,

@@ -66,6 +66,19 @@ void SaveFullHeader(TUndoTrackObject &record, const TTrackHeader &track)
 
 } // namespace
 
+void AddFullTrackHeaderUndo(TUndoBasisObject &step, int32_t code, TTapeSong &song, int trackNr)
+{
+    const TTrackHeader *track = song.Track(trackNr);
+    if (!track)
+        return;
+    auto record = std::make_unique<TUndoTrackObject>(code, trHeaderSaved);
+    auto info = SnapshotTrackInfo(*track);
+    info->TrackNr = trackNr;
+    record->TrackInfos.Add(std::move(info));
+    SaveFullHeader(*record, *track);
+    step.AddRecord(std::move(record));
+}
+
 void DoTrackDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr)
 {
     TTrackHeader *track = song.Track(trackNr);

@@ -16,6 +16,9 @@ void SongSetupTrack(TTapeSong &song, int trackNr, const std::string &name, bool 
 void SongRestoreTrackInfo(TTapeSong &song, const TTrackInfos &info);
 // A record (13271, action 4) with the track's current header, when a step is given.
 void AddTrackHeaderUndo(TUndoBasisObject *step, TTapeSong &song, int trackNr);
+// A record (action 4) with the track's whole header, mixer values included,
+// so that undo gives back a slot exactly as it was.
+void AddFullTrackHeaderUndo(TUndoBasisObject &step, int32_t code, TTapeSong &song, int trackNr);
 // The track's header as a track info.
 std::unique_ptr<TTrackInfos> SnapshotTrackInfo(const TTrackHeader &track);
 

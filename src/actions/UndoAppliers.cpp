@@ -3,8 +3,10 @@
 #include "actions/ControllerActions.h"
 #include "actions/EventUndoAppliers.h"
 #include "actions/GlobalUndoApplier.h"
+#include "actions/NotePitchActions.h"
 #include "actions/ScoreLayoutActions.h"
 #include "actions/SysexActions.h"
+#include "actions/TrackTextActions.h"
 #include "actions/UndoTickRange.h"
 
 namespace {
@@ -27,11 +29,14 @@ void RegisterUndoAppliers(TUndoAppliers &appliers)
     appliers.Set(ukGlobal, Plain(ApplyGlobalUndoRecord));
     appliers.Set(ukControllers, Plain(UndoApplyControllers));
     appliers.Set(ukSysex, Plain(UndoApplySysex));
+    appliers.Set(ukNotePitch, Plain(UndoApplyNotePitch));
     appliers.TickRange = GetUndoTickRange;
 
     // Notes, part texts and part symbols, parts and tracks, score layouts.
     RegisterEventUndoAppliers(appliers);
     appliers.Set(ukPrintSection, [](TTapeSong &song, TUndoBasisObject &record, bool, int32_t &registerIndex) {
+        if (record.Action == NoteMapStaffAction)
+            return ApplyNoteMapStaffRecord(song, record, registerIndex);
         return ApplyPrintSectionUndo(song, record, registerIndex);
     });
 }

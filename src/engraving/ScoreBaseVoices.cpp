@@ -55,6 +55,7 @@ void TScoreBase::AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex,
     in.FinalBar = FFinalBar;
     in.Meter = facts.MeterWord;
     in.Swing = FSwing != 0;
+    in.NoteMin = FNoteMin;
     in.TrackSymbols = pt.TrackGraficList.get();
     in.GlobalSymbols = FGlobalGraphics;
     if (barIndex == 0 && facts.PreviousSongBar > 0)

@@ -86,7 +86,8 @@ public:
                               + " are too coarse for notation");
         ResetBarFlags(F);
         Out = TVoiceOutput{};
-        N.SetContext(In.Swing ? 1 : 0, In.Section.NBInBeam, In.Meter, In.Section.NoteBest, R.Sixteenth, &In.Bar, &F);
+        const int32_t startGrid = In.NoteMin == NoteMinThirtySecond ? R.ThirtySecond : R.Sixteenth;
+        N.SetContext(In.Swing ? 1 : 0, In.Section.NBInBeam, In.Meter, In.Section.NoteBest, startGrid, &In.Bar, &F);
         N.SetPositionTick(S);
         TCarriedNotes computed;
         const TCarriedNotes *into = In.SoundingInto;

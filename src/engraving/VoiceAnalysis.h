@@ -28,6 +28,10 @@ class TTickerResolution;
 // with a range error.
 constexpr int MinNotationResolution = 8;
 
+// The shortest note value a score writes (its NoteMin option): starts and
+// ends are put onto the sixteenth or the thirty-second grid.
+enum : uint8_t { NoteMinSixteenth = 2, NoteMinThirtySecond = 3 };
+
 // Symbol codes of bars that repeat or only show slashes.
 enum : uint8_t {
     rsOneBarRepeat = 110,
@@ -84,6 +88,7 @@ struct TVoiceInput {
     bool FinalBar = false;                   // the section closes the last bar
     uint16_t Meter = 0;
     bool Swing = false;
+    uint8_t NoteMin = NoteMinSixteenth; // the shortest value the score writes
     // Repeat symbols: the track's own (ticks from PartStart), the song's
     // global list (song ticks), and the last bar of the previous line.
     const TGraficCollection *TrackSymbols = nullptr;

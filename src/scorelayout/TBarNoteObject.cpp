@@ -26,11 +26,7 @@ constexpr int ValueGridThirtySecond = 3;
 } // namespace
 
 TBarNoteObject::TBarNoteObject(void *kept, int32_t barNumber, int32_t endTick, int32_t keptInt, int32_t startTick)
-    : BarNumber(barNumber)
-    , Kept(kept)
-    , KeptInt(keptInt)
-    , BarStart(startTick)
-    , BarEnd(endTick)
+    : BarNumber(barNumber), Kept(kept), KeptInt(keptInt), BarStart(startTick), BarEnd(endTick)
 {
     const TTickerResolution &r = Res();
     StartGrid = EndGrid = ValueGrid = r.Sixteenth;
@@ -43,8 +39,8 @@ TBarNoteObject::TBarNoteObject(void *kept, int32_t barNumber, int32_t endTick, i
     ResetIterator();
 }
 
-void TBarNoteObject::SetContext(uint8_t engineMode, bool nbInBeam, uint16_t meterWord, int gridKind,
-                                int32_t startGrid, TBarInfoObject *barInfo, TBarStructObject *barStruct)
+void TBarNoteObject::SetContext(uint8_t engineMode, bool nbInBeam, uint16_t meterWord, int gridKind, int32_t startGrid,
+                                TBarInfoObject *barInfo, TBarStructObject *barStruct)
 {
     const TTickerResolution &r = Res();
     BarInfo = barInfo;
@@ -111,7 +107,6 @@ void TBarNoteObject::SumRuns() const
     FPosInfo = nullptr;
 }
 
-
 int32_t TBarNoteObject::LastBeatLength() const
 {
     if (BarInfo->Beats[0] == 0)
@@ -138,10 +133,7 @@ int32_t TBarNoteObject::GroupEnd() const
     return CheckedAdd(BarStart, GroupStartAt(std::min(GroupIndex + 1, MaxBeats)));
 }
 
-bool TBarNoteObject::IsDottedQuarterBeat() const
-{
-    return UnitLength == Res().QuarterDotted;
-}
+bool TBarNoteObject::IsDottedQuarterBeat() const { return UnitLength == Res().QuarterDotted; }
 
 int32_t TBarNoteObject::OntoGrid(int32_t tick, int32_t grid) const
 {
@@ -449,8 +441,8 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
     bool open = false;
     const TNoteItem *sounding = nullptr;
     for (const auto &it : *this) {
-        if (it->Tick == s && it->Key == key && it->IsNote()
-            && (!it->Event || !event || it->Event->Data1 == event->Data1))
+        if (it->Tick == s && it->Key == key && it->IsNote() &&
+            (!it->Event || !event || it->Event->Data1 == event->Data1))
             return;
         if (it->Tick >= s)
             continue;
@@ -523,12 +515,10 @@ void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, cons
             continue;
         }
         if (it.IsOpen() && it.Tick < t) {
-            CloseAndSplit(it.Key, t, true, single || it.IsSingle(), ps, keptInt, uint16_t(it.Flags & nfTiedIn),
-                          false);
+            CloseAndSplit(it.Key, t, true, single || it.IsSingle(), ps, keptInt, uint16_t(it.Flags & nfTiedIn), false);
         } else if (!it.IsOpen() && it.Tick < t && it.EndTick >= t && !(it.Flags & nfContinued)) {
             it.EndTick = 0;
-            CloseAndSplit(it.Key, t, true, single || it.IsSingle(), ps, keptInt, uint16_t(it.Flags & nfTiedIn),
-                          false);
+            CloseAndSplit(it.Key, t, true, single || it.IsSingle(), ps, keptInt, uint16_t(it.Flags & nfTiedIn), false);
         }
         ++i;
     }
@@ -629,8 +619,8 @@ int TBarNoteObject::ChooseRestValue(int32_t a, int32_t e, uint8_t key, const TPr
                 v = nvQuarterTriplet;
             else if (UnitLength != r.Whole && UnitLength != r.Half)
                 v = nvQuarter;
-        } else if (v == nvQuarterTriplet && ps.NSplit3 && !ps.SwingOn && UnitLength == r.Quarter
-                   && !GroupInQuarterTriplets()) {
+        } else if (v == nvQuarterTriplet && ps.NSplit3 && !ps.SwingOn && UnitLength == r.Quarter &&
+                   !GroupInQuarterTriplets()) {
             v = nvEighthTriplet;
         }
         if (IsDottedQuarterBeat()) {
@@ -651,8 +641,8 @@ int TBarNoteObject::ChooseRestValue(int32_t a, int32_t e, uint8_t key, const TPr
     return v;
 }
 
-void TBarNoteObject::AddRests(uint8_t key, int32_t a, const TPrintSectionData &ps, bool firstInBeam,
-                              bool beamRest, int32_t b, int32_t barEnd)
+void TBarNoteObject::AddRests(uint8_t key, int32_t a, const TPrintSectionData &ps, bool firstInBeam, bool beamRest,
+                              int32_t b, int32_t barEnd)
 {
     const TTickerResolution &r = Res();
     if (b <= 0)
@@ -689,10 +679,10 @@ void TBarNoteObject::AddRests(uint8_t key, int32_t a, const TPrintSectionData &p
                 for (const auto &it : *this)
                     if (it->Tick < a)
                         prev = it.get();
-                const bool dottedMid = IsDottedQuarterBeat() && (v == nvEighth || v == nvSixteenth) && a != beatStart
-                                       && a + len != c && !(prev && prev->IsSingle());
-                const bool tripletMember = v == nvEighthTriplet
-                                           && (BeatHasEighthTriplets() || BeatAllowsSixteenthTripletAt(0));
+                const bool dottedMid = IsDottedQuarterBeat() && (v == nvEighth || v == nvSixteenth) && a != beatStart &&
+                                       a + len != c && !(prev && prev->IsSingle());
+                const bool tripletMember =
+                    v == nvEighthTriplet && (BeatHasEighthTriplets() || BeatAllowsSixteenthTripletAt(0));
                 if (dottedMid || tripletMember || firstInBeam)
                     flags |= nfBeamRest;
             }
@@ -838,15 +828,9 @@ void TBarNoteObject::ResetIterator()
         }
 }
 
-int32_t TBarNoteObject::CurrentTick() const
-{
-    return Current ? Current->Tick : BarEnd;
-}
+int32_t TBarNoteObject::CurrentTick() const { return Current ? Current->Tick : BarEnd; }
 
-void TBarNoteObject::NextItem()
-{
-    SeekItem(CurrentIndex < 0 ? Count() : CurrentIndex + 1);
-}
+void TBarNoteObject::NextItem() { SeekItem(CurrentIndex < 0 ? Count() : CurrentIndex + 1); }
 
 int32_t TBarNoteObject::PreviousTick()
 {
@@ -868,30 +852,15 @@ void TBarNoteObject::SeekItem(int n)
     }
 }
 
-int TBarNoteObject::CurrentItemKind() const
-{
-    return Current ? int(Current->ValueIndex) : int(nvQuarter);
-}
+int TBarNoteObject::CurrentItemKind() const { return Current ? int(Current->ValueIndex) : int(nvQuarter); }
 
-int32_t TBarNoteObject::CurrentDuration() const
-{
-    return Current ? Current->EndTick - Current->Tick : Res().Quarter;
-}
+int32_t TBarNoteObject::CurrentDuration() const { return Current ? Current->EndTick - Current->Tick : Res().Quarter; }
 
-int32_t TBarNoteObject::CurrentEndTick() const
-{
-    return Current ? Current->EndTick : -1;
-}
+int32_t TBarNoteObject::CurrentEndTick() const { return Current ? Current->EndTick : -1; }
 
-int TBarNoteObject::CurrentTieInCode() const
-{
-    return Current && (Current->Flags & nfTiedIn) ? 3 : 0;
-}
+int TBarNoteObject::CurrentTieInCode() const { return Current && (Current->Flags & nfTiedIn) ? 3 : 0; }
 
-bool TBarNoteObject::CurrentHasTieOut() const
-{
-    return Current && (Current->Flags & nfTiedOut);
-}
+bool TBarNoteObject::CurrentHasTieOut() const { return Current && (Current->Flags & nfTiedOut); }
 
 int32_t TBarNoteObject::NextItemTick() const
 {
@@ -958,10 +927,7 @@ int TBarNoteObject::ValueAfter(int32_t tick, int32_t end) const
     return nvNoStandardValue;
 }
 
-int32_t TBarNoteObject::CurrentLength() const
-{
-    return Current ? Current->EndTick - Current->Tick : 0;
-}
+int32_t TBarNoteObject::CurrentLength() const { return Current ? Current->EndTick - Current->Tick : 0; }
 
 bool TBarNoteObject::FindOpenBefore(int32_t tick, uint8_t key, bool byEvent, TNoteItem *&found) const
 {

@@ -61,8 +61,7 @@ public:
     void FillRestsTo(uint8_t key, int32_t tick, const TPrintSectionData &ps);
     void UpbeatRests(const TPrintSectionData &ps, int32_t tick, bool wholeBar);
     void SplitAtTick(int32_t tick, const TPrintSectionData &ps, bool single);
-    void AddContinuation(uint8_t key, uint8_t headKind, TMidiMsg *event, int32_t start, int32_t end,
-                         uint16_t flags);
+    void AddContinuation(uint8_t key, uint8_t headKind, TMidiMsg *event, int32_t start, int32_t end, uint16_t flags);
     void ClearTieOut(int32_t tick, uint8_t key);
     void AddBarFill(char symbol, uint16_t meterWord);
     void ApplyUpbeat(const TPrintSectionData &ps);
@@ -72,8 +71,8 @@ public:
     // Splitting at beats, beams and stems.
     void CloseAndSplit(uint8_t key, int32_t end, bool mayContinue, bool single, const TPrintSectionData &ps,
                        int32_t keptInt, uint16_t tieFlags, bool quantise);
-    void NextNotePiece(int32_t start, int32_t end, const TPrintSectionData &ps, int &valueIndex,
-                       int32_t &pieceLength, int32_t &remaining);
+    void NextNotePiece(int32_t start, int32_t end, const TPrintSectionData &ps, int &valueIndex, int32_t &pieceLength,
+                       int32_t &remaining);
     bool CrossesGroupBoundary(int32_t tick, int32_t length) const;
     int GroupingMethod(int &kind, const TPrintSectionData &ps, bool single);
     void BuildBeams(int voiceBase, int voiceCode, const TPrintSectionData &ps, uint8_t keyType, bool single,

@@ -82,14 +82,13 @@ int32_t TBarNoteObject::OffGridBoundary(int32_t s)
             return beatStart + r.Eighth;
         if (k <= 5)
             return BeatAllowsSixteenthTripletAt(1) || BeatAllowsSixteenthTripletAt(2) ? beatStart + r.Quarter
-                                                                                       : BeatEnd();
+                                                                                      : BeatEnd();
         return BeatEnd();
     }
     return BeatEnd();
 }
 
-bool TBarNoteObject::KeepsOwnValueOffGrid(const TNoteItem &item, int32_t len, const TPrintSectionData &ps,
-                                          bool single)
+bool TBarNoteObject::KeepsOwnValueOffGrid(const TNoteItem &item, int32_t len, const TPrintSectionData &ps, bool single)
 {
     const TTickerResolution &r = Res();
     if (BarStruct->HalfTripletBar() || GroupInQuarterTriplets() || BeatHasSixteenthTriplets())
@@ -101,8 +100,8 @@ bool TBarNoteObject::KeepsOwnValueOffGrid(const TNoteItem &item, int32_t len, co
         return !BeatHasEighthTriplets();
     if (!ps.NEasy || !BeatMarkedForEighths() || IsCompoundMeter(BarStruct->MeterWord))
         return false;
-    return (ps.NEasy_P4O && len >= r.QuarterDotted) || (ps.NEasy_4M && len == r.Quarter)
-           || (ps.NDouble && len == r.QuarterDotted + r.EighthDotted);
+    return (ps.NEasy_P4O && len >= r.QuarterDotted) || (ps.NEasy_4M && len == r.Quarter) ||
+           (ps.NDouble && len == r.QuarterDotted + r.EighthDotted);
 }
 
 void TBarNoteObject::MarkBeatAfterFirstPiece(int v)
@@ -125,9 +124,8 @@ void TBarNoteObject::MarkBeatAfterFirstPiece(int v)
         BarStruct->Group(GroupIndex) |= grSplit;
 }
 
-void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, bool single,
-                                   const TPrintSectionData &ps, int32_t keptInt, uint16_t tieFlags,
-                                   bool quantise)
+void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, bool single, const TPrintSectionData &ps,
+                                   int32_t keptInt, uint16_t tieFlags, bool quantise)
 {
     // The earliest open note of the key: notes of one key end in the order
     // they began.
@@ -186,8 +184,7 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
                     if (v == nvNoStandardValue)
                         v = NoteDuration(nvEighth) <= first ? int(nvEighth) : LargestValueAtMost(first);
                 } else {
-                    v = NoteDuration(nvSixteenthTriplet) <= first ? int(nvSixteenthTriplet)
-                                                                  : LargestValueAtMost(first);
+                    v = NoteDuration(nvSixteenthTriplet) <= first ? int(nvSixteenthTriplet) : LargestValueAtMost(first);
                 }
             }
             pieces.push_back({s, std::min(NoteDuration(v), len), v});
@@ -274,8 +271,8 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
                 kept = true;
         }
         const uint8_t num = MeterNumerator(BarStruct->MeterWord);
-        if (MeterDenominator(BarStruct->MeterWord) == 2 && (num == 3 || num == 4) && onBeat
-            && (l == r.Whole || l == r.HalfDotted || l == r.Half))
+        if (MeterDenominator(BarStruct->MeterWord) == 2 && (num == 3 || num == 4) && onBeat &&
+            (l == r.Whole || l == r.HalfDotted || l == r.Half))
             kept = true;
         if (!kept && GroupIndex != ge && GroupIndex < MaxBeats)
             piece = CheckedAdd(BarStart, GroupStartAt(std::min(GroupIndex + 1, MaxBeats))) - s;
@@ -421,19 +418,21 @@ int TBarNoteObject::GroupingMethod(int &kind, const TPrintSectionData &ps, bool 
             result = plain();
         } else if (c->ValueIndex == nvDottedQuarter || c->ValueIndex == nvQuarter) {
             result = gmSingle;
-        } else if (c->ValueIndex == nvEighth && p
-                   && ((p->ValueIndex == nvQuarter && ps.NEasy_4M) || (p->ValueIndex == nvDottedQuarter && ps.NEasy_P4O))) {
+        } else if (c->ValueIndex == nvEighth && p &&
+                   ((p->ValueIndex == nvQuarter && ps.NEasy_4M) ||
+                    (p->ValueIndex == nvDottedQuarter && ps.NEasy_P4O))) {
             result = gmSingle;
         } else if (!ps.NEasy_4M && !ps.NEasy_P4O) {
             result = gmSingle;
             const bool pRestBeforeBeatEnd = p && p->IsRest() && p->Tick < b;
-            if (pNote && dur(c) < dottedEighth && dur(p) < dottedEighth)
+            // A dotted eighth and its sixteenth share the beat's beam, in either order.
+            if (pNote && dur(c) <= dottedEighth && dur(p) <= dottedEighth)
                 result = gmBeamStart;
             else if (pRestBeforeBeatEnd && ps.NBInBeam && (ps.NBInMid || ps.NBInStart))
                 result = gmBeamStart;
-            else if (ps.NGroup && dur(c) < dottedEighth && p && q && p->EndTick < g && q->EndTick < g
-                     && ((p->IsNote() && q->IsNote()) || ((p->IsRest() || q->IsRest()) && ps.NBInBeam && ps.NBInMid))
-                     && CanJoinBeat(BeatIndex, 0, false))
+            else if (ps.NGroup && dur(c) < dottedEighth && p && q && p->EndTick < g && q->EndTick < g &&
+                     ((p->IsNote() && q->IsNote()) || ((p->IsRest() || q->IsRest()) && ps.NBInBeam && ps.NBInMid)) &&
+                     CanJoinBeat(BeatIndex, 0, false))
                 result = gmBeamStart;
         } else {
             result = plain();
@@ -511,7 +510,9 @@ int TBarNoteObject::StemDirection(int lowest, int highest, bool dirChange, uint8
 {
     int middle;
     switch (keyType) {
-    case 2: case 5: case 10: middle = 22; break;
+    case 2:
+    case 5:
+    case 10: middle = 22; break;
     case 6: middle = 28; break;
     case 7: middle = 26; break;
     default: middle = 34; break;
@@ -573,8 +574,8 @@ void TBarNoteObject::ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t 
     }
 }
 
-void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectionData &ps, uint8_t keyType,
-                                bool single, int32_t layoutPart)
+void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectionData &ps, uint8_t keyType, bool single,
+                                int32_t layoutPart)
 {
     ResetIterator();
     const bool automatic = (voiceCode >= 9 && voiceCode <= 11) || (voiceCode >= 13 && voiceCode <= 15);
@@ -623,8 +624,8 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
     }
 }
 
-void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange,
-                                 int32_t &xShift, int32_t &stemValue, int &lowest, int &highest)
+void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
+                                 int32_t &stemValue, int &lowest, int &highest)
 {
     dirChange = false;
     xShift = 0;
@@ -653,11 +654,26 @@ void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t en
         } else if (it.IsRest() && it.EndTick < end) {
             int lo = -1, hi = -1;
             switch (keyType) {
-            case 2: case 5: case 10: lo = 21; hi = 22; break;
-            case 6: lo = 27; hi = 28; break;
-            case 7: lo = 25; hi = 26; break;
-            case 1: case 11: break;
-            default: lo = 33; hi = 34; break;
+            case 2:
+            case 5:
+            case 10:
+                lo = 21;
+                hi = 22;
+                break;
+            case 6:
+                lo = 27;
+                hi = 28;
+                break;
+            case 7:
+                lo = 25;
+                hi = 26;
+                break;
+            case 1:
+            case 11: break;
+            default:
+                lo = 33;
+                hi = 34;
+                break;
             }
             if (lo >= 0) {
                 lowest = std::min(lowest, lo);

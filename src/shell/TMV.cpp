@@ -452,9 +452,8 @@ void TMV::SetTempoDisplay(int tempo, bool apply)
 {
     if (!apply && FTempoPopup && FTempoPopup->isVisible())
         FTempoPopup->SetTempo(tempo);
-    // With apply the song window would set the tempo at the engine's
-    // position as an undo step; until that edit exists the tempo is only
-    // shown.
+    if (apply && FSongWindow)
+        FSongWindow->SetTempoAt(EnginePosition(), tempo);
     if (tempo != ShownTempo) {
         FTempoPanel->setText(QString::number(tempo));
         ShownTempo = LastTempo = tempo;

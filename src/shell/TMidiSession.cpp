@@ -1,5 +1,6 @@
 #include "shell/TMidiSession.h"
 
+#include "actions/GlobalActions.h"
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
@@ -15,6 +16,8 @@
 #include "song/TMidiCmdInterpreter.h"
 #include "song/TNotenMap.h"
 #include "song/TVentilMap.h"
+
+#include <cmath>
 
 namespace {
 
@@ -33,6 +36,7 @@ TMidiSession::TMidiSession(std::unique_ptr<TMidiEngine> engine) : FEngine(std::m
 
 TMidiSession::~TMidiSession()
 {
+    SetTempoListener(nullptr);
     if (FEngine) {
         FEngine->EngineRegisterNotifyWindow(nullptr);
         FEngine->EngineRegisterInputWindow(nullptr);
@@ -48,11 +52,14 @@ void TMidiSession::LoadDeviceLibrary(TConfigFile& settings, const std::string& d
     if (path != NoLibraryPath && FileExists(path)) {
         try {
             TLibraryLoad load = LoadInstrumentLibrary(documentsFolder, path, ports, FEngine.get());
-            if (load.Refused) Notices.push_back({LibraryErrorCaption, LibraryErrorText, {}});
-            else library = std::move(load.Library);
+            if (load.Refused)
+                Notices.push_back({LibraryErrorCaption, LibraryErrorText, {}});
+            else
+                library = std::move(load.Library);
             // The text form names itself inside; the file it came from is
             // the one to save to and to remember.
-            if (library) library->LibName = path;
+            if (library)
+                library->LibName = path;
         } catch (const EQorError& e) {
             Notices.push_back({LibraryErrorCaption, LibraryErrorText, e.what()});
         }
@@ -74,7 +81,8 @@ void TMidiSession::LoadDeviceLibrary(TConfigFile& settings, const std::string& d
 
 void TMidiSession::LoadRemoteKeys(TConfigFile& settings)
 {
-    if (!FInterpreter) FInterpreter = std::make_unique<TMidiCmdInterpreter>(TMidiCmdInterpreter::ProgramPatternCount);
+    if (!FInterpreter)
+        FInterpreter = std::make_unique<TMidiCmdInterpreter>(TMidiCmdInterpreter::ProgramPatternCount);
     FInterpreter->LoadProgramKeys(settings);
 }
 
@@ -85,11 +93,20 @@ void TMidiSession::StartEngine(TConfigFile& settings, int ticksPerQuarter, TEngi
     TInstrLib* library = DeviceLibrary();
     const TSystemPorts ports = SystemPorts(*FEngine);
     InstallEngineHooks(*FEngine);
-    if (!ThruInstrument()) SetThruInstrument(TThruInstr::Create(settings, library));
-    if (!Metronome()) SetMetronome(TMetronome::Create(settings, library));
-    if (!MidiSync()) SetMidiSync(TMIDISync::Create(settings, ports.Names()));
+    if (!ThruInstrument())
+        SetThruInstrument(TThruInstr::Create(settings, library));
+    if (!Metronome())
+        SetMetronome(TMetronome::Create(settings, library));
+    if (!MidiSync())
+        SetMidiSync(TMIDISync::Create(settings, ports.Names()));
     MidiSync()->ApplySettings(settings, ports.Names());
     LoadRemoteKeys(settings);
+    // A tempo set by the user or by undo plays at once, also while stopped.
+    SetTempoListener([engine = FEngine.get()](int32_t tempo) {
+        const auto played = int32_t(std::lround(engine->EngineGetTempo()));
+        engine->EngineSetTempo(tempo);
+        return played;
+    });
     TraceStep("engine start");
     StartMidiEngineSequence(*FEngine, ticksPerQuarter, *library, ThruInstrument(), notifier, receiver);
     FStarted = true;
@@ -133,7 +150,8 @@ void TMidiSession::End(TConfigFile& settings, bool playing)
     FEngine->EngineRegisterNotifyWindow(nullptr);
     FEngine->EngineRegisterInputWindow(nullptr);
     if (TInstrLib* library = DeviceLibrary()) {
-        if (FStarted) ExitMidiEngineSequence(*FEngine, *library, playing);
+        if (FStarted)
+            ExitMidiEngineSequence(*FEngine, *library, playing);
         settings.SetString(Setting::LibraryPath.Id, library->LibName);
     } else {
         FEngine->EngineCloseAllPorts();

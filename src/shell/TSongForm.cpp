@@ -1,5 +1,6 @@
 #include "shell/TSongForm.h"
 
+#include "actions/GlobalActions.h"
 #include "actions/PartActions.h"
 #include "actions/UndoCycle.h"
 #include "base/HotKeys.h"
@@ -652,6 +653,12 @@ void TSongForm::TrackChanged(int trackNr)
         FSchedule.AllTracksChanged();
     if (Playing && FSong && RecordState == 0)
         Engine().EngineScheduleChanged(FSchedule.Rebuild(*FSong, DeviceLibrary(), MetronomeSetup()));
+}
+
+void TSongForm::SetTempoAt(int32_t tick, int32_t tempo)
+{
+    if (FSong)
+        AddUndo(FSong, DoTempoSet(*FSong, tick, tempo));
 }
 
 // ---- undo

@@ -55,6 +55,8 @@ public:
     const std::string& GetSongName() const { return SongName; }
     const std::string& GetFileName() const { return FileName; }
     void UpdateTrackVolumesAt(int32_t tick);
+    // The tempo in force at the tick, set as an undo step; the engine hears it first.
+    void SetTempoAt(int32_t tick, int32_t tempo);
     // Engine notification 131: track << 16 | controller << 8 | value.
     void EngineControllerChange(int32_t packed);
     void SetRoutedUndoSong(TTapeSong* song) { RoutedUndoSong = song; }

@@ -209,6 +209,25 @@ TMidiMsg *TMidiList::AddUnique(uint8_t status, uint8_t data1, uint8_t data2, uin
     return Insert(greater, TMidiMsg(status, data1, data2, flags, attributes));
 }
 
+TMidiMsg *TMidiList::AppendUnique(uint8_t status, uint8_t data1, uint8_t data2)
+{
+    int equal = -1, place = 0;
+    for (int i = 0; i < FCount; ++i) {
+        const TMidiMsg &m = *Data()[i];
+        if (m.Status == status && m.Data1 == data1 && m.Data2 == data2)
+            equal = i;
+        if (m.Data1 >= data1)
+            place = i + 1;
+    }
+    if (equal < 0)
+        return Insert(place, TMidiMsg(status, data1, data2));
+    if (equal == place - 1)
+        return Data()[equal];
+    // The list is in descending Data1 order, so the equal message stands
+    // before the place and leaving it shifts the place by one.
+    return Insert(place - 1, ExtractNode(equal));
+}
+
 int TMidiList::FindMsg(int status, int data1, int data2, int &index, TMidiMsg **msg)
 {
     for (int i = 0; i < FCount; ++i) {

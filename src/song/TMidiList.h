@@ -58,6 +58,12 @@ public:
     // message held.
     TMidiMsg *AddUnique(uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags = 0,
                         const TAttributeList *attributes = nullptr);
+    // Inserts after the messages of the same Data1, so that messages of one
+    // key or controller stand in the order they came in (a file's order, in
+    // which the last value counts); a message equal in status and data bytes
+    // to one already held takes the place of the newest instead (the held
+    // node moves there).  Returns the message held.
+    TMidiMsg *AppendUnique(uint8_t status, uint8_t data1, uint8_t data2);
     // The first message matching the three values (-1 = any): 1 with its
     // index, else -1 with index 0x7FFFFFFF and no message.
     int FindMsg(int status, int data1, int data2, int &index, TMidiMsg **msg = nullptr);

@@ -198,12 +198,15 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
             }
         }
     }
-    // 3. Close the notes still open.
+    // 3. Close the notes still open.  A note-off at or before its note-on
+    // would be sent first and leave the note sounding: a note that starts at
+    // the end or later closes the shortest note length after it.
     for (std::size_t key = 0; key < 128; ++key) {
         if (openOn[key] < 0)
             continue;
         const int32_t limit = CheckedAdd(openOn[key], quarter);
-        InsertEvent(endTick >= limit ? limit - smallStep : endTick, 0x80, uint8_t(key), 0);
+        const int32_t off = endTick >= limit ? limit - smallStep : endTick;
+        InsertEvent(off > openOn[key] ? off : CheckedAdd(openOn[key], minNote), 0x80, uint8_t(key), 0);
     }
 }
 

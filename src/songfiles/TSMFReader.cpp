@@ -51,6 +51,26 @@ int32_t ResolutionOfDivision(int32_t division)
     return 1920;
 }
 
+// Adds a message at its tick, after the messages of that tick read before
+// it: a file read, written and read again keeps the order of its events.
+void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)
+{
+    const int count = list.Count();
+    if (count == 0 || list.Items(count - 1)->Tick < tick) {
+        list.Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2));
+        return;
+    }
+    TMidiList *messages = nullptr;
+    if (list.Items(count - 1)->Tick == tick)
+        messages = &list.Items(count - 1)->Messages;
+    else
+        list.MsgsAtTick(tick, &messages);
+    if (messages)
+        messages->AppendUnique(status, data1, data2);
+    else
+        list.InsertEvent(tick, status, data1, data2);
+}
+
 } // namespace
 
 TSMFReader::TSMFReader(TTapeSong &song, const TSMFReadOptions &options, TSMFReadHooks hooks, const TInstrLib *library,
@@ -452,13 +472,11 @@ void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t veloc
     const int count = notes.Count();
     // Entries keep their addresses while others are inserted before them.
     TMidiCounter *last = count ? notes.Items(count - 1) : nullptr;
-    if (!last || last->Tick < FTick) {
-        notes.Add(TMidiCounter::CreateWithMsg(FTick, status, key, velocity));
-    } else if (last->Tick > FTick) {
-        notes.InsertEvent(FTick, status, key, velocity);
+    if (!last || last->Tick != FTick) {
+        AddInFileOrder(notes, FTick, status, key, velocity);
     } else {
         if (notes.MoveKeyEventBeforeTick(count - 1, FTick, key, status))
-            last->Messages.AddUnique(status, key, velocity);
+            last->Messages.AppendUnique(status, key, velocity);
         if (last->Messages.Empty())
             notes.Delete(notes.Count() - 1);
     }
@@ -466,14 +484,7 @@ void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t veloc
 
 void TSMFReader::AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)
 {
-    TCtrlCounterColl &ctrls = *part.Ctrls;
-    const int count = ctrls.Count();
-    if (count == 0 || ctrls.Items(count - 1)->Tick < tick)
-        ctrls.Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2));
-    else if (ctrls.Items(count - 1)->Tick == tick)
-        ctrls.Items(count - 1)->Messages.AddUnique(status, data1, data2);
-    else
-        ctrls.InsertEvent(tick, status, data1, data2);
+    AddInFileOrder(*part.Ctrls, tick, status, data1, data2);
 }
 
 void TSMFReader::Fail(const std::string &reason) const { throw EReadError(FFileName + ": " + reason); }

@@ -67,11 +67,16 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
         return;
     }
     const TTaktArtListe &meters = *FSong.TaktArtList;
-    int32_t endBar = 0, endBarStart = 0;
-    meters.TickToBarStart(endTick, endBar, endBarStart);
-    endBar = std::max(endBar + 1, 2);
-    if (endBar > MaxSongBars + 1)
-        Fail("the song would be longer than " + std::to_string(MaxSongBars) + " bars");
+    // The bar after the one of the tick.
+    const auto barAfter = [&](int32_t tick) {
+        int32_t bar = 0, barStart = 0;
+        meters.TickToBarStart(tick, bar, barStart);
+        bar = std::max(bar + 1, 2);
+        if (bar > MaxSongBars + 1)
+            Fail("the song would be longer than " + std::to_string(MaxSongBars) + " bars");
+        return bar;
+    };
+    int32_t endBar = barAfter(endTick);
     int32_t firstBar = 1;
     if (const int32_t first = FirstEntryTick(*part); first != NoTick) {
         meters.RoundTickToGrid(first, true, firstBar);
@@ -92,6 +97,13 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     part->PartName = "Part";
     // Events are stored without their channel.
     part->Notes->RepairNotePairs(0, 0, part->PartEnd - start);
+    // A note left open on the part's last tick ends after it: the part
+    // holds its end, which an export writes and a new import reads back.
+    if (!part->Notes->Empty() && start + part->Notes->LastTick() > part->PartEnd) {
+        endBar = barAfter(start + part->Notes->LastTick());
+        part->PartEnd = meters.BarToTick(endBar) - 1;
+        part->TaktNum = endBar - firstBar;
+    }
 }
 
 void TSMFReader::FinishSong()

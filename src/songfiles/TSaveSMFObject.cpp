@@ -424,8 +424,13 @@ void TSaveSMFObject::WriteCASMChunk()
 
 void TSaveSMFObject::WriteTick0Tempo()
 {
-    if (FConductor->TempoTick == 0)
+    // The tempo at tick 0 leads that tick's conductor events, whether the
+    // tempo map holds it or the song's own tempo stands in for it: a file
+    // read back and written again keeps its order.
+    if (FConductor->TempoTick == 0) {
+        WriteNextTempo(0);
         return;
+    }
     const int32_t tempo = FSong->TempoAtTick(0);
     if (tempo < 1)
         return;
@@ -505,20 +510,26 @@ void TSaveSMFObject::WriteConductorAt(int32_t tick)
             any = true;
         }
         if (c.TempoTick == tick) {
-            const TMidiCounter &e = *s.GlobalCtrlColl->Items(c.Tempo);
-            for (const TMidiMsg &m : e.Messages) {
-                if (m.Status != TGlobalCtrlColl::TempoStatus || m.Flags < 1)
-                    continue;
-                const int32_t micro = RoundHalfEven(60000000.0 / m.Flags);
-                const uint8_t b[3] = {uint8_t(micro >> 16), uint8_t(micro >> 8), uint8_t(micro)};
-                WriteMeta(tick, MetaTempo, b, 3);
-                break;
-            }
-            advance(c.Tempo, s.GlobalCtrlColl->Count(), c.TempoTick,
-                    [&](int i) { return s.GlobalCtrlColl->Items(i)->Tick; });
+            WriteNextTempo(tick);
             any = true;
         }
     }
+}
+
+void TSaveSMFObject::WriteNextTempo(int32_t tick)
+{
+    TConductor &c = *FConductor;
+    const TGlobalCtrlColl &tempi = *FSong->GlobalCtrlColl;
+    for (const TMidiMsg &m : tempi.Items(c.Tempo)->Messages) {
+        if (m.Status != TGlobalCtrlColl::TempoStatus || m.Flags < 1)
+            continue;
+        const int32_t micro = RoundHalfEven(60000000.0 / m.Flags);
+        const uint8_t b[3] = {uint8_t(micro >> 16), uint8_t(micro >> 8), uint8_t(micro)};
+        WriteMeta(tick, MetaTempo, b, 3);
+        break;
+    }
+    ++c.Tempo;
+    c.TempoTick = c.Tempo < tempi.Count() ? tempi.Items(c.Tempo)->Tick : Never;
 }
 
 // ---------------------------------------------------------------- tracks

@@ -110,6 +110,8 @@ private:
 
     void WriteTick0Tempo();
     void WriteConductorAt(int32_t tick);
+    // The tempo map's next entry, then its cursor moves on.
+    void WriteNextTempo(int32_t tick);
     void WriteLyric(int32_t tick, const std::string &text);
     void WriteChord(int32_t tick, const std::string &text);
 

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int32_t Q = 96;
@@ -263,7 +266,10 @@ TEST_F(BarActionsTest, TempoSetTellsTheEngineBeforeTheSongChanges)
 {
     Song().TempoEditEnabled = true;
     std::vector<std::pair<int32_t, int32_t>> heard; // (tempo told, song tempo then)
-    SetTempoListener([&](int32_t tempo) { heard.emplace_back(tempo, Song().TempoAtTick(Bar + 3 * Q)); });
+    SetTempoListener([&](int32_t tempo) {
+        heard.emplace_back(tempo, Song().TempoAtTick(Bar + 3 * Q));
+        return 0; // ignored while the song holds the tempo
+    });
     Song().Undo->Push(DoTempoSet(Song(), Bar + 3 * Q, 75));
     EXPECT_EQ(Song().TempoAtTick(Bar + 3 * Q), 75);
     Apply(true);
@@ -274,13 +280,22 @@ TEST_F(BarActionsTest, TempoSetTellsTheEngineBeforeTheSongChanges)
     EXPECT_EQ(Song().TempoAtTick(Bar + 3 * Q), 90);
 }
 
-TEST_F(BarActionsTest, TempoSetWithTempoEditingOffLeavesTheSong)
+TEST_F(BarActionsTest, TempoSetWithTempoEditingOffLeavesTheSongAndUndoesTheEnginesTempo)
 {
-    int told = 0;
-    SetTempoListener([&](int32_t) { ++told; });
-    auto step = DoTempoSet(Song(), Bar + 3 * Q, 75);
+    int32_t engineTempo = 110; // differs from the song's 90: set earlier
+    std::vector<int32_t> told;
+    SetTempoListener([&](int32_t tempo) {
+        told.push_back(tempo);
+        return std::exchange(engineTempo, tempo);
+    });
+    Song().Undo->Push(DoTempoSet(Song(), Bar + 3 * Q, 75));
+    EXPECT_EQ(Song().TempoAtTick(Bar + 3 * Q), 90);
+    Apply(true);
+    EXPECT_EQ(engineTempo, 110);
+    Apply(false);
+    EXPECT_EQ(engineTempo, 75);
     SetTempoListener(nullptr);
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(told, (std::vector<int32_t>{75, 110, 75}));
     EXPECT_EQ(Song().TempoAtTick(Bar + 3 * Q), 90);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/TConfigFile.h"
 #include "scorelayout/TPrintInfos.h"
+#include "scorelayout/TPrintTrackObject.h"
 #include "song/TAttributeList.h"
 #include "song/TGraficCollection.h"
 #include "song/TNoteCounterColl.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr uint8_t NoteOn = 0x90;
 constexpr uint8_t NoteOff = 0x80;
+// The voices of a grand staff's upper and lower staff.
+constexpr int32_t UpperStaffVoice = 0, LowerStaffVoice = 4;
+constexpr int32_t BuiltLayoutPart = 0;
 
 } // namespace
 
@@ -57,7 +61,14 @@ TSongBuilder &TSongBuilder::Track(int trackNr, const std::string &name)
 
 TSongBuilder &TSongBuilder::StaffType(uint8_t keyType)
 {
-    if (TTrackHeader *t = FSong->Track(FTrack))
+    TTrackHeader *t = FSong->Track(FTrack);
+    if (!t)
+        return *this;
+    // As the program makes a grand staff: the notes so far go to the staff
+    // their key belongs to.
+    if (keyType == KeyTypeGrand)
+        t->SetSplitKeyAndKeyTyp(BuiltLayoutPart, t->SplitKey, keyType);
+    else
         t->KeyTyp = keyType;
     return *this;
 }
@@ -90,6 +101,11 @@ TSongBuilder &TSongBuilder::Note(int32_t tick, int32_t length, uint8_t key, uint
         for (TMidiMsg &m : entry->Messages)
             if (m.Status == NoteOn && m.Data1 == key)
                 FLastNote = &m;
+    // A note played into a grand staff takes the staff of its key, as a
+    // recorded one does.
+    const TTrackHeader *t = FSong->Track(FTrack);
+    if (FLastNote && t && t->KeyTyp == KeyTypeGrand)
+        FLastNote->SetVoice(BuiltLayoutPart, key < t->SplitKey ? LowerStaffVoice : UpperStaffVoice, true);
     return *this;
 }
 

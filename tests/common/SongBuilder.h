@@ -31,6 +31,8 @@ public:
     // Makes the track the current one; its first call sets the track up.
     TSongBuilder &Track(int trackNr, const std::string &name = {});
     // The staff kind the current track's score staff takes (2: bass clef).
+    // A grand staff (1) splits the track's notes at its split key: those
+    // below go to the lower staff, now and for later notes.
     TSongBuilder &StaffType(uint8_t keyType);
     // A part over song bars [firstBar, firstBar + barCount) of the current
     // track; the whole song when no part is made before the first note.

@@ -150,3 +150,37 @@ TEST(MeasureBars, VoicesOfAStaffShareTheirCommonHeads)
         }
     }
 }
+
+// A grand staff splits its notes at the track's split key (54): the keys
+// below it are written on the lower staff, whether the notes were there
+// before the track became a grand staff or came after.
+TEST(MeasureBars, GrandStaffWritesTheKeysBelowTheSplitKeyOnItsLowerStaff)
+{
+    constexpr int UpperSlot = 0, LowerSlot = 4;
+    for (bool grandFirst : {true, false}) {
+        SCOPED_TRACE(grandFirst ? "grand staff, then notes" : "notes, then grand staff");
+        TScoreLayoutRig rig(96, 1);
+        rig.Build.Track(2);
+        if (grandFirst)
+            rig.Build.StaffType(KeyTypeGrand);
+        rig.Build.Note(0, 96, 72).Note(0, 96, 40).Note(96, 96, 53).Note(96, 96, 54);
+        rig.Build.Note(192, 192, 60).Note(192, 192, 36);
+        if (!grandFirst)
+            rig.Build.StaffType(KeyTypeGrand);
+        rig.Bind();
+        rig.LayoutAll();
+        const TLineVoices *line = rig.Engine.LineVoices(*rig.Lines[0]);
+        ASSERT_NE(line, nullptr);
+        const TLineStaff &staff = line->Staves.at(0);
+        ASSERT_EQ(staff.PrintTrack->KeyType, KeyTypeGrand);
+        auto keysOf = [&](int slot) {
+            std::vector<int> keys;
+            for (const auto &item : *staff.Voices[std::size_t(slot)].Notes.Items(0))
+                if (item->IsNote())
+                    keys.push_back(item->Key2);
+            return keys;
+        };
+        EXPECT_EQ(keysOf(UpperSlot), (std::vector<int>{72, 54, 60}));
+        EXPECT_EQ(keysOf(LowerSlot), (std::vector<int>{40, 53, 36}));
+    }
+}

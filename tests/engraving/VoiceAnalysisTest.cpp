@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +47,41 @@ TEST(VoiceAnalysis, StartsAreQuantisedOntoTheSixteenthOrKeptOnTriplets)
         ASSERT_EQ(notes.size(), 1u) << c.Start;
         EXPECT_EQ(notes[0]->Tick, c.Expected) << c.Start;
         EXPECT_EQ(notes[0]->RawTick, c.Start);
+    }
+}
+
+// Four thirty-seconds and an eighth in the first beat: a score that writes
+// thirty-seconds keeps them; one that stops at sixteenths puts every start
+// onto the sixteenth grid.
+TEST(VoiceAnalysis, ThirtySecondsAreWrittenOnlyWhenTheScoreGoesDownToThem)
+{
+    for (uint16_t ppq : {96, 480}) {
+        for (uint8_t noteMin : {NoteMinSixteenth, NoteMinThirtySecond}) {
+            SCOPED_TRACE("ppq " + std::to_string(ppq) + ", note min " + std::to_string(noteMin));
+            TBarRig rig(M44, ppq);
+            const int32_t t32 = rig.Res().ThirtySecond;
+            for (int i = 0; i < 4; ++i)
+                rig.Note(i * t32, t32, uint8_t(60 + i));
+            rig.Note(4 * t32, 4 * t32, 67);
+            TVoiceInput in = rig.Input();
+            in.NoteMin = noteMin;
+            const auto notes = NotesOf(rig.Analyse(in));
+            if (noteMin == NoteMinThirtySecond) {
+                ASSERT_EQ(notes.size(), 5u);
+                for (int i = 0; i < 4; ++i) {
+                    EXPECT_EQ(notes[std::size_t(i)]->Tick, i * t32) << i;
+                    EXPECT_EQ(notes[std::size_t(i)]->ValueIndex, nvThirtySecond) << i;
+                }
+                EXPECT_EQ(notes[4]->Tick, 4 * t32);
+                EXPECT_EQ(notes[4]->ValueIndex, nvEighth);
+            } else {
+                ASSERT_FALSE(notes.empty());
+                for (const TNoteItem *n : notes) {
+                    EXPECT_EQ(n->Tick % rig.Res().Sixteenth, 0) << n->Tick;
+                    EXPECT_NE(n->ValueIndex, nvThirtySecond) << n->Tick;
+                }
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -278,6 +279,43 @@ TEST_P(BarNotes, BeamsOfEighths)
         EXPECT_EQ(Bar->First()->Method, c.Method) << c.Easy << c.InBeam << c.RestAfter;
         CheckInvariants();
     }
+}
+
+// A dotted rhythm inside one beat shares a beam whatever the simplified
+// notation says; a quarter in the beat stays alone.
+TEST_P(BarNotes, DottedRhythmsInOneBeatAreBeamed)
+{
+    struct TCase {
+        const char *Name;
+        std::vector<std::pair<int32_t, int32_t>> Notes; // start, end at 96 per quarter, in beat 1
+        int Method;
+    };
+    const std::vector<TCase> cases = {
+        {"dotted eighth, sixteenth", {{0, 72}, {72, 96}}, gmBeamStart},
+        {"sixteenth, dotted eighth", {{0, 24}, {24, 96}}, gmBeamStart},
+        {"two eighths", {{0, 48}, {48, 96}}, gmBeamStart},
+        {"quarter", {{0, 96}}, gmSingle},
+    };
+    for (bool easy : {true, false})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (easy ? ", simplified" : ""));
+            Section.NEasy = easy;
+            Section.NEasy_4M = false;
+            Section.NEasy_P4O = false;
+            MakeBar(4, 4);
+            uint8_t key = 30;
+            for (const auto &[start, end] : c.Notes)
+                Note(key++, start, end);
+            Note(30, 96, 384);
+            Finish();
+            Bar->BuildBeams(0, 9, Section, 0, false, 0);
+            EXPECT_EQ(Bar->First()->Method, c.Method);
+            if (c.Method == gmBeamStart) {
+                EXPECT_EQ(Bar->First()->BeamLength, T(96));
+                EXPECT_EQ(Bar->Items(1)->BeamLength, T(96)) << "the second note is in the group";
+            }
+            CheckInvariants();
+        }
 }
 
 TEST_P(BarNotes, GroupedEighthsOverTwoJoinableBeats)

@@ -457,6 +457,33 @@ TEST(SongFilesTest, TransportPlaysTheSongOnTheEngine)
     EXPECT_TRUE(rig.W().Button(tbPlay)->isEnabled());
 }
 
+TEST(SongFilesTest, TempoSetOnThePanelPlaysAtOnceAndUndoes)
+{
+    TSongRig rig;
+    const std::string path = rig.Path("tempo.tsn");
+    WriteSongFile(path, 100);
+    rig.Open(path);
+    TSongForm* s = rig.Song();
+    TMidiEngine& engine = rig.W().Session().Engine();
+    const int before = int(std::lround(engine.EngineGetTempo())); // the song's tempo reaches it at Play
+    rig.W().SetTempoDisplay(84, true);
+    EXPECT_EQ(int(std::lround(engine.EngineGetTempo())), 84);
+    EXPECT_EQ(rig.W().TempoPanel()->text(), QStringLiteral("84"));
+    // The song keeps its stored tempo (tempo editing is off); the engine's
+    // change is a step that undo takes back.
+    EXPECT_EQ(s->Song()->TempoAtTick(0), 100);
+    EXPECT_FALSE(s->Song()->Modified);
+    ASSERT_EQ(s->Song()->Undo->UndoList.Count(), 1);
+    s->UndoRedo(true);
+    EXPECT_EQ(int(std::lround(engine.EngineGetTempo())), before);
+    s->UndoRedo(false);
+    EXPECT_EQ(int(std::lround(engine.EngineGetTempo())), 84);
+    // Only shown, not applied: neither the engine nor the undo list change.
+    rig.W().SetTempoDisplay(70, false);
+    EXPECT_EQ(int(std::lround(engine.EngineGetTempo())), 84);
+    EXPECT_EQ(s->Song()->Undo->UndoList.Count(), 1);
+}
+
 TEST(SongFilesTest, EngineReportsReachTheTracks)
 {
     TSongRig rig;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace {
 
 TEST(MidiMsg, EventKindsAndChannels)
@@ -108,6 +111,43 @@ TEST(MidiList, AddUniqueKeepsDescendingData1)
     TMidiMsg out = l.Extract(0);
     EXPECT_EQ(out.Data1, 72);
     EXPECT_EQ(l.Count(), 3);
+}
+
+TEST(MidiList, AppendUniqueKeepsArrivalOrderWithinData1)
+{
+    struct {
+        const char *Name;
+        std::vector<std::array<uint8_t, 3>> Added;
+        std::vector<std::array<uint8_t, 3>> Held;
+    } cases[] = {
+        {"later value after the earlier", {{0xB0, 7, 100}, {0xB0, 7, 50}}, {{0xB0, 7, 100}, {0xB0, 7, 50}}},
+        {"descending data1 across numbers",
+         {{0xB0, 7, 1}, {0xB0, 10, 2}, {0xB0, 0, 3}, {0xB0, 10, 4}},
+         {{0xB0, 10, 2}, {0xB0, 10, 4}, {0xB0, 7, 1}, {0xB0, 0, 3}}},
+        {"other status of the same number in turn",
+         {{0xB0, 7, 1}, {0xE0, 7, 1}, {0xB0, 7, 2}},
+         {{0xB0, 7, 1}, {0xE0, 7, 1}, {0xB0, 7, 2}}},
+        {"a value back again moves to the end of its number",
+         {{0xB0, 7, 100}, {0xB0, 7, 50}, {0xB0, 10, 1}, {0xB0, 7, 100}},
+         {{0xB0, 10, 1}, {0xB0, 7, 50}, {0xB0, 7, 100}}},
+        {"the newest again stays once", {{0xB0, 7, 100}, {0xB0, 7, 100}}, {{0xB0, 7, 100}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMidiList l;
+        const TMidiMsg *first = nullptr;
+        for (const auto &a : c.Added) {
+            const TMidiMsg *held = l.AppendUnique(a[0], a[1], a[2]);
+            EXPECT_EQ((std::array<uint8_t, 3>{held->Status, held->Data1, held->Data2}), a);
+            if (!first)
+                first = held;
+        }
+        std::vector<std::array<uint8_t, 3>> held;
+        for (const TMidiMsg &m : l)
+            held.push_back({m.Status, m.Data1, m.Data2});
+        EXPECT_EQ(held, c.Held);
+        EXPECT_GE(l.IndexOfMsg(first), 0); // a moved message keeps its node
+    }
 }
 
 TEST(MidiList, CopiesAreDeep)

@@ -45,6 +45,27 @@ TEST_F(NoteList, RepairClosesOpenNotes)
     EXPECT_EQ(copy.Items(copy.Count() - 1)->Tick, 50);
 }
 
+TEST_F(NoteList, RepairClosesANoteOpenAtTheEndAfterItsStart)
+{
+    // At resolution 96 the shortest note is 3 ticks; a note-off on or before
+    // its note-on would be sent first and the note would go on sounding.
+    struct {
+        int32_t On, End, Off;
+    } cases[] = {
+        {50, 500, 140}, // a quarter less a small step
+        {50, 52, 52},   // cut short at the end
+        {50, 50, 53},   // on the end: a shortest note after it
+        {50, 20, 53},   // after the end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.End);
+        TNoteCounterColl l;
+        l.InsertEvent(c.On, 0x90, 60, 100);
+        l.RepairNotePairs(0, 0, c.End);
+        EXPECT_EQ(Events(l), (std::vector<TNoteEvent>{{c.On, 0x90, 60, 100}, {c.Off, 0x80, 60, 0}}));
+    }
+}
+
 TEST_F(NoteList, RepairOpensLoneNoteOffs)
 {
     L.InsertEvent(50, 0x80, 60, 0);

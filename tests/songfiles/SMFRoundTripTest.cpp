@@ -169,3 +169,77 @@ TEST(SMFRoundTrip, EveryEventSurvivesExportAndImport)
             EXPECT_EQ(Export(*second, format), exported);
         }
 }
+
+namespace {
+
+// The messages a file holds, in file order, as "B0 07 64" texts.
+std::vector<std::string> ChannelMessagesOf(const TBytes &file, uint8_t kind)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 2 < file.size(); ++i)
+        if ((file[i] & 0xF0) == kind && file[i + 1] < 0x80 && file[i + 2] < 0x80)
+            out.push_back(Hex(&file[i], 3));
+    return out;
+}
+
+// A file of one format-0 chunk whose length runs past the end of the file.
+TBytes CutOff(const TBytes &events)
+{
+    TBytes file = Header(0, 1, 96);
+    AddTrack(file, events, int64_t(events.size()) + 40);
+    return file;
+}
+
+} // namespace
+
+TEST(SMFRoundTrip, MessagesOfOneNumberAtOneTickKeepTheirFileOrder)
+{
+    // The last value at a tick is the one that counts, so the order of
+    // equal controller numbers must survive import and export.
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    const TBytes file = Format0(96, Cat({{0x00, 0xB0, 7, 100},
+                                         {0x00, 0xB0, 7, 50},
+                                         {0x00, 0xB0, 10, 3},
+                                         {0x00, 0xB0, 7, 90},
+                                         {0x00, 0xB0, 10, 4},
+                                         {0x00, 0xB0, 7, 50},
+                                         {0x00, 0xE0, 7, 1},
+                                         {0x60, 0xB0, 7, 1}}));
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        const TBytes exported = Export(*Import(file, defaults), format);
+        // The 50 that came twice stands once, where it came last.
+        EXPECT_EQ(ChannelMessagesOf(exported, 0xB0), (std::vector<std::string>{" B0 0A 03", " B0 0A 04", " B0 07 64",
+                                                                               " B0 07 5A", " B0 07 32", " B0 07 01"}));
+        EXPECT_EQ(ChannelMessagesOf(exported, 0xE0), (std::vector<std::string>{" E0 07 01"}));
+    }
+}
+
+TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
+{
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    const uint32_t bar = 4 * 96;
+    struct {
+        const char *Name;
+        TBytes File;
+    } cases[] = {
+        {"one controller and pitch wheel of its number at a tick",
+         Format0(96, {0x00, 0xB0, 7, 100, 0x00, 0xE0, 7, 64, 0x00, 0xB0, 7, 20, 0x00, 0xE0, 7, 0})},
+        {"note-on cut off at the end", CutOff({0x00, 0x90, 60, 100, 0x10, 0x90, 62})},
+        {"unpaired note-on last in a cut chunk", CutOff({0x00, 0x90, 60, 100, 0x30, 0x80, 60, 0, 0x10, 0x90, 64, 80})},
+        {"unpaired note-on on the last tick of a bar", CutOff(Cat({VarLen(bar - 1), {0x90, 60, 100}}))},
+        {"unpaired note-on on the first tick of a bar", CutOff(Cat({VarLen(bar), {0x90, 60, 100}}))},
+        {"unpaired note-on a step before a bar line", CutOff(Cat({VarLen(bar - 6), {0x90, 60, 100}}))},
+        {"unpaired note-on last in a whole chunk", Format0(96, Cat({VarLen(bar - 1), {0x90, 60, 100}}))},
+        {"note-off and note-on of a key at one tick", Format0(96, {0x00, 0x80, 60, 0, 0x00, 0x90, 60, 100})},
+    };
+    for (const auto &c : cases)
+        for (int format : {0, 1}) {
+            SCOPED_TRACE(std::string(c.Name) + ", format " + std::to_string(format));
+            const TBytes first = Export(*Import(c.File, defaults), format);
+            const TBytes second = Export(*Import(first, defaults), format);
+            EXPECT_EQ(Hex(second.data(), second.size()), Hex(first.data(), first.size()));
+        }
+}

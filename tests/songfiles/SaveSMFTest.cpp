@@ -465,9 +465,9 @@ TEST_F(SaveSMF, FormatZeroMergesEverythingIntoOneChunk)
     ASSERT_EQ(chunks.size(), 2u);
     const auto ev = Events(chunks[1].Body);
     std::vector<TEvent> expected = {
+        {0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}}, // the tick-0 tempo first, also when the map holds it
         {0, {0xFF, 0x59, 0x02, 0x00, 0x00}},
         {0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}},
-        {0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}},
         {0, {0x90, 60, 100}},
         {0, {0x99, 36, 100}},
         {48, {0x80, 60, 0}},

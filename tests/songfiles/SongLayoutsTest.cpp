@@ -1,12 +1,20 @@
 #include "songfiles/SongLayouts.h"
 
+#include "SMFBytes.h"
 #include "SongFixture.h"
 #include "engine/TrackConditions.h"
+#include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TMetaStrCounter.h"
+#include "song/TPart.h"
 #include "songfiles/TRegisterCollection.h"
+#include "songfiles/TSMFReader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -307,4 +315,45 @@ TEST(SongLayouts, KuveloSongShowsTheChannelZeroTrackOnALandscapePage)
     ASSERT_EQ(labels.Count(), 1);
     EXPECT_EQ(labels[0]->Tick, 96);
     EXPECT_EQ(labels[0]->Text, "5 9 12@\x01");
+}
+
+// A piano part read from a MIDI file spans both clefs: its track becomes a
+// grand staff, and the notes below the split key go to the lower staff.
+TEST(SongLayouts, ImportedPianoIsSplitBetweenTheStavesOfAGrandStaff)
+{
+    using namespace smf;
+    constexpr uint32_t Q = 96;
+    constexpr int32_t LowerStaffVoice = 4;
+    TResolutionGuard guard;
+    TTestDefaults d;
+    TBytes file = Header(0, 1, Q);
+    AddTrack(file, Cat({{0x00, 0x90, 72, 100},
+                        {0x00, 0x90, 40, 100},
+                        VarLen(Q),
+                        {0x80, 72, 0},
+                        {0x00, 0x80, 40, 0},
+                        {0x00, 0x90, 53, 100},
+                        {0x00, 0x90, 54, 100},
+                        VarLen(Q),
+                        {0x80, 53, 0},
+                        {0x00, 0x80, 54, 0},
+                        Meta(0, 0x2F, {})}));
+    TTapeSong song("piano.mid");
+    TSMFReader reader(song, TSMFReadOptions{}, {}, nullptr, d.Get());
+    reader.ReadFromBytes(file.data(), file.size(), "piano.mid");
+    TScoreData *layout = BuildScoreLayout(song, false, d.Get());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(Staves(layout).Count(), 1);
+    EXPECT_EQ(Staves(layout)[0]->KeyType, KeyTypeGrand);
+    const TTrackHeader &track = *song.Track(Staves(layout)[0]->TrackNr);
+    EXPECT_EQ(track.SplitKey, 54);
+    std::vector<std::pair<int, int>> voices;
+    for (const auto &part : *track.PartList)
+        for (const auto &entry : *part->Notes)
+            for (const TMidiMsg &m : entry.Messages)
+                if (m.EventKind() == 0x90)
+                    voices.emplace_back(m.Data1, m.GetVoice(0));
+    std::sort(voices.begin(), voices.end());
+    EXPECT_EQ(voices,
+              (std::vector<std::pair<int, int>>{{40, LowerStaffVoice}, {53, LowerStaffVoice}, {54, 0}, {72, 0}}));
 }

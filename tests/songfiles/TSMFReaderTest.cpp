@@ -504,3 +504,28 @@ TEST(SMFReader, UnpairedNotesAreRepaired)
         std::find_if(notes.begin(), notes.end(), [](const TMsgAt &m) { return m.Status == 0x80 && m.Data1 == 60; }),
         notes.end());
 }
+
+TEST(SMFReader, NoteLeftOpenAtTheEndOfADamagedFileEndsAfterItsStart)
+{
+    // The chunk is cut off by the end of the file right after the note-on.
+    struct {
+        uint32_t On;
+        int32_t Off, PartEnd;
+    } cases[] = {
+        {383, 386, 767}, // the bar's last tick: the part takes the next bar for the end
+        {378, 383, 383}, // a step before the bar line: cut short at the bar's end
+        {0, 90, 383},    // a quarter less a small step
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.On);
+        const TBytes events = Cat({VarLen(c.On), {0x90, 60, 100}});
+        TBytes file = Header(0, 1, 96);
+        AddTrack(file, events, int64_t(events.size()) + 10);
+        TRead r(file);
+        EXPECT_TRUE(r.Reader->Truncated());
+        const TPart &p = r.Part(2);
+        EXPECT_EQ(Messages(*p.Notes, p.PartStart),
+                  (std::vector<TMsgAt>{{int32_t(c.On), 0x90, 60, 100}, {c.Off, 0x80, 60, 0}}));
+        EXPECT_EQ(p.PartEnd, c.PartEnd);
+    }
+}

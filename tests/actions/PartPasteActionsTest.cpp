@@ -1,0 +1,255 @@
+// Parts filled from outside their track, with undo: a part from a
+// template, a recording taken into a part, and the part clipboard pasted
+// into a part, at a bar, or into a new part of a free track.
+
+#include "ActionTestSong.h"
+
+#include "actions/PartPasteActions.h"
+#include "actions/UndoCycle.h"
+#include "song/TTickerResolution.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int32_t Bar = 384;
+
+// One bar: a note of 72 at 0 for 96 ticks, a pan change at 0, a lyric at 0.
+void FillClip(TPartClip &clip)
+{
+    clip.Length = Bar;
+    clip.Notes->InsertEvent(0, 0x90, 72, 100);
+    clip.Notes->InsertEvent(96, 0x80, 72, 0);
+    clip.Ctrls->InsertEvent(0, 0xB0, 10, 64);
+    clip.Lyrics->AddText(0, 1, false, "la");
+    clip.TrackName = "Strings";
+    clip.TrackType = 2;
+    clip.MidiChannel = 4;
+    clip.HdrVolume = 90;
+    clip.Condition = 0;
+}
+
+// The absolute ticks of the note-ons of the key in the track.
+std::vector<int32_t> NoteOns(const TTapeSong &song, int trackNr, uint8_t key)
+{
+    std::vector<int32_t> out;
+    for (const auto &p : *song.Track(trackNr)->PartList)
+        for (const TMidiCounter &e : *p->Notes)
+            for (const TMidiMsg &m : e.Messages)
+                if (m.EventKind() == 0x90 && m.Data1 == key)
+                    out.push_back(p->PartStart + e.Tick);
+    return out;
+}
+
+struct PartPasteActionsTest : ActionSongTest {
+    TPartClip Clip;
+    PartPasteActionsTest()
+    {
+        FillClip(Clip);
+        Builder.Track(3, "Bass").Part(1, 1).Note(0, 96, 40);
+        Builder.Part(4, 1).Note(0, 96, 43);
+    }
+    TPart &PartOf(int trackNr, int index) { return *Song().Track(trackNr)->PartList->Items(index); }
+    std::string Cycle(const TSongEdit &edit) { return CheckUndoRedoCycle(Song(), edit, Appliers); }
+};
+
+TEST_F(PartPasteActionsTest, PasteIntoTrackByModeTable)
+{
+    struct TCase {
+        const char *Name;
+        int Mode;
+        bool Insert;
+        int32_t Repeats;
+        int32_t Bar;
+        std::vector<int32_t> Clip72; // note-ons of the clip's key
+        std::vector<int32_t> Own60;  // note-ons of the part's own 60
+        std::vector<int32_t> Starts; // parts of track 2
+    };
+    // Track 2: one part over bars 1-2 with 60 at 0 and 62 at 96.
+    const std::vector<TCase> cases = {
+        {"merge two copies a bar apart", 1, false, 2, 1, {0, Bar}, {0}, {0}},
+        {"overwrite clears the sounding notes first", 2, false, 1, 1, {0}, {}, {0}},
+        {"insert moves the content on by the paste", 0, true, 1, 1, {0}, {Bar}, {0}},
+        {"merge past the part's end lengthens it", 1, false, 2, 2, {Bar, 2 * Bar}, {0}, {0}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TActionSong fresh;
+        TTapeSong &s = fresh.Song();
+        const std::string report = CheckUndoRedoCycle(
+            s,
+            [&](TTapeSong &song) {
+                auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+                EXPECT_TRUE(DoPasteBarsIntoTrack(*step, song, 2, c.Mode, c.Insert, Clip, c.Repeats, c.Bar,
+                                                 *song.Track(2)->PartList->Items(0)));
+                EXPECT_EQ(NoteOns(song, 2, 72), c.Clip72);
+                EXPECT_EQ(NoteOns(song, 2, 60), c.Own60);
+                const TPart &p = *song.Track(2)->PartList->Items(0);
+                EXPECT_GE(p.PartEnd, c.Clip72.back() + 95);
+                return step;
+            },
+            fresh.Appliers);
+        EXPECT_EQ(report, "");
+    }
+}
+
+TEST_F(PartPasteActionsTest, InsertWithoutRoomPastesNothing)
+{
+    // Track 3: parts at bar 1 and bar 4; two bars inserted into the first
+    // need bars 2-3 and more.
+    const auto before = SnapshotSong(Song());
+    auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+    EXPECT_FALSE(DoPasteBarsIntoTrack(*step, Song(), 3, 0, true, Clip, 3, 1, PartOf(3, 0)));
+    EXPECT_EQ(step->Count(), 0);
+    EXPECT_EQ(SnapshotDifference(before, SnapshotSong(Song())), "");
+}
+
+TEST_F(PartPasteActionsTest, PastesBeyondTheSongEndAreRefused)
+{
+    auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+    Clip.Length = NoTick / 2;
+    EXPECT_FALSE(DoPasteBarsIntoTrack(*step, Song(), 2, 1, false, Clip, 3, 1, PartOf(2, 0)));
+    EXPECT_EQ(DoPasteBarsAtBar(*step, Song(), 7, Clip, 3, Clip.Length, 0, 1, 1), nullptr);
+    EXPECT_EQ(DoClipPartFromCopy(*step, Song(), 7, PasteClipLyricsFlag, Clip, 0, Bar, 1), nullptr);
+    EXPECT_EQ(step->Count(), 0);
+}
+
+TEST_F(PartPasteActionsTest, PasteAtBarMakesAClipPartUpToTheNextPart)
+{
+    // Track 3 has nothing at bar 2 and a part at bar 4: the new part may
+    // take bars 2-3 only.
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+        TPart *part = DoPasteBarsAtBar(*step, s, 3, Clip, 1, Bar, Bar, 4, 2);
+        EXPECT_NE(part, nullptr);
+        if (part) {
+            EXPECT_EQ(part->PartName, "Clip");
+            EXPECT_EQ(part->PartStart, Bar);
+            EXPECT_EQ(part->PartEnd, 3 * Bar - 1);
+        }
+        EXPECT_EQ(NoteOns(s, 3, 72), std::vector<int32_t>{Bar});
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
+TEST_F(PartPasteActionsTest, ClipPartSetsUpAFreeTrackAndUndoGivesTheSlotBack)
+{
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+        TPart *part = DoClipPartFromCopy(*step, s, 9, PasteClipLyricsFlag, Clip, 2, Bar, 2);
+        EXPECT_NE(part, nullptr);
+        const TTrackHeader &t = *s.Track(9);
+        EXPECT_EQ(t.TrackName, "Strings9");
+        EXPECT_EQ(t.MidiChannel, 4);
+        EXPECT_EQ(t.HdrVolume, 90);
+        EXPECT_FALSE(t.IsUnusedSlot());
+        EXPECT_EQ(NoteOns(s, 9, 72), (std::vector<int32_t>{Bar, 2 * Bar}));
+        EXPECT_EQ(s.Track(9)->PartList->Items(0)->Lyrics->Count(), 2);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_TRUE(Song().Track(9)->IsUnusedSlot());
+}
+
+TEST_F(PartPasteActionsTest, ClipPartWithoutLyricsFlagLeavesTheLyrics)
+{
+    auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+    TPart *part = DoClipPartFromCopy(*step, Song(), 9, 0, Clip, 1, Bar, 1);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Lyrics->Count(), 0);
+    EXPECT_EQ(NoteOns(Song(), 9, 72), std::vector<int32_t>{0});
+}
+
+TEST_F(PartPasteActionsTest, PartFromTemplateTable)
+{
+    auto model = TPart::Create("Groove", 0, 2 * Bar - 1, 0, 2, 2, 0);
+    model->Notes->InsertEvent(Bar, 0x90, 36, 100);
+    model->Notes->InsertEvent(Bar + 48, 0x80, 36, 0);
+    TPartTemplate tmpl;
+    tmpl.TrackName = "Drums";
+    tmpl.TrackType = 1;
+    tmpl.MidiChannel = 9;
+    tmpl.HdrVolume = 80;
+    tmpl.Part = model.get();
+    struct TCase {
+        const char *Name;
+        int TrackNr;
+        int32_t Bar;
+        bool Made;
+        bool SetUp;
+    };
+    const std::vector<TCase> cases = {
+        {"a free slot is set up", 9, 2, true, true},
+        {"a used track keeps its settings", 3, 2, true, false},
+        {"bars taken by a part are refused", 3, 3, false, false},
+        {"no track 65", 65, 1, false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TActionSong fresh;
+        fresh.Builder.Track(3, "Bass").Part(1, 1).Note(0, 96, 40);
+        fresh.Builder.Part(4, 1).Note(0, 96, 43);
+        TTapeSong &s = fresh.Song();
+        if (!c.Made) {
+            const auto before = SnapshotSong(s);
+            auto step = TUndoBasisObject::CreateStep(acPartCreate);
+            EXPECT_EQ(DoNewPartFromTemplate(*step, s, c.TrackNr, tmpl, c.Bar), nullptr);
+            EXPECT_EQ(step->Count(), 0);
+            EXPECT_EQ(SnapshotDifference(before, SnapshotSong(s)), "");
+            continue;
+        }
+        const std::string name = s.Track(c.TrackNr)->TrackName;
+        const std::string report = CheckUndoRedoCycle(
+            s,
+            [&](TTapeSong &song) {
+                auto step = TUndoBasisObject::CreateStep(acPartCreate);
+                TPart *part = DoNewPartFromTemplate(*step, song, c.TrackNr, tmpl, c.Bar);
+                EXPECT_NE(part, nullptr);
+                if (part) {
+                    EXPECT_EQ(part->PartStart, (c.Bar - 1) * Bar);
+                    EXPECT_EQ(part->PartEnd, (c.Bar + 1) * Bar - 1);
+                    EXPECT_EQ(part->StartTaktNr, c.Bar - 1);
+                }
+                EXPECT_EQ(NoteOns(song, c.TrackNr, 36), std::vector<int32_t>{c.Bar * Bar});
+                EXPECT_EQ(song.Track(c.TrackNr)->TrackName, c.SetUp ? "Drums" + std::to_string(c.TrackNr) : name);
+                return step;
+            },
+            fresh.Appliers);
+        EXPECT_EQ(report, "");
+    }
+}
+
+TEST_F(PartPasteActionsTest, RecordingJoinsThePartAndNoNoteRunsPastIt)
+{
+    const int32_t shortest = TickerResolution().HundredTwentyEighth;
+    TNoteCounterColl notes;
+    notes.InsertEvent(300, 0x90, 50, 100);
+    notes.InsertEvent(2 * Bar + 100, 0x80, 50, 0); // runs past the part (bars 1-2)
+    notes.InsertEvent(2 * Bar - 1, 0x90, 52, 100); // starts in the last 128th
+    notes.InsertEvent(2 * Bar + 10, 0x80, 52, 0);
+    TCtrlCounterColl ctrls;
+    ctrls.InsertEvent(20, 0xB0, 64, 127);
+    TSysexCounterColl sysex;
+    const uint8_t bytes[] = {0xF0, 0x43, 0x10, 0xF7};
+    sysex.InsertAt(30, TSysexMsg(bytes, sizeof bytes), false);
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = TUndoBasisObject::CreateStep(acPartCreate);
+        TPart &part = *s.Track(2)->PartList->Items(0);
+        DoReplacePartContent(*step, s, 2, &sysex, &ctrls, &notes, part);
+        TPart &now = *s.Track(2)->PartList->Items(0);
+        int32_t onTick = 0;
+        int32_t offTick = 0;
+        TMidiMsg *on = nullptr;
+        TMidiMsg *off = nullptr;
+        EXPECT_EQ(now.Notes->FindNoteStartingAt(300, 50, onTick, &on, offTick, &off), 1);
+        EXPECT_EQ(offTick, 2 * Bar - shortest);
+        EXPECT_NE(now.Notes->FindNoteStartingAt(2 * Bar - 1, 52, onTick, &on, offTick, &off), 1);
+        EXPECT_EQ(NoteOns(s, 2, 60), std::vector<int32_t>{0});
+        EXPECT_EQ(now.Sysex->Count(), 4);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
+} // namespace
