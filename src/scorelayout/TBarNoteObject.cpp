@@ -738,8 +738,9 @@ void TBarNoteObject::SplitAtTick(int32_t t, const TPrintSectionData &ps, bool si
     if (BarStruct->HalfTripletBar())
         return;
     SetCursorInside(t);
+    // Over the items there were; splitting may take rests out behind.
     const int n = Count();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && i < Count(); ++i) {
         TNoteItem &it = *At(i);
         if (it.IsRest() || !it.IsNote() || it.IsOpen() || !(it.Tick < t && t <= it.EndTick))
             continue;
