@@ -738,9 +738,8 @@ void TBarNoteObject::SplitAtTick(int32_t t, const TPrintSectionData &ps, bool si
     if (BarStruct->HalfTripletBar())
         return;
     SetCursorInside(t);
-    // Over the items there were; splitting may take rests out behind.
-    const int n = Count();
-    for (int i = 0; i < n && i < Count(); ++i) {
+    int n = Count();
+    for (int i = 0; i < n; ++i) {
         TNoteItem &it = *At(i);
         if (it.IsRest() || !it.IsNote() || it.IsOpen() || !(it.Tick < t && t <= it.EndTick))
             continue;
@@ -751,8 +750,11 @@ void TBarNoteObject::SplitAtTick(int32_t t, const TPrintSectionData &ps, bool si
         it.Flags |= nfTiedOut;
         it.ValueIndex = uint8_t(DurationIndex(t - 1 - it.Tick));
         AddContinuation(it.Key, it.HeadKind, it.Event, t, oldEnd, uint16_t(nfNote | nfContinued));
-        if (oldEnd == t)
+        if (oldEnd == t) {
             ClearRestsUnder(t, std::min(BarEnd - 1, t + EndGrid), ps);
+            // Rests made again may be fewer than those taken out.
+            n = std::min(n, Count());
+        }
     }
 }
 
