@@ -37,16 +37,38 @@ void Reimport(const TBytes &file, TTapeSong &song)
     }
 }
 
+// Tracks with parts: a format-0 file numbers them in the order their
+// channels first sound in its one chunk.
+int TracksWithParts(const TTapeSong &song)
+{
+    int count = 0;
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        count += song.Track(n)->PartList->Empty() ? 0 : 1;
+    return count;
+}
+
 // What was read is exported, read again and exported again: the second
-// export holds the same bytes as the first.
+// export holds the same bytes as the first.  A song of several tracks
+// written as format 0 settles one round later: its tracks may stand in
+// another order than their channels first sound (chunk order, or a note-on
+// the repair put before a channel's first message), and its
+// system-exclusive messages all go to one track.
 void RoundTrip(TTapeSong &song, int format)
 {
-    const std::optional<TBytes> first = Export(song, format);
+    std::optional<TBytes> first = Export(song, format);
     if (!first)
         return;
     TTapeSong again("again");
     Reimport(*first, again);
-    const std::optional<TBytes> second = Export(again, format);
+    std::optional<TBytes> second = Export(again, format);
+    if (!second)
+        std::abort();
+    if (format == 0 && TracksWithParts(song) > 1) {
+        TTapeSong settled("settled");
+        Reimport(*second, settled);
+        first = std::move(second);
+        second = Export(settled, format);
+    }
     if (!second || *second != *first)
         std::abort();
 }

@@ -3,13 +3,21 @@
 #include "base/QorErrors.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The first buffer of a file whose size is not known beforehand.
+constexpr std::size_t ReadBlockBytes = 65536;
+
+// Buffers from this size on are worth huge pages.
+constexpr std::size_t HugePageFileBytes = std::size_t(4) << 20;
 
 std::string SystemError(const std::string &what, const std::string &path)
 {
@@ -33,20 +41,61 @@ bool WriteAll(int fd, const uint8_t *p, std::size_t n)
 
 } // namespace
 
+// The hint covers the pages the buffer lies on; the start of the first one
+// may belong to the allocator's own bookkeeping, which it leaves as it is.
+void AdviseHugePages(const TBytes &data)
+{
+#ifdef MADV_HUGEPAGE
+    if (data.capacity() < HugePageFileBytes)
+        return;
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<std::uintptr_t>(data.data());
+    const std::uintptr_t start = at & ~(page - 1);
+    const std::uintptr_t end = (at + data.capacity()) & ~(page - 1);
+    ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)data;
+#endif
+}
+
 TBytes ReadWholeFile(const std::string &path)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         throw EFileError(SystemError("Cannot open", path));
+    // The size of a regular file sizes the buffer once, with a byte to spare
+    // for the read that meets the end; a file that grows meanwhile, or one
+    // without a size (a pipe), is read on in larger blocks.
+    struct stat st {};
+    const std::size_t expected =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? std::size_t(st.st_size) : 0;
     TBytes data;
-    uint8_t buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.insert(data.end(), buf, buf + n);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed)
+    data.reserve(expected > 0 ? expected + 1 : ReadBlockBytes);
+    AdviseHugePages(data);
+    data.resize(data.capacity());
+    std::size_t used = 0;
+    bool failed = false;
+    for (;;) {
+        if (used == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failed = true;
+            break;
+        }
+        used += std::size_t(n);
+    }
+    const int savedErrno = errno;
+    ::close(fd);
+    if (failed) {
+        errno = savedErrno;
         throw EFileError(SystemError("Cannot read", path));
+    }
+    data.resize(used);
     return data;
 }
 

@@ -12,6 +12,11 @@ using TBytes = std::vector<uint8_t>;
 // Throws EFileError when the file cannot be opened or read.
 TBytes ReadWholeFile(const std::string &path);
 
+// Asks for huge pages behind the reserved storage of a large document
+// buffer, before it is first written: a document of tens of megabytes then
+// takes a few dozen page faults instead of thousands.  Only a hint.
+void AdviseHugePages(const TBytes &data);
+
 // Throws EFileError when the file cannot be written or renamed; the old file
 // then stays as it was.
 void WriteFileAtomically(const std::string &path, const TBytes &data);

@@ -52,7 +52,7 @@ TBytes TReader::ReadBytes(std::size_t count)
 uint16_t TReader::PeekWord() const
 {
     Need(2);
-    return uint16_t(FData[FPos] | (FData[FPos + 1] << 8));
+    return WordAt(FData.data() + FPos);
 }
 
 uint64_t TReader::ReadUInt64()
@@ -169,6 +169,14 @@ std::string TReader::ReadString()
 TWriter::TWriter(int16_t formatVersion)
     : FFormat(TFileFormat::ForWriting(formatVersion))
 {
+}
+
+void TWriter::Reserve(std::size_t count)
+{
+    if (count <= FData.capacity())
+        return;
+    FData.reserve(count);
+    AdviseHugePages(FData);
 }
 
 void TWriter::SaveToFile(const std::string &path) const

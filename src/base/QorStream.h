@@ -30,6 +30,13 @@ enum TValueType : uint8_t {
     vaUTF8String = 20,
 };
 
+// Little-endian values at a place in a buffer the caller has checked.
+inline uint16_t WordAt(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t UInt32At(const uint8_t *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 class TReader {
 public:
     // Bytes without a header of their own take the format they are given;
@@ -60,24 +67,21 @@ public:
         return FData[FPos++];
     }
     int8_t ReadInt8() { return int8_t(ReadByte()); }
-    uint16_t ReadWord()
-    {
-        Need(2);
-        const uint16_t v = uint16_t(FData[FPos] | (FData[FPos + 1] << 8));
-        FPos += 2;
-        return v;
-    }
+    uint16_t ReadWord() { return WordAt(Take(2)); }
     uint16_t PeekWord() const;
     int16_t ReadInt16() { return int16_t(ReadWord()); }
-    uint32_t ReadUInt32()
-    {
-        Need(4);
-        const uint8_t *p = FData.data() + FPos;
-        FPos += 4;
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    }
+    uint32_t ReadUInt32() { return UInt32At(Take(4)); }
     int32_t ReadInt32() { return int32_t(ReadUInt32()); }
     uint64_t ReadUInt64();
+    // The next count bytes, checked once, so that a record of fixed size
+    // is decoded field by field without a check for each.
+    const uint8_t *Take(std::size_t count)
+    {
+        Need(count);
+        const uint8_t *p = FData.data() + FPos;
+        FPos += count;
+        return p;
+    }
     double ReadDouble();
 
     // Value-tagged items.
@@ -117,7 +121,7 @@ public:
     TBytes TakeData() { return std::move(FData); }
     std::size_t Position() const { return FData.size(); }
     // Room for that many bytes, so a large document is not copied as it grows.
-    void Reserve(std::size_t count) { FData.reserve(count); }
+    void Reserve(std::size_t count);
     // Writes the bytes to the file safely (temporary file and rename).
     void SaveToFile(const std::string &path) const;
 

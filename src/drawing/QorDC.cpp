@@ -12,7 +12,23 @@
 namespace {
 
 constexpr std::size_t FontCacheLimit = 64;
-constexpr int RopCopyPen = 13;
+// Texts kept per font; a score uses a few hundred at most, lyrics aside.
+constexpr qsizetype TextCacheLimit = 4096;
+
+template <typename T, typename Make>
+const T& CachedFor(QHash<QString, T>& cache, const QString& key, Make make)
+{
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    if (cache.size() >= TextCacheLimit)
+        cache.clear();
+    return *cache.insert(key, make());
+}
+// The raster operations that change what lies below; every other mode
+// draws the pen as it is.
+constexpr int RopNotDestination = 6;
+constexpr int RopXorPen = 7;
+constexpr int RopNotXorPen = 10;
 enum : int { PenLine = 0, PenText = 1, PenNone = 2 };
 enum : int { BrushNone = 1 };
 
@@ -109,11 +125,44 @@ const TQorDC::TFontEntry& TQorDC::CurrentFont() const
     const bool music = IsMusicFontName(Font.Name);
     if (music)
         f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
-    FFonts.push_back(
-        std::unique_ptr<TFontEntry>(new TFontEntry{Font.Name, Font.Size, Font.Height, Font.Style, f, QFontMetricsF(f),
-                                                   QFontMetrics(f), music, false, QRawFont()}));
+    FFonts.push_back(std::unique_ptr<TFontEntry>(new TFontEntry{Font.Name,
+                                                                Font.Size,
+                                                                Font.Height,
+                                                                Font.Style,
+                                                                f,
+                                                                QFontMetricsF(f),
+                                                                QFontMetrics(f),
+                                                                music,
+                                                                false,
+                                                                QRawFont(),
+                                                                {},
+                                                                {},
+                                                                {}}));
     FLastFont = FFonts.back().get();
     return *FLastFont;
+}
+
+qreal TQorDC::TFontEntry::AdvanceF(const QString& mapped) const
+{
+    return CachedFor(AdvancesF, mapped, [&] { return MetricsF.horizontalAdvance(mapped); });
+}
+
+int TQorDC::TFontEntry::Advance(const QString& mapped) const
+{
+    return CachedFor(Advances, mapped, [&] { return Metrics.horizontalAdvance(mapped); });
+}
+
+const TQorDC::TGlyphText& TQorDC::TFontEntry::GlyphsOf(const QString& mapped) const
+{
+    return CachedFor(GlyphTexts, mapped, [&] {
+        TGlyphText t;
+        t.Glyphs = Raw.glyphIndexesForString(mapped);
+        if (std::find(t.Glyphs.begin(), t.Glyphs.end(), 0u) != t.Glyphs.end())
+            t.Glyphs.clear();
+        if (!t.Glyphs.isEmpty())
+            t.Advances = Raw.advancesForGlyphIndexes(t.Glyphs);
+        return t;
+    });
 }
 
 QFont TQorDC::MakeQFont() const { return CurrentFont().Font; }
@@ -184,9 +233,9 @@ void TQorDC::ApplyRop() const
     const bool raster = FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Raster;
     if (raster) {
         switch (Rop2) {
-        case 6: mode = QPainter::RasterOp_NotDestination; break;
-        case 7: mode = QPainter::RasterOp_SourceXorDestination; break;
-        case 10: mode = QPainter::RasterOp_NotSourceXorDestination; break;
+        case RopNotDestination: mode = QPainter::RasterOp_NotDestination; break;
+        case RopXorPen: mode = QPainter::RasterOp_SourceXorDestination; break;
+        case RopNotXorPen: mode = QPainter::RasterOp_NotSourceXorDestination; break;
         default: break;
         }
     }
@@ -207,9 +256,19 @@ void TQorDC::Flush() const
     FlushGlyphs();
 }
 
+bool TQorDC::DrawsPlainly() const
+{
+    switch (Rop2) {
+    case RopNotDestination:
+    case RopXorPen:
+    case RopNotXorPen: return !FPainter->paintEngine() || FPainter->paintEngine()->type() != QPaintEngine::Raster;
+    default: return true;
+    }
+}
+
 bool TQorDC::BatchLine(const TPoint& from, const TPoint& to) const
 {
-    if (!FBatching || Rop2 != RopCopyPen)
+    if (!FBatching || !DrawsPlainly())
         return false;
     const TPenKey key{PenLine, PenStyle, PenColor, std::max(0, PenWidth)};
     if (!FLines.empty() && !(FLinesPen == key))
@@ -230,13 +289,22 @@ void TQorDC::FlushLines() const
     if (FPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
         FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     SetPainterPen(FLinesPen);
-    FPainter->drawLines(FLines.data(), int(FLines.size()));
+    // Viewers snap a stroked path to the pixel grid only when all of its
+    // lines run straight across or down; one slanted line in the path would
+    // leave every staff line and stem of the batch blurred.  Slanted lines
+    // go out as a path of their own.
+    const auto slanted = std::stable_partition(FLines.begin(), FLines.end(),
+                                               [](const QLine& l) { return l.x1() == l.x2() || l.y1() == l.y2(); });
+    if (slanted != FLines.begin())
+        FPainter->drawLines(FLines.data(), int(slanted - FLines.begin()));
+    if (slanted != FLines.end())
+        FPainter->drawLines(&*slanted, int(FLines.end() - slanted));
     FLines.clear();
 }
 
 bool TQorDC::BatchGlyphs(const TFontEntry& entry, const QString& mapped, double x, double y) const
 {
-    if (!FBatching || Rop2 != RopCopyPen || !entry.Music)
+    if (!FBatching || !entry.Music || !DrawsPlainly())
         return false;
     if (!entry.RawLoaded) {
         entry.Raw = QRawFont::fromFont(entry.Font);
@@ -244,11 +312,10 @@ bool TQorDC::BatchGlyphs(const TFontEntry& entry, const QString& mapped, double 
     }
     if (!entry.Raw.isValid())
         return false;
-    const QList<quint32> glyphs = entry.Raw.glyphIndexesForString(mapped);
     // A character the font lacks is drawn the usual way, with its fallback.
-    if (glyphs.isEmpty() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end())
+    const TGlyphText& text = entry.GlyphsOf(mapped);
+    if (text.Glyphs.isEmpty())
         return false;
-    const QList<QPointF> advances = entry.Raw.advancesForGlyphIndexes(glyphs);
     if (FGlyphFont != &entry || FGlyphColor != Font.Color)
         FlushGlyphs();
     if (!FLines.empty() && FLinesPen.Color != Font.Color)
@@ -256,12 +323,38 @@ bool TQorDC::BatchGlyphs(const TFontEntry& entry, const QString& mapped, double 
     FGlyphFont = &entry;
     FGlyphColor = Font.Color;
     QPointF at(x, y);
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        FGlyphs.push_back(glyphs[i]);
+    for (qsizetype i = 0; i < text.Glyphs.size(); ++i) {
+        FGlyphs.push_back(text.Glyphs[i]);
         FGlyphPositions.push_back(at);
-        at += advances.value(i);
+        at += text.Advances.value(i);
     }
     return true;
+}
+
+bool TQorDC::InkMatchesBatches(bool pen, bool brush) const
+{
+    if (!FBatching || !DrawsPlainly())
+        return false;
+    // Dashes and patterns fill their gaps with the background; only plain
+    // ink may go below a batch.
+    pen = pen && PenStyle != psClear;
+    brush = brush && BrushStyle != bsClear;
+    if ((pen && PenStyle != psSolid) || (brush && BrushStyle != bsSolid))
+        return false;
+    if (pen && brush && PenColor != BrushColor)
+        return false;
+    return !(pen || brush) || PendingInkIs(pen ? PenColor : BrushColor);
+}
+
+bool TQorDC::PendingInkIs(TColor colour) const
+{
+    return (FLines.empty() || FLinesPen.Color == colour) && (FGlyphs.empty() || FGlyphColor == colour);
+}
+
+void TQorDC::FlushUnlessInkMatches(bool pen, bool brush) const
+{
+    if (!InkMatchesBatches(pen, brush))
+        Flush();
 }
 
 void TQorDC::FlushGlyphs() const
@@ -307,7 +400,7 @@ void TQorDC::TextOut(int x, int y, const QString& text)
     const QString mapped = MapMusicText(Font.Name, text);
     const TFontEntry& font = CurrentFont();
     const QFontMetricsF& fm = font.MetricsF;
-    const double w = fm.horizontalAdvance(mapped);
+    const double w = font.AdvanceF(mapped);
     double dx = 0, dy = 0;
     switch (TextAlign & 6) {
     case 6: dx = -w / 2; break;
@@ -327,7 +420,8 @@ void TQorDC::TextOut(int x, int y, const QString& text)
     const bool fillCell = BkMode == 2 && BrushStyle != bsClear;
     if (Font.Escapement == 0 && !fillCell && BatchGlyphs(font, mapped, x + dx, y + dy))
         return;
-    Flush();
+    if (Font.Escapement != 0 || fillCell || !FBatching || !DrawsPlainly() || !PendingInkIs(Font.Color))
+        Flush();
     ApplyRop();
     const QRectF cell(dx, dy - fm.ascent(), w, fm.ascent() + fm.descent());
     const Qt::BGMode keepMode = FPainter->backgroundMode();
@@ -367,7 +461,7 @@ void TQorDC::Rectangle(int x1, int y1, int x2, int y2)
         std::swap(x1, x2);
     if (y2 < y1)
         std::swap(y1, y2);
-    Flush();
+    FlushUnlessInkMatches(true, true);
     ApplyRop();
     // Interior and outline both end one pixel before the right and bottom
     // coordinates.
@@ -387,9 +481,10 @@ void TQorDC::Polygon(std::span<const TPoint> points)
     if (!FPainter || points.empty())
         return;
     QPolygon poly;
+    poly.reserve(qsizetype(points.size()));
     for (const TPoint& p : points)
         poly << QPoint(p.x, p.y);
-    Flush();
+    FlushUnlessInkMatches(true, true);
     ApplyRop();
     ApplyPen(true);
     ApplyBrush();
@@ -405,7 +500,7 @@ void TQorDC::PolyBezierFigure(std::span<const TPoint> points)
     for (size_t i = 1; i + 2 < points.size(); i += 3)
         path.cubicTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y);
     path.closeSubpath();
-    Flush();
+    FlushUnlessInkMatches(true, true);
     ApplyRop();
     ApplyPen(true);
     ApplyBrush();
@@ -419,7 +514,7 @@ void TQorDC::Ellipse(int x1, int y1, int x2, int y2)
 {
     if (!FPainter)
         return;
-    Flush();
+    FlushUnlessInkMatches(true, true);
     ApplyRop();
     ApplyPen(true);
     ApplyBrush();
@@ -436,7 +531,7 @@ void TQorDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     double span = a4 - a3;
     while (span <= 0)
         span += 360.0;
-    Flush();
+    FlushUnlessInkMatches(true, false);
     ApplyRop();
     ApplyPen(false);
     ApplyNoBrush();
@@ -447,7 +542,7 @@ void TQorDC::FillRect(const TRect& r)
 {
     if (!FPainter || BrushStyle == bsClear)
         return;
-    Flush();
+    FlushUnlessInkMatches(false, true);
     ApplyRop();
     ApplyBrush();
     FPainter->fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), FPainter->brush());
@@ -462,10 +557,7 @@ void TQorDC::StretchDraw(const TRect& r, const QImage& picture)
     FPainter->drawImage(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), picture);
 }
 
-int TQorDC::TextWidth(const QString& text) const
-{
-    return CurrentFont().Metrics.horizontalAdvance(MapMusicText(Font.Name, text));
-}
+int TQorDC::TextWidth(const QString& text) const { return CurrentFont().Advance(MapMusicText(Font.Name, text)); }
 
 int TQorDC::TextHeight(const QString& text) const
 {

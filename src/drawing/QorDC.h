@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QList>
 #include <QImage>
 #include <QLine>
 #include <QPen>
@@ -98,7 +100,14 @@ public:
     void Flush() const;
 
 private:
-    // A font as the device draws it, made once per font state.
+    // The glyphs of one text in a music font, as a batch takes them.
+    struct TGlyphText {
+        QList<quint32> Glyphs; // empty when the font lacks a character
+        QList<QPointF> Advances;
+    };
+    // A font as the device draws it, made once per font state.  Shaping a
+    // text costs far more than drawing it, and scores draw the same few
+    // texts thousands of times: widths and glyphs are kept per text.
     struct TFontEntry {
         QString Name;
         int Size, Height;
@@ -109,6 +118,13 @@ private:
         bool Music;
         mutable bool RawLoaded = false;
         mutable QRawFont Raw;
+        mutable QHash<QString, qreal> AdvancesF;
+        mutable QHash<QString, int> Advances;
+        mutable QHash<QString, TGlyphText> GlyphTexts;
+
+        qreal AdvanceF(const QString& mapped) const;
+        int Advance(const QString& mapped) const;
+        const TGlyphText& GlyphsOf(const QString& mapped) const;
     };
     // What the painter was last given, so that unchanged state is not set
     // again for every call.
@@ -130,6 +146,15 @@ private:
     void ApplyBrush() const;
     void ApplyNoBrush() const;
     void ApplyRop() const;
+    // True when the raster operation draws like a plain copy on this device,
+    // so that the drawing may join a batch.
+    bool DrawsPlainly() const;
+    // True when what is drawn next has only ink of the colour of every
+    // pending batch: drawn before the batch, it looks the same, so the
+    // batch may stay open.
+    bool InkMatchesBatches(bool pen, bool brush) const;
+    void FlushUnlessInkMatches(bool pen, bool brush) const;
+    bool PendingInkIs(TColor colour) const;
     void SetPainterPen(const TPenKey& key) const;
     void SetPainterFont(const TFontEntry& entry) const;
     bool BatchLine(const TPoint& from, const TPoint& to) const;

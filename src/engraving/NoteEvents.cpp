@@ -23,18 +23,7 @@ bool IsNoteOnOf(const TMidiMsg &m, uint8_t key) { return NoteKindOf(m) == NoteOn
 
 } // namespace
 
-int FirstEntryAtOrAfter(const TMidiCounterColl &list, int32_t tick)
-{
-    int lo = 0, hi = list.Count();
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (Entry(list, mid).Tick < tick)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
+int FirstEntryAtOrAfter(const TMidiCounterColl &list, int32_t tick) { return list.FirstAtOrAfter(tick); }
 
 TFoundNote FindNoteOnBefore(const TMidiCounterColl &list, uint8_t key, int32_t tick)
 {

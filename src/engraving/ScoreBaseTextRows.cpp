@@ -130,14 +130,19 @@ struct TScoreBase::TTextRow {
 
 int TScoreBase::FirstEventInBar(const TStrCounterColl& list, int32_t barStart, int32_t lastTick) const
 {
-    for (int i = 0; i < list.Count(); ++i) {
-        const int32_t t = SnapTick(list.Items(i)->Tick);
-        if (t > lastTick)
-            return -1;
-        if (t >= barStart && t < lastTick)
-            return i;
+    // The list keeps tick order and snapping keeps it too: every bar of a
+    // long song looks its first text up by halving, not from the song's start.
+    int lo = 0, hi = list.Count();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (SnapTick(list.Items(mid)->Tick) < barStart)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    return -1;
+    if (lo == list.Count())
+        return -1;
+    return SnapTick(list.Items(lo)->Tick) < lastTick ? lo : -1;
 }
 
 bool TScoreBase::HasPlainNeighbour(const TStrCounterColl& list, int index) const

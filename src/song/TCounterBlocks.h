@@ -17,10 +17,42 @@
 class TCounterBlocks {
 public:
     static constexpr std::size_t BlockSize = 512;
+
+    // The pointers of a full-sized block come from an event pool: its chunks
+    // lie on huge pages, so that the thousands of blocks of a large song do
+    // not each touch a fresh page of the heap.  Other sizes (none in use)
+    // go to the heap.
+    template <class T>
+    struct TBlockAllocator {
+        using value_type = T;
+        struct TStorage {
+            alignas(T) unsigned char Bytes[BlockSize * sizeof(T)];
+        };
+
+        TBlockAllocator() = default;
+        template <class U>
+        TBlockAllocator(const TBlockAllocator<U> &) noexcept
+        {}
+        T *allocate(std::size_t n)
+        {
+            if (n == BlockSize)
+                return static_cast<T *>(TEventPool<TStorage>::Allocate());
+            return std::allocator<T>().allocate(n);
+        }
+        void deallocate(T *items, std::size_t n) noexcept
+        {
+            if (n == BlockSize)
+                TEventPool<TStorage>::Release(reinterpret_cast<TStorage *>(items));
+            else
+                std::allocator<T>().deallocate(items, n);
+        }
+        friend bool operator==(const TBlockAllocator &, const TBlockAllocator &) { return true; }
+    };
+
     // A block keeps a pointer to its last entry, so that the halving over
     // the blocks reads one entry per step.
     struct TBlock {
-        std::vector<TMidiCounterNode> Items;
+        std::vector<TMidiCounterNode, TBlockAllocator<TMidiCounterNode>> Items;
         TMidiCounter *Last = nullptr;
         void Touch() { Last = Items.empty() ? nullptr : Items.back().get(); }
     };
@@ -64,7 +96,14 @@ public:
     std::size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
     std::size_t capacity() const { return FBlocks.size() * BlockSize; }
-    void reserve(std::size_t) {}
+    // Room in the block index for that many entries; the blocks themselves
+    // are made as they fill.
+    void reserve(std::size_t n)
+    {
+        const std::size_t blocks = (n + BlockSize - 1) / BlockSize;
+        FBlocks.reserve(blocks);
+        FStarts.reserve(blocks);
+    }
 
     TMidiCounter &operator[](std::size_t i)
     {

@@ -62,21 +62,8 @@ public:
     static void *Allocate()
     {
         TThreadStock &stock = Stock;
-        if (stock.Free) {
-            TFreeSlot *slot = stock.Free;
-#ifdef MV_POOL_ASAN
-            ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
-#endif
-            stock.Free = slot->Next;
-            --stock.FreeCount;
-            slot->~TFreeSlot();
+        if (void *slot = TakeFromStock(stock))
             return slot;
-        }
-        if (stock.Bump != stock.BumpEnd) {
-            void *slot = stock.Bump;
-            stock.Bump += SlotBytes;
-            return slot;
-        }
         return Instance().Refill(stock);
     }
     // Frees the storage of a destroyed T: its generation moves on.  Only the
@@ -163,6 +150,34 @@ private:
         return reinterpret_cast<std::atomic<uint32_t> *>(chunk + GensOffset)[slot];
     }
 
+    // The first slot of a free list, ready to hold a T.
+    static void *PopFree(TFreeSlot *&list)
+    {
+        TFreeSlot *slot = list;
+#ifdef MV_POOL_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
+#endif
+        list = slot->Next;
+        slot->~TFreeSlot();
+        return slot;
+    }
+
+    // A slot of the thread's stock (a freed one first, else a never used
+    // one), or nullptr when the stock is empty.
+    static void *TakeFromStock(TThreadStock &stock)
+    {
+        if (stock.Free) {
+            --stock.FreeCount;
+            return PopFree(stock.Free);
+        }
+        if (stock.Bump != stock.BumpEnd) {
+            void *slot = stock.Bump;
+            stock.Bump += SlotBytes;
+            return slot;
+        }
+        return nullptr;
+    }
+
     // On the thread's first use of its stock: the keeper, whose end
     // returns the stock, is made then.
     static void Register(TThreadStock &stock)
@@ -205,33 +220,16 @@ private:
             stock.BumpEnd = FBump + run * SlotBytes;
             FBump = stock.BumpEnd;
         }
-        if (stock.Free) {
-            TFreeSlot *slot = stock.Free;
-#ifdef MV_POOL_ASAN
-            ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
-#endif
-            stock.Free = slot->Next;
-            --stock.FreeCount;
-            slot->~TFreeSlot();
-            return slot;
-        }
-        void *slot = stock.Bump;
-        stock.Bump += SlotBytes;
-        return slot;
+        // Either list now holds a slot: a batch was moved, or a run of at
+        // least one slot was carved.
+        return TakeFromStock(stock);
     }
 
     // One slot straight from the shared pool (the lock is held).
     void *TakeShared()
     {
-        if (FFree) {
-            TFreeSlot *slot = FFree;
-#ifdef MV_POOL_ASAN
-            ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
-#endif
-            FFree = slot->Next;
-            slot->~TFreeSlot();
-            return slot;
-        }
+        if (FFree)
+            return PopFree(FFree);
         if (FBump == FBumpEnd)
             NewChunk();
         void *slot = FBump;

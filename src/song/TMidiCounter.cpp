@@ -17,10 +17,18 @@ TMidiCounter TMidiCounter::CreateCopy(const TMidiCounter &src)
 
 TMidiCounter TMidiCounter::CreateFromReader(TReader &reader)
 {
-    reader.ReadWord(); // tag
-    TMidiCounter c(reader.ReadInt32());
-    c.Messages = TMidiList::CreateFromReader(reader);
+    TMidiCounter c;
+    c.ReadRecord(reader, TMidiMsg::RecordTail(reader.Format()));
     return c;
+}
+
+void TMidiCounter::ReadRecord(TReader &reader, TMsgRecordTail tail)
+{
+    // Tag (carries nothing), tick, then the list header: count, capacity
+    // and its mark, of which only the count matters.
+    const uint8_t *p = reader.Take(RecordHeadBytes);
+    Tick = int32_t(UInt32At(p + 2));
+    Messages.ReadRecords(reader, WordAt(p + 6), tail);
 }
 
 void TMidiCounter::WriteToStream(TWriter &writer) const

@@ -18,6 +18,12 @@ public:
                                       uint16_t flags = 0, const TAttributeList *attributes = nullptr);
     static TMidiCounter CreateCopy(const TMidiCounter &src);
     static TMidiCounter CreateFromReader(TReader &reader);
+    // Reads one entry record, with message records of that layout, into
+    // this (empty) entry.
+    void ReadRecord(TReader &reader, TMsgRecordTail tail);
+    // The fixed start of an entry record: tag, tick and the header of its
+    // message list.
+    static constexpr std::size_t RecordHeadBytes = 12;
     void WriteToStream(TWriter &writer) const;
 
     uint8_t GetKind() const { return 32; }

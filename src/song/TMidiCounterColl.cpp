@@ -64,11 +64,17 @@ void TMidiCounterColl::LoadFromReader(TReader &reader)
 {
     FItems.clear();
     ReadHeader(reader);
-    const int count = StreamCount;
-    for (int i = 0; i < count; ++i) {
-        TMidiCounter c = TMidiCounter::CreateFromReader(reader);
-        if (FItems.empty() || FItems.back().Tick <= c.Tick)
-            Add(std::move(c));
+    const std::size_t count = std::size_t(StreamCount);
+    // A damaged count must not reserve more than the stream can hold.
+    if (count * TMidiCounter::RecordHeadBytes > reader.Remaining())
+        throw EReadError("event list of " + std::to_string(count) + " entries runs past the end of the stream");
+    FItems.reserve(count);
+    const TMsgRecordTail tail = TMidiMsg::RecordTail(reader.Format());
+    for (std::size_t i = 0; i < count; ++i) {
+        TMidiCounterNode c = MakePooled<TMidiCounter>();
+        c->ReadRecord(reader, tail);
+        if (FItems.empty() || FItems.back().Tick <= c->Tick)
+            FItems.push_back(std::move(c));
         else
             InsertCounterSorted(*this, std::move(c));
     }

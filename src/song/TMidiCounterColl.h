@@ -62,12 +62,13 @@ public:
     // 32-bit tick); with a filter only statuses $80 and up whose bit (status
     // - $80) is set.  A block of a length that is no multiple of 8 is
     // refused with EReadError.
-    void AddFromBuffer(const uint8_t *block, std::size_t bytes, const std::bitset<128> *filter,
-                       std::size_t count);
+    void AddFromBuffer(const uint8_t *block, std::size_t bytes, const std::bitset<128> *filter, std::size_t count);
 
     int32_t FirstTick() const;
     int32_t LastTick() const;
     int FindTick(int32_t tick, TMidiCounter **entry, int &index);
+    // The index of the first entry at or after the tick, Count() when none.
+    int FirstAtOrAfter(int32_t tick) const { return int(FItems.LowerBound(tick)); }
     int MsgsAtTick(int32_t tick, TMidiList **messages);
 
     void InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags = 0,
@@ -97,12 +98,9 @@ public:
     int FindMsgBackFrom(int status, int key, int32_t t, int32_t &tick, TMidiMsg **msg);
     int FindFlaggedNoteOffAfter(int32_t t, int32_t &tick, TMidiMsg **msg);
     int FindMsgTickAndNoteOff(const TMidiMsg *msg, int32_t &onTick, int32_t &offTick);
-    int FindNoteAtTick(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick,
-                       TMidiMsg **off);
-    int FindNoteStartingAt(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick,
-                           TMidiMsg **off);
-    int FindNextNote(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick,
-                     TMidiMsg **off);
+    int FindNoteAtTick(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick, TMidiMsg **off);
+    int FindNoteStartingAt(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick, TMidiMsg **off);
+    int FindNextNote(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick, TMidiMsg **off);
     int CountNoteOnsInRange(int32_t after, int32_t upTo, int key);
     bool HasEventFromBefore(int32_t t, int32_t limit);
     int FindControllerBefore(int controller, int32_t t, int32_t &tick, TMidiMsg **msg);
@@ -128,8 +126,7 @@ int FirstNonEmptyTickFrom(TMidiCounterColl &list, int32_t &tick, int &index);
 // In entries at exactly the tick, the first message of the raw status that
 // has the given data1 and data2, or any data1 (-1), or the data1 with any
 // data2 (-1).
-int FindMsgAtExactTick(TMidiCounterColl &list, int32_t tick, int status, int data1, int data2,
-                       TMidiMsg **msg);
+int FindMsgAtExactTick(TMidiCounterColl &list, int32_t tick, int status, int data1, int data2, TMidiMsg **msg);
 
 struct TProgramScan {
     bool Program = false;

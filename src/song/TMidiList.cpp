@@ -5,12 +5,14 @@
 #include "base/TQorList.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace {
 
 // The last word of the owning-list header, shared with every persisted list.
 constexpr uint16_t QorListHeaderMark = 8;
+constexpr std::size_t MaxMessages = 0xFFFF;
 
 // The owning-list header, shared with every persisted list.
 struct THeaderIO : TQorListHeader {
@@ -99,9 +101,16 @@ void TMidiList::Grow()
 {
     if (FCount < FCapacity)
         return;
-    if (FCount == 0xFFFF)
+    if (FCount == MaxMessages)
         throw ERangeError("too many messages at one tick (at most 65535)");
-    const std::size_t cap = std::min<std::size_t>(std::size_t(FCapacity) * 2, 0xFFFF);
+    Reserve(std::size_t(FCapacity) * 2);
+}
+
+void TMidiList::Reserve(std::size_t n)
+{
+    if (n <= FCapacity)
+        return;
+    const std::size_t cap = std::min<std::size_t>(std::bit_ceil(n), MaxMessages);
     TMidiMsg **fresh = AllocArray(cap);
     std::copy_n(Data(), FCount, fresh);
     if (FCapacity > 1)
@@ -180,9 +189,24 @@ TMidiList TMidiList::CreateFromReader(TReader &reader)
     THeaderIO h;
     h.ReadHeader(reader);
     TMidiList l;
-    for (int i = 0; i < h.StreamCount; ++i)
-        l.Add(TMidiMsg::CreateFromReader(reader));
+    l.ReadRecords(reader, std::size_t(h.StreamCount), TMidiMsg::RecordTail(reader.Format()));
     return l;
+}
+
+void TMidiList::ReadRecords(TReader &reader, std::size_t count, TMsgRecordTail tail)
+{
+    if (count == 0)
+        return;
+    // A damaged count must not reserve more than the stream can hold.
+    if (count > MaxMessages - std::size_t(FCount) || count * TMidiMsg::RecordHeadBytes > reader.Remaining())
+        throw EReadError("message list of " + std::to_string(count) + " records runs past the end of the stream");
+    Reserve(std::size_t(FCount) + count);
+    TMidiMsg **d = Data();
+    for (std::size_t i = 0; i < count; ++i) {
+        TMidiMsgNode node = MakePooled<TMidiMsg>();
+        node->ReadRecord(reader, tail);
+        d[FCount++] = node.release();
+    }
 }
 
 void TMidiList::WriteToStream(TWriter &writer) const

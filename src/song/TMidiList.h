@@ -29,6 +29,9 @@ public:
 
     static TMidiList CreateCopy(const TMidiList &src);
     static TMidiList CreateFromReader(TReader &reader);
+    // Appends count message records of that layout in stream order, each
+    // read straight into its node.
+    void ReadRecords(TReader &reader, std::size_t count, TMsgRecordTail tail);
     void WriteToStream(TWriter &writer) const;
 
     int Count() const { return FCount; }
@@ -73,6 +76,9 @@ private:
     TMidiMsg **Data() { return FCapacity > 1 ? FHeap : &FOne; }
     TMidiMsg *const *Data() const { return FCapacity > 1 ? FHeap : &FOne; }
     void Grow();
+    // Room for at least n pointers (a power of two, so that small arrays
+    // come from the pools).
+    void Reserve(std::size_t n);
 
     // The list owns the nodes its pointers name.
     union {

@@ -18,26 +18,43 @@ TMidiMsg TMidiMsg::CreateCopy(const TMidiMsg &src)
     return TMidiMsg(src.Status, src.Data1, src.Data2, src.Flags, src.Attributes.get());
 }
 
+namespace {
+
+constexpr std::size_t MsgRecordTailWordBytes = 2;
+
+} // namespace
+
+TMsgRecordTail TMidiMsg::RecordTail(const TFileFormat &format)
+{
+    const uint8_t slot7 = format.Slot(csMidiMsg2);
+    const uint8_t slot1 = format.Slot(csMidiMsg);
+    if (slot7 > 3 || slot1 > 3)
+        return TMsgRecordTail::Unknown;
+    if (slot7 > 2)
+        return TMsgRecordTail::Attributes;
+    return slot1 > 2 ? TMsgRecordTail::Word : TMsgRecordTail::None;
+}
+
 TMidiMsg TMidiMsg::CreateFromReader(TReader &reader)
 {
-    const uint8_t slot7 = reader.Format().Slot(csMidiMsg2);
-    const uint8_t slot1 = reader.Format().Slot(csMidiMsg);
-    if (slot7 > 3 || slot1 > 3)
-        throw EReadError("MIDI message records of layout " + std::to_string(slot7) + "/"
-                         + std::to_string(slot1) + " are not known to this program");
-    reader.ReadWord(); // tag
     TMidiMsg m;
-    m.Status = reader.ReadByte();
-    m.Data1 = reader.ReadByte();
-    m.Data2 = reader.ReadByte();
-    m.Flags = reader.ReadWord();
-    if (slot7 > 2) {
-        if (reader.ReadWord() == 1)
-            m.Attributes = TAttributeList::CreateFromReader(reader);
-    } else if (slot1 > 2) {
-        reader.ReadWord();
-    }
+    m.ReadRecord(reader, RecordTail(reader.Format()));
     return m;
+}
+
+void TMidiMsg::ReadRecord(TReader &reader, TMsgRecordTail tail)
+{
+    if (tail == TMsgRecordTail::Unknown)
+        throw EReadError("MIDI message records of layout " + std::to_string(reader.Format().Slot(csMidiMsg2)) + "/" +
+                         std::to_string(reader.Format().Slot(csMidiMsg)) + " are not known to this program");
+    const bool hasTailWord = tail != TMsgRecordTail::None;
+    const uint8_t *p = reader.Take(RecordHeadBytes + (hasTailWord ? MsgRecordTailWordBytes : 0));
+    Status = p[2];
+    Data1 = p[3];
+    Data2 = p[4];
+    Flags = WordAt(p + 5);
+    if (tail == TMsgRecordTail::Attributes && WordAt(p + RecordHeadBytes) == 1)
+        Attributes = TAttributeList::CreateFromReader(reader);
 }
 
 void TMidiMsg::WriteToStream(TWriter &writer) const

@@ -11,6 +11,11 @@
 #include <memory>
 #include <vector>
 
+// What follows the flag word of a message record, by the class slots of the
+// file: nothing, an ignored word, or a word that announces attributes.
+// Unknown for slots this program does not know.
+enum class TMsgRecordTail : uint8_t { None, Word, Attributes, Unknown };
+
 class TMidiMsg {
 public:
     TMidiMsg() = default;
@@ -23,6 +28,14 @@ public:
     // EReadError on a damaged record or a layout the class slots name that
     // this program does not know.
     static TMidiMsg CreateFromReader(TReader &reader);
+    // The fixed start of every record: tag, status, the two data bytes and
+    // the flag word.
+    static constexpr std::size_t RecordHeadBytes = 7;
+    // The record layout of the file, found once for all its messages.
+    static TMsgRecordTail RecordTail(const TFileFormat &format);
+    // Reads one record of that layout into this message; EReadError as
+    // for CreateFromReader.
+    void ReadRecord(TReader &reader, TMsgRecordTail tail);
     void WriteToStream(TWriter &writer) const;
 
     bool SameBytes(const TMidiMsg &o) const

@@ -177,6 +177,10 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
                     InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                     lastOff[key] = T;
                 } else if (openOn[key] < 0) {
+                    // A note-off on or before the start ends nothing: a
+                    // note-on put there would follow it and go on sounding.
+                    if (T <= startTick)
+                        continue;
                     InsertEvent(startTick, 0x90, m.Data1, 64);
                     InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                     lastOff[key] = T;

@@ -190,7 +190,8 @@ void MoveGlobalSysexToPart(TTapeSong &song)
             track = song.Track(n);
     if (!track)
         return;
-    TPart *part = track->PartList->First();
+    TPart *first = track->PartList->First();
+    TPart *part = first;
     // A part that starts in the first bar takes the events itself: no
     // whole bar lies before it.
     if (part->PartStart > 0 && part->StartTaktNr > 0) {
@@ -199,4 +200,16 @@ void MoveGlobalSysexToPart(TTapeSong &song)
         part = track->CreatePartSorted(SysexPartName, 0, 0, bars, song.BeatStyle, endTick);
     }
     part->Sysex = TSysexCounterColl::CreateCopy(*song.SysExColl);
+    if (part == first)
+        return;
+    // The part made before the first one ends where that one starts: later
+    // events go into the first part, each within its own part, since the
+    // parts of a track are played and exported one after another.
+    TSysexCounterColl &early = *part->Sysex;
+    for (int i = early.Count() - 1; i >= 0; --i)
+        if (early.Items(i)->Tick >= first->PartStart)
+            early.DeleteAndFree(i);
+    for (const auto &s : *song.SysExColl)
+        if (s->Tick >= first->PartStart)
+            first->Sysex->InsertAt(s->Tick - first->PartStart, s->Msg, false);
 }

@@ -76,7 +76,7 @@ void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_
 TSMFReader::TSMFReader(TTapeSong &song, const TSMFReadOptions &options, TSMFReadHooks hooks, const TInstrLib *library,
                        TLayoutDefaults layoutDefaults)
     : FSong(song), FOptions(options), FHooks(std::move(hooks)), FLibrary(library), FLayoutDefaults(layoutDefaults),
-      FParts(SMFLastTargetTrack + 1, nullptr)
+      FParts(SMFLastTargetTrack + 1, nullptr), FLeftOut(SMFLastTargetTrack + 1, false)
 {}
 
 TSMFReader::~TSMFReader() = default;
@@ -125,6 +125,7 @@ void TSMFReader::PrepareSong()
 {
     FTracks.Reset();
     std::fill(FParts.begin(), FParts.end(), nullptr);
+    std::fill(FLeftOut.begin(), FLeftOut.end(), false);
     FDeviceSetup = false;
     for (int n = 2; n <= TrackSlotCount; ++n) {
         TTrackHeader &t = *FSong.Track(n);
@@ -342,21 +343,28 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
     TPart *part = SelectPartForChannel(channel);
     if (!part)
         return toRead;
+    // Whether the options let the message in; one they leave out keeps its
+    // track even when nothing else reaches it.
+    const auto taken = [this](bool option) {
+        if (!option)
+            FLeftOut[std::size_t(FCurTrack)] = true;
+        return option;
+    };
     switch (kind) {
     case 0x90:
-        if (FOptions.Notes)
+        if (taken(FOptions.Notes))
             AddNote(*part, d2 ? 0x90 : 0x80, d1, d2);
         break;
     case 0x80:
-        if (FOptions.Notes)
+        if (taken(FOptions.Notes))
             AddNote(*part, 0x80, d1, d2);
         break;
     case 0xA0:
-        if (FOptions.Ctrl)
+        if (taken(FOptions.Ctrl))
             AddController(*part, FTick, kind, d1, d2);
         break;
     case 0xB0: {
-        if (!FOptions.Ctrl)
+        if (!taken(FOptions.Ctrl))
             break;
         TTrackStructEntry &entry = FTracks.Entry(FCurTrack);
         if (d1 == 0 || d1 == 32) {
@@ -378,16 +386,16 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
             entry.Program = d1;
         // A program change on the bank select's tick would be sent before
         // the bank select; one tick later it takes the new bank.
-        if (FOptions.PrgChange)
+        if (taken(FOptions.PrgChange))
             AddController(*part, FTick == entry.BankSelectTick ? FTick + 1 : FTick, kind, d1, 255);
         break;
     }
     case 0xD0:
-        if (FOptions.PrgChange || FOptions.Ctrl)
+        if (taken(FOptions.PrgChange || FOptions.Ctrl))
             AddController(*part, FTick, kind, d1, 0);
         break;
     default: // 0xE0
-        if (FOptions.PitchWheel)
+        if (taken(FOptions.PitchWheel))
             AddController(*part, FTick, kind, d1, d2);
         break;
     }
@@ -470,16 +478,23 @@ void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t veloc
 {
     TNoteCounterColl &notes = *part.Notes;
     const int count = notes.Count();
-    // Entries keep their addresses while others are inserted before them.
-    TMidiCounter *last = count ? notes.Items(count - 1) : nullptr;
-    if (!last || last->Tick != FTick) {
+    // The entry of the tick: the last one as a rule; an earlier one when a
+    // format-0 file's next track chunk starts again from tick 0.
+    TMidiCounter *entry = nullptr;
+    int index = count - 1;
+    if (count && notes.Items(index)->Tick == FTick)
+        entry = notes.Items(index);
+    else if (count && notes.Items(index)->Tick > FTick && notes.FindTick(FTick, &entry, index) != 1)
+        entry = nullptr;
+    if (!entry) {
         AddInFileOrder(notes, FTick, status, key, velocity);
-    } else {
-        if (notes.MoveKeyEventBeforeTick(count - 1, FTick, key, status))
-            last->Messages.AppendUnique(status, key, velocity);
-        if (last->Messages.Empty())
-            notes.Delete(notes.Count() - 1);
+        return;
     }
+    // Entries keep their addresses while others are inserted before them.
+    if (notes.MoveKeyEventBeforeTick(index, FTick, key, status))
+        entry->Messages.AppendUnique(status, key, velocity);
+    if (entry->Messages.Empty() && notes.FindTick(FTick, &entry, index) == 1)
+        notes.Delete(index);
 }
 
 void TSMFReader::AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)

@@ -174,6 +174,7 @@ private:
     std::string FNextPartName;
     TTrackStruct FTracks;
     std::vector<TPart *> FParts; // the reader's part of each track, by number
+    std::vector<bool> FLeftOut;  // the options left out a channel message of the track
 
     // Flags.
     bool FFirstMeter = true;

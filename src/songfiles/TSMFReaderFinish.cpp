@@ -61,7 +61,7 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     const uint8_t volume = entry.Volume == SMFUnset ? DefaultVolume : entry.Volume;
     const uint8_t channel = entry.Channel == SMFUnset ? 0 : entry.Channel;
     track.Setup("", ImportedTrackType, channel, 0, volume, entry.Program, nullptr, false);
-    TPart *part = FParts[std::size_t(trackNr)];
+    TPart *&part = FParts[std::size_t(trackNr)];
     if (!part) {
         track.Condition = NTC_Hide;
         return;
@@ -97,6 +97,16 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     part->PartName = "Part";
     // Events are stored without their channel.
     part->Notes->RepairNotePairs(0, 0, part->PartEnd - start);
+    // A part left empty (by an instrument name alone, or by note-offs that
+    // end nothing) is no part: it would go out as an empty track chunk,
+    // which reads back as none.  Messages that the options leave out keep
+    // their track.
+    if (!FLeftOut[std::size_t(trackNr)] && part->Notes->Empty() && part->Ctrls->Empty() && part->Sysex->Empty()) {
+        track.PartList->FreeItems();
+        part = nullptr;
+        track.Condition = NTC_Hide;
+        return;
+    }
     // A note left open on the part's last tick ends after it: the part
     // holds its end, which an export writes and a new import reads back.
     if (!part->Notes->Empty() && start + part->Notes->LastTick() > part->PartEnd) {
@@ -110,6 +120,15 @@ void TSMFReader::FinishSong()
 {
     if (FHooks.Progress)
         FHooks.Progress(100);
+    const auto holdsEvents = [](const TPart *p) { return p && (!p->Notes->Empty() || !p->Ctrls->Empty()); };
+    if (FFormat == 0 && !FSong.SysExColl->Empty() && std::none_of(FParts.begin(), FParts.end(), holdsEvents)) {
+        // System-exclusive messages without any channel message still need
+        // a track to be kept in: the one a message without a channel opens.
+        if (TPart *part = SelectPartForChannel(SMFUnset)) {
+            part->Sysex = TSysexCounterColl::CreateCopy(*FSong.SysExColl);
+            FSong.SysExColl->FreeItems();
+        }
+    }
     if (FFormat == 0) {
         for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr) {
             CloseTargetTrack(nr, FLastEndTick);
@@ -117,6 +136,13 @@ void TSMFReader::FinishSong()
                 Log("Check Track :" + TrackNumberText(nr, 2));
         }
     }
+    // A file that opened no track (no track chunk, or a format-0 chunk
+    // without channel messages) leaves the first one hidden, as a format-1
+    // chunk of tempo and meters alone does: the song then gets no empty
+    // stand-in track, which an export would write and a new import would
+    // read back as a hidden one.
+    if (FTracks.NextFree == SMFFirstTargetTrack)
+        CloseTargetTrack(FTracks.NextFree++, FLastEndTick);
     BindInstruments();
     if (FKaraoke && FSong.KaraokeList->Empty())
         KaraokeTextsToLyrics(FSong);

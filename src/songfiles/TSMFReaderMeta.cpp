@@ -92,9 +92,10 @@ std::size_t TSMFReader::ReadMetaEvent()
         if (length >= 2 && body[0] == '@' && BodyText(body, length).find("@KMIDI") != std::string::npos)
             FKaraoke = true;
         if (FOptions.Chords) {
+            // Every NUL goes, as in lyrics: one left behind would end the
+            // text where an export cuts it short.
             std::string text = BodyText(body, length);
-            if (const auto nul = text.find('\0'); nul != std::string::npos)
-                text.erase(nul, 1);
+            std::erase(text, '\0');
             FSong.ChordList->AddText(FTick, 0, false, AnsiToUtf8(text));
         }
         break;
@@ -186,7 +187,11 @@ void TSMFReader::ReadKeySignature(const uint8_t *body, std::size_t length)
     if (length < 1)
         return;
     const uint8_t key = KeyFromAccidentals(body[0]);
-    if (FTick < 4 * int32_t(TickerResolution().Resolution)) {
+    // A key in the first bar is the song's key.  (A whole note is no bar in
+    // other meters: in 6/8 a key change at bar 2 lies before it, and would
+    // come back from the song's own export as the song's key.)
+    constexpr int32_t SecondBar = 2;
+    if (FTick < FSong.TaktArtList->BarToTick(SecondBar)) {
         FSong.TuneList->SetSongKey(key);
         return;
     }

@@ -283,6 +283,39 @@ TEST(TextRows, LyricSyllablesAndHyphens)
     EXPECT_EQ(CallsOf(t, "DrawLineWidth"), (GlyphLog{LineW(434, 322, 454, 322, 0, 2)}));
 }
 
+TEST(TextRows, OnlyTheTextsOfTheBarAreDrawn)
+{
+    // The second bar, ticks 384 to 767; texts are placed on the 64th grid
+    // (6 ticks), so 383 counts as 384 and 766 as 768.
+    struct Case {
+        std::vector<std::pair<int, const char*>> Events;
+        std::vector<std::string> Drawn;
+    };
+    const std::vector<Case> cases = {
+        {{{0, "a"}, {383, "b"}, {400, "c"}, {766, "d"}, {800, "e"}}, {"b", "c"}},
+        {{{0, "a"}, {100, "b"}, {380, "c"}}, {}},
+        {{{768, "a"}, {900, "b"}}, {}},
+        {{}, {}},
+        {{{384, "a"}, {384, "b"}, {760, "c"}}, {"a", "b", "c"}},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE(n);
+        TBarRig rig;
+        rig.Engine.FBarPass.BarStart = 384;
+        TStrCounterColl list;
+        for (auto [tick, text] : cases[n].Events)
+            list.AddText(tick, 1, false, text);
+        TRecordingCanvas canvas;
+        rig.Engine.DrawTextRow(canvas, &list, 30, 100, 0);
+        std::vector<std::string> drawn;
+        for (const std::string& call : CallsOf(canvas.Log(), "TextOut")) {
+            const auto open = call.find('"'), close = call.rfind('"');
+            drawn.push_back(call.substr(open + 1, close - open - 1));
+        }
+        EXPECT_EQ(drawn, cases[n].Drawn);
+    }
+}
+
 TEST(TextRows, ChordTexts)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 namespace {
@@ -33,7 +34,9 @@ TEST(TickSearch, SmallLists)
     int index = 0;
     EXPECT_EQ(empty.FindTick(0, &e, index), -1);
     auto l = Ticks({0, 96, 192});
-    struct Case { int tick, result, index; };
+    struct Case {
+        int tick, result, index;
+    };
     for (const Case &c : {Case{96, 1, 1}, Case{100, 2, 2}, Case{-5, 2, 0}}) {
         EXPECT_EQ(l.FindTick(c.tick, &e, index), c.result) << c.tick;
         EXPECT_EQ(index, c.index) << c.tick;
@@ -54,6 +57,9 @@ TEST(TickSearch, HalvingAgreesWithALinearSearch)
     EXPECT_EQ(l.FindTick(9990, &e, index), 1);
     EXPECT_EQ(index, 999);
     EXPECT_EQ(l.FindTick(10000, &e, index), -1);
+    EXPECT_EQ(l.FirstAtOrAfter(5), 1);
+    EXPECT_EQ(l.FirstAtOrAfter(9990), 999);
+    EXPECT_EQ(l.FirstAtOrAfter(10000), 1000);
     // Every tick and every count: the first entry with tick >= t.
     for (int n = 0; n < 40; ++n) {
         TNoteCounterColl m;
@@ -62,6 +68,7 @@ TEST(TickSearch, HalvingAgreesWithALinearSearch)
         for (int t = -2; t < n * 4 + 2; ++t) {
             const int r = m.FindTick(t, &e, index);
             const int want = (t + 3) / 4 < 0 ? 0 : (t + 3) / 4;
+            EXPECT_EQ(m.FirstAtOrAfter(t), std::min(want, n)) << n << " " << t;
             if (want >= n || t > (n - 1) * 4) {
                 EXPECT_EQ(r, -1) << n << " " << t;
             } else {
@@ -233,6 +240,106 @@ TEST(MidiCounterCollRecord, DamagedListsAreReadErrorsOrSorted)
     auto l = TNoteCounterColl::CreateFromReader(r);
     EXPECT_EQ(TicksOf(*l), (std::vector<int32_t>{96, 192}));
     EXPECT_EQ(l->Items(0)->Messages[0]->Status, 0x80);
+}
+
+// A list record: for each entry its tick and messages (status, data1,
+// data2), each message followed by tailWords words of 0.
+struct TEntrySketch {
+    int32_t Tick;
+    std::vector<std::array<int, 3>> Msgs;
+};
+TBytes ListRecord(const std::vector<TEntrySketch> &entries, int tailWords)
+{
+    TBytes b = Hex({int(entries.size()), 0, int(entries.size()), 0, 8, 0});
+    for (const TEntrySketch &e : entries) {
+        Append(b, Hex({205, 0}));
+        Append(b, Le32(e.Tick));
+        Append(b, Le16(int(e.Msgs.size())));
+        Append(b, Le16(int(e.Msgs.size())));
+        Append(b, Hex({8, 0}));
+        for (const auto &m : e.Msgs) {
+            Append(b, Hex({202, 0, m[0], m[1], m[2], 0, 0}));
+            for (int w = 0; w < tailWords; ++w)
+                Append(b, Hex({0, 0}));
+        }
+    }
+    return b;
+}
+
+std::vector<TEntrySketch> SketchOf(const TMidiCounterColl &l)
+{
+    std::vector<TEntrySketch> out;
+    for (const TMidiCounter &c : l) {
+        out.push_back({c.Tick, {}});
+        for (const TMidiMsg &m : c.Messages)
+            out.back().Msgs.push_back({m.Status, m.Data1, m.Data2});
+    }
+    return out;
+}
+
+bool operator==(const TEntrySketch &a, const TEntrySketch &b) { return a.Tick == b.Tick && a.Msgs == b.Msgs; }
+
+TEST(MidiCounterCollRecord, EntriesOfSeveralMessagesInEveryLayout)
+{
+    // Messages stay in stream order within their entry; a late entry is put
+    // in place.
+    const std::vector<TEntrySketch> stored = {
+        {0, {{0x90, 60, 100}, {0x90, 72, 90}, {0x90, 64, 80}}},
+        {96, {{0x80, 60, 0}}},
+        {48, {{0x90, 67, 1}, {0x80, 72, 0}}},
+    };
+    const std::vector<TEntrySketch> expected = {stored[0], stored[2], stored[1]};
+    struct Case {
+        int slot7, slot1, tailWords;
+    };
+    for (const Case &c : {Case{3, 3, 1}, Case{2, 3, 1}, Case{2, 2, 0}}) {
+        TReader r(ListRecord(stored, c.tailWords), FormatWith({{csMidiMsg2, c.slot7}, {csMidiMsg, c.slot1}}));
+        auto l = TNoteCounterColl::CreateFromReader(r);
+        EXPECT_TRUE(r.AtEnd()) << c.slot7 << c.slot1;
+        EXPECT_TRUE(SketchOf(*l) == expected) << c.slot7 << c.slot1;
+    }
+}
+
+TEST(MidiCounterCollRecord, CountsBeyondTheStreamAndUnknownLayouts)
+{
+    const TFileFormat known = FormatWith({{csMidiMsg2, 3}});
+    // The list header or the entry's header claims 65535 records.
+    TBytes manyEntries = ListRecord({{0, {{0x90, 60, 1}}}}, 1);
+    manyEntries[0] = manyEntries[1] = 0xFF;
+    TBytes manyMsgs = ListRecord({{0, {{0x90, 60, 1}}}}, 1);
+    manyMsgs[6 + 6] = manyMsgs[6 + 7] = 0xFF;
+    for (const TBytes &damaged : {manyEntries, manyMsgs}) {
+        TReader r(damaged, known);
+        EXPECT_THROW(TNoteCounterColl::CreateFromReader(r), EReadError);
+    }
+    // A layout this program does not know fails only where a message is.
+    const TFileFormat unknown = FormatWith({{csMidiMsg2, 4}});
+    TReader empty(ListRecord({{0, {}}}, 1), unknown);
+    EXPECT_EQ(TNoteCounterColl::CreateFromReader(empty)->Count(), 1);
+    TReader withMsg(ListRecord({{0, {{0x90, 60, 1}}}}, 1), unknown);
+    EXPECT_THROW(TNoteCounterColl::CreateFromReader(withMsg), EReadError);
+}
+
+TEST(MidiCounterCollRecord, ListsOfManyBlocksRoundTrip)
+{
+    TNoteCounterColl l;
+    for (int i = 0; i < 1500; ++i) {
+        l.InsertEvent(i * 24, 0x90, uint8_t(40 + i % 40), 100);
+        if (i % 3 == 0)
+            l.InsertEvent(i * 24, 0x90, uint8_t(90 + i % 30), 50);
+    }
+    TWriter w;
+    l.WriteToStream(w);
+    TReader r(w.Data(), w.Format());
+    auto back = TNoteCounterColl::CreateFromReader(r);
+    EXPECT_TRUE(SketchOf(*back) == SketchOf(l));
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    EXPECT_EQ(back->FindTick(1000 * 24, &e, index), 1);
+    EXPECT_EQ(index, 1000);
+    TWriter again;
+    back->WriteToStream(again);
+    EXPECT_EQ(again.Data(), w.Data());
 }
 
 TEST(MidiCounterColl, GenericRoutines)

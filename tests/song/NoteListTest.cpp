@@ -75,6 +75,15 @@ TEST_F(NoteList, RepairOpensLoneNoteOffs)
     L.RepairNotePairs(0, 0, 500);
     EXPECT_EQ(Events(L),
               (std::vector<TNoteEvent>{{0, 0x90, 60, 64}, {50, 0x80, 60, 0}, {53, 0x90, 60, 64}, {60, 0x80, 60, 0}}));
+    // On or before the start a lone note-off ends nothing and goes.
+    for (const int32_t start : {10, 20}) {
+        TNoteCounterColl l;
+        l.InsertEvent(10, 0x80, 62, 0);
+        l.InsertEvent(40, 0x90, 64, 100);
+        l.InsertEvent(50, 0x80, 64, 0);
+        l.RepairNotePairs(0, start, 500);
+        EXPECT_EQ(Events(l), (std::vector<TNoteEvent>{{40, 0x90, 64, 100}, {50, 0x80, 64, 0}}));
+    }
 }
 
 TEST_F(NoteList, RepairSplitsOnAndOffAtOneTick)

@@ -182,11 +182,22 @@ std::vector<std::string> ChannelMessagesOf(const TBytes &file, uint8_t kind)
     return out;
 }
 
+TBytes NoteEvents(uint8_t key) { return {0x00, 0x90, key, 100, 0x60, 0x80, key, 64}; }
+
 // A file of one format-0 chunk whose length runs past the end of the file.
 TBytes CutOff(const TBytes &events)
 {
     TBytes file = Header(0, 1, 96);
     AddTrack(file, events, int64_t(events.size()) + 40);
+    return file;
+}
+
+// A format-1 file of the given track chunks, each with its end-of-track.
+TBytes Format1(std::initializer_list<TBytes> chunks)
+{
+    TBytes file = Header(1, uint16_t(chunks.size()), 96);
+    for (const TBytes &events : chunks)
+        AddTrack(file, Cat({events, EndOfTrack()}));
     return file;
 }
 
@@ -233,6 +244,32 @@ TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
         {"unpaired note-on on the first tick of a bar", CutOff(Cat({VarLen(bar), {0x90, 60, 100}}))},
         {"unpaired note-on a step before a bar line", CutOff(Cat({VarLen(bar - 6), {0x90, 60, 100}}))},
         {"unpaired note-on last in a whole chunk", Format0(96, Cat({VarLen(bar - 1), {0x90, 60, 100}}))},
+        {"an instrument name, which a format-1 export moves to the conductor chunk",
+         Format1({Meta(0, 0x51, {0x07, 0xA1, 0x20}), Cat({Meta(0, 0x04, Text("Piano")), NoteEvents(60)})})},
+        {"an instrument name after a drum note of its tick",
+         Format0(96, Cat({{0x00, 0x99, 36, 100}, Meta(0, 0x04, Text("Drums")), {0x60, 0x89, 36, 0}}))},
+        {"no channel message", Format0(96, Meta(0, 0x05, Text("la")))},
+        {"no track chunk", Header(1, 1, 96)},
+        {"a lone note-off at tick 0 as a note-on of velocity 0",
+         Format0(96, {0x00, 0x90, 60, 0, 0x00, 0xB0, 7, 100, 0x60, 0x90, 62, 90, 0x60, 0x80, 62, 0})},
+        {"only a lone note-off at tick 0", Format0(96, {0x00, 0x80, 60, 64})},
+        {"system-exclusive messages alone", Format0(96, Cat({VarLen(400), {0xF0, 0x03, 0x43, 0x10, 0xF7}}))},
+        {"a text event with NULs around a variant mark",
+         Format0(96, Cat({Meta(0, 0x01, {'x', 0, 0, '@', 'y'}), NoteEvents(60)}))},
+        {"a format-0 file whose second chunk ends a note at the tick it starts",
+         [] {
+             TBytes file = Header(0, 2, 96);
+             AddTrack(file, Cat({{0x60, 0x90, 60, 100}, VarLen(96 * 8), {0x90, 64, 100, 0x60, 0x80, 64, 0}}));
+             AddTrack(file, {0x60, 0x80, 60, 0});
+             return file;
+         }()},
+        {"a format-0 sysex inside a track that starts after bar 2",
+         Format0(96, Cat({VarLen(3 * 384), {0x90, 60, 100, 0x30, 0xF0, 0x03, 0x43, 0x10, 0xF7, 0x30, 0x80, 60, 0}}))},
+        {"a key change at bar 2 of a 6/8 song",
+         Format0(96, Cat({Meta(0, 0x58, {6, 3, 24, 8}), Meta(0, 0x59, {0, 0}), Meta(6 * 48, 0x59, {2, 0}),
+                          NoteEvents(60)}))},
+        {"system-exclusive messages after an instrument name",
+         Format0(96, Cat({Meta(0, 0x04, Text("Pad")), {0x00, 0xF0, 0x03, 0x43, 0x10, 0xF7}}))},
         {"note-off and note-on of a key at one tick", Format0(96, {0x00, 0x80, 60, 0, 0x00, 0x90, 60, 100})},
     };
     for (const auto &c : cases)

@@ -173,3 +173,24 @@ TEST(SongTrackSettings, GlobalSysexMovesIntoAPartBeforeTheFirst)
         EXPECT_EQ(song.SysExColl->Count(), 1);
     }
 }
+
+TEST(SongTrackSettings, GlobalSysexFromTheFirstPartsStartGoesIntoThatPart)
+{
+    // Each message lies within its part: the part made before the first one
+    // ends where that one starts.
+    TResolutionGuard guard;
+    TickerResolution().SetResolution(96);
+    TTapeSong song("x.tsn");
+    TPart &first = AddTrackPart(song, 3, 0, 2, 4);
+    const uint8_t data[] = {0xF0, 0x43, 0x10, 0xF7};
+    for (int32_t tick : {10, first.PartStart, first.PartStart + 50})
+        song.SysExColl->Add(TSysexCounter::Create(tick, TSysexMsg(data, sizeof data)));
+    MoveGlobalSysexToPart(song);
+    const TPartList &parts = *song.Track(3)->PartList;
+    ASSERT_EQ(parts.Count(), 2);
+    ASSERT_EQ(parts[0]->Sysex->Count(), 1);
+    EXPECT_EQ(parts[0]->Sysex->Items(0)->Tick, 10);
+    ASSERT_EQ(first.Sysex->Count(), 2);
+    EXPECT_EQ(first.Sysex->Items(0)->Tick, 0);
+    EXPECT_EQ(first.Sysex->Items(1)->Tick, 50);
+}

@@ -148,6 +148,24 @@ TEST(SMFReader, TempoOnlyFirstChunkGivesAHiddenTrack)
     EXPECT_EQ(r.Log[1], "Track:  3     Size:    21");
 }
 
+TEST(SMFReader, InstrumentNameAloneGivesAHiddenTrack)
+{
+    // Format 1: a chunk of its own; format 0: before the first channel
+    // message, which is not on the channel the name opens a track for.
+    TBytes format1 = Header(1, 2, 96);
+    AddTrack(format1, Cat({Meta(0, 0x04, Text("Piano")), EndOfTrack()}));
+    AddTrack(format1, Cat({NoteEvents(0, 0, 60), EndOfTrack()}));
+    const TBytes format0 = Format0(96, Cat({Meta(0, 0x04, Text("Drums")), NoteEvents(0, 9, 36)}));
+    for (const TBytes &file : {format1, format0}) {
+        TRead r(file);
+        EXPECT_TRUE(r.Track(2).PartList->Empty());
+        EXPECT_EQ(r.Track(2).Condition, NTC_Hide);
+        ASSERT_EQ(r.Track(3).PartList->Count(), 1);
+        EXPECT_EQ(r.Part(3).Notes->Count(), 2);
+        EXPECT_EQ(r.Song->MetaEvents->Count(), 1);
+    }
+}
+
 TEST(SMFReader, FormatOneChunkOnSeveralChannelsIsSplitByChannel)
 {
     TBytes file = Header(1, 2, 96);
@@ -270,6 +288,17 @@ TEST(SMFReader, KeysTemposAndTextsGoToTheSongLists)
     EXPECT_EQ(r.Song->KaraokeList->First()->Text, "Hal\tlo");
 }
 
+TEST(SMFReader, KeyInTheSecondBarOfAShortMeterIsAKeyChange)
+{
+    // Bar 2 of 6/8 starts at 288 ticks, before a whole note.
+    const TBytes events =
+        Cat({Meta(0, 0x58, {6, 3, 24, 8}), Meta(0, 0x59, {0, 0}), Meta(288, 0x59, {2, 0}), NoteEvents(0, 0, 60)});
+    TRead r(Format0(96, events));
+    EXPECT_EQ(r.Song->TuneList->GetSongKey(), KeyFromAccidentals(0));
+    EXPECT_EQ(r.Song->TuneList->KeyAtBar(1), KeyFromAccidentals(0));
+    EXPECT_EQ(r.Song->TuneList->KeyAtBar(2), KeyFromAccidentals(2));
+}
+
 TEST(SMFReader, LyricTabsOption)
 {
     const TBytes events = Cat({Meta(0, 0x05, Text("\r")), Meta(10, 0x05, Text("Hal\tlo\twelt")), NoteEvents(0, 0, 60)});
@@ -353,6 +382,17 @@ TEST(SMFReader, SysexOfFormatZeroMovesIntoAPart)
     for (const auto &p : *r.Track(2).PartList)
         sysex += p->Sysex->Count();
     EXPECT_EQ(sysex, 1);
+}
+
+TEST(SMFReader, SysexWithoutChannelMessagesKeepsATrack)
+{
+    TRead r(Format0(96, Cat({VarLen(400), {0xF0, 0x03, 0x43, 0x10, 0xF7}})));
+    EXPECT_TRUE(r.Song->SysExColl->Empty());
+    ASSERT_EQ(r.Track(2).PartList->Count(), 1);
+    EXPECT_EQ(r.Track(2).MidiChannel, 0);
+    const TPart &p = r.Part(2);
+    ASSERT_EQ(p.Sysex->Count(), 1);
+    EXPECT_EQ(p.PartStart + p.Sysex->Items(0)->Tick, 400);
 }
 
 TEST(SMFReader, RiffWrapperAndClosingChunks)
