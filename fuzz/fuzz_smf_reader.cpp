@@ -6,6 +6,7 @@
 
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
+#include "scorelayout/ChordNames.h"
 #include "song/TTapeSong.h"
 #include "songfiles/TSMFReader.h"
 #include "songfiles/TSaveSMFObject.h"
@@ -47,12 +48,28 @@ int TracksWithParts(const TTapeSong &song)
     return count;
 }
 
+// Whether every chord text comes back from the XF chord event it is
+// written as.  One whose bass has a chord type of its own ("C/E7") does not:
+// the event holds the bass note only, so the text changes once.
+bool ChordsKeepTheirText(const TTapeSong &song)
+{
+    constexpr std::size_t XFHeadSize = 3;
+    for (const auto &c : *song.ChordList) {
+        const std::string text = StripChordVariantSuffix(c->Text);
+        const TBytes body = ChordTextToXFChord(text, true);
+        if (body.size() > XFHeadSize && XFChordToChordText(TBytes(body.begin() + XFHeadSize, body.end())) != text)
+            return false;
+    }
+    return true;
+}
+
 // What was read is exported, read again and exported again: the second
 // export holds the same bytes as the first.  A song of several tracks
 // written as format 0 settles one round later: its tracks may stand in
 // another order than their channels first sound (chunk order, or a note-on
 // the repair put before a channel's first message), and its
-// system-exclusive messages all go to one track.
+// system-exclusive messages all go to one track.  So does a song with a
+// chord text that an XF chord event cannot hold.
 void RoundTrip(TTapeSong &song, int format)
 {
     std::optional<TBytes> first = Export(song, format);
@@ -63,7 +80,7 @@ void RoundTrip(TTapeSong &song, int format)
     std::optional<TBytes> second = Export(again, format);
     if (!second)
         std::abort();
-    if (format == 0 && TracksWithParts(song) > 1) {
+    if ((format == 0 && TracksWithParts(song) > 1) || !ChordsKeepTheirText(song)) {
         TTapeSong settled("settled");
         Reimport(*second, settled);
         first = std::move(second);

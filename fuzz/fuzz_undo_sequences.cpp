@@ -2,8 +2,11 @@
 // actions and their arguments; each step goes onto an undo container deep
 // enough to keep them all.  Undoing every step must give back the song as
 // it was, redoing them the song after the last action, and undoing again
-// the start once more.  A difference aborts.
+// the start once more.  A difference aborts.  With MV_FUZZ_TRACE set, one
+// input is replayed step by step: every action and the song after it are
+// printed, and the first undo or redo that misses is named.
 #include "SongBuilder.h"
+#include "SongDump.h"
 #include "SongSnapshot.h"
 
 #include "actions/BarActions.h"
@@ -715,17 +718,24 @@ std::unique_ptr<TUndoBasisObject> PartTrackAction(TTapeSong &song, TInput &in)
             return nullptr;
         return DoTrackCopyFrom(song, target, trackNr);
     }
-    default: DoTrackPartsShift(*step, song, trackNr, -Bar, -1, int32_t(in.Byte() % 8) * Bar); break;
+    default: {
+        // A bar cut from one track as its bar delete does it: the parts
+        // after it move back only once the bar is empty.
+        const int32_t bar = 1 + in.Byte() % 8;
+        const int32_t start = bar <= 1 ? 0 : song.TaktArtList->BarToTick(bar);
+        DoTrackRangeDelete(*step, song, trackNr, true, true, song.TaktArtList->BarToTick(bar + 1) - start, start, 1);
+        break;
+    }
     }
     return step;
 }
 
 std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
 {
-    // The bar, part and track actions still have undo faults the fuzzer
-    // finds within seconds (a clipboard paste in mix mode into existing
-    // parts among them); they are drawn only on request until those are
-    // mended, so that the short runs of the test suite stay meaningful.
+    // The bar, part and track actions are drawn only on request until
+    // long runs with them stay clean (equal part lyrics of one tick still
+    // trip a change followed by an insert), so that the short runs of the
+    // test suite stay meaningful.
     static const bool drawBarActions = std::getenv("MV_FUZZ_BAR_ACTIONS") != nullptr;
     switch (in.Byte() % (drawBarActions ? 14 : 11)) {
     case 0: return TextAction(song, in, true);
@@ -780,14 +790,63 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const TSongSnapshot start = SnapshotSong(song);
     TInput in(data, size);
     int steps = 0;
+    static const bool trace = std::getenv("MV_FUZZ_TRACE") != nullptr;
+    std::vector<TSongSnapshot> states;
+    std::vector<std::string> dumps;
+    if (trace) {
+        states.push_back(start);
+        dumps.push_back(DumpSong(song));
+        std::fprintf(stderr, "start\n%s", dumps.back().c_str());
+    }
     try {
         for (int n = 0; n < MaxActions && in.More(); ++n)
             if (auto step = RunAction(song, in)) {
+                if (trace)
+                    std::fprintf(stderr, "== action %d code %d records %d\n", steps, step->DescriptionId,
+                                 step->Count());
                 song.Undo->Push(std::move(step));
                 ++steps;
+                if (trace) {
+                    states.push_back(SnapshotSong(song));
+                    dumps.push_back(DumpSong(song));
+                    std::fprintf(stderr, "%s", dumps.back().c_str());
+                }
             }
     } catch (const EQorError &) {
         // Refused input: what was done before stays comparable.
+        if (trace)
+            std::fprintf(stderr, "refused\n");
+        return 0;
+    }
+    if (trace) {
+        for (int i = steps; i > 0; --i) {
+            RunUndoRedo(song, *song.Undo, true, appliers, false);
+            const std::string diff = SnapshotDifference(states[std::size_t(i - 1)], SnapshotSong(song));
+            if (!diff.empty()) {
+                std::fprintf(stderr, "undo of action %d differs:\n%s\nwanted\n%s\ngot\n%s", i - 1, diff.c_str(),
+                             dumps[std::size_t(i - 1)].c_str(), DumpSong(song).c_str());
+                std::abort();
+            }
+        }
+        for (int i = 1; i <= steps; ++i) {
+            RunUndoRedo(song, *song.Undo, false, appliers, false);
+            const std::string diff = SnapshotDifference(states[std::size_t(i)], SnapshotSong(song));
+            if (!diff.empty()) {
+                std::fprintf(stderr, "redo of action %d differs:\n%s\nwanted\n%s\ngot\n%s", i - 1, diff.c_str(),
+                             dumps[std::size_t(i)].c_str(), DumpSong(song).c_str());
+                std::abort();
+            }
+        }
+        for (int i = steps; i > 0; --i) {
+            RunUndoRedo(song, *song.Undo, true, appliers, false);
+            const std::string diff = SnapshotDifference(states[std::size_t(i - 1)], SnapshotSong(song));
+            if (!diff.empty()) {
+                std::fprintf(stderr, "second undo of action %d differs:\n%s\nwanted\n%s\ngot\n%s", i - 1, diff.c_str(),
+                             dumps[std::size_t(i - 1)].c_str(), DumpSong(song).c_str());
+                std::abort();
+            }
+        }
+        std::fprintf(stderr, "all fine\n");
         return 0;
     }
     const TSongSnapshot after = SnapshotSong(song);

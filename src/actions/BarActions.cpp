@@ -85,6 +85,22 @@ void DeleteMeterFieldsOfRange(TUndoBasisObject &step, TTapeSong &song, int32_t s
     SongRenumberMeters(song);
 }
 
+uint8_t KeyRunningAt(const TTonartListe &keys, int32_t tick)
+{
+    uint8_t key = 0;
+    for (const auto &e : keys)
+        if (e->Tick <= tick)
+            key = e->Tonart;
+    return key;
+}
+
+void AddKeyRecord(TUndoBasisObject &step, int32_t code, uint8_t action, const TTonartObj &entry)
+{
+    auto record = std::make_unique<TUndoGlobalObject>(code, action);
+    record->AddKeyEntry(entry.BarNr, entry.Tick, entry.Tonart);
+    step.AddRecord(std::move(record));
+}
+
 template <class L>
 std::vector<int> IndexesInRange(const L &list, int32_t first, int32_t last)
 {
@@ -153,10 +169,26 @@ std::unique_ptr<TUndoBasisObject> DoSongBarsDelete(TTapeSong &song, int32_t star
     const TBarPlace at = BarPlace(song, startBar);
     const int32_t s = at.Tick;
     const int32_t e = CheckedAdd(s, length);
+    // Bars deleted from the song start leave the key running at their end
+    // as the song key; a change standing there would otherwise be pulled
+    // onto the song key's tick.  It goes first, so that its undo comes
+    // last, when the keys before it are back.
+    const uint8_t keyAtEnd = KeyRunningAt(*song.TuneList, e);
+    if (closeGap && s == 0)
+        for (int i = song.TuneList->Count() - 1; i >= 1; --i)
+            if (const TTonartObj entry = *song.TuneList->Items(i); entry.Tick == e) {
+                AddKeyRecord(*step, acBarsDelete, gaKeysDeleted, entry);
+                SongDeleteKey(song, entry);
+            }
     DoAllTracksPartsSplitAt(*step, song, s);
     DoAllTracksPartsSplitAt(*step, song, e);
     DoAllTracksPartsDeleteRange(*step, song, s, e);
     DoRangeGlobalsDelete(*step, song, s, e - 1);
+    if (closeGap && s == 0 && song.TuneList->GetSongKey() != keyAtEnd) {
+        AddKeyRecord(*step, acBarsDelete, gaKeyChanged, TTonartObj(1, SongKeyTick, song.TuneList->GetSongKey()));
+        uint8_t key = keyAtEnd;
+        SongSwapKeyAt(song, 1, SongKeyTick, key);
+    }
     if (closeGap)
         DoAllTracksPartsShift(*step, song, s, -length, -barCount);
     DoRangeScoreTrackItemsDelete(*step, song, s, length);
@@ -382,9 +414,11 @@ void PasteTrackClip(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPartC
     }
     if (!part)
         return;
+    // The copies may touch each other; the notes the part held stay whole.
+    const auto kept = TNoteCounterColl::CreateCopy(*part->Notes);
     for (int32_t k = 0; k < copies; ++k) {
         const int32_t target = CheckedAdd(tick, CheckedMul(k, length));
-        PasteClipNotes(step, song, trackNr, target, clip, *part);
+        PasteClipNotes(step, song, trackNr, target, clip, *part, *kept);
         PasteClipControllers(step, song, trackNr, target, clip, *part);
         PasteClipSysex(step, song, trackNr, target, clip, *part);
         if (clip.Grafics)
@@ -448,6 +482,52 @@ void PasteScoreClip(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex
     song.Modified = true;
 }
 
+bool TempoStandsAt(TTapeSong &song, int32_t tick)
+{
+    int32_t at = 0;
+    TMidiMsg *m = nullptr;
+    return song.GlobalCtrlColl->FindMsgBackward(TGlobalCtrlColl::TempoStatus, 0, 0, tick, at, &m) == 1 && at == tick;
+}
+
+// The key stands from the entry's bar on.  Inserting a key merges it with
+// equal neighbours, which no key record could give back, so the entries
+// that would turn redundant are deleted first, each change with a record
+// of its own, and the list keeps no two equal keys in a row.
+void PasteKeyAt(TUndoBasisObject &step, TTapeSong &song, const TTonartObj &entry)
+{
+    TTonartListe &keys = *song.TuneList;
+    int at = -1;
+    for (int i = 0; i < keys.Count() && at < 0; ++i)
+        if (keys.Items(i)->BarNr == entry.BarNr)
+            at = i;
+    if (at >= 0 ? keys.Items(at)->Tonart == entry.Tonart : keys.KeyAtBar(entry.BarNr) == entry.Tonart)
+        return;
+    int next = at >= 0 ? at + 1 : keys.Count();
+    for (int i = 0; at < 0 && i < keys.Count(); ++i)
+        if (keys.Items(i)->BarNr > entry.BarNr) {
+            next = i;
+            break;
+        }
+    if (next < keys.Count() && keys.Items(next)->Tonart == entry.Tonart) {
+        const TTonartObj redundant = *keys.Items(next);
+        AddKeyRecord(step, acBarClipPaste, gaKeysDeleted, redundant);
+        SongDeleteKey(song, redundant);
+    }
+    if (at > 0 && keys.Items(at - 1)->Tonart == entry.Tonart) {
+        const TTonartObj redundant = *keys.Items(at);
+        AddKeyRecord(step, acBarClipPaste, gaKeysDeleted, redundant);
+        SongDeleteKey(song, redundant);
+    } else if (at >= 0) {
+        const int32_t tick = at == 0 ? SongKeyTick : keys.Items(at)->Tick;
+        AddKeyRecord(step, acBarClipPaste, gaKeyChanged, TTonartObj(entry.BarNr, tick, keys.Items(at)->Tonart));
+        uint8_t key = entry.Tonart;
+        SongSwapKeyAt(song, entry.BarNr, tick, key);
+    } else {
+        AddKeyRecord(step, acBarClipPaste, gaKeysInserted, entry);
+        SongInsertKey(song, entry);
+    }
+}
+
 void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &clip, int32_t tick, int32_t copies)
 {
     auto at = [&](int32_t entryTick, int32_t k) {
@@ -457,24 +537,24 @@ void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
         auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaTempoInserted);
         for (int32_t k = 0; k < copies; ++k)
             for (int i = 0; i < clip.Tempo->Count(); ++i)
-                for (const TMidiMsg &m : clip.Tempo->Items(i)->Messages)
-                    if (m.Status == TGlobalCtrlColl::TempoStatus) {
-                        record->AddTickValue(at(clip.Tempo->Items(i)->Tick, k), m.Flags);
-                        SongInsertTempo(song, at(clip.Tempo->Items(i)->Tick, k), m.Flags);
-                    }
-        step.AddRecord(std::move(record));
+                for (const TMidiMsg &m : clip.Tempo->Items(i)->Messages) {
+                    const int32_t t = at(clip.Tempo->Items(i)->Tick, k);
+                    // A tempo standing at the tick stays, as the insert
+                    // keeps it: its undo must not take it away.
+                    if (m.Status != TGlobalCtrlColl::TempoStatus || TempoStandsAt(song, t))
+                        continue;
+                    record->AddTickValue(t, m.Flags);
+                    SongInsertTempo(song, t, m.Flags);
+                }
+        if (!record->Entries.empty())
+            step.AddRecord(std::move(record));
     }
-    if (clip.Keys && !clip.Keys->Empty()) {
-        auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaKeysInserted);
+    if (clip.Keys && !clip.Keys->Empty())
         for (int32_t k = 0; k < copies; ++k)
             for (const auto &e : *clip.Keys) {
                 const int32_t t = at(e->Tick, k);
-                const TTonartObj entry(song.TaktArtList->TickToBar(t), t, e->Tonart);
-                record->AddKeyEntry(entry.BarNr, entry.Tick, entry.Tonart);
-                SongInsertKey(song, entry);
+                PasteKeyAt(step, song, TTonartObj(song.TaktArtList->TickToBar(t), t, e->Tonart));
             }
-        step.AddRecord(std::move(record));
-    }
     if (clip.Meta)
         for (int32_t k = 0; k < copies; ++k)
             for (const auto &m : *clip.Meta) {

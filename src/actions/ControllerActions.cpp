@@ -348,6 +348,11 @@ void PasteClipControllers(TUndoBasisObject &step, TTapeSong &song, int trackNr, 
         const int32_t tick = CheckedSub(CheckedAdd(targetTick, entry.Tick), part.PartStart);
         for (const TMidiMsg &m : entry.Messages) {
             TCtrlMsg change(m.Status, ccInserted, tick, AnyByte, AnyByte, m.Data2, m.Data1);
+            // The controller the part holds at the tick stays, as the
+            // insert primitive keeps it: its redo could not add a second.
+            TFoundCtrl found;
+            if (FindCtrl(part, tick, m.Status, ControllerData1Filter(change), -1, found))
+                continue;
             change.Position = InsertCtrl(part, tick, m, -1);
             SaveChange(*record, change);
             song.Modified = true;

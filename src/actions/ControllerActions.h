@@ -61,6 +61,8 @@ void DoControllerInsertAndSend(TUndoBasisObject &step, TTapeSong &song, int trac
 // The part's events with start <= PartStart + tick <= start + length.
 std::unique_ptr<TUndoNotenObject> DoPartControllersDeleteRange(TTapeSong &song, int trackNr, TPart *part,
                                                                int32_t length, int32_t start);
+// The clip's controllers at the absolute target tick; one of a kind (and
+// number) the part already holds at its tick is left out.
 void PasteClipControllers(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t targetTick,
                           const TPartClip &clip, TPart &part);
 

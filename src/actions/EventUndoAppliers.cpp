@@ -243,7 +243,7 @@ uint32_t UndoApplyPartLyrics(TTapeSong &song, TUndoBasisObject &record, bool und
         if (Inserting(record.Action, undo))
             SongInsertPartLyric(song, *part, *text, lyrics->PlaceAt(i));
         else
-            lyrics->SetPlace(i, SongDeletePartLyric(song, *part, *text));
+            lyrics->SetPlace(i, SongDeletePartLyric(song, *part, *text, lyrics->PlaceAt(i)));
     });
     return PartEventsRefresh;
 }

@@ -338,6 +338,9 @@ std::unique_ptr<TUndoBasisObject> DoTimeSignatureSetWholeSong(TTapeSong &song, u
     SongInsertMeterAt(song, 0, meter);
     SongRenumberMeters(song);
     DoFitSinglePartsToBars(*step, song);
+    // The parts of the other tracks keep their ticks; their bars are
+    // counted again, or every later bar edit would place them wrongly.
+    DoRenumberPartBars(*step, song);
     return step;
 }
 
@@ -380,6 +383,7 @@ std::unique_ptr<TUndoBasisObject> DoTimeSignatureSetRange(TTapeSong &song, uint1
     AddMeterInsertRecord(*step, acMeterChange, start, meter);
     SongInsertMeterAt(song, start, meter);
     SongRenumberMeters(song);
+    DoRenumberPartBars(*step, song);
     return step;
 }
 

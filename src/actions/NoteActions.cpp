@@ -104,7 +104,7 @@ void JoinNextPartForNote(TUndoBasisObject &step, TTapeSong &song, int trackNr, T
     if (end <= part.PartEnd)
         return;
     TPart *next = NextPartAt(song, trackNr, part.PartEnd);
-    if (!next)
+    if (!next || next == &part)
         return;
     auto record = std::make_unique<TUndoPartObject>(acPartJoin, prJoined);
     record->AddPartInfo(trackNr, -1, next->PartName, nullptr, part.PartStart, -1, next->PartStart);
@@ -383,7 +383,7 @@ std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackN
 }
 
 void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target, const TPartClip &clip,
-                    TPart &part)
+                    TPart &part, TNoteCounterColl &kept)
 {
     if (!clip.Notes)
         return;
@@ -401,6 +401,8 @@ void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_
                 continue;
             auto note = std::make_unique<TNoteMsg>(m.Data1, NoPlace, m.Attributes.get(), m.Flags, offTick - entry.Tick,
                                                    CheckedAdd(offset, entry.Tick), off->Data2, m.Data2);
+            if (!kept.IsNoteRangeFree(*note))
+                continue;
             SongInsertNote(song, part, *record->AddSaved(std::move(note)));
         }
     }

@@ -69,8 +69,12 @@ void DoNotesSplitAt(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_
 // The note of the key at an absolute tick, deleted; none when not found.
 std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackNr, uint8_t key, int32_t tick,
                                                      int partIndex);
+// The clip's notes at the absolute target tick.  A note whose key is not
+// free in kept (the part's notes as the paste found them: it overlaps or
+// touches one of them) is left out, as the note insert leaves it out, so
+// that the paste never cuts a note its undo could not give back.
 void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target, const TPartClip &clip,
-                    TPart &part);
+                    TPart &part, TNoteCounterColl &kept);
 
 // A kind-4 record of the track and part.
 std::unique_ptr<TUndoNotenObject> MakeNoteRecord(int32_t code, uint8_t action, int trackNr, int partIndex);

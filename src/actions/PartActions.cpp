@@ -16,6 +16,12 @@ TPart *PartStartingAt(const TTapeSong &song, int trackNr, int32_t tick, int *ind
     return i < 0 ? nullptr : track->PartList->Items(i);
 }
 
+int32_t PartSplitTick(const TTapeSong &song, int32_t tick)
+{
+    int32_t bar = 0;
+    return song.TaktArtList->RoundTickToGrid(tick, false, bar);
+}
+
 int32_t PartEndForBars(const TTapeSong &song, int32_t firstBar, int32_t barCount)
 {
     return CheckedSub(song.TaktArtList->BarToTick(CheckedAdd(CheckedAdd(firstBar, barCount), int32_t(1))), int32_t(1));
@@ -47,7 +53,12 @@ TPart *SongSplitPart(TTapeSong &song, int trackNr, TPart &part, const std::strin
     const int index = track ? track->PartList->IndexOf(&part) : -1;
     if (index < 0)
         return nullptr;
-    auto second = song.SplitPartAtTick(part, tick, name);
+    // The first piece ends before the bar line nearest the tick and the
+    // second starts on it, so that a join gives the part back.
+    const int32_t at = PartSplitTick(song, tick);
+    if (at <= part.PartStart || at > part.PartEnd)
+        return nullptr;
+    auto second = song.SplitPartAtTick(part, at, name);
     part.SetLoopEndBar(part.StartTaktNr + 1);
     second->SetLoopEndBar(second->StartTaktNr + 1);
     song.Modified = true;
@@ -98,7 +109,10 @@ TPart *DoNewPartInTrack(TUndoBasisObject &step, TTapeSong &song, int32_t startTi
 void DoPartResize(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t bars, TPart &part)
 {
     auto record = std::make_unique<TUndoPartObject>(acPartLengthBars, prLengthened);
-    record->AddPartInfo(trackNr, bars, part.PartName, nullptr, part.PartStart, -1, -1);
+    // The end goes in the record: after a meter change a part's end need
+    // not be where its bar count says, and undo gives back the end it had.
+    TPartInfos *info = record->AddPartInfo(trackNr, bars, part.PartName, nullptr, part.PartStart, -1, part.PartEnd);
+    info->Spare = PartInfoExplicitTicks;
     step.AddRecord(std::move(record));
     SongResizePart(song, part, bars);
 }

@@ -32,14 +32,16 @@ enum TPartRecordAction : uint8_t {
 // A part info whose Spare holds this carries the ticks the part takes next
 // instead of bars to recompute them from: a record made while the meter
 // list changes within the same step is applied before the meter records
-// on redo and after them on undo, so bars would name the wrong ticks.
+// on redo and after them on undo, so bars would name the wrong ticks; and
+// after a meter change a part's end need not lie where its bars end.
 constexpr uint8_t PartInfoExplicitTicks = 1;
 
 // Inserts after every part starting at or before it; returns the part.
 TPart *SongInsertPart(TTapeSong &song, int trackNr, std::unique_ptr<TPart> part);
 // Takes the part out of its track without freeing it; none when it is not there.
 std::unique_ptr<TPart> SongRemovePartFromTrack(TTapeSong &song, int trackNr, TPart *part);
-// Splits at the bar holding the tick; the new part follows the first piece.
+// Splits at the bar line nearest the tick; the new part follows the first
+// piece.  None when that bar line is the part's start or lies after its end.
 TPart *SongSplitPart(TTapeSong &song, int trackNr, TPart &part, const std::string &name, int32_t tick);
 // The following part's events join the part, which takes its end; the
 // following part is freed.
@@ -59,5 +61,7 @@ TPart *DoEnsurePartAtBar(std::unique_ptr<TUndoBasisObject> &step, TTapeSong &son
 
 // The part of the track starting at the tick, none when there is none.
 TPart *PartStartingAt(const TTapeSong &song, int trackNr, int32_t tick, int *index = nullptr);
+// The bar line nearest the tick: where a split at the tick divides a part.
+int32_t PartSplitTick(const TTapeSong &song, int32_t tick);
 // The end tick of a part of the bars: one tick before the bar after them.
 int32_t PartEndForBars(const TTapeSong &song, int32_t firstBar, int32_t barCount);

@@ -178,9 +178,11 @@ void PasteClipRepeats(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPar
 {
     if (!ClipRepeatsFit(start, repeats, length))
         return;
+    // The repeats may touch each other; the notes the part held stay whole.
+    const auto kept = TNoteCounterColl::CreateCopy(*part.Notes);
     for (int32_t d = 0; d < repeats; ++d) {
         const int32_t target = start + d * length;
-        PasteClipNotes(step, song, trackNr, target, clip, part);
+        PasteClipNotes(step, song, trackNr, target, clip, part, *kept);
         PasteClipControllers(step, song, trackNr, target, clip, part);
         if (clip.Grafics)
             PasteClipSymbols(step, song, trackNr, target, *clip.Grafics, part);

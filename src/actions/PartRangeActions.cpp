@@ -160,16 +160,18 @@ void DoTrackPartsSplitAt(TUndoBasisObject &step, TTapeSong &song, int trackNr, i
     TTrackHeader *track = song.Track(trackNr);
     if (!track)
         return;
+    // A tick inside a bar splits at the bar line nearest it, notes included.
+    const int32_t at = PartSplitTick(song, tick);
     const int count = track->PartList->Count();
     for (int i = 0; i < count && i < track->PartList->Count(); ++i) {
         TPart &part = *track->PartList->Items(i);
-        if (!SplitsPart(part, tick))
+        if (!SplitsPart(part, at))
             continue;
-        DoNotesSplitAt(step, song, trackNr, tick - part.PartStart, part);
+        DoNotesSplitAt(step, song, trackNr, at - part.PartStart, part);
         auto record = std::make_unique<TUndoPartObject>(acPartsSplit, prSplit);
-        AddSplitInfo(*record, trackNr, part, tick);
+        AddSplitInfo(*record, trackNr, part, at);
         step.AddRecord(std::move(record));
-        SongSplitPart(song, trackNr, part, "New", tick);
+        SongSplitPart(song, trackNr, part, "New", at);
     }
 }
 
@@ -194,14 +196,15 @@ std::unique_ptr<TUndoBasisObject> DoSelectedPartsSplit(TTapeSong &song, int32_t 
     std::vector<TSelected> selected;
     for (const auto &s : *song.SelectedParts)
         selected.push_back({s->TrackNr, s->Part});
+    const int32_t at = PartSplitTick(song, tick);
     for (const TSelected &s : selected)
-        if (SplitsPart(*s.Part, tick))
-            DoNotesSplitAt(*step, song, s.TrackNr, tick - s.Part->PartStart, *s.Part);
+        if (SplitsPart(*s.Part, at))
+            DoNotesSplitAt(*step, song, s.TrackNr, at - s.Part->PartStart, *s.Part);
     auto record = std::make_unique<TUndoPartObject>(acPartsSplit, prSplit);
     for (const TSelected &s : selected)
-        if (SplitsPart(*s.Part, tick)) {
-            AddSplitInfo(*record, s.TrackNr, *s.Part, tick);
-            SongSplitPart(song, s.TrackNr, *s.Part, "New", tick);
+        if (SplitsPart(*s.Part, at)) {
+            AddSplitInfo(*record, s.TrackNr, *s.Part, at);
+            SongSplitPart(song, s.TrackNr, *s.Part, "New", at);
         }
     AddPartsTo(*step, std::move(record));
     return step;
@@ -380,6 +383,32 @@ void DoFitSinglePartsToBars(TUndoBasisObject &step, TTapeSong &song)
     step.Items.insert(step.Items.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
 }
 
+void DoRenumberPartBars(TUndoBasisObject &step, TTapeSong &song)
+{
+    std::vector<TUndoItem> front;
+    const TTaktArtListe &meters = *song.TaktArtList;
+    for (int nr = 1; nr <= TrackSlotCount; ++nr)
+        for (const auto &p : *song.Track(nr)->PartList) {
+            TPart &part = *p;
+            const int32_t firstBar = meters.TickToBar(part.PartStart) - 1;
+            const int32_t barCount = std::max(int32_t(1), meters.TickToBar(part.PartEnd) - firstBar);
+            if (part.StartTaktNr == firstBar && part.TaktNum == barCount)
+                continue;
+            auto reset = std::make_unique<TUndoPartObject>(acPartContentMove, prBarRangeReset);
+            TPartInfos *info = reset->AddPartMarker(nr, part.PartStart, part.TaktNum, part.StartTaktNr);
+            info->TickA = part.StartTaktNr;
+            info->ValueB = part.TaktNum;
+            info->PartIndex = part.PartStart;
+            info->StartOffset = part.PartEnd;
+            front.emplace_back(std::unique_ptr<TUndoBasisObject>(std::move(reset)));
+            part.StartTaktNr = firstBar;
+            part.TaktNum = barCount;
+            part.SetLoopEndBar(firstBar + 1);
+            song.Modified = true;
+        }
+    step.Items.insert(step.Items.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
+}
+
 std::unique_ptr<TUndoBasisObject> DoPartsRename(TTapeSong &song, const std::vector<TPart *> &parts,
                                                 const std::string &name)
 {
@@ -499,11 +528,15 @@ void DoTrackRangeDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr, bo
     int index = -1;
     track->PartAtTick(start, &first, index);
     track->PartAtTick(end - 1, &last, index);
-    if (first && first == last) {
+    // A range over the whole part removes the part below rather than
+    // leaving it without bars.
+    if (first && first == last && (start > first->PartStart || end <= first->PartEnd)) {
         DoPartRangeClear(step, song, trackNr, closeGap, !cut, length, start, *first);
         if (cut && closeGap && bars > 0) {
             auto record = std::make_unique<TUndoPartObject>(acPartShorten, prShortened);
-            record->AddPartInfo(trackNr, bars, first->PartName, nullptr, first->PartStart, -1, -1);
+            TPartInfos *info =
+                record->AddPartInfo(trackNr, bars, first->PartName, nullptr, first->PartStart, -1, first->PartEnd);
+            info->Spare = PartInfoExplicitTicks;
             step.AddRecord(std::move(record));
             SongShrinkPart(song, *first, bars);
         }

@@ -54,6 +54,10 @@ std::unique_ptr<TUndoPartObject> DoSongPartsTimeShift(TTapeSong &song, int32_t t
 // again, its events keeping their song positions; the records go to the
 // front of the step.
 void DoFitSinglePartsToBars(TUndoBasisObject &step, TTapeSong &song);
+// Every part whose first bar and bar count no longer match its ticks (the
+// meter list changed under it) takes those of its ticks; the ticks stay.
+// The records go to the front of the step.
+void DoRenumberPartBars(TUndoBasisObject &step, TTapeSong &song);
 std::unique_ptr<TUndoBasisObject> DoPartsRename(TTapeSong &song, const std::vector<TPart *> &parts,
                                                 const std::string &name);
 

@@ -24,13 +24,20 @@ std::unique_ptr<TUndoNotenObject> MakeRecord(int32_t code, uint8_t action, uint8
     return record;
 }
 
+// With a place (rank among the events of the tick), an equal event standing
+// there is the one removed.
 template <class L, class T, class Same>
-int32_t DeleteMatching(L &list, const T &event, Same same)
+int32_t DeleteMatching(L &list, const T &event, Same same, int32_t place = -1)
 {
-    const int i = FindEventIndex(list, [&](const T &e) { return same(e, event); });
+    int i = FindEventIndex(list, [&](const T &e) { return same(e, event); });
     if (i < 0)
         return -1;
-    const int32_t place = RankAtTick(list, i);
+    if (place >= 0) {
+        const int ranked = i - RankAtTick(list, i) + place;
+        if (ranked < list.Count() && same(*list.Items(ranked), event))
+            i = ranked;
+    }
+    place = RankAtTick(list, i);
     list.Extract(i);
     return place;
 }
@@ -113,9 +120,9 @@ bool SameSymbol(const TGraficCharCounter &a, const TGraficCharCounter &b)
 
 // ---------------------------------------------------------------- primitives
 
-int32_t SongDeletePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event)
+int32_t SongDeletePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, int32_t place)
 {
-    const int32_t place = DeleteMatching(*part.Lyrics, event, SameLyric);
+    place = DeleteMatching(*part.Lyrics, event, SameLyric, place);
     if (place >= 0)
         song.Modified = true;
     return place;

@@ -30,7 +30,9 @@ enum TEventRecordAction : uint8_t {
 };
 
 // ---- primitives
-int32_t SongDeletePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event);
+// The removed lyric's place among the events of its tick (-1 none found);
+// with a place given, an equal lyric standing there is the one removed.
+int32_t SongDeletePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, int32_t place = -1);
 void SongInsertPartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, int32_t place = -1);
 // The lyric equal to the event (tick, text, verse, xDelta, Pos) takes the text and position.
 // With a place (rank among the events of the tick, -1 none), the equal

@@ -181,7 +181,15 @@ void PasteClipPartLyrics(TUndoBasisObject &step, TTapeSong &song, int trackNr, i
     PasteClipList(
         step, song, trackNr, target, clipLyrics, part,
         std::make_unique<TUndoNotenObject>(acLyricInsert, erInserted, ukPartLyrics),
-        [](TUndoNotenObject &r, const TStrCounter &e) { r.AddStrCounter(e); },
+        [&](TUndoNotenObject &r, const TStrCounter &e) {
+            // The lyric goes in after the equal ones of its tick; its undo
+            // takes out that one.
+            r.AddStrCounter(e);
+            int32_t place = 0;
+            for (const auto &other : *part.Lyrics)
+                place += other->Tick == e.Tick ? 1 : 0;
+            r.SetPlace(r.Count() - 1, place);
+        },
         [&](const TStrCounter &e) { SongInsertPartLyric(song, part, e); });
 }
 

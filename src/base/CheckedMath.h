@@ -5,7 +5,6 @@
 
 #include "base/QorErrors.h"
 
-#include <cfenv>
 #include <cmath>
 #include <concepts>
 #include <cstddef>
@@ -90,16 +89,23 @@ std::size_t CheckedIndex(I index, std::size_t size)
 }
 
 // Nearest integer, halves to the even neighbour; refuses values outside int32.
+// Computed from floor() rather than nearbyint() so the answer never depends on
+// the floating-point rounding mode and costs no mode switch. Half-even rounding
+// is symmetric, so the magnitude is rounded: a - floor(a) is exact for every
+// finite a >= 0, which keeps the comparison with one half exact, and a fraction
+// of one half only occurs below 2^52, where the cast to int64 is exact.
 inline int32_t RoundHalfEven(double v)
 {
     if (!std::isfinite(v))
         throw ERangeError("rounding a value that is not finite");
-    const int saved = std::fegetround();
-    if (saved != FE_TONEAREST)
-        std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    if (saved != FE_TONEAREST)
-        std::fesetround(saved);
+    const double a = std::fabs(v);
+    const double below = std::floor(a);
+    const double frac = a - below;
+    double r = below;
+    if (frac > 0.5 || (frac == 0.5 && (static_cast<int64_t>(below) & 1) != 0))
+        r = below + 1.0;
+    if (v < 0)
+        r = -r;
     if (r < double(std::numeric_limits<int32_t>::min()) || r > double(std::numeric_limits<int32_t>::max()))
         throw ERangeError("rounded value out of range");
     return static_cast<int32_t>(r);

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -22,13 +22,32 @@ constexpr int BarOptionOpenLineEndBit = 7;
 constexpr uint8_t CodeClefChangeA = 157;
 constexpr uint8_t CodeClefChangeB = 158;
 
+// A row's runs in the meter's note: at most four, kept in place since every
+// bar's InitBar looks its row up.
+class TRunUnits {
+public:
+    TRunUnits() = default;
+    TRunUnits(std::initializer_list<int> units)
+    {
+        for (int u : units)
+            FUnits[FCount++] = u;
+    }
+    std::size_t size() const { return FCount; }
+    const int *begin() const { return FUnits.data(); }
+    const int *end() const { return FUnits.data() + FCount; }
+
+private:
+    std::array<int, 4> FUnits{}; // filled up to FCount only
+    std::size_t FCount = 0;
+};
+
 struct TGroupingRow {
-    std::vector<int> Beats;  // in the denominator's note, empty: as given
-    std::vector<int> Groups; // empty: as beats
+    TRunUnits Beats;  // in the denominator's note, empty: as given
+    TRunUnits Groups; // empty: as beats
     int Recorded;
 };
 
-void Fill(std::array<int32_t, MaxBeats> &dest, const std::vector<int> &units, int32_t unit)
+void Fill(std::array<int32_t, MaxBeats> &dest, const TRunUnits &units, int32_t unit)
 {
     std::size_t i = 0;
     for (int u : units)

@@ -69,13 +69,19 @@ void TBarNoteObject::LocatePosition(int32_t off)
 {
     if (!RunsCurrent())
         SumRuns();
-    const int beat = BeatAt(off);
-    const int group = GroupAt(off);
-    FPosGroupOffset = GroupStartAt(std::min(group, MaxBeats));
-    FPosBeat = beat;
-    FPosGroup = group;
+    if (FPosInfo == BarInfo && FPosSecond && FPos[1].Offset == off) {
+        std::swap(FPos[0], FPos[1]);
+        return;
+    }
+    TPosition p;
+    p.Offset = off;
+    p.Beat = BeatAt(off);
+    p.Group = GroupAt(off);
+    p.GroupOffset = GroupStartAt(std::min(p.Group, MaxBeats));
+    FPosSecond = FPosInfo == BarInfo;
+    FPos[1] = FPos[0];
+    FPos[0] = p;
     FPosInfo = BarInfo;
-    FPosOffset = off;
 }
 
 int32_t TBarNoteObject::TripletUnitLength() const { return BarStruct->HalfTripletBar() ? Res().Whole : Res().Half; }
@@ -99,52 +105,6 @@ void TBarNoteObject::SumRuns() const
     }
     // The last position asked for may lie in the old runs.
     FPosInfo = nullptr;
-}
-
-namespace {
-
-// The run holding the offset, MaxBeats past the bar's runs.
-int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int32_t length, int32_t offset)
-{
-    for (int i = 0; i < MaxBeats; ++i) {
-        if (starts[std::size_t(i)] >= length)
-            return MaxBeats;
-        if (starts[std::size_t(i) + 1] > offset)
-            return i;
-    }
-    return MaxBeats;
-}
-
-} // namespace
-
-int TBarNoteObject::BeatAt(int32_t offset) const
-{
-    const TRunStarts &runs = Runs();
-    return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.Length, offset);
-}
-
-int TBarNoteObject::GroupAt(int32_t offset) const
-{
-    const TRunStarts &runs = Runs();
-    return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.Length, offset);
-}
-
-int32_t TBarNoteObject::BeatStartAt(int n) const
-{
-    const TRunStarts &runs = Runs();
-    if (n > runs.LastBeat)
-        return runs.Length;
-    if (runs.Overflows || n < 0 || n > MaxBeats)
-        return BarInfo->BeatStartOffset(n);
-    return runs.Beats[std::size_t(n)];
-}
-
-int32_t TBarNoteObject::GroupStartAt(int n) const
-{
-    const TRunStarts &runs = Runs();
-    if (runs.Overflows || n < 0 || n > MaxBeats)
-        return BarInfo->GroupStartOffset(n);
-    return runs.Groups[std::size_t(n)];
 }
 
 int32_t TBarNoteObject::LastBeatLength() const
@@ -404,11 +364,9 @@ void TBarNoteObject::ClearTieOut(int32_t tick, uint8_t key)
 
 // ---- Notes in
 
-void TBarNoteObject::TrimBeforeTick(int32_t s, const TPrintSectionData &ps)
+void TBarNoteObject::TrimBeforeTick(int32_t s, int32_t beatStart, const TPrintSectionData &ps)
 {
     const TTickerResolution &r = Res();
-    int32_t beatStart = s;
-    BeatStartOf(s, BarStart, beatStart);
     SetCursorInside(s);
     const int32_t beatEnd = BeatEnd();
     const TNoteItem *after = nullptr;
@@ -474,22 +432,25 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
     int32_t beatStart = s;
     if (BeatStartOf(s, BarStart, beatStart)) {
         if (!(Mode2 && ps.NBInMid))
-            TrimBeforeTick(s, ps);
+            TrimBeforeTick(s, beatStart, ps);
         SplitAtTick(s, ps, single);
     }
-    for (const auto &it : *this)
+    // One pass: the same note already there, where the gap before the new
+    // note starts (it is rest), and the first note sounding on over it.
+    int32_t gapStart = BarStart;
+    bool open = false;
+    const TNoteItem *sounding = nullptr;
+    for (const auto &it : *this) {
         if (it->Tick == s && it->Key == key && it->IsNote() &&
             (!it->Event || !event || it->Event->Data1 == event->Data1))
             return;
-    // Where the new note starts after the items before it, the gap is rest.
-    int32_t gapStart = BarStart;
-    bool open = false;
-    for (const auto &it : *this) {
         if (it->Tick >= s)
             continue;
         if (it->IsOpen())
             open = true;
         gapStart = std::max(gapStart, it->EndTick + 1);
+        if (!sounding && it->IsNote() && it->EndTick >= s)
+            sounding = it.get();
     }
     auto item = std::make_unique<TNoteItem>();
     item->Key = item->Key2 = key;
@@ -506,12 +467,11 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
         const bool firstInBeam = ps.NBInBeam && !ps.NBInMid && ps.NBInStart;
         AddRests(0, gapStart, ps, firstInBeam, beamRest, s - gapStart, BarEnd);
     }
-    for (const auto &it : *this)
-        if (it.get() != added && it->IsNote() && it->Tick < s && it->EndTick >= s) {
-            added->EndTick = it->EndTick;
-            added->ValueIndex = it->ValueIndex;
-            break;
-        }
+    // The rests just added leave the notes as they were.
+    if (sounding) {
+        added->EndTick = sounding->EndTick;
+        added->ValueIndex = sounding->ValueIndex;
+    }
     ClearRestsUnder(s, std::max(s, added->EndTick), ps);
 }
 
@@ -530,7 +490,9 @@ void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, cons
         int32_t t = tick;
         if (quantise)
             t = endQuantise ? QuantizeEnd(open->Tick, tick) : QuantizeStart(tick);
-        CloseAndSplit(key, t, true, single || open->IsSingle(), ps, keptInt, uint16_t(open->Flags & nfTiedIn), false);
+        // The note found is the earliest open one of the key.
+        CloseAndSplitItem(*open, t, true, single || open->IsSingle(), ps, keptInt, uint16_t(open->Flags & nfTiedIn),
+                          false);
         return;
     }
     int32_t t = tick;
@@ -577,8 +539,9 @@ void TBarNoteObject::CloseAll(int32_t keptInt, const TPrintSectionData &ps, bool
             }
         if (!open)
             return;
-        CloseAndSplit(open->Key, BarEnd, false, single || open->IsSingle(), ps, keptInt,
-                      uint16_t(open->Flags & nfTiedIn), false);
+        // The first open item is the earliest open one of its key.
+        CloseAndSplitItem(*open, BarEnd, false, single || open->IsSingle(), ps, keptInt,
+                          uint16_t(open->Flags & nfTiedIn), false);
     }
 }
 
@@ -775,7 +738,7 @@ void TBarNoteObject::SplitAtTick(int32_t t, const TPrintSectionData &ps, bool si
     if (BarStruct->HalfTripletBar())
         return;
     SetCursorInside(t);
-    const int n = Count();
+    int n = Count();
     for (int i = 0; i < n; ++i) {
         TNoteItem &it = *At(i);
         if (it.IsRest() || !it.IsNote() || it.IsOpen() || !(it.Tick < t && t <= it.EndTick))
@@ -787,8 +750,11 @@ void TBarNoteObject::SplitAtTick(int32_t t, const TPrintSectionData &ps, bool si
         it.Flags |= nfTiedOut;
         it.ValueIndex = uint8_t(DurationIndex(t - 1 - it.Tick));
         AddContinuation(it.Key, it.HeadKind, it.Event, t, oldEnd, uint16_t(nfNote | nfContinued));
-        if (oldEnd == t)
+        if (oldEnd == t) {
             ClearRestsUnder(t, std::min(BarEnd - 1, t + EndGrid), ps);
+            // Rests made again may be fewer than those taken out.
+            n = std::min(n, Count());
+        }
     }
 }
 

@@ -38,11 +38,11 @@ public:
         if (!BarInfo || !BarStruct) [[unlikely]]
             RaiseNoContext();
         const int32_t off = CheckedSub(tick, BarStart);
-        if (BarInfo != FPosInfo || off != FPosOffset) [[unlikely]]
+        if (BarInfo != FPosInfo || off != FPos[0].Offset) [[unlikely]]
             LocatePosition(off);
-        BeatIndex = FPosBeat;
-        GroupIndex = FPosGroup;
-        GroupStart = CheckedAdd(BarStart, FPosGroupOffset);
+        BeatIndex = FPos[0].Beat;
+        GroupIndex = FPos[0].Group;
+        GroupStart = CheckedAdd(BarStart, FPos[0].GroupOffset);
         if (BarStruct->HalfTripletBar() || GroupInQuarterTriplets()) [[unlikely]]
             UnitLength = TripletUnitLength();
         else
@@ -162,18 +162,56 @@ private:
     void SumRuns() const;
     // As the bar info's BeatIndexAt, GroupIndexAt, BeatStartOffset and
     // GroupStartOffset.
-    int BeatAt(int32_t offset) const;
-    int GroupAt(int32_t offset) const;
-    int32_t BeatStartAt(int n) const;
-    int32_t GroupStartAt(int n) const;
+    int BeatAt(int32_t offset) const
+    {
+        const TRunStarts &runs = Runs();
+        return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.Length, offset);
+    }
+    int GroupAt(int32_t offset) const
+    {
+        const TRunStarts &runs = Runs();
+        return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.Length, offset);
+    }
+    int32_t BeatStartAt(int n) const
+    {
+        const TRunStarts &runs = Runs();
+        if (n > runs.LastBeat)
+            return runs.Length;
+        if (runs.Overflows || n < 0 || n > MaxBeats) [[unlikely]]
+            return BarInfo->BeatStartOffset(n);
+        return runs.Beats[std::size_t(n)];
+    }
+    int32_t GroupStartAt(int n) const
+    {
+        const TRunStarts &runs = Runs();
+        if (runs.Overflows || n < 0 || n > MaxBeats) [[unlikely]]
+            return BarInfo->GroupStartOffset(n);
+        return runs.Groups[std::size_t(n)];
+    }
+    // The run holding the offset, MaxBeats past the bar's runs.
+    static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int32_t length, int32_t offset)
+    {
+        for (int i = 0; i < MaxBeats; ++i) {
+            if (starts[std::size_t(i)] >= length)
+                return MaxBeats;
+            if (starts[std::size_t(i) + 1] > offset)
+                return i;
+        }
+        return MaxBeats;
+    }
 
-    // The beat and group of the last position asked for: the analysis asks
-    // for the same tick many times over.
+    // The beat and group of the last two positions asked for, the last
+    // first (the second only when FPosSecond): the analysis asks for the
+    // same ticks many times over, a note's start and end taking turns.
     mutable const TBarInfoObject *FPosInfo = nullptr;
-    int32_t FPosOffset = 0;
-    int FPosBeat = 0;
-    int FPosGroup = 0;
-    int32_t FPosGroupOffset = 0;
+    struct TPosition {
+        int32_t Offset = 0;
+        int Beat = 0;
+        int Group = 0;
+        int32_t GroupOffset = 0;
+    };
+    std::array<TPosition, 2> FPos{};
+    bool FPosSecond = false;
 
     // The item at an index the caller has taken from the list's own bounds;
     // the analysis walks its items often enough that the checked access
@@ -210,7 +248,7 @@ private:
     void ClearRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps);
     bool HasOpenItems() const;
     void CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
-    void TrimBeforeTick(int32_t tick, const TPrintSectionData &ps);
+    void TrimBeforeTick(int32_t tick, int32_t beatStart, const TPrintSectionData &ps);
     int NextRestValue(int32_t length) const;
     int ChooseRestValue(int32_t from, int32_t to, uint8_t key, const TPrintSectionData &ps, int32_t &length);
     bool SplitAllowed(const TNoteItem &item, const TPrintSectionData &ps, bool single) const;
@@ -218,5 +256,8 @@ private:
     bool KeepsOwnValueOffGrid(const TNoteItem &item, int32_t length, const TPrintSectionData &ps, bool single);
     void MarkBeatAfterFirstPiece(int valueIndex);
     int StemDirection(int lowest, int highest, bool dirChange, uint8_t keyType, int stemMode) const;
+    // CloseAndSplit of an open note the caller has found.
+    void CloseAndSplitItem(TNoteItem &open, int32_t end, bool mayContinue, bool single, const TPrintSectionData &ps,
+                           int32_t keptInt, uint16_t tieFlags, bool quantise);
     void ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType);
 };

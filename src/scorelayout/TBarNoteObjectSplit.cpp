@@ -125,19 +125,23 @@ void TBarNoteObject::MarkBeatAfterFirstPiece(int v)
 }
 
 void TBarNoteObject::CloseAndSplit(uint8_t key, int32_t e, bool mayContinue, bool single, const TPrintSectionData &ps,
-                                   int32_t /*keptInt*/, uint16_t tieFlags, bool quantise)
+                                   int32_t keptInt, uint16_t tieFlags, bool quantise)
 {
-    const TTickerResolution &r = Res();
     // The earliest open note of the key: notes of one key end in the order
     // they began.
-    TNoteItem *item = nullptr;
     for (const auto &it : *this)
         if (it->IsOpen() && it->Key == key) {
-            item = it.get();
-            break;
+            CloseAndSplitItem(*it, e, mayContinue, single, ps, keptInt, tieFlags, quantise);
+            return;
         }
-    if (!item)
-        return;
+}
+
+void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayContinue, bool single,
+                                       const TPrintSectionData &ps, int32_t /*keptInt*/, uint16_t tieFlags,
+                                       bool quantise)
+{
+    const TTickerResolution &r = Res();
+    TNoteItem *const item = &open;
     const bool tiedIn = tieFlags & nfTiedIn;
     const uint16_t added = tiedIn ? nfTiedIn : nfNote;
     const uint16_t passed = uint16_t(tieFlags & ~nfTiedIn);
@@ -537,6 +541,11 @@ void TBarNoteObject::ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t 
     for (int i = first; i <= last && count < MaxChord; ++i)
         if (At(i)->IsNote())
             buffer[std::size_t(count++)] = At(i);
+    // A lone note keeps its head where it is.
+    if (count == 1) {
+        buffer[0]->HeadShift = 0;
+        return;
+    }
     std::span<TNoteItem *> notes(buffer.data(), std::size_t(count));
     // Items of a chord stand in descending staff positions.
     std::sort(notes.begin(), notes.end(), [](const TNoteItem *a, const TNoteItem *b) { return a->Key < b->Key; });

@@ -14,13 +14,8 @@ bool IsShortGraceKind(uint8_t v)
 
 } // namespace
 
-void TNoteItem::CacheAttributes(int32_t layoutPart)
+void TNoteItem::FindAttributes(int32_t layoutPart)
 {
-    NoteAttr = nullptr;
-    ArticulationAttr = nullptr;
-    SlurStartAttr = SlurEndAttr = MarkAttr = nullptr;
-    if (!Event || !Event->Attributes)
-        return;
     const TAttributeList &a = *Event->Attributes;
     NoteAttr = a.FindNoteAttribute(layoutPart);
     ArticulationAttr = a.FindArticulationAttribute(layoutPart);
@@ -29,12 +24,9 @@ void TNoteItem::CacheAttributes(int32_t layoutPart)
     MarkAttr = a.FindForPart(layoutPart, atMark);
 }
 
-uint8_t TNoteItem::StemDirChange() const { return NoteAttr ? NoteAttr->ChgDir : 0; }
 uint8_t TNoteItem::TupletDirChange() const { return NoteAttr ? NoteAttr->ChgTriDir : 0; }
 uint8_t TNoteItem::ArticulationDirChange() const { return NoteAttr ? NoteAttr->ChgArtDir : 0; }
 uint8_t TNoteItem::SignValue() const { return NoteAttr ? NoteAttr->Sign : 0; }
-bool TNoteItem::IsSingle() const { return NoteAttr && NoteAttr->Single; }
-int32_t TNoteItem::XDelta() const { return NoteAttr ? NoteAttr->xDelta : 0; }
 uint8_t TNoteItem::TabField() const { return NoteAttr ? NoteAttr->GetTabField() : 0; }
 uint8_t TNoteItem::TabHighField() const { return NoteAttr ? NoteAttr->GetTabHighField() : 0; }
 

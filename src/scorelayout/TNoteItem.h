@@ -34,17 +34,26 @@ public:
     bool IsNote() const { return !(Flags & (nfRest | nfBarFill)); }
     bool IsOpen() const { return EndTick == 0 && IsNote(); }
 
-    void CacheAttributes(int32_t layoutPart);
+    // Most notes carry no attributes: that case stays inline.
+    void CacheAttributes(int32_t layoutPart)
+    {
+        NoteAttr = nullptr;
+        ArticulationAttr = nullptr;
+        SlurStartAttr = SlurEndAttr = MarkAttr = nullptr;
+        if (Event && Event->Attributes)
+            FindAttributes(layoutPart);
+    }
 
-    uint8_t StemDirChange() const;
+    // Asked for on every note of the analysis, so they stay inline.
+    uint8_t StemDirChange() const { return NoteAttr ? NoteAttr->ChgDir : 0; }
     uint8_t TupletDirChange() const;
     uint8_t ArticulationDirChange() const;
     uint8_t SignValue() const;
-    bool IsSingle() const;
+    bool IsSingle() const { return NoteAttr && NoteAttr->Single; }
     uint8_t HeadKindValue() const;
     uint8_t ShowSignValue() const;
     uint8_t VorValue() const;
-    int32_t XDelta() const;
+    int32_t XDelta() const { return NoteAttr ? NoteAttr->xDelta : 0; }
     uint8_t TabField() const;
     uint8_t TabHighField() const;
     bool HasSlurStart() const;
@@ -85,4 +94,7 @@ public:
     uint8_t Marked = 0;
     // Set over the whole selection while an edit of the marked notes runs.
     uint8_t EventMarked = 0;
+
+private:
+    void FindAttributes(int32_t layoutPart);
 };

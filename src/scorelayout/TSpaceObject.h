@@ -3,10 +3,13 @@
 // item of a bar (lyric, chord or other text kept apart from the notes).
 
 #include "base/TQorList.h"
+#include "song/TEventPool.h"
 
 #include <cstdint>
 
-class TSpaceObject {
+// Pooled (a pool slot holds a pointer when free, hence the alignment):
+// measuring a line makes one per tick of every bar.
+class alignas(void *) TSpaceObject : public TPooledNew<TSpaceObject> {
 public:
     TSpaceObject() = default;
     // The offset goes to PreSpace when negative, to PostSpace when positive;
@@ -36,6 +39,9 @@ public:
     // Index of the first point whose tick is not before the tick; Count()
     // when none.
     int IndexAtOrAfter(int32_t tick) const;
+
+private:
+    TSpaceObject *At(int i) const { return FItems[std::size_t(i)].get(); }
 };
 
 // Text item kinds.

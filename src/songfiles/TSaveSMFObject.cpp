@@ -312,20 +312,22 @@ void TSaveSMFObject::WriteMeta(int32_t tick, uint8_t type, const uint8_t *data, 
     Counted();
 }
 
-void TSaveSMFObject::WriteMetaText(int32_t tick, uint8_t type, const std::string &utf8)
+bool TSaveSMFObject::WriteMetaText(int32_t tick, uint8_t type, const std::string &utf8)
 {
     const std::string ansi = Utf8ToAnsi(utf8);
     if (type == MetaText && StartsWithDot(ansi))
-        return;
+        return false;
     WriteMeta(tick, type, reinterpret_cast<const uint8_t *>(ansi.data()), ansi.size());
+    return true;
 }
 
-void TSaveSMFObject::WriteStoredMeta(int32_t tick, const TMetaStrCounter &m)
+bool TSaveSMFObject::WriteStoredMeta(int32_t tick, const TMetaStrCounter &m)
 {
     // An end-of-track in a list would cut the chunk short for every reader.
     if (m.MetaType == MetaEndOfTrack || (m.MetaType == MetaText && !m.Data.empty() && m.Data.front() == '.'))
-        return;
+        return false;
     WriteMeta(tick, m.MetaType, m.Data.data(), m.Data.size());
+    return true;
 }
 
 void TSaveSMFObject::WriteSysex(int32_t tick, const uint8_t *bytes, std::size_t length)
@@ -451,18 +453,17 @@ void TSaveSMFObject::WriteLyric(int32_t tick, const std::string &text)
     FLineLength += int(ansi.size());
 }
 
-void TSaveSMFObject::WriteChord(int32_t tick, const std::string &stored)
+bool TSaveSMFObject::WriteChord(int32_t tick, const std::string &stored)
 {
     const std::string text = stored.empty() ? std::string(" ") : StripChordVariantSuffix(stored);
     if (ChordEventKind == 1) {
         const TBytes body = ChordTextToXFChord(text, ChordGermanNames);
         if (!body.empty()) {
             WriteMeta(tick, MetaSequencerSpecific, body.data(), body.size());
-            return;
+            return true;
         }
     }
-    if (!text.empty())
-        WriteMetaText(tick, MetaText, text);
+    return !text.empty() && WriteMetaText(tick, MetaText, text);
 }
 
 void TSaveSMFObject::WriteConductorAt(int32_t tick)
@@ -485,15 +486,16 @@ void TSaveSMFObject::WriteConductorAt(int32_t tick)
             }
             any = true;
         }
-        if (c.ChordTick == tick) {
-            WriteChord(tick, s.ChordList->Items(c.Chord)->Text);
+        // A text that writes nothing gives its turn to the next one of the
+        // tick, so that the events written keep their order in the file
+        // whatever was left out.
+        for (bool written = false; !written && c.ChordTick == tick; any = true) {
+            written = WriteChord(tick, s.ChordList->Items(c.Chord)->Text);
             advance(c.Chord, s.ChordList->Count(), c.ChordTick, [&](int i) { return s.ChordList->Items(i)->Tick; });
-            any = true;
         }
-        if (c.MetaTick == tick) {
-            WriteStoredMeta(tick, *s.MetaEvents->Items(c.Meta));
+        for (bool written = false; !written && c.MetaTick == tick; any = true) {
+            written = WriteStoredMeta(tick, *s.MetaEvents->Items(c.Meta));
             advance(c.Meta, s.MetaEvents->Count(), c.MetaTick, [&](int i) { return s.MetaEvents->Items(i)->Tick; });
-            any = true;
         }
         if (c.KeyTick == tick) {
             const uint8_t b[2] = {uint8_t(KeyAccidentals(s.TuneList->Items(c.Key)->Tonart)), 0};

@@ -104,8 +104,9 @@ private:
     void WriteShort(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2);
     void WriteShort(int32_t tick, uint8_t status, uint8_t data1);
     void WriteMeta(int32_t tick, uint8_t type, const uint8_t *data, std::size_t length);
-    void WriteMetaText(int32_t tick, uint8_t type, const std::string &utf8);
-    void WriteStoredMeta(int32_t tick, const TMetaStrCounter &meta);
+    // These three: false when the event is left out.
+    bool WriteMetaText(int32_t tick, uint8_t type, const std::string &utf8);
+    bool WriteStoredMeta(int32_t tick, const TMetaStrCounter &meta);
     void WriteSysex(int32_t tick, const uint8_t *bytes, std::size_t length);
 
     void WriteTick0Tempo();
@@ -113,7 +114,7 @@ private:
     // The tempo map's next entry, then its cursor moves on.
     void WriteNextTempo(int32_t tick);
     void WriteLyric(int32_t tick, const std::string &text);
-    void WriteChord(int32_t tick, const std::string &text);
+    bool WriteChord(int32_t tick, const std::string &text);
 
     void WriteStartEvents(const TTrackHeader &track, bool withName);
     void WriteProgramAtStart(const TTrackHeader &track);

@@ -143,6 +143,21 @@ TEST_F(BarActionsTest, DeletingTheFirstBarsKeepsTheFirstMeterFieldAndPullsTheRes
     EXPECT_EQ(Song().Track(3)->PartList->Items(0)->PartStart, 0);
 }
 
+TEST_F(BarActionsTest, DeletingTheBarsBeforeAKeyChangeMakesItTheSongKey)
+{
+    // The key of bar 5 becomes the song key; no second entry stands at bar 1.
+    for (int32_t bars : {4, 3}) {
+        TBarSong fresh;
+        const std::string report = fresh.Cycle([&](TTapeSong &s) {
+            auto step = DoSongBarsDelete(s, 1, bars, true, bars * Bar);
+            EXPECT_EQ(s.TuneList->GetSongKey(), bars == 4 ? 9 : 0) << bars;
+            EXPECT_EQ(s.TuneList->Count(), bars == 4 ? 1 : 2) << bars;
+            return step;
+        });
+        EXPECT_EQ(report, "") << bars;
+    }
+}
+
 TEST_F(BarActionsTest, DeletingBarsWhereAnotherMeterBeginsGivesTheSongThatMeter)
 {
     Meter(2, 3, 4);
@@ -401,6 +416,40 @@ TEST_F(ClipboardTest, CopiesLandOneClipLengthApart)
         if (s->Char == 110)
             symbols.push_back(s->Tick);
     EXPECT_EQ(symbols, (std::vector<int32_t>{2 * Bar + Q, 8 * Bar + Q, 9 * Bar + Q, 10 * Bar + Q}));
+}
+
+TEST_F(ClipboardTest, MixPasteOntoItsOwnBarsKeepsWhatThePartsHeld)
+{
+    // Track 2's part over bars 5-6 gets a controller and two equal lyrics;
+    // the bars are pasted back onto themselves, the song key changing at
+    // bar 1 to the key of bar 5.
+    TPart &part = *Song().Track(2)->PartList->Items(1);
+    part.Ctrls->InsertEvent(0, 0xB0, 7, 100);
+    part.Lyrics->AddText(0, 1, false, "a");
+    part.Lyrics->AddText(0, 1, false, "a");
+    CopyBars(5, 2);
+    const int notes = part.Notes->Count();
+    std::string report = Cycle([&](TTapeSong &s) {
+        auto step = DoSongClipboardPaste(s, 0, Clip, 1, 5, bpMix);
+        // Every note and the controller stood there already.
+        EXPECT_EQ(part.Notes->Count(), notes);
+        EXPECT_EQ(part.Ctrls->Count(), 1);
+        EXPECT_EQ(part.Lyrics->Count(), 4);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+
+    TBarSong keys;
+    TTapeClip clip(TrackSlotCount);
+    CopyRangeToClip(keys.Song(), 5, 2, 4, false, clip);
+    report = keys.Cycle([&](TTapeSong &s) {
+        auto step = DoSongClipboardPaste(s, -1, clip, 1, 1, bpMix);
+        // The key of bar 5 stands from bar 1 on; bar 5 changes nothing.
+        EXPECT_EQ(s.TuneList->Count(), 1);
+        EXPECT_EQ(s.TuneList->GetSongKey(), 9);
+        return step;
+    });
+    EXPECT_EQ(report, "");
 }
 
 TEST_F(ClipboardTest, PasteIntoAFreeTrackSlotSetsTheTrackUpAndUndoFreesItAgain)

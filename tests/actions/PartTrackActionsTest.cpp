@@ -3,9 +3,12 @@
 
 #include "ActionTestSong.h"
 
+#include "actions/GlobalActions.h"
 #include "actions/PartRangeActions.h"
 #include "actions/TrackActions.h"
 #include "actions/UndoCycle.h"
+
+#include <functional>
 
 namespace {
 
@@ -153,6 +156,93 @@ TEST_F(PartTrackActionsTest, SplitAtAPartsStartOrEndLeavesItWhole)
         EXPECT_EQ(step->Count(), 0) << tick;
         EXPECT_EQ(Starts(Song(), 3), (std::vector<int32_t>{0, 2 * Bar})) << tick;
     }
+}
+
+TEST_F(PartTrackActionsTest, SplitInsideABarFallsOnTheNearestBarLine)
+{
+    // Track 3's second part covers bars 3-4; a note crosses bar 4's line.
+    struct TCase {
+        int32_t Tick;
+        std::vector<int32_t> Starts;
+    };
+    const std::vector<TCase> cases = {
+        {3 * Bar + 100, {0, 2 * Bar, 3 * Bar}},
+        {3 * Bar - 100, {0, 2 * Bar, 3 * Bar}},
+        {4 * Bar - 100, {0, 2 * Bar}},
+    };
+    for (const TCase &c : cases) {
+        struct TFresh : PartTrackActionsTest {
+            void TestBody() override {}
+        } fresh;
+        const std::string report = fresh.CheckCycle([&](TTapeSong &s) {
+            auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+            DoTrackPartsSplitAt(*step, s, 3, c.Tick);
+            return step;
+        });
+        EXPECT_EQ(report, "") << c.Tick;
+        // Redone: the pieces meet at the bar line.
+        fresh.Apply(false);
+        EXPECT_EQ(Starts(fresh.Song(), 3), c.Starts) << c.Tick;
+        const TPartList &parts = *fresh.Song().Track(3)->PartList;
+        if (parts.Count() == 3) {
+            EXPECT_EQ(parts.Items(1)->PartEnd + 1, parts.Items(2)->PartStart) << c.Tick;
+        }
+    }
+}
+
+TEST_F(PartTrackActionsTest, ResizesAfterAMeterChangeGiveTheEndBack)
+{
+    // Track 3 keeps two parts, so a whole-song 2/4 leaves their ticks and
+    // bar counts: their ends are no longer where their bars say.
+    struct TCase {
+        const char *Name;
+        std::function<void(TUndoBasisObject &, TTapeSong &)> Edit;
+    };
+    const std::vector<TCase> cases = {
+        {"bar cut",
+         [](TUndoBasisObject &step, TTapeSong &s) { DoTrackRangeDelete(step, s, 3, true, true, Bar / 2, 2 * Bar, 1); }},
+        {"two bars more",
+         [](TUndoBasisObject &step, TTapeSong &s) { DoPartResize(step, s, 3, 2, *s.Track(3)->PartList->Items(1)); }},
+    };
+    for (const TCase &c : cases) {
+        struct TFresh : PartTrackActionsTest {
+            void TestBody() override {}
+        } fresh;
+        ASSERT_NE(DoTimeSignatureSetWholeSong(fresh.Song(), MakeMeter(2, 4)), nullptr);
+        const std::string report = fresh.CheckCycle([&](TTapeSong &s) {
+            auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+            c.Edit(*step, s);
+            return step;
+        });
+        EXPECT_EQ(report, "") << c.Name;
+    }
+}
+
+TEST_F(PartTrackActionsTest, CuttingAWholePartRemovesItAndPullsTheNextBack)
+{
+    const std::string report = CheckCycle([](TTapeSong &s) {
+        auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+        DoTrackRangeDelete(*step, s, 3, true, true, Bar, 0, 1);
+        // No part is left without bars.
+        EXPECT_EQ(Starts(s, 3), (std::vector<int32_t>{Bar}));
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
+TEST_F(PartTrackActionsTest, WholeSongMeterCountsTheBarsOfPartsItLeavesInPlace)
+{
+    // In 2/4, track 3's part over 4/4 bars 3-4 lies on bars 5-8.
+    const std::string report = CheckCycle([](TTapeSong &s) {
+        auto step = DoTimeSignatureSetWholeSong(s, MakeMeter(2, 4));
+        const TPart &part = *s.Track(3)->PartList->Items(1);
+        EXPECT_EQ(part.PartStart, 2 * Bar);
+        EXPECT_EQ(part.PartEnd, 4 * Bar - 1);
+        EXPECT_EQ(part.StartTaktNr, 4);
+        EXPECT_EQ(part.TaktNum, 4);
+        return step;
+    });
+    EXPECT_EQ(report, "");
 }
 
 TEST_F(PartTrackActionsTest, PartMoveAlternatesUnderRepeatedUndoAndRedo)

@@ -53,7 +53,7 @@ protected:
     struct TSeen {
         int32_t Start, End; // relative, at 96 per quarter
         int Value;
-        char Kind;          // 'n' note, 'r' rest
+        char Kind; // 'n' note, 'r' rest
         bool TiedOut;
         bool operator==(const TSeen &) const = default;
     };
@@ -144,7 +144,8 @@ TEST_P(BarNotes, WholeBarInNineEight)
     MakeBar(9, 8);
     Note(30, 0, 432);
     Finish();
-    EXPECT_EQ(Items(), (std::vector<TSeen>{{0, 288, nvDottedHalf, 'n', true}, {288, 432, nvDottedQuarter, 'n', false}}));
+    EXPECT_EQ(Items(),
+              (std::vector<TSeen>{{0, 288, nvDottedHalf, 'n', true}, {288, 432, nvDottedQuarter, 'n', false}}));
     CheckInvariants();
 }
 
@@ -200,8 +201,8 @@ TEST_P(BarNotes, RestsAlongBeatsAndGroups)
         {7, 8, 0, 336, false, {{0, nvWhole}}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.Num) + "/" + std::to_string(c.Den) + " " + std::to_string(c.From) + ".."
-                     + std::to_string(c.To));
+        SCOPED_TRACE(std::to_string(c.Num) + "/" + std::to_string(c.Den) + " " + std::to_string(c.From) + ".." +
+                     std::to_string(c.To));
         Section.NDouble = c.Double;
         MakeBar(c.Num, c.Den);
         if (c.From > 0)
@@ -229,8 +230,8 @@ TEST_P(BarNotes, InterruptedNoteIsCutTiedAndContinued)
     EXPECT_EQ(items[0], (TSeen{0, 48, nvEighth, 'n', true}));
     bool continued = false;
     for (const auto &it : *Bar)
-        if (it->Key == 30 && it->Tick == Info->StartTick + T(48) && (it->Flags & nfContinued)
-            && it->EndTick == Bar->BarEnd - 1)
+        if (it->Key == 30 && it->Tick == Info->StartTick + T(48) && (it->Flags & nfContinued) &&
+            it->EndTick == Bar->BarEnd - 1)
             continued = true;
     EXPECT_TRUE(continued);
     CheckInvariants();
@@ -373,6 +374,40 @@ TEST_P(BarNotes, BarFillMarkers)
     Bar->AddBarFill('n', MeterWord(6, 8));
     ASSERT_EQ(Bar->Count(), 1);
     EXPECT_EQ(Bar->First()->ValueIndex, nvMultiRest);
+}
+
+// Whatever order the notes come in, the items run by tick, a chord's notes
+// by descending key: later notes are placed by that order.
+TEST_P(BarNotes, ItemsKeepTickAndChordOrderWhateverTheArrival)
+{
+    struct TArrival {
+        uint8_t Key;
+        int32_t Start, End;
+    };
+    const std::vector<std::vector<TArrival>> cases = {
+        {{30, 0, 96}, {32, 0, 96}, {34, 0, 96}, {31, 96, 192}, {35, 96, 192}, {33, 96, 192}},
+        {{30, 192, 288}, {34, 0, 96}, {32, 96, 192}, {36, 0, 96}, {31, 288, 384}},
+        {{40, 288, 384}, {20, 288, 384}, {30, 96, 192}, {30, 0, 48}, {25, 48, 96}, {45, 48, 96}},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        MakeBar(4, 4);
+        for (const TArrival &a : cases[c]) {
+            Bar->AddNote(a.Key, Info->StartTick + T(a.Start), false, Section, 0, 0, 0, nullptr);
+            Bar->CloseNotesAt(Info->StartTick + T(a.End), false, false, Section, 0, a.Key, false, true);
+        }
+        Finish();
+        CheckInvariants();
+        std::size_t notes = 0;
+        for (int i = 0; i < Bar->Count(); ++i) {
+            const TNoteItem &it = *Bar->Items(i);
+            notes += it.IsNote() ? 1 : 0;
+            if (i > 0 && Bar->Items(i - 1)->Tick == it.Tick) {
+                EXPECT_GE(Bar->Items(i - 1)->Key, it.Key) << "at " << it.Tick;
+            }
+        }
+        EXPECT_GE(notes, cases[c].size());
+    }
 }
 
 TEST_P(BarNotes, MetersWithoutBeatsStopTheAnalysisWithRangeError)

@@ -270,6 +270,9 @@ TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
                           NoteEvents(60)}))},
         {"system-exclusive messages after an instrument name",
          Format0(96, Cat({Meta(0, 0x04, Text("Pad")), {0x00, 0xF0, 0x03, 0x43, 0x10, 0xF7}}))},
+        {"a text that exports to nothing before another of its tick",
+         Format0(96, Cat({Meta(0, 0x05, Text("la")), Meta(0, 0x01, Text("@KMIDI")), Meta(0, 0x01, Text("x")),
+                          Meta(0, 0x03, Text("Song")), NoteEvents(60)}))},
         {"note-off and note-on of a key at one tick", Format0(96, {0x00, 0x80, 60, 0, 0x00, 0x90, 60, 100})},
     };
     for (const auto &c : cases)

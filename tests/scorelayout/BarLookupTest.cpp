@@ -1,0 +1,130 @@
+// The lookups the bar analysis and the bar measurement keep for speed: a
+// length's standard value, a bar's beat and group positions when the bar
+// changes under a live analysis, and the spacing points found by halving.
+#include "scorelayout/NoteTables.h"
+#include "scorelayout/TBarNoteObject.h"
+
+#include "base/QorErrors.h"
+#include "song/TTickerResolution.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+class ResolutionGuard {
+public:
+    ResolutionGuard() : FSaved(TickerResolution().Resolution) {}
+    ~ResolutionGuard() { TickerResolution().SetResolution(FSaved); }
+
+private:
+    uint16_t FSaved;
+};
+
+// Along the table from the shortest value up, as the values are defined.
+int ValueByScan(int64_t length)
+{
+    const TNoteDurationTable &d = NoteDurations();
+    for (int i = nvThirtySecond; i >= nvWhole; --i)
+        if (d[std::size_t(i)] == length)
+            return i;
+    return nvNoStandardValue;
+}
+
+TEST(BarLookup, StandardValueOfEveryLengthFollowsTheResolution)
+{
+    ResolutionGuard guard;
+    // At 1 and 7 ticks per quarter several values share a duration (the
+    // shortest value counts); 10922 is the largest resolution.
+    for (const uint16_t ppq : {1, 7, 96, 480, 10922}) {
+        TickerResolution().SetResolution(ppq);
+        const int64_t whole = 4 * int64_t(ppq);
+        for (int64_t len = -2; len <= whole + 2; ++len)
+            ASSERT_EQ(StandardValueOf(len), ValueByScan(len)) << "ppq " << ppq << " length " << len;
+        EXPECT_EQ(TBarNoteObject::DurationIndex(ppq - 1), int(nvQuarter));
+    }
+    EXPECT_EQ(StandardValueOf(std::numeric_limits<int64_t>::max()), int(nvNoStandardValue));
+}
+
+class BarPositions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TickerResolution().SetResolution(96);
+        Section.SetDefaults();
+        Info.InitBar(20, -9, 0, 0, false, false, -1, -1, MeterWord(4, 4), 0, true, false, true, true);
+        Bar.SetContext(0, false, MeterWord(4, 4), 2, 24, &Info, &Struct);
+    }
+    ResolutionGuard Guard;
+    TPrintSectionData Section;
+    TBarInfoObject Info{2, 1};
+    TBarStructObject Struct;
+    TBarNoteObject Bar{nullptr, 1, 384, 0, 0};
+};
+
+TEST_F(BarPositions, BarInitialisedAgainFollowsItsNewBeats)
+{
+    Bar.SetPositionTick(300);
+    EXPECT_EQ(Bar.BeatIndex, 3);
+    EXPECT_EQ(Bar.GroupStart, 192);
+    // The same bar info made a 6/8 bar (dotted quarter beats), no new
+    // context: the next position counts in the new beats.
+    Info.InitBar(20, -9, 0, 0, false, false, -1, -1, MeterWord(6, 8), 0, true, false, true, true);
+    Bar.SetPositionTick(150);
+    EXPECT_EQ(Bar.BeatIndex, 1);
+    EXPECT_EQ(Bar.GroupIndex, 1);
+    EXPECT_EQ(Bar.GroupStart, 144);
+    EXPECT_EQ(Bar.UnitLength, 144);
+    int32_t start = 0;
+    EXPECT_TRUE(Bar.BeatStartOf(200, 0, start));
+    EXPECT_EQ(start, 144);
+}
+
+TEST_F(BarPositions, AnotherBarInfoIsReadAfresh)
+{
+    Bar.SetPositionTick(100);
+    EXPECT_EQ(Bar.BeatIndex, 1);
+    TBarInfoObject other(2, 2);
+    other.InitBar(20, -9, 0, 0, false, false, -1, -1, MeterWord(3, 8), 0, true, false, true, true);
+    Bar.BarInfo = &other;
+    Bar.SetPositionTick(100);
+    EXPECT_EQ(Bar.BeatIndex, 0);
+    EXPECT_EQ(Bar.UnitLength, 144);
+}
+
+TEST_F(BarPositions, BeatsSummingPast32BitsRaiseTheRangeError)
+{
+    // Beats set by hand: the second one overflows the running sum.
+    Info.Beats[1] = std::numeric_limits<int32_t>::max();
+    Bar.SetContext(0, false, MeterWord(4, 4), 2, 24, &Info, &Struct);
+    Bar.SetPositionTick(50);
+    EXPECT_EQ(Bar.BeatIndex, 0);
+    EXPECT_THROW(Bar.SetPositionTick(150), ERangeError);
+}
+
+TEST(BarLookup, SpacingPointsAreFoundAtAndAroundEveryTick)
+{
+    ResolutionGuard guard;
+    TickerResolution().SetResolution(96);
+    TBarInfoObject bar(1, 1);
+    bar.InitBar(20, -9, 0, 0, false, false, -1, -1, MeterWord(4, 4), 0, true, false, true, true);
+    for (const int32_t tick : {192, 24, 360, 0, 96, 24, 300})
+        bar.AddSpacePoint(tick, nvEighth, false, 0, 0, 0, 0, 47);
+    const int32_t ticks[] = {0, 24, 96, 192, 300, 360};
+    ASSERT_EQ(bar.Points.Count(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(bar.Points[i]->Tick, ticks[i]);
+    for (int32_t t = -1; t <= 400; ++t) {
+        int after = 0;
+        while (after < 6 && ticks[after] < t)
+            ++after;
+        const int before = after < 6 && ticks[after] == t ? after : after - 1;
+        ASSERT_EQ(bar.Points.IndexAtOrAfter(t), after) << t;
+        ASSERT_EQ(bar.Points.FindAtOrAfter(t), after < 6 ? bar.Points[after] : nullptr) << t;
+        ASSERT_EQ(bar.Points.FindAtOrBefore(t), before >= 0 ? bar.Points[before] : nullptr) << t;
+    }
+}
+
+} // namespace
