@@ -127,6 +127,7 @@ void TSMFReader::PrepareSong()
     std::fill(FParts.begin(), FParts.end(), nullptr);
     std::fill(FLeftOut.begin(), FLeftOut.end(), false);
     FDeviceSetup = false;
+    FPendingKeys.clear();
     for (int n = 2; n <= TrackSlotCount; ++n) {
         TTrackHeader &t = *FSong.Track(n);
         if (t.Condition != NTC_None)

@@ -120,6 +120,7 @@ private:
     void AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2);
     void ReadTimeSignature(const uint8_t *body, std::size_t length);
     void ReadKeySignature(const uint8_t *body, std::size_t length);
+    void PlacePendingKeys();
     void ReadTempo(const uint8_t *body, std::size_t length);
     void ReadSequencerSpecific(const uint8_t *body, std::size_t length);
     void AddMeta(const uint8_t *body, std::size_t length, uint8_t type);
@@ -175,6 +176,11 @@ private:
     TTrackStruct FTracks;
     std::vector<TPart *> FParts; // the reader's part of each track, by number
     std::vector<bool> FLeftOut;  // the options left out a channel message of the track
+    struct TPendingKey {
+        int32_t Tick;
+        uint8_t Key;
+    };
+    std::vector<TPendingKey> FPendingKeys; // placed once every meter is read
 
     // Flags.
     bool FFirstMeter = true;

@@ -120,6 +120,7 @@ void TSMFReader::FinishSong()
 {
     if (FHooks.Progress)
         FHooks.Progress(100);
+    PlacePendingKeys();
     const auto holdsEvents = [](const TPart *p) { return p && (!p->Notes->Empty() || !p->Ctrls->Empty()); };
     if (FFormat == 0 && !FSong.SysExColl->Empty() && std::none_of(FParts.begin(), FParts.end(), holdsEvents)) {
         // System-exclusive messages without any channel message still need

@@ -186,18 +186,29 @@ void TSMFReader::ReadKeySignature(const uint8_t *body, std::size_t length)
 {
     if (length < 1)
         return;
-    const uint8_t key = KeyFromAccidentals(body[0]);
+    // Keys are stored by bar, and a meter read later (further on in this
+    // chunk, or in a later one) moves the bars: keep the tick until the
+    // meter list is complete.
+    FPendingKeys.push_back({FTick, KeyFromAccidentals(body[0])});
+}
+
+void TSMFReader::PlacePendingKeys()
+{
     // A key in the first bar is the song's key.  (A whole note is no bar in
     // other meters: in 6/8 a key change at bar 2 lies before it, and would
     // come back from the song's own export as the song's key.)
     constexpr int32_t SecondBar = 2;
-    if (FTick < FSong.TaktArtList->BarToTick(SecondBar)) {
-        FSong.TuneList->SetSongKey(key);
-        return;
+    const TTaktArtListe &meters = *FSong.TaktArtList;
+    for (const TPendingKey &pending : FPendingKeys) {
+        if (pending.Tick < meters.BarToTick(SecondBar)) {
+            FSong.TuneList->SetSongKey(pending.Key);
+            continue;
+        }
+        int32_t bar = 0;
+        meters.RoundTickToGrid(pending.Tick, true, bar);
+        FSong.TuneList->SetKeyAtBar(bar, meters.BarToTick(bar), pending.Key);
     }
-    int32_t bar = 0;
-    FSong.TaktArtList->RoundTickToGrid(FTick, true, bar);
-    FSong.TuneList->SetKeyAtBar(bar, FSong.TaktArtList->BarToTick(bar), key);
+    FPendingKeys.clear();
 }
 
 void TSMFReader::ReadSequencerSpecific(const uint8_t *body, std::size_t length)

@@ -299,6 +299,50 @@ TEST(SMFReader, KeyInTheSecondBarOfAShortMeterIsAKeyChange)
     EXPECT_EQ(r.Song->TuneList->KeyAtBar(2), KeyFromAccidentals(2));
 }
 
+// A meter read after a key (further on in its chunk or in a later chunk)
+// moves the bars: the key stays at its tick, in the bar the final meters give.
+TEST(SMFReader, KeyKeepsItsTickWhenALaterMeterMovesTheBars)
+{
+    const TBytes sixEight = {6, 3, 24, 8};
+    const TBytes threeFour = {3, 2, 24, 8};
+    const TBytes dMajor = {2, 0};
+    const auto format1 = [](const TBytes &first, const TBytes &second) {
+        TBytes file = Header(1, 2, 96);
+        AddTrack(file, Cat({first, EndOfTrack()}));
+        AddTrack(file, Cat({second, NoteEvents(0, 0, 60), EndOfTrack()}));
+        return file;
+    };
+    struct TCase {
+        const char *Name;
+        TBytes File;
+        int32_t Bar; // the key change's bar, 1 for the song key
+    };
+    const TCase cases[] = {
+        // 1728 file ticks: bar 7 of 6/8, the middle of bar 5 of 4/4.
+        {"first meter after the key in its chunk",
+         Format0(96, Cat({Meta(1728, 0x59, dMajor), Meta(0, 0x58, sixEight), NoteEvents(0, 0, 60)})), 7},
+        {"first meter in a later chunk", format1(Meta(1728, 0x59, dMajor), Meta(0, 0x58, sixEight)), 7},
+        // 288 file ticks: bar 2 of 6/8, inside bar 1 of 4/4.
+        {"key in bar 2 of a later first meter",
+         Format0(96, Cat({Meta(288, 0x59, dMajor), Meta(0, 0x58, sixEight), NoteEvents(0, 0, 60)})), 2},
+        // 3/4 from bar 5 (file tick 1536): 3264 is bar 11, bar 9.5 of 4/4.
+        {"meter change in a later chunk",
+         format1(Cat({Meta(0, 0x58, {4, 2, 24, 8}), Meta(3264, 0x59, dMajor)}), Meta(1536, 0x58, threeFour)), 11},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(c.File);
+        const TTonartListe &keys = *r.Song->TuneList;
+        EXPECT_EQ(keys.GetSongKey(), KeyFromAccidentals(0));
+        EXPECT_EQ(keys.KeyAtBar(c.Bar - 1), KeyFromAccidentals(0));
+        EXPECT_EQ(keys.KeyAtBar(c.Bar), KeyFromAccidentals(2));
+        const TTonartObj *change = keys.KeyChangeAtOrBeforeBar(c.Bar);
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(change->BarNr, c.Bar);
+        EXPECT_EQ(change->Tick, r.Song->TaktArtList->BarToTick(c.Bar));
+    }
+}
+
 TEST(SMFReader, LyricTabsOption)
 {
     const TBytes events = Cat({Meta(0, 0x05, Text("\r")), Meta(10, 0x05, Text("Hal\tlo\twelt")), NoteEvents(0, 0, 60)});
