@@ -340,6 +340,23 @@ std::unique_ptr<TUndoPartObject> DoSongPartsTimeShift(TTapeSong &song, int32_t t
 
 // ---- fitting single parts to the bars
 
+namespace {
+
+// A record that gives the part back its bar range and ticks; it stands at the
+// front of a meter step, so it is undone after the meters.
+TUndoItem BarRangeResetRecord(int nr, int32_t markerTick, const TPart &part)
+{
+    auto reset = std::make_unique<TUndoPartObject>(acPartContentMove, prBarRangeReset);
+    TPartInfos *info = reset->AddPartMarker(nr, markerTick, part.TaktNum, part.StartTaktNr);
+    info->TickA = part.StartTaktNr;
+    info->ValueB = part.TaktNum;
+    info->PartIndex = part.PartStart;
+    info->StartOffset = part.PartEnd;
+    return TUndoItem(std::move(reset));
+}
+
+} // namespace
+
 void DoFitSinglePartsToBars(TUndoBasisObject &step, TTapeSong &song)
 {
     std::vector<TUndoItem> front;
@@ -366,13 +383,7 @@ void DoFitSinglePartsToBars(TUndoBasisObject &step, TTapeSong &song)
         if (part.StartTaktNr == firstBar && part.TaktNum == barCount && part.PartStart == barStart &&
             part.PartEnd == end)
             continue;
-        auto reset = std::make_unique<TUndoPartObject>(acPartContentMove, prBarRangeReset);
-        TPartInfos *info = reset->AddPartMarker(nr, barStart, part.TaktNum, part.StartTaktNr);
-        info->TickA = part.StartTaktNr;
-        info->ValueB = part.TaktNum;
-        info->PartIndex = part.PartStart;
-        info->StartOffset = part.PartEnd;
-        front.emplace_back(std::unique_ptr<TUndoBasisObject>(std::move(reset)));
+        front.push_back(BarRangeResetRecord(nr, barStart, part));
         part.StartTaktNr = firstBar;
         part.TaktNum = barCount;
         part.SetLoopEndBar(firstBar + 1);
@@ -394,13 +405,7 @@ void DoRenumberPartBars(TUndoBasisObject &step, TTapeSong &song)
             const int32_t barCount = std::max(int32_t(1), meters.TickToBar(part.PartEnd) - firstBar);
             if (part.StartTaktNr == firstBar && part.TaktNum == barCount)
                 continue;
-            auto reset = std::make_unique<TUndoPartObject>(acPartContentMove, prBarRangeReset);
-            TPartInfos *info = reset->AddPartMarker(nr, part.PartStart, part.TaktNum, part.StartTaktNr);
-            info->TickA = part.StartTaktNr;
-            info->ValueB = part.TaktNum;
-            info->PartIndex = part.PartStart;
-            info->StartOffset = part.PartEnd;
-            front.emplace_back(std::unique_ptr<TUndoBasisObject>(std::move(reset)));
+            front.push_back(BarRangeResetRecord(nr, part.PartStart, part));
             part.StartTaktNr = firstBar;
             part.TaktNum = barCount;
             part.SetLoopEndBar(firstBar + 1);

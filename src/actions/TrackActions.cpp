@@ -64,6 +64,17 @@ void SaveFullHeader(TUndoTrackObject &record, const TTrackHeader &track)
     record.AddSaved(std::move(copy));
 }
 
+// A record of the track's header as a whole, added to the step.
+void AddWholeHeaderRecord(TUndoBasisObject &step, int32_t code, uint8_t kind, const TTrackHeader &track, int trackNr)
+{
+    auto record = std::make_unique<TUndoTrackObject>(code, kind);
+    auto info = SnapshotTrackInfo(track);
+    info->TrackNr = trackNr;
+    record->TrackInfos.Add(std::move(info));
+    SaveFullHeader(*record, track);
+    step.AddRecord(std::move(record));
+}
+
 } // namespace
 
 void AddFullTrackHeaderUndo(TUndoBasisObject &step, int32_t code, TTapeSong &song, int trackNr)
@@ -71,12 +82,7 @@ void AddFullTrackHeaderUndo(TUndoBasisObject &step, int32_t code, TTapeSong &son
     const TTrackHeader *track = song.Track(trackNr);
     if (!track)
         return;
-    auto record = std::make_unique<TUndoTrackObject>(code, trHeaderSaved);
-    auto info = SnapshotTrackInfo(*track);
-    info->TrackNr = trackNr;
-    record->TrackInfos.Add(std::move(info));
-    SaveFullHeader(*record, *track);
-    step.AddRecord(std::move(record));
+    AddWholeHeaderRecord(step, code, trHeaderSaved, *track, trackNr);
 }
 
 void DoTrackDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr)
@@ -85,12 +91,7 @@ void DoTrackDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr)
     if (!track)
         return;
     DoTrackPartsDeleteRange(step, song, trackNr, NoTick, 0);
-    auto record = std::make_unique<TUndoTrackObject>(acTrackDelete, trDeleted);
-    auto info = SnapshotTrackInfo(*track);
-    info->TrackNr = trackNr;
-    record->TrackInfos.Add(std::move(info));
-    SaveFullHeader(*record, *track);
-    step.AddRecord(std::move(record));
+    AddWholeHeaderRecord(step, acTrackDelete, trDeleted, *track, trackNr);
     SongResetTrack(song, trackNr);
 }
 
