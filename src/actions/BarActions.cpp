@@ -482,13 +482,6 @@ void PasteScoreClip(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex
     song.Modified = true;
 }
 
-bool TempoStandsAt(TTapeSong &song, int32_t tick)
-{
-    int32_t at = 0;
-    TMidiMsg *m = nullptr;
-    return song.GlobalCtrlColl->FindMsgBackward(TGlobalCtrlColl::TempoStatus, 0, 0, tick, at, &m) == 1 && at == tick;
-}
-
 // The key stands from the entry's bar on.  Inserting a key merges it with
 // equal neighbours, which no key record could give back, so the entries
 // that would turn redundant are deleted first, each change with a record
@@ -539,9 +532,10 @@ void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
             for (int i = 0; i < clip.Tempo->Count(); ++i)
                 for (const TMidiMsg &m : clip.Tempo->Items(i)->Messages) {
                     const int32_t t = at(clip.Tempo->Items(i)->Tick, k);
+                    int32_t standing = 0;
                     // A tempo standing at the tick stays, as the insert
                     // keeps it: its undo must not take it away.
-                    if (m.Status != TGlobalCtrlColl::TempoStatus || TempoStandsAt(song, t))
+                    if (m.Status != TGlobalCtrlColl::TempoStatus || TempoStandsAt(song, t, standing))
                         continue;
                     record->AddTickValue(t, m.Flags);
                     SongInsertTempo(song, t, m.Flags);

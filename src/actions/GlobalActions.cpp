@@ -196,16 +196,11 @@ std::unique_ptr<TUndoBasisObject> DoTempoSet(TTapeSong &song, int32_t tick, int3
     return StepWith(acTempoSet, TempoRecord(acTempoSet, gaTempoSet, tick, value));
 }
 
-namespace {
-
-// The tempo event standing exactly at the tick, if any.
 bool TempoStandsAt(TTapeSong &song, int32_t tick, int32_t &tempo)
 {
     int32_t at = 0;
     return song.GlobalCtrlColl->NextTempoFrom(tick, tempo, at) == 1 && at == tick;
 }
-
-} // namespace
 
 std::unique_ptr<TUndoBasisObject> DoTempoEdit(TTapeSong &song, int kind, int32_t tick, int32_t newTempo,
                                               int32_t newTick, int32_t tempo)

@@ -54,6 +54,8 @@ void SetMasterDeltaLibrary(const TInstrLib *library);
 void SongSetTempoAt(TTapeSong &song, int32_t tick, int32_t &tempo);
 void SongInsertTempo(TTapeSong &song, int32_t tick, int32_t tempo);
 void SongDeleteTempoAt(TTapeSong &song, int32_t tick);
+// Whether a tempo event stands exactly at the tick; tempo gets its value.
+bool TempoStandsAt(TTapeSong &song, int32_t tick, int32_t &tempo);
 // delta in, the previous delta out.
 void SongSwapMasterDelta(TTapeSong &song, int32_t &delta);
 

@@ -65,14 +65,6 @@ void ExchangeStaff(TPrintSectionData &section, TPrintTrackObject *staff, TUndoNo
     std::swap(section.LyricsFont, r.VerseFont);
 }
 
-int StaffIndexOf(const TPrintTrackList *list, const TPrintTrackObject *staff)
-{
-    for (int i = 0; list && staff && i < list->Count(); ++i)
-        if (list->Items(i) == staff)
-            return i;
-    return -1;
-}
-
 } // namespace
 
 TUndoNoteMapStaffObject::TUndoNoteMapStaffObject() : TUndoPrintSectionObject(acNoteMapTexts, NoteMapStaffAction) {}
@@ -94,7 +86,7 @@ void DoNoteMapTextsWrite(TUndoBasisObject &step, TTapeSong &song, int32_t regist
     // exchanges them: afterwards it holds what they had.
     auto record = std::make_unique<TUndoNoteMapStaffObject>();
     record->LayoutIndex = registerIndex;
-    record->TrackIndex = StaffIndexOf(staves, staff);
+    record->TrackIndex = staff ? staves->IndexOf(staff) : -1;
     record->Strophen = true;
     record->Kuvelo = true;
     record->MapTyp = map->Kind;
