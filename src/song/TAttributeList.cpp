@@ -11,26 +11,28 @@ namespace {
 bool Copyable(uint8_t type)
 {
     switch (type) {
-    case atOffset: case atSlurStart: case atMark: case atNote: case atArticulation:
-    case atChord: case atSlurEnd:
-        return true;
-    default:
-        return false;
+    case atOffset:
+    case atSlurStart:
+    case atMark:
+    case atNote:
+    case atArticulation:
+    case atChord:
+    case atSlurEnd: return true;
+    default: return false;
     }
 }
 
-bool HasRecord(uint8_t type)
-{
-    return type <= atSymbolSpace || type == atSlurEnd;
-}
+bool HasRecord(uint8_t type) { return type <= atSymbolSpace || type == atSlurEnd; }
 
 // The kind a type byte names, with zero fields.
 std::unique_ptr<TMainAttribut> MakeKind(uint8_t type)
 {
     std::unique_ptr<TMainAttribut> a;
     switch (type) {
-    case atBeam: case atBeamText: a = std::make_unique<TNotenBalkenAttribut>(type); break;
-    case atSlurStart: case atSlurEnd: a = std::make_unique<TBogenAttribut>(type); break;
+    case atBeam:
+    case atBeamText: a = std::make_unique<TNotenBalkenAttribut>(type); break;
+    case atSlurStart:
+    case atSlurEnd: a = std::make_unique<TBogenAttribut>(type); break;
     case atNote: a = std::make_unique<TNotenAttribut>(); break;
     case atArticulation: a = std::make_unique<TNotenArtikulationAttribut>(); break;
     case atChord: a = std::make_unique<TChordAttribut>(); break;
@@ -40,6 +42,16 @@ std::unique_ptr<TMainAttribut> MakeKind(uint8_t type)
     }
     a->Type = type;
     return a;
+}
+
+// Whether a type byte names the class an attribute already has: a later
+// type line may only rename a record within its class, or the record would
+// be written under a type whose fields it lacks.
+bool SameKind(const TMainAttribut &a, uint8_t type)
+{
+    const auto kind = MakeKind(type);
+    const auto &kindRef = *kind;
+    return typeid(kindRef) == typeid(a);
 }
 
 } // namespace
@@ -128,14 +140,12 @@ void TAttributeList::ReadText(const TTextLines &lines, std::size_t &cursor, std:
             if (t < 0 || t > 13)
                 t = 0;
             switch (t) {
-            case 1: case 11: case 12:
-                break;
-            case 0: case 9:
-                made = MakeKind(atOffset);
-                break;
-            default:
-                made = MakeKind(uint8_t(t));
-                break;
+            case 1:
+            case 11:
+            case 12: break;
+            case 0:
+            case 9: made = MakeKind(atOffset); break;
+            default: made = MakeKind(uint8_t(t)); break;
             }
             if (!made) {
                 // A kind without a text form: skip its block.
@@ -150,7 +160,7 @@ void TAttributeList::ReadText(const TTextLines &lines, std::size_t &cursor, std:
         if (attr) {
             if (LineHas(l, " Type=")) {
                 const int32_t t = KeyInt(l, " Type=");
-                if (t >= 0 && t <= 13)
+                if (t >= 0 && t <= 13 && SameKind(*attr, uint8_t(t)))
                     attr->Type = uint8_t(t);
             } else if (LineHas(l, " PartNr=")) {
                 attr->PartNr = KeyInt(l, " PartNr=");
@@ -187,8 +197,8 @@ std::unique_ptr<TAttributeList> TAttributeList::CreateFromPackedFlags(uint16_t a
     note->Vor = uint8_t(b & 0x1F);
     note->Tab = uint8_t((b >> 5) & 3);
     note->xDelta = (b >> 8) & 7;
-    if (note->Header || note->Sign || note->ShowSign || note->Voice || note->ChgDir || note->Vor
-        || note->Tab || note->xDelta)
+    if (note->Header || note->Sign || note->ShowSign || note->Voice || note->ChgDir || note->Vor || note->Tab ||
+        note->xDelta)
         list->Add(std::move(note));
     const uint8_t artik = uint8_t((a >> 8) & 0x1F);
     if (artik) {
@@ -392,8 +402,8 @@ void TAttributeList::MoveOffset(int32_t part, int32_t dx, int32_t dy)
     }
 }
 
-void TAttributeList::SetSlurAttribute(int32_t part, int32_t endTick, int32_t tickDistance,
-                                      int32_t otherKey, int32_t shape, bool start, uint8_t lineStyle)
+void TAttributeList::SetSlurAttribute(int32_t part, int32_t endTick, int32_t tickDistance, int32_t otherKey,
+                                      int32_t shape, bool start, uint8_t lineStyle)
 {
     TBogenAttribut *s = EditForPart<TBogenAttribut>(part, start ? atSlurStart : atSlurEnd);
     s->BowP1X = s->BowP1Y = s->BowP2X = s->BowP2Y = 0;
@@ -454,12 +464,16 @@ void TAttributeList::CopyPartAttributes(int32_t fromPart, int32_t toPart)
         if (!a || a->PartNr != fromPart)
             continue;
         switch (a->Type) {
-        case atSlurStart: case atMark: case atNote: case atArticulation: case atChord: case atSlurEnd:
+        case atSlurStart:
+        case atMark:
+        case atNote:
+        case atArticulation:
+        case atChord:
+        case atSlurEnd:
             if (auto c = a->CreateCopy(toPart))
                 Add(std::move(c));
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -504,7 +518,8 @@ void ApplyAttributeCommand(TAttributeList &l, int32_t command, int32_t part, int
     case 5: l.ToggleNoteSingle(part); break;
     case 6: l.SetNoteVor(part, byteValue); break;
     case 7: l.SetArticulation(part, byteValue); break;
-    case 8: case 9: l.SetNoteTabField(part, value, false); break;
+    case 8:
+    case 9: l.SetNoteTabField(part, value, false); break;
     case 14: l.SetNoteChgPress(part, 1); break;
     case 15: l.StepNoteXDelta(part); break;
     case 16: l.ToggleNoteChgTriDir(part); break;
@@ -537,10 +552,7 @@ void ShiftSlurEndKeys(TAttributeList &list, int32_t delta, bool starts, bool end
     }
 }
 
-void AddRuntimeBogenToList(TBindeBogenListe &list, std::unique_ptr<TRuntimeBogen> slur)
-{
-    list.Add(std::move(slur));
-}
+void AddRuntimeBogenToList(TBindeBogenListe &list, std::unique_ptr<TRuntimeBogen> slur) { list.Add(std::move(slur)); }
 
 void AddRuntimeBogenCopies(TBindeBogenListe &target, const TBindeBogenListe &source, int32_t x)
 {
@@ -552,8 +564,8 @@ void AddRuntimeBogenCopies(TBindeBogenListe &target, const TBindeBogenListe &sou
     }
 }
 
-TRuntimeBogen *FindPendingRuntimeBogen(TBindeBogenListe &list, int32_t skipStartTick, int32_t endKey,
-                                       int32_t tick, bool remove, std::unique_ptr<TRuntimeBogen> *taken)
+TRuntimeBogen *FindPendingRuntimeBogen(TBindeBogenListe &list, int32_t skipStartTick, int32_t endKey, int32_t tick,
+                                       bool remove, std::unique_ptr<TRuntimeBogen> *taken)
 {
     for (int i = 0; i < list.Count(); ++i) {
         TRuntimeBogen *s = list[i];
@@ -566,8 +578,7 @@ TRuntimeBogen *FindPendingRuntimeBogen(TBindeBogenListe &list, int32_t skipStart
     return nullptr;
 }
 
-std::unique_ptr<TUndoBogenAttribut> TUndoBogenAttribut::CreateFromSlur(uint8_t key, int32_t tick,
-                                                                       int32_t secondTick,
+std::unique_ptr<TUndoBogenAttribut> TUndoBogenAttribut::CreateFromSlur(uint8_t key, int32_t tick, int32_t secondTick,
                                                                        const TBogenAttribut &slur)
 {
     auto u = std::make_unique<TUndoBogenAttribut>();

@@ -46,15 +46,15 @@ TBytes NoteRecord()
 {
     TBytes b = BaseRecord(421, 4, 2, -5, 7);
     Append(b, Hex({3, 1, 1, 9, 1, 0, 0x12})); // Header .. Tab (offsets 15-21)
-    Append(b, Le32(-2));                       // xDelta at 22
-    Append(b, Le32(5));                        // Voice at 26
-    b.push_back(1);                            // ChgPress at 30
-    Append(b, Hex({1, 0, 1}));                 // ChgTriDir, ChgArtDir, Single at 31-33
-    Append(b, Le32(0xFF00));                   // Color at 34
-    Append(b, Le32(40));                       // HalsLength at 38
-    Append(b, Le32(-3));                       // PosDelta at 42
-    Append(b, Le32(96));                       // ShowLength at 46
-    b.push_back(1);                            // InClamp at 50
+    Append(b, Le32(-2));                      // xDelta at 22
+    Append(b, Le32(5));                       // Voice at 26
+    b.push_back(1);                           // ChgPress at 30
+    Append(b, Hex({1, 0, 1}));                // ChgTriDir, ChgArtDir, Single at 31-33
+    Append(b, Le32(0xFF00));                  // Color at 34
+    Append(b, Le32(40));                      // HalsLength at 38
+    Append(b, Le32(-3));                      // PosDelta at 42
+    Append(b, Le32(96));                      // ShowLength at 46
+    b.push_back(1);                           // InClamp at 50
     return b;
 }
 
@@ -361,13 +361,37 @@ TEST(AttributeCopies, PackedFlagsOfOldNotes)
 TEST(AttributeText, BlocksGiveOneAttributeEach)
 {
     const TTextLines lines = {
-        " <Attr>", " Type=4", " PartNr=2", " Header=99", " Vor=7", " ChgDir=true", " Voice=3",
+        " <Attr>",
+        " Type=4",
+        " PartNr=2",
+        " Header=99",
+        " Vor=7",
+        " ChgDir=true",
+        " Voice=3",
         " </Attr>",
-        " <Attr>", " Type=3", " DeltaX=1", " </Attr>",
-        " <Attr>", " Type=7", " Text=\"Refrain \"A\"\"", " <Font>", " Name=\"Times\"", " Size=14",
-        " Style=[fsBold,fsUnderline]", " </Font>", " </Attr>",
-        " <Attr>", " Type=2", " BowChg=9", " TickEnd=480", " Type=13", " </Attr>",
-        " <Attr>", " Type=11", " Header=1", " </Attr>",
+        " <Attr>",
+        " Type=3",
+        " DeltaX=1",
+        " </Attr>",
+        " <Attr>",
+        " Type=7",
+        " Text=\"Refrain \"A\"\"",
+        " <Font>",
+        " Name=\"Times\"",
+        " Size=14",
+        " Style=[fsBold,fsUnderline]",
+        " </Font>",
+        " </Attr>",
+        " <Attr>",
+        " Type=2",
+        " BowChg=9",
+        " TickEnd=480",
+        " Type=13",
+        " </Attr>",
+        " <Attr>",
+        " Type=11",
+        " Header=1",
+        " </Attr>",
     };
     TAttributeList l;
     std::size_t cursor = 0;
@@ -406,6 +430,20 @@ TEST(AttributeText, UnclosedBlockEndsAtTheLastLine)
     EXPECT_EQ(cursor, lines.size());
     ASSERT_EQ(l.Count(), 1);
     EXPECT_EQ(l.FindArticulationAttribute(0)->Artik, 4);
+}
+
+TEST(AttributeText, LaterTypeOfAnotherKindIsIgnored)
+{
+    // A plain record renamed to a note would be written as a note without
+    // a note's fields, and read back as something else.
+    const TTextLines lines = {" <Attr>", " Type=", " Type=5", " </Attr>"};
+    TAttributeList l;
+    std::size_t cursor = 0;
+    l.ReadText(lines, cursor, " </Attr>");
+    ASSERT_EQ(l.Count(), 1);
+    EXPECT_EQ(l.Items(0)->Type, atOffset);
+    const TBytes once = Write(l);
+    EXPECT_EQ(Write(*Read(once, TFileFormat{})), once);
 }
 
 TEST(RuntimeSlurs, CopiesAndPendingSearch)
