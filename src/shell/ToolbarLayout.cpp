@@ -7,7 +7,7 @@ namespace {
 constexpr int SeparatorWidth = 2;
 constexpr int AfterSeparator = 4; // a control starts this far right of a separator
 constexpr int BeforeSeparator = 3;
-constexpr int TallBar = 49;       // above this height the taller label rows apply
+constexpr int TallBar = 49; // above this height the taller label rows apply
 
 } // namespace
 
@@ -53,7 +53,10 @@ TToolbarLayout ComputeToolbarLayout(const TToolbarMetrics& m)
     const int positions = labels + m.Label.width() + 4;
     l.Items[tbBarPosLabel] = QRect(QPoint(positions, upper), m.PosLabel);
     l.Items[tbTimePosLabel] = QRect(QPoint(positions, lower), m.PosLabel);
-    const int close = m.PanelWidth - W - 1;
+    // On a narrow window Start and Close stay right of the position labels
+    // and are cut off at the edge rather than drawn over them.
+    const int rightmost = positions + m.PosLabel.width() + BeforeSeparator + W + 1;
+    const int close = std::max(m.PanelWidth - W - 1, rightmost);
     button(tbClose, close);
     button(tbStart, close - W - 1);
     return l;

@@ -150,7 +150,9 @@ TEST(MainWindowTest, ToolbarInBothSizes)
     QApplication::processEvents();
     EXPECT_EQ(w.Button(tbPlay)->geometry(), QRect(605, 1, 58, 52));
     EXPECT_FALSE(w.Button(tbPlay)->text().isEmpty());
-    EXPECT_EQ(w.Button(tbClose)->geometry().right(), w.MainPanel()->width() - 2);
+    // The offscreen screen keeps the window narrower than the toolbar: Start
+    // and Close give way to the position labels instead of covering them.
+    EXPECT_GT(w.Button(tbStart)->geometry().left(), w.ToolbarItem(tbBarPosLabel)->geometry().right());
     EXPECT_EQ(w.MainPanel()->height(), 54);
     SaveLook(Render(&w), QStringLiteral("main_large"));
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 // Left edges of both toolbar sizes, with the widths the arithmetic depends
-// on fixed: tempo panel 48, labels 40, panel 1250.
+// on fixed: tempo panel 48, labels 40, position labels 50 (narrow enough
+// for Start to keep its place), panel 1250.
 TEST(ToolbarLayoutTest, LeftEdgesOfBothSizes)
 {
     struct Case {
@@ -12,19 +13,40 @@ TEST(ToolbarLayoutTest, LeftEdgesOfBothSizes)
         int Small; // W = 42
     };
     const Case cases[] = {
-        {tbNew, 1, 1},                {tbLoad, 59, 43},            {tbSave, 117, 85},
-        {tbSeparator1, 178, 130},     {tbShowTape, 182, 134},      {tbShowScore, 240, 176},
-        {tbSeparator2, 301, 221},     {tbShowPrint, 305, 225},     {tbUndo, 363, 267},
-        {tbRedo, 424, 312},           {tbSeparator3, 485, 357},    {tbRecord, 489, 361},
-        {tbStop, 547, 403},           {tbPlay, 605, 445},          {tbContinue, 663, 487},
-        {tbSeparator4, 724, 532},     {tbTempo, 728, 536},         {tbTempoPanel, 786, 578},
-        {tbSeparator5, 837, 629},     {tbZoomOut, 841, 633},       {tbZoomIn, 899, 675},
-        {tbSeparator6, 960, 720},     {tbLibrary, 964, 724},       {tbSeparator7, 1025, 769},
-        {tbTaktLabel, 1029, 773},     {tbTimeLabel, 1029, 773},    {tbBarPosLabel, 1073, 817},
-        {tbTimePosLabel, 1073, 817},  {tbClose, 1191, 1207},       {tbStart, 1132, 1164},
+        {tbNew, 1, 1},
+        {tbLoad, 59, 43},
+        {tbSave, 117, 85},
+        {tbSeparator1, 178, 130},
+        {tbShowTape, 182, 134},
+        {tbShowScore, 240, 176},
+        {tbSeparator2, 301, 221},
+        {tbShowPrint, 305, 225},
+        {tbUndo, 363, 267},
+        {tbRedo, 424, 312},
+        {tbSeparator3, 485, 357},
+        {tbRecord, 489, 361},
+        {tbStop, 547, 403},
+        {tbPlay, 605, 445},
+        {tbContinue, 663, 487},
+        {tbSeparator4, 724, 532},
+        {tbTempo, 728, 536},
+        {tbTempoPanel, 786, 578},
+        {tbSeparator5, 837, 629},
+        {tbZoomOut, 841, 633},
+        {tbZoomIn, 899, 675},
+        {tbSeparator6, 960, 720},
+        {tbLibrary, 964, 724},
+        {tbSeparator7, 1025, 769},
+        {tbTaktLabel, 1029, 773},
+        {tbTimeLabel, 1029, 773},
+        {tbBarPosLabel, 1073, 817},
+        {tbTimePosLabel, 1073, 817},
+        {tbClose, 1191, 1207},
+        {tbStart, 1132, 1164},
     };
     TToolbarMetrics large = LargeToolbar;
     TToolbarMetrics small = SmallToolbar;
+    large.PosLabel = small.PosLabel = QSize(50, 16);
     const TToolbarLayout l = ComputeToolbarLayout(large);
     const TToolbarLayout s = ComputeToolbarLayout(small);
     for (const Case& c : cases) {
@@ -52,16 +74,30 @@ TEST(ToolbarLayoutTest, HeightsAndTopsFollowTheButtonHeight)
     EXPECT_EQ(s.Items[tbTimePosLabel].top(), 22);
 }
 
+TEST(ToolbarLayoutTest, NarrowPanelKeepsStartAndCloseClearOfThePositionLabels)
+{
+    for (TToolbarMetrics m : {LargeToolbar, SmallToolbar}) {
+        for (int width : {1250, 900, 400}) {
+            SCOPED_TRACE(width);
+            m.PanelWidth = width;
+            const TToolbarLayout l = ComputeToolbarLayout(m);
+            const QRect& start = l.Items[tbStart];
+            EXPECT_GT(start.left(), l.Items[tbBarPosLabel].right());
+            EXPECT_GT(start.left(), l.Items[tbTimePosLabel].right());
+            EXPECT_GT(l.Items[tbClose].left(), start.right());
+        }
+    }
+}
+
 TEST(ToolbarLayoutTest, TempoDragMovesHalfTheDistanceWithinLimits)
 {
     struct Case {
         int Start, FromX, ToX, Tempo;
     };
     const Case cases[] = {
-        {120, 100, 100, 120}, {120, 100, 90, 115}, {120, 100, 110, 125},
-        {120, 100, 99, 120},  // -1 / 2 truncates toward zero
-        {120, 100, 101, 120}, {120, 100, 97, 119},
-        {120, 500, 100, 30},  {120, 100, 500, 240}, {235, 0, 20, 240},
+        {120, 100, 100, 120}, {120, 100, 90, 115}, {120, 100, 110, 125}, {120, 100, 99, 120}, // -1 / 2 truncates toward
+                                                                                              // zero
+        {120, 100, 101, 120}, {120, 100, 97, 119}, {120, 500, 100, 30},  {120, 100, 500, 240}, {235, 0, 20, 240},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ToX);
