@@ -11,14 +11,6 @@
 
 namespace {
 
-// The program-wide resolution is one object whose values change in place,
-// so its address is taken once.
-const TTickerResolution &Res()
-{
-    static const TTickerResolution &resolution = TickerResolution();
-    return resolution;
-}
-
 constexpr int ValueGridByMeter = 0;
 constexpr int ValueGridEighth = 1;
 constexpr int ValueGridThirtySecond = 3;
@@ -26,7 +18,8 @@ constexpr int ValueGridThirtySecond = 3;
 } // namespace
 
 TBarNoteObject::TBarNoteObject(void *kept, int32_t barNumber, int32_t endTick, int32_t keptInt, int32_t startTick)
-    : BarNumber(barNumber), Kept(kept), KeptInt(keptInt), BarStart(startTick), BarEnd(endTick)
+    : BarNumber(barNumber), Kept(kept), KeptInt(keptInt), BarStart(startTick), BarEnd(endTick),
+      FRes(&TickerResolution())
 {
     const TTickerResolution &r = Res();
     StartGrid = EndGrid = ValueGrid = r.Sixteenth;
@@ -77,7 +70,8 @@ void TBarNoteObject::LocatePosition(int32_t off)
     p.Offset = off;
     p.Beat = BeatAt(off);
     p.Group = GroupAt(off);
-    p.GroupOffset = GroupStartAt(std::min(p.Group, MaxBeats));
+    p.GroupOffset = FRuns.Overflows ? BarInfo->GroupStartOffset(std::min(p.Group, MaxBeats))
+                                    : FRuns.Groups[std::size_t(std::min(p.Group, MaxBeats))];
     FPosSecond = FPosInfo == BarInfo;
     FPos[1] = FPos[0];
     FPos[0] = p;
@@ -103,6 +97,8 @@ void TBarNoteObject::SumRuns() const
         FRuns.Beats[std::size_t(i) + 1] = int32_t(beats);
         FRuns.Groups[std::size_t(i) + 1] = int32_t(groups);
     }
+    FRuns.BeatRuns = RunsInside(FRuns.Beats, FRuns.Length);
+    FRuns.GroupRuns = RunsInside(FRuns.Groups, FRuns.Length);
     // The last position asked for may lie in the old runs.
     FPosInfo = nullptr;
 }
@@ -124,13 +120,6 @@ bool TBarNoteObject::BeatAllowsSixteenthTripletAt(int p) const
 int TBarNoteObject::SixteenthTripletPosition(int32_t offset) const
 {
     return (offset / Res().Eighth) % (UnitLength == Res().Quarter ? 2 : 3);
-}
-
-int32_t TBarNoteObject::BeatEnd() const { return CheckedAdd(BarStart, BeatStartAt(BeatIndex + 1)); }
-
-int32_t TBarNoteObject::GroupEnd() const
-{
-    return CheckedAdd(BarStart, GroupStartAt(std::min(GroupIndex + 1, MaxBeats)));
 }
 
 bool TBarNoteObject::IsDottedQuarterBeat() const { return UnitLength == Res().QuarterDotted; }
@@ -245,9 +234,8 @@ int32_t TBarNoteObject::StraightEnd(int32_t s, int32_t e)
 
 TNoteItem *TBarNoteObject::InsertItem(std::unique_ptr<TNoteItem> item)
 {
-    // Ascending ticks; a chord in descending staff positions.
     int i = 0;
-    while (i < Count() && (At(i)->Tick < item->Tick || (At(i)->Tick == item->Tick && At(i)->Key >= item->Key)))
+    while (i < Count() && PrecedesInList(*At(i), item->Tick, item->Key))
         ++i;
     return Insert(i, std::move(item));
 }
@@ -274,17 +262,18 @@ int32_t TBarNoteObject::LastItemEnd() const
 
 void TBarNoteObject::ClearRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps)
 {
+    for (const auto &it : *this)
+        if (it->IsRest() && it->Tick <= to && from <= it->EndTick) {
+            RemakeRestsUnder(from, to, ps);
+            return;
+        }
+}
+
+void TBarNoteObject::RemakeRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps)
+{
     struct TSpan {
         int32_t Start, End; // inclusive
     };
-    bool any = false;
-    for (const auto &it : *this)
-        if (it->IsRest() && it->Tick <= to && from <= it->EndTick) {
-            any = true;
-            break;
-        }
-    if (!any)
-        return;
     constexpr int MaxSpans = 64;
     std::array<TSpan, MaxSpans> spans;
     int count = 0;
@@ -436,21 +425,30 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
         SplitAtTick(s, ps, single);
     }
     // One pass: the same note already there, where the gap before the new
-    // note starts (it is rest), and the first note sounding on over it.
+    // note starts (it is rest), the first note sounding on over it, where
+    // the note goes in the list, and the earliest rest reaching the note.
     int32_t gapStart = BarStart;
     bool open = false;
     const TNoteItem *sounding = nullptr;
-    for (const auto &it : *this) {
+    const int count = Count();
+    int insertAt = count;
+    int32_t firstRestOver = std::numeric_limits<int32_t>::max();
+    for (int i = 0; i < count; ++i) {
+        const TNoteItem *it = At(i);
         if (it->Tick == s && it->Key == key && it->IsNote() &&
             (!it->Event || !event || it->Event->Data1 == event->Data1))
             return;
+        if (insertAt == count && !PrecedesInList(*it, s, key))
+            insertAt = i;
+        if (it->IsRest() && it->EndTick >= s)
+            firstRestOver = std::min(firstRestOver, it->Tick);
         if (it->Tick >= s)
             continue;
         if (it->IsOpen())
             open = true;
         gapStart = std::max(gapStart, it->EndTick + 1);
         if (!sounding && it->IsNote() && it->EndTick >= s)
-            sounding = it.get();
+            sounding = it;
     }
     auto item = std::make_unique<TNoteItem>();
     item->Key = item->Key2 = key;
@@ -460,7 +458,7 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
     item->HeadKind = headKind;
     item->Event = event;
     item->CacheAttributes(layoutPart);
-    TNoteItem *added = InsertItem(std::move(item));
+    TNoteItem *added = Insert(insertAt, std::move(item));
     gapStart = std::max(gapStart, UpbeatStart);
     if (!open && s > gapStart) {
         const bool beamRest = ps.NBInBeam && (ps.NBInMid || ps.NBInStart);
@@ -472,7 +470,11 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
         added->EndTick = sounding->EndTick;
         added->ValueIndex = sounding->ValueIndex;
     }
-    ClearRestsUnder(s, std::max(s, added->EndTick), ps);
+    // The rests just added end before the note, so the pass above has seen
+    // every rest that may lie under it.
+    const int32_t to = std::max(s, added->EndTick);
+    if (firstRestOver <= to)
+        RemakeRestsUnder(s, to, ps);
 }
 
 void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, const TPrintSectionData &ps,

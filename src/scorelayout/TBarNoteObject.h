@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 
+class TTickerResolution;
+
 // Results of GroupingMethod.
 enum : int { gmRest = 1, gmSingle = 2, gmBeamStart = 3, gmTuplet = 4, gmBarFill = 5 };
 // Grouping kinds (out value of GroupingMethod, also TripletKind).
@@ -130,6 +132,11 @@ public:
     int32_t TieTolerance = 0;
 
 private:
+    // The program-wide resolution is one object whose values change in
+    // place, so its address is taken once per bar.
+    const TTickerResolution *FRes;
+    const TTickerResolution &Res() const { return *FRes; }
+
     // Where the bar's beats and beam groups start, summed once per bar: the
     // analysis asks for them on every note and piece.  A bar's beats and
     // groups only change when its InitBar runs, before any note comes in;
@@ -142,6 +149,10 @@ private:
         uint8_t LastGroup = 0;
         // A sum beyond 32 bits: the bar info answers itself (and raises).
         bool Overflows = false;
+        // The runs that start inside the bar: a position at or past their
+        // end lies past the bar's runs.
+        uint8_t BeatRuns = 0;
+        uint8_t GroupRuns = 0;
         std::array<int32_t, MaxBeats + 1> Beats{};
         std::array<int32_t, MaxBeats + 1> Groups{};
     };
@@ -165,12 +176,12 @@ private:
     int BeatAt(int32_t offset) const
     {
         const TRunStarts &runs = Runs();
-        return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.Length, offset);
+        return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.BeatRuns, offset);
     }
     int GroupAt(int32_t offset) const
     {
         const TRunStarts &runs = Runs();
-        return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.Length, offset);
+        return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.GroupRuns, offset);
     }
     int32_t BeatStartAt(int n) const
     {
@@ -189,15 +200,20 @@ private:
         return runs.Groups[std::size_t(n)];
     }
     // The run holding the offset, MaxBeats past the bar's runs.
-    static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int32_t length, int32_t offset)
+    static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int runs, int32_t offset)
     {
-        for (int i = 0; i < MaxBeats; ++i) {
-            if (starts[std::size_t(i)] >= length)
-                return MaxBeats;
+        for (int i = 0; i < runs; ++i)
             if (starts[std::size_t(i) + 1] > offset)
                 return i;
-        }
         return MaxBeats;
+    }
+    // The first run starting at or past the bar's length (MaxBeats for none).
+    static uint8_t RunsInside(const std::array<int32_t, MaxBeats + 1> &starts, int32_t length)
+    {
+        int i = 0;
+        while (i < MaxBeats && starts[std::size_t(i)] < length)
+            ++i;
+        return uint8_t(i);
     }
 
     // The beat and group of the last two positions asked for, the last
@@ -227,8 +243,8 @@ private:
     bool GroupInQuarterTriplets() const { return BarStruct->GroupFlags(GroupIndex) & grQuarterTriplets; }
     bool BeatAllowsSixteenthTripletAt(int p) const;
     int SixteenthTripletPosition(int32_t offset) const;
-    int32_t BeatEnd() const;
-    int32_t GroupEnd() const;
+    int32_t BeatEnd() const { return CheckedAdd(BarStart, BeatStartAt(BeatIndex + 1)); }
+    int32_t GroupEnd() const { return CheckedAdd(BarStart, GroupStartAt(std::min(GroupIndex + 1, MaxBeats))); }
     bool IsDottedQuarterBeat() const;
     int32_t CurrentBeatLength() const
     {
@@ -240,12 +256,21 @@ private:
     void LocatePosition(int32_t offset);
     bool InsideBar(int32_t tick) const { return tick >= BarStart && tick < BarEnd; }
     void SetCursorInside(int32_t tick) { SetPositionTick(std::clamp(tick, BarStart, std::max(BarStart, BarEnd - 1))); }
+    // Items stand in ascending ticks, a chord in descending staff
+    // positions: whether the item stands before a new one of the tick and
+    // key.
+    static bool PrecedesInList(const TNoteItem &item, int32_t tick, uint8_t key)
+    {
+        return item.Tick < tick || (item.Tick == tick && item.Key >= key);
+    }
     TNoteItem *InsertItem(std::unique_ptr<TNoteItem> item);
     TNoteItem *AddRestItem(int32_t start, int32_t length, int valueIndex, uint16_t extraFlags);
     int32_t LastItemEnd() const;
     // Takes out the rests lying over [from, to] and fills what the notes
     // leave of their span with rests again.
     void ClearRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps);
+    // ClearRestsUnder once a rest over [from, to] is known to be there.
+    void RemakeRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps);
     bool HasOpenItems() const;
     void CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
     void TrimBeforeTick(int32_t tick, int32_t beatStart, const TPrintSectionData &ps);
