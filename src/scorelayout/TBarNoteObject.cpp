@@ -78,8 +78,6 @@ void TBarNoteObject::LocatePosition(int32_t off)
     FPosInfo = BarInfo;
 }
 
-int32_t TBarNoteObject::TripletUnitLength() const { return BarStruct->HalfTripletBar() ? Res().Whole : Res().Half; }
-
 void TBarNoteObject::SumRuns() const
 {
     const TBarInfoObject &info = *BarInfo;
@@ -110,19 +108,10 @@ int32_t TBarNoteObject::LastBeatLength() const
     return BarInfo->Beats[BarInfo->LastBeat];
 }
 
-bool TBarNoteObject::BeatMarkedForEighths() const { return CurrentBeatFlags() & (brEighths | brEighthsJoin); }
-
-bool TBarNoteObject::BeatAllowsSixteenthTripletAt(int p) const
-{
-    return p >= 0 && p <= 2 && (CurrentBeatFlags() & (brSixteenthTripletAt0 << p));
-}
-
 int TBarNoteObject::SixteenthTripletPosition(int32_t offset) const
 {
     return (offset / Res().Eighth) % (UnitLength == Res().Quarter ? 2 : 3);
 }
-
-bool TBarNoteObject::IsDottedQuarterBeat() const { return UnitLength == Res().QuarterDotted; }
 
 int32_t TBarNoteObject::OntoGrid(int32_t tick, int32_t grid) const
 {
@@ -138,8 +127,6 @@ int32_t TBarNoteObject::OntoAbsoluteGrid(int32_t tick, int32_t grid) const
         throw ERangeError("bar grid of no length");
     return CheckedCast<int32_t>(grid * RoundDivHalfEven(tick, grid));
 }
-
-int TBarNoteObject::DurationIndex(int32_t lengthMinusOne) { return StandardValueOf(int64_t(lengthMinusOne) + 1); }
 
 // ---- Quantising
 

@@ -4,16 +4,16 @@
 // groups, notes split into tied standard values, and the beaming pass.
 
 #include "base/TQorList.h"
+#include "scorelayout/NoteTables.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TBarStructObject.h"
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPrintSectionData.h"
+#include "song/TTickerResolution.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-
-class TTickerResolution;
 
 // Results of GroupingMethod.
 enum : int { gmRest = 1, gmSingle = 2, gmBeamStart = 3, gmTuplet = 4, gmBarFill = 5 };
@@ -68,7 +68,7 @@ public:
     void AddBarFill(char symbol, uint16_t meterWord);
     void ApplyUpbeat(const TPrintSectionData &ps);
     bool BeatStartOf(int32_t tick, int32_t barStart, int32_t &start);
-    static int DurationIndex(int32_t lengthMinusOne);
+    static int DurationIndex(int32_t lengthMinusOne) { return StandardValueOf(int64_t(lengthMinusOne) + 1); }
 
     // Splitting at beats, beams and stems.
     void CloseAndSplit(uint8_t key, int32_t end, bool mayContinue, bool single, const TPrintSectionData &ps,
@@ -239,19 +239,22 @@ private:
     uint32_t CurrentBeatFlags() const { return BarStruct->BeatFlags(BeatIndex); }
     bool BeatHasEighthTriplets() const { return CurrentBeatFlags() & brEighthTriplets; }
     bool BeatHasSixteenthTriplets() const { return CurrentBeatFlags() & brSixteenthTriplets; }
-    bool BeatMarkedForEighths() const;
+    bool BeatMarkedForEighths() const { return CurrentBeatFlags() & (brEighths | brEighthsJoin); }
     bool GroupInQuarterTriplets() const { return BarStruct->GroupFlags(GroupIndex) & grQuarterTriplets; }
-    bool BeatAllowsSixteenthTripletAt(int p) const;
+    bool BeatAllowsSixteenthTripletAt(int p) const
+    {
+        return p >= 0 && p <= 2 && (CurrentBeatFlags() & (brSixteenthTripletAt0 << p));
+    }
     int SixteenthTripletPosition(int32_t offset) const;
     int32_t BeatEnd() const { return CheckedAdd(BarStart, BeatStartAt(BeatIndex + 1)); }
     int32_t GroupEnd() const { return CheckedAdd(BarStart, GroupStartAt(std::min(GroupIndex + 1, MaxBeats))); }
-    bool IsDottedQuarterBeat() const;
+    bool IsDottedQuarterBeat() const { return UnitLength == Res().QuarterDotted; }
     int32_t CurrentBeatLength() const
     {
         return BeatIndex < MaxBeats ? BarInfo->Beats[std::size_t(BeatIndex)] : LastBeatLength();
     }
     int32_t LastBeatLength() const;
-    int32_t TripletUnitLength() const;
+    int32_t TripletUnitLength() const { return BarStruct->HalfTripletBar() ? Res().Whole : Res().Half; }
     [[noreturn]] static void RaiseNoContext();
     void LocatePosition(int32_t offset);
     bool InsideBar(int32_t tick) const { return tick >= BarStart && tick < BarEnd; }
