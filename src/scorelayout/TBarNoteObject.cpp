@@ -380,20 +380,26 @@ void TBarNoteObject::TrimBeforeTick(int32_t s, int32_t beatStart, const TPrintSe
     }
 }
 
-void TBarNoteObject::CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single)
+bool TBarNoteObject::CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single)
 {
+    bool sounding = false;
     for (int guard = Count(); guard >= 0; --guard) {
         TNoteItem *open = nullptr;
-        for (const auto &it : *this)
+        for (const auto &it : *this) {
             if (it->IsOpen() && it->Tick < tick) {
                 open = it.get();
                 break;
             }
+            sounding |= it->IsNote() && !it->IsOpen() && it->Tick < tick && tick <= it->EndTick;
+        }
         if (!open)
-            return;
+            return sounding;
+        // The closed note's pieces may sound over the tick.
+        sounding = true;
         CloseAndSplit(open->Key, tick, true, single || open->IsSingle(), ps, 0, uint16_t(open->Flags & nfTiedIn),
                       false);
     }
+    return true;
 }
 
 void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const TPrintSectionData &ps,
@@ -404,12 +410,15 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
         return;
     if (ps.Auft && BarInfo->LinePos == 1)
         ApplyUpbeat(ps);
-    CloseOpenBefore(s, ps, single);
+    const bool overStart = CloseOpenBefore(s, ps, single);
     int32_t beatStart = s;
     if (BeatStartOf(s, BarStart, beatStart)) {
         if (!(Mode2 && ps.NBInMid))
             TrimBeforeTick(s, beatStart, ps);
-        SplitAtTick(s, ps, single);
+        // Trimming only shortens notes; with none sounding over the start
+        // there is nothing to split, and the cursor already stands there.
+        if (overStart)
+            SplitAtTick(s, ps, single);
     }
     // One pass: the same note already there, where the gap before the new
     // note starts (it is rest), the first note sounding on over it, where

@@ -275,7 +275,9 @@ private:
     // ClearRestsUnder once a rest over [from, to] is known to be there.
     void RemakeRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps);
     bool HasOpenItems() const;
-    void CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
+    // Closes the notes still open before the tick; whether a closed note
+    // may sound over the tick after that.
+    bool CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
     void TrimBeforeTick(int32_t tick, int32_t beatStart, const TPrintSectionData &ps);
     int NextRestValue(int32_t length) const;
     int ChooseRestValue(int32_t from, int32_t to, uint8_t key, const TPrintSectionData &ps, int32_t &length);
