@@ -11,6 +11,10 @@
 
 namespace {
 
+// Every field of an item has its initial value in the class: no zeroing of
+// the whole item first, as a value-initialising make_unique would do.
+std::unique_ptr<TNoteItem> NewItem() { return std::unique_ptr<TNoteItem>(new TNoteItem); }
+
 constexpr int ValueGridByMeter = 0;
 constexpr int ValueGridEighth = 1;
 constexpr int ValueGridThirtySecond = 3;
@@ -229,7 +233,7 @@ TNoteItem *TBarNoteObject::InsertItem(std::unique_ptr<TNoteItem> item)
 
 TNoteItem *TBarNoteObject::AddRestItem(int32_t start, int32_t length, int valueIndex, uint16_t extraFlags)
 {
-    auto rest = std::make_unique<TNoteItem>();
+    auto rest = NewItem();
     rest->Key = rest->Key2 = RestKey;
     rest->Tick = rest->RawTick = start;
     rest->EndTick = start + length - 1;
@@ -446,7 +450,7 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
         if (!sounding && it->IsNote() && it->EndTick >= s)
             sounding = it;
     }
-    auto item = std::make_unique<TNoteItem>();
+    auto item = NewItem();
     item->Key = item->Key2 = key;
     item->Tick = s;
     item->RawTick = rawStart;
@@ -767,7 +771,7 @@ void TBarNoteObject::AddContinuation(uint8_t key, uint8_t headKind, TMidiMsg *ev
         flags = BarStart - a > EndGrid ? uint16_t(nfNote) : uint16_t(flags | nfTiedIn);
         a = BarStart;
     }
-    auto item = std::make_unique<TNoteItem>();
+    auto item = NewItem();
     item->Key = item->Key2 = key;
     item->Tick = item->RawTick = a;
     item->EndTick = std::min(d, BarEnd - 1);
@@ -786,7 +790,7 @@ void TBarNoteObject::AddBarFill(char symbol, uint16_t meterWord)
     const int num = MeterNumerator(meterWord);
     const bool eighthMeter = MeterDenominator(meterWord) == 8;
     auto marker = [&](int32_t start, int32_t len, uint8_t v) {
-        auto item = std::make_unique<TNoteItem>();
+        auto item = NewItem();
         item->Tick = item->RawTick = start;
         item->EndTick = start + len - 1;
         item->Flags = nfBarFill;
