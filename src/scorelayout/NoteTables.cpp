@@ -86,6 +86,7 @@ void BuildDurations(TDurations &d, int32_t ppq)
     d.Built = true;
     d.Table = MakeDurationTable(ppq);
     d.LookupSize = 0;
+    NoteTablesDetail::ValueLookup.Size = 0;
     int32_t longest = 0;
     for (int i = nvWhole; i <= nvThirtySecond; ++i) {
         const int32_t len = d.Table[std::size_t(i)];
@@ -98,6 +99,7 @@ void BuildDurations(TDurations &d, int32_t ppq)
     // Of equal durations the shortest value's index counts.
     for (int i = nvWhole; i <= nvThirtySecond; ++i)
         d.ValueOfLength[std::size_t(d.Table[std::size_t(i)])] = uint8_t(i);
+    NoteTablesDetail::ValueLookup = {d.ValueOfLength.data(), d.LookupSize};
 }
 
 // Built while the program starts, before any thread may read it; a unit
@@ -129,7 +131,9 @@ int32_t NoteWidth(int index) { return WidthTable().Widths[TableIndex(index, std:
 
 int32_t NoteDuration(int index) { return DurationTable()[TableIndex(index, std::size_t(NoteDurationCount))]; }
 
-int StandardValueOf(int64_t length)
+NoteTablesDetail::TValueLookup NoteTablesDetail::ValueLookup;
+
+int NoteTablesDetail::StandardValueOfUnlisted(int64_t length)
 {
     const TDurations &d = Durations();
     if (d.LookupSize > 0)

@@ -92,9 +92,28 @@ constexpr int64_t RoundDivHalfEven(int64_t a, int64_t b)
 int32_t NoteWidth(int index);
 int32_t NoteDuration(int index);
 int32_t LineLength(int index);
+namespace NoteTablesDetail {
+// The standard value of each length below Size, made with the durations:
+// Size is 0 until then, and while durations lie too far out to list.
+struct TValueLookup {
+    const uint8_t *Values = nullptr;
+    int32_t Size = 0;
+};
+extern TValueLookup ValueLookup;
+int StandardValueOfUnlisted(int64_t length);
+} // namespace NoteTablesDetail
+
 // The standard value (nvWhole to nvThirtySecond, the shortest of equal
 // durations) whose duration is the length; nvNoStandardValue when none is.
-int StandardValueOf(int64_t length);
+// Asked for on every note of the analysis, so the listed lengths stay
+// inline.
+inline int StandardValueOf(int64_t length)
+{
+    const NoteTablesDetail::TValueLookup &lookup = NoteTablesDetail::ValueLookup;
+    if (length >= 0 && length < lookup.Size)
+        return lookup.Values[length];
+    return NoteTablesDetail::StandardValueOfUnlisted(length);
+}
 
 // Fills the widths for a spacing mode (any value but 1, 2, 3 is narrow); in
 // mode 3 the user widths are then loaded from the store when one is given.

@@ -11,13 +11,9 @@
 
 namespace {
 
-// The program-wide resolution is one object whose values change in place,
-// so its address is taken once.
-const TTickerResolution &Res()
-{
-    static const TTickerResolution &resolution = TickerResolution();
-    return resolution;
-}
+// Every field of an item has its initial value in the class: no zeroing of
+// the whole item first, as a value-initialising make_unique would do.
+std::unique_ptr<TNoteItem> NewItem() { return std::unique_ptr<TNoteItem>(new TNoteItem); }
 
 constexpr int ValueGridByMeter = 0;
 constexpr int ValueGridEighth = 1;
@@ -26,7 +22,8 @@ constexpr int ValueGridThirtySecond = 3;
 } // namespace
 
 TBarNoteObject::TBarNoteObject(void *kept, int32_t barNumber, int32_t endTick, int32_t keptInt, int32_t startTick)
-    : BarNumber(barNumber), Kept(kept), KeptInt(keptInt), BarStart(startTick), BarEnd(endTick)
+    : BarNumber(barNumber), Kept(kept), KeptInt(keptInt), BarStart(startTick), BarEnd(endTick),
+      FRes(&TickerResolution())
 {
     const TTickerResolution &r = Res();
     StartGrid = EndGrid = ValueGrid = r.Sixteenth;
@@ -77,14 +74,13 @@ void TBarNoteObject::LocatePosition(int32_t off)
     p.Offset = off;
     p.Beat = BeatAt(off);
     p.Group = GroupAt(off);
-    p.GroupOffset = GroupStartAt(std::min(p.Group, MaxBeats));
+    p.GroupOffset = FRuns.Overflows ? BarInfo->GroupStartOffset(std::min(p.Group, MaxBeats))
+                                    : FRuns.Groups[std::size_t(std::min(p.Group, MaxBeats))];
     FPosSecond = FPosInfo == BarInfo;
     FPos[1] = FPos[0];
     FPos[0] = p;
     FPosInfo = BarInfo;
 }
-
-int32_t TBarNoteObject::TripletUnitLength() const { return BarStruct->HalfTripletBar() ? Res().Whole : Res().Half; }
 
 void TBarNoteObject::SumRuns() const
 {
@@ -103,6 +99,8 @@ void TBarNoteObject::SumRuns() const
         FRuns.Beats[std::size_t(i) + 1] = int32_t(beats);
         FRuns.Groups[std::size_t(i) + 1] = int32_t(groups);
     }
+    FRuns.BeatRuns = RunsInside(FRuns.Beats, FRuns.Length);
+    FRuns.GroupRuns = RunsInside(FRuns.Groups, FRuns.Length);
     // The last position asked for may lie in the old runs.
     FPosInfo = nullptr;
 }
@@ -114,26 +112,10 @@ int32_t TBarNoteObject::LastBeatLength() const
     return BarInfo->Beats[BarInfo->LastBeat];
 }
 
-bool TBarNoteObject::BeatMarkedForEighths() const { return CurrentBeatFlags() & (brEighths | brEighthsJoin); }
-
-bool TBarNoteObject::BeatAllowsSixteenthTripletAt(int p) const
-{
-    return p >= 0 && p <= 2 && (CurrentBeatFlags() & (brSixteenthTripletAt0 << p));
-}
-
 int TBarNoteObject::SixteenthTripletPosition(int32_t offset) const
 {
     return (offset / Res().Eighth) % (UnitLength == Res().Quarter ? 2 : 3);
 }
-
-int32_t TBarNoteObject::BeatEnd() const { return CheckedAdd(BarStart, BeatStartAt(BeatIndex + 1)); }
-
-int32_t TBarNoteObject::GroupEnd() const
-{
-    return CheckedAdd(BarStart, GroupStartAt(std::min(GroupIndex + 1, MaxBeats)));
-}
-
-bool TBarNoteObject::IsDottedQuarterBeat() const { return UnitLength == Res().QuarterDotted; }
 
 int32_t TBarNoteObject::OntoGrid(int32_t tick, int32_t grid) const
 {
@@ -149,8 +131,6 @@ int32_t TBarNoteObject::OntoAbsoluteGrid(int32_t tick, int32_t grid) const
         throw ERangeError("bar grid of no length");
     return CheckedCast<int32_t>(grid * RoundDivHalfEven(tick, grid));
 }
-
-int TBarNoteObject::DurationIndex(int32_t lengthMinusOne) { return StandardValueOf(int64_t(lengthMinusOne) + 1); }
 
 // ---- Quantising
 
@@ -245,16 +225,15 @@ int32_t TBarNoteObject::StraightEnd(int32_t s, int32_t e)
 
 TNoteItem *TBarNoteObject::InsertItem(std::unique_ptr<TNoteItem> item)
 {
-    // Ascending ticks; a chord in descending staff positions.
     int i = 0;
-    while (i < Count() && (At(i)->Tick < item->Tick || (At(i)->Tick == item->Tick && At(i)->Key >= item->Key)))
+    while (i < Count() && PrecedesInList(*At(i), item->Tick, item->Key))
         ++i;
     return Insert(i, std::move(item));
 }
 
 TNoteItem *TBarNoteObject::AddRestItem(int32_t start, int32_t length, int valueIndex, uint16_t extraFlags)
 {
-    auto rest = std::make_unique<TNoteItem>();
+    auto rest = NewItem();
     rest->Key = rest->Key2 = RestKey;
     rest->Tick = rest->RawTick = start;
     rest->EndTick = start + length - 1;
@@ -274,17 +253,18 @@ int32_t TBarNoteObject::LastItemEnd() const
 
 void TBarNoteObject::ClearRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps)
 {
+    for (const auto &it : *this)
+        if (it->IsRest() && it->Tick <= to && from <= it->EndTick) {
+            RemakeRestsUnder(from, to, ps);
+            return;
+        }
+}
+
+void TBarNoteObject::RemakeRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps)
+{
     struct TSpan {
         int32_t Start, End; // inclusive
     };
-    bool any = false;
-    for (const auto &it : *this)
-        if (it->IsRest() && it->Tick <= to && from <= it->EndTick) {
-            any = true;
-            break;
-        }
-    if (!any)
-        return;
     constexpr int MaxSpans = 64;
     std::array<TSpan, MaxSpans> spans;
     int count = 0;
@@ -404,20 +384,26 @@ void TBarNoteObject::TrimBeforeTick(int32_t s, int32_t beatStart, const TPrintSe
     }
 }
 
-void TBarNoteObject::CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single)
+bool TBarNoteObject::CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single)
 {
+    bool sounding = false;
     for (int guard = Count(); guard >= 0; --guard) {
         TNoteItem *open = nullptr;
-        for (const auto &it : *this)
+        for (const auto &it : *this) {
             if (it->IsOpen() && it->Tick < tick) {
                 open = it.get();
                 break;
             }
+            sounding |= it->IsNote() && !it->IsOpen() && it->Tick < tick && tick <= it->EndTick;
+        }
         if (!open)
-            return;
+            return sounding;
+        // The closed note's pieces may sound over the tick.
+        sounding = true;
         CloseAndSplit(open->Key, tick, true, single || open->IsSingle(), ps, 0, uint16_t(open->Flags & nfTiedIn),
                       false);
     }
+    return true;
 }
 
 void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const TPrintSectionData &ps,
@@ -428,31 +414,43 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
         return;
     if (ps.Auft && BarInfo->LinePos == 1)
         ApplyUpbeat(ps);
-    CloseOpenBefore(s, ps, single);
+    const bool overStart = CloseOpenBefore(s, ps, single);
     int32_t beatStart = s;
     if (BeatStartOf(s, BarStart, beatStart)) {
         if (!(Mode2 && ps.NBInMid))
             TrimBeforeTick(s, beatStart, ps);
-        SplitAtTick(s, ps, single);
+        // Trimming only shortens notes; with none sounding over the start
+        // there is nothing to split, and the cursor already stands there.
+        if (overStart)
+            SplitAtTick(s, ps, single);
     }
     // One pass: the same note already there, where the gap before the new
-    // note starts (it is rest), and the first note sounding on over it.
+    // note starts (it is rest), the first note sounding on over it, where
+    // the note goes in the list, and the earliest rest reaching the note.
     int32_t gapStart = BarStart;
     bool open = false;
     const TNoteItem *sounding = nullptr;
-    for (const auto &it : *this) {
+    const int count = Count();
+    int insertAt = count;
+    int32_t firstRestOver = std::numeric_limits<int32_t>::max();
+    for (int i = 0; i < count; ++i) {
+        const TNoteItem *it = At(i);
         if (it->Tick == s && it->Key == key && it->IsNote() &&
             (!it->Event || !event || it->Event->Data1 == event->Data1))
             return;
+        if (insertAt == count && !PrecedesInList(*it, s, key))
+            insertAt = i;
+        if (it->IsRest() && it->EndTick >= s)
+            firstRestOver = std::min(firstRestOver, it->Tick);
         if (it->Tick >= s)
             continue;
         if (it->IsOpen())
             open = true;
         gapStart = std::max(gapStart, it->EndTick + 1);
         if (!sounding && it->IsNote() && it->EndTick >= s)
-            sounding = it.get();
+            sounding = it;
     }
-    auto item = std::make_unique<TNoteItem>();
+    auto item = NewItem();
     item->Key = item->Key2 = key;
     item->Tick = s;
     item->RawTick = rawStart;
@@ -460,7 +458,7 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
     item->HeadKind = headKind;
     item->Event = event;
     item->CacheAttributes(layoutPart);
-    TNoteItem *added = InsertItem(std::move(item));
+    TNoteItem *added = Insert(insertAt, std::move(item));
     gapStart = std::max(gapStart, UpbeatStart);
     if (!open && s > gapStart) {
         const bool beamRest = ps.NBInBeam && (ps.NBInMid || ps.NBInStart);
@@ -472,7 +470,11 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
         added->EndTick = sounding->EndTick;
         added->ValueIndex = sounding->ValueIndex;
     }
-    ClearRestsUnder(s, std::max(s, added->EndTick), ps);
+    // The rests just added end before the note, so the pass above has seen
+    // every rest that may lie under it.
+    const int32_t to = std::max(s, added->EndTick);
+    if (firstRestOver <= to)
+        RemakeRestsUnder(s, to, ps);
 }
 
 void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, const TPrintSectionData &ps,
@@ -769,7 +771,7 @@ void TBarNoteObject::AddContinuation(uint8_t key, uint8_t headKind, TMidiMsg *ev
         flags = BarStart - a > EndGrid ? uint16_t(nfNote) : uint16_t(flags | nfTiedIn);
         a = BarStart;
     }
-    auto item = std::make_unique<TNoteItem>();
+    auto item = NewItem();
     item->Key = item->Key2 = key;
     item->Tick = item->RawTick = a;
     item->EndTick = std::min(d, BarEnd - 1);
@@ -788,7 +790,7 @@ void TBarNoteObject::AddBarFill(char symbol, uint16_t meterWord)
     const int num = MeterNumerator(meterWord);
     const bool eighthMeter = MeterDenominator(meterWord) == 8;
     auto marker = [&](int32_t start, int32_t len, uint8_t v) {
-        auto item = std::make_unique<TNoteItem>();
+        auto item = NewItem();
         item->Tick = item->RawTick = start;
         item->EndTick = start + len - 1;
         item->Flags = nfBarFill;

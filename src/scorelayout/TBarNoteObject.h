@@ -4,10 +4,12 @@
 // groups, notes split into tied standard values, and the beaming pass.
 
 #include "base/TQorList.h"
+#include "scorelayout/NoteTables.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TBarStructObject.h"
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPrintSectionData.h"
+#include "song/TTickerResolution.h"
 
 #include <algorithm>
 #include <array>
@@ -66,7 +68,7 @@ public:
     void AddBarFill(char symbol, uint16_t meterWord);
     void ApplyUpbeat(const TPrintSectionData &ps);
     bool BeatStartOf(int32_t tick, int32_t barStart, int32_t &start);
-    static int DurationIndex(int32_t lengthMinusOne);
+    static int DurationIndex(int32_t lengthMinusOne) { return StandardValueOf(int64_t(lengthMinusOne) + 1); }
 
     // Splitting at beats, beams and stems.
     void CloseAndSplit(uint8_t key, int32_t end, bool mayContinue, bool single, const TPrintSectionData &ps,
@@ -130,6 +132,11 @@ public:
     int32_t TieTolerance = 0;
 
 private:
+    // The program-wide resolution is one object whose values change in
+    // place, so its address is taken once per bar.
+    const TTickerResolution *FRes;
+    const TTickerResolution &Res() const { return *FRes; }
+
     // Where the bar's beats and beam groups start, summed once per bar: the
     // analysis asks for them on every note and piece.  A bar's beats and
     // groups only change when its InitBar runs, before any note comes in;
@@ -142,6 +149,10 @@ private:
         uint8_t LastGroup = 0;
         // A sum beyond 32 bits: the bar info answers itself (and raises).
         bool Overflows = false;
+        // The runs that start inside the bar: a position at or past their
+        // end lies past the bar's runs.
+        uint8_t BeatRuns = 0;
+        uint8_t GroupRuns = 0;
         std::array<int32_t, MaxBeats + 1> Beats{};
         std::array<int32_t, MaxBeats + 1> Groups{};
     };
@@ -165,12 +176,12 @@ private:
     int BeatAt(int32_t offset) const
     {
         const TRunStarts &runs = Runs();
-        return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.Length, offset);
+        return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.BeatRuns, offset);
     }
     int GroupAt(int32_t offset) const
     {
         const TRunStarts &runs = Runs();
-        return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.Length, offset);
+        return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.GroupRuns, offset);
     }
     int32_t BeatStartAt(int n) const
     {
@@ -189,15 +200,20 @@ private:
         return runs.Groups[std::size_t(n)];
     }
     // The run holding the offset, MaxBeats past the bar's runs.
-    static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int32_t length, int32_t offset)
+    static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int runs, int32_t offset)
     {
-        for (int i = 0; i < MaxBeats; ++i) {
-            if (starts[std::size_t(i)] >= length)
-                return MaxBeats;
+        for (int i = 0; i < runs; ++i)
             if (starts[std::size_t(i) + 1] > offset)
                 return i;
-        }
         return MaxBeats;
+    }
+    // The first run starting at or past the bar's length (MaxBeats for none).
+    static uint8_t RunsInside(const std::array<int32_t, MaxBeats + 1> &starts, int32_t length)
+    {
+        int i = 0;
+        while (i < MaxBeats && starts[std::size_t(i)] < length)
+            ++i;
+        return uint8_t(i);
     }
 
     // The beat and group of the last two positions asked for, the last
@@ -223,31 +239,45 @@ private:
     uint32_t CurrentBeatFlags() const { return BarStruct->BeatFlags(BeatIndex); }
     bool BeatHasEighthTriplets() const { return CurrentBeatFlags() & brEighthTriplets; }
     bool BeatHasSixteenthTriplets() const { return CurrentBeatFlags() & brSixteenthTriplets; }
-    bool BeatMarkedForEighths() const;
+    bool BeatMarkedForEighths() const { return CurrentBeatFlags() & (brEighths | brEighthsJoin); }
     bool GroupInQuarterTriplets() const { return BarStruct->GroupFlags(GroupIndex) & grQuarterTriplets; }
-    bool BeatAllowsSixteenthTripletAt(int p) const;
+    bool BeatAllowsSixteenthTripletAt(int p) const
+    {
+        return p >= 0 && p <= 2 && (CurrentBeatFlags() & (brSixteenthTripletAt0 << p));
+    }
     int SixteenthTripletPosition(int32_t offset) const;
-    int32_t BeatEnd() const;
-    int32_t GroupEnd() const;
-    bool IsDottedQuarterBeat() const;
+    int32_t BeatEnd() const { return CheckedAdd(BarStart, BeatStartAt(BeatIndex + 1)); }
+    int32_t GroupEnd() const { return CheckedAdd(BarStart, GroupStartAt(std::min(GroupIndex + 1, MaxBeats))); }
+    bool IsDottedQuarterBeat() const { return UnitLength == Res().QuarterDotted; }
     int32_t CurrentBeatLength() const
     {
         return BeatIndex < MaxBeats ? BarInfo->Beats[std::size_t(BeatIndex)] : LastBeatLength();
     }
     int32_t LastBeatLength() const;
-    int32_t TripletUnitLength() const;
+    int32_t TripletUnitLength() const { return BarStruct->HalfTripletBar() ? Res().Whole : Res().Half; }
     [[noreturn]] static void RaiseNoContext();
     void LocatePosition(int32_t offset);
     bool InsideBar(int32_t tick) const { return tick >= BarStart && tick < BarEnd; }
     void SetCursorInside(int32_t tick) { SetPositionTick(std::clamp(tick, BarStart, std::max(BarStart, BarEnd - 1))); }
+    // Items stand in ascending ticks, a chord in descending staff
+    // positions: whether the item stands before a new one of the tick and
+    // key.
+    static bool PrecedesInList(const TNoteItem &item, int32_t tick, uint8_t key)
+    {
+        return item.Tick < tick || (item.Tick == tick && item.Key >= key);
+    }
     TNoteItem *InsertItem(std::unique_ptr<TNoteItem> item);
     TNoteItem *AddRestItem(int32_t start, int32_t length, int valueIndex, uint16_t extraFlags);
     int32_t LastItemEnd() const;
     // Takes out the rests lying over [from, to] and fills what the notes
     // leave of their span with rests again.
     void ClearRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps);
+    // ClearRestsUnder once a rest over [from, to] is known to be there.
+    void RemakeRestsUnder(int32_t from, int32_t to, const TPrintSectionData &ps);
     bool HasOpenItems() const;
-    void CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
+    // Closes the notes still open before the tick; whether a closed note
+    // may sound over the tick after that.
+    bool CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
     void TrimBeforeTick(int32_t tick, int32_t beatStart, const TPrintSectionData &ps);
     int NextRestValue(int32_t length) const;
     int ChooseRestValue(int32_t from, int32_t to, uint8_t key, const TPrintSectionData &ps, int32_t &length);

@@ -12,14 +12,6 @@
 
 namespace {
 
-// The program-wide resolution is one object whose values change in place,
-// so its address is taken once.
-const TTickerResolution &Res()
-{
-    static const TTickerResolution &resolution = TickerResolution();
-    return resolution;
-}
-
 // The longest standard value (indices 22 down to 1) that fits the length;
 // the shortest one when none does.
 int LargestValueAtMost(int32_t length)
@@ -533,6 +525,13 @@ int TBarNoteObject::StemDirection(int lowest, int highest, bool dirChange, uint8
 
 void TBarNoteObject::ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType)
 {
+    // Most items stand alone at their tick: a lone note keeps its head where
+    // it is, a lone rest has none.
+    if (first == last) {
+        if (At(first)->IsNote())
+            At(first)->HeadShift = 0;
+        return;
+    }
     // Chords are small: the notes stay on the stack (filled up to count
     // only).
     constexpr int MaxChord = 32;

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -102,6 +104,66 @@ TEST_F(BarPositions, BeatsSummingPast32BitsRaiseTheRangeError)
     Bar.SetPositionTick(50);
     EXPECT_EQ(Bar.BeatIndex, 0);
     EXPECT_THROW(Bar.SetPositionTick(150), ERangeError);
+}
+
+// The analysis keeps the run starts of a bar and searches only those that
+// start inside it; the bar info sums its runs on every question.  Both must
+// agree at every offset, before, inside and past the bar, whatever the runs.
+TEST_F(BarPositions, EveryOffsetFindsTheBarInfosBeatAndGroup)
+{
+    struct TCase {
+        const char *Name;
+        uint16_t Meter;
+        int Variant;
+        std::vector<int32_t> Beats, Groups; // set by hand when given
+    };
+    const std::vector<TCase> cases = {
+        {"4/4", MeterWord(4, 4), 0, {}, {}},
+        {"6/8", MeterWord(6, 8), 0, {}, {}},
+        {"7/8 first grouping", MeterWord(7, 8), 0, {}, {}},
+        {"7/8 second grouping", MeterWord(7, 8), 1, {}, {}},
+        {"7/8 third grouping", MeterWord(7, 8), 2, {}, {}},
+        {"5/4", MeterWord(5, 4), 0, {}, {}},
+        {"12/8", MeterWord(12, 8), 0, {}, {}},
+        {"3/2", MeterWord(3, 2), 0, {}, {}},
+        {"runs ending short of the bar", MeterWord(4, 4), 0, {96, 96}, {192}},
+        {"runs running past the bar", MeterWord(4, 4), 0, {200, 200, 200}, {300, 300}},
+        {"a run starting at the bar end", MeterWord(4, 4), 0, {192, 192, 96}, {384, 96}},
+        {"an empty run inside", MeterWord(4, 4), 0, {96, 0, 96, 192}, {0, 192, 192}},
+        {"a run going back", MeterWord(4, 4), 0, {192, -96, 288}, {288, -96, 192}},
+        {"no runs at all", MeterWord(4, 4), 0, {0}, {0}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Info.InitBar(20, -9, 0, c.Variant, false, false, -1, -1, c.Meter, 0, true, false, true, true);
+        if (!c.Beats.empty()) {
+            Info.Beats.fill(0);
+            Info.Groups.fill(0);
+            std::copy(c.Beats.begin(), c.Beats.end(), Info.Beats.begin());
+            std::copy(c.Groups.begin(), c.Groups.end(), Info.Groups.begin());
+        }
+        Bar.SetContext(0, false, c.Meter, 2, 24, &Info, &Struct);
+        // Forwards, then backwards over the same offsets.
+        std::vector<int32_t> offsets;
+        for (int32_t off = -30; off <= Info.Length + 30; off += 6)
+            offsets.push_back(off);
+        const std::vector<int32_t> backwards(offsets.rbegin(), offsets.rend());
+        offsets.insert(offsets.end(), backwards.begin(), backwards.end());
+        for (const int32_t off : offsets) {
+            try {
+                Bar.SetPositionTick(off);
+            } catch (const ERangeError &) {
+                // Past the runs of a bar without beats there is no last
+                // beat to give its length.
+                EXPECT_EQ(Info.BeatIndexAt(off), MaxBeats) << off;
+                EXPECT_EQ(Info.Beats[0], 0) << off;
+                continue;
+            }
+            ASSERT_EQ(Bar.BeatIndex, Info.BeatIndexAt(off)) << off;
+            ASSERT_EQ(Bar.GroupIndex, Info.GroupIndexAt(off)) << off;
+            ASSERT_EQ(Bar.GroupStart, Info.GroupStartOffset(std::min(Bar.GroupIndex, MaxBeats))) << off;
+        }
+    }
 }
 
 TEST(BarLookup, SpacingPointsAreFoundAtAndAroundEveryTick)
