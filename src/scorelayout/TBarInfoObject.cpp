@@ -2,6 +2,7 @@
 
 #include "base/CheckedMath.h"
 #include "scorelayout/NoteTables.h"
+#include "scorelayout/TableIndex.h"
 #include "song/TGraficCharCounter.h"
 #include "song/TTickerResolution.h"
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -119,9 +121,31 @@ TGroupingRow EighthGrouping(int num, int variant)
     }
 }
 
-int32_t Round(double v)
+int32_t Round(double v) { return RoundHalfEven(v); }
+
+// Round(part * whole / sum) in whole numbers, the same as the reckoning in
+// doubles: below 2^52 the product is exact in a double and its quotient
+// cannot round onto or off a half; beyond, the doubles reckon as before.
+// Shares of a bar's width mostly fit 32 bits, whose division is the fast one.
+int32_t Share(int32_t part, int32_t whole, int32_t sum)
 {
-    return RoundHalfEven(v);
+    const int64_t n = int64_t(part) * whole;
+    if (sum > 0 && std::in_range<int32_t>(n)) {
+        const int32_t a = int32_t(n);
+        int32_t q = a / sum;
+        int32_t r = a % sum;
+        if (r < 0) {
+            r += sum;
+            --q;
+        }
+        if (int64_t(2) * r > sum || (int64_t(2) * r == sum && (q & 1)))
+            ++q;
+        return q;
+    }
+    constexpr int64_t ExactBelow = int64_t(1) << 52;
+    if (sum == 0 || n >= ExactBelow || n <= -ExactBelow)
+        return Round(double(part) * whole / sum);
+    return CheckedCast<int32_t>(sum > 0 ? RoundDivHalfEven(n, sum) : RoundDivHalfEven(-n, -int64_t(sum)));
 }
 
 } // namespace
@@ -165,9 +189,7 @@ TBeatGrouping ComputeBeatGrouping(uint16_t meterWord, int variant)
     return g;
 }
 
-TBarInfoObject::TBarInfoObject(int32_t linePos, int32_t barNumber)
-    : LinePos(linePos)
-    , BarNumber(barNumber)
+TBarInfoObject::TBarInfoObject(int32_t linePos, int32_t barNumber) : LinePos(linePos), BarNumber(barNumber)
 {
     // Room for a busy bar, so measuring does not grow the list point by point.
     constexpr std::size_t TypicalPoints = 24;
@@ -235,10 +257,7 @@ void TBarInfoObject::ApplyBarOptions(const TGraficCharCounter &options, bool a, 
         SpaceAfter = Round(BarSpace / 2.0);
 }
 
-void TBarInfoObject::CopyCarryWidth(const TGraficCharCounter &symbol)
-{
-    CarryWidth = symbol.GetXDelta();
-}
+void TBarInfoObject::CopyCarryWidth(const TGraficCharCounter &symbol) { CarryWidth = symbol.GetXDelta(); }
 
 void TBarInfoObject::AddSpacePoint(int32_t tick, int valueIndex, bool markKind, int32_t extraMark, int32_t offset,
                                    int32_t graceValue, uint8_t shiftedHeads, int32_t durationMinusOne)
@@ -250,7 +269,12 @@ void TBarInfoObject::AddSpacePoint(int32_t tick, int valueIndex, bool markKind, 
     int32_t low = 0;
     switch (graceValue) {
     case 0: break;
-    case 3: case 4: case 7: case 8: case 19: case 20: ++low; break;
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 19:
+    case 20: ++low; break;
     case 22: graceClass = 3; break;
     case 23: graceClass = 4; break;
     default: graceClass = 2; break;
@@ -259,12 +283,13 @@ void TBarInfoObject::AddSpacePoint(int32_t tick, int valueIndex, bool markKind, 
         ++low;
     if (extraMark == 2)
         ++low;
-    const int i = Points.IndexAtOrAfter(tick);
+    const int32_t baseWidth = NoteWidths().Widths[std::size_t(v)];
+    const int i = Points.SeekAtOrAfter(tick);
     if (i < Points.Count() && Points[i]->Tick == tick) {
         TSpaceObject &p = *Points[i];
         if (p.ValueIndex < v) {
             p.ValueIndex = uint8_t(v);
-            p.XPos = NoteWidth(v);
+            p.XPos = baseWidth;
         }
         const int32_t d = CheckedAdd(durationMinusOne, 1);
         if (p.Duration == 0 || d < p.Duration)
@@ -279,7 +304,7 @@ void TBarInfoObject::AddSpacePoint(int32_t tick, int valueIndex, bool markKind, 
         return;
     }
     auto point = std::make_unique<TSpaceObject>(tick, offset, low, graceClass, shiftedHeads, 0, uint8_t(v),
-                                                durationMinusOne, NoteWidth(v));
+                                                durationMinusOne, baseWidth);
     if (i < Points.Count()) {
         if (i > 0)
             Points[i - 1]->Duration = CheckedSub(tick, Points[i - 1]->Tick);
@@ -336,10 +361,17 @@ void TBarInfoObject::ComputePointWidths(uint8_t keyType)
 {
     if (IsHidden())
         return;
-    const int32_t headShift = NoteWidth(nvHeadShift);
-    const int32_t mps1 = NoteWidth(nvMinPreSign1);
-    const int32_t mps2 = NoteWidth(nvMinPreSign2);
-    const int32_t mps3 = NoteWidth(nvMinPreSign3);
+    // Both tables once per bar; only a point's value is checked per point.
+    const TNoteWidthTable &widths = NoteWidths();
+    const TNoteDurationTable &durations = NoteDurations();
+    auto noteWidth = [&widths](int v) -> int32_t { return widths.Widths[TableIndex(v, widths.Widths.size())]; };
+    auto noteDuration = [&durations](int v) { return durations[TableIndex(v, durations.size())]; };
+    const int32_t headShift = noteWidth(nvHeadShift);
+    const int32_t mps1 = noteWidth(nvMinPreSign1);
+    const int32_t mps2 = noteWidth(nvMinPreSign2);
+    const int32_t mps3 = noteWidth(nvMinPreSign3);
+    const bool accordion = keyType == AccordionKeyType;
+    const int32_t accordionExtra = accordion ? Round(headShift * 0.75) : 0;
     int32_t extra = 0;
     TSpaceObject *p = nullptr;
     for (const auto &qp : Points) {
@@ -358,18 +390,18 @@ void TBarInfoObject::ComputePointWidths(uint8_t keyType)
                     extra += mps3;
             }
             PreWidth = std::max(PreWidth, extra);
-            q.Width = NoteWidth(q.ValueIndex);
+            q.Width = noteWidth(q.ValueIndex);
         } else {
-            const int32_t pDur = NoteDuration(p->ValueIndex);
+            const int32_t pDur = noteDuration(p->ValueIndex);
             const int32_t gap = CheckedSub(q.Tick, p->Tick);
             if (q.Tick < CheckedAdd(p->Tick, pDur) && gap > 0) {
-                const int32_t ratio = std::max(1, Round(double(pDur) / gap));
-                extra = std::max(Round(double(NoteWidth(p->ValueIndex)) / ratio), q.ShiftedHeads * headShift);
+                const int32_t ratio = std::max(1, Share(pDur, 1, gap));
+                extra = std::max(Share(noteWidth(p->ValueIndex), 1, ratio), q.ShiftedHeads * headShift);
                 p->Width = extra;
             } else {
                 p->Width = CheckedAdd(p->Width, q.ShiftedHeads * mps3);
             }
-            q.Width = NoteWidth(q.ValueIndex);
+            q.Width = noteWidth(q.ValueIndex);
             if (q.GraceClass == 1) {
                 p->Width = std::max(p->Width, q.ShiftedHeads ? mps1 + mps3 : mps1);
             } else if (q.GraceClass >= 2) {
@@ -383,8 +415,8 @@ void TBarInfoObject::ComputePointWidths(uint8_t keyType)
         }
         if (q.GraceCount > 0)
             q.Width = std::max(q.Width, mps1);
-        if (keyType == AccordionKeyType)
-            extra = Round(headShift * 0.75);
+        if (accordion)
+            extra = accordionExtra;
         else
             extra = std::max(extra, headShift);
         if (q.PreSpace != 0) {
@@ -401,8 +433,8 @@ void TBarInfoObject::ComputePointWidths(uint8_t keyType)
 
 void TBarInfoObject::RecomputeTotalWidth()
 {
-    TotalWidth = CheckedAdd(CheckedAdd(CheckedAdd(LeftOffset, PreWidth), CheckedAdd(NotesWidth, RightOffset)),
-                            SpaceAfter);
+    TotalWidth =
+        CheckedAdd(CheckedAdd(CheckedAdd(LeftOffset, PreWidth), CheckedAdd(NotesWidth, RightOffset)), SpaceAfter);
 }
 
 void TBarInfoObject::RecomputeXPos()
@@ -447,11 +479,17 @@ int32_t TBarInfoObject::DistributeWidth(int32_t extra)
 {
     if (IsHidden())
         return XStart;
-    const int32_t sum = SumOfDurations();
+    return DistributeWidth(extra, SumOfDurations());
+}
+
+int32_t TBarInfoObject::DistributeWidth(int32_t extra, int32_t sum)
+{
+    if (IsHidden())
+        return XStart;
     if (!Points.Empty() && sum != 0) {
         int32_t given = 0;
         for (const auto &p : Points) {
-            const int32_t inc = Round(double(p->Duration) * extra / sum);
+            const int32_t inc = Share(p->Duration, extra, sum);
             p->Width = CheckedAdd(p->Width, inc);
             given = CheckedAdd(given, inc);
         }
@@ -465,16 +503,15 @@ int32_t TBarInfoObject::DistributeWidth(int32_t extra)
     return CheckedAdd(XStart, TotalWidth);
 }
 
-void TBarInfoObject::SpreadOverPoints(int32_t amount)
+void TBarInfoObject::SpreadOverPoints(int32_t amount, int32_t sum)
 {
-    const int32_t sum = SumOfDurations();
     if (Points.Count() < 2 || sum == 0) {
         NotesWidth = CheckedAdd(NotesWidth, amount);
         return;
     }
     int32_t given = 0;
     for (const auto &p : Points) {
-        const int32_t inc = Round(double(p->Duration) * amount / sum);
+        const int32_t inc = Share(p->Duration, amount, sum);
         p->Width = CheckedAdd(p->Width, inc);
         given = CheckedAdd(given, inc);
     }
@@ -482,16 +519,24 @@ void TBarInfoObject::SpreadOverPoints(int32_t amount)
     NotesWidth = CheckedAdd(NotesWidth, given);
 }
 
+int32_t TBarInfoObject::FitToTarget(int32_t target, int32_t sum)
+{
+    if (target > 0)
+        return DistributeWidth(CheckedSub(target, TotalWidth), sum);
+    return CheckedAdd(XStart, TotalWidth);
+}
+
 int32_t TBarInfoObject::Stretch(int32_t startX, int32_t target, double widthPerTick)
 {
     XStart = startX;
     if (HasEndSign)
         RightOffset = SavedRightOffset;
+    const int32_t sum = IsHidden() || Points.Empty() ? 0 : SumOfDurations();
     if (!IsHidden()) {
         if (!Points.Empty()) {
-            const int32_t a = TruncToInt(widthPerTick * SumOfDurations());
+            const int32_t a = TruncToInt(widthPerTick * sum);
             LeftOffset = CheckedAdd(LeftOffset, a / 17);
-            SpreadOverPoints(a - a / 17);
+            SpreadOverPoints(a - a / 17, sum);
         } else {
             const int32_t half = TruncToInt(widthPerTick * Length / 2);
             LeftOffset = CheckedAdd(LeftOffset, half);
@@ -499,9 +544,7 @@ int32_t TBarInfoObject::Stretch(int32_t startX, int32_t target, double widthPerT
         }
     }
     RecomputeTotalWidth();
-    if (target > 0)
-        return DistributeWidth(CheckedSub(target, TotalWidth));
-    return CheckedAdd(XStart, TotalWidth);
+    return FitToTarget(target, sum);
 }
 
 int32_t TBarInfoObject::Shrink(int32_t startX, int32_t target, double widthPerTick)
@@ -509,9 +552,9 @@ int32_t TBarInfoObject::Shrink(int32_t startX, int32_t target, double widthPerTi
     XStart = startX;
     if (HasEndSign)
         RightOffset = SavedRightOffset;
+    const int32_t sum = IsHidden() || Points.Empty() ? 0 : SumOfDurations();
     if (!IsHidden()) {
         if (!Points.Empty()) {
-            const int32_t sum = SumOfDurations();
             const int32_t a = TruncToInt(widthPerTick * sum);
             int32_t taken = 0;
             if (Points.Count() == 1) {
@@ -521,7 +564,7 @@ int32_t TBarInfoObject::Shrink(int32_t startX, int32_t target, double widthPerTi
                 taken = before - p.Width;
             } else if (sum != 0) {
                 for (const auto &p : Points) {
-                    const int32_t dec = Round(double(p->Duration) * a / sum);
+                    const int32_t dec = Share(p->Duration, a, sum);
                     if (p->Width - dec > 1) {
                         p->Width -= dec;
                         taken += dec;
@@ -537,9 +580,7 @@ int32_t TBarInfoObject::Shrink(int32_t startX, int32_t target, double widthPerTi
         }
     }
     RecomputeTotalWidth();
-    if (target > 0)
-        return DistributeWidth(CheckedSub(target, TotalWidth));
-    return CheckedAdd(XStart, TotalWidth);
+    return FitToTarget(target, sum);
 }
 
 void TBarInfoObject::RaiseRunIndex(int n)
@@ -667,10 +708,7 @@ void TBarInfoObject::FitTextItems()
 
 // ---- Tick and x
 
-int32_t TBarInfoObject::NotesOrigin() const
-{
-    return CheckedAdd(CheckedAdd(XStart, LeftOffset), PreWidth);
-}
+int32_t TBarInfoObject::NotesOrigin() const { return CheckedAdd(CheckedAdd(XStart, LeftOffset), PreWidth); }
 
 namespace {
 

@@ -40,8 +40,8 @@ public:
     TBarInfoObject(int32_t linePos, int32_t barNumber);
 
     void InitBar(int32_t leftOffset, int32_t rightOffset, int32_t endSignWidth, int variant, bool givenOffsets,
-                 bool proportional, int32_t kept1, int32_t kept2, uint16_t meterWord, int32_t startTick,
-                 bool showMeter, bool hasEndSign, bool showKey, bool showClef);
+                 bool proportional, int32_t kept1, int32_t kept2, uint16_t meterWord, int32_t startTick, bool showMeter,
+                 bool hasEndSign, bool showKey, bool showClef);
     void ApplyBarOptions(const TGraficCharCounter &options, bool a, bool b);
 
     void AddSpacePoint(int32_t tick, int valueIndex, bool markKind, int32_t extraMark, int32_t offset,
@@ -147,7 +147,11 @@ private:
     }
     [[noreturn]] static void RaiseRunIndex(int n);
     void RecomputeXPos();
-    void SpreadOverPoints(int32_t amount);
+    // The width changes of a bar given its sum of durations, which widths
+    // leave as it is.
+    int32_t DistributeWidth(int32_t extra, int32_t sum);
+    void SpreadOverPoints(int32_t amount, int32_t sum);
+    int32_t FitToTarget(int32_t target, int32_t sum);
     TSpaceObject *SplitPointAt(int32_t tick, int32_t itemX, const TSpaceObject &item);
     int32_t PointRunningX(const TSpaceObject *point) const;
 };

@@ -39,9 +39,16 @@ public:
     // Index of the first point whose tick is not before the tick; Count()
     // when none.
     int IndexAtOrAfter(int32_t tick) const;
+    // As IndexAtOrAfter, looking first at and just after the index found
+    // last: the items of a voice arrive in tick order, so the answer mostly
+    // lies there.
+    int SeekAtOrAfter(int32_t tick);
 
 private:
     TSpaceObject *At(int i) const { return FItems[std::size_t(i)].get(); }
+    int IndexAtOrAfterIn(int32_t tick, int from, int to) const;
+
+    int FLastFound = 0; // a guess only: checked against the list on each use
 };
 
 // Text item kinds.

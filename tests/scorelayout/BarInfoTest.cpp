@@ -171,8 +171,8 @@ TEST_F(BarInfo, WidthTableFollowsTheMode)
     EXPECT_EQ(NoteWidth(nvDottedWhole), 134);
     EXPECT_EQ(LineLength(llShortFooter), -8);
     UpdateNoteWidthTable(smStandard, nullptr);
-    const int expected[NoteWidthCount] = {163, 144, 144, 125, 106, 102, 83, 83, 64, 64, 70, 70, 70, 51, 51, 51,
-                                          62,  62,  62,  43,  57,  42,  38, 38, 38, 160, 70, 114, 24, 2, 19};
+    const int expected[NoteWidthCount] = {163, 144, 144, 125, 106, 102, 83, 83, 64, 64,  70, 70,  70, 51, 51, 51,
+                                          62,  62,  62,  43,  57,  42,  38, 38, 38, 160, 70, 114, 24, 2,  19};
     for (int i = 0; i < NoteWidthCount; ++i)
         EXPECT_EQ(NoteWidth(i), expected[i]) << i;
 }
@@ -181,8 +181,8 @@ TEST_F(BarInfo, UserSpacingLoadsOverStandardWidths)
 {
     TConfigFile store("unused", 1);
     store.SetInteger(SpacingWidthSettingId(nvQuarter), 77);
-    store.SetInteger(2531, 99);          // "DoubleDot 2"
-    store.SetInteger(2530, 300);         // does not fit a byte: the mode's width stays
+    store.SetInteger(2531, 99);  // "DoubleDot 2"
+    store.SetInteger(2530, 300); // does not fit a byte: the mode's width stays
     store.SetInteger(SpacingLengthSettingId(llKeyChange), 81);
     UpdateNoteWidthTable(smUser, &store);
     EXPECT_EQ(NoteWidth(nvQuarter), 77);
@@ -237,6 +237,72 @@ TEST_F(BarInfo, FirstPointHalvedWhenTheNextStartsEarly)
     bar.AddSpacePoint(48, nvEighth, false, 0, 0, 0, 0, 47);
     bar.ComputePointWidths(0);
     EXPECT_EQ(bar.Points[0]->Width, 32); // Round(64 / 2)
+}
+
+// Both roundings of a point cut short by the next one go half to even:
+// the ratio of its duration to the gap, and its width over that ratio.
+TEST_F(BarInfo, ShortenedPointWidthRoundsHalvesToEven)
+{
+    struct TCase {
+        int Value;
+        int32_t Gap, Width;
+    };
+    const TCase cases[] = {
+        {nvQuarter, 64, 32}, // ratio 1.5 -> 2, 64 / 2
+        {nvEighth, 24, 26},  // ratio 2, 25.5 -> 26
+        {nvHalf, 128, 53},   // ratio 1.5 -> 2, 106 / 2
+        {nvEighth, 20, 26},  // ratio 2.4 -> 2, 25.5 -> 26
+        {nvHalf, 40, 21},    // ratio 4.8 -> 5, 21.2 -> 21
+        {nvQuarter, 38, 21}, // ratio 2.53 -> 3, 21.3 -> 21
+        {nvWhole, 160, 72},  // ratio 2.4 -> 2, 144 / 2
+    };
+    for (const TCase &c : cases) {
+        TBarInfoObject bar = MakeBar(4, 4);
+        bar.AddSpacePoint(0, c.Value, false, 0, 0, 0, 0, NoteDuration(c.Value) - 1);
+        bar.AddSpacePoint(c.Gap, nvSixteenth, false, 0, 0, 0, 0, 23);
+        bar.ComputePointWidths(0);
+        EXPECT_EQ(bar.Points[0]->Width, c.Width) << "value " << c.Value << " gap " << c.Gap;
+    }
+}
+
+// Width spread over a bar's points: each gets Round(duration x width / sum
+// of durations), halves to even, for shares of either sign, for durations
+// of either sign and for products far beyond 32 bits.
+TEST_F(BarInfo, WidthSharesRoundHalvesToEven)
+{
+    struct TCase {
+        int32_t D1, D2, Extra;
+        int32_t Inc1, Inc2;
+    };
+    const TCase cases[] = {
+        {1, 3, 2, 0, 2},                                   // 0.5, 1.5
+        {1, 3, -2, 0, -2},                                 // -0.5, -1.5
+        {1, 3, 6, 2, 4},                                   // 1.5, 4.5
+        {5, 3, 7, 4, 3},                                   // 4.375, 2.625
+        {100000, 300000, 70001, 17500, 52501},             // 17500.25, 52500.75
+        {3, 1, 1073741826, 805306370, 268435456},          // halves of products beyond 32 bits
+        {1 << 30, 1 << 29, 1 << 30, 715827883, 357913941}, // products beyond 2^52
+        {-3, 5, 3, -4, 8},                                 // -4.5, 7.5
+        {7, -3, 5, 9, -4},                                 // 8.75, -3.75
+        {-1, -3, 2, 0, 2},                                 // a negative sum: 0.5, 1.5
+    };
+    for (const TCase &c : cases) {
+        TBarInfoObject bar = MakeBar(4, 4);
+        bar.AddSpacePoint(0, nvQuarter, false, 0, 0, 0, 0, 95);
+        bar.AddSpacePoint(96, nvQuarter, false, 0, 0, 0, 0, 95);
+        bar.ComputePointWidths(0);
+        bar.LayoutPoints(0, false);
+        bar.Points[0]->Duration = c.D1;
+        bar.Points[1]->Duration = c.D2;
+        const int32_t w1 = bar.Points[0]->Width, w2 = bar.Points[1]->Width;
+        const int32_t notes = bar.NotesWidth, right = bar.RightOffset;
+        bar.DistributeWidth(c.Extra);
+        EXPECT_EQ(bar.Points[0]->Width - w1, c.Inc1) << c.D1 << " " << c.D2 << " " << c.Extra;
+        EXPECT_EQ(bar.Points[1]->Width - w2, c.Inc2) << c.D1 << " " << c.D2 << " " << c.Extra;
+        EXPECT_EQ(bar.Points[1]->XPos, bar.Points[0]->Width);
+        EXPECT_EQ(bar.NotesWidth - notes, c.Inc1 + c.Inc2);
+        EXPECT_EQ(bar.RightOffset - right, c.Extra - c.Inc1 - c.Inc2);
+    }
 }
 
 TEST_F(BarInfo, GraceClassWidensThePreviousPoint)
@@ -327,9 +393,9 @@ TEST_F(BarInfo, TickAndXMapping)
     const int32_t origin = bar.NotesOrigin();
     EXPECT_EQ(bar.TickToX(480, false), origin + 10);
     EXPECT_EQ(bar.TickToX(432, false), origin + 5);
-    EXPECT_EQ(bar.XToTick(origin + 5, 999), 384);      // halfway: the earlier point
+    EXPECT_EQ(bar.XToTick(origin + 5, 999), 384); // halfway: the earlier point
     EXPECT_EQ(bar.XToTick(origin + 6, 999), 480);
-    EXPECT_EQ(bar.XToTick(origin - 40, 24), 384);      // never before the bar
+    EXPECT_EQ(bar.XToTick(origin - 40, 24), 384);           // never before the bar
     EXPECT_EQ((bar.XToTick(origin + 3, 24) - 384) % 24, 0); // grid counted from the bar start
     int32_t tick = 0;
     EXPECT_EQ(bar.SnapX(origin + 9, tick), origin + 10);

@@ -189,4 +189,79 @@ TEST(BarLookup, SpacingPointsAreFoundAtAndAroundEveryTick)
     }
 }
 
+// The seek that measuring uses starts from its last find; whatever that
+// was, and however the list changed since, it answers as a walk from the
+// start does.
+TEST(BarLookup, SeekingFromTheLastFindAnswersAsAWalk)
+{
+    TSpaceList points;
+    auto walk = [&points](int32_t tick) {
+        int i = 0;
+        while (i < points.Count() && points[i]->Tick < tick)
+            ++i;
+        return i;
+    };
+    EXPECT_EQ(points.SeekAtOrAfter(100), 0);
+    EXPECT_EQ(points.SeekAtOrAfter(-5), 0);
+    for (int32_t i = 0; i < 40; ++i) {
+        auto p = std::make_unique<TSpaceObject>();
+        p->Tick = 10 * i;
+        points.Add(std::move(p));
+    }
+    // On by steps and far on, back to the start and back by a little, on
+    // and between points, before the first, at and past the last.
+    for (const int32_t t : {0, 5, 10, 11, 30, 250, 390, 391, 1000, 389, 380, 0, -7, 200, 195, 199, 201, 60, 395, 390})
+        ASSERT_EQ(points.SeekAtOrAfter(t), walk(t)) << t;
+    // The last find lay past the end of what is left.
+    ASSERT_EQ(points.SeekAtOrAfter(1000), 40);
+    while (points.Count() > 3)
+        points.Extract(points.Count() - 1);
+    for (const int32_t t : {395, 15, 25, 20, -1, 21})
+        ASSERT_EQ(points.SeekAtOrAfter(t), walk(t)) << t;
+    points.FreeItems();
+    EXPECT_EQ(points.SeekAtOrAfter(15), 0);
+}
+
+// Voices of a bar come one after the other, each in tick order: every
+// voice's items merge into the points of the voices before it.
+TEST(BarLookup, VoicesAddedOneAfterTheOtherMergeIntoOnePointPerTick)
+{
+    ResolutionGuard guard;
+    TickerResolution().SetResolution(96);
+    TBarInfoObject bar(1, 1);
+    bar.InitBar(20, -9, 0, 0, false, false, -1, -1, MeterWord(4, 4), 0, true, false, true, true);
+    struct TItem {
+        int32_t Tick;
+        int Value;
+    };
+    const std::vector<std::vector<TItem>> voices = {
+        {{0, nvQuarter}, {96, nvQuarter}, {192, nvHalf}},
+        {{0, nvEighth},
+         {48, nvEighth},
+         {96, nvEighth},
+         {144, nvEighth},
+         {192, nvEighth},
+         {240, nvEighth},
+         {288, nvQuarter}},
+        {{12, nvThirtySecond}, {300, nvThirtySecond}, {372, nvThirtySecond}},
+        {{0, nvWhole}},
+    };
+    for (const auto &voice : voices)
+        for (const TItem &item : voice)
+            bar.AddSpacePoint(item.Tick, item.Value, false, 0, 0, 0, 0, NoteDuration(item.Value) - 1);
+    // A merged point takes the shortest value (the highest index) and the
+    // shortest duration; a point put in cuts the one before it, a point put
+    // at the end leaves the one before it as it was.
+    const TItem expected[] = {{0, nvEighth},         {12, nvThirtySecond}, {48, nvEighth},  {96, nvEighth},
+                              {144, nvEighth},       {192, nvEighth},      {240, nvEighth}, {288, nvQuarter},
+                              {300, nvThirtySecond}, {372, nvThirtySecond}};
+    const int32_t durations[] = {12, 12, 48, 48, 48, 48, 48, 96, 12, 12};
+    ASSERT_EQ(bar.Points.Count(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(bar.Points[i]->Tick, expected[i].Tick) << i;
+        EXPECT_EQ(bar.Points[i]->ValueIndex, expected[i].Value) << i;
+        EXPECT_EQ(bar.Points[i]->Duration, durations[i]) << i;
+    }
+}
+
 } // namespace
