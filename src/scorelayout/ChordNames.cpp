@@ -602,13 +602,6 @@ TBytes ChordTextToXFChord(std::string_view text, bool german)
         const std::string_view bassText = std::string_view(chord).substr(slash + 1);
         bass = XFRootByte(ToUpper(bassText));
         bassType = XFBassTypeByte(bassText);
-        // The parser reads on past the bass note, so a bass chord's quality
-        // ("m7" in "C/Em7") would become the chord's own: the chord's quality
-        // is that of the text before the slash.
-        ChordRecord head;
-        std::string headRoot = chord.substr(0, slash);
-        if (ParseChordName(head, headRoot, german) && !head.NoChord && headRoot == root)
-            r = head;
     }
 
     std::string suffix;

@@ -225,8 +225,7 @@ TEST(ChordNames, XFChordBodies)
         {"Cj7#5", 0x31, 28, 0x7F},
         {"C5", 0x31, 0, 0x7F},
         {"G/F#", 0x35, 0, 0x44},
-        // A bass note with a chord type of its own keeps it, and the chord
-        // keeps its own type whatever follows the bass note.
+        // A bass note with a chord type of its own keeps it.
         {"C/E7", 0x31, 0, 0x33, 19},
         {"C/Em7", 0x31, 0, 0x33, 10},
         {"C/Cm", 0x31, 0, 0x31, 8},
