@@ -49,8 +49,8 @@ int TracksWithParts(const TTapeSong &song)
 }
 
 // Whether every chord text comes back from the XF chord event it is
-// written as.  One whose bass has a chord type of its own ("C/E7") does not:
-// the event holds the bass note only, so the text changes once.
+// written as.  Some are spelt anew ("Csus4" comes back as "Csus", a bass
+// chord type the table lacks is left out), so the text changes once.
 bool ChordsKeepTheirText(const TTapeSong &song)
 {
     constexpr std::size_t XFHeadSize = 3;

@@ -7,38 +7,33 @@
 #include <algorithm>
 #include <cctype>
 
-const char *const NoteNames13[13] = {"C ", "Db", "D ", "Eb", "E ", "F ", "F#",
-                                     "Gb", "G ", "Ab", "A ", "Bb", "H "};
+const char *const NoteNames13[13] = {"C ", "Db", "D ", "Eb", "E ", "F ", "F#", "Gb", "G ", "Ab", "A ", "Bb", "H "};
 const char *const NoteNameBInternational = "B";
 
 const TSpelledName SpelledNames[18] = {
-    {"C", 0},  {"C#", 1}, {"Db", 1}, {"D", 2},   {"D#", 3}, {"Eb", 3},
-    {"E", 4},  {"F", 5},  {"F#", 6}, {"Gb", 6},  {"G", 7},  {"G#", 8},
-    {"Ab", 8}, {"A", 9},  {"A#", 10}, {"Bb", 10}, {"H", 11}, {"B", 11},
+    {"C", 0},  {"C#", 1}, {"Db", 1}, {"D", 2},  {"D#", 3}, {"Eb", 3},  {"E", 4},   {"F", 5},  {"F#", 6},
+    {"Gb", 6}, {"G", 7},  {"G#", 8}, {"Ab", 8}, {"A", 9},  {"A#", 10}, {"Bb", 10}, {"H", 11}, {"B", 11},
 };
 
 const uint8_t KeySpelling[13][12] = {
-    {0, 1, 3, 4, 6, 7, 8, 10, 11, 13, 14, 16},   // C
-    {2, 3, 5, 6, 7, 9, 10, 12, 13, 15, 16, 0},   // Db
-    {3, 4, 6, 7, 8, 10, 11, 13, 14, 16, 0, 1},   // D
-    {5, 6, 7, 9, 10, 12, 13, 15, 16, 0, 2, 3},   // Eb
-    {6, 7, 8, 10, 11, 13, 14, 16, 0, 1, 3, 4},   // E
-    {7, 9, 10, 12, 13, 15, 16, 0, 2, 3, 5, 6},   // F
-    {8, 10, 11, 13, 14, 16, 0, 1, 3, 4, 6, 7},   // F#
-    {9, 10, 12, 13, 15, 16, 0, 2, 3, 5, 6, 7},   // Gb
-    {10, 11, 13, 14, 16, 0, 1, 3, 4, 6, 7, 8},   // G
-    {12, 13, 15, 16, 0, 2, 3, 5, 6, 7, 9, 10},   // Ab
-    {13, 14, 16, 0, 1, 3, 4, 6, 7, 8, 10, 11},   // A
-    {15, 16, 0, 2, 3, 5, 6, 7, 9, 10, 12, 13},   // Bb
-    {16, 0, 1, 3, 4, 6, 7, 8, 10, 11, 13, 14},   // H
+    {0, 1, 3, 4, 6, 7, 8, 10, 11, 13, 14, 16}, // C
+    {2, 3, 5, 6, 7, 9, 10, 12, 13, 15, 16, 0}, // Db
+    {3, 4, 6, 7, 8, 10, 11, 13, 14, 16, 0, 1}, // D
+    {5, 6, 7, 9, 10, 12, 13, 15, 16, 0, 2, 3}, // Eb
+    {6, 7, 8, 10, 11, 13, 14, 16, 0, 1, 3, 4}, // E
+    {7, 9, 10, 12, 13, 15, 16, 0, 2, 3, 5, 6}, // F
+    {8, 10, 11, 13, 14, 16, 0, 1, 3, 4, 6, 7}, // F#
+    {9, 10, 12, 13, 15, 16, 0, 2, 3, 5, 6, 7}, // Gb
+    {10, 11, 13, 14, 16, 0, 1, 3, 4, 6, 7, 8}, // G
+    {12, 13, 15, 16, 0, 2, 3, 5, 6, 7, 9, 10}, // Ab
+    {13, 14, 16, 0, 1, 3, 4, 6, 7, 8, 10, 11}, // A
+    {15, 16, 0, 2, 3, 5, 6, 7, 9, 10, 12, 13}, // Bb
+    {16, 0, 1, 3, 4, 6, 7, 8, 10, 11, 13, 14}, // H
 };
 
 namespace {
 
-bool IsNaturalClass(int pc)
-{
-    return pc == 0 || pc == 2 || pc == 4 || pc == 5 || pc == 7 || pc == 9 || pc == 11;
-}
+bool IsNaturalClass(int pc) { return pc == 0 || pc == 2 || pc == 4 || pc == 5 || pc == 7 || pc == 9 || pc == 11; }
 
 bool IsSharpBassKey(int key)
 {
@@ -69,14 +64,35 @@ void ReplaceFirst(std::string &s, std::string_view piece, std::string_view by)
 bool RootLetter(char c, int &semitone, std::string &name)
 {
     switch (std::toupper(static_cast<unsigned char>(c))) {
-    case 'A': semitone = 9; name = "A"; return true;
+    case 'A':
+        semitone = 9;
+        name = "A";
+        return true;
     case 'B':
-    case 'H': semitone = 11; name = "H"; return true;
-    case 'C': semitone = 0; name = "C"; return true;
-    case 'D': semitone = 2; name = "D"; return true;
-    case 'E': semitone = 4; name = "E"; return true;
-    case 'F': semitone = 5; name = "F"; return true;
-    case 'G': semitone = 7; name = "G"; return true;
+    case 'H':
+        semitone = 11;
+        name = "H";
+        return true;
+    case 'C':
+        semitone = 0;
+        name = "C";
+        return true;
+    case 'D':
+        semitone = 2;
+        name = "D";
+        return true;
+    case 'E':
+        semitone = 4;
+        name = "E";
+        return true;
+    case 'F':
+        semitone = 5;
+        name = "F";
+        return true;
+    case 'G':
+        semitone = 7;
+        name = "G";
+        return true;
     default: return false;
     }
 }
@@ -91,14 +107,13 @@ struct TXFType {
 };
 
 const TXFType XFTypes[] = {
-    {0, "", ""},          {1, "6", "6"},         {2, "j7", "j7"},       {3, "j7#11", "j7#11"},
-    {4, "9", "9"},        {5, "j79", "j79"},     {6, "69", "69"},       {7, "#5", "#5"},
-    {8, "m", "m"},        {9, "m6", "m6"},       {10, "m7", "m7"},      {11, "m7b5", "m7b5"},
-    {12, "m9", "m9"},     {13, "m79", "m79"},    {14, "m711", "m711"},  {15, "mj7", "mj7"},
-    {16, "mj79", "mj79"}, {17, "0", "0"},        {18, "07", "07"},      {19, "7", "7"},
-    {20, "7sus4", "7sus"}, {21, "7b5", "7b5"},   {22, "79", "79"},      {23, "7#11", "7#11"},
-    {24, "713", "713"},   {25, "7b9", "7b9"},    {26, "7b13", "7b13"},  {27, "7#9", "7#9"},
-    {28, "j7#5", "j7#5"}, {29, "7#5", "7#5"},    {32, "sus4", "sus"},
+    {0, "", ""},           {1, "6", "6"},        {2, "j7", "j7"},    {3, "j7#11", "j7#11"}, {4, "9", "9"},
+    {5, "j79", "j79"},     {6, "69", "69"},      {7, "#5", "#5"},    {8, "m", "m"},         {9, "m6", "m6"},
+    {10, "m7", "m7"},      {11, "m7b5", "m7b5"}, {12, "m9", "m9"},   {13, "m79", "m79"},    {14, "m711", "m711"},
+    {15, "mj7", "mj7"},    {16, "mj79", "mj79"}, {17, "0", "0"},     {18, "07", "07"},      {19, "7", "7"},
+    {20, "7sus4", "7sus"}, {21, "7b5", "7b5"},   {22, "79", "79"},   {23, "7#11", "7#11"},  {24, "713", "713"},
+    {25, "7b9", "7b9"},    {26, "7b13", "7b13"}, {27, "7#9", "7#9"}, {28, "j7#5", "j7#5"},  {29, "7#5", "7#5"},
+    {32, "sus4", "sus"},
 };
 
 // Root byte of an upper-cased root name: note in the low nibble, accidental
@@ -136,6 +151,25 @@ std::string XFRootName(uint8_t b)
     if (b < 0x70)
         name += accs[b >> 4];
     return name;
+}
+
+constexpr uint8_t XFNone = 0x7F;
+
+// The XF chord type of the suffix a bass name carries ("E7" in "C/E7"), as
+// written or as read back; none for a plain bass note or a suffix the table
+// lacks.
+uint8_t XFBassTypeByte(std::string_view bass)
+{
+    std::size_t skip = 1;
+    if (bass.size() > 1 && (bass[1] == '#' || bass[1] == 'b' || bass[1] == 'B'))
+        skip = 2;
+    const std::string_view suffix = bass.substr(std::min(skip, bass.size()));
+    if (suffix.empty())
+        return XFNone;
+    for (const TXFType &t : XFTypes)
+        if (suffix == t.Written || suffix == t.ReadBack)
+            return uint8_t(t.Type);
+    return XFNone;
 }
 
 std::string ToUpper(std::string_view s)
@@ -254,8 +288,7 @@ bool ParseChordName(ChordRecord &record, std::string &text, bool german)
             const int alt = IsSharp(c) ? 1 : -1;
             const char d = s[i + 1];
             if (d == '5') {
-                if (record.Fifth != 0 || record.Thirteenth ||
-                    (record.Eleventh && record.EleventhAlt == 1))
+                if (record.Fifth != 0 || record.Thirteenth || (record.Eleventh && record.EleventhAlt == 1))
                     return fail();
                 record.Fifth = alt;
                 i += 2;
@@ -267,16 +300,14 @@ bool ParseChordName(ChordRecord &record, std::string &text, bool german)
                 ++extensions;
                 i += 2;
             } else if (d == '1' && at(i + 2) == '1') {
-                if (alt < 0 || record.Eleventh || record.Sus4 || record.Fifth != 0 ||
-                    record.Thirteenth)
+                if (alt < 0 || record.Eleventh || record.Sus4 || record.Fifth != 0 || record.Thirteenth)
                     return fail();
                 record.Eleventh = true;
                 record.EleventhAlt = 1;
                 ++extensions;
                 i += 3;
             } else if (d == '1' && at(i + 2) == '3') {
-                if (alt > 0 || record.Thirteenth || record.Minor || record.Fifth != 0 ||
-                    record.Eleventh)
+                if (alt > 0 || record.Thirteenth || record.Minor || record.Fifth != 0 || record.Eleventh)
                     return fail();
                 record.Thirteenth = true;
                 record.ThirteenthAlt = -1;
@@ -397,15 +428,12 @@ bool ParseChordName(ChordRecord &record, std::string &text, bool german)
     return true;
 }
 
-void FormatChordName(const ChordRecord &r, std::string &text, bool fontCoded,
-                     const TChordNameStyle &style)
+void FormatChordName(const ChordRecord &r, std::string &text, bool fontCoded, const TChordNameStyle &style)
 {
     const std::string add = style.AddWord ? "add" : "";
     const std::string flat = fontCoded ? "%" : "b";
     const std::string sharp = fontCoded ? "$" : "#";
-    auto altered = [&](int alt, const char *num) {
-        return (alt < 0 ? flat : alt > 0 ? sharp : std::string()) + num;
-    };
+    auto altered = [&](int alt, const char *num) { return (alt < 0 ? flat : alt > 0 ? sharp : std::string()) + num; };
     const std::string ninth = altered(r.NinthAlt, "9");
     const std::string eleventh = altered(r.EleventhAlt, "11");
     const std::string thirteenth = altered(r.ThirteenthAlt, "13");
@@ -475,8 +503,7 @@ void FormatChordName(const ChordRecord &r, std::string &text, bool fontCoded,
     }
 }
 
-std::string TransposeChordRecord(ChordRecord &r, int sourceTonic, bool sharps, bool german,
-                                 int targetKey)
+std::string TransposeChordRecord(ChordRecord &r, int sourceTonic, bool sharps, bool german, int targetKey)
 {
     if (targetKey < 0)
         targetKey += 12;
@@ -569,6 +596,13 @@ TBytes ChordTextToXFChord(std::string_view text, bool german)
     std::string root = chord;
     if (!ParseChordName(r, root, german) || r.NoChord || root.empty())
         return {};
+    uint8_t bass = XFNone;
+    uint8_t bassType = XFNone;
+    if (const auto slash = chord.find('/'); !r.BassName.empty() && slash != std::string::npos) {
+        const std::string_view bassText = std::string_view(chord).substr(slash + 1);
+        bass = XFRootByte(ToUpper(bassText));
+        bassType = XFBassTypeByte(bassText);
+    }
 
     std::string suffix;
     if (r.Minor)
@@ -585,9 +619,7 @@ TBytes ChordTextToXFChord(std::string_view text, bool german)
         suffix += r.Fifth < 0 ? "b5" : "#5";
     if (r.Dim)
         suffix = "0";
-    auto alt = [](int a, const char *num) {
-        return std::string(a < 0 ? "b" : a > 0 ? "#" : "") + num;
-    };
+    auto alt = [](int a, const char *num) { return std::string(a < 0 ? "b" : a > 0 ? "#" : "") + num; };
     if (r.Ninth)
         suffix += alt(r.NinthAlt, "9");
     else if (r.Eleventh)
@@ -595,14 +627,7 @@ TBytes ChordTextToXFChord(std::string_view text, bool german)
     else if (r.Thirteenth)
         suffix += alt(r.ThirteenthAlt, "13");
 
-    uint8_t bass = 0x7F;
-    if (!r.BassName.empty()) {
-        const auto p = r.Text.find('/');
-        if (p != std::string::npos)
-            bass = XFRootByte(ToUpper(std::string_view(r.Text).substr(p + 1)));
-    }
-    return TBytes{0x43, 0x7B, 0x01, XFRootByte(ToUpper(root)),
-                  uint8_t(XFChordTypeOfSuffix(suffix)), bass, 0x7F};
+    return TBytes{0x43, 0x7B, 0x01, XFRootByte(ToUpper(root)), uint8_t(XFChordTypeOfSuffix(suffix)), bass, bassType};
 }
 
 std::string XFChordToChordText(const TBytes &body)

@@ -64,12 +64,12 @@ bool ParseChordName(ChordRecord &record, std::string &text, bool german);
 // The chord-notation choices the formatter follows, and the B/H naming
 // that the parser, the transposer and the XF chord encoder are given.
 struct TChordNameStyle {
-    int Maj7Style = 0;  // 1: "maj7", 2: the major-seventh sign, else "j7"
-    int MinorStyle = 0; // 1: "moll", 2: "min", 3: "-", else "m"
-    int SusStyle = 0;   // 1: "sus4", else "sus"
-    int DimStyle = 0;   // 1: "dim", 2: "o7", else "o"
-    int AugStyle = 0;   // 1: "+", 2: "aug", else "#5"
-    bool AddWord = false; // "add" before a lone ninth
+    int Maj7Style = 0;       // 1: "maj7", 2: the major-seventh sign, else "j7"
+    int MinorStyle = 0;      // 1: "moll", 2: "min", 3: "-", else "m"
+    int SusStyle = 0;        // 1: "sus4", else "sus"
+    int DimStyle = 0;        // 1: "dim", 2: "o7", else "o"
+    int AugStyle = 0;        // 1: "+", 2: "aug", else "#5"
+    bool AddWord = false;    // "add" before a lone ninth
     bool GermanNames = true; // B natural is named H
 };
 // The style the program uses.
@@ -84,8 +84,7 @@ void LoadChordNameStyle();
 // Appends quality, extensions and slash bass to text (which holds the root
 // name).  fontCoded writes the chord font's codes: "%" flat and "$" sharp in
 // extensions, "," major seventh and "o" diminished.
-void FormatChordName(const ChordRecord &record, std::string &text, bool fontCoded,
-                     const TChordNameStyle &style);
+void FormatChordName(const ChordRecord &record, std::string &text, bool fontCoded, const TChordNameStyle &style);
 inline void FormatChordName(const ChordRecord &record, std::string &text, bool fontCoded)
 {
     FormatChordName(record, text, fontCoded, CurrentChordNameStyle());
@@ -95,15 +94,16 @@ inline void FormatChordName(const ChordRecord &record, std::string &text, bool f
 // source key's tonic; targetKey a key index 0-12 (-12..-1 count from 12).
 // Returns the new root name, which also goes into record.Text.
 // ERangeError for a target key outside -12..12.
-std::string TransposeChordRecord(ChordRecord &record, int sourceTonic, bool sharps, bool german,
-                                 int targetKey);
+std::string TransposeChordRecord(ChordRecord &record, int sourceTonic, bool sharps, bool german, int targetKey);
 
 // Guitar fingering variants follow the first "@" of a chord text.
 std::string StripChordVariantSuffix(std::string_view text);
 bool GetChordVariantSuffix(std::string_view text, std::string &suffix);
 
-// The XF chord event body (0x43 0x7B 0x01 root type bass 0x7F) of a chord
-// text; empty when the text is no chord.
+// The XF chord event body (0x43 0x7B 0x01 root type bass bass-type) of a
+// chord text; empty when the text is no chord.  Bass and bass type are 0x7F
+// without a bass note, the bass type also for a bass note without a chord
+// type of its own.
 TBytes ChordTextToXFChord(std::string_view text, bool german);
 // The chord text of an XF chord body (the bytes after 0x43 0x7B 0x01).
 // A body shorter than 4 bytes comes back as its own characters.

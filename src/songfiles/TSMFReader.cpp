@@ -128,6 +128,8 @@ void TSMFReader::PrepareSong()
     std::fill(FLeftOut.begin(), FLeftOut.end(), false);
     FDeviceSetup = false;
     FPendingKeys.clear();
+    FPendingMeters.clear();
+    FReadChunks.clear();
     for (int n = 2; n <= TrackSlotCount; ++n) {
         TTrackHeader &t = *FSong.Track(n);
         if (t.Condition != NTC_None)

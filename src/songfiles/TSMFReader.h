@@ -118,9 +118,12 @@ private:
     TPart *PartOf(int trackNr);
     void AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t velocity);
     void AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2);
+    void ReadTextEvent(const uint8_t *body, std::size_t length);
     void ReadTimeSignature(const uint8_t *body, std::size_t length);
+    void PlacePendingMeters();
     void ReadKeySignature(const uint8_t *body, std::size_t length);
     void PlacePendingKeys();
+    void CloseFormat1Tracks();
     void ReadTempo(const uint8_t *body, std::size_t length);
     void ReadSequencerSpecific(const uint8_t *body, std::size_t length);
     void AddMeta(const uint8_t *body, std::size_t length, uint8_t type);
@@ -181,6 +184,19 @@ private:
         uint8_t Key;
     };
     std::vector<TPendingKey> FPendingKeys; // placed once every meter is read
+    struct TPendingMeter {
+        int32_t Tick;
+        uint16_t Meter;
+    };
+    std::vector<TPendingMeter> FPendingMeters; // placed in tick order once the file is read
+    // Format 1: the tracks a chunk opened and the song tick of its end; they
+    // get their bars once every meter is placed.
+    struct TReadChunk {
+        int FirstTrack;
+        int EndTrack;
+        int32_t EndTick;
+    };
+    std::vector<TReadChunk> FReadChunks;
 
     // Flags.
     bool FFirstMeter = true;

@@ -45,13 +45,21 @@ void TSMFReader::CloseTrackChunk()
 {
     if (!FChunkTrack)
         return;
-    for (int nr = FChunkTrack; nr < FTracks.NextFree; ++nr)
-        CloseTargetTrack(nr, FTick);
+    FReadChunks.push_back({FChunkTrack, FTracks.NextFree, FTick});
+    // The name between the two spaces and "Size:" stays empty: imported
+    // tracks have none.
+    const std::string size = std::to_string(FChunkLength);
     if (FHooks.ReplaceLog)
-        FHooks.ReplaceLog("Track:" + TrackNumberText(FChunkTrack, 3) + "  " + FSong.Track(FChunkTrack)->TrackName +
-                          "   Size:" +
-                          std::to_string(FChunkLength)
-                              .insert(0, std::max<int>(0, 6 - int(std::to_string(FChunkLength).size())), ' '));
+        FHooks.ReplaceLog("Track:" + TrackNumberText(FChunkTrack, 3) + "  " +
+                          "   Size:" + std::string(std::size_t(std::max<int>(0, 6 - int(size.size()))), ' ') + size);
+}
+
+void TSMFReader::CloseFormat1Tracks()
+{
+    for (const TReadChunk &chunk : FReadChunks)
+        for (int nr = chunk.FirstTrack; nr < chunk.EndTrack; ++nr)
+            CloseTargetTrack(nr, chunk.EndTick);
+    FReadChunks.clear();
 }
 
 void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
@@ -120,7 +128,11 @@ void TSMFReader::FinishSong()
 {
     if (FHooks.Progress)
         FHooks.Progress(100);
+    // Parts get their bars and keys their bars from the meters of the whole
+    // file.
+    PlacePendingMeters();
     PlacePendingKeys();
+    CloseFormat1Tracks();
     const auto holdsEvents = [](const TPart *p) { return p && (!p->Notes->Empty() || !p->Ctrls->Empty()); };
     if (FFormat == 0 && !FSong.SysExColl->Empty() && std::none_of(FParts.begin(), FParts.end(), holdsEvents)) {
         // System-exclusive messages without any channel message still need

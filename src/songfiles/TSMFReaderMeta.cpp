@@ -32,6 +32,8 @@ constexpr uint8_t MetaSequencer = 0x7F;
 constexpr uint8_t XFMaker0 = 0x43;
 constexpr uint8_t XFMaker1 = 0x7B;
 constexpr uint8_t XFChordEvent = 0x01;
+constexpr std::size_t XFHeadSize = 3;  // maker bytes and event kind
+constexpr std::size_t XFChordSize = 4; // root, type, bass, bass type
 constexpr std::string_view DeviceSetupText = "SETUP_VIROR_MUSIC";
 constexpr int MaxSectionNames = 15;
 
@@ -88,17 +90,7 @@ std::size_t TSMFReader::ReadMetaEvent()
     const uint8_t *body = FData + FPos;
     FPos += length;
     switch (type) {
-    case MetaText:
-        if (length >= 2 && body[0] == '@' && BodyText(body, length).find("@KMIDI") != std::string::npos)
-            FKaraoke = true;
-        if (FOptions.Chords) {
-            // Every NUL goes, as in lyrics: one left behind would end the
-            // text where an export cuts it short.
-            std::string text = BodyText(body, length);
-            std::erase(text, '\0');
-            FSong.ChordList->AddText(FTick, 0, false, AnsiToUtf8(text));
-        }
-        break;
+    case MetaText: ReadTextEvent(body, length); break;
     case MetaCopyright:
     case MetaMarker:
     case MetaCue:
@@ -159,6 +151,19 @@ void TSMFReader::ReadTempo(const uint8_t *body, std::size_t length)
     FSong.GlobalCtrlColl->InsertTempo(FTick, uint16_t(held));
 }
 
+void TSMFReader::ReadTextEvent(const uint8_t *body, std::size_t length)
+{
+    if (length >= 2 && body[0] == '@' && BodyText(body, length).find("@KMIDI") != std::string::npos)
+        FKaraoke = true;
+    if (!FOptions.Chords)
+        return;
+    // Every NUL goes, as in lyrics: one left behind would end the text where
+    // an export cuts it short.
+    std::string text = BodyText(body, length);
+    std::erase(text, '\0');
+    FSong.ChordList->AddText(FTick, 0, false, AnsiToUtf8(text));
+}
+
 void TSMFReader::ReadTimeSignature(const uint8_t *body, std::size_t length)
 {
     if (length < 2)
@@ -166,20 +171,33 @@ void TSMFReader::ReadTimeSignature(const uint8_t *body, std::size_t length)
     const uint16_t meter = MeterOfSignature(body[0], body[1]);
     if (!meter)
         return;
+    // Meters are stored by bar, and a meter at an earlier tick (in a later
+    // chunk) moves the bars of every one after it: they are placed in tick
+    // order once the whole file is read.
+    FPendingMeters.push_back({FTick, meter});
+}
+
+void TSMFReader::PlacePendingMeters()
+{
+    std::stable_sort(FPendingMeters.begin(), FPendingMeters.end(),
+                     [](const TPendingMeter &a, const TPendingMeter &b) { return a.Tick < b.Tick; });
     TTaktArtListe &meters = *FSong.TaktArtList;
-    if (FFirstMeter) {
-        // The first meter counts from bar 1, wherever it stands.
-        FFirstMeter = false;
-        meters.RemoveFieldsFrom(0, MeterNumerator(meter), MeterDenominator(meter));
-        return;
+    for (const TPendingMeter &pending : FPendingMeters) {
+        if (FFirstMeter) {
+            // The first meter counts from bar 1, wherever it stands.
+            FFirstMeter = false;
+            meters.RemoveFieldsFrom(0, MeterNumerator(pending.Meter), MeterDenominator(pending.Meter));
+            continue;
+        }
+        int32_t bar = 0;
+        meters.RoundTickToGrid(pending.Tick, true, bar);
+        uint16_t current = 0;
+        int32_t barTick = 0;
+        meters.GetBarMeterAndTick(bar, current, barTick);
+        meters.InsertMeterField(barTick, bar, 0, pending.Meter, 1);
+        meters.RenumberFields();
     }
-    int32_t bar = 0;
-    meters.RoundTickToGrid(FTick, true, bar);
-    uint16_t current = 0;
-    int32_t barTick = 0;
-    meters.GetBarMeterAndTick(bar, current, barTick);
-    meters.InsertMeterField(barTick, bar, 0, meter, 1);
-    meters.RenumberFields();
+    FPendingMeters.clear();
 }
 
 void TSMFReader::ReadKeySignature(const uint8_t *body, std::size_t length)
@@ -218,8 +236,10 @@ void TSMFReader::ReadSequencerSpecific(const uint8_t *body, std::size_t length)
     if (body[0] == XFMaker0 && body[1] == XFMaker1) {
         if (!FOptions.Chords)
             return;
-        if (body[2] == XFChordEvent)
-            FSong.ChordList->AddText(FTick, 0, false, XFChordToChordText(TBytes(body + 3, body + length)));
+        if (body[2] == XFChordEvent && length - XFHeadSize < XFChordSize)
+            ReadTextEvent(body + XFHeadSize, length - XFHeadSize); // too short for a chord: its bytes as text
+        else if (body[2] == XFChordEvent)
+            FSong.ChordList->AddText(FTick, 0, false, XFChordToChordText(TBytes(body + XFHeadSize, body + length)));
         else
             AddMeta(body, length, MetaSequencer);
         return;

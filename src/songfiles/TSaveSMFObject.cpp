@@ -353,8 +353,9 @@ void TSaveSMFObject::WriteTrackChunk(int index)
     if (index > 0) {
         TTrackCursor cursor;
         cursor.Track = FTracks[std::size_t(index - 1)];
-        WriteStartEvents(*cursor.Track, SaveTrackNames);
-        for (cursor.Settle(); cursor.NextTick != Never; cursor.Settle())
+        cursor.Settle();
+        WriteStartEvents(cursor, SaveTrackNames);
+        for (; cursor.NextTick != Never; cursor.Settle())
             WriteTrackEventsAt(cursor, cursor.NextTick);
         EndChunk();
         if (OnTrackWritten)
@@ -389,9 +390,15 @@ void TSaveSMFObject::WriteTrackChunk(int index)
     FCursors.assign(FTracks.size(), TTrackCursor{});
     for (std::size_t i = 0; i < FTracks.size(); ++i) {
         FCursors[i].Track = FTracks[i];
-        WriteStartEvents(*FTracks[i], false);
         FCursors[i].Settle();
     }
+    // One stream for all tracks: the system-exclusive messages of every
+    // track lead the inserted start events and the channel messages of
+    // every track at their tick.
+    for (TTrackCursor &cur : FCursors)
+        WriteLeadingSysex(cur);
+    for (TTrackCursor &cur : FCursors)
+        WriteStartEvents(cur, false);
     for (;;) {
         int32_t t = c.Next();
         for (const TTrackCursor &cur : FCursors)
@@ -399,6 +406,9 @@ void TSaveSMFObject::WriteTrackChunk(int index)
         if (t == Never)
             break;
         WriteConductorAt(t);
+        for (TTrackCursor &cur : FCursors)
+            if (cur.NextTick == t)
+                WriteSysexAt(cur, t);
         for (TTrackCursor &cur : FCursors)
             if (cur.NextTick == t) {
                 WriteTrackEventsAt(cur, t);
@@ -536,8 +546,9 @@ void TSaveSMFObject::WriteNextTempo(int32_t tick)
 
 // ---------------------------------------------------------------- tracks
 
-void TSaveSMFObject::WriteStartEvents(const TTrackHeader &track, bool withName)
+void TSaveSMFObject::WriteStartEvents(TTrackCursor &cursor, bool withName)
 {
+    const TTrackHeader &track = *cursor.Track;
     if (track.PartList->Empty())
         return;
     const TTaktArtFeld *first = FSong->TaktArtList->Empty() ? nullptr : FSong->TaktArtList->Items(0);
@@ -548,6 +559,7 @@ void TSaveSMFObject::WriteStartEvents(const TTrackHeader &track, bool withName)
     const uint8_t channel = track.MidiChannel & 0x0F;
     if (withName && FFormat == 1 && !info.HasTrackName)
         WriteMetaText(StartTick, MetaTrackName, track.TrackName);
+    WriteLeadingSysex(cursor);
     if (InsertReset && !info.HasResetAll)
         WriteShort(StartTick, ControlChange | channel, CtrlResetAll, 0);
     if (track.ExportProgramChanges && !info.HasProgramChange)
@@ -621,10 +633,32 @@ void TSaveSMFObject::WriteChannelMsg(int32_t tick, uint8_t status, uint8_t data1
     }
 }
 
+void TSaveSMFObject::WriteLeadingSysex(TTrackCursor &cursor)
+{
+    if (cursor.NextTick == Never)
+        return;
+    while (cursor.Tick[ListSysex] <= StartTick)
+        WriteSysexAt(cursor, cursor.Tick[ListSysex]);
+    cursor.Settle();
+}
+
+void TSaveSMFObject::WriteSysexAt(TTrackCursor &cursor, int32_t tick)
+{
+    const TPart &p = cursor.Part();
+    for (; cursor.At(ListSysex, tick); cursor.Advance(ListSysex))
+        if (SaveSysex) {
+            const TSysexMsg &m = p.Sysex->Items(cursor.Index[ListSysex])->Msg;
+            WriteSysex(tick, m.Bytes.data(), std::min<std::size_t>(m.Length, m.Bytes.size()));
+        }
+}
+
 void TSaveSMFObject::WriteTrackEventsAt(TTrackCursor &cursor, int32_t tick)
 {
     const TPart &p = cursor.Part();
     const uint8_t channel = cursor.Track->MidiChannel & 0x0F;
+    // A reset or setup message goes out before the channel messages of its
+    // tick, which it would otherwise undo.
+    WriteSysexAt(cursor, tick);
     if (cursor.At(ListCtrls, tick)) {
         for (const TMidiMsg &m : p.Ctrls->Items(cursor.Index[ListCtrls])->Messages)
             WriteChannelMsg(tick, m.Status, m.Data1, m.Data2, channel);
@@ -635,11 +669,6 @@ void TSaveSMFObject::WriteTrackEventsAt(TTrackCursor &cursor, int32_t tick)
             WriteChannelMsg(tick, m.Status, m.Data1, m.Data2, channel);
         cursor.Advance(ListNotes);
     }
-    for (; cursor.At(ListSysex, tick); cursor.Advance(ListSysex))
-        if (SaveSysex) {
-            const TSysexMsg &m = p.Sysex->Items(cursor.Index[ListSysex])->Msg;
-            WriteSysex(tick, m.Bytes.data(), std::min<std::size_t>(m.Length, m.Bytes.size()));
-        }
     for (; cursor.At(ListMeta, tick); cursor.Advance(ListMeta))
         if (SaveMetaEvents)
             WriteStoredMeta(tick, *p.Meta->Items(cursor.Index[ListMeta]));

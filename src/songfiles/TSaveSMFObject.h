@@ -116,7 +116,12 @@ private:
     void WriteLyric(int32_t tick, const std::string &text);
     bool WriteChord(int32_t tick, const std::string &text);
 
-    void WriteStartEvents(const TTrackHeader &track, bool withName);
+    // The track name, the system-exclusive messages of the start tick, then
+    // the inserted reset, program and volume.
+    void WriteStartEvents(TTrackCursor &cursor, bool withName);
+    // The track's system-exclusive messages up to the start tick.
+    void WriteLeadingSysex(TTrackCursor &cursor);
+    void WriteSysexAt(TTrackCursor &cursor, int32_t tick);
     void WriteProgramAtStart(const TTrackHeader &track);
     void WriteTrackEventsAt(TTrackCursor &cursor, int32_t tick);
     void WriteChannelMsg(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint8_t channel);

@@ -117,8 +117,8 @@ TEST(ChordNames, SlashBassAndAlterations)
 
 TEST(ChordNames, RejectsBrokenChordsAsNoChord)
 {
-    const char *bad[] = {"Xm", "Cmm", "C7m", "Cb9m", "Cb11", "Cm7b13", "C77", "C/", "C/Dxx/E", "C7#13", "C/Q", "C+11#5",
-                         "C#x9q", "C67", "Cmb9", "Csus7m", "C0m", "C1", "?"};
+    const char *bad[] = {"Xm",  "Cmm",    "C7m",   "Cb9m", "Cb11", "Cm7b13", "C77", "C/", "C/Dxx/E", "C7#13",
+                         "C/Q", "C+11#5", "C#x9q", "C67",  "Cmb9", "Csus7m", "C0m", "C1", "?"};
     for (const char *text : bad) {
         SCOPED_TRACE(text);
         std::string root;
@@ -204,6 +204,7 @@ TEST(ChordNames, XFChordBodies)
     struct {
         const char *Text;
         uint8_t Root, Type, Bass;
+        uint8_t BassType = 0x7F;
     } cases[] = {
         {"Hm7", 0x37, 10, 0x7F},
         {"Bm7", 0x37, 10, 0x7F},
@@ -224,11 +225,16 @@ TEST(ChordNames, XFChordBodies)
         {"Cj7#5", 0x31, 28, 0x7F},
         {"C5", 0x31, 0, 0x7F},
         {"G/F#", 0x35, 0, 0x44},
+        // A bass note with a chord type of its own keeps it.
+        {"C/E7", 0x31, 0, 0x33, 19},
+        {"C/Em7", 0x31, 0, 0x33, 10},
+        {"C/Cm", 0x31, 0, 0x31, 8},
+        {"Am/G#0", 0x36, 8, 0x45, 17},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
         const TBytes body = ChordTextToXFChord(c.Text, true);
-        EXPECT_EQ(body, (TBytes{0x43, 0x7B, 0x01, c.Root, c.Type, c.Bass, 0x7F}));
+        EXPECT_EQ(body, (TBytes{0x43, 0x7B, 0x01, c.Root, c.Type, c.Bass, c.BassType}));
     }
     EXPECT_TRUE(ChordTextToXFChord("x", true).empty());
     EXPECT_TRUE(ChordTextToXFChord("", true).empty());
@@ -242,21 +248,11 @@ TEST(ChordNames, XFChordBodiesReadBack)
         TBytes Body;
         const char *Expected;
     } cases[] = {
-        {{0x31, 32, 0x7F, 0x7F}, "Csus"},
-        {{0x31, 20, 0x7F, 0x7F}, "C7sus"},
-        {{0x34, 0, 0x31, 0x7F}, "F/C"},
-        {{0x31, 0, 0x31, 0x7F}, "C"},
-        {{0x37, 10, 0x7F, 0x7F}, "Bm7"},
-        {{0x27, 0, 0x7F, 0x7F}, "Bb"},
-        {{0x44, 11, 0x33, 0x7F}, "F#m7b5/E"},
-        {{0x31, 27, 0x7F, 0x7F}, "C7#9"},
-        {{0x31, 30, 0x7F, 0x7F}, "C"},
-        {{0x31, 200, 0x7F, 0x7F}, "C"},
-        {{0x05, 0, 0x7F, 0x7F}, "Gbbb"},
-        {{0x69, 8, 0x7F, 0x7F}, "C###m"},
-        {{0x7A, 1, 0x7F, 0x7F}, "C6"},
-        {{0xF7, 1, 0xFF, 0x7F}, "B6/C"},
-        {{0x31, 0, 0x31, 8}, "C/Cm"},
+        {{0x31, 32, 0x7F, 0x7F}, "Csus"},     {{0x31, 20, 0x7F, 0x7F}, "C7sus"}, {{0x34, 0, 0x31, 0x7F}, "F/C"},
+        {{0x31, 0, 0x31, 0x7F}, "C"},         {{0x37, 10, 0x7F, 0x7F}, "Bm7"},   {{0x27, 0, 0x7F, 0x7F}, "Bb"},
+        {{0x44, 11, 0x33, 0x7F}, "F#m7b5/E"}, {{0x31, 27, 0x7F, 0x7F}, "C7#9"},  {{0x31, 30, 0x7F, 0x7F}, "C"},
+        {{0x31, 200, 0x7F, 0x7F}, "C"},       {{0x05, 0, 0x7F, 0x7F}, "Gbbb"},   {{0x69, 8, 0x7F, 0x7F}, "C###m"},
+        {{0x7A, 1, 0x7F, 0x7F}, "C6"},        {{0xF7, 1, 0xFF, 0x7F}, "B6/C"},   {{0x31, 0, 0x31, 8}, "C/Cm"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(XFChordToChordText(c.Body), c.Expected);
@@ -361,15 +357,15 @@ TEST(ChordScale, ProgressionKinds)
         const char *P, *C;
         int Key, PKind, CKind;
     } cases[] = {
-        {"Dm7", "G7", 0, 3, 99},     // ii-V: Dorian, key C (C keeps its kind)
-        {"G7", "C", 0, 99, 1},       // V-I
-        {"Am", "Dm", 0, 7, 3},       // vi-ii in C
-        {"Bm7b5", "E7", 9, 9, 99},   // half-diminished ii of A minor
-        {"C", "F", 0, 99, 5},        // I-IV: Lydian
-        {"C", "D7", 7, 5, 99},       // c = 2: C is IV of G
-        {"Cdim", "G7", 99, 99, 99},  // diminished: nothing
-        {"C7", "F7", 99, 99, 99},    // dominant chain: no key
-        {"C", "Am", 0, 1, 7},        // c = 9
+        {"Dm7", "G7", 0, 3, 99},    // ii-V: Dorian, key C (C keeps its kind)
+        {"G7", "C", 0, 99, 1},      // V-I
+        {"Am", "Dm", 0, 7, 3},      // vi-ii in C
+        {"Bm7b5", "E7", 9, 9, 99},  // half-diminished ii of A minor
+        {"C", "F", 0, 99, 5},       // I-IV: Lydian
+        {"C", "D7", 7, 5, 99},      // c = 2: C is IV of G
+        {"Cdim", "G7", 99, 99, 99}, // diminished: nothing
+        {"C7", "F7", 99, 99, 99},   // dominant chain: no key
+        {"C", "Am", 0, 1, 7},       // c = 9
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.P) + " " + c.C);

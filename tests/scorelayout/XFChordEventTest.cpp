@@ -14,8 +14,9 @@ TEST(XFChordEvent, RoundTripThroughAMetaEvent)
         const char *Text;
         const char *Back;
     } cases[] = {
-        {"Am7@3", "Am7"}, {"F/C", "F/C"}, {"Hm7", "Bm7"}, {"Csus4", "Csus"},
-        {"C7sus4", "C7sus"}, {"Bb", "Bb"}, {"F#m7b5/E", "F#m7b5/E"}, {"C/C", "C"},
+        {"Am7@3", "Am7"},    {"F/C", "F/C"},     {"Hm7", "Bm7"},           {"Csus4", "Csus"},
+        {"C7sus4", "C7sus"}, {"Bb", "Bb"},       {"F#m7b5/E", "F#m7b5/E"}, {"C/C", "C"},
+        {"C/E7", "C/E7"},    {"C/Em7", "C/Em7"}, {"G/F#m", "G/F#m"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);

@@ -274,6 +274,9 @@ TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
          Format0(96, Cat({Meta(0, 0x05, Text("la")), Meta(0, 0x01, Text("@KMIDI")), Meta(0, 0x01, Text("x")),
                           Meta(0, 0x03, Text("Song")), NoteEvents(60)}))},
         {"note-off and note-on of a key at one tick", Format0(96, {0x00, 0x80, 60, 0, 0x00, 0x90, 60, 100})},
+        {"XF chord bodies too short for a chord",
+         Format0(96, Cat({Meta(0, 0x7F, {0x43, 0x7B, 0x01, 0}), Meta(0, 0x7F, {0x43, 0x7B, 0x01, 'A', 0xE4}),
+                          Meta(0, 0x7F, {0x43, 0x7B, 0x01, 'C', 'm', '7'}), NoteEvents(60)}))},
     };
     for (const auto &c : cases)
         for (int format : {0, 1}) {
@@ -282,4 +285,233 @@ TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
             const TBytes second = Export(*Import(first, defaults), format);
             EXPECT_EQ(Hex(second.data(), second.size()), Hex(first.data(), first.size()));
         }
+}
+
+namespace {
+
+// A track chunk's events by absolute file tick; events of one tick keep the
+// order they were given in.
+struct TTimed {
+    uint32_t Tick;
+    TBytes Bytes; // status and data, without the delta
+};
+
+TBytes ChunkOf(std::vector<TTimed> events)
+{
+    std::stable_sort(events.begin(), events.end(), [](const TTimed &a, const TTimed &b) { return a.Tick < b.Tick; });
+    TBytes out;
+    uint32_t last = 0;
+    for (const TTimed &e : events) {
+        out = Cat({out, VarLen(e.Tick - last), e.Bytes});
+        last = e.Tick;
+    }
+    return Cat({out, EndOfTrack()});
+}
+
+TBytes MetaBody(uint8_t type, const TBytes &body) { return Cat({{0xFF, type}, VarLen(uint32_t(body.size())), body}); }
+TBytes MetaText(uint8_t type, const std::string &text) { return MetaBody(type, Text(text)); }
+TBytes Tempo(uint32_t micros) { return MetaBody(0x51, {uint8_t(micros >> 16), uint8_t(micros >> 8), uint8_t(micros)}); }
+TBytes TimeSignature(uint8_t n, uint8_t e) { return MetaBody(0x58, {n, e, 24, 8}); }
+TBytes KeySignature(int8_t accidentals, uint8_t minor) { return MetaBody(0x59, {uint8_t(accidentals), minor}); }
+
+void AddNote(std::vector<TTimed> &events, uint32_t tick, uint32_t length, uint8_t channel, uint8_t key,
+             uint8_t velocity)
+{
+    events.push_back({tick, {uint8_t(0x90 | channel), key, velocity}});
+    // Many files end their notes with a note-on of velocity 0.
+    events.push_back({tick + length, {uint8_t(0x90 | channel), key, 0}});
+}
+
+// The meters of the song below: bars 1-8 4/4, 9-12 3/4, 13-14 6/8, then 4/4.
+struct TSongBars {
+    uint32_t Quarter;
+    uint32_t BarTick(int bar) const // bar from 1
+    {
+        uint32_t t = 0;
+        for (int b = 1; b < bar; ++b)
+            t += BarLength(b);
+        return t;
+    }
+    uint32_t BarLength(int bar) const
+    {
+        if (bar >= 9 && bar <= 12)
+            return 3 * Quarter;
+        if (bar == 13 || bar == 14)
+            return 3 * Quarter;
+        return 4 * Quarter;
+    }
+};
+constexpr int SongBarCount = 20;
+
+std::vector<TTimed> ConductorEvents(const TSongBars &s)
+{
+    return {
+        {0, MetaText(0x03, "Evening Song")},
+        {0, MetaText(0x02, "(c) 2026 Melvado")},
+        {0, Tempo(500000)},
+        {0, TimeSignature(4, 2)},
+        {0, KeySignature(1, 0)},
+        {0, MetaText(0x06, "Intro")},
+        {s.BarTick(5), MetaText(0x06, "Verse")},
+        {s.BarTick(5) - s.Quarter, Tempo(520000)},
+        {s.BarTick(9), TimeSignature(3, 2)},
+        {s.BarTick(9), Tempo(600000)},
+        {s.BarTick(9), KeySignature(-2, 0)},
+        {s.BarTick(9), MetaText(0x06, "Waltz")},
+        {s.BarTick(11) + s.Quarter, Tempo(580000)},
+        {s.BarTick(13), TimeSignature(6, 3)},
+        {s.BarTick(13), KeySignature(3, 1)},
+        {s.BarTick(15), TimeSignature(4, 2)},
+        {s.BarTick(15), Tempo(500000)},
+        {s.BarTick(15), KeySignature(1, 0)},
+        {s.BarTick(15), MetaText(0x07, "back home")},
+        {s.BarTick(19), MetaText(0x06, "Ending")},
+        {s.BarTick(20) - s.Quarter / 2, Tempo(750000)},
+    };
+}
+
+std::vector<TTimed> PianoEvents(const TSongBars &s)
+{
+    std::vector<TTimed> e = {
+        {0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}, // GM reset
+        {0, MetaText(0x03, "Piano")},
+        {0, {0xB0, 0, 0}},
+        {0, {0xB0, 32, 0}},
+        {0, {0xC0, 0}},
+        {0, {0xB0, 7, 100}},
+        {0, {0xB0, 10, 64}},
+    };
+    for (int bar = 1; bar <= SongBarCount; ++bar) {
+        const uint32_t t = s.BarTick(bar);
+        const uint8_t root = uint8_t(55 + bar % 5);
+        for (uint8_t key : {root, uint8_t(root + 4), uint8_t(root + 7)})
+            AddNote(e, t, s.BarLength(bar) - s.Quarter / 4, 0, key, uint8_t(70 + bar));
+        e.push_back({t, {0xB0, 64, 127}});
+        e.push_back({t + s.BarLength(bar) - 1, {0xB0, 64, 0}});
+    }
+    e.push_back({s.BarTick(6) + s.Quarter, {0xE0, 0x00, 0x50}});
+    e.push_back({s.BarTick(6) + 2 * s.Quarter, {0xE0, 0x00, 0x40}});
+    return e;
+}
+
+std::vector<TTimed> DrumEvents(const TSongBars &s)
+{
+    std::vector<TTimed> e = {{0, MetaText(0x03, "Drums")}, {0, {0xC9, 0}}, {0, {0xB9, 7, 110}}};
+    for (int bar = 2; bar <= SongBarCount; ++bar)
+        for (uint32_t beat = 0; beat < s.BarLength(bar); beat += s.Quarter / 2) {
+            const uint32_t t = s.BarTick(bar) + beat;
+            AddNote(e, t, s.Quarter / 8, 9, 42, 80);
+            if (beat % (2 * s.Quarter) == 0)
+                AddNote(e, t, s.Quarter / 8, 9, 36, 110);
+            else if (beat % s.Quarter == 0)
+                AddNote(e, t, s.Quarter / 8, 9, 38, 100);
+        }
+    return e;
+}
+
+std::vector<TTimed> MelodyEvents(const TSongBars &s)
+{
+    std::vector<TTimed> e = {{0, MetaText(0x03, "Voice")}, {0, {0xC3, 73}}, {0, {0xB3, 11, 90}}};
+    static const char *const syllables[] = {"Eve", "ning ", "falls ", "on ", "the ", "qui", "et ", "town\r"};
+    int n = 0;
+    for (int bar = 5; bar <= 16; ++bar)
+        for (uint32_t beat = 0; beat + s.Quarter <= s.BarLength(bar); beat += s.Quarter) {
+            const uint32_t t = s.BarTick(bar) + beat;
+            e.push_back({t, MetaText(0x05, syllables[n % 8])});
+            AddNote(e, t, s.Quarter - 10, 3, uint8_t(67 + n % 5), 95);
+            ++n;
+        }
+    return e;
+}
+
+TBytes BandFileFormat1(uint16_t division)
+{
+    const TSongBars s{division};
+    TBytes file = Header(1, 4, division);
+    for (const auto &events : {ConductorEvents(s), PianoEvents(s), DrumEvents(s), MelodyEvents(s)})
+        AddTrack(file, ChunkOf(events));
+    return file;
+}
+
+// One chunk, as karaoke files come: texts "@..." for the song's information
+// and "/" or "\" at the start of lines, tempo, meter and key changes among
+// the notes of several channels.
+TBytes KaraokeFileFormat0(uint16_t division)
+{
+    const TSongBars s{division};
+    std::vector<TTimed> e = ConductorEvents(s);
+    for (const auto &part : {PianoEvents(s), DrumEvents(s)})
+        e.insert(e.end(), part.begin(), part.end());
+    e.push_back({0, MetaText(0x01, "@KMIDI KARAOKE FILE")});
+    e.push_back({0, MetaText(0x01, "@TEvening Song")});
+    e.push_back({0, MetaText(0x01, "@LENG")});
+    static const char *const words[] = {"\\Eve", "ning ", "falls ", "/on ", "the ", "town "};
+    int n = 0;
+    for (int bar = 3; bar <= 18; ++bar) {
+        const uint32_t t = s.BarTick(bar);
+        e.push_back({t, MetaText(0x01, words[n % 6])});
+        AddNote(e, t, s.Quarter, 2, uint8_t(64 + n % 7), 90);
+        ++n;
+    }
+    TBytes file = Header(0, 1, division);
+    AddTrack(file, ChunkOf(e));
+    return file;
+}
+
+std::unique_ptr<TTapeSong> ImportKaraoke(const TBytes &file, const TTestDefaults &defaults)
+{
+    auto song = std::make_unique<TTapeSong>("karaoke");
+    TSMFReader reader(*song, TSMFReadOptions{}, {}, nullptr, const_cast<TTestDefaults &>(defaults).Get());
+    reader.SetKaraoke(true);
+    reader.ReadFromBytes(file.data(), file.size(), "song.kar");
+    return song;
+}
+
+} // namespace
+
+// Files shaped as found in the wild: a band arrangement with a conductor
+// track, a drum track on channel 10 and a sung melody; a karaoke file of
+// one chunk.  Each exports in both formats and reads back with every event,
+// and the second song exports to the same bytes.
+TEST(SMFRoundTrip, RealWorldShapedFilesSurviveExportAndImport)
+{
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    for (uint16_t division : {96, 120, 480}) {
+        struct {
+            const char *Name;
+            std::unique_ptr<TTapeSong> Song;
+        } sources[] = {{"band, format 1", Import(BandFileFormat1(division), defaults)},
+                       {"karaoke, format 0", ImportKaraoke(KaraokeFileFormat0(division), defaults)}};
+        for (auto &source : sources) {
+            const std::vector<std::string> events = Events(*source.Song);
+            for (int format : {0, 1}) {
+                SCOPED_TRACE(std::string(source.Name) + ", division " + std::to_string(division) +
+                             ", written as format " + std::to_string(format));
+                const TBytes exported = Export(*source.Song, format);
+                auto second = Import(exported, defaults);
+                EXPECT_EQ(Events(*second), events);
+                EXPECT_EQ(Export(*second, format), exported);
+            }
+        }
+    }
+}
+
+TEST(SMFRoundTrip, RealWorldShapedFilesReadAsTheirShapeSays)
+{
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    const auto band = Import(BandFileFormat1(96), defaults);
+    EXPECT_EQ(band->TaktArtList->Count(), 4);
+    EXPECT_EQ(band->TaktArtList->Items(2)->Meter(), MakeMeter(6, 8));
+    EXPECT_EQ(band->TaktArtList->Items(2)->FirstNum, 13);
+    EXPECT_EQ(band->Track(2)->Condition, NTC_Hide); // the conductor chunk
+    EXPECT_EQ(band->Track(4)->MidiChannel, 9);
+    EXPECT_EQ(band->Track(4)->TrackType, 1);
+    EXPECT_EQ(band->KaraokeList->Count(), 42);
+    EXPECT_EQ(band->TuneList->KeyAtBar(13), KeyFromAccidentals(3));
+    const auto karaoke = ImportKaraoke(KaraokeFileFormat0(96), defaults);
+    EXPECT_TRUE(karaoke->ChordList->Empty());
+    ASSERT_EQ(karaoke->KaraokeList->Count(), 16);
+    EXPECT_EQ(karaoke->KaraokeList->First()->Text, " Eve");
 }

@@ -102,6 +102,16 @@ int CountStatus(const std::vector<TEvent> &events, uint8_t status, int data1 = -
     return n;
 }
 
+// A stored system-exclusive message as the writer puts it in a file: F0,
+// the length of the rest, the rest.
+Bytes SysexEvent(const Bytes &message)
+{
+    Bytes out = {0xF0, uint8_t(message.size() - 1)};
+    for (std::size_t i = 1; i < message.size(); ++i)
+        out.push_back(message[i]);
+    return out;
+}
+
 class SaveSMF : public ::testing::Test {
 protected:
     void SetUp() override { TickerResolution().SetResolution(96); }
@@ -480,6 +490,58 @@ TEST_F(SaveSMF, FormatZeroMergesEverythingIntoOneChunk)
     EXPECT_EQ(ev, expected);
 }
 
+// A reset or setup message must reach the instrument before the messages
+// it would otherwise undo: the system-exclusive messages of a tick go out
+// before its channel messages, and those of the start tick before the
+// inserted reset, program and volume.
+TEST_F(SaveSMF, SysexLeadsTheChannelMessagesOfItsTickAndTheInsertedStartEvents)
+{
+    const Bytes gmReset = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    const Bytes xgReset = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+    TPart &p = AddTrackPart(Song, 2, 0, 0, 1, {60});
+    p.Ctrls->InsertEvent(0, 0xB0, 10, 64);
+    p.Notes->Add(TMidiCounter::CreateWithMsg(96, 0x90, 62, 80));
+    p.Notes->Add(TMidiCounter::CreateWithMsg(144, 0x80, 62, 0));
+    p.Sysex->InsertAt(0, TSysexMsg(gmReset.data(), gmReset.size()), false);
+    p.Sysex->InsertAt(96, TSysexMsg(xgReset.data(), xgReset.size()), false);
+    const auto withStarts = [](TSaveSMFObject &w) {
+        w.InsertReset = true;
+        w.SaveTrackNames = true;
+    };
+    const Bytes body = Chunks(Build(1, false, withStarts))[2].Body;
+    const Bytes expected = {
+        0x00, 0xFF, 0x03, 0x06, 'S',  'p',  'u',  'r',  ' ',  '2',        // the name stays first
+        0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7,                   // GM reset
+        0x00, 0xB0, 0x79, 0x00,                                           // inserted reset
+        0x00, 0xB0, 0x00, 0x00,                                           // inserted bank
+        0x00, 0xC0, 0x00,                                                 // inserted program
+        0x00, 0xB0, 0x07, 0x64,                                           // inserted volume
+        0x00, 0xB0, 0x0A, 0x40,                                           // the part's pan
+        0x00, 0x90, 0x3C, 0x64,                                           //
+        0x30, 0x80, 0x3C, 0x00,                                           //
+        0x30, 0xF0, 0x08, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7, // XG reset before the note of its tick
+        0x00, 0x90, 0x3E, 0x50,                                           //
+        0x30, 0x80, 0x3E, 0x00,                                           //
+        0x00, 0xFF, 0x2F, 0x00,
+    };
+    EXPECT_EQ(body, expected);
+
+    // One chunk: a later track's reset also leads the start events and the
+    // channel messages of the tracks before it.
+    TPart &q = Plain(3, 1, 0, 1, {64});
+    q.Sysex->InsertAt(0, TSysexMsg(xgReset.data(), xgReset.size()), false);
+    const auto single = Events(Chunks(Build(0))[1].Body);
+    std::vector<Bytes> atZero;
+    for (const TEvent &e : single)
+        if (e.Tick == 0 && e.Data[0] != 0xFF)
+            atZero.push_back(e.Data);
+    const std::vector<Bytes> expectedAtZero = {
+        SysexEvent(gmReset), SysexEvent(xgReset), {0xB0, 0x00, 0x00}, {0xC0, 0x00},
+        {0xB0, 0x07, 0x64},  {0xB0, 0x0A, 0x40},  {0x90, 0x3C, 0x64}, {0x91, 0x40, 0x64},
+    };
+    EXPECT_EQ(atZero, expectedAtZero);
+}
+
 TEST_F(SaveSMF, StyleChunkFollowsTheTracksWhenAsked)
 {
     Plain(2, 0, 0, 1, {60});
@@ -524,7 +586,8 @@ TEST_F(SaveSMF, ProgressReportsBytesTracksAndTheirCount)
 TEST_F(SaveSMF, SavingReplacesTheFileAndFailuresKeepTheOldOne)
 {
     Plain(2, 0, 0, 1, {60});
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("smf_save_test_" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("smf_save_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "song.mid").string();

@@ -261,6 +261,40 @@ TEST(SMFReader, LaterMeterStartsAtItsBar)
     EXPECT_EQ(meters.Items(1)->beginC, 8 * 384);
 }
 
+// Meters are stored by bar: one that a later chunk holds at an earlier tick
+// must not move the bars of those before it in the file, and the parts of
+// every chunk count their bars in the final meters.
+TEST(SMFReader, MetersOfEveryChunkArePlacedInTickOrder)
+{
+    const uint32_t fourFourBar = 384, sixEightBar = 288;
+    const uint32_t sixEightFrom = 4 * fourFourBar;                 // bar 5
+    const uint32_t threeFourFrom = sixEightFrom + 6 * sixEightBar; // bar 11
+    const uint32_t noteTick = sixEightFrom + 2 * sixEightBar;      // bar 7
+    TBytes file = Header(1, 3, 96);
+    AddTrack(file, Cat({Meta(0, 0x58, {4, 2, 24, 8}), Meta(threeFourFrom, 0x58, {3, 2, 24, 8}), EndOfTrack()}));
+    AddTrack(file, Cat({NoteEvents(noteTick, 0, 60), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(sixEightFrom, 0x58, {6, 3, 24, 8}), NoteEvents(0, 1, 62), EndOfTrack()}));
+    TRead r(file);
+    const TTaktArtListe &meters = *r.Song->TaktArtList;
+    ASSERT_EQ(meters.Count(), 3);
+    const std::tuple<uint16_t, int32_t, int32_t> expected[] = {
+        {MakeMeter(4, 4), 1, 0}, {MakeMeter(6, 8), 5, sixEightFrom}, {MakeMeter(3, 4), 11, threeFourFrom}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(meters.Items(i)->Meter(), std::get<0>(expected[i]));
+        EXPECT_EQ(meters.Items(i)->FirstNum, std::get<1>(expected[i]));
+        EXPECT_EQ(meters.Items(i)->beginC, std::get<2>(expected[i]));
+    }
+    // The note in bar 7 of the final meters: its part starts at bar 6 and
+    // ends with the bar after the chunk's end.
+    const TPart &p = r.Part(3);
+    EXPECT_EQ(p.StartTaktNr, 5);
+    EXPECT_EQ(p.PartStart, int32_t(sixEightFrom + sixEightBar));
+    EXPECT_EQ(p.TaktNum, 2);
+    EXPECT_EQ(p.PartEnd, int32_t(sixEightFrom + 3 * sixEightBar - 1));
+    EXPECT_EQ(p.PartStart + p.Notes->Items(0)->Tick, int32_t(noteTick));
+}
+
 TEST(SMFReader, KeysTemposAndTextsGoToTheSongLists)
 {
     const TBytes events = Cat({
@@ -396,6 +430,19 @@ TEST(SMFReader, XFChordsAndOtherSequencerEvents)
     TRead off(Format0(96, events), noChords);
     EXPECT_TRUE(off.Song->ChordList->Empty());
     EXPECT_EQ(off.Song->MetaEvents->Count(), 1);
+}
+
+TEST(SMFReader, XFChordTooShortForAChordIsReadAsAText)
+{
+    // Bytes after the XF head: fewer than a chord's root, type, bass and
+    // bass type.  They are a text as a text event's body is: without NULs,
+    // from the file's character set.
+    const TBytes events = Cat({Meta(0, 0x7F, {0x43, 0x7B, 0x01, 'A', 0, 'm'}), Meta(96, 0x7F, {0x43, 0x7B, 0x01, 0xE4}),
+                               NoteEvents(0, 0, 60)});
+    TRead r(Format0(96, events));
+    ASSERT_EQ(r.Song->ChordList->Count(), 2);
+    EXPECT_EQ(r.Song->ChordList->Items(0)->Text, "Am");
+    EXPECT_EQ(r.Song->ChordList->Items(1)->Text, "\xC3\xA4");
 }
 
 TEST(SMFReader, PartsStartABarBeforeTheirFirstEvent)
