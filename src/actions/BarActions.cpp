@@ -482,45 +482,6 @@ void PasteScoreClip(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex
     song.Modified = true;
 }
 
-// The key stands from the entry's bar on.  Inserting a key merges it with
-// equal neighbours, which no key record could give back, so the entries
-// that would turn redundant are deleted first, each change with a record
-// of its own, and the list keeps no two equal keys in a row.
-void PasteKeyAt(TUndoBasisObject &step, TTapeSong &song, const TTonartObj &entry)
-{
-    TTonartListe &keys = *song.TuneList;
-    int at = -1;
-    for (int i = 0; i < keys.Count() && at < 0; ++i)
-        if (keys.Items(i)->BarNr == entry.BarNr)
-            at = i;
-    if (at >= 0 ? keys.Items(at)->Tonart == entry.Tonart : keys.KeyAtBar(entry.BarNr) == entry.Tonart)
-        return;
-    int next = at >= 0 ? at + 1 : keys.Count();
-    for (int i = 0; at < 0 && i < keys.Count(); ++i)
-        if (keys.Items(i)->BarNr > entry.BarNr) {
-            next = i;
-            break;
-        }
-    if (next < keys.Count() && keys.Items(next)->Tonart == entry.Tonart) {
-        const TTonartObj redundant = *keys.Items(next);
-        AddKeyRecord(step, acBarClipPaste, gaKeysDeleted, redundant);
-        SongDeleteKey(song, redundant);
-    }
-    if (at > 0 && keys.Items(at - 1)->Tonart == entry.Tonart) {
-        const TTonartObj redundant = *keys.Items(at);
-        AddKeyRecord(step, acBarClipPaste, gaKeysDeleted, redundant);
-        SongDeleteKey(song, redundant);
-    } else if (at >= 0) {
-        const int32_t tick = at == 0 ? SongKeyTick : keys.Items(at)->Tick;
-        AddKeyRecord(step, acBarClipPaste, gaKeyChanged, TTonartObj(entry.BarNr, tick, keys.Items(at)->Tonart));
-        uint8_t key = entry.Tonart;
-        SongSwapKeyAt(song, entry.BarNr, tick, key);
-    } else {
-        AddKeyRecord(step, acBarClipPaste, gaKeysInserted, entry);
-        SongInsertKey(song, entry);
-    }
-}
-
 void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &clip, int32_t tick, int32_t copies)
 {
     auto at = [&](int32_t entryTick, int32_t k) {
@@ -547,7 +508,8 @@ void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
         for (int32_t k = 0; k < copies; ++k)
             for (const auto &e : *clip.Keys) {
                 const int32_t t = at(e->Tick, k);
-                PasteKeyAt(step, song, TTonartObj(song.TaktArtList->TickToBar(t), t, e->Tonart));
+                DoKeyInsertRecorded(step, song, TTonartObj(song.TaktArtList->TickToBar(t), t, e->Tonart),
+                                    acBarClipPaste);
             }
     if (clip.Meta)
         for (int32_t k = 0; k < copies; ++k)

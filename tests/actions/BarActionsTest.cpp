@@ -277,6 +277,47 @@ TEST_F(BarActionsTest, GlobalEditsUndoAndRedoTable)
     }
 }
 
+// A key set next to an equal key, or onto a bar that has one, merges
+// entries; undo must give back every entry it took or changed.  The song
+// holds key 9 from bar 5; "twin" adds an equal entry at bar 7, as a bar
+// deletion can leave one.
+TEST_F(BarActionsTest, KeyEditsThatMergeEntriesUndoEveryEntry)
+{
+    struct TCase {
+        const char *Name;
+        bool Twin;
+        int Kind;
+        TTonartObj Entry;
+        uint8_t NewKey;
+        int32_t NewBar;
+    };
+    const std::vector<TCase> cases = {
+        {"equal key before an entry", false, 1, TTonartObj(3, 2 * Bar, 9), 0, 0},
+        {"song key over an entry", false, 1, TTonartObj(5, 4 * Bar, 0), 0, 0},
+        {"other key over an entry", false, 1, TTonartObj(5, 4 * Bar, 4), 0, 0},
+        {"equal key before two equal entries", true, 1, TTonartObj(3, 2 * Bar, 9), 0, 0},
+        {"move onto the key before", false, 4, TTonartObj(5, 4 * Bar, 9), 0, 3},
+        {"move before an equal entry", true, 4, TTonartObj(7, 6 * Bar, 9), 9, 3},
+    };
+    for (const TCase &c : cases) {
+        TBarSong fresh;
+        if (c.Twin)
+            fresh.Song().TuneList->Add(std::make_unique<TTonartObj>(7, 6 * Bar, 9));
+        const TCase edit = c;
+        EXPECT_EQ(fresh.Cycle([edit](TTapeSong &s) {
+            return DoKeySignatureEdit(s, edit.Kind, edit.Entry, edit.NewKey, (edit.NewBar - 1) * Bar, edit.NewBar);
+        }),
+                  "")
+            << c.Name;
+    }
+}
+
+TEST_F(BarActionsTest, AKeyAlreadyInForceMakesNoStep)
+{
+    EXPECT_EQ(DoKeySignatureEdit(Song(), 1, TTonartObj(7, 6 * Bar, 9), 0, 0, 0), nullptr);
+    EXPECT_EQ(Song().TuneList->Count(), 2);
+}
+
 TEST_F(BarActionsTest, TempoSetTellsTheEngineBeforeTheSongChanges)
 {
     Song().TempoEditEnabled = true;
