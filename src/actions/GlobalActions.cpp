@@ -489,8 +489,12 @@ std::unique_ptr<TUndoBasisObject> DoSongTranspose(TTapeSong &song, int semitones
             SongTransposePart(song, part, semitones);
         }
     }
-    if (chords)
+    if (chords) {
+        // The texts as they were: transposing back spells a chord by the
+        // key in force then, so F# could come back as Gb.
+        parts->AddSaved(TStrCounterColl::CreateCopy(*song.ChordList));
         TransposeChordTexts(song, ChordKeyRowCode(semitones), 0, true, CurrentChordNameStyle().GermanNames, NoTick);
+    }
     step->AddRecord(std::move(parts));
     return step;
 }

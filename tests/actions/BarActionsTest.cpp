@@ -400,6 +400,22 @@ TEST_F(BarActionsTest, WholeSongTranspositionSkipsDrumsHiddenAndFreeTracks)
     EXPECT_EQ(Song().TuneList->Last()->Tonart, TransposeKeyIndex(9, 2, false));
 }
 
+// Transposing back spells each chord by the key in force at the time, so
+// a chord written F# in a sharp key came back as Gb; undo gives the texts
+// back as they were written, also one spelt against its key.
+TEST_F(BarActionsTest, TranspositionUndoGivesBackTheChordsAsWritten)
+{
+    Song().TuneList->SetSongKey(7);
+    Song().ChordList->AddText(3 * Bar, 1, false, "F#");
+    Song().ChordList->AddText(4 * Bar, 1, false, "C#7");
+    Song().ChordList->AddText(5 * Bar, 1, false, "Db");
+    for (int semitones : {-3, 1, 6}) {
+        EXPECT_EQ(Cycle([semitones](TTapeSong &s) { return DoSongTranspose(s, semitones, true); }), "") << semitones;
+        // The cycle ends undone: the next one starts from the same song.
+        EXPECT_EQ(Song().ChordList->Items(3)->Text, "F#");
+    }
+}
+
 TEST(ChordKeyRowCode, SkipsTheSecondTritoneRow)
 {
     EXPECT_EQ(ChordKeyRowCode(5), 5);
