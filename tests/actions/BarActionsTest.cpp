@@ -509,6 +509,24 @@ TEST_F(ClipboardTest, MixPasteOntoItsOwnBarsKeepsWhatThePartsHeld)
     EXPECT_EQ(report, "");
 }
 
+// Track 2's bars 1-3 pasted at bar 3, where it has no part: the new part
+// stops before its part at bar 5 instead of running over it.
+TEST_F(ClipboardTest, ANewPartOfThePasteEndsBeforeTheNextPart)
+{
+    CopyBars(1, 3);
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = DoSongClipboardPaste(s, -1, Clip, 1, 3, bpMix);
+        const TPartList &parts = *s.Track(2)->PartList;
+        EXPECT_EQ(parts.Count(), 3);
+        for (int i = 1; i < parts.Count(); ++i)
+            EXPECT_LT(parts.Items(i - 1)->PartEnd, parts.Items(i)->PartStart) << i;
+        EXPECT_EQ(parts.Items(1)->PartStart, 2 * Bar);
+        EXPECT_EQ(parts.Items(1)->PartEnd, 4 * Bar - 1);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
 TEST_F(ClipboardTest, PasteIntoAFreeTrackSlotSetsTheTrackUpAndUndoFreesItAgain)
 {
     CopyBars(3, 2);
