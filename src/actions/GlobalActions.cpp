@@ -59,6 +59,18 @@ bool TransposeSkipsTrack(const TTrackHeader &track)
     return track.TrackType == DrumTrackType || (track.Condition & (NTC_None | NTC_Hide | NTC_DeleteTrack)) != 0;
 }
 
+// Whether a message of the list would leave 1..127 by the shift, so that
+// the transposition leaves its key as it is.
+bool TranspositionLeavesKeys(const TNoteCounterColl &notes, int semitones)
+{
+    constexpr int LowestKey = 1, HighestKey = 127;
+    for (const TMidiCounter &c : notes)
+        for (const TMidiMsg &m : c.Messages)
+            if (m.Data1 + semitones < LowestKey || m.Data1 + semitones > HighestKey)
+                return true;
+    return false;
+}
+
 // The meter field in force at the tick and its index; nullptr when none.
 TTaktArtFeld *FieldInForceAt(const TTaktArtListe &meters, int32_t tick) { return LastItemAtOrBeforeTick(meters, tick); }
 
@@ -485,7 +497,10 @@ std::unique_ptr<TUndoBasisObject> DoSongTranspose(TTapeSong &song, int semitones
             continue;
         for (int i = 0; i < track.PartList->Count(); ++i) {
             TPart &part = *track.PartList->Items(i);
-            parts->AddPartInfo(nr, -1, part.PartName, nullptr, part.PartStart, i, -1);
+            // A part with a key the shift would take out of range keeps a
+            // copy: that key stays, and transposing back would move it.
+            const bool keeps = TranspositionLeavesKeys(*part.Notes, semitones);
+            parts->AddPartInfo(nr, -1, part.PartName, keeps ? &part : nullptr, part.PartStart, i, -1);
             SongTransposePart(song, part, semitones);
         }
     }

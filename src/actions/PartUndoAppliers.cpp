@@ -91,11 +91,22 @@ void ShiftAgain(TTapeSong &song, TPartInfos &info, bool undo)
         SongShiftPart(song, info.TrackNr, info.ValueB, *part, info.TickA);
 }
 
+// A part whose info keeps a copy had keys the transposition left in place:
+// its notes change places with the copy's instead.
 void TransposeAgain(TTapeSong &song, TUndoPartObject &record)
 {
-    for (int i = record.PartInfos.Count() - 1; i >= 0; --i)
-        if (TPart *part = FoundPart(song, *record.PartInfos.Items(i)))
+    for (int i = record.PartInfos.Count() - 1; i >= 0; --i) {
+        TPartInfos &info = *record.PartInfos.Items(i);
+        TPart *part = FoundPart(song, info);
+        if (!part)
+            continue;
+        if (info.PartCopy) {
+            std::swap(*part->Notes, *info.PartCopy->Notes);
+            song.Modified = true;
+        } else {
             SongTransposePart(song, *part, -record.Value2);
+        }
+    }
 }
 
 void MoveContent(TTapeSong &song, TPartInfos &info, bool later)

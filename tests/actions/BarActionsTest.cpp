@@ -416,6 +416,16 @@ TEST_F(BarActionsTest, TranspositionUndoGivesBackTheChordsAsWritten)
     }
 }
 
+// A key the shift would take past 127 (or below 1) stays where it is;
+// transposing back moved it all the same, so undo lowered that note.
+TEST_F(BarActionsTest, TranspositionUndoLeavesTheKeysItLeftAlone)
+{
+    Builder.Track(4, "High").Part(1, 1).Note(0, Q, 120).Note(Q, Q, 60);
+    Builder.Track(5, "Low").Part(1, 1).Note(0, Q, 3);
+    for (int semitones : {12, -5})
+        EXPECT_EQ(Cycle([semitones](TTapeSong &s) { return DoSongTranspose(s, semitones, false); }), "") << semitones;
+}
+
 TEST(ChordKeyRowCode, SkipsTheSecondTritoneRow)
 {
     EXPECT_EQ(ChordKeyRowCode(5), 5);
