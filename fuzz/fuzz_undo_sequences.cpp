@@ -623,8 +623,11 @@ std::unique_ptr<TUndoBasisObject> PartFillAction(TTapeSong &song, TInput &in)
     switch (in.Byte() % 8) {
     case 0:
     case 1: {
+        // A part pasted into itself doubles its events each time; past a
+        // few thousand one input would run for minutes.
+        constexpr int MaxClipEvents = 2000;
         const TPart *from = PickPart(song, 1 + in.Byte() % 4, in.Byte());
-        if (!from)
+        if (!from || from->Notes->Count() + from->Ctrls->Count() + from->Sysex->Count() > MaxClipEvents)
             return nullptr;
         from->CopyRangeToClip(from->PartStart, Bar, false, clip);
         clip.Length = Bar;
