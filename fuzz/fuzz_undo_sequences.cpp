@@ -544,25 +544,17 @@ std::unique_ptr<TUndoBasisObject> BarAction(TTapeSong &song, TInput &in)
                              : DoTimeSignatureSetRange(song, meter, count * barTicks, song.TaktArtList->BarToTick(bar));
     case 3: return DoTempoEdit(song, 1 + in.Byte() % 4, in.Tick(), 60 + in.Byte() % 100, in.Tick(), 90);
     case 4: {
-        // Keys as the global pane edits them: an existing change deleted, or
-        // a new one where none stands, differing from its neighbours.
+        // Keys set at a bar (also next to or on an equal key), deleted or
+        // moved to another bar.
         TTonartListe &keys = *song.TuneList;
-        if (in.Byte() & 1) {
-            if (keys.Count() < 2)
-                return nullptr;
-            const TTonartObj entry = *keys.Items(1 + in.Byte() % (keys.Count() - 1));
-            return DoKeySignatureEdit(song, 2, entry, 0, 0, 0);
-        }
         const uint8_t key = in.Byte() % 13;
-        for (const auto &e : keys)
-            if (e->BarNr == bar)
-                return nullptr;
-        if (keys.KeyAtBar(bar) == key || keys.KeyAtBar(bar + 1) == key)
+        const int kind = 1 + in.Byte() % 3;
+        if (kind == 1)
+            return DoKeySignatureEdit(song, 1, TTonartObj(bar, song.TaktArtList->BarToTick(bar), key), 0, 0, 0);
+        if (keys.Count() < 2)
             return nullptr;
-        for (const auto &e : keys)
-            if (e->BarNr > bar && e->Tonart == key)
-                return nullptr;
-        return DoKeySignatureEdit(song, 1, TTonartObj(bar, song.TaktArtList->BarToTick(bar), key), 0, 0, 0);
+        const TTonartObj entry = *keys.Items(1 + in.Byte() % (keys.Count() - 1));
+        return DoKeySignatureEdit(song, kind == 2 ? 2 : 4, entry, key, song.TaktArtList->BarToTick(bar), bar);
     }
     case 5: return DoSongTranspose(song, int(in.Byte() % 25) - 12, in.Byte() & 1);
     case 6: {
@@ -631,8 +623,11 @@ std::unique_ptr<TUndoBasisObject> PartFillAction(TTapeSong &song, TInput &in)
     switch (in.Byte() % 8) {
     case 0:
     case 1: {
+        // A part pasted into itself doubles its events each time; past a
+        // few thousand one input would run for minutes.
+        constexpr int MaxClipEvents = 2000;
         const TPart *from = PickPart(song, 1 + in.Byte() % 4, in.Byte());
-        if (!from)
+        if (!from || from->Notes->Count() + from->Ctrls->Count() + from->Sysex->Count() > MaxClipEvents)
             return nullptr;
         from->CopyRangeToClip(from->PartStart, Bar, false, clip);
         clip.Length = Bar;
@@ -732,12 +727,7 @@ std::unique_ptr<TUndoBasisObject> PartTrackAction(TTapeSong &song, TInput &in)
 
 std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
 {
-    // The bar, part and track actions are drawn only on request until
-    // long runs with them stay clean (equal part lyrics of one tick still
-    // trip a change followed by an insert), so that the short runs of the
-    // test suite stay meaningful.
-    static const bool drawBarActions = std::getenv("MV_FUZZ_BAR_ACTIONS") != nullptr;
-    switch (in.Byte() % (drawBarActions ? 14 : 11)) {
+    switch (in.Byte() % 14) {
     case 0: return TextAction(song, in, true);
     case 1: return TextAction(song, in, false);
     case 2: {
@@ -751,10 +741,10 @@ std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
     case 7: return DrawingAction(song, in);
     case 8: return SymbolAction(song, in);
     case 9: return NoteAction(song, in);
+    case 10: return PartTextAction(song, in);
     case 11: return BarAction(song, in);
     case 12: return PartTrackAction(song, in);
-    case 13: return PartFillAction(song, in);
-    default: return PartTextAction(song, in);
+    default: return PartFillAction(song, in);
     }
 }
 

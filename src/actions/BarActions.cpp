@@ -5,6 +5,7 @@
 #include "actions/PartTextActions.h"
 #include "actions/ControllerActions.h"
 #include "actions/NoteActions.h"
+#include "actions/PartPasteActions.h"
 #include "actions/ScoreLists.h"
 #include "actions/SysexActions.h"
 #include "actions/TrackActions.h"
@@ -390,42 +391,16 @@ void InsertClipMeters(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
 }
 
 // The track clip goes copies times into the track from the tick on, into
-// the part holding the tick (lengthened when it ends too early) or a new
-// part "Clip" over the bars the copies need.
+// the part holding the tick (lengthened when it ends too early and the bars
+// after it are free) or a new part "Clip" over the bars the copies need, as
+// far as the next part of the track lets it: two parts never share a bar.
 void PasteTrackClip(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPartClip &clip, int32_t tick, int32_t copies,
                     int32_t length)
 {
-    TTrackHeader *track = song.Track(trackNr);
-    if (!track)
-        return;
     const TTaktArtListe &meters = *song.TaktArtList;
-    const int32_t end = CheckedAdd(tick, CheckedMul(copies, length));
     const int32_t firstBar = meters.TickToBar(tick);
-    const int32_t lastBar = meters.TickToBar(CheckedSub(end, int32_t(1)));
-    TPart *part = nullptr;
-    int index = -1;
-    if (!track->PartAtTick(tick, &part, index) || !part) {
-        part = DoNewPartInTrack(step, song, meters.BarToTick(firstBar), "Clip", lastBar - firstBar + 1, firstBar - 1,
-                                trackNr, PartEndForBars(song, firstBar - 1, lastBar - firstBar + 1));
-    } else if (part->PartEnd < end - 1) {
-        const int32_t more = lastBar - (part->StartTaktNr + part->TaktNum);
-        if (more > 0 && song.FreeBarsAfterPart(trackNr, *part, more) >= more)
-            DoPartResize(step, song, trackNr, more, *part);
-    }
-    if (!part)
-        return;
-    // The copies may touch each other; the notes the part held stay whole.
-    const auto kept = TNoteCounterColl::CreateCopy(*part->Notes);
-    for (int32_t k = 0; k < copies; ++k) {
-        const int32_t target = CheckedAdd(tick, CheckedMul(k, length));
-        PasteClipNotes(step, song, trackNr, target, clip, *part, *kept);
-        PasteClipControllers(step, song, trackNr, target, clip, *part);
-        PasteClipSysex(step, song, trackNr, target, clip, *part);
-        if (clip.Grafics)
-            PasteClipSymbols(step, song, trackNr, target, *clip.Grafics, *part);
-        if (clip.Lyrics)
-            PasteClipLyrics(step, song, trackNr, -1, target, *clip.Lyrics, *part);
-    }
+    const int32_t lastBar = meters.TickToBar(CheckedSub(CheckedAdd(tick, CheckedMul(copies, length)), int32_t(1)));
+    DoPasteBarsAtBar(step, song, trackNr, clip, copies, length, tick, lastBar - firstBar + 1, firstBar);
 }
 
 // Symbols (and line texts) copies times into a list of the layout: one
@@ -482,45 +457,6 @@ void PasteScoreClip(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex
     song.Modified = true;
 }
 
-// The key stands from the entry's bar on.  Inserting a key merges it with
-// equal neighbours, which no key record could give back, so the entries
-// that would turn redundant are deleted first, each change with a record
-// of its own, and the list keeps no two equal keys in a row.
-void PasteKeyAt(TUndoBasisObject &step, TTapeSong &song, const TTonartObj &entry)
-{
-    TTonartListe &keys = *song.TuneList;
-    int at = -1;
-    for (int i = 0; i < keys.Count() && at < 0; ++i)
-        if (keys.Items(i)->BarNr == entry.BarNr)
-            at = i;
-    if (at >= 0 ? keys.Items(at)->Tonart == entry.Tonart : keys.KeyAtBar(entry.BarNr) == entry.Tonart)
-        return;
-    int next = at >= 0 ? at + 1 : keys.Count();
-    for (int i = 0; at < 0 && i < keys.Count(); ++i)
-        if (keys.Items(i)->BarNr > entry.BarNr) {
-            next = i;
-            break;
-        }
-    if (next < keys.Count() && keys.Items(next)->Tonart == entry.Tonart) {
-        const TTonartObj redundant = *keys.Items(next);
-        AddKeyRecord(step, acBarClipPaste, gaKeysDeleted, redundant);
-        SongDeleteKey(song, redundant);
-    }
-    if (at > 0 && keys.Items(at - 1)->Tonart == entry.Tonart) {
-        const TTonartObj redundant = *keys.Items(at);
-        AddKeyRecord(step, acBarClipPaste, gaKeysDeleted, redundant);
-        SongDeleteKey(song, redundant);
-    } else if (at >= 0) {
-        const int32_t tick = at == 0 ? SongKeyTick : keys.Items(at)->Tick;
-        AddKeyRecord(step, acBarClipPaste, gaKeyChanged, TTonartObj(entry.BarNr, tick, keys.Items(at)->Tonart));
-        uint8_t key = entry.Tonart;
-        SongSwapKeyAt(song, entry.BarNr, tick, key);
-    } else {
-        AddKeyRecord(step, acBarClipPaste, gaKeysInserted, entry);
-        SongInsertKey(song, entry);
-    }
-}
-
 void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &clip, int32_t tick, int32_t copies)
 {
     auto at = [&](int32_t entryTick, int32_t k) {
@@ -547,7 +483,8 @@ void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
         for (int32_t k = 0; k < copies; ++k)
             for (const auto &e : *clip.Keys) {
                 const int32_t t = at(e->Tick, k);
-                PasteKeyAt(step, song, TTonartObj(song.TaktArtList->TickToBar(t), t, e->Tonart));
+                DoKeyInsertRecorded(step, song, TTonartObj(song.TaktArtList->TickToBar(t), t, e->Tonart),
+                                    acBarClipPaste);
             }
     if (clip.Meta)
         for (int32_t k = 0; k < copies; ++k)

@@ -58,9 +58,24 @@ void ForItemsBackwards(TUndoNotenObject &record, Apply apply)
         apply(i, record.Items[std::size_t(i)]);
 }
 
+// Items that keep their place among equal events of a tick: undo walks
+// them from the last back, redo in the order they were done, so each place
+// counts the events that stood before it then.  Walked backwards on redo,
+// three equal-tick lyrics pasted at places 0, 1 and 2 came back as 0, 2, 1.
+template <class Apply>
+void ForPlacedItems(TUndoNotenObject &record, bool undo, Apply apply)
+{
+    if (undo) {
+        ForItemsBackwards(record, apply);
+        return;
+    }
+    for (int i = 0; i < record.Count(); ++i)
+        apply(i, record.Items[std::size_t(i)]);
+}
+
 void ApplySymbolItems(TTapeSong &song, TGraficCollection &list, TUndoNotenObject &record, uint8_t action, bool undo)
 {
-    ForItemsBackwards(record, [&](int i, TUndoItem &item) {
+    ForPlacedItems(record, undo, [&](int i, TUndoItem &item) {
         TGraficCharCounter *symbol = item.SavedAs<TGraficCharCounter>();
         if (!symbol)
             return;
@@ -90,7 +105,7 @@ uint32_t ApplyPartSymbolsAs(TTapeSong &song, TUndoNotenObject &record, uint8_t a
 void ApplyLineTextItems(TTapeSong &song, TUndoNotenObject &record, bool undo)
 {
     const uint8_t sub = uint8_t(record.Value);
-    ForItemsBackwards(record, [&](int i, TUndoItem &item) {
+    ForPlacedItems(record, undo, [&](int i, TUndoItem &item) {
         TStrCounter *text = item.SavedAs<TStrCounter>();
         if (!text)
             return;
@@ -199,7 +214,7 @@ uint32_t UndoApplyPartStrings(TTapeSong &song, TUndoBasisObject &record, bool un
     TPart *part = strings ? RecordPart(song, *strings) : nullptr;
     if (!part)
         return PartEventsRefresh;
-    ForItemsBackwards(*strings, [&](int i, TUndoItem &item) {
+    ForPlacedItems(*strings, undo, [&](int i, TUndoItem &item) {
         TStrCounter *text = item.SavedAs<TStrCounter>();
         if (!text)
             return;
@@ -221,7 +236,7 @@ uint32_t UndoApplyPartLyrics(TTapeSong &song, TUndoBasisObject &record, bool und
     TPart *part = lyrics ? RecordPart(song, *lyrics) : nullptr;
     if (!part)
         return PartEventsRefresh;
-    ForItemsBackwards(*lyrics, [&](int i, TUndoItem &item) {
+    ForPlacedItems(*lyrics, undo, [&](int i, TUndoItem &item) {
         if (record.Action == erChanged) {
             TChangeStrCounter *change = item.SavedAs<TChangeStrCounter>();
             if (!change)

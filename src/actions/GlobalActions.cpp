@@ -59,6 +59,18 @@ bool TransposeSkipsTrack(const TTrackHeader &track)
     return track.TrackType == DrumTrackType || (track.Condition & (NTC_None | NTC_Hide | NTC_DeleteTrack)) != 0;
 }
 
+// Whether a message of the list would leave 1..127 by the shift, so that
+// the transposition leaves its key as it is.
+bool TranspositionLeavesKeys(const TNoteCounterColl &notes, int semitones)
+{
+    constexpr int LowestKey = 1, HighestKey = 127;
+    for (const TMidiCounter &c : notes)
+        for (const TMidiMsg &m : c.Messages)
+            if (m.Data1 + semitones < LowestKey || m.Data1 + semitones > HighestKey)
+                return true;
+    return false;
+}
+
 // The meter field in force at the tick and its index; nullptr when none.
 TTaktArtFeld *FieldInForceAt(const TTaktArtListe &meters, int32_t tick) { return LastItemAtOrBeforeTick(meters, tick); }
 
@@ -129,6 +141,86 @@ void SongSwapKeyAt(TTapeSong &song, int32_t bar, int32_t tick, uint8_t &key)
         std::swap(change->Tonart, key);
     }
     song.Modified = true;
+}
+
+void SongRestoreKey(TTapeSong &song, const TTonartObj &entry)
+{
+    TTonartListe &keys = *song.TuneList;
+    int at = keys.Count();
+    for (int i = 0; i < keys.Count(); ++i) {
+        if (keys.Items(i)->BarNr == entry.BarNr) {
+            keys.Items(i)->Tonart = entry.Tonart;
+            song.Modified = true;
+            return;
+        }
+        if (keys.Items(i)->BarNr > entry.BarNr) {
+            at = i;
+            break;
+        }
+    }
+    keys.Insert(at, TTonartObj::CreateCopy(entry));
+    song.Modified = true;
+}
+
+namespace {
+
+void AddKeyRecord(TUndoBasisObject &step, int32_t code, uint8_t action, const TTonartObj &entry)
+{
+    auto record = std::make_unique<TUndoGlobalObject>(code, action);
+    record->AddKeyEntry(entry.BarNr, entry.Tick, entry.Tonart);
+    step.AddRecord(std::move(record));
+}
+
+int KeyIndexAtBar(const TTonartListe &keys, int32_t bar)
+{
+    for (int i = 0; i < keys.Count(); ++i)
+        if (keys.Items(i)->BarNr == bar)
+            return i;
+    return -1;
+}
+
+// The index of the first entry after the bar.
+int KeyIndexAfterBar(const TTonartListe &keys, int32_t bar)
+{
+    for (int i = 0; i < keys.Count(); ++i)
+        if (keys.Items(i)->BarNr > bar)
+            return i;
+    return keys.Count();
+}
+
+} // namespace
+
+void DoKeyInsertRecorded(TUndoBasisObject &step, TTapeSong &song, const TTonartObj &entry, int32_t code)
+{
+    TTonartListe &keys = *song.TuneList;
+    int at = KeyIndexAtBar(keys, entry.BarNr);
+    if (at >= 0 ? keys.Items(at)->Tonart == entry.Tonart : keys.KeyAtBar(entry.BarNr) == entry.Tonart)
+        return;
+    // The entries after it that would repeat its key go first, each with
+    // a record; a list left with equal neighbours may hold several.
+    for (int next = KeyIndexAfterBar(keys, entry.BarNr);
+         next < keys.Count() && keys.Items(next)->Tonart == entry.Tonart;) {
+        const TTonartObj redundant = *keys.Items(next);
+        const int count = keys.Count();
+        AddKeyRecord(step, code, gaKeysDeleted, redundant);
+        SongDeleteKey(song, redundant);
+        if (keys.Count() == count)
+            break;
+    }
+    at = KeyIndexAtBar(keys, entry.BarNr);
+    if (at > 0 && keys.Items(at - 1)->Tonart == entry.Tonart) {
+        const TTonartObj redundant = *keys.Items(at);
+        AddKeyRecord(step, code, gaKeysDeleted, redundant);
+        SongDeleteKey(song, redundant);
+    } else if (at >= 0) {
+        const int32_t tick = at == 0 ? SongKeyTick : keys.Items(at)->Tick;
+        AddKeyRecord(step, code, gaKeyChanged, TTonartObj(entry.BarNr, tick, keys.Items(at)->Tonart));
+        uint8_t key = entry.Tonart;
+        SongSwapKeyAt(song, entry.BarNr, tick, key);
+    } else {
+        AddKeyRecord(step, code, gaKeysInserted, entry);
+        SongInsertKey(song, entry);
+    }
 }
 
 // ---- meter fields
@@ -296,22 +388,25 @@ std::unique_ptr<TUndoBasisObject> DoKeySignatureChangeAt(TTapeSong &song, int32_
 std::unique_ptr<TUndoBasisObject> DoKeySignatureEdit(TTapeSong &song, int kind, const TTonartObj &entry, uint8_t newKey,
                                                      int32_t newTick, int32_t newBar)
 {
-    auto keyRecord = [](int32_t code, uint8_t action, const TTonartObj &e) {
-        auto record = std::make_unique<TUndoGlobalObject>(code, action);
-        record->AddKeyEntry(e.BarNr, e.Tick, e.Tonart);
-        return record;
-    };
     switch (kind) {
-    case 1: SongInsertKey(song, entry); return StepWith(acKeyInsert, keyRecord(acKeyInsert, gaKeysInserted, entry));
-    case 2: SongDeleteKey(song, entry); return StepWith(acKeyDelete, keyRecord(acKeyDelete, gaKeysDeleted, entry));
+    case 1: {
+        // A key that is in force there already changes nothing.
+        auto step = TUndoBasisObject::CreateStep(acKeyInsert);
+        DoKeyInsertRecorded(*step, song, entry, acKeyInsert);
+        return step->Count() > 0 ? std::move(step) : nullptr;
+    }
+    case 2: {
+        auto step = TUndoBasisObject::CreateStep(acKeyDelete);
+        AddKeyRecord(*step, acKeyDelete, gaKeysDeleted, entry);
+        SongDeleteKey(song, entry);
+        return step;
+    }
     case 4: {
         auto step = TUndoBasisObject::CreateStep(acKeyMove);
         const TTonartObj old = entry;
-        step->AddRecord(keyRecord(acKeyDelete, gaKeysDeleted, old));
+        AddKeyRecord(*step, acKeyDelete, gaKeysDeleted, old);
         SongDeleteKey(song, old);
-        const TTonartObj moved(newBar, newTick, newKey);
-        step->AddRecord(keyRecord(acKeyInsert, gaKeysInserted, moved));
-        SongInsertKey(song, moved);
+        DoKeyInsertRecorded(*step, song, TTonartObj(newBar, newTick, newKey), acKeyInsert);
         return step;
     }
     default: return nullptr;
@@ -402,12 +497,19 @@ std::unique_ptr<TUndoBasisObject> DoSongTranspose(TTapeSong &song, int semitones
             continue;
         for (int i = 0; i < track.PartList->Count(); ++i) {
             TPart &part = *track.PartList->Items(i);
-            parts->AddPartInfo(nr, -1, part.PartName, nullptr, part.PartStart, i, -1);
+            // A part with a key the shift would take out of range keeps a
+            // copy: that key stays, and transposing back would move it.
+            const bool keeps = TranspositionLeavesKeys(*part.Notes, semitones);
+            parts->AddPartInfo(nr, -1, part.PartName, keeps ? &part : nullptr, part.PartStart, i, -1);
             SongTransposePart(song, part, semitones);
         }
     }
-    if (chords)
+    if (chords) {
+        // The texts as they were: transposing back spells a chord by the
+        // key in force then, so F# could come back as Gb.
+        parts->AddSaved(TStrCounterColl::CreateCopy(*song.ChordList));
         TransposeChordTexts(song, ChordKeyRowCode(semitones), 0, true, CurrentChordNameStyle().GermanNames, NoTick);
+    }
     step->AddRecord(std::move(parts));
     return step;
 }

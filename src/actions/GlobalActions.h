@@ -68,6 +68,15 @@ constexpr int32_t SongKeyTick = -1;
 // tick -1: the song key takes the key, which stays as it is; otherwise a
 // key change standing exactly at the bar exchanges its key with key.
 void SongSwapKeyAt(TTapeSong &song, int32_t bar, int32_t tick, uint8_t &key);
+// A recorded key entry put back as it stood: an entry at its bar takes its
+// key, otherwise it goes in before the first later bar.  No neighbour is
+// merged away, so an equal neighbour that a bar deletion or a key deletion
+// left beside it survives the undo.
+void SongRestoreKey(TTapeSong &song, const TTonartObj &entry);
+// Sets the entry's key at its bar as SongInsertKey does, with a record
+// (code given) for each entry it deletes as made redundant or changes, and
+// one for the entry inserted, so that undo gives every former entry back.
+void DoKeyInsertRecorded(TUndoBasisObject &step, TTapeSong &song, const TTonartObj &entry, int32_t code);
 
 // ---- meter fields
 void SongInsertMeterAt(TTapeSong &song, int32_t start, uint16_t meter);

@@ -128,7 +128,7 @@ uint32_t ApplyKeyRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
         const bool putBack = undo != (record.Action == gaKeysInserted);
         ForEachEntry<TTonartObj>(record, undo, [&](TTonartObj &e) {
             if (putBack)
-                SongInsertKey(song, e);
+                SongRestoreKey(song, e);
             else
                 SongDeleteKey(song, e);
         });

@@ -106,10 +106,7 @@ void JoinNextPartForNote(TUndoBasisObject &step, TTapeSong &song, int trackNr, T
     TPart *next = NextPartAt(song, trackNr, part.PartEnd);
     if (!next || next == &part)
         return;
-    auto record = std::make_unique<TUndoPartObject>(acPartJoin, prJoined);
-    record->AddPartInfo(trackNr, -1, next->PartName, nullptr, part.PartStart, -1, next->PartStart);
-    step.AddRecord(std::move(record));
-    SongJoinParts(song, trackNr, part, *next);
+    DoPartsJoinRecorded(step, song, trackNr, part, *next);
 }
 
 // The layouts whose slurs a deleted note may carry: every register's.

@@ -41,6 +41,28 @@ bool PlaceOf(TNoteCounterColl &notes, int32_t tick, const TMidiMsg *msg, int32_t
     return false;
 }
 
+// A tick keeps its messages by descending key.  The message at the
+// position takes the key and moves to its key's messages, after rank of
+// them; position and rank come back as its new index and the rank it held
+// among the messages of its former key.
+void SetKeyInOrder(TMidiList &messages, int32_t &position, int32_t &rank, uint8_t key)
+{
+    const uint8_t former = messages.Items(position)->Data1;
+    int32_t held = 0;
+    for (int i = 0; i < position; ++i)
+        held += messages.Items(i)->Data1 == former ? 1 : 0;
+    auto node = messages.ExtractNode(position);
+    node->Data1 = key;
+    int target = 0;
+    while (target < messages.Count() && messages.Items(target)->Data1 > key)
+        ++target;
+    for (int32_t seen = 0; target < messages.Count() && messages.Items(target)->Data1 == key && seen < rank; ++seen)
+        ++target;
+    messages.Insert(target, std::move(node));
+    position = target;
+    rank = held;
+}
+
 // Moves the pair the record names by the delta; the record keeps the keys
 // the pair has afterwards.  A place that no longer holds the pair (the list
 // changed under the record) is left alone, so no other note is touched.
@@ -56,12 +78,12 @@ bool MovePair(TTapeSong &song, TUndoNotePitchObject &r, int32_t delta)
     const int32_t key = int32_t(r.OnKey) + delta;
     if (key < LowestKey || key > HighestKey)
         return false;
-    // The note-off follows the note-on's new key, so the pair stays a pair.
-    on->Data1 = uint8_t(key);
-    off->Data1 = uint8_t(key);
-    r.OnKey = r.OffKey = uint8_t(key);
     if (on->Attributes)
         ShiftSlurEndKeys(*on->Attributes, delta, true, true);
+    // The note-off follows the note-on's new key, so the pair stays a pair.
+    SetKeyInOrder(part->Notes->Items(r.OnEntry)->Messages, r.OnPosition, r.OnRank, uint8_t(key));
+    SetKeyInOrder(part->Notes->Items(r.OffEntry)->Messages, r.OffPosition, r.OffRank, uint8_t(key));
+    r.OnKey = r.OffKey = uint8_t(key);
     song.Modified = true;
     return true;
 }

@@ -28,6 +28,11 @@ public:
     // The keys the pair has before the next application.
     uint8_t OnKey = 0;
     uint8_t OffKey = 0;
+    // Where each message goes among the messages of its new key at its
+    // tick: the note-off first, the note-on last, and on undo and redo the
+    // rank it held before, so the tick's messages come back in order.
+    int32_t OnRank = INT32_MAX;
+    int32_t OffRank = 0;
 };
 
 // The note of the key starting at the part tick moves by delta semitones.

@@ -75,6 +75,18 @@ void SongJoinParts(TTapeSong &song, int trackNr, TPart &part, TPart &following)
     song.Modified = true;
 }
 
+void DoPartsJoinRecorded(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPart &part, TPart &following)
+{
+    auto removed = std::make_unique<TUndoPartObject>(acPartJoin, prRemoved);
+    removed->AddPartInfo(trackNr, -1, part.PartName, &part, part.PartStart, -1, -1);
+    removed->AddPartInfo(trackNr, -1, following.PartName, &following, following.PartStart, -1, -1);
+    step.AddRecord(std::move(removed));
+    auto created = std::make_unique<TUndoPartObject>(acPartJoin, prCreated);
+    created->AddPartInfo(trackNr, -1, part.PartName, nullptr, part.PartStart, -1, -1);
+    step.AddRecord(std::move(created));
+    SongJoinParts(song, trackNr, part, following);
+}
+
 void SongResizePart(TTapeSong &song, TPart &part, int32_t bars)
 {
     part.TaktNum = CheckedAdd(part.TaktNum, bars);

@@ -46,6 +46,12 @@ TPart *SongSplitPart(TTapeSong &song, int trackNr, TPart &part, const std::strin
 // The following part's events join the part, which takes its end; the
 // following part is freed.
 void SongJoinParts(TTapeSong &song, int trackNr, TPart &part, TPart &following);
+// Joins the following part into the part.  The step keeps copies of both
+// and then the joined part, so undo gives the two back exactly as they
+// were: a split on undo would put the boundary on the bar line nearest it,
+// and a part that a meter change left off the bar grid would come back
+// with other bounds.
+void DoPartsJoinRecorded(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPart &part, TPart &following);
 void SongResizePart(TTapeSong &song, TPart &part, int32_t bars);
 void SongShrinkPart(TTapeSong &song, TPart &part, int32_t bars);
 

@@ -128,10 +128,11 @@ int32_t SongDeletePartLyric(TTapeSong &song, TPart &part, const TStrCounter &eve
     return place;
 }
 
-void SongInsertPartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, int32_t place)
+int32_t SongInsertPartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, int32_t place)
 {
-    InsertAtRank(*part.Lyrics, TStrCounter::CreateCopy(event), place);
+    const TStrCounter *inserted = InsertAtRank(*part.Lyrics, TStrCounter::CreateCopy(event), place);
     song.Modified = true;
+    return RankAtTick(*part.Lyrics, part.Lyrics->IndexOf(inserted));
 }
 
 bool SongChangePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, const std::string &text, int32_t pos,
@@ -282,7 +283,7 @@ std::unique_ptr<TUndoNotenObject> DoPartTextEdit(TTapeSong &song, int operation,
     case erInserted: {
         auto record = MakeRecord(acLyricInsert, erInserted, ukPartLyrics, trackNr, partIndex);
         record->AddStrCounter(event);
-        SongInsertPartLyric(song, *part, event);
+        record->SetPlace(0, SongInsertPartLyric(song, *part, event));
         return record;
     }
     case erDeleted: {

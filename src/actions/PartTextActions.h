@@ -33,7 +33,9 @@ enum TEventRecordAction : uint8_t {
 // The removed lyric's place among the events of its tick (-1 none found);
 // with a place given, an equal lyric standing there is the one removed.
 int32_t SongDeletePartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, int32_t place = -1);
-void SongInsertPartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, int32_t place = -1);
+// Gives back the place the lyric went in, for the record that takes it out
+// again: an equal lyric of the tick may stand before it.
+int32_t SongInsertPartLyric(TTapeSong &song, TPart &part, const TStrCounter &event, int32_t place = -1);
 // The lyric equal to the event (tick, text, verse, xDelta, Pos) takes the text and position.
 // With a place (rank among the events of the tick, -1 none), the equal
 // lyric standing there is taken; the place of the changed lyric comes back.

@@ -124,8 +124,8 @@ void MoveOneLyric(TUndoBasisObject &step, TTapeSong &song, const TScoreData &lay
     inserted->TrackNr = pt->TrackNr;
     inserted->PartIndex = index;
     inserted->AddStrCounter(*copy);
+    inserted->SetPlace(0, SongInsertPartLyric(song, *target, *copy));
     step.AddRecord(std::move(inserted));
-    SongInsertPartLyric(song, *target, *copy);
     const int i = FindEventIndex(*target->Lyrics, [&](const TStrCounter &e) { return SameLyric(e, *copy); });
     info.Obj.Text = TEventRef<TStrCounter>(i < 0 ? nullptr : target->Lyrics->Items(i));
     info.Tick = absolute;

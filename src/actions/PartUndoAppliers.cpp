@@ -91,11 +91,22 @@ void ShiftAgain(TTapeSong &song, TPartInfos &info, bool undo)
         SongShiftPart(song, info.TrackNr, info.ValueB, *part, info.TickA);
 }
 
+// A part whose info keeps a copy had keys the transposition left in place:
+// its notes change places with the copy's instead.
 void TransposeAgain(TTapeSong &song, TUndoPartObject &record)
 {
-    for (int i = record.PartInfos.Count() - 1; i >= 0; --i)
-        if (TPart *part = FoundPart(song, *record.PartInfos.Items(i)))
+    for (int i = record.PartInfos.Count() - 1; i >= 0; --i) {
+        TPartInfos &info = *record.PartInfos.Items(i);
+        TPart *part = FoundPart(song, info);
+        if (!part)
+            continue;
+        if (info.PartCopy) {
+            std::swap(*part->Notes, *info.PartCopy->Notes);
+            song.Modified = true;
+        } else {
             SongTransposePart(song, *part, -record.Value2);
+        }
+    }
 }
 
 void MoveContent(TTapeSong &song, TPartInfos &info, bool later)
@@ -187,10 +198,31 @@ void ApplyPartInfo(TTapeSong &song, TUndoPartObject &record, TPartInfos &info, b
     }
 }
 
+// The chord texts a transposition saved change places with the song's, so
+// each comes back spelt as it was.  False when the record saved none, or
+// the list no longer matches it.
+bool ExchangeChordTexts(TTapeSong &song, TUndoPartObject &record)
+{
+    TStrCounterColl *saved = nullptr;
+    for (TUndoItem &item : record.Items)
+        if (auto *list = item.SavedAs<TStrCounterColl>())
+            saved = list;
+    TStrCounterColl &chords = *song.ChordList;
+    if (!saved || saved->Count() != chords.Count())
+        return false;
+    for (int i = 0; i < chords.Count(); ++i)
+        if (saved->Items(i)->Tick != chords.Items(i)->Tick)
+            return false;
+    for (int i = 0; i < chords.Count(); ++i)
+        std::swap(saved->Items(i)->Text, chords.Items(i)->Text);
+    song.Modified = true;
+    return true;
+}
+
 void ApplyPartRecordInfos(TTapeSong &song, TUndoPartObject &record, bool undo)
 {
     if (record.Action == prTransposed) {
-        if (record.ChordFlag)
+        if (record.ChordFlag && !ExchangeChordTexts(song, record))
             TransposeChordTexts(song, ChordKeyRowCode(-record.Value2), 0, true, CurrentChordNameStyle().GermanNames,
                                 NoTick);
         TransposeAgain(song, record);

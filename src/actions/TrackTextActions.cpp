@@ -127,7 +127,7 @@ void DoNoteMapTextsWrite(TUndoBasisObject &step, TTapeSong &song, int32_t regist
             text->Text = labels + std::string(LabelEnd);
             text->Verse = LabelVerse;
             r->AddStrCounter(*text);
-            SongInsertPartLyric(song, *part, *text);
+            r->SetPlace(r->Count() - 1, SongInsertPartLyric(song, *part, *text));
         }
     }
 }

@@ -277,6 +277,47 @@ TEST_F(BarActionsTest, GlobalEditsUndoAndRedoTable)
     }
 }
 
+// A key set next to an equal key, or onto a bar that has one, merges
+// entries; undo must give back every entry it took or changed.  The song
+// holds key 9 from bar 5; "twin" adds an equal entry at bar 7, as a bar
+// deletion can leave one.
+TEST_F(BarActionsTest, KeyEditsThatMergeEntriesUndoEveryEntry)
+{
+    struct TCase {
+        const char *Name;
+        bool Twin;
+        int Kind;
+        TTonartObj Entry;
+        uint8_t NewKey;
+        int32_t NewBar;
+    };
+    const std::vector<TCase> cases = {
+        {"equal key before an entry", false, 1, TTonartObj(3, 2 * Bar, 9), 0, 0},
+        {"song key over an entry", false, 1, TTonartObj(5, 4 * Bar, 0), 0, 0},
+        {"other key over an entry", false, 1, TTonartObj(5, 4 * Bar, 4), 0, 0},
+        {"equal key before two equal entries", true, 1, TTonartObj(3, 2 * Bar, 9), 0, 0},
+        {"move onto the key before", false, 4, TTonartObj(5, 4 * Bar, 9), 0, 3},
+        {"move before an equal entry", true, 4, TTonartObj(7, 6 * Bar, 9), 9, 3},
+    };
+    for (const TCase &c : cases) {
+        TBarSong fresh;
+        if (c.Twin)
+            fresh.Song().TuneList->Add(std::make_unique<TTonartObj>(7, 6 * Bar, 9));
+        const TCase edit = c;
+        EXPECT_EQ(fresh.Cycle([edit](TTapeSong &s) {
+            return DoKeySignatureEdit(s, edit.Kind, edit.Entry, edit.NewKey, (edit.NewBar - 1) * Bar, edit.NewBar);
+        }),
+                  "")
+            << c.Name;
+    }
+}
+
+TEST_F(BarActionsTest, AKeyAlreadyInForceMakesNoStep)
+{
+    EXPECT_EQ(DoKeySignatureEdit(Song(), 1, TTonartObj(7, 6 * Bar, 9), 0, 0, 0), nullptr);
+    EXPECT_EQ(Song().TuneList->Count(), 2);
+}
+
 TEST_F(BarActionsTest, TempoSetTellsTheEngineBeforeTheSongChanges)
 {
     Song().TempoEditEnabled = true;
@@ -357,6 +398,32 @@ TEST_F(BarActionsTest, WholeSongTranspositionSkipsDrumsHiddenAndFreeTracks)
     EXPECT_EQ(firstKey(6), 52);
     EXPECT_EQ(Song().ChordList->Items(0)->Text, "D");
     EXPECT_EQ(Song().TuneList->Last()->Tonart, TransposeKeyIndex(9, 2, false));
+}
+
+// Transposing back spells each chord by the key in force at the time, so
+// a chord written F# in a sharp key came back as Gb; undo gives the texts
+// back as they were written, also one spelt against its key.
+TEST_F(BarActionsTest, TranspositionUndoGivesBackTheChordsAsWritten)
+{
+    Song().TuneList->SetSongKey(7);
+    Song().ChordList->AddText(3 * Bar, 1, false, "F#");
+    Song().ChordList->AddText(4 * Bar, 1, false, "C#7");
+    Song().ChordList->AddText(5 * Bar, 1, false, "Db");
+    for (int semitones : {-3, 1, 6}) {
+        EXPECT_EQ(Cycle([semitones](TTapeSong &s) { return DoSongTranspose(s, semitones, true); }), "") << semitones;
+        // The cycle ends undone: the next one starts from the same song.
+        EXPECT_EQ(Song().ChordList->Items(3)->Text, "F#");
+    }
+}
+
+// A key the shift would take past 127 (or below 1) stays where it is;
+// transposing back moved it all the same, so undo lowered that note.
+TEST_F(BarActionsTest, TranspositionUndoLeavesTheKeysItLeftAlone)
+{
+    Builder.Track(4, "High").Part(1, 1).Note(0, Q, 120).Note(Q, Q, 60);
+    Builder.Track(5, "Low").Part(1, 1).Note(0, Q, 3);
+    for (int semitones : {12, -5})
+        EXPECT_EQ(Cycle([semitones](TTapeSong &s) { return DoSongTranspose(s, semitones, false); }), "") << semitones;
 }
 
 TEST(ChordKeyRowCode, SkipsTheSecondTritoneRow)
@@ -447,6 +514,24 @@ TEST_F(ClipboardTest, MixPasteOntoItsOwnBarsKeepsWhatThePartsHeld)
         // The key of bar 5 stands from bar 1 on; bar 5 changes nothing.
         EXPECT_EQ(s.TuneList->Count(), 1);
         EXPECT_EQ(s.TuneList->GetSongKey(), 9);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
+// Track 2's bars 1-3 pasted at bar 3, where it has no part: the new part
+// stops before its part at bar 5 instead of running over it.
+TEST_F(ClipboardTest, ANewPartOfThePasteEndsBeforeTheNextPart)
+{
+    CopyBars(1, 3);
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = DoSongClipboardPaste(s, -1, Clip, 1, 3, bpMix);
+        const TPartList &parts = *s.Track(2)->PartList;
+        EXPECT_EQ(parts.Count(), 3);
+        for (int i = 1; i < parts.Count(); ++i)
+            EXPECT_LT(parts.Items(i - 1)->PartEnd, parts.Items(i)->PartStart) << i;
+        EXPECT_EQ(parts.Items(1)->PartStart, 2 * Bar);
+        EXPECT_EQ(parts.Items(1)->PartEnd, 4 * Bar - 1);
         return step;
     });
     EXPECT_EQ(report, "");

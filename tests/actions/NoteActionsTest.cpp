@@ -191,14 +191,37 @@ TEST(NoteActions, InsertOverflowingThePartJoinsTheNextPartOnce)
     ASSERT_TRUE(step);
     EXPECT_EQ(f.Song().Track(TrackNr)->PartList->Count(), 1);
     EXPECT_EQ(f.Part().PartEnd, 1535);
-    ASSERT_EQ(step->Count(), 2);
+    // The two parts as they were, the joined part, then the notes.
+    ASSERT_EQ(step->Count(), 3);
     EXPECT_EQ(step->RecordAt(0)->Kind, ukPart);
-    EXPECT_EQ(step->RecordAt(0)->Action, prJoined);
+    EXPECT_EQ(step->RecordAt(0)->Action, prRemoved);
+    EXPECT_EQ(step->RecordAt(1)->Action, prCreated);
     EXPECT_EQ(step->Song, &f.Song());
     f.Song().Undo->Push(std::move(step));
     RunUndoRedo(f.Song(), *f.Song().Undo, true, Appliers(), false);
     ASSERT_EQ(f.Song().Track(TrackNr)->PartList->Count(), 2);
     EXPECT_EQ(f.Part(1).PartStart, 768);
+}
+
+// A meter change can leave two parts meeting off the bar line, both
+// counted from bar 1.  A note running into the second joins them; undo
+// gives both back as they were, where a split would cut on the bar line.
+TEST(NoteActions, AJoinOfPartsMeetingOffTheBarLineUndoesExactly)
+{
+    TNoteSong f;
+    TPart &first = f.Part();
+    TPart &second = f.Part(1);
+    first.PartEnd = 191;
+    first.TaktNum = 1;
+    second.PartStart = 192;
+    second.PartEnd = 575;
+    second.StartTaktNr = 0;
+    second.TaktNum = 2;
+    const std::string report = CheckUndoRedoCycle(
+        f.Song(),
+        [&](TTapeSong &s) { return DoPartNotesEdit(s, neInsert, Notes({Note(150, 100, 72)}), &first, TrackNr); },
+        Appliers());
+    EXPECT_EQ(report, "");
 }
 
 TEST(NoteActions, MissingPartsAndTracksChangeNothing)

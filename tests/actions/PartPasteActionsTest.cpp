@@ -94,6 +94,20 @@ TEST_F(PartPasteActionsTest, PasteIntoTrackByModeTable)
     }
 }
 
+// Several lyrics of one tick go in one after the other, each at its place;
+// a redo that put them back from the last one on turned their order round.
+TEST_F(PartPasteActionsTest, EqualTickLyricsOfAClipKeepTheirOrderOnRedo)
+{
+    Clip.Lyrics->AddText(0, 2, false, "lu");
+    Clip.Lyrics->AddText(0, 1, false, "lo");
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+        EXPECT_TRUE(DoPasteBarsIntoTrack(*step, s, 3, 1, false, Clip, 1, 1, *s.Track(3)->PartList->Items(0)));
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
 TEST_F(PartPasteActionsTest, InsertWithoutRoomPastesNothing)
 {
     // Track 3: parts at bar 1 and bar 4; two bars inserted into the first

@@ -267,6 +267,22 @@ TEST(PartTextActions, ChangesIntoEqualLyricsUndoInTheirOwnPlaces)
     EXPECT_EQ(SnapshotDifference(before, SnapshotSong(f.Song())), "");
 }
 
+// A lyric inserted at a tick where a changed lyric already reads the same
+// goes in after it; undo takes out the inserted one, not the first equal one.
+TEST(PartTextActions, AnInsertNextToAnEqualLyricUndoesInItsOwnPlace)
+{
+    TTextSong f;
+    auto lo = Text(0, "lo");
+    f.Song().Undo->Push(StepWith(acLyricChange, DoPartTextEdit(f.Song(), 3, TrackNr, lo.get(), *Text(0, "la"), 0)));
+    const TSongSnapshot before = SnapshotSong(f.Song());
+    f.Song().Undo->Push(StepWith(acLyricInsert, DoPartTextEdit(f.Song(), 1, TrackNr, nullptr, *lo, 0)));
+    const TSongSnapshot after = SnapshotSong(f.Song());
+    for (const auto &[undo, wanted] : {std::pair{true, &before}, {false, &after}, {true, &before}}) {
+        RunUndoRedo(f.Song(), *f.Song().Undo, undo, Appliers(), false);
+        EXPECT_EQ(SnapshotDifference(*wanted, SnapshotSong(f.Song())), "") << (undo ? "undo" : "redo");
+    }
+}
+
 // An undo of a delete or change that found nothing would put a lyric into
 // the part that was never there.
 TEST(PartTextActions, DeleteOrChangeOfAMissingLyricRecordsNothing)

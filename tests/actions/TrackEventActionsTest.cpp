@@ -6,6 +6,7 @@
 #include "ScoreLayoutTestSong.h"
 
 #include "actions/ControllerActions.h"
+#include "actions/NoteActions.h"
 #include "actions/NotePitchActions.h"
 #include "actions/TrackTextActions.h"
 #include "actions/UndoCycle.h"
@@ -240,6 +241,29 @@ struct NotePitchTest : ActionSongTest {
         return -1;
     }
 };
+
+// The note of 60 ending where the note of 62 starts moves to 64: its
+// note-off goes before the note-on of 62, as a tick keeps its messages by
+// descending key.  Left behind it, a later delete put the pair back in key
+// order and its undo no longer gave the song back.
+TEST_F(NotePitchTest, PitchChangeKeepsTheTicksMessagesInKeyOrder)
+{
+    auto step = TUndoBasisObject::CreateStep(acNotesChange);
+    ASSERT_TRUE(DoNotePitchChange(*step, Song(), TrackNr, P(), 0, 60, 4));
+    Song().Undo->Push(std::move(step));
+    TMidiList *messages = nullptr;
+    P().Notes->MsgsAtTick(96, &messages);
+    ASSERT_NE(messages, nullptr);
+    std::vector<int> keys;
+    for (const TMidiMsg &m : *messages)
+        keys.push_back(m.Data1);
+    EXPECT_EQ(keys, (std::vector<int>{64, 62}));
+    const TSongSnapshot changed = SnapshotSong(Song());
+    const std::string report = CheckUndoRedoCycle(
+        Song(), [&](TTapeSong &s) { return DoNotesDeleteRange(s, TrackNr, &P(), 2 * 96 + 1, 0); }, Appliers);
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(SnapshotDifference(changed, SnapshotSong(Song())), "");
+}
 
 TEST_F(NotePitchTest, PitchChangeUndoesAndRedoesAnyNumberOfTimes)
 {
