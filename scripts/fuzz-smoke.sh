@@ -11,7 +11,8 @@ for f in "$dir"/fuzz/fuzz_*; do
   corpus="$root/fuzz/corpus/${name#fuzz_}"
   work="$(mktemp -d)"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-  if "$f" -max_total_time="$secs" -rss_limit_mb=2048 "$work" >"$work.log" 2>&1; then
+  # A fixed seed keeps the test run repeatable; long runs by hand explore.
+  if "$f" -seed=1 -max_total_time="$secs" -rss_limit_mb=2048 "$work" >"$work.log" 2>&1; then
     echo "fuzz smoke: $name ok"
   else
     echo "fuzz smoke: $name FAILED"; tail -n 40 "$work.log"; failed=1
