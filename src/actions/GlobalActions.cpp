@@ -143,25 +143,6 @@ void SongSwapKeyAt(TTapeSong &song, int32_t bar, int32_t tick, uint8_t &key)
     song.Modified = true;
 }
 
-void SongRestoreKey(TTapeSong &song, const TTonartObj &entry)
-{
-    TTonartListe &keys = *song.TuneList;
-    int at = keys.Count();
-    for (int i = 0; i < keys.Count(); ++i) {
-        if (keys.Items(i)->BarNr == entry.BarNr) {
-            keys.Items(i)->Tonart = entry.Tonart;
-            song.Modified = true;
-            return;
-        }
-        if (keys.Items(i)->BarNr > entry.BarNr) {
-            at = i;
-            break;
-        }
-    }
-    keys.Insert(at, TTonartObj::CreateCopy(entry));
-    song.Modified = true;
-}
-
 namespace {
 
 void AddKeyRecord(TUndoBasisObject &step, int32_t code, uint8_t action, const TTonartObj &entry)
@@ -189,6 +170,17 @@ int KeyIndexAfterBar(const TTonartListe &keys, int32_t bar)
 }
 
 } // namespace
+
+void SongRestoreKey(TTapeSong &song, const TTonartObj &entry)
+{
+    TTonartListe &keys = *song.TuneList;
+    const int at = KeyIndexAtBar(keys, entry.BarNr);
+    if (at >= 0)
+        keys.Items(at)->Tonart = entry.Tonart;
+    else
+        keys.Insert(KeyIndexAfterBar(keys, entry.BarNr), TTonartObj::CreateCopy(entry));
+    song.Modified = true;
+}
 
 void DoKeyInsertRecorded(TUndoBasisObject &step, TTapeSong &song, const TTonartObj &entry, int32_t code)
 {
