@@ -167,6 +167,9 @@ std::unique_ptr<TUndoBasisObject> DoSongBarsDelete(TTapeSong &song, int32_t star
                                                    int32_t length)
 {
     auto step = TUndoBasisObject::CreateStep(acBarsDelete);
+    // Placed before the meter fields of the bars go: without them the bars
+    // before may run on over the bars' start and renumber them.
+    const TBarsTime time = PlaceBarsToRemove(song, startBar, length);
     const TBarPlace at = BarPlace(song, startBar);
     const int32_t s = at.Tick;
     const int32_t e = CheckedAdd(s, length);
@@ -196,9 +199,12 @@ std::unique_ptr<TUndoBasisObject> DoSongBarsDelete(TTapeSong &song, int32_t star
     if (!closeGap)
         return step;
     DeleteMeterFieldsOfRange(*step, song, s, e);
-    TUndoTaktObject *bars = step->AddRecord(BarsRecord(acBarsDelete, gaBarsDeleted, startBar, length));
+    TUndoTaktObject *bars = step->AddRecord(BarsRecord(acBarsDelete, gaBarsDeleted, time.Bar, length));
+    bars->Tick = time.Tick;
+    bars->WholeBars = time.WholeBars;
+    bars->LayoutBars = time.LayoutBars;
     SaveLayoutBarFields(song, *bars);
-    SongRemoveTime(song, startBar, length, TTimeMode::Bars);
+    SongRemoveBarsTime(song, time);
     return step;
 }
 

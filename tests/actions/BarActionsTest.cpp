@@ -167,6 +167,31 @@ TEST_F(BarActionsTest, DeletingBarsWhereAnotherMeterBeginsGivesTheSongThatMeter)
     EXPECT_EQ(Meters(), (M{"0:3/4"}));
 }
 
+// Bar 10 is cut short by a 2/4 bar 11, and 4/4 resumes at bar 12.  Taking
+// out bar 11's meter field lets bar 10 run on to a full bar, so bar 11
+// would start a bar later than the bar that is deleted.
+TEST_F(BarActionsTest, DeletingABarAfterAShortBarTakesOutThatBarsTime)
+{
+    const int32_t bar11 = 9 * Bar + 2 * Q;
+    const int32_t bar12 = bar11 + 2 * Q;
+    SongInsertMeterAt(Song(), bar11, MakeMeter(2, 4));
+    SongInsertMeterAt(Song(), bar12, DefaultMeter);
+    SongRenumberMeters(Song());
+    Builder.ChordSymbol(bar12, "Dm");
+    Song().TuneList->Add(std::make_unique<TTonartObj>(12, bar12, 4));
+    AddMeta(bar12, "three");
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = DoSongBarsDelete(s, 11, 1, true, 2 * Q);
+        EXPECT_EQ(Meters(), (M{"0:4/4", std::to_string(bar11) + ":4/4"}));
+        EXPECT_EQ(s.ChordList->Last()->Tick, bar11);
+        EXPECT_EQ(s.TuneList->Last()->Tick, bar11);
+        EXPECT_EQ(s.TuneList->Last()->BarNr, 11);
+        EXPECT_EQ(s.MetaEvents->Last()->Tick, bar11);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
 TEST_F(BarActionsTest, InsertedBarsOfAnotherMeterKeepTheMeterAfterThem)
 {
     const uint16_t m34 = MakeMeter(3, 4);
