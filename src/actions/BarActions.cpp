@@ -44,6 +44,43 @@ std::unique_ptr<TUndoTaktObject> BarsRecord(int32_t code, uint8_t action, int32_
     return record;
 }
 
+std::unique_ptr<TUndoTaktObject> PlacedBarsRecord(int32_t code, uint8_t action, const TBarsTime &time)
+{
+    auto record = BarsRecord(code, action, time.Bar, time.Count);
+    record->Tick = time.Tick;
+    record->WholeBars = time.WholeBars;
+    record->LayoutBars = time.LayoutBars;
+    return record;
+}
+
+// Bars of one meter inserted at the tick.  They are whole bars when the
+// length is, in that meter: the meter the bar had before does not count,
+// as the bars take the new meter once they are in.
+TBarsTime PlaceBarsOfMeter(TTapeSong &song, int32_t tick, int32_t length, uint16_t meter)
+{
+    TBarsTime time;
+    time.Bar = song.TaktArtList->TickToBar(tick);
+    time.Tick = tick;
+    time.Count = length;
+    const int32_t perBar = TTaktArtFeld(0, 0, meter, 1, 1, 0).TicksPerBar;
+    if (perBar > 0 && length % perBar == 0)
+        time.WholeBars = time.LayoutBars = length / perBar;
+    return time;
+}
+
+// Deleted bars ending on a bar line are whole bars, whatever meters they
+// hold; the first bar's meter alone does not tell.
+TBarsTime PlaceDeletedBars(TTapeSong &song, int32_t bar, int32_t length)
+{
+    TBarsTime time = PlaceBarsToRemove(song, bar, length);
+    const TTaktArtListe &meters = *song.TaktArtList;
+    const int32_t end = CheckedAdd(time.Tick, length);
+    const int32_t endBar = meters.TickToBar(end);
+    if (endBar > time.Bar && meters.BarToTick(endBar) == end)
+        time.WholeBars = time.LayoutBars = endBar - time.Bar;
+    return time;
+}
+
 // The meter fields of deleted bars [s, e).  The first field is never
 // removed; when the deleted bars start the song, the meter running on at
 // e becomes the first field's meter, so no two fields meet at tick 0.
@@ -169,7 +206,7 @@ std::unique_ptr<TUndoBasisObject> DoSongBarsDelete(TTapeSong &song, int32_t star
     auto step = TUndoBasisObject::CreateStep(acBarsDelete);
     // Placed before the meter fields of the bars go: without them the bars
     // before may run on over the bars' start and renumber them.
-    const TBarsTime time = PlaceBarsToRemove(song, startBar, length);
+    const TBarsTime time = PlaceDeletedBars(song, startBar, length);
     const TBarPlace at = BarPlace(song, startBar);
     const int32_t s = at.Tick;
     const int32_t e = CheckedAdd(s, length);
@@ -199,11 +236,7 @@ std::unique_ptr<TUndoBasisObject> DoSongBarsDelete(TTapeSong &song, int32_t star
     if (!closeGap)
         return step;
     DeleteMeterFieldsOfRange(*step, song, s, e);
-    TUndoTaktObject *bars = step->AddRecord(BarsRecord(acBarsDelete, gaBarsDeleted, time.Bar, length));
-    bars->Tick = time.Tick;
-    bars->WholeBars = time.WholeBars;
-    bars->LayoutBars = time.LayoutBars;
-    SaveLayoutBarFields(song, *bars);
+    SaveLayoutBarFields(song, *step->AddRecord(PlacedBarsRecord(acBarsDelete, gaBarsDeleted, time)));
     SongRemoveBarsTime(song, time);
     return step;
 }
@@ -224,8 +257,9 @@ std::unique_ptr<TUndoBasisObject> DoBarsInsertWithMeter(TTapeSong &song, int32_t
     }
     // The time goes in as its redo will put it in, so that do and redo
     // leave the same meter fields.
-    SaveLayoutBarFields(song, *step->AddRecord(BarsRecord(acEmptyBarsInsert, gaBarsInserted, bar, length)));
-    SongInsertTime(song, bar, length, TTimeMode::Bars, InsertedBarsMeterWord(song, bar));
+    const TBarsTime time = PlaceBarsOfMeter(song, t, length, meter);
+    SaveLayoutBarFields(song, *step->AddRecord(PlacedBarsRecord(acEmptyBarsInsert, gaBarsInserted, time)));
+    SongInsertBarsTime(song, time);
     if (bar <= 1) {
         // The field at tick 0 stayed: it makes room for the new meter and
         // resumes after the inserted bars.

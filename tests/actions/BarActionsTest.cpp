@@ -192,6 +192,28 @@ TEST_F(BarActionsTest, DeletingABarAfterAShortBarTakesOutThatBarsTime)
     EXPECT_EQ(report, "");
 }
 
+// A 4/4 bar and a 2/4 bar are no whole number of 4/4 bars, but they are
+// whole bars: what follows them moves back by two bars.
+TEST_F(BarActionsTest, DeletingBarsOfTwoMetersPullsTheKeysAndScoreBack)
+{
+    const int32_t bar10 = 9 * Bar;
+    const int32_t bar11 = bar10 + 2 * Q;
+    SongInsertMeterAt(Song(), bar10, MakeMeter(2, 4));
+    SongInsertMeterAt(Song(), bar11, DefaultMeter);
+    SongRenumberMeters(Song());
+    Song().TuneList->Add(std::make_unique<TTonartObj>(11, bar11, 4));
+    TPrintTrackObject *pt = PrintTrackAt(&Layout(), Layout().PrintTrackIndex(2));
+    pt->TrackGraficList->InsertSorted(bar11, 0, 0, 61, 0, 0, 0);
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = DoSongBarsDelete(s, 9, 2, true, Bar + 2 * Q);
+        EXPECT_EQ(s.TuneList->Last()->Tick, 8 * Bar);
+        EXPECT_EQ(s.TuneList->Last()->BarNr, 9);
+        EXPECT_EQ(pt->TrackGraficList->Last()->Tick, 8 * Bar);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
 TEST_F(BarActionsTest, InsertedBarsOfAnotherMeterKeepTheMeterAfterThem)
 {
     const uint16_t m34 = MakeMeter(3, 4);
@@ -201,6 +223,25 @@ TEST_F(BarActionsTest, InsertedBarsOfAnotherMeterKeepTheMeterAfterThem)
     EXPECT_EQ(Meters(), (M{"0:4/4"}));
     Apply(false);
     EXPECT_EQ(Meters(), (M{"0:4/4", "1536:3/4", "2112:4/4"}));
+}
+
+// Two 3/4 bars are no whole number of the 4/4 bars the song had at bar 5,
+// but they are whole bars: what stood at bar 5 moves on after them.
+TEST_F(BarActionsTest, InsertedBarsOfAnotherMeterMoveTheKeysAndScoreAlong)
+{
+    const int32_t inserted = 2 * 3 * Q;
+    const int32_t barsBefore = Layout().FieldList->TotalBarCount();
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = DoBarsInsertWithMeter(s, 5, 2, MakeMeter(3, 4), inserted);
+        EXPECT_EQ(s.TuneList->Last()->Tick, 4 * Bar + inserted);
+        EXPECT_EQ(s.TuneList->Last()->BarNr, 7);
+        EXPECT_EQ(Layout().FieldList->TotalBarCount(), barsBefore + 2);
+        const TPrintTrackObject *pt = PrintTrackAt(&Layout(), Layout().PrintTrackIndex(2));
+        EXPECT_EQ(pt->TrackGraficList->Last()->Tick, 6 * Bar + inserted);
+        EXPECT_EQ(pt->FreeTrackTextList->Last()->Tick, 4 * Bar + Q + inserted);
+        return step;
+    });
+    EXPECT_EQ(report, "");
 }
 
 TEST_F(BarActionsTest, MeterFieldAtTheInsertionBarMovesOnRedoButTickZeroStays)
