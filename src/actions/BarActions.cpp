@@ -53,6 +53,18 @@ std::unique_ptr<TUndoTaktObject> PlacedBarsRecord(int32_t code, uint8_t action, 
     return record;
 }
 
+// False when the span is no whole number of bars of the meter.
+bool AddWholeBars(int32_t &bars, int32_t span, uint16_t meter)
+{
+    if (span == 0)
+        return true;
+    const int32_t perBar = TTaktArtFeld(0, 0, meter, 1, 1, 0).TicksPerBar;
+    if (perBar <= 0 || span % perBar != 0)
+        return false;
+    bars = CheckedAdd(bars, span / perBar);
+    return true;
+}
+
 // Bars of one meter inserted at the tick.  They are whole bars when the
 // length is, in that meter: the meter the bar had before does not count,
 // as the bars take the new meter once they are in.
@@ -62,9 +74,9 @@ TBarsTime PlaceBarsOfMeter(TTapeSong &song, int32_t tick, int32_t length, uint16
     time.Bar = song.TaktArtList->TickToBar(tick);
     time.Tick = tick;
     time.Count = length;
-    const int32_t perBar = TTaktArtFeld(0, 0, meter, 1, 1, 0).TicksPerBar;
-    if (perBar > 0 && length % perBar == 0)
-        time.WholeBars = time.LayoutBars = length / perBar;
+    int32_t bars = 0;
+    if (AddWholeBars(bars, length, meter))
+        time.WholeBars = time.LayoutBars = bars;
     return time;
 }
 
@@ -430,6 +442,31 @@ void InsertClipMeters(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
     SongRenumberMeters(song);
 }
 
+// The copies of a clip inserted at the tick, with the clip's meters as
+// InsertClipMeters puts them in: whole bars when each meter's stretch is.
+TBarsTime PlaceClipBars(TTapeSong &song, const TTapeClip &clip, int32_t copies, int32_t tick, uint16_t barMeter)
+{
+    TBarsTime time = PlaceBarsOfMeter(song, tick, CheckedMul(copies, clip.Length), barMeter);
+    if (!clip.Meters || clip.Meters->Empty())
+        return time;
+    int32_t bars = 0;
+    uint16_t running = barMeter;
+    time.WholeBars = time.LayoutBars = 0;
+    for (int32_t k = 0; k < copies; ++k) {
+        int32_t from = 0;
+        for (const auto &f : *clip.Meters) {
+            if (!AddWholeBars(bars, f->beginC - from, running))
+                return time;
+            from = f->beginC;
+            running = f->Meter();
+        }
+        if (!AddWholeBars(bars, clip.Length - from, running))
+            return time;
+    }
+    time.WholeBars = time.LayoutBars = bars;
+    return time;
+}
+
 // The track clip goes copies times into the track from the tick on, into
 // the part holding the tick (lengthened when it ends too early and the bars
 // after it are free) or a new part "Clip" over the bars the copies need, as
@@ -576,8 +613,9 @@ std::unique_ptr<TUndoBasisObject> DoSongClipboardPaste(TTapeSong &song, int32_t 
     if (mode == bpInsert) {
         // The records go in the order the changes are made, so that undo
         // and redo meet the lists as the paste did.
-        SaveLayoutBarFields(song, *step->AddRecord(BarsRecord(acBarClipPaste, gaBarsInserted, bar, length)));
-        SongInsertTime(song, bar, length, TTimeMode::Bars, InsertedBarsMeterWord(song, bar));
+        const TBarsTime time = PlaceClipBars(song, clip, copies, t, at.Meter);
+        SaveLayoutBarFields(song, *step->AddRecord(PlacedBarsRecord(acBarClipPaste, gaBarsInserted, time)));
+        SongInsertBarsTime(song, time);
         if (clip.Meters && !clip.Meters->Empty())
             InsertClipMeters(*step, song, clip, copies, t, at.Meter);
         const int32_t bars = song.TaktArtList->TickToBar(end) - song.TaktArtList->TickToBar(t);

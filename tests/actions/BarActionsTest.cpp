@@ -534,6 +534,31 @@ TEST_F(ClipboardTest, PastesInEveryModeUndoAndRedo)
         }
 }
 
+// A 3/4 bar is no whole number of the 4/4 bars at the paste, but it is a
+// whole bar: what stood at the bar moves on after it.
+TEST_F(ClipboardTest, InsertedClipOfAnotherMeterMovesTheKeysAndScoreAlong)
+{
+    Meter(11, 3, 4);
+    CopyBars(11, 1);
+    ASSERT_EQ(Clip.Length, 3 * Q);
+    for (int32_t copies : {1, 2}) {
+        struct TFresh : ClipboardTest {
+            void TestBody() override {}
+        } fresh;
+        fresh.Meter(11, 3, 4);
+        const int32_t inserted = copies * 3 * Q;
+        const std::string report = fresh.Cycle([&](TTapeSong &s) {
+            auto step = DoSongClipboardPaste(s, 0, Clip, copies, 3, bpInsert);
+            EXPECT_EQ(s.TuneList->Last()->Tick, 4 * Bar + inserted) << copies;
+            EXPECT_EQ(s.TuneList->Last()->BarNr, 5 + copies) << copies;
+            const TPrintTrackObject *pt = PrintTrackAt(&fresh.Layout(), fresh.Layout().PrintTrackIndex(2));
+            EXPECT_EQ(pt->TrackGraficList->Last()->Tick, 6 * Bar + inserted) << copies;
+            return step;
+        });
+        EXPECT_EQ(report, "") << copies;
+    }
+}
+
 TEST_F(ClipboardTest, CopiesLandOneClipLengthApart)
 {
     CopyBars(3, 1);
