@@ -44,6 +44,55 @@ std::unique_ptr<TUndoTaktObject> BarsRecord(int32_t code, uint8_t action, int32_
     return record;
 }
 
+std::unique_ptr<TUndoTaktObject> PlacedBarsRecord(int32_t code, uint8_t action, const TBarsTime &time)
+{
+    auto record = BarsRecord(code, action, time.Bar, time.Count);
+    record->Tick = time.Tick;
+    record->WholeBars = time.WholeBars;
+    record->LayoutBars = time.LayoutBars;
+    return record;
+}
+
+// False when the span is no whole number of bars of the meter.
+bool AddWholeBars(int32_t &bars, int32_t span, uint16_t meter)
+{
+    if (span == 0)
+        return true;
+    const int32_t perBar = TTaktArtFeld(0, 0, meter, 1, 1, 0).TicksPerBar;
+    if (perBar <= 0 || span % perBar != 0)
+        return false;
+    bars = CheckedAdd(bars, span / perBar);
+    return true;
+}
+
+// Bars of one meter inserted at the tick.  They are whole bars when the
+// length is, in that meter: the meter the bar had before does not count,
+// as the bars take the new meter once they are in.
+TBarsTime PlaceBarsOfMeter(TTapeSong &song, int32_t tick, int32_t length, uint16_t meter)
+{
+    TBarsTime time;
+    time.Bar = song.TaktArtList->TickToBar(tick);
+    time.Tick = tick;
+    time.Count = length;
+    int32_t bars = 0;
+    if (AddWholeBars(bars, length, meter))
+        time.WholeBars = time.LayoutBars = bars;
+    return time;
+}
+
+// Deleted bars ending on a bar line are whole bars, whatever meters they
+// hold; the first bar's meter alone does not tell.
+TBarsTime PlaceDeletedBars(TTapeSong &song, int32_t bar, int32_t length)
+{
+    TBarsTime time = PlaceBarsToRemove(song, bar, length);
+    const TTaktArtListe &meters = *song.TaktArtList;
+    const int32_t end = CheckedAdd(time.Tick, length);
+    const int32_t endBar = meters.TickToBar(end);
+    if (endBar > time.Bar && meters.BarToTick(endBar) == end)
+        time.WholeBars = time.LayoutBars = endBar - time.Bar;
+    return time;
+}
+
 // The meter fields of deleted bars [s, e).  The first field is never
 // removed; when the deleted bars start the song, the meter running on at
 // e becomes the first field's meter, so no two fields meet at tick 0.
@@ -167,6 +216,9 @@ std::unique_ptr<TUndoBasisObject> DoSongBarsDelete(TTapeSong &song, int32_t star
                                                    int32_t length)
 {
     auto step = TUndoBasisObject::CreateStep(acBarsDelete);
+    // Placed before the meter fields of the bars go: without them the bars
+    // before may run on over the bars' start and renumber them.
+    const TBarsTime time = PlaceDeletedBars(song, startBar, length);
     const TBarPlace at = BarPlace(song, startBar);
     const int32_t s = at.Tick;
     const int32_t e = CheckedAdd(s, length);
@@ -196,9 +248,8 @@ std::unique_ptr<TUndoBasisObject> DoSongBarsDelete(TTapeSong &song, int32_t star
     if (!closeGap)
         return step;
     DeleteMeterFieldsOfRange(*step, song, s, e);
-    TUndoTaktObject *bars = step->AddRecord(BarsRecord(acBarsDelete, gaBarsDeleted, startBar, length));
-    SaveLayoutBarFields(song, *bars);
-    SongRemoveTime(song, startBar, length, TTimeMode::Bars);
+    SaveLayoutBarFields(song, *step->AddRecord(PlacedBarsRecord(acBarsDelete, gaBarsDeleted, time)));
+    SongRemoveBarsTime(song, time);
     return step;
 }
 
@@ -218,8 +269,9 @@ std::unique_ptr<TUndoBasisObject> DoBarsInsertWithMeter(TTapeSong &song, int32_t
     }
     // The time goes in as its redo will put it in, so that do and redo
     // leave the same meter fields.
-    SaveLayoutBarFields(song, *step->AddRecord(BarsRecord(acEmptyBarsInsert, gaBarsInserted, bar, length)));
-    SongInsertTime(song, bar, length, TTimeMode::Bars, InsertedBarsMeterWord(song, bar));
+    const TBarsTime time = PlaceBarsOfMeter(song, t, length, meter);
+    SaveLayoutBarFields(song, *step->AddRecord(PlacedBarsRecord(acEmptyBarsInsert, gaBarsInserted, time)));
+    SongInsertBarsTime(song, time);
     if (bar <= 1) {
         // The field at tick 0 stayed: it makes room for the new meter and
         // resumes after the inserted bars.
@@ -390,6 +442,31 @@ void InsertClipMeters(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
     SongRenumberMeters(song);
 }
 
+// The copies of a clip inserted at the tick, with the clip's meters as
+// InsertClipMeters puts them in: whole bars when each meter's stretch is.
+TBarsTime PlaceClipBars(TTapeSong &song, const TTapeClip &clip, int32_t copies, int32_t tick, uint16_t barMeter)
+{
+    TBarsTime time = PlaceBarsOfMeter(song, tick, CheckedMul(copies, clip.Length), barMeter);
+    if (!clip.Meters || clip.Meters->Empty())
+        return time;
+    int32_t bars = 0;
+    uint16_t running = barMeter;
+    time.WholeBars = time.LayoutBars = 0;
+    for (int32_t k = 0; k < copies; ++k) {
+        int32_t from = 0;
+        for (const auto &f : *clip.Meters) {
+            if (!AddWholeBars(bars, f->beginC - from, running))
+                return time;
+            from = f->beginC;
+            running = f->Meter();
+        }
+        if (!AddWholeBars(bars, clip.Length - from, running))
+            return time;
+    }
+    time.WholeBars = time.LayoutBars = bars;
+    return time;
+}
+
 // The track clip goes copies times into the track from the tick on, into
 // the part holding the tick (lengthened when it ends too early and the bars
 // after it are free) or a new part "Clip" over the bars the copies need, as
@@ -536,8 +613,9 @@ std::unique_ptr<TUndoBasisObject> DoSongClipboardPaste(TTapeSong &song, int32_t 
     if (mode == bpInsert) {
         // The records go in the order the changes are made, so that undo
         // and redo meet the lists as the paste did.
-        SaveLayoutBarFields(song, *step->AddRecord(BarsRecord(acBarClipPaste, gaBarsInserted, bar, length)));
-        SongInsertTime(song, bar, length, TTimeMode::Bars, InsertedBarsMeterWord(song, bar));
+        const TBarsTime time = PlaceClipBars(song, clip, copies, t, at.Meter);
+        SaveLayoutBarFields(song, *step->AddRecord(PlacedBarsRecord(acBarClipPaste, gaBarsInserted, time)));
+        SongInsertBarsTime(song, time);
         if (clip.Meters && !clip.Meters->Empty())
             InsertClipMeters(*step, song, clip, copies, t, at.Meter);
         const int32_t bars = song.TaktArtList->TickToBar(end) - song.TaktArtList->TickToBar(t);

@@ -198,10 +198,19 @@ uint32_t ApplyBarsRecord(TTapeSong &song, TUndoTaktObject &record, bool undo)
     const bool insert = undo != (record.Action == gaBarsInserted);
     TUndoBasisObject before(0, 0, 0);
     SaveLayoutBarFields(song, before);
-    if (insert)
+    if (record.Tick >= 0) {
+        // Placed when the action ran: the meter records of the step may
+        // have renumbered the bars since.
+        const TBarsTime time{record.Bar, record.Tick, record.Ticks, record.WholeBars, record.LayoutBars};
+        if (insert)
+            SongInsertBarsTime(song, time);
+        else
+            SongRemoveBarsTime(song, time);
+    } else if (insert) {
         SongInsertTime(song, record.Bar, record.Ticks, TTimeMode::Bars, InsertedBarsMeterWord(song, record.Bar));
-    else
+    } else {
         SongRemoveTime(song, record.Bar, record.Ticks, TTimeMode::Bars);
+    }
     ExchangeLayoutBarFields(song, record, before);
     return TimeFlags;
 }

@@ -44,9 +44,9 @@ void ForEachLayout(TTapeSong &song, int32_t layoutIndex, F &&apply)
             apply(*layout, true);
 }
 
-void ScoreInsert(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutIndex, int32_t bars)
+// firstBar counts from 0: the song bar holding the tick.
+void ScoreInsert(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutIndex, int32_t firstBar, int32_t bars)
 {
-    const int32_t firstBar = song.TaktArtList->TickToBar(tick) - 1;
     ForEachLayout(song, layoutIndex, [&](TScoreData &layout, bool whole) {
         if (layout.GlobalGraficList)
             ShiftCounterTicksFrom(*layout.GlobalGraficList, tick, count);
@@ -59,9 +59,8 @@ void ScoreInsert(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutInd
     });
 }
 
-void ScoreRemove(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutIndex, int32_t bars)
+void ScoreRemove(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutIndex, int32_t firstBar, int32_t bars)
 {
-    const int32_t firstBar = song.TaktArtList->TickToBar(tick) - 1;
     ForEachLayout(song, layoutIndex, [&](TScoreData &layout, bool whole) {
         if (layout.GlobalGraficList)
             for (const auto &s : *layout.GlobalGraficList)
@@ -74,6 +73,52 @@ void ScoreRemove(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutInd
         if (TPrintTrackList *tracks = PrintTracksOf(&layout))
             tracks->ShiftTrackLists(tick, -count);
     });
+}
+
+// The tempo map, chords, lyrics and meta texts in every mode; the keys
+// and the score layouts when the time is whole bars.
+void MoveListsOn(TTapeSong &song, const TBarsTime &time)
+{
+    song.GlobalCtrlColl->ShiftTicksFrom(time.Tick, time.Count);
+    song.ChordList->ShiftTicksFrom(time.Tick, time.Count);
+    song.KaraokeList->ShiftTicksFrom(time.Tick, time.Count);
+    if (time.WholeBars > 0) {
+        song.TuneList->ShiftEntriesFrom(time.Tick, time.Count, time.WholeBars);
+        ScoreInsert(song, time.Tick, time.Count, -1, time.Bar - 1, time.LayoutBars);
+    }
+    ShiftCounterTicksFrom(*song.MetaEvents, time.Tick, time.Count);
+}
+
+void PullListsBack(TTapeSong &song, const TBarsTime &time)
+{
+    song.GlobalCtrlColl->PullTicksAfter(time.Tick, time.Count);
+    song.ChordList->PullTicksAfter(time.Tick, time.Count);
+    song.KaraokeList->PullTicksAfter(time.Tick, time.Count);
+    if (time.WholeBars > 0) {
+        song.TuneList->PullEntriesAfter(time.Tick, time.Count, time.WholeBars);
+        ScoreRemove(song, time.Tick, time.Count, -1, time.Bar - 1, time.LayoutBars);
+    }
+    PullCounterTicksAfter(*song.MetaEvents, time.Tick, time.Count);
+}
+
+// The bars at the tick on the meter map as it stands.
+TBarsTime PlaceBars(TTapeSong &song, int32_t position, int32_t tick, int32_t count)
+{
+    TBarsTime time;
+    time.Bar = song.TaktArtList->TickToBar(tick);
+    time.Tick = tick;
+    time.Count = count;
+    time.WholeBars = WholeBars(song, position, count);
+    time.LayoutBars = time.WholeBars > 0 ? BarsBetween(song, tick, count) : 0;
+    return time;
+}
+
+TBarsTime TicksOnly(int32_t tick, int32_t count)
+{
+    TBarsTime time;
+    time.Tick = tick;
+    time.Count = count;
+    return time;
 }
 
 } // namespace
@@ -90,58 +135,62 @@ void SongInsertTime(TTapeSong &song, int32_t position, int32_t count, TTimeMode 
 {
     if (count <= 0)
         return;
-    const bool barMode = mode == TTimeMode::Bars;
-    const int32_t t = barMode ? BarStartTick(song, position) : position;
-    if (barMode) {
-        song.TaktArtList->ShiftFieldsAfterBar(std::max(position, int32_t(1)), count, meter);
-        song.TaktArtList->RenumberFields();
-        song.Modified = true;
+    if (mode == TTimeMode::Ticks) {
+        MoveListsOn(song, TicksOnly(position, count));
+        return;
     }
-    song.GlobalCtrlColl->ShiftTicksFrom(t, count);
-    song.ChordList->ShiftTicksFrom(t, count);
-    song.KaraokeList->ShiftTicksFrom(t, count);
-    if (barMode) {
-        // Judged with the inserted time in place, as the removal judges it
-        // before taking it out, so that one undoes the other.
-        if (const int32_t bars = WholeBars(song, position, count); bars > 0) {
-            song.TuneList->ShiftEntriesFrom(t, count, bars);
-            ScoreInsert(song, t, count, -1, BarsBetween(song, t, count));
-        }
-    }
-    ShiftCounterTicksFrom(*song.MetaEvents, t, count);
+    const int32_t t = BarStartTick(song, position);
+    song.TaktArtList->ShiftFieldsAfterBar(std::max(position, int32_t(1)), count, meter);
+    song.TaktArtList->RenumberFields();
+    song.Modified = true;
+    // Judged with the inserted time in place, as the removal judges it
+    // before taking it out, so that one undoes the other.
+    MoveListsOn(song, PlaceBars(song, position, t, count));
 }
 
 void SongRemoveTime(TTapeSong &song, int32_t position, int32_t count, TTimeMode mode)
 {
     if (count <= 0)
         return;
-    const bool barMode = mode == TTimeMode::Bars;
-    const int32_t t = barMode ? BarStartTick(song, position) : position;
-    const int32_t wholeBars = barMode ? WholeBars(song, position, count) : 0;
-    const int32_t layoutBars = wholeBars > 0 ? BarsBetween(song, t, count) : 0;
-    if (barMode) {
-        song.TaktArtList->PullFieldsAfterBar(std::max(position, int32_t(1)), count);
-        song.TaktArtList->RenumberFields();
-        song.Modified = true;
-    }
-    song.GlobalCtrlColl->PullTicksAfter(t, count);
-    song.ChordList->PullTicksAfter(t, count);
-    song.KaraokeList->PullTicksAfter(t, count);
-    if (wholeBars > 0) {
-        song.TuneList->PullEntriesAfter(t, count, wholeBars);
-        ScoreRemove(song, t, count, -1, layoutBars);
-    }
-    PullCounterTicksAfter(*song.MetaEvents, t, count);
+    if (mode == TTimeMode::Ticks)
+        PullListsBack(song, TicksOnly(position, count));
+    else
+        SongRemoveBarsTime(song, PlaceBarsToRemove(song, position, count));
+}
+
+TBarsTime PlaceBarsToRemove(TTapeSong &song, int32_t bar, int32_t count)
+{
+    return PlaceBars(song, bar, BarStartTick(song, bar), count);
+}
+
+void SongRemoveBarsTime(TTapeSong &song, const TBarsTime &time)
+{
+    if (time.Count <= 0)
+        return;
+    song.TaktArtList->PullFieldsAfterTick(time.Tick, time.Count);
+    song.TaktArtList->RenumberFields();
+    song.Modified = true;
+    PullListsBack(song, time);
+}
+
+void SongInsertBarsTime(TTapeSong &song, const TBarsTime &time)
+{
+    if (time.Count <= 0)
+        return;
+    song.TaktArtList->ShiftFieldsFromTick(time.Tick, time.Count, time.Tick > 0);
+    song.TaktArtList->RenumberFields();
+    song.Modified = true;
+    MoveListsOn(song, time);
 }
 
 void ScoreInsertTime(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutIndex)
 {
-    ScoreInsert(song, tick, count, layoutIndex, BarsBetween(song, tick, count));
+    ScoreInsert(song, tick, count, layoutIndex, song.TaktArtList->TickToBar(tick) - 1, BarsBetween(song, tick, count));
 }
 
 void ScoreRemoveTime(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutIndex)
 {
-    ScoreRemove(song, tick, count, layoutIndex, BarsBetween(song, tick, count));
+    ScoreRemove(song, tick, count, layoutIndex, song.TaktArtList->TickToBar(tick) - 1, BarsBetween(song, tick, count));
 }
 
 namespace {

@@ -19,6 +19,25 @@ void SongInsertTime(TTapeSong &song, int32_t position, int32_t count, TTimeMode 
 // Entries after the position's tick move back by count (never below 0).
 void SongRemoveTime(TTapeSong &song, int32_t position, int32_t count, TTimeMode mode);
 
+// Bars of time placed on the meter map: their start tick and the song bar
+// holding it, and the whole bars the keys and score layouts move by (0:
+// they stay where they are).
+struct TBarsTime {
+    int32_t Bar = 1;
+    int32_t Tick = 0;
+    int32_t Count = 0;
+    int32_t WholeBars = 0;
+    int32_t LayoutBars = 0;
+};
+
+// Placed as SongRemoveTime places them, on the map before the removal.
+TBarsTime PlaceBarsToRemove(TTapeSong &song, int32_t bar, int32_t count);
+// SongRemoveTime of placed bars: the meter fields after the tick move back.
+void SongRemoveBarsTime(TTapeSong &song, const TBarsTime &time);
+// Its reverse: the meter fields after the tick move on, and the one at it
+// unless it is the field at tick 0.
+void SongInsertBarsTime(TTapeSong &song, const TBarsTime &time);
+
 // Score layouts: layoutIndex -1 moves every layout's global symbols,
 // bar fields and print-track lists; an index moves that layout's global
 // symbols only.

@@ -452,10 +452,21 @@ void TTaktArtListe::ShiftFieldsAfterBar(int32_t bar, int32_t tickDelta, uint16_t
 
 void TTaktArtListe::PullFieldsAfterBar(int32_t bar, int32_t tickDelta)
 {
-    const int32_t t = bar == 1 ? 0 : BarToTick(bar);
+    PullFieldsAfterTick(bar == 1 ? 0 : BarToTick(bar), tickDelta);
+}
+
+void TTaktArtListe::PullFieldsAfterTick(int32_t tick, int32_t tickDelta)
+{
     for (const auto &r : *this)
-        if (r->beginC > t)
+        if (r->beginC > tick)
             r->beginC = CheckedSub(r->beginC, tickDelta);
+}
+
+void TTaktArtListe::ShiftFieldsFromTick(int32_t tick, int32_t tickDelta, bool atTickToo)
+{
+    for (const auto &r : *this)
+        if (r->beginC > tick || (atTickToo && r->beginC == tick))
+            r->beginC = CheckedAdd(r->beginC, tickDelta);
 }
 
 void TTaktArtListe::RenumberFields()

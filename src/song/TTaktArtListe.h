@@ -94,6 +94,9 @@ public:
     void SetMeterAt(int32_t tick, uint16_t meter);
     void ShiftFieldsAfterBar(int32_t bar, int32_t tickDelta, uint16_t meter);
     void PullFieldsAfterBar(int32_t bar, int32_t tickDelta);
+    void PullFieldsAfterTick(int32_t tick, int32_t tickDelta);
+    // Fields after the tick move on, and the one at it when atTickToo.
+    void ShiftFieldsFromTick(int32_t tick, int32_t tickDelta, bool atTickToo);
     void RenumberFields();
     void MergeEqualFields();
     void RecalcForResolution(uint16_t ppq);

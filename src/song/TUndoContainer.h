@@ -216,6 +216,12 @@ public:
     TUndoTaktObject(int32_t descriptionId, uint8_t action, uint8_t kind = ukGlobal);
     int32_t Bar = 0;
     int32_t Ticks = 0;
+    // Where the time stood, fixed when the action placed it: a bar delete
+    // takes the meter fields of its bars out first, which can renumber the
+    // bars after them.  Tick -1: the bar is placed again when applied.
+    int32_t Tick = -1;
+    int32_t WholeBars = 0;
+    int32_t LayoutBars = 0;
 };
 
 // Kind 1, actions 25-27: a time-signature field and, for a move, its new

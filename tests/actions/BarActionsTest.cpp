@@ -167,6 +167,53 @@ TEST_F(BarActionsTest, DeletingBarsWhereAnotherMeterBeginsGivesTheSongThatMeter)
     EXPECT_EQ(Meters(), (M{"0:3/4"}));
 }
 
+// Bar 10 is cut short by a 2/4 bar 11, and 4/4 resumes at bar 12.  Taking
+// out bar 11's meter field lets bar 10 run on to a full bar, so bar 11
+// would start a bar later than the bar that is deleted.
+TEST_F(BarActionsTest, DeletingABarAfterAShortBarTakesOutThatBarsTime)
+{
+    const int32_t bar11 = 9 * Bar + 2 * Q;
+    const int32_t bar12 = bar11 + 2 * Q;
+    SongInsertMeterAt(Song(), bar11, MakeMeter(2, 4));
+    SongInsertMeterAt(Song(), bar12, DefaultMeter);
+    SongRenumberMeters(Song());
+    Builder.ChordSymbol(bar12, "Dm");
+    Song().TuneList->Add(std::make_unique<TTonartObj>(12, bar12, 4));
+    AddMeta(bar12, "three");
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = DoSongBarsDelete(s, 11, 1, true, 2 * Q);
+        EXPECT_EQ(Meters(), (M{"0:4/4", std::to_string(bar11) + ":4/4"}));
+        EXPECT_EQ(s.ChordList->Last()->Tick, bar11);
+        EXPECT_EQ(s.TuneList->Last()->Tick, bar11);
+        EXPECT_EQ(s.TuneList->Last()->BarNr, 11);
+        EXPECT_EQ(s.MetaEvents->Last()->Tick, bar11);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
+// A 4/4 bar and a 2/4 bar are no whole number of 4/4 bars, but they are
+// whole bars: what follows them moves back by two bars.
+TEST_F(BarActionsTest, DeletingBarsOfTwoMetersPullsTheKeysAndScoreBack)
+{
+    const int32_t bar10 = 9 * Bar;
+    const int32_t bar11 = bar10 + 2 * Q;
+    SongInsertMeterAt(Song(), bar10, MakeMeter(2, 4));
+    SongInsertMeterAt(Song(), bar11, DefaultMeter);
+    SongRenumberMeters(Song());
+    Song().TuneList->Add(std::make_unique<TTonartObj>(11, bar11, 4));
+    TPrintTrackObject *pt = PrintTrackAt(&Layout(), Layout().PrintTrackIndex(2));
+    pt->TrackGraficList->InsertSorted(bar11, 0, 0, 61, 0, 0, 0);
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = DoSongBarsDelete(s, 9, 2, true, Bar + 2 * Q);
+        EXPECT_EQ(s.TuneList->Last()->Tick, 8 * Bar);
+        EXPECT_EQ(s.TuneList->Last()->BarNr, 9);
+        EXPECT_EQ(pt->TrackGraficList->Last()->Tick, 8 * Bar);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
 TEST_F(BarActionsTest, InsertedBarsOfAnotherMeterKeepTheMeterAfterThem)
 {
     const uint16_t m34 = MakeMeter(3, 4);
@@ -176,6 +223,25 @@ TEST_F(BarActionsTest, InsertedBarsOfAnotherMeterKeepTheMeterAfterThem)
     EXPECT_EQ(Meters(), (M{"0:4/4"}));
     Apply(false);
     EXPECT_EQ(Meters(), (M{"0:4/4", "1536:3/4", "2112:4/4"}));
+}
+
+// Two 3/4 bars are no whole number of the 4/4 bars the song had at bar 5,
+// but they are whole bars: what stood at bar 5 moves on after them.
+TEST_F(BarActionsTest, InsertedBarsOfAnotherMeterMoveTheKeysAndScoreAlong)
+{
+    const int32_t inserted = 2 * 3 * Q;
+    const int32_t barsBefore = Layout().FieldList->TotalBarCount();
+    const std::string report = Cycle([&](TTapeSong &s) {
+        auto step = DoBarsInsertWithMeter(s, 5, 2, MakeMeter(3, 4), inserted);
+        EXPECT_EQ(s.TuneList->Last()->Tick, 4 * Bar + inserted);
+        EXPECT_EQ(s.TuneList->Last()->BarNr, 7);
+        EXPECT_EQ(Layout().FieldList->TotalBarCount(), barsBefore + 2);
+        const TPrintTrackObject *pt = PrintTrackAt(&Layout(), Layout().PrintTrackIndex(2));
+        EXPECT_EQ(pt->TrackGraficList->Last()->Tick, 6 * Bar + inserted);
+        EXPECT_EQ(pt->FreeTrackTextList->Last()->Tick, 4 * Bar + Q + inserted);
+        return step;
+    });
+    EXPECT_EQ(report, "");
 }
 
 TEST_F(BarActionsTest, MeterFieldAtTheInsertionBarMovesOnRedoButTickZeroStays)
@@ -466,6 +532,31 @@ TEST_F(ClipboardTest, PastesInEveryModeUndoAndRedo)
                 fresh.Cycle([&](TTapeSong &s) { return DoSongClipboardPaste(s, 0, fresh.Clip, copies, 9, mode); }), "")
                 << "mode " << mode << " copies " << copies;
         }
+}
+
+// A 3/4 bar is no whole number of the 4/4 bars at the paste, but it is a
+// whole bar: what stood at the bar moves on after it.
+TEST_F(ClipboardTest, InsertedClipOfAnotherMeterMovesTheKeysAndScoreAlong)
+{
+    Meter(11, 3, 4);
+    CopyBars(11, 1);
+    ASSERT_EQ(Clip.Length, 3 * Q);
+    for (int32_t copies : {1, 2}) {
+        struct TFresh : ClipboardTest {
+            void TestBody() override {}
+        } fresh;
+        fresh.Meter(11, 3, 4);
+        const int32_t inserted = copies * 3 * Q;
+        const std::string report = fresh.Cycle([&](TTapeSong &s) {
+            auto step = DoSongClipboardPaste(s, 0, Clip, copies, 3, bpInsert);
+            EXPECT_EQ(s.TuneList->Last()->Tick, 4 * Bar + inserted) << copies;
+            EXPECT_EQ(s.TuneList->Last()->BarNr, 5 + copies) << copies;
+            const TPrintTrackObject *pt = PrintTrackAt(&fresh.Layout(), fresh.Layout().PrintTrackIndex(2));
+            EXPECT_EQ(pt->TrackGraficList->Last()->Tick, 6 * Bar + inserted) << copies;
+            return step;
+        });
+        EXPECT_EQ(report, "") << copies;
+    }
 }
 
 TEST_F(ClipboardTest, CopiesLandOneClipLengthApart)
