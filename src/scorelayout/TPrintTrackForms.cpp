@@ -185,7 +185,7 @@ std::unique_ptr<TPrintTrackObject> TPrintTrackObject::CreateFromReaderOld(TReade
     t->TrackH = int32_t(int64_t(t->yFirst) + t->yNext + (t->KeyType == KeyTypeGrand ? t->ySec : 0));
     t->ShowTrack = true;
     if (t->yNext < t->yText)
-        t->yText = t->yNext - OldYTextGap;
+        t->yText = int32_t(int64_t(t->yNext) - OldYTextGap); // wraps as TrackH does on damaged input
     t->nMapLine = 0;
     t->OldMapIndex = 0;
     if (v > 1) {
