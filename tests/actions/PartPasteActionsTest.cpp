@@ -11,6 +11,7 @@
 #include "actions/UndoCycle.h"
 #include "song/TTickerResolution.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -335,6 +336,10 @@ TEST_F(PartPasteActionsTest, RecordingOverOwnNotesKeepsThemPairedForLaterEdits)
             auto recording = TUndoBasisObject::CreateStep(acPartCreate);
             DoReplacePartContent(*recording, s, 2, nullptr, nullptr, &notes, *s.Track(2)->PartList->Items(0));
             EXPECT_EQ(UnpairedNotes(*s.Track(2)->PartList->Items(0)), "");
+            // Neither the recorded note nor the part's own one is dropped.
+            const std::vector<int32_t> ons = NoteOns(s, 2, 62);
+            EXPECT_NE(std::find(ons.begin(), ons.end(), c.On), ons.end());
+            EXPECT_NE(std::find(ons.begin(), ons.end(), 96), ons.end());
             EXPECT_EQ(CheckUndoRedoCycle(s, edit, fresh.Appliers), "");
         }
 }
