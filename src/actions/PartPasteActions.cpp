@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint8_t NoteOnKind = 0x90;
 constexpr uint8_t NoteOffKind = 0x80;
-constexpr int MidiChannelCount = 16;
 
 // Whether a part of the track other than the given one covers a tick of
 // [start, end].
@@ -164,12 +163,11 @@ void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, 
     if (sysex)
         for (const auto &event : *sysex)
             part.Sysex->InsertAt(event->Tick, TSysexMsg::CreateCopy(event->Msg), false);
-    const int32_t length = CheckedAdd(CheckedSub(part.PartEnd, part.PartStart), int32_t(1));
     // A recorded note may lie over one of the part's own notes of its key;
     // the note edits pair each note-on with the next note-off of its key, so
     // the merged list is paired again before anything else reads it.
-    for (int channel = 0; channel < MidiChannelCount; ++channel)
-        part.Notes->RepairNotePairs(channel, 0, length);
+    PairPartNotes(part);
+    const int32_t length = CheckedAdd(CheckedSub(part.PartEnd, part.PartStart), int32_t(1));
     EndNotesBy(*part.Notes, CheckedSub(length, int32_t(TickerResolution().HundredTwentyEighth)));
     song.Modified = true;
 }
