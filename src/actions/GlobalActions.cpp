@@ -1,5 +1,6 @@
 #include "actions/GlobalActions.h"
 
+#include "actions/NoteActions.h"
 #include "actions/PartRangeActions.h"
 #include "base/CheckedMath.h"
 #include "base/Ticks.h"
@@ -494,6 +495,10 @@ std::unique_ptr<TUndoBasisObject> DoSongTranspose(TTapeSong &song, int semitones
             const bool keeps = TranspositionLeavesKeys(*part.Notes, semitones);
             parts->AddPartInfo(nr, -1, part.PartName, keeps ? &part : nullptr, part.PartStart, i, -1);
             SongTransposePart(song, part, semitones);
+            // A note moved onto the key of one left in place may lie over
+            // it; the copy gives the notes back on undo all the same.
+            if (keeps)
+                PairPartNotes(part);
         }
     }
     if (chords) {

@@ -76,5 +76,10 @@ std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackN
 void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target, const TPartClip &clip,
                     TPart &part, TNoteCounterColl &kept);
 
+// The part's notes of every channel paired again, notes left open ending by
+// the part's end: after a merge or a key change that may lay a note over
+// another of its key, which the note edits could no longer tell apart.
+void PairPartNotes(TPart &part);
+
 // A kind-4 record of the track and part.
 std::unique_ptr<TUndoNotenObject> MakeNoteRecord(int32_t code, uint8_t action, int trackNr, int partIndex);

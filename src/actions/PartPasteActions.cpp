@@ -163,6 +163,10 @@ void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, 
     if (sysex)
         for (const auto &event : *sysex)
             part.Sysex->InsertAt(event->Tick, TSysexMsg::CreateCopy(event->Msg), false);
+    // A recorded note may lie over one of the part's own notes of its key;
+    // the note edits pair each note-on with the next note-off of its key, so
+    // the merged list is paired again before anything else reads it.
+    PairPartNotes(part);
     const int32_t length = CheckedAdd(CheckedSub(part.PartEnd, part.PartStart), int32_t(1));
     EndNotesBy(*part.Notes, CheckedSub(length, int32_t(TickerResolution().HundredTwentyEighth)));
     song.Modified = true;

@@ -492,6 +492,17 @@ TEST_F(BarActionsTest, TranspositionUndoLeavesTheKeysItLeftAlone)
         EXPECT_EQ(Cycle([semitones](TTapeSong &s) { return DoSongTranspose(s, semitones, false); }), "") << semitones;
 }
 
+// A note moved onto the key of one left in place may lie over it; the
+// part's notes are paired again, else the join that undoes a later bar
+// delete pairs them itself and gives back other notes than were there.
+TEST_F(BarActionsTest, TranspositionOntoAKeyLeftInPlaceKeepsTheNotesPaired)
+{
+    Builder.Track(4, "High").Part(1, 2).Note(0, Q + Q / 2, 126).Note(Q, Q, 127);
+    EXPECT_EQ(Cycle([](TTapeSong &s) { return DoSongTranspose(s, 1, false); }), "");
+    ASSERT_NE(DoSongTranspose(Song(), 1, false), nullptr);
+    EXPECT_EQ(Cycle([](TTapeSong &s) { return DoSongBarsDelete(s, 2, 1, true, Bar); }), "");
+}
+
 TEST(ChordKeyRowCode, SkipsTheSecondTritoneRow)
 {
     EXPECT_EQ(ChordKeyRowCode(5), 5);

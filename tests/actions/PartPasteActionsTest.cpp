@@ -4,11 +4,15 @@
 
 #include "ActionTestSong.h"
 
+#include "actions/BarActions.h"
+#include "actions/NoteActions.h"
 #include "actions/PartActions.h"
 #include "actions/PartPasteActions.h"
 #include "actions/UndoCycle.h"
 #include "song/TTickerResolution.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -40,6 +44,26 @@ std::vector<int32_t> NoteOns(const TTapeSong &song, int trackNr, uint8_t key)
                 if (m.EventKind() == 0x90 && m.Data1 == key)
                     out.push_back(p->PartStart + e.Tick);
     return out;
+}
+
+// Empty when every key of the part alternates note-on and later note-off,
+// as the note edits expect; else the first key and tick that break it.
+std::string UnpairedNotes(const TPart &part)
+{
+    std::array<bool, 128> open{};
+    for (const TMidiCounter &e : *part.Notes)
+        for (const bool on : {false, true})
+            for (const TMidiMsg &m : e.Messages) {
+                if ((m.EventKind() == 0x90) != on || (!on && m.EventKind() != 0x80))
+                    continue;
+                if (open[m.Data1] == on)
+                    return "key " + std::to_string(m.Data1) + " at " + std::to_string(e.Tick);
+                open[m.Data1] = on;
+            }
+    for (std::size_t key = 0; key < open.size(); ++key)
+        if (open[key])
+            return "key " + std::to_string(key) + " left open";
+    return "";
 }
 
 struct PartPasteActionsTest : ActionSongTest {
@@ -275,6 +299,49 @@ TEST_F(PartPasteActionsTest, RecordingJoinsThePartAndNoNoteRunsPastIt)
     auto step = TUndoBasisObject::CreateStep(acPartCreate);
     DoReplacePartContent(*step, Song(), 2, &sysex, &ctrls, &notes, *gone);
     EXPECT_EQ(step->Count(), 0);
+}
+
+// A recorded note over one of the part's own notes of its key is merged
+// so that the notes stay paired: a note-off left over would be taken by
+// the next edit as the end of a note it then cuts or puts back twice.
+TEST_F(PartPasteActionsTest, RecordingOverOwnNotesKeepsThemPairedForLaterEdits)
+{
+    struct TCase {
+        const char *Name;
+        int32_t On, Off; // the recorded note of key 62; the part holds 62 at 96-192
+    };
+    const std::vector<TCase> cases = {
+        {"recorded across the own note", 88, 392},
+        {"recorded from the own note's start past the part's end", 96, 2 * Bar + 100},
+        {"recorded inside the own note", 120, 150},
+    };
+    const std::vector<std::pair<const char *, TSongEdit>> edits = {
+        {"notes split",
+         [](TTapeSong &s) {
+             auto step = TUndoBasisObject::CreateStep(acNotesSplit);
+             DoNotesSplitAt(*step, s, 2, 140, *s.Track(2)->PartList->Items(0));
+             return step;
+         }},
+        {"bar 2 deleted", [](TTapeSong &s) { return DoSongBarsDelete(s, 2, 1, true, Bar); }},
+        {"bar 1 deleted", [](TTapeSong &s) { return DoSongBarsDelete(s, 1, 1, true, Bar); }},
+    };
+    for (const TCase &c : cases)
+        for (const auto &[name, edit] : edits) {
+            SCOPED_TRACE(std::string(c.Name) + ", then " + name);
+            TActionSong fresh;
+            TTapeSong &s = fresh.Song();
+            TNoteCounterColl notes;
+            notes.InsertEvent(c.On, 0x90, 62, 100);
+            notes.InsertEvent(c.Off, 0x80, 62, 0);
+            auto recording = TUndoBasisObject::CreateStep(acPartCreate);
+            DoReplacePartContent(*recording, s, 2, nullptr, nullptr, &notes, *s.Track(2)->PartList->Items(0));
+            EXPECT_EQ(UnpairedNotes(*s.Track(2)->PartList->Items(0)), "");
+            // Neither the recorded note nor the part's own one is dropped.
+            const std::vector<int32_t> ons = NoteOns(s, 2, 62);
+            EXPECT_NE(std::find(ons.begin(), ons.end(), c.On), ons.end());
+            EXPECT_NE(std::find(ons.begin(), ons.end(), 96), ons.end());
+            EXPECT_EQ(CheckUndoRedoCycle(s, edit, fresh.Appliers), "");
+        }
 }
 
 } // namespace
