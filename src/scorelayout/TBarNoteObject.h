@@ -85,8 +85,10 @@ public:
     int CountSingleFlaggedInRange(int32_t from, int32_t to, int valueLimit, bool singleStop, bool restMode) const;
     int CountChordMates(int32_t &stemValue, uint8_t keyType) const;
     bool CurrentChordFlags(uint8_t &articulation) const;
-    void ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
-                     int32_t &stemValue, int &lowest, int &highest);
+    // From the current item up to the end tick; returns the index past the
+    // items taken in.
+    int ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
+                    int32_t &stemValue, int &lowest, int &highest);
 
     // Iterator and queries.
     void ResetIterator();
@@ -289,5 +291,17 @@ private:
     // CloseAndSplit of an open note the caller has found.
     void CloseAndSplitItem(TNoteItem &open, int32_t end, bool mayContinue, bool single, const TPrintSectionData &ps,
                            int32_t keptInt, uint16_t tieFlags, bool quantise);
-    void ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType);
+    void ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType)
+    {
+        // Most items stand alone at their tick: a lone note keeps its head
+        // where it is, a lone rest has none.
+        if (first == last) {
+            if (At(first)->IsNote())
+                At(first)->HeadShift = 0;
+            return;
+        }
+        ShiftChordHeads(first, last, stemsUp, keyType);
+    }
+    // ApplyHeadShifts of more than one item.
+    void ShiftChordHeads(int first, int last, bool stemsUp, uint8_t keyType);
 };

@@ -523,15 +523,8 @@ int TBarNoteObject::StemDirection(int lowest, int highest, bool dirChange, uint8
     return up ? 1 : 2;
 }
 
-void TBarNoteObject::ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType)
+void TBarNoteObject::ShiftChordHeads(int first, int last, bool stemsUp, uint8_t keyType)
 {
-    // Most items stand alone at their tick: a lone note keeps its head where
-    // it is, a lone rest has none.
-    if (first == last) {
-        if (At(first)->IsNote())
-            At(first)->HeadShift = 0;
-        return;
-    }
     // Chords are small: the notes stay on the stack (filled up to count
     // only).
     constexpr int MaxChord = 32;
@@ -599,23 +592,22 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
         bool dirChange = false;
         int32_t xShift = 0, stemValue = 0;
         int lowest = 0, highest = 0;
-        ChordExtent(layoutPart, keyType, groupEnd, dirChange, xShift, stemValue, lowest, highest);
+        const int lastIndex =
+            ChordExtent(layoutPart, keyType, groupEnd, dirChange, xShift, stemValue, lowest, highest) - 1;
         const int dir = StemDirection(lowest, highest, dirChange, keyType, stemMode);
-        int lastIndex = firstIndex;
-        while (lastIndex + 1 < Count() && At(lastIndex + 1)->Tick < groupEnd)
-            ++lastIndex;
         const int32_t beam = method == gmBeamStart || method == gmTuplet ? groupEnd - At(firstIndex)->Tick : 0;
-        for (int i = firstIndex; i <= lastIndex; ++i) {
-            TNoteItem &it = *At(i);
-            if (it.StemDir != 3 && it.StemDir != 4)
-                it.StemDir = dir;
-            it.BeamLength = beam;
-        }
-        // Head shifts per chord inside the group.
+        // Chord by chord: the stems and beam of the group, then the heads.
         for (int i = firstIndex; i <= lastIndex;) {
+            const int32_t tick = At(i)->Tick;
             int j = i;
-            while (j + 1 <= lastIndex && At(j + 1)->Tick == At(i)->Tick)
-                ++j;
+            for (;; ++j) {
+                TNoteItem &it = *At(j);
+                if (it.StemDir != 3 && it.StemDir != 4)
+                    it.StemDir = dir;
+                it.BeamLength = beam;
+                if (j == lastIndex || At(j + 1)->Tick != tick)
+                    break;
+            }
             ApplyHeadShifts(i, j, dir == 1 || dir == 3, keyType);
             i = j + 1;
         }
@@ -623,8 +615,8 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
     }
 }
 
-void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
-                                 int32_t &stemValue, int &lowest, int &highest)
+int TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
+                                int32_t &stemValue, int &lowest, int &highest)
 {
     dirChange = false;
     xShift = 0;
@@ -633,7 +625,9 @@ void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t en
     highest = 0;
     bool found = false;
     bool haveShift = false;
-    for (int i = std::max(CurrentIndex, 0); CurrentIndex >= 0 && i < Count(); ++i) {
+    const int count = Count();
+    int i = std::max(CurrentIndex, 0);
+    for (; CurrentIndex >= 0 && i < count; ++i) {
         TNoteItem &it = *At(i);
         if (it.Tick >= end)
             break;
@@ -684,6 +678,7 @@ void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t en
         constexpr int NoNotePosition = 38;
         lowest = highest = NoNotePosition;
     }
+    return i;
 }
 
 bool TBarNoteObject::BreaksBeamBefore(int index) const
