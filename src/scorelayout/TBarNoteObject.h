@@ -9,6 +9,7 @@
 #include "scorelayout/TBarStructObject.h"
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPrintSectionData.h"
+#include "scorelayout/TableIndex.h"
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
@@ -138,6 +139,9 @@ private:
     // place, so its address is taken once per bar.
     const TTickerResolution *FRes;
     const TTickerResolution &Res() const { return *FRes; }
+    // So is the table of durations that follows it.
+    const TNoteDurationTable *FDurations;
+    int32_t Duration(int valueIndex) const { return (*FDurations)[TableIndex(valueIndex, FDurations->size())]; }
 
     // Where the bar's beats and beam groups start, summed once per bar: the
     // analysis asks for them on every note and piece.  A bar's beats and

@@ -99,7 +99,7 @@ bool TBarNoteObject::KeepsOwnValueOffGrid(const TNoteItem &item, int32_t len, co
 void TBarNoteObject::MarkBeatAfterFirstPiece(int v)
 {
     const uint32_t flags = CurrentBeatFlags();
-    if (!(flags & (brEighths | brSplitRead)) || NoteDuration(v) >= Res().Quarter)
+    if (!(flags & (brEighths | brSplitRead)) || Duration(v) >= Res().Quarter)
         return;
     uint32_t record;
     switch (v) {
@@ -174,12 +174,12 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
                 if (first - cut > 0) {
                     v = DurationIndex(first - cut - 1);
                     if (v == nvNoStandardValue)
-                        v = NoteDuration(nvEighth) <= first ? int(nvEighth) : LargestValueAtMost(first);
+                        v = Duration(nvEighth) <= first ? int(nvEighth) : LargestValueAtMost(first);
                 } else {
-                    v = NoteDuration(nvSixteenthTriplet) <= first ? int(nvSixteenthTriplet) : LargestValueAtMost(first);
+                    v = Duration(nvSixteenthTriplet) <= first ? int(nvSixteenthTriplet) : LargestValueAtMost(first);
                 }
             }
-            pieces.push_back({s, std::min(NoteDuration(v), len), v});
+            pieces.push_back({s, std::min(Duration(v), len), v});
         }
         pos = s + pieces.back().Length;
     }
@@ -191,7 +191,7 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
         NextNotePiece(pos, e, ps, v, plen, rem);
         if (plen <= 0 || plen > e - pos) {
             v = LargestValueAtMost(e - pos);
-            plen = std::min(NoteDuration(v), e - pos);
+            plen = std::min(Duration(v), e - pos);
         }
         pieces.push_back({pos, plen, v});
         pos += plen;
@@ -237,7 +237,7 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
     if (s == BarStart && e == BarEnd) {
         piece = 0;
         for (int i = nvUndecuplet; i >= nvDottedWhole; --i)
-            if (NoteDuration(i) == l) {
+            if (Duration(i) == l) {
                 piece = l;
                 break;
             }
@@ -298,7 +298,7 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
         }
     }
     valueIndex = v;
-    pieceLength = NoteDuration(v);
+    pieceLength = Duration(v);
     remaining = l - pieceLength;
 }
 
