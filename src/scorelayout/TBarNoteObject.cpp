@@ -158,8 +158,11 @@ int32_t TBarNoteObject::QuantizeStart(int32_t tick)
     const int32_t d = tick - BarStart;
     if (BarStruct->HalfTripletBar() || GroupInQuarterTriplets())
         return OntoGrid(tick, r.QuarterTriplet);
-    if (d % r.EighthTriplet == 0 && BeatHasEighthTriplets())
+    if (BeatHasEighthTriplets() && d % r.EighthTriplet == 0)
         return tick;
+    // Straight sixteenths: both ways below lead to the start grid.
+    if (!BeatHasSixteenthTriplets() && !BeatMarkedForEighths())
+        return OntoGrid(tick, StartGrid);
     if (d % std::max<int32_t>(1, r.SixteenthTriplet) != 0)
         return OntoGrid(tick, StartGrid);
     if (BeatHasSixteenthTriplets()) {
@@ -364,7 +367,6 @@ void TBarNoteObject::ClearTieOut(int32_t tick, uint8_t key)
 void TBarNoteObject::TrimBeforeTick(int32_t s, int32_t beatStart, const TPrintSectionData &ps)
 {
     const TTickerResolution &r = Res();
-    SetCursorInside(s);
     const int32_t beatEnd = BeatEnd();
     const TNoteItem *after = nullptr;
     for (int i = Count() - 1; i >= 0; --i) {

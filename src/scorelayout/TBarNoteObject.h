@@ -284,6 +284,7 @@ private:
     // Closes the notes still open before the tick; whether a closed note
     // may sound over the tick after that.
     bool CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
+    // The cursor stands at the tick (the caller's BeatStartOf).
     void TrimBeforeTick(int32_t tick, int32_t beatStart, const TPrintSectionData &ps);
     int NextRestValue(int32_t length) const;
     int ChooseRestValue(int32_t from, int32_t to, uint8_t key, const TPrintSectionData &ps, int32_t &length);

@@ -185,9 +185,11 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
     }
     // A note running on into the next bar is written up to the bar end.
     const int32_t leftOver = pieces.empty() || continues ? 0 : TieTolerance;
+    bool cursorMoved = false;
     for (int guard = 0; e - pos > leftOver && guard < 64; ++guard) {
         int v = 0;
         int32_t plen = 0, rem = 0;
+        cursorMoved |= pos != s;
         NextNotePiece(pos, e, ps, v, plen, rem);
         if (plen <= 0 || plen > e - pos) {
             v = LargestValueAtMost(e - pos);
@@ -207,7 +209,8 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
         item->Flags &= uint16_t(~nfTiedIn);
     if (pieces.size() > 1 || continues)
         item->Flags |= nfTiedOut;
-    SetCursorInside(s);
+    if (cursorMoved)
+        SetCursorInside(s);
     MarkBeatAfterFirstPiece(first.Value);
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         const TPiece &p = pieces[i];
@@ -580,10 +583,11 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
         Current->GroupingKind = kind;
         int32_t groupEnd;
         if (method == gmBeamStart || method == gmTuplet) {
+            // GroupingMethod and BeamGroupLength leave the cursor at the
+            // current item.
             const int32_t len = ps.NGroup || ps.NGroup_2B
                                     ? BeamGroupLength(BeatIndex, UnitLength, ps.NBInBeam && ps.NBInMid, Current->Tick)
                                     : UnitLength;
-            SetCursorInside(Current->Tick);
             const int32_t unitStart = CheckedAdd(BarStart, BeatStartAt(std::min(BeatIndex, MaxBeats)));
             groupEnd = std::max(unitStart + len, Current->Tick + 1);
         } else {
