@@ -413,7 +413,8 @@ bool TBarNoteObject::CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, 
                 open = it.get();
                 break;
             }
-            sounding |= it->IsNote() && !it->IsOpen() && it->Tick < tick && tick <= it->EndTick;
+            // Ticks first: most items end before the tick.
+            sounding |= tick <= it->EndTick && it->Tick < tick && it->IsNote() && !it->IsOpen();
         }
         if (!open)
             return sounding;
@@ -459,14 +460,14 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
             return;
         if (insertAt == count && !PrecedesInList(*it, s, key))
             insertAt = i;
-        if (it->IsRest() && it->EndTick >= s)
+        if (it->EndTick >= s && it->IsRest())
             firstRestOver = std::min(firstRestOver, it->Tick);
         if (it->Tick >= s)
             continue;
         if (it->IsOpen())
             open = true;
         gapStart = std::max(gapStart, it->EndTick + 1);
-        if (!sounding && it->IsNote() && it->EndTick >= s)
+        if (!sounding && it->EndTick >= s && it->IsNote())
             sounding = it;
     }
     auto item = NewItem();
