@@ -79,8 +79,8 @@ void TBarNoteObject::LocatePosition(int32_t off)
         p.Group = BarInfo->GroupIndexAt(off);
         p.GroupOffset = BarInfo->GroupStartOffset(std::min(p.Group, MaxBeats));
     } else {
-        p.Beat = RunAt(runs.Beats, runs.BeatRuns, off);
-        p.Group = RunAt(runs.Groups, runs.GroupRuns, off);
+        p.Beat = RunAt(runs.Beats, runs.BeatRuns, runs.BeatsAscend, off);
+        p.Group = RunAt(runs.Groups, runs.GroupRuns, runs.GroupsAscend, off);
         p.GroupOffset = runs.Groups[std::size_t(std::min(p.Group, MaxBeats))];
     }
     FPosSecond = FPosInfo == BarInfo;
@@ -92,16 +92,23 @@ void TBarNoteObject::LocatePosition(int32_t off)
 namespace {
 
 // The start of each run after the first from the run lengths; whether a
-// start lies beyond 32 bits (the starts after it are of no use then).
-bool SumRunLengths(const std::array<int32_t, MaxBeats> &lengths, std::array<int32_t, MaxBeats + 1> &starts)
+// start lies beyond 32 bits (the starts after it are of no use then), and
+// whether the starts after the first never go down.
+struct TRunSums {
+    bool Overflows = false;
+    bool Ascending = true;
+};
+
+TRunSums SumRunLengths(const std::array<int32_t, MaxBeats> &lengths, std::array<int32_t, MaxBeats + 1> &starts)
 {
+    TRunSums sums;
     int32_t sum = 0;
-    bool overflows = false;
     for (std::size_t i = 0; i < lengths.size(); ++i) {
-        overflows |= __builtin_add_overflow(sum, lengths[i], &sum);
+        sums.Overflows |= __builtin_add_overflow(sum, lengths[i], &sum);
         starts[i + 1] = sum;
+        sums.Ascending &= i == 0 || lengths[i] >= 0;
     }
-    return overflows;
+    return sums;
 }
 
 } // namespace
@@ -113,9 +120,11 @@ void TBarNoteObject::SumRuns() const
     FRuns.Length = info.Length;
     FRuns.LastBeat = info.LastBeat;
     FRuns.LastGroup = info.LastGroup;
-    const bool beatsOverflow = SumRunLengths(info.Beats, FRuns.Beats);
-    const bool groupsOverflow = SumRunLengths(info.Groups, FRuns.Groups);
-    FRuns.Overflows = beatsOverflow || groupsOverflow;
+    const TRunSums beats = SumRunLengths(info.Beats, FRuns.Beats);
+    const TRunSums groups = SumRunLengths(info.Groups, FRuns.Groups);
+    FRuns.Overflows = beats.Overflows || groups.Overflows;
+    FRuns.BeatsAscend = beats.Ascending;
+    FRuns.GroupsAscend = groups.Ascending;
     FRuns.BeatRuns = RunsInside(FRuns.Beats, FRuns.Length);
     FRuns.GroupRuns = RunsInside(FRuns.Groups, FRuns.Length);
     // The last position asked for may lie in the old runs.

@@ -159,6 +159,9 @@ private:
         // end lies past the bar's runs.
         uint8_t BeatRuns = 0;
         uint8_t GroupRuns = 0;
+        // Whether the starts after the first never go down.
+        bool BeatsAscend = true;
+        bool GroupsAscend = true;
         std::array<int32_t, MaxBeats + 1> Beats{};
         std::array<int32_t, MaxBeats + 1> Groups{};
     };
@@ -182,12 +185,12 @@ private:
     int BeatAt(int32_t offset) const
     {
         const TRunStarts &runs = Runs();
-        return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.BeatRuns, offset);
+        return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.BeatRuns, runs.BeatsAscend, offset);
     }
     int GroupAt(int32_t offset) const
     {
         const TRunStarts &runs = Runs();
-        return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.GroupRuns, offset);
+        return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.GroupRuns, runs.GroupsAscend, offset);
     }
     int32_t BeatStartAt(int n) const
     {
@@ -205,9 +208,17 @@ private:
             return BarInfo->GroupStartOffset(n);
         return runs.Groups[std::size_t(n)];
     }
-    // The run holding the offset, MaxBeats past the bar's runs.
-    static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int runs, int32_t offset)
+    // The run holding the offset, MaxBeats past the bar's runs.  Where the
+    // starts ascend, the runs ending at or before the offset are counted:
+    // no branch per run that the offset's place would mispredict.
+    static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int runs, bool ascending, int32_t offset)
     {
+        if (ascending) {
+            int passed = 0;
+            for (int i = 0; i < MaxBeats; ++i)
+                passed += int(i < runs) & int(starts[std::size_t(i) + 1] <= offset);
+            return passed < runs ? passed : MaxBeats;
+        }
         for (int i = 0; i < runs; ++i)
             if (starts[std::size_t(i) + 1] > offset)
                 return i;
