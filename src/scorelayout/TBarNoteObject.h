@@ -185,12 +185,14 @@ private:
     int BeatAt(int32_t offset) const
     {
         const TRunStarts &runs = Runs();
-        return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.BeatRuns, runs.BeatsAscend, offset);
+        return runs.Overflows ? BarInfo->BeatIndexAt(offset)
+                              : RunAt(runs.Beats, runs.BeatRuns, runs.BeatsAscend, offset);
     }
     int GroupAt(int32_t offset) const
     {
         const TRunStarts &runs = Runs();
-        return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.GroupRuns, runs.GroupsAscend, offset);
+        return runs.Overflows ? BarInfo->GroupIndexAt(offset)
+                              : RunAt(runs.Groups, runs.GroupRuns, runs.GroupsAscend, offset);
     }
     int32_t BeatStartAt(int n) const
     {
@@ -210,13 +212,14 @@ private:
     }
     // The run holding the offset, MaxBeats past the bar's runs.  Where the
     // starts ascend, the runs ending at or before the offset are counted:
-    // no branch per run that the offset's place would mispredict.
+    // the loop then ends where the bar's runs end, not at the offset's
+    // place, which the processor would mispredict.
     static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int runs, bool ascending, int32_t offset)
     {
         if (ascending) {
             int passed = 0;
-            for (int i = 0; i < MaxBeats; ++i)
-                passed += int(i < runs) & int(starts[std::size_t(i) + 1] <= offset);
+            for (int i = 0; i < runs; ++i)
+                passed += int(starts[std::size_t(i) + 1] <= offset);
             return passed < runs ? passed : MaxBeats;
         }
         for (int i = 0; i < runs; ++i)
