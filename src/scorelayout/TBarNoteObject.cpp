@@ -93,7 +93,7 @@ namespace {
 
 // The start of each run after the first from the run lengths; whether a
 // start lies beyond 32 bits (the starts after it are of no use then), and
-// whether the starts after the first never go down.
+// whether no run is of negative length, so that the starts never go down.
 struct TRunSums {
     bool Overflows = false;
     bool Ascending = true;
@@ -106,7 +106,7 @@ TRunSums SumRunLengths(const std::array<int32_t, MaxBeats> &lengths, std::array<
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         sums.Overflows |= __builtin_add_overflow(sum, lengths[i], &sum);
         starts[i + 1] = sum;
-        sums.Ascending &= i == 0 || lengths[i] >= 0;
+        sums.Ascending &= lengths[i] >= 0;
     }
     return sums;
 }
