@@ -23,7 +23,7 @@ constexpr int ValueGridThirtySecond = 3;
 
 TBarNoteObject::TBarNoteObject(void *kept, int32_t barNumber, int32_t endTick, int32_t keptInt, int32_t startTick)
     : BarNumber(barNumber), Kept(kept), KeptInt(keptInt), BarStart(startTick), BarEnd(endTick),
-      FRes(&TickerResolution())
+      FRes(&TickerResolution()), FDurations(&NoteDurations())
 {
     const TTickerResolution &r = Res();
     StartGrid = EndGrid = ValueGrid = r.Sixteenth;
@@ -70,17 +70,48 @@ void TBarNoteObject::LocatePosition(int32_t off)
         std::swap(FPos[0], FPos[1]);
         return;
     }
+    // The sums are current here: no need to ask Runs() again.
+    const TRunStarts &runs = FRuns;
     TPosition p;
     p.Offset = off;
-    p.Beat = BeatAt(off);
-    p.Group = GroupAt(off);
-    p.GroupOffset = FRuns.Overflows ? BarInfo->GroupStartOffset(std::min(p.Group, MaxBeats))
-                                    : FRuns.Groups[std::size_t(std::min(p.Group, MaxBeats))];
+    if (runs.Overflows) [[unlikely]] {
+        p.Beat = BarInfo->BeatIndexAt(off);
+        p.Group = BarInfo->GroupIndexAt(off);
+        p.GroupOffset = BarInfo->GroupStartOffset(std::min(p.Group, MaxBeats));
+    } else {
+        p.Beat = RunAt(runs.Beats, runs.BeatRuns, runs.BeatsAscend, off);
+        p.Group = RunAt(runs.Groups, runs.GroupRuns, runs.GroupsAscend, off);
+        p.GroupOffset = runs.Groups[std::size_t(std::min(p.Group, MaxBeats))];
+    }
     FPosSecond = FPosInfo == BarInfo;
     FPos[1] = FPos[0];
     FPos[0] = p;
     FPosInfo = BarInfo;
 }
+
+namespace {
+
+// The start of each run after the first from the run lengths; whether a
+// start lies beyond 32 bits (the starts after it are of no use then), and
+// whether no run is of negative length, so that the starts never go down.
+struct TRunSums {
+    bool Overflows = false;
+    bool Ascending = true;
+};
+
+TRunSums SumRunLengths(const std::array<int32_t, MaxBeats> &lengths, std::array<int32_t, MaxBeats + 1> &starts)
+{
+    TRunSums sums;
+    int32_t sum = 0;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        sums.Overflows |= __builtin_add_overflow(sum, lengths[i], &sum);
+        starts[i + 1] = sum;
+        sums.Ascending &= lengths[i] >= 0;
+    }
+    return sums;
+}
+
+} // namespace
 
 void TBarNoteObject::SumRuns() const
 {
@@ -89,16 +120,11 @@ void TBarNoteObject::SumRuns() const
     FRuns.Length = info.Length;
     FRuns.LastBeat = info.LastBeat;
     FRuns.LastGroup = info.LastGroup;
-    FRuns.Overflows = false;
-    int64_t beats = 0, groups = 0;
-    for (int i = 0; i < MaxBeats; ++i) {
-        beats += info.Beats[std::size_t(i)];
-        groups += info.Groups[std::size_t(i)];
-        if (!std::in_range<int32_t>(beats) || !std::in_range<int32_t>(groups))
-            FRuns.Overflows = true;
-        FRuns.Beats[std::size_t(i) + 1] = int32_t(beats);
-        FRuns.Groups[std::size_t(i) + 1] = int32_t(groups);
-    }
+    const TRunSums beats = SumRunLengths(info.Beats, FRuns.Beats);
+    const TRunSums groups = SumRunLengths(info.Groups, FRuns.Groups);
+    FRuns.Overflows = beats.Overflows || groups.Overflows;
+    FRuns.BeatsAscend = beats.Ascending;
+    FRuns.GroupsAscend = groups.Ascending;
     FRuns.BeatRuns = RunsInside(FRuns.Beats, FRuns.Length);
     FRuns.GroupRuns = RunsInside(FRuns.Groups, FRuns.Length);
     // The last position asked for may lie in the old runs.
@@ -141,8 +167,11 @@ int32_t TBarNoteObject::QuantizeStart(int32_t tick)
     const int32_t d = tick - BarStart;
     if (BarStruct->HalfTripletBar() || GroupInQuarterTriplets())
         return OntoGrid(tick, r.QuarterTriplet);
-    if (d % r.EighthTriplet == 0 && BeatHasEighthTriplets())
+    if (BeatHasEighthTriplets() && d % r.EighthTriplet == 0)
         return tick;
+    // Straight sixteenths: both ways below lead to the start grid.
+    if (!BeatHasSixteenthTriplets() && !BeatMarkedForEighths())
+        return OntoGrid(tick, StartGrid);
     if (d % std::max<int32_t>(1, r.SixteenthTriplet) != 0)
         return OntoGrid(tick, StartGrid);
     if (BeatHasSixteenthTriplets()) {
@@ -347,7 +376,6 @@ void TBarNoteObject::ClearTieOut(int32_t tick, uint8_t key)
 void TBarNoteObject::TrimBeforeTick(int32_t s, int32_t beatStart, const TPrintSectionData &ps)
 {
     const TTickerResolution &r = Res();
-    SetCursorInside(s);
     const int32_t beatEnd = BeatEnd();
     const TNoteItem *after = nullptr;
     for (int i = Count() - 1; i >= 0; --i) {
@@ -394,7 +422,8 @@ bool TBarNoteObject::CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, 
                 open = it.get();
                 break;
             }
-            sounding |= it->IsNote() && !it->IsOpen() && it->Tick < tick && tick <= it->EndTick;
+            // Ticks first: most items end before the tick.
+            sounding |= tick <= it->EndTick && it->Tick < tick && it->IsNote() && !it->IsOpen();
         }
         if (!open)
             return sounding;
@@ -440,14 +469,14 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
             return;
         if (insertAt == count && !PrecedesInList(*it, s, key))
             insertAt = i;
-        if (it->IsRest() && it->EndTick >= s)
+        if (it->EndTick >= s && it->IsRest())
             firstRestOver = std::min(firstRestOver, it->Tick);
         if (it->Tick >= s)
             continue;
         if (it->IsOpen())
             open = true;
         gapStart = std::max(gapStart, it->EndTick + 1);
-        if (!sounding && it->IsNote() && it->EndTick >= s)
+        if (!sounding && it->EndTick >= s && it->IsNote())
             sounding = it;
     }
     auto item = NewItem();
@@ -576,7 +605,7 @@ int TBarNoteObject::NextRestValue(int32_t length) const
     const TTickerResolution &r = Res();
     if (length < StartGrid && length != r.SixteenthTriplet)
         length = StartGrid;
-    const TNoteDurationTable &d = NoteDurations();
+    const TNoteDurationTable &d = *FDurations;
     for (int i = nvThirtySecond; i >= nvDottedHalf; --i)
         if (d[std::size_t(i)] >= length)
             return i;
@@ -613,7 +642,7 @@ int TBarNoteObject::ChooseRestValue(int32_t a, int32_t e, uint8_t key, const TPr
             v = nvEighth;
         else
             v = nvQuarter;
-        if (IsDottedQuarterBeat() && NoteDuration(v) > r.QuarterDotted)
+        if (IsDottedQuarterBeat() && Duration(v) > r.QuarterDotted)
             v = nvDottedQuarter;
     } else {
         if (v == nvHalfTriplet) {
@@ -626,7 +655,7 @@ int TBarNoteObject::ChooseRestValue(int32_t a, int32_t e, uint8_t key, const TPr
             v = nvEighthTriplet;
         }
         if (IsDottedQuarterBeat()) {
-            if (NoteDuration(v) > r.QuarterDotted)
+            if (Duration(v) > r.QuarterDotted)
                 v = nvDottedQuarter;
         } else if ((v == nvDottedQuarter || v == nvDoubleDottedQuarter) && a == BarStart) {
             v = nvQuarter;
@@ -635,8 +664,8 @@ int TBarNoteObject::ChooseRestValue(int32_t a, int32_t e, uint8_t key, const TPr
         }
     }
     // A rest never runs past the gap it fills.
-    length = std::min(NoteDuration(v), e - a);
-    if (NoteDuration(v) > e - a) {
+    length = std::min(Duration(v), e - a);
+    if (Duration(v) > e - a) {
         const int fit = DurationIndex(e - a - 1);
         v = fit == nvNoStandardValue ? NextRestValue(e - a) : fit;
     }

@@ -9,6 +9,7 @@
 #include "scorelayout/TBarStructObject.h"
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPrintSectionData.h"
+#include "scorelayout/TableIndex.h"
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
@@ -85,8 +86,10 @@ public:
     int CountSingleFlaggedInRange(int32_t from, int32_t to, int valueLimit, bool singleStop, bool restMode) const;
     int CountChordMates(int32_t &stemValue, uint8_t keyType) const;
     bool CurrentChordFlags(uint8_t &articulation) const;
-    void ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
-                     int32_t &stemValue, int &lowest, int &highest);
+    // From the current item up to the end tick; returns the index past the
+    // items taken in.
+    int ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
+                    int32_t &stemValue, int &lowest, int &highest);
 
     // Iterator and queries.
     void ResetIterator();
@@ -136,6 +139,9 @@ private:
     // place, so its address is taken once per bar.
     const TTickerResolution *FRes;
     const TTickerResolution &Res() const { return *FRes; }
+    // So is the table of durations that follows it.
+    const TNoteDurationTable *FDurations;
+    int32_t Duration(int valueIndex) const { return (*FDurations)[TableIndex(valueIndex, FDurations->size())]; }
 
     // Where the bar's beats and beam groups start, summed once per bar: the
     // analysis asks for them on every note and piece.  A bar's beats and
@@ -153,6 +159,9 @@ private:
         // end lies past the bar's runs.
         uint8_t BeatRuns = 0;
         uint8_t GroupRuns = 0;
+        // Whether the starts after the first never go down.
+        bool BeatsAscend = true;
+        bool GroupsAscend = true;
         std::array<int32_t, MaxBeats + 1> Beats{};
         std::array<int32_t, MaxBeats + 1> Groups{};
     };
@@ -176,12 +185,14 @@ private:
     int BeatAt(int32_t offset) const
     {
         const TRunStarts &runs = Runs();
-        return runs.Overflows ? BarInfo->BeatIndexAt(offset) : RunAt(runs.Beats, runs.BeatRuns, offset);
+        return runs.Overflows ? BarInfo->BeatIndexAt(offset)
+                              : RunAt(runs.Beats, runs.BeatRuns, runs.BeatsAscend, offset);
     }
     int GroupAt(int32_t offset) const
     {
         const TRunStarts &runs = Runs();
-        return runs.Overflows ? BarInfo->GroupIndexAt(offset) : RunAt(runs.Groups, runs.GroupRuns, offset);
+        return runs.Overflows ? BarInfo->GroupIndexAt(offset)
+                              : RunAt(runs.Groups, runs.GroupRuns, runs.GroupsAscend, offset);
     }
     int32_t BeatStartAt(int n) const
     {
@@ -199,9 +210,18 @@ private:
             return BarInfo->GroupStartOffset(n);
         return runs.Groups[std::size_t(n)];
     }
-    // The run holding the offset, MaxBeats past the bar's runs.
-    static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int runs, int32_t offset)
+    // The run holding the offset, MaxBeats past the bar's runs.  Where the
+    // starts ascend, the runs ending at or before the offset are counted:
+    // the loop then ends where the bar's runs end, not at the offset's
+    // place, which the processor would mispredict.
+    static int RunAt(const std::array<int32_t, MaxBeats + 1> &starts, int runs, bool ascending, int32_t offset)
     {
+        if (ascending) {
+            int passed = 0;
+            for (int i = 0; i < runs; ++i)
+                passed += int(starts[std::size_t(i) + 1] <= offset);
+            return passed < runs ? passed : MaxBeats;
+        }
         for (int i = 0; i < runs; ++i)
             if (starts[std::size_t(i) + 1] > offset)
                 return i;
@@ -278,6 +298,7 @@ private:
     // Closes the notes still open before the tick; whether a closed note
     // may sound over the tick after that.
     bool CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, bool single);
+    // The cursor stands at the tick (the caller's BeatStartOf).
     void TrimBeforeTick(int32_t tick, int32_t beatStart, const TPrintSectionData &ps);
     int NextRestValue(int32_t length) const;
     int ChooseRestValue(int32_t from, int32_t to, uint8_t key, const TPrintSectionData &ps, int32_t &length);
@@ -289,5 +310,17 @@ private:
     // CloseAndSplit of an open note the caller has found.
     void CloseAndSplitItem(TNoteItem &open, int32_t end, bool mayContinue, bool single, const TPrintSectionData &ps,
                            int32_t keptInt, uint16_t tieFlags, bool quantise);
-    void ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType);
+    void ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType)
+    {
+        // Most items stand alone at their tick: a lone note keeps its head
+        // where it is, a lone rest has none.
+        if (first == last) {
+            if (At(first)->IsNote())
+                At(first)->HeadShift = 0;
+            return;
+        }
+        ShiftChordHeads(first, last, stemsUp, keyType);
+    }
+    // ApplyHeadShifts of more than one item.
+    void ShiftChordHeads(int first, int last, bool stemsUp, uint8_t keyType);
 };

@@ -99,7 +99,7 @@ bool TBarNoteObject::KeepsOwnValueOffGrid(const TNoteItem &item, int32_t len, co
 void TBarNoteObject::MarkBeatAfterFirstPiece(int v)
 {
     const uint32_t flags = CurrentBeatFlags();
-    if (!(flags & (brEighths | brSplitRead)) || NoteDuration(v) >= Res().Quarter)
+    if (!(flags & (brEighths | brSplitRead)) || Duration(v) >= Res().Quarter)
         return;
     uint32_t record;
     switch (v) {
@@ -174,24 +174,26 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
                 if (first - cut > 0) {
                     v = DurationIndex(first - cut - 1);
                     if (v == nvNoStandardValue)
-                        v = NoteDuration(nvEighth) <= first ? int(nvEighth) : LargestValueAtMost(first);
+                        v = Duration(nvEighth) <= first ? int(nvEighth) : LargestValueAtMost(first);
                 } else {
-                    v = NoteDuration(nvSixteenthTriplet) <= first ? int(nvSixteenthTriplet) : LargestValueAtMost(first);
+                    v = Duration(nvSixteenthTriplet) <= first ? int(nvSixteenthTriplet) : LargestValueAtMost(first);
                 }
             }
-            pieces.push_back({s, std::min(NoteDuration(v), len), v});
+            pieces.push_back({s, std::min(Duration(v), len), v});
         }
         pos = s + pieces.back().Length;
     }
     // A note running on into the next bar is written up to the bar end.
     const int32_t leftOver = pieces.empty() || continues ? 0 : TieTolerance;
+    bool cursorMoved = false;
     for (int guard = 0; e - pos > leftOver && guard < 64; ++guard) {
         int v = 0;
         int32_t plen = 0, rem = 0;
+        cursorMoved |= pos != s;
         NextNotePiece(pos, e, ps, v, plen, rem);
         if (plen <= 0 || plen > e - pos) {
             v = LargestValueAtMost(e - pos);
-            plen = std::min(NoteDuration(v), e - pos);
+            plen = std::min(Duration(v), e - pos);
         }
         pieces.push_back({pos, plen, v});
         pos += plen;
@@ -207,7 +209,8 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
         item->Flags &= uint16_t(~nfTiedIn);
     if (pieces.size() > 1 || continues)
         item->Flags |= nfTiedOut;
-    SetCursorInside(s);
+    if (cursorMoved)
+        SetCursorInside(s);
     MarkBeatAfterFirstPiece(first.Value);
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         const TPiece &p = pieces[i];
@@ -237,7 +240,7 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
     if (s == BarStart && e == BarEnd) {
         piece = 0;
         for (int i = nvUndecuplet; i >= nvDottedWhole; --i)
-            if (NoteDuration(i) == l) {
+            if (Duration(i) == l) {
                 piece = l;
                 break;
             }
@@ -298,7 +301,7 @@ void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData
         }
     }
     valueIndex = v;
-    pieceLength = NoteDuration(v);
+    pieceLength = Duration(v);
     remaining = l - pieceLength;
 }
 
@@ -523,15 +526,8 @@ int TBarNoteObject::StemDirection(int lowest, int highest, bool dirChange, uint8
     return up ? 1 : 2;
 }
 
-void TBarNoteObject::ApplyHeadShifts(int first, int last, bool stemsUp, uint8_t keyType)
+void TBarNoteObject::ShiftChordHeads(int first, int last, bool stemsUp, uint8_t keyType)
 {
-    // Most items stand alone at their tick: a lone note keeps its head where
-    // it is, a lone rest has none.
-    if (first == last) {
-        if (At(first)->IsNote())
-            At(first)->HeadShift = 0;
-        return;
-    }
     // Chords are small: the notes stay on the stack (filled up to count
     // only).
     constexpr int MaxChord = 32;
@@ -587,10 +583,11 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
         Current->GroupingKind = kind;
         int32_t groupEnd;
         if (method == gmBeamStart || method == gmTuplet) {
+            // GroupingMethod and BeamGroupLength leave the cursor at the
+            // current item.
             const int32_t len = ps.NGroup || ps.NGroup_2B
                                     ? BeamGroupLength(BeatIndex, UnitLength, ps.NBInBeam && ps.NBInMid, Current->Tick)
                                     : UnitLength;
-            SetCursorInside(Current->Tick);
             const int32_t unitStart = CheckedAdd(BarStart, BeatStartAt(std::min(BeatIndex, MaxBeats)));
             groupEnd = std::max(unitStart + len, Current->Tick + 1);
         } else {
@@ -599,23 +596,22 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
         bool dirChange = false;
         int32_t xShift = 0, stemValue = 0;
         int lowest = 0, highest = 0;
-        ChordExtent(layoutPart, keyType, groupEnd, dirChange, xShift, stemValue, lowest, highest);
+        const int lastIndex =
+            ChordExtent(layoutPart, keyType, groupEnd, dirChange, xShift, stemValue, lowest, highest) - 1;
         const int dir = StemDirection(lowest, highest, dirChange, keyType, stemMode);
-        int lastIndex = firstIndex;
-        while (lastIndex + 1 < Count() && At(lastIndex + 1)->Tick < groupEnd)
-            ++lastIndex;
         const int32_t beam = method == gmBeamStart || method == gmTuplet ? groupEnd - At(firstIndex)->Tick : 0;
-        for (int i = firstIndex; i <= lastIndex; ++i) {
-            TNoteItem &it = *At(i);
-            if (it.StemDir != 3 && it.StemDir != 4)
-                it.StemDir = dir;
-            it.BeamLength = beam;
-        }
-        // Head shifts per chord inside the group.
+        // Chord by chord: the stems and beam of the group, then the heads.
         for (int i = firstIndex; i <= lastIndex;) {
+            const int32_t tick = At(i)->Tick;
             int j = i;
-            while (j + 1 <= lastIndex && At(j + 1)->Tick == At(i)->Tick)
-                ++j;
+            for (;; ++j) {
+                TNoteItem &it = *At(j);
+                if (it.StemDir != 3 && it.StemDir != 4)
+                    it.StemDir = dir;
+                it.BeamLength = beam;
+                if (j == lastIndex || At(j + 1)->Tick != tick)
+                    break;
+            }
             ApplyHeadShifts(i, j, dir == 1 || dir == 3, keyType);
             i = j + 1;
         }
@@ -623,8 +619,8 @@ void TBarNoteObject::BuildBeams(int voiceBase, int voiceCode, const TPrintSectio
     }
 }
 
-void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
-                                 int32_t &stemValue, int &lowest, int &highest)
+int TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t end, bool &dirChange, int32_t &xShift,
+                                int32_t &stemValue, int &lowest, int &highest)
 {
     dirChange = false;
     xShift = 0;
@@ -633,7 +629,9 @@ void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t en
     highest = 0;
     bool found = false;
     bool haveShift = false;
-    for (int i = std::max(CurrentIndex, 0); CurrentIndex >= 0 && i < Count(); ++i) {
+    const int count = Count();
+    int i = std::max(CurrentIndex, 0);
+    for (; CurrentIndex >= 0 && i < count; ++i) {
         TNoteItem &it = *At(i);
         if (it.Tick >= end)
             break;
@@ -684,6 +682,7 @@ void TBarNoteObject::ChordExtent(int32_t layoutPart, uint8_t keyType, int32_t en
         constexpr int NoNotePosition = 38;
         lowest = highest = NoNotePosition;
     }
+    return i;
 }
 
 bool TBarNoteObject::BreaksBeamBefore(int index) const

@@ -131,6 +131,7 @@ TEST_F(BarPositions, EveryOffsetFindsTheBarInfosBeatAndGroup)
         {"a run starting at the bar end", MeterWord(4, 4), 0, {192, 192, 96}, {384, 96}},
         {"an empty run inside", MeterWord(4, 4), 0, {96, 0, 96, 192}, {0, 192, 192}},
         {"a run going back", MeterWord(4, 4), 0, {192, -96, 288}, {288, -96, 192}},
+        {"the first run going back", MeterWord(4, 4), 0, {-96, 288, 192}, {-96, 480}},
         {"no runs at all", MeterWord(4, 4), 0, {0}, {0}},
     };
     for (const TCase &c : cases) {
