@@ -123,29 +123,35 @@ TGroupingRow EighthGrouping(int num, int variant)
 
 int32_t Round(double v) { return RoundHalfEven(v); }
 
-// Round(part * whole / sum) in whole numbers, the same as the reckoning in
-// doubles: below 2^52 the product is exact in a double and its quotient
-// cannot round onto or off a half; beyond, the doubles reckon as before.
-// Shares of a bar's width mostly fit 32 bits, whose division is the fast one.
-int32_t Share(int32_t part, int32_t whole, int32_t sum)
+// Share beyond 32 bits or for a sum not above 0: kept apart, so the usual
+// share stays small enough to go inline into the loops over the points.
+[[gnu::noinline]] int32_t ShareWide(int32_t part, int32_t whole, int32_t sum)
 {
     const int64_t n = int64_t(part) * whole;
-    if (sum > 0 && std::in_range<int32_t>(n)) {
-        const int32_t a = int32_t(n);
-        int32_t q = a / sum;
-        int32_t r = a % sum;
-        if (r < 0) {
-            r += sum;
-            --q;
-        }
-        if (int64_t(2) * r > sum || (int64_t(2) * r == sum && (q & 1)))
-            ++q;
-        return q;
-    }
     constexpr int64_t ExactBelow = int64_t(1) << 52;
     if (sum == 0 || n >= ExactBelow || n <= -ExactBelow)
         return Round(double(part) * whole / sum);
     return CheckedCast<int32_t>(sum > 0 ? RoundDivHalfEven(n, sum) : RoundDivHalfEven(-n, -int64_t(sum)));
+}
+
+// Round(part * whole / sum) in whole numbers, the same as the reckoning in
+// doubles: below 2^52 the product is exact in a double and its quotient
+// cannot round onto or off a half; beyond, the doubles reckon as before.
+// Shares of a bar's width mostly fit 32 bits, whose division is the fast one.
+inline int32_t Share(int32_t part, int32_t whole, int32_t sum)
+{
+    const int64_t n = int64_t(part) * whole;
+    if (sum > 0 && std::in_range<int32_t>(n)) [[likely]] {
+        // Without branches on the numbers: durations and widths vary from
+        // point to point, and which way a share rounds is no better guessed.
+        const int32_t a = int32_t(n);
+        const int32_t below = a % sum < 0 ? 1 : 0;
+        const int32_t q = a / sum - below;
+        const int64_t twice = 2 * (int64_t(a % sum) + (below ? sum : 0));
+        const int32_t up = (twice > sum) | ((twice == sum) & (q & 1));
+        return q + up;
+    }
+    return ShareWide(part, whole, sum);
 }
 
 } // namespace
@@ -483,13 +489,7 @@ int32_t TBarInfoObject::DistributeWidth(int32_t extra, int32_t sum)
     if (IsHidden())
         return XStart;
     if (!Points.Empty() && sum != 0) {
-        int32_t given = 0;
-        for (TSpaceObject &p : Points) {
-            const int32_t inc = Share(p.Duration, extra, sum);
-            p.Width = CheckedAdd(p.Width, inc);
-            given = CheckedAdd(given, inc);
-        }
-        RecomputeXPos();
+        const int32_t given = WidenPoints(extra, sum);
         NotesWidth = CheckedAdd(NotesWidth, given);
         RightOffset = CheckedAdd(RightOffset, CheckedSub(extra, given));
     } else {
@@ -505,14 +505,22 @@ void TBarInfoObject::SpreadOverPoints(int32_t amount, int32_t sum)
         NotesWidth = CheckedAdd(NotesWidth, amount);
         return;
     }
+    NotesWidth = CheckedAdd(NotesWidth, WidenPoints(amount, sum));
+}
+
+int32_t TBarInfoObject::WidenPoints(int32_t amount, int32_t sum)
+{
+    // The x positions follow in the same pass.
     int32_t given = 0;
+    int32_t x = 0;
     for (TSpaceObject &p : Points) {
         const int32_t inc = Share(p.Duration, amount, sum);
         p.Width = CheckedAdd(p.Width, inc);
         given = CheckedAdd(given, inc);
+        p.XPos = x;
+        x = CheckedAdd(x, p.Width);
     }
-    RecomputeXPos();
-    NotesWidth = CheckedAdd(NotesWidth, given);
+    return given;
 }
 
 int32_t TBarInfoObject::FitToTarget(int32_t target, int32_t sum)
@@ -731,7 +739,7 @@ int32_t TBarInfoObject::TickToX(int32_t tick, bool proportional)
     const int32_t origin = NotesOrigin();
     if (proportional)
         return origin + Round((tick - StartTick) / NotesTickScale());
-    const int i = Points.IndexAtOrAfter(tick);
+    const int i = Points.SeekAtOrAfter(tick);
     if (i < Points.Count()) {
         const TSpaceObject &p = Points[i];
         if (p.Tick == tick)

@@ -151,6 +151,9 @@ private:
     // leave as it is.
     int32_t DistributeWidth(int32_t extra, int32_t sum);
     void SpreadOverPoints(int32_t amount, int32_t sum);
+    // Each point widened by its share of the amount, by duration, and laid
+    // out again; returns what the shares add up to.
+    int32_t WidenPoints(int32_t amount, int32_t sum);
     int32_t FitToTarget(int32_t target, int32_t sum);
     // The index of the point at the tick, split off the point before it when
     // none starts there; -1 when no point lies at or before the tick.
