@@ -289,7 +289,7 @@ void TBarInfoObject::AddSpacePoint(int32_t tick, int valueIndex, bool markKind, 
     if (extraMark == 2)
         ++low;
     const int32_t baseWidth = NoteWidths().Widths[std::size_t(v)];
-    const int i = Points.SeekAtOrAfter(tick);
+    const int i = Points.IndexAtOrAfter(tick);
     if (i < Points.Count() && Points[i].Tick == tick) {
         TSpaceObject &p = Points[i];
         if (p.ValueIndex < v) {
@@ -739,7 +739,7 @@ int32_t TBarInfoObject::TickToX(int32_t tick, bool proportional)
     const int32_t origin = NotesOrigin();
     if (proportional)
         return origin + Round((tick - StartTick) / NotesTickScale());
-    const int i = Points.SeekAtOrAfter(tick);
+    const int i = Points.IndexAtOrAfter(tick);
     if (i < Points.Count()) {
         const TSpaceObject &p = Points[i];
         if (p.Tick == tick)

@@ -4,7 +4,6 @@
 
 #include "base/CheckedMath.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -140,35 +139,25 @@ public:
     TSpaceObject *FindAtOrAfter(int32_t tick);
     // Index of the first point whose tick is not before the tick; Count()
     // when none.
-    int IndexAtOrAfter(int32_t tick) const;
+    int IndexAtOrAfter(int32_t tick) const
+    {
+        // Halving with no branch on the ticks: each voice of a bar lands
+        // somewhere else among the points, so any guess at the answer is
+        // wrong often enough to cost more than the few steps of halving.
+        if (FCount == 0)
+            return 0;
+        const TSpaceObject *base = FData;
+        int len = FCount;
+        while (len > 1) {
+            const int half = len / 2;
+            base = base[half].Tick < tick ? base + half : base;
+            len -= half;
+        }
+        return int(base - FData) + (base->Tick < tick ? 1 : 0);
+    }
     // Index of the last point whose tick is not after the tick; -1 when
     // none.
     int IndexAtOrBefore(int32_t tick) const;
-    // As IndexAtOrAfter, looking first at and just after the index found
-    // last: the items of a voice arrive in tick order, so the answer mostly
-    // lies there.
-    int SeekAtOrAfter(int32_t tick)
-    {
-        // Points passed one by one before the rest is halved: the next item
-        // of a voice mostly lies a few points on, the first one of the next
-        // voice near the start.
-        constexpr int NearSteps = 8;
-        int i = std::min(FLastFound, FCount);
-        if (i > 0 && FData[i - 1].Tick >= tick)
-            i = 0;
-        const int near = std::min(FCount, i + NearSteps);
-        while (i < near && FData[i].Tick < tick)
-            ++i;
-        if (i == near && i < FCount)
-            i = IndexAtOrAfterIn(tick, i, FCount);
-        FLastFound = i;
-        return i;
-    }
-
-private:
-    int IndexAtOrAfterIn(int32_t tick, int from, int to) const;
-
-    int FLastFound = 0; // a guess only (never below 0): checked on each use
 };
 
 // The text items of a bar, in the order they came.

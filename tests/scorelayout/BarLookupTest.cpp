@@ -190,10 +190,11 @@ TEST(BarLookup, SpacingPointsAreFoundAtAndAroundEveryTick)
     }
 }
 
-// The seek that measuring uses starts from its last find; whatever that
-// was, and however the list changed since, it answers as a walk from the
-// start does.
-TEST(BarLookup, SeekingFromTheLastFindAnswersAsAWalk)
+// The halving that measuring uses answers as a walk from the start does,
+// for lists of every length up to well past the room in place (odd and even
+// lengths halve differently): before the first point, on and between
+// points, at and past the last, and as the list shrinks again.
+TEST(BarLookup, HalvingAnswersAsAWalkForEveryLength)
 {
     TSpaceList points;
     auto walk = [&points](int32_t tick) {
@@ -202,25 +203,25 @@ TEST(BarLookup, SeekingFromTheLastFindAnswersAsAWalk)
             ++i;
         return i;
     };
-    EXPECT_EQ(points.SeekAtOrAfter(100), 0);
-    EXPECT_EQ(points.SeekAtOrAfter(-5), 0);
+    auto checkAll = [&] {
+        for (int32_t t = -7; t <= 10 * points.Count() + 5; ++t)
+            ASSERT_EQ(points.IndexAtOrAfter(t), walk(t)) << t << " of " << points.Count();
+    };
+    EXPECT_EQ(points.IndexAtOrAfter(100), 0);
+    EXPECT_EQ(points.IndexAtOrAfter(-5), 0);
     for (int32_t i = 0; i < 40; ++i) {
         TSpaceObject p;
         p.Tick = 10 * i;
         points.Add(p);
+        checkAll();
     }
-    // On by steps and far on, back to the start and back by a little, on
-    // and between points, before the first, at and past the last.
-    for (const int32_t t : {0, 5, 10, 11, 30, 250, 390, 391, 1000, 389, 380, 0, -7, 200, 195, 199, 201, 60, 395, 390})
-        ASSERT_EQ(points.SeekAtOrAfter(t), walk(t)) << t;
-    // The last find lay past the end of what is left.
-    ASSERT_EQ(points.SeekAtOrAfter(1000), 40);
-    while (points.Count() > 3)
+    ASSERT_EQ(points.IndexAtOrAfter(1000), 40);
+    while (points.Count() > 3) {
         points.Delete(points.Count() - 1);
-    for (const int32_t t : {395, 15, 25, 20, -1, 21})
-        ASSERT_EQ(points.SeekAtOrAfter(t), walk(t)) << t;
+        checkAll();
+    }
     points.Clear();
-    EXPECT_EQ(points.SeekAtOrAfter(15), 0);
+    EXPECT_EQ(points.IndexAtOrAfter(15), 0);
 }
 
 // A bar holds its first points in place and the rest elsewhere: points put
