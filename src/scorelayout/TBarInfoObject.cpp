@@ -199,6 +199,40 @@ TBeatGrouping ComputeBeatGrouping(uint16_t meterWord, int variant)
 // they would leave its quick path.
 static_assert(sizeof(TBarInfoObject) <= 1024);
 
+namespace {
+
+// Every bar set up asks for its meter's grouping, and the bars of a score
+// mostly share a few meters: the groupings asked for last stay at hand, one
+// per slot that the meter picks, for each thread that measures.
+const TBeatGrouping &BeatGroupingOf(uint16_t meterWord, int variant)
+{
+    struct TEntry {
+        bool Filled = false;
+        uint16_t MeterWord = 0;
+        int Variant = 0;
+        uint16_t Half = 0, Quarter = 0, Eighth = 0; // what the grouping reads of the resolution
+        TBeatGrouping Grouping;
+    };
+    constexpr unsigned Slots = 4;
+    thread_local std::array<TEntry, Slots> cache;
+    const TTickerResolution &r = TickerResolution();
+    TEntry &e = cache[(meterWord + unsigned(variant)) % Slots];
+    if (!e.Filled || e.MeterWord != meterWord || e.Variant != variant || e.Half != r.Half || e.Quarter != r.Quarter ||
+        e.Eighth != r.Eighth) {
+        e.Filled = false; // stays so when the meter is refused
+        e.Grouping = ComputeBeatGrouping(meterWord, variant);
+        e.MeterWord = meterWord;
+        e.Variant = variant;
+        e.Half = r.Half;
+        e.Quarter = r.Quarter;
+        e.Eighth = r.Eighth;
+        e.Filled = true;
+    }
+    return e.Grouping;
+}
+
+} // namespace
+
 TBarInfoObject::TBarInfoObject(int32_t linePos, int32_t barNumber) : LinePos(linePos), BarNumber(barNumber) {}
 
 void TBarInfoObject::InitBar(int32_t leftOffset, int32_t rightOffset, int32_t endSignWidth, int variant,
@@ -241,7 +275,7 @@ void TBarInfoObject::InitBar(int32_t leftOffset, int32_t rightOffset, int32_t en
     XStart = 0;
     StartTick = startTick;
     Length = length;
-    const TBeatGrouping g = ComputeBeatGrouping(meterWord, variant);
+    const TBeatGrouping &g = BeatGroupingOf(meterWord, variant);
     Beats = g.Beats;
     Groups = g.Groups;
     LastBeat = g.LastBeat;

@@ -211,6 +211,24 @@ TEST_F(BarInfo, DurationTableFollowsTheProgramResolution)
     EXPECT_THROW(NoteDuration(30), ERangeError);
 }
 
+// The same meter set up again after the resolution changed groups in the
+// new resolution's notes, and a refused meter leaves the next bar of a
+// valid one as it should be.
+TEST_F(BarInfo, GroupingFollowsTheResolutionBetweenBars)
+{
+    for (const uint16_t ppq : {96, 480, 96, 120}) {
+        SCOPED_TRACE(ppq);
+        TickerResolution().SetResolution(ppq);
+        const TBarInfoObject eighths = MakeBar(6, 8);
+        EXPECT_EQ(InUnits(eighths.Beats, ppq / 2), (std::vector<int>{3, 3}));
+        const TBarInfoObject quarters = MakeBar(4, 4);
+        EXPECT_EQ(InUnits(quarters.Groups, ppq), (std::vector<int>{2, 2}));
+        EXPECT_THROW(MakeBar(7, 2), ERangeError);
+        const TBarInfoObject halves = MakeBar(2, 2);
+        EXPECT_EQ(InUnits(halves.Beats, ppq), (std::vector<int>{1, 1, 1, 1}));
+    }
+}
+
 TEST_F(BarInfo, SpacingPointsMergeAndWidths)
 {
     TBarInfoObject bar = MakeBar(4, 4);
