@@ -213,8 +213,8 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
         FBarInfo = &bar;
         FFirstMeasuredBar = b == firstBar;
         FBarShowsKey = bar.ShowKey;
-        bar.Points.FreeItems();
-        bar.TextItems.FreeItems();
+        bar.Points.Clear();
+        bar.TextItems.Clear();
         FBarInLine = index == 0 ? 0 : (index == bars.Count() - 1 ? 1 : 2);
         if (index == 0)
             bar.ShowClef = true;
@@ -261,7 +261,7 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
         auto inBar = [&](int32_t tick) { return tick >= bar.StartTick && tick < barEnd; };
         auto merge = [&bar] {
             bar.FitTextItems();
-            bar.TextItems.FreeItems();
+            bar.TextItems.Clear();
         };
         if (anyVerses && FViewMode != vkBandSheet) {
             const TSectionFont &f = section.LyricsFont;

@@ -7,6 +7,7 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -20,7 +21,7 @@ constexpr TBaseWidths NarrowWidths{117, 86, 52, 48, 40, 36, 17};
 constexpr TBaseWidths StandardWidths{144, 106, 64, 51, 43, 38, 19};
 constexpr TBaseWidths WideWidths{198, 145, 88, 70, 59, 53, 26};
 
-TNoteWidthTable MakeWidthTable(const TBaseWidths &w)
+constexpr TNoteWidthTable MakeWidthTable(const TBaseWidths &w)
 {
     const int32_t v[NoteWidthCount] = {w.g + w.a,   w.a,         2 * w.g + w.b,
                                        w.g + w.b,   w.b,         2 * w.g + w.c,
@@ -34,17 +35,16 @@ TNoteWidthTable MakeWidthTable(const TBaseWidths &w)
                                        114,         24,          2,
                                        w.g};
     TNoteWidthTable t;
-    for (int i = 0; i < NoteWidthCount; ++i)
-        t.Widths[std::size_t(i)] = CheckedCast<uint8_t>(v[i]);
+    for (int i = 0; i < NoteWidthCount; ++i) {
+        if (!std::in_range<uint8_t>(v[i]))
+            throw ERangeError("note width " + std::to_string(v[i]) + " does not fit a byte");
+        t.Widths[std::size_t(i)] = uint8_t(v[i]);
+    }
     t.Lengths = {w.e32, 80, 50, -(w.g / 2), w.g / 8, w.g / 8};
     return t;
 }
 
-TNoteWidthTable &WidthTable()
-{
-    static TNoteWidthTable table = MakeWidthTable(StandardWidths);
-    return table;
-}
+TNoteWidthTable &WidthTable() { return NoteTablesDetail::Widths; }
 
 TNoteDurationTable MakeDurationTable(int32_t ppq)
 {
@@ -123,8 +123,6 @@ const bool HookInstalled = (SetResolutionChangedHook([](const TTickerResolution 
 
 } // namespace
 
-const TNoteWidthTable &NoteWidths() { return WidthTable(); }
-
 const TNoteDurationTable &NoteDurations() { return DurationTable(); }
 
 int32_t NoteWidth(int index) { return WidthTable().Widths[TableIndex(index, std::size_t(NoteWidthCount))]; }
@@ -132,6 +130,9 @@ int32_t NoteWidth(int index) { return WidthTable().Widths[TableIndex(index, std:
 int32_t NoteDuration(int index) { return DurationTable()[TableIndex(index, std::size_t(NoteDurationCount))]; }
 
 NoteTablesDetail::TValueLookup NoteTablesDetail::ValueLookup;
+
+// Made while compiling: ready before any unit's start-up code may ask.
+constinit TNoteWidthTable NoteTablesDetail::Widths = MakeWidthTable(StandardWidths);
 
 int NoteTablesDetail::StandardValueOfUnlisted(int64_t length)
 {

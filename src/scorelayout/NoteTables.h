@@ -69,9 +69,14 @@ struct TNoteWidthTable {
 
 using TNoteDurationTable = std::array<int32_t, NoteDurationCount>;
 
+namespace NoteTablesDetail {
+extern TNoteWidthTable Widths;
+}
+
 // The tables as they stand (read-only); filled for mode 1 and 96 ticks per
-// quarter before first use.
-const TNoteWidthTable &NoteWidths();
+// quarter before first use.  Every spacing point reads the widths, so they
+// stay inline.
+inline const TNoteWidthTable &NoteWidths() { return NoteTablesDetail::Widths; }
 const TNoteDurationTable &NoteDurations();
 
 // a / b rounded to the nearest integer, halves to the even one (b > 0).

@@ -6,8 +6,8 @@
 
 TBarInfoObject *TBarInfoColl::AddBar(int32_t linePos, int32_t barNumber, int32_t endSignWidth, int variant,
                                      bool givenOffsets, int32_t rightOffset, int32_t leftOffset, int32_t startTick,
-                                     bool hasEndSign, bool showKey, uint16_t meterWord, bool showMeter,
-                                     int32_t kept1, int32_t kept2)
+                                     bool hasEndSign, bool showKey, uint16_t meterWord, bool showMeter, int32_t kept1,
+                                     int32_t kept2)
 {
     auto bar = std::make_unique<TBarInfoObject>(linePos, barNumber);
     bar->InitBar(leftOffset, rightOffset, endSignWidth, variant, givenOffsets, Proportional, kept1, kept2, meterWord,
@@ -68,7 +68,7 @@ void TBarInfoColl::JustifyLine(int32_t targetX, int32_t xOrigin, double scale, i
             continue;
         int32_t len = bar->Length;
         if (bar->LinePos == 1 && !bar->Points.Empty())
-            len = CheckedSub(CheckedAdd(bar->StartTick, bar->Length), bar->Points[0]->Tick);
+            len = CheckedSub(CheckedAdd(bar->StartTick, bar->Length), bar->Points[0].Tick);
         c = CheckedAdd(c, len);
         lastShown = bar.get();
     }
@@ -128,8 +128,8 @@ void TBarInfoColl::ResetBars()
 {
     constexpr int32_t PlainRightOffset = -9;
     for (const auto &bar : *this) {
-        bar->Points.FreeItems();
-        bar->TextItems.FreeItems();
+        bar->Points.Clear();
+        bar->TextItems.Clear();
         bar->LeftOffset = bar->SavedLeftOffset;
         bar->RightOffset = bar->HasEndSign ? bar->SavedRightOffset : PlainRightOffset;
     }
@@ -149,20 +149,11 @@ void TBarInfoColl::CopyHiddenGeometry()
     }
 }
 
-int32_t TBarInfoColl::FirstBarNumber() const
-{
-    return Empty() ? 1 : First()->BarNumber;
-}
+int32_t TBarInfoColl::FirstBarNumber() const { return Empty() ? 1 : First()->BarNumber; }
 
-int32_t TBarInfoColl::LastBarNumber() const
-{
-    return Empty() ? 1 : Last()->BarNumber;
-}
+int32_t TBarInfoColl::LastBarNumber() const { return Empty() ? 1 : Last()->BarNumber; }
 
-int32_t TBarInfoColl::RightEdge() const
-{
-    return Empty() ? 0 : Last()->BarRect.Right;
-}
+int32_t TBarInfoColl::RightEdge() const { return Empty() ? 0 : Last()->BarRect.Right; }
 
 int TBarInfoColl::BarPosition(const TBarInfoObject *bar) const
 {

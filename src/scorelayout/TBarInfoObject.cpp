@@ -123,29 +123,35 @@ TGroupingRow EighthGrouping(int num, int variant)
 
 int32_t Round(double v) { return RoundHalfEven(v); }
 
-// Round(part * whole / sum) in whole numbers, the same as the reckoning in
-// doubles: below 2^52 the product is exact in a double and its quotient
-// cannot round onto or off a half; beyond, the doubles reckon as before.
-// Shares of a bar's width mostly fit 32 bits, whose division is the fast one.
-int32_t Share(int32_t part, int32_t whole, int32_t sum)
+// Share beyond 32 bits or for a sum not above 0: kept apart, so the usual
+// share stays small enough to go inline into the loops over the points.
+[[gnu::noinline]] int32_t ShareWide(int32_t part, int32_t whole, int32_t sum)
 {
     const int64_t n = int64_t(part) * whole;
-    if (sum > 0 && std::in_range<int32_t>(n)) {
-        const int32_t a = int32_t(n);
-        int32_t q = a / sum;
-        int32_t r = a % sum;
-        if (r < 0) {
-            r += sum;
-            --q;
-        }
-        if (int64_t(2) * r > sum || (int64_t(2) * r == sum && (q & 1)))
-            ++q;
-        return q;
-    }
     constexpr int64_t ExactBelow = int64_t(1) << 52;
     if (sum == 0 || n >= ExactBelow || n <= -ExactBelow)
         return Round(double(part) * whole / sum);
     return CheckedCast<int32_t>(sum > 0 ? RoundDivHalfEven(n, sum) : RoundDivHalfEven(-n, -int64_t(sum)));
+}
+
+// Round(part * whole / sum) in whole numbers, the same as the reckoning in
+// doubles: below 2^52 the product is exact in a double and its quotient
+// cannot round onto or off a half; beyond, the doubles reckon as before.
+// Shares of a bar's width mostly fit 32 bits, whose division is the fast one.
+inline int32_t Share(int32_t part, int32_t whole, int32_t sum)
+{
+    const int64_t n = int64_t(part) * whole;
+    if (sum > 0 && std::in_range<int32_t>(n)) [[likely]] {
+        // Without branches on the numbers: durations and widths vary from
+        // point to point, and which way a share rounds is no better guessed.
+        const int32_t a = int32_t(n);
+        const int32_t below = a % sum < 0 ? 1 : 0;
+        const int32_t q = a / sum - below;
+        const int64_t twice = 2 * (int64_t(a % sum) + (below ? sum : 0));
+        const int32_t up = (twice > sum) | ((twice == sum) & (q & 1));
+        return q + up;
+    }
+    return ShareWide(part, whole, sum);
 }
 
 } // namespace
@@ -189,12 +195,45 @@ TBeatGrouping ComputeBeatGrouping(uint16_t meterWord, int variant)
     return g;
 }
 
-TBarInfoObject::TBarInfoObject(int32_t linePos, int32_t barNumber) : LinePos(linePos), BarNumber(barNumber)
+// A line's bars come from the allocator one by one; past about a kilobyte
+// they would leave its quick path.
+static_assert(sizeof(TBarInfoObject) <= 1024);
+
+namespace {
+
+// Every bar set up asks for its meter's grouping, and the bars of a score
+// mostly share a few meters: the groupings asked for last stay at hand, one
+// per slot that the meter picks, for each thread that measures.
+const TBeatGrouping &BeatGroupingOf(uint16_t meterWord, int variant)
 {
-    // Room for a busy bar, so measuring does not grow the list point by point.
-    constexpr std::size_t TypicalPoints = 24;
-    Points.Reserve(TypicalPoints);
+    struct TEntry {
+        bool Filled = false;
+        uint16_t MeterWord = 0;
+        int Variant = 0;
+        uint16_t Half = 0, Quarter = 0, Eighth = 0; // what the grouping reads of the resolution
+        TBeatGrouping Grouping;
+    };
+    constexpr unsigned Slots = 4;
+    thread_local std::array<TEntry, Slots> cache;
+    const TTickerResolution &r = TickerResolution();
+    TEntry &e = cache[(meterWord + unsigned(variant)) % Slots];
+    if (!e.Filled || e.MeterWord != meterWord || e.Variant != variant || e.Half != r.Half || e.Quarter != r.Quarter ||
+        e.Eighth != r.Eighth) {
+        e.Filled = false; // stays so when the meter is refused
+        e.Grouping = ComputeBeatGrouping(meterWord, variant);
+        e.MeterWord = meterWord;
+        e.Variant = variant;
+        e.Half = r.Half;
+        e.Quarter = r.Quarter;
+        e.Eighth = r.Eighth;
+        e.Filled = true;
+    }
+    return e.Grouping;
 }
+
+} // namespace
+
+TBarInfoObject::TBarInfoObject(int32_t linePos, int32_t barNumber) : LinePos(linePos), BarNumber(barNumber) {}
 
 void TBarInfoObject::InitBar(int32_t leftOffset, int32_t rightOffset, int32_t endSignWidth, int variant,
                              bool givenOffsets, bool proportional, int32_t kept1, int32_t kept2, uint16_t meterWord,
@@ -236,7 +275,7 @@ void TBarInfoObject::InitBar(int32_t leftOffset, int32_t rightOffset, int32_t en
     XStart = 0;
     StartTick = startTick;
     Length = length;
-    const TBeatGrouping g = ComputeBeatGrouping(meterWord, variant);
+    const TBeatGrouping &g = BeatGroupingOf(meterWord, variant);
     Beats = g.Beats;
     Groups = g.Groups;
     LastBeat = g.LastBeat;
@@ -284,9 +323,9 @@ void TBarInfoObject::AddSpacePoint(int32_t tick, int valueIndex, bool markKind, 
     if (extraMark == 2)
         ++low;
     const int32_t baseWidth = NoteWidths().Widths[std::size_t(v)];
-    const int i = Points.SeekAtOrAfter(tick);
-    if (i < Points.Count() && Points[i]->Tick == tick) {
-        TSpaceObject &p = *Points[i];
+    const int i = Points.IndexAtOrAfter(tick);
+    if (i < Points.Count() && Points[i].Tick == tick) {
+        TSpaceObject &p = Points[i];
         if (p.ValueIndex < v) {
             p.ValueIndex = uint8_t(v);
             p.XPos = baseWidth;
@@ -303,36 +342,34 @@ void TBarInfoObject::AddSpacePoint(int32_t tick, int valueIndex, bool markKind, 
             p.PostSpace = offset;
         return;
     }
-    auto point = std::make_unique<TSpaceObject>(tick, offset, low, graceClass, shiftedHeads, 0, uint8_t(v),
-                                                durationMinusOne, baseWidth);
+    const TSpaceObject point(tick, offset, low, graceClass, shiftedHeads, 0, uint8_t(v), durationMinusOne, baseWidth);
     if (i < Points.Count()) {
         if (i > 0)
-            Points[i - 1]->Duration = CheckedSub(tick, Points[i - 1]->Tick);
-        Points.Insert(i, std::move(point));
+            Points[i - 1].Duration = CheckedSub(tick, Points[i - 1].Tick);
+        Points.Insert(i, point);
     } else {
-        Points.Add(std::move(point));
+        Points.Add(point);
     }
 }
 
 void TBarInfoObject::ReserveSpaceAtTick(int32_t tick, int32_t width, uint8_t kind)
 {
-    for (const auto &item : TextItems)
-        if (item->Tick == tick) {
-            if (item->ValueIndex == kind) {
-                if (width > item->Width) {
-                    item->Width = width;
-                    item->XPos = width;
+    for (TSpaceObject &item : TextItems)
+        if (item.Tick == tick) {
+            if (item.ValueIndex == kind) {
+                if (width > item.Width) {
+                    item.Width = width;
+                    item.XPos = width;
                 }
                 return;
             }
             break;
         }
-    auto item = std::make_unique<TSpaceObject>();
-    item->Tick = tick;
-    item->Width = width;
-    item->XPos = width;
-    item->ValueIndex = kind;
-    TextItems.Add(std::move(item));
+    TSpaceObject &item = TextItems.Add({});
+    item.Tick = tick;
+    item.Width = width;
+    item.XPos = width;
+    item.ValueIndex = kind;
 }
 
 void TBarInfoObject::AddPreSpaceAtTick(int32_t tick, uint8_t symbolCode)
@@ -374,8 +411,7 @@ void TBarInfoObject::ComputePointWidths(uint8_t keyType)
     const int32_t accordionExtra = accordion ? Round(headShift * 0.75) : 0;
     int32_t extra = 0;
     TSpaceObject *p = nullptr;
-    for (const auto &qp : Points) {
-        TSpaceObject &q = *qp;
+    for (TSpaceObject &q : Points) {
         if (!p) {
             extra = PreWidth;
             if (q.ShiftedHeads)
@@ -440,9 +476,9 @@ void TBarInfoObject::RecomputeTotalWidth()
 void TBarInfoObject::RecomputeXPos()
 {
     int32_t x = 0;
-    for (const auto &p : Points) {
-        p->XPos = x;
-        x = CheckedAdd(x, p->Width);
+    for (TSpaceObject &p : Points) {
+        p.XPos = x;
+        x = CheckedAdd(x, p.Width);
     }
 }
 
@@ -456,9 +492,9 @@ int32_t TBarInfoObject::LayoutPoints(int32_t startX, bool keepPoints)
     XStart = CheckedAdd(startX, 1);
     if (!keepPoints) {
         int32_t sum = 0;
-        for (const auto &p : Points) {
-            p->XPos = sum;
-            sum = CheckedAdd(sum, p->Width);
+        for (TSpaceObject &p : Points) {
+            p.XPos = sum;
+            sum = CheckedAdd(sum, p.Width);
         }
         NotesWidth = sum;
     }
@@ -470,8 +506,8 @@ int32_t TBarInfoObject::LayoutPoints(int32_t startX, bool keepPoints)
 int32_t TBarInfoObject::SumOfDurations() const
 {
     int32_t s = 0;
-    for (const auto &p : Points)
-        s = CheckedAdd(s, p->Duration);
+    for (const TSpaceObject &p : Points)
+        s = CheckedAdd(s, p.Duration);
     return s;
 }
 
@@ -487,13 +523,7 @@ int32_t TBarInfoObject::DistributeWidth(int32_t extra, int32_t sum)
     if (IsHidden())
         return XStart;
     if (!Points.Empty() && sum != 0) {
-        int32_t given = 0;
-        for (const auto &p : Points) {
-            const int32_t inc = Share(p->Duration, extra, sum);
-            p->Width = CheckedAdd(p->Width, inc);
-            given = CheckedAdd(given, inc);
-        }
-        RecomputeXPos();
+        const int32_t given = WidenPoints(extra, sum);
         NotesWidth = CheckedAdd(NotesWidth, given);
         RightOffset = CheckedAdd(RightOffset, CheckedSub(extra, given));
     } else {
@@ -509,14 +539,22 @@ void TBarInfoObject::SpreadOverPoints(int32_t amount, int32_t sum)
         NotesWidth = CheckedAdd(NotesWidth, amount);
         return;
     }
+    NotesWidth = CheckedAdd(NotesWidth, WidenPoints(amount, sum));
+}
+
+int32_t TBarInfoObject::WidenPoints(int32_t amount, int32_t sum)
+{
+    // The x positions follow in the same pass.
     int32_t given = 0;
-    for (const auto &p : Points) {
-        const int32_t inc = Share(p->Duration, amount, sum);
-        p->Width = CheckedAdd(p->Width, inc);
+    int32_t x = 0;
+    for (TSpaceObject &p : Points) {
+        const int32_t inc = Share(p.Duration, amount, sum);
+        p.Width = CheckedAdd(p.Width, inc);
         given = CheckedAdd(given, inc);
+        p.XPos = x;
+        x = CheckedAdd(x, p.Width);
     }
-    RecomputeXPos();
-    NotesWidth = CheckedAdd(NotesWidth, given);
+    return given;
 }
 
 int32_t TBarInfoObject::FitToTarget(int32_t target, int32_t sum)
@@ -558,15 +596,15 @@ int32_t TBarInfoObject::Shrink(int32_t startX, int32_t target, double widthPerTi
             const int32_t a = TruncToInt(widthPerTick * sum);
             int32_t taken = 0;
             if (Points.Count() == 1) {
-                TSpaceObject &p = *Points[0];
+                TSpaceObject &p = Points[0];
                 const int32_t before = p.Width;
                 p.Width = p.Width - a < 2 ? 1 : p.Width - a;
                 taken = before - p.Width;
             } else if (sum != 0) {
-                for (const auto &p : Points) {
-                    const int32_t dec = Share(p->Duration, a, sum);
-                    if (p->Width - dec > 1) {
-                        p->Width -= dec;
+                for (TSpaceObject &p : Points) {
+                    const int32_t dec = Share(p.Duration, a, sum);
+                    if (p.Width - dec > 1) {
+                        p.Width -= dec;
                         taken += dec;
                     }
                 }
@@ -599,17 +637,17 @@ int32_t TBarInfoObject::TextTickX(int32_t tick) const
     int32_t x = LeftOffset;
     const TSpaceObject *prev = nullptr;
     int32_t prevX = x;
-    for (const auto &p : Points) {
-        if (p->Tick == tick)
+    for (const TSpaceObject &p : Points) {
+        if (p.Tick == tick)
             return x;
-        if (p->Tick > tick) {
+        if (p.Tick > tick) {
             if (!prev)
                 return x;
             return prevX + Round((tick - prev->Tick) * perTick(prev->Width, prev->Duration));
         }
-        prev = p.get();
+        prev = &p;
         prevX = x;
-        x = CheckedAdd(x, p->Width);
+        x = CheckedAdd(x, p.Width);
     }
     if (!prev)
         return x;
@@ -617,33 +655,32 @@ int32_t TBarInfoObject::TextTickX(int32_t tick) const
     return prevX + Round((tick - prev->Tick) * perTick(prev->Width, rest));
 }
 
-int32_t TBarInfoObject::PointRunningX(const TSpaceObject *point) const
+int32_t TBarInfoObject::PointRunningX(int index) const
 {
     int32_t x = LeftOffset;
-    for (const auto &p : Points) {
-        if (p.get() == point)
-            return x;
-        x = CheckedAdd(x, p->Width);
-    }
+    for (int i = 0; i < index; ++i)
+        x = CheckedAdd(x, Points[i].Width);
     return x;
 }
 
-TSpaceObject *TBarInfoObject::SplitPointAt(int32_t tick, int32_t itemX, const TSpaceObject &item)
+int TBarInfoObject::SplitPointAt(int32_t tick, int32_t itemX, const TSpaceObject &item)
 {
-    TSpaceObject *o = Points.FindAtOrBefore(tick);
-    if (!o || o->Tick == tick)
-        return o;
-    const int32_t ox = PointRunningX(o);
-    auto n = std::make_unique<TSpaceObject>();
-    n->Tick = tick;
-    n->Duration = std::max(0, o->Duration - (tick - o->Tick));
-    n->Width = std::max(0, ox + o->Width - itemX);
-    n->ValueIndex = TextKindCentred;
-    n->GraceClass = item.GraceClass;
-    n->GraceCount = item.GraceCount;
-    o->Duration = tick - o->Tick;
-    o->Width = std::max(0, itemX - ox);
-    return Points.Insert(Points.IndexOf(o) + 1, std::move(n));
+    const int oi = Points.IndexAtOrBefore(tick);
+    if (oi < 0 || Points[oi].Tick == tick)
+        return oi;
+    const int32_t ox = PointRunningX(oi);
+    TSpaceObject &o = Points[oi];
+    TSpaceObject n;
+    n.Tick = tick;
+    n.Duration = std::max(0, o.Duration - (tick - o.Tick));
+    n.Width = std::max(0, ox + o.Width - itemX);
+    n.ValueIndex = TextKindCentred;
+    n.GraceClass = item.GraceClass;
+    n.GraceCount = item.GraceCount;
+    o.Duration = tick - o.Tick;
+    o.Width = std::max(0, itemX - ox);
+    Points.Insert(oi + 1, n);
+    return oi + 1;
 }
 
 void TBarInfoObject::FitTextItems()
@@ -652,13 +689,13 @@ void TBarInfoObject::FitTextItems()
         return;
     const int32_t smallest = NoteWidth(nvSmallestPoint);
     const int32_t headShift = NoteWidth(nvHeadShift);
-    const uint8_t kind = TextItems[0]->ValueIndex;
-    for (const auto &item : TextItems) {
-        const int32_t w = item->Width;
-        item->GraceClass = kind == TextKindCentred ? w / 2 : 0;
-        item->GraceCount = kind == TextKindCentred ? w / 2 : kind == TextKindFromTick ? w : w / 2;
+    const uint8_t kind = TextItems[0].ValueIndex;
+    for (TSpaceObject &item : TextItems) {
+        const int32_t w = item.Width;
+        item.GraceClass = kind == TextKindCentred ? w / 2 : 0;
+        item.GraceCount = kind == TextKindCentred ? w / 2 : kind == TextKindFromTick ? w : w / 2;
     }
-    TSpaceObject &first = *TextItems[0];
+    TSpaceObject &first = TextItems[0];
     if (first.Tick < StartTick) {
         const int32_t grid = std::max<int32_t>(1, TickerResolution().SixtyFourth);
         first.Tick = Round(double(first.Tick) / grid) * grid;
@@ -669,37 +706,41 @@ void TBarInfoObject::FitTextItems()
         first.XPos = first.GraceClass;
     }
     for (int i = 1; i < TextItems.Count(); ++i) {
-        TSpaceObject &p = *TextItems[i - 1];
-        TSpaceObject &q = *TextItems[i];
+        TSpaceObject &p = TextItems[i - 1];
+        TSpaceObject &q = TextItems[i];
         q.XPos = TextTickX(q.Tick);
         const int32_t gap = (q.XPos - q.GraceClass) - (p.XPos + p.GraceCount);
         if (gap >= smallest)
             continue;
-        TSpaceObject *s = Points.FindAtOrBefore(p.Tick);
-        TSpaceObject *r = Points.FindAtOrBefore(q.Tick);
+        // Indices, not references: splitting puts points in.
+        int s = Points.IndexAtOrBefore(p.Tick);
+        int r = Points.IndexAtOrBefore(q.Tick);
         if (r == s)
-            r = nullptr;
-        const bool pBeforeR = r && p.Tick < r->Tick;
-        if (s && s->Tick != p.Tick)
+            r = -1;
+        const bool pBeforeR = r >= 0 && p.Tick < Points[r].Tick;
+        if (s >= 0 && Points[s].Tick != p.Tick)
             s = SplitPointAt(p.Tick, p.XPos, p);
-        if (Points.FindAtOrBefore(q.Tick) && Points.FindAtOrBefore(q.Tick)->Tick != q.Tick)
-            SplitPointAt(q.Tick, q.XPos, q);
-        TSpaceObject *target = s;
-        if (pBeforeR || !r) {
+        if (const int o = Points.IndexAtOrBefore(q.Tick); o >= 0 && Points[o].Tick != q.Tick) {
+            const int made = SplitPointAt(q.Tick, q.XPos, q);
+            if (s >= made)
+                ++s;
+        }
+        int target = s;
+        if (pBeforeR || r < 0) {
             for (int k = Points.Count() - 1; k >= 0; --k)
-                if (Points[k]->Tick < q.Tick) {
-                    target = Points[k];
+                if (Points[k].Tick < q.Tick) {
+                    target = k;
                     break;
                 }
         }
-        if (target)
-            target->Width = CheckedAdd(target->Width, smallest - gap);
+        if (target >= 0)
+            Points[target].Width = CheckedAdd(Points[target].Width, smallest - gap);
         q.XPos = CheckedAdd(q.XPos, smallest - gap);
     }
     int32_t sum = 0;
-    for (const auto &p : Points)
-        sum = CheckedAdd(sum, p->Width);
-    const TSpaceObject &last = *TextItems.Last();
+    for (const TSpaceObject &p : Points)
+        sum = CheckedAdd(sum, p.Width);
+    const TSpaceObject &last = TextItems.Last();
     const int32_t need = last.XPos + last.GraceCount + headShift;
     const int32_t have = LeftOffset + sum + RightOffset;
     if (have < need)
@@ -734,11 +775,11 @@ int32_t TBarInfoObject::TickToX(int32_t tick, bool proportional)
         return origin + Round((tick - StartTick) / NotesTickScale());
     const int i = Points.IndexAtOrAfter(tick);
     if (i < Points.Count()) {
-        const TSpaceObject &p = *Points[i];
+        const TSpaceObject &p = Points[i];
         if (p.Tick == tick)
             return origin + p.XPos;
-        const int32_t ot = i > 0 ? Points[i - 1]->Tick : StartTick;
-        const int32_t ox = i > 0 ? Points[i - 1]->XPos : 0;
+        const int32_t ot = i > 0 ? Points[i - 1].Tick : StartTick;
+        const int32_t ox = i > 0 ? Points[i - 1].XPos : 0;
         const int32_t e = p.Tick == ot ? p.Tick + 5 : p.Tick;
         const int32_t f = p.XPos == ox ? p.XPos + 5 : p.XPos;
         return origin + Interpolate(ox, ot, f, e, tick);
@@ -750,7 +791,7 @@ int32_t TBarInfoObject::TickToX(int32_t tick, bool proportional)
         const int32_t f = NotesWidth == 0 ? 5 : NotesWidth;
         return origin + Interpolate(0, StartTick, f, e == StartTick ? e + 5 : e, tick);
     }
-    const TSpaceObject &last = *Points.Last();
+    const TSpaceObject &last = Points.Last();
     Length = std::max(Length, last.Duration);
     int32_t e = StartTick + Length;
     if (e == last.Tick)
@@ -770,13 +811,13 @@ int32_t TBarInfoObject::XToTick(int32_t x, int32_t grid) const
     if (grid == NearestPointGrid) {
         int qi = -1;
         for (int i = 0; i < Points.Count(); ++i)
-            if (Points[i]->XPos < xr)
+            if (Points[i].XPos < xr)
                 qi = i;
         if (qi < 0)
-            return Points.Empty() || Points[0]->XPos != xr ? StartTick : Points[0]->Tick;
-        const TSpaceObject &q = *Points[qi];
+            return Points.Empty() || Points[0].XPos != xr ? StartTick : Points[0].Tick;
+        const TSpaceObject &q = Points[qi];
         if (qi + 1 < Points.Count()) {
-            const TSpaceObject &n = *Points[qi + 1];
+            const TSpaceObject &n = Points[qi + 1];
             return (n.XPos - xr) >= (xr - q.XPos) ? q.Tick : n.Tick;
         }
         const int32_t span = NotesWidth - q.XPos;
@@ -784,12 +825,12 @@ int32_t TBarInfoObject::XToTick(int32_t x, int32_t grid) const
         const int32_t snapped = StartTick + Round(double(t - StartTick) / res.Quarter) * res.Quarter;
         return snapped < q.Tick ? q.Tick : snapped;
     }
-    for (const auto &p : Points)
-        if (p->XPos == xr)
-            return p->Tick;
+    for (const TSpaceObject &p : Points)
+        if (p.XPos == xr)
+            return p.Tick;
     int bi = -1;
     for (int i = 0; i < Points.Count(); ++i)
-        if (Points[i]->XPos < xr)
+        if (Points[i].XPos < xr)
             bi = i;
     int32_t t;
     if (bi < 0) {
@@ -797,9 +838,9 @@ int32_t TBarInfoObject::XToTick(int32_t x, int32_t grid) const
             return StartTick;
         t = NotesWidth == 0 ? StartTick : StartTick + Round(double(xr) * Length / NotesWidth);
     } else {
-        const TSpaceObject &b = *Points[bi];
-        const int32_t nt = bi + 1 < Points.Count() ? Points[bi + 1]->Tick : end;
-        const int32_t nx = bi + 1 < Points.Count() ? Points[bi + 1]->XPos : NotesWidth;
+        const TSpaceObject &b = Points[bi];
+        const int32_t nt = bi + 1 < Points.Count() ? Points[bi + 1].Tick : end;
+        const int32_t nx = bi + 1 < Points.Count() ? Points[bi + 1].XPos : NotesWidth;
         t = nx == b.XPos ? b.Tick : b.Tick + Round(double(xr - b.XPos) * (nt - b.Tick) / (nx - b.XPos));
     }
     const int32_t g = grid <= 0 ? 1 : grid;
@@ -823,14 +864,14 @@ int32_t TBarInfoObject::SnapX(int32_t x, int32_t &tick)
     int32_t computed = 0;
     bool haveComputed = false;
     for (int i = 0; i < Points.Count() && !taken && !haveComputed; ++i) {
-        const TSpaceObject &s = *Points[i];
+        const TSpaceObject &s = Points[i];
         if (s.XPos < xr)
             continue;
         if (s.XPos == xr || i == 0) {
             taken = &s;
             break;
         }
-        const TSpaceObject &p = *Points[i - 1];
+        const TSpaceObject &p = Points[i - 1];
         if (xr - p.XPos < s.XPos - xr) {
             if (t0 > p.Tick + quarter) {
                 computed = std::min(quarterGrid(t0), StartTick + Length - 1);
@@ -848,7 +889,7 @@ int32_t TBarInfoObject::SnapX(int32_t x, int32_t &tick)
         }
     }
     if (!taken && !haveComputed) {
-        const TSpaceObject &last = *Points.Last();
+        const TSpaceObject &last = Points.Last();
         if (t0 > last.Tick + quarter) {
             computed = quarterGrid(t0) - 1;
             haveComputed = true;

@@ -106,7 +106,7 @@ public:
     bool HadEndSign = false;
     int32_t EndClefOrKey = 0;
     TSpaceList Points;
-    TQorList<TSpaceObject> TextItems;
+    TTextItems TextItems;
     std::array<int32_t, MaxBeats> Beats{};
     std::array<int32_t, MaxBeats> Groups{};
     int32_t StartTick = 0;
@@ -151,7 +151,13 @@ private:
     // leave as it is.
     int32_t DistributeWidth(int32_t extra, int32_t sum);
     void SpreadOverPoints(int32_t amount, int32_t sum);
+    // Each point widened by its share of the amount, by duration, and laid
+    // out again; returns what the shares add up to.
+    int32_t WidenPoints(int32_t amount, int32_t sum);
     int32_t FitToTarget(int32_t target, int32_t sum);
-    TSpaceObject *SplitPointAt(int32_t tick, int32_t itemX, const TSpaceObject &item);
-    int32_t PointRunningX(const TSpaceObject *point) const;
+    // The index of the point at the tick, split off the point before it when
+    // none starts there; -1 when no point lies at or before the tick.
+    int SplitPointAt(int32_t tick, int32_t itemX, const TSpaceObject &item);
+    // The x of a point's left edge counted as the text items count it.
+    int32_t PointRunningX(int index) const;
 };

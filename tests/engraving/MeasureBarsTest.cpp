@@ -101,8 +101,8 @@ TEST(MeasureBars, NotesBecomeSpacingPointsOfTheirBar)
     rig.LayoutAll();
     const TBarInfoObject &bar = *rig.Lines[0]->BarInfos->Items(0);
     std::vector<std::pair<int32_t, int>> points;
-    for (const auto &p : bar.Points)
-        points.emplace_back(p->Tick, p->ValueIndex);
+    for (const TSpaceObject &p : bar.Points)
+        points.emplace_back(p.Tick, p.ValueIndex);
     EXPECT_EQ(points,
               (std::vector<std::pair<int32_t, int>>{{0, nvQuarter}, {96, nvEighth}, {144, nvEighth}, {192, nvHalf}}));
 }
@@ -137,8 +137,8 @@ TEST(MeasureBars, VoicesOfAStaffShareTheirCommonHeads)
         }
         const TBarInfoObject &bar = *rig.Lines[0]->BarInfos->Items(0);
         std::vector<std::pair<int32_t, int32_t>> room;
-        for (const auto &p : bar.Points)
-            room.emplace_back(p->Tick, p->PostSpace);
+        for (const TSpaceObject &p : bar.Points)
+            room.emplace_back(p.Tick, p.PostSpace);
         if (voices) {
             // The first voice holds the shared C as a quarter (the E cuts
             // it), the second as a half.

@@ -211,6 +211,24 @@ TEST_F(BarInfo, DurationTableFollowsTheProgramResolution)
     EXPECT_THROW(NoteDuration(30), ERangeError);
 }
 
+// The same meter set up again after the resolution changed groups in the
+// new resolution's notes, and a refused meter leaves the next bar of a
+// valid one as it should be.
+TEST_F(BarInfo, GroupingFollowsTheResolutionBetweenBars)
+{
+    for (const uint16_t ppq : {96, 480, 96, 120}) {
+        SCOPED_TRACE(ppq);
+        TickerResolution().SetResolution(ppq);
+        const TBarInfoObject eighths = MakeBar(6, 8);
+        EXPECT_EQ(InUnits(eighths.Beats, ppq / 2), (std::vector<int>{3, 3}));
+        const TBarInfoObject quarters = MakeBar(4, 4);
+        EXPECT_EQ(InUnits(quarters.Groups, ppq), (std::vector<int>{2, 2}));
+        EXPECT_THROW(MakeBar(7, 2), ERangeError);
+        const TBarInfoObject halves = MakeBar(2, 2);
+        EXPECT_EQ(InUnits(halves.Beats, ppq), (std::vector<int>{1, 1, 1, 1}));
+    }
+}
+
 TEST_F(BarInfo, SpacingPointsMergeAndWidths)
 {
     TBarInfoObject bar = MakeBar(4, 4);
@@ -218,15 +236,15 @@ TEST_F(BarInfo, SpacingPointsMergeAndWidths)
     bar.AddSpacePoint(48, nvEighth, false, 0, 0, 0, 0, 47);
     bar.AddSpacePoint(0, nvEighth, true, 2, -5, 0, 1, 47);
     ASSERT_EQ(bar.Points.Count(), 2);
-    EXPECT_EQ(bar.Points[0]->Duration, 48); // inserting a later point cut it
-    EXPECT_EQ(bar.Points[0]->ValueIndex, nvEighth);
-    EXPECT_EQ(bar.Points[0]->GraceCount, 2);
-    EXPECT_EQ(bar.Points[0]->PreSpace, -5);
+    EXPECT_EQ(bar.Points[0].Duration, 48); // inserting a later point cut it
+    EXPECT_EQ(bar.Points[0].ValueIndex, nvEighth);
+    EXPECT_EQ(bar.Points[0].GraceCount, 2);
+    EXPECT_EQ(bar.Points[0].PreSpace, -5);
     bar.ComputePointWidths(0);
     // Grace marks make the point at least "minPreSign1" wide; its offset
     // goes before the bar's first point.
-    EXPECT_EQ(bar.Points[0]->Width, 70);
-    EXPECT_EQ(bar.Points[1]->Width, 51);
+    EXPECT_EQ(bar.Points[0].Width, 70);
+    EXPECT_EQ(bar.Points[1].Width, 51);
     EXPECT_EQ(bar.PreWidth, 19 + 5);
 }
 
@@ -236,7 +254,7 @@ TEST_F(BarInfo, FirstPointHalvedWhenTheNextStartsEarly)
     bar.AddSpacePoint(0, nvQuarter, false, 0, 0, 0, 0, 95);
     bar.AddSpacePoint(48, nvEighth, false, 0, 0, 0, 0, 47);
     bar.ComputePointWidths(0);
-    EXPECT_EQ(bar.Points[0]->Width, 32); // Round(64 / 2)
+    EXPECT_EQ(bar.Points[0].Width, 32); // Round(64 / 2)
 }
 
 // Both roundings of a point cut short by the next one go half to even:
@@ -261,7 +279,7 @@ TEST_F(BarInfo, ShortenedPointWidthRoundsHalvesToEven)
         bar.AddSpacePoint(0, c.Value, false, 0, 0, 0, 0, NoteDuration(c.Value) - 1);
         bar.AddSpacePoint(c.Gap, nvSixteenth, false, 0, 0, 0, 0, 23);
         bar.ComputePointWidths(0);
-        EXPECT_EQ(bar.Points[0]->Width, c.Width) << "value " << c.Value << " gap " << c.Gap;
+        EXPECT_EQ(bar.Points[0].Width, c.Width) << "value " << c.Value << " gap " << c.Gap;
     }
 }
 
@@ -292,14 +310,14 @@ TEST_F(BarInfo, WidthSharesRoundHalvesToEven)
         bar.AddSpacePoint(96, nvQuarter, false, 0, 0, 0, 0, 95);
         bar.ComputePointWidths(0);
         bar.LayoutPoints(0, false);
-        bar.Points[0]->Duration = c.D1;
-        bar.Points[1]->Duration = c.D2;
-        const int32_t w1 = bar.Points[0]->Width, w2 = bar.Points[1]->Width;
+        bar.Points[0].Duration = c.D1;
+        bar.Points[1].Duration = c.D2;
+        const int32_t w1 = bar.Points[0].Width, w2 = bar.Points[1].Width;
         const int32_t notes = bar.NotesWidth, right = bar.RightOffset;
         bar.DistributeWidth(c.Extra);
-        EXPECT_EQ(bar.Points[0]->Width - w1, c.Inc1) << c.D1 << " " << c.D2 << " " << c.Extra;
-        EXPECT_EQ(bar.Points[1]->Width - w2, c.Inc2) << c.D1 << " " << c.D2 << " " << c.Extra;
-        EXPECT_EQ(bar.Points[1]->XPos, bar.Points[0]->Width);
+        EXPECT_EQ(bar.Points[0].Width - w1, c.Inc1) << c.D1 << " " << c.D2 << " " << c.Extra;
+        EXPECT_EQ(bar.Points[1].Width - w2, c.Inc2) << c.D1 << " " << c.D2 << " " << c.Extra;
+        EXPECT_EQ(bar.Points[1].XPos, bar.Points[0].Width);
         EXPECT_EQ(bar.NotesWidth - notes, c.Inc1 + c.Inc2);
         EXPECT_EQ(bar.RightOffset - right, c.Extra - c.Inc1 - c.Inc2);
     }
@@ -311,9 +329,9 @@ TEST_F(BarInfo, GraceClassWidensThePreviousPoint)
     bar.AddSpacePoint(0, nvSixteenth, false, 0, 0, 0, 0, 23);
     bar.AddSpacePoint(96, nvQuarter, false, 0, 0, 0, 0, 95);
     bar.AddPreSpaceAtTick(96, 183);
-    EXPECT_EQ(bar.Points[1]->GraceClass, 1);
+    EXPECT_EQ(bar.Points[1].GraceClass, 1);
     bar.ComputePointWidths(0);
-    EXPECT_GE(bar.Points[0]->Width, 70);
+    EXPECT_GE(bar.Points[0].Width, 70);
 }
 
 TEST_F(BarInfo, LayoutGivesAtLeastFiftyAndTotal)
@@ -343,7 +361,7 @@ TEST_F(BarInfo, StretchGivesASeventeenthToTheLeft)
     bar.Stretch(0, 0, 0.5); // a = Trunc(0.5 x 288) = 144
     EXPECT_EQ(bar.LeftOffset, left + 144 / 17);
     EXPECT_EQ(bar.NotesWidth, notes + 144 - 144 / 17);
-    EXPECT_EQ(bar.Points[1]->XPos, bar.Points[0]->Width);
+    EXPECT_EQ(bar.Points[1].XPos, bar.Points[0].Width);
 
     TBarInfoObject empty = MakeBar(4, 4);
     empty.Stretch(0, 0, 0.3); // Trunc(0.3 x 384 / 2) = 57 on both sides
@@ -361,7 +379,7 @@ TEST_F(BarInfo, ShrinkKeepsPointsWiderThanOne)
     bar.ComputePointWidths(0);
     bar.LayoutPoints(0, false);
     bar.Shrink(0, 0, 1.0); // 384 taken from 144 leaves less than 2
-    EXPECT_EQ(bar.Points[0]->Width, 1);
+    EXPECT_EQ(bar.Points[0].Width, 1);
 }
 
 TEST_F(BarInfo, TextItemsKeepTheirDistance)
@@ -370,16 +388,45 @@ TEST_F(BarInfo, TextItemsKeepTheirDistance)
     bar.AddSpacePoint(0, nvEighth, false, 0, 0, 0, 0, 47);
     bar.AddSpacePoint(48, nvEighth, false, 0, 0, 0, 0, 47);
     bar.ComputePointWidths(0);
-    bar.Points[0]->Width = 30;
+    bar.Points[0].Width = 30;
     bar.ReserveSpaceAtTick(0, 40, TextKindFromTick);
     bar.ReserveSpaceAtTick(48, 40, TextKindFromTick);
     bar.ReserveSpaceAtTick(48, 30, TextKindFromTick); // smaller: kept at 40
     ASSERT_EQ(bar.TextItems.Count(), 2);
     bar.FitTextItems();
-    const TSpaceObject &a = *bar.TextItems[0];
-    const TSpaceObject &b = *bar.TextItems[1];
+    const TSpaceObject &a = bar.TextItems[0];
+    const TSpaceObject &b = bar.TextItems[1];
     EXPECT_EQ(b.XPos - (a.XPos + a.GraceCount), 2);
-    EXPECT_EQ(bar.Points[0]->Width, 42);
+    EXPECT_EQ(bar.Points[0].Width, 42);
+}
+
+// Text items come in the order they were given, not by tick: the second
+// one splits a point ahead of the one the first split off, and the width
+// that keeps them apart still goes to the first one's point.
+TEST_F(BarInfo, TextItemsOutOfTickOrderWidenTheRightPoint)
+{
+    TBarInfoObject bar = MakeBar(4, 4);
+    bar.AddSpacePoint(0, nvQuarter, false, 0, 0, 0, 0, 95);
+    bar.AddSpacePoint(96, nvDottedHalf, false, 0, 0, 0, 0, 287);
+    bar.Points[0].Width = 100;
+    bar.Points[1].Width = 288; // one x per tick
+    bar.ReserveSpaceAtTick(150, 40, TextKindFromTick);
+    bar.ReserveSpaceAtTick(50, 40, TextKindFromTick);
+    bar.FitTextItems();
+    struct TPoint {
+        int32_t Tick, Duration, Width;
+    };
+    // 50 and 150 split off; the second item lies 142 to the left of where
+    // the first one ends, so the point at 150 takes 142 and the 2 apart.
+    const TPoint expected[] = {{0, 50, 52}, {50, 46, 48}, {96, 54, 54}, {150, 234, 234 + 144}};
+    ASSERT_EQ(bar.Points.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(bar.Points[i].Tick, expected[i].Tick) << i;
+        EXPECT_EQ(bar.Points[i].Duration, expected[i].Duration) << i;
+        EXPECT_EQ(bar.Points[i].Width, expected[i].Width) << i;
+    }
+    EXPECT_EQ(bar.TextItems[0].XPos, 174);
+    EXPECT_EQ(bar.TextItems[1].XPos, 72 + 144);
 }
 
 TEST_F(BarInfo, TickAndXMapping)
@@ -387,8 +434,8 @@ TEST_F(BarInfo, TickAndXMapping)
     TBarInfoObject bar = MakeBar(4, 4, 0, 384);
     bar.AddSpacePoint(384, nvQuarter, false, 0, 0, 0, 0, 95);
     bar.AddSpacePoint(480, nvQuarter, false, 0, 0, 0, 0, 95);
-    bar.Points[0]->Width = 10;
-    bar.Points[1]->Width = 10;
+    bar.Points[0].Width = 10;
+    bar.Points[1].Width = 10;
     bar.LayoutPoints(0, false);
     const int32_t origin = bar.NotesOrigin();
     EXPECT_EQ(bar.TickToX(480, false), origin + 10);

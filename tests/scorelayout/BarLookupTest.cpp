@@ -178,49 +178,92 @@ TEST(BarLookup, SpacingPointsAreFoundAtAndAroundEveryTick)
     const int32_t ticks[] = {0, 24, 96, 192, 300, 360};
     ASSERT_EQ(bar.Points.Count(), 6);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(bar.Points[i]->Tick, ticks[i]);
+        EXPECT_EQ(bar.Points[i].Tick, ticks[i]);
     for (int32_t t = -1; t <= 400; ++t) {
         int after = 0;
         while (after < 6 && ticks[after] < t)
             ++after;
         const int before = after < 6 && ticks[after] == t ? after : after - 1;
         ASSERT_EQ(bar.Points.IndexAtOrAfter(t), after) << t;
-        ASSERT_EQ(bar.Points.FindAtOrAfter(t), after < 6 ? bar.Points[after] : nullptr) << t;
-        ASSERT_EQ(bar.Points.FindAtOrBefore(t), before >= 0 ? bar.Points[before] : nullptr) << t;
+        ASSERT_EQ(bar.Points.IndexAtOrBefore(t), before) << t;
+        ASSERT_EQ(bar.Points.FindAtOrAfter(t), after < 6 ? &bar.Points[after] : nullptr) << t;
+        ASSERT_EQ(bar.Points.FindAtOrBefore(t), before >= 0 ? &bar.Points[before] : nullptr) << t;
     }
 }
 
-// The seek that measuring uses starts from its last find; whatever that
-// was, and however the list changed since, it answers as a walk from the
-// start does.
-TEST(BarLookup, SeekingFromTheLastFindAnswersAsAWalk)
+// The halving that measuring uses answers as a walk from the start does,
+// for lists of every length up to well past the room in place (odd and even
+// lengths halve differently): before the first point, on and between
+// points, at and past the last, and as the list shrinks again.
+TEST(BarLookup, HalvingAnswersAsAWalkForEveryLength)
 {
     TSpaceList points;
     auto walk = [&points](int32_t tick) {
         int i = 0;
-        while (i < points.Count() && points[i]->Tick < tick)
+        while (i < points.Count() && points[i].Tick < tick)
             ++i;
         return i;
     };
-    EXPECT_EQ(points.SeekAtOrAfter(100), 0);
-    EXPECT_EQ(points.SeekAtOrAfter(-5), 0);
+    auto checkAll = [&] {
+        for (int32_t t = -7; t <= 10 * points.Count() + 5; ++t)
+            ASSERT_EQ(points.IndexAtOrAfter(t), walk(t)) << t << " of " << points.Count();
+    };
+    EXPECT_EQ(points.IndexAtOrAfter(100), 0);
+    EXPECT_EQ(points.IndexAtOrAfter(-5), 0);
     for (int32_t i = 0; i < 40; ++i) {
-        auto p = std::make_unique<TSpaceObject>();
-        p->Tick = 10 * i;
-        points.Add(std::move(p));
+        TSpaceObject p;
+        p.Tick = 10 * i;
+        points.Add(p);
+        checkAll();
     }
-    // On by steps and far on, back to the start and back by a little, on
-    // and between points, before the first, at and past the last.
-    for (const int32_t t : {0, 5, 10, 11, 30, 250, 390, 391, 1000, 389, 380, 0, -7, 200, 195, 199, 201, 60, 395, 390})
-        ASSERT_EQ(points.SeekAtOrAfter(t), walk(t)) << t;
-    // The last find lay past the end of what is left.
-    ASSERT_EQ(points.SeekAtOrAfter(1000), 40);
-    while (points.Count() > 3)
-        points.Extract(points.Count() - 1);
-    for (const int32_t t : {395, 15, 25, 20, -1, 21})
-        ASSERT_EQ(points.SeekAtOrAfter(t), walk(t)) << t;
-    points.FreeItems();
-    EXPECT_EQ(points.SeekAtOrAfter(15), 0);
+    ASSERT_EQ(points.IndexAtOrAfter(1000), 40);
+    while (points.Count() > 3) {
+        points.Delete(points.Count() - 1);
+        checkAll();
+    }
+    points.Clear();
+    EXPECT_EQ(points.IndexAtOrAfter(15), 0);
+}
+
+// A bar holds its first points in place and the rest elsewhere: points put
+// in at the front, past that room, stay in order, and a copy keeps its own.
+TEST(BarLookup, PointsPastTheRoomInPlaceStayInOrderAndCopiesKeepTheirOwn)
+{
+    constexpr int Many = 3 * PointsInPlace;
+    TSpaceList points;
+    for (int i = Many - 1; i >= 0; --i) {
+        TSpaceObject p;
+        p.Tick = 10 * i;
+        p.Width = i;
+        points.Insert(0, p);
+    }
+    ASSERT_EQ(points.Count(), Many);
+    for (int i = 0; i < Many; ++i)
+        ASSERT_EQ(points[i].Tick, 10 * i) << i;
+    EXPECT_EQ(points.IndexAtOrAfter(10 * (Many - 1)), Many - 1);
+
+    TSpaceList copy = points;
+    copy[0].Width = -1;
+    copy.Delete(1);
+    EXPECT_EQ(points[0].Width, 0);
+    EXPECT_EQ(points[1].Tick, 10);
+    EXPECT_EQ(copy.Count(), Many - 1);
+    EXPECT_EQ(copy[1].Tick, 20);
+
+    // A short list copied over a long one and back.
+    TSpaceList few;
+    few.Add(points[5]);
+    copy = few;
+    ASSERT_EQ(copy.Count(), 1);
+    EXPECT_EQ(copy[0].Tick, 50);
+    few = points;
+    ASSERT_EQ(few.Count(), Many);
+    EXPECT_EQ(few.Last().Tick, 10 * (Many - 1));
+
+    EXPECT_THROW(points.Insert(Many + 1, TSpaceObject()), ERangeError);
+    EXPECT_THROW(points.Insert(-1, TSpaceObject()), ERangeError);
+    EXPECT_THROW(points[Many], ERangeError);
+    EXPECT_EQ(points.Count(), Many);
 }
 
 // Voices of a bar come one after the other, each in tick order: every
@@ -259,9 +302,9 @@ TEST(BarLookup, VoicesAddedOneAfterTheOtherMergeIntoOnePointPerTick)
     const int32_t durations[] = {12, 12, 48, 48, 48, 48, 48, 96, 12, 12};
     ASSERT_EQ(bar.Points.Count(), 10);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(bar.Points[i]->Tick, expected[i].Tick) << i;
-        EXPECT_EQ(bar.Points[i]->ValueIndex, expected[i].Value) << i;
-        EXPECT_EQ(bar.Points[i]->Duration, durations[i]) << i;
+        EXPECT_EQ(bar.Points[i].Tick, expected[i].Tick) << i;
+        EXPECT_EQ(bar.Points[i].ValueIndex, expected[i].Value) << i;
+        EXPECT_EQ(bar.Points[i].Duration, durations[i]) << i;
     }
 }
 
