@@ -3,6 +3,7 @@
 
 #include "ActionTestSong.h"
 
+#include "actions/BarActions.h"
 #include "actions/GlobalActions.h"
 #include "actions/PartRangeActions.h"
 #include "actions/TrackActions.h"
@@ -243,6 +244,36 @@ TEST_F(PartTrackActionsTest, WholeSongMeterCountsTheBarsOfPartsItLeavesInPlace)
         return step;
     });
     EXPECT_EQ(report, "");
+}
+
+TEST_F(PartTrackActionsTest, InsertedBarsMovePartsOffTheBarGridByTheirTicks)
+{
+    // Track 5 has parts on 4/4 bars 1 and 2; in 3/4 both touch bar 2, so
+    // bar numbers alone would place the second one inside the first.
+    constexpr int32_t Bar34 = 288;
+    Builder.Track(5, "Keys").Part(1, 1).Note(0, 96, 70);
+    Builder.Part(2, 1).Note(Bar, 96, 72);
+    ASSERT_NE(DoTimeSignatureSetWholeSong(Song(), MakeMeter(3, 4)), nullptr);
+    const std::string report = CheckCycle([](TTapeSong &s) {
+        auto step = DoBarsInsertWithMeter(s, 1, 1, MakeMeter(3, 4), Bar34);
+        const TPartList &parts = *s.Track(5)->PartList;
+        EXPECT_EQ(Starts(s, 5), (std::vector<int32_t>{0, Bar + Bar34}));
+        EXPECT_EQ(parts.Items(0)->PartEnd, Bar + Bar34 - 1);
+        EXPECT_EQ(parts.Items(1)->PartEnd, 2 * Bar + Bar34 - 1);
+        EXPECT_EQ(parts.Items(1)->Notes->Items(0)->Tick, 0);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+    // A split on the bar line inside the first part gives no second part
+    // starting where another starts.
+    auto insert = DoBarsInsertWithMeter(Song(), 1, 1, MakeMeter(3, 4), Bar34);
+    EXPECT_EQ(CheckCycle([](TTapeSong &s) {
+                  auto step = TUndoBasisObject::CreateStep(acPartsSplit);
+                  DoTrackPartsSplitAt(*step, s, 5, 2 * Bar34);
+                  return step;
+              }),
+              "");
+    EXPECT_EQ(Starts(Song(), 5), (std::vector<int32_t>{0, Bar + Bar34}));
 }
 
 TEST_F(PartTrackActionsTest, PartMoveAlternatesUnderRepeatedUndoAndRedo)
