@@ -491,7 +491,12 @@ void DoTrackBarsInsert(TUndoBasisObject &step, TTapeSong &song, int trackNr, int
     int index = -1;
     if (track->PartAtTick(tick, &part, index) && part) {
         DoNotesSplitAt(step, song, trackNr, tick - part->PartStart, *part);
+        // The end moves on by the inserted ticks, as the parts after it
+        // did: the end of its bars may lie past the next part when the
+        // part is off the bar grid.  The record keeps the end it had.
+        const int32_t end = CheckedAdd(part->PartEnd, length);
         DoPartResize(step, song, trackNr, bars, *part);
+        part->PartEnd = end;
         AddContentRecord(step, prContentLater, trackNr, *part, tick, length);
         SongShiftPartContent(song, trackNr, *part, length, tick);
     } else if (track->LastPartEndingBefore(tick, &part, index) && part) {

@@ -285,6 +285,22 @@ TEST_F(PartTrackActionsTest, InsertedBarsLengthenAPartOffTheGridByTheInsertedTic
     EXPECT_EQ(report, "");
 }
 
+TEST_F(PartTrackActionsTest, TrackBarsInsertLengthensAPartOffTheGridByTheInsertedTicks)
+{
+    constexpr int32_t Bar34 = 288;
+    Builder.Track(5, "Keys").Part(1, 1).Note(0, 96, 70);
+    Builder.Part(2, 1).Note(Bar, 96, 72);
+    ASSERT_NE(DoTimeSignatureSetWholeSong(Song(), MakeMeter(3, 4)), nullptr);
+    const std::string report = CheckCycle([](TTapeSong &s) {
+        auto step = TUndoBasisObject::CreateStep(acPartContentMove);
+        DoTrackBarsInsert(*step, s, 5, Bar34, 96, 1);
+        EXPECT_EQ(Starts(s, 5), (std::vector<int32_t>{0, Bar + Bar34}));
+        EXPECT_EQ(s.Track(5)->PartList->Items(0)->PartEnd, Bar + Bar34 - 1);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
 TEST_F(PartTrackActionsTest, PartMoveAlternatesUnderRepeatedUndoAndRedo)
 {
     // A move of the second part one track down and two bars on, recorded
