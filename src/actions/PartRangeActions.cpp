@@ -298,17 +298,20 @@ int DoPartJoinNext(TUndoBasisObject &step, TTapeSong &song, int trackNr, int fol
 std::unique_ptr<TUndoPartObject> DoSongPartsTimeShift(TTapeSong &song, int32_t tick, int32_t count, int32_t bars)
 {
     auto container = std::make_unique<TUndoPartObject>(acGlobalTimeInsert, prMoved);
-    const TTaktArtListe &meters = *song.TaktArtList;
     for (int nr = 1; nr <= TrackSlotCount; ++nr) {
         TTrackHeader &track = *song.Track(nr);
         for (int i = track.PartList->Count() - 1; i >= 0; --i) {
             TPart &part = *track.PartList->Items(i);
+            // Parts move by the inserted ticks, as every other list of the
+            // song does: a part off the bar grid (a meter change keeps
+            // parts where they are) placed by its bar number could land
+            // on the next part or start where it starts.
             if (part.PartStart > tick) {
                 const int32_t oldStart = part.PartStart;
                 const int32_t length = CheckedSub(part.PartEnd, part.PartStart);
                 part.StartTaktNr = CheckedAdd(part.StartTaktNr, bars);
                 part.SetLoopEndBar(part.StartTaktNr + 1);
-                part.PartStart = meters.BarToTick(part.StartTaktNr + 1);
+                part.PartStart = CheckedAdd(part.PartStart, count);
                 part.PartEnd = CheckedAdd(part.PartStart, length);
                 song.Modified = true;
                 auto record = std::make_unique<TUndoPartObject>(acGlobalTimeInsert, prMoved);
@@ -319,7 +322,7 @@ std::unique_ptr<TUndoPartObject> DoSongPartsTimeShift(TTapeSong &song, int32_t t
             } else if (part.PartEnd > tick) {
                 const int32_t oldEnd = part.PartEnd;
                 part.TaktNum = CheckedAdd(part.TaktNum, bars);
-                part.PartEnd = PartEndForBars(song, part.StartTaktNr, part.TaktNum);
+                part.PartEnd = CheckedAdd(part.PartEnd, count);
                 song.Modified = true;
                 auto grow = std::make_unique<TUndoPartObject>(acGlobalTimeInsert, prLengthened);
                 TPartInfos *info = grow->AddPartInfo(nr, bars, part.PartName, nullptr, part.PartStart, i, oldEnd);
@@ -488,7 +491,12 @@ void DoTrackBarsInsert(TUndoBasisObject &step, TTapeSong &song, int trackNr, int
     int index = -1;
     if (track->PartAtTick(tick, &part, index) && part) {
         DoNotesSplitAt(step, song, trackNr, tick - part->PartStart, *part);
+        // The end moves on by the inserted ticks, as the parts after it
+        // did: the end of its bars may lie past the next part when the
+        // part is off the bar grid.  The record keeps the end it had.
+        const int32_t end = CheckedAdd(part->PartEnd, length);
         DoPartResize(step, song, trackNr, bars, *part);
+        part->PartEnd = end;
         AddContentRecord(step, prContentLater, trackNr, *part, tick, length);
         SongShiftPartContent(song, trackNr, *part, length, tick);
     } else if (track->LastPartEndingBefore(tick, &part, index) && part) {

@@ -3,6 +3,7 @@
 
 #include "ActionTestSong.h"
 
+#include "actions/BarActions.h"
 #include "actions/GlobalActions.h"
 #include "actions/PartRangeActions.h"
 #include "actions/TrackActions.h"
@@ -240,6 +241,61 @@ TEST_F(PartTrackActionsTest, WholeSongMeterCountsTheBarsOfPartsItLeavesInPlace)
         EXPECT_EQ(part.PartEnd, 4 * Bar - 1);
         EXPECT_EQ(part.StartTaktNr, 4);
         EXPECT_EQ(part.TaktNum, 4);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
+TEST_F(PartTrackActionsTest, InsertedBarsMovePartsOffTheBarGridByTheirTicks)
+{
+    // Track 5 has parts on 4/4 bars 4 and 5; in 6/4 both start in bar 3,
+    // so bar numbers alone would place them at one tick, and undo, which
+    // finds parts by their start, could not tell them apart.
+    constexpr int32_t Bar64 = 576;
+    Builder.Track(5, "Keys").Part(4, 1).Note(3 * Bar, 96, 70);
+    Builder.Part(5, 1).Note(4 * Bar, 96, 72);
+    ASSERT_NE(DoTimeSignatureSetWholeSong(Song(), MakeMeter(6, 4)), nullptr);
+    const std::string report = CheckCycle([](TTapeSong &s) {
+        auto step = DoBarsInsertWithMeter(s, 1, 1, MakeMeter(6, 4), Bar64);
+        const TPartList &parts = *s.Track(5)->PartList;
+        EXPECT_EQ(Starts(s, 5), (std::vector<int32_t>{3 * Bar + Bar64, 4 * Bar + Bar64}));
+        EXPECT_EQ(parts.Items(0)->PartEnd, 4 * Bar + Bar64 - 1);
+        EXPECT_EQ(parts.Items(0)->StartTaktNr, 3);
+        EXPECT_EQ(parts.Items(1)->Notes->Items(0)->Tick, 0);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
+TEST_F(PartTrackActionsTest, InsertedBarsLengthenAPartOffTheGridByTheInsertedTicks)
+{
+    // Track 5 has parts on 4/4 bars 1 and 2; in 3/4 both touch bar 2.  A
+    // part holding the insertion grows by what was inserted, not to the
+    // end of its bars, which would run into the next part.
+    constexpr int32_t Bar34 = 288;
+    Builder.Track(5, "Keys").Part(1, 1).Note(0, 96, 70);
+    Builder.Part(2, 1).Note(Bar, 96, 72);
+    ASSERT_NE(DoTimeSignatureSetWholeSong(Song(), MakeMeter(3, 4)), nullptr);
+    const std::string report = CheckCycle([](TTapeSong &s) {
+        auto step = DoBarsInsertWithMeter(s, 1, 1, MakeMeter(3, 4), Bar34);
+        EXPECT_EQ(Starts(s, 5), (std::vector<int32_t>{0, Bar + Bar34}));
+        EXPECT_EQ(s.Track(5)->PartList->Items(0)->PartEnd, Bar + Bar34 - 1);
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
+TEST_F(PartTrackActionsTest, TrackBarsInsertLengthensAPartOffTheGridByTheInsertedTicks)
+{
+    constexpr int32_t Bar34 = 288;
+    Builder.Track(5, "Keys").Part(1, 1).Note(0, 96, 70);
+    Builder.Part(2, 1).Note(Bar, 96, 72);
+    ASSERT_NE(DoTimeSignatureSetWholeSong(Song(), MakeMeter(3, 4)), nullptr);
+    const std::string report = CheckCycle([](TTapeSong &s) {
+        auto step = TUndoBasisObject::CreateStep(acPartContentMove);
+        DoTrackBarsInsert(*step, s, 5, Bar34, 96, 1);
+        EXPECT_EQ(Starts(s, 5), (std::vector<int32_t>{0, Bar + Bar34}));
+        EXPECT_EQ(s.Track(5)->PartList->Items(0)->PartEnd, Bar + Bar34 - 1);
         return step;
     });
     EXPECT_EQ(report, "");
