@@ -60,15 +60,19 @@ bool TransposeSkipsTrack(const TTrackHeader &track)
     return track.TrackType == DrumTrackType || (track.Condition & (NTC_None | NTC_Hide | NTC_DeleteTrack)) != 0;
 }
 
-// Whether a message of the list would leave 1..127 by the shift, so that
-// the transposition leaves its key as it is.
+// Whether a message of the list, or a slur's partner key on it, would
+// leave 1..127 by the shift, so that the transposition leaves that key as
+// it is and shifting back would move it.
 bool TranspositionLeavesKeys(const TNoteCounterColl &notes, int semitones)
 {
     constexpr int LowestKey = 1, HighestKey = 127;
     for (const TMidiCounter &c : notes)
-        for (const TMidiMsg &m : c.Messages)
+        for (const TMidiMsg &m : c.Messages) {
             if (m.Data1 + semitones < LowestKey || m.Data1 + semitones > HighestKey)
                 return true;
+            if (m.Attributes && SlurEndKeyLeftByShift(*m.Attributes, semitones))
+                return true;
+        }
     return false;
 }
 

@@ -552,6 +552,19 @@ void ShiftSlurEndKeys(TAttributeList &list, int32_t delta, bool starts, bool end
     }
 }
 
+bool SlurEndKeyLeftByShift(const TAttributeList &list, int32_t delta)
+{
+    for (const auto &a : list) {
+        if (!a || (a->Type != atSlurStart && a->Type != atSlurEnd))
+            continue;
+        const auto *s = dynamic_cast<const TBogenAttribut *>(a.get());
+        const int64_t k = s ? int64_t(s->EndAbsKey) + delta : 1;
+        if (k < 1 || k > 127)
+            return true;
+    }
+    return false;
+}
+
 void AddRuntimeBogenToList(TBindeBogenListe &list, std::unique_ptr<TRuntimeBogen> slur) { list.Add(std::move(slur)); }
 
 void AddRuntimeBogenCopies(TBindeBogenListe &target, const TBindeBogenListe &source, int32_t x)

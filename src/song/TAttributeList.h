@@ -82,6 +82,9 @@ void ApplyAttributeCommand(TAttributeList &list, int32_t command, int32_t part, 
 // 3 toggles the chord spelling, 21 moves the offset.
 void ApplyGraficAttributeCommand(TAttributeList &list, int32_t command, int32_t part, int32_t dx, int32_t dy);
 void ShiftSlurEndKeys(TAttributeList &list, int32_t delta, bool starts, bool ends);
+// Whether ShiftSlurEndKeys would leave a slur's partner key where it is
+// because the shift takes it out of 1..127.
+bool SlurEndKeyLeftByShift(const TAttributeList &list, int32_t delta);
 
 // The slurs of the score drawing.
 class TBindeBogenListe : public TQorList<TRuntimeBogen> {};

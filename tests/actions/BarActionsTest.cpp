@@ -503,6 +503,18 @@ TEST_F(BarActionsTest, TranspositionOntoAKeyLeftInPlaceKeepsTheNotesPaired)
     EXPECT_EQ(Cycle([](TTapeSong &s) { return DoSongBarsDelete(s, 2, 1, true, Bar); }), "");
 }
 
+TEST_F(BarActionsTest, TranspositionKeepsASlurPartnerKeyItCannotMove)
+{
+    // The slur's partner key would pass 127 while the note itself moves.
+    Builder.Track(4, "High").Part(1, 2).Note(0, Q, 60);
+    TPart &part = *Song().Track(4)->PartList->Items(0);
+    int32_t on = 0, off = 0;
+    TMidiMsg *msg = nullptr, *offMsg = nullptr;
+    ASSERT_EQ(part.Notes->FindNoteStartingAt(0, 60, on, &msg, off, &offMsg), 1);
+    msg->EnsureAttributes().SetSlurAttribute(0, Q, Q, 126, 0, true, 0);
+    EXPECT_EQ(Cycle([](TTapeSong &s) { return DoSongTranspose(s, 3, false); }), "");
+}
+
 TEST(ChordKeyRowCode, SkipsTheSecondTritoneRow)
 {
     EXPECT_EQ(ChordKeyRowCode(5), 5);
