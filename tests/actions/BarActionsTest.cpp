@@ -594,6 +594,7 @@ TEST(BarDeleteOverlappingNotes, UndoKeepsTheNotesOfOneKeyAsTheyWere)
     const std::vector<TCase> cases = {
         {"second note inside the first", {{0, 296}, {96, 48}}, 2},
         {"second starts where the first ends", {{0, 96}, {96, 48}}, 2},
+        {"one of them held across the deleted bar", {{0, 400}, {96, 48}}, 2},
         {"overlap in the bar after the deleted one", {{Bar, 296}, {Bar + Q, 48}}, 1},
     };
     for (const TCase &c : cases) {
