@@ -65,12 +65,12 @@ TPart *SongSplitPart(TTapeSong &song, int trackNr, TPart &part, const std::strin
     return track->PartList->Insert(index + 1, std::move(second));
 }
 
-void SongJoinParts(TTapeSong &song, int trackNr, TPart &part, TPart &following)
+void SongJoinParts(TTapeSong &song, int trackNr, TPart &part, TPart &following, TTapeSong::TJoinNotes notes)
 {
     TTrackHeader *track = song.Track(trackNr);
     if (!track || track->PartList->IndexOf(&part) < 0 || track->PartList->IndexOf(&following) < 0)
         return;
-    song.MergePartInto(part, following);
+    song.MergePartInto(part, following, notes);
     track->PartList->Remove(&following);
     song.Modified = true;
 }

@@ -45,7 +45,8 @@ std::unique_ptr<TPart> SongRemovePartFromTrack(TTapeSong &song, int trackNr, TPa
 TPart *SongSplitPart(TTapeSong &song, int trackNr, TPart &part, const std::string &name, int32_t tick);
 // The following part's events join the part, which takes its end; the
 // following part is freed.
-void SongJoinParts(TTapeSong &song, int trackNr, TPart &part, TPart &following);
+void SongJoinParts(TTapeSong &song, int trackNr, TPart &part, TPart &following,
+                   TTapeSong::TJoinNotes notes = TTapeSong::TJoinNotes::Repaired);
 // Joins the following part into the part.  The step keeps copies of both
 // and then the joined part, so undo gives the two back exactly as they
 // were: a split on undo would put the boundary on the bar line nearest it,

@@ -143,13 +143,13 @@ void SplitAgain(TTapeSong &song, const TUndoPartObject &record, TPartInfos &info
             SongSplitPart(song, info.TrackNr, *part, record.PartName, info.ValueB);
 }
 
-void JoinAgain(TTapeSong &song, TPartInfos &info)
+void JoinAgain(TTapeSong &song, TPartInfos &info, TTapeSong::TJoinNotes notes)
 {
     TPart *part = FoundPart(song, info);
     if (!part || part->PartEnd == INT32_MAX)
         return;
     if (TPart *next = PartStartingAt(song, info.TrackNr, part->PartEnd + 1))
-        SongJoinParts(song, info.TrackNr, *part, *next);
+        SongJoinParts(song, info.TrackNr, *part, *next, notes);
 }
 
 bool PartIsInSong(const TTapeSong &song, const TPart *part)
@@ -189,7 +189,8 @@ void ApplyPartInfo(TTapeSong &song, TUndoPartObject &record, TPartInfos &info, b
         if (undo == (record.Action == prJoined))
             SplitAgain(song, record, info);
         else
-            JoinAgain(song, info);
+            JoinAgain(song, info,
+                      record.Action == prJoined ? TTapeSong::TJoinNotes::Repaired : TTapeSong::TJoinNotes::AsTheyStand);
         break;
     case prContentLater:
     case prRangeRemoved: MoveContent(song, info, undo == (record.Action == prRangeRemoved)); break;

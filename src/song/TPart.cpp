@@ -385,6 +385,13 @@ int TPart::CollectNotesHeldAcross(int32_t tick, std::vector<std::unique_ptr<TNot
         TMidiMsg *on = nullptr;
         if (Notes->FindMsgBackFrom(0x90, key, offTick, onTick, &on) != 1 || on->Data2 == 0)
             continue;
+        // Overlapping notes of the key, whose note-on meets another
+        // note-off first, stay uncut: a note is taken out by that pairing,
+        // and cutting this one would drop the other's note-off.
+        int32_t firstOffTick = 0;
+        TMidiMsg *firstOff = nullptr;
+        if (Notes->FindMsgFrom(0x80, key, onTick + 1, firstOffTick, &firstOff) != 1 || firstOffTick != offTick)
+            continue;
         if (onTick < tick && offTick >= tick)
             notes.push_back(std::make_unique<TNoteMsg>(uint8_t(key), -1, on->Attributes.get(), on->Flags,
                                                        offTick - onTick, onTick, off->Data2, on->Data2));

@@ -142,7 +142,11 @@ public:
     bool PartsOnBarGrid(int32_t startTick, int32_t endTick, uint16_t meter) const;
 
     // ---- merge and split
-    void MergePartInto(TPart &part, TPart &following);
+    // Whether a join cleans the joined notes.  Putting a split back keeps
+    // them as they stand: the split changed none of them, and the cleaning
+    // would re-pair overlapping notes of one key the part held before.
+    enum class TJoinNotes { Repaired, AsTheyStand };
+    void MergePartInto(TPart &part, TPart &following, TJoinNotes notes = TJoinNotes::Repaired);
     std::unique_ptr<TPart> SplitPartAtTick(TPart &part, int32_t tick, const std::string &name);
 
     // ---- fields, in the document's order

@@ -303,7 +303,7 @@ bool TTapeSong::PartsOnBarGrid(int32_t startTick, int32_t endTick, uint16_t mete
 
 // ---- merge and split
 
-void TTapeSong::MergePartInto(TPart &a, TPart &b)
+void TTapeSong::MergePartInto(TPart &a, TPart &b, TJoinNotes notes)
 {
     const int32_t d = b.PartStart - a.PartStart;
     a.PartEnd = b.PartEnd;
@@ -312,7 +312,7 @@ void TTapeSong::MergePartInto(TPart &a, TPart &b)
     // The joined notes are cleaned over the whole new part: doubled
     // note-ons, note-offs without a note-on, notes left open at its end.
     // A part's notes carry one channel; the first note tells which.
-    if (a.Notes->Count() > 0 && a.Notes->Items(0)->Messages.Count() > 0) {
+    if (notes == TJoinNotes::Repaired && a.Notes->Count() > 0 && a.Notes->Items(0)->Messages.Count() > 0) {
         const int channel = a.Notes->Items(0)->Messages.Items(0)->Status & 0x0F;
         a.Notes->RepairNotePairs(channel, 0, CheckedAdd(CheckedSub(a.PartEnd, a.PartStart), 1));
     }

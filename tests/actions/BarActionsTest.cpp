@@ -695,3 +695,33 @@ TEST_F(ClipboardTest, RangeCopyTakesTheMeterInForceAndCutsNotesAtTheStart)
 }
 
 } // namespace
+
+// Two notes of one key overlapping in a part the delete splits: putting the
+// split back must leave them paired as they were, not cleaned into others.
+TEST(BarDeleteOverlappingNotes, UndoKeepsTheNotesOfOneKeyAsTheyWere)
+{
+    struct TCase {
+        const char *Name;
+        std::vector<std::pair<int32_t, int32_t>> Notes; // tick, length
+        int32_t Bar;
+    };
+    const std::vector<TCase> cases = {
+        {"second note inside the first", {{0, 296}, {96, 48}}, 2},
+        {"second starts where the first ends", {{0, 96}, {96, 48}}, 2},
+        {"one of them held across the deleted bar", {{0, 400}, {96, 48}}, 2},
+        {"overlap in the bar after the deleted one", {{Bar, 296}, {Bar + Q, 48}}, 1},
+    };
+    for (const TCase &c : cases) {
+        TSongBuilder b{96, 4};
+        TUndoAppliers appliers;
+        RegisterUndoAppliers(appliers);
+        b.Track(2, "Melody").Part(1, 3);
+        for (const auto &[tick, length] : c.Notes)
+            b.Note(tick, length, 64);
+        const int32_t bar = c.Bar;
+        EXPECT_EQ(CheckUndoRedoCycle(
+                      b.Song(), [=](TTapeSong &s) { return DoSongBarsDelete(s, bar, 1, true, Bar); }, appliers),
+                  "")
+            << c.Name;
+    }
+}
