@@ -10,7 +10,8 @@ tick), tempo (to the whole beat per minute the song model holds), lyric
 song model must repair (a note of a key that starts while the same key still
 sounds on that channel, a note of no length, a note never ended) are counted
 apart and not compared.  Events the writer adds (start programs and volumes,
-line breaks) are listed, not counted as faults.
+line breaks) are listed, not counted as faults.  Like the song model, the
+comparison takes identical channel messages of one channel and tick as one.
 
 Usage: bench/smf_round_trip.py [--build DIR] [--keep DIR] [-v] file.mid ...
 Prints one line per file and at the end "files kept whole: N of M".
@@ -157,6 +158,10 @@ def match_notes(wanted, given, scale, tolerance):
     return lost, added
 
 
+def unique(events):
+    return list(dict.fromkeys(events))
+
+
 def same_tempo(a, b):
     # The song model holds whole beats per minute.
     return abs(a[0] - b[0]) <= 0.5 + 1e-6
@@ -173,8 +178,9 @@ def compare(original_path, written_path):
     lost[NOTE], extra = match_notes(a.notes, b.notes, scale, tolerance)
     # What the repair made of the notes it changed is not compared.
     added[NOTE] = [n for n in extra if (n[0], n[1]) not in repaired_in]
-    for kind in (CONTROLLER, PROGRAM, BEND, LYRIC):
-        lost[kind], added[kind] = match_timed(a.other[kind], b.other[kind], scale, tolerance)
+    for kind in (CONTROLLER, PROGRAM, BEND):
+        lost[kind], added[kind] = match_timed(unique(a.other[kind]), unique(b.other[kind]), scale, tolerance)
+    lost[LYRIC], added[LYRIC] = match_timed(a.other[LYRIC], b.other[LYRIC], scale, tolerance)
     lost[TEMPO], added[TEMPO] = match_timed(a.other[TEMPO], b.other[TEMPO], scale, tolerance, same_tempo)
     lost[TRACK_NAME] = list((a.names - b.names).elements())
     added[TRACK_NAME] = list((b.names - a.names).elements())
