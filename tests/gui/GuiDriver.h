@@ -8,7 +8,9 @@
 // loopback ports (Ports() shows what was sent), and the main window is shown
 // on the X server.  CTest runs every test in its own process under
 // `xvfb-run -a` with the xcb platform (RunOnXServer.sh); run them alone with
-// `ctest --test-dir build -L gui`.
+// `ctest --test-dir build -L gui`.  A test file added to tests/gui joins
+// the test_gui program; a suite of its own is a class derived from TGuiTest.
+// File dialogs are Qt's own (not the desktop's), so ChooseFile can fill them.
 //
 // A gesture that opens a modal dialog returns only once the dialog closed,
 // so its answers are queued before it: AnswerNextDialog(answer) for each
