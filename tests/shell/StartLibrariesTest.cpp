@@ -1,6 +1,8 @@
 #include "ShellTestEnv.h"
+#include "WindowRig.h"
 
 #include "base/FileIO.h"
+#include "base/LanguageTexts.h"
 #include "base/SettingIds.h"
 #include "base/ShippedFiles.h"
 #include "base/TConfigFile.h"
@@ -9,6 +11,9 @@
 #include "song/ProgramGlobals.h"
 #include "song/TFreeTextStyles.h"
 #include "song/TGraficLibrary.h"
+
+#include <QLabel>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -108,8 +113,9 @@ TEST_F(TLibraryStart, ADamagedFileGivesAnEmptyLibraryAndOneLogLine)
         // The folder case of the text styles has no file to read, so it
         // falls back to the one new style, as a missing file does.
         EXPECT_EQ(c.Library.Count(), c.Content.empty() && &c.Library == &Libraries[0] ? 1 : 0);
-        if (!c.Content.empty())
+        if (!c.Content.empty()) {
             EXPECT_EQ(ReadText(mine), c.Content) << "a damaged file is left for the user to mend";
+        }
     }
 }
 
@@ -164,4 +170,57 @@ TEST_F(TLibraryStart, TheEndWritesModifiedStylesBackOnly)
     LoadStartFreeTextStyles(DocumentsFolder, log);
     EXPECT_EQ(ProgramFreeTextStyles()->Items(ProgramFreeTextStyles()->Count() - 1)->Name, "Tutti");
     EXPECT_FALSE(ProgramGlobals().FreeTrackTextsModified);
+}
+
+namespace {
+
+// The message boxes a start shows, each answered at once: caption and text.
+std::vector<QString> BoxesOfAStart(TWindowRig& rig)
+{
+    std::vector<QString> boxes;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (CurrentMessageDlg && CurrentMessageDlg->isVisible()) {
+            boxes.push_back(CurrentMessageDlg->windowTitle() + "|" + CurrentMessageDlg->Text1->text() +
+                            CurrentMessageDlg->Text2->text());
+            CurrentMessageDlg->reject();
+        }
+    });
+    closer.start();
+    rig.Create();
+    closer.stop();
+    return boxes;
+}
+
+} // namespace
+
+TEST(MainWindowLibraries, AFirstStartLoadsTheShippedLibrariesAndFindsItsHelpPage)
+{
+    TWindowRig rig(false);
+    EXPECT_TRUE(BoxesOfAStart(rig).empty());
+    ASSERT_NE(ProgramMacroLibrary(), nullptr);
+    EXPECT_FALSE(ProgramMacroLibrary()->Groups.empty());
+    ASSERT_NE(ProgramHelpLineLibrary(), nullptr);
+    EXPECT_GT(ProgramHelpLineLibrary()->Count(), 0);
+    ASSERT_NE(ProgramFreeTextStyles(), nullptr);
+    EXPECT_GT(ProgramFreeTextStyles()->Count(), 0);
+    EXPECT_TRUE(FileExists(HelpFile)) << HelpFile;
+    // The end keeps the macro library's file.
+    rig.Window->close();
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::MacroLibraryFile), DocumentsFolder + "Macros.ini");
+}
+
+TEST(MainWindowLibraries, WithoutAHelpPageTheStartSaysSoAndRunsOn)
+{
+    TWindowRig rig(false);
+    const std::string shipped = ProgramDataFolder;
+    ProgramDataFolder = DocumentsFolder + "no-data/";
+    const std::vector<QString> boxes = BoxesOfAStart(rig);
+    ProgramDataFolder = shipped;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.front().contains(QString::fromStdString(GetLangText(12174, ".e."))));
+    EXPECT_NE(rig.Window->menuBar(), nullptr) << "the window stands";
+    ASSERT_NE(ProgramMacroLibrary(), nullptr);
+    EXPECT_TRUE(ProgramMacroLibrary()->Groups.empty()) << "nothing shipped: empty, never a failed start";
 }

@@ -526,22 +526,22 @@ TEST(PageOutput, TheFirstPageCanBePaintedRightAfterBinding)
 
 TEST(PageOutput, FreeDrawingsOfAPageLieOverItsNotation)
 {
-    TPageViewRig rig(12);
+    TPageViewRig rig(400, 2);
     rig.Setup.Scale = 0.125;
     rig.Setup.OffsetX = 40;
     rig.Setup.OffsetY = 24;
     TScoreEditor &view = rig.Bind([](TScoreData &d) { d.PrintSection->Ti1 = "Free drawings"; });
-    const TPageLineObject &first = *rig.Page(0).Lines->Items(0);
-    // A red box over the first line's staff, a text box and a chord name.
+    // A red box across the staves, a text box and a chord name above them.
+    const int32_t staffTop = rig.Page(0).Lines->Items(1)->Top;
     auto box = std::make_unique<TFreeDrawPaintBoxObject>();
-    box->x = 1200, box->y = first.Top, box->w = 800, box->h = 400;
+    box->x = 1200, box->y = staffTop, box->w = 800, box->h = 400;
     box->SetStyle(0x0000FF, 0x0000FF, 0, 0, true);
     auto text = std::make_unique<TFreeDrawTextObject>();
-    text->x = 2400, text->y = first.Top - 300, text->w = 2000;
+    text->x = 2400, text->y = staffTop - 300, text->w = 2000;
     text->Name = "Allegro con brio";
     text->SetFont("DejaVu Sans", 160, 0, 0);
     auto guitar = std::make_unique<TFreeDrawGuitarObject>();
-    guitar->x = 600, guitar->y = first.Top - 500, guitar->s = 15;
+    guitar->x = 600, guitar->y = staffTop - 500, guitar->s = 15;
     guitar->UpdateSize();
     guitar->Name = std::string("Am\\\x01\x03") + "x02210";
     rig.Page(0).FreeDrawList->AddObject(std::move(box));
@@ -557,19 +557,20 @@ TEST(PageOutput, FreeDrawingsOfAPageLieOverItsNotation)
     EXPECT_EQ(texts[texts.size() - 2].Text, "Allegro con brio");
     EXPECT_EQ(texts[texts.size() - 2].X, RoundHalfEven(2400 * 0.125) - 40);
     EXPECT_EQ(last.Text, "Am");
+    ASSERT_GE(view.PageCount(), 2);
     TRecordingCanvas second(skPDF);
     view.DrawPage(second, 1);
     for (const TDrawnText &t : DrawnTexts(second.Log()))
         EXPECT_NE(t.Text, "Allegro con brio") << "the drawings belong to page 1 only";
 
-    // On a bitmap the box covers the staff lines in red.
+    // On a bitmap the box is painted in red where it lies.
     TQorBitmap bitmap(TruncToInt(rig.Layout->PWith * 0.125), TruncToInt(rig.Layout->PHeight * 0.125));
     TBitmap_Canvas canvas(&bitmap);
     view.DrawPage(canvas, 0);
     const QImage &img = bitmap.Image();
     img.save(QStringLiteral(MV_BINARY_DIR "/page_free_drawings.png"));
     const QColor inside =
-        img.pixelColor(RoundHalfEven(1600 * 0.125) - 40, RoundHalfEven((first.Top + 200) * 0.125) - 24);
+        img.pixelColor(RoundHalfEven(1600 * 0.125) - 40, RoundHalfEven((staffTop + 200) * 0.125) - 24);
     EXPECT_EQ(inside, QColor(255, 0, 0));
     int dark = 0;
     for (int y = 0; y < img.height(); ++y)
