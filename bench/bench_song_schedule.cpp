@@ -2,7 +2,10 @@
 // note-offs and controllers in 8 parts per track): the time to build it from
 // the song, and to rebuild it after one note was added to one part, as the
 // song window does when the song is edited during playback.  Prints the
-// median of several runs: build_ms, rebuild_ms, and the events scheduled.
+// median of several runs: build_ms, rebuild_ms, and the events scheduled;
+// build_cpu_ms is the processor time of a build, apart from waiting for a
+// busy machine.
+#include "BenchClock.h"
 #include "song/TSongSchedule.h"
 
 #include <algorithm>
@@ -13,8 +16,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int Tracks = 64;
 constexpr int PartsPerTrack = 8;
 constexpr int BarsPerPart = 8;
@@ -23,15 +24,7 @@ constexpr int Events = 500000;
 constexpr int PartCount = Tracks * PartsPerTrack;
 
 // Events of the n-th part (0-based), so that all parts make exactly Events.
-int EventsOfPart(int n)
-{
-    return int(int64_t(Events) * (n + 1) / PartCount - int64_t(Events) * n / PartCount);
-}
-
-double Ms(Clock::duration d)
-{
-    return double(std::chrono::duration_cast<std::chrono::microseconds>(d).count()) / 1000.0;
-}
+int EventsOfPart(int n) { return int(int64_t(Events) * (n + 1) / PartCount - int64_t(Events) * n / PartCount); }
 
 double Median(std::vector<double> v)
 {
@@ -81,13 +74,15 @@ int main()
     TPlayRequest req;
     song.PreparePlayRecord(req);
 
-    std::vector<double> build, rebuild;
+    std::vector<double> build, buildCpu, rebuild;
     size_t scheduled = 0, first = 0;
     for (int run = 0; run < 7; ++run) {
         TSongScheduleBuilder builder;
+        const double cpu0 = CpuMs();
         auto t0 = Clock::now();
         auto s = builder.Build(song, nullptr);
         build.push_back(Ms(Clock::now() - t0));
+        buildCpu.push_back(CpuMs() - cpu0);
         if (run == 0)
             first = s->Events.size();
         scheduled = s->Events.size();
@@ -107,6 +102,7 @@ int main()
     }
     std::printf("events: %zu\n", first);
     std::printf("build_ms: %.2f\n", Median(build));
+    std::printf("build_cpu_ms: %.2f\n", Median(buildCpu));
     std::printf("rebuild_ms: %.2f\n", Median(rebuild));
     return 0;
 }

@@ -147,16 +147,30 @@ int NoteTablesDetail::StandardValueOfUnlisted(int64_t length)
 
 int32_t LineLength(int index) { return WidthTable().Lengths[TableIndex(index, std::size_t(NoteLengthCount))]; }
 
-void UpdateNoteWidthTable(int32_t mode, TConfigFile *store)
+TNoteWidthTable NoteWidthTableFor(int32_t mode, TConfigFile *store)
 {
+    TNoteWidthTable t;
     switch (mode) {
     case smStandard:
-    case smUser: WidthTable() = MakeWidthTable(StandardWidths); break;
-    case smWide: WidthTable() = MakeWidthTable(WideWidths); break;
-    default: WidthTable() = MakeWidthTable(NarrowWidths); break;
+    case smUser: t = MakeWidthTable(StandardWidths); break;
+    case smWide: t = MakeWidthTable(WideWidths); break;
+    default: t = MakeWidthTable(NarrowWidths); break;
     }
     if (mode == smUser && store)
-        LoadSpacingTable(*store);
+        ReadSpacingTable(*store, t);
+    return t;
+}
+
+void UpdateNoteWidthTable(int32_t mode, TConfigFile *store) { WidthTable() = NoteWidthTableFor(mode, store); }
+
+bool ApplyNoteWidthTable(int32_t mode, TConfigFile *store)
+{
+    const TNoteWidthTable wanted = NoteWidthTableFor(mode, store);
+    TNoteWidthTable &current = WidthTable();
+    if (wanted.Widths == current.Widths && wanted.Lengths == current.Lengths)
+        return false;
+    current = wanted;
+    return true;
 }
 
 int32_t SpacingWidthSettingId(int index)
@@ -179,9 +193,10 @@ int32_t SpacingLengthSettingId(int index)
     return Setting::SpacingLengthFirst + int32_t(CheckedIndex(index, std::size_t(NoteLengthCount)));
 }
 
-void LoadSpacingTable(TConfigFile &store)
+void LoadSpacingTable(TConfigFile &store) { ReadSpacingTable(store, WidthTable()); }
+
+void ReadSpacingTable(TConfigFile &store, TNoteWidthTable &t)
 {
-    TNoteWidthTable &t = WidthTable();
     for (int i = 0; i < NoteWidthCount; ++i) {
         uint8_t &w = t.Widths[std::size_t(i)];
         const int32_t v = store.GetInteger(SpacingWidthSettingId(i), w);

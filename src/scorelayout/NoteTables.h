@@ -123,9 +123,16 @@ inline int StandardValueOf(int64_t length)
 // Fills the widths for a spacing mode (any value but 1, 2, 3 is narrow); in
 // mode 3 the user widths are then loaded from the store when one is given.
 void UpdateNoteWidthTable(int32_t mode, TConfigFile *store);
+// The same table without installing it.
+TNoteWidthTable NoteWidthTableFor(int32_t mode, TConfigFile *store);
+// Installs the table only when it differs from the one in force, so pages of
+// layouts that share a spacing mode may be laid out on several threads once
+// one of them installed it.  Answers whether it changed.
+bool ApplyNoteWidthTable(int32_t mode, TConfigFile *store);
 // Each width and length from its setting, the current value as default; a
 // stored width that does not fit a byte keeps the current width.
 void LoadSpacingTable(TConfigFile &store);
+void ReadSpacingTable(TConfigFile &store, TNoteWidthTable &table);
 void SaveSpacingTable(TConfigFile &store);
 // The settings id of a width (0..30) and of a line length (0..5).
 int32_t SpacingWidthSettingId(int index);

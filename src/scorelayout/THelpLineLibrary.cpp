@@ -3,6 +3,7 @@
 #include "base/FileIO.h"
 #include "base/TextHelpers.h"
 #include "song/IniFileLines.h"
+#include "song/ProgramGlobals.h"
 
 #include <charconv>
 #include <string_view>
@@ -195,8 +196,9 @@ bool IsHelpLineFile(const std::string &fileName)
     }
 }
 
-std::unique_ptr<THelpLineLibrary> &HelpLineLibrary()
+THelpLineLibrary *ProgramHelpLineLibrary() { return ProgramGlobals().HelpLineLibrary.Get<THelpLineLibrary>(); }
+
+void SetProgramHelpLineLibrary(std::unique_ptr<THelpLineLibrary> library)
 {
-    static std::unique_ptr<THelpLineLibrary> library;
-    return library;
+    ProgramGlobals().HelpLineLibrary = TOwnedObject::Own(std::move(library));
 }

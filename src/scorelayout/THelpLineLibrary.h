@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+constexpr const char *HelpLinesFileName = "helplines.ini";
+
 using THelpTextLines = std::vector<std::string>;
 
 enum THelpLineType : int32_t { hltPage = 0, hltStaff = 1 };
@@ -18,7 +20,10 @@ enum THelpLineAlignment : int32_t { hlaHorizontal = 0, hlaVertical = 1 };
 
 class THelpLine {
 public:
-    static std::unique_ptr<THelpLine> CreateCopy(const THelpLine &source) { return std::make_unique<THelpLine>(source); }
+    static std::unique_ptr<THelpLine> CreateCopy(const THelpLine &source)
+    {
+        return std::make_unique<THelpLine>(source);
+    }
     std::string DescriptionText() const;
     // The lines after the index up to one starting with "<>".
     void ReadText(const THelpTextLines &lines, std::size_t &index);
@@ -67,4 +72,5 @@ public:
 bool IsHelpLineFile(const std::string &fileName);
 
 // The program-wide library; nullptr until the main window loads it.
-std::unique_ptr<THelpLineLibrary> &HelpLineLibrary();
+THelpLineLibrary *ProgramHelpLineLibrary();
+void SetProgramHelpLineLibrary(std::unique_ptr<THelpLineLibrary> library);

@@ -137,6 +137,9 @@ void TMV::FormCreate()
     BuildRecentFileItems();
     BuildToolbar();
     ApplyLanguageTexts();
+    SetHelpFileForLanguage();
+    if (HelpFile.empty())
+        FSession->Notices.push_back({MessageCaptionInfo, NoHelpPageText, {}});
     FillRecentFilesMenu();
     InstallDialogDefaults();
 
@@ -146,6 +149,7 @@ void TMV::FormCreate()
     ShownTempo = -1;
     SetTempoDisplay(120, false);
     FSession->LoadLibraries(settings, DocumentsFolder);
+    WriteSessionLog();
     InstallLibrarySwitchHooks();
 
     TraceStep("toolbar");
@@ -718,9 +722,17 @@ void TMV::FormClose()
     FPlayWaitTimer.stop();
     FreeSongWindow();
     FSession->End(*ProgramSettings, playing);
+    WriteSessionLog();
     FreeTempoPopup();
     TraceStep("store placement");
     StorePlacement();
+}
+
+void TMV::WriteSessionLog()
+{
+    for (const std::string& line : FSession->Log)
+        qWarning("%s", line.c_str());
+    FSession->Log.clear();
 }
 
 void TMV::EndWithoutQuestions()

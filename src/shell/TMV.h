@@ -136,6 +136,9 @@ public:
     // The MIDI export dialog; true when the file was written.
     std::function<bool(TTapeSong& song, const std::string& path)> RunMidiExport;
 
+    // The session's log lines go to the program's error output.
+    void WriteSessionLog();
+
     // Close: the questions (false refuses), then the end of the MIDI side
     // and the placement.  EndWithoutQuestions is the end on a termination
     // signal: no questions, the same order.

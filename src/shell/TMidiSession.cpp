@@ -10,6 +10,7 @@
 #include "engine/EngineBinding.h"
 #include "engine/TMidiEngine.h"
 #include "scorelayout/THarmonicaLibrary.h"
+#include "shell/StartLibraries.h"
 #include "shell/StartTrace.h"
 #include "song/ProgramGlobals.h"
 #include "song/TGitiStyle.h"
@@ -115,6 +116,7 @@ void TMidiSession::StartEngine(TConfigFile& settings, int ticksPerQuarter, TEngi
 void TMidiSession::LoadLibraries(TConfigFile& settings, const std::string& documentsFolder)
 {
     TraceStep("libraries");
+    FDocumentsFolder = documentsFolder;
     auto attempt = [this](const char* name, auto&& load) {
         try {
             load();
@@ -124,6 +126,7 @@ void TMidiSession::LoadLibraries(TConfigFile& settings, const std::string& docum
     };
     TProgramGlobals& globals = ProgramGlobals();
     attempt(ValveMapsFileName, [&] { LoadValveMapsFile(documentsFolder, globals.ValveMaps); });
+    LoadStartFreeTextStyles(documentsFolder, Log);
     attempt(NoteMapFileName, [&] { LoadNoteMapFile(documentsFolder + NoteMapFileName, globals.NoteMapList); });
     attempt(HarmonicaMapFileName, [&] {
         HarmonicaLibrary().reset();
@@ -142,6 +145,8 @@ void TMidiSession::LoadLibraries(TConfigFile& settings, const std::string& docum
     }
     if (GetSetting(settings, Setting::GuitarChordLibrary).empty())
         settings.SetString(Setting::GuitarChordLibrary.Id, documentsFolder + "GitLib.glb");
+    LoadStartMacroLibrary(settings, documentsFolder, Log);
+    LoadStartHelpLines(documentsFolder, Log);
 }
 
 void TMidiSession::End(TConfigFile& settings, bool playing)
@@ -166,4 +171,7 @@ void TMidiSession::End(TConfigFile& settings, bool playing)
     FInterpreter.reset();
     HarmonicaLibrary().reset();
     FStarted = false;
+    if (!FDocumentsFolder.empty())
+        SaveEndFreeTextStyles(FDocumentsFolder, Log);
+    StoreEndMacroLibraryPath(settings);
 }

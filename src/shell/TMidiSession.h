@@ -41,19 +41,25 @@ public:
                      TEngineInputReceiver* receiver);
     // Re-enters the remote-control patterns from settings 7080-7084.
     void LoadRemoteKeys(TConfigFile& settings);
-    // The libraries whose readers exist: valve maps, the MIDI map, the
-    // harmonica layouts, guitar picks and "Metas.ini".  A damaged file
-    // leaves that library empty and adds a notice.
+    // The libraries whose readers exist: valve maps, the free-text styles,
+    // the MIDI map, the harmonica layouts, guitar picks, "Metas.ini", the
+    // symbol macros and the help lines.  A damaged file leaves that library
+    // empty and adds a notice, or for the last three a log line.
     void LoadLibraries(TConfigFile& settings, const std::string& documentsFolder);
 
     // The end: the engine's end sequence, setting 7000, then the objects
-    // are freed.  The notifier and receiver are unregistered first.
+    // are freed; then the modified free-text styles are written back and the
+    // macro library's file stored.  The notifier and receiver are
+    // unregistered first.
     void End(TConfigFile& settings, bool playing);
 
     std::vector<TStartNotice> Notices;
+    // What the user need not be asked about; the window writes it out.
+    std::vector<std::string> Log;
 
 private:
     std::unique_ptr<TMidiEngine> FEngine;
     std::unique_ptr<TMidiCmdInterpreter> FInterpreter;
     bool FStarted = false;
+    std::string FDocumentsFolder; // where LoadLibraries read from
 };

@@ -2,6 +2,7 @@
 
 #include "base/FileIO.h"
 #include "song/IniFileLines.h"
+#include "song/ProgramGlobals.h"
 
 namespace {
 
@@ -44,4 +45,11 @@ std::unique_ptr<TFreeTextStyleList> LoadFreeTextStylesFile(const std::string &pa
 void SaveFreeTextStylesFile(const std::string &path, const TFreeTextStyleList &styles)
 {
     WriteIniFileLines(path, FreeTextStylesToLines(styles));
+}
+
+TFreeTextStyleList *ProgramFreeTextStyles() { return ProgramGlobals().FreeTrackTexts.Get<TFreeTextStyleList>(); }
+
+void SetProgramFreeTextStyles(std::unique_ptr<TFreeTextStyleList> styles)
+{
+    ProgramGlobals().FreeTrackTexts = TOwnedObject::Own(std::move(styles));
 }

@@ -19,3 +19,8 @@ std::vector<std::string> FreeTextStylesToLines(const TFreeTextStyleList &styles)
 std::unique_ptr<TFreeTextStyleList> LoadFreeTextStylesFile(const std::string &path);
 // Written safely (temporary file and rename); EFileError on failure.
 void SaveFreeTextStylesFile(const std::string &path, const TFreeTextStyleList &styles);
+
+// The program-wide styles; nullptr until the main window loads them.  Their
+// modified flag is ProgramGlobals().FreeTrackTextsModified.
+TFreeTextStyleList *ProgramFreeTextStyles();
+void SetProgramFreeTextStyles(std::unique_ptr<TFreeTextStyleList> styles);

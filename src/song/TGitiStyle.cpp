@@ -2,6 +2,7 @@
 
 #include "base/FileIO.h"
 #include "base/ProgramFolders.h"
+#include "base/ShippedFiles.h"
 #include "song/IniFileLines.h"
 
 namespace {
@@ -67,17 +68,11 @@ int DigitCode(char c, bool dotted)
     }
 }
 
-bool HasDottedValue(char c)
-{
-    return c == '2' || c == '4' || c == '8';
-}
+bool HasDottedValue(char c) { return c == '2' || c == '4' || c == '8'; }
 
 } // namespace
 
-int PickCodeLength(uint8_t code)
-{
-    return code < 11 ? CodeLengths[code] : 0;
-}
+int PickCodeLength(uint8_t code) { return code < 11 ? CodeLengths[code] : 0; }
 
 void TPatternObject::Parse(const std::string &text)
 {
@@ -169,9 +164,7 @@ void LoadGuitarStylesFile(const std::string &documentsFolder, std::unique_ptr<TG
 
 void LoadGuitarStylesFile(std::unique_ptr<TGitiStyleList> &list)
 {
-    const std::string path = DocumentsFolder + GuitarStylesFileName;
-    const std::string shipped = ProgramDataFolder + "ini/" + GuitarStylesFileName;
-    if (!DocumentsFolder.empty() && !FileExists(path) && FileExists(shipped))
-        WriteFileAtomically(path, ReadWholeFile(shipped));
+    if (!DocumentsFolder.empty())
+        SeedFromShippedFile(DocumentsFolder + GuitarStylesFileName, GuitarStylesFileName);
     LoadGuitarStylesFile(DocumentsFolder, list);
 }

@@ -13,7 +13,6 @@ constexpr std::string_view MacroStart = "[";
 constexpr std::string_view MacroEnd = "[]";
 constexpr std::string_view ItemStart = "<";
 constexpr std::string_view ItemEnd = "<>";
-constexpr std::string_view DefaultLibraryName = "Macros.ini";
 
 std::string_view TrimLeft(std::string_view line)
 {
@@ -146,17 +145,17 @@ const TMacroObject *TGraficLibrary::GetMacro(int groupIndex, int macroIndex) con
 
 bool IsMacroLibraryFile(const std::string &fileName) { return HasMark(ReadLinesOrNone(fileName)); }
 
-std::string MacroLibraryFileName(TConfigFile &settings, const std::string &configFolder)
+std::string MacroLibraryFileName(TConfigFile &settings, const std::string &folder)
 {
     std::string name = GetSetting(settings, Setting::MacroLibraryFile);
     if (name.empty())
-        name = configFolder + std::string(DefaultLibraryName);
+        name = folder + std::string(MacroLibraryDefaultName);
     return name;
 }
 
-bool LoadProgramMacroLibrary(TConfigFile &settings, const std::string &configFolder)
+bool LoadProgramMacroLibrary(TConfigFile &settings, const std::string &folder)
 {
-    const std::string fileName = MacroLibraryFileName(settings, configFolder);
+    const std::string fileName = MacroLibraryFileName(settings, folder);
     if (!IsMacroLibraryFile(fileName))
         return false;
     auto library = std::make_unique<TGraficLibrary>();

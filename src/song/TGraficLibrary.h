@@ -40,12 +40,14 @@ private:
 // True when the file exists, has a line and its first line carries the mark.
 bool IsMacroLibraryFile(const std::string &fileName);
 
+constexpr std::string_view MacroLibraryDefaultName = "Macros.ini";
+
 // The library file the program uses: setting 1446, else "Macros.ini" in the
-// settings folder.
-std::string MacroLibraryFileName(TConfigFile &settings, const std::string &configFolder);
+// given folder.
+std::string MacroLibraryFileName(TConfigFile &settings, const std::string &folder);
 // Loads the program-wide library into the program's globals when the file
 // answers IsMacroLibraryFile; otherwise the globals stay as they are.
 // Answers whether it loaded.
-bool LoadProgramMacroLibrary(TConfigFile &settings, const std::string &configFolder);
+bool LoadProgramMacroLibrary(TConfigFile &settings, const std::string &folder);
 // The program-wide library, nullptr before it is loaded.
 TGraficLibrary *ProgramMacroLibrary();

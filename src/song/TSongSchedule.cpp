@@ -13,10 +13,7 @@ bool IsNoteOff(const TMidiMsg &m)
     return kind == 0x80 || (kind == 0x90 && m.Data2 == 0);
 }
 
-bool IsChannelStatus(uint8_t status)
-{
-    return status >= 0x80 && status < 0xF0;
-}
+bool IsChannelStatus(uint8_t status) { return status >= 0x80 && status < 0xF0; }
 
 // F0 ... F7: an F0 is put in front when missing, the bytes end at the
 // first F7, and an F7 is added when there is none.  Empty for no data.
@@ -96,15 +93,19 @@ void TSongScheduleBuilder::ReadTrack(const TTrackHeader &track, int trackNr, con
         const TSysexCounterColl &sysex = *part.Sysex;
         const TCtrlCounterColl &ctrls = *part.Ctrls;
         const TNoteCounterColl &notes = *part.Notes;
-        int is = 0, ic = 0, in = 0;
-        while (is < sysex.Count() || ic < ctrls.Count() || in < notes.Count()) {
-            const int64_t ts = is < sysex.Count() && sysex.Items(is) ? sysex.Items(is)->Tick : INT64_MAX;
-            const int64_t tc = ic < ctrls.Count() ? ctrls.Items(ic)->Tick : INT64_MAX;
-            const int64_t tn = in < notes.Count() ? notes.Items(in)->Tick : INT64_MAX;
+        // The entries are walked in list order, not looked up by index:
+        // an index is found by halving over the list's blocks.
+        int is = 0;
+        auto ic = ctrls.begin(), in = notes.begin();
+        const auto ctrlsEnd = ctrls.end(), notesEnd = notes.end();
+        while (is < sysex.Count() || ic != ctrlsEnd || in != notesEnd) {
             if (is < sysex.Count() && !sysex.Items(is)) {
                 ++is;
                 continue;
             }
+            const int64_t ts = is < sysex.Count() ? sysex.Items(is)->Tick : INT64_MAX;
+            const int64_t tc = ic != ctrlsEnd ? ic->Tick : INT64_MAX;
+            const int64_t tn = in != notesEnd ? in->Tick : INT64_MAX;
             if (ts <= tc && ts <= tn) {
                 const int64_t at = base + ts;
                 ++is;
@@ -121,16 +122,16 @@ void TSongScheduleBuilder::ReadTrack(const TTrackHeader &track, int trackNr, con
                 out.Sysex.push_back(std::move(bytes));
                 out.Events.push_back(e);
             } else if (tc <= tn) {
-                const TMidiCounter &c = *ctrls.Items(ic++);
+                const TMidiCounter &c = *ic++;
                 const int64_t at = base + c.Tick;
                 if (c.Tick < 0 || at > end)
                     continue;
                 for (const TMidiMsg &m : c.Messages)
                     if (IsChannelStatus(m.Status))
-                        out.Events.push_back(ShortEvent(int32_t(at), nr, port, uint8_t((m.Status & 0xF0) | channel),
-                                                        m.Data1, m.Data2));
+                        out.Events.push_back(
+                            ShortEvent(int32_t(at), nr, port, uint8_t((m.Status & 0xF0) | channel), m.Data1, m.Data2));
             } else {
-                const TMidiCounter &c = *notes.Items(in++);
+                const TMidiCounter &c = *in++;
                 if (c.Tick < 0)
                     continue;
                 const int64_t at = base + c.Tick;
@@ -164,8 +165,8 @@ void TSongScheduleBuilder::ReadTrack(const TTrackHeader &track, int trackNr, con
                         }
                         if (when > INT32_MAX)
                             continue;
-                        out.Events.push_back(ShortEvent(int32_t(when), nr, port, uint8_t(kind | channel),
-                                                        uint8_t(key), m.Data2));
+                        out.Events.push_back(
+                            ShortEvent(int32_t(when), nr, port, uint8_t(kind | channel), uint8_t(key), m.Data2));
                     }
             }
         }
@@ -255,9 +256,7 @@ void TSongScheduleBuilder::MergeAll(TPlaySchedule &s) const
     while (leaves < sources.size())
         leaves *= 2;
     constexpr uint64_t Done = UINT64_MAX;
-    auto keyOf = [](const TScheduleEvent &e) {
-        return (uint64_t(uint32_t(e.Tick) ^ 0x80000000u) << 16) | e.Track;
-    };
+    auto keyOf = [](const TScheduleEvent &e) { return (uint64_t(uint32_t(e.Tick) ^ 0x80000000u) << 16) | e.Track; };
     std::vector<uint64_t> key(leaves, Done);
     std::vector<size_t> next(leaves, 0);
     for (size_t i = 0; i < sources.size(); ++i)

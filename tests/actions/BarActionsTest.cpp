@@ -725,3 +725,34 @@ TEST(BarDeleteOverlappingNotes, UndoKeepsTheNotesOfOneKeyAsTheyWere)
             << c.Name;
     }
 }
+
+// Every placing of two notes of one key, overlapping or not, around the
+// bar lines of a deleted bar: the undo gives them back as they were.
+// Disabled while the undo still misses for 169 of these placings (first:
+// a note at 0 for a quarter and one at a quarter held across the deleted
+// bar, so that a note-off and a note-on of the key share a tick); enable it
+// with the mend.
+TEST(BarDeleteOverlappingNotes, DISABLED_EveryPlacingAroundTheDeletedBar)
+{
+    const int32_t starts[] = {0, Q, Bar - Q / 2, Bar, Bar + Q, 2 * Bar - Q / 2, 2 * Bar};
+    const int32_t lengths[] = {Q / 2, Q, Bar, Bar + Q, 2 * Bar};
+    TUndoAppliers appliers;
+    RegisterUndoAppliers(appliers);
+    int failures = 0;
+    for (const int32_t a : starts)
+        for (const int32_t la : lengths)
+            for (const int32_t b : starts)
+                for (const int32_t lb : lengths) {
+                    if (b < a || (a == b && lb <= la))
+                        continue;
+                    TSongBuilder song{96, 4};
+                    song.Track(2, "Melody").Part(1, 4);
+                    song.Note(a, la, 64);
+                    song.Note(b, lb, 64);
+                    const std::string report = CheckUndoRedoCycle(
+                        song.Song(), [](TTapeSong &s) { return DoSongBarsDelete(s, 2, 1, true, Bar); }, appliers);
+                    if (!report.empty() && ++failures <= 5)
+                        ADD_FAILURE() << a << "+" << la << ", " << b << "+" << lb << ": " << report;
+                }
+    EXPECT_EQ(failures, 0);
+}

@@ -2,6 +2,7 @@
 
 #include "base/CheckedMath.h"
 #include "base/NotationFontRecords.h"
+#include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "drawing/QorCanvas.h"
 #include "scorelayout/NoteTables.h"
@@ -52,6 +53,9 @@ void SetSmallestNotatedLength(uint8_t noteMin)
         r.MinNoteTicks = ticks;
 }
 
+// Benchmarks and tools lay pages out without a settings store.
+int32_t StoreSetting(const TIntSetting &s) { return ProgramSettings ? GetSetting(*ProgramSettings, s) : s.Default; }
+
 } // namespace
 
 TScoreEditor::TScoreEditor(TQOR_Canvas &referenceCanvas, const TPrintPageSetup &pageSetup)
@@ -95,7 +99,9 @@ void TScoreEditor::SetLayout(TTapeSong *song, TScoreData *layout, int32_t index)
     ApplyPageSettings();
     SetNotationFonts(FReference.PixelsPerInch(), FNoteSize * FZoom);
     RelayoutScore();
-    ShowPage(0, false);
+    // Pagination keeps no notes on its lines: the first page is laid out
+    // again so it can be painted as it stands.
+    ShowPage(0, true);
 }
 
 void TScoreEditor::SetNotationFonts(int pixelsPerInch, double scale)
@@ -116,6 +122,13 @@ void TScoreEditor::ApplyPageSettings()
     FPageHeight = FScoreData->PHeight;
     FNoteSize = Section().NotSize > 0 ? Section().NotSize : 1.0;
     FEngine.FScale = FNoteSize * FZoom;
+    ApplySpacing();
+}
+
+void TScoreEditor::ApplySpacing() const
+{
+    if (FScoreData)
+        ApplyNoteWidthTable(Section().NotSpace, ProgramSettings.get());
 }
 
 void TScoreEditor::RelayoutScore()
@@ -145,7 +158,7 @@ void TScoreEditor::MeasureSystem()
     bool bracket = false, twoStaff = false;
     const TPrintTrackList *tracks = s.PrintTrackList.get();
     if (!tracks || tracks->Empty()) {
-        height = TruncToInt((Setting::TrackYFirst.Default + Setting::TrackYNext.Default) * scale);
+        height = TruncToInt((int64_t(StoreSetting(Setting::TrackYFirst)) + StoreSetting(Setting::TrackYNext)) * scale);
     } else {
         const int32_t gap = RoundHalfEven(scale * TitleIndentGap);
         for (const auto &t : *tracks) {

@@ -5,10 +5,16 @@
 // will own one; PDF export, tests and benchmarks use it headless.  All
 // lengths are print units (1/600 inch) unless named pixels.
 //
-// Drawing a page changes no program-wide state: the page setup is the
-// view's own copy, fonts go to the surface and the engine's own records, so
-// views of one laid-out song may draw pages on several threads, each with
-// its own view and layout copy.
+// The page setup is the view's own copy and fonts go to the surface and the
+// engine's own records, but the layout reads program-wide tables: the note
+// widths of the spacing mode, the durations of the song's resolution, the
+// smallest notated length and the tick scales.  The notation engine reads
+// them on every note, so they stay program-wide instead of being carried by
+// each engine; a view writes them only when they differ from what is in
+// force.  Views of layouts that agree on spacing mode, smallest length and
+// resolution may therefore draw pages on several threads, each with its own
+// view and layout copy, once one of them was bound; views that differ in
+// them draw on one thread.
 
 #include "base/PrintPageMetrics.h"
 #include "engraving/TScoreBase.h"
@@ -42,7 +48,8 @@ public:
     // Binds a layout the caller owns (tests, benchmarks) and lays it out.
     void SetLayout(TTapeSong *song, TScoreData *layout, int32_t index);
 
-    // Page size, note size and notation scale from the bound layout.
+    // Page size, note size, notation scale and spacing mode from the bound
+    // layout.
     void ApplyPageSettings();
     void RelayoutScore();
     void MeasureSystem();
@@ -81,6 +88,8 @@ private:
     int32_t IndentOf(int pageIndex, int lineIndex) const;
     TLineSlot LineSlot(int pageIndex, int lineIndex, const TLineInfoObject *info) const;
     void SetTickScalesForLayout() const;
+    // The note widths of the layout's spacing mode.
+    void ApplySpacing() const;
     // The engine's notation fonts for a surface's pixels per inch.
     void SetNotationFonts(int pixelsPerInch, double scale);
     bool PageBreakAtBar(int32_t layoutBar) const;

@@ -8,6 +8,7 @@
 #include "scoreeditor/TStringCtrlList.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TScoreData.h"
+#include "scorelayout/ui/FreeDrawPainter.h"
 
 #include <algorithm>
 
@@ -65,6 +66,7 @@ void TScoreEditor::DrawPage(TQOR_Canvas &canvas, int pageIndex)
         FScrollPixelsY = FPageSetup.OffsetY;
     }
     const TGlyphContext keepGlyphs = FEngine.FGlyphContext;
+    ApplySpacing();
     SetNotationFonts(canvas.PixelsPerInch(), FNoteSize * FZoom);
     ShowPage(pageIndex, true);
     const int shown = FScoreData->CurrentPageIndex;
@@ -81,6 +83,13 @@ void TScoreEditor::DrawPage(TQOR_Canvas &canvas, int pageIndex)
             DrawLine(canvas, shown + 1, xShift, *page->Lines->Items(k), k + 1, false, printFlag);
     if (FSvgSurface)
         canvas.EndGroup();
+    // Free drawings lie over the notation; on printed surfaces they keep
+    // the printer offsets, not the PDF shift of the lines.
+    if (TPageObject *page = FScoreData->CurrentPage; page && page->HasFreeDrawings()) {
+        const int32_t offsetX = FSvgSurface ? 0 : FPageSetup.OffsetX;
+        const int32_t offsetY = FSvgSurface ? 0 : FPageSetup.OffsetY;
+        TFreeDrawPainter(canvas).PaintAll(*page->FreeDrawList, offsetX, offsetY, FZoom);
+    }
     FSvgSurface = false;
     FZoom = keepZoom;
     FScrollPixelsX = keepScrollX;

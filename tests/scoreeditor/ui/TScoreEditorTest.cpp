@@ -1,8 +1,13 @@
 #include "PageViewRig.h"
 
+#include "base/CheckedMath.h"
+#include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
+#include "base/SettingIds.h"
+#include "drawing/QorDC.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
 #include "scorelayout/TPageList.h"
+#include "scorelayout/TFreeDrawMainObject.h"
 #include "scorelayout/TPageLineList.h"
 #include "song/TTickerResolution.h"
 
@@ -444,4 +449,132 @@ TEST(PageLayout, SmallestNotatedLengthFollowsTheSection)
         EXPECT_EQ(r.MinNoteTicks, expected);
     }
     r.MinNoteTicks = saved;
+}
+
+TEST(PageLayout, BindingInstallsTheSpacingModeOfTheLayout)
+{
+    // Each binding answers for its own layout, whatever was in force before.
+    for (const uint8_t mode : {smWide, smNarrow, smStandard, smWide}) {
+        SCOPED_TRACE(int(mode));
+        TPageViewRig rig(8);
+        rig.Bind([mode](TScoreData &d) { d.PrintSection->NotSpace = mode; });
+        const TNoteWidthTable wanted = NoteWidthTableFor(mode, nullptr);
+        EXPECT_EQ(NoteWidths().Widths, wanted.Widths);
+        EXPECT_EQ(NoteWidths().Lengths, wanted.Lengths);
+        EXPECT_FALSE(ApplyNoteWidthTable(mode, nullptr)) << "in force: nothing to write";
+    }
+    // Drawing a page of a view answers for its layout too, after another
+    // view installed its own mode.
+    TPageViewRig wide(8), narrow(8);
+    TScoreEditor &wideView = wide.Bind([](TScoreData &d) { d.PrintSection->NotSpace = smWide; });
+    narrow.Bind([](TScoreData &d) { d.PrintSection->NotSpace = smNarrow; });
+    TRecordingCanvas pdf(skPDF);
+    wideView.DrawPage(pdf, 0);
+    EXPECT_EQ(NoteWidths().Widths, NoteWidthTableFor(smWide, nullptr).Widths);
+    UpdateNoteWidthTable(smStandard, nullptr);
+}
+
+TEST(PageLayout, ALayoutWithoutStavesTakesTheStaffHeightsOfTheSettings)
+{
+    auto saved = std::move(ProgramSettings);
+    ProgramSettings = std::make_unique<TConfigFile>("unused", 1);
+    const struct {
+        int32_t First, Next;
+    } cases[] = {{Setting::TrackYFirst.Default, Setting::TrackYNext.Default}, {100, 50}, {300, 200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.First);
+        ProgramSettings->SetInteger(Setting::TrackYFirst.Id, c.First);
+        ProgramSettings->SetInteger(Setting::TrackYNext.Id, c.Next);
+        TPageViewRig rig(4);
+        TScoreEditor &view = rig.Bind([](TScoreData &d) {
+            d.PrintSection->NotSize = 2.0;
+            d.PrintSection->PrintTrackList->FreeItems();
+        });
+        EXPECT_EQ(view.SystemHeight(), (c.First + c.Next) * 2);
+    }
+    ProgramSettings = std::move(saved);
+}
+
+namespace {
+
+// The note heads and other music glyphs a recorded drawing wrote.
+int MusicGlyphCount(const std::vector<std::string> &log)
+{
+    return int(std::count_if(log.begin(), log.end(), [](const std::string &l) {
+        return l.rfind("TextOut ", 0) == 0 || l.rfind("Glyph", 0) == 0;
+    }));
+}
+
+} // namespace
+
+TEST(PageOutput, TheFirstPageCanBePaintedRightAfterBinding)
+{
+    TPageViewRig rig(8);
+    TScoreEditor &view = rig.Bind();
+    ASSERT_GT(rig.Page(0).Lines->Count(), 0);
+    TPageLineObject &line = *rig.Page(0).Lines->Items(0);
+    // What a screen view paints without laying anything out again...
+    TRecordingCanvas screen(skScreen);
+    view.DrawLine(screen, 1, 0, line, 1, false, false);
+    EXPECT_GE(MusicGlyphCount(screen.Log()), 4 * line.BarCount()) << "a note head per quarter";
+    // ...is what it paints once a drawn page laid the line out again.
+    TRecordingCanvas printed(skPrinter), again(skScreen);
+    view.DrawPage(printed, 0);
+    view.DrawLine(again, 1, 0, line, 1, false, false);
+    EXPECT_EQ(MusicGlyphCount(again.Log()), MusicGlyphCount(screen.Log()));
+}
+
+TEST(PageOutput, FreeDrawingsOfAPageLieOverItsNotation)
+{
+    TPageViewRig rig(400, 2);
+    rig.Setup.Scale = 0.125;
+    rig.Setup.OffsetX = 40;
+    rig.Setup.OffsetY = 24;
+    TScoreEditor &view = rig.Bind([](TScoreData &d) { d.PrintSection->Ti1 = "Free drawings"; });
+    // A red box across the staves, a text box and a chord name above them.
+    const int32_t staffTop = rig.Page(0).Lines->Items(1)->Top;
+    auto box = std::make_unique<TFreeDrawPaintBoxObject>();
+    box->x = 1200, box->y = staffTop, box->w = 800, box->h = 400;
+    box->SetStyle(0x0000FF, 0x0000FF, 0, 0, true);
+    auto text = std::make_unique<TFreeDrawTextObject>();
+    text->x = 2400, text->y = staffTop - 300, text->w = 2000;
+    text->Name = "Allegro con brio";
+    text->SetFont("DejaVu Sans", 160, 0, 0);
+    auto guitar = std::make_unique<TFreeDrawGuitarObject>();
+    guitar->x = 600, guitar->y = staffTop - 500, guitar->s = 15;
+    guitar->UpdateSize();
+    guitar->Name = std::string("Am\\\x01\x03") + "x02210";
+    rig.Page(0).FreeDrawList->AddObject(std::move(box));
+    rig.Page(0).FreeDrawList->AddObject(std::move(text));
+    rig.Page(0).FreeDrawList->AddObject(std::move(guitar));
+
+    TRecordingCanvas pdf(skPDF);
+    view.DrawPage(pdf, 0);
+    const std::vector<TDrawnText> texts = DrawnTexts(pdf.Log());
+    ASSERT_GE(texts.size(), 3u);
+    // After the notation, at the printer offsets (no PDF shift).
+    const TDrawnText &last = texts.back();
+    EXPECT_EQ(texts[texts.size() - 2].Text, "Allegro con brio");
+    EXPECT_EQ(texts[texts.size() - 2].X, RoundHalfEven(2400 * 0.125) - 40);
+    EXPECT_EQ(last.Text, "Am");
+    ASSERT_GE(view.PageCount(), 2);
+    TRecordingCanvas second(skPDF);
+    view.DrawPage(second, 1);
+    for (const TDrawnText &t : DrawnTexts(second.Log()))
+        EXPECT_NE(t.Text, "Allegro con brio") << "the drawings belong to page 1 only";
+
+    // On a bitmap the box is painted in red where it lies.
+    TQorBitmap bitmap(TruncToInt(rig.Layout->PWith * 0.125), TruncToInt(rig.Layout->PHeight * 0.125));
+    TBitmap_Canvas canvas(&bitmap);
+    view.DrawPage(canvas, 0);
+    const QImage &img = bitmap.Image();
+    img.save(QStringLiteral(MV_BINARY_DIR "/page_free_drawings.png"));
+    const QColor inside =
+        img.pixelColor(RoundHalfEven(1600 * 0.125) - 40, RoundHalfEven((staffTop + 200) * 0.125) - 24);
+    EXPECT_EQ(inside, QColor(255, 0, 0));
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            dark += img.pixelColor(x, y).lightness() < 100;
+    EXPECT_GT(dark, 1000) << "the notation is drawn";
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The library files shipped with the program (ProgramDataFolder + "ini/")
+// are the defaults of the user's own copies in the documents folder: a user
+// without a copy gets the shipped one, which is then the user's to change.
+
+#include <string>
+#include <string_view>
+
+std::string ShippedLibraryFile(std::string_view fileName);
+
+// Copies the shipped file of that name to userPath when userPath does not
+// exist and the shipped file does.  Answers whether userPath exists
+// afterwards; EFileError when the copy cannot be read or written.
+bool SeedFromShippedFile(const std::string &userPath, std::string_view fileName);

@@ -1,0 +1,121 @@
+#include "shell/StartLibraries.h"
+
+#include "base/FileIO.h"
+#include "base/QorErrors.h"
+#include "base/SettingIds.h"
+#include "base/ShippedFiles.h"
+#include "scorelayout/THelpLineLibrary.h"
+#include "song/ProgramGlobals.h"
+#include "song/TFreeTextStyles.h"
+#include "song/TGraficLibrary.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char *NewStyleName = "Fine";
+
+void LogEmpty(TStartLog &log, const std::string &path, const std::string &why)
+{
+    log.push_back(path + ": " + why + "; the library stays empty");
+}
+
+// The user's copy, seeded from the shipped one; false (and a log line) when
+// neither exists or the copy fails.
+bool SeededFile(const std::string &path, const std::string &shippedName, TStartLog &log)
+{
+    try {
+        if (SeedFromShippedFile(path, shippedName))
+            return true;
+        LogEmpty(log, path, "missing, and no shipped copy");
+    } catch (const EQorError &e) {
+        LogEmpty(log, path, e.what());
+    }
+    return false;
+}
+
+} // namespace
+
+void LoadStartFreeTextStyles(const std::string &documentsFolder, TStartLog &log)
+{
+    ProgramGlobals().FreeTrackTextsModified = false;
+    const std::string path = documentsFolder + FreeTextStylesFileName;
+    if (!SeededFile(path, FreeTextStylesFileName, log)) {
+        auto styles = std::make_unique<TFreeTextStyleList>();
+        styles->AddNew<TFreeTextObject>(NewStyleName);
+        SetProgramFreeTextStyles(std::move(styles));
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) || ec)
+            return;
+        try {
+            WriteFileAtomically(path, {});
+        } catch (const EQorError &e) {
+            log.push_back(path + ": " + e.what());
+        }
+        return;
+    }
+    try {
+        SetProgramFreeTextStyles(LoadFreeTextStylesFile(path));
+    } catch (const EQorError &e) {
+        SetProgramFreeTextStyles(std::make_unique<TFreeTextStyleList>());
+        LogEmpty(log, path, e.what());
+    }
+}
+
+void LoadStartMacroLibrary(TConfigFile &settings, const std::string &documentsFolder, TStartLog &log)
+{
+    const std::string path = MacroLibraryFileName(settings, documentsFolder);
+    // Only the default file has a shipped copy; a file the user chose stays
+    // as the user left it.
+    if (GetSetting(settings, Setting::MacroLibraryFile).empty())
+        SeededFile(path, std::string(MacroLibraryDefaultName), log);
+    else if (!FileExists(path))
+        LogEmpty(log, path, "missing");
+    if (LoadProgramMacroLibrary(settings, documentsFolder))
+        return;
+    if (FileExists(path))
+        LogEmpty(log, path, "not a symbol macro library");
+    // Bound to its file all the same, so the end keeps the user's choice.
+    auto library = std::make_unique<TGraficLibrary>();
+    library->Load(path);
+    ProgramGlobals().GraficLibrary = TOwnedObject::Own(std::move(library));
+}
+
+void LoadStartHelpLines(const std::string &documentsFolder, TStartLog &log)
+{
+    const std::string path = documentsFolder + HelpLinesFileName;
+    auto library = std::make_unique<THelpLineLibrary>(path);
+    if (SeededFile(path, HelpLinesFileName, log)) {
+        if (!IsHelpLineFile(path)) {
+            LogEmpty(log, path, "not a help-line library");
+        } else {
+            try {
+                library->LoadFromFile(path);
+            } catch (const EQorError &e) {
+                library = std::make_unique<THelpLineLibrary>(path);
+                LogEmpty(log, path, e.what());
+            }
+        }
+    }
+    SetProgramHelpLineLibrary(std::move(library));
+}
+
+void SaveEndFreeTextStyles(const std::string &documentsFolder, TStartLog &log)
+{
+    const TFreeTextStyleList *styles = ProgramFreeTextStyles();
+    const std::string path = documentsFolder + FreeTextStylesFileName;
+    if (!styles || !ProgramGlobals().FreeTrackTextsModified || !FileExists(path))
+        return;
+    try {
+        SaveFreeTextStylesFile(path, *styles);
+        ProgramGlobals().FreeTrackTextsModified = false;
+    } catch (const EQorError &e) {
+        log.push_back(path + ": " + e.what());
+    }
+}
+
+void StoreEndMacroLibraryPath(TConfigFile &settings)
+{
+    if (const TGraficLibrary *library = ProgramMacroLibrary(); library && !library->FileName().empty())
+        settings.SetString(Setting::MacroLibraryFile.Id, library->FileName());
+}
