@@ -135,8 +135,10 @@ protected:
     {
         // After the dialog's own showing, which may lay it out anew.
         if (e->type() == QEvent::ShowToParent && o->isWidgetType()) {
+            // A dialog laid out by a Qt layout (Qt's own among them) sizes
+            // its controls to their hints already.
             auto* dialog = qobject_cast<QDialog*>(o);
-            if (dialog && !dialog->property(FittedProperty).toBool()) {
+            if (dialog && !dialog->layout() && !dialog->property(FittedProperty).toBool()) {
                 dialog->setProperty(FittedProperty, true);
                 FitCaptions(dialog);
             }

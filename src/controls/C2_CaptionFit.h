@@ -17,5 +17,5 @@ int CaptionWidth(const QWidget* w);
 
 void FitCaptions(QWidget* window);
 
-// Fits every dialog once, when it is first shown.
+// Fits every dialog placed by hand once, when it is first shown.
 void InstallCaptionFitting();

@@ -2,6 +2,7 @@
 
 #include "base/ProgramFolders.h"
 #include "base/QorErrors.h"
+#include "controls/C2_CaptionFit.h"
 #include "controls/TQORMessageDlg.h"
 #include "engine/TAlsaBackend.h"
 #include "engine/TMidiBackend.h"
@@ -24,7 +25,8 @@ const QString ProductName = QStringLiteral("Melvado");
 
 void Tell(const std::vector<std::string>& notices)
 {
-    for (const std::string& text : notices) ShowMessageBox(nullptr, ProductName, QString::fromStdString(text), 0);
+    for (const std::string& text : notices)
+        ShowMessageBox(nullptr, ProductName, QString::fromStdString(text), 0);
 }
 
 std::unique_ptr<TMidiEngine> CreateEngine()
@@ -41,13 +43,15 @@ int RunMelvado(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProductName);
     QApplication::setWindowIcon(ApplicationIcon());
+    InstallCaptionFitting();
     const QStringList args = QApplication::arguments();
     const QString argument = args.size() > 1 ? args.at(1) : QString();
 
     // A second start hands its file over and ends before it reads or
     // writes anything of its own.
     TSingleInstance instance(DefaultInstanceName());
-    if (instance.SendToRunning(argument, QDir::currentPath())) return 0;
+    if (instance.SendToRunning(argument, QDir::currentPath()))
+        return 0;
 
     try {
         InitGlobalFolders();
@@ -62,7 +66,8 @@ int RunMelvado(int argc, char* argv[])
         TMV window(std::make_unique<TMidiSession>(CreateEngine()));
         instance.Listen();
         QObject::connect(&instance, &TSingleInstance::FileRequested, &window, &TMV::OpenFromOtherInstance);
-        TTerminationSignals terminationSignals([&window](int) { window.EndWithoutQuestions(); });
+        TTerminationSignals terminationSignals(
+            [&window](int) { EndAfterDialogs(&window, [&window] { window.EndWithoutQuestions(); }); });
         window.StartWithFile = !argument.isEmpty();
         window.show();
         if (!argument.isEmpty()) {
