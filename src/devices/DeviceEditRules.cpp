@@ -11,22 +11,17 @@ constexpr int PairMsbFactor = 256;
 constexpr int FirstInnerByte = 1;
 constexpr const char *BankSelectName = "Bank Select";
 
-TExtendetInfo &ByteAt(TSysex &message, int row)
-{
-    return *message.Infos.Items(row);
-}
+TExtendetInfo &ByteAt(TSysex &message, int row) { return *message.Infos.Items(row); }
 
 } // namespace
 
 int ControllerNumberForType(uint8_t type, int value)
 {
     switch (type) {
-    case ctSingle:
-        return std::min(value, MaxSevenBit);
+    case ctSingle: return std::min(value, MaxSevenBit);
     case ctNoValue:
         return value >= FirstChannelModeController ? std::min(value, MaxSevenBit) : FirstChannelModeController;
-    default:
-        return value;
+    default: return value;
     }
 }
 
@@ -34,17 +29,10 @@ void SetControllerType(TController &controller, uint8_t type)
 {
     controller.CtrlType = type;
     switch (type) {
-    case ctSingle:
-        controller.CtrlRange = cr128;
-        break;
-    case ctPair:
-        controller.CtrlRange = crMsbLsb;
-        break;
-    case ctNoValue:
-        controller.CtrlRange = crNone;
-        break;
-    default:
-        break;
+    case ctSingle: controller.CtrlRange = cr128; break;
+    case ctPair: controller.CtrlRange = crMsbLsb; break;
+    case ctNoValue: controller.CtrlRange = crNone; break;
+    default: break;
     }
     controller.CtrlNr = uint8_t(ControllerNumberForType(type, controller.CtrlNr));
 }
@@ -54,12 +42,9 @@ std::optional<std::array<bool, 6>> AllowedControllerRanges(uint8_t type)
     switch (type) {
     case ctSingle: // + 128, on/off, +/- 64
         return std::array<bool, 6>{true, false, false, true, true, false};
-    case ctPair:
-        return std::array<bool, 6>{true, true, true, true, true, true};
-    case ctNoValue:
-        return std::array<bool, 6>{};
-    default:
-        return std::nullopt;
+    case ctPair: return std::array<bool, 6>{true, true, true, true, true, true};
+    case ctNoValue: return std::array<bool, 6>{};
+    default: return std::nullopt;
     }
 }
 
@@ -74,19 +59,29 @@ TBankControls BankControlsFor(const TOutDevice &device, TBankControls current)
     if (!bank)
         return current;
     switch (bank->CtrlType) {
-    case ctSingle:
-        return {false, bank->CtrlRange == cr128, false};
-    case ctPair:
-        return {false, true, true};
-    default:
-        return current;
+    case ctSingle: return {false, bank->CtrlRange == cr128, false};
+    case ctPair: return {false, true, true};
+    default: return current;
+    }
+}
+
+std::optional<TBankNumberFields> BankSelectNumberFields(const TOutDevice &device)
+{
+    const auto *bank = dynamic_cast<const TController *>(device.FindItemByName(fkControllers, BankSelectName));
+    if (!bank)
+        return std::nullopt;
+    switch (bank->CtrlType) {
+    case ctSingle: return TBankNumberFields{};
+    case ctRpn: return TBankNumberFields{true, "RPN MSB", "RPN LSB"};
+    case ctNrpn: return TBankNumberFields{true, "NRPN MSB", "NRPN LSB"};
+    default: return std::nullopt;
     }
 }
 
 uint16_t BankNumberFromSliders(const TBankControls &shown, int msb, int lsb)
 {
-    return uint16_t((shown.Msb ? std::clamp(msb, 0, MaxSevenBit) * BankMsbFactor : 0)
-                    + (shown.Lsb ? std::clamp(lsb, 0, MaxSevenBit) : 0));
+    return uint16_t((shown.Msb ? std::clamp(msb, 0, MaxSevenBit) * BankMsbFactor : 0) +
+                    (shown.Lsb ? std::clamp(lsb, 0, MaxSevenBit) : 0));
 }
 
 int SysexByteRowForClick(int byteCount, int clickedRow)
@@ -111,10 +106,7 @@ void StoreSysexByte(TSysex &message, int row, uint8_t value, bool constant, uint
     message.RebuildDataText();
 }
 
-void SetSysexByteName(TSysex &message, int row, const std::string &name)
-{
-    ByteAt(message, row).Name = name;
-}
+void SetSysexByteName(TSysex &message, int row, const std::string &name) { ByteAt(message, row).Name = name; }
 
 int InsertSysexByte(TSysex &message, int selectedRow, const std::string &name)
 {

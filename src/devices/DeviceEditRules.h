@@ -41,6 +41,17 @@ struct TBankControls {
 // without one, or with a type the sliders do not follow, keeps current.
 TBankControls BankControlsFor(const TOutDevice &device, TBankControls current);
 
+// What "Bank Select" asks of the controller page's number fields: the one
+// number (a 7-bit bank select) or the number pair under the labels given
+// (RPN or NRPN banks); nothing for the other types.
+struct TBankNumberFields {
+    bool Pair = false;
+    std::string MsbLabel;
+    std::string LsbLabel;
+    bool operator==(const TBankNumberFields &) const = default;
+};
+std::optional<TBankNumberFields> BankSelectNumberFields(const TOutDevice &device);
+
 // The bank number from the shown sliders: MSB * 128 + LSB.
 uint16_t BankNumberFromSliders(const TBankControls &shown, int msb, int lsb);
 

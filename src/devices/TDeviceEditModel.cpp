@@ -36,8 +36,7 @@ bool NameTakenIn(const TInstrFamily &family, const std::string &name, const TFam
     return false;
 }
 
-bool NameTakenInAny(const std::vector<TInstrFamily *> &families, const std::string &name,
-                    const TFamilyMember *self)
+bool NameTakenInAny(const std::vector<TInstrFamily *> &families, const std::string &name, const TFamilyMember *self)
 {
     return std::any_of(families.begin(), families.end(),
                        [&](const TInstrFamily *f) { return NameTakenIn(*f, name, self); });
@@ -57,11 +56,13 @@ void CompleteDrumKeys(TInstrFamily &drumSet)
     if (drumSet.Count() == 0)
         return;
     const int program = drumSet.GetFirstProgram();
+    const int bank = drumSet.GetFirstBank();
     for (int key = 0; key < DrumKeyCount; ++key) {
         if (HoldsKey(drumSet, key))
             continue;
-        auto placeholder = std::make_unique<TInstrument>("Key " + std::to_string(key),
-                                                          uint8_t(key == 0 ? program : 0), uint8_t(key), 0, 0);
+        const bool first = key == 0;
+        auto placeholder = std::make_unique<TInstrument>("Key " + std::to_string(key), uint8_t(first ? program : 0),
+                                                         uint8_t(key), uint16_t(first ? bank : 0), 0);
         drumSet.Members.Insert(std::min(key, drumSet.Count()), std::move(placeholder));
     }
 }
@@ -75,26 +76,19 @@ int FirstRealDrumRow(const TInstrFamily &drumSet)
     return 0;
 }
 
-TDeviceEditModel::TDeviceEditModel(TOutDevice &device)
-    : Device(device)
-{
-}
+bool IsBlankName(std::string_view name) { return name.find_first_not_of(" \t") == std::string_view::npos; }
+
+TDeviceEditModel::TDeviceEditModel(TOutDevice &device) : Device(device) {}
 
 std::vector<TInstrFamily *> &TDeviceEditModel::WorkingList(uint8_t kind)
 {
     switch (kind) {
-    case fkInstruments:
-        return InstrFamilies;
-    case fkDrumSet:
-        return DrumSets;
-    case fkControllers:
-        return CtrlFamilies;
-    case fkSysex:
-        return SysexFamilies;
-    case fkCombi:
-        return CombiFamilies;
-    default:
-        throw ERangeError("no working list for family kind " + std::to_string(kind));
+    case fkInstruments: return InstrFamilies;
+    case fkDrumSet: return DrumSets;
+    case fkControllers: return CtrlFamilies;
+    case fkSysex: return SysexFamilies;
+    case fkCombi: return CombiFamilies;
+    default: throw ERangeError("no working list for family kind " + std::to_string(kind));
     }
 }
 
@@ -113,11 +107,8 @@ void TDeviceEditModel::SplitFamilies()
         case fkDrumSet:
         case fkControllers:
         case fkSysex:
-        case fkCombi:
-            WorkingList(f->FamType).push_back(f.get());
-            break;
-        default:
-            break;
+        case fkCombi: WorkingList(f->FamType).push_back(f.get()); break;
+        default: break;
         }
     }
     for (TInstrFamily *set : DrumSets)
@@ -141,10 +132,7 @@ void TDeviceEditModel::StoreFamilies()
             Device.Families.Add(std::move(rest));
 }
 
-bool TDeviceEditModel::HasProtectedNames() const
-{
-    return Device.DevType == dtGeneralMidi || Device.DevType == dtGS;
-}
+bool TDeviceEditModel::HasProtectedNames() const { return Device.DevType == dtGeneralMidi || Device.DevType == dtGS; }
 
 bool TDeviceEditModel::IsGMFamilyName(std::string_view name, int kind) const
 {
@@ -162,16 +150,12 @@ bool TDeviceEditModel::IsGMItemName(std::string_view name, int kind, const TInst
     if (!HasProtectedNames())
         return false;
     switch (kind) {
-    case ekInstrument:
-        return NameInTable(name, SymStrFirstInstrument, GMInstrumentCount);
+    case ekInstrument: return NameInTable(name, SymStrFirstInstrument, GMInstrumentCount);
     case ekDrum:
         return drumSet && drumSet->FamName == GMDrumSetName && NameInTable(name, SymStrFirstDrum, SymStrDrumCount);
-    case ekController:
-        return NameInTable(name, SymStrFirstController, SymStrControllerCount);
-    case ekSysex:
-        return NameInTable(name, SymStrDefaultSysex, 1);
-    default:
-        return false;
+    case ekController: return NameInTable(name, SymStrFirstController, SymStrControllerCount);
+    case ekSysex: return NameInTable(name, SymStrDefaultSysex, 1);
+    default: return false;
     }
 }
 
@@ -200,6 +184,27 @@ void TDeviceEditModel::RenameFamily(TInstrFamily &family, const std::string &tex
 {
     family.FamName = text;
     Device.MakeFamilyNameUnique(family);
+}
+
+bool TDeviceEditModel::RenameFamilyAndPicture(TInstrFamily &family, const std::string &name, int32_t symId)
+{
+    if (IsBlankName(name))
+        return false;
+    if (name != family.FamName)
+        RenameFamily(family, name);
+    family.FamSymId = symId;
+    Changed = true;
+    return true;
+}
+
+bool TDeviceEditModel::RenameSysex(TSysex &message, const std::string &name)
+{
+    if (IsBlankName(name))
+        return false;
+    if (name != message.SysexName)
+        message.SysexName = UniqueSysexName(name, &message);
+    Changed = true;
+    return true;
 }
 
 void TDeviceEditModel::ExchangeFamilies(uint8_t kind, int a, int b)
@@ -282,8 +287,8 @@ TInstrument *TDeviceEditModel::InsertInstrument(TInstrFamily &family, const std:
                                                 const TInstrument *current)
 {
     const std::string unique = UniqueInstrumentName(name);
-    TInstrument *added = current ? family.AddMemberCopy(unique, *current)
-                                 : dynamic_cast<TInstrument *>(family.AddMember(unique));
+    TInstrument *added =
+        current ? family.AddMemberCopy(unique, *current) : dynamic_cast<TInstrument *>(family.AddMember(unique));
     if (added)
         added->KeyNr = NewInstrumentKey;
     Changed = true;
@@ -294,8 +299,8 @@ TInstrument *TDeviceEditModel::InsertDrumInstrument(TInstrFamily &drumSet, const
                                                     const TInstrument *current)
 {
     const std::string unique = UniqueDrumInstrumentName(name, drumSet);
-    TInstrument *added = current ? drumSet.AddMemberCopy(unique, *current)
-                                 : dynamic_cast<TInstrument *>(drumSet.AddMember(unique));
+    TInstrument *added =
+        current ? drumSet.AddMemberCopy(unique, *current) : dynamic_cast<TInstrument *>(drumSet.AddMember(unique));
     Changed = true;
     return added;
 }

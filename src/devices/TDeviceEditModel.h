@@ -28,9 +28,13 @@ enum class TDrumSetBasis {
 };
 
 // Every key 0-127 that no member holds gets a member "Key n" inserted at
-// list position n; "Key 0" takes the set's program (its first member's),
-// so the set keeps it when that placeholder becomes the first member.
+// list position n; "Key 0" takes the set's program and bank (its first
+// member's), so the set keeps both when that placeholder becomes the first
+// member.
 void CompleteDrumKeys(TInstrFamily &drumSet);
+
+// A name no library item may take: empty, or nothing but blanks.
+bool IsBlankName(std::string_view name);
 
 // The row a drum set is shown at: the first of its first 128 members whose
 // name does not contain "Key", or row 0.
@@ -77,6 +81,13 @@ public:
     std::string UniqueSysexName(const std::string &name, const TFamilyMember *self = nullptr) const;
     // The family takes the text, made unique among all families.
     void RenameFamily(TInstrFamily &family, const std::string &text);
+    // The rename through the name dialog: a changed name (made unique as
+    // above) and the picture.  A blank name is refused: false, and the
+    // family keeps both.
+    bool RenameFamilyAndPicture(TInstrFamily &family, const std::string &name, int32_t symId);
+    // A changed message name, made unique among the messages; false for a
+    // blank name.
+    bool RenameSysex(TSysex &message, const std::string &name);
 
     // One step of a drag: the two entries change places.
     void ExchangeFamilies(uint8_t kind, int a, int b);

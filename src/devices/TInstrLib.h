@@ -134,6 +134,8 @@ enum : uint8_t {
     ctNotSet = 0,
     ctSingle = 1,
     ctPair = 2,
+    ctRpn = 3,
+    ctNrpn = 4,
     ctNoValue = 6,
 };
 

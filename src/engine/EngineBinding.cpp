@@ -11,15 +11,14 @@
 TPortNames TSystemPorts::Names() const
 {
     TPortNames n;
-    for (const auto& p : Outputs) n.Outputs.push_back(p.Name);
-    for (const auto& p : Inputs) n.Inputs.push_back(p.Name);
+    for (const auto& p : Outputs)
+        n.Outputs.push_back(p.Name);
+    for (const auto& p : Inputs)
+        n.Inputs.push_back(p.Name);
     return n;
 }
 
-TSystemPorts SystemPorts(TMidiEngine& engine)
-{
-    return {engine.EngineOutputPorts(), engine.EngineInputPorts()};
-}
+TSystemPorts SystemPorts(TMidiEngine& engine) { return {engine.EngineOutputPorts(), engine.EngineInputPorts()}; }
 
 int GetMidiOutPortCount(TMidiEngine& engine) { return int(engine.EngineOutputPorts().size()); }
 
@@ -32,7 +31,8 @@ bool IsPlayingDevice(const TDevice& d) { return !d.IsInput() && d.DevType <= dtG
 
 std::string LibraryPath(const std::string& folder, const std::string& name)
 {
-    if (folder.empty() || folder.back() == '/') return folder + name;
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
     return folder + "/" + name;
 }
 
@@ -40,7 +40,8 @@ std::string LibraryPath(const std::string& folder, const std::string& name)
 // own list.
 void FillNameFromPort(TDevice& d, const std::vector<TPortInfo>& ports, int count)
 {
-    if (d.DevPort >= 0 && d.DevPort < count) d.DevSzPName = ports[size_t(d.DevPort)].Name;
+    if (d.DevPort >= 0 && d.DevPort < count)
+        d.DevSzPName = ports[size_t(d.DevPort)].Name;
 }
 
 // The first port of that name; port 0 when none has it.
@@ -62,7 +63,7 @@ const TOutDevice* DeviceOf(const TInstrLib& library, const TInstrDef& def, Resol
     return r.Device ? r.Device : library.FindOutDevice(def.DeviceName);
 }
 
-}  // namespace
+} // namespace
 
 void FillPortName(TOutDevice& d, const TSystemPorts& p) { FillNameFromPort(d, p.Outputs, OutCount(p)); }
 void ResolvePortNumber(TOutDevice& d, const TSystemPorts& p) { PortFromName(d, p.Outputs, OutCount(p)); }
@@ -71,19 +72,25 @@ void ResolvePortNumber(TInDevice& d, const TSystemPorts& p) { PortFromName(d, p.
 
 void FillPortNamesFromNumbers(TInstrLib& library, const TSystemPorts& p)
 {
-    if (p.Outputs.empty()) return;
+    if (p.Outputs.empty())
+        return;
     for (const auto& dev : library.Devices) {
-        if (auto* in = dynamic_cast<TInDevice*>(dev.get())) FillPortName(*in, p);
-        else if (auto* out = dynamic_cast<TOutDevice*>(dev.get())) FillPortName(*out, p);
+        if (auto* in = dynamic_cast<TInDevice*>(dev.get()))
+            FillPortName(*in, p);
+        else if (auto* out = dynamic_cast<TOutDevice*>(dev.get()))
+            FillPortName(*out, p);
     }
 }
 
 void ResolvePortNumbers(TInstrLib& library, const TSystemPorts& p)
 {
-    if (p.Outputs.empty()) return;
+    if (p.Outputs.empty())
+        return;
     for (const auto& dev : library.Devices) {
-        if (auto* in = dynamic_cast<TInDevice*>(dev.get())) ResolvePortNumber(*in, p);
-        else if (auto* out = dynamic_cast<TOutDevice*>(dev.get())) ResolvePortNumber(*out, p);
+        if (auto* in = dynamic_cast<TInDevice*>(dev.get()))
+            ResolvePortNumber(*in, p);
+        else if (auto* out = dynamic_cast<TOutDevice*>(dev.get()))
+            ResolvePortNumber(*out, p);
     }
 }
 
@@ -92,9 +99,11 @@ TPortSet BuildOutPortSet(const TInstrLib& library, TPortSet* second)
     TPortSet set;
     for (int i = 1; i < library.Devices.Count(); ++i) {
         const TDevice* d = library.Devices.Items(i);
-        if (d && IsPlayingDevice(*d)) set.set(size_t(((d->DevPort % 256) + 256) % 256));
+        if (d && IsPlayingDevice(*d))
+            set.set(size_t(((d->DevPort % 256) + 256) % 256));
     }
-    if (second) second->reset();
+    if (second)
+        second->reset();
     return set;
 }
 
@@ -103,7 +112,8 @@ TThruTarget ResolveThruTarget(const TInstrLib& library, const TThruInstr& thru)
     TThruTarget t;
     ResolvedInstrument r;
     const TOutDevice* dev = DeviceOf(library, thru.Instrument, r);
-    if (!dev) return t;
+    if (!dev)
+        return t;
     t.Valid = true;
     t.Port = dev->DevPort;
     t.Channel = thru.Channel & 0x0F;
@@ -121,11 +131,13 @@ TMetronomeSetup ResolveMetronome(const TInstrLib& library, const TMetronome& m)
     TMetronomeSetup s;
     ResolvedInstrument r;
     const TOutDevice* dev = DeviceOf(library, m.Sound, r);
-    if (!dev) return s;
+    if (!dev)
+        return s;
     s.Valid = true;
     s.Port = dev->DevPort;
     s.Channel = m.Channel & 0x0F;
-    if (auto* drum = dynamic_cast<const TInstrument*>(r.Member)) s.Key = drum->KeyNr & 0x7F;
+    if (auto* drum = dynamic_cast<const TInstrument*>(r.Member))
+        s.Key = drum->KeyNr & 0x7F;
     s.FirstVelocity = m.FirstBeatVelocity & 0x7F;
     s.OtherVelocity = m.OtherBeatVelocity & 0x7F;
     s.CountInBars = m.CountInBars;
@@ -140,13 +152,14 @@ void ApplyInputFilters(TMidiEngine& engine, const TInstrLib& library)
     }
 }
 
-void ReopenMidiPorts(TMidiEngine& engine, TInstrLib& library, const TThruInstr* thru, bool closeFirst,
-                     int extraPort)
+void ReopenMidiPorts(TMidiEngine& engine, TInstrLib& library, const TThruInstr* thru, bool closeFirst, int extraPort)
 {
-    if (closeFirst) engine.EngineCloseAllPorts();
+    if (closeFirst)
+        engine.EngineCloseAllPorts();
     TPortSet second;
     TPortSet set = BuildOutPortSet(library, &second);
-    if (extraPort != -1) set.set(size_t(((extraPort % 256) + 256) % 256));
+    if (extraPort != -1)
+        set.set(size_t(((extraPort % 256) + 256) % 256));
     const TInDevice* in = library.GetCurrentInDevice();
     engine.EngineOpenPorts(set, second, in ? in->DevPort : 0);
     EngineSetLibrary(engine, library, thru);
@@ -163,22 +176,25 @@ void ForModeDevices(const TInstrLib& library, F f)
 {
     for (const auto& dev : library.Devices) {
         auto* out = dynamic_cast<const TOutDevice*>(dev.get());
-        if (out && IsPlayingDevice(*out) && out->DevName == OutputDeviceName) f(*out);
+        if (out && IsPlayingDevice(*out) && out->DevName == OutputDeviceName)
+            f(*out);
     }
 }
 
 const TInstrFamily* FirstSysexFamily(const TOutDevice& d) { return d.GetFamilyOfKind(0, fkSysex); }
 
-}  // namespace
+} // namespace
 
 bool HasModeSysex(const TInstrLib& library, int bit)
 {
     bool found = false;
     ForModeDevices(library, [&](const TOutDevice& d) {
         const TInstrFamily* fam = FirstSysexFamily(d);
-        if (!fam) return;
+        if (!fam)
+            return;
         for (int i = 0; i < fam->Count(); ++i)
-            if (const TSysex* s = fam->Sysex(i); s && (s->SysexFlag >> bit) & 1) found = true;
+            if (const TSysex* s = fam->Sysex(i); s && (s->SysexFlag >> bit) & 1)
+                found = true;
     });
     return found;
 }
@@ -186,9 +202,11 @@ bool HasModeSysex(const TInstrLib& library, int bit)
 void SendModeSysex(TMidiEngine& engine, const TOutDevice& device, int bit)
 {
     const TInstrFamily* fam = FirstSysexFamily(device);
-    if (!fam) return;
+    if (!fam)
+        return;
     for (int i = 0; i < fam->Count(); ++i)
-        if (const TSysex* s = fam->Sysex(i); s && (s->SysexFlag >> bit) & 1) SendSysex(engine, device, *s);
+        if (const TSysex* s = fam->Sysex(i); s && (s->SysexFlag >> bit) & 1)
+            SendSysex(engine, device, *s);
 }
 
 void SendModeSysex(TMidiEngine& engine, const TInstrLib& library, int bit)
@@ -199,7 +217,8 @@ void SendModeSysex(TMidiEngine& engine, const TInstrLib& library, int bit)
 void SendSysex(TMidiEngine& engine, const TOutDevice& device, const TSysex& message)
 {
     TBytes bytes = message.GetBytes();
-    if (bytes.empty()) return;
+    if (bytes.empty())
+        return;
     engine.EngineSendSysex(device.DevPort, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
@@ -218,6 +237,15 @@ void SendInstrumentSelect(TMidiEngine& engine, const TOutDevice& device, const T
     }
     (void)family;
     engine.EngineSelectInstrument(sel);
+}
+
+void SendInstrumentSelect(TMidiEngine& engine, const TOutDevice& device, const TInstrFamily& family,
+                          const TFamilyMember* member, uint8_t channel)
+{
+    if (!member && family.FamType == fkDrumSet)
+        member = family.GetItem(0);
+    if (member)
+        SendInstrumentSelect(engine, device, family, *member, channel);
 }
 
 void SendAllNotesOffAllOutputs(TMidiEngine& engine) { engine.EngineAllNotesOff(); }
@@ -242,10 +270,10 @@ bool StartsWithText(const TBytes& data, std::string_view text)
     return data.size() >= text.size() && std::equal(text.begin(), text.end(), data.begin());
 }
 
-}  // namespace
+} // namespace
 
-TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string& path,
-                                   const TSystemPorts& ports, TMidiEngine* engine)
+TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string& path, const TSystemPorts& ports,
+                                   TMidiEngine* engine)
 {
     TLibraryLoad result;
     TOutDevice::SystemOutPortCount = OutCount(ports);
@@ -262,7 +290,8 @@ TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string&
             if (result.Library) {
                 result.Library->LibName = path;
                 result.Library->Folder = folder;
-                if (reader.Format().Slot(csDevice) < 3) FillPortNamesFromNumbers(*result.Library, ports);
+                if (reader.Format().Slot(csDevice) < 3)
+                    FillPortNamesFromNumbers(*result.Library, ports);
                 ResolvePortNumbers(*result.Library, ports);
                 result.Library->DataVersion = 3;
             }
@@ -271,8 +300,10 @@ TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string&
             result.Library->DataVersion = 3;
         }
     }
-    if (!result.Library) result.Library = FallbackLibrary(folder, path);
-    if (engine) ApplyInputFilters(*engine, *result.Library);
+    if (!result.Library)
+        result.Library = FallbackLibrary(folder, path);
+    if (engine)
+        ApplyInputFilters(*engine, *result.Library);
     return result;
 }
 
@@ -282,22 +313,28 @@ std::unique_ptr<TInstrLib> BuildDefaultLibrary(const std::string& folder, const 
     int count = OutCount(ports);
     auto lib = std::make_unique<TInstrLib>(LibraryPath(folder, name), ProgramClassVersions4[csSysexDef]);
     std::unique_ptr<TOutDevice> tmpl = LoadBuiltInGMDevice();
-    if (!tmpl) return lib;
+    if (!tmpl)
+        return lib;
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<TOutDevice> copy = tmpl->CreateCopy();
-        if (i > 0) copy->DevName += std::to_string(i + 1);
+        if (i > 0)
+            copy->DevName += std::to_string(i + 1);
         copy->DevPort = i;
         FillPortName(*copy, ports);
         std::unique_ptr<TDevice> d = std::move(copy);
-        lib->AddDevice(d);   // refused ones (the 32nd and later) are dropped
+        lib->AddDevice(d); // refused ones (the 32nd and later) are dropped
     }
     TDevice* current = nullptr;
     for (int i = 0; i < count && !current; ++i)
-        if (ports.Outputs[size_t(i)].Technology == PT_FMSynth) current = lib->FindDeviceByPort(i);
-    if (!current && count > 0) current = lib->FindDeviceByPort(0);
-    if (auto* out = dynamic_cast<TOutDevice*>(current)) lib->SetCurrentOutDevice(out);
+        if (ports.Outputs[size_t(i)].Technology == PT_FMSynth)
+            current = lib->FindDeviceByPort(i);
+    if (!current && count > 0)
+        current = lib->FindDeviceByPort(0);
+    if (auto* out = dynamic_cast<TOutDevice*>(current))
+        lib->SetCurrentOutDevice(out);
     lib->DataVersion = 3;
-    if (engine) ApplyInputFilters(*engine, *lib);
+    if (engine)
+        ApplyInputFilters(*engine, *lib);
     return lib;
 }
 
@@ -314,7 +351,8 @@ std::unique_ptr<TInstrLib> BuildGMOnlyLibrary(const std::string& folder, const s
 std::unique_ptr<TInstrLib> CreateDefaultLibrary(const std::string& folder, const std::string& name,
                                                 const TSystemPorts& ports, TMidiEngine* engine)
 {
-    if (ports.Outputs.empty()) return BuildGMOnlyLibrary(folder, name);
+    if (ports.Outputs.empty())
+        return BuildGMOnlyLibrary(folder, name);
     return BuildDefaultLibrary(folder, name, ports, engine);
 }
 
@@ -331,7 +369,8 @@ void SaveDeviceFile(const std::string& path, int type, TOutDevice& device)
 {
     if (type == 5) {
         TLines lines = device.TextDeviceFile();
-        if (!lines.empty()) SaveTextLines(path, lines);
+        if (!lines.empty())
+            SaveTextLines(path, lines);
         return;
     }
     WriteFileAtomically(path, WriteDeviceFileBytes(device, type == 3 ? 3 : 2));
@@ -344,7 +383,8 @@ std::vector<int> LibraryOutPorts(const TInstrLib& library)
     std::vector<int> ports;
     TPortSet set = BuildOutPortSet(library);
     for (size_t i = 0; i < set.size(); ++i)
-        if (set.test(i)) ports.push_back(int(i));
+        if (set.test(i))
+            ports.push_back(int(i));
     return ports;
 }
 
@@ -360,15 +400,15 @@ void SendModeMessagesOnOpenPorts(TMidiEngine& engine, TInstrLib& library, int bi
     engine.EngineCloseAllPorts();
 }
 
-}  // namespace
+} // namespace
 
-void StartMidiEngineSequence(TMidiEngine& engine, int ticksPerQuarter, TInstrLib& library,
-                             const TThruInstr* thru, TEngineNotifier* notifier,
-                             TEngineInputReceiver* receiver)
+void StartMidiEngineSequence(TMidiEngine& engine, int ticksPerQuarter, TInstrLib& library, const TThruInstr* thru,
+                             TEngineNotifier* notifier, TEngineInputReceiver* receiver)
 {
     engine.EngineSetTickResolution(ticksPerQuarter);
     EngineSetLibrary(engine, library, thru);
-    if (HasModeSysex(library, 0)) SendModeMessagesOnOpenPorts(engine, library, 0);
+    if (HasModeSysex(library, 0))
+        SendModeMessagesOnOpenPorts(engine, library, 0);
     engine.EngineRegisterNotifyWindow(notifier);
     engine.EngineRegisterInputWindow(receiver);
     engine.EngineSetStatusFilter(TStatusSet::Default());
@@ -384,7 +424,8 @@ void ExitMidiEngineSequence(TMidiEngine& engine, TInstrLib& library, bool playin
         engine.EngineResetDevices(LibraryOutPorts(library));
     }
     engine.EngineCloseAllPorts();
-    if (HasModeSysex(library, 1)) SendModeMessagesOnOpenPorts(engine, library, 1);
+    if (HasModeSysex(library, 1))
+        SendModeMessagesOnOpenPorts(engine, library, 1);
 }
 
 void InstallEngineHooks(TMidiEngine& engine)

@@ -15,8 +15,8 @@
 // The system's ports as the binding sees them: names (31 bytes at most)
 // and output technologies, in system order.
 struct TSystemPorts {
-    std::vector<TPortInfo> Outputs;   // at most 32 count
-    std::vector<TPortInfo> Inputs;    // at most 6 count
+    std::vector<TPortInfo> Outputs; // at most 32 count
+    std::vector<TPortInfo> Inputs;  // at most 6 count
     TPortNames Names() const;
 };
 TSystemPorts SystemPorts(TMidiEngine& engine);
@@ -49,8 +49,7 @@ void ApplyInputFilters(TMidiEngine& engine, const TInstrLib& library);
 // Closes the ports when asked, opens the devices' ports (and extraPort when
 // it is not -1) and the current input port, then hands over the library,
 // the thru instrument and the thru switch.
-void ReopenMidiPorts(TMidiEngine& engine, TInstrLib& library, const TThruInstr* thru, bool closeFirst,
-                     int extraPort);
+void ReopenMidiPorts(TMidiEngine& engine, TInstrLib& library, const TThruInstr* thru, bool closeFirst, int extraPort);
 
 // Mode sysex: bit 0 program start, 1 exit, 2 before playback or recording,
 // 3 after stop.  The devices meant are the output devices of types 0-2
@@ -63,6 +62,11 @@ void SendModeSysex(TMidiEngine& engine, const TOutDevice& device, int bit);
 void SendSysex(TMidiEngine& engine, const TOutDevice& device, const TSysex& message);
 void SendInstrumentSelect(TMidiEngine& engine, const TOutDevice& device, const TInstrFamily& family,
                           const TFamilyMember& member, uint8_t channel);
+// The family alone (no member): a drum set is chosen by the program and
+// bank of its first member, which its drums share; other families select
+// nothing without a member.
+void SendInstrumentSelect(TMidiEngine& engine, const TOutDevice& device, const TInstrFamily& family,
+                          const TFamilyMember* member, uint8_t channel);
 void SendAllNotesOffAllOutputs(TMidiEngine& engine);
 
 // Library files.  Loading always yields a library; Refused is set when the
@@ -71,8 +75,8 @@ struct TLibraryLoad {
     std::unique_ptr<TInstrLib> Library;
     bool Refused = false;
 };
-TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string& path,
-                                   const TSystemPorts& ports, TMidiEngine* engine);
+TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string& path, const TSystemPorts& ports,
+                                   TMidiEngine* engine);
 std::unique_ptr<TInstrLib> BuildDefaultLibrary(const std::string& folder, const std::string& name,
                                                const TSystemPorts& ports, TMidiEngine* engine);
 std::unique_ptr<TInstrLib> BuildGMOnlyLibrary(const std::string& folder, const std::string& name);
@@ -92,9 +96,8 @@ void SaveDeviceFile(const std::string& path, int type, TOutDevice& device);
 // exists: tick resolution, library and thru, the start mode messages on
 // briefly opened ports, the notification receivers, the default status
 // filter, input forwarding on, then the ports.
-void StartMidiEngineSequence(TMidiEngine& engine, int ticksPerQuarter, TInstrLib& library,
-                             const TThruInstr* thru, TEngineNotifier* notifier,
-                             TEngineInputReceiver* receiver);
+void StartMidiEngineSequence(TMidiEngine& engine, int ticksPerQuarter, TInstrLib& library, const TThruInstr* thru,
+                             TEngineNotifier* notifier, TEngineInputReceiver* receiver);
 // The engine's end: stop and device reset when playing, close, then the
 // exit mode messages on briefly opened ports.
 void ExitMidiEngineSequence(TMidiEngine& engine, TInstrLib& library, bool playing);

@@ -2,7 +2,8 @@
 // The main window's menus as a table: each item's handler name, its
 // language text and whether "..." follows it.  Items whose commands belong
 // to parts of the program not built yet are listed with Ready false; the
-// window shows them disabled.
+// window keeps them disabled whatever its enabling rules say
+// (CommandReadiness), until their handler is connected and Ready set.
 
 #include <span>
 

@@ -2,6 +2,7 @@
 
 #include "base/ProgramFolders.h"
 #include "base/QorErrors.h"
+#include "controls/C2_CaptionFit.h"
 #include "controls/TQORMessageDlg.h"
 #include "engine/TAlsaBackend.h"
 #include "engine/TMidiBackend.h"
@@ -34,6 +35,7 @@ void SetUpApplication()
 {
     QApplication::setApplicationName(ProductName);
     QApplication::setWindowIcon(ApplicationIcon());
+    InstallCaptionFitting();
 }
 
 std::unique_ptr<TMidiEngine> TProgramRun::SystemEngine()
@@ -70,7 +72,8 @@ bool TProgramRun::Start(const QString& argument)
     TMV& window = *FWindow;
     FInstance->Listen();
     QObject::connect(FInstance.get(), &TSingleInstance::FileRequested, &window, &TMV::OpenFromOtherInstance);
-    FSignals = std::make_unique<TTerminationSignals>([&window](int) { window.EndWithoutQuestions(); });
+    FSignals = std::make_unique<TTerminationSignals>(
+        [&window](int) { EndAfterDialogs(&window, [&window] { window.EndWithoutQuestions(); }); });
     window.StartWithFile = !argument.isEmpty();
     window.show();
     if (!argument.isEmpty()) {

@@ -349,7 +349,7 @@ void TMV::SetUIState(int state)
     const TUIEnables e = ComputeUIState(state, context);
     auto enable = [this](TToolbarItem item, bool on) {
         if (QWidget* w = FToolbar[item])
-            w->setEnabled(on && w->property("mvReady").toBool());
+            w->setEnabled(on);
     };
     enable(tbNew, e.New);
     enable(tbLoad, e.Load);
@@ -390,7 +390,7 @@ void TMV::SetUIState(int state)
     menu("AnsichtMenu", e.ViewMenu || !FSongTransport);
     auto item = [this](const char* name, bool on) {
         if (QAction* a = FItems.value(QLatin1String(name)))
-            a->setEnabled(on && a->property("mvReady").toBool());
+            a->setEnabled(on);
     };
     item("Songschliessen", e.CloseItem);
     item("SaveMenu", e.SaveItem);
@@ -522,8 +522,7 @@ void TMV::TempoBttnMouseDown()
         FTempoPopup->setWindowFlag(Qt::WindowStaysOnTopHint);
         connect(FTempoPopup, &TToolFormBaseDlg::OnCloseToolDlg, this, [this] { FreeTempoPopup(); });
         connect(FTempoPopup, &TTempoDlg::TempoChosen, this, [this](int tempo) { SetTempoDisplay(tempo, true); });
-        connect(FTempoPopup, &TTempoDlg::MetronomeChanged, this,
-                [](bool on) { ProgramSettings->SetBoolean(Setting::MetronomeOn.Id, on); });
+        connect(FTempoPopup, &TTempoDlg::MetronomeChanged, this, &TMV::SwitchMetronome);
     }
     QWidget* button = FToolbar[tbTempo];
     const QPoint at = button->mapToGlobal(QPoint(0, 0));
@@ -534,6 +533,15 @@ void TMV::TempoBttnMouseDown()
     FTempoPopup->SetMetronome(GetSetting(*ProgramSettings, Setting::MetronomeOn));
     FTempoPopup->show();
     FTempoPopup->raise();
+}
+
+void TMV::SwitchMetronome(bool on)
+{
+    // The song window switches a running playback's clicks too.
+    if (FSongWindow)
+        FSongWindow->SetMetronome(on);
+    else
+        ProgramSettings->SetBoolean(Setting::MetronomeOn.Id, on);
 }
 
 void TMV::FreeTempoPopup()

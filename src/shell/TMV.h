@@ -73,6 +73,9 @@ public:
     // Without a song: "00:00:000" and a time of 0.
     void ShowPosition(int32_t tick);
     void TempoBttnMouseDown();
+    // The tempo popup's metronome box: the setting, and the clicks of a
+    // playback that runs.
+    void SwitchMetronome(bool on);
     // Opens a file of any kind: songs, MIDI files (through the import
     // dialog), libraries.  favourite: from the favourites menu (the song is
     // closed when the next one opens); autoSaveCopy: an auto-save file of

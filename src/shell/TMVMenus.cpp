@@ -7,6 +7,7 @@
 #include "controls/C2_PushButtons.h"
 #include "devices/ui/MidiLibrarySwitch.h"
 #include "devices/ui/MidiSetupCommands.h"
+#include "shell/CommandReadiness.h"
 #include "shell/MainMenuTable.h"
 #include "shell/TMidiSession.h"
 #include "shell/ProgramStart.h"
@@ -94,8 +95,7 @@ void TMV::BuildMenus()
         }
         action->setObjectName(QLatin1String(def.Name));
         action->setCheckable(def.Checkable);
-        action->setProperty("mvReady", def.Ready);
-        action->setEnabled(def.Ready);
+        SetCommandReady(action, def.Ready);
         FItems.insert(QLatin1String(def.Name), action);
     }
     FWindowMenu = new QMenu(this);
@@ -105,7 +105,7 @@ void TMV::BuildMenus()
     start->setObjectName(QStringLiteral("StartFensterMenu"));
     start->setCheckable(true);
     start->setChecked(true);
-    start->setProperty("mvReady", true);
+    SetCommandReady(start, true);
     FItems.insert(start->objectName(), start);
 }
 
@@ -118,7 +118,7 @@ void TMV::BuildToolbar()
         button->SetFlat(true);
         button->SetLayout(blGlyphTop);
         button->SetGlyph(ShellPicture(QLatin1String(def.Picture)));
-        button->setProperty("mvReady", def.Ready);
+        SetCommandReady(button, def.Ready);
         QFont small = button->font();
         small.setPixelSize(10); // the captions share 58 pixels with their neighbours
         button->setFont(small);

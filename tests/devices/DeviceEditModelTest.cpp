@@ -60,14 +60,17 @@ TEST(DeviceEditModel, CompleteDrumKeysFillsEveryKey)
     TInstrFamily set("Rock", fkDrumSet, 0);
     for (int key = 35; key <= 81; ++key)
         AddDrum(set, "Drum " + std::to_string(key), uint8_t(key), 25);
+    set.SetFirstBank(130);
     CompleteDrumKeys(set);
     ASSERT_EQ(set.Count(), 128);
     for (int key = 0; key < 128; ++key)
         EXPECT_EQ(set.Instrument(key)->KeyNr, key);
     EXPECT_EQ(set.Instrument(0)->Name, "Key 0");
-    EXPECT_EQ(set.GetFirstProgram(), 25); // "Key 0" carries the program
+    EXPECT_EQ(set.GetFirstProgram(), 25); // "Key 0" carries the program and the bank
+    EXPECT_EQ(set.GetFirstBank(), 130);
     EXPECT_EQ(set.Instrument(82)->Name, "Key 82");
     EXPECT_EQ(set.Instrument(82)->PatchNr, 0);
+    EXPECT_EQ(set.Instrument(82)->BankNr, 0);
     EXPECT_EQ(FirstRealDrumRow(set), 35);
 
     TInstrFamily empty("Empty", fkDrumSet, 0);
@@ -140,6 +143,42 @@ TEST(DeviceEditModel, UniqueNames)
     EXPECT_EQ(model.UniqueInstrumentName("warm", pads->GetItem(0)), "warm");
     EXPECT_EQ(model.UniqueInstrumentName("warm"), "warm-3");
     EXPECT_EQ(model.UniqueControllerName("volume"), "volume-1");
+}
+
+TEST(DeviceEditModel, RenamesThroughTheNameDialog)
+{
+    TOutDevice d("D", false, dtFreeMidi, 0);
+    d.Families.AddNew<TInstrFamily>("bass", fkInstruments, 0);
+    auto *kit = d.Families.AddNew<TInstrFamily>("Kit", fkDrumSet, 1);
+    d.AddSysex("reset", "F0 F7");
+    auto *init = static_cast<TSysex *>(d.AddSysex("Init", "F0 F7"));
+    TDeviceEditModel model(d);
+    model.SplitFamilies();
+
+    // A name in use is made unique; the picture follows the dialog.
+    EXPECT_TRUE(model.RenameFamilyAndPicture(*kit, "Bass", 3));
+    EXPECT_EQ(kit->FamName, "Bass-1");
+    EXPECT_EQ(kit->FamSymId, 3);
+    // The picture alone: the name stays as it is, without a suffix.
+    EXPECT_TRUE(model.RenameFamilyAndPicture(*kit, "Bass-1", 4));
+    EXPECT_EQ(kit->FamName, "Bass-1");
+    EXPECT_EQ(kit->FamSymId, 4);
+    EXPECT_TRUE(model.RenameSysex(*init, "Reset"));
+    EXPECT_EQ(init->SysexName, "Reset-1");
+    EXPECT_TRUE(model.RenameSysex(*init, "Reset-1"));
+    EXPECT_EQ(init->SysexName, "Reset-1");
+
+    // Blank names are refused and change nothing.
+    model.Changed = false;
+    for (const std::string blank : {"", " ", " \t "}) {
+        EXPECT_FALSE(model.RenameFamilyAndPicture(*kit, blank, 0)) << '"' << blank << '"';
+        EXPECT_FALSE(model.RenameSysex(*init, blank)) << '"' << blank << '"';
+    }
+    EXPECT_EQ(kit->FamName, "Bass-1");
+    EXPECT_EQ(kit->FamSymId, 4);
+    EXPECT_EQ(init->SysexName, "Reset-1");
+    EXPECT_FALSE(model.Changed);
+    EXPECT_FALSE(IsBlankName(" a "));
 }
 
 TEST(DeviceEditModel, InsertAndDeleteDrumSets)
@@ -248,8 +287,9 @@ TEST(DeviceEditRules, BankSlidersFollowBankSelect)
         uint16_t Bank; // from MSB 1 and LSB 3
     };
     const TBankControls all;
-    for (const TCase &c : {TCase{ctPair, crMsbLsb, {false, true, true}, 131}, TCase{ctSingle, cr128, {false, true, false}, 128},
-                           TCase{ctSingle, crOnOff, {false, false, false}, 0}, TCase{3, cr128, all, 131}}) {
+    for (const TCase &c :
+         {TCase{ctPair, crMsbLsb, {false, true, true}, 131}, TCase{ctSingle, cr128, {false, true, false}, 128},
+          TCase{ctSingle, crOnOff, {false, false, false}, 0}, TCase{3, cr128, all, 131}}) {
         TOutDevice d("D", false, dtFreeMidi, 0);
         auto *bank = static_cast<TController *>(d.FindItemByName(fkControllers, "Bank Select"));
         ASSERT_NE(bank, nullptr);
@@ -261,6 +301,23 @@ TEST(DeviceEditRules, BankSlidersFollowBankSelect)
     }
     TOutDevice bare("D", true, dtFreeMidi, 0);
     EXPECT_EQ(BankControlsFor(bare, {false, true, false}), (TBankControls{false, true, false}));
+}
+
+TEST(DeviceEditRules, BankSelectNumberFieldsOfTheControllerPage)
+{
+    struct TCase {
+        uint8_t Type;
+        std::optional<TBankNumberFields> Fields;
+    };
+    for (const TCase &c :
+         {TCase{ctSingle, TBankNumberFields{}}, TCase{ctPair, std::nullopt},
+          TCase{ctRpn, TBankNumberFields{true, "RPN MSB", "RPN LSB"}},
+          TCase{ctNrpn, TBankNumberFields{true, "NRPN MSB", "NRPN LSB"}}, TCase{ctNoValue, std::nullopt}}) {
+        TOutDevice d("D", false, dtFreeMidi, 0);
+        static_cast<TController *>(d.FindItemByName(fkControllers, "Bank Select"))->CtrlType = c.Type;
+        EXPECT_EQ(BankSelectNumberFields(d), c.Fields) << int(c.Type);
+    }
+    EXPECT_EQ(BankSelectNumberFields(TOutDevice("D", true, dtFreeMidi, 0)), std::nullopt);
 }
 
 TEST(DeviceEditRules, SysexByteRowsKeepTheFrame)
@@ -284,7 +341,7 @@ TEST(DeviceEditRules, SysexByteRowsKeepTheFrame)
     EXPECT_EQ(DeleteSysexByte(m, 1), 1);
     EXPECT_EQ(DeleteSysexByte(m, 1), -1);
     EXPECT_EQ(m.SysexData, "F0 F7");
-    EXPECT_EQ(DeleteSysexByte(m, 0), -1); // F0 stays
+    EXPECT_EQ(DeleteSysexByte(m, 0), -1);           // F0 stays
     EXPECT_EQ(InsertSysexByte(m, 0, "Newinfo"), 1); // between F0 and F7
     EXPECT_EQ(m.SysexData, "F0 00 F7");
 

@@ -5,6 +5,7 @@
 #include "../common/SongBuilder.h"
 #include "actions/PartActions.h"
 #include "controls/C2_PushButtons.h"
+#include "shell/CommandReadiness.h"
 #include "shell/ProgramStart.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
@@ -148,6 +149,7 @@ TEST(SongWindowTest, StepValuesZoomAndClipboardKeys)
     EXPECT_FALSE(s.KeyDown(Qt::Key_Insert, Qt::ShiftModifier));
     int triggered = 0;
     QObject::connect(insert, &QAction::triggered, [&] { ++triggered; });
+    SetCommandReady(insert, true); // the handler has come
     insert->setEnabled(true);
     EXPECT_TRUE(s.KeyDown(Qt::Key_Insert, Qt::ShiftModifier));
     EXPECT_EQ(triggered, 1);

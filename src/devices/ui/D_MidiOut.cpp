@@ -7,6 +7,7 @@
 #include "base/ui/FileDialogs.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_CaptionControls.h"
+#include "controls/C2_CaptionFit.h"
 #include "controls/C2_ComboBox.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
@@ -42,6 +43,8 @@ constexpr int DeviceSymbolWidth = 60;
 constexpr std::array<int, opCount> PageCaptions{7703, 7724, 7732, 7739, 7753};
 constexpr int TextInfo = 12150;
 constexpr int TextRenameRefused = 7784;
+constexpr int TextNameEmpty = 7785;
+constexpr int TextChangeButton = 7335;
 constexpr int TextNoCopySource = 7787;
 constexpr int TextDeleteQuestion = 7788;
 constexpr int TextByteMoveRefused = 7790;
@@ -61,16 +64,24 @@ const QColor ByteFrameBack{166, 202, 240};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// The name an item had when its edit showed it: a name left blank goes
+// back to it.
+constexpr const char* ShownNameProperty = "mvShownName";
+
+void ShowName(QLineEdit* edit, const std::string& name)
+{
+    edit->setText(Q(name));
+    edit->setProperty(ShownNameProperty, Q(name));
+    edit->setModified(false);
+}
+
 int SymbolRowsFor(uint8_t devType)
 {
     switch (devType) {
     case dtFreeMidi:
-    case dtGeneralMidi:
-        return 13;
-    case dtGS:
-        return 15;
-    default:
-        return 1;
+    case dtGeneralMidi: return 13;
+    case dtGS: return 15;
+    default: return 1;
     }
 }
 
@@ -157,14 +168,14 @@ int RowOf(const std::vector<TInstrFamily*>& list, const TInstrFamily* family)
 
 QString DefaultChooseFile(QWidget* owner, bool save, const QString& extension)
 {
-    const QString folder = ProgramSettings
-                               ? Q(ProgramSettings->GetString(Setting::DeviceExportFolder, DocumentsFolder))
-                               : QString();
+    const QString folder =
+        ProgramSettings ? Q(ProgramSettings->GetString(Setting::DeviceExportFolder, DocumentsFolder)) : QString();
     const bool device = extension == QStringLiteral("dev");
     const QString filter = device ? QStringLiteral("Out-Device Version 5 (*.dev)|*.dev")
                                   : QStringLiteral("TXT-") + DevDlg::Text(8602) + QStringLiteral(" (*.txt)|*.TXT");
-    const QString title = Q(save ? SaveDialogTitle : OpenDialogTitle)
-                          + (device ? QStringLiteral(" - Out-Device") : save ? QStringLiteral(" - *.TXT") : QStringLiteral(" - TXT"));
+    const QString title = Q(save ? SaveDialogTitle : OpenDialogTitle) + (device ? QStringLiteral(" - Out-Device")
+                                                                         : save ? QStringLiteral(" - *.TXT")
+                                                                                : QStringLiteral(" - TXT"));
     QString fileName;
     int filterIndex = 1;
     if (!RunFileDialog(owner, extension, filter, folder, title, fileName, filterIndex, !save, save, false, !save))
@@ -180,6 +191,20 @@ QString DefaultChooseFile(QWidget* owner, bool save, const QString& extension)
 
 TOutPageTabs::TOutPageTabs(QWidget* parent) : QWidget(parent) {}
 
+void TOutPageTabs::SetCaptions(const QStringList& captions)
+{
+    FCaptions = captions;
+    // The active tab's bold caption must fit beside the picture.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    int widest = 0;
+    for (const QString& c : captions)
+        widest = std::max(widest, fm.horizontalAdvance(c));
+    setProperty(CaptionWidthProperty, std::max(int(TabWidth), CaptionLeft + widest + CaptionRightMargin));
+    update();
+}
+
 void TOutPageTabs::SetActive(int page)
 {
     FActive = page;
@@ -191,7 +216,7 @@ void TOutPageTabs::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), DevDlg::WindowBack);
     for (int i = 0; i < int(FCaptions.size()); ++i) {
-        const QRect r(0, i * TabHeight, TabWidth, TabHeight);
+        const QRect r(0, i * TabHeight, width(), TabHeight);
         const bool active = i == FActive;
         p.fillRect(r.adjusted(0, 0, -1, -1), active ? QColor(Qt::white) : DevDlg::WindowBack);
         p.setPen(DevDlg::GroupBorder);
@@ -204,12 +229,13 @@ void TOutPageTabs::paintEvent(QPaintEvent*)
         }
         const QPixmap picture = MidiPortPicture(i == opSettings ? ppHardware : ppSoftware, devicePixelRatioF());
         if (!picture.isNull())
-            p.drawPixmap(r.left() + 3, r.top() + 10, picture.scaled(QSize(34, 29) * devicePixelRatioF(), Qt::KeepAspectRatio));
+            p.drawPixmap(r.left() + 3, r.top() + 10,
+                         picture.scaled(QSize(34, 29) * devicePixelRatioF(), Qt::KeepAspectRatio));
         QFont f = font();
         f.setBold(active);
         p.setFont(f);
         p.setPen(Qt::black);
-        p.drawText(QPoint(r.left() + 45, r.top() + 20 + p.fontMetrics().ascent() / 2), FCaptions[i]);
+        p.drawText(QPoint(r.left() + CaptionLeft, r.top() + 20 + p.fontMetrics().ascent() / 2), FCaptions[i]);
     }
 }
 
@@ -224,7 +250,8 @@ void TOutPageTabs::mousePressEvent(QMouseEvent* e)
 
 // ---------------------------------------------------------------- channel panels
 
-TChannelPanel::TChannelPanel(int channel, QWidget* parent) : QLabel(QString::number(channel + 1), parent), FChannel(channel)
+TChannelPanel::TChannelPanel(int channel, QWidget* parent)
+    : QLabel(QString::number(channel + 1), parent), FChannel(channel)
 {
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(true);
@@ -266,7 +293,8 @@ T_MIDIOutDlg::T_MIDIOutDlg(TMidiEngine* engine, QWidget* owner) : QDialog(owner)
         connect(list, &TOwnerDrawList::OnItemMoved, this, moved);
     }
     SysexInfoBox->SetDragReorder(true);
-    connect(SysexInfoBox, &TOwnerDrawList::OnItemMoved, this, [this](int from, int to) { SysexInfoBoxItemMoved(from, to); });
+    connect(SysexInfoBox, &TOwnerDrawList::OnItemMoved, this,
+            [this](int from, int to) { SysexInfoBoxItemMoved(from, to); });
     connect(SysexInfoBox, &TOwnerDrawList::OnMouseUp, this, &T_MIDIOutDlg::SysexInfoBoxMouseUp);
 
     OutPages = new TOutPageTabs(this);
@@ -277,7 +305,8 @@ T_MIDIOutDlg::T_MIDIOutDlg(TMidiEngine* engine, QWidget* owner) : QDialog(owner)
     OutPages->SetCaptions(captions);
     connect(OutPages, &TOutPageTabs::OnChange, this, &T_MIDIOutDlg::ActivatePage);
 
-    SaveDevice = Button(this, QStringLiteral(" ") + DevDlg::Text(7702) + QStringLiteral("..."), 8, FormHeight - 40, 160);
+    SaveDevice =
+        Button(this, QStringLiteral(" ") + DevDlg::Text(7702) + QStringLiteral("..."), 8, FormHeight - 40, 160);
     connect(SaveDevice, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveDeviceClick);
     OKBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 255, FormHeight - 40, 0);
     CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 170, FormHeight - 40, DevDlg::mrCancel);
@@ -317,7 +346,8 @@ QWidget* T_MIDIOutDlg::BuildSettingsPage()
         p.fillRect(r, selected ? DevDlg::SelectedBack : DevDlg::WindowBack);
         if (!FDevice)
             return;
-        const QPixmap pm = SymbolPicture(DeviceSymbolBitmapName(FDevice->DevType, row), p.device()->devicePixelRatioF());
+        const QPixmap pm =
+            SymbolPicture(DeviceSymbolBitmapName(FDevice->DevType, row), p.device()->devicePixelRatioF());
         if (!pm.isNull())
             p.drawPixmap(r.left() + 3, r.top() + 11, pm);
     });
@@ -328,10 +358,13 @@ QWidget* T_MIDIOutDlg::BuildSettingsPage()
     BankSelectCheck = Check(options, 7708, QRect(10, 46, 240, 18));
     LoadPatchCheck = Check(options, 7709, QRect(10, 70, 240, 18));
     StopInstrCheck = Check(options, 7710, QRect(10, 94, 240, 18));
-    connect(PrgChgCheck, &TC2_CheckBox::OnClick, this, [this] { SetFlagBit(odfProgramChange, PrgChgCheck->Checked()); });
-    connect(BankSelectCheck, &TC2_CheckBox::OnClick, this, [this] { SetFlagBit(odfBankSelect, BankSelectCheck->Checked()); });
-    connect(LoadPatchCheck, &TC2_CheckBox::OnClick, this, [this] { SetFlagBit(odfLoadPatch, LoadPatchCheck->Checked()); });
-    connect(StopInstrCheck, &TC2_CheckBox::OnClick, this, [this] { SetFlagBit(odfMute, StopInstrCheck->Checked()); });
+    connect(PrgChgCheck, &TC2_CheckBox::OnChange, this,
+            [this] { SetFlagBit(odfProgramChange, PrgChgCheck->Checked()); });
+    connect(BankSelectCheck, &TC2_CheckBox::OnChange, this,
+            [this] { SetFlagBit(odfBankSelect, BankSelectCheck->Checked()); });
+    connect(LoadPatchCheck, &TC2_CheckBox::OnChange, this,
+            [this] { SetFlagBit(odfLoadPatch, LoadPatchCheck->Checked()); });
+    connect(StopInstrCheck, &TC2_CheckBox::OnChange, this, [this] { SetFlagBit(odfMute, StopInstrCheck->Checked()); });
 
     auto* stop = DevDlg::MakeGroup(page, 7711, QRect(270, 98, PageWidth - 270, 140));
     for (int i = 0; i < 4; ++i) {
@@ -365,15 +398,16 @@ QWidget* T_MIDIOutDlg::BuildInstrumentPage()
     auto* page = new QWidget;
     auto* families = DevDlg::MakeGroup(page, 7725, QRect(0, 0, 220, PageHeight));
     FamilyListBox = new TOwnerDrawList(families, FamilyRowHeight);
-    FamilyListBox->setGeometry(10, 22, 200, 300);
+    FamilyListBox->setGeometry(10, 22, 200, 270);
     FamilyListBox->SetDrawRow([this](QPainter& p, const QRect& r, bool s, int row) {
         if (FModel && row < int(FModel->InstrFamilies.size()))
             DrawFamilyRow(p, r, s, *FModel->InstrFamilies[row]);
     });
     connect(FamilyListBox, &TOwnerDrawList::OnClick, this, [this] { SelectFamily(FamilyListBox->ItemIndex()); });
-    DevDlg::MakeLabel(families, DevDlg::Label(8611), QRect(10, 330, 200, 16));
+    connect(FamilyListBox, &QListWidget::itemDoubleClicked, this, &T_MIDIOutDlg::ChangeFamilyBttnClick);
+    DevDlg::MakeLabel(families, DevDlg::Label(8611), QRect(10, 300, 200, 16));
     FamilyNameEdit = new QLineEdit(families);
-    FamilyNameEdit->setGeometry(10, 348, 200, 22);
+    FamilyNameEdit->setGeometry(10, 318, 200, 22);
     connect(FamilyNameEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (FFamily) {
             FFamily->FamName = t.toStdString();
@@ -381,9 +415,12 @@ QWidget* T_MIDIOutDlg::BuildInstrumentPage()
         }
     });
     connect(FamilyNameEdit, &QLineEdit::editingFinished, this, &T_MIDIOutDlg::FamilyNameEditExit);
-    connect(Button(families, DevDlg::Text(8603), 10, 380, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsFamilyBttnClick);
-    connect(Button(families, DevDlg::Text(7788).section(QLatin1Char(' '), 0, 0), 114, 380, 96), &TC2_TextBttn::OnClick,
-            this, &T_MIDIOutDlg::DelFamilyBttnClick);
+    connect(Button(families, DevDlg::Text(8603), 10, 350, 200), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::InsFamilyBttnClick);
+    ChangeFamilyBttn = Button(families, DevDlg::Text(TextChangeButton), 10, 380, 96);
+    connect(ChangeFamilyBttn, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::ChangeFamilyBttnClick);
+    connect(Button(families, QStringLiteral("-"), 114, 380, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::DelFamilyBttnClick);
 
     auto* members = DevDlg::MakeGroup(page, 7726, QRect(228, 0, PageWidth - 228, PageHeight));
     InstrumentListBox = new TOwnerDrawList(members, MemberRowHeight);
@@ -392,7 +429,8 @@ QWidget* T_MIDIOutDlg::BuildInstrumentPage()
         const TFamilyMember* m = FFamily && row < FFamily->Count() ? FFamily->GetItem(row) : nullptr;
         DrawNameRow(p, r, s ? DevDlg::SelectedBack : DevDlg::WindowBack, Qt::black, m ? Q(m->GetName()) : QString(), 5);
     });
-    connect(InstrumentListBox, &TOwnerDrawList::OnClick, this, [this] { SelectInstrument(InstrumentListBox->ItemIndex()); });
+    connect(InstrumentListBox, &TOwnerDrawList::OnClick, this,
+            [this] { SelectInstrument(InstrumentListBox->ItemIndex()); });
     const int x = 190;
     DevDlg::MakeLabel(members, DevDlg::Label(7798), QRect(x, 22, 200, 16));
     InstrNameEdit = new QLineEdit(members);
@@ -429,10 +467,14 @@ QWidget* T_MIDIOutDlg::BuildInstrumentPage()
         if (FDevice)
             FPiano.Release(FDevice->DevPort, 0);
     });
-    connect(Button(members, DevDlg::Text(8605), x, 352, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsInstrBttnClick);
-    connect(Button(members, QStringLiteral("-"), x + 104, 352, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelInstrBttnClick);
-    connect(Button(members, QStringLiteral("TXT <"), x, 384, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::LoadFromTxtBttnClick);
-    connect(Button(members, QStringLiteral("TXT >"), x + 104, 384, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveToTxtBttnClick);
+    connect(Button(members, DevDlg::Text(8605), x, 352, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::InsInstrBttnClick);
+    connect(Button(members, QStringLiteral("-"), x + 104, 352, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::DelInstrBttnClick);
+    connect(Button(members, QStringLiteral("TXT <"), x, 384, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::LoadFromTxtBttnClick);
+    connect(Button(members, QStringLiteral("TXT >"), x + 104, 384, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::SaveToTxtBttnClick);
     return page;
 }
 
@@ -441,31 +483,29 @@ QWidget* T_MIDIOutDlg::BuildDrumPage()
     auto* page = new QWidget;
     auto* sets = DevDlg::MakeGroup(page, 7725, QRect(0, 0, 220, PageHeight));
     DrumListBox = new TOwnerDrawList(sets, FamilyRowHeight);
-    DrumListBox->setGeometry(10, 22, 200, 300);
+    DrumListBox->setGeometry(10, 22, 200, 270);
     DrumListBox->SetDrawRow([this](QPainter& p, const QRect& r, bool s, int row) {
         if (FModel && row < int(FModel->DrumSets.size()))
             DrawFamilyRow(p, r, s, *FModel->DrumSets[row]);
     });
     connect(DrumListBox, &TOwnerDrawList::OnClick, this, [this] { SelectDrumSet(DrumListBox->ItemIndex()); });
-    DevDlg::MakeLabel(sets, DevDlg::Label(8612), QRect(10, 330, 200, 16));
+    connect(DrumListBox, &QListWidget::itemDoubleClicked, this, &T_MIDIOutDlg::ChangeDrumFamilyBttnClick);
+    DevDlg::MakeLabel(sets, DevDlg::Label(8612), QRect(10, 300, 200, 16));
     DrumNameEdit = new QLineEdit(sets);
-    DrumNameEdit->setGeometry(10, 348, 200, 22);
+    DrumNameEdit->setGeometry(10, 318, 200, 22);
     connect(DrumNameEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (FDrumSet) {
             FDrumSet->FamName = t.toStdString();
             DrumListBox->viewport()->update();
         }
     });
-    connect(DrumNameEdit, &QLineEdit::editingFinished, this, [this] {
-        if (FDrumSet && DrumNameEdit->isModified()) {
-            FModel->RenameFamily(*FDrumSet, DrumNameEdit->text().toStdString());
-            DrumNameEdit->setText(Q(FDrumSet->FamName));
-            DrumNameEdit->setModified(false);
-            Changed();
-        }
-    });
-    connect(Button(sets, DevDlg::Text(8604), 10, 380, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsDrumFamilyBttnClick);
-    connect(Button(sets, QStringLiteral("-"), 114, 380, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelDrumFamilyBttnClick);
+    connect(DrumNameEdit, &QLineEdit::editingFinished, this, &T_MIDIOutDlg::DrumNameEditExit);
+    connect(Button(sets, DevDlg::Text(8604), 10, 350, 200), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::InsDrumFamilyBttnClick);
+    ChangeDrumFamilyBttn = Button(sets, DevDlg::Text(TextChangeButton), 10, 380, 96);
+    connect(ChangeDrumFamilyBttn, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::ChangeDrumFamilyBttnClick);
+    connect(Button(sets, QStringLiteral("-"), 114, 380, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::DelDrumFamilyBttnClick);
 
     auto* members = DevDlg::MakeGroup(page, 7734, QRect(228, 0, PageWidth - 228, PageHeight));
     DrumInstrumentListBox = new TOwnerDrawList(members, MemberRowHeight);
@@ -488,15 +528,7 @@ QWidget* T_MIDIOutDlg::BuildDrumPage()
             DrumInstrumentListBox->viewport()->update();
         }
     });
-    connect(DrumInstrNameEdit, &QLineEdit::editingFinished, this, [this] {
-        if (FDrum && FDrumSet && DrumInstrNameEdit->isModified()) {
-            FDrum->Name = FModel->UniqueDrumInstrumentName(DrumInstrNameEdit->text().toStdString(), *FDrumSet, FDrum);
-            DrumInstrNameEdit->setText(Q(FDrum->Name));
-            DrumInstrNameEdit->setModified(false);
-            DrumInstrumentListBox->viewport()->update();
-            Changed();
-        }
-    });
+    connect(DrumInstrNameEdit, &QLineEdit::editingFinished, this, &T_MIDIOutDlg::DrumInstrNameEditExit);
     DevDlg::MakeLabel(members, DevDlg::Label(7735), QRect(x, 66, 200, 16));
     KeyNrScroller = Slider(members, QRect(x, 82, 200, 36), 0, 127);
     DevDlg::MakeLabel(members, DevDlg::Label(7737), QRect(x, 120, 200, 16));
@@ -519,10 +551,14 @@ QWidget* T_MIDIOutDlg::BuildDrumPage()
         ColorBttns[i] = Radio(members, QString::fromLatin1(colourNames[i]), QRect(x + 50 * i, 378, 50, 18), 4);
         connect(ColorBttns[i], &TC2_RadioBttn::OnClick, this, [this, i] { ColorBttnClick(uint8_t(i)); });
     }
-    connect(Button(members, DevDlg::Text(8605), x, 404, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsDrumInstrBttnClick);
-    connect(Button(members, QStringLiteral("-"), x + 104, 404, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelDrumInstrBttnClick);
-    connect(Button(members, QStringLiteral("TXT <"), x, 432, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::LoadFromTxtBttnClick);
-    connect(Button(members, QStringLiteral("TXT >"), x + 104, 432, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveToTxtBttnClick);
+    connect(Button(members, DevDlg::Text(8605), x, 404, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::InsDrumInstrBttnClick);
+    connect(Button(members, QStringLiteral("-"), x + 104, 404, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::DelDrumInstrBttnClick);
+    connect(Button(members, QStringLiteral("TXT <"), x, 432, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::LoadFromTxtBttnClick);
+    connect(Button(members, QStringLiteral("TXT >"), x + 104, 432, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::SaveToTxtBttnClick);
     return page;
 }
 
@@ -535,9 +571,12 @@ QWidget* T_MIDIOutDlg::BuildControllerPage()
     ControllerListBox->SetDrawRow([this](QPainter& p, const QRect& r, bool s, int row) {
         DrawMemberListItem(p, r, s, fkControllers, FDevice, row);
     });
-    connect(ControllerListBox, &TOwnerDrawList::OnClick, this, [this] { SelectController(ControllerListBox->ItemIndex()); });
-    connect(Button(group, DevDlg::Text(8607), 10, 410, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsCtrlBttnClick);
-    connect(Button(group, QStringLiteral("-"), 114, 410, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelCtrlBttnClick);
+    connect(ControllerListBox, &TOwnerDrawList::OnClick, this,
+            [this] { SelectController(ControllerListBox->ItemIndex()); });
+    connect(Button(group, DevDlg::Text(8607), 10, 410, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::InsCtrlBttnClick);
+    connect(Button(group, QStringLiteral("-"), 114, 410, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::DelCtrlBttnClick);
     const int x = 224;
     DevDlg::MakeLabel(group, DevDlg::Label(8600), QRect(x, 22, 200, 16));
     CtrlNameEdit = new QLineEdit(group);
@@ -558,20 +597,22 @@ QWidget* T_MIDIOutDlg::BuildControllerPage()
     }
     auto* ranges = DevDlg::MakeGroup(group, 7745, QRect(x, 172, 220, 170));
     const QString rangeCaptions[] = {QStringLiteral("+ 128"), QStringLiteral("+ 16384"), QStringLiteral("MSB/LSB"),
-                                     DevDlg::Text(7746), QStringLiteral("+/- 64"), QStringLiteral("+/- 8192")};
+                                     DevDlg::Text(7746),      QStringLiteral("+/- 64"),  QStringLiteral("+/- 8192")};
     for (int i = 0; i < 6; ++i) {
         CtrlRangeRadios[i] = Radio(ranges, rangeCaptions[i], QRect(10, 22 + 24 * i, 200, 18), 6);
         connect(CtrlRangeRadios[i], &TC2_RadioBttn::OnClick, this, [this, i] { CtrlRangeClick(uint8_t(i + 1)); });
     }
     DevDlg::MakeLabel(group, DevDlg::Label(7747), QRect(x + 230, 22, 160, 16));
     OneCtrlScroller = Slider(group, QRect(x + 230, 40, 180, 40), 0, 127);
-    CtrlNrMSB = Slider(group, QRect(x + 230, 90, 180, 40), 0, 127);
-    CtrlNrLSB = Slider(group, QRect(x + 230, 140, 180, 40), 0, 127);
+    CtrlMSBLabel = DevDlg::MakeLabel(group, QStringLiteral("MSB"), QRect(x + 230, 84, 180, 16));
+    CtrlNrMSB = Slider(group, QRect(x + 230, 100, 180, 40), 0, 127);
+    CtrlLSBLabel = DevDlg::MakeLabel(group, QStringLiteral("LSB"), QRect(x + 230, 144, 180, 16));
+    CtrlNrLSB = Slider(group, QRect(x + 230, 160, 180, 40), 0, 127);
     connect(OneCtrlScroller, &TScrollComponent::OnMouseUp, this, &T_MIDIOutDlg::OneCtrlScrollerMouseUp);
     connect(CtrlNrMSB, &TScrollComponent::OnMouseUp, this, &T_MIDIOutDlg::CtrlPairMouseUp);
     connect(CtrlNrLSB, &TScrollComponent::OnMouseUp, this, &T_MIDIOutDlg::CtrlPairMouseUp);
-    GraphEditor = Check(group, 7752, QRect(x + 230, 196, 180, 18));
-    connect(GraphEditor, &TC2_CheckBox::OnClick, this, &T_MIDIOutDlg::GraphEditorChange);
+    GraphEditor = Check(group, 7752, QRect(x + 230, 210, 180, 18));
+    connect(GraphEditor, &TC2_CheckBox::OnChange, this, &T_MIDIOutDlg::GraphEditorChange);
     return page;
 }
 
@@ -580,14 +621,14 @@ QWidget* T_MIDIOutDlg::BuildSysexPage()
     auto* page = new QWidget;
     auto* group = DevDlg::MakeGroup(page, 7754, QRect(0, 0, PageWidth, PageHeight));
     SysexListBox = new TOwnerDrawList(group, FamilyRowHeight);
-    SysexListBox->setGeometry(10, 22, 180, 290);
-    SysexListBox->SetDrawRow([this](QPainter& p, const QRect& r, bool s, int row) {
-        DrawMemberListItem(p, r, s, fkSysex, FDevice, row);
-    });
+    SysexListBox->setGeometry(10, 22, 180, 260);
+    SysexListBox->SetDrawRow(
+        [this](QPainter& p, const QRect& r, bool s, int row) { DrawMemberListItem(p, r, s, fkSysex, FDevice, row); });
     connect(SysexListBox, &TOwnerDrawList::OnClick, this, [this] { SelectSysex(SysexListBox->ItemIndex()); });
-    DevDlg::MakeLabel(group, DevDlg::Label(8613), QRect(10, 318, 180, 16));
+    connect(SysexListBox, &QListWidget::itemDoubleClicked, this, &T_MIDIOutDlg::SysexListBoxDblClick);
+    DevDlg::MakeLabel(group, DevDlg::Label(8613), QRect(10, 288, 180, 16));
     SysexEdit = new QLineEdit(group);
-    SysexEdit->setGeometry(10, 336, 180, 22);
+    SysexEdit->setGeometry(10, 306, 180, 22);
     connect(SysexEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (FSysex) {
             FSysex->SysexName = t.toStdString();
@@ -595,17 +636,24 @@ QWidget* T_MIDIOutDlg::BuildSysexPage()
         }
     });
     connect(SysexEdit, &QLineEdit::editingFinished, this, &T_MIDIOutDlg::SysexEditExit);
-    connect(Button(group, DevDlg::Text(8608), 10, 366, 180), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsSysexBttnClick);
-    connect(Button(group, QStringLiteral("-"), 10, 396, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelSysexBttnClick);
-    connect(Button(group, QStringLiteral("- - -"), 104, 396, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DeleteAllSysexBttnClick);
-    connect(Button(group, QStringLiteral("TXT <"), 10, 426, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::LoadFromTxtBttnClick);
-    connect(Button(group, QStringLiteral("TXT >"), 104, 426, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveToTxtBttnClick);
+    connect(Button(group, DevDlg::Text(8608), 10, 336, 180), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::InsSysexBttnClick);
+    ChangeSysexBttn = Button(group, DevDlg::Text(TextChangeButton), 10, 366, 180);
+    connect(ChangeSysexBttn, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::ChangeSysexBttnClick);
+    connect(Button(group, QStringLiteral("-"), 10, 396, 86), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::DelSysexBttnClick);
+    connect(Button(group, QStringLiteral("- - -"), 104, 396, 86), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::DeleteAllSysexBttnClick);
+    connect(Button(group, QStringLiteral("TXT <"), 10, 426, 86), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::LoadFromTxtBttnClick);
+    connect(Button(group, QStringLiteral("TXT >"), 104, 426, 86), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::SaveToTxtBttnClick);
 
     const int x = 200;
     auto* send = DevDlg::MakeGroup(group, 7755, QRect(x, 22, PageWidth - x - 10, 70));
     for (int bit = 0; bit < 4; ++bit) {
         SysexFlagChecks[bit] = Check(send, 7756 + bit, QRect(10 + 80 * bit, 22, 78, 18));
-        connect(SysexFlagChecks[bit], &TC2_CheckBox::OnClick, this, [this, bit] { SysexFlagClick(bit); });
+        connect(SysexFlagChecks[bit], &TC2_CheckBox::OnChange, this, [this, bit] { SysexFlagClick(bit); });
     }
     SendSysexBtn = Button(send, DevDlg::Text(7755), 10, 40, 200);
     SendSysexBtn->resize(200, 22);
@@ -645,8 +693,10 @@ QWidget* T_MIDIOutDlg::BuildSysexPage()
     connect(Plusminus64, &TC2_RadioBttn::OnClick, this, &T_MIDIOutDlg::StoreSysexByte);
     SysexScroller = Slider(bytes, QRect(bx, 144, 200, 40), 0, 127);
     connect(SysexScroller, &TScrollComponent::OnMouseUp, this, &T_MIDIOutDlg::StoreSysexByte);
-    connect(Button(bytes, DevDlg::Text(8609), bx, 196, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsHexMdgClick);
-    connect(Button(bytes, QStringLiteral("-"), bx + 104, 196, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelHexMdgClick);
+    connect(Button(bytes, DevDlg::Text(8609), bx, 196, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::InsHexMdgClick);
+    connect(Button(bytes, QStringLiteral("-"), bx + 104, 196, 96), &TC2_TextBttn::OnClick, this,
+            &T_MIDIOutDlg::DelHexMdgClick);
     return page;
 }
 
@@ -743,9 +793,74 @@ void T_MIDIOutDlg::Preview(const TInstrFamily& family, const TFamilyMember* memb
     const int channel = drums ? FDevice->FirstDrumChannel() : FDevice->FirstInstrumentChannel();
     if (channel > 15)
         return;
-    if (member)
-        SendInstrumentSelect(*FEngine, *FDevice, family, *member, uint8_t(channel));
+    // The sound to hear goes out first: the instrument, or for a drum the
+    // kit of its set.  A song playing keeps the programs it has set.
+    if (!FEngine->EngineIsPlaying())
+        SendInstrumentSelect(*FEngine, *FDevice, family, member, uint8_t(channel));
     FEngine->EnginePlayNote(FDevice->DevPort, uint8_t(channel), uint8_t(key), PreviewVelocity, 64, ms);
+}
+
+void T_MIDIOutDlg::PlaceNameDialog(TInsNameDlg& dlg, const QWidget* beside)
+{
+    dlg.move(beside->mapToGlobal(QPoint(beside->width() + 10, 0)));
+}
+
+void T_MIDIOutDlg::RenameItem(int kind)
+{
+    TInstrFamily* family = kind == ekInstrument ? FFamily : kind == ekDrum ? FDrumSet : nullptr;
+    TOwnerDrawList* list = kind == ekInstrument ? FamilyListBox : kind == ekDrum ? DrumListBox : SysexListBox;
+    if (list->ItemIndex() < 0 || (!family && !FSysex))
+        return;
+    TInsNameDlg dlg(this);
+    dlg.SetPurpose(inpRename);
+    dlg.ShowCopyChoice = false;
+    dlg.ShowSymbols = family != nullptr;
+    if (family) {
+        dlg.SymbolSet = kind == ekDrum ? issDrumSets : issFamilies;
+        dlg.SymbolIndex = family->FamSymId;
+    }
+    dlg.NameEdit->setText(Q(family ? family->FamName : FSysex->SysexName));
+    PlaceNameDialog(dlg, list->parentWidget());
+    if (RunNameDialog(dlg)) {
+        const std::string name = dlg.NameEdit->text().toStdString();
+        const bool renamed = family ? FModel->RenameFamilyAndPicture(*family, name, dlg.SymbolIndex)
+                                    : FModel->RenameSysex(*FSysex, name);
+        if (!renamed) {
+            ShowMessageBoxIds(this, TextInfo, TextNameEmpty, 0);
+        } else if (family) {
+            ShowName(kind == ekDrum ? DrumNameEdit : FamilyNameEdit, family->FamName);
+        } else {
+            ShowName(SysexEdit, FSysex->SysexName);
+            SysexListBox->SetRows(MemberNames(FModel->SysexFamily()));
+            SysexListBox->SetItemIndex(FModel->SysexFamily()->Members.IndexOf(FSysex));
+        }
+        list->viewport()->update();
+    }
+    Changed();
+}
+
+void T_MIDIOutDlg::ChangeFamilyBttnClick()
+{
+    if (FFamily && !RefuseProtected(FModel->IsGMFamilyName(FFamily->FamName, ekInstrument), TextRenameRefused))
+        RenameItem(ekInstrument);
+}
+
+void T_MIDIOutDlg::ChangeDrumFamilyBttnClick()
+{
+    if (FDrumSet && !RefuseProtected(FModel->IsGMFamilyName(FDrumSet->FamName, ekDrum), TextRenameRefused))
+        RenameItem(ekDrum);
+}
+
+void T_MIDIOutDlg::ChangeSysexBttnClick()
+{
+    if (FSysex && !RefuseProtected(FModel->IsGMItemName(FSysex->SysexName, ekSysex), TextRenameRefused))
+        RenameItem(ekSysex);
+}
+
+void T_MIDIOutDlg::SysexListBoxDblClick()
+{
+    ChangeSysexBttnClick();
+    SelectSysex(SysexListBox->ItemIndex());
 }
 
 void T_MIDIOutDlg::SaveDeviceClick()
@@ -856,21 +971,32 @@ void T_MIDIOutDlg::ShowBankControls()
         s->setVisible(FBank.Msb);
     for (TScrollComponent* s : {BankLSBScroller, BankLSBDrumScroller})
         s->setVisible(FBank.Lsb);
+    if (const auto fields = BankSelectNumberFields(*FDevice)) {
+        if (fields->Pair) {
+            CtrlMSBLabel->setText(Q(fields->MsbLabel));
+            CtrlLSBLabel->setText(Q(fields->LsbLabel));
+        }
+        ShowControllerNumberFields(fields->Pair);
+    }
+}
+
+void T_MIDIOutDlg::ShowControllerNumberFields(bool pair)
+{
+    OneCtrlScroller->setVisible(!pair);
+    for (QWidget* w : std::initializer_list<QWidget*>{CtrlMSBLabel, CtrlNrMSB, CtrlLSBLabel, CtrlNrLSB})
+        w->setVisible(pair);
 }
 
 // ---------------------------------------------------------------- instrument page
 
-void T_MIDIOutDlg::FillMembers(TOwnerDrawList* list, const TInstrFamily* family)
-{
-    list->SetRows(MemberNames(family));
-}
+void T_MIDIOutDlg::FillMembers(TOwnerDrawList* list, const TInstrFamily* family) { list->SetRows(MemberNames(family)); }
 
 void T_MIDIOutDlg::SelectFamily(int row)
 {
     FFamily = row >= 0 && row < int(FModel->InstrFamilies.size()) ? FModel->InstrFamilies[row] : nullptr;
     FInstrument = nullptr;
     FamilyListBox->SetItemIndex(FFamily ? row : -1);
-    FamilyNameEdit->setText(FFamily ? Q(FFamily->FamName) : QString());
+    ShowName(FamilyNameEdit, FFamily ? FFamily->FamName : std::string());
     FamilyNameEdit->setEnabled(FFamily && !FModel->IsGMFamilyName(FFamily->FamName, ekInstrument));
     FillMembers(InstrumentListBox, FFamily);
     SelectInstrument(FFamily && FFamily->Count() ? 0 : -1);
@@ -880,7 +1006,7 @@ void T_MIDIOutDlg::SelectInstrument(int row)
 {
     FInstrument = FFamily && row >= 0 && row < FFamily->Count() ? FFamily->Instrument(row) : nullptr;
     InstrumentListBox->SetItemIndex(FInstrument ? row : -1);
-    InstrNameEdit->setText(FInstrument ? Q(FInstrument->Name) : QString());
+    ShowName(InstrNameEdit, FInstrument ? FInstrument->Name : std::string());
     InstrNameEdit->setEnabled(FInstrument && !FModel->IsGMItemName(FInstrument->Name, ekInstrument));
     if (FInstrument) {
         PrgChgScroller->SetValue(FInstrument->PatchNr);
@@ -894,30 +1020,64 @@ void T_MIDIOutDlg::SelectInstrument(int row)
 
 void T_MIDIOutDlg::FamilyNameEditExit()
 {
-    if (!FFamily || !FamilyNameEdit->isModified())
+    if (!FFamily || !FamilyNameEdit->isModified() || !AcceptEditedName(FamilyNameEdit, FFamily->FamName, FamilyListBox))
         return;
     FModel->RenameFamily(*FFamily, FamilyNameEdit->text().toStdString());
-    FamilyNameEdit->setText(Q(FFamily->FamName));
-    FamilyNameEdit->setModified(false);
+    ShowName(FamilyNameEdit, FFamily->FamName);
     FamilyListBox->viewport()->update();
     Changed();
 }
 
 void T_MIDIOutDlg::InstrNameEditExit()
 {
-    if (!FInstrument || !InstrNameEdit->isModified())
+    if (!FInstrument || !InstrNameEdit->isModified() ||
+        !AcceptEditedName(InstrNameEdit, FInstrument->Name, InstrumentListBox))
         return;
     FInstrument->Name = FModel->UniqueInstrumentName(InstrNameEdit->text().toStdString(), FInstrument);
-    InstrNameEdit->setText(Q(FInstrument->Name));
-    InstrNameEdit->setModified(false);
+    ShowName(InstrNameEdit, FInstrument->Name);
     InstrumentListBox->viewport()->update();
     Changed();
+}
+
+void T_MIDIOutDlg::DrumNameEditExit()
+{
+    if (!FDrumSet || !DrumNameEdit->isModified() || !AcceptEditedName(DrumNameEdit, FDrumSet->FamName, DrumListBox))
+        return;
+    FModel->RenameFamily(*FDrumSet, DrumNameEdit->text().toStdString());
+    ShowName(DrumNameEdit, FDrumSet->FamName);
+    DrumListBox->viewport()->update();
+    Changed();
+}
+
+void T_MIDIOutDlg::DrumInstrNameEditExit()
+{
+    if (!FDrum || !FDrumSet || !DrumInstrNameEdit->isModified() ||
+        !AcceptEditedName(DrumInstrNameEdit, FDrum->Name, DrumInstrumentListBox))
+        return;
+    FDrum->Name = FModel->UniqueDrumInstrumentName(DrumInstrNameEdit->text().toStdString(), *FDrumSet, FDrum);
+    ShowName(DrumInstrNameEdit, FDrum->Name);
+    DrumInstrumentListBox->viewport()->update();
+    Changed();
+}
+
+bool T_MIDIOutDlg::AcceptEditedName(QLineEdit* edit, std::string& name, TOwnerDrawList* list)
+{
+    if (!IsBlankName(edit->text().toStdString()))
+        return true;
+    // The live rename wrote the blank text into the item: it gets the name
+    // back that it had when its edit showed it.
+    name = edit->property(ShownNameProperty).toString().toStdString();
+    ShowName(edit, name);
+    list->viewport()->update();
+    ShowMessageBoxIds(this, TextInfo, TextNameEmpty, 0);
+    return false;
 }
 
 void T_MIDIOutDlg::InsFamilyBttnClick()
 {
     TInsNameDlg dlg(this);
     dlg.SetPurpose(inpNewFamily);
+    PlaceNameDialog(dlg, FamilyListBox->parentWidget());
     dlg.SymbolSet = issFamilies;
     dlg.ShowCopyChoice = true;
     dlg.NameEdit->setText(QStringLiteral("Family-") + QString::number(FModel->InstrFamilies.size() + 1));
@@ -933,7 +1093,8 @@ void T_MIDIOutDlg::InsFamilyBttnClick()
             return;
         }
     }
-    FModel->InsertInstrumentFamily(dlg.NameEdit->text().toStdString(), std::max(dlg.SymbolListBox->ItemIndex(), 0), source);
+    FModel->InsertInstrumentFamily(dlg.NameEdit->text().toStdString(), std::max(dlg.SymbolListBox->ItemIndex(), 0),
+                                   source);
     FamilyListBox->SetRows(FamilyNames(FModel->InstrFamilies));
     SelectFamily(int(FModel->InstrFamilies.size()) - 1);
 }
@@ -956,6 +1117,7 @@ void T_MIDIOutDlg::InsInstrBttnClick()
         return;
     TInsNameDlg dlg(this);
     dlg.SetPurpose(inpNewInstrument);
+    PlaceNameDialog(dlg, InstrumentListBox);
     dlg.ShowSymbols = false;
     dlg.NameEdit->setText(QStringLiteral("Instrument-") + QString::number(InstrumentListBox->count() + 1));
     if (!RunNameDialog(dlg))
@@ -991,8 +1153,9 @@ void T_MIDIOutDlg::BankScrollerMouseUp(bool whole)
 {
     if (!FInstrument)
         return;
-    FInstrument->BankNr = whole ? uint16_t(BankLongScroller->GetValue())
-                                : BankNumberFromSliders(FBank, BankMSBScroller->GetValue(), BankLSBScroller->GetValue());
+    FInstrument->BankNr = whole
+                              ? uint16_t(BankLongScroller->GetValue())
+                              : BankNumberFromSliders(FBank, BankMSBScroller->GetValue(), BankLSBScroller->GetValue());
     Changed();
 }
 
@@ -1019,7 +1182,7 @@ void T_MIDIOutDlg::SelectDrumSet(int row)
     FDrumSet = row >= 0 && row < int(FModel->DrumSets.size()) ? FModel->DrumSets[row] : nullptr;
     FDrum = nullptr;
     DrumListBox->SetItemIndex(FDrumSet ? row : -1);
-    DrumNameEdit->setText(FDrumSet ? Q(FDrumSet->FamName) : QString());
+    ShowName(DrumNameEdit, FDrumSet ? FDrumSet->FamName : std::string());
     DrumNameEdit->setEnabled(FDrumSet && !FModel->IsGMFamilyName(FDrumSet->FamName, ekDrum));
     FillMembers(DrumInstrumentListBox, FDrumSet);
     if (!FDrumSet) {
@@ -1036,7 +1199,7 @@ void T_MIDIOutDlg::SelectDrumInstrument(int row)
 {
     FDrum = FDrumSet && row >= 0 && row < FDrumSet->Count() ? FDrumSet->Instrument(row) : nullptr;
     DrumInstrumentListBox->SetItemIndex(FDrum ? row : -1);
-    DrumInstrNameEdit->setText(FDrum ? Q(FDrum->Name) : QString());
+    ShowName(DrumInstrNameEdit, FDrum ? FDrum->Name : std::string());
     DrumInstrNameEdit->setEnabled(FDrum && !FModel->IsGMItemName(FDrum->Name, ekDrum, FDrumSet));
     if (FDrum) {
         KeyNrScroller->SetValue(FDrum->KeyNr);
@@ -1059,6 +1222,7 @@ void T_MIDIOutDlg::InsDrumFamilyBttnClick()
 {
     TInsNameDlg dlg(this);
     dlg.SetPurpose(inpNewDrumSet);
+    PlaceNameDialog(dlg, DrumListBox->parentWidget());
     dlg.SymbolSet = issDrumSets;
     dlg.ShowCopyChoice = true;
     dlg.NameEdit->setText(QStringLiteral("Drumset") + QString::number(FModel->DrumSets.size() + 1));
@@ -1077,8 +1241,9 @@ void T_MIDIOutDlg::InsDrumFamilyBttnClick()
             return;
         }
     }
-    const int row = FModel->InsertDrumSet(dlg.NameEdit->text().toStdString(), std::max(dlg.SymbolListBox->ItemIndex(), 0),
-                                          basis, source, RowOf(FModel->DrumSets, FDrumSet));
+    const int row =
+        FModel->InsertDrumSet(dlg.NameEdit->text().toStdString(), std::max(dlg.SymbolListBox->ItemIndex(), 0), basis,
+                              source, RowOf(FModel->DrumSets, FDrumSet));
     DrumListBox->SetRows(FamilyNames(FModel->DrumSets));
     SelectDrumSet(row);
 }
@@ -1101,6 +1266,7 @@ void T_MIDIOutDlg::InsDrumInstrBttnClick()
         return;
     TInsNameDlg dlg(this);
     dlg.SetPurpose(inpNewInstrument);
+    PlaceNameDialog(dlg, DrumInstrumentListBox);
     dlg.ShowSymbols = false;
     dlg.NameEdit->setText(QStringLiteral("Drum-") + QString::number(DrumInstrumentListBox->count() + 1));
     if (!RunNameDialog(dlg))
@@ -1144,9 +1310,9 @@ void T_MIDIOutDlg::DrumBankScrollerMouseUp(bool whole)
 {
     if (!FDrumSet)
         return;
-    FDrumSet->SetFirstBank(whole ? uint16_t(DrumLongScroller->GetValue())
-                                 : BankNumberFromSliders(FBank, BankMSBDrumScroller->GetValue(),
-                                                         BankLSBDrumScroller->GetValue()));
+    FDrumSet->SetFirstBank(
+        whole ? uint16_t(DrumLongScroller->GetValue())
+              : BankNumberFromSliders(FBank, BankMSBDrumScroller->GetValue(), BankLSBDrumScroller->GetValue()));
     Changed();
 }
 
@@ -1190,15 +1356,15 @@ void T_MIDIOutDlg::SelectController(int row)
     TInstrFamily* family = FModel->ControllerFamily();
     FController = row >= 0 && row < family->Count() ? family->Controller(row) : nullptr;
     ControllerListBox->SetItemIndex(FController ? row : -1);
-    CtrlNameEdit->setText(FController ? Q(FController->Name) : QString());
+    ShowName(CtrlNameEdit, FController ? FController->Name : std::string());
     CtrlNameEdit->setEnabled(FController && !FModel->IsGMItemName(FController->Name, ekController));
     if (!FController)
         return;
     const bool single = FController->CtrlType == ctSingle || FController->CtrlType == ctNoValue;
     FController->CtrlNr = uint8_t(ControllerNumberForType(FController->CtrlType, FController->CtrlNr));
-    OneCtrlScroller->setVisible(single);
-    CtrlNrMSB->setVisible(!single);
-    CtrlNrLSB->setVisible(!single);
+    CtrlMSBLabel->setText(QStringLiteral("MSB"));
+    CtrlLSBLabel->setText(QStringLiteral("LSB"));
+    ShowControllerNumberFields(!single);
     OneCtrlScroller->SetValue(FController->CtrlNr);
     CtrlNrMSB->SetValue(FController->CtrlRPN >> 8);
     CtrlNrLSB->SetValue(FController->CtrlRPN & 0xFF);
@@ -1260,11 +1426,11 @@ void T_MIDIOutDlg::GraphEditorChange()
 
 void T_MIDIOutDlg::CtrlNameEditExit()
 {
-    if (!FController || !CtrlNameEdit->isModified())
+    if (!FController || !CtrlNameEdit->isModified() ||
+        !AcceptEditedName(CtrlNameEdit, FController->Name, ControllerListBox))
         return;
     FController->Name = FModel->UniqueControllerName(CtrlNameEdit->text().toStdString(), FController);
-    CtrlNameEdit->setText(Q(FController->Name));
-    CtrlNameEdit->setModified(false);
+    ShowName(CtrlNameEdit, FController->Name);
     ControllerListBox->viewport()->update();
     ShowBankControls();
     Changed();
@@ -1274,6 +1440,7 @@ void T_MIDIOutDlg::InsCtrlBttnClick()
 {
     TInsNameDlg dlg(this);
     dlg.SetPurpose(inpNewController);
+    PlaceNameDialog(dlg, ControllerListBox->parentWidget());
     dlg.ShowSymbols = false;
     dlg.NameEdit->setText(QStringLiteral("Controller-") + QString::number(ControllerListBox->count() + 1));
     if (!RunNameDialog(dlg))
@@ -1288,8 +1455,8 @@ void T_MIDIOutDlg::DelCtrlBttnClick()
     if (!FController || RefuseProtected(FModel->IsGMItemName(FController->Name, ekController), TextDeleteRefused))
         return;
     if (AskDelete(FController->Name)) {
-        const int next = FModel->DeleteMember(*FModel->ControllerFamily(),
-                                              FModel->ControllerFamily()->Members.IndexOf(FController));
+        const int next =
+            FModel->DeleteMember(*FModel->ControllerFamily(), FModel->ControllerFamily()->Members.IndexOf(FController));
         ControllerListBox->SetRows(MemberNames(FModel->ControllerFamily()));
         SelectController(next);
         ShowBankControls();
@@ -1310,7 +1477,7 @@ void T_MIDIOutDlg::SelectSysex(int row)
     TInstrFamily* family = FModel->SysexFamily();
     FSysex = row >= 0 && row < family->Count() ? family->Sysex(row) : nullptr;
     SysexListBox->SetItemIndex(FSysex ? row : -1);
-    SysexEdit->setText(FSysex ? Q(FSysex->SysexName) : QString());
+    ShowName(SysexEdit, FSysex ? FSysex->SysexName : std::string());
     for (int bit = 0; bit < 4; ++bit)
         SysexFlagChecks[bit]->SetChecked(FSysex && (FSysex->SysexFlag & (1 << bit)));
     SysexInfoBox->SetRows(FSysex ? QStringList(FSysex->Infos.Count(), QString()) : QStringList());
@@ -1346,11 +1513,10 @@ void T_MIDIOutDlg::SysexInfoBoxClick()
 
 void T_MIDIOutDlg::SysexEditExit()
 {
-    if (!FSysex || !SysexEdit->isModified())
+    if (!FSysex || !SysexEdit->isModified() || !AcceptEditedName(SysexEdit, FSysex->SysexName, SysexListBox))
         return;
     FSysex->SysexName = FModel->UniqueSysexName(SysexEdit->text().toStdString(), FSysex);
-    SysexEdit->setText(Q(FSysex->SysexName));
-    SysexEdit->setModified(false);
+    ShowName(SysexEdit, FSysex->SysexName);
     SysexListBox->viewport()->update();
     Changed();
 }
@@ -1360,8 +1526,8 @@ void T_MIDIOutDlg::SysexFlagClick(int bit)
     if (!FSysex)
         return;
     const uint16_t mask = uint16_t(1 << bit);
-    FSysex->SysexFlag = SysexFlagChecks[bit]->Checked() ? uint16_t(FSysex->SysexFlag | mask)
-                                                        : uint16_t(FSysex->SysexFlag & ~mask);
+    FSysex->SysexFlag =
+        SysexFlagChecks[bit]->Checked() ? uint16_t(FSysex->SysexFlag | mask) : uint16_t(FSysex->SysexFlag & ~mask);
     Changed();
 }
 
@@ -1380,6 +1546,7 @@ void T_MIDIOutDlg::InsSysexBttnClick()
 {
     TInsNameDlg dlg(this);
     dlg.SetPurpose(inpNewSysex);
+    PlaceNameDialog(dlg, SysexListBox->parentWidget());
     dlg.ShowSymbols = false;
     dlg.ShowCopyChoice = true;
     dlg.NameEdit->setText(QStringLiteral("Sysex-") + QString::number(SysexListBox->count() + 1));
@@ -1446,11 +1613,13 @@ void T_MIDIOutDlg::InsHexMdgClick()
         return;
     TInsNameDlg dlg(this);
     dlg.SetPurpose(inpNewSysexByte);
+    PlaceNameDialog(dlg, SysexInfoBox);
     dlg.ShowSymbols = false;
     dlg.NameEdit->setText(QStringLiteral("Newinfo"));
     if (!RunNameDialog(dlg))
         return;
-    const int row = InsertSysexByte(*FSysex, std::max(SysexInfoBox->ItemIndex(), 0), dlg.NameEdit->text().toStdString());
+    const int row =
+        InsertSysexByte(*FSysex, std::max(SysexInfoBox->ItemIndex(), 0), dlg.NameEdit->text().toStdString());
     SysexInfoBox->SetRows(QStringList(FSysex->Infos.Count(), QString()));
     ShowSysexByte(row);
     Changed();
@@ -1506,8 +1675,10 @@ void T_MIDIOutDlg::SysexInfoBoxMouseUp()
 void T_MIDIOutDlg::SaveToTxtBttnClick()
 {
     const int page = OutPages->Active();
-    const TInstrFamily* family = page == opInstruments ? FFamily : page == opDrums ? FDrumSet
-                                 : page == opSysex ? FModel->SysexFamily() : nullptr;
+    const TInstrFamily* family = page == opInstruments ? FFamily
+                                 : page == opDrums     ? FDrumSet
+                                 : page == opSysex     ? FModel->SysexFamily()
+                                                       : nullptr;
     if (!family)
         return;
     const QString fileName = ChooseFile(true, QStringLiteral("txt"));
@@ -1523,8 +1694,10 @@ void T_MIDIOutDlg::SaveToTxtBttnClick()
 void T_MIDIOutDlg::LoadFromTxtBttnClick()
 {
     const int page = OutPages->Active();
-    TInstrFamily* family = page == opInstruments ? FFamily : page == opDrums ? FDrumSet
-                           : page == opSysex ? FModel->SysexFamily() : nullptr;
+    TInstrFamily* family = page == opInstruments ? FFamily
+                           : page == opDrums     ? FDrumSet
+                           : page == opSysex     ? FModel->SysexFamily()
+                                                 : nullptr;
     if (!family)
         return;
     const QString fileName = ChooseFile(false, QStringLiteral("txt"));

@@ -37,7 +37,10 @@ public:
     static constexpr int TabWidth = 140;
     static constexpr int TabHeight = 50;
     explicit TOutPageTabs(QWidget* parent = nullptr);
-    void SetCaptions(const QStringList& captions) { FCaptions = captions; update(); }
+    static constexpr int CaptionLeft = 45;
+    static constexpr int CaptionRightMargin = 6;
+    // Also tells the dialog's caption fitting how wide the tabs must be.
+    void SetCaptions(const QStringList& captions);
     int Active() const { return FActive; }
     void SetActive(int page);
 
@@ -113,6 +116,7 @@ public:
     TOwnerDrawList* FamilyListBox = nullptr;
     TOwnerDrawList* InstrumentListBox = nullptr;
     QLineEdit* FamilyNameEdit = nullptr;
+    TC2_TextBttn* ChangeFamilyBttn = nullptr;
     QLineEdit* InstrNameEdit = nullptr;
     TScrollComponent* PrgChgScroller = nullptr;
     TScrollComponent* BankMSBScroller = nullptr;
@@ -124,6 +128,7 @@ public:
     TOwnerDrawList* DrumListBox = nullptr;
     TOwnerDrawList* DrumInstrumentListBox = nullptr;
     QLineEdit* DrumNameEdit = nullptr;
+    TC2_TextBttn* ChangeDrumFamilyBttn = nullptr;
     QLineEdit* DrumInstrNameEdit = nullptr;
     TScrollComponent* KeyNrScroller = nullptr;
     TScrollComponent* DrumPrgNrScroller = nullptr;
@@ -141,12 +146,15 @@ public:
     TScrollComponent* OneCtrlScroller = nullptr;
     TScrollComponent* CtrlNrMSB = nullptr;
     TScrollComponent* CtrlNrLSB = nullptr;
+    QLabel* CtrlMSBLabel = nullptr;
+    QLabel* CtrlLSBLabel = nullptr;
     TC2_CheckBox* GraphEditor = nullptr;
 
     // Sysex page.
     TOwnerDrawList* SysexListBox = nullptr;
     TOwnerDrawList* SysexInfoBox = nullptr;
     QLineEdit* SysexEdit = nullptr;
+    TC2_TextBttn* ChangeSysexBttn = nullptr;
     QLineEdit* SysexNameEdit = nullptr;
     std::array<TC2_CheckBox*, 4> SysexFlagChecks{}; // start, end, play, stop
     TC2_RadioBttn* SysexKonstant = nullptr;
@@ -166,6 +174,11 @@ public:
     TBankControls BankShown() const { return FBank; }
 
     void ActivatePage(int page);
+    // The rename through the name dialog (name, and the picture of a
+    // family), for kinds ekInstrument (family), ekDrum (drum set) and
+    // ekSysex; the callers refuse protected names first.
+    void RenameItem(int kind);
+    void PlaceNameDialog(TInsNameDlg& dlg, const QWidget* beside);
     void OKBtnClick();
     void SaveDeviceClick();
     // Settings page.
@@ -180,6 +193,7 @@ public:
     void SelectInstrument(int row);
     void FamilyNameEditExit();
     void InstrNameEditExit();
+    void ChangeFamilyBttnClick();
     void InsFamilyBttnClick();
     void DelFamilyBttnClick();
     void InsInstrBttnClick();
@@ -191,6 +205,9 @@ public:
     // Drum page.
     void SelectDrumSet(int row);
     void SelectDrumInstrument(int row);
+    void DrumNameEditExit();
+    void DrumInstrNameEditExit();
+    void ChangeDrumFamilyBttnClick();
     void InsDrumFamilyBttnClick();
     void DelDrumFamilyBttnClick();
     void InsDrumInstrBttnClick();
@@ -217,6 +234,8 @@ public:
     void SelectSysex(int row);
     void SysexInfoBoxClick();
     void SysexEditExit();
+    void ChangeSysexBttnClick();
+    void SysexListBoxDblClick();
     void SysexFlagClick(int bit);
     void SendSysexBtnClick();
     void InsSysexBttnClick();
@@ -251,6 +270,10 @@ private:
     void ShowDeviceOptions();
     void ShowChannels();
     void ShowBankControls();
+    void ShowControllerNumberFields(bool pair);
+    // False when the edit was left blank: the item keeps the name it had,
+    // and a message says why.
+    bool AcceptEditedName(QLineEdit* edit, std::string& name, TOwnerDrawList* list);
     void FillFamilyLists();
     void FillMembers(TOwnerDrawList* list, const TInstrFamily* family);
     void Changed();

@@ -74,12 +74,10 @@ TPrgChgWahlDlg::TPrgChgWahlDlg(TInstrLib* library, TMidiEngine* engine, QWidget*
 
     TestPiano = new TTestPiano(this);
     TestPiano->setGeometry(8, 414, 161, 29);
-    connect(TestPiano, &TTestPiano::OnMouseDown, this, [this](Qt::MouseButton, QPoint pt) {
-        TestPianoMouseDown(pt.x());
-    });
-    connect(TestPiano, &TTestPiano::OnMouseMove, this, [this](Qt::MouseButtons b, QPoint pt) {
-        TestPianoMouseMove(b, pt.x());
-    });
+    connect(TestPiano, &TTestPiano::OnMouseDown, this,
+            [this](Qt::MouseButton, QPoint pt) { TestPianoMouseDown(pt.x()); });
+    connect(TestPiano, &TTestPiano::OnMouseMove, this,
+            [this](Qt::MouseButtons b, QPoint pt) { TestPianoMouseMove(b, pt.x()); });
     connect(TestPiano, &TTestPiano::OnMouseUp, this, [this](Qt::MouseButton, QPoint) { TestPianoMouseUp(); });
 
     OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, 387, 446, DevDlg::mrOk);
@@ -262,10 +260,9 @@ void TPrgChgWahlDlg::SelectInstrumentOnDevice()
 {
     if (!FEngine || !FDevice || !FFamily)
         return;
-    // A drum set is chosen by its program alone, which its drums share.
-    const TFamilyMember* m = FFamily->FamType == fkDrumSet ? FFamily->GetItem(0) : FMember;
-    if (m)
-        SendInstrumentSelect(*FEngine, *FDevice, *FFamily, *m, uint8_t(FPlayChannel));
+    // A drum set is chosen as a whole: its drums share its program.
+    SendInstrumentSelect(*FEngine, *FDevice, *FFamily, FFamily->FamType == fkDrumSet ? nullptr : FMember,
+                         uint8_t(FPlayChannel));
 }
 
 void TPrgChgWahlDlg::PlayMember(int row)
@@ -284,10 +281,7 @@ void TPrgChgWahlDlg::PlayMember(int row)
                             PreviewVelocity, PreviewMs);
 }
 
-void TPrgChgWahlDlg::InstrumentListBoxClick()
-{
-    PlayMember(InstrumentListBox->ItemIndex());
-}
+void TPrgChgWahlDlg::InstrumentListBoxClick() { PlayMember(InstrumentListBox->ItemIndex()); }
 
 void TPrgChgWahlDlg::DeviceListBoxClick()
 {
@@ -362,10 +356,7 @@ void TPrgChgWahlDlg::TestPianoMouseUp()
     FPiano.Release(FDevice->DevPort, uint8_t(FPlayChannel));
 }
 
-void TPrgChgWahlDlg::HelpBtnClick()
-{
-    ShowHelpTopic(QStringLiteral("?452,a4,a45"));
-}
+void TPrgChgWahlDlg::HelpBtnClick() { ShowHelpTopic(QStringLiteral("?452,a4,a45")); }
 
 void TPrgChgWahlDlg::keyPressEvent(QKeyEvent* e)
 {

@@ -9,6 +9,7 @@
 #include "devices/DeviceLibraryEdits.h"
 #include "devices/ui/DeviceDlgCommon.h"
 #include "controls/C2_CaptionControls.h"
+#include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/TQORMessageDlg.h"
 #include "controls/qor_scl.h"
@@ -23,8 +24,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,7 +107,10 @@ TEST_F(MidiOut, MainDeviceIsRefusedBeforeTheQuestionAndTheLimitIsKept)
     while (CanAddOutDevice(Lib))
         ::AddOutDevice(Lib, CreateNewOutDevice({}));
     bool wizardShown = false;
-    dlg.RunWizard = [&](TDeviceWizDlg&) { wizardShown = true; return int(DevDlg::mrCancel); };
+    dlg.RunWizard = [&](TDeviceWizDlg&) {
+        wizardShown = true;
+        return int(DevDlg::mrCancel);
+    };
     Messages.Answer(mrMsgOk);
     dlg.NewDeviceBttnClick();
     EXPECT_FALSE(wizardShown);
@@ -269,12 +275,28 @@ TEST_F(DeviceEditor, EveryKindOfEditMarksTheDeviceChanged)
         {"option", [](T_MIDIOutDlg& d) { d.SetFlagField(5, 2); }},
         {"symbol", [](T_MIDIOutDlg& d) { d.ImageListBox->ClickRow(3); }},
         {"colour", [](T_MIDIOutDlg& d) { d.ColorBttnClick(2); }},
-        {"graph editor", [](T_MIDIOutDlg& d) { d.GraphEditor->SetChecked(false); d.GraphEditorChange(); }},
+        {"graph editor",
+         [](T_MIDIOutDlg& d) {
+             d.GraphEditor->SetChecked(false);
+             d.GraphEditorChange();
+         }},
         {"delete all messages", [](T_MIDIOutDlg& d) { d.DeleteAllSysexBttnClick(); }},
         {"controller type", [](T_MIDIOutDlg& d) { d.CtrlTypeClick(ctNoValue); }},
-        {"program", [](T_MIDIOutDlg& d) { d.PrgChgScroller->SetValue(9); d.PrgChgScrollerMouseUp(); }},
-        {"drum key", [](T_MIDIOutDlg& d) { d.KeyNrScroller->SetValue(50); d.KeyNrScrollerMouseUp(); }},
-        {"sysex flag", [](T_MIDIOutDlg& d) { d.SysexFlagChecks[2]->SetChecked(true); d.SysexFlagClick(2); }},
+        {"program",
+         [](T_MIDIOutDlg& d) {
+             d.PrgChgScroller->SetValue(9);
+             d.PrgChgScrollerMouseUp();
+         }},
+        {"drum key",
+         [](T_MIDIOutDlg& d) {
+             d.KeyNrScroller->SetValue(50);
+             d.KeyNrScrollerMouseUp();
+         }},
+        {"sysex flag",
+         [](T_MIDIOutDlg& d) {
+             d.SysexFlagChecks[2]->SetChecked(true);
+             d.SysexFlagClick(2);
+         }},
         {"family move", [](T_MIDIOutDlg& d) { d.FamilyListBoxItemMoved(0, 1); }},
     };
     for (const auto& [what, edit] : edits) {
@@ -312,6 +334,207 @@ TEST_F(DeviceEditor, ProtectedNamesOnAGMDevice)
     EXPECT_TRUE(Dlg->DrumNameEdit->isEnabled());
     Dlg->DelDrumFamilyBttnClick();
     EXPECT_EQ(Dlg->Model().DrumSets.size(), 1u);
+}
+
+TEST_F(DeviceEditor, RenameFlowsTakeNameAndPictureFromTheNameDialog)
+{
+    Copy->AddFamily("Pads", 3, fkInstruments)->AddMember("Warm");
+    Copy->AddSysex("GM Reset", "F0 7E 7F 09 01 F7");
+    Copy->AddSysex("Init", "F0 43 F7");
+    Dlg->SetDevice(Copy.get());
+    struct TShown {
+        QString Caption, Name;
+        bool Symbols = false, CopyChoice = false;
+        int SymbolRows = 0, SymbolRow = -1;
+    } shown;
+    int nextSymbol = -1;
+    Dlg->RunNameDialog = [&](TInsNameDlg& d) {
+        d.FormShow();
+        shown = {d.windowTitle(),           d.NameEdit->text(),       !d.SymbolListBox->isHidden(),
+                 !d.CopyChoice->isHidden(), d.SymbolListBox->count(), d.SymbolListBox->ItemIndex()};
+        if (!NextName.isNull())
+            d.NameEdit->setText(NextName);
+        if (nextSymbol >= 0)
+            d.SymbolListBox->ClickRow(nextSymbol);
+        return true;
+    };
+
+    // A family: the Change button, a name in use made unique, a new picture.
+    Dlg->FamilyListBox->ClickRow(2);
+    ASSERT_EQ(Dlg->CurrentFamily()->FamName, "Pads");
+    NextName = QStringLiteral("organ");
+    nextSymbol = 7;
+    Dlg->Model().Changed = false;
+    Dlg->ChangeFamilyBttn->click();
+    EXPECT_EQ(shown.Caption, dt::En(7793));
+    EXPECT_EQ(shown.Name, QStringLiteral("Pads"));
+    EXPECT_TRUE(shown.Symbols);
+    EXPECT_FALSE(shown.CopyChoice);
+    EXPECT_EQ(shown.SymbolRows, FamilySymbolCount);
+    EXPECT_EQ(shown.SymbolRow, 3);
+    EXPECT_EQ(Dlg->CurrentFamily()->FamName, "organ-1");
+    EXPECT_EQ(Dlg->CurrentFamily()->FamSymId, 7);
+    EXPECT_EQ(Dlg->FamilyNameEdit->text(), QStringLiteral("organ-1"));
+    EXPECT_TRUE(Dlg->Model().Changed);
+
+    // A drum set by a double-click on its row: only its picture changes.
+    Dlg->show();
+    Dlg->ActivatePage(opDrums);
+    QApplication::processEvents();
+    QListWidget* sets = Dlg->DrumListBox;
+    NextName = QString();
+    nextSymbol = 4;
+    // The list's double-click on a row (the click selects it first).
+    Dlg->DrumListBox->ClickRow(1);
+    emit sets->itemDoubleClicked(sets->item(1));
+    EXPECT_EQ(shown.SymbolRows, DrumSetSymbolCount);
+    EXPECT_EQ(shown.SymbolRow, 1);
+    EXPECT_EQ(Dlg->CurrentDrumSet()->FamName, "Room Kit");
+    EXPECT_EQ(Dlg->CurrentDrumSet()->FamSymId, 4);
+
+    // A message: no pictures; the row shows the new name and stays selected.
+    Dlg->SysexListBox->ClickRow(1);
+    NextName = QStringLiteral("Setup");
+    nextSymbol = -1;
+    Dlg->ChangeSysexBttn->click();
+    EXPECT_FALSE(shown.Symbols);
+    EXPECT_EQ(Dlg->CurrentSysex()->SysexName, "Setup");
+    EXPECT_EQ(Dlg->SysexListBox->ItemIndex(), 1);
+    EXPECT_EQ(Dlg->SysexListBox->item(1)->text(), QStringLiteral("Setup"));
+    EXPECT_EQ(Dlg->SysexEdit->text(), QStringLiteral("Setup"));
+
+    // Refused: protected General MIDI names (the dialog never opens), and
+    // blank names (nothing changes).
+    shown = {};
+    for (auto [row, click] :
+         std::initializer_list<std::pair<int, std::function<void()>>>{{0,
+                                                                       [&] {
+                                                                           Dlg->FamilyListBox->ClickRow(0);
+                                                                           Dlg->ChangeFamilyBttn->click();
+                                                                       }},
+                                                                      {0,
+                                                                       [&] {
+                                                                           Dlg->DrumListBox->ClickRow(0);
+                                                                           Dlg->ChangeDrumFamilyBttn->click();
+                                                                       }},
+                                                                      {0, [&] {
+                                                                           Dlg->SysexListBox->ClickRow(0);
+                                                                           Dlg->SysexListBoxDblClick();
+                                                                       }}}) {
+        (void)row;
+        Messages.Answer(mrMsgOk);
+        click();
+    }
+    EXPECT_TRUE(shown.Caption.isEmpty());
+    EXPECT_EQ(Messages.Texts, QStringList(3, dt::En(7784)));
+    EXPECT_EQ(Dlg->Model().DrumSets[0]->FamName, "GM Drumset");
+
+    Messages.Texts.clear();
+    NextName = QStringLiteral("  ");
+    nextSymbol = 2;
+    Dlg->FamilyListBox->ClickRow(2);
+    Messages.Answer(mrMsgOk);
+    Dlg->ChangeFamilyBttn->click();
+    Dlg->SysexListBox->ClickRow(1);
+    Messages.Answer(mrMsgOk);
+    Dlg->ChangeSysexBttn->click();
+    EXPECT_EQ(Messages.Texts, QStringList(2, dt::En(7785)));
+    EXPECT_EQ(Dlg->CurrentFamily()->FamName, "organ-1");
+    EXPECT_EQ(Dlg->CurrentFamily()->FamSymId, 7);
+    EXPECT_EQ(Dlg->CurrentSysex()->SysexName, "Setup");
+}
+
+TEST_F(DeviceEditor, NameEditsLeftBlankGiveTheNameBack)
+{
+    Copy->AddSysex("Init", "F0 43 F7");
+    Dlg->SetDevice(Copy.get());
+    Dlg->DrumListBox->ClickRow(1);       // "Room Kit" and its "Room Kick"
+    Dlg->InstrumentListBox->ClickRow(1); // "Bright Piano": not a protected name
+    struct TEdit {
+        QLineEdit* Edit;
+        std::function<std::string()> Name;
+    };
+    for (const TEdit& e : {TEdit{Dlg->DrumNameEdit, [&] { return Dlg->CurrentDrumSet()->FamName; }},
+                           TEdit{Dlg->DrumInstrNameEdit, [&] { return Dlg->CurrentDrum()->Name; }},
+                           TEdit{Dlg->InstrNameEdit, [&] { return Dlg->CurrentInstrument()->Name; }},
+                           TEdit{Dlg->SysexEdit, [&] { return Dlg->CurrentSysex()->SysexName; }}}) {
+        const std::string before = e.Name();
+        e.Edit->setFocus();
+        e.Edit->selectAll();
+        QTest::keyClick(e.Edit, Qt::Key_Delete);
+        EXPECT_EQ(e.Name(), ""); // the live rename follows the edit
+        Messages.Answer(mrMsgOk);
+        emit e.Edit->editingFinished();
+        EXPECT_EQ(e.Name(), before);
+        EXPECT_EQ(e.Edit->text().toStdString(), before);
+    }
+    EXPECT_EQ(Messages.Texts, QStringList(4, dt::En(7785)));
+}
+
+TEST_F(DeviceEditor, ControllerPageNamesTheBankSelectPairOfRpnAndNrpnBanks)
+{
+    auto* bank = static_cast<TController*>(Copy->FindItemByName(fkControllers, "Bank Select"));
+    ASSERT_NE(bank, nullptr);
+    for (auto [type, msb, lsb] :
+         {std::tuple{ctRpn, "RPN MSB", "RPN LSB"}, std::tuple{ctNrpn, "NRPN MSB", "NRPN LSB"}}) {
+        bank->CtrlType = type;
+        T_MIDIOutDlg dlg(Rig.Engine.get());
+        dlg.SetDevice(Copy.get());
+        dlg.ActivatePage(opControllers);
+        EXPECT_EQ(dlg.CtrlMSBLabel->text(), QLatin1String(msb));
+        EXPECT_EQ(dlg.CtrlLSBLabel->text(), QLatin1String(lsb));
+        EXPECT_FALSE(dlg.CtrlNrMSB->isHidden());
+        EXPECT_FALSE(dlg.CtrlLSBLabel->isHidden());
+        EXPECT_TRUE(dlg.OneCtrlScroller->isHidden());
+    }
+    bank->CtrlType = ctSingle;
+    Dlg->SetDevice(Copy.get());
+    Dlg->ActivatePage(opControllers);
+    EXPECT_TRUE(Dlg->CtrlNrMSB->isHidden());
+    EXPECT_TRUE(Dlg->CtrlMSBLabel->isHidden());
+    EXPECT_FALSE(Dlg->OneCtrlScroller->isHidden());
+}
+
+// Every message the loopback port took since the last look, as bytes.
+std::vector<std::vector<uint8_t>> SentBytes(TEngineRig& rig)
+{
+    rig.Sync();
+    std::vector<std::vector<uint8_t>> r;
+    for (const auto& m : rig.Ports->TakeSent())
+        r.push_back(m.Bytes);
+    return r;
+}
+
+TEST_F(DeviceEditor, DrumAuditionSelectsTheKitOfItsSetOnTheDrumChannelFirst)
+{
+    Copy->OutDev_DrumCh = DefaultDrumChannels; // channel 10
+    Copy->OutDev_Flag |= odfBankSelect;
+    Copy->FindFamily("Room Kit", fkDrumSet)->SetFirstBank(130); // MSB 1, LSB 2
+    Dlg->SetDevice(Copy.get());
+    EXPECT_TRUE(SentBytes(Rig).empty()); // showing the editor sounds nothing
+
+    // Clicking a set auditions its first drum with the set's kit.
+    Dlg->DrumListBox->ClickRow(1);
+    EXPECT_EQ(SentBytes(Rig),
+              (std::vector<std::vector<uint8_t>>{{0xB9, 0, 1}, {0xB9, 32, 2}, {0xC9, 8}, {0x99, 35, 64}}));
+    // So does a drum of the other set: its kit is chosen again first.
+    Dlg->DrumListBox->ClickRow(0);
+    SentBytes(Rig);
+    Dlg->DrumInstrumentListBox->ClickRow(37);
+    EXPECT_EQ(SentBytes(Rig),
+              (std::vector<std::vector<uint8_t>>{{0xB9, 0, 0}, {0xB9, 32, 0}, {0xC9, 0}, {0x99, 37, 64}}));
+
+    // While a song plays the drum still sounds, but the song keeps its kit.
+    auto song = std::make_shared<TPlaySchedule>();
+    song->TicksPerQuarter = 96;
+    song->PlayEnd = 96 * 64;
+    Rig.Engine->EnginePreparePlayback(song);
+    Rig.Engine->EngineStart();
+    ASSERT_TRUE(Rig.Engine->EngineIsPlaying());
+    SentBytes(Rig);
+    Dlg->DrumListBox->ClickRow(1);
+    EXPECT_EQ(SentBytes(Rig), (std::vector<std::vector<uint8_t>>{{0x99, 35, 64}}));
+    Rig.Engine->EngineStop();
 }
 
 TEST_F(DeviceEditor, ByteEditThenSendSendsTheNewBytes)

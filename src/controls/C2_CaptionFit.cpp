@@ -1,0 +1,208 @@
+#include "controls/C2_CaptionFit.h"
+
+#include "controls/C2_CaptionControls.h"
+#include "controls/C2_PushButtons.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Room beside the caption: the check or radio box and its gap, the skinned
+// face of a push button, the frame line before a group's title.
+constexpr int BoxAndGap = 18;
+constexpr int BoxSideMargin = 2;
+constexpr int ButtonPadding = 8;
+constexpr int CaptionButtonPadding = 6;
+constexpr int GroupTitleIndent = 6;
+constexpr int GroupTitleTail = 10;
+constexpr int GlyphGap = 4;
+// A control this close to its parent's right edge stays at that edge when
+// the parent grows.
+constexpr int RightAnchorSlack = 16;
+constexpr const char* FittedProperty = "mvCaptionsFitted";
+
+int TextWidth(const QWidget* w, const QString& text)
+{
+    return w->fontMetrics().size(Qt::TextShowMnemonic, text).width();
+}
+
+int GlyphButtonWidth(const QWidget* w, const QString& text, int glyphWidth, bool glyphBeside)
+{
+    const int tw = TextWidth(w, text);
+    if (glyphWidth <= 0)
+        return tw + ButtonPadding;
+    return (glyphBeside ? glyphWidth + GlyphGap + tw : std::max(glyphWidth, tw)) + ButtonPadding;
+}
+
+bool InLayout(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+}
+
+// The children a container places itself: given a geometry, not windows,
+// not in a layout.
+std::vector<QWidget*> PlacedChildren(QWidget* w)
+{
+    std::vector<QWidget*> r;
+    for (QObject* o : w->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c && !c->isWindow() && !InLayout(c) && c->testAttribute(Qt::WA_Resized))
+            r.push_back(c);
+    }
+    std::sort(r.begin(), r.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    return r;
+}
+
+int RightEdge(const std::vector<QWidget*>& children)
+{
+    int right = 0;
+    for (QWidget* c : children)
+        right = std::max(right, c->x() + c->width());
+    return right;
+}
+
+bool SameRow(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+
+int Fit(QWidget* w);
+
+// Fits the children of a container that places them itself; the width it
+// needs afterwards.
+int FitPlaced(QWidget* w)
+{
+    const std::vector<QWidget*> children = PlacedChildren(w);
+    const int oldRight = RightEdge(children);
+    // How far each child's right edge has gone right.
+    std::map<QWidget*, int> moved;
+    for (QWidget* c : children) {
+        const int need = std::max(CaptionWidth(c), Fit(c));
+        const int grow = need - c->width();
+        if (grow <= 0)
+            continue;
+        const QRect before = c->geometry();
+        c->resize(need, c->height());
+        moved[c] += grow;
+        for (QWidget* s : children)
+            if (s != c && s->x() >= before.right() && SameRow(before, s->geometry())) {
+                s->move(s->x() + grow, s->y());
+                moved[s] += grow;
+            }
+    }
+    const int newRight = RightEdge(children);
+    if (newRight <= oldRight)
+        return w->width();
+    const int grow = newRight - oldRight;
+    for (QWidget* c : children) {
+        const int rightEdge = c->x() + c->width() - moved[c];
+        if (c->x() > w->width() / 2 && rightEdge >= w->width() - RightAnchorSlack && moved[c] < grow)
+            c->move(c->x() + grow - moved[c], c->y());
+    }
+    // A page of a stack not shown yet may be narrower than its contents.
+    return newRight + std::max(0, w->width() - oldRight);
+}
+
+// Fits a widget's inside; the width the widget needs for it.
+int Fit(QWidget* w)
+{
+    if (QLayout* layout = w->layout()) {
+        // The layout gives its widgets what they ask for; a child that is
+        // not in it is placed by hand.
+        for (QObject* o : w->children())
+            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && InLayout(c)) {
+                const int need = Fit(c);
+                if (need > c->width())
+                    c->setMinimumWidth(need);
+            }
+        return std::max({w->width(), layout->minimumSize().width(), FitPlaced(w)});
+    }
+    return FitPlaced(w);
+}
+
+class TCaptionFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // After the dialog's own showing, which may lay it out anew.
+        if (e->type() == QEvent::ShowToParent && o->isWidgetType()) {
+            // A dialog laid out by a Qt layout (Qt's own among them) sizes
+            // its controls to their hints already.
+            auto* dialog = qobject_cast<QDialog*>(o);
+            if (dialog && !dialog->layout() && !dialog->property(FittedProperty).toBool()) {
+                dialog->setProperty(FittedProperty, true);
+                FitCaptions(dialog);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int CaptionWidth(const QWidget* w)
+{
+    if (const QVariant own = w->property(CaptionWidthProperty); own.isValid())
+        return own.toInt();
+    if (auto* box = qobject_cast<const TC2_CaptionBox*>(w))
+        return box->Caption().isEmpty() ? 0 : BoxAndGap + BoxSideMargin + TextWidth(w, box->Caption());
+    if (auto* b = qobject_cast<const TC2_Text2Bttn*>(w))
+        return b->Caption().isEmpty() ? 0 : TextWidth(w, b->Caption()) + CaptionButtonPadding;
+    if (auto* b = qobject_cast<const TC2_BitBttn*>(w)) {
+        if (b->text().isEmpty())
+            return 0;
+        const bool beside = b->Layout() == blGlyphLeft || b->Layout() == blGlyphRight;
+        return GlyphButtonWidth(w, b->text(), b->Glyph().isNull() ? 0 : b->Glyph().width() / b->NumGlyphs(), beside);
+    }
+    if (auto* b = qobject_cast<const TC2_SpeedBttn*>(w)) {
+        if (b->text().isEmpty())
+            return 0;
+        const bool beside = b->Layout() == blGlyphLeft || b->Layout() == blGlyphRight;
+        return GlyphButtonWidth(w, b->text(), b->Glyph().isNull() ? 0 : b->Glyph().width() / b->NumGlyphs(), beside);
+    }
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (b->text().isEmpty())
+            return 0;
+        if (qobject_cast<const TC2_DialogBttn*>(w))
+            return TextWidth(w, b->text()) + ButtonPadding;
+        return b->sizeHint().width(); // Qt's own buttons know their style
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(w))
+        return g->title().isEmpty() ? 0 : GroupTitleIndent + TextWidth(w, g->title()) + GroupTitleTail;
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText)
+            return 0;
+        const QMargins m = l->contentsMargins();
+        return m.left() + m.right() + TextWidth(w, l->text());
+    }
+    return 0;
+}
+
+void FitCaptions(QWidget* window)
+{
+    const int need = Fit(window);
+    if (need <= window->width())
+        return;
+    if (window->minimumWidth() == window->maximumWidth())
+        window->setFixedWidth(need);
+    else
+        window->resize(need, window->height());
+}
+
+void InstallCaptionFitting()
+{
+    static TCaptionFitter* fitter = nullptr;
+    if (fitter || !qApp)
+        return;
+    fitter = new TCaptionFitter(qApp);
+    qApp->installEventFilter(fitter);
+}

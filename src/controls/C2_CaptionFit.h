@@ -1,0 +1,21 @@
+#pragma once
+// The dialogs are laid out in pixels for one font.  Where the installed font
+// is wider, a caption would be cut: FitCaptions grows each captioned control
+// of a window to its caption, moves what stands to its right in the same row
+// along, and widens the groups, pages and the window that then no longer
+// hold their contents.  Controls placed by a Qt layout are left to it.
+
+class QWidget;
+
+// A widget that paints captions of its own gives the width they need in
+// this property (an int).
+constexpr const char* CaptionWidthProperty = "mvCaptionWidth";
+
+// The width a control needs to show its whole caption (text, box or glyph
+// beside it, frame); 0 for a widget without a caption of its own.
+int CaptionWidth(const QWidget* w);
+
+void FitCaptions(QWidget* window);
+
+// Fits every dialog placed by hand once, when it is first shown.
+void InstallCaptionFitting();
