@@ -8,3 +8,12 @@ if(TARGET mv_scoreeditor_ui)
     add_dependencies(bench_score_pdf mv_fonts)
   endif()
 endif()
+if(TARGET mv_scoreeditor_ui)
+  mv_bench(score_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_score_view.cpp
+    ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp
+    LIBS mv_scoreeditor_ui mv_shell)
+  target_include_directories(bench_score_view PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+  if(TARGET mv_fonts)
+    add_dependencies(bench_score_view mv_fonts)
+  endif()
+endif()

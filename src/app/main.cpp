@@ -1,4 +1,5 @@
 #include "options/D_CtrlTab.h"
+#include "scoreeditor/ui/TScorePageView.h"
 #include "shell/ProgramMain.h"
 #include "shell/TMV.h"
 
@@ -9,5 +10,6 @@ int main(int argc, char* argv[])
         dlg.SetSongLines(rows);
         return dlg.exec() == QDialog::Accepted;
     };
+    InstallScoreEditor();
     return RunMelvado(argc, argv);
 }
