@@ -305,3 +305,40 @@ TEST(SortLayoutDialogTest, MovesRenamesAndKeepsNoteAssignments)
     EXPECT_EQ(note.Attributes->GetNoteVoice(2), 2);
     EXPECT_TRUE(s.Song().Modified);
 }
+
+// Run by cups_print_test.sh with a private print system: three pages to
+// the queue it names, chosen in the print dialog as a user would.
+TEST(CupsPrintTest, ThreePagesThroughTheSystemQueue)
+{
+    const QByteArray queue = qgetenv("MV_CUPS_QUEUE");
+    if (queue.isEmpty())
+        GTEST_SKIP() << "runs inside cups_print_test.sh";
+    TLayoutSong s(120);
+    TFakeHost host;
+    TScorePageView view(nullptr, host);
+    view.resize(600, 800);
+    view.SetSongAndRestoreTools(&s.Song(), 0, true);
+    ASSERT_GE(view.PrintPageCount(), 3);
+    auto keep = std::exchange(ProgramSettings, std::make_unique<TConfigFile>("unused", 1));
+    InstallPrinterMetricsProvider();
+    {
+        TQORPrinterDlg dlg;
+        dlg.Prepare(true);
+        const int index = dlg.ComboBox->findText(QString::fromLatin1(queue));
+        ASSERT_GE(index, 0) << "the queue is not listed";
+        dlg.ComboBox->setCurrentIndex(index);
+        dlg.accept();
+    }
+    ASSERT_EQ(ProgramPrinterInfo().printerName(), QString::fromLatin1(queue));
+    TPrintPageSetup setup;
+    ReadPrinterPageMetrics(setup);
+    auto job = CreatePrinterJob(ProgramPrinterInfo().printerName(), QString());
+    view.BeginPrinting(setup);
+    const bool printed = PrintPages(*job, QStringLiteral("Melvado 6"), true, PrintPageSequence(0, 2, 1, true),
+                                    [&](TQOR_Canvas &canvas, int page) { view.PrintPage(canvas, page); });
+    view.EndPrinting();
+    EXPECT_TRUE(printed) << job->Error().toStdString();
+    ProgramSettings = std::move(keep);
+    SetProgramPrinterName(QString());
+    SetPrinterMetricsProvider({});
+}
