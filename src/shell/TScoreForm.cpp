@@ -5,6 +5,9 @@
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "base/ProgramFolders.h"
+#include "scorelayout/LayoutIni.h"
+#include "scorelayout/TPrintInfos.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "shell/ScoreEditorPlaceholder.h"
@@ -217,10 +220,40 @@ int TScoreForm::CopyLayout(const std::string &name)
 
 bool TScoreForm::NewLayout(int layoutSet)
 {
-    (void)layoutSet;
     // The score options dialog brings the new layout's settings and name;
     // without it nothing can be made.
-    return false;
+    const auto &dialog = ScoreDialogs().NewLayout;
+    TScoreData *first = FSong ? GetScoreData(*FSong, 0) : nullptr;
+    if (!dialog || !FSong)
+        return false;
+    FEditor->StorePageViewState();
+    auto layout = TScoreData::CreateDefault(stSongLayout, DefaultPrintInfos(), *ProgramSettings);
+    if (layoutSet >= 0) {
+        TStaffDefaults staff;
+        LoadLayoutSet(DocumentsFolder + std::string(LayoutIniFileName), layoutSet, *layout, staff);
+    }
+    if (first)
+        layout->PrintSection->Name = first->PrintSection->Name;
+    // The tempo of a layout set's header texts is the song's.
+    const std::string tempo = std::to_string(FSong->MasterTempo);
+    for (std::string *text : {&layout->PrintSection->Ti1, &layout->PrintSection->Ti2, &layout->PrintSection->Ti3,
+                              &layout->PrintSection->TeL1, &layout->PrintSection->TeL2, &layout->PrintSection->TeR1,
+                              &layout->PrintSection->TeR2})
+        if (const std::size_t at = text->find("120"); at != std::string::npos)
+            text->replace(at, 3, tempo);
+    std::string name = "NewArrange";
+    if (!dialog(this, *FSong, *layout, name) || layout->PrintSection->PrintTrackList->Empty())
+        return false;
+    TRegisterCollection &registers = EnsureArrangeList(*FSong);
+    layout->PrintSection->PartNr = registers.Count();
+    // Up to the bar before the one that starts after the song's last tick
+    // (bars count from 1 in the time-signature list).
+    const int32_t songEnd = FSong->GetSongEnd();
+    const int32_t bars = songEnd == NoSongEnd ? 1 : FSong->TaktArtList->TickToBar(songEnd + 1) - 1;
+    layout->FieldList->SetSingleRange(0, std::max(1, bars));
+    registers.Add(std::make_unique<TRegisterObject>(name, std::move(layout), rtScoreLayout));
+    FSong->Modified = true;
+    return true;
 }
 
 int32_t TScoreForm::GetLayoutStartTick() const

@@ -193,6 +193,25 @@ TEST(ScoreViewTest, CopyLayoutMakesADeepCopyWithItsAttributes)
     const int before = rig.Registers().Count();
     EXPECT_FALSE(rig.S().NewLayout(-1));
     EXPECT_EQ(rig.Registers().Count(), before);
+    // With the dialog: a layout without staves adds nothing; with a staff
+    // it becomes the last register, over the song's bars, and is shown.
+    bool withStaff = false;
+    ScoreDialogs().NewLayout = [&](QWidget *, TTapeSong &, TScoreData &layout, std::string &name) {
+        EXPECT_EQ(name, "NewArrange");
+        name = "Horns";
+        if (withStaff)
+            layout.PrintSection->PrintTrackList->Add(std::make_unique<TPrintTrackObject>());
+        return true;
+    };
+    EXPECT_FALSE(rig.S().NewLayout(-1));
+    EXPECT_EQ(rig.Registers().Count(), before);
+    withStaff = true;
+    EXPECT_TRUE(rig.S().NewLayout(-1));
+    ScoreDialogs().NewLayout = nullptr;
+    ASSERT_EQ(rig.Registers().Count(), before + 1);
+    EXPECT_EQ(rig.Registers().Items(before)->Name, "Horns");
+    EXPECT_EQ(rig.Registers().LayoutAt(before)->FieldList->TotalBarCount(), 4);
+    EXPECT_EQ(rig.View().GetLayoutIndex(), before);
 }
 
 TEST(ScoreViewTest, RecordTargetMakesLengthensOrJoinsParts)
