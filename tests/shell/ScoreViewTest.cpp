@@ -37,8 +37,8 @@ QString Q(const std::string &s) { return QString::fromStdString(s); }
 void WriteLayoutSong(const std::string &file, const std::vector<std::string> &moreLayouts)
 {
     TSongBuilder b(96, 8);
-    b.Track(2, "Piano").Part(0, 4).Note(0, 96, 60).Note(96, 96, 62);
-    b.Track(3, "Bass").Part(0, 4).Note(0, 192, 40);
+    b.Track(2, "Piano").Part(1, 4).Note(0, 96, 60).Note(96, 96, 62);
+    b.Track(3, "Bass").Part(1, 4).Note(0, 192, 40);
     TConfigFile store("unused", 1);
     std::unique_ptr<TScoreData> layout = b.Layout(store);
     TRegisterCollection &registers = EnsureArrangeList(b.Song());
@@ -276,8 +276,12 @@ TEST(ScoreViewTest, PopupListsTheLayoutsWithTheCheckMarkAndSwitches)
     rig.AddUndoStep();
     rig.Item(2)->trigger();
     EXPECT_EQ(rig.Song().Undo->UndoList.Count(), 1);
-    // One layout: the list and the PDF patch items are off.
+}
+
+TEST(ScoreViewTest, OneLayoutTurnsTheListAndPatchItemsOff)
+{
     TScoreRig one(std::vector<std::string>{});
+    EXPECT_EQ(one.ItemTexts(), (QStringList{"Arrange*"}));
     EXPECT_FALSE(one.Window->MenuItem(QStringLiteral("SortScoreLayout"))->isEnabled());
     EXPECT_FALSE(one.Window->MenuItem(QStringLiteral("writePDF_PatchMenu"))->isVisible());
 }
