@@ -30,7 +30,7 @@ namespace {
 constexpr uint16_t Ppq = 96;
 constexpr int StandardSpacing = 1;
 // Four staves of quarter notes: about 100 pages.
-constexpr int32_t Bars = 1500;
+constexpr int32_t Bars = 6000;
 constexpr int Staves = 4;
 constexpr int TurnedPages = 20;
 constexpr int PrintedPages = 5;
@@ -98,7 +98,6 @@ int main(int argc, char **argv)
     auto job = CreatePrinterJob(QString(), QDir(temp.path()).filePath("print.pdf"));
     TPrintPageSetup setup;
     ReadPrinterPageMetrics(setup);
-    setup.Scale = 2.0; // the PDF printer's 1200 dots per inch
     const int printed = std::min(PrintedPages, pages);
     const auto p0 = Clock::now();
     view.BeginPrinting(setup);

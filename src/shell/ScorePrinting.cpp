@@ -65,6 +65,8 @@ bool PrintPages(TPrintJob &job, const QString &title, bool portrait, const std::
 
 namespace {
 
+constexpr int PrintUnitsDpi = 600;
+
 class TQPrinterJob : public TPrintJob {
 public:
     TQPrinterJob(const QString &printerName, const QString &pdfFile)
@@ -73,6 +75,9 @@ public:
             printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
         FPrinter = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
                                  : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        // Pages are drawn in print units, 1/600 inch; the print system
+        // scales them to the device.
+        FPrinter->setResolution(PrintUnitsDpi);
         if (!pdfFile.isEmpty()) {
             FPrinter->setOutputFormat(QPrinter::PdfFormat);
             FPrinter->setOutputFileName(pdfFile);

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr int PrintUnitsDpi = 600;
+
 QString &PrinterName()
 {
     static QString name;
@@ -50,6 +52,9 @@ void InstallPrinterMetricsProvider()
         if (info.isNull())
             return std::nullopt;
         QPrinter printer(info, QPrinter::HighResolution);
+        // Print jobs draw in print units: the printer is addressed at 600
+        // dots per inch whatever its device resolution.
+        printer.setResolution(PrintUnitsDpi);
         const int dpi = printer.resolution();
         if (dpi <= 0)
             return std::nullopt;

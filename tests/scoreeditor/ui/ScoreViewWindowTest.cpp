@@ -102,7 +102,7 @@ QString GalleryDir()
 
 TEST(ScorePageViewTest, ShowsPagesTurnsZoomsAndOpensThePopup)
 {
-    TLayoutSong s(120);
+    TLayoutSong s(400);
     TFakeHost host;
     TScorePageView view(nullptr, host);
     view.resize(600, 800);
@@ -149,7 +149,7 @@ TEST(ScorePageViewTest, ShowsPagesTurnsZoomsAndOpensThePopup)
 
 TEST(ScorePageViewTest, PrintsThreePagesToAPdfPrinterAndExportsPdf)
 {
-    TLayoutSong s(120);
+    TLayoutSong s(400);
     TFakeHost host;
     TScorePageView view(nullptr, host);
     view.resize(600, 800);
@@ -158,9 +158,8 @@ TEST(ScorePageViewTest, PrintsThreePagesToAPdfPrinterAndExportsPdf)
     QTemporaryDir dir;
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
     auto job = CreatePrinterJob(QString(), printed);
+    // A PDF printer's printable area starts at the paper's corner.
     TPrintPageSetup setup;
-    setup.Dpi = 1200;
-    setup.Scale = 2.0;
     setup.OffsetX = setup.OffsetY = 0;
     view.BeginPrinting(setup);
     EXPECT_TRUE(view.IsPrinting());
@@ -176,7 +175,7 @@ TEST(ScorePageViewTest, PrintsThreePagesToAPdfPrinterAndExportsPdf)
     if (!pdftoppm.isEmpty()) {
         const QString prefix = GalleryDir() + QStringLiteral("/printed");
         QProcess::execute(pdftoppm,
-                          {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), printed, prefix});
+                          {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), printed, prefix});
         QImage second(prefix + QStringLiteral("-2.png"));
         EXPECT_GT(InkShare(second), 0.005);
     }
@@ -313,7 +312,7 @@ TEST(CupsPrintTest, ThreePagesThroughTheSystemQueue)
     const QByteArray queue = qgetenv("MV_CUPS_QUEUE");
     if (queue.isEmpty())
         GTEST_SKIP() << "runs inside cups_print_test.sh";
-    TLayoutSong s(120);
+    TLayoutSong s(400);
     TFakeHost host;
     TScorePageView view(nullptr, host);
     view.resize(600, 800);
