@@ -10,9 +10,11 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 
 namespace {
@@ -107,7 +109,9 @@ void TScorePageView::ShowPageIndex(int pageIndex)
         return;
     FPage = page;
     FScrollY = 0;
-    Invalidate();
+    // The rendered pages stay: the next one may be ready.
+    FImageValid = false;
+    update();
 }
 
 void TScorePageView::ShowCurrentPage()
@@ -174,33 +178,52 @@ QRect TScorePageView::PageRect() const
     return QRect(std::max(margin, (width() - w) / 2), margin - FScrollY, w, h);
 }
 
-const QImage &TScorePageView::PageImage()
+QImage TScorePageView::RenderPage(int pageIndex)
 {
-    if (FImageValid)
-        return FImage;
-    FImageValid = true;
     const QRect r = PageRect();
-    if (!FView || r.isEmpty() || PrintPageCount() == 0) {
-        FImage = QImage();
-        return FImage;
-    }
-    FImage = QImage(r.size(), QImage::Format_RGB32);
-    FImage.fill(Qt::white);
-    QPainter painter(&FImage);
+    if (!FView || r.isEmpty() || pageIndex < 0 || pageIndex >= PrintPageCount())
+        return QImage();
+    QImage image(r.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(Zoom(), Zoom());
     {
         TQorDC dc(&painter, FMeasureDC.PixelsPerInch());
         TScreen_Canvas canvas(&dc);
-        FView->DrawPage(canvas, FPage);
+        FView->DrawPage(canvas, pageIndex);
     }
+    return image;
+}
+
+const QImage &TScorePageView::PageImage()
+{
+    if (FImageValid)
+        return FImage;
+    FImageValid = true;
+    auto cached = FRendered.find(FPage);
+    if (cached == FRendered.end())
+        cached = FRendered.emplace(FPage, RenderPage(FPage)).first;
+    FImage = cached->second;
+    // Only the pages next to this one are kept.
+    std::erase_if(FRendered, [this](const auto &entry) { return std::abs(entry.first - FPage) > 1; });
     return FImage;
+}
+
+void TScorePageView::PrefetchNextPage()
+{
+    FPrefetchPending = false;
+    const int next = FPage + 1;
+    if (!FView || next >= PrintPageCount() || FRendered.count(next) || FPrintView)
+        return;
+    FRendered.emplace(next, RenderPage(next));
 }
 
 void TScorePageView::Invalidate()
 {
     FImageValid = false;
+    FRendered.clear();
     update();
 }
 
@@ -211,6 +234,10 @@ void TScorePageView::paintEvent(QPaintEvent *)
     const QImage &page = PageImage();
     if (!page.isNull())
         p.drawImage(PageRect().topLeft(), page);
+    if (!FPrefetchPending && !FRendered.count(FPage + 1) && FPage + 1 < PrintPageCount()) {
+        FPrefetchPending = true;
+        QTimer::singleShot(0, this, &TScorePageView::PrefetchNextPage);
+    }
 }
 
 void TScorePageView::resizeEvent(QResizeEvent *e)

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -97,7 +98,11 @@ protected:
 
 private:
     void Bind(int layoutIndex);
+    // Every rendered page goes (size, zoom or layout changed).
     void Invalidate();
+    QImage RenderPage(int pageIndex);
+    // The next page is rendered while the user reads this one.
+    void PrefetchNextPage();
     // The page's place in the window at the current zoom.
     QRect PageRect() const;
 
@@ -114,6 +119,9 @@ private:
     int FScrollY = 0;
     QImage FImage;
     bool FImageValid = false;
+    // Pages rendered at the current size and zoom, by index.
+    std::map<int, QImage> FRendered;
+    bool FPrefetchPending = false;
 };
 
 // Installs the score view's window factory and the print and layout-order
