@@ -78,12 +78,6 @@ void TScorePageView::ShowLayout(int layoutIndex)
 
 std::string TScorePageView::ArrangeName() const { return "Arrange"; }
 
-void TScorePageView::StorePageViewState()
-{
-    if (FView && FView->ScoreData())
-        FView->ScoreData()->Zoom = FZoomStep;
-}
-
 int TScorePageView::StaffTrack(int staff) const
 {
     const TScoreData *layout = FView ? FView->ScoreData() : nullptr;

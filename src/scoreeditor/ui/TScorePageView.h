@@ -41,7 +41,9 @@ public:
     void ShowLayout(int layoutIndex) override;
     std::string ArrangeName() const override;
     void StoreToolState() override {}
-    void StorePageViewState() override;
+    // The page display keeps no state in the song: it opens on the first
+    // page, fitted.
+    void StorePageViewState() override {}
     void StoreEditorState() override {}
     void ApplyCaptions() override {}
     void ReadNoteGlyphSettings() override { RefreshAll(); }
