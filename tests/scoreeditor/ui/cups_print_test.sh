@@ -48,7 +48,6 @@ StateDir $work/state
 ErrorLog $work/log/error_log
 AccessLog $work/log/access_log
 PageLog $work/log/page_log
-PidFile $work/cupsd.pid
 Sandboxing Relaxed
 CONF
 chmod -R go+rX "$work"
@@ -63,6 +62,7 @@ done
 [ -S "$socket" ] || skip "cupsd could not start: $(tail -3 "$work/log/error_log" 2>/dev/null)"
 
 export CUPS_SERVER="$socket"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 queue=MelvadoPdf
 lpadmin -p "$queue" -v cups-pdf:/ -P "$ppd" -E || skip "the cups-pdf queue could not be made"
 
