@@ -5,16 +5,16 @@
 // printer (print_open_ms) and printing a page on a PDF printer
 // (print_page_ms).  Offscreen; the goal for page_ms is one frame, 16 ms.
 
-#include "SongBuilder.h"
+#include "FixtureNames.h"
 
 #include "base/PrintPageMetrics.h"
-#include "base/TConfigFile.h"
 #include "drawing/NotationFonts.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TScoreData.h"
 #include "shell/ScorePrinting.h"
-#include "songfiles/TRegisterCollection.h"
+#include "songfiles/SongFile.h"
+#include "song/TTapeSong.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,11 +28,7 @@
 
 namespace {
 
-constexpr uint16_t Ppq = 96;
 constexpr int StandardSpacing = 1;
-// Four staves of quarter notes: about 100 pages.
-constexpr int32_t Bars = 9000;
-constexpr int Staves = 4;
 constexpr int TurnedPages = 20;
 constexpr int PrintedPages = 5;
 
@@ -65,23 +61,20 @@ int main(int argc, char **argv)
     LoadMusicFonts(MusicFontFolder());
     UpdateNoteWidthTable(StandardSpacing, nullptr);
 
-    TSongBuilder build(Ppq, Bars);
-    for (int t = 1; t <= Staves; ++t) {
-        build.Track(t + 1, "Staff " + std::to_string(t));
-        for (int32_t bar = 1; bar <= Bars; ++bar)
-            for (int q = 0; q < 4; ++q)
-                build.Note(build.BarTick(bar) + q * build.Quarter(), build.Quarter(), uint8_t(60 + (bar + q * t) % 12));
+    // The shared 100-page score, or a song file given as argument.
+    const std::string path = argc == 2 ? argv[1] : fixtures::FixturePath(fixtures::Pages100Tsn);
+    std::unique_ptr<TTapeSong> song;
+    if (!LoadSongFile(path, song, false) || !song) {
+        std::fprintf(stderr, "bench_score_view: %s is no song file\n", path.c_str());
+        return 1;
     }
-    TConfigFile store("unused", 1);
-    EnsureArrangeList(build.Song())
-        .Add(std::make_unique<TRegisterObject>("Arrange", build.Layout(store), rtScoreLayout));
     UpdateDurationTable();
 
     TNoHost host;
     TScorePageView view(nullptr, host);
     view.resize(900, 1000);
     const auto o0 = Clock::now();
-    view.SetSongAndRestoreTools(&build.Song(), 0, true);
+    view.SetSongAndRestoreTools(song.get(), 0, true);
     const QImage first = view.PageImage();
     const double openMs = MsSince(o0);
     const int pages = view.PrintPageCount();

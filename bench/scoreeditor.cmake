@@ -8,9 +8,7 @@ if(TARGET mv_scoreeditor_ui)
 endif()
 if(TARGET mv_scoreeditor_ui)
   mv_bench(score_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_score_view.cpp
-    ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp
-    LIBS mv_scoreeditor_ui mv_shell)
-  target_include_directories(bench_score_view PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+    LIBS mv_scoreeditor_ui mv_shell mv_fixtures_files)
   if(TARGET mv_fonts)
     add_dependencies(bench_score_view mv_fonts)
   endif()
