@@ -1,6 +1,7 @@
 #include "app/ProgramParts.h"
 
 #include "options/D_CtrlTab.h"
+#include "scoreeditor/ui/TScorePageView.h"
 #include "shell/TMV.h"
 
 void InstallProgramParts()
@@ -10,4 +11,5 @@ void InstallProgramParts()
         dlg.SetSongLines(rows);
         return dlg.exec() == QDialog::Accepted;
     };
+    InstallScoreEditor();
 }

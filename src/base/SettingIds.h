@@ -53,6 +53,13 @@ constexpr int32_t SongFolder = 1068;               // where new songs go and the
 constexpr int32_t DeviceExportFolder = 1069;       // device and text exports of the device editor; default: DocumentsFolder
 constexpr TBoolSetting LargeToolbar{1115, true};   // 58 x 52 buttons with captions, else 42 x 42
 constexpr TBoolSetting ShowPageMargin{1309, true};
+// The score view's left panel and tool panel are shown.
+constexpr TBoolSetting ScoreLeftPanel{1318, true};
+constexpr TBoolSetting ScoreToolPanel{1319, true};
+// The printer last confirmed in the print dialog, by its name (an index
+// into the system's list would move as printers come and go); empty or
+// unknown: the system's default printer.
+constexpr TTextSetting PrinterName{1028, ""};
 // The view state a song opens with (the song window and the score tools
 // write them back; a new or opened song starts from them).
 constexpr TIntSetting SongOpenView{1110, 3};          // 2 tape view, 3 score view

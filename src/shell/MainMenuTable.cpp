@@ -28,9 +28,9 @@ constexpr TMenuItemDef Items[] = {
     {"DateiMenu", "ExportAsYamahaSTY", 1011, true, "Export als Yamaha-STY", false, false, "Exportals"},
     {"DateiMenu", "ExportOtherMenu", 1012, true, E, false, false, "Exportals"},
     {"DateiMenu", "ExportFurtherMenu", 1014, true, E, false, false, "Exportals"},
-    {"DateiMenu", "ExportPDF", 1013, true, "drucken als PDF-Datei", false, false, "Exportals"},
-    {"DateiMenu", "MenuDrucken", 1015, true, "drucken", false},
-    {"DateiMenu", "DruckerEinstellung", 1016, true, "Drucker Einstellung", false},
+    {"DateiMenu", "ExportPDF", 1013, true, "drucken als PDF-Datei", true, false, "Exportals"},
+    {"DateiMenu", "MenuDrucken", 1015, true, "drucken", true},
+    {"DateiMenu", "DruckerEinstellung", 1016, true, "Drucker Einstellung", true},
     {"DateiMenu", nullptr, 0, false, nullptr, true},
     {"DateiMenu", "Programmverlassen", 1017, false, "Programm verlassen", true},
     // Favourites.
@@ -76,8 +76,8 @@ constexpr TMenuItemDef Items[] = {
     {"NotationsMenu", "Einstellungen", 1153, true, E, false},
     {"NotationsMenu", nullptr, 0, false, nullptr, true},
     {"NotationsMenu", "NeuePartiturMenu", 1154, true, E, false},
-    {"NotationsMenu", "Layoutkopieren", 1155, true, E, false},
-    {"NotationsMenu", "LayoutDelete", 1156, true, E, false},
+    {"NotationsMenu", "Layoutkopieren", 1155, true, E, true},
+    {"NotationsMenu", "LayoutDelete", 1156, true, E, true},
     // Tools.
     {"ToolsMenu", "Songanalyser", 1131, true, E, false},
     {"ToolsMenu", "Guitarchords", 1132, true, E, false},

@@ -134,6 +134,7 @@ void TMV::FormCreate()
     TraceStep("placement");
     ApplyPlacement();
     BuildMenus();
+    BuildScoreMenu();
     BuildRecentFileItems();
     BuildToolbar();
     ApplyLanguageTexts();
@@ -184,6 +185,8 @@ void TMV::FormCreate()
     MenuItem(QStringLiteral("MTCStop"))->setChecked(true);
     MenuItem(QStringLiteral("WebSiteMenu"))->setEnabled(!GetSetting(settings, Setting::WebSiteAddress).empty());
     ConnectCommands();
+    ConnectScoreCommands();
+    RebuildLayoutMenu();
     FTransport.RecordQuestionOpen = false;
     SetUIState(usNoSong);
     ShowPosition(0);

@@ -28,6 +28,7 @@ class QMenu;
 class QAction;
 class TC2_SpeedBttn;
 class TMidiSession;
+class TPrintJob;
 class TSongForm;
 class TTapeSong;
 class TTapeSongList;
@@ -125,9 +126,31 @@ public:
     void ShowUndoState(bool undoOn, const QString& undoCaption, bool redoOn, const QString& redoCaption);
     void ZoomInClick();
     void ZoomOutClick();
-    // The score-layout menu comes with the score view.
-    void RebuildLayoutMenu() {}
-    void ShowLayout(int) {}
+
+    // ---- the score-layout popup and the score commands
+    QMenu* ScoreMenu() const { return FScoreMenu; }
+    // Rebuilds the popup for the shown song: its layouts on top (each
+    // item's data() is its register index), the fixed items below.
+    void RebuildLayoutMenu();
+    // Clicks the layout item of a register index (as the user would).
+    void ShowLayout(int registerIndex);
+    void ShowLastLayout();
+    // Shows the layout listed before the one of the register index.
+    void ShowLayoutBefore(int registerIndex);
+    void UpdateLayoutItems(int voiceCount, bool deletable);
+    void PopupScoreMenu(QPoint globalPos);
+    // The Notation menu's new-layout item from the layout sets.
+    void FillNewLayoutMenu();
+    void ScoreMenuClick(QAction* item);
+    void CopyLayoutClick();
+    void DeleteLayoutClick();
+    void SortLayoutsClick();
+    void PrintClick();
+    void PrinterSetupClick();
+    void ExportPdfClick();
+    // The layout item that carries the check mark; null without one.
+    QAction* CheckedLayoutItem() const;
+    QList<QAction*> LayoutItems() const;
 
     // How the main window asks the user; tests put their own answers here.
     // Each returns an empty name on Cancel.
@@ -138,6 +161,14 @@ public:
     std::function<bool(TTapeSong& song, const std::string& folder, const std::string& name)> RunMidiImport;
     // The MIDI export dialog; true when the file was written.
     std::function<bool(TTapeSong& song, const std::string& path)> RunMidiExport;
+    // The name of a copied layout, asked with a proposal; empty on Cancel.
+    std::function<QString(const QString& proposal)> ChooseLayoutName;
+    // The PDF file to write, asked with a proposal; empty on Cancel.
+    std::function<QString(const QString& proposal)> ChoosePdfFile;
+    // The print job on the program's printer.
+    std::function<std::unique_ptr<TPrintJob>()> PrintJobSource;
+    // Whether the system has a printer at all.
+    std::function<bool()> HasPrinter;
 
     // The session's log lines go to the program's error output.
     void WriteSessionLog();
@@ -193,6 +224,9 @@ private:
     void OpenWebSite();
     void FreeTempoPopup();
     void BuildRecentFileItems();
+    void BuildScoreMenu();
+    void ApplyScoreMenuTexts();
+    void ConnectScoreCommands();
     void InstallDialogDefaults();
     // Frees the song window after it stored its state and stopped.
     void FreeSongWindow();
@@ -221,6 +255,9 @@ private:
     QHash<QString, QAction*> FItems;
     QHash<QString, QMenu*> FMenus;
     QMenu* FWindowMenu = nullptr;
+    QMenu* FScoreMenu = nullptr;
+    // The fixed items of the score-layout popup, below the layouts.
+    int FScoreMenuFixed = 0;
     QWidget* FMainPanel = nullptr;
     QWidget* FClientArea = nullptr;
     std::array<QWidget*, tbItemCount> FToolbar{};

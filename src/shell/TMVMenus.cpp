@@ -35,7 +35,7 @@ constexpr TButtonDef Buttons[] = {
     {tbSave, "SaveBttn", "SAVE", true},
     {tbShowTape, "ShowTapeBttn", "TAPEVIEW", true},
     {tbShowScore, "ShowScoreButton", "SCOREVIEW", true},
-    {tbShowPrint, "ShowPrintBttn", "PRINT", false},
+    {tbShowPrint, "ShowPrintBttn", "PRINT", true},
     {tbUndo, "UndoBttn", "UNDO", true},
     {tbRedo, "RedoBttn", "REDO", true},
     {tbRecord, "RecordBttn", "RECORD", false},
@@ -276,6 +276,7 @@ void TMV::ApplyLanguageTexts()
     FItems.value(QStringLiteral("UndoMenu"))->setText(QString::fromStdString(UndoCaptionText));
     FItems.value(QStringLiteral("RedoMenu"))->setText(QString::fromStdString(RedoCaptionText));
     FItems.value(QStringLiteral("StartFensterMenu"))->setText(Lang(StartWindowText, nullptr));
+    ApplyScoreMenuTexts();
     for (const TToolHintDef& def : ToolbarTexts()) {
         if (!def.HintId)
             continue;

@@ -1,6 +1,12 @@
 #include "shell/TSongForm.h"
 
 #include "actions/GlobalActions.h"
+#include "actions/ScoreLayoutActions.h"
+#include "base/LanguageTexts.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "song/ProgramGlobals.h"
+#include "songfiles/TRegisterCollection.h"
 #include "actions/PartActions.h"
 #include "actions/UndoCycle.h"
 #include "base/HotKeys.h"
@@ -25,9 +31,11 @@
 #include "song/TMidiCmdInterpreter.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
+#include "songfiles/SongLayouts.h"
 #include "songfiles/SongTrackSettings.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -56,6 +64,10 @@ constexpr uint8_t NoMatch = 255;
 // Hot-key commands.
 enum : int { hkPlay = 0, hkContinue = 1, hkRecord = 2, hkZoomIn = 42, hkZoomOut = 43 };
 constexpr uint16_t vkReturn = 13;
+// The question when the tape view leaves with tracks newly marked for the score.
+constexpr int ScoreTracksCaption = 12152;
+constexpr int ScoreTracksQuestion = 12237;
+constexpr int YesNoBox = 4;
 
 } // namespace
 
@@ -100,6 +112,7 @@ void TSongForm::SetSong(const std::string& name, const std::string& path, bool b
     }
     ReadSongPlaybackOptions();
     UpdateUndoMenus();
+    GiveDrumStavesANoteMap(*song);
     SetPlayRange(0, -1);
     if (!FTapeView && !FScoreView) {
         // A stored kind without a view of its own (none, print) opens the
@@ -109,6 +122,29 @@ void TSongForm::SetSong(const std::string& name, const std::string& path, bool b
     SkipNextResize = false;
     if (FTapeView)
         FTapeView->show();
+}
+
+void TSongForm::GiveDrumStavesANoteMap(TTapeSong& song)
+{
+    // The first two registers keep the staves the song's tracks give them.
+    constexpr int FirstMappedRegister = 2;
+    const TNotenMapList* maps = ProgramGlobals().NoteMapList.get();
+    TRegisterCollection* registers = ArrangeListOf(song);
+    if (!maps || maps->Empty() || !registers)
+        return;
+    const TNotenMap& first = *maps->First();
+    for (int i = FirstMappedRegister; i < registers->Count(); ++i) {
+        TScoreData* layout = registers->LayoutAt(i);
+        if (!layout)
+            continue;
+        for (const auto& staff : *layout->PrintSection->PrintTrackList) {
+            if (staff->KeyType != KeyTypeNoteMap || staff->NoteMap)
+                continue;
+            staff->NoteMap = TNotenMap::CreateCopy(first);
+            staff->nMapLine = first.nLines;
+            staff->NoSign = !first.Sign;
+        }
+    }
 }
 
 void TSongForm::ReadSongPlaybackOptions()
@@ -136,6 +172,13 @@ void TSongForm::SetView(int kind, bool force)
     StopPosition = 0;
     if (StepInput)
         SetStepInput(false);
+    if (FTapeView && HasTracksToAddToScore(*FSong)) {
+        const int answer = ShowMessageBoxIds(this, ScoreTracksCaption, ScoreTracksQuestion, YesNoBox);
+        if (answer == mrMsgNo)
+            DropScoreMarksOfMissingTracks(*FSong);
+    }
+    if (FScoreView)
+        FScoreView->ResetTracksOutsideLayout();
     FreeViews();
     if (QAction* casm = FMain.MenuItem(QStringLiteral("CASMEditor")))
         casm->setEnabled(false);
@@ -148,15 +191,18 @@ void TSongForm::SetView(int kind, bool force)
         FTapeView->SetSong(FSong);
         FTapeView->show();
     } else if (kind == vkScore) {
-        FScoreView = new TScoreForm(this);
+        FScoreView = new TScoreForm(this, emScoreView, this);
         LayoutViews();
+        FMain.FillNewLayoutMenu();
         FScoreView->SetSong(FSong, true);
         FScoreView->show();
-        FScoreView->ShowCurrentPage();
+        FScoreView->setFocus();
     }
     SetViewMenus(kind);
-    if (kind == vkScore)
+    if (kind == vkScore) {
         UpdateMenusForEditor(edScoreView);
+        FScoreView->ShowCurrentPage();
+    }
 }
 
 void TSongForm::SetViewMenus(int kind)
@@ -226,7 +272,7 @@ void TSongForm::ReleaseSong()
     if (FTapeView)
         FTapeView->SetSong(nullptr);
     if (FScoreView)
-        FScoreView->SetSong(nullptr, false);
+        FScoreView->SetSong(nullptr, false, false);
     FSong = nullptr;
     RoutedUndoSong = nullptr;
 }
@@ -275,6 +321,7 @@ void TSongForm::FormActivate()
     if (FSong) {
         FMain.SetTempoDisplay(FSong->TempoAtTick(Engine().EngineGetPosition()), false);
         setWindowTitle(QString::fromStdString(SongName));
+        FMain.RebuildLayoutMenu();
         FMain.BuildWindowMenu();
     }
     UpdateMenusForEditor(FScoreView ? edScoreView : FTapeView ? FTapeView->ActiveEditor() : edArrangement);
@@ -595,7 +642,7 @@ void TSongForm::ShowPosition(int32_t tick)
     DecayMeters();
     if (!FSong)
         return;
-    TUsedTrackList* list = FTapeView ? FTapeView->TrackList() : FScoreView ? FScoreView->TrackList() : nullptr;
+    TUsedTrackList* list = FTapeView ? FTapeView->TrackList() : nullptr;
     TActivityEntry entry;
     while (FSong->Activities->TakeNext(entry))
         if (list)
@@ -616,8 +663,6 @@ void TSongForm::DecayMeters()
         return;
     if (FTapeView)
         FTapeView->DecayMeters();
-    if (FScoreView)
-        FScoreView->TrackList()->DecayLevels();
 }
 
 void TSongForm::ShowInputActivity(int level)
@@ -630,8 +675,6 @@ void TSongForm::ClearMeters()
 {
     if (FTapeView)
         FTapeView->ClearMeters();
-    if (FScoreView)
-        FScoreView->TrackList()->ClearLevels();
 }
 
 void TSongForm::ShowTempoAndPosition()
@@ -764,11 +807,11 @@ bool TSongForm::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
             return true;
         }
     }
-    if (FScoreView)
-        FScoreView->KeyDown(qtKey, modifiers);
+    // A key the score view used goes no further.
+    const bool used = FScoreView && FScoreView->KeyDown(qtKey, modifiers);
     if (FTapeView)
         FTapeView->ForwardKeyDown(qtKey, modifiers);
-    return false;
+    return used;
 }
 
 void TSongForm::FormKeyUp(int qtKey, Qt::KeyboardModifiers modifiers)
@@ -919,6 +962,155 @@ bool TSongForm::CanPrint() const { return FTapeView ? FTapeView->LowerPanelIsBan
 void TSongForm::UpdatePrintButton() { FMain.Button(tbShowPrint)->setEnabled(CanPrint()); }
 
 int TSongForm::GetLayoutIndex() const { return FScoreView ? FScoreView->GetLayoutIndex() : -1; }
+
+std::string TSongForm::GetLayoutName() const { return FScoreView ? FScoreView->GetLayoutName() : std::string(); }
+
+int TSongForm::GetLayoutStaffCount() const { return FScoreView ? FScoreView->GetLayoutStaffCount() : 1; }
+
+void TSongForm::ShowLayout(int index)
+{
+    if (FScoreView)
+        FScoreView->ShowLayout(index);
+}
+
+int TSongForm::CopyLayout(const std::string& name)
+{
+    // Without a score view nothing is copied: an index here would be
+    // clicked by the caller.
+    return FScoreView ? FScoreView->CopyLayout(name) : NothingCopied;
+}
+
+bool TSongForm::NewLayout(int layoutSet)
+{
+    if (!FScoreView)
+        return false;
+    const bool added = FScoreView->NewLayout(layoutSet);
+    FMain.RebuildLayoutMenu();
+    if (added)
+        FMain.ShowLastLayout();
+    return added;
+}
+
+void TSongForm::DeleteLayout()
+{
+    constexpr int Question = 1190;
+    constexpr int Caption = 1191;
+    const int index = GetLayoutIndex();
+    if (!FSong || index <= 0)
+        return;
+    QString text = QString::fromStdString(GetLangText(Question, ".E."));
+    text.replace(QStringLiteral("xxx"), QString::fromStdString(GetLayoutName()));
+    const QPoint at = QCursor::pos();
+    if (ShowMessageBoxAt(this, QString::fromStdString(GetLangText(Caption, ".E.")), text, YesNoBox, at.x(), at.y()) !=
+        mrMsgOk)
+        return;
+    FMain.ShowLayoutBefore(index);
+    AddUndo(FSong, DoScoreRegisterDelete(*FSong, index));
+    FSong->Modified = true;
+    FMain.RebuildLayoutMenu();
+}
+
+bool TSongForm::CanChangeLayout() const
+{
+    return !FScoreView || (!FScoreView->IsPrinting() && !FScoreView->IsEnteringText());
+}
+
+void TSongForm::RefreshLayoutMenu() { FMain.RebuildLayoutMenu(); }
+
+void TSongForm::UpdateLayoutMenus(int voiceCount, bool deletable) { FMain.UpdateLayoutItems(voiceCount, deletable); }
+
+void TSongForm::OpenArrangeMenu(QPoint globalPos) { FMain.PopupScoreMenu(globalPos); }
+
+bool TSongForm::OpenScoreOptions(int page) { return FScoreView && FScoreView->OpenScoreOptions(page); }
+
+void TSongForm::ShowScoreToolPanel(bool on)
+{
+    if (FScoreView)
+        FScoreView->ShowToolPanel(on);
+}
+
+void TSongForm::ShowScoreLeftPanel(bool on)
+{
+    if (FScoreView)
+        FScoreView->ShowLeftPanel(on);
+}
+
+void TSongForm::RefreshScoreDisplay()
+{
+    if (FScoreView)
+        FScoreView->RefreshDisplay();
+}
+
+int TSongForm::GetPrintPageCount() const { return FScoreView ? FScoreView->GetPrintPageCount() : 0; }
+
+int TSongForm::GetPrintFlag() const { return FScoreView ? FScoreView->GetPrintFlag() : 1; }
+
+bool TSongForm::IsPrinting() const { return FScoreView && FScoreView->IsPrinting(); }
+
+void TSongForm::BeginPrinting(const TPrintPageSetup& printerSetup)
+{
+    if (FScoreView)
+        FScoreView->Editor()->BeginPrinting(printerSetup);
+}
+
+void TSongForm::PrintPage(TQOR_Canvas& canvas, int pageIndex)
+{
+    if (FScoreView)
+        FScoreView->Editor()->PrintPage(canvas, pageIndex);
+}
+
+void TSongForm::EndPrinting()
+{
+    if (FScoreView)
+        FScoreView->Editor()->EndPrinting();
+}
+
+void TSongForm::ExportPdf(const QString& fileName)
+{
+    if (FScoreView)
+        FScoreView->Editor()->ExportPdf(fileName);
+}
+
+bool TSongForm::LayoutIsPortrait() const
+{
+    const TScoreData* layout = FScoreView ? FScoreView->GetLayout() : nullptr;
+    return !layout || layout->Portrait;
+}
+
+void TSongForm::FocusMainPanel()
+{
+    if (QWidget* panel = FMain.MainPanel())
+        panel->setFocus();
+}
+
+void TSongForm::RelocateTo(int32_t tick)
+{
+    if (!FSong)
+        return;
+    Engine().EngineRelocate(tick, nullptr);
+    FMain.SetTempoDisplay(FSong->TempoAtTick(tick), false);
+    FMain.ShowPosition(tick);
+}
+
+void TSongForm::UpdateEditMenu()
+{
+    // The bar items of the edit menu come with the score editor's
+    // selection; until then they keep the state the editor kind gave them.
+    UpdateMenusForEditor(FScoreView ? edScoreView : FTapeView ? FTapeView->ActiveEditor() : edArrangement);
+}
+
+void TSongForm::EnableBeatMenus(bool on)
+{
+    for (const char* name : {"InsertBeatsMenu", "DeleteBeatsMenu"})
+        if (QAction* item = FMain.MenuItem(QLatin1String(name)); item && item->property("mvReady").toBool())
+            item->setEnabled(on);
+}
+
+void TSongForm::RunMenuCommand(const char* item)
+{
+    if (QAction* action = FMain.MenuItem(QLatin1String(item)); action && action->isEnabled())
+        action->trigger();
+}
 
 void TSongForm::UpdateMenusForEditor(int editorKind)
 {

@@ -20,6 +20,8 @@
 #include <string>
 
 class TMV;
+class TQOR_Canvas;
+struct TPrintPageSetup;
 class TMidiEngine;
 class TScoreForm;
 class TTapeForm;
@@ -139,23 +141,61 @@ public:
     void UpdatePrintButton();
     void UpdateMenusForEditor(int editorKind);
     // Score layouts and page output go through the score view; without a
-    // score view these are the answers.
+    // score view these answer -1, "", 1, 0, 1 and false.
     int GetLayoutIndex() const;
-    std::string GetLayoutName() const { return {}; }
-    int GetLayoutStaffCount() const { return 1; }
-    int CopyLayout(const std::string&) { return NoScoreViewCopyResult; }
-    int GetPrintPageCount() const { return 0; }
-    int GetPrintFlag() const { return 1; }
-    bool IsPrinting() const { return false; }
+    std::string GetLayoutName() const;
+    int GetLayoutStaffCount() const;
+    void ShowLayout(int index);
+    // The new layout's register index; NothingCopied without a score view
+    // or a layout.
+    int CopyLayout(const std::string& name);
+    // A new layout from a layout set (-1: the standard one); true when one
+    // was added.
+    bool NewLayout(int layoutSet);
+    // Asks, then deletes the shown layout as one undo step; the layout
+    // before it is shown.  Register 0 is never deleted.
+    void DeleteLayout();
+    // False while the score view cannot change its layout (it prints or
+    // takes text).
+    bool CanChangeLayout() const;
+    void RefreshLayoutMenu();
+    void UpdateLayoutMenus(int voiceCount, bool deletable);
+    void OpenArrangeMenu(QPoint globalPos);
+    bool OpenScoreOptions(int page);
+    void ShowScoreToolPanel(bool on);
+    void ShowScoreLeftPanel(bool on);
+    void RefreshScoreDisplay();
+    int GetPrintPageCount() const;
+    int GetPrintFlag() const;
+    bool IsPrinting() const;
+    void BeginPrinting(const TPrintPageSetup& printerSetup);
+    void PrintPage(TQOR_Canvas& canvas, int pageIndex);
+    void EndPrinting();
+    // The shown layout into a PDF file; throws the writer's file error.
+    void ExportPdf(const QString& fileName);
+    // The page's orientation of the shown layout (portrait without one).
+    bool LayoutIsPortrait() const;
     bool IsBandSongView() const;
     bool IsBandFormActive() const;
-    static constexpr int NoScoreViewCopyResult = 2;
+    static constexpr int NothingCopied = 0;
+
+    // ---- services of the score view
+    void FocusMainPanel();
+    // The engine moves to the tick; the tempo and position shown follow.
+    void RelocateTo(int32_t tick);
+    void UpdateEditMenu();
+    void EnableBeatMenus(bool on);
+    // Runs a main-menu command while its item is enabled.
+    void RunMenuCommand(const char* item);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     TMidiEngine& Engine() const;
+    // Drum staves of the further layouts without a note map get a copy of
+    // the program's first map.
+    static void GiveDrumStavesANoteMap(TTapeSong& song);
     void SetViewMenus(int kind);
     void DropStepNotes();
     void FreeViews();

@@ -40,6 +40,7 @@ struct TSongViewState {
     int32_t TextToolLeft = 0;
     int32_t TextToolTop = 0;
     int32_t LineViewTopRow = 0;
-    int32_t ArrangeIndex1 = 0;
+    int32_t ArrangeIndex1 = 0;       // the score layout the score view shows (register index)
     int32_t ArrangeIndex2 = 0;
+    bool ScoreViewFlag = false;      // the song window's score view shows the song
 };

@@ -146,6 +146,9 @@ TEST_F(TGuiTest, ImportedMidiFilePlaysIsSavedAsSongAndComesBackFromTheRecentFile
     OpenWithFileMenu(mid, {StartMidiImport()});
     TSongForm* song = WaitForWidget<TSongForm>();
     ASSERT_NE(song, nullptr);
+    // The used tracks are listed in the tape view; the score view shows pages.
+    if (song->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
     ASSERT_TRUE(WaitFor([&] { return NamedTrackChannels(song) == BandChannels; }))
         << TrackRows(song).join(u',').toStdString();
     const QStringList rows = TrackRows(song);

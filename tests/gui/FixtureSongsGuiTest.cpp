@@ -51,6 +51,9 @@ TEST_F(TGuiTest, TestSongsOpenThroughTheFileMenu)
         TSongForm *song = WaitForWidget<TSongForm>();
         ASSERT_NE(song, nullptr);
         ASSERT_TRUE(WaitFor([&] { return song->Song() && TracksWithParts(*song->Song()) == c.Tracks; }));
+        // The used tracks are listed in the tape view; the score view shows pages.
+        if (song->HasScoreView())
+            Trigger(QStringLiteral("ShowTapeBttn"));
         EXPECT_GE(TrackRowCount(song), c.Tracks);
         Trigger(QStringLiteral("Songschliessen"));
         ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr; }));

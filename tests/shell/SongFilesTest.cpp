@@ -112,6 +112,8 @@ TEST(SongFilesTest, OpenedSongShowsItsUsedTracksAndEntersTheRecentFiles)
     const std::string path = rig.Path("Two tracks.tsn");
     WriteSongFile(path, 100);
     rig.Open(path);
+    // The used tracks are listed in the tape view; the score view shows pages.
+    rig.Song()->SetView(vkTape, false);
     ASSERT_NE(rig.Song(), nullptr);
     EXPECT_EQ(rig.W().SongList().Count(), 1);
     TTapeSong* song = rig.Song()->Song();
@@ -410,6 +412,8 @@ TEST(SongFilesTest, TransportPlaysTheSongOnTheEngine)
     const std::string path = rig.Path("play.tsn");
     WriteSongFile(path, 90);
     rig.Open(path);
+    // The used tracks are listed in the tape view; the score view shows pages.
+    rig.Song()->SetView(vkTape, false);
     TSongForm* s = rig.Song();
     TMidiEngine& engine = rig.W().Session().Engine();
     rig.W().Button(tbPlay)->click();
@@ -490,6 +494,8 @@ TEST(SongFilesTest, EngineReportsReachTheTracks)
     const std::string path = rig.Path("mix.tsn");
     WriteSongFile(path);
     rig.Open(path);
+    // The used tracks are listed in the tape view; the score view shows pages.
+    rig.Song()->SetView(vkTape, false);
     TTapeSong* song = rig.Song()->Song();
     auto post = [&](int code, int32_t value) {
         QCoreApplication::sendEvent(&rig.W(), new TEngineNotifyEvent(code, value));

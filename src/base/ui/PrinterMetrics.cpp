@@ -4,16 +4,57 @@
 
 #include <QPageLayout>
 #include <QPrinter>
-#include <QPrinterInfo>
+
+namespace {
+
+constexpr int PrintUnitsDpi = 600;
+
+QString &PrinterName()
+{
+    static QString name;
+    return name;
+}
+
+QPageSize &PageSize()
+{
+    static QPageSize size;
+    return size;
+}
+
+} // namespace
+
+QPageSize ProgramPrinterPageSize(const QPageSize &fallback) { return PageSize().isValid() ? PageSize() : fallback; }
+
+void SetProgramPrinterPageSize(const QPageSize &size) { PageSize() = size; }
+
+QString ProgramPrinterName() { return PrinterName(); }
+
+void SetProgramPrinterName(const QString &name) { PrinterName() = name; }
+
+QPrinterInfo ProgramPrinterInfo()
+{
+    if (!PrinterName().isEmpty()) {
+        const QPrinterInfo named = QPrinterInfo::printerInfo(PrinterName());
+        if (!named.isNull())
+            return named;
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull())
+        return info;
+    const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+    return all.isEmpty() ? QPrinterInfo() : all.first();
+}
 
 void InstallPrinterMetricsProvider()
 {
     SetPrinterMetricsProvider([]() -> std::optional<TPrinterDeviceMetrics> {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull() && QPrinterInfo::availablePrinters().isEmpty())
+        const QPrinterInfo info = ProgramPrinterInfo();
+        if (info.isNull())
             return std::nullopt;
-        QPrinter printer(info.isNull() ? QPrinterInfo::availablePrinters().first() : info,
-                         QPrinter::HighResolution);
+        QPrinter printer(info, QPrinter::HighResolution);
+        // Print jobs draw in print units: the printer is addressed at 600
+        // dots per inch whatever its device resolution.
+        printer.setResolution(PrintUnitsDpi);
         const int dpi = printer.resolution();
         if (dpi <= 0)
             return std::nullopt;

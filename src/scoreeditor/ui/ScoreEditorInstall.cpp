@@ -1,0 +1,18 @@
+// The score editor's part in the program's start: the window the score
+// view hosts and the dialogs the main window opens.
+#include "scoreeditor/ui/TQORPrinterDlg.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scoreeditor/ui/TSortScoreLayoutDlg.h"
+#include "shell/ScoreEditorPlaceholder.h"
+
+void InstallScoreEditor()
+{
+    SetScoreEditorFactory([](QWidget *parent, IScoreEditorHost &host, int mode) -> std::unique_ptr<IScoreEditorWindow> {
+        // The tape view's score panel waits for the line editor.
+        if (mode == emScorePanel)
+            return std::make_unique<TScoreEditorPlaceholder>(parent, mode);
+        return std::make_unique<TScorePageView>(parent, host);
+    });
+    ScoreDialogs().Printer = RunPrinterDialog;
+    ScoreDialogs().SortLayouts = RunSortLayoutsDialog;
+}

@@ -1,0 +1,192 @@
+// The score view as a user reaches it: a song with two score layouts
+// opened, the score view shown from the toolbar, paged with Page Down, its
+// layouts copied, sorted and deleted through the popup of a right click,
+// printed through a test printer and exported as a PDF file.
+#include "GuiDriver.h"
+
+#include "../common/SongBuilder.h"
+#include "base/TConfigFile.h"
+#include "controls/C2_PushButtons.h"
+#include "drawing/RecordingCanvas.h"
+#include "scoreeditor/ui/TQORPrinterDlg.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scoreeditor/ui/TSortScoreLayoutDlg.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "shell/ScorePrinting.h"
+#include "shell/TMV.h"
+#include "shell/TRenameDlg.h"
+#include "shell/TSongForm.h"
+#include "song/TTapeSong.h"
+#include "songfiles/SongFile.h"
+#include "songfiles/TRegisterCollection.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// Two staves over 400 bars: several pages; "Arrange" and "Strings" (the
+// second staff alone).
+void WriteTwoLayoutSong(const QString &path)
+{
+    TSongBuilder b(96, 400);
+    for (int t = 2; t <= 3; ++t) {
+        b.Track(t, t == 2 ? "Violin" : "Cello");
+        for (int32_t bar = 1; bar <= 400; ++bar)
+            for (int q = 0; q < 4; ++q)
+                b.Note(b.BarTick(bar) + q * b.Quarter(), b.Quarter(), uint8_t(55 + t * 5 + q));
+    }
+    TConfigFile store("unused", 1);
+    auto layout = b.Layout(store);
+    auto strings = TScoreData::CreateCopy(*layout);
+    strings->PrintSection->PrintTrackList->DeleteAndFree(0);
+    strings->PrintSection->PartNr = 1;
+    TRegisterCollection &registers = EnsureArrangeList(b.Song());
+    registers.Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
+    registers.Add(std::make_unique<TRegisterObject>("Strings", std::move(strings), rtScoreLayout));
+    b.Song().ViewState.OpenView = 2;
+    b.Song().SongName = path.toStdString();
+    SaveSongFile(path.toStdString(), b.Song());
+}
+
+QStringList LayoutItems(TMV &w)
+{
+    QStringList out;
+    for (QAction *a : w.LayoutItems())
+        out << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+    return out;
+}
+
+// The score-layout popup of a right click on the page, and its item.
+void ClickPopupItem(TMV &w, TScorePageView *view, const QString &name)
+{
+    const QPoint at = view->rect().center();
+    QContextMenuEvent right(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+    QCoreApplication::sendEvent(view, &right);
+    ASSERT_TRUE(WaitFor([&] { return w.ScoreMenu()->isVisible(); }));
+    QAction *item = nullptr;
+    for (QAction *a : w.ScoreMenu()->actions())
+        if (a->objectName() == name || a->text() == name)
+            item = a;
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    ASSERT_TRUE(item->isEnabled()) << name.toStdString();
+    w.ScoreMenu()->hide();
+    item->trigger();
+}
+
+int PdfPages(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return int(QString::fromLatin1(f.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+// A printer that only counts what it is asked.
+struct TTestPrinter : TPrintJob {
+    QStringList *Log;
+    TRecordingCanvas Surface;
+    explicit TTestPrinter(QStringList *log) : Log(log) {}
+    bool Begin(const QString &title, bool) override
+    {
+        *Log << QStringLiteral("begin ") + title;
+        return true;
+    }
+    TQOR_Canvas &Canvas() override { return Surface; }
+    bool NewPage() override
+    {
+        *Log << QStringLiteral("page");
+        return true;
+    }
+    bool End() override
+    {
+        *Log << QStringLiteral("end");
+        return true;
+    }
+    QString Error() const override { return {}; }
+};
+
+} // namespace
+
+TEST_F(TGuiTest, ScoreViewPagesCopiesSortsDeletesPrintsAndExports)
+{
+    const QString path = UserFile(QStringLiteral("Layouts.tsn"));
+    WriteTwoLayoutSong(path);
+    OpenWithFileMenu(path);
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
+    if (SongWindow()->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
+    Trigger(QStringLiteral("ShowScoreButton"));
+    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->PrintPageCount(), 2);
+    EXPECT_EQ(LayoutItems(Window()), (QStringList{"Arrange*", "Strings"}));
+
+    // Page Down turns the page.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_PageDown);
+    ASSERT_TRUE(WaitFor([&] { return view->PageIndex() == 1; }));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreViewSecondPage")).isEmpty());
+
+    // Copy the shown layout: its name with "1" is offered.
+    QString offered;
+    AnswerNextDialog([&](QWidget *d) {
+        auto *dlg = qobject_cast<TRenameDlg *>(d);
+        ASSERT_NE(dlg, nullptr);
+        offered = dlg->Edit->text();
+        dlg->OKBtn->click();
+    });
+    ClickPopupItem(Window(), view, QStringLiteral("ArrangekopierenMenu"));
+    EXPECT_EQ(offered, QStringLiteral("Arrange1"));
+    EXPECT_EQ(LayoutItems(Window()), (QStringList{"Arrange", "Strings", "Arrange1*"}));
+
+    // Sort: the copy dragged to the top.
+    AnswerNextDialog([](QWidget *d) {
+        auto *dlg = qobject_cast<TSortScoreLayoutDlg *>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->ArrangeListBoxItemMoved(2, 0);
+        dlg->OKBtn->click();
+    });
+    ClickPopupItem(Window(), view, QStringLiteral("SortScoreLayout"));
+    EXPECT_EQ(LayoutItems(Window()), (QStringList{"Arrange1*", "Arrange", "Strings"}));
+
+    // Delete "Strings": asked, then "Arrange" before it is shown.
+    ClickPopupItem(Window(), view, QStringLiteral("Strings"));
+    ASSERT_EQ(LayoutItems(Window()), (QStringList{"Arrange1", "Arrange", "Strings*"}));
+    QString question;
+    AnswerNextDialog(ReadDialog(&question, PressOk()));
+    ClickPopupItem(Window(), view, QStringLiteral("ArrangelschenMenu"));
+    EXPECT_TRUE(question.contains(QStringLiteral("Strings"))) << question.toStdString();
+    EXPECT_EQ(LayoutItems(Window()), (QStringList{"Arrange1", "Arrange*"}));
+
+    // Print pages 1 and 2 on a test printer through the print dialog.
+    QStringList printed;
+    Window().HasPrinter = [] { return true; };
+    Window().PrintJobSource = [&]() -> std::unique_ptr<TPrintJob> { return std::make_unique<TTestPrinter>(&printed); };
+    AnswerNextDialog([](QWidget *d) {
+        auto *dlg = qobject_cast<TQORPrinterDlg *>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->PrintPageCheck->click();
+        dlg->FromPageEdit->setText(QStringLiteral("1"));
+        dlg->ToPageEdit->setText(QStringLiteral("2"));
+        dlg->PrintBtn->click();
+    });
+    Trigger(QStringLiteral("ShowPrintBttn"));
+    EXPECT_EQ(printed, (QStringList{"begin Melvado 6", "page", "end"}));
+
+    // Export as PDF: as many pages as the view shows.
+    const QString pdf = UserFile(QStringLiteral("Layouts.pdf"));
+    AnswerNextDialog(ChooseFile(pdf));
+    Trigger(QStringLiteral("ExportPDF"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(PdfPages(pdf), view->PrintPageCount());
+}
