@@ -1,7 +1,10 @@
 #include "shell/TSongForm.h"
 
+#include "actions/ActionCodes.h"
+#include "actions/ControllerActions.h"
 #include "actions/GlobalActions.h"
 #include "actions/PartActions.h"
+#include "actions/TrackActions.h"
 #include "actions/UndoCycle.h"
 #include "base/HotKeys.h"
 #include "base/ProgramSettings.h"
@@ -21,6 +24,7 @@
 #include "shell/TScoreForm.h"
 #include "shell/TTapeForm.h"
 #include "shell/TUsedTrackList.h"
+#include "shell/TrackInstrument.h"
 #include "shell/UndoRefresh.h"
 #include "song/TMidiCmdInterpreter.h"
 #include "song/TTapeSong.h"
@@ -67,7 +71,9 @@ TSongForm::TSongForm(TMV& main, QWidget* parent) : QWidget(parent), FMain(main)
 
 TSongForm::~TSongForm() = default;
 
-TMidiEngine& TSongForm::Engine() const { return FMain.Session().Engine(); }
+TMidiEngine& TSongForm::TheEngine() const { return FMain.Session().Engine(); }
+
+TMidiEngine* TSongForm::Engine() const { return &FMain.Session().Engine(); }
 
 // ---- the window
 
@@ -143,7 +149,7 @@ void TSongForm::SetView(int kind, bool force)
     if (kind == vkTape) {
         if (FSong->ViewState.LowerPanelKind == 5)
             FSong->ViewState.LowerPanelOpen = true;
-        FTapeView = new TTapeForm(this);
+        FTapeView = new TTapeForm(this, this);
         LayoutViews();
         FTapeView->SetSong(FSong);
         FTapeView->show();
@@ -213,7 +219,7 @@ void TSongForm::StopAll()
     if (!FSong)
         return;
     if (StepInput) {
-        Engine().EngineForwardInput(false);
+        TheEngine().EngineForwardInput(false);
         StepInput = false;
     }
     if (Playing)
@@ -273,7 +279,7 @@ void TSongForm::FormActivate()
     FMain.SetUIState(Playing ? usPlaying : usStopped);
     UpdateUndoMenus();
     if (FSong) {
-        FMain.SetTempoDisplay(FSong->TempoAtTick(Engine().EngineGetPosition()), false);
+        FMain.SetTempoDisplay(FSong->TempoAtTick(TheEngine().EngineGetPosition()), false);
         setWindowTitle(QString::fromStdString(SongName));
         FMain.BuildWindowMenu();
     }
@@ -329,7 +335,7 @@ void TSongForm::EngineControllerChange(int32_t packed)
 void TSongForm::SendPlaybackStartSysex()
 {
     if (TInstrLib* library = DeviceLibrary())
-        SendModeSysex(Engine(), *library, PlaybackStartSysex);
+        SendModeSysex(TheEngine(), *library, PlaybackStartSysex);
 }
 
 void TSongForm::SetPlayRange(int32_t start, int32_t end)
@@ -372,7 +378,7 @@ std::shared_ptr<const TPlaySchedule> TSongForm::BuildSchedule()
 
 void TSongForm::StartPlayback(bool atEnginePosition)
 {
-    StartPlaybackAt(atEnginePosition ? Engine().EngineGetPosition() : 0);
+    StartPlaybackAt(atEnginePosition ? TheEngine().EngineGetPosition() : 0);
 }
 
 void TSongForm::StartPlaybackAt(int32_t tick)
@@ -398,7 +404,7 @@ void TSongForm::StartPlaybackAt(int32_t tick)
     if (FTapeView)
         FTapeView->DisableMasterDeltaButton();
     SetPlayRange(tick, end);
-    TMidiEngine& engine = Engine();
+    TMidiEngine& engine = TheEngine();
     engine.EngineSetTempo(FSong->TempoAtTick(tick));
     if (GetSetting(*ProgramSettings, Setting::MetronomeOn))
         engine.EngineMetronomeOn();
@@ -412,7 +418,7 @@ void TSongForm::StartPlaybackAt(int32_t tick)
 
 void TSongForm::StartDelayed()
 {
-    TMidiEngine& engine = Engine();
+    TMidiEngine& engine = TheEngine();
     QAction* send = FMain.MenuItem(QStringLiteral("MTCSend"));
     if (send && send->isChecked()) {
         if (const TMIDISync* sync = MidiSync()) {
@@ -447,7 +453,7 @@ bool TSongForm::CheckRecordStart()
     return true;
 }
 
-void TSongForm::StartRecording() { StartRecordingAt(Engine().EngineGetPosition(), true); }
+void TSongForm::StartRecording() { StartRecordingAt(TheEngine().EngineGetPosition(), true); }
 
 void TSongForm::ClearRecordTrack()
 {
@@ -476,7 +482,7 @@ void TSongForm::StartRecordingAt(int32_t tick, bool on)
 {
     if (!FSong)
         return;
-    TMidiEngine& engine = Engine();
+    TMidiEngine& engine = TheEngine();
     if (!on) {
         RecordState = 0;
         engine.EngineStopRecording();
@@ -522,7 +528,7 @@ void TSongForm::StartRecordingAt(int32_t tick, bool on)
 
 void TSongForm::StopPlayback()
 {
-    TMidiEngine& engine = Engine();
+    TMidiEngine& engine = TheEngine();
     engine.EngineStop();
     StopPosition = engine.EngineGetPosition();
     Playing = false;
@@ -544,9 +550,9 @@ void TSongForm::SetMetronome(bool on)
 {
     ProgramSettings->SetBoolean(Setting::MetronomeOn.Id, on);
     if (on)
-        Engine().EngineMetronomeOn();
+        TheEngine().EngineMetronomeOn();
     else
-        Engine().EngineMetronomeOff();
+        TheEngine().EngineMetronomeOff();
 }
 
 void TSongForm::DropStepNotes()
@@ -561,11 +567,11 @@ void TSongForm::SetStepInput(bool on)
 {
     if (Playing && on) {
         StepInput = false;
-        Engine().EngineForwardInput(false);
+        TheEngine().EngineForwardInput(false);
         DropStepNotes();
     } else {
         StepInput = on;
-        Engine().EngineForwardInput(on);
+        TheEngine().EngineForwardInput(on);
     }
     if (!StepInput)
         DropStepNotes();
@@ -595,7 +601,11 @@ void TSongForm::ShowPosition(int32_t tick)
     DecayMeters();
     if (!FSong)
         return;
-    TUsedTrackList* list = FTapeView ? FTapeView->TrackList() : FScoreView ? FScoreView->TrackList() : nullptr;
+    if (FTapeView) {
+        FTapeView->ShowTrackActivity();
+        return;
+    }
+    TUsedTrackList* list = FScoreView ? FScoreView->TrackList() : nullptr;
     TActivityEntry entry;
     while (FSong->Activities->TakeNext(entry))
         if (list)
@@ -638,7 +648,7 @@ void TSongForm::ShowTempoAndPosition()
 {
     if (!FSong)
         return;
-    const int32_t position = Engine().EngineGetPosition();
+    const int32_t position = TheEngine().EngineGetPosition();
     FMain.SetTempoDisplay(FSong->TempoAtTick(position), false);
     FMain.ShowPosition(position);
 }
@@ -652,7 +662,7 @@ void TSongForm::TrackChanged(int trackNr)
     else
         FSchedule.AllTracksChanged();
     if (Playing && FSong && RecordState == 0)
-        Engine().EngineScheduleChanged(FSchedule.Rebuild(*FSong, DeviceLibrary(), MetronomeSetup()));
+        TheEngine().EngineScheduleChanged(FSchedule.Rebuild(*FSong, DeviceLibrary(), MetronomeSetup()));
 }
 
 void TSongForm::SetTempoAt(int32_t tick, int32_t tempo)
@@ -925,4 +935,49 @@ void TSongForm::UpdateMenusForEditor(int editorKind)
     // The bar commands of the edit menu come with their editors; until
     // then they stay disabled whatever editor is active.
     (void)editorKind;
+}
+
+void TSongForm::UpdateEditMenu()
+{
+    // The edit menu's items come with the editors' selections; until then
+    // they keep the state the active editor gave them.
+}
+
+void TSongForm::UpdateToolMenus()
+{
+    // The guitar chords command comes with its tool; it stays as it is.
+}
+
+void TSongForm::ShowArrangementTools(bool on)
+{
+    if (FTapeView)
+        FTapeView->ShowSequencerTools(on);
+}
+
+void TSongForm::RefreshTrackList()
+{
+    if (FTapeView)
+        FTapeView->RefreshTrackListAndKeyEditor();
+}
+
+void TSongForm::RecordTrackForUndo(TUndoBasisObject& step, int trackNr)
+{
+    if (FSong && TTapeSong::ValidTrack(trackNr))
+        AddTrackHeaderUndo(&step, *FSong, trackNr);
+}
+
+void TSongForm::SetTrackInstrument(int trackNr, const ResolvedInstrument& instrument)
+{
+    TTrackHeader* track = FSong ? FSong->Track(trackNr) : nullptr;
+    if (!track || !instrument.Device || !instrument.Family)
+        return;
+    auto step = TUndoBasisObject::CreateStep(acTrackSnapshot);
+    AddTrackHeaderUndo(step.get(), *FSong, trackNr);
+    DoSetTrackInstrumentEvents(*step, *FSong, trackNr, instrument);
+    ApplyInstrumentToTrack(*track, instrument, DeviceLibrary());
+    FSong->Modified = true;
+    if (step->Items.empty())
+        return;
+    AddUndo(FSong, std::move(step));
+    TrackChanged(trackNr);
 }
