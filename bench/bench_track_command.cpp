@@ -4,6 +4,7 @@
 // several runs.  Prints mute_ms, solo_ms and boost_ms.
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
+#include "engine/TrackConditions.h"
 #include "shell/TTapeForm.h"
 #include "shell/TapeHost.h"
 #include "song/TSongSchedule.h"
@@ -113,21 +114,29 @@ int main(int argc, char** argv)
     tape.resize(1200, 800);
     tape.SetSong(&song);
 
-    auto time = [&](int on, int off, int track) {
+    bool applied = true;
+    auto time = [&](int on, int off, int track, uint8_t bit) {
         const auto t0 = Clock::now();
         tape.DoTrackCommand(on, track, true);
         const double ms = Ms(Clock::now() - t0);
+        // Solo shows on the other tracks.
+        const int shown = bit == NTC_SoloHide && on == tcSolo ? track % Tracks + 1 : track;
+        applied = applied && (song.Track(shown)->Condition & bit);
         tape.DoTrackCommand(off, track, true);
         return ms;
     };
     std::vector<double> mute, solo, boost;
     for (int run = 0; run < Runs; ++run) {
         const int track = 1 + run * 4 % Tracks;
-        mute.push_back(time(tcMute, tcToggleMute, track));
-        solo.push_back(time(tcSolo, tcUnsolo, track));
-        boost.push_back(time(tcBoostOn, tcBoostOff, track));
+        mute.push_back(time(tcMute, tcToggleMute, track, NTC_SoloHide));
+        solo.push_back(time(tcSolo, tcUnsolo, track, NTC_SoloHide));
+        boost.push_back(time(tcBoostOn, tcBoostOff, track, NTC_BoostTrack));
     }
     engine.EngineStop();
+    if (!applied) {
+        std::fprintf(stderr, "a command did not reach the song\n");
+        return 1;
+    }
     std::printf("events: %d\n", Events);
     std::printf("mute_ms: %.3f\n", Median(mute));
     std::printf("solo_ms: %.3f\n", Median(solo));
