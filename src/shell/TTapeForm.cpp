@@ -42,7 +42,8 @@ template <class TWindow, class TPlaceholder>
 TWindow* MakeWindow(const std::function<TWindow*(TTapeForm&)>& factory, TTapeForm& tape, const char* name)
 {
     TWindow* w = factory ? factory(tape) : new TPlaceholder(QLatin1String(name), &tape);
-    w->Widget()->setParent(&tape);
+    if (w->Widget()->parentWidget() != &tape)
+        w->Widget()->setParent(&tape);
     return w;
 }
 
@@ -194,6 +195,7 @@ void TTapeForm::LayoutPanels()
     StoreSizes();
     if (QWidget* w = FEventList.Widget()) {
         w->setGeometry(l.EventList);
+        w->show();
         FSplitterEventList->setGeometry(l.EventListSplitter);
         FSplitterEventList->show();
     }

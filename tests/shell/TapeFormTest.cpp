@@ -130,6 +130,7 @@ TEST(TapeForm, ArrangementButtonsOpenAndCloseThePanels)
 
     a->OpenEventBtn->click();
     ASSERT_NE(rig.Tape->EventList(), nullptr);
+    EXPECT_TRUE(rig.Tape->EventList()->Widget()->isVisibleTo(rig.Tape.get()));
     EXPECT_TRUE(rig.Song.ViewState.EventListOpen);
     EXPECT_EQ(rig.Tape->ActiveEditor(), edEventList);
     EXPECT_EQ(rig.Host.EditorCodes.back(), edEventList);
