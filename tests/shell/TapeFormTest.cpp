@@ -7,6 +7,10 @@
 #include "actions/ActionCodes.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "devices/TThruInstr.h"
+#include "devices/ui/TOwnerDrawList.h"
+#include "devices/ui/TPrgChgWahlDlg.h"
+#include "engine/EngineBinding.h"
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
 #include "shell/TArrangementPlaceholder.h"
@@ -18,6 +22,8 @@
 #include "song/TUndoContainer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QMenu>
 #include <QTest>
 
@@ -468,4 +474,65 @@ TEST(TapeForm, RecordTargetSetsUpAnEmptySlot)
         }
     track = 2;
     EXPECT_FALSE(rig.Tape->FindRecordTarget(*step, rig.Song, 2, 0, 768, 0, track, part));
+}
+
+TEST(TapeForm, InstrumentChooserCancelGivesTheEngineTheThruInstrumentBack)
+{
+    TTapeRig rig(false, false, lpKeyEditor);
+    // Two devices on ports 0 and 1; thru plays the first on channel 3.
+    auto library = MakeTestInstrumentLibrary();
+    auto second = std::make_unique<TOutDevice>("Second", true, dtGeneralMidi, 0);
+    second->DevPort = 1;
+    second->AddFamily("Organ", 1, fkInstruments)->AddMember("Organ 1");
+    std::unique_ptr<TDevice> d = std::move(second);
+    library->AddDevice(d);
+    const std::string first = library->GetDefaultOutDevice()->DevName;
+    auto savedLibrary = SetDeviceLibrary(std::move(library));
+    auto savedThru = SetThruInstrument(TThruInstr::CreateWith(TInstrDef(first, "Piano", "Piano 1"), 3, 0));
+    TMidiEngine engine(
+        std::make_unique<TLoopbackBackend>(std::vector<TPortInfo>{{"Out 0", PT_MidiPort}, {"Out 1", PT_MidiPort}},
+                                           std::vector<TPortInfo>{{"In 0", PT_MidiPort}}));
+    auto* ports = static_cast<TLoopbackBackend*>(&engine.Backend());
+    TPortSet outputs;
+    outputs.set(0);
+    outputs.set(1);
+    engine.EngineOpenPorts(outputs, TPortSet(), 0);
+    EngineSetLibrary(engine, *DeviceLibrary(), ThruInstrument());
+    engine.EngineSetThru(true);
+    rig.Host.TheEngine = &engine;
+
+    bool auditioned = false;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<TPrgChgWahlDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        for (int row = 0; row < chooser->DeviceListBox->count(); ++row) {
+            chooser->DeviceListBox->SetItemIndex(row);
+            chooser->DeviceListBoxClick();
+            if (chooser->GetSelection().Device && chooser->GetSelection().Device->DevName == "Second")
+                break;
+        }
+        auditioned = chooser->ThruChanged();
+        chooser->reject();
+    });
+    rig.Tape->DoTrackCommand(tcInstrument, 3, true);
+    EXPECT_TRUE(auditioned);
+    EXPECT_EQ(ThruInstrument()->Instrument.DeviceName, first);
+    EXPECT_EQ(ThruInstrument()->Channel, 3);
+    // A key played now goes through to the first device's port.
+    ports->TakeSent();
+    ports->Inject(0, {0x90, 60, 100});
+    std::vector<TLoopbackSent> sent;
+    for (int i = 0; i < 100 && sent.empty(); ++i) {
+        QTest::qWait(10);
+        sent = ports->TakeSent();
+    }
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().Port, 0);
+    EXPECT_EQ(sent.front().Bytes[0], 0x93);
+    EXPECT_EQ(rig.Song.Track(3)->Instrument->DeviceName, first) << "Cancel leaves the track";
+
+    rig.Host.TheEngine = nullptr;
+    engine.EngineCloseAllPorts();
+    SetThruInstrument(std::move(savedThru));
+    SetDeviceLibrary(std::move(savedLibrary));
 }
