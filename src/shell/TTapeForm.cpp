@@ -236,6 +236,13 @@ void TTapeForm::resizeEvent(QResizeEvent* e)
     LayoutPanels();
 }
 
+void TTapeForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (QWidget* panel = window()->findChild<QWidget*>(QStringLiteral("MainPanel")))
+        panel->setFocus();
+}
+
 // ---- event list
 
 void TTapeForm::ShowEventList(bool relayout, bool activate)

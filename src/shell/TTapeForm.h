@@ -20,7 +20,11 @@
 #include <vector>
 
 class QFrame;
+class TMetaStrCounter;
 class TPart;
+class TStrCounter;
+class TStrCounterColl;
+class TTonartObj;
 class TTapeHost;
 class TTapeSong;
 class TTapeSplitter;
@@ -191,6 +195,19 @@ public:
         int32_t Value;
     };
     void ReplaceGlobalCtrlRange(int mode, const std::vector<TTickValue>& list);
+    // Each edit below is one undo step; with refresh the windows other than
+    // the caller show it.  Kinds as the edit actions take them.
+    void DoChordEdit(int kind, int caller, bool refresh, const TStrCounter& symbol, const TStrCounter& other);
+    void DoTextEventEdit(int kind, int caller, bool refresh, const TStrCounter& syllable,
+                         std::unique_ptr<TStrCounterColl> list, const TStrCounter& other);
+    // With a part, the meta text of that part of the track.
+    void DoMetaTextEdit(int kind, int caller, bool refresh, const TMetaStrCounter& meta, int32_t index,
+                        const TMetaStrCounter& other, TPart* part = nullptr, int trackNr = -1);
+    void DoKeySignatureEdit(int kind, int caller, bool refresh, const TTonartObj& entry, uint8_t newKey,
+                            int32_t newTick, int32_t newBar);
+    void ChangeKeySignature(int caller, int32_t bar, int32_t tick, uint8_t key);
+    void DoGlobalCtrlEdit(int kind, int caller, bool refresh, int32_t tick, int32_t newTempo, int32_t newTick,
+                          int32_t tempo);
 
     // ---- refreshes: caller is the active-editor code of the window asking
     void RefreshAfterChordEdit(int caller);
@@ -245,6 +262,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // The main window's tool bar panel takes the keys, so they reach the main window.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void CreateEventList(bool activate);

@@ -6,6 +6,8 @@
 #include "actions/ActionCodes.h"
 #include "actions/GlobalActions.h"
 #include "actions/PartActions.h"
+#include "actions/PartTextActions.h"
+#include "actions/SongTextActions.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "devices/TInstrLib.h"
@@ -470,6 +472,71 @@ void TTapeForm::ReplaceGlobalCtrlRange(int mode, const std::vector<TTickValue>& 
     }
     FSong->Modified = true;
     AddUndo(std::move(step));
+}
+
+void TTapeForm::DoChordEdit(int kind, int caller, bool refresh, const TStrCounter& symbol, const TStrCounter& other)
+{
+    if (!FSong)
+        return;
+    AddUndo(::DoChordSymbolEdit(*FSong, kind, symbol, other));
+    if (refresh)
+        RefreshAfterChordEdit(caller);
+}
+
+void TTapeForm::DoTextEventEdit(int kind, int caller, bool refresh, const TStrCounter& syllable,
+                                std::unique_ptr<TStrCounterColl> list, const TStrCounter& other)
+{
+    if (!FSong)
+        return;
+    AddUndo(::DoLyricEdit(*FSong, kind, syllable, std::move(list), other));
+    if (refresh)
+        RefreshAfterTextEdit(caller);
+}
+
+void TTapeForm::DoMetaTextEdit(int kind, int caller, bool refresh, const TMetaStrCounter& meta, int32_t index,
+                               const TMetaStrCounter& other, TPart* part, int trackNr)
+{
+    if (!FSong)
+        return;
+    if (part)
+        AddUndo(::DoPartMetaTextEdit(*FSong, kind, trackNr, &other, meta, part));
+    else
+        AddUndo(::DoMetaTextEdit(*FSong, kind, meta, index, other));
+    if (refresh)
+        RefreshAfterMetaTextEdit(caller);
+}
+
+void TTapeForm::DoKeySignatureEdit(int kind, int caller, bool refresh, const TTonartObj& entry, uint8_t newKey,
+                                   int32_t newTick, int32_t newBar)
+{
+    if (!FSong)
+        return;
+    AddUndo(::DoKeySignatureEdit(*FSong, kind, entry, newKey, newTick, newBar));
+    if (refresh)
+        RefreshAfterKeyEdit(caller);
+}
+
+void TTapeForm::ChangeKeySignature(int caller, int32_t bar, int32_t tick, uint8_t key)
+{
+    if (!FSong)
+        return;
+    AddUndo(DoKeySignatureChangeAt(*FSong, bar, tick, key));
+    RefreshAfterKeyEdit(caller);
+}
+
+void TTapeForm::DoGlobalCtrlEdit(int kind, int caller, bool refresh, int32_t tick, int32_t newTempo, int32_t newTick,
+                                 int32_t tempo)
+{
+    constexpr int ChangeKind = 3;
+    if (!FSong)
+        return;
+    auto step = DoTempoEdit(*FSong, kind, tick, newTempo, newTick, tempo);
+    if (step && kind == ChangeKind && IsPlaying())
+        if (TMidiEngine* engine = FHost ? FHost->Engine() : nullptr)
+            engine->EngineSetTempo(newTempo);
+    AddUndo(std::move(step));
+    if (refresh)
+        RefreshAfterGlobalCtrlEdit(caller);
 }
 
 // ---- refreshes

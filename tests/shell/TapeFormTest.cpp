@@ -5,6 +5,7 @@
 
 #include "../songfiles/SongFixture.h"
 #include "actions/ActionCodes.h"
+#include "actions/UndoCycle.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "devices/TThruInstr.h"
@@ -535,4 +536,30 @@ TEST(TapeForm, InstrumentChooserCancelGivesTheEngineTheThruInstrumentBack)
     engine.EngineCloseAllPorts();
     SetThruInstrument(std::move(savedThru));
     SetDeviceLibrary(std::move(savedLibrary));
+}
+
+TEST(TapeForm, TempoEditsAreUndoStepsAndRefreshTheOthers)
+{
+    TTapeRig rig(true, true, lpGlobalPane);
+    rig.ClearCalls();
+    rig.Tape->DoGlobalCtrlEdit(1, edGlobalPane, true, 384, 0, 0, 90);
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_EQ(rig.Song.TempoAtTick(400), 90);
+    EXPECT_EQ(rig.Calls(rig.Tape->GlobalPane()).count(QStringLiteral("RefreshTempoRoll")), 0);
+    EXPECT_EQ(rig.Calls(rig.Tape->EventList()).count(QStringLiteral("RefreshList")), 1);
+
+    // A range of tempo values replaces what stood there, as one step.
+    rig.Host.Steps.clear();
+    rig.Tape->ReplaceGlobalCtrlRange(1, {{0, 100}, {192, 110}, {384, 120}});
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_EQ(rig.Song.TempoAtTick(200), 110);
+    EXPECT_EQ(rig.Song.TempoAtTick(400), 120);
+    rig.Tape->ReplaceGlobalCtrlRange(1, {});
+    EXPECT_EQ(rig.Host.Steps.size(), 1u) << "an empty list does nothing";
+    // Undone, the range holds what it held before.
+    TUndoContainer undo(9);
+    undo.Push(std::move(rig.Host.Steps.front()));
+    RunUndoRedo(rig.Song, undo, true, ProgramUndoAppliers(), false);
+    EXPECT_EQ(rig.Song.TempoAtTick(400), 90);
+    EXPECT_EQ(rig.Song.TempoAtTick(200), rig.Song.TempoAtTick(0));
 }
