@@ -2,3 +2,7 @@
 if(MV_BUILD_UI)
   mv_bench(shell_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_shell_start.cpp LIBS mv_shell)
 endif()
+# Track commands reaching a playing engine: mute, solo and boost.
+if(MV_BUILD_UI)
+  mv_bench(track_command SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_track_command.cpp LIBS mv_shell)
+endif()

@@ -68,6 +68,14 @@ constexpr TBoolSetting EventListOpen{1203, true};
 constexpr TBoolSetting LowerPanelOpen{1212, true};
 constexpr TIntSetting LowerPanelKind{1213, 1};        // 0 global pane, 1 key editor, 3 score panel, 5 band form
 constexpr TIntSetting ControllerPaneKind{1236, 144};  // the key editor's controller data kind
+// The tape view's panel sizes in 96-dpi pixels, shared by all songs; each
+// height is never below its default.
+constexpr TIntSetting GlobalPaneHeight{1200, 389};
+constexpr TIntSetting KeyEditorHeight{1205, 320};
+constexpr TIntSetting ScorePanelHeight{1652, 320};
+constexpr TIntSetting BandFormHeight{5010, 320};
+constexpr TIntSetting EventListWidth{5011, 262};
+constexpr TIntSetting GlobalPaneShownView{1202, 1}; // 1 mixer, 2 tempo, 3 karaoke, 4 chords, 5 other
 constexpr TIntSetting MixerExtraController{1240, 255}; // the mixer's extra controller number
 constexpr TIntSetting AccordionTool1{1339, 1};        // push/pull
 constexpr TIntSetting AccordionTool2{1340, 1};        // tab mark

@@ -849,6 +849,12 @@ void TMidiEngine::EngineSetLoopRange(int32_t loopStart, int32_t loopEndInclusive
     Wake();
 }
 
+void TMidiEngine::EngineSetTrackConditions(const std::array<uint8_t, 65>& conditions)
+{
+    std::lock_guard g(FLock);
+    FConditions = conditions;
+}
+
 void TMidiEngine::EngineScheduleChanged(std::shared_ptr<const TPlaySchedule> schedule)
 {
     if (!schedule) return;

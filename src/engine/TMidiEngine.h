@@ -100,6 +100,10 @@ public:
     // The song was edited during playback: play on from the new snapshot
     // at the current position.
     void EngineScheduleChanged(std::shared_ptr<const TPlaySchedule> schedule);
+    // The tracks' conditions changed (on, off, mute, solo, boost): they take
+    // effect at once, without a new schedule, since they change no event.
+    // Indexed by track 1..64; index 0 is not read.
+    void EngineSetTrackConditions(const std::array<uint8_t, 65>& conditions);
     bool EngineIsPlaying();
     bool EngineIsRecording();
 

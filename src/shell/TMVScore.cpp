@@ -11,6 +11,7 @@
 #include "controls/C2_PushButtons.h"
 #include "controls/TQORMessageDlg.h"
 #include "scorelayout/LayoutIni.h"
+#include "shell/CommandReadiness.h"
 #include "shell/MainMenuTable.h"
 #include "shell/ScoreEditorWindow.h"
 #include "shell/ScorePrinting.h"
@@ -71,7 +72,7 @@ void TMV::BuildScoreMenu()
         if (!def.Name)
             continue;
         item->setObjectName(QLatin1String(def.Name));
-        item->setProperty("mvReady", def.Ready);
+        SetCommandReady(item, def.Ready);
         item->setEnabled(def.Ready);
         FItems.insert(item->objectName(), item);
     }
@@ -194,7 +195,7 @@ void TMV::RebuildLayoutMenu()
         }
     auto enable = [this](const char *name, bool on) {
         QAction *item = MenuItem(QLatin1String(name));
-        item->setEnabled(on && item->property("mvReady").toBool());
+        item->setEnabled(on && CommandReady(item));
     };
     enable("SortScoreLayout", layouts > 1 && ScoreDialogs().SortLayouts);
     const bool patch = FSongWindow->Playing || layouts > 1;
@@ -269,7 +270,7 @@ void TMV::UpdateLayoutItems(int voiceCount, bool deletable)
     (void)voiceCount; // the split item waits for its operation
     for (const char *name : {"LayoutDelete", "ArrangelschenMenu"})
         if (QAction *item = MenuItem(QLatin1String(name)))
-            item->setEnabled(deletable && item->property("mvReady").toBool());
+            item->setEnabled(deletable && CommandReady(item));
 }
 
 void TMV::PopupScoreMenu(QPoint globalPos)

@@ -1,5 +1,9 @@
 #include "shell/TSongForm.h"
 
+#include "shell/CommandReadiness.h"
+
+#include "actions/ActionCodes.h"
+#include "actions/ControllerActions.h"
 #include "actions/GlobalActions.h"
 #include "actions/ScoreLayoutActions.h"
 #include "base/LanguageTexts.h"
@@ -8,6 +12,7 @@
 #include "song/ProgramGlobals.h"
 #include "songfiles/TRegisterCollection.h"
 #include "actions/PartActions.h"
+#include "actions/TrackActions.h"
 #include "actions/UndoCycle.h"
 #include "base/HotKeys.h"
 #include "base/ProgramSettings.h"
@@ -27,6 +32,7 @@
 #include "shell/TScoreForm.h"
 #include "shell/TTapeForm.h"
 #include "shell/TUsedTrackList.h"
+#include "shell/TrackInstrument.h"
 #include "shell/UndoRefresh.h"
 #include "song/TMidiCmdInterpreter.h"
 #include "song/TTapeSong.h"
@@ -79,7 +85,9 @@ TSongForm::TSongForm(TMV& main, QWidget* parent) : QWidget(parent), FMain(main)
 
 TSongForm::~TSongForm() = default;
 
-TMidiEngine& TSongForm::Engine() const { return FMain.Session().Engine(); }
+TMidiEngine& TSongForm::TheEngine() const { return FMain.Session().Engine(); }
+
+TMidiEngine* TSongForm::Engine() const { return &FMain.Session().Engine(); }
 
 // ---- the window
 
@@ -186,7 +194,7 @@ void TSongForm::SetView(int kind, bool force)
     if (kind == vkTape) {
         if (FSong->ViewState.LowerPanelKind == 5)
             FSong->ViewState.LowerPanelOpen = true;
-        FTapeView = new TTapeForm(this);
+        FTapeView = new TTapeForm(this, this);
         LayoutViews();
         FTapeView->SetSong(FSong);
         FTapeView->show();
@@ -259,7 +267,7 @@ void TSongForm::StopAll()
     if (!FSong)
         return;
     if (StepInput) {
-        Engine().EngineForwardInput(false);
+        TheEngine().EngineForwardInput(false);
         StepInput = false;
     }
     if (Playing)
@@ -319,7 +327,7 @@ void TSongForm::FormActivate()
     FMain.SetUIState(Playing ? usPlaying : usStopped);
     UpdateUndoMenus();
     if (FSong) {
-        FMain.SetTempoDisplay(FSong->TempoAtTick(Engine().EngineGetPosition()), false);
+        FMain.SetTempoDisplay(FSong->TempoAtTick(TheEngine().EngineGetPosition()), false);
         setWindowTitle(QString::fromStdString(SongName));
         FMain.RebuildLayoutMenu();
         FMain.BuildWindowMenu();
@@ -376,7 +384,7 @@ void TSongForm::EngineControllerChange(int32_t packed)
 void TSongForm::SendPlaybackStartSysex()
 {
     if (TInstrLib* library = DeviceLibrary())
-        SendModeSysex(Engine(), *library, PlaybackStartSysex);
+        SendModeSysex(TheEngine(), *library, PlaybackStartSysex);
 }
 
 void TSongForm::SetPlayRange(int32_t start, int32_t end)
@@ -419,7 +427,7 @@ std::shared_ptr<const TPlaySchedule> TSongForm::BuildSchedule()
 
 void TSongForm::StartPlayback(bool atEnginePosition)
 {
-    StartPlaybackAt(atEnginePosition ? Engine().EngineGetPosition() : 0);
+    StartPlaybackAt(atEnginePosition ? TheEngine().EngineGetPosition() : 0);
 }
 
 void TSongForm::StartPlaybackAt(int32_t tick)
@@ -445,7 +453,7 @@ void TSongForm::StartPlaybackAt(int32_t tick)
     if (FTapeView)
         FTapeView->DisableMasterDeltaButton();
     SetPlayRange(tick, end);
-    TMidiEngine& engine = Engine();
+    TMidiEngine& engine = TheEngine();
     engine.EngineSetTempo(FSong->TempoAtTick(tick));
     if (GetSetting(*ProgramSettings, Setting::MetronomeOn))
         engine.EngineMetronomeOn();
@@ -459,7 +467,7 @@ void TSongForm::StartPlaybackAt(int32_t tick)
 
 void TSongForm::StartDelayed()
 {
-    TMidiEngine& engine = Engine();
+    TMidiEngine& engine = TheEngine();
     QAction* send = FMain.MenuItem(QStringLiteral("MTCSend"));
     if (send && send->isChecked()) {
         if (const TMIDISync* sync = MidiSync()) {
@@ -494,7 +502,7 @@ bool TSongForm::CheckRecordStart()
     return true;
 }
 
-void TSongForm::StartRecording() { StartRecordingAt(Engine().EngineGetPosition(), true); }
+void TSongForm::StartRecording() { StartRecordingAt(TheEngine().EngineGetPosition(), true); }
 
 void TSongForm::ClearRecordTrack()
 {
@@ -523,7 +531,7 @@ void TSongForm::StartRecordingAt(int32_t tick, bool on)
 {
     if (!FSong)
         return;
-    TMidiEngine& engine = Engine();
+    TMidiEngine& engine = TheEngine();
     if (!on) {
         RecordState = 0;
         engine.EngineStopRecording();
@@ -569,7 +577,7 @@ void TSongForm::StartRecordingAt(int32_t tick, bool on)
 
 void TSongForm::StopPlayback()
 {
-    TMidiEngine& engine = Engine();
+    TMidiEngine& engine = TheEngine();
     engine.EngineStop();
     StopPosition = engine.EngineGetPosition();
     Playing = false;
@@ -591,9 +599,9 @@ void TSongForm::SetMetronome(bool on)
 {
     ProgramSettings->SetBoolean(Setting::MetronomeOn.Id, on);
     if (on)
-        Engine().EngineMetronomeOn();
+        TheEngine().EngineMetronomeOn();
     else
-        Engine().EngineMetronomeOff();
+        TheEngine().EngineMetronomeOff();
 }
 
 void TSongForm::DropStepNotes()
@@ -608,11 +616,11 @@ void TSongForm::SetStepInput(bool on)
 {
     if (Playing && on) {
         StepInput = false;
-        Engine().EngineForwardInput(false);
+        TheEngine().EngineForwardInput(false);
         DropStepNotes();
     } else {
         StepInput = on;
-        Engine().EngineForwardInput(on);
+        TheEngine().EngineForwardInput(on);
     }
     if (!StepInput)
         DropStepNotes();
@@ -642,11 +650,14 @@ void TSongForm::ShowPosition(int32_t tick)
     DecayMeters();
     if (!FSong)
         return;
-    TUsedTrackList* list = FTapeView ? FTapeView->TrackList() : nullptr;
+    if (FTapeView) {
+        FTapeView->ShowTrackActivity();
+        return;
+    }
+    // No view shows meters: the entries are dropped so the list stays short.
     TActivityEntry entry;
-    while (FSong->Activities->TakeNext(entry))
-        if (list)
-            list->SetLevel(entry.Track, InputLevelFull);
+    while (FSong->Activities->TakeNext(entry)) {
+    }
 }
 
 void TSongForm::SetPlayCursor(int32_t tick)
@@ -681,7 +692,7 @@ void TSongForm::ShowTempoAndPosition()
 {
     if (!FSong)
         return;
-    const int32_t position = Engine().EngineGetPosition();
+    const int32_t position = TheEngine().EngineGetPosition();
     FMain.SetTempoDisplay(FSong->TempoAtTick(position), false);
     FMain.ShowPosition(position);
 }
@@ -695,7 +706,7 @@ void TSongForm::TrackChanged(int trackNr)
     else
         FSchedule.AllTracksChanged();
     if (Playing && FSong && RecordState == 0)
-        Engine().EngineScheduleChanged(FSchedule.Rebuild(*FSong, DeviceLibrary(), MetronomeSetup()));
+        TheEngine().EngineScheduleChanged(FSchedule.Rebuild(*FSong, DeviceLibrary(), MetronomeSetup()));
 }
 
 void TSongForm::SetTempoAt(int32_t tick, int32_t tempo)
@@ -1087,7 +1098,7 @@ void TSongForm::RelocateTo(int32_t tick)
 {
     if (!FSong)
         return;
-    Engine().EngineRelocate(tick, nullptr);
+    TheEngine().EngineRelocate(tick, nullptr);
     FMain.SetTempoDisplay(FSong->TempoAtTick(tick), false);
     FMain.ShowPosition(tick);
 }
@@ -1102,7 +1113,7 @@ void TSongForm::UpdateEditMenu()
 void TSongForm::EnableBeatMenus(bool on)
 {
     for (const char* name : {"InsertBeatsMenu", "DeleteBeatsMenu"})
-        if (QAction* item = FMain.MenuItem(QLatin1String(name)); item && item->property("mvReady").toBool())
+        if (QAction* item = FMain.MenuItem(QLatin1String(name)); item && CommandReady(item))
             item->setEnabled(on);
 }
 
@@ -1117,4 +1128,43 @@ void TSongForm::UpdateMenusForEditor(int editorKind)
     // The bar commands of the edit menu come with their editors; until
     // then they stay disabled whatever editor is active.
     (void)editorKind;
+}
+
+void TSongForm::UpdateToolMenus()
+{
+    // The guitar chords command comes with its tool; it stays as it is.
+}
+
+void TSongForm::ShowArrangementTools(bool on)
+{
+    if (FTapeView)
+        FTapeView->ShowSequencerTools(on);
+}
+
+void TSongForm::RefreshTrackList()
+{
+    if (FTapeView)
+        FTapeView->RefreshTrackListAndKeyEditor();
+}
+
+void TSongForm::RecordTrackForUndo(TUndoBasisObject& step, int trackNr)
+{
+    if (FSong && TTapeSong::ValidTrack(trackNr))
+        AddTrackHeaderUndo(&step, *FSong, trackNr);
+}
+
+void TSongForm::SetTrackInstrument(int trackNr, const ResolvedInstrument& instrument)
+{
+    TTrackHeader* track = FSong ? FSong->Track(trackNr) : nullptr;
+    if (!track || !instrument.Device || !instrument.Family)
+        return;
+    auto step = TUndoBasisObject::CreateStep(acTrackSnapshot);
+    AddTrackHeaderUndo(step.get(), *FSong, trackNr);
+    DoSetTrackInstrumentEvents(*step, *FSong, trackNr, instrument);
+    ApplyInstrumentToTrack(*track, instrument, DeviceLibrary());
+    FSong->Modified = true;
+    if (step->Items.empty())
+        return;
+    AddUndo(FSong, std::move(step));
+    TrackChanged(trackNr);
 }

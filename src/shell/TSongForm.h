@@ -11,6 +11,7 @@
 // rebuilt, since no engine thread reads the song itself.
 
 #include "shell/TTransport.h"
+#include "shell/TapeHost.h"
 #include "song/TSongSchedule.h"
 
 #include <QWidget>
@@ -31,7 +32,7 @@ class TUndoBasisObject;
 // View kinds a song stores.
 enum : int { vkNone = 1, vkTape = 2, vkScore = 3, vkPrint = 4 };
 
-class TSongForm : public QWidget, public TSongTransport {
+class TSongForm : public QWidget, public TSongTransport, public TTapeHost {
     Q_OBJECT
 public:
     TSongForm(TMV& main, QWidget* parent);
@@ -56,12 +57,12 @@ public:
     bool HasScoreView() const { return FScoreView != nullptr; }
     const std::string& GetSongName() const { return SongName; }
     const std::string& GetFileName() const { return FileName; }
-    void UpdateTrackVolumesAt(int32_t tick);
+    void UpdateTrackVolumesAt(int32_t tick) override;
     // The tempo in force at the tick, set as an undo step; the engine hears it first.
     void SetTempoAt(int32_t tick, int32_t tempo);
     // Engine notification 131: track << 16 | controller << 8 | value.
     void EngineControllerChange(int32_t packed);
-    void SetRoutedUndoSong(TTapeSong* song) { RoutedUndoSong = song; }
+    void SetRoutedUndoSong(TTapeSong* song) override { RoutedUndoSong = song; }
 
     int32_t StopPosition = 0;
     bool StepDotted = false;
@@ -86,12 +87,12 @@ public:
     // Parts of the record track go into the recording's undo step.
     void ClearRecordTrack();
     void SetMetronome(bool on);
-    void SetStepInput(bool on);
+    void SetStepInput(bool on) override;
     void StepInputMessage(uint32_t packed);
     void SetPlayCursor(int32_t tick);
     void ShowInputActivity(int level);
     void ClearMeters();
-    void ShowTempoAndPosition();
+    void ShowTempoAndPosition() override;
     void ContinueClick();
     // An edit during playback: the engine's schedule takes the track anew
     // (every track for a number outside 1..64).
@@ -116,13 +117,13 @@ public:
     void RefreshAfterStop() override;
 
     // ---- undo
-    void AddUndo(TTapeSong* song, std::unique_ptr<TUndoBasisObject> step);
+    void AddUndo(TTapeSong* song, std::unique_ptr<TUndoBasisObject> step) override;
     void UpdateUndoMenus();
     bool GetUndoCaption(std::string& text) const;
     bool GetRedoCaption(std::string& text) const;
     TUndoBasisObject* PopUndo();
     TUndoBasisObject* PopRedo();
-    void UndoRedo(bool undo);
+    void UndoRedo(bool undo) override;
 
     // ---- keys
     // True when the key was used.
@@ -136,10 +137,22 @@ public:
     void ZoomIn();
     void ZoomOut();
     void MouseWheel(int delta, QPoint globalPos);
-    void SetTapeLoopFromSong(bool withRepeat);
+    void SetTapeLoopFromSong(bool withRepeat) override;
     bool CanPrint() const;
-    void UpdatePrintButton();
-    void UpdateMenusForEditor(int editorKind);
+    void UpdatePrintButton() override;
+    void UpdateMenusForEditor(int editorKind) override;
+    void UpdateEditMenu() override;
+    void UpdateToolMenus() override;
+    void ShowArrangementTools(bool on);
+    void RefreshTrackList();
+
+    // ---- services of the tape view's editors
+    // The track takes the instrument (device, family, member) as one undo step.
+    void SetTrackInstrument(int trackNr, const ResolvedInstrument& instrument) override;
+    void RecordTrackForUndo(TUndoBasisObject& step, int trackNr) override;
+    bool StepInputOn() const override { return StepInput; }
+    void ContinuePlay() override { ContinueClick(); }
+    TMidiEngine* Engine() const override;
     // Score layouts and page output go through the score view; without a
     // score view these answer -1, "", 1, 0, 1 and false.
     int GetLayoutIndex() const;
@@ -183,7 +196,6 @@ public:
     void FocusMainPanel();
     // The engine moves to the tick; the tempo and position shown follow.
     void RelocateTo(int32_t tick);
-    void UpdateEditMenu();
     void EnableBeatMenus(bool on);
     // Runs a main-menu command while its item is enabled.
     void RunMenuCommand(const char* item);
@@ -192,7 +204,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    TMidiEngine& Engine() const;
+    TMidiEngine& TheEngine() const;
     // Drum staves of the further layouts without a note map get a copy of
     // the program's first map.
     static void GiveDrumStavesANoteMap(TTapeSong& song);

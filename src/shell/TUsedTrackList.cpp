@@ -2,6 +2,7 @@
 
 #include "base/LanguageTexts.h"
 #include "devices/TInstrLib.h"
+#include "engine/TrackConditions.h"
 #include "song/TTapeSong.h"
 
 #include <QCoreApplication>
@@ -16,13 +17,30 @@ constexpr int TrackText = 1475;
 constexpr int NameText = 1603;
 constexpr int ChannelText = 7337;
 constexpr int InstrumentText = 7334;
-constexpr int MeterColumn = 4;
+constexpr int StateColumn = 4;
+constexpr int MeterColumn = 5;
 constexpr int MeterSteps = 8;
 constexpr int MeterDecay = 20;
 constexpr int FullLevel = 100;
 constexpr int RecordTrack = 1;
 
 QString Lang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
+
+// Off, or muted (m), solo (s) and boosted (b) as the track commands set them.
+QString StateText(const TTapeSong& song, int nr)
+{
+    const uint8_t c = song.Track(nr)->Condition;
+    if (c == NTC_Hide)
+        return QStringLiteral("off");
+    QString s;
+    if (song.SoloTrack == nr)
+        s += QLatin1Char('s');
+    if (c & NTC_SoloHide)
+        s += QLatin1Char('m');
+    if (c & NTC_BoostTrack)
+        s += QLatin1Char('b');
+    return s;
+}
 
 QString InstrumentName(const TTrackHeader& track)
 {
@@ -41,7 +59,7 @@ QString InstrumentName(const TTrackHeader& track)
 TUsedTrackList::TUsedTrackList(QWidget* parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("UsedTrackList"));
-    setColumnCount(5);
+    setColumnCount(6);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -54,7 +72,7 @@ TUsedTrackList::TUsedTrackList(QWidget* parent) : QTreeWidget(parent)
 void TUsedTrackList::ApplyCaptions()
 {
     setHeaderLabels({Lang(TrackText, "Track"), Lang(NameText, "Name"), Lang(ChannelText, "Channel"),
-                     Lang(InstrumentText, "Instrument"), QString()});
+                     Lang(InstrumentText, "Instrument"), QString(), QString()});
 }
 
 void TUsedTrackList::ShowSong(const TTapeSong* song)
@@ -65,25 +83,40 @@ void TUsedTrackList::ShowSong(const TTapeSong* song)
         return;
     for (int nr = 1; nr <= TrackSlotCount; ++nr) {
         const TTrackHeader* track = song->Track(nr);
-        if (!track || track->IsUnusedSlot())
+        // Solo marks every other slot muted, empty ones too.
+        if (!track || (track->Condition & NTC_None))
             continue;
         // The record track is listed once it holds something.
         if (nr == RecordTrack && track->PartList->Count() == 0)
             continue;
         auto* item = new QTreeWidgetItem(this);
         item->setData(0, Qt::UserRole, nr);
-        item->setText(0, QString::number(nr));
-        item->setText(1, QString::fromStdString(track->TrackName).trimmed());
-        item->setText(2, QString::number(track->MidiChannel + 1));
-        item->setText(3, InstrumentName(*track));
         item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        ShowRow(item, *song, nr);
     }
     for (int c = 0; c < columnCount(); ++c)
         if (c != 3)
             resizeColumnToContents(c);
     setColumnWidth(MeterColumn, std::max(columnWidth(MeterColumn),
                                          fontMetrics().horizontalAdvance(QString(MeterSteps, QChar(0x2588))) + 8));
+}
+
+void TUsedTrackList::ShowRow(QTreeWidgetItem* item, const TTapeSong& song, int nr)
+{
+    const TTrackHeader& track = *song.Track(nr);
+    item->setText(0, QString::number(nr));
+    item->setText(1, QString::fromStdString(track.TrackName).trimmed());
+    item->setText(2, QString::number(track.MidiChannel + 1));
+    item->setText(3, InstrumentName(track));
+    item->setText(StateColumn, StateText(song, nr));
+}
+
+void TUsedTrackList::ShowTrack(const TTapeSong* song, int trackNr)
+{
+    const int row = RowOfTrack(trackNr);
+    if (song && row >= 0)
+        ShowRow(topLevelItem(row), *song, trackNr);
 }
 
 int TUsedTrackList::RowOfTrack(int trackNr) const

@@ -1,6 +1,6 @@
 #pragma once
 // The list of a song's used tracks (number, name, MIDI channel,
-// instrument) with a small activity meter per row.  Both song views show
+// instrument, state) with a small activity meter per row.  Both song views show
 // it until their editors are built.
 
 #include <QTreeWidget>
@@ -15,6 +15,9 @@ public:
     explicit TUsedTrackList(QWidget* parent = nullptr);
 
     void ShowSong(const TTapeSong* song);
+    // Shows the track's row again (its settings and its on, mute, solo and
+    // boost state).
+    void ShowTrack(const TTapeSong* song, int trackNr);
     void ApplyCaptions();
     // The row of a track, -1 when the track is not listed.
     int RowOfTrack(int trackNr) const;
@@ -28,5 +31,6 @@ public:
 
 private:
     void ShowLevel(int trackNr);
+    void ShowRow(QTreeWidgetItem* item, const TTapeSong& song, int nr);
     std::array<int, 65> FLevels{};
 };

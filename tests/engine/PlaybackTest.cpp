@@ -156,6 +156,41 @@ TEST(Playback, MutingDuringPlaybackEndsTheSoundingNoteOnce)
                     {{0, 0, {0x90, 60, 100}, 0}, {NoTick, 0, {0x80, 60, 0}, At120(48)}}, rig.T0);
 }
 
+TEST(Playback, TrackConditionsTakeEffectWithoutANewSchedule)
+{
+    TEngineRig rig;
+    auto s = NewSchedule();
+    for (uint16_t track = 1; track <= 2; ++track) {
+        s->AddShort(0, track, 0, uint8_t(0x90 | track), 60, 100);
+        s->AddShort(96, track, 0, uint8_t(0x80 | track), 60, 0);
+        s->AddShort(192, track, 0, uint8_t(0x90 | track), 62, 100);
+        s->AddShort(288, track, 0, uint8_t(0x80 | track), 62, 0);
+    }
+    s->Sort();
+    rig.Engine->EnginePreparePlayback(s);
+    rig.Engine->EngineStart();
+    rig.RunTo(At120(48));
+    std::array<uint8_t, 65> conditions{};
+    conditions[2] = NTC_SoloHide;
+    rig.Engine->EngineSetTrackConditions(conditions);
+    rig.RunTo(At120(240));
+    // Track 2's sounding note still ends; its next note stays silent.
+    ExpectSentAtDue(rig.Ports->TakeSent(),
+                    {{0, 0, {0x91, 60, 100}, 0},
+                     {0, 0, {0x92, 60, 100}, 0},
+                     {96, 0, {0x81, 60, 0}, At120(96)},
+                     {96, 0, {0x82, 60, 0}, At120(96)},
+                     {192, 0, {0x91, 62, 100}, At120(192)}},
+                    rig.T0);
+    conditions[2] = 0;
+    conditions[1] = NTC_Hide;
+    rig.Engine->EngineSetTrackConditions(conditions);
+    rig.RunTo(5 * Sec);
+    // Track 1's sounding note ends although it is now off; track 2 plays again.
+    ExpectSentAtDue(rig.Ports->TakeSent(),
+                    {{288, 0, {0x81, 62, 0}, At120(288)}, {288, 0, {0x82, 62, 0}, At120(288)}}, rig.T0);
+}
+
 TEST(Playback, RelocateWhilePlayingJumpsAndReportsThePosition)
 {
     TEngineRig rig;

@@ -1,0 +1,187 @@
+// The tape view as a user meets it: a saved song switched to the tape view
+// from the View menu and the toolbar, its event list and lower panel
+// opened, closed and switched by the arrangement's buttons, both splitters
+// dragged, tracks muted and soloed from the track list while the song
+// plays, an instrument changed in the track settings dialog, and the same
+// layout found when the song is opened again.
+#include "GuiDriver.h"
+
+#include "../common/SongBuilder.h"
+#include "controls/C2_PushButtons.h"
+#include "devices/ui/TOwnerDrawList.h"
+#include "devices/ui/TPrgChgWahlDlg.h"
+#include "engine/TLoopbackBackend.h"
+#include "engine/TMidiEngine.h"
+#include "engine/TrackConditions.h"
+#include "shell/TArrangementPlaceholder.h"
+#include "shell/TMV.h"
+#include "shell/TMidiSession.h"
+#include "shell/TSongForm.h"
+#include "shell/TTapeForm.h"
+#include "shell/TTrackDialog.h"
+#include "shell/TUsedTrackList.h"
+#include "song/TTapeSong.h"
+#include "songfiles/SongFile.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace {
+
+// Four tracks on channels 1-4, notes on every eighth for 32 bars.
+QString WriteSong(const QString& path)
+{
+    TSongBuilder b(96, 32);
+    const char* names[] = {"Melody", "Bass", "Piano", "Strings"};
+    for (int i = 0; i < 4; ++i) {
+        b.Track(2 + i, names[i]);
+        b.Song().Track(2 + i)->MidiChannel = uint8_t(i);
+        for (int n = 0; n < 32 * 8; ++n)
+            b.Note(n * 48, 40, uint8_t(60 + i * 3 + n % 4));
+    }
+    b.Song().SongName = path.toStdString();
+    SaveSongFile(path.toStdString(), b.Song());
+    return path;
+}
+
+TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
+
+TArrangementPlaceholder* Arrangement(TSongForm* song)
+{
+    return Tape(song) ? dynamic_cast<TArrangementPlaceholder*>(Tape(song)->Arrangement()) : nullptr;
+}
+
+// Right-clicks the track's row and chooses the menu item.
+void TrackMenu(TSongForm* song, int track, const char* item)
+{
+    TUsedTrackList* list = Arrangement(song)->TrackList();
+    const int row = list->RowOfTrack(track);
+    ASSERT_GE(row, 0) << track;
+    const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &event);
+    QMenu* menu = WaitForWidget<QMenu>(QStringLiteral("TrackMenu"));
+    ASSERT_NE(menu, nullptr);
+    QAction* action = menu->findChild<QAction*>(QLatin1String(item));
+    ASSERT_NE(action, nullptr) << item;
+    menu->close();
+    action->trigger();
+}
+
+// Note-ons sent on a channel since the last call.
+int NoteOnsOn(TLoopbackBackend& ports, int channel)
+{
+    int n = 0;
+    for (const TLoopbackSent& s : ports.TakeSent())
+        if (s.Bytes.size() == 3 && s.Bytes[0] == (0x90 | channel) && s.Bytes[2] > 0)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(TGuiTest, TapeViewPanelsTrackCommandsAndTheTrackDialog)
+{
+    const QString path = WriteSong(UserFile(QStringLiteral("Four.tsn")));
+    OpenWithFileMenu(path);
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    Trigger(QStringLiteral("ShowScoreButton"));
+    ASSERT_TRUE(WaitFor([&] { return Tape(song) == nullptr; }));
+    Trigger(QStringLiteral("ShowTapeBttn"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TTapeForm* tape = Tape(song);
+    TArrangementPlaceholder* a = Arrangement(song);
+
+    // The event list and the lower panel as the arrangement's buttons say.
+    if (!tape->EventList())
+        ClickButton(a->OpenEventBtn);
+    ASSERT_NE(tape->EventList(), nullptr);
+    ClickButton(a->CloseEventBtn);
+    EXPECT_EQ(tape->EventList(), nullptr);
+    ClickButton(a->OpenEventBtn);
+    EXPECT_NE(tape->EventList(), nullptr);
+    ClickButton(a->ShowCtrlBttn);
+    EXPECT_EQ(tape->LowerWindow(), TLowerWindow::GlobalPane);
+    ClickButton(a->ShowBandBttn);
+    EXPECT_EQ(tape->LowerWindow(), TLowerWindow::BandForm);
+    ClickButton(a->CloseSplitBtn);
+    EXPECT_EQ(tape->LowerWindow(), TLowerWindow::None);
+    ClickButton(a->ShowGridBttn);
+    EXPECT_EQ(tape->LowerWindow(), TLowerWindow::KeyEditor);
+
+    // Both splitters follow the mouse.
+    QWidget* splitter = tape->SplitterPanel();
+    const int height = tape->PanelSizes().KeyEditorHeight;
+    // The splitter follows the mouse step by step: about 60 pixels up.
+    DragMouse(splitter, QPoint(20, 1), QPoint(20, -60));
+    EXPECT_NEAR(tape->PanelSizes().KeyEditorHeight, height + 60, 3);
+    QWidget* listSplitter = tape->SplitterPanelEventList();
+    const int width = tape->PanelSizes().EventListWidth;
+    DragMouse(listSplitter, QPoint(1, 30), QPoint(-39, 30));
+    EXPECT_NEAR(tape->PanelSizes().EventListWidth, width + 40, 3);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("TapeView")).isEmpty());
+
+    // Muted while it plays, the melody's notes stop; solo the bass.
+    Ports().TakeSent();
+    Trigger(QStringLiteral("PlayBttn"));
+    ASSERT_TRUE(WaitFor([&] { return Window().Session().Engine().EngineIsPlaying(); }));
+    ASSERT_TRUE(WaitFor([&] { return NoteOnsOn(Ports(), 0) > 0; }));
+    TrackMenu(song, 2, "TrackMute");
+    EXPECT_TRUE(song->Song()->Track(2)->Condition & NTC_SoloHide);
+    Ports().TakeSent();
+    ASSERT_TRUE(WaitFor([&] { return NoteOnsOn(Ports(), 1) > 0; })) << "the others play on";
+    EXPECT_EQ(NoteOnsOn(Ports(), 0), 0);
+    TrackMenu(song, 3, "TrackSolo");
+    EXPECT_EQ(song->Song()->SoloTrack, 3);
+    Ports().TakeSent();
+    ASSERT_TRUE(WaitFor([&] { return NoteOnsOn(Ports(), 1) > 0; }));
+    EXPECT_EQ(NoteOnsOn(Ports(), 2), 0);
+    TrackMenu(song, 3, "TrackUnsolo");
+    EXPECT_EQ(song->Song()->SoloTrack, -1);
+    Trigger(QStringLiteral("StopBttn"));
+    ASSERT_TRUE(WaitFor([&] { return !Window().Session().Engine().EngineIsPlaying(); }));
+
+    // A drum set for the strings in the track dialog, as one undo step.
+    AnswerNextDialog([](QWidget* dialog) {
+        auto* d = qobject_cast<TTrackDialog*>(dialog);
+        ASSERT_NE(d, nullptr);
+        AnswerNextDialog([](QWidget* chooser) {
+            auto* c = qobject_cast<TPrgChgWahlDlg*>(chooser);
+            ASSERT_NE(c, nullptr);
+            c->DrumButtonClick();
+            PressOk()(chooser);
+        });
+        ClickButton(d->BitBtn1);
+        EXPECT_EQ(d->ClefButton(), 9);
+        PressOk()(dialog);
+    });
+    TrackMenu(song, 5, "TrackSettings");
+    ASSERT_TRUE(WaitFor([&] { return song->Song()->Track(5)->KeyTyp == 8; }));
+    EXPECT_EQ(song->Song()->Track(5)->TrackType, 1);
+    EXPECT_EQ(song->Song()->Undo->UndoList.Count(), 1);
+
+    // Saved and opened again: the same panels and sizes.
+    const TTapePanelSizes sizes = tape->PanelSizes();
+    Trigger(QStringLiteral("SaveMenu"));
+    Trigger(QStringLiteral("Songschliessen"));
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr; }));
+    RestartProgram();
+    OpenRecentFile(1);
+    song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Tape(song) != nullptr; })) << "the song opens in the tape view";
+    tape = Tape(song);
+    EXPECT_NE(tape->EventList(), nullptr);
+    EXPECT_EQ(tape->LowerWindow(), TLowerWindow::KeyEditor);
+    EXPECT_EQ(tape->PanelSizes().KeyEditorHeight, sizes.KeyEditorHeight);
+    EXPECT_EQ(tape->PanelSizes().EventListWidth, sizes.EventListWidth);
+    EXPECT_EQ(song->Song()->Track(5)->TrackType, 1);
+    EXPECT_EQ(song->Song()->Track(5)->Instrument->InstrName, "");
+}
