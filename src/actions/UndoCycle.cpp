@@ -14,10 +14,9 @@ std::vector<uint32_t> RefreshSequence(uint32_t combined)
     std::vector<uint32_t> out;
     if (combined & rfNothing)
         return out;
-    static constexpr uint32_t order[] = {rfBarRulers,   rfScorePane,  rfSelectionList, rfGlobalPane,
-                                         rfTrackList,   rfParts,      rfGridPanes,     rfTempoAtPlay,
-                                         rfPartArea,    rfBandWindow, rfScoreMargins,  rfScoreEditor,
-                                         rfLayoutMenu,  rfScoreRebuild};
+    static constexpr uint32_t order[] = {rfBarRulers,    rfScorePane,   rfSelectionList, rfGlobalPane,  rfTrackList,
+                                         rfParts,        rfGridPanes,   rfTempoAtPlay,   rfPartArea,    rfBandWindow,
+                                         rfScoreMargins, rfScoreEditor, rfLayoutMenu,    rfScoreRebuild};
     for (uint32_t bit : order) {
         uint32_t mask = bit;
         if (bit == rfGridPanes)
@@ -30,10 +29,7 @@ std::vector<uint32_t> RefreshSequence(uint32_t combined)
     return out;
 }
 
-void TUndoAppliers::Set(uint8_t kind, TUndoApplier applier)
-{
-    FByKind.at(kind) = std::move(applier);
-}
+void TUndoAppliers::Set(uint8_t kind, TUndoApplier applier) { FByKind.at(kind) = std::move(applier); }
 
 const TUndoApplier *TUndoAppliers::Find(uint8_t kind) const
 {
@@ -64,8 +60,7 @@ uint32_t ApplyUndoRecord(TTapeSong &song, TUndoBasisObject &record, bool undo, c
         uint32_t combined = RefreshStart;
         for (int i = record.Count() - 1; i >= 0; --i) {
             if (TUndoBasisObject *inner = record.RecordAt(i))
-                combined = CombineRefreshFlags(combined,
-                                               ApplyUndoRecord(song, *inner, undo, appliers, registerIndex));
+                combined = CombineRefreshFlags(combined, ApplyUndoRecord(song, *inner, undo, appliers, registerIndex));
         }
         // Like a step, the container runs the other way round next time:
         // a split's pieces can only go in after the note they replace left.
@@ -101,8 +96,8 @@ void PushUndoStep(TUndoContainer &container, std::unique_ptr<TUndoBasisObject> s
         container.Push(std::move(step));
 }
 
-TUndoRunResult RunUndoRedo(TTapeSong &windowSong, TUndoContainer &container, bool undo,
-                           const TUndoAppliers &appliers, bool playing)
+TUndoRunResult RunUndoRedo(TTapeSong &windowSong, TUndoContainer &container, bool undo, const TUndoAppliers &appliers,
+                           bool playing)
 {
     TUndoRunResult r;
     if (playing)
@@ -114,13 +109,12 @@ TUndoRunResult RunUndoRedo(TTapeSong &windowSong, TUndoContainer &container, boo
     r.Step = step;
     r.AppliedTo = step->Song ? step->Song : &windowSong;
     if (step->Count() > 0 && appliers.TickRange)
-        r.TickRangeKind = appliers.TickRange(windowSong, *step, r.FirstTick, r.LastTick);
+        r.TickRangeKind = appliers.TickRange(windowSong, *step, r.FirstBar, r.LastBar);
     for (int i = step->Count() - 1; i >= 0; --i) {
         TUndoBasisObject *record = step->RecordAt(i);
         if (!record)
             continue;
-        r.Flags = CombineRefreshFlags(r.Flags, ApplyUndoRecord(*r.AppliedTo, *record, undo, appliers,
-                                                               r.RegisterIndex));
+        r.Flags = CombineRefreshFlags(r.Flags, ApplyUndoRecord(*r.AppliedTo, *record, undo, appliers, r.RegisterIndex));
     }
     step->ReverseItems();
     return r;

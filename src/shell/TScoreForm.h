@@ -60,7 +60,7 @@ public:
     void RefreshAll() override {}
     void Repaint() override { update(); }
     void Relayout() override {}
-    void RelayoutRange(int32_t, int32_t) override {}
+    void RelayoutBars(int32_t, int32_t) override {}
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

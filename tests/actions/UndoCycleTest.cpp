@@ -22,8 +22,7 @@ struct TLog {
 TUndoAppliers LoggingAppliers(TLog &log)
 {
     TUndoAppliers a;
-    for (uint8_t kind : {uint8_t(ukGlobal), uint8_t(ukTrack), uint8_t(ukPart), uint8_t(ukNotes),
-                         uint8_t(ukScore)}) {
+    for (uint8_t kind : {uint8_t(ukGlobal), uint8_t(ukTrack), uint8_t(ukPart), uint8_t(ukNotes), uint8_t(ukScore)}) {
         a.Set(kind, [&log](TTapeSong &song, TUndoBasisObject &r, bool undo, int32_t &reg) {
             log.Actions.push_back(r.Action);
             log.Songs.push_back(&song);
@@ -99,8 +98,8 @@ TEST(UndoCycle, AStepThatNamesItsSongIsAppliedToThatSong)
     int32_t tickRangeAskedWith = 0;
     appliers.TickRange = [&](TTapeSong &song, TUndoBasisObject &, int32_t &first, int32_t &last) {
         tickRangeAskedWith = &song == &window ? 1 : 2;
-        first = 384;
-        last = 767;
+        first = 5;
+        last = 8;
         return 2;
     };
     auto step = StepOfThree();
@@ -111,8 +110,8 @@ TEST(UndoCycle, AStepThatNamesItsSongIsAppliedToThatSong)
     EXPECT_EQ(log.Songs, (std::vector<TTapeSong *>{&other, &other, &other}));
     EXPECT_EQ(tickRangeAskedWith, 1); // the tick range is asked with the window's song
     EXPECT_EQ(r.TickRangeKind, 2);
-    EXPECT_EQ(r.FirstTick, 384);
-    EXPECT_EQ(r.LastTick, 767);
+    EXPECT_EQ(r.FirstBar, 5);
+    EXPECT_EQ(r.LastBar, 8);
 }
 
 TEST(UndoCycle, RefusedWhilePlayingAndNothingOnEmptyLists)
@@ -157,9 +156,9 @@ TEST(UndoCycle, ContainersKindTenAndMissingAppliers)
     auto *container = step->AddRecord(std::make_unique<TUndoPartObject>(acPartNames, 0));
     for (uint8_t a = 6; a <= 8; ++a)
         container->AddRecord(std::make_unique<TUndoPartObject>(acPartNames, a));
-    step->AddRecord(std::make_unique<TUndoNotenObject>(acPartNames, 9, ukNone));      // passed over
-    step->AddRecord(std::make_unique<TUndoBandObject>(acPartNames, 4));               // no applier yet
-    step->AddRecord(std::make_unique<TUndoPageObject>(acDrawingAdd, 6));              // gives register 3
+    step->AddRecord(std::make_unique<TUndoNotenObject>(acPartNames, 9, ukNone)); // passed over
+    step->AddRecord(std::make_unique<TUndoBandObject>(acPartNames, 4));          // no applier yet
+    step->AddRecord(std::make_unique<TUndoPageObject>(acDrawingAdd, 6));         // gives register 3
     song.Undo->Push(std::move(step));
     TUndoRunResult r = RunUndoRedo(song, *song.Undo, true, appliers, false);
     EXPECT_EQ(log.Actions, (std::vector<int>{6, 8, 7, 6}));
