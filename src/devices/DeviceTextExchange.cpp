@@ -62,10 +62,7 @@ int ReadBankByte(std::string_view field, std::size_t lineNumber)
     return value;
 }
 
-bool IsSkippedMemberLine(std::string_view line)
-{
-    return line.empty() || line.front() == ' ' || line.front() == '/';
-}
+bool IsSkippedMemberLine(std::string_view line) { return line.empty() || line.front() == ' ' || line.front() == '/'; }
 
 std::unique_ptr<TInstrument> ReadMemberLine(const std::string &line, uint8_t kind, std::size_t lineNumber)
 {
@@ -87,7 +84,6 @@ std::unique_ptr<TInstrument> ReadMemberLine(const std::string &line, uint8_t kin
     return member;
 }
 
-
 // The text after the key's position plus skip characters; the message file
 // puts its keys at the start of their lines.
 std::string TextAfter(const std::string &line, std::size_t keyPos, std::size_t skip)
@@ -108,10 +104,7 @@ uint16_t ReadSysexFlags(const std::string &text, std::size_t lineNumber)
     return uint16_t(value);
 }
 
-bool IsByteLine(const std::string &line)
-{
-    return line.size() > 9 && line[4] == ';';
-}
+bool IsByteLine(const std::string &line) { return line.size() > 9 && line[4] == ';'; }
 
 std::unique_ptr<TExtendetInfo> ReadByteLine(const std::string &line, std::size_t lineNumber)
 {
@@ -124,8 +117,8 @@ std::unique_ptr<TExtendetInfo> ReadByteLine(const std::string &line, std::size_t
         throw ETextImportError(lineNumber, "the byte value \"" + valueText + "\" is not hexadecimal");
     constexpr uint8_t RangeUnsigned = 1;
     constexpr uint8_t RangeSigned = 5;
-    return std::make_unique<TExtendetInfo>(std::move(name), range == "+" ? RangeUnsigned : RangeSigned,
-                                           constant == "1", valueText);
+    return std::make_unique<TExtendetInfo>(std::move(name), range == "+" ? RangeUnsigned : RangeSigned, constant == "1",
+                                           valueText);
 }
 
 // The data line and the byte lines describe the same bytes; the byte lines
@@ -142,10 +135,8 @@ void FinishMessage(TSysex &message)
 } // namespace
 
 ETextImportError::ETextImportError(std::size_t lineNumber, const std::string &reason)
-    : EConvertError("Line " + std::to_string(lineNumber) + ": " + reason)
-    , LineNumber(lineNumber)
-{
-}
+    : EConvertError("Line " + std::to_string(lineNumber) + ": " + reason), LineNumber(lineNumber)
+{}
 
 TLines ExportMembersText(const TInstrFamily &family)
 {
@@ -154,9 +145,9 @@ TLines ExportMembersText(const TInstrFamily &family)
         const TInstrument *m = family.Instrument(i);
         if (!m)
             continue;
-        lines.push_back(m->Name + "=" + std::to_string(m->PatchNr) + "," + std::to_string(m->KeyNr) + ","
-                        + std::to_string(m->BankNr >> 7) + "," + std::to_string(m->BankNr & BankByteMask) + ","
-                        + std::to_string(m->Vol) + "," + std::to_string(m->Flag) + ";");
+        lines.push_back(m->Name + "=" + std::to_string(m->PatchNr) + "," + std::to_string(m->KeyNr) + "," +
+                        std::to_string(m->BankNr >> 7) + "," + std::to_string(m->BankNr & BankByteMask) + "," +
+                        std::to_string(m->Vol) + "," + std::to_string(m->Flag) + ";");
     }
     return lines;
 }
@@ -187,41 +178,71 @@ TLines ExportSysexText(const TInstrFamily &sysexFamily)
     return lines;
 }
 
-std::vector<std::unique_ptr<TSysex>> ReadSysexText(const TLines &lines)
+namespace {
+
+std::string MessageCount(std::size_t n) { return n == 1 ? "1 message" : std::to_string(n) + " messages"; }
+
+// The reading stops at the error's line; the messages completed before it
+// are kept.
+void StopAt(TSysexTextRead &read, const ETextImportError &error)
+{
+    const std::size_t kept = read.Messages.size();
+    read.StopLine = error.LineNumber;
+    read.Problem = std::string(error.what()) + "; reading stopped there and the " + MessageCount(kept) +
+                   " complete before it " + (kept == 1 ? "was" : "were") + " imported.";
+}
+
+} // namespace
+
+TSysexTextRead ReadSysexText(const TLines &lines)
 {
     static constexpr std::string_view OpenKey = "<Sysex";
-    std::vector<std::unique_ptr<TSysex>> messages;
+    TSysexTextRead read;
     std::unique_ptr<TSysex> open;
+    std::size_t openLine = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string &line = lines[i];
         const std::size_t lineNumber = i + 1;
-        if (const auto p = line.find(OpenKey); p != std::string::npos) {
-            if (open)
-                throw ETextImportError(lineNumber, "a message opens before \"" + open->SysexName + "\" was closed");
-            std::string name = TextAfter(line, p, OpenKey.size() + 1);
-            if (const auto gt = name.find('>'); gt != std::string::npos)
-                name.erase(gt, 1);
-            open = std::make_unique<TSysex>(std::move(name), std::string());
-            continue;
-        }
-        if (!open)
-            continue;
-        if (LineHasKey(line, "</Sysex>")) {
-            FinishMessage(*open);
-            messages.push_back(std::move(open));
-        } else if (const auto m = line.find("Msg="); m != std::string::npos) {
-            open->SysexData = TextAfter(line, m, 4);
-        } else if (const auto f = line.find("Flags="); f != std::string::npos) {
-            open->SysexFlag = ReadSysexFlags(TextAfter(line, f, 6), lineNumber);
-        } else if (IsByteLine(line)) {
-            open->Infos.Add(ReadByteLine(line, lineNumber));
+        try {
+            if (const auto p = line.find(OpenKey); p != std::string::npos) {
+                if (open)
+                    throw ETextImportError(lineNumber, "a message opens before \"" + open->SysexName + "\" (line " +
+                                                           std::to_string(openLine) +
+                                                           ") was closed, which was left out");
+                std::string name = TextAfter(line, p, OpenKey.size() + 1);
+                if (const auto gt = name.find('>'); gt != std::string::npos)
+                    name.erase(gt, 1);
+                open = std::make_unique<TSysex>(std::move(name), std::string());
+                openLine = lineNumber;
+                continue;
+            }
+            if (!open)
+                continue;
+            if (LineHasKey(line, "</Sysex>")) {
+                FinishMessage(*open);
+                read.Messages.push_back(std::move(open));
+            } else if (const auto m = line.find("Msg="); m != std::string::npos) {
+                open->SysexData = TextAfter(line, m, 4);
+            } else if (const auto f = line.find("Flags="); f != std::string::npos) {
+                open->SysexFlag = ReadSysexFlags(TextAfter(line, f, 6), lineNumber);
+            } else if (IsByteLine(line)) {
+                open->Infos.Add(ReadByteLine(line, lineNumber));
+            }
+        } catch (const ETextImportError &e) {
+            StopAt(read, e);
+            return read;
         }
     }
-    return messages;
+    if (open)
+        StopAt(read, ETextImportError(openLine, "the message \"" + open->SysexName +
+                                                    "\" has no closing \"</Sysex>\" and was left out"));
+    return read;
 }
 
-void ImportSysexText(TInstrFamily &sysexFamily, const TLines &lines)
+TSysexImportResult ImportSysexText(TInstrFamily &sysexFamily, const TLines &lines)
 {
-    for (auto &m : ReadSysexText(lines))
+    TSysexTextRead read = ReadSysexText(lines);
+    for (auto &m : read.Messages)
         sysexFamily.Members.Add(std::move(m));
+    return {read.Messages.size(), read.StopLine, std::move(read.Problem)};
 }
