@@ -14,9 +14,10 @@ std::vector<uint32_t> RefreshSequence(uint32_t combined)
     std::vector<uint32_t> out;
     if (combined & rfNothing)
         return out;
-    static constexpr uint32_t order[] = {rfBarRulers,    rfScorePane,   rfSelectionList, rfGlobalPane,  rfTrackList,
-                                         rfParts,        rfGridPanes,   rfTempoAtPlay,   rfPartArea,    rfBandWindow,
-                                         rfScoreMargins, rfScoreEditor, rfLayoutMenu,    rfScoreRebuild};
+    static constexpr uint32_t order[] = {rfBarRulers,   rfScorePane,  rfSelectionList, rfGlobalPane,
+                                         rfTrackList,   rfParts,      rfGridPanes,     rfTempoAtPlay,
+                                         rfPartArea,    rfBandWindow, rfScoreMargins,  rfScoreEditor,
+                                         rfLayoutMenu,  rfScoreRebuild};
     for (uint32_t bit : order) {
         uint32_t mask = bit;
         if (bit == rfGridPanes)
@@ -29,7 +30,10 @@ std::vector<uint32_t> RefreshSequence(uint32_t combined)
     return out;
 }
 
-void TUndoAppliers::Set(uint8_t kind, TUndoApplier applier) { FByKind.at(kind) = std::move(applier); }
+void TUndoAppliers::Set(uint8_t kind, TUndoApplier applier)
+{
+    FByKind.at(kind) = std::move(applier);
+}
 
 const TUndoApplier *TUndoAppliers::Find(uint8_t kind) const
 {
@@ -60,7 +64,8 @@ uint32_t ApplyUndoRecord(TTapeSong &song, TUndoBasisObject &record, bool undo, c
         uint32_t combined = RefreshStart;
         for (int i = record.Count() - 1; i >= 0; --i) {
             if (TUndoBasisObject *inner = record.RecordAt(i))
-                combined = CombineRefreshFlags(combined, ApplyUndoRecord(song, *inner, undo, appliers, registerIndex));
+                combined = CombineRefreshFlags(combined,
+                                               ApplyUndoRecord(song, *inner, undo, appliers, registerIndex));
         }
         // Like a step, the container runs the other way round next time:
         // a split's pieces can only go in after the note they replace left.
@@ -96,8 +101,8 @@ void PushUndoStep(TUndoContainer &container, std::unique_ptr<TUndoBasisObject> s
         container.Push(std::move(step));
 }
 
-TUndoRunResult RunUndoRedo(TTapeSong &windowSong, TUndoContainer &container, bool undo, const TUndoAppliers &appliers,
-                           bool playing)
+TUndoRunResult RunUndoRedo(TTapeSong &windowSong, TUndoContainer &container, bool undo,
+                           const TUndoAppliers &appliers, bool playing)
 {
     TUndoRunResult r;
     if (playing)
@@ -114,7 +119,8 @@ TUndoRunResult RunUndoRedo(TTapeSong &windowSong, TUndoContainer &container, boo
         TUndoBasisObject *record = step->RecordAt(i);
         if (!record)
             continue;
-        r.Flags = CombineRefreshFlags(r.Flags, ApplyUndoRecord(*r.AppliedTo, *record, undo, appliers, r.RegisterIndex));
+        r.Flags = CombineRefreshFlags(r.Flags, ApplyUndoRecord(*r.AppliedTo, *record, undo, appliers,
+                                                               r.RegisterIndex));
     }
     step->ReverseItems();
     return r;

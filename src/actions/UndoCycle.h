@@ -88,16 +88,16 @@ TUndoCaptions MakeUndoCaptions(const TUndoContainer &container, const std::strin
 void PushUndoStep(TUndoContainer &container, std::unique_ptr<TUndoBasisObject> step);
 
 struct TUndoRunResult {
-    bool Ran = false;                 // a step was taken
-    TUndoBasisObject *Step = nullptr; // the step, now on the other list
-    TTapeSong *AppliedTo = nullptr;   // the step's own song, or the window's
-    uint32_t Flags = RefreshStart;    // combined refresh flags
-    int TickRangeKind = 0;            // GetUndoTickRange: 0, 1 or 2
+    bool Ran = false;                  // a step was taken
+    TUndoBasisObject *Step = nullptr;  // the step, now on the other list
+    TTapeSong *AppliedTo = nullptr;    // the step's own song, or the window's
+    uint32_t Flags = RefreshStart;     // combined refresh flags
+    int TickRangeKind = 0;             // GetUndoTickRange: 0, 1 or 2
     // Song bar numbers (from 1) of the earliest and the latest tick the
     // step touches, for kind 2; the score view lays these bars out again.
     int32_t FirstBar = 0;
     int32_t LastBar = 0;
-    int32_t RegisterIndex = -1; // from the score and print-track appliers
+    int32_t RegisterIndex = -1;        // from the score and print-track appliers
     // True when nothing is to be refreshed.
     bool NothingToRefresh() const { return (Flags & rfNothing) != 0; }
 };
@@ -107,5 +107,5 @@ struct TUndoRunResult {
 // applied from the last to the first, each with the undo flag, their
 // results combined, and then the step's records are reversed so that the
 // next application runs the other way round.
-TUndoRunResult RunUndoRedo(TTapeSong &windowSong, TUndoContainer &container, bool undo, const TUndoAppliers &appliers,
-                           bool playing);
+TUndoRunResult RunUndoRedo(TTapeSong &windowSong, TUndoContainer &container, bool undo,
+                           const TUndoAppliers &appliers, bool playing);

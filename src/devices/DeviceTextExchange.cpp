@@ -62,7 +62,10 @@ int ReadBankByte(std::string_view field, std::size_t lineNumber)
     return value;
 }
 
-bool IsSkippedMemberLine(std::string_view line) { return line.empty() || line.front() == ' ' || line.front() == '/'; }
+bool IsSkippedMemberLine(std::string_view line)
+{
+    return line.empty() || line.front() == ' ' || line.front() == '/';
+}
 
 std::unique_ptr<TInstrument> ReadMemberLine(const std::string &line, uint8_t kind, std::size_t lineNumber)
 {
@@ -84,6 +87,7 @@ std::unique_ptr<TInstrument> ReadMemberLine(const std::string &line, uint8_t kin
     return member;
 }
 
+
 // The text after the key's position plus skip characters; the message file
 // puts its keys at the start of their lines.
 std::string TextAfter(const std::string &line, std::size_t keyPos, std::size_t skip)
@@ -104,7 +108,10 @@ uint16_t ReadSysexFlags(const std::string &text, std::size_t lineNumber)
     return uint16_t(value);
 }
 
-bool IsByteLine(const std::string &line) { return line.size() > 9 && line[4] == ';'; }
+bool IsByteLine(const std::string &line)
+{
+    return line.size() > 9 && line[4] == ';';
+}
 
 std::unique_ptr<TExtendetInfo> ReadByteLine(const std::string &line, std::size_t lineNumber)
 {
@@ -117,8 +124,8 @@ std::unique_ptr<TExtendetInfo> ReadByteLine(const std::string &line, std::size_t
         throw ETextImportError(lineNumber, "the byte value \"" + valueText + "\" is not hexadecimal");
     constexpr uint8_t RangeUnsigned = 1;
     constexpr uint8_t RangeSigned = 5;
-    return std::make_unique<TExtendetInfo>(std::move(name), range == "+" ? RangeUnsigned : RangeSigned, constant == "1",
-                                           valueText);
+    return std::make_unique<TExtendetInfo>(std::move(name), range == "+" ? RangeUnsigned : RangeSigned,
+                                           constant == "1", valueText);
 }
 
 // The data line and the byte lines describe the same bytes; the byte lines
@@ -135,8 +142,10 @@ void FinishMessage(TSysex &message)
 } // namespace
 
 ETextImportError::ETextImportError(std::size_t lineNumber, const std::string &reason)
-    : EConvertError("Line " + std::to_string(lineNumber) + ": " + reason), LineNumber(lineNumber)
-{}
+    : EConvertError("Line " + std::to_string(lineNumber) + ": " + reason)
+    , LineNumber(lineNumber)
+{
+}
 
 TLines ExportMembersText(const TInstrFamily &family)
 {
@@ -145,9 +154,9 @@ TLines ExportMembersText(const TInstrFamily &family)
         const TInstrument *m = family.Instrument(i);
         if (!m)
             continue;
-        lines.push_back(m->Name + "=" + std::to_string(m->PatchNr) + "," + std::to_string(m->KeyNr) + "," +
-                        std::to_string(m->BankNr >> 7) + "," + std::to_string(m->BankNr & BankByteMask) + "," +
-                        std::to_string(m->Vol) + "," + std::to_string(m->Flag) + ";");
+        lines.push_back(m->Name + "=" + std::to_string(m->PatchNr) + "," + std::to_string(m->KeyNr) + ","
+                        + std::to_string(m->BankNr >> 7) + "," + std::to_string(m->BankNr & BankByteMask) + ","
+                        + std::to_string(m->Vol) + "," + std::to_string(m->Flag) + ";");
     }
     return lines;
 }

@@ -22,7 +22,8 @@ struct TLog {
 TUndoAppliers LoggingAppliers(TLog &log)
 {
     TUndoAppliers a;
-    for (uint8_t kind : {uint8_t(ukGlobal), uint8_t(ukTrack), uint8_t(ukPart), uint8_t(ukNotes), uint8_t(ukScore)}) {
+    for (uint8_t kind : {uint8_t(ukGlobal), uint8_t(ukTrack), uint8_t(ukPart), uint8_t(ukNotes),
+                         uint8_t(ukScore)}) {
         a.Set(kind, [&log](TTapeSong &song, TUndoBasisObject &r, bool undo, int32_t &reg) {
             log.Actions.push_back(r.Action);
             log.Songs.push_back(&song);
@@ -156,9 +157,9 @@ TEST(UndoCycle, ContainersKindTenAndMissingAppliers)
     auto *container = step->AddRecord(std::make_unique<TUndoPartObject>(acPartNames, 0));
     for (uint8_t a = 6; a <= 8; ++a)
         container->AddRecord(std::make_unique<TUndoPartObject>(acPartNames, a));
-    step->AddRecord(std::make_unique<TUndoNotenObject>(acPartNames, 9, ukNone)); // passed over
-    step->AddRecord(std::make_unique<TUndoBandObject>(acPartNames, 4));          // no applier yet
-    step->AddRecord(std::make_unique<TUndoPageObject>(acDrawingAdd, 6));         // gives register 3
+    step->AddRecord(std::make_unique<TUndoNotenObject>(acPartNames, 9, ukNone));      // passed over
+    step->AddRecord(std::make_unique<TUndoBandObject>(acPartNames, 4));               // no applier yet
+    step->AddRecord(std::make_unique<TUndoPageObject>(acDrawingAdd, 6));              // gives register 3
     song.Undo->Push(std::move(step));
     TUndoRunResult r = RunUndoRedo(song, *song.Undo, true, appliers, false);
     EXPECT_EQ(log.Actions, (std::vector<int>{6, 8, 7, 6}));

@@ -78,8 +78,8 @@ TEST(DeviceTextExport, MemberFileIsByteExact)
     AddInstrument(guitars, "Steel Guitar", 25, 255, 3, 0, 0);
     AddInstrument(guitars, "Fl\xC3\xB6te", 73, 0, 2 * 128 + 1, -5, 2);
     EXPECT_EQ(FileText(ExportMembersText(guitars)), "// Guitar\r\n"
-                                                    "Steel Guitar=25,255,0,3,0,0;\r\n"
-                                                    "Fl\xF6te=73,0,2,1,-5,2;\r\n");
+                                                     "Steel Guitar=25,255,0,3,0,0;\r\n"
+                                                     "Fl\xF6te=73,0,2,1,-5,2;\r\n");
 }
 
 TEST(DeviceTextExport, MessageFileIsByteExact)
@@ -112,7 +112,8 @@ TEST(DeviceTextImport, DrumSetRoundTripDropsVolumeAndColour)
     AddInstrument(target, "Old", 1, 40, 0, 0, 0);
 
     ImportMembersText(target, LinesOfFile(FileText(ExportMembersText(rock))));
-    EXPECT_EQ(Values(target), (std::vector<TMemberValues>{{"Kick", 16, 36, 130, 0, 0}, {"Key 37", 0, 37, 0, 0, 0}}));
+    EXPECT_EQ(Values(target),
+              (std::vector<TMemberValues>{{"Kick", 16, 36, 130, 0, 0}, {"Key 37", 0, 37, 0, 0, 0}}));
 }
 
 TEST(DeviceTextImport, InstrumentRoundTripDropsKeyAndFlag)

@@ -65,9 +65,12 @@ int SymbolRowsFor(uint8_t devType)
 {
     switch (devType) {
     case dtFreeMidi:
-    case dtGeneralMidi: return 13;
-    case dtGS: return 15;
-    default: return 1;
+    case dtGeneralMidi:
+        return 13;
+    case dtGS:
+        return 15;
+    default:
+        return 1;
     }
 }
 
@@ -154,14 +157,14 @@ int RowOf(const std::vector<TInstrFamily*>& list, const TInstrFamily* family)
 
 QString DefaultChooseFile(QWidget* owner, bool save, const QString& extension)
 {
-    const QString folder =
-        ProgramSettings ? Q(ProgramSettings->GetString(Setting::DeviceExportFolder, DocumentsFolder)) : QString();
+    const QString folder = ProgramSettings
+                               ? Q(ProgramSettings->GetString(Setting::DeviceExportFolder, DocumentsFolder))
+                               : QString();
     const bool device = extension == QStringLiteral("dev");
     const QString filter = device ? QStringLiteral("Out-Device Version 5 (*.dev)|*.dev")
                                   : QStringLiteral("TXT-") + DevDlg::Text(8602) + QStringLiteral(" (*.txt)|*.TXT");
-    const QString title = Q(save ? SaveDialogTitle : OpenDialogTitle) + (device ? QStringLiteral(" - Out-Device")
-                                                                         : save ? QStringLiteral(" - *.TXT")
-                                                                                : QStringLiteral(" - TXT"));
+    const QString title = Q(save ? SaveDialogTitle : OpenDialogTitle)
+                          + (device ? QStringLiteral(" - Out-Device") : save ? QStringLiteral(" - *.TXT") : QStringLiteral(" - TXT"));
     QString fileName;
     int filterIndex = 1;
     if (!RunFileDialog(owner, extension, filter, folder, title, fileName, filterIndex, !save, save, false, !save))
@@ -201,8 +204,7 @@ void TOutPageTabs::paintEvent(QPaintEvent*)
         }
         const QPixmap picture = MidiPortPicture(i == opSettings ? ppHardware : ppSoftware, devicePixelRatioF());
         if (!picture.isNull())
-            p.drawPixmap(r.left() + 3, r.top() + 10,
-                         picture.scaled(QSize(34, 29) * devicePixelRatioF(), Qt::KeepAspectRatio));
+            p.drawPixmap(r.left() + 3, r.top() + 10, picture.scaled(QSize(34, 29) * devicePixelRatioF(), Qt::KeepAspectRatio));
         QFont f = font();
         f.setBold(active);
         p.setFont(f);
@@ -222,8 +224,7 @@ void TOutPageTabs::mousePressEvent(QMouseEvent* e)
 
 // ---------------------------------------------------------------- channel panels
 
-TChannelPanel::TChannelPanel(int channel, QWidget* parent)
-    : QLabel(QString::number(channel + 1), parent), FChannel(channel)
+TChannelPanel::TChannelPanel(int channel, QWidget* parent) : QLabel(QString::number(channel + 1), parent), FChannel(channel)
 {
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(true);
@@ -265,8 +266,7 @@ T_MIDIOutDlg::T_MIDIOutDlg(TMidiEngine* engine, QWidget* owner) : QDialog(owner)
         connect(list, &TOwnerDrawList::OnItemMoved, this, moved);
     }
     SysexInfoBox->SetDragReorder(true);
-    connect(SysexInfoBox, &TOwnerDrawList::OnItemMoved, this,
-            [this](int from, int to) { SysexInfoBoxItemMoved(from, to); });
+    connect(SysexInfoBox, &TOwnerDrawList::OnItemMoved, this, [this](int from, int to) { SysexInfoBoxItemMoved(from, to); });
     connect(SysexInfoBox, &TOwnerDrawList::OnMouseUp, this, &T_MIDIOutDlg::SysexInfoBoxMouseUp);
 
     OutPages = new TOutPageTabs(this);
@@ -277,8 +277,7 @@ T_MIDIOutDlg::T_MIDIOutDlg(TMidiEngine* engine, QWidget* owner) : QDialog(owner)
     OutPages->SetCaptions(captions);
     connect(OutPages, &TOutPageTabs::OnChange, this, &T_MIDIOutDlg::ActivatePage);
 
-    SaveDevice =
-        Button(this, QStringLiteral(" ") + DevDlg::Text(7702) + QStringLiteral("..."), 8, FormHeight - 40, 160);
+    SaveDevice = Button(this, QStringLiteral(" ") + DevDlg::Text(7702) + QStringLiteral("..."), 8, FormHeight - 40, 160);
     connect(SaveDevice, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveDeviceClick);
     OKBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 255, FormHeight - 40, 0);
     CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 170, FormHeight - 40, DevDlg::mrCancel);
@@ -318,8 +317,7 @@ QWidget* T_MIDIOutDlg::BuildSettingsPage()
         p.fillRect(r, selected ? DevDlg::SelectedBack : DevDlg::WindowBack);
         if (!FDevice)
             return;
-        const QPixmap pm =
-            SymbolPicture(DeviceSymbolBitmapName(FDevice->DevType, row), p.device()->devicePixelRatioF());
+        const QPixmap pm = SymbolPicture(DeviceSymbolBitmapName(FDevice->DevType, row), p.device()->devicePixelRatioF());
         if (!pm.isNull())
             p.drawPixmap(r.left() + 3, r.top() + 11, pm);
     });
@@ -330,12 +328,9 @@ QWidget* T_MIDIOutDlg::BuildSettingsPage()
     BankSelectCheck = Check(options, 7708, QRect(10, 46, 240, 18));
     LoadPatchCheck = Check(options, 7709, QRect(10, 70, 240, 18));
     StopInstrCheck = Check(options, 7710, QRect(10, 94, 240, 18));
-    connect(PrgChgCheck, &TC2_CheckBox::OnClick, this,
-            [this] { SetFlagBit(odfProgramChange, PrgChgCheck->Checked()); });
-    connect(BankSelectCheck, &TC2_CheckBox::OnClick, this,
-            [this] { SetFlagBit(odfBankSelect, BankSelectCheck->Checked()); });
-    connect(LoadPatchCheck, &TC2_CheckBox::OnClick, this,
-            [this] { SetFlagBit(odfLoadPatch, LoadPatchCheck->Checked()); });
+    connect(PrgChgCheck, &TC2_CheckBox::OnClick, this, [this] { SetFlagBit(odfProgramChange, PrgChgCheck->Checked()); });
+    connect(BankSelectCheck, &TC2_CheckBox::OnClick, this, [this] { SetFlagBit(odfBankSelect, BankSelectCheck->Checked()); });
+    connect(LoadPatchCheck, &TC2_CheckBox::OnClick, this, [this] { SetFlagBit(odfLoadPatch, LoadPatchCheck->Checked()); });
     connect(StopInstrCheck, &TC2_CheckBox::OnClick, this, [this] { SetFlagBit(odfMute, StopInstrCheck->Checked()); });
 
     auto* stop = DevDlg::MakeGroup(page, 7711, QRect(270, 98, PageWidth - 270, 140));
@@ -386,8 +381,7 @@ QWidget* T_MIDIOutDlg::BuildInstrumentPage()
         }
     });
     connect(FamilyNameEdit, &QLineEdit::editingFinished, this, &T_MIDIOutDlg::FamilyNameEditExit);
-    connect(Button(families, DevDlg::Text(8603), 10, 380, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::InsFamilyBttnClick);
+    connect(Button(families, DevDlg::Text(8603), 10, 380, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsFamilyBttnClick);
     connect(Button(families, DevDlg::Text(7788).section(QLatin1Char(' '), 0, 0), 114, 380, 96), &TC2_TextBttn::OnClick,
             this, &T_MIDIOutDlg::DelFamilyBttnClick);
 
@@ -398,8 +392,7 @@ QWidget* T_MIDIOutDlg::BuildInstrumentPage()
         const TFamilyMember* m = FFamily && row < FFamily->Count() ? FFamily->GetItem(row) : nullptr;
         DrawNameRow(p, r, s ? DevDlg::SelectedBack : DevDlg::WindowBack, Qt::black, m ? Q(m->GetName()) : QString(), 5);
     });
-    connect(InstrumentListBox, &TOwnerDrawList::OnClick, this,
-            [this] { SelectInstrument(InstrumentListBox->ItemIndex()); });
+    connect(InstrumentListBox, &TOwnerDrawList::OnClick, this, [this] { SelectInstrument(InstrumentListBox->ItemIndex()); });
     const int x = 190;
     DevDlg::MakeLabel(members, DevDlg::Label(7798), QRect(x, 22, 200, 16));
     InstrNameEdit = new QLineEdit(members);
@@ -436,14 +429,10 @@ QWidget* T_MIDIOutDlg::BuildInstrumentPage()
         if (FDevice)
             FPiano.Release(FDevice->DevPort, 0);
     });
-    connect(Button(members, DevDlg::Text(8605), x, 352, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::InsInstrBttnClick);
-    connect(Button(members, QStringLiteral("-"), x + 104, 352, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::DelInstrBttnClick);
-    connect(Button(members, QStringLiteral("TXT <"), x, 384, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::LoadFromTxtBttnClick);
-    connect(Button(members, QStringLiteral("TXT >"), x + 104, 384, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::SaveToTxtBttnClick);
+    connect(Button(members, DevDlg::Text(8605), x, 352, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsInstrBttnClick);
+    connect(Button(members, QStringLiteral("-"), x + 104, 352, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelInstrBttnClick);
+    connect(Button(members, QStringLiteral("TXT <"), x, 384, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::LoadFromTxtBttnClick);
+    connect(Button(members, QStringLiteral("TXT >"), x + 104, 384, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveToTxtBttnClick);
     return page;
 }
 
@@ -475,10 +464,8 @@ QWidget* T_MIDIOutDlg::BuildDrumPage()
             Changed();
         }
     });
-    connect(Button(sets, DevDlg::Text(8604), 10, 380, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::InsDrumFamilyBttnClick);
-    connect(Button(sets, QStringLiteral("-"), 114, 380, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::DelDrumFamilyBttnClick);
+    connect(Button(sets, DevDlg::Text(8604), 10, 380, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsDrumFamilyBttnClick);
+    connect(Button(sets, QStringLiteral("-"), 114, 380, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelDrumFamilyBttnClick);
 
     auto* members = DevDlg::MakeGroup(page, 7734, QRect(228, 0, PageWidth - 228, PageHeight));
     DrumInstrumentListBox = new TOwnerDrawList(members, MemberRowHeight);
@@ -532,14 +519,10 @@ QWidget* T_MIDIOutDlg::BuildDrumPage()
         ColorBttns[i] = Radio(members, QString::fromLatin1(colourNames[i]), QRect(x + 50 * i, 378, 50, 18), 4);
         connect(ColorBttns[i], &TC2_RadioBttn::OnClick, this, [this, i] { ColorBttnClick(uint8_t(i)); });
     }
-    connect(Button(members, DevDlg::Text(8605), x, 404, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::InsDrumInstrBttnClick);
-    connect(Button(members, QStringLiteral("-"), x + 104, 404, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::DelDrumInstrBttnClick);
-    connect(Button(members, QStringLiteral("TXT <"), x, 432, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::LoadFromTxtBttnClick);
-    connect(Button(members, QStringLiteral("TXT >"), x + 104, 432, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::SaveToTxtBttnClick);
+    connect(Button(members, DevDlg::Text(8605), x, 404, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsDrumInstrBttnClick);
+    connect(Button(members, QStringLiteral("-"), x + 104, 404, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelDrumInstrBttnClick);
+    connect(Button(members, QStringLiteral("TXT <"), x, 432, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::LoadFromTxtBttnClick);
+    connect(Button(members, QStringLiteral("TXT >"), x + 104, 432, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveToTxtBttnClick);
     return page;
 }
 
@@ -552,12 +535,9 @@ QWidget* T_MIDIOutDlg::BuildControllerPage()
     ControllerListBox->SetDrawRow([this](QPainter& p, const QRect& r, bool s, int row) {
         DrawMemberListItem(p, r, s, fkControllers, FDevice, row);
     });
-    connect(ControllerListBox, &TOwnerDrawList::OnClick, this,
-            [this] { SelectController(ControllerListBox->ItemIndex()); });
-    connect(Button(group, DevDlg::Text(8607), 10, 410, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::InsCtrlBttnClick);
-    connect(Button(group, QStringLiteral("-"), 114, 410, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::DelCtrlBttnClick);
+    connect(ControllerListBox, &TOwnerDrawList::OnClick, this, [this] { SelectController(ControllerListBox->ItemIndex()); });
+    connect(Button(group, DevDlg::Text(8607), 10, 410, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsCtrlBttnClick);
+    connect(Button(group, QStringLiteral("-"), 114, 410, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelCtrlBttnClick);
     const int x = 224;
     DevDlg::MakeLabel(group, DevDlg::Label(8600), QRect(x, 22, 200, 16));
     CtrlNameEdit = new QLineEdit(group);
@@ -578,7 +558,7 @@ QWidget* T_MIDIOutDlg::BuildControllerPage()
     }
     auto* ranges = DevDlg::MakeGroup(group, 7745, QRect(x, 172, 220, 170));
     const QString rangeCaptions[] = {QStringLiteral("+ 128"), QStringLiteral("+ 16384"), QStringLiteral("MSB/LSB"),
-                                     DevDlg::Text(7746),      QStringLiteral("+/- 64"),  QStringLiteral("+/- 8192")};
+                                     DevDlg::Text(7746), QStringLiteral("+/- 64"), QStringLiteral("+/- 8192")};
     for (int i = 0; i < 6; ++i) {
         CtrlRangeRadios[i] = Radio(ranges, rangeCaptions[i], QRect(10, 22 + 24 * i, 200, 18), 6);
         connect(CtrlRangeRadios[i], &TC2_RadioBttn::OnClick, this, [this, i] { CtrlRangeClick(uint8_t(i + 1)); });
@@ -601,8 +581,9 @@ QWidget* T_MIDIOutDlg::BuildSysexPage()
     auto* group = DevDlg::MakeGroup(page, 7754, QRect(0, 0, PageWidth, PageHeight));
     SysexListBox = new TOwnerDrawList(group, FamilyRowHeight);
     SysexListBox->setGeometry(10, 22, 180, 290);
-    SysexListBox->SetDrawRow(
-        [this](QPainter& p, const QRect& r, bool s, int row) { DrawMemberListItem(p, r, s, fkSysex, FDevice, row); });
+    SysexListBox->SetDrawRow([this](QPainter& p, const QRect& r, bool s, int row) {
+        DrawMemberListItem(p, r, s, fkSysex, FDevice, row);
+    });
     connect(SysexListBox, &TOwnerDrawList::OnClick, this, [this] { SelectSysex(SysexListBox->ItemIndex()); });
     DevDlg::MakeLabel(group, DevDlg::Label(8613), QRect(10, 318, 180, 16));
     SysexEdit = new QLineEdit(group);
@@ -614,16 +595,11 @@ QWidget* T_MIDIOutDlg::BuildSysexPage()
         }
     });
     connect(SysexEdit, &QLineEdit::editingFinished, this, &T_MIDIOutDlg::SysexEditExit);
-    connect(Button(group, DevDlg::Text(8608), 10, 366, 180), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::InsSysexBttnClick);
-    connect(Button(group, QStringLiteral("-"), 10, 396, 86), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::DelSysexBttnClick);
-    connect(Button(group, QStringLiteral("- - -"), 104, 396, 86), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::DeleteAllSysexBttnClick);
-    connect(Button(group, QStringLiteral("TXT <"), 10, 426, 86), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::LoadFromTxtBttnClick);
-    connect(Button(group, QStringLiteral("TXT >"), 104, 426, 86), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::SaveToTxtBttnClick);
+    connect(Button(group, DevDlg::Text(8608), 10, 366, 180), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsSysexBttnClick);
+    connect(Button(group, QStringLiteral("-"), 10, 396, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelSysexBttnClick);
+    connect(Button(group, QStringLiteral("- - -"), 104, 396, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DeleteAllSysexBttnClick);
+    connect(Button(group, QStringLiteral("TXT <"), 10, 426, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::LoadFromTxtBttnClick);
+    connect(Button(group, QStringLiteral("TXT >"), 104, 426, 86), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveToTxtBttnClick);
 
     const int x = 200;
     auto* send = DevDlg::MakeGroup(group, 7755, QRect(x, 22, PageWidth - x - 10, 70));
@@ -669,10 +645,8 @@ QWidget* T_MIDIOutDlg::BuildSysexPage()
     connect(Plusminus64, &TC2_RadioBttn::OnClick, this, &T_MIDIOutDlg::StoreSysexByte);
     SysexScroller = Slider(bytes, QRect(bx, 144, 200, 40), 0, 127);
     connect(SysexScroller, &TScrollComponent::OnMouseUp, this, &T_MIDIOutDlg::StoreSysexByte);
-    connect(Button(bytes, DevDlg::Text(8609), bx, 196, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::InsHexMdgClick);
-    connect(Button(bytes, QStringLiteral("-"), bx + 104, 196, 96), &TC2_TextBttn::OnClick, this,
-            &T_MIDIOutDlg::DelHexMdgClick);
+    connect(Button(bytes, DevDlg::Text(8609), bx, 196, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::InsHexMdgClick);
+    connect(Button(bytes, QStringLiteral("-"), bx + 104, 196, 96), &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::DelHexMdgClick);
     return page;
 }
 
@@ -886,7 +860,10 @@ void T_MIDIOutDlg::ShowBankControls()
 
 // ---------------------------------------------------------------- instrument page
 
-void T_MIDIOutDlg::FillMembers(TOwnerDrawList* list, const TInstrFamily* family) { list->SetRows(MemberNames(family)); }
+void T_MIDIOutDlg::FillMembers(TOwnerDrawList* list, const TInstrFamily* family)
+{
+    list->SetRows(MemberNames(family));
+}
 
 void T_MIDIOutDlg::SelectFamily(int row)
 {
@@ -956,8 +933,7 @@ void T_MIDIOutDlg::InsFamilyBttnClick()
             return;
         }
     }
-    FModel->InsertInstrumentFamily(dlg.NameEdit->text().toStdString(), std::max(dlg.SymbolListBox->ItemIndex(), 0),
-                                   source);
+    FModel->InsertInstrumentFamily(dlg.NameEdit->text().toStdString(), std::max(dlg.SymbolListBox->ItemIndex(), 0), source);
     FamilyListBox->SetRows(FamilyNames(FModel->InstrFamilies));
     SelectFamily(int(FModel->InstrFamilies.size()) - 1);
 }
@@ -1015,9 +991,8 @@ void T_MIDIOutDlg::BankScrollerMouseUp(bool whole)
 {
     if (!FInstrument)
         return;
-    FInstrument->BankNr = whole
-                              ? uint16_t(BankLongScroller->GetValue())
-                              : BankNumberFromSliders(FBank, BankMSBScroller->GetValue(), BankLSBScroller->GetValue());
+    FInstrument->BankNr = whole ? uint16_t(BankLongScroller->GetValue())
+                                : BankNumberFromSliders(FBank, BankMSBScroller->GetValue(), BankLSBScroller->GetValue());
     Changed();
 }
 
@@ -1102,9 +1077,8 @@ void T_MIDIOutDlg::InsDrumFamilyBttnClick()
             return;
         }
     }
-    const int row =
-        FModel->InsertDrumSet(dlg.NameEdit->text().toStdString(), std::max(dlg.SymbolListBox->ItemIndex(), 0), basis,
-                              source, RowOf(FModel->DrumSets, FDrumSet));
+    const int row = FModel->InsertDrumSet(dlg.NameEdit->text().toStdString(), std::max(dlg.SymbolListBox->ItemIndex(), 0),
+                                          basis, source, RowOf(FModel->DrumSets, FDrumSet));
     DrumListBox->SetRows(FamilyNames(FModel->DrumSets));
     SelectDrumSet(row);
 }
@@ -1170,9 +1144,9 @@ void T_MIDIOutDlg::DrumBankScrollerMouseUp(bool whole)
 {
     if (!FDrumSet)
         return;
-    FDrumSet->SetFirstBank(
-        whole ? uint16_t(DrumLongScroller->GetValue())
-              : BankNumberFromSliders(FBank, BankMSBDrumScroller->GetValue(), BankLSBDrumScroller->GetValue()));
+    FDrumSet->SetFirstBank(whole ? uint16_t(DrumLongScroller->GetValue())
+                                 : BankNumberFromSliders(FBank, BankMSBDrumScroller->GetValue(),
+                                                         BankLSBDrumScroller->GetValue()));
     Changed();
 }
 
@@ -1314,8 +1288,8 @@ void T_MIDIOutDlg::DelCtrlBttnClick()
     if (!FController || RefuseProtected(FModel->IsGMItemName(FController->Name, ekController), TextDeleteRefused))
         return;
     if (AskDelete(FController->Name)) {
-        const int next =
-            FModel->DeleteMember(*FModel->ControllerFamily(), FModel->ControllerFamily()->Members.IndexOf(FController));
+        const int next = FModel->DeleteMember(*FModel->ControllerFamily(),
+                                              FModel->ControllerFamily()->Members.IndexOf(FController));
         ControllerListBox->SetRows(MemberNames(FModel->ControllerFamily()));
         SelectController(next);
         ShowBankControls();
@@ -1386,8 +1360,8 @@ void T_MIDIOutDlg::SysexFlagClick(int bit)
     if (!FSysex)
         return;
     const uint16_t mask = uint16_t(1 << bit);
-    FSysex->SysexFlag =
-        SysexFlagChecks[bit]->Checked() ? uint16_t(FSysex->SysexFlag | mask) : uint16_t(FSysex->SysexFlag & ~mask);
+    FSysex->SysexFlag = SysexFlagChecks[bit]->Checked() ? uint16_t(FSysex->SysexFlag | mask)
+                                                        : uint16_t(FSysex->SysexFlag & ~mask);
     Changed();
 }
 
@@ -1476,8 +1450,7 @@ void T_MIDIOutDlg::InsHexMdgClick()
     dlg.NameEdit->setText(QStringLiteral("Newinfo"));
     if (!RunNameDialog(dlg))
         return;
-    const int row =
-        InsertSysexByte(*FSysex, std::max(SysexInfoBox->ItemIndex(), 0), dlg.NameEdit->text().toStdString());
+    const int row = InsertSysexByte(*FSysex, std::max(SysexInfoBox->ItemIndex(), 0), dlg.NameEdit->text().toStdString());
     SysexInfoBox->SetRows(QStringList(FSysex->Infos.Count(), QString()));
     ShowSysexByte(row);
     Changed();
@@ -1533,10 +1506,8 @@ void T_MIDIOutDlg::SysexInfoBoxMouseUp()
 void T_MIDIOutDlg::SaveToTxtBttnClick()
 {
     const int page = OutPages->Active();
-    const TInstrFamily* family = page == opInstruments ? FFamily
-                                 : page == opDrums     ? FDrumSet
-                                 : page == opSysex     ? FModel->SysexFamily()
-                                                       : nullptr;
+    const TInstrFamily* family = page == opInstruments ? FFamily : page == opDrums ? FDrumSet
+                                 : page == opSysex ? FModel->SysexFamily() : nullptr;
     if (!family)
         return;
     const QString fileName = ChooseFile(true, QStringLiteral("txt"));
@@ -1552,10 +1523,8 @@ void T_MIDIOutDlg::SaveToTxtBttnClick()
 void T_MIDIOutDlg::LoadFromTxtBttnClick()
 {
     const int page = OutPages->Active();
-    TInstrFamily* family = page == opInstruments ? FFamily
-                           : page == opDrums     ? FDrumSet
-                           : page == opSysex     ? FModel->SysexFamily()
-                                                 : nullptr;
+    TInstrFamily* family = page == opInstruments ? FFamily : page == opDrums ? FDrumSet
+                           : page == opSysex ? FModel->SysexFamily() : nullptr;
     if (!family)
         return;
     const QString fileName = ChooseFile(false, QStringLiteral("txt"));
