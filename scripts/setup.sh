@@ -14,6 +14,7 @@ MV_PACKAGES=(
   clang libclang-rt-14-dev
   python3 python3-fonttools fonts-dejavu-core
   lilypond-fonts fonts-liberation2 librsvg2-bin
+  xvfb xauth
 )
 
 mv_missing_packages() {

@@ -1,13 +1,8 @@
-#include "options/D_CtrlTab.h"
+#include "app/ProgramParts.h"
 #include "shell/ProgramMain.h"
-#include "shell/TMV.h"
 
 int main(int argc, char* argv[])
 {
-    CrashRecoveryDialog = [](QWidget* owner, const std::vector<std::string>& rows) {
-        TCtrlTabDlg dlg(owner);
-        dlg.SetSongLines(rows);
-        return dlg.exec() == QDialog::Accepted;
-    };
+    InstallProgramParts();
     return RunMelvado(argc, argv);
 }

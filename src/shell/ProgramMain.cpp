@@ -24,54 +24,85 @@ const QString ProductName = QStringLiteral("Melvado");
 
 void Tell(const std::vector<std::string>& notices)
 {
-    for (const std::string& text : notices) ShowMessageBox(nullptr, ProductName, QString::fromStdString(text), 0);
+    for (const std::string& text : notices)
+        ShowMessageBox(nullptr, ProductName, QString::fromStdString(text), 0);
 }
 
-std::unique_ptr<TMidiEngine> CreateEngine()
+} // namespace
+
+void SetUpApplication()
+{
+    QApplication::setApplicationName(ProductName);
+    QApplication::setWindowIcon(ApplicationIcon());
+}
+
+std::unique_ptr<TMidiEngine> TProgramRun::SystemEngine()
 {
     if (!TAlsaBackend::SequencerPresent())
         std::fprintf(stderr, "Melvado: no ALSA sequencer (/dev/snd/seq); MIDI runs on internal loopback ports\n");
     return std::make_unique<TMidiEngine>(CreateSystemBackend());
 }
 
-} // namespace
+TProgramRun::TProgramRun(TEngineFactory createEngine) : FCreateEngine(std::move(createEngine)) {}
 
-int RunMelvado(int argc, char* argv[])
+TProgramRun::~TProgramRun() { End(); }
+
+bool TProgramRun::Start(const QString& argument)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(ProductName);
-    QApplication::setWindowIcon(ApplicationIcon());
-    const QStringList args = QApplication::arguments();
-    const QString argument = args.size() > 1 ? args.at(1) : QString();
-
     // A second start hands its file over and ends before it reads or
     // writes anything of its own.
-    TSingleInstance instance(DefaultInstanceName());
-    if (instance.SendToRunning(argument, QDir::currentPath())) return 0;
-
+    FInstance = std::make_unique<TSingleInstance>(DefaultInstanceName());
+    if (FInstance->SendToRunning(argument, QDir::currentPath())) {
+        FExitCode = 0;
+        return false;
+    }
     try {
         InitGlobalFolders();
     } catch (const EQorError& e) {
         ShowMessageBox(nullptr, ProductName, QString::fromUtf8(e.what()), 0);
-        return 1;
+        FExitCode = 1;
+        return false;
     }
     Tell(StartProgramBase());
+    FBaseStarted = true;
 
-    int result = 0;
-    {
-        TMV window(std::make_unique<TMidiSession>(CreateEngine()));
-        instance.Listen();
-        QObject::connect(&instance, &TSingleInstance::FileRequested, &window, &TMV::OpenFromOtherInstance);
-        TTerminationSignals terminationSignals([&window](int) { window.EndWithoutQuestions(); });
-        window.StartWithFile = !argument.isEmpty();
-        window.show();
-        if (!argument.isEmpty()) {
-            window.FirstActivation = false;
-            window.OpenFile(QDir(QDir::currentPath()).absoluteFilePath(argument), 0, 0);
-        }
-        result = app.exec();
-        window.FormClose(); // no-op when the close already ran it
+    FWindow = std::make_unique<TMV>(std::make_unique<TMidiSession>(FCreateEngine()));
+    TMV& window = *FWindow;
+    FInstance->Listen();
+    QObject::connect(FInstance.get(), &TSingleInstance::FileRequested, &window, &TMV::OpenFromOtherInstance);
+    FSignals = std::make_unique<TTerminationSignals>([&window](int) { window.EndWithoutQuestions(); });
+    window.StartWithFile = !argument.isEmpty();
+    window.show();
+    if (!argument.isEmpty()) {
+        window.FirstActivation = false;
+        window.OpenFile(QDir(QDir::currentPath()).absoluteFilePath(argument), 0, 0);
     }
-    Tell(EndProgramBase());
+    return true;
+}
+
+void TProgramRun::End()
+{
+    if (FWindow) {
+        FWindow->FormClose(); // no-op when the close already ran it
+        FSignals.reset();
+        FWindow.reset();
+    }
+    if (FBaseStarted) {
+        FBaseStarted = false;
+        Tell(EndProgramBase());
+    }
+    FInstance.reset();
+}
+
+int RunMelvado(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    SetUpApplication();
+    const QStringList args = QApplication::arguments();
+    TProgramRun run;
+    if (!run.Start(args.size() > 1 ? args.at(1) : QString()))
+        return run.ExitCode();
+    const int result = app.exec();
+    run.End();
     return result;
 }

@@ -1,5 +1,52 @@
 #pragma once
 // The program from start to end: single instance, folders, the program
 // objects, the main window, the message loop and the end in order.
+// RunMelvado holds the application object and the message loop; the steps
+// around the loop live in TProgramRun, so that the GUI tests start and end
+// the program through the same steps.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TMidiEngine;
+class TMV;
+class TSingleInstance;
+class TTerminationSignals;
 
 int RunMelvado(int argc, char* argv[]);
+
+// The application's name and icon: the first thing after QApplication.
+void SetUpApplication();
+
+class TProgramRun {
+public:
+    using TEngineFactory = std::function<std::unique_ptr<TMidiEngine>()>;
+    // The system's MIDI engine (ALSA, else the loopback ports).
+    static std::unique_ptr<TMidiEngine> SystemEngine();
+
+    explicit TProgramRun(TEngineFactory createEngine = SystemEngine);
+    ~TProgramRun(); // End() when it was not called
+    TProgramRun(const TProgramRun&) = delete;
+    TProgramRun& operator=(const TProgramRun&) = delete;
+
+    // Everything up to the message loop: the hand-over to a running program,
+    // the folders, the program objects, the shown main window and the file
+    // of the command line (argument, relative to the current folder).
+    // False when the start ends here; ExitCode() says how.
+    bool Start(const QString& argument);
+    int ExitCode() const { return FExitCode; }
+    TMV* Window() const { return FWindow.get(); }
+    // After the message loop: the window's end (a no-op when its close ran
+    // it), then the program objects'.
+    void End();
+
+private:
+    TEngineFactory FCreateEngine;
+    std::unique_ptr<TSingleInstance> FInstance;
+    std::unique_ptr<TMV> FWindow;
+    std::unique_ptr<TTerminationSignals> FSignals;
+    bool FBaseStarted = false;
+    int FExitCode = 0;
+};

@@ -66,12 +66,17 @@ void TMV::BuildMenus()
     for (const TMenuDef& def : MainMenus()) {
         QMenu* menu = menuBar()->addMenu(QString());
         menu->setObjectName(QLatin1String(def.Name));
+        menu->menuAction()->setObjectName(QLatin1String(def.Name));
         FMenus.insert(QLatin1String(def.Name), menu);
     }
+    // Every action has a name the GUI tests find it by; a separator is
+    // named after its menu and its place there.
+    QHash<QMenu*, int> separators;
     for (const TMenuItemDef& def : MainMenuItems()) {
         QMenu* menu = FMenus.value(QLatin1String(def.Parent ? def.Parent : def.Menu));
         if (!def.Name) {
-            menu->addSeparator();
+            menu->addSeparator()->setObjectName(
+                QStringLiteral("%1Separator%2").arg(menu->objectName()).arg(++separators[menu]));
             continue;
         }
         // An item that owns sub-items is a sub-menu.
@@ -95,6 +100,7 @@ void TMV::BuildMenus()
     }
     FWindowMenu = new QMenu(this);
     FWindowMenu->setObjectName(QStringLiteral("FensterMenu"));
+    FWindowMenu->menuAction()->setObjectName(FWindowMenu->objectName());
     QAction* start = FWindowMenu->addAction(QString());
     start->setObjectName(QStringLiteral("StartFensterMenu"));
     start->setCheckable(true);

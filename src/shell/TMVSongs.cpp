@@ -562,6 +562,7 @@ void TMV::BuildRecentFileItems()
     QAction* before = exitIndex > 0 ? actions[exitIndex - 1] : exit;
     FRecentSeparator = new QAction(file);
     FRecentSeparator->setSeparator(true);
+    FRecentSeparator->setObjectName(QStringLiteral("RecentFilesSeparator"));
     file->insertAction(before, FRecentSeparator);
     for (int i = 0; i < RecentItemCount; ++i) {
         QAction* item = new QAction(file);

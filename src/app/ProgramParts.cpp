@@ -1,0 +1,13 @@
+#include "app/ProgramParts.h"
+
+#include "options/D_CtrlTab.h"
+#include "shell/TMV.h"
+
+void InstallProgramParts()
+{
+    CrashRecoveryDialog = [](QWidget* owner, const std::vector<std::string>& rows) {
+        TCtrlTabDlg dlg(owner);
+        dlg.SetSongLines(rows);
+        return dlg.exec() == QDialog::Accepted;
+    };
+}

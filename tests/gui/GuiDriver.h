@@ -1,0 +1,162 @@
+#pragma once
+// The GUI test driver: the whole program on a real X server, driven the way
+// a user drives it.  Every GUI test derives from TGuiTest.
+//
+// Each test starts as a new user's first start: HOME and the XDG folders are
+// fresh, the program objects and the main window come up through the same
+// steps as main() (TProgramRun, InstallProgramParts), MIDI runs on the
+// loopback ports (Ports() shows what was sent), and the main window is shown
+// on the X server.  CTest runs every test in its own process under
+// `xvfb-run -a` with the xcb platform (RunOnXServer.sh); run them alone with
+// `ctest --test-dir build -L gui`.  A test file added to tests/gui joins
+// the test_gui program; a suite of its own is a class derived from TGuiTest.
+// File dialogs are Qt's own (not the desktop's), so ChooseFile can fill them.
+//
+// A gesture that opens a modal dialog returns only once the dialog closed,
+// so its answers are queued before it: AnswerNextDialog(answer) for each
+// dialog in the order they show, or the answers handed to OpenWithFileMenu.
+// A modal dialog that shows with no answer left fails the test and is
+// closed, so a test never hangs on one.  Waiting is polling with a limit
+// (WaitFor, WaitForWidget), never sleeping.  When a test fails, a screenshot
+// of the main window is saved as <build>/gui_screenshots/<Suite>.<Test>.png.
+//
+//   TEST_F(TGuiTest, ImportedSongPlays)
+//   {
+//       const QString mid = UserFile(QStringLiteral("tune.mid"));
+//       WriteTestFile(mid, bytes);
+//       OpenWithFileMenu(mid, {StartMidiImport()});
+//       ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
+//       Trigger(QStringLiteral("PlayBttn"));
+//       ASSERT_TRUE(WaitFor([&] { return Ports().SentCount() > 0; }));
+//       AnswerNextDialog(PressCancel());
+//       Trigger(QStringLiteral("Songschliessen"));
+//   }
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QTemporaryDir;
+class TLoopbackBackend;
+class TMV;
+class TProgramRun;
+class TSongForm;
+
+// The limit of every wait unless a test gives its own.
+constexpr int GuiWaitMs = 10000;
+
+// ---- answers to modal dialogs
+using TDialogAnswer = std::function<void(QWidget* dialog)>;
+
+// Queues an answer: the next modal dialog that shows without one gets it.
+void AnswerNextDialog(TDialogAnswer answer);
+// The button with this text (without '&'); fails the test and closes the
+// dialog when there is none, or it is hidden or disabled.
+TDialogAnswer PressButton(const QString& text);
+// The dialog's OK or Cancel button: the message box's own, a button with
+// the modal result OK (1) or Cancel (2), or a button box's accept or reject.
+TDialogAnswer PressOk();
+TDialogAnswer PressCancel();
+// The message box's No.
+TDialogAnswer PressNo();
+// A file dialog: types the path into its name field (choosing the name
+// filter first when one is given) and presses Open or Save.
+TDialogAnswer ChooseFile(const QString& path, const QString& nameFilter = {});
+// The MIDI import dialog: presses its "Start reading".
+TDialogAnswer StartMidiImport();
+// Keeps what the dialog says (its title and texts, one a line), then answers.
+TDialogAnswer ReadDialog(QString* text, TDialogAnswer then);
+
+// The visible texts of a dialog: its title, then its labels' texts.
+QString DialogText(QWidget* dialog);
+// Clicks a button with the mouse; fails the test when it is missing, hidden
+// or disabled.
+void ClickButton(QAbstractButton* button);
+
+// ---- waiting
+// Polls (events run meanwhile) until the condition holds; false at the limit.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = GuiWaitMs);
+// A visible widget of the type (and object name, when given).
+template <class W>
+W* WaitForWidget(const QString& objectName = {}, int timeoutMs = GuiWaitMs);
+QWidget* FindVisibleWidget(const std::function<bool(QWidget*)>& match);
+
+// ---- files
+void WriteTestFile(const QString& path, const std::vector<uint8_t>& bytes);
+void WriteTestFile(const QString& path, const std::string& bytes);
+
+// ---- the program
+class TGuiTest : public ::testing::Test {
+protected:
+    TGuiTest();
+    ~TGuiTest() override;
+    void SetUp() override;    // StartProgram()
+    void TearDown() override; // screenshot on failure, EndProgram()
+
+    // As main() does; argument: the file of the command line.  A start
+    // that ends early fails the test.
+    void StartProgram(const QString& argument = {});
+    // As main() does after its message loop; the user's folders stay.
+    void EndProgram();
+    // The same user starting the program again.
+    void RestartProgram(const QString& argument = {});
+
+    TMV& Window();
+    TLoopbackBackend& Ports();
+    // The shown song window, or null.
+    TSongForm* SongWindow();
+    // A path in the user's documents folder (made fresh for each test).
+    QString UserFile(const QString& name) const;
+
+    // ---- gestures
+    // A menu item or toolbar button by its object name: the menu item is
+    // triggered, the button clicked, once it is visible and enabled.  Fails
+    // the test when it is missing or stays hidden or disabled.
+    void Trigger(const QString& objectName);
+    // File > Open: the file dialog is answered with the path, then the
+    // further answers (the MIDI import dialog, messages) in their order.
+    void OpenWithFileMenu(const QString& path, std::vector<TDialogAnswer> then = {});
+    // A recent file of the File menu (1..5); the answers as above.
+    void OpenRecentFile(int number, std::vector<TDialogAnswer> then = {});
+    // Presses the left button at `from`, moves to `to`, releases.
+    void DragMouse(QWidget* widget, QPoint from, QPoint to);
+
+    // The main window as the X server shows it, saved into the build folder
+    // (<build>/gui_screenshots/<name>.png); the file's path, empty on failure.
+    QString SaveScreenshot(const QString& name);
+
+private:
+    class TUserFolders;
+    std::unique_ptr<TUserFolders> FUser;
+    std::unique_ptr<TProgramRun> FRun;
+    TLoopbackBackend* FPorts = nullptr;
+};
+
+// ---- internals of the templates
+void FailWait(const char* what, const QString& objectName, int timeoutMs);
+
+template <class W>
+W* WaitForWidget(const QString& objectName, int timeoutMs)
+{
+    W* found = nullptr;
+    WaitFor(
+        [&] {
+            found = static_cast<W*>(FindVisibleWidget([&](QWidget* w) {
+                return qobject_cast<W*>(w) && (objectName.isEmpty() || w->objectName() == objectName);
+            }));
+            return found != nullptr;
+        },
+        timeoutMs);
+    if (!found)
+        FailWait(W::staticMetaObject.className(), objectName, timeoutMs);
+    return found;
+}
