@@ -1,73 +1,53 @@
 // A whole score laid out on pages and written as one PDF file, headless, as
-// the PDF export does: the generated song of the layout benchmark, or a
-// Standard MIDI File given as argument.  The PDF goes into $MV_BENCH_OUT
-// when set, else into a temporary folder.
+// the PDF export does: a Standard MIDI File (or karaoke file) given as
+// argument is read as File > Open imports it and its default layout
+// (register 0) laid out as the score view shows it; a song file is opened
+// with its own layouts; without an argument the 100-page test song.  The
+// PDF goes into $MV_BENCH_OUT when set, else into a temporary folder.
+// A file that cannot be read gives its reason, exit code 1 and no PDF.
 
-#include "GeneratedSong.h"
+#include "FixtureNames.h"
 
 #include "base/PrintPageMetrics.h"
 #include "base/QorErrors.h"
-#include "base/TConfigFile.h"
 #include "drawing/NotationFonts.h"
 #include "drawing/RecordingCanvas.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/NoteTables.h"
+#include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TScoreData.h"
+#include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
-#include "songfiles/TSaveSMFObject.h"
+#include "songfiles/SongFile.h"
+#include "songfiles/TSMFReader.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include "BenchClock.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr uint16_t Ppq = 96;
 constexpr int StandardSpacing = 1;
-constexpr int32_t FirstHeaderHeight = 600;
-constexpr int32_t NextHeaderHeight = 150;
 
-struct TArguments {
-    std::string MidiFile;
-    std::string WriteMid;
-    bool Ok = true;
-};
-
-TArguments ParseArguments(int argc, char **argv)
+// The last extension of the file name, lower case.
+std::string Extension(const std::string &path)
 {
-    TArguments a;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--write-mid") == 0 && i + 1 < argc)
-            a.WriteMid = argv[++i];
-        else if (argv[i][0] != '-' && a.MidiFile.empty())
-            a.MidiFile = argv[i];
-        else
-            a.Ok = false;
-    }
-    return a;
-}
-
-// A Standard MIDI File starts with "MThd", or is one wrapped in a RIFF
-// "RMID" file.
-bool LooksLikeMidiFile(const std::string &name)
-{
-    std::ifstream in(name, std::ios::binary);
-    char head[12] = {};
-    in.read(head, sizeof head);
-    const std::string h(head, std::size_t(in.gcount()));
-    return h.rfind("MThd", 0) == 0 || (h.size() == 12 && h.rfind("RIFF", 0) == 0 && h.substr(8, 4) == "RMID");
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
 }
 
 long CountNotes(TTapeSong &song)
@@ -82,50 +62,80 @@ long CountNotes(TTapeSong &song)
     return notes;
 }
 
+// The song of a MIDI file as the import makes it: read, then the bar count
+// and the kind of song found from what was read.  A file the reader could
+// only read in part counts as damaged here: a benchmark must not time half
+// a song.
+std::unique_ptr<TTapeSong> ImportMidiFile(const std::string &path)
+{
+    auto song = std::make_unique<TTapeSong>(path);
+    song->SongFolder = path.substr(0, path.rfind('/') + 1);
+    TSMFReader reader(*song, TSMFReadOptions{});
+    reader.SetKaraoke(Extension(path) == "kar");
+    if (!reader.LoadFile(path))
+        throw EFileError(path + ": no such file");
+    if (reader.Truncated())
+        throw EReadError(path + ": the file is cut off" +
+                         (reader.Notes().empty() ? std::string() : " (" + reader.Notes().front() + ")"));
+    song->DetectKuveloSong();
+    song->BarCount = song->GetBarCount();
+    song->IsNew = false;
+    song->Modified = false;
+    return song;
+}
+
+std::unique_ptr<TTapeSong> OpenSongFile(const std::string &path)
+{
+    std::unique_ptr<TTapeSong> song;
+    if (!LoadSongFile(path, song, false))
+        throw EReadError(path + ": no song file");
+    return song;
+}
+
+std::unique_ptr<TTapeSong> ReadSong(const std::string &path)
+{
+    const std::string ext = Extension(path);
+    if (ext == "mid" || ext == "midi" || ext == "kar")
+        return ImportMidiFile(path);
+    if (ext == "tsn")
+        return OpenSongFile(path);
+    throw EReadError(path + ": neither a MIDI file (.mid, .kar) nor a song file (.tsn)");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const TArguments args = ParseArguments(argc, argv);
-    if (!args.Ok) {
-        std::fprintf(stderr, "usage: bench_score_pdf [file.mid] [--write-mid out.mid]\n");
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        std::fprintf(stderr, "usage: bench_score_pdf [file.mid | file.kar | file.tsn]\n");
         return 2;
     }
-    if (!args.MidiFile.empty()) {
-        if (!LooksLikeMidiFile(args.MidiFile)) {
-            std::fprintf(stderr, "bench_score_pdf: %s is no Standard MIDI File\n", args.MidiFile.c_str());
-            return 2;
-        }
-        std::fprintf(stderr, "bench_score_pdf: this build cannot read Standard MIDI Files yet (%s)\n",
-                     args.MidiFile.c_str());
-        return 2;
-    }
+    const std::string path = argc == 2 ? argv[1] : fixtures::FixturePath(fixtures::Pages100Tsn);
     LoadMusicFonts(MusicFontFolder());
     UpdateNoteWidthTable(StandardSpacing, nullptr);
 
     const auto s0 = Clock::now();
-    TSongBuilder build(Ppq, GeneratedSongBars);
-    BuildGeneratedSong(build);
-    TConfigFile store("unused", 1);
-    auto layout = build.Layout(store);
-    layout->PrintSection->Ti1 = "Generated Song";
-    layout->PrintSection->Ti2 = "for four staves";
-    layout->PrintSection->TeR1 = "Melvado";
-    layout->PrintSection->PageNumOn = true;
-    // Room for the titles on the first page and a running header later.
-    layout->PrintSection->FirstHH = FirstHeaderHeight;
-    layout->PrintSection->NextHH = NextHeaderHeight;
-    layout->PrintSection->TiNext = "&lrt&fi&tGenerated Song";
+    std::unique_ptr<TTapeSong> song;
+    try {
+        song = ReadSong(path);
+    } catch (const EQorError &e) {
+        std::fprintf(stderr, "bench_score_pdf: %s\n", e.what());
+        return 1;
+    }
     UpdateDurationTable();
     const auto s1 = Clock::now();
 
     TMeasuringCanvas screen;
     TPrintPageSetup setup;
     TScoreEditor view(screen, setup);
-    view.SetLayout(&build.Song(), layout.get(), 0);
+    view.SetSongAndArrangement(song.get(), 0);
     const auto l1 = Clock::now();
+    if (!view.ScoreData()) {
+        std::fprintf(stderr, "bench_score_pdf: %s has no score layout\n", path.c_str());
+        return 1;
+    }
 
     QTemporaryDir temp;
     const QByteArray outDir = qgetenv("MV_BENCH_OUT");
@@ -133,27 +143,18 @@ int main(int argc, char **argv)
     const QString file = QDir(folder).filePath("bench_score.pdf");
     int pages = 0;
     try {
-        pages = WriteScorePdf(view, file, "Generated Song");
+        pages = WriteScorePdf(view, file, QString::fromStdString(view.ScoreData()->PrintSection->Ti1));
     } catch (const EQorError &e) {
         std::fprintf(stderr, "bench_score_pdf: %s\n", e.what());
         return 1;
     }
     const auto p1 = Clock::now();
 
-    std::printf("pages: %d\nbars: %d\nnotes: %ld\nsong_ms: %.2f\nlayout_ms: %.2f\npage_relayout_ms: %.2f\n"
+    std::printf("pages: %d\nbars: %d\nnotes: %ld\nread_ms: %.2f\nlayout_ms: %.2f\npage_relayout_ms: %.2f\n"
                 "paint_pdf_ms: %.2f\ntotal_ms: %.2f\npeak_rss_kb: %ld\n",
-                pages, view.Engine().CountLayoutBars(), CountNotes(build.Song()), Ms(s1 - s0), Ms(l1 - s1),
+                pages, view.Engine().CountLayoutBars(), CountNotes(*song), Ms(s1 - s0), Ms(l1 - s1),
                 view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), PeakRssKb());
     if (!outDir.isEmpty())
         std::printf("pdf: %s\n", file.toStdString().c_str());
-    // The generated song as a MIDI file, to compare other programs on it.
-    if (!args.WriteMid.empty()) {
-        try {
-            SaveSongAsSMFWithDefaults(build.Song(), args.WriteMid, false, false);
-        } catch (const EQorError &e) {
-            std::fprintf(stderr, "bench_score_pdf: %s\n", e.what());
-            return 1;
-        }
-    }
     return 0;
 }

@@ -76,12 +76,20 @@ struct TTimes {
     double Cpu = 0;
 };
 
+// Karaoke files are read as the import reads them: their texts are lyrics.
+bool IsKaraokeName(const std::string &name)
+{
+    const std::string ext = std::filesystem::path(name).extension().string();
+    return ext.size() == 4 && (ext[1] | 0x20) == 'k' && (ext[2] | 0x20) == 'a' && (ext[3] | 0x20) == 'r';
+}
+
 // Reads the bytes into a new song.
 TTimes ReadInto(TTapeSong &song, const TBytes &bytes, const std::string &name)
 {
     const auto start = Clock::now();
     const double cpu = CpuMs();
     TSMFReader reader(song, TSMFReadOptions{});
+    reader.SetKaraoke(IsKaraokeName(name));
     reader.ReadFromBytes(bytes.data(), bytes.size(), name);
     return {MsSince(start), CpuMs() - cpu};
 }
@@ -136,5 +144,6 @@ int main(int argc, char **argv)
     }
     std::printf("files: %zu\nevents: %zu\nread_ms: %.0f\nread_cpu_ms: %.0f\nwrite_ms: %.0f\n", files, events, read.Wall,
                 read.Cpu, writeMs);
-    return 0;
+    // A file that could not be read or written fails the run.
+    return files == std::size_t(argc - 1) ? 0 : 1;
 }

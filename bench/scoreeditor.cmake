@@ -1,9 +1,7 @@
 # Page output benchmarks (Qt: pages are drawn onto PDF surfaces).
 if(TARGET mv_scoreeditor_ui)
   mv_bench(score_pdf SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_score_pdf.cpp
-    ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp ${PROJECT_SOURCE_DIR}/tests/common/GeneratedSong.cpp
-    LIBS mv_scoreeditor_ui mv_engraving mv_scorelayout mv_song mv_base)
-  target_include_directories(bench_score_pdf PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+    LIBS mv_scoreeditor_ui mv_engraving mv_songfiles mv_scorelayout mv_song mv_base mv_fixtures_files)
   if(TARGET mv_fonts)
     add_dependencies(bench_score_pdf mv_fonts)
   endif()

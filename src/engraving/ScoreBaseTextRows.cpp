@@ -13,6 +13,8 @@
 #include "song/TStrCounterColl.h"
 #include "song/TTickerResolution.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 namespace {
@@ -114,6 +116,9 @@ struct TScoreBase::TTextRow {
     bool Lyrics;
     int32_t LastTick; // the bar's last tick
     int32_t LastX;
+    // The last chord text drawn: its tick and right end.
+    int32_t ChordTick = std::numeric_limits<int32_t>::min();
+    int32_t ChordRight = 0;
     // The font of the event being drawn, for the measuring surface.
     QString FontName = {};
     int32_t FontHeight = 0;
@@ -207,9 +212,17 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
 
     const QString shown = QString::fromStdString(t.Text);
     if (!row.Lyrics) {
-        dx -= R(ChordCentreShare * c.TextWidth(shown));
+        const int32_t width = c.TextWidth(shown);
+        dx -= R(ChordCentreShare * width);
+        int32_t left = x - R(ChordLeftShift * F) + dx;
+        // Texts of one tick (a file's text events read as chord texts) would
+        // stand on top of each other: each follows the one before.
+        if (e.Tick == row.ChordTick)
+            left = std::max(left, row.ChordRight + c.TextWidth(QStringLiteral(" ")));
         c.SetTextAlign(TA_LEFT | TA_TOP);
-        c.TextOut(x - R(ChordLeftShift * F) + dx, baseY + dy, shown);
+        c.TextOut(left, baseY + dy, shown);
+        row.ChordTick = e.Tick;
+        row.ChordRight = left + width;
     } else {
         DrawSyllable(row, index, t.Text, t.Raised, x, dx, baseY + dy, colour, hyphens);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -44,20 +45,23 @@ const std::array<const char *, 4> ChordNames{"C", "Am", "F", "G7"};
 
 } // namespace
 
-void BuildGeneratedSong(TSongBuilder &build, uint32_t seed)
+void BuildGeneratedSong(TSongBuilder &build, uint32_t seed, int32_t bars)
 {
     const int32_t q = build.Quarter();
     const int32_t eighth = q / 2;
-    build.Key(1, KeyC).Key(KeyChangeG, KeyG).Key(KeyChangeF, KeyF).Key(KeyChangeC, KeyC);
+    build.Key(1, KeyC);
+    for (const auto &[bar, key] : {std::pair{KeyChangeG, KeyG}, {KeyChangeF, KeyF}, {KeyChangeC, KeyC}})
+        if (bar <= bars)
+            build.Key(bar, key);
     TWalk walk{seed};
 
     build.Track(2, "Melody");
     uint8_t key = 67;
-    for (int32_t bar = 1; bar <= GeneratedSongBars; ++bar) {
+    for (int32_t bar = 1; bar <= bars; ++bar) {
         const int32_t t0 = build.BarTick(bar);
         for (int e = 0; e < 8; ++e) {
             key = walk.Step(key, MelodyLow, MelodyHigh);
-            const bool tieOver = e == 7 && bar % TieEvery == 0 && bar < GeneratedSongBars;
+            const bool tieOver = e == 7 && bar % TieEvery == 0 && bar < bars;
             build.Note(t0 + e * eighth, tieOver ? 2 * eighth : eighth, key);
             std::string syllable = Syllables[walk.Next() % Syllables.size()];
             if (e % 2 == 0)
@@ -73,7 +77,7 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed)
 
     build.Track(3, "Chords");
     uint8_t root = 64;
-    for (int32_t bar = 1; bar <= GeneratedSongBars; ++bar) {
+    for (int32_t bar = 1; bar <= bars; ++bar) {
         const int32_t t0 = build.BarTick(bar);
         build.ChordSymbol(t0, ChordNames[std::size_t(bar) % ChordNames.size()]);
         for (int e = 0; e < 8; ++e) {
@@ -84,7 +88,7 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed)
 
     build.Track(4, "Bass").StaffType(BassClefStaff);
     uint8_t bass = 48;
-    for (int32_t bar = 1; bar <= GeneratedSongBars; ++bar) {
+    for (int32_t bar = 1; bar <= bars; ++bar) {
         const int32_t t0 = build.BarTick(bar);
         for (int e = 0; e < 8; ++e) {
             bass = walk.Step(bass, BassLow, BassHigh);
@@ -94,7 +98,7 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed)
 
     build.Track(5, "Counter");
     uint8_t counter = 72;
-    for (int32_t bar = 1; bar <= GeneratedSongBars; ++bar) {
+    for (int32_t bar = 1; bar <= bars; ++bar) {
         const int32_t t0 = build.BarTick(bar);
         const bool triplets = bar % TripletEvery == 0;
         for (int e = 0; e < 8; ++e) {

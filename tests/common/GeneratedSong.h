@@ -11,4 +11,5 @@
 constexpr int32_t GeneratedSongBars = 1024;
 
 // Fills the builder (made with 96 ticks per quarter and the bar count).
-void BuildGeneratedSong(TSongBuilder &build, uint32_t seed = 1);
+// The key changes stay where they are; a shorter song has fewer of them.
+void BuildGeneratedSong(TSongBuilder &build, uint32_t seed = 1, int32_t bars = GeneratedSongBars);

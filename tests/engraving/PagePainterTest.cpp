@@ -450,3 +450,35 @@ TEST(PagePainter, CourtesyKeyAndMeterStandSideBySideAtTheLineEnd)
         }
     }
 }
+
+// Texts of one tick in the chord row (a MIDI file's text events become
+// chord texts) stand side by side, not on top of each other; chords of
+// different ticks keep their places.
+TEST(PagePainter, ChordTextsOfOneTickStandSideBySide)
+{
+    TScoreLayoutRig rig(96, 2);
+    MelodySong(rig, 2);
+    rig.Build.ChordSymbol(rig.Build.BarTick(1), "LilyPond 2.24.1");
+    rig.Bind(vkPage, 20000);
+    TPageLineObject &line = rig.NewLine();
+    rig.Engine.LayoutLine(rig.Canvas, 1, 2, line, nullptr, 0, true, true);
+    struct TDrawn {
+        int X;
+        std::string Text;
+    };
+    std::vector<TDrawn> drawn;
+    for (const auto &l : CallsOf(PaintLine(rig.Engine, line), "TextOut")) {
+        int x = 0, y = 0;
+        char text[32] = {};
+        if (std::sscanf(l.c_str(), "TextOut %d,%d,\"%31[^\"]", &x, &y, text) == 3 &&
+            (std::string(text) == "C" || std::string(text).rfind("LilyPond", 0) == 0))
+            drawn.push_back({x, text});
+    }
+    ASSERT_EQ(drawn.size(), 3u); // two in bar 1, one in bar 2
+    const TDrawn &a = drawn[0], &b = drawn[1];
+    // On top of each other the second would start within two units of the
+    // first (or left of it); a "C" is wider than that in any chord font.
+    constexpr int NarrowestText = 10;
+    EXPECT_GT(b.X, a.X + NarrowestText) << a.Text << " then " << b.Text;
+    EXPECT_EQ(drawn[2].Text, "C");
+}
