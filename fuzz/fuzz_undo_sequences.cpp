@@ -524,6 +524,15 @@ std::unique_ptr<TUndoBasisObject> SymbolAction(TTapeSong &song, TInput &in)
     }
 }
 
+// A part of the track picked by the byte, none when the track has none.
+TPart *PickPart(TTapeSong &song, int trackNr, uint8_t pick)
+{
+    const TTrackHeader *track = song.Track(trackNr);
+    if (!track || track->PartList->Empty())
+        return nullptr;
+    return track->PartList->Items(pick % track->PartList->Count());
+}
+
 // Bars of the whole song, time signatures, tempo, keys and transposition.
 std::unique_ptr<TUndoBasisObject> BarAction(TTapeSong &song, TInput &in)
 {
@@ -556,7 +565,23 @@ std::unique_ptr<TUndoBasisObject> BarAction(TTapeSong &song, TInput &in)
         const TTonartObj entry = *keys.Items(1 + in.Byte() % (keys.Count() - 1));
         return DoKeySignatureEdit(song, kind == 2 ? 2 : 4, entry, key, song.TaktArtList->BarToTick(bar), bar);
     }
-    case 5: return DoSongTranspose(song, int(in.Byte() % 25) - 12, in.Byte() & 1);
+    case 5: {
+        // The whole song, or now and then the marked parts or one marked
+        // track, as the sequencer's tools transpose them.
+        const int semitones = int(in.Byte() % 25) - 12;
+        const uint8_t b = in.Byte();
+        if ((b & 6) != 6)
+            return DoSongTranspose(song, semitones, b & 1);
+        const int trackNr = 1 + (b >> 3) % 4;
+        if (b & 0x80)
+            return DoPartsTranspose(song, PartsOfTracks(song, {trackNr}), semitones);
+        std::vector<TTrackPart> marked;
+        if (TPart *part = PickPart(song, trackNr, b))
+            marked.push_back({trackNr, part});
+        if (TPart *other = PickPart(song, 1 + trackNr % 4, uint8_t(b >> 1)))
+            marked.push_back({1 + trackNr % 4, other});
+        return DoPartsTranspose(song, marked, semitones);
+    }
     case 6: {
         auto step = TUndoBasisObject::CreateStep(acGlobalTimeInsert);
         step->AddRecord(DoGlobalListsTimeShift(song, in.Tick(), int32_t(in.Byte() % 8) * 24));
@@ -568,15 +593,6 @@ std::unique_ptr<TUndoBasisObject> BarAction(TTapeSong &song, TInput &in)
         return DoSongClipboardPaste(song, in.Byte() % 2 - 1, clip, 1 + in.Byte() % 3, 1 + in.Byte() % 8, in.Byte() % 3);
     }
     }
-}
-
-// A part of the track picked by the byte, none when the track has none.
-TPart *PickPart(TTapeSong &song, int trackNr, uint8_t pick)
-{
-    const TTrackHeader *track = song.Track(trackNr);
-    if (!track || track->PartList->Empty())
-        return nullptr;
-    return track->PartList->Items(pick % track->PartList->Count());
 }
 
 // Button labels for the note-map texts: a map named for them, keys 40-90.

@@ -476,6 +476,51 @@ std::unique_ptr<TUndoBasisObject> DoTimeSignatureSetRange(TTapeSong &song, uint1
 
 // ---- transposition
 
+std::vector<TTrackPart> PartsOfTracks(TTapeSong &song, const std::vector<int> &trackNrs)
+{
+    std::vector<TTrackPart> parts;
+    for (int nr : trackNrs)
+        if (TTrackHeader *track = song.Track(nr))
+            for (int i = 0; i < track->PartList->Count(); ++i)
+                parts.push_back({nr, track->PartList->Items(i)});
+    return parts;
+}
+
+std::unique_ptr<TUndoPartObject> TransposePartsRecorded(TTapeSong &song, const std::vector<TTrackPart> &parts,
+                                                        int semitones, bool chords, int32_t code)
+{
+    auto record = std::make_unique<TUndoPartObject>(code, prTransposed);
+    record->Value2 = semitones;
+    record->ChordFlag = chords ? 1 : 0;
+    std::vector<const TPart *> done;
+    for (const TTrackPart &p : parts) {
+        if (!p.Part || std::find(done.begin(), done.end(), p.Part) != done.end())
+            continue;
+        TTrackHeader *track = song.Track(p.TrackNr);
+        const int index = track ? track->PartList->IndexOf(p.Part) : -1;
+        if (index < 0)
+            continue;
+        done.push_back(p.Part);
+        TPart &part = *p.Part;
+        // A part with a key the shift would take out of range keeps a
+        // copy: that key stays, and transposing back would move it.
+        const bool keeps = TranspositionLeavesKeys(*part.Notes, semitones);
+        record->AddPartInfo(p.TrackNr, -1, part.PartName, keeps ? &part : nullptr, part.PartStart, index, -1);
+        SongTransposePart(song, part, semitones);
+        // A note moved onto the key of one left in place may lie over
+        // it; the copy gives the notes back on undo all the same.
+        if (keeps)
+            PairPartNotes(part);
+    }
+    if (chords) {
+        // The texts as they were: transposing back spells a chord by the
+        // key in force then, so F# could come back as Gb.
+        record->AddSaved(TStrCounterColl::CreateCopy(*song.ChordList));
+        TransposeChordTexts(song, ChordKeyRowCode(semitones), 0, true, CurrentChordNameStyle().GermanNames, NoTick);
+    }
+    return record;
+}
+
 std::unique_ptr<TUndoBasisObject> DoSongTranspose(TTapeSong &song, int semitones, bool chords)
 {
     auto step = TUndoBasisObject::CreateStep(acSongTranspose);
@@ -485,32 +530,24 @@ std::unique_ptr<TUndoBasisObject> DoSongTranspose(TTapeSong &song, int semitones
     song.Modified = true;
     step->AddRecord(std::move(keys));
 
-    auto parts = std::make_unique<TUndoPartObject>(acSongTranspose, prTransposed);
-    parts->Value2 = semitones;
-    parts->ChordFlag = chords ? 1 : 0;
-    for (int nr = 1; nr <= TrackSlotCount; ++nr) {
-        TTrackHeader &track = *song.Track(nr);
-        if (TransposeSkipsTrack(track))
-            continue;
-        for (int i = 0; i < track.PartList->Count(); ++i) {
-            TPart &part = *track.PartList->Items(i);
-            // A part with a key the shift would take out of range keeps a
-            // copy: that key stays, and transposing back would move it.
-            const bool keeps = TranspositionLeavesKeys(*part.Notes, semitones);
-            parts->AddPartInfo(nr, -1, part.PartName, keeps ? &part : nullptr, part.PartStart, i, -1);
-            SongTransposePart(song, part, semitones);
-            // A note moved onto the key of one left in place may lie over
-            // it; the copy gives the notes back on undo all the same.
-            if (keeps)
-                PairPartNotes(part);
+    std::vector<TTrackPart> parts;
+    for (int nr = 1; nr <= TrackSlotCount; ++nr)
+        if (!TransposeSkipsTrack(*song.Track(nr))) {
+            std::vector<TTrackPart> ofTrack = PartsOfTracks(song, {nr});
+            parts.insert(parts.end(), ofTrack.begin(), ofTrack.end());
         }
-    }
-    if (chords) {
-        // The texts as they were: transposing back spells a chord by the
-        // key in force then, so F# could come back as Gb.
-        parts->AddSaved(TStrCounterColl::CreateCopy(*song.ChordList));
-        TransposeChordTexts(song, ChordKeyRowCode(semitones), 0, true, CurrentChordNameStyle().GermanNames, NoTick);
-    }
-    step->AddRecord(std::move(parts));
+    step->AddRecord(TransposePartsRecorded(song, parts, semitones, chords, acSongTranspose));
+    return step;
+}
+
+std::unique_ptr<TUndoBasisObject> DoPartsTranspose(TTapeSong &song, const std::vector<TTrackPart> &parts, int semitones)
+{
+    if (semitones == 0)
+        return nullptr;
+    auto record = TransposePartsRecorded(song, parts, semitones, false, acPartsTranspose);
+    if (record->PartInfos.Count() == 0)
+        return nullptr;
+    auto step = TUndoBasisObject::CreateStep(acPartsTranspose);
+    step->AddRecord(std::move(record));
     return step;
 }

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class TPart;
 class TTapeSong;
 class TTonartObj;
 class TInstrLib;
@@ -118,3 +120,20 @@ std::unique_ptr<TUndoBasisObject> DoTimeSignatureSetRange(TTapeSong &song, uint1
 // Keys, the parts of every melodic track in use and, with chords set,
 // the chord symbols.
 std::unique_ptr<TUndoBasisObject> DoSongTranspose(TTapeSong &song, int semitones, bool chords);
+
+// A part of a track, as the sequencer's marked parts and tracks name it.
+struct TTrackPart {
+    int TrackNr = 0;
+    TPart *Part = nullptr;
+};
+// The parts of the tracks, track by track in the order given.
+std::vector<TTrackPart> PartsOfTracks(TTapeSong &song, const std::vector<int> &trackNrs);
+// The rules both transpositions share: the parts' notes and, with chords
+// set, the song's chord symbols moved by the interval, in one part record
+// (action prTransposed) with the given code that holds the interval.
+std::unique_ptr<TUndoPartObject> TransposePartsRecorded(TTapeSong &song, const std::vector<TTrackPart> &parts,
+                                                        int semitones, bool chords, int32_t code);
+// The marked parts transposed (acPartsTranspose); a part named twice moves
+// once.  nullptr for an interval of 0 or when no part is named.
+std::unique_ptr<TUndoBasisObject> DoPartsTranspose(TTapeSong &song, const std::vector<TTrackPart> &parts,
+                                                   int semitones);

@@ -51,8 +51,8 @@ void TQOR_Canvas::SetTextAlign(uint16_t flags)
         dc->TextAlign = flags;
 }
 
-void TQOR_Canvas::RotatedTextOut(int x, int y, const QString& fontName, const QString& text,
-                                 int height, int angle, TColor color)
+void TQOR_Canvas::RotatedTextOut(int x, int y, const QString& fontName, const QString& text, int height, int angle,
+                                 TColor color)
 {
     if (text.isEmpty())
         return;
@@ -309,8 +309,8 @@ const QImage& TQorBitmap::Image()
 
 namespace {
 
-void DrawKeyRow(TQOR_Canvas& c, int x, int y, int count, double scale, int glyph,
-                const int (&offsets)[7], int extraNaturalDrop, bool accidental)
+void DrawKeyRow(TQOR_Canvas& c, int x, int y, int count, double scale, int glyph, const int (&offsets)[7],
+                int extraNaturalDrop, bool accidental)
 {
     const int n = std::min(count, 7);
     const int code = accidental ? glyph : 72;
@@ -323,7 +323,9 @@ void DrawKeyRow(TQOR_Canvas& c, int x, int y, int count, double scale, int glyph
 
 void DrawKeySharpsAltOnSurface(TQOR_Canvas& c, int x, int y, int count, double scale, bool accidental)
 {
-    static const int off[7] = {0, -40, -10, -60, -20, -70, -30};
+    // F, C, G, D, A, E, B from a low F: D and E lie one and two steps
+    // below the top line, not on it and above it.
+    static const int off[7] = {0, -40, -10, -50, -20, -60, -30};
     DrawKeyRow(c, x, y, count, scale, 71, off, 0, accidental);
 }
 

@@ -10,6 +10,8 @@
 
 #include "MusicGlyphs.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int AccordionKeyType = ck_Accordion;
@@ -26,12 +28,31 @@ void SetUpHeadSurface(TQOR_Canvas& c, const TGlyphContext& g, bool small, TColor
 bool IsMark(QChar ch) { return ch == QChar(34) || ch == QChar(39) || ch == QChar(58); }
 
 // Accidental columns: x left of the anchor (x zoom) and y below the head.
-struct TSignPlace { int X[3]; int Y; };
+struct TSignPlace {
+    int X[3];
+    int Y;
+};
 constexpr TSignPlace SignPlaces[3] = {{{28, 52, 72}, 18}, {{27, 49, 69}, 5}, {{24, 48, 68}, 18}};
+
+// The glyphs' ink sideways: the parentheses of a bracketed sign reach 11
+// left of it (and the sign moves 3 left for them); heads are 26 wide, the
+// whole head 40; a dot stands 21 right of the head's x and ends 19 later.
+constexpr int BracketShift = 3;
+constexpr int ParensReach = 11;
+constexpr int HeadWidth = 26;
+constexpr int WholeHeadWidth = 40;
+constexpr int DotX = 21;
+constexpr int DotInkEnd = 19;
 
 // The ornament marks: glyph, x (from the anchor; After = the after-mark
 // distance), y from the head, and whether the offsets are rounded.
-struct TOrnamentPlace { int Glyph; int X; bool After; int Y; bool Rounded; };
+struct TOrnamentPlace {
+    int Glyph;
+    int X;
+    bool After;
+    int Y;
+    bool Rounded;
+};
 constexpr TOrnamentPlace OrnamentPlaces[24] = {
     {0, 0, false, 0, false},
     {NoteGlyph::ScoopUp, 26, false, 8, false},
@@ -79,7 +100,7 @@ void ApplyAccordionRows(const TGlyphContext& g, THeadClass cls, int headType, bo
     }
     const bool whole = cls == hcWhole;
     if (rowMarkMode) {
-        glyph = headType == ht_OpenCross    ? Glyph::CrossHeadLarge
+        glyph = headType == ht_OpenCross     ? Glyph::CrossHeadLarge
                 : headType == ht_OpenDiamond ? Glyph::CircledCrossHead
                 : whole                      ? Glyph::WholeHead
                                              : Glyph::HalfHead;
@@ -96,7 +117,10 @@ void ApplyAccordionRows(const TGlyphContext& g, THeadClass cls, int headType, bo
         glyph = Glyph::CrossHeadLarge;
 }
 
-struct THeadPlace { int Hx; int Ax; };
+struct THeadPlace {
+    int Hx;
+    int Ax;
+};
 
 // Step 6: where the head and the accidental anchor go sideways.
 THeadPlace SidewaysPlace(const TGlyphContext& g, int x, double zoom, bool stemUp, int keyType, THeadClass cls,
@@ -158,11 +182,39 @@ void DrawMapLabel(TQOR_Canvas& c, const TGlyphContext& g, const TMapValue& value
 
 } // namespace
 
+int AccidentalReach(const TNoteHeadItem& item, bool lineFirstBar)
+{
+    if (item.Accidental < 1 || item.Accidental > 9 || (item.Flags & hfTieContinues))
+        return 0;
+    const bool bracketed = item.ShowSign == 1 && !item.InClamp;
+    // A tied piece shows its sign only bracketed, or at a line's start.
+    if ((item.Flags & hfTiedPiece) && !bracketed && !lineFirstBar)
+        return 0;
+    const int column = (item.Accidental - 1) / 3;
+    const int sign = (item.Accidental - 1) % 3;
+    int reach = SignPlaces[sign].X[column];
+    if (bracketed || (item.Flags & hfTiedPiece))
+        reach += BracketShift + ParensReach;
+    return reach;
+}
+
+int HeadAndDotsReach(bool wholeHead, int dots, int dotDistance)
+{
+    const int head = wholeHead ? WholeHeadWidth : HeadWidth;
+    if (dots <= 0)
+        return head;
+    return std::max(head, DotX + (dots - 1) * dotDistance + DotInkEnd);
+}
+
 THeadClass HeadClassOf(int elementKind)
 {
     switch (elementKind) {
-    case 0: case 1: return hcWhole;
-    case 2: case 3: case 4: case 7: return hcHalf;
+    case 0:
+    case 1: return hcWhole;
+    case 2:
+    case 3:
+    case 4:
+    case 7: return hcHalf;
     default: return hcBlack;
     }
 }
@@ -170,15 +222,23 @@ THeadClass HeadClassOf(int elementKind)
 int DotCountOf(int elementKind)
 {
     switch (elementKind) {
-    case 2: case 5: return 2;
-    case 0: case 3: case 6: case 10: case 16: case 20: return 1;
+    case 2:
+    case 5: return 2;
+    case 0:
+    case 3:
+    case 6:
+    case 10:
+    case 16:
+    case 20: return 1;
     default: return 0;
     }
 }
 
 int HeadTypeGlyph(int headType, THeadClass headClass, bool keepValueForNoHead)
 {
-    const int value = headClass == hcWhole ? Glyph::WholeHead : headClass == hcHalf ? Glyph::HalfHead : Glyph::BlackHead;
+    const int value = headClass == hcWhole  ? Glyph::WholeHead
+                      : headClass == hcHalf ? Glyph::HalfHead
+                                            : Glyph::BlackHead;
     switch (headType) {
     case ht_Cross: return Glyph::CrossHead;
     case ht_Diamond: return Glyph::DiamondHead;
@@ -266,13 +326,25 @@ void DrawKuveloLabel(TQOR_Canvas& c, const TGlyphContext& g, const QString& labe
     // x of the first stroke, the second stroke, the single stroke, the colon.
     int a, b, one, colon;
     if (markFirst && !two) {
-        a = cx - d; b = cx + Z(6) - d; one = cx + Z(5) - d; colon = cx - d;
+        a = cx - d;
+        b = cx + Z(6) - d;
+        one = cx + Z(5) - d;
+        colon = cx - d;
     } else if (markFirst) {
-        a = cx - Z(4) - d; b = cx + Z(3) - d; one = cx - Z(1) - d; colon = cx - Z(4) - d;
+        a = cx - Z(4) - d;
+        b = cx + Z(3) - d;
+        one = cx - Z(1) - d;
+        colon = cx - Z(4) - d;
     } else if (two) {
-        a = cx + d + Z(5); b = cx + d + Z(12); one = cx + d + Z(9); colon = cx + d + Z(7);
+        a = cx + d + Z(5);
+        b = cx + d + Z(12);
+        one = cx + d + Z(9);
+        colon = cx + d + Z(7);
     } else {
-        a = cx + d + Z(1); b = cx + d + Z(8); one = cx + d + Z(2); colon = cx + d + Z(3);
+        a = cx + d + Z(1);
+        b = cx + d + Z(8);
+        one = cx + d + Z(2);
+        colon = cx + d + Z(3);
     }
     const int strokeY = y - T(14 * hs);
     const QString font = QString::fromStdString(g.LabelFontName);
@@ -292,10 +364,10 @@ void DrawKuveloLabel(TQOR_Canvas& c, const TGlyphContext& g, const QString& labe
     }
 }
 
-void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int layoutOption, int stepBase,
-                  bool small, int chordShift, double zoom, bool rowMarkMode, bool showTiedAccidental,
-                  const TMapValue* mapValue, const TNotenMap* noteMap, TColor colour, int stemCode, int keyType,
-                  int elementKind, const TNoteHeadItem& item)
+void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int layoutOption, int stepBase, bool small,
+                  int chordShift, double zoom, bool rowMarkMode, bool showTiedAccidental, const TMapValue* mapValue,
+                  const TNotenMap* noteMap, TColor colour, int stemCode, int keyType, int elementKind,
+                  const TNoteHeadItem& item)
 {
     (void)layoutOption; // the harmonica layout decides nothing here
     if (zoom <= 0)

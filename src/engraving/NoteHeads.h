@@ -19,20 +19,20 @@ enum : uint16_t {
 
 // What the head routines read of a note item of the bar analysis.
 struct TNoteHeadItem {
-    int Step = 0;            // staff step (C4 = 28) before the renderer's step base
+    int Step = 0; // staff step (C4 = 28) before the renderer's step base
     uint16_t Flags = 0;
-    uint8_t Accidental = 0;  // 0 none, 1-9 = column x 3 + sign (sharp, flat, natural)
-    uint8_t ShiftCode = 0;   // 2: the head moves one head width right
-    int32_t Shift = 0;       // sideways shift in staff units
+    uint8_t Accidental = 0; // 0 none, 1-9 = column x 3 + sign (sharp, flat, natural)
+    uint8_t ShiftCode = 0;  // 2: the head moves one head width right
+    int32_t Shift = 0;      // sideways shift in staff units
     bool Selected = false;
-    uint8_t HeadType = 0;    // the item's head value, the attribute's override applied
-    uint8_t ShowSign = 0;    // 1: the accidental in parentheses
-    bool InClamp = false;    // parentheses around the head
-    uint8_t Ornament = 0;    // 1-23
+    uint8_t HeadType = 0; // the item's head value, the attribute's override applied
+    uint8_t ShowSign = 0; // 1: the accidental in parentheses
+    bool InClamp = false; // parentheses around the head
+    uint8_t Ornament = 0; // 1-23
 };
 
-void DrawNoteHead(TQOR_Canvas& canvas, const TGlyphContext& context, int x, int staffY, int layoutOption,
-                  int stepBase, bool small, int chordShift, double zoom, bool rowMarkMode, bool showTiedAccidental,
+void DrawNoteHead(TQOR_Canvas& canvas, const TGlyphContext& context, int x, int staffY, int layoutOption, int stepBase,
+                  bool small, int chordShift, double zoom, bool rowMarkMode, bool showTiedAccidental,
                   const TMapValue* mapValue, const TNotenMap* noteMap, TColor colour, int stemCode, int keyType,
                   int elementKind, const TNoteHeadItem& item);
 
@@ -40,13 +40,18 @@ void DrawNoteHead(TQOR_Canvas& canvas, const TGlyphContext& context, int x, int 
 void DrawSharpGlyph(TQOR_Canvas& canvas, int x, int y, double zoom, bool bracketed, bool showTiedAccidental,
                     uint16_t itemFlags);
 void DrawFlatGlyph(TQOR_Canvas& canvas, int x, int y, bool bracketed, bool showTiedAccidental, uint16_t itemFlags);
-void DrawNaturalGlyph(TQOR_Canvas& canvas, int x, int y, bool bracketed, bool showTiedAccidental,
-                      uint16_t itemFlags);
+void DrawNaturalGlyph(TQOR_Canvas& canvas, int x, int y, bool bracketed, bool showTiedAccidental, uint16_t itemFlags);
 
 // A note name of one or two letters with an optional octave mark (" ' :),
 // centred at cx on the baseline y, in the label font the caller has set.
 void DrawKuveloLabel(TQOR_Canvas& canvas, const TGlyphContext& context, const QString& label, int cx, int y,
                      double zoom, double headScale, TColor colour);
+
+// What a note takes sideways, in staff units at zoom 1, for the spacing:
+// how far its accidental reaches left of the head's x (0 without one that
+// is drawn), and how far its head and dots reach right of it.
+int AccidentalReach(const TNoteHeadItem& item, bool lineFirstBar);
+int HeadAndDotsReach(bool wholeHead, int dots, int dotDistance);
 
 // Head class and dots of an element kind.
 enum THeadClass : int { hcWhole = 0, hcHalf = 1, hcBlack = 2 };

@@ -4,6 +4,7 @@
 
 #include "engraving/TScoreBase.h"
 
+#include "engraving/NoteHeads.h"
 #include "base/CheckedMath.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -68,6 +69,58 @@ int32_t RoundToGrid(int32_t tick, int32_t grid)
     if (grid <= 0)
         return tick;
     return int32_t(RoundDivHalfEven(tick, grid) * grid);
+}
+
+// Between an accidental and the head or dot before it.
+constexpr int32_t AccidentalClearance = 4;
+// Left of a displaced head's column an accidental moves out of its way.
+constexpr int32_t DisplacedAccidentalShift = 28;
+
+int DotsOfValue(int value)
+{
+    switch (value) {
+    case nvDoubleDottedHalf:
+    case nvDoubleDottedQuarter: return 2;
+    case nvDottedWhole:
+    case nvDottedHalf:
+    case nvDottedQuarter:
+    case nvDottedEighth:
+    case nvDottedSixteenth:
+    case nvDottedThirtySecond: return 1;
+    default: return 0;
+    }
+}
+
+// What the notes of one chord (the items from first that start at its
+// tick) take sideways: the room their accidentals need before the chord
+// and how far their heads and dots reach after it.
+struct TChordReach {
+    int32_t Before = 0;
+    int32_t After = 0;
+};
+
+TChordReach ChordReachOf(const TBarNoteObject &voice, int first, int end, bool lineFirstBar, int dotDistance)
+{
+    bool displaced = false;
+    for (int i = first; i < end; ++i)
+        displaced = displaced || voice.Items(i)->HeadShift != 0;
+    TChordReach r;
+    for (int i = first; i < end; ++i) {
+        const TNoteItem &item = *voice.Items(i);
+        if (!item.IsNote())
+            continue;
+        TNoteHeadItem head;
+        head.Flags = item.Flags;
+        head.Accidental = item.Accidental;
+        head.ShowSign = item.ShowSignValue();
+        head.InClamp = item.NoteAttr && item.NoteAttr->InClamp;
+        if (const int reach = AccidentalReach(head, lineFirstBar); reach > 0)
+            r.Before = std::max(r.Before, reach + (displaced ? DisplacedAccidentalShift : 0) + AccidentalClearance);
+        const bool whole = item.ValueIndex == nvWhole || item.ValueIndex == nvDottedWhole;
+        r.After = std::max(r.After, HeadAndDotsReach(whole, DotsOfValue(item.ValueIndex), dotDistance) +
+                                        std::max(0, item.HeadShift));
+    }
+    return r;
 }
 
 // Index of the first text at or after the tick.
@@ -147,15 +200,27 @@ void TScoreBase::MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t lay
         AnalyseVoice(staff, slot, barIndex, layoutBar, facts, voiceClass, pt.KeyType != KeyTypeGrand, lower, barKey);
         if (FProportional)
             continue;
-        for (const auto &item : *FVoice) {
+        const int count = FVoice->Count();
+        TChordReach chord;
+        int chordEnd = 0;
+        for (int i = 0; i < count; ++i) {
+            const TNoteItem *item = FVoice->Items(i);
             if (!item->IsNote() && !item->IsRest())
                 continue;
+            if (item->IsNote() && i >= chordEnd) {
+                chordEnd = i + 1;
+                while (chordEnd < count && FVoice->Items(chordEnd)->Tick == item->Tick)
+                    ++chordEnd;
+                chord = ChordReachOf(*FVoice, i, chordEnd, FBarInLine == 0, FGlyphContext.DotDistance);
+            }
             const int32_t durationMinusOne = std::max(0, item->EndTick - item->Tick);
             int value = item->ValueIndex;
             if (value > nvHundredTwentyEighth)
                 value = nvQuarter;
-            const int32_t grace = item->IsRest() ? 0 : item->VorValue();
-            bar.AddSpacePoint(item->Tick, value, false, 0, 0, grace, 0, durationMinusOne);
+            const bool note = item->IsNote();
+            const int32_t grace = note ? item->VorValue() : 0;
+            bar.AddSpacePoint(item->Tick, value, false, 0, note ? -chord.Before : 0, grace, 0, durationMinusOne,
+                              note ? chord.After : 0);
         }
     }
     if (pt.Voices != 0 && !staff.SingleVoice)

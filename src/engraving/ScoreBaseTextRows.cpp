@@ -9,6 +9,7 @@
 #include "base/NotationFontRecords.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TBarInfoColl.h"
+#include "scorelayout/ui/GuitarDiagram.h"
 #include "song/TGraficCollection.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTickerResolution.h"
@@ -29,6 +30,22 @@ constexpr double ChordCentreShare = 0.18;
 constexpr int SyllableIndent = 4;
 constexpr int MinimumGap = 2;
 constexpr char Joiner = '_';
+
+// Chord diagrams: the name stands over the grid, the narrow grids ("%"
+// and "&") nearer the diagram's left edge.
+constexpr uint8_t NarrowGrid = '%';
+constexpr uint8_t NarrowGridHigher = '&';
+constexpr int DiagramNameNarrow = 25;
+constexpr int DiagramNameWide = 45;
+constexpr int DiagramDrop = 110; // below the name's text height
+
+// The band sheet's check mark of a chord the chord sheet lacks.
+constexpr TColor BandCheckPen = 0x008000;
+constexpr TColor BandCheckBrush = 0x00FF00;
+constexpr int BandCheckSize = 4;
+constexpr int BandBeats = 4;
+constexpr TColor Black = 0x000000, White = 0xFFFFFF;
+constexpr int TransparentBackground = 1;
 
 int32_t SnapTick(int32_t tick)
 {
@@ -204,6 +221,16 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
         x += MinimumGap;
 
     const TColor colour = e.Marked ? MarkedSymbolColour : FColorLyrics;
+    if (!row.Lyrics && track.GitCH) {
+        if (const uint8_t kind = ChordDiagramKind(e.Text); kind != 0) {
+            UseChordFont(row, t.Bracketed, colour);
+            DrawChordDiagram(row, e, t.Text, kind, x + dx, baseY + dy, colour);
+            if (const TPrintSectionData* section = MainSection())
+                c.SetFontName(QString::fromStdString(section->MFonts));
+            row.LastX = x;
+            return;
+        }
+    }
     bool hyphens = true;
     if (!row.Lyrics)
         UseChordFont(row, t.Bracketed, colour);
@@ -212,6 +239,8 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
 
     const QString shown = QString::fromStdString(t.Text);
     if (!row.Lyrics) {
+        if (FViewMode == vkBandSheet)
+            DrawBandCheck(c, e.Tick, x + dx, baseY + dy);
         const int32_t width = c.TextWidth(shown);
         dx -= R(ChordCentreShare * width);
         int32_t left = x - R(ChordLeftShift * F) + dx;
@@ -229,6 +258,39 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
     if (const TPrintSectionData* section = MainSection())
         c.SetFontName(QString::fromStdString(section->MFonts));
     row.LastX = x;
+}
+
+void TScoreBase::DrawChordDiagram(TTextRow& row, const TStrCounter& e, const std::string& name, uint8_t kind, int32_t x,
+                                  int32_t y, TColor colour)
+{
+    TQOR_Canvas& c = row.Canvas;
+    const double G = FBarPass.GlyphScale;
+    const QString shown = QString::fromStdString(name);
+    const bool narrow = kind == NarrowGrid || kind == NarrowGridHigher;
+    c.SetTextAlign(TA_CENTER | TA_TOP);
+    c.TextOut(x + R((narrow ? DiagramNameNarrow : DiagramNameWide) * G), y, shown);
+    const int32_t gridY = y + c.TextHeight(shown) + T(DiagramDrop * G);
+    DrawGuitarDiagram(c, x, gridY, G, colour, std::string(), 0, kind, e.Text);
+}
+
+// A chord of the score that the chord sheet does not hold on its beat.
+void TScoreBase::DrawBandCheck(TQOR_Canvas& c, int32_t tick, int32_t x, int32_t y)
+{
+    if (!FBandChordBeats || FBarPass.BandBar == NoBandBar)
+        return;
+    const int beats = FBandChordBeats(FBarPass.BandBar);
+    const int32_t quarter = TickerResolution().Quarter;
+    if (beats < 0 || quarter <= 0)
+        return;
+    const int32_t beat = (tick - FBarPass.BarStart) / quarter;
+    if (beat < 0 || beat >= BandBeats || (beats & (1 << beat)))
+        return;
+    c.SetPen(1, psSolid, BandCheckPen);
+    c.SetBrush(bsSolid, BandCheckBrush);
+    c.Rectangle(x, y, x + BandCheckSize, y + BandCheckSize);
+    c.SetPen(1, psSolid, Black);
+    c.SetBrush(bsSolid, White);
+    c.SetBkMode(TransparentBackground);
 }
 
 void TScoreBase::UseChordFont(TTextRow& row, bool bracketed, TColor colour)

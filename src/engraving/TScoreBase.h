@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,7 @@ class TNoteItem;
 class TPart;
 class TQOR_Canvas;
 class TScoreData;
+class TStrCounter;
 class TStrCounterColl;
 class TSVG_Canvas;
 class TTaktArtListe;
@@ -52,6 +54,12 @@ public:
     virtual void RegisterHitPolygon(TNoteItem *item, int32_t x, bool flag1, bool flag2,
                                     const std::array<TPoint, 4> &points, int32_t weight, int64_t tick) = 0;
 };
+
+// The chord sheet as the band sheet's chord row reads it: the beats (bit
+// b - 1 for beat b, 1..4) of a sheet bar (1-based) that hold a chord, -1
+// when the sheet has no such bar.  The band editor sets it.
+using TBandChordBeats = std::function<int(int32_t bar)>;
+constexpr int32_t NoBandBar = 0xFFFF;
 
 // View kinds.
 enum : uint8_t { vkBandSheet = 0, vkPage = 3, vkFixedStrip = 4, vkEndlessLine = 5 };
@@ -190,6 +198,7 @@ public:
     void SetReferenceCanvas(TQOR_Canvas *canvas) { FReferenceCanvas = canvas; }
     void SetSettings(TConfigFile *store) { FSettings = store; }
     TScoreData *GetScoreData() const { return FScoreData; }
+    void SetBandChordBeats(TBandChordBeats lookup) { FBandChordBeats = std::move(lookup); }
 
     // The key-signature table of one staff for a key (0..15), copied into
     // the staff's working table.  ERangeError for a staff outside 0..56.
@@ -536,6 +545,9 @@ private:
     void DrawVibratoAlong(TQOR_Canvas &canvas, int32_t s, int32_t y1, int32_t endX, int32_t y2, TColor colour);
     void DrawRowEvent(TTextRow &row, int index);
     void UseChordFont(TTextRow &row, bool bracketed, TColor colour);
+    void DrawChordDiagram(TTextRow &row, const TStrCounter &e, const std::string &name, uint8_t kind, int32_t x,
+                          int32_t y, TColor colour);
+    void DrawBandCheck(TQOR_Canvas &canvas, int32_t tick, int32_t x, int32_t y);
     int32_t UseLyricFont(TTextRow &row, bool bracketed, TColor colour, int32_t x, bool &hyphens);
     void DrawSyllable(TTextRow &row, int index, const std::string &text, bool raised, int32_t x, int32_t dx, int32_t y,
                       TColor colour, bool hyphens);
@@ -545,5 +557,6 @@ private:
 
     TScoreBaseView *FView = nullptr;
     TConfigFile *FSettings = nullptr;
+    TBandChordBeats FBandChordBeats;
     std::unordered_map<const TPageLineObject *, std::unique_ptr<TLineVoices>> FLines;
 };

@@ -299,7 +299,7 @@ void TBarInfoObject::ApplyBarOptions(const TGraficCharCounter &options, bool a, 
 void TBarInfoObject::CopyCarryWidth(const TGraficCharCounter &symbol) { CarryWidth = symbol.GetXDelta(); }
 
 void TBarInfoObject::AddSpacePoint(int32_t tick, int valueIndex, bool markKind, int32_t extraMark, int32_t offset,
-                                   int32_t graceValue, uint8_t shiftedHeads, int32_t durationMinusOne)
+                                   int32_t graceValue, uint8_t shiftedHeads, int32_t durationMinusOne, int32_t headRoom)
 {
     int v = valueIndex == nvNoStandardValue ? int(nvQuarter) : valueIndex;
     if (v < 0 || v > nvHeadShift)
@@ -336,13 +336,17 @@ void TBarInfoObject::AddSpacePoint(int32_t tick, int valueIndex, bool markKind, 
         p.GraceClass = std::max(p.GraceClass, graceClass);
         p.GraceCount = std::max(p.GraceCount, low);
         p.ShiftedHeads = std::max(p.ShiftedHeads, shiftedHeads);
+        // The notes of every voice at the tick share the point: it keeps
+        // the room of the widest.
         if (offset < 0)
-            p.PreSpace = offset;
+            p.PreSpace = std::min(p.PreSpace, offset);
         else if (offset > 0)
             p.PostSpace = offset;
+        p.HeadRoom = int16_t(std::clamp<int32_t>(std::max<int32_t>(p.HeadRoom, headRoom), 0, INT16_MAX));
         return;
     }
-    const TSpaceObject point(tick, offset, low, graceClass, shiftedHeads, 0, uint8_t(v), durationMinusOne, baseWidth);
+    TSpaceObject point(tick, offset, low, graceClass, shiftedHeads, 0, uint8_t(v), durationMinusOne, baseWidth);
+    point.HeadRoom = int16_t(std::clamp<int32_t>(headRoom, 0, INT16_MAX));
     if (i < Points.Count()) {
         if (i > 0)
             Points[i - 1].Duration = CheckedSub(tick, Points[i - 1].Tick);
@@ -456,10 +460,14 @@ void TBarInfoObject::ComputePointWidths(uint8_t keyType)
         else
             extra = std::max(extra, headShift);
         if (q.PreSpace != 0) {
-            if (p)
+            if (p) {
                 p->Width = CheckedAdd(p->Width, extra);
-            else
+                // However short p is, q's accidentals stay clear of p's
+                // heads and dots.
+                p->Width = std::max(p->Width, CheckedSub(int32_t(p->HeadRoom), q.PreSpace));
+            } else {
                 PreWidth = CheckedSub(PreWidth, q.PreSpace);
+            }
         }
         if (q.PostSpace != 0)
             q.Width = CheckedAdd(q.Width, q.PostSpace);

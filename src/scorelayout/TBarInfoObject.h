@@ -44,8 +44,10 @@ public:
                  bool hasEndSign, bool showKey, bool showClef);
     void ApplyBarOptions(const TGraficCharCounter &options, bool a, bool b);
 
+    // A negative offset is the room the point's accidentals take before
+    // it; headRoom how far its heads and dots reach after it.
     void AddSpacePoint(int32_t tick, int valueIndex, bool markKind, int32_t extraMark, int32_t offset,
-                       int32_t graceValue, uint8_t shiftedHeads, int32_t durationMinusOne);
+                       int32_t graceValue, uint8_t shiftedHeads, int32_t durationMinusOne, int32_t headRoom = 0);
     void ReserveSpaceAtTick(int32_t tick, int32_t width, uint8_t kind);
     void AddPreSpaceAtTick(int32_t tick, uint8_t symbolCode);
     void AddPostSpaceAtTick(int32_t tick);

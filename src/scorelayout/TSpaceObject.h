@@ -27,6 +27,10 @@ public:
     int32_t XPos = 0;
     uint8_t ValueIndex = 0; // for a text item its kind '2', '3' or '5'
     uint8_t ShiftedHeads = 0;
+    // How far the heads and dots of the point's notes reach right of its x:
+    // the next point's accidentals keep clear of them.  It fills the room
+    // the two bytes above leave, so a point stays 36 bytes.
+    int16_t HeadRoom = 0;
     int32_t GraceClass = 0; // for a text item its left extent
     int32_t GraceCount = 0; // for a text item its right extent
     int32_t Width = 0;
@@ -36,6 +40,7 @@ public:
 
 // Items move as bytes.
 static_assert(std::is_trivially_copyable_v<TSpaceObject>);
+static_assert(sizeof(TSpaceObject) == 36);
 
 namespace SpaceItemsDetail {
 [[noreturn]] void RaiseInsertIndex(int index, int count);

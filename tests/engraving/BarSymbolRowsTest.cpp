@@ -2,9 +2,11 @@
 // on the recording surface, in one bar of 384 ticks whose x equals its tick.
 #include "engraving/ScoreSymbols.h"
 #include "engraving/TScoreBase.h"
+#include "scorelayout/ui/GuitarDiagram.h"
 
 #include "GlyphTestLog.h"
 
+#include "base/NotationFontRecords.h"
 #include "scorelayout/TBarInfoColl.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TGraficCharCounter.h"
@@ -12,6 +14,8 @@
 #include "song/TStrCounterColl.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -337,5 +341,118 @@ TEST(TextRows, ChordTexts)
         const GlyphLog fonts = CallsOf(canvas.Log(), "SetFont");
         ASSERT_FALSE(fonts.empty());
         EXPECT_EQ(fonts.front().back() == '4', c.Underlined) << fonts.front();
+    }
+}
+
+namespace {
+
+// "G" with a diagram code: grid, position, then one finger mark (string
+// 6, fret row 3, mark 229) as Windows-1252 bytes in UTF-8.
+std::string DiagramChord(char grid) { return std::string("G@") + grid + "\x01\x06\x03\xC3\xA5"; }
+
+GlyphLog ChordRow(TBarRig& rig, const std::string& text, bool diagrams)
+{
+    rig.Track.GitCH = diagrams;
+    TStrCounterColl list;
+    list.AddText(0, 1, false, text);
+    TRecordingCanvas c;
+    rig.Engine.DrawTextRow(c, &list, 30, -50, 1);
+    return c.Log();
+}
+
+} // namespace
+
+// A chord with a diagram code on a staff that shows diagrams: its name
+// centred over the diagram, the grid glyph and finger marks below it, and
+// no chord text of its own.
+TEST(TextRows, ChordDiagrams)
+{
+    constexpr int X = LineX + 1; // the bar's first tick
+    constexpr int BaseY = StaffY - 50;
+    TBarRig rig;
+    const GlyphLog log = ChordRow(rig, DiagramChord('#'), true);
+    TRecordingCanvas measure; // the name in the chord font at the row's size
+    measure.SetFont(QString::fromStdString(ChordFontSetting.Name), 30, 0, 0);
+    const int nameHeight = measure.TextHeight(QStringLiteral("G"));
+    const int gridY = BaseY + nameHeight + 110;
+    const GlyphLog texts = CallsOf(log, "TextOut");
+    ASSERT_EQ(texts.size(), 3u) << ::testing::PrintToString(log);
+    EXPECT_EQ(texts[0], Text(X + 45, BaseY, "G"));
+    EXPECT_EQ(texts[1], Code(X, gridY, '#'));
+    // String 6 lies 58 right of the grid's edge, fret row 3 55 above its foot.
+    EXPECT_EQ(texts[2], Code(X + 58, gridY - 55, 229 - 190));
+    // The name is centred; the grid is drawn at scale 1 in the name's colour.
+    const auto name = std::find(log.begin(), log.end(), texts[0]);
+    EXPECT_TRUE(HasLine(GlyphLog(log.begin(), name), "SetTextAlign 6"));
+    EXPECT_TRUE(HasLine(log, "SetFont \"ZE6\",42,0,0"));
+
+    // The narrow grids put the name nearer the left edge.
+    TBarRig narrow;
+    EXPECT_EQ(CallsOf(ChordRow(narrow, DiagramChord('%'), true), "TextOut").front(), Text(X + 25, BaseY, "G"));
+
+    // Without the staff's diagrams, or without a code, the chord is a text.
+    for (const auto& [text, diagrams] :
+         {std::pair{DiagramChord('#'), false}, std::pair{std::string("G@#\x01"), true}}) {
+        TBarRig plain;
+        const GlyphLog p = CallsOf(ChordRow(plain, text, diagrams), "TextOut");
+        ASSERT_EQ(p.size(), 1u) << text;
+        EXPECT_NE(p[0].find("\"G\""), std::string::npos) << p[0];
+        EXPECT_EQ(p[0].rfind(Text(X + 45, BaseY, "G"), 0), std::string::npos) << p[0];
+    }
+}
+
+TEST(TextRows, ChordDiagramKinds)
+{
+    EXPECT_EQ(ChordDiagramKind(""), '#');
+    EXPECT_EQ(ChordDiagramKind("G"), 0);
+    EXPECT_EQ(ChordDiagramKind("G@#\x01\x06"), 0); // a code of 3 bytes
+    EXPECT_EQ(ChordDiagramKind(DiagramChord('%')), '%');
+    EXPECT_EQ(ChordDiagramKind("Gm7@&\x01\x06\x03"), '&');
+}
+
+// The band sheet marks a chord of the score whose beat of the chord sheet
+// holds none: a small green box where the chord stands.
+TEST(TextRows, BandSheetChecksChordsAgainstTheSheet)
+{
+    struct Case {
+        const char* what;
+        uint8_t view;
+        int32_t bandBar;
+        int sheetBeats;          // -1: the sheet has no such bar
+        std::vector<int> marked; // ticks of the chords that get a box
+    } cases[] = {
+        {"beats 1 and 4 on the sheet", vkBandSheet, 1, 0b1001, {96, 192}},
+        {"every beat on the sheet", vkBandSheet, 1, 0b1111, {}},
+        {"no sheet bar", vkBandSheet, 1, -1, {}},
+        {"no band bar", vkBandSheet, NoBandBar, 0, {}},
+        {"the page view checks nothing", vkPage, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        TBarRig rig;
+        rig.Engine.FViewMode = c.view;
+        rig.Engine.FBarPass.BandBar = c.bandBar;
+        int32_t asked = 0;
+        rig.Engine.SetBandChordBeats([&](int32_t bar) {
+            asked = bar;
+            return c.sheetBeats;
+        });
+        TStrCounterColl list;
+        for (int tick : {0, 96, 192, 288})
+            list.AddText(tick, 1, false, "C");
+        TRecordingCanvas canvas;
+        rig.Engine.DrawTextRow(canvas, &list, 30, -50, 1);
+        GlyphLog expected;
+        for (int tick : c.marked) {
+            const int x = LineX + tick;
+            expected.push_back("Rectangle " + std::to_string(x) + "," + std::to_string(StaffY - 50) + "," +
+                               std::to_string(x + 4) + "," + std::to_string(StaffY - 46));
+        }
+        EXPECT_EQ(CallsOf(canvas.Log(), "Rectangle"), expected) << c.what;
+        if (!c.marked.empty()) {
+            EXPECT_EQ(asked, c.bandBar);
+            EXPECT_TRUE(HasLine(canvas.Log(), "SetPen 1,0,32768")) << c.what;
+            EXPECT_TRUE(HasLine(canvas.Log(), "SetBrush 0,65280")) << c.what;
+        }
+        EXPECT_EQ(CallsOf(canvas.Log(), "TextOut").size(), 4u) << c.what;
     }
 }

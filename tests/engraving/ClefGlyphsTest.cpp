@@ -1,11 +1,15 @@
 // Key signatures, clefs and brace arms on the recording surface.
 #include "engraving/ClefGlyphs.h"
+#include "engraving/NoteHeads.h"
 
 #include "GlyphTestLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
 
 #include "MusicGlyphs.h"
 
@@ -42,8 +46,8 @@ TEST(KeySignature, RowsByKeyTypeAndCode)
              Case{0, 9, {Glyph1(X + 10, Y + 29, Glyph::Sharp)}},
              Case{0, 25, {Glyph1(X + 10, Y + 29, Glyph::Natural)}}, // the cancellation in the same place
              Case{0, 6, {Glyph1(X + 10, Y + 55, Glyph::Flat)}},
-             Case{2, 6, {Glyph1(X + 10, Y + 75, Glyph::Flat)}},     // bass flats 75 below
-             Case{2, 9, {Glyph1(X + 10, Y + 49, Glyph::Sharp)}},    // and sharps 49
+             Case{2, 6, {Glyph1(X + 10, Y + 75, Glyph::Flat)}},  // bass flats 75 below
+             Case{2, 9, {Glyph1(X + 10, Y + 49, Glyph::Sharp)}}, // and sharps 49
              Case{6, 9, {Glyph1(X + 10, Y + 39, Glyph::Sharp)}},
              Case{7, 3, {Glyph1(X + 10, Y + 88, Glyph::Sharp), Glyph1(X + 36, Y + 48, Glyph::Sharp)}},
              Case{7, 6, {Glyph1(X + 10, Y + 45, Glyph::Flat)}},
@@ -137,4 +141,90 @@ TEST(Braces, DrawnAsAFilledBezierFigure)
     EXPECT_NE(drawn[0].find(std::to_string(X - 42) + ":" + std::to_string(Y)), std::string::npos) << drawn[0];
     EXPECT_TRUE(HasLine(c.Log(), "SetPenWidth 2"));
     EXPECT_TRUE(HasLine(c.Log(), "SetBrush 0,1193046"));
+}
+
+namespace {
+
+// The y at which the head routine draws a note's own sharp or flat.
+int NoteSignY(int keyType, int step, bool flat)
+{
+    TRecordingCanvas c;
+    TNoteHeadItem item;
+    item.Step = step;
+    item.Accidental = flat ? 2 : 1;
+    DrawNoteHead(c, TGlyphContext(), X + 200, Y, 0, 0, false, 0, 1.0, false, false, nullptr, nullptr, 0, 1, keyType, 8,
+                 item);
+    const std::string sign = ",\"" + std::string(1, char(flat ? Glyph::Flat : Glyph::Sharp)) + "\"";
+    for (const auto& l : CallsOf(c.Log(), "TextOut"))
+        if (l.size() > sign.size() && l.compare(l.size() - sign.size(), sign.size(), sign) == 0)
+            return std::stoi(l.substr(l.find(',') + 1));
+    return -1;
+}
+
+// The y of each sign of a key row, in drawing order.
+std::vector<int> KeyRowYs(int keyType, int code)
+{
+    std::vector<int> ys;
+    for (const auto& l : Key(keyType, code))
+        ys.push_back(std::stoi(l.substr(l.find(',') + 1)));
+    return ys;
+}
+
+// Staff step of a note name and octave (C4 = 28).
+constexpr int Step(char name, int octave)
+{
+    constexpr char names[] = "CDEFGAB";
+    int i = 0;
+    while (names[i] != name)
+        ++i;
+    return octave * 7 + i;
+}
+
+struct TKeyRowCase {
+    const char* Clef;
+    std::vector<int> KeyTypes;
+    std::array<int, 7> Sharps; // F C G D A E B as the clef writes them
+    std::array<int, 7> Flats;  // B E A D G C F
+};
+
+} // namespace
+
+// Each sign of a key signature stands where the note it alters carries its
+// own sign: on every clef, for all seven sharps and all seven flats.
+TEST(KeySignature, EverySignStandsOnTheStepOfTheNoteItAlters)
+{
+    const TKeyRowCase cases[] = {
+        {"treble",
+         {0, 3, 4, 9},
+         {Step('F', 5), Step('C', 5), Step('G', 5), Step('D', 5), Step('A', 4), Step('E', 5), Step('B', 4)},
+         {Step('B', 4), Step('E', 5), Step('A', 4), Step('D', 5), Step('G', 4), Step('C', 5), Step('F', 4)}},
+        {"bass",
+         {2, 5, 10},
+         {Step('F', 3), Step('C', 3), Step('G', 3), Step('D', 3), Step('A', 2), Step('E', 3), Step('B', 2)},
+         {Step('B', 2), Step('E', 3), Step('A', 2), Step('D', 3), Step('G', 2), Step('C', 3), Step('F', 2)}},
+        {"alto",
+         {6},
+         {Step('F', 4), Step('C', 4), Step('G', 4), Step('D', 4), Step('A', 3), Step('E', 4), Step('B', 3)},
+         {Step('B', 3), Step('E', 4), Step('A', 3), Step('D', 4), Step('G', 3), Step('C', 4), Step('F', 3)}},
+        // The tenor clef's sharps start low, on F below the staff's middle.
+        {"tenor",
+         {7},
+         {Step('F', 3), Step('C', 4), Step('G', 3), Step('D', 4), Step('A', 3), Step('E', 4), Step('B', 3)},
+         {Step('B', 3), Step('E', 4), Step('A', 3), Step('D', 4), Step('G', 3), Step('C', 4), Step('F', 3)}},
+    };
+    constexpr int SevenSharps = 1, SevenFlats = 15;
+    constexpr int HalfStep = 5; // a sign nearer the next step names another note
+    for (const TKeyRowCase& c : cases)
+        for (int keyType : c.KeyTypes) {
+            const std::vector<int> sharps = KeyRowYs(keyType, SevenSharps);
+            const std::vector<int> flats = KeyRowYs(keyType, SevenFlats);
+            ASSERT_EQ(sharps.size(), 7u) << c.Clef;
+            ASSERT_EQ(flats.size(), 7u) << c.Clef;
+            for (std::size_t i = 0; i < 7; ++i) {
+                EXPECT_LT(std::abs(sharps[i] - NoteSignY(keyType, c.Sharps[i], false)), HalfStep)
+                    << c.Clef << " (key type " << keyType << ") sharp " << i + 1;
+                EXPECT_LT(std::abs(flats[i] - NoteSignY(keyType, c.Flats[i], true)), HalfStep)
+                    << c.Clef << " (key type " << keyType << ") flat " << i + 1;
+            }
+        }
 }

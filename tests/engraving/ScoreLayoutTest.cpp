@@ -17,12 +17,15 @@ constexpr int32_t ThreeSharps = 80; // key signature width of A major
 constexpr uint8_t KeyA = 11;
 
 // A song of quarter notes in every bar of track 2.
+// Bars of four quarters C D E F: no accidental asks for room, so a bar's
+// width is its header, four quarter widths and its end space.
 void QuarterSong(TScoreLayoutRig &rig, int32_t bars)
 {
+    constexpr uint8_t Keys[] = {60, 62, 64, 65};
     rig.Build.Track(2, "Melody");
     for (int bar = 1; bar <= bars; ++bar)
         for (int q = 0; q < 4; ++q)
-            rig.Build.Note(rig.Build.BarTick(bar) + q * 96, 96, uint8_t(60 + q));
+            rig.Build.Note(rig.Build.BarTick(bar) + q * 96, 96, Keys[q]);
 }
 
 std::vector<int> BarsPerLine(const TScoreLayoutRig &rig)
@@ -33,7 +36,10 @@ std::vector<int> BarsPerLine(const TScoreLayoutRig &rig)
     return counts;
 }
 
-TBarInfoObject &Bar(TScoreLayoutRig &rig, int line, int index) { return *rig.Lines[std::size_t(line)]->BarInfos->Items(index); }
+TBarInfoObject &Bar(TScoreLayoutRig &rig, int line, int index)
+{
+    return *rig.Lines[std::size_t(line)]->BarInfos->Items(index);
+}
 
 } // namespace
 
@@ -202,7 +208,7 @@ TEST(ScoreLayout, BarOptionsHideAndShowTheClef)
     QuarterSong(rig, 3);
     constexpr uint8_t BarOptions = 138;
     constexpr uint32_t ClefBit = 1;
-    rig.Build.GlobalSymbol(0, BarOptions, 0, ClefBit);                     // clef explicitly off
+    rig.Build.GlobalSymbol(0, BarOptions, 0, ClefBit);                          // clef explicitly off
     rig.Build.GlobalSymbol(rig.Build.BarTick(2), BarOptions, ClefBit, ClefBit); // clef explicitly on
     rig.Bind();
     rig.Layout->PrintSection->Schlussl = false;
@@ -228,8 +234,8 @@ TEST(ScoreLayout, DrumAndAccordionStavesGetNoKeyRoom)
         uint8_t Kind;
         int32_t Header;
     };
-    for (const TCase &c : {TCase{0, S0 + ThreeSharps + S1 + S2}, TCase{8, S0 + S0 + S0 / 2 + S2},
-                           TCase{12, S0 + S0 / 2 + S2}}) {
+    for (const TCase &c :
+         {TCase{0, S0 + ThreeSharps + S1 + S2}, TCase{8, S0 + S0 + S0 / 2 + S2}, TCase{12, S0 + S0 / 2 + S2}}) {
         TScoreLayoutRig rig(96, 1);
         rig.Build.Key(1, KeyA);
         rig.Build.Track(2).Note(0, 96, 60);

@@ -119,6 +119,17 @@ void DrawGuitarDiagram(TQOR_Canvas &c, int x, int y, double scale, TColor colour
     }
 }
 
+uint8_t ChordDiagramKind(const std::string &chordText)
+{
+    if (chordText.empty())
+        return GridPlain;
+    const std::string text = Utf8ToAnsi(chordText);
+    const std::size_t at = text.find('@');
+    if (text.size() < CodeMinimum || at == std::string::npos || text.size() - at - 1 < CodeMinimum)
+        return 0;
+    return uint8_t(text[at + 1]);
+}
+
 void DrawGuitarChordCode(TQorDC &canvas, int x, int y, double scale, const std::string &chordCode)
 {
     TScreen_Canvas surface(&canvas);

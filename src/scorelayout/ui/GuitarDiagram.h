@@ -22,5 +22,10 @@ constexpr const char *GuitarNumeralFont = "Times New Roman";
 void DrawGuitarDiagram(TQOR_Canvas &surface, int x, int y, double scale, TColor colour, const std::string &fingering,
                        uint8_t position, uint8_t grid, const std::string &chordText = {});
 
+// The diagram kind of a chord text: the first byte of the code after its
+// first "@" when that code has at least 4 bytes, else 0 (0 too for texts
+// shorter than 4 bytes); "#" for an empty text.  Bytes are Windows-1252.
+uint8_t ChordDiagramKind(const std::string &chordText);
+
 // A chord code's grid byte, position byte and fingering, drawn in black.
 void DrawGuitarChordCode(TQorDC &canvas, int x, int y, double scale, const std::string &chordCode);
