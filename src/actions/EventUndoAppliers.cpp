@@ -277,6 +277,11 @@ uint32_t UndoApplyPartMeta(TTapeSong &song, TUndoBasisObject &record, bool undo)
     TPart *part = meta ? RecordPart(song, *meta) : nullptr;
     if (!part)
         return PartMetaRefresh;
+    // A change holds the former and the new event; with one of them missing
+    // there is nothing to change back to, and index 0 has no former item.
+    constexpr int ChangePairSize = 2;
+    if (record.Action == erChanged && meta->Count() < ChangePairSize)
+        return PartMetaRefresh;
     for (int i = meta->Count() - 1; i > 0 || (i == 0 && meta->Count() == 1); --i) {
         if (record.Action == erChanged) {
             const TMetaStrCounter *former = meta->Items[std::size_t(i - 1)].SavedAs<TMetaStrCounter>();

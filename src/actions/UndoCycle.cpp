@@ -114,7 +114,7 @@ TUndoRunResult RunUndoRedo(TTapeSong &windowSong, TUndoContainer &container, boo
     r.Step = step;
     r.AppliedTo = step->Song ? step->Song : &windowSong;
     if (step->Count() > 0 && appliers.TickRange)
-        r.TickRangeKind = appliers.TickRange(windowSong, *step, r.FirstTick, r.LastTick);
+        r.TickRangeKind = appliers.TickRange(windowSong, *step, r.FirstBar, r.LastBar);
     for (int i = step->Count() - 1; i >= 0; --i) {
         TUndoBasisObject *record = step->RecordAt(i);
         if (!record)

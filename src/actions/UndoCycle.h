@@ -51,8 +51,8 @@ std::vector<uint32_t> RefreshSequence(uint32_t combined);
 // print-track appliers also give back a score register index (-1 none).
 using TUndoApplier =
     std::function<uint32_t(TTapeSong &song, TUndoBasisObject &record, bool undo, int32_t &registerIndex)>;
-// GetUndoTickRange (song, step, first, last) → 0, 1 or 2.
-using TUndoTickRange = std::function<int(TTapeSong &song, TUndoBasisObject &step, int32_t &first, int32_t &last)>;
+// GetUndoTickRange (song, step, first bar, last bar) → 0, 1 or 2.
+using TUndoTickRange = std::function<int(TTapeSong &song, TUndoBasisObject &step, int32_t &firstBar, int32_t &lastBar)>;
 
 class TUndoAppliers {
 public:
@@ -93,8 +93,10 @@ struct TUndoRunResult {
     TTapeSong *AppliedTo = nullptr;    // the step's own song, or the window's
     uint32_t Flags = RefreshStart;     // combined refresh flags
     int TickRangeKind = 0;             // GetUndoTickRange: 0, 1 or 2
-    int32_t FirstTick = 0;
-    int32_t LastTick = 0;
+    // Song bar numbers (from 1) of the earliest and the latest tick the
+    // step touches, for kind 2; the score view lays these bars out again.
+    int32_t FirstBar = 0;
+    int32_t LastBar = 0;
     int32_t RegisterIndex = -1;        // from the score and print-track appliers
     // True when nothing is to be refreshed.
     bool NothingToRefresh() const { return (Flags & rfNothing) != 0; }

@@ -187,41 +187,71 @@ TLines ExportSysexText(const TInstrFamily &sysexFamily)
     return lines;
 }
 
-std::vector<std::unique_ptr<TSysex>> ReadSysexText(const TLines &lines)
+namespace {
+
+std::string MessageCount(std::size_t n) { return n == 1 ? "1 message" : std::to_string(n) + " messages"; }
+
+// The reading stops at the error's line; the messages completed before it
+// are kept.
+void StopAt(TSysexTextRead &read, const ETextImportError &error)
+{
+    const std::size_t kept = read.Messages.size();
+    read.StopLine = error.LineNumber;
+    read.Problem = std::string(error.what()) + "; reading stopped there and the " + MessageCount(kept) +
+                   " complete before it " + (kept == 1 ? "was" : "were") + " imported.";
+}
+
+} // namespace
+
+TSysexTextRead ReadSysexText(const TLines &lines)
 {
     static constexpr std::string_view OpenKey = "<Sysex";
-    std::vector<std::unique_ptr<TSysex>> messages;
+    TSysexTextRead read;
     std::unique_ptr<TSysex> open;
+    std::size_t openLine = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string &line = lines[i];
         const std::size_t lineNumber = i + 1;
-        if (const auto p = line.find(OpenKey); p != std::string::npos) {
-            if (open)
-                throw ETextImportError(lineNumber, "a message opens before \"" + open->SysexName + "\" was closed");
-            std::string name = TextAfter(line, p, OpenKey.size() + 1);
-            if (const auto gt = name.find('>'); gt != std::string::npos)
-                name.erase(gt, 1);
-            open = std::make_unique<TSysex>(std::move(name), std::string());
-            continue;
-        }
-        if (!open)
-            continue;
-        if (LineHasKey(line, "</Sysex>")) {
-            FinishMessage(*open);
-            messages.push_back(std::move(open));
-        } else if (const auto m = line.find("Msg="); m != std::string::npos) {
-            open->SysexData = TextAfter(line, m, 4);
-        } else if (const auto f = line.find("Flags="); f != std::string::npos) {
-            open->SysexFlag = ReadSysexFlags(TextAfter(line, f, 6), lineNumber);
-        } else if (IsByteLine(line)) {
-            open->Infos.Add(ReadByteLine(line, lineNumber));
+        try {
+            if (const auto p = line.find(OpenKey); p != std::string::npos) {
+                if (open)
+                    throw ETextImportError(lineNumber, "a message opens before \"" + open->SysexName + "\" (line " +
+                                                           std::to_string(openLine) +
+                                                           ") was closed, which was left out");
+                std::string name = TextAfter(line, p, OpenKey.size() + 1);
+                if (const auto gt = name.find('>'); gt != std::string::npos)
+                    name.erase(gt, 1);
+                open = std::make_unique<TSysex>(std::move(name), std::string());
+                openLine = lineNumber;
+                continue;
+            }
+            if (!open)
+                continue;
+            if (LineHasKey(line, "</Sysex>")) {
+                FinishMessage(*open);
+                read.Messages.push_back(std::move(open));
+            } else if (const auto m = line.find("Msg="); m != std::string::npos) {
+                open->SysexData = TextAfter(line, m, 4);
+            } else if (const auto f = line.find("Flags="); f != std::string::npos) {
+                open->SysexFlag = ReadSysexFlags(TextAfter(line, f, 6), lineNumber);
+            } else if (IsByteLine(line)) {
+                open->Infos.Add(ReadByteLine(line, lineNumber));
+            }
+        } catch (const ETextImportError &e) {
+            StopAt(read, e);
+            return read;
         }
     }
-    return messages;
+    if (open)
+        StopAt(read, ETextImportError(openLine, "the message \"" + open->SysexName +
+                                                    "\" has no closing \"</Sysex>\" and was left out"));
+    return read;
 }
 
-void ImportSysexText(TInstrFamily &sysexFamily, const TLines &lines)
+TSysexImportResult ImportSysexText(TInstrFamily &sysexFamily, const TLines &lines)
 {
-    for (auto &m : ReadSysexText(lines))
+    TSysexTextRead read = ReadSysexText(lines);
+    for (auto &m : read.Messages)
         sysexFamily.Members.Add(std::move(m));
+    return {read.Messages.size(), read.StopLine, std::move(read.Problem)};
 }

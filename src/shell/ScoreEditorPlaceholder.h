@@ -39,7 +39,7 @@ public:
     void Repaint() override { Log("Repaint"); }
     void RefreshView() override { Log("RefreshView"); }
     void Relayout() override { Log("Relayout"); }
-    void RelayoutRange(int32_t from, int32_t) override { Log("RelayoutRange", from); }
+    void RelayoutBars(int32_t firstBar, int32_t) override { Log("RelayoutBars", firstBar); }
     void RefreshByMask(uint32_t mask) override { Log("RefreshByMask", int64_t(mask)); }
     void RefreshAll() override { Log("RefreshAll"); }
     void RefreshPanel() override { Log("RefreshPanel"); }

@@ -110,7 +110,7 @@ public:
     virtual void Repaint() = 0;
     virtual void RefreshView() = 0;
     virtual void Relayout() = 0;
-    virtual void RelayoutRange(int32_t from, int32_t to) = 0;
+    virtual void RelayoutBars(int32_t firstBar, int32_t lastBar) = 0;
     virtual void RefreshByMask(uint32_t mask) = 0;
     virtual void RefreshAll() = 0;
     virtual void RefreshPanel() = 0;

@@ -427,7 +427,7 @@ void TScoreForm::RefreshByMask(uint32_t mask) { FEditor->RefreshByMask(mask); }
 void TScoreForm::RefreshAll() { FEditor->RefreshAll(); }
 void TScoreForm::Repaint() { FEditor->Repaint(); }
 void TScoreForm::Relayout() { FEditor->Relayout(); }
-void TScoreForm::RelayoutRange(int32_t from, int32_t to) { FEditor->RelayoutRange(from, to); }
+void TScoreForm::RelayoutBars(int32_t firstBar, int32_t lastBar) { FEditor->RelayoutBars(firstBar, lastBar); }
 
 // ---- keys and step entry
 

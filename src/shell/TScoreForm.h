@@ -127,7 +127,7 @@ public:
     void RefreshAll() override;
     void Repaint() override;
     void Relayout() override;
-    void RelayoutRange(int32_t from, int32_t to) override;
+    void RelayoutBars(int32_t firstBar, int32_t lastBar) override;
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -785,7 +785,7 @@ void TSongForm::UndoRedo(bool undo)
         if (FTapeView)
             DispatchTapeRefresh(r.Flags, *FTapeView);
         if (FScoreView)
-            DispatchScoreRefresh(r.Flags, r.TickRangeKind, r.FirstTick, r.LastTick, *FScoreView);
+            DispatchScoreRefresh(r.Flags, r.TickRangeKind, r.FirstBar, r.LastBar, *FScoreView);
     }
     if (r.Flags & rfLayoutMenu && !(r.Flags & rfNothing)) {
         FMain.RebuildLayoutMenu();

@@ -34,7 +34,7 @@ void DispatchTapeRefresh(uint32_t mask, TTapeRefreshTarget& view)
         view.RefreshScore();
 }
 
-void DispatchScoreRefresh(uint32_t mask, int redrawKind, int32_t firstTick, int32_t lastTick, TScoreRefreshTarget& view)
+void DispatchScoreRefresh(uint32_t mask, int redrawKind, int32_t firstBar, int32_t lastBar, TScoreRefreshTarget& view)
 {
     if (mask & rfNothing)
         return;
@@ -47,7 +47,7 @@ void DispatchScoreRefresh(uint32_t mask, int redrawKind, int32_t firstTick, int3
         return;
     switch (redrawKind) {
     case 1: view.Relayout(); break;
-    case 2: view.RelayoutRange(firstTick, lastTick); break;
+    case 2: view.RelayoutBars(firstBar, lastBar); break;
     default: view.Repaint(); break;
     }
 }

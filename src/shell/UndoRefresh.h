@@ -24,15 +24,16 @@ public:
 class TScoreRefreshTarget {
 public:
     virtual ~TScoreRefreshTarget() = default;
-    virtual void RefreshByMask(uint32_t mask) = 0;                       // 0x4000, 0x8000, 0x10000
-    virtual void RefreshAll() = 0;                                       // 0x40000
-    virtual void Repaint() = 0;                                          // 0x4 or 0x40, redraw kind 0
-    virtual void Relayout() = 0;                                         // redraw kind 1
-    virtual void RelayoutRange(int32_t firstTick, int32_t lastTick) = 0; // redraw kind 2
+    virtual void RefreshByMask(uint32_t mask) = 0; // 0x4000, 0x8000, 0x10000
+    virtual void RefreshAll() = 0;                 // 0x40000
+    virtual void Repaint() = 0;                    // 0x4 or 0x40, redraw kind 0
+    virtual void Relayout() = 0;                   // redraw kind 1
+    // Redraw kind 2: the song bars firstBar to lastBar (numbers from 1).
+    virtual void RelayoutBars(int32_t firstBar, int32_t lastBar) = 0;
 };
 
 // Nothing happens for a mask that still holds bit 0 (nothing to refresh).
 void DispatchTapeRefresh(uint32_t mask, TTapeRefreshTarget& view);
-// redrawKind: 0, 1 or 2 from the step's tick range.
-void DispatchScoreRefresh(uint32_t mask, int redrawKind, int32_t firstTick, int32_t lastTick,
-                          TScoreRefreshTarget& view);
+// redrawKind: 0, 1 or 2 from the step's tick range; firstBar and lastBar
+// are the bars GetUndoTickRange gave for kind 2.
+void DispatchScoreRefresh(uint32_t mask, int redrawKind, int32_t firstBar, int32_t lastBar, TScoreRefreshTarget& view);

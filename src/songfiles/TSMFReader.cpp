@@ -18,6 +18,13 @@
 namespace {
 
 constexpr std::size_t ChunkHeadSize = 8;
+// Chunk types are four printable characters.
+constexpr uint8_t FirstIdChar = 0x20;
+constexpr uint8_t LastIdChar = 0x7E;
+constexpr uint8_t SysexStatus = 0xF0;
+constexpr uint8_t SysexPacketStatus = 0xF7;
+constexpr uint8_t FirstSystemCommon = 0xF1;
+constexpr uint8_t LastSystemCommon = 0xF6;
 constexpr std::size_t RiffHeadSize = 20; // "RIFF", size, "RMIDdata", data size
 constexpr int MaxSupportedFormat = 1;
 // The tempo the file's time code is converted at.
@@ -167,8 +174,36 @@ int64_t TSMFReader::ReadChunks()
         ReadCASMChunk(length);
         return int64_t(length) + 4;
     }
-    // XF information chunks and anything unknown end the reading.
-    return -1;
+    if (!IsChunkId(head)) {
+        // Bytes that name no chunk type are no chunk: what follows them
+        // cannot be found.
+        Log(std::to_string(rest) + " bytes at the end of the file are no chunk and were ignored");
+        FPos = FSize;
+        return 0;
+    }
+    SkipForeignChunk(head, length);
+    return int64_t(length) + ChunkHeadSize;
+}
+
+bool TSMFReader::IsChunkId(const uint8_t *id)
+{
+    return std::all_of(id, id + 4, [](uint8_t c) { return c >= FirstIdChar && c <= LastIdChar; });
+}
+
+void TSMFReader::SkipForeignChunk(const uint8_t *head, uint32_t length)
+{
+    // XF information, lyrics in another form, another program's own data:
+    // players skip a chunk they do not know by its length, and so does this
+    // reader.
+    const std::string name = "chunk \"" + std::string(reinterpret_cast<const char *>(head), 4) + "\"";
+    if (length > FSize - FPos) {
+        FTruncated = true;
+        Note("the " + name + " is cut off by the end of the file; it was skipped");
+        FPos = FSize;
+        return;
+    }
+    Log("the " + name + " (" + std::to_string(length) + " bytes) was skipped: this program does not read it");
+    FPos += length;
 }
 
 void TSMFReader::ReadHeaderChunk(uint32_t length)
@@ -282,6 +317,7 @@ void TSMFReader::ReadTrackChunk(uint32_t length)
     FCurPart = nullptr;
     FCurTrack = 0;
     FCurChannel = -1;
+    FChunkNames.clear();
     if (FFormat == 1) {
         FChunkTrack = FTracks.NextFree <= SMFLastTargetTrack ? FTracks.NextFree++ : 0;
         if (FChunkTrack)
@@ -293,6 +329,11 @@ void TSMFReader::ReadTrackChunk(uint32_t length)
     } catch (const TCutOff &) {
         FChunkCut = true;
     }
+    // The chunk's own log line is completed first; what was skipped or cut
+    // off follows it.
+    if (FFormat == 1)
+        CloseTrackChunk();
+    LogSkippedSystem();
     if (FChunkCut) {
         FTruncated = true;
         Note(ChunkName() + " is cut off by the end of the file; the events read up to there were kept");
@@ -302,8 +343,6 @@ void TSMFReader::ReadTrackChunk(uint32_t length)
     if (FDroppedEvents > dropped)
         Note(ChunkName() + " found no free song track: " + std::to_string(FDroppedEvents - dropped) +
              " of its events were left out");
-    if (FFormat == 1)
-        CloseTrackChunk();
 }
 
 void TSMFReader::ReadEvents()
@@ -322,12 +361,49 @@ void TSMFReader::ReadEvents()
             ReadChannelEvent(b, -1);
         } else if (b == 0xFF) {
             ReadMetaEvent();
-        } else if (b <= 0xF7) {
+        } else if (b == SysexStatus || b == SysexPacketStatus) {
             ReadSysexEvent();
+        } else if (b <= LastSystemCommon) {
+            SkipSystemCommon(b);
         }
         if (FPos - FProgressBytes > 5 * FProgressUnit)
             UpdateProgress();
     }
+}
+
+std::size_t TSMFReader::SkipSystemCommon(uint8_t status)
+{
+    // Time code quarter frame and song select carry one data byte, the song
+    // position two; the rest none.  A file has no use for them: other
+    // programs leave them in, players skip them.  Running status stays, as
+    // it does across meta and system-exclusive events.
+    static constexpr std::size_t dataBytes[] = {1, 2, 1, 0, 0, 0}; // F1..F6
+    const std::size_t count = dataBytes[status - FirstSystemCommon];
+    NeedBytes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (FData[FPos + i] & 0x80)
+            Fail("a status byte inside a system message in " + ChunkName());
+    FPos += count;
+    ++FSkippedSystem[status - FirstSystemCommon];
+    return count;
+}
+
+void TSMFReader::LogSkippedSystem()
+{
+    std::string kinds;
+    int total = 0;
+    for (std::size_t i = 0; i < FSkippedSystem.size(); ++i) {
+        if (!FSkippedSystem[i])
+            continue;
+        char status[8];
+        std::snprintf(status, sizeof status, "%02X", unsigned(FirstSystemCommon + i));
+        kinds += (kinds.empty() ? "" : ", ") + std::string(status) + " " + std::to_string(FSkippedSystem[i]) + "x";
+        total += FSkippedSystem[i];
+    }
+    if (total)
+        Log(ChunkName() + ": " + std::to_string(total) + (total == 1 ? " system message" : " system messages") +
+            " skipped (" + kinds + ")");
+    FSkippedSystem.fill(0);
 }
 
 std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)

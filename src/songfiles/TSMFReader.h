@@ -12,12 +12,16 @@
 // EReadError with the file name and the reason; a song that raised it is to
 // be discarded.  What it recovers from (a chunk cut off by the end of the
 // file, track chunks beyond the last free track) it reports in Notes().
+// Chunks of a type it does not know and system common messages inside a
+// track chunk are skipped, as players do, and named in the log.
 // The import dialog passes its options and shows the progress and the log
 // lines through the hooks.
 
+#include "base/FileIO.h"
 #include "songfiles/SongLayoutDefaults.h"
 #include "songfiles/TTrackStruct.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -82,13 +86,15 @@ public:
     const TTrackStruct &TrackStruct() const { return FTracks; }
 
     // ---- the reader's steps (each raises EReadError on damaged input)
-    // One chunk: its size (> 0), 0 at the end of the file, -1 for a chunk
-    // that ends the reading.
+    // One chunk: its size (> 0); 0 at the end of the file and where the
+    // bytes name no chunk type.  A chunk of an unknown type is skipped.
     int64_t ReadChunks();
     // Each returns the bytes it consumed after the status byte.
     std::size_t ReadChannelEvent(uint8_t status, int firstData);
     std::size_t ReadMetaEvent();
     std::size_t ReadSysexEvent();
+    // A system common message (F1..F6) with its data bytes: skipped.
+    std::size_t SkipSystemCommon(uint8_t status);
     // The part that events of the channel go into (255: the track's own);
     // nullptr when no target track is left for it.
     TPart *SelectPartForChannel(uint8_t channel);
@@ -99,11 +105,17 @@ public:
     // firstPending on: the first name's section is set on them, each further
     // name appends a copy of each with its section.
     static void AssignCtabSections(TCASM_CtabList &list, int firstPending, const std::string &sections);
+    // A track on the drum channel becomes a drum track (with the default
+    // drum set when its instrument has no family); a track without a name
+    // takes its instrument's.
     static void NameTrackFromInstrument(TTrackHeader &track);
     static void KaraokeTextsToLyrics(TTapeSong &song);
     static void DeleteInfoLyrics(TTapeSong &song);
 
 private:
+    static bool IsChunkId(const uint8_t *id);
+    void SkipForeignChunk(const uint8_t *head, uint32_t length);
+    void LogSkippedSystem();
     void SkipRiffHeader();
     void PrepareSong();
     void ReadHeaderChunk(uint32_t length);
@@ -127,6 +139,7 @@ private:
     void ReadTempo(const uint8_t *body, std::size_t length);
     void ReadSequencerSpecific(const uint8_t *body, std::size_t length);
     void AddMeta(const uint8_t *body, std::size_t length, uint8_t type);
+    void AddMetaAt(int32_t tick, const uint8_t *body, std::size_t length, uint8_t type);
     uint32_t ReadVarLen(const char *what);
     int32_t SongTick(int64_t fileTick) const;
     void NeedBytes(std::size_t count);
@@ -175,6 +188,7 @@ private:
     uint8_t FRunningStatus = 0;
     bool FEndOfTrack = false;
     std::size_t FDroppedEvents = 0;
+    std::array<int, 6> FSkippedSystem{}; // F1..F6 skipped in the current chunk
     std::string FNextPartName;
     TTrackStruct FTracks;
     std::vector<TPart *> FParts; // the reader's part of each track, by number
@@ -191,12 +205,21 @@ private:
     std::vector<TPendingMeter> FPendingMeters; // placed in tick order once the file is read
     // Format 1: the tracks a chunk opened and the song tick of its end; they
     // get their bars once every meter is placed.
+    struct TNamed {
+        int32_t Tick;
+        TBytes Text; // as the file holds it
+    };
+    std::vector<TNamed> FChunkNames; // the track names of the current chunk
     struct TReadChunk {
         int FirstTrack;
         int EndTrack;
         int32_t EndTick;
+        std::vector<TNamed> Names;
     };
     std::vector<TReadChunk> FReadChunks;
+    // The chunk's names go to the tracks made from it, or to the song when
+    // it made none.
+    void NameChunkTracks(const TReadChunk &chunk);
 
     // Flags.
     bool FFirstMeter = true;

@@ -3,6 +3,7 @@
 // the song's system-exclusive events and the sequencer layout.
 #include "songfiles/TSMFReader.h"
 
+#include "base/AnsiText.h"
 #include "devices/TInstrLib.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
@@ -19,6 +20,21 @@ constexpr uint8_t DrumTrackType = 1;
 constexpr uint8_t ImportedTrackType = 2;
 constexpr uint8_t DefaultVolume = 100;
 constexpr const char *SetupDeviceName = "Setup-Viror-Style";
+
+constexpr uint8_t MetaTrackName = 0x03;
+// Karaoke texts mark the syllable that starts a line or a paragraph.
+constexpr char LineMark = '/';
+constexpr char ParagraphMark = '\\';
+constexpr const char *LyricLineBreak = "\r";
+
+// A track name as the file holds it (Windows-1252), without the NULs some
+// programs end it with.
+std::string NameText(const TBytes &text)
+{
+    std::string s(text.begin(), text.end());
+    std::erase(s, '\0');
+    return AnsiToUtf8(s);
+}
 
 std::string TrackNumberText(int nr, int width)
 {
@@ -45,21 +61,52 @@ void TSMFReader::CloseTrackChunk()
 {
     if (!FChunkTrack)
         return;
-    FReadChunks.push_back({FChunkTrack, FTracks.NextFree, FTick});
-    // The name between the two spaces and "Size:" stays empty: imported
-    // tracks have none.
+    const std::string name = FChunkNames.empty() ? std::string() : NameText(FChunkNames.front().Text);
+    FReadChunks.push_back({FChunkTrack, FTracks.NextFree, FTick, std::move(FChunkNames)});
+    FChunkNames.clear();
     const std::string size = std::to_string(FChunkLength);
     if (FHooks.ReplaceLog)
-        FHooks.ReplaceLog("Track:" + TrackNumberText(FChunkTrack, 3) + "  " +
+        FHooks.ReplaceLog("Track:" + TrackNumberText(FChunkTrack, 3) + "  " + name +
                           "   Size:" + std::string(std::size_t(std::max<int>(0, 6 - int(size.size()))), ' ') + size);
 }
 
 void TSMFReader::CloseFormat1Tracks()
 {
-    for (const TReadChunk &chunk : FReadChunks)
+    for (const TReadChunk &chunk : FReadChunks) {
         for (int nr = chunk.FirstTrack; nr < chunk.EndTrack; ++nr)
             CloseTargetTrack(nr, chunk.EndTick);
+        NameChunkTracks(chunk);
+    }
     FReadChunks.clear();
+}
+
+void TSMFReader::NameChunkTracks(const TReadChunk &chunk)
+{
+    if (chunk.Names.empty())
+        return;
+    bool named = false;
+    for (int nr = chunk.FirstTrack; nr < chunk.EndTrack; ++nr) {
+        TPart *part = FParts[std::size_t(nr)];
+        if (!part)
+            continue;
+        named = true;
+        FSong.Track(nr)->TrackName = NameText(chunk.Names.front().Text);
+        // The names stay events of the part, so that an export writes them
+        // on the track's own chunk again.
+        if (!FOptions.MetaEvents)
+            continue;
+        for (const TNamed &n : chunk.Names) {
+            int index = -1;
+            const int32_t tick = std::max(0, n.Tick - part->PartStart);
+            part->Meta->InsertSorted(
+                TMetaStrCounter::Create(tick, n.Text.data(), int32_t(n.Text.size()), MetaTrackName), index);
+        }
+    }
+    // A chunk that made no track (words, markers) keeps its names in the
+    // song, where they were before.
+    if (!named && FOptions.MetaEvents)
+        for (const TNamed &n : chunk.Names)
+            AddMetaAt(n.Tick, n.Text.data(), n.Text.size(), MetaTrackName);
 }
 
 void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
@@ -188,7 +235,7 @@ void TSMFReader::BindInstruments()
             track.InstrumentFromBankSelect(entry.Program, *device, *FLibrary);
         else if (track.MidiChannel == DrumChannel)
             track.Instrument = TInstrDef::CreateDefaultDrums();
-        if (track.TrackName.empty() && !track.PartList->Empty())
+        if (!track.PartList->Empty())
             NameTrackFromInstrument(track);
     }
 }
@@ -200,11 +247,12 @@ void TSMFReader::NameTrackFromInstrument(TTrackHeader &track)
             track.Instrument = TInstrDef::CreateDefaultDrums();
             track.Instrument->InstrName = track.Instrument->FamilyName;
         }
-        track.TrackName = track.Instrument->FamilyName;
+        if (track.TrackName.empty())
+            track.TrackName = track.Instrument->FamilyName;
         track.TrackType = DrumTrackType;
         return;
     }
-    if (!track.Instrument)
+    if (!track.Instrument || !track.TrackName.empty())
         return;
     track.TrackName = track.Instrument->InstrName.empty() ? track.Instrument->FamilyName : track.Instrument->InstrName;
 }
@@ -217,11 +265,23 @@ void TSMFReader::KaraokeTextsToLyrics(TTapeSong &song)
             text.find("%+") != std::string::npos)
             continue;
         std::string lyric = text;
-        std::size_t mark = lyric.find('/');
-        if (mark == std::string::npos)
-            mark = lyric.find('\\');
-        if (mark != std::string::npos)
-            lyric[mark] = ' ';
+        if (!lyric.empty() && (lyric.front() == ParagraphMark || lyric.front() == LineMark)) {
+            // The syllable starts a new line ("/") or a new paragraph ("\\",
+            // an empty line between): line breaks of the lyrics go before it
+            // at its tick, so that the song and its export break there.
+            const int breaks = lyric.front() == ParagraphMark ? 2 : 1;
+            for (int i = 0; i < breaks; ++i)
+                song.KaraokeList->AddText(t->Tick, t->Verse, false, LyricLineBreak);
+            lyric.erase(0, 1);
+            if (lyric.empty())
+                continue;
+        } else {
+            std::size_t mark = lyric.find(LineMark);
+            if (mark == std::string::npos)
+                mark = lyric.find(ParagraphMark);
+            if (mark != std::string::npos)
+                lyric[mark] = ' ';
+        }
         song.KaraokeList->AddText(t->Tick, t->Verse, false, lyric);
     }
     song.ChordList->FreeItems();

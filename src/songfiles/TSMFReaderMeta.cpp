@@ -100,7 +100,11 @@ std::size_t TSMFReader::ReadMetaEvent()
             AddMeta(body, length, type);
         break;
     case MetaTrackName:
-        if (FOptions.MetaEvents)
+        // A track chunk's names name the tracks made from it; only the
+        // first chunk's (the song's title, as a rule) are the song's own.
+        if (FFormat == 1 && FChunkNr > 1 && FChunkTrack)
+            FChunkNames.push_back({FTick, TBytes(body, body + length)});
+        else if (FOptions.MetaEvents)
             AddMeta(body, length, type);
         break;
     case MetaInstrument:
@@ -135,8 +139,13 @@ std::size_t TSMFReader::ReadMetaEvent()
 
 void TSMFReader::AddMeta(const uint8_t *body, std::size_t length, uint8_t type)
 {
+    AddMetaAt(FTick, body, length, type);
+}
+
+void TSMFReader::AddMetaAt(int32_t tick, const uint8_t *body, std::size_t length, uint8_t type)
+{
     int index = -1; // found by tick, after the events of the same tick
-    FSong.MetaEvents->InsertSorted(TMetaStrCounter::Create(FTick, body, int32_t(length), type), index);
+    FSong.MetaEvents->InsertSorted(TMetaStrCounter::Create(tick, body, int32_t(length), type), index);
 }
 
 void TSMFReader::ReadTempo(const uint8_t *body, std::size_t length)

@@ -61,6 +61,14 @@ uint8_t DenominatorPower(uint8_t denominator)
 
 bool StartsWithDot(const std::string &text) { return !text.empty() && text.front() == '.'; }
 
+// A lyric that is a line break of the lyrics: its text starts with a
+// carriage return.
+constexpr uint8_t LineBreakChar = 0x0D;
+bool IsLyricLineBreak(const std::string &text) { return !text.empty() && uint8_t(text.front()) == LineBreakChar; }
+// A syllable that ends its line itself, as files from other programs have
+// them ("town\r").
+bool EndsLyricLine(const std::string &text) { return !text.empty() && (text.back() == '\r' || text.back() == '\n'); }
+
 // Tick of a list entry of a part; part ticks count from the part start.
 int32_t AbsoluteTick(const TPart &part, int32_t listTick) { return CheckedAdd(part.PartStart, listTick); }
 
@@ -453,14 +461,16 @@ void TSaveSMFObject::WriteTick0Tempo()
 
 void TSaveSMFObject::WriteLyric(int32_t tick, const std::string &text)
 {
-    static constexpr uint8_t lineBreak = 0x0D;
-    if (LyricLineBreaks && FLineLength > LyricLineLength) {
-        WriteMeta(tick, MetaLyric, &lineBreak, 1);
+    // The song's own line breaks stand where the song has them: a line
+    // break lyric starts a new line, and no second break goes before it.
+    const bool lineBreak = IsLyricLineBreak(text);
+    if (LyricLineBreaks && FLineLength > LyricLineLength && !lineBreak) {
+        WriteMeta(tick, MetaLyric, &LineBreakChar, 1);
         FLineLength = 0;
     }
     const std::string ansi = Utf8ToAnsi(FormatLyricSyllable(text, Hyphen));
     WriteMeta(tick, MetaLyric, reinterpret_cast<const uint8_t *>(ansi.data()), ansi.size());
-    FLineLength += int(ansi.size());
+    FLineLength = lineBreak || EndsLyricLine(text) ? 0 : FLineLength + int(ansi.size());
 }
 
 bool TSaveSMFObject::WriteChord(int32_t tick, const std::string &stored)
@@ -487,11 +497,12 @@ void TSaveSMFObject::WriteConductorAt(int32_t tick)
     for (bool any = true; any;) {
         any = false;
         if (c.LyricTick == tick) {
-            WriteLyric(tick, s.KaraokeList->Items(c.Lyric)->Text);
+            const std::string &text = s.KaraokeList->Items(c.Lyric)->Text;
+            WriteLyric(tick, text);
             advance(c.Lyric, s.KaraokeList->Count(), c.LyricTick, [&](int i) { return s.KaraokeList->Items(i)->Tick; });
-            if (c.LyricTick == Never && LyricLineBreaks) {
-                static constexpr uint8_t lineBreak = 0x0D;
-                WriteMeta(tick, MetaLyric, &lineBreak, 1);
+            // The last line ends with a break, unless the song ends it so.
+            if (c.LyricTick == Never && LyricLineBreaks && !IsLyricLineBreak(text) && !EndsLyricLine(text)) {
+                WriteMeta(tick, MetaLyric, &LineBreakChar, 1);
                 FLineLength = 0;
             }
             any = true;
@@ -557,8 +568,17 @@ void TSaveSMFObject::WriteStartEvents(TTrackCursor &cursor, bool withName)
                                    : FSong->ppQTickerRes * 4;
     const TStartEventsInfo info = track.GetStartEventsInfo(FLibrary, 2 * barTicks - 1);
     const uint8_t channel = track.MidiChannel & 0x0F;
-    if (withName && FFormat == 1 && !info.HasTrackName)
+    // The name a track got from its chunk leads the chunk again, as the
+    // track's name of today; a file of one chunk has no place for it.
+    const TMetaStrCounter *stored = TakeStoredName(cursor);
+    if (FFormat == 1 && stored && (SaveMetaEvents || withName)) {
+        if (track.TrackName.empty())
+            WriteStoredMeta(StartTick, *stored);
+        else
+            WriteMetaText(StartTick, MetaTrackName, track.TrackName);
+    } else if (withName && FFormat == 1 && !info.HasTrackName) {
         WriteMetaText(StartTick, MetaTrackName, track.TrackName);
+    }
     WriteLeadingSysex(cursor);
     if (InsertReset && !info.HasResetAll)
         WriteShort(StartTick, ControlChange | channel, CtrlResetAll, 0);
@@ -567,6 +587,19 @@ void TSaveSMFObject::WriteStartEvents(TTrackCursor &cursor, bool withName)
     if (track.ExportVelocities && !info.HasVolume)
         WriteShort(StartTick, ControlChange | channel, CtrlVolume,
                    ScaleVolumeByPercent(track.HdrVolume, FSong->MasterDelta, 0));
+}
+
+const TMetaStrCounter *TSaveSMFObject::TakeStoredName(TTrackCursor &cursor)
+{
+    if (cursor.PartIndex != 0 || cursor.Index[ListMeta] != 0)
+        return nullptr;
+    const TPart &part = cursor.Part();
+    if (part.Meta->Empty() || part.Meta->Items(0)->Tick != 0 || part.Meta->Items(0)->MetaType != MetaTrackName)
+        return nullptr;
+    const TMetaStrCounter *name = part.Meta->Items(0);
+    cursor.Advance(ListMeta);
+    cursor.Settle();
+    return name;
 }
 
 void TSaveSMFObject::WriteProgramAtStart(const TTrackHeader &track)
@@ -669,9 +702,12 @@ void TSaveSMFObject::WriteTrackEventsAt(TTrackCursor &cursor, int32_t tick)
             WriteChannelMsg(tick, m.Status, m.Data1, m.Data2, channel);
         cursor.Advance(ListNotes);
     }
-    for (; cursor.At(ListMeta, tick); cursor.Advance(ListMeta))
-        if (SaveMetaEvents)
-            WriteStoredMeta(tick, *p.Meta->Items(cursor.Index[ListMeta]));
+    for (; cursor.At(ListMeta, tick); cursor.Advance(ListMeta)) {
+        const TMetaStrCounter &meta = *p.Meta->Items(cursor.Index[ListMeta]);
+        // A file of one chunk has no place for the names of its tracks.
+        if (SaveMetaEvents && !(FFormat == 0 && meta.MetaType == MetaTrackName))
+            WriteStoredMeta(tick, meta);
+    }
 }
 
 // ---------------------------------------------------------------- defaults

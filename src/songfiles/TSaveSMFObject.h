@@ -119,6 +119,10 @@ private:
     // The track name, the system-exclusive messages of the start tick, then
     // the inserted reset, program and volume.
     void WriteStartEvents(TTrackCursor &cursor, bool withName);
+    // The track-name event at the start of the track's first part, the name
+    // it got from its chunk: the cursor moves past it.  None when there is
+    // no such event.
+    const TMetaStrCounter *TakeStoredName(TTrackCursor &cursor);
     // The track's system-exclusive messages up to the start tick.
     void WriteLeadingSysex(TTrackCursor &cursor);
     void WriteSysexAt(TTrackCursor &cursor, int32_t tick);

@@ -400,3 +400,24 @@ TEST(PartTextActions, AMovedSymbolStaysWithinItsPartsLengthNotItsEndTick)
     EXPECT_EQ(step->Count(), 0);
     EXPECT_EQ(f.Part(1).Grafics->Items(0)->Tick, 10);
 }
+
+// A change record holds the former and the new event; one that holds only
+// one of them (a damaged undo file, a record cut short) is refused in both
+// directions and leaves the part's meta events as they are.
+TEST(PartTextActions, AMetaChangeRecordOfOneItemIsRefused)
+{
+    TTextSong f;
+    const TUndoApplier *applier = Appliers().Find(ukPartMeta);
+    ASSERT_TRUE(applier);
+    auto record = std::make_unique<TUndoNotenObject>(acMetaChange, erChanged, ukPartMeta);
+    record->TrackNr = TrackNr;
+    record->PartIndex = 0;
+    record->AddSaved(TMetaStrCounter::CreateCopy(*Meta(0, "one")));
+    for (bool undo : {true, false}) {
+        int32_t reg = -1;
+        EXPECT_EQ((*applier)(f.Song(), *record, undo, reg), PartMetaRefresh);
+        ASSERT_EQ(f.Part().Meta->Count(), 2);
+        EXPECT_EQ(f.Part().Meta->Items(0)->GetText(), "one");
+        EXPECT_EQ(f.Part().Meta->Items(1)->GetText(), "two");
+    }
+}

@@ -99,8 +99,8 @@ TEST(UndoCycle, AStepThatNamesItsSongIsAppliedToThatSong)
     int32_t tickRangeAskedWith = 0;
     appliers.TickRange = [&](TTapeSong &song, TUndoBasisObject &, int32_t &first, int32_t &last) {
         tickRangeAskedWith = &song == &window ? 1 : 2;
-        first = 384;
-        last = 767;
+        first = 5;
+        last = 8;
         return 2;
     };
     auto step = StepOfThree();
@@ -111,8 +111,8 @@ TEST(UndoCycle, AStepThatNamesItsSongIsAppliedToThatSong)
     EXPECT_EQ(log.Songs, (std::vector<TTapeSong *>{&other, &other, &other}));
     EXPECT_EQ(tickRangeAskedWith, 1); // the tick range is asked with the window's song
     EXPECT_EQ(r.TickRangeKind, 2);
-    EXPECT_EQ(r.FirstTick, 384);
-    EXPECT_EQ(r.LastTick, 767);
+    EXPECT_EQ(r.FirstBar, 5);
+    EXPECT_EQ(r.LastBar, 8);
 }
 
 TEST(UndoCycle, RefusedWhilePlayingAndNothingOnEmptyLists)

@@ -118,6 +118,7 @@ TEST_F(UndoTickRange, IsTheProgramTablesTickRange)
     Song().Undo->Push(std::move(step));
     const TUndoRunResult r = RunUndoRedo(Song(), *Song().Undo, true, appliers, false);
     EXPECT_EQ(r.TickRangeKind, urBars);
-    EXPECT_EQ(r.FirstTick, 3);
-    EXPECT_EQ(r.LastTick, 3);
+    // Bar numbers, which the score view lays out again: tick 960 is bar 3.
+    EXPECT_EQ(r.FirstBar, 3);
+    EXPECT_EQ(r.LastBar, 3);
 }

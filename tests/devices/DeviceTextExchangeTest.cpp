@@ -150,34 +150,23 @@ TEST(DeviceTextImport, MemberLinesAsWritten)
     }
 }
 
-TEST(DeviceTextImport, BadFilesLeaveTheFamilyAsItWas)
+TEST(DeviceTextImport, BadMemberFilesLeaveTheFamilyAsItWas)
 {
     struct TCase {
-        bool Messages;
         TLines Lines;
         std::size_t Line;
     };
     const TCase cases[] = {
-        {false, {"// x", "A=1,0,0,0,0,0;", "B=1,0,256,0,0,0;"}, 3},
-        {false, {"A=1,0,0,-1,0,0;"}, 1},
-        {false, {"A=1,0,0,0,0,0;", "B=one,0,0,0,0,0;"}, 2},
-        {false, {"A=99999999999,0,0,0,0,0;"}, 1},
-        {true, {"<Sysex A>", "Msg=F0 F7", "  F0;1;+;Info;", "  G7;1;+;Info;", "</Sysex>"}, 4},
-        {true, {"<Sysex A>", "Flags=65536", "</Sysex>"}, 2},
-        {true, {"<Sysex A>", "Flags=99999999999999", "</Sysex>"}, 2},
-        {true, {"<Sysex A>", "Msg=F0 F7", "<Sysex B>", "</Sysex>"}, 3},
+        {{"// x", "A=1,0,0,0,0,0;", "B=1,0,256,0,0,0;"}, 3},
+        {{"A=1,0,0,-1,0,0;"}, 1},
+        {{"A=1,0,0,0,0,0;", "B=one,0,0,0,0,0;"}, 2},
+        {{"A=99999999999,0,0,0,0,0;"}, 1},
     };
     for (const auto &c : cases) {
-        TInstrFamily f("F", c.Messages ? fkSysex : fkInstruments, 0);
-        if (c.Messages)
-            f.Members.Add(std::make_unique<TSysex>("Kept", "F0 43 F7"));
-        else
-            AddInstrument(f, "Kept", 1, 2, 3, 4, 0);
+        TInstrFamily f("F", fkInstruments, 0);
+        AddInstrument(f, "Kept", 1, 2, 3, 4, 0);
         try {
-            if (c.Messages)
-                ImportSysexText(f, c.Lines);
-            else
-                ImportMembersText(f, c.Lines);
+            ImportMembersText(f, c.Lines);
             ADD_FAILURE() << "no error for line " << c.Line;
         } catch (const ETextImportError &e) {
             EXPECT_EQ(e.LineNumber, c.Line);
@@ -185,6 +174,65 @@ TEST(DeviceTextImport, BadFilesLeaveTheFamilyAsItWas)
         }
         EXPECT_EQ(Names(f), std::vector<std::string>{"Kept"});
     }
+}
+
+// A line that stops the reading of a message file keeps the messages
+// completed before it (appended after the family's own) and leaves out the
+// one it is in; the message names the line and what was imported.
+TEST(DeviceTextImport, AMessageFileStoppedByALineKeepsTheMessagesBeforeIt)
+{
+    const TLines complete = {"<Sysex One>", "Msg=F0 41 F7", "</Sysex>", "", "<Sysex Two>", "Msg=F0 42 F7", "</Sysex>"};
+    const auto after = [&](TLines rest) {
+        TLines lines = complete;
+        lines.insert(lines.end(), rest.begin(), rest.end());
+        return lines;
+    };
+    struct TCase {
+        const char *What;
+        TLines Lines;
+        std::vector<std::string> Names;
+        std::size_t Line;
+        const char *Says;
+    };
+    const TCase cases[] = {
+        {"byte value not hexadecimal",
+         {"<Sysex A>", "Msg=F0 F7", "  F0;1;+;Info;", "  G7;1;+;Info;", "</Sysex>"},
+         {"Kept"},
+         4,
+         "not hexadecimal"},
+        {"flags above 65535", {"<Sysex A>", "Flags=65536", "</Sysex>"}, {"Kept"}, 2, "65536"},
+        {"flags no number fits", {"<Sysex A>", "Flags=99999999999999", "</Sysex>"}, {"Kept"}, 2, "flags"},
+        {"second opening, nothing before", {"<Sysex A>", "Msg=F0 F7", "<Sysex B>", "</Sysex>"}, {"Kept"}, 3, "\"A\""},
+        {"second opening after two messages",
+         after({"<Sysex Three>", "Msg=F0 43 F7", "<Sysex Four>", "Msg=F0 44 F7", "</Sysex>"}),
+         {"Kept", "One", "Two"},
+         10,
+         "\"Three\" (line 8)"},
+        {"no closing tag", after({"", "<Sysex Open>", "Msg=F0 45 F7"}), {"Kept", "One", "Two"}, 9, "\"Open\""},
+        {"bad flags after one message",
+         {"<Sysex One>", "</Sysex>", "<Sysex B>", "Flags=70000"},
+         {"Kept", "One"},
+         4,
+         "70000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TInstrFamily f("F", fkSysex, 0);
+        f.Members.Add(std::make_unique<TSysex>("Kept", "F0 43 F7"));
+        const TSysexImportResult r = ImportSysexText(f, c.Lines);
+        EXPECT_EQ(Names(f), c.Names);
+        EXPECT_EQ(r.Appended, c.Names.size() - 1);
+        EXPECT_EQ(r.StopLine, c.Line);
+        EXPECT_EQ(r.Problem.rfind("Line " + std::to_string(c.Line) + ": ", 0), 0u) << r.Problem;
+        EXPECT_NE(r.Problem.find(c.Says), std::string::npos) << r.Problem;
+        const std::string imported = std::to_string(r.Appended) + (r.Appended == 1 ? " message" : " messages");
+        EXPECT_NE(r.Problem.find(imported), std::string::npos) << r.Problem;
+    }
+    TInstrFamily whole("F", fkSysex, 0);
+    const TSysexImportResult r = ImportSysexText(whole, complete);
+    EXPECT_EQ(r.Appended, 2u);
+    EXPECT_EQ(r.StopLine, 0u);
+    EXPECT_TRUE(r.Problem.empty());
 }
 
 TEST(DeviceTextImport, MessagesAreAppendedWithTheirNames)
@@ -211,9 +259,10 @@ TEST(DeviceTextImport, MessagesAreAppendedWithTheirNames)
 TEST(DeviceTextImport, MessageLinesOutsideBlocksAndUnclosedMessages)
 {
     TInstrFamily f("FamName_Sysex", fkSysex, -1);
-    ImportSysexText(f, {"stray line", "<Sysex Typed>", "Msg=F0 43 10 4C F7", "Flags=x1y2", "garbage", "</Sysex>",
-                        "<Sysex Unclosed>", "Msg=F0 F7"});
+    const TSysexImportResult r = ImportSysexText(f, {"stray line", "<Sysex Typed>", "Msg=F0 43 10 4C F7", "Flags=x1y2",
+                                                     "garbage", "</Sysex>", "<Sysex Unclosed>", "Msg=F0 F7"});
     ASSERT_EQ(Names(f), std::vector<std::string>{"Typed"});
+    EXPECT_EQ(r.StopLine, 7u); // the unclosed message is named by its opening line
     // Without byte lines the bytes come from the data line.
     EXPECT_EQ(f.Sysex(0)->Infos.GetValues(), (TBytes{0xF0, 0x43, 0x10, 0x4C, 0xF7}));
     EXPECT_EQ(f.Sysex(0)->SysexFlag, 12);

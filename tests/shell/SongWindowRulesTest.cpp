@@ -171,9 +171,9 @@ struct TRecordingScore : TScoreRefreshTarget {
     void RefreshAll() override { Calls.push_back("all"); }
     void Repaint() override { Calls.push_back("repaint"); }
     void Relayout() override { Calls.push_back("relayout"); }
-    void RelayoutRange(int32_t a, int32_t b) override
+    void RelayoutBars(int32_t a, int32_t b) override
     {
-        Calls.push_back("range " + std::to_string(a) + "-" + std::to_string(b));
+        Calls.push_back("bars " + std::to_string(a) + "-" + std::to_string(b));
     }
 };
 
@@ -213,7 +213,7 @@ TEST(UndoRefreshTest, ScoreViewRelayoutsByRedrawKindOnce)
     };
     const Case cases[] = {
         {0x4 | 0x40, 0, {"repaint"}}, {0x40, 1, {"relayout"}},
-        {0x4, 2, {"range 10-20"}},    {0x4000 | 0x40000 | 0x4, 0, {"mask 278532", "all", "repaint"}},
+        {0x4, 2, {"bars 10-20"}},     {0x4000 | 0x40000 | 0x4, 0, {"mask 278532", "all", "repaint"}},
         {0x10000, 2, {"mask 65536"}}, {0x1 | 0x4, 0, {}},
         {0x2 | 0x800, 0, {}}, // tape-only bits
     };

@@ -91,7 +91,13 @@ TEST(FixtureSongs, KaraokeFileReadsAsLyricsWithoutItsHeaders)
     TTestDefaults defaults;
     const auto song = ImportMidi(KaraokeKar, true, defaults);
     EXPECT_EQ(CountUsed(*song).Tracks, 2);
-    ASSERT_EQ(song->KaraokeList->Count(), 50);
+    // 50 syllables; the "\\" before each of the two verses and the "/" before
+    // each of their two further lines become line breaks (two for a verse).
+    int syllables = 0, lineBreaks = 0;
+    for (const auto &lyric : *song->KaraokeList)
+        ++(lyric->Text == "\r" ? lineBreaks : syllables);
+    EXPECT_EQ(syllables, 50);
+    EXPECT_EQ(lineBreaks, 2 * 2 + 2 * 2);
     EXPECT_TRUE(song->ChordList->Empty());
     for (const auto &lyric : *song->KaraokeList)
         EXPECT_EQ(lyric->Text.find('@'), std::string::npos) << lyric->Text;

@@ -512,6 +512,190 @@ TEST(SMFRoundTrip, RealWorldShapedFilesReadAsTheirShapeSays)
     EXPECT_EQ(band->TuneList->KeyAtBar(13), KeyFromAccidentals(3));
     const auto karaoke = ImportKaraoke(KaraokeFileFormat0(96), defaults);
     EXPECT_TRUE(karaoke->ChordList->Empty());
-    ASSERT_EQ(karaoke->KaraokeList->Count(), 16);
-    EXPECT_EQ(karaoke->KaraokeList->First()->Text, " Eve");
+    // 16 syllables; three start a paragraph (two line breaks each) and
+    // three a line.
+    ASSERT_EQ(karaoke->KaraokeList->Count(), 16 + 3 * 2 + 3);
+    EXPECT_EQ(karaoke->KaraokeList->Items(0)->Text, "\r");
+    EXPECT_EQ(karaoke->KaraokeList->Items(1)->Text, "\r");
+    EXPECT_EQ(karaoke->KaraokeList->Items(2)->Text, "Eve");
+}
+
+namespace {
+
+// The texts of the track-name events of each track chunk of a file our
+// writer made (every event with its status byte).
+std::vector<std::vector<std::string>> ChunkNames(const TBytes &file)
+{
+    std::vector<std::vector<std::string>> chunks;
+    std::size_t pos = 14;
+    const auto varLen = [&](std::size_t &p) {
+        uint32_t v = 0;
+        while (file[p] & 0x80)
+            v = v << 7 | (file[p++] & 0x7F);
+        return v << 7 | file[p++];
+    };
+    while (pos + 8 <= file.size()) {
+        const std::size_t length = std::size_t(file[pos + 4]) << 24 | std::size_t(file[pos + 5]) << 16 |
+                                   std::size_t(file[pos + 6]) << 8 | file[pos + 7];
+        const std::size_t end = pos + 8 + length;
+        std::vector<std::string> names;
+        for (std::size_t p = pos + 8; p < end;) {
+            varLen(p);
+            const uint8_t status = file[p++];
+            if (status == 0xFF) {
+                const uint8_t type = file[p++];
+                const uint32_t n = varLen(p);
+                if (type == 0x03)
+                    names.emplace_back(file.begin() + std::ptrdiff_t(p), file.begin() + std::ptrdiff_t(p + n));
+                p += n;
+            } else if (status == 0xF0) {
+                p += varLen(p);
+            } else {
+                p += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+            }
+        }
+        chunks.push_back(names);
+        pos = end;
+    }
+    return chunks;
+}
+
+std::vector<std::string> TrackNames(const TTapeSong &song)
+{
+    std::vector<std::string> names;
+    for (int n = 2; n <= TrackSlotCount; ++n)
+        if (!song.Track(n)->PartList->Empty())
+            names.push_back(song.Track(n)->TrackName);
+    return names;
+}
+
+TBytes NamedTracksFile()
+{
+    TBytes file = Header(1, 5, 96);
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Evening Song")), Meta(0, 0x51, {0x07, 0xA1, 0x20}), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Bass")), NoteEvents(40), EndOfTrack()}));
+    // Two channels in one chunk: two tracks of one name.
+    AddTrack(file,
+             Cat({Meta(0, 0x03, Text("Keys")), NoteEvents(60), {0x00, 0x92, 64, 90, 0x60, 0x82, 64, 0}, EndOfTrack()}));
+    AddTrack(file, Cat({{0x00, 0x99, 36, 100, 0x18, 0x89, 36, 0}, EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Kit")), {0x00, 0x99, 38, 100, 0x18, 0x89, 38, 0}, EndOfTrack()}));
+    return file;
+}
+
+TBytes ExportWithNames(TTapeSong &song, int format)
+{
+    TSaveSMFObject writer;
+    writer.SetSong(&song);
+    writer.SetLibrary(nullptr);
+    writer.InsertReset = false;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        song.Track(n)->ExportProgramChanges = false;
+        song.Track(n)->ExportVelocities = false;
+    }
+    return writer.BuildFile(format, false);
+}
+
+} // namespace
+
+// A file read, written and read again keeps the names of its tracks, each
+// on its track's own chunk and once, whether the export adds track names
+// or not; the song's title stays in the first chunk.
+TEST(SMFRoundTrip, TrackNamesStayWithTheirTracks)
+{
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    const auto source = Import(NamedTracksFile(), defaults);
+    const std::vector<std::string> names = {"Bass", "Keys", "Keys", "GM Drumset", "Kit"};
+    ASSERT_EQ(TrackNames(*source), names);
+    using TChunks = std::vector<std::vector<std::string>>;
+    const TChunks perChunk = {{"Evening Song"}, {"Bass"}, {"Keys"}, {"Keys"}, {"GM Drumset"}, {"Kit"}};
+    for (bool addNames : {false, true}) {
+        SCOPED_TRACE(addNames ? "track name option on" : "track name option off");
+        const TBytes exported = addNames ? ExportWithNames(*source, 1) : Export(*source, 1);
+        // The drum track's name came from its instrument: only the option
+        // writes it.
+        TChunks expected = perChunk;
+        if (!addNames)
+            expected[4].clear();
+        EXPECT_EQ(ChunkNames(exported), expected);
+        const auto again = Import(exported, defaults);
+        EXPECT_EQ(TrackNames(*again), names);
+        ASSERT_EQ(again->MetaEvents->Count(), 1);
+        EXPECT_EQ(again->MetaEvents->First()->GetText(), "Evening Song");
+        EXPECT_EQ(addNames ? ExportWithNames(*again, 1) : Export(*again, 1), exported);
+    }
+    // One chunk holds no track's name; the song's title stays.
+    const TBytes format0 = Export(*source, 0);
+    EXPECT_EQ(ChunkNames(format0), (TChunks{{"Evening Song"}}));
+
+    // A track renamed in the song goes out under its new name, once.
+    source->Track(3)->TrackName = "Bass Guitar";
+    for (bool addNames : {false, true}) {
+        const TBytes renamed = addNames ? ExportWithNames(*source, 1) : Export(*source, 1);
+        EXPECT_EQ(ChunkNames(renamed)[1], std::vector<std::string>{"Bass Guitar"});
+        EXPECT_EQ(Import(renamed, defaults)->Track(3)->TrackName, "Bass Guitar");
+    }
+}
+
+namespace {
+
+std::vector<std::pair<int32_t, std::string>> Lyrics(const TTapeSong &song)
+{
+    std::vector<std::pair<int32_t, std::string>> out;
+    for (const auto &l : *song.KaraokeList)
+        out.emplace_back(l->Tick, l->Text);
+    return out;
+}
+
+// A karaoke file as such files come: the words as text events in a chunk
+// of their own, "\" before the syllable that starts a paragraph and "/"
+// before the one that starts a line.
+TBytes KaraokeWithBreaks()
+{
+    TBytes file = Header(1, 3, 96);
+    AddTrack(file, Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), Meta(0, 0x51, {0x07, 0xA1, 0x20}), EndOfTrack()}));
+    const char *const words[] = {"\\Twin", "kle ",   "twin", "kle ", "/lit", "tle ",
+                                 "star ",  "\\How ", "I ",   "/won", "der"};
+    TBytes texts = Meta(0, 0x03, Text("Words"));
+    TBytes melody;
+    for (const char *w : words) {
+        texts = Cat({texts, Meta(melody.empty() ? 0 : 96, 0x01, Text(w))});
+        melody = Cat({melody, {0x00, 0x90, 60, 90, 0x60, 0x80, 60, 0}});
+    }
+    AddTrack(file, Cat({texts, EndOfTrack()}));
+    AddTrack(file, Cat({melody, EndOfTrack()}));
+    return file;
+}
+
+} // namespace
+
+// A karaoke file read and exported keeps every line and paragraph break
+// where the file had it: the break comes before the syllable that starts
+// the line, at its tick, and no mark becomes a blank.
+TEST(SMFRoundTrip, KaraokeLineBreaksStayWhereTheFileHadThem)
+{
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    const auto song = ImportKaraoke(KaraokeWithBreaks(), defaults);
+    using TLyrics = std::vector<std::pair<int32_t, std::string>>;
+    const TLyrics expected = {{0, "\r"},     {0, "\r"},    {0, "Twin"},   {96, "kle "},   {192, "twin"}, {288, "kle "},
+                              {384, "\r"},   {384, "lit"}, {480, "tle "}, {576, "star "}, {672, "\r"},   {672, "\r"},
+                              {672, "How "}, {768, "I "},  {864, "\r"},   {864, "won"},   {960, "der"}};
+    ASSERT_EQ(Lyrics(*song), expected);
+    for (bool lineBreaks : {false, true}) {
+        SCOPED_TRACE(lineBreaks ? "with lyric line breaks" : "without lyric line breaks");
+        TSaveSMFObject writer;
+        writer.SetSong(song.get());
+        writer.SetLibrary(nullptr);
+        writer.LyricLineBreaks = lineBreaks;
+        const TBytes exported = writer.BuildFile(1, false);
+        const auto again = Import(exported, defaults);
+        TLyrics back = expected;
+        if (lineBreaks)
+            back.emplace_back(960, "\r"); // the last line's end
+        EXPECT_EQ(Lyrics(*again), back);
+        // Once ended, the last line gets no second end.
+        writer.SetSong(again.get());
+        EXPECT_EQ(Lyrics(*Import(writer.BuildFile(1, false), defaults)), back);
+    }
 }

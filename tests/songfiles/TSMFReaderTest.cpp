@@ -141,11 +141,11 @@ TEST(SMFReader, TempoOnlyFirstChunkGivesAHiddenTrack)
     EXPECT_EQ(r.Track(3).MidiChannel, 2);
     EXPECT_EQ(r.Part(3).Notes->Count(), 2);
     EXPECT_EQ(r.Part(3).PartName, "Part");
-    ASSERT_EQ(r.Song->MetaEvents->Count(), 1);
-    EXPECT_EQ(r.Song->MetaEvents->First()->GetText(), "Piano");
+    EXPECT_EQ(r.Track(3).TrackName, "Piano"); // the chunk's name
+    EXPECT_TRUE(r.Song->MetaEvents->Empty());
     EXPECT_EQ(r.Song->TaktArtList->First()->Meter(), MakeMeter(3, 4));
     EXPECT_EQ(r.Log.size(), 2u);
-    EXPECT_EQ(r.Log[1], "Track:  3     Size:    21");
+    EXPECT_EQ(r.Log[1], "Track:  3  Piano   Size:    21");
 }
 
 TEST(SMFReader, InstrumentNameAloneGivesAHiddenTrack)
@@ -398,11 +398,19 @@ TEST(SMFReader, KaraokeTextsBecomeLyrics)
     TRead r(Format0(96, events));
     ASSERT_TRUE(r.Reader->Karaoke());
     EXPECT_TRUE(r.Song->ChordList->Empty());
-    ASSERT_EQ(r.Song->KaraokeList->Count(), 3);
-    EXPECT_EQ(r.Song->KaraokeList->Items(0)->Text, " Hel");
-    EXPECT_EQ(r.Song->KaraokeList->Items(0)->Tick, 96);
-    EXPECT_EQ(r.Song->KaraokeList->Items(1)->Text, "lo");
-    EXPECT_EQ(r.Song->KaraokeList->Items(2)->Text, " World");
+    // "/" starts a line and "\\" a paragraph (an empty line between): line
+    // breaks before the syllable at its tick; a mark inside a text is a blank.
+    std::vector<std::pair<int32_t, std::string>> lyrics;
+    for (const auto &l : *r.Song->KaraokeList)
+        lyrics.emplace_back(l->Tick, l->Text);
+    EXPECT_EQ(lyrics, (std::vector<std::pair<int32_t, std::string>>{
+                          {96, "\r"}, {96, "Hel"}, {144, "lo"}, {192, "\r"}, {192, "\r"}, {192, "World"}}));
+    const TBytes inside = Format0(96, Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), Meta(0, 0x01, Text("one/two")),
+                                           Meta(0, 0x01, Text("three\\")), NoteEvents(0, 0, 60)}));
+    TRead marks(inside);
+    ASSERT_EQ(marks.Song->KaraokeList->Count(), 2);
+    EXPECT_EQ(marks.Song->KaraokeList->Items(0)->Text, "one two");
+    EXPECT_EQ(marks.Song->KaraokeList->Items(1)->Text, "three ");
 }
 
 TEST(SMFReader, InfoLyricsAtTickZeroAreDeleted)
@@ -496,13 +504,22 @@ TEST(SMFReader, RiffWrapperAndClosingChunks)
     PutId(riff, "data");
     Put32(riff, uint32_t(smf.size()));
     riff.insert(riff.end(), smf.begin(), smf.end());
-    // An XF information chunk ends the reading: the track after it is not read.
+    // An XF information chunk is skipped by its length and named in the
+    // log; the track after it is read.  Bytes that name no chunk type end
+    // the reading.
     AddChunk(riff, "XFIH", Text("info"));
     AddTrack(riff, NoteEvents(0, 5, 70));
+    riff.insert(riff.end(), {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     TRead r(riff);
     EXPECT_EQ(r.Track(2).MidiChannel, 0);
-    EXPECT_TRUE(r.Track(3).IsUnusedSlot());
+    EXPECT_EQ(r.Track(3).MidiChannel, 5);
     EXPECT_TRUE(r.Reader->Notes().empty());
+    EXPECT_FALSE(r.Reader->Truncated());
+    EXPECT_NE(std::find(r.Log.begin(), r.Log.end(),
+                        "the chunk \"XFIH\" (4 bytes) was skipped: this program does not read it"),
+              r.Log.end());
+    EXPECT_NE(std::find(r.Log.begin(), r.Log.end(), "9 bytes at the end of the file are no chunk and were ignored"),
+              r.Log.end());
 }
 
 TEST(SMFReader, StyleChunkGivesTheCtabList)
@@ -659,4 +676,141 @@ TEST(SMFReader, NoteLeftOpenAtTheEndOfADamagedFileEndsAfterItsStart)
                   (std::vector<TMsgAt>{{int32_t(c.On), 0x90, 60, 100}, {c.Off, 0x80, 60, 0}}));
         EXPECT_EQ(p.PartEnd, c.PartEnd);
     }
+}
+
+namespace {
+
+// A C major scale of quarter notes on channel 1, the note-offs in running
+// status, and the end of the track.
+TBytes CMajorScale()
+{
+    TBytes events;
+    for (uint8_t key : {60, 62, 64, 65, 67, 69, 71, 72})
+        events = Cat({events, {0x00, 0x90, key, 100}, {0x60, key, 0}});
+    return Cat({events, EndOfTrack()});
+}
+
+int NoteOns(const TRead &r)
+{
+    int count = 0;
+    for (int n = 2; n <= SMFLastTargetTrack; ++n)
+        for (const auto &part : *r.Song->Track(n)->PartList)
+            for (const TMsgAt &m : Messages(*part->Notes, part->PartStart))
+                count += m.Status == 0x90 ? 1 : 0;
+    return count;
+}
+
+bool Logged(const TRead &r, const std::string &text)
+{
+    return std::any_of(r.Log.begin(), r.Log.end(),
+                       [&](const std::string &l) { return l.find(text) != std::string::npos; });
+}
+
+} // namespace
+
+// Other programs write chunks of their own and leave system common messages
+// in their tracks; players skip them.  So does the reader, and the import's
+// log names what was skipped: the scale behind each reads as eight notes.
+TEST(SMFReader, ForeignChunksAndSystemCommonMessagesAreSkipped)
+{
+    const auto format1 = [](const char *foreignId, const TBytes &before) {
+        TBytes file = Header(1, 2, 96);
+        if (foreignId)
+            AddChunk(file, foreignId, Text("private data of another program"));
+        AddTrack(file, Cat({before, CMajorScale()}));
+        return file;
+    };
+    struct TCase {
+        const char *What;
+        TBytes File;
+        const char *Logged;
+    } cases[] = {
+        {"unknown chunk before the first track", format1("Xprg", {}), "the chunk \"Xprg\" (31 bytes) was skipped"},
+        {"XF information chunk before the first track", format1("XFIH", {}), "\"XFIH\""},
+        {"time code quarter frame", format1(nullptr, {0x00, 0xF1, 0x23}), "1 system message skipped (F1 1x)"},
+        {"song position", format1(nullptr, {0x00, 0xF2, 0x10, 0x02}), "(F2 1x)"},
+        {"song select", format1(nullptr, {0x00, 0xF3, 0x05}), "(F3 1x)"},
+        {"undefined and tune request", format1(nullptr, {0x00, 0xF4, 0x00, 0xF5, 0x00, 0xF6, 0x00, 0xF6}),
+         "4 system messages skipped (F4 1x, F5 1x, F6 2x)"},
+        {"between the notes, running status goes on",
+         [] {
+             TBytes events = {0x00, 0x90, 60, 100, 0x60, 60, 0, 0x00, 0xF2, 0x00, 0x00, 0x00, 0xF1, 0x01};
+             for (uint8_t key : {62, 64, 65, 67, 69, 71, 72})
+                 events = Cat({events, {0x00, key, 100}, {0x60, key, 0}});
+             return Format0(96, events);
+         }(),
+         "track chunk 1: 2 system messages skipped (F1 1x, F2 1x)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TRead r(c.File);
+        EXPECT_EQ(NoteOns(r), 8);
+        EXPECT_EQ(r.Track(2).PartList->Count(), 1);
+        EXPECT_TRUE(r.Reader->Notes().empty());
+        EXPECT_TRUE(Logged(r, c.Logged));
+    }
+}
+
+// What is cut off or has a wrong length stays what it was: a chunk cut off
+// by the end of the file is reported, a message past its chunk's end and a
+// status byte where data belongs are errors.
+TEST(SMFReader, ForeignChunkOrSystemMessageOfAWrongLength)
+{
+    TBytes cut = Header(1, 2, 96);
+    AddTrack(cut, CMajorScale());
+    AddChunk(cut, "Xprg", Text("short"), 400);
+    TRead r(cut);
+    EXPECT_EQ(NoteOns(r), 8);
+    EXPECT_TRUE(r.Reader->Truncated());
+    ASSERT_EQ(r.Reader->Notes().size(), 1u);
+    EXPECT_NE(r.Reader->Notes()[0].find("\"Xprg\" is cut off"), std::string::npos);
+
+    TBytes past = Header(0, 2, 96);
+    AddTrack(past, {0x00, 0xF2, 0x10}); // the song position needs one byte more
+    AddTrack(past, CMajorScale());
+    EXPECT_NE(ReadError(past).find("past the end of track chunk 1"), std::string::npos);
+    EXPECT_NE(ReadError(Format0(96, Cat({{0x00, 0xF3, 0x90, 60, 100}, CMajorScale()})))
+                  .find("status byte inside a system message"),
+              std::string::npos);
+}
+
+// A track chunk's first name names the song tracks made from it (each
+// channel's); only the first chunk's names stay the song's.  A chunk that
+// makes no track keeps its name in the song; a track without one is named
+// from its instrument.
+TEST(SMFReader, TrackChunksNameTheirTracks)
+{
+    TBytes file = Header(1, 6, 96);
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Evening Song")), Meta(0, 0x51, {0x07, 0xA1, 0x20}), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Bass")), {0x00, 0xC0, 33}, NoteEvents(0, 0, 40), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Keys")), NoteEvents(0, 1, 60), NoteEvents(0, 2, 64),
+                        Meta(0, 0x03, Text("Keys, second name")), EndOfTrack()}));
+    AddTrack(file, Cat({NoteEvents(0, 9, 36), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Kit")), NoteEvents(0, 9, 38), EndOfTrack()}));
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Words")), Meta(0, 0x05, Text("la")), EndOfTrack()}));
+    TRead r(file);
+    EXPECT_EQ(r.Track(3).TrackName, "Bass");
+    EXPECT_EQ(r.Track(4).TrackName, "Keys");
+    EXPECT_EQ(r.Track(5).TrackName, "Keys");
+    EXPECT_EQ(r.Track(5).MidiChannel, 2);
+    EXPECT_EQ(r.Track(6).TrackName, "GM Drumset"); // no name: its instrument's
+    EXPECT_EQ(r.Track(7).TrackName, "Kit");
+    EXPECT_EQ(r.Track(7).TrackType, 1); // still a drum track
+    std::vector<std::string> songWide;
+    for (const auto &m : *r.Song->MetaEvents)
+        songWide.push_back(m->GetText());
+    EXPECT_EQ(songWide, (std::vector<std::string>{"Evening Song", "Words"}));
+    // The names stay events of the tracks' parts, for the export.
+    ASSERT_EQ(r.Part(4).Meta->Count(), 2);
+    EXPECT_EQ(r.Part(4).Meta->Items(0)->GetText(), "Keys");
+    EXPECT_EQ(r.Part(4).Meta->Items(1)->GetText(), "Keys, second name");
+    EXPECT_EQ(r.Part(3).Meta->Items(0)->MetaType, 3);
+    EXPECT_EQ(r.Part(3).Meta->Items(0)->Tick, 0);
+
+    TSMFReadOptions noMeta;
+    noMeta.MetaEvents = false;
+    TRead without(file, noMeta);
+    EXPECT_EQ(without.Track(3).TrackName, "Bass");
+    EXPECT_TRUE(without.Part(3).Meta->Empty());
+    EXPECT_TRUE(without.Song->MetaEvents->Empty());
 }

@@ -1703,10 +1703,13 @@ void T_MIDIOutDlg::LoadFromTxtBttnClick()
     const QString fileName = ChooseFile(false, QStringLiteral("txt"));
     if (fileName.isEmpty())
         return;
+    // What a message file could not give: the messages before the line
+    // that stopped it are imported all the same.
+    std::string leftOut;
     try {
         const TLines lines = LoadTextLines(fileName.toStdString());
         if (page == opSysex)
-            ImportSysexText(*family, lines);
+            leftOut = ImportSysexText(*family, lines).Problem;
         else
             ImportMembersText(*family, lines);
     } catch (const std::exception& e) {
@@ -1724,6 +1727,8 @@ void T_MIDIOutDlg::LoadFromTxtBttnClick()
         SelectSysex(family->Count() ? 0 : -1);
     }
     FAuditionOff = false;
+    if (!leftOut.empty())
+        ShowMessageBox(this, DevDlg::Text(1200), fileName + QStringLiteral("#") + QString::fromStdString(leftOut), 0);
 }
 
 TDeviceEditResult RunDeviceEditor(QWidget* owner, TMidiEngine* engine, TOutDevice& copy)

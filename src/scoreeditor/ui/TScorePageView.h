@@ -57,7 +57,7 @@ public:
     void Repaint() override { update(); }
     void RefreshView() override { Invalidate(); }
     void Relayout() override { RefreshAll(); }
-    void RelayoutRange(int32_t, int32_t) override { RefreshAll(); }
+    void RelayoutBars(int32_t, int32_t) override { RefreshAll(); }
     void RefreshByMask(uint32_t) override { RefreshAll(); }
     void RefreshAll() override;
     void RefreshPanel() override { Invalidate(); }
