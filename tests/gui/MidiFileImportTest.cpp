@@ -104,6 +104,9 @@ TEST_F(TGuiTest, MidiFileOfAnotherProgramKeepsItsTrackNamesAndLogsWhatWasSkipped
     OpenWithFileMenu(mid, {readAndKeepLog});
     TSongForm* song = WaitForWidget<TSongForm>();
     ASSERT_NE(song, nullptr);
+    // The used tracks are listed in the tape view; the score view shows pages.
+    if (song->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
     // The tracks carry the names of their chunks, not of their instruments.
     EXPECT_TRUE(WaitFor([&] {
         return TrackNames(song) == QStringList{"Bass", "Strings"};

@@ -82,31 +82,25 @@ TEST(CommandsTest, ItemsWithoutAHandlerStayDisabledInTheNotationView)
     w.OpenFile(Q(WriteLongSong("print.tsn")), 0, 0);
     ASSERT_NE(w.SongWindow(), nullptr);
     w.SongWindow()->SetView(vkScore, false);
-    QAction* pdf = w.MenuItem(QStringLiteral("ExportPDF"));
-    QAction* print = w.MenuItem(QStringLiteral("MenuDrucken"));
-    QWidget* printButton = w.ToolbarItem(tbShowPrint);
-    EXPECT_FALSE(pdf->isEnabled());
-    EXPECT_FALSE(print->isEnabled());
-    EXPECT_FALSE(printButton->isEnabled());
+    // Print and PDF export have their handlers: the notation view enables them.
+    EXPECT_TRUE(w.MenuItem(QStringLiteral("ExportPDF"))->isEnabled());
+    EXPECT_TRUE(w.MenuItem(QStringLiteral("MenuDrucken"))->isEnabled());
+    EXPECT_TRUE(w.ToolbarItem(tbShowPrint)->isEnabled());
     EXPECT_TRUE(w.MenuItem(QStringLiteral("ExportMIDIMenu"))->isEnabled());
-    // Direct enabling does not get past the rule either.
-    pdf->setEnabled(true);
-    printButton->setEnabled(true);
-    EXPECT_FALSE(pdf->isEnabled());
-    EXPECT_FALSE(printButton->isEnabled());
+    // The other exports have none yet: they stay off, and direct enabling
+    // does not get past the rule either.
+    QAction* other = w.MenuItem(QStringLiteral("ExportOtherMenu"));
+    EXPECT_FALSE(other->isEnabled());
+    other->setEnabled(true);
+    EXPECT_FALSE(other->isEnabled());
 
-    // Once a handler is connected and the item marked ready, the view's
-    // rules switch it.
+    // Once a handler is connected and the item marked ready, it switches.
     int exports = 0;
-    QObject::connect(pdf, &QAction::triggered, [&] { ++exports; });
-    SetCommandReady(pdf, true);
-    SetCommandReady(printButton, true);
-    w.SongWindow()->SetView(vkTape, false);
-    EXPECT_FALSE(pdf->isEnabled());
-    w.SongWindow()->SetView(vkScore, false);
-    EXPECT_TRUE(pdf->isEnabled());
-    EXPECT_TRUE(printButton->isEnabled());
-    pdf->trigger();
+    QObject::connect(other, &QAction::triggered, [&] { ++exports; });
+    SetCommandReady(other, true);
+    other->setEnabled(true);
+    EXPECT_TRUE(other->isEnabled());
+    other->trigger();
     EXPECT_EQ(exports, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "drawing/RecordingCanvas.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "shell/CommandReadiness.h"
 #include "shell/ScoreEditorPlaceholder.h"
 #include "shell/ScorePrinting.h"
 #include "shell/TScoreForm.h"
@@ -162,6 +163,9 @@ TEST(ScoreViewTest, ThePanelNeverRunsBarCommandsTheScoreViewDoes)
     int copies = 0;
     QAction *copy = rig.Window->MenuItem(QStringLiteral("CopyMenu"));
     QObject::connect(copy, &QAction::triggered, [&] { ++copies; });
+    // The copy command arrives with the score editor; mark it ready as its
+    // handler will.
+    SetCommandReady(copy, true);
     copy->setEnabled(true);
     hosts[0]->CopyBars();
     EXPECT_EQ(copies, 0);
