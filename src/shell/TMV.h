@@ -141,6 +141,7 @@ public:
     void PopupScoreMenu(QPoint globalPos);
     // The Notation menu's new-layout item from the layout sets.
     void FillNewLayoutMenu();
+    QMenu* NewLayoutSetMenu(QWidget* parent, const std::vector<std::string>& sets);
     void ScoreMenuClick(QAction* item);
     void CopyLayoutClick();
     void DeleteLayoutClick();

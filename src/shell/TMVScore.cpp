@@ -168,18 +168,8 @@ void TMV::RebuildLayoutMenu()
         return;
     std::vector<std::string> sets;
     ListLayoutSetNames(DocumentsFolder + std::string(LayoutIniFileName), sets);
-    if (!sets.empty()) {
-        auto *sub = new QMenu(FScoreMenu);
-        for (std::size_t i = 0; i < sets.size(); ++i) {
-            QAction *set = sub->addAction(QString::fromStdString(sets[i]));
-            set->setEnabled(bool(ScoreDialogs().NewLayout));
-            connect(set, &QAction::triggered, this, [this, i] {
-                if (FSongWindow && !FSongWindow->Playing)
-                    FSongWindow->NewLayout(int(i));
-            });
-        }
-        newLayout->setMenu(sub);
-    }
+    if (!sets.empty())
+        newLayout->setMenu(NewLayoutSetMenu(FScoreMenu, sets));
     QAction *first = FScoreMenu->actions().value(0);
     int layouts = 0;
     if (const TRegisterCollection *registers = ArrangeListOf(*song))
@@ -287,8 +277,15 @@ void TMV::FillNewLayoutMenu()
     ListLayoutSetNames(DocumentsFolder + std::string(LayoutIniFileName), sets);
     if (sets.empty())
         return;
-    auto *sub = new QMenu(this);
+    QMenu *sub = NewLayoutSetMenu(this, sets);
     sub->setObjectName(QStringLiteral("NeuePartiturSubMenu"));
+    item->setMenu(sub);
+}
+
+// One item per layout set; each makes a new layout from its set.
+QMenu *TMV::NewLayoutSetMenu(QWidget *parent, const std::vector<std::string> &sets)
+{
+    auto *sub = new QMenu(parent);
     for (std::size_t i = 0; i < sets.size(); ++i) {
         QAction *set = sub->addAction(QString::fromStdString(sets[i]));
         set->setEnabled(bool(ScoreDialogs().NewLayout));
@@ -297,7 +294,7 @@ void TMV::FillNewLayoutMenu()
                 FSongWindow->NewLayout(int(i));
         });
     }
-    item->setMenu(sub);
+    return sub;
 }
 
 void TMV::CopyLayoutClick()
