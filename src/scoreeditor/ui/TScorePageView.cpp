@@ -67,6 +67,8 @@ void TScorePageView::Bind(int layoutIndex)
     FView->SetSongAndArrangement(FSong, layoutIndex);
     FPage = 0;
     FScrollY = 0;
+    // The first layout is the song's own and is never deleted.
+    FHost.UpdateLayoutMenus(1, layoutIndex > 0);
     Invalidate();
 }
 

@@ -35,6 +35,7 @@ namespace {
 
 struct TFakeHost : IScoreEditorHost {
     int ArrangeMenus = 0;
+    int Deletable = -1;
     void AddUndo(std::unique_ptr<TUndoBasisObject>) override {}
     void Undo() override {}
     void UpdateEditMenu() override {}
@@ -42,7 +43,7 @@ struct TFakeHost : IScoreEditorHost {
     void SetStepInput(bool) override {}
     bool IsPlaying() const override { return false; }
     void OpenArrangeMenu(QPoint) override { ++ArrangeMenus; }
-    void UpdateLayoutMenus(int, bool) override {}
+    void UpdateLayoutMenus(int, bool deletable) override { Deletable = deletable; }
     void SelectTrack(int) override {}
     void SetActiveEditor() override {}
     void RefreshPartViews() override {}
@@ -145,6 +146,19 @@ TEST(ScorePageViewTest, ShowsPagesTurnsZoomsAndOpensThePopup)
     // A layout index beyond the registers shows the first layout.
     view.SetSongAndRestoreTools(&s.Song(), 7, true);
     EXPECT_EQ(view.PrintPageCount(), pages);
+}
+
+TEST(ScorePageViewTest, TellsTheHostWhetherTheShownLayoutCanBeDeleted)
+{
+    TLayoutSong s(8);
+    TFakeHost host;
+    TScorePageView view(nullptr, host);
+    view.SetSongAndRestoreTools(&s.Song(), 0, true);
+    EXPECT_EQ(host.Deletable, 0);
+    view.ShowLayout(1);
+    EXPECT_EQ(host.Deletable, 1);
+    view.ShowLayout(0);
+    EXPECT_EQ(host.Deletable, 0);
 }
 
 TEST(ScorePageViewTest, PrintsThreePagesToAPdfPrinterAndExportsPdf)
