@@ -185,7 +185,7 @@ void TMV::RebuildLayoutMenu()
         }
     auto enable = [this](const char *name, bool on) {
         QAction *item = MenuItem(QLatin1String(name));
-        item->setEnabled(on && CommandReady(item));
+        item->setEnabled(on);
     };
     enable("SortScoreLayout", layouts > 1 && ScoreDialogs().SortLayouts);
     const bool patch = FSongWindow->Playing || layouts > 1;
@@ -260,7 +260,7 @@ void TMV::UpdateLayoutItems(int voiceCount, bool deletable)
     (void)voiceCount; // the split item waits for its operation
     for (const char *name : {"LayoutDelete", "ArrangelschenMenu"})
         if (QAction *item = MenuItem(QLatin1String(name)))
-            item->setEnabled(deletable && CommandReady(item));
+            item->setEnabled(deletable);
 }
 
 void TMV::PopupScoreMenu(QPoint globalPos)

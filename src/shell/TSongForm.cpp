@@ -1,7 +1,5 @@
 #include "shell/TSongForm.h"
 
-#include "shell/CommandReadiness.h"
-
 #include "actions/ActionCodes.h"
 #include "actions/ControllerActions.h"
 #include "actions/GlobalActions.h"
@@ -1113,7 +1111,7 @@ void TSongForm::UpdateEditMenu()
 void TSongForm::EnableBeatMenus(bool on)
 {
     for (const char* name : {"InsertBeatsMenu", "DeleteBeatsMenu"})
-        if (QAction* item = FMain.MenuItem(QLatin1String(name)); item && CommandReady(item))
+        if (QAction* item = FMain.MenuItem(QLatin1String(name)))
             item->setEnabled(on);
 }
 

@@ -1,6 +1,6 @@
 // The score view host, the score-layout popup, the layout commands and
-// printing, on the main window with the loopback engine and a recording
-// stand-in for the score editor window.
+// printing, on the main window with the loopback engine; the placeholder
+// editor records what the host asks of the score editor window.
 #include "WindowRig.h"
 
 #include "../common/SongBuilder.h"
