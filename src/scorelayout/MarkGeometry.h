@@ -26,6 +26,10 @@ int32_t RoundMarkValue(double v);
 // Rnd(Y zoom) - scroll y, Rnd(width zoom), Rnd(height zoom).
 TMarkArea ScreenFrame(const TMarkArea &box, int32_t scrollX, double zoom, int32_t scrollY);
 
+// The tolerance a view passes to HitTestHandles: the 6-pixel handle in
+// page units and one unit more.
+int32_t HandleHitTolerance(double zoom);
+
 // The box between two edges; X to X + Width, Y to Y + Height.
 TMarkArea AreaBetween(const TMarkEdges &edges);
 

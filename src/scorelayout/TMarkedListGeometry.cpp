@@ -40,6 +40,9 @@ constexpr double ChordExtensionReach = 80;
 constexpr double ChordTopTrim = 0.1;
 constexpr double ChordHeightTrim = 0.3;
 
+// The side of a sizing handle on the screen, in pixels.
+constexpr double HandleSize = 6;
+
 bool IsSymbolKind(uint8_t kind) { return kind == mkSymbol || kind == mkTrackSymbol || kind == mkGlobalSymbol; }
 
 int32_t Truncated(double v)
@@ -87,6 +90,8 @@ TMarkArea ScreenFrame(const TMarkArea &box, int32_t scrollX, double zoom, int32_
                      Narrow(int64_t(RoundMarkValue(box.Y * zoom)) - scrollY), RoundMarkValue(box.Width * zoom),
                      RoundMarkValue(box.Height * zoom)};
 }
+
+int32_t HandleHitTolerance(double zoom) { return zoom > 0 ? RoundMarkValue(HandleSize / zoom) + 1 : 1; }
 
 TMarkArea AreaBetween(const TMarkEdges &e)
 {

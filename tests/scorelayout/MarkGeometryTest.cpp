@@ -559,6 +559,14 @@ TEST_F(MarkGeometry, ScreenBoundsOnePixelOutside)
     EXPECT_EQ(std::make_tuple(FList.ScreenX, FList.ScreenWidth), std::make_tuple(12 - 1, 12 + 3));
 }
 
+TEST(MarkScreenFrame, HandleHitTolerance)
+{
+    EXPECT_EQ(HandleHitTolerance(1.0), 7);
+    EXPECT_EQ(HandleHitTolerance(0.25), 25);
+    EXPECT_EQ(HandleHitTolerance(2.4), 4); // Rnd(2.5) = 2
+    EXPECT_EQ(HandleHitTolerance(0.0), 1); // no zoom: the point itself
+}
+
 TEST(MarkScreenFrame, RoundsAndScrolls)
 {
     EXPECT_EQ(Area(ScreenFrame(TMarkArea{10, 20, 30, 40}, 5, 2.0, 7)), std::make_tuple(15, 33, 60, 80));

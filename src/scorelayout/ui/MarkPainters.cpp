@@ -5,6 +5,29 @@
 
 namespace {
 
+// The many frames of a big selection share one pen: the surface draws them
+// together instead of line by line.
+class TBatchedLines {
+public:
+    explicit TBatchedLines(TQOR_Canvas &canvas) : FDC(canvas.GetCanvas())
+    {
+        if (FDC && !FDC->Batching())
+            FDC->SetBatching(true);
+        else
+            FDC = nullptr;
+    }
+    ~TBatchedLines()
+    {
+        if (FDC)
+            FDC->SetBatching(false);
+    }
+    TBatchedLines(const TBatchedLines &) = delete;
+    TBatchedLines &operator=(const TBatchedLines &) = delete;
+
+private:
+    TQorDC *FDC;
+};
+
 void DrawFrame(TQOR_Canvas &canvas, const TMarkArea &box, int32_t scrollX, double zoom, int32_t scrollY)
 {
     const TMarkArea r = ScreenFrame(box, scrollX, zoom, scrollY);
@@ -31,6 +54,7 @@ const TFreeDrawMainObject *PageObjectOf(const TMarkedObjBase &mark)
 
 void DrawMarks(TQOR_Canvas &canvas, const TMarkedList &list, int32_t scrollX, double zoom, int32_t scrollY)
 {
+    const TBatchedLines batch(canvas);
     // Page objects draw their own frames, through the frame overlay.
     TFreeDrawFrameOverlay pageFrames;
     for (const auto &entry : list) {
@@ -63,6 +87,7 @@ void DrawRubberBandZoomed(TQOR_Canvas &canvas, TMarkedList &list, int32_t scroll
 void DrawResizePreview(TQOR_Canvas &canvas, const TMarkedList &list, int32_t scrollX, uint8_t code, double zoom,
                        int32_t pixelDx, int32_t pixelDy, int32_t scrollY)
 {
+    const TBatchedLines batch(canvas);
     const TResizeScale scale = list.ResizePreviewScale(code, zoom, pixelDx, pixelDy);
     const TFrameStretch stretch{scale.XScale, scale.YScale, RoundMarkValue(scale.FixedX * zoom) - scrollX,
                                 RoundMarkValue(scale.FixedY * zoom) - scrollY};

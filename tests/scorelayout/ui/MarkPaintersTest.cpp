@@ -175,8 +175,7 @@ TEST_F(MarkPainters, GroupHandlesAroundTheBounds)
     EXPECT_EQ(Calls(c, {"MoveTo", "LineTo"}), Outline(100, 50, 100, 100));
 }
 
-// Where a view draws a handle, its hit test (tolerance Rnd(6 / zoom) + 1)
-// answers that handle: every drawn square's centre gives a different code.
+// Where a view draws a handle, its hit test answers that handle: every drawn square's centre gives a different code.
 TEST_F(MarkPainters, DrawnHandlesAreWhereTheHitTestFindsThem)
 {
     FList.ToggleFreeObject(PageObject(400, 300, 800, 600), false);
@@ -185,7 +184,7 @@ TEST_F(MarkPainters, DrawnHandlesAreWhereTheHitTestFindsThem)
         const int32_t scrollX = 30, scrollY = 20;
         TRecordingCanvas c;
         DrawRubberBandZoomed(c, FList, scrollX, zoom, scrollY);
-        const int32_t tolerance = RoundHalfEven(6 / zoom) + 1;
+        const int32_t tolerance = HandleHitTolerance(zoom);
         std::set<int> codes;
         for (const TRectCall &r : Rectangles(c)) {
             const double cx = (r.l + r.r) / 2.0 + scrollX, cy = (r.t + r.b) / 2.0 + scrollY;
