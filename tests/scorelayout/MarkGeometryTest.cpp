@@ -563,7 +563,7 @@ TEST(MarkScreenFrame, HandleHitTolerance)
 {
     EXPECT_EQ(HandleHitTolerance(1.0), 7);
     EXPECT_EQ(HandleHitTolerance(0.25), 25);
-    EXPECT_EQ(HandleHitTolerance(2.4), 4); // Rnd(2.5) = 2
+    EXPECT_EQ(HandleHitTolerance(1.6), 5); // Rnd(3.75) = 4
     EXPECT_EQ(HandleHitTolerance(0.0), 1); // no zoom: the point itself
 }
 
