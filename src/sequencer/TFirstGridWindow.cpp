@@ -372,7 +372,7 @@ void TFirstGridWindow::PaintOverlays(QPainter &painter)
         painter.setBrush(Qt::NoBrush);
         painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
         painter.setPen(QPen(Qt::black, 2));
-        painter.drawRect(FRubberBand.normalized());
+        painter.drawRect(FRubberBand);
         painter.restore();
     }
 }
@@ -395,7 +395,8 @@ void TFirstGridWindow::HoldTimer()
 void TFirstGridWindow::MouseMoveMode1(int32_t x, int32_t y)
 {
     SetCursorNumber(CursorMultiSelect);
-    ShowRubberBand(QRect(QPoint(PressX, PressY), QPoint(x, y)).normalized());
+    ShowRubberBand(
+        QRect(QPoint(std::min(PressX, x), std::min(PressY, y)), QPoint(std::max(PressX, x), std::max(PressY, y))));
 }
 
 void TFirstGridWindow::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int32_t x, int32_t y)

@@ -71,13 +71,18 @@ public:
     void Release(int x, int y) { MouseUp(Qt::LeftButton, Qt::NoModifier, x, y); }
     void Mode(uint8_t m) { SetDragMode(m); }
     void FireScroll(int x, int y) { ScrollTimer(x, y); }
-    std::vector<std::string> Marked; // note marks drawn: "key@tick"
+    std::vector<std::string> Marked;   // note marks drawn: "key@tick"
+    std::vector<std::string> Outlines; // outlines painted: "key@on+rows"
 
 protected:
     void DrawNoteMark(bool marked, int32_t on, int key, int32_t) override
     {
         if (marked)
             Marked.push_back(std::to_string(key) + "@" + std::to_string(on));
+    }
+    void DrawNoteOutline(QPainter &, int32_t on, int32_t, int32_t rowShift, int key) override
+    {
+        Outlines.push_back(std::to_string(key) + "@" + std::to_string(on) + "+" + std::to_string(rowShift));
     }
 };
 
@@ -438,6 +443,71 @@ TEST_P(GridBase, QuantiseKindsAndTheShiftingFirstBar)
     EXPECT_EQ(Grid.GetCursorX(), x - 64);
     Grid.StoreFirstBar(3);
     EXPECT_EQ(Part().GetLoopEndBar(), 3);
+}
+
+TEST_P(GridBase, RubberBandAndOutlineAreOverlayState)
+{
+    Note(Q(), Q(), 60);
+    Load();
+    Grid.Press(10, 20);
+    Grid.Mode(1);
+    Grid.Move(60, 5);
+    EXPECT_TRUE(Grid.RubberBandShown());
+    EXPECT_EQ(Grid.RubberBand(), QRect(QPoint(10, 5), QPoint(60, 20)));
+    Grid.Move(80, 40);
+    EXPECT_EQ(Grid.RubberBand(), QRect(QPoint(10, 20), QPoint(80, 40)));
+    Grid.Release(80, 40);
+    EXPECT_FALSE(Grid.RubberBandShown());
+
+    Grid.MarkAllNotes();
+    // Press minus current point: 16 px left is one quarter later, 16 px up
+    // two rows higher.
+    Grid.DrawMovedOutline(-PxPerQuarter(), 16);
+    EXPECT_TRUE(Grid.MovedOutlineShown());
+    Grid.grab();
+    EXPECT_EQ(Grid.Outlines, std::vector<std::string>{"60@" + std::to_string(Part().PartStart + 2 * Q()) + "+2"});
+    Grid.EraseMovedOutline();
+    Grid.Outlines.clear();
+    Grid.grab();
+    EXPECT_TRUE(Grid.Outlines.empty());
+}
+
+TEST_P(GridBase, BadInputChangesNothing)
+{
+    // A note-on without its note-off is neither marked nor moved.
+    Part().Notes->InsertEvent(Q(), 0x90, 61, 100);
+    Note(2 * Q(), Q(), 62);
+    Load();
+    Grid.MarkAllNotes();
+    EXPECT_EQ(Grid.Marks().Count(), 1);
+    // A drum grid without a drum map moves nothing.
+    Grid.GridKind = EditKindDrumGrid;
+    Grid.Press(10, 10);
+    Grid.Mode(7);
+    Grid.Release(10 + PxPerQuarter(), 10);
+    EXPECT_TRUE(Host.Replaces.empty());
+    Grid.GridKind = EditKindKeyGrid;
+    // Without a part nothing is stored.
+    Grid.LoadPart(&B.Song(), TrackNr, 127, 0, 6, nullptr);
+    Grid.StoreScrollRow(TrackNr, 5);
+    Grid.StoreFirstBar(4);
+    EXPECT_EQ(B.Song().Track(TrackNr)->GetScrollPosition(), -1);
+    EXPECT_EQ(Grid.Marks().Count(), 0);
+}
+
+TEST_P(GridBase, ScrollRowOfADrumTrackIsAKey)
+{
+    TInstrFamily map("Drums", fkDrumSet, 0);
+    for (uint8_t key : {36, 38, 42})
+        map.Members.Add(std::make_unique<TInstrument>("D" + std::to_string(key), 0, key, 0, 100));
+    Load();
+    Grid.StoreScrollRow(TrackNr, 1);
+    EXPECT_EQ(B.Song().Track(TrackNr)->GetScrollPosition(), 1);
+    Grid.DrumMap = &map;
+    Grid.StoreScrollRow(TrackNr, 1);
+    EXPECT_EQ(B.Song().Track(TrackNr)->GetScrollPosition(), 38);
+    Grid.StoreScrollRow(TrackNr, 7); // beyond the map: the row itself
+    EXPECT_EQ(B.Song().Track(TrackNr)->GetScrollPosition(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, GridBase, ::testing::Values(uint16_t(96), uint16_t(480)));
