@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -237,15 +239,68 @@ void ForEachNote(TNoteCounterColl &notes, int32_t from, Fn fn)
 
 } // namespace
 
+void TFirstGridWindow::MarkNotes(const std::vector<TMarkedNote> &notes, bool toggle)
+{
+    // One search per note would make marking a big part quadratic, so the
+    // list is merged anew: kept marks and new ones in tick order, a new
+    // mark after the marks of its tick.  A list holding other kinds of
+    // marks takes the notes one by one.
+    for (int i = 0; i < FMarks.Count(); ++i)
+        if (!dynamic_cast<const TMarkedMidiObj *>(FMarks.Items(i))) {
+            for (const TMarkedNote &n : notes) {
+                int index = 0;
+                FMarks.MarkMidiEvent(n.On, n.OnMsg, n.OffMsg, toggle, index);
+            }
+            return;
+        }
+    std::unordered_map<const TMidiMsg *, int> marked;
+    for (int i = 0; i < FMarks.Count(); ++i) {
+        const auto &m = static_cast<const TMarkedMidiObj &>(*FMarks.Items(i));
+        if (const TMidiMsg *on = m.Event.Get(); on && m.PartnerEvent.Get())
+            marked.emplace(on, i);
+    }
+    std::vector<bool> dropped(std::size_t(FMarks.Count()), false);
+    std::vector<std::unique_ptr<TMarkedObjBase>> fresh;
+    std::unordered_set<const TMidiMsg *> taken;
+    for (const TMarkedNote &n : notes) {
+        if (!taken.insert(n.OnMsg).second)
+            continue;
+        const auto it = marked.find(n.OnMsg);
+        const bool same = it != marked.end() && FMarks.Items(it->second)->Position == n.On &&
+                          static_cast<const TMarkedMidiObj *>(FMarks.Items(it->second))->PartnerEvent.Get() == n.OffMsg;
+        if (!same)
+            fresh.push_back(std::make_unique<TMarkedMidiObj>(n.On, n.OnMsg, n.OffMsg));
+        else if (toggle)
+            dropped[std::size_t(it->second)] = true;
+    }
+    if (fresh.empty() && std::find(dropped.begin(), dropped.end(), true) == dropped.end())
+        return;
+    std::vector<std::unique_ptr<TMarkedObjBase>> kept;
+    for (int i = 0; i < FMarks.Count(); ++i) {
+        auto entry = FMarks.SetItem(i, nullptr);
+        if (!dropped[std::size_t(i)])
+            kept.push_back(std::move(entry));
+    }
+    while (FMarks.Count() > 0)
+        FMarks.Extract(FMarks.Count() - 1);
+    FMarks.Reserve(kept.size() + fresh.size());
+    std::size_t k = 0, f = 0;
+    while (k < kept.size() || f < fresh.size()) {
+        const bool takeKept = f == fresh.size() || (k < kept.size() && kept[k]->Position <= fresh[f]->Position);
+        FMarks.Add(std::move(takeKept ? kept[k++] : fresh[f++]));
+    }
+}
+
 void TFirstGridWindow::MarkAllNotes()
 {
     if (!Part || !Part->Notes)
         return;
+    std::vector<TMarkedNote> notes;
     ForEachNote(*Part->Notes, 0, [&](const TMarkedNote &n) {
-        int index = 0;
-        FMarks.MarkMidiEvent(n.On, n.OnMsg, n.OffMsg, true, index);
+        notes.push_back(n);
         return true;
     });
+    MarkNotes(notes, true);
     DrawMarks(true);
 }
 
@@ -253,15 +308,15 @@ void TFirstGridWindow::MarkNotesInRange(int32_t fromTick, int32_t toTick, int hi
 {
     if (!Part || !Part->Notes)
         return;
+    std::vector<TMarkedNote> notes;
     ForEachNote(*Part->Notes, fromTick, [&](const TMarkedNote &n) {
         if (n.On > toTick)
             return false;
-        if (n.Key() >= lowKey && n.Key() <= highKey) {
-            int index = 0;
-            FMarks.MarkMidiEvent(n.On, n.OnMsg, n.OffMsg, false, index);
-        }
+        if (n.Key() >= lowKey && n.Key() <= highKey)
+            notes.push_back(n);
         return true;
     });
+    MarkNotes(notes, false);
     DrawMarks(true);
 }
 
@@ -298,6 +353,7 @@ void TFirstGridWindow::RemarkNotes(const std::vector<TSaveObj> &saves)
     if (!Part || !Part->Notes)
         return;
     TNoteCounterColl &notes = *Part->Notes;
+    std::vector<TMarkedNote> found;
     for (const TSaveObj &s : saves) {
         TMarkedNote n;
         if (notes.FindMsgFrom(NoteOnStatus, s.Key, CheckedSub(s.Tick, int32_t(1)), n.On, &n.OnMsg) != 1 ||
@@ -305,9 +361,11 @@ void TFirstGridWindow::RemarkNotes(const std::vector<TSaveObj> &saves)
             continue;
         if (notes.FindMsgFrom(NoteOffStatus, s.Key, CheckedAdd(n.On, int32_t(1)), n.Off, &n.OffMsg) != 1)
             continue;
-        int index = 0;
-        FMarks.MarkMidiEvent(n.On, n.OnMsg, n.OffMsg, false, index);
+        found.push_back(n);
     }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TMarkedNote &a, const TMarkedNote &b) { return a.On < b.On; });
+    MarkNotes(found, false);
 }
 
 // ---- overlay state

@@ -92,6 +92,9 @@ public:
     void ExtendMarksTo(int32_t tick);
     // Shows the marks in marked or normal look; normal look forgets them.
     void DrawMarks(bool marked);
+    // Marks the notes (in tick order), each once; with toggle a note that
+    // is marked already loses its mark.
+    void MarkNotes(const std::vector<TMarkedNote> &notes, bool toggle);
     // The outline of the marked notes displaced by press point minus
     // current point; erased by EraseMovedOutline.
     void DrawMovedOutline(int32_t dx, int32_t dy);
