@@ -326,6 +326,10 @@ constexpr TBoolSetting PartCopyLyrics{7132, true};
 constexpr int32_t PartCopyStatusTable = 7133; // 256 flags, all false when missing
 constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missing
 
+// The sequencer grids: the velocity of new notes, shown and written by the
+// controller pane's velocity slider.
+constexpr TIntSetting NewNoteVelocity{1255, 90};
+
 } // namespace Setting
 
 // The folder new songs are made in (setting 1068).
