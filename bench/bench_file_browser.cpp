@@ -51,9 +51,13 @@ int main()
         fs::create_directory(root / "list" / ("Folder " + std::to_string(i)));
 
     auto t0 = Clock::now();
+    const double cpu0 = CpuMs();
     std::vector<TMyShellItem> entries = ListShellFolder((root / "list").string());
+    const double readMs = MsSince(t0);
     SortShellItems(entries, 1, true);
     const double listMs = MsSince(t0);
+    const double listCpuMs = CpuMs() - cpu0;
+    std::printf("list_read_ms: %.1f\n", readMs);
 
     double slowest = 0;
     for (int column = 1; column <= 5; ++column) {
@@ -91,6 +95,7 @@ int main()
 
     std::printf("files_listed: %zu\n", entries.size());
     std::printf("list_ms: %.1f\n", listMs);
+    std::printf("list_cpu_ms: %.1f\n", listCpuMs);
     std::printf("sort_ms: %.1f\n", slowest);
     std::printf("files_scanned: %d\n", ScanFolders * ScanFilesPerFolder);
     std::printf("files_found: %zu\n", found.size());

@@ -7,17 +7,20 @@
 #include <QString>
 
 #include <algorithm>
-#include <filesystem>
 #include <numeric>
 #include <random>
-#include <system_error>
+#include <thread>
 
-namespace fs = std::filesystem;
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr std::size_t ExtensionChars = 4;
 constexpr uint64_t BytesPerKb = 1024;
+constexpr int64_t NsPerSecond = 1000000000;
+constexpr uint32_t PermissionBits = 07777;
 
 std::string UpperExtension(const std::string& name)
 {
@@ -44,7 +47,15 @@ int GroupOfExtension(const std::string& ext)
 
 std::string FoldedName(const std::string& name)
 {
-    return QString::fromStdString(name).toCaseFolded().toStdString();
+    // Most names are plain ASCII: folded here without a detour.
+    std::string folded = name;
+    for (char& c : folded) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QString::fromStdString(name).toCaseFolded().toStdString();
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return folded;
 }
 
 bool NameBefore(const TMyShellItem& a, const TMyShellItem& b) { return a.NameKey < b.NameKey; }
@@ -56,7 +67,11 @@ bool NameBefore(const TMyShellItem& a, const TMyShellItem& b) { return a.NameKey
 // folder already in name order does not cost a square of its size.
 class TKindWalk {
 public:
-    explicit TKindWalk(std::size_t n) { FNodes.reserve(n + 1); FNodes.push_back({}); }
+    explicit TKindWalk(std::size_t n)
+    {
+        FNodes.reserve(n + 1);
+        FNodes.push_back({});
+    }
 
     void Insert(int item, int group, int rank)
     {
@@ -169,98 +184,145 @@ private:
     std::minstd_rand FRandom{20231};
 };
 
-void SortByKind(std::vector<TMyShellItem>& files)
+// Reorders the indexes [first, last) of files by the kind walk.
+void SortByKind(const std::vector<TMyShellItem>& items, std::vector<int>::iterator first,
+                std::vector<int>::iterator last)
 {
+    const std::vector<int> files(first, last);
+    auto at = [&](std::size_t k) -> const TMyShellItem& { return items[std::size_t(files[k])]; };
     // Ranks stand in for the names: equal names share one.
     std::vector<int> byName(files.size());
     std::iota(byName.begin(), byName.end(), 0);
     std::stable_sort(byName.begin(), byName.end(),
-                     [&](int a, int b) { return NameBefore(files[std::size_t(a)], files[std::size_t(b)]); });
+                     [&](int a, int b) { return NameBefore(at(std::size_t(a)), at(std::size_t(b))); });
     std::vector<int> rank(files.size());
     int r = 0;
     for (std::size_t i = 0; i < byName.size(); ++i) {
-        if (i > 0 && NameBefore(files[std::size_t(byName[i - 1])], files[std::size_t(byName[i])]))
+        if (i > 0 && NameBefore(at(std::size_t(byName[i - 1])), at(std::size_t(byName[i]))))
             ++r;
         rank[std::size_t(byName[i])] = r;
     }
     TKindWalk walk(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
-        walk.Insert(int(i), files[i].Group, rank[i]);
-    std::vector<TMyShellItem> sorted;
-    sorted.reserve(files.size());
-    for (int i : walk.Order())
-        sorted.push_back(std::move(files[std::size_t(i)]));
-    files = std::move(sorted);
+        walk.Insert(int(i), at(i).Group, rank[i]);
+    for (int k : walk.Order())
+        *first++ = files[std::size_t(k)];
 }
 
 } // namespace
 
 int ShellGroupOfName(const std::string& name) { return GroupOfExtension(UpperExtension(name)); }
 
+namespace {
+
+constexpr std::size_t ParallelStatFrom = 2000;
+constexpr unsigned MaxStatThreads = 4;
+
+// Fills in what the folder entry's stat tells; false for an entry that is
+// not listed (gone, neither folder nor file, or a file of another kind).
+bool StatEntry(int folderFd, TMyShellItem& item)
+{
+    struct stat st {};
+    if (fstatat(folderFd, item.Name.c_str(), &st, 0) != 0)
+        return false;
+    if (S_ISDIR(st.st_mode)) {
+        item.Group = sgFolder;
+        item.Extension.clear();
+    } else if (S_ISREG(st.st_mode)) {
+        item.Extension = UpperExtension(item.Name);
+        item.Group = GroupOfExtension(item.Extension);
+        if (item.Group < 0)
+            return false;
+        item.Size = uint64_t(st.st_size);
+    } else {
+        return false;
+    }
+    item.Time = int64_t(st.st_mtim.tv_sec) * NsPerSecond + st.st_mtim.tv_nsec;
+    item.Attributes = uint32_t(st.st_mode) & PermissionBits;
+    return true;
+}
+
+} // namespace
+
 std::vector<TMyShellItem> ListShellFolder(const std::string& folder)
 {
     std::vector<TMyShellItem> items;
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, ec);
-    if (ec)
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
         return items;
+    const int fd = dirfd(dir);
     std::string base = folder;
     if (!base.empty() && base.back() != '/')
         base += '/';
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec)
-            break;
-        const fs::directory_entry& entry = *it;
-        std::string name = entry.path().filename().string();
-        if (name.empty() || name.front() == '.')
-            continue;
-        std::error_code statError;
-        const fs::file_status status = entry.status(statError);
-        if (statError)
+    // The names first; files of other kinds are passed over by their name
+    // alone, without the stat that costs most of a listing.
+    while (const dirent* d = readdir(dir)) {
+        if (d->d_name[0] == '.' || d->d_name[0] == '\0')
             continue;
         TMyShellItem item;
-        if (fs::is_directory(status)) {
-            item.Group = sgFolder;
-        } else if (fs::is_regular_file(status)) {
-            item.Extension = UpperExtension(name);
-            item.Group = GroupOfExtension(item.Extension);
-            if (item.Group < 0)
-                continue;
-            item.Size = entry.file_size(statError);
-        } else {
+        item.Name = d->d_name;
+        if (d->d_type == DT_REG && ShellGroupOfName(item.Name) < 0)
             continue;
-        }
-        item.Time = int64_t(entry.last_write_time(statError).time_since_epoch().count());
-        item.Attributes = uint32_t(status.permissions()) & uint32_t(fs::perms::mask);
-        item.Path = base + name;
-        item.NameKey = FoldedName(name);
-        item.Name = std::move(name);
         items.push_back(std::move(item));
     }
+    // A folder of thousands of songs is read on a few threads at once.
+    std::vector<char> keep(items.size(), 0);
+    auto statRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            keep[i] = StatEntry(fd, items[i]);
+    };
+    const unsigned threads =
+        items.size() < ParallelStatFrom ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, MaxStatThreads);
+    std::vector<std::thread> workers;
+    const std::size_t chunk = (items.size() + threads - 1) / threads;
+    for (unsigned t = 1; t < threads; ++t)
+        workers.emplace_back(statRange, std::min(items.size(), t * chunk), std::min(items.size(), (t + 1) * chunk));
+    statRange(0, std::min(items.size(), chunk));
+    for (std::thread& w : workers)
+        w.join();
+    closedir(dir);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!keep[i])
+            continue;
+        TMyShellItem& item = items[i];
+        item.Path = base + item.Name;
+        item.NameKey = FoldedName(item.Name);
+        if (kept != i)
+            items[kept] = std::move(item);
+        ++kept;
+    }
+    items.resize(kept);
     return items;
 }
 
 void SortShellItems(std::vector<TMyShellItem>& items, int column, bool descending)
 {
-    const auto firstFile = std::stable_partition(items.begin(), items.end(),
-                                                 [](const TMyShellItem& i) { return i.Group == sgFolder; });
-    std::stable_sort(items.begin(), firstFile, NameBefore);
-    std::vector<TMyShellItem> files(std::make_move_iterator(firstFile), std::make_move_iterator(items.end()));
-    items.erase(firstFile, items.end());
+    // The sorts move indexes; the entries move once at the end.
+    std::vector<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto firstFile = std::stable_partition(order.begin(), order.end(),
+                                                 [&](int i) { return items[std::size_t(i)].Group == sgFolder; });
+    auto at = [&](int i) -> const TMyShellItem& { return items[std::size_t(i)]; };
+    std::stable_sort(order.begin(), firstFile, [&](int a, int b) { return NameBefore(at(a), at(b)); });
     auto ordered = [&](auto less) {
         if (descending)
-            std::stable_sort(files.begin(), files.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+            std::stable_sort(firstFile, order.end(), [&](int a, int b) { return less(at(b), at(a)); });
         else
-            std::stable_sort(files.begin(), files.end(), less);
+            std::stable_sort(firstFile, order.end(), [&](int a, int b) { return less(at(a), at(b)); });
     };
     switch (column) {
     case 1: ordered(NameBefore); break;
     case 2: ordered([](const TMyShellItem& a, const TMyShellItem& b) { return a.Size < b.Size; }); break;
-    case 3: SortByKind(files); break;
+    case 3: SortByKind(items, firstFile, order.end()); break;
     case 4: ordered([](const TMyShellItem& a, const TMyShellItem& b) { return a.Time < b.Time; }); break;
     default: break;
     }
-    items.insert(items.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+    std::vector<TMyShellItem> sorted;
+    sorted.reserve(items.size());
+    for (int i : order)
+        sorted.push_back(std::move(items[std::size_t(i)]));
+    items = std::move(sorted);
 }
 
 int ChosenKindOfFile(const std::string& path)

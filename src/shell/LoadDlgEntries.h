@@ -12,14 +12,14 @@
 enum TShellGroup : int { sgFolder = 0, sgBandSong = 1, sgMidi = 2, sgSong = 3 };
 
 struct TMyShellItem {
-    int64_t Time = 0;        // modification time, nanoseconds of the file clock
+    int64_t Time = 0;        // modification time, nanoseconds since 1970 (UTC)
     uint64_t Size = 0;       // bytes
     uint32_t Attributes = 0; // permission bits
     std::string Name;        // as found in the folder
     std::string Path;        // folder + name
     std::string Extension;   // first four characters of the upper-cased extension, dot included
     int Group = sgFolder;
-    std::string NameKey;     // the case-folded name the sorts compare
+    std::string NameKey; // the case-folded name the sorts compare
 };
 
 // The group of a file name: ".TSN" (so "tsnv" too) songs, ".BSN" band

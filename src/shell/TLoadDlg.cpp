@@ -30,6 +30,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeDatabase>
+#include <QMimeType>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -37,7 +38,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 
 TLoadDlg* LoadDlg = nullptr;
@@ -114,11 +114,8 @@ const char* const GroupPictures[] = {"BROWSER_FOLDER", "BROWSER_BANDSONG", "BROW
 
 QString ModifiedText(int64_t time)
 {
-    using namespace std::chrono;
-    const auto fileTime = std::filesystem::file_time_type(std::filesystem::file_time_type::duration(time));
-    const auto system = time_point_cast<milliseconds>(file_clock::to_sys(fileTime));
-    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(system.time_since_epoch().count()),
-                              QLocale::ShortFormat);
+    constexpr int64_t NsPerMs = 1000000;
+    return QDateTime::fromMSecsSinceEpoch(time / NsPerMs).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
 }
 
 } // namespace
@@ -128,8 +125,7 @@ class TLoadDlgRows : public QAbstractListModel {
 public:
     explicit TLoadDlgRows(const std::vector<TMyShellItem>& entries, QObject* parent)
         : QAbstractListModel(parent), FEntries(entries)
-    {
-    }
+    {}
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(FEntries.size()); }
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -154,8 +150,7 @@ class TLoadDlgRowPainter : public QStyledItemDelegate {
 public:
     TLoadDlgRowPainter(const std::vector<TMyShellItem>& entries, const TC2_ListBoxHeader* header, QObject* parent)
         : QStyledItemDelegate(parent), FEntries(entries), FHeader(header)
-    {
-    }
+    {}
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {100, RowHeight}; }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -178,7 +173,7 @@ public:
         const QString size = e.Group == sgFolder ? QStringLiteral("<DIR>") : Q(SizeColumnText(e.Size));
         p->drawText(r.left() + b[1] - 5 - fm.horizontalAdvance(size), base, size);
         p->drawText(r.left() + b[1] + 4, base, cut(TypeName(e), b[2] - b[1] - 10));
-        p->drawText(r.left() + b[2] + 4, base, ModifiedText(e.Time));
+        p->drawText(r.left() + b[2] + 4, base, cut(ModifiedText(e.Time), b[3] - b[2] - 8));
         p->drawText(r.left() + b[3] + 4, base, Q(PermissionText(e.Attributes)));
     }
 
@@ -190,9 +185,12 @@ private:
         auto it = FTypeNames.constFind(key);
         if (it != FTypeNames.cend())
             return *it;
-        const QString name = e.Group == sgFolder
-                                 ? FMime.mimeTypeForName(QStringLiteral("inode/directory")).comment()
-                                 : FMime.mimeTypeForFile(Q(e.Name), QMimeDatabase::MatchExtension).comment();
+        const QMimeType type = e.Group == sgFolder ? FMime.mimeTypeForName(QStringLiteral("inode/directory"))
+                                                   : FMime.mimeTypeForFile(Q(e.Name), QMimeDatabase::MatchExtension);
+        // The program's own files where the desktop knows no type for them.
+        QString name = type.comment();
+        if (type.isDefault() && (e.Group == sgSong || e.Group == sgBandSong))
+            name = e.Group == sgSong ? QStringLiteral("Melvado Song") : QStringLiteral("Melvado Band Song");
         FTypeNames.insert(key, name);
         return name;
     }
@@ -352,9 +350,9 @@ void TLoadDlg::FormCreate()
             settings.SetString(s.Id, FavouriteFolderOf(n, {}).toStdString());
     }
 
-    const TConfigWindow* w = settings.GetWindow(Setting::BrowserPlacement, Setting::BrowserDefaultLeft,
-                                                Setting::BrowserDefaultTop, Setting::BrowserDefaultWidth,
-                                                Setting::BrowserDefaultHeight, false);
+    const TConfigWindow* w =
+        settings.GetWindow(Setting::BrowserPlacement, Setting::BrowserDefaultLeft, Setting::BrowserDefaultTop,
+                           Setting::BrowserDefaultWidth, Setting::BrowserDefaultHeight, false);
     resize(w->Width, w->Height);
     move(w->Left, w->Top);
     if (w->NotNormal)
@@ -734,9 +732,9 @@ void TLoadDlg::RenameClick()
         AskName(folder ? RenameFolderKind : RenameFileKind, Lang(ColumnTexts[0]) + QLatin1Char(':'), Q(e.Name), false);
     if (typed.isEmpty())
         return;
-    const std::string newName =
-        folder ? (IsAcceptableEntryName(typed.toStdString()) ? typed.toStdString() : std::string())
-               : RenamedFileName(e.Name, typed.toStdString());
+    const std::string newName = folder
+                                    ? (IsAcceptableEntryName(typed.toStdString()) ? typed.toStdString() : std::string())
+                                    : RenamedFileName(e.Name, typed.toStdString());
     if (newName == e.Name)
         return;
     const QString target = FCurrentFolder + Q(newName);

@@ -105,14 +105,13 @@ void TScanForFilesDlg::FormCreate()
     FileTreeView->setHeaderHidden(true);
     for (int c = 1; c < TreeModel->columnCount(); ++c)
         FileTreeView->hideColumn(c);
-    connect(FileTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& i) {
-                const QString path = TreeModel->filePath(i);
-                if (!path.isEmpty()) {
-                    FFolder = WithSlash(path);
-                    DirEdit->setText(FFolder);
-                }
-            });
+    connect(FileTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        const QString path = TreeModel->filePath(i);
+        if (!path.isEmpty()) {
+            FFolder = WithSlash(path);
+            DirEdit->setText(FFolder);
+        }
+    });
 
     Splitter = new QWidget(this);
     Splitter->setCursor(Qt::SplitHCursor);
@@ -185,8 +184,8 @@ void TScanForFilesDlg::showEvent(QShowEvent* e)
                                                           : QRect(0, 0, 1280, 1024);
     const int left = std::max(0, int(std::nearbyint(screen.width() / 2.0 - Setting::ScanDefaultWidth / 2.0)));
     const int top = std::max(0, int(std::nearbyint(screen.height() / 2.0 - Setting::ScanDefaultHeight / 2.0)));
-    const TConfigWindow* w = s.GetWindow(Setting::ScanPlacement, left, top, Setting::ScanDefaultWidth,
-                                         Setting::ScanDefaultHeight, false);
+    const TConfigWindow* w =
+        s.GetWindow(Setting::ScanPlacement, left, top, Setting::ScanDefaultWidth, Setting::ScanDefaultHeight, false);
     if (w->NotNormal) {
         move(0, 0);
         setWindowState(Qt::WindowMaximized);

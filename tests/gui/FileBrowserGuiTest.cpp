@@ -4,12 +4,14 @@
 
 #include "base/ProgramFolders.h"
 #include "base/RecentFiles.h"
+#include "controls/C2_PushButtons.h"
 #include "shell/TLoadDlg.h"
 #include "shell/TMV.h"
 #include "shell/TScanForFilesDlg.h"
 #include "shell/TSongForm.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 

@@ -69,6 +69,7 @@ struct TBrowserRig : TStartedProgram {
         Write(Path("band.bsn"));
         Write(Path("notes.txt"));
         QDir(Folder.path()).mkdir(QStringLiteral("Sub"));
+        Dialog.SetInitialFolder(Folder.path());
         Dialog.OpenFolder(Folder.path());
     }
     QString Path(const QString& name) const { return Folder.path() + QLatin1Char('/') + name; }
@@ -99,8 +100,8 @@ TEST(FileBrowserSort, EachColumnAndDirection)
 {
     // Listing order: folders mixed in, equal sizes and times to show stability.
     const std::vector<TMyShellItem> listed = {
-        Item("zeta.bsn", sgBandSong, 30, 3), Item("Beta", sgFolder),        Item("alpha.tsn", sgSong, 10, 2),
-        Item("mid.mid", sgMidi, 30, 1),      Item("alpha", sgFolder),       Item("Echo.tsn", sgSong, 10, 2),
+        Item("zeta.bsn", sgBandSong, 30, 3), Item("Beta", sgFolder),  Item("alpha.tsn", sgSong, 10, 2),
+        Item("mid.mid", sgMidi, 30, 1),      Item("alpha", sgFolder), Item("Echo.tsn", sgSong, 10, 2),
     };
     struct TCase {
         int Column;
@@ -163,8 +164,8 @@ TEST(FileBrowserEntries, FolderListingByGroup)
     if (geteuid() != 0) {
         QFile::setPermissions(dir.path() + QStringLiteral("/Sub"), QFileDevice::Permissions());
         EXPECT_TRUE(ListShellFolder(dir.path().toStdString() + "/Sub").empty());
-        QFile::setPermissions(dir.path() + QStringLiteral("/Sub"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                       QFileDevice::ExeOwner);
+        QFile::setPermissions(dir.path() + QStringLiteral("/Sub"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 
@@ -175,9 +176,9 @@ TEST(FileBrowserEntries, NamesOfRenamedFiles)
         const char* Typed;
         const char* Expected;
     } cases[] = {
-        {"song.tsn", "mysong", "mysong.tsn"},   // no known extension typed: the song stays a song
+        {"song.tsn", "mysong", "mysong.tsn"}, // no known extension typed: the song stays a song
         {"song.TSN", "take 2.v1", "take 2.v1.TSN"},
-        {"song.tsn", "tune.MID", "tune.mid"},   // a known one typed: the program's spelling
+        {"song.tsn", "tune.MID", "tune.mid"}, // a known one typed: the program's spelling
         {"tune.mid", "tune", "tune.mid"},
         {"song.tsn", "a/b", ""},
         {"song.tsn", ".", ""},
@@ -202,9 +203,9 @@ TEST(FileBrowser, OkByKind)
         bool Closes;
         int Kind;
     } cases[] = {
-        {"song.tsn", true, KindSong},        {"tune.mid", true, KindMidi},       {"karaoke.kar", true, KindKaraoke},
-        {"midistyle.sty", true, KindMidiStyle}, {"band.bsn", true, KindBandSong},
-        {"style.sty", false, 0}, // a style without a MIDI header cannot be chosen
+        {"song.tsn", true, KindSong},       {"tune.mid", true, KindMidi},
+        {"karaoke.kar", true, KindKaraoke}, {"midistyle.sty", true, KindMidiStyle},
+        {"band.bsn", true, KindBandSong},   {"style.sty", false, 0}, // a style without a MIDI header cannot be chosen
     };
     for (const TCase& c : cases) {
         rig.Dialog.show();

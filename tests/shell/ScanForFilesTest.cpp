@@ -30,8 +30,8 @@ struct TTree {
     QTemporaryDir Dir;
     TTree()
     {
-        for (const char* name : {"a.TSN", "b.tsn", "Sub/c.Tsn", "Sub/Deeper/d.tsn", "e.mid", "f.tsnv", ".hidden/g.tsn",
-                                 "band.bsn"})
+        for (const char* name :
+             {"a.TSN", "b.tsn", "Sub/c.Tsn", "Sub/Deeper/d.tsn", "e.mid", "f.tsnv", ".hidden/g.tsn", "band.bsn"})
             Touch(Path(name));
     }
     QString Path(const char* name) const { return Dir.path() + QLatin1Char('/') + QLatin1String(name); }

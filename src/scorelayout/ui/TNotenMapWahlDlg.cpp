@@ -55,8 +55,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
-        DrawListItemText(*p, o.state & QStyle::State_Selected, o.rect, i.data().toString(), SelectedColour,
-                         Qt::white);
+        DrawListItemText(*p, o.state & QStyle::State_Selected, o.rect, i.data().toString(), SelectedColour, Qt::white);
     }
 };
 
@@ -76,7 +75,9 @@ protected:
             return;
         TQorBitmap bitmap(width(), height(), 0xD8DEE0);
         TBitmap_Canvas canvas(&bitmap);
-        DrawPicture(*layout, canvas, LayoutDivisor, ProgramSettings ? GetSetting(*ProgramSettings, Setting::LayoutPreviewUpright) : Setting::LayoutPreviewUpright.Default);
+        DrawPicture(*layout, canvas, LayoutDivisor,
+                    ProgramSettings ? GetSetting(*ProgramSettings, Setting::LayoutPreviewUpright)
+                                    : Setting::LayoutPreviewUpright.Default);
         p.drawImage(0, 0, bitmap.Image());
     }
 
