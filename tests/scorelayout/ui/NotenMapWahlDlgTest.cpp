@@ -1,5 +1,6 @@
 // The map picker: note maps of one drum kind or the accordion layouts, the
 // entry of the index (or the first), the line count of the chosen map.
+#include "controls/TTuneGroup.h"
 #include "scorelayout/THarmonicaLibrary.h"
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
 #include "song/ProgramGlobals.h"
