@@ -2,7 +2,9 @@
 
 #include "options/D_CtrlTab.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "shell/FileBrowserHooks.h"
 #include "shell/TMV.h"
+#include "styles/ChordSheetFile.h"
 
 void InstallProgramParts()
 {
@@ -12,4 +14,5 @@ void InstallProgramParts()
         return dlg.exec() == QDialog::Accepted;
     };
     InstallScoreEditor();
+    BandSongVersionOfPath = ChordSheetFileVersionOfPath;
 }

@@ -330,6 +330,40 @@ constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missi
 // controller pane's velocity slider.
 constexpr TIntSetting NewNoteVelocity{1255, 90};
 
+// The file browser and the disk search.  The browser's favourite folders
+// in button order 1-6; "..." is a favourite never set.
+constexpr std::string_view UnsetFolder = "...";
+constexpr TTextSetting BrowserFavourite1{1052, UnsetFolder};
+constexpr TTextSetting BrowserFavourite2{1056, UnsetFolder};
+constexpr TTextSetting BrowserFavourite3{1053, UnsetFolder};
+constexpr TTextSetting BrowserFavourite4{1054, UnsetFolder};
+constexpr TTextSetting BrowserFavourite5{1055, UnsetFolder};
+constexpr TTextSetting BrowserFavourite6{1051, UnsetFolder};
+constexpr TIntSetting BrowserFavouriteUsed{1101, 1};     // the favourite last opened, 1-6
+constexpr TBoolSetting BrowserSortDescending{1102, true};
+constexpr TIntSetting BrowserColumn1Width{1104, 180};
+constexpr TIntSetting BrowserColumn2Width{1105, 70};
+constexpr TIntSetting BrowserColumn3Width{1106, 180};
+constexpr TIntSetting BrowserColumn4Width{1107, 120};
+constexpr TIntSetting BrowserSplitter{1108, 248};        // left edge of the splitter
+constexpr int32_t BrowserPlacement = 1109;               // window item, default BrowserDefault*
+constexpr int32_t BrowserDefaultLeft = 28;
+constexpr int32_t BrowserDefaultTop = 54;
+constexpr int32_t BrowserDefaultWidth = 990;
+constexpr int32_t BrowserDefaultHeight = 565;
+constexpr TIntSetting BrowserSortColumn{1112, 1};        // 1-5; above 5 reads as 1
+constexpr int32_t ScanPlacement = 1130;                  // window item, centred 653 x 500 when missing
+constexpr int32_t ScanDefaultWidth = 653;
+constexpr int32_t ScanDefaultHeight = 500;
+constexpr TIntSetting ScanTreeWidth{1131, 251};
+constexpr TTextSetting ScanMask{1132, "*"};
+// A folder that does not exist (so the stored "c:" of a Windows settings
+// file) falls back to favourite 1101, else the documents folder.
+constexpr TTextSetting ScanFolder{1133, "c:"};
+constexpr TIntSetting ScanKind{1134, 0};                 // 0 song, 1 band song, 2 style, 3 MIDI file
+// The map picker draws accordion layouts with the treble rows downwards.
+constexpr TBoolSetting LayoutPreviewUpright{1940, true};
+
 } // namespace Setting
 
 // The folder new songs are made in (setting 1068).

@@ -104,6 +104,12 @@ public:
     bool OpenSongFile(const std::string& name, const std::string& folder, bool favourite, bool autoSaveCopy);
     bool ImportMidiFile(const std::string& name, const std::string& folder);
     void LadenMenuClick();
+    // The program's file browser (the toolbar's Load and the start page's
+    // Load): opens what the user chose there by its kind.
+    void SongLadenClick();
+    // The disk search (the start page's search button): the files chosen
+    // there join the recent files; true on OK.
+    bool ScanForFilesClick();
     // False when the user cancelled or the save failed.
     bool AskSaveSong(TTapeSong* song);
     bool SaveSong(TTapeSong* song);

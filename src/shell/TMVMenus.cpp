@@ -175,10 +175,7 @@ void TMV::ConnectCommands()
         NewSong(false);
         BuildWindowMenu();
     });
-    onClick(tbLoad, [this] {
-        ShowPosition(0);
-        LadenMenuClick();
-    });
+    onClick(tbLoad, [this] { SongLadenClick(); });
     onClick(tbSave, [this] { SaveMenuClick(); });
     onClick(tbUndo, [this] {
         if (FSongWindow)
