@@ -326,6 +326,22 @@ constexpr TBoolSetting PartCopyLyrics{7132, true};
 constexpr int32_t PartCopyStatusTable = 7133; // 256 flags, all false when missing
 constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missing
 
+
+// The start page, the new-song wizard and the library menus.
+// The song templates' folder; default: DocumentsFolder + "Layout/"
+// (GetTemplateFolder).
+constexpr int32_t TemplateFolder = 1058;
+// The help-line layout the page view shows: its index in the library, -1
+// for none.
+constexpr TIntSetting HelpLineLayout{1307, -1};
+// The start page shortens long paths of the recent files.  The store keys
+// an entry by id and kind, so the integer kept under the same id by the
+// score options is a different entry.
+constexpr TBoolSetting ShortenRecentPaths{1230, false};
+constexpr TIntSetting RecentPathLimit{1029, 60}; // characters shown before shortening
+// The harmonica layout the wizard's harmonica clef offers first.
+constexpr TIntSetting WizardHarmonicaLayout{1316, 0};
+
 } // namespace Setting
 
 // The folder new songs are made in (setting 1068).
@@ -333,3 +349,12 @@ inline std::string GetSongFolder(TConfigFile &store) { return store.GetString(Se
 
 // The folder the file dialogs start in (setting 1057).
 inline std::string GetLastFolder(TConfigFile &store) { return store.GetString(Setting::LastFolder, DocumentsFolder); }
+
+// The song templates' folder (setting 1058), ending with "/".
+inline std::string GetTemplateFolder(TConfigFile &store)
+{
+    std::string folder = store.GetString(Setting::TemplateFolder, DocumentsFolder + "Layout/");
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
