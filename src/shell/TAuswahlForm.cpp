@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,10 +74,13 @@ public:
         if (SearchMarks(name, FPage->SearchText()))
             p->fillRect(QRect(r.left() + SearchMarkLeft, r.top(), SearchMarkRight - SearchMarkLeft, r.height()),
                         SearchMarkColour);
+        // The state of the entry; the marks in the date text of older
+        // histories say the same.
+        const int status = index.data(Qt::UserRole).toInt();
         QColor ink = Qt::black;
-        if (fileDate.contains(QStringLiteral("!!")))
+        if (status == fsMissing || fileDate.contains(QStringLiteral("!!")))
             ink = MissingColour;
-        else if (fileDate.contains(QStringLiteral("..")))
+        else if (status == fsNotChecked || fileDate.contains(QStringLiteral("..")))
             ink = UncheckedColour;
         p->setPen(ink);
         p->setFont(option.font);
@@ -191,7 +195,7 @@ void TAuswahlForm::FormCreate(const QStringList& openSongs)
         l->setPalette(lp);
     }
     QFont logo = LogoLabel1->font();
-    logo.setPointSizeF(logo.pointSizeF() * 2.6);
+    logo.setPointSizeF(QFontInfo(logo).pointSizeF() * 2.6);
     logo.setBold(true);
     LogoLabel1->setFont(logo);
 
@@ -272,6 +276,16 @@ void TAuswahlForm::ApplyLanguageTexts()
     for (QLabel* l : {NeuLabel, LoadLabel, LastLabel, LayoutLabel, SearchLabel, LastDateLabel, FileDateLabel,
                       FileNameLabel, LogoLabel1, LogoLabel2})
         l->adjustSize();
+    // The column headings keep to their columns.
+    const struct {
+        QLabel* Label;
+        int Width;
+    } columns[] = {{LastDateLabel, FileDateColumn - 4}, {FileDateLabel, FileNameColumn - FileDateColumn - 4}};
+    for (const auto& c : columns) {
+        c.Label->setToolTip(c.Label->text());
+        c.Label->setText(c.Label->fontMetrics().elidedText(c.Label->text(), Qt::ElideRight, c.Width));
+        c.Label->adjustSize();
+    }
     PlaceButtonLabels();
 }
 
@@ -282,8 +296,10 @@ void TAuswahlForm::FillLists()
     if (RecentFiles) {
         for (int i = 0; i < RecentFiles->Count(); ++i) {
             const TFileItem* item = RecentFiles->Items(i);
-            LastFileListBox->addItem(
+            auto* row = new QListWidgetItem(
                 QString::fromStdString(item->LastOpenDate + "%" + item->StatusText + "%" + item->FileName));
+            row->setData(Qt::UserRole, int(item->Status));
+            LastFileListBox->addItem(row);
             if (item->Status == fsMissing)
                 ++FMissingCount;
         }

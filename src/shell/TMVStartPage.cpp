@@ -63,7 +63,11 @@ void TMV::InstallStartPageDefaults()
 
 void TMV::FreeStartPage()
 {
-    delete FStartPage;
+    if (!FStartPage)
+        return;
+    // Later: the page may be inside one of its own handlers.
+    FStartPage->hide();
+    FStartPage->deleteLater();
     FStartPage = nullptr;
 }
 
@@ -96,8 +100,6 @@ void TMV::StartPageLoad()
 
 void TMV::NewSongClick()
 {
-    if (!CheckOpenSongLimit())
-        return;
     ShowPosition(0);
     const std::string folder = GetTemplateFolder(*ProgramSettings);
     std::unique_ptr<TLayout> songTemplate;

@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -196,13 +197,13 @@ QWidget* TSongWizardDlg::MakePage1()
     auto* title = Label(page, "Page1Title", {8, 8});
     title->setObjectName(QStringLiteral("Page1Title"));
     QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setPointSizeF(QFontInfo(big).pointSizeF() * 1.5);
     big.setBold(true);
     title->setFont(big);
     Label(page, "InstrumentsLabel", {8, 64});
     InstrumentCountLabel = Label(page, "InstrumentCountLabel", {200, 60});
     QFont count = InstrumentCountLabel->font();
-    count.setPointSizeF(count.pointSizeF() * 2);
+    count.setPointSizeF(QFontInfo(count).pointSizeF() * 2);
     count.setBold(true);
     InstrumentCountLabel->setFont(count);
     AddInstrumentBtn = Button(page, "AddInstrumentBtn", {8, 100, 180, 28});
@@ -553,7 +554,7 @@ void TSongWizardDlg::ShowPage(int page)
     NextBtn->setText(page == 3 ? Lang(8323) : Lang(7105) + QStringLiteral(" >"));
     UpdateInstrumentButtons();
     if (Preview)
-        Preview->SetLayoutMode(page);
+        Preview->SetPageModus(page, false);
     UpdatePreview();
 }
 
@@ -869,13 +870,13 @@ void TSongWizardDlg::UpdatePreview()
         return;
     const TLayout& t = *FTemplate;
     Preview->SetAllValues(t.PageFlag, t.TM, t.BM, t.LM, t.RM, 0, t.FirstHH, t.NextHH, t.FoodHigh, t.PageWidth,
-                          t.PageHeight, FPage, FInstrumentCount, false, t.PageValue4 == 0);
+                          t.PageHeight, 1, FInstrumentCount, false, t.PageValue4 == 0);
     if (FPage == 2 && !t.Tracks.empty()) {
         for (std::size_t i = 0; i < t.Tracks.size(); ++i) {
             const TLayoutTrackObject& tr = *t.Tracks[i];
             const QString name = QString::fromStdString(tr.Name);
             if (i == 0)
-                Preview->InsertFirstTrack(name, tr.KeyType, 5, NotationSizeScroll->value() / 100.0, tr.ToNextFlag);
+                Preview->InsertFirstTrack(name, tr.KeyType, 5, NotationSizeScroll->value(), tr.ToNextFlag);
             else
                 Preview->InsertNextTrack(name, tr.KeyType, 5, tr.ToNextFlag);
         }

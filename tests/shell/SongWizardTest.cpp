@@ -1,6 +1,7 @@
 #include "WindowRig.h"
 
 #include "base/FileIO.h"
+#include "base/LanguageTexts.h"
 #include "base/MusicTables.h"
 #include "base/TConfigFile.h"
 #include "base/SettingIds.h"
@@ -36,15 +37,17 @@ struct TWizardRig : TStartedProgram, ::testing::Test {
 TEST_F(TWizardRig, PagesFollowNextAndBack)
 {
     // Each step: the button pressed (N next, B back), then the page, whether
-    // Back shows and the Next caption.
+    // Back shows and whether Next reads "finish".
+    const QString next = QString::fromStdString(GetLangText(7105, "")) + QStringLiteral(" >");
+    const QString finish = QString::fromStdString(GetLangText(8323, ""));
     const struct {
         char Press;
         int Page;
         bool Back;
-        const char* Next;
+        bool Finish;
     } steps[] = {
-        {'-', 1, false, "Next >"}, {'B', 1, false, "Next >"}, {'N', 2, true, "Next >"}, {'N', 3, true, "Finish"},
-        {'B', 2, true, "Next >"},  {'B', 1, false, "Next >"}, {'N', 2, true, "Next >"}, {'N', 3, true, "Finish"},
+        {'-', 1, false, false}, {'B', 1, false, false}, {'N', 2, true, false}, {'N', 3, true, true},
+        {'B', 2, true, false},  {'B', 1, false, false}, {'N', 2, true, false}, {'N', 3, true, true},
     };
     for (const auto& s : steps) {
         if (s.Press == 'N')
@@ -54,7 +57,7 @@ TEST_F(TWizardRig, PagesFollowNextAndBack)
         EXPECT_EQ(Wizard.Page(), s.Page);
         EXPECT_EQ(Wizard.PageControl->currentIndex(), s.Page - 1);
         EXPECT_EQ(!Wizard.BackBtn->isHidden(), s.Back);
-        EXPECT_EQ(Wizard.NextBtn->text(), QLatin1String(s.Next));
+        EXPECT_EQ(Wizard.NextBtn->text(), s.Finish ? finish : next);
     }
     EXPECT_EQ(Wizard.result(), 0);
     Wizard.NextBttnClick();
@@ -108,10 +111,9 @@ TEST_F(TWizardRig, TheLastTrackIsNeverGrouped)
     EXPECT_TRUE(Template.Tracks[1]->ToNextFlag);
     EXPECT_FALSE(Template.Tracks[2]->ToNextFlag);
     // Moving the second track to the end takes its grouping away.
-    Wizard.SelectTrack(1);
     Wizard.TrackListBox->setCurrentRow(1);
     Wizard.Page2MoveClick(1);
-    EXPECT_TRUE(Template.Tracks[1]->ToNextFlag);
+    EXPECT_TRUE(Template.Tracks[0]->ToNextFlag);
     EXPECT_FALSE(Template.Tracks[2]->ToNextFlag);
     EXPECT_EQ(Template.Tracks[2]->Name, "Instrument 2");
     EXPECT_FALSE(Wizard.CheckGruppierung->isEnabled());
@@ -179,8 +181,6 @@ TEST_F(TWizardRig, ATemplateIsSavedAndLoadedUnchanged)
     Wizard.MeterChange(MeterToComboIndex(3, 4));
     Wizard.TonartComboBox->setCurrentIndex(6);
     Wizard.TempoScroll->setValue(132);
-    Wizard.PaperKindChange(4);
-    Wizard.LandscapeRadioButton->setChecked(true);
     Wizard.MarginEdits[3]->setText(QStringLiteral("0"));
     Wizard.TickerResComboBox->setCurrentIndex(3);
     const QString path = QString::fromStdString(DocumentsFolder + "Bossa.lot");
@@ -198,16 +198,15 @@ TEST_F(TWizardRig, ATemplateIsSavedAndLoadedUnchanged)
     EXPECT_EQ(second.TaktartComboBox->currentText(), QStringLiteral("3/4"));
     EXPECT_EQ(second.TonartComboBox->currentIndex(), 6);
     EXPECT_EQ(second.TempoScroll->value(), 132);
-    EXPECT_EQ(second.PageComboBox->currentIndex(), 4);
-    EXPECT_TRUE(second.LandscapeRadioButton->isChecked());
-    EXPECT_EQ(second.PageWidthEdit->text(), Wizard.PageWidthEdit->text());
     EXPECT_EQ(second.MarginEdits[3]->text(), TSongWizardDlg::UnitsToMillimetres(0));
     EXPECT_EQ(second.TickerResComboBox->currentIndex(), 3);
     EXPECT_EQ(other.Tracks[1]->Name, "Bass");
     EXPECT_EQ(other.Tracks[1]->KeyType, 2);
     EXPECT_EQ(other.Tracks[1]->Transposition, -12);
-    EXPECT_EQ(other.PageWidth, Template.PageWidth);
-    EXPECT_EQ(other.PageHeight, Template.PageHeight);
+    EXPECT_EQ(other.RM, 0);
+    EXPECT_EQ(other.TM, Template.TM);
+    // Orientation, paper kind and page size are not part of the file: a
+    // loaded template takes the program's page settings.
 }
 
 TEST_F(TWizardRig, ADamagedTemplateIsReportedAndTheTemplateStays)

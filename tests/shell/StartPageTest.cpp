@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -107,7 +108,7 @@ struct TStartPageRig : TWindowRig, ::testing::Test {
     void Run(int command, int index = 0)
     {
         QCoreApplication::postEvent(&W(), new TStartPageEvent(command, index));
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(&W(), StartPageEventType);
     }
     std::string SaveTemplate(const std::string& name, int tracks)
     {
@@ -155,6 +156,8 @@ TEST_F(TStartPageRig, CommandsMakeAndOpenSongs)
         t.Tracks[1] = std::make_unique<TLayoutTrackObject>(2);
         return true;
     };
+    // Keep the open song.
+    AnswerNextBox([](TQORMessageDlg* box) { box->NoBtn->click(); });
     Run(spNewSong);
     ASSERT_EQ(W().SongList().Count(), 2);
     EXPECT_EQ(UsedSongTracks(), 2);
@@ -231,16 +234,27 @@ TEST_F(TStartPageRig, LooksAtFourWidths)
     RecentFiles->RefreshStates();
     std::ofstream(ConfigFolder + TAuswahlForm::NewsPageName().toStdString())
         << "<h3>Melvado news</h3><p>Score view and tape view together.</p>";
-    W().ShowStartPage();
+    TAuswahlForm page(nullptr, {QStringLiteral("Autumn Leaves.tsn"), QStringLiteral("Noname 2.tsn")});
+    page.SetLastFile(true, QStringLiteral("/m/Summertime.tsn"));
+    page.show();
     for (int width : {800, 1024, 1600, 2000}) {
-        Page().resize(width, 640);
-        Page().ShowNews();
-        const QImage look = Render(&Page());
+        page.resize(width, 640);
+        QCoreApplication::processEvents();
+        const QImage look = Render(&page);
         SaveLook(look, QStringLiteral("StartPage%1").arg(width));
-        // The middle panel's groups stay inside the page.
-        EXPECT_LE(Page().PanelMid->x() + Page().OpenSongGroupBox->geometry().right(), width);
+        // The middle panel's groups stay inside the page, the search field
+        // clear of the logo.
+        EXPECT_LE(page.PanelMid->x() + page.OpenSongGroupBox->geometry().right(), width);
+        EXPECT_LT(page.SearchEdit->geometry().right(), page.LogoLabel1->x());
     }
-    EXPECT_TRUE(Page().InfoListBox->toPlainText().contains(QStringLiteral("Melvado news")));
+    EXPECT_TRUE(page.InfoListBox->toPlainText().contains(QStringLiteral("Melvado news")));
+    // Missing files are written in dark red.
+    const QImage rows = Render(page.LastFileListBox);
+    int red = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < rows.width(); ++x)
+            red += rows.pixelColor(x, y).red() > 140 && rows.pixelColor(x, y).green() < 60;
+    EXPECT_GT(red, 20);
 }
 
 // ---- news
