@@ -92,8 +92,7 @@ TEST(TerminationSignalsTest, SignalRunsTheEndOnTheGuiThread)
         EXPECT_TRUE(got.empty()); // nothing runs inside the handler
         QElapsedTimer t;
         t.start();
-        while (got.size() < 2 && t.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (got.size() < 2 && t.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_EQ(got, (std::vector<int>{SIGTERM, SIGINT}));
 }

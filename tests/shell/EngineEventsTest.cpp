@@ -39,8 +39,7 @@ void Drain(std::function<bool()> done)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 } // namespace

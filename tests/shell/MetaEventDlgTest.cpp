@@ -32,8 +32,7 @@ struct TDlgRig {
     explicit TDlgRig(std::initializer_list<const char*> names) : List(Library(names))
     {
         Dlg.AskName = [this](QString& name, int) {
-            if (Answers.empty())
-                return true; // take the proposal
+            if (Answers.empty()) return true; // take the proposal
             name = Answers.front();
             Answers.erase(Answers.begin());
             return true;
@@ -44,15 +43,13 @@ struct TDlgRig {
     std::vector<std::string> Names() const
     {
         std::vector<std::string> n;
-        for (int i = 0; i < List->Count(); ++i)
-            n.push_back((*List)[i]->Name);
+        for (int i = 0; i < List->Count(); ++i) n.push_back((*List)[i]->Name);
         return n;
     }
     std::vector<int> Values() const
     {
         std::vector<int> v;
-        for (int i = 0; i < Dlg.CurrentTemplate()->Infos.Count(); ++i)
-            v.push_back(Dlg.CurrentTemplate()->Infos[i]->Value);
+        for (int i = 0; i < Dlg.CurrentTemplate()->Infos.Count(); ++i) v.push_back(Dlg.CurrentTemplate()->Infos[i]->Value);
         return v;
     }
 };
@@ -68,8 +65,9 @@ TEST(MetaEventEditingTest, UniqueNamesLeaveTheRenamedTemplateOut)
         const char* Result;
     };
     const Case cases[] = {
-        {"Cue", -1, "Cue"},      {"TEXT", -1, "TEXT-1"},    {"Marker", -1, "Marker-2"},  {"Text", 0, "Text"},
-        {"Marker", 1, "Marker"}, {"Marker", 0, "Marker-2"}, {"marker-1", 2, "marker-1"},
+        {"Cue", -1, "Cue"},         {"TEXT", -1, "TEXT-1"},      {"Marker", -1, "Marker-2"},
+        {"Text", 0, "Text"},        {"Marker", 1, "Marker"},     {"Marker", 0, "Marker-2"},
+        {"marker-1", 2, "marker-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Entered);

@@ -26,8 +26,7 @@ bool WaitFor(QSignalSpy& spy, int ms = 3000)
 {
     QElapsedTimer t;
     t.start();
-    while (spy.isEmpty() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (spy.isEmpty() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return !spy.isEmpty();
 }
 

@@ -95,16 +95,9 @@ TEST(ToolbarLayoutTest, TempoDragMovesHalfTheDistanceWithinLimits)
         int Start, FromX, ToX, Tempo;
     };
     const Case cases[] = {
-        {120, 100, 100, 120},
-        {120, 100, 90, 115},
-        {120, 100, 110, 125},
-        {120, 100, 99, 120}, // -1 / 2 truncates toward
-                             // zero
-        {120, 100, 101, 120},
-        {120, 100, 97, 119},
-        {120, 500, 100, 30},
-        {120, 100, 500, 240},
-        {235, 0, 20, 240},
+        {120, 100, 100, 120}, {120, 100, 90, 115}, {120, 100, 110, 125}, {120, 100, 99, 120}, // -1 / 2 truncates toward
+                                                                                              // zero
+        {120, 100, 101, 120}, {120, 100, 97, 119}, {120, 500, 100, 30},  {120, 100, 500, 240}, {235, 0, 20, 240},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ToX);

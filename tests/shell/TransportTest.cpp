@@ -179,8 +179,7 @@ TEST(TransportTest, AutoSaveFollowsRealTimeWhateverTheInterval)
             r.T.AutoSave(); // restart the count at 0
             r.Host.AutoSaves = 0;
         }
-        while (r.Host.AutoSaves == 0 && r.Now < 2000000)
-            r.Tick();
+        while (r.Host.AutoSaves == 0 && r.Now < 2000000) r.Tick();
         EXPECT_GE(r.Now, c.FirstSaveBy);
         EXPECT_LT(r.Now, c.FirstSaveBy + r.T.Interval());
     }
@@ -191,8 +190,7 @@ TEST(TransportTest, NoAutoSaveWhilePlayingOrClosing)
     TRig r;
     r.T.SetAutoSaveIndex(0);
     r.Host.Song.Playing = true; // e.g. started by the engine's remote keys
-    for (int i = 0; i < 200; ++i)
-        r.Tick();
+    for (int i = 0; i < 200; ++i) r.Tick();
     EXPECT_EQ(r.Host.AutoSaves, 0);
     r.Host.Song.Playing = false;
     r.T.Closing = true;

@@ -23,20 +23,13 @@ TEST(UIStateTest, EnablesPerState)
     TUIContext openButHidden;
     openButHidden.SongsOpen = true;
     const Case cases[] = {
-        {"stopped, tape view", usStopped, songOpen, true, false, true, true, true, true, true, false, false, true, true,
-         true},
-        {"stopped, score view prints", usStopped, score, true, false, true, true, true, true, true, false, true, true,
-         true, true},
-        {"stopped, band song prints", usStopped, band, true, false, true, true, true, true, true, false, true, true,
-         true, true},
-        {"playing", usPlaying, songOpen, false, true, false, false, false, false, true, false, false, false, false,
-         false},
-        {"recording", usRecording, songOpen, false, true, false, false, false, false, true, false, false, false, false,
-         false},
-        {"no song, none open", usNoSong, none, false, false, false, false, true, true, false, true, false, true, true,
-         false},
-        {"no song, songs open", usNoSong, openButHidden, false, false, false, true, true, true, false, true, false,
-         true, true, false},
+        {"stopped, tape view", usStopped, songOpen, true, false, true, true, true, true, true, false, false, true, true, true},
+        {"stopped, score view prints", usStopped, score, true, false, true, true, true, true, true, false, true, true, true, true},
+        {"stopped, band song prints", usStopped, band, true, false, true, true, true, true, true, false, true, true, true, true},
+        {"playing", usPlaying, songOpen, false, true, false, false, false, false, true, false, false, false, false, false},
+        {"recording", usRecording, songOpen, false, true, false, false, false, false, true, false, false, false, false, false},
+        {"no song, none open", usNoSong, none, false, false, false, false, true, true, false, true, false, true, true, false},
+        {"no song, songs open", usNoSong, openButHidden, false, false, false, true, true, true, false, true, false, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
