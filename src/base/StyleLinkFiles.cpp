@@ -6,9 +6,14 @@ namespace {
 
 constexpr const char *ErrorEntryPrefix = "-error-";
 
+// The line without its first and last character (the brackets); the text
+// is UTF-8, so the last character may take several bytes.
 std::string SectionName(const std::string &line)
 {
-    return line.size() < 2 ? std::string() : line.substr(1, line.size() - 2);
+    std::size_t last = line.size() - 1;
+    while (last > 0 && (uint8_t(line[last]) & 0xC0) == 0x80)
+        --last;
+    return last < 1 ? std::string() : line.substr(1, last - 1);
 }
 
 } // namespace

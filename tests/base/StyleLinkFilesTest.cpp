@@ -43,6 +43,10 @@ TEST(StyleLinkFilesTest, ReadsGroupsLinksAndBrokenLinesByKind)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Shape(*ReadStyleLinkLines(Lines(text), c.Kind, "/docs/")), c.Expected);
+    // A group name loses its last character, however many bytes it takes.
+    EXPECT_EQ(Shape(*ReadStyleLinkLines(SplitLinkFileText(Bytes("[Caf\xe9]\r\n[Ab\xdd\r\n")),
+                                        TLinkFileKind::Styles, "/docs/")),
+              (V{"[Caf\xc3\xa9]", "[Ab]"}));
     // The first entry's broken line takes the documents folder.
     EXPECT_EQ(Shape(*ReadStyleLinkLines(Lines("[G]\nbroken\n"), TLinkFileKind::Styles, "/docs/")),
               (V{"[G]", "-error-broken>/docs/"}));
