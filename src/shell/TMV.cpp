@@ -242,6 +242,15 @@ void TMV::resizeEvent(QResizeEvent* e)
         FStartPage->setGeometry(FClientArea->rect());
 }
 
+// The first showing's size may come before the window is visible, so the
+// start page of a start without a file comes with the showing too.
+void TMV::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (FirstActivation && !StartWithFile && !FSongWindow && !FStartPage)
+        ShowStartPage();
+}
+
 void TMV::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
