@@ -364,6 +364,21 @@ constexpr TIntSetting ScanKind{1134, 0};                 // 0 song, 1 band song,
 // The map picker draws accordion layouts with the treble rows downwards.
 constexpr TBoolSetting LayoutPreviewUpright{1940, true};
 
+// The start page, the new-song wizard and the library menus.
+// The song templates' folder; default: DocumentsFolder + "Layout/"
+// (GetTemplateFolder).
+constexpr int32_t TemplateFolder = 1058;
+// The help-line layout the page view shows: its index in the library, -1
+// for none.
+constexpr TIntSetting HelpLineLayout{1307, -1};
+// The start page shortens long paths of the recent files.  The store keys
+// an entry by id and kind, so the integer kept under the same id by the
+// score options is a different entry.
+constexpr TBoolSetting ShortenRecentPaths{1230, false};
+constexpr TIntSetting RecentPathLimit{1029, 60}; // characters shown before shortening
+// The harmonica layout the wizard's harmonica clef offers first.
+constexpr TIntSetting WizardHarmonicaLayout{1316, 0};
+
 } // namespace Setting
 
 // The folder new songs are made in (setting 1068).
@@ -371,3 +386,12 @@ inline std::string GetSongFolder(TConfigFile &store) { return store.GetString(Se
 
 // The folder the file dialogs start in (setting 1057).
 inline std::string GetLastFolder(TConfigFile &store) { return store.GetString(Setting::LastFolder, DocumentsFolder); }
+
+// The song templates' folder (setting 1058), ending with "/".
+inline std::string GetTemplateFolder(TConfigFile &store)
+{
+    std::string folder = store.GetString(Setting::TemplateFolder, DocumentsFolder + "Layout/");
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}

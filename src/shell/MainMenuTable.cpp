@@ -36,6 +36,7 @@ constexpr TMenuItemDef Items[] = {
     // Favourites.
     {"FavoritenMenu", "zudenFavoritenhinzufgen", 1019, true, "zu den Favoriten hinzufügen", false},
     {"FavoritenMenu", "Favoritenverwalten", 1020, true, "Favoriten verwalten", false},
+    {"FavoritenMenu", nullptr, 0, false, nullptr, true}, // the favourites follow
     // Edit.
     {"BearbeitenMenu", "UndoMenu", 0, false, E, true},
     {"BearbeitenMenu", "RedoMenu", 0, false, E, true},
@@ -58,8 +59,10 @@ constexpr TMenuItemDef Items[] = {
     {"AnsichtMenu", "NotationsblattMenu", 1162, false, E, true, true},
     {"AnsichtMenu", nullptr, 0, false, nullptr, true},
     {"AnsichtMenu", "ViewMainMenuShowMargin", 1210, false, E, true, true},
-    {"AnsichtMenu", "ViewMainMenuShowHelpLine", 1211, false, E, false},
-    {"AnsichtMenu", "HelpLineSubNone", 1212, false, E, false, false, "ViewMainMenuShowHelpLine"},
+    {"AnsichtMenu", "ViewMainMenuShowHelpLine", 1211, false, E, true, true},
+    {"AnsichtMenu", "HelpLineSubNone", 1212, false, E, true, true, "ViewMainMenuShowHelpLine"},
+    // The help-line layouts follow "none".
+    {"AnsichtMenu", nullptr, 0, false, nullptr, true, false, "ViewMainMenuShowHelpLine"},
     {"AnsichtMenu", "HelpLineSubEditHelpLine", 1213, true, E, false, false, "ViewMainMenuShowHelpLine"},
     {"AnsichtMenu", "ViewMenuMainBttn", 1163, false, E, true, true},
     {"AnsichtMenu", "ViewMenuToolTop", 1164, false, E, false, true},

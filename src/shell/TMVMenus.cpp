@@ -12,6 +12,7 @@
 #include "shell/TMidiSession.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellPictures.h"
+#include "shell/TAuswahlForm.h"
 #include "shell/TSongForm.h"
 
 #include <QAction>
@@ -170,11 +171,7 @@ void TMV::ConnectCommands()
     connect(Button(tbTempo), &QAbstractButton::pressed, this, &TMV::TempoBttnMouseDown);
     onClick(tbClose, [this] { CloseBttnClick(); });
     onClick(tbStart, [this] { StartBttnClick(); });
-    onClick(tbNew, [this] {
-        ShowPosition(0);
-        NewSong(false);
-        BuildWindowMenu();
-    });
+    onClick(tbNew, [this] { NewSongClick(); });
     onClick(tbLoad, [this] { SongLadenClick(); });
     onClick(tbSave, [this] { SaveMenuClick(); });
     onClick(tbUndo, [this] {
@@ -199,11 +196,8 @@ void TMV::ConnectCommands()
         connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, slot);
     };
     onItem("Programmverlassen", [this] { close(); });
-    onItem("neuerSong", [this] {
-        ShowPosition(0);
-        NewSong(false);
-        BuildWindowMenu();
-    });
+    onItem("neuerSong", [this] { NewSongClick(); });
+    onItem("HelpLineSubNone", [this] { HelpLineSubNoneClick(); });
     onItem("Songschliessen", [this] { CloseBttnClick(); });
     onItem("LadenMenu", [this] { LadenMenuClick(); });
     onItem("SaveMenu", [this] { SaveMenuClick(); });
@@ -307,4 +301,6 @@ void TMV::LayoutToolbar(bool large)
     FMainPanel->setGeometry(0, 0, metrics.PanelWidth, layout.PanelHeight);
     if (central)
         FClientArea->setGeometry(0, layout.PanelHeight, central->width(), central->height() - layout.PanelHeight);
+    if (FStartPage)
+        FStartPage->setGeometry(FClientArea->rect());
 }
