@@ -93,9 +93,7 @@ void TMV::StartPageCommand(int command, int index)
 
 void TMV::StartPageLoad()
 {
-    // The file browser takes this over when it lands.
-    ShowPosition(0);
-    LadenMenuClick();
+    SongLadenClick();
 }
 
 void TMV::NewSongClick()

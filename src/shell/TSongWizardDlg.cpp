@@ -51,8 +51,6 @@ constexpr double UnitsPerMillimetre = 600.0 / 25.4;
 constexpr int FreeWidthMm = 210;
 constexpr int FreeHeightMm = 297;
 constexpr int TransposeRange = 24;
-constexpr int HarmonicaClefButton = 13;
-constexpr int DrumMapClefButton = 9;
 
 struct TPaper {
     int Width, Height;

@@ -36,6 +36,9 @@ class TSongWizardDlg : public QDialog {
 public:
     static constexpr int MaxInstruments = 48;
     static constexpr int ClefCount = 13;
+    // The clef buttons whose choice opens the map picker.
+    static constexpr int DrumMapClefButton = 9;
+    static constexpr int HarmonicaClefButton = 13;
     static constexpr int PaperKindCount = 6;
     static constexpr int BandSongCount = 6;
 
