@@ -698,6 +698,7 @@ int TMidiEngine::EnginePrepareRecording(std::shared_ptr<const TPlaySchedule> sch
     FRecCtrls.clear();
     FRecOther.clear();
     FRecOtherBytes = 0;
+    FRecordCut = false;
     FRecOpenNotes.fill(0);
     return 0;
 }
@@ -930,6 +931,12 @@ std::vector<TRecordedOther> TMidiEngine::EngineFetchRecordedOther()
     return FRecOther;
 }
 
+bool TMidiEngine::EngineRecordingWasCut()
+{
+    std::lock_guard g(FLock);
+    return FRecordCut;
+}
+
 void TMidiEngine::EngineFreeRecordBuffers()
 {
     std::lock_guard g(FLock);
@@ -950,9 +957,12 @@ void TMidiEngine::RecordInput(const uint8_t* d, size_t n, int64_t now)
     r.Tick = int32_t(int64_t(tick) - FRecordBase);
     uint8_t kind = d[0] & 0xF0;
     if (d[0] >= 0xF0) {
-        if (inRange && FRecOther.size() < MaxRecordedRecords && FRecOtherBytes + n <= MaxRecordedOtherBytes) {
+        if (!inRange) return;
+        if (FRecOther.size() < MaxRecordedRecords && FRecOtherBytes + n <= MaxRecordedOtherBytes) {
             FRecOther.push_back({r.Tick, std::vector<uint8_t>(d, d + n)});
             FRecOtherBytes += n;
+        } else {
+            FRecordCut = true;
         }
         return;
     }
@@ -961,18 +971,24 @@ void TMidiEngine::RecordInput(const uint8_t* d, size_t n, int64_t now)
         uint8_t& open = FRecOpenNotes[size_t((d[0] & 0x0F) * 128 + (d[1] & 0x7F))];
         bool full = FRecNotes.size() / RecordedRecordSize >= MaxRecordedRecords;
         if (IsNoteOn(d, n)) {
-            if (!inRange || full) return;
+            if (!inRange) return;
+            if (full) {
+                FRecordCut = true;
+                return;
+            }
             AppendRecordBytes(FRecNotes, r);
             if (open < 255) ++open;
         } else if (open > 0) {
             // The end of a recorded note is kept even past the punch-out.
-            if (!full) AppendRecordBytes(FRecNotes, r);
+            if (full) FRecordCut = true;
+            else AppendRecordBytes(FRecNotes, r);
             --open;
         }
         return;
     }
-    if (inRange && FRecCtrls.size() / RecordedRecordSize < MaxRecordedRecords)
-        AppendRecordBytes(FRecCtrls, r);
+    if (!inRange) return;
+    if (FRecCtrls.size() / RecordedRecordSize < MaxRecordedRecords) AppendRecordBytes(FRecCtrls, r);
+    else FRecordCut = true;
 }
 
 void TMidiEngine::OnInput(int port, const uint8_t* d, size_t n)

@@ -131,14 +131,15 @@ TEST(Recording, RefusedWithoutAnInputPort)
     EXPECT_FALSE(rig.Engine->EngineIsPlaying());
 }
 
-TEST(Recording, FloodIsCappedBelow65536Records)
+TEST(Recording, MoreThan65535RecordsAreKeptAndNothingIsCut)
 {
     TEngineRig rig;
     ASSERT_EQ(rig.Engine->EnginePrepareRecording(EmptySchedule(0)), 0);
     rig.Engine->EngineStartRecording();
     for (int i = 0; i < 70000; ++i) rig.Ports->Inject(0, Bytes({0xB0, 1, uint8_t(i & 0x7F)}));
     rig.Engine->EngineStop();
-    EXPECT_EQ(rig.Engine->EngineFetchRecordedControllers().size(), 65535u * 8);
+    EXPECT_EQ(rig.Engine->EngineFetchRecordedControllers().size(), 70000u * 8);
+    EXPECT_FALSE(rig.Engine->EngineRecordingWasCut());
 }
 
 TEST(Metronome, CountInBarsBeforeRecording)
