@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::size_t PackedRecordSize = 8;
 constexpr uint8_t NoteOff = 0x80;
-constexpr uint8_t NoteOn = 0x90;
 constexpr uint8_t ControlChange = 0xB0;
 constexpr uint8_t ProgramChange = 0xC0;
 constexpr uint8_t FirstSystemStatus = 0xF0;

@@ -2,6 +2,7 @@
 // undo step, then the other windows are refreshed.
 #include "shell/TSongForm.h"
 
+#include "actions/ActionCodes.h"
 #include "actions/ControllerActions.h"
 #include "actions/NoteActions.h"
 #include "actions/PartActions.h"
@@ -15,6 +16,8 @@
 #include "shell/TTapeForm.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
+
+#include <algorithm>
 
 namespace {
 
