@@ -64,7 +64,8 @@ TTakeBuffers MakeTake()
     for (const TRec &r : notes)
         Append(b.Notes, r.Status, r.D1, r.D2, r.Tick);
     for (int i = 0; i < TakeControllers; ++i)
-        Append(b.Controllers, 0xB0, uint8_t(1 + i % 4), uint8_t(rng() % 128), int32_t(int64_t(i) * span / TakeControllers));
+        Append(b.Controllers, 0xB0, uint8_t(1 + i % 4), uint8_t(rng() % 128),
+               int32_t(int64_t(i) * span / TakeControllers));
     return b;
 }
 

@@ -24,6 +24,7 @@ constexpr uint8_t DataLimit = 0x80;
 constexpr uint8_t DefaultVolumeController = 7;
 constexpr int SplitStaffKind = 1;
 constexpr int32_t LowerVoiceLayoutPart = 0;
+constexpr int32_t TrackSettingsText = 13271;
 
 bool IsNoteStatus(uint8_t status) { return status >= NoteOff && status < 0xA0; }
 bool IsControllerStatus(uint8_t status) { return status >= 0xA0 && status < FirstSystemStatus; }
@@ -140,10 +141,12 @@ void TRecordedTake::Prepare(const TTapeSong &song, int32_t punchIn, const TTakeO
     const TTaktArtListe &meters = *song.TaktArtList;
     int32_t lastBar = 1, lastBarStart = 0;
     meters.TickToBarStart(FLast, lastBar, lastBarStart);
-    FEndBar = lastBar + 1;
-    FEndTick = meters.BarToTick(FEndBar);
-    FStartBar = 1;
-    FStartTick = meters.RoundTickToGrid(FFirst, false, FStartBar);
+    // The meters count bars from 1.
+    FEndTick = meters.BarToTick(lastBar + 1);
+    FEndBar = lastBar;
+    int32_t startBar = 1;
+    FStartTick = meters.RoundTickToGrid(FFirst, false, startBar);
+    FStartBar = startBar - 1;
 
     FNotes->NormalizeNoteStatus();
     if (!FMultiChannel)
@@ -151,8 +154,8 @@ void TRecordedTake::Prepare(const TTapeSong &song, int32_t punchIn, const TTakeO
     // One channel is taken: the notes (all on channel 1 by now) and the
     // controllers of that channel, their status without the channel.
     int lowest = 16;
-    for (const TMidiCounter &entry : FNotes->Empty() ? static_cast<TMidiCounterColl &>(*FCtrls)
-                                                     : static_cast<TMidiCounterColl &>(*FNotes))
+    for (const TMidiCounter &entry :
+         FNotes->Empty() ? static_cast<TMidiCounterColl &>(*FCtrls) : static_cast<TMidiCounterColl &>(*FNotes))
         for (const TMidiMsg &m : entry.Messages)
             lowest = std::min(lowest, int(m.Status & 0x0F));
     FChannel = lowest < 16 ? lowest : 0;
@@ -200,7 +203,8 @@ void TRecordedTake::SetUpTrack(TUndoBasisObject &step, TTapeSong &song, int trac
     TTrackHeader *track = song.Track(trackNr);
     if (!track)
         return;
-    AddTrackHeaderUndo(&step, song, trackNr);
+    // The whole header: the volumes and the instrument change too.
+    AddFullTrackHeaderUndo(step, TrackSettingsText, song, trackNr);
     const uint8_t volume =
         library ? track->ControllerNumberByName(*library, "Volume", DefaultVolumeController) : DefaultVolumeController;
     const TMidiMsg *volumeEvent = nullptr;

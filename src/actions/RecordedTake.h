@@ -62,7 +62,8 @@ public:
     int32_t FirstTick() const { return FFirst; }
     int32_t LastTick() const { return FLast; }
     // The bar-rounded start (S) with its bar, and the start of the bar after
-    // the last event's bar (E) with that bar (bars counted from 1).
+    // the last event's bar (E) with that bar; bars counted from 0 as parts
+    // count them.
     int32_t StartTick() const { return FStartTick; }
     int32_t StartBar() const { return FStartBar; }
     int32_t EndTick() const { return FEndTick; }

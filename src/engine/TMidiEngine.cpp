@@ -415,6 +415,17 @@ void TMidiEngine::FinishRecording()
 {
     if (!FRecording) return;
     FRecording = false;
+    // Keys still held when the recording ends get their note-off there, so
+    // that the take keeps them as notes.
+    const int32_t end = FState == Running ? std::max(TickNow(FClock->NowNs()), FStartTick) : FStopTick;
+    for (size_t i = 0; i < FRecOpenNotes.size(); ++i)
+        for (; FRecOpenNotes[i] > 0; --FRecOpenNotes[i]) {
+            TRecordedRecord r;
+            r.Status = uint8_t(0x80 | (i / 128));
+            r.Data1 = uint8_t(i % 128);
+            r.Tick = int32_t(int64_t(end) - FRecordBase);
+            if (FRecNotes.size() / RecordedRecordSize < MaxRecordedRecords) AppendRecordBytes(FRecNotes, r);
+        }
     FReports.push_back({EN_RecordingDone, 0});
 }
 

@@ -152,7 +152,7 @@ void TSongForm::SetTrackCtrlValue(TUndoBasisObject& step, int trackNr, int value
         DoControllerInsertAndSend(step, song, trackNr, newValue, -1, controller, ControlChangeStatus,
                                   eventTick - part->PartStart, -1, part);
     } else if (!inPart && controller == volume) {
-        AddTrackHeaderUndo(&step, song, trackNr);
+        AddFullTrackHeaderUndo(step, TrackControllerStepText, song, trackNr);
         if (library)
             track->SetVolumeAndSend(*library, position, newValue, false);
         else

@@ -82,10 +82,9 @@ TPart* TSongForm::FindTakeTarget(TUndoBasisObject& step, const TRecordedTake& ta
                                         trackNr, part))
             FTapeView->StoreKeyEditorPaneState();
     } else if (FScoreView) {
-        // The score view counts bars from 0.
         TRecordTarget target;
-        if (FScoreView->FindRecordTarget(step, song, take.EndBar() - 1, take.StartBar() - 1, take.EndTick(),
-                                         take.StartTick(), RecordStartTrack, target)) {
+        if (FScoreView->FindRecordTarget(step, song, take.EndBar(), take.StartBar(), take.EndTick(), take.StartTick(),
+                                         RecordStartTrack, target)) {
             trackNr = target.TrackNr;
             part = target.Part;
         }

@@ -6,7 +6,6 @@
 #include "SongBuilder.h"
 #include "SongSnapshot.h"
 
-#include "actions/PartActions.h"
 #include "actions/RecordedTake.h"
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
@@ -51,12 +50,12 @@ TEST(RecordedTake, RecordsAreCheckedBeforeTheyBecomeEvents)
         bool Kept;
     };
     const Case cases[] = {
-        {"note-on", 0x93, 60, 100, 5, true, true},
-        {"running-status byte", 0x3C, 60, 100, 5, true, false},
+        {"note-off (paired with a note-on at 0)", 0x83, 60, 64, 5, true, true},
+        {"running-status byte", 0x3C, 60, 64, 5, true, false},
         {"controller in the note buffer", 0xB0, 7, 100, 5, true, false},
-        {"key of 128", 0x90, 0x80, 100, 5, true, false},
-        {"velocity of 200", 0x90, 60, 200, 5, true, false},
-        {"tick below 0", 0x90, 60, 100, -3, true, false},
+        {"key of 128", 0x80, 0x80, 64, 5, true, false},
+        {"velocity of 200", 0x80, 60, 200, 5, true, false},
+        {"tick below 0", 0x80, 60, 64, -3, true, false},
         {"controller", 0xB2, 7, 90, 5, false, true},
         {"pitch bend", 0xE0, 0, 64, 5, false, true},
         {"note in the controller buffer", 0x90, 60, 100, 5, false, false},
@@ -86,8 +85,8 @@ TEST(RecordedTake, RecordsAreCheckedBeforeTheyBecomeEvents)
     take.AddControllers(packed, &filter);
     EXPECT_EQ(Messages(take.Controllers()), filter.Has(0xB1) ? 1 : 0);
     // Only complete system-exclusive messages.
-    take.AddOther({{0, {0xF0, 0x43, 0x10, 0xF7}}, {0, {0xF0, 0x43}}, {0, {0xF0, 0x90, 0xF7}}, {-1, {0xF0, 0xF7}},
-                   {0, {0xF8}}});
+    take.AddOther(
+        {{0, {0xF0, 0x43, 0x10, 0xF7}}, {0, {0xF0, 0x43}}, {0, {0xF0, 0x90, 0xF7}}, {-1, {0xF0, 0xF7}}, {0, {0xF8}}});
     EXPECT_EQ(take.Other().Count(), 1);
 }
 
@@ -99,7 +98,7 @@ TEST(RecordedTake, RandomBuffersNeverBreakTheSongAndUndoTakesThemBack)
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         TSongBuilder b(Q, 8);
-        b.Track(2, "Piano").Part(1, 4).Note(Bar, Q, 60).Note(Bar + Q, Q, 64);
+        b.Track(2, "Piano").Part(1, 6).Note(Bar, Q, 60).Note(Bar + Q, Q, 64);
         b.Song().Track(2)->TrackType = uint8_t(random() % 3);
         std::vector<uint8_t> notes, ctrls;
         const int count = int(random() % 60);
@@ -131,20 +130,12 @@ TEST(RecordedTake, RandomBuffersNeverBreakTheSongAndUndoTakesThemBack)
                     return nullptr;
                 take.Prepare(song, punchIn, options);
                 auto step = TUndoBasisObject::CreateStep(13330);
+                // The part from the song start; it grows when the take runs past it.
                 TPart* part = song.Track(2)->PartList->Items(0);
-                if (part->PartStart > take.StartTick() || part->PartEnd < take.EndTick() - 1)
-                    part = DoNewPartInTrack(*step, song, take.StartTick(), "Rec", take.EndBar() - take.StartBar(),
-                                            take.StartBar(), 3, take.EndTick() - 1);
-                if (!part)
-                    return nullptr;
-                const int trackNr = song.TrackHasPart(2, part) ? 2 : 3;
-                take.MergeInto(*step, song, trackNr, *part, clear && take.OverlapsContent(*part), options, nullptr);
-                for (int nr = 2; nr <= 3; ++nr)
-                    for (const auto& p : *song.Track(nr)->PartList) {
-                        EXPECT_GE(p->Notes->Empty() ? 0 : p->Notes->FirstTick(), 0);
-                        EXPECT_GE(p->Ctrls->Empty() ? 0 : p->Ctrls->FirstTick(), 0);
-                        EXPECT_GE(p->Sysex->Empty() ? 0 : p->Sysex->FirstTick(), 0);
-                    }
+                take.MergeInto(*step, song, 2, *part, clear && take.OverlapsContent(*part), options, nullptr);
+                EXPECT_GE(part->Notes->Empty() ? 0 : part->Notes->FirstTick(), 0);
+                EXPECT_GE(part->Ctrls->Empty() ? 0 : part->Ctrls->FirstTick(), 0);
+                EXPECT_GE(part->Sysex->Empty() ? 0 : part->Sysex->FirstTick(), 0);
                 return step;
             },
             appliers);

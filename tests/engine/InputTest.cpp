@@ -119,8 +119,12 @@ TEST(Recording, PunchRangeKeepsTheEndOfARecordedNoteAndStopsAtTheEnd)
     EXPECT_EQ(rig.Log.Count(EN_RecordingDone), 1);
     EXPECT_FALSE(rig.Engine->EngineIsPlaying());
     auto notes = rig.Engine->EngineFetchRecordedNotes();
-    ASSERT_EQ(notes.size(), 8u);
+    // The key still held at the end gets its note-off there.
+    ASSERT_EQ(notes.size(), 16u);
     EXPECT_EQ(RecordAt(notes, 0).Tick, 150);
+    EXPECT_EQ(RecordAt(notes, 1).Status, 0x80);
+    EXPECT_EQ(RecordAt(notes, 1).Data1, 60);
+    EXPECT_GE(RecordAt(notes, 1).Tick, 191);
 }
 
 TEST(Recording, RefusedWithoutAnInputPort)

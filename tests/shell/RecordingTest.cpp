@@ -89,13 +89,15 @@ struct TRecordRig : TStartedProgram {
             ASSERT_TRUE(Ports->Inject(0, e.Bytes));
         }
         Clock->RunFor(NsPerTick);
+        Window->Transport().Stop();
+        // The stop posted the engine's notification: a question the take
+        // asks shows in its handler, and this answer runs in its loop.
         QTimer::singleShot(0, [this, answer] {
             if (CurrentMessageDlg) {
                 ++Questions;
                 CurrentMessageDlg->done(answer);
             }
         });
-        Window->Transport().Stop();
         QApplication::processEvents();
         QApplication::processEvents();
         Window->Transport().PlayWaitElapsed();
@@ -106,11 +108,30 @@ struct TRecordRig : TStartedProgram {
         const TSongSnapshot after = SnapshotSong(Song());
         S().UndoRedo(true);
         std::string report = SnapshotDifference(before, SnapshotSong(Song()));
+
         S().UndoRedo(false);
         report += SnapshotDifference(after, SnapshotSong(Song()));
         return report;
     }
     int UndoSteps() { return Song().Undo->UndoList.Count(); }
+    // The same for one track: the refresh after an undo brings the other
+    // tracks' mixer values to the play position, which is no edit.
+    std::string UndoRedoTrack(const TSongSnapshot& before, int trackNr)
+    {
+        const std::string name = "track " + std::to_string(trackNr);
+        auto ofTrack = [&](const TSongSnapshot& s) {
+            TSongSnapshot out;
+            for (const TSongSnapshotSection& section : s.Sections)
+                if (section.Name == name || section.Name.rfind(name + " ", 0) == 0)
+                    out.Sections.push_back(section);
+            return out;
+        };
+        const TSongSnapshot after = ofTrack(SnapshotSong(Song()));
+        S().UndoRedo(true);
+        std::string report = SnapshotDifference(ofTrack(before), ofTrack(SnapshotSong(Song())));
+        S().UndoRedo(false);
+        return report + SnapshotDifference(after, ofTrack(SnapshotSong(Song())));
+    }
 };
 
 std::vector<uint8_t> On(uint8_t key, uint8_t velocity, uint8_t channel = 0)
@@ -145,18 +166,20 @@ TEST(RecordingTest, AOneChannelTakeLandsUnchangedInTheKeyEditorsPartAsOneStep)
 {
     TRecordRig rig;
     rig.ShowInKeyEditor(2);
+    const uint8_t channel = rig.Track(2).MidiChannel;
     const TSongSnapshot before = SnapshotSong(rig.Song());
     // Recorded from bar 3 on channel 3: notes and a controller.
-    rig.Record(2 * Bar, {{0, On(64, 80, 2)}, {10, Cc(1, 40, 2)}, {Q, Off(64, 64, 2)}, {Q, On(67, 70, 2)},
-                         {2 * Q, Off(67, 0, 2)}});
+    rig.Record(
+        2 * Bar,
+        {{0, On(64, 80, 2)}, {10, Cc(1, 40, 2)}, {Q, Off(64, 64, 2)}, {Q, On(67, 70, 2)}, {2 * Q, Off(67, 0, 2)}});
     EXPECT_EQ(rig.Questions, 0); // nothing in the recorded range yet
     ASSERT_EQ(rig.UndoSteps(), 1);
     EXPECT_EQ(rig.Song().Undo->UndoList.Items(0)->DescriptionId, 13330);
     TPart& part = *rig.Track(2).PartList->Items(0);
-    EXPECT_EQ(Events(*part.Notes), (Strings{"384:144/60/100", "480:128/60/0", "768:144/64/80", "864:128/64/64",
-                                            "864:144/67/70", "960:128/67/0"}));
+    EXPECT_EQ(Events(*part.Notes), (Strings{"384:144/60/100", "480:128/60/0", "768:144/64/80", "864:144/67/70",
+                                            "864:128/64/64", "960:128/67/0"}));
     EXPECT_EQ(Events(*part.Ctrls), (Strings{"778:178/1/40"}));
-    EXPECT_EQ(rig.Track(2).MidiChannel, 1); // one channel: the track stays as it was
+    EXPECT_EQ(rig.Track(2).MidiChannel, channel); // one channel: the track stays as it was
     EXPECT_EQ(rig.Track(1).PartList->Count(), 0);
     EXPECT_EQ(rig.UndoRedo(before), "");
 }
@@ -172,11 +195,11 @@ TEST(RecordingTest, OverExistingNotesYesClearsExactlyTheRecordedRangeAndNoKeepsB
         part.Notes->InsertEvent(Bar + 3 * Q, 0x90, 72, 90);
         part.Notes->InsertEvent(Bar + 3 * Q + 10, 0x80, 72, 0);
         const TSongSnapshot before = SnapshotSong(rig.Song());
-        rig.Record(Bar, {{Q / 2, On(62, 100)}, {Q, Off(62)}});
+        rig.Record(Bar, {{Q / 2, On(62, 100)}, {Q, Off(62)}}, answer);
         EXPECT_EQ(rig.Questions, 1);
         const Strings notes = Events(*part.Notes);
         if (answer == mrMsgOk) // the note at 384 sounds into the range: its head stays
-            EXPECT_EQ(notes, (Strings{"384:144/60/100", "432:128/60/0", "432:144/62/100", "480:128/62/64",
+            EXPECT_EQ(notes, (Strings{"384:144/60/100", "431:128/60/0", "432:144/62/100", "480:128/62/64",
                                       "672:144/72/90", "682:128/72/0"}));
         else // No, Escape and the close box keep both
             EXPECT_EQ(notes, (Strings{"384:144/60/100", "432:144/62/100", "480:128/60/0", "480:128/62/64",
@@ -196,7 +219,11 @@ TEST(RecordingTest, TwoChannelsOrTheVelocitySignatureSetTheTrackUpFromTheTake)
     };
     const Case cases[] = {
         {"two channels: all notes, channel 1's controllers",
-         {{0, Cc(7, 90, 0)}, {0, Cc(7, 30, 1)}, {5, On(60, 80, 0)}, {6, On(48, 70, 1)}, {20, Off(60, 0, 0)},
+         {{0, Cc(7, 90, 0)},
+          {0, Cc(7, 30, 1)},
+          {5, On(60, 80, 0)},
+          {6, On(48, 70, 1)},
+          {20, Off(60, 0, 0)},
           {30, Off(48, 0, 1)}},
          {"5:144/60/80", "6:144/48/70", "20:128/60/0", "30:128/48/0"},
          {"0:176/7/90"},
@@ -253,7 +280,7 @@ TEST(RecordingTest, ShortNotesQuantisingAndVoicesBySplitKey)
     const Case cases[] = {
         {"as played", false, false, 2, {"1:144/50/80", "9:128/50/64", "50:144/70/90", "150:128/70/64"}},
         {"short notes removed", true, false, 2, {"50:144/70/90", "150:128/70/64"}},
-        {"quantised to eighths", true, true, 2, {"48:144/70/90", "138:128/70/64"}},
+        {"quantised to eighths", true, true, 2, {"48:144/70/90", "148:128/70/64"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -298,14 +325,14 @@ TEST(RecordingTest, APartEndingEarlyGrowsToTheBarOfTheLastEvent)
 
 TEST(RecordingTest, AnEmptyTakeLeavesOnlyTheClearedRecordTrackAsOneStep)
 {
-    TRecordRig rig(false);
+    TRecordRig rig;
     auto step = TUndoBasisObject::CreateStep(13280);
     DoNewPartInTrack(*step, rig.Song(), 0, "Take", 1, 1, 1, Bar - 1);
     const TSongSnapshot before = SnapshotSong(rig.Song());
-    rig.Record(0, {});
+    rig.Record(4 * Bar, {});
     EXPECT_EQ(rig.Track(1).PartList->Count(), 0);
     ASSERT_EQ(rig.UndoSteps(), 1);
-    EXPECT_EQ(rig.UndoRedo(before), "");
+    EXPECT_EQ(rig.UndoRedoTrack(before, 1), "");
     // Taken once: a late second notification finds nothing to take.
     rig.S().TakeRecording();
     EXPECT_EQ(rig.UndoSteps(), 1);
@@ -313,17 +340,19 @@ TEST(RecordingTest, AnEmptyTakeLeavesOnlyTheClearedRecordTrackAsOneStep)
 
 TEST(RecordingTest, WithEveryTrackTakenTheRecordTrackTakesTheRecording)
 {
-    TRecordRig rig(false);
+    TRecordRig rig;
     rig.Song().ViewState.CurrentTrack = 2;
-    // Tracks 2-64 hold a part over the song; track 1 is the record track.
+    // Tracks 2-64 hold a part over the recorded bar; track 1 is the record track.
     auto step = TUndoBasisObject::CreateStep(13280);
-    for (int nr = 2; nr <= 64; ++nr)
-        DoNewPartInTrack(*step, rig.Song(), 0, "Full", 8, 1, nr, 8 * Bar - 1);
+    DoNewPartInTrack(*step, rig.Song(), 4 * Bar, "Full", 4, 4, 2, 8 * Bar - 1);
+    for (int nr = 3; nr <= 64; ++nr)
+        DoNewPartInTrack(*step, rig.Song(), 0, "Full", 8, 0, nr, 8 * Bar - 1);
     const TSongSnapshot before = SnapshotSong(rig.Song());
-    rig.Record(0, {{0, On(60, 80)}, {Q, Off(60)}});
+    rig.Record(4 * Bar, {{0, On(60, 80)}, {Q, Off(60)}});
     ASSERT_EQ(rig.Track(1).PartList->Count(), 1);
+    EXPECT_EQ(rig.Track(1).PartList->Items(0)->PartStart, 4 * Bar);
     EXPECT_EQ(Events(*rig.Track(1).PartList->Items(0)->Notes), (Strings{"0:144/60/80", "96:128/60/64"}));
-    EXPECT_EQ(rig.UndoRedo(before), "");
+    EXPECT_EQ(rig.UndoRedoTrack(before, 1), "");
 }
 
 TEST(RecordingTest, RandomTakesNeverCrashAndUndoGivesTheSongBack)

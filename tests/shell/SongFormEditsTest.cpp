@@ -51,9 +51,9 @@ struct TEditRig : TWindowRig {
     }
     void ClearCalls()
     {
-        for (TTapeWindow* w : {static_cast<TTapeWindow*>(Tape().Arrangement()),
-                               static_cast<TTapeWindow*>(Tape().EventList()),
-                               static_cast<TTapeWindow*>(Tape().KeyEditor())})
+        for (TTapeWindow* w :
+             {static_cast<TTapeWindow*>(Tape().Arrangement()), static_cast<TTapeWindow*>(Tape().EventList()),
+              static_cast<TTapeWindow*>(Tape().KeyEditor())})
             if (auto* frame = w ? dynamic_cast<TTapePlaceholderFrame*>(w->Widget()) : nullptr)
                 frame->Calls.clear();
     }
