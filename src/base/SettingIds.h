@@ -282,6 +282,20 @@ constexpr TIntSetting ThruChannel{7043, 0};
 constexpr TIntSetting ThruGain{7044, 0};
 constexpr TBoolSetting ThruOn{7045, true};
 
+// Taking a recording: latency compensation, quantising (the options in the
+// quantiser's terms) and short-note removal.  No dialog writes them yet.
+constexpr TBoolSetting RecordLatencyOn{7050, false};
+constexpr TIntSetting RecordLatencyMs{7051, 0};
+constexpr TBoolSetting RecordQuantize{7053, false};
+constexpr TBoolSetting RecordQuantizeLengths{7054, false};
+constexpr TBoolSetting RecordQuantizeStaccato{7055, false};
+constexpr TBoolSetting RecordQuantizeAutoTriplets{7056, false};
+constexpr TIntSetting RecordQuantizeGrid{7057, 0};
+constexpr TIntSetting RecordQuantizeFineLengths{7058, 1};
+constexpr TBoolSetting RecordQuantizeCloseGaps{7059, true};
+constexpr TBoolSetting RecordRemoveShortNotes{7060, false};
+constexpr TIntSetting RecordShortNoteValue{7061, 0}; // 0: shorter than a 32nd, else a 64th
+
 // Remote-control notes: the key of each transport or step command.
 constexpr TIntSetting RemoteKeyPlay{7080, 95};
 constexpr TIntSetting RemoteKeyContinue{7081, 93};

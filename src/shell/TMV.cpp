@@ -320,6 +320,8 @@ void TMV::EngineNotify(int code, int32_t value)
         break;
     case enRecordingEnd:
         // The song window takes the recording before the buffers go.
+        if (FSongWindow)
+            FSongWindow->TakeRecording();
         FSession->Engine().EngineFreeRecordBuffers();
         FTransport.ReturnToIdle();
         break;

@@ -39,7 +39,7 @@ constexpr TButtonDef Buttons[] = {
     {tbShowPrint, "ShowPrintBttn", "PRINT", true},
     {tbUndo, "UndoBttn", "UNDO", true},
     {tbRedo, "RedoBttn", "REDO", true},
-    {tbRecord, "RecordBttn", "RECORD", false},
+    {tbRecord, "RecordBttn", "RECORD", true},
     {tbStop, "StopBttn", "STOP", true},
     {tbPlay, "PlayBttn", "PLAY", true},
     {tbContinue, "ContinueBttn", "CONTINUE", true},

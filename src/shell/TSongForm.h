@@ -24,6 +24,8 @@ class TMV;
 class TQOR_Canvas;
 struct TPrintPageSetup;
 class TMidiEngine;
+class TPart;
+class TRecordedTake;
 class TScoreForm;
 class TTapeForm;
 class TTapeSong;
@@ -100,6 +102,11 @@ public:
     // The step the recording start made (the cleared record track); the
     // taking of the recording completes it.
     TUndoBasisObject* PendingRecordStep() const { return FRecordStep.get(); }
+    // Engine notification 110: the recorded events go into a part of the
+    // song as one undo step together with the cleared record track.  Runs
+    // once per recording; a second call finds nothing to take.
+    void TakeRecording();
+    bool RecordingToTake() const { return FTakePending; }
 
     // TSongTransport.
     bool HasSong() const override { return FSong != nullptr; }
@@ -150,6 +157,17 @@ public:
     // The track takes the instrument (device, family, member) as one undo step.
     void SetTrackInstrument(int trackNr, const ResolvedInstrument& instrument) override;
     void RecordTrackForUndo(TUndoBasisObject& step, int trackNr) override;
+    // Edits of the editors with undo.
+    void EditTrackEvents(int editorKind, int kind, TTapeSong* song, TPart* part, int trackNr,
+                         std::unique_ptr<TNoteEditList> notes) override;
+    void ReplaceTrackEvents(int editorKind, TTapeSong* song, TPart* part, int trackNr,
+                            std::unique_ptr<TNoteEditList> removed, std::unique_ptr<TNoteEditList> inserted) override;
+    void EditControllerList(int editorKind, int operation, TTapeSong* song, TPart* part, int trackNr,
+                            const std::vector<TCtrlMsg>& list, bool matchNumber) override;
+    void DoSysexEdit(int operation, int editorKind, int32_t index, const TSysexCounter& event, TPart* part,
+                     int trackNr) override;
+    void SetTrackCtrlValue(TUndoBasisObject& step, int trackNr, int value, int controller) override;
+    void SplitSelectedPartsAt(int32_t tick) override;
     bool StepInputOn() const override { return StepInput; }
     void ContinuePlay() override { ContinueClick(); }
     TMidiEngine* Engine() const override;
@@ -223,4 +241,15 @@ private:
     TScoreForm* FScoreView = nullptr;
     TSongScheduleBuilder FSchedule;
     std::unique_ptr<TUndoBasisObject> FRecordStep;
+    // A recording ran and is not yet taken into the song.
+    bool FTakePending = false;
+    // The part a take goes into, made or found with undo in the step: the
+    // views' finders first, then the emptied record track.
+    TPart* FindTakeTarget(TUndoBasisObject& step, const TRecordedTake& take, int& trackNr);
+    void RefreshAfterTake();
+    // Adds an editor's step and refreshes: the tape view after a grid edit
+    // (except the asking editor), the score view by the step's range.
+    void FinishGridEdit(TTapeSong* song, std::unique_ptr<TUndoBasisObject> step, int editorKind, int trackNr);
+    // The position a track's controller value is set at.
+    int32_t ControllerEditPosition();
 };
