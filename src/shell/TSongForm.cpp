@@ -72,6 +72,9 @@ constexpr uint16_t vkReturn = 13;
 constexpr int ScoreTracksCaption = 12152;
 constexpr int ScoreTracksQuestion = 12237;
 constexpr int YesNoBox = 4;
+// The score view's refusal of a recording without a start bar.
+constexpr int RecordStartCaption = 14250;
+constexpr int RecordStartUnset = 14251;
 
 } // namespace
 
@@ -492,8 +495,7 @@ bool TSongForm::CheckRecordStart()
     if (!FScoreView)
         return false;
     if (!FScoreView->HasRecordStart() || FScoreView->SelectedPrintTrack() < 0) {
-        ShowMessageBox(this, QStringLiteral("Record"),
-                       QStringLiteral("Aufnahmestart ist nicht bestimmt !#Takt bei Aufnahmestart selektieren."), 0);
+        ShowMessageBoxIds(this, RecordStartCaption, RecordStartUnset, 0);
         return false;
     }
     RecordStartTrack = FScoreView->SelectedPrintTrack();
@@ -1101,13 +1103,6 @@ void TSongForm::RelocateTo(int32_t tick)
     FMain.ShowPosition(tick);
 }
 
-void TSongForm::UpdateEditMenu()
-{
-    // The bar items of the edit menu come with the score editor's
-    // selection; until then they keep the state the editor kind gave them.
-    UpdateMenusForEditor(FScoreView ? edScoreView : FTapeView ? FTapeView->ActiveEditor() : edArrangement);
-}
-
 void TSongForm::EnableBeatMenus(bool on)
 {
     for (const char* name : {"InsertBeatsMenu", "DeleteBeatsMenu"})
@@ -1119,18 +1114,6 @@ void TSongForm::RunMenuCommand(const char* item)
 {
     if (QAction* action = FMain.MenuItem(QLatin1String(item)); action && action->isEnabled())
         action->trigger();
-}
-
-void TSongForm::UpdateMenusForEditor(int editorKind)
-{
-    // The bar commands of the edit menu come with their editors; until
-    // then they stay disabled whatever editor is active.
-    (void)editorKind;
-}
-
-void TSongForm::UpdateToolMenus()
-{
-    // The guitar chords command comes with its tool; it stays as it is.
 }
 
 void TSongForm::ShowArrangementTools(bool on)
