@@ -84,7 +84,7 @@ void TSongForm::SetSongKey()
     const uint8_t key = uint8_t(dialog.GetScrollPosition());
     if (key == SongKeyOf(*FSong))
         return;
-    AddUndo(FSong, DoKeySignatureSet(*FSong, SongKeyBar, 0, key));
+    AddUndo(FSong, DoKeySignatureSet(*FSong, SongKeyBar, SongKeyTick, key));
     RefreshAfterKeyChange();
 }
 
