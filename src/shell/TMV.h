@@ -249,6 +249,7 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void ConnectCommands();
+    void ConnectSongCommands();
     void ApplyPlacement();
     void StorePlacement();
     void EngineNotify(int code, int32_t value);

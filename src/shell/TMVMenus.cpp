@@ -246,6 +246,37 @@ void TMV::ConnectCommands()
            [this] { ChaseItemClick(Setting::ChaseControllers.Id, QStringLiteral("Ctrlaktualisieren")); });
     for (const char* name : {"MTCReceive", "MTCSend", "MTCStop"})
         onItem(name, [this, name] { MTCClick(QLatin1String(name)); });
+    ConnectSongCommands();
+}
+
+void TMV::ConnectSongCommands()
+{
+    // The edit and tool commands of the song window; each does nothing
+    // without one.
+    const std::pair<const char*, void (TSongForm::*)()> commands[] = {
+        {"CopyMenu", &TSongForm::CopyBars},
+        {"DeleteCopyMenu", &TSongForm::CutBars},
+        {"InsertMenu", &TSongForm::PasteBars},
+        {"DeleteBarsMenu", &TSongForm::DeleteBars},
+        {"InsertEmptyBarsMenu", &TSongForm::InsertEmptyBars},
+        {"ChangeBarStyleMenu", &TSongForm::ChangeBarStyle},
+        {"InsertBeatsMenu", &TSongForm::InsertBeats},
+        {"DeleteBeatsMenu", &TSongForm::DeleteBeats},
+        {"Tonart", &TSongForm::SetSongKey},
+        {"TonartInsert", &TSongForm::InsertKeyChange},
+        {"TonartDelete", &TSongForm::DeleteKeyChange},
+        {"GlobalesTranspose", &TSongForm::TransposeSong},
+        {"Songanalyser", &TSongForm::AnalyseSong},
+        {"Guitarchords", &TSongForm::ScanGuitarChords},
+        {"ChordSheetScan", &TSongForm::WriteNoteMapTexts},
+        {"MIDIAnalyserMenu", &TSongForm::OpenMIDIAnalyser},
+        {"Change_ppQ_Menu", &TSongForm::ChangeResolution},
+    };
+    for (const auto& [name, command] : commands)
+        connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, [this, command] {
+            if (FSongWindow)
+                (FSongWindow->*command)();
+        });
 }
 
 void TMV::ApplyLanguageTexts()

@@ -1104,13 +1104,6 @@ void TSongForm::RelocateTo(int32_t tick)
     FMain.ShowPosition(tick);
 }
 
-void TSongForm::UpdateEditMenu()
-{
-    // The bar items of the edit menu come with the score editor's
-    // selection; until then they keep the state the editor kind gave them.
-    UpdateMenusForEditor(FScoreView ? edScoreView : FTapeView ? FTapeView->ActiveEditor() : edArrangement);
-}
-
 void TSongForm::EnableBeatMenus(bool on)
 {
     for (const char* name : {"InsertBeatsMenu", "DeleteBeatsMenu"})
@@ -1122,18 +1115,6 @@ void TSongForm::RunMenuCommand(const char* item)
 {
     if (QAction* action = FMain.MenuItem(QLatin1String(item)); action && action->isEnabled())
         action->trigger();
-}
-
-void TSongForm::UpdateMenusForEditor(int editorKind)
-{
-    // The bar commands of the edit menu come with their editors; until
-    // then they stay disabled whatever editor is active.
-    (void)editorKind;
-}
-
-void TSongForm::UpdateToolMenus()
-{
-    // The guitar chords command comes with its tool; it stays as it is.
 }
 
 void TSongForm::ShowArrangementTools(bool on)

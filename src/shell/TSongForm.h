@@ -10,6 +10,7 @@
 // during playback is reported with TrackChanged so that the schedule is
 // rebuilt, since no engine thread reads the song itself.
 
+#include "shell/TBarCommands.h"
 #include "shell/TTransport.h"
 #include "shell/TapeHost.h"
 #include "song/TSongSchedule.h"
@@ -17,15 +18,21 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class QDialog;
 class TMV;
 class TQOR_Canvas;
 struct TPrintPageSetup;
 class TMidiEngine;
 class TPart;
 class TRecordedTake;
+class TPartClip;
+struct TEditMenuFacts;
+struct TMenuItemChange;
 class TScoreForm;
 class TTapeForm;
 class TTapeSong;
@@ -218,6 +225,38 @@ public:
     // Runs a main-menu command while its item is enabled.
     void RunMenuCommand(const char* item);
 
+    // ---- bar commands of the edit menu (TSongFormBarCommands.cpp)
+    // What the bar commands work on, from the active editor and its selection.
+    TBarCommandContext GetBarCommandContext() const;
+    void CopyBars();
+    void CutBars();
+    void PasteBars();
+    void DeleteBars();
+    void InsertEmptyBars();
+    void ChangeBarStyle();
+    void InsertBeats();
+    void DeleteBeats();
+    // A part clipboard pasted by the tape view into a song, one undo step.
+    void PastePartClip(TTapeSong* song, TPartClip& clip, const TPartClipPaste& where);
+    void UpdateBarStyleMenu();
+    // The bars dialog; tests put their own in place of the modal one.
+    using TBarsDialogRunner = std::function<bool(int kind, const TBarCommandContext&, TBarDialogResult&)>;
+    TBarsDialogRunner BarsDialog;
+
+    // ---- song commands and tools (TSongFormSongCommands.cpp)
+    void SetSongKey();
+    void InsertKeyChange();
+    void DeleteKeyChange();
+    void TransposeSong();
+    void AnalyseSong();
+    void ScanGuitarChords();
+    void WriteNoteMapTexts();
+    void OpenMIDIAnalyser();
+    void ChangeResolution();
+    // The song commands' dialogs; tests put their own in place of the
+    // modal run (true stands for OK).
+    std::function<bool(QDialog&)> SongDialogs;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
@@ -234,6 +273,14 @@ private:
     TMetronomeSetup MetronomeSetup() const;
     // Mode sysex of the device library: 2 before playback or recording.
     void SendPlaybackStartSysex();
+    // The facts the edit menu rules read, for the active editor.
+    TEditMenuFacts EditMenuFacts(int editorKind) const;
+    void ApplyMenuChanges(const std::vector<TMenuItemChange>& changes);
+    int ActiveEditorKind() const;
+    void RunBarCommand(void (TBarCommands::*command)(const TBarCommandContext&));
+    bool RunSongDialog(QDialog& dialog);
+    int32_t CommandPosition() const;
+    void RefreshAfterKeyChange();
 
     TMV& FMain;
     TTapeSong* FSong = nullptr;

@@ -151,6 +151,7 @@ TEST(SongWindowTest, StepValuesZoomAndClipboardKeys)
     QObject::connect(insert, &QAction::triggered, [&] { ++triggered; });
     SetCommandReady(insert, true); // the handler has come
     insert->setEnabled(true);
+    s.BarsDialog = [](int, const TBarCommandContext&, TBarDialogResult&) { return false; }; // Cancel
     EXPECT_TRUE(s.KeyDown(Qt::Key_Insert, Qt::ShiftModifier));
     EXPECT_EQ(triggered, 1);
 }
