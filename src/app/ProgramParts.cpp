@@ -2,6 +2,7 @@
 
 #include "options/D_CtrlTab.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "sequencer/TEventForm.h"
 #include "shell/TMV.h"
 
 void InstallProgramParts()
@@ -12,4 +13,6 @@ void InstallProgramParts()
         return dlg.exec() == QDialog::Accepted;
     };
     InstallScoreEditor();
+    // event list
+    InstallEventList();
 }

@@ -1,0 +1,265 @@
+#include "sequencer/EventRows.h"
+
+#include "song/QOR_Midi.h"
+#include "song/TMetaStrCounterColl.h"
+#include "song/TMidiCounterColl.h"
+#include "song/TPart.h"
+#include "song/TStrCounterColl.h"
+#include "song/TSysexCounterColl.h"
+#include "song/TTapeSong.h"
+#include "song/TTonartListe.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr uint8_t NoteOffKind = 0x80;
+constexpr uint8_t NoteOnKind = 0x90;
+
+TEditObj PartRow(uint8_t kind, TPart& part, int track, int32_t listTick)
+{
+    TEditObj row;
+    row.Kind = kind;
+    row.Tick = part.PartStart + listTick;
+    row.Track = track;
+    row.Part = &part;
+    return row;
+}
+
+// A note-on pairs when the next message of its key after its tick is no
+// note-on; a note-off stands alone when the last message of its key before
+// its tick is a note-off too (or there is none).
+std::vector<TEditObj> NoteRun(TPart& part, int track)
+{
+    std::vector<TEditObj> run;
+    TMidiCounterColl& notes = *part.Notes;
+    for (TMidiCounter* entry : notes) {
+        for (TMidiMsg& m : entry->Messages) {
+            const uint8_t kind = m.EventKind();
+            uint8_t rowKind = rkChannel;
+            if (kind == NoteOnKind) {
+                int32_t at = 0;
+                TMidiMsg* next = nullptr;
+                const bool found = entry->Tick < INT32_MAX && notes.FindMsgFrom(0, m.Data1, entry->Tick + 1, at, &next) == 1;
+                rowKind = found && next->EventKind() != NoteOnKind ? rkNote : rkOpenNote;
+            } else if (kind == NoteOffKind) {
+                int32_t at = 0;
+                TMidiMsg* before = nullptr;
+                const bool found = entry->Tick > INT32_MIN && notes.FindMsgBackFrom(0, m.Data1, entry->Tick - 1, at, &before) == 1;
+                if (found && before->EventKind() != NoteOffKind)
+                    continue;
+                rowKind = rkNoteOff;
+            }
+            TEditObj row = PartRow(rowKind, part, track, entry->Tick);
+            row.Msg = TMidiMsgRef(&m);
+            run.push_back(std::move(row));
+        }
+    }
+    return run;
+}
+
+bool ChannelShown(uint8_t status, const TEventFilters& f)
+{
+    switch (StatusType(status)) {
+    case 0xA0:
+    case 0xB0:
+    case 0xD0:
+        return f.Ctrl;
+    case 0xC0:
+        return f.PrgChg;
+    case 0xE0:
+        return f.Pitch;
+    default:
+        return true;
+    }
+}
+
+std::vector<TEditObj> ControllerRun(TPart& part, int track, const TEventFilters& f)
+{
+    std::vector<TEditObj> run;
+    for (TMidiCounter* entry : *part.Ctrls)
+        for (TMidiMsg& m : entry->Messages)
+            if (ChannelShown(m.Status, f)) {
+                TEditObj row = PartRow(rkChannel, part, track, entry->Tick);
+                row.Msg = TMidiMsgRef(&m);
+                run.push_back(std::move(row));
+            }
+    return run;
+}
+
+template <class TList, class TMake>
+std::vector<TEditObj> ListRun(TList* list, TMake make)
+{
+    std::vector<TEditObj> run;
+    if (list)
+        for (int i = 0; i < list->Count(); ++i)
+            make(run, *list->Items(i));
+    // Lists kept in tick order by their owners; a stray one is put in place
+    // so the merges stay sound.
+    std::stable_sort(run.begin(), run.end(), [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; });
+    return run;
+}
+
+struct TRange {
+    int32_t From = EndOfSongTick;
+    int32_t To = -1;
+    bool Holds(int32_t t) const { return t >= From && t <= To; }
+};
+
+std::vector<TEditObj> SongTextRun(TStrCounterColl* list, uint8_t kind, const TRange& range)
+{
+    return ListRun(list, [&](std::vector<TEditObj>& run, TStrCounter& s) {
+        if (!range.Holds(s.Tick))
+            return;
+        TEditObj row;
+        row.Kind = kind;
+        row.Tick = s.Tick;
+        row.Text = TEventRef<TStrCounter>(&s);
+        run.push_back(std::move(row));
+    });
+}
+
+std::vector<TEditObj> SysexRun(TSysexCounterColl* list, uint8_t kind, TPart* part, int track, const TRange* range)
+{
+    return ListRun(list, [&](std::vector<TEditObj>& run, TSysexCounter& s) {
+        TEditObj row;
+        row.Kind = kind;
+        row.Tick = part ? part->PartStart + s.Tick : s.Tick;
+        if (range && !range->Holds(row.Tick))
+            return;
+        row.Track = track;
+        row.Part = part;
+        row.Sysex = &s;
+        run.push_back(std::move(row));
+    });
+}
+
+std::vector<TEditObj> MetaRun(TMetaStrCounterColl* list, TPart* part, int track, const TRange* range)
+{
+    return ListRun(list, [&](std::vector<TEditObj>& run, TMetaStrCounter& m) {
+        TEditObj row;
+        row.Kind = rkMeta;
+        row.Tick = part ? part->PartStart + m.Tick : m.Tick;
+        if (range && !range->Holds(row.Tick))
+            return;
+        row.Track = track;
+        row.Part = part;
+        row.Meta = &m;
+        run.push_back(std::move(row));
+    });
+}
+
+} // namespace
+
+int32_t TEditObj::ListTick() const { return Part ? Tick - Part->PartStart : Tick; }
+
+uint8_t TEditObj::StatusKind() const
+{
+    if (Kind != rkChannel)
+        return 0;
+    const TMidiMsg* m = Msg.Get();
+    if (!m)
+        return 0;
+    return m->Status < 0x80 ? m->Status : StatusType(m->Status);
+}
+
+void MergeRows(std::vector<TEditObj>& rows, std::vector<TEditObj>&& run, TTie tie)
+{
+    if (run.empty())
+        return;
+    if (rows.empty()) {
+        rows = std::move(run);
+        return;
+    }
+    std::vector<TEditObj> merged;
+    merged.reserve(rows.size() + run.size());
+    auto a = rows.begin();
+    auto b = run.begin();
+    while (a != rows.end() && b != run.end()) {
+        const bool takeNew = tie == TTie::InFront ? b->Tick <= a->Tick : b->Tick < a->Tick;
+        merged.push_back(std::move(takeNew ? *b++ : *a++));
+    }
+    std::move(a, rows.end(), std::back_inserter(merged));
+    std::move(b, run.end(), std::back_inserter(merged));
+    rows = std::move(merged);
+}
+
+TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f)
+{
+    TBuiltRows built;
+    if (!song)
+        return built;
+    std::vector<TEditObj>& rows = built.Rows;
+    TRange range;
+    int track = 0;
+    int index = -1;
+    TPart* part = nullptr;
+    while (song->NextSelectedPart(track, index, part)) {
+        range.From = std::min(range.From, part->PartStart);
+        range.To = std::max(range.To, part->PartEnd);
+        if (f.Notes && part->Notes)
+            MergeRows(rows, NoteRun(*part, track), TTie::InFront);
+        if (built.PartCount++ == 0)
+            built.FirstTrack = track;
+        if (part->Ctrls)
+            MergeRows(rows, ControllerRun(*part, track, f), TTie::InFront);
+        if (f.Sysex)
+            MergeRows(rows, SysexRun(part->Sysex.get(), rkPartSysex, part, track, nullptr), TTie::Behind);
+        MergeRows(rows, MetaRun(part->Meta.get(), part, track, nullptr), TTie::InFront);
+    }
+    if (built.PartCount == 0) {
+        range.From = 0;
+        range.To = EndOfSongTick;
+    }
+    if (f.Chords)
+        MergeRows(rows, SongTextRun(song->ChordList.get(), rkChord, range), TTie::Behind);
+    if (f.Lyrics)
+        MergeRows(rows, SongTextRun(song->KaraokeList.get(), rkLyric, range), TTie::Behind);
+    if (f.Global && song->GlobalCtrlColl) {
+        std::vector<TEditObj> run;
+        for (TMidiCounter* entry : *song->GlobalCtrlColl)
+            if (range.Holds(entry->Tick))
+                for (TMidiMsg& m : entry->Messages)
+                    if (m.EventKind() == TempoEntryStatus) {
+                        TEditObj row;
+                        row.Kind = rkChannel;
+                        row.Tick = entry->Tick;
+                        row.Msg = TMidiMsgRef(&m);
+                        run.push_back(std::move(row));
+                    }
+        MergeRows(rows, std::move(run), TTie::InFront);
+    }
+    if (f.Global)
+        MergeRows(rows, MetaRun(song->MetaEvents.get(), nullptr, -1, &range), TTie::InFront);
+    if (song->TuneList) {
+        std::vector<TEditObj> run;
+        for (int i = 1; i < song->TuneList->Count(); ++i) {
+            TTonartObj* key = song->TuneList->Items(i);
+            if (!range.Holds(key->Tick))
+                continue;
+            TEditObj row;
+            row.Kind = rkKey;
+            row.Tick = key->Tick;
+            row.KeyEntry = key;
+            run.push_back(row);
+        }
+        std::stable_sort(run.begin(), run.end(), [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; });
+        MergeRows(rows, std::move(run), TTie::InFront);
+    }
+    MergeRows(rows, SysexRun(song->SysExColl.get(), rkSongSysex, nullptr, -1, &range), TTie::Behind);
+    return built;
+}
+
+int FindRowIndex(const std::vector<TEditObj>& rows, int32_t tick, int start, uint8_t status, uint8_t kind)
+{
+    for (int i = std::max(0, start); i < int(rows.size()); ++i) {
+        const TEditObj& r = rows[std::size_t(i)];
+        if (r.Tick < tick || r.Kind != kind)
+            continue;
+        if (kind == rkChannel && status != 255 && r.StatusKind() != status)
+            continue;
+        return i;
+    }
+    return int(rows.size());
+}
