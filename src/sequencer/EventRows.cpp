@@ -34,7 +34,8 @@ std::vector<TEditObj> NoteRun(TPart& part, int track)
 {
     std::vector<TEditObj> run;
     TMidiCounterColl& notes = *part.Notes;
-    for (TMidiCounter* entry : notes) {
+    for (TMidiCounter& entryRef : notes) {
+        TMidiCounter* entry = &entryRef;
         for (TMidiMsg& m : entry->Messages) {
             const uint8_t kind = m.EventKind();
             uint8_t rowKind = rkChannel;
@@ -78,10 +79,10 @@ bool ChannelShown(uint8_t status, const TEventFilters& f)
 std::vector<TEditObj> ControllerRun(TPart& part, int track, const TEventFilters& f)
 {
     std::vector<TEditObj> run;
-    for (TMidiCounter* entry : *part.Ctrls)
-        for (TMidiMsg& m : entry->Messages)
+    for (TMidiCounter& entryRef : *part.Ctrls)
+        for (TMidiMsg& m : entryRef.Messages)
             if (ChannelShown(m.Status, f)) {
-                TEditObj row = PartRow(rkChannel, part, track, entry->Tick);
+                TEditObj row = PartRow(rkChannel, part, track, entryRef.Tick);
                 row.Msg = TMidiMsgRef(&m);
                 run.push_back(std::move(row));
             }
@@ -218,13 +219,13 @@ TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f)
         MergeRows(rows, SongTextRun(song->KaraokeList.get(), rkLyric, range), TTie::Behind);
     if (f.Global && song->GlobalCtrlColl) {
         std::vector<TEditObj> run;
-        for (TMidiCounter* entry : *song->GlobalCtrlColl)
-            if (range.Holds(entry->Tick))
-                for (TMidiMsg& m : entry->Messages)
+        for (TMidiCounter& entry : *song->GlobalCtrlColl)
+            if (range.Holds(entry.Tick))
+                for (TMidiMsg& m : entry.Messages)
                     if (m.EventKind() == TempoEntryStatus) {
                         TEditObj row;
                         row.Kind = rkChannel;
-                        row.Tick = entry->Tick;
+                        row.Tick = entry.Tick;
                         row.Msg = TMidiMsgRef(&m);
                         run.push_back(std::move(row));
                     }

@@ -472,7 +472,7 @@ void TEventDlg::SetupControllerScrollers(const TController* definition, int valu
         CtrlScrollerLSB->show();
         LSBLabel->show();
     };
-    const uint8_t kind = definition ? definition->CtrlType : ctNotSet;
+    const uint8_t kind = definition ? definition->CtrlType : uint8_t(ctNotSet);
     switch (kind) {
     case ctSingle: MSBLabel->setText(QStringLiteral("MSB:")); break;
     case ctPair:

@@ -49,7 +49,7 @@ QString ColourSheet(const char* what, uint32_t word)
         .arg((word >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
 }
 
-constexpr uint32_t WindowColour = 0xD8DEE0;
+constexpr uint32_t ListWindowColour = 0xD8DEE0;
 constexpr uint32_t BorderColour = 0x949DA0;
 constexpr uint32_t TitleColour = 0x5F549A;
 constexpr uint32_t InactiveTitleColour = 0x949DA0;
@@ -81,7 +81,7 @@ TEventForm::TEventForm(QWidget* parent, TEventListHost* host)
 {
     setObjectName(QStringLiteral("EventEditor"));
     setAutoFillBackground(true);
-    setStyleSheet(ColourSheet("TEventForm", WindowColour));
+    setStyleSheet(ColourSheet("TEventForm", ListWindowColour));
     FCopyIncrement = ReadCopyIncrement();
     FTexts.Load();
     BuildWidgets();

@@ -13,6 +13,7 @@
 #include "sequencer/EventRowTexts.h"
 #include "sequencer/EventRows.h"
 #include "sequencer/TEventListHost.h"
+#include "sequencer/TEventToolDlg.h"
 #include "shell/TapeWindows.h"
 
 #include <QPointer>
@@ -29,7 +30,6 @@ class QSlider;
 class QFrame;
 class TEventDlg;
 class TEventRowModel;
-class TEventToolDlg;
 class TMarkedList;
 class TTapeSong;
 

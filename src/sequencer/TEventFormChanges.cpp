@@ -118,9 +118,7 @@ void TEventForm::ApplyMetaChange(const TEditObj& row, const TMetaStrCounter& old
     int index = -1;
     if (!row.Part) {
         TMetaStrCounter* found = nullptr;
-        if (FSong->MetaEvents)
-            index = FindEqualMetaEvent(*FSong->MetaEvents, oldEvent, &found, 0);
-        if (index < 0)
+        if (!FSong->MetaEvents || FindEqualMetaEvent(*FSong->MetaEvents, oldEvent, &found, index) != 1)
             return;
     }
     auto old = TMetaStrCounter::CreateCopy(oldEvent);

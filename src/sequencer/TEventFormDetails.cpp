@@ -3,6 +3,7 @@
 #include "sequencer/TEventForm.h"
 
 #include "base/LanguageTexts.h"
+#include "base/MusicTables.h"
 #include "base/TextHelpers.h"
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
