@@ -440,7 +440,7 @@ void TEventForm::ApplyPositionInput()
 
 void TEventForm::ApplyFunctionInput()
 {
-    if (!HasCurrentRow() || !EditFunction->isVisible() || !EditFunction->isEnabled())
+    if (!HasCurrentRow() || EditFunction->isHidden() || !EditFunction->isEnabled())
         return;
     const int index = std::max(0, ItemIndex());
     const TEditObj row = FRows[std::size_t(index)];

@@ -25,7 +25,7 @@ public:
     {
         RegisterUndoAppliers(Appliers);
         if (!Song.Undo)
-            Song.Undo = std::make_unique<TUndoContainer>();
+            Song.Undo = std::make_unique<TUndoContainer>(20);
     }
     TTapeSong& Song;
     TEventForm* List = nullptr;
