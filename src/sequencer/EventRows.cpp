@@ -34,6 +34,7 @@ std::vector<TEditObj> NoteRun(TPart& part, int track)
 {
     std::vector<TEditObj> run;
     TMidiCounterColl& notes = *part.Notes;
+    run.reserve(std::size_t(notes.Count()) * 2);
     for (TMidiCounter& entryRef : notes) {
         TMidiCounter* entry = &entryRef;
         for (TMidiMsg& m : entry->Messages) {
@@ -79,6 +80,7 @@ bool ChannelShown(uint8_t status, const TEventFilters& f)
 std::vector<TEditObj> ControllerRun(TPart& part, int track, const TEventFilters& f)
 {
     std::vector<TEditObj> run;
+    run.reserve(std::size_t(part.Ctrls->Count()) * 2);
     for (TMidiCounter& entryRef : *part.Ctrls)
         for (TMidiMsg& m : entryRef.Messages)
             if (ChannelShown(m.Status, f)) {
@@ -93,6 +95,8 @@ template <class TList, class TMake>
 std::vector<TEditObj> ListRun(TList* list, TMake make)
 {
     std::vector<TEditObj> run;
+    if (list)
+        run.reserve(std::size_t(list->Count()));
     if (list)
         for (int i = 0; i < list->Count(); ++i)
             make(run, *list->Items(i));
@@ -165,33 +169,75 @@ uint8_t TEditObj::StatusKind() const
     return m->Status < 0x80 ? m->Status : StatusType(m->Status);
 }
 
-void MergeRows(std::vector<TEditObj>& rows, std::vector<TEditObj>&& run, TTie tie)
+void TRowMerger::Add(std::vector<TEditObj>&& run, TTie tie)
 {
-    if (run.empty())
-        return;
-    if (rows.empty()) {
-        rows = std::move(run);
-        return;
-    }
-    std::vector<TEditObj> merged;
-    merged.reserve(rows.size() + run.size());
-    auto a = rows.begin();
-    auto b = run.begin();
-    while (a != rows.end() && b != run.end()) {
-        const bool takeNew = tie == TTie::InFront ? b->Tick <= a->Tick : b->Tick < a->Tick;
-        merged.push_back(std::move(takeNew ? *b++ : *a++));
-    }
-    std::move(a, rows.end(), std::back_inserter(merged));
-    std::move(b, run.end(), std::back_inserter(merged));
-    rows = std::move(merged);
+    // At one tick, later passes in front come first, then the passes
+    // behind in their order: the rank says where a pass's rows stand.
+    ++FPasses;
+    if (!run.empty())
+        FRuns.push_back({std::move(run), tie == TTie::InFront ? -FPasses : FPasses});
 }
 
-TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f)
+void TRowMerger::Finish(std::vector<TEditObj>& rows)
+{
+    // One key per row: tick, the pass's rank, then the run and the row's
+    // place in it; sorting the keys merges every run in one go.
+    constexpr int RankBits = 7;
+    constexpr int RunBits = 6;
+    constexpr int PlaceBits = 19;
+    constexpr int64_t RankOffset = 1 << (RankBits - 1);
+    constexpr uint64_t PlaceMask = (uint64_t(1) << PlaceBits) - 1;
+    constexpr uint64_t RunMask = (uint64_t(1) << RunBits) - 1;
+    rows.clear();
+    std::size_t total = 0;
+    bool packed = FRuns.size() <= RunMask + 1 && FPasses < RankOffset;
+    for (const TRun& r : FRuns) {
+        total += r.Rows.size();
+        packed = packed && r.Rows.size() <= PlaceMask + 1;
+    }
+    rows.reserve(total);
+    if (!packed) {
+        // More rows or passes than one key holds: merge pairwise.
+        std::vector<TEditObj> merged;
+        for (TRun& r : FRuns) {
+            std::vector<TEditObj> next;
+            next.reserve(merged.size() + r.Rows.size());
+            auto a = merged.begin();
+            auto b = r.Rows.begin();
+            while (a != merged.end() && b != r.Rows.end())
+                next.push_back(std::move((r.Rank < 0 ? b->Tick <= a->Tick : b->Tick < a->Tick) ? *b++ : *a++));
+            std::move(a, merged.end(), std::back_inserter(next));
+            std::move(b, r.Rows.end(), std::back_inserter(next));
+            merged = std::move(next);
+        }
+        rows = std::move(merged);
+        FRuns.clear();
+        return;
+    }
+    std::vector<uint64_t> keys;
+    keys.reserve(total);
+    for (std::size_t run = 0; run < FRuns.size(); ++run) {
+        const uint64_t rank = uint64_t(FRuns[run].Rank + RankOffset);
+        for (std::size_t at = 0; at < FRuns[run].Rows.size(); ++at) {
+            const uint64_t tick = uint64_t(int64_t(FRuns[run].Rows[at].Tick) - int64_t(INT32_MIN));
+            keys.push_back(tick << (RankBits + RunBits + PlaceBits) | rank << (RunBits + PlaceBits) |
+                           uint64_t(run) << PlaceBits | at);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    for (uint64_t k : keys)
+        rows.push_back(std::move(FRuns[std::size_t((k >> PlaceBits) & RunMask)].Rows[std::size_t(k & PlaceMask)]));
+    FRuns.clear();
+}
+
+TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f, std::vector<TEditObj> reuse)
 {
     TBuiltRows built;
+    built.Rows = std::move(reuse);
+    built.Rows.clear();
     if (!song)
         return built;
-    std::vector<TEditObj>& rows = built.Rows;
+    TRowMerger rows;
     TRange range;
     int track = 0;
     int index = -1;
@@ -200,23 +246,23 @@ TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f)
         range.From = std::min(range.From, part->PartStart);
         range.To = std::max(range.To, part->PartEnd);
         if (f.Notes && part->Notes)
-            MergeRows(rows, NoteRun(*part, track), TTie::InFront);
+            rows.Add(NoteRun(*part, track), TTie::InFront);
         if (built.PartCount++ == 0)
             built.FirstTrack = track;
         if (part->Ctrls)
-            MergeRows(rows, ControllerRun(*part, track, f), TTie::InFront);
+            rows.Add(ControllerRun(*part, track, f), TTie::InFront);
         if (f.Sysex)
-            MergeRows(rows, SysexRun(part->Sysex.get(), rkPartSysex, part, track, nullptr), TTie::Behind);
-        MergeRows(rows, MetaRun(part->Meta.get(), part, track, nullptr), TTie::InFront);
+            rows.Add(SysexRun(part->Sysex.get(), rkPartSysex, part, track, nullptr), TTie::Behind);
+        rows.Add(MetaRun(part->Meta.get(), part, track, nullptr), TTie::InFront);
     }
     if (built.PartCount == 0) {
         range.From = 0;
         range.To = EndOfSongTick;
     }
     if (f.Chords)
-        MergeRows(rows, SongTextRun(song->ChordList.get(), rkChord, range), TTie::Behind);
+        rows.Add(SongTextRun(song->ChordList.get(), rkChord, range), TTie::Behind);
     if (f.Lyrics)
-        MergeRows(rows, SongTextRun(song->KaraokeList.get(), rkLyric, range), TTie::Behind);
+        rows.Add(SongTextRun(song->KaraokeList.get(), rkLyric, range), TTie::Behind);
     if (f.Global && song->GlobalCtrlColl) {
         std::vector<TEditObj> run;
         for (TMidiCounter& entry : *song->GlobalCtrlColl)
@@ -229,10 +275,10 @@ TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f)
                         row.Msg = TMidiMsgRef(&m);
                         run.push_back(std::move(row));
                     }
-        MergeRows(rows, std::move(run), TTie::InFront);
+        rows.Add(std::move(run), TTie::InFront);
     }
     if (f.Global)
-        MergeRows(rows, MetaRun(song->MetaEvents.get(), nullptr, -1, &range), TTie::InFront);
+        rows.Add(MetaRun(song->MetaEvents.get(), nullptr, -1, &range), TTie::InFront);
     if (song->TuneList) {
         std::vector<TEditObj> run;
         for (int i = 1; i < song->TuneList->Count(); ++i) {
@@ -246,9 +292,10 @@ TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f)
             run.push_back(row);
         }
         std::stable_sort(run.begin(), run.end(), [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; });
-        MergeRows(rows, std::move(run), TTie::InFront);
+        rows.Add(std::move(run), TTie::InFront);
     }
-    MergeRows(rows, SysexRun(song->SysExColl.get(), rkSongSysex, nullptr, -1, &range), TTie::Behind);
+    rows.Add(SysexRun(song->SysExColl.get(), rkSongSysex, nullptr, -1, &range), TTie::Behind);
+    rows.Finish(built.Rows);
     return built;
 }
 

@@ -74,13 +74,28 @@ struct TBuiltRows {
     int FirstTrack = -1; // track of the first of them
 };
 
-TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& filters);
+// The rows go into the given vector (its storage is used again).
+TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& filters, std::vector<TEditObj> reuse = {});
 
-// Ties at one tick: a forward pass puts its rows in front of the rows there,
-// a backward pass behind them; a run keeps its own order.  The run must be
-// in tick order.
+// Ties at one tick: the rows of a later pass go in front of the rows
+// already there (InFront) or behind them (Behind); a run keeps its own
+// order.  The runs are merged once at the end, so building stays linear in
+// the rows whatever the number of passes.
 enum class TTie { InFront, Behind };
-void MergeRows(std::vector<TEditObj>& rows, std::vector<TEditObj>&& run, TTie tie);
+class TRowMerger {
+public:
+    // The run must be in tick order.
+    void Add(std::vector<TEditObj>&& run, TTie tie);
+    void Finish(std::vector<TEditObj>& rows);
+
+private:
+    struct TRun {
+        std::vector<TEditObj> Rows;
+        int Rank;
+    };
+    std::vector<TRun> FRuns;
+    int FPasses = 0;
+};
 
 // The first row from start on at or after the tick of that kind (and for
 // kind 4 of that status type, 255 any); the row count when none.

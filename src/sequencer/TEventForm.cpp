@@ -365,7 +365,7 @@ void TEventForm::FilterChanged()
 
 void TEventForm::BuildRows()
 {
-    TBuiltRows built = BuildEventRows(FSong, Filters());
+    TBuiltRows built = BuildEventRows(FSong, Filters(), std::move(FRows));
     FRows = std::move(built.Rows);
     FPartCount = built.PartCount;
     FFirstTrack = built.FirstTrack;
