@@ -14,6 +14,26 @@
 
 namespace {
 
+// Run buffers kept from one build to the next: a refresh then writes into
+// memory the process already holds instead of fresh pages.
+std::vector<std::vector<TEditObj>>& SpareRuns()
+{
+    static thread_local std::vector<std::vector<TEditObj>> spare;
+    return spare;
+}
+
+std::vector<TEditObj> NewRun(std::size_t expected)
+{
+    std::vector<TEditObj> run;
+    if (!SpareRuns().empty()) {
+        run = std::move(SpareRuns().back());
+        SpareRuns().pop_back();
+        run.clear();
+    }
+    run.reserve(expected);
+    return run;
+}
+
 constexpr uint8_t NoteOffKind = 0x80;
 constexpr uint8_t NoteOnKind = 0x90;
 
@@ -32,9 +52,8 @@ TEditObj PartRow(uint8_t kind, TPart& part, int track, int32_t listTick)
 // its tick is a note-off too (or there is none).
 std::vector<TEditObj> NoteRun(TPart& part, int track)
 {
-    std::vector<TEditObj> run;
     TMidiCounterColl& notes = *part.Notes;
-    run.reserve(std::size_t(notes.Count()) * 2);
+    std::vector<TEditObj> run = NewRun(std::size_t(notes.Count()) * 2);
     for (TMidiCounter& entryRef : notes) {
         TMidiCounter* entry = &entryRef;
         for (TMidiMsg& m : entry->Messages) {
@@ -79,8 +98,7 @@ bool ChannelShown(uint8_t status, const TEventFilters& f)
 
 std::vector<TEditObj> ControllerRun(TPart& part, int track, const TEventFilters& f)
 {
-    std::vector<TEditObj> run;
-    run.reserve(std::size_t(part.Ctrls->Count()) * 2);
+    std::vector<TEditObj> run = NewRun(std::size_t(part.Ctrls->Count()) * 2);
     for (TMidiCounter& entryRef : *part.Ctrls)
         for (TMidiMsg& m : entryRef.Messages)
             if (ChannelShown(m.Status, f)) {
@@ -94,9 +112,7 @@ std::vector<TEditObj> ControllerRun(TPart& part, int track, const TEventFilters&
 template <class TList, class TMake>
 std::vector<TEditObj> ListRun(TList* list, TMake make)
 {
-    std::vector<TEditObj> run;
-    if (list)
-        run.reserve(std::size_t(list->Count()));
+    std::vector<TEditObj> run = NewRun(list ? std::size_t(list->Count()) : 0);
     if (list)
         for (int i = 0; i < list->Count(); ++i)
             make(run, *list->Items(i));
@@ -176,6 +192,8 @@ void TRowMerger::Add(std::vector<TEditObj>&& run, TTie tie)
     ++FPasses;
     if (!run.empty())
         FRuns.push_back({std::move(run), tie == TTie::InFront ? -FPasses : FPasses});
+    else
+        SpareRuns().push_back(std::move(run));
 }
 
 void TRowMerger::Finish(std::vector<TEditObj>& rows)
@@ -211,6 +229,8 @@ void TRowMerger::Finish(std::vector<TEditObj>& rows)
             merged = std::move(next);
         }
         rows = std::move(merged);
+        for (TRun& r : FRuns)
+            SpareRuns().push_back(std::move(r.Rows));
         FRuns.clear();
         return;
     }
@@ -227,6 +247,8 @@ void TRowMerger::Finish(std::vector<TEditObj>& rows)
     std::sort(keys.begin(), keys.end());
     for (uint64_t k : keys)
         rows.push_back(std::move(FRuns[std::size_t((k >> PlaceBits) & RunMask)].Rows[std::size_t(k & PlaceMask)]));
+    for (TRun& r : FRuns)
+        SpareRuns().push_back(std::move(r.Rows));
     FRuns.clear();
 }
 

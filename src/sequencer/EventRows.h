@@ -46,9 +46,12 @@ struct TEditObj {
     TPart* Part = nullptr;
     TMidiMsgRef Msg;                    // kinds 0, 4, 7, 9
     TEventRef<TStrCounter> Text;        // kinds 1, 2
-    TSysexCounter* Sysex = nullptr;     // kinds 5, 10: valid until the next rebuild
-    TMetaStrCounter* Meta = nullptr;    // kind 8
-    TTonartObj* KeyEntry = nullptr;     // kind 6
+    // Valid until the next rebuild; one of them by kind (5 and 10, 8, 6).
+    union {
+        TSysexCounter* Sysex = nullptr;
+        TMetaStrCounter* Meta;
+        TTonartObj* KeyEntry;
+    };
 
     // The tick inside the event's own list (relative to the part for part events).
     int32_t ListTick() const;
