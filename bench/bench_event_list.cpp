@@ -55,8 +55,11 @@ void FillPart(TPart& part, int seed)
         case 2: part.Ctrls->InsertEvent(t + 1, 0xD0, 50, 0); break;
         case 3: part.Ctrls->InsertEvent(t + 1, 0xA0, key, 20); break;
         case 4: part.Sysex->InsertAt(t, TSysexMsg(sysex, sizeof sysex), false); break;
-        case 5: part.Meta->InsertSorted(TMetaStrCounter::Create(t, reinterpret_cast<const uint8_t*>(text.data()), 6, 6), index); break;
-        case 6: part.Notes->InsertEvent(t + 2, 0x80, 127, 0); break;   // unpaired
+        case 5:
+            part.Meta->InsertSorted(TMetaStrCounter::Create(t, reinterpret_cast<const uint8_t*>(text.data()), 6, 6),
+                                    index);
+            break;
+        case 6: part.Notes->InsertEvent(t + 2, 0x80, 127, 0); break; // unpaired
         default: break;
         }
     }
@@ -104,7 +107,7 @@ int main(int argc, char** argv)
     list.SetItemIndex(list.RowCount() / 2);
     list.SelectRow(list.RowCount() / 2);
     TPart* part = song.Track(2)->PartList->Items(0);
-    part->Ctrls->InsertEvent(96, 0xB0, 7, 99);   // one edit
+    part->Ctrls->InsertEvent(96, 0xB0, 7, 99); // one edit
     cpu = CpuMs();
     start = Clock::now();
     list.RefreshKeepingSelection();

@@ -16,8 +16,8 @@ THexPairCheck CheckHexPairs(std::string_view text)
         check.Text += ' ';
     for (std::size_t at = 0; at < check.Text.size(); at += PairWidth) {
         const std::size_t blank = check.Text.find(' ', at);
-        const bool wellFormed = blank == at + 2 && HexDigitValue(check.Text[at]) >= 0 &&
-                                HexDigitValue(check.Text[at + 1]) >= 0;
+        const bool wellFormed =
+            blank == at + 2 && HexDigitValue(check.Text[at]) >= 0 && HexDigitValue(check.Text[at + 1]) >= 0;
         if (!wellFormed) {
             check.Valid = false;
             check.BadStart = at;

@@ -12,7 +12,7 @@
 
 struct THexPairCheck {
     bool Valid = true;
-    std::string Text;        // the text as checked (with its trailing blank)
+    std::string Text; // the text as checked (with its trailing blank)
     std::size_t BadStart = 0;
     std::size_t BadLength = 0;
 };

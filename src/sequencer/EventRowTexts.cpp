@@ -21,10 +21,9 @@ namespace {
 const std::string Placeholder = ".E.";
 
 // Text ids the list reads once.
-constexpr std::array TextIds{6022, 6040, 6041, 6042, 6043, 6044, 6045, 6046, 6048, 6049, 6051, 6053, 6054,
-                             6055, 6056, 6057, 6058, 6059, 6060, 6061, 6062, 6063, 6064, 6065, 6066, 6067,
-                             6068, 6069, 6070, 6071, 6072, 6073, 6074, 6075, 6076, 6077, 6078, 6079, 6080,
-                             6083, 6085, 6039, 6038};
+constexpr std::array TextIds{6022, 6040, 6041, 6042, 6043, 6044, 6045, 6046, 6048, 6049, 6051, 6053, 6054, 6055, 6056,
+                             6057, 6058, 6059, 6060, 6061, 6062, 6063, 6064, 6065, 6066, 6067, 6068, 6069, 6070, 6071,
+                             6072, 6073, 6074, 6075, 6076, 6077, 6078, 6079, 6080, 6083, 6085, 6039, 6038};
 
 constexpr int MaxShownSysexBytes = 15;
 constexpr int MaxShownMetaBytes = 30;
@@ -77,8 +76,7 @@ void NoteTexts(const TEditObj& row, const TMidiMsg& on, const TEventTexts& t, TR
     out.Value3 = KeyValue(t, 6058, offTick - row.ListTick());
 }
 
-void ChannelTexts(const TEditObj& row, const TMidiMsg& m, const TTapeSong& song, const TEventTexts& t,
-                  TRowTexts& out)
+void ChannelTexts(const TEditObj& row, const TMidiMsg& m, const TTapeSong& song, const TEventTexts& t, TRowTexts& out)
 {
     const uint8_t type = row.StatusKind();
     out.Track = row.Track;
@@ -162,24 +160,15 @@ std::string GetSubCtrlString(const TEditObj& row, const TTapeSong& song, const T
     if (!m)
         return {};
     switch (m->Data1) {
-    case 120:
-        return t.Get(6069);
-    case 121:
-        return t.Get(6070);
-    case 122:
-        return t.Get(6071) + t.Get(6072) + std::to_string(m->Data2);
-    case 123:
-        return t.Get(6073);
-    case 124:
-        return t.Get(6074);
-    case 125:
-        return t.Get(6075);
-    case 126:
-        return t.Get(6076) + t.Get(6077) + std::to_string(m->Data2);
-    case 127:
-        return t.Get(6078);
-    default:
-        break;
+    case 120: return t.Get(6069);
+    case 121: return t.Get(6070);
+    case 122: return t.Get(6071) + t.Get(6072) + std::to_string(m->Data2);
+    case 123: return t.Get(6073);
+    case 124: return t.Get(6074);
+    case 125: return t.Get(6075);
+    case 126: return t.Get(6076) + t.Get(6077) + std::to_string(m->Data2);
+    case 127: return t.Get(6078);
+    default: break;
     }
     std::string name;
     const TTrackHeader* track = TrackOf(row, song);
@@ -273,8 +262,7 @@ TRowTexts MakeRowTexts(const TEditObj& row, const TTapeSong& song, const TEventT
             out.Value2 = KeyValue(t, 6057, m->Data2);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return out;
 }

@@ -29,8 +29,8 @@ struct TRowTexts {
     std::string Value1;
     std::string Value2;
     std::string Value3;
-    int Track = -1;            // drawn when 1..64
-    bool MetaData = false;     // Value2 starts 4 pixels further right
+    int Track = -1;        // drawn when 1..64
+    bool MetaData = false; // Value2 starts 4 pixels further right
     uint32_t Brush = 0xFFFFFF;
     uint32_t Font = 0x000000;
 };

@@ -62,12 +62,14 @@ std::vector<TEditObj> NoteRun(TPart& part, int track)
             if (kind == NoteOnKind) {
                 int32_t at = 0;
                 TMidiMsg* next = nullptr;
-                const bool found = entry->Tick < INT32_MAX && notes.FindMsgFrom(0, m.Data1, entry->Tick + 1, at, &next) == 1;
+                const bool found =
+                    entry->Tick < INT32_MAX && notes.FindMsgFrom(0, m.Data1, entry->Tick + 1, at, &next) == 1;
                 rowKind = found && next->EventKind() != NoteOnKind ? rkNote : rkOpenNote;
             } else if (kind == NoteOffKind) {
                 int32_t at = 0;
                 TMidiMsg* before = nullptr;
-                const bool found = entry->Tick > INT32_MIN && notes.FindMsgBackFrom(0, m.Data1, entry->Tick - 1, at, &before) == 1;
+                const bool found =
+                    entry->Tick > INT32_MIN && notes.FindMsgBackFrom(0, m.Data1, entry->Tick - 1, at, &before) == 1;
                 if (found && before->EventKind() != NoteOffKind)
                     continue;
                 rowKind = rkNoteOff;
@@ -85,14 +87,10 @@ bool ChannelShown(uint8_t status, const TEventFilters& f)
     switch (StatusType(status)) {
     case 0xA0:
     case 0xB0:
-    case 0xD0:
-        return f.Ctrl;
-    case 0xC0:
-        return f.PrgChg;
-    case 0xE0:
-        return f.Pitch;
-    default:
-        return true;
+    case 0xD0: return f.Ctrl;
+    case 0xC0: return f.PrgChg;
+    case 0xE0: return f.Pitch;
+    default: return true;
     }
 }
 

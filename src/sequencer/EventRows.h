@@ -22,16 +22,16 @@ class TTonartObj;
 
 // What a row shows.
 enum TRowKind : uint8_t {
-    rkNote = 0,        // a note-on whose next message of its key is not a note-on
-    rkChord = 1,       // a chord symbol of the song
-    rkLyric = 2,       // a lyric syllable of the song
-    rkChannel = 4,     // a channel message of a part or a tempo entry of the song
-    rkPartSysex = 5,   // a system-exclusive event of a part
-    rkKey = 6,         // a key signature after the song's first
-    rkNoteOff = 7,     // a note-off without a note-on before it
-    rkMeta = 8,        // a meta event of a part or of the song
-    rkOpenNote = 9,    // a note-on without an end
-    rkSongSysex = 10,  // a system-exclusive event of the song
+    rkNote = 0,       // a note-on whose next message of its key is not a note-on
+    rkChord = 1,      // a chord symbol of the song
+    rkLyric = 2,      // a lyric syllable of the song
+    rkChannel = 4,    // a channel message of a part or a tempo entry of the song
+    rkPartSysex = 5,  // a system-exclusive event of a part
+    rkKey = 6,        // a key signature after the song's first
+    rkNoteOff = 7,    // a note-off without a note-on before it
+    rkMeta = 8,       // a meta event of a part or of the song
+    rkOpenNote = 9,   // a note-on without an end
+    rkSongSysex = 10, // a system-exclusive event of the song
 };
 
 // The status of the song's tempo entries.
@@ -41,11 +41,11 @@ constexpr int32_t EndOfSongTick = 1658880000;
 
 struct TEditObj {
     uint8_t Kind = rkNote;
-    int32_t Tick = 0;  // absolute
+    int32_t Tick = 0; // absolute
     int32_t Track = -1;
     TPart* Part = nullptr;
-    TMidiMsgRef Msg;                    // kinds 0, 4, 7, 9
-    TEventRef<TStrCounter> Text;        // kinds 1, 2
+    TMidiMsgRef Msg;             // kinds 0, 4, 7, 9
+    TEventRef<TStrCounter> Text; // kinds 1, 2
     // Valid until the next rebuild; one of them by kind (5 and 10, 8, 6).
     union {
         TSysexCounter* Sysex = nullptr;

@@ -158,8 +158,8 @@ void TEventDlg::BuildPages()
     const int noteLabels[] = {7961, 7962, 7984};
     for (int i = 0; i < 3; ++i) {
         NewLabel(note, LangText(noteLabels[i]) + QLatin1Char(':'), 8, 40 + 26 * i);
-        ScrollComponent[i] = NewSlider(note, QStringLiteral("ScrollComponent%1").arg(i + 1).toLatin1().constData(),
-                                       38 + 26 * i, 0, 127);
+        ScrollComponent[i] =
+            NewSlider(note, QStringLiteral("ScrollComponent%1").arg(i + 1).toLatin1().constData(), 38 + 26 * i, 0, 127);
     }
     // program change
     QWidget* program = page("PrgChnSheet");
@@ -313,7 +313,8 @@ int32_t TEventDlg::GetPosition() const
         return FPosition;
     // Limited to the range as leaving an edit limits it, so Enter (which
     // closes without leaving the edit) gives the same result.
-    const int32_t tick = FMeters->BarBeatToTick(ReadField(BarEditTop), ReadField(BeatEditTop), ReadField(TickerEditTop));
+    const int32_t tick =
+        FMeters->BarBeatToTick(ReadField(BarEditTop), ReadField(BeatEditTop), ReadField(TickerEditTop));
     return std::max(std::min(tick, FMaxTick), FMinTick);
 }
 
@@ -321,8 +322,7 @@ void TEventDlg::EditTickerExit() { SetPosition(GetPosition()); }
 
 bool TEventDlg::eventFilter(QObject* watched, QEvent* e)
 {
-    if ((watched == BarEditTop || watched == BeatEditTop || watched == TickerEditTop) &&
-        e->type() == QEvent::FocusOut)
+    if ((watched == BarEditTop || watched == BeatEditTop || watched == TickerEditTop) && e->type() == QEvent::FocusOut)
         EditTickerExit();
     if (watched == BarEditTop && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
@@ -335,7 +335,8 @@ bool TEventDlg::eventFilter(QObject* watched, QEvent* e)
         const QString t = key->text().toUpper();
         if (t.size() == 1 && t[0].isPrint()) {
             const QChar c = t[0];
-            const bool accepted = c == QLatin1Char(' ') || c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+            const bool accepted =
+                c == QLatin1Char(' ') || c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
             if (accepted)
                 HexMemo->insertPlainText(t);
             return true;
@@ -785,8 +786,8 @@ std::unique_ptr<TMetaStrCounter> TEventDlg::GetMeta() const
     return TMetaStrCounter::Create(GetPosition() - FMinTick, data.data(), int32_t(data.size()), FMetaType);
 }
 
-void TEventDlg::SetupSysex(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position,
-                           TTapeSong* tracks, int track, const TSysexMsg* message)
+void TEventDlg::SetupSysex(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position, TTapeSong* tracks,
+                           int track, const TSysexMsg* message)
 {
     Begin(pgSysex, 7966, meters, minTick, maxTick, position);
     FTracks = tracks;

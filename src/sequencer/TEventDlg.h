@@ -49,8 +49,8 @@ public:
     void SetupTempo(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position, int tempo);
     void SetupController(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position, TTapeSong* tracks,
                          int track, bool listLocked, int number, int value);
-    void SetupPressure(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position, int status,
-                       int data1, int data2);
+    void SetupPressure(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position, int status, int data1,
+                       int data2);
     void SetupKey(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position, int key);
     void SetupChord(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position, const std::string& text);
     void SetupLyric(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position, const std::string& text);

@@ -90,10 +90,7 @@ TEventForm::TEventForm(QWidget* parent, TEventListHost* host)
     DeactivateTitle();
 }
 
-TEventForm::~TEventForm()
-{
-    ClosePalette();
-}
+TEventForm::~TEventForm() { ClosePalette(); }
 
 void TEventForm::OwnHost(std::unique_ptr<TEventListHost> host)
 {
@@ -122,10 +119,10 @@ void TEventForm::BuildWidgets()
         int X;
         int Y;
     };
-    const TBox boxes[] = {{&NotenOnBox, "NotenOnBox", 5, 18},  {&CtrlOnBox, "CtrlOnBox", 70, 18},
+    const TBox boxes[] = {{&NotenOnBox, "NotenOnBox", 5, 18},     {&CtrlOnBox, "CtrlOnBox", 70, 18},
                           {&ChordsOnBox, "ChordsOnBox", 130, 18}, {&GlobalOnBox, "GlobalOnBox", 190, 18},
-                          {&PrgChgOnBox, "PrgChgOnBox", 5, 33}, {&PitchOnBox, "PitchOnBox", 70, 33},
-                          {&SysexOnBox, "SysexOnBox", 130, 33}, {&TextOnBox, "TextOnBox", 190, 33}};
+                          {&PrgChgOnBox, "PrgChgOnBox", 5, 33},   {&PitchOnBox, "PitchOnBox", 70, 33},
+                          {&SysexOnBox, "SysexOnBox", 130, 33},   {&TextOnBox, "TextOnBox", 190, 33}};
     for (const TBox& b : boxes) {
         auto* box = new QCheckBox(this);
         box->setObjectName(QLatin1String(b.Name));
@@ -239,8 +236,8 @@ void TEventForm::SetCaptions()
 {
     FTexts.Load();
     FTitle->setText(LangText(6020));
-    const std::pair<QCheckBox*, int> boxes[] = {{NotenOnBox, 6021}, {TextOnBox, 6022},   {PrgChgOnBox, 6081},
-                                                {ChordsOnBox, 6084}, {CtrlOnBox, 6045},  {PitchOnBox, 6082},
+    const std::pair<QCheckBox*, int> boxes[] = {{NotenOnBox, 6021},  {TextOnBox, 6022}, {PrgChgOnBox, 6081},
+                                                {ChordsOnBox, 6084}, {CtrlOnBox, 6045}, {PitchOnBox, 6082},
                                                 {GlobalOnBox, 6083}, {SysexOnBox, 6055}};
     for (auto [box, id] : boxes)
         box->setText(LangText(id));
@@ -677,8 +674,8 @@ void TEventForm::InsertEventSpeedClick()
         connect(FPalette.data(), &TToolFormBaseDlg::OnBttnMessage, this,
                 [this](TToolFormBaseDlg*, int, int button) { InsertRequest(button); });
         // Freed once the click on the close box has been handled.
-        connect(FPalette.data(), &TToolFormBaseDlg::OnCloseToolDlg, this, [this] { ClosePalette(); },
-                Qt::QueuedConnection);
+        connect(
+            FPalette.data(), &TToolFormBaseDlg::OnCloseToolDlg, this, [this] { ClosePalette(); }, Qt::QueuedConnection);
         FPalette->FitToButtons();
         FPalette->SetCaptions();
     }

@@ -215,10 +215,7 @@ void TEventForm::ApplyProgramChange(const TEditObj& row, int32_t position, int p
 
 // ---- the event values dialog
 
-int32_t TEventForm::MaxPosition() const
-{
-    return FSong ? FSong->BarCount * TickerResolution().Whole : 0;
-}
+int32_t TEventForm::MaxPosition() const { return FSong ? FSong->BarCount * TickerResolution().Whole : 0; }
 
 void TEventForm::PlaceDialog(QWidget& dlg)
 {
@@ -291,8 +288,8 @@ void TEventForm::OpenDialogFor(int index)
             const TBankAndProgram bank = FindBankAndProgramAt(*row.Part->Ctrls, row.ListTick());
             const TTrackHeader* track = FSong->Track(row.Track);
             dlg.SetupProgramChange(meters, partStart, partEnd, row.Tick, FSong, row.Track,
-                                   track && track->Instrument ? track->Instrument->DeviceName : std::string(),
-                                   m->Data1, bank.Msb, bank.Lsb);
+                                   track && track->Instrument ? track->Instrument->DeviceName : std::string(), m->Data1,
+                                   bank.Msb, bank.Lsb);
             break;
         }
         case 0xE0:
@@ -488,7 +485,9 @@ void TEventForm::InsertRequest(int button)
     TEventDlg dlg(this);
     const TEventDlgScope scope(dlg);
     switch (button) {
-    case bNote: dlg.SetupNote(meters, from, to, at, TickerResolution().Whole / 4, NewNoteKey, NewNoteVelocity, 0); break;
+    case bNote:
+        dlg.SetupNote(meters, from, to, at, TickerResolution().Whole / 4, NewNoteKey, NewNoteVelocity, 0);
+        break;
     case bCtrl: dlg.SetupController(meters, from, to, at, FSong, track, false, 7, NewValue); break;
     case bPrgChg: dlg.SetupProgramChange(meters, from, to, at, FSong, track, {}, 0, nullptr, nullptr); break;
     case bPitch: dlg.SetupPitchBend(meters, from, to, at, 0); break;
@@ -521,9 +520,8 @@ void TEventForm::InsertRequest(int button)
         int key = 0, velocity = 0, offVelocity = 0;
         dlg.GetNote(p, length, key, velocity, offVelocity);
         auto notes = std::make_unique<TNoteRecords>();
-        notes->push_back(std::make_unique<TNoteMsg>(uint8_t(key), -1, nullptr, 0u,
-                                                    std::max(length, Length128th()), local, uint8_t(offVelocity),
-                                                    uint8_t(velocity)));
+        notes->push_back(std::make_unique<TNoteMsg>(uint8_t(key), -1, nullptr, 0u, std::max(length, Length128th()),
+                                                    local, uint8_t(offVelocity), uint8_t(velocity)));
         FHost->EditTrackEvents(loInsert, std::move(notes), part, track);
         ReselectAfterChange(position, rkNote, 255);
         break;
@@ -577,7 +575,8 @@ void TEventForm::InsertRequest(int button)
         int32_t p = 0;
         button == bChord ? dlg.GetChord(p, text) : dlg.GetText(p, text);
         auto event = TStrCounter::Create(position, false, 0, 0, text);
-        button == bChord ? FHost->DoChordEdit(loInsert, *event, *event) : FHost->DoTextEventEdit(loInsert, *event, *event);
+        button == bChord ? FHost->DoChordEdit(loInsert, *event, *event)
+                         : FHost->DoTextEventEdit(loInsert, *event, *event);
         ReselectAfterChange(position, button == bChord ? rkChord : rkLyric, 255);
         break;
     }

@@ -309,7 +309,8 @@ void TEventForm::EventListBoxClick()
         case rkLyric:
         case rkChannel: CopySpeed->setEnabled(true); break;
         case rkMeta:
-            CopySpeed->setEnabled(FPartCount == 0 || (row.Meta && (row.Meta->MetaType == 3 || row.Meta->MetaType == 4)));
+            CopySpeed->setEnabled(FPartCount == 0 ||
+                                  (row.Meta && (row.Meta->MetaType == 3 || row.Meta->MetaType == 4)));
             break;
         default: break;
         }
@@ -350,7 +351,7 @@ void TEventForm::ApplyPositionInput()
     int lastBar = MaxSongBar;
     const bool partEvent = row.Part && !(row.Kind == rkChannel && row.StatusKind() == TempoEntryStatus);
     if (partEvent && row.Kind != rkMeta) {
-        firstBar = meters.TickToBar(row.Part->PartStart) ;
+        firstBar = meters.TickToBar(row.Part->PartStart);
         lastBar = meters.TickToBar(std::max(row.Part->PartStart, row.Part->PartEnd - 1));
     }
     int bar = 0, beat = 0, tick = 0;
@@ -503,9 +504,7 @@ void TEventForm::ApplySliderRelease(int slider)
         if (slider == 1 && value != m->Flags)
             FHost->DoGlobalCtrlEdit(loChange, value, row.Tick, m->Flags, row.Tick);
         break;
-    case 0xA0:
-        ApplyChannelChange(row, row.Tick, ScrollFunction[0]->value(), ScrollFunction[1]->value(), true);
-        break;
+    case 0xA0: ApplyChannelChange(row, row.Tick, ScrollFunction[0]->value(), ScrollFunction[1]->value(), true); break;
     case 0xB0:
         if (slider == 1 && value != m->Data2)
             ApplyChannelChange(row, row.Tick, m->Data1, value, true);
@@ -516,8 +515,8 @@ void TEventForm::ApplySliderRelease(int slider)
                 ApplyChannelChange(row, row.Tick, value, 0, false);
         } else {
             const int lsb = ScrollFunction[2]->isHidden() ? 0 : ScrollFunction[2]->value();
-            ApplyProgramChange(row, row.Tick, m->Data1, MakeBankNumber(uint8_t(ScrollFunction[1]->value()), uint8_t(lsb)),
-                               3);
+            ApplyProgramChange(row, row.Tick, m->Data1,
+                               MakeBankNumber(uint8_t(ScrollFunction[1]->value()), uint8_t(lsb)), 3);
         }
         break;
     case 0xD0:

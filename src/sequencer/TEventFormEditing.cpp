@@ -193,8 +193,7 @@ void TEventForm::DeleteRow(int index)
             RefreshKeepingSelection();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -221,8 +220,8 @@ void TEventForm::BuildMultiUndoObject()
         case rkChannel:
             if (const TMidiMsg* m = row.Msg.Get()) {
                 if (row.Part) {
-                    auto record = DoControllersDelete(song, {DeleteRecord(*m, row.ListTick())}, true, row.Part,
-                                                      row.Track);
+                    auto record =
+                        DoControllersDelete(song, {DeleteRecord(*m, row.ListTick())}, true, row.Part, row.Track);
                     if (record && !record->Items.empty())
                         step->AddRecord(std::move(record));
                 } else
@@ -233,8 +232,8 @@ void TEventForm::BuildMultiUndoObject()
         case rkSongSysex:
             if (row.Sysex) {
                 auto copy = TSysexCounter::CreateCopy(*row.Sysex);
-                Absorb(*step, DoPartSysexEdit(song, loDelete, -1, *copy, row.Part,
-                                              row.Part ? row.Track : SongSysexTrack));
+                Absorb(*step,
+                       DoPartSysexEdit(song, loDelete, -1, *copy, row.Part, row.Part ? row.Track : SongSysexTrack));
             }
             break;
         case rkKey:
@@ -261,8 +260,7 @@ void TEventForm::BuildMultiUndoObject()
             if (auto record = DoNoteMessageDelete(song, row.Track, *row.Part, row.ListTick(), row.Msg.Get()))
                 step->AddRecord(std::move(record));
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (step->Items.empty())

@@ -4,7 +4,10 @@
 
 namespace {
 
-QColor FromColourWord(uint32_t word) { return QColor(int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF)); }
+QColor FromColourWord(uint32_t word)
+{
+    return QColor(int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF));
+}
 
 constexpr int BaselineAboveBottom = 2;
 constexpr int MetaDataShift = 4;

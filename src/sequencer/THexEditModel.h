@@ -16,8 +16,8 @@
 class THexEditModel {
 public:
     static constexpr int BytesPerLine = 5;
-    static constexpr int MaxLoadBytes = 253;  // a load takes at most this many
-    static constexpr int MaxCount = 255;      // data bytes plus the marker
+    static constexpr int MaxLoadBytes = 253; // a load takes at most this many
+    static constexpr int MaxCount = 255;     // data bytes plus the marker
     static constexpr uint8_t Marker = '>';
 
     enum class TKey { Tab, Enter, End, Home, Left, Right, Up, Down, Insert, Delete };

@@ -74,7 +74,8 @@ void THexForm::paintEvent(QPaintEvent*)
             // also shows the caret's digit.
             const int hx = HexLeft + Margin + caretColumn * 3 * cw;
             const int cx = CharLeft + Margin + caretColumn * 2 * cw;
-            p.fillRect(QRect(hx, y, 2 * cw, m.height()), FHexSide ? QColor(0xD0, 0xD0, 0xF0) : QColor(0xE0, 0xE0, 0xE0));
+            p.fillRect(QRect(hx, y, 2 * cw, m.height()),
+                       FHexSide ? QColor(0xD0, 0xD0, 0xF0) : QColor(0xE0, 0xE0, 0xE0));
             p.fillRect(QRect(cx, y, cw, m.height()), FHexSide ? QColor(0xE0, 0xE0, 0xE0) : QColor(0xD0, 0xD0, 0xF0));
             p.setPen(CaretMark);
             const int caretX = FHexSide ? hx + FModel.CaretDigit() * cw : cx;
@@ -93,12 +94,11 @@ void THexForm::keyPressEvent(QKeyEvent* e)
         int Qt;
         TKey Key;
     };
-    static constexpr TMap keys[] = {{Qt::Key_Backtab, TKey::Tab}, {Qt::Key_Return, TKey::Enter},
-                                    {Qt::Key_Enter, TKey::Enter}, {Qt::Key_End, TKey::End},
-                                    {Qt::Key_Home, TKey::Home},   {Qt::Key_Left, TKey::Left},
-                                    {Qt::Key_Right, TKey::Right}, {Qt::Key_Up, TKey::Up},
-                                    {Qt::Key_Down, TKey::Down},   {Qt::Key_Insert, TKey::Insert},
-                                    {Qt::Key_Delete, TKey::Delete}};
+    static constexpr TMap keys[] = {
+        {Qt::Key_Backtab, TKey::Tab},   {Qt::Key_Return, TKey::Enter}, {Qt::Key_Enter, TKey::Enter},
+        {Qt::Key_End, TKey::End},       {Qt::Key_Home, TKey::Home},    {Qt::Key_Left, TKey::Left},
+        {Qt::Key_Right, TKey::Right},   {Qt::Key_Up, TKey::Up},        {Qt::Key_Down, TKey::Down},
+        {Qt::Key_Insert, TKey::Insert}, {Qt::Key_Delete, TKey::Delete}};
     for (const TMap& k : keys)
         if (e->key() == k.Qt) {
             if (FHexSide)

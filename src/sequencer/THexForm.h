@@ -16,7 +16,11 @@ public:
     const THexEditModel& Model() const { return FModel; }
     // The side that takes keys: the hexadecimal pairs or the characters.
     bool HexSide() const { return FHexSide; }
-    void SetHexSide(bool hex) { FHexSide = hex; update(); }
+    void SetHexSide(bool hex)
+    {
+        FHexSide = hex;
+        update();
+    }
     // The first shown line.
     int TopLine() const { return FTop; }
     void Refresh();

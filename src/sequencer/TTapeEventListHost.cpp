@@ -110,8 +110,7 @@ void TTapeEventListHost::ChangeKeySignature(uint8_t key, const TTonartObj& entry
     FTape.ChangeKeySignature(CallerEventList, entry.BarNr, entry.Tick, key);
 }
 
-void TTapeEventListHost::DoGlobalCtrlEdit(int operation, int32_t newTempo, int32_t newTick, int32_t tempo,
-                                          int32_t tick)
+void TTapeEventListHost::DoGlobalCtrlEdit(int operation, int32_t newTempo, int32_t newTick, int32_t tempo, int32_t tick)
 {
     FTape.DoGlobalCtrlEdit(operation, CallerEventList, true, tick, newTempo, newTick, tempo);
 }

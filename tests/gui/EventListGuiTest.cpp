@@ -57,7 +57,8 @@ TPart* PartWithControllers(TTapeSong& song, int& trackNr)
 int FirstRow(const TEventForm& list, uint8_t kind, uint8_t status = 255)
 {
     for (int i = 0; i < list.RowCount(); ++i)
-        if (list.Rows()[std::size_t(i)].Kind == kind && (status == 255 || list.Rows()[std::size_t(i)].StatusKind() == status))
+        if (list.Rows()[std::size_t(i)].Kind == kind &&
+            (status == 255 || list.Rows()[std::size_t(i)].StatusKind() == status))
             return i;
     return -1;
 }

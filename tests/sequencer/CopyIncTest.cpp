@@ -20,7 +20,7 @@ TEST(CopyInc, RowsAt96And192)
         int32_t Value;
         int Row;
     };
-    const TCase cases[] = {{96, 384, 0}, {96, 96, 2}, {96, 12, 5}, {96, 6, 6}, {96, 7, 6},  {96, 4, 7},
+    const TCase cases[] = {{96, 384, 0}, {96, 96, 2},   {96, 12, 5},   {96, 6, 6},   {96, 7, 6},  {96, 4, 7},
                            {96, 1, 9},   {192, 192, 2}, {192, 384, 1}, {192, 24, 5}, {192, 12, 6}};
     for (const TCase& c : cases) {
         Resolution(c.Ppq);

@@ -120,7 +120,7 @@ TEST(EventForm, DeletingOneNoteWithUndo)
     r.List->DelEventBtnClick();
     EXPECT_EQ(r.Host->Count("EditTrackEvents"), 1);
     EXPECT_EQ(r.List->RowCount(), 1);
-    EXPECT_EQ(r.List->ItemIndex(), 0);   // the last row becomes current
+    EXPECT_EQ(r.List->ItemIndex(), 0); // the last row becomes current
     r.Host->Undo();
     EXPECT_EQ(r.List->RowCount(), 2);
 }
@@ -130,8 +130,8 @@ TEST(EventForm, DeletingOneNoteWithUndo)
 TEST(EventForm, DeletingAnUnpairedNoteOffIsUndoable)
 {
     TListRig r;
-    r.Part->Notes->InsertEvent(10, 0x80, 60, 0);   // stray note-off
-    r.Note(11, 48, 60);                             // a real note one tick later
+    r.Part->Notes->InsertEvent(10, 0x80, 60, 0); // stray note-off
+    r.Note(11, 48, 60);                          // a real note one tick later
     r.Bind();
     const int stray = r.Row(rkNoteOff);
     ASSERT_GE(stray, 0);
@@ -151,11 +151,12 @@ TEST(EventForm, DeletingSeveralRowsIsOneUndoStep)
     TListRig r;
     r.Note(0, 48, 60);
     r.Note(1, 48, 60 + 2);
-    r.Part->Notes->InsertEvent(300, 0x80, 70, 0);   // stray note-off
+    r.Part->Notes->InsertEvent(300, 0x80, 70, 0); // stray note-off
     r.Part->Ctrls->InsertEvent(96, 0xB0, 7, 100);
     int index = 0;
     const std::string name = "Track";
-    r.Part->Meta->InsertSorted(TMetaStrCounter::Create(200, reinterpret_cast<const uint8_t*>(name.data()), 5, 3), index);
+    r.Part->Meta->InsertSorted(TMetaStrCounter::Create(200, reinterpret_cast<const uint8_t*>(name.data()), 5, 3),
+                               index);
     r.B.ChordSymbol(150, "Am");
     r.Bind();
     const int rows = r.List->RowCount();
@@ -163,7 +164,7 @@ TEST(EventForm, DeletingSeveralRowsIsOneUndoStep)
     r.Host->Playing = true;
     r.Select({0, 2, 3, 4, 5});
     r.List->DelEventBtnClick();
-    EXPECT_EQ(r.List->RowCount(), rows);   // refused while playing
+    EXPECT_EQ(r.List->RowCount(), rows); // refused while playing
     r.Host->Playing = false;
     r.Select({0, 2, 3, 4, 5});
     r.List->DelEventBtnClick();
@@ -195,7 +196,7 @@ TEST(EventForm, TypedPositions)
         const char *Bar, *Beat, *Tick;
         bool Refused;
     };
-    const TCase cases[] = {{"0", "1", "0", true}, {"1", "0", "0", true}, {"1", "1", "-1", true},
+    const TCase cases[] = {{"0", "1", "0", true},   {"1", "0", "0", true}, {"1", "1", "-1", true},
                            {"1", "2,5", "0", true}, {"9", "1", "0", true}, {"1", "3", "0", false}};
     for (const TCase& c : cases) {
         r.Select({0});
@@ -301,7 +302,7 @@ TEST(EventForm, PaletteFollowsTheSelection)
 {
     TListRig r;
     r.Bind();
-    EXPECT_EQ(r.List->Palette(), nullptr);   // made on first use only
+    EXPECT_EQ(r.List->Palette(), nullptr); // made on first use only
     r.List->InsertEventSpeedClick();
     TEventToolDlg* palette = r.List->Palette();
     ASSERT_NE(palette, nullptr);

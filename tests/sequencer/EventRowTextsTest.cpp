@@ -19,11 +19,10 @@ TEventTexts Words()
 {
     TEventTexts t;
     const std::pair<int, const char*> words[] = {
-        {6040, "Single"}, {6041, "Grip"},   {6042, "Chord"},   {6043, "Lyric"},  {6044, "Bend"},
-        {6045, "Ctrl"},   {6046, "Val"},    {6048, "KeyPr"},   {6049, "ChPr"},   {6051, "Prog"},
-        {6053, "Tempo"},  {6054, "Unknown"}, {6055, "Sysex"},  {6056, "Key"},    {6057, "Vel"},
-        {6058, "Len"},    {6059, "NoEnd"},  {6060, "Meta"},    {6061, "Note"},   {6063, "Marker"},
-        {6079, "TooLong"}, {6080, "KeySig"}};
+        {6040, "Single"}, {6041, "Grip"},   {6042, "Chord"},   {6043, "Lyric"}, {6044, "Bend"},  {6045, "Ctrl"},
+        {6046, "Val"},    {6048, "KeyPr"},  {6049, "ChPr"},    {6051, "Prog"},  {6053, "Tempo"}, {6054, "Unknown"},
+        {6055, "Sysex"},  {6056, "Key"},    {6057, "Vel"},     {6058, "Len"},   {6059, "NoEnd"}, {6060, "Meta"},
+        {6061, "Note"},   {6063, "Marker"}, {6079, "TooLong"}, {6080, "KeySig"}};
     for (auto [id, text] : words)
         t.Set(id, text);
     return t;
@@ -54,7 +53,7 @@ TEST(EventRowTexts, NotesShowVelocitiesAndLength)
     s.Part->Notes->InsertEvent(200, 0x90, 64, 70);
     const TBuiltRows b = s.Rows();
     const TEventTexts t = Words();
-    ASSERT_EQ(b.Rows.size(), 4u);   // both note-ons of key 64 lack an end
+    ASSERT_EQ(b.Rows.size(), 4u); // both note-ons of key 64 lack an end
     const TRowTexts plain = MakeRowTexts(b.Rows[0], s.B.Song(), t);
     EXPECT_EQ(plain.Type, "Note");
     EXPECT_EQ(plain.Value1, "Key 60 ");
@@ -115,15 +114,15 @@ TEST(EventRowTexts, SysexAndMetaLengthLimits)
     int index = 0;
     s.Part->Meta->InsertSorted(TMetaStrCounter::Create(0, reinterpret_cast<const uint8_t*>(thirty.data()), 30, 6),
                                index);
-    s.Part->Meta->InsertSorted(
-        TMetaStrCounter::Create(96, reinterpret_cast<const uint8_t*>(thirtyOne.data()), 31, 6), index);
+    s.Part->Meta->InsertSorted(TMetaStrCounter::Create(96, reinterpret_cast<const uint8_t*>(thirtyOne.data()), 31, 6),
+                               index);
     const TEventTexts t = Words();
     const TBuiltRows b = s.Rows();
     std::vector<TRowTexts> texts;
     for (const TEditObj& r : b.Rows)
         texts.push_back(MakeRowTexts(r, s.B.Song(), t));
     ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[0].Type, "Meta");   // a forward pass: in front of the sysex of its tick
+    EXPECT_EQ(texts[0].Type, "Meta"); // a forward pass: in front of the sysex of its tick
     EXPECT_EQ(texts[0].Value1, "Marker");
     EXPECT_EQ(texts[0].Value2, thirty);
     EXPECT_EQ(texts[1].Value1, "F0 10 10 10 10 10 10 10 10 10 10 10 10 10 F7");

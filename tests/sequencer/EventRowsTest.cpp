@@ -48,12 +48,12 @@ TEST(EventRows, NoteMessagesPairOrStandAlone)
 {
     TRowSong s;
     s.Msg(0, 0x90, 60, 100);
-    s.Msg(48, 0x80, 60, 0);   // ends the first note: no row
-    s.Msg(96, 0x90, 62, 90);  // open: the next message of key 62 is a note-on
+    s.Msg(48, 0x80, 60, 0);  // ends the first note: no row
+    s.Msg(96, 0x90, 62, 90); // open: the next message of key 62 is a note-on
     s.Msg(144, 0x90, 62, 80);
     s.Msg(192, 0x80, 62, 0);
-    s.Msg(240, 0x80, 62, 0);  // a note-off after a note-off
-    s.Msg(288, 0x90, 64, 0);  // velocity 0 counts as a note-off: no note-on before it
+    s.Msg(240, 0x80, 62, 0); // a note-off after a note-off
+    s.Msg(288, 0x90, 64, 0); // velocity 0 counts as a note-off: no note-on before it
     const TBuiltRows built = BuildEventRows(&s.Song(), {});
     EXPECT_EQ(Kinds(built), (std::vector<uint8_t>{rkNote, rkOpenNote, rkNote, rkNoteOff, rkNoteOff}));
     EXPECT_EQ(built.PartCount, 1);
@@ -77,7 +77,7 @@ TEST(EventRows, TiesAtOneTick)
     const TBuiltRows built = BuildEventRows(&s.Song(), {});
     ASSERT_EQ(built.Rows.size(), 6u);
     EXPECT_EQ(built.Rows[0].StatusKind(), TempoEntryStatus);
-    EXPECT_EQ(built.Rows[1].Msg.Get()->Data1, 0);   // the bank select before its program change
+    EXPECT_EQ(built.Rows[1].Msg.Get()->Data1, 0); // the bank select before its program change
     EXPECT_EQ(built.Rows[2].Msg.Get()->Data1, 32);
     EXPECT_EQ(built.Rows[3].StatusKind(), 0xC0);
     EXPECT_EQ(built.Rows[4].Kind, rkNote);
@@ -97,7 +97,7 @@ TEST(EventRows, FiltersAndAlwaysShownRows)
     s.Ctrl(0, 0xC0, 1, 0);
     s.Ctrl(0, 0xE0, 0, 64);
     s.Ctrl(0, 0xD0, 30, 0);
-    s.Ctrl(0, 0xF1, 0, 0);   // an unknown status is always shown
+    s.Ctrl(0, 0xF1, 0, 0); // an unknown status is always shown
     s.B.Key(3, 2);
     const uint8_t bytes[] = {0xF0, 0x7E, 0xF7};
     s.Song().SysExColl->InsertAt(0, TSysexMsg(bytes, 3), false);

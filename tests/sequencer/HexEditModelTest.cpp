@@ -73,10 +73,9 @@ TEST(HexEditModel, KeysAndCaret)
         K Key;
         int Byte, Digit;
     };
-    const TStep steps[] = {{K::Right, 0, 1}, {K::Right, 1, 0}, {K::Left, 0, 1}, {K::Left, 0, 0},
-                           {K::Left, 0, 0},  {K::Down, 5, 0},  {K::Down, 5, 0}, {K::Up, 0, 0},
-                           {K::End, 7, 0},   {K::Right, 7, 0}, {K::Home, 0, 0}, {K::Enter, 1, 0},
-                           {K::Tab, 0, 0}};
+    const TStep steps[] = {{K::Right, 0, 1}, {K::Right, 1, 0}, {K::Left, 0, 1}, {K::Left, 0, 0}, {K::Left, 0, 0},
+                           {K::Down, 5, 0},  {K::Down, 5, 0},  {K::Up, 0, 0},   {K::End, 7, 0},  {K::Right, 7, 0},
+                           {K::Home, 0, 0},  {K::Enter, 1, 0}, {K::Tab, 0, 0}};
     for (const TStep& s : steps) {
         m.HexKey(s.Key);
         EXPECT_EQ(m.CaretByte(), s.Byte) << int(s.Key);
@@ -95,9 +94,9 @@ TEST(HexEditModel, TypingInsertAndDelete)
     EXPECT_TRUE(m.TypeHex('4'));
     EXPECT_TRUE(m.TypeHex('1'));
     EXPECT_EQ(m.Data(), Bytes({0xF0, 0x41}));
-    EXPECT_EQ(m.CaretByte(), 2);   // on the marker again
+    EXPECT_EQ(m.CaretByte(), 2); // on the marker again
     EXPECT_FALSE(m.TypeHex('g'));
-    EXPECT_TRUE(m.TypeHex('a'));   // lower case goes in as A
+    EXPECT_TRUE(m.TypeHex('a')); // lower case goes in as A
     EXPECT_EQ(m.Data().back(), 0xA0);
     m.HexKey(THexEditModel::TKey::Home);
     m.HexKey(THexEditModel::TKey::Insert);
@@ -105,7 +104,7 @@ TEST(HexEditModel, TypingInsertAndDelete)
     m.HexKey(THexEditModel::TKey::Delete);
     EXPECT_EQ(m.Data(), Bytes({0xF0, 0x41, 0xA0}));
     m.HexKey(THexEditModel::TKey::End);
-    m.HexKey(THexEditModel::TKey::Delete);   // the marker stays
+    m.HexKey(THexEditModel::TKey::Delete); // the marker stays
     EXPECT_EQ(m.Count(), 4);
     m.HexKey(THexEditModel::TKey::Home);
     m.TypeChar('A');
@@ -131,12 +130,8 @@ TEST(HexPairCheck, Table)
         std::size_t BadStart, BadLength;
     };
     const TCase cases[] = {
-        {"", true, "", 0, 0},
-        {"41 42", true, "41 42 ", 0, 0},
-        {"41 4 42", false, "41 4 42 ", 3, 2},
-        {"4G ", false, "4G ", 0, 3},
-        {"414 ", false, "414 ", 0, 4},
-        {" 41 ", false, " 41 ", 0, 1},
+        {"", true, "", 0, 0},        {"41 42", true, "41 42 ", 0, 0}, {"41 4 42", false, "41 4 42 ", 3, 2},
+        {"4G ", false, "4G ", 0, 3}, {"414 ", false, "414 ", 0, 4},   {" 41 ", false, " 41 ", 0, 1},
     };
     for (const TCase& c : cases) {
         const THexPairCheck r = CheckHexPairs(c.Text);
