@@ -3,11 +3,12 @@
 #include "options/D_CtrlTab.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
+#include "sequencer/TEventForm.h"
 #include "shell/FileBrowserHooks.h"
 #include "shell/TAuswahlForm.h"
+#include "shell/TMV.h"
 #include "shell/TScanForFilesDlg.h"
 #include "shell/TSongWizardDlg.h"
-#include "shell/TMV.h"
 #include "styles/ChordSheetFile.h"
 
 void InstallProgramParts()
@@ -31,4 +32,5 @@ void InstallProgramParts()
         value = dlg.GetMapLineCount();
         return true;
     };
+    InstallEventList();
 }
