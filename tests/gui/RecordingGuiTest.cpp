@@ -106,8 +106,9 @@ TEST_F(TGuiTest, FourBarsRecordedOnTheLoopbackPortUndoneAndRedone)
     Trigger(QStringLiteral("UndoBttn"));
     ASSERT_TRUE(WaitFor([&] { return RecordedPart(song) == nullptr; }));
     // A track the take set up leaves the list again.
-    if (trackNr != 2)
+    if (trackNr != 2) {
         EXPECT_EQ(TrackList(song)->RowOfTrack(trackNr), -1);
+    }
     EXPECT_TRUE(Window().Button(tbRedo)->isEnabled());
 
     Trigger(QStringLiteral("RedoBttn"));
