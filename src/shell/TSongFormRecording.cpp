@@ -150,7 +150,8 @@ void TSongForm::TakeRecording()
 void TSongForm::RefreshAfterTake()
 {
     if (FTapeView) {
-        FTapeView->RefreshPartViews();
+        // A take may set a new track up: the track list follows.
+        FTapeView->RefreshAll();
         FTapeView->RefreshEditors();
         FTapeView->RefreshScore();
     } else if (FScoreView) {

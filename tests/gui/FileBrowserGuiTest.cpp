@@ -5,6 +5,7 @@
 #include "base/ProgramFolders.h"
 #include "base/RecentFiles.h"
 #include "controls/C2_PushButtons.h"
+#include "shell/TSongWizardDlg.h"
 #include "shell/TLoadDlg.h"
 #include "shell/TMV.h"
 #include "shell/TScanForFilesDlg.h"
@@ -61,6 +62,13 @@ TEST_F(TGuiTest, SavedSongIsFoundByDiskSearchAndOpensFromRecentFilesAndTheBrowse
     const QString songs = UserFile(QStringLiteral("Songs/"));
     const QString path = songs + SongName;
 
+    // New opens the wizard: its pages as they come, to Finish.
+    AnswerNextDialog([](QWidget* dialog) {
+        auto* wizard = qobject_cast<TSongWizardDlg*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        for (int page = 0; page < 3; ++page)
+            ClickButton(wizard->NextBtn);
+    });
     Trigger(QStringLiteral("NewBttn"));
     ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
     AnswerNextDialog(ChooseFile(path, QStringLiteral("MV-Song Version 6 (*.tsn *.TSN)")));

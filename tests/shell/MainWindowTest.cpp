@@ -189,8 +189,10 @@ TEST(MainWindowTest, TempoDragOnThePanel)
 {
     TWindowRig rig;
     TMV& w = *rig.Window;
-    w.SetUIState(usStopped); // the panel takes drags only when enabled
     w.show();
+    // After the first show (which puts up the start page): the panel takes
+    // drags only when enabled.
+    w.SetUIState(usStopped);
     QLabel* panel = w.TempoPanel();
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(30, 5));
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 5), panel->mapToGlobal(QPointF(10, 5)), Qt::NoButton,
