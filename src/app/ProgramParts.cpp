@@ -2,6 +2,8 @@
 
 #include "options/D_CtrlTab.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "sequencer/TSequenzerForm.h"
+#include "shell/TapeWindows.h"
 #include "shell/TMV.h"
 
 void InstallProgramParts()
@@ -12,4 +14,5 @@ void InstallProgramParts()
         return dlg.exec() == QDialog::Accepted;
     };
     InstallScoreEditor();
+    TapeWindowFactories().Arrangement = [](TTapeForm& tape) -> TArrangementWindow* { return new TSequenzerForm(tape); };
 }
