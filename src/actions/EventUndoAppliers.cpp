@@ -32,7 +32,7 @@ void ApplyNoteItem(TTapeSong &song, TPart &part, TUndoNotenObject &record, TUndo
     case nrDeleted:
         if (TNoteMsg *note = item.SavedAs<TNoteMsg>()) {
             if (Inserting(record.Action, undo))
-                SongInsertNote(song, part, *note);
+                SongRestoreNote(song, part, *note);
             else
                 SongDeleteNote(song, part, note);
         }

@@ -58,6 +58,21 @@ int ExtractMsgAt(TMidiCounterColl &list, int32_t tick, const TMidiMsg *msg)
     return rank;
 }
 
+// The index in the tick's messages where a message of the key goes as the
+// rank-th of its key; the keys stand in descending order.
+int IndexForRank(const TMidiList &messages, uint8_t key, int rank)
+{
+    int target = 0;
+    int seen = 0;
+    while (target < messages.Count() && messages.Items(target)->Data1 > key)
+        ++target;
+    while (target < messages.Count() && messages.Items(target)->Data1 == key && seen < rank) {
+        ++target;
+        ++seen;
+    }
+    return target;
+}
+
 // Moves the message to the rank it held among the messages of its key.
 void RestorePlace(TMidiCounterColl &list, int32_t tick, TMidiMsg *msg, int rank)
 {
@@ -71,15 +86,21 @@ void RestorePlace(TMidiCounterColl &list, int32_t tick, TMidiMsg *msg, int rank)
     if (now < 0 || current == rank)
         return;
     auto node = messages.ExtractNode(now);
-    int target = 0;
-    int seen = 0;
-    while (target < messages.Count() && messages.Items(target)->Data1 > node->Data1)
-        ++target;
-    while (target < messages.Count() && messages.Items(target)->Data1 == node->Data1 && seen < rank) {
-        ++target;
-        ++seen;
-    }
+    const int target = IndexForRank(messages, node->Data1, rank);
     messages.Insert(target, std::move(node));
+}
+
+// Puts the message into its tick as the rank-th of its key, never merged
+// into an equal message there: a restored note comes back as the message it
+// was.  Without a rank a note-off closes before the key's other messages
+// and a note-on starts after them.
+TMidiMsg *PlaceMsgAt(TNoteCounterColl &list, int32_t tick, TMidiMsg msg, int rank)
+{
+    TMidiList &messages = list.Items(list.EntryIndexAt(tick))->Messages;
+    if (rank < 0)
+        rank = msg.EventKind() == 0x80 ? 0 : messages.Count();
+    const uint8_t key = msg.Data1;
+    return messages.Insert(IndexForRank(messages, key, rank), std::move(msg));
 }
 
 // A note-on of velocity 0 is a note-off: such a note could never be found
@@ -187,6 +208,16 @@ void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note)
         RestorePlace(*part.Notes, note.Start, on, OnPlace(note.Tag));
         RestorePlace(*part.Notes, end, off, OffPlace(note.Tag));
     }
+    song.Modified = true;
+}
+
+void SongRestoreNote(TTapeSong &song, TPart &part, const TNoteMsg &note)
+{
+    const int32_t end = CheckedAdd(note.Start, note.Length);
+    TNoteCounterColl &notes = *part.Notes;
+    PlaceMsgAt(notes, note.Start, TMidiMsg(0x90, note.Key, AudibleVelocity(note.Velocity), 0, note.Attributes.get()),
+               OnPlace(note.Tag));
+    PlaceMsgAt(notes, end, TMidiMsg(0x80, note.Key, note.OffVelocity), OffPlace(note.Tag));
     song.Modified = true;
 }
 
@@ -354,7 +385,7 @@ void DoNotesSplitAt(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_
     }
     auto inserted = MakeNoteRecord(acNotesInsert, nrInserted, trackNr, partIndex);
     for (auto &piece : pieces)
-        SongInsertNote(song, part, *inserted->AddSaved(std::move(piece)));
+        SongRestoreNote(song, part, *inserted->AddSaved(std::move(piece)));
     container->AddRecord(std::move(deleted));
     container->AddRecord(std::move(inserted));
     step.AddRecord(std::move(container));

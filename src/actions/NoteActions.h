@@ -36,6 +36,11 @@ enum TNoteRecordAction : uint8_t {
 // word.  A note removed by SongDeleteNote goes back to the places its
 // events held within their ticks.
 void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note);
+// Puts back a note that stood in the part before, at the places its events
+// held within their ticks, without resolving overlaps: it touches its
+// neighbours as it did then, and a resolve would move their note-offs
+// where no undo finds them.  Undo, redo and the pieces of a split use it.
+void SongRestoreNote(TTapeSong &song, TPart &part, const TNoteMsg &note);
 // Removes the note of the record's key sounding at Start + Length / 2 (at
 // least one tick after Start) and remembers in the record where its
 // events stood.

@@ -12,7 +12,7 @@
 #include <vector>
 
 struct TNotePairPlace {
-    int OnIndex = -1;  // list indexes of the entries
+    int OnIndex = -1; // list indexes of the entries
     int OffIndex = -1;
     bool Placed = false;
 };
@@ -36,8 +36,8 @@ public:
     void RemoveShortNotes(bool use64ths);
     void ConvertFlagsToAttributes();
     void ResolveSlurTargets();
-    int FindSlurTargetNote(int32_t tick, int key, const TMidiMsg &source, int32_t &foundTick,
-                           TMidiMsg **found, int32_t part);
+    int FindSlurTargetNote(int32_t tick, int key, const TMidiMsg &source, int32_t &foundTick, TMidiMsg **found,
+                           int32_t part);
     void AssignVoicesBySplit(int32_t part, int splitKey);
 
     // ---- editing
@@ -70,11 +70,12 @@ public:
     void NotesSoundingAt(int32_t tick, std::vector<std::unique_ptr<TNoteMsg>> &notes);
     int FindNoteNear(int32_t tick, int32_t tolerance, int32_t voice, int32_t part, TNoteNear &result);
     void CopyNotesRangeTo(int32_t from, int32_t to, TMidiCounterColl &dest);
-    void CopyNotesByKeyTo(int32_t from, int32_t to, const std::array<uint8_t, 256> &keys,
-                          TMidiCounterColl &dest);
+    void CopyNotesByKeyTo(int32_t from, int32_t to, const std::array<uint8_t, 256> &keys, TMidiCounterColl &dest);
+
+    // The index of the entry at the tick, made when there is none.
+    int EntryIndexAt(int32_t tick);
 
 private:
-    int EntryIndexAt(int32_t tick);
     void RemoveMsg(int32_t tick, const TMidiMsg &m);
 };
 
@@ -86,6 +87,5 @@ void RemoveMsgAttributesOfPart(TMidiCounterColl &list, int32_t part);
 void RenumberMsgAttributesPart(TMidiCounterColl &list, int32_t from, int32_t to);
 void ShiftMsgAttributesPart(TMidiCounterColl &list, int32_t offset);
 std::unique_ptr<TNoteMsg> &CreateNoteMsgInList(int32_t start, int32_t end, uint8_t key,
-                                               const TAttributeList *attributes, uint8_t offVelocity,
-                                               uint8_t velocity,
+                                               const TAttributeList *attributes, uint8_t offVelocity, uint8_t velocity,
                                                std::unique_ptr<std::vector<std::unique_ptr<TNoteMsg>>> &list);

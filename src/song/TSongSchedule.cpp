@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <queue>
+#include <utility>
 
 namespace {
 
@@ -231,6 +232,46 @@ void TSongScheduleBuilder::CollectSysex(TPlaySchedule &s, std::array<uint32_t, 6
     }
 }
 
+namespace {
+
+// Orders the events by tick, keeping the order of equal ticks: a least
+// significant digit radix sort over the tick's distance from the earliest,
+// 16 bits a pass.  A song's ticks span one pass, rarely two; a comparison
+// merge of 64 tracks cost six unpredictable branches an event.
+void StableSortByTick(std::vector<TScheduleEvent> &events)
+{
+    if (events.size() < 2)
+        return;
+    int32_t low = events.front().Tick, high = low;
+    for (const TScheduleEvent &e : events) {
+        low = std::min(low, e.Tick);
+        high = std::max(high, e.Tick);
+    }
+    const uint32_t span = uint32_t(int64_t(high) - low);
+    constexpr int DigitBits = 16;
+    constexpr size_t Buckets = size_t(1) << DigitBits;
+    std::vector<TScheduleEvent> buffer(events.size());
+    std::vector<uint32_t> starts(Buckets);
+    for (int shift = 0; shift < 32 && (shift == 0 || (span >> shift) != 0); shift += DigitBits) {
+        auto digit = [&](const TScheduleEvent &e) {
+            return size_t((uint32_t(int64_t(e.Tick) - low) >> shift) & (Buckets - 1));
+        };
+        std::fill(starts.begin(), starts.end(), 0u);
+        for (const TScheduleEvent &e : events)
+            ++starts[digit(e)];
+        uint32_t sum = 0;
+        for (uint32_t &c : starts)
+            sum += std::exchange(c, sum);
+        for (const TScheduleEvent &e : events)
+            buffer[starts[digit(e)]++] = e;
+        events.swap(buffer);
+    }
+}
+
+} // namespace
+
+// Tracks go in by number, then one stable sort by tick orders the whole by
+// tick, then track.
 void TSongScheduleBuilder::MergeAll(TPlaySchedule &s) const
 {
     size_t total = 0;
@@ -238,57 +279,17 @@ void TSongScheduleBuilder::MergeAll(TPlaySchedule &s) const
         total += FTracks[size_t(n)].Events.size();
     s.Events.clear();
     s.Events.reserve(total);
-    std::array<uint32_t, 65> offsets{};
-    uint32_t sysexCount = 0;
+    uint32_t sysexOffset = 0;
     for (int n = 1; n <= TrackSlotCount; ++n) {
-        offsets[size_t(n)] = sysexCount;
-        sysexCount += uint32_t(FTracks[size_t(n)].Sysex.size());
-    }
-    // A tournament of the tracks' next events (a loser tree): the key packs
-    // tick and track, so one comparison orders by tick, then by track.
-    std::vector<int> sources;
-    for (int n = 1; n <= TrackSlotCount; ++n)
-        if (!FTracks[size_t(n)].Events.empty())
-            sources.push_back(n);
-    if (sources.empty())
-        return;
-    size_t leaves = 1;
-    while (leaves < sources.size())
-        leaves *= 2;
-    constexpr uint64_t Done = UINT64_MAX;
-    auto keyOf = [](const TScheduleEvent &e) { return (uint64_t(uint32_t(e.Tick) ^ 0x80000000u) << 16) | e.Track; };
-    std::vector<uint64_t> key(leaves, Done);
-    std::vector<size_t> next(leaves, 0);
-    for (size_t i = 0; i < sources.size(); ++i)
-        key[i] = keyOf(FTracks[size_t(sources[i])].Events[0]);
-    // tree[1..leaves-1] hold the losers; the winner of each match goes up.
-    std::vector<size_t> tree(leaves, 0);
-    std::vector<size_t> winners(2 * leaves);
-    for (size_t i = 0; i < leaves; ++i)
-        winners[leaves + i] = i;
-    for (size_t node = leaves - 1; node >= 1; --node) {
-        const size_t a = winners[2 * node], b = winners[2 * node + 1];
-        const bool aWins = key[a] <= key[b];
-        winners[node] = aWins ? a : b;
-        tree[node] = aWins ? b : a;
-    }
-    size_t winner = winners[1];
-    while (key[winner] != Done) {
-        const auto &events = FTracks[size_t(sources[winner])].Events;
-        TScheduleEvent e = events[next[winner]];
-        if (e.Sysex != NoSysexBlock)
-            e.Sysex += offsets[e.Track];
-        s.Events.push_back(e);
-        const size_t n = ++next[winner];
-        key[winner] = n < events.size() ? keyOf(events[n]) : Done;
-        // Replay the matches on the way from the leaf to the root.
-        size_t current = winner;
-        for (size_t node = (leaves + winner) / 2; node >= 1; node /= 2) {
-            if (key[tree[node]] < key[current])
-                std::swap(tree[node], current);
+        const TTrackEvents &track = FTracks[size_t(n)];
+        for (TScheduleEvent e : track.Events) {
+            if (e.Sysex != NoSysexBlock)
+                e.Sysex += sysexOffset;
+            s.Events.push_back(e);
         }
-        winner = current;
+        sysexOffset += uint32_t(track.Sysex.size());
     }
+    StableSortByTick(s.Events);
 }
 
 void TSongScheduleBuilder::Splice(const TPlaySchedule &previous, const std::vector<int> &changed,

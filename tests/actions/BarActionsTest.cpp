@@ -727,12 +727,11 @@ TEST(BarDeleteOverlappingNotes, UndoKeepsTheNotesOfOneKeyAsTheyWere)
 }
 
 // Every placing of two notes of one key, overlapping or not, around the
-// bar lines of a deleted bar: the undo gives them back as they were.
-// Disabled while the undo still misses for 169 of these placings (first:
-// a note at 0 for a quarter and one at a quarter held across the deleted
-// bar, so that a note-off and a note-on of the key share a tick); enable it
-// with the mend.
-TEST(BarDeleteOverlappingNotes, DISABLED_EveryPlacingAroundTheDeletedBar)
+// bar lines of a deleted bar: the undo gives them back as they were.  A
+// note-off and a note-on of the key sharing a tick is the case that once
+// missed: the split's pieces went in through the overlap resolve, which
+// moved the neighbour's note-off a tick early where no undo found it.
+TEST(BarDeleteOverlappingNotes, EveryPlacingAroundTheDeletedBar)
 {
     const int32_t starts[] = {0, Q, Bar - Q / 2, Bar, Bar + Q, 2 * Bar - Q / 2, 2 * Bar};
     const int32_t lengths[] = {Q / 2, Q, Bar, Bar + Q, 2 * Bar};
