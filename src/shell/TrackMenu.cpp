@@ -40,7 +40,7 @@ QMenu* MakeTrackMenu(TTapeForm& tape, int trackNr, QWidget* parent)
         a->setObjectName(QLatin1String(name));
         a->setCheckable(true);
         a->setChecked(checked);
-        QObject::connect(a, &QAction::triggered, parent,
+        QObject::connect(a, &QAction::triggered, menu,
                          [&tape, trackNr, command] { tape.DoTrackCommand(command, trackNr, true); });
     };
     const bool solo = tape.Song()->SoloTrack == trackNr;
@@ -53,12 +53,13 @@ QMenu* MakeTrackMenu(TTapeForm& tape, int trackNr, QWidget* parent)
     menu->addSeparator();
     QAction* instrument = menu->addAction(Lang(InstrumentText, "Instrument") + QStringLiteral("..."));
     instrument->setObjectName(QStringLiteral("TrackInstrument"));
-    QObject::connect(instrument, &QAction::triggered, parent,
+    QObject::connect(instrument, &QAction::triggered, menu,
                      [&tape, trackNr] { tape.DoTrackCommand(tcInstrument, trackNr, true); });
     QAction* settings = menu->addAction(Lang(TrackSettingsText, "Track settings..."));
     settings->setObjectName(QStringLiteral("TrackSettings"));
-    QObject::connect(settings, &QAction::triggered, parent,
-                     [&tape, trackNr, parent] { EditTrackProperties(tape, trackNr, parent->window()); });
+    QObject::connect(settings, &QAction::triggered, menu, [&tape, trackNr, parent] {
+        EditTrackProperties(tape, trackNr, parent ? parent->window() : nullptr);
+    });
     return menu;
 }
 
