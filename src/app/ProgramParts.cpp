@@ -4,11 +4,13 @@
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
 #include "sequencer/TEventForm.h"
+#include "sequencer/TSequenzerForm.h"
 #include "shell/FileBrowserHooks.h"
 #include "shell/TAuswahlForm.h"
 #include "shell/TMV.h"
 #include "shell/TScanForFilesDlg.h"
 #include "shell/TSongWizardDlg.h"
+#include "shell/TapeWindows.h"
 #include "styles/ChordSheetFile.h"
 
 void InstallProgramParts()
@@ -33,4 +35,5 @@ void InstallProgramParts()
         return true;
     };
     InstallEventList();
+    TapeWindowFactories().Arrangement = [](TTapeForm& tape) -> TArrangementWindow* { return new TSequenzerForm(tape); };
 }

@@ -8,7 +8,7 @@
 #include "engine/TrackConditions.h"
 #include "shell/TTapeForm.h"
 #include "shell/TapeHost.h"
-#include "shell/TTrackDialog.h"
+#include "shell/TrackMenu.h"
 #include "shell/TUsedTrackList.h"
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
@@ -29,13 +29,6 @@ constexpr int OpenSplitHint = 4020;
 constexpr int CloseSplitHint = 4021;
 constexpr int OpenEventHint = 4044;
 constexpr int CloseEventHint = 4045;
-constexpr int OnOffText = 7746;
-constexpr int MuteText = 6178;
-constexpr int SoloText = 6153;
-constexpr int BoostText = 6179;
-constexpr int InstrumentText = 7726;
-constexpr int TrackSettingsText = 1148;
-constexpr int InstrumentFound = 3; // resolve results below this name a device and family
 
 QString Lang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
 
@@ -186,61 +179,7 @@ void TArrangementPlaceholder::SelectTrackRow(int trackNr)
 
 QMenu* TArrangementPlaceholder::MakeTrackMenu(int trackNr, QWidget* parent)
 {
-    auto* menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("TrackMenu"));
-    const TTrackHeader* track = FTape.Song() ? FTape.Song()->Track(trackNr) : nullptr;
-    if (!track)
-        return menu;
-    const uint8_t c = track->Condition;
-    auto add = [&](const char* name, const QString& text, bool checked, int command) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        a->setCheckable(true);
-        a->setChecked(checked);
-        connect(a, &QAction::triggered, this,
-                [this, trackNr, command] { FTape.DoTrackCommand(command, trackNr, true); });
-    };
-    const bool solo = FTape.Song()->SoloTrack == trackNr;
-    add("TrackOnOff", Lang(OnOffText, "On/off"), c != NTC_Hide, tcOnOff);
-    add("TrackMute", Lang(MuteText, "Mute"), (c & NTC_SoloHide) != 0, (c & NTC_SoloHide) ? tcToggleMute : tcMute);
-    add("TrackSolo", Lang(SoloText, "Solo"), solo, tcSolo);
-    add("TrackUnsolo", QStringLiteral("Unsolo"), false, tcUnsolo);
-    add("TrackBoost", Lang(BoostText, "Boost"), (c & NTC_BoostTrack) != 0,
-        (c & NTC_BoostTrack) ? tcBoostOff : tcBoostOn);
-    menu->addSeparator();
-    QAction* instrument = menu->addAction(Lang(InstrumentText, "Instrument") + QStringLiteral("..."));
-    instrument->setObjectName(QStringLiteral("TrackInstrument"));
-    connect(instrument, &QAction::triggered, this,
-            [this, trackNr] { FTape.DoTrackCommand(tcInstrument, trackNr, true); });
-    QAction* settings = menu->addAction(Lang(TrackSettingsText, "Track settings..."));
-    settings->setObjectName(QStringLiteral("TrackSettings"));
-    connect(settings, &QAction::triggered, this, [this, trackNr] { EditTrackProperties(trackNr); });
-    return menu;
+    return ::MakeTrackMenu(FTape, trackNr, parent);
 }
 
-void TArrangementPlaceholder::EditTrackProperties(int trackNr)
-{
-    TTapeSong* song = FTape.Song();
-    TTrackHeader* track = song ? song->Track(trackNr) : nullptr;
-    if (!track)
-        return;
-    TTrackDialog dialog(DeviceLibrary(), FTape.Host() ? FTape.Host()->Engine() : nullptr, window());
-    dialog.LoadTrack(*track);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    auto step = TUndoBasisObject::CreateStep(acTrackSnapshot);
-    FTape.RecordTrackForUndo(*step, trackNr);
-    dialog.StoreTrack(*track);
-    track->Condition = 0;
-    if (const TInstrLib* library = DeviceLibrary()) {
-        ResolvedInstrument r;
-        if (library->ResolveInstrDef(*track->Instrument, r) < InstrumentFound)
-            DoSetTrackInstrumentEvents(*step, *song, trackNr, r);
-    }
-    song->Modified = true;
-    FTape.AddUndo(std::move(step));
-    FTape.SelectTrack(trackNr);
-    FTape.SendTrackConditions();
-    FTape.RefreshTrackListAndKeyEditor();
-    FTape.RebuildEventList();
-}
+void TArrangementPlaceholder::EditTrackProperties(int trackNr) { ::EditTrackProperties(FTape, trackNr, window()); }

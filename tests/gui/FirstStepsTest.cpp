@@ -13,7 +13,7 @@
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
-#include "shell/TUsedTrackList.h"
+#include "sequencer/TTrackRoll.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
 #include "songfiles/TSaveSMFObject.h"
@@ -68,17 +68,17 @@ TBytes BandMidiFile()
     return writer.BuildFile(1, false);
 }
 
-TUsedTrackList* TrackList(TSongForm* song) { return song ? song->findChild<TUsedTrackList*>() : nullptr; }
+TTrackRoll* TrackList(TSongForm* song) { return song ? song->findChild<TTrackRoll*>() : nullptr; }
 
-// The rows of the song window's track list: slot, name, channel.
+// The rows of the song window's track list that show a track: slot, name, channel.
 QStringList TrackRows(TSongForm* song)
 {
     QStringList rows;
-    if (TUsedTrackList* list = TrackList(song))
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = list->topLevelItem(i);
-            rows << row->text(0) + QLatin1Char('|') + row->text(1) + QLatin1Char('|') + row->text(2);
-        }
+    if (TTrackRoll* list = TrackList(song))
+        for (int nr = 1; nr <= TTrackRoll::LastTrack; ++nr)
+            if (list->ListsTrack(nr))
+                rows << QString::number(nr) + QLatin1Char('|') + list->NameText(nr) + QLatin1Char('|') +
+                            list->ChannelText(nr);
     return rows;
 }
 

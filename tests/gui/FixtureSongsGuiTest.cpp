@@ -5,7 +5,7 @@
 
 #include "FixtureNames.h"
 #include "shell/TSongForm.h"
-#include "shell/TUsedTrackList.h"
+#include "sequencer/TTrackRoll.h"
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
 
@@ -18,8 +18,13 @@ namespace {
 // The rows of the song window's track list.
 int TrackRowCount(TSongForm *song)
 {
-    const TUsedTrackList *list = song ? song->findChild<TUsedTrackList *>() : nullptr;
-    return list ? list->topLevelItemCount() : -1;
+    const TTrackRoll *list = song ? song->findChild<TTrackRoll *>() : nullptr;
+    if (!list)
+        return -1;
+    int rows = 0;
+    for (int nr = 1; nr <= TTrackRoll::LastTrack; ++nr)
+        rows += list->ListsTrack(nr);
+    return rows;
 }
 
 // Tracks of the song with parts.

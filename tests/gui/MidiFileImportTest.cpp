@@ -6,7 +6,7 @@
 #include "base/FileIO.h"
 #include "controls/QOR_WinCtrl.h"
 #include "shell/TSongForm.h"
-#include "shell/TUsedTrackList.h"
+#include "sequencer/TTrackRoll.h"
 #include "songfiles/ui/TLoadSMFDlg.h"
 
 #include <QListWidget>
@@ -81,10 +81,10 @@ TBytes OtherProgramsFile()
 QStringList TrackNames(TSongForm* song)
 {
     QStringList names;
-    if (auto* list = song ? song->findChild<TUsedTrackList*>() : nullptr)
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (!list->topLevelItem(i)->text(1).isEmpty())
-                names << list->topLevelItem(i)->text(1);
+    if (auto* list = song ? song->findChild<TTrackRoll*>() : nullptr)
+        for (int nr = 1; nr <= TTrackRoll::LastTrack; ++nr)
+            if (!list->NameText(nr).isEmpty())
+                names << list->NameText(nr);
     return names;
 }
 

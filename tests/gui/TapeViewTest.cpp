@@ -13,13 +13,13 @@
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
 #include "engine/TrackConditions.h"
-#include "shell/TArrangementPlaceholder.h"
+#include "sequencer/TSequenzerForm.h"
+#include "sequencer/TTrackRoll.h"
 #include "shell/TMV.h"
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
 #include "shell/TTrackDialog.h"
-#include "shell/TUsedTrackList.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
 
@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 namespace {
@@ -50,20 +51,23 @@ QString WriteSong(const QString& path)
 
 TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
 
-TArrangementPlaceholder* Arrangement(TSongForm* song)
+TSequenzerForm* Arrangement(TSongForm* song)
 {
-    return Tape(song) ? dynamic_cast<TArrangementPlaceholder*>(Tape(song)->Arrangement()) : nullptr;
+    return Tape(song) ? dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement()) : nullptr;
 }
 
 // Right-clicks the track's row and chooses the menu item.
 void TrackMenu(TSongForm* song, int track, const char* item)
 {
-    TUsedTrackList* list = Arrangement(song)->TrackList();
-    const int row = list->RowOfTrack(track);
-    ASSERT_GE(row, 0) << track;
-    const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(list->viewport(), &event);
+    TTrackRoll* list = Arrangement(song)->TrackRoll();
+    ASSERT_TRUE(list->ListsTrack(track)) << track;
+    const QPoint at(TTrackRoll::NameLeft + 4, (track - list->GetFirstRow()) * TTrackRoll::RowPixels + 9);
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &release);
     QMenu* menu = WaitForWidget<QMenu>(QStringLiteral("TrackMenu"));
     ASSERT_NE(menu, nullptr);
     QAction* action = menu->findChild<QAction*>(QLatin1String(item));
@@ -97,7 +101,7 @@ TEST_F(TGuiTest, TapeViewPanelsTrackCommandsAndTheTrackDialog)
     Trigger(QStringLiteral("ShowTapeBttn"));
     ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
     TTapeForm* tape = Tape(song);
-    TArrangementPlaceholder* a = Arrangement(song);
+    TSequenzerForm* a = Arrangement(song);
 
     // The event list and the lower panel as the arrangement's buttons say.
     if (!tape->EventList())

@@ -1,0 +1,622 @@
+#include "sequencer/TPartRoll.h"
+
+#include "base/ProgramSettings.h"
+#include "sequencer/SequencerSettings.h"
+#include "sequencer/TPartRollHost.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The part area's fixed colours: classic button colours, whatever the
+// desktop theme says.
+const QColor BtnFace(240, 240, 240);
+const QColor BtnShadow(160, 160, 160);
+const QColor BtnHighlight(255, 255, 255);
+const QColor BtnText(0, 0, 0);
+const QColor CaptionText(255, 255, 255);
+const QColor SelectedFill(128, 128, 128);
+const QColor RecordRow(255, 0, 0);
+const QColor FirstTracksRow(255, 255, 192);
+const QColor ControllerLine(0, 255, 255);
+const QColor ProgramChange(0, 128, 0);
+const QColor SysexLine(0, 255, 0);
+const QColor ControllerBarOn(128, 128, 192);
+const QColor ControllerBarOff(178, 178, 178);
+
+constexpr int FirstTracksRowEnd = 6;
+constexpr uint8_t NoteOnKind = 0x90;
+constexpr uint8_t ControlChangeKind = 0xB0;
+constexpr uint8_t ProgramChangeKind = 0xC0;
+constexpr int MaxController = 127;
+constexpr int BarGroup = 4;
+
+bool Used(const TTrackHeader* t) { return t && !t->IsUnusedSlot(); }
+
+} // namespace
+
+TPartRoll::TPartRoll(QWidget* owner) : TFirstPlayWindow(owner, RowPixels)
+{
+    setObjectName(QStringLiteral("PartRoll"));
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+    SetZoom(TickerResolution().Sixteenth);
+    SetScrollInterval(AutoScrollMs);
+    OverlayController = ProgramSettings ? GetSetting(*ProgramSettings, Setting::PartAreaController)
+                                        : Setting::PartAreaController.Default;
+}
+
+void TPartRoll::SetSong(TTapeSong* song)
+{
+    CurrentTrack = -1;
+    CurrentPart = nullptr;
+    FFramesShown = false;
+    TFirstPlayWindow::SetSong(song);
+}
+
+void TPartRoll::SetFirstRow(int row)
+{
+    row = std::clamp(row, 1, LastTrack);
+    if (row == FirstRow)
+        return;
+    FirstRow = row;
+    RepaintAll();
+}
+
+void TPartRoll::SetTransparent(bool on)
+{
+    if (on == Transparent)
+        return;
+    Transparent = on;
+    RepaintAll();
+}
+
+// ---- geometry
+
+int TPartRoll::TrackAtY(int32_t y) const
+{
+    const int32_t row = y < 0 ? -((RowPixels - 1 - y) / RowPixels) : y / RowPixels;
+    return std::clamp(FirstRow + row, 1, LastTrack);
+}
+
+int32_t TPartRoll::TickAtX(int32_t x) const { return FirstTick + int32_t(std::trunc(double(x) * TicksPerPixel)); }
+
+int32_t TPartRoll::RoundedBarAtX(int32_t x, int32_t* barTick) const
+{
+    int32_t bar = 1;
+    int32_t tick = 0;
+    if (Song && Song->TaktArtList)
+        tick = Song->TaktArtList->RoundTickToGrid(std::max(TickAtX(x), int32_t(0)), false, bar);
+    if (barTick)
+        *barTick = tick;
+    return bar;
+}
+
+TPart* TPartRoll::PartAt(int32_t x, int32_t y, int* trackNr) const
+{
+    const int nr = TrackAtY(y);
+    if (trackNr)
+        *trackNr = nr;
+    const TTrackHeader* track = Song ? Song->Track(nr) : nullptr;
+    if (!Used(track))
+        return nullptr;
+    TPart* part = nullptr;
+    int index = 0;
+    return track->PartAtTick(TickAtX(x), &part, index) ? part : nullptr;
+}
+
+bool TPartRoll::OnEndGrip(int32_t x, int32_t y) const
+{
+    const TPart* part = PartAt(x, y);
+    if (!part || !part->Selected)
+        return false;
+    const int32_t tick = TickAtX(x);
+    return part->PartEnd - GripPixels * TicksPerPixel < tick && tick <= part->PartEnd;
+}
+
+QString TPartRoll::FittedName(const QString& name, int width) const
+{
+    const QFontMetrics metrics(font());
+    const int room = width - 6;
+    if (metrics.horizontalAdvance(name) <= room)
+        return name;
+    QString shown = name;
+    while (!shown.isEmpty() && metrics.horizontalAdvance(shown) > room)
+        shown.chop(1);
+    return shown + QStringLiteral("..");
+}
+
+int TPartRoll::DragTrackOffset() const { return TrackAtY(LastY) - TrackAtY(PressY); }
+
+int32_t TPartRoll::DragBarOffset() const { return RoundedBarAtX(LastX) - RoundedBarAtX(PressX); }
+
+// ---- selection
+
+void TPartRoll::RepaintPart(int trackNr, const TPart& part)
+{
+    const int32_t x1 = XOfTick(part.PartStart);
+    const int32_t xe = XOfTick(part.PartEnd);
+    RepaintRect(QRect(x1 - 1, RowTop(trackNr) - 1, xe - x1 + 5, PartHeight + 2));
+}
+
+void TPartRoll::SelectPart(int trackNr, TPart* part)
+{
+    part->Selected = 1;
+    CurrentTrack = trackNr;
+    CurrentPart = part;
+    RepaintPart(trackNr, *part);
+}
+
+void TPartRoll::UnselectPart(int trackNr, TPart* part)
+{
+    part->Selected = 0;
+    RepaintPart(trackNr, *part);
+}
+
+void TPartRoll::DeselectAllParts(bool alsoTracks)
+{
+    if (!Song)
+        return;
+    for (int nr = 1; nr <= LastTrack; ++nr) {
+        TTrackHeader* track = Song->Track(nr);
+        if (!Used(track))
+            continue;
+        if (alsoTracks && track->Selected) {
+            track->Selected = false;
+            if (Host)
+                Host->TrackMarkChanged(nr, false);
+        }
+        for (const auto& part : *track->PartList)
+            if (part->Selected)
+                UnselectPart(nr, part.get());
+    }
+}
+
+void TPartRoll::SetMarkedBars(int32_t firstBar, int row, int kind, int32_t barCount)
+{
+    if (firstBar == MarkedFirstBar && row == MarkedRow && kind == MarkedKind && barCount == MarkedBarCount)
+        return;
+    MarkedFirstBar = firstBar;
+    MarkedRow = row;
+    MarkedKind = kind;
+    MarkedBarCount = barCount;
+    RepaintAll();
+}
+
+// ---- painting
+
+void TPartRoll::Paint(QPainter& painter)
+{
+    painter.fillRect(rect(), Qt::white);
+    if (!Song || !Song->TaktArtList)
+        return;
+    if (FirstRow == 1)
+        painter.fillRect(QRect(0, 0, width(), RowPixels), RecordRow);
+    for (int nr = std::max(FirstRow, 2); nr <= FirstTracksRowEnd; ++nr)
+        painter.fillRect(QRect(0, RowTop(nr), width(), RowPixels), FirstTracksRow);
+    PaintGrid(painter);
+    const int32_t lastTick = FirstTick + int32_t(width() * TicksPerPixel);
+    const int lastRow = std::min(LastTrack, FirstRow + height() / RowPixels + 1);
+    for (int nr = FirstRow; nr <= lastRow; ++nr) {
+        const TTrackHeader* track = Song->Track(nr);
+        if (!Used(track))
+            continue;
+        for (const auto& part : *track->PartList)
+            if (part->PartStart < lastTick && part->PartEnd > FirstTick)
+                PaintPart(painter, nr, *part);
+    }
+}
+
+void TPartRoll::PaintGrid(QPainter& painter)
+{
+    painter.setPen(QPen(BtnShadow, 1));
+    TTaktArtListe& meters = *Song->TaktArtList;
+    int32_t bar = FirstBar;
+    uint16_t meter = 0;
+    int32_t tick = 0;
+    meters.GetBarMeterAndTick(bar, meter, tick);
+    uint16_t lastMeter = meter;
+    for (int guard = 0; guard < 100000; ++guard) {
+        const int32_t x = XOfTick(tick);
+        if ((bar - 1) % BarGroup == 0 || meter != lastMeter) {
+            painter.drawLine(x, 0, x, height());
+            lastMeter = meter;
+        }
+        if (x > width())
+            break;
+        meters.NextBar(bar, meter, tick);
+    }
+    for (int y = 0; y < height(); y += RowPixels)
+        painter.drawLine(0, y, width(), y);
+}
+
+void TPartRoll::PaintPart(QPainter& painter, int trackNr, const TPart& part)
+{
+    const int32_t x1 = XOfTick(part.PartStart);
+    const int32_t xe = XOfTick(part.PartEnd);
+    const int32_t y = RowTop(trackNr);
+    const bool selected = part.Selected != 0;
+    painter.setPen(QPen(selected ? SelectedFill : BtnShadow, 1));
+    painter.setBrush(selected ? SelectedFill : BtnFace);
+    painter.drawRect(QRect(x1, y, xe + 2 - x1 - 1, PartHeight - 1));
+    painter.setBrush(Qt::NoBrush);
+    // The end grip; every part has it, only a selected one resizes by it.
+    for (int dx : {1, 4, 7}) {
+        painter.setPen(BtnHighlight);
+        painter.drawLine(xe - dx, y + 18, xe - dx, y + 1);
+    }
+    for (int dx : {2, 5}) {
+        painter.setPen(Transparent ? BtnFace : BtnShadow);
+        painter.drawLine(xe - dx, y + 18, xe - dx, y + 1);
+    }
+    painter.setPen(BtnHighlight);
+    painter.drawLine(x1 + 1, y + 18, x1 + 1, y + 1);
+    painter.drawLine(x1 + 1, y + 1, xe + 1, y + 1);
+    // Light names on the dark selected face; the miniature keeps them dark.
+    painter.setPen(selected && !Transparent ? CaptionText : BtnText);
+    const QString name = FittedName(QString::fromStdString(part.PartName), xe + 2 - x1);
+    painter.drawText(QRect(x1 + 2, y + 3, std::max(xe - x1, 0), PartHeight - 4), Qt::AlignLeft | Qt::AlignTop, name);
+    // The miniature comes last, so grips and name never hide an event.
+    if (Transparent)
+        PaintMiniature(painter, part, x1, y);
+}
+
+void TPartRoll::PaintMiniature(QPainter& painter, const TPart& part, int32_t x1, int32_t y)
+{
+    auto xr = [&](int32_t t) { return x1 + int32_t(std::trunc(double(t) / TicksPerPixel)); };
+    const int32_t right = width();
+    if (part.Ctrls) {
+        const bool overlay = OverlayController >= 0 && OverlayController <= MaxController;
+        for (int i = 0; i < part.Ctrls->Count(); ++i) {
+            const TMidiCounter& c = *part.Ctrls->Items(i);
+            const int32_t x = xr(c.Tick);
+            if (x > right)
+                break;
+            for (const TMidiMsg& m : c.Messages) {
+                if ((m.Status & 0xF0) == ProgramChangeKind) {
+                    painter.setPen(ProgramChange);
+                    painter.drawLine(x + 1, y + 1, x + 1, y + 4);
+                    painter.fillRect(QRect(x + 1, y + 1, 3, 3), ProgramChange);
+                } else if (overlay && m.Status == ControlChangeKind && m.Data1 == OverlayController) {
+                    painter.setPen(ControllerLine);
+                    painter.drawLine(x + 1, y + 18, x + 1, y + 20 - m.Data2 / 6);
+                }
+            }
+        }
+    }
+    if (part.Sysex) {
+        painter.setPen(SysexLine);
+        for (int i = 0; i < part.Sysex->Count(); ++i) {
+            const int32_t x = xr(part.Sysex->Items(i)->Tick);
+            painter.drawLine(x + 1, y + 18, x + 1, y + 15);
+        }
+    }
+    if (part.Notes) {
+        painter.setPen(Qt::black);
+        for (int i = 0; i < part.Notes->Count(); ++i) {
+            const TMidiCounter& c = *part.Notes->Items(i);
+            const int32_t x = xr(c.Tick);
+            if (x > right)
+                break;
+            if (x < -1)
+                continue;
+            for (const TMidiMsg& m : c.Messages)
+                if ((m.Status & 0xF0) == NoteOnKind && m.Data2 > 0)
+                    painter.drawPoint(x + 1, y + 19 - m.Data1 / 6);
+        }
+    }
+}
+
+void TPartRoll::PaintOverlays(QPainter& painter)
+{
+    if (!Song)
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setBrush(Qt::NoBrush);
+    if (ButtonDown && DragMode == 1) {
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawRect(QRect(QPoint(PressX, PressY), QPoint(LastX, LastY)).normalized());
+    } else if (ButtonDown && DragMode == 3) {
+        int32_t from = 0;
+        int32_t to = 0;
+        RoundedBarAtX(PressX, &from);
+        RoundedBarAtX(LastX, &to);
+        const int32_t y = RowTop(TrackAtY(PressY));
+        const int32_t a = XOfTick(std::min(from, to)) + 1;
+        const int32_t b = XOfTick(std::max(from, to)) + 1;
+        painter.fillRect(QRect(a, y + 1, b - a, RowPixels - 1), Qt::black);
+    } else if (FFramesShown && ButtonDown && (DragMode == 7 || DragMode == 9)) {
+        PaintDragFrames(painter);
+    }
+    if (MarkedFirstBar >= 0 && Song->TaktArtList) {
+        const int32_t b = std::max(MarkedFirstBar, int32_t(1));
+        const int32_t xa = XOfTick(Song->TaktArtList->BarToTick(b));
+        const int32_t xb = XOfTick(Song->TaktArtList->BarToTick(b + MarkedBarCount));
+        const int32_t y = RowTop(MarkedRow);
+        painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
+        painter.drawLine(xa, 0, xa, height());
+        painter.drawLine(xb, 0, xb, height());
+        painter.drawLine(xa, y, xb, y);
+        painter.drawLine(xa, y + RowPixels, xb, y + RowPixels);
+    }
+    painter.restore();
+}
+
+void TPartRoll::PaintDragFrames(QPainter& painter)
+{
+    const int trackOffset = DragTrackOffset();
+    const int32_t barOffset = DragBarOffset();
+    painter.setPen(QPen(Qt::black, 2));
+    for (int nr = 1; nr <= LastTrack; ++nr) {
+        const TTrackHeader* track = Song->Track(nr);
+        if (!Used(track))
+            continue;
+        for (const auto& part : *track->PartList) {
+            if (!part->Selected)
+                continue;
+            const int32_t x = XOfTick(Song->TaktArtList->BarToTick(part->StartTaktNr + 1 + barOffset));
+            const int32_t w = XOfTick(part->PartEnd) - XOfTick(part->PartStart) + 2;
+            painter.drawRect(QRect(x, RowTop(nr + trackOffset), w, PartHeight));
+        }
+    }
+}
+
+// ---- mouse
+
+void TPartRoll::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int32_t x, int32_t y)
+{
+    TFirstPlayWindow::MouseDown(button, shift, x, y);
+    if (MarkedFirstBar != -1) {
+        MarkedFirstBar = -1;
+        RepaintAll();
+    }
+    setFocus();
+    if (button != Qt::LeftButton || DragMode == 13 || !Song)
+        return;
+    int trackNr = 0;
+    TPart* part = PartAt(x, y, &trackNr);
+    const bool ctrl = shift.testFlag(Qt::ControlModifier);
+    if (part) {
+        if (DoubleClicked) {
+            DeselectAllParts(true);
+            SelectPart(trackNr, part);
+            Song->Track(trackNr)->Selected = true;
+            if (Host)
+                Host->TrackMarkChanged(trackNr, true);
+        } else if (!part->Selected) {
+            if (!ctrl)
+                DeselectAllParts(true);
+            SelectPart(trackNr, part);
+        } else if (ctrl) {
+            UnselectPart(trackNr, part);
+            TTrackHeader& track = *Song->Track(trackNr);
+            const bool othersSelected = std::any_of(track.PartList->begin(), track.PartList->end(),
+                                                    [](const auto& p) { return p->Selected != 0; });
+            if (!othersSelected) {
+                track.Selected = false;
+                if (Host)
+                    Host->TrackMarkChanged(trackNr, false);
+                CurrentTrack = -1;
+            }
+            CurrentPart = nullptr;
+        } else {
+            DragMode = shift.testFlag(Qt::ShiftModifier) ? 8 : 6;
+            StartHoldTimer(HoldToMoveMs);
+        }
+        if (Host)
+            Host->PartSelectionChanged(true, false, CurrentPart);
+        return;
+    }
+    if (shift.testFlag(Qt::ShiftModifier)) {
+        DragMode = 1;
+        SetCursorNumber(CursorMultiSelect);
+    } else {
+        DeselectAllParts(true);
+        DragMode = 2;
+        int32_t barTick = 0;
+        RoundedBarAtX(x, &barTick);
+        PressX = LastX = XOfTick(barTick);
+        StartHoldTimer(HoldToDrawMs);
+    }
+    CurrentTrack = -1;
+    CurrentPart = nullptr;
+    if (Host)
+        Host->PartSelectionChanged(false, false, nullptr);
+}
+
+void TPartRoll::HoldTimer()
+{
+    if (LastX <= 0 || LastX >= width())
+        return;
+    switch (DragMode) {
+    case 2:
+        DragMode = 3;
+        SetCursorNumber(CursorInsertPen);
+        break;
+    case 6:
+        DragMode = 7;
+        FFramesShown = true;
+        SetCursorNumber(CursorMove);
+        break;
+    case 8:
+        DragMode = 9;
+        FFramesShown = true;
+        SetCursorNumber(CursorCopy);
+        break;
+    default: break;
+    }
+    StopHoldTimer();
+    RepaintAll();
+}
+
+void TPartRoll::ScrollTimer(int32_t x, int32_t)
+{
+    if (!Song || !Host || TicksPerPixel <= 0)
+        return;
+    int32_t bars = 0;
+    if (x < 0 && FirstBar >= 2)
+        bars = FirstBar == 2 ? -1 : -2;
+    else if (x > width() && FirstBar < Song->BarCount)
+        bars = FirstBar + 1 < Song->BarCount ? 2 : 1;
+    if (bars == 0)
+        return;
+    const int32_t oldTick = FirstTick;
+    Host->SetFirstBar(FirstBar + bars);
+    // The frames stay anchored to their bars.
+    PressX += int32_t(std::trunc(double(oldTick - FirstTick) / TicksPerPixel));
+    RepaintAll();
+}
+
+void TPartRoll::HoverMove(int32_t x, int32_t y)
+{
+    if (OnEndGrip(x, y))
+        setCursor(Qt::SizeHorCursor);
+    else
+        unsetCursor();
+}
+
+void TPartRoll::MouseMoveMode1(int32_t, int32_t)
+{
+    SetCursorNumber(CursorMultiSelect);
+    RepaintAll();
+}
+
+void TPartRoll::MouseMoveMode3(int32_t, int32_t)
+{
+    SetCursorNumber(CursorInsertPen);
+    RepaintAll();
+}
+
+void TPartRoll::MouseMoveMode6(int32_t, int32_t)
+{
+    FFramesShown = true;
+    SetCursorNumber(CursorMove);
+    RepaintAll();
+}
+
+void TPartRoll::MouseMoveMode7(int32_t x, int32_t y)
+{
+    if (x == LastX && y == LastY)
+        return;
+    FFramesShown = true;
+    SetCursorNumber(CursorMove);
+    RepaintAll();
+}
+
+void TPartRoll::MouseMoveMode8(int32_t, int32_t)
+{
+    FFramesShown = true;
+    SetCursorNumber(CursorCopy);
+    RepaintAll();
+}
+
+void TPartRoll::MouseMoveMode9(int32_t, int32_t)
+{
+    FFramesShown = true;
+    SetCursorNumber(CursorCopy);
+    RepaintAll();
+}
+
+void TPartRoll::ScrollScoreToPoint(int32_t x, int32_t y)
+{
+    if (Host)
+        Host->ScrollScoreTo(TrackAtY(y), std::max(RoundedBarAtX(x) - 1, int32_t(0)));
+}
+
+void TPartRoll::MouseUpPlain(int32_t x, int32_t y)
+{
+    if (!Song)
+        return;
+    TPart* last = nullptr;
+    const int count = Song->CountSelectedParts(&last);
+    if (count > 0 && Host)
+        Host->PartSelectionChanged(true, true, last);
+    if (count <= 1)
+        ScrollScoreToPoint(x, y);
+}
+
+void TPartRoll::MouseUpMode2(int32_t x, int32_t y)
+{
+    if (Host)
+        Host->ActivateIfInactive();
+    ScrollScoreToPoint(x, y);
+}
+
+void TPartRoll::MouseUpMode3(int32_t x, int32_t)
+{
+    RepaintAll();
+    if (!Host || x == PressX)
+        return;
+    int32_t fromTick = 0;
+    int32_t toTick = 0;
+    const int32_t fromBar = RoundedBarAtX(PressX, &fromTick);
+    const int32_t toBar = RoundedBarAtX(x, &toTick);
+    if (toBar <= fromBar)
+        return;
+    Host->NewPart(fromTick, toTick - 1, toBar - fromBar, fromBar - 1, TrackAtY(PressY));
+}
+
+void TPartRoll::MouseUpMode1(int32_t, int32_t)
+{
+    RepaintAll();
+    if (!Song)
+        return;
+    int32_t a = 0;
+    int32_t b = 0;
+    RoundedBarAtX(PressX, &a);
+    RoundedBarAtX(LastX, &b);
+    const int32_t low = std::min(a, b);
+    const int32_t high = std::max(a, b);
+    const int t1 = std::min(TrackAtY(PressY), TrackAtY(LastY));
+    const int t2 = std::max(TrackAtY(PressY), TrackAtY(LastY));
+    if (t2 - t1 < 2)
+        return;
+    TPart* last = nullptr;
+    for (int nr = t1 + 1; nr < t2; ++nr) {
+        TTrackHeader* track = Song->Track(nr);
+        if (!Used(track))
+            continue;
+        for (const auto& part : *track->PartList)
+            if (part->PartStart >= low && part->PartEnd < high) {
+                SelectPart(nr, part.get());
+                last = part.get();
+            }
+    }
+    if (Host)
+        Host->PartSelectionChanged(true, false, last);
+}
+
+void TPartRoll::MouseUpMode7(int32_t, int32_t)
+{
+    FFramesShown = false;
+    RepaintAll();
+    if (Host)
+        Host->MoveCopySelectedParts(DragTrackOffset(), DragBarOffset(), false);
+}
+
+void TPartRoll::MouseUpMode9(int32_t, int32_t)
+{
+    FFramesShown = false;
+    RepaintAll();
+    if (Host)
+        Host->MoveCopySelectedParts(DragTrackOffset(), DragBarOffset(), true);
+}
+
+void TPartRoll::DoubleClickUp(int32_t, int32_t)
+{
+    if (Host && CurrentPart)
+        Host->OpenPartInKeyEditor(CurrentTrack, CurrentPart);
+}
+
+void TPartRoll::CallMouseRUp(int32_t, int32_t)
+{
+    if (Host)
+        Host->ActivateIfInactive();
+}

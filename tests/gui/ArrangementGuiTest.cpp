@@ -1,0 +1,83 @@
+// The arrangement as a user meets it: a saved song shown through View >
+// Sequencer, a part selected and dragged to an unused track further on,
+// the song checked, and Edit > Undo taking the move back.
+#include "GuiDriver.h"
+
+#include "../common/SongBuilder.h"
+#include "sequencer/TPartRoll.h"
+#include "sequencer/TSequenzerForm.h"
+#include "shell/TSongForm.h"
+#include "shell/TTapeForm.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTapeSong.h"
+#include "songfiles/SongFile.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+// Piano in bars 1-4 of track 2, bass in bars 1-8 of track 3.
+QString WriteSong(const QString& path)
+{
+    TSongBuilder b(96, 32);
+    b.Track(2, "Piano").Part(1, 4);
+    for (int n = 0; n < 16; ++n)
+        b.Note(n * 96, 80, uint8_t(60 + n % 5));
+    b.Track(3, "Bass").Part(1, 8);
+    for (int n = 0; n < 8; ++n)
+        b.Note(n * 384, 300, 40);
+    b.Song().SongName = path.toStdString();
+    SaveSongFile(path.toStdString(), b.Song());
+    return path;
+}
+
+TSequenzerForm* Arrangement(TSongForm* song)
+{
+    TTapeForm* tape = song ? song->TapeView() : nullptr;
+    return tape ? dynamic_cast<TSequenzerForm*>(tape->Arrangement()) : nullptr;
+}
+
+// "track:first bar+count" of every part.
+std::vector<std::string> Parts(const TTapeSong& song)
+{
+    std::vector<std::string> out;
+    for (int nr = 1; nr <= TrackSlotCount; ++nr)
+        for (const auto& p : *song.Track(nr)->PartList)
+            out.push_back(std::to_string(nr) + ":" + std::to_string(p->StartTaktNr) + "+" + std::to_string(p->TaktNum));
+    return out;
+}
+
+} // namespace
+
+TEST_F(TGuiTest, ArrangementMovesAPartByDraggingAndUndoTakesItBack)
+{
+    const QString path = WriteSong(UserFile(QStringLiteral("Parts.tsn")));
+    OpenWithFileMenu(path);
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TSequenzerForm* a = Arrangement(song);
+    TPartRoll* area = a->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 6 * TPartRoll::RowPixels; }));
+    const std::vector<std::string> before = Parts(*song->Song());
+    ASSERT_EQ(before, (std::vector<std::string>{"2:0+4", "3:0+8"}));
+
+    // At a sixteenth per pixel a bar is 16 pixels wide: the piano part's
+    // first bar, then the ninth bar of the unused track 6.
+    const int barWidth = area->XOfTick(song->Song()->TaktArtList->BarToTick(2));
+    const QPoint onPiano(4, TPartRoll::RowPixels + 9);
+    const QPoint target(8 * barWidth + 4, 5 * TPartRoll::RowPixels + 9);
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, onPiano);
+    ASSERT_TRUE(song->Song()->Track(2)->PartList->Items(0)->Selected);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    DragMouse(area, onPiano, target);
+    EXPECT_EQ(Parts(*song->Song()), (std::vector<std::string>{"3:0+8", "6:8+4"}));
+    EXPECT_EQ(song->Song()->Track(6)->TrackName, "Piano") << "the slot takes the piano's settings";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ArrangementMoved")).isEmpty());
+
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return Parts(*song->Song()) == before; }));
+    EXPECT_TRUE(song->Song()->Track(6)->IsUnusedSlot());
+}

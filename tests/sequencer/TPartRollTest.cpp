@@ -1,0 +1,238 @@
+// The part area: its geometry, the selection gestures, what the move, copy,
+// band and new-part drags hand to the host, and the picture it paints.
+
+#include "SequencerSongs.h"
+
+#include "sequencer/TPartRoll.h"
+#include "sequencer/TPartRollHost.h"
+#include "song/TTapeSong.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TRecordingHost : public TPartRollHost {
+public:
+    void MoveCopySelectedParts(int trackOffset, int32_t barOffset, bool copy) override
+    {
+        Calls.push_back(std::string(copy ? "copy " : "move ") + std::to_string(trackOffset) + " " +
+                        std::to_string(barOffset));
+    }
+    void NewPart(int32_t startTick, int32_t endTick, int32_t barCount, int32_t firstBar, int trackNr) override
+    {
+        Calls.push_back("new " + std::to_string(startTick) + "-" + std::to_string(endTick) + " bars " +
+                        std::to_string(barCount) + " from " + std::to_string(firstBar) + " track " +
+                        std::to_string(trackNr));
+    }
+    void PartSelectionChanged(bool, bool, TPart*) override {}
+    void TrackMarkChanged(int, bool) override {}
+    void OpenPartInKeyEditor(int trackNr, TPart*) override { Calls.push_back("open " + std::to_string(trackNr)); }
+    void ScrollScoreTo(int, int32_t) override {}
+    void SetFirstBar(int32_t) override {}
+    void ActivateIfInactive() override {}
+    std::vector<std::string> Calls;
+};
+
+class TTestPartRoll : public TPartRoll {
+public:
+    using TPartRoll::TPartRoll;
+    void Press(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) { MouseDown(Qt::LeftButton, m, x, y); }
+    void Move(int x, int y) { MouseMove(Qt::NoModifier, x, y); }
+    void Release(int x, int y) { MouseUp(Qt::LeftButton, Qt::NoModifier, x, y); }
+    QImage Render()
+    {
+        QImage image(size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        render(&image);
+        return image;
+    }
+};
+
+// At a sixteenth per pixel a 4/4 bar of 96 ticks per quarter is 16 pixels.
+constexpr int Bar = 16;
+constexpr int Row = TPartRoll::RowPixels;
+
+class TPartRollTest : public ::testing::Test {
+protected:
+    TPartRollTest() : B(96, 32)
+    {
+        MatchResolution(B, 96);
+        // Parts at bars 1-4 of tracks 3, 4 and 5, and bars 9-10 of track 4.
+        for (int nr : {3, 4, 5})
+            B.Track(nr).Part(1, 4).Note(B.BarTick(1), 96, 60 + nr);
+        B.Track(4).Part(9, 2).Note(B.BarTick(9), 48, 70);
+        Roll.SetHost(&Host);
+        Roll.resize(40 * Bar, 10 * Row);
+        Roll.SetSong(&B.Song());
+        Roll.SetZoom(24);
+        Roll.SetTransparent(false);
+    }
+    TPart* PartOf(int track, int index) { return B.Song().Track(track)->PartList->Items(index); }
+    std::vector<std::string> SelectedParts()
+    {
+        std::vector<std::string> out;
+        for (int nr = 1; nr <= 64; ++nr)
+            for (const auto& p : *B.Song().Track(nr)->PartList)
+                if (p->Selected)
+                    out.push_back(std::to_string(nr) + ":" + std::to_string(p->StartTaktNr));
+        return out;
+    }
+    static int Y(int track) { return (track - 1) * Row + Row / 2; }
+
+    TSongBuilder B;
+    TRecordingHost Host;
+    TTestPartRoll Roll{nullptr};
+};
+
+TEST_F(TPartRollTest, GeometryFollowsRowsBarsAndTheLastTrack)
+{
+    EXPECT_EQ(Roll.TrackAtY(0), 1);
+    EXPECT_EQ(Roll.TrackAtY(Row * 3 + 1), 4);
+    // Below track 64 is track 64.
+    Roll.SetFirstRow(60);
+    EXPECT_EQ(Roll.TrackAtY(Row * 9), 64);
+    Roll.SetFirstRow(1);
+    // Less than half a bar rounds back to the bar line.
+    EXPECT_EQ(Roll.RoundedBarAtX(Bar * 2 + Bar / 2 - 1), 3);
+    EXPECT_EQ(Roll.RoundedBarAtX(Bar * 2 + Bar / 2 + 1), 4);
+    EXPECT_EQ(Roll.PartAt(Bar + 3, Y(4)), PartOf(4, 0));
+    EXPECT_EQ(Roll.PartAt(Bar * 6, Y(4)), nullptr);
+    EXPECT_EQ(Roll.PartAt(Bar, Y(7)), nullptr);
+}
+
+TEST_F(TPartRollTest, NamesWiderThanThePartAreShortened)
+{
+    EXPECT_EQ(Roll.FittedName(QStringLiteral("Verse"), 400), QStringLiteral("Verse"));
+    const QString shortened = Roll.FittedName(QStringLiteral("A very long part name"), 40);
+    EXPECT_TRUE(shortened.endsWith(QStringLiteral("..")));
+    EXPECT_LT(shortened.size(), 21);
+    EXPECT_EQ(Roll.FittedName(QStringLiteral("Verse"), 5), QStringLiteral(".."));
+}
+
+TEST_F(TPartRollTest, ClicksSelectAndCtrlClicksAddOrRemove)
+{
+    Roll.Press(Bar, Y(3));
+    Roll.Release(Bar, Y(3));
+    EXPECT_EQ(SelectedParts(), (std::vector<std::string>{"3:0"}));
+    Roll.Press(Bar * 9, Y(4), Qt::ControlModifier);
+    Roll.Release(Bar * 9, Y(4));
+    EXPECT_EQ(SelectedParts(), (std::vector<std::string>{"3:0", "4:8"}));
+    Roll.Press(Bar, Y(3), Qt::ControlModifier);
+    Roll.Release(Bar, Y(3));
+    EXPECT_EQ(SelectedParts(), (std::vector<std::string>{"4:8"}));
+    // A press on empty space clears the selection.
+    Roll.Press(Bar * 20, Y(6));
+    Roll.Release(Bar * 20, Y(6));
+    EXPECT_TRUE(SelectedParts().empty());
+}
+
+TEST_F(TPartRollTest, BandSelectsPartsWhollyInsideOnTheTracksBetweenItsCorners)
+{
+    // Over the rows of tracks 3 to 5 and bars 1 to 5: only track 4's first part.
+    Roll.Press(Bar * 5 + 2, Y(3), Qt::ShiftModifier);
+    Roll.Move(2, Y(5));
+    Roll.Release(2, Y(5));
+    EXPECT_EQ(SelectedParts(), (std::vector<std::string>{"4:0"}));
+    // Drawn from lower right to upper left it takes both parts of track 4.
+    Roll.Press(Bar * 20, Y(6));
+    Roll.Release(Bar * 20, Y(6));
+    Roll.Press(Bar * 11, Y(5), Qt::ShiftModifier);
+    Roll.Move(2, Y(3));
+    Roll.Release(2, Y(3));
+    EXPECT_EQ(SelectedParts(), (std::vector<std::string>{"4:0", "4:8"}));
+    // Within one row nothing.
+    Roll.Press(Bar * 20, Y(6));
+    Roll.Release(Bar * 20, Y(6));
+    Roll.Press(Bar * 5 + 2, Y(4), Qt::ShiftModifier);
+    Roll.Move(Bar * 12, Y(4) + 3);
+    Roll.Release(Bar * 12, Y(4) + 3);
+    EXPECT_TRUE(SelectedParts().empty());
+}
+
+TEST_F(TPartRollTest, DragsHandTheirRoundedOffsetsToTheHost)
+{
+    struct TCase {
+        const char* Name;
+        Qt::KeyboardModifiers Modifiers;
+        int ToX;
+        int ToY;
+        const char* Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"two bars on, two tracks down", Qt::NoModifier, Bar * 3 + 2, Y(5), "move 2 2"},
+        {"less than half a bar", Qt::NoModifier, Bar + Bar / 2 - 2, Y(3), "move 0 0"},
+        {"back a bar, up a track, with Shift a copy", Qt::ShiftModifier, 3, Y(2), "copy -1 -1"},
+    };
+    for (const TCase& c : cases) {
+        Host.Calls.clear();
+        Roll.Press(Bar + 2, Y(3));
+        Roll.Release(Bar + 2, Y(3));
+        Roll.Press(Bar + 2, Y(3), c.Modifiers);
+        Roll.Move(c.ToX, c.ToY);
+        EXPECT_EQ(Roll.GetDragMode(), c.Modifiers == Qt::ShiftModifier ? 9 : 7) << c.Name;
+        Roll.Release(c.ToX, c.ToY);
+        EXPECT_EQ(Host.Calls, (std::vector<std::string>{c.Expected})) << c.Name;
+    }
+}
+
+TEST_F(TPartRollTest, HoldingStillOnASelectedPartArmsTheMove)
+{
+    Roll.Press(Bar + 2, Y(3));
+    Roll.Release(Bar + 2, Y(3));
+    Roll.Press(Bar + 2, Y(3));
+    Roll.TimerMessage(TFirstWindow::HoldTimerId);
+    EXPECT_EQ(Roll.GetDragMode(), 7);
+    Roll.Release(Bar + 2, Y(3));
+    EXPECT_EQ(Host.Calls, (std::vector<std::string>{"move 0 0"}));
+}
+
+TEST_F(TPartRollTest, DrawingOverEmptyBarsAsksForANewPartLeftToRightOnly)
+{
+    Roll.Press(Bar * 12 + 3, Y(6));
+    Roll.Move(Bar * 15 + 2, Y(6));
+    Roll.Release(Bar * 15 + 2, Y(6));
+    EXPECT_EQ(Host.Calls, (std::vector<std::string>{"new 4608-5759 bars 3 from 12 track 6"}));
+    Host.Calls.clear();
+    Roll.Press(Bar * 15, Y(6));
+    Roll.Move(Bar * 12, Y(6));
+    Roll.Release(Bar * 12, Y(6));
+    EXPECT_TRUE(Host.Calls.empty());
+}
+
+TEST_F(TPartRollTest, PaintsRecordRowPartsAndSelection)
+{
+    PartOf(4, 0)->Selected = 1;
+    const QImage plain = Roll.Render();
+    plain.save(QStringLiteral(MV_BINARY_DIR "/part_area_plain.png"));
+    EXPECT_EQ(plain.pixelColor(Bar * 30, Row / 2), QColor(255, 0, 0)) << "the record row";
+    EXPECT_EQ(plain.pixelColor(Bar * 30, Row + Row / 2), QColor(255, 255, 192)) << "track 2's row";
+    // Inside an unselected part, clear of the name and grips: the face colour.
+    EXPECT_EQ(plain.pixelColor(Bar * 3, Y(3) + 6), QColor(240, 240, 240));
+    EXPECT_EQ(plain.pixelColor(Bar * 3, Y(4) + 6), QColor(128, 128, 128)) << "the selected part";
+    Roll.SetTransparent(true);
+    const QImage transparent = Roll.Render();
+    transparent.save(QStringLiteral(MV_BINARY_DIR "/part_area_transparent.png"));
+    // The note-on of track 5 (key 65) is a dot at the part's first column.
+    EXPECT_EQ(transparent.pixelColor(1, (5 - 1) * Row + 19 - 65 / 6), QColor(0, 0, 0));
+}
+
+TEST_F(TPartRollTest, TheMoveFramesFollowTheDrag)
+{
+    PartOf(3, 0)->Selected = 1;
+    Roll.Press(Bar + 2, Y(3));
+    Roll.Move(Bar * 9 + 2, Y(7));
+    const QImage dragging = Roll.Render();
+    dragging.save(QStringLiteral(MV_BINARY_DIR "/part_area_drag.png"));
+    // The frame's left edge lies at bar 9 in track 7's white row, inverted to black.
+    EXPECT_EQ(dragging.pixelColor(Bar * 8 - 1, (7 - 1) * Row + 10), QColor(0, 0, 0));
+    Roll.Release(Bar * 9 + 2, Y(7));
+    EXPECT_EQ(Roll.Render().pixelColor(Bar * 8 - 1, (7 - 1) * Row + 10), QColor(255, 255, 255));
+}
+
+} // namespace
