@@ -10,8 +10,9 @@
 #include "actions/ui/TTransponierenDlg.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/Qor_Scroll.h"
+#include "sequencer/TSequenzerForm.h"
+#include "sequencer/TTrackRoll.h"
 #include "engine/TMidiEngine.h"
-#include "shell/TArrangementPlaceholder.h"
 #include "shell/TMV.h"
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
@@ -101,13 +102,13 @@ TEST_F(TGuiTest, BarAndSongCommandsOfTheEditMenu)
     Trigger(QStringLiteral("ShowTapeBttn"));
     ASSERT_TRUE(WaitFor([&] { return form->TapeView() && form->TapeView()->Arrangement(); }));
     TTapeSong& song = *form->Song();
-    auto* arrangement = dynamic_cast<TArrangementPlaceholder*>(form->TapeView()->Arrangement());
+    auto* arrangement = dynamic_cast<TSequenzerForm*>(form->TapeView()->Arrangement());
     ASSERT_NE(arrangement, nullptr);
     // A click into the arrangement's track list makes it the active editor.
-    TUsedTrackList* list = arrangement->TrackList();
-    const int row = list->RowOfTrack(2);
-    ASSERT_GE(row, 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+    TTrackRoll* list = arrangement->TrackRoll();
+    ASSERT_TRUE(list->ListsTrack(2));
+    QTest::mouseClick(list, Qt::LeftButton, {},
+                      QPoint(TTrackRoll::NameLeft + 4, (2 - list->GetFirstRow()) * TTrackRoll::RowPixels + 9));
     ASSERT_TRUE(WaitFor([&] { return form->TapeView()->ActiveEditor() == 1; }));
     EXPECT_FALSE(Window().MenuItem(QStringLiteral("InsertMenu"))->isEnabled()) << "nothing copied yet";
     const QImage before = form->grab().toImage();

@@ -8,7 +8,7 @@
 #include "FixtureNames.h"
 #include "sequencer/TEventDlg.h"
 #include "sequencer/TEventForm.h"
-#include "shell/TArrangementPlaceholder.h"
+#include "sequencer/TSequenzerForm.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
 #include "song/QOR_Midi.h"
@@ -29,9 +29,9 @@ namespace {
 
 TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
 
-TArrangementPlaceholder* Arrangement(TSongForm* song)
+TSequenzerForm* Arrangement(TSongForm* song)
 {
-    return Tape(song) ? dynamic_cast<TArrangementPlaceholder*>(Tape(song)->Arrangement()) : nullptr;
+    return Tape(song) ? dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement()) : nullptr;
 }
 
 // The first part of the first track whose part holds controllers and notes.

@@ -9,7 +9,8 @@
 #include "controls/C2_PushButtons.h"
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
-#include "shell/TArrangementPlaceholder.h"
+#include "sequencer/TSequenzerForm.h"
+#include "sequencer/TTrackRoll.h"
 #include "shell/TMV.h"
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
@@ -57,10 +58,10 @@ int NoteOns(const TPart& part)
     return n;
 }
 
-TUsedTrackList* TrackList(TSongForm* song)
+TTrackRoll* TrackList(TSongForm* song)
 {
-    auto* a = song->TapeView() ? dynamic_cast<TArrangementPlaceholder*>(song->TapeView()->Arrangement()) : nullptr;
-    return a ? a->TrackList() : nullptr;
+    auto* a = song->TapeView() ? dynamic_cast<TSequenzerForm*>(song->TapeView()->Arrangement()) : nullptr;
+    return a ? a->TrackRoll() : nullptr;
 }
 
 } // namespace
@@ -100,7 +101,7 @@ TEST_F(TGuiTest, FourBarsRecordedOnTheLoopbackPortUndoneAndRedone)
     EXPECT_TRUE(WaitFor([&] { return Window().Button(tbUndo)->isEnabled(); }));
     EXPECT_TRUE(Window().Button(tbUndo)->toolTip().contains(take)) << Window().Button(tbUndo)->toolTip().toStdString();
     ASSERT_NE(TrackList(song), nullptr);
-    EXPECT_TRUE(WaitFor([&] { return TrackList(song)->RowOfTrack(trackNr) >= 0; })) << trackNr;
+    EXPECT_TRUE(WaitFor([&] { return TrackList(song)->ListsTrack(trackNr); })) << trackNr;
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("RecordedTake")).isEmpty());
 
     Trigger(QStringLiteral("UndoBttn"));
@@ -110,6 +111,6 @@ TEST_F(TGuiTest, FourBarsRecordedOnTheLoopbackPortUndoneAndRedone)
     Trigger(QStringLiteral("RedoBttn"));
     ASSERT_TRUE(WaitFor([&] { return RecordedPart(song) != nullptr; }));
     EXPECT_EQ(NoteOns(*RecordedPart(song)), RecordedBars * 4);
-    EXPECT_TRUE(WaitFor([&] { return TrackList(song)->RowOfTrack(trackNr) >= 0; })) << trackNr;
+    EXPECT_TRUE(WaitFor([&] { return TrackList(song)->ListsTrack(trackNr); })) << trackNr;
     EXPECT_EQ(song->Song()->Undo->UndoList.Count(), 1);
 }
