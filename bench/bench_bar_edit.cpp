@@ -2,8 +2,10 @@
 // parts per track), a chord and a syllable every bar, tempo and key
 // changes, and one score layout with print-track symbols: 8 bars deleted
 // at bar 100, then undone and redone; 8 empty bars inserted there, then
-// undone and redone.  Prints delete_ms, delete_undo_ms, delete_redo_ms,
-// insert_ms, insert_undo_ms and insert_redo_ms (medians of several runs).
+// undone and redone.  Then the edit menu's Cut and Paste of 8 bars through
+// the bar commands, with the refreshes going to recording views.  Prints
+// delete_ms, delete_undo_ms, delete_redo_ms, insert_ms, insert_undo_ms,
+// insert_redo_ms, cut_ms and paste_ms (medians of several runs).
 
 #include "BenchClock.h"
 #include "SongBuilder.h"
@@ -14,6 +16,8 @@
 #include "actions/UndoCycle.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "shell/TBarCommands.h"
+#include "song/ProgramGlobals.h"
 #include "scorelayout/TScoreData.h"
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TRegisterObject.h"
@@ -100,6 +104,36 @@ void AddLayout(TSongBuilder &build, TConfigFile &store)
     EnsureArrangeList(build.Song()).Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
 }
 
+// The song window's side of the bar commands: the dialog answers with the
+// bars, the step goes on the song's undo list, the views count refreshes.
+class TBenchBarHost : public TBarCommandHost {
+public:
+    explicit TBenchBarHost(TTapeSong &song) : FSong(song) {}
+    TBarDialogResult Answer;
+    int Refreshes = 0;
+    bool RunBarsDialog(int, const TBarCommandContext &, TBarDialogResult &r) override
+    {
+        r = Answer;
+        return true;
+    }
+    bool RunBandBarCommand(int) override { return false; }
+    void Message(int, int) override {}
+    void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { FSong.Undo->Push(std::move(step)); }
+    bool HasTapeView() const override { return true; }
+    bool HasScoreView() const override { return false; }
+    void RefreshArrangementAndEventList() override { ++Refreshes; }
+    void RebuildEventList() override { ++Refreshes; }
+    void RefreshTrackListAndKeyEditor() override { ++Refreshes; }
+    void RefreshScore() override { ++Refreshes; }
+    void RefreshGlobalPane() override { ++Refreshes; }
+    void RefreshBandEditor() override { ++Refreshes; }
+    void ScoreRefreshAll() override { ++Refreshes; }
+    void ScoreShiftDisplayByBars(int) override { ++Refreshes; }
+
+private:
+    TTapeSong &FSong;
+};
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -143,11 +177,36 @@ int main()
         undo(true);
         song.Undo->Clear();
     }
+    auto globals = std::make_unique<TProgramGlobals>();
+    globals->PartClipboard = std::make_unique<TPartClip>(2);
+    globals->SongBarsClipboard = std::make_unique<TTapeClip>(Tracks);
+    globals->InsertBarsClipboard = std::make_unique<TTapeClip>(Tracks);
+    auto savedGlobals = SetProgramGlobals(std::move(globals));
+    TBenchBarHost host(song);
+    TBarCommandContext arrangement;
+    arrangement.Code = bcSongBars;
+    arrangement.Editor = 1;
+    host.Answer.StartBar = EditBar;
+    host.Answer.Count = EditBars;
+    host.Answer.Start = song.TaktArtList->BarToTick(EditBar);
+    host.Answer.Length = EditBars * BarTicks;
+    std::vector<double> cut, paste;
+    for (int run = 0; run < Runs; ++run) {
+        cut.push_back(Timed([&] { TBarCommands(song, host).Cut(arrangement); }));
+        undo(true);
+        paste.push_back(Timed([&] { TBarCommands(song, host).Paste(arrangement); }));
+        undo(true);
+        song.Undo->Clear();
+    }
+    SetProgramGlobals(std::move(savedGlobals));
+
     std::printf("delete_ms: %.2f\n", Median(del));
     std::printf("delete_undo_ms: %.2f\n", Median(delUndo));
     std::printf("delete_redo_ms: %.2f\n", Median(delRedo));
     std::printf("insert_ms: %.2f\n", Median(ins));
     std::printf("insert_undo_ms: %.2f\n", Median(insUndo));
     std::printf("insert_redo_ms: %.2f\n", Median(insRedo));
+    std::printf("cut_ms: %.2f\n", Median(cut));
+    std::printf("paste_ms: %.2f\n", Median(paste));
     return 0;
 }

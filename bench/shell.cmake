@@ -6,3 +6,8 @@ endif()
 if(MV_BUILD_UI)
   mv_bench(track_command SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_track_command.cpp LIBS mv_shell)
 endif()
+# The file browser: a folder of 20,000 files listed and sorted, a disk
+# search over 100,000 files.
+if(MV_BUILD_UI)
+  mv_bench(file_browser SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_file_browser.cpp LIBS mv_shell)
+endif()

@@ -103,4 +103,10 @@ enum TActionCode : int32_t {
     // Print sections and score registers.
     acPrintTrackGlobalMark = 13400,
     acScoreRegisterDelete = 1191,
+    // Bar and song commands of the song window.
+    acBeatsInsertTracks = 13265,
+    acPartRangeClear = 13294,
+    acTrackRangeDelete = 13300,
+    acTrackBarsInsert = 13301,
+    acNoteMapLabels = 13324,
 };

@@ -3,6 +3,7 @@
 #include "actions/ControllerActions.h"
 #include "actions/EventUndoAppliers.h"
 #include "actions/GlobalUndoApplier.h"
+#include "actions/NoteMessageActions.h"
 #include "actions/NotePitchActions.h"
 #include "actions/ScoreLayoutActions.h"
 #include "actions/SysexActions.h"
@@ -30,6 +31,7 @@ void RegisterUndoAppliers(TUndoAppliers &appliers)
     appliers.Set(ukControllers, Plain(UndoApplyControllers));
     appliers.Set(ukSysex, Plain(UndoApplySysex));
     appliers.Set(ukNotePitch, Plain(UndoApplyNotePitch));
+    appliers.Set(ukNoteMessage, Plain(UndoApplyNoteMessage));
     appliers.TickRange = GetUndoTickRange;
 
     // Notes, part texts and part symbols, parts and tracks, score layouts.

@@ -61,7 +61,8 @@ public:
     TUndoTickRange TickRange;
 
 private:
-    std::array<TUndoApplier, 16> FByKind;
+    // Room for the record kinds of TUndoKind and ukNoteMessage.
+    std::array<TUndoApplier, 17> FByKind;
 };
 
 // The program's table, filled by the edit-action units at start.

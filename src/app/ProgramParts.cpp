@@ -2,7 +2,14 @@
 
 #include "options/D_CtrlTab.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/ui/TNotenMapWahlDlg.h"
+#include "sequencer/TEventForm.h"
+#include "shell/FileBrowserHooks.h"
+#include "shell/TAuswahlForm.h"
 #include "shell/TMV.h"
+#include "shell/TScanForFilesDlg.h"
+#include "shell/TSongWizardDlg.h"
+#include "styles/ChordSheetFile.h"
 
 void InstallProgramParts()
 {
@@ -12,4 +19,18 @@ void InstallProgramParts()
         return dlg.exec() == QDialog::Accepted;
     };
     InstallScoreEditor();
+    BandSongVersionOfPath = ChordSheetFileVersionOfPath;
+    TAuswahlForm::ScanForFiles() = RunDiskSearch;
+    TSongWizardDlg::ChooseNoteMap() = [](QWidget* owner, int clefButton, int32_t& map, int32_t& value) {
+        // Drum maps for the drum clef, the accordion layouts for the harmonica clef.
+        const bool layouts = clefButton == TSongWizardDlg::HarmonicaClefButton;
+        TNotenMapWahlDlg dlg(owner);
+        dlg.FillMapList(map, !layouts, false);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        map = dlg.GetSelectedIndex();
+        value = dlg.GetMapLineCount();
+        return true;
+    };
+    InstallEventList();
 }

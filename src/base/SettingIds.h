@@ -282,6 +282,20 @@ constexpr TIntSetting ThruChannel{7043, 0};
 constexpr TIntSetting ThruGain{7044, 0};
 constexpr TBoolSetting ThruOn{7045, true};
 
+// Taking a recording: latency compensation, quantising (the options in the
+// quantiser's terms) and short-note removal.  No dialog writes them yet.
+constexpr TBoolSetting RecordLatencyOn{7050, false};
+constexpr TIntSetting RecordLatencyMs{7051, 0};
+constexpr TBoolSetting RecordQuantize{7053, false};
+constexpr TBoolSetting RecordQuantizeLengths{7054, false};
+constexpr TBoolSetting RecordQuantizeStaccato{7055, false};
+constexpr TBoolSetting RecordQuantizeAutoTriplets{7056, false};
+constexpr TIntSetting RecordQuantizeGrid{7057, 0};
+constexpr TIntSetting RecordQuantizeFineLengths{7058, 1};
+constexpr TBoolSetting RecordQuantizeCloseGaps{7059, true};
+constexpr TBoolSetting RecordRemoveShortNotes{7060, false};
+constexpr TIntSetting RecordShortNoteValue{7061, 0}; // 0: shorter than a 32nd, else a 64th
+
 // Remote-control notes: the key of each transport or step command.
 constexpr TIntSetting RemoteKeyPlay{7080, 95};
 constexpr TIntSetting RemoteKeyContinue{7081, 93};
@@ -330,6 +344,55 @@ constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missi
 // controller pane's velocity slider.
 constexpr TIntSetting NewNoteVelocity{1255, 90};
 
+// The file browser and the disk search.  The browser's favourite folders
+// in button order 1-6; "..." is a favourite never set.
+constexpr std::string_view UnsetFolder = "...";
+constexpr TTextSetting BrowserFavourite1{1052, UnsetFolder};
+constexpr TTextSetting BrowserFavourite2{1056, UnsetFolder};
+constexpr TTextSetting BrowserFavourite3{1053, UnsetFolder};
+constexpr TTextSetting BrowserFavourite4{1054, UnsetFolder};
+constexpr TTextSetting BrowserFavourite5{1055, UnsetFolder};
+constexpr TTextSetting BrowserFavourite6{1051, UnsetFolder};
+constexpr TIntSetting BrowserFavouriteUsed{1101, 1};     // the favourite last opened, 1-6
+constexpr TBoolSetting BrowserSortDescending{1102, true};
+constexpr TIntSetting BrowserColumn1Width{1104, 180};
+constexpr TIntSetting BrowserColumn2Width{1105, 70};
+constexpr TIntSetting BrowserColumn3Width{1106, 180};
+constexpr TIntSetting BrowserColumn4Width{1107, 120};
+constexpr TIntSetting BrowserSplitter{1108, 248};        // left edge of the splitter
+constexpr int32_t BrowserPlacement = 1109;               // window item, default BrowserDefault*
+constexpr int32_t BrowserDefaultLeft = 28;
+constexpr int32_t BrowserDefaultTop = 54;
+constexpr int32_t BrowserDefaultWidth = 990;
+constexpr int32_t BrowserDefaultHeight = 565;
+constexpr TIntSetting BrowserSortColumn{1112, 1};        // 1-5; above 5 reads as 1
+constexpr int32_t ScanPlacement = 1130;                  // window item, centred 653 x 500 when missing
+constexpr int32_t ScanDefaultWidth = 653;
+constexpr int32_t ScanDefaultHeight = 500;
+constexpr TIntSetting ScanTreeWidth{1131, 251};
+constexpr TTextSetting ScanMask{1132, "*"};
+// A folder that does not exist (so the stored "c:" of a Windows settings
+// file) falls back to favourite 1101, else the documents folder.
+constexpr TTextSetting ScanFolder{1133, "c:"};
+constexpr TIntSetting ScanKind{1134, 0};                 // 0 song, 1 band song, 2 style, 3 MIDI file
+// The map picker draws accordion layouts with the treble rows downwards.
+constexpr TBoolSetting LayoutPreviewUpright{1940, true};
+
+// The start page, the new-song wizard and the library menus.
+// The song templates' folder; default: DocumentsFolder + "Layout/"
+// (GetTemplateFolder).
+constexpr int32_t TemplateFolder = 1058;
+// The help-line layout the page view shows: its index in the library, -1
+// for none.
+constexpr TIntSetting HelpLineLayout{1307, -1};
+// The start page shortens long paths of the recent files.  The store keys
+// an entry by id and kind, so the integer kept under the same id by the
+// score options is a different entry.
+constexpr TBoolSetting ShortenRecentPaths{1230, false};
+constexpr TIntSetting RecentPathLimit{1029, 60}; // characters shown before shortening
+// The harmonica layout the wizard's harmonica clef offers first.
+constexpr TIntSetting WizardHarmonicaLayout{1316, 0};
+
 } // namespace Setting
 
 // The folder new songs are made in (setting 1068).
@@ -337,3 +400,12 @@ inline std::string GetSongFolder(TConfigFile &store) { return store.GetString(Se
 
 // The folder the file dialogs start in (setting 1057).
 inline std::string GetLastFolder(TConfigFile &store) { return store.GetString(Setting::LastFolder, DocumentsFolder); }
+
+// The song templates' folder (setting 1058), ending with "/".
+inline std::string GetTemplateFolder(TConfigFile &store)
+{
+    std::string folder = store.GetString(Setting::TemplateFolder, DocumentsFolder + "Layout/");
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}

@@ -4,7 +4,6 @@
 #include "controls/C2_PushButtons.h"
 
 #include <QKeyEvent>
-#include <QStyle>
 
 TMIDIChannel* MIDIChannel = nullptr;
 
@@ -58,8 +57,8 @@ void TMIDIChannel::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     const int w = FButtons[PerRow - 1]->geometry().right() + 1 + EdgeGap;
     if (AutoSize) {
-        const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        setFixedSize(w, caption + FButtons[PerRow]->geometry().bottom() + 1 + EdgeGap);
+        // The window manager draws the caption outside this client area.
+        setFixedSize(w, FButtons[PerRow]->geometry().bottom() + 1 + EdgeGap);
     } else {
         resize(w, height());
     }

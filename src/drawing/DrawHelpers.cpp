@@ -32,9 +32,9 @@ void DrawFrameRect(TQOR_Canvas& c, int x, int y, int w, int h, TColor colour)
     c.LineTo(x, y);
 }
 
-void DrawInvertedFrame(TQOR_Canvas& c, int x, int y, int w, int h)
+void DrawInvertedFrame(TQOR_Canvas& c, int x, int y, int w, int h, TColor colour)
 {
-    c.SetPen(1, 2, 0); // dotted, so that it shows on light and dark ground alike
+    c.SetPen(1, 2, colour); // dotted, so that it shows on light and dark ground alike
     c.MoveTo(x, y);
     c.LineTo(x + w, y);
     c.LineTo(x + w, y + h);

@@ -21,7 +21,7 @@ bool RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2
 
 void DrawFrameRect(TQOR_Canvas& c, int x, int y, int w, int h, TColor colour);
 // The overlay outline of a drag frame or rubber band.
-void DrawInvertedFrame(TQOR_Canvas& c, int x, int y, int w, int h);
+void DrawInvertedFrame(TQOR_Canvas& c, int x, int y, int w, int h, TColor colour = 0);
 void DrawFilledRect(TQOR_Canvas& c, int x, int y, int w, int h, TColor fill, TColor pen, int penWidth);
 void DrawBoxWithCenteredText(TQOR_Canvas& c, int x, int y, int w, int h, TColor pen, TColor fill, const QString& text);
 void DrawCrossedBox(TQOR_Canvas& c, int x, int y, int size, TColor colour);

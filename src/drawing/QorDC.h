@@ -97,6 +97,7 @@ public:
     // the pen, font or colour changes, before any other drawing and at
     // Flush (the document flushes at every page end).
     void SetBatching(bool on);
+    bool Batching() const { return FBatching; }
     void Flush() const;
 
 private:

@@ -26,7 +26,10 @@ constexpr int MaxEngineOutPorts = 32;   // output ports that count
 constexpr int MaxEngineInPorts = 6;     // input ports that count
 constexpr int MaxPortNameLength = 31;   // port names are cut to this many bytes
 constexpr size_t MaxSysexTransfer = 1024;  // bytes of one sysex block sent by the program
-constexpr size_t MaxRecordedRecords = 65535;  // records per recording buffer
+// Records per recording buffer: a guard against a runaway input (32 MiB a
+// buffer), far above what a player records; a take that reaches it is
+// reported as cut (EngineRecordingWasCut).
+constexpr size_t MaxRecordedRecords = size_t(4) << 20;
 
 // Notifications posted as message 99 (code) and 1111 (input).
 constexpr int EngineNotifyMessage = 99;

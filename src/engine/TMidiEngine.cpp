@@ -415,6 +415,17 @@ void TMidiEngine::FinishRecording()
 {
     if (!FRecording) return;
     FRecording = false;
+    // Keys still held when the recording ends get their note-off there, so
+    // that the take keeps them as notes.
+    const int32_t end = FState == Running ? std::max(TickNow(FClock->NowNs()), FStartTick) : FStopTick;
+    for (size_t i = 0; i < FRecOpenNotes.size(); ++i)
+        for (; FRecOpenNotes[i] > 0; --FRecOpenNotes[i]) {
+            TRecordedRecord r;
+            r.Status = uint8_t(0x80 | (i / 128));
+            r.Data1 = uint8_t(i % 128);
+            r.Tick = int32_t(int64_t(end) - FRecordBase);
+            if (FRecNotes.size() / RecordedRecordSize < MaxRecordedRecords) AppendRecordBytes(FRecNotes, r);
+        }
     FReports.push_back({EN_RecordingDone, 0});
 }
 
@@ -698,6 +709,7 @@ int TMidiEngine::EnginePrepareRecording(std::shared_ptr<const TPlaySchedule> sch
     FRecCtrls.clear();
     FRecOther.clear();
     FRecOtherBytes = 0;
+    FRecordCut = false;
     FRecOpenNotes.fill(0);
     return 0;
 }
@@ -930,6 +942,12 @@ std::vector<TRecordedOther> TMidiEngine::EngineFetchRecordedOther()
     return FRecOther;
 }
 
+bool TMidiEngine::EngineRecordingWasCut()
+{
+    std::lock_guard g(FLock);
+    return FRecordCut;
+}
+
 void TMidiEngine::EngineFreeRecordBuffers()
 {
     std::lock_guard g(FLock);
@@ -950,9 +968,12 @@ void TMidiEngine::RecordInput(const uint8_t* d, size_t n, int64_t now)
     r.Tick = int32_t(int64_t(tick) - FRecordBase);
     uint8_t kind = d[0] & 0xF0;
     if (d[0] >= 0xF0) {
-        if (inRange && FRecOther.size() < MaxRecordedRecords && FRecOtherBytes + n <= MaxRecordedOtherBytes) {
+        if (!inRange) return;
+        if (FRecOther.size() < MaxRecordedRecords && FRecOtherBytes + n <= MaxRecordedOtherBytes) {
             FRecOther.push_back({r.Tick, std::vector<uint8_t>(d, d + n)});
             FRecOtherBytes += n;
+        } else {
+            FRecordCut = true;
         }
         return;
     }
@@ -961,18 +982,24 @@ void TMidiEngine::RecordInput(const uint8_t* d, size_t n, int64_t now)
         uint8_t& open = FRecOpenNotes[size_t((d[0] & 0x0F) * 128 + (d[1] & 0x7F))];
         bool full = FRecNotes.size() / RecordedRecordSize >= MaxRecordedRecords;
         if (IsNoteOn(d, n)) {
-            if (!inRange || full) return;
+            if (!inRange) return;
+            if (full) {
+                FRecordCut = true;
+                return;
+            }
             AppendRecordBytes(FRecNotes, r);
             if (open < 255) ++open;
         } else if (open > 0) {
             // The end of a recorded note is kept even past the punch-out.
-            if (!full) AppendRecordBytes(FRecNotes, r);
+            if (full) FRecordCut = true;
+            else AppendRecordBytes(FRecNotes, r);
             --open;
         }
         return;
     }
-    if (inRange && FRecCtrls.size() / RecordedRecordSize < MaxRecordedRecords)
-        AppendRecordBytes(FRecCtrls, r);
+    if (!inRange) return;
+    if (FRecCtrls.size() / RecordedRecordSize < MaxRecordedRecords) AppendRecordBytes(FRecCtrls, r);
+    else FRecordCut = true;
 }
 
 void TMidiEngine::OnInput(int port, const uint8_t* d, size_t n)

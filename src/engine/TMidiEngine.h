@@ -107,11 +107,14 @@ public:
     bool EngineIsPlaying();
     bool EngineIsRecording();
 
-    // Recorded data: 8-byte records (see TRecordedRecord), fewer than 65536.
+    // Recorded data: 8-byte records (see TRecordedRecord), at most
+    // MaxRecordedRecords per buffer.
     std::vector<uint8_t> EngineFetchRecordedNotes();                                        // 49
     std::vector<uint8_t> EngineFetchRecordedControllers();                                  // 50
     void EngineFreeRecordBuffers();                                                         // 51
     std::vector<TRecordedOther> EngineFetchRecordedOther();                                 // 52
+    // Whether the last recording dropped events at a buffer's limit.
+    bool EngineRecordingWasCut();
 
     // Time code.
     void EngineTimeCodeParams(int mode, int inputPort, int outputPort, int32_t value);      // 69
@@ -228,6 +231,7 @@ private:
     std::vector<TRecordedOther> FRecOther;
     std::array<uint8_t, 2048> FRecOpenNotes{};
     size_t FRecOtherBytes = 0;
+    bool FRecordCut = false;
     bool FRecordArmed = false;      // 44 succeeded, 45 not yet called
     int64_t FLastActivity = INT64_MIN / 2;
 

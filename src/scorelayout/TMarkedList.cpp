@@ -1,6 +1,8 @@
 #include "scorelayout/TMarkedList.h"
 
+#include "base/FontSettings.h"
 #include "scorelayout/TFreeDrawMainObject.h"
+#include "scorelayout/TMarkBoxMeasurer.h"
 #include "scorelayout/TNoteItem.h"
 #include "song/TNoteMsg.h"
 #include "song/TPart.h"
@@ -125,7 +127,9 @@ TMarkedNotenObj *TMarkedList::ToggleNoteMark(TSymbolMsgInfos &info, bool toggle)
     return raw;
 }
 
-int TMarkedList::MarkTextObject(const TSymbolMsgInfos &info, bool toggle, uint8_t kind)
+int TMarkedList::MarkTextObject(TMarkBoxMeasurer &measurer, const TSymbolMsgInfos &info, int32_t layoutNumber,
+                                double zoom, bool toggle, int32_t fontSize, uint8_t fontStyle,
+                                const std::string &fontName, uint8_t kind)
 {
     TMarkedObjBase *found = nullptr;
     if (FindTextMarkByObject(info, found)) {
@@ -134,35 +138,49 @@ int TMarkedList::MarkTextObject(const TSymbolMsgInfos &info, bool toggle, uint8_
         RemoveAt(IndexOf(found));
         return MarkRemoved;
     }
-    InsertInOrder(std::make_unique<TMarkedStringObj>(kind, info));
+    auto mark = std::make_unique<TMarkedStringObj>(kind, info);
+    TMarkedStringObj &text = *mark;
+    InsertInOrder(std::move(mark));
     SetObjectMarkedFlag(info.Obj, 1);
+    // A track text carries its own font; the others are measured in the
+    // layout's font for their kind, its size given for 96 dots per inch.
+    if (kind != mkTrackText)
+        measurer.SetFont(fontName, fontStyle,
+                         FontSizeFor96Dpi(TruncToInt(double(fontSize) * zoom), measurer.FontPixelsPerInch()));
+    MeasureText(text, measurer, layoutNumber, zoom);
     return MarkUnchanged;
 }
 
-int TMarkedList::MarkSymbolObject(const TSymbolMsgInfos &info, uint8_t subSelect, bool toggle, uint8_t kind)
+int TMarkedList::MarkSymbolObject(const TSymbolMsgInfos &info, uint8_t subSelect, double zoom, bool toggle,
+                                  uint8_t kind)
 {
+    int result = MarkUnchanged;
     TMarkedObjBase *found = nullptr;
     if (FindTextMarkByInfo(info, subSelect, found)) {
         if (toggle)
             RemoveAt(IndexOf(found));
-        return MarkUnchanged;
+    } else {
+        auto mark = std::make_unique<TMarkedSymbolObj>(kind, info);
+        MeasureSymbol(*mark, zoom);
+        result = InsertInOrder(std::move(mark));
+        SetObjectMarkedFlag(info.Obj, 1);
     }
-    const int index = InsertInOrder(std::make_unique<TMarkedSymbolObj>(kind, info));
-    SetObjectMarkedFlag(info.Obj, 1);
-    return index;
+    UpdateSingleSymbolHandles();
+    return result;
 }
 
 int TMarkedList::ToggleFreeObject(TFreeDrawMainObject *object, bool toggle)
 {
+    int result = MarkUnchanged;
     TMarkedFreeGlobalObj *found = nullptr;
     if (!FindFreeObjectMark(object, found)) {
         Add(std::make_unique<TMarkedFreeGlobalObj>(object));
-        return MarkUnchanged;
+    } else if (toggle) {
+        DeleteAndFree(IndexOf(found));
+        result = MarkRemoved;
     }
-    if (!toggle)
-        return MarkUnchanged;
-    DeleteAndFree(IndexOf(found));
-    return MarkRemoved;
+    UpdateBounds();
+    return result;
 }
 
 bool TMarkedList::UnmarkAll()
@@ -462,9 +480,9 @@ std::vector<std::unique_ptr<TNoteMsg>> TMarkedList::CopyMarkedNotesOfPart(int32_
         const TMidiMsg &on = *item->Event;
         note.MidiNote = TMidiMsgRef(item->Event);
         note.Key = on.Data1;
-        notes.push_back(std::make_unique<TNoteMsg>(on.Data1, info.NoteIndex, on.Attributes.get(), on.Flags,
-                                                   info.Length, info.Tick - part.PartStart,
-                                                   uint8_t(note.ReleaseVelocity), on.Data2));
+        notes.push_back(std::make_unique<TNoteMsg>(on.Data1, info.NoteIndex, on.Attributes.get(), on.Flags, info.Length,
+                                                   info.Tick - part.PartStart, uint8_t(note.ReleaseVelocity),
+                                                   on.Data2));
     });
     return notes;
 }

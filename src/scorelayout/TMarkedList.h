@@ -9,13 +9,18 @@
 // The list is touched from the view's handlers on the main thread only.
 
 #include "base/TQorList.h"
+#include "scorelayout/MarkGeometry.h"
 #include "scorelayout/TMarkedObjBase.h"
 #include "scorelayout/TSymbolMsgInfos.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+class TMarkBoxMeasurer;
+class TNoteItem;
 class TNoteMsg;
 class TPart;
 class TStrCounter;
@@ -42,11 +47,17 @@ public:
     // The note mark of the record: new, kept, or none once toggled off.
     // A record without an event list marks nothing.
     TMarkedNotenObj *ToggleNoteMark(TSymbolMsgInfos &info, bool toggle);
-    // Marks a text (kind 3, 4, 5, 8 or 9); MarkRemoved when toggled off.
-    int MarkTextObject(const TSymbolMsgInfos &info, bool toggle, uint8_t kind);
-    // Marks a symbol (kind 6, 7 or 10) by its sub-select code; the index of
-    // a new mark, else MarkUnchanged.
-    int MarkSymbolObject(const TSymbolMsgInfos &info, uint8_t subSelect, bool toggle, uint8_t kind);
+    // Marks a text (kind 3, 4, 5, 8 or 9) and measures its box; MarkRemoved
+    // when toggled off.  A track text carries its own font; the other kinds
+    // are measured in the font given (size in points at 96 dots per inch,
+    // style bits 1 bold, 2 italic, 4 underline).
+    int MarkTextObject(TMarkBoxMeasurer &measurer, const TSymbolMsgInfos &info, int32_t layoutNumber, double zoom,
+                       bool toggle, int32_t fontSize, uint8_t fontStyle, const std::string &fontName, uint8_t kind);
+    // Marks a symbol (kind 6, 7 or 10) by its sub-select code and measures
+    // its box; the index of a new mark, else MarkUnchanged.  A single
+    // stretchable symbol gets its handles.
+    int MarkSymbolObject(const TSymbolMsgInfos &info, uint8_t subSelect, double zoom, bool toggle, uint8_t kind);
+    // Marks or unmarks a page object; the group bounds follow.
     int ToggleFreeObject(TFreeDrawMainObject *object, bool toggle);
 
     bool UnmarkAll();
@@ -90,6 +101,41 @@ public:
     int NextMarkedTrack(int32_t after) const;
     int CountMarkedPartsOfTrack(int32_t track) const;
     int NextMarkedPartOfTrack(int32_t track, int32_t after) const;
+
+    // ---- geometry: boxes, group bounds, handles and hit tests (page units)
+    // The group bounds around every entry that has a box, with the handles
+    // of a group of page objects; none when no entry has a box.
+    void UpdateBounds();
+    // The bounds and the handles a single stretchable symbol (codes 161,
+    // 162, 180-209) offers; none for anything else.
+    void UpdateSingleSymbolHandles();
+    // After a zoom change: the boxes of symbols and track symbols anew.
+    void RemeasureSymbols(double zoom);
+    // The first entry whose box holds the point, or none.
+    TMarkedObjBase *FindHitEntry(int32_t x, int32_t y) const;
+    // The handle (codes 1-8) or slur control point (9-16) under the point;
+    // 0 for none.  tolerance is the handle size in page units.  With
+    // keepOnly, a hit slur point leaves its note the only mark.
+    uint8_t HitTestHandles(int32_t x, int32_t y, int32_t tolerance, bool keepOnly);
+    // The scales and fixed point of a drag of a handle by dx, dy (press
+    // minus current position, page units); an axis the handle cannot
+    // stretch gets scale 1 and its distance 0.
+    TResizeScale ComputeResizeScale(uint8_t code, int32_t &dx, int32_t &dy) const;
+    // The same for a drag measured in view pixels.
+    TResizeScale ResizePreviewScale(uint8_t code, double zoom, int32_t pixelDx, int32_t pixelDy) const;
+    // The group bounds in view pixels, one pixel around them, for the
+    // handles; kept in ScreenX .. ScreenHeight.
+    void UpdateScreenBounds(int32_t scrollX, double zoom, int32_t scrollY);
+    // The notation reports the control points of a slur or tie it drew from
+    // a marked note (page units).  With useItem the note is found by the
+    // item's own tick and key, else by the tick and key given.
+    void StoreBowPoints(const TNoteItem *item, int32_t tick, int32_t value1, int32_t value2, uint8_t key,
+                        const std::array<TSlurPoint, 4> &points, bool useItem, bool secondSlur);
+
+    static void MeasureText(TMarkedStringObj &mark, TMarkBoxMeasurer &measurer, int32_t layoutNumber, double zoom);
+    static void MeasureSymbol(TMarkedSymbolObj &mark, double zoom);
+    // A symbol's box under a resize: edges (left, top, right, bottom).
+    static TMarkEdges ScaledRect(const TMarkedSymbolObj &mark, const TResizeScale &scale);
 
     // ---- copies for the edit actions; empty when nothing qualifies
     // The marked notes of one part of a track, with ticks from the part's start.

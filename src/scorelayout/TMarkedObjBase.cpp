@@ -1,10 +1,13 @@
 #include "scorelayout/TMarkedObjBase.h"
 
+#include "scorelayout/MarkGeometry.h"
+#include "scorelayout/TFreeDrawMainObject.h"
 #include "scorelayout/TNoteItem.h"
 #include "song/TGraficCharCounter.h"
 #include "song/TStrCounter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -19,6 +22,20 @@ bool SameNote(const TNoteItem &item, const TSymbolMsgInfos &own, const TSymbolMs
     const TNoteItem *theirs = other.Note.Get();
     return theirs && item.Tick == theirs->Tick && item.Key == theirs->Key && item.Key2 == theirs->Key2 &&
            own.Voice == other.Voice && own.EventList == other.EventList;
+}
+
+TMarkEdges EdgesOf(const TMarkArea &box)
+{
+    auto narrow = [](int64_t v) {
+        return int32_t(
+            std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    };
+    return TMarkEdges{box.X, box.Y, narrow(int64_t(box.X) + box.Width), narrow(int64_t(box.Y) + box.Height)};
+}
+
+bool BoxHolds(const TMarkArea &box, int32_t x, int32_t y)
+{
+    return InMarkRect(box.X, box.Y, int64_t(box.X) + box.Width, int64_t(box.Y) + box.Height, x, y);
 }
 
 } // namespace
@@ -114,3 +131,41 @@ TMarkedStringObj::TMarkedStringObj(const TMarkedStringObj &other)
 void TMarkedStringObj::ClearMarkFlags() { SetObjectMarkedFlag(Info.Obj, 0); }
 
 void TMarkedSymbolObj::ClearMarkFlags() { SetObjectMarkedFlag(Info.Obj, 0); }
+
+bool TMarkedStringObj::GetBounds(TMarkEdges &box) const
+{
+    if (!Info.Obj.Text.Alive())
+        return false;
+    box = EdgesOf(Box);
+    return true;
+}
+
+bool TMarkedStringObj::HitTest(int32_t x, int32_t y) const { return BoxHolds(Box, x, y); }
+
+bool TMarkedSymbolObj::GetBounds(TMarkEdges &box) const
+{
+    if (!Info.Obj.Text.Alive() && !Info.Obj.Symbol.Alive())
+        return false;
+    box = EdgesOf(Box);
+    return true;
+}
+
+bool TMarkedSymbolObj::HitTest(int32_t x, int32_t y) const { return BoxHolds(Box, x, y); }
+
+bool TMarkedFreeGlobalObj::GetBounds(TMarkEdges &box) const
+{
+    if (!PageObject)
+        return false;
+    box = EdgesOf(TMarkArea{PageObject->x, PageObject->y, PageObject->w, PageObject->h});
+    return true;
+}
+
+bool TMarkedFreeGlobalObj::HitTest(int32_t x, int32_t y) const
+{
+    if (!PageObject)
+        return false;
+    const TFreeDrawMainObject &o = *PageObject;
+    const int64_t left = int64_t(o.x) - 1, top = int64_t(o.y) - 1;
+    const int64_t right = int64_t(o.x) + o.w + 1, bottom = int64_t(o.y) + o.h + 1;
+    return left <= x && x <= right && top <= y && y <= bottom;
+}

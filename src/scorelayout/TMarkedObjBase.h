@@ -40,7 +40,7 @@ struct TMarkEdges {
 };
 
 // A text or symbol mark's box in page units; 10 on each side until the
-// marks are measured.
+// marks are measured.  It stands for X to X + Width, Y to Y + Height.
 struct TMarkArea {
     int32_t X = 10;
     int32_t Y = 10;
@@ -69,7 +69,7 @@ public:
 };
 
 // A MIDI event of a grid or the event list, with its partner (the note-off
-// of a note).
+// of a note).  It has no box and is hit by its grid, never here.
 class TMarkedMidiObj : public TMarkedObjBase {
 public:
     TMarkedMidiObj(int32_t position, TMidiMsg *event, TMidiMsg *partner)
@@ -140,6 +140,9 @@ public:
     // A copy of another text mark: kind, position, box and record.
     explicit TMarkedStringObj(const TMarkedStringObj &other);
 
+    // The box; false when the text behind the mark is gone.
+    bool GetBounds(TMarkEdges &box) const override;
+    bool HitTest(int32_t x, int32_t y) const override;
     void ClearMarkFlags() override;
     const TSymbolMsgInfos *GetInfo() const override { return &Info; }
 
@@ -155,6 +158,9 @@ public:
         : TMarkedObjBase(kind, info.Tick), Info(info), EventKey(CaptureEventKey(info.Obj))
     {}
 
+    // The box; false when the symbol behind the mark is gone.
+    bool GetBounds(TMarkEdges &box) const override;
+    bool HitTest(int32_t x, int32_t y) const override;
     void ClearMarkFlags() override;
     const TSymbolMsgInfos *GetInfo() const override { return &Info; }
 
@@ -168,6 +174,12 @@ public:
 class TMarkedFreeGlobalObj : public TMarkedObjBase {
 public:
     explicit TMarkedFreeGlobalObj(TFreeDrawMainObject *object) : TMarkedObjBase(mkPageObject, 0), PageObject(object) {}
+
+    // The object's rectangle; false without an object.
+    bool GetBounds(TMarkEdges &box) const override;
+    // The rectangle widened by one unit on every side, all edges inclusive,
+    // so that a thin line is still caught.
+    bool HitTest(int32_t x, int32_t y) const override;
 
     TFreeDrawMainObject *PageObject;
 };

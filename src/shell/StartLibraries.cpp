@@ -3,6 +3,7 @@
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
+#include "base/StyleLinkFiles.h"
 #include "base/ShippedFiles.h"
 #include "scorelayout/THelpLineLibrary.h"
 #include "song/ProgramGlobals.h"
@@ -98,6 +99,27 @@ void LoadStartHelpLines(const std::string &documentsFolder, TStartLog &log)
         }
     }
     SetProgramHelpLineLibrary(std::move(library));
+}
+
+void LoadStartStyleLinks(const std::string &documentsFolder, TStartLog &log)
+{
+    const std::string path = documentsFolder + StylesIniFileName;
+    try {
+        SetStyleLinkList(LoadStylesIni(path, documentsFolder));
+    } catch (const EQorError &e) {
+        SetStyleLinkList(nullptr);
+        LogEmpty(log, path, e.what());
+    }
+}
+
+void LoadStartFavourites(const std::string &documentsFolder, const std::string &configFolder, TStartLog &log)
+{
+    try {
+        SetFavouriteList(LoadFavourites(documentsFolder, configFolder));
+    } catch (const EQorError &e) {
+        SetFavouriteList(nullptr);
+        LogEmpty(log, documentsFolder + FavouritesFileName, e.what());
+    }
 }
 
 void SaveEndFreeTextStyles(const std::string &documentsFolder, TStartLog &log)

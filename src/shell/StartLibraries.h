@@ -17,6 +17,10 @@ using TStartLog = std::vector<std::string>;
 void LoadStartFreeTextStyles(const std::string &documentsFolder, TStartLog &log);
 void LoadStartMacroLibrary(TConfigFile &settings, const std::string &documentsFolder, TStartLog &log);
 void LoadStartHelpLines(const std::string &documentsFolder, TStartLog &log);
+// "Styles.ini" into StyleLinkList (empty when the file is missing) and the
+// favourites into FavouriteList; an unreadable file leaves its list empty.
+void LoadStartStyleLinks(const std::string &documentsFolder, TStartLog &log);
+void LoadStartFavourites(const std::string &documentsFolder, const std::string &configFolder, TStartLog &log);
 
 // The end: modified styles are written back to their file when it exists;
 // the macro library's file goes into setting 1446.

@@ -25,6 +25,7 @@
 #include "shell/TMetaEventDlg.h"
 #include "shell/ShellPictures.h"
 #include "shell/StartTrace.h"
+#include "shell/TAuswahlForm.h"
 #include "shell/TMidiSession.h"
 #include "shell/TTempoDlg.h"
 #include "shell/TSongForm.h"
@@ -143,6 +144,7 @@ void TMV::FormCreate()
         FSession->Notices.push_back({MessageCaptionInfo, NoHelpPageText, {}});
     FillRecentFilesMenu();
     InstallDialogDefaults();
+    InstallStartPageDefaults();
 
     TraceStep("device library");
     FSession->LoadDeviceLibrary(settings, DocumentsFolder);
@@ -151,6 +153,8 @@ void TMV::FormCreate()
     SetTempoDisplay(120, false);
     FSession->LoadLibraries(settings, DocumentsFolder);
     WriteSessionLog();
+    BuildFavouritesMenu();
+    BuildHelpLineMenu();
     InstallLibrarySwitchHooks();
 
     TraceStep("toolbar");
@@ -234,6 +238,17 @@ void TMV::resizeEvent(QResizeEvent* e)
         ShowStartPage();
     if (FSongWindow)
         FSongWindow->setGeometry(FClientArea->rect());
+    if (FStartPage)
+        FStartPage->setGeometry(FClientArea->rect());
+}
+
+// The first showing's size may come before the window is visible, so the
+// start page of a start without a file comes with the showing too.
+void TMV::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (FirstActivation && !StartWithFile && !FSongWindow && !FStartPage)
+        ShowStartPage();
 }
 
 void TMV::changeEvent(QEvent* e)
@@ -254,6 +269,8 @@ void TMV::wheelEvent(QWheelEvent* e)
 {
     if (FSongWindow)
         FSongWindow->MouseWheel(e->angleDelta().y(), e->globalPosition().toPoint());
+    if (FStartPage)
+        FStartPage->MouseWheel(e->angleDelta().y(), e->globalPosition().toPoint());
     e->accept();
 }
 
@@ -273,6 +290,12 @@ bool TMV::event(QEvent* e)
         auto* n = static_cast<TEngineNotifyEvent*>(e);
         if (!FClosed)
             EngineNotify(n->Code, n->Value);
+        return true;
+    }
+    if (e->type() == StartPageEventType) {
+        auto* c = static_cast<TStartPageEvent*>(e);
+        if (!FClosed)
+            StartPageCommand(c->Command, c->Index);
         return true;
     }
     if (e->type() == MidiInputEventType) {
@@ -297,6 +320,8 @@ void TMV::EngineNotify(int code, int32_t value)
         break;
     case enRecordingEnd:
         // The song window takes the recording before the buffers go.
+        if (FSongWindow)
+            FSongWindow->TakeRecording();
         FSession->Engine().EngineFreeRecordBuffers();
         FTransport.ReturnToIdle();
         break;

@@ -28,6 +28,8 @@ class QMenu;
 class QAction;
 class TC2_SpeedBttn;
 class TMidiSession;
+class TAuswahlForm;
+class TLayout;
 class TPrintJob;
 class TSongForm;
 class TTapeSong;
@@ -94,7 +96,8 @@ public:
     // False when one more song may not be opened (the message was shown).
     bool CheckOpenSongLimit();
     void ShowSong(TTapeSong* song, int index, bool withBand);
-    void NewSong(bool withBand);
+    // songTemplate: the song is made from it (meter, tracks, page).
+    void NewSong(bool withBand, const TLayout* songTemplate = nullptr);
     // Closes the shown song (the close button and menu item).
     void CloseBttnClick();
     void StartBttnClick();
@@ -104,6 +107,12 @@ public:
     bool OpenSongFile(const std::string& name, const std::string& folder, bool favourite, bool autoSaveCopy);
     bool ImportMidiFile(const std::string& name, const std::string& folder);
     void LadenMenuClick();
+    // The program's file browser (the toolbar's Load and the start page's
+    // Load): opens what the user chose there by its kind.
+    void SongLadenClick();
+    // The disk search (the start page's search button): the files chosen
+    // there join the recent files; true on OK.
+    bool ScanForFilesClick();
     // False when the user cancelled or the save failed.
     bool AskSaveSong(TTapeSong* song);
     bool SaveSong(TTapeSong* song);
@@ -199,6 +208,28 @@ public:
     // The meta-event editor on a copy of the library; OK takes and saves it.
     void MetaEventsClick();
 
+    // ---- start page, new-song wizard, favourites and help lines
+    TAuswahlForm* StartPage() const { return FStartPage; }
+    // The start page's commands: 0 new song, 1 load, 2 the last file, 3 new
+    // song from a template, 5 the open song of index.
+    void StartPageCommand(int command, int index);
+    // New song through the wizard (toolbar, File menu, start page).
+    void NewSongClick();
+    // Load as the toolbar's Load does.
+    void StartPageLoad();
+    // New song from a template file chosen in the template folder.
+    void NewSongFromTemplate();
+    void BuildFavouritesMenu();
+    void FavoritenMenuClick(QAction* item);
+    void BuildHelpLineMenu();
+    void MarkHelpLineChoice();
+    void HelpLineSubNoneClick();
+    void HelpLineSubUserLayoutClick(QAction* item);
+    // The wizard on a template; true on OK, band tells a band song.
+    std::function<bool(TLayout& songTemplate, bool& band)> RunSongWizard;
+    // The template file for a new song; empty on Cancel.
+    std::function<QString(const QString& folder)> ChooseTemplateFile;
+
 signals:
     void StartPageRequested();
 
@@ -208,6 +239,7 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
@@ -217,6 +249,7 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void ConnectCommands();
+    void ConnectSongCommands();
     void ApplyPlacement();
     void StorePlacement();
     void EngineNotify(int code, int32_t value);
@@ -266,6 +299,9 @@ private:
     QPointer<TTempoDlg> FTempoPopup;
     TSongTransport* FSongTransport = nullptr;
     bool FStartPageShown = false;
+    TAuswahlForm* FStartPage = nullptr;
+    void FreeStartPage();
+    void InstallStartPageDefaults();
     bool FLargeToolbar = true;
     bool FClosed = false;
     bool FFirstPaintReported = false;

@@ -12,6 +12,7 @@
 #include "shell/TMidiSession.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellPictures.h"
+#include "shell/TAuswahlForm.h"
 #include "shell/TSongForm.h"
 
 #include <QAction>
@@ -38,7 +39,7 @@ constexpr TButtonDef Buttons[] = {
     {tbShowPrint, "ShowPrintBttn", "PRINT", true},
     {tbUndo, "UndoBttn", "UNDO", true},
     {tbRedo, "RedoBttn", "REDO", true},
-    {tbRecord, "RecordBttn", "RECORD", false},
+    {tbRecord, "RecordBttn", "RECORD", true},
     {tbStop, "StopBttn", "STOP", true},
     {tbPlay, "PlayBttn", "PLAY", true},
     {tbContinue, "ContinueBttn", "CONTINUE", true},
@@ -170,15 +171,8 @@ void TMV::ConnectCommands()
     connect(Button(tbTempo), &QAbstractButton::pressed, this, &TMV::TempoBttnMouseDown);
     onClick(tbClose, [this] { CloseBttnClick(); });
     onClick(tbStart, [this] { StartBttnClick(); });
-    onClick(tbNew, [this] {
-        ShowPosition(0);
-        NewSong(false);
-        BuildWindowMenu();
-    });
-    onClick(tbLoad, [this] {
-        ShowPosition(0);
-        LadenMenuClick();
-    });
+    onClick(tbNew, [this] { NewSongClick(); });
+    onClick(tbLoad, [this] { SongLadenClick(); });
     onClick(tbSave, [this] { SaveMenuClick(); });
     onClick(tbUndo, [this] {
         if (FSongWindow)
@@ -202,11 +196,8 @@ void TMV::ConnectCommands()
         connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, slot);
     };
     onItem("Programmverlassen", [this] { close(); });
-    onItem("neuerSong", [this] {
-        ShowPosition(0);
-        NewSong(false);
-        BuildWindowMenu();
-    });
+    onItem("neuerSong", [this] { NewSongClick(); });
+    onItem("HelpLineSubNone", [this] { HelpLineSubNoneClick(); });
     onItem("Songschliessen", [this] { CloseBttnClick(); });
     onItem("LadenMenu", [this] { LadenMenuClick(); });
     onItem("SaveMenu", [this] { SaveMenuClick(); });
@@ -255,6 +246,37 @@ void TMV::ConnectCommands()
            [this] { ChaseItemClick(Setting::ChaseControllers.Id, QStringLiteral("Ctrlaktualisieren")); });
     for (const char* name : {"MTCReceive", "MTCSend", "MTCStop"})
         onItem(name, [this, name] { MTCClick(QLatin1String(name)); });
+    ConnectSongCommands();
+}
+
+void TMV::ConnectSongCommands()
+{
+    // The edit and tool commands of the song window; each does nothing
+    // without one.
+    const std::pair<const char*, void (TSongForm::*)()> commands[] = {
+        {"CopyMenu", &TSongForm::CopyBars},
+        {"DeleteCopyMenu", &TSongForm::CutBars},
+        {"InsertMenu", &TSongForm::PasteBars},
+        {"DeleteBarsMenu", &TSongForm::DeleteBars},
+        {"InsertEmptyBarsMenu", &TSongForm::InsertEmptyBars},
+        {"ChangeBarStyleMenu", &TSongForm::ChangeBarStyle},
+        {"InsertBeatsMenu", &TSongForm::InsertBeats},
+        {"DeleteBeatsMenu", &TSongForm::DeleteBeats},
+        {"Tonart", &TSongForm::SetSongKey},
+        {"TonartInsert", &TSongForm::InsertKeyChange},
+        {"TonartDelete", &TSongForm::DeleteKeyChange},
+        {"GlobalesTranspose", &TSongForm::TransposeSong},
+        {"Songanalyser", &TSongForm::AnalyseSong},
+        {"Guitarchords", &TSongForm::ScanGuitarChords},
+        {"ChordSheetScan", &TSongForm::WriteNoteMapTexts},
+        {"MIDIAnalyserMenu", &TSongForm::OpenMIDIAnalyser},
+        {"Change_ppQ_Menu", &TSongForm::ChangeResolution},
+    };
+    for (const auto& [name, command] : commands)
+        connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, [this, command] {
+            if (FSongWindow)
+                (FSongWindow->*command)();
+        });
 }
 
 void TMV::ApplyLanguageTexts()
@@ -310,4 +332,6 @@ void TMV::LayoutToolbar(bool large)
     FMainPanel->setGeometry(0, 0, metrics.PanelWidth, layout.PanelHeight);
     if (central)
         FClientArea->setGeometry(0, layout.PanelHeight, central->width(), central->height() - layout.PanelHeight);
+    if (FStartPage)
+        FStartPage->setGeometry(FClientArea->rect());
 }

@@ -15,10 +15,12 @@
 #include "shell/CrashRecovery.h"
 #include "shell/FileDispatch.h"
 #include "shell/NextSongIndex.h"
+#include "shell/TAuswahlForm.h"
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
+#include "songfiles/TLayout.h"
 #include "songfiles/SongTrackSettings.h"
 #include "songfiles/SongViewState.h"
 #include "songfiles/TSaveSMFObject.h"
@@ -284,6 +286,7 @@ void TMV::ShowSong(TTapeSong* song, int index, bool withBand)
     FStartPageShown = false;
     FirstActivation = false; // the start page is no longer due
     FreeSongWindow();
+    FreeStartPage();
     FSongWindow = new TSongForm(*this, FClientArea);
     FSongWindow->setGeometry(FClientArea->rect());
     FSongTransport = FSongWindow;
@@ -302,7 +305,7 @@ void TMV::ShowSong(TTapeSong* song, int index, bool withBand)
         close->setToolTip(MenuItem(QStringLiteral("Songschliessen"))->text());
 }
 
-void TMV::NewSong(bool withBand)
+void TMV::NewSong(bool withBand, const TLayout* songTemplate)
 {
     if (!CheckOpenSongLimit())
         return;
@@ -311,6 +314,8 @@ void TMV::NewSong(bool withBand)
     const std::string folder = GetSongFolder(*ProgramSettings);
     auto song = std::make_unique<TTapeSong>(folder + FSongList->NewSongName());
     song->SongFolder = folder;
+    if (songTemplate)
+        songTemplate->ApplyToSong(*song);
     if (TInstrLib* library = DeviceLibrary())
         SendTrackInstruments(*song, *library);
     SongViewStateDefaults(song->ViewState, ProgramSettings.get());
@@ -365,6 +370,16 @@ void TMV::ShowStartPage()
     setWindowTitle(Lang(ProgramCaptionText, "Melvado"));
     if (QWidget* close = FToolbar[tbClose])
         close->setToolTip(MenuItem(QStringLiteral("Programmverlassen"))->text().remove(QLatin1Char('&')));
+    QStringList open;
+    for (int i = 0; i < FSongList->Count(); ++i)
+        open.append(Q(NameOf(FSongList->Items(i)->SongName)));
+    FreeStartPage();
+    FStartPage = new TAuswahlForm(this, open, FClientArea);
+    FStartPage->setGeometry(FClientArea->rect());
+    const std::string last = RecentFiles ? RecentFiles->GetNewestFileName() : std::string();
+    FStartPage->SetLastFile(!last.empty(), Q(last));
+    FStartPage->show();
+    FStartPage->setFocus();
     emit StartPageRequested();
 }
 

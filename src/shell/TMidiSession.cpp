@@ -147,6 +147,8 @@ void TMidiSession::LoadLibraries(TConfigFile& settings, const std::string& docum
         settings.SetString(Setting::GuitarChordLibrary.Id, documentsFolder + "GitLib.glb");
     LoadStartMacroLibrary(settings, documentsFolder, Log);
     LoadStartHelpLines(documentsFolder, Log);
+    LoadStartStyleLinks(documentsFolder, Log);
+    LoadStartFavourites(documentsFolder, ConfigFolder, Log);
 }
 
 void TMidiSession::End(TConfigFile& settings, bool playing)

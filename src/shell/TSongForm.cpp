@@ -72,6 +72,10 @@ constexpr uint16_t vkReturn = 13;
 constexpr int ScoreTracksCaption = 12152;
 constexpr int ScoreTracksQuestion = 12237;
 constexpr int YesNoBox = 4;
+constexpr int InformBox = 0;
+// The score view records from a selected bar of a staff.
+constexpr int RecordCaptionText = 14200;
+constexpr int RecordStartMissingText = 14201;
 
 } // namespace
 
@@ -254,6 +258,8 @@ void TSongForm::LeaveSong(bool stop)
 {
     if (stop)
         StopAll();
+    // A stopped recording belongs to this song, not to the next one shown.
+    TakeRecording();
     if (FTapeView)
         FTapeView->StoreViewState();
     if (FScoreView)
@@ -275,6 +281,7 @@ void TSongForm::StopAll()
 void TSongForm::ReleaseSong()
 {
     StopAll();
+    TakeRecording();
     if (FTapeView)
         FTapeView->SetSong(nullptr);
     if (FScoreView)
@@ -492,8 +499,7 @@ bool TSongForm::CheckRecordStart()
     if (!FScoreView)
         return false;
     if (!FScoreView->HasRecordStart() || FScoreView->SelectedPrintTrack() < 0) {
-        ShowMessageBox(this, QStringLiteral("Record"),
-                       QStringLiteral("Aufnahmestart ist nicht bestimmt !#Takt bei Aufnahmestart selektieren."), 0);
+        ShowMessageBoxIds(this, RecordCaptionText, RecordStartMissingText, InformBox);
         return false;
     }
     RecordStartTrack = FScoreView->SelectedPrintTrack();
@@ -568,6 +574,7 @@ void TSongForm::StartRecordingAt(int32_t tick, bool on)
         return;
     }
     RecordState = 2;
+    FTakePending = true;
     engine.EngineSetTempo(FSong->TempoAtTick(rounded));
     engine.EngineStartRecording();
     Playing = true;
@@ -583,12 +590,8 @@ void TSongForm::StopPlayback()
     RecordState = 0;
     if (FTapeView)
         FTapeView->EnableMasterDeltaButton();
-    // Until the recording is taken into the song, the cleared record track
-    // is the whole of the recording's step.
-    if (FRecordStep && FSong) {
-        FSong->Modified = true;
-        AddUndo(FSong, std::move(FRecordStep));
-    }
+    // The cleared record track stays pending: the take (notification 110)
+    // adds its records to the same step, so a recording is one undo step.
 }
 
 void TSongForm::RefreshAfterStop() { ClearMeters(); }
@@ -1101,13 +1104,6 @@ void TSongForm::RelocateTo(int32_t tick)
     FMain.ShowPosition(tick);
 }
 
-void TSongForm::UpdateEditMenu()
-{
-    // The bar items of the edit menu come with the score editor's
-    // selection; until then they keep the state the editor kind gave them.
-    UpdateMenusForEditor(FScoreView ? edScoreView : FTapeView ? FTapeView->ActiveEditor() : edArrangement);
-}
-
 void TSongForm::EnableBeatMenus(bool on)
 {
     for (const char* name : {"InsertBeatsMenu", "DeleteBeatsMenu"})
@@ -1119,18 +1115,6 @@ void TSongForm::RunMenuCommand(const char* item)
 {
     if (QAction* action = FMain.MenuItem(QLatin1String(item)); action && action->isEnabled())
         action->trigger();
-}
-
-void TSongForm::UpdateMenusForEditor(int editorKind)
-{
-    // The bar commands of the edit menu come with their editors; until
-    // then they stay disabled whatever editor is active.
-    (void)editorKind;
-}
-
-void TSongForm::UpdateToolMenus()
-{
-    // The guitar chords command comes with its tool; it stays as it is.
 }
 
 void TSongForm::ShowArrangementTools(bool on)

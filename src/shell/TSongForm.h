@@ -10,6 +10,7 @@
 // during playback is reported with TrackChanged so that the schedule is
 // rebuilt, since no engine thread reads the song itself.
 
+#include "shell/TBarCommands.h"
 #include "shell/TTransport.h"
 #include "shell/TapeHost.h"
 #include "song/TSongSchedule.h"
@@ -17,13 +18,21 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class QDialog;
 class TMV;
 class TQOR_Canvas;
 struct TPrintPageSetup;
 class TMidiEngine;
+class TPart;
+class TRecordedTake;
+class TPartClip;
+struct TEditMenuFacts;
+struct TMenuItemChange;
 class TScoreForm;
 class TTapeForm;
 class TTapeSong;
@@ -100,6 +109,11 @@ public:
     // The step the recording start made (the cleared record track); the
     // taking of the recording completes it.
     TUndoBasisObject* PendingRecordStep() const { return FRecordStep.get(); }
+    // Engine notification 110: the recorded events go into a part of the
+    // song as one undo step together with the cleared record track.  Runs
+    // once per recording; a second call finds nothing to take.
+    void TakeRecording();
+    bool RecordingToTake() const { return FTakePending; }
 
     // TSongTransport.
     bool HasSong() const override { return FSong != nullptr; }
@@ -150,6 +164,17 @@ public:
     // The track takes the instrument (device, family, member) as one undo step.
     void SetTrackInstrument(int trackNr, const ResolvedInstrument& instrument) override;
     void RecordTrackForUndo(TUndoBasisObject& step, int trackNr) override;
+    // Edits of the editors with undo.
+    void EditTrackEvents(int editorKind, int kind, TTapeSong* song, TPart* part, int trackNr,
+                         std::unique_ptr<TNoteEditList> notes) override;
+    void ReplaceTrackEvents(int editorKind, TTapeSong* song, TPart* part, int trackNr,
+                            std::unique_ptr<TNoteEditList> removed, std::unique_ptr<TNoteEditList> inserted) override;
+    void EditControllerList(int editorKind, int operation, TTapeSong* song, TPart* part, int trackNr,
+                            const std::vector<TCtrlMsg>& list, bool matchNumber) override;
+    void DoSysexEdit(int operation, int editorKind, int32_t index, const TSysexCounter& event, TPart* part,
+                     int trackNr) override;
+    void SetTrackCtrlValue(TUndoBasisObject& step, int trackNr, int value, int controller) override;
+    void SplitSelectedPartsAt(int32_t tick) override;
     bool StepInputOn() const override { return StepInput; }
     void ContinuePlay() override { ContinueClick(); }
     TMidiEngine* Engine() const override;
@@ -200,6 +225,38 @@ public:
     // Runs a main-menu command while its item is enabled.
     void RunMenuCommand(const char* item);
 
+    // ---- bar commands of the edit menu (TSongFormBarCommands.cpp)
+    // What the bar commands work on, from the active editor and its selection.
+    TBarCommandContext GetBarCommandContext() const;
+    void CopyBars();
+    void CutBars();
+    void PasteBars();
+    void DeleteBars();
+    void InsertEmptyBars();
+    void ChangeBarStyle();
+    void InsertBeats();
+    void DeleteBeats();
+    // A part clipboard pasted by the tape view into a song, one undo step.
+    void PastePartClip(TTapeSong* song, TPartClip& clip, const TPartClipPaste& where);
+    void UpdateBarStyleMenu();
+    // The bars dialog; tests put their own in place of the modal one.
+    using TBarsDialogRunner = std::function<bool(int kind, const TBarCommandContext&, TBarDialogResult&)>;
+    TBarsDialogRunner BarsDialog;
+
+    // ---- song commands and tools (TSongFormSongCommands.cpp)
+    void SetSongKey();
+    void InsertKeyChange();
+    void DeleteKeyChange();
+    void TransposeSong();
+    void AnalyseSong();
+    void ScanGuitarChords();
+    void WriteNoteMapTexts();
+    void OpenMIDIAnalyser();
+    void ChangeResolution();
+    // The song commands' dialogs; tests put their own in place of the
+    // modal run (true stands for OK).
+    std::function<bool(QDialog&)> SongDialogs;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
@@ -216,6 +273,14 @@ private:
     TMetronomeSetup MetronomeSetup() const;
     // Mode sysex of the device library: 2 before playback or recording.
     void SendPlaybackStartSysex();
+    // The facts the edit menu rules read, for the active editor.
+    TEditMenuFacts EditMenuFacts(int editorKind) const;
+    void ApplyMenuChanges(const std::vector<TMenuItemChange>& changes);
+    int ActiveEditorKind() const;
+    void RunBarCommand(void (TBarCommands::*command)(const TBarCommandContext&));
+    bool RunSongDialog(QDialog& dialog);
+    int32_t CommandPosition() const;
+    void RefreshAfterKeyChange();
 
     TMV& FMain;
     TTapeSong* FSong = nullptr;
@@ -223,4 +288,15 @@ private:
     TScoreForm* FScoreView = nullptr;
     TSongScheduleBuilder FSchedule;
     std::unique_ptr<TUndoBasisObject> FRecordStep;
+    // A recording ran and is not yet taken into the song.
+    bool FTakePending = false;
+    // The part a take goes into, made or found with undo in the step: the
+    // views' finders first, then the emptied record track.
+    TPart* FindTakeTarget(TUndoBasisObject& step, const TRecordedTake& take, int& trackNr);
+    void RefreshAfterTake();
+    // Adds an editor's step and refreshes: the tape view after a grid edit
+    // (except the asking editor), the score view by the step's range.
+    void FinishGridEdit(TTapeSong* song, std::unique_ptr<TUndoBasisObject> step, int editorKind, int trackNr);
+    // The position a track's controller value is set at.
+    int32_t ControllerEditPosition();
 };

@@ -9,6 +9,7 @@
 // Which panels are open and the lower panel's kind live in the song, so a
 // song reopens as it was left; the panel sizes live in the settings.
 
+#include "shell/TapeHost.h"
 #include "shell/TapeLayout.h"
 #include "shell/TapeWindows.h"
 #include "shell/UndoRefresh.h"
@@ -208,6 +209,17 @@ public:
     void ChangeKeySignature(int caller, int32_t bar, int32_t tick, uint8_t key);
     void DoGlobalCtrlEdit(int kind, int caller, bool refresh, int32_t tick, int32_t newTempo, int32_t newTick,
                           int32_t tempo);
+    // Edits the song window makes into undo steps, forwarded unchanged
+    // (the host's operations of the same names).
+    void EditTrackEvents(int kind, TTapeSong* song, std::unique_ptr<TNoteEditList> notes, TPart* part, int trackNr,
+                         int caller);
+    void ReplaceTrackEvents(int caller, TTapeSong* song, std::unique_ptr<TNoteEditList> inserted,
+                            std::unique_ptr<TNoteEditList> removed, TPart* part, int trackNr);
+    void EditControllerList(int operation, int caller, TTapeSong* song, const std::vector<TCtrlMsg>& list,
+                            bool matchNumber, TPart* part, int trackNr);
+    void DoSysexEdit(int operation, int caller, int32_t index, const TSysexCounter& event, TPart* part, int trackNr);
+    void SetTrackCtrlValue(TUndoBasisObject& step, int trackNr, int value, int controller);
+    void SplitSelectedPartsAt(int32_t tick);
 
     // ---- refreshes: caller is the active-editor code of the window asking
     void RefreshAfterChordEdit(int caller);

@@ -144,6 +144,13 @@ public:
     virtual void SetUndoButtons(bool, bool) { Called("SetUndoButtons"); }
     // The selected bar range; false without one.
     virtual bool GetBarSelection(int&, int&) const { return false; }
+    // A bar command of the edit menu on the chord sheet with the form's own
+    // dialog (27 insert, 28 delete, 29 copy, 30 paste); true after OK.
+    virtual bool RunBandBarCommand(int)
+    {
+        Called("RunBandBarCommand");
+        return false;
+    }
     virtual bool HasBandSong() const { return false; }
     virtual void Regenerate() { Called("Regenerate"); }
 };

@@ -730,25 +730,30 @@ int TNoteCounterColl::SwapSlurAttribute(TUndoBogenAttribut &record)
 bool TNoteCounterColl::IsNoteRangeFree(const TNoteMsg &note)
 {
     const int64_t end = int64_t(note.Start) + note.Length;
+    const std::size_t first = FItems.LowerBound(note.Start);
     // A note of the key that starts before the range and is still sounding
-    // at its start overlaps it although none of its events lies inside.
-    bool sounding = false;
-    for (const TMidiCounter &c : FItems) {
-        if (c.Tick < note.Start) {
-            for (const TMidiMsg &m : c.Messages)
-                if (m.Data1 == note.Key && (m.EventKind() == 0x90 || m.EventKind() == 0x80))
-                    sounding = m.EventKind() == 0x90 && m.Data2 > 0;
-            continue;
-        }
-        if (sounding)
+    // at its start overlaps it although none of its events lies inside: the
+    // last note event of the key before the range tells.  Walking back from
+    // the range keeps a paste of many notes from scanning whole lists.
+    for (std::size_t i = first; i-- > 0;) {
+        int last = 0; // 1 sounding, -1 ended
+        for (const TMidiMsg &m : FItems[i].Messages)
+            if (m.Data1 == note.Key && (m.EventKind() == 0x90 || m.EventKind() == 0x80))
+                last = m.EventKind() == 0x90 && m.Data2 > 0 ? 1 : -1;
+        if (last == 1)
             return false;
+        if (last == -1)
+            break;
+    }
+    for (std::size_t i = first; i < FItems.size(); ++i) {
+        const TMidiCounter &c = FItems[i];
         if (c.Tick > end)
             break;
         for (const TMidiMsg &m : c.Messages)
             if (m.Data1 == note.Key)
                 return false;
     }
-    return !sounding;
+    return true;
 }
 
 void TNoteCounterColl::DeleteNoteAt(int32_t tick, int key)

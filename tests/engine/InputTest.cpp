@@ -119,8 +119,12 @@ TEST(Recording, PunchRangeKeepsTheEndOfARecordedNoteAndStopsAtTheEnd)
     EXPECT_EQ(rig.Log.Count(EN_RecordingDone), 1);
     EXPECT_FALSE(rig.Engine->EngineIsPlaying());
     auto notes = rig.Engine->EngineFetchRecordedNotes();
-    ASSERT_EQ(notes.size(), 8u);
+    // The key still held at the end gets its note-off there.
+    ASSERT_EQ(notes.size(), 16u);
     EXPECT_EQ(RecordAt(notes, 0).Tick, 150);
+    EXPECT_EQ(RecordAt(notes, 1).Status, 0x80);
+    EXPECT_EQ(RecordAt(notes, 1).Data1, 60);
+    EXPECT_GE(RecordAt(notes, 1).Tick, 191);
 }
 
 TEST(Recording, RefusedWithoutAnInputPort)
@@ -131,14 +135,15 @@ TEST(Recording, RefusedWithoutAnInputPort)
     EXPECT_FALSE(rig.Engine->EngineIsPlaying());
 }
 
-TEST(Recording, FloodIsCappedBelow65536Records)
+TEST(Recording, MoreThan65535RecordsAreKeptAndNothingIsCut)
 {
     TEngineRig rig;
     ASSERT_EQ(rig.Engine->EnginePrepareRecording(EmptySchedule(0)), 0);
     rig.Engine->EngineStartRecording();
     for (int i = 0; i < 70000; ++i) rig.Ports->Inject(0, Bytes({0xB0, 1, uint8_t(i & 0x7F)}));
     rig.Engine->EngineStop();
-    EXPECT_EQ(rig.Engine->EngineFetchRecordedControllers().size(), 65535u * 8);
+    EXPECT_EQ(rig.Engine->EngineFetchRecordedControllers().size(), 70000u * 8);
+    EXPECT_FALSE(rig.Engine->EngineRecordingWasCut());
 }
 
 TEST(Metronome, CountInBarsBeforeRecording)

@@ -3,6 +3,7 @@
 // copies the edit actions take.
 #include "scorelayout/TMarkedList.h"
 
+#include "FixedMarkMeasurer.h"
 #include "scorelayout/TFreeDrawMainObject.h"
 #include "scorelayout/TNoteItem.h"
 #include "song/TGraficCharCounter.h"
@@ -47,9 +48,16 @@ protected:
         return info;
     }
 
+    // Marks a text at zoom 1 in a 10-point plain font of the layout.
+    int MarkText(TMarkedList &list, const TSymbolMsgInfos &info, bool toggle, uint8_t kind)
+    {
+        return list.MarkTextObject(FMeasurer, info, 0, 1.0, toggle, 10, 0, "Arial", kind);
+    }
+
     std::vector<std::unique_ptr<TStrCounter>> FTexts;
     std::vector<std::unique_ptr<TGraficCharCounter>> FSymbols;
     TNoteCounterColl FNotes;
+    TFixedMarkMeasurer FMeasurer;
     TMarkedList FList;
 };
 
@@ -66,20 +74,21 @@ std::vector<uint8_t> Kinds(const TMarkedList &list)
 TEST_F(TextMarks, MarkingATextSetsItsFlag)
 {
     TStrCounter *chord = Text(480, "Am");
-    EXPECT_EQ(FList.MarkTextObject(Hit(chord), false, mkChord), TMarkedList::MarkUnchanged);
+    EXPECT_EQ(MarkText(FList, Hit(chord), false, mkChord), TMarkedList::MarkUnchanged);
     EXPECT_EQ(chord->Marked, 1);
     ASSERT_EQ(FList.Count(), 1);
     const auto &mark = static_cast<const TMarkedStringObj &>(*FList[0]);
     EXPECT_EQ(mark.Kind, mkChord);
     EXPECT_EQ(mark.Position, 480);
     EXPECT_EQ(mark.Info.Text, "Am");
-    EXPECT_EQ(mark.Box.X, 10); // boxes are measured with the marks' drawing
-    EXPECT_EQ(mark.Box.Height, 10);
+    // Measured when marked: "Am" is 12 wide, 20 high, trimmed as a chord.
+    EXPECT_EQ(mark.Box.X, -15);
+    EXPECT_EQ(mark.Box.Height, 14);
 
     // Again: one mark per object; toggle takes it and its flag off.
-    EXPECT_EQ(FList.MarkTextObject(Hit(chord), false, mkChord), TMarkedList::MarkUnchanged);
+    EXPECT_EQ(MarkText(FList, Hit(chord), false, mkChord), TMarkedList::MarkUnchanged);
     EXPECT_EQ(FList.Count(), 1);
-    EXPECT_EQ(FList.MarkTextObject(Hit(chord), true, mkChord), TMarkedList::MarkRemoved);
+    EXPECT_EQ(MarkText(FList, Hit(chord), true, mkChord), TMarkedList::MarkRemoved);
     EXPECT_FALSE(FList.HasMarks());
     EXPECT_EQ(chord->Marked, 0);
 }
@@ -90,14 +99,14 @@ TEST_F(TextMarks, MarkingASymbol)
 {
     TGraficCharCounter *late = Symbol(960);
     TGraficCharCounter *early = Symbol(0);
-    EXPECT_EQ(FList.MarkSymbolObject(Hit(late), ssm_Symbol, false, mkSymbol), 0);
-    EXPECT_EQ(FList.MarkSymbolObject(Hit(early), ssm_Symbol, false, mkSymbol), 0);
+    EXPECT_EQ(FList.MarkSymbolObject(Hit(late), ssm_Symbol, 1.0, false, mkSymbol), 0);
+    EXPECT_EQ(FList.MarkSymbolObject(Hit(early), ssm_Symbol, 1.0, false, mkSymbol), 0);
     EXPECT_EQ(early->Marked, 1);
-    EXPECT_EQ(FList.MarkSymbolObject(Hit(late), ssm_Symbol, false, mkSymbol), TMarkedList::MarkUnchanged);
+    EXPECT_EQ(FList.MarkSymbolObject(Hit(late), ssm_Symbol, 1.0, false, mkSymbol), TMarkedList::MarkUnchanged);
     EXPECT_EQ(FList.Count(), 2);
     // The code names the kind that is looked for: not a track symbol.
-    EXPECT_EQ(FList.MarkSymbolObject(Hit(late), ssm_TrackSymbol, false, mkTrackSymbol), 2);
-    EXPECT_EQ(FList.MarkSymbolObject(Hit(late), ssm_Symbol, true, mkSymbol), TMarkedList::MarkUnchanged);
+    EXPECT_EQ(FList.MarkSymbolObject(Hit(late), ssm_TrackSymbol, 1.0, false, mkTrackSymbol), 2);
+    EXPECT_EQ(FList.MarkSymbolObject(Hit(late), ssm_Symbol, 1.0, true, mkSymbol), TMarkedList::MarkUnchanged);
     EXPECT_EQ(Kinds(FList), (std::vector<uint8_t>{mkSymbol, mkTrackSymbol}));
 }
 
@@ -109,9 +118,15 @@ TEST_F(TextMarks, FindTextMarkByInfoFollowsTheCode)
         uint8_t kind;
     };
     const Case cases[] = {
-        {ssm_Chord, mkChord},           {ssm_Karaoke, mkKaraoke},     {ssm_Lyric, mkLyric},
-        {ssm_TrackSymbol, mkTrackSymbol}, {ssm_MacroSymbol, mkMacro}, {ssm_TrackText, mkTrackText},
-        {ssm_GlobalSymbol, mkGlobalSymbol}, {ssm_Symbol, mkSymbol},   {ssm_FreeText, mkSymbol},
+        {ssm_Chord, mkChord},
+        {ssm_Karaoke, mkKaraoke},
+        {ssm_Lyric, mkLyric},
+        {ssm_TrackSymbol, mkTrackSymbol},
+        {ssm_MacroSymbol, mkMacro},
+        {ssm_TrackText, mkTrackText},
+        {ssm_GlobalSymbol, mkGlobalSymbol},
+        {ssm_Symbol, mkSymbol},
+        {ssm_FreeText, mkSymbol},
         {ssm_None, mkSymbol},
     };
     for (const Case &c : cases) {
@@ -120,9 +135,9 @@ TEST_F(TextMarks, FindTextMarkByInfoFollowsTheCode)
         TStrCounter *text = Text(0, "x");
         const TSymbolMsgInfos info = Hit(text);
         if (c.kind == mkSymbol || c.kind == mkTrackSymbol || c.kind == mkGlobalSymbol)
-            list.MarkSymbolObject(info, c.code, false, c.kind);
+            list.MarkSymbolObject(info, c.code, 1.0, false, c.kind);
         else
-            list.MarkTextObject(info, false, c.kind);
+            MarkText(list, info, false, c.kind);
         TMarkedObjBase *found = nullptr;
         EXPECT_TRUE(list.FindTextMarkByInfo(info, c.code, found));
         EXPECT_EQ(found, list[0]);
@@ -135,10 +150,10 @@ TEST_F(TextMarks, FindTextMarkByInfoFollowsTheCode)
 TEST_F(TextMarks, FindTextMarkByObjectSeesTextKindsOnly)
 {
     TStrCounter *text = Text(0, "x");
-    FList.MarkSymbolObject(Hit(text), ssm_Symbol, false, mkSymbol);
+    FList.MarkSymbolObject(Hit(text), ssm_Symbol, 1.0, false, mkSymbol);
     TMarkedObjBase *found = nullptr;
     EXPECT_FALSE(FList.FindTextMarkByObject(Hit(text), found));
-    FList.MarkTextObject(Hit(text), false, mkTrackText);
+    MarkText(FList, Hit(text), false, mkTrackText);
     EXPECT_TRUE(FList.FindTextMarkByObject(Hit(text), found));
     EXPECT_EQ(found->Kind, mkTrackText);
 }
@@ -154,8 +169,8 @@ TEST_F(TextMarks, UnmarkAllClearsEveryFlag)
     noteHit.Note = TEventRef<TNoteItem>(note.get());
     noteHit.TiedNotes.emplace_back(tied.get());
     noteHit.EventList = &FNotes;
-    FList.MarkTextObject(Hit(lyric), false, mkLyric);
-    FList.MarkSymbolObject(Hit(symbol), ssm_GlobalSymbol, false, mkGlobalSymbol);
+    MarkText(FList, Hit(lyric), false, mkLyric);
+    FList.MarkSymbolObject(Hit(symbol), ssm_GlobalSymbol, 1.0, false, mkGlobalSymbol);
     FList.ToggleNoteMark(noteHit, false);
     note->Marked = 1;
     TFreeDrawMainObject page;
@@ -177,11 +192,11 @@ TEST_F(TextMarks, UnmarkAllClearsEveryFlag)
 TEST_F(TextMarks, MarkOutlivesItsText)
 {
     TStrCounter *text = Text(0, "gone");
-    FList.MarkTextObject(Hit(text), false, mkKaraoke);
+    MarkText(FList, Hit(text), false, mkKaraoke);
     const TSymbolMsgInfos stale = Hit(text);
     FTexts.clear();
     TStrCounter *fresh = Text(0, "new");
-    EXPECT_EQ(FList.MarkTextObject(Hit(fresh), false, mkKaraoke), TMarkedList::MarkUnchanged);
+    EXPECT_EQ(MarkText(FList, Hit(fresh), false, mkKaraoke), TMarkedList::MarkUnchanged);
     EXPECT_EQ(FList.Count(), 2);
     EXPECT_TRUE(FList.CopyMarkedTextEvents(true).size() == 1);
     FList.UnmarkObjectOfKind(stale, mkKaraoke);
@@ -196,9 +211,9 @@ TEST_F(TextMarks, UnmarkByKind)
     TGraficCharCounter *symbol = Symbol(0);
     TStrCounter *chord = Text(0, "C");
     TStrCounter *lyric = Text(5, "la");
-    FList.MarkSymbolObject(Hit(symbol), ssm_Symbol, false, mkSymbol);
-    FList.MarkTextObject(Hit(chord), false, mkChord);
-    FList.MarkTextObject(Hit(lyric), false, mkLyric);
+    FList.MarkSymbolObject(Hit(symbol), ssm_Symbol, 1.0, false, mkSymbol);
+    MarkText(FList, Hit(chord), false, mkChord);
+    MarkText(FList, Hit(lyric), false, mkLyric);
 
     FList.UnmarkAllExceptKind(mkChord);
     EXPECT_EQ(Kinds(FList), (std::vector<uint8_t>{mkChord}));
@@ -250,9 +265,9 @@ TEST_F(TextMarks, UnmarkOtherTracks)
             info.EventList = &FNotes;
             list.ToggleNoteMark(info, false);
         } else if (c.kind == mkSymbol || c.kind == mkTrackSymbol || c.kind == mkGlobalSymbol) {
-            list.MarkSymbolObject(info, ssm_Symbol, false, c.kind);
+            list.MarkSymbolObject(info, ssm_Symbol, 1.0, false, c.kind);
         } else {
-            list.MarkTextObject(info, false, c.kind);
+            MarkText(list, info, false, c.kind);
         }
         list.UnmarkOtherTracks(3, 1);
         EXPECT_EQ(list.HasMarks(), c.stays);
@@ -262,37 +277,37 @@ TEST_F(TextMarks, UnmarkOtherTracks)
 TEST_F(TextMarks, CommonKind)
 {
     EXPECT_EQ(FList.CommonKind(), mkNone);
-    FList.MarkTextObject(Hit(Text(0, "C")), false, mkChord);
-    FList.MarkTextObject(Hit(Text(10, "G")), false, mkChord);
+    MarkText(FList, Hit(Text(0, "C")), false, mkChord);
+    MarkText(FList, Hit(Text(10, "G")), false, mkChord);
     EXPECT_EQ(FList.CommonKind(), mkChord);
     EXPECT_TRUE(FList.HasKind(mkChord));
     EXPECT_FALSE(FList.HasKind(mkLyric));
-    FList.MarkTextObject(Hit(Text(20, "la")), false, mkLyric);
+    MarkText(FList, Hit(Text(20, "la")), false, mkLyric);
     EXPECT_EQ(FList.CommonKind(), mkNone);
 }
 
 TEST_F(TextMarks, IsTextMarkPair)
 {
-    FList.MarkTextObject(Hit(Text(0, "la", 1)), false, mkLyric);
+    MarkText(FList, Hit(Text(0, "la", 1)), false, mkLyric);
     EXPECT_FALSE(FList.IsTextMarkPair(1));
-    FList.MarkTextObject(Hit(Text(10, "le", 1)), false, mkLyric);
+    MarkText(FList, Hit(Text(10, "le", 1)), false, mkLyric);
     EXPECT_TRUE(FList.IsTextMarkPair(1));
     EXPECT_FALSE(FList.IsTextMarkPair(2));
-    FList.MarkTextObject(Hit(Text(20, "C")), false, mkChord);
+    MarkText(FList, Hit(Text(20, "C")), false, mkChord);
     EXPECT_FALSE(FList.IsTextMarkPair(1));
 
     TMarkedList mixedVerses;
-    mixedVerses.MarkTextObject(Hit(Text(0, "la", 1)), false, mkLyric);
-    mixedVerses.MarkTextObject(Hit(Text(10, "le", 2)), false, mkLyric);
+    MarkText(mixedVerses, Hit(Text(0, "la", 1)), false, mkLyric);
+    MarkText(mixedVerses, Hit(Text(10, "le", 2)), false, mkLyric);
     EXPECT_FALSE(mixedVerses.IsTextMarkPair(1));
 }
 
 TEST_F(TextMarks, CopyMarkedLyricsOfVerse)
 {
-    FList.MarkTextObject(Hit(Text(0, "one", 1)), false, mkLyric);
-    FList.MarkTextObject(Hit(Text(10, "two", 2)), false, mkLyric);
-    FList.MarkTextObject(Hit(Text(20, "three", 1)), false, mkLyric);
-    FList.MarkTextObject(Hit(Text(30, "C", 1)), false, mkChord);
+    MarkText(FList, Hit(Text(0, "one", 1)), false, mkLyric);
+    MarkText(FList, Hit(Text(10, "two", 2)), false, mkLyric);
+    MarkText(FList, Hit(Text(20, "three", 1)), false, mkLyric);
+    MarkText(FList, Hit(Text(30, "C", 1)), false, mkChord);
     static_cast<TMarkedStringObj *>(FList[0])->Box = {1, 2, 3, 4};
 
     auto verse1 = FList.CopyMarkedLyricsOfVerse(1);
@@ -313,10 +328,10 @@ TEST_F(TextMarks, CopyMarkedTextEvents)
     chord->Verse = 3;
     chord->Attributes = std::make_unique<TAttributeList>();
     chord->Pos = 77;
-    FList.MarkTextObject(Hit(chord), false, mkChord);
-    FList.MarkTextObject(Hit(Text(0, "kara")), false, mkKaraoke);
+    MarkText(FList, Hit(chord), false, mkChord);
+    MarkText(FList, Hit(Text(0, "kara")), false, mkKaraoke);
     TSymbolMsgInfos empty;
-    FList.MarkTextObject(empty, false, mkChord); // a mark without an object
+    MarkText(FList, empty, false, mkChord); // a mark without an object
 
     auto chords = FList.CopyMarkedTextEvents(false);
     ASSERT_EQ(chords.size(), 1u);
@@ -335,10 +350,10 @@ TEST_F(TextMarks, CopyMarkedTextEvents)
 // symbols (and kinds outside the marks) give nothing.
 TEST_F(TextMarks, CollectObjectsOfKind)
 {
-    FList.MarkSymbolObject(Hit(Symbol(0)), ssm_GlobalSymbol, false, mkGlobalSymbol);
+    FList.MarkSymbolObject(Hit(Symbol(0)), ssm_GlobalSymbol, 1.0, false, mkGlobalSymbol);
     EXPECT_TRUE(FList.CollectObjectsOfKind(mkGlobalSymbol).empty());
     EXPECT_TRUE(FList.CollectObjectsOfKind(mkNone).empty());
-    FList.MarkSymbolObject(Hit(Symbol(10)), ssm_Symbol, false, mkSymbol);
-    FList.MarkSymbolObject(Hit(Symbol(20)), ssm_Symbol, false, mkSymbol);
+    FList.MarkSymbolObject(Hit(Symbol(10)), ssm_Symbol, 1.0, false, mkSymbol);
+    FList.MarkSymbolObject(Hit(Symbol(20)), ssm_Symbol, 1.0, false, mkSymbol);
     EXPECT_EQ(FList.CollectObjectsOfKind(mkSymbol), (std::vector<TMarkedObjBase *>{FList[2], FList[1]}));
 }

@@ -163,8 +163,8 @@ TEST(ScoreViewTest, ThePanelNeverRunsBarCommandsTheScoreViewDoes)
     int copies = 0;
     QAction *copy = rig.Window->MenuItem(QStringLiteral("CopyMenu"));
     QObject::connect(copy, &QAction::triggered, [&] { ++copies; });
-    // The copy command arrives with the score editor; mark it ready as its
-    // handler will.
+    // The bars dialog the copy opens is cancelled.
+    rig.S().BarsDialog = [](int, const TBarCommandContext &, TBarDialogResult &) { return false; };
     SetCommandReady(copy, true);
     copy->setEnabled(true);
     hosts[0]->CopyBars();

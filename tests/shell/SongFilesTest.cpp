@@ -455,9 +455,9 @@ TEST(SongFilesTest, TransportPlaysTheSongOnTheEngine)
     EXPECT_FALSE(s->Playing);
     EXPECT_FALSE(engine.EngineIsPlaying());
     EXPECT_EQ(rig.W().Transport().Interval(), tiIdle);
-    // Record stays disabled until recordings can be taken.
+    // Stopped, Record is enabled with Play.
     rig.W().Transport().PlayWaitElapsed();
-    EXPECT_FALSE(rig.W().Button(tbRecord)->isEnabled());
+    EXPECT_TRUE(rig.W().Button(tbRecord)->isEnabled());
     EXPECT_TRUE(rig.W().Button(tbPlay)->isEnabled());
 }
 

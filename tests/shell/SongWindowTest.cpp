@@ -151,6 +151,7 @@ TEST(SongWindowTest, StepValuesZoomAndClipboardKeys)
     QObject::connect(insert, &QAction::triggered, [&] { ++triggered; });
     SetCommandReady(insert, true); // the handler has come
     insert->setEnabled(true);
+    s.BarsDialog = [](int, const TBarCommandContext&, TBarDialogResult&) { return false; }; // Cancel
     EXPECT_TRUE(s.KeyDown(Qt::Key_Insert, Qt::ShiftModifier));
     EXPECT_EQ(triggered, 1);
 }
@@ -304,9 +305,14 @@ TEST(SongWindowTest, RecordingStartClearsTheRecordTrackAsAnUndoStep)
     EXPECT_EQ(rig.Song().ViewBlock.PlayStart, 0);
     EXPECT_EQ(rig.Song().ViewBlock.RecordStart, 1);
     EXPECT_EQ(rig.Song().ViewBlock.RecordEnd, NoSongEnd);
-    // Stopping leaves one undo step that gives the parts back.
+    // Stopping keeps the step pending until the recording is taken; then
+    // one undo step (an empty take) gives the parts back.
     rig.Window->Transport().Stop();
     EXPECT_FALSE(s.Playing);
+    EXPECT_EQ(rig.Song().Undo->UndoList.Count(), 0);
+    ASSERT_TRUE(s.RecordingToTake());
+    QApplication::processEvents();
+    EXPECT_FALSE(s.RecordingToTake());
     ASSERT_EQ(rig.Song().Undo->UndoList.Count(), 1);
     EXPECT_TRUE(rig.Song().AutoSaved); // the stop auto-saved the changed song
     rig.Window->Transport().PlayWaitElapsed();

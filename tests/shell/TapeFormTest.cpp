@@ -62,6 +62,15 @@ public:
     void SetRoutedUndoSong(TTapeSong*) override {}
     void SetTrackInstrument(int, const ResolvedInstrument&) override {}
     void RecordTrackForUndo(TUndoBasisObject&, int) override {}
+    void EditTrackEvents(int, int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>) override {}
+    void ReplaceTrackEvents(int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>,
+                            std::unique_ptr<TNoteEditList>) override
+    {
+    }
+    void EditControllerList(int, int, TTapeSong*, TPart*, int, const std::vector<TCtrlMsg>&, bool) override {}
+    void DoSysexEdit(int, int, int32_t, const TSysexCounter&, TPart*, int) override {}
+    void SetTrackCtrlValue(TUndoBasisObject&, int, int, int) override {}
+    void SplitSelectedPartsAt(int32_t) override {}
 };
 
 TTapePlaceholderFrame* Frame(TTapeWindow* w) { return w ? dynamic_cast<TTapePlaceholderFrame*>(w->Widget()) : nullptr; }

@@ -1,0 +1,107 @@
+// The file browser on big folders: reading a folder of 20,000 files into
+// the list's entries, sorting them by each column both ways, and the disk
+// search over a tree of 100,000 files.  Prints list_ms, sort_ms (the
+// slowest column) with each column's figure, and scan_ms.
+#include "BenchClock.h"
+
+#include "shell/FileScan.h"
+#include "shell/LoadDlgEntries.h"
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ListFiles = 20000;
+constexpr int ListFolders = 40;
+constexpr int ScanFolders = 1000;
+constexpr int ScanFilesPerFolder = 100;
+const char* const Extensions[] = {".tsn", ".mid", ".bsn", ".sty", ".kar", ".txt"};
+
+void WriteFile(const fs::path& path, std::size_t bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(bytes, 'x');
+}
+
+// Names in a scrambled order, so neither the folder nor the sort sees them sorted.
+std::string NameOf(int i)
+{
+    const unsigned scrambled = unsigned(i) * 2654435761u;
+    return "Song " + std::to_string(scrambled % 100000) + "_" + std::to_string(i);
+}
+
+} // namespace
+
+int main()
+{
+    const fs::path root = fs::temp_directory_path() / ("mv_bench_browser_" + std::to_string(getpid()));
+    fs::create_directories(root / "list");
+    for (int i = 0; i < ListFiles; ++i)
+        WriteFile(root / "list" / (NameOf(i) + Extensions[i % 5]), std::size_t(i % 97) * 13);
+    for (int i = 0; i < ListFolders; ++i)
+        fs::create_directory(root / "list" / ("Folder " + std::to_string(i)));
+
+    auto t0 = Clock::now();
+    const double cpu0 = CpuMs();
+    std::vector<TMyShellItem> entries = ListShellFolder((root / "list").string());
+    const double readMs = MsSince(t0);
+    SortShellItems(entries, 1, true);
+    const double listMs = MsSince(t0);
+    const double listCpuMs = CpuMs() - cpu0;
+    std::printf("list_read_ms: %.1f\n", readMs);
+
+    double slowest = 0;
+    for (int column = 1; column <= 5; ++column) {
+        double worst = 0;
+        for (bool descending : {false, true}) {
+            std::vector<TMyShellItem> copy = entries;
+            std::shuffle(copy.begin(), copy.end(), std::minstd_rand(column));
+            t0 = Clock::now();
+            SortShellItems(copy, column, descending);
+            worst = std::max(worst, MsSince(t0));
+        }
+        std::printf("sort_ms_column%d: %.1f\n", column, worst);
+        slowest = std::max(slowest, worst);
+    }
+    // The kind column's walk on a folder that lists its names in order.
+    std::vector<TMyShellItem> byName = entries;
+    SortShellItems(byName, 1, false);
+    t0 = Clock::now();
+    SortShellItems(byName, 3, false);
+    const double kindSorted = MsSince(t0);
+    std::printf("sort_ms_column3_names_in_order: %.1f\n", kindSorted);
+    slowest = std::max(slowest, kindSorted);
+
+    for (int d = 0; d < ScanFolders; ++d) {
+        const fs::path folder = root / "scan" / ("Folder " + std::to_string(d / 50)) / ("Sub " + std::to_string(d));
+        fs::create_directories(folder);
+        for (int i = 0; i < ScanFilesPerFolder; ++i)
+            WriteFile(folder / ("Take " + std::to_string(i) + Extensions[i % 6]), 0);
+    }
+    std::atomic<bool> cancel{false};
+    std::atomic<int> count{0};
+    t0 = Clock::now();
+    const std::vector<std::string> found = ScanFolderForFiles((root / "scan").string(), "*", ".TSN", cancel, count);
+    const double scanMs = MsSince(t0);
+
+    std::printf("files_listed: %zu\n", entries.size());
+    std::printf("list_ms: %.1f\n", listMs);
+    std::printf("list_cpu_ms: %.1f\n", listCpuMs);
+    std::printf("sort_ms: %.1f\n", slowest);
+    std::printf("files_scanned: %d\n", ScanFolders * ScanFilesPerFolder);
+    std::printf("files_found: %zu\n", found.size());
+    std::printf("scan_ms: %.1f\n", scanMs);
+    std::printf("peak_rss_kb: %ld\n", PeakRssKb());
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+}

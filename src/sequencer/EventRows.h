@@ -1,0 +1,105 @@
+#pragma once
+// The rows of the event list: one record per shown event of the selected
+// parts and of the song itself, in position order.  Building the rows reads
+// the song only; the list view draws each row's texts when it paints it.
+//
+// A row names its event by a reference that turns empty once the event is
+// gone, so a row read after a change of the song (undo included) never
+// touches freed memory; the list rebuilds its rows after every change.
+
+#include "song/TMidiList.h"
+#include "song/TStrCounter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TMetaStrCounter;
+class TPart;
+class TSysexCounter;
+class TTapeSong;
+class TTonartObj;
+
+// What a row shows.
+enum TRowKind : uint8_t {
+    rkNote = 0,       // a note-on whose next message of its key is not a note-on
+    rkChord = 1,      // a chord symbol of the song
+    rkLyric = 2,      // a lyric syllable of the song
+    rkChannel = 4,    // a channel message of a part or a tempo entry of the song
+    rkPartSysex = 5,  // a system-exclusive event of a part
+    rkKey = 6,        // a key signature after the song's first
+    rkNoteOff = 7,    // a note-off without a note-on before it
+    rkMeta = 8,       // a meta event of a part or of the song
+    rkOpenNote = 9,   // a note-on without an end
+    rkSongSysex = 10, // a system-exclusive event of the song
+};
+
+// The status of the song's tempo entries.
+constexpr uint8_t TempoEntryStatus = 16;
+// The end of the song for the range of song-level rows.
+constexpr int32_t EndOfSongTick = 1658880000;
+
+struct TEditObj {
+    uint8_t Kind = rkNote;
+    int32_t Tick = 0; // absolute
+    int32_t Track = -1;
+    TPart* Part = nullptr;
+    TMidiMsgRef Msg;             // kinds 0, 4, 7, 9
+    TEventRef<TStrCounter> Text; // kinds 1, 2
+    // Valid until the next rebuild; one of them by kind (5 and 10, 8, 6).
+    union {
+        TSysexCounter* Sysex = nullptr;
+        TMetaStrCounter* Meta;
+        TTonartObj* KeyEntry;
+    };
+
+    // The tick inside the event's own list (relative to the part for part events).
+    int32_t ListTick() const;
+    // The status type of a kind-4 row, 0 for others.
+    uint8_t StatusKind() const;
+};
+
+// Which event families are shown (the eight check boxes).
+struct TEventFilters {
+    bool Notes = true;
+    bool PrgChg = true;
+    bool Lyrics = true;
+    bool Chords = true;
+    bool Ctrl = true;
+    bool Pitch = true;
+    bool Sysex = true;
+    bool Global = true;
+};
+
+struct TBuiltRows {
+    std::vector<TEditObj> Rows;
+    int PartCount = 0;   // selected parts shown
+    int FirstTrack = -1; // track of the first of them
+};
+
+// The rows go into the given vector (its storage is used again).
+TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& filters, std::vector<TEditObj> reuse = {});
+
+// Ties at one tick: the rows of a later pass go in front of the rows
+// already there (InFront) or behind them (Behind); a run keeps its own
+// order.  The runs are merged once at the end, so building stays linear in
+// the rows whatever the number of passes.
+enum class TTie { InFront, Behind };
+class TRowMerger {
+public:
+    // The run must be in tick order.
+    void Add(std::vector<TEditObj>&& run, TTie tie);
+    void Finish(std::vector<TEditObj>& rows);
+
+private:
+    struct TRun {
+        std::vector<TEditObj> Rows;
+        int Rank;
+    };
+    std::vector<TRun> FRuns;
+    int FPasses = 0;
+};
+
+// The first row from start on at or after the tick of that kind (and for
+// kind 4 of that status type, 255 any); the row count when none.
+int FindRowIndex(const std::vector<TEditObj>& rows, int32_t tick, int start, uint8_t status, uint8_t kind);

@@ -1,0 +1,87 @@
+#include "sequencer/TEventRowModel.h"
+
+#include <QPainter>
+
+namespace {
+
+QColor FromColourWord(uint32_t word)
+{
+    return QColor(int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF));
+}
+
+constexpr int BaselineAboveBottom = 2;
+constexpr int MetaDataShift = 4;
+constexpr int TrackMinimum = 1;
+constexpr int TrackMaximum = 64;
+
+void RightAligned(QPainter& p, int right, int baseline, const QString& text)
+{
+    p.drawText(right - p.fontMetrics().horizontalAdvance(text), baseline, text);
+}
+
+} // namespace
+
+TEventColumns TEventColumns::Measure(const QFontMetrics& m)
+{
+    auto w = [&](const char* sample) { return m.horizontalAdvance(QString::fromLatin1(sample)); };
+    TEventColumns c;
+    c.Bar = w("000:");
+    c.Beat = w("000:10:");
+    c.Tick = w("000:10: 000");
+    c.Type = w("000:10: 000-");
+    c.Track = w("000:10: 000-Symbol  ") + 4;
+    c.Value1 = w("000:10: 000-Symbol 00") + 3;
+    c.Value2 = w("000:10: 000-Symbol 00 Key100") + 3;
+    c.Value3 = w("000:10: 000-Symbol 00 Key100Vel100/100-") + 7;
+    return c;
+}
+
+void PaintEventRow(QPainter& p, const QRect& r, const TRowTexts& t, bool selected, int32_t bar, int32_t beat,
+                   int32_t tick, const TEventColumns& c)
+{
+    const QColor brush = selected ? Qt::black : FromColourWord(t.Brush);
+    const QColor font = selected ? Qt::white : FromColourWord(t.Font);
+    p.fillRect(r, brush);
+    p.setPen(font);
+    const int x = r.left();
+    const int baseline = r.bottom() + 1 - BaselineAboveBottom;
+    RightAligned(p, x + c.Bar, baseline, QString::number(bar) + QLatin1Char(':'));
+    RightAligned(p, x + c.Beat, baseline, QString::number(beat) + QLatin1Char(':'));
+    RightAligned(p, x + c.Tick, baseline, QStringLiteral("%1").arg(tick, 3, 10, QLatin1Char('0')));
+    p.drawText(x + c.Type, baseline, QString::fromStdString(t.Type));
+    if (t.Track >= TrackMinimum && t.Track <= TrackMaximum)
+        RightAligned(p, x + c.Track, baseline, QString::number(t.Track));
+    p.drawText(x + c.Value1, baseline, QString::fromStdString(t.Value1));
+    p.drawText(x + c.Value2 + (t.MetaData ? MetaDataShift : 0), baseline, QString::fromStdString(t.Value2));
+    p.drawText(x + c.Value3, baseline, QString::fromStdString(t.Value3));
+    p.setPen(Qt::black);
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+}
+
+void TEventRowModel::SetCount(int count)
+{
+    beginResetModel();
+    FCount = count;
+    endResetModel();
+}
+
+TEventRowDelegate::TEventRowDelegate(QObject* parent, TRowSource source, TEventColumns columns)
+    : QStyledItemDelegate(parent), FSource(std::move(source)), FColumns(columns)
+{}
+
+void TEventRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    TRowTexts texts;
+    int32_t bar = 0, beat = 0, tick = 0;
+    if (!FSource(index.row(), texts, bar, beat, tick))
+        return;
+    painter->save();
+    painter->setFont(option.font);
+    PaintEventRow(*painter, option.rect, texts, option.state & QStyle::State_Selected, bar, beat, tick, FColumns);
+    painter->restore();
+}
+
+QSize TEventRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {FColumns.Value3 + 80, EventRowHeight};
+}

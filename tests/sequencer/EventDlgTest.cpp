@@ -1,0 +1,179 @@
+// The event values dialog: each page's set-up and result, the position
+// limits, the byte-pair memo of the text page and the byte pages.
+#include "sequencer/TEventDlg.h"
+
+#include "../common/SongBuilder.h"
+#include "controls/TQORMessageDlg.h"
+#include "song/TMetaStrCounter.h"
+#include "song/TSysexCounter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TDlgRig {
+    TSongBuilder B{96, 8};
+    TEventDlg Dlg;
+    TTaktArtListe* Meters() { return B.Song().TaktArtList.get(); }
+    void Look(const char* name)
+    {
+        Dlg.show();
+        Dlg.grab().save(QStringLiteral(MV_BINARY_DIR "/event_dlg_%1.png").arg(QLatin1String(name)));
+    }
+};
+
+// Closes the next modal box and keeps whether one showed.
+struct TCloseBox {
+    bool Seen = false;
+    TCloseBox()
+    {
+        QTimer::singleShot(20, qApp, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                Seen = true;
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+            }
+        });
+    }
+};
+
+} // namespace
+
+// Bar 9999 in a two-bar part gives the maximum tick, on leaving the edit
+// and also when OK reads the edits directly.
+TEST(EventDlg, PositionIsLimitedToTheRange)
+{
+    TDlgRig r;
+    r.Dlg.SetupNote(r.Meters(), 0, 767, 96, 48, 60, 100, 0);
+    EXPECT_EQ(r.Dlg.BarEditTop->text(), QStringLiteral("1"));
+    EXPECT_EQ(r.Dlg.BeatEditTop->text(), QStringLiteral("2"));
+    r.Dlg.BarEditTop->setText(QStringLiteral("9999"));
+    EXPECT_EQ(r.Dlg.GetPosition(), 767);
+    r.Dlg.EditTickerExit();
+    EXPECT_EQ(r.Dlg.BarEditTop->text(), QStringLiteral("2"));
+    EXPECT_EQ(r.Dlg.TickerEditTop->text(), QStringLiteral("95"));
+    int32_t position = 0, length = 0;
+    int key = 0, velocity = 0, off = 0;
+    r.Dlg.ScrollComponent[1]->setValue(77);
+    r.Dlg.GetNote(position, length, key, velocity, off);
+    EXPECT_EQ(position, 767);
+    EXPECT_EQ(length, 48);
+    EXPECT_EQ(key, 60);
+    EXPECT_EQ(velocity, 77);
+    r.Look("note");
+}
+
+TEST(EventDlg, PagesAndResults)
+{
+    TDlgRig r;
+    int32_t position = 0;
+    int a = 0, b = 0, c = 0, d = 0;
+    r.Dlg.SetupPitchBend(r.Meters(), 0, 3000, 0, -8192);
+    r.Dlg.GetPitchBend(position, a);
+    EXPECT_EQ(a, -8192);
+    EXPECT_EQ(r.Dlg.Page(), TEventDlg::pgPitch);
+    r.Dlg.SetupTempo(r.Meters(), 0, 3000, 384, 100);
+    r.Dlg.GetTempo(position, a);
+    EXPECT_EQ(position, 384);
+    EXPECT_EQ(a, 100);
+    // Channel pressure: one slider, data 2 comes back 0.
+    r.Dlg.SetupPressure(r.Meters(), 0, 3000, 0, 0xD0, 40, 99);
+    r.Dlg.GetPressure(position, a, b);
+    EXPECT_EQ(a, 40);
+    EXPECT_EQ(b, 0);
+    r.Look("pressure");
+    r.Dlg.SetupPressure(r.Meters(), 0, 3000, 0, 0xA0, 60, 99);
+    r.Dlg.GetPressure(position, a, b);
+    EXPECT_EQ(b, 99);
+    // A controller no device lists: its number and one slider.
+    r.Dlg.SetupController(r.Meters(), 0, 3000, 0, nullptr, -1, false, 3, 90);
+    EXPECT_EQ(r.Dlg.ControllerNameLabel->text(), QStringLiteral("Controller Nr:3"));
+    EXPECT_TRUE(r.Dlg.CtrlScrollerLSB->isHidden());
+    r.Dlg.GetController(position, a, b, c, d);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 90);
+    EXPECT_EQ(c, -1);
+    r.Look("controller");
+    // Key signature at -1: tick 0, only the bar can be typed.
+    r.Dlg.SetupKey(r.Meters(), 0, 3000, -1, 4);
+    EXPECT_EQ(r.Dlg.GetPosition(), 0);
+    EXPECT_FALSE(r.Dlg.BeatEditTop->isEnabled());
+    EXPECT_FALSE(r.Dlg.TickerEditTop->isEnabled());
+    EXPECT_TRUE(r.Dlg.BarEditTop->isEnabled());
+    EXPECT_EQ(r.Dlg.GetKey(), 4);
+    r.Look("key");
+}
+
+TEST(EventDlg, ChordFingering)
+{
+    TDlgRig r;
+    r.Dlg.SetupChord(r.Meters(), 0, 3000, 0, "Am7@x02010");
+    EXPECT_EQ(r.Dlg.EditTextChord->text(), QStringLiteral("Am7"));
+    int32_t position = 0;
+    std::string text;
+    r.Dlg.GetChord(position, text);
+    EXPECT_EQ(text, "Am7@x02010");
+    r.Look("chord");
+    r.Dlg.ChordDeleteButtonClick();
+    r.Dlg.GetChord(position, text);
+    EXPECT_EQ(text, "Am7");
+}
+
+TEST(EventDlg, ByteMemoOfTheTextPage)
+{
+    TDlgRig r;
+    r.Dlg.SetupLyric(r.Meters(), 0, 3000, 0, "la");
+    EXPECT_EQ(r.Dlg.HexMemo->toPlainText(), QStringLiteral("6C 61 "));
+    r.Dlg.HexMemo->setPlainText(QStringLiteral("41 42"));
+    r.Dlg.HexMemoExit();
+    EXPECT_EQ(r.Dlg.EditTextChord->text(), QStringLiteral("AB"));
+    r.Dlg.HexMemo->setPlainText(QStringLiteral("41 4 42"));
+    TCloseBox box;
+    EXPECT_FALSE(r.Dlg.ValidateHexText());
+    EXPECT_TRUE(box.Seen);
+    EXPECT_EQ(r.Dlg.EditTextChord->text(), QStringLiteral("AB"));
+    EXPECT_EQ(r.Dlg.HexMemo->textCursor().selectionStart(), 3);
+    EXPECT_EQ(r.Dlg.HexMemo->textCursor().selectionEnd(), 5);
+}
+
+TEST(EventDlg, MetaAndSysexPages)
+{
+    TDlgRig r;
+    const std::string text = "Verse";
+    auto meta = TMetaStrCounter::Create(96, reinterpret_cast<const uint8_t*>(text.data()), 5, 6);
+    r.Dlg.SetupMeta(r.Meters(), 1536, 3000, nullptr, *meta);
+    EXPECT_EQ(r.Dlg.GetPosition(), 1632);
+    ASSERT_NE(r.Dlg.HexForm(), nullptr);
+    r.Look("meta");
+    auto back = r.Dlg.GetMeta();
+    EXPECT_EQ(back->Tick, 96);
+    EXPECT_EQ(back->GetText(), "Verse");
+    EXPECT_EQ(back->MetaType, 6);
+    // A sysex longer than the pane holds comes back whole.
+    std::vector<uint8_t> big(300, 0x11);
+    big.front() = 0xF0;
+    big.back() = 0xF7;
+    const TSysexMsg msg(big.data(), big.size());
+    TEventDlg dlg;
+    dlg.SetupSysex(r.Meters(), 0, 3000, 10, nullptr, 2, &msg);
+    EXPECT_TRUE(dlg.HexForm()->Model().ReadOnly());
+    auto event = dlg.GetSysex();
+    EXPECT_EQ(event->Msg.Bytes, big);
+    EXPECT_EQ(event->Tick, 10);
+    // No message: F0 F7.
+    TEventDlg empty;
+    empty.SetupSysex(r.Meters(), 0, 3000, 0, nullptr, -1, nullptr);
+    EXPECT_EQ(empty.HexForm()->Model().GetHexText(), "F0 F7 ");
+    empty.show();
+    empty.grab().save(QStringLiteral(MV_BINARY_DIR "/event_dlg_sysex.png"));
+}

@@ -1,0 +1,357 @@
+// The event list window behind a host that runs the real edit actions:
+// labels, deleting one row and several with undo, typed positions and
+// lengths, the change operations and the palette.
+#include "EventListTestRig.h"
+
+#include "controls/TQORMessageDlg.h"
+#include "sequencer/TEventToolDlg.h"
+#include "song/QOR_Midi.h"
+#include "song/TMetaStrCounterColl.h"
+#include "song/TMidiCounterColl.h"
+#include "song/TStrCounterColl.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int BarTicks = 384;
+
+struct TListRig {
+    TSongBuilder B{96, 8};
+    TPart* Part = nullptr;
+    std::unique_ptr<TFakeEventHost> Host;
+    std::unique_ptr<TEventForm> List;
+    TListRig()
+    {
+        B.Track(2).Part(1, 2);
+        Part = B.Song().Track(2)->PartList->Items(0);
+        Part->Selected = 1;
+        Host = std::make_unique<TFakeEventHost>(B.Song());
+        List = std::make_unique<TEventForm>(nullptr, Host.get());
+        Host->List = List.get();
+        List->resize(262, 500);
+    }
+    void Bind() { List->SetSong(&B.Song()); }
+    void Note(int32_t tick, int32_t length, uint8_t key, uint8_t velocity = 100)
+    {
+        Part->Notes->InsertEvent(tick, 0x90, key, velocity);
+        Part->Notes->InsertEvent(tick + length, 0x80, key, 0);
+    }
+    int Row(uint8_t kind, int from = 0) const
+    {
+        for (int i = from; i < List->RowCount(); ++i)
+            if (List->Rows()[std::size_t(i)].Kind == kind)
+                return i;
+        return -1;
+    }
+    void Select(std::initializer_list<int> rows)
+    {
+        List->ListBox()->clearSelection();
+        for (int r : rows)
+            List->SelectRow(r);
+        List->SetItemIndex(*rows.begin());
+    }
+    int NoteMessages() const
+    {
+        int n = 0;
+        for (TMidiCounter& e : *Part->Notes)
+            n += e.Messages.Count();
+        return n;
+    }
+};
+
+// Answers the next modal message box or dialog with Escape, keeping its
+// text id (the box's second text) for the test.
+struct TModalAnswer {
+    QString Text;
+    bool Seen = false;
+    TModalAnswer()
+    {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [this, timer] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                Seen = true;
+                if (CurrentMessageDlg)
+                    Text = CurrentMessageDlg->Text1->text() + CurrentMessageDlg->Text2->text();
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+                timer->deleteLater();
+            }
+        });
+        timer->start();
+    }
+};
+
+} // namespace
+
+TEST(EventForm, TrackLabel)
+{
+    TListRig r;
+    r.B.Song().Track(2)->PartList->Items(0)->Selected = 0;
+    r.Bind();
+    EXPECT_TRUE(r.List->TrackLabel().endsWith(QString::fromStdString(r.List->Texts().Get(6083))) ||
+                r.List->TrackLabel().contains(QStringLiteral(": ")));
+    EXPECT_FALSE(r.List->TrackLabel().endsWith(QStringLiteral("2")));
+    r.Part->Selected = 1;
+    r.List->RebuildList();
+    EXPECT_TRUE(r.List->TrackLabel().endsWith(QStringLiteral(": 2")));
+    r.B.Part(3, 2);
+    r.B.Song().Track(2)->PartList->Items(1)->Selected = 1;
+    r.List->RebuildList();
+    EXPECT_TRUE(r.List->TrackLabel().endsWith(QStringLiteral(": xx")));
+}
+
+TEST(EventForm, DeletingOneNoteWithUndo)
+{
+    TListRig r;
+    r.Note(0, 48, 60);
+    r.Note(96, 48, 62);
+    r.Bind();
+    ASSERT_EQ(r.List->RowCount(), 2);
+    r.Select({1});
+    r.List->DelEventBtnClick();
+    EXPECT_EQ(r.Host->Count("EditTrackEvents"), 1);
+    EXPECT_EQ(r.List->RowCount(), 1);
+    EXPECT_EQ(r.List->ItemIndex(), 0); // the last row becomes current
+    r.Host->Undo();
+    EXPECT_EQ(r.List->RowCount(), 2);
+}
+
+// An unpaired note message goes with an undo step of its own, and exactly
+// that message: not a note of the same key nearby.
+TEST(EventForm, DeletingAnUnpairedNoteOffIsUndoable)
+{
+    TListRig r;
+    r.Part->Notes->InsertEvent(10, 0x80, 60, 0); // stray note-off
+    r.Note(11, 48, 60);                          // a real note one tick later
+    r.Bind();
+    const int stray = r.Row(rkNoteOff);
+    ASSERT_GE(stray, 0);
+    r.Select({stray});
+    r.List->DelEventBtnClick();
+    EXPECT_EQ(r.Host->Count("AddUndo"), 1);
+    EXPECT_EQ(r.NoteMessages(), 2);
+    EXPECT_EQ(r.Row(rkNoteOff), -1);
+    EXPECT_GE(r.Row(rkNote), 0);
+    r.Host->Undo();
+    EXPECT_EQ(r.NoteMessages(), 3);
+    EXPECT_GE(r.Row(rkNoteOff), 0);
+}
+
+TEST(EventForm, DeletingSeveralRowsIsOneUndoStep)
+{
+    TListRig r;
+    r.Note(0, 48, 60);
+    r.Note(1, 48, 60 + 2);
+    r.Part->Notes->InsertEvent(300, 0x80, 70, 0); // stray note-off
+    r.Part->Ctrls->InsertEvent(96, 0xB0, 7, 100);
+    int index = 0;
+    const std::string name = "Track";
+    r.Part->Meta->InsertSorted(TMetaStrCounter::Create(200, reinterpret_cast<const uint8_t*>(name.data()), 5, 3),
+                               index);
+    r.B.ChordSymbol(150, "Am");
+    r.Bind();
+    const int rows = r.List->RowCount();
+    ASSERT_EQ(rows, 6);
+    r.Host->Playing = true;
+    r.Select({0, 2, 3, 4, 5});
+    r.List->DelEventBtnClick();
+    EXPECT_EQ(r.List->RowCount(), rows); // refused while playing
+    r.Host->Playing = false;
+    r.Select({0, 2, 3, 4, 5});
+    r.List->DelEventBtnClick();
+    EXPECT_EQ(r.Host->Count("AddUndo"), 1);
+    EXPECT_EQ(r.List->RowCount(), 1);
+    EXPECT_EQ(r.Part->Meta->Count(), 0);
+    EXPECT_EQ(r.B.Song().ChordList->Count(), 0);
+    r.Host->Undo();
+    EXPECT_EQ(r.List->RowCount(), rows);
+    EXPECT_EQ(r.Part->Meta->Count(), 1);
+    EXPECT_EQ(r.B.Song().ChordList->Count(), 1);
+    // The style maker takes no multiple deletion.
+    r.Host->SongWindow = false;
+    r.Select({0, 1});
+    r.List->DelEventBtnClick();
+    EXPECT_EQ(r.List->RowCount(), rows);
+}
+
+// Bar 0, beat 0, a negative tick or a decimal separator are refused with
+// message 12243 and change nothing; a good position moves the event.
+TEST(EventForm, TypedPositions)
+{
+    TListRig r;
+    r.Part->Ctrls->InsertEvent(96, 0xB0, 10, 64);
+    r.Bind();
+    r.Select({0});
+    r.List->ShowRowDetails(0);
+    struct TCase {
+        const char *Bar, *Beat, *Tick;
+        bool Refused;
+    };
+    const TCase cases[] = {{"0", "1", "0", true},   {"1", "0", "0", true}, {"1", "1", "-1", true},
+                           {"1", "2,5", "0", true}, {"9", "1", "0", true}, {"1", "3", "0", false}};
+    for (const TCase& c : cases) {
+        r.Select({0});
+        r.List->ShowRowDetails(0);
+        r.List->PosEdit1->setText(QLatin1String(c.Bar));
+        r.List->PosEdit2->setText(QLatin1String(c.Beat));
+        r.List->PosEdit3->setText(QLatin1String(c.Tick));
+        TModalAnswer answer;
+        r.List->ApplyPositionInput();
+        EXPECT_EQ(answer.Seen, c.Refused) << c.Bar << " " << c.Beat << " " << c.Tick;
+    }
+    ASSERT_EQ(r.List->RowCount(), 1);
+    EXPECT_EQ(r.List->Rows()[0].Tick, 192);
+}
+
+TEST(EventForm, LengthZeroBecomesA128th)
+{
+    TListRig r;
+    r.Note(0, 48, 60);
+    r.Bind();
+    r.Select({0});
+    r.List->ShowRowDetails(0);
+    r.List->EditFunction->setText(QStringLiteral("0"));
+    r.List->ApplyFunctionInput();
+    ASSERT_EQ(r.Host->LastInsert.size(), 1u);
+    EXPECT_EQ(r.Host->LastInsert[0].Length, 3);
+}
+
+// A program change with bank MSB and LSB, bank 130 and range code 3,
+// moved to tick 2: the MSB 4 ticks before (tick 2 within the first 4) and
+// the LSB 2 ticks before (tick 0).
+TEST(EventForm, ProgramChangeMovedToTickTwo)
+{
+    TListRig r;
+    TMidiCounter entry = TMidiCounter::CreateWithMsg(96, 0xB0, 0, 1);
+    entry.Messages.Add(TMidiMsg(0xB0, 32, 2));
+    entry.Messages.Add(TMidiMsg(0xC0, 5, 0));
+    r.Part->Ctrls->MergeCounter(std::move(entry));
+    r.Bind();
+    int program = -1;
+    for (int i = 0; i < r.List->RowCount(); ++i)
+        if (r.List->Rows()[std::size_t(i)].StatusKind() == 0xC0)
+            program = i;
+    ASSERT_GE(program, 0);
+    const TEditObj row = r.List->Rows()[std::size_t(program)];
+    r.List->ApplyProgramChange(row, 2, 5, MakeBankNumber(1, 2), 3);
+    const std::vector<TCtrlMsg>& c = r.Host->LastChanges;
+    ASSERT_EQ(c.size(), 6u);
+    EXPECT_EQ(r.Host->LastOperation, int(loMove));
+    auto inserted = [&](uint8_t status, uint8_t data1) -> const TCtrlMsg* {
+        for (const TCtrlMsg& m : c)
+            if (m.Kind == 1 && m.Status == status && m.Data1 == data1)
+                return &m;
+        return nullptr;
+    };
+    ASSERT_NE(inserted(0xC0, 5), nullptr);
+    EXPECT_EQ(inserted(0xC0, 5)->Tick, 2);
+    ASSERT_NE(inserted(0xB0, 0), nullptr);
+    EXPECT_EQ(inserted(0xB0, 0)->Tick, 2);
+    EXPECT_EQ(inserted(0xB0, 0)->Data2, 1);
+    ASSERT_NE(inserted(0xB0, 32), nullptr);
+    EXPECT_EQ(inserted(0xB0, 32)->Tick, 0);
+    EXPECT_EQ(inserted(0xB0, 32)->Data2, 2);
+}
+
+// Bends are stored as amount + 8192, split into two 7-bit bytes.
+TEST(EventForm, PitchBendBytes)
+{
+    TListRig r;
+    r.Part->Ctrls->InsertEvent(0, 0xE0, 0, 64);
+    r.Bind();
+    struct TCase {
+        int Value;
+        uint8_t Low, High;
+    };
+    const TCase cases[] = {{-8192, 0, 0}, {8191, 127, 127}, {-1, 127, 63}, {100, 100, 64}};
+    for (const TCase& c : cases) {
+        const TEditObj row = r.List->Rows()[0];
+        r.List->ApplyPitchBendChange(row, c.Value, row.Tick);
+        const TMidiMsg* m = r.List->Rows()[0].Msg.Get();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Data1, c.Low) << c.Value;
+        EXPECT_EQ(m->Data2, c.High) << c.Value;
+    }
+}
+
+TEST(EventForm, ClampToPartAndNoteEnd)
+{
+    TListRig r;
+    r.Note(0, 48, 60);
+    r.Bind();
+    EXPECT_EQ(r.List->ClampToPart(*r.Part, -5), 0);
+    EXPECT_EQ(r.List->ClampToPart(*r.Part, r.Part->PartEnd), r.Part->PartEnd - 3);
+    // A note moved so that it reaches past the part's end ends a 128th before it.
+    const TEditObj row = r.List->Rows()[0];
+    r.List->ReplaceNote(row, 48, 0, 100, 60, 96, 2 * BarTicks - 48);
+    ASSERT_EQ(r.Host->LastInsert.size(), 1u);
+    const TNoteMsg& n = r.Host->LastInsert[0];
+    EXPECT_EQ(n.Start + n.Length, r.Part->PartEnd - r.Part->PartStart - 3);
+}
+
+TEST(EventForm, PaletteFollowsTheSelection)
+{
+    TListRig r;
+    r.Bind();
+    EXPECT_EQ(r.List->Palette(), nullptr); // made on first use only
+    r.List->InsertEventSpeedClick();
+    TEventToolDlg* palette = r.List->Palette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->Button(1)->isEnabled());
+    palette->grab().save(QStringLiteral(MV_BINARY_DIR "/event_palette.png"));
+    r.Part->Selected = 0;
+    r.List->RebuildList();
+    for (int b = 1; b <= 7; ++b)
+        EXPECT_FALSE(palette->Button(b)->isEnabled()) << b;
+    for (int b = 8; b <= 11; ++b)
+        EXPECT_TRUE(palette->Button(b)->isEnabled()) << b;
+    r.List->SetStyleMode();
+    for (int b : {7, 8, 9, 10, 11})
+        EXPECT_FALSE(palette->Button(b)->isEnabled()) << b;
+    r.List->ClosePalette();
+    EXPECT_EQ(r.List->Palette(), nullptr);
+    r.List->InsertEventSpeedClick();
+    EXPECT_NE(r.List->Palette(), nullptr);
+}
+
+// Copy lays out a series at the copy increment.
+TEST(EventForm, CopyMakesASeries)
+{
+    TListRig r;
+    r.Part->Ctrls->InsertEvent(0, 0xB0, 10, 64);
+    r.Bind();
+    r.List->SetCopyIncrement(48);
+    r.Select({0});
+    r.List->CopySpeedClick();
+    r.List->CopySpeedClick();
+    ASSERT_EQ(r.List->RowCount(), 3);
+    EXPECT_EQ(r.List->Rows()[1].Tick, 48);
+    EXPECT_EQ(r.List->Rows()[2].Tick, 96);
+    EXPECT_EQ(r.List->ItemIndex(), 2);
+}
+
+TEST(EventForm, RenderedList)
+{
+    TListRig r;
+    for (int i = 0; i < 8; ++i)
+        r.Note(i * 48, 40, uint8_t(60 + i));
+    r.Part->Ctrls->InsertEvent(0, 0xB0, 7, 100);
+    r.Part->Ctrls->InsertEvent(96, 0xE0, 0, 70);
+    r.B.ChordSymbol(0, "C").Lyric(48, "la");
+    r.Bind();
+    r.List->show();
+    r.Select({3});
+    r.List->EventListBoxClick();
+    const QImage image = r.List->grab().toImage();
+    image.save(QStringLiteral(MV_BINARY_DIR "/event_list.png"));
+    EXPECT_TRUE(r.List->EditFunction->isVisible());
+}

@@ -1,0 +1,398 @@
+// The bar commands on a recording host: the operation kinds by context, the
+// clipboards, the steps each command makes (undone and redone against the
+// song's snapshot), every message, and the views each command refreshes.
+#include "ShellTestEnv.h"
+
+#include "../common/SongBuilder.h"
+#include "../common/SongSnapshot.h"
+
+#include "actions/UndoAppliers.h"
+#include "actions/UndoCycle.h"
+#include "shell/TBarCommands.h"
+#include "song/ProgramGlobals.h"
+#include "song/TTapeSong.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TRecordingBarHost : public TBarCommandHost {
+public:
+    bool Tape = true;
+    bool Score = false;
+    bool Ok = true;
+    bool BandOk = true;
+    TBarDialogResult Answer;
+    std::vector<int> Kinds;
+    std::vector<std::string> Calls;
+    std::vector<std::unique_ptr<TUndoBasisObject>> Steps;
+
+    bool RunBarsDialog(int kind, const TBarCommandContext&, TBarDialogResult& r) override
+    {
+        Kinds.push_back(kind);
+        if (Ok)
+            r = Answer;
+        return Ok;
+    }
+    bool RunBandBarCommand(int code) override
+    {
+        Calls.push_back("Band " + std::to_string(code));
+        return BandOk;
+    }
+    void Message(int caption, int text) override
+    {
+        Calls.push_back("Message " + std::to_string(caption) + "/" + std::to_string(text));
+    }
+    void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { Steps.push_back(std::move(step)); }
+    bool HasTapeView() const override { return Tape; }
+    bool HasScoreView() const override { return Score; }
+    void RefreshArrangementAndEventList() override { Calls.push_back("RefreshArrangementAndEventList"); }
+    void RebuildEventList() override { Calls.push_back("RebuildEventList"); }
+    void RefreshTrackListAndKeyEditor() override { Calls.push_back("RefreshTrackListAndKeyEditor"); }
+    void RefreshScore() override { Calls.push_back("RefreshScore"); }
+    void RefreshGlobalPane() override { Calls.push_back("RefreshGlobalPane"); }
+    void RefreshBandEditor() override { Calls.push_back("RefreshBandEditor"); }
+    void ScoreRefreshAll() override { Calls.push_back("ScoreRefreshAll"); }
+    void ScoreShiftDisplayByBars(int bars) override
+    {
+        Calls.push_back("ScoreShiftDisplayByBars " + std::to_string(bars));
+    }
+};
+
+using TCalls = std::vector<std::string>;
+
+// A 16-bar song at 96 ticks: track 1 (the record track) and tracks 2 and 3
+// with a part over bars 1-8, a note at every bar start.
+struct BarCommandsTest : ::testing::Test, TStartedProgram {
+    static constexpr int32_t Bar = 384;
+    TSongBuilder Builder{96, 16};
+    TUndoAppliers Appliers;
+    TRecordingBarHost Host;
+
+    BarCommandsTest()
+    {
+        RegisterUndoAppliers(Appliers);
+        for (int track : {1, 2, 3}) {
+            Builder.Track(track).Part(1, 8);
+            for (int bar = 0; bar < 8; ++bar)
+                Builder.Note(bar * Bar, 96, uint8_t(60 + track + bar));
+        }
+        ProgramGlobals().SongBarsClipboard->Clear();
+        ProgramGlobals().SongBarsClipboard->Length = 0;
+        ProgramGlobals().PartClipboard->Clear();
+        ProgramGlobals().PartClipboard->Length = 0;
+        ProgramGlobals().InsertBarsClipboard->Clear();
+        ProgramGlobals().InsertBarsClipboard->Length = 0;
+    }
+    TTapeSong& Song() { return Builder.Song(); }
+    TPart* PartOf(int track) { return Song().Track(track)->PartList->Items(0); }
+    TBarCommands Commands() { return TBarCommands(Song(), Host); }
+    static TBarCommandContext Context(int code, int track = -1, TPart* part = nullptr)
+    {
+        TBarCommandContext c;
+        c.Code = code;
+        c.Editor = code == bcPartBars ? 6 : 1;
+        c.TrackNr = track;
+        c.Part = part;
+        return c;
+    }
+    TBarDialogResult Bars(int32_t startBar, int32_t count)
+    {
+        TBarDialogResult r;
+        r.StartBar = startBar;
+        r.Count = count;
+        r.Start = Song().TaktArtList->BarToTick(startBar);
+        r.Length = Song().TaktArtList->BarToTick(startBar + count) - r.Start;
+        r.Meter = MakeMeter(4, 4);
+        return r;
+    }
+    int NotesAt(int track, int32_t tick)
+    {
+        int n = 0;
+        for (const auto& p : *Song().Track(track)->PartList)
+            if (tick >= p->PartStart && tick <= p->PartEnd) {
+                TMidiList* list = nullptr;
+                if (p->Notes->MsgsAtTick(tick - p->PartStart, &list) == 1 && list)
+                    for (const TMidiMsg& m : *list)
+                        n += (m.Status & 0xF0) == 0x90 && m.Data2 > 0 ? 1 : 0;
+            }
+        return n;
+    }
+    // The command's step, undone and redone against the song's snapshots.
+    void ExpectCycle(const std::function<void()>& command)
+    {
+        const std::string report = CheckUndoRedoCycle(
+            Song(),
+            [&](TTapeSong&) -> std::unique_ptr<TUndoBasisObject> {
+                command();
+                if (Host.Steps.empty())
+                    return nullptr;
+                auto step = std::move(Host.Steps.back());
+                Host.Steps.pop_back();
+                return step;
+            },
+            Appliers);
+        EXPECT_EQ(report, "");
+    }
+};
+
+} // namespace
+
+TEST(BarOperationKinds, TableByCommandAndContext)
+{
+    struct TRow {
+        TBarCommand Command;
+        int Song, Part, Staff, Staves, Band;
+    } rows[] = {
+        {TBarCommand::Copy, 4, 11, 18, 23, 29},       {TBarCommand::Cut, 5, 12, 19, 24, 28},
+        {TBarCommand::Paste, 6, 13, 20, 25, 30},      {TBarCommand::Delete, 2, 8, 15, 22, 28},
+        {TBarCommand::InsertEmpty, 1, 7, 14, 21, 27},
+    };
+    for (const TRow& r : rows) {
+        EXPECT_EQ(BarOperationKind(r.Command, bcSongBars), r.Song);
+        EXPECT_EQ(BarOperationKind(r.Command, bcPartBars), r.Part);
+        EXPECT_EQ(BarOperationKind(r.Command, bcStaffBars), r.Staff);
+        EXPECT_EQ(BarOperationKind(r.Command, bcStavesBars), r.Staves);
+        EXPECT_EQ(BarOperationKind(r.Command, bcBandBars), r.Band);
+        EXPECT_EQ(BarOperationKind(r.Command, bcNone), 0);
+    }
+}
+
+TEST_F(BarCommandsTest, CopyOfNoBarsEmptiesTheSongClipboardAndMakesNoStep)
+{
+    Host.Answer = Bars(1, 4);
+    Commands().Copy(Context(bcSongBars));
+    EXPECT_TRUE(ProgramGlobals().SongBarsClipboard->HasContent());
+    EXPECT_GT(ProgramGlobals().SongBarsClipboard->Length, 0);
+    EXPECT_EQ(ProgramGlobals().SongBarsClipboard->Resolution, 96);
+
+    Host.Answer = Bars(1, 4);
+    Host.Answer.Count = 0;
+    Commands().Copy(Context(bcSongBars));
+    EXPECT_EQ(ProgramGlobals().SongBarsClipboard->Length, 0);
+    EXPECT_TRUE(Host.Steps.empty());
+    EXPECT_EQ(Host.Calls, TCalls{}) << "copy refreshes nothing";
+    EXPECT_EQ(Host.Kinds, (std::vector<int>{4, 4}));
+}
+
+TEST_F(BarCommandsTest, CopyBarsOneToFourAndPasteAtBarNine)
+{
+    Host.Answer = Bars(1, 4);
+    Commands().Copy(Context(bcSongBars));
+    ASSERT_EQ(NotesAt(2, 8 * Bar), 0);
+    Host.Answer = Bars(9, 1);
+    ExpectCycle([&] { Commands().Paste(Context(bcSongBars)); });
+    // After the cycle the song stands undone: paste once more and look.
+    Host.Calls.clear();
+    Commands().Paste(Context(bcSongBars));
+    ASSERT_EQ(Host.Steps.size(), 1u);
+    EXPECT_EQ(NotesAt(2, 8 * Bar), 1) << "bar 1's note at bar 9";
+    EXPECT_EQ(NotesAt(3, 11 * Bar), 1) << "bar 4's note at bar 12";
+    EXPECT_EQ(Host.Calls, (TCalls{"RefreshArrangementAndEventList", "RebuildEventList", "RefreshTrackListAndKeyEditor",
+                                  "RefreshScore", "RefreshGlobalPane"}));
+}
+
+TEST_F(BarCommandsTest, PasteFromAnotherResolutionIsRefused)
+{
+    Host.Answer = Bars(1, 2);
+    Commands().Copy(Context(bcSongBars));
+    ProgramGlobals().SongBarsClipboard->Resolution = 192;
+    for (int context : {bcSongBars, bcStavesBars}) {
+        Host.Calls.clear();
+        Host.Kinds.clear();
+        Commands().Paste(Context(context));
+        EXPECT_EQ(Host.Calls, TCalls{"Message 12166/12247"});
+        EXPECT_TRUE(Host.Kinds.empty()) << "no dialog";
+    }
+    ProgramGlobals().PartClipboard->Resolution = 48;
+    Host.Calls.clear();
+    Commands().Paste(Context(bcPartBars, 2, PartOf(2)));
+    EXPECT_EQ(Host.Calls, TCalls{"Message 12166/12247"});
+    EXPECT_TRUE(Host.Steps.empty());
+}
+
+TEST_F(BarCommandsTest, CutAndDeleteOfSongBarsAreOneStepEachWithTheCommonRefresh)
+{
+    Host.Answer = Bars(3, 2);
+    ExpectCycle([&] { Commands().Cut(Context(bcSongBars)); });
+    EXPECT_TRUE(ProgramGlobals().SongBarsClipboard->HasContent()) << "cut copies first";
+    Host.Calls.clear();
+    ExpectCycle([&] { Commands().Delete(Context(bcSongBars)); });
+    EXPECT_EQ(Host.Calls, (TCalls{"RefreshArrangementAndEventList", "RebuildEventList", "RefreshScore"}));
+    EXPECT_EQ(Host.Kinds, (std::vector<int>{5, 2}));
+}
+
+TEST_F(BarCommandsTest, PartBarsCutClearsTheRangeAndPastesBack)
+{
+    Host.Answer = Bars(2, 1);
+    ExpectCycle([&] { Commands().Cut(Context(bcPartBars, 2, PartOf(2))); });
+    Commands().Cut(Context(bcPartBars, 2, PartOf(2)));
+    EXPECT_EQ(NotesAt(2, Bar), 1) << "bar 3's note closes up to bar 2";
+    EXPECT_EQ(NotesAt(2, 7 * Bar), 0) << "the part's last bar is empty";
+    EXPECT_EQ(Host.Steps.back()->DescriptionId, 13294);
+    EXPECT_EQ(ProgramGlobals().PartClipboard->Resolution, 96);
+    EXPECT_GT(ProgramGlobals().PartClipboard->Length, 0);
+}
+
+TEST_F(BarCommandsTest, PartPasteThatCannotFitShowsItsMessage)
+{
+    // Track 2 has a part right after the first one: nothing can grow.
+    Builder.Track(2).Part(9, 8);
+    Host.Answer = Bars(1, 8);
+    Commands().Copy(Context(bcPartBars, 2, PartOf(2)));
+    Host.Answer = Bars(8, 1);
+    Host.Answer.Count = 3;
+    Host.Answer.PasteMode = 0;
+    Commands().Paste(Context(bcPartBars, 2, PartOf(2)));
+    EXPECT_EQ(Host.Calls, TCalls{"Message 12166/12190"});
+    EXPECT_TRUE(Host.Steps.empty());
+}
+
+TEST_F(BarCommandsTest, InsertBeatsInTheArrangementSkipsTheRecordTrack)
+{
+    Host.Answer.Start = 2 * Bar;
+    Host.Answer.Length = 96;
+    ExpectCycle([&] { Commands().InsertBeats(Context(bcSongBars)); });
+    Commands().InsertBeats(Context(bcSongBars));
+    EXPECT_EQ(Host.Kinds.back(), 16);
+    EXPECT_EQ(Host.Steps.back()->DescriptionId, 13265);
+    EXPECT_EQ(NotesAt(1, 2 * Bar), 1) << "track 1 stays";
+    EXPECT_EQ(NotesAt(2, 2 * Bar), 0);
+    EXPECT_EQ(NotesAt(2, 2 * Bar + 96), 1) << "track 2 moves by a quarter";
+    EXPECT_EQ(std::count(Host.Calls.begin(), Host.Calls.end(), "Message 12166/12219"), 0);
+}
+
+TEST_F(BarCommandsTest, InsertBeatsReportsPartsThatCouldNotTakeThem)
+{
+    // Track 3's part is full to its end and another part follows it.
+    Builder.Track(3).Part(9, 8);
+    PartOf(3)->Notes->InsertEvent(8 * Bar - 10, 0x90, 70, 100);
+    Host.Answer.Start = 2 * Bar;
+    Host.Answer.Length = 2 * Bar;
+    Commands().InsertBeats(Context(bcSongBars));
+    EXPECT_EQ(Host.Calls.front(), "Message 12166/12219");
+    EXPECT_EQ(Host.Calls.size(), 4u) << "the message, then the common refresh";
+}
+
+TEST_F(BarCommandsTest, DeleteBeatsInThePartAndInTracks)
+{
+    Host.Answer.Start = Bar;
+    Host.Answer.Length = 96;
+    ExpectCycle([&] { Commands().DeleteBeats(Context(bcPartBars, 2, PartOf(2))); });
+    EXPECT_EQ(Host.Kinds.back(), 10);
+    EXPECT_EQ(Host.Calls, (TCalls{"RefreshArrangementAndEventList", "RebuildEventList"}));
+    Host.Calls.clear();
+    ExpectCycle([&] { Commands().DeleteBeats(Context(bcSongBars)); });
+    EXPECT_EQ(Host.Kinds.back(), 17);
+    EXPECT_EQ(Host.Calls, (TCalls{"RefreshArrangementAndEventList", "RebuildEventList", "RefreshScore"}));
+}
+
+TEST_F(BarCommandsTest, ChangeBarsRefreshesAfterCancelAndRefusesPartsOffTheGrid)
+{
+    Host.Ok = false;
+    Host.Score = true;
+    Commands().ChangeBars(Context(bcSongBars));
+    EXPECT_EQ(Host.Calls, (TCalls{"RefreshArrangementAndEventList", "ScoreRefreshAll"}));
+    EXPECT_EQ(Host.Kinds, std::vector<int>{3});
+
+    Host.Ok = true;
+    Host.Calls.clear();
+    // A second part on track 2 starts after 8 bars of 4/4, off the 3/4 grid.
+    Builder.Track(2).Part(9, 2);
+    Host.Answer = Bars(1, 10);
+    Host.Answer.Meter = MakeMeter(3, 4);
+    Commands().ChangeBars(Context(bcSongBars));
+    EXPECT_EQ(Host.Calls.front(), "Message 12152/12172");
+    EXPECT_TRUE(Host.Steps.empty());
+
+    Host.Calls.clear();
+    Host.Answer = Bars(11, 4);
+    Host.Answer.Meter = MakeMeter(3, 4);
+    ExpectCycle([&] { Commands().ChangeBars(Context(bcSongBars)); });
+}
+
+TEST_F(BarCommandsTest, RefreshListsOfInsertEmptyByViewAndContext)
+{
+    struct TCase {
+        int Code;
+        bool Tape, Score;
+        TCalls Calls;
+    } cases[] = {
+        {bcSongBars, true, false, {"RefreshArrangementAndEventList", "RefreshGlobalPane", "RefreshScore"}},
+        {bcStavesBars, false, true, {"ScoreRefreshAll"}},
+        {bcPartBars, true, false, {"RefreshArrangementAndEventList"}},
+        {bcStaffBars, false, true, {"ScoreShiftDisplayByBars 2"}},
+        {bcStaffBars, true, false, {"RefreshArrangementAndEventList", "RefreshScore"}},
+    };
+    for (const TCase& c : cases) {
+        Host.Tape = c.Tape;
+        Host.Score = c.Score;
+        Host.Calls.clear();
+        Host.Answer = Bars(3, 2);
+        TBarCommandContext context = Context(c.Code, 2, PartOf(2));
+        if (c.Code == bcStaffBars) {
+            context.StaffTracks = {2};
+            context.StaffIndex = 0;
+        }
+        ExpectCycle([&] { Commands().InsertEmpty(context); });
+        EXPECT_EQ(Host.Calls, c.Calls) << c.Code;
+    }
+}
+
+TEST_F(BarCommandsTest, StaffPasteMessages)
+{
+    TBarCommandContext one = Context(bcStaffBars);
+    one.StaffTracks = {2};
+    one.StaffIndex = 0;
+    Host.Answer = Bars(1, 2);
+    Commands().Copy(one);
+    ASSERT_EQ(ProgramGlobals().InsertBarsClipboard->CountFilledTracks(), 1);
+
+    TBarCommandContext two = one;
+    two.StaffTracks = {2, 3};
+    Host.Answer = Bars(9, 1);
+    Commands().Paste(two);
+    EXPECT_EQ(Host.Calls, TCalls{"Message 12169/12196"});
+
+    Host.Calls.clear();
+    ProgramGlobals().InsertBarsClipboard->Length = Bar + 96; // not whole bars
+    Commands().Paste(one);
+    EXPECT_EQ(Host.Calls, TCalls{"Message 12169/12197"});
+    EXPECT_TRUE(Host.Steps.empty());
+
+    Host.Calls.clear();
+    ProgramGlobals().InsertBarsClipboard->Length = 2 * Bar;
+    ExpectCycle([&] { Commands().Paste(one); });
+    EXPECT_EQ(Host.Calls,
+              (TCalls{"RefreshArrangementAndEventList", "RefreshScore", "RefreshArrangementAndEventList",
+                      "RebuildEventList", "RefreshTrackListAndKeyEditor", "RefreshScore", "RefreshGlobalPane"}));
+}
+
+TEST_F(BarCommandsTest, BandBarsGoToTheBandFormAndLeaveTheClipboards)
+{
+    Host.Answer = Bars(1, 2);
+    Commands().Copy(Context(bcSongBars));
+    const int32_t length = ProgramGlobals().SongBarsClipboard->Length;
+    Commands().Cut(Context(bcBandBars));
+    Commands().Paste(Context(bcBandBars));
+    Host.BandOk = false;
+    Commands().InsertEmpty(Context(bcBandBars));
+    EXPECT_EQ(Host.Calls, (TCalls{"Band 28", "RefreshBandEditor", "Band 30", "RefreshBandEditor", "Band 27"}));
+    EXPECT_EQ(ProgramGlobals().SongBarsClipboard->Length, length);
+    EXPECT_TRUE(Host.Steps.empty());
+}
+
+TEST_F(BarCommandsTest, CancelChangesNothing)
+{
+    Host.Ok = false;
+    const TSongSnapshot before = SnapshotSong(Song());
+    TBarCommands commands = Commands();
+    for (auto command : {&TBarCommands::Copy, &TBarCommands::Cut, &TBarCommands::Paste, &TBarCommands::Delete,
+                         &TBarCommands::InsertEmpty, &TBarCommands::InsertBeats, &TBarCommands::DeleteBeats})
+        (commands.*command)(Context(bcSongBars));
+    EXPECT_EQ(SnapshotDifference(before, SnapshotSong(Song())), "");
+    EXPECT_TRUE(Host.Steps.empty());
+    EXPECT_EQ(Host.Calls, TCalls{});
+}
