@@ -3,6 +3,7 @@
 #include "base/CheckedMath.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
+#include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 
 #include <QPainter>
@@ -218,6 +219,9 @@ void TKeyGrid::DeleteMarked()
     for (int i = 0; i < Marks().Count(); ++i)
         if (TMarkedNote n; ResolveMark(*Marks().Items(i), n))
             notes.push_back(CopyOf(n));
+    // The activity display would go on showing notes that are gone.
+    if (Song && Song->Activities)
+        Song->Activities->Clear();
     Marks().UnmarkAll();
     if (!notes.empty() && Host)
         Host->GridEditEvents(GridEditDelete, EditKindKeyGrid, OutDevice, std::move(notes), Part, TrackNo);
