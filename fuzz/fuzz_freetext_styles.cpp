@@ -1,7 +1,7 @@
 // Free-text style libraries from any text: what reads is written, and from
 // then on reading and writing keep the lines.
 #include "base/QorErrors.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/TFreeTextStyles.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // then on reading and writing keep the lines.
 #include "scorelayout/THelpLineLibrary.h"
 
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 #include <cstdlib>
 

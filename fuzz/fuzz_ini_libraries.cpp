@@ -2,7 +2,7 @@
 // "Ventil.ini") reads or raises an error of the program's own kinds; note
 // maps read from a file are written and read again to the same lines.
 #include "base/QorErrors.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/TGitiStyle.h"
 #include "song/TNotenMap.h"
 #include "song/TVentilMap.h"

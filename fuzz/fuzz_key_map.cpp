@@ -2,7 +2,7 @@
 // a map read from records writes, reads back and writes the same bytes.
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/TTonartListe.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // a set as new never crash, and the saved set is indexed and loads back.
 #include "scorelayout/LayoutIni.h"
 
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 #include <algorithm>
 #include <cstdlib>

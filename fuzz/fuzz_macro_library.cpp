@@ -2,7 +2,7 @@
 // macro it holds writes a macro text, and what that text reads into writes a
 // text that reads back to the same text (names and captions holding the
 // text form's own ";" or brackets are cut on the first reading).
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/TGraficLibrary.h"
 
 #include <cstdlib>

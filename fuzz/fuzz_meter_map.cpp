@@ -3,7 +3,7 @@
 // writes the same bytes, and every query on it answers.
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/TTaktArtListe.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // from records writes, reads back and writes the same bytes.
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/TNotenMap.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Any bytes read as the text form of a song fill a song or raise an error
 // of the program's hierarchy; what was read saves as a song file.
 #include "base/QorErrors.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
 #include "songfiles/SongLayoutDefaults.h"

@@ -1,6 +1,7 @@
 #include "base/StyleLinkFiles.h"
 
 #include "base/AnsiText.h"
+#include "base/IniFileLines.h"
 
 namespace {
 
@@ -67,51 +68,16 @@ std::vector<std::string> StyleLinkLines(const TStyleLinkList &list)
     return lines;
 }
 
-std::vector<std::string> SplitLinkFileText(const TBytes &data)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    bool open = false;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const char c = char(data[i]);
-        if (c == '\r' || c == '\n') {
-            lines.push_back(AnsiToUtf8(line));
-            line.clear();
-            open = false;
-            if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-            open = true;
-        }
-    }
-    if (open)
-        lines.push_back(AnsiToUtf8(line));
-    return lines;
-}
-
-TBytes JoinLinkFileLines(const std::vector<std::string> &lines)
-{
-    TBytes data;
-    for (const std::string &line : lines) {
-        const std::string ansi = Utf8ToAnsi(line);
-        data.insert(data.end(), ansi.begin(), ansi.end());
-        data.push_back('\r');
-        data.push_back('\n');
-    }
-    return data;
-}
-
 std::unique_ptr<TStyleLinkList> LoadStylesIni(const std::string &path, const std::string &documentsFolder)
 {
     if (!FileExists(path))
         return std::make_unique<TStyleLinkList>();
-    return ReadStyleLinkLines(SplitLinkFileText(ReadWholeFile(path)), TLinkFileKind::Styles, documentsFolder);
+    return ReadStyleLinkLines(ReadIniFileLines(path), TLinkFileKind::Styles, documentsFolder);
 }
 
 void SaveStylesIni(const std::string &path, const TStyleLinkList &list)
 {
-    WriteFileAtomically(path, JoinLinkFileLines(StyleLinkLines(list)));
+    WriteIniFileLines(path, StyleLinkLines(list));
 }
 
 std::unique_ptr<TStyleLinkList> LoadFavourites(const std::string &documentsFolder, const std::string &configFolder)
@@ -125,10 +91,10 @@ std::unique_ptr<TStyleLinkList> LoadFavourites(const std::string &documentsFolde
         }
         path = shared;
     }
-    return ReadStyleLinkLines(SplitLinkFileText(ReadWholeFile(path)), TLinkFileKind::Favourites, documentsFolder);
+    return ReadStyleLinkLines(ReadIniFileLines(path), TLinkFileKind::Favourites, documentsFolder);
 }
 
 void SaveFavourites(const std::string &documentsFolder, const TStyleLinkList &list)
 {
-    WriteFileAtomically(documentsFolder + FavouritesFileName, JoinLinkFileLines(StyleLinkLines(list)));
+    WriteIniFileLines(documentsFolder + FavouritesFileName, StyleLinkLines(list));
 }

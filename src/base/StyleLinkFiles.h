@@ -24,9 +24,6 @@ std::unique_ptr<TStyleLinkList> ReadStyleLinkLines(const std::vector<std::string
                                                    const std::string &documentsFolder);
 std::vector<std::string> StyleLinkLines(const TStyleLinkList &list);
 
-std::vector<std::string> SplitLinkFileText(const TBytes &data);
-TBytes JoinLinkFileLines(const std::vector<std::string> &lines);
-
 // A missing file gives an empty list; EFileError when it cannot be read.
 std::unique_ptr<TStyleLinkList> LoadStylesIni(const std::string &path, const std::string &documentsFolder);
 // Written safely; EFileError on failure.

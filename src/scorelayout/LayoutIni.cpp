@@ -10,7 +10,7 @@
 #include "base/TConfigFile.h"
 #include "base/TextHelpers.h"
 #include "scorelayout/TPrintSectionData.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 
 #include "base/TQorList.h"
 #include "scorelayout/THarmonicaLayout.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "base/FileIO.h"
 #include "base/TextHelpers.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/ProgramGlobals.h"
 
 #include <charconv>

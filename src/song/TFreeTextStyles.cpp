@@ -1,7 +1,7 @@
 #include "song/TFreeTextStyles.h"
 
 #include "base/FileIO.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/ProgramGlobals.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "base/FileIO.h"
 #include "base/ProgramFolders.h"
 #include "base/ShippedFiles.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "base/ColorText.h"
 #include "base/QorErrors.h"
 #include "base/TextHelpers.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/ProgramGlobals.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "song/TMacroObject.h"
 
 #include "base/ColorText.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 namespace {
 

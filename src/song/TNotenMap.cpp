@@ -3,7 +3,7 @@
 #include "base/CheckedMath.h"
 #include "base/FileFields.h"
 #include "base/FileIO.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/MapTextKeys.h"
 
 #include <cctype>

@@ -3,7 +3,7 @@
 #include "base/AnsiText.h"
 #include "base/FileIO.h"
 #include "base/ProgramFolders.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/MapTextKeys.h"
 
 #include <cctype>

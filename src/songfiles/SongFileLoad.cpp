@@ -2,7 +2,7 @@
 
 #include "songfiles/SongFileNames.h"
 #include "base/QorErrors.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "songfiles/SongLayoutDefaults.h"

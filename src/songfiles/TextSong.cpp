@@ -1,7 +1,7 @@
 #include "songfiles/TextSong.h"
 
 #include "base/QorErrors.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"

@@ -1,3 +1,4 @@
+#include "base/IniFileLines.h"
 #include "base/StyleLinkFiles.h"
 
 #include "TestUtil.h"
@@ -6,7 +7,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(std::string_view text) { return SplitLinkFileText(Bytes(text)); }
+std::vector<std::string> Lines(std::string_view text) { return SplitIniLines(Bytes(text)); }
 
 // Each list as "name>path" entries: a link as "link:", a group as "[name]".
 std::vector<std::string> Shape(const TStyleLinkList &list)
@@ -44,9 +45,9 @@ TEST(StyleLinkFilesTest, ReadsGroupsLinksAndBrokenLinesByKind)
     for (const Case &c : cases)
         EXPECT_EQ(Shape(*ReadStyleLinkLines(Lines(text), c.Kind, "/docs/")), c.Expected);
     // A group name loses its last character, however many bytes it takes.
-    EXPECT_EQ(Shape(*ReadStyleLinkLines(SplitLinkFileText(Bytes("[Caf\xe9]\r\n[Ab\xdd\r\n")),
-                                        TLinkFileKind::Styles, "/docs/")),
-              (V{"[Caf\xc3\xa9]", "[Ab]"}));
+    EXPECT_EQ(
+        Shape(*ReadStyleLinkLines(SplitIniLines(Bytes("[Caf\xe9]\r\n[Ab\xdd\r\n")), TLinkFileKind::Styles, "/docs/")),
+        (V{"[Caf\xc3\xa9]", "[Ab]"}));
     // The first entry's broken line takes the documents folder.
     EXPECT_EQ(Shape(*ReadStyleLinkLines(Lines("[G]\nbroken\n"), TLinkFileKind::Styles, "/docs/")),
               (V{"[G]", "-error-broken>/docs/"}));

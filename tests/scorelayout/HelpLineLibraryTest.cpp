@@ -1,6 +1,6 @@
 #include "scorelayout/THelpLineLibrary.h"
 
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 #include <gtest/gtest.h>
 

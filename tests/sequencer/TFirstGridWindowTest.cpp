@@ -250,7 +250,7 @@ TEST_P(GridBase, ACopyDroppedWhereItWasDoesNothing)
     Grid.Mode(9);
     Grid.Release(30, 30);
     EXPECT_TRUE(Host.Replaces.empty());
-    // Dropped elsewhere the original stays.
+    // A copy dropped elsewhere leaves the marked note in place.
     Grid.Press(30, 30);
     Grid.Mode(9);
     Grid.Release(30 + 2 * PxPerQuarter(), 30);

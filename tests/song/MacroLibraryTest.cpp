@@ -2,7 +2,7 @@
 // copying, the colour texts and the shipped "Macros.ini".
 #include "base/ColorText.h"
 #include "base/SettingIds.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 #include "song/ProgramGlobals.h"
 #include "song/TGraficLibrary.h"
 

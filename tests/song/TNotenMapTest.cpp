@@ -1,7 +1,7 @@
 #include "song/TNotenMap.h"
 
 #include "base/FileFields.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "song/TVentilMap.h"
 
 #include "base/QorErrors.h"
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 #include <gtest/gtest.h>
 

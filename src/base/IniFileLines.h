@@ -9,6 +9,7 @@
 #include <vector>
 
 std::vector<std::string> SplitIniLines(const TBytes &data);
+TBytes JoinIniLines(const std::vector<std::string> &lines);
 std::vector<std::string> ReadIniFileLines(const std::string &path);
 // Written safely (temporary file and rename); EFileError on failure.
 void WriteIniFileLines(const std::string &path, const std::vector<std::string> &lines);

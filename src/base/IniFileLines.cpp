@@ -1,4 +1,4 @@
-#include "song/IniFileLines.h"
+#include "base/IniFileLines.h"
 
 #include "base/AnsiText.h"
 
@@ -25,12 +25,9 @@ std::vector<std::string> SplitIniLines(const TBytes &data)
     return lines;
 }
 
-std::vector<std::string> ReadIniFileLines(const std::string &path)
-{
-    return SplitIniLines(ReadWholeFile(path));
-}
+std::vector<std::string> ReadIniFileLines(const std::string &path) { return SplitIniLines(ReadWholeFile(path)); }
 
-void WriteIniFileLines(const std::string &path, const std::vector<std::string> &lines)
+TBytes JoinIniLines(const std::vector<std::string> &lines)
 {
     TBytes data;
     for (const std::string &line : lines) {
@@ -39,7 +36,12 @@ void WriteIniFileLines(const std::string &path, const std::vector<std::string> &
         data.push_back('\r');
         data.push_back('\n');
     }
-    WriteFileAtomically(path, data);
+    return data;
+}
+
+void WriteIniFileLines(const std::string &path, const std::vector<std::string> &lines)
+{
+    WriteFileAtomically(path, JoinIniLines(lines));
 }
 
 std::string IniUpper(std::string text)
