@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include <unistd.h>
 
 namespace {
@@ -303,12 +305,17 @@ TEST(FileBrowser, RenameKeepsTheKindAndTheEnterStaysInTheNameDialog)
     rig.Select(QStringLiteral("mysong.tsn"));
     TypeNameAndEnter(QStringLiteral("tune.mid"));
     QString message;
-    QTimer::singleShot(50, [&] {
-        if (CurrentMessageDlg) {
-            message = CurrentMessageDlg->Text1->text();
-            CurrentMessageDlg->done(mrMsgOk);
+    // Polls until the refusal is up: on a busy machine the name dialog
+    // before it may still be open when a single check fires.
+    std::function<void()> answer = [&] {
+        if (!CurrentMessageDlg) {
+            QTimer::singleShot(20, answer);
+            return;
         }
-    });
+        message = CurrentMessageDlg->Text1->text();
+        CurrentMessageDlg->done(mrMsgOk);
+    };
+    QTimer::singleShot(50, answer);
     rig.Dialog.RenameClick();
     EXPECT_FALSE(message.isEmpty());
     EXPECT_TRUE(QFile::exists(rig.Path(QStringLiteral("mysong.tsn"))));
