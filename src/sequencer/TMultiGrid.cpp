@@ -113,9 +113,12 @@ void TMultiGrid::CollectNoteRects(const TPart &part, std::vector<QRect> &plain, 
         return;
     TNoteCounterColl &notes = *part.Notes;
     const int32_t start = part.PartStart;
-    const int32_t firstVisible = GetFirstTick() - start;
-    const int32_t lastVisible = TickOfX(width()) - start;
-    const int topKey = KeyOfY(0), bottomKey = KeyOfY(height());
+    // Only what the paint has to cover: a small overlay repaint looks at
+    // the notes under it alone.
+    const QRect area = PaintArea.isValid() ? PaintArea.intersected(rect()) : rect();
+    const int32_t firstVisible = TickOfX(area.left() - 1) - start;
+    const int32_t lastVisible = TickOfX(area.right() + 1) - start;
+    const int topKey = KeyOfY(area.top()), bottomKey = KeyOfY(area.bottom() + 1);
     // Notes that began before the window and still sound are found from
     // the note-offs inside it; the rest by their note-on.
     for (int i = notes.FirstAtOrAfter(firstVisible); i < notes.Count(); ++i) {
@@ -173,7 +176,8 @@ void TMultiGrid::PaintNotes(QPainter &painter) const
 
 void TMultiGrid::Paint(QPainter &painter)
 {
-    painter.drawImage(0, 0, RowBackground());
+    const QRect area = PaintArea.isValid() ? PaintArea.intersected(rect()) : rect();
+    painter.drawImage(area.topLeft(), RowBackground(), area);
     if (!Part)
         return;
     PaintBeatLines(painter);
