@@ -218,15 +218,20 @@ const QImage &TCtrlRoll::Background()
     FBackground = QImage(size(), QImage::Format_RGB32);
     FBackground.fill(Qt::white);
     FBackgroundScale = ScaleKind;
-    QPainter p(&FBackground);
-    TQorDC dc(&p);
-    TScreen_Canvas canvas(&dc);
-    const int32_t half = width() / 2;
-    for (int32_t r = 0; r <= height() / LaneRowHeight; ++r) {
-        const int32_t top = r * LaneRowHeight;
-        FillGridPattern(canvas, 0, top, half, top + LaneRowHeight, LanePattern);
-        FillGridPattern(canvas, half, top, width(), top + LaneRowHeight, LanePattern);
+    // Every row looks the same: the pattern, filled in two halves, is drawn
+    // once (it is drawn dot by dot) and copied down the rows.
+    QImage row(width(), LaneRowHeight, QImage::Format_RGB32);
+    {
+        QPainter rp(&row);
+        TQorDC dc(&rp);
+        TScreen_Canvas canvas(&dc);
+        const int32_t half = width() / 2;
+        FillGridPattern(canvas, 0, 0, half, LaneRowHeight, LanePattern);
+        FillGridPattern(canvas, half, 0, width(), LaneRowHeight, LanePattern);
     }
+    QPainter p(&FBackground);
+    for (int32_t r = 0; r <= height() / LaneRowHeight; ++r)
+        p.drawImage(0, r * LaneRowHeight, row);
     PaintCtrlScale(p, TCtrlScale::Of(ScaleKind, height()), 0, width(), false);
     return FBackground;
 }
