@@ -1,7 +1,7 @@
 #include "sequencer/TCtrlRoll.h"
 
 #include "drawing/DrawHelpers.h"
-#include "sequencer/BeatLines.h"
+#include "sequencer/GridBeatLines.h"
 #include "sequencer/TCtrlScale.h"
 #include "song/QOR_Midi.h"
 #include "song/TPart.h"
@@ -274,11 +274,7 @@ void TCtrlRoll::Paint(QPainter &painter)
 
 void TCtrlRoll::PaintBeatLines(QPainter &painter) const
 {
-    if (!Song || !Song->TaktArtList)
-        return;
-    std::vector<QRect> lines;
-    for (int32_t x : BeatLineColumns(*Song->TaktArtList, FirstBar, width(), [this](int32_t t) { return XOfTick(t); }))
-        lines.emplace_back(x, 0, 1, height());
+    const std::vector<QRect> lines = BeatLineRects(*this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawRects(lines.data(), int(lines.size()));
