@@ -213,7 +213,7 @@ double TCtrlRoll::DrawnPixelsPerValue() const
 
 const QImage &TCtrlRoll::Background()
 {
-    if (FBackground.size() == size() && FBackgroundScale == ScaleKind)
+    if ((FBackground.size() == size() && FBackgroundScale == ScaleKind) || size().isEmpty())
         return FBackground;
     FBackground = QImage(size(), QImage::Format_RGB32);
     FBackground.fill(Qt::white);
@@ -477,6 +477,12 @@ void TCtrlRoll::RepaintColumns(int32_t fromX, int32_t toX)
 
 int32_t TCtrlRoll::ClampColumn(int32_t x) const { return std::clamp(x, int32_t(0), std::max(width() - 1, 0)); }
 
+int32_t TCtrlRoll::ValueAt(int32_t y) const
+{
+    // A lane lower than its margins keeps the top row.
+    return ZeroY - std::clamp(y, TopY, std::max(TopY, BottomY));
+}
+
 void TCtrlRoll::SetPoint(int32_t x, int32_t value)
 {
     auto it = std::lower_bound(Points.begin(), Points.end(), x, [](const TMyPoint &p, int32_t c) { return p.X < c; });
@@ -510,7 +516,7 @@ void TCtrlRoll::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
     SetCursorNumber(CursorDefault);
     DragMode = Drawing;
     // A click alone is a stroke of one column.
-    SetPoint(ClampColumn(x), ZeroY - std::clamp(y, TopY, BottomY));
+    SetPoint(ClampColumn(x), ValueAt(y));
     RepaintColumns(Points.front().X, Points.front().X);
 }
 
@@ -537,7 +543,7 @@ void TCtrlRoll::MouseMoveMode3(int32_t x, int32_t y)
 {
     SetCursorNumber(CursorDefault);
     const int32_t column = ClampColumn(x), last = ClampColumn(LastX);
-    const int32_t value = ZeroY - std::clamp(y, TopY, BottomY);
+    const int32_t value = ValueAt(y);
     if (column == last)
         return;
     RepaintColumns(last, column);

@@ -356,6 +356,24 @@ TEST_F(CtrlLane, NothingGoesUpWithoutASongOrWithoutAPart)
     EXPECT_TRUE(Host.Calls.empty());
 }
 
+TEST_F(CtrlLane, ALaneLowerThanItsMarginsStillTakesStrokes)
+{
+    PitchBend(96, 4000);
+    Load();
+    Lane.SetDataKind(7, -1, 1);
+    Lane.resize(0, 0);
+    Lane.RecalcLayout();
+    QImage none(1, 1, QImage::Format_RGB32);
+    Lane.render(&none);
+    Lane.resize(100, 12); // TopY 10 lies below BottomY 7
+    Lane.RecalcLayout();
+    Lane.Stroke({{10, 0}, {12, 11}});
+    ASSERT_EQ(Host.Calls.size(), 1u);
+    EXPECT_EQ(Host.Calls[0].Points, (TPoints{{10, -3}, {11, -3}, {12, -3}}));
+    Lane.SetDataKind(CtrlDataPitchBend, -1, 6);
+    EXPECT_FALSE(Lane.Picture().isNull());
+}
+
 TEST_F(CtrlLane, ErasingSendsTheWidestRangeAndVelocitiesAreNotErased)
 {
     Load();
