@@ -368,6 +368,15 @@ void TFirstGridWindow::DrawMarks(bool marked)
 {
     if (!FMarks.HasMarks())
         return;
+    // Past a few hundred notes one repaint of the whole grid costs less
+    // than a repaint of each note's rectangle.
+    constexpr int ManyMarks = 256;
+    if (FMarks.Count() > ManyMarks) {
+        RepaintAll();
+        if (!marked)
+            FMarks.UnmarkAll();
+        return;
+    }
     const int32_t start = Part ? Part->PartStart : 0;
     for (int i = 0; i < FMarks.Count(); ++i) {
         TMarkedNote n;
