@@ -223,4 +223,22 @@ TEST_F(TrackFileTest, AForeignOrDamagedFileLeavesTheSlotAsItWasAndRecordsNothing
     EXPECT_EQ(SnapshotDifference(before, SnapshotSong(s.Song())), "");
 }
 
+TEST_F(PartOperationsTest, ATrackMovedOntoAFreeSlotTakesItsPartsAndComesBack)
+{
+    TPartsSong s;
+    EXPECT_EQ(Cycle(s.Song(), [](TTapeSong& song) { return DoTrackMoveCopy(song, 4, 9, false); }), "");
+    TPartsSong fresh;
+    ASSERT_TRUE(DoTrackMoveCopy(fresh.Song(), 4, 9, false));
+    EXPECT_TRUE(fresh.Song().Track(4)->IsUnusedSlot());
+    EXPECT_EQ(fresh.Song().Track(9)->TrackName, "Strings");
+    EXPECT_EQ(fresh.Layout(), (std::vector<std::string>{"2:0+2", "2:4+2", "3:2+4", "9:0+4"}));
+
+    TPartsSong copied;
+    EXPECT_EQ(Cycle(copied.Song(), [](TTapeSong& song) { return DoTrackMoveCopy(song, 3, 10, true); }), "");
+    // Onto a used slot, onto itself or outside the tracks: nothing.
+    EXPECT_FALSE(DoTrackMoveCopy(copied.Song(), 4, 2, false));
+    EXPECT_FALSE(DoTrackMoveCopy(copied.Song(), 4, 4, true));
+    EXPECT_FALSE(DoTrackMoveCopy(copied.Song(), 4, 65, false));
+}
+
 } // namespace
