@@ -1,6 +1,7 @@
 #include "sequencer/PartOperations.h"
 
 #include "actions/ActionCodes.h"
+#include "actions/ControllerActions.h"
 #include "actions/PartActions.h"
 #include "actions/PartPasteActions.h"
 #include "actions/PartRangeActions.h"
@@ -10,6 +11,8 @@
 #include "song/TTapeClip.h"
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
+#include "songfiles/SongTrackSettings.h"
+#include "devices/TInstrLib.h"
 
 #include <string>
 
@@ -53,7 +56,63 @@ void Shorten(TUndoBasisObject& step, TTapeSong& song, const TTrackPart& s, int32
         DoTrackPartsSplitAt(step, song, s.TrackNr, at);
 }
 
+// Nothing reaches the ports while it lives: stored events change without a
+// sound.
+class TSilentTrackOutput {
+public:
+    TSilentTrackOutput() : FOutput(SetTrackOutput(nullptr)) {}
+    ~TSilentTrackOutput() { SetTrackOutput(FOutput); }
+    TSilentTrackOutput(const TSilentTrackOutput&) = delete;
+    TSilentTrackOutput& operator=(const TSilentTrackOutput&) = delete;
+
+private:
+    TTrackOutput* FOutput;
+};
+
+constexpr uint8_t DefaultVolumeController = 7;
+
+struct TVolumeEvent {
+    TPart* Part;
+    int32_t Tick;
+    uint8_t Value;
+};
+
+std::vector<TVolumeEvent> VolumeEvents(TTrackHeader& track, uint8_t controller)
+{
+    std::vector<TVolumeEvent> events;
+    for (const auto& part : *track.PartList)
+        for (int i = 0; i < part->Ctrls->Count(); ++i) {
+            const TMidiCounter& entry = *part->Ctrls->Items(i);
+            for (const TMidiMsg& m : entry.Messages)
+                if (m.Status == ControlChangeStatus && m.Data1 == controller)
+                    events.push_back({part.get(), entry.Tick, m.Data2});
+        }
+    return events;
+}
+
 } // namespace
+
+std::unique_ptr<TUndoBasisObject> DoMasterDeltaIntoEvents(TTapeSong& song)
+{
+    const int32_t delta = song.MasterDelta;
+    auto step = TUndoBasisObject::CreateStep(acMasterDelta);
+    DoSongMasterDeltaSet(song, *step, 0);
+    // Each stored volume takes the delta without being sent: sending them
+    // all would play a burst and leave the device at the last part's value.
+    const TSilentTrackOutput silent;
+    const TInstrLib* library = DeviceLibrary();
+    for (int nr = 1; nr <= TrackSlotCount; ++nr) {
+        TTrackHeader& track = *song.Track(nr);
+        if (track.IsUnusedSlot())
+            continue;
+        const uint8_t controller = library ? track.ControllerNumberByName(*library, "Volume", DefaultVolumeController)
+                                           : DefaultVolumeController;
+        for (const TVolumeEvent& e : VolumeEvents(track, controller))
+            DoControllerInsertAndSend(*step, song, nr, ScaleVolumeByPercent(e.Value, delta, 0), e.Value, controller,
+                                      ControlChangeStatus, e.Tick, -1, e.Part);
+    }
+    return step;
+}
 
 std::vector<TTrackPart> SelectedTrackParts(TTapeSong& song)
 {

@@ -57,3 +57,10 @@ std::unique_ptr<TUndoBasisObject> DoTrackPartsTranspose(TTapeSong& song, int tra
 // nullptr when a number lies outside 1..64, both are one track or the
 // target slot is used.
 std::unique_ptr<TUndoBasisObject> DoTrackMoveCopy(TTapeSong& song, int source, int target, bool copy);
+
+// The song's master delta made part of the stored volumes: the delta
+// becomes 0 and every control change of each used track's volume
+// controller takes the delta, all without sending anything.  The step
+// holds the delta's record first; the caller writes and sends each track's
+// value at the play position after it.
+std::unique_ptr<TUndoBasisObject> DoMasterDeltaIntoEvents(TTapeSong& song);

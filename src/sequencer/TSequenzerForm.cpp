@@ -51,6 +51,9 @@ constexpr int MoveThoseThatFit = 4030;
 constexpr int CannotCopyParts = 4032;
 constexpr int BarsNotFree = 4035;
 constexpr int CannotMoveTrack = 4033;
+constexpr int SetMasterDeltaHint = 4053;
+constexpr int DeltaSliderLeft = 149;
+constexpr int DeltaButtonWidth = 30;
 // The controller a track's volume is written to when its device names none.
 constexpr int VolumeController = 7;
 constexpr int KindOk = 0;
@@ -114,6 +117,8 @@ TSequenzerForm::TSequenzerForm(TTapeForm& tape) : QFrame(&tape), FTape(tape)
     CloseSplitBtn = MakeButton(this, "CloseSplitBtn", QStringLiteral("\u25BC"));
     OpenEventBtn = MakeButton(this, "OpenEventBtn", QStringLiteral("\u25C0"));
     CloseEventBtn = MakeButton(this, "CloseEventBtn", QStringLiteral("\u25B6"));
+    SetMasterDeltaBtn = MakeButton(this, "SetMasterDeltaBtn", QStringLiteral("set"));
+    SetMasterDeltaBtn->hide();
 
     FZoom = TickerResolution().Sixteenth;
     FRuler = new TBarRoll(this);
@@ -147,6 +152,7 @@ TSequenzerForm::TSequenzerForm(TTapeForm& tape) : QFrame(&tape), FTape(tape)
     });
     connect(OpenEventBtn, &QAbstractButton::clicked, this, [this] { FTape.ShowEventList(true, true); });
     connect(CloseEventBtn, &QAbstractButton::clicked, this, [this] { FTape.HideEventList(true); });
+    connect(SetMasterDeltaBtn, &QAbstractButton::clicked, this, [this] { SetMasterDeltaBtnClick(); });
 
     ShowPanelButtons(false, false);
     DeactivateTitle();
@@ -198,6 +204,8 @@ void TSequenzerForm::LayOut()
         b->setGeometry(left, r + 42, 51, BarHeight);
         left += 51;
     }
+    // The hidden delta slider's place: the "set" button stands left of it.
+    SetMasterDeltaBtn->setGeometry(DeltaSliderLeft - DeltaButtonWidth - 1, 16, DeltaButtonWidth, 22);
     OpenSplitBtn->setGeometry(205, r + 42, 51, BarHeight);
     CloseSplitBtn->setGeometry(205, r + 42, 51, BarHeight);
     UpdateVertRange();
@@ -305,6 +313,10 @@ void TSequenzerForm::SetSong(TTapeSong* song)
     FHorz->setValue(0);
     HorzScrolled(0);
     RestorePalettes();
+    // A song without a delta already plays its own volumes: nothing is sent.
+    SetMasterDeltaBtn->setVisible(song && song->MasterDelta != 0);
+    if (song && song->MasterDelta != 0)
+        ApplyVolumeDelta(song->MasterDelta);
 }
 
 void TSequenzerForm::RestorePalettes()
@@ -373,6 +385,7 @@ void TSequenzerForm::ApplyCaptions()
     CloseSplitBtn->setToolTip(Lang(CloseSplitHint, "Close split view"));
     OpenEventBtn->setToolTip(Lang(OpenEventHint, "Open event list"));
     CloseEventBtn->setToolTip(Lang(CloseEventHint, "Close event list"));
+    SetMasterDeltaBtn->setToolTip(Lang(SetMasterDeltaHint, ".E."));
 }
 
 void TSequenzerForm::ActivateTitle()

@@ -91,6 +91,15 @@ public:
     void ShowInputLevel(int level) override;
     void SetTrackMeter(int trackNr, int level) override;
     void ShowTools(bool visible) override { SetToolsVisible(visible); }
+    void EnableMasterDeltaButton() override;
+    void DisableMasterDeltaButton() override;
+
+    // ---- the master volume delta (percent, -99..100)
+    // Every used track plays its volume at the play position changed by
+    // the delta; the "set" button shows while it is not 0.
+    void ApplyVolumeDelta(int32_t delta);
+    // Makes the song's delta part of the tracks' volumes as one undo step.
+    void SetMasterDeltaBtnClick();
 
     // ---- the palettes
     void ShowPartTool(int32_t screenX, int32_t screenY) override;
@@ -164,6 +173,7 @@ public:
     QAbstractButton* CloseSplitBtn;
     QAbstractButton* OpenEventBtn;
     QAbstractButton* CloseEventBtn;
+    QAbstractButton* SetMasterDeltaBtn;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -10,6 +10,7 @@
 #include "song/TTapeSong.h"
 
 #include <QCursor>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -150,14 +151,32 @@ int TTrackRoll::FaderValue(int trackNr) const
 
 // ---- painting
 
+void TTrackRoll::paintEvent(QPaintEvent* event)
+{
+    FPaintRegion = event->region();
+    QPainter painter(this);
+    Paint(painter);
+    FPaintRegion = QRegion();
+}
+
 void TTrackRoll::Paint(QPainter& painter)
 {
-    painter.fillRect(rect(), Qt::white);
+    const QRegion area = FPaintRegion.isEmpty() ? QRegion(rect()) : FPaintRegion;
+    for (const QRect& r : area)
+        painter.fillRect(r, Qt::white);
     if (!Song)
         return;
     const int lastRow = std::min(LastTrack, FirstRow + height() / RowPixels);
-    for (int nr = FirstRow; nr <= lastRow; ++nr)
-        PaintRow(painter, nr);
+    for (int nr = FirstRow; nr <= lastRow; ++nr) {
+        const QRect row = RowRect(nr);
+        const QRect wanted = area.intersected(row).boundingRect();
+        if (wanted.isEmpty())
+            continue;
+        if (MeterRect(nr).contains(wanted) && Used(Song->Track(nr)))
+            PaintMeter(painter, nr);
+        else
+            PaintRow(painter, nr);
+    }
     // The hover frame: an outline with its corners cut by 2 pixels.
     int x = 0;
     int w = 0;

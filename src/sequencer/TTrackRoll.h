@@ -11,6 +11,8 @@
 
 #include "sequencer/TFirstWindow.h"
 
+#include <QRegion>
+
 #include <array>
 #include <cstdint>
 
@@ -128,6 +130,7 @@ public:
 
 protected:
     void Paint(QPainter& painter) override;
+    void paintEvent(QPaintEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int32_t x, int32_t y) override;
     void HoverMove(int32_t x, int32_t y) override;
@@ -168,4 +171,7 @@ private:
     // The volume the pressed fader shows until it is written.
     int PressedVolume = -1;
     bool FDragFrames = false;
+    // What the paint in progress must cover; a meter tick asks for its
+    // cells only, and only they are drawn.
+    QRegion FPaintRegion;
 };

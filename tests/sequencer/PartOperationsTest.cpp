@@ -241,4 +241,43 @@ TEST_F(PartOperationsTest, ATrackMovedOntoAFreeSlotTakesItsPartsAndComesBack)
     EXPECT_FALSE(DoTrackMoveCopy(copied.Song(), 4, 65, false));
 }
 
+// Counts what would reach the ports.
+class TCountingOutput : public TTrackOutput {
+public:
+    void SendShort(int, uint8_t, uint8_t, uint8_t) override { ++Sent; }
+    void PlayNote(int, uint8_t, uint8_t, uint8_t, uint8_t, int) override { ++Sent; }
+    void SetThruInstrument(const TThruInstr&) override {}
+    void SelectInstrument(const TOutDevice&, const TInstrFamily&, const TFamilyMember&, uint8_t) override { ++Sent; }
+    void SendController(int, uint8_t, uint8_t, uint8_t) override { ++Sent; }
+    void SilenceDevice(const TOutDevice&) override {}
+    int Sent = 0;
+};
+
+TEST_F(PartOperationsTest, AMasterDeltaGoesIntoTheStoredVolumesWithoutSendingThem)
+{
+    TPartsSong s;
+    for (int nr : {2, 3})
+        for (int32_t tick : {0, 96, 192})
+            s.Part(nr, 0)->Ctrls->InsertEvent(tick, 0xB0, 7, uint8_t(80 + tick / 96));
+    s.Song().MasterDelta = 50;
+    EXPECT_EQ(Cycle(s.Song(), [](TTapeSong& song) { return DoMasterDeltaIntoEvents(song); }), "");
+
+    TPartsSong fresh;
+    for (int32_t tick : {0, 96})
+        fresh.Part(2, 0)->Ctrls->InsertEvent(tick, 0xB0, 7, 80);
+    fresh.Song().MasterDelta = 50;
+    TCountingOutput output;
+    TTrackOutput* before = SetTrackOutput(&output);
+    auto step = DoMasterDeltaIntoEvents(fresh.Song());
+    SetTrackOutput(before);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(output.Sent, 0) << "no burst of stored volumes";
+    EXPECT_EQ(fresh.Song().MasterDelta, 0);
+    const TMidiCounter& first = *fresh.Part(2, 0)->Ctrls->Items(0);
+    bool scaled = false;
+    for (const TMidiMsg& m : first.Messages)
+        scaled = scaled || (m.Status == 0xB0 && m.Data1 == 7 && m.Data2 == 120);
+    EXPECT_TRUE(scaled) << "80 and half of it";
+}
+
 } // namespace
