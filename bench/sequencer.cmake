@@ -18,3 +18,10 @@ if(TARGET mv_sequencer)
     ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp LIBS mv_sequencer)
   target_include_directories(bench_ctrl_lane_paint PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 endif()
+
+# The arrangement's part area over 64 tracks and the track list's meters.
+if(TARGET mv_sequencer)
+  mv_bench(arrangement_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_arrangement_paint.cpp
+    ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp LIBS mv_sequencer)
+  target_include_directories(bench_arrangement_paint PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+endif()

@@ -76,6 +76,7 @@ enum TActionCode : int32_t {
     acPartsShift = 13282,
     acPartJoin = 13283,
     acPartsCopyMove = 13284,
+    acPartsReplace = 13285,
     acPartsSplit = 13286,
     acPartLengthBars = 13287,
     acPartShorten = 13288,

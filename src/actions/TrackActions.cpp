@@ -2,6 +2,7 @@
 
 #include "actions/ActionCodes.h"
 #include "actions/PartRangeActions.h"
+#include "songfiles/SongFile.h"
 #include "base/Ticks.h"
 #include "devices/TInstrLib.h"
 
@@ -97,9 +98,17 @@ void DoTrackDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr)
 
 std::unique_ptr<TUndoBasisObject> DoTrackCopyFrom(TTapeSong &song, int trackNr, int sourceTrackNr)
 {
-    TTrackHeader *target = song.Track(trackNr);
     const TTrackHeader *source = song.Track(sourceTrackNr);
-    if (!target || !source || target == source)
+    if (!source)
+        return nullptr;
+    return DoTrackCopyFrom(song, trackNr, *source);
+}
+
+std::unique_ptr<TUndoBasisObject> DoTrackCopyFrom(TTapeSong &song, int trackNr, const TTrackHeader &sourceTrack)
+{
+    TTrackHeader *target = song.Track(trackNr);
+    const TTrackHeader *source = &sourceTrack;
+    if (!target || target == source)
         return nullptr;
     auto step = TUndoBasisObject::CreateStep(acTrackCopy);
     auto header = std::make_unique<TUndoTrackObject>(acTrackCopy, trHeaderSaved);
@@ -118,5 +127,42 @@ std::unique_ptr<TUndoBasisObject> DoTrackCopyFrom(TTapeSong &song, int trackNr, 
         record->Value1 = copy;
         step->AddRecord(std::move(record));
     }
+    return step;
+}
+
+std::unique_ptr<TUndoBasisObject> DoTrackImport(TTapeSong &song, int trackNr, const std::string &path)
+{
+    TTrackHeader *track = song.Track(trackNr);
+    if (!track)
+        return nullptr;
+    // The whole former header goes first, so undo leaves nothing of the
+    // file's track behind (colour, score and mixer settings).
+    auto step = TUndoBasisObject::CreateStep(acTrackImport);
+    AddWholeHeaderRecord(*step, acTrackImport, trHeaderSaved, *track, trackNr);
+    auto record = std::make_unique<TUndoTrackObject>(acTrackImport, trImported);
+    auto info = SnapshotTrackInfo(*track);
+    info->TrackNr = trackNr;
+    // The reader replaces the header and frees its parts; the record keeps
+    // them instead, and gives them back when the file is not taken.
+    std::vector<std::unique_ptr<TPart>> former = track->PartList->ExtractAll();
+    const auto giveBack = [&] {
+        for (auto &part : former)
+            track->PartList->Add(std::move(part));
+    };
+    bool loaded = false;
+    try {
+        loaded = LoadTrackFile(path, song, trackNr);
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    if (!loaded) {
+        giveBack();
+        return nullptr;
+    }
+    record->TrackInfos.Add(std::move(info));
+    for (auto &part : former)
+        record->AddSaved(std::move(part));
+    step->AddRecord(std::move(record));
     return step;
 }

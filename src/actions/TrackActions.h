@@ -30,3 +30,13 @@ void DoTrackDelete(TUndoBasisObject &step, TTapeSong &song, int trackNr);
 // keeps (one part record, action 5, per copy).  nullptr when a track
 // number is outside 1..64 or both are one track.
 std::unique_ptr<TUndoBasisObject> DoTrackCopyFrom(TTapeSong &song, int trackNr, int sourceTrackNr);
+// The same from a track outside the song (the track clipboard).
+std::unique_ptr<TUndoBasisObject> DoTrackCopyFrom(TTapeSong &song, int trackNr, const TTrackHeader &source);
+
+// ---- track files
+// Reads the track file into the slot as one step (13276) with one track
+// record (action 6) that holds the slot's former settings and parts, so
+// undo gives the slot back.  nullptr, with the slot unchanged, when the
+// file is no track file; a damaged file raises the reader's error and
+// leaves the slot unchanged too.
+std::unique_ptr<TUndoBasisObject> DoTrackImport(TTapeSong &song, int trackNr, const std::string &path);

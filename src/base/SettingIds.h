@@ -407,6 +407,17 @@ constexpr TIntSetting RecentPathLimit{1029, 60}; // characters shown before shor
 // The harmonica layout the wizard's harmonica clef offers first.
 constexpr TIntSetting WizardHarmonicaLayout{1316, 0};
 
+// ---- the arrangement window
+// Its zoom as a code: 96 quarter, 48 eighth, 24 sixteenth, anything else a
+// thirty-second note per pixel.  The global pane reads it too.
+constexpr TIntSetting ArrangementZoom{1280, 24};
+// The part area's transparent view and the controller it draws.
+constexpr TBoolSetting PartAreaTransparent{1211, true};
+constexpr TIntSetting PartAreaController{1264, 7};
+// The staff list's zoom index 0-4, shared with the score line view.
+constexpr TIntSetting StaffListZoom{1651, 1};
+// ---- end of the arrangement window
+
 } // namespace Setting
 
 // The folder new songs are made in (setting 1068).

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The undo text of parts replaced by a move or copy.
-constexpr int32_t PartsReplaceText = 13285;
-
 struct TSelectedPart {
     int TrackNr;
     TPart* Part;
@@ -103,7 +100,7 @@ std::unique_ptr<TUndoBasisObject> DoSelectedPartsReplace(TTapeSong& song, int tr
                                                          std::vector<std::pair<int, TPart*>>* changed)
 {
     const std::vector<TSelectedPart> parts = SelectedParts(song);
-    auto step = TUndoBasisObject::CreateStep(PartsReplaceText);
+    auto step = TUndoBasisObject::CreateStep(acPartsReplace);
     for (const TSelectedPart& s : parts) {
         const int target = s.TrackNr + trackOffset;
         TPart* covered = song.PartSpanningShiftedRange(*s.Part, target, barOffset);

@@ -1,8 +1,9 @@
 #include "sequencer/TPartRoll.h"
 
 #include "base/ProgramSettings.h"
-#include "sequencer/SequencerSettings.h"
+#include "base/SettingIds.h"
 #include "sequencer/TPartRollHost.h"
+#include "song/ProgramGlobals.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
@@ -334,6 +335,13 @@ void TPartRoll::PaintOverlays(QPainter& painter)
         painter.fillRect(QRect(a, y + 1, b - a, RowPixels - 1), Qt::black);
     } else if (FFramesShown && ButtonDown && (DragMode == 7 || DragMode == 9)) {
         PaintDragFrames(painter);
+    } else if (FFramesShown && ButtonDown && DragMode == 10) {
+        PaintResizeFrames(painter);
+    }
+    if (PasteLength >= 0 && TicksPerPixel > 0) {
+        painter.setPen(QPen(QColor(0, 0, 255), 1));
+        const int32_t w = int32_t(std::trunc(PasteLength / TicksPerPixel)) + 2;
+        painter.drawRect(QRect(QPoint(GhostX, GhostY - 9), QPoint(GhostX + w, GhostY + 9)));
     }
     if (MarkedFirstBar >= 0 && Song->TaktArtList) {
         const int32_t b = std::max(MarkedFirstBar, int32_t(1));
@@ -366,6 +374,48 @@ void TPartRoll::PaintDragFrames(QPainter& painter)
             painter.drawRect(QRect(x, RowTop(nr + trackOffset), w, PartHeight));
         }
     }
+}
+
+void TPartRoll::PaintResizeFrames(QPainter& painter)
+{
+    // The offset between the rounded bar lines at the press and the mouse.
+    int32_t fromTick = 0;
+    int32_t toTick = 0;
+    RoundedBarAtX(PressX, &fromTick);
+    RoundedBarAtX(LastX, &toTick);
+    const int32_t shift = XOfTick(toTick) - XOfTick(fromTick);
+    painter.setPen(QPen(Qt::black, 1));
+    for (int nr = 1; nr <= LastTrack; ++nr) {
+        const TTrackHeader* track = Song->Track(nr);
+        if (!Used(track))
+            continue;
+        for (const auto& part : *track->PartList) {
+            if (!part->Selected)
+                continue;
+            const int32_t x1 = XOfTick(part->PartStart);
+            const int32_t end = XOfTick(part->PartEnd) + shift;
+            if (end == x1)
+                continue;
+            const int32_t y = RowTop(nr);
+            painter.fillRect(QRect(QPoint(std::min(x1, end) + 1, y + 1), QPoint(std::max(x1, end), y + 18)), Qt::black);
+            for (int grip : {2, 5, 8})
+                painter.drawLine(end - grip, y + 2, end - grip, y + 19);
+        }
+    }
+}
+
+void TPartRoll::SetDragMode(uint8_t mode)
+{
+    PasteLength = -1;
+    TFirstPlayWindow::SetDragMode(mode);
+    if (mode == 13) {
+        DeselectAllParts(true);
+        const TInPartClip* clip = ProgramGlobals().InPartClipboard.get();
+        PasteLength = clip && clip->Part ? clip->Part->PartEnd : -1;
+        GhostX = 0;
+        GhostY = -RowPixels;
+    }
+    RepaintAll();
 }
 
 // ---- mouse
@@ -406,6 +456,9 @@ void TPartRoll::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
                 CurrentTrack = -1;
             }
             CurrentPart = nullptr;
+        } else if (OnEndGrip(x, y)) {
+            DragMode = 10;
+            setCursor(Qt::SizeHorCursor);
         } else {
             DragMode = shift.testFlag(Qt::ShiftModifier) ? 8 : 6;
             StartHoldTimer(HoldToMoveMs);
@@ -449,6 +502,10 @@ void TPartRoll::HoldTimer()
         DragMode = 9;
         FFramesShown = true;
         SetCursorNumber(CursorCopy);
+        break;
+    case 10:
+        FFramesShown = true;
+        setCursor(Qt::SizeHorCursor);
         break;
     default: break;
     }
@@ -521,6 +578,24 @@ void TPartRoll::MouseMoveMode9(int32_t, int32_t)
 {
     FFramesShown = true;
     SetCursorNumber(CursorCopy);
+    RepaintAll();
+}
+
+void TPartRoll::MouseMoveMode10(int32_t, int32_t)
+{
+    FFramesShown = true;
+    setCursor(Qt::SizeHorCursor);
+    RepaintAll();
+}
+
+void TPartRoll::MouseMoveMode13(int32_t x, int32_t y)
+{
+    const TInPartClip* clip = ProgramGlobals().InPartClipboard.get();
+    if (!clip || !clip->Part)
+        return;
+    SetCursorNumber(CursorMove);
+    GhostX = x;
+    GhostY = y;
     RepaintAll();
 }
 
@@ -609,14 +684,35 @@ void TPartRoll::MouseUpMode9(int32_t, int32_t)
         Host->MoveCopySelectedParts(DragTrackOffset(), DragBarOffset(), true);
 }
 
+void TPartRoll::MouseUpMode10(int32_t x, int32_t)
+{
+    FFramesShown = false;
+    unsetCursor();
+    RepaintAll();
+    if (Host)
+        Host->ChangeSelectedPartsLength(RoundedBarAtX(x) - RoundedBarAtX(PressX));
+}
+
+void TPartRoll::MouseUpMode13(int32_t x, int32_t y)
+{
+    PasteLength = -1;
+    RepaintAll();
+    const TInPartClip* clip = ProgramGlobals().InPartClipboard.get();
+    if (Host && clip && clip->Part)
+        Host->PastePartClip(TrackAtY(y), RoundedBarAtX(x));
+}
+
 void TPartRoll::DoubleClickUp(int32_t, int32_t)
 {
     if (Host && CurrentPart)
         Host->OpenPartInKeyEditor(CurrentTrack, CurrentPart);
 }
 
-void TPartRoll::CallMouseRUp(int32_t, int32_t)
+void TPartRoll::CallMouseRUp(int32_t x, int32_t y)
 {
-    if (Host)
-        Host->ActivateIfInactive();
+    if (!Host)
+        return;
+    Host->ActivateIfInactive();
+    const QPoint screen = mapToGlobal(QPoint(x, y));
+    Host->ShowPartTool(screen.x(), screen.y());
 }

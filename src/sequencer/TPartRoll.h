@@ -42,6 +42,11 @@ public:
     void SetOverlayController(int number) { OverlayController = number; }
 
     void DeselectAllParts(bool alsoTracks);
+    // Mode 13 arms the paste of the part clipboard: all parts and tracks
+    // are unselected and a ghost of the clipboard part follows the mouse.
+    void SetDragMode(uint8_t mode) override;
+    // The paste ghost's length in ticks; -1 while none is armed.
+    int32_t GetPasteLength() const { return PasteLength; }
     void SetMarkedBars(int32_t firstBar, int row, int kind, int32_t barCount);
 
     // ---- geometry
@@ -76,12 +81,16 @@ protected:
     void MouseMoveMode7(int32_t x, int32_t y) override;
     void MouseMoveMode8(int32_t x, int32_t y) override;
     void MouseMoveMode9(int32_t x, int32_t y) override;
+    void MouseMoveMode10(int32_t x, int32_t y) override;
+    void MouseMoveMode13(int32_t x, int32_t y) override;
     void MouseUpPlain(int32_t x, int32_t y) override;
     void MouseUpMode1(int32_t x, int32_t y) override;
     void MouseUpMode2(int32_t x, int32_t y) override;
     void MouseUpMode3(int32_t x, int32_t y) override;
     void MouseUpMode7(int32_t x, int32_t y) override;
     void MouseUpMode9(int32_t x, int32_t y) override;
+    void MouseUpMode10(int32_t x, int32_t y) override;
+    void MouseUpMode13(int32_t x, int32_t y) override;
     void DoubleClickUp(int32_t x, int32_t y) override;
     void CallMouseRUp(int32_t x, int32_t y) override;
 
@@ -90,6 +99,7 @@ private:
     void PaintPart(QPainter& painter, int trackNr, const TPart& part);
     void PaintMiniature(QPainter& painter, const TPart& part, int32_t x1, int32_t y);
     void PaintDragFrames(QPainter& painter);
+    void PaintResizeFrames(QPainter& painter);
     void RepaintPart(int trackNr, const TPart& part);
     void SelectPart(int trackNr, TPart* part);
     void UnselectPart(int trackNr, TPart* part);
@@ -106,4 +116,7 @@ private:
     int MarkedKind = 38;
     int32_t MarkedBarCount = 10;
     bool FFramesShown = false;
+    int32_t PasteLength = -1;
+    int32_t GhostX = 0;
+    int32_t GhostY = -RowPixels;
 };

@@ -11,6 +11,11 @@ class TPartRollHost {
 public:
     virtual ~TPartRollHost() = default;
     virtual void MoveCopySelectedParts(int trackOffset, int32_t barOffset, bool copy) = 0;
+    virtual void ChangeSelectedPartsLength(int32_t barOffset) = 0;
+    // Pastes the part clipboard at the bar (counted from 1) of the track.
+    virtual void PastePartClip(int trackNr, int32_t bar) = 0;
+    // Opens the part palette at the screen point.
+    virtual void ShowPartTool(int32_t screenX, int32_t screenY) = 0;
     virtual void NewPart(int32_t startTick, int32_t endTick, int32_t barCount, int32_t firstBar, int trackNr) = 0;
     // The selection changed; toolOnly when only the part palette follows.
     virtual void PartSelectionChanged(bool hasSelection, bool toolOnly, TPart* part) = 0;

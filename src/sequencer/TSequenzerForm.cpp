@@ -3,14 +3,18 @@
 #include "actions/ActionCodes.h"
 #include "actions/PartActions.h"
 #include "base/LanguageTexts.h"
+#include "devices/TInstrLib.h"
 #include "base/ProgramSettings.h"
-#include "sequencer/SequencerSettings.h"
+#include "base/SettingIds.h"
 #include "controls/TQORMessageDlg.h"
 #include "sequencer/PartMoveCopy.h"
+#include "sequencer/PartOperations.h"
+#include "sequencer/TSeqPartToolDlg.h"
+#include "sequencer/TSeqTrackToolDlg.h"
+#include "shell/TrackMenu.h"
 #include "sequencer/TBarRoll.h"
 #include "sequencer/TPartRoll.h"
 #include "shell/TTapeForm.h"
-#include "shell/TrackMenu.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
@@ -46,6 +50,12 @@ constexpr int CannotMovePart = 4029;
 constexpr int MoveThoseThatFit = 4030;
 constexpr int CannotCopyParts = 4032;
 constexpr int BarsNotFree = 4035;
+constexpr int CannotMoveTrack = 4033;
+constexpr int SetMasterDeltaHint = 4053;
+constexpr int DeltaSliderLeft = 149;
+constexpr int DeltaButtonWidth = 30;
+// The controller a track's volume is written to when its device names none.
+constexpr int VolumeController = 7;
 constexpr int KindOk = 0;
 constexpr int KindYesNo = 4;
 // What the key editor is told of a part.
@@ -107,6 +117,8 @@ TSequenzerForm::TSequenzerForm(TTapeForm& tape) : QFrame(&tape), FTape(tape)
     CloseSplitBtn = MakeButton(this, "CloseSplitBtn", QStringLiteral("\u25BC"));
     OpenEventBtn = MakeButton(this, "OpenEventBtn", QStringLiteral("\u25C0"));
     CloseEventBtn = MakeButton(this, "CloseEventBtn", QStringLiteral("\u25B6"));
+    SetMasterDeltaBtn = MakeButton(this, "SetMasterDeltaBtn", QStringLiteral("set"));
+    SetMasterDeltaBtn->hide();
 
     FZoom = TickerResolution().Sixteenth;
     FRuler = new TBarRoll(this);
@@ -140,6 +152,7 @@ TSequenzerForm::TSequenzerForm(TTapeForm& tape) : QFrame(&tape), FTape(tape)
     });
     connect(OpenEventBtn, &QAbstractButton::clicked, this, [this] { FTape.ShowEventList(true, true); });
     connect(CloseEventBtn, &QAbstractButton::clicked, this, [this] { FTape.HideEventList(true); });
+    connect(SetMasterDeltaBtn, &QAbstractButton::clicked, this, [this] { SetMasterDeltaBtnClick(); });
 
     ShowPanelButtons(false, false);
     DeactivateTitle();
@@ -191,6 +204,8 @@ void TSequenzerForm::LayOut()
         b->setGeometry(left, r + 42, 51, BarHeight);
         left += 51;
     }
+    // The hidden delta slider's place: the "set" button stands left of it.
+    SetMasterDeltaBtn->setGeometry(DeltaSliderLeft - DeltaButtonWidth - 1, 16, DeltaButtonWidth, 22);
     OpenSplitBtn->setGeometry(205, r + 42, 51, BarHeight);
     CloseSplitBtn->setGeometry(205, r + 42, 51, BarHeight);
     UpdateVertRange();
@@ -251,6 +266,8 @@ void TSequenzerForm::SetFirstBar(int32_t bar)
 
 void TSequenzerForm::VertScrolled(int position)
 {
+    if (FSong)
+        FSong->ViewState.ArrangementRow = position + 1;
     FPartArea->SetFirstRow(position + 1);
     FTrackRoll->SetFirstRow(position + 1);
 }
@@ -290,10 +307,47 @@ void TSequenzerForm::SetSong(TTapeSong* song)
     FTrackRoll->SetSong(song);
     FPartArea->SetSong(song);
     SetZoom(ZoomOfCode(ReadZoomCode()));
-    SetFirstRow(1);
+    const int row = song ? song->ViewState.ArrangementRow : 1;
+    SetFirstRow(row - 1 < FVert->maximum() ? row : 1);
     UpdateHorzRange();
     FHorz->setValue(0);
     HorzScrolled(0);
+    RestorePalettes();
+    // A song without a delta already plays its own volumes: nothing is sent.
+    SetMasterDeltaBtn->setVisible(song && song->MasterDelta != 0);
+    if (song && song->MasterDelta != 0)
+        ApplyVolumeDelta(song->MasterDelta);
+}
+
+void TSequenzerForm::RestorePalettes()
+{
+    if (!FSong)
+        return;
+    const TSongViewState& v = FSong->ViewState;
+    if (v.PartToolShown)
+        ShowPartTool(v.PartToolPlace.X, v.PartToolPlace.Y);
+    else
+        ClosePartTool();
+    if (v.TrackToolShown) {
+        ShowTrackTool(v.TrackToolPlace.X, v.TrackToolPlace.Y, 0);
+    } else {
+        CloseTrackTool();
+    }
+}
+
+void TSequenzerForm::StoreViewState()
+{
+    if (!FSong)
+        return;
+    TSongViewState& v = FSong->ViewState;
+    v.ArrangementViewSaved = true;
+    v.ArrangementRow = FVert->value() + 1;
+    v.PartToolShown = FPartTool != nullptr;
+    if (FPartTool)
+        v.PartToolPlace = TViewPoint{FPartTool->x(), FPartTool->y()};
+    v.TrackToolShown = FTrackTool != nullptr;
+    if (FTrackTool)
+        v.TrackToolPlace = TViewPoint{FTrackTool->x(), FTrackTool->y()};
 }
 
 void TSequenzerForm::SetZoom(int32_t ticksPerPixel)
@@ -331,6 +385,7 @@ void TSequenzerForm::ApplyCaptions()
     CloseSplitBtn->setToolTip(Lang(CloseSplitHint, "Close split view"));
     OpenEventBtn->setToolTip(Lang(OpenEventHint, "Open event list"));
     CloseEventBtn->setToolTip(Lang(CloseEventHint, "Close event list"));
+    SetMasterDeltaBtn->setToolTip(Lang(SetMasterDeltaHint, ".E."));
 }
 
 void TSequenzerForm::ActivateTitle()
@@ -421,10 +476,9 @@ void TSequenzerForm::SelectTrackRow(int trackNr)
 {
     if (!FSong)
         return;
-    for (int nr = 1; nr <= LastTrack; ++nr)
-        if (FSong->Track(nr)->Selected)
-            FTrackRoll->DeselectTrack(nr);
+    FTrackRoll->DeselectAllTracks();
     FTrackRoll->SelectTrack(trackNr);
+    UpdateTrackTool(FSong->Track(trackNr) && !FSong->Track(trackNr)->IsUnusedSlot() ? trackNr : -1);
 }
 
 void TSequenzerForm::DeselectPart(int trackNr, TPart* part)
@@ -475,11 +529,13 @@ void TSequenzerForm::TrackSelected(int trackNr)
 {
     if (!FSong)
         return;
-    SelectTrackRow(trackNr);
-    FPartArea->DeselectAllParts(false);
     FTape.SelectTrackInViews(trackNr);
-    ActivateIfInactive();
+    FPartArea->DeselectAllParts(false);
+    const TTrackHeader* track = FSong->Track(trackNr);
+    UpdateTrackTool(track && !track->IsUnusedSlot() ? trackNr : -1);
 }
+
+void TSequenzerForm::ShowTrackInViews(int trackNr) { FTape.SelectTrackInViews(trackNr); }
 
 void TSequenzerForm::TrackCommand(int command, int trackNr)
 {
@@ -487,14 +543,57 @@ void TSequenzerForm::TrackCommand(int command, int trackNr)
     FTrackRoll->update();
 }
 
+void TSequenzerForm::SetTrackVolume(int trackNr, int volume)
+{
+    if (!FSong || !FSong->Track(trackNr))
+        return;
+    const TInstrLib* library = DeviceLibrary();
+    const int controller = library ? FSong->Track(trackNr)->ControllerNumberByName(*library, "Volume", VolumeController)
+                                   : VolumeController;
+    auto step = TUndoBasisObject::CreateStep(acTrackControllerSet);
+    FTape.SetTrackCtrlValue(*step, trackNr, volume, controller);
+    if (step->Count() > 0)
+        FTape.AddUndo(std::move(step));
+}
+
+void TSequenzerForm::RecordTrackForUndo(int trackNr)
+{
+    auto step = TUndoBasisObject::CreateStep(acTrackSnapshot);
+    FTape.RecordTrackForUndo(*step, trackNr);
+    if (step->Count() > 0)
+        FTape.AddUndo(std::move(step));
+}
+
 void TSequenzerForm::ShowTrackMenu(int trackNr, QPoint globalPos)
 {
-    if (!FSong || FSong->Track(trackNr)->IsUnusedSlot())
+    if (!FSong || !FSong->Track(trackNr))
         return;
-    QMenu* menu = MakeTrackMenu(FTape, trackNr, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
+    ShowTrackTool(globalPos.x(), globalPos.y(), FSong->Track(trackNr)->IsUnusedSlot() ? -1 : trackNr);
 }
+
+void TSequenzerForm::EditTrackProperties(int trackNr, bool)
+{
+    if (!FSong || !FSong->Track(trackNr))
+        return;
+    ::EditTrackProperties(FTape, trackNr, this);
+    FTrackRoll->SelectTrack(trackNr, false, true);
+    AfterTracksChanged();
+}
+
+void TSequenzerForm::MoveCopyTrack(int source, int target, bool copy)
+{
+    if (!FSong)
+        return;
+    auto step = DoTrackMoveCopy(*FSong, source, target, copy);
+    if (!step) {
+        ShowMessageBoxIds(this, CaptionInfo, copy ? CannotCopyParts : CannotMoveTrack, KindOk);
+        return;
+    }
+    FTape.AddUndo(std::move(step));
+    AfterTracksChanged();
+}
+
+int32_t TSequenzerForm::PlayPosition() const { return FTape.GetPlayPosition(); }
 
 // ---- the part area
 
@@ -506,8 +605,14 @@ void TSequenzerForm::TrackMarkChanged(int trackNr, bool selected)
         FTrackRoll->DeselectTrack(trackNr);
 }
 
-void TSequenzerForm::PartSelectionChanged(bool, bool, TPart* part)
+void TSequenzerForm::PartSelectionChanged(bool hasSelection, bool toolOnly, TPart* part)
 {
+    UpdatePartTool(hasSelection);
+    if (toolOnly || !FSong)
+        return;
+    TPart* current = nullptr;
+    int track = -1;
+    FSong->CollectSelectedParts(current, track);
     if (part)
         FTape.SetCurrentTrackPart(FPartArea->GetCurrentTrack(), part);
 }

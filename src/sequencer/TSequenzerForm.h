@@ -22,6 +22,8 @@ class QLabel;
 class QScrollBar;
 class TBarRoll;
 class TPartRoll;
+class TSeqPartToolDlg;
+class TSeqTrackToolDlg;
 class TTapeForm;
 
 class TSequenzerForm : public QFrame,
@@ -53,11 +55,12 @@ public:
     TTrackRoll* TrackRoll() const { return FTrackRoll; }
     QScrollBar* HorzScrollbar() const { return FHorz; }
     QScrollBar* VertScrollbar() const { return FVert; }
-    void SetFirstRow(int row);
+    void SetFirstRow(int row) override;
 
     // TTapeWindow
     QWidget* Widget() override { return this; }
     void SetSong(TTapeSong* song) override;
+    void StoreViewState() override;
     void ApplyCaptions() override;
     void ActivateTitle() override;
     void DeactivateTitle() override;
@@ -87,6 +90,53 @@ public:
     void ClearTrackMeters() override;
     void ShowInputLevel(int level) override;
     void SetTrackMeter(int trackNr, int level) override;
+    void ShowTools(bool visible) override { SetToolsVisible(visible); }
+    void EnableMasterDeltaButton() override;
+    void DisableMasterDeltaButton() override;
+
+    // ---- the master volume delta (percent, -99..100)
+    // Every used track plays its volume at the play position changed by
+    // the delta; the "set" button shows while it is not 0.
+    void ApplyVolumeDelta(int32_t delta);
+    // Makes the song's delta part of the tracks' volumes as one undo step.
+    void SetMasterDeltaBtnClick();
+
+    // ---- the palettes
+    void ShowPartTool(int32_t screenX, int32_t screenY) override;
+    void ShowTrackTool(int32_t screenX, int32_t screenY, int trackNr);
+    void ClosePartTool();
+    void CloseTrackTool();
+    void PartToolMessage(int code);
+    void TrackToolMessage(int code);
+    void UpdatePartTool(bool hasSelection);
+    void UpdateTrackTool(int trackNr);
+    void UpdateTrackToolIfShown(bool used, int trackNr) override;
+    void SetToolsVisible(bool visible);
+    TSeqPartToolDlg* PartTool() const { return FPartTool; }
+    TSeqTrackToolDlg* TrackTool() const { return FTrackTool; }
+
+    // ---- part operations of the palette
+    void PTool_CutBttnClick();
+    void p_ToolTransparentBttnClick();
+    void PTool_CopyBttnClick();
+    void PTool_InsertBttnClick();
+    void PTool_DeleteBttnClick();
+    void PTool_TransposeBttnClick();
+    void PTool_InsNameBttnClick();
+
+    // ---- track operations of the palette
+    void TTool_TrackBttnClick();
+    void Exportieren1Click();
+    void Importieren1Click();
+    void TTool_CopyBttnClick();
+    void TTool_InsertBttnClick();
+    void TTool_DeleteBttnClick();
+    void TTool_TransposeBttnClick();
+    // The file parts of export and import, past the file dialogs.  False
+    // when nothing was written or read.
+    bool ExportTrackTo(const QString& path);
+    bool ImportTrackFrom(const QString& path);
+
     // TRulerHost
     void RulerSetPosition(int32_t tick) override;
     void RulerSetLoop(int32_t startTick, int32_t endTick) override;
@@ -95,6 +145,8 @@ public:
     void QORFarbverlaufClick() override;
     // TPartRollHost
     void MoveCopySelectedParts(int trackOffset, int32_t barOffset, bool copy) override;
+    void ChangeSelectedPartsLength(int32_t barOffset) override;
+    void PastePartClip(int trackNr, int32_t bar) override;
     void NewPart(int32_t startTick, int32_t endTick, int32_t barCount, int32_t firstBar, int trackNr) override;
     void PartSelectionChanged(bool hasSelection, bool toolOnly, TPart* part) override;
     void TrackMarkChanged(int trackNr, bool selected) override;
@@ -104,8 +156,14 @@ public:
     void ActivateIfInactive() override;
     // TTrackRollHost
     void TrackSelected(int trackNr) override;
+    void ShowTrackInViews(int trackNr) override;
     void TrackCommand(int command, int trackNr) override;
+    void SetTrackVolume(int trackNr, int volume) override;
+    void RecordTrackForUndo(int trackNr) override;
     void ShowTrackMenu(int trackNr, QPoint globalPos) override;
+    void EditTrackProperties(int trackNr, bool isNew) override;
+    void MoveCopyTrack(int source, int target, bool copy) override;
+    int32_t PlayPosition() const override;
 
     QAbstractButton* ShowCtrlBttn;
     QAbstractButton* ShowGridBttn;
@@ -115,6 +173,7 @@ public:
     QAbstractButton* CloseSplitBtn;
     QAbstractButton* OpenEventBtn;
     QAbstractButton* CloseEventBtn;
+    QAbstractButton* SetMasterDeltaBtn;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -128,6 +187,11 @@ private:
     void HorzScrolled(int position);
     void VertScrolled(int position);
     void AfterPartsChanged(const std::vector<std::pair<int, TPart*>>& changed, int changeKind);
+    void AfterTracksChanged();
+    void RestorePalettes();
+    // The first selected track when it may go to or come from a track
+    // file: not the record track; -1 otherwise.
+    int TrackForFile() const;
 
     TTapeForm& FTape;
     TTapeSong* FSong = nullptr;
@@ -139,4 +203,6 @@ private:
     TPartRoll* FPartArea;
     QScrollBar* FHorz;
     QScrollBar* FVert;
+    TSeqPartToolDlg* FPartTool = nullptr;
+    TSeqTrackToolDlg* FTrackTool = nullptr;
 };

@@ -35,6 +35,7 @@ struct TProgramGlobals {
     std::unique_ptr<TTapeClip> InsertBarsClipboard;
     // Absent until the first copy.
     std::unique_ptr<TTrackHeader> TrackClipboard;
+    int32_t TrackClipboardResolution = 96; // ticks per quarter of the song it came from
     std::unique_ptr<TInPartClip> InPartClipboard;
     // Libraries their own modules load on first use; absent at start.
     std::unique_ptr<TGitiStyleList> GuitarStyles;

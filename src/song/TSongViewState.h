@@ -27,6 +27,13 @@ struct TSongViewState {
     int32_t ControllerPaneKind = 144;
     int32_t ScorePanelLayout = 0;    // -1 the sequencer notation layout
     TViewPoint StoredPoint;          // tool-palette placement of the tape view
+    // Arrangement window.
+    int32_t ArrangementRow = 1;      // the track in its top row
+    bool PartToolShown = false;
+    TViewPoint PartToolPlace;
+    bool TrackToolShown = false;
+    TViewPoint TrackToolPlace;
+    bool ArrangementViewSaved = false;
     // Score editor tools.
     int32_t WorkMode = 3;
     int32_t NoteValueButton = 8;

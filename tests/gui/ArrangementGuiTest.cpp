@@ -5,7 +5,9 @@
 
 #include "../common/SongBuilder.h"
 #include "sequencer/TPartRoll.h"
+#include "sequencer/TSeqTrackToolDlg.h"
 #include "sequencer/TSequenzerForm.h"
+#include "sequencer/TTrackRoll.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
 #include "song/TTaktArtListe.h"
@@ -13,6 +15,8 @@
 #include "songfiles/SongFile.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -80,4 +84,44 @@ TEST_F(TGuiTest, ArrangementMovesAPartByDraggingAndUndoTakesItBack)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return Parts(*song->Song()) == before; }));
     EXPECT_TRUE(song->Song()->Track(6)->IsUnusedSlot());
+}
+
+TEST_F(TGuiTest, ArrangementExportsATrackAndImportsItIntoAnEmptySlot)
+{
+    const QString path = WriteSong(UserFile(QStringLiteral("Tracks.tsn")));
+    OpenWithFileMenu(path);
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TSequenzerForm* a = Arrangement(song);
+    TTrackRoll* list = a->TrackRoll();
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->height() > 8 * TTrackRoll::RowPixels; }));
+
+    // A right click on the bass's row selects it and opens the track palette.
+    QTest::mouseClick(list, Qt::RightButton, Qt::NoModifier, QPoint(40, 2 * TTrackRoll::RowPixels + 9));
+    TSeqTrackToolDlg* palette = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (palette = a->TrackTool()) != nullptr && palette->isVisible(); }));
+    EXPECT_TRUE(song->Song()->Track(3)->Selected);
+    EXPECT_TRUE(palette->TTool_ExportBttn->isEnabled());
+    EXPECT_FALSE(palette->TTool_ImportBttn->isEnabled());
+    const QString trackFile = UserFile(QStringLiteral("Bass.trk"));
+    AnswerNextDialog(ChooseFile(trackFile));
+    ClickButton(palette->TTool_ExportBttn);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(trackFile); }));
+
+    // The unused slot 8: the palette offers the import only.
+    QTest::mouseClick(list, Qt::RightButton, Qt::NoModifier, QPoint(40, 7 * TTrackRoll::RowPixels + 9));
+    ASSERT_TRUE(WaitFor([&] { return song->Song()->Track(8)->Selected; }));
+    EXPECT_FALSE(palette->TTool_ExportBttn->isEnabled());
+    ASSERT_TRUE(palette->TTool_ImportBttn->isEnabled());
+    AnswerNextDialog(ChooseFile(trackFile));
+    ClickButton(palette->TTool_ImportBttn);
+    ASSERT_TRUE(WaitFor([&] { return song->Song()->Track(8)->TrackName == "Bass"; }));
+    EXPECT_EQ(Parts(*song->Song()), (std::vector<std::string>{"2:0+4", "3:0+8", "8:0+8"}));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ArrangementImported")).isEmpty());
+
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return song->Song()->Track(8)->IsUnusedSlot(); }));
+    EXPECT_EQ(Parts(*song->Song()), (std::vector<std::string>{"2:0+4", "3:0+8"}));
 }

@@ -82,7 +82,8 @@ QStringList TrackRows(TSongForm* song)
     return rows;
 }
 
-// The channels (from 1) of the named tracks in the list: the band's four.
+// The channel buttons of the named tracks in the list: the band's four, the
+// drum track showing "D".
 QStringList NamedTrackChannels(TSongForm* song)
 {
     QStringList channels;
@@ -92,7 +93,7 @@ QStringList NamedTrackChannels(TSongForm* song)
     return channels;
 }
 
-const QStringList BandChannels{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("10")};
+const QStringList BandChannels{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("D")};
 
 bool SentNoteOn(TLoopbackBackend& ports)
 {

@@ -13,6 +13,7 @@
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
 #include "engine/TrackConditions.h"
+#include "sequencer/TSeqTrackToolDlg.h"
 #include "sequencer/TSequenzerForm.h"
 #include "sequencer/TTrackRoll.h"
 #include "shell/TMV.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -56,25 +58,20 @@ TSequenzerForm* Arrangement(TSongForm* song)
     return Tape(song) ? dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement()) : nullptr;
 }
 
-// Right-clicks the track's row and chooses the menu item.
-void TrackMenu(TSongForm* song, int track, const char* item)
+// Clicks a button of the track's row in the track list.
+void ClickTrackRow(TSongForm* song, int track, int x, Qt::MouseButton button = Qt::LeftButton)
 {
     TTrackRoll* list = Arrangement(song)->TrackRoll();
     ASSERT_TRUE(list->ListsTrack(track)) << track;
-    const QPoint at(TTrackRoll::NameLeft + 4, (track - list->GetFirstRow()) * TTrackRoll::RowPixels + 9);
-    QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
+    const QPoint at(x, (track - list->GetFirstRow()) * TTrackRoll::RowPixels + 9);
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), button, button, Qt::NoModifier);
     QCoreApplication::sendEvent(list, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, list->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list, &release);
-    QMenu* menu = WaitForWidget<QMenu>(QStringLiteral("TrackMenu"));
-    ASSERT_NE(menu, nullptr);
-    QAction* action = menu->findChild<QAction*>(QLatin1String(item));
-    ASSERT_NE(action, nullptr) << item;
-    menu->close();
-    action->trigger();
 }
+
+constexpr int SoloX = TTrackRoll::SoloLeft + 5;
+constexpr int MuteX = TTrackRoll::MuteLeft + 5;
 
 // Note-ons sent on a channel since the last call.
 int NoteOnsOn(TLoopbackBackend& ports, int channel)
@@ -137,17 +134,17 @@ TEST_F(TGuiTest, TapeViewPanelsTrackCommandsAndTheTrackDialog)
     Trigger(QStringLiteral("PlayBttn"));
     ASSERT_TRUE(WaitFor([&] { return Window().Session().Engine().EngineIsPlaying(); }));
     ASSERT_TRUE(WaitFor([&] { return NoteOnsOn(Ports(), 0) > 0; }));
-    TrackMenu(song, 2, "TrackMute");
+    ClickTrackRow(song, 2, MuteX);
     EXPECT_TRUE(song->Song()->Track(2)->Condition & NTC_SoloHide);
     Ports().TakeSent();
     ASSERT_TRUE(WaitFor([&] { return NoteOnsOn(Ports(), 1) > 0; })) << "the others play on";
     EXPECT_EQ(NoteOnsOn(Ports(), 0), 0);
-    TrackMenu(song, 3, "TrackSolo");
+    ClickTrackRow(song, 3, SoloX);
     EXPECT_EQ(song->Song()->SoloTrack, 3);
     Ports().TakeSent();
     ASSERT_TRUE(WaitFor([&] { return NoteOnsOn(Ports(), 1) > 0; }));
     EXPECT_EQ(NoteOnsOn(Ports(), 2), 0);
-    TrackMenu(song, 3, "TrackUnsolo");
+    ClickTrackRow(song, 3, SoloX);
     EXPECT_EQ(song->Song()->SoloTrack, -1);
     Trigger(QStringLiteral("StopBttn"));
     ASSERT_TRUE(WaitFor([&] { return !Window().Session().Engine().EngineIsPlaying(); }));
@@ -166,7 +163,10 @@ TEST_F(TGuiTest, TapeViewPanelsTrackCommandsAndTheTrackDialog)
         EXPECT_EQ(d->ClefButton(), 9);
         PressOk()(dialog);
     });
-    TrackMenu(song, 5, "TrackSettings");
+    // The track palette's properties button, opened by a right click on the name.
+    ClickTrackRow(song, 5, TTrackRoll::NameLeft + 4, Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&] { return a->TrackTool() != nullptr && a->TrackTool()->isVisible(); }));
+    ClickButton(a->TrackTool()->TTool_TrackBttn);
     ASSERT_TRUE(WaitFor([&] { return song->Song()->Track(5)->KeyTyp == 8; }));
     EXPECT_EQ(song->Song()->Track(5)->TrackType, 1);
     EXPECT_EQ(song->Song()->Undo->UndoList.Count(), 1);

@@ -5,6 +5,8 @@
 
 #include "sequencer/TPartRoll.h"
 #include "sequencer/TPartRollHost.h"
+#include "song/ProgramGlobals.h"
+#include "song/TTapeClip.h"
 #include "song/TTapeSong.h"
 
 #include <QImage>
@@ -30,6 +32,15 @@ public:
                         std::to_string(barCount) + " from " + std::to_string(firstBar) + " track " +
                         std::to_string(trackNr));
     }
+    void ChangeSelectedPartsLength(int32_t barOffset) override
+    {
+        Calls.push_back("length " + std::to_string(barOffset));
+    }
+    void PastePartClip(int trackNr, int32_t bar) override
+    {
+        Calls.push_back("paste " + std::to_string(trackNr) + " " + std::to_string(bar));
+    }
+    void ShowPartTool(int32_t, int32_t) override { Calls.push_back("palette"); }
     void PartSelectionChanged(bool, bool, TPart*) override {}
     void TrackMarkChanged(int, bool) override {}
     void OpenPartInKeyEditor(int trackNr, TPart*) override { Calls.push_back("open " + std::to_string(trackNr)); }
@@ -45,6 +56,11 @@ public:
     void Press(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) { MouseDown(Qt::LeftButton, m, x, y); }
     void Move(int x, int y) { MouseMove(Qt::NoModifier, x, y); }
     void Release(int x, int y) { MouseUp(Qt::LeftButton, Qt::NoModifier, x, y); }
+    void RightClick(int x, int y)
+    {
+        MouseDown(Qt::RightButton, Qt::NoModifier, x, y);
+        MouseUp(Qt::RightButton, Qt::NoModifier, x, y);
+    }
     QImage Render()
     {
         QImage image(size(), QImage::Format_RGB32);
@@ -233,6 +249,50 @@ TEST_F(TPartRollTest, TheMoveFramesFollowTheDrag)
     EXPECT_EQ(dragging.pixelColor(Bar * 8 - 1, (7 - 1) * Row + 10), QColor(0, 0, 0));
     Roll.Release(Bar * 9 + 2, Y(7));
     EXPECT_EQ(Roll.Render().pixelColor(Bar * 8 - 1, (7 - 1) * Row + 10), QColor(255, 255, 255));
+}
+
+TEST_F(TPartRollTest, TheEndGripResizesSelectedPartsByRoundedBars)
+{
+    // Track 3's part ends at bar 4: its grip is the last 10 pixels.
+    PartOf(3, 0)->Selected = 1;
+    const int grip = Bar * 4 - 3;
+    EXPECT_TRUE(Roll.OnEndGrip(grip, Y(3)));
+    EXPECT_FALSE(Roll.OnEndGrip(grip, Y(4))) << "only a selected part has a live grip";
+    Roll.Press(grip, Y(3));
+    EXPECT_EQ(Roll.GetDragMode(), 10);
+    Roll.Move(grip + 2 * Bar, Y(3));
+    const QImage resizing = Roll.Render();
+    resizing.save(QStringLiteral(MV_BINARY_DIR "/part_area_resize.png"));
+    // The resize frame inverts the two new bars of track 3's pale yellow row.
+    EXPECT_EQ(resizing.pixelColor(Bar * 5, Y(3)), QColor(0, 0, 63));
+    Roll.Release(grip + 2 * Bar, Y(3));
+    EXPECT_EQ(Host.Calls, (std::vector<std::string>{"length 2"}));
+}
+
+TEST_F(TPartRollTest, AnArmedPasteFollowsTheMouseAndPastesAtTheRoundedBar)
+{
+    ProgramGlobals().InPartClipboard = TInPartClip::Create(*B.Song().Track(4), *PartOf(4, 1));
+    PartOf(3, 0)->Selected = 1;
+    Roll.SetDragMode(13);
+    EXPECT_TRUE(SelectedParts().empty()) << "arming unselects";
+    EXPECT_EQ(Roll.GetPasteLength(), PartOf(4, 1)->PartEnd - PartOf(4, 1)->PartStart);
+    Roll.Move(Bar * 12 + 5, Y(7));
+    const QImage ghost = Roll.Render();
+    ghost.save(QStringLiteral(MV_BINARY_DIR "/part_area_paste.png"));
+    Roll.Press(Bar * 12 + 5, Y(7));
+    Roll.Release(Bar * 12 + 5, Y(7));
+    EXPECT_EQ(Host.Calls, (std::vector<std::string>{"paste 7 13"}));
+    EXPECT_EQ(Roll.GetPasteLength(), -1);
+    ProgramGlobals().InPartClipboard.reset();
+}
+
+TEST_F(TPartRollTest, ARightClickOpensThePartPalette)
+{
+    Roll.Press(Bar * 20, Y(6));
+    Roll.Release(Bar * 20, Y(6));
+    Host.Calls.clear();
+    Roll.RightClick(Bar * 2, Y(3));
+    EXPECT_EQ(Host.Calls, (std::vector<std::string>{"palette"}));
 }
 
 } // namespace

@@ -1,0 +1,108 @@
+// The arrangement's part area painted offscreen through the widget's own
+// paint: 1920 x 1216 pixels (64 rows) over 64 tracks whose parts hold
+// 100,000 notes and a volume curve, all in view, with the transparent view
+// off and on.  Prints notes_in_view, paint_ms_median and paint_ms_p95 for
+// each (full repaints), and meter_ms: one meter tick (every meter falls a
+// step and repaints its cell) over 64 tracks.  Goals: a repaint under 16 ms
+// (one frame), a meter tick under 1 ms.
+
+#include "BenchClock.h"
+#include "SongBuilder.h"
+
+#include "sequencer/TPartRoll.h"
+#include "sequencer/TTrackRoll.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QRegion>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Tracks = 64;
+constexpr int Bars = 120; // 1920 pixels at a sixteenth a pixel
+constexpr int Notes = 100000;
+constexpr int Width = 1920;
+constexpr int Height = Tracks * TPartRoll::RowPixels;
+constexpr int Runs = 30;
+
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+void PaintRuns(TPartRoll& area, const char* label)
+{
+    QImage image(Width, Height, QImage::Format_RGB32);
+    std::vector<double> times;
+    for (int i = 0; i < Runs; ++i) {
+        const auto start = Clock::now();
+        area.render(&image);
+        times.push_back(MsSince(start));
+    }
+    std::printf("%s_paint_ms_median: %.2f\n", label, Percentile(times, 0.5));
+    std::printf("%s_paint_ms_p95: %.2f\n", label, Percentile(times, 0.95));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TSongBuilder b(96, Bars + 4);
+    const int perTrack = Notes / Tracks;
+    const int32_t span = b.BarTick(Bars + 1) - b.BarTick(1);
+    for (int nr = 1; nr <= Tracks; ++nr) {
+        b.Track(nr, "Track " + std::to_string(nr)).Part(1, Bars);
+        for (int n = 0; n < perTrack + (nr <= Notes % Tracks ? 1 : 0); ++n)
+            b.Note(int32_t(int64_t(span - 48) * n / perTrack), 40, uint8_t(36 + (n * 7 + nr) % 60));
+        TPart& part = *b.Song().Track(nr)->PartList->Items(0);
+        for (int32_t t = 0; t < span; t += 96)
+            part.Ctrls->InsertEvent(t, 0xB0, 7, uint8_t(64 + (t / 96 + nr) % 60));
+    }
+    int inView = 0;
+    for (int nr = 1; nr <= Tracks; ++nr)
+        for (const auto& p : *b.Song().Track(nr)->PartList)
+            for (int i = 0; i < p->Notes->Count(); ++i)
+                for (const TMidiMsg& m : p->Notes->Items(i)->Messages)
+                    inView += (m.Status & 0xF0) == 0x90 && m.Data2 > 0 ? 1 : 0;
+    TPartRoll area(nullptr);
+    area.resize(Width, Height);
+    area.SetSong(&b.Song());
+    area.SetZoom(24);
+    std::printf("notes_in_view: %d\n", inView);
+    area.SetTransparent(false);
+    PaintRuns(area, "plain");
+    area.SetTransparent(true);
+    PaintRuns(area, "transparent");
+
+    TTrackRoll list(nullptr);
+    list.resize(252, Height);
+    list.SetSong(&b.Song());
+    QImage image(252, Height, QImage::Format_RGB32);
+    list.render(&image);
+    std::vector<double> ticks;
+    for (int i = 0; i < Runs; ++i) {
+        for (int nr = 1; nr <= Tracks; ++nr)
+            list.RaiseMeter(nr, 127);
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        list.MetersFall();
+        // The cells the tick asked for, painted as one paint event.
+        QRegion cells;
+        for (int nr = 1; nr <= Tracks; ++nr)
+            cells += list.MeterRect(nr);
+        list.render(&image, QPoint(), cells);
+        ticks.push_back(MsSince(start));
+    }
+    std::printf("meter_ms: %.3f\n", Percentile(ticks, 0.5));
+    return 0;
+}

@@ -1,0 +1,203 @@
+// The track list: its columns, the fader's scale, the buttons' commands,
+// selection with MIDI thru for every track up to 64, meters that repaint
+// only their cells, and a track dragged onto another slot.
+
+#include "SequencerSongs.h"
+
+#include "engine/TrackConditions.h"
+#include "sequencer/TTrackRoll.h"
+#include "shell/TTapeForm.h"
+#include "song/TTapeSong.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TRecordingHost : public TTrackRollHost {
+public:
+    void TrackSelected(int nr) override { Calls.push_back("selected " + std::to_string(nr)); }
+    void ShowTrackInViews(int) override {}
+    void TrackCommand(int command, int nr) override
+    {
+        Calls.push_back("command " + std::to_string(command) + " " + std::to_string(nr));
+    }
+    void SetTrackVolume(int nr, int volume) override
+    {
+        Calls.push_back("volume " + std::to_string(nr) + " " + std::to_string(volume));
+    }
+    void RecordTrackForUndo(int) override {}
+    void ShowTrackMenu(int nr, QPoint) override { Calls.push_back("palette " + std::to_string(nr)); }
+    void UpdateTrackToolIfShown(bool, int) override {}
+    void EditTrackProperties(int, bool) override {}
+    void MoveCopyTrack(int source, int target, bool copy) override
+    {
+        Calls.push_back(std::string(copy ? "copy " : "move ") + std::to_string(source) + " " + std::to_string(target));
+    }
+    void SetFirstRow(int) override {}
+    void ActivateIfInactive() override {}
+    int32_t PlayPosition() const override { return 0; }
+    std::vector<std::string> Calls;
+};
+
+class TTestTrackRoll : public TTrackRoll {
+public:
+    using TTrackRoll::TTrackRoll;
+    void Click(int x, int y, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        MouseDown(b, m, x, y);
+        MouseUp(b, m, x, y);
+    }
+    void Press(int x, int y) { MouseDown(Qt::LeftButton, Qt::NoModifier, x, y); }
+    void Move(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) { MouseMove(m, x, y); }
+    void Release(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) { MouseUp(Qt::LeftButton, m, x, y); }
+    std::vector<QRect> Repainted;
+    QImage Render()
+    {
+        QImage image(size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        render(&image);
+        return image;
+    }
+
+protected:
+    void RepaintRect(const QRect& rect) override
+    {
+        Repainted.push_back(rect);
+        TTrackRoll::RepaintRect(rect);
+    }
+};
+
+constexpr int Row = TTrackRoll::RowPixels;
+
+class TTrackRollTest : public ::testing::Test {
+protected:
+    TTrackRollTest() : B(96, 16)
+    {
+        MatchResolution(B, 96);
+        B.Track(2, "Melody").Part(1, 4).Note(B.BarTick(1), 96, 60);
+        B.Track(3, "Bass").Part(1, 4).Note(B.BarTick(1), 96, 40);
+        B.Track(4, "Drums").Part(1, 2).Note(B.BarTick(1), 96, 36);
+        B.Song().Track(4)->TrackType = 1;
+        B.Track(63, "Pad").Part(1, 2);
+        B.Track(64, "Choir").Part(1, 2);
+        List.SetHost(&Host);
+        List.resize(252, 10 * Row);
+        List.SetSong(&B.Song());
+    }
+    static int Y(int track) { return (track - 1) * Row + 9; }
+    TSongBuilder B;
+    TRecordingHost Host;
+    TTestTrackRoll List{nullptr};
+};
+
+TEST_F(TTrackRollTest, ColumnsAndTheFaderScale)
+{
+    struct TCase {
+        int X;
+        int Column;
+    };
+    for (const TCase& c : std::vector<TCase>{{0, 0},
+                                             {30, 1},
+                                             {83, 2},
+                                             {98, 2},
+                                             {99, 3},
+                                             {100, 3},
+                                             {130, -1},
+                                             {150, 4},
+                                             {180, 5},
+                                             {215, 6},
+                                             {230, 7},
+                                             {245, 8}})
+        EXPECT_EQ(List.ColumnAt(c.X, 2), c.Column) << c.X;
+    EXPECT_EQ(List.ColumnAt(30, 9), TTrackRoll::colNone) << "an unused slot has no columns";
+    EXPECT_EQ(TTrackRoll::VolumeFromX(178), 0);
+    EXPECT_EQ(TTrackRoll::VolumeFromX(204), 127);
+    EXPECT_EQ(TTrackRoll::VolumeFromX(100), 0);
+    EXPECT_EQ(TTrackRoll::VolumeFromX(240), 127);
+    EXPECT_EQ(List.ChannelText(4), QStringLiteral("D")) << "a drum track";
+}
+
+TEST_F(TTrackRollTest, ButtonsSendTheirCommandsForThePressedTrack)
+{
+    List.Click(TTrackRoll::MuteLeft + 5, Y(2));
+    List.Click(TTrackRoll::SoloLeft + 5, Y(3));
+    List.Click(TTrackRoll::BoostLeft + 5, Y(2));
+    List.Click(5, Y(3));
+    // Pressed on "m" of track 2 and released over track 3: still track 2.
+    List.Press(TTrackRoll::MuteLeft + 5, Y(2));
+    List.Release(TTrackRoll::MuteLeft + 5, Y(3));
+    List.Click(190, Y(2));
+    EXPECT_EQ(Host.Calls, (std::vector<std::string>{"command 2 2", "command 4 3", "command 6 2", "command 0 3",
+                                                    "command 2 2", "volume 2 58", "command 10 2"}));
+}
+
+TEST_F(TTrackRollTest, SelectionReachesTracks63And64AndTheRecordTrackMirrorsIt)
+{
+    const uint8_t recordCondition = B.Song().Track(1)->Condition;
+    List.SetFirstRow(55);
+    List.Click(30, (63 - 55) * Row + 9);
+    EXPECT_TRUE(B.Song().Track(63)->Selected);
+    EXPECT_EQ(List.GetLastSelected(), 63);
+    EXPECT_EQ(B.Song().Track(1)->TrackName, "RECORD");
+    EXPECT_EQ(B.Song().Track(1)->MidiChannel, B.Song().Track(63)->MidiChannel);
+    EXPECT_EQ(B.Song().Track(1)->Condition, recordCondition) << "the record track keeps its playing state";
+    List.Click(30, (64 - 55) * Row + 9);
+    EXPECT_FALSE(B.Song().Track(63)->Selected);
+    EXPECT_TRUE(B.Song().Track(64)->Selected);
+    List.DeselectTrack(64);
+    EXPECT_FALSE(B.Song().Track(64)->Selected);
+    EXPECT_EQ(List.GetLastSelected(), -1);
+}
+
+TEST_F(TTrackRollTest, MetersRepaintOnlyTheirCells)
+{
+    List.Repainted.clear();
+    List.RaiseMeter(2, 100);
+    List.RaiseMeter(3, 60);
+    List.MetersFall();
+    for (const QRect& r : List.Repainted)
+        EXPECT_EQ(r.left(), TTrackRoll::MeterLeft) << "only meter cells";
+    EXPECT_EQ(List.Level(2), 90);
+    EXPECT_EQ(List.Level(3), 50);
+    List.RaiseMeter(2, 10);
+    EXPECT_EQ(List.Level(2), 90) << "a lower level does not lower the meter";
+    const QImage image = List.Render();
+    image.save(QStringLiteral(MV_BINARY_DIR "/track_list.png"));
+    // The meter of track 2 shows segments; the unused slot 9's meter is dark.
+    EXPECT_NE(image.pixelColor(TTrackRoll::MeterLeft + 5, Y(2)), image.pixelColor(TTrackRoll::MeterLeft + 5, Y(9)));
+    List.ClearMeters();
+    EXPECT_EQ(List.Level(2), 0);
+}
+
+TEST_F(TTrackRollTest, DraggingANameMovesOrWithCtrlCopiesTheTrack)
+{
+    List.Press(30, Y(3));
+    List.Move(30, Y(6));
+    List.TimerMessage(TFirstWindow::HoldTimerId);
+    List.Move(30, Y(7));
+    EXPECT_EQ(List.GetDragMode(), 7);
+    List.Release(30, Y(7));
+    List.Press(30, Y(2));
+    List.Move(30, Y(6), Qt::ControlModifier);
+    List.TimerMessage(TFirstWindow::HoldTimerId);
+    List.Move(30, Y(8), Qt::ControlModifier);
+    List.Release(30, Y(8), Qt::ControlModifier);
+    // Onto its own row: nothing.
+    List.Press(30, Y(4));
+    List.Move(30, Y(6));
+    List.TimerMessage(TFirstWindow::HoldTimerId);
+    List.Move(30, Y(4) + 2);
+    List.Release(30, Y(4) + 2);
+    std::vector<std::string> moves;
+    for (const std::string& c : Host.Calls)
+        if (c.rfind("move", 0) == 0 || c.rfind("copy", 0) == 0)
+            moves.push_back(c);
+    EXPECT_EQ(moves, (std::vector<std::string>{"move 3 7", "copy 2 8"}));
+}
+
+} // namespace
