@@ -4,6 +4,7 @@
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
 #include "sequencer/TEventForm.h"
+#include "sequencer/TGlobalCtrlForm.h"
 #include "sequencer/TSequenzerForm.h"
 #include "shell/FileBrowserHooks.h"
 #include "shell/TAuswahlForm.h"
@@ -35,5 +36,6 @@ void InstallProgramParts()
         return true;
     };
     InstallEventList();
+    InstallGlobalPane();
     TapeWindowFactories().Arrangement = [](TTapeForm& tape) -> TArrangementWindow* { return new TSequenzerForm(tape); };
 }
