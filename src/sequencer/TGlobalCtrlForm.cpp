@@ -15,6 +15,13 @@
 #include "devices/TInstrLib.h"
 #include "engine/TMidiEngine.h"
 #include "sequencer/KaraokeTextExport.h"
+#include "sequencer/SequencerSettings.h"
+#include "sequencer/TCtrlMetric.h"
+#include "sequencer/TCtrlRoll.h"
+#include "sequencer/TCtrlScale.h"
+#include "sequencer/TSequenzerForm.h"
+#include "sequencer/TTempoFunktDlg.h"
+#include "sequencer/TempoEdits.h"
 #include "sequencer/TGlobalCtrlKaraokeTXT.h"
 #include "shell/TTapeForm.h"
 #include "songfiles/ChordTextTranspose.h"
@@ -43,6 +50,12 @@ constexpr int LegendLeft = 175;
 constexpr int LegendRight = 207;
 constexpr int LegendTextX = 180;
 constexpr int ChordFontSize = 22;
+constexpr int LaneLeft = 255;
+constexpr int ScaleLeft = 210;
+constexpr int ScaleWidth = 45;
+constexpr int ReplaceRange = 1;
+constexpr int DeleteRange = 2;
+constexpr int FadeDialogGap = 20;
 constexpr int TextFontSizeFactor = 6;
 constexpr int KaraokeWindowShiftX = 10;
 constexpr int KaraokeWindowLift = 150;
@@ -123,6 +136,7 @@ TGlobalCtrlForm::TGlobalCtrlForm(TTapeForm& tape) : QWidget(&tape), FTape(tape)
     ChooseTextFile = [](QWidget* owner, const QString& filter) {
         return QFileDialog::getSaveFileName(owner, QString(), QString(), filter);
     };
+    RunFadeDialog = [](TTempoFunktDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
     BuildWidgets();
     ShowView(Read(Setting::GlobalPaneShownView), true);
     SetCaptions();
@@ -261,6 +275,10 @@ void TGlobalCtrlForm::FreeViews()
 {
     delete FMixer;
     FMixer = nullptr;
+    delete FLane;
+    FLane = nullptr;
+    delete FScale;
+    FScale = nullptr;
     TextWin->hide();
     for (TC2_SpeedBttn* b : {UpTransposeBttn, DownTransposeBttn, SaveTextBttn}) {
         b->setEnabled(false);
@@ -303,6 +321,7 @@ void TGlobalCtrlForm::ShowView(int view, bool skipLayout)
         SetFunctionButtons(view);
         break;
     case gvTempo:
+        CreateTempoView();
         TempoBttn->SetDown(true);
         SetFunctionButtons(view);
         break;
@@ -337,6 +356,12 @@ void TGlobalCtrlForm::LayoutControls()
     Place(DownTransposeBttn, 145, 3 * h, 25, h);
     if (FTextView != -1)
         Place(TextWin, MixerLeft, 0, W - 212, H - 5);
+    if (FLane) {
+        Place(FLane, LaneLeft, 0, W - 280, H);
+        FLane->SetTempoMode();
+    }
+    if (FScale)
+        Place(FScale, ScaleLeft, 0, ScaleWidth, H);
     if (FMixer)
         FMixer->SetBoundsAndCount(MixerLeft, 0, std::max(W - 232, 0), std::max(H, 0));
     const int b = (H - 6) / 3;
@@ -381,6 +406,8 @@ void TGlobalCtrlForm::SetSong(TTapeSong* song)
             UpdateMixerValuesAt(*FSong, Library(), 0);
         FMixer->SetSong(FSong);
     }
+    if (FLane)
+        FLane->SetSong(FSong);
     if (FTextView != -1 && FSong) {
         if (FTextView == gvChords)
             RebuildChordCopy();
@@ -397,9 +424,61 @@ void TGlobalCtrlForm::SetRulerRange(int32_t fromTick, int32_t toTick)
     FRulerTo = toTick;
 }
 
-void TGlobalCtrlForm::SetTempoRollFirstBar(int) {}
-void TGlobalCtrlForm::SetTempoRollZoom(int32_t) {}
-void TGlobalCtrlForm::RefreshTempoRoll() {}
+void TGlobalCtrlForm::SetTempoRollFirstBar(int bar)
+{
+    if (FLane)
+        FLane->SetFirstBar(bar);
+}
+
+void TGlobalCtrlForm::SetTempoRollZoom(int32_t ticksPerPixel)
+{
+    if (FLane)
+        FLane->SetZoom(ticksPerPixel);
+}
+
+void TGlobalCtrlForm::RefreshTempoRoll()
+{
+    if (FLane)
+        FLane->update();
+}
+
+void TGlobalCtrlForm::CreateTempoView()
+{
+    FLane = new TCtrlRoll(this);
+    FLane->setObjectName(QStringLiteral("TempoRoll"));
+    FLane->SetRollHost(this);
+    FLane->SetZoom(TSequenzerForm::ZoomOfCode(Read(Setting::ArrangementZoom)));
+    FLane->SetSong(FSong);
+    FLane->show();
+    FLane->SetTempoMode();
+    FLane->SetFirstBar(FTape.GetFirstVisibleBar());
+    FLane->ShowPlayCursor(FTape.GetPlayPosition());
+    FScale = new TCtrlMetric(this);
+    FScale->setObjectName(QStringLiteral("TempoScale"));
+    FScale->show();
+    FScale->SetScaleKind(TCtrlScale::Tempo);
+}
+
+void TGlobalCtrlForm::ApplyDrawnTempo(const TMyPointList& points, int32_t firstTick, double pixelsPerBpm,
+                                      double ticksPerPixel)
+{
+    const Tempo::TEntries entries = Tempo::ThinDrawnTempo(points, firstTick, pixelsPerBpm, ticksPerPixel);
+    if (entries.empty())
+        return;
+    FTape.ReplaceGlobalCtrlRange(ReplaceRange, entries);
+    FTape.RefreshAfterGlobalCtrlEdit(edGlobalPane);
+    RefreshTempoRoll();
+}
+
+void TGlobalCtrlForm::EraseTempoRange(const TMyPointList& points, int32_t firstTick, double ticksPerPixel)
+{
+    const Tempo::TEntries range = Tempo::ErasedTempoRange(points, firstTick, ticksPerPixel);
+    if (range.empty())
+        return;
+    FTape.ReplaceGlobalCtrlRange(DeleteRange, range);
+    FTape.RefreshAfterGlobalCtrlEdit(edGlobalPane);
+    RefreshTempoRoll();
+}
 
 void TGlobalCtrlForm::RedrawMixerStrips()
 {
@@ -489,18 +568,39 @@ void TGlobalCtrlForm::Func_InsBtnClick()
 {
     if (FMixer)
         FMixer->ScrollRight();
+    if (FLane)
+        FLane->SetDrawTool();
 }
 
 void TGlobalCtrlForm::Func_DelBtnClick()
 {
     if (FMixer)
         FMixer->ScrollLeft();
+    if (FLane)
+        FLane->SetEraseTool();
 }
 
 void TGlobalCtrlForm::Func_GridBtnClick()
 {
     // The fade needs a marked range and the tempo lane.
-    ShowMessageBoxIds(this, InfoCaption, NoRangeText, 0);
+    if (FRulerFrom == -1 || !FLane || !FSong) {
+        ShowMessageBoxIds(this, InfoCaption, NoRangeText, 0);
+        return;
+    }
+    TTempoFunktDlg dlg(this);
+    dlg.Setup(*FSong, FRulerFrom, FRulerTo);
+    const QPoint at = mapToGlobal(
+        QPoint(Func_GridBtn->x() - dlg.width() - FadeDialogGap, Func_GridBtn->y() - dlg.height() + FadeDialogGap));
+    dlg.move(at);
+    if (!RunFadeDialog(dlg) || !FSong)
+        return;
+    const Tempo::TEntries entries =
+        Tempo::TempoFade(FRulerFrom, FRulerTo, dlg.StartTempo(), dlg.EndTempo(), dlg.Step());
+    if (entries.empty())
+        return;
+    FTape.ReplaceGlobalCtrlRange(ReplaceRange, entries);
+    FTape.RefreshAfterGlobalCtrlEdit(edGlobalPane);
+    RefreshTempoRoll();
 }
 
 // ---- text views
@@ -598,6 +698,8 @@ void TGlobalCtrlForm::SelectTextEvent(const TStrCounter& event)
 
 void TGlobalCtrlForm::FollowSongPosition(int32_t tick, bool playing)
 {
+    if (FLane)
+        FLane->MovePlayCursor(tick);
     if (FTextView == -1 || !FSong)
         return;
     TStrCounterColl* list = ShownList();

@@ -8,6 +8,7 @@
 // and chord texts in step with the song and the play position.
 
 #include "sequencer/GlobalTextViews.h"
+#include "sequencer/TCtrlRollHost.h"
 #include "sequencer/TMixerWin.h"
 #include "shell/TapeWindows.h"
 
@@ -18,6 +19,9 @@
 
 class QPlainTextEdit;
 class TC2_SpeedBttn;
+class TCtrlMetric;
+class TCtrlRoll;
+class TTempoFunktDlg;
 class TGlobalCtrlKaraokeTXT;
 class TStrCounter;
 class TStrCounterColl;
@@ -33,7 +37,7 @@ public:
     const int LParam;
 };
 
-class TGlobalCtrlForm : public QWidget, public TGlobalPaneWindow, public TMixerHost {
+class TGlobalCtrlForm : public QWidget, public TGlobalPaneWindow, public TMixerHost, public TCtrlRollHost {
     Q_OBJECT
 public:
     static constexpr int MixerLeft = 211;
@@ -82,6 +86,16 @@ public:
     void MixerSetTrackCtrl(int trackNr, int controller, int value) override;
     void MixerChannelUndo(int trackNr) override;
     TMidiEngine* MixerEngine() const override;
+
+    // ---- the tempo view
+    void CreateTempoView();
+    void ApplyDrawnTempo(const TMyPointList& points, int32_t firstTick, double pixelsPerBpm,
+                         double ticksPerPixel) override;
+    void EraseTempoRange(const TMyPointList& points, int32_t firstTick, double ticksPerPixel) override;
+    TCtrlRoll* TempoLane() const { return FLane; }
+    TCtrlMetric* TempoScale() const { return FScale; }
+    // Shows the fade dialog; true after OK.  Tests replace it.
+    std::function<bool(TTempoFunktDlg&)> RunFadeDialog;
 
     // ---- handlers
     void ViewButtonClick(int view);
@@ -139,6 +153,8 @@ private:
     TTapeForm& FTape;
     TTapeSong* FSong = nullptr;
     TMixerWin* FMixer = nullptr;
+    TCtrlRoll* FLane = nullptr;
+    TCtrlMetric* FScale = nullptr;
     int FShownView = gvNone;
     int FTextView = -1;
     int FTransposeStep = 0;
