@@ -5,6 +5,8 @@
 #include "song/TStrCounter.h"
 #include "song/TStrCounterColl.h"
 
+#include <QFileInfo>
+
 #include <climits>
 #include <cmath>
 
@@ -146,7 +148,8 @@ QStringList BuildKaraokeText(const std::string& songName, const TStrCounterColl&
                              bool withChords)
 {
     QStringList out;
-    out << Text(songName) << QString();
+    // The song keeps its file's path as its name; the text shows the name.
+    out << QFileInfo(Text(songName)).completeBaseName() << QString();
     if (withChords)
         WithChords(lyrics, chords, out);
     else
