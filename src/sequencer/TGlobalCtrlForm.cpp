@@ -676,6 +676,9 @@ void TGlobalCtrlForm::ShowTextView(int view)
 void TGlobalCtrlForm::FillTextView(TStrCounterColl& list)
 {
     FTextLines = FillTextLines(list, FTextView == gvChords);
+    FTicks.clear();
+    for (int i = 0; i < list.Count(); ++i)
+        FTicks.push_back(list[i]->Tick);
     TextWin->setPlainText(FTextLines.Text());
     QTextCursor c = TextWin->textCursor();
     c.setPosition(0);
@@ -708,11 +711,14 @@ void TGlobalCtrlForm::FollowSongPosition(int32_t tick, bool playing)
     const TStrCounter* ev = nullptr;
     TMidiEngine* engine = playing ? MixerEngine() : nullptr;
     if (engine) {
-        std::vector<int32_t> ticks;
-        ticks.reserve(size_t(list->Count()));
-        for (int i = 0; i < list->Count(); ++i)
-            ticks.push_back((*list)[i]->Tick);
-        const int index = engine->EngineCurrentLyric(ticks);
+        // The ticks are kept from the last fill: the chord copy keeps its
+        // entries while the song plays.
+        if (int(FTicks.size()) != list->Count()) {
+            FTicks.clear();
+            for (int i = 0; i < list->Count(); ++i)
+                FTicks.push_back((*list)[i]->Tick);
+        }
+        const int index = engine->EngineCurrentLyric(FTicks);
         if (index >= 0 && index < list->Count())
             ev = (*list)[index];
     }

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QPlainTextEdit;
 class TC2_SpeedBttn;
@@ -162,6 +163,8 @@ private:
     int32_t FRulerTo = -1;
     const TStrCounter* FLastFollowed = nullptr;
     TTextViewLines FTextLines;
+    // The shown list's ticks, as the engine looks the played event up in them.
+    std::vector<int32_t> FTicks;
     QString FChordsCaptionBase;
     QString FTextFilter;
 };
