@@ -35,6 +35,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -876,7 +877,14 @@ void TGlobalCtrlForm::SaveTextBttnClick()
     TGlobalCtrlKaraokeTXT* w = GlobalCtrlKaraokeTXT;
     const QPoint at =
         mapToGlobal(QPoint(SaveTextBttn->x() + KaraokeWindowShiftX, SaveTextBttn->y() - KaraokeWindowLift));
-    w->move(at);
+    // Kept on the screen: near the lower edge the window would reach below it.
+    QPoint place = at;
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        place.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - w->width())));
+        place.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - w->height())));
+    }
+    w->move(place);
     w->show();
     w->raise();
     if (FSong)
