@@ -5,6 +5,7 @@
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
 #include "sequencer/TEventForm.h"
 #include "sequencer/TKeyEditorFrame.h"
+#include "sequencer/TGlobalCtrlForm.h"
 #include "sequencer/TSequenzerForm.h"
 #include "shell/FileBrowserHooks.h"
 #include "shell/TAuswahlForm.h"
@@ -36,6 +37,7 @@ void InstallProgramParts()
         return true;
     };
     InstallEventList();
+    InstallGlobalPane();
     TapeWindowFactories().Arrangement = [](TTapeForm& tape) -> TArrangementWindow* { return new TSequenzerForm(tape); };
     // The key editor: the grid editor window in its plain frame.
     InstallKeyEditor();

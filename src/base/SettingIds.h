@@ -417,6 +417,25 @@ constexpr TIntSetting PartAreaController{1264, 7};
 // The staff list's zoom index 0-4, shared with the score line view.
 constexpr TIntSetting StaffListZoom{1651, 1};
 // ---- end of the arrangement window
+// The global pane's karaoke and chord text views: the chord transposition
+// step and the two views' fonts and colours, shared with the options'
+// karaoke page.  Sizes are six times the point size.  The colour pairs are
+// read through ConfigGetColourPair (text id, background id + 1).
+constexpr TIntSetting ChordTransposeStep{1219, 0}; // 0..12
+constexpr TTextSetting KaraokeViewFontName{3090, "Arial"};
+constexpr TIntSetting KaraokeViewFontSize{3091, 96};
+constexpr TBoolSetting KaraokeViewBold{3092, false};
+constexpr TBoolSetting KaraokeViewItalic{3093, false};
+constexpr TBoolSetting KaraokeViewUnderline{3094, false};
+constexpr TIntSetting KaraokeViewTextColour{3096, 0};
+constexpr TIntSetting KaraokeViewBackColour{3097, 0xFFFFFF};
+constexpr TTextSetting ChordViewFontName{3100, "DA5d Odizav"};
+constexpr TIntSetting ChordViewFontSize{3101, 96};
+constexpr TBoolSetting ChordViewBold{3102, false};
+constexpr TBoolSetting ChordViewItalic{3103, false};
+constexpr TBoolSetting ChordViewUnderline{3104, false};
+constexpr TIntSetting ChordViewTextColour{3106, 0};
+constexpr TIntSetting ChordViewBackColour{3107, 0xFFFFFF};
 
 } // namespace Setting
 

@@ -302,6 +302,53 @@ def make_test_piano(out, scale):
     write_png(os.path.join(out, "TESTPIANO" + suffix + ".png"), w * s, h * s, rows)
 
 
+# ---------------------------------------------------------------- function glyphs
+def make_function_glyphs(out, scale):
+    """14 x 14 glyphs of the global pane's function buttons: scroll right,
+    scroll left, the drawing pen and the eraser."""
+    w = h = 14
+    dark = (72, 70, 66)
+
+    def arrow(right):
+        def inside(x, y):
+            if y < 3 or y > 11:
+                return False
+            half = 4.0 - abs(y - 7.0)
+            tip = (x - 4.5) if right else (9.5 - x)
+            return 0 <= tip <= half * 1.2 + 0.5 or (abs(y - 7) <= 1.0 and -2.5 <= tip <= 0)
+        return inside
+    for name, right in (("BTTNRIGHT", True), ("BTTNTOLEFT", False)):
+        layer = Layer(w, h, scale)
+        layer.paint(arrow(right), dark)
+        save(layer, out, name, 0, 0, w, h)
+
+    # a pen drawn along the diagonal, its tip at the lower left
+    def along(x0, y0, x1, y1, half):
+        dx, dy = x1 - x0, y1 - y0
+        n = (dx * dx + dy * dy) ** 0.5
+
+        def inside(x, y):
+            t = ((x - x0) * dx + (y - y0) * dy) / (n * n)
+            if t < 0 or t > 1:
+                return False
+            return abs((x - x0) * dy - (y - y0) * dx) / n <= half
+        return inside
+    layer = Layer(w, h, scale)
+    layer.paint(along(4.5, 9.5, 11.5, 2.5, 1.9), ACCENT)
+    layer.paint(along(10.0, 4.0, 11.8, 2.2, 1.9), dark)
+    layer.paint(along(2.0, 12.0, 4.6, 9.4, 1.1), dark)
+    save(layer, out, "BTTNEDIT", 0, 0, w, h)
+
+    # an eraser block, half of it the wine rubber
+    layer = Layer(w, h, scale)
+    layer.paint(along(3.0, 10.0, 10.5, 3.5, 2.8), (244, 243, 240))
+    layer.paint(along(3.0, 10.0, 6.5, 6.8, 2.8), ACCENT)
+    layer.paint(lambda x, y: along(3.0, 10.0, 10.5, 3.5, 2.8)(x, y) and
+                not along(3.0, 10.0, 10.5, 3.5, 2.0)(x, y), dark)
+    layer.paint(rect(1.5, 12.5, 12.5, 13.3), BORDER)
+    save(layer, out, "BTTNDEL", 0, 0, w, h)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "skins")
@@ -312,6 +359,7 @@ def main():
         make_message_pictures(out, scale)
         make_slider_parts(out, scale)
         make_test_piano(out, scale)
+        make_function_glyphs(out, scale)
 
 
 if __name__ == "__main__":

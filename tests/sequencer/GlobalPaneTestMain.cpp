@@ -1,0 +1,8 @@
+// The one QApplication of the global pane tests.
+#include "../common/QtTestEnvironment.h"
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment("test_global_pane"));
+
+} // namespace
