@@ -4,6 +4,7 @@
 #include "base/SettingIds.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace shapes {
 
@@ -325,6 +326,23 @@ void RemoveDuplicateEvents(std::vector<TCtrlMsg> &records)
         return a.Tick == b.Tick && a.Status == b.Status && a.Data1 == b.Data1 && a.Data2 == b.Data2;
     };
     records.erase(std::unique(records.begin(), records.end(), same), records.end());
+}
+
+std::vector<TCtrlMsg> ThinDrawnRecords(const std::vector<TDrawnRecord> &drawn, int32_t tickStep, int32_t valueStep)
+{
+    std::vector<TCtrlMsg> kept;
+    const TDrawnRecord *last = nullptr;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const TDrawnRecord &d = drawn[i];
+        const bool isLast = i + 1 == drawn.size();
+        const bool farEnough =
+            last && std::abs(d.Value - last->Value) >= valueStep && d.Record.Tick - last->Record.Tick >= tickStep;
+        if (!last || farEnough || (isLast && d.Record.Tick != last->Record.Tick)) {
+            kept.push_back(d.Record);
+            last = &d;
+        }
+    }
+    return kept;
 }
 
 TOrnament LoadOrnament(TConfigFile &store, int32_t ticksPerQuarter)

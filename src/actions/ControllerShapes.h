@@ -97,6 +97,17 @@ std::vector<TCtrlMsg> GenerateGlide(const TGlide &glide, int32_t noteTick, int32
 // Consecutive records with equal tick and data bytes become one.
 void RemoveDuplicateEvents(std::vector<TCtrlMsg> &records);
 
+// ---- drawn values
+// A drawn record with its value as compared (pitch bend signed around 0).
+struct TDrawnRecord {
+    TCtrlMsg Record;
+    int32_t Value = 0;
+};
+// Keeps the first record, every further one at least tickStep ticks and
+// valueStep units away from the last kept one, and always the last, so the
+// stroke's whole stretch is replaced.
+std::vector<TCtrlMsg> ThinDrawnRecords(const std::vector<TDrawnRecord> &drawn, int32_t tickStep, int32_t valueStep);
+
 // ---- the dialog's remembered choices, read where the generator runs
 TOrnament LoadOrnament(TConfigFile &store, int32_t ticksPerQuarter);
 TGlide LoadGlide(TConfigFile &store);

@@ -228,3 +228,27 @@ TEST(ControllerShapes, DuplicatesCollapse)
     EXPECT_EQ(PitchRecord(0, 9000).Data2, 0x7F);
     EXPECT_EQ(PitchRecord(0, -9000).Data1, 0);
 }
+
+TEST(ControllerShapes, ThinningKeepsFirstFarEnoughAndLast)
+{
+    std::vector<TDrawnRecord> drawn;
+    // A flat stroke: only the first point differs by value, so without the
+    // last point nothing after the first would be replaced.
+    for (int32_t t = 0; t <= 20; t += 2)
+        drawn.push_back({TCtrlMsg(StatusController, EditInsert, t, 255, 255, 64, 7), 64});
+    std::vector<TCtrlMsg> kept = ThinDrawnRecords(drawn, 4, 1);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept.front().Tick, 0);
+    EXPECT_EQ(kept.back().Tick, 20);
+    // A rising stroke keeps every point four ticks apart.
+    drawn.clear();
+    for (int32_t t = 0; t <= 10; ++t)
+        drawn.push_back({TCtrlMsg(StatusController, EditInsert, t, 255, 255, uint8_t(t), 7), t});
+    kept = ThinDrawnRecords(drawn, 4, 1);
+    std::vector<int32_t> ticks;
+    for (const TCtrlMsg &r : kept)
+        ticks.push_back(r.Tick);
+    EXPECT_EQ(ticks, (std::vector<int32_t>{0, 4, 8, 10}));
+    EXPECT_EQ(ThinDrawnRecords({drawn.front()}, 4, 1).size(), 1u);
+    EXPECT_TRUE(ThinDrawnRecords({}, 4, 1).empty());
+}
