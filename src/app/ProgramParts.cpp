@@ -4,7 +4,7 @@
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
 #include "sequencer/TEventForm.h"
-#include "sequencer/TKeyEditorFrame.h"
+#include "sequencer/TEditorForm.h"
 #include "sequencer/TSequenzerForm.h"
 #include "shell/FileBrowserHooks.h"
 #include "shell/TAuswahlForm.h"
@@ -37,6 +37,7 @@ void InstallProgramParts()
     };
     InstallEventList();
     TapeWindowFactories().Arrangement = [](TTapeForm& tape) -> TArrangementWindow* { return new TSequenzerForm(tape); };
-    // The key editor: the grid editor window in its plain frame.
-    InstallKeyEditor();
+    // The key editor: the grid editor window and the controller pane in
+    // their frame.
+    InstallEditorForm();
 }

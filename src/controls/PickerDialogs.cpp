@@ -32,6 +32,10 @@ TC2_TextBttn *MakeButton(QWidget *parent, int textId, int x, int y)
 {
     auto *b = new TC2_TextBttn(Text(textId), parent);
     b->setGeometry(x, y, ButtonWidth, ButtonHeight);
+    if (textId == OkText)
+        b->SetModalResult(ResultOk);
+    else if (textId == CancelText)
+        b->SetModalResult(ResultCancel);
     return b;
 }
 

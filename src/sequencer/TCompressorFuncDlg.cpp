@@ -105,8 +105,10 @@ void TCompressorFuncDlg::FormCreate()
     for (const TVelocityZone &z : VelocityZones)
         ValueListBox->addItem(QString::fromUtf8(z.Text.data(), qsizetype(z.Text.size())));
     OKBtn = new TC2_TextBttn(Text(OkText), this);
+    OKBtn->SetModalResult(QDialog::Accepted);
     OKBtn->setGeometry(140, 292, 86, 26);
     CancelBtn = new TC2_TextBttn(Text(CancelText), this);
+    CancelBtn->SetModalResult(2);
     CancelBtn->setGeometry(232, 292, 86, 26);
     HelpBtn = new TC2_TextBttn(Text(HelpText), this);
     HelpBtn->setGeometry(324, 292, 86, 26);

@@ -119,8 +119,10 @@ void TCtrlFunkDlg::FormCreate()
     BuildShapePage(shapePage);
     BuildOrnamentPage(ornamentPage);
     OKBtn = new TC2_TextBttn(Text(OkText), this);
+    OKBtn->SetModalResult(QDialog::Accepted);
     OKBtn->setGeometry(118, 292, 86, 26);
     CancelBtn = new TC2_TextBttn(Text(CancelText), this);
+    CancelBtn->SetModalResult(2);
     CancelBtn->setGeometry(210, 292, 86, 26);
     HelpBtn = new TC2_TextBttn(Text(HelpText), this);
     HelpBtn->setGeometry(302, 292, 86, 26);
