@@ -1,7 +1,7 @@
 #include "sequencer/TCtrlRoll.h"
 
 #include "drawing/DrawHelpers.h"
-#include "sequencer/BeatLines.h"
+#include "sequencer/GridBeatLines.h"
 #include "sequencer/TCtrlScale.h"
 #include "song/QOR_Midi.h"
 #include "song/TPart.h"
@@ -213,20 +213,25 @@ double TCtrlRoll::DrawnPixelsPerValue() const
 
 const QImage &TCtrlRoll::Background()
 {
-    if (FBackground.size() == size() && FBackgroundScale == ScaleKind)
+    if ((FBackground.size() == size() && FBackgroundScale == ScaleKind) || size().isEmpty())
         return FBackground;
     FBackground = QImage(size(), QImage::Format_RGB32);
     FBackground.fill(Qt::white);
     FBackgroundScale = ScaleKind;
-    QPainter p(&FBackground);
-    TQorDC dc(&p);
-    TScreen_Canvas canvas(&dc);
-    const int32_t half = width() / 2;
-    for (int32_t r = 0; r <= height() / LaneRowHeight; ++r) {
-        const int32_t top = r * LaneRowHeight;
-        FillGridPattern(canvas, 0, top, half, top + LaneRowHeight, LanePattern);
-        FillGridPattern(canvas, half, top, width(), top + LaneRowHeight, LanePattern);
+    // Every row looks the same: the pattern, filled in two halves, is drawn
+    // once (it is drawn dot by dot) and copied down the rows.
+    QImage row(width(), LaneRowHeight, QImage::Format_RGB32);
+    {
+        QPainter rp(&row);
+        TQorDC dc(&rp);
+        TScreen_Canvas canvas(&dc);
+        const int32_t half = width() / 2;
+        FillGridPattern(canvas, 0, 0, half, LaneRowHeight, LanePattern);
+        FillGridPattern(canvas, half, 0, width(), LaneRowHeight, LanePattern);
     }
+    QPainter p(&FBackground);
+    for (int32_t r = 0; r <= height() / LaneRowHeight; ++r)
+        p.drawImage(0, r * LaneRowHeight, row);
     PaintCtrlScale(p, TCtrlScale::Of(ScaleKind, height()), 0, width(), false);
     return FBackground;
 }
@@ -269,11 +274,7 @@ void TCtrlRoll::Paint(QPainter &painter)
 
 void TCtrlRoll::PaintBeatLines(QPainter &painter) const
 {
-    if (!Song || !Song->TaktArtList)
-        return;
-    std::vector<QRect> lines;
-    for (int32_t x : BeatLineColumns(*Song->TaktArtList, FirstBar, width(), [this](int32_t t) { return XOfTick(t); }))
-        lines.emplace_back(x, 0, 1, height());
+    const std::vector<QRect> lines = BeatLineRects(*this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawRects(lines.data(), int(lines.size()));
@@ -476,6 +477,12 @@ void TCtrlRoll::RepaintColumns(int32_t fromX, int32_t toX)
 
 int32_t TCtrlRoll::ClampColumn(int32_t x) const { return std::clamp(x, int32_t(0), std::max(width() - 1, 0)); }
 
+int32_t TCtrlRoll::ValueAt(int32_t y) const
+{
+    // A lane lower than its margins keeps the top row.
+    return ZeroY - std::clamp(y, TopY, std::max(TopY, BottomY));
+}
+
 void TCtrlRoll::SetPoint(int32_t x, int32_t value)
 {
     auto it = std::lower_bound(Points.begin(), Points.end(), x, [](const TMyPoint &p, int32_t c) { return p.X < c; });
@@ -509,7 +516,7 @@ void TCtrlRoll::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
     SetCursorNumber(CursorDefault);
     DragMode = Drawing;
     // A click alone is a stroke of one column.
-    SetPoint(ClampColumn(x), ZeroY - std::clamp(y, TopY, BottomY));
+    SetPoint(ClampColumn(x), ValueAt(y));
     RepaintColumns(Points.front().X, Points.front().X);
 }
 
@@ -536,7 +543,7 @@ void TCtrlRoll::MouseMoveMode3(int32_t x, int32_t y)
 {
     SetCursorNumber(CursorDefault);
     const int32_t column = ClampColumn(x), last = ClampColumn(LastX);
-    const int32_t value = ZeroY - std::clamp(y, TopY, BottomY);
+    const int32_t value = ValueAt(y);
     if (column == last)
         return;
     RepaintColumns(last, column);

@@ -108,6 +108,8 @@ private:
     struct TValueRun;
     const QImage &Background();
     int32_t ClampColumn(int32_t x) const;
+    // The value of a pixel row, the row kept between TopY and BottomY.
+    int32_t ValueAt(int32_t y) const;
     void SetPoint(int32_t x, int32_t value);
     void FinishStroke();
     void SendDrawnPoints();

@@ -356,6 +356,24 @@ TEST_F(CtrlLane, NothingGoesUpWithoutASongOrWithoutAPart)
     EXPECT_TRUE(Host.Calls.empty());
 }
 
+TEST_F(CtrlLane, ALaneLowerThanItsMarginsStillTakesStrokes)
+{
+    PitchBend(96, 4000);
+    Load();
+    Lane.SetDataKind(7, -1, 1);
+    Lane.resize(0, 0);
+    Lane.RecalcLayout();
+    QImage none(1, 1, QImage::Format_RGB32);
+    Lane.render(&none);
+    Lane.resize(100, 12); // TopY 10 lies below BottomY 7
+    Lane.RecalcLayout();
+    Lane.Stroke({{10, 0}, {12, 11}});
+    ASSERT_EQ(Host.Calls.size(), 1u);
+    EXPECT_EQ(Host.Calls[0].Points, (TPoints{{10, -3}, {11, -3}, {12, -3}}));
+    Lane.SetDataKind(CtrlDataPitchBend, -1, 6);
+    EXPECT_FALSE(Lane.Picture().isNull());
+}
+
 TEST_F(CtrlLane, ErasingSendsTheWidestRangeAndVelocitiesAreNotErased)
 {
     Load();
@@ -577,6 +595,28 @@ TEST_F(CtrlLane, TempoLaneShowsTheTempoInForceAndItsBarLines)
     EXPECT_EQ(image.pixelColor(300, 195), Red);
 }
 
+TEST_F(CtrlLane, TempoBarLinesAtEveryFourthBarAndWhereTheMeterChanges)
+{
+    B.Meter(3, 3, 4); // bars 3.. are 288 ticks long
+    LoadTempo();
+    const QColor shadow(0xA0, 0xA0, 0xA0);
+    auto lineAt = [&](const QImage &image, int x) { return image.pixelColor(x, 5) == shadow; };
+    QImage image = Lane.Picture();
+    EXPECT_TRUE(lineAt(image, 0));    // bar 1
+    EXPECT_FALSE(lineAt(image, 128)); // bar 2
+    EXPECT_TRUE(lineAt(image, 256));  // bar 3, a new meter
+    EXPECT_FALSE(lineAt(image, 352)); // bar 4
+    EXPECT_TRUE(lineAt(image, 448));  // bar 5
+    EXPECT_FALSE(lineAt(image, 544)); // bar 6
+    // Scrolled to bar 2: what came before the window still counts.
+    Lane.SetFirstBar(2);
+    image = Lane.Picture();
+    EXPECT_FALSE(lineAt(image, 0));
+    EXPECT_TRUE(lineAt(image, 128));
+    EXPECT_FALSE(lineAt(image, 224));
+    EXPECT_TRUE(lineAt(image, 320));
+}
+
 TEST_F(CtrlLane, AStrokeHidesTheValuesUnderItUntilItEnds)
 {
     B.Note(384 + 96, 48, 60, 127);
@@ -593,6 +633,28 @@ TEST_F(CtrlLane, AStrokeHidesTheValuesUnderItUntilItEnds)
     EXPECT_EQ(during.pixelColor(x + 20, 195), Red); // background intact
     Lane.Release(x + 4, 150);
     EXPECT_EQ(Lane.Picture().pixelColor(x, 20), Blue); // back once the stroke ends
+}
+
+TEST_F(CtrlLane, TheLaneDrawsTheStepLinesOfItsScaleWithoutLabels)
+{
+    Load();
+    for (const int h : {200, 392}) {
+        Lane.resize(LaneWidth, h);
+        Lane.SetDataKind(CtrlDataPitchBend, -1, TCtrlScale::Signed14);
+        const QImage image = Lane.Picture();
+        const TCtrlScale scale = TCtrlScale::Of(TCtrlScale::Signed14, h);
+        int black = 0;
+        for (int y = 0; y < h; ++y)
+            black += image.pixelColor(50, y) == QColor(Qt::black);
+        EXPECT_EQ(black, int(scale.Lines.size())) << h; // no label pixels at x 50
+        for (const TCtrlScaleLine &line : scale.Lines)
+            EXPECT_EQ(image.pixelColor(50, line.Y), QColor(Qt::black)) << h << " " << line.Y;
+        EXPECT_EQ(image.pixelColor(50, Lane.GetZeroY()), Red);
+        // Where the scale beside the lane writes its labels, the lane has
+        // only its lines.
+        for (int x = 1; x < 20; ++x) // column 0 holds a beat line
+            EXPECT_NE(image.pixelColor(x, scale.Lines[0].Y + 4), QColor(Qt::black)) << h << " " << x;
+    }
 }
 
 TEST_F(CtrlLane, EveryKindPaints)
