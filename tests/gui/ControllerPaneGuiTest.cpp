@@ -22,6 +22,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QTest>
 
@@ -48,7 +49,7 @@ int PanEvents(const TPart &part)
     int n = 0;
     for (int i = 0; part.Ctrls && i < part.Ctrls->Count(); ++i)
         for (const TMidiMsg &m : part.Ctrls->Items(i)->Messages)
-            if (m.EventKind() == ControlChange && m.Data1 == PanController)
+            if ((m.Status & 0xF0) == ControlChange && m.Data1 == PanController)
                 ++n;
     return n;
 }
@@ -102,6 +103,7 @@ TEST_F(TGuiTest, ControllerPaneDrawsVelocitiesAndAPanLine)
     const int x0 = std::max(lane->PartEventColumn(0) - 2, 0);
     const int x1 = std::min(x0 + 150, lane->width() - 2);
     const int y = lane->GetZeroY() - (lane->GetZeroY() - lane->GetTopY()) / 4;
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     DragMouse(lane, QPoint(x0, y), QPoint(x1, y));
     std::vector<int> after;
     ASSERT_TRUE(WaitFor([&] { return (after = Velocities(part)) != before; })) << "the stroke set velocities";
@@ -130,6 +132,8 @@ TEST_F(TGuiTest, ControllerPaneDrawsVelocitiesAndAPanLine)
     ClickButton(pane->ChangeCtrlBttn);
     ASSERT_TRUE(WaitFor([&] { return lane->GetDataKind() == PanController; }));
     const int pansBefore = PanEvents(part);
+    // The press must not join the dialog's last click into a double click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     const int yTop = lane->GetTopY() + 4;
     DragMouse(lane, QPoint(x0, yTop), QPoint(x1, lane->GetZeroY() - 4));
     EXPECT_TRUE(WaitFor([&] { return PanEvents(part) > pansBefore; })) << "the pan line is in the part";
