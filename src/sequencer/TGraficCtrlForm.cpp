@@ -546,6 +546,8 @@ void TGraficCtrlForm::EditList(int operation, const std::vector<TCtrlMsg> &recor
         return;
     FFrame->EditControllerList(operation, EditKindControllerPane, records.front().Tick, records, matchNumber, FPart,
                                FTrack);
+    // The host skips the pane that made an edit; the lane shows the new list.
+    FLane->update();
 }
 
 void TGraficCtrlForm::NoteOnsOfPart(int32_t from, int32_t to, int key, TNoteMsgList &notes) const
