@@ -4,7 +4,7 @@
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
 #include "sequencer/TEventForm.h"
-#include "sequencer/TKeyEditorFrame.h"
+#include "sequencer/TEditorForm.h"
 #include "sequencer/TGlobalCtrlForm.h"
 #include "sequencer/TSequenzerForm.h"
 #include "shell/FileBrowserHooks.h"
@@ -39,6 +39,7 @@ void InstallProgramParts()
     InstallEventList();
     InstallGlobalPane();
     TapeWindowFactories().Arrangement = [](TTapeForm& tape) -> TArrangementWindow* { return new TSequenzerForm(tape); };
-    // The key editor: the grid editor window in its plain frame.
-    InstallKeyEditor();
+    // The key editor: the grid editor window and the controller pane in
+    // their frame.
+    InstallEditorForm();
 }

@@ -436,6 +436,46 @@ constexpr TBoolSetting ChordViewItalic{3103, false};
 constexpr TBoolSetting ChordViewUnderline{3104, false};
 constexpr TIntSetting ChordViewTextColour{3106, 0};
 constexpr TIntSetting ChordViewBackColour{3107, 0xFFFFFF};
+// The key editor's controller pane: the controller shown, and how densely
+// drawn values are kept (least tick distance, least value change).  The
+// tick distance 1221 is also the shape generator's curve step ("frei" = 0
+// counts as 1 tick).
+constexpr TIntSetting ControllerPaneController{1220, 7};
+constexpr TIntSetting DrawnControllerTickStep{1221, 4};
+constexpr TIntSetting DrawnControllerValueStep{1222, 1};
+constexpr TIntSetting DrawnPitchTickStep{1224, 4};
+constexpr TIntSetting DrawnPitchValueStep{1225, 1};
+// The shape generator's choices: curve shape 1-6 (else none), glide shape,
+// length (0 short, 1 medium, 2 long), start alignment, depth index, ornament
+// pattern 1-10, ornament step (1 64th, 2 32nd, 3 16th), the page last used
+// for pitch bend, and the two ornament intervals (0 half tone, 1 whole).
+constexpr TIntSetting CurveShape{1223, 0};
+constexpr TIntSetting GlideShape{1226, 0};
+constexpr TIntSetting GlideLength{1227, 0};
+constexpr TBoolSetting GlideAtNoteStart{1228, true};
+constexpr TIntSetting GlideDepth{1229, 3};
+// Stored apart from its neighbours: 1230 already holds the start page's
+// shortened-paths switch, and one number for both would let an ornament
+// choice switch the paths on.
+constexpr TIntSetting OrnamentPattern{1239, 1};
+constexpr TIntSetting OrnamentStep{1231, 0};
+constexpr TIntSetting PitchShapePage{1232, 0};
+constexpr TIntSetting OrnamentFirstInterval{1233, 0};
+constexpr TIntSetting OrnamentSecondInterval{1234, 0};
+// The velocity compressor: scope (0 marked notes, else the whole part), the
+// hand-set range, the zone (-1 hand-set), the shift amount and the mode
+// (0 compress, 1 expand, else shift).
+constexpr TIntSetting CompressorScope{1270, 0};
+constexpr TIntSetting CompressorMaximum{1271, 127};
+constexpr TIntSetting CompressorMinimum{1272, 1};
+constexpr TIntSetting CompressorZone{1273, 0};
+constexpr TIntSetting CompressorShift{1274, 0};
+constexpr TIntSetting CompressorMode{1275, 0};
+// The key editor frame: the controller pane's height and the zoom choices
+// (0-4, else 1 tick per pixel) for note tracks and for all other tracks.
+constexpr TIntSetting ControllerPaneHeight{1209, 110};
+constexpr TIntSetting NoteTrackZoomChoice{1281, 2};
+constexpr TIntSetting OtherTrackZoomChoice{1282, 2};
 
 } // namespace Setting
 

@@ -50,4 +50,9 @@ struct TSongViewState {
     int32_t ArrangeIndex1 = 0;       // the score layout the score view shows (register index)
     int32_t ArrangeIndex2 = 0;
     bool ScoreViewFlag = false;      // the song window's score view shows the song
+    // Key editor: the controller pane below the grid, its single-volume
+    // button, and the editors' zoom in ticks per pixel.
+    bool ControllerPaneOpen = false;
+    bool ControllerPaneSingleVolume = false;
+    double EditorZoom = 3.0;
 };

@@ -1,4 +1,4 @@
-#include "scoreeditor/ui/TFixScoreEditor.h"
+#include "engraving/TFixScoreEditor.h"
 
 #include "base/CheckedMath.h"
 #include "base/NotationFontRecords.h"

@@ -1,11 +1,13 @@
-#include "PageViewRig.h"
+#include "SongBuilder.h"
 
-#include "scoreeditor/ui/TFixScoreEditor.h"
+#include "drawing/NotationFonts.h"
+#include "engraving/TFixScoreEditor.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TBarInfoColl.h"
 #include "song/TTickerResolution.h"
 #include "song/TTrackHeader.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 
@@ -15,6 +17,19 @@
 #include <memory>
 
 namespace {
+
+// The offscreen application with the music fonts, made once; the strip is a
+// widget, so the application must serve widgets.
+void EnsureAppAndFonts()
+{
+    if (QGuiApplication::instance())
+        return;
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char *argv[] = {arg0, nullptr};
+    new QApplication(argc, argv);
+    LoadMusicFonts(QStringLiteral(MV_BINARY_DIR "/data/fonts"));
+}
 
 constexpr int StripWidth = 600;
 constexpr int StripHeight = 100;
