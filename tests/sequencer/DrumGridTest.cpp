@@ -22,6 +22,7 @@ public:
     void Press(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) { MouseDown(Qt::LeftButton, m, x, y); }
     void Move(int x, int y) { MouseMove(Qt::NoModifier, x, y); }
     void Release(int x, int y) { MouseUp(Qt::LeftButton, Qt::NoModifier, x, y); }
+    void Hold() { TimerMessage(HoldTimerId); }
     void Click(int x, int y)
     {
         Press(x, y);
@@ -147,6 +148,42 @@ TEST_P(DrumGrid, DraggingPaintsANoteIntoEveryCellPassed)
     for (const auto &e : Host.Edits)
         EXPECT_EQ(e.Kind, EditKindDrumGrid);
     EXPECT_EQ(Grid.Marks().Count(), 1); // the last one painted
+}
+
+TEST_P(DrumGrid, HoldingANoteStillArmsAMoveToAnotherRowButNotOutOfTheMap)
+{
+    Note(Q(), Snare);
+    Note(0, Kick);
+    Load();
+    Grid.Press(X(Q()) + 1, Y(Snare));
+    Grid.Hold();
+    EXPECT_EQ(Grid.GetDragMode(), 7);
+    QImage before(Grid.size(), QImage::Format_RGB32);
+    Grid.render(&before);
+    Grid.Move(X(2 * Q()) + 1, Y(ClosedHat));
+    EXPECT_TRUE(Grid.MovedOutlineShown());
+    QImage dragged(Grid.size(), QImage::Format_RGB32);
+    Grid.render(&dragged);
+    dragged.save(QString("/tmp/drumgrid_drag_%1.png").arg(Q()));
+    // The outline shows in the target cell.
+    const QRect cell(X(2 * Q()), Grid.RowOfKey(ClosedHat) * 14, 12, 14);
+    EXPECT_NE(dragged.copy(cell), before.copy(cell));
+    Grid.Release(X(2 * Q()) + 1, Y(ClosedHat));
+    EXPECT_FALSE(Grid.MovedOutlineShown());
+    ASSERT_EQ(Host.Edits.size(), 1u);
+    EXPECT_EQ(Host.Edits[0].What, "replace");
+    EXPECT_EQ(Host.Edits[0].Kind, EditKindDrumGrid);
+    EXPECT_TRUE(NotesOfKey(Snare).empty());
+    EXPECT_EQ(NotesOfKey(ClosedHat), (TSpans{{2 * Q(), 2 * Q() + S64()}}));
+    EXPECT_EQ(Output.Calls.back(), "24:42,100,200"); // the drop is heard, as a timed note
+
+    // Above the first member the kick stays where it is.
+    Grid.Press(X(0) + 1, Y(Kick));
+    Grid.Hold();
+    Grid.Move(X(0) + 1, Y(Kick) - 3);
+    Grid.Release(X(0) + 1, Y(Kick) - TDrumGrid::DrumRowHeight - 3);
+    EXPECT_EQ(Host.Edits.size(), 1u);
+    EXPECT_EQ(NotesOfKey(Kick), (TSpans{{0, S64()}}));
 }
 
 TEST_P(DrumGrid, TargetKeyFreeDecidesByTheKeysEventsAroundTheSpan)
