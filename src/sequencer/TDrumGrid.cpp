@@ -134,6 +134,11 @@ int32_t TDrumGrid::RowOfY(int32_t y) const
     return row + VertOffset;
 }
 
+bool TDrumGrid::RowHoldsNotes(int32_t row) const
+{
+    return !DrumMap || (row >= 0 && row < DrumMap->Count());
+}
+
 int32_t TDrumGrid::GridStep() const { return RoundHalfEven(TicksPerPixel * PixelsPerStep); }
 
 int32_t TDrumGrid::SnapToGridColumn(int32_t tick) const
@@ -412,6 +417,9 @@ void TDrumGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
     setFocus();
     if (!Part || !Part->Notes || button != Qt::LeftButton)
         return;
+    // Rows below the kit show nothing, so nothing is put there either.
+    if (!RowHoldsNotes(RowOfY(y)))
+        return;
     int32_t tick = TickOfX(x);
     const int key = KeyOfRow(RowOfY(y));
     CurrentKey = key;
@@ -459,6 +467,8 @@ void TDrumGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
 void TDrumGrid::MouseMoveMode3(int32_t x, int32_t y)
 {
     if (!Part || StartQuantum <= 0)
+        return;
+    if (!RowHoldsNotes(RowOfY(y)))
         return;
     const int32_t tick = TickOfX(x) - Part->PartStart;
     const int key = KeyOfRow(RowOfY(y));

@@ -88,6 +88,21 @@ TEST_P(DrumGrid, ClickInsertsA64thAtTheCellStartAndASecondClickDeletesIt)
     EXPECT_EQ(Output.Calls[1], "24:38," + std::to_string(Grid.GetInsertVelocity()) + ",200");
 }
 
+TEST_P(DrumGrid, RowsBelowTheKitTakeNoNotes)
+{
+    Grid.resize(640, 8 * TDrumGrid::DrumRowHeight);
+    Load();
+    const int belowKit = 6 * TDrumGrid::DrumRowHeight + 5;
+    Grid.Click(X(Q()) + 2, belowKit);
+    Grid.Press(X(0) + 2, Y(Crash));
+    for (int y = Y(Crash); y <= belowKit; y += 4)
+        Grid.Move(X(0) + 2 + (y - Y(Crash)), y);
+    Grid.Release(X(0) + 2, belowKit);
+    for (int key = 0; key < 128; ++key)
+        if (key != Crash)
+            EXPECT_TRUE(NotesOfKey(key).empty()) << key;
+}
+
 TEST_P(DrumGrid, CtrlClickTogglesTheMarkWithoutEditing)
 {
     Note(Q(), Snare);
