@@ -6,6 +6,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTickerResolution.h"
+#include "song/TTrackHeader.h"
 
 #include <QPainter>
 
@@ -15,6 +16,8 @@ namespace {
 
 constexpr uint8_t NoteOnStatus = 0x90;
 constexpr uint8_t NoteOffStatus = 0x80;
+// Other parts are drawn from note tracks only.
+constexpr uint8_t MelodyTrackType = 2;
 const QColor WhiteRowColour(255, 255, 255);
 const QColor RowLineColour(7, 7, 7);
 const QColor OtherPartColour(0xC0, 0xC0, 0xC0);
@@ -82,18 +85,23 @@ void TMultiGrid::PaintBeatLines(QPainter &painter)
     painter.drawRects(lines.data(), int(lines.size()));
 }
 
-void TMultiGrid::PaintNotes(QPainter &painter) const
+void TMultiGrid::SetShowOtherParts(bool on)
 {
-    if (!Part || !Part->Notes || TicksPerPixel <= 0)
+    FShowOtherParts = on;
+    RepaintAll();
+}
+
+void TMultiGrid::CollectNoteRects(const TPart &part, std::vector<QRect> &plain, std::vector<QRect> *marked) const
+{
+    if (!part.Notes || TicksPerPixel <= 0)
         return;
-    TNoteCounterColl &notes = *Part->Notes;
-    const int32_t start = Part->PartStart;
+    TNoteCounterColl &notes = *part.Notes;
+    const int32_t start = part.PartStart;
     const int32_t firstVisible = GetFirstTick() - start;
     const int32_t lastVisible = TickOfX(width()) - start;
-    const int32_t topKey = KeyOfY(0), bottomKey = KeyOfY(height());
+    const int topKey = KeyOfY(0), bottomKey = KeyOfY(height());
     // Notes that began before the window and still sound are found from
     // the note-offs inside it; the rest by their note-on.
-    std::vector<QRect> plain, marked;
     for (int i = notes.FirstAtOrAfter(firstVisible); i < notes.Count(); ++i) {
         TMidiCounter *entry = notes.Items(i);
         if (entry->Tick > lastVisible)
@@ -107,15 +115,39 @@ void TMultiGrid::PaintNotes(QPainter &painter) const
             if (m.EventKind() == NoteOnStatus) {
                 if (notes.FindMsgFrom(NoteOffStatus, key, on + 1, off, &other) != 1)
                     continue;
-                (IsNoteMarked(&m) ? marked : plain).push_back(NoteRect(start + on, start + off, key));
+                (marked && IsNoteMarked(&m) ? *marked : plain).push_back(NoteRect(start + on, start + off, key));
             } else if (m.EventKind() == NoteOffStatus) {
                 off = entry->Tick;
                 if (notes.FindMsgBackFrom(NoteOnStatus, key, off - 1, on, &other) != 1 || on >= firstVisible)
                     continue;
-                (IsNoteMarked(other) ? marked : plain).push_back(NoteRect(start + on, start + off, key));
+                (marked && IsNoteMarked(other) ? *marked : plain).push_back(NoteRect(start + on, start + off, key));
             }
         }
     }
+}
+
+void TMultiGrid::PaintOtherParts(QPainter &painter) const
+{
+    if (!FShowOtherParts || !Song || !Song->SelectedParts)
+        return;
+    std::vector<QRect> rects;
+    for (const auto &entry : *Song->SelectedParts) {
+        const TTrackHeader *track = Song->Track(entry->TrackNr);
+        if (!entry->Part || entry->Part == Part || !track || track->TrackType != MelodyTrackType)
+            continue;
+        CollectNoteRects(*entry->Part, rects, nullptr);
+    }
+    painter.setPen(Qt::black);
+    painter.setBrush(OtherPartColour);
+    painter.drawRects(rects.data(), int(rects.size()));
+}
+
+void TMultiGrid::PaintNotes(QPainter &painter) const
+{
+    if (!Part)
+        return;
+    std::vector<QRect> plain, marked;
+    CollectNoteRects(*Part, plain, &marked);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::black);
     painter.drawRects(plain.data(), int(plain.size()));
@@ -129,6 +161,7 @@ void TMultiGrid::Paint(QPainter &painter)
     if (!Part)
         return;
     PaintBeatLines(painter);
+    PaintOtherParts(painter);
     PaintNotes(painter);
 }
 
