@@ -85,6 +85,7 @@ const QColor TDrumGrid::OffGridColour(0, 0xFF, 0);
 const QColor TDrumGrid::OtherPartColour(0xC0, 0xC0, 0xC0);
 const QColor TDrumGrid::MarkColour(0xFF, 0, 0);
 const QColor TDrumGrid::RowLineColour(7, 0, 0);
+const QColor TDrumGrid::BelowKitColour(0xE0, 0xDE, 0xD8);
 
 TDrumGrid::TDrumGrid(QWidget *owner) : TFirstGridWindow(owner, DrumRowHeight)
 {
@@ -134,10 +135,7 @@ int32_t TDrumGrid::RowOfY(int32_t y) const
     return row + VertOffset;
 }
 
-bool TDrumGrid::RowHoldsNotes(int32_t row) const
-{
-    return !DrumMap || (row >= 0 && row < DrumMap->Count());
-}
+bool TDrumGrid::RowHoldsNotes(int32_t row) const { return !DrumMap || (row >= 0 && row < DrumMap->Count()); }
 
 int32_t TDrumGrid::GridStep() const { return RoundHalfEven(TicksPerPixel * PixelsPerStep); }
 
@@ -649,6 +647,12 @@ void TDrumGrid::PaintPartNotes(QPainter &painter, TPart &part, const TRowTable &
 void TDrumGrid::Paint(QPainter &painter)
 {
     painter.drawImage(0, 0, RowBackground());
+    // Rows below the kit take no notes, so they show no grid.
+    if (DrumMap) {
+        const int32_t belowKit = (DrumMap->Count() - VertOffset) * RowHeight;
+        if (belowKit < height())
+            painter.fillRect(0, std::max(belowKit, int32_t(0)), width(), height(), BelowKitColour);
+    }
     if (!Part)
         return;
     const std::vector<QRect> lines = BeatLineRects(*this);

@@ -94,6 +94,7 @@ public:
     static const QColor OtherPartColour;
     static const QColor MarkColour;
     static const QColor RowLineColour;
+    static const QColor BelowKitColour;
 
 protected:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int32_t x, int32_t y) override;

@@ -82,6 +82,10 @@ int TDrumList::TopRow() const { return verticalScrollBar()->value(); }
 
 void TDrumList::ScrollToRow(int row)
 {
+    // Right after a refill the rows are laid out later; the scroll range
+    // must stand now.
+    doItemsLayout();
+    updateGeometries();
     verticalScrollBar()->setValue(std::max(row, 0));
     FKnownTop = TopRow();
 }

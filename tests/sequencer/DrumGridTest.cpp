@@ -98,9 +98,11 @@ TEST_P(DrumGrid, RowsBelowTheKitTakeNoNotes)
     for (int y = Y(Crash); y <= belowKit; y += 4)
         Grid.Move(X(0) + 2 + (y - Y(Crash)), y);
     Grid.Release(X(0) + 2, belowKit);
-    for (int key = 0; key < 128; ++key)
-        if (key != Crash)
+    for (int key = 0; key < 128; ++key) {
+        if (key != Crash) {
             EXPECT_TRUE(NotesOfKey(key).empty()) << key;
+        }
+    }
 }
 
 TEST_P(DrumGrid, CtrlClickTogglesTheMarkWithoutEditing)
