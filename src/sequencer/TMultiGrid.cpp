@@ -11,6 +11,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <unordered_set>
 
 namespace {
 
@@ -97,32 +99,70 @@ void TMultiGrid::CollectNoteRects(const TPart &part, std::vector<QRect> &plain, 
         return;
     TNoteCounterColl &notes = *part.Notes;
     const int32_t start = part.PartStart;
-    const int32_t firstVisible = GetFirstTick() - start;
-    const int32_t lastVisible = TickOfX(width()) - start;
-    const int topKey = KeyOfY(0), bottomKey = KeyOfY(height());
-    // Notes that began before the window and still sound are found from
-    // the note-offs inside it; the rest by their note-on.
+    // Only what the paint has to cover: a small overlay repaint looks at
+    // the notes under it alone.
+    const QRect area = PaintArea.isValid() ? PaintArea.intersected(rect()) : rect();
+    const int32_t firstVisible = TickOfX(area.left() - 1) - start;
+    const int32_t lastVisible = TickOfX(area.right() + 1) - start;
+    const int topKey = KeyOfY(area.top()), bottomKey = KeyOfY(area.bottom() + 1);
+    // The marks looked up once, not once per note.
+    std::unordered_set<const TMidiMsg *> markedOns;
+    if (marked)
+        for (int i = 0; i < Marks().Count(); ++i)
+            if (const auto *midi = dynamic_cast<const TMarkedMidiObj *>(Marks().Items(i)))
+                markedOns.insert(midi->Event.Get());
+    auto put = [&](const TMidiMsg *onMsg, int32_t on, int32_t off, int key) {
+        (marked && !markedOns.empty() && markedOns.count(onMsg) ? *marked : plain)
+            .push_back(NoteRect(start + on, start + off, key));
+    };
+    // One pass pairs each note-on in view with the first note-off after it
+    // (a note-off of the note-on's own tick does not end it).  A note-off
+    // with nothing open ends a note that began before the view.
+    struct TOpen {
+        const TMidiMsg *Msg;
+        int32_t On;
+    };
+    std::array<std::vector<TOpen>, 128> open;
+    // Once a key's note-on has been seen in view, a later note-off of it
+    // with nothing open belongs to no note that began before the view.
+    std::array<bool, 128> onSeen{};
+    auto inView = [&](int key) { return key <= topKey && key >= bottomKey; };
     for (int i = notes.FirstAtOrAfter(firstVisible); i < notes.Count(); ++i) {
         TMidiCounter *entry = notes.Items(i);
         if (entry->Tick > lastVisible)
             break;
         for (TMidiMsg &m : entry->Messages) {
             const int key = m.Data1;
-            if (key > topKey || key < bottomKey)
+            if (m.EventKind() != NoteOffStatus || !inView(key))
                 continue;
-            int32_t on = entry->Tick, off = 0;
-            TMidiMsg *other = nullptr;
-            if (m.EventKind() == NoteOnStatus) {
-                if (notes.FindMsgFrom(NoteOffStatus, key, on + 1, off, &other) != 1)
-                    continue;
-                (marked && IsNoteMarked(&m) ? *marked : plain).push_back(NoteRect(start + on, start + off, key));
-            } else if (m.EventKind() == NoteOffStatus) {
-                off = entry->Tick;
-                if (notes.FindMsgBackFrom(NoteOnStatus, key, off - 1, on, &other) != 1 || on >= firstVisible)
-                    continue;
-                (marked && IsNoteMarked(other) ? *marked : plain).push_back(NoteRect(start + on, start + off, key));
+            std::vector<TOpen> &keyOpen = open[std::size_t(key)];
+            if (!keyOpen.empty()) {
+                for (const TOpen &o : keyOpen)
+                    put(o.Msg, o.On, entry->Tick, key);
+                keyOpen.clear();
+                continue;
             }
+            if (onSeen[std::size_t(key)])
+                continue;
+            int32_t on = 0;
+            TMidiMsg *other = nullptr;
+            if (notes.FindMsgBackFrom(NoteOnStatus, key, entry->Tick - 1, on, &other) == 1 && on < firstVisible)
+                put(other, on, entry->Tick, key);
         }
+        for (TMidiMsg &m : entry->Messages)
+            if (m.EventKind() == NoteOnStatus && inView(m.Data1)) {
+                open[m.Data1].push_back({&m, entry->Tick});
+                onSeen[m.Data1] = true;
+            }
+    }
+    // Notes that end beyond the view end at the first note-off after it.
+    for (int key = bottomKey; key <= topKey; ++key) {
+        const std::vector<TOpen> &keyOpen = open[std::size_t(key)];
+        int32_t off = 0;
+        TMidiMsg *other = nullptr;
+        if (!keyOpen.empty() && notes.FindMsgFrom(NoteOffStatus, key, lastVisible + 1, off, &other) == 1)
+            for (const TOpen &o : keyOpen)
+                put(o.Msg, o.On, off, key);
     }
 }
 
@@ -137,9 +177,33 @@ void TMultiGrid::PaintOtherParts(QPainter &painter) const
             continue;
         CollectNoteRects(*entry->Part, rects, nullptr);
     }
-    painter.setPen(Qt::black);
-    painter.setBrush(OtherPartColour);
+    FillFramed(painter, rects, OtherPartColour);
+}
+
+// Rectangles filled with a colour inside a black frame, as drawRect with a
+// black pen draws them (one pixel more to the right and below), in two
+// solid fills per colour.
+void TMultiGrid::FillFramed(QPainter &painter, std::vector<QRect> &rects, const QColor &colour)
+{
+    if (rects.empty())
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    std::vector<QRect> inner;
+    if (colour != QColor(Qt::black))
+        inner.reserve(rects.size());
+    for (QRect &r : rects) {
+        if (colour != QColor(Qt::black) && r.width() > 1 && r.height() > 1)
+            inner.push_back(r.adjusted(1, 1, 0, 0));
+        r.adjust(0, 0, 1, 1);
+    }
+    painter.setBrush(Qt::black);
     painter.drawRects(rects.data(), int(rects.size()));
+    if (!inner.empty()) {
+        painter.setBrush(colour);
+        painter.drawRects(inner.data(), int(inner.size()));
+    }
+    painter.restore();
 }
 
 void TMultiGrid::PaintNotes(QPainter &painter) const
@@ -148,16 +212,14 @@ void TMultiGrid::PaintNotes(QPainter &painter) const
         return;
     std::vector<QRect> plain, marked;
     CollectNoteRects(*Part, plain, &marked);
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::black);
-    painter.drawRects(plain.data(), int(plain.size()));
-    painter.setBrush(MarkedColour);
-    painter.drawRects(marked.data(), int(marked.size()));
+    FillFramed(painter, plain, Qt::black);
+    FillFramed(painter, marked, MarkedColour);
 }
 
 void TMultiGrid::Paint(QPainter &painter)
 {
-    painter.drawImage(0, 0, RowBackground());
+    const QRect area = PaintArea.isValid() ? PaintArea.intersected(rect()) : rect();
+    painter.drawImage(area.topLeft(), RowBackground(), area);
     if (!Part)
         return;
     PaintBeatLines(painter);

@@ -41,6 +41,7 @@ private:
     // The rectangles of a part's notes in view, plain and marked.
     void CollectNoteRects(const TPart &part, std::vector<QRect> &plain, std::vector<QRect> *marked) const;
     void PaintOtherParts(QPainter &painter) const;
+    static void FillFramed(QPainter &painter, std::vector<QRect> &rects, const QColor &colour);
 
     QImage FBackground;
     int32_t FBackgroundOffset = -1;

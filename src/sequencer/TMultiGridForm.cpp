@@ -39,6 +39,7 @@ const QColor PanelBackground(0xE0, 0xDE, 0xD8);
 const QColor ActiveTabColour(0xBE, 0xA3, 0xA1);
 const QColor TabColour(0xDA, 0xD7, 0xD2);
 const QColor BorderColour(0xA0, 0x9D, 0x94);
+const QColor ScrollTrackColour(0xC8, 0xC6, 0xC0);
 constexpr int TitleHeight = 15;
 constexpr int TabStripHeight = 18;
 constexpr int ScrollBarThickness = 17;
@@ -215,6 +216,8 @@ void TMultiGridForm::BuildControls()
     VertScrollbar = new TALScrollBar(this);
     VertScrollbar->setObjectName(QStringLiteral("VertScrollbar"));
     VertScrollbar->SetKind(sbVertical);
+    for (TALScrollBar *bar : {HorzScrollbar, VertScrollbar})
+        bar->SetBarColor(ScrollTrackColour);
     connect(HorzScrollbar, &TAlCustomScrollBar::OnScroll, this,
             [this](TAlCustomScrollBar *, int, int &pos) { HorzScrollbarScroll(pos); });
     connect(VertScrollbar, &TAlCustomScrollBar::OnScroll, this,
