@@ -85,6 +85,7 @@ const QColor TDrumGrid::OffGridColour(0, 0xFF, 0);
 const QColor TDrumGrid::OtherPartColour(0xC0, 0xC0, 0xC0);
 const QColor TDrumGrid::MarkColour(0xFF, 0, 0);
 const QColor TDrumGrid::RowLineColour(7, 0, 0);
+const QColor TDrumGrid::BelowKitColour(0xE0, 0xDE, 0xD8);
 
 TDrumGrid::TDrumGrid(QWidget *owner) : TFirstGridWindow(owner, DrumRowHeight)
 {
@@ -133,6 +134,8 @@ int32_t TDrumGrid::RowOfY(int32_t y) const
     const int32_t row = y >= 0 ? y / RowHeight : (y - RowHeight + 1) / RowHeight;
     return row + VertOffset;
 }
+
+bool TDrumGrid::RowHoldsNotes(int32_t row) const { return !DrumMap || (row >= 0 && row < DrumMap->Count()); }
 
 int32_t TDrumGrid::GridStep() const { return RoundHalfEven(TicksPerPixel * PixelsPerStep); }
 
@@ -412,6 +415,9 @@ void TDrumGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
     setFocus();
     if (!Part || !Part->Notes || button != Qt::LeftButton)
         return;
+    // Rows below the kit show nothing, so nothing is put there either.
+    if (!RowHoldsNotes(RowOfY(y)))
+        return;
     int32_t tick = TickOfX(x);
     const int key = KeyOfRow(RowOfY(y));
     CurrentKey = key;
@@ -459,6 +465,8 @@ void TDrumGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
 void TDrumGrid::MouseMoveMode3(int32_t x, int32_t y)
 {
     if (!Part || StartQuantum <= 0)
+        return;
+    if (!RowHoldsNotes(RowOfY(y)))
         return;
     const int32_t tick = TickOfX(x) - Part->PartStart;
     const int key = KeyOfRow(RowOfY(y));
@@ -639,6 +647,12 @@ void TDrumGrid::PaintPartNotes(QPainter &painter, TPart &part, const TRowTable &
 void TDrumGrid::Paint(QPainter &painter)
 {
     painter.drawImage(0, 0, RowBackground());
+    // Rows below the kit take no notes, so they show no grid.
+    if (DrumMap) {
+        const int32_t belowKit = (DrumMap->Count() - VertOffset) * RowHeight;
+        if (belowKit < height())
+            painter.fillRect(0, std::max(belowKit, int32_t(0)), width(), height(), BelowKitColour);
+    }
     if (!Part)
         return;
     const std::vector<QRect> lines = BeatLineRects(*this);

@@ -38,6 +38,9 @@ public:
     int KeyOfRow(int32_t row) const;
     // The row of the first member on the key, -1 when none.
     int32_t RowOfKey(int key) const;
+    // With a drum map only its members' rows take notes; without one every
+    // row stands for the key of its number.
+    bool RowHoldsNotes(int32_t row) const;
     // The tick step of the column grid: eight pixels.
     int32_t GridStep() const;
     // A part-relative tick down to its grid column's start.
@@ -91,6 +94,7 @@ public:
     static const QColor OtherPartColour;
     static const QColor MarkColour;
     static const QColor RowLineColour;
+    static const QColor BelowKitColour;
 
 protected:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int32_t x, int32_t y) override;

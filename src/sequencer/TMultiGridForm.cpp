@@ -15,6 +15,8 @@
 #include "devices/TInstrLib.h"
 #include "engine/TrackConditions.h"
 #include "sequencer/TBarRoll.h"
+#include "sequencer/TDrumGrid.h"
+#include "sequencer/TDrumList.h"
 #include "sequencer/TKeyRoll.h"
 #include "sequencer/TMultiGrid.h"
 #include "song/TNoteCounterColl.h"
@@ -137,16 +139,6 @@ int HighestKey(const TPart &part)
     return key < 0 ? EmptyPartKey : key;
 }
 
-int LowestKey(const TPart &part)
-{
-    int key = 128;
-    if (part.Notes)
-        for (int i = 0; i < part.Notes->Count(); ++i)
-            for (const TMidiMsg &m : part.Notes->Items(i)->Messages)
-                key = std::min(key, int(m.Data1));
-    return key > 127 ? EmptyPartKey : key;
-}
-
 } // namespace
 
 TMultiGridForm::TMultiGridForm(QWidget *parent, TGridFrame *frame) : QWidget(parent), FFrame(frame)
@@ -167,6 +159,12 @@ TMultiGridForm::TMultiGridForm(QWidget *parent, TGridFrame *frame) : QWidget(par
     FKeyGrid->SetShowOtherParts(ReadGridSetting(Setting::GridShowOtherParts));
     FKeyGrid->SetBlackKeyColour(ReadGridSetting(Setting::GridBlackKeyColour));
     FKeyGrid->SetInsertVelocity(ReadGridSetting(Setting::NewNoteVelocity));
+    FDrumGrid = new TDrumGrid(this);
+    FDrumGrid->SetHost(this);
+    FDrumGrid->SetShowOtherParts(ReadGridSetting(Setting::GridShowOtherParts));
+    FDrumGrid->SetBlackKeyColour(ReadGridSetting(Setting::GridBlackKeyColour));
+    FDrumGrid->SetInsertVelocity(ReadGridSetting(Setting::NewNoteVelocity));
+    FDrumGrid->hide();
     BuildControls();
 
     DrumRoll->hide();
@@ -179,6 +177,7 @@ TMultiGridForm::~TMultiGridForm()
     // Sounds held by a press or by step recording end with the window.
     FKeyGrid->SetHost(nullptr);
     FKeyGrid->EndHeldPreview();
+    FDrumGrid->SetHost(nullptr);
 }
 
 void TMultiGridForm::BuildControls()
@@ -198,8 +197,18 @@ void TMultiGridForm::BuildControls()
     connect(BoostBttn, &TC2_SpeedBttn::OnClick, this, [this] { BoostBttnClick(); });
     connect(StepRecordingButton, &TC2_SpeedBttn::OnClick, this, [this] { StepRecordingButtonClick(); });
 
-    DrumRoll = new TQORListBox(this);
-    DrumRoll->setObjectName(QStringLiteral("DrumRoll"));
+    DrumRoll = new TDrumList(this);
+    DrumRoll->SetGrid(FDrumGrid);
+    // The list scrolled by itself (keys, a drag past its edge): the scroll
+    // bar, and with it the grid and the remembered row, follow.
+    connect(DrumRoll, &TDrumList::TopRowChanged, this, [this](int row) {
+        if (DrumMode())
+            VertScrollbar->SetPosition(row);
+    });
+    connect(DrumRoll, &TDrumList::DrumKeyChosen, this, [this](int key) {
+        if (FFrame)
+            FFrame->TellDrumKey(key);
+    });
 
     HorzScrollbar = new TALScrollBar(this);
     HorzScrollbar->setObjectName(QStringLiteral("HorzScrollbar"));
@@ -300,21 +309,11 @@ void TMultiGridForm::SetLanguageTexts()
 
 // ---- the visible grid
 
-bool TMultiGridForm::DrumMode() const { return FTrackKind != NoteTrackType && FDrumGrid; }
+bool TMultiGridForm::DrumMode() const { return FTrackKind != NoteTrackType; }
 
 TFirstGridWindow *TMultiGridForm::VisibleGrid() const
 {
     return DrumMode() ? FDrumGrid : static_cast<TFirstGridWindow *>(FKeyGrid);
-}
-
-void TMultiGridForm::SetDrumGrid(TFirstGridWindow *grid)
-{
-    FDrumGrid = grid;
-    if (!grid)
-        return;
-    grid->setParent(this);
-    grid->SetHost(this);
-    grid->hide();
 }
 
 // ---- layout
@@ -349,8 +348,7 @@ void TMultiGridForm::HandOnFirstBar(int32_t bar)
 void TMultiGridForm::ScrollLegendTo(int32_t row)
 {
     if (DrumMode())
-        DrumRoll->scrollToItem(DrumRoll->item(std::clamp(row, 0, std::max(DrumRoll->count() - 1, 0))),
-                               QAbstractItemView::PositionAtTop);
+        DrumRoll->ScrollToRow(row);
     else
         FKeyStrip->SetVertOffset(row);
 }
@@ -383,6 +381,8 @@ int TMultiGridForm::LayoutPanes()
     grid->setGeometry(GridLeft, GridTop, std::max(FGridWidth, 1), std::max(FGridHeight, 1));
     FKeyStrip->setGeometry(LegendLeft, GridTop, LegendWidth, std::max(FGridHeight - 1, 1));
     DrumRoll->setGeometry(LegendLeft, GridTop, LegendWidth, std::max(FGridHeight - 1, 1));
+    if (DrumMode())
+        DrumRoll->ScrollToRow(FDrumGrid->GetVertOffset());
 
     if (FPart && scrollCount != -1) {
         SetHorzRange(0, scrollCount);
@@ -477,8 +477,7 @@ void TMultiGridForm::LoadSong(TTapeSong *song, int32_t trackNo, int32_t position
     if (!FPart) {
         FTrackKind = NoteTrackType;
         FKeyGrid->LoadPart(song, trackNo, LastKeyRow, 0, FZoom, nullptr);
-        if (FDrumGrid)
-            FDrumGrid->hide();
+        FDrumGrid->hide();
         FKeyGrid->show();
     }
     LoadTrack();
@@ -532,8 +531,7 @@ void TMultiGridForm::LoadKeyMode()
     FKeyStrip->show();
     FKeyStrip->SetVertOffset(position);
     QuantiseGroupBox->setFixedHeight(153);
-    if (FDrumGrid)
-        FDrumGrid->hide();
+    FDrumGrid->hide();
     StepRecordingButton->setVisible(!FStyleMakerMode);
     FZoom = FKeyGrid->SetResolution(ReadKeyGridResolution());
     KeyGridZoomBttn->SetCheckedBttn(ReadKeyGridResolution());
@@ -551,46 +549,26 @@ void TMultiGridForm::LoadKeyMode()
     FKeyGrid->MovePlayCursor(FFrame ? FFrame->EnginePosition() : 0);
 }
 
-void TMultiGridForm::FillDrumList()
-{
-    DrumRoll->clear();
-    const TTrackHeader *track = FSong->Track(FTrack);
-    const TInstrLib *library = DeviceLibrary();
-    ResolvedInstrument r;
-    if (!track || !track->Instrument || !library || library->ResolveInstrDef(*track->Instrument, r) >= rrNoDevice ||
-        !r.Family)
-        return;
-    for (int i = 0; i < r.Family->Count(); ++i)
-        if (const TInstrument *member = r.Family->Instrument(i))
-            DrumRoll->addItem(QString::number(member->KeyNr) + QLatin1Char(';') + QString::fromStdString(member->Name));
-}
-
 void TMultiGridForm::LoadDrumMode()
 {
     TTrackHeader *track = FSong->Track(FTrack);
-    FillDrumList();
+    // The grid resolves the track's kit; the list shows its rows.
+    FDrumGrid->LoadPart(FSong, FTrack, 0, 0, FZoom, FPart);
+    DrumRoll->Refill();
     const int count = DrumRoll->count();
-    // The track remembers the key of its top row; its row is found again
-    // here, row 0 when the list no longer holds it.
-    if (track->GetScrollPosition() == -1)
-        track->SetScrollPosition(LowestKey(*FPart));
-    const QString keyPrefix = QString::number(track->GetScrollPosition()) + QLatin1Char(';');
-    int row = 0;
-    for (int i = 0; i < count; ++i)
-        if (DrumRoll->item(i)->text().startsWith(keyPrefix)) {
-            row = i;
-            break;
-        }
+    // The track remembers the key of its top row; that member's row is
+    // shown at the top again, row 0 when the kit no longer holds it.
+    int row = FDrumGrid->RememberedTopRow(*track);
     FLastRow = count - 1;
     FVisibleRows = std::max((height() - BottomSpace) / DrumRowPixels, 0);
-    const int maximum = std::max(count - FVisibleRows - 1, 0);
+    // The last row can be scrolled into view too.
+    const int maximum = std::max(count - FVisibleRows, 0);
     SetVertRange(maximum);
-    row = row < maximum ? row : 0;
+    row = std::clamp(row, 0, maximum);
     {
         const QSignalBlocker block(VertScrollbar);
         VertScrollbar->SetPosition(row);
     }
-    DrumRoll->scrollToItem(DrumRoll->item(row), QAbstractItemView::PositionAtTop);
     DrumRoll->show();
     FKeyStrip->hide();
     KeyGridZoomBttn->hide();
@@ -603,6 +581,7 @@ void TMultiGridForm::LoadDrumMode()
     FDrumGrid->LoadPart(FSong, FTrack, std::max(count - 1, 0), row, FZoom, FPart);
     FZoom = DrumGridResolution(ReadDrumGridResolution());
     FDrumGrid->SetVertOffset(row);
+    DrumRoll->ScrollToRow(row);
     for (QWidget *w : std::initializer_list<QWidget *>{QuantiseAnfangBttn, QuantiseLengthBttn, NoteOnLabel,
                                                        NoteOffLabel, SwingQuantiseButton, AutoQuantiseButton})
         w->hide();
@@ -780,8 +759,7 @@ void TMultiGridForm::SelectNoteAt(int32_t tick, int key)
 void TMultiGridForm::SetInsertVelocity(int velocity)
 {
     FKeyGrid->SetInsertVelocity(velocity);
-    if (FDrumGrid)
-        FDrumGrid->SetInsertVelocity(velocity);
+    FDrumGrid->SetInsertVelocity(velocity);
 }
 
 int TMultiGridForm::FirstMarkedKey() const { return FKeyGrid->isHidden() ? 0 : FKeyGrid->FirstMarkedKey(); }
@@ -790,12 +768,7 @@ int TMultiGridForm::CurrentDrumKey() const
 {
     if (!FSong || !FPart || FTrack < 1 || !DrumMode() || !FDrumGrid->GetDrumMap())
         return -1;
-    const QListWidgetItem *item = DrumRoll->currentItem();
-    if (!item || !item->isSelected())
-        return -1;
-    bool ok = false;
-    const int key = item->text().section(QLatin1Char(';'), 0, 0).toInt(&ok);
-    return ok ? key : -1;
+    return DrumRoll->CurrentDrumKey();
 }
 
 int TMultiGridForm::SingleMarkedNote(int32_t &tick, int32_t &length) const

@@ -6,9 +6,6 @@
 // step-recording controls.  It never talks to its host: every report of its
 // grids, its ruler and its buttons leaves through the frame (TGridFrame),
 // which hands it to the song window or the style maker.
-//
-// The drum grid is plugged in by SetDrumGrid; until one is, drum tracks
-// show in the key grid.
 
 #include "sequencer/TGridFrame.h"
 #include "sequencer/TGridHost.h"
@@ -27,13 +24,14 @@ class TC2_QORGroupBox;
 class TC2_QORTabControl;
 class TC2_SingleToolBttn;
 class TC2_SpeedBttn;
+class TDrumGrid;
+class TDrumList;
 class TFirstGridWindow;
 class TKeyRoll;
 class TMultiGrid;
 class TNoteMsg;
 class TPart;
 class TQORFarbverlauf;
-class TQORListBox;
 class TTapeSong;
 
 class TMultiGridForm : public QWidget, public TGridHost, public TRulerHost {
@@ -106,14 +104,12 @@ public:
 
     // ---- the grids and controls, for the frame and for tests
     TMultiGrid *KeyGrid() const { return FKeyGrid; }
-    TFirstGridWindow *DrumGrid() const { return FDrumGrid; }
+    TDrumGrid *DrumGrid() const { return FDrumGrid; }
     TFirstGridWindow *VisibleGrid() const;
-    // Takes the drum grid (a child of this window) the drum mode shows.
-    void SetDrumGrid(TFirstGridWindow *grid);
     bool DrumMode() const;
     TBarRoll *Ruler() const { return FRuler; }
     TKeyRoll *KeyStrip() const { return FKeyStrip; }
-    TQORListBox *DrumList() const { return DrumRoll; }
+    TDrumList *DrumList() const { return DrumRoll; }
     TC2_QORTabControl *Tabs() const { return TrackControl; }
     TALScrollBar *HorzBar() const { return HorzScrollbar; }
     TALScrollBar *VertBar() const { return VertScrollbar; }
@@ -149,7 +145,7 @@ public:
     TC2_SpeedBttn *MuteBttn;
     TC2_SpeedBttn *BoostBttn;
     TC2_SpeedBttn *StepRecordingButton;
-    TQORListBox *DrumRoll;
+    TDrumList *DrumRoll;
     TALScrollBar *HorzScrollbar;
     TALScrollBar *VertScrollbar;
     TC2_QORTabControl *TrackControl;
@@ -192,7 +188,6 @@ private:
     void BuildControls();
     void LoadKeyMode();
     void LoadDrumMode();
-    void FillDrumList();
     void PlaceTitle();
     void HandOnFirstBar(int32_t bar);
     void ScrollLegendTo(int32_t row);
@@ -201,8 +196,6 @@ private:
     void MarkAndPreviewNearestNote(int32_t tick, TOutDevice *device, int32_t trackNo);
     void PreviewTimedNote(int key, int velocity);
     bool HasSongAndPart() const { return FSong && FPart && FTrack >= 1; }
-    // The drum grid's own operations; they do nothing while no drum grid
-    // is plugged in.
     double DrumGridResolution(int tool);
     void SelectDrumNoteAt(int32_t tick, int key);
     void QuantiseDrumMarked(bool straight);
@@ -218,11 +211,10 @@ private:
     int FLastRow = LastKeyRow;
     int FGridHeight = 0;
     int FGridWidth = 0;
-    bool FCopyDrag = false;
     bool FStyleMakerMode = false;
 
     TBarRoll *FRuler;
     TKeyRoll *FKeyStrip;
     TMultiGrid *FKeyGrid;
-    TFirstGridWindow *FDrumGrid = nullptr;
+    TDrumGrid *FDrumGrid;
 };

@@ -8,6 +8,7 @@
 #include "engine/TrackConditions.h"
 #include "sequencer/GridWindowSettings.h"
 #include "sequencer/TBarRoll.h"
+#include "sequencer/TDrumGrid.h"
 #include "sequencer/TKeyRoll.h"
 #include "sequencer/TMultiGrid.h"
 #include "song/TMidiCmdInterpreter.h"
@@ -225,8 +226,7 @@ void TMultiGridForm::RefreshGridColours()
     if (colour == FKeyGrid->GetBlackKeyColour())
         return;
     FKeyGrid->SetBlackKeyColour(colour);
-    if (FDrumGrid)
-        FDrumGrid->update();
+    FDrumGrid->SetBlackKeyColour(colour);
 }
 
 // ---- controller pane

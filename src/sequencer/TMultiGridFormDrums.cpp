@@ -1,12 +1,10 @@
-// The grid editor window's calls into the drum grid.  A drum grid is
-// plugged in with SetDrumGrid; until then drum tracks show in the key grid
-// and these do nothing.
+// The grid editor window's calls into its drum grid.
 #include "sequencer/TMultiGridForm.h"
 
-#include "sequencer/TFirstGridWindow.h"
+#include "sequencer/TDrumGrid.h"
 
-double TMultiGridForm::DrumGridResolution(int) { return FZoom; }
+double TMultiGridForm::DrumGridResolution(int tool) { return FDrumGrid->SetDrumResolution(tool); }
 
-void TMultiGridForm::SelectDrumNoteAt(int32_t, int) {}
+void TMultiGridForm::SelectDrumNoteAt(int32_t tick, int key) { FDrumGrid->SelectDrumNoteAt(tick, key); }
 
-void TMultiGridForm::QuantiseDrumMarked(bool) {}
+void TMultiGridForm::QuantiseDrumMarked(bool straight) { FDrumGrid->QuantiseDrumMarked(straight); }

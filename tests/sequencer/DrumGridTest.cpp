@@ -4,15 +4,11 @@
 // window, moving a row's notes, quantising, the resolution tools, the
 // picture, and previews that the engine ends.
 
-#include "SequencerSongs.h"
+#include "DrumGridRig.h"
 
 #include "../engine/EngineTestRig.h"
-#include "devices/TInstrLib.h"
 #include "sequencer/TDrumGrid.h"
 #include "song/TEngineTrackOutput.h"
-#include "song/TNoteCounterColl.h"
-#include "song/TTickerResolution.h"
-#include "song/TTrackHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -20,106 +16,13 @@
 
 namespace {
 
-constexpr int TrackNr = 3;
-constexpr int OtherTrackNr = 4;
-using TSpans = std::vector<std::pair<int32_t, int32_t>>;
-
-// Rows of the test kit, top to bottom.
-constexpr int Kick = 36, Snare = 38, ClosedHat = 42, OpenHat = 46, Crash = 49;
-constexpr int KitKeys[] = {Kick, Snare, ClosedHat, OpenHat, Crash};
-
-class TRecordingHost : public TGridHost {
-public:
-    struct TEdit {
-        std::string What; // "replace", "insert", "delete"
-        int Kind;
-        TSpans Added, Removed;
-        std::vector<int> AddedKeys;
-    };
-    std::vector<TEdit> Edits;
-    int SelectionChanges = 0;
-
-    static TSpans Spans(const TNoteMsgList &l)
-    {
-        TSpans s;
-        for (const auto &n : l)
-            s.emplace_back(n->Start, n->Start + n->Length);
-        return s;
-    }
-    static std::vector<int> Keys(const TNoteMsgList &l)
-    {
-        std::vector<int> k;
-        for (const auto &n : l)
-            k.push_back(n->Key);
-        return k;
-    }
-    void GridReplaceEvents(int kind, int32_t, TNoteMsgList added, TNoteMsgList removed, TPart *part) override
-    {
-        Edits.push_back({"replace", kind, Spans(added), Spans(removed), Keys(added)});
-        for (const auto &n : removed)
-            TakeNoteOut(*part->Notes, n->Start, n->Key);
-        for (const auto &n : added)
-            PutNoteIn(*part->Notes, *n);
-    }
-    void GridEditEvents(int op, int kind, TOutDevice *, TNoteMsgList notes, TPart *part, int32_t) override
-    {
-        if (op == GridEditInsert) {
-            Edits.push_back({"insert", kind, Spans(notes), {}, Keys(notes)});
-            for (const auto &n : notes)
-                PutNoteIn(*part->Notes, *n);
-        } else {
-            Edits.push_back({"delete", kind, {}, Spans(notes), {}});
-            for (const auto &n : notes)
-                TakeNoteOut(*part->Notes, n->Start, n->Key);
-        }
-    }
-    void GridSelectionChanged(TMarkedList &) override { ++SelectionChanges; }
-    void GridSelectionCleared() override {}
-    void GridScrollToBar(int32_t) override {}
-    void GridScrollToRow(int32_t) override {}
-    void GridRightClick(int32_t, int32_t) override {}
-    void StepKeyReleased(int) override {}
-    void QORFarbverlaufClick() override {}
-};
-
-// What the track sends: timed notes (24) and plain messages (20).
-struct TPreviewLog : TTrackOutput {
-    std::vector<std::string> Calls;
-    void SendShort(int, uint8_t s, uint8_t d1, uint8_t d2) override
-    {
-        Calls.push_back("20:" + std::to_string(s) + "," + std::to_string(d1) + "," + std::to_string(d2));
-    }
-    void PlayNote(int, uint8_t, uint8_t key, uint8_t v, uint8_t, int ms) override
-    {
-        Calls.push_back("24:" + std::to_string(key) + "," + std::to_string(v) + "," + std::to_string(ms));
-    }
-    void SetThruInstrument(const TThruInstr &) override {}
-    void SelectInstrument(const TOutDevice &, const TInstrFamily &, const TFamilyMember &, uint8_t) override {}
-    void SendController(int, uint8_t, uint8_t, uint8_t) override {}
-    void SilenceDevice(const TOutDevice &) override {}
-};
-
-// A library with one device holding the test kit and a melodic family.
-std::unique_ptr<TInstrLib> KitLibrary()
-{
-    auto library = std::make_unique<TInstrLib>("Test", 1);
-    std::unique_ptr<TDevice> d = std::make_unique<TOutDevice>("Drum Box", false, dtFreeMidi, 0);
-    auto *device = static_cast<TOutDevice *>(d.get());
-    TInstrFamily *kit = device->AddFamily("Kit", 1, fkDrumSet);
-    const char *names[] = {"Kick", "Snare", "Closed Hat", "Open Hat", "Crash"};
-    for (int i = 0; i < 5; ++i)
-        kit->Members.Add(std::make_unique<TInstrument>(names[i], 0, uint8_t(KitKeys[i]), 0, 0));
-    device->AddFamily("Empty Kit", 2, fkDrumSet);
-    library->AddDevice(d);
-    return library;
-}
-
 class TTestDrumGrid : public TDrumGrid {
 public:
     TTestDrumGrid() : TDrumGrid(nullptr) { resize(640, 5 * DrumRowHeight + 5); }
     void Press(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) { MouseDown(Qt::LeftButton, m, x, y); }
     void Move(int x, int y) { MouseMove(Qt::NoModifier, x, y); }
     void Release(int x, int y) { MouseUp(Qt::LeftButton, Qt::NoModifier, x, y); }
+    void Hold() { TimerMessage(HoldTimerId); }
     void Click(int x, int y)
     {
         Press(x, y);
@@ -127,35 +30,10 @@ public:
     }
 };
 
-class DrumGrid : public ::testing::TestWithParam<uint16_t> {
+class DrumGrid : public ::testing::TestWithParam<uint16_t>, public TDrumSong {
 protected:
-    DrumGrid() : B(GetParam(), 8)
-    {
-        MatchResolution(B, GetParam());
-        B.Track(TrackNr).Part(2, 4);
-        B.Track(OtherTrackNr).Part(2, 4);
-        for (int t : {TrackNr, OtherTrackNr}) {
-            TTrackHeader &track = *B.Song().Track(t);
-            track.TrackType = 1;
-            track.Instrument = std::make_unique<TInstrDef>("Drum Box", "Kit", "Kick");
-        }
-        FOldLibrary = SetDeviceLibrary(KitLibrary());
-        FOldOutput = SetTrackOutput(&Output);
-        Grid.SetHost(&Host);
-    }
-    ~DrumGrid() override
-    {
-        SetTrackOutput(FOldOutput);
-        SetDeviceLibrary(std::move(FOldLibrary));
-    }
+    DrumGrid() : TDrumSong(GetParam()) { Grid.SetHost(&Host); }
     int32_t Q() const { return GetParam(); }
-    TPart &Part(int track = TrackNr) { return *B.Song().Track(track)->PartList->Items(0); }
-    void Note(int32_t tick, int key, int32_t length = 0, int track = TrackNr)
-    {
-        TNoteCounterColl &notes = *Part(track).Notes;
-        notes.InsertEvent(tick, 0x90, uint8_t(key), 100);
-        notes.InsertEvent(tick + (length ? length : TickerResolution().SixtyFourth), 0x80, uint8_t(key), 0);
-    }
     // Eighth steps, sixteen pixels a quarter.
     void Load()
     {
@@ -164,30 +42,8 @@ protected:
     }
     int X(int32_t tick) const { return int(tick * 16 / Q()); }
     int Y(int key) const { return Grid.RowOfKey(key) * TDrumGrid::DrumRowHeight + 5; }
-    TSpans NotesOfKey(int key)
-    {
-        TSpans out;
-        TNoteCounterColl &n = *Part().Notes;
-        for (int32_t t = -1;;) {
-            int32_t on = 0, off = 0;
-            TMidiMsg *m = nullptr;
-            if (n.FindNextNote(t, key, on, &m, off, &m) != 1)
-                break;
-            out.emplace_back(on, off);
-            t = on;
-        }
-        return out;
-    }
-    int32_t S64() const { return TickerResolution().SixtyFourth; }
 
-    TSongBuilder B;
-    TRecordingHost Host;
-    TPreviewLog Output;
     TTestDrumGrid Grid;
-
-private:
-    std::unique_ptr<TInstrLib> FOldLibrary;
-    TTrackOutput *FOldOutput = nullptr;
 };
 
 TEST_P(DrumGrid, RowsFollowTheDrumMap)
@@ -230,6 +86,23 @@ TEST_P(DrumGrid, ClickInsertsA64thAtTheCellStartAndASecondClickDeletesIt)
     ASSERT_EQ(Output.Calls.size(), 2u);
     EXPECT_EQ(Output.Calls[0], "24:38," + std::to_string(Grid.GetInsertVelocity()) + ",200");
     EXPECT_EQ(Output.Calls[1], "24:38," + std::to_string(Grid.GetInsertVelocity()) + ",200");
+}
+
+TEST_P(DrumGrid, RowsBelowTheKitTakeNoNotes)
+{
+    Grid.resize(640, 8 * TDrumGrid::DrumRowHeight);
+    Load();
+    const int belowKit = 6 * TDrumGrid::DrumRowHeight + 5;
+    Grid.Click(X(Q()) + 2, belowKit);
+    Grid.Press(X(0) + 2, Y(Crash));
+    for (int y = Y(Crash); y <= belowKit; y += 4)
+        Grid.Move(X(0) + 2 + (y - Y(Crash)), y);
+    Grid.Release(X(0) + 2, belowKit);
+    for (int key = 0; key < 128; ++key) {
+        if (key != Crash) {
+            EXPECT_TRUE(NotesOfKey(key).empty()) << key;
+        }
+    }
 }
 
 TEST_P(DrumGrid, CtrlClickTogglesTheMarkWithoutEditing)
@@ -292,6 +165,42 @@ TEST_P(DrumGrid, DraggingPaintsANoteIntoEveryCellPassed)
     for (const auto &e : Host.Edits)
         EXPECT_EQ(e.Kind, EditKindDrumGrid);
     EXPECT_EQ(Grid.Marks().Count(), 1); // the last one painted
+}
+
+TEST_P(DrumGrid, HoldingANoteStillArmsAMoveToAnotherRowButNotOutOfTheMap)
+{
+    Note(Q(), Snare);
+    Note(0, Kick);
+    Load();
+    Grid.Press(X(Q()) + 1, Y(Snare));
+    Grid.Hold();
+    EXPECT_EQ(Grid.GetDragMode(), 7);
+    QImage before(Grid.size(), QImage::Format_RGB32);
+    Grid.render(&before);
+    Grid.Move(X(2 * Q()) + 1, Y(ClosedHat));
+    EXPECT_TRUE(Grid.MovedOutlineShown());
+    QImage dragged(Grid.size(), QImage::Format_RGB32);
+    Grid.render(&dragged);
+    dragged.save(QString("/tmp/drumgrid_drag_%1.png").arg(Q()));
+    // The outline shows in the target cell.
+    const QRect cell(X(2 * Q()), Grid.RowOfKey(ClosedHat) * 14, 12, 14);
+    EXPECT_NE(dragged.copy(cell), before.copy(cell));
+    Grid.Release(X(2 * Q()) + 1, Y(ClosedHat));
+    EXPECT_FALSE(Grid.MovedOutlineShown());
+    ASSERT_EQ(Host.Edits.size(), 1u);
+    EXPECT_EQ(Host.Edits[0].What, "replace");
+    EXPECT_EQ(Host.Edits[0].Kind, EditKindDrumGrid);
+    EXPECT_TRUE(NotesOfKey(Snare).empty());
+    EXPECT_EQ(NotesOfKey(ClosedHat), (TSpans{{2 * Q(), 2 * Q() + S64()}}));
+    EXPECT_EQ(Output.Calls.back(), "24:42,100,200"); // the drop is heard, as a timed note
+
+    // Above the first member the kick stays where it is.
+    Grid.Press(X(0) + 1, Y(Kick));
+    Grid.Hold();
+    Grid.Move(X(0) + 1, Y(Kick) - 3);
+    Grid.Release(X(0) + 1, Y(Kick) - TDrumGrid::DrumRowHeight - 3);
+    EXPECT_EQ(Host.Edits.size(), 1u);
+    EXPECT_EQ(NotesOfKey(Kick), (TSpans{{0, S64()}}));
 }
 
 TEST_P(DrumGrid, TargetKeyFreeDecidesByTheKeysEventsAroundTheSpan)
