@@ -4,3 +4,10 @@ if(TARGET mv_sequencer)
     ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp LIBS mv_sequencer)
   target_include_directories(bench_grid_drop PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 endif()
+
+# The controller lane's paint over 100,000 pitch-bend events.
+if(TARGET mv_sequencer)
+  mv_bench(ctrl_lane_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_ctrl_lane_paint.cpp
+    ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp LIBS mv_sequencer)
+  target_include_directories(bench_ctrl_lane_paint PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+endif()

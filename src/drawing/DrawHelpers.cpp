@@ -106,15 +106,22 @@ void DrawPanelFrame(TQOR_Canvas& c, int x, int y, int w, int h, int kind, TColor
     }
 }
 
+TColor GridPatternGround(int kind)
+{
+    // white, teal, silver, green, grey, blue
+    static const TColor grounds[6] = {0xFFFFFF, 0xE0E0B8, 0xD8D8D8, 0xC8E8C8, 0xB8B8B8, 0xF0D8C8};
+    return kind >= 1 && kind <= 12 ? grounds[(kind - 1) % 6] : 0xE0E0E0;
+}
+
 void FillGridPattern(TQOR_Canvas& c, int left, int top, int right, int bottom, int kind)
 {
-    // Our own pattern: a ground colour with a dotted grid, every 4 pixels
-    // (dense kinds 7..12) or 8 pixels.
-    static const TColor grounds[6] = {0xFFFFFF, 0x808000, 0xC0C0C0, 0x008000, 0x808080, 0x800000};
+    // Our own pattern: a light ground with a dotted grid, every 4 pixels
+    // (dense kinds 7..12) or 8 pixels.  The grounds stay light so that the
+    // black notes drawn over them read on every row.
     const bool known = kind >= 1 && kind <= 12;
-    const TColor ground = known ? grounds[(kind - 1) % 6] : 0xE0E0E0;
+    const TColor ground = known ? GridPatternGround(kind) : 0xE0E0E0;
     const int step = (known && kind >= 7) ? 4 : 8;
-    const TColor dot = (ground == 0xFFFFFF || ground == 0xC0C0C0 || ground == 0xE0E0E0) ? 0xA0A0A0 : 0xE0E0E0;
+    const TColor dot = 0xA0A0A0;
     c.SetBrush(bsSolid, ground);
     c.FillRect({left, top, right, bottom});
     TQorDC* dc = c.GetCanvas();

@@ -30,6 +30,8 @@ void DrawPanelFrame(TQOR_Canvas& c, int x, int y, int w, int h, int kind, TColor
 // Grid patterns 1..12 (white, teal, silver, green, grey, blue; 7..12 the
 // dense variants) and any other kind the plain grid.
 void FillGridPattern(TQOR_Canvas& c, int left, int top, int right, int bottom, int kind);
+// The ground colour of a grid pattern (a stored colour word).
+TColor GridPatternGround(int kind);
 // The overlay sizing handles of a selected object (flags as the editors pass them).
 void DrawInvertedSizeHandles(TQOR_Canvas& c, int x, int y, int w, int h, int flags);
 QString FitTextToWidth(TQOR_Canvas& c, const QString& text, const QString& suffix, int width);

@@ -649,14 +649,15 @@ void TFirstGridWindow::MoveOrCopyMarked(int32_t x, int32_t y, bool eraseOutline,
     RepaintAll();
 }
 
-void TFirstGridWindow::PreviewKey(int key)
+void TFirstGridWindow::PreviewKey(int key, int velocity)
 {
     if (!OutDevice || !Song)
         return;
     TTrackHeader *track = Song->Track(TrackNo);
     const TInstrLib *library = DeviceLibrary();
     if (track && library)
-        track->PreviewNote(*library, OutDevice->DevPort, uint8_t(key), PreviewVelocity, 0, PreviewMs);
+        track->PreviewNote(*library, OutDevice->DevPort, uint8_t(std::clamp(key, 0, MaxKey)),
+                           uint8_t(std::clamp(velocity, 1, MaxKey)), 0, PreviewMs);
 }
 
 // ---- scroll range

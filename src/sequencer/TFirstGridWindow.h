@@ -150,7 +150,8 @@ protected:
 
     void ShowRubberBand(const QRect &band);
     void HideRubberBand();
-    void PreviewKey(int key);
+    // A timed note on the track's device, which the engine ends.
+    void PreviewKey(int key, int velocity = PreviewVelocity);
 
     uint8_t GridKind = 0;
     TPart *Part = nullptr;

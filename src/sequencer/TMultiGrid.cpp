@@ -1,5 +1,6 @@
 #include "sequencer/TMultiGrid.h"
 
+#include "sequencer/GridBeatLines.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
@@ -75,24 +76,7 @@ const QImage &TMultiGrid::RowBackground()
 
 void TMultiGrid::PaintBeatLines(QPainter &painter)
 {
-    if (!Song || !Song->TaktArtList || TicksPerPixel <= 0)
-        return;
-    TTaktArtListe &meters = *Song->TaktArtList;
-    const TTickerResolution &r = TickerResolution();
-    std::vector<QRect> lines;
-    for (int32_t bar = FirstBar;; ++bar) {
-        uint16_t meter = 0;
-        int32_t start = 0;
-        meters.GetBarMeterAndTick(bar, meter, start);
-        if (XOfTick(start) > width())
-            break;
-        const int32_t numerator = MeterNumerator(meter);
-        const int32_t denominator = MeterDenominator(meter);
-        const int32_t beat = denominator == 8 ? r.Eighth : r.Quarter;
-        const int32_t count = denominator == 2 ? 2 * numerator : numerator;
-        for (int32_t i = 0; i < std::max(count, int32_t(1)); ++i)
-            lines.emplace_back(XOfTick(start + i * beat), 0, 1, height());
-    }
+    const std::vector<QRect> lines = BeatLineRects(*this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawRects(lines.data(), int(lines.size()));

@@ -47,6 +47,7 @@ constexpr int CaptionInfo = 12150;
 constexpr int CaptionQuestion = 12152;
 constexpr int CaptionReadError = 1200;
 constexpr int SongNotReadText = 1201;
+constexpr int FileMissingMark = 12902;
 constexpr int TooManySongsText = 12170;
 constexpr int CloseOpenSongsText = 12171;
 constexpr int SaveChangesText = 12183;
@@ -129,8 +130,12 @@ void TMV::InstallDialogDefaults()
 void TMV::OpenFile(const QString& path, int favourite, int autoSaveCopy)
 {
     const std::string file = path.toStdString();
-    if (!IsExistingFile(file))
+    if (!IsExistingFile(file)) {
+        // A recent file or favourite moved away since: say so rather than
+        // leave the click unanswered.
+        ShowFileError(CaptionReadError, FileMissingMark, file);
         return;
+    }
     const std::string folder = FolderOf(file);
     const std::string name = NameOf(file);
     switch (OpenActionOfFile(file)) {

@@ -179,7 +179,14 @@ TEST(SongFilesTest, DamagedOrUnknownFilesAddNothing)
         rig.W().OpenFile(Q(path), 0, 0);
         EXPECT_EQ(rig.W().SongList().Count(), 0) << name;
     }
+    // A missing file (a recent entry moved away) is named in a message.
+    shown.clear();
+    AnswerNextBox([&](TQORMessageDlg* d) {
+        shown = d->Text2->text();
+        d->OKBtn->click();
+    });
     rig.W().OpenFile(Q(rig.Path("missing.tsn")), 0, 0);
+    EXPECT_TRUE(shown.contains(QStringLiteral("missing.tsn"))) << shown.toStdString();
     EXPECT_EQ(rig.W().SongList().Count(), 0);
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The narrow value scale beside a controller lane: the lines of the lane's
+// scale kind from x 20 to x 35 with their labels, on the colour of the
+// window that holds it.
+
+#include <QWidget>
+
+#include <cstdint>
+
+class TCtrlMetric : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCtrlMetric(QWidget *owner);
+
+    // Stores the kind and repaints.
+    void SetScaleKind(uint8_t kind);
+    uint8_t GetScaleKind() const { return ScaleKind; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    virtual void Paint(QPainter &painter);
+
+    uint8_t ScaleKind = 1;
+};
