@@ -177,8 +177,9 @@ TEST(EventSearch, BlockWalksAnswerAsAPlainWalk)
         const TMidiMsg *expected = plainFrom(kind, key, t, INT32_MAX, want);
         EXPECT_EQ(l.FindMsgFrom(kind, key, t, tick, &m), expected ? 1 : -1);
         EXPECT_EQ(m, expected);
-        if (expected)
+        if (expected) {
             EXPECT_EQ(tick, want);
+        }
         const int32_t last = t + int32_t(random() % 200);
         expected = plainFrom(kind, key, t, last, want);
         EXPECT_EQ(l.FindMsgFromUpTo(kind, key, t, last, tick, &m), expected ? 1 : -1);
@@ -186,8 +187,9 @@ TEST(EventSearch, BlockWalksAnswerAsAPlainWalk)
         expected = plainBack(status, key, t, want);
         EXPECT_EQ(l.FindMsgBackFrom(status, key, t, tick, &m), expected ? 1 : -1);
         EXPECT_EQ(m, expected);
-        if (expected)
+        if (expected) {
             EXPECT_EQ(tick, want);
+        }
     }
     const std::vector<TMidiCounterColl::TNoteOffLink> links = l.NoteOffsOfNoteOns();
     std::size_t n = 0;
@@ -199,8 +201,9 @@ TEST(EventSearch, BlockWalksAnswerAsAPlainWalk)
             int32_t want = 0;
             const TMidiMsg *expected = plainFrom(0x80, on.Data1, l.Items(i)->Tick + 1, INT32_MAX, want);
             EXPECT_EQ(links[n].Msg, expected) << "note-on at " << l.Items(i)->Tick;
-            if (expected)
+            if (expected) {
                 EXPECT_EQ(links[n].Tick, want);
+            }
             ++n;
         }
     EXPECT_EQ(n, links.size());
