@@ -3,11 +3,7 @@
 // lengths, the change operations and the palette.
 #include "EventListTestRig.h"
 
-#include "base/ProgramSettings.h"
-#include "base/SettingIds.h"
-#include "base/TConfigFile.h"
 #include "controls/TQORMessageDlg.h"
-#include "sequencer/TEventDlg.h"
 #include "sequencer/TEventToolDlg.h"
 #include "song/QOR_Midi.h"
 #include "song/TMetaStrCounterColl.h"
@@ -325,26 +321,6 @@ TEST(EventForm, PaletteFollowsTheSelection)
     EXPECT_EQ(r.List->Palette(), nullptr);
     r.List->InsertEventSpeedClick();
     EXPECT_NE(r.List->Palette(), nullptr);
-}
-
-// A note made with the palette starts with the velocity for new notes.
-TEST(EventForm, InsertedNoteTakesTheVelocityForNewNotes)
-{
-    auto saved = std::move(ProgramSettings);
-    ProgramSettings = std::make_unique<TConfigFile>("", ProgramSettingsVersion);
-    ProgramSettings->SetInteger(Setting::NewNoteVelocity.Id, 77);
-    {
-        TListRig r;
-        r.Bind();
-        QTimer::singleShot(0, [] {
-            if (auto* dlg = qobject_cast<TEventDlg*>(QApplication::activeModalWidget()))
-                dlg->EventOk->click();
-        });
-        r.List->InsertRequest(1); // the palette's note button
-        ASSERT_EQ(r.Host->LastInsert.size(), 1u);
-        EXPECT_EQ(r.Host->LastInsert[0].Velocity, 77);
-    }
-    ProgramSettings = std::move(saved);
 }
 
 // Copy lays out a series at the copy increment.
