@@ -5,6 +5,13 @@ if(TARGET mv_sequencer)
   target_include_directories(bench_grid_drop PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 endif()
 
+# The key grid's repaint over a big arrangement, its overlay and marking.
+if(TARGET mv_sequencer)
+  mv_bench(key_grid_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_key_grid_paint.cpp
+    ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp LIBS mv_sequencer)
+  target_include_directories(bench_key_grid_paint PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+endif()
+
 # The controller lane's paint over 100,000 pitch-bend events.
 if(TARGET mv_sequencer)
   mv_bench(ctrl_lane_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_ctrl_lane_paint.cpp

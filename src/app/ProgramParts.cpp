@@ -4,6 +4,7 @@
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
 #include "sequencer/TEventForm.h"
+#include "sequencer/TKeyEditorFrame.h"
 #include "sequencer/TSequenzerForm.h"
 #include "shell/FileBrowserHooks.h"
 #include "shell/TAuswahlForm.h"
@@ -36,4 +37,6 @@ void InstallProgramParts()
     };
     InstallEventList();
     TapeWindowFactories().Arrangement = [](TTapeForm& tape) -> TArrangementWindow* { return new TSequenzerForm(tape); };
+    // The key editor: the grid editor window in its plain frame.
+    InstallKeyEditor();
 }

@@ -344,6 +344,20 @@ constexpr int32_t PartCopyKeyTable = 7134;    // 256 flags, all false when missi
 // controller pane's velocity slider.
 constexpr TIntSetting NewNoteVelocity{1255, 90};
 
+// The grid editor window: other selected parts behind the current one, the
+// black-key row colour of both grids (0 teal, 1 silver, 2 green, 3 gray,
+// 4 blue; written by the program options), automatic quantise, the
+// quantise tools of note starts and lengths (1 off, 2 quarter ... 8
+// thirty-second triplet) and the resolution tools of the key grid (used
+// as 1-5) and the drum grid (used as 1-6).
+constexpr TBoolSetting GridShowOtherParts{1250, true};
+constexpr TIntSetting GridBlackKeyColour{1260, 0};
+constexpr TBoolSetting GridAutoQuantise{1252, false};
+constexpr TIntSetting GridQuantiseStart{1235, 3};
+constexpr TIntSetting GridQuantiseLength{1251, 3};
+constexpr TIntSetting KeyGridResolution{1254, 3};
+constexpr TIntSetting DrumGridResolution{1253, 3};
+
 // The file browser and the disk search.  The browser's favourite folders
 // in button order 1-6; "..." is a favourite never set.
 constexpr std::string_view UnsetFolder = "...";

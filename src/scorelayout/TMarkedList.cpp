@@ -90,9 +90,35 @@ void TMarkedList::RemoveAt(int index)
 
 // ---- marking and unmarking -------------------------------------------------
 
+bool TMarkedList::MidiMarksInOrder() const
+{
+    return Count() == 0 || (Count() == FInOrderCount && Items(Count() - 1) == FInOrderLast);
+}
+
 int TMarkedList::MarkMidiEvent(int32_t position, TMidiMsg *event, TMidiMsg *partner, bool toggle, int &index)
 {
     index = -1;
+    if (MidiMarksInOrder() && (Count() == 0 || Items(Count() - 1)->Position <= position)) {
+        // Only the marks of this very tick can be the same one.
+        const TMidiMsgRef eventRef(event), partnerRef(partner);
+        for (int i = Count() - 1; i >= 0 && Items(i)->Position == position; --i) {
+            if (!static_cast<const TMarkedMidiObj *>(Items(i))->Marks(position, eventRef, partnerRef))
+                continue;
+            if (!toggle)
+                return MarkUnchanged;
+            DeleteAndFree(i);
+            FInOrderCount = Count();
+            FInOrderLast = Count() > 0 ? Items(Count() - 1) : nullptr;
+            return MarkRemoved;
+        }
+        Add(std::make_unique<TMarkedMidiObj>(position, event, partner));
+        index = Count() - 1;
+        FInOrderCount = Count();
+        FInOrderLast = Items(index);
+        return MarkUnchanged;
+    }
+    FInOrderCount = 0;
+    FInOrderLast = nullptr;
     TMarkedMidiObj *found = nullptr;
     if (!FindMarkedMidiEvent(position, event, partner, found)) {
         index = InsertInOrder(std::make_unique<TMarkedMidiObj>(position, event, partner));

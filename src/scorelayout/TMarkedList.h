@@ -171,4 +171,12 @@ private:
     void RemoveWhere(Pred pred);
     template <class Fn>
     void ForEachNoteMark(Fn fn) const;
+    // True while the list holds only the MIDI marks MarkMidiEvent appended
+    // in tick order: a later mark then can have no duplicate and goes last,
+    // without a walk through the list.  Any other change of the list shows
+    // in its count or its last entry.
+    bool MidiMarksInOrder() const;
+
+    int FInOrderCount = 0;
+    const TMarkedObjBase *FInOrderLast = nullptr;
 };

@@ -13,6 +13,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -221,20 +223,48 @@ namespace {
 template <class Fn>
 void ForEachNote(TNoteCounterColl &notes, int32_t from, Fn fn)
 {
+    // Each note-on pairs with the first note-off of its key after its own
+    // tick.  One pass keeps the notes that wait for their note-off and hands
+    // them on in note-on order as soon as the first of them is complete, so
+    // a big part costs one walk, not one search per note.  A note-on that
+    // never finds its note-off is passed over.
+    std::deque<TMarkedNote> pending;
+    std::size_t passed = 0; // notes handed on or passed over so far
+    std::array<std::vector<std::size_t>, 128> open;
+    auto handOn = [&](bool all) {
+        while (!pending.empty() && (pending.front().OffMsg || all)) {
+            const TMarkedNote n = pending.front();
+            pending.pop_front();
+            ++passed;
+            if (n.OffMsg && !fn(n))
+                return false;
+        }
+        return true;
+    };
     for (int i = notes.FirstAtOrAfter(from); i < notes.Count(); ++i) {
         TMidiCounter *entry = notes.Items(i);
+        for (TMidiMsg &m : entry->Messages) {
+            if (m.EventKind() != NoteOffStatus)
+                continue;
+            for (const std::size_t index : open[m.Data1 & 0x7F]) {
+                pending[index - passed].Off = entry->Tick;
+                pending[index - passed].OffMsg = &m;
+            }
+            open[m.Data1 & 0x7F].clear();
+        }
         for (TMidiMsg &m : entry->Messages) {
             if (m.EventKind() != NoteOnStatus)
                 continue;
             TMarkedNote n;
             n.On = entry->Tick;
             n.OnMsg = &m;
-            if (notes.FindMsgFrom(NoteOffStatus, m.Data1, CheckedAdd(n.On, int32_t(1)), n.Off, &n.OffMsg) != 1)
-                continue;
-            if (!fn(n))
-                return;
+            pending.push_back(n);
+            open[m.Data1 & 0x7F].push_back(passed + pending.size() - 1);
         }
+        if (!handOn(false))
+            return;
     }
+    handOn(true);
 }
 
 } // namespace
@@ -338,6 +368,15 @@ void TFirstGridWindow::DrawMarks(bool marked)
 {
     if (!FMarks.HasMarks())
         return;
+    // Past a few hundred notes one repaint of the whole grid costs less
+    // than a repaint of each note's rectangle.
+    constexpr int ManyMarks = 256;
+    if (FMarks.Count() > ManyMarks) {
+        RepaintAll();
+        if (!marked)
+            FMarks.UnmarkAll();
+        return;
+    }
     const int32_t start = Part ? Part->PartStart : 0;
     for (int i = 0; i < FMarks.Count(); ++i) {
         TMarkedNote n;

@@ -2,6 +2,7 @@
 
 #include "song/TTickerResolution.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -55,8 +56,9 @@ void TFirstPlayWindow::DrawCursorLine(QPainter &painter, int32_t x) const
     painter.restore();
 }
 
-void TFirstPlayWindow::paintEvent(QPaintEvent *)
+void TFirstPlayWindow::paintEvent(QPaintEvent *event)
 {
+    PaintArea = event ? event->rect() : rect();
     QPainter painter(this);
     Paint(painter);
     PaintOverlays(painter);
@@ -65,4 +67,5 @@ void TFirstPlayWindow::paintEvent(QPaintEvent *)
         ShowPlayCursor(CursorTick);
         DrawCursorLine(painter, CursorX);
     }
+    PaintArea = QRect();
 }

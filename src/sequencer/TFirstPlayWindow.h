@@ -6,6 +6,8 @@
 
 #include "sequencer/TFirstWindow.h"
 
+#include <QRect>
+
 class TFirstPlayWindow : public TFirstWindow {
     Q_OBJECT
 public:
@@ -40,4 +42,7 @@ protected:
 
     int32_t CursorTick = -1;
     int32_t CursorX = -1;
+    // The area the paint in progress has to cover; a subclass that can
+    // paint a part of itself needs to do no more.
+    QRect PaintArea;
 };

@@ -1,10 +1,12 @@
 #include "sequencer/TKeyGrid.h"
 
 #include "base/CheckedMath.h"
+#include "devices/TInstrLib.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
+#include "song/TTrackHeader.h"
 
 #include <QPainter>
 
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int MaxKey = 127;
 constexpr uint8_t NoteOnStatus = 0x90;
+constexpr uint8_t NoteOffStatus = 0x80;
 // Pixels per grid step that SetResolution keeps.
 constexpr int32_t PixelsPerStep = 8;
 // Press and drop points of the transpose and shift commands.
@@ -348,7 +351,7 @@ void TKeyGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, in
             DragMode = 2;
             if (already)
                 StartHoldTimer(HoldToDragMs);
-            PreviewKey(key);
+            StartHeldPreview(key, velocity);
         }
         if (Host)
             Host->GridSelectionChanged(Marks());
@@ -369,7 +372,7 @@ void TKeyGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, in
         ExtendMarksTo(tick - Part->PartStart);
     }
     DragMode = 2;
-    PreviewKey(key);
+    StartHeldPreview(key, uint8_t(InsertVelocity));
 }
 
 QRect TKeyGrid::DrawRect() const
@@ -409,8 +412,11 @@ void TKeyGrid::MoveDragFeedback(int32_t x, int32_t y)
         return;
     const int target = std::clamp(CurrentKey + (PressY - LastY) / RowHeight, 0, MaxKey);
     if (target != TargetKey) {
+        SendKeyOff(TargetKey);
         TargetKey = target;
-        PreviewKey(target);
+        if (OutDevice && Song && Song->Track(TrackNo) && DeviceLibrary())
+            Song->Track(TrackNo)->PreviewNote(*DeviceLibrary(), OutDevice->DevPort, uint8_t(target),
+                                              uint8_t(InsertVelocity), 0, PreviewMs);
     }
 }
 
@@ -439,6 +445,8 @@ void TKeyGrid::MouseUpMode1(int32_t x, int32_t y)
 
 void TKeyGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int32_t x, int32_t y)
 {
+    if (CurrentKey != -1)
+        EndHeldPreview();
     if (Part && Part->Notes && button == Qt::LeftButton && CurrentKey >= 0) {
         if (DragMode == 3)
             FinishDrawing(x);
@@ -452,10 +460,130 @@ void TKeyGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int3
 void TKeyGrid::PaintOverlays(QPainter &painter)
 {
     TFirstGridWindow::PaintOverlays(painter);
-    if (!FDrawRectOn)
+    if (!FDrawRectOn && FStepNotes.empty())
         return;
     painter.save();
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-    painter.fillRect(DrawRect(), Qt::black);
+    if (FDrawRectOn)
+        painter.fillRect(DrawRect(), Qt::black);
+    for (const TStepNote &note : FStepNotes)
+        painter.fillRect(StepNoteRect(note), Qt::black);
     painter.restore();
+}
+
+// ---- previews
+
+void TKeyGrid::StartHeldPreview(int key, uint8_t velocity)
+{
+    EndHeldPreview();
+    TTrackHeader *track = Song && OutDevice ? Song->Track(TrackNo) : nullptr;
+    const TInstrLib *library = DeviceLibrary();
+    if (!track || !library || velocity == 0)
+        return;
+    track->SendShortMessage(*library, OutDevice->DevPort, NoteOnStatus, uint8_t(key), velocity);
+    FHeldKey = key;
+}
+
+void TKeyGrid::SendKeyOff(int key)
+{
+    TTrackHeader *track = Song && OutDevice ? Song->Track(TrackNo) : nullptr;
+    const TInstrLib *library = DeviceLibrary();
+    if (key == FHeldKey)
+        FHeldKey = -1;
+    if (track && library && key >= 0 && key <= MaxKey)
+        track->SendShortMessage(*library, OutDevice->DevPort, NoteOffStatus, uint8_t(key), 0);
+}
+
+void TKeyGrid::EndHeldPreview()
+{
+    if (FHeldKey >= 0)
+        SendKeyOff(FHeldKey);
+}
+
+// ---- step recording
+
+QRect TKeyGrid::StepNoteRect(const TStepNote &note) const
+{
+    if (!Part || TicksPerPixel <= 0)
+        return {};
+    const int32_t left = XOfTick(Part->PartStart + note.Start);
+    const int32_t right = left + RoundHalfEven(double(note.Length) / TicksPerPixel);
+    const int32_t top = RowTopOfKey(note.Key);
+    return QRect(QPoint(std::min(left, right), top), QPoint(std::max(left, right), top + RowHeight - 1));
+}
+
+void TKeyGrid::RepaintStepNote(const TStepNote &note) { RepaintRect(StepNoteRect(note).adjusted(-1, -1, 1, 1)); }
+
+// A held note goes into the part as the key is let go.  It ends six ticks
+// early, so that repeated keys do not join; a note shorter than that keeps
+// its whole length rather than ending at or before its start.
+void TKeyGrid::ReleaseStepNote(const TStepNote &note)
+{
+    constexpr int32_t ReleaseGap = 6;
+    if (note.Length > 0 && note.Start >= 0 && note.Start < PartLength()) {
+        int32_t start = note.Start;
+        int32_t end = note.Start + (note.Length > ReleaseGap ? note.Length - ReleaseGap : note.Length);
+        TNoteMsgList added, removed;
+        const TMergeResult result =
+            InsertNoteMerged(Rules(), start, end, nullptr, *Part->Notes, added, removed, AutoQuantise, 0,
+                             uint8_t(InsertVelocity), uint8_t(note.Key), PartLength());
+        if (result == TMergeResult::Added && Host) {
+            if (!removed.empty())
+                Host->GridReplaceEvents(EditKindKeyGrid, TrackNo, std::move(added), std::move(removed), Part);
+            else
+                Host->GridEditEvents(GridEditInsert, EditKindKeyGrid, nullptr, std::move(added), Part, TrackNo);
+        }
+    } else if (note.Length < 0) {
+        EraseRange(note.Start, note.Start + note.Length, note.Key);
+    }
+}
+
+void TKeyGrid::StepInput(bool noteOn, int32_t tick, int key)
+{
+    if (!Part || !Part->Notes || key < 0 || key > MaxKey)
+        return;
+    auto held = [key](const TStepNote &n) { return n.Key == key; };
+    if (!noteOn) {
+        bool changed = false;
+        for (auto it = FStepNotes.begin(); it != FStepNotes.end();) {
+            if (!held(*it)) {
+                ++it;
+                continue;
+            }
+            const TStepNote note = *it;
+            it = FStepNotes.erase(it);
+            RepaintStepNote(note);
+            if (note.Length != 0) {
+                ReleaseStepNote(note);
+                changed = true;
+            }
+        }
+        if (changed)
+            ClearMarksAndRepaint(false);
+        return;
+    }
+    if (std::none_of(FStepNotes.begin(), FStepNotes.end(), held))
+        FStepNotes.push_back({key, tick - Part->PartStart, 0});
+}
+
+void TKeyGrid::MoveStepNotesTo(int32_t tick)
+{
+    if (!Part)
+        return;
+    for (TStepNote &note : FStepNotes) {
+        RepaintStepNote(note);
+        note.Length = std::min(tick - Part->PartStart - note.Start, PartLength() - note.Start);
+        RepaintStepNote(note);
+    }
+}
+
+void TKeyGrid::ReleaseStepKeys()
+{
+    std::vector<TStepNote> notes;
+    notes.swap(FStepNotes);
+    for (const TStepNote &note : notes) {
+        RepaintStepNote(note);
+        if (Host)
+            Host->StepKeyReleased(note.Key);
+    }
 }

@@ -37,6 +37,27 @@ public:
 
     int32_t GetCurrentKey() const { return CurrentKey; }
 
+    // Step recording: a key held on the MIDI keyboard, from its start
+    // (part-relative) for its length so far.
+    struct TStepNote {
+        int Key = 0;
+        int32_t Start = 0;
+        int32_t Length = 0;
+    };
+    // A key pressed or let go at an absolute tick.  A released note is
+    // inserted (a backward length erases that range instead).
+    void StepInput(bool noteOn, int32_t tick, int key);
+    // The held notes reach to the absolute tick, cut at the part's end.
+    void MoveStepNotesTo(int32_t tick);
+    // Drops the held notes and tells the host each key is let go.
+    void ReleaseStepKeys();
+    const std::vector<TStepNote> &StepNotes() const { return FStepNotes; }
+    QRect StepNoteRect(const TStepNote &note) const;
+
+    // The note sounding while the button is down, -1 when none.
+    int HeldPreviewKey() const { return FHeldKey; }
+    void EndHeldPreview();
+
 protected:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int32_t x, int32_t y) override;
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int32_t x, int32_t y) override;
@@ -64,7 +85,13 @@ private:
     void MarkAsClickAt(int32_t absoluteTick, int key);
     void FreeMarks();
     void MoveDragFeedback(int32_t x, int32_t y);
+    void StartHeldPreview(int key, uint8_t velocity);
+    void SendKeyOff(int key);
+    void ReleaseStepNote(const TStepNote &note);
+    void RepaintStepNote(const TStepNote &note);
 
     bool FDrawRectOn = false;
     int32_t FDrawRectX = 0;
+    int FHeldKey = -1;
+    std::vector<TStepNote> FStepNotes;
 };

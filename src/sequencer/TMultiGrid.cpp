@@ -6,15 +6,20 @@
 #include "song/TTapeSong.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTickerResolution.h"
+#include "song/TTrackHeader.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <unordered_set>
 
 namespace {
 
 constexpr uint8_t NoteOnStatus = 0x90;
 constexpr uint8_t NoteOffStatus = 0x80;
+// Other parts are drawn from note tracks only.
+constexpr uint8_t MelodyTrackType = 2;
 const QColor WhiteRowColour(255, 255, 255);
 const QColor RowLineColour(7, 7, 7);
 const QColor OtherPartColour(0xC0, 0xC0, 0xC0);
@@ -82,53 +87,143 @@ void TMultiGrid::PaintBeatLines(QPainter &painter)
     painter.drawRects(lines.data(), int(lines.size()));
 }
 
-void TMultiGrid::PaintNotes(QPainter &painter) const
+void TMultiGrid::SetShowOtherParts(bool on)
 {
-    if (!Part || !Part->Notes || TicksPerPixel <= 0)
+    FShowOtherParts = on;
+    RepaintAll();
+}
+
+void TMultiGrid::CollectNoteRects(const TPart &part, std::vector<QRect> &plain, std::vector<QRect> *marked) const
+{
+    if (!part.Notes || TicksPerPixel <= 0)
         return;
-    TNoteCounterColl &notes = *Part->Notes;
-    const int32_t start = Part->PartStart;
-    const int32_t firstVisible = GetFirstTick() - start;
-    const int32_t lastVisible = TickOfX(width()) - start;
-    const int32_t topKey = KeyOfY(0), bottomKey = KeyOfY(height());
-    // Notes that began before the window and still sound are found from
-    // the note-offs inside it; the rest by their note-on.
-    std::vector<QRect> plain, marked;
+    TNoteCounterColl &notes = *part.Notes;
+    const int32_t start = part.PartStart;
+    // Only what the paint has to cover: a small overlay repaint looks at
+    // the notes under it alone.
+    const QRect area = PaintArea.isValid() ? PaintArea.intersected(rect()) : rect();
+    const int32_t firstVisible = TickOfX(area.left() - 1) - start;
+    const int32_t lastVisible = TickOfX(area.right() + 1) - start;
+    const int topKey = KeyOfY(area.top()), bottomKey = KeyOfY(area.bottom() + 1);
+    // The marks looked up once, not once per note.
+    std::unordered_set<const TMidiMsg *> markedOns;
+    if (marked)
+        for (int i = 0; i < Marks().Count(); ++i)
+            if (const auto *midi = dynamic_cast<const TMarkedMidiObj *>(Marks().Items(i)))
+                markedOns.insert(midi->Event.Get());
+    auto put = [&](const TMidiMsg *onMsg, int32_t on, int32_t off, int key) {
+        (marked && !markedOns.empty() && markedOns.count(onMsg) ? *marked : plain)
+            .push_back(NoteRect(start + on, start + off, key));
+    };
+    // One pass pairs each note-on in view with the first note-off after it
+    // (a note-off of the note-on's own tick does not end it).  A note-off
+    // with nothing open ends a note that began before the view.
+    struct TOpen {
+        const TMidiMsg *Msg;
+        int32_t On;
+    };
+    std::array<std::vector<TOpen>, 128> open;
+    // Once a key's note-on has been seen in view, a later note-off of it
+    // with nothing open belongs to no note that began before the view.
+    std::array<bool, 128> onSeen{};
+    auto inView = [&](int key) { return key <= topKey && key >= bottomKey; };
     for (int i = notes.FirstAtOrAfter(firstVisible); i < notes.Count(); ++i) {
         TMidiCounter *entry = notes.Items(i);
         if (entry->Tick > lastVisible)
             break;
         for (TMidiMsg &m : entry->Messages) {
             const int key = m.Data1;
-            if (key > topKey || key < bottomKey)
+            if (m.EventKind() != NoteOffStatus || !inView(key))
                 continue;
-            int32_t on = entry->Tick, off = 0;
-            TMidiMsg *other = nullptr;
-            if (m.EventKind() == NoteOnStatus) {
-                if (notes.FindMsgFrom(NoteOffStatus, key, on + 1, off, &other) != 1)
-                    continue;
-                (IsNoteMarked(&m) ? marked : plain).push_back(NoteRect(start + on, start + off, key));
-            } else if (m.EventKind() == NoteOffStatus) {
-                off = entry->Tick;
-                if (notes.FindMsgBackFrom(NoteOnStatus, key, off - 1, on, &other) != 1 || on >= firstVisible)
-                    continue;
-                (IsNoteMarked(other) ? marked : plain).push_back(NoteRect(start + on, start + off, key));
+            std::vector<TOpen> &keyOpen = open[std::size_t(key)];
+            if (!keyOpen.empty()) {
+                for (const TOpen &o : keyOpen)
+                    put(o.Msg, o.On, entry->Tick, key);
+                keyOpen.clear();
+                continue;
             }
+            if (onSeen[std::size_t(key)])
+                continue;
+            int32_t on = 0;
+            TMidiMsg *other = nullptr;
+            if (notes.FindMsgBackFrom(NoteOnStatus, key, entry->Tick - 1, on, &other) == 1 && on < firstVisible)
+                put(other, on, entry->Tick, key);
         }
+        for (TMidiMsg &m : entry->Messages)
+            if (m.EventKind() == NoteOnStatus && inView(m.Data1)) {
+                open[m.Data1].push_back({&m, entry->Tick});
+                onSeen[m.Data1] = true;
+            }
     }
-    painter.setPen(Qt::black);
+    // Notes that end beyond the view end at the first note-off after it.
+    for (int key = bottomKey; key <= topKey; ++key) {
+        const std::vector<TOpen> &keyOpen = open[std::size_t(key)];
+        int32_t off = 0;
+        TMidiMsg *other = nullptr;
+        if (!keyOpen.empty() && notes.FindMsgFrom(NoteOffStatus, key, lastVisible + 1, off, &other) == 1)
+            for (const TOpen &o : keyOpen)
+                put(o.Msg, o.On, off, key);
+    }
+}
+
+void TMultiGrid::PaintOtherParts(QPainter &painter) const
+{
+    if (!FShowOtherParts || !Song || !Song->SelectedParts)
+        return;
+    std::vector<QRect> rects;
+    for (const auto &entry : *Song->SelectedParts) {
+        const TTrackHeader *track = Song->Track(entry->TrackNr);
+        if (!entry->Part || entry->Part == Part || !track || track->TrackType != MelodyTrackType)
+            continue;
+        CollectNoteRects(*entry->Part, rects, nullptr);
+    }
+    FillFramed(painter, rects, OtherPartColour);
+}
+
+// Rectangles filled with a colour inside a black frame, as drawRect with a
+// black pen draws them (one pixel more to the right and below), in two
+// solid fills per colour.
+void TMultiGrid::FillFramed(QPainter &painter, std::vector<QRect> &rects, const QColor &colour)
+{
+    if (rects.empty())
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    std::vector<QRect> inner;
+    if (colour != QColor(Qt::black))
+        inner.reserve(rects.size());
+    for (QRect &r : rects) {
+        if (colour != QColor(Qt::black) && r.width() > 1 && r.height() > 1)
+            inner.push_back(r.adjusted(1, 1, 0, 0));
+        r.adjust(0, 0, 1, 1);
+    }
     painter.setBrush(Qt::black);
-    painter.drawRects(plain.data(), int(plain.size()));
-    painter.setBrush(MarkedColour);
-    painter.drawRects(marked.data(), int(marked.size()));
+    painter.drawRects(rects.data(), int(rects.size()));
+    if (!inner.empty()) {
+        painter.setBrush(colour);
+        painter.drawRects(inner.data(), int(inner.size()));
+    }
+    painter.restore();
+}
+
+void TMultiGrid::PaintNotes(QPainter &painter) const
+{
+    if (!Part)
+        return;
+    std::vector<QRect> plain, marked;
+    CollectNoteRects(*Part, plain, &marked);
+    FillFramed(painter, plain, Qt::black);
+    FillFramed(painter, marked, MarkedColour);
 }
 
 void TMultiGrid::Paint(QPainter &painter)
 {
-    painter.drawImage(0, 0, RowBackground());
+    const QRect area = PaintArea.isValid() ? PaintArea.intersected(rect()) : rect();
+    painter.drawImage(area.topLeft(), RowBackground(), area);
     if (!Part)
         return;
     PaintBeatLines(painter);
+    PaintOtherParts(painter);
     PaintNotes(painter);
 }
 

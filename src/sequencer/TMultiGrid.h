@@ -9,6 +9,10 @@
 
 #include <QImage>
 
+#include <vector>
+
+class TPart;
+
 class TMultiGrid : public TKeyGrid {
     Q_OBJECT
 public:
@@ -17,6 +21,9 @@ public:
     // 1 silver, 2 green, 3 gray, 4 blue, any other teal.
     void SetBlackKeyColour(int choice);
     int32_t GetBlackKeyColour() const { return BlackKeyColour; }
+    // Draws the other selected parts of note tracks behind the part, silver.
+    void SetShowOtherParts(bool on);
+    bool GetShowOtherParts() const { return FShowOtherParts; }
     static bool IsWhiteKeyRow(int32_t rowPlusOffset);
     static QColor BlackKeyRowColour(int choice);
 
@@ -31,8 +38,13 @@ private:
     const QImage &RowBackground();
     void PaintBeatLines(QPainter &painter);
     void PaintNotes(QPainter &painter) const;
+    // The rectangles of a part's notes in view, plain and marked.
+    void CollectNoteRects(const TPart &part, std::vector<QRect> &plain, std::vector<QRect> *marked) const;
+    void PaintOtherParts(QPainter &painter) const;
+    static void FillFramed(QPainter &painter, std::vector<QRect> &rects, const QColor &colour);
 
     QImage FBackground;
     int32_t FBackgroundOffset = -1;
     int32_t FBackgroundColour = -1;
+    bool FShowOtherParts = false;
 };

@@ -121,8 +121,8 @@ TEST(MarkedList, EarliestLatestAndLast)
     list.MarkMidiEvent(96, ev.b.get(), nullptr, false, index);
     list.MarkMidiEvent(96, ev.c.get(), nullptr, false, index);
     list.MarkMidiEvent(480, ev.c.get(), nullptr, false, index);
-    EXPECT_EQ(list.EarliestMarkedMidi(), list[0]);  // the first of equals
-    EXPECT_EQ(list.LatestMarkedMidi(), list[3]);    // the last of equals
+    EXPECT_EQ(list.EarliestMarkedMidi(), list[0]); // the first of equals
+    EXPECT_EQ(list.LatestMarkedMidi(), list[3]);   // the last of equals
     EXPECT_EQ(list.LastMarkedMidi(), list[3]);
     EXPECT_EQ(list.SingleMarkedNote(), nullptr);
 }
@@ -237,4 +237,32 @@ TEST(MarkedList, UniformPageObjectWalkEndsAtOtherKinds)
     EXPECT_EQ(list.UniformPageObjectMark(), nullptr);
     list.UnmarkAt(1);
     EXPECT_EQ(list.UniformPageObjectMark(), list[0]);
+}
+
+// Marks that come in tick order are appended without a walk; the list
+// answers exactly as a walk would: a chord's notes after each other, the
+// same note found again (and toggled off) only at its own tick, and a mark
+// out of order still in its place.
+TEST(MarkedList, MarksInTickOrderKeepTheOrderAndFindTheirDuplicates)
+{
+    Events ev;
+    TMarkedList list;
+    int index = 99;
+    list.MarkMidiEvent(96, ev.a.get(), ev.off.get(), false, index);
+    EXPECT_EQ(index, 0);
+    list.MarkMidiEvent(96, ev.b.get(), nullptr, false, index);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(list.MarkMidiEvent(96, ev.a.get(), ev.off.get(), false, index), TMarkedList::MarkUnchanged);
+    EXPECT_EQ(index, -1) << "already marked";
+    list.MarkMidiEvent(192, ev.c.get(), nullptr, false, index);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(list.MarkMidiEvent(96, ev.b.get(), nullptr, true, index), TMarkedList::MarkRemoved);
+    EXPECT_EQ(Positions(list), (std::vector<int32_t>{96, 192}));
+    list.MarkMidiEvent(48, ev.b.get(), nullptr, false, index);
+    EXPECT_EQ(index, 0) << "out of order: walked to its place";
+    list.MarkMidiEvent(300, ev.b.get(), nullptr, false, index);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(Positions(list), (std::vector<int32_t>{48, 96, 192, 300}));
+    EXPECT_EQ(list.MarkMidiEvent(192, ev.c.get(), nullptr, true, index), TMarkedList::MarkRemoved);
+    EXPECT_EQ(Positions(list), (std::vector<int32_t>{48, 96, 300}));
 }

@@ -1,0 +1,228 @@
+#pragma once
+// The key editor of the tape view: the notes of one part of one track in
+// the key grid (note tracks) or the drum grid (every other track), the bar
+// ruler above, the key strip or drum list at the left, one tab per selected
+// part below, scroll bars, and the quantise, resolution, track and
+// step-recording controls.  It never talks to its host: every report of its
+// grids, its ruler and its buttons leaves through the frame (TGridFrame),
+// which hands it to the song window or the style maker.
+//
+// The drum grid is plugged in by SetDrumGrid; until one is, drum tracks
+// show in the key grid.
+
+#include "sequencer/TGridFrame.h"
+#include "sequencer/TGridHost.h"
+#include "sequencer/TRulerHost.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+class TALScrollBar;
+class TAlCustomScrollBar;
+class TBarRoll;
+class TC2_BitBttn;
+class TC2_QORGroupBox;
+class TC2_QORTabControl;
+class TC2_SingleToolBttn;
+class TC2_SpeedBttn;
+class TFirstGridWindow;
+class TKeyRoll;
+class TMultiGrid;
+class TNoteMsg;
+class TPart;
+class TQORFarbverlauf;
+class TQORListBox;
+class TTapeSong;
+
+class TMultiGridForm : public QWidget, public TGridHost, public TRulerHost {
+    Q_OBJECT
+public:
+    // Fixed geometry of the window's layout.
+    static constexpr int GridLeft = 210;
+    static constexpr int GridTop = 20;
+    static constexpr int LegendLeft = 122;
+    static constexpr int LegendWidth = 86;
+    static constexpr int SideWidth = 229;
+    static constexpr int BottomSpace = 40;
+    static constexpr int KeyRowPixels = 8;
+    static constexpr int DrumRowPixels = 14;
+    static constexpr int TabWidth = 70;
+    static constexpr int LastKeyRow = 127;
+    // The track type of note tracks; every other type shows the drum grid.
+    static constexpr uint8_t NoteTrackType = 2;
+    // Tab labels longer than this are cut and get a "." appended.
+    static constexpr int TabLabelLength = 8;
+    // Hot-key commands of ExecuteGridCommand.
+    static constexpr int CmdQuantise = 11;
+    static constexpr int CmdUp = 28;
+    static constexpr int CmdDown = 29;
+    static constexpr int CmdRight = 30;
+    static constexpr int CmdLeft = 31;
+    // The most keys step recording holds at once.
+    static constexpr int MaxHeldStepKeys = 128;
+
+    TMultiGridForm(QWidget *parent, TGridFrame *frame);
+    ~TMultiGridForm() override;
+
+    // ---- what the frame calls
+    // The zoom is read from the caller and the possibly changed zoom
+    // written back.
+    void LoadSong(TTapeSong *song, int32_t trackNo, int32_t position, double &zoom, TPart *part);
+    void ReloadAtPosition(int32_t position);
+    void LoadTrack();
+    TPart *CurrentPart() const { return FPart; }
+    int32_t CurrentTrack() const { return FTrack; }
+    int GetPaneWidth() const { return FGridWidth + SideWidth; }
+    void GetCurrentPartAndTrack(TPart *&part, int32_t &track) const;
+    int LayoutPanes();
+    void FollowSongPosition(int32_t tick, bool page);
+    void SetLoopRange(int32_t startTick, int32_t endTick);
+    void ExecuteGridCommand(int code);
+    void GridKeyDown(int keyCode);
+    void RepaintAfterEdit(bool keepSelection);
+    void RefreshTrackButtons();
+    void RefreshGridColours();
+    void ReleaseStepKeys();
+    void MoveStepNotesTo(int32_t tick);
+    // One incoming MIDI message (status in the low byte) at a tick.
+    void StepInput(uint32_t message, int32_t tick, bool stepInputOn);
+    void SetInsertVelocity(int velocity);
+    void ActivateTitle();
+    void DeactivateTitle();
+    bool TitleActive() const;
+    void RepaintRuler();
+    void WheelScroll(int delta, QPoint screenPoint);
+    void SelectNoteAt(int32_t tick, int key);
+    void SetLanguageTexts();
+    // For the controller pane.
+    int CurrentDrumKey() const;
+    int FirstMarkedKey() const;
+    int SingleMarkedNote(int32_t &tick, int32_t &length) const;
+    bool CollectMarkedNotes(TNoteMsgList &list) const;
+    bool CollectPartNotes(TNoteMsgList &list) const;
+    TMarkedList *VisibleMarkedList() const;
+
+    // ---- the grids and controls, for the frame and for tests
+    TMultiGrid *KeyGrid() const { return FKeyGrid; }
+    TFirstGridWindow *DrumGrid() const { return FDrumGrid; }
+    TFirstGridWindow *VisibleGrid() const;
+    // Takes the drum grid (a child of this window) the drum mode shows.
+    void SetDrumGrid(TFirstGridWindow *grid);
+    bool DrumMode() const;
+    TBarRoll *Ruler() const { return FRuler; }
+    TKeyRoll *KeyStrip() const { return FKeyStrip; }
+    TQORListBox *DrumList() const { return DrumRoll; }
+    TC2_QORTabControl *Tabs() const { return TrackControl; }
+    TALScrollBar *HorzBar() const { return HorzScrollbar; }
+    TALScrollBar *VertBar() const { return VertScrollbar; }
+    TTapeSong *Song() const { return FSong; }
+    double Zoom() const { return FZoom; }
+    int VisibleRows() const { return FVisibleRows; }
+    int LastRow() const { return FLastRow; }
+    int GridHeight() const { return FGridHeight; }
+    int GridWidth() const { return FGridWidth; }
+    uint8_t TrackKind() const { return FTrackKind; }
+    static QString TabLabel(int trackNo, const std::string &partName);
+
+    // ---- the host interface of the grids and the ruler
+    void GridReplaceEvents(int editKind, int32_t trackNo, TNoteMsgList added, TNoteMsgList removed,
+                           TPart *part) override;
+    void GridEditEvents(int operation, int editKind, TOutDevice *device, TNoteMsgList notes, TPart *part,
+                        int32_t trackNo) override;
+    void GridSelectionChanged(TMarkedList &marks) override;
+    void GridSelectionCleared() override;
+    void GridScrollToBar(int32_t bar) override;
+    void GridScrollToRow(int32_t row) override;
+    void GridRightClick(int32_t x, int32_t y) override;
+    void StepKeyReleased(int key) override;
+    void QORFarbverlaufClick() override;
+    void RulerSetPosition(int32_t tick) override;
+    void RulerSetLoop(int32_t startTick, int32_t endTick) override;
+    void RulerDoubleClick(int32_t x, int32_t y) override;
+    void ShowMetaMarkerMenu(int32_t x, int32_t y) override;
+
+    // ---- controls (named as the handlers of the form)
+    TQORFarbverlauf *QORFarbverlauf;
+    TC2_SpeedBttn *SoloBttn;
+    TC2_SpeedBttn *MuteBttn;
+    TC2_SpeedBttn *BoostBttn;
+    TC2_SpeedBttn *StepRecordingButton;
+    TQORListBox *DrumRoll;
+    TALScrollBar *HorzScrollbar;
+    TALScrollBar *VertScrollbar;
+    TC2_QORTabControl *TrackControl;
+    TC2_BitBttn *OpenCtrlBtn;
+    TC2_BitBttn *CloseCtrlBtn;
+    TC2_QORGroupBox *QuantiseGroupBox;
+    QLabel *NoteOnLabel;
+    QLabel *NoteOffLabel;
+    TC2_SpeedBttn *QuantiseButton;
+    TC2_SpeedBttn *SwingQuantiseButton;
+    TC2_SpeedBttn *AutoQuantiseButton;
+    TC2_SingleToolBttn *QuantiseAnfangBttn;
+    TC2_SingleToolBttn *QuantiseLengthBttn;
+    TC2_SingleToolBttn *KeyGridZoomBttn;
+    TC2_SingleToolBttn *DrumGridZoomBttn;
+
+    void QuantiseButtonClick();
+    void SwingQuantiseButtonClick();
+    void AutoQuantiseButtonClick();
+    void QuantiseAnfangBttnClick();
+    void QuantiseLengthBttnClick();
+    void KeyGridZoomBttnClick();
+    void DrumGridZoomBttnClick();
+    void SoloBttnClick();
+    void MuteBttnClick();
+    void BoostBttnClick();
+    void StepRecordingButtonClick();
+    void OpenCtrlBtnClick();
+    void CloseCtrlBtnClick();
+    void TrackControlTabChanged();
+    void TrackControlDblClick();
+    void HorzScrollbarScroll(int position);
+    void VertScrollbarScroll(int position);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void BuildControls();
+    void LoadKeyMode();
+    void LoadDrumMode();
+    void FillDrumList();
+    void PlaceTitle();
+    void HandOnFirstBar(int32_t bar);
+    void ScrollLegendTo(int32_t row);
+    void SetVertRange(int maximum);
+    void SetHorzRange(int minimum, int maximum);
+    void MarkAndPreviewNearestNote(int32_t tick, TOutDevice *device, int32_t trackNo);
+    void PreviewTimedNote(int key, int velocity);
+    bool HasSongAndPart() const { return FSong && FPart && FTrack >= 1; }
+    // The drum grid's own operations; they do nothing while no drum grid
+    // is plugged in.
+    double DrumGridResolution(int tool);
+    void SelectDrumNoteAt(int32_t tick, int key);
+    void QuantiseDrumMarked(bool straight);
+    bool CollectNotes(TNoteMsgList &list, bool markedOnly) const;
+
+    TGridFrame *FFrame;
+    TTapeSong *FSong = nullptr;
+    TPart *FPart = nullptr;
+    int32_t FTrack = -1;
+    uint8_t FTrackKind = NoteTrackType;
+    double FZoom = 3.0;
+    int FVisibleRows = 1;
+    int FLastRow = LastKeyRow;
+    int FGridHeight = 0;
+    int FGridWidth = 0;
+    bool FCopyDrag = false;
+    bool FStyleMakerMode = false;
+
+    TBarRoll *FRuler;
+    TKeyRoll *FKeyStrip;
+    TMultiGrid *FKeyGrid;
+    TFirstGridWindow *FDrumGrid = nullptr;
+};

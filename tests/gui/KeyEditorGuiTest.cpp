@@ -1,0 +1,147 @@
+// The key editor as a user meets it: a fixture song shown through View >
+// Sequencer, a note-track part opened by a double click in the arrangement,
+// a note drawn and another dragged in the key grid with the mouse, the song
+// checked, and Edit > Undo taking both edits back.
+#include "GuiDriver.h"
+
+#include "FixtureNames.h"
+#include "sequencer/TKeyEditorFrame.h"
+#include "sequencer/TMultiGrid.h"
+#include "sequencer/TMultiGridForm.h"
+#include "sequencer/TPartRoll.h"
+#include "sequencer/TSequenzerForm.h"
+#include "shell/TSongForm.h"
+#include "shell/TTapeForm.h"
+#include "song/TNoteCounterColl.h"
+#include "song/TTapeSong.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace {
+
+constexpr uint8_t NoteTrack = 2;
+constexpr uint8_t NoteOn = 0x90;
+
+struct TPlacedNote {
+    int32_t On = 0;
+    int Key = 0;
+};
+
+// "key@tick" of every note of the part, in list order.
+std::vector<std::string> Notes(const TPart& part)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < part.Notes->Count(); ++i)
+        for (const TMidiMsg& m : part.Notes->Items(i)->Messages)
+            if (m.EventKind() == NoteOn)
+                out.push_back(std::to_string(m.Data1) + "@" + std::to_string(part.Notes->Items(i)->Tick));
+    return out;
+}
+
+bool HasNote(const TPart& part, int key, int32_t from, int32_t to)
+{
+    for (int i = 0; i < part.Notes->Count(); ++i)
+        for (const TMidiMsg& m : part.Notes->Items(i)->Messages)
+            if (m.EventKind() == NoteOn && m.Data1 == key && part.Notes->Items(i)->Tick >= from &&
+                part.Notes->Items(i)->Tick <= to)
+                return true;
+    return false;
+}
+
+TMultiGridForm* GridWindow(TSongForm* song)
+{
+    TTapeForm* tape = song ? song->TapeView() : nullptr;
+    auto* frame = tape ? dynamic_cast<TKeyEditorFrame*>(tape->KeyEditor()) : nullptr;
+    return frame ? frame->GridWindow() : nullptr;
+}
+
+void SendMove(QWidget* widget, QPoint to)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), widget->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+} // namespace
+
+TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    TTapeForm* tape = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (tape = song->TapeView()) && tape->Arrangement(); }));
+    auto* arrangement = dynamic_cast<TSequenzerForm*>(tape->Arrangement());
+    ASSERT_NE(arrangement, nullptr);
+    TPartRoll* area = arrangement->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 4 * TPartRoll::RowPixels; }));
+
+    // The first note track with a part: its row in the arrangement.
+    TTapeSong& s = *song->Song();
+    int trackNr = 0;
+    for (int nr = 1; nr <= 4 && !trackNr; ++nr)
+        if (s.Track(nr)->TrackType == NoteTrack && !s.Track(nr)->PartList->Empty())
+            trackNr = nr;
+    ASSERT_GT(trackNr, 0);
+    TPart& part = *s.Track(trackNr)->PartList->Items(0);
+    ASSERT_FALSE(Notes(part).empty());
+    const QPoint onPart(area->XOfTick(part.PartStart) + 6, area->RowTop(trackNr) + 9);
+    QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, onPart);
+
+    TMultiGridForm* window = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (window = GridWindow(song)) && window->CurrentPart() == &part; }))
+        << "track " << trackNr << " window " << (GridWindow(song) != nullptr) << " shows "
+        << (GridWindow(song) ? GridWindow(song)->CurrentTrack() : -2);
+    TMultiGrid* grid = window->KeyGrid();
+    ASSERT_TRUE(WaitFor([&] { return grid->isVisible() && grid->height() > 80 && grid->width() > 200; }));
+    const std::vector<std::string> before = Notes(part);
+    const int32_t start = part.PartStart;
+
+    // A note drawn on a free row in the first bar.
+    int freeKey = grid->KeyOfY(grid->height() / 2);
+    while (freeKey < 127 && HasNote(part, freeKey, 0, 4 * 480))
+        ++freeKey;
+    ASSERT_GE(grid->RowTopOfKey(freeKey), 0) << "a free row in view";
+    const int y = grid->RowTopOfKey(freeKey) + 3;
+    const int x0 = grid->XOfTick(start + 120), x1 = grid->XOfTick(start + 600);
+    DragMouse(grid, QPoint(x0, y), QPoint(x1, y));
+    EXPECT_TRUE(HasNote(part, freeKey, 100, 140)) << "the drawn note is in the part";
+    EXPECT_EQ(Notes(part).size(), before.size() + 1);
+
+    // A note of the part in view, dragged two rows up: a click marks it,
+    // holding it still turns the press into a move.
+    TPlacedNote target;
+    bool found = false;
+    for (int i = 0; i < part.Notes->Count() && !found; ++i)
+        for (const TMidiMsg& m : part.Notes->Items(i)->Messages) {
+            const int32_t on = part.Notes->Items(i)->Tick;
+            const int rowTop = grid->RowTopOfKey(m.Data1);
+            if (m.EventKind() == NoteOn && m.Data1 != freeKey && m.Data1 + 2 != freeKey && rowTop > 20 &&
+                rowTop < grid->height() - 8 && grid->XOfTick(start + on) >= 0 &&
+                grid->XOfTick(start + on) < grid->width() - 40 && !HasNote(part, m.Data1 + 2, on - 240, on + 240)) {
+                target = {on, m.Data1};
+                found = true;
+                break;
+            }
+        }
+    ASSERT_TRUE(found) << "a note to drag";
+    const QPoint onNote(grid->XOfTick(start + target.On) + 2, grid->RowTopOfKey(target.Key) + 3);
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, onNote);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, onNote);
+    QTest::qWait(TFirstGridWindow::HoldToDragMs + 150);
+    const QPoint up(onNote.x(), onNote.y() - 2 * grid->GetRowHeight());
+    SendMove(grid, QPoint(onNote.x(), onNote.y() - grid->GetRowHeight()));
+    SendMove(grid, up);
+    QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_TRUE(HasNote(part, target.Key + 2, target.On, target.On)) << "moved two keys up";
+    EXPECT_FALSE(HasNote(part, target.Key, target.On, target.On)) << "and gone from its key";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("KeyEditorEdited")).isEmpty());
+
+    Trigger(QStringLiteral("UndoMenu"));
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return Notes(part) == before; }));
+}
