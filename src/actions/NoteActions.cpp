@@ -427,16 +427,17 @@ void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_
     auto record = MakeNoteRecord(acBarClipPaste, nrInserted, trackNr, partIndex);
     const int32_t offset = CheckedSub(target, part.PartStart);
     TNoteCounterColl &notes = *clip.Notes;
-    for (int i = 0; i < notes.Count(); ++i) {
-        const TMidiCounter &entry = *notes.Items(i);
+    const std::vector<TMidiCounterColl::TNoteOffLink> offs = notes.NoteOffsOfNoteOns();
+    std::size_t n = 0;
+    for (const TMidiCounter &entry : notes) {
         for (const TMidiMsg &m : entry.Messages) {
-            int32_t offTick = 0;
-            TMidiMsg *off = nullptr;
-            if (m.EventKind() != 0x90 || entry.Tick == INT32_MAX ||
-                notes.FindMsgFrom(0x80, m.Data1, entry.Tick + 1, offTick, &off) != 1)
+            if (m.EventKind() != 0x90)
                 continue;
-            auto note = std::make_unique<TNoteMsg>(m.Data1, NoPlace, m.Attributes.get(), m.Flags, offTick - entry.Tick,
-                                                   CheckedAdd(offset, entry.Tick), off->Data2, m.Data2);
+            const TMidiCounterColl::TNoteOffLink &off = offs[n++];
+            if (!off.Msg)
+                continue;
+            auto note = std::make_unique<TNoteMsg>(m.Data1, NoPlace, m.Attributes.get(), m.Flags, off.Tick - entry.Tick,
+                                                   CheckedAdd(offset, entry.Tick), off.Msg->Data2, m.Data2);
             if (!kept.IsNoteRangeFree(*note))
                 continue;
             SongInsertNote(song, part, *record->AddSaved(std::move(note)));

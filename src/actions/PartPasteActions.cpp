@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint8_t NoteOnKind = 0x90;
-constexpr uint8_t NoteOffKind = 0x80;
 
 // Whether a part of the track other than the given one covers a tick of
 // [start, end].
@@ -54,14 +53,15 @@ void EndNotesBy(TNoteCounterColl &notes, int32_t limit)
         uint8_t OffVelocity;
     };
     std::vector<TNote> late;
+    const std::vector<TMidiCounterColl::TNoteOffLink> offs = notes.NoteOffsOfNoteOns();
+    std::size_t n = 0;
     for (TMidiCounter &entry : notes)
         for (const TMidiMsg &m : entry.Messages) {
-            int32_t offTick = 0;
-            TMidiMsg *off = nullptr;
-            if (m.EventKind() != NoteOnKind || entry.Tick == INT32_MAX ||
-                notes.FindMsgFrom(NoteOffKind, m.Data1, entry.Tick + 1, offTick, &off) != 1 || offTick <= limit)
+            if (m.EventKind() != NoteOnKind)
                 continue;
-            late.push_back({entry.Tick, offTick, m.Data1, m.Status, m.Data2, off->Status, off->Data2});
+            const TMidiCounterColl::TNoteOffLink &off = offs[n++];
+            if (off.Msg && off.Tick > limit)
+                late.push_back({entry.Tick, off.Tick, m.Data1, m.Status, m.Data2, off.Msg->Status, off.Msg->Data2});
         }
     for (const TNote &n : late) {
         notes.DeleteMsgsAtTick(n.Off, n.OffStatus, n.Key, n.OffVelocity);

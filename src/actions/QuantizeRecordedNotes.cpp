@@ -26,17 +26,16 @@ struct TNoteOn {
 std::vector<TNoteOn> CollectNotes(TNoteCounterColl &copy)
 {
     std::vector<TNoteOn> notes;
-    for (int i = 0; i < copy.Count(); ++i) {
-        const TMidiCounter &entry = *copy.Items(i);
+    const std::vector<TMidiCounterColl::TNoteOffLink> offs = copy.NoteOffsOfNoteOns();
+    std::size_t n = 0;
+    for (const TMidiCounter &entry : copy)
         for (const TMidiMsg &m : entry.Messages) {
-            int32_t offTick = 0;
-            TMidiMsg *off = nullptr;
-            if (m.EventKind() != 0x90 || entry.Tick == INT32_MAX ||
-                copy.FindMsgFrom(0x80, m.Data1, entry.Tick + 1, offTick, &off) != 1)
+            if (m.EventKind() != 0x90)
                 continue;
-            notes.push_back({entry.Tick, m.Data1, m.Data2, off->Data2, offTick - entry.Tick});
+            const TMidiCounterColl::TNoteOffLink &off = offs[n++];
+            if (off.Msg)
+                notes.push_back({entry.Tick, m.Data1, m.Data2, off.Msg->Data2, off.Tick - entry.Tick});
         }
-    }
     return notes;
 }
 
@@ -147,7 +146,7 @@ private:
     {
         int32_t tick = 0;
         TMidiMsg *m = nullptr;
-        return FTarget.FindMsgFrom(0x90, key, from, tick, &m) == 1 && tick <= to;
+        return FTarget.FindMsgFromUpTo(0x90, key, from, to, tick, &m) == 1;
     }
 
     void Place(const std::vector<TNoteOn> &notes, int index)

@@ -4,7 +4,7 @@
 #include "base/LanguageTexts.h"
 #include "base/MusicTables.h"
 #include "base/ProgramSettings.h"
-#include "sequencer/EventListSettings.h"
+#include "base/SettingIds.h"
 #include "base/TextHelpers.h"
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"

@@ -2,7 +2,7 @@
 
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
-#include "sequencer/EventListSettings.h"
+#include "base/SettingIds.h"
 #include "scorelayout/TMarkedList.h"
 #include "sequencer/TEventRowModel.h"
 #include "sequencer/TEventToolDlg.h"

@@ -4,6 +4,8 @@
 #include "sequencer/TEventForm.h"
 
 #include "actions/ControllerActions.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
 #include "devices/TInstrLib.h"
 #include "sequencer/TCopyInc.h"
 #include "sequencer/TEventDlg.h"
@@ -35,9 +37,16 @@ constexpr int MsbLead = 4;
 constexpr int LsbLead = 2;
 constexpr int BankRangeMsbLsb = 3;
 constexpr int NewNoteKey = 60;
-constexpr int NewNoteVelocity = 100;
 constexpr int NewValue = 64;
 constexpr int DefaultTempo = 120;
+
+// The velocity a note made here starts with, as the grid editors use it.
+int NewNoteVelocity()
+{
+    const int velocity =
+        ProgramSettings ? GetSetting(*ProgramSettings, Setting::NewNoteVelocity) : Setting::NewNoteVelocity.Default;
+    return std::clamp(velocity, 1, 127);
+}
 
 int32_t Length128th() { return std::max<int32_t>(1, TickerResolution().Whole / 128); }
 
@@ -486,7 +495,7 @@ void TEventForm::InsertRequest(int button)
     const TEventDlgScope scope(dlg);
     switch (button) {
     case bNote:
-        dlg.SetupNote(meters, from, to, at, TickerResolution().Whole / 4, NewNoteKey, NewNoteVelocity, 0);
+        dlg.SetupNote(meters, from, to, at, TickerResolution().Whole / 4, NewNoteKey, NewNoteVelocity(), 0);
         break;
     case bCtrl: dlg.SetupController(meters, from, to, at, FSong, track, false, 7, NewValue); break;
     case bPrgChg: dlg.SetupProgramChange(meters, from, to, at, FSong, track, {}, 0, nullptr, nullptr); break;

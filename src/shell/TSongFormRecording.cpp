@@ -5,6 +5,7 @@
 
 #include "actions/PartActions.h"
 #include "actions/RecordedTake.h"
+#include "actions/TrackActions.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -133,6 +134,13 @@ void TSongForm::TakeRecording()
         }
     }
     if (step->Count() > 0) {
+        // Whether the record track and the take's track are listed depends on
+        // their parts: the headers as they stand now (the record applies
+        // first on undo and changes nothing) make undo and redo refresh the
+        // track list.
+        AddTrackHeaderUndo(step.get(), *FSong, RecordTrack);
+        if (trackNr != RecordTrack && TTapeSong::ValidTrack(trackNr))
+            AddTrackHeaderUndo(step.get(), *FSong, trackNr);
         FSong->Modified = true;
         AddUndo(FSong, std::move(step));
     }

@@ -156,6 +156,46 @@ public:
         return FStarts[std::size_t(blk - FBlocks.begin())] + std::size_t(first - blk->Items.data());
     }
 
+    static constexpr std::size_t NotFound = std::size_t(-1);
+
+    // The index of the first entry from i on (towards the end) that the
+    // test accepts, NotFound when none.  The walk goes block by block, so a
+    // search over many entries does not halve over the blocks per entry.
+    template <class Test>
+    std::size_t FindForward(std::size_t i, Test &&test) const
+    {
+        if (i >= FSize)
+            return NotFound;
+        for (std::size_t b = Locate(i); b < FBlocks.size(); ++b) {
+            const auto &items = FBlocks[b].Items;
+            for (std::size_t k = i - FStarts[b]; k < items.size(); ++k)
+                if (test(*items[k]))
+                    return FStarts[b] + k;
+            i = FStarts[b] + items.size();
+        }
+        return NotFound;
+    }
+
+    // The same from i (the last entry when i lies beyond) down to the first.
+    template <class Test>
+    std::size_t FindBackward(std::size_t i, Test &&test) const
+    {
+        if (FSize == 0)
+            return NotFound;
+        i = std::min(i, FSize - 1);
+        std::size_t b = Locate(i);
+        std::size_t k = i - FStarts[b] + 1;
+        for (;;) {
+            const auto &items = FBlocks[b].Items;
+            while (k-- > 0)
+                if (test(*items[k]))
+                    return FStarts[b] + k;
+            if (b-- == 0)
+                return NotFound;
+            k = FBlocks[b].Items.size();
+        }
+    }
+
     TMidiCounter &push_back(TMidiCounterNode node)
     {
         if (FBlocks.empty() || FBlocks.back().Items.size() >= BlockSize) {

@@ -4,6 +4,7 @@
 #include "base/QorErrors.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 // ---------------------------------------------------------------- the list
@@ -428,20 +429,105 @@ int TMidiCounterColl::FindMsgFrom(int kind, int key, int32_t t, int32_t &tick, T
     int index = 0;
     if (FindTick(t, &e, index) == -1)
         return NotFound(tick, msg);
-    for (std::size_t i = std::size_t(index); i < FItems.size(); ++i)
-        for (TMidiMsg &m : FItems[i].Messages)
+    int hit = 0;
+    const std::size_t i = FItems.FindForward(std::size_t(index), [&](const TMidiCounter &c) {
+        hit = 0;
+        for (const TMidiMsg &m : c.Messages) {
             if ((key == -1 || m.Data1 == key) && (kind == 0 || m.EventKind() == kind))
-                return Found(FItems[i], &m, tick, msg);
-    return NotFound(tick, msg);
+                return true;
+            ++hit;
+        }
+        return false;
+    });
+    if (i == TCounterBlocks::NotFound)
+        return NotFound(tick, msg);
+    TMidiCounter &entry = FItems[i];
+    return Found(entry, entry.Messages.Items(hit), tick, msg);
+}
+
+int TMidiCounterColl::FindMsgFromUpTo(int kind, int key, int32_t t, int32_t last, int32_t &tick, TMidiMsg **msg)
+{
+    TMidiCounter *e = nullptr;
+    int index = 0;
+    if (FindTick(t, &e, index) == -1)
+        return NotFound(tick, msg);
+    int hit = -1;
+    const std::size_t i = FItems.FindForward(std::size_t(index), [&](const TMidiCounter &c) {
+        hit = -1;
+        if (c.Tick > last)
+            return true;
+        int k = 0;
+        for (const TMidiMsg &m : c.Messages) {
+            if ((key == -1 || m.Data1 == key) && (kind == 0 || m.EventKind() == kind)) {
+                hit = k;
+                return true;
+            }
+            ++k;
+        }
+        return false;
+    });
+    if (i == TCounterBlocks::NotFound || hit < 0)
+        return NotFound(tick, msg);
+    TMidiCounter &entry = FItems[i];
+    return Found(entry, entry.Messages.Items(hit), tick, msg);
+}
+
+std::vector<TMidiCounterColl::TNoteOffLink> TMidiCounterColl::NoteOffsOfNoteOns()
+{
+    constexpr uint8_t NoteOnKind = 0x90;
+    constexpr uint8_t NoteOffKind = 0x80;
+    std::vector<TMidiCounter *> entries;
+    entries.reserve(FItems.size());
+    for (TMidiCounter &c : FItems)
+        entries.push_back(&c);
+    // Walked from the end: next holds, per key, the first note-off after the
+    // ticks walked so far.  Entries of one tick answer their note-ons
+    // before their own note-offs count, as a search from the next tick would.
+    std::array<TNoteOffLink, 256> next{};
+    std::vector<TNoteOffLink> links;
+    std::size_t i = entries.size();
+    while (i > 0) {
+        const int32_t t = entries[i - 1]->Tick;
+        std::size_t first = i - 1;
+        while (first > 0 && entries[first - 1]->Tick == t)
+            --first;
+        for (std::size_t k = i; k-- > first;) {
+            TMidiList &messages = entries[k]->Messages;
+            for (int j = messages.Count(); j-- > 0;)
+                if (messages.Items(j)->EventKind() == NoteOnKind)
+                    links.push_back(t == INT32_MAX ? TNoteOffLink{} : next[messages.Items(j)->Data1]);
+        }
+        for (std::size_t k = i; k-- > first;) {
+            TMidiList &messages = entries[k]->Messages;
+            for (int j = messages.Count(); j-- > 0;)
+                if (TMidiMsg *m = messages.Items(j); m->EventKind() == NoteOffKind)
+                    next[m->Data1] = {t, m};
+        }
+        i = first;
+    }
+    std::reverse(links.begin(), links.end());
+    return links;
 }
 
 int TMidiCounterColl::FindMsgBackFrom(int status, int key, int32_t t, int32_t &tick, TMidiMsg **msg)
 {
-    for (int i = LastIndexAtOrBefore(t); i >= 0; --i)
-        for (TMidiMsg &m : FItems[std::size_t(i)].Messages)
+    const int last = LastIndexAtOrBefore(t);
+    if (last < 0)
+        return NotFound(tick, msg);
+    int hit = 0;
+    const std::size_t i = FItems.FindBackward(std::size_t(last), [&](const TMidiCounter &c) {
+        hit = 0;
+        for (const TMidiMsg &m : c.Messages) {
             if ((key == -1 || m.Data1 == key) && (status == 0 || m.Status == status))
-                return Found(FItems[std::size_t(i)], &m, tick, msg);
-    return NotFound(tick, msg);
+                return true;
+            ++hit;
+        }
+        return false;
+    });
+    if (i == TCounterBlocks::NotFound)
+        return NotFound(tick, msg);
+    TMidiCounter &entry = FItems[i];
+    return Found(entry, entry.Messages.Items(hit), tick, msg);
 }
 
 int TMidiCounterColl::FindFlaggedNoteOffAfter(int32_t t, int32_t &tick, TMidiMsg **msg)

@@ -96,6 +96,17 @@ public:
     int FindMsgBackward(int status, int data1, int data2, int32_t t, int32_t &tick, TMidiMsg **msg);
     int FindMsgFrom(int kind, int key, int32_t t, int32_t &tick, TMidiMsg **msg);
     int FindMsgBackFrom(int status, int key, int32_t t, int32_t &tick, TMidiMsg **msg);
+    // As FindMsgFrom, but only up to the tick last: -1 when the first match
+    // lies beyond it.
+    int FindMsgFromUpTo(int kind, int key, int32_t t, int32_t last, int32_t &tick, TMidiMsg **msg);
+    // For every note-on (kind 0x90) of the list in list order, the note-off
+    // FindMsgFrom(0x80, key, tick + 1) finds for it (Msg nullptr when none),
+    // in one pass over the list instead of a search per note.
+    struct TNoteOffLink {
+        int32_t Tick = 0;
+        TMidiMsg *Msg = nullptr;
+    };
+    std::vector<TNoteOffLink> NoteOffsOfNoteOns();
     int FindFlaggedNoteOffAfter(int32_t t, int32_t &tick, TMidiMsg **msg);
     int FindMsgTickAndNoteOff(const TMidiMsg *msg, int32_t &onTick, int32_t &offTick);
     int FindNoteAtTick(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick, TMidiMsg **off);

@@ -307,7 +307,10 @@ void TNoteCounterColl::RemoveShortNotes(bool use64ths)
         for (const TMsgValues &on : ons) {
             int32_t F = 0;
             TMidiMsg *off = nullptr;
-            if (FindMsgFrom(0x80, on.Data1, CheckedAdd(T, int32_t(1)), F, &off) != 1)
+            // Only a note-off closer than the threshold matters: the search
+            // stops there.
+            const int32_t last = int32_t(std::clamp<int64_t>(int64_t(T) + threshold - 2, INT32_MIN, INT32_MAX));
+            if (FindMsgFromUpTo(0x80, on.Data1, CheckedAdd(T, int32_t(1)), last, F, &off) != 1)
                 continue;
             if (int64_t(F) - T < int64_t(threshold) - 1) {
                 const uint8_t s = off->Status, d1 = off->Data1, d2 = off->Data2;
@@ -735,25 +738,30 @@ bool TNoteCounterColl::IsNoteRangeFree(const TNoteMsg &note)
     // at its start overlaps it although none of its events lies inside: the
     // last note event of the key before the range tells.  Walking back from
     // the range keeps a paste of many notes from scanning whole lists.
-    for (std::size_t i = first; i-- > 0;) {
-        int last = 0; // 1 sounding, -1 ended
-        for (const TMidiMsg &m : FItems[i].Messages)
-            if (m.Data1 == note.Key && (m.EventKind() == 0x90 || m.EventKind() == 0x80))
-                last = m.EventKind() == 0x90 && m.Data2 > 0 ? 1 : -1;
-        if (last == 1)
-            return false;
-        if (last == -1)
-            break;
-    }
-    for (std::size_t i = first; i < FItems.size(); ++i) {
-        const TMidiCounter &c = FItems[i];
-        if (c.Tick > end)
-            break;
+    bool sounding = false;
+    if (first > 0)
+        FItems.FindBackward(first - 1, [&](const TMidiCounter &c) {
+            int last = 0; // 1 sounding, -1 ended
+            for (const TMidiMsg &m : c.Messages)
+                if (m.Data1 == note.Key && (m.EventKind() == 0x90 || m.EventKind() == 0x80))
+                    last = m.EventKind() == 0x90 && m.Data2 > 0 ? 1 : -1;
+            sounding = last == 1;
+            return last != 0;
+        });
+    if (sounding)
+        return false;
+    bool beyond = false;
+    const std::size_t inside = FItems.FindForward(first, [&](const TMidiCounter &c) {
+        if (c.Tick > end) {
+            beyond = true;
+            return true;
+        }
         for (const TMidiMsg &m : c.Messages)
             if (m.Data1 == note.Key)
-                return false;
-    }
-    return true;
+                return true;
+        return false;
+    });
+    return inside == TCounterBlocks::NotFound || beyond;
 }
 
 void TNoteCounterColl::DeleteNoteAt(int32_t tick, int key)

@@ -107,6 +107,9 @@ TEST_F(TGuiTest, FourBarsRecordedOnTheLoopbackPortUndoneAndRedone)
     Trigger(QStringLiteral("UndoBttn"));
     ASSERT_TRUE(WaitFor([&] { return RecordedPart(song) == nullptr; }));
     EXPECT_TRUE(Window().Button(tbRedo)->isEnabled());
+    // The track the take set up leaves the list again, on the screen too.
+    EXPECT_FALSE(TrackList(song)->ListsTrack(trackNr)) << trackNr;
+    EXPECT_FALSE(TrackList(song)->ShowsTrack(trackNr)) << trackNr;
 
     Trigger(QStringLiteral("RedoBttn"));
     ASSERT_TRUE(WaitFor([&] { return RecordedPart(song) != nullptr; }));

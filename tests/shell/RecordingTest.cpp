@@ -13,10 +13,12 @@
 #include "engine/TEngineClock.h"
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
+#include "shell/TArrangementPlaceholder.h"
 #include "shell/TMV.h"
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
+#include "shell/TUsedTrackList.h"
 #include "songfiles/SongFile.h"
 
 #include <QApplication>
@@ -265,6 +267,27 @@ TEST(RecordingTest, LatencyMovesTheTakeEarlierButNeverBeforeTickZero)
     EXPECT_EQ(Events(*part.Notes), (Strings{"0:144/60/80", "30:128/60/64"}));
     EXPECT_EQ(Events(*part.Ctrls), (Strings{"0:176/64/127", "40:176/64/0"}));
     EXPECT_EQ(rig.UndoRedo(before), "");
+}
+
+// The record track is listed only while it holds parts: the take that gives
+// it one and its undo change the arrangement's rows, and undo and redo show it.
+TEST(RecordingTest, UndoAndRedoOfATakeOnTheRecordTrackRefreshTheTrackList)
+{
+    TRecordRig rig(false);
+    auto* arrangement = dynamic_cast<TArrangementPlaceholder*>(rig.S().TapeView()->Arrangement());
+    ASSERT_NE(arrangement, nullptr);
+    TUsedTrackList& list = *arrangement->TrackList();
+    EXPECT_EQ(list.RowOfTrack(1), -1);
+    rig.Record(0, {{0, On(60, 80)}, {Q, Off(60)}});
+    ASSERT_EQ(rig.Track(1).PartList->Count(), 1);
+    EXPECT_GE(list.RowOfTrack(1), 0);
+
+    rig.S().UndoRedo(true);
+    ASSERT_EQ(rig.Track(1).PartList->Count(), 0);
+    EXPECT_EQ(list.RowOfTrack(1), -1) << "the row of the emptied record track stays after undo";
+    rig.S().UndoRedo(false);
+    ASSERT_EQ(rig.Track(1).PartList->Count(), 1);
+    EXPECT_GE(list.RowOfTrack(1), 0) << "the row of the record track is missing after redo";
 }
 
 TEST(RecordingTest, ShortNotesQuantisingAndVoicesBySplitKey)

@@ -1,4 +1,8 @@
 #include "song/TMidiCounterColl.h"
+#include "song/TNoteCounterColl.h"
+
+#include <array>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -117,3 +121,90 @@ TEST(EventSearch, EmptyListsFindNothing)
 }
 
 } // namespace
+
+// The searches walk the list's storage block by block, and the note-off of
+// every note-on comes from one pass: on a list of many blocks, with several
+// entries of one tick, each answer is what a plain walk over the entries gives.
+TEST(EventSearch, BlockWalksAnswerAsAPlainWalk)
+{
+    std::mt19937 random(55);
+    TNoteCounterColl l;
+    for (int i = 0; i < 3000; ++i) {
+        const int32_t tick = int32_t(random() % 4000);
+        const uint8_t kind = random() % 2 ? 0x90 : 0x80;
+        l.InsertEvent(tick, uint8_t(kind | random() % 2), uint8_t(60 + random() % 6), uint8_t(random() % 3 * 50));
+    }
+    // A second and a third entry of ticks already there.
+    for (int32_t tick : {0, 700, 2500, 3999}) {
+        TMidiCounter *at = nullptr;
+        int index = 0;
+        if (l.FindTick(tick, &at, index) == 1) {
+            TMidiCounter extra(tick);
+            extra.Messages.Add(TMidiMsg(0x80, 61, 0));
+            extra.Messages.Add(TMidiMsg(0x90, 62, 90));
+            l.Insert(index + 1, std::move(extra));
+        }
+    }
+    ASSERT_GT(l.Count(), 1200); // more than two blocks
+    auto plainFrom = [&](int kind, int key, int32_t t, int32_t last, int32_t &tick) -> const TMidiMsg * {
+        for (int i = 0; i < l.Count(); ++i)
+            if (l.Items(i)->Tick >= t)
+                for (const TMidiMsg &m : l.Items(i)->Messages)
+                    if ((key == -1 || m.Data1 == key) && (kind == 0 || m.EventKind() == kind)) {
+                        tick = l.Items(i)->Tick;
+                        return tick <= last ? &m : nullptr;
+                    }
+        return nullptr;
+    };
+    auto plainBack = [&](int status, int key, int32_t t, int32_t &tick) -> const TMidiMsg * {
+        for (int i = l.Count() - 1; i >= 0; --i)
+            if (l.Items(i)->Tick <= t)
+                for (const TMidiMsg &m : l.Items(i)->Messages)
+                    if ((key == -1 || m.Data1 == key) && (status == 0 || m.Status == status)) {
+                        tick = l.Items(i)->Tick;
+                        return &m;
+                    }
+        return nullptr;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int32_t t = int32_t(random() % 4200) - 100;
+        const int key = random() % 8 == 0 ? -1 : int(60 + random() % 7);
+        const int kind = std::array{0, 0x80, 0x90}[random() % 3];
+        const int status = std::array{0, 0x80, 0x90, 0x91}[random() % 4];
+        SCOPED_TRACE(testing::Message() << "t " << t << " key " << key << " kind " << kind << " status " << status);
+        int32_t tick = 0, want = 0;
+        TMidiMsg *m = nullptr;
+        const TMidiMsg *expected = plainFrom(kind, key, t, INT32_MAX, want);
+        EXPECT_EQ(l.FindMsgFrom(kind, key, t, tick, &m), expected ? 1 : -1);
+        EXPECT_EQ(m, expected);
+        if (expected) {
+            EXPECT_EQ(tick, want);
+        }
+        const int32_t last = t + int32_t(random() % 200);
+        expected = plainFrom(kind, key, t, last, want);
+        EXPECT_EQ(l.FindMsgFromUpTo(kind, key, t, last, tick, &m), expected ? 1 : -1);
+        EXPECT_EQ(m, expected);
+        expected = plainBack(status, key, t, want);
+        EXPECT_EQ(l.FindMsgBackFrom(status, key, t, tick, &m), expected ? 1 : -1);
+        EXPECT_EQ(m, expected);
+        if (expected) {
+            EXPECT_EQ(tick, want);
+        }
+    }
+    const std::vector<TMidiCounterColl::TNoteOffLink> links = l.NoteOffsOfNoteOns();
+    std::size_t n = 0;
+    for (int i = 0; i < l.Count(); ++i)
+        for (const TMidiMsg &on : l.Items(i)->Messages) {
+            if (on.EventKind() != 0x90)
+                continue;
+            ASSERT_LT(n, links.size());
+            int32_t want = 0;
+            const TMidiMsg *expected = plainFrom(0x80, on.Data1, l.Items(i)->Tick + 1, INT32_MAX, want);
+            EXPECT_EQ(links[n].Msg, expected) << "note-on at " << l.Items(i)->Tick;
+            if (expected) {
+                EXPECT_EQ(links[n].Tick, want);
+            }
+            ++n;
+        }
+    EXPECT_EQ(n, links.size());
+}
