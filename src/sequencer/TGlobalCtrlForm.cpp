@@ -15,7 +15,6 @@
 #include "devices/TInstrLib.h"
 #include "engine/TMidiEngine.h"
 #include "sequencer/KaraokeTextExport.h"
-#include "sequencer/SequencerSettings.h"
 #include "sequencer/TCtrlMetric.h"
 #include "sequencer/TCtrlRoll.h"
 #include "sequencer/TCtrlScale.h"

@@ -5,7 +5,7 @@
 #include "GuiDriver.h"
 
 #include "FixtureNames.h"
-#include "sequencer/TKeyEditorFrame.h"
+#include "sequencer/TEditorForm.h"
 #include "sequencer/TMultiGrid.h"
 #include "sequencer/TMultiGridForm.h"
 #include "sequencer/TPartRoll.h"
@@ -53,7 +53,7 @@ bool HasNote(const TPart& part, int key, int32_t from, int32_t to)
 TMultiGridForm* GridWindow(TSongForm* song)
 {
     TTapeForm* tape = song ? song->TapeView() : nullptr;
-    auto* frame = tape ? dynamic_cast<TKeyEditorFrame*>(tape->KeyEditor()) : nullptr;
+    auto* frame = tape ? dynamic_cast<TEditorForm*>(tape->KeyEditor()) : nullptr;
     return frame ? frame->GridWindow() : nullptr;
 }
 

@@ -109,7 +109,7 @@ TEST_F(TGuiTest, FourBarsRecordedOnTheLoopbackPortUndoneAndRedone)
     EXPECT_TRUE(Window().Button(tbRedo)->isEnabled());
     // The track the take set up leaves the list again, on the screen too.
     EXPECT_FALSE(TrackList(song)->ListsTrack(trackNr)) << trackNr;
-    EXPECT_FALSE(TrackList(song)->ShowsTrack(trackNr)) << trackNr;
+    EXPECT_TRUE(TrackList(song)->NameText(trackNr).isEmpty()) << trackNr;
 
     Trigger(QStringLiteral("RedoBttn"));
     ASSERT_TRUE(WaitFor([&] { return RecordedPart(song) != nullptr; }));
