@@ -153,6 +153,7 @@ TSequenzerForm::TSequenzerForm(TTapeForm& tape) : QFrame(&tape), FTape(tape)
     connect(OpenEventBtn, &QAbstractButton::clicked, this, [this] { FTape.ShowEventList(true, true); });
     connect(CloseEventBtn, &QAbstractButton::clicked, this, [this] { FTape.HideEventList(true); });
     connect(SetMasterDeltaBtn, &QAbstractButton::clicked, this, [this] { SetMasterDeltaBtnClick(); });
+    CreateMetaMarkerMenu();
 
     ShowPanelButtons(false, false);
     DeactivateTitle();
@@ -513,15 +514,6 @@ void TSequenzerForm::RulerSetPosition(int32_t tick)
 }
 
 void TSequenzerForm::RulerSetLoop(int32_t startTick, int32_t endTick) { FTape.SetLoopRange(startTick, endTick); }
-
-void TSequenzerForm::RulerDoubleClick(int32_t, int32_t y)
-{
-    // The upper band continues playback; markers are edited elsewhere.
-    if (!FTape.IsPlaying() && y + FRuler->y() <= 25)
-        FTape.ContinuePlay();
-}
-
-void TSequenzerForm::ShowMetaMarkerMenu(int32_t, int32_t) {}
 
 // ---- the track list
 

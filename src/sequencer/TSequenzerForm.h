@@ -14,11 +14,16 @@
 #include <QFrame>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 class QAbstractButton;
+class QAction;
 class QLabel;
+class QMenu;
+class TMetaStrCounter;
 class QScrollBar;
 class TBarRoll;
 class TPartRoll;
@@ -137,6 +142,16 @@ public:
     bool ExportTrackTo(const QString& path);
     bool ImportTrackFrom(const QString& path);
 
+    // ---- marker texts of the song on the ruler, at the play position;
+    // nothing happens while the song plays.
+    void InsertMetaMarkerClick();
+    void EditMetaMarkerClick();
+    void DeleteMetaMarkerClick();
+    QMenu* MetaMarkerMenu;
+    QAction* InsertMetaMarker;
+    QAction* EditMetaMarker;
+    QAction* DeleteMetaMarker;
+
     // TRulerHost
     void RulerSetPosition(int32_t tick) override;
     void RulerSetLoop(int32_t startTick, int32_t endTick) override;
@@ -189,6 +204,15 @@ private:
     void AfterPartsChanged(const std::vector<std::pair<int, TPart*>>& changed, int changeKind);
     void AfterTracksChanged();
     void RestorePalettes();
+    void CreateMetaMarkerMenu();
+    // Sets the menu's captions and states for the marker nearest to the
+    // play position.
+    void UpdateMetaMarkerMenu();
+    // The marker nearest to the play position, null without one.
+    TMetaStrCounter* NearestMarker() const;
+    // A marker at the tick with the text, as the event values dialog
+    // returns it after OK; null on Cancel.
+    std::unique_ptr<TMetaStrCounter> EditMarkerInDialog(int32_t tick, const std::string& text);
     // The first selected track when it may go to or come from a track
     // file: not the record track; -1 otherwise.
     int TrackForFile() const;
