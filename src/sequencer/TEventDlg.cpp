@@ -9,6 +9,8 @@
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
 #include "devices/TMetaLibrary.h"
+#include "devices/ui/TPrgChgWahlDlg.h"
+#include "engine/TMidiEngine.h"
 #include "scorelayout/ChordNames.h"
 #include "song/QOR_Midi.h"
 #include "song/TMetaStrCounter.h"
@@ -420,10 +422,33 @@ void TEventDlg::SetupProgramChange(TTaktArtListe* meters, int32_t minTick, int32
         }
     }
     PrgDeviceName->setText(QString::fromStdString(deviceName));
-    PrgChnBttn->setEnabled(false);
+    PrgChnBttn->setEnabled(tracks && TTapeSong::ValidTrack(track));
 }
 
-void TEventDlg::PrgChnBttnClick() {}
+void TEventDlg::PrgChnBttnClick()
+{
+    if (!FTracks || !TTapeSong::ValidTrack(FTrack))
+        return;
+    const TTrackHeader* header = FTracks->Track(FTrack);
+    if (!header)
+        return;
+    const TChooserTrack track{header->TrackName, header->Instrument.get(), header->MidiChannel};
+    // The library keeps the bank as MSB * 128 + LSB, the chooser as MSB * 256 + LSB.
+    const auto bankWord = uint16_t(((FBank >> 7) & 0x7F) << 8 | (FBank & 0x7F));
+    TPrgChgWahlDlg chooser(DeviceLibrary(), ProgramEngine(), this);
+    chooser.SetupForProgramChange(&track, FTrack, PrgInstName->text(), bankWord, uint8_t(FProgram));
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    const TInstrumentChoice choice = chooser.GetSelection();
+    const auto* member = dynamic_cast<const TInstrument*>(choice.Member);
+    if (!choice.Device || !choice.Family || !member)
+        return;
+    PrgDeviceName->setText(QString::fromStdString(choice.Device->DevName));
+    FBank = member->BankNr;
+    PrgInstName->setText(
+        QString::fromStdString(choice.Family->FamType == fkDrumSet ? choice.Family->FamName : member->Name));
+    FProgram = member->PatchNr;
+}
 
 void TEventDlg::GetProgramChange(int32_t& position, int& program, int32_t& bank, int& rangeCode) const
 {

@@ -3,7 +3,10 @@
 #include "sequencer/TEventDlg.h"
 
 #include "../common/SongBuilder.h"
+#include "../devices/ui/DeviceUiFixtures.h"
 #include "controls/TQORMessageDlg.h"
+#include "devices/ui/TPrgChgWahlDlg.h"
+#include "song/TTrackHeader.h"
 #include "song/TMetaStrCounter.h"
 #include "song/TSysexCounter.h"
 
@@ -44,6 +47,26 @@ struct TCloseBox {
                     d->reject();
             }
         });
+    }
+};
+
+// Answers the next modal dialog of type T with the given choice.
+template <class T, class Answer>
+void AnswerNext(Answer answer)
+{
+    QTimer::singleShot(0, qApp, [answer] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        answer(*dlg);
+    });
+}
+
+// The dialog library installed, with an instrument on track 2.
+struct TLibraryRig : TDlgRig {
+    dt::TProgramObjects Objects{dt::BuildDialogLibrary()};
+    TLibraryRig()
+    {
+        B.Song().Track(2)->Instrument = std::make_unique<TInstrDef>("General Midi", "Piano", "acoustic Grand Piano");
     }
 };
 
@@ -176,4 +199,54 @@ TEST(EventDlg, MetaAndSysexPages)
     EXPECT_EQ(empty.HexForm()->Model().GetHexText(), "F0 F7 ");
     empty.show();
     empty.grab().save(QStringLiteral(MV_BINARY_DIR "/event_dlg_sysex.png"));
+}
+
+// The instrument chooser fills device, bank, instrument and program; a
+// drum set shows its family's name; Cancel keeps the fields.
+TEST(EventDlg, ProgramChangeFromTheInstrumentChooser)
+{
+    TLibraryRig r;
+    auto* bright = dynamic_cast<TInstrument*>(
+        DeviceLibrary()->FindOutDevice("Sampler")->GetFamilyOfKind(1, fkInstruments)->FindByName("Bright Piano"));
+    ASSERT_NE(bright, nullptr);
+    bright->BankNr = 2 * 128 + 5;
+    r.Dlg.SetupProgramChange(r.Meters(), 0, 3000, 0, nullptr, -1, "General Midi", 0, nullptr, nullptr);
+    EXPECT_FALSE(r.Dlg.PrgChnBttn->isEnabled());
+    r.Dlg.SetupProgramChange(r.Meters(), 0, 3000, 0, &r.B.Song(), 2, "General Midi", 0, nullptr, nullptr);
+    ASSERT_TRUE(r.Dlg.PrgChnBttn->isEnabled());
+    EXPECT_EQ(r.Dlg.PrgInstName->text(), QStringLiteral("acoustic Grand Piano"));
+    int32_t position = 0, bank = 0;
+    int program = 0, range = 0, setupRange = 0;
+    r.Dlg.GetProgramChange(position, program, bank, setupRange);
+
+    AnswerNext<TPrgChgWahlDlg>([](TPrgChgWahlDlg& c) {
+        c.SelectInstrument(TInstrDef("Sampler", "Piano", "Bright Piano"), 0, false);
+        c.accept();
+    });
+    r.Dlg.PrgChnBttn->click();
+    EXPECT_EQ(r.Dlg.PrgDeviceName->text(), QStringLiteral("Sampler"));
+    EXPECT_EQ(r.Dlg.PrgInstName->text(), QStringLiteral("Bright Piano"));
+    r.Dlg.GetProgramChange(position, program, bank, range);
+    EXPECT_EQ(program, 3);
+    EXPECT_EQ(bank, 2 * 128 + 5);
+    EXPECT_EQ(range, setupRange); // the first device's range code stays
+
+    AnswerNext<TPrgChgWahlDlg>([](TPrgChgWahlDlg& c) {
+        c.SelectInstrument(TInstrDef("General Midi", "Room Kit", "Room Kick"), 9, false);
+        c.accept();
+    });
+    r.Dlg.PrgChnBttn->click();
+    EXPECT_EQ(r.Dlg.PrgDeviceName->text(), QStringLiteral("General Midi"));
+    EXPECT_EQ(r.Dlg.PrgInstName->text(), QStringLiteral("Room Kit"));
+    r.Dlg.GetProgramChange(position, program, bank, range);
+    EXPECT_EQ(program, 8);
+    EXPECT_EQ(bank, 0);
+
+    AnswerNext<TPrgChgWahlDlg>([](TPrgChgWahlDlg& c) {
+        c.SelectInstrument(TInstrDef("Sampler", "Strings", "Violins"), 0, false);
+        c.reject();
+    });
+    r.Dlg.PrgChnBttn->click();
+    EXPECT_EQ(r.Dlg.PrgInstName->text(), QStringLiteral("Room Kit"));
+    r.Look("program");
 }
