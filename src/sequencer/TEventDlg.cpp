@@ -9,6 +9,7 @@
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
 #include "devices/TMetaLibrary.h"
+#include "devices/ui/TDeviceWahl.h"
 #include "devices/ui/TPrgChgWahlDlg.h"
 #include "engine/TMidiEngine.h"
 #include "scorelayout/ChordNames.h"
@@ -269,6 +270,7 @@ void TEventDlg::BuildPages()
     SysexSaveBtn->setToolTip(LangText(7978));
     SysexSaveBtn->setGeometry(214, 130, 78, 24);
     SysexSaveBtn->setEnabled(false);
+    connect(SysexSaveBtn, &QPushButton::clicked, this, [this] { SysexSaveBtnClick(); });
     // pressure
     QWidget* press = page("PressSheet");
     PressureTypeLabel = NewLabel(press, LangText(7960), 8, 8, "PressureTypeLabel");
@@ -826,6 +828,7 @@ void TEventDlg::SetupSysex(TTaktArtListe* meters, int32_t minTick, int32_t maxTi
     SysexListBox->clear();
     const TOutDevice* device = TrackDevice(tracks, track);
     FSysexDevice = device ? device->DevName : std::string();
+    SysexSaveBtn->setEnabled(device != nullptr);
     if (!device)
         return;
     for (int f = 0; f < device->Families.Count(); ++f) {
@@ -833,12 +836,16 @@ void TEventDlg::SetupSysex(TTaktArtListe* meters, int32_t minTick, int32_t maxTi
         if (family->FamType != fkSysex)
             continue;
         for (int m = 0; m < family->Members.Count(); ++m)
-            if (const auto* s = dynamic_cast<const TSysex*>(family->Members.Items(m))) {
-                auto* item = new QListWidgetItem(QString::fromStdString(s->SysexName + "\"" + s->SysexData + "\""),
-                                                 SysexListBox);
-                item->setData(Qt::UserRole, QString::fromStdString(s->SysexData));
-            }
+            if (const auto* s = dynamic_cast<const TSysex*>(family->Members.Items(m)))
+                AddSysexItem(*s);
     }
+}
+
+void TEventDlg::AddSysexItem(const TSysex& sysex)
+{
+    auto* item =
+        new QListWidgetItem(QString::fromStdString(sysex.SysexName + "\"" + sysex.SysexData + "\""), SysexListBox);
+    item->setData(Qt::UserRole, QString::fromStdString(sysex.SysexData));
 }
 
 void TEventDlg::SysexListBoxDblClick()
@@ -853,7 +860,26 @@ void TEventDlg::SysexListBoxDblClick()
     FHexForm->Refresh();
 }
 
-void TEventDlg::SysexSaveBtnClick() {}
+void TEventDlg::SysexSaveBtnClick()
+{
+    TInstrLib* library = DeviceLibrary();
+    if (!FTracks || !library || !FHexForm || FSysexDevice.empty())
+        return;
+    TDeviceWahl chooser(library, ProgramEngine(), this);
+    chooser.ChosenDevice = library->FindOutDevice(FSysexDevice);
+    if (chooser.exec() != QDialog::Accepted || !chooser.ChosenDevice)
+        return;
+    FHexForm->Model().EnsureF7();
+    FHexForm->Refresh();
+    TOutDevice* target = chooser.ChosenDevice;
+    const TSysex* added = target->AddSysex(chooser.Sysexname->text().toStdString(), FHexForm->Model().GetHexText());
+    if (!added)
+        return;
+    // Leaving the program offers to save a changed library.
+    library->Modified = true;
+    if (target->DevName == FSysexDevice)
+        AddSysexItem(*added);
+}
 
 std::unique_ptr<TSysexCounter> TEventDlg::GetSysex()
 {

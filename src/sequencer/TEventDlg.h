@@ -24,6 +24,7 @@ class QStackedWidget;
 class TMetaStrCounter;
 class TMidiMsg;
 class TSysexCounter;
+class TSysex;
 class TSysexMsg;
 class TTaktArtListe;
 class TTapeSong;
@@ -148,6 +149,7 @@ private:
     void SysexListBoxDblClick();
     void MetaListBoxDblClick();
     void SysexSaveBtnClick();
+    void AddSysexItem(const TSysex& sysex);
     void PrgChnBttnClick();
 
     QStackedWidget* FPages = nullptr;

@@ -5,6 +5,7 @@
 #include "../common/SongBuilder.h"
 #include "../devices/ui/DeviceUiFixtures.h"
 #include "controls/TQORMessageDlg.h"
+#include "devices/ui/TDeviceWahl.h"
 #include "devices/ui/TPrgChgWahlDlg.h"
 #include "song/TTrackHeader.h"
 #include "song/TMetaStrCounter.h"
@@ -249,4 +250,58 @@ TEST(EventDlg, ProgramChangeFromTheInstrumentChooser)
     r.Dlg.PrgChnBttn->click();
     EXPECT_EQ(r.Dlg.PrgInstName->text(), QStringLiteral("Room Kit"));
     r.Look("program");
+}
+
+// Saving a message into the track's device lists it; into another device it
+// only lands there; a name the device already holds adds nothing.
+TEST(EventDlg, SysexSavedIntoADevice)
+{
+    TLibraryRig r;
+    TOutDevice* gm = DeviceLibrary()->FindOutDevice("General Midi");
+    TOutDevice* sampler = DeviceLibrary()->FindOutDevice("Sampler");
+    gm->AddFamily("Sysex", 0, fkSysex);
+    sampler->AddFamily("Sysex", 0, fkSysex);
+    const std::vector<uint8_t> reset{0xF0, 0x7E, 0x7F, 0x09, 0x01};
+    const TSysexMsg msg(reset.data(), reset.size());
+    r.Dlg.SetupSysex(r.Meters(), 0, 3000, 0, nullptr, 2, &msg);
+    EXPECT_FALSE(r.Dlg.SysexSaveBtn->isEnabled());
+    r.Dlg.SetupSysex(r.Meters(), 0, 3000, 0, &r.B.Song(), 2, &msg);
+    ASSERT_TRUE(r.Dlg.SysexSaveBtn->isEnabled());
+    EXPECT_EQ(r.Dlg.SysexListBox->count(), 0);
+    DeviceLibrary()->Modified = false;
+
+    const auto save = [&r](TOutDevice* device, const char* name) {
+        TOutDevice* preselected = nullptr;
+        AnswerNext<TDeviceWahl>([&preselected, device, name](TDeviceWahl& d) {
+            preselected = d.ChosenDevice;
+            d.ChosenDevice = device;
+            d.Sysexname->setText(QString::fromLatin1(name));
+            d.accept();
+        });
+        r.Dlg.SysexSaveBtn->click();
+        return preselected;
+    };
+    EXPECT_EQ(save(gm, "GM Reset"), gm);
+    const std::string stored = "F0 7E 7F 09 01 F7";
+    ASSERT_NE(gm->FindItemByName(fkSysex, "GM Reset"), nullptr);
+    EXPECT_EQ(dynamic_cast<TSysex*>(gm->FindItemByName(fkSysex, "GM Reset"))->SysexData.substr(0, stored.size()),
+              stored);
+    ASSERT_EQ(r.Dlg.SysexListBox->count(), 1);
+    EXPECT_TRUE(r.Dlg.SysexListBox->item(0)->text().startsWith(QStringLiteral("GM Reset\"F0 7E 7F 09 01 F7")));
+    EXPECT_TRUE(DeviceLibrary()->Modified);
+
+    save(sampler, "Reset");
+    EXPECT_NE(sampler->FindItemByName(fkSysex, "Reset"), nullptr);
+    EXPECT_EQ(r.Dlg.SysexListBox->count(), 1);
+
+    save(gm, "GM Reset");
+    EXPECT_EQ(gm->GetFamilyOfKind(0, fkSysex)->Count(), 1);
+    EXPECT_EQ(r.Dlg.SysexListBox->count(), 1);
+
+    // The stored message reloads from the list whole.
+    r.Dlg.HexForm()->Model().ClearSysex();
+    r.Dlg.SysexListBox->setCurrentRow(0);
+    emit r.Dlg.SysexListBox->itemDoubleClicked(r.Dlg.SysexListBox->item(0));
+    EXPECT_EQ(r.Dlg.GetSysex()->Msg.Bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+    r.Look("sysex_saved");
 }
