@@ -12,7 +12,11 @@
 #include "devices/ui/TDeviceWahl.h"
 #include "devices/ui/TPrgChgWahlDlg.h"
 #include "engine/TMidiEngine.h"
+#include "drawing/QorDC.h"
 #include "scorelayout/ChordNames.h"
+#include "scorelayout/TGitiLibrary.h"
+#include "scorelayout/ui/GuitarDiagram.h"
+#include "scorelayout/ui/TGitiDlg.h"
 #include "song/QOR_Midi.h"
 #include "song/TMetaStrCounter.h"
 #include "song/TMidiMsg.h"
@@ -24,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -44,6 +50,10 @@ constexpr int BendCentre = 8192;
 constexpr int MaxLibrarySysex = 255;
 constexpr uint8_t MarkerMetaType = 6;
 constexpr const char* Placeholder = ".E.";
+// Where the fingering diagram stands in its picture, and its size.
+constexpr int DiagramX = 18;
+constexpr int DiagramY = 62;
+constexpr double DiagramScale = 0.5;
 
 QString LangText(int id) { return QString::fromStdString(GetLangText(id, Placeholder)); }
 
@@ -206,11 +216,14 @@ void TEventDlg::BuildPages()
     GitiImage->setGeometry(196, 8, 96, 110);
     GitiImage->setAlignment(Qt::AlignCenter);
     GitiImage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ChordChangeButton = new QPushButton(QStringLiteral("..."), text);
+    ChordChangeButton->setObjectName(QStringLiteral("ChordChangeButton"));
+    ChordChangeButton->setGeometry(196, 122, 64, 24);
+    connect(ChordChangeButton, &QPushButton::clicked, this, [this] { ChordChangeButtonClick(); });
     ChordDeleteButton = new QPushButton(QStringLiteral("X"), text);
     ChordDeleteButton->setObjectName(QStringLiteral("ChordDeleteButton"));
-    ChordDeleteButton->setGeometry(196, 122, 96, 24);
+    ChordDeleteButton->setGeometry(262, 122, 30, 24);
     connect(ChordDeleteButton, &QPushButton::clicked, this, [this] { ChordDeleteButtonClick(); });
-    ChordChangeButton = nullptr;
     // tempo
     QWidget* tempo = page("TempoSheet");
     NewLabel(tempo, LangText(7954) + QLatin1Char(':'), 8, 8);
@@ -644,6 +657,7 @@ int TEventDlg::GetKey() const { return TonartScrollBar->value(); }
 void TEventDlg::ShowTextPage(bool chord, bool memo)
 {
     GitiImage->setVisible(chord);
+    ChordChangeButton->setVisible(chord);
     ChordDeleteButton->setVisible(chord);
     HexMemo->setVisible(memo);
     InsertMemoBtn->setVisible(memo);
@@ -658,7 +672,7 @@ void TEventDlg::SetupChord(TTaktArtListe* meters, int32_t minTick, int32_t maxTi
     EditTextChord->setText(QString::fromStdString(StripChordVariantSuffix(text)));
     FFingering.clear();
     GetChordVariantSuffix(text, FFingering);
-    GitiImage->setText(QString::fromStdString(FFingering));
+    ShowFingering();
 }
 
 void TEventDlg::SetupLyric(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position,
@@ -700,10 +714,35 @@ std::unique_ptr<TMetaStrCounter> TEventDlg::GetMarker() const
 void TEventDlg::ChordDeleteButtonClick()
 {
     FFingering.clear();
-    GitiImage->clear();
+    ShowFingering();
 }
 
-void TEventDlg::ChordChangeButtonClick() {}
+void TEventDlg::ChordChangeButtonClick()
+{
+    const std::string setting = ProgramSettings ? ProgramSettings->GetString(Setting::GuitarChordLibrary.Id,
+                                                                             Setting::GuitarChordLibrary.Default)
+                                                : std::string(Setting::GuitarChordLibrary.Default);
+    TGitiDlg chooser(this);
+    chooser.OpenLibrary(GuitarChordLibraryPath(setting));
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    FFingering = chooser.GetSelectedChordCode();
+    ShowFingering();
+}
+
+void TEventDlg::ShowFingering()
+{
+    // The style's colours arrive with polishing, which a dialog not yet shown lacks.
+    ensurePolished();
+    QPixmap picture(GitiImage->size());
+    picture.fill(FFingering.empty() ? palette().color(QPalette::Button) : QColor(Qt::white));
+    if (!FFingering.empty()) {
+        QPainter painter(&picture);
+        TQorDC canvas(&painter);
+        DrawGuitarChordCode(canvas, DiagramX, DiagramY, DiagramScale, FFingering);
+    }
+    GitiImage->setPixmap(picture);
+}
 
 bool TEventDlg::ValidateHexText()
 {

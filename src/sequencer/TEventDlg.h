@@ -146,6 +146,7 @@ private:
     void EnsureHexForm();
     void ShowKey(int key);
     void ChordChangeButtonClick();
+    void ShowFingering();
     void SysexListBoxDblClick();
     void MetaListBoxDblClick();
     void SysexSaveBtnClick();

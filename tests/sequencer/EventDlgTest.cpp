@@ -7,11 +7,16 @@
 #include "controls/TQORMessageDlg.h"
 #include "devices/ui/TDeviceWahl.h"
 #include "devices/ui/TPrgChgWahlDlg.h"
+#include "drawing/NotationFonts.h"
+#include "base/SettingIds.h"
+#include "devices/ui/TOwnerDrawList.h"
+#include "scorelayout/ui/TGitiDlg.h"
 #include "song/TTrackHeader.h"
 #include "song/TMetaStrCounter.h"
 #include "song/TSysexCounter.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -304,4 +309,66 @@ TEST(EventDlg, SysexSavedIntoADevice)
     emit r.Dlg.SysexListBox->itemDoubleClicked(r.Dlg.SysexListBox->item(0));
     EXPECT_EQ(r.Dlg.GetSysex()->Msg.Bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
     r.Look("sysex_saved");
+}
+
+namespace {
+
+QColor Corner(const QLabel* picture) { return picture->pixmap().toImage().pixelColor(0, 0); }
+
+int PixelsOf(const QLabel* picture, QColor colour)
+{
+    const QImage image = picture->pixmap().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+// The chooser's fingering replaces the chord's and is drawn on white; Cancel
+// keeps it; deleting clears the picture to the button colour.
+TEST(EventDlg, FingeringFromTheGuitarChordChooser)
+{
+    LoadMusicFonts(MusicFontFolder());
+    dt::TTestSettings settings;
+    ProgramSettings->SetString(Setting::GuitarChordLibrary.Id, MV_BINARY_DIR "/data/GitLib.glb");
+    TDlgRig r;
+    r.Dlg.SetupChord(r.Meters(), 0, 3000, 0, "Am7");
+    r.Dlg.show();
+    ASSERT_TRUE(r.Dlg.ChordChangeButton->isVisible());
+    const QColor face = Corner(r.Dlg.GitiImage);
+    EXPECT_NE(face, QColor(Qt::white));
+    const int area = r.Dlg.GitiImage->width() * r.Dlg.GitiImage->height();
+    EXPECT_EQ(PixelsOf(r.Dlg.GitiImage, face), area);
+
+    std::string chosen;
+    AnswerNext<TGitiDlg>([&chosen](TGitiDlg& g) {
+        ASSERT_TRUE(g.Loaded());
+        g.FamilienBox->SetItemIndex(1);
+        g.FamilienBoxClick();
+        chosen = g.GetSelectedChordCode();
+        g.accept();
+    });
+    r.Dlg.ChordChangeButton->click();
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(r.Dlg.FingeringCode(), chosen);
+    int32_t position = 0;
+    std::string text;
+    r.Dlg.GetChord(position, text);
+    EXPECT_EQ(text, "Am7@" + chosen);
+    const int white = PixelsOf(r.Dlg.GitiImage, Qt::white);
+    EXPECT_GT(white, area / 2);
+    EXPECT_LT(white, area); // the diagram is drawn on it
+    r.Look("chord_chosen");
+
+    AnswerNext<TGitiDlg>([](TGitiDlg& g) { g.reject(); });
+    r.Dlg.ChordChangeButton->click();
+    EXPECT_EQ(r.Dlg.FingeringCode(), chosen);
+
+    r.Dlg.ChordDeleteButton->click();
+    EXPECT_TRUE(r.Dlg.FingeringCode().empty());
+    EXPECT_EQ(Corner(r.Dlg.GitiImage), face);
+    EXPECT_EQ(PixelsOf(r.Dlg.GitiImage, face), area);
 }
