@@ -9,7 +9,14 @@
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
 #include "devices/TMetaLibrary.h"
+#include "devices/ui/TDeviceWahl.h"
+#include "devices/ui/TPrgChgWahlDlg.h"
+#include "engine/TMidiEngine.h"
+#include "drawing/QorDC.h"
 #include "scorelayout/ChordNames.h"
+#include "scorelayout/TGitiLibrary.h"
+#include "scorelayout/ui/GuitarDiagram.h"
+#include "scorelayout/ui/TGitiDlg.h"
 #include "song/QOR_Midi.h"
 #include "song/TMetaStrCounter.h"
 #include "song/TMidiMsg.h"
@@ -21,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -41,6 +50,10 @@ constexpr int BendCentre = 8192;
 constexpr int MaxLibrarySysex = 255;
 constexpr uint8_t MarkerMetaType = 6;
 constexpr const char* Placeholder = ".E.";
+// Where the fingering diagram stands in its picture, and its size.
+constexpr int DiagramX = 18;
+constexpr int DiagramY = 62;
+constexpr double DiagramScale = 0.5;
 
 QString LangText(int id) { return QString::fromStdString(GetLangText(id, Placeholder)); }
 
@@ -203,11 +216,14 @@ void TEventDlg::BuildPages()
     GitiImage->setGeometry(196, 8, 96, 110);
     GitiImage->setAlignment(Qt::AlignCenter);
     GitiImage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ChordChangeButton = new QPushButton(QStringLiteral("..."), text);
+    ChordChangeButton->setObjectName(QStringLiteral("ChordChangeButton"));
+    ChordChangeButton->setGeometry(196, 122, 64, 24);
+    connect(ChordChangeButton, &QPushButton::clicked, this, [this] { ChordChangeButtonClick(); });
     ChordDeleteButton = new QPushButton(QStringLiteral("X"), text);
     ChordDeleteButton->setObjectName(QStringLiteral("ChordDeleteButton"));
-    ChordDeleteButton->setGeometry(196, 122, 96, 24);
+    ChordDeleteButton->setGeometry(262, 122, 30, 24);
     connect(ChordDeleteButton, &QPushButton::clicked, this, [this] { ChordDeleteButtonClick(); });
-    ChordChangeButton = nullptr;
     // tempo
     QWidget* tempo = page("TempoSheet");
     NewLabel(tempo, LangText(7954) + QLatin1Char(':'), 8, 8);
@@ -267,6 +283,7 @@ void TEventDlg::BuildPages()
     SysexSaveBtn->setToolTip(LangText(7978));
     SysexSaveBtn->setGeometry(214, 130, 78, 24);
     SysexSaveBtn->setEnabled(false);
+    connect(SysexSaveBtn, &QPushButton::clicked, this, [this] { SysexSaveBtnClick(); });
     // pressure
     QWidget* press = page("PressSheet");
     PressureTypeLabel = NewLabel(press, LangText(7960), 8, 8, "PressureTypeLabel");
@@ -420,10 +437,33 @@ void TEventDlg::SetupProgramChange(TTaktArtListe* meters, int32_t minTick, int32
         }
     }
     PrgDeviceName->setText(QString::fromStdString(deviceName));
-    PrgChnBttn->setEnabled(false);
+    PrgChnBttn->setEnabled(tracks && TTapeSong::ValidTrack(track));
 }
 
-void TEventDlg::PrgChnBttnClick() {}
+void TEventDlg::PrgChnBttnClick()
+{
+    if (!FTracks || !TTapeSong::ValidTrack(FTrack))
+        return;
+    const TTrackHeader* header = FTracks->Track(FTrack);
+    if (!header)
+        return;
+    const TChooserTrack track{header->TrackName, header->Instrument.get(), header->MidiChannel};
+    // The library keeps the bank as MSB * 128 + LSB, the chooser as MSB * 256 + LSB.
+    const auto bankWord = uint16_t(((FBank >> 7) & 0x7F) << 8 | (FBank & 0x7F));
+    TPrgChgWahlDlg chooser(DeviceLibrary(), ProgramEngine(), this);
+    chooser.SetupForProgramChange(&track, FTrack, PrgInstName->text(), bankWord, uint8_t(FProgram));
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    const TInstrumentChoice choice = chooser.GetSelection();
+    const auto* member = dynamic_cast<const TInstrument*>(choice.Member);
+    if (!choice.Device || !choice.Family || !member)
+        return;
+    PrgDeviceName->setText(QString::fromStdString(choice.Device->DevName));
+    FBank = member->BankNr;
+    PrgInstName->setText(
+        QString::fromStdString(choice.Family->FamType == fkDrumSet ? choice.Family->FamName : member->Name));
+    FProgram = member->PatchNr;
+}
 
 void TEventDlg::GetProgramChange(int32_t& position, int& program, int32_t& bank, int& rangeCode) const
 {
@@ -617,6 +657,7 @@ int TEventDlg::GetKey() const { return TonartScrollBar->value(); }
 void TEventDlg::ShowTextPage(bool chord, bool memo)
 {
     GitiImage->setVisible(chord);
+    ChordChangeButton->setVisible(chord);
     ChordDeleteButton->setVisible(chord);
     HexMemo->setVisible(memo);
     InsertMemoBtn->setVisible(memo);
@@ -631,7 +672,7 @@ void TEventDlg::SetupChord(TTaktArtListe* meters, int32_t minTick, int32_t maxTi
     EditTextChord->setText(QString::fromStdString(StripChordVariantSuffix(text)));
     FFingering.clear();
     GetChordVariantSuffix(text, FFingering);
-    GitiImage->setText(QString::fromStdString(FFingering));
+    ShowFingering();
 }
 
 void TEventDlg::SetupLyric(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position,
@@ -673,10 +714,35 @@ std::unique_ptr<TMetaStrCounter> TEventDlg::GetMarker() const
 void TEventDlg::ChordDeleteButtonClick()
 {
     FFingering.clear();
-    GitiImage->clear();
+    ShowFingering();
 }
 
-void TEventDlg::ChordChangeButtonClick() {}
+void TEventDlg::ChordChangeButtonClick()
+{
+    const std::string setting = ProgramSettings ? ProgramSettings->GetString(Setting::GuitarChordLibrary.Id,
+                                                                             Setting::GuitarChordLibrary.Default)
+                                                : std::string(Setting::GuitarChordLibrary.Default);
+    TGitiDlg chooser(this);
+    chooser.OpenLibrary(GuitarChordLibraryPath(setting));
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    FFingering = chooser.GetSelectedChordCode();
+    ShowFingering();
+}
+
+void TEventDlg::ShowFingering()
+{
+    // The style's colours arrive with polishing, which a dialog not yet shown lacks.
+    ensurePolished();
+    QPixmap picture(GitiImage->size());
+    picture.fill(FFingering.empty() ? palette().color(QPalette::Button) : QColor(Qt::white));
+    if (!FFingering.empty()) {
+        QPainter painter(&picture);
+        TQorDC canvas(&painter);
+        DrawGuitarChordCode(canvas, DiagramX, DiagramY, DiagramScale, FFingering);
+    }
+    GitiImage->setPixmap(picture);
+}
 
 bool TEventDlg::ValidateHexText()
 {
@@ -801,6 +867,7 @@ void TEventDlg::SetupSysex(TTaktArtListe* meters, int32_t minTick, int32_t maxTi
     SysexListBox->clear();
     const TOutDevice* device = TrackDevice(tracks, track);
     FSysexDevice = device ? device->DevName : std::string();
+    SysexSaveBtn->setEnabled(device != nullptr);
     if (!device)
         return;
     for (int f = 0; f < device->Families.Count(); ++f) {
@@ -808,12 +875,16 @@ void TEventDlg::SetupSysex(TTaktArtListe* meters, int32_t minTick, int32_t maxTi
         if (family->FamType != fkSysex)
             continue;
         for (int m = 0; m < family->Members.Count(); ++m)
-            if (const auto* s = dynamic_cast<const TSysex*>(family->Members.Items(m))) {
-                auto* item = new QListWidgetItem(QString::fromStdString(s->SysexName + "\"" + s->SysexData + "\""),
-                                                 SysexListBox);
-                item->setData(Qt::UserRole, QString::fromStdString(s->SysexData));
-            }
+            if (const auto* s = dynamic_cast<const TSysex*>(family->Members.Items(m)))
+                AddSysexItem(*s);
     }
+}
+
+void TEventDlg::AddSysexItem(const TSysex& sysex)
+{
+    auto* item =
+        new QListWidgetItem(QString::fromStdString(sysex.SysexName + "\"" + sysex.SysexData + "\""), SysexListBox);
+    item->setData(Qt::UserRole, QString::fromStdString(sysex.SysexData));
 }
 
 void TEventDlg::SysexListBoxDblClick()
@@ -828,7 +899,26 @@ void TEventDlg::SysexListBoxDblClick()
     FHexForm->Refresh();
 }
 
-void TEventDlg::SysexSaveBtnClick() {}
+void TEventDlg::SysexSaveBtnClick()
+{
+    TInstrLib* library = DeviceLibrary();
+    if (!FTracks || !library || !FHexForm || FSysexDevice.empty())
+        return;
+    TDeviceWahl chooser(library, ProgramEngine(), this);
+    chooser.ChosenDevice = library->FindOutDevice(FSysexDevice);
+    if (chooser.exec() != QDialog::Accepted || !chooser.ChosenDevice)
+        return;
+    FHexForm->Model().EnsureF7();
+    FHexForm->Refresh();
+    TOutDevice* target = chooser.ChosenDevice;
+    const TSysex* added = target->AddSysex(chooser.Sysexname->text().toStdString(), FHexForm->Model().GetHexText());
+    if (!added)
+        return;
+    // Leaving the program offers to save a changed library.
+    library->Modified = true;
+    if (target->DevName == FSysexDevice)
+        AddSysexItem(*added);
+}
 
 std::unique_ptr<TSysexCounter> TEventDlg::GetSysex()
 {

@@ -24,6 +24,7 @@ class QStackedWidget;
 class TMetaStrCounter;
 class TMidiMsg;
 class TSysexCounter;
+class TSysex;
 class TSysexMsg;
 class TTaktArtListe;
 class TTapeSong;
@@ -145,9 +146,11 @@ private:
     void EnsureHexForm();
     void ShowKey(int key);
     void ChordChangeButtonClick();
+    void ShowFingering();
     void SysexListBoxDblClick();
     void MetaListBoxDblClick();
     void SysexSaveBtnClick();
+    void AddSysexItem(const TSysex& sysex);
     void PrgChnBttnClick();
 
     QStackedWidget* FPages = nullptr;

@@ -3,11 +3,20 @@
 #include "sequencer/TEventDlg.h"
 
 #include "../common/SongBuilder.h"
+#include "../devices/ui/DeviceUiFixtures.h"
 #include "controls/TQORMessageDlg.h"
+#include "devices/ui/TDeviceWahl.h"
+#include "devices/ui/TPrgChgWahlDlg.h"
+#include "drawing/NotationFonts.h"
+#include "base/SettingIds.h"
+#include "devices/ui/TOwnerDrawList.h"
+#include "scorelayout/ui/TGitiDlg.h"
+#include "song/TTrackHeader.h"
 #include "song/TMetaStrCounter.h"
 #include "song/TSysexCounter.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,6 +53,26 @@ struct TCloseBox {
                     d->reject();
             }
         });
+    }
+};
+
+// Answers the next modal dialog of type T with the given choice.
+template <class T, class Answer>
+void AnswerNext(Answer answer)
+{
+    QTimer::singleShot(0, qApp, [answer] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        answer(*dlg);
+    });
+}
+
+// The dialog library installed, with an instrument on track 2.
+struct TLibraryRig : TDlgRig {
+    dt::TProgramObjects Objects{dt::BuildDialogLibrary()};
+    TLibraryRig()
+    {
+        B.Song().Track(2)->Instrument = std::make_unique<TInstrDef>("General Midi", "Piano", "acoustic Grand Piano");
     }
 };
 
@@ -176,4 +205,170 @@ TEST(EventDlg, MetaAndSysexPages)
     EXPECT_EQ(empty.HexForm()->Model().GetHexText(), "F0 F7 ");
     empty.show();
     empty.grab().save(QStringLiteral(MV_BINARY_DIR "/event_dlg_sysex.png"));
+}
+
+// The instrument chooser fills device, bank, instrument and program; a
+// drum set shows its family's name; Cancel keeps the fields.
+TEST(EventDlg, ProgramChangeFromTheInstrumentChooser)
+{
+    TLibraryRig r;
+    auto* bright = dynamic_cast<TInstrument*>(
+        DeviceLibrary()->FindOutDevice("Sampler")->GetFamilyOfKind(1, fkInstruments)->FindByName("Bright Piano"));
+    ASSERT_NE(bright, nullptr);
+    bright->BankNr = 2 * 128 + 5;
+    r.Dlg.SetupProgramChange(r.Meters(), 0, 3000, 0, nullptr, -1, "General Midi", 0, nullptr, nullptr);
+    EXPECT_FALSE(r.Dlg.PrgChnBttn->isEnabled());
+    r.Dlg.SetupProgramChange(r.Meters(), 0, 3000, 0, &r.B.Song(), 2, "General Midi", 0, nullptr, nullptr);
+    ASSERT_TRUE(r.Dlg.PrgChnBttn->isEnabled());
+    EXPECT_EQ(r.Dlg.PrgInstName->text(), QStringLiteral("acoustic Grand Piano"));
+    int32_t position = 0, bank = 0;
+    int program = 0, range = 0, setupRange = 0;
+    r.Dlg.GetProgramChange(position, program, bank, setupRange);
+
+    AnswerNext<TPrgChgWahlDlg>([](TPrgChgWahlDlg& c) {
+        c.SelectInstrument(TInstrDef("Sampler", "Piano", "Bright Piano"), 0, false);
+        c.accept();
+    });
+    r.Dlg.PrgChnBttn->click();
+    EXPECT_EQ(r.Dlg.PrgDeviceName->text(), QStringLiteral("Sampler"));
+    EXPECT_EQ(r.Dlg.PrgInstName->text(), QStringLiteral("Bright Piano"));
+    r.Dlg.GetProgramChange(position, program, bank, range);
+    EXPECT_EQ(program, 3);
+    EXPECT_EQ(bank, 2 * 128 + 5);
+    EXPECT_EQ(range, setupRange); // the first device's range code stays
+
+    AnswerNext<TPrgChgWahlDlg>([](TPrgChgWahlDlg& c) {
+        c.SelectInstrument(TInstrDef("General Midi", "Room Kit", "Room Kick"), 9, false);
+        c.accept();
+    });
+    r.Dlg.PrgChnBttn->click();
+    EXPECT_EQ(r.Dlg.PrgDeviceName->text(), QStringLiteral("General Midi"));
+    EXPECT_EQ(r.Dlg.PrgInstName->text(), QStringLiteral("Room Kit"));
+    r.Dlg.GetProgramChange(position, program, bank, range);
+    EXPECT_EQ(program, 8);
+    EXPECT_EQ(bank, 0);
+
+    AnswerNext<TPrgChgWahlDlg>([](TPrgChgWahlDlg& c) {
+        c.SelectInstrument(TInstrDef("Sampler", "Strings", "Violins"), 0, false);
+        c.reject();
+    });
+    r.Dlg.PrgChnBttn->click();
+    EXPECT_EQ(r.Dlg.PrgInstName->text(), QStringLiteral("Room Kit"));
+    r.Look("program");
+}
+
+// Saving a message into the track's device lists it; into another device it
+// only lands there; a name the device already holds adds nothing.
+TEST(EventDlg, SysexSavedIntoADevice)
+{
+    TLibraryRig r;
+    TOutDevice* gm = DeviceLibrary()->FindOutDevice("General Midi");
+    TOutDevice* sampler = DeviceLibrary()->FindOutDevice("Sampler");
+    gm->AddFamily("Sysex", 0, fkSysex);
+    sampler->AddFamily("Sysex", 0, fkSysex);
+    const std::vector<uint8_t> reset{0xF0, 0x7E, 0x7F, 0x09, 0x01};
+    const TSysexMsg msg(reset.data(), reset.size());
+    r.Dlg.SetupSysex(r.Meters(), 0, 3000, 0, nullptr, 2, &msg);
+    EXPECT_FALSE(r.Dlg.SysexSaveBtn->isEnabled());
+    r.Dlg.SetupSysex(r.Meters(), 0, 3000, 0, &r.B.Song(), 2, &msg);
+    ASSERT_TRUE(r.Dlg.SysexSaveBtn->isEnabled());
+    EXPECT_EQ(r.Dlg.SysexListBox->count(), 0);
+    DeviceLibrary()->Modified = false;
+
+    const auto save = [&r](TOutDevice* device, const char* name) {
+        TOutDevice* preselected = nullptr;
+        AnswerNext<TDeviceWahl>([&preselected, device, name](TDeviceWahl& d) {
+            preselected = d.ChosenDevice;
+            d.ChosenDevice = device;
+            d.Sysexname->setText(QString::fromLatin1(name));
+            d.accept();
+        });
+        r.Dlg.SysexSaveBtn->click();
+        return preselected;
+    };
+    EXPECT_EQ(save(gm, "GM Reset"), gm);
+    const std::string stored = "F0 7E 7F 09 01 F7";
+    ASSERT_NE(gm->FindItemByName(fkSysex, "GM Reset"), nullptr);
+    EXPECT_EQ(dynamic_cast<TSysex*>(gm->FindItemByName(fkSysex, "GM Reset"))->SysexData.substr(0, stored.size()),
+              stored);
+    ASSERT_EQ(r.Dlg.SysexListBox->count(), 1);
+    EXPECT_TRUE(r.Dlg.SysexListBox->item(0)->text().startsWith(QStringLiteral("GM Reset\"F0 7E 7F 09 01 F7")));
+    EXPECT_TRUE(DeviceLibrary()->Modified);
+
+    save(sampler, "Reset");
+    EXPECT_NE(sampler->FindItemByName(fkSysex, "Reset"), nullptr);
+    EXPECT_EQ(r.Dlg.SysexListBox->count(), 1);
+
+    save(gm, "GM Reset");
+    EXPECT_EQ(gm->GetFamilyOfKind(0, fkSysex)->Count(), 1);
+    EXPECT_EQ(r.Dlg.SysexListBox->count(), 1);
+
+    // The stored message reloads from the list whole.
+    r.Dlg.HexForm()->Model().ClearSysex();
+    r.Dlg.SysexListBox->setCurrentRow(0);
+    emit r.Dlg.SysexListBox->itemDoubleClicked(r.Dlg.SysexListBox->item(0));
+    EXPECT_EQ(r.Dlg.GetSysex()->Msg.Bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+    r.Look("sysex_saved");
+}
+
+namespace {
+
+QColor Corner(const QLabel* picture) { return picture->pixmap().toImage().pixelColor(0, 0); }
+
+int PixelsOf(const QLabel* picture, QColor colour)
+{
+    const QImage image = picture->pixmap().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+// The chooser's fingering replaces the chord's and is drawn on white; Cancel
+// keeps it; deleting clears the picture to the button colour.
+TEST(EventDlg, FingeringFromTheGuitarChordChooser)
+{
+    LoadMusicFonts(MusicFontFolder());
+    dt::TTestSettings settings;
+    ProgramSettings->SetString(Setting::GuitarChordLibrary.Id, MV_BINARY_DIR "/data/GitLib.glb");
+    TDlgRig r;
+    r.Dlg.SetupChord(r.Meters(), 0, 3000, 0, "Am7");
+    r.Dlg.show();
+    ASSERT_TRUE(r.Dlg.ChordChangeButton->isVisible());
+    const QColor face = Corner(r.Dlg.GitiImage);
+    EXPECT_NE(face, QColor(Qt::white));
+    const int area = r.Dlg.GitiImage->width() * r.Dlg.GitiImage->height();
+    EXPECT_EQ(PixelsOf(r.Dlg.GitiImage, face), area);
+
+    std::string chosen;
+    AnswerNext<TGitiDlg>([&chosen](TGitiDlg& g) {
+        ASSERT_TRUE(g.Loaded());
+        g.FamilienBox->SetItemIndex(1);
+        g.FamilienBoxClick();
+        chosen = g.GetSelectedChordCode();
+        g.accept();
+    });
+    r.Dlg.ChordChangeButton->click();
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(r.Dlg.FingeringCode(), chosen);
+    int32_t position = 0;
+    std::string text;
+    r.Dlg.GetChord(position, text);
+    EXPECT_EQ(text, "Am7@" + chosen);
+    const int white = PixelsOf(r.Dlg.GitiImage, Qt::white);
+    EXPECT_GT(white, area / 2);
+    EXPECT_LT(white, area); // the diagram is drawn on it
+    r.Look("chord_chosen");
+
+    AnswerNext<TGitiDlg>([](TGitiDlg& g) { g.reject(); });
+    r.Dlg.ChordChangeButton->click();
+    EXPECT_EQ(r.Dlg.FingeringCode(), chosen);
+
+    r.Dlg.ChordDeleteButton->click();
+    EXPECT_TRUE(r.Dlg.FingeringCode().empty());
+    EXPECT_EQ(Corner(r.Dlg.GitiImage), face);
+    EXPECT_EQ(PixelsOf(r.Dlg.GitiImage, face), area);
 }
