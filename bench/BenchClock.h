@@ -3,8 +3,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 
@@ -26,3 +29,12 @@ inline double CpuMs()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
+
+// The value at fraction p (0-1) of the sorted samples; p 0.5 is the median.
+inline double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+inline double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }

@@ -31,12 +31,6 @@ constexpr int Width = 1920;
 constexpr int Height = Tracks * TPartRoll::RowPixels;
 constexpr int Runs = 30;
 
-double Percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
-
 void PaintRuns(TPartRoll& area, const char* label)
 {
     QImage image(Width, Height, QImage::Format_RGB32);

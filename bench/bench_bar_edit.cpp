@@ -134,12 +134,6 @@ private:
     TTapeSong &FSong;
 };
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 template <class F>
 double Timed(F &&run)
 {

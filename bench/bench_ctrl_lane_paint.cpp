@@ -30,12 +30,6 @@ constexpr int Height = 200;
 constexpr double Zoom = 60.0;
 constexpr int Runs = 30;
 
-double Percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
-
 } // namespace
 
 int main(int argc, char **argv)

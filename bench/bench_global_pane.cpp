@@ -32,12 +32,6 @@ constexpr int Syllables = 20000;
 constexpr int Chords = 5000;
 constexpr int Runs = 30;
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 template <class F>
 double Time(F f)
 {

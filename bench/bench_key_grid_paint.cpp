@@ -55,12 +55,6 @@ public:
     void Release(int x, int y) { MouseUp(Qt::LeftButton, Qt::ShiftModifier, x, y); }
 };
 
-double Percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
-}
-
 // Notes spread over every key and the whole part, some overlapping.
 void FillPart(TSongBuilder &b, int trackNr, int notes)
 {

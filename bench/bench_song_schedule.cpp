@@ -26,12 +26,6 @@ constexpr int PartCount = Tracks * PartsPerTrack;
 // Events of the n-th part (0-based), so that all parts make exactly Events.
 int EventsOfPart(int n) { return int(int64_t(Events) * (n + 1) / PartCount - int64_t(Events) * n / PartCount); }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void FillSong(TTapeSong &song)
 {
     std::mt19937 rng(1);

@@ -2,6 +2,8 @@
 // loopback engine: the time from the tape view's track command to the
 // engine playing with the new conditions (mute, solo, boost), median of
 // several runs.  Prints mute_ms, solo_ms and boost_ms.
+#include "BenchClock.h"
+
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
 #include "engine/TrackConditions.h"
@@ -20,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int Tracks = 64;
 constexpr int PartsPerTrack = 8;
@@ -52,7 +52,8 @@ public:
     void RecordTrackForUndo(TUndoBasisObject&, int) override {}
     void EditTrackEvents(int, int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>) override {}
     void ReplaceTrackEvents(int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>,
-                            std::unique_ptr<TNoteEditList>) override {}
+                            std::unique_ptr<TNoteEditList>) override
+    {}
     void EditControllerList(int, int, TTapeSong*, TPart*, int, const std::vector<TCtrlMsg>&, bool) override {}
     void DoSysexEdit(int, int, int32_t, const TSysexCounter&, TPart*, int) override {}
     void SetTrackCtrlValue(TUndoBasisObject&, int, int, int) override {}
@@ -82,17 +83,6 @@ void FillSong(TTapeSong& song)
             }
         }
     }
-}
-
-double Ms(Clock::duration d)
-{
-    return double(std::chrono::duration_cast<std::chrono::microseconds>(d).count()) / 1000.0;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
