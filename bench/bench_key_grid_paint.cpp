@@ -2,9 +2,11 @@
 // view) over one part and ten other selected parts of note tracks, 100,000
 // notes in view, painted offscreen through the widget's own paint.  Prints
 // notes_in_view, paint_ms_median and paint_ms_p95 (a full repaint),
-// overlay_ms (one move of the rubber band, painted) and mark_all_ms (every
-// note of a 100,000-note part marked).  The goals: a repaint within one
-// frame (16 ms), the overlay within 2 ms, marking all within 50 ms.
+// scroll_paint_ms (a full repaint after a scroll by one row, which draws
+// every note again), overlay_ms (one move of the rubber band, painted) and
+// mark_all_ms (every note of a 100,000-note part marked).  The goals: a
+// repaint within one frame (16 ms), the overlay within 2 ms, marking all
+// within 50 ms.
 
 #include "BenchClock.h"
 #include "SongBuilder.h"
@@ -18,9 +20,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +57,23 @@ public:
     void Press(int x, int y) { MouseDown(Qt::LeftButton, Qt::ShiftModifier, x, y); }
     void Move(int x, int y) { MouseMove(Qt::ShiftModifier, x, y); }
     void Release(int x, int y) { MouseUp(Qt::LeftButton, Qt::ShiftModifier, x, y); }
+    // What the grid asked to repaint since the last call.
+    QRegion TakeAsked() { return std::exchange(FAsked, QRegion()); }
+
+protected:
+    void RepaintRect(const QRect &rect) override
+    {
+        FAsked += rect;
+        TMultiGrid::RepaintRect(rect);
+    }
+    void RepaintOverlay(const QRect &rect) override
+    {
+        FAsked += rect;
+        TMultiGrid::RepaintOverlay(rect);
+    }
+
+private:
+    QRegion FAsked;
 };
 
 // Notes spread over every key and the whole part, some overlapping.
@@ -68,6 +89,23 @@ void FillPart(TSongBuilder &b, int trackNr, int notes)
         b.Note(tick, Ppq / 2 + int32_t(seed % Ppq), uint8_t(n % 128), 100);
     }
     b.Song().Track(trackNr)->PartList->Items(0)->Selected = true;
+}
+
+// A column near x on the row of y where the part has no note: a press
+// there starts a rubber band instead of taking a note.
+int FreeColumnNear(TBenchGrid &grid, TPart &part, int x, int y)
+{
+    const int key = grid.KeyOfY(y);
+    auto free = [&](int column) {
+        int32_t on = 0, off = 0;
+        TMidiMsg *onMsg = nullptr, *offMsg = nullptr;
+        const int32_t tick = grid.TickOfX(column) - part.PartStart;
+        return part.Notes->FindNoteAtTick(tick, key, on, &onMsg, off, &offMsg) != 1;
+    };
+    for (int column = x; column < Width - 4; ++column)
+        if (free(column - 4) && free(column) && free(column + 4))
+            return column;
+    return x;
 }
 
 } // namespace
@@ -101,19 +139,31 @@ int main(int argc, char **argv)
         grid.render(&image);
         paints.push_back(MsSince(start));
     }
+    std::vector<double> scrolls;
+    for (int r = 0; r < Runs; ++r) {
+        const auto start = Clock::now();
+        grid.SetVertOffset(r % 2);
+        grid.render(&image);
+        scrolls.push_back(MsSince(start));
+    }
+    grid.SetVertOffset(0);
 
-    grid.Press(100, 100);
+    constexpr int BandY = 100;
+    grid.Press(FreeColumnNear(grid, part, 100, BandY), BandY);
     grid.Move(300, 300);
     grid.render(&image);
+    grid.TakeAsked();
     std::vector<double> overlays;
     for (int r = 0; r < Runs; ++r) {
         const int x = 300 + (r % 2 ? 8 : -8);
         const auto start = Clock::now();
         grid.Move(x, 300);
         // What a move asks to repaint, painted.
-        grid.render(&image, QPoint(), QRegion(grid.RubberBand().adjusted(-2, -2, 2, 2)));
+        const QRegion asked = grid.TakeAsked();
+        grid.render(&image, asked.boundingRect().topLeft(), asked);
         overlays.push_back(MsSince(start));
     }
+    const bool bandShown = grid.RubberBandShown();
     grid.Release(300, 300);
 
     // Marking every note of a 100,000-note part.
@@ -133,6 +183,8 @@ int main(int argc, char **argv)
     std::printf("notes_in_view: %d\n", NotesInView);
     std::printf("paint_ms_median: %.2f\n", Percentile(paints, 0.5));
     std::printf("paint_ms_p95: %.2f\n", Percentile(paints, 0.95));
+    std::printf("scroll_paint_ms: %.2f\n", Percentile(scrolls, 0.5));
+    std::printf("rubber_band: %s\n", bandShown ? "shown" : "not shown");
     std::printf("overlay_ms: %.3f\n", Percentile(overlays, 0.5));
     std::printf("mark_all_ms: %.2f\n", Percentile(marks, 0.5));
     std::printf("marked_notes: %d\n", marker.Marks().Count());

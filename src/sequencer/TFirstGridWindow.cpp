@@ -429,14 +429,14 @@ void TFirstGridWindow::EraseMovedOutline()
     RepaintOutline();
 }
 
-void TFirstGridWindow::RepaintOutline() { RepaintAll(); }
+void TFirstGridWindow::RepaintOutline() { RepaintOverlay(rect()); }
 
 void TFirstGridWindow::ShowRubberBand(const QRect &band)
 {
     const QRect old = FRubberBandOn ? FRubberBand : QRect();
     FRubberBandOn = true;
     FRubberBand = band;
-    RepaintRect(old.united(band).adjusted(-2, -2, 2, 2));
+    RepaintOverlay(old.united(band).adjusted(-2, -2, 2, 2));
 }
 
 void TFirstGridWindow::HideRubberBand()
@@ -444,7 +444,7 @@ void TFirstGridWindow::HideRubberBand()
     if (!FRubberBandOn)
         return;
     FRubberBandOn = false;
-    RepaintRect(FRubberBand.adjusted(-2, -2, 2, 2));
+    RepaintOverlay(FRubberBand.adjusted(-2, -2, 2, 2));
 }
 
 void TFirstGridWindow::PaintOverlays(QPainter &painter)

@@ -38,11 +38,11 @@ void TFirstPlayWindow::MovePlayCursor(int32_t tick)
     if (tick == CursorTick && x == CursorX)
         return;
     if (CursorVisible())
-        RepaintRect(QRect(CursorX, 0, 1, height()));
+        RepaintOverlay(QRect(CursorX, 0, 1, height()));
     CursorTick = tick;
     CursorX = x;
     if (CursorVisible())
-        RepaintRect(QRect(CursorX, 0, 1, height()));
+        RepaintOverlay(QRect(CursorX, 0, 1, height()));
 }
 
 void TFirstPlayWindow::DrawCursorLine(QPainter &painter, int32_t x) const

@@ -131,6 +131,9 @@ protected:
     // What a change outside a paint asks to repaint.
     virtual void RepaintAll();
     virtual void RepaintRect(const QRect &rect);
+    // What changes only what is drawn over the picture (rubber band,
+    // drawing rectangle, dragged outline, play cursor), not the picture.
+    virtual void RepaintOverlay(const QRect &rect) { RepaintRect(rect); }
     // The mouse cursor of the window: a program cursor number, 0 the default.
     virtual void SetCursorNumber(int number);
 

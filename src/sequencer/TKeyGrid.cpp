@@ -386,7 +386,7 @@ void TKeyGrid::ShowDrawRect(int32_t x)
     const QRect old = FDrawRectOn ? DrawRect() : QRect();
     FDrawRectOn = true;
     FDrawRectX = x;
-    RepaintRect(old.united(DrawRect()).adjusted(-1, -1, 1, 1));
+    RepaintOverlay(old.united(DrawRect()).adjusted(-1, -1, 1, 1));
 }
 
 void TKeyGrid::HideDrawRect()
@@ -394,7 +394,7 @@ void TKeyGrid::HideDrawRect()
     if (!FDrawRectOn)
         return;
     FDrawRectOn = false;
-    RepaintRect(DrawRect().adjusted(-1, -1, 1, 1));
+    RepaintOverlay(DrawRect().adjusted(-1, -1, 1, 1));
 }
 
 void TKeyGrid::MouseMoveMode2(int32_t x, int32_t) { ShowDrawRect(x); }

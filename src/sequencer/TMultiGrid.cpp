@@ -79,9 +79,10 @@ const QImage &TMultiGrid::RowBackground()
     return FBackground;
 }
 
-void TMultiGrid::PaintBeatLines(QPainter &painter)
+void TMultiGrid::PaintBeatLines(QPainter &painter, const QRect &area)
 {
-    const std::vector<QRect> lines = BeatLineRects(*this);
+    std::vector<QRect> lines = BeatLineRects(*this);
+    std::erase_if(lines, [&](const QRect &r) { return !r.intersects(area); });
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawRects(lines.data(), int(lines.size()));
@@ -93,16 +94,16 @@ void TMultiGrid::SetShowOtherParts(bool on)
     RepaintAll();
 }
 
-void TMultiGrid::CollectNoteRects(const TPart &part, std::vector<QRect> &plain, std::vector<QRect> *marked) const
+void TMultiGrid::CollectNoteRects(const TPart &part, const QRect &area, std::vector<QRect> &plain,
+                                  std::vector<QRect> *marked) const
 {
     if (!part.Notes || TicksPerPixel <= 0)
         return;
     TNoteCounterColl &notes = *part.Notes;
     const int32_t start = part.PartStart;
-    // Only what the paint has to cover: a small overlay repaint looks at
-    // the notes under it alone.
-    const QRect area = PaintArea.isValid() ? PaintArea.intersected(rect()) : rect();
-    const int32_t firstVisible = TickOfX(area.left() - 1) - start;
+    // The walk starts at the window's left edge whatever the area, so that
+    // a part of the picture pairs notes exactly as the whole picture does.
+    const int32_t firstVisible = TickOfX(-1) - start;
     const int32_t lastVisible = TickOfX(area.right() + 1) - start;
     const int topKey = KeyOfY(area.top()), bottomKey = KeyOfY(area.bottom() + 1);
     // The marks looked up once, not once per note.
@@ -166,32 +167,31 @@ void TMultiGrid::CollectNoteRects(const TPart &part, std::vector<QRect> &plain, 
     }
 }
 
-void TMultiGrid::PaintOtherParts(QPainter &painter) const
+void TMultiGrid::PaintOtherParts(QPainter &painter, const QRect &area)
 {
     if (!FShowOtherParts || !Song || !Song->SelectedParts)
         return;
-    std::vector<QRect> rects;
+    FPlainRects.clear();
     for (const auto &entry : *Song->SelectedParts) {
         const TTrackHeader *track = Song->Track(entry->TrackNr);
         if (!entry->Part || entry->Part == Part || !track || track->TrackType != MelodyTrackType)
             continue;
-        CollectNoteRects(*entry->Part, rects, nullptr);
+        CollectNoteRects(*entry->Part, area, FPlainRects, nullptr);
     }
-    FillFramed(painter, rects, OtherPartColour);
+    FillFramed(painter, FPlainRects, OtherPartColour, FInnerRects);
 }
 
 // Rectangles filled with a colour inside a black frame, as drawRect with a
 // black pen draws them (one pixel more to the right and below), in two
 // solid fills per colour.
-void TMultiGrid::FillFramed(QPainter &painter, std::vector<QRect> &rects, const QColor &colour)
+void TMultiGrid::FillFramed(QPainter &painter, std::vector<QRect> &rects, const QColor &colour,
+                            std::vector<QRect> &inner)
 {
     if (rects.empty())
         return;
     painter.save();
     painter.setPen(Qt::NoPen);
-    std::vector<QRect> inner;
-    if (colour != QColor(Qt::black))
-        inner.reserve(rects.size());
+    inner.clear();
     for (QRect &r : rects) {
         if (colour != QColor(Qt::black) && r.width() > 1 && r.height() > 1)
             inner.push_back(r.adjusted(1, 1, 0, 0));
@@ -206,26 +206,99 @@ void TMultiGrid::FillFramed(QPainter &painter, std::vector<QRect> &rects, const 
     painter.restore();
 }
 
-void TMultiGrid::PaintNotes(QPainter &painter) const
+void TMultiGrid::PaintNotes(QPainter &painter, const QRect &area)
 {
     if (!Part)
         return;
-    std::vector<QRect> plain, marked;
-    CollectNoteRects(*Part, plain, &marked);
-    FillFramed(painter, plain, Qt::black);
-    FillFramed(painter, marked, MarkedColour);
+    FPlainRects.clear();
+    FMarkedRects.clear();
+    CollectNoteRects(*Part, area, FPlainRects, &FMarkedRects);
+    FillFramed(painter, FPlainRects, Qt::black, FInnerRects);
+    FillFramed(painter, FMarkedRects, MarkedColour, FInnerRects);
+}
+
+void TMultiGrid::PaintPicture(QPainter &painter, const QRect &area)
+{
+    painter.save();
+    painter.setClipRect(area);
+    painter.drawImage(area.topLeft(), RowBackground(), area);
+    if (Part) {
+        PaintBeatLines(painter, area);
+        PaintOtherParts(painter, area);
+        PaintNotes(painter, area);
+    }
+    painter.restore();
+}
+
+TMultiGrid::TPictureState TMultiGrid::CurrentPictureState() const
+{
+    TPictureState s;
+    s.Size = size();
+    s.PixelRatio = devicePixelRatioF();
+    s.VertOffset = VertOffset;
+    s.RowHeight = RowHeight;
+    s.FirstTick = FirstTick;
+    s.TicksPerPixel = TicksPerPixel;
+    s.BlackKeyColour = BlackKeyColour;
+    s.ShowOtherParts = FShowOtherParts;
+    s.Song = Song;
+    s.Part = Part;
+    s.Marks = Marks().Count();
+    auto fold = [&s](const TPart *part) {
+        const std::size_t count = part && part->Notes ? std::size_t(part->Notes->Count()) : 0;
+        s.Notes = s.Notes * 1000003u ^ std::hash<const void *>()(part) ^ (count << 1) ^
+                  (part ? std::size_t(uint32_t(part->PartStart)) << 7 : 0);
+    };
+    fold(Part);
+    if (FShowOtherParts && Song && Song->SelectedParts)
+        for (const auto &entry : *Song->SelectedParts)
+            fold(entry->Part);
+    return s;
+}
+
+const QImage &TMultiGrid::Picture()
+{
+    const TPictureState state = CurrentPictureState();
+    // Past half the window, one picture of everything costs about as much.
+    const QRect stale = FPictureStale.boundingRect().intersected(rect());
+    const bool whole =
+        !FPictureValid || !(state == FPictureState) || 2 * stale.width() * stale.height() > width() * height();
+    if (!whole && stale.isEmpty())
+        return FPicture;
+    if (whole) {
+        FPicture = QImage(size() * state.PixelRatio, QImage::Format_RGB32);
+        FPicture.setDevicePixelRatio(state.PixelRatio);
+        FPictureState = state;
+        FPictureValid = true;
+    }
+    QPainter p(&FPicture);
+    PaintPicture(p, whole ? rect() : stale);
+    FPictureStale = QRegion();
+    return FPicture;
 }
 
 void TMultiGrid::Paint(QPainter &painter)
 {
     const QRect area = PaintArea.isValid() ? PaintArea.intersected(rect()) : rect();
-    painter.drawImage(area.topLeft(), RowBackground(), area);
-    if (!Part)
-        return;
-    PaintBeatLines(painter);
-    PaintOtherParts(painter);
-    PaintNotes(painter);
+    const QImage &picture = Picture();
+    const qreal ratio = picture.devicePixelRatio();
+    painter.drawImage(QRectF(area), picture,
+                      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
 }
+
+void TMultiGrid::RepaintAll()
+{
+    FPictureValid = false;
+    TKeyGrid::RepaintAll();
+}
+
+void TMultiGrid::RepaintRect(const QRect &rect)
+{
+    FPictureStale += rect;
+    TKeyGrid::RepaintRect(rect);
+}
+
+void TMultiGrid::RepaintOverlay(const QRect &rect) { TKeyGrid::RepaintRect(rect); }
 
 void TMultiGrid::PaintOverlays(QPainter &painter) { TKeyGrid::PaintOverlays(painter); }
 

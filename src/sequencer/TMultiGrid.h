@@ -4,10 +4,19 @@
 // background depends only on the size, the row offset and the black-key
 // colour, so it is kept as an image and repainted only when one of them
 // changes; notes are found by tick from the first visible one on.
+//
+// The picture under the overlays (rows, beat lines, other parts, notes and
+// marks) is kept as an image too, so that a repaint with nothing changed,
+// or one for a rubber band, copies pixels instead of walking the notes.
+// It is made again when a repaint of everything is asked for (every edit,
+// undo, reload, scroll and zoom asks for one), when a view setting or the
+// number of notes or marks differs from when it was made, and for the area
+// of a RepaintRect (a mark or a step note); overlay repaints keep it.
 
 #include "sequencer/TKeyGrid.h"
 
 #include <QImage>
+#include <QRegion>
 
 #include <vector>
 
@@ -29,20 +38,51 @@ public:
 
 protected:
     void Paint(QPainter &painter) override;
+    void RepaintAll() override;
+    void RepaintRect(const QRect &rect) override;
+    void RepaintOverlay(const QRect &rect) override;
     void PaintOverlays(QPainter &painter) override;
     void DrawNoteMark(bool marked, int32_t onTick, int key, int32_t offTick) override;
     void DrawNoteOutline(QPainter &painter, int32_t onTick, int32_t offTick, int32_t rowShift, int key) override;
     void CallMouseRUp(int32_t x, int32_t y) override;
 
 private:
+    // What the kept picture was made from; any difference makes it anew.
+    struct TPictureState {
+        QSize Size;
+        qreal PixelRatio = 1;
+        int32_t VertOffset = 0;
+        int32_t RowHeight = 0;
+        int32_t FirstTick = 0;
+        double TicksPerPixel = 0;
+        int32_t BlackKeyColour = 0;
+        bool ShowOtherParts = false;
+        const void *Song = nullptr;
+        const void *Part = nullptr;
+        int Marks = 0;
+        // The parts drawn and the sizes of their note lists, folded.
+        std::size_t Notes = 0;
+        bool operator==(const TPictureState &) const = default;
+    };
+    TPictureState CurrentPictureState() const;
+    const QImage &Picture();
+    void PaintPicture(QPainter &painter, const QRect &area);
     const QImage &RowBackground();
-    void PaintBeatLines(QPainter &painter);
-    void PaintNotes(QPainter &painter) const;
-    // The rectangles of a part's notes in view, plain and marked.
-    void CollectNoteRects(const TPart &part, std::vector<QRect> &plain, std::vector<QRect> *marked) const;
-    void PaintOtherParts(QPainter &painter) const;
-    static void FillFramed(QPainter &painter, std::vector<QRect> &rects, const QColor &colour);
+    void PaintBeatLines(QPainter &painter, const QRect &area);
+    void PaintNotes(QPainter &painter, const QRect &area);
+    // The rectangles of a part's notes in the area, plain and marked.
+    void CollectNoteRects(const TPart &part, const QRect &area, std::vector<QRect> &plain,
+                          std::vector<QRect> *marked) const;
+    void PaintOtherParts(QPainter &painter, const QRect &area);
+    static void FillFramed(QPainter &painter, std::vector<QRect> &rects, const QColor &colour,
+                           std::vector<QRect> &inner);
 
+    QImage FPicture;
+    TPictureState FPictureState;
+    bool FPictureValid = false;
+    QRegion FPictureStale;
+    // Kept between paints so that a repaint allocates nothing.
+    std::vector<QRect> FPlainRects, FMarkedRects, FInnerRects;
     QImage FBackground;
     int32_t FBackgroundOffset = -1;
     int32_t FBackgroundColour = -1;

@@ -344,6 +344,73 @@ TEST_P(KeyGrid, PaintShowsRowsNotesAndMarks)
     EXPECT_EQ(image.pixelColor(X(Q()) + 4, Grid.RowTopOfKey(80) + 7), QColor(7, 7, 7)); // row line
 }
 
+// The picture is kept between paints: whatever changes what it shows has
+// to show in the next paint, and a paint with nothing changed shows the same.
+TEST_P(KeyGrid, PaintFollowsEditsUndoMarksAndTheView)
+{
+    Note(Q(), Q(), 60);
+    B.Track(TrackNr + 1).Part(2, 4);
+    B.Song().Track(TrackNr + 1)->TrackType = 2;
+    B.Note(Part().PartStart + 3 * Q(), Q(), 72);
+    B.Song().Track(TrackNr + 1)->PartList->Items(0)->Selected = true;
+    Part().Selected = true;
+    TPart *current = nullptr;
+    int track = -1;
+    B.Song().CollectSelectedParts(current, track);
+    Load();
+    QImage image(Grid.size(), QImage::Format_RGB32);
+    auto at = [&](int32_t tick, int key) {
+        Grid.render(&image);
+        return image.pixelColor(X(tick) + 4, Y(key));
+    };
+    const QColor black(Qt::black), red(Qt::red), white(Qt::white), silver(0xC0, 0xC0, 0xC0);
+    ASSERT_EQ(at(Q(), 60), black);
+    EXPECT_EQ(at(Q(), 60), black); // nothing changed, the same picture
+
+    // Marks, through the grid and straight in the list.
+    Grid.SelectNoteAt(Part().PartStart + Q(), 60);
+    EXPECT_EQ(at(Q(), 60), red);
+    Grid.Marks().UnmarkAll();
+    EXPECT_EQ(at(Q(), 60), black);
+
+    // Edits handed to the host: a transposed note and a drawn one.
+    Grid.SelectNoteAt(Part().PartStart + Q(), 60);
+    Grid.TransposeMarked(-2);
+    EXPECT_EQ(at(Q(), 60), white);
+    EXPECT_EQ(at(Q(), 62), red);
+    Grid.Drag(X(5 * Q()), Y(64), X(7 * Q()));
+    EXPECT_EQ(at(5 * Q(), 64), red);
+
+    // Undo as the song window does it: the song changes back, then the
+    // grid is told to repaint after an edit, keeping its marks.
+    TakeNoteOut(*Part().Notes, Q(), 62);
+    PutNoteIn(*Part().Notes, TNoteMsg(60, 0, nullptr, 0, Q(), Q(), 0, 100));
+    Grid.ClearMarksAndRepaint(true);
+    EXPECT_EQ(at(Q(), 60), black);
+    EXPECT_EQ(at(Q(), 62), white);
+    TakeNoteOut(*Part().Notes, 5 * Q(), 64);
+    Grid.ClearMarksAndRepaint(true);
+    EXPECT_EQ(at(5 * Q(), 64), white);
+
+    // The other selected part, its colour, the key colours, scroll and zoom.
+    EXPECT_EQ(at(3 * Q(), 72), white);
+    Grid.SetShowOtherParts(true);
+    EXPECT_EQ(at(3 * Q(), 72), silver);
+    Grid.SetBlackKeyColour(2);
+    EXPECT_EQ(at(5 * Q(), 61), TMultiGrid::BlackKeyRowColour(2));
+    Grid.SetBlackKeyColour(4);
+    EXPECT_EQ(at(5 * Q(), 61), TMultiGrid::BlackKeyRowColour(4));
+    const int oldRow = Y(60);
+    Grid.SetVertOffset(Grid.GetVertOffset() + 1);
+    EXPECT_NE(Y(60), oldRow);
+    EXPECT_EQ(at(Q(), 60), black);
+    Grid.SetZoom(Grid.GetTicksPerPixel() * 2);
+    Grid.render(&image);
+    EXPECT_EQ(image.pixelColor(X(Q()) / 2 + 3, Y(60)), black);
+    EXPECT_EQ(image.pixelColor(X(Q()) + 12, Y(60)), white);
+    image.save(QString("/tmp/keygrid_follows_%1.png").arg(Q()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, KeyGrid, ::testing::Values(uint16_t(96), uint16_t(480)));
 
 } // namespace
