@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -228,16 +227,22 @@ void ForEachNote(TNoteCounterColl &notes, int32_t from, Fn fn)
     // them on in note-on order as soon as the first of them is complete, so
     // a big part costs one walk, not one search per note.  A note-on that
     // never finds its note-off is passed over.
-    std::deque<TMarkedNote> pending;
+    // The waiting notes sit in a vector from index head on; the handed-on
+    // front is dropped once it outweighs the rest.
+    std::vector<TMarkedNote> pending;
+    std::size_t head = 0;
     std::size_t passed = 0; // notes handed on or passed over so far
     std::array<std::vector<std::size_t>, 128> open;
     auto handOn = [&](bool all) {
-        while (!pending.empty() && (pending.front().OffMsg || all)) {
-            const TMarkedNote n = pending.front();
-            pending.pop_front();
+        while (head < pending.size() && (pending[head].OffMsg || all)) {
+            const TMarkedNote n = pending[head++];
             ++passed;
             if (n.OffMsg && !fn(n))
                 return false;
+        }
+        if (head > 1024 && head * 2 > pending.size()) {
+            pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(head));
+            head = 0;
         }
         return true;
     };
@@ -247,8 +252,9 @@ void ForEachNote(TNoteCounterColl &notes, int32_t from, Fn fn)
             if (m.EventKind() != NoteOffStatus)
                 continue;
             for (const std::size_t index : open[m.Data1 & 0x7F]) {
-                pending[index - passed].Off = entry->Tick;
-                pending[index - passed].OffMsg = &m;
+                TMarkedNote &waiting = pending[index - passed + head];
+                waiting.Off = entry->Tick;
+                waiting.OffMsg = &m;
             }
             open[m.Data1 & 0x7F].clear();
         }
@@ -259,7 +265,7 @@ void ForEachNote(TNoteCounterColl &notes, int32_t from, Fn fn)
             n.On = entry->Tick;
             n.OnMsg = &m;
             pending.push_back(n);
-            open[m.Data1 & 0x7F].push_back(passed + pending.size() - 1);
+            open[m.Data1 & 0x7F].push_back(passed + pending.size() - 1 - head);
         }
         if (!handOn(false))
             return;
@@ -284,6 +290,7 @@ void TFirstGridWindow::MarkNotes(const std::vector<TMarkedNote> &notes, bool tog
             return;
         }
     std::unordered_map<const TMidiMsg *, int> marked;
+    marked.reserve(std::size_t(FMarks.Count()));
     for (int i = 0; i < FMarks.Count(); ++i) {
         const auto &m = static_cast<const TMarkedMidiObj &>(*FMarks.Items(i));
         if (const TMidiMsg *on = m.Event.Get(); on && m.PartnerEvent.Get())
@@ -291,10 +298,29 @@ void TFirstGridWindow::MarkNotes(const std::vector<TMarkedNote> &notes, bool tog
     }
     std::vector<bool> dropped(std::size_t(FMarks.Count()), false);
     std::vector<std::unique_ptr<TMarkedObjBase>> fresh;
+    fresh.reserve(notes.size());
+    // In tick order a note given twice shows among the notes of its own
+    // tick; only notes out of order need a set to find it.
+    const bool inOrder = std::is_sorted(notes.begin(), notes.end(),
+                                        [](const TMarkedNote &a, const TMarkedNote &b) { return a.On < b.On; });
     std::unordered_set<const TMidiMsg *> taken;
-    for (const TMarkedNote &n : notes) {
-        if (!taken.insert(n.OnMsg).second)
+    std::size_t tickStart = 0;
+    auto repeated = [&](std::size_t i) {
+        if (!inOrder)
+            return !taken.insert(notes[i].OnMsg).second;
+        if (i == 0 || notes[i].On != notes[i - 1].On) {
+            tickStart = i;
+            return false;
+        }
+        for (std::size_t j = tickStart; j < i; ++j)
+            if (notes[j].OnMsg == notes[i].OnMsg)
+                return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (repeated(i))
             continue;
+        const TMarkedNote &n = notes[i];
         const auto it = marked.find(n.OnMsg);
         const bool same = it != marked.end() && FMarks.Items(it->second)->Position == n.On &&
                           static_cast<const TMarkedMidiObj *>(FMarks.Items(it->second))->PartnerEvent.Get() == n.OffMsg;

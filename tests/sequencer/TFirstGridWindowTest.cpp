@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -154,6 +155,43 @@ TEST_P(GridBase, LoadPartBindsAndCleansItsInput)
     Grid.MarkAllNotes();
     Grid.MoveOrCopyMarked(10, 10, true, true);
     EXPECT_TRUE(Host.Replaces.empty());
+}
+
+TEST_P(GridBase, MarkNotesTakesEachNoteOnceInTickOrder)
+{
+    Note(0, Q(), 60);
+    Note(0, Q(), 64);
+    Note(Q(), Q(), 62);
+    Load();
+    Grid.MarkAllNotes();
+    std::vector<TMarkedNote> all;
+    for (int i = 0; i < Grid.Marks().Count(); ++i)
+        if (TMarkedNote n; Grid.ResolveMark(*Grid.Marks().Items(i), n))
+            all.push_back(n);
+    ASSERT_EQ(all.size(), 3u);
+    // A chord note given twice, in tick order (the marks keep it) and out
+    // of it.
+    const std::vector<TMarkedNote> given[] = {{all[0], all[1], all[0], all[2], all[2]},
+                                              {all[2], all[0], all[1], all[2], all[0]}};
+    for (const auto &notes : given) {
+        Grid.Marks().UnmarkAll();
+        Grid.MarkNotes(notes, false);
+        ASSERT_EQ(Grid.Marks().Count(), 3);
+        std::set<const TMidiMsg *> events;
+        for (int i = 0; i < 3; ++i) {
+            TMarkedNote n;
+            ASSERT_TRUE(Grid.ResolveMark(*Grid.Marks().Items(i), n));
+            events.insert(n.OnMsg);
+            if (&notes == &given[0]) {
+                EXPECT_EQ(n.On, i < 2 ? 0 : Q()) << i;
+            }
+        }
+        EXPECT_EQ(events.size(), 3u);
+    }
+    // Toggling takes each given note's mark off once.
+    Grid.MarkNotes({all[0], all[0], all[1]}, true);
+    ASSERT_EQ(Grid.Marks().Count(), 1);
+    EXPECT_EQ(Grid.Marks().Items(0)->Position, Q());
 }
 
 TEST_P(GridBase, MarkingAllInRangeAndExtending)
