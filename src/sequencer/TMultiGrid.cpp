@@ -167,7 +167,7 @@ void TMultiGrid::CollectNoteRects(const TPart &part, const QRect &area, std::vec
     }
 }
 
-void TMultiGrid::PaintOtherParts(QPainter &painter, const QRect &area)
+void TMultiGrid::PaintOtherParts(const QRect &area)
 {
     if (!FShowOtherParts || !Song || !Song->SelectedParts)
         return;
@@ -178,56 +178,64 @@ void TMultiGrid::PaintOtherParts(QPainter &painter, const QRect &area)
             continue;
         CollectNoteRects(*entry->Part, area, FPlainRects, nullptr);
     }
-    FillFramed(painter, FPlainRects, OtherPartColour, FInnerRects);
+    FillFramed(area, FPlainRects, OtherPartColour);
 }
 
-// Rectangles filled with a colour inside a black frame, as drawRect with a
-// black pen draws them (one pixel more to the right and below), in two
-// solid fills per colour.
-void TMultiGrid::FillFramed(QPainter &painter, std::vector<QRect> &rects, const QColor &colour,
-                            std::vector<QRect> &inner)
+// As drawRect with a black pen and the colour's brush draws each of them
+// (the frame one pixel more to the right and below), every frame of the
+// colour before every inside.  At a pixel ratio of 1 the pixels are written
+// straight into the picture, a note row at a time.
+void TMultiGrid::FillFramed(const QRect &area, std::vector<QRect> &rects, const QColor &colour)
 {
     if (rects.empty())
         return;
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    inner.clear();
+    const bool filled = colour != QColor(Qt::black);
+    FInnerRects.clear();
     for (QRect &r : rects) {
-        if (colour != QColor(Qt::black) && r.width() > 1 && r.height() > 1)
-            inner.push_back(r.adjusted(1, 1, 0, 0));
+        if (filled && r.width() > 1 && r.height() > 1)
+            FInnerRects.push_back(r.adjusted(1, 1, 0, 0));
         r.adjust(0, 0, 1, 1);
     }
+    if (FPicture.devicePixelRatio() == 1) {
+        FillRectUnion(FPicture, area, rects, QColor(Qt::black).rgb(), FFillScratch);
+        FillRectUnion(FPicture, area, FInnerRects, colour.rgb(), FFillScratch);
+        return;
+    }
+    QPainter painter(&FPicture);
+    painter.setClipRect(area);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawRects(rects.data(), int(rects.size()));
-    if (!inner.empty()) {
+    if (!FInnerRects.empty()) {
         painter.setBrush(colour);
-        painter.drawRects(inner.data(), int(inner.size()));
+        painter.drawRects(FInnerRects.data(), int(FInnerRects.size()));
     }
-    painter.restore();
 }
 
-void TMultiGrid::PaintNotes(QPainter &painter, const QRect &area)
+void TMultiGrid::PaintNotes(const QRect &area)
 {
     if (!Part)
         return;
     FPlainRects.clear();
     FMarkedRects.clear();
     CollectNoteRects(*Part, area, FPlainRects, &FMarkedRects);
-    FillFramed(painter, FPlainRects, Qt::black, FInnerRects);
-    FillFramed(painter, FMarkedRects, MarkedColour, FInnerRects);
+    FillFramed(area, FPlainRects, Qt::black);
+    FillFramed(area, FMarkedRects, MarkedColour);
 }
 
-void TMultiGrid::PaintPicture(QPainter &painter, const QRect &area)
+void TMultiGrid::PaintPicture(const QRect &area)
 {
-    painter.save();
-    painter.setClipRect(area);
-    painter.drawImage(area.topLeft(), RowBackground(), area);
-    if (Part) {
-        PaintBeatLines(painter, area);
-        PaintOtherParts(painter, area);
-        PaintNotes(painter, area);
+    {
+        QPainter painter(&FPicture);
+        painter.setClipRect(area);
+        painter.drawImage(area.topLeft(), RowBackground(), area);
+        if (Part)
+            PaintBeatLines(painter, area);
     }
-    painter.restore();
+    if (Part) {
+        PaintOtherParts(area);
+        PaintNotes(area);
+    }
 }
 
 TMultiGrid::TPictureState TMultiGrid::CurrentPictureState() const
@@ -271,8 +279,7 @@ const QImage &TMultiGrid::Picture()
         FPictureState = state;
         FPictureValid = true;
     }
-    QPainter p(&FPicture);
-    PaintPicture(p, whole ? rect() : stale);
+    PaintPicture(whole ? rect() : stale);
     FPictureStale = QRegion();
     return FPicture;
 }

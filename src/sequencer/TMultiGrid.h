@@ -13,6 +13,7 @@
 // number of notes or marks differs from when it was made, and for the area
 // of a RepaintRect (a mark or a step note); overlay repaints keep it.
 
+#include "sequencer/RectUnionFill.h"
 #include "sequencer/TKeyGrid.h"
 
 #include <QImage>
@@ -66,16 +67,17 @@ private:
     };
     TPictureState CurrentPictureState() const;
     const QImage &Picture();
-    void PaintPicture(QPainter &painter, const QRect &area);
+    void PaintPicture(const QRect &area);
     const QImage &RowBackground();
     void PaintBeatLines(QPainter &painter, const QRect &area);
-    void PaintNotes(QPainter &painter, const QRect &area);
+    void PaintNotes(const QRect &area);
     // The rectangles of a part's notes in the area, plain and marked.
     void CollectNoteRects(const TPart &part, const QRect &area, std::vector<QRect> &plain,
                           std::vector<QRect> *marked) const;
-    void PaintOtherParts(QPainter &painter, const QRect &area);
-    static void FillFramed(QPainter &painter, std::vector<QRect> &rects, const QColor &colour,
-                           std::vector<QRect> &inner);
+    void PaintOtherParts(const QRect &area);
+    // The rectangles filled with the colour inside a black frame, in the
+    // picture.
+    void FillFramed(const QRect &area, std::vector<QRect> &rects, const QColor &colour);
 
     QImage FPicture;
     TPictureState FPictureState;
@@ -83,6 +85,7 @@ private:
     QRegion FPictureStale;
     // Kept between paints so that a repaint allocates nothing.
     std::vector<QRect> FPlainRects, FMarkedRects, FInnerRects;
+    TRectUnionScratch FFillScratch;
     QImage FBackground;
     int32_t FBackgroundOffset = -1;
     int32_t FBackgroundColour = -1;
