@@ -160,7 +160,7 @@ int TScoreTrackRoll::LineOfTrack(int trackNr) const
         return 0;
     const TPrintTrackList& staves = *PrintTracksOf(Layout);
     for (int i = 0; i < staves.Count(); ++i)
-        if (staves.Items(i)->TrackNr == trackNr)
+        if (staves.Items(i) && staves.Items(i)->TrackNr == trackNr)
             return i;
     return 0;
 }
@@ -194,7 +194,7 @@ std::vector<TScoreTrackRoll::TStaffPlace> TScoreTrackRoll::PlacedStaves() const
     for (int i = FirstStaff; i < staves.Count(); ++i) {
         TPrintTrackObject* s = staves.Items(i);
         // A staff switched off takes no room in the line view.
-        if (!s->ShowTrack)
+        if (!s || !s->ShowTrack)
             continue;
         if (first)
             y0 = Scaled(s->yPos);
