@@ -25,6 +25,22 @@ const QColor RowLineColour(7, 7, 7);
 const QColor OtherPartColour(0xC0, 0xC0, 0xC0);
 const QColor MarkedColour(0xFF, 0, 0);
 
+// The entries and messages of a list lie wherever they were made, so a
+// walk over many of them waits on memory at every step: the entry a few
+// steps ahead, and the first message of one nearer, are asked for early.
+void PrefetchAhead(TNoteCounterColl &notes, int index, int count)
+{
+    constexpr int EntryAhead = 8;
+    constexpr int MessageAhead = 4;
+    if (index + EntryAhead < count)
+        __builtin_prefetch(notes.Items(index + EntryAhead));
+    if (index + MessageAhead < count) {
+        TMidiList &soon = notes.Items(index + MessageAhead)->Messages;
+        if (!soon.Empty())
+            __builtin_prefetch(soon.Items(0));
+    }
+}
+
 } // namespace
 
 TMultiGrid::TMultiGrid(QWidget *owner) : TKeyGrid(owner) { setObjectName(QStringLiteral("MultiGrid")); }
@@ -128,7 +144,9 @@ void TMultiGrid::CollectNoteRects(const TPart &part, const QRect &area, std::vec
     // with nothing open belongs to no note that began before the view.
     std::array<bool, 128> onSeen{};
     auto inView = [&](int key) { return key <= topKey && key >= bottomKey; };
-    for (int i = notes.FirstAtOrAfter(firstVisible); i < notes.Count(); ++i) {
+    const int count = notes.Count();
+    for (int i = notes.FirstAtOrAfter(firstVisible); i < count; ++i) {
+        PrefetchAhead(notes, i, count);
         TMidiCounter *entry = notes.Items(i);
         if (entry->Tick > lastVisible)
             break;
