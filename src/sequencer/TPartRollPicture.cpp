@@ -75,10 +75,9 @@ int FirstInView(int count, TTickOf tickOf, TXOf xr)
 class TPartRoll::TMarks {
 public:
     TMarks(QPainter& painter, QImage& image, uchar* bits, bool direct)
-        : FPainter(painter), FBits(bits), FStride(image.bytesPerLine()), FWidth(image.width()),
-          FHeight(image.height()), FDirect(direct)
-    {
-    }
+        : FPainter(painter), FBits(bits), FStride(image.bytesPerLine()), FWidth(image.width()), FHeight(image.height()),
+          FDirect(direct)
+    {}
     ~TMarks() { Flush(); }
     TMarks(const TMarks&) = delete;
     TMarks& operator=(const TMarks&) = delete;
@@ -343,7 +342,8 @@ void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int
                 marks.Line(column, top, bottom, ControllerLine);
             bottom = top - 1;
         };
-        const int first = FirstInView(ctrls.Count(), [&](int i) { return ctrls.Items(i)->Tick; }, xr);
+        const int first = FirstInView(
+            ctrls.Count(), [&](int i) { return ctrls.Items(i)->Tick; }, xr);
         for (int i = first; i < ctrls.Count(); ++i) {
             const TMidiCounter& c = *ctrls.Items(i);
             const int32_t x = xr(c.Tick);
@@ -374,7 +374,8 @@ void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int
     }
     if (part.Sysex) {
         const TSysexCounterColl& sysex = *part.Sysex;
-        const int first = FirstInView(sysex.Count(), [&](int i) { return sysex.Items(i)->Tick; }, xr);
+        const int first = FirstInView(
+            sysex.Count(), [&](int i) { return sysex.Items(i)->Tick; }, xr);
         for (int i = first; i < sysex.Count(); ++i) {
             const int32_t x = xr(sysex.Items(i)->Tick);
             if (x > right)
@@ -384,7 +385,8 @@ void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int
     }
     if (part.Notes) {
         const TNoteCounterColl& notes = *part.Notes;
-        const int first = FirstInView(notes.Count(), [&](int i) { return notes.Items(i)->Tick; }, xr);
+        const int first = FirstInView(
+            notes.Count(), [&](int i) { return notes.Items(i)->Tick; }, xr);
         for (int i = first; i < notes.Count(); ++i) {
             const TMidiCounter& c = *notes.Items(i);
             const int32_t x = xr(c.Tick);
