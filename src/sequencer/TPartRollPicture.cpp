@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -342,10 +343,12 @@ void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int
                 marks.Line(column, top, bottom, ControllerLine);
             bottom = top - 1;
         };
+        // Walking on from the first entry in view is far cheaper than
+        // looking each entry up by its index.
         const int first = FirstInView(
             ctrls.Count(), [&](int i) { return ctrls.Items(i)->Tick; }, xr);
-        for (int i = first; i < ctrls.Count(); ++i) {
-            const TMidiCounter& c = *ctrls.Items(i);
+        for (auto it = std::next(ctrls.begin(), first); it != ctrls.end(); ++it) {
+            const TMidiCounter& c = *it;
             const int32_t x = xr(c.Tick);
             if (x > right)
                 break;
@@ -387,8 +390,8 @@ void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int
         const TNoteCounterColl& notes = *part.Notes;
         const int first = FirstInView(
             notes.Count(), [&](int i) { return notes.Items(i)->Tick; }, xr);
-        for (int i = first; i < notes.Count(); ++i) {
-            const TMidiCounter& c = *notes.Items(i);
+        for (auto it = std::next(notes.begin(), first); it != notes.end(); ++it) {
+            const TMidiCounter& c = *it;
             const int32_t x = xr(c.Tick);
             if (x > right)
                 break;
