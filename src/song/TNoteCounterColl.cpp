@@ -333,11 +333,12 @@ void TNoteCounterColl::ScaleTicks(double factor, int &lost)
 void TNoteCounterColl::RemoveShortNotes(bool use64ths)
 {
     const int32_t threshold = use64ths ? Res().SixtyFourth : Res().ThirtySecond;
+    std::vector<TMsgValues> ons;
     for (int i = Count() - 1; i >= 0; --i) {
         if (i >= Count())
             continue;
         const int32_t T = Items(i)->Tick;
-        std::vector<TMsgValues> ons;
+        ons.clear();
         for (int k = Items(i)->Messages.Count() - 1; k >= 0; --k)
             if (Items(i)->Messages[k]->EventKind() == 0x90)
                 ons.emplace_back(*Items(i)->Messages[k]);
