@@ -487,6 +487,7 @@ std::vector<TMidiCounterColl::TNoteOffLink> TMidiCounterColl::NoteOffsOfNoteOns(
     // before their own note-offs count, as a search from the next tick would.
     std::array<TNoteOffLink, 256> next{};
     std::vector<TNoteOffLink> links;
+    links.reserve(entries.size());
     std::size_t i = entries.size();
     while (i > 0) {
         const int32_t t = entries[i - 1]->Tick;

@@ -114,7 +114,6 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
         return (k == 0x90 || k == 0x80) && m.Status < 0xA0 && (m.Status & 0x0F) == channel;
     };
 
-    std::vector<TMsgValues> values;
     for (int i = 0; i < copy.Count(); ++i) {
         const int32_t T = copy.Items(i)->Tick;
         TMidiList *list = &copy.Items(i)->Messages;
@@ -161,18 +160,15 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
             list = &copy.Items(i)->Messages;
             copy.Items(next)->Messages.AddUnique(moved.Status, moved.Data1, moved.Data2, moved.Flags);
         }
-        // 2. Replay.
-        values.clear();
-        for (const TMidiMsg &m : *list)
-            values.emplace_back(m);
-        for (const TMsgValues &m : values) {
-            const TMidiMsg probe(m.Status, m.Data1, m.Data2);
-            if (!ofChannel(probe)) {
+        // 2. Replay.  The old entries are only read from here on: the
+        // messages are replayed as they stand, with their flags dropped.
+        for (const TMidiMsg &m : *list) {
+            if (!ofChannel(m)) {
                 InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                 continue;
             }
             const std::size_t key = m.Data1;
-            if (m.Kind() == 0x80) {
+            if (m.EventKind() == 0x80) {
                 if (lastOff[key] >= 0) {
                     if (CheckedAdd(lastOff[key], minNote) >= T)
                         continue;
