@@ -183,10 +183,8 @@ void SplitNote(const TNoteMsg &note, int32_t t, TNoteRecords &pieces)
 
 void PairPartNotes(TPart &part)
 {
-    constexpr int MidiChannelCount = 16;
     const int32_t length = CheckedAdd(CheckedSub(part.PartEnd, part.PartStart), int32_t(1));
-    for (int channel = 0; channel < MidiChannelCount; ++channel)
-        part.Notes->RepairNotePairs(channel, 0, length);
+    part.Notes->RepairNotePairsOfAllChannels(0, length);
 }
 
 std::unique_ptr<TUndoNotenObject> MakeNoteRecord(int32_t code, uint8_t action, int trackNr, int partIndex)

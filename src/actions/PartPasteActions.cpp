@@ -155,11 +155,9 @@ void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, 
     created->AddPartInfo(trackNr, -1, part.PartName, nullptr, part.PartStart, -1, -1);
     step.AddRecord(std::move(created));
     if (ctrls)
-        for (const TMidiCounter &entry : *ctrls)
-            part.Ctrls->MergeCounter(TMidiCounter::CreateCopy(entry));
+        part.Ctrls->MergeCopiesFrom(*ctrls);
     if (notes)
-        for (const TMidiCounter &entry : *notes)
-            part.Notes->MergeCounter(TMidiCounter::CreateCopy(entry));
+        part.Notes->MergeCopiesFrom(*notes);
     if (sysex)
         for (const auto &event : *sysex)
             part.Sysex->InsertAt(event->Tick, TSysexMsg::CreateCopy(event->Msg), false);

@@ -102,9 +102,10 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
     const int32_t minNote = Res().MinNoteTicks;
     const int32_t quarter = Res().Quarter;
     const int32_t smallStep = Res().SmallStep;
-    TMidiCounterColl copy;
-    copy.CopyFrom(*this);
-    FreeItems();
+    // The entries are rebuilt from the old ones, which the rebuild alone
+    // reads: they move out instead of being copied.
+    TNoteCounterColl copy;
+    std::swap(copy.FItems, FItems);
     std::array<int32_t, 128> lastOff, openOn;
     lastOff.fill(-1);
     openOn.fill(-1);
@@ -134,8 +135,9 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
             }
             ++k;
         }
-        for (int key = 0; key < 128; ++key) {
-            if (!(seenOn.test(std::size_t(key)) && seenOff.test(std::size_t(key))))
+        const std::bitset<128> bothSeen = seenOn & seenOff;
+        for (int key = 0; bothSeen.any() && key < 128; ++key) {
+            if (!bothSeen.test(std::size_t(key)))
                 continue;
             // An open note moves its next note-on on; otherwise the
             // note-off follows the note-on.
@@ -158,18 +160,15 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
             list = &copy.Items(i)->Messages;
             copy.Items(next)->Messages.AddUnique(moved.Status, moved.Data1, moved.Data2, moved.Flags);
         }
-        // 2. Replay.
-        std::vector<TMsgValues> values;
-        for (const TMidiMsg &m : *list)
-            values.emplace_back(m);
-        for (const TMsgValues &m : values) {
-            const TMidiMsg probe(m.Status, m.Data1, m.Data2);
-            if (!ofChannel(probe)) {
+        // 2. Replay.  The old entries are only read from here on: the
+        // messages are replayed as they stand, with their flags dropped.
+        for (const TMidiMsg &m : *list) {
+            if (!ofChannel(m)) {
                 InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                 continue;
             }
             const std::size_t key = m.Data1;
-            if (m.Kind() == 0x80) {
+            if (m.EventKind() == 0x80) {
                 if (lastOff[key] >= 0) {
                     if (CheckedAdd(lastOff[key], minNote) >= T)
                         continue;
@@ -214,36 +213,70 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
     }
 }
 
+void TNoteCounterColl::RepairNotePairsOfAllChannels(int32_t startTick, int32_t endTick)
+{
+    // A channel without notes needs a repair only while a message is
+    // invalid or flagged, and the first repair clears those: the scans of
+    // the silent channels are left out.
+    constexpr int MidiChannelCount = 16;
+    bool clean = true;
+    std::bitset<MidiChannelCount> noteChannels;
+    for (const TMidiCounter &c : FItems)
+        for (const TMidiMsg &m : c.Messages) {
+            clean = clean && m.IsValidChannelMsg() && m.Flags == 0;
+            if (m.Status >= 0x80 && m.Status < 0xA0)
+                noteChannels.set(m.Status & 0x0F);
+        }
+    for (int channel = 0; channel < MidiChannelCount; ++channel) {
+        if (clean && !noteChannels.test(std::size_t(channel)))
+            continue;
+        RepairNotePairs(channel, startTick, endTick);
+        clean = true;
+    }
+}
+
 void TNoteCounterColl::PairNoteOffs()
 {
-    TNoteCounterColl fresh;
-    for (int i = 0; i < Count(); ++i) {
-        const int32_t tick = Items(i)->Tick;
-        if (tick <= 0)
-            continue;
-        std::vector<TMsgValues> offs;
-        for (const TMidiMsg &m : Items(i)->Messages)
-            if (m.EventKind() == 0x80)
-                offs.emplace_back(m);
-        for (const TMsgValues &off : offs) {
-            const uint8_t c = off.Status & 0x0F;
-            int32_t onTick = 0;
-            TMidiMsg *on = nullptr;
-            uint8_t velocity = 80;
-            uint16_t flags = 0;
-            const TAttributeList *attrs = nullptr;
-            if (FindMsgBackFrom(0x90 + c, off.Data1, tick - 1, onTick, &on) == 1) {
-                velocity = on->Data2;
-                flags = on->Flags;
-                attrs = on->Attributes.get();
-                onTick = std::max(onTick, 0);
-            } else {
-                onTick = 0;
+    // Each note-off gets the last earlier message of status note-on on its
+    // channel and key (the first of its entry), kept per channel and key in
+    // one walk; the pairs are put in tick order and appended, an entry's
+    // messages arriving in the order the walk makes them.
+    struct TLastOn {
+        int32_t Tick = 0;
+        const TMidiMsg *Msg = nullptr;
+    };
+    struct TMade {
+        int32_t Tick;
+        uint8_t Status, Data1, Data2;
+        uint16_t Flags;
+        const TAttributeList *Attributes;
+    };
+    constexpr uint8_t DefaultVelocity = 80;
+    std::vector<std::array<TLastOn, 256>> lastOn(16);
+    std::vector<TMade> made;
+    for (const TMidiCounter &entry : FItems) {
+        const int32_t tick = entry.Tick;
+        if (tick > 0)
+            for (const TMidiMsg &off : entry.Messages) {
+                if (off.EventKind() != 0x80)
+                    continue;
+                const uint8_t c = off.Status & 0x0F;
+                const TLastOn &on = lastOn[c][off.Data1];
+                if (on.Msg)
+                    made.push_back({std::max(on.Tick, 0), uint8_t(0x90 + c), off.Data1, on.Msg->Data2, on.Msg->Flags,
+                                    on.Msg->Attributes.get()});
+                else
+                    made.push_back({0, uint8_t(0x90 + c), off.Data1, DefaultVelocity, 0, nullptr});
+                made.push_back({tick, uint8_t(0x80 + c), off.Data1, off.Data2, off.Flags, off.Attributes.get()});
             }
-            fresh.InsertEvent(onTick, uint8_t(0x90 + c), off.Data1, velocity, flags, attrs);
-            fresh.InsertEvent(tick, uint8_t(0x80 + c), off.Data1, off.Data2, off.Flags, off.Attributes.get());
-        }
+        for (int k = entry.Messages.Count(); k-- > 0;)
+            if (const TMidiMsg &m = *entry.Messages.Items(k); (m.Status & 0xF0) == 0x90)
+                lastOn[m.Status & 0x0F][m.Data1] = {tick, &m};
     }
+    std::stable_sort(made.begin(), made.end(), [](const TMade &a, const TMade &b) { return a.Tick < b.Tick; });
+    TNoteCounterColl fresh;
+    for (const TMade &m : made)
+        fresh.InsertEvent(m.Tick, m.Status, m.Data1, m.Data2, m.Flags, m.Attributes);
     FItems = std::move(fresh.FItems);
 }
 
@@ -296,11 +329,12 @@ void TNoteCounterColl::ScaleTicks(double factor, int &lost)
 void TNoteCounterColl::RemoveShortNotes(bool use64ths)
 {
     const int32_t threshold = use64ths ? Res().SixtyFourth : Res().ThirtySecond;
+    std::vector<TMsgValues> ons;
     for (int i = Count() - 1; i >= 0; --i) {
         if (i >= Count())
             continue;
         const int32_t T = Items(i)->Tick;
-        std::vector<TMsgValues> ons;
+        ons.clear();
         for (int k = Items(i)->Messages.Count() - 1; k >= 0; --k)
             if (Items(i)->Messages[k]->EventKind() == 0x90)
                 ons.emplace_back(*Items(i)->Messages[k]);

@@ -31,6 +31,8 @@ public:
 
     // ---- maintenance
     void RepairNotePairs(int channel, int32_t startTick, int32_t endTick);
+    // RepairNotePairs for channels 0 to 15 in turn.
+    void RepairNotePairsOfAllChannels(int32_t startTick, int32_t endTick);
     void PairNoteOffs();
     void ScaleTicks(double factor, int &lost);
     void RemoveShortNotes(bool use64ths);
