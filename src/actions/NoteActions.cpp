@@ -197,18 +197,33 @@ std::unique_ptr<TUndoNotenObject> MakeNoteRecord(int32_t code, uint8_t action, i
     return record;
 }
 
-void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note)
+namespace {
+
+void InsertNoteInto(TTapeSong &song, TPart &part, const TNoteMsg &note, TNoteKeyIndex *keys)
 {
     const int32_t end = CheckedAdd(note.Start, note.Length);
     TMidiMsg *on = nullptr;
     TMidiMsg *off = nullptr;
-    if (part.Notes->InsertNoteResolvingOverlap(note.Start, end, nullptr, note.Attributes.get(), false, 0, 0,
-                                               note.OffVelocity, AudibleVelocity(note.Velocity), note.Key, 0x90, &on,
-                                               &off)) {
+    const uint8_t velocity = AudibleVelocity(note.Velocity);
+    const bool placed =
+        keys ? part.Notes->InsertNoteResolvingOverlap(*keys, note.Start, end, nullptr, note.Attributes.get(), false, 0,
+                                                      0, note.OffVelocity, velocity, note.Key, 0x90, &on, &off)
+             : part.Notes->InsertNoteResolvingOverlap(note.Start, end, nullptr, note.Attributes.get(), false, 0, 0,
+                                                      note.OffVelocity, velocity, note.Key, 0x90, &on, &off);
+    if (placed) {
         RestorePlace(*part.Notes, note.Start, on, OnPlace(note.Tag));
         RestorePlace(*part.Notes, end, off, OffPlace(note.Tag));
     }
     song.Modified = true;
+}
+
+} // namespace
+
+void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note) { InsertNoteInto(song, part, note, nullptr); }
+
+void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note, TNoteKeyIndex &keys)
+{
+    InsertNoteInto(song, part, note, &keys);
 }
 
 void SongRestoreNote(TTapeSong &song, TPart &part, const TNoteMsg &note)
@@ -419,7 +434,7 @@ std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackN
 }
 
 void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target, const TPartClip &clip,
-                    TPart &part, TNoteCounterColl &kept)
+                    TPart &part, TNoteKeyIndex &keys, const TNoteKeyIndex::TKeyTicks &kept)
 {
     if (!clip.Notes)
         return;
@@ -440,7 +455,7 @@ void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_
                                                    CheckedAdd(offset, entry.Tick), off.Msg->Data2, m.Data2);
             if (!kept.IsNoteRangeFree(*note))
                 continue;
-            SongInsertNote(song, part, *record->AddSaved(std::move(note)));
+            SongInsertNote(song, part, *record->AddSaved(std::move(note)), keys);
         }
     }
     if (record->Count() == 0)

@@ -183,10 +183,13 @@ void PasteClipRepeats(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPar
     if (!ClipRepeatsFit(start, repeats, length))
         return;
     // The repeats may touch each other; the notes the part held stay whole.
-    const auto kept = TNoteCounterColl::CreateCopy(*part.Notes);
+    // Only the notes' paste changes the part's notes here, so one index of
+    // their keys serves every repeat.
+    TNoteKeyIndex keys(*part.Notes);
+    const TNoteKeyIndex::TKeyTicks kept = keys.Snapshot();
     for (int32_t d = 0; d < repeats; ++d) {
         const int32_t target = start + d * length;
-        PasteClipNotes(step, song, trackNr, target, clip, part, *kept);
+        PasteClipNotes(step, song, trackNr, target, clip, part, keys, kept);
         PasteClipControllers(step, song, trackNr, target, clip, part);
         if (clip.Grafics)
             PasteClipSymbols(step, song, trackNr, target, *clip.Grafics, part);
