@@ -433,16 +433,21 @@ std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackN
     return record;
 }
 
+TClipNotesPaste::TClipNotesPaste(TPart &part, const TPartClip &clip)
+    : Keys(*part.Notes), Kept(Keys.Snapshot()),
+      ClipOffs(clip.Notes ? clip.Notes->NoteOffsOfNoteOns() : std::vector<TMidiCounterColl::TNoteOffLink>())
+{}
+
 void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target, const TPartClip &clip,
-                    TPart &part, TNoteKeyIndex &keys, const TNoteKeyIndex::TKeyTicks &kept)
+                    TPart &part, TClipNotesPaste &paste)
 {
     if (!clip.Notes)
         return;
     const int partIndex = PartIndexInTrack(song, trackNr, &part);
     auto record = MakeNoteRecord(acBarClipPaste, nrInserted, trackNr, partIndex);
     const int32_t offset = CheckedSub(target, part.PartStart);
-    TNoteCounterColl &notes = *clip.Notes;
-    const std::vector<TMidiCounterColl::TNoteOffLink> offs = notes.NoteOffsOfNoteOns();
+    const TNoteCounterColl &notes = *clip.Notes;
+    const std::vector<TMidiCounterColl::TNoteOffLink> &offs = paste.ClipOffs;
     std::size_t n = 0;
     for (const TMidiCounter &entry : notes) {
         for (const TMidiMsg &m : entry.Messages) {
@@ -453,9 +458,9 @@ void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_
                 continue;
             auto note = std::make_unique<TNoteMsg>(m.Data1, NoPlace, m.Attributes.get(), m.Flags, off.Tick - entry.Tick,
                                                    CheckedAdd(offset, entry.Tick), off.Msg->Data2, m.Data2);
-            if (!kept.IsNoteRangeFree(*note))
+            if (!paste.Kept.IsNoteRangeFree(*note))
                 continue;
-            SongInsertNote(song, part, *record->AddSaved(std::move(note)), keys);
+            SongInsertNote(song, part, *record->AddSaved(std::move(note)), paste.Keys);
         }
     }
     if (record->Count() == 0)

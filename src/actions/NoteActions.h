@@ -77,13 +77,22 @@ void DoNotesSplitAt(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_
 // The note of the key at an absolute tick, deleted; none when not found.
 std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackNr, uint8_t key, int32_t tick,
                                                      int partIndex);
-// The clip's notes at the absolute target tick, inserted through keys (an
-// index over the part's notes).  A note whose key is not free in kept (the
-// part's notes as the paste found them: it overlaps or touches one of them)
-// is left out, as the note insert leaves it out, so that the paste never
-// cuts a note its undo could not give back.
+// A paste of a clip's notes into a part, for all its repeats: an index of
+// the part's note keys (the paste changes the part's notes only through
+// it), the part's notes as the paste found them, and the clip's note-offs,
+// paired once.
+struct TClipNotesPaste {
+    TClipNotesPaste(TPart &part, const TPartClip &clip);
+    TNoteKeyIndex Keys;
+    TNoteKeyIndex::TKeyTicks Kept;
+    std::vector<TMidiCounterColl::TNoteOffLink> ClipOffs;
+};
+// The clip's notes at the absolute target tick.  A note whose key is not
+// free in the kept notes (it overlaps or touches one of them) is left out,
+// as the note insert leaves it out, so that the paste never cuts a note its
+// undo could not give back.
 void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target, const TPartClip &clip,
-                    TPart &part, TNoteKeyIndex &keys, const TNoteKeyIndex::TKeyTicks &kept);
+                    TPart &part, TClipNotesPaste &paste);
 
 // The part's notes of every channel paired again, notes left open ending by
 // the part's end: after a merge or a key change that may lay a note over

@@ -183,13 +183,10 @@ void PasteClipRepeats(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPar
     if (!ClipRepeatsFit(start, repeats, length))
         return;
     // The repeats may touch each other; the notes the part held stay whole.
-    // Only the notes' paste changes the part's notes here, so one index of
-    // their keys serves every repeat.
-    TNoteKeyIndex keys(*part.Notes);
-    const TNoteKeyIndex::TKeyTicks kept = keys.Snapshot();
+    TClipNotesPaste notes(part, clip);
     for (int32_t d = 0; d < repeats; ++d) {
         const int32_t target = start + d * length;
-        PasteClipNotes(step, song, trackNr, target, clip, part, keys, kept);
+        PasteClipNotes(step, song, trackNr, target, clip, part, notes);
         PasteClipControllers(step, song, trackNr, target, clip, part);
         if (clip.Grafics)
             PasteClipSymbols(step, song, trackNr, target, *clip.Grafics, part);
