@@ -354,7 +354,7 @@ void TSequenzerForm::PTool_InsNameBttnClick()
         return;
     if (auto step = DoPartsRename(*FSong, parts, FPartTool->PTool_NameEdit->text().toStdString()))
         FTape.AddUndo(std::move(step));
-    FPartArea->update();
+    FPartArea->SongChanged();
 }
 
 // ---- track operations
@@ -362,7 +362,7 @@ void TSequenzerForm::PTool_InsNameBttnClick()
 void TSequenzerForm::AfterTracksChanged()
 {
     FTrackRoll->update();
-    FPartArea->update();
+    FPartArea->SongChanged();
     FTape.RefreshMixer();
     FTape.RebuildEventList();
     FTape.UpdateScoreLayout();
@@ -403,7 +403,7 @@ bool TSequenzerForm::ExportTrackTo(const QString& path)
     QApplication::restoreOverrideCursor();
     FTrackRoll->SelectTrack(trackNr);
     UpdateTrackTool(trackNr);
-    FPartArea->update();
+    FPartArea->SongChanged();
     return true;
 }
 
@@ -426,7 +426,7 @@ bool TSequenzerForm::ImportTrackFrom(const QString& path)
     }
     FTape.AddUndo(std::move(step));
     FTrackRoll->RedrawTrackRow(trackNr);
-    FPartArea->update();
+    FPartArea->SongChanged();
     FTape.UpdateMixerAtPosition();
     UpdateTrackToolIfShown(true, trackNr);
     AfterTracksChanged();
