@@ -181,10 +181,10 @@ void PasteClipRepeats(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPar
     if (!ClipRepeatsFit(start, repeats, length))
         return;
     // The repeats may touch each other; the notes the part held stay whole.
-    const auto kept = TNoteCounterColl::CreateCopy(*part.Notes);
+    TClipNotesPaste notes(part, clip);
     for (int32_t d = 0; d < repeats; ++d) {
         const int32_t target = start + d * length;
-        PasteClipNotes(step, song, trackNr, target, clip, part, *kept);
+        PasteClipNotes(step, song, trackNr, target, clip, part, notes);
         PasteClipControllers(step, song, trackNr, target, clip, part);
         if (clip.Grafics)
             PasteClipSymbols(step, song, trackNr, target, *clip.Grafics, part);

@@ -130,28 +130,26 @@ int TMidiCounterColl::MsgsAtTick(int32_t tick, TMidiList **messages)
     return r;
 }
 
-void TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags,
-                                   const TAttributeList *attributes)
+TMidiCounter *TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2,
+                                            uint16_t flags, const TAttributeList *attributes)
 {
     // Appending in tick order is the common case: no search.
-    if (FItems.empty() || FItems.back().Tick < tick) {
-        Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
-        return;
-    }
+    if (FItems.empty() || FItems.back().Tick < tick)
+        return Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
     // So is a chord at the end.
     if (FItems.back().Tick == tick) {
         FItems.back().Messages.AddUnique(status, data1, data2, flags, attributes);
-        return;
+        return &FItems.back();
     }
     TMidiCounter *e = nullptr;
     int index = 0;
     const int r = FindTick(tick, &e, index);
     if (r == -1)
-        Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
-    else if (r == 2)
-        Insert(index, TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
-    else
-        e->Messages.AddUnique(status, data1, data2, flags, attributes);
+        return Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
+    if (r == 2)
+        return Insert(index, TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
+    e->Messages.AddUnique(status, data1, data2, flags, attributes);
+    return e;
 }
 
 namespace {

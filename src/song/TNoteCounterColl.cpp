@@ -2,6 +2,7 @@
 
 #include "base/CheckedMath.h"
 #include "base/QorErrors.h"
+#include "song/TNoteKeyIndex.h"
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
@@ -550,10 +551,23 @@ TNotePairPlace TNoteCounterColl::AddNotePair(int32_t tick, uint8_t key, int32_t 
     return r;
 }
 
-bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TAttributeList *offAttributes,
-                                                  const TAttributeList *onAttributes, bool replace, uint16_t offFlags,
-                                                  uint16_t onFlags, uint8_t offVelocity, uint8_t onVelocity,
-                                                  uint8_t key, uint8_t onStatus, TMidiMsg **onOut, TMidiMsg **offOut)
+namespace {
+
+// A message's bytes are read before it goes: the deletion frees it.
+template <class L>
+void RemoveMsgFrom(L &list, int32_t tick, const TMidiMsg &m)
+{
+    const uint8_t s = m.Status, d1 = m.Data1, d2 = m.Data2;
+    list.DeleteMsgsAtTick(tick, s, d1, d2);
+}
+
+// The list is the note list itself or an index of its keys over it: both
+// search and edit alike.
+template <class L>
+bool InsertResolvingOverlap(L &list, int32_t S, int32_t E, const TAttributeList *offAttributes,
+                            const TAttributeList *onAttributes, bool replace, uint16_t offFlags, uint16_t onFlags,
+                            uint8_t offVelocity, uint8_t onVelocity, uint8_t key, uint8_t onStatus, TMidiMsg **onOut,
+                            TMidiMsg **offOut)
 {
     const int32_t S1 = CheckedAdd(S, int32_t(1));
     int32_t mt = 0;
@@ -561,19 +575,19 @@ bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TA
     bool insertOn = true;
     uint16_t flags = onFlags;
     const uint8_t offStatus = uint8_t(0x80 | (onStatus & 0x0F));
-    if (FindMsgBackFrom(0, key, S1, mt, &m) == 1) {
+    if (list.FindMsgBackFrom(0, key, S1, mt, &m) == 1) {
         const TMsgValues found(*m);
         if (found.Kind() == 0x80) {
             if (mt >= S) {
-                InsertEvent(S - 1, found.Status, key, found.Data2, found.Flags, onAttributes);
-                DeleteMsgsAtTick(mt, found.Status, key, found.Data2);
+                list.InsertEvent(S - 1, found.Status, key, found.Data2, found.Flags, onAttributes);
+                list.DeleteMsgsAtTick(mt, found.Status, key, found.Data2);
             }
         } else if (mt == S) {
             int32_t ot = 0;
             TMidiMsg *off = nullptr;
-            if (FindMsgFrom(0x80, key, S1, ot, &off) == 1 && ot == E) {
-                RemoveMsg(ot, *off);
-                DeleteMsgsAtTick(S, found.Status, key, found.Data2);
+            if (list.FindMsgFrom(0x80, key, S1, ot, &off) == 1 && ot == E) {
+                RemoveMsgFrom(list, ot, *off);
+                list.DeleteMsgsAtTick(S, found.Status, key, found.Data2);
                 if (onOut)
                     *onOut = nullptr;
                 if (offOut)
@@ -583,49 +597,72 @@ bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TA
             insertOn = false;
         } else {
             if (replace || int64_t(S) - mt <= Res().HundredTwentyEighth) {
-                DeleteMsgsAtTick(mt, found.Status, key, found.Data2);
+                list.DeleteMsgsAtTick(mt, found.Status, key, found.Data2);
             } else {
                 int32_t ot = 0;
                 TMidiMsg *off = nullptr;
-                if (FindMsgFrom(0x80, key, CheckedAdd(mt, int32_t(1)), ot, &off) == 1) {
+                if (list.FindMsgFrom(0x80, key, CheckedAdd(mt, int32_t(1)), ot, &off) == 1) {
                     const TMsgValues offValues(*off);
-                    DeleteMsgsAtTick(ot, offValues.Status, key, offValues.Data2);
-                    InsertEvent(S - 1, offValues.Status, key, offValues.Data2, offValues.Flags,
-                                offValues.Attributes.get());
+                    list.DeleteMsgsAtTick(ot, offValues.Status, key, offValues.Data2);
+                    list.InsertEvent(S - 1, offValues.Status, key, offValues.Data2, offValues.Flags,
+                                     offValues.Attributes.get());
                 }
             }
             flags = found.Flags;
         }
     }
     if (insertOn)
-        InsertEvent(S, onStatus, key, onVelocity, flags, onAttributes);
+        list.InsertEvent(S, onStatus, key, onVelocity, flags, onAttributes);
     // The end: the new note swallows what lies inside it and the rest of a
     // note it starts inside.
     for (;;) {
         int32_t xt = 0;
         TMidiMsg *x = nullptr;
-        if (FindMsgFrom(0, key, S1, xt, &x) != 1)
+        if (list.FindMsgFrom(0, key, S1, xt, &x) != 1)
             break;
         if (xt <= E) {
-            RemoveMsg(xt, *x);
+            RemoveMsgFrom(list, xt, *x);
             continue;
         }
         if (x->EventKind() == 0x80)
-            RemoveMsg(xt, *x);
+            RemoveMsgFrom(list, xt, *x);
         break;
     }
-    InsertEvent(E, offStatus, key, offVelocity, offFlags, offAttributes);
+    list.InsertEvent(E, offStatus, key, offVelocity, offFlags, offAttributes);
     if (onOut || offOut) {
         int32_t t = 0;
         TMidiMsg *on = nullptr, *off = nullptr;
-        FindMsgBackFrom(0, key, S, t, &on);
-        FindMsgForward(offStatus, key, offVelocity, E, t, &off);
+        list.FindMsgBackFrom(0, key, S, t, &on);
+        list.FindMsgForward(offStatus, key, offVelocity, E, t, &off);
         if (onOut)
             *onOut = on;
         if (offOut)
             *offOut = off;
     }
     return true;
+}
+
+} // namespace
+
+bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TAttributeList *offAttributes,
+                                                  const TAttributeList *onAttributes, bool replace, uint16_t offFlags,
+                                                  uint16_t onFlags, uint8_t offVelocity, uint8_t onVelocity,
+                                                  uint8_t key, uint8_t onStatus, TMidiMsg **onOut, TMidiMsg **offOut)
+{
+    return InsertResolvingOverlap(*this, S, E, offAttributes, onAttributes, replace, offFlags, onFlags, offVelocity,
+                                  onVelocity, key, onStatus, onOut, offOut);
+}
+
+bool TNoteCounterColl::InsertNoteResolvingOverlap(TNoteKeyIndex &keys, int32_t S, int32_t E,
+                                                  const TAttributeList *offAttributes,
+                                                  const TAttributeList *onAttributes, bool replace, uint16_t offFlags,
+                                                  uint16_t onFlags, uint8_t offVelocity, uint8_t onVelocity,
+                                                  uint8_t key, uint8_t onStatus, TMidiMsg **onOut, TMidiMsg **offOut)
+{
+    if (&keys.List() != this)
+        throw ERangeError("key index of another note list");
+    return InsertResolvingOverlap(keys, S, E, offAttributes, onAttributes, replace, offFlags, onFlags, offVelocity,
+                                  onVelocity, key, onStatus, onOut, offOut);
 }
 
 void TNoteCounterColl::SnapNoteToGrid(int32_t &s, int32_t &e, bool fixedShort, bool halfUp, int32_t d, int32_t g,
