@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -79,6 +80,7 @@ struct TModalAnswer {
     TModalAnswer()
     {
         auto* timer = new QTimer(qApp);
+        Timer = timer;
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, [this, timer] {
             if (QWidget* w = QApplication::activeModalWidget()) {
@@ -92,6 +94,12 @@ struct TModalAnswer {
         });
         timer->start();
     }
+    // A box that never showed leaves no timer behind to answer a later
+    // test's dialog into this gone answer.
+    ~TModalAnswer() { delete Timer.data(); }
+    TModalAnswer(const TModalAnswer&) = delete;
+    TModalAnswer& operator=(const TModalAnswer&) = delete;
+    QPointer<QTimer> Timer;
 };
 
 } // namespace
