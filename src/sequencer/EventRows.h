@@ -5,7 +5,8 @@
 //
 // A row names its event by a reference that turns empty once the event is
 // gone, so a row read after a change of the song (undo included) never
-// touches freed memory; the list rebuilds its rows after every change.
+// touches freed memory; the list brings its rows up to date after every
+// change (TEventRowCache).
 
 #include "song/TMidiList.h"
 #include "song/TStrCounter.h"
@@ -47,7 +48,9 @@ struct TEditObj {
     TPart* Part = nullptr;
     TMidiMsgRef Msg;             // kinds 0, 4, 7, 9
     TEventRef<TStrCounter> Text; // kinds 1, 2
-    // Valid until the next rebuild; one of them by kind (5 and 10, 8, 6).
+    // Valid until the next update, which keeps a row only while its list
+    // still holds that object at that tick; one of them by kind (5 and 10,
+    // 8, 6).
     union {
         TSysexCounter* Sysex = nullptr;
         TMetaStrCounter* Meta;
