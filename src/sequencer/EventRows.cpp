@@ -199,6 +199,35 @@ bool ChangedTicks(const std::vector<TEditObj>& a, const std::vector<TEditObj>& b
     return true;
 }
 
+// Row buffers given back by builds and caches, taken again by the next:
+// a new build (a song opened again, a filter changed) then writes into
+// memory the process already holds instead of fresh pages.
+std::vector<std::vector<TEditObj>>& SpareBuffers()
+{
+    static thread_local std::vector<std::vector<TEditObj>> spare;
+    return spare;
+}
+constexpr std::size_t MaxSpareBuffers = 64;
+
+std::vector<TEditObj> TakeBuffer()
+{
+    std::vector<std::vector<TEditObj>>& spare = SpareBuffers();
+    if (spare.empty())
+        return {};
+    const auto largest = std::max_element(spare.begin(), spare.end(),
+                                          [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    std::vector<TEditObj> buffer = std::move(*largest);
+    spare.erase(largest);
+    buffer.clear();
+    return buffer;
+}
+
+void GiveBuffer(std::vector<TEditObj>&& buffer)
+{
+    if (buffer.capacity() > 0 && SpareBuffers().size() < MaxSpareBuffers)
+        SpareBuffers().push_back(std::move(buffer));
+}
+
 bool ByTick(const TEditObj& row, int32_t tick) { return row.Tick < tick; }
 bool TickBefore(int32_t tick, const TEditObj& row) { return tick < row.Tick; }
 
@@ -430,14 +459,16 @@ uint64_t TEventRowCache::Fingerprint(const TRowPass& pass) const
 
 void TEventRowCache::BuildAll(const std::vector<TRowPass>& passes)
 {
-    FPasses.clear();
+    GiveBack();
     FPasses.reserve(passes.size());
     TRowMerger merger;
     for (const TRowPass& pass : passes) {
-        FPasses.push_back({pass, Fingerprint(pass), {}});
+        FPasses.push_back({pass, Fingerprint(pass), TakeBuffer()});
         BuildRun(pass, FPasses.back().Run);
         merger.Add(FPasses.back().Run, pass.Tie);
     }
+    if (FRows.capacity() == 0)
+        FRows = TakeBuffer();
     merger.Finish(FRows);
     // Room for the rows later edits add, so that they go in place.
     FRows.reserve(FRows.size() + FRows.size() / RoomShare + RoomRows);
@@ -499,10 +530,33 @@ void TEventRowCache::Update(TTapeSong* song, const TEventFilters& filters)
         MergeTicks(from, to);
 }
 
+TEventRowCache::~TEventRowCache()
+{
+    GiveBack();
+    GiveBuffer(std::move(FRows));
+    GiveBuffer(std::move(FSpare));
+}
+
+void TEventRowCache::GiveBack()
+{
+    for (TPassState& state : FPasses)
+        GiveBuffer(std::move(state.Run));
+    FPasses.clear();
+}
+
+void TEventRowCache::Reset()
+{
+    GiveBack();
+    GiveBuffer(std::move(FRows));
+    FRows.clear();
+    FSong = nullptr;
+    FBuilt = false;
+}
+
 std::vector<TEditObj> TEventRowCache::TakeRows()
 {
     FBuilt = false;
-    FPasses.clear();
+    GiveBack();
     return std::move(FRows);
 }
 

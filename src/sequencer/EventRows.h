@@ -138,11 +138,17 @@ struct TRowPass {
 // tick and the fields that decide its row, so no row outlives its event.
 class TEventRowCache {
 public:
+    TEventRowCache() = default;
+    TEventRowCache(TEventRowCache&&) = default;
+    TEventRowCache& operator=(TEventRowCache&&) = default;
+    ~TEventRowCache();
     void Update(TTapeSong* song, const TEventFilters& filters);
     const std::vector<TEditObj>& Rows() const { return FRows; }
     int PartCount() const { return FPartCount; }
     int FirstTrack() const { return FFirstTrack; }
     std::vector<TEditObj> TakeRows();
+    // Forgets the rows: the next update builds everything.
+    void Reset();
 
 private:
     struct TRange {
@@ -160,6 +166,8 @@ private:
     void BuildRun(const TRowPass& pass, std::vector<TEditObj>& run) const;
     uint64_t Fingerprint(const TRowPass& pass) const;
     void BuildAll(const std::vector<TRowPass>& passes);
+    // The run buffers go back to the spare ones of the thread.
+    void GiveBack();
     void MergeTicks(int32_t from, int32_t to);
 
     TTapeSong* FSong = nullptr;

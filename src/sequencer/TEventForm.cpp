@@ -403,7 +403,7 @@ void TEventForm::SetSong(TTapeSong* song)
 {
     FSong = song;
     // A new song may take the old one's addresses: nothing is kept across.
-    FRowCache = TEventRowCache();
+    FRowCache.Reset();
     FMarks->UnmarkAll();
     BuildRows();
     if (FSong)
