@@ -6,9 +6,9 @@
 #include "controls/qor_scl.h"
 #include "controls/qor_scl_2.h"
 #include "devices/TInstrLib.h"
-#include "devices/ui/DevicePictures.h"
 #include "engine/TMidiEngine.h"
 #include "engine/TrackConditions.h"
+#include "sequencer/TrackSymbol.h"
 #include "shell/TTapeForm.h"
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
@@ -74,6 +74,9 @@ constexpr TBand Bands[] = {
 };
 
 const TInstrLib* Library() { return DeviceLibrary(); }
+
+// The family symbol inside the 24 x 18 instrument button, clear of its edges.
+constexpr int InstrumentSymbolPixels = 14;
 
 bool Used(const TTrackHeader& t) { return !t.IsUnusedSlot(); }
 bool SwitchedOff(const TTrackHeader& t) { return (t.Condition & NTC_Hide) != 0; }
@@ -240,11 +243,8 @@ void TMixerWin::DrawStripInto(QPainter& p, int strip)
                        (used && !SwitchedOff(*t)) || pressed, true);
     }
     QPixmap glyph;
-    if (used && t->Instrument && Library()) {
-        ResolvedInstrument r;
-        if (Library()->ResolveInstrDef(*t->Instrument, r) < rrNoDevice && r.Family)
-            glyph = CreateSymbolBitmap(*r.Family, p.device() ? p.device()->devicePixelRatioF() : 1.0);
-    }
+    if (used)
+        glyph = TrackInstrumentSymbol(*t, InstrumentSymbolPixels, p.device() ? p.device()->devicePixelRatioF() : 1.0);
     const TZoneBounds& z = ZoneBounds(zInstrument);
     DrawSkinGlyphButton(p, L + 9, H - z.HeightHigh, 24, 18, glyph, false, false, selected);
 }

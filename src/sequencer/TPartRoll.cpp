@@ -15,29 +15,6 @@
 
 namespace {
 
-// The part area's fixed colours: classic button colours, whatever the
-// desktop theme says.
-const QColor BtnFace(240, 240, 240);
-const QColor BtnShadow(160, 160, 160);
-const QColor BtnHighlight(255, 255, 255);
-const QColor BtnText(0, 0, 0);
-const QColor CaptionText(255, 255, 255);
-const QColor SelectedFill(128, 128, 128);
-const QColor RecordRow(255, 0, 0);
-const QColor FirstTracksRow(255, 255, 192);
-const QColor ControllerLine(0, 255, 255);
-const QColor ProgramChange(0, 128, 0);
-const QColor SysexLine(0, 255, 0);
-const QColor ControllerBarOn(128, 128, 192);
-const QColor ControllerBarOff(178, 178, 178);
-
-constexpr int FirstTracksRowEnd = 6;
-constexpr uint8_t NoteOnKind = 0x90;
-constexpr uint8_t ControlChangeKind = 0xB0;
-constexpr uint8_t ProgramChangeKind = 0xC0;
-constexpr int MaxController = 127;
-constexpr int BarGroup = 4;
-
 bool Used(const TTrackHeader* t) { return t && !t->IsUnusedSlot(); }
 
 } // namespace
@@ -58,6 +35,7 @@ void TPartRoll::SetSong(TTapeSong* song)
     CurrentTrack = -1;
     CurrentPart = nullptr;
     FFramesShown = false;
+    PictureValid = false;
     TFirstPlayWindow::SetSong(song);
 }
 
@@ -141,6 +119,7 @@ int32_t TPartRoll::DragBarOffset() const { return RoundedBarAtX(LastX) - Rounded
 
 void TPartRoll::RepaintPart(int trackNr, const TPart& part)
 {
+    PictureValid = false;
     const int32_t x1 = XOfTick(part.PartStart);
     const int32_t xe = XOfTick(part.PartEnd);
     RepaintRect(QRect(x1 - 1, RowTop(trackNr) - 1, xe - x1 + 5, PartHeight + 2));
@@ -188,130 +167,6 @@ void TPartRoll::SetMarkedBars(int32_t firstBar, int row, int kind, int32_t barCo
     MarkedKind = kind;
     MarkedBarCount = barCount;
     RepaintAll();
-}
-
-// ---- painting
-
-void TPartRoll::Paint(QPainter& painter)
-{
-    painter.fillRect(rect(), Qt::white);
-    if (!Song || !Song->TaktArtList)
-        return;
-    if (FirstRow == 1)
-        painter.fillRect(QRect(0, 0, width(), RowPixels), RecordRow);
-    for (int nr = std::max(FirstRow, 2); nr <= FirstTracksRowEnd; ++nr)
-        painter.fillRect(QRect(0, RowTop(nr), width(), RowPixels), FirstTracksRow);
-    PaintGrid(painter);
-    const int32_t lastTick = FirstTick + int32_t(width() * TicksPerPixel);
-    const int lastRow = std::min(LastTrack, FirstRow + height() / RowPixels + 1);
-    for (int nr = FirstRow; nr <= lastRow; ++nr) {
-        const TTrackHeader* track = Song->Track(nr);
-        if (!Used(track))
-            continue;
-        for (const auto& part : *track->PartList)
-            if (part->PartStart < lastTick && part->PartEnd > FirstTick)
-                PaintPart(painter, nr, *part);
-    }
-}
-
-void TPartRoll::PaintGrid(QPainter& painter)
-{
-    painter.setPen(QPen(BtnShadow, 1));
-    TTaktArtListe& meters = *Song->TaktArtList;
-    int32_t bar = FirstBar;
-    uint16_t meter = 0;
-    int32_t tick = 0;
-    meters.GetBarMeterAndTick(bar, meter, tick);
-    uint16_t lastMeter = meter;
-    for (int guard = 0; guard < 100000; ++guard) {
-        const int32_t x = XOfTick(tick);
-        if ((bar - 1) % BarGroup == 0 || meter != lastMeter) {
-            painter.drawLine(x, 0, x, height());
-            lastMeter = meter;
-        }
-        if (x > width())
-            break;
-        meters.NextBar(bar, meter, tick);
-    }
-    for (int y = 0; y < height(); y += RowPixels)
-        painter.drawLine(0, y, width(), y);
-}
-
-void TPartRoll::PaintPart(QPainter& painter, int trackNr, const TPart& part)
-{
-    const int32_t x1 = XOfTick(part.PartStart);
-    const int32_t xe = XOfTick(part.PartEnd);
-    const int32_t y = RowTop(trackNr);
-    const bool selected = part.Selected != 0;
-    painter.setPen(QPen(selected ? SelectedFill : BtnShadow, 1));
-    painter.setBrush(selected ? SelectedFill : BtnFace);
-    painter.drawRect(QRect(x1, y, xe + 2 - x1 - 1, PartHeight - 1));
-    painter.setBrush(Qt::NoBrush);
-    // The end grip; every part has it, only a selected one resizes by it.
-    for (int dx : {1, 4, 7}) {
-        painter.setPen(BtnHighlight);
-        painter.drawLine(xe - dx, y + 18, xe - dx, y + 1);
-    }
-    for (int dx : {2, 5}) {
-        painter.setPen(Transparent ? BtnFace : BtnShadow);
-        painter.drawLine(xe - dx, y + 18, xe - dx, y + 1);
-    }
-    painter.setPen(BtnHighlight);
-    painter.drawLine(x1 + 1, y + 18, x1 + 1, y + 1);
-    painter.drawLine(x1 + 1, y + 1, xe + 1, y + 1);
-    // Light names on the dark selected face; the miniature keeps them dark.
-    painter.setPen(selected && !Transparent ? CaptionText : BtnText);
-    const QString name = FittedName(QString::fromStdString(part.PartName), xe + 2 - x1);
-    painter.drawText(QRect(x1 + 2, y + 3, std::max(xe - x1, 0), PartHeight - 4), Qt::AlignLeft | Qt::AlignTop, name);
-    // The miniature comes last, so grips and name never hide an event.
-    if (Transparent)
-        PaintMiniature(painter, part, x1, y);
-}
-
-void TPartRoll::PaintMiniature(QPainter& painter, const TPart& part, int32_t x1, int32_t y)
-{
-    auto xr = [&](int32_t t) { return x1 + int32_t(std::trunc(double(t) / TicksPerPixel)); };
-    const int32_t right = width();
-    if (part.Ctrls) {
-        const bool overlay = OverlayController >= 0 && OverlayController <= MaxController;
-        for (int i = 0; i < part.Ctrls->Count(); ++i) {
-            const TMidiCounter& c = *part.Ctrls->Items(i);
-            const int32_t x = xr(c.Tick);
-            if (x > right)
-                break;
-            for (const TMidiMsg& m : c.Messages) {
-                if ((m.Status & 0xF0) == ProgramChangeKind) {
-                    painter.setPen(ProgramChange);
-                    painter.drawLine(x + 1, y + 1, x + 1, y + 4);
-                    painter.fillRect(QRect(x + 1, y + 1, 3, 3), ProgramChange);
-                } else if (overlay && m.Status == ControlChangeKind && m.Data1 == OverlayController) {
-                    painter.setPen(ControllerLine);
-                    painter.drawLine(x + 1, y + 18, x + 1, y + 20 - m.Data2 / 6);
-                }
-            }
-        }
-    }
-    if (part.Sysex) {
-        painter.setPen(SysexLine);
-        for (int i = 0; i < part.Sysex->Count(); ++i) {
-            const int32_t x = xr(part.Sysex->Items(i)->Tick);
-            painter.drawLine(x + 1, y + 18, x + 1, y + 15);
-        }
-    }
-    if (part.Notes) {
-        painter.setPen(Qt::black);
-        for (int i = 0; i < part.Notes->Count(); ++i) {
-            const TMidiCounter& c = *part.Notes->Items(i);
-            const int32_t x = xr(c.Tick);
-            if (x > right)
-                break;
-            if (x < -1)
-                continue;
-            for (const TMidiMsg& m : c.Messages)
-                if ((m.Status & 0xF0) == NoteOnKind && m.Data2 > 0)
-                    painter.drawPoint(x + 1, y + 19 - m.Data1 / 6);
-        }
-    }
 }
 
 void TPartRoll::PaintOverlays(QPainter& painter)

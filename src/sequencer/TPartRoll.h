@@ -12,6 +12,10 @@
 
 #include "sequencer/TFirstPlayWindow.h"
 
+#include <QImage>
+#include <QSize>
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +40,9 @@ public:
     // The track shown in the top row, 1..64.
     void SetFirstRow(int row);
     int GetFirstRow() const { return FirstRow; }
+    // The song changed (an edit, an undo, a selection made elsewhere): the
+    // parts are drawn again at the next paint instead of being copied.
+    void SongChanged();
     void SetTransparent(bool on);
     bool GetTransparent() const { return Transparent; }
     // The controller the transparent view draws; outside 0..127 none.
@@ -95,9 +102,28 @@ protected:
     void CallMouseRUp(int32_t x, int32_t y) override;
 
 private:
+    class TMarks;
+    // What the picture was drawn for; a paint for another view draws it again.
+    struct TPictureKey {
+        const TTapeSong* Song = nullptr;
+        QSize Size;
+        qreal Dpr = 0;
+        int32_t FirstTick = 0;
+        int32_t FirstBar = 0;
+        int FirstRow = 0;
+        double TicksPerPixel = 0;
+        bool Transparent = false;
+        int OverlayController = 0;
+        QString Font;
+        uint64_t Shape = 0;
+        bool operator==(const TPictureKey&) const = default;
+    };
+    TPictureKey CurrentPictureKey(qreal dpr) const;
+    uint64_t ShapeStamp() const;
+    void DrawPicture(qreal dpr);
     void PaintGrid(QPainter& painter);
-    void PaintPart(QPainter& painter, int trackNr, const TPart& part);
-    void PaintMiniature(QPainter& painter, const TPart& part, int32_t x1, int32_t y);
+    void PaintPart(QPainter& painter, TMarks& marks, int trackNr, const TPart& part);
+    void PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int32_t y);
     void PaintDragFrames(QPainter& painter);
     void PaintResizeFrames(QPainter& painter);
     void RepaintPart(int trackNr, const TPart& part);
@@ -119,4 +145,7 @@ private:
     int32_t PasteLength = -1;
     int32_t GhostX = 0;
     int32_t GhostY = -RowPixels;
+    QImage Picture;
+    TPictureKey PictureShown;
+    bool PictureValid = false;
 };

@@ -466,12 +466,12 @@ void TSequenzerForm::RefreshPartSelection()
         int track = -1;
         FSong->CollectSelectedParts(current, track);
     }
-    FPartArea->update();
+    FPartArea->SongChanged();
 }
 
 void TSequenzerForm::RefreshRuler() { FRuler->update(); }
-void TSequenzerForm::RepaintPartArea() { FPartArea->update(); }
-void TSequenzerForm::RedrawChangedParts(int) { FPartArea->update(); }
+void TSequenzerForm::RepaintPartArea() { FPartArea->SongChanged(); }
+void TSequenzerForm::RedrawChangedParts(int) { FPartArea->SongChanged(); }
 
 void TSequenzerForm::SelectTrackRow(int trackNr)
 {
@@ -488,7 +488,7 @@ void TSequenzerForm::DeselectPart(int trackNr, TPart* part)
         return;
     part->Selected = 0;
     FTape.SetCurrentTrackPart(-1, nullptr);
-    FPartArea->update();
+    FPartArea->SongChanged();
     (void)trackNr;
 }
 
@@ -629,7 +629,7 @@ void TSequenzerForm::AfterPartsChanged(const std::vector<std::pair<int, TPart*>>
     for (const auto& [trackNr, part] : changed)
         FTape.NotifyPartChanged(part, trackNr, changeKind);
     FTrackRoll->update();
-    FPartArea->update();
+    FPartArea->SongChanged();
     FTape.RefreshMixer();
     FTape.RebuildEventList();
     FTape.UpdateScoreLayout();

@@ -292,6 +292,7 @@ void TSequenzerForm::PTool_CopyBttnClick()
     clip->Resolution = FSong->ppQTickerRes;
     ProgramGlobals().InPartClipboard = std::move(clip);
     FPartTool->PTool_InsertBttn->setEnabled(true);
+    FTape.RefreshEditMenus();
 }
 
 void TSequenzerForm::PTool_InsertBttnClick()
@@ -354,7 +355,7 @@ void TSequenzerForm::PTool_InsNameBttnClick()
         return;
     if (auto step = DoPartsRename(*FSong, parts, FPartTool->PTool_NameEdit->text().toStdString()))
         FTape.AddUndo(std::move(step));
-    FPartArea->update();
+    FPartArea->SongChanged();
 }
 
 // ---- track operations
@@ -362,7 +363,7 @@ void TSequenzerForm::PTool_InsNameBttnClick()
 void TSequenzerForm::AfterTracksChanged()
 {
     FTrackRoll->update();
-    FPartArea->update();
+    FPartArea->SongChanged();
     FTape.RefreshMixer();
     FTape.RebuildEventList();
     FTape.UpdateScoreLayout();
@@ -403,7 +404,7 @@ bool TSequenzerForm::ExportTrackTo(const QString& path)
     QApplication::restoreOverrideCursor();
     FTrackRoll->SelectTrack(trackNr);
     UpdateTrackTool(trackNr);
-    FPartArea->update();
+    FPartArea->SongChanged();
     return true;
 }
 
@@ -426,7 +427,7 @@ bool TSequenzerForm::ImportTrackFrom(const QString& path)
     }
     FTape.AddUndo(std::move(step));
     FTrackRoll->RedrawTrackRow(trackNr);
-    FPartArea->update();
+    FPartArea->SongChanged();
     FTape.UpdateMixerAtPosition();
     UpdateTrackToolIfShown(true, trackNr);
     AfterTracksChanged();

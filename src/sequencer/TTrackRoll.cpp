@@ -6,6 +6,7 @@
 #include "devices/TInstrLib.h"
 #include "devices/TThruInstr.h"
 #include "engine/TrackConditions.h"
+#include "sequencer/TrackSymbol.h"
 #include "shell/TTapeForm.h"
 #include "song/TTapeSong.h"
 
@@ -223,7 +224,9 @@ void TTrackRoll::PaintRow(QPainter& painter, int trackNr)
                    false, t.Selected, true);
     DrawSkinButton(painter, ChannelLeft, y, ChannelWidth, RowPixels, ChannelText(trackNr), false, false, t.Selected,
                    true);
-    DrawSkinButton(painter, InstrumentLeft, y, InstrumentWidth, RowPixels, QString(), false, false, t.Selected, true);
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    DrawSkinGlyphButton(painter, InstrumentLeft, y, InstrumentWidth, RowPixels,
+                        TrackInstrumentSymbol(t, InstrumentSymbolPixels, dpr), false, false, t.Selected);
     DrawSkinButton(painter, SoloLeft, y, SmallButtonWidth, RowPixels, QStringLiteral("s"), false, false,
                    Song->SoloTrack == trackNr, true);
     DrawSkinButton(painter, MuteLeft, y, SmallButtonWidth, RowPixels, QStringLiteral("m"), false, false,

@@ -72,6 +72,8 @@ public:
     static constexpr int ChannelWidth = 19;
     static constexpr int InstrumentLeft = 101;
     static constexpr int InstrumentWidth = 19;
+    // The family symbol inside the instrument button, clear of its edges.
+    static constexpr int InstrumentSymbolPixels = 15;
     static constexpr int MeterLeft = 120;
     static constexpr int MeterWidth = 27;
     static constexpr int FaderLeft = 147;

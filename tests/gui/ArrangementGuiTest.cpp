@@ -80,10 +80,20 @@ TEST_F(TGuiTest, ArrangementMovesAPartByDraggingAndUndoTakesItBack)
     EXPECT_EQ(Parts(*song->Song()), (std::vector<std::string>{"3:0+8", "6:8+4"}));
     EXPECT_EQ(song->Song()->Track(6)->TrackName, "Piano") << "the slot takes the piano's settings";
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ArrangementMoved")).isEmpty());
+    // What the window shows: the part's face inside bar 9 of track 6, where
+    // bar 20 of the row shows the empty row.
+    const auto shownAt = [&](int bar, int track) {
+        return area->grab().toImage().pixelColor((bar - 1) * barWidth + 8, (track - 1) * TPartRoll::RowPixels + 16);
+    };
+    const QColor emptyRow = shownAt(20, 6);
+    EXPECT_NE(shownAt(11, 6), emptyRow) << "the moved part is drawn";
+    EXPECT_EQ(shownAt(3, 2), shownAt(20, 2)) << "its old place is empty";
 
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return Parts(*song->Song()) == before; }));
     EXPECT_TRUE(song->Song()->Track(6)->IsUnusedSlot());
+    EXPECT_EQ(shownAt(11, 6), emptyRow) << "the undone move is gone from the picture";
+    EXPECT_NE(shownAt(3, 2), shownAt(20, 2)) << "the part is back";
 }
 
 TEST_F(TGuiTest, ArrangementExportsATrackAndImportsItIntoAnEmptySlot)

@@ -286,8 +286,9 @@ TEST(MixerWin, ValueStepsRepeatAndCommitOnce)
     rig.Press(value);
     EXPECT_EQ(rig.Track(2).MixerValues[2].Value, 63);
     EXPECT_TRUE(rig.Mixer->IsHoldTimerOn());
-    QTest::qWait(TMixerWin::FirstRepeatMs + TMixerWin::RepeatMs + 60);
-    EXPECT_LE(rig.Track(2).MixerValues[2].Value, 61);
+    // A loaded machine may fire the repeat late: wait for it rather than a fixed time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Track(2).MixerValues[2].Value <= 61; },
+                                10 * (TMixerWin::FirstRepeatMs + TMixerWin::RepeatMs)));
     rig.Move(value + QPoint(1, 0));
     const int afterMove = rig.Track(2).MixerValues[2].Value;
     rig.Release(value + QPoint(1, 0));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,59 @@ TEST_F(TPartRollTest, ARightClickOpensThePartPalette)
     Host.Calls.clear();
     Roll.RightClick(Bar * 2, Y(3));
     EXPECT_EQ(Host.Calls, (std::vector<std::string>{"palette"}));
+}
+
+// The parts are drawn once and copied while only overlays move.  After each
+// change below the picture must be the one a part area painting the song for
+// the first time shows, and differ from the one before the change.
+TEST_F(TPartRollTest, ThePictureFollowsEveryChangeOfSongAndView)
+{
+    Roll.SetTransparent(true);
+    const auto fresh = [&] {
+        TTestPartRoll other(nullptr);
+        other.resize(Roll.size());
+        other.SetSong(&B.Song());
+        other.SetZoom(Roll.GetTicksPerPixel());
+        other.SetTransparent(Roll.GetTransparent());
+        other.SetFirstBar(Roll.GetFirstBar());
+        other.SetFirstRow(Roll.GetFirstRow());
+        return other.Render();
+    };
+    struct TCase {
+        const char* Change;
+        std::function<void()> Apply;
+    };
+    const std::vector<TCase> cases{
+        {"a note added, the song said changed",
+         [&] {
+             PartOf(3, 0)->Notes->InsertEvent(96 * 4, 0x90, 100, 100);
+             Roll.SongChanged();
+         }},
+        {"a note's key changed in place, the song said changed",
+         [&] {
+             PartOf(5, 0)->Notes->Items(0)->Messages.Items(0)->Data1 = 30;
+             Roll.SongChanged();
+         }},
+        {"a part moved by an edit that said nothing", [&] { PartOf(4, 1)->PartStart += 96 * 8; }},
+        {"a part renamed by an edit that said nothing", [&] { PartOf(5, 0)->PartName = "Renamed"; }},
+        {"a click selects a part", [&] { Roll.Press(Bar + 3, Y(3)); }},
+        {"scrolled by bars", [&] { Roll.SetFirstBar(2); }},
+        {"scrolled by tracks", [&] { Roll.SetFirstRow(2); }},
+        {"zoomed", [&] { Roll.SetZoom(12); }},
+        {"transparent view off", [&] { Roll.SetTransparent(false); }},
+    };
+    QImage before = Roll.Render();
+    // An overlay over the picture leaves the parts under it as they were.
+    Roll.SetMarkedBars(2, 4, 38, 3);
+    Roll.SetMarkedBars(-1, 4, 38, 3);
+    EXPECT_EQ(Roll.Render(), before);
+    for (const TCase& c : cases) {
+        c.Apply();
+        const QImage after = Roll.Render();
+        EXPECT_NE(after, before) << c.Change;
+        EXPECT_EQ(after, fresh()) << c.Change;
+        before = after;
+    }
 }
 
 } // namespace

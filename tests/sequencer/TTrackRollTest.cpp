@@ -4,6 +4,7 @@
 
 #include "SequencerSongs.h"
 
+#include "devices/TInstrLib.h"
 #include "engine/TrackConditions.h"
 #include "sequencer/TTrackRoll.h"
 #include "shell/TTapeForm.h"
@@ -198,6 +199,50 @@ TEST_F(TTrackRollTest, DraggingANameMovesOrWithCtrlCopiesTheTrack)
         if (c.rfind("move", 0) == 0 || c.rfind("copy", 0) == 0)
             moves.push_back(c);
     EXPECT_EQ(moves, (std::vector<std::string>{"move 3 7", "copy 2 8"}));
+}
+
+// A track whose instrument the library knows carries its family's symbol on
+// the instrument button; one whose instrument the library does not know shows
+// the bare face, and an unused slot no button at all.
+TEST_F(TTrackRollTest, TheInstrumentButtonShowsTheFamilySymbol)
+{
+    auto library = std::make_unique<TInstrLib>("Test", 1);
+    std::unique_ptr<TDevice> d = std::make_unique<TOutDevice>("Synth", false, dtFreeMidi, 0);
+    TInstrFamily* keys = static_cast<TOutDevice*>(d.get())->AddFamily("Keys", 3, fkInstruments);
+    keys->Members.Add(std::make_unique<TInstrument>("Piano", 0, 0, 0, 0));
+    library->AddDevice(d);
+    std::unique_ptr<TInstrLib> old = SetDeviceLibrary(std::move(library));
+    B.Song().Track(2)->Instrument = std::make_unique<TInstrDef>("Synth", "Keys", "Piano");
+    B.Track(5, "Lost").Part(1, 2);
+    B.Song().Track(5)->Instrument = std::make_unique<TInstrDef>("Elsewhere", "Keys", "Piano");
+    const QImage image = List.Render();
+    SetDeviceLibrary(std::move(old));
+
+    const auto button = [&](int track) {
+        return image.copy(TTrackRoll::InstrumentLeft, (track - 1) * Row, TTrackRoll::InstrumentWidth, Row);
+    };
+    const QImage symbol = button(2);
+    const QImage bare = button(3);
+    EXPECT_EQ(button(5), bare) << "an instrument the library does not know";
+    // The symbol sits in the middle of the face and leaves its edges alone.
+    const int size = TTrackRoll::InstrumentSymbolPixels;
+    const QRect glyph(TTrackRoll::InstrumentWidth / 2 - size / 2, Row / 2 - size / 2, size, size);
+    int changed = 0;
+    for (int y = 0; y < Row; ++y)
+        for (int x = 0; x < TTrackRoll::InstrumentWidth; ++x) {
+            const bool differs = symbol.pixel(x, y) != bare.pixel(x, y);
+            if (glyph.contains(x, y))
+                changed += differs ? 1 : 0;
+            else
+                EXPECT_FALSE(differs) << x << "," << y;
+        }
+    EXPECT_GT(changed, size * size / 2);
+    // The symbol's tile is coloured; the bare face has no such pixel.
+    const QColor centre = symbol.pixelColor(glyph.left() + 2, glyph.center().y());
+    EXPECT_GT(centre.saturation(), 60) << centre.name().toStdString();
+    QImage unused = button(9).copy(0, 1, TTrackRoll::InstrumentWidth, Row - 1);
+    unused.fill(Qt::white);
+    EXPECT_EQ(button(9).copy(0, 1, TTrackRoll::InstrumentWidth, Row - 1), unused) << "an unused slot";
 }
 
 } // namespace

@@ -1,0 +1,403 @@
+// The part area's picture: the grid and the parts, drawn once into an image
+// that every paint copies.  Overlays that move over it (frames, the rubber
+// band, the paste ghost, the marked bars, the play cursor) repaint the
+// window without drawing a part again.  The image is drawn anew when the
+// view differs from the one it shows (song, size, scroll, zoom, transparent
+// view, overlay controller, font), when the parts in view or the meters
+// change shape, and whenever the owner says the song changed.
+
+#include "sequencer/TPartRoll.h"
+
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// The part area's fixed colours: classic button colours, whatever the
+// desktop theme says.
+const QColor BtnFace(240, 240, 240);
+const QColor BtnShadow(160, 160, 160);
+const QColor BtnHighlight(255, 255, 255);
+const QColor BtnText(0, 0, 0);
+const QColor CaptionText(255, 255, 255);
+const QColor SelectedFill(128, 128, 128);
+const QColor RecordRow(255, 0, 0);
+const QColor FirstTracksRow(255, 255, 192);
+constexpr QRgb ControllerLine = qRgb(0, 255, 255);
+constexpr QRgb ProgramChange = qRgb(0, 128, 0);
+constexpr QRgb SysexLine = qRgb(0, 255, 0);
+constexpr QRgb NoteDot = qRgb(0, 0, 0);
+
+constexpr int FirstTracksRowEnd = 6;
+constexpr uint8_t NoteOnKind = 0x90;
+constexpr uint8_t ControlChangeKind = 0xB0;
+constexpr uint8_t ProgramChangeKind = 0xC0;
+constexpr int MaxController = 127;
+constexpr int BarGroup = 4;
+// An event left of this x draws nothing in the window: the widest mark, a
+// program change's square, ends 3 pixels right of x + 1.
+constexpr int32_t LeftmostMark = -4;
+
+bool Used(const TTrackHeader* t) { return t && !t->IsUnusedSlot(); }
+
+uint64_t Mix(uint64_t hash, uint64_t value) { return (hash ^ value) * 0x100000001B3ull + (hash >> 29); }
+
+// The index of the first event whose x can reach the window; the lists are
+// in tick order, so the x grows with the index.
+template <typename TTickOf, typename TXOf>
+int FirstInView(int count, TTickOf tickOf, TXOf xr)
+{
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (xr(tickOf(middle)) < LeftmostMark)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+} // namespace
+
+// The marks of the miniature, a hundred thousand and more in a full song:
+// at one pixel a point they go straight into the picture's pixels; at any
+// other pixel ratio the painter takes them in runs of one colour, in the
+// order they came, so the later mark still covers the earlier one.
+class TPartRoll::TMarks {
+public:
+    TMarks(QPainter& painter, QImage& image, uchar* bits, bool direct)
+        : FPainter(painter), FBits(bits), FStride(image.bytesPerLine()), FWidth(image.width()), FHeight(image.height()),
+          FDirect(direct)
+    {}
+    ~TMarks() { Flush(); }
+    TMarks(const TMarks&) = delete;
+    TMarks& operator=(const TMarks&) = delete;
+
+    // A vertical line from y a to y b, both ends drawn.
+    void Line(int32_t x, int32_t a, int32_t b, QRgb colour)
+    {
+        if (!FDirect) {
+            Use(colour);
+            FLines.emplace_back(x, a, x, b);
+            return;
+        }
+        if (x < 0 || x >= FWidth)
+            return;
+        const int32_t top = std::max(std::min(a, b), int32_t(0));
+        const int32_t bottom = std::min(std::max(a, b), FHeight - 1);
+        for (int32_t y = top; y <= bottom; ++y)
+            Pixel(x, y) = colour;
+    }
+    void Point(int32_t x, int32_t y, QRgb colour)
+    {
+        if (!FDirect) {
+            Use(colour);
+            FPoints.emplace_back(x, y);
+            return;
+        }
+        if (x >= 0 && x < FWidth && y >= 0 && y < FHeight)
+            Pixel(x, y) = colour;
+    }
+    // A filled square of 3 x 3 pixels from (x, y).
+    void Square(int32_t x, int32_t y, QRgb colour)
+    {
+        if (!FDirect) {
+            Use(colour);
+            FSquares.emplace_back(x, y, 3, 3);
+            return;
+        }
+        for (int32_t dy = 0; dy < 3; ++dy)
+            for (int32_t dx = 0; dx < 3; ++dx)
+                Point(x + dx, y + dy, colour);
+    }
+    void Flush()
+    {
+        if (FLines.empty() && FPoints.empty() && FSquares.empty())
+            return;
+        const QColor colour = QColor::fromRgb(FColour);
+        FPainter.setPen(colour);
+        if (!FLines.empty())
+            FPainter.drawLines(FLines.data(), int(FLines.size()));
+        if (!FPoints.empty())
+            FPainter.drawPoints(FPoints.data(), int(FPoints.size()));
+        for (const QRect& r : FSquares)
+            FPainter.fillRect(r, colour);
+        FLines.clear();
+        FPoints.clear();
+        FSquares.clear();
+    }
+
+private:
+    QRgb& Pixel(int32_t x, int32_t y) { return reinterpret_cast<QRgb*>(FBits + qsizetype(y) * FStride)[x]; }
+    void Use(QRgb colour)
+    {
+        if (colour != FColour)
+            Flush();
+        FColour = colour;
+    }
+
+    QPainter& FPainter;
+    uchar* FBits;
+    qsizetype FStride;
+    int32_t FWidth;
+    int32_t FHeight;
+    bool FDirect;
+    QRgb FColour = 0;
+    std::vector<QLine> FLines;
+    std::vector<QPoint> FPoints;
+    std::vector<QRect> FSquares;
+};
+
+void TPartRoll::SongChanged()
+{
+    PictureValid = false;
+    RepaintAll();
+}
+
+TPartRoll::TPictureKey TPartRoll::CurrentPictureKey(qreal dpr) const
+{
+    TPictureKey key;
+    key.Song = Song;
+    key.Size = size();
+    key.Dpr = dpr;
+    key.FirstTick = FirstTick;
+    key.FirstBar = FirstBar;
+    key.FirstRow = FirstRow;
+    key.TicksPerPixel = TicksPerPixel;
+    key.Transparent = Transparent;
+    key.OverlayController = OverlayController;
+    key.Font = font().key();
+    key.Shape = ShapeStamp();
+    return key;
+}
+
+// What the picture shows of the song's shape: the meters and, for the rows
+// in view, every part's place, length, name, selection and event counts.
+// Any change the owner forgot to announce that moves, adds or removes
+// something still draws the picture again.
+uint64_t TPartRoll::ShapeStamp() const
+{
+    if (!Song || !Song->TaktArtList)
+        return 0;
+    uint64_t hash = 0;
+    const TTaktArtListe& meters = *Song->TaktArtList;
+    hash = Mix(hash, uint64_t(meters.Count()));
+    for (int i = 0; i < meters.Count(); ++i) {
+        const TTaktArtFeld& m = *meters.Items(i);
+        hash = Mix(hash, uint64_t(uint32_t(m.beginC)) << 32 | uint32_t(m.endC));
+        hash = Mix(hash, uint64_t(m.Meter()) << 32 | uint32_t(m.TicksPerBar));
+    }
+    const int lastRow = std::min(LastTrack, FirstRow + height() / RowPixels + 1);
+    for (int nr = FirstRow; nr <= lastRow; ++nr) {
+        const TTrackHeader* track = Song->Track(nr);
+        hash = Mix(hash, track ? track->Condition : 0xFFu);
+        if (!Used(track))
+            continue;
+        for (const auto& part : *track->PartList) {
+            hash = Mix(hash, reinterpret_cast<uintptr_t>(part.get()));
+            hash = Mix(hash, uint64_t(uint32_t(part->PartStart)) << 32 | uint32_t(part->PartEnd));
+            hash = Mix(hash, uint64_t(uint32_t(part->StartTaktNr)) << 8 | part->Selected);
+            hash = Mix(hash, std::hash<std::string>()(part->PartName));
+            hash = Mix(hash, uint64_t(part->Notes ? part->Notes->Count() : 0) << 32 |
+                                 uint32_t(part->Ctrls ? part->Ctrls->Count() : 0));
+            hash = Mix(hash, uint64_t(part->Sysex ? part->Sysex->Count() : 0));
+        }
+    }
+    return hash;
+}
+
+void TPartRoll::Paint(QPainter& painter)
+{
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const TPictureKey key = CurrentPictureKey(dpr);
+    if (!PictureValid || !(key == PictureShown)) {
+        DrawPicture(dpr);
+        PictureShown = key;
+        PictureValid = true;
+    }
+    const QRect area = (PaintArea.isValid() ? PaintArea : rect()) & rect();
+    painter.drawImage(QPointF(area.topLeft()), Picture,
+                      QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
+}
+
+void TPartRoll::DrawPicture(qreal dpr)
+{
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (Picture.size() != pixels || Picture.format() != QImage::Format_RGB32)
+        Picture = QImage(pixels, QImage::Format_RGB32);
+    Picture.setDevicePixelRatio(dpr);
+    // The pixels are taken before the painter starts, so nothing detaches
+    // under it.
+    uchar* bits = Picture.bits();
+    QPainter painter(&Picture);
+    painter.setFont(font());
+    painter.fillRect(rect(), Qt::white);
+    if (!Song || !Song->TaktArtList)
+        return;
+    if (FirstRow == 1)
+        painter.fillRect(QRect(0, 0, width(), RowPixels), RecordRow);
+    for (int nr = std::max(FirstRow, 2); nr <= FirstTracksRowEnd; ++nr)
+        painter.fillRect(QRect(0, RowTop(nr), width(), RowPixels), FirstTracksRow);
+    PaintGrid(painter);
+    TMarks marks(painter, Picture, bits, dpr == 1.0);
+    const int32_t lastTick = FirstTick + int32_t(width() * TicksPerPixel);
+    const int lastRow = std::min(LastTrack, FirstRow + height() / RowPixels + 1);
+    for (int nr = FirstRow; nr <= lastRow; ++nr) {
+        const TTrackHeader* track = Song->Track(nr);
+        if (!Used(track))
+            continue;
+        for (const auto& part : *track->PartList)
+            if (part->PartStart < lastTick && part->PartEnd > FirstTick)
+                PaintPart(painter, marks, nr, *part);
+    }
+}
+
+void TPartRoll::PaintGrid(QPainter& painter)
+{
+    painter.setPen(QPen(BtnShadow, 1));
+    TTaktArtListe& meters = *Song->TaktArtList;
+    int32_t bar = FirstBar;
+    uint16_t meter = 0;
+    int32_t tick = 0;
+    meters.GetBarMeterAndTick(bar, meter, tick);
+    uint16_t lastMeter = meter;
+    for (int guard = 0; guard < 100000; ++guard) {
+        const int32_t x = XOfTick(tick);
+        if ((bar - 1) % BarGroup == 0 || meter != lastMeter) {
+            painter.drawLine(x, 0, x, height());
+            lastMeter = meter;
+        }
+        if (x > width())
+            break;
+        meters.NextBar(bar, meter, tick);
+    }
+    for (int y = 0; y < height(); y += RowPixels)
+        painter.drawLine(0, y, width(), y);
+}
+
+void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, int trackNr, const TPart& part)
+{
+    const int32_t x1 = XOfTick(part.PartStart);
+    const int32_t xe = XOfTick(part.PartEnd);
+    const int32_t y = RowTop(trackNr);
+    const bool selected = part.Selected != 0;
+    painter.setPen(QPen(selected ? SelectedFill : BtnShadow, 1));
+    painter.setBrush(selected ? SelectedFill : BtnFace);
+    painter.drawRect(QRect(x1, y, xe + 2 - x1 - 1, PartHeight - 1));
+    painter.setBrush(Qt::NoBrush);
+    // The end grip; every part has it, only a selected one resizes by it.
+    for (int dx : {1, 4, 7}) {
+        painter.setPen(BtnHighlight);
+        painter.drawLine(xe - dx, y + 18, xe - dx, y + 1);
+    }
+    for (int dx : {2, 5}) {
+        painter.setPen(Transparent ? BtnFace : BtnShadow);
+        painter.drawLine(xe - dx, y + 18, xe - dx, y + 1);
+    }
+    painter.setPen(BtnHighlight);
+    painter.drawLine(x1 + 1, y + 18, x1 + 1, y + 1);
+    painter.drawLine(x1 + 1, y + 1, xe + 1, y + 1);
+    // Light names on the dark selected face; the miniature keeps them dark.
+    painter.setPen(selected && !Transparent ? CaptionText : BtnText);
+    const QString name = FittedName(QString::fromStdString(part.PartName), xe + 2 - x1);
+    painter.drawText(QRect(x1 + 2, y + 3, std::max(xe - x1, 0), PartHeight - 4), Qt::AlignLeft | Qt::AlignTop, name);
+    // The miniature comes last, so grips and name never hide an event.
+    if (Transparent) {
+        PaintMiniature(marks, part, x1, y);
+        marks.Flush();
+    }
+}
+
+void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int32_t y)
+{
+    const double ticksPerPixel = TicksPerPixel;
+    // Zooms are whole ticks a pixel, where a division of integers gives the
+    // same column as the truncated quotient, at a fraction of its cost.
+    const int32_t wholeTicks = int32_t(ticksPerPixel);
+    const bool whole = wholeTicks >= 1 && double(wholeTicks) == ticksPerPixel;
+    const auto xr = [x1, ticksPerPixel, wholeTicks, whole](int32_t t) {
+        return x1 + (whole ? t / wholeTicks : int32_t(std::trunc(double(t) / ticksPerPixel)));
+    };
+    const int32_t right = width();
+    if (part.Ctrls) {
+        const TMidiCounterColl& ctrls = *part.Ctrls;
+        const bool overlay = OverlayController >= 0 && OverlayController <= MaxController;
+        // A dense curve puts many lines into one column.  They all run
+        // through y + 18, so together they are one line from the highest
+        // end to the lowest.
+        int32_t column = 0;
+        int32_t top = 0;
+        int32_t bottom = -1;
+        const auto flushColumn = [&] {
+            if (bottom >= top)
+                marks.Line(column, top, bottom, ControllerLine);
+            bottom = top - 1;
+        };
+        // Walking on from the first entry in view is far cheaper than
+        // looking each entry up by its index.
+        const int first = FirstInView(
+            ctrls.Count(), [&](int i) { return ctrls.Items(i)->Tick; }, xr);
+        for (auto it = std::next(ctrls.begin(), first); it != ctrls.end(); ++it) {
+            const TMidiCounter& c = *it;
+            const int32_t x = xr(c.Tick);
+            if (x > right)
+                break;
+            for (const TMidiMsg& m : c.Messages) {
+                if ((m.Status & 0xF0) == ProgramChangeKind) {
+                    flushColumn();
+                    marks.Line(x + 1, y + 1, y + 4, ProgramChange);
+                    marks.Square(x + 1, y + 1, ProgramChange);
+                } else if (overlay && m.Status == ControlChangeKind && m.Data1 == OverlayController) {
+                    const int32_t end = y + 20 - m.Data2 / 6;
+                    const int32_t high = std::min(y + 18, end);
+                    const int32_t low = std::max(y + 18, end);
+                    if (bottom >= top && column == x + 1) {
+                        top = std::min(top, high);
+                        bottom = std::max(bottom, low);
+                    } else {
+                        flushColumn();
+                        column = x + 1;
+                        top = high;
+                        bottom = low;
+                    }
+                }
+            }
+        }
+        flushColumn();
+    }
+    if (part.Sysex) {
+        const TSysexCounterColl& sysex = *part.Sysex;
+        const int first = FirstInView(
+            sysex.Count(), [&](int i) { return sysex.Items(i)->Tick; }, xr);
+        for (int i = first; i < sysex.Count(); ++i) {
+            const int32_t x = xr(sysex.Items(i)->Tick);
+            if (x > right)
+                break;
+            marks.Line(x + 1, y + 15, y + 18, SysexLine);
+        }
+    }
+    if (part.Notes) {
+        const TNoteCounterColl& notes = *part.Notes;
+        const int first = FirstInView(
+            notes.Count(), [&](int i) { return notes.Items(i)->Tick; }, xr);
+        for (auto it = std::next(notes.begin(), first); it != notes.end(); ++it) {
+            const TMidiCounter& c = *it;
+            const int32_t x = xr(c.Tick);
+            if (x > right)
+                break;
+            for (const TMidiMsg& m : c.Messages)
+                if ((m.Status & 0xF0) == NoteOnKind && m.Data2 > 0)
+                    marks.Point(x + 1, y + 19 - m.Data1 / 6, NoteDot);
+        }
+    }
+}
