@@ -504,33 +504,12 @@ void PasteScoreItems(TUndoNotenObject &outer, int32_t code, uint8_t subAction, i
 void PasteScoreClip(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex, const TTapeClip &clip, int32_t tick,
                     int32_t copies)
 {
-    TScoreData *layout = LayoutOfRegister(song, layoutIndex);
-    if (!layout)
+    if (!LayoutOfRegister(song, layoutIndex))
         return;
-    auto insertSymbol = [](TGraficCollection &list, const TGraficCharCounter &s) { InsertGraficCopySorted(list, s); };
-    auto insertText = [](TStrCounterColl &list, const TStrCounter &t) {
-        list.AddTextEx(t.Tick, t.Text, t.Macro.get(), t.Verse, t.Pos, t.xDelta);
-    };
-    for (int p = 0; p < int(clip.ScoreTrackClips.size()); ++p) {
-        const auto *entry = clip.ScoreTrackClips[std::size_t(p)].Get<TPrintTrackClip>();
-        TPrintTrackObject *pt = PrintTrackAt(layout, p);
-        if (!entry || !pt)
-            continue;
-        auto outer = std::make_unique<TUndoNotenObject>(acScoreRangePaste, 0, ukScore);
-        PasteScoreItems(*outer, acScoreRangePaste, erSymbolInserted, layoutIndex, p, *entry->Symbols,
-                        *pt->TrackGraficList, tick, copies, clip.Length, insertSymbol);
-        PasteScoreItems(*outer, acLineTextInsert, erLineTextInserted, layoutIndex, p, *entry->Texts,
-                        *pt->FreeTrackTextList, tick, copies, clip.Length, insertText);
-        if (outer->Count() > 0)
-            step.AddRecord(std::move(outer));
-    }
-    if (clip.Grafics && layout->GlobalGraficList) {
-        auto outer = std::make_unique<TUndoNotenObject>(acScoreRangePaste, 0, ukScore);
-        PasteScoreItems(*outer, acScoreRangePaste, erSymbolInserted, layoutIndex, -1, *clip.Grafics,
-                        *layout->GlobalGraficList, tick, copies, clip.Length, insertSymbol);
-        if (outer->Count() > 0)
-            step.AddRecord(std::move(outer));
-    }
+    for (int p = 0; p < int(clip.ScoreTrackClips.size()); ++p)
+        if (const auto *entry = clip.ScoreTrackClips[std::size_t(p)].Get<TPrintTrackClip>())
+            DoPrintTrackClipPaste(step, song, layoutIndex, p, *entry, tick, copies, clip.Length);
+    DoScoreClipSymbolsPaste(step, song, layoutIndex, clip, tick, copies);
     song.Modified = true;
 }
 
@@ -563,17 +542,7 @@ void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
                 DoKeyInsertRecorded(step, song, TTonartObj(song.TaktArtList->TickToBar(t), t, e->Tonart),
                                     acBarClipPaste);
             }
-    if (clip.Meta)
-        for (int32_t k = 0; k < copies; ++k)
-            for (const auto &m : *clip.Meta) {
-                auto copy = TMetaStrCounter::CreateCopy(*m);
-                copy->Tick = at(m->Tick, k);
-                auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaMetaInserted);
-                record->Value = -1;
-                record->AddMetaStrCounter(*copy);
-                SongInsertMetaText(song, *copy, record->Value);
-                step.AddRecord(std::move(record));
-            }
+    DoRangeMetaPaste(step, song, clip, tick, copies);
     auto pasteTexts = [&](const TStrCounterColl *list, uint8_t action, auto insert) {
         if (!list || list->Empty())
             return;
@@ -592,6 +561,59 @@ void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
 }
 
 } // namespace
+
+void DoPrintTrackClipPaste(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex, int printTrack,
+                           const TPrintTrackClip &entry, int32_t tick, int32_t copies, int32_t length)
+{
+    TPrintTrackObject *pt = PrintTrackAt(LayoutOfRegister(song, layoutIndex), printTrack);
+    if (!pt)
+        return;
+    auto insertSymbol = [](TGraficCollection &list, const TGraficCharCounter &s) { InsertGraficCopySorted(list, s); };
+    auto insertText = [](TStrCounterColl &list, const TStrCounter &t) {
+        list.AddTextEx(t.Tick, t.Text, t.Macro.get(), t.Verse, t.Pos, t.xDelta);
+    };
+    auto outer = std::make_unique<TUndoNotenObject>(acScoreRangePaste, 0, ukScore);
+    PasteScoreItems(*outer, acScoreRangePaste, erSymbolInserted, layoutIndex, printTrack, *entry.Symbols,
+                    *pt->TrackGraficList, tick, copies, length, insertSymbol);
+    PasteScoreItems(*outer, acLineTextInsert, erLineTextInserted, layoutIndex, printTrack, *entry.Texts,
+                    *pt->FreeTrackTextList, tick, copies, length, insertText);
+    if (outer->Count() == 0)
+        return;
+    step.AddRecord(std::move(outer));
+    song.Modified = true;
+}
+
+void DoScoreClipSymbolsPaste(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex, const TTapeClip &clip,
+                             int32_t tick, int32_t copies)
+{
+    TScoreData *layout = LayoutOfRegister(song, layoutIndex);
+    if (!layout || !clip.Grafics || !layout->GlobalGraficList)
+        return;
+    auto insertSymbol = [](TGraficCollection &list, const TGraficCharCounter &s) { InsertGraficCopySorted(list, s); };
+    auto outer = std::make_unique<TUndoNotenObject>(acScoreRangePaste, 0, ukScore);
+    PasteScoreItems(*outer, acScoreRangePaste, erSymbolInserted, layoutIndex, -1, *clip.Grafics,
+                    *layout->GlobalGraficList, tick, copies, clip.Length, insertSymbol);
+    if (outer->Count() == 0)
+        return;
+    step.AddRecord(std::move(outer));
+    song.Modified = true;
+}
+
+void DoRangeMetaPaste(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &clip, int32_t tick, int32_t copies)
+{
+    if (!clip.Meta)
+        return;
+    for (int32_t k = 0; k < copies; ++k)
+        for (const auto &m : *clip.Meta) {
+            auto copy = TMetaStrCounter::CreateCopy(*m);
+            copy->Tick = CheckedAdd(CheckedAdd(m->Tick, tick), CheckedMul(k, clip.Length));
+            auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, gaMetaInserted);
+            record->Value = -1;
+            record->AddMetaStrCounter(*copy);
+            SongInsertMetaText(song, *copy, record->Value);
+            step.AddRecord(std::move(record));
+        }
+}
 
 std::unique_ptr<TUndoBasisObject> DoSongClipboardPaste(TTapeSong &song, int32_t layoutIndex, const TTapeClip &clip,
                                                        int32_t copies, int32_t bar, int mode)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class TPrintTrackClip;
 class TScoreData;
 class TTapeClip;
 class TTapeSong;
@@ -33,6 +34,16 @@ void DoRangeGlobalsDelete(TUndoBasisObject &step, TTapeSong &song, int32_t first
 // nullptr when nothing changed.
 std::unique_ptr<TUndoBasisObject> DoSongClipboardPaste(TTapeSong &song, int32_t layoutIndex, const TTapeClip &clip,
                                                        int32_t copies, int32_t bar, int mode);
+// The pieces of a clipboard paste, copies times from the tick on, one clip
+// length apart, their records appended to the step.  A staff's symbols and
+// line texts into a print track of the layout (nothing without either):
+void DoPrintTrackClipPaste(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex, int printTrack,
+                           const TPrintTrackClip &entry, int32_t tick, int32_t copies, int32_t length);
+// the clipboard's global score symbols into the layout's global list;
+void DoScoreClipSymbolsPaste(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex, const TTapeClip &clip,
+                             int32_t tick, int32_t copies);
+// the clipboard's meta texts into the song's, one record each.
+void DoRangeMetaPaste(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &clip, int32_t tick, int32_t copies);
 // barCount empty bars of the meter (length ticks) before the bar.
 std::unique_ptr<TUndoBasisObject> DoBarsInsertWithMeter(TTapeSong &song, int32_t bar, int32_t barCount, uint16_t meter,
                                                         int32_t length);

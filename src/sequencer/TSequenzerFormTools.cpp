@@ -292,6 +292,7 @@ void TSequenzerForm::PTool_CopyBttnClick()
     clip->Resolution = FSong->ppQTickerRes;
     ProgramGlobals().InPartClipboard = std::move(clip);
     FPartTool->PTool_InsertBttn->setEnabled(true);
+    FTape.RefreshEditMenus();
 }
 
 void TSequenzerForm::PTool_InsertBttnClick()

@@ -42,6 +42,12 @@ TMenuChanges MenusForEditor(const TEditMenuFacts& f)
     Set(out, "TonartDelete", true);
     switch (f.Editor) {
     case edArrangementCode:
+        WholeSongBars(out, f);
+        // Without song bars to paste, the arrangement pastes the part its
+        // palette copied.
+        if (f.CopiedPart)
+            Set(out, "InsertMenu", true);
+        break;
     case edGlobalPaneCode: WholeSongBars(out, f); break;
     case edKeyEditorCode:
         Set(out, "InsertEmptyBarsMenu", true, PartInsertEmptyText);

@@ -16,6 +16,7 @@ struct TEditMenuFacts {
     bool SongClip = false;        // the song-bar clipboard holds data
     bool PartClip = false;        // the part clipboard holds data
     bool InsertClip = false;      // the staff clipboard holds data
+    bool CopiedPart = false;      // the arrangement's palette copied a part
     bool SongHasCasm = false;
 };
 

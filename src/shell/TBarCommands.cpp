@@ -12,6 +12,7 @@
 #include "scorelayout/TScoreData.h"
 #include "song/ProgramGlobals.h"
 #include "song/TStrCounter.h"
+#include "song/TTapeClip.h"
 #include "song/TTapeSong.h"
 #include "songfiles/RangeClips.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int TrackCount = 64;
 constexpr int FirstBeatTrack = 2; // the record track takes no beats
+constexpr int ArrangementCode = 1;
 constexpr int KeyEditorCode = 6;
 constexpr int32_t WholeSongEnd = 1658880000;
 // Operation kinds of the dialog that are not in the command table.
@@ -194,7 +196,8 @@ void TBarCommands::CopyStaffRange(const TBarCommandContext &context, int, const 
     // no layout data goes with them.
     const TScoreData *layout = context.ScoreView ? context.Layout : nullptr;
     for (std::size_t i = 0; i < context.StaffTracks.size(); ++i) {
-        const int staff = OneStaff(context) ? context.StaffIndex : int(i);
+        // The selected staves follow one another from the staff index.
+        const int staff = context.StaffIndex + int(i);
         CopyTrackRangeToClip(FSong, layout, context.StaffTracks[i], KindCopyStaff, PrintTrackOf(layout, staff), clip,
                              end, r.Start);
     }
@@ -288,69 +291,132 @@ bool TBarCommands::PasteSongBars(const TBarCommandContext &context, const TBarDi
     return Add(DoSongClipboardPaste(FSong, layoutIndex, SongBarsClipboard(), r.Count, r.StartBar, r.PasteMode));
 }
 
+bool TBarCommands::AddPartClipStep(TPartClip &clip, const TPartClipPaste &where)
+{
+    auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+    DoPasteBarsIntoTrack(*step, FSong, where.TrackNr, where.Mode, where.Insert, clip, where.Repeats, where.Bar,
+                         *where.Part);
+    return Add(std::move(step));
+}
+
 bool TBarCommands::PastePartBars(const TBarCommandContext &context, const TBarDialogResult &r)
 {
     if (!context.Part)
         return false;
     TPart &part = *context.Part;
-    auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
     // Inside the part's bars the user's paste choice holds; a paste after
     // the part lays the clip on the bars it grows into.
     const bool inside = r.StartBar >= part.StartTaktNr + 1 && r.StartBar <= part.StartTaktNr + part.TaktNum + 1;
-    const int mode = inside ? r.PasteMode : int(bpMix);
-    DoPasteBarsIntoTrack(*step, FSong, context.TrackNr, mode, mode == bpInsert, PartClipboard(), r.Count, r.StartBar,
-                         part);
-    if (Add(std::move(step)))
+    TPartClipPaste where;
+    where.TrackNr = context.TrackNr;
+    where.Part = &part;
+    where.Mode = inside ? r.PasteMode : int(bpMix);
+    where.Insert = where.Mode == bpInsert;
+    where.Repeats = r.Count;
+    where.Bar = r.StartBar;
+    if (AddPartClipStep(PartClipboard(), where))
         return true;
     FHost.Message(CaptionEdit, TextPartPasteMisfit);
     return false;
+}
+
+bool TBarCommands::PastesCopiedPart(const TBarCommandContext &context) const
+{
+    const TInPartClip *copied = ProgramGlobals().InPartClipboard.get();
+    return context.Code == bcSongBars && context.Editor == ArrangementCode && SongBarsClipboard().Length <= 0 &&
+           copied && copied->Part;
+}
+
+void TBarCommands::PasteCopiedPart(const TBarCommandContext &context)
+{
+    if (!ProgramGlobals().InPartClipboard->FitsResolution(FSong.ppQTickerRes)) {
+        FHost.Message(CaptionEdit, TextOtherResolution);
+        return;
+    }
+    // The place is the track the user picked last (a selected track row,
+    // else the current track) at the bar line nearest the play position.
+    const TSelectedTracks selected = FSong.CountSelectedTracks();
+    const int trackNr = selected.Count > 0 ? selected.First : context.TrackNr;
+    int32_t unused = 0;
+    const int32_t barLine = FSong.TaktArtList->RoundTickToGrid(std::max(int32_t(0), context.Position), false, unused);
+    FHost.PasteCopiedPart(trackNr, std::max(int32_t(1), FSong.TaktArtList->TickToBar(barLine)));
+}
+
+// Each selected staff takes the next filled track clip, and in the score
+// view the layout data copied with it.  True when the lyrics went into the
+// part as the dialog's verse.
+bool TBarCommands::PasteStaffTracks(TUndoBasisObject &step, const TBarCommandContext &context,
+                                    const TBarDialogResult &r, int32_t start, int32_t length)
+{
+    TTapeClip &clip = InsertBarsClipboard();
+    const int staves = int(context.StaffTracks.size());
+    const int32_t end = CheckedAdd(start, length);
+    const int32_t bars = FSong.TaktArtList->TickToBar(end) - r.StartBar;
+    const int32_t copies = std::max(int32_t(1), r.Count);
+    const bool layoutData = context.ScoreView && context.LayoutIndex >= 0;
+    int index = -1;
+    bool lyricsApplied = false;
+    for (int i = 0; i < staves; ++i) {
+        const int track = context.StaffTracks[std::size_t(i)];
+        TPartClip *trackClip = clip.NextMarkedTrackClip(index);
+        if (!trackClip)
+            break;
+        if (staves > 1 || r.PasteMode == bpInsert) {
+            DoTrackBarsInsert(step, FSong, track, length, start, bars);
+            if (staves == 1 && context.LayoutIndex >= 0)
+                DoScoreTimeInsert(step, FSong, length, start, context.LayoutIndex);
+        } else if (r.PasteMode == bpOverwrite) {
+            DoRangeGlobalsDelete(step, FSong, start, end - 1);
+            DoTrackRangeDelete(step, FSong, track, false, false, length, start, bars);
+        }
+        const bool verse = staves == 1 && r.LyricsAsVerse;
+        lyricsApplied = lyricsApplied || verse;
+        DoClipPartFromCopy(step, FSong, track, verse ? PasteClipLyricsFlag : 0, *trackClip, r.Count, clip.Length,
+                           r.StartBar);
+        if (layoutData && std::size_t(i) < clip.ScoreTrackClips.size())
+            if (const auto *entry = clip.ScoreTrackClips[std::size_t(i)].Get<TPrintTrackClip>())
+                DoPrintTrackClipPaste(step, FSong, context.LayoutIndex, context.StaffIndex + i, *entry, start, copies,
+                                      clip.Length);
+    }
+    return lyricsApplied;
+}
+
+// What the clip holds beside the staves: the layout's graphics, the meta
+// texts, the song's lyrics (unless they went into the part) and the chords.
+void TBarCommands::PasteStaffClipLists(TUndoBasisObject &step, const TBarCommandContext &context,
+                                       const TBarDialogResult &r, int32_t start, bool lyricsApplied)
+{
+    TTapeClip &clip = InsertBarsClipboard();
+    const int32_t copies = std::max(int32_t(1), r.Count);
+    if (context.LayoutIndex >= 0)
+        DoScoreClipSymbolsPaste(step, FSong, context.LayoutIndex, clip, start, copies);
+    DoRangeMetaPaste(step, FSong, clip, start, copies);
+    for (int32_t copy = 0; copy < copies; ++copy) {
+        const int32_t offset = CheckedAdd(start, CheckedMul(copy, clip.Length));
+        if (!lyricsApplied && clip.Lyrics && !clip.Lyrics->Empty())
+            PasteClipKaraoke(step, FSong, offset, *clip.Lyrics);
+        if (clip.Chords)
+            for (const auto &chord : *clip.Chords) {
+                auto moved = TStrCounter::CreateCopy(*chord);
+                moved->Tick = CheckedAdd(moved->Tick, offset);
+                if (auto record = DoChordSymbolInsert(FSong, *moved))
+                    step.AddRecord(std::move(record));
+            }
+    }
 }
 
 bool TBarCommands::PasteStaffBars(const TBarCommandContext &context, const TBarDialogResult &r)
 {
     TTapeClip &clip = InsertBarsClipboard();
     auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
-    const int staves = int(context.StaffTracks.size());
-    const bool countFits = clip.CountFilledTracks() == staves;
+    const bool countFits = clip.CountFilledTracks() == int(context.StaffTracks.size());
     const int32_t length = CheckedMul(clip.Length, std::max(int32_t(1), r.Count));
     const int32_t start = FSong.TaktArtList->BarToTick(r.StartBar);
     const int32_t end = CheckedAdd(start, length);
     const bool onBarStart = length > 0 && FSong.TaktArtList->BarToTick(FSong.TaktArtList->TickToBar(end)) == end;
     if (countFits && onBarStart) {
-        const int32_t bars = FSong.TaktArtList->TickToBar(end) - r.StartBar;
-        int index = -1;
-        bool lyricsApplied = false;
-        for (int track : context.StaffTracks) {
-            TPartClip *trackClip = clip.NextMarkedTrackClip(index);
-            if (!trackClip)
-                break;
-            if (staves > 1 || r.PasteMode == bpInsert) {
-                DoTrackBarsInsert(*step, FSong, track, length, start, bars);
-                if (staves == 1 && context.LayoutIndex >= 0)
-                    DoScoreTimeInsert(*step, FSong, length, start, context.LayoutIndex);
-            } else if (r.PasteMode == bpOverwrite) {
-                DoRangeGlobalsDelete(*step, FSong, start, end - 1);
-                DoTrackRangeDelete(*step, FSong, track, false, false, length, start, bars);
-            }
-            const bool verse = staves == 1 && r.LyricsAsVerse;
-            lyricsApplied = lyricsApplied || verse;
-            DoClipPartFromCopy(*step, FSong, track, verse ? PasteClipLyricsFlag : 0, *trackClip, r.Count, clip.Length,
-                               r.StartBar);
-        }
-        if (step->Count() > 0) {
-            for (int32_t copy = 0; copy < std::max(int32_t(1), r.Count); ++copy) {
-                const int32_t offset = CheckedAdd(start, CheckedMul(copy, clip.Length));
-                if (!lyricsApplied && clip.Lyrics && !clip.Lyrics->Empty())
-                    PasteClipKaraoke(*step, FSong, offset, *clip.Lyrics);
-                if (clip.Chords)
-                    for (const auto &chord : *clip.Chords) {
-                        auto moved = TStrCounter::CreateCopy(*chord);
-                        moved->Tick = CheckedAdd(moved->Tick, offset);
-                        if (auto record = DoChordSymbolInsert(FSong, *moved))
-                            step->AddRecord(std::move(record));
-                    }
-            }
-        }
+        const bool lyricsApplied = PasteStaffTracks(*step, context, r, start, length);
+        PasteStaffClipLists(*step, context, r, start, lyricsApplied);
     }
     const bool made = step->Count() > 0;
     if (!Add(std::move(step))) {
@@ -368,6 +434,10 @@ void TBarCommands::Paste(const TBarCommandContext &context)
 {
     if (BandCommand(context, TBarCommand::Paste))
         return;
+    if (PastesCopiedPart(context)) {
+        PasteCopiedPart(context);
+        return;
+    }
     const int kind = BarOperationKind(TBarCommand::Paste, context.Code);
     if (kind == 0)
         return;
@@ -398,10 +468,7 @@ void TBarCommands::PastePartClip(TPartClip &clip, const TPartClipPaste &where)
         FHost.Message(CaptionEdit, TextOtherResolution);
         return;
     }
-    auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
-    DoPasteBarsIntoTrack(*step, FSong, where.TrackNr, where.Mode, where.Insert, clip, where.Repeats, where.Bar,
-                         *where.Part);
-    Add(std::move(step));
+    AddPartClipStep(clip, where);
 }
 
 // ---- insert empty bars

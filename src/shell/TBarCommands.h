@@ -55,6 +55,8 @@ struct TBarCommandContext {
     int LayoutIndex = -1;
     // The song window's score view, not the tape view's score panel.
     bool ScoreView = false;
+    // The play position: where the arrangement pastes a copied part.
+    int32_t Position = 0;
 };
 
 // What the bars dialog gave after OK.
@@ -93,6 +95,9 @@ public:
     // The score view's.
     virtual void ScoreRefreshAll() = 0;
     virtual void ScoreShiftDisplayByBars(int bars) = 0;
+    // The arrangement pastes the part its palette copied into the track at
+    // the bar (1-based), with its own checks, step and refreshes.
+    virtual void PasteCopiedPart(int /*trackNr*/, int32_t /*bar*/) {}
 };
 
 // Where a part clip from the tape view goes.
@@ -130,7 +135,16 @@ private:
     bool PasteFitsResolution(int context) const;
     bool PasteSongBars(const TBarCommandContext &context, const TBarDialogResult &r);
     bool PastePartBars(const TBarCommandContext &context, const TBarDialogResult &r);
+    // The arrangement without song bars to paste takes the copied part.
+    bool PastesCopiedPart(const TBarCommandContext &context) const;
+    void PasteCopiedPart(const TBarCommandContext &context);
+    // The part clip's step; false when it stayed empty.
+    bool AddPartClipStep(TPartClip &clip, const TPartClipPaste &where);
     bool PasteStaffBars(const TBarCommandContext &context, const TBarDialogResult &r);
+    bool PasteStaffTracks(TUndoBasisObject &step, const TBarCommandContext &context, const TBarDialogResult &r,
+                          int32_t start, int32_t length);
+    void PasteStaffClipLists(TUndoBasisObject &step, const TBarCommandContext &context, const TBarDialogResult &r,
+                             int32_t start, bool lyricsApplied);
     // The range leaves the song, the part or the staves; true when a step
     // with records was added.
     bool RemoveRange(const TBarCommandContext &context, const TBarDialogResult &r, bool cut);

@@ -237,7 +237,7 @@ public:
     void InsertBeats();
     void DeleteBeats();
     // A part clipboard pasted by the tape view into a song, one undo step.
-    void PastePartClip(TTapeSong* song, TPartClip& clip, const TPartClipPaste& where);
+    void PastePartClip(TTapeSong* song, TPartClip& clip, const TPartClipPaste& where) override;
     void UpdateBarStyleMenu();
     // The bars dialog; tests put their own in place of the modal one.
     using TBarsDialogRunner = std::function<bool(int kind, const TBarCommandContext&, TBarDialogResult&)>;

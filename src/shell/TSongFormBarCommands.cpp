@@ -92,6 +92,11 @@ public:
     void RefreshBandEditor() override { Tape->RefreshBandEditor(); }
     void ScoreRefreshAll() override { Score->RefreshAll(); }
     void ScoreShiftDisplayByBars(int bars) override { Score->ShiftDisplayByBars(bars); }
+    void PasteCopiedPart(int trackNr, int32_t bar) override
+    {
+        if (Tape)
+            Tape->PasteCopiedPart(trackNr, bar);
+    }
 
     TSongForm& Form;
     TTapeForm* Tape;
@@ -140,6 +145,7 @@ TBarCommandContext TSongForm::GetBarCommandContext() const
             c.Part = FTapeView->CurrentPart();
             c.RangeStart = FTapeView->LoopStart;
             c.RangeEnd = FTapeView->LoopEnd;
+            c.Position = FTapeView->GetPlayPosition();
         }
     }
     if (!staffEditor)

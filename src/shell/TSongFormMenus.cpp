@@ -9,6 +9,7 @@
 #include "shell/TScoreForm.h"
 #include "shell/TTapeForm.h"
 #include "song/ProgramGlobals.h"
+#include "song/TTapeClip.h"
 #include "song/TTapeSong.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ TEditMenuFacts TSongForm::EditMenuFacts(int editorKind) const
     f.SongClip = HoldsData(g.SongBarsClipboard.get());
     f.InsertClip = HoldsData(g.InsertBarsClipboard.get());
     f.PartClip = g.PartClipboard && g.PartClipboard->Length > 0;
+    f.CopiedPart = g.InPartClipboard && g.InPartClipboard->Part;
     TScoreSelection s;
     if (FScoreView) {
         s = FScoreView->GetSelection();

@@ -26,7 +26,9 @@ class TPart;
 class TStrCounter;
 class TStrCounterColl;
 class TTonartObj;
+class TPartClip;
 class TTapeHost;
+struct TPartClipPaste;
 class TTapeSong;
 class TTapeSplitter;
 class TUndoBasisObject;
@@ -220,6 +222,13 @@ public:
     void DoSysexEdit(int operation, int caller, int32_t index, const TSysexCounter& event, TPart* part, int trackNr);
     void SetTrackCtrlValue(TUndoBasisObject& step, int trackNr, int value, int controller);
     void SplitSelectedPartsAt(int32_t tick);
+    // A part clip pasted into a track as one step (Edit > Paste's part
+    // paste; song none: the tape view's).
+    void PastePartClip(TTapeSong* song, TPartClip& clip, const TPartClipPaste& where);
+    // The part the arrangement's palette copied, into the track at the bar.
+    void PasteCopiedPart(int trackNr, int32_t bar);
+    // The edit menu follows a clipboard the tape view's editors filled.
+    void RefreshEditMenus();
 
     // ---- refreshes: caller is the active-editor code of the window asking
     void RefreshAfterChordEdit(int caller);

@@ -46,3 +46,23 @@ void TTapeForm::SplitSelectedPartsAt(int32_t tick)
     if (FHost)
         FHost->SplitSelectedPartsAt(tick);
 }
+
+void TTapeForm::PastePartClip(TTapeSong* song, TPartClip& clip, const TPartClipPaste& where)
+{
+    if (FHost)
+        FHost->PastePartClip(song ? song : FSong, clip, where);
+}
+
+void TTapeForm::PasteCopiedPart(int trackNr, int32_t bar)
+{
+    if (FArrangement)
+        FArrangement->PastePartClip(trackNr, bar);
+}
+
+void TTapeForm::RefreshEditMenus()
+{
+    if (!FHost)
+        return;
+    FHost->UpdateMenusForEditor(FActiveEditor);
+    FHost->UpdateEditMenu();
+}

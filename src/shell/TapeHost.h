@@ -11,10 +11,12 @@ class TCtrlMsg;
 class TMidiEngine;
 class TNoteMsg;
 class TPart;
+class TPartClip;
 class TSysexCounter;
 class TTapeSong;
 class TUndoBasisObject;
 struct ResolvedInstrument;
+struct TPartClipPaste;
 
 using TNoteEditList = std::vector<std::unique_ptr<TNoteMsg>>;
 
@@ -61,4 +63,7 @@ public:
     // into the caller's step.
     virtual void SetTrackCtrlValue(TUndoBasisObject& step, int trackNr, int value, int controller) = 0;
     virtual void SplitSelectedPartsAt(int32_t tick) = 0;
+    // A part clip pasted into a track of the song (none: the window's) as
+    // one step; hosts without bar commands ignore it.
+    virtual void PastePartClip(TTapeSong* /*song*/, TPartClip& /*clip*/, const TPartClipPaste& /*where*/) {}
 };

@@ -59,6 +59,8 @@ public:
     virtual void RedrawChangedParts(int) { Called("RedrawChangedParts"); }
     virtual void SelectTrackRow(int) { Called("SelectTrackRow"); }
     virtual void DeselectPart(int, TPart*) { Called("DeselectPart"); }
+    // The part the palette copied, into the track at the (1-based) bar.
+    virtual void PastePartClip(int, int32_t) { Called("PastePartClip"); }
     virtual void ShowTools(bool) { Called("ShowTools"); }
     virtual void StoreViewState() { Called("StoreViewState"); }
     virtual void EnableMasterDeltaButton() { Called("EnableMasterDeltaButton"); }

@@ -6,11 +6,19 @@
 #include "../common/SongBuilder.h"
 #include "../common/SongSnapshot.h"
 
+#include "actions/ScoreLists.h"
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
 #include "shell/TBarCommands.h"
 #include "song/ProgramGlobals.h"
+#include "song/TTapeClip.h"
 #include "song/TTapeSong.h"
+#include "songfiles/TRegisterCollection.h"
+#include "songfiles/TRegisterObject.h"
 
 #include <functional>
 #include <string>
@@ -59,6 +67,10 @@ public:
     {
         Calls.push_back("ScoreShiftDisplayByBars " + std::to_string(bars));
     }
+    void PasteCopiedPart(int trackNr, int32_t bar) override
+    {
+        Calls.push_back("PasteCopiedPart " + std::to_string(trackNr) + " " + std::to_string(bar));
+    }
 };
 
 using TCalls = std::vector<std::string>;
@@ -85,6 +97,7 @@ struct BarCommandsTest : ::testing::Test, TStartedProgram {
         ProgramGlobals().PartClipboard->Length = 0;
         ProgramGlobals().InsertBarsClipboard->Clear();
         ProgramGlobals().InsertBarsClipboard->Length = 0;
+        ProgramGlobals().InPartClipboard.reset();
     }
     TTapeSong& Song() { return Builder.Song(); }
     TPart* PartOf(int track) { return Song().Track(track)->PartList->Items(0); }
@@ -250,6 +263,75 @@ TEST_F(BarCommandsTest, PartPasteThatCannotFitShowsItsMessage)
     EXPECT_TRUE(Host.Steps.empty());
 }
 
+TEST_F(BarCommandsTest, TheArrangementPastesACopiedPartAtTheSelectedTrackAndNearestBar)
+{
+    auto copied = TInPartClip::Create(*Song().Track(2), *PartOf(2));
+    copied->Resolution = 96;
+    ProgramGlobals().InPartClipboard = std::move(copied);
+    struct TCase {
+        const char* Name;
+        int Selected;     // selected track row, 0 none
+        int32_t Position; // play position
+        const char* Call;
+    };
+    const TCase cases[] = {
+        {"a selected row at a bar line", 5, 8 * Bar, "PasteCopiedPart 5 9"},
+        {"short of the middle of a bar: its start", 6, 8 * Bar + Bar / 2 - 1, "PasteCopiedPart 6 9"},
+        {"past the middle: the next bar", 6, 8 * Bar + Bar / 2 + 1, "PasteCopiedPart 6 10"},
+        {"no selected row: the current track", 0, 12 * Bar, "PasteCopiedPart 3 13"},
+    };
+    for (const TCase& c : cases) {
+        for (int nr = 1; nr <= TrackSlotCount; ++nr)
+            Song().Track(nr)->Selected = nr == c.Selected;
+        TBarCommandContext context = Context(bcSongBars, 3, PartOf(3));
+        context.Position = c.Position;
+        Host.Calls.clear();
+        Commands().Paste(context);
+        EXPECT_EQ(Host.Calls, TCalls{c.Call}) << c.Name;
+        EXPECT_TRUE(Host.Kinds.empty()) << c.Name << ": no bars dialog";
+    }
+
+    // Another resolution is refused before the arrangement is asked.
+    ProgramGlobals().InPartClipboard->Resolution = 192;
+    Host.Calls.clear();
+    Commands().Paste(Context(bcSongBars));
+    EXPECT_EQ(Host.Calls, TCalls{"Message 12166/12247"});
+    ProgramGlobals().InPartClipboard->Resolution = 96;
+
+    // Song bars to paste come first; the key editor pastes its own clip.
+    Host.Answer = Bars(1, 2);
+    Commands().Copy(Context(bcSongBars));
+    Host.Calls.clear();
+    Host.Ok = false;
+    Commands().Paste(Context(bcSongBars));
+    Commands().Paste(Context(bcPartBars, 2, PartOf(2)));
+    EXPECT_EQ(Host.Calls, TCalls{});
+    EXPECT_EQ(Host.Kinds, (std::vector<int>{4, 6, 13}));
+}
+
+TEST_F(BarCommandsTest, PartClipPasteFromTheTapeViewIsOneStep)
+{
+    Host.Answer = Bars(1, 2);
+    Commands().Copy(Context(bcPartBars, 2, PartOf(2)));
+    TPartClipPaste where;
+    where.TrackNr = 2;
+    where.Part = PartOf(2);
+    where.Mode = 1; // mixed into what the bars hold
+    where.Bar = 5;
+    ExpectCycle([&] { Commands().PastePartClip(*ProgramGlobals().PartClipboard, where); });
+    Commands().PastePartClip(*ProgramGlobals().PartClipboard, where);
+    ASSERT_EQ(Host.Steps.size(), 1u);
+    EXPECT_EQ(Host.Steps.back()->DescriptionId, 13213);
+    EXPECT_EQ(NotesAt(2, 4 * Bar), 2) << "bar 1's note joins bar 5's";
+    EXPECT_EQ(NotesAt(2, 5 * Bar), 2);
+    EXPECT_EQ(NotesAt(2, 6 * Bar), 1);
+    // Another resolution: the message, no step.
+    ProgramGlobals().PartClipboard->Resolution = 192;
+    Commands().PastePartClip(*ProgramGlobals().PartClipboard, where);
+    EXPECT_EQ(Host.Calls, TCalls{"Message 12166/12247"});
+    EXPECT_EQ(Host.Steps.size(), 1u);
+}
+
 TEST_F(BarCommandsTest, InsertBeatsInTheArrangementSkipsTheRecordTrack)
 {
     Host.Answer.Start = 2 * Bar;
@@ -368,6 +450,100 @@ TEST_F(BarCommandsTest, StaffPasteMessages)
     EXPECT_EQ(Host.Calls,
               (TCalls{"RefreshArrangementAndEventList", "RefreshScore", "RefreshArrangementAndEventList",
                       "RebuildEventList", "RefreshTrackListAndKeyEditor", "RefreshScore", "RefreshGlobalPane"}));
+}
+
+// The song with a score layout: track 2's staff holds a symbol and a line
+// text in bar 2, the layout a global symbol in bar 1.
+struct StaffPasteTest : BarCommandsTest {
+    TConfigFile Store{"", ProgramSettingsVersion};
+    int Staff = -1;
+
+    StaffPasteTest()
+    {
+        Builder.GlobalSymbol(96, 126);
+        auto layout = Builder.Layout(Store);
+        Staff = layout->PrintTrackIndex(2);
+        TPrintTrackObject* pt = PrintTrackAt(layout.get(), Staff);
+        pt->TrackGraficList->InsertSorted(Bar + 10, 0, 0, 61, 0, 0, 0);
+        pt->FreeTrackTextList->Add(TStrCounter::Create(Bar + 96, false, 0, 0, "dolce"));
+        EnsureArrangeList(Song()).Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
+    }
+    TScoreData& Layout() { return *LayoutOfRegister(Song(), 0); }
+    TPrintTrackObject& StaffTrack() { return *PrintTrackAt(&Layout(), Staff); }
+    TBarCommandContext StaffContext()
+    {
+        TBarCommandContext c = Context(bcStaffBars);
+        c.StaffTracks = {2};
+        c.StaffIndex = Staff;
+        c.Layout = &Layout();
+        c.LayoutIndex = 0;
+        c.ScoreView = true;
+        return c;
+    }
+    template <class L>
+    static bool HasTick(const L& list, int32_t tick)
+    {
+        for (const auto& e : list)
+            if (e->Tick == tick)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(StaffPasteTest, LayoutDataGraphicsAndMetaTextsGoInWithTheStaffInEveryMode)
+{
+    Host.Answer = Bars(1, 2);
+    Commands().Copy(StaffContext());
+    TTapeClip& clip = *ProgramGlobals().InsertBarsClipboard;
+    ASSERT_EQ(clip.ScoreTrackClips.size(), 1u);
+    ASSERT_EQ(clip.Grafics->Count(), 1);
+    // The staff copy leaves the song's meta texts out; one put in by hand
+    // must still come along.
+    const std::string text = "verse";
+    int index = -1;
+    clip.Meta->InsertSorted(
+        TMetaStrCounter::Create(Bar + 5, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), 6),
+        index);
+
+    const int32_t at = 8 * Bar; // bar 9
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        Host.Answer = Bars(9, 1);
+        Host.Answer.PasteMode = mode;
+        // Checked right after the paste; the cycle then undoes, redoes and
+        // undoes the step against the song's snapshots.
+        ExpectCycle([&] {
+            Commands().Paste(StaffContext());
+            EXPECT_TRUE(HasTick(*StaffTrack().TrackGraficList, at + Bar + 10)) << "the staff's symbol";
+            EXPECT_TRUE(HasTick(*StaffTrack().FreeTrackTextList, at + Bar + 96)) << "the staff's line text";
+            EXPECT_TRUE(HasTick(*Layout().GlobalGraficList, at + 96)) << "the layout's graphics";
+            EXPECT_TRUE(HasTick(*Song().MetaEvents, at + Bar + 5)) << "the meta text";
+            EXPECT_EQ(NotesAt(2, at), 1) << "the notes as before";
+        });
+        EXPECT_FALSE(HasTick(*StaffTrack().TrackGraficList, at + Bar + 10)) << "undone";
+        EXPECT_FALSE(HasTick(*Layout().GlobalGraficList, at + 96));
+        EXPECT_FALSE(HasTick(*Song().MetaEvents, at + Bar + 5));
+    }
+}
+
+TEST_F(StaffPasteTest, ThePanelsStaffPasteTakesNoLayoutData)
+{
+    // In the tape view's score panel the copy takes no layout data, and a
+    // clip that holds some pastes none of it.
+    TBarCommandContext panel = StaffContext();
+    panel.ScoreView = false;
+    panel.Layout = nullptr;
+    panel.LayoutIndex = -1;
+    Host.Answer = Bars(1, 2);
+    Commands().Copy(panel);
+    EXPECT_TRUE(ProgramGlobals().InsertBarsClipboard->ScoreTrackClips.empty());
+    Commands().Copy(StaffContext());
+    Host.Answer = Bars(9, 1);
+    ExpectCycle([&] { Commands().Paste(panel); });
+    Commands().Paste(panel);
+    EXPECT_FALSE(HasTick(*StaffTrack().TrackGraficList, 9 * Bar + 10));
+    EXPECT_FALSE(HasTick(*Layout().GlobalGraficList, 8 * Bar + 96));
+    EXPECT_EQ(NotesAt(2, 8 * Bar), 1);
 }
 
 TEST_F(BarCommandsTest, BandBarsGoToTheBandFormAndLeaveTheClipboards)

@@ -43,6 +43,13 @@ TEST(EditMenuStates, MenusForEditorByKind)
     };
     TEditMenuFacts song = Facts(1);
     song.SongClip = true;
+    TEditMenuFacts songEmpty = Facts(1);
+    TEditMenuFacts copiedPart = Facts(1);
+    copiedPart.CopiedPart = true;
+    TEditMenuFacts paneCopiedPart = Facts(4);
+    paneCopiedPart.CopiedPart = true;
+    TEditMenuFacts keysCopiedPart = Facts(6);
+    keysCopiedPart.CopiedPart = true;
     TEditMenuFacts pane = Facts(4);
     TEditMenuFacts keys = Facts(6);
     keys.PartClip = true;
@@ -62,6 +69,10 @@ TEST(EditMenuStates, MenusForEditorByKind)
     TEditMenuFacts list = Facts(3);
     const TCase cases[] = {
         {"arrangement", song, {"+1108", "+1107", "+", "+1106", "+1110", "+1111", "+"}},
+        {"arrangement, empty clipboards", songEmpty, {"+1108", "+1107", "+", "-1106", "+1110", "+1111", "+"}},
+        {"arrangement, a part copied", copiedPart, {"+1108", "+1107", "+", "+1106", "+1110", "+1111", "+"}},
+        {"global pane, a part copied", paneCopiedPart, {"+1108", "+1107", "+", "-1106", "+1110", "+1111", "+"}},
+        {"key editor, a part copied", keysCopiedPart, {"+1119", "+1120", "-", "-1118", "+1112", "+1113", "+"}},
         {"global pane", pane, {"+1108", "+1107", "+", "-1106", "+1110", "+1111", "+"}},
         {"key editor", keys, {"+1119", "+1120", "-", "+1118", "+1112", "+1113", "+"}},
         {"key editor, empty part clipboard", keysEmpty, {"+1119", "+1120", "-", "-1118", "+1112", "+1113", "+"}},

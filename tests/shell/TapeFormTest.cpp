@@ -15,10 +15,12 @@
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
 #include "shell/TArrangementPlaceholder.h"
+#include "shell/TBarCommands.h"
 #include "shell/TTapeForm.h"
 #include "shell/TTapePlaceholder.h"
 #include "shell/TUsedTrackList.h"
 #include "shell/TapeHost.h"
+#include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
 
@@ -65,12 +67,16 @@ public:
     void EditTrackEvents(int, int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>) override {}
     void ReplaceTrackEvents(int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>,
                             std::unique_ptr<TNoteEditList>) override
-    {
-    }
+    {}
     void EditControllerList(int, int, TTapeSong*, TPart*, int, const std::vector<TCtrlMsg>&, bool) override {}
     void DoSysexEdit(int, int, int32_t, const TSysexCounter&, TPart*, int) override {}
     void SetTrackCtrlValue(TUndoBasisObject&, int, int, int) override {}
     void SplitSelectedPartsAt(int32_t) override {}
+    void PastePartClip(TTapeSong* song, TPartClip&, const TPartClipPaste& where) override
+    {
+        PastedInto.emplace_back(song, where.TrackNr);
+    }
+    std::vector<std::pair<TTapeSong*, int>> PastedInto;
 };
 
 TTapePlaceholderFrame* Frame(TTapeWindow* w) { return w ? dynamic_cast<TTapePlaceholderFrame*>(w->Widget()) : nullptr; }
@@ -195,6 +201,30 @@ TEST(TapeForm, ActiveEditorTurnsTheOtherTitlesInactive)
     EXPECT_FALSE(Frame(rig.Tape->EventList())->TitleActive());
     EXPECT_FALSE(Frame(rig.Tape->Arrangement())->TitleActive());
     EXPECT_TRUE(Frame(rig.Tape->KeyEditor())->TitleActive());
+}
+
+TEST(TapeForm, PartPastesGoToTheSongWindowAndTheArrangement)
+{
+    TTapeRig rig(true, true, lpKeyEditor);
+    TPartClip clip(2);
+    TPartClipPaste where;
+    where.TrackNr = 3;
+    rig.Tape->PastePartClip(nullptr, clip, where);
+    TTapeSong other("other.tsn");
+    rig.Tape->PastePartClip(&other, clip, where);
+    using TPasted = std::vector<std::pair<TTapeSong*, int>>;
+    EXPECT_EQ(rig.Host.PastedInto, (TPasted{{&rig.Song, 3}, {&other, 3}})) << "none means the tape view's song";
+
+    rig.ClearCalls();
+    rig.Tape->PasteCopiedPart(5, 9);
+    EXPECT_TRUE(rig.Calls(rig.Tape->Arrangement()).contains(QStringLiteral("PastePartClip")));
+
+    rig.Tape->SetActiveEditor(edArrangement);
+    rig.Host.EditorCodes.clear();
+    const int updates = rig.Host.EditMenuUpdates;
+    rig.Tape->RefreshEditMenus();
+    EXPECT_EQ(rig.Host.EditorCodes, std::vector<int>{edArrangement});
+    EXPECT_EQ(rig.Host.EditMenuUpdates, updates + 1);
 }
 
 TEST(TapeForm, SwitchingFromTheKeyEditorEndsStepInput)
