@@ -47,6 +47,7 @@ constexpr int MaxController = 127;
 constexpr int BarGroup = 4;
 // Notes from this key on hang their stems down.
 constexpr int FirstStemDownKey = 67;
+constexpr std::size_t HeldRoom = 4096;
 // An event left of this x draws nothing in the window: the widest mark, a
 // program change's square, ends 3 pixels right of x + 1.
 constexpr int32_t LeftmostMark = -4;
@@ -126,7 +127,11 @@ public:
     TMarks(QPainter& painter, QImage& image, uchar* bits, bool direct)
         : FPainter(painter), FBits(bits), FStride(image.bytesPerLine()), FWidth(image.width()), FHeight(image.height()),
           FDirect(direct)
-    {}
+    {
+        // Room for a dense curve's marks over a full-width part, so a
+        // paint grows the list once at most.
+        FHeld.reserve(HeldRoom);
+    }
     ~TMarks() { Flush(); }
     TMarks(const TMarks&) = delete;
     TMarks& operator=(const TMarks&) = delete;
@@ -174,9 +179,15 @@ public:
         right = std::min(right, FWidth);
         top = std::max(top, int32_t(0));
         bottom = std::min(bottom, FHeight);
-        for (int32_t y = top; y < bottom; ++y) {
-            QRgb* row = &Pixel(0, y);
-            std::fill(row + left, row + std::max(left, right), colour);
+        if (right <= left || bottom <= top)
+            return;
+        // Steps are mostly one column wide: no call per pixel.
+        uchar* row = FBits + qsizetype(top) * FStride + qsizetype(left) * qsizetype(sizeof(QRgb));
+        const int32_t width = right - left;
+        for (int32_t y = top; y < bottom; ++y, row += FStride) {
+            QRgb* p = reinterpret_cast<QRgb*>(row);
+            for (int32_t x = 0; x < width; ++x)
+                p[x] = colour;
         }
     }
     // Marks drawn later, in the order they came, once the part's face is
