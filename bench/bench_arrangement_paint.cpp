@@ -1,7 +1,8 @@
 // The arrangement's part area painted offscreen through the widget's own
 // paint: 1920 x 1216 pixels (64 rows) over 64 tracks whose parts hold
 // 100,000 notes, a volume curve (a quarter apart) and a dense modulation
-// curve (a 32nd apart), all in view.  Three full repaints: the transparent
+// curve (a 32nd apart), all in view; every track but the drums of track 10
+// plays a melody instrument, so its notes carry stems.  Three full repaints: the transparent
 // view off ("plain"), on with the volume drawn ("transparent") and on with
 // setting 1264 choosing the modulation curve ("curve").  Each prints
 // paint_ms_median and paint_ms_p95; "overlay_ms" is a repaint after only an
@@ -14,6 +15,7 @@
 
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "devices/TInstrLib.h"
 #include "sequencer/TPartRoll.h"
 #include "sequencer/TTrackRoll.h"
 #include "song/TPart.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,11 +71,21 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    auto library = std::make_unique<TInstrLib>("Bench", 1);
+    std::unique_ptr<TDevice> synth = std::make_unique<TOutDevice>("Synth", false, dtFreeMidi, 0);
+    static_cast<TOutDevice*>(synth.get())
+        ->AddFamily("Keys", 3, fkInstruments)
+        ->Members.Add(std::make_unique<TInstrument>("Piano", 0, 0, 0, 0));
+    static_cast<TOutDevice*>(synth.get())->AddFamily("Drums", 4, fkDrumSet);
+    library->AddDevice(synth);
+    SetDeviceLibrary(std::move(library));
     TSongBuilder b(96, Bars + 4);
     const int perTrack = Notes / Tracks;
     const int32_t span = b.BarTick(Bars + 1) - b.BarTick(1);
     for (int nr = 1; nr <= Tracks; ++nr) {
         b.Track(nr, "Track " + std::to_string(nr)).Part(1, Bars);
+        b.Song().Track(nr)->Instrument = nr == 10 ? std::make_unique<TInstrDef>("Synth", "Drums", "Kick")
+                                                  : std::make_unique<TInstrDef>("Synth", "Keys", "Piano");
         for (int n = 0; n < perTrack + (nr <= Notes % Tracks ? 1 : 0); ++n)
             b.Note(int32_t(int64_t(span - 48) * n / perTrack), 40, uint8_t(36 + (n * 7 + nr) % 60));
         TPart& part = *b.Song().Track(nr)->PartList->Items(0);

@@ -21,6 +21,7 @@
 
 class TPart;
 class TPartRollHost;
+class TTrackHeader;
 
 class TPartRoll : public TFirstPlayWindow {
     Q_OBJECT
@@ -122,8 +123,11 @@ private:
     uint64_t ShapeStamp() const;
     void DrawPicture(qreal dpr);
     void PaintGrid(QPainter& painter);
-    void PaintPart(QPainter& painter, TMarks& marks, int trackNr, const TPart& part);
-    void PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int32_t y);
+    void PaintPart(QPainter& painter, TMarks& marks, const TTrackHeader& track, int trackNr, const TPart& part,
+                   bool stems);
+    void PaintControllers(TMarks& marks, const TTrackHeader& track, const TPart& part, int32_t x1, int32_t xe,
+                          int32_t y);
+    void PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int32_t y, bool stems);
     void PaintDragFrames(QPainter& painter);
     void PaintResizeFrames(QPainter& painter);
     void RepaintPart(int trackNr, const TPart& part);

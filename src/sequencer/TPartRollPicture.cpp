@@ -8,6 +8,7 @@
 
 #include "sequencer/TPartRoll.h"
 
+#include "devices/TInstrLib.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 
@@ -35,6 +36,8 @@ constexpr QRgb ControllerLine = qRgb(0, 255, 255);
 constexpr QRgb ProgramChange = qRgb(0, 128, 0);
 constexpr QRgb SysexLine = qRgb(0, 255, 0);
 constexpr QRgb NoteDot = qRgb(0, 0, 0);
+constexpr QRgb SelectedStepGraph = qRgb(128, 128, 192);
+constexpr QRgb StepGraph = qRgb(178, 178, 178);
 
 constexpr int FirstTracksRowEnd = 6;
 constexpr uint8_t NoteOnKind = 0x90;
@@ -42,11 +45,57 @@ constexpr uint8_t ControlChangeKind = 0xB0;
 constexpr uint8_t ProgramChangeKind = 0xC0;
 constexpr int MaxController = 127;
 constexpr int BarGroup = 4;
+// Notes from this key on hang their stems down.
+constexpr int FirstStemDownKey = 67;
+constexpr std::size_t HeldRoom = 4096;
 // An event left of this x draws nothing in the window: the widest mark, a
 // program change's square, ends 3 pixels right of x + 1.
 constexpr int32_t LeftmostMark = -4;
 
 bool Used(const TTrackHeader* t) { return t && !t->IsUnusedSlot(); }
+
+bool OverlayNumber(int controller) { return controller >= 0 && controller <= MaxController; }
+
+// Stems only mean something on a melody instrument: a drum set's keys are
+// sounds, not pitches.
+bool DrawsStems(const TTrackHeader& track)
+{
+    const TInstrLib* library = DeviceLibrary();
+    if (!library || !track.Instrument)
+        return false;
+    ResolvedInstrument resolved;
+    return library->ResolveInstrDef(*track.Instrument, resolved) == rrInstrument;
+}
+
+// The first message of the entry that sets the controller, if any.
+const TMidiMsg* ControllerIn(const TMidiCounter& entry, int controller)
+{
+    for (const TMidiMsg& m : entry.Messages)
+        if (m.Status == ControlChangeKind && m.Data1 == controller)
+            return &m;
+    return nullptr;
+}
+
+// The x of a tick relative to a part starting at x1.  Zooms are whole
+// ticks a pixel, where a division of integers gives the same column as the
+// truncated quotient, at a fraction of its cost.
+class TPartColumns {
+public:
+    TPartColumns(int32_t x1, double ticksPerPixel)
+        : FX1(x1), FTicksPerPixel(ticksPerPixel), FWholeTicks(int32_t(ticksPerPixel)),
+          FWhole(FWholeTicks >= 1 && double(FWholeTicks) == ticksPerPixel)
+    {}
+    int32_t operator()(int32_t t) const
+    {
+        return FX1 + (FWhole ? t / FWholeTicks : int32_t(std::trunc(double(t) / FTicksPerPixel)));
+    }
+
+private:
+    int32_t FX1;
+    double FTicksPerPixel;
+    int32_t FWholeTicks;
+    bool FWhole;
+};
 
 uint64_t Mix(uint64_t hash, uint64_t value) { return (hash ^ value) * 0x100000001B3ull + (hash >> 29); }
 
@@ -78,7 +127,11 @@ public:
     TMarks(QPainter& painter, QImage& image, uchar* bits, bool direct)
         : FPainter(painter), FBits(bits), FStride(image.bytesPerLine()), FWidth(image.width()), FHeight(image.height()),
           FDirect(direct)
-    {}
+    {
+        // Room for a dense curve's marks over a full-width part, so a
+        // paint grows the list once at most.
+        FHeld.reserve(HeldRoom);
+    }
     ~TMarks() { Flush(); }
     TMarks(const TMarks&) = delete;
     TMarks& operator=(const TMarks&) = delete;
@@ -109,20 +162,51 @@ public:
             Pixel(x, y) = colour;
     }
     // A filled square of 3 x 3 pixels from (x, y).
-    void Square(int32_t x, int32_t y, QRgb colour)
+    void Square(int32_t x, int32_t y, QRgb colour) { Fill(x, y, x + 3, y + 3, colour); }
+    // A filled rectangle, right and bottom left out.
+    void Fill(int32_t left, int32_t top, int32_t right, int32_t bottom, QRgb colour)
     {
+        left = std::max(left, int32_t(-1));
+        right = std::min(right, FWidth + 1);
+        if (right <= left || bottom <= top)
+            return;
         if (!FDirect) {
             Use(colour);
-            FSquares.emplace_back(x, y, 3, 3);
+            FRects.emplace_back(left, top, right - left, bottom - top);
             return;
         }
-        for (int32_t dy = 0; dy < 3; ++dy)
-            for (int32_t dx = 0; dx < 3; ++dx)
-                Point(x + dx, y + dy, colour);
+        left = std::max(left, int32_t(0));
+        right = std::min(right, FWidth);
+        top = std::max(top, int32_t(0));
+        bottom = std::min(bottom, FHeight);
+        if (right <= left || bottom <= top)
+            return;
+        // Steps are mostly one column wide: no call per pixel.
+        uchar* row = FBits + qsizetype(top) * FStride + qsizetype(left) * qsizetype(sizeof(QRgb));
+        const int32_t width = right - left;
+        for (int32_t y = top; y < bottom; ++y, row += FStride) {
+            QRgb* p = reinterpret_cast<QRgb*>(row);
+            for (int32_t x = 0; x < width; ++x)
+                p[x] = colour;
+        }
+    }
+    // Marks drawn later, in the order they came, once the part's face is
+    // complete.
+    void HoldLine(int32_t x, int32_t a, int32_t b, QRgb colour) { FHeld.push_back({x, a, b, colour, false}); }
+    void HoldSquare(int32_t x, int32_t y, QRgb colour) { FHeld.push_back({x, y, y, colour, true}); }
+    void DrawHeld()
+    {
+        for (const THeld& h : FHeld) {
+            if (h.Square)
+                Square(h.X, h.A, h.Colour);
+            else
+                Line(h.X, h.A, h.B, h.Colour);
+        }
+        FHeld.clear();
     }
     void Flush()
     {
-        if (FLines.empty() && FPoints.empty() && FSquares.empty())
+        if (FLines.empty() && FPoints.empty() && FRects.empty())
             return;
         const QColor colour = QColor::fromRgb(FColour);
         FPainter.setPen(colour);
@@ -130,14 +214,25 @@ public:
             FPainter.drawLines(FLines.data(), int(FLines.size()));
         if (!FPoints.empty())
             FPainter.drawPoints(FPoints.data(), int(FPoints.size()));
-        for (const QRect& r : FSquares)
-            FPainter.fillRect(r, colour);
+        if (!FRects.empty()) {
+            FPainter.setPen(Qt::NoPen);
+            FPainter.setBrush(colour);
+            FPainter.drawRects(FRects.data(), int(FRects.size()));
+            FPainter.setBrush(Qt::NoBrush);
+        }
         FLines.clear();
         FPoints.clear();
-        FSquares.clear();
+        FRects.clear();
     }
 
 private:
+    struct THeld {
+        int32_t X;
+        int32_t A;
+        int32_t B;
+        QRgb Colour;
+        bool Square;
+    };
     QRgb& Pixel(int32_t x, int32_t y) { return reinterpret_cast<QRgb*>(FBits + qsizetype(y) * FStride)[x]; }
     void Use(QRgb colour)
     {
@@ -155,7 +250,8 @@ private:
     QRgb FColour = 0;
     std::vector<QLine> FLines;
     std::vector<QPoint> FPoints;
-    std::vector<QRect> FSquares;
+    std::vector<QRect> FRects;
+    std::vector<THeld> FHeld;
 };
 
 void TPartRoll::SongChanged()
@@ -256,9 +352,10 @@ void TPartRoll::DrawPicture(qreal dpr)
         const TTrackHeader* track = Song->Track(nr);
         if (!Used(track))
             continue;
+        const bool stems = Transparent && DrawsStems(*track);
         for (const auto& part : *track->PartList)
             if (part->PartStart < lastTick && part->PartEnd > FirstTick)
-                PaintPart(painter, marks, nr, *part);
+                PaintPart(painter, marks, *track, nr, *part, stems);
     }
 }
 
@@ -285,7 +382,8 @@ void TPartRoll::PaintGrid(QPainter& painter)
         painter.drawLine(0, y, width(), y);
 }
 
-void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, int trackNr, const TPart& part)
+void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, const TTrackHeader& track, int trackNr, const TPart& part,
+                          bool stems)
 {
     const int32_t x1 = XOfTick(part.PartStart);
     const int32_t xe = XOfTick(part.PartEnd);
@@ -295,6 +393,10 @@ void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, int trackNr, const T
     painter.setBrush(selected ? SelectedFill : BtnFace);
     painter.drawRect(QRect(x1, y, xe + 2 - x1 - 1, PartHeight - 1));
     painter.setBrush(Qt::NoBrush);
+    if (Transparent) {
+        PaintControllers(marks, track, part, x1, xe, y);
+        marks.Flush();
+    }
     // The end grip; every part has it, only a selected one resizes by it.
     for (int dx : {1, 4, 7}) {
         painter.setPen(BtnHighlight);
@@ -313,51 +415,83 @@ void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, int trackNr, const T
     painter.drawText(QRect(x1 + 2, y + 3, std::max(xe - x1, 0), PartHeight - 4), Qt::AlignLeft | Qt::AlignTop, name);
     // The miniature comes last, so grips and name never hide an event.
     if (Transparent) {
-        PaintMiniature(marks, part, x1, y);
+        PaintMiniature(marks, part, x1, y, stems);
         marks.Flush();
     }
 }
 
-void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int32_t y)
+// One walk of the controller list serves two layers: the overlay
+// controller's steps, drawn at once under the part's grip and name, and the
+// controller events, held back to be drawn over them.  Each step holds from
+// the column after the one where its value was set to the column of the
+// next change; the first value is carried over from the track's earlier
+// parts.
+void TPartRoll::PaintControllers(TMarks& marks, const TTrackHeader& track, const TPart& part, int32_t x1, int32_t xe,
+                                 int32_t y)
 {
-    const double ticksPerPixel = TicksPerPixel;
-    // Zooms are whole ticks a pixel, where a division of integers gives the
-    // same column as the truncated quotient, at a fraction of its cost.
-    const int32_t wholeTicks = int32_t(ticksPerPixel);
-    const bool whole = wholeTicks >= 1 && double(wholeTicks) == ticksPerPixel;
-    const auto xr = [x1, ticksPerPixel, wholeTicks, whole](int32_t t) {
-        return x1 + (whole ? t / wholeTicks : int32_t(std::trunc(double(t) / ticksPerPixel)));
-    };
+    const TPartColumns xr(x1, TicksPerPixel);
     const int32_t right = width();
+    const bool overlay = OverlayNumber(OverlayController);
+    const QRgb colour = part.Selected ? SelectedStepGraph : StepGraph;
+    int value = 0;
+    int32_t current = 0;
+    if (overlay) {
+        const int before = track.ControllerValueBeforePart(&part, OverlayController);
+        value = before >= 0 ? before : track.HdrVolume;
+    }
+    const auto step = [&](int32_t to) {
+        const int32_t a = y + 19;
+        const int32_t b = y + 21 - value / 6;
+        marks.Fill(xr(current) + 1, std::min(a, b), to + 1, std::max(a, b), colour);
+    };
     if (part.Ctrls) {
         const TMidiCounterColl& ctrls = *part.Ctrls;
-        const bool overlay = OverlayController >= 0 && OverlayController <= MaxController;
+        // Walking on from the first entry in view is far cheaper than
+        // looking each entry up by its index.
+        const int first = FirstInView(
+            ctrls.Count(), [&](int i) { return ctrls.Items(i)->Tick; }, xr);
+        // The value in force at the first entry in view: set by the first
+        // change of the last tick before it that has one.
+        int32_t setAt = -1;
+        for (int i = first - 1; overlay && i >= 0; --i) {
+            const TMidiCounter& c = *ctrls.Items(i);
+            if (setAt >= 0 && c.Tick != setAt)
+                break;
+            if (const TMidiMsg* m = ControllerIn(c, OverlayController)) {
+                setAt = c.Tick;
+                value = m->Data2;
+                current = c.Tick + 1;
+            }
+        }
         // A dense curve puts many lines into one column.  They all run
         // through y + 18, so together they are one line from the highest
         // end to the lowest.
         int32_t column = 0;
         int32_t top = 0;
         int32_t bottom = -1;
-        const auto flushColumn = [&] {
+        const auto holdColumn = [&] {
             if (bottom >= top)
-                marks.Line(column, top, bottom, ControllerLine);
+                marks.HoldLine(column, top, bottom, ControllerLine);
             bottom = top - 1;
         };
-        // Walking on from the first entry in view is far cheaper than
-        // looking each entry up by its index.
-        const int first = FirstInView(
-            ctrls.Count(), [&](int i) { return ctrls.Items(i)->Tick; }, xr);
         for (auto it = std::next(ctrls.begin(), first); it != ctrls.end(); ++it) {
             const TMidiCounter& c = *it;
             const int32_t x = xr(c.Tick);
             if (x > right)
                 break;
+            bool stepped = c.Tick < current; // later changes at a tick passed are no steps
             for (const TMidiMsg& m : c.Messages) {
                 if ((m.Status & 0xF0) == ProgramChangeKind) {
-                    flushColumn();
-                    marks.Line(x + 1, y + 1, y + 4, ProgramChange);
-                    marks.Square(x + 1, y + 1, ProgramChange);
+                    holdColumn();
+                    marks.HoldLine(x + 1, y + 1, y + 4, ProgramChange);
+                    marks.HoldSquare(x + 1, y + 1, ProgramChange);
                 } else if (overlay && m.Status == ControlChangeKind && m.Data1 == OverlayController) {
+                    if (!stepped) {
+                        step(x);
+                        value = m.Data2;
+                        current = c.Tick + 1;
+                        stepped = true;
+                    }
                     const int32_t end = y + 20 - m.Data2 / 6;
                     const int32_t high = std::min(y + 18, end);
                     const int32_t low = std::max(y + 18, end);
@@ -365,7 +499,7 @@ void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int
                         top = std::min(top, high);
                         bottom = std::max(bottom, low);
                     } else {
-                        flushColumn();
+                        holdColumn();
                         column = x + 1;
                         top = high;
                         bottom = low;
@@ -373,8 +507,17 @@ void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int
                 }
             }
         }
-        flushColumn();
+        holdColumn();
     }
+    if (overlay)
+        step(xe);
+}
+
+void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int32_t y, bool stems)
+{
+    const TPartColumns xr(x1, TicksPerPixel);
+    const int32_t right = width();
+    marks.DrawHeld();
     if (part.Sysex) {
         const TSysexCounterColl& sysex = *part.Sysex;
         const int first = FirstInView(
@@ -390,14 +533,33 @@ void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int
         const TNoteCounterColl& notes = *part.Notes;
         const int first = FirstInView(
             notes.Count(), [&](int i) { return notes.Items(i)->Tick; }, xr);
+        // The first note of a tick turns the stems of all its notes.
+        int32_t stemTick = -1;
+        bool stemUp = true;
         for (auto it = std::next(notes.begin(), first); it != notes.end(); ++it) {
             const TMidiCounter& c = *it;
             const int32_t x = xr(c.Tick);
             if (x > right)
                 break;
-            for (const TMidiMsg& m : c.Messages)
-                if ((m.Status & 0xF0) == NoteOnKind && m.Data2 > 0)
-                    marks.Point(x + 1, y + 19 - m.Data1 / 6, NoteDot);
+            for (const TMidiMsg& m : c.Messages) {
+                if ((m.Status & 0xF0) != NoteOnKind || m.Data2 == 0)
+                    continue;
+                const int32_t k = m.Data1 / 6;
+                marks.Point(x + 1, y + 19 - k, NoteDot);
+                if (!stems)
+                    continue;
+                if (c.Tick != stemTick) {
+                    stemTick = c.Tick;
+                    stemUp = m.Data1 < FirstStemDownKey;
+                }
+                if (stemUp) {
+                    marks.Point(x + 1, y + 20 - k, NoteDot);
+                    marks.Line(x + 2, y + 14 - k, y + 20 - k, NoteDot);
+                } else {
+                    marks.Point(x + 2, y + 18 - k, NoteDot);
+                    marks.Line(x + 1, y + 18 - k, y + 24 - k, NoteDot);
+                }
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "SequencerSongs.h"
 
+#include "devices/TInstrLib.h"
 #include "sequencer/TPartRoll.h"
 #include "sequencer/TPartRollHost.h"
 #include "song/ProgramGlobals.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,102 @@ TEST_F(TPartRollTest, PaintsRecordRowPartsAndSelection)
     transparent.save(QStringLiteral(MV_BINARY_DIR "/part_area_transparent.png"));
     // The note-on of track 5 (key 65) is a dot at the part's first column.
     EXPECT_EQ(transparent.pixelColor(1, (5 - 1) * Row + 19 - 65 / 6), QColor(0, 0, 0));
+}
+
+// The overlay controller's steps over a part's bottom line: each value
+// holds up to the column of the next change, the first carried over from
+// the track's earlier parts or else the track's start volume.
+TEST_F(TPartRollTest, TheTransparentViewDrawsTheControllerAsSteps)
+{
+    const QColor steps(178, 178, 178);
+    const QColor selectedSteps(128, 128, 192);
+    for (int nr : {3, 4})
+        for (const auto& p : *B.Song().Track(nr)->PartList)
+            p->PartName.clear();
+    B.Song().Track(3)->HdrVolume = 60;
+    B.Song().Track(4)->HdrVolume = 100;
+    // Track 3: 60 from the start, 102 from column 10, 30 from column 30.
+    PartOf(3, 0)->Ctrls->InsertEvent(240, 0xB0, 7, 102);
+    PartOf(3, 0)->Ctrls->InsertEvent(720, 0xB0, 7, 30);
+    PartOf(3, 0)->Ctrls->InsertEvent(720, 0xB0, 10, 0); // another controller: no step
+    // Track 4: its first part ends at 90, which its second part starts with.
+    PartOf(4, 0)->Ctrls->InsertEvent(96, 0xB0, 7, 90);
+    PartOf(4, 1)->Selected = 1;
+    Roll.SetTransparent(true);
+    const QImage image = Roll.Render();
+    image.save(QStringLiteral(MV_BINARY_DIR "/part_area_steps.png"));
+    const int y3 = (3 - 1) * Row;
+    const int y4 = (4 - 1) * Row;
+    struct TCase {
+        int Column;
+        int Top; // the bar's first row
+        QColor Colour;
+    };
+    const TCase cases[] = {
+        {5, y3 + 21 - 60 / 6, steps},   {9, y3 + 21 - 60 / 6, steps},  {12, y3 + 21 - 102 / 6, steps},
+        {29, y3 + 21 - 102 / 6, steps}, {33, y3 + 21 - 30 / 6, steps}, {50, y3 + 21 - 30 / 6, steps},
+        {3, y4 + 21 - 100 / 6, steps},  {8, y4 + 21 - 90 / 6, steps},  {8 * Bar + 5, y4 + 21 - 90 / 6, selectedSteps},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(image.pixelColor(c.Column, c.Top), c.Colour) << "column " << c.Column;
+        EXPECT_EQ(image.pixelColor(c.Column, c.Top - c.Top % Row + 18), c.Colour) << "column " << c.Column;
+        EXPECT_NE(image.pixelColor(c.Column, c.Top - 1), c.Colour) << "column " << c.Column;
+    }
+    // Each change draws its line from the bottom up to its value.
+    EXPECT_EQ(image.pixelColor(11, y3 + 20 - 102 / 6), QColor(0, 255, 255));
+    // Scrolled by two bars, the steps left of the window still set the value.
+    const QImage whole = image.copy(2 * Bar + 4, y3, 20, Row);
+    Roll.SetFirstBar(3);
+    EXPECT_EQ(Roll.Render().copy(4, y3, 20, Row), whole);
+}
+
+// Small notes on a melody instrument: the first note-on of a tick turns
+// the stems of all its notes; a drum set's notes stay dots.
+TEST_F(TPartRollTest, TheTransparentViewGivesMelodyNotesStems)
+{
+    auto library = std::make_unique<TInstrLib>("Test", 1);
+    std::unique_ptr<TDevice> d = std::make_unique<TOutDevice>("Synth", false, dtFreeMidi, 0);
+    static_cast<TOutDevice*>(d.get())
+        ->AddFamily("Keys", 3, fkInstruments)
+        ->Members.Add(std::make_unique<TInstrument>("Piano", 0, 0, 0, 0));
+    static_cast<TOutDevice*>(d.get())->AddFamily("Drums", 4, fkDrumSet);
+    library->AddDevice(d);
+    std::unique_ptr<TInstrLib> old = SetDeviceLibrary(std::move(library));
+    for (int nr : {7, 8}) {
+        // A tick's notes are kept highest first: 72 turns 48's stem down at
+        // bar 2; at bar 3 both stems go up.
+        B.Track(nr).Part(1, 4).Note(B.BarTick(2), 96, 72).Note(B.BarTick(2), 96, 48);
+        B.Note(B.BarTick(3), 96, 60).Note(B.BarTick(3), 96, 50);
+        PartOf(nr, 0)->PartName.clear();
+    }
+    B.Song().Track(7)->Instrument = std::make_unique<TInstrDef>("Synth", "Keys", "Piano");
+    B.Song().Track(8)->Instrument = std::make_unique<TInstrDef>("Synth", "Drums", "Kick");
+    ASSERT_EQ(PartOf(7, 0)->Notes->Items(0)->Messages.Items(0)->Data1, 72);
+    Roll.SetTransparent(true);
+    const QImage image = Roll.Render();
+    SetDeviceLibrary(std::move(old));
+    image.save(QStringLiteral(MV_BINARY_DIR "/part_area_stems.png"));
+
+    const QColor black(0, 0, 0);
+    const auto ink = [&](int x, int y) { return image.pixelColor(x, y) == black; };
+    for (int nr : {7, 8}) {
+        const int y = (nr - 1) * Row;
+        const bool stems = nr == 7;
+        // Bar 2 at x 16: keys 72 (k 12) and 48 (k 8), both down.
+        EXPECT_TRUE(ink(17, y + 19 - 12)) << nr << ": the dot";
+        EXPECT_EQ(ink(18, y + 18 - 12), stems) << nr;
+        EXPECT_EQ(ink(17, y + 24 - 12), stems) << nr;
+        EXPECT_EQ(ink(17, y + 24 - 8), stems) << nr << ": key 48 follows the first note down";
+        // Up, key 48 would stand on x 18 from y + 12 to y + 6.
+        EXPECT_FALSE(ink(18, y + 16 - 8)) << nr;
+        EXPECT_FALSE(ink(18, y + 14 - 12)) << nr;
+        // Bar 3 at x 32: keys 60 (k 10) and 50 (k 8), both up.
+        EXPECT_TRUE(ink(33, y + 19 - 10)) << nr << ": the dot";
+        EXPECT_EQ(ink(33, y + 20 - 8), stems) << nr;
+        EXPECT_EQ(ink(34, y + 14 - 10), stems) << nr;
+        EXPECT_FALSE(ink(33, y + 24 - 10)) << nr;
+        EXPECT_FALSE(ink(33, y + 24 - 8)) << nr;
+    }
 }
 
 TEST_F(TPartRollTest, TheMoveFramesFollowTheDrag)
