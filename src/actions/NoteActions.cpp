@@ -183,10 +183,8 @@ void SplitNote(const TNoteMsg &note, int32_t t, TNoteRecords &pieces)
 
 void PairPartNotes(TPart &part)
 {
-    constexpr int MidiChannelCount = 16;
     const int32_t length = CheckedAdd(CheckedSub(part.PartEnd, part.PartStart), int32_t(1));
-    for (int channel = 0; channel < MidiChannelCount; ++channel)
-        part.Notes->RepairNotePairs(channel, 0, length);
+    part.Notes->RepairNotePairsOfAllChannels(0, length);
 }
 
 std::unique_ptr<TUndoNotenObject> MakeNoteRecord(int32_t code, uint8_t action, int trackNr, int partIndex)
@@ -197,18 +195,33 @@ std::unique_ptr<TUndoNotenObject> MakeNoteRecord(int32_t code, uint8_t action, i
     return record;
 }
 
-void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note)
+namespace {
+
+void InsertNoteInto(TTapeSong &song, TPart &part, const TNoteMsg &note, TNoteKeyIndex *keys)
 {
     const int32_t end = CheckedAdd(note.Start, note.Length);
     TMidiMsg *on = nullptr;
     TMidiMsg *off = nullptr;
-    if (part.Notes->InsertNoteResolvingOverlap(note.Start, end, nullptr, note.Attributes.get(), false, 0, 0,
-                                               note.OffVelocity, AudibleVelocity(note.Velocity), note.Key, 0x90, &on,
-                                               &off)) {
+    const uint8_t velocity = AudibleVelocity(note.Velocity);
+    const bool placed =
+        keys ? part.Notes->InsertNoteResolvingOverlap(*keys, note.Start, end, nullptr, note.Attributes.get(), false, 0,
+                                                      0, note.OffVelocity, velocity, note.Key, 0x90, &on, &off)
+             : part.Notes->InsertNoteResolvingOverlap(note.Start, end, nullptr, note.Attributes.get(), false, 0, 0,
+                                                      note.OffVelocity, velocity, note.Key, 0x90, &on, &off);
+    if (placed) {
         RestorePlace(*part.Notes, note.Start, on, OnPlace(note.Tag));
         RestorePlace(*part.Notes, end, off, OffPlace(note.Tag));
     }
     song.Modified = true;
+}
+
+} // namespace
+
+void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note) { InsertNoteInto(song, part, note, nullptr); }
+
+void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note, TNoteKeyIndex &keys)
+{
+    InsertNoteInto(song, part, note, &keys);
 }
 
 void SongRestoreNote(TTapeSong &song, TPart &part, const TNoteMsg &note)
@@ -418,16 +431,21 @@ std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackN
     return record;
 }
 
+TClipNotesPaste::TClipNotesPaste(TPart &part, const TPartClip &clip)
+    : Keys(*part.Notes), Kept(Keys.Snapshot()),
+      ClipOffs(clip.Notes ? clip.Notes->NoteOffsOfNoteOns() : std::vector<TMidiCounterColl::TNoteOffLink>())
+{}
+
 void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target, const TPartClip &clip,
-                    TPart &part, TNoteCounterColl &kept)
+                    TPart &part, TClipNotesPaste &paste)
 {
     if (!clip.Notes)
         return;
     const int partIndex = PartIndexInTrack(song, trackNr, &part);
     auto record = MakeNoteRecord(acBarClipPaste, nrInserted, trackNr, partIndex);
     const int32_t offset = CheckedSub(target, part.PartStart);
-    TNoteCounterColl &notes = *clip.Notes;
-    const std::vector<TMidiCounterColl::TNoteOffLink> offs = notes.NoteOffsOfNoteOns();
+    const TNoteCounterColl &notes = *clip.Notes;
+    const std::vector<TMidiCounterColl::TNoteOffLink> &offs = paste.ClipOffs;
     std::size_t n = 0;
     for (const TMidiCounter &entry : notes) {
         for (const TMidiMsg &m : entry.Messages) {
@@ -438,9 +456,9 @@ void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_
                 continue;
             auto note = std::make_unique<TNoteMsg>(m.Data1, NoPlace, m.Attributes.get(), m.Flags, off.Tick - entry.Tick,
                                                    CheckedAdd(offset, entry.Tick), off.Msg->Data2, m.Data2);
-            if (!kept.IsNoteRangeFree(*note))
+            if (!paste.Kept.IsNoteRangeFree(*note))
                 continue;
-            SongInsertNote(song, part, *record->AddSaved(std::move(note)));
+            SongInsertNote(song, part, *record->AddSaved(std::move(note)), paste.Keys);
         }
     }
     if (record->Count() == 0)

@@ -5,6 +5,7 @@
 // actions keep them in kind-4 records (TUndoNotenObject) of the step.
 
 #include "actions/RecordParts.h"
+#include "song/TNoteKeyIndex.h"
 #include "song/TTapeSong.h"
 
 #include <cstdint>
@@ -36,6 +37,8 @@ enum TNoteRecordAction : uint8_t {
 // word.  A note removed by SongDeleteNote goes back to the places its
 // events held within their ticks.
 void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note);
+// The same through an index of the part's note keys (for many notes).
+void SongInsertNote(TTapeSong &song, TPart &part, const TNoteMsg &note, TNoteKeyIndex &keys);
 // Puts back a note that stood in the part before, at the places its events
 // held within their ticks, without resolving overlaps: it touches its
 // neighbours as it did then, and a resolve would move their note-offs
@@ -74,12 +77,22 @@ void DoNotesSplitAt(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_
 // The note of the key at an absolute tick, deleted; none when not found.
 std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackNr, uint8_t key, int32_t tick,
                                                      int partIndex);
+// A paste of a clip's notes into a part, for all its repeats: an index of
+// the part's note keys (the paste changes the part's notes only through
+// it), the part's notes as the paste found them, and the clip's note-offs,
+// paired once.
+struct TClipNotesPaste {
+    TClipNotesPaste(TPart &part, const TPartClip &clip);
+    TNoteKeyIndex Keys;
+    TNoteKeyIndex::TKeyTicks Kept;
+    std::vector<TMidiCounterColl::TNoteOffLink> ClipOffs;
+};
 // The clip's notes at the absolute target tick.  A note whose key is not
-// free in kept (the part's notes as the paste found them: it overlaps or
-// touches one of them) is left out, as the note insert leaves it out, so
-// that the paste never cuts a note its undo could not give back.
+// free in the kept notes (it overlaps or touches one of them) is left out,
+// as the note insert leaves it out, so that the paste never cuts a note its
+// undo could not give back.
 void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target, const TPartClip &clip,
-                    TPart &part, TNoteCounterColl &kept);
+                    TPart &part, TClipNotesPaste &paste);
 
 // The part's notes of every channel paired again, notes left open ending by
 // the part's end: after a merge or a key change that may lay a note over

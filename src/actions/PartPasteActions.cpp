@@ -155,11 +155,9 @@ void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, 
     created->AddPartInfo(trackNr, -1, part.PartName, nullptr, part.PartStart, -1, -1);
     step.AddRecord(std::move(created));
     if (ctrls)
-        for (const TMidiCounter &entry : *ctrls)
-            part.Ctrls->MergeCounter(TMidiCounter::CreateCopy(entry));
+        part.Ctrls->MergeCopiesFrom(*ctrls);
     if (notes)
-        for (const TMidiCounter &entry : *notes)
-            part.Notes->MergeCounter(TMidiCounter::CreateCopy(entry));
+        part.Notes->MergeCopiesFrom(*notes);
     if (sysex)
         for (const auto &event : *sysex)
             part.Sysex->InsertAt(event->Tick, TSysexMsg::CreateCopy(event->Msg), false);
@@ -183,10 +181,10 @@ void PasteClipRepeats(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPar
     if (!ClipRepeatsFit(start, repeats, length))
         return;
     // The repeats may touch each other; the notes the part held stay whole.
-    const auto kept = TNoteCounterColl::CreateCopy(*part.Notes);
+    TClipNotesPaste notes(part, clip);
     for (int32_t d = 0; d < repeats; ++d) {
         const int32_t target = start + d * length;
-        PasteClipNotes(step, song, trackNr, target, clip, part, *kept);
+        PasteClipNotes(step, song, trackNr, target, clip, part, notes);
         PasteClipControllers(step, song, trackNr, target, clip, part);
         if (clip.Grafics)
             PasteClipSymbols(step, song, trackNr, target, *clip.Grafics, part);

@@ -180,7 +180,8 @@ private:
 
 void QuantizeRecordedNotes(TTapeSong &song, const TPart &part, TNoteCounterColl &notes, const TQuantizeOptions &options)
 {
-    auto copy = TNoteCounterColl::CreateCopy(notes);
-    notes.FreeItems();
-    TQuantizer(song, part, notes, options).Run(CollectNotes(*copy));
+    // The notes are read once into values; the list is rebuilt from them.
+    TNoteCounterColl recorded(std::move(notes));
+    notes = TNoteCounterColl();
+    TQuantizer(song, part, notes, options).Run(CollectNotes(recorded));
 }

@@ -10,32 +10,17 @@
 #include "song/TTonartListe.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
+#include <type_traits>
 
 namespace {
 
-// Run buffers kept from one build to the next: a refresh then writes into
-// memory the process already holds instead of fresh pages.
-std::vector<std::vector<TEditObj>>& SpareRuns()
-{
-    static thread_local std::vector<std::vector<TEditObj>> spare;
-    return spare;
-}
-
-std::vector<TEditObj> NewRun(std::size_t expected)
-{
-    std::vector<TEditObj> run;
-    if (!SpareRuns().empty()) {
-        run = std::move(SpareRuns().back());
-        SpareRuns().pop_back();
-        run.clear();
-    }
-    run.reserve(expected);
-    return run;
-}
-
 constexpr uint8_t NoteOffKind = 0x80;
 constexpr uint8_t NoteOnKind = 0x90;
+constexpr int KeyCount = 256;
+// Spare room kept behind the rows: a share of them and a few more.
+constexpr std::size_t RoomShare = 8;
+constexpr std::size_t RoomRows = 1024;
 
 TEditObj PartRow(uint8_t kind, TPart& part, int track, int32_t listTick)
 {
@@ -47,39 +32,54 @@ TEditObj PartRow(uint8_t kind, TPart& part, int track, int32_t listTick)
     return row;
 }
 
-// A note-on pairs when the next message of its key after its tick is no
-// note-on; a note-off stands alone when the last message of its key before
-// its tick is a note-off too (or there is none).
-std::vector<TEditObj> NoteRun(TPart& part, int track)
+// A note-on pairs when the next message of its key at a later tick is no
+// note-on; a note-off stands alone when the last message of its key at an
+// earlier tick is a note-off too (or there is none).  Within a tick entry
+// the first message of a key is the one that counts.  One walk answers
+// both: per key, the note-ons still waiting for a later message and the
+// kind of the last one seen at an earlier tick.
+void NoteRun(TPart& part, int track, std::vector<TEditObj>& run)
 {
     TMidiCounterColl& notes = *part.Notes;
-    std::vector<TEditObj> run = NewRun(std::size_t(notes.Count()) * 2);
-    for (TMidiCounter& entryRef : notes) {
-        TMidiCounter* entry = &entryRef;
-        for (TMidiMsg& m : entry->Messages) {
+    run.reserve(std::size_t(notes.Count()) * 2);
+    std::array<std::vector<std::size_t>, KeyCount> waiting;
+    std::array<int16_t, KeyCount> before;
+    before.fill(-1);
+    std::array<uint32_t, KeyCount> seen{};
+    uint32_t stamp = 0;
+    for (TMidiCounter& entry : notes) {
+        ++stamp;
+        for (TMidiMsg& m : entry.Messages) {
+            if (seen[m.Data1] == stamp)
+                continue;
+            seen[m.Data1] = stamp;
+            const uint8_t kind = m.EventKind();
+            for (std::size_t row : waiting[m.Data1])
+                run[row].Kind = kind != NoteOnKind ? rkNote : rkOpenNote;
+            waiting[m.Data1].clear();
+        }
+        for (TMidiMsg& m : entry.Messages) {
             const uint8_t kind = m.EventKind();
             uint8_t rowKind = rkChannel;
             if (kind == NoteOnKind) {
-                int32_t at = 0;
-                TMidiMsg* next = nullptr;
-                const bool found =
-                    entry->Tick < INT32_MAX && notes.FindMsgFrom(0, m.Data1, entry->Tick + 1, at, &next) == 1;
-                rowKind = found && next->EventKind() != NoteOnKind ? rkNote : rkOpenNote;
+                rowKind = rkOpenNote;
+                waiting[m.Data1].push_back(run.size());
             } else if (kind == NoteOffKind) {
-                int32_t at = 0;
-                TMidiMsg* before = nullptr;
-                const bool found =
-                    entry->Tick > INT32_MIN && notes.FindMsgBackFrom(0, m.Data1, entry->Tick - 1, at, &before) == 1;
-                if (found && before->EventKind() != NoteOffKind)
+                if (before[m.Data1] >= 0 && before[m.Data1] != NoteOffKind)
                     continue;
                 rowKind = rkNoteOff;
             }
-            TEditObj row = PartRow(rowKind, part, track, entry->Tick);
+            TEditObj row = PartRow(rowKind, part, track, entry.Tick);
             row.Msg = TMidiMsgRef(&m);
-            run.push_back(std::move(row));
+            run.push_back(row);
         }
+        ++stamp;
+        for (TMidiMsg& m : entry.Messages)
+            if (seen[m.Data1] != stamp) {
+                seen[m.Data1] = stamp;
+                before[m.Data1] = m.EventKind();
+            }
     }
-    return run;
 }
 
 bool ChannelShown(uint8_t status, const TEventFilters& f)
@@ -94,80 +94,142 @@ bool ChannelShown(uint8_t status, const TEventFilters& f)
     }
 }
 
-std::vector<TEditObj> ControllerRun(TPart& part, int track, const TEventFilters& f)
+void ControllerRun(TPart& part, int track, const TEventFilters& f, std::vector<TEditObj>& run)
 {
-    std::vector<TEditObj> run = NewRun(std::size_t(part.Ctrls->Count()) * 2);
-    for (TMidiCounter& entryRef : *part.Ctrls)
-        for (TMidiMsg& m : entryRef.Messages)
+    run.reserve(std::size_t(part.Ctrls->Count()) * 2);
+    for (TMidiCounter& entry : *part.Ctrls)
+        for (TMidiMsg& m : entry.Messages)
             if (ChannelShown(m.Status, f)) {
-                TEditObj row = PartRow(rkChannel, part, track, entryRef.Tick);
+                TEditObj row = PartRow(rkChannel, part, track, entry.Tick);
                 row.Msg = TMidiMsgRef(&m);
-                run.push_back(std::move(row));
+                run.push_back(row);
             }
-    return run;
 }
 
-template <class TList, class TMake>
-std::vector<TEditObj> ListRun(TList* list, TMake make)
+void SortByTick(std::vector<TEditObj>& run)
 {
-    std::vector<TEditObj> run = NewRun(list ? std::size_t(list->Count()) : 0);
-    if (list)
-        for (int i = 0; i < list->Count(); ++i)
-            make(run, *list->Items(i));
     // Lists kept in tick order by their owners; a stray one is put in place
     // so the merges stay sound.
     std::stable_sort(run.begin(), run.end(), [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; });
-    return run;
 }
 
-struct TRange {
-    int32_t From = EndOfSongTick;
-    int32_t To = -1;
-    bool Holds(int32_t t) const { return t >= From && t <= To; }
+template <class TList, class TMake>
+void ListRun(TList* list, std::vector<TEditObj>& run, TMake make)
+{
+    if (!list)
+        return;
+    run.reserve(std::size_t(list->Count()));
+    for (int i = 0; i < list->Count(); ++i)
+        make(*list->Items(i));
+    SortByTick(run);
+}
+
+// Folds values into a 64-bit print of a list.
+struct TPrint {
+    uint64_t Value = 0x84222325CBF29CE4;
+    void Mix(uint64_t v)
+    {
+        Value ^= v + 0x9E3779B97F4A7C15 + (Value << 6) + (Value >> 2);
+        Value *= 0xFF51AFD7ED558CCD;
+    }
+    void Mix(const void* p) { Mix(uint64_t(reinterpret_cast<std::uintptr_t>(p))); }
 };
 
-std::vector<TEditObj> SongTextRun(TStrCounterColl* list, uint8_t kind, const TRange& range)
+// Everything a row of a message list depends on: the entry's tick, each
+// message's node and generation, and the fields that decide its kind and
+// whether a filter shows it.
+void MixMidiList(TPrint& print, TMidiCounterColl& list)
 {
-    return ListRun(list, [&](std::vector<TEditObj>& run, TStrCounter& s) {
-        if (!range.Holds(s.Tick))
-            return;
-        TEditObj row;
-        row.Kind = kind;
-        row.Tick = s.Tick;
-        row.Text = TEventRef<TStrCounter>(&s);
-        run.push_back(std::move(row));
-    });
+    print.Mix(uint64_t(list.Count()));
+    for (TMidiCounter& entry : list) {
+        print.Mix(uint64_t(uint32_t(entry.Tick)));
+        for (TMidiMsg& m : entry.Messages) {
+            print.Mix(&m);
+            print.Mix(uint64_t(TEventPool<TMidiMsg>::Generation(&m)) << 24 | uint64_t(m.Status) << 16 |
+                      uint64_t(m.Data1) << 8 | uint64_t(m.Data2 == 0));
+        }
+    }
 }
 
-std::vector<TEditObj> SysexRun(TSysexCounterColl* list, uint8_t kind, TPart* part, int track, const TRange* range)
+template <class TList>
+void MixItems(TPrint& print, TList* list)
 {
-    return ListRun(list, [&](std::vector<TEditObj>& run, TSysexCounter& s) {
-        TEditObj row;
-        row.Kind = kind;
-        row.Tick = part ? part->PartStart + s.Tick : s.Tick;
-        if (range && !range->Holds(row.Tick))
-            return;
-        row.Track = track;
-        row.Part = part;
-        row.Sysex = &s;
-        run.push_back(std::move(row));
-    });
+    if (!list)
+        return;
+    print.Mix(uint64_t(list->Count()));
+    for (int i = 0; i < list->Count(); ++i) {
+        const auto* item = list->Items(i);
+        print.Mix(item);
+        print.Mix(uint64_t(uint32_t(item->Tick)));
+    }
 }
 
-std::vector<TEditObj> MetaRun(TMetaStrCounterColl* list, TPart* part, int track, const TRange* range)
+template <class TList>
+void MixPooledItems(TPrint& print, TList* list)
 {
-    return ListRun(list, [&](std::vector<TEditObj>& run, TMetaStrCounter& m) {
-        TEditObj row;
-        row.Kind = rkMeta;
-        row.Tick = part ? part->PartStart + m.Tick : m.Tick;
-        if (range && !range->Holds(row.Tick))
-            return;
-        row.Track = track;
-        row.Part = part;
-        row.Meta = &m;
-        run.push_back(std::move(row));
-    });
+    if (!list)
+        return;
+    print.Mix(uint64_t(list->Count()));
+    for (int i = 0; i < list->Count(); ++i) {
+        auto* item = list->Items(i);
+        print.Mix(item);
+        print.Mix(uint64_t(uint32_t(item->Tick)) << 32 |
+                  TEventPool<std::remove_pointer_t<decltype(item)>>::Generation(item));
+    }
 }
+
+// The first and the last tick where two runs of one pass differ; false
+// when they are the same.
+bool ChangedTicks(const std::vector<TEditObj>& a, const std::vector<TEditObj>& b, int32_t& from, int32_t& to)
+{
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t head = 0;
+    while (head < shorter && a[head] == b[head])
+        ++head;
+    if (head == a.size() && head == b.size())
+        return false;
+    std::size_t tail = 0;
+    while (tail < shorter - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    for (const std::vector<TEditObj>* run : {&a, &b})
+        if (head < run->size() - tail) {
+            from = std::min(from, (*run)[head].Tick);
+            to = std::max(to, (*run)[run->size() - 1 - tail].Tick);
+        }
+    return true;
+}
+
+// Row buffers given back by builds and caches, taken again by the next:
+// a new build (a song opened again, a filter changed) then writes into
+// memory the process already holds instead of fresh pages.
+std::vector<std::vector<TEditObj>>& SpareBuffers()
+{
+    static thread_local std::vector<std::vector<TEditObj>> spare;
+    return spare;
+}
+constexpr std::size_t MaxSpareBuffers = 64;
+
+std::vector<TEditObj> TakeBuffer()
+{
+    std::vector<std::vector<TEditObj>>& spare = SpareBuffers();
+    if (spare.empty())
+        return {};
+    const auto largest = std::max_element(spare.begin(), spare.end(),
+                                          [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    std::vector<TEditObj> buffer = std::move(*largest);
+    spare.erase(largest);
+    buffer.clear();
+    return buffer;
+}
+
+void GiveBuffer(std::vector<TEditObj>&& buffer)
+{
+    if (buffer.capacity() > 0 && SpareBuffers().size() < MaxSpareBuffers)
+        SpareBuffers().push_back(std::move(buffer));
+}
+
+bool ByTick(const TEditObj& row, int32_t tick) { return row.Tick < tick; }
+bool TickBefore(int32_t tick, const TEditObj& row) { return tick < row.Tick; }
 
 } // namespace
 
@@ -183,15 +245,19 @@ uint8_t TEditObj::StatusKind() const
     return m->Status < 0x80 ? m->Status : StatusType(m->Status);
 }
 
-void TRowMerger::Add(std::vector<TEditObj>&& run, TTie tie)
+bool TEditObj::operator==(const TEditObj& o) const
+{
+    return Kind == o.Kind && Tick == o.Tick && Track == o.Track && Part == o.Part && Msg == o.Msg && Text == o.Text &&
+           Sysex == o.Sysex;
+}
+
+void TRowMerger::Add(std::span<const TEditObj> run, TTie tie)
 {
     // At one tick, later passes in front come first, then the passes
     // behind in their order: the rank says where a pass's rows stand.
     ++FPasses;
     if (!run.empty())
-        FRuns.push_back({std::move(run), tie == TTie::InFront ? -FPasses : FPasses});
-    else
-        SpareRuns().push_back(std::move(run));
+        FRuns.push_back({run, tie == TTie::InFront ? -FPasses : FPasses});
 }
 
 void TRowMerger::Finish(std::vector<TEditObj>& rows)
@@ -215,20 +281,18 @@ void TRowMerger::Finish(std::vector<TEditObj>& rows)
     if (!packed) {
         // More rows or passes than one key holds: merge pairwise.
         std::vector<TEditObj> merged;
-        for (TRun& r : FRuns) {
+        for (const TRun& r : FRuns) {
             std::vector<TEditObj> next;
             next.reserve(merged.size() + r.Rows.size());
             auto a = merged.begin();
             auto b = r.Rows.begin();
             while (a != merged.end() && b != r.Rows.end())
-                next.push_back(std::move((r.Rank < 0 ? b->Tick <= a->Tick : b->Tick < a->Tick) ? *b++ : *a++));
-            std::move(a, merged.end(), std::back_inserter(next));
-            std::move(b, r.Rows.end(), std::back_inserter(next));
+                next.push_back((r.Rank < 0 ? b->Tick <= a->Tick : b->Tick < a->Tick) ? *b++ : *a++);
+            next.insert(next.end(), a, merged.end());
+            next.insert(next.end(), b, r.Rows.end());
             merged = std::move(next);
         }
         rows = std::move(merged);
-        for (TRun& r : FRuns)
-            SpareRuns().push_back(std::move(r.Rows));
         FRuns.clear();
         return;
     }
@@ -244,48 +308,109 @@ void TRowMerger::Finish(std::vector<TEditObj>& rows)
     }
     std::sort(keys.begin(), keys.end());
     for (uint64_t k : keys)
-        rows.push_back(std::move(FRuns[std::size_t((k >> PlaceBits) & RunMask)].Rows[std::size_t(k & PlaceMask)]));
-    for (TRun& r : FRuns)
-        SpareRuns().push_back(std::move(r.Rows));
+        rows.push_back(FRuns[std::size_t((k >> PlaceBits) & RunMask)].Rows[std::size_t(k & PlaceMask)]);
     FRuns.clear();
 }
 
-TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f, std::vector<TEditObj> reuse)
+std::vector<TRowPass> TEventRowCache::CollectPasses(TRange& range)
 {
-    TBuiltRows built;
-    built.Rows = std::move(reuse);
-    built.Rows.clear();
-    if (!song)
-        return built;
-    TRowMerger rows;
-    TRange range;
+    std::vector<TRowPass> passes;
+    FPartCount = 0;
+    FFirstTrack = -1;
+    range = {};
+    if (!FSong)
+        return passes;
+    const TEventFilters& f = FFilters;
     int track = 0;
     int index = -1;
     TPart* part = nullptr;
-    while (song->NextSelectedPart(track, index, part)) {
+    while (FSong->NextSelectedPart(track, index, part)) {
         range.From = std::min(range.From, part->PartStart);
         range.To = std::max(range.To, part->PartEnd);
+        auto add = [&](TRowSource source, TTie tie, const void* list) {
+            passes.push_back({source, tie, list, part, track, part->PartStart});
+        };
         if (f.Notes && part->Notes)
-            rows.Add(NoteRun(*part, track), TTie::InFront);
-        if (built.PartCount++ == 0)
-            built.FirstTrack = track;
+            add(TRowSource::PartNotes, TTie::InFront, part->Notes.get());
+        if (FPartCount++ == 0)
+            FFirstTrack = track;
         if (part->Ctrls)
-            rows.Add(ControllerRun(*part, track, f), TTie::InFront);
+            add(TRowSource::PartCtrls, TTie::InFront, part->Ctrls.get());
         if (f.Sysex)
-            rows.Add(SysexRun(part->Sysex.get(), rkPartSysex, part, track, nullptr), TTie::Behind);
-        rows.Add(MetaRun(part->Meta.get(), part, track, nullptr), TTie::InFront);
+            add(TRowSource::PartSysex, TTie::Behind, part->Sysex.get());
+        add(TRowSource::PartMeta, TTie::InFront, part->Meta.get());
     }
-    if (built.PartCount == 0) {
+    if (FPartCount == 0) {
         range.From = 0;
         range.To = EndOfSongTick;
     }
+    auto add = [&](TRowSource source, TTie tie, const void* list) { passes.push_back({source, tie, list}); };
     if (f.Chords)
-        rows.Add(SongTextRun(song->ChordList.get(), rkChord, range), TTie::Behind);
+        add(TRowSource::Chords, TTie::Behind, FSong->ChordList.get());
     if (f.Lyrics)
-        rows.Add(SongTextRun(song->KaraokeList.get(), rkLyric, range), TTie::Behind);
-    if (f.Global && song->GlobalCtrlColl) {
-        std::vector<TEditObj> run;
-        for (TMidiCounter& entry : *song->GlobalCtrlColl)
+        add(TRowSource::Lyrics, TTie::Behind, FSong->KaraokeList.get());
+    if (f.Global && FSong->GlobalCtrlColl)
+        add(TRowSource::Tempo, TTie::InFront, FSong->GlobalCtrlColl.get());
+    if (f.Global)
+        add(TRowSource::SongMeta, TTie::InFront, FSong->MetaEvents.get());
+    if (FSong->TuneList)
+        add(TRowSource::Keys, TTie::InFront, FSong->TuneList.get());
+    add(TRowSource::SongSysex, TTie::Behind, FSong->SysExColl.get());
+    return passes;
+}
+
+void TEventRowCache::BuildRun(const TRowPass& pass, std::vector<TEditObj>& run) const
+{
+    run.clear();
+    TPart* part = pass.Part;
+    const int track = pass.Track;
+    const TRange& range = FRange;
+    auto texts = [&](TStrCounterColl* list, uint8_t kind) {
+        ListRun(list, run, [&](TStrCounter& s) {
+            if (!range.Holds(s.Tick))
+                return;
+            TEditObj row;
+            row.Kind = kind;
+            row.Tick = s.Tick;
+            row.Text = TEventRef<TStrCounter>(&s);
+            run.push_back(row);
+        });
+    };
+    auto sysex = [&](TSysexCounterColl* list, uint8_t kind) {
+        ListRun(list, run, [&](TSysexCounter& s) {
+            TEditObj row;
+            row.Kind = kind;
+            row.Tick = part ? part->PartStart + s.Tick : s.Tick;
+            if (!part && !range.Holds(row.Tick))
+                return;
+            row.Track = track;
+            row.Part = part;
+            row.Sysex = &s;
+            run.push_back(row);
+        });
+    };
+    auto metas = [&](TMetaStrCounterColl* list) {
+        ListRun(list, run, [&](TMetaStrCounter& m) {
+            TEditObj row;
+            row.Kind = rkMeta;
+            row.Tick = part ? part->PartStart + m.Tick : m.Tick;
+            if (!part && !range.Holds(row.Tick))
+                return;
+            row.Track = track;
+            row.Part = part;
+            row.Meta = &m;
+            run.push_back(row);
+        });
+    };
+    switch (pass.Source) {
+    case TRowSource::PartNotes: NoteRun(*part, track, run); break;
+    case TRowSource::PartCtrls: ControllerRun(*part, track, FFilters, run); break;
+    case TRowSource::PartSysex: sysex(part->Sysex.get(), rkPartSysex); break;
+    case TRowSource::PartMeta: metas(part->Meta.get()); break;
+    case TRowSource::Chords: texts(FSong->ChordList.get(), rkChord); break;
+    case TRowSource::Lyrics: texts(FSong->KaraokeList.get(), rkLyric); break;
+    case TRowSource::Tempo:
+        for (TMidiCounter& entry : *FSong->GlobalCtrlColl)
             if (range.Holds(entry.Tick))
                 for (TMidiMsg& m : entry.Messages)
                     if (m.EventKind() == TempoEntryStatus) {
@@ -293,16 +418,13 @@ TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f, std::vector<T
                         row.Kind = rkChannel;
                         row.Tick = entry.Tick;
                         row.Msg = TMidiMsgRef(&m);
-                        run.push_back(std::move(row));
+                        run.push_back(row);
                     }
-        rows.Add(std::move(run), TTie::InFront);
-    }
-    if (f.Global)
-        rows.Add(MetaRun(song->MetaEvents.get(), nullptr, -1, &range), TTie::InFront);
-    if (song->TuneList) {
-        std::vector<TEditObj> run;
-        for (int i = 1; i < song->TuneList->Count(); ++i) {
-            TTonartObj* key = song->TuneList->Items(i);
+        break;
+    case TRowSource::SongMeta: metas(FSong->MetaEvents.get()); break;
+    case TRowSource::Keys:
+        for (int i = 1; i < FSong->TuneList->Count(); ++i) {
+            TTonartObj* key = FSong->TuneList->Items(i);
             if (!range.Holds(key->Tick))
                 continue;
             TEditObj row;
@@ -311,11 +433,141 @@ TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f, std::vector<T
             row.KeyEntry = key;
             run.push_back(row);
         }
-        std::stable_sort(run.begin(), run.end(), [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; });
-        rows.Add(std::move(run), TTie::InFront);
+        SortByTick(run);
+        break;
+    case TRowSource::SongSysex: sysex(FSong->SysExColl.get(), rkSongSysex); break;
     }
-    rows.Add(SysexRun(song->SysExColl.get(), rkSongSysex, nullptr, -1, &range), TTie::Behind);
-    rows.Finish(built.Rows);
+}
+
+uint64_t TEventRowCache::Fingerprint(const TRowPass& pass) const
+{
+    TPrint print;
+    switch (pass.Source) {
+    case TRowSource::PartNotes: MixMidiList(print, *pass.Part->Notes); break;
+    case TRowSource::PartCtrls: MixMidiList(print, *pass.Part->Ctrls); break;
+    case TRowSource::PartSysex: MixItems(print, pass.Part->Sysex.get()); break;
+    case TRowSource::PartMeta: MixItems(print, pass.Part->Meta.get()); break;
+    case TRowSource::Chords: MixPooledItems(print, FSong->ChordList.get()); break;
+    case TRowSource::Lyrics: MixPooledItems(print, FSong->KaraokeList.get()); break;
+    case TRowSource::Tempo: MixMidiList(print, *FSong->GlobalCtrlColl); break;
+    case TRowSource::SongMeta: MixItems(print, FSong->MetaEvents.get()); break;
+    case TRowSource::Keys: MixItems(print, FSong->TuneList.get()); break;
+    case TRowSource::SongSysex: MixItems(print, FSong->SysExColl.get()); break;
+    }
+    return print.Value;
+}
+
+void TEventRowCache::BuildAll(const std::vector<TRowPass>& passes)
+{
+    GiveBack();
+    FPasses.reserve(passes.size());
+    TRowMerger merger;
+    for (const TRowPass& pass : passes) {
+        FPasses.push_back({pass, Fingerprint(pass), TakeBuffer()});
+        BuildRun(pass, FPasses.back().Run);
+        merger.Add(FPasses.back().Run, pass.Tie);
+    }
+    if (FRows.capacity() == 0)
+        FRows = TakeBuffer();
+    merger.Finish(FRows);
+    // Room for the rows later edits add, so that they go in place.
+    FRows.reserve(FRows.size() + FRows.size() / RoomShare + RoomRows);
+}
+
+void TEventRowCache::MergeTicks(int32_t from, int32_t to)
+{
+    // Every pass's rows of those ticks, merged as a whole build would, take
+    // the place of the rows the list held there.
+    TRowMerger merger;
+    for (const TPassState& state : FPasses) {
+        const auto first = std::lower_bound(state.Run.begin(), state.Run.end(), from, ByTick);
+        const auto last = std::upper_bound(first, state.Run.end(), to, TickBefore);
+        merger.Add(std::span<const TEditObj>(first, last), state.Pass.Tie);
+    }
+    std::vector<TEditObj>& merged = FSpare;
+    merger.Finish(merged);
+    const auto first = std::lower_bound(FRows.begin(), FRows.end(), from, ByTick);
+    const auto last = std::upper_bound(first, FRows.end(), to, TickBefore);
+    const std::size_t at = std::size_t(first - FRows.begin());
+    const std::size_t old = std::size_t(last - first);
+    const std::size_t same = std::min(old, merged.size());
+    std::copy(merged.begin(), merged.begin() + std::ptrdiff_t(same), FRows.begin() + std::ptrdiff_t(at));
+    if (merged.size() > old)
+        FRows.insert(FRows.begin() + std::ptrdiff_t(at + same), merged.begin() + std::ptrdiff_t(same), merged.end());
+    else
+        FRows.erase(FRows.begin() + std::ptrdiff_t(at + same), FRows.begin() + std::ptrdiff_t(at + old));
+}
+
+void TEventRowCache::Update(TTapeSong* song, const TEventFilters& filters)
+{
+    const bool sameSong = FBuilt && song == FSong && filters == FFilters;
+    FSong = song;
+    FFilters = filters;
+    TRange range;
+    const std::vector<TRowPass> passes = CollectPasses(range);
+    bool same = sameSong && range == FRange && passes.size() == FPasses.size();
+    for (std::size_t i = 0; same && i < passes.size(); ++i)
+        same = passes[i] == FPasses[i].Pass;
+    FRange = range;
+    FBuilt = true;
+    if (!same) {
+        BuildAll(passes);
+        return;
+    }
+    int32_t from = INT32_MAX;
+    int32_t to = INT32_MIN;
+    bool changed = false;
+    for (TPassState& state : FPasses) {
+        const uint64_t print = Fingerprint(state.Pass);
+        if (print == state.Print)
+            continue;
+        BuildRun(state.Pass, FSpare);
+        changed = ChangedTicks(state.Run, FSpare, from, to) || changed;
+        std::swap(state.Run, FSpare);
+        state.Print = print;
+    }
+    if (changed)
+        MergeTicks(from, to);
+}
+
+TEventRowCache::~TEventRowCache()
+{
+    GiveBack();
+    GiveBuffer(std::move(FRows));
+    GiveBuffer(std::move(FSpare));
+}
+
+void TEventRowCache::GiveBack()
+{
+    for (TPassState& state : FPasses)
+        GiveBuffer(std::move(state.Run));
+    FPasses.clear();
+}
+
+void TEventRowCache::Reset()
+{
+    GiveBack();
+    GiveBuffer(std::move(FRows));
+    FRows.clear();
+    FSong = nullptr;
+    FBuilt = false;
+}
+
+std::vector<TEditObj> TEventRowCache::TakeRows()
+{
+    FBuilt = false;
+    GiveBack();
+    return std::move(FRows);
+}
+
+TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f)
+{
+    TEventRowCache cache;
+    cache.Update(song, f);
+    TBuiltRows built;
+    built.PartCount = cache.PartCount();
+    built.FirstTrack = cache.FirstTrack();
+    built.Rows = cache.TakeRows();
     return built;
 }
 

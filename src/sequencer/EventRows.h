@@ -5,12 +5,14 @@
 //
 // A row names its event by a reference that turns empty once the event is
 // gone, so a row read after a change of the song (undo included) never
-// touches freed memory; the list rebuilds its rows after every change.
+// touches freed memory; the list brings its rows up to date after every
+// change (TEventRowCache).
 
 #include "song/TMidiList.h"
 #include "song/TStrCounter.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,9 @@ struct TEditObj {
     TPart* Part = nullptr;
     TMidiMsgRef Msg;             // kinds 0, 4, 7, 9
     TEventRef<TStrCounter> Text; // kinds 1, 2
-    // Valid until the next rebuild; one of them by kind (5 and 10, 8, 6).
+    // Valid until the next update, which keeps a row only while its list
+    // still holds that object at that tick; one of them by kind (5 and 10,
+    // 8, 6).
     union {
         TSysexCounter* Sysex = nullptr;
         TMetaStrCounter* Meta;
@@ -57,6 +61,8 @@ struct TEditObj {
     int32_t ListTick() const;
     // The status type of a kind-4 row, 0 for others.
     uint8_t StatusKind() const;
+    // The same event at the same place in the same kind of row.
+    bool operator==(const TEditObj& o) const;
 };
 
 // Which event families are shown (the eight check boxes).
@@ -69,6 +75,7 @@ struct TEventFilters {
     bool Pitch = true;
     bool Sysex = true;
     bool Global = true;
+    bool operator==(const TEventFilters&) const = default;
 };
 
 struct TBuiltRows {
@@ -77,8 +84,7 @@ struct TBuiltRows {
     int FirstTrack = -1; // track of the first of them
 };
 
-// The rows go into the given vector (its storage is used again).
-TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& filters, std::vector<TEditObj> reuse = {});
+TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& filters);
 
 // Ties at one tick: the rows of a later pass go in front of the rows
 // already there (InFront) or behind them (Behind); a run keeps its own
@@ -87,17 +93,93 @@ TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& filters, std::ve
 enum class TTie { InFront, Behind };
 class TRowMerger {
 public:
-    // The run must be in tick order.
-    void Add(std::vector<TEditObj>&& run, TTie tie);
+    // The run must be in tick order and outlive Finish.
+    void Add(std::span<const TEditObj> run, TTie tie);
     void Finish(std::vector<TEditObj>& rows);
 
 private:
     struct TRun {
-        std::vector<TEditObj> Rows;
+        std::span<const TEditObj> Rows;
         int Rank;
     };
     std::vector<TRun> FRuns;
     int FPasses = 0;
+};
+
+// One list of the song that gives rows: which list, of which part, merged
+// how.  The passes of a build run in a fixed order.
+enum class TRowSource : uint8_t {
+    PartNotes,
+    PartCtrls,
+    PartSysex,
+    PartMeta,
+    Chords,
+    Lyrics,
+    Tempo,
+    SongMeta,
+    Keys,
+    SongSysex
+};
+struct TRowPass {
+    TRowSource Source = TRowSource::PartNotes;
+    TTie Tie = TTie::InFront;
+    const void* List = nullptr;
+    TPart* Part = nullptr;
+    int Track = -1;
+    int32_t PartStart = 0;
+    bool operator==(const TRowPass&) const = default;
+};
+
+// The rows kept from one update to the next.  An update after a change of
+// the song builds again only the runs whose list changed and merges them
+// into the rows over the ticks they changed; a song, filter, selection or
+// part-position change builds everything.  A list counts as unchanged only
+// when every event in it is the same node (same generation) with the same
+// tick and the fields that decide its row, so no row outlives its event.
+class TEventRowCache {
+public:
+    TEventRowCache() = default;
+    TEventRowCache(TEventRowCache&&) = default;
+    TEventRowCache& operator=(TEventRowCache&&) = default;
+    ~TEventRowCache();
+    void Update(TTapeSong* song, const TEventFilters& filters);
+    const std::vector<TEditObj>& Rows() const { return FRows; }
+    int PartCount() const { return FPartCount; }
+    int FirstTrack() const { return FFirstTrack; }
+    std::vector<TEditObj> TakeRows();
+    // Forgets the rows: the next update builds everything.
+    void Reset();
+
+private:
+    struct TRange {
+        int32_t From = EndOfSongTick;
+        int32_t To = -1;
+        bool Holds(int32_t t) const { return t >= From && t <= To; }
+        bool operator==(const TRange&) const = default;
+    };
+    struct TPassState {
+        TRowPass Pass;
+        uint64_t Print = 0;
+        std::vector<TEditObj> Run;
+    };
+    std::vector<TRowPass> CollectPasses(TRange& range);
+    void BuildRun(const TRowPass& pass, std::vector<TEditObj>& run) const;
+    uint64_t Fingerprint(const TRowPass& pass) const;
+    void BuildAll(const std::vector<TRowPass>& passes);
+    // The run buffers go back to the spare ones of the thread.
+    void GiveBack();
+    void MergeTicks(int32_t from, int32_t to);
+
+    TTapeSong* FSong = nullptr;
+    TEventFilters FFilters;
+    TRange FRange;
+    std::vector<TPassState> FPasses;
+    std::vector<TEditObj> FRows;
+    // Storage used again by each update.
+    std::vector<TEditObj> FSpare;
+    int FPartCount = 0;
+    int FFirstTrack = -1;
+    bool FBuilt = false;
 };
 
 // The first row from start on at or after the tick of that kind (and for

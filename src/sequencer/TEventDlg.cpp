@@ -7,6 +7,7 @@
 #include "base/SettingIds.h"
 #include "base/TextHelpers.h"
 #include "controls/TQORMessageDlg.h"
+#include "controls/TTuneGroup.h"
 #include "devices/TInstrLib.h"
 #include "devices/TMetaLibrary.h"
 #include "devices/ui/TDeviceWahl.h"
@@ -54,6 +55,11 @@ constexpr const char* Placeholder = ".E.";
 constexpr int DiagramX = 18;
 constexpr int DiagramY = 62;
 constexpr double DiagramScale = 0.5;
+// The key picture: a staff with the key's name, wide enough for seven
+// accidentals.
+constexpr int KeyPictureWidth = 130;
+constexpr int KeyPictureHeight = 76;
+constexpr int KeyPictureStaffLines = 5;
 
 QString LangText(int id) { return QString::fromStdString(GetLangText(id, Placeholder)); }
 
@@ -265,10 +271,12 @@ void TEventDlg::BuildPages()
     });
     // key signature
     QWidget* key = page("TuneSheet");
-    TuneLabel = NewLabel(key, {}, 8, 8, "TuneGroup");
+    TuneGroup = new TTuneGroup(key);
+    TuneGroup->setObjectName(QStringLiteral("TuneGroup"));
+    TuneGroup->setGeometry(8, 4, KeyPictureWidth, KeyPictureHeight);
     TonartScrollBar = new QScrollBar(Qt::Horizontal, key);
     TonartScrollBar->setObjectName(QStringLiteral("TonartScrollBar"));
-    TonartScrollBar->setGeometry(8, 40, 284, 18);
+    TonartScrollBar->setGeometry(8, 8 + KeyPictureHeight, 284, 18);
     TonartScrollBar->setRange(0, 14);
     connect(TonartScrollBar, &QScrollBar::valueChanged, this, [this](int k) { ShowKey(k); });
     // system exclusive
@@ -636,8 +644,9 @@ void TEventDlg::GetPressure(int32_t& position, int& data1, int& data2) const
 
 void TEventDlg::ShowKey(int key)
 {
-    TuneLabel->setText(QString::fromStdString(GetKeyName(key)));
-    TuneLabel->adjustSize();
+    // The key's name, its signature on a treble staff of five lines.
+    TuneGroup->SetAllValues(key, false, true, 0, KeyPictureStaffLines, 0);
+    TuneGroup->update();
 }
 
 void TEventDlg::SetupKey(TTaktArtListe* meters, int32_t minTick, int32_t maxTick, int32_t position, int key)

@@ -27,6 +27,7 @@ class TSysexCounter;
 class TSysex;
 class TSysexMsg;
 class TTaktArtListe;
+class TTuneGroup;
 class TTapeSong;
 class TController;
 
@@ -114,7 +115,7 @@ public:
     QSlider* CtrlScrollerLSB = nullptr;
     QLabel* MSBLabel = nullptr;
     QLabel* LSBLabel = nullptr;
-    QLabel* TuneLabel = nullptr;
+    TTuneGroup* TuneGroup = nullptr;
     QScrollBar* TonartScrollBar = nullptr;
     QLineEdit* EditTextChord = nullptr;
     QPlainTextEdit* HexMemo = nullptr;

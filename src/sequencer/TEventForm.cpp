@@ -156,7 +156,7 @@ void TEventForm::BuildWidgets()
             return false;
         texts = RowTexts(row);
         if (FSong->TaktArtList)
-            FSong->TaktArtList->TickToBarBeatTick(FRows[std::size_t(row)].Tick, bar, beat, tick);
+            FSong->TaktArtList->TickToBarBeatTick(FRowCache.Rows()[std::size_t(row)].Tick, bar, beat, tick);
         return true;
     };
     FListBox->setItemDelegate(new TEventRowDelegate(this, source, TEventColumns::Measure(QFontMetrics(font))));
@@ -206,8 +206,8 @@ void TEventForm::BuildToolPanel()
         connect(ScrollFunction[i], &QSlider::sliderReleased, this, [this, i] { ApplySliderRelease(i + 1); });
     }
     connect(ScrollFunction[0], &QSlider::sliderMoved, this, [this](int key) {
-        if (HasCurrentRow() && FRows[std::size_t(ItemIndex())].Kind == rkNote && FHost)
-            FHost->AuditionNote(FRows[std::size_t(ItemIndex())].Track, key >= 1 && key <= 127 ? key : 100,
+        if (HasCurrentRow() && FRowCache.Rows()[std::size_t(ItemIndex())].Kind == rkNote && FHost)
+            FHost->AuditionNote(FRowCache.Rows()[std::size_t(ItemIndex())].Track, key >= 1 && key <= 127 ? key : 100,
                                 ScrollFunction[1]->value());
     });
     PitchZeroBttn = button("PitchZeroBttn", QStringLiteral("set 0"));
@@ -362,12 +362,17 @@ void TEventForm::FilterChanged()
 
 void TEventForm::BuildRows()
 {
-    TBuiltRows built = BuildEventRows(FSong, Filters(), std::move(FRows));
-    FRows = std::move(built.Rows);
-    FPartCount = built.PartCount;
-    FFirstTrack = built.FirstTrack;
+    FRowCache.Update(FSong, Filters());
+    FPartCount = FRowCache.PartCount();
+    FFirstTrack = FRowCache.FirstTrack();
     const int top = FListBox->verticalScrollBar()->value();
-    FModel->SetCount(int(FRows.size()));
+    // The list starts again without a selection or a current row.
+    FListBox->selectionModel()->clear();
+    FModel->SetCount(int(FRowCache.Rows().size()));
+    // Laid out now, while no row is selected: the view's layout looks every
+    // row up among the kept (selected, current) indexes, which costs far
+    // more once the selection is back.
+    FListBox->doItemsLayout();
     FListBox->verticalScrollBar()->setValue(top);
     if (FSong) {
         QString label = LangText(6039) + QStringLiteral(": ");
@@ -388,7 +393,7 @@ TRowTexts TEventForm::RowTexts(int row) const
 {
     if (!FSong || !RowOk(row))
         return {};
-    return MakeRowTexts(FRows[std::size_t(row)], *FSong, FTexts);
+    return MakeRowTexts(FRowCache.Rows()[std::size_t(row)], *FSong, FTexts);
 }
 
 QString TEventForm::TrackLabel() const { return FTrackLabel->text(); }
@@ -397,6 +402,8 @@ QString TEventForm::CountLabel() const { return FCountLabel->text(); }
 void TEventForm::SetSong(TTapeSong* song)
 {
     FSong = song;
+    // A new song may take the old one's addresses: nothing is kept across.
+    FRowCache.Reset();
     FMarks->UnmarkAll();
     BuildRows();
     if (FSong)
@@ -415,7 +422,7 @@ void TEventForm::RebuildFromTop()
 {
     BuildRows();
     UpdateCountAndToolButtons();
-    if (!FRows.empty())
+    if (!FRowCache.Rows().empty())
         FListBox->scrollToTop();
     FMarks->UnmarkAll();
     FMarkRows.clear();
@@ -428,7 +435,7 @@ void TEventForm::RefreshKeepingSelection()
     const int top = FListBox->verticalScrollBar()->value();
     BuildRows();
     UpdateCountAndToolButtons();
-    if (FRows.empty())
+    if (FRowCache.Rows().empty())
         return;
     FListBox->verticalScrollBar()->setValue(std::min(top, FListBox->verticalScrollBar()->maximum()));
     const int current = index >= 0 && index < RowCount() ? index : RowCount() - 1;
@@ -443,7 +450,7 @@ void TEventForm::RefreshKeepingSelection()
 void TEventForm::UpdateCountAndToolButtons()
 {
     if (FSong)
-        FCountLabel->setText(FCountPrefix + QString::number(FRows.size()));
+        FCountLabel->setText(FCountPrefix + QString::number(FRowCache.Rows().size()));
     FCountLabel->adjustSize();
     SetEditButtons(false);
     if (!FPalette)
@@ -504,7 +511,7 @@ std::vector<int> TEventForm::SelectedRows() const
 
 bool TEventForm::HasCurrentRow() const
 {
-    if (FRows.empty())
+    if (FRowCache.Rows().empty())
         return false;
     return ItemIndex() >= 1 || FListBox->selectionModel()->isSelected(FModel->index(0));
 }
@@ -520,17 +527,17 @@ void TEventForm::ClearSelection()
 
 void TEventForm::FollowSongPosition(int32_t tick)
 {
-    if (FRows.empty())
+    if (FRowCache.Rows().empty())
         return;
     const int last = RowCount() - 1;
     int index = std::clamp(FFollowIndex, 0, last);
     const int old = FFollowIndex;
-    if (FRows[std::size_t(index)].Tick < tick) {
-        while (index < last && FRows[std::size_t(index + 1)].Tick <= tick)
+    if (FRowCache.Rows()[std::size_t(index)].Tick < tick) {
+        while (index < last && FRowCache.Rows()[std::size_t(index + 1)].Tick <= tick)
             ++index;
     } else {
         int back = index - 1;
-        while (back >= 0 && FRows[std::size_t(back)].Tick >= tick)
+        while (back >= 0 && FRowCache.Rows()[std::size_t(back)].Tick >= tick)
             --back;
         if (back >= 0)
             index = back;
@@ -556,7 +563,7 @@ void TEventForm::SelectMarkedEvents(const void* marks)
         if (!event)
             continue;
         for (int i = 0; i < RowCount(); ++i) {
-            const TEditObj& row = FRows[std::size_t(i)];
+            const TEditObj& row = FRowCache.Rows()[std::size_t(i)];
             if (row.Kind == rkNote && row.Msg.Get() == event && row.ListTick() == mark->Position) {
                 SelectRow(i);
                 int index = -1;

@@ -77,8 +77,8 @@ public:
     void UpdateCountAndToolButtons();
 
     // ---- rows (tests read them)
-    const std::vector<TEditObj>& Rows() const { return FRows; }
-    int RowCount() const { return int(FRows.size()); }
+    const std::vector<TEditObj>& Rows() const { return FRowCache.Rows(); }
+    int RowCount() const { return int(FRowCache.Rows().size()); }
     int ItemIndex() const;
     void SetItemIndex(int row);
     void SelectRow(int row, bool on = true);
@@ -177,12 +177,12 @@ private:
     void InsertAt(int kind, uint8_t status);
     void PlaceDialog(QWidget& dlg);
     void AuditionRow(const TEditObj& row);
-    bool RowOk(int row) const { return row >= 0 && row < int(FRows.size()); }
+    bool RowOk(int row) const { return row >= 0 && row < int(FRowCache.Rows().size()); }
 
     std::unique_ptr<TEventListHost> FOwnedHost;
     TEventListHost* FHost;
     TTapeSong* FSong = nullptr;
-    std::vector<TEditObj> FRows;
+    TEventRowCache FRowCache;
     std::unique_ptr<TMarkedList> FMarks;
     std::vector<int> FMarkRows;
     TEventTexts FTexts;

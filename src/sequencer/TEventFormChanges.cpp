@@ -256,7 +256,7 @@ void TEventForm::EditEventBtnClick()
 
 void TEventForm::OpenDialogFor(int index)
 {
-    const TEditObj row = FRows[std::size_t(index)];
+    const TEditObj row = FRowCache.Rows()[std::size_t(index)];
     TTaktArtListe* meters = FSong->TaktArtList.get();
     const int32_t maxTick = MaxPosition();
     const int32_t partStart = row.Part ? row.Part->PartStart : 0;
@@ -483,7 +483,7 @@ void TEventForm::InsertRequest(int button)
     if ((button == bTempo && !FSong->GlobalCtrlColl) || (button == bLyric && !FSong->KaraokeList) ||
         (button == bChord && !FSong->ChordList) || (button == bMeta && !FSong->MetaEvents))
         return;
-    int32_t at = HasCurrentRow() ? FRows[std::size_t(std::max(0, ItemIndex()))].Tick : FHost->SongPosition();
+    int32_t at = HasCurrentRow() ? FRowCache.Rows()[std::size_t(std::max(0, ItemIndex()))].Tick : FHost->SongPosition();
     if (part)
         at = ClampToPart(*part, at);
     TTaktArtListe* meters = FSong->TaktArtList.get();
@@ -614,7 +614,7 @@ void TEventForm::CopySpeedClick()
     Activate();
     if (!HasCurrentRow() || !FSong || !FHost)
         return;
-    const TEditObj row = FRows[std::size_t(std::max(0, ItemIndex()))];
+    const TEditObj row = FRowCache.Rows()[std::size_t(std::max(0, ItemIndex()))];
     int32_t at = row.Tick + FCopyIncrement;
     if (row.Part)
         at = ClampToPart(*row.Part, at);

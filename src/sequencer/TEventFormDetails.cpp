@@ -241,7 +241,7 @@ void TEventForm::ShowRowDetails(int index)
     CopySpeed->setEnabled(true);
     CopyIncBttn->setEnabled(true);
     DeleteSpeed->setEnabled(true);
-    const TEditObj& row = FRows[std::size_t(index)];
+    const TEditObj& row = FRowCache.Rows()[std::size_t(index)];
     if (row.Kind == rkNote && FHost && FHost->IsSongWindow())
         if (const TMidiMsg* on = row.Msg.Get())
             FHost->ShowNoteInKeyEditor(row.Tick, on->Data1);
@@ -273,8 +273,8 @@ void TEventForm::ShowMarkedDetails()
     EditSpeed->setEnabled(true);
     const int index = FMarkRows.front();
     if (RowOk(index)) {
-        ShowDetailsOf(FRows[std::size_t(index)]);
-        const uint8_t kind = FRows[std::size_t(index)].Kind;
+        ShowDetailsOf(FRowCache.Rows()[std::size_t(index)]);
+        const uint8_t kind = FRowCache.Rows()[std::size_t(index)].Kind;
         CopySpeed->setEnabled(kind == rkChord || kind == rkLyric || kind == rkChannel);
     }
 }
@@ -297,7 +297,7 @@ void TEventForm::EventListBoxClick()
         b->hide();
     if (HasCurrentRow()) {
         const int index = std::max(0, ItemIndex());
-        const TEditObj& row = FRows[std::size_t(index)];
+        const TEditObj& row = FRowCache.Rows()[std::size_t(index)];
         switch (row.Kind) {
         case rkNote:
             AuditionRow(row);
@@ -343,7 +343,7 @@ void TEventForm::ApplyPositionInput()
     if (!HasCurrentRow())
         return;
     const int index = std::max(0, ItemIndex());
-    const TEditObj row = FRows[std::size_t(index)];
+    const TEditObj row = FRowCache.Rows()[std::size_t(index)];
     if (row.Kind == rkSongSysex || row.Kind == rkNoteOff || row.Kind == rkOpenNote)
         return;
     TTaktArtListe& meters = *FSong->TaktArtList;
@@ -444,7 +444,7 @@ void TEventForm::ApplyFunctionInput()
     if (!HasCurrentRow() || EditFunction->isHidden() || !EditFunction->isEnabled())
         return;
     const int index = std::max(0, ItemIndex());
-    const TEditObj row = FRows[std::size_t(index)];
+    const TEditObj row = FRowCache.Rows()[std::size_t(index)];
     switch (row.Kind) {
     case rkNote: {
         if (!row.Part)
@@ -484,7 +484,7 @@ void TEventForm::ApplySliderRelease(int slider)
     if (!HasCurrentRow())
         return;
     const int index = std::max(0, ItemIndex());
-    const TEditObj row = FRows[std::size_t(index)];
+    const TEditObj row = FRowCache.Rows()[std::size_t(index)];
     const TMidiMsg* m = row.Msg.Get();
     if (!m)
         return;
@@ -533,9 +533,9 @@ void TEventForm::ApplySliderRelease(int slider)
 
 void TEventForm::PitchZeroBttnClick()
 {
-    if (ScrollFunction[0]->value() == 0 || FRows.empty() || !HasCurrentRow())
+    if (ScrollFunction[0]->value() == 0 || FRowCache.Rows().empty() || !HasCurrentRow())
         return;
     ScrollFunction[0]->setValue(0);
-    const TEditObj row = FRows[std::size_t(std::max(0, ItemIndex()))];
+    const TEditObj row = FRowCache.Rows()[std::size_t(std::max(0, ItemIndex()))];
     ApplyPitchBendChange(row, 0, row.Tick);
 }

@@ -98,7 +98,7 @@ int32_t TEventForm::ClampToPart(const TPart& part, int32_t tick) const
 
 void TEventForm::ReselectAfterChange(int32_t tick, uint8_t kind, uint8_t status)
 {
-    const int row = FindRowIndex(FRows, tick, 0, status, kind);
+    const int row = FindRowIndex(FRowCache.Rows(), tick, 0, status, kind);
     if (!RowOk(row))
         return;
     FListBox->clearSelection();
@@ -113,13 +113,13 @@ void TEventForm::DelEventBtnClick()
 {
     Activate();
     FShowDetails = false;
-    if (FRows.empty() || !FSong || !FHost)
+    if (FRowCache.Rows().empty() || !FSong || !FHost)
         return;
     const std::vector<int> selected = SelectedRows();
     if (selected.size() == 1 && HasCurrentRow()) {
         const int index = ItemIndex() >= 0 ? ItemIndex() : selected.front();
         DeleteRow(index);
-        if (!FRows.empty()) {
+        if (!FRowCache.Rows().empty()) {
             const int current = std::min(index, RowCount() - 1);
             FListBox->clearSelection();
             SetItemIndex(current);
@@ -135,7 +135,7 @@ void TEventForm::DelEventBtnClick()
 
 void TEventForm::DeleteRow(int index)
 {
-    const TEditObj row = FRows[std::size_t(index)];
+    const TEditObj row = FRowCache.Rows()[std::size_t(index)];
     TTapeSong& song = *FSong;
     switch (row.Kind) {
     case rkNote:
@@ -207,7 +207,7 @@ void TEventForm::BuildMultiUndoObject()
         return;
     auto step = TUndoBasisObject::CreateStep(MultiDeleteCaption);
     for (int index : selected) {
-        const TEditObj row = FRows[std::size_t(index)];
+        const TEditObj row = FRowCache.Rows()[std::size_t(index)];
         switch (row.Kind) {
         case rkChord:
         case rkLyric:

@@ -60,9 +60,20 @@ void PaintEventRow(QPainter& p, const QRect& r, const TRowTexts& t, bool selecte
 
 void TEventRowModel::SetCount(int count)
 {
-    beginResetModel();
-    FCount = count;
-    endResetModel();
+    // Rows hold no data of their own: a changed count adds or takes rows
+    // at the end, and every row is told to draw again, which spares the
+    // view the new layout of a reset.
+    if (count > FCount) {
+        beginInsertRows({}, FCount, count - 1);
+        FCount = count;
+        endInsertRows();
+    } else if (count < FCount) {
+        beginRemoveRows({}, count, FCount - 1);
+        FCount = count;
+        endRemoveRows();
+    }
+    if (FCount > 0)
+        emit dataChanged(index(0), index(FCount - 1));
 }
 
 TEventRowDelegate::TEventRowDelegate(QObject* parent, TRowSource source, TEventColumns columns)

@@ -34,6 +34,12 @@ public:
     using QAbstractListModel::QAbstractListModel;
     void SetCount(int count);
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : FCount; }
+    // Asked once per row by every layout of the view: answered without the
+    // base's round of virtual calls.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override
+    {
+        return row >= 0 && row < FCount && column == 0 && !parent.isValid() ? createIndex(row, 0) : QModelIndex();
+    }
     QVariant data(const QModelIndex&, int) const override { return {}; }
 
 private:

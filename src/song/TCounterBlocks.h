@@ -68,7 +68,8 @@ public:
         using Owner = std::conditional_t<Const, const TCounterBlocks, TCounterBlocks>;
 
         TIterator() = default;
-        TIterator(Owner *owner, std::size_t block, std::size_t offset) : FOwner(owner), FBlock(block), FOffset(offset) {}
+        TIterator(Owner *owner, std::size_t block, std::size_t offset) : FOwner(owner), FBlock(block), FOffset(offset)
+        {}
         reference operator*() const { return *FOwner->FBlocks[FBlock].Items[FOffset]; }
         pointer operator->() const { return &**this; }
         TIterator &operator++()
@@ -267,6 +268,19 @@ public:
         }
         std::erase_if(FBlocks, [](const TBlock &block) { return block.Items.empty(); });
         Renumber();
+    }
+
+    // Empties the storage and hands its nodes, in order, to take (which may
+    // fill the storage anew).
+    template <class Take>
+    void Drain(Take &&take)
+    {
+        std::vector<TBlock> blocks;
+        blocks.swap(FBlocks);
+        clear();
+        for (TBlock &block : blocks)
+            for (TMidiCounterNode &node : block.Items)
+                take(std::move(node));
     }
 
     void clear()

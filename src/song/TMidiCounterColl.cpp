@@ -9,25 +9,13 @@
 
 // ---------------------------------------------------------------- the list
 
-TMidiCounter *TMidiCounterColl::Items(int index)
-{
-    return &FItems[CheckedIndex(index, FItems.size())];
-}
+TMidiCounter *TMidiCounterColl::Items(int index) { return &FItems[CheckedIndex(index, FItems.size())]; }
 
-const TMidiCounter *TMidiCounterColl::Items(int index) const
-{
-    return &FItems[CheckedIndex(index, FItems.size())];
-}
+const TMidiCounter *TMidiCounterColl::Items(int index) const { return &FItems[CheckedIndex(index, FItems.size())]; }
 
-TMidiCounter *TMidiCounterColl::Add(TMidiCounter entry)
-{
-    return Add(MakePooled<TMidiCounter>(std::move(entry)));
-}
+TMidiCounter *TMidiCounterColl::Add(TMidiCounter entry) { return Add(MakePooled<TMidiCounter>(std::move(entry))); }
 
-TMidiCounter *TMidiCounterColl::Add(TMidiCounterNode entry)
-{
-    return &FItems.push_back(std::move(entry));
-}
+TMidiCounter *TMidiCounterColl::Add(TMidiCounterNode entry) { return &FItems.push_back(std::move(entry)); }
 
 TMidiCounter *TMidiCounterColl::Insert(int index, TMidiCounter entry)
 {
@@ -43,15 +31,9 @@ TMidiCounter *TMidiCounterColl::Insert(int index, TMidiCounterNode entry)
     return &FItems.insert(std::size_t(index), std::move(entry));
 }
 
-TMidiCounter TMidiCounterColl::Extract(int index)
-{
-    return std::move(*ExtractNode(index));
-}
+TMidiCounter TMidiCounterColl::Extract(int index) { return std::move(*ExtractNode(index)); }
 
-TMidiCounterNode TMidiCounterColl::ExtractNode(int index)
-{
-    return FItems.erase(CheckedIndex(index, FItems.size()));
-}
+TMidiCounterNode TMidiCounterColl::ExtractNode(int index) { return FItems.erase(CheckedIndex(index, FItems.size())); }
 
 void TMidiCounterColl::CopyFrom(const TMidiCounterColl &src)
 {
@@ -106,12 +88,12 @@ void TMidiCounterColl::ReadText(const TTextLines &lines, std::size_t &cursor, st
     }
 }
 
-void TMidiCounterColl::AddFromBuffer(const uint8_t *block, std::size_t bytes,
-                                     const std::bitset<128> *filter, std::size_t count)
+void TMidiCounterColl::AddFromBuffer(const uint8_t *block, std::size_t bytes, const std::bitset<128> *filter,
+                                     std::size_t count)
 {
     if (count > bytes / 8)
-        throw EReadError("recorded block holds " + std::to_string(bytes)
-                         + " bytes, too few for " + std::to_string(count) + " events");
+        throw EReadError("recorded block holds " + std::to_string(bytes) + " bytes, too few for " +
+                         std::to_string(count) + " events");
     for (std::size_t i = 0; i < count; ++i) {
         const uint8_t *r = block + 8 * i;
         int32_t tick;
@@ -122,15 +104,9 @@ void TMidiCounterColl::AddFromBuffer(const uint8_t *block, std::size_t bytes,
     }
 }
 
-int32_t TMidiCounterColl::FirstTick() const
-{
-    return FItems.empty() ? NoTick : FItems.front().Tick;
-}
+int32_t TMidiCounterColl::FirstTick() const { return FItems.empty() ? NoTick : FItems.front().Tick; }
 
-int32_t TMidiCounterColl::LastTick() const
-{
-    return FItems.empty() ? 0 : FItems.back().Tick;
-}
+int32_t TMidiCounterColl::LastTick() const { return FItems.empty() ? 0 : FItems.back().Tick; }
 
 int TMidiCounterColl::FindTick(int32_t tick, TMidiCounter **entry, int &index)
 {
@@ -154,49 +130,89 @@ int TMidiCounterColl::MsgsAtTick(int32_t tick, TMidiList **messages)
     return r;
 }
 
-void TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2,
-                                   uint16_t flags, const TAttributeList *attributes)
+TMidiCounter *TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2,
+                                            uint16_t flags, const TAttributeList *attributes)
 {
     // Appending in tick order is the common case: no search.
-    if (FItems.empty() || FItems.back().Tick < tick) {
-        Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
-        return;
+    if (FItems.empty() || FItems.back().Tick < tick)
+        return Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
+    // So is a chord at the end.
+    if (FItems.back().Tick == tick) {
+        FItems.back().Messages.AddUnique(status, data1, data2, flags, attributes);
+        return &FItems.back();
     }
     TMidiCounter *e = nullptr;
     int index = 0;
     const int r = FindTick(tick, &e, index);
     if (r == -1)
-        Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
-    else if (r == 2)
-        Insert(index, TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
-    else
-        e->Messages.AddUnique(status, data1, data2, flags, attributes);
+        return Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
+    if (r == 2)
+        return Insert(index, TMidiCounter::CreateWithMsg(tick, status, data1, data2, flags, attributes));
+    e->Messages.AddUnique(status, data1, data2, flags, attributes);
+    return e;
 }
+
+namespace {
+
+// The messages of from that into lacks (by their bytes) join it at its end.
+void MergeMessages(TMidiCounter &into, TMidiCounter &from)
+{
+    for (int i = 0; i < from.Messages.Count();) {
+        TMidiMsg *m = from.Messages.Items(i);
+        bool present = false;
+        for (const TMidiMsg &x : into.Messages)
+            if (x.SameBytes(*m)) {
+                present = true;
+                break;
+            }
+        if (present)
+            ++i;
+        else
+            into.Messages.Add(from.Messages.ExtractNode(i));
+    }
+}
+
+} // namespace
 
 void TMidiCounterColl::MergeCounter(TMidiCounter entry)
 {
     TMidiCounter *e = nullptr;
     int index = 0;
     const int r = FindTick(entry.Tick, &e, index);
-    if (r == -1) {
+    if (r == -1)
         Add(std::move(entry));
-    } else if (r == 2) {
+    else if (r == 2)
         Insert(index, std::move(entry));
-    } else {
-        for (int i = 0; i < entry.Messages.Count();) {
-            TMidiMsg *m = entry.Messages.Items(i);
-            bool present = false;
-            for (const TMidiMsg &x : e->Messages)
-                if (x.SameBytes(*m)) {
-                    present = true;
-                    break;
-                }
-            if (present)
-                ++i;
-            else
-                e->Messages.Add(entry.Messages.ExtractNode(i));
+    else
+        MergeMessages(*e, entry);
+}
+
+void TMidiCounterColl::MergeCopiesFrom(const TMidiCounterColl &source)
+{
+    // A list merged into itself holds every message already.
+    if (source.Empty() || &source == this)
+        return;
+    // Both lists run in tick order: one walk over both puts each copy where
+    // MergeCounter would, without a search and an insertion per entry.
+    auto next = source.begin();
+    const auto end = source.end();
+    auto put = [this](TMidiCounter copy) {
+        if (!FItems.empty() && FItems.back().Tick == copy.Tick)
+            MergeMessages(FItems.back(), copy);
+        else
+            FItems.push_back(MakePooled<TMidiCounter>(std::move(copy)));
+    };
+    FItems.Drain([&](TMidiCounterNode node) {
+        while (next != end && next->Tick < node->Tick)
+            put(TMidiCounter::CreateCopy(*next++));
+        FItems.push_back(std::move(node));
+        while (next != end && next->Tick == FItems.back().Tick) {
+            TMidiCounter copy = TMidiCounter::CreateCopy(*next++);
+            MergeMessages(FItems.back(), copy);
         }
-    }
+    });
+    while (next != end)
+        put(TMidiCounter::CreateCopy(*next++));
 }
 
 void TMidiCounterColl::DeleteTick(int32_t tick)
@@ -243,8 +259,7 @@ void TMidiCounterColl::RemoveEmptyTicks()
     FItems.erase_if([](const TMidiCounter &c) { return c.Messages.Empty(); });
 }
 
-void TMidiCounterColl::CopyRangeByStatusTo(int32_t from, int32_t to,
-                                           const std::array<uint8_t, 256> &statusTable,
+void TMidiCounterColl::CopyRangeByStatusTo(int32_t from, int32_t to, const std::array<uint8_t, 256> &statusTable,
                                            TMidiCounterColl &dest) const
 {
     for (const TMidiCounter &c : FItems) {
@@ -259,18 +274,11 @@ void TMidiCounterColl::CopyRangeByStatusTo(int32_t from, int32_t to,
     }
 }
 
-void TMidiCounterColl::ShiftTicksFrom(int32_t from, int32_t delta)
-{
-    ShiftCounterTicksFrom(*this, from, delta);
-}
+void TMidiCounterColl::ShiftTicksFrom(int32_t from, int32_t delta) { ShiftCounterTicksFrom(*this, from, delta); }
 
-void TMidiCounterColl::PullTicksAfter(int32_t after, int32_t delta)
-{
-    PullCounterTicksAfter(*this, after, delta);
-}
+void TMidiCounterColl::PullTicksAfter(int32_t after, int32_t delta) { PullCounterTicksAfter(*this, after, delta); }
 
-void TMidiCounterColl::PasteRepeated(int32_t start, int32_t step, const TMidiCounterColl &source,
-                                     uint16_t count)
+void TMidiCounterColl::PasteRepeated(int32_t start, int32_t step, const TMidiCounterColl &source, uint16_t count)
 {
     TMidiCounterColl own;
     const TMidiCounterColl *src = &source;
@@ -300,10 +308,7 @@ void TMidiCounterColl::AppendCopiesFrom(const TMidiCounterColl &source)
         Add(TMidiCounter::CreateCopy(c));
 }
 
-void TMidiCounterColl::ScaleAllTicks(double factor)
-{
-    ScaleCounterTicks(*this, factor);
-}
+void TMidiCounterColl::ScaleAllTicks(double factor) { ScaleCounterTicks(*this, factor); }
 
 int TMidiCounterColl::CountNoteChannels() const
 {
@@ -388,15 +393,11 @@ int Found(const TMidiCounter &c, TMidiMsg *m, int32_t &tick, TMidiMsg **msg)
     return 1;
 }
 
-int32_t Next(int32_t t)
-{
-    return CheckedAdd(t, int32_t(1));
-}
+int32_t Next(int32_t t) { return CheckedAdd(t, int32_t(1)); }
 
 } // namespace
 
-int TMidiCounterColl::FindMsgForward(int status, int data1, int data2, int32_t t, int32_t &tick,
-                                     TMidiMsg **msg)
+int TMidiCounterColl::FindMsgForward(int status, int data1, int data2, int32_t t, int32_t &tick, TMidiMsg **msg)
 {
     TMidiCounter *e = nullptr;
     int index = 0;
@@ -411,8 +412,7 @@ int TMidiCounterColl::FindMsgForward(int status, int data1, int data2, int32_t t
     return NotFound(tick, msg);
 }
 
-int TMidiCounterColl::FindMsgBackward(int status, int data1, int data2, int32_t t, int32_t &tick,
-                                      TMidiMsg **msg)
+int TMidiCounterColl::FindMsgBackward(int status, int data1, int data2, int32_t t, int32_t &tick, TMidiMsg **msg)
 {
     for (int i = LastIndexAtOrBefore(t); i >= 0; --i) {
         int k = 0;
@@ -485,6 +485,7 @@ std::vector<TMidiCounterColl::TNoteOffLink> TMidiCounterColl::NoteOffsOfNoteOns(
     // before their own note-offs count, as a search from the next tick would.
     std::array<TNoteOffLink, 256> next{};
     std::vector<TNoteOffLink> links;
+    links.reserve(entries.size());
     std::size_t i = entries.size();
     while (i > 0) {
         const int32_t t = entries[i - 1]->Tick;
@@ -558,8 +559,8 @@ int TMidiCounterColl::FindMsgTickAndNoteOff(const TMidiMsg *msg, int32_t &onTick
     return -1;
 }
 
-int TMidiCounterColl::FindNoteAtTick(int32_t t, int key, int32_t &onTick, TMidiMsg **on,
-                                     int32_t &offTick, TMidiMsg **off)
+int TMidiCounterColl::FindNoteAtTick(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick,
+                                     TMidiMsg **off)
 {
     offTick = NoTick;
     if (off)
@@ -596,8 +597,8 @@ int TMidiCounterColl::FindNoteAtTick(int32_t t, int key, int32_t &onTick, TMidiM
     return NotFound(onTick, on);
 }
 
-int TMidiCounterColl::FindNoteStartingAt(int32_t t, int key, int32_t &onTick, TMidiMsg **on,
-                                         int32_t &offTick, TMidiMsg **off)
+int TMidiCounterColl::FindNoteStartingAt(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick,
+                                         TMidiMsg **off)
 {
     if (FindMsgBackFrom(0x90, key, t, onTick, on) != 1 || onTick != t) {
         NotFound(offTick, off);
@@ -606,8 +607,7 @@ int TMidiCounterColl::FindNoteStartingAt(int32_t t, int key, int32_t &onTick, TM
     return FindMsgFrom(0x80, key, Next(t), offTick, off);
 }
 
-int TMidiCounterColl::FindNextNote(int32_t t, int key, int32_t &onTick, TMidiMsg **on,
-                                   int32_t &offTick, TMidiMsg **off)
+int TMidiCounterColl::FindNextNote(int32_t t, int key, int32_t &onTick, TMidiMsg **on, int32_t &offTick, TMidiMsg **off)
 {
     if (FindMsgFrom(0x90, key, Next(t), onTick, on) != 1) {
         NotFound(offTick, off);
@@ -660,8 +660,7 @@ int FirstNonEmptyTickFrom(TMidiCounterColl &list, int32_t &tick, int &index)
     return -1;
 }
 
-int FindMsgAtExactTick(TMidiCounterColl &list, int32_t tick, int status, int data1, int data2,
-                       TMidiMsg **msg)
+int FindMsgAtExactTick(TMidiCounterColl &list, int32_t tick, int status, int data1, int data2, TMidiMsg **msg)
 {
     if (msg)
         *msg = nullptr;

@@ -71,9 +71,12 @@ public:
     int FirstAtOrAfter(int32_t tick) const { return int(FItems.LowerBound(tick)); }
     int MsgsAtTick(int32_t tick, TMidiList **messages);
 
-    void InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags = 0,
-                     const TAttributeList *attributes = nullptr);
+    // The entry of the tick that holds the message (or its equal) after it.
+    TMidiCounter *InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags = 0,
+                              const TAttributeList *attributes = nullptr);
     void MergeCounter(TMidiCounter entry);
+    // MergeCounter with a copy of every entry of the source, in tick order.
+    void MergeCopiesFrom(const TMidiCounterColl &source);
     void DeleteTick(int32_t tick);
     void DeleteMsgsAtTick(int32_t tick, int status, int data1, int data2);
     void DeleteMatchingAtTick(int32_t tick, int status, int data1, int data2);

@@ -2,6 +2,7 @@
 
 #include "base/CheckedMath.h"
 #include "base/QorErrors.h"
+#include "song/TNoteKeyIndex.h"
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
@@ -102,9 +103,10 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
     const int32_t minNote = Res().MinNoteTicks;
     const int32_t quarter = Res().Quarter;
     const int32_t smallStep = Res().SmallStep;
-    TMidiCounterColl copy;
-    copy.CopyFrom(*this);
-    FreeItems();
+    // The entries are rebuilt from the old ones, which the rebuild alone
+    // reads: they move out instead of being copied.
+    TNoteCounterColl copy;
+    std::swap(copy.FItems, FItems);
     std::array<int32_t, 128> lastOff, openOn;
     lastOff.fill(-1);
     openOn.fill(-1);
@@ -134,8 +136,9 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
             }
             ++k;
         }
-        for (int key = 0; key < 128; ++key) {
-            if (!(seenOn.test(std::size_t(key)) && seenOff.test(std::size_t(key))))
+        const std::bitset<128> bothSeen = seenOn & seenOff;
+        for (int key = 0; bothSeen.any() && key < 128; ++key) {
+            if (!bothSeen.test(std::size_t(key)))
                 continue;
             // An open note moves its next note-on on; otherwise the
             // note-off follows the note-on.
@@ -158,18 +161,15 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
             list = &copy.Items(i)->Messages;
             copy.Items(next)->Messages.AddUnique(moved.Status, moved.Data1, moved.Data2, moved.Flags);
         }
-        // 2. Replay.
-        std::vector<TMsgValues> values;
-        for (const TMidiMsg &m : *list)
-            values.emplace_back(m);
-        for (const TMsgValues &m : values) {
-            const TMidiMsg probe(m.Status, m.Data1, m.Data2);
-            if (!ofChannel(probe)) {
+        // 2. Replay.  The old entries are only read from here on: the
+        // messages are replayed as they stand, with their flags dropped.
+        for (const TMidiMsg &m : *list) {
+            if (!ofChannel(m)) {
                 InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                 continue;
             }
             const std::size_t key = m.Data1;
-            if (m.Kind() == 0x80) {
+            if (m.EventKind() == 0x80) {
                 if (lastOff[key] >= 0) {
                     if (CheckedAdd(lastOff[key], minNote) >= T)
                         continue;
@@ -214,36 +214,70 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
     }
 }
 
+void TNoteCounterColl::RepairNotePairsOfAllChannels(int32_t startTick, int32_t endTick)
+{
+    // A channel without notes needs a repair only while a message is
+    // invalid or flagged, and the first repair clears those: the scans of
+    // the silent channels are left out.
+    constexpr int MidiChannelCount = 16;
+    bool clean = true;
+    std::bitset<MidiChannelCount> noteChannels;
+    for (const TMidiCounter &c : FItems)
+        for (const TMidiMsg &m : c.Messages) {
+            clean = clean && m.IsValidChannelMsg() && m.Flags == 0;
+            if (m.Status >= 0x80 && m.Status < 0xA0)
+                noteChannels.set(m.Status & 0x0F);
+        }
+    for (int channel = 0; channel < MidiChannelCount; ++channel) {
+        if (clean && !noteChannels.test(std::size_t(channel)))
+            continue;
+        RepairNotePairs(channel, startTick, endTick);
+        clean = true;
+    }
+}
+
 void TNoteCounterColl::PairNoteOffs()
 {
-    TNoteCounterColl fresh;
-    for (int i = 0; i < Count(); ++i) {
-        const int32_t tick = Items(i)->Tick;
-        if (tick <= 0)
-            continue;
-        std::vector<TMsgValues> offs;
-        for (const TMidiMsg &m : Items(i)->Messages)
-            if (m.EventKind() == 0x80)
-                offs.emplace_back(m);
-        for (const TMsgValues &off : offs) {
-            const uint8_t c = off.Status & 0x0F;
-            int32_t onTick = 0;
-            TMidiMsg *on = nullptr;
-            uint8_t velocity = 80;
-            uint16_t flags = 0;
-            const TAttributeList *attrs = nullptr;
-            if (FindMsgBackFrom(0x90 + c, off.Data1, tick - 1, onTick, &on) == 1) {
-                velocity = on->Data2;
-                flags = on->Flags;
-                attrs = on->Attributes.get();
-                onTick = std::max(onTick, 0);
-            } else {
-                onTick = 0;
+    // Each note-off gets the last earlier message of status note-on on its
+    // channel and key (the first of its entry), kept per channel and key in
+    // one walk; the pairs are put in tick order and appended, an entry's
+    // messages arriving in the order the walk makes them.
+    struct TLastOn {
+        int32_t Tick = 0;
+        const TMidiMsg *Msg = nullptr;
+    };
+    struct TMade {
+        int32_t Tick;
+        uint8_t Status, Data1, Data2;
+        uint16_t Flags;
+        const TAttributeList *Attributes;
+    };
+    constexpr uint8_t DefaultVelocity = 80;
+    std::vector<std::array<TLastOn, 256>> lastOn(16);
+    std::vector<TMade> made;
+    for (const TMidiCounter &entry : FItems) {
+        const int32_t tick = entry.Tick;
+        if (tick > 0)
+            for (const TMidiMsg &off : entry.Messages) {
+                if (off.EventKind() != 0x80)
+                    continue;
+                const uint8_t c = off.Status & 0x0F;
+                const TLastOn &on = lastOn[c][off.Data1];
+                if (on.Msg)
+                    made.push_back({std::max(on.Tick, 0), uint8_t(0x90 + c), off.Data1, on.Msg->Data2, on.Msg->Flags,
+                                    on.Msg->Attributes.get()});
+                else
+                    made.push_back({0, uint8_t(0x90 + c), off.Data1, DefaultVelocity, 0, nullptr});
+                made.push_back({tick, uint8_t(0x80 + c), off.Data1, off.Data2, off.Flags, off.Attributes.get()});
             }
-            fresh.InsertEvent(onTick, uint8_t(0x90 + c), off.Data1, velocity, flags, attrs);
-            fresh.InsertEvent(tick, uint8_t(0x80 + c), off.Data1, off.Data2, off.Flags, off.Attributes.get());
-        }
+        for (int k = entry.Messages.Count(); k-- > 0;)
+            if (const TMidiMsg &m = *entry.Messages.Items(k); (m.Status & 0xF0) == 0x90)
+                lastOn[m.Status & 0x0F][m.Data1] = {tick, &m};
     }
+    std::stable_sort(made.begin(), made.end(), [](const TMade &a, const TMade &b) { return a.Tick < b.Tick; });
+    TNoteCounterColl fresh;
+    for (const TMade &m : made)
+        fresh.InsertEvent(m.Tick, m.Status, m.Data1, m.Data2, m.Flags, m.Attributes);
     FItems = std::move(fresh.FItems);
 }
 
@@ -296,11 +330,12 @@ void TNoteCounterColl::ScaleTicks(double factor, int &lost)
 void TNoteCounterColl::RemoveShortNotes(bool use64ths)
 {
     const int32_t threshold = use64ths ? Res().SixtyFourth : Res().ThirtySecond;
+    std::vector<TMsgValues> ons;
     for (int i = Count() - 1; i >= 0; --i) {
         if (i >= Count())
             continue;
         const int32_t T = Items(i)->Tick;
-        std::vector<TMsgValues> ons;
+        ons.clear();
         for (int k = Items(i)->Messages.Count() - 1; k >= 0; --k)
             if (Items(i)->Messages[k]->EventKind() == 0x90)
                 ons.emplace_back(*Items(i)->Messages[k]);
@@ -516,10 +551,23 @@ TNotePairPlace TNoteCounterColl::AddNotePair(int32_t tick, uint8_t key, int32_t 
     return r;
 }
 
-bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TAttributeList *offAttributes,
-                                                  const TAttributeList *onAttributes, bool replace, uint16_t offFlags,
-                                                  uint16_t onFlags, uint8_t offVelocity, uint8_t onVelocity,
-                                                  uint8_t key, uint8_t onStatus, TMidiMsg **onOut, TMidiMsg **offOut)
+namespace {
+
+// A message's bytes are read before it goes: the deletion frees it.
+template <class L>
+void RemoveMsgFrom(L &list, int32_t tick, const TMidiMsg &m)
+{
+    const uint8_t s = m.Status, d1 = m.Data1, d2 = m.Data2;
+    list.DeleteMsgsAtTick(tick, s, d1, d2);
+}
+
+// The list is the note list itself or an index of its keys over it: both
+// search and edit alike.
+template <class L>
+bool InsertResolvingOverlap(L &list, int32_t S, int32_t E, const TAttributeList *offAttributes,
+                            const TAttributeList *onAttributes, bool replace, uint16_t offFlags, uint16_t onFlags,
+                            uint8_t offVelocity, uint8_t onVelocity, uint8_t key, uint8_t onStatus, TMidiMsg **onOut,
+                            TMidiMsg **offOut)
 {
     const int32_t S1 = CheckedAdd(S, int32_t(1));
     int32_t mt = 0;
@@ -527,19 +575,19 @@ bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TA
     bool insertOn = true;
     uint16_t flags = onFlags;
     const uint8_t offStatus = uint8_t(0x80 | (onStatus & 0x0F));
-    if (FindMsgBackFrom(0, key, S1, mt, &m) == 1) {
+    if (list.FindMsgBackFrom(0, key, S1, mt, &m) == 1) {
         const TMsgValues found(*m);
         if (found.Kind() == 0x80) {
             if (mt >= S) {
-                InsertEvent(S - 1, found.Status, key, found.Data2, found.Flags, onAttributes);
-                DeleteMsgsAtTick(mt, found.Status, key, found.Data2);
+                list.InsertEvent(S - 1, found.Status, key, found.Data2, found.Flags, onAttributes);
+                list.DeleteMsgsAtTick(mt, found.Status, key, found.Data2);
             }
         } else if (mt == S) {
             int32_t ot = 0;
             TMidiMsg *off = nullptr;
-            if (FindMsgFrom(0x80, key, S1, ot, &off) == 1 && ot == E) {
-                RemoveMsg(ot, *off);
-                DeleteMsgsAtTick(S, found.Status, key, found.Data2);
+            if (list.FindMsgFrom(0x80, key, S1, ot, &off) == 1 && ot == E) {
+                RemoveMsgFrom(list, ot, *off);
+                list.DeleteMsgsAtTick(S, found.Status, key, found.Data2);
                 if (onOut)
                     *onOut = nullptr;
                 if (offOut)
@@ -549,49 +597,72 @@ bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TA
             insertOn = false;
         } else {
             if (replace || int64_t(S) - mt <= Res().HundredTwentyEighth) {
-                DeleteMsgsAtTick(mt, found.Status, key, found.Data2);
+                list.DeleteMsgsAtTick(mt, found.Status, key, found.Data2);
             } else {
                 int32_t ot = 0;
                 TMidiMsg *off = nullptr;
-                if (FindMsgFrom(0x80, key, CheckedAdd(mt, int32_t(1)), ot, &off) == 1) {
+                if (list.FindMsgFrom(0x80, key, CheckedAdd(mt, int32_t(1)), ot, &off) == 1) {
                     const TMsgValues offValues(*off);
-                    DeleteMsgsAtTick(ot, offValues.Status, key, offValues.Data2);
-                    InsertEvent(S - 1, offValues.Status, key, offValues.Data2, offValues.Flags,
-                                offValues.Attributes.get());
+                    list.DeleteMsgsAtTick(ot, offValues.Status, key, offValues.Data2);
+                    list.InsertEvent(S - 1, offValues.Status, key, offValues.Data2, offValues.Flags,
+                                     offValues.Attributes.get());
                 }
             }
             flags = found.Flags;
         }
     }
     if (insertOn)
-        InsertEvent(S, onStatus, key, onVelocity, flags, onAttributes);
+        list.InsertEvent(S, onStatus, key, onVelocity, flags, onAttributes);
     // The end: the new note swallows what lies inside it and the rest of a
     // note it starts inside.
     for (;;) {
         int32_t xt = 0;
         TMidiMsg *x = nullptr;
-        if (FindMsgFrom(0, key, S1, xt, &x) != 1)
+        if (list.FindMsgFrom(0, key, S1, xt, &x) != 1)
             break;
         if (xt <= E) {
-            RemoveMsg(xt, *x);
+            RemoveMsgFrom(list, xt, *x);
             continue;
         }
         if (x->EventKind() == 0x80)
-            RemoveMsg(xt, *x);
+            RemoveMsgFrom(list, xt, *x);
         break;
     }
-    InsertEvent(E, offStatus, key, offVelocity, offFlags, offAttributes);
+    list.InsertEvent(E, offStatus, key, offVelocity, offFlags, offAttributes);
     if (onOut || offOut) {
         int32_t t = 0;
         TMidiMsg *on = nullptr, *off = nullptr;
-        FindMsgBackFrom(0, key, S, t, &on);
-        FindMsgForward(offStatus, key, offVelocity, E, t, &off);
+        list.FindMsgBackFrom(0, key, S, t, &on);
+        list.FindMsgForward(offStatus, key, offVelocity, E, t, &off);
         if (onOut)
             *onOut = on;
         if (offOut)
             *offOut = off;
     }
     return true;
+}
+
+} // namespace
+
+bool TNoteCounterColl::InsertNoteResolvingOverlap(int32_t S, int32_t E, const TAttributeList *offAttributes,
+                                                  const TAttributeList *onAttributes, bool replace, uint16_t offFlags,
+                                                  uint16_t onFlags, uint8_t offVelocity, uint8_t onVelocity,
+                                                  uint8_t key, uint8_t onStatus, TMidiMsg **onOut, TMidiMsg **offOut)
+{
+    return InsertResolvingOverlap(*this, S, E, offAttributes, onAttributes, replace, offFlags, onFlags, offVelocity,
+                                  onVelocity, key, onStatus, onOut, offOut);
+}
+
+bool TNoteCounterColl::InsertNoteResolvingOverlap(TNoteKeyIndex &keys, int32_t S, int32_t E,
+                                                  const TAttributeList *offAttributes,
+                                                  const TAttributeList *onAttributes, bool replace, uint16_t offFlags,
+                                                  uint16_t onFlags, uint8_t offVelocity, uint8_t onVelocity,
+                                                  uint8_t key, uint8_t onStatus, TMidiMsg **onOut, TMidiMsg **offOut)
+{
+    if (&keys.List() != this)
+        throw ERangeError("key index of another note list");
+    return InsertResolvingOverlap(keys, S, E, offAttributes, onAttributes, replace, offFlags, onFlags, offVelocity,
+                                  onVelocity, key, onStatus, onOut, offOut);
 }
 
 void TNoteCounterColl::SnapNoteToGrid(int32_t &s, int32_t &e, bool fixedShort, bool halfUp, int32_t d, int32_t g,

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class TNoteKeyIndex;
+
 struct TNotePairPlace {
     int OnIndex = -1; // list indexes of the entries
     int OffIndex = -1;
@@ -31,6 +33,8 @@ public:
 
     // ---- maintenance
     void RepairNotePairs(int channel, int32_t startTick, int32_t endTick);
+    // RepairNotePairs for channels 0 to 15 in turn.
+    void RepairNotePairsOfAllChannels(int32_t startTick, int32_t endTick);
     void PairNoteOffs();
     void ScaleTicks(double factor, int &lost);
     void RemoveShortNotes(bool use64ths);
@@ -49,6 +53,13 @@ public:
                                     const TAttributeList *onAttributes, bool replace, uint16_t offFlags,
                                     uint16_t onFlags, uint8_t offVelocity, uint8_t onVelocity, uint8_t key,
                                     uint8_t onStatus, TMidiMsg **on = nullptr, TMidiMsg **off = nullptr);
+    // The same with the searches and edits going through an index of this
+    // list's keys, for many notes in a row.
+    bool InsertNoteResolvingOverlap(TNoteKeyIndex &keys, int32_t start, int32_t end,
+                                    const TAttributeList *offAttributes, const TAttributeList *onAttributes,
+                                    bool replace, uint16_t offFlags, uint16_t onFlags, uint8_t offVelocity,
+                                    uint8_t onVelocity, uint8_t key, uint8_t onStatus, TMidiMsg **on = nullptr,
+                                    TMidiMsg **off = nullptr);
     void SnapNoteToGrid(int32_t &start, int32_t &end, bool fixedShort, bool halfUp, int32_t lengthGrid,
                         int32_t startGrid, int32_t offset, int key);
     // For drawing a note across existing ones: the notes of the key that

@@ -4,6 +4,7 @@
 #include "base/FileFields.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
+#include "song/TNoteKeyIndex.h"
 #include "song/TTickerResolution.h"
 #include "base/SettingIds.h"
 
@@ -375,22 +376,25 @@ int32_t TPart::LastEventTick() const
 int TPart::CollectNotesHeldAcross(int32_t tick, std::vector<std::unique_ptr<TNoteMsg>> &notes)
 {
     notes.clear();
+    // Three searches for each of the 128 keys: over the list, a key missing
+    // after the tick would walk to its end each time.
+    TNoteKeyIndex keys(*Notes);
     for (int key = 0; key < 128; ++key) {
         int32_t offTick = 0;
         TMidiMsg *off = nullptr;
         // The first note-off of the key at or after tick - 1.
-        if (Notes->FindMsgFrom(0x80, key, tick - 1, offTick, &off) != 1)
+        if (keys.FindMsgFrom(0x80, key, tick - 1, offTick, &off) != 1)
             continue;
         int32_t onTick = 0;
         TMidiMsg *on = nullptr;
-        if (Notes->FindMsgBackFrom(0x90, key, offTick, onTick, &on) != 1 || on->Data2 == 0)
+        if (keys.FindMsgBackFrom(0x90, key, offTick, onTick, &on) != 1 || on->Data2 == 0)
             continue;
         // Overlapping notes of the key, whose note-on meets another
         // note-off first, stay uncut: a note is taken out by that pairing,
         // and cutting this one would drop the other's note-off.
         int32_t firstOffTick = 0;
         TMidiMsg *firstOff = nullptr;
-        if (Notes->FindMsgFrom(0x80, key, onTick + 1, firstOffTick, &firstOff) != 1 || firstOffTick != offTick)
+        if (keys.FindMsgFrom(0x80, key, onTick + 1, firstOffTick, &firstOff) != 1 || firstOffTick != offTick)
             continue;
         if (onTick < tick && offTick >= tick)
             notes.push_back(std::make_unique<TNoteMsg>(uint8_t(key), -1, on->Attributes.get(), on->Flags,

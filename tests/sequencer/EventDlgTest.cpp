@@ -5,6 +5,7 @@
 #include "../common/SongBuilder.h"
 #include "../devices/ui/DeviceUiFixtures.h"
 #include "controls/TQORMessageDlg.h"
+#include "controls/TTuneGroup.h"
 #include "devices/ui/TDeviceWahl.h"
 #include "devices/ui/TPrgChgWahlDlg.h"
 #include "drawing/NotationFonts.h"
@@ -141,6 +142,54 @@ TEST(EventDlg, PagesAndResults)
     EXPECT_TRUE(r.Dlg.BarEditTop->isEnabled());
     EXPECT_EQ(r.Dlg.GetKey(), 4);
     r.Look("key");
+}
+
+namespace {
+
+// Dark pixels of the key picture, left of x (the key name) or from x on
+// (clef and signature).
+int DarkPixels(TTuneGroup& picture, int fromX, int toX)
+{
+    const QImage image = picture.grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = fromX; x < std::min(toX, image.width()); ++x)
+            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    return dark;
+}
+
+} // namespace
+
+// The key signature page draws the key: its name, a treble staff of five
+// lines and the key's accidentals, and follows the scroll bar.
+TEST(EventDlg, KeyPicture)
+{
+    LoadMusicFonts(MusicFontFolder());
+    TDlgRig r;
+    r.Dlg.SetupKey(r.Meters(), 0, 3000, 0, 0);
+    TTuneGroup* picture = r.Dlg.TuneGroup;
+    ASSERT_NE(picture, nullptr);
+    r.Dlg.show();
+    EXPECT_EQ(picture->FStaffLines, 5);
+    EXPECT_TRUE(picture->FShowKeySignature);
+    EXPECT_FALSE(picture->FShowMetre);
+    constexpr int NameEnd = 18;
+    const int plain = DarkPixels(*picture, NameEnd, picture->width());
+    r.Look("key_c");
+    // Seven sharps (C#) by the scroll bar, seven flats are out of its range;
+    // six flats (Gb) by the set-up.
+    r.Dlg.TonartScrollBar->setValue(1);
+    EXPECT_EQ(picture->FKey, 1);
+    EXPECT_EQ(r.Dlg.GetKey(), 1);
+    const int sharps = DarkPixels(*picture, NameEnd, picture->width());
+    r.Look("key_csharp");
+    r.Dlg.SetupKey(r.Meters(), 0, 3000, 0, 8);
+    const int flats = DarkPixels(*picture, NameEnd, picture->width());
+    r.Look("key_gflat");
+    EXPECT_GT(plain, 200); // staff lines and clef
+    EXPECT_GT(sharps, plain + 100);
+    EXPECT_GT(flats, plain + 100);
+    EXPECT_NE(DarkPixels(*picture, 0, NameEnd), 0); // the key's name
 }
 
 TEST(EventDlg, ChordFingering)

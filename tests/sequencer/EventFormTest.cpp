@@ -3,7 +3,10 @@
 // lengths, the change operations and the palette.
 #include "EventListTestRig.h"
 
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
 #include "controls/TQORMessageDlg.h"
+#include "sequencer/TEventDlg.h"
 #include "sequencer/TEventToolDlg.h"
 #include "song/QOR_Midi.h"
 #include "song/TMetaStrCounterColl.h"
@@ -14,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -75,6 +80,7 @@ struct TModalAnswer {
     TModalAnswer()
     {
         auto* timer = new QTimer(qApp);
+        Timer = timer;
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, [this, timer] {
             if (QWidget* w = QApplication::activeModalWidget()) {
@@ -88,6 +94,12 @@ struct TModalAnswer {
         });
         timer->start();
     }
+    // A box that never showed leaves no timer behind to answer a later
+    // test's dialog into this gone answer.
+    ~TModalAnswer() { delete Timer.data(); }
+    TModalAnswer(const TModalAnswer&) = delete;
+    TModalAnswer& operator=(const TModalAnswer&) = delete;
+    QPointer<QTimer> Timer;
 };
 
 } // namespace
@@ -321,6 +333,45 @@ TEST(EventForm, PaletteFollowsTheSelection)
     EXPECT_EQ(r.List->Palette(), nullptr);
     r.List->InsertEventSpeedClick();
     EXPECT_NE(r.List->Palette(), nullptr);
+}
+
+// The palette's note button offers a quarter note of key 60 at the
+// velocity for new notes (the grid editors' setting), and OK inserts it
+// with that velocity at the current row's tick.
+TEST(EventForm, PaletteNoteTakesTheNewNoteVelocity)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TConfigFile> saved = std::move(ProgramSettings);
+    ProgramSettings = std::make_unique<TConfigFile>(dir.filePath("ZE6.cfd").toStdString(), ProgramSettingsVersion);
+    for (const int setting : {77, 23}) {
+        ProgramSettings->SetInteger(Setting::NewNoteVelocity.Id, setting);
+        TListRig r;
+        r.Note(96, 48, 64);
+        r.Bind();
+        r.Select({0});
+        r.List->InsertEventSpeedClick();
+        ASSERT_NE(r.List->Palette(), nullptr);
+        int offered = -1;
+        QTimer::singleShot(20, qApp, [&] {
+            if (auto* dlg = qobject_cast<TEventDlg*>(QApplication::activeModalWidget())) {
+                int32_t position = 0, length = 0;
+                int key = 0, velocity = 0, offVelocity = 0;
+                dlg->GetNote(position, length, key, velocity, offVelocity);
+                offered = velocity;
+                dlg->accept();
+            }
+        });
+        r.List->Palette()->Button(1)->click();
+        EXPECT_EQ(offered, setting);
+        EXPECT_EQ(r.Host->Count("EditTrackEvents"), 1);
+        int found = -1;
+        for (TMidiCounter& e : *r.Part->Notes)
+            for (TMidiMsg& m : e.Messages)
+                if (m.EventKind() == 0x90 && m.Data1 == 60 && e.Tick == 96)
+                    found = m.Data2;
+        EXPECT_EQ(found, setting);
+    }
+    ProgramSettings = std::move(saved);
 }
 
 // Copy lays out a series at the copy increment.

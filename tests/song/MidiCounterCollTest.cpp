@@ -114,6 +114,81 @@ TEST(MidiCounterColl, InsertMergeAndDelete)
     EXPECT_TRUE(d.Empty());
 }
 
+// Merging a whole list in one walk must leave what an entry-by-entry merge
+// leaves: copies before, between, after and on the list's own ticks, a
+// message already held dropped, a new one at the end of its entry, the
+// list's entries still the same objects.
+TEST(MidiCounterColl, MergingAWholeListMatchesMergingEntryByEntry)
+{
+    struct TEvent {
+        int32_t Tick;
+        uint8_t Status, Data1, Data2;
+    };
+    auto make = [](std::initializer_list<TEvent> events) {
+        TNoteCounterColl l;
+        for (const TEvent &e : events)
+            l.InsertEvent(e.Tick, e.Status, e.Data1, e.Data2);
+        return l;
+    };
+    auto dump = [](const TMidiCounterColl &l) {
+        std::vector<std::array<int32_t, 4>> out;
+        for (const TMidiCounter &c : l)
+            for (const TMidiMsg &m : c.Messages)
+                out.push_back({c.Tick, m.Status, m.Data1, m.Data2});
+        return out;
+    };
+    const TNoteCounterColl source = make({{0, 0x90, 40, 1},
+                                          {10, 0x90, 60, 100},
+                                          {10, 0x80, 50, 0},
+                                          {10, 0x90, 70, 5},
+                                          {15, 0xB0, 7, 9},
+                                          {20, 0x80, 60, 0},
+                                          {40, 0x90, 60, 2},
+                                          {40, 0x80, 61, 3}});
+    struct Case {
+        const char *Name;
+        std::vector<TEvent> Held;
+    };
+    const Case cases[] = {
+        {"empty list", {}},
+        {"only ticks of the source", {{10, 0x90, 60, 100}, {20, 0x80, 60, 0}}},
+        {"ticks between and around", {{5, 0x90, 1, 1}, {10, 0x90, 60, 100}, {12, 0x80, 1, 0}, {30, 0x90, 2, 2}}},
+        {"all later", {{50, 0x90, 3, 3}, {60, 0x80, 3, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNoteCounterColl walked, stepped;
+        for (const TEvent &e : c.Held) {
+            walked.InsertEvent(e.Tick, e.Status, e.Data1, e.Data2);
+            stepped.InsertEvent(e.Tick, e.Status, e.Data1, e.Data2);
+        }
+        std::vector<const TMidiCounter *> entries;
+        for (const TMidiCounter &entry : walked)
+            entries.push_back(&entry);
+        walked.MergeCopiesFrom(source);
+        for (const TMidiCounter &entry : source)
+            stepped.MergeCounter(TMidiCounter::CreateCopy(entry));
+        EXPECT_EQ(dump(walked), dump(stepped));
+        EXPECT_EQ(dump(source).size(), 8u); // the source is left as it was
+        for (const TMidiCounter *entry : entries)
+            EXPECT_TRUE(std::any_of(walked.begin(), walked.end(), [&](const TMidiCounter &e) { return &e == entry; }));
+    }
+    // Lists of many storage blocks, ticks shared at random.
+    std::mt19937 rng(5);
+    TNoteCounterColl big, walked, stepped;
+    for (int i = 0; i < 3000; ++i) {
+        big.InsertEvent(int32_t(rng() % 4000), 0x90, uint8_t(rng() % 4), 1);
+        const int32_t tick = int32_t(rng() % 4000);
+        const uint8_t key = uint8_t(rng() % 4);
+        walked.InsertEvent(tick, 0x90, key, 1);
+        stepped.InsertEvent(tick, 0x90, key, 1);
+    }
+    walked.MergeCopiesFrom(big);
+    for (const TMidiCounter &entry : big)
+        stepped.MergeCounter(TMidiCounter::CreateCopy(entry));
+    EXPECT_EQ(dump(walked), dump(stepped));
+}
+
 TEST(MidiCounterColl, ShiftsAndPastes)
 {
     auto l = Ticks({50, 150, 400});

@@ -1,0 +1,77 @@
+#pragma once
+// Per key (data byte 1), the entries of a note list that hold a message of
+// that key.  A paste of many notes searches the list for one key per note,
+// forwards and backwards; walking the list passes every note of the other
+// keys on the way, so the searches here visit only the entries of the key
+// and give the same answers as the list's own (TMidiCounterColl).
+//
+// The index stays true only while every change of the list goes through
+// its own InsertEvent and DeleteMsgsAtTick; it is made for one batch of
+// edits and dropped after it.  A list with two entries of one tick (an old
+// file may have them) is searched and edited as the list itself.
+
+#include "song/TMidiCounterColl.h"
+#include "song/TNoteMsg.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TNoteKeyIndex {
+public:
+    // The entries of each key in tick order with, per entry, whether the
+    // key's last note event there starts (1) or ends (-1) a note, 0 when the
+    // key has messages there but no note event.  A copy keeps the list as it
+    // stood when it was taken.
+    class TKeyTicks {
+    public:
+        // As TNoteCounterColl::IsNoteRangeFree on the list these ticks were
+        // taken from: no note of the key sounds into the note's range and
+        // no message of the key lies from its start to its end.
+        bool IsNoteRangeFree(const TNoteMsg &note) const;
+        static TKeyTicks Of(TMidiCounterColl &list);
+
+    private:
+        friend class TNoteKeyIndex;
+        struct TKeyEntry {
+            int32_t Tick;
+            int8_t Sounding;
+            TMidiCounter *Entry; // valid while the index is
+        };
+        using TEntries = std::vector<TKeyEntry>;
+        std::array<TEntries, 256> FKeys;
+    };
+
+    explicit TNoteKeyIndex(TMidiCounterColl &list);
+
+    TMidiCounterColl &List() { return *FList; }
+    // The keys' entries as the list stands now.
+    TKeyTicks Snapshot() const;
+
+    // The list's searches of the same name; a search for any key (-1) is
+    // the list's own.
+    int FindMsgFrom(int kind, int key, int32_t t, int32_t &tick, TMidiMsg **msg);
+    int FindMsgBackFrom(int status, int key, int32_t t, int32_t &tick, TMidiMsg **msg);
+    int FindMsgForward(int status, int data1, int data2, int32_t t, int32_t &tick, TMidiMsg **msg);
+
+    // The list's edits of the same name, the index kept along.
+    void InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags = 0,
+                     const TAttributeList *attributes = nullptr);
+    void DeleteMsgsAtTick(int32_t tick, int status, int data1, int data2);
+
+private:
+    using TKeyEntry = TKeyTicks::TKeyEntry;
+    bool Indexed(int key) const;
+    // The key's element of the tick, none (end) when the key has no message
+    // there.
+    TKeyTicks::TEntries::iterator ElementAt(uint8_t key, int32_t tick);
+    // Reads the key's messages in the entry of the tick again (entry none
+    // when the tick has no entry any more).
+    void Refresh(uint8_t key, int32_t tick, TMidiCounter *entry);
+    template <class Match>
+    int FindForwardFrom(int key, int32_t t, Match &&match, int32_t &tick, TMidiMsg **msg);
+
+    TMidiCounterColl *FList;
+    TKeyTicks FTicks;
+    bool FPlain = false; // two entries share a tick: no index
+};
