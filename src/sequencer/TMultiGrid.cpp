@@ -110,15 +110,44 @@ void TMultiGrid::SetShowOtherParts(bool on)
     RepaintAll();
 }
 
+template <typename TPut>
+void TMultiGrid::DrawFromPairs(const TPairedNotes &paired, int32_t firstVisible, int32_t lastVisible, int bottomKey,
+                               int topKey, TPut &put)
+{
+    const auto first = std::lower_bound(paired.Notes.begin(), paired.Notes.end(), firstVisible,
+                                        [](const TPairedNote &n, int32_t tick) { return n.On < tick; });
+    for (auto it = first; it != paired.Notes.end() && it->On <= lastVisible; ++it)
+        if (it->Key <= topKey && it->Key >= bottomKey)
+            put(it->OnMsg, it->On, it->Off, it->Key);
+    // A note-off in view before the key's first note-on in view ends the
+    // latest note-on before it, if that began before the view.
+    for (int key = std::max(bottomKey, 0); key <= std::min(topKey, int(KeyCount) - 1); ++key) {
+        const std::vector<int32_t> &ons = paired.OnTicks[std::size_t(key)];
+        const std::vector<int32_t> &offs = paired.OffTicks[std::size_t(key)];
+        const std::vector<TBackOn> &backOns = paired.BackOns[std::size_t(key)];
+        const auto firstOn = std::lower_bound(ons.begin(), ons.end(), firstVisible);
+        const int32_t last = firstOn == ons.end() ? lastVisible : std::min(lastVisible, *firstOn);
+        for (auto off = std::lower_bound(offs.begin(), offs.end(), firstVisible); off != offs.end() && *off <= last;
+             ++off) {
+            auto back = std::lower_bound(backOns.begin(), backOns.end(), *off,
+                                         [](const TBackOn &b, int32_t tick) { return b.Tick < tick; });
+            if (back == backOns.begin())
+                continue;
+            --back;
+            if (back->Tick < firstVisible)
+                put(back->Msg, back->Tick, *off, key);
+        }
+    }
+}
+
 void TMultiGrid::CollectNoteRects(const TPart &part, const QRect &area, std::vector<QRect> &plain,
-                                  std::vector<QRect> *marked) const
+                                  std::vector<QRect> *marked)
 {
     if (!part.Notes || TicksPerPixel <= 0)
         return;
-    TNoteCounterColl &notes = *part.Notes;
     const int32_t start = part.PartStart;
-    // The walk starts at the window's left edge whatever the area, so that
-    // a part of the picture pairs notes exactly as the whole picture does.
+    // Notes are chosen from the window's left edge whatever the area, so
+    // that a part of the picture shows them exactly as the whole one does.
     const int32_t firstVisible = TickOfX(-1) - start;
     const int32_t lastVisible = TickOfX(area.right() + 1) - start;
     const int topKey = KeyOfY(area.top()), bottomKey = KeyOfY(area.bottom() + 1);
@@ -132,57 +161,62 @@ void TMultiGrid::CollectNoteRects(const TPart &part, const QRect &area, std::vec
         (marked && !markedOns.empty() && markedOns.count(onMsg) ? *marked : plain)
             .push_back(NoteRect(start + on, start + off, key));
     };
-    // One pass pairs each note-on in view with the first note-off after it
-    // (a note-off of the note-on's own tick does not end it).  A note-off
-    // with nothing open ends a note that began before the view.
-    struct TOpen {
-        const TMidiMsg *Msg;
-        int32_t On;
-    };
-    std::array<std::vector<TOpen>, 128> open;
-    // Once a key's note-on has been seen in view, a later note-off of it
-    // with nothing open belongs to no note that began before the view.
-    std::array<bool, 128> onSeen{};
-    auto inView = [&](int key) { return key <= topKey && key >= bottomKey; };
-    const int count = notes.Count();
-    for (int i = notes.FirstAtOrAfter(firstVisible); i < count; ++i) {
-        PrefetchAhead(notes, i, count);
-        TMidiCounter *entry = notes.Items(i);
-        if (entry->Tick > lastVisible)
-            break;
+    DrawFromPairs(PairedNotes(part), firstVisible, lastVisible, bottomKey, topKey, put);
+}
+
+void TMultiGrid::PairNotes(TNoteCounterColl &list, TPairedNotes &paired)
+{
+    paired.Notes.clear();
+    for (std::size_t key = 0; key < KeyCount; ++key) {
+        paired.OnTicks[key].clear();
+        paired.OffTicks[key].clear();
+        paired.BackOns[key].clear();
+    }
+    const int count = list.Count();
+    for (int i = 0; i < count; ++i) {
+        PrefetchAhead(list, i, count);
+        TMidiCounter *entry = list.Items(i);
+        std::array<bool, KeyCount> backOnTaken{};
         for (TMidiMsg &m : entry->Messages) {
-            const int key = m.Data1;
-            if (m.EventKind() != NoteOffStatus || !inView(key))
+            const std::size_t key = m.Data1;
+            if (key >= KeyCount)
                 continue;
-            std::vector<TOpen> &keyOpen = open[std::size_t(key)];
-            if (!keyOpen.empty()) {
-                for (const TOpen &o : keyOpen)
-                    put(o.Msg, o.On, entry->Tick, key);
-                keyOpen.clear();
-                continue;
+            const uint8_t kind = m.EventKind();
+            if (kind == NoteOffStatus)
+                paired.OffTicks[key].push_back(entry->Tick);
+            if (kind == NoteOnStatus) {
+                paired.OnTicks[key].push_back(entry->Tick);
+                paired.Notes.push_back({entry->Tick, 0, int32_t(key), &m});
             }
-            if (onSeen[std::size_t(key)])
-                continue;
-            int32_t on = 0;
-            TMidiMsg *other = nullptr;
-            if (notes.FindMsgBackFrom(NoteOnStatus, key, entry->Tick - 1, on, &other) == 1 && on < firstVisible)
-                put(other, on, entry->Tick, key);
+            // A search backwards takes the first such message of a tick.
+            if (m.Status == NoteOnStatus && !backOnTaken[key]) {
+                backOnTaken[key] = true;
+                paired.BackOns[key].push_back({entry->Tick, &m});
+            }
         }
-        for (TMidiMsg &m : entry->Messages)
-            if (m.EventKind() == NoteOnStatus && inView(m.Data1)) {
-                open[m.Data1].push_back({&m, entry->Tick});
-                onSeen[m.Data1] = true;
-            }
     }
-    // Notes that end beyond the view end at the first note-off after it.
-    for (int key = bottomKey; key <= topKey; ++key) {
-        const std::vector<TOpen> &keyOpen = open[std::size_t(key)];
-        int32_t off = 0;
-        TMidiMsg *other = nullptr;
-        if (!keyOpen.empty() && notes.FindMsgFrom(NoteOffStatus, key, lastVisible + 1, off, &other) == 1)
-            for (const TOpen &o : keyOpen)
-                put(o.Msg, o.On, off, key);
+    // A note ends at the first note-off of its key after its own tick; a
+    // note-on with none after it is no note.
+    std::erase_if(paired.Notes, [&](TPairedNote &n) {
+        const std::vector<int32_t> &offs = paired.OffTicks[std::size_t(n.Key)];
+        const auto off = std::upper_bound(offs.begin(), offs.end(), n.On);
+        if (off == offs.end())
+            return true;
+        n.Off = *off;
+        return false;
+    });
+}
+
+const TMultiGrid::TPairedNotes &TMultiGrid::PairedNotes(const TPart &part)
+{
+    TPairedNotes &paired = FPairedNotes[&part];
+    // The size of the list is a safety net for a change nobody repainted.
+    if (paired.List != part.Notes.get() || paired.Count != part.Notes->Count() || paired.List == nullptr) {
+        paired.List = part.Notes.get();
+        paired.Count = part.Notes->Count();
+        PairNotes(*part.Notes, paired);
     }
+    return paired;
 }
 
 void TMultiGrid::PaintOtherParts(const QRect &area)
@@ -313,6 +347,12 @@ void TMultiGrid::Paint(QPainter &painter)
 
 void TMultiGrid::RepaintAll()
 {
+    // A scroll or zoom keeps the notes; a repaint with the same view is
+    // asked for by an edit, an undo or new marks, which may have moved them.
+    const TViewState view{FirstTick, TicksPerPixel, VertOffset, RowHeight, size(), Song, Part};
+    if (view == FLastView || view.Song != FLastView.Song || view.Part != FLastView.Part)
+        FPairedNotes.clear();
+    FLastView = view;
     FPictureValid = false;
     TKeyGrid::RepaintAll();
 }

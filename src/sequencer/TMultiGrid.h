@@ -19,8 +19,12 @@
 #include <QImage>
 #include <QRegion>
 
+#include <array>
+#include <unordered_map>
 #include <vector>
 
+class TMidiMsg;
+class TNoteCounterColl;
 class TPart;
 
 class TMultiGrid : public TKeyGrid {
@@ -72,9 +76,52 @@ private:
     void PaintBeatLines(QPainter &painter, const QRect &area);
     void PaintNotes(const QRect &area);
     // The rectangles of a part's notes in the area, plain and marked.
-    void CollectNoteRects(const TPart &part, const QRect &area, std::vector<QRect> &plain,
-                          std::vector<QRect> *marked) const;
+    void CollectNoteRects(const TPart &part, const QRect &area, std::vector<QRect> &plain, std::vector<QRect> *marked);
     void PaintOtherParts(const QRect &area);
+
+    // A part's notes paired once and kept in order of their start, so that
+    // a repaint after a scroll reads compact arrays instead of walking the
+    // list again.  Each note-on holds the first note-off of its key at a
+    // later tick; per key, the ticks of the note-ons and note-offs, and the
+    // note-ons a search backwards from a note-off would find, answer the
+    // notes that began before the view.
+    struct TPairedNote {
+        int32_t On = 0;
+        int32_t Off = 0;
+        int32_t Key = 0;
+        const TMidiMsg *OnMsg = nullptr;
+    };
+    struct TBackOn {
+        int32_t Tick = 0;
+        const TMidiMsg *Msg = nullptr;
+    };
+    static constexpr std::size_t KeyCount = 128;
+    struct TPairedNotes {
+        const TNoteCounterColl *List = nullptr;
+        int Count = 0;
+        std::vector<TPairedNote> Notes;
+        std::array<std::vector<int32_t>, KeyCount> OnTicks, OffTicks;
+        std::array<std::vector<TBackOn>, KeyCount> BackOns;
+    };
+    const TPairedNotes &PairedNotes(const TPart &part);
+    template <typename TPut>
+    static void DrawFromPairs(const TPairedNotes &paired, int32_t firstVisible, int32_t lastVisible, int bottomKey,
+                              int topKey, TPut &put);
+    static void PairNotes(TNoteCounterColl &list, TPairedNotes &paired);
+    // What the last repaint of everything showed: when it shows the same
+    // again, something other than the view changed and the pairs go.
+    struct TViewState {
+        int32_t FirstTick = 0;
+        double TicksPerPixel = 0;
+        int32_t VertOffset = 0;
+        int32_t RowHeight = 0;
+        QSize Size;
+        const void *Song = nullptr;
+        const void *Part = nullptr;
+        bool operator==(const TViewState &) const = default;
+    };
+    TViewState FLastView;
+    std::unordered_map<const TPart *, TPairedNotes> FPairedNotes;
     // The rectangles filled with the colour inside a black frame, in the
     // picture.
     void FillFramed(const QRect &area, std::vector<QRect> &rects, const QColor &colour);

@@ -396,6 +396,15 @@ TEST_P(KeyGrid, PaintFollowsEditsUndoMarksAndTheView)
     EXPECT_EQ(at(3 * Q(), 72), white);
     Grid.SetShowOtherParts(true);
     EXPECT_EQ(at(3 * Q(), 72), silver);
+    // A note of the other part moved as an undo moves it, the number of
+    // notes the same: the grid repaints from the list, not from before.
+    TPart &other = *B.Song().Track(TrackNr + 1)->PartList->Items(0);
+    const int32_t otherOn = other.Notes->Items(0)->Tick;
+    TakeNoteOut(*other.Notes, otherOn, 72);
+    PutNoteIn(*other.Notes, TNoteMsg(72, 0, nullptr, 0, Q(), otherOn + 2 * Q(), 0, 100));
+    Grid.ClearMarksAndRepaint(true);
+    EXPECT_EQ(at(3 * Q(), 72), white);
+    EXPECT_EQ(at(5 * Q(), 72), silver);
     Grid.SetBlackKeyColour(2);
     EXPECT_EQ(at(5 * Q(), 61), TMultiGrid::BlackKeyRowColour(2));
     Grid.SetBlackKeyColour(4);
