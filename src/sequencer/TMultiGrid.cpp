@@ -137,7 +137,27 @@ void TMultiGrid::DrawFromPairs(const TPairedNotes &paired, int32_t firstVisible,
             if (back->Tick < firstVisible)
                 put(back->Msg, back->Tick, *off, key);
         }
+        PutNoteAcrossTheView(offs, backOns, firstVisible, lastVisible, key, put);
     }
+}
+
+// A note that begins before the view and ends after it has neither end in
+// view; zoomed in on a held note, it fills the whole row.
+template <typename TPut>
+void TMultiGrid::PutNoteAcrossTheView(const std::vector<int32_t> &offs, const std::vector<TBackOn> &backOns,
+                                      int32_t firstVisible, int32_t lastVisible, int key, TPut &put)
+{
+    const auto firstOffInView = std::lower_bound(offs.begin(), offs.end(), firstVisible);
+    if (firstOffInView != offs.end() && *firstOffInView <= lastVisible)
+        return;
+    auto back = std::lower_bound(backOns.begin(), backOns.end(), firstVisible,
+                                 [](const TBackOn &b, int32_t tick) { return b.Tick < tick; });
+    if (back == backOns.begin())
+        return;
+    --back;
+    const auto off = std::upper_bound(offs.begin(), offs.end(), back->Tick);
+    if (off != offs.end() && *off > lastVisible)
+        put(back->Msg, back->Tick, *off, key);
 }
 
 void TMultiGrid::CollectNoteRects(const TPart &part, const QRect &area, std::vector<QRect> &plain,

@@ -105,6 +105,9 @@ private:
     };
     const TPairedNotes &PairedNotes(const TPart &part);
     template <typename TPut>
+    static void PutNoteAcrossTheView(const std::vector<int32_t> &offs, const std::vector<TBackOn> &backOns,
+                                     int32_t firstVisible, int32_t lastVisible, int key, TPut &put);
+    template <typename TPut>
     static void DrawFromPairs(const TPairedNotes &paired, int32_t firstVisible, int32_t lastVisible, int bottomKey,
                               int topKey, TPut &put);
     static void PairNotes(TNoteCounterColl &list, TPairedNotes &paired);

@@ -344,6 +344,23 @@ TEST_P(KeyGrid, PaintShowsRowsNotesAndMarks)
     EXPECT_EQ(image.pixelColor(X(Q()) + 4, Grid.RowTopOfKey(80) + 7), QColor(7, 7, 7)); // row line
 }
 
+// Zoomed in on a long note, neither of its ends is in view: it still fills its row.
+TEST_P(KeyGrid, PaintShowsANoteThatSpansTheWholeView)
+{
+    Note(0, 12 * Q(), 60);
+    Note(0, Q(), 64);
+    Load();
+    Grid.SetZoom(Grid.GetTicksPerPixel() / 8);
+    for (int32_t bar = 0; bar < 20 && Grid.TickOfX(0) <= Part().PartStart; ++bar)
+        Grid.SetFirstBar(bar);
+    QImage image(Grid.size(), QImage::Format_RGB32);
+    Grid.render(&image);
+    ASSERT_GT(Grid.TickOfX(0), Part().PartStart);
+    ASSERT_LT(Grid.TickOfX(Grid.width()), Part().PartStart + 12 * Q());
+    EXPECT_EQ(image.pixelColor(Grid.width() / 2, Y(60)), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(Grid.width() / 2, Y(64)), QColor(Qt::white)); // ended before the view
+}
+
 // The picture is kept between paints: whatever changes what it shows has
 // to show in the next paint, and a paint with nothing changed shows the same.
 TEST_P(KeyGrid, PaintFollowsEditsUndoMarksAndTheView)
