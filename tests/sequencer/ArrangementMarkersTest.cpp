@@ -3,6 +3,7 @@
 // deleted through the menu with the dialogs answered, each one undo step,
 // the ruler's double click, and nothing at all while the song plays.
 
+#include "QuietTapeHost.h"
 #include "SequencerSongs.h"
 #include "SongSnapshot.h"
 
@@ -33,36 +34,14 @@
 
 namespace {
 
-class TMarkerHost : public TTapeHost {
+class TMarkerHost : public TQuietTapeHost {
 public:
     std::vector<std::unique_ptr<TUndoBasisObject>> Steps;
     bool Playing = false;
     int Continued = 0;
-    void UpdateMenusForEditor(int) override {}
-    void UpdateEditMenu() override {}
-    void UpdatePrintButton() override {}
-    void UpdateToolMenus() override {}
     void AddUndo(TTapeSong*, std::unique_ptr<TUndoBasisObject> step) override { Steps.push_back(std::move(step)); }
-    void UndoRedo(bool) override {}
     bool IsPlaying() const override { return Playing; }
-    bool StepInputOn() const override { return false; }
-    void SetStepInput(bool) override {}
     void ContinuePlay() override { ++Continued; }
-    TMidiEngine* Engine() const override { return nullptr; }
-    void UpdateTrackVolumesAt(int32_t) override {}
-    void ShowTempoAndPosition() override {}
-    void SetTapeLoopFromSong(bool) override {}
-    void SetRoutedUndoSong(TTapeSong*) override {}
-    void SetTrackInstrument(int, const ResolvedInstrument&) override {}
-    void RecordTrackForUndo(TUndoBasisObject&, int) override {}
-    void EditTrackEvents(int, int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>) override {}
-    void ReplaceTrackEvents(int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>,
-                            std::unique_ptr<TNoteEditList>) override
-    {}
-    void EditControllerList(int, int, TTapeSong*, TPart*, int, const std::vector<TCtrlMsg>&, bool) override {}
-    void DoSysexEdit(int, int, int32_t, const TSysexCounter&, TPart*, int) override {}
-    void SetTrackCtrlValue(TUndoBasisObject&, int, int, int) override {}
-    void SplitSelectedPartsAt(int32_t) override {}
 };
 
 // Answers the next modal dialog once it shows; counts what it saw.

@@ -1,6 +1,7 @@
 // The tempo view: strokes thinned into tempo changes (the last point of a
 // stroke always kept, tempos held within 30..240), an erased stretch, the
 // fade's entries, and each change one replacement step of the tape view.
+#include "QuietTapeHost.h"
 #include "sequencer/TCtrlRoll.h"
 #include "sequencer/TGlobalCtrlForm.h"
 #include "sequencer/TTempoFunktDlg.h"
@@ -71,34 +72,10 @@ TEST(TempoEdits, FadesEndOnTheEndTempo)
 
 namespace {
 
-class TTempoHost : public TTapeHost {
+class TTempoHost : public TQuietTapeHost {
 public:
     int Steps = 0;
-    void UpdateMenusForEditor(int) override {}
-    void UpdateEditMenu() override {}
-    void UpdatePrintButton() override {}
-    void UpdateToolMenus() override {}
     void AddUndo(TTapeSong*, std::unique_ptr<TUndoBasisObject>) override { ++Steps; }
-    void UndoRedo(bool) override {}
-    bool IsPlaying() const override { return false; }
-    bool StepInputOn() const override { return false; }
-    void SetStepInput(bool) override {}
-    void ContinuePlay() override {}
-    TMidiEngine* Engine() const override { return nullptr; }
-    void UpdateTrackVolumesAt(int32_t) override {}
-    void ShowTempoAndPosition() override {}
-    void SetTapeLoopFromSong(bool) override {}
-    void SetRoutedUndoSong(TTapeSong*) override {}
-    void SetTrackInstrument(int, const ResolvedInstrument&) override {}
-    void RecordTrackForUndo(TUndoBasisObject&, int) override {}
-    void EditTrackEvents(int, int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>) override {}
-    void ReplaceTrackEvents(int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>,
-                            std::unique_ptr<TNoteEditList>) override
-    {}
-    void EditControllerList(int, int, TTapeSong*, TPart*, int, const std::vector<TCtrlMsg>&, bool) override {}
-    void DoSysexEdit(int, int, int32_t, const TSysexCounter&, TPart*, int) override {}
-    void SetTrackCtrlValue(TUndoBasisObject&, int, int, int) override {}
-    void SplitSelectedPartsAt(int32_t) override {}
 };
 
 TPairs SongTempos(TTapeSong& song)

@@ -2,6 +2,7 @@
 // at any height, line breaks made and removed in the karaoke view, the
 // chord transposition, following the play position, the karaoke text
 // window and its saved file, and the posted request that frees it.
+#include "QuietTapeHost.h"
 #include "sequencer/TGlobalCtrlForm.h"
 #include "sequencer/TGlobalCtrlKaraokeTXT.h"
 #include "SequencerSongs.h"
@@ -28,34 +29,10 @@
 
 namespace {
 
-class TPaneHost : public TTapeHost {
+class TPaneHost : public TQuietTapeHost {
 public:
     std::vector<std::unique_ptr<TUndoBasisObject>> Steps;
-    void UpdateMenusForEditor(int) override {}
-    void UpdateEditMenu() override {}
-    void UpdatePrintButton() override {}
-    void UpdateToolMenus() override {}
     void AddUndo(TTapeSong*, std::unique_ptr<TUndoBasisObject> step) override { Steps.push_back(std::move(step)); }
-    void UndoRedo(bool) override {}
-    bool IsPlaying() const override { return false; }
-    bool StepInputOn() const override { return false; }
-    void SetStepInput(bool) override {}
-    void ContinuePlay() override {}
-    TMidiEngine* Engine() const override { return nullptr; }
-    void UpdateTrackVolumesAt(int32_t) override {}
-    void ShowTempoAndPosition() override {}
-    void SetTapeLoopFromSong(bool) override {}
-    void SetRoutedUndoSong(TTapeSong*) override {}
-    void SetTrackInstrument(int, const ResolvedInstrument&) override {}
-    void RecordTrackForUndo(TUndoBasisObject&, int) override {}
-    void EditTrackEvents(int, int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>) override {}
-    void ReplaceTrackEvents(int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>,
-                            std::unique_ptr<TNoteEditList>) override
-    {}
-    void EditControllerList(int, int, TTapeSong*, TPart*, int, const std::vector<TCtrlMsg>&, bool) override {}
-    void DoSysexEdit(int, int, int32_t, const TSysexCounter&, TPart*, int) override {}
-    void SetTrackCtrlValue(TUndoBasisObject&, int, int, int) override {}
-    void SplitSelectedPartsAt(int32_t) override {}
 };
 
 struct TPaneRig {
