@@ -343,6 +343,11 @@ void TSMFReader::ReadTrackChunk(uint32_t length)
     if (FFormat == 1)
         CloseTrackChunk();
     LogSkippedSystem();
+    if (ChunkLengthOvershoots()) {
+        Note("the length of " + ChunkName() + " runs past its end of track; the next chunk was read after it");
+        FChunkEnd = FPos;
+        FChunkCut = false;
+    }
     if (FChunkCut) {
         FTruncated = true;
         Note(ChunkName() + " is cut off by the end of the file; the events read up to there were kept");
@@ -352,6 +357,16 @@ void TSMFReader::ReadTrackChunk(uint32_t length)
     if (FDroppedEvents > dropped)
         Note(ChunkName() + " found no free song track: " + std::to_string(FDroppedEvents - dropped) +
              " of its events were left out");
+}
+
+bool TSMFReader::ChunkLengthOvershoots() const
+{
+    // Some programs count a track chunk too long: its length ends inside
+    // the next chunk's head, whose track would be lost.  Only when no chunk
+    // starts at the stated end but a track chunk follows the end of track.
+    if (!FEndOfTrack || FPos >= FChunkEnd || FSize - FPos < ChunkHeadSize || !IdIs(FData + FPos, "MTrk"))
+        return false;
+    return FSize - FChunkEnd < ChunkHeadSize || !IsChunkId(FData + FChunkEnd);
 }
 
 void TSMFReader::ReadEvents()

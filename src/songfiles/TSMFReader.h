@@ -127,6 +127,7 @@ private:
     void ReadHeaderChunk(uint32_t length);
     void ReadTrackChunk(uint32_t length);
     void ReadEvents();
+    bool ChunkLengthOvershoots() const;
     void CloseTrackChunk();
     void CloseTargetTrack(int trackNr, int32_t endTick);
     void FinishSong();

@@ -336,6 +336,26 @@ TEST(ForeignSMF, EndOfTrackFarBeyondTheMusic)
     }
 }
 
+// A track chunk counted too long by its writer: its stated end lies inside
+// the next chunk, or past the end of the file.  The track after it is read.
+TEST(ForeignSMF, ChunkLengthPastItsEndOfTrack)
+{
+    for (int64_t over : {3, 8, 1000}) {
+        SCOPED_TRACE(over);
+        TBytes file = Header(1, 2, 96);
+        const TBytes first = Cat({Melody(0), EndOfTrack()});
+        AddTrack(file, first, int64_t(first.size()) + over);
+        AddTrack(file, Cat({Melody(1), EndOfTrack()}));
+        const TImport r(file);
+        ASSERT_FALSE(r.Song->Track(3)->PartList->Empty());
+        EXPECT_EQ(r.Song->Track(3)->MidiChannel, 1);
+        EXPECT_EQ(r.Song->Track(3)->PartList->First()->Notes->Count(), 3);
+        EXPECT_EQ(r.Notes,
+                  std::vector<std::string>{
+                      "the length of track chunk 1 runs past its end of track; the next chunk was read after it"});
+    }
+}
+
 namespace {
 
 TBytes RunningStatusAcrossMetaAndSysex()
