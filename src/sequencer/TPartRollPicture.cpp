@@ -97,6 +97,18 @@ private:
     bool FWhole;
 };
 
+// Lines across and along the rows, both ends drawn, as fills: the painter
+// fills a rectangle at memory speed but strokes a line pixel by pixel.
+void VerticalLine(QPainter& painter, int32_t x, int32_t a, int32_t b, const QColor& colour)
+{
+    painter.fillRect(QRect(x, std::min(a, b), 1, std::abs(b - a) + 1), colour);
+}
+
+void HorizontalLine(QPainter& painter, int32_t a, int32_t b, int32_t y, const QColor& colour)
+{
+    painter.fillRect(QRect(std::min(a, b), y, std::abs(b - a) + 1, 1), colour);
+}
+
 uint64_t Mix(uint64_t hash, uint64_t value) { return (hash ^ value) * 0x100000001B3ull + (hash >> 29); }
 
 // The index of the first event whose x can reach the window; the lists are
@@ -361,7 +373,6 @@ void TPartRoll::DrawPicture(qreal dpr)
 
 void TPartRoll::PaintGrid(QPainter& painter)
 {
-    painter.setPen(QPen(BtnShadow, 1));
     TTaktArtListe& meters = *Song->TaktArtList;
     int32_t bar = FirstBar;
     uint16_t meter = 0;
@@ -371,7 +382,7 @@ void TPartRoll::PaintGrid(QPainter& painter)
     for (int guard = 0; guard < 100000; ++guard) {
         const int32_t x = XOfTick(tick);
         if ((bar - 1) % BarGroup == 0 || meter != lastMeter) {
-            painter.drawLine(x, 0, x, height());
+            VerticalLine(painter, x, 0, height(), BtnShadow);
             lastMeter = meter;
         }
         if (x > width())
@@ -379,7 +390,7 @@ void TPartRoll::PaintGrid(QPainter& painter)
         meters.NextBar(bar, meter, tick);
     }
     for (int y = 0; y < height(); y += RowPixels)
-        painter.drawLine(0, y, width(), y);
+        HorizontalLine(painter, 0, width(), y, BtnShadow);
 }
 
 void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, const TTrackHeader& track, int trackNr, const TPart& part,
@@ -389,26 +400,22 @@ void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, const TTrackHeader& 
     const int32_t xe = XOfTick(part.PartEnd);
     const int32_t y = RowTop(trackNr);
     const bool selected = part.Selected != 0;
-    painter.setPen(QPen(selected ? SelectedFill : BtnShadow, 1));
-    painter.setBrush(selected ? SelectedFill : BtnFace);
-    painter.drawRect(QRect(x1, y, xe + 2 - x1 - 1, PartHeight - 1));
-    painter.setBrush(Qt::NoBrush);
+    // The face: an outline from x1 to xe + 1 and from y to y + 19 around
+    // the fill.
+    painter.fillRect(QRect(x1, y, xe + 2 - x1, PartHeight), selected ? SelectedFill : BtnShadow);
+    if (!selected)
+        painter.fillRect(QRect(x1 + 1, y + 1, xe - x1, PartHeight - 2), BtnFace);
     if (Transparent) {
         PaintControllers(marks, track, part, x1, xe, y);
         marks.Flush();
     }
     // The end grip; every part has it, only a selected one resizes by it.
-    for (int dx : {1, 4, 7}) {
-        painter.setPen(BtnHighlight);
-        painter.drawLine(xe - dx, y + 18, xe - dx, y + 1);
-    }
-    for (int dx : {2, 5}) {
-        painter.setPen(Transparent ? BtnFace : BtnShadow);
-        painter.drawLine(xe - dx, y + 18, xe - dx, y + 1);
-    }
-    painter.setPen(BtnHighlight);
-    painter.drawLine(x1 + 1, y + 18, x1 + 1, y + 1);
-    painter.drawLine(x1 + 1, y + 1, xe + 1, y + 1);
+    for (int dx : {1, 4, 7})
+        VerticalLine(painter, xe - dx, y + 18, y + 1, BtnHighlight);
+    for (int dx : {2, 5})
+        VerticalLine(painter, xe - dx, y + 18, y + 1, Transparent ? BtnFace : BtnShadow);
+    VerticalLine(painter, x1 + 1, y + 18, y + 1, BtnHighlight);
+    HorizontalLine(painter, x1 + 1, xe + 1, y + 1, BtnHighlight);
     // Light names on the dark selected face; the miniature keeps them dark.
     painter.setPen(selected && !Transparent ? CaptionText : BtnText);
     const QString name = FittedName(QString::fromStdString(part.PartName), xe + 2 - x1);
