@@ -23,23 +23,24 @@ template <class TCanvas>
 class THeldMarks {
 public:
     // Room for a dense curve's marks over a full-width part, so a paint
-    // grows the list once at most.
+    // grows the list seldom if ever.
     static constexpr std::size_t HeldRoom = 4096;
 
-    THeldMarks() { FHeld.reserve(HeldRoom); }
+    THeldMarks() : FHeld(HeldRoom) {}
 
-    void HoldLine(int32_t x, int32_t a, int32_t b, QRgb colour) { FHeld.push_back({x, a, b, colour, false}); }
-    void HoldSquare(int32_t x, int32_t y, QRgb colour) { FHeld.push_back({x, y, y, colour, true}); }
+    void HoldLine(int32_t x, int32_t a, int32_t b, QRgb colour) { Hold(x, a, b, colour, false); }
+    void HoldSquare(int32_t x, int32_t y, QRgb colour) { Hold(x, y, y, colour, true); }
     void DrawHeld()
     {
         auto& canvas = static_cast<TCanvas&>(*this);
-        for (const THeld& h : FHeld) {
+        for (std::size_t i = 0; i < FCount; ++i) {
+            const THeld& h = FHeld[i];
             if (h.Square)
                 canvas.Square(h.X, h.A, h.Colour);
             else
                 canvas.Line(h.X, h.A, h.B, h.Colour);
         }
-        FHeld.clear();
+        FCount = 0;
     }
 
 private:
@@ -50,7 +51,22 @@ private:
         QRgb Colour;
         bool Square;
     };
+    // Written in place, field by field: a mark built aside and copied in
+    // whole waits for its fields' stores at every one of a curve's columns.
+    void Hold(int32_t x, int32_t a, int32_t b, QRgb colour, bool square)
+    {
+        if (FCount == FHeld.size())
+            FHeld.resize(FHeld.size() * 2);
+        THeld& h = FHeld[FCount++];
+        h.X = x;
+        h.A = a;
+        h.B = b;
+        h.Colour = colour;
+        h.Square = square;
+    }
+
     std::vector<THeld> FHeld;
+    std::size_t FCount = 0;
 };
 
 class TPixelMarks : public THeldMarks<TPixelMarks> {
@@ -89,9 +105,14 @@ public:
         bottom = std::min(bottom, FHeight);
         if (right <= left || bottom <= top)
             return;
-        // Steps are mostly one column wide: no call per row.
         QRgb* row = FBits + qsizetype(top) * FStride + left;
         const int32_t width = right - left;
+        // Steps are mostly one column wide.
+        if (width == 1) {
+            for (int32_t y = top; y < bottom; ++y, row += FStride)
+                *row = colour;
+            return;
+        }
         for (int32_t y = top; y < bottom; ++y, row += FStride)
             std::fill_n(row, width, colour);
     }

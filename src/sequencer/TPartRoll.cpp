@@ -101,6 +101,25 @@ bool TPartRoll::OnEndGrip(int32_t x, int32_t y) const
 
 QString TPartRoll::FittedName(const QString& name, int width) const
 {
+    // Measuring a text shapes it, which costs as much as drawing a part:
+    // each name is measured once for each width it is drawn at, until the
+    // font changes.
+    const QString fontKey = font().key();
+    if (fontKey != FittedNamesFont || FittedNames.size() >= MaxFittedNames) {
+        FittedNames.clear();
+        FittedNamesFont = fontKey;
+    }
+    const auto key = qMakePair(name, width);
+    const auto known = FittedNames.constFind(key);
+    if (known != FittedNames.constEnd())
+        return *known;
+    const QString fitted = MeasuredName(name, width);
+    FittedNames.insert(key, fitted);
+    return fitted;
+}
+
+QString TPartRoll::MeasuredName(const QString& name, int width) const
+{
     const QFontMetrics metrics(font());
     const int room = width - 6;
     if (metrics.horizontalAdvance(name) <= room)

@@ -12,7 +12,9 @@
 
 #include "sequencer/TFirstPlayWindow.h"
 
+#include <QHash>
 #include <QImage>
+#include <QPair>
 #include <QSize>
 #include <QString>
 
@@ -127,6 +129,7 @@ private:
         uint64_t Shape = 0;
         bool operator==(const TPictureKey&) const = default;
     };
+    QString MeasuredName(const QString& name, int width) const;
     TPictureKey CurrentPictureKey(qreal dpr) const;
     uint64_t ShapeStamp() const;
     void DrawPicture(qreal dpr);
@@ -167,4 +170,8 @@ private:
     TPictureKey PictureShown;
     bool PictureValid = false;
     bool MarksThroughPainter = false;
+    // Names as drawn at a width, in the font they were measured in.
+    static constexpr qsizetype MaxFittedNames = 4096;
+    mutable QHash<QPair<QString, int>, QString> FittedNames;
+    mutable QString FittedNamesFont;
 };

@@ -10,6 +10,8 @@
 #include "song/TTapeClip.h"
 #include "song/TTapeSong.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -138,6 +140,13 @@ TEST_F(TPartRollTest, NamesWiderThanThePartAreShortened)
     EXPECT_TRUE(shortened.endsWith(QStringLiteral("..")));
     EXPECT_LT(shortened.size(), 21);
     EXPECT_EQ(Roll.FittedName(QStringLiteral("Verse"), 5), QStringLiteral(".."));
+    // Names are measured again in a new font, not taken from the old one.
+    QFont larger = Roll.font();
+    larger.setPixelSize(3 * QFontMetrics(larger).height());
+    Roll.setFont(larger);
+    const QString inLarger = Roll.FittedName(QStringLiteral("A very long part name"), 40);
+    EXPECT_LT(inLarger.size(), shortened.size());
+    EXPECT_LE(QFontMetrics(larger).horizontalAdvance(inLarger.chopped(2)), 40 - 6);
 }
 
 TEST_F(TPartRollTest, ClicksSelectAndCtrlClicksAddOrRemove)
