@@ -24,6 +24,9 @@ TPartRoll::TPartRoll(QWidget* owner) : TFirstPlayWindow(owner, RowPixels)
     setObjectName(QStringLiteral("PartRoll"));
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
+    // Every paint covers its whole area with the picture: nothing needs
+    // the background filled under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     SetZoom(TickerResolution().Sixteenth);
     SetScrollInterval(AutoScrollMs);
     OverlayController = ProgramSettings ? GetSetting(*ProgramSettings, Setting::PartAreaController)
