@@ -254,6 +254,16 @@ TEST_F(TPartRollTest, PaintsRecordRowPartsAndSelection)
     transparent.save(QStringLiteral(MV_BINARY_DIR "/part_area_transparent.png"));
     // The note-on of track 5 (key 65) is a dot at the part's first column.
     EXPECT_EQ(transparent.pixelColor(1, (5 - 1) * Row + 19 - 65 / 6), QColor(0, 0, 0));
+    // A selected part that begins a bar left of the window keeps its whole
+    // outline, over the row line below it up to the last corner.
+    PartOf(4, 1)->Selected = 1;
+    Roll.SetTransparent(false);
+    Roll.SetFirstBar(10);
+    const QImage scrolled = Roll.Render();
+    const int lastColumn = Bar - 1; // bar 10's last tick
+    for (int x : {0, lastColumn, lastColumn + 1})
+        EXPECT_EQ(scrolled.pixelColor(x, Y(4) - Row / 2 + Row), QColor(128, 128, 128)) << "column " << x;
+    EXPECT_EQ(scrolled.pixelColor(lastColumn + 2, Y(4) - Row / 2 + Row), QColor(160, 160, 160)) << "the row line";
 }
 
 // The overlay controller's steps over a part's bottom line: each value
