@@ -142,7 +142,7 @@ TPart *DoNewPartFromTemplate(TUndoBasisObject &step, TTapeSong &song, int trackN
 }
 
 void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, const TSysexCounterColl *sysex,
-                          const TCtrlCounterColl *ctrls, const TNoteCounterColl *notes, TPart &part)
+                          TCtrlCounterColl *ctrls, TNoteCounterColl *notes, TPart &part)
 {
     // A part that left its track keeps the recording out: a saved copy of
     // it would come back into the track on undo as a part it never had.
@@ -155,9 +155,9 @@ void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, 
     created->AddPartInfo(trackNr, -1, part.PartName, nullptr, part.PartStart, -1, -1);
     step.AddRecord(std::move(created));
     if (ctrls)
-        part.Ctrls->MergeCopiesFrom(*ctrls);
+        part.Ctrls->MergeNodesFrom(*ctrls);
     if (notes)
-        part.Notes->MergeCopiesFrom(*notes);
+        part.Notes->MergeNodesFrom(*notes);
     if (sysex)
         for (const auto &event : *sysex)
             part.Sysex->InsertAt(event->Tick, TSysexMsg::CreateCopy(event->Msg), false);

@@ -31,9 +31,11 @@ TPart *DoNewPartFromTemplate(TUndoBasisObject &step, TTapeSong &song, int trackN
 
 // The recorded events (part ticks; any list may be none) join the part,
 // whose former content the step keeps; then no note runs past the part's
-// length minus a 128th note.  Nothing for a part that is not in the track.
+// length minus a 128th note.  The note and controller entries move into the
+// part, so those lists are left empty.  Nothing (and the lists as they
+// were) for a part that is not in the track.
 void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, const TSysexCounterColl *sysex,
-                          const TCtrlCounterColl *ctrls, const TNoteCounterColl *notes, TPart &part);
+                          TCtrlCounterColl *ctrls, TNoteCounterColl *notes, TPart &part);
 
 // Lyrics of a clip are pasted as verse 1 with this flag.
 constexpr int PasteClipLyricsFlag = -1;

@@ -255,6 +255,9 @@ void TNoteCounterColl::PairNoteOffs()
     constexpr uint8_t DefaultVelocity = 80;
     std::vector<std::array<TLastOn, 256>> lastOn(16);
     std::vector<TMade> made;
+    // Two made per note-off; a recording holds about one message an entry,
+    // half of them note-offs.
+    made.reserve(2 * FItems.size());
     for (const TMidiCounter &entry : FItems) {
         const int32_t tick = entry.Tick;
         if (tick > 0)
