@@ -201,6 +201,10 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
                 lastOff[key] = -1;
             }
         }
+        // The old entry is never read again: its messages go back to the
+        // pool now, where the next entries' new messages find them while
+        // they are still in the cache.
+        list->Clear();
     }
     // 3. Close the notes still open.  A note-off at or before its note-on
     // would be sent first and leave the note sounding: a note that starts at
