@@ -158,18 +158,25 @@ void TPlacedNotes::BuildInto(TNoteCounterColl &list) const
 {
     // The inserts put each note's note-on and then its note-off; their
     // events in tick order, the inserts' order kept within a tick, go to
-    // the end of the list as the inserts would have put them.
-    std::vector<std::size_t> order(2 * FNotes.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    auto tickOf = [&](std::size_t event) {
-        const TPlaced &p = FNotes[event / 2];
-        return event % 2 == 0 ? p.Start : p.End;
+    // the end of the list as the inserts would have put them.  An event is
+    // sorted by its tick (made unsigned in order) and then by its number:
+    // twice the note's, plus one for its note-off.
+    auto key = [](int32_t tick, std::size_t made) {
+        return uint64_t(uint32_t(tick) ^ 0x80000000u) << 32 | uint64_t(made);
     };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return tickOf(a) < tickOf(b); });
-    for (const std::size_t event : order) {
-        const TPlaced &p = FNotes[event / 2];
-        if (event % 2 == 1) {
+    std::vector<uint64_t> events;
+    events.reserve(2 * FNotes.size());
+    // The walk placed the notes mostly backwards in time.
+    for (std::size_t i = FNotes.size(); i-- > 0;) {
+        events.push_back(key(FNotes[i].End, 2 * i + 1));
+        events.push_back(key(FNotes[i].Start, 2 * i));
+    }
+    std::sort(events.begin(), events.end());
+    list.Reserve(events.size());
+    for (const uint64_t event : events) {
+        const std::size_t made = std::size_t(event & 0xFFFFFFFFu);
+        const TPlaced &p = FNotes[made / 2];
+        if (made % 2 == 1) {
             list.InsertEvent(p.End, 0x80, p.Key, p.OffVelocity);
             continue;
         }
