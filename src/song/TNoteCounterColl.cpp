@@ -110,6 +110,10 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
     std::array<int32_t, 128> lastOff, openOn;
     lastOff.fill(-1);
     openOn.fill(-1);
+    // The notes the repair adds belong to the channel it repairs: a plain
+    // $90/$80 would leave the channel's note sounding and put a stray note
+    // event on the first channel.
+    const uint8_t noteOn = uint8_t(0x90 | channel), noteOff = uint8_t(0x80 | channel);
     auto ofChannel = [&](const TMidiMsg &m) {
         const uint8_t k = m.EventKind();
         return (k == 0x90 || k == 0x80) && m.Status < 0xA0 && (m.Status & 0x0F) == channel;
@@ -173,7 +177,7 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
                 if (lastOff[key] >= 0) {
                     if (CheckedAdd(lastOff[key], minNote) >= T)
                         continue;
-                    InsertEvent(lastOff[key] + minNote, 0x90, m.Data1, 64, 0, m.Attributes.get());
+                    InsertEvent(lastOff[key] + minNote, noteOn, m.Data1, 64, 0, m.Attributes.get());
                     InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                     lastOff[key] = T;
                 } else if (openOn[key] < 0) {
@@ -181,7 +185,7 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
                     // note-on put there would follow it and go on sounding.
                     if (T <= startTick)
                         continue;
-                    InsertEvent(startTick, 0x90, m.Data1, 64);
+                    InsertEvent(startTick, noteOn, m.Data1, 64);
                     InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                     lastOff[key] = T;
                 } else {
@@ -194,7 +198,7 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
                     if (CheckedAdd(openOn[key], minNote) >= T)
                         continue;
                     const int32_t off = T <= openOn[key] + quarter ? T - minNote : openOn[key] + minNote;
-                    InsertEvent(off, 0x80, m.Data1, 0);
+                    InsertEvent(off, noteOff, m.Data1, 0);
                 }
                 InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                 openOn[key] = T;
@@ -214,7 +218,7 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
             continue;
         const int32_t limit = CheckedAdd(openOn[key], quarter);
         const int32_t off = endTick >= limit ? limit - smallStep : endTick;
-        InsertEvent(off > openOn[key] ? off : CheckedAdd(openOn[key], minNote), 0x80, uint8_t(key), 0);
+        InsertEvent(off > openOn[key] ? off : CheckedAdd(openOn[key], minNote), noteOff, uint8_t(key), 0);
     }
 }
 

@@ -96,6 +96,31 @@ TEST_F(NoteList, RepairSplitsOnAndOffAtOneTick)
     EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {3, 0x80, 60, 0}}));
 }
 
+TEST_F(NoteList, RepairAddsItsNotesOnTheRepairedChannel)
+{
+    // Every kind of added message: a note-off for a note cut by the next
+    // note-on, a note-on before a lone note-off, one between two note-offs,
+    // and a note-off at the end.
+    for (const int channel : {0, 5, 15}) {
+        SCOPED_TRACE(channel);
+        const int on = 0x90 | channel, off = 0x80 | channel;
+        TNoteCounterColl l;
+        l.InsertEvent(0, on, 60, 100);
+        l.InsertEvent(10, on, 60, 100);
+        l.InsertEvent(50, off, 62, 0);
+        l.InsertEvent(60, off, 62, 0);
+        l.RepairNotePairs(channel, 0, 500);
+        EXPECT_EQ(Events(l), (std::vector<TNoteEvent>{{0, on, 62, 64},
+                                                      {0, on, 60, 100},
+                                                      {7, off, 60, 0},
+                                                      {10, on, 60, 100},
+                                                      {50, off, 62, 0},
+                                                      {53, on, 62, 64},
+                                                      {60, off, 62, 0},
+                                                      {100, off, 60, 0}}));
+    }
+}
+
 TEST_F(NoteList, PairNoteOffs)
 {
     L.InsertEvent(100, 0x81, 64, 30);
