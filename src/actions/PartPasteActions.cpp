@@ -84,6 +84,42 @@ void GrowForPaste(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPart &p
 
 } // namespace
 
+void MergeEntriesFrom(TMidiCounterColl &into, TMidiCounterColl &from)
+{
+    if (from.Empty() || &from == &into)
+        return;
+    // Both lists are taken apart from their ends and put together again in
+    // one walk over both, each entry of a tick already there merged into
+    // the first entry of that tick as MergeCounter merges.
+    auto takeApart = [](TMidiCounterColl &list) {
+        std::vector<TMidiCounterNode> nodes(std::size_t(list.Count()));
+        for (int i = list.Count(); i-- > 0;)
+            nodes[std::size_t(i)] = list.ExtractNode(i);
+        return nodes;
+    };
+    std::vector<TMidiCounterNode> own = takeApart(into);
+    std::vector<TMidiCounterNode> incoming = takeApart(from);
+    into.Reserve(own.size() + incoming.size());
+    auto next = incoming.begin();
+    const auto end = incoming.end();
+    auto lastTick = [&] { return into.Items(into.Count() - 1)->Tick; };
+    auto put = [&](TMidiCounterNode &node) {
+        if (!into.Empty() && lastTick() == node->Tick)
+            into.MergeCounter(std::move(*node));
+        else
+            into.Add(std::move(node));
+    };
+    for (TMidiCounterNode &node : own) {
+        while (next != end && (*next)->Tick < node->Tick)
+            put(*next++);
+        into.Add(std::move(node));
+        while (next != end && (*next)->Tick == lastTick())
+            into.MergeCounter(std::move(**next++));
+    }
+    while (next != end)
+        put(*next++);
+}
+
 void EndNotesBy(TNoteCounterColl &notes, int32_t limit)
 {
     struct TNote {
@@ -184,9 +220,9 @@ void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, 
     created->AddPartInfo(trackNr, -1, part.PartName, nullptr, part.PartStart, -1, -1);
     step.AddRecord(std::move(created));
     if (ctrls)
-        part.Ctrls->MergeNodesFrom(*ctrls);
+        MergeEntriesFrom(*part.Ctrls, *ctrls);
     if (notes)
-        part.Notes->MergeNodesFrom(*notes);
+        MergeEntriesFrom(*part.Notes, *notes);
     if (sysex)
         for (const auto &event : *sysex)
             part.Sysex->InsertAt(event->Tick, TSysexMsg::CreateCopy(event->Msg), false);

@@ -37,6 +37,10 @@ TPart *DoNewPartFromTemplate(TUndoBasisObject &step, TTapeSong &song, int trackN
 void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, const TSysexCounterColl *sysex,
                           TCtrlCounterColl *ctrls, TNoteCounterColl *notes, TPart &part);
 
+// What MergeCopiesFrom leaves, with the entries of from themselves moving
+// into the list: from is left empty.
+void MergeEntriesFrom(TMidiCounterColl &into, TMidiCounterColl &from);
+
 // Note-offs later than the limit move to it; notes starting at or after it
 // go.  A note-on pairs with the next note-off of its key.
 void EndNotesBy(TNoteCounterColl &notes, int32_t limit);

@@ -130,8 +130,8 @@ int TMidiCounterColl::MsgsAtTick(int32_t tick, TMidiList **messages)
     return r;
 }
 
-TMidiCounter *TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags,
-                                            const TAttributeList *attributes)
+TMidiCounter *TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2,
+                                            uint16_t flags, const TAttributeList *attributes)
 {
     // Appending in tick order is the common case: no search.
     if (FItems.empty() || FItems.back().Tick < tick)
@@ -213,33 +213,6 @@ void TMidiCounterColl::MergeCopiesFrom(const TMidiCounterColl &source)
     });
     while (next != end)
         put(TMidiCounter::CreateCopy(*next++));
-}
-
-void TMidiCounterColl::MergeNodesFrom(TMidiCounterColl &source)
-{
-    if (source.Empty() || &source == this)
-        return;
-    // The walk of MergeCopiesFrom, handing over nodes instead of copies.
-    std::vector<TMidiCounterNode> incoming;
-    incoming.reserve(source.FItems.size());
-    source.FItems.Drain([&](TMidiCounterNode node) { incoming.push_back(std::move(node)); });
-    auto next = incoming.begin();
-    const auto end = incoming.end();
-    auto put = [this](TMidiCounterNode node) {
-        if (!FItems.empty() && FItems.back().Tick == node->Tick)
-            MergeMessages(FItems.back(), *node);
-        else
-            FItems.push_back(std::move(node));
-    };
-    FItems.Drain([&](TMidiCounterNode node) {
-        while (next != end && (*next)->Tick < node->Tick)
-            put(std::move(*next++));
-        FItems.push_back(std::move(node));
-        while (next != end && (*next)->Tick == FItems.back().Tick)
-            MergeMessages(FItems.back(), **next++);
-    });
-    while (next != end)
-        put(std::move(*next++));
 }
 
 void TMidiCounterColl::DeleteTick(int32_t tick)

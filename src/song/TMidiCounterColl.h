@@ -77,9 +77,6 @@ public:
     void MergeCounter(TMidiCounter entry);
     // MergeCounter with a copy of every entry of the source, in tick order.
     void MergeCopiesFrom(const TMidiCounterColl &source);
-    // The same with the source's entries themselves, which move over: the
-    // source is left empty.
-    void MergeNodesFrom(TMidiCounterColl &source);
     void DeleteTick(int32_t tick);
     void DeleteMsgsAtTick(int32_t tick, int status, int data1, int data2);
     void DeleteMatchingAtTick(int32_t tick, int status, int data1, int data2);

@@ -425,3 +425,39 @@ TEST(EndNotesBy, StoppingEarlyEndsWhatAWholeWalkEnds)
         EXPECT_EQ(Listed(stopped), Listed(walked)) << "limit " << limit;
     }
 }
+
+// A recording's entries move into the part instead of being copied; the
+// part must end up as a merge of copies leaves it: random lists with ticks
+// in both, equal messages, and two entries of one tick on either side.
+TEST(MergeEntriesFrom, LeavesWhatMergingCopiesLeaves)
+{
+    std::mt19937 rng(55);
+    auto fill = [&](TNoteCounterColl &l) {
+        const int count = int(rng() % 30);
+        for (int i = 0; i < count; ++i) {
+            const int32_t tick = int32_t(rng() % 50);
+            const uint8_t key = uint8_t(60 + rng() % 3);
+            if (rng() % 6 == 0)
+                l.Insert(l.FirstAtOrAfter(tick), TMidiCounter::CreateWithMsg(tick, 0x90, key, 1));
+            else
+                l.InsertEvent(tick, uint8_t(rng() % 2 ? 0x90 : 0x80), key, 1);
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        TNoteCounterColl copied, moved, from;
+        fill(copied);
+        moved.CopyFrom(copied);
+        fill(from);
+        std::vector<const TMidiCounter *> own;
+        for (const TMidiCounter &entry : moved)
+            own.push_back(&entry);
+        copied.MergeCopiesFrom(from);
+        MergeEntriesFrom(moved, from);
+        EXPECT_EQ(Listed(moved), Listed(copied));
+        EXPECT_TRUE(from.Empty());
+        // The part's own entries stay the same objects.
+        for (const TMidiCounter *entry : own)
+            EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [&](const TMidiCounter &e) { return &e == entry; }));
+    }
+}

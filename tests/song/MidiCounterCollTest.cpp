@@ -157,11 +157,10 @@ TEST(MidiCounterColl, MergingAWholeListMatchesMergingEntryByEntry)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        TNoteCounterColl walked, stepped, moved;
+        TNoteCounterColl walked, stepped;
         for (const TEvent &e : c.Held) {
             walked.InsertEvent(e.Tick, e.Status, e.Data1, e.Data2);
             stepped.InsertEvent(e.Tick, e.Status, e.Data1, e.Data2);
-            moved.InsertEvent(e.Tick, e.Status, e.Data1, e.Data2);
         }
         std::vector<const TMidiCounter *> entries;
         for (const TMidiCounter &entry : walked)
@@ -171,13 +170,6 @@ TEST(MidiCounterColl, MergingAWholeListMatchesMergingEntryByEntry)
             stepped.MergeCounter(TMidiCounter::CreateCopy(entry));
         EXPECT_EQ(dump(walked), dump(stepped));
         EXPECT_EQ(dump(source).size(), 8u); // the source is left as it was
-        // Moving the entries over gives the same list and empties the source.
-        TNoteCounterColl given;
-        given.CopyFrom(source);
-        moved.MergeNodesFrom(given);
-        EXPECT_EQ(dump(moved), dump(walked));
-        EXPECT_EQ(moved.Count(), walked.Count());
-        EXPECT_TRUE(given.Empty());
         for (const TMidiCounter *entry : entries)
             EXPECT_TRUE(std::any_of(walked.begin(), walked.end(), [&](const TMidiCounter &e) { return &e == entry; }));
     }
@@ -191,16 +183,10 @@ TEST(MidiCounterColl, MergingAWholeListMatchesMergingEntryByEntry)
         walked.InsertEvent(tick, 0x90, key, 1);
         stepped.InsertEvent(tick, 0x90, key, 1);
     }
-    TNoteCounterColl moved;
-    moved.CopyFrom(walked);
     walked.MergeCopiesFrom(big);
     for (const TMidiCounter &entry : big)
         stepped.MergeCounter(TMidiCounter::CreateCopy(entry));
     EXPECT_EQ(dump(walked), dump(stepped));
-    moved.MergeNodesFrom(big);
-    EXPECT_EQ(dump(moved), dump(walked));
-    EXPECT_EQ(moved.Count(), walked.Count());
-    EXPECT_TRUE(big.Empty());
 }
 
 TEST(MidiCounterColl, ShiftsAndPastes)
