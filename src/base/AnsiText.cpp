@@ -93,6 +93,15 @@ std::string Utf8ToAnsi(std::string_view utf8)
     return out;
 }
 
+std::string ForeignTextToUtf8(std::string_view bytes)
+{
+    // Broken UTF-8 and characters the code page lacks both come back from
+    // the code page as '?', which differs from the bytes they were.
+    if (HasNonAsciiChars(bytes) && AnsiToUtf8(Utf8ToAnsi(bytes)) == bytes)
+        return std::string(bytes);
+    return AnsiToUtf8(bytes);
+}
+
 std::string Utf16ToUtf8(std::u16string_view utf16)
 {
     std::string out;

@@ -13,6 +13,14 @@ std::string AnsiToUtf8(std::string_view ansi);
 // UTF-8 sequences) become '?'.
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// A text from a file another program wrote, which holds Windows-1252 or
+// UTF-8 as the program chose.  UTF-8 when the bytes are valid UTF-8 of
+// characters Windows-1252 holds (so that the text goes out again with the
+// same characters), else Windows-1252.  Windows-1252 text that is valid
+// UTF-8 as well takes two or more accented signs in a row, which no word
+// does.
+std::string ForeignTextToUtf8(std::string_view bytes);
+
 // UTF-16 code units (little-endian pairs already decoded) to UTF-8.
 std::string Utf16ToUtf8(std::u16string_view utf16);
 

@@ -62,7 +62,7 @@ void TMetaStrCounter::SetData(const uint8_t *data, int32_t length)
 
 std::string TMetaStrCounter::GetText() const
 {
-    return AnsiToUtf8(std::string_view(reinterpret_cast<const char *>(Data.data()), Data.size()));
+    return ForeignTextToUtf8(std::string_view(reinterpret_cast<const char *>(Data.data()), Data.size()));
 }
 
 void TMetaStrCounter::SetText(std::string_view text)

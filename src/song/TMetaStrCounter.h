@@ -24,7 +24,8 @@ public:
     void SetData(const uint8_t *data, int32_t length);
     bool SameData(const TMetaStrCounter &other) const { return Data == other.Data; }
     int32_t DataLength() const { return int32_t(Data.size()); }
-    // The data bytes as a text (ANSI on disk, UTF-8 here).
+    // The data bytes as a text (ANSI on disk, UTF-8 here).  Events read
+    // from another program's MIDI file may hold UTF-8 already.
     std::string GetText() const;
     // A text of up to 255 characters is stored whole and a longer one cut to
     // 253, except the private settings texts ("$TR:", "$TS:", "$VS:"), which

@@ -36,6 +36,7 @@ struct TCutOff {};
 
 uint32_t BE32(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 uint16_t BE16(const uint8_t *p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t LE32(const uint8_t *p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
 
 bool IdIs(const uint8_t *p, const char *id) { return std::memcmp(p, id, 4) == 0; }
 
@@ -122,10 +123,17 @@ void TSMFReader::ReadFromBytes(const uint8_t *data, std::size_t size, const std:
 
 void TSMFReader::SkipRiffHeader()
 {
-    if (FSize >= RiffHeadSize && IdIs(FData, "RIFF") && IdIs(FData + 8, "RMID") && IdIs(FData + 12, "data"))
-        FPos = RiffHeadSize;
-    else
-        FPos = 0;
+    FPos = 0;
+    if (FSize < RiffHeadSize || !IdIs(FData, "RIFF") || !IdIs(FData + 8, "RMID") || !IdIs(FData + 12, "data"))
+        return;
+    FPos = RiffHeadSize;
+    // The MIDI file ends with the "data" chunk.  What follows it are RIFF
+    // chunks ("LIST" with the title and copyright, as Windows writes them),
+    // whose lengths are little-endian: read as MIDI chunks they would seem
+    // cut off.  A size that does not fit the file is no size to go by.
+    const uint32_t dataSize = LE32(FData + RiffHeadSize - 4);
+    if (dataSize > 0 && dataSize <= FSize - RiffHeadSize)
+        FSize = RiffHeadSize + dataSize;
 }
 
 void TSMFReader::PrepareSong()
@@ -329,11 +337,17 @@ void TSMFReader::ReadTrackChunk(uint32_t length)
     } catch (const TCutOff &) {
         FChunkCut = true;
     }
+    CloseSysexPackets();
     // The chunk's own log line is completed first; what was skipped or cut
     // off follows it.
     if (FFormat == 1)
         CloseTrackChunk();
     LogSkippedSystem();
+    if (ChunkLengthOvershoots()) {
+        Note("the length of " + ChunkName() + " runs past its end of track; the next chunk was read after it");
+        FChunkEnd = FPos;
+        FChunkCut = false;
+    }
     if (FChunkCut) {
         FTruncated = true;
         Note(ChunkName() + " is cut off by the end of the file; the events read up to there were kept");
@@ -343,6 +357,16 @@ void TSMFReader::ReadTrackChunk(uint32_t length)
     if (FDroppedEvents > dropped)
         Note(ChunkName() + " found no free song track: " + std::to_string(FDroppedEvents - dropped) +
              " of its events were left out");
+}
+
+bool TSMFReader::ChunkLengthOvershoots() const
+{
+    // Some programs count a track chunk too long: its length ends inside
+    // the next chunk's head, whose track would be lost.  Only when no chunk
+    // starts at the stated end but a track chunk follows the end of track.
+    if (!FEndOfTrack || FPos >= FChunkEnd || FSize - FPos < ChunkHeadSize || !IdIs(FData + FPos, "MTrk"))
+        return false;
+    return FSize - FChunkEnd < ChunkHeadSize || !IsChunkId(FData + FChunkEnd);
 }
 
 void TSMFReader::ReadEvents()
@@ -362,7 +386,7 @@ void TSMFReader::ReadEvents()
         } else if (b == 0xFF) {
             ReadMetaEvent();
         } else if (b == SysexStatus || b == SysexPacketStatus) {
-            ReadSysexEvent();
+            ReadSysexEvent(b);
         } else if (b <= LastSystemCommon) {
             SkipSystemCommon(b);
         }
@@ -404,6 +428,10 @@ void TSMFReader::LogSkippedSystem()
         Log(ChunkName() + ": " + std::to_string(total) + (total == 1 ? " system message" : " system messages") +
             " skipped (" + kinds + ")");
     FSkippedSystem.fill(0);
+    if (FSkippedEscapes)
+        Log(ChunkName() + ": " + std::to_string(FSkippedEscapes) +
+            (FSkippedEscapes == 1 ? " escaped message" : " escaped messages") + " (F7) skipped");
+    FSkippedEscapes = 0;
 }
 
 std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)

@@ -12,8 +12,9 @@
 // EReadError with the file name and the reason; a song that raised it is to
 // be discarded.  What it recovers from (a chunk cut off by the end of the
 // file, track chunks beyond the last free track) it reports in Notes().
-// Chunks of a type it does not know and system common messages inside a
-// track chunk are skipped, as players do, and named in the log.
+// Chunks of a type it does not know, system common messages inside a
+// track chunk and escaped (F7) ones are skipped, as players do, and named
+// in the log.  Texts are Windows-1252 or, where the bytes say so, UTF-8.
 // The import dialog passes its options and shows the progress and the log
 // lines through the hooks.
 
@@ -33,6 +34,7 @@ class TCASM_CtabList;
 class TCtab_Data;
 class TInstrLib;
 class TPart;
+class TSysexCounterColl;
 class TTapeSong;
 class TTrackHeader;
 
@@ -92,7 +94,9 @@ public:
     // Each returns the bytes it consumed after the status byte.
     std::size_t ReadChannelEvent(uint8_t status, int firstData);
     std::size_t ReadMetaEvent();
-    std::size_t ReadSysexEvent();
+    // An F0 message, or an F7 packet: the next part of a message sent in
+    // packets, or (outside one) an escaped message.
+    std::size_t ReadSysexEvent(uint8_t status);
     // A system common message (F1..F6) with its data bytes: skipped.
     std::size_t SkipSystemCommon(uint8_t status);
     // The part that events of the channel go into (255: the track's own);
@@ -116,11 +120,14 @@ private:
     static bool IsChunkId(const uint8_t *id);
     void SkipForeignChunk(const uint8_t *head, uint32_t length);
     void LogSkippedSystem();
+    void StoreSysex(TSysexCounterColl *list, int32_t tick, const uint8_t *bytes, std::size_t length);
+    void CloseSysexPackets();
     void SkipRiffHeader();
     void PrepareSong();
     void ReadHeaderChunk(uint32_t length);
     void ReadTrackChunk(uint32_t length);
     void ReadEvents();
+    bool ChunkLengthOvershoots() const;
     void CloseTrackChunk();
     void CloseTargetTrack(int trackNr, int32_t endTick);
     void FinishSong();
@@ -189,6 +196,15 @@ private:
     bool FEndOfTrack = false;
     std::size_t FDroppedEvents = 0;
     std::array<int, 6> FSkippedSystem{}; // F1..F6 skipped in the current chunk
+    int FSkippedEscapes = 0;             // F7 packets outside a message, in the chunk
+    // A system-exclusive message sent in packets: an F0 packet without its
+    // closing F7 opens it, F7 packets add to it until one ends with F7.
+    struct TSysexPackets {
+        bool Open = false;
+        int32_t Tick = 0;
+        TSysexCounterColl *List = nullptr;
+        TBytes Bytes;
+    } FPackets;
     std::string FNextPartName;
     TTrackStruct FTracks;
     std::vector<TPart *> FParts; // the reader's part of each track, by number

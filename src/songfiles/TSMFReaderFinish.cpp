@@ -27,13 +27,13 @@ constexpr char LineMark = '/';
 constexpr char ParagraphMark = '\\';
 constexpr const char *LyricLineBreak = "\r";
 
-// A track name as the file holds it (Windows-1252), without the NULs some
-// programs end it with.
+// A track name as the file holds it (Windows-1252 or UTF-8), without the
+// NULs some programs end it with.
 std::string NameText(const TBytes &text)
 {
     std::string s(text.begin(), text.end());
     std::erase(s, '\0');
-    return AnsiToUtf8(s);
+    return ForeignTextToUtf8(s);
 }
 
 std::string TrackNumberText(int nr, int width)
@@ -53,6 +53,18 @@ int32_t FirstEntryTick(const TPart &part)
     if (!part.Sysex->Empty())
         first = std::min(first, part.Sysex->FirstTick());
     return first;
+}
+
+int32_t LastEntryTick(const TPart &part)
+{
+    int32_t last = 0;
+    if (!part.Notes->Empty())
+        last = std::max(last, part.Notes->LastTick());
+    if (!part.Ctrls->Empty())
+        last = std::max(last, part.Ctrls->LastTick());
+    if (!part.Sysex->Empty())
+        last = std::max(last, part.Sysex->LastTick());
+    return last;
 }
 
 } // namespace
@@ -131,6 +143,17 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
             Fail("the song would be longer than " + std::to_string(MaxSongBars) + " bars");
         return bar;
     };
+    // Some programs end a track with an end-of-track event far beyond its
+    // music: the track ends after its last event then, not the import.
+    int32_t endTickBar = 0, endTickBarStart = 0;
+    meters.TickToBarStart(endTick, endTickBar, endTickBarStart);
+    if (endTickBar > MaxSongBars) {
+        if (const int32_t last = LastEntryTick(*part); last < endTick) {
+            Note("the end of track " + std::to_string(trackNr) + " lies beyond bar " + std::to_string(MaxSongBars) +
+                 "; the track ends after its last event");
+            endTick = last;
+        }
+    }
     int32_t endBar = barAfter(endTick);
     int32_t firstBar = 1;
     if (const int32_t first = FirstEntryTick(*part); first != NoTick) {

@@ -29,6 +29,9 @@ constexpr uint8_t MetaTempo = 0x51;
 constexpr uint8_t MetaTimeSignature = 0x58;
 constexpr uint8_t MetaKeySignature = 0x59;
 constexpr uint8_t MetaSequencer = 0x7F;
+constexpr uint8_t SysexStatus = 0xF0;
+constexpr uint8_t SysexPacketStatus = 0xF7;
+constexpr uint8_t SysexEnd = 0xF7;
 constexpr uint8_t XFMaker0 = 0x43;
 constexpr uint8_t XFMaker1 = 0x7B;
 constexpr uint8_t XFChordEvent = 0x01;
@@ -108,7 +111,7 @@ std::size_t TSMFReader::ReadMetaEvent()
             AddMeta(body, length, type);
         break;
     case MetaInstrument:
-        FNextPartName = AnsiToUtf8(BodyText(body, length));
+        FNextPartName = ForeignTextToUtf8(BodyText(body, length));
         if (FOptions.MetaEvents) {
             SelectPartForChannel(SMFUnset);
             AddMeta(body, length, type);
@@ -124,7 +127,7 @@ std::size_t TSMFReader::ReadMetaEvent()
                 if (const auto tab = text.find('\t'); tab != std::string::npos)
                     text[tab] = ' ';
             }
-            FSong.KaraokeList->AddText(FTick, 0, false, AnsiToUtf8(text));
+            FSong.KaraokeList->AddText(FTick, 0, false, ForeignTextToUtf8(text));
         }
         break;
     case MetaEndOfTrack: FEndOfTrack = true; break;
@@ -170,7 +173,7 @@ void TSMFReader::ReadTextEvent(const uint8_t *body, std::size_t length)
     // an export cuts it short.
     std::string text = BodyText(body, length);
     std::erase(text, '\0');
-    FSong.ChordList->AddText(FTick, 0, false, AnsiToUtf8(text));
+    FSong.ChordList->AddText(FTick, 0, false, ForeignTextToUtf8(text));
 }
 
 void TSMFReader::ReadTimeSignature(const uint8_t *body, std::size_t length)
@@ -257,7 +260,7 @@ void TSMFReader::ReadSequencerSpecific(const uint8_t *body, std::size_t length)
         AddMeta(body, length, MetaSequencer);
 }
 
-std::size_t TSMFReader::ReadSysexEvent()
+std::size_t TSMFReader::ReadSysexEvent(uint8_t status)
 {
     const std::size_t start = FPos;
     TPart *part = FFormat == 1 ? SelectPartForChannel(SMFUnset) : nullptr;
@@ -267,12 +270,52 @@ std::size_t TSMFReader::ReadSysexEvent()
     NeedBytes(length);
     const uint8_t *body = FData + FPos;
     FPos += length;
-    if (FOptions.Sysex) {
-        TSysexCounterColl *list = FFormat == 1 ? (part ? part->Sysex.get() : nullptr) : FSong.SysExColl.get();
-        if (list)
-            list->InsertAt(FTick, TSysexMsg::CreateWithF0(body, length), false);
+    const bool closed = length > 0 && body[length - 1] == SysexEnd;
+    if (status == SysexPacketStatus && FPackets.Open) {
+        if (FPackets.Bytes.size() + length >= MaxBlockSize)
+            Fail("a system-exclusive message sent in packets grows past 65534 bytes in " + ChunkName());
+        FPackets.Bytes.insert(FPackets.Bytes.end(), body, body + length);
+        if (closed)
+            CloseSysexPackets();
+        return FPos - start;
     }
+    // A message left open ends where the next one starts.
+    CloseSysexPackets();
+    TSysexCounterColl *list = nullptr;
+    if (FOptions.Sysex)
+        list = FFormat == 1 ? (part ? part->Sysex.get() : nullptr) : FSong.SysExColl.get();
+    if (status == SysexPacketStatus) {
+        // Outside a message an F7 packet holds any bytes to be sent as they
+        // are: a whole message, kept, or system messages, which a file has
+        // no use for.
+        if (length > 0 && body[0] == SysexStatus)
+            StoreSysex(list, FTick, body + 1, length - 1);
+        else
+            ++FSkippedEscapes;
+        return FPos - start;
+    }
+    if (!closed && length > 0) {
+        FPackets = {true, FTick, list, TBytes(body, body + length)};
+        return FPos - start;
+    }
+    StoreSysex(list, FTick, body, length);
     return FPos - start;
+}
+
+void TSMFReader::StoreSysex(TSysexCounterColl *list, int32_t tick, const uint8_t *bytes, std::size_t length)
+{
+    if (list)
+        list->InsertAt(tick, TSysexMsg::CreateWithF0(bytes, length), false);
+}
+
+void TSMFReader::CloseSysexPackets()
+{
+    if (!FPackets.Open)
+        return;
+    // A message whose last packet never came is kept as far as it came.
+    FPackets.Open = false;
+    StoreSysex(FPackets.List, FPackets.Tick, FPackets.Bytes.data(), FPackets.Bytes.size());
+    FPackets.Bytes.clear();
 }
 
 // ---- the style chunk
