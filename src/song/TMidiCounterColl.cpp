@@ -130,8 +130,8 @@ int TMidiCounterColl::MsgsAtTick(int32_t tick, TMidiList **messages)
     return r;
 }
 
-TMidiCounter *TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2,
-                                            uint16_t flags, const TAttributeList *attributes)
+TMidiCounter *TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags,
+                                            const TAttributeList *attributes)
 {
     // Appending in tick order is the common case: no search.
     if (FItems.empty() || FItems.back().Tick < tick)
@@ -225,18 +225,21 @@ void TMidiCounterColl::DeleteTick(int32_t tick)
 
 void TMidiCounterColl::DeleteMsgsAtTick(int32_t tick, int status, int data1, int data2)
 {
-    TMidiCounter *e = nullptr;
-    int index = 0;
-    if (FindTick(tick, &e, index) != 1)
-        return;
-    TMidiList &l = e->Messages;
-    for (int i = l.Count() - 1; i >= 0; --i) {
-        const TMidiMsg &m = *l.Items(i);
-        if (m.Status != 0xF0 && MsgMatches(m, status, data1, data2))
-            l.Delete(i);
+    // Every entry of the tick: a list read from an old file may hold two,
+    // and a caller that deletes until a search finds nothing more would
+    // never end if a match in the second one stayed.
+    for (int index = FirstAtOrAfter(tick); index < Count() && Items(index)->Tick == tick;) {
+        TMidiList &l = Items(index)->Messages;
+        for (int i = l.Count() - 1; i >= 0; --i) {
+            const TMidiMsg &m = *l.Items(i);
+            if (m.Status != 0xF0 && MsgMatches(m, status, data1, data2))
+                l.Delete(i);
+        }
+        if (l.Empty())
+            Delete(index);
+        else
+            ++index;
     }
-    if (l.Empty())
-        Delete(index);
 }
 
 void TMidiCounterColl::DeleteMatchingAtTick(int32_t tick, int status, int data1, int data2)

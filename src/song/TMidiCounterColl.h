@@ -78,6 +78,8 @@ public:
     // MergeCounter with a copy of every entry of the source, in tick order.
     void MergeCopiesFrom(const TMidiCounterColl &source);
     void DeleteTick(int32_t tick);
+    // The matching messages (a system exclusive never) of every entry of
+    // the tick; an entry left empty goes.
     void DeleteMsgsAtTick(int32_t tick, int status, int data1, int data2);
     void DeleteMatchingAtTick(int32_t tick, int status, int data1, int data2);
     void RemoveEmptyTicks();

@@ -112,6 +112,25 @@ TEST(MidiCounterColl, InsertMergeAndDelete)
     EXPECT_EQ(d.Count(), 1); // the emptied entry goes
     d.DeleteTick(10);
     EXPECT_TRUE(d.Empty());
+
+    // Two entries of one tick (an old file may hold them): both lose their
+    // matches, the emptied one goes, a system exclusive stays.
+    TNoteCounterColl two;
+    two.InsertEvent(10, 0x90, 60, 1);
+    two.InsertEvent(10, 0x90, 61, 1);
+    two.Insert(1, TMidiCounter::CreateWithMsg(10, 0x80, 60, 0));
+    two[1]->Messages.Add(TMidiMsg(0xF0, 60, 0));
+    two.InsertEvent(20, 0x80, 60, 0);
+    two.DeleteMsgsAtTick(10, -1, 60, -1);
+    ASSERT_EQ(two.Count(), 3);
+    ASSERT_EQ(two[0]->Messages.Count(), 1);
+    EXPECT_EQ(two[0]->Messages[0]->Data1, 61);
+    ASSERT_EQ(two[1]->Messages.Count(), 1);
+    EXPECT_EQ(two[1]->Messages[0]->Status, 0xF0);
+    two.DeleteMsgsAtTick(10, 0x90, -1, -1);
+    ASSERT_EQ(two.Count(), 2);
+    EXPECT_EQ(two[0]->Messages[0]->Status, 0xF0);
+    EXPECT_EQ(two[1]->Tick, 20); // a later tick is left alone
 }
 
 // Merging a whole list in one walk must leave what an entry-by-entry merge
