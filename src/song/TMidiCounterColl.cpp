@@ -215,6 +215,42 @@ void TMidiCounterColl::MergeCopiesFrom(const TMidiCounterColl &source)
         put(TMidiCounter::CreateCopy(*next++));
 }
 
+void TMidiCounterColl::InsertEvents(std::vector<TNewEvent> events)
+{
+    // Events of different ticks meet different entries, so only the order
+    // within a tick counts.  A list with two entries of one tick (an old
+    // file may hold them) leaves the choice of entry to InsertEvent.
+    const bool twoOfOneTick = std::adjacent_find(begin(), end(), [](const TMidiCounter &a, const TMidiCounter &b) {
+                                  return a.Tick == b.Tick;
+                              }) != end();
+    if (twoOfOneTick) {
+        for (const TNewEvent &e : events)
+            InsertEvent(e.Tick, e.Status, e.Data1, e.Data2, e.Flags, e.Attributes);
+        return;
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TNewEvent &a, const TNewEvent &b) { return a.Tick < b.Tick; });
+    auto next = events.cbegin();
+    const auto last = events.cend();
+    // The events of the tick into the entry last put in the list, made
+    // when the list has none of the tick.
+    auto put = [&](int32_t tick) {
+        for (; next != last && next->Tick == tick; ++next) {
+            if (FItems.empty() || FItems.back().Tick != tick)
+                FItems.push_back(MakePooled<TMidiCounter>(TMidiCounter(tick)));
+            FItems.back().Messages.AddUnique(next->Status, next->Data1, next->Data2, next->Flags, next->Attributes);
+        }
+    };
+    FItems.Drain([&](TMidiCounterNode node) {
+        while (next != last && next->Tick < node->Tick)
+            put(next->Tick);
+        FItems.push_back(std::move(node));
+        put(FItems.back().Tick);
+    });
+    while (next != last)
+        put(next->Tick);
+}
+
 void TMidiCounterColl::DeleteTick(int32_t tick)
 {
     TMidiCounter *e = nullptr;
