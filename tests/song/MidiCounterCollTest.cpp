@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -206,6 +208,48 @@ TEST(MidiCounterColl, MergingAWholeListMatchesMergingEntryByEntry)
     for (const TMidiCounter &entry : big)
         stepped.MergeCounter(TMidiCounter::CreateCopy(entry));
     EXPECT_EQ(dump(walked), dump(stepped));
+}
+
+// Inserting a batch of events in one walk must leave what InsertEvent, event
+// after event, leaves: events out of tick order, on the list's ticks (a
+// message already held not doubled, the others placed among the keys as
+// InsertEvent places them), before, between and after them, over many
+// storage blocks, and in a list with two entries of one tick.
+TEST(MidiCounterColl, InsertingABatchMatchesInsertingEventByEvent)
+{
+    auto dump = [](const TMidiCounterColl &l) {
+        std::string s;
+        for (const TMidiCounter &c : l) {
+            s += std::to_string(c.Tick) + ":";
+            for (const TMidiMsg &m : c.Messages)
+                s += " " + std::to_string(m.Status) + "/" + std::to_string(m.Data1) + "/" + std::to_string(m.Data2) +
+                     "/" + std::to_string(m.Flags) + (m.Attributes ? "/a" : "");
+            s += "\n";
+        }
+        return s;
+    };
+    TAttributeList attributes;
+    attributes.SetNoteVoice(0, 2, true);
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        const int32_t span = seed % 3 == 0 ? 4000 : 300;
+        TNoteCounterColl batched, stepped;
+        for (int i = 0; i < (seed % 3 == 0 ? 3000 : 40); ++i)
+            batched.InsertEvent(int32_t(rng() % unsigned(span)), 0x90, uint8_t(60 + rng() % 6), 1);
+        if (seed % 4 == 1 && batched.Count() > 2)
+            batched.Insert(2, TMidiCounter::CreateWithMsg(batched.Items(1)->Tick, 0x80, 61, 0));
+        stepped.CopyFrom(batched);
+        std::vector<TMidiCounterColl::TNewEvent> events;
+        for (int i = 0; i < 200; ++i)
+            events.push_back({int32_t(rng() % unsigned(span + 20)) - 10, uint8_t(rng() % 2 ? 0x90 : 0x80),
+                              uint8_t(60 + rng() % 6), uint8_t(rng() % 2), uint16_t(rng() % 2),
+                              rng() % 5 == 0 ? &attributes : nullptr});
+        for (const auto &e : events)
+            stepped.InsertEvent(e.Tick, e.Status, e.Data1, e.Data2, e.Flags, e.Attributes);
+        batched.InsertEvents(events);
+        EXPECT_EQ(dump(batched), dump(stepped));
+    }
 }
 
 TEST(MidiCounterColl, ShiftsAndPastes)
