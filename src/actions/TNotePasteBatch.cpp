@@ -29,33 +29,25 @@ TNotePasteBatch::TNotePasteBatch(const TMidiCounterColl &notes, const TNoteKeyIn
               }) == notes.end();
 }
 
-TNotePasteBatch::TNeighbour TNotePasteBatch::Before(uint8_t key, int32_t tick) const
+TNotePasteBatch::TNeighbours TNotePasteBatch::Around(uint8_t key, int32_t tick) const
 {
-    TNeighbour n;
+    TNeighbours n;
     const auto &kept = FKept.EntriesOf(key);
-    if (auto at = std::lower_bound(kept.begin(), kept.end(), tick, TickBelow); at != kept.begin()) {
-        --at;
-        n = {true, at->Tick, FirstKindOf(*at->Entry, key)};
-    }
+    const auto keptAt = std::lower_bound(kept.begin(), kept.end(), tick, TickBelow);
+    if (keptAt != kept.end())
+        n.Ahead = {true, keptAt->Tick, FirstKindOf(*keptAt->Entry, key)};
+    if (keptAt != kept.begin())
+        n.Before = {true, std::prev(keptAt)->Tick, FirstKindOf(*std::prev(keptAt)->Entry, key)};
+    // Notes mostly come in tick order: the taken ones lie before the tick.
     const auto &taken = FTaken[key];
-    if (auto at = std::lower_bound(taken.begin(), taken.end(), tick, TickBelow); at != taken.begin()) {
-        --at;
-        if (!n.Found || at->Tick > n.Tick)
-            n = {true, at->Tick, at->Kind};
-    }
-    return n;
-}
-
-TNotePasteBatch::TNeighbour TNotePasteBatch::From(uint8_t key, int32_t tick) const
-{
-    TNeighbour n;
-    const auto &kept = FKept.EntriesOf(key);
-    if (auto at = std::lower_bound(kept.begin(), kept.end(), tick, TickBelow); at != kept.end())
-        n = {true, at->Tick, FirstKindOf(*at->Entry, key)};
-    const auto &taken = FTaken[key];
-    if (auto at = std::lower_bound(taken.begin(), taken.end(), tick, TickBelow); at != taken.end())
-        if (!n.Found || at->Tick < n.Tick)
-            n = {true, at->Tick, at->Kind};
+    const auto takenAt = !taken.empty() && taken.back().Tick < tick
+                             ? taken.end()
+                             : std::lower_bound(taken.begin(), taken.end(), tick, TickBelow);
+    if (takenAt != taken.end() && (!n.Ahead.Found || takenAt->Tick < n.Ahead.Tick))
+        n.Ahead = {true, takenAt->Tick, takenAt->Kind};
+    if (takenAt != taken.begin() && (!n.Before.Found || std::prev(takenAt)->Tick > n.Before.Tick))
+        n.Before = {true, std::prev(takenAt)->Tick, std::prev(takenAt)->Kind};
+    n.TakenAt = std::size_t(takenAt - taken.begin());
     return n;
 }
 
@@ -69,22 +61,40 @@ bool TNotePasteBatch::Take(int32_t start, int32_t end, uint8_t key, uint8_t velo
     // when the key has none from start to end, the first one at the last
     // tick of the key before is a note-off (or there is none) and the first
     // one after the end is no note-off.
-    const TNeighbour ahead = From(key, start);
-    if (ahead.Found && (ahead.Tick <= end || ahead.Kind == NoteOffStatus))
+    const TNeighbours n = Around(key, start);
+    if (n.Ahead.Found && (n.Ahead.Tick <= end || n.Ahead.Kind == NoteOffStatus))
         return false;
-    const TNeighbour before = Before(key, start);
-    if (before.Found && before.Kind != NoteOffStatus)
+    if (n.Before.Found && n.Before.Kind != NoteOffStatus)
         return false;
     std::vector<TMark> &taken = FTaken[key];
     const TMark placed[] = {{start, NoteOnStatus}, {end, NoteOffStatus}};
-    taken.insert(std::lower_bound(taken.begin(), taken.end(), start, TickBelow), std::begin(placed), std::end(placed));
-    FEvents.push_back({start, NoteOnStatus, key, velocity, 0, attributes});
-    FEvents.push_back({end, NoteOffStatus, key, offVelocity, 0, nullptr});
+    taken.insert(taken.begin() + std::ptrdiff_t(n.TakenAt), std::begin(placed), std::end(placed));
+    const uint32_t order = uint32_t(FOns.size() + FOffs.size());
+    FOns.push_back({{start, NoteOnStatus, key, velocity, 0, attributes}, order});
+    FOffs.push_back({{end, NoteOffStatus, key, offVelocity, 0, nullptr}, order + 1});
     return true;
 }
 
 void TNotePasteBatch::PutInto(TMidiCounterColl &notes)
 {
-    if (!FEvents.empty())
-        notes.InsertEvents(std::exchange(FEvents, {}));
+    if (FOns.empty())
+        return;
+    // The events in tick order, those of one tick in the order taken: the
+    // note-ons and the note-offs each mostly come in tick order already,
+    // and then one merge of the two does.
+    auto earlier = [](const TOrdered &a, const TOrdered &b) {
+        return a.Event.Tick != b.Event.Tick ? a.Event.Tick < b.Event.Tick : a.Order < b.Order;
+    };
+    for (std::vector<TOrdered> *events : {&FOns, &FOffs})
+        if (!std::is_sorted(events->begin(), events->end(), earlier))
+            std::sort(events->begin(), events->end(), earlier);
+    std::vector<TOrdered> merged(FOns.size() + FOffs.size());
+    std::merge(FOns.begin(), FOns.end(), FOffs.begin(), FOffs.end(), merged.begin(), earlier);
+    FOns.clear();
+    FOffs.clear();
+    std::vector<TMidiCounterColl::TNewEvent> events;
+    events.reserve(merged.size());
+    for (const TOrdered &e : merged)
+        events.push_back(e.Event);
+    notes.InsertEvents(std::move(events));
 }

@@ -31,8 +31,12 @@ public:
     // The taken notes into the list that was read, as their inserts in turn
     // would leave it; the batch is empty afterwards.
     void PutInto(TMidiCounterColl &notes);
-    bool Empty() const { return FEvents.empty(); }
-    void Reserve(std::size_t notes) { FEvents.reserve(2 * notes); }
+    bool Empty() const { return FOns.empty(); }
+    void Reserve(std::size_t notes)
+    {
+        FOns.reserve(notes);
+        FOffs.reserve(notes);
+    }
 
 private:
     // A tick where a taken note puts a message of its key, and the message's
@@ -41,18 +45,29 @@ private:
         int32_t Tick;
         uint8_t Kind;
     };
-    // The nearest tick of the key before the tick (or, ahead, at or after
-    // it) and the kind of the first message of the key there.
+    // A tick of the key and the kind of the first message of the key there.
     struct TNeighbour {
         bool Found = false;
         int32_t Tick = 0;
         uint8_t Kind = 0;
     };
-    TNeighbour Before(uint8_t key, int32_t tick) const;
-    TNeighbour From(uint8_t key, int32_t tick) const;
+    // The nearest ticks of the key before the tick and at or after it, and
+    // where a mark of the tick goes among the taken ones.
+    struct TNeighbours {
+        TNeighbour Before;
+        TNeighbour Ahead;
+        std::size_t TakenAt = 0;
+    };
+    TNeighbours Around(uint8_t key, int32_t tick) const;
+    // A taken note's event and its place in the order of taking.
+    struct TOrdered {
+        TMidiCounterColl::TNewEvent Event;
+        uint32_t Order;
+    };
 
     const TNoteKeyIndex::TKeyTicks &FKept;
     std::array<std::vector<TMark>, 256> FTaken;
-    std::vector<TMidiCounterColl::TNewEvent> FEvents;
+    std::vector<TOrdered> FOns;
+    std::vector<TOrdered> FOffs;
     bool FUsable = true;
 };

@@ -228,8 +228,9 @@ void TMidiCounterColl::InsertEvents(std::vector<TNewEvent> events)
             InsertEvent(e.Tick, e.Status, e.Data1, e.Data2, e.Flags, e.Attributes);
         return;
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const TNewEvent &a, const TNewEvent &b) { return a.Tick < b.Tick; });
+    auto earlier = [](const TNewEvent &a, const TNewEvent &b) { return a.Tick < b.Tick; };
+    if (!std::is_sorted(events.begin(), events.end(), earlier))
+        std::stable_sort(events.begin(), events.end(), earlier);
     auto next = events.cbegin();
     const auto last = events.cend();
     // The events of the tick into the entry last put in the list, made
