@@ -69,9 +69,8 @@ bool TNotePasteBatch::Take(int32_t start, int32_t end, uint8_t key, uint8_t velo
     std::vector<TMark> &taken = FTaken[key];
     const TMark placed[] = {{start, NoteOnStatus}, {end, NoteOffStatus}};
     taken.insert(taken.begin() + std::ptrdiff_t(n.TakenAt), std::begin(placed), std::end(placed));
-    const uint32_t order = uint32_t(FOns.size() + FOffs.size());
-    FOns.push_back({{start, NoteOnStatus, key, velocity, 0, attributes}, order});
-    FOffs.push_back({{end, NoteOffStatus, key, offVelocity, 0, nullptr}, order + 1});
+    FOns.push_back({start, NoteOnStatus, key, velocity, 0, attributes});
+    FOffs.push_back({end, NoteOffStatus, key, offVelocity, 0, nullptr});
     return true;
 }
 
@@ -79,22 +78,31 @@ void TNotePasteBatch::PutInto(TMidiCounterColl &notes)
 {
     if (FOns.empty())
         return;
-    // The events in tick order, those of one tick in the order taken: the
-    // note-ons and the note-offs each mostly come in tick order already,
-    // and then one merge of the two does.
-    auto earlier = [](const TOrdered &a, const TOrdered &b) {
-        return a.Event.Tick != b.Event.Tick ? a.Event.Tick < b.Event.Tick : a.Order < b.Order;
+    // The n-th note's note-on was taken before its note-off and both before
+    // the next note's: at one tick, a note-on goes first when its note is
+    // not the later one.  The note-ons and the note-offs mostly come in
+    // tick order each, and then one merge of the two gives the order of
+    // taking within each tick; else InsertEvents sorts them.
+    auto byTick = [](const TMidiCounterColl::TNewEvent &a, const TMidiCounterColl::TNewEvent &b) {
+        return a.Tick < b.Tick;
     };
-    for (std::vector<TOrdered> *events : {&FOns, &FOffs})
-        if (!std::is_sorted(events->begin(), events->end(), earlier))
-            std::sort(events->begin(), events->end(), earlier);
-    std::vector<TOrdered> merged(FOns.size() + FOffs.size());
-    std::merge(FOns.begin(), FOns.end(), FOffs.begin(), FOffs.end(), merged.begin(), earlier);
-    FOns.clear();
-    FOffs.clear();
     std::vector<TMidiCounterColl::TNewEvent> events;
-    events.reserve(merged.size());
-    for (const TOrdered &e : merged)
-        events.push_back(e.Event);
+    events.reserve(FOns.size() + FOffs.size());
+    if (std::is_sorted(FOns.begin(), FOns.end(), byTick) && std::is_sorted(FOffs.begin(), FOffs.end(), byTick)) {
+        std::size_t on = 0, off = 0;
+        while (on < FOns.size() || off < FOffs.size())
+            if (off == FOffs.size() || (on < FOns.size() && (FOns[on].Tick < FOffs[off].Tick ||
+                                                             (FOns[on].Tick == FOffs[off].Tick && on <= off))))
+                events.push_back(FOns[on++]);
+            else
+                events.push_back(FOffs[off++]);
+    } else {
+        for (std::size_t n = 0; n < FOns.size(); ++n) {
+            events.push_back(FOns[n]);
+            events.push_back(FOffs[n]);
+        }
+    }
+    FOns = {};
+    FOffs = {};
     notes.InsertEvents(std::move(events));
 }

@@ -59,15 +59,10 @@ private:
         std::size_t TakenAt = 0;
     };
     TNeighbours Around(uint8_t key, int32_t tick) const;
-    // A taken note's event and its place in the order of taking.
-    struct TOrdered {
-        TMidiCounterColl::TNewEvent Event;
-        uint32_t Order;
-    };
-
     const TNoteKeyIndex::TKeyTicks &FKept;
     std::array<std::vector<TMark>, 256> FTaken;
-    std::vector<TOrdered> FOns;
-    std::vector<TOrdered> FOffs;
+    // The taken notes' note-ons and note-offs, in the order taken.
+    std::vector<TMidiCounterColl::TNewEvent> FOns;
+    std::vector<TMidiCounterColl::TNewEvent> FOffs;
     bool FUsable = true;
 };
