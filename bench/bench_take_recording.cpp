@@ -2,12 +2,15 @@
 // and 200,000 controllers over 500 bars, merged into a part of 100,000
 // events, with quantising and short-note removal on.  Prints take_ms (the
 // median of several runs: the engine's buffers checked and turned into
-// lists, cleaned, quantised and merged with undo).
+// lists, cleaned, quantised and merged with undo) and result_fingerprint, a
+// hash of the part's event lists as written, which a change that is only
+// about speed must leave as it is.
 
 #include "BenchClock.h"
 #include "SongBuilder.h"
 
 #include "actions/RecordedTake.h"
+#include "base/QorStream.h"
 #include "devices/TInstrLib.h"
 #include "song/TTickerResolution.h"
 
@@ -79,6 +82,27 @@ std::unique_ptr<TSongBuilder> MakeSong()
     return b;
 }
 
+// FNV-1a over every entry of the part's note and controller lists as
+// their writers put them (empty entries too), and over the sysex events.
+uint64_t Fingerprint(TPart &part)
+{
+    TWriter writer;
+    for (const TMidiCounterColl *list :
+         {static_cast<TMidiCounterColl *>(part.Notes.get()), static_cast<TMidiCounterColl *>(part.Ctrls.get())}) {
+        writer.WriteInt32(list->Count());
+        for (const TMidiCounter &entry : *list)
+            entry.WriteToStream(writer);
+    }
+    for (const auto &event : *part.Sysex) {
+        writer.WriteInt32(event->Tick);
+        writer.WriteInt32(int32_t(event->Msg.Size()));
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint8_t b : writer.Data())
+        hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
 } // namespace
 
 int main()
@@ -89,6 +113,7 @@ int main()
     options.RemoveShortNotes = true;
     std::vector<double> times;
     size_t merged = 0;
+    uint64_t fingerprint = 0;
     for (int run = 0; run < Runs; ++run) {
         auto builder = MakeSong();
         TTapeSong &song = builder->Song();
@@ -102,10 +127,12 @@ int main()
         take.MergeInto(*step, song, 2, part, false, options, nullptr);
         times.push_back(MsSince(start));
         merged = size_t(part.Notes->Count() + part.Ctrls->Count());
+        fingerprint = Fingerprint(part);
     }
     std::sort(times.begin(), times.end());
     std::printf("take_ms: %.1f\n", times[times.size() / 2]);
     std::printf("part_ticks_after: %zu\n", merged);
+    std::printf("result_fingerprint: %016llx\n", static_cast<unsigned long long>(fingerprint));
     std::printf("peak_rss_kb: %ld\n", PeakRssKb());
     return 0;
 }

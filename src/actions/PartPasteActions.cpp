@@ -13,11 +13,13 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
 
 constexpr uint8_t NoteOnKind = 0x90;
+constexpr uint8_t NoteOffKind = 0x80;
 
 // Whether a part of the track other than the given one covers a tick of
 // [start, end].
@@ -37,39 +39,6 @@ void SetUpTrack(TUndoBasisObject &step, TTapeSong &song, int trackNr, const std:
     track.Setup(name + std::to_string(trackNr), trackType, channel, condition, volume, track.ProgramByte, instrument,
                 true);
     song.Modified = true;
-}
-
-// Note-offs later than the limit move to it; notes starting at or after it
-// go.  Note-offs pair with the next note-on of their key.
-void EndNotesBy(TNoteCounterColl &notes, int32_t limit)
-{
-    struct TNote {
-        int32_t On;
-        int32_t Off;
-        uint8_t Key;
-        uint8_t OnStatus;
-        uint8_t OnVelocity;
-        uint8_t OffStatus;
-        uint8_t OffVelocity;
-    };
-    std::vector<TNote> late;
-    const std::vector<TMidiCounterColl::TNoteOffLink> offs = notes.NoteOffsOfNoteOns();
-    std::size_t n = 0;
-    for (TMidiCounter &entry : notes)
-        for (const TMidiMsg &m : entry.Messages) {
-            if (m.EventKind() != NoteOnKind)
-                continue;
-            const TMidiCounterColl::TNoteOffLink &off = offs[n++];
-            if (off.Msg && off.Tick > limit)
-                late.push_back({entry.Tick, off.Tick, m.Data1, m.Status, m.Data2, off.Msg->Status, off.Msg->Data2});
-        }
-    for (const TNote &n : late) {
-        notes.DeleteMsgsAtTick(n.Off, n.OffStatus, n.Key, n.OffVelocity);
-        if (n.On >= limit)
-            notes.DeleteMsgsAtTick(n.On, n.OnStatus, n.Key, n.OnVelocity);
-        else
-            notes.InsertEvent(limit, n.OffStatus, n.Key, n.OffVelocity);
-    }
 }
 
 // The bars from the bar (counted from 1) that count ticks from its start
@@ -115,6 +84,102 @@ void GrowForPaste(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPart &p
 
 } // namespace
 
+void MergeEntriesFrom(TMidiCounterColl &into, TMidiCounterColl &from)
+{
+    if (from.Empty() || &from == &into)
+        return;
+    // Both lists are taken apart from their ends and put together again in
+    // one walk over both, each entry of a tick already there merged into
+    // the first entry of that tick as MergeCounter merges.
+    auto takeApart = [](TMidiCounterColl &list) {
+        std::vector<TMidiCounterNode> nodes(std::size_t(list.Count()));
+        for (int i = list.Count(); i-- > 0;)
+            nodes[std::size_t(i)] = list.ExtractNode(i);
+        return nodes;
+    };
+    std::vector<TMidiCounterNode> own = takeApart(into);
+    std::vector<TMidiCounterNode> incoming = takeApart(from);
+    into.Reserve(own.size() + incoming.size());
+    auto next = incoming.begin();
+    const auto end = incoming.end();
+    auto lastTick = [&] { return into.Items(into.Count() - 1)->Tick; };
+    auto put = [&](TMidiCounterNode &node) {
+        if (!into.Empty() && lastTick() == node->Tick)
+            into.MergeCounter(std::move(*node));
+        else
+            into.Add(std::move(node));
+    };
+    for (TMidiCounterNode &node : own) {
+        while (next != end && (*next)->Tick < node->Tick)
+            put(*next++);
+        into.Add(std::move(node));
+        while (next != end && (*next)->Tick == lastTick())
+            into.MergeCounter(std::move(**next++));
+    }
+    while (next != end)
+        put(*next++);
+}
+
+void EndNotesBy(TNoteCounterColl &notes, int32_t limit)
+{
+    struct TNote {
+        int32_t On;
+        int32_t Off;
+        uint8_t Key;
+        uint8_t OnStatus;
+        uint8_t OnVelocity;
+        uint8_t OffStatus;
+        uint8_t OffVelocity;
+    };
+    // The pairs as NoteOffsOfNoteOns makes them, walked from the end: next
+    // holds per key the first note-off after the ticks walked so far, and a
+    // tick's note-ons are answered before its own note-offs count.  Once
+    // the walk is at the limit and no key's next note-off lies beyond it,
+    // no earlier note can end late: the walk stops there, so a part is not
+    // read whole for the few notes at its end.
+    std::array<TMidiCounterColl::TNoteOffLink, 256> next{};
+    int lateKeys = 0; // keys whose next note-off lies beyond the limit
+    std::vector<TNote> late;
+    for (int i = notes.Count(); i > 0;) {
+        const int32_t t = notes.Items(i - 1)->Tick;
+        if (t <= limit && lateKeys == 0)
+            break;
+        int first = i - 1;
+        while (first > 0 && notes.Items(first - 1)->Tick == t)
+            --first;
+        for (int k = i; k-- > first;) {
+            TMidiList &messages = notes.Items(k)->Messages;
+            for (int j = messages.Count(); j-- > 0;) {
+                const TMidiMsg &m = *messages.Items(j);
+                if (m.EventKind() != NoteOnKind || t == INT32_MAX)
+                    continue;
+                const TMidiCounterColl::TNoteOffLink &off = next[m.Data1];
+                if (off.Msg && off.Tick > limit)
+                    late.push_back({t, off.Tick, m.Data1, m.Status, m.Data2, off.Msg->Status, off.Msg->Data2});
+            }
+        }
+        for (int k = i; k-- > first;) {
+            TMidiList &messages = notes.Items(k)->Messages;
+            for (int j = messages.Count(); j-- > 0;)
+                if (TMidiMsg *m = messages.Items(j); m->EventKind() == NoteOffKind) {
+                    TMidiCounterColl::TNoteOffLink &link = next[m->Data1];
+                    lateKeys += int(t > limit) - int(link.Msg && link.Tick > limit);
+                    link = {t, m};
+                }
+        }
+        i = first;
+    }
+    // In list order, as the edits below expect.
+    std::reverse(late.begin(), late.end());
+    for (const TNote &n : late) {
+        notes.DeleteMsgsAtTick(n.Off, n.OffStatus, n.Key, n.OffVelocity);
+        if (n.On >= limit)
+            notes.DeleteMsgsAtTick(n.On, n.OnStatus, n.Key, n.OnVelocity);
+        else
+            notes.InsertEvent(limit, n.OffStatus, n.Key, n.OffVelocity);
+    }
+}
+
 TPart *DoNewPartFromTemplate(TUndoBasisObject &step, TTapeSong &song, int trackNr, const TPartTemplate &partTemplate,
                              int32_t bar)
 {
@@ -142,7 +207,7 @@ TPart *DoNewPartFromTemplate(TUndoBasisObject &step, TTapeSong &song, int trackN
 }
 
 void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, const TSysexCounterColl *sysex,
-                          const TCtrlCounterColl *ctrls, const TNoteCounterColl *notes, TPart &part)
+                          TCtrlCounterColl *ctrls, TNoteCounterColl *notes, TPart &part)
 {
     // A part that left its track keeps the recording out: a saved copy of
     // it would come back into the track on undo as a part it never had.
@@ -155,9 +220,9 @@ void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, 
     created->AddPartInfo(trackNr, -1, part.PartName, nullptr, part.PartStart, -1, -1);
     step.AddRecord(std::move(created));
     if (ctrls)
-        part.Ctrls->MergeCopiesFrom(*ctrls);
+        MergeEntriesFrom(*part.Ctrls, *ctrls);
     if (notes)
-        part.Notes->MergeCopiesFrom(*notes);
+        MergeEntriesFrom(*part.Notes, *notes);
     if (sysex)
         for (const auto &event : *sysex)
             part.Sysex->InsertAt(event->Tick, TSysexMsg::CreateCopy(event->Msg), false);

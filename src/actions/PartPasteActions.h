@@ -31,9 +31,19 @@ TPart *DoNewPartFromTemplate(TUndoBasisObject &step, TTapeSong &song, int trackN
 
 // The recorded events (part ticks; any list may be none) join the part,
 // whose former content the step keeps; then no note runs past the part's
-// length minus a 128th note.  Nothing for a part that is not in the track.
+// length minus a 128th note.  The note and controller entries move into the
+// part, so those lists are left empty.  Nothing (and the lists as they
+// were) for a part that is not in the track.
 void DoReplacePartContent(TUndoBasisObject &step, TTapeSong &song, int trackNr, const TSysexCounterColl *sysex,
-                          const TCtrlCounterColl *ctrls, const TNoteCounterColl *notes, TPart &part);
+                          TCtrlCounterColl *ctrls, TNoteCounterColl *notes, TPart &part);
+
+// What MergeCopiesFrom leaves, with the entries of from themselves moving
+// into the list: from is left empty.
+void MergeEntriesFrom(TMidiCounterColl &into, TMidiCounterColl &from);
+
+// Note-offs later than the limit move to it; notes starting at or after it
+// go.  A note-on pairs with the next note-off of its key.
+void EndNotesBy(TNoteCounterColl &notes, int32_t limit);
 
 // Lyrics of a clip are pasted as verse 1 with this flag.
 constexpr int PasteClipLyricsFlag = -1;

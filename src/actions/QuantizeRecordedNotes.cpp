@@ -4,6 +4,9 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -39,16 +42,166 @@ std::vector<TNoteOn> CollectNotes(TNoteCounterColl &copy)
     return notes;
 }
 
+// The list being built, one insert per placed note: the overlap rules of
+// the note list settle every case.
+class TListTarget {
+public:
+    explicit TListTarget(TNoteCounterColl &list) : FList(list) {}
+
+    bool NextNoteOn(int32_t after, int32_t &tick, uint8_t &key)
+    {
+        TMidiMsg *m = nullptr;
+        if (after == INT32_MAX || FList.FindMsgFrom(0x90, -1, after + 1, tick, &m) != 1)
+            return false;
+        key = m->Data1;
+        return true;
+    }
+
+    bool KeyStartsWithin(uint8_t key, int32_t from, int32_t to)
+    {
+        int32_t tick = 0;
+        TMidiMsg *m = nullptr;
+        return FList.FindMsgFromUpTo(0x90, key, from, to, tick, &m) == 1;
+    }
+
+    bool Place(int32_t start, int32_t end, const TNoteOn &n, bool staccato)
+    {
+        TMidiMsg *on = nullptr;
+        FList.InsertNoteResolvingOverlap(start, end, nullptr, nullptr, false, 0, 0, n.OffVelocity, n.Velocity, n.Key,
+                                         0x90, &on, nullptr);
+        if (on && staccato)
+            on->SetArticulation(0, StaccatoArticulation);
+        return true;
+    }
+
+private:
+    TNoteCounterColl &FList;
+};
+
+// The placed notes kept aside and the list built once at the end.  The walk
+// runs backwards in time, so with the inserts every note would go in near
+// the front of the list, each after a search.  That holds while no placed
+// note meets an earlier placed note of its key: then each insert only adds
+// the note-on and the note-off, and the list is the placed notes' events in
+// the order of the inserts.  A note that would meet one gives up (Place
+// returns false), and the caller places the notes into the list instead.
+class TPlacedNotes {
+public:
+    bool NextNoteOn(int32_t after, int32_t &tick, uint8_t &key) const
+    {
+        if (after == INT32_MAX)
+            return false;
+        // The latest of the later starts is the first one after the tick.
+        const auto later =
+            std::partition_point(FStarts.begin(), FStarts.end(), [&](const TStart &s) { return s.Tick > after; });
+        if (later == FStarts.begin())
+            return false;
+        tick = std::prev(later)->Tick;
+        key = std::prev(later)->TopKey;
+        return true;
+    }
+
+    bool KeyStartsWithin(uint8_t key, int32_t from, int32_t to) const
+    {
+        const std::vector<int32_t> &starts = FKeyStarts[key];
+        const auto first = std::partition_point(starts.begin(), starts.end(), [&](int32_t s) { return s > to; });
+        return first != starts.end() && *first >= from;
+    }
+
+    bool Place(int32_t start, int32_t end, const TNoteOn &n, bool staccato)
+    {
+        // Every placed note of the key starts later than this one ends (the
+        // quantiser has checked its range): nothing of the key lies before.
+        std::vector<int32_t> &starts = FKeyStarts[n.Key];
+        if (!starts.empty() && starts.back() < start)
+            return false;
+        starts.push_back(start);
+        AddStart(start, n.Key);
+        FNotes.push_back({start, end, n.Key, n.Velocity, n.OffVelocity, staccato});
+        return true;
+    }
+
+    void BuildInto(TNoteCounterColl &list) const;
+
+private:
+    struct TPlaced {
+        int32_t Start, End;
+        uint8_t Key, Velocity, OffVelocity;
+        bool Staccato;
+    };
+    // A tick holding note-ons, and the highest key among them: a tick's
+    // messages stand in descending key order, so a search for the next
+    // note-on finds that one.
+    struct TStart {
+        int32_t Tick;
+        uint8_t TopKey;
+    };
+
+    void AddStart(int32_t tick, uint8_t key)
+    {
+        // Descending ticks; the walk mostly appends.
+        const auto at =
+            std::partition_point(FStarts.begin(), FStarts.end(), [&](const TStart &s) { return s.Tick > tick; });
+        if (at != FStarts.end() && at->Tick == tick)
+            at->TopKey = std::max(at->TopKey, key);
+        else
+            FStarts.insert(at, {tick, key});
+    }
+
+    std::vector<TPlaced> FNotes;
+    std::vector<TStart> FStarts;
+    // Per key its placed starts, descending.
+    std::array<std::vector<int32_t>, 256> FKeyStarts;
+};
+
+void TPlacedNotes::BuildInto(TNoteCounterColl &list) const
+{
+    // The inserts put each note's note-on and then its note-off; their
+    // events in tick order, the inserts' order kept within a tick, go to
+    // the end of the list as the inserts would have put them.  An event is
+    // sorted by its tick (made unsigned in order) and then by its number:
+    // twice the note's, plus one for its note-off.
+    auto key = [](int32_t tick, std::size_t made) {
+        return uint64_t(uint32_t(tick) ^ 0x80000000u) << 32 | uint64_t(made);
+    };
+    std::vector<uint64_t> events;
+    events.reserve(2 * FNotes.size());
+    // The walk placed the notes mostly backwards in time.
+    for (std::size_t i = FNotes.size(); i-- > 0;) {
+        events.push_back(key(FNotes[i].End, 2 * i + 1));
+        events.push_back(key(FNotes[i].Start, 2 * i));
+    }
+    std::sort(events.begin(), events.end());
+    list.Reserve(events.size());
+    for (const uint64_t event : events) {
+        const std::size_t made = std::size_t(event & 0xFFFFFFFFu);
+        const TPlaced &p = FNotes[made / 2];
+        if (made % 2 == 1) {
+            list.InsertEvent(p.End, 0x80, p.Key, p.OffVelocity);
+            continue;
+        }
+        TMidiCounter *entry = list.InsertEvent(p.Start, 0x90, p.Key, p.Velocity);
+        int index = 0;
+        TMidiMsg *on = nullptr;
+        if (p.Staccato && entry->Messages.FindMsg(0x90, p.Key, p.Velocity, index, &on) == 1)
+            on->SetArticulation(0, StaccatoArticulation);
+    }
+}
+
+template <class TTarget>
 class TQuantizer {
 public:
-    TQuantizer(TTapeSong &song, const TPart &part, TNoteCounterColl &target, const TQuantizeOptions &options)
+    TQuantizer(TTapeSong &song, const TPart &part, TTarget &target, const TQuantizeOptions &options)
         : FSong(song), FPart(part), FTarget(target), FOptions(options), FRes(TickerResolution())
     {}
 
-    void Run(const std::vector<TNoteOn> &notes)
+    // False when the target gave up on a note.
+    bool Run(const std::vector<TNoteOn> &notes)
     {
         for (int i = int(notes.size()) - 1; i >= 0; --i)
-            Place(notes, i);
+            if (!Place(notes, i))
+                return false;
+        return true;
     }
 
 private:
@@ -95,15 +248,6 @@ private:
         return FRecognised && r >= q ? r : Snap(tick, FRes.Eighth);
     }
 
-    bool NextNoteOn(int32_t after, int32_t &tick, uint8_t &key)
-    {
-        TMidiMsg *m = nullptr;
-        if (after == INT32_MAX || FTarget.FindMsgFrom(0x90, -1, after + 1, tick, &m) != 1)
-            return false;
-        key = m->Data1;
-        return true;
-    }
-
     int32_t BeatAt(int32_t start) const
     {
         const int32_t bar = FSong.TaktArtList->TickToBar(CheckedAdd(FPart.PartStart, start));
@@ -127,7 +271,7 @@ private:
     {
         int32_t next = 0;
         uint8_t nextKey = 0;
-        if (!NextNoteOn(start, next, nextKey))
+        if (!FTarget.NextNoteOn(start, next, nextKey))
             return end;
         const int32_t closed = start + std::max(3, next - start - QuantizeGap);
         if (!FOptions.QuantizeLengths)
@@ -142,14 +286,7 @@ private:
         return end;
     }
 
-    bool KeyStartsWithin(uint8_t key, int32_t from, int32_t to)
-    {
-        int32_t tick = 0;
-        TMidiMsg *m = nullptr;
-        return FTarget.FindMsgFromUpTo(0x90, key, from, to, tick, &m) == 1;
-    }
-
-    void Place(const std::vector<TNoteOn> &notes, int index)
+    bool Place(const std::vector<TNoteOn> &notes, int index)
     {
         const TNoteOn &n = notes[std::size_t(index)];
         const int32_t start = StartOf(notes, index);
@@ -157,19 +294,17 @@ private:
         if (FOptions.QuantizeLengths)
             end = QuantizedEnd(start, end);
         end = EndBeforeNext(start, end, n.Key);
-        if (end <= start || KeyStartsWithin(n.Key, start, end))
-            return;
-        TMidiMsg *on = nullptr;
-        FTarget.InsertNoteResolvingOverlap(start, end, nullptr, nullptr, false, 0, 0, n.OffVelocity, n.Velocity, n.Key,
-                                           0x90, &on, nullptr);
+        if (end <= start || FTarget.KeyStartsWithin(n.Key, start, end))
+            return true;
         const bool wasShort = n.Length <= FRes.EighthTriplet;
-        if (on && FOptions.QuantizeLengths && FOptions.Staccato && wasShort && end - start > FRes.EighthDotted)
-            on->SetArticulation(0, StaccatoArticulation);
+        const bool staccato =
+            FOptions.QuantizeLengths && FOptions.Staccato && wasShort && end - start > FRes.EighthDotted;
+        return FTarget.Place(start, end, n, staccato);
     }
 
     TTapeSong &FSong;
     const TPart &FPart;
-    TNoteCounterColl &FTarget;
+    TTarget &FTarget;
     const TQuantizeOptions &FOptions;
     const TTickerResolution &FRes;
     int32_t FTripletQuarter = 1658880000;
@@ -183,5 +318,29 @@ void QuantizeRecordedNotes(TTapeSong &song, const TPart &part, TNoteCounterColl 
     // The notes are read once into values; the list is rebuilt from them.
     TNoteCounterColl recorded(std::move(notes));
     notes = TNoteCounterColl();
-    TQuantizer(song, part, notes, options).Run(CollectNotes(recorded));
+    const std::vector<TNoteOn> collected = CollectNotes(recorded);
+    TPlacedNotes placed;
+    bool built = false;
+    try {
+        built = TQuantizer(song, part, placed, options).Run(collected);
+    } catch (...) {
+        // What the inserts would have left.
+        placed.BuildInto(notes);
+        throw;
+    }
+    if (built) {
+        placed.BuildInto(notes);
+        return;
+    }
+    TListTarget list(notes);
+    TQuantizer(song, part, list, options).Run(collected);
+}
+
+void QuantizeRecordedNotesByInserts(TTapeSong &song, const TPart &part, TNoteCounterColl &notes,
+                                    const TQuantizeOptions &options)
+{
+    TNoteCounterColl recorded(std::move(notes));
+    notes = TNoteCounterColl();
+    TListTarget list(notes);
+    TQuantizer(song, part, list, options).Run(CollectNotes(recorded));
 }

@@ -19,3 +19,7 @@ constexpr int32_t QuantizeGap = 6;
 // Rebuilds the list (ticks relative to the part) quantised.
 void QuantizeRecordedNotes(TTapeSong &song, const TPart &part, TNoteCounterColl &notes,
                            const TQuantizeOptions &options);
+// The same result with every placed note inserted into the list as it is
+// placed: slower, the plain form the fast one is checked against.
+void QuantizeRecordedNotesByInserts(TTapeSong &song, const TPart &part, TNoteCounterColl &notes,
+                                    const TQuantizeOptions &options);

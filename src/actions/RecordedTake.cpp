@@ -9,12 +9,14 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t PackedRecordSize = 8;
 constexpr uint8_t NoteOff = 0x80;
+constexpr uint8_t NoteOn = 0x90;
 constexpr uint8_t ControlChange = 0xB0;
 constexpr uint8_t ProgramChange = 0xC0;
 constexpr uint8_t FirstSystemStatus = 0xF0;
@@ -59,13 +61,21 @@ void ShiftClamped(TSysexCounterColl &list, int32_t delta)
         event->Tick = int32_t(std::clamp<int64_t>(int64_t(event->Tick) + delta, 0, NoTick));
 }
 
-} // namespace
+// A record the checks passed.
+struct TRecord {
+    int32_t Tick;
+    uint8_t Status, Data1, Data2;
+};
 
-void TRecordedTake::AddPacked(TMidiCounterColl &list, const std::vector<uint8_t> &packed, const TStatusSet *filter,
-                              bool notes)
+// The packed engine records: those of a wrong status, a data byte of 128 or
+// more, a tick below 0 or a status the filter (when given) leaves out are
+// dropped and counted.
+std::vector<TRecord> CheckedRecords(const std::vector<uint8_t> &packed, const TStatusSet *filter, bool notes,
+                                    int &dropped)
 {
     const std::size_t count = packed.size() / PackedRecordSize;
-    list.Reserve(list.Capacity() + count);
+    std::vector<TRecord> records;
+    records.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const uint8_t *r = packed.data() + i * PackedRecordSize;
         int32_t tick = 0;
@@ -73,16 +83,107 @@ void TRecordedTake::AddPacked(TMidiCounterColl &list, const std::vector<uint8_t>
         const uint8_t status = r[0];
         const bool kindOk = notes ? IsNoteStatus(status) : IsControllerStatus(status);
         if (!kindOk || r[1] >= DataLimit || r[2] >= DataLimit || tick < 0 || (filter && !filter->Has(status))) {
-            ++FDropped;
+            ++dropped;
             continue;
         }
-        list.InsertEvent(tick, status, r[1], r[2]);
+        records.push_back({tick, status, r[1], r[2]});
     }
+    return records;
+}
+
+// The note-ons PairNoteOffs makes when a note-off has no earlier note-on.
+constexpr uint8_t UnpairedVelocity = 80;
+
+// The events of a list that the inserts of the records in tick order would
+// leave: per tick (an entry, a run of the list) a message equal to one held
+// is dropped, the others go before the older ones of their key, after those
+// of higher keys.  entryStarts gets the start of every run and the end.
+std::vector<TRecord> EntriesOfRecords(const std::vector<TRecord> &records, std::vector<std::size_t> &entryStarts)
+{
+    std::vector<TRecord> held;
+    held.reserve(records.size());
+    entryStarts.clear();
+    for (const TRecord &r : records) {
+        if (held.empty() || held.back().Tick != r.Tick)
+            entryStarts.push_back(held.size());
+        const auto first = held.begin() + std::ptrdiff_t(entryStarts.back());
+        bool present = false;
+        std::ptrdiff_t greater = 0;
+        for (auto m = first; m != held.end(); ++m) {
+            present = present || (m->Status == r.Status && m->Data1 == r.Data1 && m->Data2 == r.Data2);
+            greater += m->Data1 > r.Data1;
+        }
+        if (!present)
+            held.insert(first + greater, r);
+    }
+    entryStarts.push_back(held.size());
+    return held;
+}
+
+// What PairNoteOffs makes of a list of those entries, put into the empty
+// list: each note-off gets the last earlier note-on of its channel and key
+// (the first of its entry), the pairs in tick order.
+void PairEntries(const std::vector<TRecord> &held, const std::vector<std::size_t> &entryStarts, TNoteCounterColl &notes)
+{
+    struct TLastOn {
+        int32_t Tick = 0;
+        uint8_t Velocity = 0;
+        bool Seen = false;
+    };
+    std::vector<std::array<TLastOn, 256>> lastOn(16);
+    std::vector<TRecord> made;
+    made.reserve(held.size());
+    for (std::size_t e = 0; e + 1 < entryStarts.size(); ++e) {
+        const std::size_t first = entryStarts[e], end = entryStarts[e + 1];
+        const int32_t tick = held[first].Tick;
+        if (tick > 0)
+            for (std::size_t k = first; k < end; ++k) {
+                const TRecord &off = held[k];
+                if (TMidiMsg(off.Status, off.Data1, off.Data2).EventKind() != NoteOff)
+                    continue;
+                const uint8_t c = off.Status & 0x0F;
+                const TLastOn &on = lastOn[c][off.Data1];
+                made.push_back({on.Seen ? std::max(on.Tick, 0) : 0, uint8_t(NoteOn + c), off.Data1,
+                                on.Seen ? on.Velocity : UnpairedVelocity});
+                made.push_back({tick, uint8_t(NoteOff + c), off.Data1, off.Data2});
+            }
+        for (std::size_t k = end; k-- > first;)
+            if ((held[k].Status & 0xF0) == NoteOn)
+                lastOn[held[k].Status & 0x0F][held[k].Data1] = {tick, held[k].Data2, true};
+    }
+    std::stable_sort(made.begin(), made.end(), [](const TRecord &a, const TRecord &b) { return a.Tick < b.Tick; });
+    notes.Reserve(made.size());
+    for (const TRecord &m : made)
+        notes.InsertEvent(m.Tick, m.Status, m.Data1, m.Data2);
+}
+
+} // namespace
+
+void TRecordedTake::AddPacked(TMidiCounterColl &list, const std::vector<uint8_t> &packed, const TStatusSet *filter,
+                              bool notes)
+{
+    const std::vector<TRecord> records = CheckedRecords(packed, filter, notes, FDropped);
+    list.Reserve(list.Capacity() + records.size());
+    for (const TRecord &r : records)
+        list.InsertEvent(r.Tick, r.Status, r.Data1, r.Data2);
 }
 
 void TRecordedTake::AddNotes(const std::vector<uint8_t> &packed, const TStatusSet *filter)
 {
-    AddPacked(*FNotes, packed, filter, true);
+    const std::vector<TRecord> records = CheckedRecords(packed, filter, true, FDropped);
+    // The engine records in tick order: the pairs are then made straight
+    // from the records, without a list that holds them unpaired first.
+    const bool inOrder = std::is_sorted(records.begin(), records.end(),
+                                        [](const TRecord &a, const TRecord &b) { return a.Tick < b.Tick; });
+    if (FNotes->Empty() && inOrder) {
+        std::vector<std::size_t> entryStarts;
+        const std::vector<TRecord> held = EntriesOfRecords(records, entryStarts);
+        PairEntries(held, entryStarts, *FNotes);
+        return;
+    }
+    FNotes->Reserve(FNotes->Capacity() + records.size());
+    for (const TRecord &r : records)
+        FNotes->InsertEvent(r.Tick, r.Status, r.Data1, r.Data2);
     FNotes->PairNoteOffs();
 }
 

@@ -110,6 +110,10 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
     std::array<int32_t, 128> lastOff, openOn;
     lastOff.fill(-1);
     openOn.fill(-1);
+    // The notes the repair adds belong to the channel it repairs: a plain
+    // $90/$80 would leave the channel's note sounding and put a stray note
+    // event on the first channel.
+    const uint8_t noteOn = uint8_t(0x90 | channel), noteOff = uint8_t(0x80 | channel);
     auto ofChannel = [&](const TMidiMsg &m) {
         const uint8_t k = m.EventKind();
         return (k == 0x90 || k == 0x80) && m.Status < 0xA0 && (m.Status & 0x0F) == channel;
@@ -173,7 +177,7 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
                 if (lastOff[key] >= 0) {
                     if (CheckedAdd(lastOff[key], minNote) >= T)
                         continue;
-                    InsertEvent(lastOff[key] + minNote, 0x90, m.Data1, 64, 0, m.Attributes.get());
+                    InsertEvent(lastOff[key] + minNote, noteOn, m.Data1, 64, 0, m.Attributes.get());
                     InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                     lastOff[key] = T;
                 } else if (openOn[key] < 0) {
@@ -181,7 +185,7 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
                     // note-on put there would follow it and go on sounding.
                     if (T <= startTick)
                         continue;
-                    InsertEvent(startTick, 0x90, m.Data1, 64);
+                    InsertEvent(startTick, noteOn, m.Data1, 64);
                     InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                     lastOff[key] = T;
                 } else {
@@ -194,13 +198,17 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
                     if (CheckedAdd(openOn[key], minNote) >= T)
                         continue;
                     const int32_t off = T <= openOn[key] + quarter ? T - minNote : openOn[key] + minNote;
-                    InsertEvent(off, 0x80, m.Data1, 0);
+                    InsertEvent(off, noteOff, m.Data1, 0);
                 }
                 InsertEvent(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
                 openOn[key] = T;
                 lastOff[key] = -1;
             }
         }
+        // The old entry is never read again: its messages go back to the
+        // pool now, where the next entries' new messages find them while
+        // they are still in the cache.
+        list->Clear();
     }
     // 3. Close the notes still open.  A note-off at or before its note-on
     // would be sent first and leave the note sounding: a note that starts at
@@ -210,7 +218,7 @@ void TNoteCounterColl::RepairNotePairs(int channel, int32_t startTick, int32_t e
             continue;
         const int32_t limit = CheckedAdd(openOn[key], quarter);
         const int32_t off = endTick >= limit ? limit - smallStep : endTick;
-        InsertEvent(off > openOn[key] ? off : CheckedAdd(openOn[key], minNote), 0x80, uint8_t(key), 0);
+        InsertEvent(off > openOn[key] ? off : CheckedAdd(openOn[key], minNote), noteOff, uint8_t(key), 0);
     }
 }
 
@@ -255,6 +263,9 @@ void TNoteCounterColl::PairNoteOffs()
     constexpr uint8_t DefaultVelocity = 80;
     std::vector<std::array<TLastOn, 256>> lastOn(16);
     std::vector<TMade> made;
+    // Two made per note-off; a recording holds about one message an entry,
+    // half of them note-offs.
+    made.reserve(2 * FItems.size());
     for (const TMidiCounter &entry : FItems) {
         const int32_t tick = entry.Tick;
         if (tick > 0)
@@ -330,27 +341,56 @@ void TNoteCounterColl::ScaleTicks(double factor, int &lost)
 void TNoteCounterColl::RemoveShortNotes(bool use64ths)
 {
     const int32_t threshold = use64ths ? Res().SixtyFourth : Res().ThirtySecond;
-    std::vector<TMsgValues> ons;
+    struct TOn {
+        uint8_t Status, Data1, Data2;
+    };
+    std::vector<TOn> ons;
     for (int i = Count() - 1; i >= 0; --i) {
         if (i >= Count())
             continue;
+        const TMidiList &messages = Items(i)->Messages;
         const int32_t T = Items(i)->Tick;
         ons.clear();
-        for (int k = Items(i)->Messages.Count() - 1; k >= 0; --k)
-            if (Items(i)->Messages[k]->EventKind() == 0x90)
-                ons.emplace_back(*Items(i)->Messages[k]);
-        for (const TMsgValues &on : ons) {
-            int32_t F = 0;
-            TMidiMsg *off = nullptr;
+        for (int k = messages.Count() - 1; k >= 0; --k)
+            if (const TMidiMsg &m = *messages.Items(k); m.EventKind() == 0x90)
+                ons.push_back({m.Status, m.Data1, m.Data2});
+        // The note-offs are searched from the next entry on instead of
+        // searching the whole list for the tick after, until a removal at
+        // the tick takes out an entry and the entries move.
+        bool moved = false;
+        for (const TOn &on : ons) {
             // Only a note-off closer than the threshold matters: the search
             // stops there.
+            const int32_t from = CheckedAdd(T, int32_t(1));
             const int32_t last = int32_t(std::clamp<int64_t>(int64_t(T) + threshold - 2, INT32_MIN, INT32_MAX));
-            if (FindMsgFromUpTo(0x80, on.Data1, CheckedAdd(T, int32_t(1)), last, F, &off) != 1)
+            int hit = -1;
+            const std::size_t start = moved ? FItems.LowerBound(from) : std::size_t(i) + 1;
+            const std::size_t at = FItems.FindForward(start, [&](const TMidiCounter &c) {
+                if (c.Tick < from)
+                    return false;
+                if (c.Tick > last)
+                    return true;
+                int k = 0;
+                for (const TMidiMsg &m : c.Messages) {
+                    if (m.Data1 == on.Data1 && m.EventKind() == 0x80) {
+                        hit = k;
+                        return true;
+                    }
+                    ++k;
+                }
+                return false;
+            });
+            if (at == TCounterBlocks::NotFound || hit < 0)
                 continue;
+            const TMidiCounter &entry = FItems[at];
+            const int32_t F = entry.Tick;
             if (int64_t(F) - T < int64_t(threshold) - 1) {
-                const uint8_t s = off->Status, d1 = off->Data1, d2 = off->Data2;
+                const TMidiMsg &off = *entry.Messages.Items(hit);
+                const uint8_t s = off.Status, d1 = off.Data1, d2 = off.Data2;
                 DeleteMsgsAtTick(F, s, d1, d2);
+                const int before = Count();
                 DeleteMsgsAtTick(T, on.Status, on.Data1, on.Data2);
+                moved = moved || Count() != before;
             }
         }
     }

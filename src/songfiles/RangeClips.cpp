@@ -101,8 +101,7 @@ void CopyTrackPartsRangeToClip(const TTapeSong &song, int trackNr, int32_t start
         clip.Lyrics->PasteRepeated(offset, step, *piece.Lyrics, 1);
         clip.Grafics->PasteRepeated(offset, step, *piece.Grafics, 1);
         clip.Meta->PasteRepeated(offset, step, *piece.Meta, 1);
-        for (int ch = 0; ch < 16; ++ch)
-            clip.Notes->RepairNotePairs(ch, 0, length);
+        clip.Notes->RepairNotePairsOfAllChannels(0, length);
     }
     clip.Length = clip.CountEvents() > 0 ? length : 0;
 }

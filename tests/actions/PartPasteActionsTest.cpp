@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -345,3 +347,117 @@ TEST_F(PartPasteActionsTest, RecordingOverOwnNotesKeepsThemPairedForLaterEdits)
 }
 
 } // namespace
+
+namespace {
+
+// Every note-on paired by NoteOffsOfNoteOns over the whole list, the late
+// ones then ended in list order: the plain form of EndNotesBy.
+void EndNotesByWholeWalk(TNoteCounterColl &notes, int32_t limit)
+{
+    struct TNote {
+        int32_t On, Off;
+        uint8_t Key, OnStatus, OnVelocity, OffStatus, OffVelocity;
+    };
+    std::vector<TNote> late;
+    const std::vector<TMidiCounterColl::TNoteOffLink> offs = notes.NoteOffsOfNoteOns();
+    std::size_t n = 0;
+    for (TMidiCounter &entry : notes)
+        for (const TMidiMsg &m : entry.Messages) {
+            if (m.EventKind() != 0x90)
+                continue;
+            const TMidiCounterColl::TNoteOffLink &off = offs[n++];
+            if (off.Msg && off.Tick > limit)
+                late.push_back({entry.Tick, off.Tick, m.Data1, m.Status, m.Data2, off.Msg->Status, off.Msg->Data2});
+        }
+    for (const TNote &note : late) {
+        notes.DeleteMsgsAtTick(note.Off, note.OffStatus, note.Key, note.OffVelocity);
+        if (note.On >= limit)
+            notes.DeleteMsgsAtTick(note.On, note.OnStatus, note.Key, note.OnVelocity);
+        else
+            notes.InsertEvent(limit, note.OffStatus, note.Key, note.OffVelocity);
+    }
+}
+
+std::string Listed(const TMidiCounterColl &list)
+{
+    std::string s;
+    for (const TMidiCounter &entry : list) {
+        s += std::to_string(entry.Tick) + ":";
+        for (const TMidiMsg &m : entry.Messages)
+            s += " " + std::to_string(m.Status) + "/" + std::to_string(m.Data1) + "/" + std::to_string(m.Data2);
+        s += "\n";
+    }
+    return s;
+}
+
+} // namespace
+
+// Ending the notes at the part's end walks back from the end and stops
+// early; it must end exactly the notes a walk over the whole list ends:
+// random lists of few keys (notes across the limit, long notes from far
+// before it, open note-ons, stray note-offs, velocity-0 note-ons, two
+// entries of one tick) and limits before, inside and after them.
+TEST(EndNotesBy, StoppingEarlyEndsWhatAWholeWalkEnds)
+{
+    std::mt19937 rng(54);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        TNoteCounterColl walked;
+        const int count = int(rng() % 40);
+        for (int i = 0; i < count; ++i) {
+            const uint8_t key = uint8_t(60 + rng() % 4);
+            const int32_t tick = int32_t(rng() % 200);
+            switch (rng() % 8) {
+            case 0: walked.InsertEvent(tick, 0x90, key, 80); break;
+            case 1: walked.InsertEvent(tick, 0x80, key, 0); break;
+            case 2: walked.InsertEvent(tick, 0x90, key, 0); break;
+            case 3: walked.Insert(walked.FirstAtOrAfter(tick), TMidiCounter::CreateWithMsg(tick, 0x80, key, 1)); break;
+            default:
+                walked.InsertEvent(tick, 0x91, key, 90);
+                walked.InsertEvent(tick + 1 + int32_t(rng() % 120), 0x81, key, uint8_t(rng() % 3));
+            }
+        }
+        TNoteCounterColl stopped;
+        stopped.CopyFrom(walked);
+        const int32_t limit = int32_t(rng() % 260) - 20;
+        EndNotesByWholeWalk(walked, limit);
+        EndNotesBy(stopped, limit);
+        EXPECT_EQ(Listed(stopped), Listed(walked)) << "limit " << limit;
+    }
+}
+
+// A recording's entries move into the part instead of being copied; the
+// part must end up as a merge of copies leaves it: random lists with ticks
+// in both, equal messages, and two entries of one tick on either side.
+TEST(MergeEntriesFrom, LeavesWhatMergingCopiesLeaves)
+{
+    std::mt19937 rng(55);
+    auto fill = [&](TNoteCounterColl &l) {
+        const int count = int(rng() % 30);
+        for (int i = 0; i < count; ++i) {
+            const int32_t tick = int32_t(rng() % 50);
+            const uint8_t key = uint8_t(60 + rng() % 3);
+            if (rng() % 6 == 0)
+                l.Insert(l.FirstAtOrAfter(tick), TMidiCounter::CreateWithMsg(tick, 0x90, key, 1));
+            else
+                l.InsertEvent(tick, uint8_t(rng() % 2 ? 0x90 : 0x80), key, 1);
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        TNoteCounterColl copied, moved, from;
+        fill(copied);
+        moved.CopyFrom(copied);
+        fill(from);
+        std::vector<const TMidiCounter *> own;
+        for (const TMidiCounter &entry : moved)
+            own.push_back(&entry);
+        copied.MergeCopiesFrom(from);
+        MergeEntriesFrom(moved, from);
+        EXPECT_EQ(Listed(moved), Listed(copied));
+        EXPECT_TRUE(from.Empty());
+        // The part's own entries stay the same objects.
+        for (const TMidiCounter *entry : own)
+            EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [&](const TMidiCounter &e) { return &e == entry; }));
+    }
+}

@@ -7,6 +7,9 @@
 #include "SongBuilder.h"
 
 #include "actions/QuantizeRecordedNotes.h"
+#include "base/QorStream.h"
+
+#include <random>
 
 namespace {
 
@@ -116,5 +119,68 @@ TEST(QuantizeRecordedNotes, ANoteEndsAGapBeforeTheNextOfItsKey)
         EXPECT_EQ(placed[0].Start, 0);
         EXPECT_EQ(placed[0].Length, eighth - QuantizeGap);
         EXPECT_EQ(placed[1].Start, eighth);
+    }
+}
+
+namespace {
+
+// Every entry of the list as its writer puts it: ticks, messages, flags and
+// the staccato marks.
+std::vector<uint8_t> Written(const TNoteCounterColl &notes)
+{
+    TWriter writer;
+    for (const TMidiCounter &entry : notes)
+        entry.WriteToStream(writer);
+    return writer.Data();
+}
+
+} // namespace
+
+// The quantiser builds its list in one go; inserting every placed note into
+// the list (the overlap rules of the note list deciding) must give the very
+// same list.  Random takes of few keys, so that notes overlap, share ticks
+// and follow closely, with note-ons left open, stray note-offs and
+// velocity-0 note-ons, under every option.
+TEST(QuantizeRecordedNotes, BuildingTheListInOneGoMatchesInsertingNoteByNote)
+{
+    std::mt19937 rng(50);
+    for (const uint16_t ppq : {uint16_t(96), uint16_t(480)}) {
+        TSongBuilder builder(ppq, 16);
+        builder.Track(2).Part(1, 16);
+        TTapeSong &song = builder.Song();
+        const TPart &part = *song.Track(2)->PartList->Items(0);
+        const int32_t span = 12 * 4 * int32_t(ppq);
+        for (int round = 0; round < 300; ++round) {
+            TNoteCounterColl recorded;
+            const int count = 1 + int(rng() % 120);
+            for (int i = 0; i < count; ++i) {
+                const uint8_t key = uint8_t(60 + rng() % 5);
+                const int32_t tick = int32_t(rng() % uint32_t(span));
+                const int32_t length = 1 + int32_t(rng() % uint32_t(2 * ppq));
+                switch (rng() % 10) {
+                case 0: recorded.InsertEvent(tick, 0x90, key, 90); break;
+                case 1: recorded.InsertEvent(tick, 0x80, key, 0); break;
+                case 2: recorded.InsertEvent(tick, 0x90, key, 0); break;
+                default:
+                    recorded.InsertEvent(tick, 0x90, key, uint8_t(1 + rng() % 127));
+                    recorded.InsertEvent(tick + length, 0x80, key, uint8_t(rng() % 128));
+                }
+            }
+            TQuantizeOptions options;
+            options.Grid = int32_t(rng() % 4);
+            options.AutoTriplets = rng() % 2;
+            options.QuantizeLengths = rng() % 2;
+            options.FineLengthGrid = int32_t(rng() % 2);
+            options.CloseGaps = rng() % 2;
+            options.Staccato = rng() % 2;
+            TNoteCounterColl fast, plain;
+            fast.CopyFrom(recorded);
+            plain.CopyFrom(recorded);
+            QuantizeRecordedNotes(song, part, fast, options);
+            QuantizeRecordedNotesByInserts(song, part, plain, options);
+            SCOPED_TRACE(testing::Message() << "ppq " << ppq << " round " << round << " grid " << options.Grid);
+            ASSERT_EQ(Written(fast), Written(plain));
+            ASSERT_EQ(fast.Count(), plain.Count());
+        }
     }
 }

@@ -144,3 +144,57 @@ TEST(RecordedTake, RandomBuffersNeverBreakTheSongAndUndoTakesThemBack)
         EXPECT_TRUE(report.empty() || report == "the edit gave no step\n") << report;
     }
 }
+
+namespace {
+
+std::string Listed(const TMidiCounterColl& list)
+{
+    std::string s;
+    for (const TMidiCounter& entry : list) {
+        s += std::to_string(entry.Tick) + ":";
+        for (const TMidiMsg& m : entry.Messages)
+            s += " " + std::to_string(m.Status) + "/" + std::to_string(m.Data1) + "/" + std::to_string(m.Data2);
+        s += "\n";
+    }
+    return s;
+}
+
+} // namespace
+
+// Records in tick order are paired straight from the buffer; the notes must
+// be those the list of the checked records paired by PairNoteOffs holds:
+// chords, repeated and equal records of one tick, note-offs without
+// note-ons, velocity-0 note-ons, two channels, records the checks or the
+// filter drop, and buffers out of order (which take the list's way).
+TEST(RecordedTake, NotesPairedFromTheRecordsMatchTheListPaired)
+{
+    std::mt19937 random(50);
+    TStatusSet filter = TStatusSet::Default();
+    filter.Exclude(0x91);
+    for (int round = 0; round < 500; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<uint8_t> packed;
+        TNoteCounterColl expected;
+        int dropped = 0;
+        const bool filtered = random() % 2;
+        const int count = int(random() % 60);
+        int32_t tick = 0;
+        for (int i = 0; i < count; ++i) {
+            // Mostly forwards, a few ticks at once; now and then backwards.
+            tick += random() % 10 == 0 ? -int32_t(random() % 20) : int32_t(random() % 3);
+            const uint8_t status = uint8_t((random() % 2 ? 0x80 : 0x90) + random() % 2);
+            const uint8_t key = random() % 20 == 0 ? 0x80 : uint8_t(60 + random() % 3);
+            const uint8_t velocity = uint8_t(random() % 3 == 0 ? 0 : 64 + random() % 2);
+            Append(packed, status, key, velocity, tick);
+            if (key >= 0x80 || tick < 0 || (filtered && !filter.Has(status)))
+                ++dropped;
+            else
+                expected.InsertEvent(tick, status, key, velocity);
+        }
+        expected.PairNoteOffs();
+        TRecordedTake take;
+        take.AddNotes(packed, filtered ? &filter : nullptr);
+        EXPECT_EQ(Listed(take.Notes()), Listed(expected));
+        EXPECT_EQ(take.Dropped(), dropped);
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct TNoteEvent {
@@ -94,6 +96,31 @@ TEST_F(NoteList, RepairSplitsOnAndOffAtOneTick)
     EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{0, 0x90, 60, 100}, {3, 0x80, 60, 0}}));
 }
 
+TEST_F(NoteList, RepairAddsItsNotesOnTheRepairedChannel)
+{
+    // Every kind of added message: a note-off for a note cut by the next
+    // note-on, a note-on before a lone note-off, one between two note-offs,
+    // and a note-off at the end.
+    for (const int channel : {0, 5, 15}) {
+        SCOPED_TRACE(channel);
+        const int on = 0x90 | channel, off = 0x80 | channel;
+        TNoteCounterColl l;
+        l.InsertEvent(0, on, 60, 100);
+        l.InsertEvent(10, on, 60, 100);
+        l.InsertEvent(50, off, 62, 0);
+        l.InsertEvent(60, off, 62, 0);
+        l.RepairNotePairs(channel, 0, 500);
+        EXPECT_EQ(Events(l), (std::vector<TNoteEvent>{{0, on, 62, 64},
+                                                      {0, on, 60, 100},
+                                                      {7, off, 60, 0},
+                                                      {10, on, 60, 100},
+                                                      {50, off, 62, 0},
+                                                      {53, on, 62, 64},
+                                                      {60, off, 62, 0},
+                                                      {100, off, 60, 0}}));
+    }
+}
+
 TEST_F(NoteList, PairNoteOffs)
 {
     L.InsertEvent(100, 0x81, 64, 30);
@@ -140,6 +167,99 @@ TEST_F(NoteList, RemoveShortNotes)
     L.InsertEvent(111, 0x80, 62, 0);
     L.RemoveShortNotes(false);
     EXPECT_EQ(Events(L), (std::vector<TNoteEvent>{{100, 0x90, 62, 1}, {111, 0x80, 62, 0}}));
+}
+
+namespace {
+
+// The plain form: for each note-on from the end, a search of the whole
+// list for its note-off.
+void RemoveShortNotesBySearches(TNoteCounterColl &l, int32_t threshold)
+{
+    struct TOn {
+        uint8_t Status, Data1, Data2;
+    };
+    for (int i = l.Count() - 1; i >= 0; --i) {
+        if (i >= l.Count())
+            continue;
+        const int32_t t = l.Items(i)->Tick;
+        std::vector<TOn> ons;
+        for (int k = l.Items(i)->Messages.Count() - 1; k >= 0; --k)
+            if (const TMidiMsg &m = *l.Items(i)->Messages[k]; m.EventKind() == 0x90)
+                ons.push_back({m.Status, m.Data1, m.Data2});
+        for (const TOn &on : ons) {
+            int32_t f = 0;
+            TMidiMsg *off = nullptr;
+            if (l.FindMsgFromUpTo(0x80, on.Data1, t + 1, t + threshold - 2, f, &off) != 1)
+                continue;
+            const uint8_t s = off->Status, d1 = off->Data1, d2 = off->Data2;
+            l.DeleteMsgsAtTick(f, s, d1, d2);
+            l.DeleteMsgsAtTick(t, on.Status, on.Data1, on.Data2);
+        }
+    }
+}
+
+} // namespace
+
+// The removal searches onwards from each entry; it must remove what the
+// plain searches remove, also where a removal empties the entry of a tick
+// that holds another note-on, where two entries share a tick, and with
+// chords, repeated keys, velocity-0 note-ons and other channels.
+TEST_F(NoteList, RemovingShortNotesMatchesPlainSearches)
+{
+    {
+        // Two entries of tick 10: removing the first note of the second
+        // takes the note-on of the first entry, which goes, and the entries
+        // after it move down while the second note is still to be checked.
+        TNoteCounterColl fast;
+        fast.InsertEvent(10, 0x90, 61, 50);
+        fast.InsertEvent(10, 0x90, 60, 50);
+        fast.InsertEvent(11, 0x80, 61, 0);
+        fast.InsertEvent(12, 0x80, 60, 0);
+        fast.InsertEvent(13, 0x80, 61, 7);
+        fast.Insert(0, TMidiCounter::CreateWithMsg(10, 0x90, 60, 50));
+        TNoteCounterColl plain;
+        plain.CopyFrom(fast);
+        fast.RemoveShortNotes(false);
+        RemoveShortNotesBySearches(plain, TickerResolution().ThirtySecond);
+        EXPECT_EQ(Events(fast), Events(plain));
+        EXPECT_EQ(Events(fast), (std::vector<TNoteEvent>{{10, 0x90, 60, 50}, {13, 0x80, 61, 7}}));
+    }
+    std::mt19937 rng(61);
+    for (const bool use64ths : {false, true}) {
+        const int32_t threshold = use64ths ? TickerResolution().SixtyFourth : TickerResolution().ThirtySecond;
+        for (int round = 0; round < 2000; ++round) {
+            SCOPED_TRACE(testing::Message() << "64ths " << use64ths << " round " << round);
+            TNoteCounterColl fast;
+            const int count = int(rng() % 40);
+            // Few ticks, keys and velocities, so that entries of one tick
+            // hold equal messages.
+            for (int i = 0; i < count; ++i) {
+                const uint8_t key = uint8_t(60 + rng() % 3);
+                const int32_t tick = int32_t(rng() % 60);
+                const uint8_t velocity = uint8_t(50 + rng() % 2);
+                switch (rng() % 8) {
+                case 0: fast.InsertEvent(tick, 0x90, key, 0); break;
+                case 1: fast.InsertEvent(tick, 0x80, key, 0); break;
+                case 2:
+                case 3: {
+                    // Another entry of a tick, with a note-on or a note-off.
+                    const uint8_t status = rng() % 2 ? 0x90 : 0x80;
+                    fast.Insert(fast.FirstAtOrAfter(tick), TMidiCounter::CreateWithMsg(tick, status, key, velocity));
+                    break;
+                }
+                default:
+                    fast.InsertEvent(tick, uint8_t(0x90 + rng() % 2), key, velocity);
+                    fast.InsertEvent(tick + 1 + int32_t(rng() % 16), uint8_t(0x80 + rng() % 2), key, 0);
+                }
+            }
+            TNoteCounterColl plain;
+            plain.CopyFrom(fast);
+            fast.RemoveShortNotes(use64ths);
+            RemoveShortNotesBySearches(plain, threshold);
+            ASSERT_EQ(Events(fast), Events(plain));
+            ASSERT_EQ(fast.Count(), plain.Count());
+        }
+    }
 }
 
 TEST_F(NoteList, FlagsOfOldFilesBecomeAttributes)
