@@ -210,6 +210,8 @@ TEST_F(NoteList, RemovingShortNotesMatchesPlainSearches)
         // Two entries of tick 10: removing the first note of the second
         // takes the note-on of the first entry, which goes, and the entries
         // after it move down while the second note is still to be checked.
+        // The deletion of a message at a tick reaches every entry of the
+        // tick, so the equal note-on of the second entry goes as well.
         TNoteCounterColl fast;
         fast.InsertEvent(10, 0x90, 61, 50);
         fast.InsertEvent(10, 0x90, 60, 50);
@@ -222,7 +224,7 @@ TEST_F(NoteList, RemovingShortNotesMatchesPlainSearches)
         fast.RemoveShortNotes(false);
         RemoveShortNotesBySearches(plain, TickerResolution().ThirtySecond);
         EXPECT_EQ(Events(fast), Events(plain));
-        EXPECT_EQ(Events(fast), (std::vector<TNoteEvent>{{10, 0x90, 60, 50}, {13, 0x80, 61, 7}}));
+        EXPECT_EQ(Events(fast), (std::vector<TNoteEvent>{{13, 0x80, 61, 7}}));
     }
     std::mt19937 rng(61);
     for (const bool use64ths : {false, true}) {
