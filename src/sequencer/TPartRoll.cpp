@@ -24,6 +24,9 @@ TPartRoll::TPartRoll(QWidget* owner) : TFirstPlayWindow(owner, RowPixels)
     setObjectName(QStringLiteral("PartRoll"));
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
+    // Every paint covers its whole area with the picture: nothing needs
+    // the background filled under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     SetZoom(TickerResolution().Sixteenth);
     SetScrollInterval(AutoScrollMs);
     OverlayController = ProgramSettings ? GetSetting(*ProgramSettings, Setting::PartAreaController)
@@ -100,6 +103,25 @@ bool TPartRoll::OnEndGrip(int32_t x, int32_t y) const
 }
 
 QString TPartRoll::FittedName(const QString& name, int width) const
+{
+    // Measuring a text shapes it, which costs as much as drawing a part:
+    // each name is measured once for each width it is drawn at, until the
+    // font changes.
+    const QString fontKey = font().key();
+    if (fontKey != FittedNamesFont || FittedNames.size() >= MaxFittedNames) {
+        FittedNames.clear();
+        FittedNamesFont = fontKey;
+    }
+    const auto key = qMakePair(name, width);
+    const auto known = FittedNames.constFind(key);
+    if (known != FittedNames.constEnd())
+        return *known;
+    const QString fitted = MeasuredName(name, width);
+    FittedNames.insert(key, fitted);
+    return fitted;
+}
+
+QString TPartRoll::MeasuredName(const QString& name, int width) const
 {
     const QFontMetrics metrics(font());
     const int room = width - 6;

@@ -12,7 +12,9 @@
 
 #include "sequencer/TFirstPlayWindow.h"
 
+#include <QHash>
 #include <QImage>
+#include <QPair>
 #include <QSize>
 #include <QString>
 
@@ -102,8 +104,16 @@ protected:
     void DoubleClickUp(int32_t x, int32_t y) override;
     void CallMouseRUp(int32_t x, int32_t y) override;
 
+    // The miniature's marks go through the painter even at one pixel a
+    // point, as they do at any other pixel ratio; both ways must give the
+    // same picture.
+    void SetMarksThroughPainter(bool on)
+    {
+        MarksThroughPainter = on;
+        PictureValid = false;
+    }
+
 private:
-    class TMarks;
     // What the picture was drawn for; a paint for another view draws it again.
     struct TPictureKey {
         const TTapeSong* Song = nullptr;
@@ -119,14 +129,21 @@ private:
         uint64_t Shape = 0;
         bool operator==(const TPictureKey&) const = default;
     };
+    QString MeasuredName(const QString& name, int width) const;
     TPictureKey CurrentPictureKey(qreal dpr) const;
     uint64_t ShapeStamp() const;
     void DrawPicture(qreal dpr);
     void PaintGrid(QPainter& painter);
+    // On either canvas of sequencer/MiniatureMarks.h.
+    template <class TMarks>
+    void PaintParts(QPainter& painter, TMarks& marks);
+    template <class TMarks>
     void PaintPart(QPainter& painter, TMarks& marks, const TTrackHeader& track, int trackNr, const TPart& part,
                    bool stems);
+    template <class TMarks>
     void PaintControllers(TMarks& marks, const TTrackHeader& track, const TPart& part, int32_t x1, int32_t xe,
                           int32_t y);
+    template <class TMarks>
     void PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int32_t y, bool stems);
     void PaintDragFrames(QPainter& painter);
     void PaintResizeFrames(QPainter& painter);
@@ -152,4 +169,9 @@ private:
     QImage Picture;
     TPictureKey PictureShown;
     bool PictureValid = false;
+    bool MarksThroughPainter = false;
+    // Names as drawn at a width, in the font they were measured in.
+    static constexpr qsizetype MaxFittedNames = 4096;
+    mutable QHash<QPair<QString, int>, QString> FittedNames;
+    mutable QString FittedNamesFont;
 };

@@ -9,6 +9,8 @@
 #include "sequencer/TPartRoll.h"
 
 #include "devices/TInstrLib.h"
+#include "sequencer/MiniatureMarks.h"
+#include "sequencer/PartColumns.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 
@@ -47,7 +49,6 @@ constexpr int MaxController = 127;
 constexpr int BarGroup = 4;
 // Notes from this key on hang their stems down.
 constexpr int FirstStemDownKey = 67;
-constexpr std::size_t HeldRoom = 4096;
 // An event left of this x draws nothing in the window: the widest mark, a
 // program change's square, ends 3 pixels right of x + 1.
 constexpr int32_t LeftmostMark = -4;
@@ -76,26 +77,17 @@ const TMidiMsg* ControllerIn(const TMidiCounter& entry, int controller)
     return nullptr;
 }
 
-// The x of a tick relative to a part starting at x1.  Zooms are whole
-// ticks a pixel, where a division of integers gives the same column as the
-// truncated quotient, at a fraction of its cost.
-class TPartColumns {
-public:
-    TPartColumns(int32_t x1, double ticksPerPixel)
-        : FX1(x1), FTicksPerPixel(ticksPerPixel), FWholeTicks(int32_t(ticksPerPixel)),
-          FWhole(FWholeTicks >= 1 && double(FWholeTicks) == ticksPerPixel)
-    {}
-    int32_t operator()(int32_t t) const
-    {
-        return FX1 + (FWhole ? t / FWholeTicks : int32_t(std::trunc(double(t) / FTicksPerPixel)));
-    }
+// Lines across and along the rows, both ends drawn, as fills: the painter
+// fills a rectangle at memory speed but strokes a line pixel by pixel.
+void VerticalLine(QPainter& painter, int32_t x, int32_t a, int32_t b, const QColor& colour)
+{
+    painter.fillRect(QRect(x, std::min(a, b), 1, std::abs(b - a) + 1), colour);
+}
 
-private:
-    int32_t FX1;
-    double FTicksPerPixel;
-    int32_t FWholeTicks;
-    bool FWhole;
-};
+void HorizontalLine(QPainter& painter, int32_t a, int32_t b, int32_t y, const QColor& colour)
+{
+    painter.fillRect(QRect(std::min(a, b), y, std::abs(b - a) + 1, 1), colour);
+}
 
 uint64_t Mix(uint64_t hash, uint64_t value) { return (hash ^ value) * 0x100000001B3ull + (hash >> 29); }
 
@@ -117,142 +109,6 @@ int FirstInView(int count, TTickOf tickOf, TXOf xr)
 }
 
 } // namespace
-
-// The marks of the miniature, a hundred thousand and more in a full song:
-// at one pixel a point they go straight into the picture's pixels; at any
-// other pixel ratio the painter takes them in runs of one colour, in the
-// order they came, so the later mark still covers the earlier one.
-class TPartRoll::TMarks {
-public:
-    TMarks(QPainter& painter, QImage& image, uchar* bits, bool direct)
-        : FPainter(painter), FBits(bits), FStride(image.bytesPerLine()), FWidth(image.width()), FHeight(image.height()),
-          FDirect(direct)
-    {
-        // Room for a dense curve's marks over a full-width part, so a
-        // paint grows the list once at most.
-        FHeld.reserve(HeldRoom);
-    }
-    ~TMarks() { Flush(); }
-    TMarks(const TMarks&) = delete;
-    TMarks& operator=(const TMarks&) = delete;
-
-    // A vertical line from y a to y b, both ends drawn.
-    void Line(int32_t x, int32_t a, int32_t b, QRgb colour)
-    {
-        if (!FDirect) {
-            Use(colour);
-            FLines.emplace_back(x, a, x, b);
-            return;
-        }
-        if (x < 0 || x >= FWidth)
-            return;
-        const int32_t top = std::max(std::min(a, b), int32_t(0));
-        const int32_t bottom = std::min(std::max(a, b), FHeight - 1);
-        for (int32_t y = top; y <= bottom; ++y)
-            Pixel(x, y) = colour;
-    }
-    void Point(int32_t x, int32_t y, QRgb colour)
-    {
-        if (!FDirect) {
-            Use(colour);
-            FPoints.emplace_back(x, y);
-            return;
-        }
-        if (x >= 0 && x < FWidth && y >= 0 && y < FHeight)
-            Pixel(x, y) = colour;
-    }
-    // A filled square of 3 x 3 pixels from (x, y).
-    void Square(int32_t x, int32_t y, QRgb colour) { Fill(x, y, x + 3, y + 3, colour); }
-    // A filled rectangle, right and bottom left out.
-    void Fill(int32_t left, int32_t top, int32_t right, int32_t bottom, QRgb colour)
-    {
-        left = std::max(left, int32_t(-1));
-        right = std::min(right, FWidth + 1);
-        if (right <= left || bottom <= top)
-            return;
-        if (!FDirect) {
-            Use(colour);
-            FRects.emplace_back(left, top, right - left, bottom - top);
-            return;
-        }
-        left = std::max(left, int32_t(0));
-        right = std::min(right, FWidth);
-        top = std::max(top, int32_t(0));
-        bottom = std::min(bottom, FHeight);
-        if (right <= left || bottom <= top)
-            return;
-        // Steps are mostly one column wide: no call per pixel.
-        uchar* row = FBits + qsizetype(top) * FStride + qsizetype(left) * qsizetype(sizeof(QRgb));
-        const int32_t width = right - left;
-        for (int32_t y = top; y < bottom; ++y, row += FStride) {
-            QRgb* p = reinterpret_cast<QRgb*>(row);
-            for (int32_t x = 0; x < width; ++x)
-                p[x] = colour;
-        }
-    }
-    // Marks drawn later, in the order they came, once the part's face is
-    // complete.
-    void HoldLine(int32_t x, int32_t a, int32_t b, QRgb colour) { FHeld.push_back({x, a, b, colour, false}); }
-    void HoldSquare(int32_t x, int32_t y, QRgb colour) { FHeld.push_back({x, y, y, colour, true}); }
-    void DrawHeld()
-    {
-        for (const THeld& h : FHeld) {
-            if (h.Square)
-                Square(h.X, h.A, h.Colour);
-            else
-                Line(h.X, h.A, h.B, h.Colour);
-        }
-        FHeld.clear();
-    }
-    void Flush()
-    {
-        if (FLines.empty() && FPoints.empty() && FRects.empty())
-            return;
-        const QColor colour = QColor::fromRgb(FColour);
-        FPainter.setPen(colour);
-        if (!FLines.empty())
-            FPainter.drawLines(FLines.data(), int(FLines.size()));
-        if (!FPoints.empty())
-            FPainter.drawPoints(FPoints.data(), int(FPoints.size()));
-        if (!FRects.empty()) {
-            FPainter.setPen(Qt::NoPen);
-            FPainter.setBrush(colour);
-            FPainter.drawRects(FRects.data(), int(FRects.size()));
-            FPainter.setBrush(Qt::NoBrush);
-        }
-        FLines.clear();
-        FPoints.clear();
-        FRects.clear();
-    }
-
-private:
-    struct THeld {
-        int32_t X;
-        int32_t A;
-        int32_t B;
-        QRgb Colour;
-        bool Square;
-    };
-    QRgb& Pixel(int32_t x, int32_t y) { return reinterpret_cast<QRgb*>(FBits + qsizetype(y) * FStride)[x]; }
-    void Use(QRgb colour)
-    {
-        if (colour != FColour)
-            Flush();
-        FColour = colour;
-    }
-
-    QPainter& FPainter;
-    uchar* FBits;
-    qsizetype FStride;
-    int32_t FWidth;
-    int32_t FHeight;
-    bool FDirect;
-    QRgb FColour = 0;
-    std::vector<QLine> FLines;
-    std::vector<QPoint> FPoints;
-    std::vector<QRect> FRects;
-    std::vector<THeld> FHeld;
-};
 
 void TPartRoll::SongChanged()
 {
@@ -345,7 +201,18 @@ void TPartRoll::DrawPicture(qreal dpr)
     for (int nr = std::max(FirstRow, 2); nr <= FirstTracksRowEnd; ++nr)
         painter.fillRect(QRect(0, RowTop(nr), width(), RowPixels), FirstTracksRow);
     PaintGrid(painter);
-    TMarks marks(painter, Picture, bits, dpr == 1.0);
+    if (dpr == 1.0 && !MarksThroughPainter) {
+        TPixelMarks marks(bits, Picture);
+        PaintParts(painter, marks);
+    } else {
+        TPainterMarks marks(painter, width());
+        PaintParts(painter, marks);
+    }
+}
+
+template <class TMarks>
+void TPartRoll::PaintParts(QPainter& painter, TMarks& marks)
+{
     const int32_t lastTick = FirstTick + int32_t(width() * TicksPerPixel);
     const int lastRow = std::min(LastTrack, FirstRow + height() / RowPixels + 1);
     for (int nr = FirstRow; nr <= lastRow; ++nr) {
@@ -361,7 +228,6 @@ void TPartRoll::DrawPicture(qreal dpr)
 
 void TPartRoll::PaintGrid(QPainter& painter)
 {
-    painter.setPen(QPen(BtnShadow, 1));
     TTaktArtListe& meters = *Song->TaktArtList;
     int32_t bar = FirstBar;
     uint16_t meter = 0;
@@ -371,7 +237,7 @@ void TPartRoll::PaintGrid(QPainter& painter)
     for (int guard = 0; guard < 100000; ++guard) {
         const int32_t x = XOfTick(tick);
         if ((bar - 1) % BarGroup == 0 || meter != lastMeter) {
-            painter.drawLine(x, 0, x, height());
+            VerticalLine(painter, x, 0, height(), BtnShadow);
             lastMeter = meter;
         }
         if (x > width())
@@ -379,9 +245,10 @@ void TPartRoll::PaintGrid(QPainter& painter)
         meters.NextBar(bar, meter, tick);
     }
     for (int y = 0; y < height(); y += RowPixels)
-        painter.drawLine(0, y, width(), y);
+        HorizontalLine(painter, 0, width(), y, BtnShadow);
 }
 
+template <class TMarks>
 void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, const TTrackHeader& track, int trackNr, const TPart& part,
                           bool stems)
 {
@@ -389,26 +256,22 @@ void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, const TTrackHeader& 
     const int32_t xe = XOfTick(part.PartEnd);
     const int32_t y = RowTop(trackNr);
     const bool selected = part.Selected != 0;
-    painter.setPen(QPen(selected ? SelectedFill : BtnShadow, 1));
-    painter.setBrush(selected ? SelectedFill : BtnFace);
-    painter.drawRect(QRect(x1, y, xe + 2 - x1 - 1, PartHeight - 1));
-    painter.setBrush(Qt::NoBrush);
+    // The face: an outline from x1 to xe + 1 and from y to y + 19 around
+    // the fill.
+    painter.fillRect(QRect(x1, y, xe + 2 - x1, PartHeight), selected ? SelectedFill : BtnShadow);
+    if (!selected)
+        painter.fillRect(QRect(x1 + 1, y + 1, xe - x1, PartHeight - 2), BtnFace);
     if (Transparent) {
         PaintControllers(marks, track, part, x1, xe, y);
         marks.Flush();
     }
     // The end grip; every part has it, only a selected one resizes by it.
-    for (int dx : {1, 4, 7}) {
-        painter.setPen(BtnHighlight);
-        painter.drawLine(xe - dx, y + 18, xe - dx, y + 1);
-    }
-    for (int dx : {2, 5}) {
-        painter.setPen(Transparent ? BtnFace : BtnShadow);
-        painter.drawLine(xe - dx, y + 18, xe - dx, y + 1);
-    }
-    painter.setPen(BtnHighlight);
-    painter.drawLine(x1 + 1, y + 18, x1 + 1, y + 1);
-    painter.drawLine(x1 + 1, y + 1, xe + 1, y + 1);
+    for (int dx : {1, 4, 7})
+        VerticalLine(painter, xe - dx, y + 18, y + 1, BtnHighlight);
+    for (int dx : {2, 5})
+        VerticalLine(painter, xe - dx, y + 18, y + 1, Transparent ? BtnFace : BtnShadow);
+    VerticalLine(painter, x1 + 1, y + 18, y + 1, BtnHighlight);
+    HorizontalLine(painter, x1 + 1, xe + 1, y + 1, BtnHighlight);
     // Light names on the dark selected face; the miniature keeps them dark.
     painter.setPen(selected && !Transparent ? CaptionText : BtnText);
     const QString name = FittedName(QString::fromStdString(part.PartName), xe + 2 - x1);
@@ -426,6 +289,7 @@ void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, const TTrackHeader& 
 // the column after the one where its value was set to the column of the
 // next change; the first value is carried over from the track's earlier
 // parts.
+template <class TMarks>
 void TPartRoll::PaintControllers(TMarks& marks, const TTrackHeader& track, const TPart& part, int32_t x1, int32_t xe,
                                  int32_t y)
 {
@@ -439,10 +303,15 @@ void TPartRoll::PaintControllers(TMarks& marks, const TTrackHeader& track, const
         const int before = track.ControllerValueBeforePart(&part, OverlayController);
         value = before >= 0 ? before : track.HdrVolume;
     }
+    // The column the step in force starts from, xr(current) + 1.
+    int32_t from = 0;
     const auto step = [&](int32_t to) {
+        // A dense curve changes many times in a column: most steps are empty.
+        if (to + 1 <= from)
+            return;
         const int32_t a = y + 19;
         const int32_t b = y + 21 - value / 6;
-        marks.Fill(xr(current) + 1, std::min(a, b), to + 1, std::max(a, b), colour);
+        marks.Fill(from, std::min(a, b), to + 1, std::max(a, b), colour);
     };
     if (part.Ctrls) {
         const TMidiCounterColl& ctrls = *part.Ctrls;
@@ -463,6 +332,7 @@ void TPartRoll::PaintControllers(TMarks& marks, const TTrackHeader& track, const
                 current = c.Tick + 1;
             }
         }
+        from = xr(current) + 1;
         // A dense curve puts many lines into one column.  They all run
         // through y + 18, so together they are one line from the highest
         // end to the lowest.
@@ -474,9 +344,10 @@ void TPartRoll::PaintControllers(TMarks& marks, const TTrackHeader& track, const
                 marks.HoldLine(column, top, bottom, ControllerLine);
             bottom = top - 1;
         };
+        TColumnWalk columnOf(xr);
         for (auto it = std::next(ctrls.begin(), first); it != ctrls.end(); ++it) {
             const TMidiCounter& c = *it;
-            const int32_t x = xr(c.Tick);
+            const int32_t x = columnOf(c.Tick);
             if (x > right)
                 break;
             bool stepped = c.Tick < current; // later changes at a tick passed are no steps
@@ -490,6 +361,7 @@ void TPartRoll::PaintControllers(TMarks& marks, const TTrackHeader& track, const
                         step(x);
                         value = m.Data2;
                         current = c.Tick + 1;
+                        from = columnOf(current) + 1;
                         stepped = true;
                     }
                     const int32_t end = y + 20 - m.Data2 / 6;
@@ -509,10 +381,13 @@ void TPartRoll::PaintControllers(TMarks& marks, const TTrackHeader& track, const
         }
         holdColumn();
     }
-    if (overlay)
+    if (overlay) {
+        from = xr(current) + 1;
         step(xe);
+    }
 }
 
+template <class TMarks>
 void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int32_t y, bool stems)
 {
     const TPartColumns xr(x1, TicksPerPixel);
@@ -536,9 +411,10 @@ void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int
         // The first note of a tick turns the stems of all its notes.
         int32_t stemTick = -1;
         bool stemUp = true;
+        TColumnWalk columnOf(xr);
         for (auto it = std::next(notes.begin(), first); it != notes.end(); ++it) {
             const TMidiCounter& c = *it;
-            const int32_t x = xr(c.Tick);
+            const int32_t x = columnOf(c.Tick);
             if (x > right)
                 break;
             for (const TMidiMsg& m : c.Messages) {

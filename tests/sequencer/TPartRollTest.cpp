@@ -10,13 +10,20 @@
 #include "song/TTapeClip.h"
 #include "song/TTapeSong.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <random>
+#include <ranges>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -59,6 +66,7 @@ public:
     void Press(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) { MouseDown(Qt::LeftButton, m, x, y); }
     void Move(int x, int y) { MouseMove(Qt::NoModifier, x, y); }
     void Release(int x, int y) { MouseUp(Qt::LeftButton, Qt::NoModifier, x, y); }
+    using TPartRoll::SetMarksThroughPainter;
     void RightClick(int x, int y)
     {
         MouseDown(Qt::RightButton, Qt::NoModifier, x, y);
@@ -132,6 +140,13 @@ TEST_F(TPartRollTest, NamesWiderThanThePartAreShortened)
     EXPECT_TRUE(shortened.endsWith(QStringLiteral("..")));
     EXPECT_LT(shortened.size(), 21);
     EXPECT_EQ(Roll.FittedName(QStringLiteral("Verse"), 5), QStringLiteral(".."));
+    // Names are measured again in a new font, not taken from the old one.
+    QFont larger = Roll.font();
+    larger.setPixelSize(3 * QFontMetrics(larger).height());
+    Roll.setFont(larger);
+    const QString inLarger = Roll.FittedName(QStringLiteral("A very long part name"), 40);
+    EXPECT_LT(inLarger.size(), shortened.size());
+    EXPECT_LE(QFontMetrics(larger).horizontalAdvance(inLarger.chopped(2)), 40 - 6);
 }
 
 TEST_F(TPartRollTest, ClicksSelectAndCtrlClicksAddOrRemove)
@@ -239,6 +254,16 @@ TEST_F(TPartRollTest, PaintsRecordRowPartsAndSelection)
     transparent.save(QStringLiteral(MV_BINARY_DIR "/part_area_transparent.png"));
     // The note-on of track 5 (key 65) is a dot at the part's first column.
     EXPECT_EQ(transparent.pixelColor(1, (5 - 1) * Row + 19 - 65 / 6), QColor(0, 0, 0));
+    // A selected part that begins a bar left of the window keeps its whole
+    // outline, over the row line below it up to the last corner.
+    PartOf(4, 1)->Selected = 1;
+    Roll.SetTransparent(false);
+    Roll.SetFirstBar(10);
+    const QImage scrolled = Roll.Render();
+    const int lastColumn = Bar - 1; // bar 10's last tick
+    for (int x : {0, lastColumn, lastColumn + 1})
+        EXPECT_EQ(scrolled.pixelColor(x, Y(4) - Row / 2 + Row), QColor(128, 128, 128)) << "column " << x;
+    EXPECT_EQ(scrolled.pixelColor(lastColumn + 2, Y(4) - Row / 2 + Row), QColor(160, 160, 160)) << "the row line";
 }
 
 // The overlay controller's steps over a part's bottom line: each value
@@ -335,6 +360,96 @@ TEST_F(TPartRollTest, TheTransparentViewGivesMelodyNotesStems)
         EXPECT_FALSE(ink(33, y + 24 - 10)) << nr;
         EXPECT_FALSE(ink(33, y + 24 - 8)) << nr;
     }
+}
+
+// The miniature's marks written straight into the picture and the same
+// marks handed to the painter (as on a scaled screen) give the same pixels:
+// a random song of melody and drum tracks with chords, dense controller
+// curves, program changes and system-exclusive events, in views scrolled,
+// zoomed by whole and broken ticks a pixel, with and without the
+// transparent view.
+TEST_F(TPartRollTest, MarksInThePixelsAndThroughThePainterAgree)
+{
+    auto library = std::make_unique<TInstrLib>("Test", 1);
+    std::unique_ptr<TDevice> d = std::make_unique<TOutDevice>("Synth", false, dtFreeMidi, 0);
+    static_cast<TOutDevice*>(d.get())
+        ->AddFamily("Keys", 3, fkInstruments)
+        ->Members.Add(std::make_unique<TInstrument>("Piano", 0, 0, 0, 0));
+    static_cast<TOutDevice*>(d.get())->AddFamily("Drums", 4, fkDrumSet);
+    library->AddDevice(d);
+    std::unique_ptr<TInstrLib> old = SetDeviceLibrary(std::move(library));
+    std::mt19937 random(54);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int nr = 1; nr <= 11; ++nr) {
+        B.Track(nr);
+        B.Song().Track(nr)->Instrument = nr % 3 == 0 ? std::make_unique<TInstrDef>("Synth", "Drums", "Kick")
+                                                     : std::make_unique<TInstrDef>("Synth", "Keys", "Piano");
+        B.Song().Track(nr)->HdrVolume = uint8_t(between(0, 127));
+        // Parts may overlap, or run past the song's end, but each starts
+        // at a bar of its own.
+        std::vector<int> starts(30);
+        std::iota(starts.begin(), starts.end(), 1);
+        std::shuffle(starts.begin(), starts.end(), random);
+        for (int count = between(1, 3); count > 0; --count) {
+            const int first = starts[std::size_t(count)];
+            B.Part(first, between(1, 12));
+            const auto& parts = *B.Song().Track(nr)->PartList;
+            TPart& made = **std::ranges::find_if(parts, [&](const auto& p) { return p->StartTaktNr == first - 1; });
+            made.Selected = between(0, 3) == 0;
+            const int32_t length = made.PartEnd - made.PartStart;
+            for (int n = between(0, 60); n > 0; --n) {
+                const int32_t t = made.PartStart + between(0, length - 50);
+                for (int chord = between(1, 3); chord > 0; --chord)
+                    B.Note(t, between(1, 48), uint8_t(between(0, 127)));
+            }
+            for (int n = between(0, 200); n > 0; --n) {
+                const uint8_t controller = uint8_t(std::array{1, 7, 7, 10}[between(0, 3)]);
+                made.Ctrls->InsertEvent(between(0, length), 0xB0, controller, uint8_t(between(0, 127)));
+            }
+            for (int n = between(0, 4); n > 0; --n)
+                made.Ctrls->InsertEvent(between(0, length), 0xC0, uint8_t(between(0, 127)), 0);
+            for (int n = between(0, 3); n > 0; --n)
+                made.Sysex->InsertAt(between(0, length), TSysexMsg(), false);
+        }
+    }
+    struct TView {
+        double Zoom;
+        int32_t FirstBar;
+        int Controller;
+        bool Transparent;
+    };
+    const TView views[] = {
+        {24, 1, 7, true},  {24, 1, 7, false},  {6, 3, 1, true},  {7, 2, 10, true},
+        {2.5, 4, 7, true}, {37.5, 1, 1, true}, {96, 1, 7, true}, {24, 2, 200, true},
+    };
+    for (const TView& v : views) {
+        Roll.SetZoom(v.Zoom);
+        Roll.SetFirstBar(v.FirstBar);
+        Roll.SetOverlayController(v.Controller);
+        Roll.SetTransparent(v.Transparent);
+        Roll.SongChanged();
+        Roll.SetMarksThroughPainter(false);
+        const QImage pixels = Roll.Render();
+        Roll.SetMarksThroughPainter(true);
+        const QImage painted = Roll.Render();
+        const std::string view = "zoom " + std::to_string(v.Zoom) + " bar " + std::to_string(v.FirstBar) +
+                                 " controller " + std::to_string(v.Controller);
+        if (v.Transparent && v.Controller <= 127) {
+            // Something to compare: controller lines were drawn.
+            EXPECT_TRUE(std::ranges::any_of(std::views::iota(0, pixels.width() * pixels.height()), [&](int i) {
+                return pixels.pixel(i % pixels.width(), i / pixels.width()) == qRgb(0, 255, 255);
+            })) << view;
+        }
+        int differ = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                if (pixels.pixel(x, y) != painted.pixel(x, y) && differ++ < 5)
+                    ADD_FAILURE() << view << ": pixel " << x << "," << y;
+        EXPECT_EQ(differ, 0) << view;
+        if (v.Zoom == 24 && v.Transparent && v.Controller == 7)
+            pixels.save(QStringLiteral(MV_BINARY_DIR "/part_area_random.png"));
+    }
+    SetDeviceLibrary(std::move(old));
 }
 
 TEST_F(TPartRollTest, TheMoveFramesFollowTheDrag)
