@@ -431,38 +431,75 @@ std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackN
     return record;
 }
 
-TClipNotesPaste::TClipNotesPaste(TPart &part, const TPartClip &clip)
-    : Keys(*part.Notes), Kept(Keys.Snapshot()),
-      ClipOffs(clip.Notes ? clip.Notes->NoteOffsOfNoteOns() : std::vector<TMidiCounterColl::TNoteOffLink>())
-{}
-
-void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target, const TPartClip &clip,
-                    TPart &part, TClipNotesPaste &paste)
+TClipNotesPaste::TClipNotesPaste(TPart &part, const TPartClip &clip, int32_t start, int32_t repeats, int32_t length)
 {
-    if (!clip.Notes)
+    if (!clip.Notes || repeats < 1)
         return;
+    Kept = std::make_unique<TNoteKeyIndex::TKeyTicks>(TNoteKeyIndex::TKeyTicks::Of(*part.Notes));
+    const TNoteKeyIndex::TKeyTicks &kept = *Kept;
+    const std::vector<TMidiCounterColl::TNoteOffLink> offs = clip.Notes->NoteOffsOfNoteOns();
+    // The notes as SongInsertNote would place them, repeat after repeat.
+    auto batch = std::make_unique<TNotePasteBatch>(*part.Notes, kept);
+    batch->Reserve(offs.size() * std::size_t(repeats));
+    bool all = true;
+    Notes.resize(std::size_t(repeats));
+    for (int32_t d = 0; d < repeats; ++d) {
+        const int32_t offset = CheckedSub(CheckedAdd(start, CheckedMul(d, length)), part.PartStart);
+        std::vector<TNote> &notes = Notes[std::size_t(d)];
+        notes.reserve(offs.size());
+        std::size_t n = 0;
+        for (const TMidiCounter &entry : *clip.Notes)
+            for (const TMidiMsg &m : entry.Messages) {
+                if (m.EventKind() != 0x90)
+                    continue;
+                const TMidiCounterColl::TNoteOffLink &off = offs[n++];
+                if (!off.Msg)
+                    continue;
+                const TNote note{CheckedAdd(offset, entry.Tick),
+                                 off.Tick - entry.Tick,
+                                 m.Flags,
+                                 m.Attributes.get(),
+                                 m.Data1,
+                                 m.Data2,
+                                 off.Msg->Data2};
+                if (!kept.IsNoteRangeFree(TNoteMsg(note.Key, NoPlace, nullptr, note.Flags, note.Length, note.Start,
+                                                   note.OffVelocity, note.Velocity)))
+                    continue;
+                notes.push_back(note);
+                all = all && batch->Take(note.Start, CheckedAdd(note.Start, note.Length), note.Key,
+                                         AudibleVelocity(note.Velocity), note.OffVelocity, note.Attributes);
+            }
+    }
+    if (all)
+        Batch = std::move(batch);
+    else
+        Keys = std::make_unique<TNoteKeyIndex>(*part.Notes);
+}
+
+void TClipNotesPaste::Finish(TTapeSong &song, TPart &part)
+{
+    if (!Batch || Batch->Empty())
+        return;
+    Batch->PutInto(*part.Notes);
+    song.Modified = true;
+}
+
+void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t repeat, TPart &part,
+                    TClipNotesPaste &paste)
+{
+    if (repeat < 0 || std::size_t(repeat) >= paste.Notes.size() || paste.Notes[std::size_t(repeat)].empty())
+        return;
+    const std::vector<TClipNotesPaste::TNote> &notes = paste.Notes[std::size_t(repeat)];
     const int partIndex = PartIndexInTrack(song, trackNr, &part);
     auto record = MakeNoteRecord(acBarClipPaste, nrInserted, trackNr, partIndex);
-    const int32_t offset = CheckedSub(target, part.PartStart);
-    const TNoteCounterColl &notes = *clip.Notes;
-    const std::vector<TMidiCounterColl::TNoteOffLink> &offs = paste.ClipOffs;
-    std::size_t n = 0;
-    for (const TMidiCounter &entry : notes) {
-        for (const TMidiMsg &m : entry.Messages) {
-            if (m.EventKind() != 0x90)
-                continue;
-            const TMidiCounterColl::TNoteOffLink &off = offs[n++];
-            if (!off.Msg)
-                continue;
-            auto note = std::make_unique<TNoteMsg>(m.Data1, NoPlace, m.Attributes.get(), m.Flags, off.Tick - entry.Tick,
-                                                   CheckedAdd(offset, entry.Tick), off.Msg->Data2, m.Data2);
-            if (!paste.Kept.IsNoteRangeFree(*note))
-                continue;
-            SongInsertNote(song, part, *record->AddSaved(std::move(note)), paste.Keys);
-        }
+    record->Items.reserve(notes.size());
+    for (const TClipNotesPaste::TNote &n : notes) {
+        TNoteMsg &note = *record->AddSaved(std::make_unique<TNoteMsg>(n.Key, NoPlace, n.Attributes, n.Flags, n.Length,
+                                                                      n.Start, n.OffVelocity, n.Velocity));
+        // A batched note goes in with the others when the paste is done.
+        if (paste.Keys)
+            SongInsertNote(song, part, note, *paste.Keys);
     }
-    if (record->Count() == 0)
-        return;
     auto container = MakeNoteRecord(acBarClipPaste, nrContainer, trackNr, partIndex);
     container->AddRecord(std::move(record));
     step.AddRecord(std::move(container));

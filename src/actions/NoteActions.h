@@ -5,6 +5,7 @@
 // actions keep them in kind-4 records (TUndoNotenObject) of the step.
 
 #include "actions/RecordParts.h"
+#include "actions/TNotePasteBatch.h"
 #include "song/TNoteKeyIndex.h"
 #include "song/TTapeSong.h"
 
@@ -77,22 +78,39 @@ void DoNotesSplitAt(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_
 // The note of the key at an absolute tick, deleted; none when not found.
 std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackNr, uint8_t key, int32_t tick,
                                                      int partIndex);
-// A paste of a clip's notes into a part, for all its repeats: an index of
-// the part's note keys (the paste changes the part's notes only through
-// it), the part's notes as the paste found them, and the clip's note-offs,
-// paired once.
+// A paste of a clip's notes into a part, repeat after repeat from the
+// start tick on.  A clip note whose key is not free in the part's notes as
+// the paste found them (it overlaps or touches one of them) is left out, as
+// the note insert leaves it out, so that the paste never cuts a note its
+// undo could not give back.  When no note of any repeat meets a message of
+// its key but its own, a batch puts them all in at the end (Finish); else
+// they go in one by one through an index of the part's note keys (the
+// paste changes the part's notes only through it).
 struct TClipNotesPaste {
-    TClipNotesPaste(TPart &part, const TPartClip &clip);
-    TNoteKeyIndex Keys;
-    TNoteKeyIndex::TKeyTicks Kept;
-    std::vector<TMidiCounterColl::TNoteOffLink> ClipOffs;
+    TClipNotesPaste(TPart &part, const TPartClip &clip, int32_t start, int32_t repeats, int32_t length);
+    // The batched notes into the part.
+    void Finish(TTapeSong &song, TPart &part);
+
+    // A note of the clip as it goes into the part (Start relative to it).
+    struct TNote {
+        int32_t Start;
+        int32_t Length;
+        uint32_t Flags;
+        const TAttributeList *Attributes; // the clip's
+        uint8_t Key;
+        uint8_t Velocity;
+        uint8_t OffVelocity;
+    };
+    // Per repeat, its free notes in clip order.
+    std::vector<std::vector<TNote>> Notes;
+    // The part's note keys as the paste found them.
+    std::unique_ptr<TNoteKeyIndex::TKeyTicks> Kept;
+    std::unique_ptr<TNotePasteBatch> Batch;
+    std::unique_ptr<TNoteKeyIndex> Keys;
 };
-// The clip's notes at the absolute target tick.  A note whose key is not
-// free in the kept notes (it overlaps or touches one of them) is left out,
-// as the note insert leaves it out, so that the paste never cuts a note its
-// undo could not give back.
-void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t target, const TPartClip &clip,
-                    TPart &part, TClipNotesPaste &paste);
+// The notes of the repeat (counted from 0) in a record of the step.
+void PasteClipNotes(TUndoBasisObject &step, TTapeSong &song, int trackNr, int32_t repeat, TPart &part,
+                    TClipNotesPaste &paste);
 
 // The part's notes of every channel paired again, notes left open ending by
 // the part's end: after a merge or a key change that may lay a note over

@@ -246,10 +246,10 @@ void PasteClipRepeats(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPar
     if (!ClipRepeatsFit(start, repeats, length))
         return;
     // The repeats may touch each other; the notes the part held stay whole.
-    TClipNotesPaste notes(part, clip);
+    TClipNotesPaste notes(part, clip, start, repeats, length);
     for (int32_t d = 0; d < repeats; ++d) {
         const int32_t target = start + d * length;
-        PasteClipNotes(step, song, trackNr, target, clip, part, notes);
+        PasteClipNotes(step, song, trackNr, d, part, notes);
         PasteClipControllers(step, song, trackNr, target, clip, part);
         if (clip.Grafics)
             PasteClipSymbols(step, song, trackNr, target, *clip.Grafics, part);
@@ -257,6 +257,8 @@ void PasteClipRepeats(TUndoBasisObject &step, TTapeSong &song, int trackNr, TPar
         if (lyricsFlag == PasteClipLyricsFlag && clip.Lyrics)
             PasteClipLyrics(step, song, trackNr, -1, target, *clip.Lyrics, part);
     }
+    // Nothing above reads the part's notes: batched notes may go in last.
+    notes.Finish(song, part);
 }
 
 bool DoPasteBarsIntoTrack(TUndoBasisObject &step, TTapeSong &song, int trackNr, int mode, bool insert, TPartClip &clip,

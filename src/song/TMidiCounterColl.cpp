@@ -130,8 +130,8 @@ int TMidiCounterColl::MsgsAtTick(int32_t tick, TMidiList **messages)
     return r;
 }
 
-TMidiCounter *TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2,
-                                            uint16_t flags, const TAttributeList *attributes)
+TMidiCounter *TMidiCounterColl::InsertEvent(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint16_t flags,
+                                            const TAttributeList *attributes)
 {
     // Appending in tick order is the common case: no search.
     if (FItems.empty() || FItems.back().Tick < tick)
@@ -215,6 +215,43 @@ void TMidiCounterColl::MergeCopiesFrom(const TMidiCounterColl &source)
         put(TMidiCounter::CreateCopy(*next++));
 }
 
+void TMidiCounterColl::InsertEvents(std::vector<TNewEvent> events)
+{
+    // Events of different ticks meet different entries, so only the order
+    // within a tick counts.  A list with two entries of one tick (an old
+    // file may hold them) leaves the choice of entry to InsertEvent.
+    const bool twoOfOneTick = std::adjacent_find(begin(), end(), [](const TMidiCounter &a, const TMidiCounter &b) {
+                                  return a.Tick == b.Tick;
+                              }) != end();
+    if (twoOfOneTick) {
+        for (const TNewEvent &e : events)
+            InsertEvent(e.Tick, e.Status, e.Data1, e.Data2, e.Flags, e.Attributes);
+        return;
+    }
+    auto earlier = [](const TNewEvent &a, const TNewEvent &b) { return a.Tick < b.Tick; };
+    if (!std::is_sorted(events.begin(), events.end(), earlier))
+        std::stable_sort(events.begin(), events.end(), earlier);
+    auto next = events.cbegin();
+    const auto last = events.cend();
+    // The events of the tick into the entry last put in the list, made
+    // when the list has none of the tick.
+    auto put = [&](int32_t tick) {
+        for (; next != last && next->Tick == tick; ++next) {
+            if (FItems.empty() || FItems.back().Tick != tick)
+                FItems.push_back(MakePooled<TMidiCounter>(TMidiCounter(tick)));
+            FItems.back().Messages.AddUnique(next->Status, next->Data1, next->Data2, next->Flags, next->Attributes);
+        }
+    };
+    FItems.Drain([&](TMidiCounterNode node) {
+        while (next != last && next->Tick < node->Tick)
+            put(next->Tick);
+        FItems.push_back(std::move(node));
+        put(FItems.back().Tick);
+    });
+    while (next != last)
+        put(next->Tick);
+}
+
 void TMidiCounterColl::DeleteTick(int32_t tick)
 {
     TMidiCounter *e = nullptr;
@@ -225,18 +262,21 @@ void TMidiCounterColl::DeleteTick(int32_t tick)
 
 void TMidiCounterColl::DeleteMsgsAtTick(int32_t tick, int status, int data1, int data2)
 {
-    TMidiCounter *e = nullptr;
-    int index = 0;
-    if (FindTick(tick, &e, index) != 1)
-        return;
-    TMidiList &l = e->Messages;
-    for (int i = l.Count() - 1; i >= 0; --i) {
-        const TMidiMsg &m = *l.Items(i);
-        if (m.Status != 0xF0 && MsgMatches(m, status, data1, data2))
-            l.Delete(i);
+    // Every entry of the tick: a list read from an old file may hold two,
+    // and a caller that deletes until a search finds nothing more would
+    // never end if a match in the second one stayed.
+    for (int index = FirstAtOrAfter(tick); index < Count() && Items(index)->Tick == tick;) {
+        TMidiList &l = Items(index)->Messages;
+        for (int i = l.Count() - 1; i >= 0; --i) {
+            const TMidiMsg &m = *l.Items(i);
+            if (m.Status != 0xF0 && MsgMatches(m, status, data1, data2))
+                l.Delete(i);
+        }
+        if (l.Empty())
+            Delete(index);
+        else
+            ++index;
     }
-    if (l.Empty())
-        Delete(index);
 }
 
 void TMidiCounterColl::DeleteMatchingAtTick(int32_t tick, int status, int data1, int data2)

@@ -77,7 +77,20 @@ public:
     void MergeCounter(TMidiCounter entry);
     // MergeCounter with a copy of every entry of the source, in tick order.
     void MergeCopiesFrom(const TMidiCounterColl &source);
+    // An event for InsertEvents: InsertEvent's arguments.
+    struct TNewEvent {
+        int32_t Tick;
+        uint8_t Status, Data1, Data2;
+        uint16_t Flags = 0;
+        const TAttributeList *Attributes = nullptr;
+    };
+    // InsertEvent for each event in the order given, the list left as those
+    // calls leave it, but in one walk over the list instead of a search and
+    // an insertion per event.
+    void InsertEvents(std::vector<TNewEvent> events);
     void DeleteTick(int32_t tick);
+    // The matching messages (a system exclusive never) of every entry of
+    // the tick; an entry left empty goes.
     void DeleteMsgsAtTick(int32_t tick, int status, int data1, int data2);
     void DeleteMatchingAtTick(int32_t tick, int status, int data1, int data2);
     void RemoveEmptyTicks();

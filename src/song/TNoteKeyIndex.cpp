@@ -172,9 +172,12 @@ void TNoteKeyIndex::DeleteMsgsAtTick(int32_t tick, int status, int data1, int da
         Refresh(uint8_t(data1), tick, emptied ? nullptr : entry);
         return;
     }
+    // The keys that lose a message, read from every entry of the tick as
+    // the list deletes from each (an indexed list has one).
     std::vector<uint8_t> keys;
-    if (TMidiCounter *entry = FPlain ? nullptr : EntryAt(*FList, tick))
-        for (const TMidiMsg &m : entry->Messages)
+    for (int i = FPlain ? FList->Count() : FList->FirstAtOrAfter(tick);
+         i < FList->Count() && FList->Items(i)->Tick == tick; ++i)
+        for (const TMidiMsg &m : FList->Items(i)->Messages)
             if (deleted(m) && std::find(keys.begin(), keys.end(), m.Data1) == keys.end())
                 keys.push_back(m.Data1);
     FList->DeleteMsgsAtTick(tick, status, data1, data2);

@@ -31,14 +31,17 @@ public:
         bool IsNoteRangeFree(const TNoteMsg &note) const;
         static TKeyTicks Of(TMidiCounterColl &list);
 
-    private:
-        friend class TNoteKeyIndex;
         struct TKeyEntry {
             int32_t Tick;
             int8_t Sounding;
             TMidiCounter *Entry; // valid while the index is
         };
         using TEntries = std::vector<TKeyEntry>;
+        // The entries holding a message of the key, in tick order.
+        const TEntries &EntriesOf(uint8_t key) const { return FKeys[key]; }
+
+    private:
+        friend class TNoteKeyIndex;
         std::array<TEntries, 256> FKeys;
     };
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,25 @@ TEST(MidiCounterColl, InsertMergeAndDelete)
     EXPECT_EQ(d.Count(), 1); // the emptied entry goes
     d.DeleteTick(10);
     EXPECT_TRUE(d.Empty());
+
+    // Two entries of one tick (an old file may hold them): both lose their
+    // matches, the emptied one goes, a system exclusive stays.
+    TNoteCounterColl two;
+    two.InsertEvent(10, 0x90, 60, 1);
+    two.InsertEvent(10, 0x90, 61, 1);
+    two.Insert(1, TMidiCounter::CreateWithMsg(10, 0x80, 60, 0));
+    two[1]->Messages.Add(TMidiMsg(0xF0, 60, 0));
+    two.InsertEvent(20, 0x80, 60, 0);
+    two.DeleteMsgsAtTick(10, -1, 60, -1);
+    ASSERT_EQ(two.Count(), 3);
+    ASSERT_EQ(two[0]->Messages.Count(), 1);
+    EXPECT_EQ(two[0]->Messages[0]->Data1, 61);
+    ASSERT_EQ(two[1]->Messages.Count(), 1);
+    EXPECT_EQ(two[1]->Messages[0]->Status, 0xF0);
+    two.DeleteMsgsAtTick(10, 0x90, -1, -1);
+    ASSERT_EQ(two.Count(), 2);
+    EXPECT_EQ(two[0]->Messages[0]->Status, 0xF0);
+    EXPECT_EQ(two[1]->Tick, 20); // a later tick is left alone
 }
 
 // Merging a whole list in one walk must leave what an entry-by-entry merge
@@ -187,6 +208,48 @@ TEST(MidiCounterColl, MergingAWholeListMatchesMergingEntryByEntry)
     for (const TMidiCounter &entry : big)
         stepped.MergeCounter(TMidiCounter::CreateCopy(entry));
     EXPECT_EQ(dump(walked), dump(stepped));
+}
+
+// Inserting a batch of events in one walk must leave what InsertEvent, event
+// after event, leaves: events out of tick order, on the list's ticks (a
+// message already held not doubled, the others placed among the keys as
+// InsertEvent places them), before, between and after them, over many
+// storage blocks, and in a list with two entries of one tick.
+TEST(MidiCounterColl, InsertingABatchMatchesInsertingEventByEvent)
+{
+    auto dump = [](const TMidiCounterColl &l) {
+        std::string s;
+        for (const TMidiCounter &c : l) {
+            s += std::to_string(c.Tick) + ":";
+            for (const TMidiMsg &m : c.Messages)
+                s += " " + std::to_string(m.Status) + "/" + std::to_string(m.Data1) + "/" + std::to_string(m.Data2) +
+                     "/" + std::to_string(m.Flags) + (m.Attributes ? "/a" : "");
+            s += "\n";
+        }
+        return s;
+    };
+    TAttributeList attributes;
+    attributes.SetNoteVoice(0, 2, true);
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        const int32_t span = seed % 3 == 0 ? 4000 : 300;
+        TNoteCounterColl batched, stepped;
+        for (int i = 0; i < (seed % 3 == 0 ? 3000 : 40); ++i)
+            batched.InsertEvent(int32_t(rng() % unsigned(span)), 0x90, uint8_t(60 + rng() % 6), 1);
+        if (seed % 4 == 1 && batched.Count() > 2)
+            batched.Insert(2, TMidiCounter::CreateWithMsg(batched.Items(1)->Tick, 0x80, 61, 0));
+        stepped.CopyFrom(batched);
+        std::vector<TMidiCounterColl::TNewEvent> events;
+        for (int i = 0; i < 200; ++i)
+            events.push_back({int32_t(rng() % unsigned(span + 20)) - 10, uint8_t(rng() % 2 ? 0x90 : 0x80),
+                              uint8_t(60 + rng() % 6), uint8_t(rng() % 2), uint16_t(rng() % 2),
+                              rng() % 5 == 0 ? &attributes : nullptr});
+        for (const auto &e : events)
+            stepped.InsertEvent(e.Tick, e.Status, e.Data1, e.Data2, e.Flags, e.Attributes);
+        batched.InsertEvents(events);
+        EXPECT_EQ(dump(batched), dump(stepped));
+    }
 }
 
 TEST(MidiCounterColl, ShiftsAndPastes)

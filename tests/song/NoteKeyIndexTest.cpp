@@ -53,13 +53,17 @@ void FillRandomly(TNoteCounterColl &l, std::mt19937 &rng, bool twoEntriesOfOneTi
             l.InsertEvent(t + 1 + int32_t(rng() % 30), 0x80, key, 0);
         }
     }
-    // Behind the first entry of its tick and of a key the inserts leave
-    // alone: the list's own insert deletes from the first entry of a tick
-    // only and would loop on a message of its key in a second one.
-    if (twoEntriesOfOneTick && l.Count() > 0) {
-        const int i = l.Count() / 2;
-        l.Insert(i + 1, TMidiCounter::CreateWithMsg(l.Items(i)->Tick, 0x80, OtherKey, 0));
-    }
+    // Second entries behind the first of their tick, one of a key the
+    // inserts leave alone and others of the keys they work on, so that a
+    // search finds a message there that a deletion must reach.
+    if (twoEntriesOfOneTick)
+        for (int n = 0; n < 4 && l.Count() > 0; ++n) {
+            const int i = int(rng() % unsigned(l.Count()));
+            const uint8_t key = n == 0 ? OtherKey : Keys[rng() % 3];
+            static const uint8_t statuses[] = {0x80, 0x90, 0xA0};
+            const uint8_t status = statuses[rng() % 3];
+            l.Insert(i + 1, TMidiCounter::CreateWithMsg(l.Items(i)->Tick, status, key, status == 0x80 ? 0 : 64));
+        }
 }
 
 void CheckSearches(TNoteKeyIndex &index, TNoteCounterColl &list, const std::string &where)
@@ -128,11 +132,22 @@ TEST_P(NoteKeyIndex, InsertsAndSearchesAnswerAsTheList)
             ASSERT_EQ(Dump(plain), Dump(indexed)) << where;
             EXPECT_EQ(Said(onA), Said(onB)) << where;
             EXPECT_EQ(Said(offA), Said(offB)) << where;
+            if (a) {
+                // Nothing of the key is left inside the new note.
+                int32_t next = 0;
+                ASSERT_EQ(plain.FindMsgFrom(0, key, start + 1, next, nullptr), 1) << where;
+                EXPECT_EQ(next, end) << where;
+            }
             if (step % 5 == 4) {
-                // A deletion of every key's messages at a tick.
+                // A deletion of every key's messages at a tick, or of one key's.
                 const int32_t t = int32_t(rng() % Span);
-                plain.DeleteMsgsAtTick(t, -1, -1, -1);
-                index.DeleteMsgsAtTick(t, -1, -1, -1);
+                const int data1 = step % 10 == 4 ? -1 : Keys[rng() % 3];
+                plain.DeleteMsgsAtTick(t, -1, data1, -1);
+                index.DeleteMsgsAtTick(t, -1, data1, -1);
+                int32_t left = 0;
+                if (plain.FindMsgFrom(0, data1, t, left, nullptr) == 1) {
+                    EXPECT_NE(left, t) << where;
+                }
                 ASSERT_EQ(Dump(plain), Dump(indexed)) << where;
                 CheckSearches(index, indexed, where);
             }

@@ -210,6 +210,8 @@ TEST_F(NoteList, RemovingShortNotesMatchesPlainSearches)
         // Two entries of tick 10: removing the first note of the second
         // takes the note-on of the first entry, which goes, and the entries
         // after it move down while the second note is still to be checked.
+        // The deletion of a message at a tick reaches every entry of the
+        // tick, so the equal note-on of the second entry goes as well.
         TNoteCounterColl fast;
         fast.InsertEvent(10, 0x90, 61, 50);
         fast.InsertEvent(10, 0x90, 60, 50);
@@ -222,7 +224,7 @@ TEST_F(NoteList, RemovingShortNotesMatchesPlainSearches)
         fast.RemoveShortNotes(false);
         RemoveShortNotesBySearches(plain, TickerResolution().ThirtySecond);
         EXPECT_EQ(Events(fast), Events(plain));
-        EXPECT_EQ(Events(fast), (std::vector<TNoteEvent>{{10, 0x90, 60, 50}, {13, 0x80, 61, 7}}));
+        EXPECT_EQ(Events(fast), (std::vector<TNoteEvent>{{13, 0x80, 61, 7}}));
     }
     std::mt19937 rng(61);
     for (const bool use64ths : {false, true}) {
@@ -347,6 +349,44 @@ TEST_F(NoteList, OverlapsWhenPlacingNotes)
     ASSERT_NE(on, nullptr);
     EXPECT_EQ(on->Flags, 7);
     ASSERT_NE(off, nullptr);
+}
+
+// A list read from an old file may hold two entries of one tick.  Placing
+// a note deletes the key's messages it finds inside the note; one found in
+// the second entry of its tick must go too, or the placing never ends.
+TEST_F(NoteList, PlacingANoteReachesTheSecondEntryOfATick)
+{
+    struct TCase {
+        const char *What;
+        std::vector<TNoteEvent> First;  // one entry per tick
+        TNoteEvent Second;              // behind the first entry of its tick
+        std::vector<TNoteEvent> Placed; // after placing key 60 from 24 to 96
+    } cases[] = {
+        {"the note-off of a note the new one starts inside",
+         {{0, 0x90, 60, 100}, {48, 0x90, 62, 100}, {96, 0x80, 62, 0}},
+         {48, 0x80, 60, 0},
+         {{0, 0x90, 60, 100},
+          {23, 0x80, 60, 0},
+          {24, 0x90, 60, 90},
+          {48, 0x90, 62, 100},
+          {96, 0x80, 62, 0},
+          {96, 0x80, 60, 0}}},
+        {"a key pressure inside the new note",
+         {{0, 0x90, 60, 100}, {10, 0x80, 60, 0}, {50, 0x90, 62, 100}},
+         {50, 0xA0, 60, 20},
+         {{0, 0x90, 60, 100}, {10, 0x80, 60, 0}, {24, 0x90, 60, 90}, {50, 0x90, 62, 100}, {96, 0x80, 60, 0}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TNoteCounterColl l;
+        for (const TNoteEvent &e : c.First)
+            l.InsertEvent(e.Tick, uint8_t(e.Status), uint8_t(e.Key), uint8_t(e.Velocity));
+        const int behind = l.FirstAtOrAfter(c.Second.Tick) + 1;
+        l.Insert(behind, TMidiCounter::CreateWithMsg(c.Second.Tick, uint8_t(c.Second.Status), uint8_t(c.Second.Key),
+                                                     uint8_t(c.Second.Velocity)));
+        EXPECT_TRUE(l.InsertNoteResolvingOverlap(24, 96, nullptr, nullptr, false, 0, 0, 0, 90, 60, 0x90));
+        EXPECT_EQ(Events(l), c.Placed);
+    }
 }
 
 TEST_F(NoteList, AddAndDeleteNotes)
