@@ -85,6 +85,20 @@ public:
 constexpr int Bar = 16;
 constexpr int Row = TPartRoll::RowPixels;
 
+// A device "Synth" with a melody family "Keys" (member "Piano") and a drum
+// set family "Drums".
+std::unique_ptr<TInstrLib> SynthWithKeysAndDrums()
+{
+    auto library = std::make_unique<TInstrLib>("Test", 1);
+    std::unique_ptr<TDevice> d = std::make_unique<TOutDevice>("Synth", false, dtFreeMidi, 0);
+    static_cast<TOutDevice*>(d.get())
+        ->AddFamily("Keys", 3, fkInstruments)
+        ->Members.Add(std::make_unique<TInstrument>("Piano", 0, 0, 0, 0));
+    static_cast<TOutDevice*>(d.get())->AddFamily("Drums", 4, fkDrumSet);
+    library->AddDevice(d);
+    return library;
+}
+
 class TPartRollTest : public ::testing::Test {
 protected:
     TPartRollTest() : B(96, 32)
@@ -317,14 +331,7 @@ TEST_F(TPartRollTest, TheTransparentViewDrawsTheControllerAsSteps)
 // the stems of all its notes; a drum set's notes stay dots.
 TEST_F(TPartRollTest, TheTransparentViewGivesMelodyNotesStems)
 {
-    auto library = std::make_unique<TInstrLib>("Test", 1);
-    std::unique_ptr<TDevice> d = std::make_unique<TOutDevice>("Synth", false, dtFreeMidi, 0);
-    static_cast<TOutDevice*>(d.get())
-        ->AddFamily("Keys", 3, fkInstruments)
-        ->Members.Add(std::make_unique<TInstrument>("Piano", 0, 0, 0, 0));
-    static_cast<TOutDevice*>(d.get())->AddFamily("Drums", 4, fkDrumSet);
-    library->AddDevice(d);
-    std::unique_ptr<TInstrLib> old = SetDeviceLibrary(std::move(library));
+    std::unique_ptr<TInstrLib> old = SetDeviceLibrary(SynthWithKeysAndDrums());
     for (int nr : {7, 8}) {
         // A tick's notes are kept highest first: 72 turns 48's stem down at
         // bar 2; at bar 3 both stems go up.
@@ -370,14 +377,7 @@ TEST_F(TPartRollTest, TheTransparentViewGivesMelodyNotesStems)
 // transparent view.
 TEST_F(TPartRollTest, MarksInThePixelsAndThroughThePainterAgree)
 {
-    auto library = std::make_unique<TInstrLib>("Test", 1);
-    std::unique_ptr<TDevice> d = std::make_unique<TOutDevice>("Synth", false, dtFreeMidi, 0);
-    static_cast<TOutDevice*>(d.get())
-        ->AddFamily("Keys", 3, fkInstruments)
-        ->Members.Add(std::make_unique<TInstrument>("Piano", 0, 0, 0, 0));
-    static_cast<TOutDevice*>(d.get())->AddFamily("Drums", 4, fkDrumSet);
-    library->AddDevice(d);
-    std::unique_ptr<TInstrLib> old = SetDeviceLibrary(std::move(library));
+    std::unique_ptr<TInstrLib> old = SetDeviceLibrary(SynthWithKeysAndDrums());
     std::mt19937 random(54);
     const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     for (int nr = 1; nr <= 11; ++nr) {
