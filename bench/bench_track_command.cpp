@@ -3,6 +3,7 @@
 // engine playing with the new conditions (mute, solo, boost), median of
 // several runs.  Prints mute_ms, solo_ms and boost_ms.
 #include "BenchClock.h"
+#include "QuietTapeHost.h"
 
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
@@ -30,34 +31,11 @@ constexpr int32_t BarTicks = 384;
 constexpr int Events = 500000;
 constexpr int Runs = 15;
 
-class TEngineHost : public TTapeHost {
+class TEngineHost : public TQuietTapeHost {
 public:
     explicit TEngineHost(TMidiEngine& engine) : FEngine(engine) {}
-    void UpdateMenusForEditor(int) override {}
-    void UpdateEditMenu() override {}
-    void UpdatePrintButton() override {}
-    void UpdateToolMenus() override {}
-    void AddUndo(TTapeSong*, std::unique_ptr<TUndoBasisObject>) override {}
-    void UndoRedo(bool) override {}
     bool IsPlaying() const override { return true; }
-    bool StepInputOn() const override { return false; }
-    void SetStepInput(bool) override {}
-    void ContinuePlay() override {}
     TMidiEngine* Engine() const override { return &FEngine; }
-    void UpdateTrackVolumesAt(int32_t) override {}
-    void ShowTempoAndPosition() override {}
-    void SetTapeLoopFromSong(bool) override {}
-    void SetRoutedUndoSong(TTapeSong*) override {}
-    void SetTrackInstrument(int, const ResolvedInstrument&) override {}
-    void RecordTrackForUndo(TUndoBasisObject&, int) override {}
-    void EditTrackEvents(int, int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>) override {}
-    void ReplaceTrackEvents(int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>,
-                            std::unique_ptr<TNoteEditList>) override
-    {}
-    void EditControllerList(int, int, TTapeSong*, TPart*, int, const std::vector<TCtrlMsg>&, bool) override {}
-    void DoSysexEdit(int, int, int32_t, const TSysexCounter&, TPart*, int) override {}
-    void SetTrackCtrlValue(TUndoBasisObject&, int, int, int) override {}
-    void SplitSelectedPartsAt(int32_t) override {}
 
 private:
     TMidiEngine& FEngine;

@@ -1,6 +1,7 @@
 // The tape view with its placeholders: panels opened, closed and switched
 // as the song stores them, the active editor, the layout and splitters,
 // the refreshes its services send and the recording target.
+#include "QuietTapeHost.h"
 #include "ShellTestEnv.h"
 
 #include "../songfiles/SongFixture.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-class TRecordingHost : public TTapeHost {
+class TRecordingHost : public TQuietTapeHost {
 public:
     std::vector<int> EditorCodes;
     int EditMenuUpdates = 0;
@@ -52,26 +53,10 @@ public:
     void UpdatePrintButton() override { ++PrintButtonUpdates; }
     void UpdateToolMenus() override { ++ToolMenuUpdates; }
     void AddUndo(TTapeSong*, std::unique_ptr<TUndoBasisObject> step) override { Steps.push_back(std::move(step)); }
-    void UndoRedo(bool) override {}
     bool IsPlaying() const override { return Playing; }
     bool StepInputOn() const override { return StepInput; }
     void SetStepInput(bool on) override { StepInput = on; }
-    void ContinuePlay() override {}
     TMidiEngine* Engine() const override { return TheEngine; }
-    void UpdateTrackVolumesAt(int32_t) override {}
-    void ShowTempoAndPosition() override {}
-    void SetTapeLoopFromSong(bool) override {}
-    void SetRoutedUndoSong(TTapeSong*) override {}
-    void SetTrackInstrument(int, const ResolvedInstrument&) override {}
-    void RecordTrackForUndo(TUndoBasisObject&, int) override {}
-    void EditTrackEvents(int, int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>) override {}
-    void ReplaceTrackEvents(int, TTapeSong*, TPart*, int, std::unique_ptr<TNoteEditList>,
-                            std::unique_ptr<TNoteEditList>) override
-    {}
-    void EditControllerList(int, int, TTapeSong*, TPart*, int, const std::vector<TCtrlMsg>&, bool) override {}
-    void DoSysexEdit(int, int, int32_t, const TSysexCounter&, TPart*, int) override {}
-    void SetTrackCtrlValue(TUndoBasisObject&, int, int, int) override {}
-    void SplitSelectedPartsAt(int32_t) override {}
     void PastePartClip(TTapeSong* song, TPartClip&, const TPartClipPaste& where) override
     {
         PastedInto.emplace_back(song, where.TrackNr);
