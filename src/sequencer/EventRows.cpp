@@ -376,15 +376,20 @@ void TEventRowCache::BuildRun(const TRowPass& pass, std::vector<TEditObj>& run) 
             run.push_back(row);
         });
     };
+    // A part's events stand at its start plus their tick; the song's own
+    // are kept only inside the range.
+    auto placed = [&](uint8_t kind, int32_t tick, TEditObj& row) {
+        row.Kind = kind;
+        row.Tick = part ? part->PartStart + tick : tick;
+        row.Track = track;
+        row.Part = part;
+        return part || range.Holds(row.Tick);
+    };
     auto sysex = [&](TSysexCounterColl* list, uint8_t kind) {
         ListRun(list, run, [&](TSysexCounter& s) {
             TEditObj row;
-            row.Kind = kind;
-            row.Tick = part ? part->PartStart + s.Tick : s.Tick;
-            if (!part && !range.Holds(row.Tick))
+            if (!placed(kind, s.Tick, row))
                 return;
-            row.Track = track;
-            row.Part = part;
             row.Sysex = &s;
             run.push_back(row);
         });
@@ -392,12 +397,8 @@ void TEventRowCache::BuildRun(const TRowPass& pass, std::vector<TEditObj>& run) 
     auto metas = [&](TMetaStrCounterColl* list) {
         ListRun(list, run, [&](TMetaStrCounter& m) {
             TEditObj row;
-            row.Kind = rkMeta;
-            row.Tick = part ? part->PartStart + m.Tick : m.Tick;
-            if (!part && !range.Holds(row.Tick))
+            if (!placed(rkMeta, m.Tick, row))
                 return;
-            row.Track = track;
-            row.Part = part;
             row.Meta = &m;
             run.push_back(row);
         });
