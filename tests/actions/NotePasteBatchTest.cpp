@@ -5,6 +5,7 @@
 // side, and random clips pasted into random parts checked against a plain
 // reference.
 
+#include "../common/EntryDump.h"
 #include "ActionTestSong.h"
 
 #include "actions/ActionCodes.h"
@@ -22,19 +23,6 @@
 namespace {
 
 const uint8_t Keys[] = {60, 61, 62, 63, 64};
-
-std::string Dump(const TMidiCounterColl &l)
-{
-    std::string s;
-    for (const TMidiCounter &c : l) {
-        s += std::to_string(c.Tick) + ":";
-        for (const TMidiMsg &m : c.Messages)
-            s += " " + std::to_string(m.Status) + "/" + std::to_string(m.Data1) + "/" + std::to_string(m.Data2) + "/" +
-                 std::to_string(m.Flags) + (m.Attributes ? "/a" : "");
-        s += "\n";
-    }
-    return s;
-}
 
 void FillRandomly(TMidiCounterColl &l, std::mt19937 &rng, int32_t span, int events)
 {
@@ -83,7 +71,7 @@ TEST(NotePasteBatch, TakenNotesEndAsTheInsertsInTurnLeaveThem)
                 << "step " << step;
         }
         batch.PutInto(batched);
-        ASSERT_EQ(Dump(batched), Dump(plain));
+        ASSERT_EQ(DumpEntries(batched), DumpEntries(plain));
     }
     EXPECT_GT(taken, 200);
     EXPECT_GT(refused, 200);
@@ -139,7 +127,7 @@ std::string PlainPaste(const TPart &part, const TPartClip &clip, int32_t start, 
                     expected.InsertNoteResolvingOverlap(s, s + note.Length, nullptr, m.Attributes.get(), false, 0, 0,
                                                         offMsg->Data2, std::max(m.Data2, uint8_t(1)), m.Data1, 0x90);
             }
-    return Dump(expected);
+    return DumpEntries(expected);
 }
 
 TEST_F(NotePasteBatchSong, PastedClipsMatchThePlainInserts)
@@ -164,7 +152,7 @@ TEST_F(NotePasteBatchSong, PastedClipsMatchThePlainInserts)
         (TClipNotesPaste(part, clip, start, repeats, clip.Length).Batch ? batched : oneByOne)++;
         auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
         PasteClipRepeats(*step, Song(), TrackNr, clip, start, repeats, clip.Length, PasteClipLyricsFlag, part);
-        EXPECT_EQ(Dump(*part.Notes), expected);
+        EXPECT_EQ(DumpEntries(*part.Notes), expected);
     }
     EXPECT_GT(batched, 5);
     EXPECT_GT(oneByOne, 5);

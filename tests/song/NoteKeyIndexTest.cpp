@@ -3,6 +3,7 @@
 // notes overlap, touch and share ticks), note inserts with and without the
 // index side by side, and searches from every tick.
 
+#include "../common/EntryDump.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TNoteKeyIndex.h"
 #include "song/TTickerResolution.h"
@@ -17,19 +18,6 @@ namespace {
 constexpr int32_t Span = 120;
 const uint8_t Keys[] = {60, 61, 62};
 constexpr uint8_t OtherKey = 63;
-
-std::string Dump(const TMidiCounterColl &l)
-{
-    std::string s;
-    for (const TMidiCounter &c : l) {
-        s += std::to_string(c.Tick) + ":";
-        for (const TMidiMsg &m : c.Messages)
-            s += " " + std::to_string(m.Status) + "/" + std::to_string(m.Data1) + "/" + std::to_string(m.Data2) + "/" +
-                 std::to_string(m.Flags);
-        s += "\n";
-    }
-    return s;
-}
 
 std::string Said(const TMidiMsg *m)
 {
@@ -129,7 +117,7 @@ TEST_P(NoteKeyIndex, InsertsAndSearchesAnswerAsTheList)
                                                               velocity, key, onStatus, &onB, &offB);
             const std::string where = "step " + std::to_string(step);
             ASSERT_EQ(a, b) << where;
-            ASSERT_EQ(Dump(plain), Dump(indexed)) << where;
+            ASSERT_EQ(DumpEntries(plain), DumpEntries(indexed)) << where;
             EXPECT_EQ(Said(onA), Said(onB)) << where;
             EXPECT_EQ(Said(offA), Said(offB)) << where;
             if (a) {
@@ -148,7 +136,7 @@ TEST_P(NoteKeyIndex, InsertsAndSearchesAnswerAsTheList)
                 if (plain.FindMsgFrom(0, data1, t, left, nullptr) == 1) {
                     EXPECT_NE(left, t) << where;
                 }
-                ASSERT_EQ(Dump(plain), Dump(indexed)) << where;
+                ASSERT_EQ(DumpEntries(plain), DumpEntries(indexed)) << where;
                 CheckSearches(index, indexed, where);
             }
         }
