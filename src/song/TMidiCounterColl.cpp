@@ -172,6 +172,16 @@ void MergeMessages(TMidiCounter &into, TMidiCounter &from)
     }
 }
 
+// Deletes the messages of l that match; a system-exclusive message stays.
+void DeleteMatchingMsgs(TMidiList &l, int status, int data1, int data2)
+{
+    for (int i = l.Count() - 1; i >= 0; --i) {
+        const TMidiMsg &m = *l.Items(i);
+        if (m.Status != 0xF0 && MsgMatches(m, status, data1, data2))
+            l.Delete(i);
+    }
+}
+
 } // namespace
 
 void TMidiCounterColl::MergeCounter(TMidiCounter entry)
@@ -267,11 +277,7 @@ void TMidiCounterColl::DeleteMsgsAtTick(int32_t tick, int status, int data1, int
     // never end if a match in the second one stayed.
     for (int index = FirstAtOrAfter(tick); index < Count() && Items(index)->Tick == tick;) {
         TMidiList &l = Items(index)->Messages;
-        for (int i = l.Count() - 1; i >= 0; --i) {
-            const TMidiMsg &m = *l.Items(i);
-            if (m.Status != 0xF0 && MsgMatches(m, status, data1, data2))
-                l.Delete(i);
-        }
+        DeleteMatchingMsgs(l, status, data1, data2);
         if (l.Empty())
             Delete(index);
         else
@@ -283,13 +289,8 @@ void TMidiCounterColl::DeleteMatchingAtTick(int32_t tick, int status, int data1,
 {
     for (int k = Count() - 1; k >= 0; --k) {
         TMidiCounter &c = FItems[std::size_t(k)];
-        if (c.Tick != tick)
-            continue;
-        for (int i = c.Messages.Count() - 1; i >= 0; --i) {
-            const TMidiMsg &m = *c.Messages.Items(i);
-            if (m.Status != 0xF0 && MsgMatches(m, status, data1, data2))
-                c.Messages.Delete(i);
-        }
+        if (c.Tick == tick)
+            DeleteMatchingMsgs(c.Messages, status, data1, data2);
     }
     RemoveEmptyTicks();
 }
