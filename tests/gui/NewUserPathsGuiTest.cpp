@@ -1,0 +1,118 @@
+// Paths a new user takes on the first day: a MIDI file imported and
+// exported again, the dialog closed the way windows are closed, and the
+// tape view's event list read as it first shows.
+#include "GuiDriver.h"
+
+#include "FixtureNames.h"
+#include "controls/C2_PushButtons.h"
+#include "sequencer/TEventForm.h"
+#include "sequencer/TSequenzerForm.h"
+#include "shell/TMV.h"
+#include "shell/TSongForm.h"
+#include "shell/TTapeForm.h"
+#include "song/TTapeSong.h"
+#include "songfiles/ui/TSaveSMFDlg.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace fixtures;
+
+namespace {
+
+TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
+
+TSequenzerForm* Arrangement(TSongForm* song)
+{
+    return Tape(song) ? dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement()) : nullptr;
+}
+
+// The label's text as the user reads it, and the captions beside it.
+QString LabelBeside(QWidget* dialog, const QString& panelText)
+{
+    QLabel* panel = nullptr;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == panelText)
+            panel = l;
+    if (!panel)
+        return {};
+    QString beside;
+    int nearest = INT_MAX;
+    for (QLabel* l : dialog->findChildren<QLabel*>()) {
+        if (l == panel || !l->isVisible() || l->parentWidget() != panel->parentWidget())
+            continue;
+        const int gap = panel->x() - (l->x() + l->width());
+        if (std::abs(l->y() - panel->y()) < panel->height() && gap >= 0 && gap < nearest) {
+            nearest = gap;
+            beside = l->text();
+        }
+    }
+    return beside;
+}
+
+} // namespace
+
+// The export dialog stays open after writing, with only Close; a user who
+// closes it with Escape or the title bar has the file all the same and
+// must not be told it was not saved.
+TEST_F(TGuiTest, MidiExportClosedWithEscapeAfterWritingCountsAsSaved)
+{
+    OpenWithFileMenu(QString::fromStdString(FixturePath(FourTracksMid)), {StartMidiImport()});
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+
+    const QString exported = UserFile(QStringLiteral("Morning Hill.mid"));
+    QString nameLabel;
+    AnswerNextDialog(ChooseFile(exported));
+    AnswerNextDialog([&](QWidget* dialog) {
+        auto* export_ = qobject_cast<TSaveSMFDlg*>(dialog);
+        ASSERT_NE(export_, nullptr);
+        nameLabel = LabelBeside(dialog, QFileInfo(exported).fileName());
+        ClickButton(export_->StartSaveBtn);
+        ASSERT_TRUE(WaitFor([&] { return export_->CloseBtn->isVisible(); }));
+        ASSERT_TRUE(QFileInfo(exported).isFile());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    // A "not saved" message here would find no answer and fail the test.
+    Trigger(QStringLiteral("ExportMIDIMenu"));
+
+    EXPECT_TRUE(QFileInfo(exported).size() > 0);
+    // The song came from a MIDI file: it now is the written one.
+    EXPECT_EQ(song->Song()->SongName, exported.toStdString());
+    EXPECT_FALSE(song->Song()->Modified);
+    // The label names what its panel shows: the file, not its format.
+    EXPECT_EQ(nameLabel.toStdString(), "Datei:");
+}
+
+// The event list's info line and buttons as they first show: each text
+// once, "Events: 73" standing clear of the track label.
+TEST_F(TGuiTest, EventListInfoLineAndButtonsReadCleanly)
+{
+    OpenWithFileMenu(QString::fromStdString(FixturePath(FourTracksMid)), {StartMidiImport()});
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("ShowTapeBttn"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TTapeForm* tape = Tape(song);
+    if (!tape->EventList())
+        ClickButton(Arrangement(song)->OpenEventBtn);
+    auto* list = dynamic_cast<TEventForm*>(tape->EventList());
+    ASSERT_NE(list, nullptr) << "the event list, not its placeholder";
+    ASSERT_TRUE(WaitFor([&] { return !list->CountLabel().isEmpty(); }));
+
+    const QString count = list->CountLabel();
+    EXPECT_TRUE(count.startsWith(QStringLiteral("Events: "))) << count.toStdString();
+    EXPECT_FALSE(count.contains(QStringLiteral("::"))) << count.toStdString();
+    EXPECT_EQ(list->EditSpeed->text().toStdString(), "Bearbeiten...");
+
+    auto* trackLabel = list->findChild<QLabel*>(QStringLiteral("TrackNRLabel"));
+    auto* countLabel = list->findChild<QLabel*>(QStringLiteral("nEventsLabel"));
+    ASSERT_NE(trackLabel, nullptr);
+    ASSERT_NE(countLabel, nullptr);
+    EXPECT_TRUE(trackLabel->text().startsWith(QStringLiteral("Spur: "))) << trackLabel->text().toStdString();
+    EXPECT_GT(countLabel->x(), trackLabel->x() + trackLabel->fontMetrics().horizontalAdvance(trackLabel->text()))
+        << trackLabel->text().toStdString() << " runs into " << count.toStdString();
+}
