@@ -1,16 +1,25 @@
 // Paths a new user takes on the first day: a MIDI file imported and
-// exported again, the dialog closed the way windows are closed, and the
-// tape view's event list read as it first shows.
+// exported again, the dialog closed the way windows are closed, the tape
+// view's event list read as it first shows, and its drum part opened.
 #include "GuiDriver.h"
 
 #include "FixtureNames.h"
 #include "controls/C2_PushButtons.h"
+#include "sequencer/TDrumGrid.h"
+#include "sequencer/TDrumList.h"
+#include "sequencer/TEditorForm.h"
 #include "sequencer/TEventForm.h"
+#include "sequencer/TMultiGridForm.h"
+#include "sequencer/TPartRoll.h"
 #include "sequencer/TSequenzerForm.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
+#include "controls/Qor_Scroll.h"
+#include "song/TNoteCounterColl.h"
+#include "song/TPart.h"
 #include "song/TTapeSong.h"
+#include "song/TTrackHeader.h"
 #include "songfiles/ui/TSaveSMFDlg.h"
 
 #include <QAction>
@@ -29,6 +38,15 @@ TSequenzerForm* Arrangement(TSongForm* song)
 {
     return Tape(song) ? dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement()) : nullptr;
 }
+
+TMultiGridForm* GridWindow(TSongForm* song)
+{
+    auto* frame = Tape(song) ? dynamic_cast<TEditorForm*>(Tape(song)->KeyEditor()) : nullptr;
+    return frame ? frame->GridWindow() : nullptr;
+}
+
+constexpr uint8_t NoteOnStatus = 0x90;
+constexpr uint8_t DrumTrackType = 1;
 
 // The label's text as the user reads it, and the captions beside it.
 QString LabelBeside(QWidget* dialog, const QString& panelText)
@@ -115,4 +133,66 @@ TEST_F(TGuiTest, EventListInfoLineAndButtonsReadCleanly)
     EXPECT_TRUE(trackLabel->text().startsWith(QStringLiteral("Spur: "))) << trackLabel->text().toStdString();
     EXPECT_GT(countLabel->x(), trackLabel->x() + trackLabel->fontMetrics().horizontalAdvance(trackLabel->text()))
         << trackLabel->text().toStdString() << " runs into " << count.toStdString();
+}
+
+namespace {
+
+int LowestKey(const TPart& part)
+{
+    int lowest = 128;
+    for (int i = 0; i < part.Notes->Count(); ++i)
+        for (const TMidiMsg& m : part.Notes->Items(i)->Messages)
+            if (m.EventKind() == NoteOnStatus)
+                lowest = std::min(lowest, int(m.Data1));
+    return lowest;
+}
+
+} // namespace
+
+// A drum part opened for the first time shows its lowest drum at the top,
+// also after a melody part was open in the same window.
+TEST_F(TGuiTest, DrumPartOpensAtItsLowestDrum)
+{
+    OpenWithFileMenu(QString::fromStdString(FixturePath(FourTracksMid)), {StartMidiImport()});
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    TSequenzerForm* arrangement = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (arrangement = Arrangement(song)) != nullptr; }));
+    TPartRoll* area = arrangement->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 6 * TPartRoll::RowPixels; }));
+
+    TTapeSong& s = *song->Song();
+    int melody = 0, drums = 0;
+    for (int nr = 1; nr <= 8; ++nr) {
+        if (s.Track(nr)->PartList->Empty())
+            continue;
+        if (s.Track(nr)->TrackType == DrumTrackType)
+            drums = drums ? drums : nr;
+        else
+            melody = melody ? melody : nr;
+    }
+    ASSERT_GT(melody, 0);
+    ASSERT_GT(drums, 0);
+    TPart& drumPart = *s.Track(drums)->PartList->Items(0);
+    const int lowest = LowestKey(drumPart);
+    ASSERT_LT(lowest, 128);
+
+    auto open = [&](int nr) {
+        TPart& part = *s.Track(nr)->PartList->Items(0);
+        QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier,
+                           QPoint(area->XOfTick(part.PartStart) + 6, area->RowTop(nr) + 9));
+        TMultiGridForm* window = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return (window = GridWindow(song)) && window->CurrentPart() == &part; }));
+        return window;
+    };
+    ASSERT_NE(open(melody), nullptr);
+    TMultiGridForm* window = open(drums);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->DrumMode());
+    const int row = window->DrumGrid()->RowOfKey(lowest);
+    ASSERT_GE(row, 0) << "the kit holds key " << lowest;
+    EXPECT_EQ(window->DrumList()->TopRow(), std::min(row, window->VertBar()->Max()));
+    EXPECT_EQ(window->VertBar()->Position(), window->DrumList()->TopRow());
+    EXPECT_EQ(s.Track(drums)->GetScrollPosition(), lowest);
 }
