@@ -5,6 +5,7 @@
 
 #include "FixtureNames.h"
 #include "controls/C2_PushButtons.h"
+#include "controls/C2_TabControl.h"
 #include "sequencer/TDrumGrid.h"
 #include "sequencer/TDrumList.h"
 #include "sequencer/TEditorForm.h"
@@ -23,10 +24,12 @@
 #include "songfiles/ui/TSaveSMFDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace fixtures;
 
@@ -195,4 +198,71 @@ TEST_F(TGuiTest, DrumPartOpensAtItsLowestDrum)
     EXPECT_EQ(window->DrumList()->TopRow(), std::min(row, window->VertBar()->Max()));
     EXPECT_EQ(window->VertBar()->Position(), window->DrumList()->TopRow());
     EXPECT_EQ(s.Track(drums)->GetScrollPosition(), lowest);
+}
+
+// Two parts in the grid window's tabs: the drum part scrolled with the
+// wheel keeps its rows while the melody tab is shown.
+TEST_F(TGuiTest, DrumTabKeepsItsScrollWhileTheMelodyTabIsShown)
+{
+    OpenWithFileMenu(QString::fromStdString(FixturePath(FourTracksMid)), {StartMidiImport()});
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    TSequenzerForm* arrangement = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (arrangement = Arrangement(song)) != nullptr; }));
+    TPartRoll* area = arrangement->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 6 * TPartRoll::RowPixels; }));
+    TTapeSong& s = *song->Song();
+    int melody = 0, drums = 0;
+    for (int nr = 1; nr <= 8; ++nr)
+        if (!s.Track(nr)->PartList->Empty())
+            (s.Track(nr)->TrackType == DrumTrackType ? drums : melody) = nr;
+    ASSERT_GT(melody, 0);
+    ASSERT_GT(drums, 0);
+    auto onPart = [&](int nr) {
+        const TPart& part = *s.Track(nr)->PartList->Items(0);
+        return QPoint(area->XOfTick(part.PartStart) + 6, area->RowTop(nr) + 9);
+    };
+    // The drum part opened, the melody part added with Ctrl: two tabs.
+    QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, onPart(drums));
+    TMultiGridForm* window = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (window = GridWindow(song)) && window->DrumMode(); }));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, onPart(melody));
+    ASSERT_TRUE(WaitFor([&] { return window->Tabs()->TabCount() == 2; }));
+    auto clickTab = [&](int tab) {
+        TC2_QORTabControl* tabs = window->Tabs();
+        for (int x = 1; x < tabs->width(); x += 4)
+            if (tabs->TabAt(x, tabs->height() / 2) == tab) {
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, QPoint(x, tabs->height() / 2));
+                return;
+            }
+        ADD_FAILURE() << "no tab " << tab;
+    };
+    auto showTrack = [&](int nr) {
+        for (int tab = 1; tab <= 2 && window->CurrentTrack() != nr; ++tab)
+            clickTab(tab);
+        return window->CurrentTrack() == nr;
+    };
+    ASSERT_TRUE(showTrack(drums));
+    ASSERT_TRUE(window->DrumMode());
+
+    // Three notches of the wheel over the drum grid scroll three rows down.
+    // A wheel event the test makes is not passed on to the parents as the
+    // X server's are; the main window, where they end, gets it directly.
+    const int before = window->DrumList()->TopRow();
+    QWidget* grid = window->DrumGrid();
+    const QPoint over = grid->mapTo(&Window(), grid->rect().center());
+    for (int notch = 0; notch < 3; ++notch) {
+        QWheelEvent wheel(QPointF(over), QPointF(Window().mapToGlobal(over)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&Window(), &wheel);
+    }
+    const int scrolled = window->DrumList()->TopRow();
+    ASSERT_EQ(scrolled, before + 3);
+
+    ASSERT_TRUE(showTrack(melody));
+    ASSERT_FALSE(window->DrumMode());
+    ASSERT_TRUE(showTrack(drums));
+    EXPECT_EQ(window->DrumList()->TopRow(), scrolled);
+    EXPECT_EQ(window->VertBar()->Position(), scrolled);
 }
