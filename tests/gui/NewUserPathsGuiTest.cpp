@@ -1,9 +1,10 @@
-// Paths a new user takes on the first day: a MIDI file imported and
+// Paths a new user takes on the first day: MIDI files imported and
 // exported again, the dialog closed the way windows are closed, the tape
 // view's event list read as it first shows, and its drum part opened.
 #include "GuiDriver.h"
 
 #include "FixtureNames.h"
+#include "base/FileIO.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/C2_TabControl.h"
 #include "sequencer/TDrumGrid.h"
@@ -21,6 +22,7 @@
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
+#include "songfiles/ui/TLoadSMFDlg.h"
 #include "songfiles/ui/TSaveSMFDlg.h"
 
 #include <QAction>
@@ -265,4 +267,26 @@ TEST_F(TGuiTest, DrumTabKeepsItsScrollWhileTheMelodyTabIsShown)
     ASSERT_TRUE(showTrack(drums));
     EXPECT_EQ(window->DrumList()->TopRow(), scrolled);
     EXPECT_EQ(window->VertBar()->Position(), scrolled);
+}
+
+// A MIDI file timed in time code: the import dialog shows its frame rate
+// where other files show their ticks per quarter note, not the raw header.
+TEST_F(TGuiTest, TimeCodeMidiFileShowsItsFrameRateInTheImportDialog)
+{
+    // Format 0, 25 frames per second of 40 ticks, one note.
+    const TBytes file = {'M', 'T', 'h', 'd', 0,  0,    0,    6,  0,   0,    0,    1,  0xE7, 40,   'M',  'T',  'r',
+                         'k', 0,   0,   0,   12, 0x00, 0x90, 60, 100, 0x28, 0x80, 60, 0,    0x00, 0xFF, 0x2F, 0x00};
+    const QString path = UserFile(QStringLiteral("Time code.mid"));
+    WriteTestFile(path, file);
+    QString shown;
+    const TDialogAnswer readAndStart = [&](QWidget* dialog) {
+        if (auto* import = qobject_cast<TLoadSMFDlg*>(dialog))
+            shown = import->ppQOut->text();
+        StartMidiImport()(dialog);
+    };
+    QString note;
+    OpenWithFileMenu(path, {readAndStart, ReadDialog(&note, PressOk())});
+    EXPECT_EQ(shown.toStdString(), "25 fps");
+    EXPECT_TRUE(note.contains(QStringLiteral("25 frames per second"))) << note.toStdString();
+    EXPECT_NE(WaitForWidget<TSongForm>(), nullptr);
 }
