@@ -6,6 +6,7 @@
 #include "actions/ScoreLists.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -440,7 +441,12 @@ TClipNotesPaste::TClipNotesPaste(TPart &part, const TPartClip &clip, int32_t sta
     const std::vector<TMidiCounterColl::TNoteOffLink> offs = clip.Notes->NoteOffsOfNoteOns();
     // The notes as SongInsertNote would place them, repeat after repeat.
     auto batch = std::make_unique<TNotePasteBatch>(*part.Notes, kept);
-    batch->Reserve(offs.size() * std::size_t(repeats));
+    std::array<std::size_t, 256> notesOfKey{};
+    for (const TMidiCounter &entry : *clip.Notes)
+        for (const TMidiMsg &m : entry.Messages)
+            if (m.EventKind() == 0x90)
+                notesOfKey[m.Data1] += std::size_t(repeats);
+    batch->Reserve(notesOfKey);
     bool all = true;
     Notes.resize(std::size_t(repeats));
     for (int32_t d = 0; d < repeats; ++d) {

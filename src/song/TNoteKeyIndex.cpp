@@ -4,6 +4,7 @@
 #include "song/TMidiList.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -50,11 +51,17 @@ TMidiCounter *EntryAt(TMidiCounterColl &list, int32_t tick)
 TNoteKeyIndex::TKeyTicks TNoteKeyIndex::TKeyTicks::Of(TMidiCounterColl &list)
 {
     TKeyTicks ticks;
+    std::array<std::size_t, KeyCount> messages{};
+    for (const TMidiCounter &entry : list)
+        for (const TMidiMsg &m : entry.Messages)
+            ++messages[m.Data1];
+    for (int key = 0; key < KeyCount; ++key)
+        ticks.FKeys[std::size_t(key)].reserve(messages[std::size_t(key)]);
     for (TMidiCounter &entry : list)
         for (const TMidiMsg &m : entry.Messages) {
             TEntries &entries = ticks.FKeys[m.Data1];
             if (entries.empty() || entries.back().Entry != &entry)
-                entries.push_back({entry.Tick, 0, &entry});
+                entries.push_back({entry.Tick, 0, m.EventKind(), &entry});
             if (const int8_t s = SoundingAfter(m); s != 0)
                 entries.back().Sounding = s;
         }
@@ -192,9 +199,12 @@ void TNoteKeyIndex::Refresh(uint8_t key, int32_t tick, TMidiCounter *entry)
 {
     bool present = false;
     int8_t sounding = 0;
+    uint8_t firstKind = 0;
     if (entry)
         for (const TMidiMsg &m : entry->Messages)
             if (m.Data1 == key) {
+                if (!present)
+                    firstKind = m.EventKind();
                 present = true;
                 if (const int8_t s = SoundingAfter(m); s != 0)
                     sounding = s;
@@ -203,9 +213,9 @@ void TNoteKeyIndex::Refresh(uint8_t key, int32_t tick, TMidiCounter *entry)
     const auto at = std::lower_bound(entries.begin(), entries.end(), tick, TickBelow);
     const bool listed = at != entries.end() && at->Tick == tick;
     if (present && listed)
-        *at = {tick, sounding, entry};
+        *at = {tick, sounding, firstKind, entry};
     else if (present)
-        entries.insert(at, {tick, sounding, entry});
+        entries.insert(at, {tick, sounding, firstKind, entry});
     else if (listed)
         entries.erase(at);
 }
