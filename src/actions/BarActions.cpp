@@ -14,6 +14,7 @@
 #include "base/CheckedMath.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TCounter.h"
+#include "song/TPulledTicks.h"
 #include "song/TTapeClip.h"
 #include "song/TTapeSong.h"
 
@@ -298,7 +299,9 @@ std::unique_ptr<TUndoGlobalObject> DoGlobalListsTimeShift(TTapeSong &song, int32
     if (count < 0) {
         auto record = std::make_unique<TUndoGlobalObject>(acGlobalTimeRemove, gaTimeRemoved);
         record->AddTickValue(tick, count);
-        SongRemoveTime(song, tick, CheckedSub(int32_t(0), count), TTimeMode::Ticks);
+        const int32_t removed = CheckedSub(int32_t(0), count);
+        SavePulledTicks(song, tick, removed, *record->AddSaved(std::make_unique<TPulledTicks>()));
+        SongRemoveTime(song, tick, removed, TTimeMode::Ticks);
         return record;
     }
     auto record = std::make_unique<TUndoGlobalObject>(acGlobalTimeInsert, gaTimeInserted);

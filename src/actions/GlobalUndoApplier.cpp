@@ -5,6 +5,7 @@
 #include "actions/SongTextActions.h"
 #include "actions/SongTimeShift.h"
 #include "actions/UndoCycle.h"
+#include "song/TPulledTicks.h"
 #include "song/TTapeSong.h"
 #include "song/TTonartListe.h"
 
@@ -224,6 +225,10 @@ uint32_t ApplyTimeRecord(TTapeSong &song, TUndoGlobalObject &record, bool undo)
         else
             SongInsertTime(song, e.Tick, count, TTimeMode::Ticks, DefaultMeter);
     });
+    // The time is in again: the entries the removal pulled onto or before
+    // its tick take the ticks they had.
+    if (const TPulledTicks *pulled = PulledTicksOf(record); pulled && undo && record.Action == gaTimeRemoved)
+        RestorePulledTicks(song, *pulled);
     return TimeFlags;
 }
 

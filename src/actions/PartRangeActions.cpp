@@ -10,6 +10,7 @@
 #include "base/Ticks.h"
 #include "song/TCounter.h"
 #include "song/TGraficCollection.h"
+#include "song/TPulledTicks.h"
 
 #include <algorithm>
 
@@ -37,6 +38,15 @@ void ForEachPartList(TPart &part, F &&apply)
     apply(*part.Strings);
     apply(*part.Meta);
     apply(*part.Lyrics);
+}
+
+// Every list a pull of the part's content walks.
+template <class F>
+void ForEachContentList(TPart &part, F &&apply)
+{
+    apply(*part.Notes);
+    apply(*part.Ctrls);
+    ForEachPartList(part, apply);
 }
 
 void AddPartsTo(TUndoBasisObject &step, std::unique_ptr<TUndoPartObject> record)
@@ -121,6 +131,21 @@ void SongPullPartContent(TTapeSong &song, int trackNr, TPart &part, int32_t delt
     part.Notes->PullTicksAfter(after, delta);
     part.Ctrls->PullTicksAfter(after, delta);
     ForEachPartList(part, [&](auto &list) { PullCounterTicksAfter(list, after, delta); });
+    song.Modified = true;
+}
+
+void SavePulledPartContent(TPart &part, int32_t delta, int32_t absoluteTick, TPulledTicks &pulled)
+{
+    const int32_t from = CheckedSub(absoluteTick, part.PartStart);
+    ForEachContentList(part, [&](const auto &list) { pulled.Save(list, from, delta); });
+}
+
+void RestorePulledPartContent(TTapeSong &song, int trackNr, TPart &part, const TPulledTicks &pulled)
+{
+    if (!InTrack(song, trackNr, part))
+        return;
+    std::size_t n = 0;
+    ForEachContentList(part, [&](auto &list) { pulled.Restore(n++, list); });
     song.Modified = true;
 }
 
@@ -439,13 +464,13 @@ std::unique_ptr<TUndoBasisObject> DoPartsRename(TTapeSong &song, const std::vect
 
 namespace {
 
-void AddContentRecord(TUndoBasisObject &step, uint8_t action, int trackNr, const TPart &part, int32_t tick,
-                      int32_t amount)
+TUndoPartObject *AddContentRecord(TUndoBasisObject &step, uint8_t action, int trackNr, const TPart &part, int32_t tick,
+                                  int32_t amount)
 {
     auto record = std::make_unique<TUndoPartObject>(acPartContentMove, action);
     TPartInfos *marker = record->AddPartMarker(trackNr, part.PartStart, amount, tick);
     marker->TickA = tick;
-    step.AddRecord(std::move(record));
+    return step.AddRecord(std::move(record));
 }
 
 template <class R>
@@ -516,7 +541,8 @@ void DoPartRangeContentDelete(TUndoBasisObject &step, TTapeSong &song, int track
         AddIf(step, DoPartLyricsDeleteRange(song, trackNr, &part, 0, length, start));
     }
     if (closeGap) {
-        AddContentRecord(step, prRangeRemoved, trackNr, part, start, length);
+        TUndoPartObject *record = AddContentRecord(step, prRangeRemoved, trackNr, part, start, length);
+        SavePulledPartContent(part, length, start, *record->AddSaved(std::make_unique<TPulledTicks>()));
         SongPullPartContent(song, trackNr, part, length, start);
     }
 }

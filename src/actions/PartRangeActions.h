@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class TPulledTicks;
+
 // ---- primitives (each marks the song modified; a part that is not in
 // its track is left alone)
 // First bar += bars, loop-end bar reset, start and end += ticks.
@@ -27,6 +29,10 @@ void SongSetPartBarRange(TTapeSong &song, int trackNr, TPart &part, int32_t barC
 void SongShiftPartContent(TTapeSong &song, int trackNr, TPart &part, int32_t delta, int32_t absoluteTick);
 // Entries after the absolute tick move back by delta, not below 0.
 void SongPullPartContent(TTapeSong &song, int trackNr, TPart &part, int32_t delta, int32_t absoluteTick);
+// Before that pull, the ticks of the entries it moves out of reach of the
+// shift that undoes it; after the shift, those ticks given back.
+void SavePulledPartContent(TPart &part, int32_t delta, int32_t absoluteTick, TPulledTicks &pulled);
+void RestorePulledPartContent(TTapeSong &song, int trackNr, TPart &part, const TPulledTicks &pulled);
 void SongRenamePart(TTapeSong &song, TPart &part, const std::string &name);
 // The track becomes a free slot.
 void SongResetTrack(TTapeSong &song, int trackNr);

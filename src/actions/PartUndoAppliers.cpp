@@ -6,6 +6,7 @@
 #include "base/CheckedMath.h"
 #include "engine/TrackConditions.h"
 #include "scorelayout/ChordNames.h"
+#include "song/TPulledTicks.h"
 #include "songfiles/ChordTextTranspose.h"
 
 #include <algorithm>
@@ -120,6 +121,16 @@ void MoveContent(TTapeSong &song, TPartInfos &info, bool later)
         SongPullPartContent(song, info.TrackNr, *part, info.ValueB, info.TickA);
 }
 
+// Undo puts the removed range in again, and the entries the removal
+// pulled onto or before its start take the ticks they had.
+void MoveRangeContent(TTapeSong &song, const TUndoPartObject &record, TPartInfos &info, bool undo)
+{
+    MoveContent(song, info, undo);
+    const TPulledTicks *pulled = PulledTicksOf(record);
+    if (TPart *part = FoundPart(song, info); part && pulled && undo)
+        RestorePulledPartContent(song, info.TrackNr, *part, *pulled);
+}
+
 // The part and the info exchange bar range and ticks, so that undo and redo
 // alternate whatever the meter list holds when they run.
 void ExchangeBarRange(TTapeSong &song, TPartInfos &info)
@@ -192,8 +203,8 @@ void ApplyPartInfo(TTapeSong &song, TUndoPartObject &record, TPartInfos &info, b
             JoinAgain(song, info,
                       record.Action == prJoined ? TTapeSong::TJoinNotes::Repaired : TTapeSong::TJoinNotes::AsTheyStand);
         break;
-    case prContentLater:
-    case prRangeRemoved: MoveContent(song, info, undo == (record.Action == prRangeRemoved)); break;
+    case prContentLater: MoveContent(song, info, !undo); break;
+    case prRangeRemoved: MoveRangeContent(song, record, info, undo); break;
     case prBarRangeReset: ExchangeBarRange(song, info); break;
     default: break;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include "song/TCounter.h"
+#include "song/TPulledTicks.h"
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
 
@@ -75,30 +76,35 @@ void ScoreRemove(TTapeSong &song, int32_t tick, int32_t count, int32_t layoutInd
     });
 }
 
-// The tempo map, chords, lyrics and meta texts in every mode; the keys
-// and the score layouts when the time is whole bars.
+// The lists that move in every mode: the tempo map, chords, lyrics and
+// meta texts.
+template <class F>
+void ForEachTickModeList(TTapeSong &song, F &&apply)
+{
+    apply(*song.GlobalCtrlColl);
+    apply(*song.ChordList);
+    apply(*song.KaraokeList);
+    apply(*song.MetaEvents);
+}
+
+// The tick-mode lists in every mode; the keys and the score layouts when
+// the time is whole bars.
 void MoveListsOn(TTapeSong &song, const TBarsTime &time)
 {
-    song.GlobalCtrlColl->ShiftTicksFrom(time.Tick, time.Count);
-    song.ChordList->ShiftTicksFrom(time.Tick, time.Count);
-    song.KaraokeList->ShiftTicksFrom(time.Tick, time.Count);
+    ForEachTickModeList(song, [&](auto &list) { ShiftCounterTicksFrom(list, time.Tick, time.Count); });
     if (time.WholeBars > 0) {
         song.TuneList->ShiftEntriesFrom(time.Tick, time.Count, time.WholeBars);
         ScoreInsert(song, time.Tick, time.Count, -1, time.Bar - 1, time.LayoutBars);
     }
-    ShiftCounterTicksFrom(*song.MetaEvents, time.Tick, time.Count);
 }
 
 void PullListsBack(TTapeSong &song, const TBarsTime &time)
 {
-    song.GlobalCtrlColl->PullTicksAfter(time.Tick, time.Count);
-    song.ChordList->PullTicksAfter(time.Tick, time.Count);
-    song.KaraokeList->PullTicksAfter(time.Tick, time.Count);
+    ForEachTickModeList(song, [&](auto &list) { PullCounterTicksAfter(list, time.Tick, time.Count); });
     if (time.WholeBars > 0) {
         song.TuneList->PullEntriesAfter(time.Tick, time.Count, time.WholeBars);
         ScoreRemove(song, time.Tick, time.Count, -1, time.Bar - 1, time.LayoutBars);
     }
-    PullCounterTicksAfter(*song.MetaEvents, time.Tick, time.Count);
 }
 
 // The bars at the tick on the meter map as it stands.
@@ -156,6 +162,18 @@ void SongRemoveTime(TTapeSong &song, int32_t position, int32_t count, TTimeMode 
         PullListsBack(song, TicksOnly(position, count));
     else
         SongRemoveBarsTime(song, PlaceBarsToRemove(song, position, count));
+}
+
+void SavePulledTicks(TTapeSong &song, int32_t tick, int32_t count, TPulledTicks &pulled)
+{
+    ForEachTickModeList(song, [&](const auto &list) { pulled.Save(list, tick, count); });
+}
+
+void RestorePulledTicks(TTapeSong &song, const TPulledTicks &pulled)
+{
+    std::size_t n = 0;
+    ForEachTickModeList(song, [&](auto &list) { pulled.Restore(n++, list); });
+    song.Modified = true;
 }
 
 TBarsTime PlaceBarsToRemove(TTapeSong &song, int32_t bar, int32_t count)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class TPulledTicks;
 class TTapeSong;
 
 enum class TTimeMode { Bars, Ticks };
@@ -18,6 +19,11 @@ enum class TTimeMode { Bars, Ticks };
 void SongInsertTime(TTapeSong &song, int32_t position, int32_t count, TTimeMode mode, uint16_t meter);
 // Entries after the position's tick move back by count (never below 0).
 void SongRemoveTime(TTapeSong &song, int32_t position, int32_t count, TTimeMode mode);
+// Tick mode: before the removal of count ticks at the tick, the ticks of
+// the entries it pulls out of reach of the insertion that undoes it; after
+// that insertion, those ticks given back.
+void SavePulledTicks(TTapeSong &song, int32_t tick, int32_t count, TPulledTicks &pulled);
+void RestorePulledTicks(TTapeSong &song, const TPulledTicks &pulled);
 
 // Bars of time placed on the meter map: their start tick and the song bar
 // holding it, and the whole bars the keys and score layouts move by (0:

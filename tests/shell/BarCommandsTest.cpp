@@ -572,3 +572,126 @@ TEST_F(BarCommandsTest, CancelChangesNothing)
     EXPECT_TRUE(Host.Steps.empty());
     EXPECT_EQ(Host.Calls, TCalls{});
 }
+
+// Insert and delete beats over a song whose every list has events inside
+// the ranges and on both their edges: the first tempo at tick 0, chords,
+// lyrics and meta texts of the song; notes crossing either end, ending on
+// the start or starting on the end, controllers, sysex, verses, symbols,
+// strings and meta texts of the parts.  Track 3 is a drum track, track 4's
+// part holds controllers only; track 1, the record track, has notes too.
+struct BeatsUndoTest : BarCommandsTest {
+    static constexpr int32_t Q = 96;
+    struct TRange {
+        int32_t Start, Length;
+    };
+    // From the song's start (everything in it pulled onto tick 0), inside a
+    // bar, a whole bar, and over the parts' end.
+    static constexpr TRange Ranges[] = {{0, 320}, {Bar + 40, Q}, {2 * Bar, Bar}, {7 * Bar + Q, 2 * Bar}};
+    static constexpr int32_t PartEnd = 8 * Bar - 1;
+
+    BeatsUndoTest()
+    {
+        Song().Track(3)->TrackType = 1;
+        Builder.Track(4).Part(1, 8);
+        Song().GlobalCtrlColl->InsertTempo(0, 120);
+        for (const TRange& r : Ranges)
+            FillAround(r.Start, r.Start + r.Length);
+    }
+    void FillAround(int32_t s, int32_t e)
+    {
+        uint8_t n = uint8_t(s % 61);
+        for (int32_t tick : {s - 1, s, s + 1, (s + e) / 2, e - 1, e, e + 1}) {
+            if (tick < 0)
+                continue;
+            ++n;
+            const std::string text = "t" + std::to_string(tick);
+            Song().GlobalCtrlColl->InsertTempo(tick, uint16_t(60 + n));
+            Song().ChordList->AddText(tick, 1, false, text);
+            Song().KaraokeList->AddText(tick, 1 + n % 2, false, text);
+            int index = -1;
+            Song().MetaEvents->InsertSorted(Meta(tick, text), index);
+            for (int track : {2, 3, 4}) {
+                TPart& p = *PartOf(track);
+                if (tick <= PartEnd)
+                    p.Ctrls->InsertEvent(tick, 0xB0, 7, n);
+            }
+            if (tick > PartEnd - 8)
+                continue;
+            for (int track : {1, 2, 3})
+                Note(track, tick, 7, uint8_t(20 + n));
+            TPart& p = *PartOf(2);
+            const uint8_t sysex[] = {0xF0, 0x41, n, 0xF7};
+            p.Sysex->InsertAt(tick, TSysexMsg(sysex, sizeof sysex), false);
+            p.Lyrics->AddText(tick, 1, false, text);
+            p.Strings->AddText(tick, 1, false, text);
+            p.Grafics->InsertSorted(tick, 0, 0, 61, 0, 0, 0);
+            p.Meta->InsertSorted(Meta(tick, text), index);
+        }
+        // Notes over the whole range, ending on its start and starting on
+        // its end.
+        if (s >= 24)
+            Note(2, s - 24, 24, uint8_t(90 + s % 7));
+        if (e + 30 <= PartEnd) {
+            Note(2, std::max(0, s - 20), e - s + 40, uint8_t(100 + s % 7));
+            Note(2, e, 30, uint8_t(110 + s % 7));
+        }
+    }
+    // Into the track's first part, which starts at tick 0.
+    void Note(int track, int32_t tick, int32_t length, uint8_t key)
+    {
+        PartOf(track)->Notes->InsertEvent(tick, 0x90, key, 100);
+        PartOf(track)->Notes->InsertEvent(tick + length, 0x80, key, 0);
+    }
+    static std::unique_ptr<TMetaStrCounter> Meta(int32_t tick, const std::string& text)
+    {
+        return TMetaStrCounter::Create(tick, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), 6);
+    }
+    // The command's step undone and redone three times: each undo gives the
+    // song as it was, written byte for byte, each redo the song as the
+    // command left it.  The last undo leaves the song for the next case.
+    void ExpectExactCycles(const std::function<void()>& command)
+    {
+        const TSongSnapshot before = SnapshotSong(Song());
+        command();
+        ASSERT_EQ(Host.Steps.size(), 1u);
+        const TSongSnapshot after = SnapshotSong(Song());
+        ASSERT_NE(SnapshotDifference(before, after), "") << "the command changed the song";
+        Song().Undo->Push(std::move(Host.Steps.back()));
+        Host.Steps.clear();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(RunUndoRedo(Song(), *Song().Undo, true, Appliers, false).Ran);
+            EXPECT_EQ(SnapshotDifference(before, SnapshotSong(Song())), "") << "undo";
+            ASSERT_TRUE(RunUndoRedo(Song(), *Song().Undo, false, Appliers, false).Ran);
+            EXPECT_EQ(SnapshotDifference(after, SnapshotSong(Song())), "") << "redo";
+        }
+        RunUndoRedo(Song(), *Song().Undo, true, Appliers, false);
+    }
+    TBarCommandContext Staves()
+    {
+        TBarCommandContext c = Context(bcStaffBars);
+        c.Editor = 2;
+        c.StaffTracks = {3, 4, 2};
+        return c;
+    }
+};
+
+TEST_F(BeatsUndoTest, UndoAndRedoOfBeatsGiveTheSongBackExactly)
+{
+    using TCommand = void (TBarCommands::*)(const TBarCommandContext&);
+    for (TCommand command : {&TBarCommands::DeleteBeats, &TBarCommands::InsertBeats})
+        for (const TRange& r : Ranges)
+            for (int code : {bcSongBars, bcPartBars, bcStaffBars}) {
+                SCOPED_TRACE(std::string(command == &TBarCommands::DeleteBeats ? "delete" : "insert") + " at " +
+                             std::to_string(r.Start) + " length " + std::to_string(r.Length) + " context " +
+                             std::to_string(code));
+                // Made anew: an undo may give the part back as another object.
+                const TBarCommandContext context = code == bcStaffBars  ? Staves()
+                                                   : code == bcPartBars ? Context(code, 2, PartOf(2))
+                                                                        : Context(code);
+                Host.Answer.Start = r.Start;
+                Host.Answer.Length = r.Length;
+                TBarCommands commands = Commands();
+                ExpectExactCycles([&] { (commands.*command)(context); });
+            }
+}
