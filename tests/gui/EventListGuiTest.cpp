@@ -4,6 +4,7 @@
 // three rows deleted with the Delete key, a system-exclusive row opened in
 // the hex editor, and everything taken back with Edit > Undo.
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
 #include "sequencer/TEventDlg.h"
@@ -26,13 +27,6 @@
 using namespace fixtures;
 
 namespace {
-
-TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
-
-TSequenzerForm* Arrangement(TSongForm* song)
-{
-    return Tape(song) ? dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement()) : nullptr;
-}
 
 // The first part of the first track whose part holds controllers and notes.
 TPart* PartWithControllers(TTapeSong& song, int& trackNr)

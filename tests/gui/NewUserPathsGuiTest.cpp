@@ -2,6 +2,7 @@
 // exported again, the dialog closed the way windows are closed, the tape
 // view's event list read as it first shows, and its drum part opened.
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
 #include "base/FileIO.h"
@@ -36,13 +37,6 @@
 using namespace fixtures;
 
 namespace {
-
-TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
-
-TSequenzerForm* Arrangement(TSongForm* song)
-{
-    return Tape(song) ? dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement()) : nullptr;
-}
 
 TMultiGridForm* GridWindow(TSongForm* song)
 {
