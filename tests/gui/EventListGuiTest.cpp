@@ -84,9 +84,7 @@ TEST_F(TGuiTest, EventListEditsDeletesAndUndoes)
     Trigger(QStringLiteral("ShowTapeBttn"));
     ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
     TTapeForm* tape = Tape(song);
-    if (!tape->EventList())
-        ClickButton(Arrangement(song)->OpenEventBtn);
-    auto* list = dynamic_cast<TEventForm*>(tape->EventList());
+    TEventForm* list = OpenEventList(song);
     ASSERT_NE(list, nullptr) << "the event list, not its placeholder";
 
     // The arrangement's part area selects a part; the placeholder has none,

@@ -113,10 +113,7 @@ TEST_F(TGuiTest, EventListInfoLineAndButtonsReadCleanly)
     ASSERT_NE(song, nullptr);
     Trigger(QStringLiteral("ShowTapeBttn"));
     ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
-    TTapeForm* tape = Tape(song);
-    if (!tape->EventList())
-        ClickButton(Arrangement(song)->OpenEventBtn);
-    auto* list = dynamic_cast<TEventForm*>(tape->EventList());
+    TEventForm* list = OpenEventList(song);
     ASSERT_NE(list, nullptr) << "the event list, not its placeholder";
     ASSERT_TRUE(WaitFor([&] { return !list->CountLabel().isEmpty(); }));
 
