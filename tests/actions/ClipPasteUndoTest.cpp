@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,4 +126,168 @@ TEST_F(ClipPasteUndoTest, SongBarsInEveryModeAndCopyCount)
             return step ? std::move(step) : TUndoBasisObject::CreateStep(acBarClipPaste);
         });
     }
+}
+
+namespace {
+
+// The messages of the key in the part, "tick:on" or "tick:off" in list
+// order (key pressure as "tick:at").
+std::string KeyMessages(const TPart &part, uint8_t key)
+{
+    std::string s;
+    for (const TMidiCounter &entry : *part.Notes)
+        for (const TMidiMsg &m : entry.Messages)
+            if (m.Data1 == key) {
+                const uint8_t kind = m.EventKind();
+                s += std::to_string(entry.Tick) + (kind == 0x90 ? ":on " : kind == 0x80 ? ":off " : ":at ");
+            }
+    return s;
+}
+
+// A one-bar song at 96 ticks with an empty part over bars 1-2 in track 2.
+struct TSmallPasteSong {
+    TSongBuilder Builder{96, 4};
+    TUndoAppliers Appliers;
+    TPartClip Clip;
+    TSmallPasteSong()
+    {
+        RegisterUndoAppliers(Appliers);
+        Builder.Track(2).Part(1, 2);
+        Clip.Length = Bar;
+        Clip.Resolution = 96;
+    }
+    TTapeSong &Song() { return Builder.Song(); }
+    TPart &Part() { return *Song().Track(2)->PartList->Items(0); }
+    void ClipNote(int32_t on, int32_t off, uint8_t key = 60)
+    {
+        Clip.Notes->InsertEvent(on, 0x90, key, 100);
+        Clip.Notes->InsertEvent(off, 0x80, key, 0);
+    }
+    // The clip pasted into the part at bar 1, checked over the cycles.
+    std::string PasteCycles(int mode, int32_t repeats)
+    {
+        return CheckUndoRedoCycles(
+            Song(),
+            [&](TTapeSong &song) {
+                auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+                DoPasteBarsIntoTrack(*step, song, 2, mode, false, Clip, repeats, 1, *song.Track(2)->PartList->Items(0));
+                After = KeyMessages(*song.Track(2)->PartList->Items(0), 60);
+                return step;
+            },
+            Appliers, Cycles);
+    }
+    std::string After; // key 60 in the part right after the paste
+};
+
+} // namespace
+
+// The shapes the random pastes found, each on a small song: what the paste
+// leaves, and that undo and redo give it back exactly.
+TEST(ClipPasteShapes, NotesOfOneKeyMeetingInTheClipOrThePart)
+{
+    struct TCase {
+        const char *Name;
+        std::function<void(TSmallPasteSong &)> Fill;
+        int32_t Repeats;
+        const char *After;
+    };
+    const std::vector<TCase> cases = {
+        // A note-on pairs with the next note-off of its key: the clip holds
+        // 0-96 and 48-96 (the note-off at 144 ends nothing).
+        {"a clip note starting inside another one ends it a tick before",
+         [](TSmallPasteSong &s) {
+             s.ClipNote(0, 96);
+             s.ClipNote(48, 144);
+         },
+         1, "0:on 47:off 48:on 96:off "},
+        {"a note held into the next repeat ends a tick before it", [](TSmallPasteSong &s) { s.ClipNote(0, Bar); }, 2,
+         "0:on 383:off 384:on 768:off "},
+        {"two alike notes of the clip leave one, not none",
+         [](TSmallPasteSong &s) {
+             s.ClipNote(0, 96);
+             TMidiList *at = nullptr;
+             s.Clip.Notes->MsgsAtTick(0, &at);
+             at->Add(TMidiMsg(0x90, 60, 80));
+             s.Clip.Notes->MsgsAtTick(96, &at);
+             at->Add(TMidiMsg(0x80, 60, 0));
+         },
+         1, "0:on 96:off "},
+        {"a note starting within a 128th of another takes its place",
+         [](TSmallPasteSong &s) {
+             s.ClipNote(0, 96);
+             s.ClipNote(2, 50);
+         },
+         1, "2:on 50:off "},
+        {"a clip note inside a part note whose note-on stands before the note-before's note-off stays out",
+         [](TSmallPasteSong &s) {
+             TNoteCounterColl &notes = *s.Part().Notes;
+             notes.InsertEvent(0, 0x90, 60, 90);
+             TMidiList *at96 = nullptr;
+             notes.InsertEvent(96, 0x90, 60, 90);
+             notes.MsgsAtTick(96, &at96);
+             at96->Add(TMidiMsg(0x80, 60, 0)); // behind the note-on of its tick
+             notes.InsertEvent(300, 0x80, 60, 0);
+             s.ClipNote(150, 200);
+         },
+         1, "0:on 96:on 96:off 300:off "},
+        {"a clip note after key pressure stays out: the insert took the pressure for a note-on",
+         [](TSmallPasteSong &s) {
+             TNoteCounterColl &notes = *s.Part().Notes;
+             notes.InsertEvent(10, 0xA0, 60, 20);
+             notes.InsertEvent(200, 0x90, 60, 90);
+             notes.InsertEvent(300, 0x80, 60, 0);
+             s.ClipNote(100, 150);
+         },
+         1, "10:at 200:on 300:off "},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSmallPasteSong s;
+        c.Fill(s);
+        EXPECT_EQ(s.PasteCycles(bpMix, c.Repeats), "");
+        EXPECT_EQ(s.After, c.After);
+    }
+}
+
+TEST(ClipPasteShapes, WhatAnOverwritePasteClearsComesBackWhole)
+{
+    // A one-tick note right before the next one of its key, and two program
+    // changes at one tick, all in the bar an overwrite paste clears.
+    TSmallPasteSong s;
+    TNoteCounterColl &notes = *s.Part().Notes;
+    notes.InsertEvent(10, 0x90, 60, 90);
+    notes.InsertEvent(11, 0x80, 60, 0);
+    notes.InsertEvent(11, 0x90, 60, 91);
+    notes.InsertEvent(50, 0x80, 60, 0);
+    s.Part().Ctrls->InsertEvent(24, 0xC0, 6, 0);
+    TMidiList *at24 = nullptr;
+    s.Part().Ctrls->MsgsAtTick(24, &at24);
+    at24->Add(TMidiMsg(0xC0, 5, 0));
+    s.ClipNote(200, 220, 62);
+    const std::string before = KeyMessages(s.Part(), 60);
+    EXPECT_EQ(s.PasteCycles(bpOverwrite, 1), "");
+    EXPECT_EQ(s.After, "") << "the bar is cleared";
+    EXPECT_EQ(KeyMessages(s.Part(), 60), before);
+    ASSERT_TRUE(s.Part().Ctrls->MsgsAtTick(24, &at24) == 1 && at24);
+    EXPECT_EQ(at24->Count(), 2);
+}
+
+TEST(ClipPasteShapes, ANewPartInAFreeTrackGivesTheWholeHeaderBack)
+{
+    TSmallPasteSong s;
+    s.ClipNote(0, 96);
+    TTrackHeader &track = *s.Song().Track(7);
+    track.HdrVolumeInForce = 0;
+    track.FamilyColorNr = 0x123456;
+    const std::string report = CheckUndoRedoCycles(
+        s.Song(),
+        [&](TTapeSong &song) {
+            auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+            EXPECT_NE(DoPasteBarsAtBar(*step, song, 7, s.Clip, 1, Bar, 0, 1, 1), nullptr);
+            return step;
+        },
+        s.Appliers, Cycles);
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(track.HdrVolumeInForce, 0);
+    EXPECT_EQ(track.FamilyColorNr, 0x123456u);
 }
