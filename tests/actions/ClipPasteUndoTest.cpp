@@ -3,6 +3,7 @@
 // redo the song as the paste left it, over several cycles.  The clips hold
 // notes of one key over and against each other and against the parts'
 // notes, controllers, sysex events, lyrics and symbols.
+#include "../common/EntryDump.h"
 #include "RandomPasteSong.h"
 #include "SongSnapshot.h"
 
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -290,4 +293,69 @@ TEST(ClipPasteShapes, ANewPartInAFreeTrackGivesTheWholeHeaderBack)
     EXPECT_EQ(report, "");
     EXPECT_EQ(track.HdrVolumeInForce, 0);
     EXPECT_EQ(track.FamilyColorNr, 0x123456u);
+}
+
+namespace {
+
+// Whether every note-on of the list has a note-off of its own: no note-on
+// left open and no two sharing the note-off the searches pair them with.
+bool NotesPair(TMidiCounterColl &notes)
+{
+    std::set<const TMidiMsg *> used;
+    int offCount = 0;
+    for (const TMidiCounter &entry : notes)
+        for (const TMidiMsg &m : entry.Messages)
+            offCount += m.EventKind() == 0x80 ? 1 : 0;
+    for (const TMidiCounterColl::TNoteOffLink &off : notes.NoteOffsOfNoteOns())
+        if (!off.Msg || !used.insert(off.Msg).second)
+            return false;
+    return int(used.size()) == offCount;
+}
+
+} // namespace
+
+// The clip's notes are settled as the overlap-resolving insert, note after
+// note, would leave them wherever the insert leaves notes that pair; where
+// it does not (a note cut to nothing, two alike notes taken out together),
+// the settled notes still pair.  Random clips of two keys with notes over
+// and against each other, pasted once or twice into an empty part.
+TEST(ClipPasteShapes, SettledNotesAreWhatTheInsertLeavesWhereThatPairs)
+{
+    std::mt19937 rng(61);
+    int alike = 0;
+    for (int round = 0; round < 500; ++round) {
+        SCOPED_TRACE(round);
+        TSmallPasteSong s;
+        const int count = 1 + int(rng() % 8);
+        for (int i = 0; i < count; ++i) {
+            const int32_t on = rng() % 3 == 0 ? int32_t(rng() % Bar) : int32_t(rng() % 16) * 24;
+            s.ClipNote(on, on + 1 + int32_t(rng() % 300), uint8_t(60 + rng() % 2));
+        }
+        const int32_t repeats = 1 + int32_t(rng() % 2);
+        TNoteCounterColl plain;
+        bool takenOut = false;
+        const std::vector<TMidiCounterColl::TNoteOffLink> offs = s.Clip.Notes->NoteOffsOfNoteOns();
+        for (int32_t d = 0; d < repeats; ++d) {
+            std::size_t n = 0;
+            for (const TMidiCounter &entry : *s.Clip.Notes)
+                for (const TMidiMsg &m : entry.Messages) {
+                    if (m.EventKind() != 0x90)
+                        continue;
+                    const TMidiCounterColl::TNoteOffLink &off = offs[n++];
+                    const int32_t shift = d * Bar;
+                    if (off.Msg &&
+                        !plain.InsertNoteResolvingOverlap(entry.Tick + shift, off.Tick + shift, nullptr, nullptr, false,
+                                                          0, 0, off.Msg->Data2, m.Data2, m.Data1, 0x90))
+                        takenOut = true;
+                }
+        }
+        auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
+        ASSERT_TRUE(DoPasteBarsIntoTrack(*step, s.Song(), 2, bpMix, false, s.Clip, repeats, 1, s.Part()));
+        EXPECT_TRUE(NotesPair(*s.Part().Notes)) << DumpEntries(*s.Part().Notes);
+        if (takenOut || !NotesPair(plain))
+            continue;
+        ++alike;
+        EXPECT_EQ(DumpEntries(*s.Part().Notes), DumpEntries(plain));
+    }
+    EXPECT_GT(alike, 250);
 }
