@@ -7,6 +7,7 @@
 #include "actions/ScoreLists.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -480,7 +481,11 @@ TClipNotesPaste::TClipNotesPaste(TPart &part, const TPartClip &clip, int32_t sta
     SettleClipNoteOverlaps(Notes);
     // The notes as SongInsertNote would place them, repeat after repeat.
     auto batch = std::make_unique<TNotePasteBatch>(*part.Notes, kept);
-    batch->Reserve(offs.size() * std::size_t(repeats));
+    std::array<std::size_t, 256> notesOfKey{};
+    for (const std::vector<TNote> &notes : Notes)
+        for (const TNote &note : notes)
+            ++notesOfKey[note.Key];
+    batch->Reserve(notesOfKey);
     bool all = true;
     for (const std::vector<TNote> &notes : Notes)
         for (const TNote &note : notes)

@@ -10,16 +10,6 @@ constexpr uint8_t NoteOffStatus = 0x80;
 
 auto TickBelow = [](const auto &e, int32_t t) { return e.Tick < t; };
 
-// The kind of the entry's first message of the key: the one the list's
-// searches for the key meet there.
-uint8_t FirstKindOf(const TMidiCounter &entry, uint8_t key)
-{
-    for (const TMidiMsg &m : entry.Messages)
-        if (m.Data1 == key)
-            return m.EventKind();
-    return 0;
-}
-
 } // namespace
 
 TNotePasteBatch::TNotePasteBatch(const TMidiCounterColl &notes, const TNoteKeyIndex::TKeyTicks &keys) : FKept(keys)
@@ -29,15 +19,26 @@ TNotePasteBatch::TNotePasteBatch(const TMidiCounterColl &notes, const TNoteKeyIn
               }) == notes.end();
 }
 
+void TNotePasteBatch::Reserve(const std::array<std::size_t, 256> &notesOfKey)
+{
+    std::size_t notes = 0;
+    for (std::size_t key = 0; key < notesOfKey.size(); ++key) {
+        FTaken[key].reserve(2 * notesOfKey[key]);
+        notes += notesOfKey[key];
+    }
+    FOns.reserve(notes);
+    FOffs.reserve(notes);
+}
+
 TNotePasteBatch::TNeighbours TNotePasteBatch::Around(uint8_t key, int32_t tick) const
 {
     TNeighbours n;
     const auto &kept = FKept.EntriesOf(key);
     const auto keptAt = std::lower_bound(kept.begin(), kept.end(), tick, TickBelow);
     if (keptAt != kept.end())
-        n.Ahead = {true, keptAt->Tick, FirstKindOf(*keptAt->Entry, key)};
+        n.Ahead = {true, keptAt->Tick, keptAt->FirstKind};
     if (keptAt != kept.begin())
-        n.Before = {true, std::prev(keptAt)->Tick, FirstKindOf(*std::prev(keptAt)->Entry, key)};
+        n.Before = {true, std::prev(keptAt)->Tick, std::prev(keptAt)->FirstKind};
     // Notes mostly come in tick order: the taken ones lie before the tick.
     const auto &taken = FTaken[key];
     const auto takenAt = !taken.empty() && taken.back().Tick < tick
@@ -67,8 +68,13 @@ bool TNotePasteBatch::Take(int32_t start, int32_t end, uint8_t key, uint8_t velo
     if (n.Before.Found && n.Before.Kind != NoteOffStatus)
         return false;
     std::vector<TMark> &taken = FTaken[key];
-    const TMark placed[] = {{start, NoteOnStatus}, {end, NoteOffStatus}};
-    taken.insert(taken.begin() + std::ptrdiff_t(n.TakenAt), std::begin(placed), std::end(placed));
+    if (n.TakenAt == taken.size()) {
+        taken.push_back({start, NoteOnStatus});
+        taken.push_back({end, NoteOffStatus});
+    } else {
+        const TMark placed[] = {{start, NoteOnStatus}, {end, NoteOffStatus}};
+        taken.insert(taken.begin() + std::ptrdiff_t(n.TakenAt), std::begin(placed), std::end(placed));
+    }
     FOns.push_back({start, NoteOnStatus, key, velocity, 0, attributes});
     FOffs.push_back({end, NoteOffStatus, key, offVelocity, 0, nullptr});
     return true;

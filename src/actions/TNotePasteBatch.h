@@ -32,11 +32,8 @@ public:
     // would leave it; the batch is empty afterwards.
     void PutInto(TMidiCounterColl &notes);
     bool Empty() const { return FOns.empty(); }
-    void Reserve(std::size_t notes)
-    {
-        FOns.reserve(notes);
-        FOffs.reserve(notes);
-    }
+    // Room for the given number of notes of each key.
+    void Reserve(const std::array<std::size_t, 256> &notesOfKey);
 
 private:
     // A tick where a taken note puts a message of its key, and the message's

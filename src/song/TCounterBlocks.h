@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 class TCounterBlocks {
@@ -275,10 +276,33 @@ public:
     template <class Take>
     void Drain(Take &&take)
     {
-        std::vector<TBlock> blocks;
-        blocks.swap(FBlocks);
-        clear();
-        for (TBlock &block : blocks)
+        DrainFrom(0, std::forward<Take>(take));
+    }
+    // The same for the nodes from index i on; those before it stay.
+    template <class Take>
+    void DrainFrom(std::size_t i, Take &&take)
+    {
+        if (i >= FSize)
+            return;
+        const std::size_t b = Locate(i);
+        std::vector<TMidiCounterNode> head;
+        auto &first = FBlocks[b].Items;
+        head.reserve(first.size() - (i - FStarts[b]));
+        std::move(first.begin() + std::ptrdiff_t(i - FStarts[b]), first.end(), std::back_inserter(head));
+        std::vector<TBlock> rest(std::make_move_iterator(FBlocks.begin() + std::ptrdiff_t(b) + 1),
+                                 std::make_move_iterator(FBlocks.end()));
+        FBlocks.resize(b + 1);
+        FStarts.resize(b + 1);
+        first.resize(i - FStarts[b]);
+        FBlocks[b].Touch();
+        if (first.empty()) {
+            FBlocks.pop_back();
+            FStarts.pop_back();
+        }
+        FSize = i;
+        for (TMidiCounterNode &node : head)
+            take(std::move(node));
+        for (TBlock &block : rest)
             for (TMidiCounterNode &node : block.Items)
                 take(std::move(node));
     }

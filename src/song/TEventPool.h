@@ -14,7 +14,7 @@
 // one operation.
 //
 // Chunks are never given back while the program runs: a freed node goes to
-// a free list and is used again by the next event of any song.  That keeps
+// a free store and is used again by the next event of any song.  That keeps
 // a generation readable for as long as a reference may exist.
 //
 // Songs may be built or freed on several threads; one list is still used by
@@ -22,6 +22,10 @@
 // its own, so that taking and freeing a node needs no lock: the stock is
 // filled from and given back to the shared pool in batches under the
 // pool's lock, and what a thread still holds when it ends goes back too.
+// Free slots are kept as arrays of addresses, never linked through the
+// slots themselves: a free slot is touched only when it is used again, and
+// moving a batch is a copy of addresses instead of a walk from one freed
+// node (far from the last, a cache miss each) to the next.
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +35,7 @@
 #include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -54,8 +59,6 @@ public:
     // instead of thousands, which makes building and searching it faster.
     static constexpr std::size_t ChunkBytes = std::size_t(2) << 20;
     static constexpr std::size_t SlotBytes = sizeof(T);
-    static_assert(SlotBytes >= sizeof(void *) && SlotBytes % alignof(void *) == 0,
-                  "a free slot holds the link to the next one");
     static_assert(alignof(T) <= alignof(std::max_align_t));
 
     // Raw storage for one T; the caller constructs it.
@@ -72,6 +75,9 @@ public:
     {
         std::atomic<uint32_t> &generation = GenerationSlot(node);
         generation.store(generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+#ifdef MV_POOL_ASAN
+        ASAN_POISON_MEMORY_REGION(node, SlotBytes);
+#endif
         TThreadStock &stock = Stock;
         if (!stock.Registered)
             Register(stock);
@@ -79,11 +85,7 @@ public:
             Instance().GiveShared(node);
             return;
         }
-        stock.Free = new (static_cast<void *>(node)) TFreeSlot{stock.Free};
-        ++stock.FreeCount;
-#ifdef MV_POOL_ASAN
-        ASAN_POISON_MEMORY_REGION(node, SlotBytes);
-#endif
+        stock.Free[stock.FreeCount++] = node;
         if (stock.FreeCount > StockLimit)
             Instance().GiveBack(stock, StockBatch);
     }
@@ -95,14 +97,16 @@ private:
     struct TChunkHeader {
         TChunkHeader *Next = nullptr;
     };
-    struct TFreeSlot {
-        TFreeSlot *Next = nullptr;
-    };
-    // A thread's free slots (a list, and a run of never used slots carved
-    // from a chunk).  Plain data, so that it stays usable while the thread
-    // ends: once Closed, the thread takes and frees through the shared pool.
+    // Slots moved between a thread's stock and the shared pool at a time,
+    // and the most free slots a stock keeps.
+    static constexpr std::size_t StockBatch = 64;
+    static constexpr std::size_t StockLimit = 2 * StockBatch;
+    // A thread's free slots (the last freed is taken first), and a run of
+    // never used slots carved from a chunk.  Plain data, so that it stays
+    // usable while the thread ends: once Closed, the thread takes and frees
+    // through the shared pool.
     struct TThreadStock {
-        TFreeSlot *Free = nullptr;
+        void *Free[StockLimit + 1] = {};
         std::size_t FreeCount = 0;
         unsigned char *Bump = nullptr;
         unsigned char *BumpEnd = nullptr;
@@ -118,22 +122,18 @@ private:
             Stock.Closed = true;
         }
     };
-    // Slots moved between a thread's stock and the shared pool at a time,
-    // and the most free slots a stock keeps.
-    static constexpr std::size_t StockBatch = 64;
-    static constexpr std::size_t StockLimit = 2 * StockBatch;
     static inline thread_local constinit TThreadStock Stock{};
 
     static constexpr std::size_t GensOffset = sizeof(TChunkHeader);
-    static constexpr std::size_t SlotsPerChunk
-        = (ChunkBytes - GensOffset - alignof(std::max_align_t)) / (SlotBytes + sizeof(uint32_t));
-    static constexpr std::size_t SlotsOffset
-        = (GensOffset + SlotsPerChunk * sizeof(uint32_t) + alignof(std::max_align_t) - 1)
-        & ~(alignof(std::max_align_t) - 1);
+    static constexpr std::size_t SlotsPerChunk =
+        (ChunkBytes - GensOffset - alignof(std::max_align_t)) / (SlotBytes + sizeof(uint32_t));
+    static constexpr std::size_t SlotsOffset =
+        (GensOffset + SlotsPerChunk * sizeof(uint32_t) + alignof(std::max_align_t) - 1) &
+        ~(alignof(std::max_align_t) - 1);
     static_assert(SlotsOffset + SlotsPerChunk * SlotBytes <= ChunkBytes);
     static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 
-    constexpr TEventPool() = default;
+    TEventPool() = default;
     // Never destroyed: nodes may still be freed while static objects of the
     // program are torn down, and the chunks stay reachable from here.
     static TEventPool &Instance()
@@ -150,15 +150,12 @@ private:
         return reinterpret_cast<std::atomic<uint32_t> *>(chunk + GensOffset)[slot];
     }
 
-    // The first slot of a free list, ready to hold a T.
-    static void *PopFree(TFreeSlot *&list)
+    // A free slot, ready to hold a T.
+    static void *Unpoisoned(void *slot)
     {
-        TFreeSlot *slot = list;
 #ifdef MV_POOL_ASAN
         ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
 #endif
-        list = slot->Next;
-        slot->~TFreeSlot();
         return slot;
     }
 
@@ -166,10 +163,8 @@ private:
     // one), or nullptr when the stock is empty.
     static void *TakeFromStock(TThreadStock &stock)
     {
-        if (stock.Free) {
-            --stock.FreeCount;
-            return PopFree(stock.Free);
-        }
+        if (stock.FreeCount > 0)
+            return Unpoisoned(stock.Free[--stock.FreeCount]);
         if (stock.Bump != stock.BumpEnd) {
             void *slot = stock.Bump;
             stock.Bump += SlotBytes;
@@ -189,7 +184,7 @@ private:
         stock.Registered = true;
     }
 
-    // The stock is empty: a batch of free slots from the shared list, or a
+    // The stock is empty: a batch of free slots from the shared pool, or a
     // run of new slots; returns one of them.
     void *Refill(TThreadStock &stock)
     {
@@ -198,20 +193,11 @@ private:
         std::lock_guard lock(FLock);
         if (stock.Closed)
             return TakeShared();
-        if (FFree) {
-            for (std::size_t n = 0; n < StockBatch && FFree; ++n) {
-                TFreeSlot *slot = FFree;
-#ifdef MV_POOL_ASAN
-                ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
-#endif
-                FFree = slot->Next;
-                slot->Next = stock.Free;
-#ifdef MV_POOL_ASAN
-                ASAN_POISON_MEMORY_REGION(slot, SlotBytes);
-#endif
-                stock.Free = slot;
-                ++stock.FreeCount;
-            }
+        if (!FFree.empty()) {
+            const std::size_t count = std::min(StockBatch, FFree.size());
+            std::copy(FFree.end() - std::ptrdiff_t(count), FFree.end(), stock.Free);
+            FFree.resize(FFree.size() - count);
+            stock.FreeCount = count;
         } else {
             if (FBump == FBumpEnd)
                 NewChunk();
@@ -220,16 +206,19 @@ private:
             stock.BumpEnd = FBump + run * SlotBytes;
             FBump = stock.BumpEnd;
         }
-        // Either list now holds a slot: a batch was moved, or a run of at
-        // least one slot was carved.
+        // Either now holds a slot: a batch was moved, or a run of at least
+        // one slot was carved.
         return TakeFromStock(stock);
     }
 
     // One slot straight from the shared pool (the lock is held).
     void *TakeShared()
     {
-        if (FFree)
-            return PopFree(FFree);
+        if (!FFree.empty()) {
+            void *slot = FFree.back();
+            FFree.pop_back();
+            return Unpoisoned(slot);
+        }
         if (FBump == FBumpEnd)
             NewChunk();
         void *slot = FBump;
@@ -237,50 +226,42 @@ private:
         return slot;
     }
 
-    // A freed slot straight to the shared list, for a thread that is ending.
+    // A freed slot straight to the shared pool, for a thread that is ending.
     void GiveShared(T *node)
     {
         std::lock_guard lock(FLock);
-        FFree = new (static_cast<void *>(node)) TFreeSlot{FFree};
-#ifdef MV_POOL_ASAN
-        ASAN_POISON_MEMORY_REGION(node, SlotBytes);
-#endif
+        FFree.push_back(node);
     }
 
-    // Moves up to count free slots of the stock to the shared list.
+    // Moves up to count free slots of the stock to the shared pool, the
+    // longest held first: the last freed ones are still in the cache.
     void GiveBack(TThreadStock &stock, std::size_t count)
     {
+        count = std::min(count, stock.FreeCount);
         std::lock_guard lock(FLock);
-        for (std::size_t n = 0; n < count && stock.Free; ++n) {
-            TFreeSlot *slot = stock.Free;
-#ifdef MV_POOL_ASAN
-            ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
-#endif
-            stock.Free = slot->Next;
-            --stock.FreeCount;
-            slot->Next = FFree;
-#ifdef MV_POOL_ASAN
-            ASAN_POISON_MEMORY_REGION(slot, SlotBytes);
-#endif
-            FFree = slot;
-        }
+        FFree.insert(FFree.end(), stock.Free, stock.Free + count);
+        std::copy(stock.Free + count, stock.Free + stock.FreeCount, stock.Free);
+        stock.FreeCount -= count;
     }
 
     // The never used slots of the stock become free slots of the shared
-    // list.
+    // pool.
     void ReturnBump(TThreadStock &stock)
     {
         std::lock_guard lock(FLock);
         for (; stock.Bump != stock.BumpEnd; stock.Bump += SlotBytes) {
-            FFree = new (static_cast<void *>(stock.Bump)) TFreeSlot{FFree};
 #ifdef MV_POOL_ASAN
-            ASAN_POISON_MEMORY_REGION(FFree, SlotBytes);
+            ASAN_POISON_MEMORY_REGION(stock.Bump, SlotBytes);
 #endif
+            FFree.push_back(stock.Bump);
         }
     }
 
     void NewChunk()
     {
+        // The shared store can hold every slot there is, so that giving
+        // slots back never allocates: a free never fails.
+        FFree.reserve(FSlotCount + SlotsPerChunk);
         auto *raw = static_cast<unsigned char *>(MapAlignedChunk());
         FChunks = new (raw) TChunkHeader{FChunks};
         auto *gens = reinterpret_cast<std::atomic<uint32_t> *>(raw + GensOffset);
@@ -288,6 +269,7 @@ private:
             new (&gens[i]) std::atomic<uint32_t>(0);
         FBump = raw + SlotsOffset;
         FBumpEnd = FBump + SlotsPerChunk * SlotBytes;
+        FSlotCount += SlotsPerChunk;
     }
 
     // A chunk straight from the system, outside the heap, so that the
@@ -317,7 +299,8 @@ private:
     }
 
     std::mutex FLock;
-    TFreeSlot *FFree = nullptr;
+    std::vector<void *> FFree;
+    std::size_t FSlotCount = 0;
     unsigned char *FBump = nullptr;
     unsigned char *FBumpEnd = nullptr;
     TChunkHeader *FChunks = nullptr;
@@ -351,8 +334,9 @@ TPooled<T> MakePooled(A &&...args)
 }
 
 // Base of a class whose objects a TEventRef may watch although its lists
-// own them through plain unique_ptr: every object made with new (also by
-// make_unique) takes a pooled node.  A derived class of another size goes to
+// own them through plain unique_ptr, or of a small class made and freed in
+// large numbers: every object made with new (also by make_unique) takes a
+// pooled node.  A derived class of another size goes to
 // the ordinary heap and must not be watched.
 template <class T>
 struct TPooledNew {

@@ -252,7 +252,15 @@ void TMidiCounterColl::InsertEvents(std::vector<TNewEvent> events)
             FItems.back().Messages.AddUnique(next->Status, next->Data1, next->Data2, next->Flags, next->Attributes);
         }
     };
-    FItems.Drain([&](TMidiCounterNode node) {
+    // The entries before the first event stay where they are; those after
+    // the last one only move back into the list.
+    if (events.empty())
+        return;
+    FItems.DrainFrom(FItems.LowerBound(events.front().Tick), [&](TMidiCounterNode node) {
+        if (next == last) {
+            FItems.push_back(std::move(node));
+            return;
+        }
         while (next != last && next->Tick < node->Tick)
             put(next->Tick);
         FItems.push_back(std::move(node));

@@ -230,7 +230,7 @@ TMidiMsg *TMidiList::AddUnique(uint8_t status, uint8_t data1, uint8_t data2, uin
         if (m.Data1 > data1)
             ++greater;
     }
-    return Insert(greater, TMidiMsg(status, data1, data2, flags, attributes));
+    return Insert(greater, MakePooled<TMidiMsg>(status, data1, data2, flags, attributes));
 }
 
 TMidiMsg *TMidiList::AppendUnique(uint8_t status, uint8_t data1, uint8_t data2)

@@ -4,6 +4,7 @@
 #include "song/TMidiList.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -36,16 +37,6 @@ TMidiCounter *EntryAt(TMidiCounterColl &list, int32_t tick)
 
 constexpr uint8_t NoteOffKind = 0x80;
 
-// The kind of the entry's first message of the key: the one the list's
-// searches for any message of the key meet there.
-uint8_t FirstNoteKindOf(const TMidiCounter &entry, uint8_t key)
-{
-    for (const TMidiMsg &m : entry.Messages)
-        if (m.Data1 == key)
-            return m.EventKind();
-    return 0;
-}
-
 } // namespace
 
 int8_t KeySoundingAfter(int8_t before, const TMidiMsg &m)
@@ -63,11 +54,17 @@ int8_t KeySoundingAfter(int8_t before, const TMidiMsg &m)
 TNoteKeyIndex::TKeyTicks TNoteKeyIndex::TKeyTicks::Of(TMidiCounterColl &list)
 {
     TKeyTicks ticks;
+    std::array<std::size_t, KeyCount> messages{};
+    for (const TMidiCounter &entry : list)
+        for (const TMidiMsg &m : entry.Messages)
+            ++messages[m.Data1];
+    for (int key = 0; key < KeyCount; ++key)
+        ticks.FKeys[std::size_t(key)].reserve(messages[std::size_t(key)]);
     for (TMidiCounter &entry : list)
         for (const TMidiMsg &m : entry.Messages) {
             TEntries &entries = ticks.FKeys[m.Data1];
             if (entries.empty() || entries.back().Entry != &entry)
-                entries.push_back({entry.Tick, 0, &entry});
+                entries.push_back({entry.Tick, 0, m.EventKind(), &entry});
             entries.back().Sounding = KeySoundingAfter(entries.back().Sounding, m);
         }
     return ticks;
@@ -95,10 +92,10 @@ bool TNoteKeyIndex::TKeyTicks::InsertLeavesNeighbours(const TNoteMsg &note) cons
     const TEntries &entries = FKeys[note.Key];
     const int64_t end = int64_t(note.Start) + note.Length;
     const auto first = std::lower_bound(entries.begin(), entries.end(), note.Start, TickBelow);
-    if (first != entries.begin() && FirstNoteKindOf(*std::prev(first)->Entry, note.Key) != NoteOffKind)
+    if (first != entries.begin() && std::prev(first)->FirstKind != NoteOffKind)
         return false;
     const auto after = std::find_if(first, entries.end(), [&](const TKeyEntry &e) { return e.Tick > end; });
-    return after == entries.end() || FirstNoteKindOf(*after->Entry, note.Key) != NoteOffKind;
+    return after == entries.end() || after->FirstKind != NoteOffKind;
 }
 
 // ---------------------------------------------------------------- the index
@@ -215,9 +212,12 @@ void TNoteKeyIndex::Refresh(uint8_t key, int32_t tick, TMidiCounter *entry)
 {
     bool present = false;
     int8_t sounding = 0;
+    uint8_t firstKind = 0;
     if (entry)
         for (const TMidiMsg &m : entry->Messages)
             if (m.Data1 == key) {
+                if (!present)
+                    firstKind = m.EventKind();
                 present = true;
                 sounding = KeySoundingAfter(sounding, m);
             }
@@ -225,9 +225,9 @@ void TNoteKeyIndex::Refresh(uint8_t key, int32_t tick, TMidiCounter *entry)
     const auto at = std::lower_bound(entries.begin(), entries.end(), tick, TickBelow);
     const bool listed = at != entries.end() && at->Tick == tick;
     if (present && listed)
-        *at = {tick, sounding, entry};
+        *at = {tick, sounding, firstKind, entry};
     else if (present)
-        entries.insert(at, {tick, sounding, entry});
+        entries.insert(at, {tick, sounding, firstKind, entry});
     else if (listed)
         entries.erase(at);
 }

@@ -48,6 +48,9 @@ public:
         struct TKeyEntry {
             int32_t Tick;
             int8_t Sounding;
+            // The kind of the entry's first message of the key: the one a
+            // search for the key meets there.
+            uint8_t FirstKind;
             TMidiCounter *Entry; // valid while the index is
         };
         using TEntries = std::vector<TKeyEntry>;

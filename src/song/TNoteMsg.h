@@ -1,17 +1,19 @@
 #pragma once
 // A note made of a note-on and its note-off, built on demand for editors,
-// undo records and searches.
+// undo records and searches.  An edit of many notes makes as many of them
+// for its undo record: they come from the event pool, not the heap.
 
 #include "song/TAttributeList.h"
+#include "song/TEventPool.h"
 
 #include <cstdint>
 #include <memory>
 
-class TNoteMsg {
+class TNoteMsg : public TPooledNew<TNoteMsg> {
 public:
     TNoteMsg() = default;
-    TNoteMsg(uint8_t key, int32_t tag, const TAttributeList *attributes, uint32_t flags, int32_t length,
-             int32_t start, uint8_t offVelocity, uint8_t velocity);
+    TNoteMsg(uint8_t key, int32_t tag, const TAttributeList *attributes, uint32_t flags, int32_t length, int32_t start,
+             uint8_t offVelocity, uint8_t velocity);
     // Every field but Tag, which becomes 0; the attributes deep-copied.
     static std::unique_ptr<TNoteMsg> CreateCopy(const TNoteMsg &src);
 

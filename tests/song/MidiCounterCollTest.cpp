@@ -240,9 +240,13 @@ TEST(MidiCounterColl, InsertingABatchMatchesInsertingEventByEvent)
         if (seed % 4 == 1 && batched.Count() > 2)
             batched.Insert(2, TMidiCounter::CreateWithMsg(batched.Items(1)->Tick, 0x80, 61, 0));
         stepped.CopyFrom(batched);
+        // Events over the whole list, or in a window in its middle (the
+        // entries before it stay in place), or after its end.
+        const int32_t from = seed % 4 == 2 ? span / 2 : seed % 4 == 3 ? span - 50 : -10;
+        const int32_t width = seed % 4 >= 2 ? 100 : span + 20;
         std::vector<TMidiCounterColl::TNewEvent> events;
         for (int i = 0; i < 200; ++i)
-            events.push_back({int32_t(rng() % unsigned(span + 20)) - 10, uint8_t(rng() % 2 ? 0x90 : 0x80),
+            events.push_back({from + int32_t(rng() % unsigned(width)), uint8_t(rng() % 2 ? 0x90 : 0x80),
                               uint8_t(60 + rng() % 6), uint8_t(rng() % 2), uint16_t(rng() % 2),
                               rng() % 5 == 0 ? &attributes : nullptr});
         for (const auto &e : events)

@@ -56,6 +56,20 @@ void FillRandomly(TNoteCounterColl &l, std::mt19937 &rng, bool twoEntriesOfOneTi
 
 void CheckSearches(TNoteKeyIndex &index, TNoteCounterColl &list, const std::string &where)
 {
+    // The index kept along the edits holds what one taken afresh holds.
+    const TNoteKeyIndex::TKeyTicks kept = index.Snapshot();
+    const TNoteKeyIndex::TKeyTicks fresh = TNoteKeyIndex::TKeyTicks::Of(list);
+    for (const int key : {60, 61, 62, 63}) {
+        const auto &a = kept.EntriesOf(uint8_t(key));
+        const auto &b = fresh.EntriesOf(uint8_t(key));
+        ASSERT_EQ(a.size(), b.size()) << where << " key " << key;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].Tick, b[i].Tick) << where << " key " << key;
+            EXPECT_EQ(a[i].Sounding, b[i].Sounding) << where << " key " << key << " tick " << a[i].Tick;
+            EXPECT_EQ(a[i].FirstKind, b[i].FirstKind) << where << " key " << key << " tick " << a[i].Tick;
+            EXPECT_EQ(a[i].Entry, b[i].Entry) << where << " key " << key << " tick " << a[i].Tick;
+        }
+    }
     for (int32_t t = -1; t <= Span + 40; ++t)
         for (const int key : {60, 61, 62, 63, -1}) {
             SCOPED_TRACE(where + " tick " + std::to_string(t) + " key " + std::to_string(key));
