@@ -33,6 +33,9 @@ constexpr int ListTop = 70;
 constexpr int ToolPanelHeight = 152;
 constexpr int InfoTop = 50;
 constexpr int InfoHeight = 18;
+constexpr int TrackLabelX = 8;
+constexpr int CountLabelX = 128;
+constexpr int InfoLabelGap = 8;
 constexpr int FieldHeight = 19;
 constexpr int SliderWidth = 113;
 constexpr int ListFontPixels = 11;
@@ -136,10 +139,10 @@ void TEventForm::BuildWidgets()
     FInfoPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     FTrackLabel = new QLabel(FInfoPanel);
     FTrackLabel->setObjectName(QStringLiteral("TrackNRLabel"));
-    FTrackLabel->move(8, 1);
+    FTrackLabel->move(TrackLabelX, 1);
     FCountLabel = new QLabel(FInfoPanel);
     FCountLabel->setObjectName(QStringLiteral("nEventsLabel"));
-    FCountLabel->move(128, 1);
+    FCountLabel->move(CountLabelX, 1);
 
     FListBox = new QListView(this);
     FListBox->setObjectName(QStringLiteral("EventListBox"));
@@ -384,6 +387,7 @@ void TEventForm::BuildRows()
             label += QStringLiteral("xx");
         FTrackLabel->setText(label);
         FTrackLabel->adjustSize();
+        PlaceCountLabel();
     }
     if (ItemIndex() < 1)
         ShowMarkedDetails();
@@ -394,6 +398,12 @@ TRowTexts TEventForm::RowTexts(int row) const
     if (!FSong || !RowOk(row))
         return {};
     return MakeRowTexts(FRowCache.Rows()[std::size_t(row)], *FSong, FTexts);
+}
+
+void TEventForm::PlaceCountLabel()
+{
+    const int afterTrack = FTrackLabel->x() + FTrackLabel->width() + InfoLabelGap;
+    FCountLabel->move(std::max(CountLabelX, afterTrack), FCountLabel->y());
 }
 
 QString TEventForm::TrackLabel() const { return FTrackLabel->text(); }
@@ -452,6 +462,7 @@ void TEventForm::UpdateCountAndToolButtons()
     if (FSong)
         FCountLabel->setText(FCountPrefix + QString::number(FRowCache.Rows().size()));
     FCountLabel->adjustSize();
+    PlaceCountLabel();
     SetEditButtons(false);
     if (!FPalette)
         return;

@@ -169,6 +169,9 @@ private:
     void ShowValueField(bool shown, const QString& label, const QString& text, bool editable);
     void ShowSlider(int slider, bool shown, int min, int max, int value, const QString& label);
     void SetEditButtons(bool on);
+    // The count stands after the track label, further right when a long
+    // track label would run into it.
+    void PlaceCountLabel();
     void ReselectAfterChange(int32_t tick, uint8_t kind, uint8_t status);
     int32_t MaxPosition() const;
     void OpenDialogFor(int row);

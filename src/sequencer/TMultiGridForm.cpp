@@ -320,8 +320,22 @@ TFirstGridWindow *TMultiGridForm::VisibleGrid() const
 
 void TMultiGridForm::SetVertRange(int maximum)
 {
+    // A range is no scroll: a position the new range clamps is not the
+    // user's, and reported it would be remembered for the track being
+    // loaded (the drum kit's top row from the last track's key rows).
+    // Callers set the position themselves.
+    const QSignalBlocker block(VertScrollbar);
     VertScrollbar->SetMin(0);
     VertScrollbar->SetMax(std::max(maximum, 0));
+}
+
+void TMultiGridForm::RememberVertPosition(int row)
+{
+    // A drum track keeps the key of its top row, a key track the row.
+    if (DrumMode())
+        FDrumGrid->StoreScrollRow(FTrack, row);
+    else if (TTrackHeader *track = FSong->Track(FTrack))
+        track->SetScrollPosition(row);
 }
 
 void TMultiGridForm::SetHorzRange(int minimum, int maximum)
@@ -595,8 +609,7 @@ void TMultiGridForm::TrackControlTabChanged()
 {
     if (!FSong || !FSong->SelectedParts)
         return;
-    if (TTrackHeader *track = FSong->Track(FTrack))
-        track->SetScrollPosition(VertScrollbar->Position());
+    RememberVertPosition(VertScrollbar->Position());
     const int n = TrackControl->ActivTab();
     if (n < 1 || n > FSong->SelectedParts->Count())
         return;
@@ -616,8 +629,7 @@ void TMultiGridForm::TrackControlDblClick()
 {
     if (!FSong || !FSong->SelectedParts)
         return;
-    if (TTrackHeader *track = FSong->Track(FTrack))
-        track->SetScrollPosition(VertScrollbar->Position());
+    RememberVertPosition(VertScrollbar->Position());
     const int n = TrackControl->ActivTab();
     if (n < 1 || n > FSong->SelectedParts->Count() || !FFrame)
         return;
@@ -644,10 +656,7 @@ void TMultiGridForm::VertScrollbarScroll(int position)
         return;
     ScrollLegendTo(position);
     VisibleGrid()->SetVertOffset(position);
-    if (DrumMode())
-        FDrumGrid->StoreScrollRow(FTrack, position);
-    else if (TTrackHeader *track = FSong->Track(FTrack))
-        track->SetScrollPosition(position);
+    RememberVertPosition(position);
 }
 
 void TMultiGridForm::WheelScroll(int delta, QPoint screenPoint)
@@ -687,12 +696,8 @@ void TMultiGridForm::GridScrollToRow(int32_t row)
     }
     VisibleGrid()->SetVertOffset(row);
     ScrollLegendTo(row);
-    if (FSong && FPart) {
-        if (DrumMode())
-            FDrumGrid->StoreScrollRow(FTrack, row);
-        else if (TTrackHeader *track = FSong->Track(FTrack))
-            track->SetScrollPosition(row);
-    }
+    if (FSong && FPart)
+        RememberVertPosition(row);
 }
 
 void TMultiGridForm::FollowSongPosition(int32_t tick, bool page)

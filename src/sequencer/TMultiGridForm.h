@@ -192,6 +192,8 @@ private:
     void HandOnFirstBar(int32_t bar);
     void ScrollLegendTo(int32_t row);
     void SetVertRange(int maximum);
+    // The track being shown remembers the vertical position.
+    void RememberVertPosition(int row);
     void SetHorzRange(int minimum, int maximum);
     void MarkAndPreviewNearestNote(int32_t tick, TOutDevice *device, int32_t trackNo);
     void PreviewTimedNote(int key, int velocity);

@@ -262,8 +262,8 @@ private:
         // The shared store can hold every slot there is, so that giving
         // slots back never allocates: a free never fails.  It grows by
         // doubling, so that a song of many chunks does not copy it per chunk.
-        if (const std::size_t slots = FSlotCount + SlotsPerChunk; FFree.capacity() < slots)
-            FFree.reserve(std::max(slots, 2 * FFree.capacity()));
+        if (const std::size_t needed = FSlotCount + SlotsPerChunk; FFree.capacity() < needed)
+            FFree.reserve(std::max(needed, 2 * FFree.capacity()));
         auto *raw = static_cast<unsigned char *>(MapAlignedChunk());
         FChunks = new (raw) TChunkHeader{FChunks};
         auto *gens = reinterpret_cast<std::atomic<uint32_t> *>(raw + GensOffset);

@@ -43,6 +43,18 @@ QLabel* Label(QWidget* parent, const QRect& r)
     return l;
 }
 
+// A time-code division (top bit set) holds the frames per second as a
+// negative byte and the ticks per frame: it is no number of ticks per
+// quarter note and is shown as its frame rate.
+constexpr uint16_t TimeCodeDivision = 0x8000;
+
+QString DivisionText(uint16_t division)
+{
+    if (!(division & TimeCodeDivision))
+        return QString::number(division);
+    return QStringLiteral("%1 fps").arg(-int(int8_t(division >> 8)));
+}
+
 // A read-only value panel: a white sunken field.
 QLabel* Panel(QWidget* parent, const QRect& r)
 {
@@ -198,7 +210,7 @@ void TLoadSMFDlg::SetFileAndSong(const std::string& folder, const std::string& f
     FormatOut->setText(QString::number(probe.Format % 10));
     SizeOut->setText(QString::number(probe.FileSize));
     NTrackOut->setText(QString::number(probe.TrackCount));
-    ppQOut->setText(QString::number(probe.Division));
+    ppQOut->setText(DivisionText(probe.Division));
     FProgressUnit = std::max<std::size_t>(probe.FileSize / 100, 1);
 }
 

@@ -417,11 +417,20 @@ bool TSaveSMFDlg::Export()
     return true;
 }
 
+void TSaveSMFDlg::reject()
+{
+    if (FExported)
+        accept();
+    else
+        QDialog::reject();
+}
+
 void TSaveSMFDlg::StartSaveBtnClick()
 {
     const bool closeAfter = CloseDlgCheck->Checked();
     if (!Export())
         return;
+    FExported = true;
     CancelBtn->hide();
     StartSaveBtn->hide();
     CloseBtn->show();

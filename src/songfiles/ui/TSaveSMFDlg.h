@@ -51,6 +51,10 @@ public:
     void CheckTabRadio();
     void ChordAuswahlChange() {}
     void HelpBtnClick();
+    // Once the file is written, closing the dialog any way (Escape, the
+    // title bar) ends it as Close does: the caller must not report the
+    // written file as not saved.
+    void reject() override;
 
     // The track of a list row, nullptr when none.
     TTrackHeader *RowTrack(int row) const;
@@ -98,4 +102,5 @@ private:
     TTapeSong *FSong = nullptr;
     std::string FFileName;
     std::array<bool, 65> FWritten{};
+    bool FExported = false;
 };
