@@ -43,10 +43,12 @@
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TRegisterObject.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -629,6 +631,41 @@ TOutDevice &BankDevice()
     return device;
 }
 
+// Notes of one key over each other in the clip, as a clip made elsewhere
+// may hold them: a note from the middle of each note on, the last note of
+// each key held past the clip's end (into the next copy), and the first
+// note twice.
+void AddMeetingNotes(TPartClip &clip)
+{
+    struct TNote {
+        int32_t On, Off;
+        uint8_t Key, OffStatus, OffVelocity;
+    };
+    std::vector<TNote> notes;
+    const std::vector<TMidiCounterColl::TNoteOffLink> offs = clip.Notes->NoteOffsOfNoteOns();
+    std::size_t n = 0;
+    for (const TMidiCounter &entry : *clip.Notes)
+        for (const TMidiMsg &m : entry.Messages)
+            if (m.EventKind() == 0x90)
+                if (const TMidiCounterColl::TNoteOffLink &off = offs[n++]; off.Msg)
+                    notes.push_back({entry.Tick, off.Tick, m.Data1, off.Msg->Status, off.Msg->Data2});
+    if (notes.empty())
+        return;
+    std::array<const TNote *, 256> last{};
+    for (const TNote &note : notes) {
+        clip.Notes->InsertEvent((note.On + note.Off) / 2, 0x90, note.Key, 90);
+        last[note.Key] = &note;
+    }
+    for (const TNote *note : last)
+        if (note) {
+            clip.Notes->DeleteMsgsAtTick(note->Off, note->OffStatus, note->Key, note->OffVelocity);
+            clip.Notes->InsertEvent(clip.Length + note->Off - note->On, note->OffStatus, note->Key, note->OffVelocity);
+        }
+    TMidiList *at = nullptr;
+    if (clip.Notes->MsgsAtTick(notes.front().On, &at) == 1 && at)
+        at->Add(TMidiMsg(0x90, notes.front().Key, 80));
+}
+
 // Parts filled from outside, note pitches and track texts.
 std::unique_ptr<TUndoBasisObject> PartFillAction(TTapeSong &song, TInput &in)
 {
@@ -636,7 +673,8 @@ std::unique_ptr<TUndoBasisObject> PartFillAction(TTapeSong &song, TInput &in)
     const int trackNr = 1 + in.Byte() % 4;
     auto step = TUndoBasisObject::CreateStep(acBarClipPaste);
     static TPartClip clip(2);
-    switch (in.Byte() % 8) {
+    const uint8_t kind = in.Byte() % 8;
+    switch (kind) {
     case 0:
     case 1: {
         // A part pasted into itself doubles its events each time; past a
@@ -647,6 +685,8 @@ std::unique_ptr<TUndoBasisObject> PartFillAction(TTapeSong &song, TInput &in)
             return nullptr;
         from->CopyRangeToClip(from->PartStart, Bar, false, clip);
         clip.Length = Bar;
+        if (kind == 1)
+            AddMeetingNotes(clip);
         if (in.Byte() & 1) {
             TPart *into = PickPart(song, trackNr, in.Byte());
             if (!into)

@@ -107,8 +107,11 @@ bool SongInsertController(TTapeSong &song, TPart &part, const TCtrlMsg &change, 
 
 bool SongDeleteController(TTapeSong &song, TPart &part, TCtrlMsg &change, int data1Filter)
 {
+    // The record's own event first: a tick may hold two of one status (a
+    // file may bring them), and the first one need not be the record's.
     TFoundCtrl found;
-    if (!FindCtrl(part, change.Tick, change.Status, data1Filter, -1, found))
+    if (!FindCtrl(part, change.Tick, change.Status, change.Data1, change.Data2, found) &&
+        !FindCtrl(part, change.Tick, change.Status, data1Filter, -1, found))
         return false;
     change.Data1 = found.Msg->Data1;
     change.Data2 = found.Msg->Data2;
@@ -187,6 +190,12 @@ bool SongPreviewControllerEvent(TTapeSong &song, int trackNr, const TCtrlMsg *ch
     if (device && int(sendStatus) + track->MidiChannel <= 255)
         track->SendShortMessage(*library, device->DevPort, sendStatus, d1, d2);
     return exchanged;
+}
+
+void SongRestoreController(TTapeSong &song, TPart &part, const TCtrlMsg &change)
+{
+    InsertCtrl(part, change.Tick, TMidiMsg(change.Status, change.Data1, change.Data2), change.Position);
+    song.Modified = true;
 }
 
 void SongSetTrackVolumeAt(TTapeSong &song, int trackNr, const TCtrlMsg &change, uint8_t value)
@@ -374,6 +383,8 @@ void ApplyChange(TTapeSong &song, const TUndoNotenObject &record, TPart &part, T
     case ccDeleted:
         if ((c.Kind == ccInserted) == undo)
             SongDeleteController(song, part, c, filter);
+        else if (c.Kind == ccDeleted)
+            SongRestoreController(song, part, c);
         else
             SongInsertController(song, part, c, filter);
         return;

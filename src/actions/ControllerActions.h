@@ -31,9 +31,12 @@ int ControllerData1Filter(const TCtrlMsg &change);
 // place among the tick's messages, unless an event of the status (and
 // data1, unless the filter is -1) is there already.  True when inserted.
 bool SongInsertController(TTapeSong &song, TPart &part, const TCtrlMsg &change, int data1Filter);
-// Removes the event of the record's status (and data1 unless -1) at its
-// tick; false when none is there.  The change record learns the event's
-// values and place.
+// Puts a removed event back at its tick and recorded place, also beside
+// another event of its status: it stood there before.
+void SongRestoreController(TTapeSong &song, TPart &part, const TCtrlMsg &change);
+// Removes the event of the record's status and values at its tick, else
+// the first of its status (and data1 unless -1) there; false when none is
+// there.  The change record learns the event's values and place.
 bool SongDeleteController(TTapeSong &song, TPart &part, TCtrlMsg &change, int data1Filter);
 // With send: the value goes out on the track's channel and is stored in
 // the control change at the tick.  Without: the event carrying the record's

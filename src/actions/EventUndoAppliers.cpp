@@ -203,8 +203,13 @@ uint32_t UndoApplyNotes(TTapeSong &song, TUndoBasisObject &record, bool undo)
     }
     TUndoNotenObject *notes = EventRecord(record);
     TPart *part = notes ? RecordPart(song, *notes) : nullptr;
+    // A removed note goes back at the places its messages held among those
+    // of its key at their ticks; that holds only when the notes come back
+    // in the opposite order of their removal.  Walked backwards in both
+    // directions, a redo of a delete and the undo after it put a note-off
+    // and a note-on of one tick back the other way round.
     if (part)
-        ForItemsBackwards(*notes, [&](int, TUndoItem &item) { ApplyNoteItem(song, *part, *notes, item, undo); });
+        ForPlacedItems(*notes, undo, [&](int, TUndoItem &item) { ApplyNoteItem(song, *part, *notes, item, undo); });
     return NotesRefresh;
 }
 

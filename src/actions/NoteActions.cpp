@@ -1,6 +1,7 @@
 #include "actions/NoteActions.h"
 
 #include "actions/ActionCodes.h"
+#include "actions/ClipNoteOverlaps.h"
 #include "actions/PartActions.h"
 #include "base/CheckedMath.h"
 #include "actions/ScoreLists.h"
@@ -161,6 +162,15 @@ bool FindNoteAt(TPart &part, int64_t start, int key, int32_t &onTick, TMidiMsg *
     return part.Notes->FindNoteStartingAt(int32_t(start), key, onTick, &on, offTick, &off) == 1 && on && off;
 }
 
+// The note that starts and ends where the record says.  The note sounding
+// in the middle of the record is the same one, except for a note one tick
+// long: a tick after its start the next note of its key may start.
+bool FindExactNote(TPart &part, const TNoteMsg &note, int32_t &onTick, TMidiMsg *&on, int32_t &offTick, TMidiMsg *&off)
+{
+    return FindNoteAt(part, note.Start, note.Key, onTick, on, offTick, off) &&
+           offTick == int64_t(note.Start) + note.Length && on->Data2 != 0;
+}
+
 void SplitNote(const TNoteMsg &note, int32_t t, TNoteRecords &pieces)
 {
     if (note.Length < 3) {
@@ -239,15 +249,17 @@ void SongDeleteNote(TTapeSong &song, TPart &part, TNoteMsg *note)
 {
     if (!note)
         return;
-    const int32_t t = CheckedAdd(note->Start, std::max(note->Length / 2, int32_t(1)));
     int32_t onTick = 0;
     int32_t offTick = 0;
     TMidiMsg *on = nullptr;
     TMidiMsg *off = nullptr;
-    if (part.Notes->FindMsgBackFrom(0x90, note->Key, t, onTick, &on) != 1 || on->Data2 == 0 || onTick == INT32_MAX)
-        return;
-    if (part.Notes->FindMsgFrom(0x80, note->Key, onTick + 1, offTick, &off) != 1 || offTick < t)
-        return;
+    if (!FindExactNote(part, *note, onTick, on, offTick, off)) {
+        const int32_t t = CheckedAdd(note->Start, std::max(note->Length / 2, int32_t(1)));
+        if (part.Notes->FindMsgBackFrom(0x90, note->Key, t, onTick, &on) != 1 || on->Data2 == 0 || onTick == INT32_MAX)
+            return;
+        if (part.Notes->FindMsgFrom(0x80, note->Key, onTick + 1, offTick, &off) != 1 || offTick < t)
+            return;
+    }
     const int offPlace = ExtractMsgAt(*part.Notes, offTick, off);
     const int onPlace = ExtractMsgAt(*part.Notes, onTick, on);
     note->Tag = PackPlaces(onPlace, offPlace);
@@ -439,15 +451,6 @@ TClipNotesPaste::TClipNotesPaste(TPart &part, const TPartClip &clip, int32_t sta
     Kept = std::make_unique<TNoteKeyIndex::TKeyTicks>(TNoteKeyIndex::TKeyTicks::Of(*part.Notes));
     const TNoteKeyIndex::TKeyTicks &kept = *Kept;
     const std::vector<TMidiCounterColl::TNoteOffLink> offs = clip.Notes->NoteOffsOfNoteOns();
-    // The notes as SongInsertNote would place them, repeat after repeat.
-    auto batch = std::make_unique<TNotePasteBatch>(*part.Notes, kept);
-    std::array<std::size_t, 256> notesOfKey{};
-    for (const TMidiCounter &entry : *clip.Notes)
-        for (const TMidiMsg &m : entry.Messages)
-            if (m.EventKind() == 0x90)
-                notesOfKey[m.Data1] += std::size_t(repeats);
-    batch->Reserve(notesOfKey);
-    bool all = true;
     Notes.resize(std::size_t(repeats));
     for (int32_t d = 0; d < repeats; ++d) {
         const int32_t offset = CheckedSub(CheckedAdd(start, CheckedMul(d, length)), part.PartStart);
@@ -468,14 +471,26 @@ TClipNotesPaste::TClipNotesPaste(TPart &part, const TPartClip &clip, int32_t sta
                                  m.Data1,
                                  m.Data2,
                                  off.Msg->Data2};
-                if (!kept.IsNoteRangeFree(TNoteMsg(note.Key, NoPlace, nullptr, note.Flags, note.Length, note.Start,
-                                                   note.OffVelocity, note.Velocity)))
+                const TNoteMsg asRecord(note.Key, NoPlace, nullptr, note.Flags, note.Length, note.Start,
+                                        note.OffVelocity, note.Velocity);
+                if (!kept.IsNoteRangeFree(asRecord) || !kept.InsertLeavesNeighbours(asRecord))
                     continue;
                 notes.push_back(note);
-                all = all && batch->Take(note.Start, CheckedAdd(note.Start, note.Length), note.Key,
-                                         AudibleVelocity(note.Velocity), note.OffVelocity, note.Attributes);
             }
     }
+    SettleClipNoteOverlaps(Notes);
+    // The notes as SongInsertNote would place them, repeat after repeat.
+    auto batch = std::make_unique<TNotePasteBatch>(*part.Notes, kept);
+    std::array<std::size_t, 256> notesOfKey{};
+    for (const std::vector<TNote> &notes : Notes)
+        for (const TNote &note : notes)
+            ++notesOfKey[note.Key];
+    batch->Reserve(notesOfKey);
+    bool all = true;
+    for (const std::vector<TNote> &notes : Notes)
+        for (const TNote &note : notes)
+            all = all && batch->Take(note.Start, CheckedAdd(note.Start, note.Length), note.Key,
+                                     AudibleVelocity(note.Velocity), note.OffVelocity, note.Attributes);
     if (all)
         Batch = std::move(batch);
     else

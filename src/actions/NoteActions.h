@@ -82,7 +82,10 @@ std::unique_ptr<TUndoNotenObject> DoNoteDeleteAtTick(TTapeSong &song, int trackN
 // start tick on.  A clip note whose key is not free in the part's notes as
 // the paste found them (it overlaps or touches one of them) is left out, as
 // the note insert leaves it out, so that the paste never cuts a note its
-// undo could not give back.  When no note of any repeat meets a message of
+// undo could not give back; so is one the insert would take for a cut of a
+// note that is no neighbour (InsertLeavesNeighbours).  The clip's own notes
+// that meet each other are settled first (SettleClipNoteOverlaps), so the
+// records hold the notes as the part gets them.  When no note of any repeat meets a message of
 // its key but its own, a batch puts them all in at the end (Finish); else
 // they go in one by one through an index of the part's note keys (the
 // paste changes the part's notes only through it).

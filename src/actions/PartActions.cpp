@@ -106,7 +106,9 @@ TPart *DoNewPartInTrack(TUndoBasisObject &step, TTapeSong &song, int32_t startTi
     if (!track)
         return nullptr;
     if (track->IsUnusedSlot()) {
-        AddTrackHeaderUndo(&step, song, trackNr);
+        // Setting up changes more of the header than its info names (the
+        // volume in force, the colour, the mixer): undo takes it back whole.
+        AddFullTrackHeaderUndo(step, acTrackSnapshot, song, trackNr);
         SongSetupTrack(song, trackNr, "Track " + std::to_string(trackNr), true, nullptr,
                        uint8_t(song.FirstFreeChannel()), 100, 0, 2);
     }

@@ -852,10 +852,10 @@ bool TNoteCounterColl::IsNoteRangeFree(const TNoteMsg &note)
     bool sounding = false;
     if (first > 0)
         FItems.FindBackward(first - 1, [&](const TMidiCounter &c) {
-            int last = 0; // 1 sounding, -1 ended
+            int8_t last = 0; // 1 sounding, -1 ended
             for (const TMidiMsg &m : c.Messages)
-                if (m.Data1 == note.Key && (m.EventKind() == 0x90 || m.EventKind() == 0x80))
-                    last = m.EventKind() == 0x90 && m.Data2 > 0 ? 1 : -1;
+                if (m.Data1 == note.Key)
+                    last = KeySoundingAfter(last, m);
             sounding = last == 1;
             return last != 0;
         });

@@ -10,15 +10,6 @@ namespace {
 
 constexpr int KeyCount = 256;
 
-// What a message of the key says about the key sounding on after it.
-int8_t SoundingAfter(const TMidiMsg &m)
-{
-    const uint8_t kind = m.EventKind();
-    if (kind != 0x90 && kind != 0x80)
-        return 0;
-    return kind == 0x90 && m.Data2 > 0 ? 1 : -1;
-}
-
 int NotFound(int32_t &tick, TMidiMsg **msg)
 {
     tick = NoTick;
@@ -44,7 +35,19 @@ TMidiCounter *EntryAt(TMidiCounterColl &list, int32_t tick)
     return list.FindTick(tick, &entry, index) == 1 ? entry : nullptr;
 }
 
+constexpr uint8_t NoteOffKind = 0x80;
+
 } // namespace
+
+int8_t KeySoundingAfter(int8_t before, const TMidiMsg &m)
+{
+    const uint8_t kind = m.EventKind();
+    if (kind != 0x90 && kind != 0x80)
+        return before;
+    if (kind == 0x90 && m.Data2 > 0)
+        return 1;
+    return before == 1 ? before : -1;
+}
 
 // ---------------------------------------------------------------- the snapshot
 
@@ -62,8 +65,7 @@ TNoteKeyIndex::TKeyTicks TNoteKeyIndex::TKeyTicks::Of(TMidiCounterColl &list)
             TEntries &entries = ticks.FKeys[m.Data1];
             if (entries.empty() || entries.back().Entry != &entry)
                 entries.push_back({entry.Tick, 0, m.EventKind(), &entry});
-            if (const int8_t s = SoundingAfter(m); s != 0)
-                entries.back().Sounding = s;
+            entries.back().Sounding = KeySoundingAfter(entries.back().Sounding, m);
         }
     return ticks;
 }
@@ -83,6 +85,17 @@ bool TNoteKeyIndex::TKeyTicks::IsNoteRangeFree(const TNoteMsg &note) const
             break;
     }
     return first == entries.end() || first->Tick > end;
+}
+
+bool TNoteKeyIndex::TKeyTicks::InsertLeavesNeighbours(const TNoteMsg &note) const
+{
+    const TEntries &entries = FKeys[note.Key];
+    const int64_t end = int64_t(note.Start) + note.Length;
+    const auto first = std::lower_bound(entries.begin(), entries.end(), note.Start, TickBelow);
+    if (first != entries.begin() && std::prev(first)->FirstKind != NoteOffKind)
+        return false;
+    const auto after = std::find_if(first, entries.end(), [&](const TKeyEntry &e) { return e.Tick > end; });
+    return after == entries.end() || after->FirstKind != NoteOffKind;
 }
 
 // ---------------------------------------------------------------- the index
@@ -206,8 +219,7 @@ void TNoteKeyIndex::Refresh(uint8_t key, int32_t tick, TMidiCounter *entry)
                 if (!present)
                     firstKind = m.EventKind();
                 present = true;
-                if (const int8_t s = SoundingAfter(m); s != 0)
-                    sounding = s;
+                sounding = KeySoundingAfter(sounding, m);
             }
     TKeyTicks::TEntries &entries = FTicks.FKeys[key];
     const auto at = std::lower_bound(entries.begin(), entries.end(), tick, TickBelow);

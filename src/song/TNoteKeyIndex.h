@@ -17,18 +17,32 @@
 #include <cstdint>
 #include <vector>
 
+// Whether a key sounds on after a tick (1), stops there (-1) or has no
+// note event there (0), folded message by message over the tick's messages
+// of the key from 0.  A note-on pairs with a note-off of a later tick, so a
+// note-on makes the key sound on after its tick, whether the note-off that
+// ends the note before stands in front of it or behind it.
+int8_t KeySoundingAfter(int8_t before, const TMidiMsg &m);
+
 class TNoteKeyIndex {
 public:
-    // The entries of each key in tick order with, per entry, whether the
-    // key's last note event there starts (1) or ends (-1) a note, 0 when the
-    // key has messages there but no note event.  A copy keeps the list as it
-    // stood when it was taken.
+    // The entries of each key in tick order with, per entry, whether a note
+    // of the key sounds on after it (KeySoundingAfter).  A copy keeps the
+    // list as it stood when it was taken.
     class TKeyTicks {
     public:
         // As TNoteCounterColl::IsNoteRangeFree on the list these ticks were
         // taken from: no note of the key sounds into the note's range and
         // no message of the key lies from its start to its end.
         bool IsNoteRangeFree(const TNoteMsg &note) const;
+        // For a note whose range is free: whether the overlap-resolving
+        // insert (TNoteCounterColl::InsertNoteResolvingOverlap) would add it
+        // alone.  The insert takes the key's message it meets last before
+        // the note for the start of a note it lies in unless it is a
+        // note-off (key pressure too), and the first one after the note for
+        // the end of a note it cut when it is a note-off (one that ends
+        // nothing too): then it cuts or ends a note that is no neighbour.
+        bool InsertLeavesNeighbours(const TNoteMsg &note) const;
         static TKeyTicks Of(TMidiCounterColl &list);
 
         struct TKeyEntry {

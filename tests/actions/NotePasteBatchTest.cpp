@@ -107,12 +107,14 @@ void FillWithNotes(TMidiCounterColl &l, std::mt19937 &rng, int32_t span, int32_t
 struct NotePasteBatchSong : ActionSongTest {};
 
 // The paste's notes by the note insert, one after the other: every note of
-// the clip whose key is free in the part as found.
+// the clip whose key is free in the part as found and whose insert cuts no
+// note of the part that is no neighbour.
 std::string PlainPaste(const TPart &part, const TPartClip &clip, int32_t start, int32_t repeats)
 {
     TNoteCounterColl found, expected;
     found.CopyFrom(*part.Notes);
     expected.CopyFrom(*part.Notes);
+    const TNoteKeyIndex::TKeyTicks keys = TNoteKeyIndex::TKeyTicks::Of(found);
     TNoteCounterColl &notes = *clip.Notes;
     for (int32_t d = 0; d < repeats; ++d)
         for (TMidiCounter &entry : notes)
@@ -123,7 +125,7 @@ std::string PlainPaste(const TPart &part, const TPartClip &clip, int32_t start, 
                     continue;
                 const int32_t s = start + d * clip.Length - part.PartStart + entry.Tick;
                 const TNoteMsg note(m.Data1, -1, nullptr, 0, off - entry.Tick, s, offMsg->Data2, m.Data2);
-                if (found.IsNoteRangeFree(note))
+                if (found.IsNoteRangeFree(note) && keys.InsertLeavesNeighbours(note))
                     expected.InsertNoteResolvingOverlap(s, s + note.Length, nullptr, m.Attributes.get(), false, 0, 0,
                                                         offMsg->Data2, std::max(m.Data2, uint8_t(1)), m.Data1, 0x90);
             }
@@ -141,6 +143,13 @@ TEST_F(NotePasteBatchSong, PastedClipsMatchThePlainInserts)
         // Sparse or dense, so that both ways of putting the notes in run.
         const bool dense = seed % 2 == 0;
         FillWithNotes(*part.Notes, rng, 760, dense ? 60 : 400);
+        // The clip's notes meet none of their key once the paste has
+        // settled them, so a part with two entries of one tick (a key no
+        // note uses) sends them in one by one.
+        if (seed % 3 == 0 && !part.Notes->Empty()) {
+            const int32_t tick = part.Notes->Items(0)->Tick;
+            part.Notes->Insert(part.Notes->FirstAtOrAfter(tick), TMidiCounter::CreateWithMsg(tick, 0xA0, 90, 20));
+        }
         TPartClip clip;
         clip.Length = 96 * int32_t(1 + rng() % 2);
         FillWithNotes(*clip.Notes, rng, clip.Length, dense ? 10 : 60);

@@ -98,6 +98,11 @@ std::string SnapshotDifference(const TSongSnapshot &expected, const TSongSnapsho
 
 std::string CheckUndoRedoCycle(TTapeSong &song, const TSongEdit &edit, const TUndoAppliers &appliers)
 {
+    return CheckUndoRedoCycles(song, edit, appliers, 1);
+}
+
+std::string CheckUndoRedoCycles(TTapeSong &song, const TSongEdit &edit, const TUndoAppliers &appliers, int cycles)
+{
     const TSongSnapshot before = SnapshotSong(song);
     std::unique_ptr<TUndoBasisObject> step = edit(song);
     if (!step)
@@ -105,18 +110,21 @@ std::string CheckUndoRedoCycle(TTapeSong &song, const TSongEdit &edit, const TUn
     const TSongSnapshot after = SnapshotSong(song);
     song.Undo->Push(std::move(step));
     std::string report;
-    auto check = [&](bool undo, const TSongSnapshot &wanted, const char *what) {
+    auto check = [&](bool undo, const TSongSnapshot &wanted, const std::string &what) {
         TUndoRunResult r = RunUndoRedo(song, *song.Undo, undo, appliers, false);
         if (!r.Ran) {
-            report += std::string(what) + ": no step ran\n";
+            report += what + ": no step ran\n";
             return;
         }
         const std::string diff = SnapshotDifference(wanted, SnapshotSong(song));
         if (!diff.empty())
-            report += std::string(what) + ":\n" + diff;
+            report += what + ":\n" + diff;
     };
-    check(true, before, "undo");
-    check(false, after, "redo");
-    check(true, before, "second undo");
+    for (int i = 0; i < cycles; ++i) {
+        const std::string round = i == 0 ? "" : " " + std::to_string(i + 1);
+        check(true, before, "undo" + round);
+        check(false, after, "redo" + round);
+    }
+    check(true, before, cycles == 1 ? "second undo" : "last undo");
     return report;
 }

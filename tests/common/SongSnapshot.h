@@ -44,3 +44,7 @@ using TSongEdit = std::function<std::unique_ptr<TUndoBasisObject>(TTapeSong &son
 // song equals the song before the edit and after the redo the song after
 // it; otherwise what differed where.  A missing step is reported too.
 std::string CheckUndoRedoCycle(TTapeSong &song, const TSongEdit &edit, const TUndoAppliers &appliers);
+// The same with the undo and the redo repeated the given number of times
+// before the last undo: records that change as they are applied (the
+// places their events held) must give back the same song every time.
+std::string CheckUndoRedoCycles(TTapeSong &song, const TSongEdit &edit, const TUndoAppliers &appliers, int cycles);

@@ -2,6 +2,7 @@
 // Sequencer, a part selected and dragged to an unused track further on,
 // the song checked, and Edit > Undo taking the move back.
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "../common/SongBuilder.h"
 #include "sequencer/TPartRoll.h"
@@ -34,12 +35,6 @@ QString WriteSong(const QString& path)
     b.Song().SongName = path.toStdString();
     SaveSongFile(path.toStdString(), b.Song());
     return path;
-}
-
-TSequenzerForm* Arrangement(TSongForm* song)
-{
-    TTapeForm* tape = song ? song->TapeView() : nullptr;
-    return tape ? dynamic_cast<TSequenzerForm*>(tape->Arrangement()) : nullptr;
 }
 
 // "track:first bar+count" of every part.

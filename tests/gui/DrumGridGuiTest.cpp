@@ -3,6 +3,7 @@
 // the arrangement, a click on an empty cell of a drum sound's row that
 // inserts a note, and Edit > Undo taking it back.
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
 #include "sequencer/TDrumGrid.h"
@@ -24,12 +25,6 @@ namespace {
 
 constexpr int DrumsTrack = 5;
 constexpr int HandClap = 39; // a sound of the kit the fixture's drums never play
-
-TSequenzerForm* Arrangement(TSongForm* song)
-{
-    TTapeForm* tape = song ? song->TapeView() : nullptr;
-    return tape ? dynamic_cast<TSequenzerForm*>(tape->Arrangement()) : nullptr;
-}
 
 int CountNotesOfKey(TPart& part, int key)
 {

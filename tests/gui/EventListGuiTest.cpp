@@ -4,6 +4,7 @@
 // three rows deleted with the Delete key, a system-exclusive row opened in
 // the hex editor, and everything taken back with Edit > Undo.
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
 #include "sequencer/TEventDlg.h"
@@ -26,13 +27,6 @@
 using namespace fixtures;
 
 namespace {
-
-TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
-
-TSequenzerForm* Arrangement(TSongForm* song)
-{
-    return Tape(song) ? dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement()) : nullptr;
-}
 
 // The first part of the first track whose part holds controllers and notes.
 TPart* PartWithControllers(TTapeSong& song, int& trackNr)
@@ -90,9 +84,7 @@ TEST_F(TGuiTest, EventListEditsDeletesAndUndoes)
     Trigger(QStringLiteral("ShowTapeBttn"));
     ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
     TTapeForm* tape = Tape(song);
-    if (!tape->EventList())
-        ClickButton(Arrangement(song)->OpenEventBtn);
-    auto* list = dynamic_cast<TEventForm*>(tape->EventList());
+    TEventForm* list = OpenEventList(song);
     ASSERT_NE(list, nullptr) << "the event list, not its placeholder";
 
     // The arrangement's part area selects a part; the placeholder has none,

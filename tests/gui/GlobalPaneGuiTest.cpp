@@ -5,6 +5,7 @@
 // and taken back, the chords transposed up, the karaoke view following the
 // song as it plays, and its text window saving the words.
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
 #include "devices/TInstrLib.h"
@@ -32,8 +33,6 @@
 using namespace fixtures;
 
 namespace {
-
-TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
 
 TGlobalCtrlForm* Pane(TSongForm* song)
 {

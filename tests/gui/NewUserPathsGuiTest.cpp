@@ -2,6 +2,7 @@
 // exported again, the dialog closed the way windows are closed, the tape
 // view's event list read as it first shows, and its drum part opened.
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
 #include "base/FileIO.h"
@@ -36,13 +37,6 @@
 using namespace fixtures;
 
 namespace {
-
-TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
-
-TSequenzerForm* Arrangement(TSongForm* song)
-{
-    return Tape(song) ? dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement()) : nullptr;
-}
 
 TMultiGridForm* GridWindow(TSongForm* song)
 {
@@ -119,10 +113,7 @@ TEST_F(TGuiTest, EventListInfoLineAndButtonsReadCleanly)
     ASSERT_NE(song, nullptr);
     Trigger(QStringLiteral("ShowTapeBttn"));
     ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
-    TTapeForm* tape = Tape(song);
-    if (!tape->EventList())
-        ClickButton(Arrangement(song)->OpenEventBtn);
-    auto* list = dynamic_cast<TEventForm*>(tape->EventList());
+    TEventForm* list = OpenEventList(song);
     ASSERT_NE(list, nullptr) << "the event list, not its placeholder";
     ASSERT_TRUE(WaitFor([&] { return !list->CountLabel().isEmpty(); }));
 

@@ -3,6 +3,7 @@
 // copied, an unused track row and a bar on the ruler chosen, pasted, the
 // song checked, and Edit > Undo taking the paste back.
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
 #include "sequencer/TBarRoll.h"
@@ -29,12 +30,6 @@
 using namespace fixtures;
 
 namespace {
-
-TSequenzerForm* Arrangement(TSongForm* song)
-{
-    TTapeForm* tape = song ? song->TapeView() : nullptr;
-    return tape ? dynamic_cast<TSequenzerForm*>(tape->Arrangement()) : nullptr;
-}
 
 // "track:first bar+count" of every part.
 std::vector<std::string> Parts(const TTapeSong& song)

@@ -5,6 +5,7 @@
 // plays, an instrument changed in the track settings dialog, and the same
 // layout found when the song is opened again.
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "../common/SongBuilder.h"
 #include "controls/C2_PushButtons.h"
@@ -49,13 +50,6 @@ QString WriteSong(const QString& path)
     b.Song().SongName = path.toStdString();
     SaveSongFile(path.toStdString(), b.Song());
     return path;
-}
-
-TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
-
-TSequenzerForm* Arrangement(TSongForm* song)
-{
-    return Tape(song) ? dynamic_cast<TSequenzerForm*>(Tape(song)->Arrangement()) : nullptr;
 }
 
 // Clicks a button of the track's row in the track list.

@@ -3,9 +3,11 @@
 // song's snapshot), every message, and the views each command refreshes.
 #include "ShellTestEnv.h"
 
+#include "../common/RandomPasteSong.h"
 #include "../common/SongBuilder.h"
 #include "../common/SongSnapshot.h"
 
+#include "actions/BarActions.h"
 #include "actions/ScoreLists.h"
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
@@ -20,6 +22,7 @@
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TRegisterObject.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -694,4 +697,149 @@ TEST_F(BeatsUndoTest, UndoAndRedoOfBeatsGiveTheSongBackExactly)
                 TBarCommands commands = Commands();
                 ExpectExactCycles([&] { (commands.*command)(context); });
             }
+}
+
+namespace {
+
+// Random clips in the clipboards, pasted into random songs by the bar
+// commands of each context and by the tape view's part clip paste, in
+// every paste mode and count.
+struct RandomBarPasteTest : ::testing::Test, TStartedProgram {
+    static constexpr int Rounds = 150;
+    static constexpr int Cycles = 3;
+    static constexpr int32_t Bar = TRandomPasteSong::BarTicks;
+    TUndoAppliers Appliers;
+    TRecordingBarHost Host;
+    // Pastes that made a step, by context (part, song, staff, part clip).
+    std::array<int, 4> Made{};
+
+    RandomBarPasteTest() { RegisterUndoAppliers(Appliers); }
+    ~RandomBarPasteTest() override
+    {
+        for (TTapeClip* clip : {ProgramGlobals().SongBarsClipboard.get(), ProgramGlobals().InsertBarsClipboard.get()}) {
+            clip->Clear();
+            clip->Length = 0;
+        }
+        ProgramGlobals().PartClipboard->Clear();
+        ProgramGlobals().PartClipboard->Length = 0;
+    }
+
+    static TBarDialogResult Answer(TRandomPasteSong& r, int32_t startBar)
+    {
+        TBarDialogResult a;
+        a.StartBar = startBar;
+        a.Count = 1 + r.Below(3);
+        a.Start = r.Song().TaktArtList->BarToTick(startBar);
+        a.PasteMode = r.Below(3);
+        a.LyricsAsVerse = r.Chance(50);
+        return a;
+    }
+
+    // The command's step (none when it changed nothing: the song must be
+    // as before) undone and redone against the song's snapshots.
+    void Check(TRandomPasteSong& r, int kind, const std::function<void()>& command, const std::string& what)
+    {
+        Host.Steps.clear();
+        const std::string report = CheckUndoRedoCycles(
+            r.Song(),
+            [&](TTapeSong&) -> std::unique_ptr<TUndoBasisObject> {
+                command();
+                if (Host.Steps.empty())
+                    return TUndoBasisObject::CreateStep(acBarClipPaste);
+                ++Made[std::size_t(kind)];
+                auto step = std::move(Host.Steps.back());
+                Host.Steps.pop_back();
+                return step;
+            },
+            Appliers, Cycles);
+        EXPECT_EQ(report, "") << what;
+    }
+};
+
+TPart* RandomPart(TRandomPasteSong& r, int trackNr)
+{
+    const TTrackHeader& track = *r.Song().Track(trackNr);
+    return track.PartList->Empty() ? nullptr : track.PartList->Items(r.Below(track.PartList->Count()));
+}
+
+} // namespace
+
+TEST_F(RandomBarPasteTest, EveryContextModeAndCountUndoesAndRedoesExactly)
+{
+    for (uint32_t seed = 1; seed <= Rounds; ++seed) {
+        SCOPED_TRACE(seed);
+        TRandomPasteSong r(seed);
+        TBarCommands commands(r.Song(), Host);
+        const int32_t length = Bar * (1 + r.Below(2));
+        const int trackNr = TRandomPasteSong::FirstTrack + r.Below(3);
+        const int32_t bar = 1 + r.Below(TRandomPasteSong::Bars - 2);
+        TBarCommandContext context;
+        context.TrackNr = trackNr;
+        const int kind = r.Below(4);
+        switch (kind) {
+        case 0: {
+            // The key editor's part: the paste starts in the part or after it.
+            TPart* part = RandomPart(r, trackNr);
+            if (!part)
+                continue;
+            TPartClip& clip = *ProgramGlobals().PartClipboard;
+            r.FillClip(clip, length);
+            context.Code = bcPartBars;
+            context.Editor = 6;
+            context.Part = part;
+            Host.Answer = Answer(r, part->StartTaktNr + 1 + r.Below(part->TaktNum + 1));
+            Check(
+                r, kind, [&] { commands.Paste(context); }, "part bars mode " + std::to_string(Host.Answer.PasteMode));
+            break;
+        }
+        case 1: {
+            TTapeClip& clip = *ProgramGlobals().SongBarsClipboard;
+            clip.Clear();
+            clip.Length = length;
+            for (int i = 0; i < 3; ++i)
+                if (r.Chance(70))
+                    r.FillClip(*clip.TrackClips.Items(TRandomPasteSong::FirstTrack - 1 + r.Below(5)), length);
+            context.Code = bcSongBars;
+            context.Editor = 1;
+            Host.Answer = Answer(r, bar);
+            Check(
+                r, kind, [&] { commands.Paste(context); }, "song bars mode " + std::to_string(Host.Answer.PasteMode));
+            break;
+        }
+        case 2: {
+            // One staff of the tape view's score panel.
+            TTapeClip& clip = *ProgramGlobals().InsertBarsClipboard;
+            clip.Clear();
+            clip.Length = length;
+            TPartClip& staff = *clip.TrackClips.Items(r.Below(5));
+            r.FillClip(staff, length);
+            staff.Marked = 1;
+            context.Code = bcStaffBars;
+            context.StaffTracks = {trackNr};
+            context.StaffIndex = 0;
+            Host.Answer = Answer(r, bar);
+            Check(
+                r, kind, [&] { commands.Paste(context); }, "staff bars mode " + std::to_string(Host.Answer.PasteMode));
+            break;
+        }
+        default: {
+            TPart* part = RandomPart(r, trackNr);
+            if (!part)
+                continue;
+            TPartClip clip;
+            r.FillClip(clip, length);
+            TPartClipPaste where;
+            where.TrackNr = trackNr;
+            where.Part = part;
+            where.Mode = r.Below(3);
+            where.Insert = where.Mode == bpInsert;
+            where.Repeats = 1 + r.Below(3);
+            where.Bar = part->StartTaktNr + 1 + r.Below(part->TaktNum);
+            Check(
+                r, kind, [&] { commands.PastePartClip(clip, where); }, "part clip mode " + std::to_string(where.Mode));
+        }
+        }
+    }
+    for (int made : Made)
+        EXPECT_GT(made, Rounds / 10);
 }
