@@ -9,6 +9,7 @@
 #include "actions/ui/TDeleteInsertBarsDlg.h"
 #include "actions/ui/TTransponierenDlg.h"
 #include "controls/C2_CaptionControls.h"
+#include "controls/C2_ComboBox.h"
 #include "controls/Qor_Scroll.h"
 #include "sequencer/TSequenzerForm.h"
 #include "sequencer/TTrackRoll.h"
@@ -19,6 +20,7 @@
 #include "shell/TTapeForm.h"
 #include "shell/TUsedTrackList.h"
 #include "song/TTapeSong.h"
+#include "song/TStrCounterColl.h"
 #include "song/TTonartListe.h"
 #include "songfiles/SongFile.h"
 
@@ -41,9 +43,27 @@ QString WriteSong(const QString& path)
         for (int n = 0; n < 8 * 4; ++n)
             b.Note(n * 96, 80, uint8_t(60 - i * 12 + n % 5));
     }
+    b.Song().GlobalCtrlColl->InsertTempo(0, 120);
+    b.Song().GlobalCtrlColl->InsertTempo(Bar, 100);
+    b.ChordSymbol(0, "C").ChordSymbol(96, "F").Lyric(0, "la").Lyric(Bar, "lo");
     b.Song().SongName = path.toStdString();
     SaveSongFile(path.toStdString(), b.Song());
     return path;
+}
+
+// "tick:text" of a song list, or "tick" of the tempo map.
+template <class L>
+std::string Ticks(const L& list)
+{
+    std::string out;
+    for (int i = 0; i < list.Count(); ++i) {
+        const auto* e = list.Items(i);
+        out += std::to_string(e->Tick);
+        if constexpr (requires { e->Text; })
+            out += ":" + e->Text;
+        out += " ";
+    }
+    return out;
 }
 
 // The note-ons of the track's parts in [from, to).
@@ -164,4 +184,50 @@ TEST_F(TGuiTest, BarAndSongCommandsOfTheEditMenu)
     EXPECT_FALSE(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled());
     EXPECT_EQ(form->TapeView()->GetZoom(), 96);
     SaveScreenshot(QStringLiteral("ResolutionChanged"));
+}
+
+// Three beats deleted from the song's start in the arrangement: the first
+// tempo, the chord and the lyric on tick 0 stay there, the notes of the
+// beats go, and undo gives every list back as it was, also after a redo.
+TEST_F(TGuiTest, DeleteBeatsFromTheSongStartAndUndo)
+{
+    const QString path = WriteSong(UserFile(QStringLiteral("Beats.tsn")));
+    OpenWithFileMenu(path);
+    TSongForm* form = WaitForWidget<TSongForm>();
+    ASSERT_NE(form, nullptr);
+    Trigger(QStringLiteral("ShowTapeBttn"));
+    ASSERT_TRUE(WaitFor([&] { return form->TapeView() && form->TapeView()->Arrangement(); }));
+    TTapeSong& song = *form->Song();
+    auto* arrangement = dynamic_cast<TSequenzerForm*>(form->TapeView()->Arrangement());
+    ASSERT_NE(arrangement, nullptr);
+    TTrackRoll* list = arrangement->TrackRoll();
+    QTest::mouseClick(list, Qt::LeftButton, {},
+                      QPoint(TTrackRoll::NameLeft + 4, (2 - list->GetFirstRow()) * TTrackRoll::RowPixels + 9));
+    ASSERT_TRUE(WaitFor([&] { return form->TapeView()->ActiveEditor() == 1; }));
+    form->RelocateTo(0);
+    const std::string tempo = Ticks(*song.GlobalCtrlColl);
+    const std::string chords = Ticks(*song.ChordList);
+    const std::string lyrics = Ticks(*song.KaraokeList);
+    const int notes = NoteOns(song, 2, 0, 16 * Bar);
+
+    AnswerNextDialog([](QWidget* d) {
+        auto* dialog = qobject_cast<TDeleteInsertBarsDlg*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->TaktArtComboBox->SetItemIndex(0); // quarters
+        dialog->nTakteEdit->setText(QStringLiteral("3"));
+        dialog->OkBtnClick();
+    });
+    Trigger(QStringLiteral("DeleteBeatsMenu"));
+    EXPECT_EQ(NoteOns(song, 2, 0, 16 * Bar), notes - 3);
+    EXPECT_EQ(Ticks(*song.ChordList).substr(0, 4), "0:C ");
+    EXPECT_EQ(Ticks(*song.GlobalCtrlColl).substr(0, 2), "0 ");
+    for (int round = 0; round < 2; ++round) {
+        Trigger(QStringLiteral("UndoMenu"));
+        EXPECT_EQ(Ticks(*song.GlobalCtrlColl), tempo) << "the first tempo stays on tick 0";
+        EXPECT_EQ(Ticks(*song.ChordList), chords);
+        EXPECT_EQ(Ticks(*song.KaraokeList), lyrics);
+        EXPECT_EQ(NoteOns(song, 2, 0, 16 * Bar), notes);
+        Trigger(QStringLiteral("RedoMenu"));
+        EXPECT_EQ(NoteOns(song, 2, 0, 16 * Bar), notes - 3);
+    }
 }
