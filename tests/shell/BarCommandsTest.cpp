@@ -843,3 +843,16 @@ TEST_F(RandomBarPasteTest, EveryContextModeAndCountUndoesAndRedoesExactly)
     for (int made : Made)
         EXPECT_GT(made, Rounds / 10);
 }
+
+// Deleting and cutting bars of the key editor's part pulls the part's later
+// content back too; undo gives it back exactly.
+TEST_F(BeatsUndoTest, UndoOfPartBarsDeleteAndCutGivesThePartBackExactly)
+{
+    for (auto [bar, count] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{8, 1}}) {
+        SCOPED_TRACE("bar " + std::to_string(bar));
+        Host.Answer = Bars(bar, count);
+        ExpectExactCycles([&] { Commands().Delete(Context(bcPartBars, 2, PartOf(2))); });
+        Host.Answer = Bars(bar, count);
+        ExpectExactCycles([&] { Commands().Cut(Context(bcPartBars, 2, PartOf(2))); });
+    }
+}
