@@ -111,6 +111,14 @@ TDialogAnswer TransposeTo(int position)
 
 QString UndoText(TMV& w) { return w.MenuItem(QStringLiteral("UndoMenu"))->text(); }
 
+// A click on the track's name in the arrangement's track list makes the
+// arrangement the active editor.
+void ClickTrackName(TTrackRoll* list, int track)
+{
+    QTest::mouseClick(list, Qt::LeftButton, {},
+                      QPoint(TTrackRoll::NameLeft + 4, (track - list->GetFirstRow()) * TTrackRoll::RowPixels + 9));
+}
+
 } // namespace
 
 TEST_F(TGuiTest, BarAndSongCommandsOfTheEditMenu)
@@ -124,11 +132,9 @@ TEST_F(TGuiTest, BarAndSongCommandsOfTheEditMenu)
     TTapeSong& song = *form->Song();
     auto* arrangement = dynamic_cast<TSequenzerForm*>(form->TapeView()->Arrangement());
     ASSERT_NE(arrangement, nullptr);
-    // A click into the arrangement's track list makes it the active editor.
     TTrackRoll* list = arrangement->TrackRoll();
     ASSERT_TRUE(list->ListsTrack(2));
-    QTest::mouseClick(list, Qt::LeftButton, {},
-                      QPoint(TTrackRoll::NameLeft + 4, (2 - list->GetFirstRow()) * TTrackRoll::RowPixels + 9));
+    ClickTrackName(list, 2);
     ASSERT_TRUE(WaitFor([&] { return form->TapeView()->ActiveEditor() == 1; }));
     EXPECT_FALSE(Window().MenuItem(QStringLiteral("InsertMenu"))->isEnabled()) << "nothing copied yet";
     const QImage before = form->grab().toImage();
@@ -201,8 +207,7 @@ TEST_F(TGuiTest, DeleteBeatsFromTheSongStartAndUndo)
     auto* arrangement = dynamic_cast<TSequenzerForm*>(form->TapeView()->Arrangement());
     ASSERT_NE(arrangement, nullptr);
     TTrackRoll* list = arrangement->TrackRoll();
-    QTest::mouseClick(list, Qt::LeftButton, {},
-                      QPoint(TTrackRoll::NameLeft + 4, (2 - list->GetFirstRow()) * TTrackRoll::RowPixels + 9));
+    ClickTrackName(list, 2);
     ASSERT_TRUE(WaitFor([&] { return form->TapeView()->ActiveEditor() == 1; }));
     form->RelocateTo(0);
     const std::string tempo = Ticks(*song.GlobalCtrlColl);
