@@ -84,8 +84,12 @@ void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_
 TSMFReader::TSMFReader(TTapeSong &song, const TSMFReadOptions &options, TSMFReadHooks hooks, const TInstrLib *library,
                        TLayoutDefaults layoutDefaults)
     : FSong(song), FOptions(options), FHooks(std::move(hooks)), FLibrary(library), FLayoutDefaults(layoutDefaults),
-      FParts(SMFLastTargetTrack + 1, nullptr), FLeftOut(SMFLastTargetTrack + 1, false)
-{}
+      FParts(SMFLastTargetTrack + 1, nullptr), FLeftOut(SMFLastTargetTrack + 1, false),
+      FDelayedOns(SMFLastTargetTrack + 1)
+{
+    for (auto &keys : FDelayedOns)
+        keys.fill(-1);
+}
 
 TSMFReader::~TSMFReader() = default;
 
@@ -354,9 +358,12 @@ void TSMFReader::ReadTrackChunk(uint32_t length)
     }
     FPos = FChunkEnd;
     FLastEndTick = std::max(FLastEndTick, FTick);
-    if (FDroppedEvents > dropped)
-        Note(ChunkName() + " found no free song track: " + std::to_string(FDroppedEvents - dropped) +
-             " of its events were left out");
+    // Left-out chunks are counted for one notice; the log names each.
+    if (FDroppedEvents > dropped) {
+        ++FLeftOutChunks;
+        Log(ChunkName() + " found no free song track: " + std::to_string(FDroppedEvents - dropped) +
+            " of its events were left out");
+    }
 }
 
 bool TSMFReader::ChunkLengthOvershoots() const
@@ -581,9 +588,32 @@ TPart *TSMFReader::PartOf(int trackNr)
     return part;
 }
 
+bool TSMFReader::EndsOneTickNote(TNoteCounterColl &notes, int entryIndex, uint8_t key) const
+{
+    TMidiList &messages = notes.Items(entryIndex)->Messages;
+    for (int k = messages.Count() - 1; k >= 0; --k)
+        if (messages[k]->Data1 == key) {
+            if (messages[k]->EventKind() != 0x80)
+                return false;
+            int32_t onTick = 0;
+            TMidiMsg *on = nullptr;
+            return notes.FindMsgBackFrom(0, key, FTick - 1, onTick, &on) == 1 && on->EventKind() == 0x90 &&
+                   onTick == FTick - 1;
+        }
+    return false;
+}
+
 void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t velocity)
 {
     TNoteCounterColl &notes = *part.Notes;
+    int32_t &delayedOn = FDelayedOns[std::size_t(FCurTrack)][key];
+    // The note-off of a note whose start was put a tick later follows it.
+    if (status == 0x80 && delayedOn >= FTick) {
+        AddInFileOrder(notes, delayedOn + 1, status, key, velocity);
+        delayedOn = -1;
+        return;
+    }
+    delayedOn = -1;
     const int count = notes.Count();
     // The entry of the tick: the last one as a rule; an earlier one when a
     // format-0 file's next track chunk starts again from tick 0.
@@ -595,6 +625,14 @@ void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t veloc
         entry = nullptr;
     if (!entry) {
         AddInFileOrder(notes, FTick, status, key, velocity);
+        return;
+    }
+    // A note one tick long, then at once another of its key (generated
+    // accompaniments write them): the note-off has no earlier tick to move
+    // to, so the new note starts one tick later instead of being lost.
+    if (status == 0x90 && EndsOneTickNote(notes, index, key)) {
+        AddInFileOrder(notes, FTick + 1, status, key, velocity);
+        delayedOn = FTick + 1;
         return;
     }
     // Entries keep their addresses while others are inserted before them.

@@ -33,6 +33,7 @@
 class TCASM_CtabList;
 class TCtab_Data;
 class TInstrLib;
+class TNoteCounterColl;
 class TPart;
 class TSysexCounterColl;
 class TTapeSong;
@@ -81,6 +82,10 @@ public:
 
     // Recoveries the user should hear of (truncation, skipped events).
     const std::vector<std::string> &Notes() const { return FNotes; }
+    // Track chunks with channel events that no song track was left for
+    // (the song takes at most 45 tracks of a file), and those events.
+    int LeftOutChunks() const { return FLeftOutChunks; }
+    std::size_t LeftOutEvents() const { return FDroppedEvents; }
     bool Truncated() const { return FTruncated; }
     int Format() const { return FFormat; }
     int Division() const { return FDivision; }
@@ -132,10 +137,14 @@ private:
     void CloseTargetTrack(int trackNr, int32_t endTick);
     void FinishSong();
     void BindInstruments();
+    void LeaveNotelessTracksOutOfTheScore();
     int TrackForChannel(int from, uint8_t channel);
     int NewChannelTrack(uint8_t channel);
     TPart *PartOf(int trackNr);
     void AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t velocity);
+    // Whether the entry's last message of the key ends a note that started
+    // one tick before it.
+    bool EndsOneTickNote(TNoteCounterColl &notes, int entryIndex, uint8_t key) const;
     void AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2);
     void ReadTextEvent(const uint8_t *body, std::size_t length);
     void ReadTimeSignature(const uint8_t *body, std::size_t length);
@@ -195,6 +204,7 @@ private:
     uint8_t FRunningStatus = 0;
     bool FEndOfTrack = false;
     std::size_t FDroppedEvents = 0;
+    int FLeftOutChunks = 0;
     std::array<int, 6> FSkippedSystem{}; // F1..F6 skipped in the current chunk
     int FSkippedEscapes = 0;             // F7 packets outside a message, in the chunk
     // A system-exclusive message sent in packets: an F0 packet without its
@@ -209,6 +219,9 @@ private:
     TTrackStruct FTracks;
     std::vector<TPart *> FParts; // the reader's part of each track, by number
     std::vector<bool> FLeftOut;  // the options left out a channel message of the track
+    // Per track and key: the tick a note-on was put at, a tick after the
+    // file's, until its note-off comes (-1 none).
+    std::vector<std::array<int32_t, 128>> FDelayedOns;
     struct TPendingKey {
         int32_t Tick;
         uint8_t Key;

@@ -241,8 +241,32 @@ void TSMFReader::FinishSong()
                 FSong.Track(nr)->InstrumentFromBankSelect(FSong.Track(nr)->ProgramByte, *setup, *FLibrary);
     }
     BuildScoreLayout(FSong, true, FLayoutDefaults);
+    LeaveNotelessTracksOutOfTheScore();
     FSong.BarCount = DefaultSongBars;
     FSong.BarCount = FSong.GetBarCount();
+}
+
+void TSMFReader::LeaveNotelessTracksOutOfTheScore()
+{
+    // Notation programs write a playing technique (pizzicato, tremolo) as a
+    // program change on a channel of its own: such a track keeps its events
+    // and its place in the sequencer's notation, but the score made for the
+    // song shows the tracks with notes, unless none has any.
+    const auto hasNotes = [this](int nr) {
+        const TPartList &parts = *FSong.Track(nr)->PartList;
+        return std::any_of(parts.begin(), parts.end(), [](const auto &p) { return !p->Notes->Empty(); });
+    };
+    std::vector<int> noteless;
+    bool anyNotes = false;
+    for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr)
+        if (hasNotes(nr))
+            anyNotes = true;
+        else
+            noteless.push_back(nr);
+    if (!anyNotes)
+        return;
+    for (int nr : noteless)
+        FSong.Track(nr)->ShowInMainScore = false;
 }
 
 void TSMFReader::BindInstruments()

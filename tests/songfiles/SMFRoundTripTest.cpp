@@ -227,6 +227,27 @@ TEST(SMFRoundTrip, MessagesOfOneNumberAtOneTickKeepTheirFileOrder)
     }
 }
 
+TEST(SMFRoundTrip, OneTickNoteFollowedByItsKeySurvivesExportAndImport)
+{
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    // Chords of an accompaniment, the bass note struck again right after a
+    // note one tick long.
+    const TBytes file = Format0(96, Cat({Meta(0, 0x51, {0x07, 0xA1, 0x20}),
+                                         {0x00, 0x90, 36, 100, 0x00, 0x90, 60, 80, 0x01, 0x80, 36, 0},
+                                         {0x00, 0x90, 36, 70, 0x5F, 0x80, 36, 0, 0x00, 0x80, 60, 0}}));
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        auto first = Import(file, defaults);
+        const std::vector<std::string> events = Events(*first);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "msg 2 ch0 90 24 46"), 1);
+        const TBytes exported = Export(*first, format);
+        auto second = Import(exported, defaults);
+        EXPECT_EQ(Events(*second), events);
+        EXPECT_EQ(Export(*second, format), exported);
+    }
+}
+
 TEST(SMFRoundTrip, WhatTheReaderMendsExportsTheSameBytesAgain)
 {
     TResolutionGuard guard;

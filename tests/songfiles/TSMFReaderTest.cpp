@@ -8,6 +8,10 @@
 #include "song/CasmData.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "songfiles/SongLayouts.h"
+#include "songfiles/TRegisterCollection.h"
 #include "songfiles/TSMFReader.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +183,49 @@ TEST(SMFReader, FormatOneChunkOnSeveralChannelsIsSplitByChannel)
     EXPECT_EQ(r.Part(3).Notes->Count(), 2);
     EXPECT_EQ(r.Track(4).MidiChannel, 1); // the next chunk takes the next free track
     EXPECT_EQ(r.Part(4).Notes->Count(), 2);
+}
+
+namespace {
+
+// The track numbers of a layout's staves.
+std::vector<int> StaffTracks(const TScoreData &layout)
+{
+    std::vector<int> tracks;
+    for (const auto &staff : *layout.PrintSection->PrintTrackList)
+        tracks.push_back(staff->TrackNr);
+    return tracks;
+}
+
+} // namespace
+
+// A notation program writes pizzicato and tremolo as a program change on a
+// channel of its own.  Those channels keep their events on tracks of their
+// own, but the score made for the song shows the tracks with notes.
+TEST(SMFReader, ChannelsOfProgramChangesAloneStayOutOfTheScore)
+{
+    TBytes file = Header(1, 2, 96);
+    AddTrack(file, Cat({{0x00, 0xC0, 40}, NoteEvents(0, 0, 67), {0x00, 0xC4, 45}, EndOfTrack()})); // violin
+    AddTrack(file, Cat({{0x00, 0xC1, 42}, NoteEvents(0, 1, 48), {0x00, 0xC5, 44}, EndOfTrack()})); // cello
+    TRead r(file);
+    for (int nr : {3, 5}) {
+        SCOPED_TRACE(nr);
+        ASSERT_FALSE(r.Track(nr).PartList->Empty());
+        EXPECT_FALSE(r.Part(nr).Ctrls->Empty());
+        EXPECT_FALSE(r.Track(nr).ShowInMainScore);
+    }
+    EXPECT_TRUE(r.Track(2).ShowInMainScore);
+    EXPECT_TRUE(r.Track(4).ShowInMainScore);
+    // The sequencer's notation shows every used track, the song's score
+    // those with notes.
+    EXPECT_EQ(StaffTracks(*SequencerScoreOf(*r.Song)), (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_EQ(StaffTracks(*BuildScoreLayout(*r.Song, false, r.Defaults.Get())), (std::vector<int>{2, 4}));
+
+    // A file without any note keeps its tracks in the score rather than
+    // getting a stand-in track.
+    TBytes silent = Header(1, 1, 96);
+    AddTrack(silent, Cat({{0x00, 0xC0, 40}, {0x60, 0xC4, 45}, EndOfTrack()}));
+    TRead s(silent);
+    EXPECT_EQ(StaffTracks(*BuildScoreLayout(*s.Song, false, s.Defaults.Get())), (std::vector<int>{2, 3}));
 }
 
 TEST(SMFReader, ChannelMessagesAreStoredByTheirRules)
@@ -589,9 +636,14 @@ TEST(SMFReader, TrackChunksBeyondTheLastTrackAreLeftOutWithANote)
     TRead r(file);
     EXPECT_FALSE(r.Track(46).PartList->Empty());
     EXPECT_TRUE(r.Track(47).IsUnusedSlot());
-    ASSERT_EQ(r.Reader->Notes().size(), 2u);
-    EXPECT_NE(r.Reader->Notes()[0].find("track chunk 46"), std::string::npos);
-    EXPECT_NE(r.Reader->Notes()[1].find("track chunk 47"), std::string::npos);
+    // One notice counts them; the log names each.
+    EXPECT_TRUE(r.Reader->Notes().empty());
+    EXPECT_EQ(r.Reader->LeftOutChunks(), 2);
+    EXPECT_EQ(r.Reader->LeftOutEvents(), 4u);
+    for (const char *chunk : {"track chunk 46 ", "track chunk 47 "})
+        EXPECT_TRUE(std::any_of(r.Log.begin(), r.Log.end(), [&](const std::string &line) {
+            return line.find(chunk) != std::string::npos && line.find("2 of its events") != std::string::npos;
+        })) << chunk;
 }
 
 TEST(SMFReader, DamagedFilesGiveReadErrorsNamingFileAndReason)
@@ -651,6 +703,45 @@ TEST(SMFReader, UnpairedNotesAreRepaired)
     EXPECT_NE(
         std::find_if(notes.begin(), notes.end(), [](const TMsgAt &m) { return m.Status == 0x80 && m.Data1 == 60; }),
         notes.end());
+}
+
+// A note one tick long followed at once by a note of its key: both notes
+// stay, each with its velocity, the second starting a tick later.
+TEST(SMFReader, OneTickNoteFollowedByItsKeyKeepsBothNotes)
+{
+    struct {
+        const char *Name;
+        TBytes Events;
+        std::vector<TMsgAt> Notes;
+    } cases[] = {
+        {"note-on, note-off and note-on at consecutive ticks",
+         {0x00, 0x90, 60, 100, 0x01, 0x80, 60, 64, 0x00, 0x90, 60, 70, 0x60, 0x80, 60, 0},
+         {{0, 0x90, 60, 100}, {1, 0x80, 60, 64}, {2, 0x90, 60, 70}, {97, 0x80, 60, 0}}},
+        {"the same with note-ons of velocity 0 in running status",
+         {0x00, 0x90, 60, 100, 0x01, 60, 0, 0x00, 60, 70, 0x60, 60, 0},
+         {{0, 0x90, 60, 100}, {1, 0x80, 60, 0}, {2, 0x90, 60, 70}, {97, 0x80, 60, 0}}},
+        {"two one-tick notes in a row",
+         {0x00, 0x90, 60, 100, 0x01, 0x80, 60, 0, 0x00, 0x90, 60, 70, 0x01, 0x80, 60, 0},
+         {{0, 0x90, 60, 100}, {1, 0x80, 60, 0}, {2, 0x90, 60, 70}, {3, 0x80, 60, 0}}},
+        {"another key between them keeps its ticks",
+         {0x00, 0x90, 60, 100, 0x00, 0x90, 64, 90, 0x01, 0x80, 60, 0,
+          0x00, 0x90, 60, 70,  0x00, 0x80, 64, 0,  0x60, 0x80, 60, 0},
+         {{0, 0x90, 60, 100},
+          {0, 0x90, 64, 90},
+          {1, 0x80, 60, 0},
+          {1, 0x80, 64, 0},
+          {2, 0x90, 60, 70},
+          {97, 0x80, 60, 0}}},
+        {"a longer note still has its note-off moved a tick earlier",
+         {0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0, 0x00, 0x90, 60, 70, 0x60, 0x80, 60, 0},
+         {{0, 0x90, 60, 100}, {15, 0x80, 60, 0}, {16, 0x90, 60, 70}, {112, 0x80, 60, 0}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRead r(Format0(96, c.Events));
+        const TPart &p = r.Part(2);
+        EXPECT_EQ(Messages(*p.Notes, p.PartStart), c.Notes);
+    }
 }
 
 TEST(SMFReader, NoteLeftOpenAtTheEndOfADamagedFileEndsAfterItsStart)
