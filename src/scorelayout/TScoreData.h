@@ -103,6 +103,9 @@ public:
     // bar fields always end where the song's shown tracks end.  True when
     // anything changed.
     bool SyncWithSong(TSongTrackSlots &tracks, bool syncTracks);
+    // Every staff takes its track's staff type and split key: the track is
+    // where they are chosen (track dialog, instrument, their undo).
+    void TakeStaffTypesFromTracks(TSongTrackSlots &tracks);
     // After a change of the song's resolution.
     void ScaleTicks(double factor);
     // The "$TS:" and "$VS:" texts at the front of the song's meta texts.

@@ -23,9 +23,12 @@ TTrackHeader *TrackOf(TSongTrackSlots &tracks, int trackNr)
 }
 
 // A staff type the layout does not know shows as a plain staff.
-uint8_t StaffTypeOf(const TTrackHeader &header)
+uint8_t StaffTypeOf(const TTrackHeader &header) { return header.KeyTyp <= MaxKeyType ? header.KeyTyp : 0; }
+
+void TakeStaffType(TPrintTrackObject &staff, const TTrackHeader &header)
 {
-    return header.KeyTyp <= MaxKeyType ? header.KeyTyp : 0;
+    staff.KeyType = StaffTypeOf(header);
+    staff.SplitKey = header.SplitKey;
 }
 
 void InsertText(TMetaStrCounterColl &metaTexts, const std::string &text)
@@ -50,13 +53,11 @@ bool TScoreData::SyncWithSong(TSongTrackSlots &tracks, bool syncTracks)
             if (!header || !header->ShowInMainScore)
                 continue;
             if (TPrintTrackObject *shown = list.FindTrack(nr)) {
-                shown->KeyType = StaffTypeOf(*header);
-                shown->SplitKey = header->SplitKey;
+                TakeStaffType(*shown, *header);
                 continue;
             }
-            auto track = TPrintTrackObject::CreateFromTrack(header, StaffTypeOf(*header),
-                                                            header->yFirst, header->yNext, header->ySec,
-                                                            header->yText, header->yChord);
+            auto track = TPrintTrackObject::CreateFromTrack(header, StaffTypeOf(*header), header->yFirst, header->yNext,
+                                                            header->ySec, header->yText, header->yChord);
             track->TrackTitle = track->ShortTitle = header->TrackName;
             track->SecTrackNr = 0;
             track->Transpose = track->AbsTrans = 0;
@@ -97,6 +98,15 @@ bool TScoreData::SyncWithSong(TSongTrackSlots &tracks, bool syncTracks)
         changed = true;
     }
     return changed;
+}
+
+void TScoreData::TakeStaffTypesFromTracks(TSongTrackSlots &tracks)
+{
+    if (!PrintSection->PrintTrackList)
+        return;
+    for (const auto &staff : *PrintSection->PrintTrackList)
+        if (const TTrackHeader *header = TrackOf(tracks, staff->TrackNr))
+            TakeStaffType(*staff, *header);
 }
 
 void TScoreData::ScaleTicks(double factor)

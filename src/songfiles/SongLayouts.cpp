@@ -79,8 +79,8 @@ void ChooseStaffDistances(TTrackHeader &t, int32_t &yFirst, int32_t &yNext)
             return;
 }
 
-TPrintTrackObject &AddDefaultStaff(TTapeSong &song, TTrackHeader &t, TScoreData &layout, int32_t yFirst,
-                                   int32_t yNext, const TLayoutDefaults &d)
+TPrintTrackObject &AddDefaultStaff(TTapeSong &song, TTrackHeader &t, TScoreData &layout, int32_t yFirst, int32_t yNext,
+                                   const TLayoutDefaults &d)
 {
     const TPrintInfos &p = *d.PrintInfos;
     return AddPrintTrackForTrack(song, t, t.KeyTyp, yFirst, layout, p.yChord, p.yText, p.ySec, yNext, d);
@@ -121,8 +121,7 @@ int32_t AddKuveloLayoutStaves(TTapeSong &song, TScoreData &layout, const TLayout
         ChooseStaffDistances(t, yFirst, yNext);
         yNext = std::max(yNext, KuveloMinNext);
         const TPrintInfos &p = *d.PrintInfos;
-        AddPrintTrackForTrack(song, t, t.KeyTyp, yFirst, layout, p.yChord, yNext - KuveloTextAbove, p.ySec, yNext,
-                              d);
+        AddPrintTrackForTrack(song, t, t.KeyTyp, yFirst, layout, p.yChord, yNext - KuveloTextAbove, p.ySec, yNext, d);
         lastBar = std::max(lastBar, t.PartList->LastPartEndBar());
         if (first) {
             LabelKuveloHarmonicaIn(song, layout, n, d);
@@ -249,8 +248,8 @@ TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefault
         return raw;
     }
     TRegisterCollection &registers = EnsureArrangeList(song);
-    return registers.Add(std::make_unique<TRegisterObject>(std::string(DefaultRegisterName), std::move(layout),
-                                                           rtScoreLayout))
+    return registers
+        .Add(std::make_unique<TRegisterObject>(std::string(DefaultRegisterName), std::move(layout), rtScoreLayout))
         ->Layout();
 }
 
@@ -386,6 +385,9 @@ void CopyLayoutSettingsToTracks(TTapeSong &song)
     TScoreData *layout = SequencerScoreOf(song);
     if (!layout)
         return;
+    // The staves' types were copied from the tracks when the layout was
+    // built; a type chosen on the track since then must not be undone here.
+    layout->TakeStaffTypesFromTracks(song.TrackList);
     for (int n = 1; n <= TrackSlotCount; ++n)
         song.Track(n)->ShowInMainScore = false;
     for (const auto &s : StavesOf(*layout)) {
@@ -410,6 +412,20 @@ void CopyLayoutSettingsToTracks(TTapeSong &song)
         t->SmallNoten = s->SmallNote;
         t->ShowSingleNoten = s->SingleNote;
     }
+}
+
+bool ShowChordRowWhereNone(TScoreData &layout)
+{
+    TPrintTrackList &staves = StavesOf(layout);
+    if (staves.Empty() || std::any_of(staves.begin(), staves.end(), [](const auto &s) { return s->Chords; }))
+        return false;
+    TPrintTrackObject &first = *staves.First();
+    const int32_t distance = layout.PrintSection->ChordFont.Size;
+    first.Chords = true;
+    first.yFirst = first.LEyFirst = 2 * distance;
+    first.yChord = first.LeyChord = distance / 2;
+    first.TrackH = first.StaffHeight(true);
+    return true;
 }
 
 int NextTrackNumberFromList(std::string &text)

@@ -40,6 +40,11 @@ bool HasTracksToAddToScore(const TTapeSong &song);
 // Before a save: the tracks take the staff settings of the sequencer
 // layout (nothing happens without one).
 void CopyLayoutSettingsToTracks(TTapeSong &song);
+// After the song analyser wrote chord symbols: when the layout has staves
+// and none shows its chord row, the first staff shows it, with its top
+// distance twice and its chord distance half the layout's chord font size.
+// True when it was switched on.
+bool ShowChordRowWhereNone(TScoreData &layout);
 
 // The number before the first "," of a "$TS:" list, taken off the text;
 // -1 for an empty text.  A number too large for a track reads as 9999.

@@ -36,7 +36,8 @@ TEST(SongLayouts, SongWithoutTracksGetsTheInstrumentStaff)
         uint16_t resolution;
         uint16_t meter;
         int32_t endTick;
-    } cases[] = {{96, MakeMeter(4, 4), 36 * 384 - 1}, {480, MakeMeter(4, 4), 36 * 1920 - 1},
+    } cases[] = {{96, MakeMeter(4, 4), 36 * 384 - 1},
+                 {480, MakeMeter(4, 4), 36 * 1920 - 1},
                  {480, MakeMeter(3, 4), 36 * 1440 - 1}};
     for (const TCase &c : cases) {
         TResolutionGuard guard;
@@ -223,20 +224,26 @@ TEST(SongLayouts, SequencerStavesComeBackThroughTheTrackListText)
     auto layout = TScoreData::CreateDefault(stSongLayout, d.Infos, d.Store);
     layout->PrintSection->SwingOn = true;
     for (int n : {4, 2, 64}) {
-        TPrintTrackObject &s = AddPrintTrackForTrack(song, *song.Track(n), 0, 90, *layout, 20, 110, 150, 130 + n,
-                                                     d.Get());
+        TPrintTrackObject &s =
+            AddPrintTrackForTrack(song, *song.Track(n), 0, 90, *layout, 20, 110, 150, 130 + n, d.Get());
         s.Transpose = -n;
         s.SmallNote = n == 2;
     }
-    Staves(layout.get())[1]->KeyType = 1;
-    Staves(layout.get())[1]->SplitKey = 50;
+    // The staff type and split key are chosen on the track (track dialog,
+    // instrument, their undo) after the layout was made: the staff takes
+    // them, and they are not undone by the staff's older ones.
+    song.Track(2)->KeyTyp = 1;
+    song.Track(2)->SplitKey = 50;
     const std::string trackList = layout->LayoutTrackListText();
     const std::string options = layout->LayoutOptionsText();
+    TScoreData *staves = layout.get();
     song.SequencerScore = TOwnedObject::Own(std::move(layout));
     CopyLayoutSettingsToTracks(song);
     EXPECT_FALSE(song.Track(1)->ShowInMainScore);
     EXPECT_EQ(song.Track(2)->KeyTyp, 1);
     EXPECT_EQ(song.Track(2)->SplitKey, 50);
+    EXPECT_EQ(Staves(staves)[1]->KeyType, 1);
+    EXPECT_EQ(Staves(staves)[1]->SplitKey, 50);
     EXPECT_EQ(song.Track(64)->yNext, 194);
     EXPECT_EQ(song.Track(4)->MapNr, -1);
 
@@ -259,14 +266,45 @@ TEST(SongLayouts, SequencerStavesComeBackThroughTheTrackListText)
     EXPECT_TRUE(back->PrintSection->SwingOn);
 }
 
+TEST(SongLayouts, ChordRowIsShownWhereNoStaffShowsOne)
+{
+    TTestDefaults d;
+    TTapeSong song("x.tsn");
+    AddTrackPart(song, 2, 0, 0, 4, {60});
+    AddTrackPart(song, 3, 1, 0, 4, {48});
+    struct {
+        const char *Name;
+        int ChordsOn; // the staff whose chord row is on, -1 none
+        int32_t FontSize;
+        bool Shown;
+    } cases[] = {{"none shown", -1, 42, true}, {"odd size halves down", -1, 43, true}, {"second shown", 1, 42, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto layout = TScoreData::CreateDefault(stSongLayout, d.Infos, d.Store);
+        for (int n : {2, 3})
+            AddPrintTrackForTrack(song, *song.Track(n), 0, 90, *layout, 20, 110, 150, 130, d.Get()).Chords = false;
+        if (c.ChordsOn >= 0)
+            Staves(layout.get())[c.ChordsOn]->Chords = true;
+        layout->PrintSection->ChordFont.Size = c.FontSize;
+        EXPECT_EQ(ShowChordRowWhereNone(*layout), c.Shown);
+        const TPrintTrackObject &first = *Staves(layout.get())[0];
+        EXPECT_EQ(first.Chords, c.Shown || c.ChordsOn == 0);
+        EXPECT_EQ(first.yFirst, c.Shown ? 2 * c.FontSize : 90);
+        EXPECT_EQ(first.yChord, c.Shown ? c.FontSize / 2 : 20);
+        EXPECT_EQ(first.TrackH, first.StaffHeight(true));
+    }
+    auto empty = TScoreData::CreateDefault(stSongLayout, d.Infos, d.Store);
+    EXPECT_FALSE(ShowChordRowWhereNone(*empty));
+}
+
 TEST(SongLayouts, NextTrackNumberFromList)
 {
     struct TCase {
         std::string text;
         int number;
         std::string rest;
-    } cases[] = {{"", -1, ""},          {"12,4,", 12, "4,"}, {"4,", 4, ""},   {"7", 7, ""},
-                 {" 3x,9", 3, "9"},     {",5", 0, "5"},      {"123456789012,", 9999, ""}};
+    } cases[] = {{"", -1, ""},   {"12,4,", 12, "4,"},        {"4,", 4, ""}, {"7", 7, ""}, {" 3x,9", 3, "9"},
+                 {",5", 0, "5"}, {"123456789012,", 9999, ""}};
     for (TCase c : cases) {
         std::string text = c.text;
         EXPECT_EQ(NextTrackNumberFromList(text), c.number) << c.text;
