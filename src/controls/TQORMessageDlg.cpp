@@ -6,10 +6,96 @@
 #include "base/LanguageTexts.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 TQORMessageDlg* CurrentMessageDlg = nullptr;
+
+namespace {
+
+constexpr int TextLeft = 61;
+constexpr int WidthBesideText = 91; // the picture column and the right margin
+constexpr int OneLineTop = 19;
+constexpr int FirstLineTop = 17;
+constexpr int SecondLineTop = 33;
+constexpr int LineGap = 2;
+constexpr int ButtonTop = 62;
+constexpr int BelowButtons = TQORMessageDlg::DesignHeight - ButtonTop;
+constexpr int TextToButtons = 12;
+constexpr int ScreenMargin = 8;
+// Room for a window manager's title bar and frame.
+constexpr int FrameAllowance = 40;
+
+// Line breaks in a text start new lines, as a plain label shows them.
+QString LaidOutText(QString text)
+{
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+QTextOption WrapOption()
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+int NaturalWidth(const QFontMetrics& fm, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+int WrappedHeight(const QFont& font, const QString& text, int width)
+{
+    QTextLayout layout(LaidOutText(text), font);
+    layout.setTextOption(WrapOption());
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
+
+// A text line of the box: wraps as WrappedHeight measures it, also inside
+// a word too long for the line (a file path).
+class TMessageLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(QRectF(rect()), LaidOutText(text()), WrapOption());
+    }
+};
+
+QRect ScreenArea(const QWidget* widget)
+{
+    QScreen* screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
 
 static TMessageTextSource& TextSource()
 {
@@ -17,10 +103,7 @@ static TMessageTextSource& TextSource()
     return source;
 }
 
-void SetMessageTextSource(TMessageTextSource source)
-{
-    TextSource() = std::move(source);
-}
+void SetMessageTextSource(TMessageTextSource source) { TextSource() = std::move(source); }
 
 QString MessageText(int id, const QString& dflt)
 {
@@ -46,16 +129,26 @@ TQORMessageDlg::TQORMessageDlg(QWidget* owner) : QDialog(owner)
     setModal(true);
     QFont f = font();
     f.setPixelSize(12);
-    Text1 = new QLabel(this);
-    Text2 = new QLabel(this);
+    TextScroll = new QScrollArea(this);
+    TextScroll->setFrameShape(QFrame::NoFrame);
+    TextScroll->setFocusPolicy(Qt::NoFocus);
+    TextScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextScroll->viewport()->setAutoFillBackground(false);
+    auto* pane = new QWidget;
+    TextScroll->setWidget(pane);
+    // The box's own background shows through (setWidget turns filling on).
+    pane->setAutoFillBackground(false);
+    Text1 = new TMessageLine(pane);
+    Text2 = new TMessageLine(pane);
     for (QLabel* t : {Text1, Text2}) {
         t->setFont(f);
+        t->setTextFormat(Qt::PlainText);
         QPalette pal = t->palette();
         pal.setColor(QPalette::WindowText, Qt::black);
         t->setPalette(pal);
     }
-    Text1->move(61, 14);
-    Text2->move(61, 33);
+    Text1->move(TextLeft, 14);
+    Text2->move(TextLeft, SecondLineTop);
     Info = MakePicture(this, "MSG_INFO", 20, 12, 29, 53);
     Frage = MakePicture(this, "MSG_QUESTION", 17, 13, 32, 60);
     Ausrufe = MakePicture(this, "MSG_EXCLAMATION", 20, 12, 21, 53);
@@ -84,10 +177,7 @@ void TQORMessageDlg::FormCreate()
     setAutoFillBackground(true);
 }
 
-void TQORMessageDlg::reject()
-{
-    done(mrMsgCancelKey);
-}
+void TQORMessageDlg::reject() { done(mrMsgCancelKey); }
 
 void TQORMessageDlg::SetMessageIds(int captionId, int textId, int kind)
 {
@@ -97,24 +187,22 @@ void TQORMessageDlg::SetMessageIds(int captionId, int textId, int kind)
 void TQORMessageDlg::SetMessage(const QString& caption, const QString& text, int kind)
 {
     setWindowTitle(caption);
-    QFontMetrics fm(Text1->font());
-    int secondWidth = 0;
+    const QFontMetrics fm(Text1->font());
     const int hash = int(text.indexOf(QLatin1Char('#')));
-    if (hash < 0) {
-        Text1->setText(text);
-        Text1->move(61, 19);
-        Text2->hide();
-    } else {
-        Text1->setText(text.left(hash));
-        Text1->move(61, 17);
-        Text2->setText(text.mid(hash + 1));
-        Text2->show();
-        secondWidth = fm.horizontalAdvance(Text2->text());
-    }
-    Text1->adjustSize();
-    Text2->adjustSize();
-    const int W = std::max(std::max(fm.horizontalAdvance(Text1->text()), secondWidth) + 91, MinWidth);
-    setFixedSize(W, DesignHeight);
+    const bool twoLines = hash >= 0;
+    Text1->setText(twoLines ? text.left(hash) : text);
+    Text2->setText(twoLines ? text.mid(hash + 1) : QString());
+    Text2->setVisible(twoLines);
+    const int widest = std::max(NaturalWidth(fm, Text1->text()), twoLines ? NaturalWidth(fm, Text2->text()) : 0);
+    const QRect area = ScreenArea(parentWidget() ? parentWidget() : this);
+    const int roomForText = area.width() - 2 * ScreenMargin - WidthBesideText;
+    const int textWidth = std::min(widest, std::max(MinWidth - WidthBesideText, std::min(MaxTextWidth, roomForText)));
+    const int W = std::max(textWidth + WidthBesideText, MinWidth);
+    const int maxHeight = area.height() - 2 * ScreenMargin - FrameAllowance;
+    TextScroll->resize(W, TextScroll->height());
+    PlaceTexts(twoLines, textWidth, maxHeight);
+    const int buttonTop = TextScroll->height() + LineGap;
+    setFixedSize(W, buttonTop + BelowButtons);
 
     NoBtn->show();
     CancelBtn->show();
@@ -124,9 +212,9 @@ void TQORMessageDlg::SetMessage(const QString& caption, const QString& text, int
     const QString no = MessageText(12161, QStringLiteral(".E."));
     const QString cancel = MessageText(12162, QStringLiteral(".E."));
     const QString yes = MessageText(12163, QStringLiteral(".E."));
-    auto place = [](TC2_BitBttn* b, const QString& caption, int left) {
+    auto place = [buttonTop](TC2_BitBttn* b, const QString& caption, int left) {
         b->setText(caption);
-        b->move(left, 62);
+        b->move(left, buttonTop);
     };
     switch (kind) {
     case 0:
@@ -160,6 +248,44 @@ void TQORMessageDlg::SetMessage(const QString& caption, const QString& text, int
         break;
     }
     }
+}
+
+void TQORMessageDlg::PlaceTexts(bool twoLines, int textWidth, int maxHeight)
+{
+    const int top1 = twoLines ? FirstLineTop : OneLineTop;
+    Text1->setGeometry(TextLeft, top1, textWidth, WrappedHeight(Text1->font(), Text1->text(), textWidth));
+    int bottom = Text1->geometry().bottom() + 1;
+    if (twoLines) {
+        const int top2 = std::max(SecondLineTop, bottom + LineGap);
+        Text2->setGeometry(TextLeft, top2, textWidth, WrappedHeight(Text2->font(), Text2->text(), textWidth));
+        bottom = Text2->geometry().bottom() + 1;
+    }
+    // The buttons stand at their design place below a short text, below a
+    // long one, and where the screen ends below one taller than the screen,
+    // which then scrolls above them.
+    const int buttonTop = std::max(ButtonTop, bottom + TextToButtons);
+    const int lowestButtonTop = std::max(ButtonTop, maxHeight - BelowButtons);
+    const bool scrolls = buttonTop > lowestButtonTop;
+    TextScroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    TextScroll->widget()->resize(TextLeft + textWidth, bottom + LineGap);
+    TextScroll->setGeometry(0, 0, TextScroll->width(), std::min(buttonTop, lowestButtonTop) - LineGap);
+}
+
+void TQORMessageDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    KeepOnScreen();
+}
+
+void TQORMessageDlg::KeepOnScreen()
+{
+    const QRect frame = frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    const QRect area = screen ? screen->availableGeometry() : ScreenArea(this);
+    const int x = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    if (x != frame.left() || y != frame.top())
+        move(x, y);
 }
 
 static int RunBox(TQORMessageDlg* dlg)

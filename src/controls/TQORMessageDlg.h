@@ -5,17 +5,21 @@
 // Kinds: 0 inform (OK), 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No,
 // 127 Yes/No with the band picture, 255 Yes/No with the tape picture.
 // Results: 1 OK or Yes, 7 No, 3 Cancel, 2 closed with Escape or the close box.
+//
+// A text too wide for a readable line or the screen wraps (at word
+// boundaries, long words anywhere); the box grows downwards, its buttons
+// below the text, and a text taller than the screen scrolls.  Shown, the box
+// lies inside its screen's free area wherever it was asked to stand.
 
 #include <QDialog>
 #include <QString>
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class TC2_BitBttn;
 
-enum : int {
-    mrMsgOk = 1, mrMsgCancelKey = 2, mrMsgCancel = 3, mrMsgNo = 7
-};
+enum : int { mrMsgOk = 1, mrMsgCancelKey = 2, mrMsgCancel = 3, mrMsgNo = 7 };
 
 // Where the box takes its numbered texts from: the language store
 // (GetLangText) unless another source is set, as tests do.
@@ -42,14 +46,25 @@ public:
     TC2_BitBttn* NoBtn = nullptr;
     TC2_BitBttn* CancelBtn = nullptr;
 
+    // Holds the two text lines; scrolls them when they are taller than the
+    // screen allows.
+    QScrollArea* TextScroll = nullptr;
+
     static constexpr int DesignHeight = 94;
     static constexpr int MinWidth = 380;
+    // The widest line before a text wraps.
+    static constexpr int MaxTextWidth = 600;
 
 public slots:
     void reject() override; // Escape and the close box answer 2
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate();
+    void PlaceTexts(bool twoLines, int textWidth, int maxHeight);
+    void KeepOnScreen();
 };
 
 // The box while a call shows it, else null.

@@ -4,7 +4,12 @@
 #include "controls/C2_PushButtons.h"
 #include "controls/TQORMessageDlg.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -54,14 +59,15 @@ TEST(MessageDlg, SecondHashStaysOnSecondLine)
 
 TEST(MessageDlg, ButtonPlacesAndPicturesByKind)
 {
-    struct Case { int kind; int ok, no, cancel; QLabel* TQORMessageDlg::*picture; };
+    struct Case {
+        int kind;
+        int ok, no, cancel;
+        QLabel* TQORMessageDlg::*picture;
+    };
     const Case cases[] = {
-        {3, 60, 165, 270, &TQORMessageDlg::Frage},
-        {4, 90, 230, -1, &TQORMessageDlg::Frage},
-        {127, 90, 230, -1, &TQORMessageDlg::BandBMP},
-        {255, 90, 230, -1, &TQORMessageDlg::TapeBmp},
-        {1, 90, -1, 230, &TQORMessageDlg::Ausrufe},
-        {0, 150, -1, -1, &TQORMessageDlg::Info},
+        {3, 60, 165, 270, &TQORMessageDlg::Frage},    {4, 90, 230, -1, &TQORMessageDlg::Frage},
+        {127, 90, 230, -1, &TQORMessageDlg::BandBMP}, {255, 90, 230, -1, &TQORMessageDlg::TapeBmp},
+        {1, 90, -1, 230, &TQORMessageDlg::Ausrufe},   {0, 150, -1, -1, &TQORMessageDlg::Info},
     };
     TQORMessageDlg dlg;
     for (const Case& c : cases) {
@@ -147,6 +153,118 @@ TEST(MessageDlg, ShownAtGivenPosition)
         CurrentMessageDlg->OKBtn->click();
     });
     EXPECT_EQ(ShowMessageBoxAt(nullptr, "", "x", 0, 40, 50), 1);
+}
+
+// Texts longer than a readable line wrap; the box grows downwards, keeps
+// its buttons below the text and stays within the screen.
+namespace {
+
+QString Words(int count)
+{
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words << QStringLiteral("track%1 chunk").arg(i);
+    return words.join(QLatin1Char(' '));
+}
+
+QRect ScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// Every visible button lies inside the box and below every text line.
+void ExpectButtonsBelowTheText(const TQORMessageDlg& dlg)
+{
+    const int textBottom =
+        std::max(dlg.Text1->geometry().bottom(), dlg.Text2->isHidden() ? 0 : dlg.Text2->geometry().bottom());
+    for (const TC2_BitBttn* b : {dlg.OKBtn, dlg.NoBtn, dlg.CancelBtn}) {
+        if (b->isHidden())
+            continue;
+        EXPECT_TRUE(dlg.rect().contains(b->geometry())) << b->x() << "," << b->y();
+        EXPECT_GT(b->y(), std::min(textBottom, dlg.TextScroll->geometry().bottom()));
+    }
+}
+
+} // namespace
+
+TEST(MessageDlg, LongTextsWrapAndKeepTheButtonsBelowThem)
+{
+    struct {
+        const char* Name;
+        QString Text;
+    } cases[] = {
+        {"one long line", Words(300)},
+        {"a second long line", QStringLiteral("/home/user/Music/song.mid:#") + Words(300)},
+        {"a path without blanks", QStringLiteral("/very/long/path/") + QString(400, QLatin1Char('x'))},
+        {"line breaks", QStringLiteral("file:#first note\nsecond note\nthird note")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int kind : {0, 1, 3}) {
+            TQORMessageDlg dlg;
+            dlg.SetMessage(QStringLiteral("Caption"), c.Text, kind);
+            EXPECT_LE(dlg.width(), TQORMessageDlg::MaxTextWidth + 91);
+            EXPECT_LE(dlg.width(), ScreenArea().width());
+            EXPECT_LE(dlg.height(), ScreenArea().height());
+            EXPECT_LE(dlg.Text1->geometry().right(), dlg.width());
+            ExpectButtonsBelowTheText(dlg);
+        }
+    }
+    // The texts stay as given: callers read them back.
+    TQORMessageDlg dlg;
+    dlg.SetMessage(QString(), QStringLiteral("a#") + Words(300), 0);
+    EXPECT_EQ(dlg.Text2->text(), Words(300));
+    EXPECT_GT(dlg.Text2->height(), 3 * QFontMetrics(dlg.Text2->font()).height());
+    EXPECT_GT(dlg.height(), TQORMessageDlg::DesignHeight);
+}
+
+TEST(MessageDlg, TextTallerThanTheScreenScrolls)
+{
+    TQORMessageDlg dlg;
+    dlg.SetMessage(QString(), Words(20000), 0);
+    EXPECT_LE(dlg.height(), ScreenArea().height());
+    EXPECT_EQ(dlg.TextScroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_GT(dlg.Text1->height(), dlg.TextScroll->height());
+    ExpectButtonsBelowTheText(dlg);
+    // A short text afterwards needs no scrolling.
+    dlg.SetMessage(QString(), QStringLiteral("x"), 0);
+    EXPECT_EQ(dlg.TextScroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(dlg.height(), TQORMessageDlg::DesignHeight);
+}
+
+TEST(MessageDlg, WrappedTextIsDrawnInsideTheBox)
+{
+    TQORMessageDlg dlg;
+    dlg.SetMessage(QString(), Words(120), 0);
+    QImage img(dlg.size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    dlg.render(&img);
+    // Dark text pixels on more than one line, none right of the text column.
+    int rowsWithText = 0;
+    const int lineHeight = QFontMetrics(dlg.Text1->font()).height();
+    for (int y = dlg.Text1->y(); y < dlg.Text1->geometry().bottom(); y += lineHeight) {
+        bool dark = false;
+        for (int dy = 0; dy < lineHeight && !dark; ++dy)
+            for (int x = dlg.Text1->x(); x < dlg.Text1->geometry().right() && !dark; ++x)
+                dark = qGray(img.pixel(x, std::min(y + dy, img.height() - 1))) < 100;
+        rowsWithText += dark ? 1 : 0;
+    }
+    EXPECT_GE(rowsWithText, 3);
+    for (int y = dlg.Text1->y(); y < dlg.Text1->geometry().bottom(); ++y)
+        for (int x = dlg.Text1->geometry().right() + 4; x < dlg.width(); ++x)
+            ASSERT_GE(qGray(img.pixel(x, y)), 100) << x << "," << y;
+}
+
+TEST(MessageDlg, ShownBoxStaysOnTheScreenWhereverItIsAsked)
+{
+    const QRect area = ScreenArea();
+    for (QPoint at : {QPoint(-500, -400), QPoint(area.right() - 10, area.bottom() - 10)}) {
+        QRect shown;
+        QTimer::singleShot(0, [&shown] {
+            shown = CurrentMessageDlg->frameGeometry();
+            CurrentMessageDlg->OKBtn->click();
+        });
+        EXPECT_EQ(ShowMessageBoxAt(nullptr, "", Words(200), 0, at.x(), at.y()), 1);
+        EXPECT_TRUE(area.contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    }
 }
 
 } // namespace
