@@ -16,6 +16,8 @@
 #include <QFont>
 #include <QLabel>
 
+#include <cstring>
+
 namespace {
 
 const QColor FormColor{224, 222, 216};
@@ -25,6 +27,7 @@ constexpr int ShownNameLength = 25;
 constexpr int CancelResult = 2;
 constexpr int CheckHeight = 21;
 constexpr const char* HelpTopic = "?61,a6,a61";
+constexpr const char* NumberMarker = "xxx";
 
 QString Caption(int id, const char* placeholder) { return MessageText(id, QString::fromUtf8(placeholder)); }
 
@@ -264,13 +267,28 @@ bool TLoadSMFDlg::LoadFile()
         ShowMessage(QString::fromStdString(e.what()));
         return false;
     }
-    if (!reader.Notes().empty()) {
-        QString text = QString::fromStdString(FPath) + QLatin1Char(':');
-        for (const std::string& note : reader.Notes())
-            text += QLatin1Char('#') + QString::fromStdString(note);
-        ShowMessage(text);
+    QStringList notes;
+    if (reader.LeftOutChunks() > 0) {
+        notes << LeftOutNotice(reader.LeftOutChunks(), reader.LeftOutEvents());
+        AddLogLine(notes.back().toStdString());
     }
+    for (const std::string& note : reader.Notes())
+        notes << QString::fromStdString(note);
+    // The file on the first line, each note on a line of its own below.
+    if (!notes.isEmpty())
+        ShowMessage(QString::fromStdString(FPath) + QStringLiteral(":#") + notes.join(QLatin1Char('\n')));
     return true;
+}
+
+QString TLoadSMFDlg::LeftOutNotice(int chunks, std::size_t events)
+{
+    QString text = MessageText(LeftOutChunksText, QStringLiteral("xxx track chunks (xxx events) were left out: a song "
+                                                                 "takes at most 45 tracks of a MIDI file."));
+    // Each "xxx" in turn takes its number, without blanks of its own.
+    for (const QString& value : {QString::number(chunks), QString::number(events)})
+        if (const auto at = text.indexOf(QLatin1String(NumberMarker)); at >= 0)
+            text.replace(at, qsizetype(std::strlen(NumberMarker)), value);
+    return text;
 }
 
 void TLoadSMFDlg::StartReadBtnClick()

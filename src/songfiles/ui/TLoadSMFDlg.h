@@ -44,6 +44,9 @@ public:
     bool Karaoke() const { return FKaraoke; }
     // How messages reach the user; tests replace it.
     std::function<void(const QString& text)> ShowMessage;
+    // The notice for track chunks no song track was left for.
+    static QString LeftOutNotice(int chunks, std::size_t events);
+    static constexpr int LeftOutChunksText = 14360;
 
     TC2_QORGroupBox* GroupBox1 = nullptr;
     QLabel* Label1 = nullptr;

@@ -154,6 +154,36 @@ TEST_F(TDlgFixture, CutOffFileIsReadAndTheCutReported)
     EXPECT_TRUE(Messages[0].contains(QStringLiteral("cut off")));
 }
 
+// Chunks beyond the last free track: one numbered notice counts them and
+// their events, beside the other notes, each on a line of its own.
+TEST_F(TDlgFixture, ChunksBeyondTheTracksGiveOneNoticeWithTheirCounts)
+{
+    TBytes file = Header(1, 50, 96);
+    for (int i = 0; i < 49; ++i)
+        AddTrack(file, Cat({VarLen(0),
+                            {uint8_t(0x90 | i % 16), 60, 100},
+                            VarLen(96),
+                            {uint8_t(0x80 | i % 16), 60, 0},
+                            EndOfTrack()}));
+    // The last chunk is cut off by the end of the file.
+    AddTrack(file, Cat({VarLen(0), {0x90, 62, 100}}), 40);
+    auto d = Make(Write("many.mid", file));
+    d->StartReadBtnClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_EQ(Messages.size(), 1);
+    const QStringList lines = Messages[0].split(QLatin1Char('#'));
+    ASSERT_EQ(lines.size(), 2) << Messages[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("many.mid:")));
+    const QStringList notes = lines[1].split(QLatin1Char('\n'));
+    ASSERT_EQ(notes.size(), 2) << lines[1].toStdString();
+    // Chunks 46 to 50: four of two events, the cut one of one.
+    EXPECT_EQ(notes[0], TLoadSMFDlg::LeftOutNotice(5, 9));
+    EXPECT_TRUE(notes[0].startsWith(QStringLiteral("5 track chunks (9 events) were left out")))
+        << notes[0].toStdString();
+    EXPECT_TRUE(notes[1].contains(QStringLiteral("cut off")));
+    EXPECT_TRUE(LogLines(*d).contains(notes[0]));
+}
+
 TEST_F(TDlgFixture, StyleChunkIsLoggedBySubChunk)
 {
     TBytes cseg;
