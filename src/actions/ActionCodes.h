@@ -26,6 +26,7 @@ enum TActionCode : int32_t {
     acChordInsert = 13220,
     acChordDelete = 13221,
     acChordChange = 13222,
+    acSongAnalysis = 14361, // the song analyser's chord symbols replace the old ones
     acLyricInsert = 13223,
     acLyricDelete = 13224,
     acLyricChange = 13225,

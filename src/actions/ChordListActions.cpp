@@ -31,7 +31,9 @@ void SongExchangeChordList(TTapeSong &song, TUndoGlobalObject &record)
 TAnalyseStep DoAnalyseSong(TTapeSong &song, int level, bool setKey, const TAnalyseProgress &progress)
 {
     TAnalyseStep r;
-    r.Step = TUndoBasisObject::CreateStep(acChordDelete);
+    // Named for what it does: the records are those of a chord list
+    // replaced as a whole.
+    r.Step = TUndoBasisObject::CreateStep(acSongAnalysis);
     r.Step->AddRecord(MakeChordListRecord(song, acChordDelete));
     r.Result = AnalyseSong(song, level, setKey, progress);
     if (r.Result.KeyChanged) {

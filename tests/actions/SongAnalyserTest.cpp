@@ -3,6 +3,7 @@
 
 #include "SongBuilder.h"
 
+#include "actions/ActionCodes.h"
 #include "actions/ChordListActions.h"
 #include "actions/SongAnalyser.h"
 #include "actions/UndoAppliers.h"
@@ -290,6 +291,50 @@ TEST(SongAnalyser, MinorTriadOverTheSixthBelowIsAMajorSeventh)
     }
 }
 
+// I-IV-V7-I in G, worked by hand through the Part's rules: each bar's
+// window holds its chord's classes, each note weighing 2 (it starts and
+// ends inside), the bass doubling the root; five, four and three strongest
+// classes find the same root, so the five-class candidate is written.  For
+// the seventh chord the three strongest are D, C and F# (ties go to the
+// lower class), a seventh without fifth, with root D as well.
+TEST(SongAnalyser, PlainOneFourFiveSevenSong)
+{
+    struct TBarChord {
+        uint8_t Bass;
+        std::vector<uint8_t> Keys;
+    };
+    const TBarChord bars[] = {{43, {55, 59, 62}}, {48, {60, 64, 67}}, {50, {62, 66, 69, 72}}, {43, {55, 59, 62}}};
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        TSongBuilder b(Q, 5);
+        b.Key(1, 0).Track(2).Part(1, 5);
+        for (int bar = 0; bar < 4; ++bar)
+            for (uint8_t key : bars[bar].Keys)
+                b.Note(bar * Bar, Bar - Q / 8, key);
+        b.Track(3).Part(1, 5);
+        for (int bar = 0; bar < 4; ++bar)
+            b.Note(bar * Bar, Bar - Q / 8, bars[bar].Bass);
+        const TAnalyseResult r = AnalyseSong(b.Song(), level, true);
+        EXPECT_EQ(ChordTexts(b.Song()), (std::vector<std::string>{"0:G ", "384:C ", "768:D7 ", "1152:G "}));
+        EXPECT_EQ(r.ScaleIndex, 6); // G major
+        EXPECT_EQ(b.Song().TuneList->GetSongKey(), 9);
+    }
+}
+
+// What an accompaniment that plays the chord a fourth below on the off
+// beats sounds like: G B D with D F# A is G major seven with a ninth.
+TEST(SongAnalyser, TriadsAFifthApartAreOneChordWithSeventhAndNinth)
+{
+    TSongBuilder b(Q, 2);
+    b.Track(2).Part(1, 2).Note(0, 2 * Q, 43).Note(2 * Q, 2 * Q, 50);
+    for (int beat = 0; beat < 4; ++beat)
+        b.Chord3(beat * Q, Q - Q / 8, beat % 2 ? 62 : 67);
+    for (const auto &[level, text] : {std::pair{1, "0:Gj7 "}, std::pair{2, "0:Gj79 "}}) {
+        AnalyseSong(b.Song(), level, false);
+        EXPECT_EQ(ChordTexts(b.Song()), (std::vector<std::string>{text})) << level;
+    }
+}
+
 TEST(SongAnalyser, KeyOfTheSong)
 {
     // G major with its F sharp, G strongest.
@@ -423,6 +468,8 @@ TEST(SongAnalyser, UndoAndRedoExchangeTheChordLists)
     TAnalyseStep s = DoAnalyseSong(song, 1, false);
     ASSERT_TRUE(s.Step);
     EXPECT_EQ(s.Step->Count(), 1); // the key did not change
+    // Named for the analysis, not for deleting a chord symbol.
+    EXPECT_EQ(s.Step->DescriptionId, acSongAnalysis);
     const auto after = ChordTexts(song);
     EXPECT_EQ(after, (std::vector<std::string>{"0:C "}));
     PushUndoStep(*song.Undo, std::move(s.Step));
