@@ -5,6 +5,7 @@
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
 #include "sequencer/TEventForm.h"
 #include "sequencer/TEditorForm.h"
+#include "sequencer/SongKeyDialog.h"
 #include "sequencer/TGlobalCtrlForm.h"
 #include "sequencer/TSequenzerForm.h"
 #include "shell/FileBrowserHooks.h"
@@ -37,6 +38,7 @@ void InstallProgramParts()
         return true;
     };
     InstallEventList();
+    InstallSongKeyDialog();
     InstallGlobalPane();
     TapeWindowFactories().Arrangement = [](TTapeForm& tape) -> TArrangementWindow* { return new TSequenzerForm(tape); };
     // The key editor: the grid editor window and the controller pane in

@@ -230,7 +230,8 @@ void TSongForm::SetViewMenus(int kind)
     if (kind == vkTape || kind == vkScore) {
         check("SequenzerMenu", kind == vkTape);
         check("NotationsblattMenu", kind == vkScore);
-        enable("Guitarchords", false);
+        // The score view offers the scan whenever there are chord texts.
+        enable("Guitarchords", kind == vkScore && FSong && FSong->ChordList && !FSong->ChordList->Empty());
         enable("ExportPDF", kind == vkScore);
     }
     FMain.SetViewButtons(kind, CanPrint());

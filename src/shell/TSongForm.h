@@ -256,6 +256,12 @@ public:
     // The song commands' dialogs; tests put their own in place of the
     // modal run (true stands for OK).
     std::function<bool(QDialog&)> SongDialogs;
+    // The song key's dialog lives with the event list; the program installs
+    // it at start.  It is shown through run (which the song commands' runs
+    // go through too) and, on OK, leaves the chosen key code in key.
+    using TSongKeyChooser =
+        std::function<bool(QWidget* owner, TTapeSong& song, uint8_t& key, const std::function<bool(QDialog&)>& run)>;
+    static TSongKeyChooser& SongKeyChooser();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -26,6 +26,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "song/TTonartListe.h"
+#include "songfiles/SongLayouts.h"
 
 #include <QAction>
 #include <QCursor>
@@ -72,17 +73,22 @@ void TSongForm::RefreshAfterKeyChange()
     TrackChanged(0);
 }
 
+TSongForm::TSongKeyChooser& TSongForm::SongKeyChooser()
+{
+    static TSongKeyChooser chooser;
+    return chooser;
+}
+
 void TSongForm::SetSongKey()
 {
-    if (!FSong)
+    if (!FSong || !SongKeyChooser())
         return;
-    TTransponierenDlg dialog(this);
-    dialog.SetupForKeyChange(SongKeyOf(*FSong), SongKeyBar);
-    dialog.setWindowTitle(QString::fromStdString(GetLangText(SongKeyCaption, MissingTextMarker)));
-    if (!RunSongDialog(dialog))
-        return;
-    const uint8_t key = uint8_t(dialog.GetScrollPosition());
-    if (key == SongKeyOf(*FSong))
+    uint8_t key = SongKeyOf(*FSong);
+    const auto run = [this](QDialog& dialog) {
+        dialog.setWindowTitle(QString::fromStdString(GetLangText(SongKeyCaption, MissingTextMarker)));
+        return RunSongDialog(dialog);
+    };
+    if (!SongKeyChooser()(this, *FSong, key, run) || key == SongKeyOf(*FSong))
         return;
     AddUndo(FSong, DoKeySignatureSet(*FSong, SongKeyBar, SongKeyTick, key));
     RefreshAfterKeyChange();
@@ -158,17 +164,26 @@ void TSongForm::AnalyseSong()
 {
     if (!FSong)
         return;
-    TAnalyseSongDlg dialog(this, FSong);
-    RunSongDialog(dialog);
-    // The analyser's step counts also when its dialog was left with Cancel.
-    if (auto step = dialog.TakeUndoStep())
-        AddUndo(FSong, std::move(step));
+    bool chordRowShown = false;
+    {
+        TAnalyseSongDlg dialog(this, FSong);
+        // The chords written are seen: a layout that shows no chord row
+        // gets one on its first staff.
+        if (RunSongDialog(dialog))
+            if (TScoreData* layout = FScoreView ? FScoreView->GetLayout() : GetScoreData(*FSong, 0))
+                chordRowShown = ShowChordRowWhereNone(*layout);
+        // The analyser's step counts also when its dialog was left with Cancel.
+        if (auto step = dialog.TakeUndoStep())
+            AddUndo(FSong, std::move(step));
+    }
     if (QAction* item = FMain.MenuItem(QStringLiteral("Guitarchords"))) {
         if (FScoreView)
             item->setEnabled(HasChordTexts(*FSong));
         else if (FSong->ViewState.CurrentPart && HasChordTexts(*FSong))
             item->setEnabled(true);
     }
+    if (FScoreView && chordRowShown)
+        FScoreView->RefreshAll();
     if (FTapeView) {
         FTapeView->RebindBandForm();
         FTapeView->RefreshAfterChordEdit(CallerSelf);

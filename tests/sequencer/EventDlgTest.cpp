@@ -1,6 +1,7 @@
 // The event values dialog: each page's set-up and result, the position
 // limits, the byte-pair memo of the text page and the byte pages.
 #include "sequencer/TEventDlg.h"
+#include "sequencer/SongKeyDialog.h"
 
 #include "../common/SongBuilder.h"
 #include "../devices/ui/DeviceUiFixtures.h"
@@ -420,4 +421,33 @@ TEST(EventDlg, FingeringFromTheGuitarChordChooser)
     EXPECT_TRUE(r.Dlg.FingeringCode().empty());
     EXPECT_EQ(Corner(r.Dlg.GitiImage), face);
     EXPECT_EQ(PixelsOf(r.Dlg.GitiImage, face), area);
+}
+
+// The song key is chosen on the key page of the event dialog, set up at the
+// song start with the song's key; OK leaves the chosen key, Cancel the old.
+TEST(EventDlg, SongKeyIsChosenOnTheKeyPage)
+{
+    TSongBuilder b(96, 4);
+    for (bool ok : {true, false}) {
+        uint8_t key = 6;
+        int page = -1, shown = -1;
+        int32_t position = -1;
+        const bool chosen = ChooseSongKey(nullptr, b.Song(), key, [&](QDialog& d) {
+            auto* dlg = qobject_cast<TEventDlg*>(&d);
+            EXPECT_EQ(CurrentEventDlg(), dlg);
+            if (!dlg)
+                return false;
+            page = dlg->Page();
+            shown = dlg->GetKey();
+            position = dlg->GetPosition();
+            dlg->TonartScrollBar->setValue(9);
+            return ok;
+        });
+        EXPECT_EQ(chosen, ok);
+        EXPECT_EQ(page, TEventDlg::pgKey);
+        EXPECT_EQ(shown, 6);
+        EXPECT_EQ(position, 0);
+        EXPECT_EQ(key, ok ? 9 : 6);
+        EXPECT_EQ(CurrentEventDlg(), nullptr);
+    }
 }

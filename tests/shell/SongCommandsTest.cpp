@@ -6,6 +6,7 @@
 
 #include "../common/SongBuilder.h"
 #include "actions/ui/TAnalyseSongDlg.h"
+#include "base/LanguageTexts.h"
 #include "actions/ui/TChange_ppQ_Dlg.h"
 #include "actions/ui/TTransponierenDlg.h"
 #include "controls/C2_CaptionControls.h"
@@ -19,6 +20,7 @@
 #include "songfiles/SongFile.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 
 #include <functional>
@@ -37,12 +39,33 @@ struct TSongCommandRig : TWindowRig {
         b.Song().SongName = path;
         SaveSongFile(path, b.Song());
         Window->OpenFile(QString::fromStdString(path), 0, 0);
+        // The event dialog lives with the sequencer: a dialog that carries
+        // the key as a property stands in for it.
+        TSongForm::SongKeyChooser() = [](QWidget*, TTapeSong&, uint8_t& key, const std::function<bool(QDialog&)>& run) {
+            QDialog dialog;
+            dialog.setProperty("key", key);
+            if (!run(dialog))
+                return false;
+            key = uint8_t(dialog.property("key").toInt());
+            return true;
+        };
     }
+    ~TSongCommandRig() { TSongForm::SongKeyChooser() = nullptr; }
     TSongForm& S() { return *Window->SongWindow(); }
     TTapeSong& Song() { return *S().Song(); }
     int Steps() { return Song().Undo->UndoList.Count(); }
     // The dialogs of the commands answered by the function (true: OK).
     void Answer(std::function<bool(QDialog&)> answer) { S().SongDialogs = std::move(answer); }
+    static std::function<bool(QDialog&)> SongKey(int key)
+    {
+        return [key](QDialog& d) {
+            if (d.property("key").isNull())
+                return false;
+            EXPECT_EQ(d.windowTitle(), QString::fromStdString(GetLangText(1115, "?")));
+            d.setProperty("key", key);
+            return true;
+        };
+    }
     static std::function<bool(QDialog&)> Transpose(int position)
     {
         return [position](QDialog& d) {
@@ -84,13 +107,18 @@ TEST(SongCommandsTest, EdgeCasesOfKeysAndTransposition)
         {"transpose by 0", 0, &TSongForm::TransposeSong, TTransponierenDlg::Centre, 0, 0, 0},
         {"transpose up 3", 0, &TSongForm::TransposeSong, TTransponierenDlg::Centre + 3, 1, -1, 3},
         {"transpose cancelled", 0, &TSongForm::TransposeSong, -1, 0, 0, 0},
-        {"song key to F", 0, &TSongForm::SetSongKey, 3, 1, 3, 0},
+        {"song key to D", 0, &TSongForm::SetSongKey, 3, 1, 3, 0},
+        {"song key kept", 0, &TSongForm::SetSongKey, 0, 0, 0, 0},
+        {"song key cancelled", 0, &TSongForm::SetSongKey, -1, 0, 0, 0},
     };
     for (const TCase& c : cases) {
         TSongCommandRig rig;
         const int key = FirstKey(rig.Song());
         rig.S().RelocateTo(c.Position);
-        rig.Answer(c.Dialog < 0 ? [](QDialog&) { return false; } : TSongCommandRig::Transpose(c.Dialog));
+        const bool songKey = c.Command == &TSongForm::SetSongKey;
+        rig.Answer(c.Dialog < 0 ? [](QDialog&) { return false; }
+                   : songKey    ? TSongCommandRig::SongKey(c.Dialog)
+                                : TSongCommandRig::Transpose(c.Dialog));
         (rig.S().*c.Command)();
         EXPECT_EQ(rig.Steps(), c.Steps) << c.Name;
         if (c.KeyAtBar5 >= 0) {
