@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 mv_install_packages
 # Warnings fail the test run.
-mv_build "$MV_BUILD" -DMV_WERROR=ON
+mv_build "$MV_BUILD" -DMV_WERROR=ON -DMV_LIGHT_BUILD=ON
 
 if command -v clang++ >/dev/null; then
   MV_FUZZ_BUILD="${MV_FUZZ_BUILD:-$MV_BUILD-fuzz}"

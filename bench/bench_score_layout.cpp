@@ -1,11 +1,17 @@
 // The generated song laid out into lines of an A4 page's usable width (page
-// view, automatic, standard spacing), headless, as the PDF export does.
+// view, automatic, standard spacing), headless, as the PDF export does;
+// then a size sweep of the same song from 1,000 to 8,000 bars, with the
+// growth of the layout time per doubling (sweep_growth_*).  With
+// --lines-alone each line is laid out on its own, outside a walk, as a score
+// view relays out one page: each line's start is then searched from its
+// part's start.
 
 #include "GeneratedSong.h"
 
 #include "base/TConfigFile.h"
 #include "drawing/RecordingCanvas.h"
 #include "engraving/TScoreBase.h"
+#include "engraving/TSongWalk.h"
 #include "scorelayout/NoteTables.h"
 #include "song/TTrackHeader.h"
 
@@ -15,15 +21,98 @@
 
 #include "BenchClock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr uint16_t Ppq = 96;
 constexpr int StandardSpacing = 1;
+// The size sweep: the song doubled from the first size to the last; a
+// layout that grows with the song takes about twice the time a doubling.
+constexpr int32_t SweepFirstBars = 1000;
+constexpr int32_t SweepLastBars = 8000;
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+struct TLayoutRun {
+    int32_t Bars = 0;
+    int Staves = 0;
+    long Notes = 0;
+    std::size_t Lines = 0;
+    double SongMs = 0;
+    double LayoutMs = 0;
+    double LayoutCpuMs = 0;
+    long LayoutFaults = 0;
+};
+
+long CountNotes(TTapeSong &song)
+{
+    long notes = 0;
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        if (const TTrackHeader *t = song.Track(n); t && !t->IsUnusedSlot())
+            for (const auto &p : *t->PartList)
+                for (int i = 0; i < p->Notes->Count(); ++i)
+                    for (const TMidiMsg &m : p->Notes->Items(i)->Messages)
+                        notes += (m.Status & 0xF0) == 0x90 && m.Data2 > 0;
+    return notes;
+}
+
+// The generated song of that many bars laid out line by line, in one walk
+// as pagination does.
+TLayoutRun LayoutGeneratedSong(int32_t bars, bool walked)
+{
+    TLayoutRun run;
+    const auto s0 = Clock::now();
+    TSongBuilder build(Ppq, bars);
+    BuildGeneratedSong(build, 1, bars);
+    TConfigFile store("unused", 1);
+    auto layout = build.Layout(store);
+    UpdateDurationTable();
+    run.SongMs = MsSince(s0);
+    run.Notes = CountNotes(build.Song());
+    run.Staves = layout->PrintSection->PrintTrackList->Count();
+
+    TScoreBase engine;
+    engine.BindSong(&build.Song());
+    engine.BindLayout(layout.get(), 0, vkPage, false);
+    engine.FScale = 1.0;
+    TMeasuringCanvas canvas;
+    const long faults = MinorFaults();
+    const double cpu0 = CpuMs();
+    const auto l0 = Clock::now();
+    engine.UpdateLineWidth();
+    std::vector<std::unique_ptr<TPageLineObject>> lines;
+    run.Bars = engine.CountLayoutBars();
+    {
+        std::optional<TSongWalk> walk;
+        if (walked)
+            walk.emplace(engine);
+        for (int32_t first = 1; first <= run.Bars;) {
+            lines.push_back(std::make_unique<TPageLineObject>(first, 0, 0, 400));
+            TPageLineObject &line = *lines.back();
+            engine.LayoutLine(canvas, first, run.Bars, line, nullptr, 0, true, false);
+            if (!line.BarInfos || line.BarInfos->Empty())
+                break;
+            first = line.BarInfos->LastBarNumber() + 1;
+        }
+    }
+    run.LayoutMs = MsSince(l0);
+    run.LayoutCpuMs = CpuMs() - cpu0;
+    run.LayoutFaults = MinorFaults() - faults;
+    run.Lines = lines.size();
+    return run;
+}
 
 } // namespace
 
@@ -33,43 +122,26 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     UpdateNoteWidthTable(StandardSpacing, nullptr);
 
-    const auto s0 = Clock::now();
-    TSongBuilder build(Ppq, GeneratedSongBars);
-    BuildGeneratedSong(build);
-    TConfigFile store("unused", 1);
-    auto layout = build.Layout(store);
-    UpdateDurationTable();
-    const auto s1 = Clock::now();
+    const bool walked = !(argc > 1 && std::string(argv[1]) == "--lines-alone");
+    const TLayoutRun run = LayoutGeneratedSong(GeneratedSongBars, walked);
+    std::printf("bars: %d\nstaves: %d\nnotes: %ld\nlines: %zu\nsong_ms: %.2f\nlayout_ms: %.2f\nlayout_faults: %ld\n"
+                "peak_rss_kb: %ld\n",
+                run.Bars, run.Staves, run.Notes, run.Lines, run.SongMs, run.LayoutMs, run.LayoutFaults, PeakRssKb());
 
-    long notes = 0;
-    for (int n = 1; n <= TrackSlotCount; ++n)
-        if (const TTrackHeader *t = build.Song().Track(n); t && !t->IsUnusedSlot())
-            for (const auto &p : *t->PartList)
-                for (int i = 0; i < p->Notes->Count(); ++i)
-                    for (const TMidiMsg &m : p->Notes->Items(i)->Messages)
-                        notes += (m.Status & 0xF0) == 0x90 && m.Data2 > 0;
-
-    TScoreBase engine;
-    engine.BindSong(&build.Song());
-    engine.BindLayout(layout.get(), 0, vkPage, false);
-    engine.FScale = 1.0;
-    TMeasuringCanvas canvas;
-    const auto l0 = Clock::now();
-    engine.UpdateLineWidth();
-    std::vector<std::unique_ptr<TPageLineObject>> lines;
-    const int32_t last = engine.CountLayoutBars();
-    for (int32_t first = 1; first <= last;) {
-        lines.push_back(std::make_unique<TPageLineObject>(first, 0, 0, 400));
-        TPageLineObject &line = *lines.back();
-        engine.LayoutLine(canvas, first, last, line, nullptr, 0, true, false);
-        if (!line.BarInfos || line.BarInfos->Empty())
-            break;
-        first = line.BarInfos->LastBarNumber() + 1;
+    // The growth is taken from the processor time: on a loaded machine the
+    // wall-clock time of a short run says more about the load than the song.
+    double previous = 0, worst = 0;
+    for (int32_t bars = SweepFirstBars; bars <= SweepLastBars; bars *= 2) {
+        const TLayoutRun sized = LayoutGeneratedSong(bars, walked);
+        std::printf("sweep_%d_bars_ms: %.2f\nsweep_%d_bars_cpu_ms: %.2f\nsweep_%d_bars_faults: %ld\n", bars,
+                    sized.LayoutMs, bars, sized.LayoutCpuMs, bars, sized.LayoutFaults);
+        if (previous > 0) {
+            const double growth = sized.LayoutCpuMs / previous;
+            worst = std::max(worst, growth);
+            std::printf("sweep_growth_%d_bars: %.2f\n", bars, growth);
+        }
+        previous = sized.LayoutCpuMs;
     }
-    const auto l1 = Clock::now();
-
-    std::printf("bars: %d\nstaves: %d\nnotes: %ld\nlines: %zu\nsong_ms: %.2f\nlayout_ms: %.2f\npeak_rss_kb: %ld\n",
-                last, layout->PrintSection->PrintTrackList->Count(), notes, lines.size(), Ms(s1 - s0), Ms(l1 - l0),
-                PeakRssKb());
+    std::printf("sweep_growth_max: %.2f\n", worst);
     return 0;
 }

@@ -4,7 +4,10 @@
 // song window does when the song is edited during playback.  Prints the
 // median of several runs: build_ms, rebuild_ms, and the events scheduled;
 // build_cpu_ms is the processor time of a build, apart from waiting for a
-// busy machine.
+// busy machine.  One builder serves every run, as in the song window:
+// first_build_ms is its first build, build_ms the later ones; the *_faults
+// lines count the pages first touched (minor page faults), which on a
+// loaded machine cost more than the instructions.
 #include "BenchClock.h"
 #include "song/TSongSchedule.h"
 
@@ -61,6 +64,17 @@ void FillSong(TTapeSong &song)
 
 } // namespace
 
+namespace {
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+} // namespace
+
 int main()
 {
     TTapeSong song("bench");
@@ -68,35 +82,53 @@ int main()
     TPlayRequest req;
     song.PreparePlayRecord(req);
 
+    // One builder for every run, as the song window keeps one: the first
+    // build finds no storage of a schedule before it, later builds do once
+    // the previous schedule was let go (playback ended).
+    TSongScheduleBuilder builder;
     std::vector<double> build, buildCpu, rebuild;
+    std::vector<double> buildFaults, rebuildFaults;
+    double firstMs = 0, firstFaults = 0;
     size_t scheduled = 0, first = 0;
-    for (int run = 0; run < 7; ++run) {
-        TSongScheduleBuilder builder;
+    for (int run = 0; run < 8; ++run) {
         const double cpu0 = CpuMs();
+        long faults = MinorFaults();
         auto t0 = Clock::now();
         auto s = builder.Build(song, nullptr);
-        build.push_back(Ms(Clock::now() - t0));
-        buildCpu.push_back(CpuMs() - cpu0);
-        if (run == 0)
+        const double ms = Ms(Clock::now() - t0);
+        if (run == 0) {
+            firstMs = ms;
+            firstFaults = double(MinorFaults() - faults);
             first = s->Events.size();
+        } else {
+            build.push_back(ms);
+            buildCpu.push_back(CpuMs() - cpu0);
+            buildFaults.push_back(double(MinorFaults() - faults));
+        }
         scheduled = s->Events.size();
 
         // One edit: a note added to a part of track 17.
         TPart *part = song.GetPart(17, 3);
         part->Notes->InsertEvent(100 + run, 0x90, 90, 64);
         part->Notes->InsertEvent(150 + run, 0x80, 90, 0);
+        faults = MinorFaults();
         t0 = Clock::now();
         builder.TrackChanged(17);
         auto r = builder.Rebuild(song, nullptr);
         rebuild.push_back(Ms(Clock::now() - t0));
+        rebuildFaults.push_back(double(MinorFaults() - faults));
         if (r->Events.size() != scheduled + 2) {
             std::fprintf(stderr, "rebuild lost events: %zu after %zu\n", r->Events.size(), scheduled);
             return 1;
         }
     }
     std::printf("events: %zu\n", first);
+    std::printf("first_build_ms: %.2f\n", firstMs);
+    std::printf("first_build_faults: %.0f\n", firstFaults);
     std::printf("build_ms: %.2f\n", Median(build));
     std::printf("build_cpu_ms: %.2f\n", Median(buildCpu));
+    std::printf("build_faults: %.0f\n", Median(buildFaults));
     std::printf("rebuild_ms: %.2f\n", Median(rebuild));
+    std::printf("rebuild_faults: %.0f\n", Median(rebuildFaults));
     return 0;
 }

@@ -25,12 +25,34 @@ function(mv_ui_library name folder)
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg)
 endfunction()
 
+# mv_test_code_options(<target>)
+# The light build compiles a test program's own code at -O1: the libraries
+# it tests keep their optimisation, and -O1 takes far less compiler time.
+function(mv_test_code_options target)
+  if(MV_LIGHT_BUILD)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
+# mv_shared_test_sources(<sources var> <libs var>)
+# The song builder of tests/common is compiled once, into mv_song_builder:
+# a program that names its source links that library instead.
+set(MV_SONG_BUILDER_SOURCE ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp)
+macro(mv_shared_test_sources sources libs)
+  if(MV_SONG_BUILDER_SOURCE IN_LIST ${sources})
+    list(REMOVE_ITEM ${sources} ${MV_SONG_BUILDER_SOURCE})
+    list(APPEND ${libs} mv_song_builder)
+  endif()
+endmacro()
+
 # mv_gtest(<name> SOURCES files... LIBS libs... [QT])
 # One test executable; CTest learns its single tests at test time.
 # QT tests run on the offscreen platform.
 function(mv_gtest name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  mv_shared_test_sources(ARG_SOURCES ARG_LIBS)
   add_executable(${name} ${ARG_SOURCES})
+  mv_test_code_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     MV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
@@ -60,6 +82,7 @@ endfunction()
 # mv_bench(<what> SOURCES files... LIBS libs...) -> executable bench_<what>
 function(mv_bench what)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  mv_shared_test_sources(ARG_SOURCES ARG_LIBS)
   add_executable(bench_${what} ${ARG_SOURCES})
   target_link_libraries(bench_${what} PRIVATE ${ARG_LIBS})
 endfunction()

@@ -11,7 +11,7 @@ MV_PACKAGES=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libasound2-dev zlib1g-dev libjpeg-dev
   googletest libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   python3 python3-fonttools fonts-dejavu-core
   lilypond-fonts fonts-liberation2 librsvg2-bin
   cups printer-driver-cups-pdf poppler-utils

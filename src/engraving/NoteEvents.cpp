@@ -5,18 +5,6 @@
 
 namespace {
 
-// The note kind of a message as TMidiMsg::EventKind gives it (a note-on of
-// velocity 0 is a note-off), 0 for any other message; inline, since the
-// walks over a part ask it of every message.
-uint8_t NoteKindOf(const TMidiMsg &m)
-{
-    switch (m.Status & 0xF0) {
-    case NoteOnKind: return m.Data2 == 0 ? NoteOffKind : NoteOnKind;
-    case NoteOffKind: return NoteOffKind;
-    default: return 0;
-    }
-}
-
 const TMidiCounter &Entry(const TMidiCounterColl &list, int i) { return *list.Items(i); }
 
 bool IsNoteOnOf(const TMidiMsg &m, uint8_t key) { return NoteKindOf(m) == NoteOnKind && m.Data1 == key; }

@@ -14,6 +14,18 @@ class TPrintTrackObject;
 constexpr uint8_t NoteOnKind = 0x90;
 constexpr uint8_t NoteOffKind = 0x80;
 
+// The note kind of a message as TMidiMsg::EventKind gives it (a note-on of
+// velocity 0 is a note-off), 0 for any other message; inline, since the
+// walks over a part ask it of every message.
+inline uint8_t NoteKindOf(const TMidiMsg &m)
+{
+    switch (m.Status & 0xF0) {
+    case NoteOnKind: return m.Data2 == 0 ? NoteOffKind : NoteOnKind;
+    case NoteOffKind: return NoteOffKind;
+    default: return 0;
+    }
+}
+
 // Index of the first entry at or after the tick (Count() when none).
 int FirstEntryAtOrAfter(const TMidiCounterColl &list, int32_t tick);
 
@@ -37,8 +49,8 @@ const TMidiCounter *NextNoteBefore(const TMidiCounterColl &list, int index, int3
 
 // A note that sounds across a bar line.
 struct TCarriedNote {
-    int32_t Start = 0;  // tick of its note-on
-    int32_t End = 0;    // tick of its note-off
+    int32_t Start = 0; // tick of its note-on
+    int32_t End = 0;   // tick of its note-off
     uint8_t Key = 0;
     TMidiMsg *On = nullptr;
 };

@@ -17,6 +17,18 @@
 
 #include <algorithm>
 
+void TScoreBase::BeginSongWalk()
+{
+    if (FSongWalks++ == 0)
+        FSoundingCursors.clear();
+}
+
+void TScoreBase::EndSongWalk()
+{
+    if (FSongWalks > 0 && --FSongWalks == 0)
+        FSoundingCursors.clear();
+}
+
 TPart *TScoreBase::PartOfBar(const TPrintTrackObject &track, int32_t tick) const
 {
     if (!FSong || FViewMode == vkBandSheet || FViewMode == vkFixedStrip)
@@ -75,6 +87,8 @@ void TScoreBase::AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex,
             return b;
         };
     in.SoundingInto = follows ? &carry.Sounding : nullptr;
+    if (!follows && notes && FSongWalks > 0)
+        in.SoundingInto = &FSoundingCursors[notes].At(*notes, voice.BarStart - voice.KeptInt);
 
     TVoiceOutput out;
     AnalyseVoiceNotes(in, voice, flags, previous, out);

@@ -12,6 +12,7 @@
 #include "engraving/GroupPainter.h"
 #include "engraving/Slurs.h"
 #include "engraving/TLineVoices.h"
+#include "engraving/TSoundingCursor.h"
 #include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintSectionData.h"
@@ -199,6 +200,11 @@ public:
     void SetSettings(TConfigFile *store) { FSettings = store; }
     TScoreData *GetScoreData() const { return FScoreData; }
     void SetBandChordBeats(TBandChordBeats lookup) { FBandChordBeats = std::move(lookup); }
+    // Between these the lines are laid out in song order and the song is not
+    // edited: what sounds across each line's start is carried along from the
+    // line before instead of searched from its part's start (TSongWalk).
+    void BeginSongWalk();
+    void EndSongWalk();
 
     // The key-signature table of one staff for a key (0..15), copied into
     // the staff's working table.  ERangeError for a staff outside 0..56.
@@ -559,4 +565,6 @@ private:
     TConfigFile *FSettings = nullptr;
     TBandChordBeats FBandChordBeats;
     std::unordered_map<const TPageLineObject *, std::unique_ptr<TLineVoices>> FLines;
+    int FSongWalks = 0;
+    std::unordered_map<const TMidiCounterColl *, TSoundingCursor> FSoundingCursors;
 };

@@ -1,12 +1,16 @@
 #include "song/TSongSchedule.h"
 
 #include <algorithm>
+#include <atomic>
 #include <queue>
 #include <utility>
 
 namespace {
 
 constexpr int MaxSplicedTracks = 8;
+// The playing schedule and the one before it: enough for a build to find
+// storage the engine no longer reads.
+constexpr std::size_t MaxRetiredSchedules = 2;
 
 bool IsNoteOff(const TMidiMsg &m)
 {
@@ -46,6 +50,15 @@ TScheduleEvent ShortEvent(int32_t tick, uint16_t track, uint8_t port, uint8_t st
     e.Size = uint8_t(ShortMsgLength(status));
     e.Data = {status, uint8_t(d1 & 0x7F), uint8_t(d2 & 0x7F)};
     return e;
+}
+
+// Room for the events of a build in storage taken over from an earlier
+// schedule: an edit adds a few events, so a little more than asked keeps the
+// next builds in the same storage instead of moving to fresh pages.
+void ReserveEvents(std::vector<TScheduleEvent> &events, std::size_t count)
+{
+    if (events.capacity() < count)
+        events.reserve(count + count / 16);
 }
 
 bool Before(const TScheduleEvent &a, const TScheduleEvent &b)
@@ -237,8 +250,11 @@ namespace {
 // Orders the events by tick, keeping the order of equal ticks: a least
 // significant digit radix sort over the tick's distance from the earliest,
 // 16 bits a pass.  A song's ticks span one pass, rarely two; a comparison
-// merge of 64 tracks cost six unpredictable branches an event.
-void StableSortByTick(std::vector<TScheduleEvent> &events)
+// merge of 64 tracks cost six unpredictable branches an event.  The buffer
+// and the bucket counts are the caller's, kept from sort to sort: each
+// element of them is written before it is read.
+void StableSortByTick(std::vector<TScheduleEvent> &events, std::vector<TScheduleEvent> &buffer,
+                      std::vector<uint32_t> &starts)
 {
     if (events.size() < 2)
         return;
@@ -250,8 +266,8 @@ void StableSortByTick(std::vector<TScheduleEvent> &events)
     const uint32_t span = uint32_t(int64_t(high) - low);
     constexpr int DigitBits = 16;
     constexpr size_t Buckets = size_t(1) << DigitBits;
-    std::vector<TScheduleEvent> buffer(events.size());
-    std::vector<uint32_t> starts(Buckets);
+    buffer.resize(events.size());
+    starts.resize(Buckets);
     for (int shift = 0; shift < 32 && (shift == 0 || (span >> shift) != 0); shift += DigitBits) {
         auto digit = [&](const TScheduleEvent &e) {
             return size_t((uint32_t(int64_t(e.Tick) - low) >> shift) & (Buckets - 1));
@@ -272,13 +288,13 @@ void StableSortByTick(std::vector<TScheduleEvent> &events)
 
 // Tracks go in by number, then one stable sort by tick orders the whole by
 // tick, then track.
-void TSongScheduleBuilder::MergeAll(TPlaySchedule &s) const
+void TSongScheduleBuilder::MergeAll(TPlaySchedule &s)
 {
     size_t total = 0;
     for (int n = 1; n <= TrackSlotCount; ++n)
         total += FTracks[size_t(n)].Events.size();
     s.Events.clear();
-    s.Events.reserve(total);
+    ReserveEvents(s.Events, total);
     uint32_t sysexOffset = 0;
     for (int n = 1; n <= TrackSlotCount; ++n) {
         const TTrackEvents &track = FTracks[size_t(n)];
@@ -289,7 +305,7 @@ void TSongScheduleBuilder::MergeAll(TPlaySchedule &s) const
         }
         sysexOffset += uint32_t(track.Sysex.size());
     }
-    StableSortByTick(s.Events);
+    StableSortByTick(s.Events, FSortBuffer, FSortBuckets);
 }
 
 void TSongScheduleBuilder::Splice(const TPlaySchedule &previous, const std::vector<int> &changed,
@@ -302,7 +318,7 @@ void TSongScheduleBuilder::Splice(const TPlaySchedule &previous, const std::vect
         total += FTracks[size_t(n)].Events.size();
     }
     s.Events.clear();
-    s.Events.reserve(total);
+    ReserveEvents(s.Events, total);
     std::array<uint32_t, 65> offsets{};
     uint32_t next = 0;
     for (int n = 1; n <= TrackSlotCount; ++n) {
@@ -368,7 +384,35 @@ void TSongScheduleBuilder::AllTracksChanged()
 {
     for (auto &t : FTracks)
         t.Valid = false;
-    FPrevious.reset();
+    Retire(std::move(FPrevious));
+}
+
+std::shared_ptr<TPlaySchedule> TSongScheduleBuilder::NewSchedule()
+{
+    for (auto it = FRetired.begin(); it != FRetired.end(); ++it) {
+        if (it->use_count() != 1)
+            continue;
+        // The engine's thread dropped its last reference: what it read
+        // before that must be done before the storage is written again.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        std::shared_ptr<TPlaySchedule> s = std::move(*it);
+        FRetired.erase(it);
+        std::vector<TScheduleEvent> events = std::move(s->Events);
+        events.clear();
+        *s = TPlaySchedule{};
+        s->Events = std::move(events);
+        return s;
+    }
+    return std::make_shared<TPlaySchedule>();
+}
+
+void TSongScheduleBuilder::Retire(std::shared_ptr<TPlaySchedule> schedule)
+{
+    if (!schedule)
+        return;
+    FRetired.push_back(std::move(schedule));
+    if (FRetired.size() > MaxRetiredSchedules)
+        FRetired.erase(FRetired.begin());
 }
 
 std::shared_ptr<TPlaySchedule> TSongScheduleBuilder::Rebuild(const TTapeSong &song, const TInstrLib *library,
@@ -380,7 +424,7 @@ std::shared_ptr<TPlaySchedule> TSongScheduleBuilder::Rebuild(const TTapeSong &so
             ReadTrack(*song.Track(n), n, library, FTracks[size_t(n)]);
             changed.push_back(n);
         }
-    auto s = std::make_shared<TPlaySchedule>();
+    std::shared_ptr<TPlaySchedule> s = NewSchedule();
     FillSongValues(song, metronome, *s);
     std::array<uint32_t, 65> offsets{};
     CollectSysex(*s, offsets);
@@ -389,6 +433,6 @@ std::shared_ptr<TPlaySchedule> TSongScheduleBuilder::Rebuild(const TTapeSong &so
     else
         Splice(*FPrevious, changed, *s);
     FSysexOffsets = offsets;
-    FPrevious = s;
+    Retire(std::exchange(FPrevious, s));
     return s;
 }

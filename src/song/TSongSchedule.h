@@ -48,17 +48,25 @@ public:
 
 private:
     struct TTrackEvents {
-        std::vector<TScheduleEvent> Events;          // Sysex indexes count in Sysex
+        std::vector<TScheduleEvent> Events; // Sysex indexes count in Sysex
         std::vector<std::vector<uint8_t>> Sysex;
         bool Valid = false;
     };
     void ReadTrack(const TTrackHeader &track, int trackNr, const TInstrLib *library, TTrackEvents &out) const;
     void FillSongValues(const TTapeSong &song, const TMetronomeSetup &metronome, TPlaySchedule &s) const;
-    void MergeAll(TPlaySchedule &s) const;
+    void MergeAll(TPlaySchedule &s);
     void Splice(const TPlaySchedule &previous, const std::vector<int> &changed, TPlaySchedule &s) const;
     void CollectSysex(TPlaySchedule &s, std::array<uint32_t, 65> &offsets) const;
+    std::shared_ptr<TPlaySchedule> NewSchedule();
+    void Retire(std::shared_ptr<TPlaySchedule> schedule);
 
-    std::array<TTrackEvents, 65> FTracks;            // by track number 1..64
-    std::array<uint32_t, 65> FSysexOffsets{};        // of the previous build
-    std::shared_ptr<const TPlaySchedule> FPrevious;
+    std::array<TTrackEvents, 65> FTracks;     // by track number 1..64
+    std::array<uint32_t, 65> FSysexOffsets{}; // of the previous build
+    std::shared_ptr<TPlaySchedule> FPrevious;
+    // Schedules handed out before, whose storage a build takes over once the
+    // engine has let them go: a build then writes into memory it already
+    // touched instead of faulting in megabytes of fresh pages.
+    std::vector<std::shared_ptr<TPlaySchedule>> FRetired;
+    std::vector<TScheduleEvent> FSortBuffer;
+    std::vector<uint32_t> FSortBuckets;
 };

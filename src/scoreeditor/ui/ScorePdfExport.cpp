@@ -2,6 +2,7 @@
 
 #include "base/QorErrors.h"
 #include "drawing/PdfDocument.h"
+#include "engraving/TSongWalk.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/TScoreData.h"
 
@@ -50,6 +51,8 @@ int WriteScorePdf(TScoreEditor &view, const QString &fileName, const QString &ti
         TPdfDocument doc(PdfResolution);
         doc.BeginDoc(part.Name(), title);
         TPDF_Canvas canvas(&doc);
+        // The pages are laid out again in order as they are drawn.
+        const TSongWalk walk(view.Engine());
         for (int n = 0; n < pages; ++n) {
             doc.BeginPage(size, QPageLayout::Portrait);
             view.DrawPage(canvas, n);

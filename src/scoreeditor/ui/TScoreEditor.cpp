@@ -1,5 +1,7 @@
 #include "scoreeditor/ui/TScoreEditor.h"
 
+#include "engraving/TSongWalk.h"
+
 #include "base/CheckedMath.h"
 #include "base/NotationFontRecords.h"
 #include "base/ProgramSettings.h"
@@ -257,6 +259,7 @@ int TScoreEditor::LayoutPages()
     if (!FScoreData)
         return 0;
     TScoreData &data = *FScoreData;
+    const TSongWalk walk(FEngine);
     data.PageList->PrepareForLayout();
     data.CurrentPage = nullptr;
     data.CurrentPageIndex = -1;
