@@ -8,7 +8,7 @@ MV_BUILD="${MV_BUILD:-$MV_ROOT/build}"
 
 MV_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   libasound2-dev zlib1g-dev libjpeg-dev
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev lld

@@ -1,6 +1,7 @@
 #include "base/LanguageTexts.h"
 
 #include "base/FileIO.h"
+#include "base/LanguageLocale.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
@@ -25,26 +26,28 @@ struct TLanguageRow {
     int Charset;
     const char *HelpPage; // relative to the data folder
     const char *NewsSuffix;
+    const char *Locale;    // for the system's own dialogs and numbers
+    const char *ShortDate; // strftime format of a short date
 };
 
 // The last row serves every letter not listed.
 constexpr std::array<TLanguageRow, 16> LanguageTable = {{
-    {'c', "s_mv_c.cfd", "Chinese", 134, "Help_c.htm", "_c.htm"},
-    {'e', "s_mv_gb.cfd", "English", 1, "HelpGB/Help_Gb.htm", "_gb.htm"},
-    {'f', "s_mv_f.cfd", "Fran\xC3\xA7" "ais", 1, "Help_f.htm", "_f.htm"},
-    {'g', "s_mv_gr.cfd", "Greek", 1, "Help_gr.htm", "_gr.htm"},
-    {'h', "s_mv_da.cfd", "Danish", 1, "Help_da.htm", "_da.htm"},
-    {'i', "s_mv_it.cfd", "Italian", 1, "Help_it.htm", "_it.htm"},
-    {'k', "s_mv_is.cfd", "Israeli", 1, "Help_is.htm", "_is.htm"},
-    {'l', "s_mv_pl.cfd", "Polnisch", 1, "Help_pl.htm", "_pl.htm"},
-    {'n', "s_mv_nl.cfd", "Nederlands", 1, "Help_nl.htm", "_nl.htm"},
-    {'o', "s_mv_sl.cfd", "Slovak", 1, "Help_sl.htm", "_sl.htm"},
-    {'p', "s_mv_po.cfd", "Portuguese", 1, "Help_po.htm", "_po.htm"},
-    {'s', "s_mv_es.cfd", "Spanish", 1, "Help_es.htm", "_es.htm"},
-    {'t', "s_mv_cz.cfd", "Czech", 1, "Help_cz.htm", "_cz.htm"},
-    {'u', "s_mv_u.cfd", "Hungarian", 238, "Help_u.htm", "_u.htm"},
-    {'w', "s_mv_sw.cfd", "Swedish", 1, "Help_sw.htm", "_sw.htm"},
-    {'d', "s_mv_d.cfd", "Deutsch", 1, "HelpD/Help_D.htm", "_d.htm"},
+    {'c', "s_mv_c.cfd", "Chinese", 134, "Help_c.htm", "_c.htm", "zh_CN", "%y-%m-%d"},
+    {'e', "s_mv_gb.cfd", "English", 1, "HelpGB/Help_Gb.htm", "_gb.htm", "en_GB", "%d/%m/%y"},
+    {'f', "s_mv_f.cfd", "Fran\303\247ais", 1, "Help_f.htm", "_f.htm", "fr_FR", "%d/%m/%y"},
+    {'g', "s_mv_gr.cfd", "Greek", 1, "Help_gr.htm", "_gr.htm", "el_GR", "%d/%m/%y"},
+    {'h', "s_mv_da.cfd", "Danish", 1, "Help_da.htm", "_da.htm", "da_DK", "%d.%m.%y"},
+    {'i', "s_mv_it.cfd", "Italian", 1, "Help_it.htm", "_it.htm", "it_IT", "%d/%m/%y"},
+    {'k', "s_mv_is.cfd", "Israeli", 1, "Help_is.htm", "_is.htm", "he_IL", "%d.%m.%y"},
+    {'l', "s_mv_pl.cfd", "Polnisch", 1, "Help_pl.htm", "_pl.htm", "pl_PL", "%d.%m.%y"},
+    {'n', "s_mv_nl.cfd", "Nederlands", 1, "Help_nl.htm", "_nl.htm", "nl_NL", "%d-%m-%y"},
+    {'o', "s_mv_sl.cfd", "Slovak", 1, "Help_sl.htm", "_sl.htm", "sk_SK", "%d.%m.%y"},
+    {'p', "s_mv_po.cfd", "Portuguese", 1, "Help_po.htm", "_po.htm", "pt_PT", "%d/%m/%y"},
+    {'s', "s_mv_es.cfd", "Spanish", 1, "Help_es.htm", "_es.htm", "es_ES", "%d/%m/%y"},
+    {'t', "s_mv_cz.cfd", "Czech", 1, "Help_cz.htm", "_cz.htm", "cs_CZ", "%d.%m.%y"},
+    {'u', "s_mv_u.cfd", "Hungarian", 238, "Help_u.htm", "_u.htm", "hu_HU", "%y.%m.%d."},
+    {'w', "s_mv_sw.cfd", "Swedish", 1, "Help_sw.htm", "_sw.htm", "sv_SE", "%y-%m-%d"},
+    {'d', "s_mv_d.cfd", "Deutsch", 1, "HelpD/Help_D.htm", "_d.htm", "de_DE", "%d.%m.%y"},
 }};
 
 // Fallback order by index; ' ' marks an index without a language.
@@ -197,6 +200,10 @@ std::string HelpPageForTopic()
     const std::string page = ProgramDataFolder + RowOf(german ? 'd' : 'e').HelpPage;
     return FileExists(page) ? page : std::string();
 }
+
+std::string InterfaceLocaleName() { return RowOf(CurrentLetter()).Locale; }
+
+std::string ShortDateFormat() { return RowOf(CurrentLetter()).ShortDate; }
 
 std::string NewsPageSuffix()
 {

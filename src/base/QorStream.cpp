@@ -1,24 +1,29 @@
 #include "base/QorStream.h"
 
 #include "base/AnsiText.h"
+#include "base/LanguageTexts.h"
 #include "base/QorErrors.h"
 #include "base/RealFormats.h"
 
 #include <cstring>
 #include <limits>
 
-TReader::TReader(TBytes data, const TFileFormat &format)
-    : FData(std::move(data))
-    , FFormat(format)
-{
-}
+namespace {
+
+constexpr int32_t EndOfStreamId = 14477;
+
+std::string EndOfStreamText() { return GetLangText(EndOfStreamId, "unexpected end of stream"); }
+
+} // namespace
+
+TReader::TReader(TBytes data, const TFileFormat &format) : FData(std::move(data)), FFormat(format) {}
 
 TReader TReader::FromFile(const std::string &path)
 {
     return TReader(ReadWholeFile(path));
 }
 
-void TReader::ThrowShort() { throw EReadError("unexpected end of stream"); }
+void TReader::ThrowShort() { throw EReadError(EndOfStreamText()); }
 
 void TReader::Seek(std::size_t pos)
 {
@@ -152,7 +157,7 @@ std::string TReader::ReadString()
     }
     if (type == vaWString) {
         if (len > Remaining() / 2)
-            throw EReadError("unexpected end of stream");
+            throw EReadError(EndOfStreamText());
         std::u16string w(len, u'\0');
         for (auto &c : w)
             c = char16_t(ReadWord());

@@ -2,6 +2,7 @@
 
 #include "base/AnsiText.h"
 #include "base/FileIO.h"
+#include "base/LanguageLocale.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 
@@ -12,12 +13,12 @@ std::unique_ptr<TFileList> RecentFiles;
 
 namespace {
 
-std::string FormatTime(std::time_t t, const char *format)
+std::string FormatTime(std::time_t t, const std::string &format)
 {
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[128];
-    const std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
+    const std::size_t n = std::strftime(buf, sizeof buf, format.c_str(), &tm);
     return std::string(buf, n);
 }
 
@@ -60,17 +61,14 @@ void CheckItem(TFileItem &item)
 
 } // namespace
 
-std::string TodayShortDate()
-{
-    return FormatTime(std::time(nullptr), "%x");
-}
+std::string TodayShortDate() { return FormatTime(std::time(nullptr), ShortDateFormat()); }
 
 std::string FileModificationText(const std::string &path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    return FormatTime(st.st_mtime, "%x %X");
+    return FormatTime(st.st_mtime, ShortDateFormat() + " %H:%M:%S");
 }
 
 int TFileList::IndexOfName(const std::string &fileName) const

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -28,6 +29,9 @@ constexpr int GlyphGap = 4;
 // the parent grows.
 constexpr int RightAnchorSlack = 16;
 constexpr const char* FittedProperty = "mvCaptionsFitted";
+constexpr qreal SmallestCaptionPoints = 6.0;
+constexpr qreal SmallestCaptionPixels = 8.0;
+constexpr qreal CaptionPointStep = 0.5;
 
 int TextWidth(const QWidget* w, const QString& text)
 {
@@ -196,6 +200,39 @@ void FitCaptions(QWidget* window)
         window->setFixedWidth(need);
     else
         window->resize(need, window->height());
+}
+
+void ShrinkCaptionToFit(QWidget* w)
+{
+    // Fonts given in pixels shrink by pixels, the others by half points.
+    QFont font = w->font();
+    const bool pixels = font.pixelSize() > 0;
+    const auto size = [&] { return pixels ? qreal(font.pixelSize()) : font.pointSizeF(); };
+    const qreal smallest = pixels ? SmallestCaptionPixels : SmallestCaptionPoints;
+    const qreal step = pixels ? 1.0 : CaptionPointStep;
+    if (size() <= 0)
+        return;
+    while (CaptionWidth(w) > w->width() && size() - step >= smallest) {
+        if (pixels)
+            font.setPixelSize(font.pixelSize() - 1);
+        else
+            font.setPointSizeF(font.pointSizeF() - step);
+        w->setFont(font);
+    }
+}
+
+void ShrinkCaptionsToFit(const std::vector<QWidget*>& row)
+{
+    if (row.empty())
+        return;
+    QWidget* smallest = row.front();
+    for (QWidget* w : row) {
+        ShrinkCaptionToFit(w);
+        if (QFontInfo(w->font()).pixelSize() < QFontInfo(smallest->font()).pixelSize())
+            smallest = w;
+    }
+    for (QWidget* w : row)
+        w->setFont(smallest->font());
 }
 
 void InstallCaptionFitting()

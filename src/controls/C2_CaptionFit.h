@@ -5,6 +5,8 @@
 // along, and widens the groups, pages and the window that then no longer
 // hold their contents.  Controls placed by a Qt layout are left to it.
 
+#include <vector>
+
 class QWidget;
 
 // A widget that paints captions of its own gives the width they need in
@@ -16,6 +18,14 @@ constexpr const char* CaptionWidthProperty = "mvCaptionWidth";
 int CaptionWidth(const QWidget* w);
 
 void FitCaptions(QWidget* window);
+
+// Where a control cannot grow (a tool panel beside a grid), its caption's
+// font is made smaller, down to a still readable size, until the caption
+// fits the control's width.
+void ShrinkCaptionToFit(QWidget* w);
+// The same for a row of like controls, which keep one font size: that of
+// the caption that needs the smallest.
+void ShrinkCaptionsToFit(const std::vector<QWidget*>& row);
 
 // Fits every dialog placed by hand once, when it is first shown.
 void InstallCaptionFitting();

@@ -6,6 +6,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TextHelpers.h"
+#include "base/ui/CaptionTexts.h"
 #include "controls/TQORMessageDlg.h"
 #include "controls/TTuneGroup.h"
 #include "devices/TInstrLib.h"
@@ -43,6 +44,8 @@ namespace {
 
 constexpr int ErrorCaption = 12150;
 constexpr int MalformedPairText = 7975;
+constexpr int BarText = 8001;
+constexpr int NotFoundText = 14432;
 constexpr int DialogWidth = 300;
 constexpr int PageTop = 58;
 constexpr int PageHeight = 200;
@@ -192,7 +195,7 @@ void TEventDlg::BuildPages()
     PrgInstName->setObjectName(QStringLiteral("PrgInstName"));
     PrgInstName->setReadOnly(true);
     PrgInstName->setGeometry(110, 34, 170, 20);
-    PrgChnBttn = new QPushButton(LangText(7982) + QStringLiteral("..."), program);
+    PrgChnBttn = new QPushButton(WithDots(LangText(7982)), program);
     PrgChnBttn->setObjectName(QStringLiteral("PrgChnBttn"));
     PrgChnBttn->setGeometry(110, 62, 170, 24);
     connect(PrgChnBttn, &QPushButton::clicked, this, [this] { PrgChnBttnClick(); });
@@ -326,7 +329,7 @@ void TEventDlg::SetPosition(int32_t tick)
     BarEditTop->setText(QString::number(bar));
     BeatEditTop->setText(QString::number(beat));
     TickerEditTop->setText(QString::number(rest));
-    PositionPanel->setText(QStringLiteral("Bar: %1:%2:%3").arg(bar).arg(beat).arg(rest));
+    PositionPanel->setText(LangText(BarText) + QStringLiteral(": %1:%2:%3").arg(bar).arg(beat).arg(rest));
     PositionPanel->adjustSize();
     TickPanel->setText(QStringLiteral("Tick: %1").arg(tick));
     TickPanel->adjustSize();
@@ -440,7 +443,7 @@ void TEventDlg::SetupProgramChange(TTaktArtListe* meters, int32_t minTick, int32
                 FInstrumentFound = kind == rrInstrument ? 1 : 2;
                 PrgInstName->setText(QString::fromStdString(kind == rrInstrument ? def->InstrName : def->FamilyName));
             } else {
-                PrgInstName->setText(kind == rrWave ? QStringLiteral("Waveset") : QStringLiteral("not found"));
+                PrgInstName->setText(kind == rrWave ? QStringLiteral("Waveset") : LangText(NotFoundText));
             }
         }
     }

@@ -3,6 +3,8 @@
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "base/ui/CaptionTexts.h"
+#include "controls/C2_CaptionFit.h"
 #include "scorelayout/TMarkedList.h"
 #include "sequencer/TEventRowModel.h"
 #include "sequencer/TEventToolDlg.h"
@@ -25,13 +27,20 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr int TitleHeight = 15;
-constexpr int ListTop = 70;
+// The list and its info line stand below the filter boxes, which take as
+// many rows as their captions need.
+constexpr int ListBelowInfo = 20;
+constexpr int FilterLeft = 5;
+constexpr int FilterTop = 18;
+constexpr int FilterRowHeight = 15;
+constexpr int FilterBoxHeight = 16;
 constexpr int ToolPanelHeight = 152;
-constexpr int InfoTop = 50;
+constexpr int MinInfoTop = 50;
 constexpr int InfoHeight = 18;
 constexpr int TrackLabelX = 8;
 constexpr int CountLabelX = 128;
@@ -244,14 +253,36 @@ void TEventForm::SetCaptions()
                                                 {GlobalOnBox, 6083}, {SysexOnBox, 6055}};
     for (auto [box, id] : boxes)
         box->setText(LangText(id));
-    EditSpeed->setText(LangText(6023) + QStringLiteral("..."));
+    LayoutForm();
+    EditSpeed->setText(WithDots(LangText(6023)));
     CopySpeed->setText(LangText(6024));
     DeleteSpeed->setText(LangText(6030));
     CopyIncBttn->setToolTip(LangText(6086));
-    InsertEventSpeed->setText(LangText(6088, ".Event einfügen.") + QStringLiteral("..."));
+    InsertEventSpeed->setText(WithDots(LangText(6088, ".Event einfügen.")));
     FCountPrefix = LangText(6038) + QStringLiteral(": ");
     if (FPalette)
         FPalette->SetCaptions();
+}
+
+void TEventForm::PlaceFilterBoxes()
+{
+    constexpr int MinBoxWidth = 60;
+    constexpr int BoxGap = 2;
+    const std::array<QCheckBox*, 8> order = {NotenOnBox,  CtrlOnBox,  ChordsOnBox, GlobalOnBox,
+                                             PrgChgOnBox, PitchOnBox, SysexOnBox,  TextOnBox};
+    const int right = std::max(width() - 1, FilterLeft + MinBoxWidth);
+    int x = FilterLeft;
+    int y = FilterTop;
+    for (QCheckBox* box : order) {
+        const int w = std::max(MinBoxWidth, CaptionWidth(box));
+        if (x > FilterLeft && x + w > right) {
+            x = FilterLeft;
+            y += FilterRowHeight;
+        }
+        box->setGeometry(x, y, w, FilterBoxHeight);
+        x += w + BoxGap;
+    }
+    FFilterBottom = y + FilterBoxHeight;
 }
 
 void TEventForm::ActivateTitle()
@@ -282,12 +313,20 @@ void TEventForm::mousePressEvent(QMouseEvent* e)
 void TEventForm::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    LayoutForm();
+}
+
+void TEventForm::LayoutForm()
+{
     const int w = width();
     const int h = height();
-    FTitle->setGeometry(4, 0, w, TitleHeight);
-    FInfoPanel->setGeometry(4, InfoTop, w - 5, InfoHeight);
+    PlaceFilterBoxes();
+    const int infoTop = std::max(MinInfoTop, FFilterBottom + 1);
+    const int listTop = infoTop + ListBelowInfo;
+    FTitle->setGeometry(4, 0, w - 5, TitleHeight);
+    FInfoPanel->setGeometry(4, infoTop, w - 5, InfoHeight);
     FToolPanel->setGeometry(4, h - 2 - ToolPanelHeight, w - 5, ToolPanelHeight);
-    FListBox->setGeometry(4, ListTop, w - 5, std::max(0, h - ListTop - ToolPanelHeight - 2));
+    FListBox->setGeometry(4, listTop, w - 5, std::max(0, h - listTop - ToolPanelHeight - 2));
     const int half = (FInfoPanel->width() - 10) / 2;
     const int incWidth = 20;
     CopySpeed->setGeometry(4, 126, half - incWidth, 20);

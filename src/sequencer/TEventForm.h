@@ -158,6 +158,10 @@ protected:
 
 private:
     void BuildWidgets();
+    // The filter boxes stand in rows, each as wide as its caption in the
+    // interface language, as many in a row as the width holds.
+    void PlaceFilterBoxes();
+    void LayoutForm();
     void BuildToolPanel();
     void BuildRows();
     void FilterChanged();
@@ -193,6 +197,7 @@ private:
     QListView* FListBox = nullptr;
     QLabel* FTitle = nullptr;
     QFrame* FInfoPanel = nullptr;
+    int FFilterBottom = 0;
     QLabel* FTrackLabel = nullptr;
     QLabel* FCountLabel = nullptr;
     QFrame* FToolPanel = nullptr;

@@ -32,8 +32,13 @@ constexpr int BadPositionText = 12243;
 constexpr int MaxSongBar = 5000;
 constexpr int BendCentre = 8192;
 constexpr int MaxShownSysexBytes = 15;
+constexpr int VelocityOnLabel = 14434;
+constexpr int VelocityOffLabel = 14435;
+constexpr int EventTypeLabel = 14436;
+constexpr int NoteLengthLabel = 14437;
 
 QString Word(const TEventTexts& t, int id) { return QString::fromStdString(t.Get(id)); }
+QString Lang(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
 
 int32_t Length128th() { return std::max<int32_t>(1, TickerResolution().Whole / 128); }
 
@@ -120,13 +125,13 @@ void TEventForm::ShowNoteDetails(const TEditObj& row)
     TMidiMsg* off = nullptr;
     const bool paired = row.Kind != rkNoteOff && FindNoteOff(row, offTick, &off);
     if (paired)
-        ShowValueField(true, QStringLiteral("Notenlänge:"), QString::number(offTick - row.ListTick()), true);
+        ShowValueField(true, Lang(NoteLengthLabel), QString::number(offTick - row.ListTick()), true);
     else
         ShowValueField(true, LabelEditFunction->text(), EditFunction->text(), false);
     ShowSlider(0, true, 1, 127, on->Data1, Word(FTexts, 6056) + QLatin1Char(':'));
-    ShowSlider(1, true, 0, 127, on->Data2, QStringLiteral("Velocity On:"));
+    ShowSlider(1, true, 0, 127, on->Data2, Lang(VelocityOnLabel));
     if (paired)
-        ShowSlider(2, true, 0, 127, off->Data2, QStringLiteral("Velocity Off:"));
+        ShowSlider(2, true, 0, 127, off->Data2, Lang(VelocityOffLabel));
     else
         ShowSlider(2, true, 0, 127, 0, Word(FTexts, 6040) + QLatin1Char(' ') + Word(FTexts, 6059));
 }
@@ -138,7 +143,7 @@ void TEventForm::ShowChannelDetails(const TEditObj& row)
         return;
     ShowPosition(row.Tick, true, true);
     const QString value = Word(FTexts, 6046) + QLatin1Char(':');
-    const QString eventType = QStringLiteral("EventType:");
+    const QString eventType = Lang(EventTypeLabel);
     switch (row.StatusKind()) {
     case TempoEntryStatus:
         ShowValueField(true, eventType, Word(FTexts, 6053), false);

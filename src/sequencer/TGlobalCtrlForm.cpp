@@ -8,6 +8,7 @@
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
+#include "base/ui/CaptionTexts.h"
 #include "controls/C2_Canvas.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/TQORMessageDlg.h"
@@ -217,7 +218,7 @@ void TGlobalCtrlForm::SetCaptions()
     FChordsCaptionBase = Lang(ChordsCaption);
     UpTransposeBttn->setToolTip(Lang(UpHint));
     DownTransposeBttn->setToolTip(Lang(DownHint));
-    SaveTextBttn->setToolTip(Lang(SaveHint) + QStringLiteral("..."));
+    SaveTextBttn->setToolTip(WithDots(Lang(SaveHint)));
     FTextFilter = Lang(FilterText);
     UpdateChordsCaption();
     if (GlobalCtrlKaraokeTXT && GlobalCtrlKaraokeTXT->Pane == this)

@@ -1,6 +1,7 @@
 #include "sequencer/TGlobalCtrlKaraokeTXT.h"
 
 #include "base/LanguageTexts.h"
+#include "base/ui/CaptionTexts.h"
 #include "sequencer/TGlobalCtrlForm.h"
 
 #include <QCoreApplication>
@@ -63,10 +64,7 @@ TGlobalCtrlKaraokeTXT::TGlobalCtrlKaraokeTXT(QWidget* owner) : TToolFormBaseDlg(
 void TGlobalCtrlKaraokeTXT::SetCaptions()
 {
     WriteChordsBttn->setText(Lang(WriteChordsText));
-    QString save = Lang(SaveText);
-    if (!save.endsWith(QLatin1String("...")))
-        save += QLatin1String("...");
-    SaveTxtBtn->setText(save);
+    SaveTxtBtn->setText(WithDots(Lang(SaveText)));
     CloseBtn->setText(Lang(CloseText));
 }
 

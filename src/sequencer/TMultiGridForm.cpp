@@ -6,6 +6,7 @@
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "sequencer/GridWindowSettings.h"
+#include "controls/C2_CaptionFit.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/C2_TabControl.h"
@@ -305,6 +306,8 @@ void TMultiGridForm::SetLanguageTexts()
     DrumGridZoomBttn->setToolTip(Lang(6180));
     QuantiseAnfangBttn->SetHintList({});
     QuantiseLengthBttn->SetHintList({});
+    // The panel beside the grid has a fixed width.
+    ShrinkCaptionsToFit({QuantiseButton, SwingQuantiseButton, AutoQuantiseButton});
 }
 
 // ---- the visible grid

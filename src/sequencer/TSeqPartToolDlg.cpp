@@ -1,6 +1,7 @@
 #include "sequencer/TSeqPartToolDlg.h"
 
 #include "base/LanguageTexts.h"
+#include "base/ui/CaptionTexts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,7 @@ constexpr std::array<TPaletteButton, TSeqPartToolDlg::ButtonCount> PaletteButton
 }};
 
 constexpr int InsNameHint = 4014;
+constexpr int TitleText = 14431;
 constexpr int Left = 2;
 constexpr int Top = 18;
 constexpr int ButtonWidth = 118;
@@ -80,14 +82,14 @@ TSeqPartToolDlg::TSeqPartToolDlg(QWidget* owner) : TToolFormBaseDlg(owner)
 
 void TSeqPartToolDlg::SetCaptions(bool transparentDown)
 {
-    setWindowTitle(QStringLiteral("PartTool"));
+    setWindowTitle(QString::fromStdString(GetLangText(TitleText, MissingTextMarker)));
     for (std::size_t i = 0; i < PaletteButtons.size(); ++i) {
         const TPaletteButton& b = PaletteButtons[i];
         if (b.Caption == 0)
             continue;
         QString text = QString::fromStdString(GetLangText(b.Caption, ".E."));
         if (b.Ellipsis)
-            text += QStringLiteral("...");
+            text = WithDots(text);
         FButtons[i]->setText(text);
     }
     PTool_InsNameBttn->setToolTip(QString::fromStdString(GetLangText(InsNameHint, ".E.")));

@@ -1,6 +1,7 @@
 #include "sequencer/TSeqTrackToolDlg.h"
 
 #include "base/LanguageTexts.h"
+#include "base/ui/CaptionTexts.h"
 
 #include <QPushButton>
 
@@ -23,6 +24,7 @@ constexpr std::array<TPaletteButton, TSeqTrackToolDlg::ButtonCount> PaletteButto
     {"TTool_TransposeBttn", 4000, true},
 }};
 
+constexpr int TitleText = 14430;
 constexpr int Left = 2;
 constexpr int Top = 18;
 constexpr int ButtonWidth = 118;
@@ -57,11 +59,11 @@ TSeqTrackToolDlg::TSeqTrackToolDlg(QWidget* owner) : TToolFormBaseDlg(owner)
 
 void TSeqTrackToolDlg::SetCaptions()
 {
-    setWindowTitle(QStringLiteral("TrackTool"));
+    setWindowTitle(QString::fromStdString(GetLangText(TitleText, MissingTextMarker)));
     for (std::size_t i = 0; i < PaletteButtons.size(); ++i) {
         QString text = QString::fromStdString(GetLangText(PaletteButtons[i].Caption, ".E."));
         if (PaletteButtons[i].Ellipsis)
-            text += QStringLiteral("...");
+            text = WithDots(text);
         FButtons[i]->setText(text);
     }
 }

@@ -7,6 +7,7 @@
 #include "sequencer/TSequenzerForm.h"
 
 #include "base/LanguageTexts.h"
+#include "base/ui/CaptionTexts.h"
 #include "controls/TQORMessageDlg.h"
 #include "sequencer/TBarRoll.h"
 #include "sequencer/TEventDlg.h"
@@ -88,8 +89,8 @@ void TSequenzerForm::UpdateMetaMarkerMenu()
     InsertMetaMarker->setText(Lang(InsertMarkerText) + QStringLiteral(" (MetaEvent)") + dots);
     const TMetaStrCounter* marker = NearestMarker();
     if (!marker) {
-        DeleteMetaMarker->setText(Lang(DeleteMarkerText) + dots);
-        EditMetaMarker->setText(Lang(EditMarkerText) + dots);
+        DeleteMetaMarker->setText(WithDots(Lang(DeleteMarkerText)));
+        EditMetaMarker->setText(WithDots(Lang(EditMarkerText)));
     } else {
         DeleteMetaMarker->setText(Lang(DeleteMarkerText) + QLatin1Char(' ') + Quoted(*marker) + QLatin1Char(' ') +
                                   dots);

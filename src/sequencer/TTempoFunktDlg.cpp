@@ -30,6 +30,7 @@ enum : int {
 };
 constexpr int StepCount = 10;
 const char* const HelpTopic = "?472,a4,a47";
+constexpr int BarText = 8001;
 
 QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
@@ -38,7 +39,7 @@ QString Position(const TTapeSong& song, int32_t tick)
     int32_t bar = 0, beat = 0, rest = 0;
     if (song.TaktArtList)
         song.TaktArtList->TickToBarBeatTick(tick, bar, beat, rest);
-    return QStringLiteral("Bar: %1:%2:%3").arg(bar).arg(beat).arg(rest);
+    return Lang(BarText) + QStringLiteral(": %1:%2:%3").arg(bar).arg(beat).arg(rest);
 }
 
 QLabel* Caption(QWidget* parent, int id, int x, int y)

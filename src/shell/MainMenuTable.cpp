@@ -141,9 +141,3 @@ constexpr TToolHintDef Tool[] = {
 std::span<const TMenuDef> MainMenus() { return Menus; }
 std::span<const TMenuItemDef> MainMenuItems() { return Items; }
 std::span<const TToolHintDef> ToolbarTexts() { return Tool; }
-
-QString WithDots(const QString& text)
-{
-    if (text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026))) return text;
-    return text + QStringLiteral("...");
-}

@@ -36,6 +36,4 @@ struct TToolHintDef {
 };
 std::span<const TToolHintDef> ToolbarTexts();
 
-// A text with "..." appended unless the language file already ends it so.
-#include <QString>
-QString WithDots(const QString& text);
+#include "base/ui/CaptionTexts.h"

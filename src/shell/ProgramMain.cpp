@@ -2,6 +2,7 @@
 
 #include "base/ProgramFolders.h"
 #include "base/QorErrors.h"
+#include "base/ui/HelpPages.h"
 #include "controls/C2_CaptionFit.h"
 #include "controls/TQORMessageDlg.h"
 #include "engine/TAlsaBackend.h"
@@ -22,6 +23,8 @@
 namespace {
 
 const QString ProductName = QStringLiteral("Melvado");
+constexpr int InfoCaption = 12150;
+constexpr int NoWebBrowserText = 14490;
 
 void Tell(const std::vector<std::string>& notices)
 {
@@ -36,6 +39,11 @@ void SetUpApplication()
     QApplication::setApplicationName(ProductName);
     QApplication::setWindowIcon(ApplicationIcon());
     InstallCaptionFitting();
+    SetHelpFailureHandler([](const QString& page) {
+        QString text = MessageText(NoWebBrowserText, QStringLiteral(".E."));
+        text.replace(QStringLiteral("xxx"), page);
+        ShowMessageBox(QApplication::activeWindow(), MessageText(InfoCaption, QStringLiteral("Info")), text, 0);
+    });
 }
 
 std::unique_ptr<TMidiEngine> TProgramRun::SystemEngine()

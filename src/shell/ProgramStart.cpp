@@ -8,6 +8,7 @@
 #include "base/QorErrors.h"
 #include "base/RecentFiles.h"
 #include "base/SettingIds.h"
+#include "base/ui/InterfaceLocale.h"
 #include "base/ui/PrinterMetrics.h"
 #include "base/ui/ProgramCursors.h"
 #include "drawing/NotationFonts.h"
@@ -46,6 +47,7 @@ std::vector<std::string> StartProgramBase()
     Keep(notices, LoadLanguageTexts());
     UndoCaptionText = GetLangText(UndoCaptionId, MissingTextMarker);
     RedoCaptionText = GetLangText(RedoCaptionId, MissingTextMarker);
+    ApplyInterfaceLocale();
     TraceStep("recent files");
     if (RecentFiles) RecentFiles->LoadHistory();
     TraceStep("hot keys");

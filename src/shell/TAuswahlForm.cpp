@@ -5,6 +5,7 @@
 #include "base/ProgramSettings.h"
 #include "base/RecentFiles.h"
 #include "base/SettingIds.h"
+#include "base/ui/CaptionTexts.h"
 #include "controls/C2_BitmapBttn.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
@@ -40,8 +41,11 @@ const QColor UncheckedColour(0x80, 0x80, 0x80);
 const QColor SearchMarkColour(0xC0, 0xC0, 0xC0);
 constexpr int BigButtonSize = 72;
 constexpr int BigButtonTop = 12;
-constexpr int FileDateColumn = 70;
-constexpr int FileNameColumn = 200;
+// The date columns are at least this wide; wider where their headings or
+// dates in the interface language need it.
+constexpr int MinFileDateColumn = 70;
+constexpr int MinFileNameColumn = 200;
+constexpr int ColumnGap = 8;
 constexpr int SearchMarkLeft = 300;
 constexpr int SearchMarkRight = 320;
 constexpr int RecentRowHeight = 18;
@@ -86,11 +90,11 @@ public:
         p->setFont(option.font);
         const int baseline = r.bottom() - 2 - QFontMetrics(option.font).descent();
         p->drawText(r.left(), baseline, opened);
-        p->drawText(r.left() + FileDateColumn, baseline, fileDate);
+        p->drawText(r.left() + FPage->FileDateColumn(), baseline, fileDate);
         QString shown = path;
         if (GetSetting(*ProgramSettings, Setting::ShortenRecentPaths))
             shown = ShortenedPath(path, GetSetting(*ProgramSettings, Setting::RecentPathLimit));
-        p->drawText(r.left() + FileNameColumn, baseline, shown);
+        p->drawText(r.left() + FPage->FileNameColumn(), baseline, shown);
     }
 
 private:
@@ -257,10 +261,10 @@ void TAuswahlForm::FormCreate(const QStringList& openSongs)
 void TAuswahlForm::ApplyLanguageTexts()
 {
     setWindowTitle(Lang(8480));
-    NeuLabel->setText((Lang(8475) + QStringLiteral("...")).toUpper());
-    LoadLabel->setText((Lang(8476) + QStringLiteral("...")).toUpper());
+    NeuLabel->setText(WithDots(Lang(8475)).toUpper());
+    LoadLabel->setText(WithDots(Lang(8476)).toUpper());
     LastLabel->setText(Lang(8477).toUpper());
-    LayoutLabel->setText((Lang(8478) + QStringLiteral("...")).toUpper());
+    LayoutLabel->setText(WithDots(Lang(8478)).toUpper());
     SearchLabel->setText(Lang(8498).toUpper());
     LastFileGroupBox->setTitle(Lang(8491));
     OpenSongGroupBox->setTitle(Lang(8479));
@@ -270,23 +274,14 @@ void TAuswahlForm::ApplyLanguageTexts()
     InfoGroupBox->setTitle(Lang(8495));
     CheckAllFiles->setText(Lang(8497));
     DeleteFilesBttn->setText(Lang(8496));
-    ScanForTSNBttn->setText(Lang(8499) + QStringLiteral("..."));
+    ScanForTSNBttn->setText(WithDots(Lang(8499)));
     LogoLabel1->setText(Lang(LogoText, "Melvado"));
     LogoLabel2->setText(Lang(LogoSubText, "Sequenzer und Notensatz"));
     for (QLabel* l : {NeuLabel, LoadLabel, LastLabel, LayoutLabel, SearchLabel, LastDateLabel, FileDateLabel,
                       FileNameLabel, LogoLabel1, LogoLabel2})
         l->adjustSize();
-    // The column headings keep to their columns.
-    const struct {
-        QLabel* Label;
-        int Width;
-    } columns[] = {{LastDateLabel, FileDateColumn - 4}, {FileDateLabel, FileNameColumn - FileDateColumn - 4}};
-    for (const auto& c : columns) {
-        c.Label->setToolTip(c.Label->text());
-        c.Label->setText(c.Label->fontMetrics().elidedText(c.Label->text(), Qt::ElideRight, c.Width));
-        c.Label->adjustSize();
-    }
     PlaceButtonLabels();
+    FitDateColumns();
 }
 
 void TAuswahlForm::FillLists()
@@ -307,6 +302,25 @@ void TAuswahlForm::FillLists()
     OpenSongListBox->clear();
     OpenSongListBox->addItems(FOpenSongs);
     DeleteFilesBttn->setVisible(FMissingCount > 0);
+    FitDateColumns();
+}
+
+void TAuswahlForm::FitDateColumns()
+{
+    const QFontMetrics fm(LastFileListBox->font());
+    int opened =
+        std::max(fm.horizontalAdvance(LastDateLabel->text()), fm.horizontalAdvance(QStringLiteral("88.88.88")));
+    int modified = fm.horizontalAdvance(FileDateLabel->text());
+    if (RecentFiles)
+        for (int i = 0; i < RecentFiles->Count(); ++i) {
+            opened =
+                std::max(opened, fm.horizontalAdvance(QString::fromStdString(RecentFiles->Items(i)->LastOpenDate)));
+            modified =
+                std::max(modified, fm.horizontalAdvance(QString::fromStdString(RecentFiles->Items(i)->StatusText)));
+        }
+    FFileDateColumn = std::max(MinFileDateColumn, opened + ColumnGap);
+    FFileNameColumn = std::max(MinFileNameColumn, FFileDateColumn + modified + ColumnGap);
+    LayoutPage();
 }
 
 void TAuswahlForm::SetLastFile(bool enabled, const QString& name)
@@ -362,8 +376,8 @@ void TAuswahlForm::LayoutPage()
     LastFileGroupBox->setGeometry(g.LastFileGroup);
     LastFileListBox->setGeometry(g.LastFileList);
     LastDateLabel->move(g.LastFileList.left() + 4, 12);
-    FileDateLabel->move(g.LastFileList.left() + 4 + FileDateColumn, 12);
-    FileNameLabel->move(g.LastFileList.left() + 4 + FileNameColumn, 12);
+    FileDateLabel->move(g.LastFileList.left() + 4 + FFileDateColumn, 12);
+    FileNameLabel->move(g.LastFileList.left() + 4 + FFileNameColumn, 12);
     OpenSongGroupBox->setGeometry(g.OpenSongGroup);
     OpenSongListBox->setGeometry(g.OpenSongList);
     InfoGroupBox->setGeometry(g.InfoGroup);

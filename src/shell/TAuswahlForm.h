@@ -83,6 +83,9 @@ public:
 
     int MissingCount() const { return FMissingCount; }
     const QString& SearchText() const { return FSearchText; }
+    // Left edges of the file-date and file-name columns of the recent files.
+    int FileDateColumn() const { return FFileDateColumn; }
+    int FileNameColumn() const { return FFileNameColumn; }
     void FillLists();
     void ApplyLanguageTexts();
     // The news view shows the cached page, else the local one, else nothing.
@@ -116,10 +119,13 @@ private:
     void LastFileListBoxClick();
     void RequestNews();
     void PlaceButtonLabels();
+    void FitDateColumns();
 
     QObject* FTarget;
     QStringList FOpenSongs;
     QString FLastFile;
     QString FSearchText;
     int FMissingCount = 0;
+    int FFileDateColumn = 0;
+    int FFileNameColumn = 0;
 };

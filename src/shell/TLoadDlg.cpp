@@ -5,6 +5,7 @@
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "base/ui/CaptionTexts.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QMimeType>
@@ -115,7 +117,7 @@ const char* const GroupPictures[] = {"BROWSER_FOLDER", "BROWSER_BANDSONG", "BROW
 QString ModifiedText(int64_t time)
 {
     constexpr int64_t NsPerMs = 1000000;
-    return QDateTime::fromMSecsSinceEpoch(time / NsPerMs).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(time / NsPerMs), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -254,6 +256,12 @@ void TLoadDlg::FormCreate()
     connect(FileTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { TreeSelectionChanged(current); });
     FileTree->viewport()->installEventFilter(this);
+    // The folders along a path appear one by one as the model reads them:
+    // the branch is opened and scrolled to again as each of them arrives.
+    connect(TreeModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (!FTreeFolder.isEmpty() && (FTreeFolder + QLatin1Char('/')).startsWith(WithSlash(loaded)))
+            RevealInTree(FTreeFolder);
+    });
 
     Splitter = new QWidget(this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
@@ -378,11 +386,10 @@ void TLoadDlg::ApplyCaptions()
     setWindowTitle(Lang(TitleText));
     InfoBox->setTitle(Lang(InfoBoxText));
     FavouritesBox->setTitle(Lang(FavouritesBoxText, "_Favoriten"));
-    const QString dots = QStringLiteral("...");
-    NewFolderItem->setText(Lang(NewFolderText, "_newDir") + dots);
-    qobject_cast<QMenu*>(FavouriteItems[0]->parent())->setTitle(Lang(FavouriteItemText, "_Favorit") + dots);
-    RenameItem->setText(Lang(RenameText, "_Rename") + dots);
-    DeleteItem->setText(Lang(DeleteText, "_Delete") + dots);
+    NewFolderItem->setText(WithDots(Lang(NewFolderText, "_newDir")));
+    qobject_cast<QMenu*>(FavouriteItems[0]->parent())->setTitle(WithDots(Lang(FavouriteItemText, "_Favorit")));
+    RenameItem->setText(WithDots(Lang(RenameText, "_Rename")));
+    DeleteItem->setText(WithDots(Lang(DeleteText, "_Delete")));
     OkBtn->setText(Lang(OkText));
     CancelBtn->setText(Lang(CancelText));
     HelpBtn->setText(Lang(HelpText));
@@ -511,9 +518,10 @@ void TLoadDlg::OpenFolder(const QString& folder)
 {
     const QString path = QDir::cleanPath(folder);
     const QModelIndex index = TreeModel->index(path);
+    FTreeFolder = path;
     if (index.isValid()) {
         FileTree->setCurrentIndex(index);
-        FileTree->scrollTo(index);
+        RevealInTree(path);
     }
     // The list follows the tree's selection; when the selection did not
     // change (the same folder again), the list is read once more here.
@@ -523,11 +531,22 @@ void TLoadDlg::OpenFolder(const QString& folder)
     }
 }
 
+void TLoadDlg::RevealInTree(const QString& path)
+{
+    const QModelIndex index = TreeModel->index(path);
+    if (!index.isValid())
+        return;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        FileTree->expand(parent);
+    FileTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
 void TLoadDlg::TreeSelectionChanged(const QModelIndex& current)
 {
     const QString path = TreeModel->filePath(current);
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return;
+    FTreeFolder = QDir::cleanPath(path);
     FCurrentFolder = WithSlash(path);
     ListFolder();
 }

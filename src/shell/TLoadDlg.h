@@ -102,11 +102,15 @@ private:
     int SelectedRow() const;
     // The name-entry dialog at the mouse; empty on Cancel.
     QString AskName(int kind, const QString& prompt, const QString& preset, bool selectAll);
+    // Opens the tree's branch down to the folder and scrolls it into view.
+    void RevealInTree(const QString& path);
 
     TLoadDlgRows* FRows = nullptr;
     std::vector<TMyShellItem> FEntries;
     QString FInitialFolder;
     QString FCurrentFolder;
+    // The folder the tree is to show; its branch is read in the background.
+    QString FTreeFolder;
     QString FChosenName;
     QString FChosenFolder;
     int FChosenKind = 0;

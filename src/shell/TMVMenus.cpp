@@ -4,6 +4,7 @@
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "controls/C2_CaptionFit.h"
 #include "controls/C2_PushButtons.h"
 #include "devices/ui/MidiLibrarySwitch.h"
 #include "devices/ui/MidiSetupCommands.h"
@@ -22,6 +23,8 @@
 #include <QMenuBar>
 
 namespace {
+
+constexpr int ToolbarCaptionPixels = 10;
 
 struct TButtonDef {
     TToolbarItem Item;
@@ -121,7 +124,7 @@ void TMV::BuildToolbar()
         button->SetGlyph(ShellPicture(QLatin1String(def.Picture)));
         SetCommandReady(button, def.Ready);
         QFont small = button->font();
-        small.setPixelSize(10); // the captions share 58 pixels with their neighbours
+        small.setPixelSize(ToolbarCaptionPixels); // the captions share 58 pixels with their neighbours
         button->setFont(small);
         FToolbar[def.Item] = button;
     }
@@ -329,6 +332,20 @@ void TMV::LayoutToolbar(bool large)
     for (int i = 0; i < tbItemCount; ++i)
         if (FToolbar[i])
             FToolbar[i]->setGeometry(layout.Items[i]);
+    // The buttons keep the toolbar's widths; captions wider than the
+    // design's ("Rückgängig", "Wiederholen") are set a little smaller, all
+    // of them alike.
+    if (large) {
+        std::vector<QWidget*> buttons;
+        for (const TToolHintDef& def : ToolbarTexts()) {
+            QWidget* button = Button(TToolbarItem(def.Item));
+            QFont font = button->font();
+            font.setPixelSize(ToolbarCaptionPixels);
+            button->setFont(font);
+            buttons.push_back(button);
+        }
+        ShrinkCaptionsToFit(buttons);
+    }
     FMainPanel->setGeometry(0, 0, metrics.PanelWidth, layout.PanelHeight);
     if (central)
         FClientArea->setGeometry(0, layout.PanelHeight, central->width(), central->height() - layout.PanelHeight);

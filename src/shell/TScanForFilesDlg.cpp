@@ -4,6 +4,7 @@
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "base/ui/CaptionTexts.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/C2_PushButtons.h"
 #include "shell/TLoadDlg.h"
@@ -171,7 +172,7 @@ void TScanForFilesDlg::ApplyCaptions()
     ScanBttn->setText(Lang(ScanText));
     OkBttn->setText(Lang(OkText));
     AbortBttn->setText(Lang(CancelText));
-    FSearchingText = Lang(SearchingText) + QStringLiteral("...");
+    FSearchingText = WithDots(Lang(SearchingText));
     FFoundSuffix = QLatin1Char(' ') + Lang(FoundText);
     FNothingText = Lang(NothingText);
 }

@@ -6,6 +6,7 @@
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "base/ui/CaptionTexts.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/TMIDIChannel.h"
@@ -447,8 +448,8 @@ void TSongWizardDlg::ApplyLanguageTexts()
     AddInstrumentBtn->setText(Lang(8260));
     DelInstrBtn->setText(Lang(8265));
     SingelInstrumentBtn->setText(Lang(14103, "ein Instrument"));
-    LoadLayoutBtn->setText(Lang(8245) + QStringLiteral("..."));
-    BandSongBtn->setText(Lang(8243) + QStringLiteral("..."));
+    LoadLayoutBtn->setText(WithDots(Lang(8245)));
+    BandSongBtn->setText(WithDots(Lang(8243)));
     text("TracksLabel", Lang(8304));
     TrackTabs->setTabText(0, Lang(8305));
     TrackTabs->setTabText(1, Lang(8263));
@@ -460,7 +461,7 @@ void TSongWizardDlg::ApplyLanguageTexts()
     NormalSizeCheck->setText(Lang(8279));
     KleinerSizeCheck->setText(Lang(8280));
     text("MIDIKanalLabel", Lang(8266) + QLatin1Char(':'));
-    BitBtn4->setText(Lang(8264) + QStringLiteral("..."));
+    BitBtn4->setText(WithDots(Lang(8264)));
     text("VolLabel", Lang(8267) + QLatin1Char(':'));
     text("PanLabel", Lang(8268) + QLatin1Char(':'));
     text("ReverbLabel", Lang(8269) + QLatin1Char(':'));
@@ -488,9 +489,9 @@ void TSongWizardDlg::ApplyLanguageTexts()
     text("HeightLabel", Lang(8287) + QStringLiteral(" (mm):"));
     for (int i = 0; i < 7; ++i)
         text(QStringLiteral("MarginLabel%1").arg(i).toLatin1().constData(), Lang(8288 + i) + QStringLiteral(" (mm):"));
-    FontBttn->setText(Lang(8296) + QStringLiteral("..."));
+    FontBttn->setText(WithDots(Lang(8296)));
     text("ResolutionLabel", Lang(8258) + QLatin1Char(':'));
-    SaveLayoutBtn->setText(Lang(8246) + QStringLiteral("..."));
+    SaveLayoutBtn->setText(WithDots(Lang(8246)));
     BackBtn->setText(QStringLiteral("< ") + Lang(7109));
     CancelBtn->setText(Lang(7101));
     HelpBtn->setText(Lang(7106));

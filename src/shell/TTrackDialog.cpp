@@ -2,6 +2,7 @@
 
 #include "base/LanguageTexts.h"
 #include "base/NotationCodes.h"
+#include "base/ui/CaptionTexts.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
@@ -156,7 +157,7 @@ TTrackDialog::TTrackDialog(TInstrLib* library, TMidiEngine* engine, QWidget* own
     Label1->setText(Lang(NameLabelText, "Name") + QLatin1Char(':'));
     Label2->setText(Lang(NumberLabelText, "Number") + QLatin1Char(':'));
     InstrGroupBox->setTitle(Lang(InstrumentGroupCaption, "Instrument"));
-    BitBtn1->setText(Lang(ChangeText, "Change") + QStringLiteral("..."));
+    BitBtn1->setText(WithDots(Lang(ChangeText, "Change")));
     OptionGroupBox->setTitle(caption);
     Label4->setText(Lang(VolumeText, "Volume") + QLatin1Char(':'));
     Label5->setText(Lang(ChannelText, "Channel") + QLatin1Char(':'));

@@ -3,6 +3,7 @@
 #include "actions/ActionCodes.h"
 #include "actions/ControllerActions.h"
 #include "base/LanguageTexts.h"
+#include "base/ui/CaptionTexts.h"
 #include "devices/TInstrLib.h"
 #include "engine/TrackConditions.h"
 #include "shell/TTapeForm.h"
@@ -51,7 +52,7 @@ QMenu* MakeTrackMenu(TTapeForm& tape, int trackNr, QWidget* parent)
     add("TrackBoost", Lang(BoostText, "Boost"), (c & NTC_BoostTrack) != 0,
         (c & NTC_BoostTrack) ? tcBoostOff : tcBoostOn);
     menu->addSeparator();
-    QAction* instrument = menu->addAction(Lang(InstrumentText, "Instrument") + QStringLiteral("..."));
+    QAction* instrument = menu->addAction(WithDots(Lang(InstrumentText, "Instrument")));
     instrument->setObjectName(QStringLiteral("TrackInstrument"));
     QObject::connect(instrument, &QAction::triggered, menu,
                      [&tape, trackNr] { tape.DoTrackCommand(tcInstrument, trackNr, true); });

@@ -75,8 +75,9 @@ int32_t InRangeOr(int32_t value, int32_t min, int32_t max, int32_t def)
 std::unique_ptr<TLayoutTrackObject> ReadTrack(TConfigFile &store, int n, bool fileExisted,
                                               const TLayoutDefaults &defaults)
 {
+    // Tracks are counted from 1 for the user, as the new ones added later.
     auto t = std::make_unique<TLayoutTrackObject>(n + 1);
-    t->Name = store.GetString(TrackKey(n, tkName), "Instrument " + std::to_string(n));
+    t->Name = store.GetString(TrackKey(n, tkName), t->Name);
     t->KeyType = store.GetInteger(TrackKey(n, tkKeyType), 0);
     const int mapCount = defaults.NoteMaps ? defaults.NoteMaps->Count() : 0;
     t->MapIndex = InRangeOr(store.GetInteger(TrackKey(n, tkMapIndex), 0), 0, mapCount - 1, 0);

@@ -115,7 +115,7 @@ void TSMFReader::ReadFromBytes(const uint8_t *data, std::size_t size, const std:
         while (ReadChunks() > 0) {
         }
         if (!FHeaderRead)
-            Fail("no \"MThd\" header chunk: this is not a Standard MIDI File");
+            Fail(SMFText(TSMFText::NoHeader));
         FinishSong();
     } catch (const EReadError &) {
         throw;
@@ -164,8 +164,8 @@ int64_t TSMFReader::ReadChunks()
         return 0;
     if (rest < ChunkHeadSize) {
         if (!FHeaderRead)
-            Fail("the file is too short for a Standard MIDI File");
-        Note(std::to_string(rest) + " bytes at the end of the file are no complete chunk and were ignored");
+            Fail(SMFText(TSMFText::TooShort));
+        Note(SMFText(TSMFText::IncompleteTail, {std::to_string(rest)}));
         FPos = FSize;
         return 0;
     }
@@ -177,7 +177,7 @@ int64_t TSMFReader::ReadChunks()
         return int64_t(length) + 4;
     }
     if (!FHeaderRead)
-        Fail("no \"MThd\" header chunk: this is not a Standard MIDI File");
+        Fail(SMFText(TSMFText::NoHeader));
     if (IdIs(head, "MTrk")) {
         ReadTrackChunk(length);
         return int64_t(length) + ChunkHeadSize;
@@ -189,7 +189,7 @@ int64_t TSMFReader::ReadChunks()
     if (!IsChunkId(head)) {
         // Bytes that name no chunk type are no chunk: what follows them
         // cannot be found.
-        Log(std::to_string(rest) + " bytes at the end of the file are no chunk and were ignored");
+        Log(SMFText(TSMFText::NoChunkTail, {std::to_string(rest)}));
         FPos = FSize;
         return 0;
     }
@@ -207,47 +207,45 @@ void TSMFReader::SkipForeignChunk(const uint8_t *head, uint32_t length)
     // XF information, lyrics in another form, another program's own data:
     // players skip a chunk they do not know by its length, and so does this
     // reader.
-    const std::string name = "chunk \"" + std::string(reinterpret_cast<const char *>(head), 4) + "\"";
+    const std::string name(reinterpret_cast<const char *>(head), 4);
     if (length > FSize - FPos) {
         FTruncated = true;
-        Note("the " + name + " is cut off by the end of the file; it was skipped");
+        Note(SMFText(TSMFText::ForeignChunkCut, {name}));
         FPos = FSize;
         return;
     }
-    Log("the " + name + " (" + std::to_string(length) + " bytes) was skipped: this program does not read it");
+    Log(SMFText(TSMFText::ForeignChunkSkipped, {name, std::to_string(length)}));
     FPos += length;
 }
 
 void TSMFReader::ReadHeaderChunk(uint32_t length)
 {
     if (FHeaderRead)
-        Fail("a second \"MThd\" header chunk");
+        Fail(SMFText(TSMFText::SecondHeader));
     if (length < 6 || length > FSize - FPos)
-        Fail("the \"MThd\" header chunk is damaged (length " + std::to_string(length) + ")");
+        Fail(SMFText(TSMFText::HeaderDamaged, {std::to_string(length)}));
     const uint8_t *p = FData + FPos;
     FFormat = BE16(p);
     FTrackCount = BE16(p + 2);
     FDivision = BE16(p + 4);
     FPos += length;
     if (FFormat > MaxSupportedFormat)
-        Fail("MIDI file format " + std::to_string(FFormat) + " is not supported (only formats 0 and 1)");
+        Fail(SMFText(TSMFText::FormatUnsupported, {std::to_string(FFormat)}));
     if (FDivision == 0)
-        Fail("the header gives 0 ticks per quarter note");
+        Fail(SMFText(TSMFText::ZeroDivision));
     if (FDivision & 0x8000) {
         // Time code: frames per second (a negative byte) and ticks per
         // frame.  At a fixed tempo a quarter note is a fixed number of ticks.
         const int fps = -int(int8_t(FDivision >> 8));
         const int perFrame = FDivision & 0xFF;
         if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || perFrame == 0)
-            Fail("the header gives an unknown time code division (" + std::to_string(fps) + " frames, " +
-                 std::to_string(perFrame) + " ticks per frame)");
+            Fail(SMFText(TSMFText::UnknownTimeCode, {std::to_string(fps), std::to_string(perFrame)}));
         const int64_t ticksPerSecond = int64_t(fps == 29 ? 30 : fps) * perFrame;
         FSmpte = true;
         FResolution = 1920;
         FTickNum = int64_t(FResolution) * SmpteTempo;
         FTickDen = ticksPerSecond * 60;
-        Note("time code timing (" + std::to_string(fps) + " frames per second) was converted at " +
-             std::to_string(SmpteTempo) + " beats per minute");
+        Note(SMFText(TSMFText::TimeCodeConverted, {std::to_string(fps), std::to_string(SmpteTempo)}));
     } else {
         FResolution = ResolutionOfDivision(FDivision);
         FTickNum = FResolution;
@@ -276,7 +274,7 @@ int32_t TSMFReader::SongTick(int64_t fileTick) const
             ++t;
     }
     if (t >= NoSongEnd)
-        Fail("an event lies beyond the end of the song range in " + ChunkName());
+        Fail(SMFText(TSMFText::BeyondSongRange, {ChunkName()}));
     return int32_t(t);
 }
 
@@ -286,10 +284,10 @@ void TSMFReader::NeedBytes(std::size_t count)
         return;
     if (FChunkEnd >= FSize)
         throw TCutOff{};
-    Fail("a message runs past the end of " + ChunkName());
+    Fail(SMFText(TSMFText::MessagePastChunk, {ChunkName()}));
 }
 
-uint32_t TSMFReader::ReadVarLen(const char *what)
+uint32_t TSMFReader::ReadVarLen(TSMFText what)
 {
     if (FChunkEnd - FPos >= 4) {
         // Room for the longest quantity: no check per byte.
@@ -303,7 +301,7 @@ uint32_t TSMFReader::ReadVarLen(const char *what)
             }
         }
         FPos += 4;
-        Fail(std::string(what) + " longer than four bytes (a value of 2^28 or more) in " + ChunkName());
+        Fail(SMFText(TSMFText::QuantityTooLong, {SMFText(what), ChunkName()}));
     }
     uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
@@ -313,7 +311,7 @@ uint32_t TSMFReader::ReadVarLen(const char *what)
         if (!(b & 0x80))
             return value;
     }
-    Fail(std::string(what) + " longer than four bytes (a value of 2^28 or more) in " + ChunkName());
+    Fail(SMFText(TSMFText::QuantityTooLong, {SMFText(what), ChunkName()}));
 }
 
 void TSMFReader::ReadTrackChunk(uint32_t length)
@@ -348,21 +346,20 @@ void TSMFReader::ReadTrackChunk(uint32_t length)
         CloseTrackChunk();
     LogSkippedSystem();
     if (ChunkLengthOvershoots()) {
-        Note("the length of " + ChunkName() + " runs past its end of track; the next chunk was read after it");
+        Note(SMFText(TSMFText::LengthPastEndOfTrack, {ChunkName()}));
         FChunkEnd = FPos;
         FChunkCut = false;
     }
     if (FChunkCut) {
         FTruncated = true;
-        Note(ChunkName() + " is cut off by the end of the file; the events read up to there were kept");
+        Note(SMFText(TSMFText::ChunkCutOff, {ChunkName()}));
     }
     FPos = FChunkEnd;
     FLastEndTick = std::max(FLastEndTick, FTick);
     // Left-out chunks are counted for one notice; the log names each.
     if (FDroppedEvents > dropped) {
         ++FLeftOutChunks;
-        Log(ChunkName() + " found no free song track: " + std::to_string(FDroppedEvents - dropped) +
-            " of its events were left out");
+        Log(SMFText(TSMFText::NoFreeTrack, {ChunkName(), std::to_string(FDroppedEvents - dropped)}));
     }
 }
 
@@ -379,13 +376,13 @@ bool TSMFReader::ChunkLengthOvershoots() const
 void TSMFReader::ReadEvents()
 {
     while (FPos < FChunkEnd && !FEndOfTrack) {
-        FFileTick += ReadVarLen("a delta time");
+        FFileTick += ReadVarLen(TSMFText::DeltaTime);
         FTick = SongTick(FFileTick);
         NeedBytes(1);
         const uint8_t b = FData[FPos++];
         if (b < 0x80) {
             if (!FRunningStatus)
-                Fail("a data byte before any status byte in " + ChunkName());
+                Fail(SMFText(TSMFText::DataBeforeStatus, {ChunkName()}));
             ReadChannelEvent(FRunningStatus, b);
         } else if (b < 0xF0) {
             FRunningStatus = b;
@@ -413,7 +410,7 @@ std::size_t TSMFReader::SkipSystemCommon(uint8_t status)
     NeedBytes(count);
     for (std::size_t i = 0; i < count; ++i)
         if (FData[FPos + i] & 0x80)
-            Fail("a status byte inside a system message in " + ChunkName());
+            Fail(SMFText(TSMFText::StatusInSystemMessage, {ChunkName()}));
     FPos += count;
     ++FSkippedSystem[status - FirstSystemCommon];
     return count;
@@ -432,12 +429,12 @@ void TSMFReader::LogSkippedSystem()
         total += FSkippedSystem[i];
     }
     if (total)
-        Log(ChunkName() + ": " + std::to_string(total) + (total == 1 ? " system message" : " system messages") +
-            " skipped (" + kinds + ")");
+        Log(SMFText(total == 1 ? TSMFText::SystemMessageSkipped : TSMFText::SystemMessagesSkipped,
+                    {ChunkName(), std::to_string(total), kinds}));
     FSkippedSystem.fill(0);
     if (FSkippedEscapes)
-        Log(ChunkName() + ": " + std::to_string(FSkippedEscapes) +
-            (FSkippedEscapes == 1 ? " escaped message" : " escaped messages") + " (F7) skipped");
+        Log(SMFText(FSkippedEscapes == 1 ? TSMFText::EscapedMessageSkipped : TSMFText::EscapedMessagesSkipped,
+                    {ChunkName(), std::to_string(FSkippedEscapes)}));
     FSkippedEscapes = 0;
 }
 
@@ -452,7 +449,7 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
     const uint8_t d2 = dataCount == 2 ? p[toRead - 1] : 0;
     FPos += toRead;
     if ((d1 | d2) & 0x80)
-        Fail("a status byte inside a channel message in " + ChunkName());
+        Fail(SMFText(TSMFText::StatusInChannelMessage, {ChunkName()}));
     const uint8_t channel = status & 0x0F;
     TPart *part = SelectPartForChannel(channel);
     if (!part)
@@ -668,4 +665,4 @@ void TSMFReader::UpdateProgress()
         FHooks.Progress(int(std::min<std::size_t>(FPos / FProgressUnit, 100)));
 }
 
-std::string TSMFReader::ChunkName() const { return "track chunk " + std::to_string(FChunkNr); }
+std::string TSMFReader::ChunkName() const { return SMFText(TSMFText::TrackChunk, {std::to_string(FChunkNr)}); }

@@ -19,6 +19,7 @@
 // lines through the hooks.
 
 #include "base/FileIO.h"
+#include "songfiles/SMFTexts.h"
 #include "songfiles/SongLayoutDefaults.h"
 #include "songfiles/TTrackStruct.h"
 
@@ -156,7 +157,7 @@ private:
     void ReadSequencerSpecific(const uint8_t *body, std::size_t length);
     void AddMeta(const uint8_t *body, std::size_t length, uint8_t type);
     void AddMetaAt(int32_t tick, const uint8_t *body, std::size_t length, uint8_t type);
-    uint32_t ReadVarLen(const char *what);
+    uint32_t ReadVarLen(TSMFText what);
     int32_t SongTick(int64_t fileTick) const;
     void NeedBytes(std::size_t count);
     [[noreturn]] void Fail(const std::string &reason) const;

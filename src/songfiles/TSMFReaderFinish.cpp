@@ -140,7 +140,7 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
         meters.TickToBarStart(tick, bar, barStart);
         bar = std::max(bar + 1, 2);
         if (bar > MaxSongBars + 1)
-            Fail("the song would be longer than " + std::to_string(MaxSongBars) + " bars");
+            Fail(SMFText(TSMFText::SongTooLong, {std::to_string(MaxSongBars)}));
         return bar;
     };
     // Some programs end a track with an end-of-track event far beyond its
@@ -149,8 +149,7 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     meters.TickToBarStart(endTick, endTickBar, endTickBarStart);
     if (endTickBar > MaxSongBars) {
         if (const int32_t last = LastEntryTick(*part); last < endTick) {
-            Note("the end of track " + std::to_string(trackNr) + " lies beyond bar " + std::to_string(MaxSongBars) +
-                 "; the track ends after its last event");
+            Note(SMFText(TSMFText::TrackEndBeyondLastBar, {std::to_string(trackNr), std::to_string(MaxSongBars)}));
             endTick = last;
         }
     }

@@ -86,9 +86,9 @@ std::size_t TSMFReader::ReadMetaEvent()
     const std::size_t start = FPos;
     NeedBytes(1);
     const uint8_t type = FData[FPos++];
-    const uint32_t length = ReadVarLen("a meta event length");
+    const uint32_t length = ReadVarLen(TSMFText::MetaEventLength);
     if (length > MaxBlockSize)
-        Fail("a meta event of " + std::to_string(length) + " bytes (at most 65535) in " + ChunkName());
+        Fail(SMFText(TSMFText::MetaEventTooLong, {std::to_string(length), ChunkName()}));
     NeedBytes(length);
     const uint8_t *body = FData + FPos;
     FPos += length;
@@ -264,16 +264,16 @@ std::size_t TSMFReader::ReadSysexEvent(uint8_t status)
 {
     const std::size_t start = FPos;
     TPart *part = FFormat == 1 ? SelectPartForChannel(SMFUnset) : nullptr;
-    const uint32_t length = ReadVarLen("a system-exclusive length");
+    const uint32_t length = ReadVarLen(TSMFText::SysexLength);
     if (length >= MaxBlockSize)
-        Fail("a system-exclusive message of " + std::to_string(length) + " bytes (at most 65534) in " + ChunkName());
+        Fail(SMFText(TSMFText::SysexTooLong, {std::to_string(length), ChunkName()}));
     NeedBytes(length);
     const uint8_t *body = FData + FPos;
     FPos += length;
     const bool closed = length > 0 && body[length - 1] == SysexEnd;
     if (status == SysexPacketStatus && FPackets.Open) {
         if (FPackets.Bytes.size() + length >= MaxBlockSize)
-            Fail("a system-exclusive message sent in packets grows past 65534 bytes in " + ChunkName());
+            Fail(SMFText(TSMFText::SysexPacketsTooLong, {ChunkName()}));
         FPackets.Bytes.insert(FPackets.Bytes.end(), body, body + length);
         if (closed)
             CloseSysexPackets();
@@ -323,7 +323,7 @@ void TSMFReader::CloseSysexPackets()
 void TSMFReader::ReadCASMChunk(uint32_t length)
 {
     if (length > FSize - FPos)
-        Fail("the \"CASM\" chunk runs past the end of the file");
+        Fail(SMFText(TSMFText::CasmPastEnd));
     const uint8_t *data = FData + FPos;
     FPos += length;
     FSong.StyleExport = true;
@@ -357,7 +357,7 @@ void TSMFReader::ReadCASMChunk(uint32_t length)
             continue;
         }
         if (size > length - pos)
-            Fail("the \"CASM\" chunk is damaged: a sub-chunk runs past its end");
+            Fail(SMFText(TSMFText::CasmDamaged));
         const uint8_t *body = data + pos;
         pos += size;
         switch (kind) {

@@ -7,6 +7,7 @@
 #include "scorelayout/ChordNames.h"
 #include "song/CasmData.h"
 #include "song/TTapeSong.h"
+#include "songfiles/SMFTexts.h"
 #include "songfiles/SongTrackSettings.h"
 
 #include <algorithm>
@@ -115,8 +116,7 @@ std::size_t EstimateSize(const TTapeSong &song, const std::vector<TTrackHeader *
 std::size_t EncodeSMFVarLen(uint32_t value, uint8_t out[4])
 {
     if (value >= VarLenLimit)
-        throw ERangeError("The value " + std::to_string(value) +
-                          " is too large for a MIDI file (a time or length must stay below 268435456)");
+        throw ERangeError(SMFText(TSMFText::ValueTooLarge, {std::to_string(value)}));
     uint8_t reversed[4];
     std::size_t n = 0;
     do {

@@ -1,5 +1,6 @@
 #include "base/QorErrors.h"
 #include "base/TextHelpers.h"
+#include "base/TextMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -198,3 +199,24 @@ TEST(TextHelpers, SystemLanguageName)
 }
 
 } // namespace
+
+TEST(TextHelpers, ValueMarksAndEllipses)
+{
+    EXPECT_EQ(FillXxxMarkers("xxx von xxx", {"3", "7"}), "3 von 7");
+    EXPECT_EQ(FillXxxMarkers("Takt xxx", {}), "Takt xxx");            // no value: the mark stays
+    EXPECT_EQ(FillXxxMarkers("ohne Marke", {"9"}), "ohne Marke");     // no mark: the value is dropped
+    EXPECT_EQ(FillXxxMarkers("xxx und xxx", {"xxx"}), "xxx und xxx"); // a value is not filled again
+
+    // A caption whose language text brings its dots gets no second ones.
+    struct {
+        const char *Text;
+        const char *Caption;
+    } dots[] = {
+        {"Spureinstellungen", "Spureinstellungen..."},
+        {"Spureinstellungen...", "Spureinstellungen..."},
+        {"Optionen\xE2\x80\xA6", "Optionen\xE2\x80\xA6"},
+        {"", "..."},
+    };
+    for (const auto &d : dots)
+        EXPECT_EQ(WithEllipsis(d.Text), d.Caption) << d.Text;
+}

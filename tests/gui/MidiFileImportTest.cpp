@@ -112,7 +112,8 @@ TEST_F(TGuiTest, MidiFileOfAnotherProgramKeepsItsTrackNamesAndLogsWhatWasSkipped
         return TrackNames(song) == QStringList{"Bass", "Strings"};
     })) << TrackNames(song).join(u',').toStdString();
     EXPECT_TRUE(log.filter(QStringLiteral("\"Xprg\"")).size() == 1) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(log.filter(QStringLiteral("1 system message skipped (F2 1x)")).size() == 1)
+    // The log speaks the interface language.
+    EXPECT_TRUE(log.filter(QStringLiteral("1 Systemnachricht übersprungen (F2 1x)")).size() == 1)
         << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Track:  3  Bass   Size:   147"))) << log.join(u'\n').toStdString();
 }

@@ -60,7 +60,7 @@ TEST_F(TemplateFile, MissingFileGivesTheDefaults)
     EXPECT_EQ(layout->FirstHH, Setting::PageHeader.Default);
     ASSERT_EQ(layout->Tracks.size(), 1u);
     const TLayoutTrackObject &t = *layout->Tracks[0];
-    EXPECT_EQ(t.Name, "Instrument 0");
+    EXPECT_EQ(t.Name, "Instrument 1"); // counted from 1, as the tracks added in the wizard
     EXPECT_EQ(t.Instrument->InstrName, "acoustic Grand Piano");
     EXPECT_EQ(t.Instrument->FamilyName, "Piano");
     EXPECT_FALSE(t.ToNextFlag); // from the setting

@@ -3,6 +3,7 @@
 #include "actions/ChordListActions.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "base/ui/CaptionTexts.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/C2_Containers.h"
@@ -63,7 +64,7 @@ TAnalyseSongDlg::TAnalyseSongDlg(QWidget *owner, TTapeSong *song, TConfigFile *s
     CloseBtn = DevDlg::MakeButton(this, TextClose, FormWidth - 85, y, DevDlg::mrOk);
     CloseBtn->hide();
     OptionenButton = DevDlg::MakeButton(this, 0, OKBtn->x() - 85, y, 0);
-    OptionenButton->setText(DevDlg::Text(TextOptions) + QStringLiteral("..."));
+    OptionenButton->setText(WithDots(DevDlg::Text(TextOptions)));
     AnalyserGroupBox = DevDlg::MakeGroup(this, TextGroup, QRect(8, FormHeight, FormWidth - 16, 96));
     TonartCheckBox = new TC2_CheckBox(AnalyserGroupBox);
     TonartCheckBox->SetCaption(DevDlg::Text(TextSetKey));

@@ -40,6 +40,32 @@ constexpr int TextQuarter = 8047;
 constexpr int TextEighth = 8048;
 constexpr int TextSixteenth = 8049;
 constexpr int TextThirtySecond = 8900;
+constexpr int TextMeterLabel = 8044;
+// The form's own captions and the count checks.
+constexpr int TextGlobalChange = 14400;
+constexpr int TextLocalChange = 14401;
+constexpr int TextNotesAndControllers = 14402;
+constexpr int TextStaffSymbols = 14403;
+constexpr int TextChordSymbols = 14404;
+constexpr int TextLyrics = 14405;
+constexpr int TextScoreSymbols = 14406;
+constexpr int TextStaffTexts = 14407;
+constexpr int TextAll = 14408;
+constexpr int TextParts = 14409;
+constexpr int TextKaraoke = 14410;
+constexpr int TextMetaEvents = 14411;
+constexpr int TextSysex = 14412;
+constexpr int TextTempo = 14413;
+constexpr int TextKeys = 14414;
+constexpr int TextModeInsert = 14415;
+constexpr int TextModeMix = 14416;
+constexpr int TextModeOverwrite = 14417;
+constexpr int TextLyricsAsVerse = 14418;
+constexpr int TextNotes = 14419;
+constexpr int TextVerses = 14420;
+constexpr int TextBadLength = 14421;
+constexpr int TextBadCount = 14422;
+constexpr int TextTooManyCopies = 14423;
 
 const QColor WholeSongBack{232, 140, 128};
 const QColor LocalBack{180, 180, 180};
@@ -158,8 +184,8 @@ void TDeleteInsertBarsDlg::BuildControls()
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
     MainPanel->setGeometry(8, 8, FormWidth - 16, MainHeight);
     // Form captions, as the form holds them.
-    Global_Text = DevDlg::MakeLabel(MainPanel, QStringLiteral("The whole song changes"), QRect(10, 6, 380, 16));
-    Local_Text = DevDlg::MakeLabel(MainPanel, QStringLiteral("Only the chosen range changes"), QRect(10, 6, 380, 16));
+    Global_Text = DevDlg::MakeLabel(MainPanel, DevDlg::Text(TextGlobalChange), QRect(10, 6, 380, 16));
+    Local_Text = DevDlg::MakeLabel(MainPanel, DevDlg::Text(TextLocalChange), QRect(10, 6, 380, 16));
     VorTaktLabel = DevDlg::MakeLabel(MainPanel, QString(), QRect(10, 32, 150, 16));
     TaktNrLabel = DevDlg::MakeLabel(MainPanel, QString(), QRect(170, 32, 120, 16));
     TaktNrLabel->setObjectName(QStringLiteral("TaktNrLabel"));
@@ -175,32 +201,32 @@ void TDeleteInsertBarsDlg::BuildControls()
     for (int i = 0; i < MeterItems; ++i)
         meters << QStringLiteral("%1/%2").arg(MeterOfItem(i) & 0xFF).arg(MeterOfItem(i) >> 8);
     TaktArtComboBox = MakeCombo(MainPanel, "TaktArtComboBox", meters, 170, 84, 120);
-    SongChangeCheckBox = MakeCheck(MainPanel, "SongChangeCheckBox", QStringLiteral("Whole song"), 10, 110, 300);
+    SongChangeCheckBox = MakeCheck(MainPanel, "SongChangeCheckBox", DevDlg::Text(TextWholeSong), 10, 110, 300);
     InfoPanel = DevDlg::MakeLabel(MainPanel, QString(), QRect(10, 130, 390, 16));
     InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
 
     ScoreOptionBox = MakeBox(this, "ScoreOptionBox", 112);
-    Score_CopyMidi = MakeCheck(ScoreOptionBox, "Score_CopyMidi", QStringLiteral("Notes and controllers"), 10, 10);
-    Score_CopySymbol = MakeCheck(ScoreOptionBox, "Score_CopySymbol", QStringLiteral("Staff symbols"), 10, 30);
-    Score_CopyChord = MakeCheck(ScoreOptionBox, "Score_CopyChord", QStringLiteral("Chord symbols"), 10, 50);
-    Score_CopyLyric = MakeCheck(ScoreOptionBox, "Score_CopyLyric", QStringLiteral("Lyrics"), 10, 70);
+    Score_CopyMidi = MakeCheck(ScoreOptionBox, "Score_CopyMidi", DevDlg::Text(TextNotesAndControllers), 10, 10);
+    Score_CopySymbol = MakeCheck(ScoreOptionBox, "Score_CopySymbol", DevDlg::Text(TextStaffSymbols), 10, 30);
+    Score_CopyChord = MakeCheck(ScoreOptionBox, "Score_CopyChord", DevDlg::Text(TextChordSymbols), 10, 50);
+    Score_CopyLyric = MakeCheck(ScoreOptionBox, "Score_CopyLyric", DevDlg::Text(TextLyrics), 10, 70);
     Score_CopyLyricBox = MakeCombo(ScoreOptionBox, "Score_CopyLyricBox", LyricChoices(), 200, 68, 80);
-    Score_CopyGlobal = MakeCheck(ScoreOptionBox, "Score_CopyGlobal", QStringLiteral("Score symbols"), 200, 10);
-    Score_CopyFreeText = MakeCheck(ScoreOptionBox, "Score_CopyFreeText", QStringLiteral("Staff texts"), 200, 30);
-    Score_SetAllBttn = new TC2_TextBttn(QStringLiteral("All"), ScoreOptionBox);
+    Score_CopyGlobal = MakeCheck(ScoreOptionBox, "Score_CopyGlobal", DevDlg::Text(TextScoreSymbols), 200, 10);
+    Score_CopyFreeText = MakeCheck(ScoreOptionBox, "Score_CopyFreeText", DevDlg::Text(TextStaffTexts), 200, 30);
+    Score_SetAllBttn = new TC2_TextBttn(DevDlg::Text(TextAll), ScoreOptionBox);
     Score_SetAllBttn->setGeometry(320, 80, 75, 25);
     Score_SetAllBttn->setObjectName(QStringLiteral("Score_SetAllBttn"));
 
     SequenzerOptionBox = MakeBox(this, "SequenzerOptionBox", 112);
-    Seq_CopyPart = MakeCheck(SequenzerOptionBox, "Seq_CopyPart", QStringLiteral("Parts"), 10, 10);
-    Seq_CopyKaraoke = MakeCheck(SequenzerOptionBox, "Seq_CopyKaraoke", QStringLiteral("Karaoke text"), 10, 30);
+    Seq_CopyPart = MakeCheck(SequenzerOptionBox, "Seq_CopyPart", DevDlg::Text(TextParts), 10, 10);
+    Seq_CopyKaraoke = MakeCheck(SequenzerOptionBox, "Seq_CopyKaraoke", DevDlg::Text(TextKaraoke), 10, 30);
     Seq_CopyLyricBox = MakeCombo(SequenzerOptionBox, "Seq_CopyLyricBox", LyricChoices(), 200, 28, 80);
-    Seq_CopyChord = MakeCheck(SequenzerOptionBox, "Seq_CopyChord", QStringLiteral("Chord symbols"), 10, 50);
-    Seq_CopyMeta = MakeCheck(SequenzerOptionBox, "Seq_CopyMeta", QStringLiteral("Meta events"), 10, 70);
-    Seq_CopySysex = MakeCheck(SequenzerOptionBox, "Seq_CopySysex", QStringLiteral("System exclusive"), 10, 90);
-    Seq_CopyTempo = MakeCheck(SequenzerOptionBox, "Seq_CopyTempo", QStringLiteral("Tempo"), 200, 50);
-    Seq_CopyKey = MakeCheck(SequenzerOptionBox, "Seq_CopyKey", QStringLiteral("Key signatures"), 200, 70);
-    Seq_SetAllBttn = new TC2_TextBttn(QStringLiteral("All"), SequenzerOptionBox);
+    Seq_CopyChord = MakeCheck(SequenzerOptionBox, "Seq_CopyChord", DevDlg::Text(TextChordSymbols), 10, 50);
+    Seq_CopyMeta = MakeCheck(SequenzerOptionBox, "Seq_CopyMeta", DevDlg::Text(TextMetaEvents), 10, 70);
+    Seq_CopySysex = MakeCheck(SequenzerOptionBox, "Seq_CopySysex", DevDlg::Text(TextSysex), 10, 90);
+    Seq_CopyTempo = MakeCheck(SequenzerOptionBox, "Seq_CopyTempo", DevDlg::Text(TextTempo), 200, 50);
+    Seq_CopyKey = MakeCheck(SequenzerOptionBox, "Seq_CopyKey", DevDlg::Text(TextKeys), 200, 70);
+    Seq_SetAllBttn = new TC2_TextBttn(DevDlg::Text(TextAll), SequenzerOptionBox);
     Seq_SetAllBttn->setGeometry(320, 80, 75, 25);
     Seq_SetAllBttn->setObjectName(QStringLiteral("Seq_SetAllBttn"));
 
@@ -213,16 +239,16 @@ void TDeleteInsertBarsDlg::BuildControls()
         r->setGeometry(10, y, 200, 17);
         return r;
     };
-    Ins_Mode1Bttn = radio("Ins_Mode1Bttn", QStringLiteral("Insert"), 10);
-    Ins_Mode2Bttn = radio("Ins_Mode2Bttn", QStringLiteral("Mix in"), 30);
-    Ins_Mode3Bttn = radio("Ins_Mode3Bttn", QStringLiteral("Overwrite"), 50);
-    Ins_ModeLyricsCheck = MakeCheck(InsertOptionBox, "Ins_ModeLyricsCheck", QStringLiteral("Lyrics as verse"), 220, 10);
+    Ins_Mode1Bttn = radio("Ins_Mode1Bttn", DevDlg::Text(TextModeInsert), 10);
+    Ins_Mode2Bttn = radio("Ins_Mode2Bttn", DevDlg::Text(TextModeMix), 30);
+    Ins_Mode3Bttn = radio("Ins_Mode3Bttn", DevDlg::Text(TextModeOverwrite), 50);
+    Ins_ModeLyricsCheck = MakeCheck(InsertOptionBox, "Ins_ModeLyricsCheck", DevDlg::Text(TextLyricsAsVerse), 220, 10);
     Ins_ModeLyricsCombo = MakeCombo(InsertOptionBox, "Ins_ModeLyricsCombo", LyricChoices(), 220, 32, 80);
 
     PartOptionBox = MakeBox(this, "PartOptionBox", 170);
-    Part_NoteCheck = MakeCheck(PartOptionBox, "Part_NoteCheck", QStringLiteral("Notes"), 10, 10, 120);
-    Part_SysexCheck = MakeCheck(PartOptionBox, "Part_SysexCheck", QStringLiteral("System exclusive"), 140, 10, 120);
-    Part_StrophenCheck = MakeCheck(PartOptionBox, "Part_StrophenCheck", QStringLiteral("Verses"), 270, 10, 130);
+    Part_NoteCheck = MakeCheck(PartOptionBox, "Part_NoteCheck", DevDlg::Text(TextNotes), 10, 10, 120);
+    Part_SysexCheck = MakeCheck(PartOptionBox, "Part_SysexCheck", DevDlg::Text(TextSysex), 140, 10, 120);
+    Part_StrophenCheck = MakeCheck(PartOptionBox, "Part_StrophenCheck", DevDlg::Text(TextVerses), 270, 10, 130);
     Part_CtrlListBox = new QListWidget(PartOptionBox);
     Part_CtrlListBox->setObjectName(QStringLiteral("Part_CtrlListBox"));
     Part_CtrlListBox->setGeometry(10, 34, 190, 126);
@@ -367,7 +393,7 @@ void TDeleteInsertBarsDlg::SetOperationTexts()
     else if (IsTimeKind())
         label = TextLengthLabel;
     VorTaktLabel->setText(DevDlg::Label(label));
-    TaktartLabel->setText(IsTimeKind() ? DevDlg::Label(TextNoteValueLabel) : QStringLiteral("Time signature:"));
+    TaktartLabel->setText(IsTimeKind() ? DevDlg::Label(TextNoteValueLabel) : DevDlg::Label(TextMeterLabel));
 }
 
 void TDeleteInsertBarsDlg::PlaceBoxes()
@@ -689,12 +715,12 @@ bool TDeleteInsertBarsDlg::CountRefused()
     QString reason;
     if (IsTimeKind()) {
         if (n < 1 || int64_t(n) * NoteValueTicks(TaktArtComboBox->ItemIndex()) >= NoTick - FStartTick)
-            reason = QStringLiteral("The length must be at least 1 and end before the end of the song.");
+            reason = DevDlg::Text(TextBadLength);
     } else if (n < 1 || n > MaxSongBars) {
-        reason = QStringLiteral("The number must lie between 1 and %1.").arg(MaxSongBars);
+        reason = DevDlg::Text(TextBadCount).replace(QStringLiteral("xxx"), QString::number(MaxSongBars));
     } else if (OneOf(FKind, {okPasteBars, okPastePartBars, okPasteScore, okPasteSongScore}) &&
                int64_t(n) * ClipLength > int64_t(NoTick) - FStartTick) {
-        reason = QStringLiteral("So many copies would reach past the end of the song.");
+        reason = DevDlg::Text(TextTooManyCopies);
     }
     if (reason.isEmpty())
         return false;

@@ -2,7 +2,41 @@
 
 #include "base/LanguageTexts.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+THelpFailureHandler FailureHandler;
+
+void ReportFailure(const QUrl &url)
+{
+    if (FailureHandler)
+        FailureHandler(url.toLocalFile());
+}
+
+// xdg-open ends with a failure code when no program takes the page (its
+// start alone says nothing), so it is watched until it ends.
+void OpenWithDesktopOpener(const QString &opener, const QUrl &url)
+{
+    auto *process = new QProcess(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, url](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        ReportFailure(url);
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process, [process, url](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            ReportFailure(url);
+        process->deleteLater();
+    });
+    process->start(opener, {url.toString(QUrl::FullyEncoded)});
+}
+
+} // namespace
 
 QUrl HelpTopicUrl(const QString &topic)
 {
@@ -21,5 +55,14 @@ QUrl HelpTopicUrl(const QString &topic)
 bool ShowHelpTopic(const QString &topic)
 {
     const QUrl url = HelpTopicUrl(topic);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    if (!url.isValid())
+        return false;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty() && QCoreApplication::instance())
+        OpenWithDesktopOpener(opener, url);
+    else if (!QDesktopServices::openUrl(url))
+        ReportFailure(url);
+    return true;
 }
+
+void SetHelpFailureHandler(THelpFailureHandler handler) { FailureHandler = std::move(handler); }

@@ -5,7 +5,16 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 // file:// URL of the page with the topic as its query; invalid when the
 // language has no page or the page is missing.
 QUrl HelpTopicUrl(const QString &topic);
+// False when there is no page to show.  When the desktop has no program
+// that shows it, the failure handler is told (at once or when the opener
+// gives up), so that a click on Help never passes without an answer.
 bool ShowHelpTopic(const QString &topic);
+
+// Receives the page that could not be shown; set by the program at start.
+using THelpFailureHandler = std::function<void(const QString &page)>;
+void SetHelpFailureHandler(THelpFailureHandler handler);

@@ -1,6 +1,7 @@
 #include "devices/ui/D_LibWiz.h"
 
 #include "base/ProgramFolders.h"
+#include "base/ui/CaptionTexts.h"
 #include "base/ui/FileDialogs.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/C2_Containers.h"
@@ -88,7 +89,7 @@ TDeviceWizDlg::TDeviceWizDlg(TMidiEngine* engine, QWidget* owner)
     DevDlg::MakeLabel(FirstPanel, DevDlg::Label(8050), QRect(12, 56, 380, 16));
     auto radio = [this](int textId, const QString& suffix, int y) {
         auto* r = new TC2_RadioBttn(FirstPanel);
-        r->SetCaption(DevDlg::Text(textId) + suffix);
+        r->SetCaption(suffix.isEmpty() ? DevDlg::Text(textId) : WithDots(DevDlg::Text(textId)));
         r->setGeometry(24, y, 340, 20);
         return r;
     };

@@ -1,5 +1,6 @@
 #include "devices/ui/D_MidiIn.h"
 
+#include "base/ui/CaptionTexts.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
@@ -97,7 +98,7 @@ void TMidiInDlg::SetTexts()
     FBaseCaption = DevDlg::Text(7830);
     setWindowTitle(FBaseCaption);
     SaveLibraryBttn->setText(QStringLiteral(" ") + DevDlg::Text(7835));
-    SaveLibraryAsBttn->setText(QStringLiteral(" ") + DevDlg::Text(7836) + QStringLiteral("..."));
+    SaveLibraryAsBttn->setText(QStringLiteral(" ") + WithDots(DevDlg::Text(7836)));
 }
 
 void TMidiInDlg::FillPortList()

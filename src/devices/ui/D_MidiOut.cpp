@@ -4,6 +4,7 @@
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "base/ui/CaptionTexts.h"
 #include "base/ui/FileDialogs.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_CaptionControls.h"
@@ -305,8 +306,7 @@ T_MIDIOutDlg::T_MIDIOutDlg(TMidiEngine* engine, QWidget* owner) : QDialog(owner)
     OutPages->SetCaptions(captions);
     connect(OutPages, &TOutPageTabs::OnChange, this, &T_MIDIOutDlg::ActivatePage);
 
-    SaveDevice =
-        Button(this, QStringLiteral(" ") + DevDlg::Text(7702) + QStringLiteral("..."), 8, FormHeight - 40, 160);
+    SaveDevice = Button(this, QStringLiteral(" ") + WithDots(DevDlg::Text(7702)), 8, FormHeight - 40, 160);
     connect(SaveDevice, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveDeviceClick);
     OKBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 255, FormHeight - 40, 0);
     CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 170, FormHeight - 40, DevDlg::mrCancel);

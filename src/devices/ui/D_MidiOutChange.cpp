@@ -2,6 +2,7 @@
 
 #include "base/QorErrors.h"
 #include "base/FileIO.h"
+#include "base/ui/CaptionTexts.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/C2_Containers.h"
@@ -114,7 +115,7 @@ TMIDIOutChangeDlg::TMIDIOutChangeDlg(TMidiEngine* engine, QWidget* owner)
     connect(TestPiano, &TTestPiano::OnMouseUp, this, [this](Qt::MouseButton, QPoint) { TestPianoMouseUp(); });
 
     SaveLibraryBttn = button(this, QStringLiteral(" ") + DevDlg::Text(12813), 8, 429, 160);
-    SaveLibraryAsBttn = button(this, QStringLiteral(" ") + DevDlg::Text(12814) + QStringLiteral("..."), 8, 458, 160);
+    SaveLibraryAsBttn = button(this, QStringLiteral(" ") + WithDots(DevDlg::Text(12814)), 8, 458, 160);
     OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 255, 458, DevDlg::mrOk);
     CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 170, 458, DevDlg::mrCancel);
     HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, FormWidth - 85, 458, 0);

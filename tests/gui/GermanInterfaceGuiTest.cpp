@@ -1,0 +1,442 @@
+// The German interface as a new user meets it: the bar-command dialogs,
+// the palettes, the event list and the event dialog speak German in every
+// caption, captions that bring their own "..." get no second ones, a damaged
+// MIDI file is reported in German, and Qt's own file dialog and the dates
+// follow the interface language.
+#include "GuiDriver.h"
+#include "TapeViewSteps.h"
+
+#include "../common/CaptionCheck.h"
+#include "../common/SongBuilder.h"
+#include "actions/ui/TDeleteInsertBarsDlg.h"
+#include "base/RecentFiles.h"
+#include "controls/C2_CaptionControls.h"
+#include "controls/C2_Containers.h"
+#include "controls/C2_PushButtons.h"
+#include "controls/TQORMessageDlg.h"
+#include "sequencer/TEditorForm.h"
+#include "sequencer/TEventDlg.h"
+#include "sequencer/TMultiGridForm.h"
+#include "sequencer/TPartRoll.h"
+#include "sequencer/TSeqPartToolDlg.h"
+#include "sequencer/TSeqTrackToolDlg.h"
+#include "sequencer/TTrackRoll.h"
+#include "shell/TAuswahlForm.h"
+#include "shell/TLoadDlg.h"
+#include "shell/TMV.h"
+#include "shell/ToolbarLayout.h"
+#include "shell/TSongWizardDlg.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "songfiles/SongFile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QTextStream>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t Bar = 384;
+
+// The texts of the German language file, longest first.
+const QStringList& GermanTexts()
+{
+    static const QStringList texts = [] {
+        QStringList all;
+        QFile f(QStringLiteral(MV_SOURCE_DIR "/data/lang/de.tsv"));
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QTextStream in(&f);
+            while (!in.atEnd()) {
+                const QString line = in.readLine();
+                const int tab = line.indexOf(QLatin1Char('\t'));
+                // A text with value marks is met in the pieces around them.
+                if (tab > 0 && line.size() > tab + 1)
+                    for (const QString& piece : line.mid(tab + 1).split(QStringLiteral("xxx")))
+                        all << piece.trimmed();
+            }
+        }
+        std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        return all;
+    }();
+    return texts;
+}
+
+// A caption reads German when what is left after taking out the German
+// texts it is made of holds no word: numbers, positions and meters remain.
+bool IsGerman(const QString& caption)
+{
+    // Words every language shares.
+    static const QRegularExpression neutral(QStringLiteral("\\b(OK|Tick)\\b"));
+    QString rest = caption;
+    rest.remove(QLatin1Char('&'));
+    rest.remove(neutral);
+    // Folders and file names are names, not texts.
+    static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
+    rest.remove(path);
+    for (const QString& text : GermanTexts())
+        if (text.size() >= 4 && rest.contains(text))
+            rest.replace(text, QStringLiteral(" "));
+    static const QRegularExpression word(QStringLiteral("[A-Za-zÄÖÜäöüß]{2,}"));
+    return !rest.contains(word);
+}
+
+// The visible captions of a window (its title, labels, buttons, boxes,
+// groups) that are not German.
+QStringList ForeignCaptions(QWidget* window)
+{
+    QStringList captions{window->windowTitle()};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        if (auto* box = qobject_cast<TC2_CaptionBox*>(w))
+            captions << box->Caption();
+        else if (auto* b2 = qobject_cast<TC2_Text2Bttn*>(w))
+            captions << b2->Caption();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            captions << b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            captions << g->title();
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->textFormat() != Qt::RichText)
+            captions << l->text();
+    }
+    QStringList foreign;
+    for (const QString& c : captions)
+        if (!c.isEmpty() && !IsGerman(c))
+            foreign << c;
+    return foreign;
+}
+
+// Captions that show a language text's dots twice.
+QStringList DoubleDots(QWidget* window)
+{
+    QStringList found;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->text().contains(QStringLiteral("....")))
+            found << b->text();
+    return found;
+}
+
+// Two tracks with a part over bars 1-8 and quarter notes.
+QString WriteSong(const QString& path)
+{
+    TSongBuilder b(96, 8);
+    for (int i = 0; i < 2; ++i) {
+        b.Track(2 + i, i == 0 ? "Melody" : "Bass").Part(1, 8);
+        for (int n = 0; n < 8 * 4; ++n)
+            b.Note(n * 96, 80, uint8_t(60 - i * 12 + n % 5));
+    }
+    b.Song().SongName = path.toStdString();
+    SaveSongFile(path.toStdString(), b.Song());
+    return path;
+}
+
+} // namespace
+
+class TGermanInterface : public TGuiTest {
+protected:
+    // Opens the song and shows the arrangement with track 2's name clicked.
+    TSequenzerForm* OpenInArrangement(const QString& path, TSongForm*& form)
+    {
+        OpenWithFileMenu(path);
+        form = WaitForWidget<TSongForm>();
+        if (!form)
+            return nullptr;
+        Trigger(QStringLiteral("ShowTapeBttn"));
+        if (!WaitFor([&] { return Arrangement(form) != nullptr; }))
+            return nullptr;
+        TTrackRoll* list = Arrangement(form)->TrackRoll();
+        QTest::mouseClick(list, Qt::LeftButton, {},
+                          QPoint(TTrackRoll::NameLeft + 4, (2 - list->GetFirstRow()) * TTrackRoll::RowPixels + 9));
+        return Arrangement(form);
+    }
+};
+
+TEST_F(TGermanInterface, BarCommandDialogsSpeakGermanInEveryKind)
+{
+    TSongForm* form = nullptr;
+    ASSERT_NE(OpenInArrangement(WriteSong(UserFile(QStringLiteral("Bars.tsn"))), form), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return form->TapeView()->ActiveEditor() == 1; }));
+
+    // The user's way: Edit > Copy bars.
+    QStringList foreign{QStringLiteral("(the dialog did not show)")};
+    AnswerNextDialog([&](QWidget* d) {
+        foreign = ForeignCaptions(d);
+        SaveScreenshot(QStringLiteral("GermanInterface.CopyBars"));
+        ClickButton(qobject_cast<TDeleteInsertBarsDlg*>(d)->CancelBtn);
+    });
+    Trigger(QStringLiteral("CopyMenu"));
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QStringLiteral(" | ")).toStdString();
+
+    // Every kind lays the dialog out with its own boxes and texts.
+    TTapeSong& song = *form->Song();
+    TPart* part = song.Track(2)->PartList->First();
+    for (uint8_t kind = TDeleteInsertBarsDlg::okInsertBars; kind <= TDeleteInsertBarsDlg::okPasteSongScore; ++kind) {
+        SCOPED_TRACE(int(kind));
+        TDeleteInsertBarsDlg dialog(&Window(), nullptr);
+        dialog.SetupForOperation(&song, Bar, kind, 2, part, 3 * Bar, Bar);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(ForeignCaptions(&dialog).isEmpty())
+            << ForeignCaptions(&dialog).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(CutCaptions(&dialog).isEmpty()) << CutCaptions(&dialog).join(QStringLiteral(" | ")).toStdString();
+        dialog.hide();
+    }
+
+    // The count check speaks German too.
+    TDeleteInsertBarsDlg dialog(&Window(), nullptr);
+    dialog.SetupForOperation(&song, Bar, TDeleteInsertBarsDlg::okInsertBars, 2, nullptr, Bar, -1);
+    dialog.nTakteEdit->setText(QStringLiteral("0"));
+    QString message;
+    AnswerNextDialog(ReadDialog(&message, PressOk()));
+    dialog.OkBtnClick();
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(IsGerman(message)) << message.toStdString();
+}
+
+TEST_F(TGermanInterface, PalettesEventListAndEventDialogSpeakGerman)
+{
+    TSongForm* form = nullptr;
+    TSequenzerForm* arrangement = OpenInArrangement(WriteSong(UserFile(QStringLiteral("Palettes.tsn"))), form);
+    ASSERT_NE(arrangement, nullptr);
+
+    // The two palettes: German titles, the settings buttons with one "...".
+    arrangement->ShowTrackTool(200, 200, 2);
+    ASSERT_TRUE(WaitFor([&] { return arrangement->TrackTool() && arrangement->TrackTool()->isVisible(); }));
+    arrangement->ShowPartTool(260, 200);
+    ASSERT_TRUE(WaitFor([&] { return arrangement->PartTool() && arrangement->PartTool()->isVisible(); }));
+    for (QWidget* palette :
+         {static_cast<QWidget*>(arrangement->TrackTool()), static_cast<QWidget*>(arrangement->PartTool())}) {
+        SCOPED_TRACE(palette->objectName().toStdString());
+        EXPECT_TRUE(ForeignCaptions(palette).isEmpty())
+            << ForeignCaptions(palette).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(DoubleDots(palette).isEmpty()) << DoubleDots(palette).join(QStringLiteral(" | ")).toStdString();
+    }
+    arrangement->CloseTrackTool();
+    arrangement->ClosePartTool();
+
+    // The event list with a note's details shown.
+    TEventForm* list = OpenEventList(form);
+    ASSERT_NE(list, nullptr);
+    TTapeForm* tape = Tape(form);
+    form->Song()->Track(2)->PartList->First()->Selected = 1;
+    tape->RefreshPartViews();
+    const auto noteRow = [&] {
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (list->Rows()[std::size_t(i)].Kind == rkNote)
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(WaitFor([&] { return noteRow() >= 0; }));
+    list->ListBox()->clearSelection();
+    list->SetItemIndex(noteRow());
+    list->SelectRow(noteRow());
+    list->EventListBoxClick();
+    SaveScreenshot(QStringLiteral("GermanInterface.EventList"));
+    EXPECT_TRUE(ForeignCaptions(list).isEmpty()) << ForeignCaptions(list).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(DoubleDots(list).isEmpty()) << DoubleDots(list).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(CutCaptions(list).isEmpty()) << CutCaptions(list).join(QStringLiteral(" | ")).toStdString();
+
+    // Its edit button opens the event dialog on the note.
+    QStringList foreign{QStringLiteral("(the dialog did not show)")};
+    AnswerNextDialog([&](QWidget* d) {
+        auto* dialog = qobject_cast<TEventDlg*>(d);
+        ASSERT_NE(dialog, nullptr);
+        foreign = ForeignCaptions(dialog);
+        ClickButton(dialog->EventCancel);
+    });
+    ClickButton(list->EditSpeed);
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(TGermanInterface, DamagedMidiFileIsReportedInGerman)
+{
+    const QString mid = UserFile(QStringLiteral("Damaged.mid"));
+    WriteTestFile(mid, std::string("MThd\0\0\0\2\0\0", 10));
+    QString message;
+    OpenWithFileMenu(mid, {StartMidiImport(), ReadDialog(&message, PressOk())});
+    ASSERT_TRUE(WaitFor([&] { return !message.isEmpty(); }));
+    EXPECT_TRUE(message.contains(QStringLiteral("Der „MThd“-Kopfblock ist beschädigt (Länge 2)")))
+        << message.toStdString();
+    EXPECT_EQ(SongWindow(), nullptr);
+}
+
+TEST_F(TGermanInterface, QtFileDialogAndDatesFollowTheInterfaceLanguage)
+{
+    const QString path = WriteSong(UserFile(QStringLiteral("Dates.tsn")));
+    QString lookIn, fileName;
+    AnswerNextDialog([&, choose = ChooseFile(path)](QWidget* d) {
+        if (auto* label = d->findChild<QLabel*>(QStringLiteral("lookInLabel")))
+            lookIn = label->text();
+        if (auto* label = d->findChild<QLabel*>(QStringLiteral("fileNameLabel")))
+            fileName = label->text().remove(QLatin1Char('&'));
+        choose(d);
+    });
+    Trigger(QStringLiteral("LadenMenu"));
+    ASSERT_NE(WaitForWidget<TSongForm>(), nullptr);
+    EXPECT_EQ(lookIn, QStringLiteral("Suchen in:"));
+    EXPECT_EQ(fileName, QStringLiteral("Dateiname:"));
+
+    // The start page's dates and the file browser's times.
+    EXPECT_EQ(QString::fromStdString(TodayShortDate()), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 14), QLocale::ShortFormat), QStringLiteral("14.12.26"));
+}
+
+TEST_F(TGermanInterface, HelpContentsWithoutAWebBrowserSaysSo)
+{
+    // A desktop without the opener, and one whose opener finds no program
+    // for the page (xdg-open ends with 3 then).
+    const QString bin = UserFile(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QByteArray path = qgetenv("PATH");
+    struct {
+        const char* Name;
+        bool Opener;
+    } cases[] = {{"no opener", false}, {"opener without a browser", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile opener(bin + QStringLiteral("/xdg-open"));
+        opener.remove();
+        if (c.Opener) {
+            ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+            opener.write("#!/bin/sh\nexit 3\n");
+            opener.close();
+            opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(bin));
+        QString message;
+        AnswerNextDialog(ReadDialog(&message, PressOk()));
+        Trigger(QStringLiteral("HilfeInhaltMenu"));
+        EXPECT_TRUE(WaitFor([&] { return !message.isEmpty(); }));
+        qputenv("PATH", path);
+        EXPECT_TRUE(message.contains(QStringLiteral("Kein Programm zum Anzeigen von Webseiten gefunden")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Help_D.htm"))) << message.toStdString();
+    }
+}
+
+TEST_F(TGermanInterface, WizardNamesTheTracksFromOneAndShowsItsCaptionsWhole)
+{
+    QStringList names, cut;
+    AnswerNextDialog([&](QWidget* dialog) {
+        auto* wizard = qobject_cast<TSongWizardDlg*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        ClickButton(wizard->AddInstrumentBtn);
+        ClickButton(wizard->AddInstrumentBtn);
+        ClickButton(wizard->NextBtn);
+        for (int i = 0; i < wizard->TrackListBox->count(); ++i)
+            names << wizard->TrackListBox->item(i)->text();
+        wizard->TrackTabs->setCurrentWidget(wizard->AllgemeinTabSheet);
+        SaveScreenshot(QStringLiteral("GermanInterface.WizardTracks"));
+        cut = CutCaptions(wizard);
+        ClickButton(wizard->NextBtn);
+        ClickButton(wizard->NextBtn);
+    });
+    Trigger(QStringLiteral("NewBttn"));
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
+    EXPECT_EQ(names, (QStringList{"Instrument 1", "Instrument 2", "Instrument 3"}));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(TGermanInterface, FileBrowserCaptionsAndItsTreeAtTheCurrentFolder)
+{
+    const QString folder = UserFile(QStringLiteral("Songs/Chor/Advent"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WriteSong(folder + QStringLiteral("/Tochter Zion.tsn"));
+    QString favourites;
+    QStringList columns, foreign;
+    bool expanded = false, shown = false;
+    AnswerNextDialog([&](QWidget* d) {
+        auto* dlg = qobject_cast<TLoadDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->OpenFolder(folder);
+        favourites = dlg->FavouritesBox->title();
+        for (const QString& caption : dlg->Header->Captions)
+            columns << caption;
+        foreign = ForeignCaptions(dlg);
+        // The folder's branch opens down to it, and it is scrolled into view.
+        const QModelIndex current = dlg->TreeModel->index(folder);
+        WaitFor([&] {
+            expanded = current.isValid() && dlg->FileTree->currentIndex() == current;
+            for (QModelIndex p = current.parent(); expanded && p.isValid(); p = p.parent())
+                expanded = dlg->FileTree->isExpanded(p);
+            const QRect r = dlg->FileTree->visualRect(current);
+            shown = r.isValid() && dlg->FileTree->viewport()->rect().intersects(r);
+            return expanded && shown;
+        });
+        SaveScreenshot(QStringLiteral("GermanInterface.FileBrowser"));
+        ClickButton(dlg->CancelBtn);
+    });
+    Trigger(QStringLiteral("LoadBttn"));
+    EXPECT_EQ(favourites, QStringLiteral("Favoriten"));
+    EXPECT_EQ(columns, (QStringList{"Name", "Größe", "Typ", "Geändert", "Attribute"}));
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(expanded) << "the tree opens the branch of the current folder";
+    EXPECT_TRUE(shown) << "the current folder is scrolled into the tree's view";
+}
+
+TEST_F(TGermanInterface, ToolbarKeyEditorAndStartPageShowTheirGermanCaptionsWhole)
+{
+    // The large toolbar: "Rückgängig", "Wiederholen", "Schließen" within
+    // their buttons (a narrow window may cut Start and Close at its edge).
+    for (TToolbarItem item : {tbNew, tbLoad, tbSave, tbShowTape, tbShowScore, tbShowPrint, tbUndo, tbRedo, tbRecord,
+                              tbStop, tbPlay, tbContinue, tbTempo, tbZoomOut, tbZoomIn, tbLibrary, tbStart, tbClose}) {
+        const TC2_SpeedBttn* button = Window().Button(item);
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+            << button->text().toStdString();
+    }
+    QStringList cut;
+
+    // The key editor's quantise buttons beside its grid.
+    const QString path = WriteSong(UserFile(QStringLiteral("Quantise.tsn")));
+    TSongForm* form = nullptr;
+    TSequenzerForm* arrangement = OpenInArrangement(path, form);
+    ASSERT_NE(arrangement, nullptr);
+    TPartRoll* area = arrangement->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 4 * TPartRoll::RowPixels; }));
+    const TPart& part = *form->Song()->Track(2)->PartList->First();
+    QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier,
+                       QPoint(area->XOfTick(part.PartStart) + 6, area->RowTop(2) + 9));
+    TMultiGridForm* keys = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        auto* frame = dynamic_cast<TEditorForm*>(Tape(form)->KeyEditor());
+        keys = frame ? frame->GridWindow() : nullptr;
+        return keys && keys->isVisible() && keys->QuantiseGroupBox->isVisible();
+    }));
+    SaveScreenshot(QStringLiteral("GermanInterface.KeyEditor"));
+    cut = CutCaptions(keys->QuantiseGroupBox);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+
+    // The start page lists the song with its dates, each column wide enough.
+    if (form->Song()->Modified)
+        AnswerNextDialog(PressNo());
+    Trigger(QStringLiteral("Songschliessen"));
+    auto* page = WaitForWidget<TAuswahlForm>();
+    ASSERT_NE(page, nullptr);
+    SaveScreenshot(QStringLiteral("GermanInterface.StartPage"));
+    cut = CutCaptions(page);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+    const QFontMetrics fm(page->LastFileListBox->font());
+    ASSERT_GT(RecentFiles->Count(), 0);
+    for (int i = 0; i < RecentFiles->Count(); ++i) {
+        const TFileItem* item = RecentFiles->Items(i);
+        EXPECT_LT(fm.horizontalAdvance(QString::fromStdString(item->LastOpenDate)), page->FileDateColumn());
+        EXPECT_LT(page->FileDateColumn() + fm.horizontalAdvance(QString::fromStdString(item->StatusText)),
+                  page->FileNameColumn())
+            << item->StatusText;
+    }
+}
