@@ -456,3 +456,65 @@ TEST(TextRows, BandSheetChecksChordsAgainstTheSheet)
         EXPECT_EQ(CallsOf(canvas.Log(), "TextOut").size(), 4u) << c.what;
     }
 }
+
+// A MIDI file's text events land in the chord list: the row draws a text
+// that is no chord name in the layout's text font with its own letters,
+// never over the text before it and never past the line's ends; a text
+// too long for its room is cut with an ellipsis.
+TEST(TextRows, PlainTextsOfTheChordRowKeepTheirLettersAndTheirRoom)
+{
+    struct TDrawn {
+        int X;
+        std::string Text;
+    };
+    const auto drawnTexts = [](const GlyphLog& log) {
+        std::vector<TDrawn> out;
+        for (const std::string& call : CallsOf(log, "TextOut")) {
+            const auto open = call.find('"'), close = call.rfind('"');
+            out.push_back(
+                {std::stoi(call.substr(std::string("TextOut ").size())), call.substr(open + 1, close - open - 1)});
+        }
+        return out;
+    };
+    TRecordingCanvas measure;
+    measure.SetFont(QStringLiteral("Arial"), 30, 0, 0);
+    const auto width = [&](const std::string& s) { return measure.TextWidth(QString::fromStdString(s)); };
+
+    TBarRig rig;
+    rig.Bar->TotalWidth = 384;
+    TStrCounterColl list;
+    list.AddText(0, 1, false, "Piano");
+    list.AddText(0, 1, false, "contains a non-MIDI track");
+    list.AddText(96, 1, false, "Created by a sequencer program of long ago");
+    list.AddText(192, 1, false, "Am");
+    list.AddText(300, 1, false, "Choir sings the rest of the song to its end");
+    TRecordingCanvas canvas;
+    rig.Engine.DrawTextRow(canvas, &list, 30, -50, 1);
+    const std::vector<TDrawn> drawn = drawnTexts(canvas.Log());
+    ASSERT_EQ(drawn.size(), 5u);
+    // Texts keep their letters, "o" included.
+    EXPECT_EQ(drawn[0].Text, "Piano");
+    EXPECT_EQ(drawn[3].Text, "Am");
+    // One after the other, none over the next, all within the line.
+    const int lineEnd = LineX + 384;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(drawn[i].Text);
+        EXPECT_GE(drawn[i].X, LineX);
+        if (i + 1 < drawn.size()) {
+            EXPECT_LT(drawn[i].X + width(drawn[i].Text), drawn[i + 1].X);
+        }
+        if (i != 3) {
+            EXPECT_LE(drawn[i].X + width(drawn[i].Text), lineEnd);
+        }
+    }
+    // The long ones are cut, with an ellipsis.
+    for (std::size_t i : {std::size_t(1), std::size_t(2), std::size_t(4)}) {
+        const std::string& t = drawn[i].Text;
+        EXPECT_EQ(t.substr(t.size() - 3), "\u2026") << t;
+    }
+    // The texts are in the layout's text font, the chord in the chord font.
+    const GlyphLog fonts = CallsOf(canvas.Log(), "SetFont");
+    const auto arial = std::count_if(fonts.begin(), fonts.end(),
+                                     [](const std::string& f) { return f.find("Arial") != std::string::npos; });
+    EXPECT_EQ(arial, 4) << ::testing::PrintToString(fonts);
+}
