@@ -208,10 +208,12 @@ void TScoreBase::DrawTextRow(TQOR_Canvas& c, const TStrCounterColl* texts, int32
     if (first < 0)
         return;
     TTextRow row{c, *texts, fontSize, yOffset, lyrics, last, 0};
-    // The chord row runs on from bar to bar of a staff's line.
-    if (FCurrentLine && FCurrentLine->BarInfos && !FCurrentLine->BarInfos->Empty() &&
-        FCurrentLine->BarInfos->Items(0) == FBarInfo)
-        FChordRowRight = std::numeric_limits<int32_t>::min();
+    // The chord row runs on from bar to bar of a staff's line; it starts
+    // anew on another line or staff, and when a line is painted again.
+    const int barIndex = FCurrentLine && FCurrentLine->BarInfos ? FCurrentLine->BarInfos->IndexOf(FBarInfo) : -1;
+    if (FChordRow.Line != FCurrentLine || FChordRow.Track != FBarPass.Track || barIndex <= FChordRow.BarIndex)
+        FChordRow = {FCurrentLine, FBarPass.Track, barIndex, std::numeric_limits<int32_t>::min()};
+    FChordRow.BarIndex = barIndex;
     for (int i = first; i < texts->Count(); ++i) {
         if (SnapTick(texts->Items(i)->Tick) > last)
             break;
@@ -290,8 +292,8 @@ void TScoreBase::DrawChordRowText(TTextRow& row, int index, const QString& text,
     const int32_t space = c.TextWidth(QStringLiteral(" "));
     const int32_t width = c.TextWidth(text);
     int32_t left = x - R(ChordLeftShift * F) + dx - R(ChordCentreShare * width);
-    if (FChordRowRight != std::numeric_limits<int32_t>::min())
-        left = std::max(left, FChordRowRight + space);
+    if (FChordRow.Right != std::numeric_limits<int32_t>::min())
+        left = std::max(left, FChordRow.Right + space);
     left = std::max(left, FBarPass.LineX);
     int32_t right = LineRightX();
     if (!chordName)
@@ -301,7 +303,7 @@ void TScoreBase::DrawChordRowText(TTextRow& row, int index, const QString& text,
         return;
     c.SetTextAlign(TA_LEFT | TA_TOP);
     c.TextOut(left, y, shown);
-    FChordRowRight = left + c.TextWidth(shown);
+    FChordRow.Right = left + c.TextWidth(shown);
 }
 
 int32_t TScoreBase::LineRightX() const
@@ -312,13 +314,20 @@ int32_t TScoreBase::LineRightX() const
     return FBarPass.LineX + T((int64_t(last.XStart) + last.TotalWidth) * FScale);
 }
 
-// Where the next text of the row stands in the line, the line's end when
-// it stands in a later line.
+// Where the next text of a later tick stands in the line (texts of one
+// tick follow each other up to there), the line's end when it stands in a
+// later line.
 int32_t TScoreBase::NextRowTextX(const TTextRow& row, int index) const
 {
-    if (index + 1 >= row.Texts.Count() || !FCurrentLine || !FCurrentLine->BarInfos)
+    if (!FCurrentLine || !FCurrentLine->BarInfos)
         return LineRightX();
-    const int32_t tick = SnapTick(row.Texts.Items(index + 1)->Tick);
+    const int32_t own = SnapTick(row.Texts.Items(index)->Tick);
+    int next = index + 1;
+    while (next < row.Texts.Count() && SnapTick(row.Texts.Items(next)->Tick) == own)
+        ++next;
+    if (next >= row.Texts.Count())
+        return LineRightX();
+    const int32_t tick = SnapTick(row.Texts.Items(next)->Tick);
     TBarInfoObject* bar = FCurrentLine->BarInfos->FindBarAtTick(tick);
     if (!bar)
         return LineRightX();

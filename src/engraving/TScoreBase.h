@@ -564,8 +564,13 @@ private:
     TQOR_Canvas &MeasuringCanvas(TTextRow &row);
 
     TScoreBaseView *FView = nullptr;
-    // The right end of the chord row's last text in the staff's line.
-    int32_t FChordRowRight = 0;
+    // The chord row's last text in a staff's line: its right end.
+    struct TChordRowEnd {
+        const TPageLineObject *Line = nullptr;
+        const TPrintTrackObject *Track = nullptr;
+        int BarIndex = -1;
+        int32_t Right = 0;
+    } FChordRow;
     TConfigFile *FSettings = nullptr;
     TBandChordBeats FBandChordBeats;
     std::unordered_map<const TPageLineObject *, std::unique_ptr<TLineVoices>> FLines;

@@ -484,37 +484,36 @@ TEST(TextRows, PlainTextsOfTheChordRowKeepTheirLettersAndTheirRoom)
     rig.Bar->TotalWidth = 384;
     TStrCounterColl list;
     list.AddText(0, 1, false, "Piano");
-    list.AddText(0, 1, false, "contains a non-MIDI track");
-    list.AddText(96, 1, false, "Created by a sequencer program of long ago");
-    list.AddText(192, 1, false, "Am");
-    list.AddText(300, 1, false, "Choir sings the rest of the song to its end");
+    list.AddText(0, 1, false, "Oboe");
+    list.AddText(300, 1, false, "Am");
+    list.AddText(320, 1, false, "Created by a sequencer program of long ago");
     TRecordingCanvas canvas;
     rig.Engine.DrawTextRow(canvas, &list, 30, -50, 1);
     const std::vector<TDrawn> drawn = drawnTexts(canvas.Log());
-    ASSERT_EQ(drawn.size(), 5u);
-    // Texts keep their letters, "o" included.
+    ASSERT_EQ(drawn.size(), 4u);
+    // Texts keep their letters ("o" is no diminished sign here), the texts
+    // of one tick follow each other.
     EXPECT_EQ(drawn[0].Text, "Piano");
-    EXPECT_EQ(drawn[3].Text, "Am");
-    // One after the other, none over the next, all within the line.
+    EXPECT_EQ(drawn[1].Text, "Oboe");
+    EXPECT_EQ(drawn[2].Text, "Am");
+    // None over the next, all within the line.
     const int lineEnd = LineX + 384;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         SCOPED_TRACE(drawn[i].Text);
         EXPECT_GE(drawn[i].X, LineX);
+        EXPECT_LE(drawn[i].X + width(drawn[i].Text), lineEnd);
         if (i + 1 < drawn.size()) {
             EXPECT_LT(drawn[i].X + width(drawn[i].Text), drawn[i + 1].X);
         }
-        if (i != 3) {
-            EXPECT_LE(drawn[i].X + width(drawn[i].Text), lineEnd);
-        }
     }
-    // The long ones are cut, with an ellipsis.
-    for (std::size_t i : {std::size_t(1), std::size_t(2), std::size_t(4)}) {
-        const std::string& t = drawn[i].Text;
-        EXPECT_EQ(t.substr(t.size() - 3), "\u2026") << t;
-    }
+    // The long one is cut at the line's end, with an ellipsis.
+    const std::string& cut = drawn[3].Text;
+    ASSERT_GT(cut.size(), 3u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026") << cut;
+    EXPECT_EQ(cut.front(), 'C');
     // The texts are in the layout's text font, the chord in the chord font.
     const GlyphLog fonts = CallsOf(canvas.Log(), "SetFont");
     const auto arial = std::count_if(fonts.begin(), fonts.end(),
                                      [](const std::string& f) { return f.find("Arial") != std::string::npos; });
-    EXPECT_EQ(arial, 4) << ::testing::PrintToString(fonts);
+    EXPECT_EQ(arial, 3) << ::testing::PrintToString(fonts);
 }
