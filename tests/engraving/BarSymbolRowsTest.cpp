@@ -39,6 +39,7 @@ struct TBarRig {
         Bar = Line.BarInfos->AddBar(0, 1, 0, 0, false, 0, 0, 0, false, false, MeterWord(4, 4), false, -1, -1);
         Bar->Length = 384;
         Bar->NotesWidth = 384;
+        Bar->TotalWidth = 384;
         Line.StartTick = 0;
         Line.EndTick = 383;
         TGlyphContext& g = Engine.FGlyphContext;
@@ -481,16 +482,15 @@ TEST(TextRows, PlainTextsOfTheChordRowKeepTheirLettersAndTheirRoom)
     const auto width = [&](const std::string& s) { return measure.TextWidth(QString::fromStdString(s)); };
 
     TBarRig rig;
-    rig.Bar->TotalWidth = 384;
     TStrCounterColl list;
     list.AddText(0, 1, false, "Piano");
     list.AddText(0, 1, false, "Oboe");
-    list.AddText(300, 1, false, "Am");
-    list.AddText(320, 1, false, "Created by a sequencer program of long ago");
+    list.AddText(260, 1, false, "Am");
+    list.AddText(280, 1, false, "Created by a sequencer program of long ago");
     TRecordingCanvas canvas;
     rig.Engine.DrawTextRow(canvas, &list, 30, -50, 1);
     const std::vector<TDrawn> drawn = drawnTexts(canvas.Log());
-    ASSERT_EQ(drawn.size(), 4u);
+    ASSERT_EQ(drawn.size(), 4u) << ::testing::PrintToString(CallsOf(canvas.Log(), "TextOut"));
     // Texts keep their letters ("o" is no diminished sign here), the texts
     // of one tick follow each other.
     EXPECT_EQ(drawn[0].Text, "Piano");
@@ -508,9 +508,9 @@ TEST(TextRows, PlainTextsOfTheChordRowKeepTheirLettersAndTheirRoom)
     }
     // The long one is cut at the line's end, with an ellipsis.
     const std::string& cut = drawn[3].Text;
-    ASSERT_GT(cut.size(), 3u);
+    ASSERT_GT(cut.size(), 3u) << ::testing::PrintToString(CallsOf(canvas.Log(), "TextOut"));
     EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026") << cut;
-    EXPECT_EQ(cut.front(), 'C');
+    EXPECT_EQ(cut.substr(0, 2), "Cr");
     // The texts are in the layout's text font, the chord in the chord font.
     const GlyphLog fonts = CallsOf(canvas.Log(), "SetFont");
     const auto arial = std::count_if(fonts.begin(), fonts.end(),
