@@ -179,6 +179,12 @@ void TPrintPaper::DrawStaffSketch(TQOR_Canvas& c, int H)
     else if (n <= 7) { b = 3; cc = 2; k = 3; g = 3; }
     else if (n <= 14) { b = 2; cc = 2; k = 2; g = 3; }
     else { b = 1; cc = 2; k = 1; g = 2; }
+    // A large ensemble is drawn closer together, never past the paper.
+    const int room = FPageHeight / s + 10 - TrackLayoutPaperGap - 60;
+    while (g > 0 && n * cc * (k + g) > room)
+        --g;
+    if (n * cc * (k + g) > room)
+        cc = 1;
     const int step = (H - 100) / b;
     int f = 60;
     for (int sys = 0; sys < b; ++sys) {
@@ -194,6 +200,24 @@ void TPrintPaper::DrawStaffSketch(TQOR_Canvas& c, int H)
     }
 }
 
+// The bottom of the track layout drawn at full size, from its top.
+int TPrintPaper::TrackLayoutBottom() const
+{
+    const auto R = [](double v) { return RoundHalfEven(v); };
+    int y = TrackLayoutTop, gap = R(0.3 * FStaffSize), G = 0;
+    for (const auto& t : FTracks) {
+        const int kind = t->Kind & 0xFF;
+        gap = R((t->Lines == 1 ? 0.1 : t->Lines == 2 ? 0.2 : 0.3) * FStaffSize);
+        G = t->Lines - 1;
+        if (kind == 1 || kind == 9 || kind == 15 || kind == 10) {
+            y += gap;
+            G = kind == 1 ? 4 : kind == 10 ? 3 : 5;
+        }
+        y += gap;
+    }
+    return y - gap + 3 * G;
+}
+
 void TPrintPaper::DrawTrackLayout(TQOR_Canvas& c)
 {
     const int s = std::max(1, FScale), pw = FPageWidth / s;
@@ -202,31 +226,44 @@ void TPrintPaper::DrawTrackLayout(TQOR_Canvas& c)
     c.Rectangle(10, 10, pw + 10, FPageHeight / s + 10);
     c.SetBkMode(1);
     c.SetTextAlign(0);
+    const auto R = [](double v) { return RoundHalfEven(v); };
+    // Many tracks are drawn closer together, as the score draws their
+    // system smaller, so that every staff stays on the paper.
+    const int room = FPageHeight / s + 10 - TrackLayoutPaperGap - TrackLayoutTop;
+    const int natural = TrackLayoutBottom() - TrackLayoutTop;
+    const double k = natural > room && natural > 0 ? double(std::max(room, 1)) / natural : 1.0;
+    const auto Y = [&](int y) { return TrackLayoutTop + R((y - TrackLayoutTop) * k); };
+    const bool names = k * R(0.3 * FStaffSize) >= TrackNameHeight;
     const auto arial = [&] { c.SetFontDefaultCharset(QStringLiteral("Arial"), 8, 0, 0); };
     arial();
     int nw = 30;
     for (const auto& t : FTracks)
         nw = std::max(nw, c.TextWidth(t->Name));
     const int right = pw, bw = (right - 10 - nw) / 3, x0 = nw + 20, x1 = right - 10, xc = nw + 23;
-    const auto R = [](double v) { return RoundHalfEven(v); };
-    const auto line = [&](int xa, int ya, int xb, int yb) { c.DrawLine(xa, ya, xb, yb, 0); };
+    const auto line = [&](int xa, int ya, int xb, int yb) { c.DrawLine(xa, Y(ya), xb, Y(yb), 0); };
+    const auto name = [&](int y, const QString& text) {
+        if (names)
+            c.TextOut(12, Y(y), text);
+    };
     const auto barPair = [&](int y1, int y2) {
         line(x0 + bw, y1, x0 + bw, y2);
         line(x0 + 2 * bw, y1, x0 + 2 * bw, y2);
     };
     const auto clef = [&](int x, int y, int code) {
+        if (!names)
+            return;
         c.SetFontName(QStringLiteral("ZE6"));
         c.SetFontSize(7);
-        c.TextOut(x, y, GlyphText(code));
+        c.TextOut(x, Y(y), GlyphText(code));
     };
-    int y = 20;
+    int y = TrackLayoutTop;
     int gap = R(0.3 * FStaffSize);
     int G = 0;
     for (const auto& t : FTracks) {
         const int kind = t->Kind & 0xFF;
         arial();
         if (kind != 1 && kind != 9 && kind != 10 && kind != 15)
-            c.TextOut(12, y, t->Name);
+            name(y, t->Name);
         for (int j = 0; j < t->Lines; ++j)
             line(x0, y + 3 * j, x1, y + 3 * j);
         if (t->Lines > 4) { gap = R(0.3 * FStaffSize); barPair(y, y + 12); }
@@ -237,7 +274,7 @@ void TPrintPaper::DrawTrackLayout(TQOR_Canvas& c)
         G = t->Lines - 1;
         const auto twoStaves = [&](int lines, int reach, int code, int dy) {
             arial();
-            c.TextOut(12, y + R(gap / 2.0), t->Name);
+            name(y + R(gap / 2.0), t->Name);
             clef(xc, y - 8, Glyph::TrebleClef);
             y += gap;
             for (int j = 0; j < lines; ++j)
@@ -278,8 +315,8 @@ void TPrintPaper::DrawTrackLayout(TQOR_Canvas& c)
         arial();
         y += gap;
     }
-    line(x0, 20, x0, y - gap + 3 * G);
-    line(x1, 20, x1, y - gap + 3 * G);
+    line(x0, TrackLayoutTop, x0, y - gap + 3 * G);
+    line(x1, TrackLayoutTop, x1, y - gap + 3 * G);
 }
 
 void TPrintPaper::DrawHelpLineSketch(TQOR_Canvas& c)

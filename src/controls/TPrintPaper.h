@@ -79,5 +79,9 @@ private:
     void DrawPage(TQOR_Canvas& c, int x, int y, int s, bool boundLeft, bool details, int number);
     void DrawStaffSketch(TQOR_Canvas& c, int H);
     void DrawTrackLayout(TQOR_Canvas& c);
+    int TrackLayoutBottom() const;
+    static constexpr int TrackLayoutTop = 20;
+    static constexpr int TrackLayoutPaperGap = 5; // below the last staff
+    static constexpr int TrackNameHeight = 10;
     void DrawHelpLineSketch(TQOR_Canvas& c);
 };

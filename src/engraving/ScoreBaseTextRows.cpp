@@ -7,6 +7,7 @@
 
 #include "base/CheckedMath.h"
 #include "base/NotationFontRecords.h"
+#include "scorelayout/ChordNames.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TBarInfoColl.h"
 #include "scorelayout/ui/GuitarDiagram.h"
@@ -30,6 +31,7 @@ constexpr double ChordCentreShare = 0.18;
 constexpr int SyllableIndent = 4;
 constexpr int MinimumGap = 2;
 constexpr char Joiner = '_';
+const QString Ellipsis = QString(QChar(0x2026));
 
 // Chord diagrams: the name stands over the grid, the narrow grids ("%"
 // and "&") nearer the diagram's left edge.
@@ -110,6 +112,30 @@ TRowText LyricText(const TStrCounterColl& list, int index, const TPrintTrackObje
     return t;
 }
 
+// Text events of a file land in the chord list too ("Piano", "Created
+// by ..."): only a text that parses as a chord is spelt as one.
+bool IsChordName(const std::string& text, bool german)
+{
+    std::string name = StripChordVariantSuffix(text);
+    ChordRecord record;
+    return ParseChordName(record, name, german) && !record.NoChord;
+}
+
+// The text cut to the width, with an ellipsis where it was cut; empty
+// when not even the ellipsis fits.
+QString CutToWidth(TQOR_Canvas& c, const QString& text, int32_t width)
+{
+    if (c.TextWidth(text) <= width)
+        return text;
+    QString cut = text;
+    while (!cut.isEmpty()) {
+        cut.chop(1);
+        if (c.TextWidth(cut.trimmed() + Ellipsis) <= width)
+            return cut.trimmed() + Ellipsis;
+    }
+    return {};
+}
+
 TRowText ChordText(const TStrCounter& e)
 {
     TRowText t;
@@ -133,9 +159,6 @@ struct TScoreBase::TTextRow {
     bool Lyrics;
     int32_t LastTick; // the bar's last tick
     int32_t LastX;
-    // The last chord text drawn: its tick and right end.
-    int32_t ChordTick = std::numeric_limits<int32_t>::min();
-    int32_t ChordRight = 0;
     // The font of the event being drawn, for the measuring surface.
     QString FontName = {};
     int32_t FontHeight = 0;
@@ -185,6 +208,12 @@ void TScoreBase::DrawTextRow(TQOR_Canvas& c, const TStrCounterColl* texts, int32
     if (first < 0)
         return;
     TTextRow row{c, *texts, fontSize, yOffset, lyrics, last, 0};
+    // The chord row runs on from bar to bar of a staff's line; it starts
+    // anew on another line or staff, and when a line is painted again.
+    const int barIndex = FCurrentLine && FCurrentLine->BarInfos ? FCurrentLine->BarInfos->IndexOf(FBarInfo) : -1;
+    if (FChordRow.Line != FCurrentLine || FChordRow.Track != FBarPass.Track || barIndex <= FChordRow.BarIndex)
+        FChordRow = {FCurrentLine, FBarPass.Track, barIndex, std::numeric_limits<int32_t>::min()};
+    FChordRow.BarIndex = barIndex;
     for (int i = first; i < texts->Count(); ++i) {
         if (SnapTick(texts->Items(i)->Tick) > last)
             break;
@@ -210,7 +239,8 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
     dx = dx ? R(dx * F) : 0;
     dy = dy ? R(dy * F) : 0;
     const int32_t baseY = FBarPass.StaffY + T(row.YOffset * G);
-    if (!row.Lyrics) {
+    const bool chordName = !row.Lyrics && IsChordName(t.Text, FBarPass.GermanNames);
+    if (chordName) {
         t.Text = TransposeChordText(t.Text, e.Attributes.get(), track.AbsTrans, FBarPass.SharpKey, FBarPass.GermanNames,
                                     false);
         if (FViewMode == vkPage && SnapTick(e.Tick) == FBarPass.BarStart && FGlobalGraphics &&
@@ -232,32 +262,86 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
         }
     }
     bool hyphens = true;
-    if (!row.Lyrics)
+    if (chordName)
         UseChordFont(row, t.Bracketed, colour);
+    else if (!row.Lyrics)
+        UsePlainRowFont(row, t.Bracketed, colour);
     else
         x = UseLyricFont(row, t.Bracketed, colour, x, hyphens);
 
-    const QString shown = QString::fromStdString(t.Text);
     if (!row.Lyrics) {
         if (FViewMode == vkBandSheet)
             DrawBandCheck(c, e.Tick, x + dx, baseY + dy);
-        const int32_t width = c.TextWidth(shown);
-        dx -= R(ChordCentreShare * width);
-        int32_t left = x - R(ChordLeftShift * F) + dx;
-        // Texts of one tick (a file's text events read as chord texts) would
-        // stand on top of each other: each follows the one before.
-        if (e.Tick == row.ChordTick)
-            left = std::max(left, row.ChordRight + c.TextWidth(QStringLiteral(" ")));
-        c.SetTextAlign(TA_LEFT | TA_TOP);
-        c.TextOut(left, baseY + dy, shown);
-        row.ChordTick = e.Tick;
-        row.ChordRight = left + width;
+        DrawChordRowText(row, index, QString::fromStdString(t.Text), x, dx, baseY + dy, chordName);
     } else {
         DrawSyllable(row, index, t.Text, t.Raised, x, dx, baseY + dy, colour, hyphens);
     }
     if (const TPrintSectionData* section = MainSection())
         c.SetFontName(QString::fromStdString(section->MFonts));
     row.LastX = x;
+}
+
+// A text of the chord row stands left of its beat by a share of its width,
+// never over the text before it, and within the line: a plain text ends
+// where the next text of the line begins.
+void TScoreBase::DrawChordRowText(TTextRow& row, int index, const QString& text, int32_t x, int32_t dx, int32_t y,
+                                  bool chordName)
+{
+    TQOR_Canvas& c = row.Canvas;
+    const double F = FScale;
+    const int32_t space = c.TextWidth(QStringLiteral(" "));
+    const int32_t width = c.TextWidth(text);
+    int32_t left = x - R(ChordLeftShift * F) + dx - R(ChordCentreShare * width);
+    if (FChordRow.Right != std::numeric_limits<int32_t>::min())
+        left = std::max(left, FChordRow.Right + space);
+    left = std::max(left, FBarPass.LineX);
+    int32_t right = LineRightX();
+    if (!chordName)
+        right = std::min(right, NextRowTextX(row, index) - space);
+    const QString shown = CutToWidth(c, text, right - left);
+    if (shown.isEmpty())
+        return;
+    c.SetTextAlign(TA_LEFT | TA_TOP);
+    c.TextOut(left, y, shown);
+    FChordRow.Right = left + c.TextWidth(shown);
+}
+
+int32_t TScoreBase::LineRightX() const
+{
+    if (!FCurrentLine || !FCurrentLine->BarInfos || FCurrentLine->BarInfos->Empty())
+        return std::numeric_limits<int32_t>::max();
+    const TBarInfoObject& last = *FCurrentLine->BarInfos->Last();
+    return FBarPass.LineX + T((int64_t(last.XStart) + last.TotalWidth) * FScale);
+}
+
+// Where the next text of a later tick stands in the line (texts of one
+// tick follow each other up to there), the line's end when it stands in a
+// later line.
+int32_t TScoreBase::NextRowTextX(const TTextRow& row, int index) const
+{
+    if (!FCurrentLine || !FCurrentLine->BarInfos)
+        return LineRightX();
+    const int32_t own = SnapTick(row.Texts.Items(index)->Tick);
+    int next = index + 1;
+    while (next < row.Texts.Count() && SnapTick(row.Texts.Items(next)->Tick) == own)
+        ++next;
+    if (next >= row.Texts.Count())
+        return LineRightX();
+    const int32_t tick = SnapTick(row.Texts.Items(next)->Tick);
+    TBarInfoObject* bar = FCurrentLine->BarInfos->FindBarAtTick(tick);
+    if (!bar)
+        return LineRightX();
+    return FBarPass.LineX + T(bar->TickToX(tick, FProportional) * FScale) - R(ChordLeftShift * FScale);
+}
+
+void TScoreBase::UsePlainRowFont(TTextRow& row, bool bracketed, TColor colour)
+{
+    const TPrintSectionData* section = MainSection();
+    if (!section)
+        return;
+    const uint8_t underline = bracketed ? fsUnderline : 0;
+    row.SetFont(section->MFonts, T(row.FontSize * FBarPass.GlyphScale), colour,
+                uint8_t(section->MFontStyle | underline));
 }
 
 void TScoreBase::DrawChordDiagram(TTextRow& row, const TStrCounter& e, const std::string& name, uint8_t kind, int32_t x,

@@ -18,6 +18,8 @@
 #include "scorelayout/TPrintSectionData.h"
 #include "song/TTABList.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -550,7 +552,13 @@ private:
     void DrawSlide(TQOR_Canvas &canvas, int code, int32_t s, int32_t y1, int32_t endX, int32_t y2, double glyphScale);
     void DrawVibratoAlong(TQOR_Canvas &canvas, int32_t s, int32_t y1, int32_t endX, int32_t y2, TColor colour);
     void DrawRowEvent(TTextRow &row, int index);
+    void DrawChordRowText(TTextRow &row, int index, const QString &text, int32_t x, int32_t dx, int32_t y,
+                          bool chordName);
+    int32_t LineRightX() const;
+    int32_t NextRowTextX(const TTextRow &row, int index) const;
     void UseChordFont(TTextRow &row, bool bracketed, TColor colour);
+    // Texts of the chord row that are no chord names.
+    void UsePlainRowFont(TTextRow &row, bool bracketed, TColor colour);
     void DrawChordDiagram(TTextRow &row, const TStrCounter &e, const std::string &name, uint8_t kind, int32_t x,
                           int32_t y, TColor colour);
     void DrawBandCheck(TQOR_Canvas &canvas, int32_t tick, int32_t x, int32_t y);
@@ -562,6 +570,13 @@ private:
     TQOR_Canvas &MeasuringCanvas(TTextRow &row);
 
     TScoreBaseView *FView = nullptr;
+    // The chord row's last text in a staff's line: its right end.
+    struct TChordRowEnd {
+        const TPageLineObject *Line = nullptr;
+        const TPrintTrackObject *Track = nullptr;
+        int BarIndex = -1;
+        int32_t Right = 0;
+    } FChordRow;
     TConfigFile *FSettings = nullptr;
     TBandChordBeats FBandChordBeats;
     std::unordered_map<const TPageLineObject *, std::unique_ptr<TLineVoices>> FLines;

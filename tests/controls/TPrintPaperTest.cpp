@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 using Log = std::vector<std::string>;
@@ -171,4 +172,36 @@ TEST(TPrintPaper, PreviewStavesStayWholeUnderClefsAndNames)
         painter.drawImage(mode * 250, 5, img);
     }
     all.save(dir + "/printpaper.png");
+}
+
+// The wizard's preview of 48 instruments: every line of the track layout
+// and of the staff sketch lies on the paper.
+TEST(TPrintPaper, ManyInstrumentsStayOnThePaper)
+{
+    for (int modus : {1, 2}) {
+        SCOPED_TRACE(modus);
+        TPrintPaper p;
+        p.resize(210, 300);
+        p.SetAllValues(true, 236, 236, 354, 236, 0, 300, 300, 200, 4960, 7016, 1, 48, false, false);
+        p.SetPageModus(modus, false);
+        p.InsertFirstTrack("Instrument 1", 0, 5, 50, false);
+        for (int i = 2; i <= 48; ++i)
+            p.InsertNextTrack("Instrument " + QString::number(i), i % 7 == 0 ? 1 : 0, 5, false);
+        TRecordingCanvas c;
+        p.PaintTo(c, 210, 300);
+        const int paperBottom = 10 + 7016 / p.FScale;
+        int lines = 0;
+        for (const std::string& call : c.Log()) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(call.c_str(), "DrawLine %d,%d,%d,%d", &x1, &y1, &x2, &y2) != 4)
+                continue;
+            // The control's own outline runs along its edges.
+            if (std::min({x1, x2, y1, y2}) <= 0 || std::max(x1, x2) >= 209 || std::max(y1, y2) >= 299)
+                continue;
+            lines += y1 == y2;
+            EXPECT_GE(std::min(y1, y2), 10) << call;
+            EXPECT_LE(std::max(y1, y2), paperBottom) << call;
+        }
+        EXPECT_GE(lines, 48);
+    }
 }

@@ -39,6 +39,7 @@ struct TBarRig {
         Bar = Line.BarInfos->AddBar(0, 1, 0, 0, false, 0, 0, 0, false, false, MeterWord(4, 4), false, -1, -1);
         Bar->Length = 384;
         Bar->NotesWidth = 384;
+        Bar->TotalWidth = 384;
         Line.StartTick = 0;
         Line.EndTick = 383;
         TGlyphContext& g = Engine.FGlyphContext;
@@ -455,4 +456,64 @@ TEST(TextRows, BandSheetChecksChordsAgainstTheSheet)
         }
         EXPECT_EQ(CallsOf(canvas.Log(), "TextOut").size(), 4u) << c.what;
     }
+}
+
+// A MIDI file's text events land in the chord list: the row draws a text
+// that is no chord name in the layout's text font with its own letters,
+// never over the text before it and never past the line's ends; a text
+// too long for its room is cut with an ellipsis.
+TEST(TextRows, PlainTextsOfTheChordRowKeepTheirLettersAndTheirRoom)
+{
+    struct TDrawn {
+        int X;
+        std::string Text;
+    };
+    const auto drawnTexts = [](const GlyphLog& log) {
+        std::vector<TDrawn> out;
+        for (const std::string& call : CallsOf(log, "TextOut")) {
+            const auto open = call.find('"'), close = call.rfind('"');
+            out.push_back(
+                {std::stoi(call.substr(std::string("TextOut ").size())), call.substr(open + 1, close - open - 1)});
+        }
+        return out;
+    };
+    TRecordingCanvas measure;
+    measure.SetFont(QStringLiteral("Arial"), 30, 0, 0);
+    const auto width = [&](const std::string& s) { return measure.TextWidth(QString::fromStdString(s)); };
+
+    TBarRig rig;
+    TStrCounterColl list;
+    list.AddText(0, 1, false, "Piano");
+    list.AddText(0, 1, false, "Oboe");
+    list.AddText(260, 1, false, "Am");
+    list.AddText(280, 1, false, "Created by a sequencer program of long ago");
+    TRecordingCanvas canvas;
+    rig.Engine.DrawTextRow(canvas, &list, 30, -50, 1);
+    const std::vector<TDrawn> drawn = drawnTexts(canvas.Log());
+    ASSERT_EQ(drawn.size(), 4u) << ::testing::PrintToString(CallsOf(canvas.Log(), "TextOut"));
+    // Texts keep their letters ("o" is no diminished sign here), the texts
+    // of one tick follow each other.
+    EXPECT_EQ(drawn[0].Text, "Piano");
+    EXPECT_EQ(drawn[1].Text, "Oboe");
+    EXPECT_EQ(drawn[2].Text, "Am");
+    // None over the next, all within the line.
+    const int lineEnd = LineX + 384;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(drawn[i].Text);
+        EXPECT_GE(drawn[i].X, LineX);
+        EXPECT_LE(drawn[i].X + width(drawn[i].Text), lineEnd);
+        if (i + 1 < drawn.size()) {
+            EXPECT_LT(drawn[i].X + width(drawn[i].Text), drawn[i + 1].X);
+        }
+    }
+    // The long one is cut at the line's end, with an ellipsis.
+    const std::string& cut = drawn[3].Text;
+    ASSERT_GT(cut.size(), 3u) << ::testing::PrintToString(CallsOf(canvas.Log(), "TextOut"));
+    EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026") << cut;
+    EXPECT_EQ(cut.substr(0, 2), "Cr");
+    // The texts are in the layout's text font, the chord in the chord font.
+    const GlyphLog fonts = CallsOf(canvas.Log(), "SetFont");
+    const auto arial = std::count_if(fonts.begin(), fonts.end(),
+                                     [](const std::string& f) { return f.find("Arial") != std::string::npos; });
+    EXPECT_EQ(arial, 3) << ::testing::PrintToString(fonts);
 }

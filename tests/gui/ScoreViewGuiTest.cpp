@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -189,4 +190,40 @@ TEST_F(TGuiTest, ScoreViewPagesCopiesSortsDeletesPrintsAndExports)
     Trigger(QStringLiteral("ExportPDF"));
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(PdfPages(pdf), view->PrintPageCount());
+}
+
+TEST_F(TGuiTest, AZoomedScorePageScrollsToItsBottom)
+{
+    const QString path = UserFile(QStringLiteral("Zoom.tsn"));
+    WriteTwoLayoutSong(path);
+    OpenWithFileMenu(path);
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
+    if (SongWindow()->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
+    Trigger(QStringLiteral("ShowScoreButton"));
+    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    ASSERT_NE(view, nullptr);
+    // The whole page fits: nothing to scroll.
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && !view->PageRect().isEmpty(); }));
+    EXPECT_FALSE(view->VerticalBar()->isVisible());
+    EXPECT_LE(view->PageRect().bottom(), view->Viewport().bottom());
+
+    // Zoomed in from the toolbar, the page is taller than the window: its
+    // lower part is reached with the scroll bar.
+    Trigger(QStringLiteral("ZoomInBttn"));
+    Trigger(QStringLiteral("ZoomInBttn"));
+    ASSERT_TRUE(WaitFor([&] { return view->ZoomStep() == 2; }));
+    QScrollBar *bar = view->VerticalBar();
+    ASSERT_TRUE(WaitFor([&] { return bar->isVisible(); }));
+    EXPECT_GT(view->PageRect().bottom(), view->Viewport().bottom());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_LE(view->PageRect().bottom(), view->Viewport().bottom());
+    EXPECT_GT(view->PageRect().bottom(), view->Viewport().bottom() - view->height() / 4);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreViewZoomedBottom")).isEmpty());
+    // The wheel scrolls back up before it turns a page.
+    view->MouseWheel(120, {});
+    EXPECT_LT(bar->value(), bar->maximum());
+    EXPECT_EQ(view->PageIndex(), 0);
 }

@@ -122,10 +122,12 @@ void TScoreEditor::ApplyPageSettings()
         return;
     FPageWidth = FScoreData->PWith;
     FPageHeight = FScoreData->PHeight;
-    FNoteSize = Section().NotSize > 0 ? Section().NotSize : 1.0;
+    FNoteSize = LayoutNoteSize();
     FEngine.FScale = FNoteSize * FZoom;
     ApplySpacing();
 }
+
+double TScoreEditor::LayoutNoteSize() const { return FScoreData && Section().NotSize > 0 ? Section().NotSize : 1.0; }
 
 void TScoreEditor::ApplySpacing() const
 {
@@ -144,10 +146,40 @@ void TScoreEditor::RelayoutScore()
     FEngine.FNoteMin = s.NoteMin;
     FEngine.FSwing = s.SwingOn;
     SetSmallestNotatedLength(s.NoteMin);
+    FNoteSize = LayoutNoteSize();
     FEngine.FScale = FNoteSize;
     FEngine.UpdateLineWidth();
     MeasureSystem();
+    FitSystemToPage();
     LayoutPages();
+}
+
+int32_t TScoreEditor::SystemRoom() const
+{
+    const TScoreData &data = *FScoreData;
+    const TPrintSectionData &s = Section();
+    return FPageHeight - data.BM - s.FoodHigh - data.TM - std::max(s.FirstHH, s.NextHH);
+}
+
+void TScoreEditor::FitSystemToPage()
+{
+    if (!FScoreData)
+        return;
+    const int32_t room = SystemRoom();
+    if (room <= 0 || FSystemHeight <= room)
+        return;
+    // The height grows with the note size but is summed of truncated parts:
+    // start from the proportional size and step down until it fits.
+    constexpr double Step = 0.99;
+    constexpr int MaxSteps = 100;
+    double size = FNoteSize * double(room) / double(FSystemHeight);
+    for (int i = 0; i < MaxSteps; ++i, size *= Step) {
+        FNoteSize = size;
+        MeasureSystem();
+        if (FSystemHeight <= room)
+            break;
+    }
+    FEngine.FScale = FNoteSize;
 }
 
 void TScoreEditor::MeasureSystem()

@@ -53,6 +53,13 @@ public:
     void ApplyPageSettings();
     void RelayoutScore();
     void MeasureSystem();
+    // A system taller than the room between header and footer is drawn
+    // at the largest note size that fits, so that no staff leaves the paper.
+    void FitSystemToPage();
+    // The note size is smaller than the layout's, to fit the system.
+    bool SystemShrunk() const { return FNoteSize < LayoutNoteSize(); }
+    // The note size drawn, as a share of the layout's (1.0 when it fits).
+    double SystemShrinkFactor() const { return FNoteSize / LayoutNoteSize(); }
     void SetPageMargins(int pageIndex);
     int LayoutPages();
     // Makes page n (0-based, clamped) current; with relayout its lines are
@@ -85,6 +92,9 @@ private:
         int32_t X = 0;
     };
     TPrintSectionData &Section() const;
+    double LayoutNoteSize() const;
+    // The height between the lowest header and the footer, on every page.
+    int32_t SystemRoom() const;
     int32_t IndentOf(int pageIndex, int lineIndex) const;
     TLineSlot LineSlot(int pageIndex, int lineIndex, const TLineInfoObject *info) const;
     void SetTickScalesForLayout() const;

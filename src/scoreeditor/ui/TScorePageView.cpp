@@ -1,5 +1,7 @@
 #include "scoreeditor/ui/TScorePageView.h"
 
+#include "base/LanguageTexts.h"
+#include "controls/TQORMessageDlg.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/TFieldCollection.h"
@@ -10,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -26,6 +29,11 @@ constexpr int PageMargin = 60;
 const QColor DeskColour(128, 128, 128);
 constexpr int WheelStep = 120;
 constexpr int ScrollPixels = 60;
+constexpr int CaptionInfo = 12150;
+constexpr int ShrunkSystemText = 14540, ShrunkSizeText = 14541;
+constexpr int Percent = 100;
+
+QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 // The display draws in print units: no printer offsets, scale 1.
 TPrintPageSetup ScreenSetup()
@@ -44,12 +52,22 @@ TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host) : QWidge
     setObjectName(QStringLiteral("ScorePageView"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    FVBar = new QScrollBar(Qt::Vertical, this);
+    FVBar->setObjectName(QStringLiteral("ScorePageVScroll"));
+    FHBar = new QScrollBar(Qt::Horizontal, this);
+    FHBar->setObjectName(QStringLiteral("ScorePageHScroll"));
+    FVBar->hide();
+    FHBar->hide();
+    connect(FVBar, &QScrollBar::valueChanged, this, [this](int v) { ScrollTo(FScrollX, v); });
+    connect(FHBar, &QScrollBar::valueChanged, this, [this](int v) { ScrollTo(v, FScrollY); });
 }
 
 TScorePageView::~TScorePageView() = default;
 
 void TScorePageView::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bool)
 {
+    if (song != FSong)
+        FToldShrunk.clear();
     FSong = song;
     FPrintView.reset();
     if (!song) {
@@ -66,10 +84,23 @@ void TScorePageView::Bind(int layoutIndex)
     FView = std::make_unique<TScoreEditor>(FReference, ScreenSetup());
     FView->SetSongAndArrangement(FSong, layoutIndex);
     FPage = 0;
-    FScrollY = 0;
+    FVBar->setValue(0);
+    FHBar->setValue(0);
     // The first layout is the song's own and is never deleted.
     FHost.UpdateLayoutMenus(1, layoutIndex > 0);
     Invalidate();
+    if (FView->SystemShrunk() && FToldShrunk.insert(layoutIndex).second)
+        QTimer::singleShot(0, this, &TScorePageView::TellShrunkSystem);
+}
+
+void TScorePageView::TellShrunkSystem()
+{
+    if (!FView || !FView->SystemShrunk())
+        return;
+    const int percent = int(FView->SystemShrinkFactor() * Percent);
+    ShowMessageBox(
+        this, Lang(CaptionInfo),
+        Lang(ShrunkSystemText) + QLatin1Char('#') + Lang(ShrunkSizeText) + QStringLiteral(" %1 %").arg(percent), 0);
 }
 
 void TScorePageView::ShowLayout(int layoutIndex)
@@ -104,9 +135,10 @@ void TScorePageView::ShowPageIndex(int pageIndex)
     if (page == FPage)
         return;
     FPage = page;
-    FScrollY = 0;
     // The rendered pages stay: the next one may be ready.
     FImageValid = false;
+    FVBar->setValue(0);
+    ScrollTo(FScrollX, 0);
     update();
 }
 
@@ -147,7 +179,6 @@ void TScorePageView::ZoomOut()
 {
     if (FZoomStep > 0) {
         --FZoomStep;
-        FScrollY = 0;
         Invalidate();
     }
 }
@@ -171,7 +202,53 @@ QRect TScorePageView::PageRect() const
     const int w = int(layout->PWith * zoom);
     const int h = int(layout->PHeight * zoom);
     const int margin = int(PageMargin * zoom);
-    return QRect(std::max(margin, (width() - w) / 2), margin - FScrollY, w, h);
+    const int across = Viewport().width();
+    const int x = w + 2 * margin <= across ? std::max(margin, (across - w) / 2) : margin - FScrollX;
+    return QRect(x, margin - FScrollY, w, h);
+}
+
+QRect TScorePageView::Viewport() const
+{
+    return QRect(0, 0, width() - (FVBar->isVisibleTo(this) ? FVBar->sizeHint().width() : 0),
+                 height() - (FHBar->isVisibleTo(this) ? FHBar->sizeHint().height() : 0));
+}
+
+void TScorePageView::UpdateScrollBars()
+{
+    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    const double zoom = Zoom();
+    const int margin = int(PageMargin * zoom);
+    const int pageW = layout && zoom > 0 ? int(layout->PWith * zoom) + 2 * margin : 0;
+    const int pageH = layout && zoom > 0 ? int(layout->PHeight * zoom) + 2 * margin : 0;
+    const int barW = FVBar->sizeHint().width(), barH = FHBar->sizeHint().height();
+    // Each bar takes room from the other direction.
+    bool vertical = pageH > height();
+    const bool horizontal = pageW > width() - (vertical ? barW : 0);
+    vertical = vertical || (horizontal && pageH > height() - barH);
+    const int across = width() - (vertical ? barW : 0);
+    const int down = height() - (horizontal ? barH : 0);
+    FVBar->setGeometry(across, 0, barW, down);
+    FHBar->setGeometry(0, down, across, barH);
+    FVBar->setVisible(vertical);
+    FHBar->setVisible(horizontal);
+    const QSignalBlocker blockV(FVBar), blockH(FHBar);
+    FVBar->setRange(0, vertical ? pageH - down : 0);
+    FVBar->setPageStep(std::max(1, down));
+    FVBar->setSingleStep(ScrollPixels);
+    FHBar->setRange(0, horizontal ? pageW - across : 0);
+    FHBar->setPageStep(std::max(1, across));
+    FHBar->setSingleStep(ScrollPixels);
+    FScrollY = FVBar->value();
+    FScrollX = FHBar->value();
+}
+
+void TScorePageView::ScrollTo(int x, int y)
+{
+    if (x == FScrollX && y == FScrollY)
+        return;
+    FScrollX = x;
+    FScrollY = y;
+    update();
 }
 
 QImage TScorePageView::RenderPage(int pageIndex)
@@ -218,6 +295,7 @@ void TScorePageView::PrefetchNextPage()
 
 void TScorePageView::Invalidate()
 {
+    UpdateScrollBars();
     FImageValid = false;
     FRendered.clear();
     update();
@@ -261,14 +339,11 @@ void TScorePageView::keyPressEvent(QKeyEvent *e)
 
 void TScorePageView::MouseWheel(int delta, QPoint)
 {
-    const QRect page = PageRect();
     // A zoomed page scrolls; at its ends, and when it fits, the wheel turns pages.
-    if (page.height() > height()) {
-        const int limit = page.height() + page.top() + FScrollY - height() + int(PageMargin * Zoom());
-        const int next = std::clamp(FScrollY - delta / WheelStep * ScrollPixels, 0, std::max(0, limit));
+    if (FVBar->isVisibleTo(this)) {
+        const int next = std::clamp(FScrollY - delta / WheelStep * ScrollPixels, 0, FVBar->maximum());
         if (next != FScrollY) {
-            FScrollY = next;
-            update();
+            FVBar->setValue(next);
             return;
         }
     }

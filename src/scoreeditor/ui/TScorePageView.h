@@ -15,8 +15,10 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
+class QScrollBar;
 class TScoreEditor;
 
 class TScorePageView : public QWidget, public IScoreEditorWindow {
@@ -34,6 +36,13 @@ public:
     const QImage &PageImage();
     void ShowPageIndex(int pageIndex);
     static constexpr int ZoomSteps = 6;
+    // A page larger than the window scrolls: the bars show then.
+    QScrollBar *VerticalBar() const { return FVBar; }
+    QScrollBar *HorizontalBar() const { return FHBar; }
+    // The page's place in the window at the current zoom.
+    QRect PageRect() const;
+    // The part of the window the page is shown in (without the bars).
+    QRect Viewport() const;
 
     // IScoreEditorWindow.
     QWidget *Widget() override { return this; }
@@ -100,13 +109,16 @@ protected:
 
 private:
     void Bind(int layoutIndex);
+    // Once per layout of the song: its staves were made smaller to fit.
+    void TellShrunkSystem();
     // Every rendered page goes (size, zoom or layout changed).
     void Invalidate();
     QImage RenderPage(int pageIndex);
     // The next page is rendered while the user reads this one.
     void PrefetchNextPage();
-    // The page's place in the window at the current zoom.
-    QRect PageRect() const;
+    // The bars' ranges and places follow the page size and the window.
+    void UpdateScrollBars();
+    void ScrollTo(int x, int y);
 
     IScoreEditorHost &FHost;
     TTapeSong *FSong = nullptr;
@@ -118,12 +130,15 @@ private:
     std::unique_ptr<TScoreEditor> FPrintView;
     int FPage = 0;
     int FZoomStep = 0;
-    int FScrollY = 0;
+    int FScrollX = 0, FScrollY = 0;
+    QScrollBar *FVBar = nullptr;
+    QScrollBar *FHBar = nullptr;
     QImage FImage;
     bool FImageValid = false;
     // Pages rendered at the current size and zoom, by index.
     std::map<int, QImage> FRendered;
     bool FPrefetchPending = false;
+    std::set<int> FToldShrunk; // layouts of the song the user was told of
 };
 
 // Installs the score view's window factory and the print and layout-order

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -577,4 +578,57 @@ TEST(PageOutput, FreeDrawingsOfAPageLieOverItsNotation)
         for (int x = 0; x < img.width(); ++x)
             dark += img.pixelColor(x, y).lightness() < 100;
     EXPECT_GT(dark, 1000) << "the notation is drawn";
+}
+
+namespace {
+
+// The y of every staff line a recorded page drew (horizontal lines of
+// the line colour across at least one bar).
+std::vector<int> StaffLineYs(const std::vector<std::string> &log)
+{
+    std::vector<int> ys;
+    for (const std::string &line : log) {
+        if (line.rfind("DrawLineWidth ", 0) != 0)
+            continue;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (std::sscanf(line.c_str() + 14, "%d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && y1 == y2 && x2 - x1 > 100)
+            ys.push_back(y1);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    return ys;
+}
+
+} // namespace
+
+TEST(PageLayout, ASystemTallerThanThePageIsDrawnSmallerWithEveryStaffOnThePaper)
+{
+    constexpr int Staves = 48;
+    TPageViewRig rig(4, Staves);
+    rig.Setup.Scale = 1.0;
+    rig.Setup.OffsetX = rig.Setup.OffsetY = 0;
+    TScoreEditor &view = rig.Bind();
+    const TScoreData &d = *rig.Layout;
+    ASSERT_TRUE(view.SystemShrunk());
+    EXPECT_LT(view.SystemShrinkFactor(), 1.0);
+    EXPECT_GT(view.SystemShrinkFactor(), 0.2);
+    // Every staff of the first line lies between the header and the footer.
+    const TPageLineObject &line = *rig.Page(0).Lines->Items(0);
+    ASSERT_EQ(line.Staves.Count(), Staves);
+    for (const auto &staff : line.Staves) {
+        EXPECT_GE(staff->StaffTop, d.TM);
+        EXPECT_LE(staff->StaffBottom, BottomLimit(d));
+    }
+    // Drawn: five lines a staff, all on the paper above the footer.
+    TRecordingCanvas pdf(skPDF);
+    view.DrawPage(pdf, 0);
+    const std::vector<int> ys = StaffLineYs(pdf.Log());
+    EXPECT_EQ(int(ys.size()), Staves * 5);
+    ASSERT_FALSE(ys.empty());
+    EXPECT_GE(ys.front(), d.TM);
+    EXPECT_LE(ys.back(), BottomLimit(d));
+    // The score of four staves keeps the layout's note size.
+    TPageViewRig small(4, 4);
+    EXPECT_FALSE(small.Bind().SystemShrunk());
+    EXPECT_DOUBLE_EQ(small.View->SystemShrinkFactor(), 1.0);
 }
