@@ -13,9 +13,7 @@
 class QLabel;
 class TC2_BitBttn;
 
-enum : int {
-    mrMsgOk = 1, mrMsgCancelKey = 2, mrMsgCancel = 3, mrMsgNo = 7
-};
+enum : int { mrMsgOk = 1, mrMsgCancelKey = 2, mrMsgCancel = 3, mrMsgNo = 7 };
 
 // Where the box takes its numbered texts from: the language store
 // (GetLangText) unless another source is set, as tests do.
@@ -54,6 +52,12 @@ private:
 
 // The box while a call shows it, else null.
 extern TQORMessageDlg* CurrentMessageDlg;
+
+// While the program ends on a termination signal nobody answers a box:
+// messages then go to the error output (and the log) and every box answers
+// mrMsgCancelKey at once.
+void SetMessagesUnattended(bool on);
+bool MessagesUnattended();
 
 int ShowMessageBox(QWidget* owner, const QString& caption, const QString& text, int kind);
 int ShowMessageBoxAt(QWidget* owner, const QString& caption, const QString& text, int kind, int left, int top);
