@@ -11,6 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <random>
+#include <utility>
+
 namespace {
 
 // The first buffer of a file whose size is not known beforehand.
@@ -37,6 +41,84 @@ bool WriteAll(int fd, const uint8_t *p, std::size_t n)
         n -= std::size_t(w);
     }
     return true;
+}
+
+// Symbolic links are followed by hand, so that a link whose target does not
+// exist yet still names where the document goes.
+constexpr int MaxLinkHops = 40;
+
+std::string FolderOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LinkTarget(const std::string &path)
+{
+    std::string at = path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        std::string link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+        if (n < 0)
+            throw EFileError(SystemError("Cannot follow the link", path));
+        link.resize(std::size_t(n));
+        at = link.starts_with('/') ? link : FolderOf(at) + "/" + link;
+    }
+    errno = ELOOP;
+    throw EFileError(SystemError("Cannot follow the link", path));
+}
+
+// A file without any write permission was protected on purpose; root may
+// write it anyway, but a save must not.
+bool IsWriteProtected(const std::string &path, const struct stat &st)
+{
+    if (!S_ISREG(st.st_mode))
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// The temporary file is created with the mode a new document gets (the
+// process umask applies), without touching the umask that other threads
+// may be relying on at the same moment.
+std::pair<int, std::string> CreateTemporaryBeside(const std::string &target, const std::string &shownPath)
+{
+    static std::atomic<unsigned> counter{0};
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%08x%04x", unsigned(entropy()), counter++ & 0xFFFFu);
+        std::string tmp = target + suffix;
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return {fd, tmp};
+        if (errno != EEXIST)
+            break;
+    }
+    throw EFileError(SystemError("Cannot create", shownPath));
+}
+
+// Owner first: a change of owner clears set-id bits that the mode then
+// puts back.  Neither may fail a save (only root may give a file away).
+void TakeOverOwnerAndMode(int fd, const struct stat &old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void SyncFolderOf(const std::string &path)
+{
+    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    (void)::fsync(dir);
+    ::close(dir);
 }
 
 } // namespace
@@ -101,16 +183,24 @@ TBytes ReadWholeFile(const std::string &path)
 
 void WriteFileAtomically(const std::string &path, const TBytes &data)
 {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        throw EFileError(SystemError("Cannot create", path));
-    // Keep the usual permissions of a new document (mkstemp makes it 0600).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    WriteFileAtomically(path, data.data(), data.size());
+}
 
-    const bool ok = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+void WriteFileAtomically(const std::string &path, const uint8_t *data, std::size_t size)
+{
+    // Through a link the document is its target: replacing the link itself
+    // would leave the target with the old content.
+    const std::string target = LinkTarget(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && IsWriteProtected(target, old))
+        throw EFileError("Cannot write \"" + path + "\": the file is write-protected");
+
+    auto [fd, tmp] = CreateTemporaryBeside(target, path);
+    if (exists)
+        TakeOverOwnerAndMode(fd, old);
+
+    const bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     if (::close(fd) != 0 || !ok) {
         errno = ok ? errno : savedErrno;
@@ -118,11 +208,12 @@ void WriteFileAtomically(const std::string &path, const TBytes &data)
         ::unlink(tmp.c_str());
         throw EFileError(msg);
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const std::string msg = SystemError("Cannot replace", path);
         ::unlink(tmp.c_str());
         throw EFileError(msg);
     }
+    SyncFolderOf(target);
 }
 
 bool FileExists(const std::string &path)

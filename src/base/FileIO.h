@@ -3,6 +3,7 @@
 // written to a temporary file in the same folder and renamed over the old
 // one, so a failed write never leaves a half-written file behind.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,8 +18,11 @@ TBytes ReadWholeFile(const std::string &path);
 // takes a few dozen page faults instead of thousands.  Only a hint.
 void AdviseHugePages(const TBytes &data);
 
-// Throws EFileError when the file cannot be written or renamed; the old file
-// then stays as it was.
+// Throws EFileError when the file cannot be written or renamed, or when it
+// is write-protected; the old file then stays as it was.  A replaced file
+// keeps its mode and, where the process may, its owner; a symbolic link is
+// written through to its target.
 void WriteFileAtomically(const std::string &path, const TBytes &data);
+void WriteFileAtomically(const std::string &path, const uint8_t *data, std::size_t size);
 
 bool FileExists(const std::string &path);

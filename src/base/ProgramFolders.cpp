@@ -70,8 +70,9 @@ void CreateOrFail(const std::string &folder)
     if (fs::is_directory(folder, ec))
         return;
     fs::create_directories(folder, ec);
+    const std::error_code made = ec;
     if (!fs::is_directory(folder, ec))
-        throw EFileError("Verzeichnis " + folder + " kann nicht erstellt werden");
+        throw EFolderError(folder, made ? made.message() : std::string("not a folder"));
 }
 
 void CreateQuietly(const std::string &folder)
@@ -126,10 +127,7 @@ std::string GetDocumentsPath()
     return home.empty() ? std::string() : home + "/Documents";
 }
 
-void SetColourScheme()
-{
-    WindowColour = {224, 222, 216};
-}
+void SetColourScheme() { WindowColour = {224, 222, 216}; }
 
 void InitGlobalFolders(const std::string &executablePath)
 {
@@ -142,7 +140,7 @@ void InitGlobalFolders(const std::string &executablePath)
 
     const std::string documents = GetDocumentsPath();
     if (documents.empty())
-        throw EFileError("Verzeichnis Melvado kann nicht erstellt werden");
+        throw EFolderError("Melvado", "HOME is not set");
     DocumentsFolderBare = documents + "/Melvado";
     CreateOrFail(DocumentsFolderBare);
     DocumentsFolder = DocumentsFolderBare + "/";
@@ -153,7 +151,7 @@ void InitGlobalFolders(const std::string &executablePath)
 
     const std::string configHome = GetConfigHomePath();
     if (configHome.empty())
-        throw EFileError("Verzeichnis Melvado kann nicht erstellt werden");
+        throw EFolderError("Melvado", "HOME is not set");
     ConfigFolder = configHome + "/Melvado";
     CreateOrFail(ConfigFolder);
     ConfigFolder += "/";

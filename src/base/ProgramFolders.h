@@ -5,6 +5,8 @@
 // $HOME/Documents), configuration from $XDG_CONFIG_HOME (or
 // $HOME/.config) + "Melvado/".
 
+#include "base/QorErrors.h"
+
 #include <cstdint>
 #include <string>
 
@@ -33,9 +35,22 @@ struct TRGB {
 // Background of the program's windows and dialogs.
 extern TRGB WindowColour;
 
+// A documents or settings folder that can be neither found nor created:
+// what() is the message of the start's log; the window words it in the
+// interface language from Folder and Reason.
+class EFolderError : public EFileError {
+public:
+    EFolderError(std::string folder, std::string reason)
+        : EFileError("Verzeichnis " + folder + " kann nicht erstellt werden"), Folder(std::move(folder)),
+          Reason(std::move(reason))
+    {}
+    std::string Folder;
+    std::string Reason;
+};
+
 // Fixes the folders from the program file's path and the environment,
 // creating the documents and configuration folders when missing.  Raises
-// EFileError "Verzeichnis <folder> kann nicht erstellt werden" when one of
+// EFolderError "Verzeichnis <folder> kann nicht erstellt werden" when one of
 // them can be neither found nor created; the start then stops.
 // executablePath empty: /proc/self/exe.
 void InitGlobalFolders(const std::string &executablePath = {});

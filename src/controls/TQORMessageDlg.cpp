@@ -288,8 +288,29 @@ void TQORMessageDlg::KeepOnScreen()
         move(x, y);
 }
 
+namespace {
+bool Unattended = false;
+} // namespace
+
+void SetMessagesUnattended(bool on) { Unattended = on; }
+bool MessagesUnattended() { return Unattended; }
+
+// With nobody at the screen the message goes where a log reader finds it,
+// and the box answers as if it had been closed.
+static int ReportUnattended(TQORMessageDlg* dlg)
+{
+    QString text = dlg->Text1 ? dlg->Text1->text() : QString();
+    if (dlg->Text2 && !dlg->Text2->text().isEmpty())
+        text += QLatin1Char(' ') + dlg->Text2->text();
+    qWarning("%s: %s", qUtf8Printable(dlg->windowTitle()), qUtf8Printable(text));
+    delete dlg;
+    return mrMsgCancelKey;
+}
+
 static int RunBox(TQORMessageDlg* dlg)
 {
+    if (Unattended)
+        return ReportUnattended(dlg);
     QPointer<TQORMessageDlg> guard(dlg);
     CurrentMessageDlg = dlg;
     const int result = dlg->exec();

@@ -70,6 +70,12 @@ private:
 // The box while a call shows it, else null.
 extern TQORMessageDlg* CurrentMessageDlg;
 
+// While the program ends on a termination signal nobody answers a box:
+// messages then go to the error output (and the log) and every box answers
+// mrMsgCancelKey at once.
+void SetMessagesUnattended(bool on);
+bool MessagesUnattended();
+
 int ShowMessageBox(QWidget* owner, const QString& caption, const QString& text, int kind);
 int ShowMessageBoxAt(QWidget* owner, const QString& caption, const QString& text, int kind, int left, int top);
 int ShowMessageBoxIds(QWidget* owner, int captionId, int textId, int kind);

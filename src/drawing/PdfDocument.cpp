@@ -18,7 +18,20 @@ TPdfDocument::~TPdfDocument()
 void TPdfDocument::BeginDoc(const QString& fileName, const QString& title)
 {
     FFileName = fileName;
-    FWriter = std::make_unique<QPdfWriter>(fileName);
+    FDevice = nullptr;
+    SetUpWriter(std::make_unique<QPdfWriter>(fileName), title);
+}
+
+void TPdfDocument::BeginDoc(QIODevice* device, const QString& title)
+{
+    FFileName = QStringLiteral("PDF");
+    FDevice = device;
+    SetUpWriter(std::make_unique<QPdfWriter>(device), title);
+}
+
+void TPdfDocument::SetUpWriter(std::unique_ptr<QPdfWriter> writer, const QString& title)
+{
+    FWriter = std::move(writer);
     FWriter->setResolution(FResolution);
     FWriter->setCreator(QStringLiteral("Melvado"));
     if (!title.isEmpty())
@@ -59,6 +72,6 @@ void TPdfDocument::EndDoc()
     const bool ok = FPainter->end();
     FPainter.reset();
     FWriter.reset();
-    if (!ok || !QFileInfo(FFileName).isFile())
+    if (!ok || (!FDevice && !QFileInfo(FFileName).isFile()))
         throw EFileError("the PDF file " + FFileName.toStdString() + " could not be written");
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+class QIODevice;
 class QPdfWriter;
 
 class TPdfDocument {
@@ -20,6 +21,9 @@ public:
     TPdfDocument& operator=(const TPdfDocument&) = delete;
 
     void BeginDoc(const QString& fileName, const QString& title = QString());
+    // Writes the document into a device the caller owns, e.g. a buffer that
+    // is saved as a whole afterwards.
+    void BeginDoc(QIODevice* device, const QString& title = QString());
     // Size and orientation of the next page; the first call begins page 1.
     void BeginPage(const QPageSize& size, QPageLayout::Orientation orientation);
     void NewPage() { BeginPage(FSize, FOrientation); }
@@ -34,10 +38,13 @@ public:
     TQorDC* Canvas() { return FDC.get(); }
 
 private:
+    void SetUpWriter(std::unique_ptr<QPdfWriter> writer, const QString& title);
+
     int FResolution;
     bool FCompression = true;
     int FPages = 0;
     QString FFileName;
+    QIODevice* FDevice = nullptr;
     QPageSize FSize{QPageSize::A4};
     QPageLayout::Orientation FOrientation = QPageLayout::Portrait;
     std::unique_ptr<QPdfWriter> FWriter;
@@ -50,6 +57,7 @@ public:
     explicit TPDF_Canvas(TPdfDocument* doc) : FDoc(doc) {}
     TQorDC* GetCanvas() override { return FDoc->Canvas(); }
     uint8_t GetKind() override { return skPDF; }
+
 private:
     TPdfDocument* FDoc;
 };

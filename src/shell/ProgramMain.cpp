@@ -1,6 +1,8 @@
 #include "shell/ProgramMain.h"
 
+#include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
+#include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_CaptionFit.h"
@@ -30,6 +32,26 @@ void Tell(const std::vector<std::string>& notices)
 {
     for (const std::string& text : notices)
         ShowMessageBox(nullptr, ProductName, QString::fromStdString(text), 0);
+}
+
+constexpr int FolderErrorTextId = 14580;
+
+// The start stops before the program objects exist; the language chosen in
+// the settings file that is there (German without one) still words the
+// message and its button.
+QString FolderErrorText(const EFolderError& e)
+{
+    if (ConfigFolder.empty()) {
+        const std::string configHome = GetConfigHomePath();
+        if (!configHome.empty())
+            ConfigFolder = configHome + "/Melvado/";
+    }
+    OpenProgramSettings();
+    LoadLanguageTexts();
+    const std::string line = GetLangText(FolderErrorTextId, "Verzeichnis xxx kann nicht erstellt werden");
+    QString text = QString::fromStdString(line);
+    text.replace(QStringLiteral("xxx"), QString::fromStdString(e.Folder));
+    return text + QLatin1Char('#') + QString::fromStdString(e.Reason);
 }
 
 } // namespace
@@ -68,8 +90,8 @@ bool TProgramRun::Start(const QString& argument)
     }
     try {
         InitGlobalFolders();
-    } catch (const EQorError& e) {
-        ShowMessageBox(nullptr, ProductName, QString::fromUtf8(e.what()), 0);
+    } catch (const EFolderError& e) {
+        ShowMessageBox(nullptr, ProductName, FolderErrorText(e), 0);
         FExitCode = 1;
         return false;
     }
@@ -80,8 +102,12 @@ bool TProgramRun::Start(const QString& argument)
     TMV& window = *FWindow;
     FInstance->Listen();
     QObject::connect(FInstance.get(), &TSingleInstance::FileRequested, &window, &TMV::OpenFromOtherInstance);
-    FSignals = std::make_unique<TTerminationSignals>(
-        [&window](int) { EndAfterDialogs(&window, [&window] { window.EndWithoutQuestions(); }); });
+    FSignals = std::make_unique<TTerminationSignals>([&window](int) {
+        // From here on nothing may wait for a person, the end's own
+        // notices included.
+        SetMessagesUnattended(true);
+        EndAfterDialogs(&window, [&window] { window.EndWithoutQuestions(); });
+    });
     window.StartWithFile = !argument.isEmpty();
     window.show();
     if (!argument.isEmpty()) {
@@ -103,6 +129,7 @@ void TProgramRun::End()
         Tell(EndProgramBase());
     }
     FInstance.reset();
+    SetMessagesUnattended(false);
 }
 
 int RunMelvado(int argc, char* argv[])

@@ -3,6 +3,7 @@
 #include "base/TextHelpers.h"
 
 #include "TestUtil.h"
+#include "../common/UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -268,13 +269,14 @@ TEST(ConfigFile, FilesLoadSaveAndReplaceSafely)
     EXPECT_EQ(store->GetInteger(1013, 0), 9);
 
     // A failed write reports an error and leaves the old file.
-    if (::geteuid() != 0) {
+    {
+        TUnprivilegedUser user({dir.Path()});
         ::chmod(dir.Path().c_str(), 0500);
         store->SetInteger(1013, 11);
         EXPECT_THROW(store->Save(), EFileError);
         ::chmod(dir.Path().c_str(), 0700);
-        EXPECT_EQ(ReadWholeFile(dir / "ZE6.cfd").back(), 0x09);
     }
+    EXPECT_EQ(ReadWholeFile(dir / "ZE6.cfd").back(), 0x09);
     // Also as root: a folder in the way of the rename.
     std::filesystem::create_directory(dir / "busy.cfd");
     TConfigFile blocked(dir / "busy.cfd", 998);

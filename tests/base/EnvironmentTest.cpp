@@ -91,8 +91,10 @@ TEST(ProgramFolders, FolderThatCannotBeCreatedStopsTheStart)
     try {
         InitGlobalFolders(home / "melvado");
         FAIL() << "no error";
-    } catch (const EFileError &e) {
+    } catch (const EFolderError &e) {
         EXPECT_EQ(std::string(e.what()), "Verzeichnis " + home / "docs/Melvado" + " kann nicht erstellt werden");
+        EXPECT_EQ(e.Folder, home / "docs/Melvado");
+        EXPECT_EQ(e.Reason, std::make_error_code(std::errc::not_a_directory).message());
     }
 }
 

@@ -8,7 +8,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -61,6 +65,96 @@ TEST(ReadWholeFile, MissingFilesAndFoldersAreFileErrors)
     TScratchDir dir;
     EXPECT_THROW(ReadWholeFile(dir / "none"), EFileError);
     EXPECT_THROW(ReadWholeFile(dir.Path()), EFileError);
+}
+
+mode_t ModeOf(const std::string &path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Entries of a folder other than the ones named: a temporary file left over.
+std::vector<std::string> Leftovers(const std::string &dir, std::initializer_list<std::string> expected)
+{
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
+            left.push_back(name);
+    }
+    return left;
+}
+
+TEST(WriteFileAtomically, AReplacedFileKeepsItsMode)
+{
+    TScratchDir dir;
+    for (mode_t mode : {0600, 0640, 0604, 0755}) {
+        const std::string path = dir / "song.tsn";
+        WriteFileAtomically(path, TBytes{1});
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        WriteFileAtomically(path, TBytes{2, 3});
+        EXPECT_EQ(ModeOf(path), mode) << std::oct << mode;
+        EXPECT_TRUE(ReadWholeFile(path) == (TBytes{2, 3}));
+    }
+}
+
+TEST(WriteFileAtomically, ANewFileGetsTheUmaskMode)
+{
+    TScratchDir dir;
+    const mode_t mask = ::umask(022);
+    WriteFileAtomically(dir / "new.tsn", TBytes{1});
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(dir / "new.tsn"), mode_t(0644));
+}
+
+TEST(WriteFileAtomically, WritesThroughALinkToItsTarget)
+{
+    TScratchDir dir;
+    std::filesystem::create_directory(dir / "songs");
+    WriteFileAtomically(dir / "songs/real.tsn", TBytes{1});
+    ::chmod((dir / "songs/real.tsn").c_str(), 0600);
+    // A relative link from another folder, and a link to that link.
+    ASSERT_EQ(::symlink("songs/real.tsn", (dir / "link.tsn").c_str()), 0);
+    ASSERT_EQ(::symlink("link.tsn", (dir / "link2.tsn").c_str()), 0);
+
+    WriteFileAtomically(dir / "link2.tsn", TBytes{7, 8});
+
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.tsn"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link2.tsn"));
+    EXPECT_TRUE(ReadWholeFile(dir / "songs/real.tsn") == (TBytes{7, 8}));
+    EXPECT_EQ(ModeOf(dir / "songs/real.tsn"), mode_t(0600));
+    EXPECT_TRUE(Leftovers(dir / "songs", {"real.tsn"}).empty());
+}
+
+TEST(WriteFileAtomically, ALinkToNothingYetMakesItsTarget)
+{
+    TScratchDir dir;
+    ASSERT_EQ(::symlink("later.tsn", (dir / "link.tsn").c_str()), 0);
+    WriteFileAtomically(dir / "link.tsn", TBytes{5});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.tsn"));
+    EXPECT_TRUE(ReadWholeFile(dir / "later.tsn") == TBytes{5});
+}
+
+TEST(WriteFileAtomically, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
+{
+    TScratchDir dir;
+    const std::string path = dir / "protected.tsn";
+    WriteFileAtomically(path, TBytes{1, 2});
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    // Root could write it; a save still must not.
+    EXPECT_THROW(WriteFileAtomically(path, TBytes{9}), EFileError);
+    EXPECT_TRUE(ReadWholeFile(path) == (TBytes{1, 2}));
+
+    ASSERT_EQ(::symlink("protected.tsn", (dir / "link.tsn").c_str()), 0);
+    EXPECT_THROW(WriteFileAtomically(dir / "link.tsn", TBytes{9}), EFileError);
+    ASSERT_EQ(::symlink("nowhere/x.tsn", (dir / "dangling.tsn").c_str()), 0);
+    EXPECT_THROW(WriteFileAtomically(dir / "dangling.tsn", TBytes{9}), EFileError);
+    ASSERT_EQ(::symlink("loop.tsn", (dir / "loop.tsn").c_str()), 0);
+    EXPECT_THROW(WriteFileAtomically(dir / "loop.tsn", TBytes{9}), EFileError);
+
+    EXPECT_TRUE(ReadWholeFile(path) == (TBytes{1, 2}));
+    EXPECT_TRUE(Leftovers(dir.Path(), {"protected.tsn", "link.tsn", "dangling.tsn", "loop.tsn"}).empty());
 }
 
 } // namespace

@@ -62,7 +62,9 @@ void TRandomPasteSong::AddNotes(TNoteCounterColl &notes, int32_t length, bool ov
         const int count = Below(9);
         for (int i = 0; i < count; ++i) {
             const int32_t on = GridTick(length);
-            add(on, on + (Chance(15) ? length : noteLength()), Keys[Below(int(std::size(Keys)))]);
+            const uint8_t key = Keys[Below(int(std::size(Keys)))];
+            const int32_t noteEnd = on + (Chance(15) ? length : noteLength());
+            add(on, noteEnd, key);
         }
         return;
     }
@@ -89,17 +91,27 @@ void TRandomPasteSong::AddOtherEvents(TCtrlCounterColl &ctrls, TSysexCounterColl
         switch (Below(4)) {
         case 0: ctrls.InsertEvent(tick, 0xC0, uint8_t(Below(8)), 0); break;
         case 1: ctrls.InsertEvent(tick, 0xE0, 0, uint8_t(Below(128))); break;
-        default: ctrls.InsertEvent(tick, 0xB0, Controllers[Below(int(std::size(Controllers)))], uint8_t(Below(128)));
+        default: {
+            const auto value = uint8_t(Below(128));
+            const uint8_t controller = Controllers[Below(int(std::size(Controllers)))];
+            ctrls.InsertEvent(tick, 0xB0, controller, value);
+        }
         }
     }
     for (int i = Below(3); i > 0; --i) {
         const uint8_t bytes[] = {0xF0, uint8_t(0x40 + Below(3)), 0x10, 0xF7};
-        sysex.InsertAt(GridTick(length), TSysexMsg(bytes, sizeof bytes), Chance(50));
+        const bool flag = Chance(50);
+        sysex.InsertAt(GridTick(length), TSysexMsg(bytes, sizeof bytes), flag);
     }
-    for (int i = Below(4); i > 0; --i)
-        lyrics.AddText(GridTick(length), 1 + Below(2), false, Words[Below(int(std::size(Words)))]);
-    for (int i = Below(3); i > 0; --i)
-        symbols.InsertSorted(GridTick(length), 0, 0, SymbolCodes[Below(int(std::size(SymbolCodes)))], 0, 0, 0);
+    for (int i = Below(4); i > 0; --i) {
+        const char *const word = Words[Below(int(std::size(Words)))];
+        const int32_t line = 1 + Below(2);
+        lyrics.AddText(GridTick(length), line, false, word);
+    }
+    for (int i = Below(3); i > 0; --i) {
+        const uint8_t code = SymbolCodes[Below(int(std::size(SymbolCodes)))];
+        symbols.InsertSorted(GridTick(length), 0, 0, code, 0, 0, 0);
+    }
 }
 
 void TRandomPasteSong::FillPart(TPart &part)
@@ -110,8 +122,10 @@ void TRandomPasteSong::FillPart(TPart &part)
     if (Chance(30))
         part.Strings->AddText(GridTick(length), 1, false, "str");
     // Key pressure of a note key: the note searches meet it too.
-    if (Chance(15))
-        part.Notes->InsertEvent(GridTick(length), KeyPressure, Keys[Below(int(std::size(Keys)))], 20);
+    if (Chance(15)) {
+        const uint8_t key = Keys[Below(int(std::size(Keys)))];
+        part.Notes->InsertEvent(GridTick(length), KeyPressure, key, 20);
+    }
 }
 
 void TRandomPasteSong::FillClip(TPartClip &clip, int32_t length)

@@ -4,6 +4,12 @@
 #include "GuiDriver.h"
 
 #include "../common/SongBuilder.h"
+#include "../common/UnprivilegedUser.h"
+#include "base/ProgramFolders.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "shell/ProgramMain.h"
+#include "controls/TQORMessageDlg.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "song/TTapeSong.h"
@@ -11,9 +17,13 @@
 #include "songfiles/TSaveSMFObject.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <csignal>
+#include <system_error>
+#include <sys/stat.h>
 
 TEST_F(TGuiTest, SigtermWhileTheImportDialogIsOpenEndsInOrderAndKeepsTheChangedSong)
 {
@@ -48,4 +58,77 @@ TEST_F(TGuiTest, SigtermWhileTheImportDialogIsOpenEndsInOrderAndKeepsTheChangedS
     std::unique_ptr<TTapeSong> back;
     ASSERT_TRUE(LoadSongFile(autoSave.toStdString(), back, true));
     EXPECT_EQ(back->MasterTempo, 77);
+}
+
+namespace {
+
+QStringList CapturedWarnings;
+
+void CaptureWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        CapturedWarnings << text;
+}
+
+} // namespace
+
+// The session manager's SIGTERM when the settings cannot be stored: nobody
+// is there to answer the notice, so it goes to the error output and the
+// program still ends at once.
+TEST_F(TGuiTest, SigtermWithASettingsFolderThatCannotBeWrittenEndsWithoutWaiting)
+{
+    const std::string config = ConfigFolder;
+    TUnprivilegedUser user({QDir::homePath().toStdString()});
+    ASSERT_EQ(::chmod(config.c_str(), 0500), 0);
+    CapturedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureWarning);
+    QElapsedTimer clock;
+    clock.start();
+
+    raise(SIGTERM);
+    const bool ended = WaitFor([&] { return !Window().isVisible(); });
+    EndProgram();
+    const qint64 took = clock.elapsed();
+    qInstallMessageHandler(previous);
+    ::chmod(config.c_str(), 0700);
+
+    EXPECT_TRUE(ended);
+    EXPECT_LT(took, 5000);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(CapturedWarnings.filter(QStringLiteral("ZE6.cfd")).size() > 0)
+        << CapturedWarnings.join('\n').toStdString();
+    // Boxes are answered by people again once the program has ended.
+    EXPECT_FALSE(MessagesUnattended());
+}
+
+// A documents folder that cannot be made stops the start; an English user
+// reads why in English, with an OK button of the interface language.
+TEST_F(TGuiTest, AStartThatCannotMakeTheDocumentsFolderSaysWhichAndWhyInTheInterfaceLanguage)
+{
+    ProgramSettings->SetString(Setting::LanguageLetter.Id, "e");
+    EndProgram();
+    const QString blocker = QDir::homePath() + QStringLiteral("/not-a-folder");
+    WriteTestFile(blocker, std::string("x"));
+    qputenv("XDG_DOCUMENTS_DIR", blocker.toLocal8Bit());
+
+    QString said;
+    QString button;
+    AnswerNextDialog(ReadDialog(&said, [&](QWidget* box) {
+        auto* dlg = qobject_cast<TQORMessageDlg*>(box);
+        ASSERT_NE(dlg, nullptr);
+        button = dlg->OKBtn->text();
+        PressOk()(box);
+    }));
+    TProgramRun run;
+    const bool started = run.Start(QString());
+    qunsetenv("XDG_DOCUMENTS_DIR");
+
+    EXPECT_FALSE(started);
+    EXPECT_EQ(run.ExitCode(), 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("The folder ") + blocker + QStringLiteral("/Melvado cannot be created")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromStdString(std::make_error_code(std::errc::not_a_directory).message())))
+        << said.toStdString();
+    EXPECT_EQ(button.remove(QLatin1Char('&')), QStringLiteral("OK"));
+    EXPECT_FALSE(said.contains(QStringLiteral(".E.")));
 }

@@ -2,6 +2,7 @@
 // preview, favourites, rename and delete, all in a temporary folder.
 #include "ShellTestEnv.h"
 #include "WindowRig.h"
+#include "../common/UnprivilegedUser.h"
 #include "base/SettingIds.h"
 #include "controls/C2_PushButtons.h"
 #include "shell/LoadDlgEntries.h"
@@ -163,7 +164,8 @@ TEST(FileBrowserEntries, FolderListingByGroup)
     EXPECT_EQ(groups["d.KAR"], sgMidi);
     EXPECT_EQ(groups["f.bsn"], sgBandSong);
     EXPECT_TRUE(ListShellFolder(dir.path().toStdString() + "/missing").empty());
-    if (geteuid() != 0) {
+    {
+        TUnprivilegedUser user({dir.path().toStdString()});
         QFile::setPermissions(dir.path() + QStringLiteral("/Sub"), QFileDevice::Permissions());
         EXPECT_TRUE(ListShellFolder(dir.path().toStdString() + "/Sub").empty());
         QFile::setPermissions(dir.path() + QStringLiteral("/Sub"),

@@ -1,6 +1,7 @@
 // Songs open in the song window, play on the loopback engine, are saved
 // and come back from the recent files and the crash recovery.
 #include "WindowRig.h"
+#include "../common/UnprivilegedUser.h"
 
 #include "../common/SongBuilder.h"
 #include "base/HotKeys.h"
@@ -299,8 +300,7 @@ TEST(SongFilesTest, CancelledOrFailedSaveKeepsFlagsAndTheOldFile)
     EXPECT_FALSE(rig.W().AskSaveSong(song));
     EXPECT_TRUE(song->Modified);
     // A folder that cannot be written: message, flags and the old file stay.
-    if (::geteuid() == 0)
-        return; // root writes into any folder
+    TUnprivilegedUser user({rig.Home()});
     const std::string locked = rig.Folder + "locked/";
     QDir().mkpath(Q(locked));
     const std::string old = locked + "old.tsn";

@@ -2,6 +2,7 @@
 // recovery, on the main window with the loopback engine.
 #include "WindowRig.h"
 
+#include "../common/UnprivilegedUser.h"
 #include "../common/SongBuilder.h"
 #include "actions/PartActions.h"
 #include "controls/C2_PushButtons.h"
@@ -206,8 +207,7 @@ TEST(SongWindowTest, ModifiedSongReachesItsAutoSaveFileAndAFailureKeepsTheFlag)
     });
     EXPECT_FALSE(rig.Window->AskSaveSong(&song));
     EXPECT_TRUE(asked);
-    if (::geteuid() == 0)
-        return; // root writes into any folder
+    TUnprivilegedUser user({rig.Home()});
     const std::string folder = rig.Window->AutoSaveFolder;
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     song.Modified = true;
