@@ -1,5 +1,6 @@
 #include "scoreeditor/ui/TScorePageView.h"
 
+#include "base/LanguageTexts.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/TFieldCollection.h"
@@ -9,6 +10,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -26,6 +28,9 @@ constexpr int PageMargin = 60;
 const QColor DeskColour(128, 128, 128);
 constexpr int WheelStep = 120;
 constexpr int ScrollPixels = 60;
+// "The score shows the first 57 staves of xxx: ..."
+constexpr int StavesNotShownText = 14300;
+const QString TotalStavesMark = QStringLiteral("xxx");
 
 // The display draws in print units: no printer offsets, scale 1.
 TPrintPageSetup ScreenSetup()
@@ -44,6 +49,16 @@ TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host) : QWidge
     setObjectName(QStringLiteral("ScorePageView"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    FNotice = new QLabel(this);
+    FNotice->setObjectName(QStringLiteral("StavesNotShownNotice"));
+    FNotice->setWordWrap(true);
+    FNotice->setMargin(4);
+    FNotice->setAutoFillBackground(true);
+    QPalette notice = FNotice->palette();
+    notice.setColor(QPalette::Window, QColor(255, 244, 190));
+    notice.setColor(QPalette::WindowText, Qt::black);
+    FNotice->setPalette(notice);
+    FNotice->hide();
 }
 
 TScorePageView::~TScorePageView() = default;
@@ -54,6 +69,7 @@ void TScorePageView::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bo
     FPrintView.reset();
     if (!song) {
         FView.reset();
+        ShowStavesNotShown();
         Invalidate();
         return;
     }
@@ -69,7 +85,29 @@ void TScorePageView::Bind(int layoutIndex)
     FScrollY = 0;
     // The first layout is the song's own and is never deleted.
     FHost.UpdateLayoutMenus(1, layoutIndex > 0);
+    ShowStavesNotShown();
     Invalidate();
+}
+
+void TScorePageView::ShowStavesNotShown()
+{
+    const int missing = FView ? FView->StavesNotShown() : 0;
+    if (missing <= 0) {
+        FNotice->hide();
+        return;
+    }
+    QString text = QString::fromStdString(GetLangText(StavesNotShownText, MissingTextMarker));
+    text.replace(TotalStavesMark, QString::number(FView->HeldStaves() + missing));
+    FNotice->setText(text);
+    PlaceNotice();
+    FNotice->show();
+}
+
+void TScorePageView::PlaceNotice()
+{
+    FNotice->setFixedWidth(width());
+    FNotice->adjustSize();
+    FNotice->move(0, 0);
 }
 
 void TScorePageView::ShowLayout(int layoutIndex)
@@ -158,7 +196,7 @@ double TScorePageView::Zoom() const
     if (!layout || layout->PWith <= 0 || layout->PHeight <= 0)
         return 0.0;
     const double fit = std::min(double(std::max(width(), 1)) / (layout->PWith + 2 * PageMargin),
-                                double(std::max(height(), 1)) / (layout->PHeight + 2 * PageMargin));
+                                double(std::max(height() - NoticeHeight(), 1)) / (layout->PHeight + 2 * PageMargin));
     return fit * ZoomFactors[std::size_t(FZoomStep)];
 }
 
@@ -171,8 +209,10 @@ QRect TScorePageView::PageRect() const
     const int w = int(layout->PWith * zoom);
     const int h = int(layout->PHeight * zoom);
     const int margin = int(PageMargin * zoom);
-    return QRect(std::max(margin, (width() - w) / 2), margin - FScrollY, w, h);
+    return QRect(std::max(margin, (width() - w) / 2), NoticeHeight() + margin - FScrollY, w, h);
 }
+
+int TScorePageView::NoticeHeight() const { return FNotice->isHidden() ? 0 : FNotice->height(); }
 
 QImage TScorePageView::RenderPage(int pageIndex)
 {
@@ -239,6 +279,7 @@ void TScorePageView::paintEvent(QPaintEvent *)
 void TScorePageView::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    PlaceNotice();
     Invalidate();
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+class QLabel;
 class TScoreEditor;
 
 class TScorePageView : public QWidget, public IScoreEditorWindow {
@@ -32,6 +33,9 @@ public:
     double Zoom() const;
     // The current page as drawn, rendered on demand.
     const QImage &PageImage();
+    // Says above the page how many staves the layout has and that a line
+    // holds fewer; hidden when every staff is shown.
+    const QLabel *StavesNotShownNotice() const { return FNotice; }
     void ShowPageIndex(int pageIndex);
     static constexpr int ZoomSteps = 6;
 
@@ -100,6 +104,8 @@ protected:
 
 private:
     void Bind(int layoutIndex);
+    void ShowStavesNotShown();
+    void PlaceNotice();
     // Every rendered page goes (size, zoom or layout changed).
     void Invalidate();
     QImage RenderPage(int pageIndex);
@@ -107,6 +113,8 @@ private:
     void PrefetchNextPage();
     // The page's place in the window at the current zoom.
     QRect PageRect() const;
+    // The notice above the page takes this much of the window's height.
+    int NoticeHeight() const;
 
     IScoreEditorHost &FHost;
     TTapeSong *FSong = nullptr;
@@ -124,6 +132,7 @@ private:
     // Pages rendered at the current size and zoom, by index.
     std::map<int, QImage> FRendered;
     bool FPrefetchPending = false;
+    QLabel *FNotice = nullptr;
 };
 
 // Installs the score view's window factory and the print and layout-order
