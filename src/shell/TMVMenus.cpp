@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <functional>
+
 namespace {
 
 struct TButtonDef {
@@ -274,8 +276,10 @@ void TMV::ConnectSongCommands()
     };
     for (const auto& [name, command] : commands)
         connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, [this, command] {
+            // std::invoke rather than ->*: GCC's sanitizer build takes the
+            // member pointer's call apart and warns of an uninitialised part.
             if (FSongWindow)
-                (FSongWindow->*command)();
+                std::invoke(command, *FSongWindow);
         });
 }
 
