@@ -151,9 +151,9 @@ int main(int argc, char **argv)
     const auto p1 = Clock::now();
 
     std::printf("pages: %d\nbars: %d\nnotes: %ld\nread_ms: %.2f\nlayout_ms: %.2f\npage_relayout_ms: %.2f\n"
-                "paint_pdf_ms: %.2f\ntotal_ms: %.2f\npeak_rss_kb: %ld\n",
+                "paint_pdf_ms: %.2f\ntotal_ms: %.2f\npeak_rss_kb: %ld\nstaves_not_shown: %d\n",
                 pages, view.Engine().CountLayoutBars(), CountNotes(*song), Ms(s1 - s0), Ms(l1 - s1),
-                view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), PeakRssKb());
+                view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), PeakRssKb(), view.StavesNotShown());
     if (!outDir.isEmpty())
         std::printf("pdf: %s\n", file.toStdString().c_str());
     return 0;

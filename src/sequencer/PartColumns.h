@@ -1,9 +1,11 @@
 #pragma once
 // The columns of the part area's miniature: the x of a tick counted from a
-// part's start, at a zoom in ticks a pixel.
+// part's start, at a zoom in ticks a pixel, held to the range of an int.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // The x of a tick relative to a part starting at x1.  Zooms are whole
 // ticks a pixel, where a division of integers gives the same column as the
@@ -16,7 +18,11 @@ public:
     {}
     int32_t operator()(int32_t t) const
     {
-        return FX1 + (FWhole ? t / FWholeTicks : int32_t(std::trunc(double(t) / FTicksPerPixel)));
+        if (FWhole)
+            return Saturated(int64_t(FX1) + t / FWholeTicks);
+        // Below one tick a pixel a late tick lies beyond every column an int
+        // can name: it gets the last one, which no window reaches.
+        return Saturated(double(FX1) + std::trunc(double(t) / FTicksPerPixel));
     }
     // The column of the tick and the ticks that share it, from start up to
     // end: at a whole zoom all of the column's ticks, else the tick alone.
@@ -26,7 +32,7 @@ public:
             const int32_t column = t / FWholeTicks;
             start = int64_t(column) * FWholeTicks;
             end = start + FWholeTicks;
-            return FX1 + column;
+            return Saturated(int64_t(FX1) + column);
         }
         start = t;
         end = int64_t(t) + 1;
@@ -34,6 +40,17 @@ public:
     }
 
 private:
+    static int32_t Saturated(int64_t x)
+    {
+        return int32_t(
+            std::clamp<int64_t>(x, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    }
+    static int32_t Saturated(double x)
+    {
+        return int32_t(
+            std::clamp(x, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max())));
+    }
+
     int32_t FX1;
     double FTicksPerPixel;
     int32_t FWholeTicks;

@@ -14,6 +14,7 @@
 #include "shell/ShellPictures.h"
 #include "shell/SingleInstance.h"
 #include "shell/TMV.h"
+#include "shell/TGuardedApplication.h"
 #include "shell/TMidiSession.h"
 #include "shell/TerminationSignals.h"
 
@@ -108,11 +109,18 @@ bool TProgramRun::Start(const QString& argument)
         SetMessagesUnattended(true);
         EndAfterDialogs(&window, [&window] { window.EndWithoutQuestions(); });
     });
+    SetUncaughtErrorHandler([&window](const std::string& message) { window.ReportUncaughtError(message); });
     window.StartWithFile = !argument.isEmpty();
     window.show();
     if (!argument.isEmpty()) {
         window.FirstActivation = false;
-        window.OpenFile(QDir(QDir::currentPath()).absoluteFilePath(argument), 0, 0);
+        // The file of the command line opens before the event loop runs:
+        // its errors get the loop's answer here.
+        try {
+            window.OpenFile(QDir(QDir::currentPath()).absoluteFilePath(argument), 0, 0);
+        } catch (...) {
+            ReportUncaughtException();
+        }
     }
     return true;
 }
@@ -120,6 +128,7 @@ bool TProgramRun::Start(const QString& argument)
 void TProgramRun::End()
 {
     if (FWindow) {
+        SetUncaughtErrorHandler(nullptr);
         FWindow->FormClose(); // no-op when the close already ran it
         FSignals.reset();
         FWindow.reset();
@@ -134,7 +143,7 @@ void TProgramRun::End()
 
 int RunMelvado(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     SetUpApplication();
     const QStringList args = QApplication::arguments();
     TProgramRun run;

@@ -64,7 +64,7 @@ TArrangementPlaceholder::TArrangementPlaceholder(TTapeForm& tape)
     FList = new TUsedTrackList(this);
     FList->setContextMenuPolicy(Qt::CustomContextMenu);
     outer->insertWidget(2, FList, 1);
-    outer->removeItem(outer->itemAt(outer->count() - 1)); // the frame's stretch: the list fills instead
+    RemoveStretch(); // the list fills instead
 
     connect(OpenEventBtn, &QAbstractButton::clicked, this, [this] { FTape.ShowEventList(true, true); });
     connect(CloseEventBtn, &QAbstractButton::clicked, this, [this] { FTape.HideEventList(true); });

@@ -820,7 +820,9 @@ bool TLoadDlg::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
-    if (watched == Splitter) {
+    if (watched == Splitter && (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease)) {
+        // Only mouse events are mouse events: the splitter gets paint and
+        // hover events through the same filter.
         auto* m = static_cast<QMouseEvent*>(e);
         if (e->type() == QEvent::MouseMove && m->buttons() == Qt::LeftButton) {
             SplitterDragged(Splitter->x() + int(m->position().x()));

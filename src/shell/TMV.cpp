@@ -58,6 +58,8 @@ namespace {
 constexpr int MessageCaptionInfo = 12150;
 constexpr int MessageCaptionQuestion = 12152;
 constexpr int NoHelpPageText = 12174;
+constexpr int ErrorCaption = 1200;
+constexpr int UncaughtErrorText = 14301;
 constexpr int LibraryModifiedText = 12175;
 constexpr int MinWindowWidth = 900;
 constexpr int MinWindowHeight = 500;
@@ -769,6 +771,13 @@ void TMV::WriteSessionLog()
     for (const std::string& line : FSession->Log)
         qWarning("%s", line.c_str());
     FSession->Log.clear();
+}
+
+void TMV::ReportUncaughtError(const std::string& message)
+{
+    AutoSaveSongs();
+    ShowMessageBox(this, Lang(ErrorCaption, "Error"),
+                   Lang(UncaughtErrorText, nullptr) + QStringLiteral("#") + QString::fromStdString(message), 0);
 }
 
 void TMV::EndWithoutQuestions()

@@ -189,6 +189,10 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void EndWithoutQuestions();
+    // An error no handler caught, at the edge of the event loop: the
+    // changed songs go to their auto-save files as on a termination signal,
+    // then the message dialog says what happened; the program goes on.
+    void ReportUncaughtError(const std::string& message);
 
     // TTransportHost.
     TSongTransport* SongTransport() override { return FSongTransport; }

@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <functional>
+
 namespace {
 
 constexpr int ToolbarCaptionPixels = 10;
@@ -277,8 +279,10 @@ void TMV::ConnectSongCommands()
     };
     for (const auto& [name, command] : commands)
         connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, [this, command] {
+            // std::invoke rather than ->*: GCC's sanitizer build takes the
+            // member pointer's call apart and warns of an uninitialised part.
             if (FSongWindow)
-                (FSongWindow->*command)();
+                std::invoke(command, *FSongWindow);
         });
 }
 

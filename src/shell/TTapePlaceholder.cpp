@@ -26,6 +26,17 @@ TTapePlaceholderFrame::TTapePlaceholderFrame(const QString& name, QWidget* paren
     SetTitleActive(false);
 }
 
+void TTapePlaceholderFrame::RemoveStretch()
+{
+    QLayout* frame = layout();
+    for (int i = frame->count() - 1; i >= 0; --i)
+        if (frame->itemAt(i)->spacerItem()) {
+            // The layout gives up the item it takes; nothing else owns it.
+            delete frame->takeAt(i);
+            return;
+        }
+}
+
 void TTapePlaceholderFrame::Record(std::string_view operation)
 {
     Calls << QString::fromUtf8(operation.data(), qsizetype(operation.size()));

@@ -22,6 +22,10 @@ public:
     int CountOf(const char* operation) const { return int(Calls.count(QLatin1String(operation))); }
 
 protected:
+    // Takes the stretch below the title away (and frees it), for a frame
+    // whose content fills it.
+    void RemoveStretch();
+
     QLabel* FTitle;
     bool FActive = false;
 };

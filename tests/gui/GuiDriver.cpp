@@ -7,6 +7,7 @@
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
 #include "shell/ProgramMain.h"
+#include "shell/TGuardedApplication.h"
 #include "shell/TMV.h"
 #include "songfiles/ui/TLoadSMFDlg.h"
 
@@ -221,7 +222,7 @@ public:
         static int argc = 1;
         static char name[] = "melvado";
         static char* argv[] = {name, nullptr};
-        FApp = new QApplication(argc, argv);
+        FApp = new TGuardedApplication(argc, argv);
         SetUpApplication();
         InstallProgramParts();
     }

@@ -14,9 +14,11 @@
 
 namespace {
 
+// The truncated quotient after x1, held to the range of an int.
 int32_t PlainColumn(int32_t x1, double ticksPerPixel, int32_t t)
 {
-    return x1 + int32_t(std::trunc(double(t) / ticksPerPixel));
+    const double x = x1 + std::trunc(double(t) / ticksPerPixel);
+    return int32_t(std::clamp(x, double(INT32_MIN), double(INT32_MAX)));
 }
 
 TEST(PartColumnsTest, TheWalkGivesThePlainColumnOfEveryTick)
@@ -53,6 +55,27 @@ TEST(PartColumnsTest, TheWalkGivesThePlainColumnOfEveryTick)
             for (int32_t tick : ticks)
                 ASSERT_EQ(anyOrder(tick), PlainColumn(x1, zoom, tick)) << view << " tick " << tick;
         }
+    }
+}
+
+TEST(PartColumnsTest, ColumnsPastTheRangeOfAnIntStopAtItsEnds)
+{
+    struct TCase {
+        double Zoom;
+        int32_t X1, Tick, Column;
+    };
+    const TCase cases[] = {
+        {0.5, 123, 2000000000, INT32_MAX},       // below one tick a pixel
+        {1.0 / 3, -700, -2000000000, INT32_MIN}, // before the start
+        {1, 2000000000, 2000000000, INT32_MAX},  // a whole zoom far right
+        {0.5, -700, 1000000000, 1999999300},     // just inside
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE("zoom " + std::to_string(c.Zoom) + " tick " + std::to_string(c.Tick));
+        const TPartColumns xr(c.X1, c.Zoom);
+        EXPECT_EQ(xr(c.Tick), c.Column);
+        TColumnWalk walk(xr);
+        EXPECT_EQ(walk(c.Tick), c.Column);
     }
 }
 

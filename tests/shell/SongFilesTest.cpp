@@ -458,7 +458,8 @@ TEST(SongFilesTest, TransportPlaysTheSongOnTheEngine)
     rig.W().Transport().Play();
     rig.W().Transport().Tick();
     ASSERT_TRUE(s->Playing);
-    QCoreApplication::sendEvent(&rig.W(), new TEngineNotifyEvent(enSongEnd, 0));
+    TEngineNotifyEvent songEnd(enSongEnd, 0);
+    QCoreApplication::sendEvent(&rig.W(), &songEnd);
     EXPECT_FALSE(s->Playing);
     EXPECT_FALSE(engine.EngineIsPlaying());
     EXPECT_EQ(rig.W().Transport().Interval(), tiIdle);
@@ -505,7 +506,8 @@ TEST(SongFilesTest, EngineReportsReachTheTracks)
     rig.Song()->SetView(vkTape, false);
     TTapeSong* song = rig.Song()->Song();
     auto post = [&](int code, int32_t value) {
-        QCoreApplication::sendEvent(&rig.W(), new TEngineNotifyEvent(code, value));
+        TEngineNotifyEvent report(code, value);
+        QCoreApplication::sendEvent(&rig.W(), &report);
     };
     post(enMixerController, 2 << 16 | 7 << 8 | 55);
     EXPECT_EQ(song->Track(2)->CurrentVolume, 55);

@@ -130,7 +130,8 @@ TEST(ChordSheetFileTest, FailuresAreReportedAndLeaveTheSongAsItWas)
     // A damaged file raises the read error; the song keeps its own sheet.
     ASSERT_TRUE(SaveChordSheetFile(dir / "good.bsn", *song));
     TBytes bytes = ReadWholeFile(dir / "good.bsn");
-    bytes.resize(bytes.size() - 10);
+    ASSERT_GT(bytes.size(), 10u);
+    bytes.erase(bytes.end() - 10, bytes.end());
     WriteFileAtomically(dir / "short.bsn", bytes);
     TBandSong *own = song->ChordSheet.Get<TBandSong>();
     TChordSheetLoadStatus status = clsLoaded;

@@ -9,6 +9,7 @@
 #include "drawing/QorCanvas.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TGraficCollection.h"
 #include "song/TTapeSong.h"
@@ -195,7 +196,8 @@ void TScoreEditor::MeasureSystem()
         height = TruncToInt((int64_t(StoreSetting(Setting::TrackYFirst)) + StoreSetting(Setting::TrackYNext)) * scale);
     } else {
         const int32_t gap = RoundHalfEven(scale * TitleIndentGap);
-        for (const auto &t : *tracks) {
+        for (int i = 0; i < HeldStaves(); ++i) {
+            const TPrintTrackObject *t = tracks->Items(i);
             height = CheckedAdd(height, TruncToInt((int64_t(t->yFirst) + t->yNext) * scale));
             if (IsTwoStaffKind(t->KeyType))
                 height = CheckedAdd(height, TruncToInt(t->ySec * scale));
@@ -222,7 +224,7 @@ void TScoreEditor::MeasureSystem()
         xNext += RoundHalfEven(scale * TwoStaffIndent);
         other += RoundHalfEven(scale * TwoStaffOtherIndent);
     }
-    if (tracks && tracks->Count() >= 2)
+    if (HeldStaves() >= 2)
         height = CheckedAdd(height, TruncToInt(s.yToNextSys * scale));
     FSystemHeight = height;
     FScoreData->LineHeight = height;
@@ -340,6 +342,7 @@ void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total)
         auto owned = std::make_unique<TPageLineObject>(next, 0, nullptr, s.PrintTrackList.get(), info, slot.X, y,
                                                        FSystemHeight + s.yToNextSys + extra, FNoteSize);
         TPageLineObject &line = *owned;
+        DropStavesPastEngine(line);
         line.RestackStaves(info, gap);
         line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
         const int32_t last = s.FreeLDiv ? total : next + std::max(s.BarsPLine, 1) - 1;
@@ -359,6 +362,25 @@ void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total)
         if (j > 0 && PageBreakAtBar(next))
             break;
     }
+}
+
+int TScoreEditor::HeldStaves() const
+{
+    const TPrintTrackList *tracks = FScoreData ? Section().PrintTrackList.get() : nullptr;
+    return tracks ? std::min(tracks->Count(), MaxEngineStaves) : 0;
+}
+
+int TScoreEditor::StavesNotShown() const
+{
+    const TPrintTrackList *tracks = FScoreData ? Section().PrintTrackList.get() : nullptr;
+    return tracks ? tracks->Count() - HeldStaves() : 0;
+}
+
+void TScoreEditor::DropStavesPastEngine(TPageLineObject &line)
+{
+    for (int i = line.Staves.Count() - 1; i >= 0; --i)
+        if (line.Staves[i]->PrintIndex >= MaxEngineStaves)
+            line.Staves.DeleteAndFree(i);
 }
 
 int TScoreEditor::PageCount() const { return FScoreData ? FScoreData->PageList->Count() : 0; }

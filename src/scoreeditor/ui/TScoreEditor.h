@@ -72,6 +72,11 @@ public:
                   bool exportFlag, bool printFlag);
 
     int PageCount() const;
+    // The engine lays out the staves of the first MaxEngineStaves print
+    // tracks of a line; those of later print tracks are left out of every
+    // line, page, print and export, and the page window says so.
+    int HeldStaves() const;
+    int StavesNotShown() const;
     TScoreData *ScoreData() const { return FScoreData; }
     TScoreBase &Engine() { return FEngine; }
     int32_t SystemHeight() const { return FSystemHeight; }
@@ -103,6 +108,7 @@ private:
     // The engine's notation fonts for a surface's pixels per inch.
     void SetNotationFonts(int pixelsPerInch, double scale);
     bool PageBreakAtBar(int32_t layoutBar) const;
+    static void DropStavesPastEngine(TPageLineObject &line);
     void LayoutPageLines(int pageIndex, int32_t &nextBar, int32_t totalBars);
     void LayoutShownPage();
 

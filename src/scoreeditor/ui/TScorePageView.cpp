@@ -11,6 +11,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -34,6 +35,9 @@ constexpr int ShrunkSystemText = 14540, ShrunkSizeText = 14541;
 constexpr int Percent = 100;
 
 QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+// "The score shows the first 57 staves of xxx: ..."
+constexpr int StavesNotShownText = 14300;
+const QString TotalStavesMark = QStringLiteral("xxx");
 
 // The display draws in print units: no printer offsets, scale 1.
 TPrintPageSetup ScreenSetup()
@@ -60,6 +64,16 @@ TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host) : QWidge
     FHBar->hide();
     connect(FVBar, &QScrollBar::valueChanged, this, [this](int v) { ScrollTo(FScrollX, v); });
     connect(FHBar, &QScrollBar::valueChanged, this, [this](int v) { ScrollTo(v, FScrollY); });
+    FNotice = new QLabel(this);
+    FNotice->setObjectName(QStringLiteral("StavesNotShownNotice"));
+    FNotice->setWordWrap(true);
+    FNotice->setMargin(4);
+    FNotice->setAutoFillBackground(true);
+    QPalette notice = FNotice->palette();
+    notice.setColor(QPalette::Window, QColor(255, 244, 190));
+    notice.setColor(QPalette::WindowText, Qt::black);
+    FNotice->setPalette(notice);
+    FNotice->hide();
 }
 
 TScorePageView::~TScorePageView() = default;
@@ -72,6 +86,7 @@ void TScorePageView::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bo
     FPrintView.reset();
     if (!song) {
         FView.reset();
+        ShowStavesNotShown();
         Invalidate();
         return;
     }
@@ -88,6 +103,7 @@ void TScorePageView::Bind(int layoutIndex)
     FHBar->setValue(0);
     // The first layout is the song's own and is never deleted.
     FHost.UpdateLayoutMenus(1, layoutIndex > 0);
+    ShowStavesNotShown();
     Invalidate();
     if (FView->SystemShrunk() && FToldShrunk.insert(layoutIndex).second)
         QTimer::singleShot(0, this, &TScorePageView::TellShrunkSystem);
@@ -101,6 +117,27 @@ void TScorePageView::TellShrunkSystem()
     ShowMessageBox(
         this, Lang(CaptionInfo),
         Lang(ShrunkSystemText) + QLatin1Char('#') + Lang(ShrunkSizeText) + QStringLiteral(" %1 %").arg(percent), 0);
+}
+
+void TScorePageView::ShowStavesNotShown()
+{
+    const int missing = FView ? FView->StavesNotShown() : 0;
+    if (missing <= 0) {
+        FNotice->hide();
+        return;
+    }
+    QString text = QString::fromStdString(GetLangText(StavesNotShownText, MissingTextMarker));
+    text.replace(TotalStavesMark, QString::number(FView->HeldStaves() + missing));
+    FNotice->setText(text);
+    PlaceNotice();
+    FNotice->show();
+}
+
+void TScorePageView::PlaceNotice()
+{
+    FNotice->setFixedWidth(width());
+    FNotice->adjustSize();
+    FNotice->move(0, 0);
 }
 
 void TScorePageView::ShowLayout(int layoutIndex)
@@ -189,7 +226,7 @@ double TScorePageView::Zoom() const
     if (!layout || layout->PWith <= 0 || layout->PHeight <= 0)
         return 0.0;
     const double fit = std::min(double(std::max(width(), 1)) / (layout->PWith + 2 * PageMargin),
-                                double(std::max(height(), 1)) / (layout->PHeight + 2 * PageMargin));
+                                double(std::max(height() - NoticeHeight(), 1)) / (layout->PHeight + 2 * PageMargin));
     return fit * ZoomFactors[std::size_t(FZoomStep)];
 }
 
@@ -204,7 +241,7 @@ QRect TScorePageView::PageRect() const
     const int margin = int(PageMargin * zoom);
     const int across = Viewport().width();
     const int x = w + 2 * margin <= across ? std::max(margin, (across - w) / 2) : margin - FScrollX;
-    return QRect(x, margin - FScrollY, w, h);
+    return QRect(x, NoticeHeight() + margin - FScrollY, w, h);
 }
 
 QRect TScorePageView::Viewport() const
@@ -219,7 +256,7 @@ void TScorePageView::UpdateScrollBars()
     const double zoom = Zoom();
     const int margin = int(PageMargin * zoom);
     const int pageW = layout && zoom > 0 ? int(layout->PWith * zoom) + 2 * margin : 0;
-    const int pageH = layout && zoom > 0 ? int(layout->PHeight * zoom) + 2 * margin : 0;
+    const int pageH = layout && zoom > 0 ? int(layout->PHeight * zoom) + 2 * margin + NoticeHeight() : 0;
     const int barW = FVBar->sizeHint().width(), barH = FHBar->sizeHint().height();
     // Each bar takes room from the other direction.
     bool vertical = pageH > height();
@@ -250,6 +287,8 @@ void TScorePageView::ScrollTo(int x, int y)
     FScrollY = y;
     update();
 }
+
+int TScorePageView::NoticeHeight() const { return FNotice->isHidden() ? 0 : FNotice->height(); }
 
 QImage TScorePageView::RenderPage(int pageIndex)
 {
@@ -317,6 +356,7 @@ void TScorePageView::paintEvent(QPaintEvent *)
 void TScorePageView::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    PlaceNotice();
     Invalidate();
 }
 

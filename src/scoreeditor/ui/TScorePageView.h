@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+class QLabel;
 class QScrollBar;
 class TScoreEditor;
 
@@ -34,6 +35,9 @@ public:
     double Zoom() const;
     // The current page as drawn, rendered on demand.
     const QImage &PageImage();
+    // Says above the page how many staves the layout has and that a line
+    // holds fewer; hidden when every staff is shown.
+    const QLabel *StavesNotShownNotice() const { return FNotice; }
     void ShowPageIndex(int pageIndex);
     static constexpr int ZoomSteps = 6;
     // A page larger than the window scrolls: the bars show then.
@@ -111,6 +115,8 @@ private:
     void Bind(int layoutIndex);
     // Once per layout of the song: its staves were made smaller to fit.
     void TellShrunkSystem();
+    void ShowStavesNotShown();
+    void PlaceNotice();
     // Every rendered page goes (size, zoom or layout changed).
     void Invalidate();
     QImage RenderPage(int pageIndex);
@@ -119,6 +125,8 @@ private:
     // The bars' ranges and places follow the page size and the window.
     void UpdateScrollBars();
     void ScrollTo(int x, int y);
+    // The notice above the page takes this much of the window's height.
+    int NoticeHeight() const;
 
     IScoreEditorHost &FHost;
     TTapeSong *FSong = nullptr;
@@ -139,6 +147,7 @@ private:
     std::map<int, QImage> FRendered;
     bool FPrefetchPending = false;
     std::set<int> FToldShrunk; // layouts of the song the user was told of
+    QLabel *FNotice = nullptr;
 };
 
 // Installs the score view's window factory and the print and layout-order

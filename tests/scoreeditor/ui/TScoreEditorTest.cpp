@@ -258,6 +258,36 @@ TEST(PageLayout, SystemMeasureOfTitlesBracketsAndStaffKinds)
     }
 }
 
+TEST(PageLayout, StavesPastWhatALineHoldsAreLeftOutOfLinesAndSystemHeight)
+{
+    // At note size 1 every staff is 250 units high; the system gap is 40.
+    for (const int tracks : {MaxEngineStaves, MaxEngineStaves + 1, MaxEngineStaves + 3}) {
+        SCOPED_TRACE(std::to_string(tracks) + " print tracks");
+        TPageViewRig rig(6, tracks);
+        TScoreEditor &view = rig.Bind([](TScoreData &d) {
+            d.PrintSection->NotSize = 1.0;
+            d.PrintSection->yToNextSys = 40;
+            for (const auto &t : *d.PrintSection->PrintTrackList) {
+                t->yFirst = 100;
+                t->yNext = 150;
+            }
+        });
+        EXPECT_EQ(view.HeldStaves(), MaxEngineStaves);
+        EXPECT_EQ(view.StavesNotShown(), tracks - MaxEngineStaves);
+        EXPECT_EQ(view.SystemHeight(), MaxEngineStaves * 250 + 40);
+        ASSERT_GE(view.PageCount(), 1);
+        ExpectCompletePagination(*rig.Layout, view.SystemHeight(), 6);
+        for (int p = 0; p < view.PageCount(); ++p)
+            for (const auto &line : *rig.Page(p).Lines) {
+                ASSERT_EQ(line->Staves.Count(), MaxEngineStaves);
+                EXPECT_EQ(line->Staves.Last()->PrintIndex, MaxEngineStaves - 1);
+            }
+        // Pages are laid out again as they are drawn.
+        TRecordingCanvas canvas;
+        EXPECT_NO_THROW(view.DrawPage(canvas, 0));
+    }
+}
+
 TEST(PageHeaderFooter, TitlesFootersAndPageNumbers)
 {
     constexpr int Right = TA_RIGHT | TA_BASELINE, Left = TA_LEFT | TA_BASELINE, Centre = TA_CENTER | TA_BASELINE;
