@@ -191,9 +191,10 @@ TEST_F(TGuiTest, DamagedMidiFilesAreReportedAndOpenNoSong)
         TBytes Bytes;
         const char* Reason;
     } cases[] = {
-        {"not a midi file.mid", TBytes{'R', 'I', 'F', 'X', 0, 0, 0, 4, 1, 2, 3, 4}, "not a Standard MIDI File"},
-        {"empty.mid", TBytes{}, "not a Standard MIDI File"},
-        {"damaged header.mid", TBytes{'M', 'T', 'h', 'd', 0, 0, 0, 5, 0, 1, 0, 2, 0}, "damaged"},
+        // The reasons as the German interface gives them.
+        {"not a midi file.mid", TBytes{'R', 'I', 'F', 'X', 0, 0, 0, 4, 1, 2, 3, 4}, "keine Standard-MIDI-Datei"},
+        {"empty.mid", TBytes{}, "keine Standard-MIDI-Datei"},
+        {"damaged header.mid", TBytes{'M', 'T', 'h', 'd', 0, 0, 0, 5, 0, 1, 0, 2, 0}, "beschädigt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -202,7 +203,7 @@ TEST_F(TGuiTest, DamagedMidiFilesAreReportedAndOpenNoSong)
         const QStringList before = FilesIn(UserFile({}));
         QString message;
         OpenWithFileMenu(path, {StartMidiImport(), ReadDialog(&message, PressOk())});
-        EXPECT_TRUE(message.contains(QString::fromLatin1(c.Reason))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.Reason))) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromLatin1(c.Name))) << message.toStdString();
         EXPECT_EQ(SongWindow(), nullptr);
         EXPECT_EQ(Window().SongList().Count(), 0);

@@ -111,7 +111,7 @@ TEST_F(TGuiTest, MidiFileOfAnotherProgramKeepsItsTrackNamesAndLogsWhatWasSkipped
     EXPECT_TRUE(WaitFor([&] {
         return TrackNames(song) == QStringList{"Bass", "Strings"};
     })) << TrackNames(song).join(u',').toStdString();
-    EXPECT_TRUE(log.filter(QStringLiteral("\"Xprg\"")).size() == 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("„Xprg“")).size() == 1) << log.join(u'\n').toStdString();
     // The log speaks the interface language.
     EXPECT_TRUE(log.filter(QStringLiteral("1 Systemnachricht übersprungen (F2 1x)")).size() == 1)
         << log.join(u'\n').toStdString();

@@ -278,6 +278,6 @@ TEST_F(TGuiTest, TimeCodeMidiFileShowsItsFrameRateInTheImportDialog)
     QString note;
     OpenWithFileMenu(path, {readAndStart, ReadDialog(&note, PressOk())});
     EXPECT_EQ(shown.toStdString(), "25 fps");
-    EXPECT_TRUE(note.contains(QStringLiteral("25 frames per second"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("25 Frames pro Sekunde"))) << note.toStdString();
     EXPECT_NE(WaitForWidget<TSongForm>(), nullptr);
 }
