@@ -563,11 +563,11 @@ void TSequenzerForm::ShowTrackMenu(int trackNr, QPoint globalPos)
     ShowTrackTool(globalPos.x(), globalPos.y(), FSong->Track(trackNr)->IsUnusedSlot() ? -1 : trackNr);
 }
 
-void TSequenzerForm::EditTrackProperties(int trackNr, bool)
+void TSequenzerForm::EditTrackProperties(int trackNr, bool isNew)
 {
     if (!FSong || !FSong->Track(trackNr))
         return;
-    ::EditTrackProperties(FTape, trackNr, this);
+    ::EditTrackProperties(FTape, trackNr, this, isNew);
     FTrackRoll->SelectTrack(trackNr, false, true);
     AfterTracksChanged();
 }

@@ -384,7 +384,7 @@ void TSequenzerForm::TTool_TrackBttnClick()
     const int first = FSong->CountSelectedTracks().First;
     if (first < 1)
         return;
-    ::EditTrackProperties(FTape, first, this);
+    ::EditTrackProperties(FTape, first, this, false);
     FTrackRoll->update();
 }
 
