@@ -457,8 +457,6 @@ void TSequenzerForm::RedrawTrackRow(int trackNr) { FTrackRoll->RedrawTrackRow(tr
 void TSequenzerForm::RedrawTrackButtons() { FTrackRoll->update(); }
 void TSequenzerForm::RedrawTrackVolumes() { FTrackRoll->update(); }
 void TSequenzerForm::RedrawTrackVolume(int trackNr) { FTrackRoll->RedrawTrackRow(trackNr); }
-void TSequenzerForm::RefreshTrackList() { FTrackRoll->update(); }
-
 void TSequenzerForm::RefreshPartSelection()
 {
     if (FSong) {
@@ -678,4 +676,5 @@ void TSequenzerForm::NewPart(int32_t startTick, int32_t endTick, int32_t barCoun
     AfterPartsChanged({}, PartMoved);
     if (part)
         FTape.SetCurrentTrackPart(trackNr, part);
+    PartSelectionChanged(true, true, part);
 }
