@@ -26,7 +26,10 @@ QPixmap GlyphFrame(const QPixmap& glyph, int numGlyphs, int f, bool greyed);
 QString PushButtonSet(int W, int H);
 
 // What the two dialog push buttons share: the hover state, the modal result
-// that closes the dialog on a click, and the click and change signals.
+// that closes the dialog on a click, and the click and change signals.  The
+// modal result closes through the dialog's done(), so a dialog whose OK checks
+// its fields (TC2_CheckedDialog) keeps them there: a handler bound to the
+// click runs after the close and must not check.
 class TC2_DialogBttn : public QPushButton {
     Q_OBJECT
 public:

@@ -62,7 +62,7 @@ TScrollComponent *Slider(QWidget *parent, int x, const char *name)
 
 } // namespace
 
-TCompressorFuncDlg::TCompressorFuncDlg(QWidget *owner, TConfigFile *store) : QDialog(owner), FStore(store)
+TCompressorFuncDlg::TCompressorFuncDlg(QWidget *owner, TConfigFile *store) : TC2_CheckedDialog(owner), FStore(store)
 {
     setObjectName(QStringLiteral("CompressorFuncDlg"));
     FormCreate();
@@ -112,7 +112,6 @@ void TCompressorFuncDlg::FormCreate()
     CancelBtn->setGeometry(232, 292, 86, 26);
     HelpBtn = new TC2_TextBttn(Text(HelpText), this);
     HelpBtn->setGeometry(324, 292, 86, 26);
-    connect(OKBtn, &QAbstractButton::clicked, this, &TCompressorFuncDlg::OKBtnClick);
     connect(CancelBtn, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QAbstractButton::clicked, this, [] { ShowHelpTopic(QString::fromLatin1(HelpTopic)); });
     connect(ValueListBox, &QListWidget::itemClicked, this, &TCompressorFuncDlg::ValueListBoxClick);
@@ -240,15 +239,17 @@ void TCompressorFuncDlg::ShowVelocityRange()
     LowestValueLabel->setText(Text(LowestText) + QStringLiteral(" : ") + QString::number(FLowest));
 }
 
-void TCompressorFuncDlg::OKBtnClick()
+void TCompressorFuncDlg::OKBtnClick() { accept(); }
+
+bool TCompressorFuncDlg::OkChecksPass()
 {
     const bool hasNotes = FList && !FList->empty();
     if ((MinScroll->GetValue() < MaxScroll->GetValue() || Mode() == TCompressorMode::Shift) && hasNotes) {
         SaveSettings();
-        done(QDialog::Accepted);
-        return;
+        return true;
     }
     ShowMessageBox(this, Text(InfoCaption), Text(hasNotes ? RangeMessage : NoNotesMessage), MessageInform);
+    return false;
 }
 
 void TCompressorFuncDlg::SaveSettings()

@@ -5,9 +5,8 @@
 // the pane computes the velocities and applies them as one change.
 
 #include "actions/VelocityCompressor.h"
+#include "controls/C2_CheckedDialog.h"
 #include "sequencer/TGridHost.h"
-
-#include <QDialog>
 
 #include <functional>
 
@@ -19,7 +18,7 @@ class TC2_TextBttn;
 class TConfigFile;
 class TScrollComponent;
 
-class TCompressorFuncDlg : public QDialog {
+class TCompressorFuncDlg : public TC2_CheckedDialog {
     Q_OBJECT
 public:
     // Fills the list with the notes worked on.
@@ -66,6 +65,8 @@ public:
     TC2_TextBttn *HelpBtn = nullptr;
 
 protected:
+    // Notes to work on, and minimum below maximum outside shift mode.
+    bool OkChecksPass() override;
     void showEvent(QShowEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
 

@@ -87,7 +87,7 @@ QPixmap ShapePicture(bool glide)
 
 } // namespace
 
-TCtrlFunkDlg::TCtrlFunkDlg(QWidget *owner, TConfigFile *store) : QDialog(owner), FStore(store)
+TCtrlFunkDlg::TCtrlFunkDlg(QWidget *owner, TConfigFile *store) : TC2_CheckedDialog(owner), FStore(store)
 {
     setObjectName(QStringLiteral("CtrlFunkDlg"));
     FormCreate();
@@ -126,19 +126,22 @@ void TCtrlFunkDlg::FormCreate()
     CancelBtn->setGeometry(210, 292, 86, 26);
     HelpBtn = new TC2_TextBttn(Text(HelpText), this);
     HelpBtn->setGeometry(302, 292, 86, 26);
-    connect(OKBtn, &QAbstractButton::clicked, this, [this] {
-        OKBtnClick();
-        accept();
-    });
     connect(CancelBtn, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QAbstractButton::clicked, this, &TCtrlFunkDlg::HelpBtnClick);
-    connect(C2_QORTabControl1, &TC2_QORTabControl::OnTabChanged, this, [this] {
-        if (C2_QORTabControl1->ActivTab() == 0)
-            StoreOrnament();
-        else
-            StoreCurveOrGlide();
-        PageChoiceChange(C2_QORTabControl1->ActivTab());
-    });
+    connect(C2_QORTabControl1, &TC2_QORTabControl::OnTabChanged, this, &TCtrlFunkDlg::TabChanged);
+}
+
+void TCtrlFunkDlg::TabChanged()
+{
+    // Tabs count from 1, pages from 0.
+    const int page = C2_QORTabControl1->ActivTab() - 1;
+    if (page == Page())
+        return;
+    if (page == 0)
+        StoreOrnament();
+    else
+        StoreCurveOrGlide();
+    PageChoiceChange(page);
 }
 
 void TCtrlFunkDlg::BuildShapePage(QWidget *page)
@@ -221,7 +224,7 @@ int TCtrlFunkDlg::Page() const { return PageChoice->currentIndex(); }
 void TCtrlFunkDlg::ShowPage(int page)
 {
     PageChoice->setCurrentIndex(page);
-    C2_QORTabControl1->SetActivTab(page);
+    C2_QORTabControl1->SetActivTab(page + 1);
 }
 
 void TCtrlFunkDlg::SetShapeRadio(int shape)
@@ -376,6 +379,12 @@ void TCtrlFunkDlg::OKBtnClick()
         StoreOrnament();
     else
         StoreCurveOrGlide();
+}
+
+bool TCtrlFunkDlg::OkChecksPass()
+{
+    OKBtnClick();
+    return true;
 }
 
 void TCtrlFunkDlg::HelpBtnClick()

@@ -4,7 +4,7 @@
 // out of the marked note or an ornament on it.  It only chooses and keeps
 // the choices in the settings; the controller pane generates the events.
 
-#include <QDialog>
+#include "controls/C2_CheckedDialog.h"
 
 #include <array>
 
@@ -20,7 +20,7 @@ class TC2_TextBttn;
 class TConfigFile;
 class TScrollComponent;
 
-class TCtrlFunkDlg : public QDialog {
+class TCtrlFunkDlg : public TC2_CheckedDialog {
     Q_OBJECT
 public:
     enum TMode { ModeNone = 0, ModeCurve = 1, ModeOrnament = 2, ModeGlide = 3 };
@@ -38,8 +38,11 @@ public:
     void GetCurveValues(int &startValue, int &endValue, int &shape) const;
     void StoreCurveOrGlide();
     void StoreOrnament();
+    // Stores the choices of the shown page.
     void OKBtnClick();
     void PageChoiceChange(int page);
+    // A click on a page tab: the page left behind keeps its choices.
+    void TabChanged();
 
     TMode Mode() const { return FMode; }
     int Page() const;
@@ -75,6 +78,10 @@ public:
     TC2_TextBttn *OKBtn = nullptr;
     TC2_TextBttn *CancelBtn = nullptr;
     TC2_TextBttn *HelpBtn = nullptr;
+
+protected:
+    // OK always closes; it stores the choices of the shown page.
+    bool OkChecksPass() override;
 
 private:
     void FormCreate();

@@ -7,6 +7,7 @@
 #include "base/SettingIds.h"
 #include "base/TextHelpers.h"
 #include "base/ui/CaptionTexts.h"
+#include "base/ui/HelpPages.h"
 #include "controls/TQORMessageDlg.h"
 #include "controls/TTuneGroup.h"
 #include "devices/TInstrLib.h"
@@ -116,8 +117,9 @@ TEventDlg*& CurrentEventDlg()
     return current;
 }
 
-TEventDlg::TEventDlg(QWidget* parent) : QDialog(parent)
+TEventDlg::TEventDlg(QWidget* parent) : TC2_CheckedDialog(parent)
 {
+    OpenHelp = [](const QString& topic) { ShowHelpTopic(topic); };
     setObjectName(QStringLiteral("EventDlg"));
     setWindowTitle(LangText(7950));
     setStyleSheet(QStringLiteral("TEventDlg{background-color:#E0DED8;}"));
@@ -153,14 +155,14 @@ void TEventDlg::BuildFrame()
     EventCancel = new QPushButton(LangText(7101), this);
     EventCancel->setObjectName(QStringLiteral("EventCancel"));
     EventCancel->setGeometry(120, PageTop + PageHeight + 6, 70, 24);
-    EventOk->setAutoDefault(false);
-    EventCancel->setAutoDefault(false);
-    connect(EventOk, &QPushButton::clicked, this, [this] {
-        EventOkEnter();
-        if (FPages->currentIndex() != pgText || ValidateHexText())
-            accept();
-    });
+    EventHelp = new QPushButton(LangText(7106), this);
+    EventHelp->setObjectName(QStringLiteral("EventHelp"));
+    EventHelp->setGeometry(200, PageTop + PageHeight + 6, 70, 24);
+    for (QPushButton* b : {EventOk, EventCancel, EventHelp})
+        b->setAutoDefault(false);
+    connect(EventOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(EventCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(EventHelp, &QPushButton::clicked, this, &TEventDlg::EventHelpClick);
 }
 
 void TEventDlg::BuildPages()
@@ -376,9 +378,7 @@ bool TEventDlg::eventFilter(QObject* watched, QEvent* e)
 void TEventDlg::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        EventOkEnter();
-        if (FPages->currentIndex() != pgText || ValidateHexText())
-            accept();
+        accept();
         return;
     }
     if (e->key() == Qt::Key_Escape) {
@@ -791,6 +791,40 @@ void TEventDlg::EventOkEnter()
         return;
     const QSignalBlocker quiet(EditTextChord);
     EditTextChord->setText(QString::fromStdString(HexPairsToText(HexMemo->toPlainText().toStdString())));
+}
+
+bool TEventDlg::OkChecksPass()
+{
+    if (FPages->currentIndex() != pgText)
+        return true;
+    if (!ValidateHexText())
+        return false;
+    EventOkEnter();
+    return true;
+}
+
+QString TEventDlg::HelpTopicOfPage(int page)
+{
+    switch (page) {
+    case pgNote: return QStringLiteral("?4113note,a4,a411");
+    case pgProgram: return QStringLiteral("?4113prch,a4,a411");
+    case pgPitch: return QStringLiteral("?4113pitch,a4,a411");
+    case pgText: return QStringLiteral("?4113lyri,a4,a411");
+    case pgTempo: return QStringLiteral("?4113tempo,a4,a411");
+    case pgMeta: return QStringLiteral("?4113meta,a4,a411");
+    case pgController: return QStringLiteral("?4113ctrl,a4,a411");
+    case pgKey: return QStringLiteral("?4122,a4,a412");
+    case pgSysex: return QStringLiteral("?4113sysex,a4,a411");
+    case pgPressure: return QStringLiteral("?4113keypr,a4,a411");
+    default: return {};
+    }
+}
+
+void TEventDlg::EventHelpClick()
+{
+    const QString topic = HelpTopicOfPage(FPages->currentIndex());
+    if (OpenHelp && !topic.isEmpty())
+        OpenHelp(topic);
 }
 
 // ---- meta and sysex pages

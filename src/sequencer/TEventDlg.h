@@ -5,11 +5,11 @@
 // never changes the song.  While it is open the opener holds it in the
 // program-wide reference (CurrentEventDlg), which other code uses to reach it.
 
+#include "controls/C2_CheckedDialog.h"
 #include "sequencer/THexForm.h"
 
-#include <QDialog>
-
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,7 +31,7 @@ class TTuneGroup;
 class TTapeSong;
 class TController;
 
-class TEventDlg : public QDialog {
+class TEventDlg : public TC2_CheckedDialog {
     Q_OBJECT
 public:
     enum TPage { pgNote, pgProgram, pgPitch, pgText, pgTempo, pgMeta, pgController, pgKey, pgSysex, pgPressure };
@@ -89,6 +89,11 @@ public:
     bool ValidateHexText();
     void HexMemoExit();
     void EventOkEnter();
+    // The help topic of a page ("?4113note,a4,a411" for the note page).
+    static QString HelpTopicOfPage(int page);
+    void EventHelpClick();
+    // The help viewer; tests put their own in.
+    std::function<void(const QString&)> OpenHelp;
     void ChordDeleteButtonClick();
     const std::string& FingeringCode() const { return FFingering; }
     THexForm* HexForm() const { return FHexForm; }
@@ -133,8 +138,11 @@ public:
     QLabel* PressData2Label = nullptr;
     QPushButton* EventOk = nullptr;
     QPushButton* EventCancel = nullptr;
+    QPushButton* EventHelp = nullptr;
 
 protected:
+    // A well-formed hex memo on the text page.
+    bool OkChecksPass() override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

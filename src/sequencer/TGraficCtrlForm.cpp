@@ -18,6 +18,7 @@
 #include "sequencer/TCtrlMetric.h"
 #include "sequencer/TCtrlRoll.h"
 #include "song/ControllerChoice.h"
+#include "song/QOR_Midi.h"
 #include "song/TMidiCounterColl.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
@@ -751,7 +752,7 @@ int TGraficCtrlForm::CurveStartValue() const
         if (entry->Tick > last)
             break;
         for (const TMidiMsg &m : entry->Messages)
-            if (m.EventKind() == ControlChange && m.Data1 == number)
+            if (StatusType(m.Status) == ControlChange && m.Data1 == number)
                 value = m.Data2;
     }
     return value;

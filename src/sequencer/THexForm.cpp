@@ -87,6 +87,18 @@ void THexForm::paintEvent(QPaintEvent*)
     }
 }
 
+bool THexForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
 void THexForm::keyPressEvent(QKeyEvent* e)
 {
     using TKey = THexEditModel::TKey;
@@ -95,10 +107,10 @@ void THexForm::keyPressEvent(QKeyEvent* e)
         TKey Key;
     };
     static constexpr TMap keys[] = {
-        {Qt::Key_Backtab, TKey::Tab},   {Qt::Key_Return, TKey::Enter}, {Qt::Key_Enter, TKey::Enter},
-        {Qt::Key_End, TKey::End},       {Qt::Key_Home, TKey::Home},    {Qt::Key_Left, TKey::Left},
-        {Qt::Key_Right, TKey::Right},   {Qt::Key_Up, TKey::Up},        {Qt::Key_Down, TKey::Down},
-        {Qt::Key_Insert, TKey::Insert}, {Qt::Key_Delete, TKey::Delete}};
+        {Qt::Key_Tab, TKey::Tab},     {Qt::Key_Backtab, TKey::Tab},   {Qt::Key_Return, TKey::Enter},
+        {Qt::Key_Enter, TKey::Enter}, {Qt::Key_End, TKey::End},       {Qt::Key_Home, TKey::Home},
+        {Qt::Key_Left, TKey::Left},   {Qt::Key_Right, TKey::Right},   {Qt::Key_Up, TKey::Up},
+        {Qt::Key_Down, TKey::Down},   {Qt::Key_Insert, TKey::Insert}, {Qt::Key_Delete, TKey::Delete}};
     for (const TMap& k : keys)
         if (e->key() == k.Qt) {
             if (FHexSide)

@@ -30,6 +30,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // Tab is an editing key here, not a move to the next control.
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 

@@ -457,8 +457,6 @@ void TSequenzerForm::RedrawTrackRow(int trackNr) { FTrackRoll->RedrawTrackRow(tr
 void TSequenzerForm::RedrawTrackButtons() { FTrackRoll->update(); }
 void TSequenzerForm::RedrawTrackVolumes() { FTrackRoll->update(); }
 void TSequenzerForm::RedrawTrackVolume(int trackNr) { FTrackRoll->RedrawTrackRow(trackNr); }
-void TSequenzerForm::RefreshTrackList() { FTrackRoll->update(); }
-
 void TSequenzerForm::RefreshPartSelection()
 {
     if (FSong) {
@@ -563,11 +561,11 @@ void TSequenzerForm::ShowTrackMenu(int trackNr, QPoint globalPos)
     ShowTrackTool(globalPos.x(), globalPos.y(), FSong->Track(trackNr)->IsUnusedSlot() ? -1 : trackNr);
 }
 
-void TSequenzerForm::EditTrackProperties(int trackNr, bool)
+void TSequenzerForm::EditTrackProperties(int trackNr, bool isNew)
 {
     if (!FSong || !FSong->Track(trackNr))
         return;
-    ::EditTrackProperties(FTape, trackNr, this);
+    ::EditTrackProperties(FTape, trackNr, this, isNew);
     FTrackRoll->SelectTrack(trackNr, false, true);
     AfterTracksChanged();
 }
@@ -678,4 +676,5 @@ void TSequenzerForm::NewPart(int32_t startTick, int32_t endTick, int32_t barCoun
     AfterPartsChanged({}, PartMoved);
     if (part)
         FTape.SetCurrentTrackPart(trackNr, part);
+    PartSelectionChanged(true, true, part);
 }

@@ -201,6 +201,16 @@ void TSequenzerForm::UpdateTrackTool(int trackNr)
     FTrackTool->TTool_InsertBttn->setEnabled(ProgramGlobals().TrackClipboard != nullptr);
 }
 
+void TSequenzerForm::RefreshTrackList()
+{
+    FTrackRoll->update();
+    if (!FSong)
+        return;
+    const int first = FSong->CountSelectedTracks().First;
+    const TTrackHeader* t = FSong->Track(first);
+    UpdateTrackTool(t && !t->IsUnusedSlot() ? first : NoTrack);
+}
+
 void TSequenzerForm::UpdateTrackToolIfShown(bool used, int trackNr)
 {
     if (FTrackTool && FTrackTool->isVisible())
@@ -384,7 +394,7 @@ void TSequenzerForm::TTool_TrackBttnClick()
     const int first = FSong->CountSelectedTracks().First;
     if (first < 1)
         return;
-    ::EditTrackProperties(FTape, first, this);
+    ::EditTrackProperties(FTape, first, this, false);
     FTrackRoll->update();
 }
 

@@ -494,8 +494,9 @@ void TTrackRoll::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
         }
         RedrawTrackRow(nr);
     } else {
+        // Selecting a track leaves the part selection alone.
         DeselectAllTracks();
-        SelectTrack(nr, true, true);
+        SelectTrack(nr, false, true);
         if (column == colName && Used(&t)) {
             PressedColumn = colName;
             PressedTrack = nr;

@@ -182,4 +182,8 @@ QMenu* TArrangementPlaceholder::MakeTrackMenu(int trackNr, QWidget* parent)
     return ::MakeTrackMenu(FTape, trackNr, parent);
 }
 
-void TArrangementPlaceholder::EditTrackProperties(int trackNr) { ::EditTrackProperties(FTape, trackNr, window()); }
+void TArrangementPlaceholder::EditTrackProperties(int trackNr)
+{
+    const TTrackHeader* t = FTape.Song() ? FTape.Song()->Track(trackNr) : nullptr;
+    ::EditTrackProperties(FTape, trackNr, window(), t && t->IsUnusedSlot());
+}

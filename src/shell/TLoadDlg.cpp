@@ -218,7 +218,7 @@ QString ExistingFolderOr(const QString& folder, const QString& fallback)
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? WithSlash(folder) : WithSlash(fallback);
 }
 
-TLoadDlg::TLoadDlg(QWidget* parent) : QDialog(parent)
+TLoadDlg::TLoadDlg(QWidget* parent) : TC2_CheckedDialog(parent)
 {
     LoadDlg = this;
     setObjectName(QStringLiteral("LoadDlg"));
@@ -325,7 +325,6 @@ void TLoadDlg::FormCreate()
     CancelBtn->SetModalResult(2);
     HelpBtn = new TC2_TextBttn(this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-    connect(OkBtn, &QAbstractButton::clicked, this, &TLoadDlg::OkBtnClick);
     connect(CancelBtn, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QAbstractButton::clicked, this, [] { ShowHelpTopic(QLatin1String(HelpTopic)); });
 
@@ -649,27 +648,27 @@ void TLoadDlg::StoreListSettings()
     s.SetInteger(Setting::BrowserSortColumn.Id, FSortColumn);
 }
 
-void TLoadDlg::OkBtnClick()
+void TLoadDlg::OkBtnClick() { accept(); }
+
+bool TLoadDlg::OkChecksPass()
 {
     const int row = SelectedRow();
-    if (row < 0) {
-        done(QDialog::Rejected);
-        return;
+    if (row < 0 || FEntries[std::size_t(row)].Group == sgFolder) {
+        if (row >= 0)
+            StoreListSettings();
+        reject();
+        return false;
     }
     StoreListSettings();
     const TMyShellItem& e = FEntries[std::size_t(row)];
-    if (e.Group == sgFolder) {
-        done(QDialog::Rejected);
-        return;
-    }
     const int kind = ChosenKindOfFile(e.Path);
     if (!IsLoadableKind(kind))
-        return;
+        return false;
     FChosenName = Q(e.Name);
     FChosenFolder = FCurrentFolder;
     FChosenKind = kind;
     ProgramSettings->SetString(Setting::LastFolder, FChosenFolder.toStdString());
-    done(QDialog::Accepted);
+    return true;
 }
 
 void TLoadDlg::ListDoubleClick(const QModelIndex& index)

@@ -7,7 +7,7 @@
 
 #include "shell/LoadDlgEntries.h"
 
-#include <QDialog>
+#include "controls/C2_CheckedDialog.h"
 
 #include <array>
 #include <vector>
@@ -25,7 +25,7 @@ class TC2_SpeedBttn;
 class TC2_TextBttn;
 class TLoadDlgRows;
 
-class TLoadDlg : public QDialog {
+class TLoadDlg : public TC2_CheckedDialog {
     Q_OBJECT
 public:
     static constexpr int FavouriteCount = 6;
@@ -79,6 +79,9 @@ public:
     QAction* DeleteItem = nullptr;
 
 protected:
+    // A file of a kind the program opens is chosen; OK with nothing chosen,
+    // or on a folder, closes as Cancel.
+    bool OkChecksPass() override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

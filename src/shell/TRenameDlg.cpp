@@ -27,7 +27,7 @@ QString Lang(int id)
 
 } // namespace
 
-TRenameDlg::TRenameDlg(QWidget* parent) : QDialog(parent)
+TRenameDlg::TRenameDlg(QWidget* parent) : TC2_CheckedDialog(parent)
 {
     RenameDlg = this;
     setFixedSize(320, 112);
@@ -91,14 +91,13 @@ void TRenameDlg::keyPressEvent(QKeyEvent* e)
     }
 }
 
-void TRenameDlg::done(int result)
+bool TRenameDlg::OkChecksPass()
 {
-    if (result == QDialog::Accepted && Edit->text().isEmpty()) {
-        ++FRefused;
-        QApplication::beep();
-        return;
-    }
-    QDialog::done(result);
+    if (!Edit->text().isEmpty())
+        return true;
+    ++FRefused;
+    QApplication::beep();
+    return false;
 }
 
 void TRenameDlg::paintEvent(QPaintEvent* e)

@@ -3,13 +3,13 @@
 // chosen by kind, a prompt, one edit and OK and Cancel.  OK with an empty
 // name beeps and keeps the dialog open.
 
-#include <QDialog>
+#include "controls/C2_CheckedDialog.h"
 
 class QLabel;
 class QLineEdit;
 class TC2_TextBttn;
 
-class TRenameDlg : public QDialog {
+class TRenameDlg : public TC2_CheckedDialog {
     Q_OBJECT
 public:
     explicit TRenameDlg(QWidget* parent = nullptr);
@@ -29,10 +29,8 @@ public:
     // Times OK was refused for an empty name (each one beeped).
     int RefusedCount() const { return FRefused; }
 
-public slots:
-    void done(int result) override;
-
 protected:
+    bool OkChecksPass() override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;

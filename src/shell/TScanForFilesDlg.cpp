@@ -148,7 +148,6 @@ void TScanForFilesDlg::FormCreate()
     OkBttn->setObjectName(QStringLiteral("OkBttn"));
     OkBttn->SetModalResult(QDialog::Accepted);
     OkBttn->setEnabled(false);
-    connect(OkBttn, &QAbstractButton::clicked, this, &QDialog::accept);
     AbortBttn = new TC2_TextBttn(this);
     AbortBttn->setObjectName(QStringLiteral("AbortBttn"));
     AbortBttn->SetModalResult(2);

@@ -145,7 +145,6 @@ TTrackDialog::TTrackDialog(TInstrLib* library, TMidiEngine* engine, QWidget* own
     HelpBtn = Button(this, "HelpBtn", {310, 356, 80, 26});
     OKBtn->SetModalResult(QDialog::Accepted);
     OKBtn->setDefault(true);
-    connect(OKBtn, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QAbstractButton::clicked, this, &TTrackDialog::HelpBtnClick);
     connect(BitBtn1, &QAbstractButton::clicked, this, &TTrackDialog::BitBtn1Click);

@@ -23,6 +23,7 @@ constexpr int BoostText = 6179;
 constexpr int InstrumentText = 7726;
 constexpr int TrackSettingsText = 1148;
 constexpr int InstrumentFound = 3; // resolve results below this name a device and family
+constexpr uint8_t NewTrackVolume = 100;
 
 QString Lang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
 
@@ -59,19 +60,54 @@ QMenu* MakeTrackMenu(TTapeForm& tape, int trackNr, QWidget* parent)
     QAction* settings = menu->addAction(Lang(TrackSettingsText, "Track settings..."));
     settings->setObjectName(QStringLiteral("TrackSettings"));
     QObject::connect(settings, &QAction::triggered, menu, [&tape, trackNr, parent] {
-        EditTrackProperties(tape, trackNr, parent ? parent->window() : nullptr);
+        const TTrackHeader* t = tape.Song() ? tape.Song()->Track(trackNr) : nullptr;
+        EditTrackProperties(tape, trackNr, parent ? parent->window() : nullptr, t && t->IsUnusedSlot());
     });
     return menu;
 }
 
-void EditTrackProperties(TTapeForm& tape, int trackNr, QWidget* owner)
+namespace {
+
+// A new track starts loud enough to be heard, on the first channel no other
+// track uses that its device allows.
+void PrepareNewTrack(TTapeSong& song, TTrackHeader& track)
+{
+    track.HdrVolume = NewTrackVolume;
+    int channel = song.FirstFreeChannel();
+    if (const TInstrLib* library = DeviceLibrary())
+        channel = library->FitChannelToInstrDef(*track.Instrument, channel);
+    track.MidiChannel = uint8_t(channel);
+}
+
+// After OK: the new track joins the main score and mixes at its volume.
+void CompleteNewTrack(TTrackHeader& track)
+{
+    track.ShowInMainScore = true;
+    if (const TInstrLib* library = DeviceLibrary())
+        track.CurrentVolume = track.GetVolumeAtTick(*library, 0);
+    track.ChordsOn = false;
+    track.LyricsOn = false;
+    track.NewlyInMainScore = true;
+}
+
+} // namespace
+
+void EditTrackProperties(TTapeForm& tape, int trackNr, QWidget* owner, bool isNew)
 {
     TTapeSong* song = tape.Song();
     TTrackHeader* track = song ? song->Track(trackNr) : nullptr;
     if (!track)
         return;
+    const uint8_t oldVolume = track->HdrVolume;
+    const uint8_t oldChannel = track->MidiChannel;
+    if (isNew)
+        PrepareNewTrack(*song, *track);
     TTrackDialog dialog(DeviceLibrary(), tape.Host() ? tape.Host()->Engine() : nullptr, owner);
     dialog.LoadTrack(*track);
+    const uint8_t oldKeyType = track->KeyTyp;
+    // The slot as it was: Cancel leaves it so, and undo brings it back.
+    track->HdrVolume = oldVolume;
+    track->MidiChannel = oldChannel;
     if (dialog.exec() != QDialog::Accepted)
         return;
     auto step = TUndoBasisObject::CreateStep(acTrackSnapshot);
@@ -83,10 +119,15 @@ void EditTrackProperties(TTapeForm& tape, int trackNr, QWidget* owner)
         if (library->ResolveInstrDef(*track->Instrument, r) < InstrumentFound)
             DoSetTrackInstrumentEvents(*step, *song, trackNr, r);
     }
+    if (isNew)
+        CompleteNewTrack(*track);
     song->Modified = true;
     tape.AddUndo(std::move(step));
     tape.SelectTrack(trackNr);
     tape.SendTrackConditions();
     tape.RefreshTrackListAndKeyEditor();
     tape.RebuildEventList();
+    if (track->KeyTyp != oldKeyType)
+        tape.ReloadKeyEditorPart();
+    tape.UpdateScoreLayout();
 }

@@ -10,4 +10,6 @@ class TTapeForm;
 
 // Built as it pops up; the commands go to the tape view.
 QMenu* MakeTrackMenu(TTapeForm& tape, int trackNr, QWidget* parent);
-void EditTrackProperties(TTapeForm& tape, int trackNr, QWidget* owner);
+// isNew: the slot is set up as a new track (start volume, a free channel,
+// a staff in the main score); Cancel leaves the slot as it was.
+void EditTrackProperties(TTapeForm& tape, int trackNr, QWidget* owner, bool isNew);

@@ -130,6 +130,7 @@ public:
     bool NextSelectedPart(int &trackNr, int &index, TPart *&part) const;
 
     // ---- free-room tests
+    // The ticks from startTick up to endTick (not included) meet no part.
     bool IsTrackRangeFreeOfOthers(int32_t startTick, int32_t endTick, bool includeSelected, int trackNr) const;
     int32_t BarsNeededForPartEvents(const TPart &part, int32_t wanted) const;
     int32_t FreeBarsAfterPart(int trackNr, const TPart &part, int32_t wanted) const;

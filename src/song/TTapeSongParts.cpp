@@ -253,7 +253,7 @@ bool TTapeSong::CanShiftPartByBars(const TPart &part, int trackNr, bool includeS
         return false;
     const int32_t s = BarStartTick(part.StartTaktNr + shiftBars + 1);
     const int32_t e = BarStartTick(part.StartTaktNr + shiftBars + part.TaktNum + 1);
-    return IsTrackRangeFreeOfOthers(s, e - 1, includeSelected, trackNr);
+    return IsTrackRangeFreeOfOthers(s, e, includeSelected, trackNr);
 }
 
 bool TTapeSong::SelectedPartsCoveredAtOffset(int trackOffset, int32_t shiftBars, int &count) const

@@ -5,6 +5,7 @@
 #include "TapeViewSteps.h"
 
 #include "../common/SongBuilder.h"
+#include "devices/TInstrLib.h"
 #include "sequencer/TPartRoll.h"
 #include "sequencer/TSeqTrackToolDlg.h"
 #include "sequencer/TSequenzerForm.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -129,4 +131,61 @@ TEST_F(TGuiTest, ArrangementExportsATrackAndImportsItIntoAnEmptySlot)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return song->Song()->Track(8)->IsUnusedSlot(); }));
     EXPECT_EQ(Parts(*song->Song()), (std::vector<std::string>{"2:0+4", "3:0+8"}));
+}
+
+// A plain click on a track name leaves the part selection alone; a double
+// click on an empty row sets it up as a new track: heard at volume 100 on
+// the first free channel its device allows, with a staff in the main score.
+// Cancel leaves the slot as it was, and undo takes the new track back.
+TEST_F(TGuiTest, ArrangementMakesANewTrackByDoubleClickingAnEmptyRow)
+{
+    const QString path = WriteSong(UserFile(QStringLiteral("NewTrack.tsn")));
+    OpenWithFileMenu(path);
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TSequenzerForm* a = Arrangement(song);
+    TTrackRoll* list = a->TrackRoll();
+    TPartRoll* area = a->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->height() > 8 * TTrackRoll::RowPixels; }));
+    TTapeSong& s = *song->Song();
+    const auto row = [](int track) { return QPoint(40, (track - 1) * TTrackRoll::RowPixels + 9); };
+
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(4, TPartRoll::RowPixels + 9));
+    ASSERT_TRUE(s.Track(2)->PartList->Items(0)->Selected);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, row(3));
+    EXPECT_TRUE(s.Track(3)->Selected);
+    EXPECT_TRUE(s.Track(2)->PartList->Items(0)->Selected) << "selecting a track keeps the part selected";
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+
+    const TTrackHeader& slot5 = *s.Track(5);
+    const uint8_t channel5 = slot5.MidiChannel;
+    AnswerNextDialog(
+        [](QWidget* dialog) { ClickButton(dialog->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))); });
+    QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, row(5));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(slot5.IsUnusedSlot());
+    EXPECT_EQ(slot5.HdrVolume, 0) << "Cancel leaves the slot as it was";
+    EXPECT_EQ(slot5.MidiChannel, channel5);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+
+    TTrackHeader& fresh = *s.Track(6);
+    const int expectedChannel = DeviceLibrary()->FitChannelToInstrDef(*fresh.Instrument, s.FirstFreeChannel());
+    ASSERT_NE(expectedChannel, s.Track(2)->MidiChannel);
+    ASSERT_NE(expectedChannel, s.Track(3)->MidiChannel);
+    AnswerNextDialog(PressOk());
+    QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, row(6));
+    ASSERT_TRUE(WaitFor([&] { return !fresh.IsUnusedSlot(); }));
+    EXPECT_EQ(fresh.HdrVolume, 100);
+    EXPECT_EQ(fresh.MidiChannel, expectedChannel);
+    EXPECT_TRUE(fresh.ShowInMainScore);
+    EXPECT_TRUE(fresh.NewlyInMainScore);
+    EXPECT_FALSE(fresh.ChordsOn);
+    EXPECT_TRUE(fresh.Selected);
+
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return fresh.IsUnusedSlot(); }));
+    EXPECT_EQ(fresh.HdrVolume, 0);
 }

@@ -10,6 +10,7 @@
 #include "devices/ui/TDeviceWahl.h"
 #include "devices/ui/TPrgChgWahlDlg.h"
 #include "drawing/NotationFonts.h"
+#include "base/LanguageTexts.h"
 #include "base/SettingIds.h"
 #include "devices/ui/TOwnerDrawList.h"
 #include "scorelayout/ui/TGitiDlg.h"
@@ -26,9 +27,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -450,4 +454,106 @@ TEST(EventDlg, SongKeyIsChosenOnTheKeyPage)
         EXPECT_EQ(key, ok ? 9 : 6);
         EXPECT_EQ(CurrentEventDlg(), nullptr);
     }
+}
+
+namespace {
+
+// Answers every program message box with OK while it lives, and counts them.
+struct TBoxCount {
+    int Count = 0;
+    QTimer Timer;
+    TBoxCount()
+    {
+        Timer.setInterval(5);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            if (CurrentMessageDlg && CurrentMessageDlg->isVisible()) {
+                ++Count;
+                CurrentMessageDlg->done(mrMsgOk);
+            }
+        });
+        Timer.start();
+    }
+};
+
+} // namespace
+
+// OK clicked with a malformed byte memo: one message, the dialog stays;
+// Escape then leaves it without a result and the text as it was.
+TEST(EventDlg, OkClickRefusesAMalformedMemoOnce)
+{
+    TDlgRig r;
+    r.Dlg.SetupLyric(r.Meters(), 0, 3000, 0, "la");
+    r.Dlg.show();
+    r.Dlg.HexMemo->setPlainText(QStringLiteral("41 4 42"));
+    TBoxCount boxes;
+    r.Dlg.setResult(-1);
+    QTest::mouseClick(r.Dlg.EventOk, Qt::LeftButton);
+    EXPECT_EQ(boxes.Count, 1);
+    EXPECT_TRUE(r.Dlg.isVisible());
+    EXPECT_EQ(r.Dlg.result(), -1);
+    QTest::keyClick(&r.Dlg, Qt::Key_Escape);
+    EXPECT_FALSE(r.Dlg.isVisible());
+    EXPECT_NE(r.Dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(r.Dlg.EditTextChord->text(), QStringLiteral("la"));
+    // Mended, the click closes with the memo's text.
+    r.Dlg.show();
+    r.Dlg.HexMemo->setPlainText(QStringLiteral("41 42"));
+    QTest::mouseClick(r.Dlg.EventOk, Qt::LeftButton);
+    EXPECT_EQ(boxes.Count, 1);
+    EXPECT_EQ(r.Dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(r.Dlg.EditTextChord->text(), QStringLiteral("AB"));
+}
+
+// Help opens the topic of the page shown.
+TEST(EventDlg, HelpOpensTheTopicOfThePage)
+{
+    TDlgRig r;
+    TTaktArtListe* m = r.Meters();
+    const auto meta = TMetaStrCounter::Create(0, reinterpret_cast<const uint8_t*>("M"), 1, 6);
+    struct TCase {
+        std::function<void(TEventDlg&)> Setup;
+        const char* Topic;
+    };
+    const TCase cases[] = {
+        {[&](TEventDlg& d) { d.SetupNote(m, 0, 3000, 0, 96, 60, 100, 64); }, "?4113note,a4,a411"},
+        {[&](TEventDlg& d) { d.SetupProgramChange(m, 0, 3000, 0, nullptr, -1, "GM", 0, nullptr, nullptr); },
+         "?4113prch,a4,a411"},
+        {[&](TEventDlg& d) { d.SetupPitchBend(m, 0, 3000, 0, 0); }, "?4113pitch,a4,a411"},
+        {[&](TEventDlg& d) { d.SetupLyric(m, 0, 3000, 0, "la"); }, "?4113lyri,a4,a411"},
+        {[&](TEventDlg& d) { d.SetupTempo(m, 0, 3000, 0, 120); }, "?4113tempo,a4,a411"},
+        {[&](TEventDlg& d) { d.SetupMeta(m, 0, 3000, nullptr, *meta); }, "?4113meta,a4,a411"},
+        {[&](TEventDlg& d) { d.SetupController(m, 0, 3000, 0, nullptr, -1, false, 7, 100); }, "?4113ctrl,a4,a411"},
+        {[&](TEventDlg& d) { d.SetupKey(m, 0, 3000, 0, 7); }, "?4122,a4,a412"},
+        {[&](TEventDlg& d) { d.SetupSysex(m, 0, 3000, 0, nullptr, -1, nullptr); }, "?4113sysex,a4,a411"},
+        {[&](TEventDlg& d) { d.SetupPressure(m, 0, 3000, 0, 0xA0, 60, 30); }, "?4113keypr,a4,a411"},
+    };
+    for (const TCase& c : cases) {
+        TEventDlg dlg;
+        QString opened;
+        dlg.OpenHelp = [&](const QString& topic) { opened = topic; };
+        c.Setup(dlg);
+        dlg.show();
+        EXPECT_EQ(dlg.EventHelp->text(), QString::fromStdString(GetLangText(7106, ".E.")));
+        QTest::mouseClick(dlg.EventHelp, Qt::LeftButton);
+        EXPECT_EQ(opened, QLatin1String(c.Topic));
+        EXPECT_TRUE(dlg.isVisible()) << c.Topic;
+    }
+}
+
+// Tab moves the caret one byte back inside the hex editor instead of
+// leaving it for the next control.
+TEST(HexForm, TabIsAnEditingKey)
+{
+    QWidget host;
+    auto* form = new THexForm(&host);
+    auto* next = new QLineEdit(&host);
+    next->move(0, THexForm::PaneHeight + 4);
+    const uint8_t bytes[] = {0xF0, 0x41, 0x42, 0xF7};
+    ASSERT_TRUE(form->Model().LoadBytes(bytes, sizeof bytes));
+    host.show();
+    form->setFocus();
+    form->Model().SetCaret(2, 0);
+    QTest::keyClick(form, Qt::Key_Tab);
+    EXPECT_EQ(form->Model().CaretByte(), 1);
+    EXPECT_EQ(host.focusWidget(), form);
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,24 @@ TEST_F(TTrackRollTest, SelectionReachesTracks63And64AndTheRecordTrackMirrorsIt)
     List.DeselectTrack(64);
     EXPECT_FALSE(B.Song().Track(64)->Selected);
     EXPECT_EQ(List.GetLastSelected(), -1);
+}
+
+// A plain click on the meter, name or instrument column selects
+// the track alone and shows it in the views, without the arrangement's
+// track-selected call that would unselect every part.
+TEST_F(TTrackRollTest, APlainClickSelectsWithoutNotifying)
+{
+    for (const int x : {130, 30, 110}) {
+        Host.Calls.clear();
+        List.Click(x, Y(3));
+        List.Click(x, Y(2));
+        EXPECT_TRUE(B.Song().Track(2)->Selected) << x;
+        EXPECT_FALSE(B.Song().Track(3)->Selected) << x;
+        EXPECT_EQ(std::count_if(Host.Calls.begin(), Host.Calls.end(),
+                                [](const std::string& c) { return c.rfind("selected", 0) == 0; }),
+                  0)
+            << x;
+    }
 }
 
 TEST_F(TTrackRollTest, MetersRepaintOnlyTheirCells)

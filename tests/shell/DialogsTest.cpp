@@ -56,6 +56,17 @@ TEST(RenameDlgTest, EmptyNameIsRefusedAndEscapeCancels)
         EXPECT_EQ(dlg.exec(), QDialog::Rejected);
         EXPECT_EQ(dlg.RefusedCount(), 0);
     }
+    {
+        // The OK button clicked with an empty name, then the title bar's close.
+        TRenameDlg dlg;
+        QTimer::singleShot(0, [&] {
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            EXPECT_TRUE(dlg.isVisible());
+            dlg.close();
+        });
+        EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+        EXPECT_EQ(dlg.RefusedCount(), 1);
+    }
     EXPECT_EQ(RenameDlg, nullptr);
 }
 

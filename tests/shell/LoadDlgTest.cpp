@@ -215,8 +215,11 @@ TEST(FileBrowser, OkByKind)
         rig.Dialog.show();
         rig.Dialog.setResult(-1);
         rig.Select(QLatin1String(c.Name));
-        rig.Dialog.OkBtnClick();
+        // The button is clicked: its modal result must not close before the check.
+        QTest::mouseClick(rig.Dialog.OkBtn, Qt::LeftButton);
         EXPECT_EQ(!rig.Dialog.isVisible(), c.Closes) << c.Name;
+        if (!c.Closes)
+            EXPECT_EQ(rig.Dialog.result(), -1) << c.Name;
         if (c.Closes) {
             EXPECT_EQ(rig.Dialog.result(), QDialog::Accepted) << c.Name;
             EXPECT_EQ(rig.Dialog.GetChosenKind(), c.Kind) << c.Name;
@@ -228,7 +231,7 @@ TEST(FileBrowser, OkByKind)
     // A folder, or nothing selected, closes with abort.
     rig.Dialog.show();
     rig.Select(QStringLiteral("Sub"));
-    rig.Dialog.OkBtnClick();
+    QTest::mouseClick(rig.Dialog.OkBtn, Qt::LeftButton);
     EXPECT_FALSE(rig.Dialog.isVisible());
     EXPECT_EQ(rig.Dialog.result(), QDialog::Rejected);
 }

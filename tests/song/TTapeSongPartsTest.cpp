@@ -152,6 +152,12 @@ TEST(SongParts, ShiftTestsAcrossTracks)
     EXPECT_FALSE(song.CanShiftPartByBars(*a, 2, true, 1));
     EXPECT_FALSE(song.CanShiftPartByBars(*a, 0, false, 0));
     EXPECT_FALSE(song.CanShiftPartByBars(*a, 65, false, 0));
+    // The shifted range's last tick counts: a part there (off the bar grid,
+    // as a recording may leave one) blocks the shift.
+    TPart *tail = song.Track(5)->CreatePartSorted("T", 4 * Bar - 1, 3, 1, 2, 4 * Bar - 1);
+    EXPECT_FALSE(song.CanShiftPartByBars(*a, 5, false, 2));
+    EXPECT_TRUE(song.CanShiftPartByBars(*a, 5, false, 4)) << "bars 4..5 start after it";
+    (void)tail;
 
     int count = 0;
     EXPECT_TRUE(song.SelectedPartsCoveredAtOffset(1, 2, count));

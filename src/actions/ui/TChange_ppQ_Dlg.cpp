@@ -24,7 +24,7 @@ constexpr int FormHeight = 214;
 
 } // namespace
 
-TChange_ppQ_Dlg::TChange_ppQ_Dlg(QWidget* owner) : QDialog(owner)
+TChange_ppQ_Dlg::TChange_ppQ_Dlg(QWidget* owner) : TC2_CheckedDialog(owner)
 {
     DevDlg::SetupForm(this, TextTitle, FormWidth, FormHeight);
     MainGroupBox = DevDlg::MakeGroup(this, TextGroup, QRect(8, 8, FormWidth - 16, 160));
@@ -44,12 +44,11 @@ TChange_ppQ_Dlg::TChange_ppQ_Dlg(QWidget* owner) : QDialog(owner)
         Radio[i] = r;
     }
     const int y = FormHeight - 36;
-    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 170, y, 0);
+    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 170, y, DevDlg::mrOk);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setDefault(true);
     CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 85, y, DevDlg::mrAbort);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(OkBtn, &TC2_TextBttn::OnClick, this, &TChange_ppQ_Dlg::OkBtnClick);
 }
 
 void TChange_ppQ_Dlg::SetSong(TTapeSong* song)
@@ -69,7 +68,9 @@ int32_t TChange_ppQ_Dlg::ChosenResolution() const
     return 0;
 }
 
-void TChange_ppQ_Dlg::OkBtnClick()
+void TChange_ppQ_Dlg::OkBtnClick() { done(DevDlg::mrOk); }
+
+bool TChange_ppQ_Dlg::OkChecksPass()
 {
     const int32_t chosen = ChosenResolution();
     if (FSong && chosen != 0 && chosen != FSong->ppQTickerRes) {
@@ -80,13 +81,13 @@ void TChange_ppQ_Dlg::OkBtnClick()
             // The song is left as it was; the user may choose another value.
             ShowMessageBox(this, MessageText(TextErrorCaption, QStringLiteral("Error")),
                            QString::fromStdString(e.what()), 0);
-            return;
+            return false;
         }
         if (counter > 0)
             ShowMessageBox(this, MessageText(TextInfoCaption, QStringLiteral("Info")),
                            QString::number(counter) + QLatin1Char(' ') + DevDlg::Text(TextInexactEvents), 0);
     }
-    done(DevDlg::mrOk);
+    return true;
 }
 
 void TChange_ppQ_Dlg::reject() { done(DevDlg::mrAbort); }

@@ -6,7 +6,7 @@
 
 #include "songfiles/SongResolution.h"
 
-#include <QDialog>
+#include "controls/C2_CheckedDialog.h"
 #include <array>
 
 class QLabel;
@@ -15,7 +15,7 @@ class TC2_RadioBttn;
 class TC2_TextBttn;
 class TTapeSong;
 
-class TChange_ppQ_Dlg : public QDialog {
+class TChange_ppQ_Dlg : public TC2_CheckedDialog {
     Q_OBJECT
 public:
     explicit TChange_ppQ_Dlg(QWidget* owner = nullptr);
@@ -36,6 +36,10 @@ public:
 
 public slots:
     void reject() override; // Escape and the close box: Abort
+
+protected:
+    // The song takes the chosen resolution; a failure keeps the dialog open.
+    bool OkChecksPass() override;
 
 private:
     TTapeSong* FSong = nullptr;

@@ -163,7 +163,7 @@ int TDeleteInsertBarsDlg::ItemOfMeter(uint16_t meter)
     return -1;
 }
 
-TDeleteInsertBarsDlg::TDeleteInsertBarsDlg(QWidget* owner, TConfigFile* store) : QDialog(owner), FStore(store)
+TDeleteInsertBarsDlg::TDeleteInsertBarsDlg(QWidget* owner, TConfigFile* store) : TC2_CheckedDialog(owner), FStore(store)
 {
     setObjectName(QStringLiteral("DeleteInsertBarsDlg"));
     SetColour(this, DevDlg::WindowBack);
@@ -256,7 +256,7 @@ void TDeleteInsertBarsDlg::BuildControls()
     Part_DrumKeyListBox->setObjectName(QStringLiteral("Part_DrumKeyListBox"));
     Part_DrumKeyListBox->setGeometry(208, 34, 190, 126);
 
-    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, 0, 0, 0);
+    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, 0, 0, DevDlg::mrOk);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setDefault(true);
     CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, 0, 0, DevDlg::mrAbort);
@@ -264,17 +264,16 @@ void TDeleteInsertBarsDlg::BuildControls()
     HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, 0, 0, 0);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
 
-    connect(OkBtn, &TC2_TextBttn::OnClick, this, &TDeleteInsertBarsDlg::OkBtnClick);
     connect(HelpBtn, &TC2_TextBttn::OnClick, this, &TDeleteInsertBarsDlg::HelpBtnClick);
     connect(nTakteEdit, &QLineEdit::textChanged, this, [this] { CheckTimeSignature(); });
     connect(TaktArtComboBox, &TC2_ComboBox::OnChange, this, [this] {
         FMeterIndex = TaktArtComboBox->ItemIndex();
         CheckTimeSignature();
     });
-    connect(SongChangeCheckBox, &TC2_CheckBox::OnClick, this, [this] { CheckTimeSignature(); });
-    connect(Score_CopyLyric, &TC2_CheckBox::OnClick, this,
+    connect(SongChangeCheckBox, &TC2_CheckBox::OnChange, this, [this] { CheckTimeSignature(); });
+    connect(Score_CopyLyric, &TC2_CheckBox::OnChange, this,
             [this] { Score_CopyLyricBox->SetEnabled(Score_CopyLyric->Checked()); });
-    connect(Ins_ModeLyricsCheck, &TC2_CheckBox::OnClick, this,
+    connect(Ins_ModeLyricsCheck, &TC2_CheckBox::OnChange, this,
             [this] { Ins_ModeLyricsCombo->SetEnabled(Ins_ModeLyricsCheck->Checked()); });
     connect(Score_SetAllBttn, &TC2_TextBttn::OnClick, this, [this] {
         const bool to = !Score_CopyMidi->Checked();
@@ -728,13 +727,15 @@ bool TDeleteInsertBarsDlg::CountRefused()
     return true;
 }
 
-void TDeleteInsertBarsDlg::OkBtnClick()
+void TDeleteInsertBarsDlg::OkBtnClick() { done(DevDlg::mrOk); }
+
+bool TDeleteInsertBarsDlg::OkChecksPass()
 {
     // Counts are typed: the edit actions get only what they can place.
     if (CountRefused())
-        return;
+        return false;
     StoreOptions();
-    done(DevDlg::mrOk);
+    return true;
 }
 
 QString TDeleteInsertBarsDlg::HelpTopic() const

@@ -7,7 +7,7 @@
 // kind.  The song window reads the range with GetTickRange or
 // GetLengthTicks after OK; OK stores the options of the boxes shown.
 
-#include <QDialog>
+#include "controls/C2_CheckedDialog.h"
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -25,7 +25,7 @@ class TConfigFile;
 class TPart;
 class TTapeSong;
 
-class TDeleteInsertBarsDlg : public QDialog {
+class TDeleteInsertBarsDlg : public TC2_CheckedDialog {
     Q_OBJECT
 public:
     // The operation kinds, as the song window picks them.
@@ -143,6 +143,10 @@ public:
 
 public slots:
     void reject() override;
+
+protected:
+    // Counts the edit actions can place; then the options are stored.
+    bool OkChecksPass() override;
 
 private:
     void BuildControls();

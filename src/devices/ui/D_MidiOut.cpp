@@ -684,13 +684,13 @@ QWidget* T_MIDIOutDlg::BuildSysexPage()
     connect(SysexNameEdit, &QLineEdit::textEdited, this, &T_MIDIOutDlg::SysexNameEditChange);
     SysexKonstant = Radio(bytes, DevDlg::Text(7762), QRect(bx, 72, 100, 18), 7);
     SysexVariabel = Radio(bytes, DevDlg::Text(7763), QRect(bx + 100, 72, 100, 18), 7);
-    connect(SysexKonstant, &TC2_RadioBttn::OnClick, this, &T_MIDIOutDlg::StoreSysexByte);
-    connect(SysexVariabel, &TC2_RadioBttn::OnClick, this, &T_MIDIOutDlg::StoreSysexByte);
+    connect(SysexKonstant, &TC2_RadioBttn::OnChange, this, &T_MIDIOutDlg::StoreSysexByte);
+    connect(SysexVariabel, &TC2_RadioBttn::OnChange, this, &T_MIDIOutDlg::StoreSysexByte);
     DevDlg::MakeLabel(bytes, DevDlg::Label(7764), QRect(bx, 98, 200, 16));
     cr127 = Radio(bytes, QStringLiteral("+ 128"), QRect(bx, 116, 100, 18), 8);
     Plusminus64 = Radio(bytes, QStringLiteral("+/- 64"), QRect(bx + 100, 116, 100, 18), 8);
-    connect(cr127, &TC2_RadioBttn::OnClick, this, &T_MIDIOutDlg::StoreSysexByte);
-    connect(Plusminus64, &TC2_RadioBttn::OnClick, this, &T_MIDIOutDlg::StoreSysexByte);
+    connect(cr127, &TC2_RadioBttn::OnChange, this, &T_MIDIOutDlg::StoreSysexByte);
+    connect(Plusminus64, &TC2_RadioBttn::OnChange, this, &T_MIDIOutDlg::StoreSysexByte);
     SysexScroller = Slider(bytes, QRect(bx, 144, 200, 40), 0, 127);
     connect(SysexScroller, &TScrollComponent::OnMouseUp, this, &T_MIDIOutDlg::StoreSysexByte);
     connect(Button(bytes, DevDlg::Text(8609), bx, 196, 96), &TC2_TextBttn::OnClick, this,

@@ -123,7 +123,6 @@ void TNotenMapWahlDlg::FormCreate()
     CancelBtn->setGeometry(224, 292, 86, 26);
     HelpBtn = new TC2_TextBttn(Lang(HelpText), this);
     HelpBtn->setGeometry(318, 292, 86, 26);
-    connect(OKBtn, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QAbstractButton::clicked, this, &TNotenMapWahlDlg::HelpBtnClick);
     FNoteMapCaption = Lang(NoteMapCaptionText);

@@ -133,7 +133,7 @@ void TSaveSMFDlg::CreateFilterBox()
     LyricsAuswahl->SetItems({QStringLiteral("SMF Lyric Event")});
     LyricsAuswahl->SetItemIndex(0);
     LyricsAuswahl->hide();
-    connect(SaveLyrics, &TC2_CheckBox::OnClick, this, &TSaveSMFDlg::SaveLyricsClick);
+    connect(SaveLyrics, &TC2_CheckBox::OnChange, this, &TSaveSMFDlg::SaveLyricsClick);
     connect(ChordAuswahl, &TC2_ComboBox::OnChange, this, &TSaveSMFDlg::ChordAuswahlChange);
 }
 
@@ -165,15 +165,15 @@ void TSaveSMFDlg::CreateFileAndOptionBoxes()
     Label2 = DevDlg::MakeLabel(OptionsBox, DevDlg::Text(7375), QRect(206, 70, 52, 16));
     SteuerzeichenEdit = new QLineEdit(QStringLiteral("0D"), OptionsBox);
     SteuerzeichenEdit->setGeometry(258, 67, 30, 22);
-    connect(SaveLyricTabs, &TC2_CheckBox::OnClick, this, &TSaveSMFDlg::SaveLyricTabsClick);
+    connect(SaveLyricTabs, &TC2_CheckBox::OnChange, this, &TSaveSMFDlg::SaveLyricTabsClick);
 
     SaveOptionsBox = DevDlg::MakeGroup(this, 7379, QRect(316, 224, 296, 104));
     SavePrgChnCheckBox = MakeCheck(SaveOptionsBox, 7380, 10, 24, 270);
     SaveVelocityCheckBox = MakeCheck(SaveOptionsBox, 7381, 10, 50, 270);
     SavePrgChnCheckBox->setEnabled(false);
     SaveVelocityCheckBox->setEnabled(false);
-    connect(SavePrgChnCheckBox, &TC2_CheckBox::OnClick, this, &TSaveSMFDlg::SavePrgChnCheckBoxChange);
-    connect(SaveVelocityCheckBox, &TC2_CheckBox::OnClick, this, &TSaveSMFDlg::SaveVelocityCheckBoxChange);
+    connect(SavePrgChnCheckBox, &TC2_CheckBox::OnChange, this, &TSaveSMFDlg::SavePrgChnCheckBoxChange);
+    connect(SaveVelocityCheckBox, &TC2_CheckBox::OnChange, this, &TSaveSMFDlg::SaveVelocityCheckBoxChange);
 }
 
 void TSaveSMFDlg::CreateTrackList()

@@ -95,8 +95,10 @@ TEST(ChangePpqDlg, ASongTooLongForTheResolutionIsRefusedAndKept)
     TChange_ppQ_Dlg dlg;
     dlg.SetSong(&SongAt(b));
     RadioFor(dlg, 1920)->SetChecked(true);
-    EXPECT_TRUE(at::AnswerMessageBox([&] { dlg.OkBtnClick(); }));
-    EXPECT_EQ(dlg.result(), 0); // still open
+    dlg.show();
+    EXPECT_TRUE(at::AnswerMessageBox([&] { QTest::mouseClick(dlg.OkBtn, Qt::LeftButton); }));
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_TRUE(dlg.isVisible()) << "the OK button's click keeps the dialog open";
     EXPECT_EQ(b.Song().ppQTickerRes, 96);
     EXPECT_EQ(b.Song().KaraokeList->First()->Tick, 200000000);
 }

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,8 +136,11 @@ TEST(DeleteInsertBarsDlg, TimeSignatureCheckShowsItsTextsAndEnablesOk)
     TDeleteInsertBarsDlg whole(nullptr, &s.Store);
     whole.SetupForOperation(&s.Song(), 0, K::okTimeSignature, -1, nullptr, -1, -1);
     ASSERT_FALSE(whole.SongChangeCheckBox->isHidden());
-    whole.SongChangeCheckBox->SetChecked(true);
-    emit whole.SongChangeCheckBox->OnClick();
+    // Clicked as a user clicks it: the handler sees the new state.
+    whole.show();
+    ASSERT_FALSE(whole.SongChangeCheckBox->Checked());
+    QTest::mouseClick(whole.SongChangeCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(whole.SongChangeCheckBox->Checked());
     EXPECT_EQ(whole.InfoPanel->text(), at::En(8029));
     EXPECT_TRUE(whole.OkBtn->isEnabled());
     const TRange r = RangeOf(whole);
@@ -262,8 +266,17 @@ TEST(DeleteInsertBarsDlg, RefusesCountsOutsideTheSongWithAMessage)
         dlg.ClipLength = c.ClipLength;
         dlg.nTakteEdit->setText(QString::fromLatin1(c.Count));
         dlg.setResult(-1);
-        EXPECT_EQ(at::AnswerMessageBox([&] { dlg.OkBtnClick(); }), c.Refused) << int(c.Kind) << " " << c.Count;
+        dlg.show();
+        EXPECT_EQ(at::AnswerMessageBox([&] { QTest::mouseClick(dlg.OkBtn, Qt::LeftButton); }), c.Refused)
+            << int(c.Kind) << " " << c.Count;
         EXPECT_EQ(dlg.result() == DevDlg::mrOk, !c.Refused) << int(c.Kind) << " " << c.Count;
+        EXPECT_EQ(dlg.isVisible(), c.Refused) << int(c.Kind) << " " << c.Count;
+        if (c.Refused) {
+            // Left by Escape after the refusal: cancelled.
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+            EXPECT_EQ(dlg.result(), DevDlg::mrAbort);
+            EXPECT_FALSE(dlg.isVisible());
+        }
     }
 }
 

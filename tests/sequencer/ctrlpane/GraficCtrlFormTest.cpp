@@ -4,6 +4,8 @@
 #include "base/TConfigFile.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/C2_PushButtons.h"
+#include "controls/C2_TabControl.h"
+#include "controls/TQORMessageDlg.h"
 #include "controls/qor_scl.h"
 #include "devices/TInstrLib.h"
 #include "engraving/TFixScoreEditor.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,35 @@ struct TFakeFrame : TCtrlPaneFrame {
 };
 
 TNote NoteOf(uint8_t key, int32_t start, uint8_t velocity) { return {key, start, 48, velocity}; }
+
+// Answers every program message box with OK while it lives, and counts them.
+struct TMessageAnswers {
+    int Count = 0;
+    QTimer Timer;
+    TMessageAnswers()
+    {
+        Timer.setInterval(5);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            if (CurrentMessageDlg && CurrentMessageDlg->isVisible()) {
+                ++Count;
+                CurrentMessageDlg->done(mrMsgOk);
+            }
+        });
+        Timer.start();
+    }
+};
+
+// A point inside page tab n (from 1) of the shape generator.
+QPoint TabPoint(TC2_QORTabControl *tabs, int n)
+{
+    tabs->NormalizeSizes();
+    const int y = tabs->height() / 2;
+    for (int x = 0; x < tabs->width(); ++x)
+        if (tabs->TabAt(x, y) == n)
+            return {x + 4, y};
+    ADD_FAILURE() << "no tab " << n;
+    return {};
+}
 
 // A song of 8 bars; track 2 has a part over bars 2-3 with four notes.
 struct TPaneRig {
@@ -495,4 +528,139 @@ TEST(CompressorFuncDlg, AZoneThenASliderStoresTheHandSetRange)
     EXPECT_FALSE(again.MinScroll->isVisibleTo(&again));
     EXPECT_FALSE(again.ValueListBox->isVisibleTo(&again));
     EXPECT_EQ(store.GetInteger(Setting::CompressorMode.Id, 0), 2);
+}
+
+// OK is clicked as a user clicks it: with minimum not below maximum the
+// dialog says so once and stays; the range it refused is never applied.
+TEST(GraficCtrlForm, CompressorOkClickRefusesABadRangeAndKeepsTheDialog)
+{
+    TPaneRig rig;
+    rig.Bind();
+    rig.Pane->KeyVolBttnClick();
+    rig.Frame.PartNotes = {NoteOf(60, 0, 1), NoteOf(61, 0, 64), NoteOf(62, 0, 127)};
+    rig.Store.SetInteger(Setting::CompressorScope.Id, 1);
+    rig.Store.SetInteger(Setting::CompressorZone.Id, -1);
+    rig.Store.SetInteger(Setting::CompressorMaximum.Id, 40);
+    rig.Store.SetInteger(Setting::CompressorMinimum.Id, 60);
+    TMessageAnswers answers;
+    bool stayed = false;
+    rig.Pane->RunDialog = [&](QDialog &d) {
+        auto &dlg = static_cast<TCompressorFuncDlg &>(d);
+        dlg.show();
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        stayed = dlg.isVisible();
+        EXPECT_EQ(answers.Count, 1) << "message 12242 once";
+        dlg.MinScroll->SetValue(20);
+        dlg.ScrollerChanged();
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        return dlg.result() == QDialog::Accepted;
+    };
+    rig.Pane->Func_CompressorBtnClick();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(answers.Count, 1);
+    ASSERT_EQ(rig.Frame.NoteEdits.size(), 1u) << "the mended range, once";
+    EXPECT_EQ(rig.Frame.NoteEdits.front().Notes.back().Velocity, 40);
+    EXPECT_EQ(rig.Store.GetInteger(Setting::CompressorMinimum.Id, 0), 20);
+}
+
+// With no notes OK says so once (not again from the pane); leaving by
+// Escape or by the title bar then applies nothing and stores nothing.
+TEST(GraficCtrlForm, CompressorWithoutNotesTellsOnceAndEscapeOrCloseApplyNothing)
+{
+    for (const bool escape : {true, false}) {
+        TPaneRig rig;
+        rig.Bind();
+        rig.Pane->KeyVolBttnClick();
+        rig.Store.SetInteger(Setting::CompressorScope.Id, 0);
+        rig.Store.SetInteger(Setting::CompressorZone.Id, 2);
+        TMessageAnswers answers;
+        bool stayed = false;
+        rig.Pane->RunDialog = [&](QDialog &d) {
+            auto &dlg = static_cast<TCompressorFuncDlg &>(d);
+            dlg.show();
+            dlg.ValueListBox->setCurrentRow(5);
+            dlg.ValueListBoxClick();
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            stayed = dlg.isVisible();
+            if (escape)
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            else
+                dlg.close();
+            return dlg.result() == QDialog::Accepted;
+        };
+        rig.Pane->Func_CompressorBtnClick();
+        EXPECT_TRUE(stayed) << escape;
+        EXPECT_EQ(answers.Count, 1) << "message 12241 once " << escape;
+        EXPECT_TRUE(rig.Frame.NoteEdits.empty()) << escape;
+        EXPECT_EQ(rig.Store.GetInteger(Setting::CompressorZone.Id, -9), 2) << "the zone chosen is not stored";
+    }
+}
+
+// The page tabs are clicked: from either page the other is reached and back,
+// and a tab click stores only the choices of the page it leaves.
+TEST(CtrlFunkDlg, PageTabsSwitchBothWaysAndKeepTheCurveSettings)
+{
+    EnsureApp();
+    for (const bool ornamentFirst : {true, false}) {
+        TConfigFile store("unused", 1);
+        store.SetInteger(Setting::CurveShape.Id, 5);
+        store.SetInteger(Setting::DrawnControllerTickStep.Id, 7);
+        store.SetInteger(Setting::GlideShape.Id, 2);
+        store.SetInteger(Setting::OrnamentPattern.Id, 3);
+        TCtrlFunkDlg dlg(nullptr, &store);
+        if (ornamentFirst)
+            dlg.SetupOrnament(60);
+        else
+            dlg.SetupGlide(60);
+        dlg.show();
+        TC2_QORTabControl *tabs = dlg.C2_QORTabControl1;
+        const int first = ornamentFirst ? 1 : 0;
+        EXPECT_EQ(dlg.Page(), first);
+        EXPECT_EQ(tabs->ActivTab(), first + 1);
+        for (const int page : {1 - first, first, 1 - first}) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, TabPoint(tabs, page + 1));
+            EXPECT_EQ(dlg.Page(), page) << ornamentFirst;
+            EXPECT_EQ(tabs->ActivTab(), page + 1) << ornamentFirst;
+            EXPECT_EQ(dlg.Mode(), page == 1 ? TCtrlFunkDlg::ModeOrnament : TCtrlFunkDlg::ModeGlide);
+        }
+        EXPECT_EQ(store.GetInteger(Setting::CurveShape.Id, -1), 5) << "the hidden curve page stores nothing";
+        EXPECT_EQ(store.GetInteger(Setting::DrawnControllerTickStep.Id, -1), 7);
+        EXPECT_EQ(store.GetInteger(Setting::GlideShape.Id, -1), 2);
+        EXPECT_EQ(store.GetInteger(Setting::OrnamentPattern.Id, -1), 3);
+        // OK by click stores the page shown and closes.
+        dlg.ModeRadios[3]->SetChecked(true);
+        if (dlg.Page() == 0) {
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            EXPECT_EQ(store.GetInteger(Setting::GlideShape.Id, -1), 4);
+        } else {
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            EXPECT_EQ(store.GetInteger(Setting::OrnamentPattern.Id, -1), 3);
+        }
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+}
+
+// The curve starts at the value of the lane's controller in force at the
+// loop start: the last control change of that number before it.
+TEST(GraficCtrlForm, CurveStartsAtTheControllerValueInForce)
+{
+    TPaneRig rig;
+    rig.Bind();
+    rig.Pane->RunPicker = [](QWidget *) { return 10; };
+    rig.Pane->ChangeCtrlBttnClick();
+    ASSERT_EQ(rig.Pane->DataKind(), PaneKindController);
+    TPart *part = rig.Part();
+    part->Ctrls->InsertEvent(10, 0xB0, 10, 30);
+    part->Ctrls->InsertEvent(50, 0xB1, 10, 77);
+    part->Ctrls->InsertEvent(60, 0xB0, 11, 99);
+    part->Ctrls->InsertEvent(300, 0xB0, 10, 5);
+    rig.Pane->SetLoopRange(part->PartStart + 100, part->PartStart + 200);
+    int shown = -1;
+    rig.Pane->RunDialog = [&](QDialog &d) {
+        shown = static_cast<TCtrlFunkDlg &>(d).ScrollVolValue->GetValue();
+        return false;
+    };
+    rig.Pane->Func_GridBtnClick();
+    EXPECT_EQ(shown, 77);
 }

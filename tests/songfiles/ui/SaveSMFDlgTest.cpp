@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -134,11 +135,15 @@ TEST_F(SaveSMFDlg, SettingsFillTheControlsAndFormatZeroDisablesTrackEvents)
     dlg.Format1->SetChecked(true);
     dlg.Format1Click();
     EXPECT_TRUE(dlg.SaveTrackEvents->isEnabled());
-    // Lyric formatting follows the lyrics box.
-    dlg.SaveLyrics->SetChecked(false);
-    dlg.SaveLyricsClick();
+    // Lyric formatting follows the lyrics box as it is clicked.
+    dlg.show();
+    ASSERT_TRUE(dlg.SaveLyrics->Checked());
+    QTest::mouseClick(dlg.SaveLyrics, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(dlg.SaveLyricTabs->isEnabled());
     EXPECT_FALSE(dlg.SteuerzeichenEdit->isEnabled());
+    QTest::mouseClick(dlg.SaveLyrics, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(dlg.SaveLyricTabs->isEnabled());
+    EXPECT_TRUE(dlg.SteuerzeichenEdit->isEnabled()) << "tabs are on from the settings";
 }
 
 TEST_F(SaveSMFDlg, RowOptionsFollowTheTrackFlags)
@@ -157,17 +162,21 @@ TEST_F(SaveSMFDlg, RowOptionsFollowTheTrackFlags)
 
     TSaveSMFDlg dlg(nullptr, &Store);
     dlg.SetDLG(&Song, Path);
+    dlg.show();
     dlg.WorkListBox->ClickRow(1); // track 3
     EXPECT_TRUE(dlg.SavePrgChnCheckBox->isEnabled());
     EXPECT_FALSE(dlg.SavePrgChnCheckBox->Checked());
     EXPECT_TRUE(dlg.SaveVelocityCheckBox->Checked());
-    dlg.SavePrgChnCheckBox->SetChecked(true);
-    dlg.SavePrgChnCheckBoxChange();
+    // The boxes are clicked: the track takes the state after the click.
+    QTest::mouseClick(dlg.SavePrgChnCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(dlg.SavePrgChnCheckBox->Checked());
     EXPECT_TRUE(Song.Track(3)->ExportProgramChanges);
     EXPECT_EQ(SaveSMFRow::OptionsText(*Song.Track(3)), "Prg/Vel");
-    dlg.SaveVelocityCheckBox->SetChecked(false);
-    dlg.SaveVelocityCheckBoxChange();
+    QTest::mouseClick(dlg.SaveVelocityCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(dlg.SaveVelocityCheckBox->Checked());
     EXPECT_FALSE(Song.Track(3)->ExportVelocities);
+    QTest::mouseClick(dlg.SaveVelocityCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(Song.Track(3)->ExportVelocities);
 }
 
 TEST_F(SaveSMFDlg, RowsAreGreenOnceWritten)
