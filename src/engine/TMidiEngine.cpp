@@ -641,6 +641,25 @@ void TMidiEngine::EngineResetChannel(int port, uint8_t channel)
     FlushReports(lk);
 }
 
+void TMidiEngine::SendChannelSilence(int64_t dueNs, int port, uint8_t channel)
+{
+    const uint8_t ch = channel & 0x0F;
+    const uint8_t sustain[3] = {uint8_t(0xB0 | ch), 64, 0};
+    const uint8_t off[3] = {uint8_t(0xB0 | ch), 123, 0};
+    Out(port, sustain, 3, {dueNs, NoTick});
+    Out(port, off, 3, {dueNs, NoTick});
+}
+
+void TMidiEngine::EngineSilenceChannel(int port, uint8_t channel)
+{
+    if (port < 0 || port >= MaxEngineOutPorts) return;
+    std::unique_lock lk(FLock);
+    int64_t now = FClock->NowNs();
+    ReleaseSounding(now, port, channel & 0x0F);
+    SendChannelSilence(now, port, channel);
+    FlushReports(lk);
+}
+
 void TMidiEngine::EngineAllNotesOff()
 {
     std::unique_lock lk(FLock);
@@ -648,12 +667,8 @@ void TMidiEngine::EngineAllNotesOff()
     ReleaseSounding(now);
     for (int p = 0; p < MaxEngineOutPorts; ++p) {
         if (!FOpenOut[size_t(p)]) continue;
-        for (int ch = 0; ch < 16; ++ch) {
-            const uint8_t sustain[3] = {uint8_t(0xB0 | ch), 64, 0};
-            const uint8_t off[3] = {uint8_t(0xB0 | ch), 123, 0};
-            Out(p, sustain, 3, {now, NoTick});
-            Out(p, off, 3, {now, NoTick});
-        }
+        for (uint8_t ch = 0; ch < 16; ++ch)
+            SendChannelSilence(now, p, ch);
     }
     FlushReports(lk);
 }

@@ -82,6 +82,10 @@ public:
     void EngineSendController(int port, uint8_t channel, uint8_t controller, uint8_t value); // 121
     void EngineResetChannel(int port, uint8_t channel);                                     // 122
     void EngineAllNotesOff();                                                               // 123
+    // 123 for one device: the notes sounding on the port's channel end, its
+    // sustain is released and it gets all notes off.  A port below 0 (a
+    // device without one) sends nothing.
+    void EngineSilenceChannel(int port, uint8_t channel);
 
     // Transport.
     void EnginePreparePlayback(std::shared_ptr<const TPlaySchedule> schedule);              // 42
@@ -156,6 +160,7 @@ private:
     void SendTracked(int port, const uint8_t* data, size_t size, const TSendStamp& stamp);
     void TrackNote(int port, const uint8_t* data, size_t size);
     void ReleaseSounding(int64_t dueNs, int onlyPort = -1, int onlyChannel = -1);
+    void SendChannelSilence(int64_t dueNs, int port, uint8_t channel);
     void RunUntil(int64_t now);
     int64_t NextDue() const;
     int64_t TickTime(int64_t tick) const;

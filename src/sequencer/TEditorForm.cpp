@@ -449,6 +449,11 @@ void TEditorForm::RefreshTrackButtons()
     if (FGrid)
         FGrid->RefreshTrackButtons();
 }
+void TEditorForm::ReloadNoteNames()
+{
+    if (FGrid)
+        FGrid->RefreshGridColours();
+}
 bool TEditorForm::ShowsPart() const { return FGrid && FGrid->CurrentPart() != nullptr; }
 void TEditorForm::ClearStepNotes()
 {

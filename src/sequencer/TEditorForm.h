@@ -70,7 +70,8 @@ public:
     void ExecuteGridCommand(int code) override;
     void MarkLoopRange(int32_t start, int32_t end) override;
     void RefreshTrackButtons() override;
-    void ReloadNoteNames() override {}
+    // The grids take the black-key colour the program options may have changed.
+    void ReloadNoteNames() override;
     bool HasGrid() const override { return FGrid != nullptr; }
     bool ShowsPart() const override;
     void ClearStepNotes() override;

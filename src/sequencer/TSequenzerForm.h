@@ -98,6 +98,9 @@ public:
     void ShowTools(bool visible) override { SetToolsVisible(visible); }
     void EnableMasterDeltaButton() override;
     void DisableMasterDeltaButton() override;
+    // After a boost changed: every used track's volume at the play position
+    // under the master delta and the boosts, sent to its device.
+    void RecomputeBoostVolumes() override;
 
     // ---- the master volume delta (percent, -99..100)
     // Every used track plays its volume at the play position changed by

@@ -46,10 +46,15 @@ void TSequenzerForm::ApplyVolumeDelta(int32_t delta)
         track.MasterVolumeChange = delta;
         if (!library)
             continue;
-        const uint8_t volume = ScaleVolumeByPercent(track.GetVolumeAtTick(*library, at), delta, 0);
-        track.SetControllerAndSend(*library, at, false, volume, VolumeControllerOf(track));
+        SendScaledVolume(track, *library, at, delta, 0);
         FTrackRoll->RedrawFader(nr);
     }
+}
+
+void TSequenzerForm::RecomputeBoostVolumes()
+{
+    if (const TInstrLib* library = DeviceLibrary(); FSong && library)
+        ApplyBoostVolumes(*FSong, *library, FSong->MasterDelta, FTape.GetPlayPosition());
 }
 
 void TSequenzerForm::SetMasterDeltaBtnClick()

@@ -45,7 +45,7 @@ QToolButton* MakeButton(QWidget* parent, QBoxLayout* row, const char* name, cons
 } // namespace
 
 TArrangementPlaceholder::TArrangementPlaceholder(TTapeForm& tape)
-    : TTapePlaceholder(QStringLiteral("SequenzerForm"), &tape), FTape(tape)
+    : TTitledPlaceholder(QStringLiteral("SequenzerForm"), &tape), FTape(tape)
 {
     auto* outer = static_cast<QVBoxLayout*>(layout());
     auto* row = new QHBoxLayout;

@@ -10,7 +10,7 @@ class QAbstractButton;
 class QMenu;
 class TUsedTrackList;
 
-class TArrangementPlaceholder : public TTapePlaceholder<TArrangementWindow> {
+class TArrangementPlaceholder : public TTitledPlaceholder<TArrangementRecorder> {
     Q_OBJECT
 public:
     TArrangementPlaceholder(TTapeForm& tape);

@@ -637,8 +637,9 @@ void TMV::StepRecordingClick()
 
 void TMV::ChaseItemClick(int settingId, const QString& item)
 {
-    // The shown song takes the flag too once songs are shown.
     ProgramSettings->SetBoolean(settingId, MenuItem(item)->isChecked());
+    if (FSongWindow)
+        FSongWindow->ReadSongPlaybackOptions();
 }
 
 void TMV::MTCClick(const QString& name)

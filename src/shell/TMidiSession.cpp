@@ -15,6 +15,7 @@
 #include "song/ProgramGlobals.h"
 #include "song/TGitiStyle.h"
 #include "song/TMidiCmdInterpreter.h"
+#include "song/TEngineTrackOutput.h"
 #include "song/TNotenMap.h"
 #include "song/TVentilMap.h"
 
@@ -37,11 +38,19 @@ TMidiSession::TMidiSession(std::unique_ptr<TMidiEngine> engine) : FEngine(std::m
 
 TMidiSession::~TMidiSession()
 {
+    UninstallTrackOutput();
     SetTempoListener(nullptr);
     if (FEngine) {
         FEngine->EngineRegisterNotifyWindow(nullptr);
         FEngine->EngineRegisterInputWindow(nullptr);
     }
+}
+
+void TMidiSession::UninstallTrackOutput()
+{
+    if (FTrackOutput && TrackOutput() == FTrackOutput.get())
+        SetTrackOutput(nullptr);
+    FTrackOutput.reset();
 }
 
 void TMidiSession::LoadDeviceLibrary(TConfigFile& settings, const std::string& documentsFolder)
@@ -94,6 +103,8 @@ void TMidiSession::StartEngine(TConfigFile& settings, int ticksPerQuarter, TEngi
     TInstrLib* library = DeviceLibrary();
     const TSystemPorts ports = SystemPorts(*FEngine);
     InstallEngineHooks(*FEngine);
+    FTrackOutput = std::make_unique<TEngineTrackOutput>(*FEngine);
+    SetTrackOutput(FTrackOutput.get());
     if (!ThruInstrument())
         SetThruInstrument(TThruInstr::Create(settings, library));
     if (!Metronome())
@@ -164,6 +175,7 @@ void TMidiSession::End(TConfigFile& settings, bool playing)
         FEngine->EngineCloseAllPorts();
     }
     UninstallEngineHooks();
+    UninstallTrackOutput();
     TraceStep("free midi objects");
     SetDeviceLibrary(nullptr);
     SetThruInstrument(nullptr);

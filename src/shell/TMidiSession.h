@@ -14,6 +14,7 @@ class TConfigFile;
 class TMidiEngine;
 class TInstrLib;
 class TMidiCmdInterpreter;
+class TTrackOutput;
 
 // What the start had to tell the user: language text ids of caption and
 // text, or a plain message.
@@ -58,8 +59,13 @@ public:
     std::vector<std::string> Log;
 
 private:
+    void UninstallTrackOutput();
+
     std::unique_ptr<TMidiEngine> FEngine;
     std::unique_ptr<TMidiCmdInterpreter> FInterpreter;
+    // What the tracks send through: installed with the engine's start, so
+    // that every track operation (silencing included) reaches the engine.
+    std::unique_ptr<TTrackOutput> FTrackOutput;
     bool FStarted = false;
     std::string FDocumentsFolder; // where LoadLibraries read from
 };

@@ -166,8 +166,12 @@ void TSongForm::ReadSongPlaybackOptions()
     FMain.MenuItem(QStringLiteral("Volumenaktualisieren"))->setChecked(volume);
     FMain.MenuItem(QStringLiteral("Tempoaktualisieren"))->setChecked(tempo);
     FMain.MenuItem(QStringLiteral("Ctrlaktualisieren"))->setChecked(controllers);
-    if (FSong)
-        FSong->MixerExtraCtrl = GetSetting(settings, Setting::MixerExtraController);
+    if (!FSong)
+        return;
+    FSong->UpdateVolume = volume;
+    FSong->UpdateTempo = tempo;
+    FSong->UpdateControllers = controllers;
+    FSong->MixerExtraCtrl = GetSetting(settings, Setting::MixerExtraController);
 }
 
 void TSongForm::SetView(int kind, bool force)
@@ -393,11 +397,12 @@ void TSongForm::SendPlaybackStartSysex()
         SendModeSysex(TheEngine(), *library, PlaybackStartSysex);
 }
 
-void TSongForm::SetPlayRange(int32_t start, int32_t end)
+void TSongForm::SetPlayRange(int32_t start, int32_t end, double heldTempo)
 {
     if (!FSong)
         return;
     TPlayRequest request;
+    request.HeldTempo = heldTempo;
     request.Library = DeviceLibrary();
     request.Metronome = Metronome();
     request.StartTick = start;
@@ -458,9 +463,16 @@ void TSongForm::StartPlaybackAt(int32_t tick)
     }
     if (FTapeView)
         FTapeView->DisableMasterDeltaButton();
-    SetPlayRange(tick, end);
     TMidiEngine& engine = TheEngine();
-    engine.EngineSetTempo(FSong->TempoAtTick(tick));
+    // Inside the song the update flags decide what is in force at the
+    // start; from tick 0 the song's own first events say it all.
+    const bool inside = tick > 0;
+    const bool takeTempo = !inside || FSong->UpdateTempo;
+    SetPlayRange(tick, end, takeTempo ? 0 : engine.EngineGetTempo());
+    if (takeTempo)
+        engine.EngineSetTempo(FSong->TempoAtTick(tick));
+    if (TInstrLib* library = DeviceLibrary(); inside && library)
+        SendValuesInForce(*FSong, *library, tick, FSong->UpdateVolume, FSong->UpdateControllers);
     if (GetSetting(*ProgramSettings, Setting::MetronomeOn))
         engine.EngineMetronomeOn();
     else

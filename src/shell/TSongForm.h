@@ -89,8 +89,10 @@ public:
     bool SkipNextResize = true;
 
     // ---- transport
-    // The play request of a range (end -1: the song end) with the view's loop.
-    void SetPlayRange(int32_t start, int32_t end);
+    // The play request of a range (end -1: the song end) with the view's
+    // loop; a held tempo above 0 plays on from the start in place of the
+    // song's tempo there.
+    void SetPlayRange(int32_t start, int32_t end, double heldTempo = 0);
     void StartPlaybackAt(int32_t tick);
     void StartRecordingAt(int32_t tick, bool on);
     // Parts of the record track go into the recording's undo step.

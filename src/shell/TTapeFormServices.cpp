@@ -206,9 +206,6 @@ void TTapeForm::DoTrackCommand(int command, int trackNr, bool refresh)
         const TTrackCommandEffect e = ApplyTrackCommand(*FSong, Library(), command, trackNr, GetPlayPosition());
         if (!e.ConditionsChanged)
             return;
-        if (e.Silence)
-            if (TMidiEngine* engine = FHost ? FHost->Engine() : nullptr)
-                engine->EngineAllNotesOff();
         SendTrackConditions();
         if (e.Buttons && FArrangement)
             FArrangement->RedrawTrackButtons();

@@ -4,7 +4,7 @@
 // active and inactive.  It records the calls that reach it, so tests see
 // what the tape view asked.
 
-#include "shell/TapeWindows.h"
+#include "shell/TapeWindowRecorders.h"
 
 #include <QFrame>
 #include <QStringList>
@@ -30,33 +30,40 @@ protected:
     bool FActive = false;
 };
 
-// The placeholder of one kind of window.
-template <class TWindow>
-class TTapePlaceholder : public TTapePlaceholderFrame, public TWindow {
+// The placeholder of one kind of window, over its recorder.
+template <class TRecorder>
+class TTapePlaceholder : public TTapePlaceholderFrame, public TRecorder {
 public:
     TTapePlaceholder(const QString& name, QWidget* parent) : TTapePlaceholderFrame(name, parent) {}
     QWidget* Widget() override { return this; }
     void Called(std::string_view operation) override { Record(operation); }
+};
+
+// The placeholder of a window whose title bar shows the active editor.
+template <class TRecorder>
+class TTitledPlaceholder : public TTapePlaceholder<TRecorder> {
+public:
+    using TTapePlaceholder<TRecorder>::TTapePlaceholder;
     void ActivateTitle() override
     {
-        Record("ActivateTitle");
-        SetTitleActive(true);
+        this->Record("ActivateTitle");
+        this->SetTitleActive(true);
     }
     void DeactivateTitle() override
     {
-        Record("DeactivateTitle");
-        SetTitleActive(false);
+        this->Record("DeactivateTitle");
+        this->SetTitleActive(false);
     }
 };
 
-using TEventListPlaceholder = TTapePlaceholder<TEventListWindow>;
-using TGlobalPanePlaceholder = TTapePlaceholder<TGlobalPaneWindow>;
-using TBandPlaceholder = TTapePlaceholder<TBandWindow>;
-using TScorePanelPlaceholder = TTapePlaceholder<TScorePanelWindow>;
+using TEventListPlaceholder = TTitledPlaceholder<TEventListRecorder>;
+using TGlobalPanePlaceholder = TTapePlaceholder<TGlobalPaneRecorder>;
+using TBandPlaceholder = TTitledPlaceholder<TBandRecorder>;
+using TScorePanelPlaceholder = TTitledPlaceholder<TScorePanelRecorder>;
 
-class TKeyEditorPlaceholder : public TTapePlaceholder<TKeyEditorWindow> {
+class TKeyEditorPlaceholder : public TTitledPlaceholder<TKeyEditorRecorder> {
 public:
-    using TTapePlaceholder::TTapePlaceholder;
+    using TTitledPlaceholder::TTitledPlaceholder;
     void ActivateGridTitle() override
     {
         Record("ActivateGridTitle");

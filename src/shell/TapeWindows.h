@@ -4,8 +4,9 @@
 // view's services back and installs a factory at program start.  Without
 // a factory the tape view shows a placeholder that records the calls.
 //
-// Every operation has a body that only reports its name through Called(),
-// so a window overrides what it does and a recording window sees the rest.
+// Every operation is pure, so a window that leaves one out does not
+// compile; the placeholders and test fakes record what reaches them
+// (TapeWindowRecorders.h).
 
 #include <QPoint>
 #include <QPointer>
@@ -13,7 +14,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <vector>
 
 class TPart;
@@ -24,171 +24,167 @@ class TTapeWindow {
 public:
     virtual ~TTapeWindow() = default;
     virtual QWidget* Widget() = 0;
-    // The name of each operation that reaches the window without its own body.
-    virtual void Called(std::string_view) {}
+    virtual void SetSong(TTapeSong*) = 0;
+    virtual void ApplyCaptions() = 0;
+    virtual void FollowSongPosition(int32_t, bool) = 0;
+};
 
-    virtual void SetSong(TTapeSong*) { Called("SetSong"); }
-    virtual void ApplyCaptions() { Called("ApplyCaptions"); }
-    virtual void ActivateTitle() { Called("ActivateTitle"); }
-    virtual void DeactivateTitle() { Called("DeactivateTitle"); }
-    virtual void MouseWheel(int, QPoint) { Called("MouseWheel"); }
-    virtual void FollowSongPosition(int32_t, bool) { Called("FollowSongPosition"); }
+// A window with a title bar that shows whether it is the active editor.
+class TTitledTapeWindow : public TTapeWindow {
+public:
+    virtual void ActivateTitle() = 0;
+    virtual void DeactivateTitle() = 0;
 };
 
 // The arrangement: bar ruler, track list and part area.
-class TArrangementWindow : public TTapeWindow {
+class TArrangementWindow : public TTitledTapeWindow {
 public:
-    virtual int32_t GetZoom() const { return 0; }
-    virtual void SetZoom(int32_t) { Called("SetZoom"); }
-    virtual int GetFirstVisibleBar() const { return 1; }
+    virtual void MouseWheel(int, QPoint) = 0;
+    virtual int32_t GetZoom() const = 0;
+    virtual void SetZoom(int32_t) = 0;
+    virtual int GetFirstVisibleBar() const = 0;
     // Shows the open/close buttons of the event list and lower panel.
-    virtual void ShowPanelButtons(bool, bool) { Called("ShowPanelButtons"); }
-    virtual void SetLowerPaneButton(int) { Called("SetLowerPaneButton"); }
-    virtual void MarkBarsInPartArea(int32_t, int, int, int) { Called("MarkBarsInPartArea"); }
-    virtual void MarkLoopRange(int32_t, int32_t) { Called("MarkLoopRange"); }
-    virtual void MarkSongLoop(int) { Called("MarkSongLoop"); }
-    virtual void RedrawTrackRow(int) { Called("RedrawTrackRow"); }
-    virtual void RedrawTrackButtons() { Called("RedrawTrackButtons"); }
-    virtual void RedrawTrackVolumes() { Called("RedrawTrackVolumes"); }
-    virtual void RedrawTrackVolume(int) { Called("RedrawTrackVolume"); }
-    virtual void RefreshTrackList() { Called("RefreshTrackList"); }
-    virtual void RefreshPartSelection() { Called("RefreshPartSelection"); }
-    virtual void RefreshRuler() { Called("RefreshRuler"); }
-    virtual void RepaintPartArea() { Called("RepaintPartArea"); }
-    virtual void RecomputeBoostVolumes() { Called("RecomputeBoostVolumes"); }
-    virtual void RedrawChangedParts(int) { Called("RedrawChangedParts"); }
-    virtual void SelectTrackRow(int) { Called("SelectTrackRow"); }
-    virtual void DeselectPart(int, TPart*) { Called("DeselectPart"); }
+    virtual void ShowPanelButtons(bool, bool) = 0;
+    virtual void SetLowerPaneButton(int) = 0;
+    virtual void MarkBarsInPartArea(int32_t, int, int, int) = 0;
+    virtual void MarkLoopRange(int32_t, int32_t) = 0;
+    virtual void MarkSongLoop(int) = 0;
+    virtual void RedrawTrackRow(int) = 0;
+    virtual void RedrawTrackButtons() = 0;
+    virtual void RedrawTrackVolumes() = 0;
+    virtual void RedrawTrackVolume(int) = 0;
+    virtual void RefreshTrackList() = 0;
+    virtual void RefreshPartSelection() = 0;
+    virtual void RefreshRuler() = 0;
+    virtual void RepaintPartArea() = 0;
+    virtual void RecomputeBoostVolumes() = 0;
+    virtual void RedrawChangedParts(int) = 0;
+    virtual void SelectTrackRow(int) = 0;
+    virtual void DeselectPart(int, TPart*) = 0;
     // The part the palette copied, into the track at the (1-based) bar.
-    virtual void PastePartClip(int, int32_t) { Called("PastePartClip"); }
-    virtual void ShowTools(bool) { Called("ShowTools"); }
-    virtual void StoreViewState() { Called("StoreViewState"); }
-    virtual void EnableMasterDeltaButton() { Called("EnableMasterDeltaButton"); }
-    virtual void DisableMasterDeltaButton() { Called("DisableMasterDeltaButton"); }
-    virtual void DecayTrackMeters() { Called("DecayTrackMeters"); }
-    virtual void ClearTrackMeters() { Called("ClearTrackMeters"); }
-    virtual void ShowInputLevel(int) { Called("ShowInputLevel"); }
-    virtual void SetTrackMeter(int, int) { Called("SetTrackMeter"); }
+    virtual void PastePartClip(int, int32_t) = 0;
+    virtual void ShowTools(bool) = 0;
+    virtual void StoreViewState() = 0;
+    virtual void EnableMasterDeltaButton() = 0;
+    virtual void DisableMasterDeltaButton() = 0;
+    virtual void DecayTrackMeters() = 0;
+    virtual void ClearTrackMeters() = 0;
+    virtual void ShowInputLevel(int) = 0;
+    virtual void SetTrackMeter(int, int) = 0;
 };
 
-class TEventListWindow : public TTapeWindow {
+class TEventListWindow : public TTitledTapeWindow {
 public:
-    virtual void LoadFilterSettings() { Called("LoadFilterSettings"); }
-    virtual void SaveFilterSettings() { Called("SaveFilterSettings"); }
-    virtual void RebuildList(int, TPart*) { Called("RebuildList"); }
-    virtual void RefreshList() { Called("RefreshList"); }
-    virtual void RebuildAndScrollTop() { Called("RebuildAndScrollTop"); }
-    virtual void SelectMarkedEvents(const void*) { Called("SelectMarkedEvents"); }
-    virtual void ClearSelection() { Called("ClearSelection"); }
-    virtual void HandleKeyPress(int) { Called("HandleKeyPress"); }
-    virtual bool HasEditFocus() const { return false; }
-    virtual void UpdateButtons() { Called("UpdateButtons"); }
+    virtual void MouseWheel(int, QPoint) = 0;
+    virtual void LoadFilterSettings() = 0;
+    virtual void SaveFilterSettings() = 0;
+    virtual void RebuildList(int, TPart*) = 0;
+    virtual void RefreshList() = 0;
+    virtual void RebuildAndScrollTop() = 0;
+    virtual void SelectMarkedEvents(const void*) = 0;
+    virtual void ClearSelection() = 0;
+    virtual void HandleKeyPress(int) = 0;
+    virtual bool HasEditFocus() const = 0;
+    virtual void UpdateButtons() = 0;
 };
 
 // The global pane: mixer, tempo lane, karaoke text and chord views.
 class TGlobalPaneWindow : public TTapeWindow {
 public:
-    virtual void SetTempoRollFirstBar(int) { Called("SetTempoRollFirstBar"); }
-    virtual void SetRulerRange(int32_t, int32_t) { Called("SetRulerRange"); }
-    virtual int GetActiveView() const { return 1; }
-    virtual void ShowView(int) { Called("ShowView"); }
-    virtual void SetTempoRollZoom(int32_t) { Called("SetTempoRollZoom"); }
-    virtual void RedrawMixerStrips() { Called("RedrawMixerStrips"); }
-    virtual void RedrawMixerStrip(int, bool) { Called("RedrawMixerStrip"); }
-    virtual void RefreshChordText() { Called("RefreshChordText"); }
-    virtual void RefreshKaraokeText() { Called("RefreshKaraokeText"); }
-    virtual void RefreshTempoRoll() { Called("RefreshTempoRoll"); }
-    virtual void DecayMeters() { Called("DecayMeters"); }
-    virtual void ClearMeters() { Called("ClearMeters"); }
-    virtual void ShowInputLevel(int) { Called("ShowInputLevel"); }
-    virtual void SetTrackMeter(int, int) { Called("SetTrackMeter"); }
-    virtual void HighlightStrip(int) { Called("HighlightStrip"); }
-    virtual void MarkStripValue(int, int) { Called("MarkStripValue"); }
+    virtual void SetTempoRollFirstBar(int) = 0;
+    virtual void SetRulerRange(int32_t, int32_t) = 0;
+    virtual int GetActiveView() const = 0;
+    virtual void ShowView(int) = 0;
+    virtual void SetTempoRollZoom(int32_t) = 0;
+    virtual void RedrawMixerStrips() = 0;
+    virtual void RedrawMixerStrip(int, bool) = 0;
+    virtual void RefreshChordText() = 0;
+    virtual void RefreshKaraokeText() = 0;
+    virtual void RefreshTempoRoll() = 0;
+    virtual void DecayMeters() = 0;
+    virtual void ClearMeters() = 0;
+    virtual void ShowInputLevel(int) = 0;
+    virtual void SetTrackMeter(int, int) = 0;
+    virtual void HighlightStrip(int) = 0;
+    virtual void MarkStripValue(int, int) = 0;
 };
 
 // The key editor: key or drum grid with its controller pane.
-class TKeyEditorWindow : public TTapeWindow {
+class TKeyEditorWindow : public TTitledTapeWindow {
 public:
+    virtual void MouseWheel(int, QPoint) = 0;
     // Binds at the play position with the loop range (-1, -1: none).
-    virtual void BindSong(TTapeSong*, int32_t, bool, int32_t, int32_t) { Called("BindSong"); }
-    virtual void SaveControllerPaneState() { Called("SaveControllerPaneState"); }
-    virtual void ShowPart(TPart*, int, int32_t) { Called("ShowPart"); }
-    virtual void DropPart(TPart*, int) { Called("DropPart"); }
-    virtual void SelectNoteAt(int32_t, int) { Called("SelectNoteAt"); }
-    virtual void ActivateGridTitle() { Called("ActivateGridTitle"); }
-    virtual void DeactivateGridTitle() { Called("DeactivateGridTitle"); }
-    virtual void RepaintPanesAfterEdit(int, bool) { Called("RepaintPanesAfterEdit"); }
-    virtual void RepaintGridRuler() { Called("RepaintGridRuler"); }
-    virtual void ReloadPanes(bool) { Called("ReloadPanes"); }
-    virtual void ClearControllerPane() { Called("ClearControllerPane"); }
-    virtual void GridKeyDown(int) { Called("GridKeyDown"); }
-    virtual void ExecuteGridCommand(int) { Called("ExecuteGridCommand"); }
-    virtual void MarkLoopRange(int32_t, int32_t) { Called("MarkLoopRange"); }
-    virtual void RefreshTrackButtons() { Called("RefreshTrackButtons"); }
-    virtual void ReloadNoteNames() { Called("ReloadNoteNames"); }
-    virtual bool HasGrid() const { return true; }
-    virtual bool ShowsPart() const { return false; }
-    virtual void ClearStepNotes() { Called("ClearStepNotes"); }
-    virtual void StepInputMessage(uint32_t, bool) { Called("StepInputMessage"); }
-    virtual void StepMove(int32_t, bool) { Called("StepMove"); }
-    virtual const void* GetMarkedList() const { return nullptr; }
+    virtual void BindSong(TTapeSong*, int32_t, bool, int32_t, int32_t) = 0;
+    virtual void SaveControllerPaneState() = 0;
+    virtual void ShowPart(TPart*, int, int32_t) = 0;
+    virtual void DropPart(TPart*, int) = 0;
+    virtual void SelectNoteAt(int32_t, int) = 0;
+    virtual void ActivateGridTitle() = 0;
+    virtual void DeactivateGridTitle() = 0;
+    virtual void RepaintPanesAfterEdit(int, bool) = 0;
+    virtual void RepaintGridRuler() = 0;
+    virtual void ReloadPanes(bool) = 0;
+    virtual void ClearControllerPane() = 0;
+    virtual void GridKeyDown(int) = 0;
+    virtual void ExecuteGridCommand(int) = 0;
+    virtual void MarkLoopRange(int32_t, int32_t) = 0;
+    virtual void RefreshTrackButtons() = 0;
+    virtual void ReloadNoteNames() = 0;
+    virtual bool HasGrid() const = 0;
+    virtual bool ShowsPart() const = 0;
+    virtual void ClearStepNotes() = 0;
+    virtual void StepInputMessage(uint32_t, bool) = 0;
+    virtual void StepMove(int32_t, bool) = 0;
+    virtual const void* GetMarkedList() const = 0;
 };
 
 // The band form: style browser and chord sheet.
-class TBandWindow : public TTapeWindow {
+class TBandWindow : public TTitledTapeWindow {
 public:
-    virtual void ReadSongSettings() { Called("ReadSongSettings"); }
-    virtual void StoreToolPlacement() { Called("StoreToolPlacement"); }
-    virtual void RefreshChords() { Called("RefreshChords"); }
-    virtual void RefreshEditor() { Called("RefreshEditor"); }
-    virtual bool IsChordEditing() const { return false; }
-    virtual void CommitChordEdit() { Called("CommitChordEdit"); }
-    virtual void SetUndoButtons(bool, bool) { Called("SetUndoButtons"); }
+    virtual void ReadSongSettings() = 0;
+    virtual void StoreToolPlacement() = 0;
+    virtual void RefreshChords() = 0;
+    virtual void RefreshEditor() = 0;
+    virtual bool IsChordEditing() const = 0;
+    virtual void CommitChordEdit() = 0;
+    virtual void SetUndoButtons(bool, bool) = 0;
     // The selected bar range; false without one.
-    virtual bool GetBarSelection(int&, int&) const { return false; }
+    virtual bool GetBarSelection(int&, int&) const = 0;
     // A bar command of the edit menu on the chord sheet with the form's own
     // dialog (27 insert, 28 delete, 29 copy, 30 paste); true after OK.
-    virtual bool RunBandBarCommand(int)
-    {
-        Called("RunBandBarCommand");
-        return false;
-    }
-    virtual bool HasBandSong() const { return false; }
-    virtual void Regenerate() { Called("Regenerate"); }
+    virtual bool RunBandBarCommand(int) = 0;
+    virtual bool HasBandSong() const = 0;
+    virtual void Regenerate() = 0;
 };
 
 // The score window in its embedded mode.
-class TScorePanelWindow : public TTapeWindow {
+class TScorePanelWindow : public TTitledTapeWindow {
 public:
-    virtual void ShowLayout(int) { Called("ShowLayout"); }
-    virtual void RestoreState() { Called("RestoreState"); }
-    virtual void StoreState() { Called("StoreState"); }
-    virtual int32_t ScrollPosition() const { return 0; }
-    virtual void ScrollTo(int32_t) { Called("ScrollTo"); }
-    virtual void Repaint() { Called("Repaint"); }
-    virtual void UpdateLayout() { Called("UpdateLayout"); }
-    virtual void RefreshTools() { Called("RefreshTools"); }
-    virtual void ZoomIn() { Called("ZoomIn"); }
-    virtual void ZoomOut() { Called("ZoomOut"); }
-    virtual void KeyDown(int, Qt::KeyboardModifiers) { Called("KeyDown"); }
-    virtual void KeyUp(int, Qt::KeyboardModifiers) { Called("KeyUp"); }
-    virtual void Command(int) { Called("Command"); }
-    virtual void SelectNoteValue(int) { Called("SelectNoteValue"); }
-    virtual bool IsTextEditing() const { return false; }
-    virtual void CommitTextEdit() { Called("CommitTextEdit"); }
-    virtual void ShowTrack(int) { Called("ShowTrack"); }
-    virtual void ScrollToTrack(int) { Called("ScrollToTrack"); }
+    virtual void ShowLayout(int) = 0;
+    virtual void RestoreState() = 0;
+    virtual void StoreState() = 0;
+    virtual int32_t ScrollPosition() const = 0;
+    virtual void ScrollTo(int32_t) = 0;
+    virtual void Repaint() = 0;
+    virtual void UpdateLayout() = 0;
+    virtual void RefreshTools() = 0;
+    virtual void ZoomIn() = 0;
+    virtual void ZoomOut() = 0;
+    virtual void KeyDown(int, Qt::KeyboardModifiers) = 0;
+    virtual void KeyUp(int, Qt::KeyboardModifiers) = 0;
+    virtual void Command(int) = 0;
+    virtual void SelectNoteValue(int) = 0;
+    virtual bool IsTextEditing() const = 0;
+    virtual void CommitTextEdit() = 0;
+    virtual void ShowTrack(int) = 0;
+    virtual void ScrollToTrack(int) = 0;
     // First bar, last bar, 1 in one line else 2, and its line; -1, -1, 0, -1 for none.
-    virtual void GetSelection(int& first, int& last, int& lines, int& line) const
-    {
-        first = last = line = -1;
-        lines = 0;
-    }
-    virtual int SelectedTrackCount() const { return 0; }
-    virtual int SelectedTrack(int) const { return -1; }
-    virtual void ClearStepNotes() { Called("ClearStepNotes"); }
-    virtual void StepInputMessage(uint32_t, bool) { Called("StepInputMessage"); }
-    virtual void StepMove(int32_t, bool) { Called("StepMove"); }
+    virtual void GetSelection(int& first, int& last, int& lines, int& line) const = 0;
+    virtual int SelectedTrackCount() const = 0;
+    virtual int SelectedTrack(int) const = 0;
+    virtual void ClearStepNotes() = 0;
+    virtual void StepInputMessage(uint32_t, bool) = 0;
+    virtual void StepMove(int32_t, bool) = 0;
 };
 
 // Each factory makes its window as a child of the tape view; the tape view

@@ -26,24 +26,6 @@ void SetChannelBoost(TTapeSong& song, int channel, bool on)
     }
 }
 
-// Silencing a track stops the notes of the device it plays on.
-bool PlaysOnDevice(const TTrackHeader& t, const TInstrLib& library)
-{
-    if (t.PartList->Empty())
-        return false;
-    ResolvedInstrument r;
-    const int code = library.ResolveInstrDef(*t.Instrument, r);
-    return (code == rrInstrument || code == rrDrumSet) && r.Device;
-}
-
-bool OthersPlayOnDevice(const TTapeSong& song, const TInstrLib& library, int trackNr)
-{
-    for (int n = 1; n <= TrackSlotCount; ++n)
-        if (n != trackNr && IsUsedTrackSlot(song.Track(n)->Condition) && PlaysOnDevice(*song.Track(n), library))
-            return true;
-    return false;
-}
-
 void Solo(TTapeSong& song, const TInstrLib& library, int trackNr, int32_t position)
 {
     for (int n = 1; n <= TrackSlotCount; ++n) {
@@ -73,7 +55,6 @@ TTrackCommandEffect ApplyTrackCommand(TTapeSong& song, const TInstrLib& library,
             track->Condition = 0;
         } else {
             track->HideAndSilence(library);
-            e.Silence = PlaysOnDevice(*track, library);
         }
         e.KeyEditorButtons = true;
         e.Redraw = true;
@@ -108,7 +89,6 @@ TTrackCommandEffect ApplyTrackCommand(TTapeSong& song, const TInstrLib& library,
         if (off)
             break;
         Solo(song, library, trackNr, playPosition);
-        e.Silence = OthersPlayOnDevice(song, library, trackNr);
         e.AllStrips = true;
         e.Redraw = true;
         break;
@@ -118,7 +98,6 @@ TTrackCommandEffect ApplyTrackCommand(TTapeSong& song, const TInstrLib& library,
             if (song.SoloTrack == trackNr)
                 ClearSolo(song, true);
             track->SilenceDevice(library);
-            e.Silence = PlaysOnDevice(*track, library);
         }
         e.AllStrips = true;
         e.Redraw = true;

@@ -17,7 +17,6 @@ struct TTrackCommandEffect {
     bool Buttons = false;           // track list and key editor solo, mute and boost buttons
     bool KeyEditorButtons = false;  // the key editor's buttons only
     bool Volumes = false;           // the arrangement recomputes and sends boost volumes
-    bool Silence = false;           // all notes off: a silenced track plays on a device of the library
     bool operator==(const TTrackCommandEffect&) const = default;
 };
 

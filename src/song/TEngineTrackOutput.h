@@ -14,7 +14,10 @@ class TEngineTrackOutput : public TTrackOutput {
 public:
     // The library is read when the thru instrument is handed over; it must
     // outlive this object.
-    TEngineTrackOutput(TMidiEngine &engine, const TInstrLib &library) : FEngine(engine), FLibrary(library) {}
+    TEngineTrackOutput(TMidiEngine &engine, const TInstrLib &library) : FEngine(engine), FLibrary(&library) {}
+    // Reads the program's device library at each hand-over, so that a
+    // library switched meanwhile serves.
+    explicit TEngineTrackOutput(TMidiEngine &engine) : FEngine(engine) {}
 
     void SendShort(int port, uint8_t status, uint8_t data1, uint8_t data2) override
     {
@@ -27,7 +30,8 @@ public:
     }
     void SetThruInstrument(const TThruInstr &thru) override
     {
-        FEngine.EngineSetThruInstrument(ResolveThruTarget(FLibrary, thru));
+        if (const TInstrLib *library = FLibrary ? FLibrary : DeviceLibrary())
+            FEngine.EngineSetThruInstrument(ResolveThruTarget(*library, thru));
     }
     void SelectInstrument(const TOutDevice &device, const TInstrFamily &family, const TFamilyMember &member,
                           uint8_t channel) override
@@ -38,10 +42,14 @@ public:
     {
         FEngine.EngineSendController(port, channel, controller, value);
     }
-    // The engine stops every sounding note; it keeps no notes per device.
-    void SilenceDevice(const TOutDevice &) override { FEngine.EngineAllNotesOff(); }
+    // One channel of the device's port: silencing every track of a solo
+    // then costs two messages a track, not a burst over every channel.
+    void SilenceDevice(const TOutDevice &device, uint8_t channel) override
+    {
+        FEngine.EngineSilenceChannel(device.DevPort, channel);
+    }
 
 private:
     TMidiEngine &FEngine;
-    const TInstrLib &FLibrary;
+    const TInstrLib *FLibrary = nullptr;
 };

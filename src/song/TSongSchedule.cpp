@@ -61,6 +61,20 @@ void ReserveEvents(std::vector<TScheduleEvent> &events, std::size_t count)
         events.reserve(count + count / 16);
 }
 
+// A start that does not take the song's tempo: the held tempo plays from
+// the start on, up to the song's next tempo change.  A change at the start
+// itself is met at the start and holds.
+void HoldTempoAtStart(const TPlayRecord &r, std::vector<TTempoPoint> &tempos)
+{
+    if (r.TrackCount == 0 || r.HeldTempo <= 0 || r.PlayStart <= 0)
+        return;
+    const auto at = std::lower_bound(tempos.begin(), tempos.end(), r.PlayStart,
+                                     [](const TTempoPoint &p, int32_t tick) { return p.Tick < tick; });
+    if (at != tempos.end() && at->Tick == r.PlayStart)
+        return;
+    tempos.insert(at, TTempoPoint{r.PlayStart, r.HeldTempo});
+}
+
 bool Before(const TScheduleEvent &a, const TScheduleEvent &b)
 {
     return a.Tick != b.Tick ? a.Tick < b.Tick : a.Track < b.Track;
@@ -206,6 +220,8 @@ void TSongScheduleBuilder::FillSongValues(const TTapeSong &song, const TMetronom
         for (const TMidiMsg &m : c.Messages)
             if (m.Status == TGlobalCtrlColl::TempoStatus && m.Flags > 0)
                 s.Tempos.push_back({c.Tick, double(m.Flags)});
+
+    HoldTempoAtStart(song.ViewBlock, s.Tempos);
 
     s.Meters.clear();
     for (const auto &f : *song.TaktArtList)

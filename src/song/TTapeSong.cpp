@@ -314,6 +314,7 @@ void TTapeSong::PreparePlayRecord(const TPlayRequest &request)
         r.RecordEnd = NoSongEnd;
     }
     r.Metronome = request.Metronome;
+    r.HeldTempo = request.HeldTempo;
     Activities->Clear();
 }
 

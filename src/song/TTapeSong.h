@@ -54,6 +54,9 @@ struct TPlayRecord {
     int32_t RecordStart = 0;      // NoTick when not recording
     int32_t RecordEnd = 0;        // NoSongEnd for an open end
     const TMetronome *Metronome = nullptr;
+    // Above 0: the tempo that holds from the play start to the next tempo
+    // change, in place of the song's tempo in force there.
+    double HeldTempo = 0;
 };
 
 // What the song window asks for when it starts playback or recording.
@@ -69,6 +72,9 @@ struct TPlayRequest {
     // A marked record range [MarkStart, MarkEnd); -1: none.
     int32_t MarkStart = -1;
     int32_t MarkEnd = -1;
+    // Above 0: the tempo the engine plays on from the start (the song's
+    // tempo there is not taken).
+    double HeldTempo = 0;
 };
 
 // Answer of TTapeSong::CountSelectedTracks.
@@ -191,6 +197,12 @@ public:
     bool KuveloSong = false;
     std::string SongFolder = "C:\\";
     int32_t MixerExtraCtrl = 255;
+    // What a play start inside the song first sends from what is in force
+    // at the start: the volumes, the tempo, the mixer controllers.  Taken
+    // from the program's settings, never saved with the song.
+    bool UpdateVolume = true;
+    bool UpdateTempo = true;
+    bool UpdateControllers = true;
     bool StyleExport = false;
     TOwnedObject StyleSection;                     // may be none
     std::string TempFileName;

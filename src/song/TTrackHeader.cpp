@@ -778,6 +778,12 @@ TControllerInfo TTrackHeader::GetControllerInfoAtTick(int controller, int32_t ti
     return info;
 }
 
+std::array<int, 4> TTrackHeader::MixerControllerNumbers(const TInstrLib &library, int extraController) const
+{
+    return {ControllerNumberByName(library, "PanPot", 10), ControllerNumberByName(library, "Reverb Depth", 91),
+            ControllerNumberByName(library, "Chorus Depth", 93), extraController};
+}
+
 void TTrackHeader::UpdateMixerValuesAt(const TInstrLib &library, int extraController, int32_t tick)
 {
     const uint8_t volume = ControllerNumberByName(library, "Volume", 7);
@@ -785,9 +791,7 @@ void TTrackHeader::UpdateMixerValuesAt(const TInstrLib &library, int extraContro
     TMidiMsg *m = nullptr;
     TPart *p = nullptr;
     CurrentVolume = FindCCAtTick(volume, tick, t, &m, &p) ? m->Data2 : HdrVolume;
-    const std::array<int, 4> numbers = {ControllerNumberByName(library, "PanPot", 10),
-                                        ControllerNumberByName(library, "Reverb Depth", 91),
-                                        ControllerNumberByName(library, "Chorus Depth", 93), extraController};
+    const std::array<int, 4> numbers = MixerControllerNumbers(library, extraController);
     for (std::size_t i = 0; i < 4; ++i) {
         if (i == 3 && extraController == 255) {
             MixerValues[i].NoEvent = 1;
@@ -894,6 +898,14 @@ uint8_t TTrackHeader::VolumeToSend(uint8_t volume) const
     const int r = RoundHalfEven(double(volume) / 100.0 * s);
     const int v = m > 0 ? volume + r : volume - r;
     return uint8_t(std::clamp(v, 1, 127));
+}
+
+void TTrackHeader::SendVolume(const TInstrLib &library, uint8_t volume) const
+{
+    const TOutDevice *device = nullptr;
+    if (const TController *controller = VolumeController(library, &device))
+        if (TTrackOutput *out = TrackOutput())
+            out->SendController(device->DevPort, MidiChannel, controller->CtrlNr, volume);
 }
 
 bool TTrackHeader::SetVolumeAndSend(const TInstrLib &library, int32_t tick, uint8_t volume, bool store)
@@ -1030,7 +1042,7 @@ void TTrackHeader::SilenceDevice(const TInstrLib &library)
     const int code = library.ResolveInstrDef(*Instrument, r);
     if ((code == rrInstrument || code == rrDrumSet) && r.Device)
         if (TTrackOutput *out = TrackOutput())
-            out->SilenceDevice(*r.Device);
+            out->SilenceDevice(*r.Device, MidiChannel);
 }
 
 void TTrackHeader::HideAndSilence(const TInstrLib &library)

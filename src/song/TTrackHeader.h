@@ -35,7 +35,8 @@ public:
     virtual void SelectInstrument(const TOutDevice &device, const TInstrFamily &family,
                                   const TFamilyMember &member, uint8_t channel) = 0; // 120
     virtual void SendController(int port, uint8_t channel, uint8_t controller, uint8_t value) = 0; // 121
-    virtual void SilenceDevice(const TOutDevice &device) = 0; // 123
+    // Stops the notes the track's channel sounds on the device.
+    virtual void SilenceDevice(const TOutDevice &device, uint8_t channel) = 0; // 123
 };
 // The installed output; nullptr sends nothing.  The caller owns it.
 TTrackOutput *TrackOutput();
@@ -123,6 +124,9 @@ public:
     std::string ControllerName(const TInstrLib *library, int number) const;
     TControllerInfo GetControllerInfoAtTick(int controller, int32_t tick) const;
     void UpdateMixerValuesAt(const TInstrLib &library, int extraController, int32_t tick);
+    // The controller numbers of MixerValues on the track's device: pan,
+    // reverb, chorus and the extra one (255: none).
+    std::array<int, 4> MixerControllerNumbers(const TInstrLib &library, int extraController) const;
     int ControllerValueBeforePart(const TPart *part, int controller) const;
     uint8_t ChannelEventBeforePart(const TPart *part, int status) const;
     int PitchBendBeforePart(const TPart *part) const;
@@ -133,6 +137,10 @@ public:
     bool SetVolumeAndSend(const TInstrLib &library, int32_t tick, uint8_t volume, bool store);
     // The value sent for a volume under the master and track changes.
     uint8_t VolumeToSend(uint8_t volume) const;
+    // The volume as it stands, as the "Volume" controller of the track's
+    // device; nothing when the library does not know the device or the
+    // device has no such controller.
+    void SendVolume(const TInstrLib &library, uint8_t volume) const;
 
     // ---- sending
     void SendShortMessage(const TInstrLib &library, int port, uint8_t status, uint8_t data1, uint8_t data2);

@@ -7,6 +7,7 @@
 #include "song/TTapeSong.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 
 namespace {
@@ -131,6 +132,68 @@ void UpdateMixerValuesAt(TTapeSong &song, const TInstrLib &library, int32_t tick
 {
     for (int n = 1; n <= TrackSlotCount; ++n)
         song.Track(n)->UpdateMixerValuesAt(library, song.MixerExtraCtrl, tick);
+}
+
+void SendScaledVolume(TTrackHeader &track, const TInstrLib &library, int32_t tick, int32_t percent, int32_t extra)
+{
+    track.CurrentVolume = ScaleVolumeByPercent(track.GetVolumeAtTick(library, tick), percent, extra);
+    track.SendVolume(library, track.CurrentVolume);
+}
+
+void SendValuesInForce(TTapeSong &song, const TInstrLib &library, int32_t tick, bool volumes, bool controllers)
+{
+    constexpr uint8_t DefaultVolumeController = 7;
+    constexpr int HighestController = 127;
+    if (!volumes && !controllers)
+        return;
+    UpdateMixerValuesAt(song, library, tick);
+    TTrackOutput *out = TrackOutput();
+    if (!out)
+        return;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        const TTrackHeader &t = *song.Track(n);
+        const TOutDevice *device = t.GetOutDevice(library);
+        if ((t.Condition & TrackSilencedMask) || t.PartList->Empty() || !device)
+            continue;
+        if (volumes)
+            out->SendController(device->DevPort, t.MidiChannel,
+                                t.ControllerNumberByName(library, "Volume", DefaultVolumeController),
+                                t.VolumeToSend(t.CurrentVolume));
+        if (!controllers)
+            continue;
+        const std::array<int, 4> numbers = t.MixerControllerNumbers(library, song.MixerExtraCtrl);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            if (!t.MixerValues[i].NoEvent && numbers[i] >= 0 && numbers[i] <= HighestController)
+                out->SendController(device->DevPort, t.MidiChannel, uint8_t(numbers[i]), t.MixerValues[i].Value);
+    }
+}
+
+void ApplyBoostVolumes(TTapeSong &song, const TInstrLib &library, int32_t masterPercent, int32_t tick)
+{
+    constexpr int32_t UnboostedPercent = -50;
+    std::bitset<16> boostedChannels;
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        const TTrackHeader &t = *song.Track(n);
+        if (!t.IsUnusedSlot() && (t.Condition & NTC_BoostTrack))
+            boostedChannels.set(t.MidiChannel & 0x0F);
+    }
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        TTrackHeader &t = *song.Track(n);
+        if (!t.IsUnusedSlot() && t.Condition != NTC_Hide && boostedChannels.test(t.MidiChannel & 0x0F))
+            t.Condition |= NTC_BoostTrack;
+    }
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        TTrackHeader &t = *song.Track(n);
+        if (t.IsUnusedSlot())
+            continue;
+        t.MasterVolumeChange = masterPercent;
+        if (boostedChannels.none())
+            t.TrackVolumeChange = 0;
+        const bool lowered = boostedChannels.any() && !(t.Condition & NTC_BoostTrack);
+        if (lowered)
+            t.TrackVolumeChange = UnboostedPercent;
+        SendScaledVolume(t, library, tick, masterPercent, lowered ? UnboostedPercent : 0);
+    }
 }
 
 void SetSoloTrack(TTapeSong &song, const TInstrLib &library, int trackNr)

@@ -7,6 +7,7 @@
 
 class TInstrLib;
 class TTapeSong;
+class TTrackHeader;
 
 // Selects every used track's instrument on its device and channel.
 void SendTrackInstruments(const TTapeSong &song, const TInstrLib &library);
@@ -16,6 +17,19 @@ uint8_t ScaleVolumeByPercent(int32_t volume, int32_t percent, int32_t extra);
 // Every used track plays at that percentage of its volume at tick 0.
 void SetMasterVolumeDelta(TTapeSong &song, const TInstrLib &library, int32_t percent);
 void UpdateMixerValuesAt(TTapeSong &song, const TInstrLib &library, int32_t tick);
+// The track's volume at the tick, changed by (percent + extra) percent,
+// becomes its current volume and goes to its device.
+void SendScaledVolume(TTrackHeader &track, const TInstrLib &library, int32_t tick, int32_t percent, int32_t extra);
+// A play start inside the song: what is in force at the tick goes out
+// first on every track that plays, its volume (under the master and boost
+// changes) and its mixer controllers.  The song's events stay as they are;
+// only the mixer's cached values move to the tick.
+void SendValuesInForce(TTapeSong &song, const TInstrLib &library, int32_t tick, bool volumes, bool controllers);
+// Boost spreads to every track on a boosted track's channel (tracks switched
+// off excepted); while any track is boosted, the others play 50 percent
+// quieter.  Every used track takes the master percentage and its volume at
+// the tick goes out anew.
+void ApplyBoostVolumes(TTapeSong &song, const TInstrLib &library, int32_t masterPercent, int32_t tick);
 
 // Only that track sounds; the others are hidden and their notes stopped.
 void SetSoloTrack(TTapeSong &song, const TInstrLib &library, int trackNr);

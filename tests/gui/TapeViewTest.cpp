@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <map>
+
 namespace {
 
 // Four tracks on channels 1-4, notes on every eighth for 32 bars.
@@ -66,6 +68,17 @@ void ClickTrackRow(TSongForm* song, int track, int x, Qt::MouseButton button = Q
 
 constexpr int SoloX = TTrackRoll::SoloLeft + 5;
 constexpr int MuteX = TTrackRoll::MuteLeft + 5;
+constexpr int BoostX = TTrackRoll::BoostLeft + 5;
+
+// Channel -> the last volume (controller 7) sent since the last call.
+std::map<int, int> VolumesSent(TLoopbackBackend& ports)
+{
+    std::map<int, int> out;
+    for (const TLoopbackSent& s : ports.TakeSent())
+        if (s.Bytes.size() == 3 && (s.Bytes[0] & 0xF0) == 0xB0 && s.Bytes[1] == 7)
+            out[s.Bytes[0] & 0x0F] = s.Bytes[2];
+    return out;
+}
 
 // Note-ons sent on a channel since the last call.
 int NoteOnsOn(TLoopbackBackend& ports, int channel)
@@ -140,6 +153,16 @@ TEST_F(TGuiTest, TapeViewPanelsTrackCommandsAndTheTrackDialog)
     EXPECT_EQ(NoteOnsOn(Ports(), 2), 0);
     ClickTrackRow(song, 3, SoloX);
     EXPECT_EQ(song->Song()->SoloTrack, -1);
+
+    // Boost the piano: the others are heard at half their volume (100 is
+    // the start volume of every track) until the boost is taken back.
+    Ports().TakeSent();
+    ClickTrackRow(song, 4, BoostX);
+    EXPECT_TRUE(song->Song()->Track(4)->Condition & NTC_BoostTrack);
+    EXPECT_EQ(VolumesSent(Ports()), (std::map<int, int>{{0, 50}, {1, 50}, {2, 100}, {3, 50}}));
+    ClickTrackRow(song, 4, BoostX);
+    EXPECT_FALSE(song->Song()->Track(4)->Condition & NTC_BoostTrack);
+    EXPECT_EQ(VolumesSent(Ports()), (std::map<int, int>{{0, 100}, {1, 100}, {2, 100}, {3, 100}}));
     Trigger(QStringLiteral("StopBttn"));
     ASSERT_TRUE(WaitFor([&] { return !Window().Session().Engine().EngineIsPlaying(); }));
 

@@ -94,7 +94,7 @@ struct TPreviewLog : TTrackOutput {
     void SetThruInstrument(const TThruInstr &) override {}
     void SelectInstrument(const TOutDevice &, const TInstrFamily &, const TFamilyMember &, uint8_t) override {}
     void SendController(int, uint8_t, uint8_t, uint8_t) override {}
-    void SilenceDevice(const TOutDevice &) override {}
+    void SilenceDevice(const TOutDevice &, uint8_t) override {}
 };
 
 // A library with one device holding the test kit and a melodic family.

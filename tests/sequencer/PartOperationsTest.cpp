@@ -249,7 +249,7 @@ public:
     void SetThruInstrument(const TThruInstr&) override {}
     void SelectInstrument(const TOutDevice&, const TInstrFamily&, const TFamilyMember&, uint8_t) override { ++Sent; }
     void SendController(int, uint8_t, uint8_t, uint8_t) override { ++Sent; }
-    void SilenceDevice(const TOutDevice&) override {}
+    void SilenceDevice(const TOutDevice&, uint8_t) override {}
     int Sent = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -156,19 +157,44 @@ TEST(TrackCommands, ConditionsAfterEachCommand)
     }
 }
 
-TEST(TrackCommands, SilencingAsksForAllNotesOffOnlyForTracksOnADevice)
+// Counts the devices told to stop their notes.
+class TSilenceCounter : public TTrackOutput {
+public:
+    TSilenceCounter() : FBefore(SetTrackOutput(this)) {}
+    ~TSilenceCounter() override { SetTrackOutput(FBefore); }
+    void SendShort(int, uint8_t, uint8_t, uint8_t) override {}
+    void PlayNote(int, uint8_t, uint8_t, uint8_t, uint8_t, int) override {}
+    void SetThruInstrument(const TThruInstr&) override {}
+    void SelectInstrument(const TOutDevice&, const TInstrFamily&, const TFamilyMember&, uint8_t) override {}
+    void SendController(int, uint8_t, uint8_t, uint8_t) override {}
+    void SilenceDevice(const TOutDevice&, uint8_t) override { ++Silenced; }
+    int Take() { return std::exchange(Silenced, 0); }
+    int Silenced = 0;
+
+private:
+    TTrackOutput* FBefore;
+};
+
+TEST(TrackCommands, SilencingStopsTheNotesOfTracksOnADeviceOnly)
 {
     auto lib = MakeTestInstrumentLibrary();
     TTapeSong song("x.tsn");
     MakeSong(song, {}, -1);
-    EXPECT_TRUE(ApplyTrackCommand(song, *lib, tcOnOff, 3, 0).Silence);
-    EXPECT_FALSE(ApplyTrackCommand(song, *lib, tcOnOff, 3, 0).Silence) << "switching on";
-    EXPECT_TRUE(ApplyTrackCommand(song, *lib, tcSolo, 2, 0).Silence);
-    EXPECT_FALSE(ApplyTrackCommand(song, *lib, tcMute, 4, 0).Silence) << "muting sends nothing";
+    TSilenceCounter out;
+    ApplyTrackCommand(song, *lib, tcOnOff, 3, 0);
+    EXPECT_EQ(out.Take(), 1) << "switching off";
+    ApplyTrackCommand(song, *lib, tcOnOff, 3, 0);
+    EXPECT_EQ(out.Take(), 0) << "switching on";
+    ApplyTrackCommand(song, *lib, tcSolo, 2, 0);
+    EXPECT_EQ(out.Take(), 3) << "solo silences the three others";
+    ApplyTrackCommand(song, *lib, tcMute, 4, 0);
+    EXPECT_EQ(out.Take(), 0) << "muting sends nothing";
     song.Track(5)->Instrument->DeviceName = "No such device";
-    EXPECT_FALSE(ApplyTrackCommand(song, *lib, tcOnOff, 5, 0).Silence);
+    ApplyTrackCommand(song, *lib, tcOnOff, 5, 0);
+    EXPECT_EQ(out.Take(), 0) << "a track without a port";
     TInstrLib empty("", 1);
-    EXPECT_FALSE(ApplyTrackCommand(song, empty, tcUnsolo, 4, 0).Silence);
+    ApplyTrackCommand(song, empty, tcUnsolo, 4, 0);
+    EXPECT_EQ(out.Take(), 0) << "a library without devices";
 }
 
 TEST(TrackCommands, SoloTakesEveryTracksVolumeAtThePosition)

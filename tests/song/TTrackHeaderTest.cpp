@@ -25,10 +25,7 @@ TBytes Text(const char *s)
     return b;
 }
 
-TBytes Raw(const char *s)
-{
-    return TBytes(s, s + std::strlen(s));
-}
+TBytes Raw(const char *s) { return TBytes(s, s + std::strlen(s)); }
 
 TBytes InstrumentRecord(const TInstrDef &def)
 {
@@ -82,7 +79,7 @@ struct TOutputLog : TTrackOutput {
         Calls.push_back("121:" + std::to_string(port) + "," + std::to_string(ch) + "," + std::to_string(c) + "," +
                         std::to_string(v));
     }
-    void SilenceDevice(const TOutDevice &d) override { Calls.push_back("123:" + d.DevName); }
+    void SilenceDevice(const TOutDevice &d, uint8_t) override { Calls.push_back("123:" + d.DevName); }
 };
 
 class TOutputScope {
@@ -389,8 +386,7 @@ TEST(TTrackRecord, DamagedRecordsAreReadErrors)
     t->CreatePartSorted("p", 0, 0, 1, 2, 383);
     const TBytes file = WriteTrackFileBytes(*t, 5);
     for (std::size_t cut = 0; cut < file.size(); cut += 7)
-        EXPECT_THROW(ReadTrackFileBytes(TBytes(file.begin(), file.begin() + std::ptrdiff_t(cut))), EReadError)
-            << cut;
+        EXPECT_THROW(ReadTrackFileBytes(TBytes(file.begin(), file.begin() + std::ptrdiff_t(cut))), EReadError) << cut;
     TBytes wrongKind = file;
     TFileHeader h(2, 5);
     TWriter hw;
