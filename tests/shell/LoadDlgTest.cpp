@@ -218,8 +218,9 @@ TEST(FileBrowser, OkByKind)
         // The button is clicked: its modal result must not close before the check.
         QTest::mouseClick(rig.Dialog.OkBtn, Qt::LeftButton);
         EXPECT_EQ(!rig.Dialog.isVisible(), c.Closes) << c.Name;
-        if (!c.Closes)
+        if (!c.Closes) {
             EXPECT_EQ(rig.Dialog.result(), -1) << c.Name;
+        }
         if (c.Closes) {
             EXPECT_EQ(rig.Dialog.result(), QDialog::Accepted) << c.Name;
             EXPECT_EQ(rig.Dialog.GetChosenKind(), c.Kind) << c.Name;

@@ -6,6 +6,7 @@
 
 #include "actions/ui/TChange_ppQ_Dlg.h"
 #include "controls/C2_CaptionControls.h"
+#include "controls/C2_PushButtons.h"
 #include "devices/ui/DeviceDlgCommon.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TStrCounterColl.h"
