@@ -19,7 +19,8 @@ constexpr int ReadTimeoutMs = 2000;
 uint32_t ReadLength(const QByteArray& bytes)
 {
     uint32_t n = 0;
-    for (int i = LengthBytes - 1; i >= 0; --i) n = (n << 8) | uint8_t(bytes[i]);
+    for (int i = LengthBytes - 1; i >= 0; --i)
+        n = (n << 8) | uint8_t(bytes[i]);
     return n;
 }
 
@@ -29,34 +30,40 @@ QString DefaultInstanceName()
 {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const QString base = QStringLiteral("melvado-%1").arg(getuid());
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return QDir(runtime).filePath(base);
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return QDir(runtime).filePath(base);
     return base;
 }
 
 QString ResolveStartArgument(const QString& argument, const QString& folder)
 {
-    if (argument.isEmpty()) return {};
+    if (argument.isEmpty())
+        return {};
     return QDir::cleanPath(QDir(folder).absoluteFilePath(argument));
 }
 
 QByteArray EncodeOpenRequest(const QString& absolutePath)
 {
     const QByteArray text = absolutePath.toUtf8();
-    if (text.isEmpty() || text.size() > MaxOpenRequestBytes) return {};
+    if (text.isEmpty() || text.size() > MaxOpenRequestBytes)
+        return {};
     QByteArray message(LengthBytes, '\0');
-    for (int i = 0; i < LengthBytes; ++i) message[i] = char((uint32_t(text.size()) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < LengthBytes; ++i)
+        message[i] = char((uint32_t(text.size()) >> (8 * i)) & 0xFF);
     return message + text;
 }
 
 std::optional<QString> DecodeOpenRequest(const QByteArray& message)
 {
-    if (message.size() < LengthBytes) return std::nullopt;
+    if (message.size() < LengthBytes)
+        return std::nullopt;
     const uint32_t n = ReadLength(message);
     if (n == 0 || n > uint32_t(MaxOpenRequestBytes) || qsizetype(n) != message.size() - LengthBytes)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(message.mid(LengthBytes));
-    if (decoder.hasError() || text.contains(QChar(0))) return std::nullopt;
+    if (decoder.hasError() || text.contains(QChar(0)))
+        return std::nullopt;
     return text;
 }
 
@@ -74,14 +81,16 @@ bool TSingleInstance::SendToRunning(const QString& argument, const QString& fold
 {
     QLocalSocket socket;
     socket.connectToServer(FName);
-    if (!socket.waitForConnected(timeoutMs)) return false;
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
     const QByteArray message = EncodeOpenRequest(ResolveStartArgument(argument, folder));
     if (!message.isEmpty()) {
         socket.write(message);
         socket.waitForBytesWritten(timeoutMs);
     }
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
     return true;
 }
 
@@ -92,7 +101,8 @@ bool TSingleInstance::Listen()
         FServer->setSocketOptions(QLocalServer::UserAccessOption);
         connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
     }
-    if (FServer->listen(FName)) return true;
+    if (FServer->listen(FName))
+        return true;
     // Nobody answered SendToRunning, so a socket file left by a program
     // that did not end cleanly is in the way.
     QLocalServer::removeServer(FName);
@@ -108,18 +118,19 @@ void TSingleInstance::Accept()
             socket->deleteLater();
         });
         QTimer::singleShot(ReadTimeoutMs, socket, [socket] { socket->abort(); });
-        if (socket->bytesAvailable() > 0) ReadFrom(socket);
+        if (socket->bytesAvailable() > 0)
+            ReadFrom(socket);
     }
 }
 
 void TSingleInstance::ReadFrom(QLocalSocket* socket)
 {
-    if (socket->property("mvDone").toBool()) return;
+    if (socket->property("mvDone").toBool())
+        return;
     QByteArray buffer = socket->property("mvBuffer").toByteArray();
     buffer += socket->readAll();
     const bool tooLong = buffer.size() > LengthBytes + MaxOpenRequestBytes;
-    const bool complete = buffer.size() >= LengthBytes &&
-                          buffer.size() >= LengthBytes + qsizetype(ReadLength(buffer));
+    const bool complete = buffer.size() >= LengthBytes && buffer.size() >= LengthBytes + qsizetype(ReadLength(buffer));
     const bool ended = socket->state() != QLocalSocket::ConnectedState;
     if (!tooLong && !complete && !ended) {
         socket->setProperty("mvBuffer", buffer);
@@ -127,9 +138,19 @@ void TSingleInstance::ReadFrom(QLocalSocket* socket)
     }
     socket->setProperty("mvDone", true);
     socket->setProperty("mvBuffer", QByteArray());
-    if (!tooLong) {
-        const auto path = DecodeOpenRequest(buffer);
-        if (path && IsAcceptableOpenPath(*path)) emit FileRequested(*path);
-    }
+    std::optional<QString> path;
+    if (!tooLong)
+        path = DecodeOpenRequest(buffer);
+    // The socket is answered and closed before anything is opened: opening
+    // a file may show a modal dialog, whose event loop would otherwise run
+    // inside this handler while the socket is deleted under it.
     socket->abort();
+    if (path && IsAcceptableOpenPath(*path))
+        QueueRequest(*path);
+}
+
+void TSingleInstance::QueueRequest(const QString& path)
+{
+    QMetaObject::invokeMethod(
+        this, [this, path] { emit FileRequested(path); }, Qt::QueuedConnection);
 }

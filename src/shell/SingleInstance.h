@@ -48,12 +48,14 @@ public:
     bool Listen();
 
 signals:
-    // An accepted request from a second start.
+    // An accepted request from a second start, sent from the event loop
+    // once the socket that brought it is closed.
     void FileRequested(const QString& path);
 
 private:
     void Accept();
     void ReadFrom(QLocalSocket* socket);
+    void QueueRequest(const QString& path);
 
     QString FName;
     QLocalServer* FServer = nullptr;

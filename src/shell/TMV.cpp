@@ -27,6 +27,7 @@
 #include "shell/StartTrace.h"
 #include "shell/TAuswahlForm.h"
 #include "shell/TMidiSession.h"
+#include "shell/TOpenRequestQueue.h"
 #include "shell/TTempoDlg.h"
 #include "shell/TSongForm.h"
 #include "shell/UIState.h"
@@ -80,6 +81,8 @@ TMV::TMV(std::unique_ptr<TMidiSession> session, QWidget* parent)
       FSongList(std::make_unique<TTapeSongList>(ProgramSettings.get())), FPoster(this),
       FTransport(*this, [this] { return FClock.elapsed(); })
 {
+    FHandovers = std::make_unique<TOpenRequestQueue>([this](const QString& path) { OpenHandedOverFile(path); },
+                                                     [] { return ApplicationInDialog(); });
     setObjectName(QStringLiteral("TMV"));
     FormCreate();
 }
@@ -584,6 +587,14 @@ void TMV::FreeTempoPopup()
 }
 
 void TMV::OpenFromOtherInstance(const QString& path)
+{
+    if (!FClosed)
+        FHandovers->Add(path);
+}
+
+int TMV::PendingHandovers() const { return FHandovers->Pending(); }
+
+void TMV::OpenHandedOverFile(const QString& path)
 {
     if (FClosed)
         return;

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,6 +32,7 @@ class TMidiSession;
 class TAuswahlForm;
 class TLayout;
 class TPrintJob;
+class TOpenRequestQueue;
 class TSongForm;
 class TTapeSong;
 class TTapeSongList;
@@ -84,7 +86,10 @@ public:
     // closed when the next one opens); autoSaveCopy: an auto-save file of
     // the crash recovery (the song takes the name stored in it).
     void OpenFile(const QString& path, int favourite, int autoSaveCopy);
+    // A file handed over by a second start: opened now when no dialog is
+    // open, else queued behind it.
     void OpenFromOtherInstance(const QString& path);
+    int PendingHandovers() const;
     void ShowStartPage();
     void ChangeToSong(int index);
     // Ctrl+Tab.
@@ -96,6 +101,9 @@ public:
     // False when one more song may not be opened (the message was shown).
     bool CheckOpenSongLimit();
     void ShowSong(TTapeSong* song, int index, bool withBand);
+    // The play position an open song was left at; 0 for one never left.
+    int32_t PlayPositionOf(const TTapeSong* song) const;
+    void KeepPlayPosition(const TTapeSong* song, int32_t tick);
     // songTemplate: the song is made from it (meter, tracks, page).
     void NewSong(bool withBand, const TLayout* songTemplate = nullptr);
     // Closes the shown song (the close button and menu item).
@@ -270,18 +278,24 @@ private:
     void FreeSongWindow();
     // Closing one song for the limit check: its question, then it goes.
     bool CloseOneSong(TTapeSong* song);
+    // The song leaves the open songs, with what the window kept of it.
+    void RemoveSong(TTapeSong* song);
     // The text of a language id with a default.
     void ShowFileError(int captionId, int textId, const std::string& reason);
+    void OpenHandedOverFile(const QString& path);
     void SetSongCaption(const std::string& name);
 
     std::unique_ptr<TMidiSession> FSession;
     std::unique_ptr<TTapeSongList> FSongList;
+    std::unique_ptr<TOpenRequestQueue> FHandovers;
     TSongForm* FSongWindow = nullptr;
     QAction* FRecentSeparator = nullptr;
     std::array<QAction*, 5> FRecentItems{};
     std::string FLastAutoSaveFailure;
     // Songs opened from the favourites: closed when the next song opens.
     std::set<const TTapeSong*> FCloseOnNextOpen;
+    // Where each open song was left, so that it is shown there again.
+    std::map<const TTapeSong*, int32_t> FPlayPositions;
     bool FClosingSong = false;
     bool FRecoveryOffered = false;
     bool FRecovering = false;

@@ -134,18 +134,23 @@ void TMV::OpenFile(const QString& path, int favourite, int autoSaveCopy)
         // A recent file or favourite moved away since: say so rather than
         // leave the click unanswered.
         ShowFileError(CaptionReadError, FileMissingMark, file);
-        return;
+    } else {
+        const std::string folder = FolderOf(file);
+        const std::string name = NameOf(file);
+        switch (OpenActionOfFile(file)) {
+        case TOpenAction::SongFile: OpenSongFile(name, folder, favourite != 0, autoSaveCopy != 0); break;
+        case TOpenAction::MidiImport: ImportMidiFile(name, folder); break;
+        case TOpenAction::Library: OpenMidiLibrary(this, &FSession->Engine(), path); break;
+        case TOpenAction::BandSong: // chord-sheet files cannot be read yet
+        case TOpenAction::Nothing: break;
+        }
+        BuildWindowMenu();
     }
-    const std::string folder = FolderOf(file);
-    const std::string name = NameOf(file);
-    switch (OpenActionOfFile(file)) {
-    case TOpenAction::SongFile: OpenSongFile(name, folder, favourite != 0, autoSaveCopy != 0); break;
-    case TOpenAction::MidiImport: ImportMidiFile(name, folder); break;
-    case TOpenAction::Library: OpenMidiLibrary(this, &FSession->Engine(), path); break;
-    case TOpenAction::BandSong: // chord-sheet files cannot be read yet
-    case TOpenAction::Nothing: break;
-    }
-    BuildWindowMenu();
+    // A file that did not become a song (an import cancelled, a damaged
+    // file) leaves the window as it was; a start with that file had shown
+    // nothing yet, and the start page fills the window.
+    if (!FSongWindow && !FStartPage && isVisible())
+        ShowStartPage();
 }
 
 void TMV::ShowFileError(int captionId, int textId, const std::string& reason)
@@ -237,8 +242,7 @@ bool TMV::CloseOneSong(TTapeSong* song)
         FSongWindow->StoreViewState();
         FreeSongWindow();
     }
-    FCloseOnNextOpen.erase(song);
-    FSongList->CloseSong(song);
+    RemoveSong(song);
     return true;
 }
 
@@ -265,6 +269,21 @@ bool TMV::CheckOpenSongLimit()
     ShowMessageBoxIds(this, CaptionInfo, TooManySongsText, 0);
     return false;
 }
+
+void TMV::RemoveSong(TTapeSong* song)
+{
+    FCloseOnNextOpen.erase(song);
+    FPlayPositions.erase(song);
+    FSongList->CloseSong(song);
+}
+
+int32_t TMV::PlayPositionOf(const TTapeSong* song) const
+{
+    const auto found = FPlayPositions.find(song);
+    return found == FPlayPositions.end() ? 0 : found->second;
+}
+
+void TMV::KeepPlayPosition(const TTapeSong* song, int32_t tick) { FPlayPositions[song] = tick; }
 
 void TMV::FreeSongWindow()
 {
@@ -302,8 +321,12 @@ void TMV::ShowSong(TTapeSong* song, int index, bool withBand)
     // A song that has never been saved has no file to reopen.
     if (IsExistingFile(song->SongName))
         AddRecentFile(song->SongName);
-    SetTempoDisplay(song->TempoAtTick(0), false);
+    // The song's own place: where it was left, or its start.
+    FSongWindow->ShowTempoAndPosition();
     SetUIState(usStopped);
+    // The popup lists this song's layouts: deleting, the check mark and
+    // printing all go by it.
+    RebuildLayoutMenu();
     FSongWindow->UpdateUndoMenus();
     BuildWindowMenu();
     if (QWidget* close = FToolbar[tbClose])
@@ -348,8 +371,7 @@ void TMV::CloseBttnClick()
     FClosingSong = FTransport.Closing = true;
     FMainPanel->setFocus();
     FSongWindow->ReleaseSong();
-    FCloseOnNextOpen.erase(song);
-    FSongList->CloseSong(song);
+    RemoveSong(song);
     if (FSongList->Count() == 0) {
         FreeSongWindow();
         ShowStartPage();
@@ -367,6 +389,7 @@ void TMV::ShowStartPage()
 {
     FTransport.StopTransport();
     FreeSongWindow();
+    RebuildLayoutMenu();
     FStartPageShown = true;
     FirstActivation = false;
     for (QAction* a : FWindowMenu->actions())

@@ -107,6 +107,10 @@ void TSongForm::SetSong(const std::string& name, const std::string& path, bool b
     } catch (const EQorError&) {
         // A resolution the table cannot hold leaves the previous one.
     }
+    // The engine still stands where the song shown before left it; the
+    // views bind at this song's own place.
+    if (!Playing)
+        TheEngine().EngineRelocate(FMain.PlayPositionOf(song), nullptr);
     if (band) {
         FileName = song->SongName;
         song->ViewState.LowerPanelOpen = true;
@@ -217,6 +221,8 @@ void TSongForm::SetView(int kind, bool force)
         UpdateMenusForEditor(edScoreView);
         FScoreView->ShowCurrentPage();
     }
+    // The new view's cursors stand at the song's place, not at the start.
+    SetPlayCursor(TheEngine().EngineGetPosition());
 }
 
 void TSongForm::SetViewMenus(int kind)
@@ -265,6 +271,8 @@ void TSongForm::LeaveSong(bool stop)
         StopAll();
     // A stopped recording belongs to this song, not to the next one shown.
     TakeRecording();
+    if (FSong)
+        FMain.KeepPlayPosition(FSong, TheEngine().EngineGetPosition());
     if (FTapeView)
         FTapeView->StoreViewState();
     if (FScoreView)

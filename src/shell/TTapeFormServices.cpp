@@ -595,9 +595,10 @@ void TTapeForm::RefreshAfterGlobalCtrlEdit(int caller)
 void TTapeForm::RefreshAfterGridEdit(int caller)
 {
     if (FEventList) {
-        if (caller == edKeyEditor || !FKeyEditor)
-            FEventList->RefreshList();
-        else
+        // The rows first: a note drawn or moved in a grid is a new row, and
+        // only then can the grid's marks find theirs.
+        FEventList->RefreshList();
+        if (caller != edKeyEditor && FKeyEditor)
             FEventList->SelectMarkedEvents(FKeyEditor->GetMarkedList());
     }
     if (FArrangement && caller != edArrangement) {

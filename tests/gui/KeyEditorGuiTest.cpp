@@ -1,8 +1,10 @@
 // The key editor as a user meets it: a fixture song shown through View >
 // Sequencer, a note-track part opened by a double click in the arrangement,
 // a note drawn and another dragged in the key grid with the mouse, the song
-// checked, and Edit > Undo taking both edits back.
+// checked, and Edit > Undo taking both edits back.  The event list, open
+// beside, follows each of them.
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
 #include "sequencer/TEditorForm.h"
@@ -18,6 +20,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +42,23 @@ std::vector<std::string> Notes(const TPart& part)
             if (m.EventKind() == NoteOn)
                 out.push_back(std::to_string(m.Data1) + "@" + std::to_string(part.Notes->Items(i)->Tick));
     return out;
+}
+
+// "key@tick" of every note row of the event list, sorted; with Sorted(Notes)
+// the same set when the list shows the part as it is.
+std::vector<std::string> Sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::vector<std::string> NoteRows(const TEventForm& list)
+{
+    std::vector<std::string> out;
+    for (const TEditObj& row : list.Rows())
+        if (row.Kind == rkNote && row.Msg.Get())
+            out.push_back(std::to_string(row.Msg.Get()->Data1) + "@" + std::to_string(row.ListTick()));
+    return Sorted(out);
 }
 
 bool HasNote(const TPart& part, int key, int32_t from, int32_t to)
@@ -95,6 +116,9 @@ TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
     ASSERT_TRUE(WaitFor([&] { return (window = GridWindow(song)) && window->CurrentPart() == &part; }))
         << "track " << trackNr << " window " << (GridWindow(song) != nullptr) << " shows "
         << (GridWindow(song) ? GridWindow(song)->CurrentTrack() : -2);
+    TEventForm* list = OpenEventList(song);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible() && NoteRows(*list) == Sorted(Notes(part)); }));
     TMultiGrid* grid = window->KeyGrid();
     ASSERT_TRUE(WaitFor([&] { return grid->isVisible() && grid->height() > 80 && grid->width() > 200; }));
     const std::vector<std::string> before = Notes(part);
@@ -110,6 +134,7 @@ TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
     DragMouse(grid, QPoint(x0, y), QPoint(x1, y));
     EXPECT_TRUE(HasNote(part, freeKey, 100, 140)) << "the drawn note is in the part";
     EXPECT_EQ(Notes(part).size(), before.size() + 1);
+    EXPECT_EQ(NoteRows(*list), Sorted(Notes(part))) << "the event list shows the drawn note";
 
     // A note of the part in view, dragged two rows up: a click marks it,
     // holding it still turns the press into a move.
@@ -139,9 +164,11 @@ TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
     QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, up);
     EXPECT_TRUE(HasNote(part, target.Key + 2, target.On, target.On)) << "moved two keys up";
     EXPECT_FALSE(HasNote(part, target.Key, target.On, target.On)) << "and gone from its key";
+    EXPECT_EQ(NoteRows(*list), Sorted(Notes(part))) << "the event list shows the moved note";
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("KeyEditorEdited")).isEmpty());
 
     Trigger(QStringLiteral("UndoMenu"));
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return Notes(part) == before; }));
+    EXPECT_EQ(NoteRows(*list), Sorted(before));
 }

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,8 @@ bool WaitFor(QSignalSpy& spy, int ms = 3000)
 {
     QElapsedTimer t;
     t.start();
-    while (spy.isEmpty() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (spy.isEmpty() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return !spy.isEmpty();
 }
 
@@ -116,6 +119,37 @@ TEST(SingleInstanceTest, SecondStartHandsItsFileToTheRunningOne)
     // Without an argument the second start ends and nothing is opened.
     EXPECT_TRUE(second.SendToRunning(QString(), dir.path()));
     EXPECT_FALSE(WaitFor(spy, 300));
+}
+
+TEST(SingleInstanceTest, RequestsComeAfterTheirSocketIsClosedInTheirOrder)
+{
+    QTemporaryDir dir;
+    const QString first = Touch(dir, QStringLiteral("first.mid"));
+    const QString second = Touch(dir, QStringLiteral("second.tsn"));
+    const QString name = dir.filePath(QStringLiteral("a.sock"));
+    TSingleInstance running(name);
+    ASSERT_TRUE(running.Listen());
+    QStringList opened;
+    QObject::connect(&running, &TSingleInstance::FileRequested, [&](const QString& path) {
+        opened << path;
+        // What a modal import dialog does: an event loop of its own, long
+        // enough for the sender to end and its socket to go.
+        QEventLoop dialog;
+        QTimer::singleShot(300, &dialog, &QEventLoop::quit);
+        dialog.exec();
+    });
+    TSingleInstance sender(name);
+    ASSERT_TRUE(sender.SendToRunning(first, dir.path()));
+    ASSERT_TRUE(sender.SendToRunning(second, dir.path()));
+    QElapsedTimer t;
+    t.start();
+    while (opened.size() < 2 && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(opened, (QStringList{first, second}));
+    // The server still answers afterwards.
+    QSignalSpy spy(&running, &TSingleInstance::FileRequested);
+    ASSERT_TRUE(sender.SendToRunning(first, dir.path()));
+    EXPECT_TRUE(WaitFor(spy));
 }
 
 TEST(SingleInstanceTest, BadRequestsAreIgnored)

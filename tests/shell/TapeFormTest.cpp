@@ -287,6 +287,9 @@ TEST(TapeForm, ViewStateIsStoredInTheSong)
 
 TEST(TapeForm, RefreshesReachOnlyOtherWindows)
 {
+    // The key grid's own code as an editor reports its edits (the drum grid
+    // and the controller pane have theirs).
+    constexpr int KeyGridCaller = 7;
     struct TCase {
         const char* What;
         int Kind; // lower panel
@@ -313,6 +316,10 @@ TEST(TapeForm, RefreshesReachOnlyOtherWindows)
          [](TTapeForm& t) { t.RefreshAfterGridEdit(edKeyEditor); }, "EventForm", "RefreshList", 1},
         {"grid edit from the arrangement selects the marked events", lpKeyEditor,
          [](TTapeForm& t) { t.RefreshAfterGridEdit(edArrangement); }, "EventForm", "SelectMarkedEvents", 1},
+        {"grid edit from the key grid: rows of the new notes", lpKeyEditor,
+         [](TTapeForm& t) { t.RefreshAfterGridEdit(KeyGridCaller); }, "EventForm", "RefreshList", 1},
+        {"grid edit from the key grid: then its marks", lpKeyEditor,
+         [](TTapeForm& t) { t.RefreshAfterGridEdit(KeyGridCaller); }, "EventForm", "SelectMarkedEvents", 1},
         {"grid edit: score panel", lpScorePanel, [](TTapeForm& t) { t.RefreshAfterGridEdit(edScorePanel); },
          "ScoreForm", "Repaint", 0},
         {"grid edit from the arrangement: score panel", lpScorePanel,
