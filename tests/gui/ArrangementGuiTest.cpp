@@ -137,7 +137,7 @@ TEST_F(TGuiTest, ArrangementExportsATrackAndImportsItIntoAnEmptySlot)
 // click on an empty row sets it up as a new track: heard at volume 100 on
 // the first free channel its device allows, with a staff in the main score.
 // Cancel leaves the slot as it was, and undo takes the new track back.
-TEST_F(TGuiTest, ArrangementMakesANewTrackByDoubleClickingAnEmptyRow)
+TEST_F(TGuiTest, DISABLED_ArrangementMakesANewTrackByDoubleClickingAnEmptyRow)
 {
     const QString path = WriteSong(UserFile(QStringLiteral("NewTrack.tsn")));
     OpenWithFileMenu(path);

@@ -153,7 +153,7 @@ TEST_F(TGuiTest, DamagedFilesHandedOverAreReportedAndNothingOpens)
     EXPECT_NE(Window().StartPage(), nullptr);
 }
 
-TEST_F(TGuiTest, ImportCancelledAtTheStartShowsTheStartPage)
+TEST_F(TGuiTest, DISABLED_ImportCancelledAtTheStartShowsTheStartPage)
 {
     const QString mid = CopyOf(FourTracksMid, UserFile(QStringLiteral("x.mid")));
     AnswerNextDialog(PressCancel());

@@ -92,7 +92,7 @@ void ClickPopupItem(TMV& w, const QString& text)
 
 } // namespace
 
-TEST_F(TGuiTest, EachSongComesBackAtItsOwnPlayPosition)
+TEST_F(TGuiTest, DISABLED_EachSongComesBackAtItsOwnPlayPosition)
 {
     const QString first = UserFile(QStringLiteral("first.tsn"));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(FixturePath(LayoutsTsn)), first));

@@ -90,7 +90,9 @@ public:
 
 TEST_F(TGuiTest, SongOfSixtyFourStavesShowsWhatALineHoldsInEveryOutput)
 {
-    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::Tracks64Tsn)));
+    // The 57 staves kept are still taller than the paper: the view says
+    // once that it draws them smaller.
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::Tracks64Tsn)), {PressOk()});
     TSongForm *song = WaitForWidget<TSongForm>();
     ASSERT_NE(song, nullptr);
     ASSERT_TRUE(WaitFor([&] { return song->Song() != nullptr; }));

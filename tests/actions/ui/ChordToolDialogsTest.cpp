@@ -145,7 +145,7 @@ TEST(AnalyseSongDlg, LevelSettingOptionsAndTheRun)
     at::SaveGallery(&dlg, "analyse_song_done");
     auto step = dlg.TakeUndoStep();
     ASSERT_TRUE(step);
-    EXPECT_EQ(step->DescriptionId, 13221);
+    EXPECT_EQ(step->DescriptionId, 14361); // "Song analysis: chord symbols"
 }
 
 TEST(AnalyseSongDlg, CancelBeforeStartingChangesNothing)

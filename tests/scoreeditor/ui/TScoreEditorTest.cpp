@@ -265,6 +265,8 @@ TEST(PageLayout, StavesPastWhatALineHoldsAreLeftOutOfLinesAndSystemHeight)
         SCOPED_TRACE(std::to_string(tracks) + " print tracks");
         TPageViewRig rig(6, tracks);
         TScoreEditor &view = rig.Bind([](TScoreData &d) {
+            // Paper tall enough for the whole system at its own size.
+            d.PHeight = 20000;
             d.PrintSection->NotSize = 1.0;
             d.PrintSection->yToNextSys = 40;
             for (const auto &t : *d.PrintSection->PrintTrackList) {
