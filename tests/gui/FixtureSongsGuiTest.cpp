@@ -15,18 +15,6 @@ using namespace fixtures;
 
 namespace {
 
-// The rows of the song window's track list.
-int TrackRowCount(TSongForm *song)
-{
-    const TTrackRoll *list = song ? song->findChild<TTrackRoll *>() : nullptr;
-    if (!list)
-        return -1;
-    int rows = 0;
-    for (int nr = 1; nr <= TTrackRoll::LastTrack; ++nr)
-        rows += list->ListsTrack(nr);
-    return rows;
-}
-
 // Tracks of the song with parts.
 int TracksWithParts(const TTapeSong &song)
 {

@@ -6,9 +6,11 @@
 #include "controls/TQORMessageDlg.h"
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
+#include "sequencer/TTrackRoll.h"
 #include "shell/ProgramMain.h"
 #include "shell/TGuardedApplication.h"
 #include "shell/TMV.h"
+#include "shell/TSongForm.h"
 #include "songfiles/ui/TLoadSMFDlg.h"
 
 #include <QAbstractButton>
@@ -513,6 +515,17 @@ TLoopbackBackend& TGuiTest::Ports()
     if (!FPorts)
         throw std::logic_error("the program is not running");
     return *FPorts;
+}
+
+int TrackRowCount(TSongForm* song)
+{
+    const TTrackRoll* list = song ? song->findChild<TTrackRoll*>() : nullptr;
+    if (!list)
+        return -1;
+    int rows = 0;
+    for (int nr = 1; nr <= TTrackRoll::LastTrack; ++nr)
+        rows += list->ListsTrack(nr);
+    return rows;
 }
 
 TSongForm* TGuiTest::SongWindow() { return FRun && FRun->Window() ? FRun->Window()->SongWindow() : nullptr; }

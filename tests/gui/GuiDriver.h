@@ -90,6 +90,9 @@ template <class W>
 W* WaitForWidget(const QString& objectName = {}, int timeoutMs = GuiWaitMs);
 QWidget* FindVisibleWidget(const std::function<bool(QWidget*)>& match);
 
+// The rows of a song window's track list; -1 without a track list.
+int TrackRowCount(TSongForm* song);
+
 // ---- files
 void WriteTestFile(const QString& path, const std::vector<uint8_t>& bytes);
 void WriteTestFile(const QString& path, const std::string& bytes);

@@ -35,17 +35,6 @@ namespace {
 
 constexpr int SongStaves = 64;
 
-int TrackRowCount(TSongForm *song)
-{
-    const TTrackRoll *list = song ? song->findChild<TTrackRoll *>() : nullptr;
-    if (!list)
-        return -1;
-    int rows = 0;
-    for (int nr = 1; nr <= TTrackRoll::LastTrack; ++nr)
-        rows += list->ListsTrack(nr);
-    return rows;
-}
-
 int PdfPages(const QString &file)
 {
     QFile f(file);

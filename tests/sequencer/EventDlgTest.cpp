@@ -3,6 +3,7 @@
 #include "sequencer/TEventDlg.h"
 #include "sequencer/SongKeyDialog.h"
 
+#include "../common/MessageBoxAnswers.h"
 #include "../common/SongBuilder.h"
 #include "../devices/ui/DeviceUiFixtures.h"
 #include "controls/TQORMessageDlg.h"
@@ -456,27 +457,6 @@ TEST(EventDlg, SongKeyIsChosenOnTheKeyPage)
     }
 }
 
-namespace {
-
-// Answers every program message box with OK while it lives, and counts them.
-struct TBoxCount {
-    int Count = 0;
-    QTimer Timer;
-    TBoxCount()
-    {
-        Timer.setInterval(5);
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            if (CurrentMessageDlg && CurrentMessageDlg->isVisible()) {
-                ++Count;
-                CurrentMessageDlg->done(mrMsgOk);
-            }
-        });
-        Timer.start();
-    }
-};
-
-} // namespace
-
 // OK clicked with a malformed byte memo: one message, the dialog stays;
 // Escape then leaves it without a result and the text as it was.
 TEST(EventDlg, OkClickRefusesAMalformedMemoOnce)
@@ -485,7 +465,7 @@ TEST(EventDlg, OkClickRefusesAMalformedMemoOnce)
     r.Dlg.SetupLyric(r.Meters(), 0, 3000, 0, "la");
     r.Dlg.show();
     r.Dlg.HexMemo->setPlainText(QStringLiteral("41 4 42"));
-    TBoxCount boxes;
+    TMessageAnswers boxes;
     r.Dlg.setResult(-1);
     QTest::mouseClick(r.Dlg.EventOk, Qt::LeftButton);
     EXPECT_EQ(boxes.Count, 1);

@@ -1,5 +1,6 @@
 #include "SongBuilder.h"
 
+#include "../common/MessageBoxAnswers.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
 #include "controls/C2_CaptionControls.h"
@@ -109,23 +110,6 @@ struct TFakeFrame : TCtrlPaneFrame {
 };
 
 TNote NoteOf(uint8_t key, int32_t start, uint8_t velocity) { return {key, start, 48, velocity}; }
-
-// Answers every program message box with OK while it lives, and counts them.
-struct TMessageAnswers {
-    int Count = 0;
-    QTimer Timer;
-    TMessageAnswers()
-    {
-        Timer.setInterval(5);
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            if (CurrentMessageDlg && CurrentMessageDlg->isVisible()) {
-                ++Count;
-                CurrentMessageDlg->done(mrMsgOk);
-            }
-        });
-        Timer.start();
-    }
-};
 
 // A point inside page tab n (from 1) of the shape generator.
 QPoint TabPoint(TC2_QORTabControl *tabs, int n)
