@@ -9,7 +9,10 @@ endif()
 if(TARGET mv_scoreeditor_ui)
   mv_bench(score_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_score_view.cpp
     LIBS mv_scoreeditor_ui mv_shell mv_fixtures_files)
+  mv_bench(score_edit SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_score_edit.cpp
+    LIBS mv_scoreeditor_ui mv_shell mv_actions mv_fixtures_files)
   if(TARGET mv_fonts)
     add_dependencies(bench_score_view mv_fonts)
+    add_dependencies(bench_score_edit mv_fonts)
   endif()
 endif()

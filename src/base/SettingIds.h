@@ -53,6 +53,10 @@ constexpr int32_t SongFolder = 1068;               // where new songs go and the
 constexpr int32_t DeviceExportFolder = 1069;       // device and text exports of the device editor; default: DocumentsFolder
 constexpr TBoolSetting LargeToolbar{1115, true};   // 58 x 52 buttons with captions, else 42 x 42
 constexpr TBoolSetting ShowPageMargin{1309, true};
+// The score's page view draws its paper with the texture of 1311 (a file
+// name; default: ProgramDataFolder + "Layout/Papier-Light.png").
+constexpr TBoolSetting PaperTexture{1310, true};
+constexpr int32_t PaperTextureFile = 1311;
 // The score view's left panel and tool panel are shown.
 constexpr TBoolSetting ScoreLeftPanel{1318, true};
 constexpr TBoolSetting ScoreToolPanel{1319, true};

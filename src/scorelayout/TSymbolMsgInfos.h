@@ -41,7 +41,7 @@ enum TSubSelectMode : uint8_t {
     ssm_Bow2HotSpot1,
     ssm_Bow2HotSpot2,
     ssm_Bow2HotSpot3,
-    ssm_Global,        // a free page object
+    ssm_Global, // a free page object
     ssm_Bars,
     ssm_SystemBars,
     ssm_Chord,
@@ -55,6 +55,51 @@ enum TSubSelectMode : uint8_t {
     ssm_GlobalSymbol,
     ssm_Noten,
     ssm_BarHeader,
+};
+
+// What a score view's mouse does: the work mode and, per mode, what is
+// inserted, which margin is dragged and which text is placed.
+enum TScreenWorkMode : uint8_t {
+    swm_NoWorkMode,
+    swm_SelectMode,
+    swm_DeleteMode,
+    swm_InsertMode,
+    swm_AttributMode,
+    swm_MarginMode,
+    swm_TextMode,
+    swm_MoveMode,
+    swm_FrameMode,
+    swm_StepMode,
+};
+
+enum TSubInsertMode : uint8_t {
+    sum_None,
+    sum_Noten,
+    sum_GraficSymbole,
+    sum_ArrangeSymbole,
+    sum_FreeTextMode,
+    sum_GraficInsertSymbole,
+    sum_GlobalGraficSymbole,
+    sum_GlobalInsertSymbole,
+    sum_GlobalTextSymbole,
+    sum_GlobalChordSymbole,
+    sum_GlobalPianoSymbole,
+    sum_FreeTrackText,
+    sum_MacroGrafic,
+};
+
+enum TSubMarginMode : uint8_t { smm_None, smm_GlobalMargin, smm_LineMargin, smm_BarSpaceMargin, smm_ItemMargin };
+
+enum TSubTextMode : uint8_t {
+    stm_None,
+    stm_ChordsMode,
+    stm_KaraokeMode,
+    stm_Lyric_1_Mode,
+    stm_Lyric_2_Mode,
+    stm_Lyric_3_Mode,
+    stm_Lyric_4_Mode,
+    stm_Lyric_5_Mode,
+    stm_FreeTextMode,
 };
 
 // The text or symbol event behind a hit: texts (chords, lyrics, karaoke,
@@ -76,9 +121,9 @@ struct TSlurPoint {
 };
 
 struct TSymbolMsgInfos {
-    int32_t Tick = 0;          // the order key of the object's mark
-    int32_t ItemTick = 0;      // a second tick of a note item
-    int32_t Length = 0;        // of a note, in ticks
+    int32_t Tick = 0;     // the order key of the object's mark
+    int32_t ItemTick = 0; // a second tick of a note item
+    int32_t Length = 0;   // of a note, in ticks
     TScoreObjRef Obj;
     std::string Text;
     int32_t Verse = 0;         // of a lyric hit
@@ -86,24 +131,24 @@ struct TSymbolMsgInfos {
     int32_t Velocity = 0;
     int32_t ReleaseVelocity = 0;
     uint8_t Key = 0;
-    int32_t NoteIndex = 0;     // of a note: its staff (print track) in the page line
+    int32_t NoteIndex = 0;                       // of a note: its staff (print track) in the page line
     const TNoteCounterColl *EventList = nullptr; // the notes of the part holding the note
-    int32_t Voice = 0;         // of a note its voice 1-4, else its index in its list
-    int32_t TickX = 0;         // x of the tick on its page line
-    int32_t OffsetX = 0;       // relative to the line's origin, unzoomed
+    int32_t Voice = 0;                           // of a note its voice 1-4, else its index in its list
+    int32_t TickX = 0;                           // x of the tick on its page line
+    int32_t OffsetX = 0;                         // relative to the line's origin, unzoomed
     int32_t OffsetY = 0;
-    int32_t Track = 0;         // 1-64
+    int32_t Track = 0; // 1-64
     int32_t PageLine = 0;
     // The tied continuation items of a note; a note mark takes them over.
     std::vector<TEventRef<TNoteItem>> TiedNotes;
-    int32_t PartIndex = 0;     // 0-100
-    int32_t AnchorX = 0;       // zoomed origin of the object's line in the view
+    int32_t PartIndex = 0; // 0-100
+    int32_t AnchorX = 0;   // zoomed origin of the object's line in the view
     int32_t AnchorY = 0;
-    int32_t ExtraHeight = 0;   // added to a measured box
+    int32_t ExtraHeight = 0;     // added to a measured box
     bool ChordExtension = false; // a chord with an "@" part gets a wider box
     // The slurs or ties drawn from a marked note.
     std::array<TSlurPoint, 4> Bow1{};
     std::array<int32_t, 4> BowParams{}; // tick, engine value, key, engine value
     std::array<TSlurPoint, 4> Bow2{};
-    std::array<int32_t, 4> BowExtra{};  // kept for the notation engine, only copied here
+    std::array<int32_t, 4> BowExtra{}; // kept for the notation engine, only copied here
 };

@@ -233,7 +233,11 @@ void TMV::ConnectCommands()
     onItem("StartFensterMenu", [this] { ChangeToSong(-1); });
     onItem("HilfeInhaltMenu", [this] { HelpContents(); });
     onItem("WebSiteMenu", [this] { OpenWebSite(); });
-    onItem("ViewMainMenuShowMargin", [this](bool on) { ProgramSettings->SetBoolean(Setting::ShowPageMargin.Id, on); });
+    onItem("ViewMainMenuShowMargin", [this](bool on) {
+        ProgramSettings->SetBoolean(Setting::ShowPageMargin.Id, on);
+        if (FSongWindow)
+            FSongWindow->RefreshScoreDisplay();
+    });
     onItem("MIDIThru", [this] { MIDIThruClick(); });
     onItem("MetaEvents", [this] { MetaEventsClick(); });
     onItem("MIDIIn", [this] { RunMidiInCommand(this, FSession->Engine()); });

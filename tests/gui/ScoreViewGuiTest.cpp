@@ -203,9 +203,13 @@ TEST_F(TGuiTest, AZoomedScorePageScrollsToItsBottom)
     Trigger(QStringLiteral("ShowScoreButton"));
     auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
     ASSERT_NE(view, nullptr);
-    // The whole page fits: nothing to scroll.
+    // Zoomed out to the first step the whole page fits: nothing to scroll.
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && !view->PageRect().isEmpty(); }));
-    EXPECT_FALSE(view->VerticalBar()->isVisible());
+    for (int i = 0; i < 11 && view->ZoomStep() > 0; ++i)
+        Trigger(QStringLiteral("ZoomOutBttn"));
+    ASSERT_EQ(view->ZoomStep(), 0);
+    QScrollBar *bar = view->VerticalBar();
+    EXPECT_EQ(bar->maximum(), 0);
     EXPECT_LE(view->PageRect().bottom(), view->Viewport().bottom());
 
     // Zoomed in from the toolbar, the page is taller than the window: its
@@ -213,8 +217,7 @@ TEST_F(TGuiTest, AZoomedScorePageScrollsToItsBottom)
     Trigger(QStringLiteral("ZoomInBttn"));
     Trigger(QStringLiteral("ZoomInBttn"));
     ASSERT_TRUE(WaitFor([&] { return view->ZoomStep() == 2; }));
-    QScrollBar *bar = view->VerticalBar();
-    ASSERT_TRUE(WaitFor([&] { return bar->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return bar->maximum() > 0; }));
     EXPECT_GT(view->PageRect().bottom(), view->Viewport().bottom());
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
     QCoreApplication::processEvents();

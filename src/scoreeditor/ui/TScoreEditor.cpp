@@ -61,8 +61,8 @@ int32_t StoreSetting(const TIntSetting &s) { return ProgramSettings ? GetSetting
 
 } // namespace
 
-TScoreEditor::TScoreEditor(TQOR_Canvas &referenceCanvas, const TPrintPageSetup &pageSetup)
-    : FReference(referenceCanvas), FPageSetup(pageSetup)
+TScoreEditor::TScoreEditor(TQOR_Canvas &referenceCanvas, const TPrintPageSetup &pageSetup, TScoreBaseView *view)
+    : FEngine(view), FReference(referenceCanvas), FPageSetup(pageSetup)
 {
     FPageWidth = pageSetup.PageWidth;
     FPageHeight = pageSetup.PageHeight;

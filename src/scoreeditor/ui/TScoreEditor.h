@@ -37,7 +37,8 @@ class TScoreEditor {
 public:
     // referenceCanvas measures texts and lays lines out (the view's screen
     // surface; a measuring surface when headless).  It must outlive the view.
-    TScoreEditor(TQOR_Canvas &referenceCanvas, const TPrintPageSetup &pageSetup);
+    // view gets the engine's hit polygons (an editing view); none headless.
+    TScoreEditor(TQOR_Canvas &referenceCanvas, const TPrintPageSetup &pageSetup, TScoreBaseView *view = nullptr);
     ~TScoreEditor();
     TScoreEditor(const TScoreEditor &) = delete;
     TScoreEditor &operator=(const TScoreEditor &) = delete;
@@ -65,6 +66,37 @@ public:
     // Makes page n (0-based, clamped) current; with relayout its lines are
     // laid out again from their first bars.
     void ShowPage(int pageIndex, bool relayout);
+
+    // ---- relayout after edits (notation scale and line width kept)
+    // Moves the laid-out lines onto pages again by their heights, without
+    // laying out bars: for spacing changes that keep every line's bars.
+    int RepaginateLines();
+    // Lays out again the lines holding layout bars first..last and the
+    // lines their bars flow into, until a line starts at its old bar; the
+    // whole score is laid out when bars run out, lines run out or the
+    // pages would break elsewhere.  True when the whole score was.
+    bool RedrawBars(int32_t first, int32_t last);
+    // The line's bars again (a reflow as RedrawBars), or with force the
+    // whole score; the shown page stays.  True when the whole score was.
+    bool RelayoutLine(TPageLineObject *line, bool force);
+    // Every line and page again from bar 1; the shown page stays (the last
+    // when fewer remain).
+    void RelayoutAll();
+    // System measure and pagination, keeping the page shown (clamped).
+    void RelayoutKeepPage();
+    // The line measured again for the screen (after a marks change).
+    void RemeasureLine(TPageLineObject &line);
+
+    // ---- the screen
+    // The shown page onto a surface in screen form: header and footer, the
+    // lines reaching into viewTop..viewBottom, then the free drawings over
+    // them as on paper.  The surface takes print units; the caller scales
+    // and scrolls it.
+    void DrawScreenPage(TQOR_Canvas &canvas, int32_t viewTop, int32_t viewBottom);
+    // The line of the shown page holding the tick, with its bar; false
+    // when the page has none.
+    bool FindLineAtTick(int32_t tick, TPageLineObject *&line, TBarInfoObject *&bar) const;
+    double NoteSize() const { return FNoteSize; }
 
     void DrawPage(TQOR_Canvas &canvas, int pageIndex);
     void DrawHeaderFooter(TQOR_Canvas &canvas, int pageNumber);
@@ -111,6 +143,14 @@ private:
     static void DropStavesPastEngine(TPageLineObject &line);
     void LayoutPageLines(int pageIndex, int32_t &nextBar, int32_t totalBars);
     void LayoutShownPage();
+    // One line laid out from a first bar with the slot of its place.
+    void LayoutLineAt(int pageIndex, int lineIndex, TPageLineObject &line, int32_t firstBar);
+    int32_t LastBarFor(int32_t firstBar) const;
+    // After a reflow: the pages' bar and tick ranges from their lines.
+    void UpdatePageRanges(int fromPage);
+    // The pages still break where a full pagination would.
+    bool PagesHonourBreaks() const;
+    int32_t LinesBottom(int pageIndex) const;
 
     // Header and footer.
     int32_t PixelX(int32_t x) const;

@@ -366,3 +366,22 @@ void TScoreEditor::DrawCodedTexts(TQOR_Canvas &canvas, TStringCtrlList &list, in
         draw(prefix.empty() ? number : prefix + " " + number);
     }
 }
+
+void TScoreEditor::DrawScreenPage(TQOR_Canvas &canvas, int32_t viewTop, int32_t viewBottom)
+{
+    TPageObject *page = FScoreData ? FScoreData->CurrentPage : nullptr;
+    if (!page || FPaintLock)
+        return;
+    const TGlyphContext keepGlyphs = FEngine.FGlyphContext;
+    SetNotationFonts(canvas.PixelsPerInch(), FNoteSize * FZoom);
+    DrawHeaderFooter(canvas, FCurrentPageNumber);
+    for (int k = 0; page->HasLines() && k < page->Lines->Count(); ++k) {
+        TPageLineObject &line = *page->Lines->Items(k);
+        if (line.Top < viewBottom && line.Bottom > viewTop)
+            DrawLine(canvas, FCurrentPageNumber, 0, line, k + 1, false, false);
+    }
+    // Over the lines, as the page prints: a white text box hides notes.
+    if (page->HasFreeDrawings())
+        TFreeDrawPainter(canvas).PaintAll(*page->FreeDrawList, 0, 0, FZoom);
+    FEngine.FGlyphContext = keepGlyphs;
+}

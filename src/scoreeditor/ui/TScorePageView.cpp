@@ -1,13 +1,30 @@
 #include "scoreeditor/ui/TScorePageView.h"
 
+#include "actions/NoteActions.h"
+#include "base/CheckedMath.h"
 #include "base/LanguageTexts.h"
+#include "base/ProgramFolders.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
 #include "controls/TQORMessageDlg.h"
+#include "engraving/GlyphContext.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/TFieldCollection.h"
+#include "scorelayout/THelpLineLibrary.h"
+#include "scorelayout/TPageList.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "scorelayout/ui/CanvasTextMetrics.h"
+#include "scorelayout/ui/PageLineGuides.h"
+#include "song/TGraficCollection.h"
+#include "song/TGraficCharCounter.h"
+#include "song/TPart.h"
+#include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "song/TUndoContainer.h"
+#include "songfiles/SongLayouts.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -18,28 +35,39 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cstdlib>
-#include <array>
+#include <cmath>
 
 namespace {
 
-// Factors over the zoom that fits the whole page into the window.
-constexpr std::array<double, TScorePageView::ZoomSteps> ZoomFactors = {1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
-// Print units of grey around the page.
-constexpr int PageMargin = 60;
-const QColor DeskColour(128, 128, 128);
+const QColor PaperColour(255, 251, 247); // 16252159
+const QColor DeskGrey(128, 128, 128);
+const QColor MarginSilver(192, 192, 192);
+const QColor PlayCursorColour(255, 0, 0);
+constexpr int DeskUnits = 15;
+constexpr int DefaultTile = 144;
+constexpr int ZeroWidthTile = 92;
 constexpr int WheelStep = 120;
-constexpr int ScrollPixels = 60;
+constexpr int WheelRows = 40; // a wheel step scrolls this share of the bar's range
 constexpr int CaptionInfo = 12150;
 constexpr int ShrunkSystemText = 14540, ShrunkSizeText = 14541;
 constexpr int Percent = 100;
+// Follow rules of the play cursor, in print units.
+constexpr int32_t FollowMargin = 20;
+constexpr int32_t FollowBack = 100;
+constexpr int32_t FollowAhead = 300;
+// Bar repeat symbols.
+constexpr uint8_t RepeatStart = 110, RepeatBar = 111;
+constexpr int32_t RepeatBarY = 60;
+constexpr uint32_t RepeatBarData = 43;
+constexpr int32_t SymbolsText = 13303;
+constexpr uint8_t SymbolStepKind = 4;
 
 QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 // "The score shows the first 57 staves of xxx: ..."
 constexpr int StavesNotShownText = 14300;
 const QString TotalStavesMark = QStringLiteral("xxx");
 
-// The display draws in print units: no printer offsets, scale 1.
+// The display lays out and draws in print units: no printer offsets.
 TPrintPageSetup ScreenSetup()
 {
     TPrintPageSetup setup = PrintPageSetup;
@@ -49,21 +77,30 @@ TPrintPageSetup ScreenSetup()
     return setup;
 }
 
+template <class Setting>
+auto Read(const Setting &s)
+{
+    return ProgramSettings ? GetSetting(*ProgramSettings, s) : s.Default;
+}
+
 } // namespace
 
-TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host) : QWidget(parent), FHost(host)
+int TScorePageView::TileSizeFor(int textureWidth) { return textureWidth > 0 ? textureWidth : ZeroWidthTile; }
+
+TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host, bool thumbnail)
+    : TScoreEditorBase(parent), FHost(host), FThumbnail(thumbnail)
 {
     setObjectName(QStringLiteral("ScorePageView"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (!thumbnail)
+        SetViewHost(this);
     FVBar = new QScrollBar(Qt::Vertical, this);
     FVBar->setObjectName(QStringLiteral("ScorePageVScroll"));
     FHBar = new QScrollBar(Qt::Horizontal, this);
     FHBar->setObjectName(QStringLiteral("ScorePageHScroll"));
-    FVBar->hide();
-    FHBar->hide();
-    connect(FVBar, &QScrollBar::valueChanged, this, [this](int v) { ScrollTo(FScrollX, v); });
-    connect(FHBar, &QScrollBar::valueChanged, this, [this](int v) { ScrollTo(v, FScrollY); });
+    connect(FVBar, &QScrollBar::valueChanged, this, [this] { TakeScrollFromBars(); });
+    connect(FHBar, &QScrollBar::valueChanged, this, [this] { TakeScrollFromBars(); });
     FNotice = new QLabel(this);
     FNotice->setObjectName(QStringLiteral("StavesNotShownNotice"));
     FNotice->setWordWrap(true);
@@ -74,39 +111,112 @@ TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host) : QWidge
     notice.setColor(QPalette::WindowText, Qt::black);
     FNotice->setPalette(notice);
     FNotice->hide();
+    LoadPaper();
+    ReloadViewSettings();
 }
 
-TScorePageView::~TScorePageView() = default;
+TScorePageView::~TScorePageView() { ForgetLinePointers(); }
+
+void TScorePageView::LoadPaper()
+{
+    FPaper = QImage();
+    FTileSize = DefaultTile;
+    if (!Read(Setting::PaperTexture))
+        return;
+    const std::string fallback = ProgramDataFolder + "Layout/Papier-Light.png";
+    const std::string file =
+        ProgramSettings ? ProgramSettings->GetString(Setting::PaperTextureFile, fallback) : fallback;
+    // A missing or unreadable texture leaves the plain paper colour.
+    if (!FPaper.load(QString::fromStdString(file)))
+        return;
+    FTileSize = TileSizeFor(FPaper.width());
+}
+
+void TScorePageView::ReloadViewSettings()
+{
+    FHelpLineLayout = Read(Setting::HelpLineLayout);
+    FShowMargins = Read(Setting::ShowPageMargin);
+    InvalidateBitmap();
+}
+
+// ---- binding --------------------------------------------------------------------
 
 void TScorePageView::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bool)
 {
     if (song != FSong)
         FToldShrunk.clear();
+    ForgetLinePointers();
     FSong = song;
     FPrintView.reset();
     if (!song) {
         FView.reset();
+        BindBase(nullptr, nullptr);
         ShowStavesNotShown();
-        Invalidate();
+        InvalidateBitmap();
         return;
     }
     Bind(layoutIndex);
+    RestoreViewState();
 }
 
 void TScorePageView::Bind(int layoutIndex)
 {
-    FLayoutIndex = layoutIndex;
-    FView = std::make_unique<TScoreEditor>(FReference, ScreenSetup());
+    ForgetLinePointers();
+    FView = std::make_unique<TScoreEditor>(FReference, ScreenSetup(), this);
     FView->SetSongAndArrangement(FSong, layoutIndex);
-    FPage = 0;
-    FVBar->setValue(0);
-    FHBar->setValue(0);
+    TScoreData *layout = FView->ScoreData();
+    FLayoutIndex = layout && GetScoreData(*FSong, layoutIndex) == layout ? layoutIndex : 0;
+    BindBase(FSong, layout);
+    FZoomIndex = FThumbnail || !layout ? 0 : layout->Zoom;
+    AfterBinding();
+    SetScroll(0, 0);
     // The first layout is the song's own and is never deleted.
-    FHost.UpdateLayoutMenus(1, layoutIndex > 0);
-    ShowStavesNotShown();
-    Invalidate();
-    if (FView->SystemShrunk() && FToldShrunk.insert(layoutIndex).second)
+    if (!FThumbnail)
+        FHost.UpdateLayoutMenus(1, FLayoutIndex > 0);
+    if (FView->SystemShrunk() && FToldShrunk.insert(FLayoutIndex).second)
         QTimer::singleShot(0, this, &TScorePageView::TellShrunkSystem);
+}
+
+void TScorePageView::AfterBinding()
+{
+    if (TScoreData *layout = FView ? FView->ScoreData() : nullptr) {
+        SetNoteSize(FView->NoteSize());
+        if (ProgramSettings)
+            LoadNoteGlyphCodes(FView->Engine().FGlyphContext, *ProgramSettings);
+        layout->PageList->WrapAllFreeTexts(TCanvasTextMetrics(FReference));
+    }
+    ShowStavesNotShown();
+    UpdateZoomTable();
+    InvalidateBitmap();
+}
+
+void TScorePageView::SelectArrangement(int index)
+{
+    if (!FSong)
+        return;
+    UnmarkAll(false);
+    StoreViewState();
+    Bind(index);
+    RestoreViewState();
+}
+
+void TScorePageView::StoreViewState()
+{
+    TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    if (!layout || FThumbnail)
+        return;
+    layout->Zoom = FZoomIndex;
+    layout->ViewPos1 = FScrollX;
+    layout->ViewPos2 = FScrollY;
+}
+
+void TScorePageView::RestoreViewState()
+{
+    TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    if (!layout || FThumbnail)
+        return;
+    ApplyZoomIndex(layout->Zoom);
+    SetScroll(layout->ViewPos1, layout->ViewPos2);
 }
 
 void TScorePageView::TellShrunkSystem()
@@ -135,7 +245,7 @@ void TScorePageView::ShowStavesNotShown()
 
 void TScorePageView::PlaceNotice()
 {
-    FNotice->setFixedWidth(width());
+    FNotice->setFixedWidth(Viewport().width());
     FNotice->adjustSize();
     FNotice->move(0, 0);
 }
@@ -143,7 +253,7 @@ void TScorePageView::PlaceNotice()
 void TScorePageView::ShowLayout(int layoutIndex)
 {
     if (FSong)
-        Bind(layoutIndex);
+        SelectArrangement(layoutIndex);
 }
 
 std::string TScorePageView::ArrangeName() const { return "Arrange"; }
@@ -159,40 +269,155 @@ int TScorePageView::StaffTrack(int staff) const
 int TScorePageView::BarNumber() const
 {
     const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
-    const TPageObject *page = layout ? layout->GetPage(FPage) : nullptr;
+    const TPageObject *page = layout ? layout->GetPage(PageIndex()) : nullptr;
     return page ? page->FirstBar : 1;
+}
+
+TScoreSelection TScorePageView::Selection() const
+{
+    TScoreSelection out;
+    const TBarRange range = const_cast<TScorePageView *>(this)->SelectedBars().GetRange();
+    if (range.First < 0)
+        return out;
+    out.FirstBar = range.First;
+    out.LastBar = range.Last;
+    out.StaffCount = range.Kind == 2 ? 0 : 1;
+    out.StaffIndex = range.Staff;
+    return out;
 }
 
 int TScorePageView::PrintPageCount() const { return FView ? FView->PageCount() : 0; }
 
+int TScorePageView::PageIndex() const { return FView ? FView->CurrentPageNumber() - 1 : 0; }
+
+// ---- pages and relayout -----------------------------------------------------------
+
 void TScorePageView::ShowPageIndex(int pageIndex)
 {
-    const int count = PrintPageCount();
-    const int page = count > 0 ? std::clamp(pageIndex, 0, count - 1) : 0;
-    if (page == FPage)
+    if (!FView || PrintPageCount() == 0)
         return;
-    FPage = page;
-    // The rendered pages stay: the next one may be ready.
-    FImageValid = false;
+    const int page = std::clamp(pageIndex, 0, PrintPageCount() - 1);
+    if (page == PageIndex() && FView->ScoreData()->CurrentPage)
+        return;
+    ClearBarSelection(true);
+    ResetMarks();
+    ForgetLinePointers();
+    FView->ShowPage(page, true);
+    FPlayCursor = QRect(-1, 0, 0, 0);
     FVBar->setValue(0);
-    ScrollTo(FScrollX, 0);
-    update();
+    InvalidateBitmap();
 }
 
 void TScorePageView::ShowCurrentPage()
 {
-    if (FView)
-        FView->ShowPage(FPage, false);
-    Invalidate();
+    if (FView) {
+        ForgetLinePointers();
+        FView->ShowPage(PageIndex(), true);
+    }
+    InvalidateBitmap();
+}
+
+void TScorePageView::RelayoutScore()
+{
+    if (!FView)
+        return;
+    ResetMarks();
+    ForgetLinePointers();
+    FView->RelayoutScore();
+    FView->ShowPage(PageIndex(), true);
+    SetPageCount(PrintPageCount());
+    InvalidateBitmap();
+}
+
+void TScorePageView::RelayoutKeepPage()
+{
+    if (!FView)
+        return;
+    ForgetLinePointers();
+    FView->RelayoutKeepPage();
+    SetNoteSize(FView->NoteSize());
+    SetPageCount(PrintPageCount());
+    InvalidateBitmap();
+}
+
+void TScorePageView::RelayoutAfterEdit()
+{
+    if (!FView)
+        return;
+    ForgetLinePointers();
+    FView->RelayoutAll();
+    SetPageCount(PrintPageCount());
+    InvalidateBitmap();
+}
+
+void TScorePageView::RebuildLayout() { RelayoutScore(); }
+
+void TScorePageView::RelayoutLine(bool force)
+{
+    if (!FView)
+        return;
+    if (force || !CurLine()) {
+        RelayoutAfterEdit();
+        return;
+    }
+    const int pages = PrintPageCount();
+    if (FView->RelayoutLine(CurLine(), false))
+        ForgetLinePointers();
+    if (PrintPageCount() != pages)
+        SetPageCount(PrintPageCount());
+    InvalidateBitmap();
+}
+
+void TScorePageView::RedrawBars(int32_t first, int32_t last)
+{
+    if (!FView)
+        return;
+    const int pages = PrintPageCount();
+    // A reflow may replace lines the marks and the current line point into.
+    if (FView->RedrawBars(first, last))
+        ForgetLinePointers();
+    if (PrintPageCount() != pages)
+        SetPageCount(PrintPageCount());
+    InvalidateBitmap();
+}
+
+void TScorePageView::RelayoutBars(int32_t firstBar, int32_t lastBar)
+{
+    SongBarsToLayoutBars(firstBar, lastBar);
+    if (firstBar < 1 || lastBar < 1) {
+        RelayoutAfterEdit();
+        return;
+    }
+    RedrawBars(std::min(firstBar, lastBar), std::max(firstBar, lastBar));
+}
+
+void TScorePageView::DrawCurrentLine()
+{
+    if (FView && CurLine())
+        FView->RemeasureLine(*CurLine());
+    InvalidateBitmap();
+}
+
+void TScorePageView::ReadNoteGlyphSettings()
+{
+    // The glyph characters of settings 1941 to 1946 are read on binding.
+    if (FView && FSong) {
+        const int page = PageIndex();
+        Bind(FLayoutIndex);
+        RestoreViewState();
+        ShowPageIndex(page);
+    }
 }
 
 void TScorePageView::RefreshAll()
 {
     if (!FView || !FSong)
         return;
-    const int page = FPage;
+    const int page = PageIndex();
+    StoreViewState();
     Bind(FLayoutIndex);
-    FPage = std::clamp(page, 0, std::max(0, PrintPageCount() - 1));
+    RestoreViewState();
+    ShowPageIndex(page);
 }
 
 void TScorePageView::ExtendLayoutToBar(int32_t lastBar)
@@ -204,167 +429,418 @@ void TScorePageView::ExtendLayoutToBar(int32_t lastBar)
     RefreshAll();
 }
 
+void TScorePageView::ForgetLinePointers()
+{
+    SetCurrent(nullptr, nullptr, nullptr);
+    ResetEditRecord();
+    ResetMarks();
+    HideBarCursor(false);
+}
+
+bool TScorePageView::HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMode, TPageLineObject *&line,
+                                 TBarInfoObject *&bar, TPageLineTrackObject *&staff)
+{
+    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    const TPageObject *page = layout ? layout->CurrentPage : nullptr;
+    if (!page)
+        return false;
+    int code = 0;
+    if (insertHit) {
+        page->FindTrackAtRefined(x, y, line, bar, staff, code, NoteSizeZoom(), false);
+        return line && bar && staff;
+    }
+    return page->FindTrackAt(x, y, line, bar, staff, code, NoteSizeZoom(), 0, hitMode);
+}
+
+// ---- edits the view makes -----------------------------------------------------------
+
+void TScorePageView::InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track)
+{
+    if (!FSong)
+        return;
+    const int32_t start = play.Tick - part.PartStart;
+    const int32_t end = start + length - TickerResolution().SixtyFourth;
+    if (end <= start)
+        return;
+    auto notes = std::make_unique<TNoteRecords>();
+    notes->push_back(std::make_unique<TNoteMsg>(play.Key, -1, MakeNoteAttributes(FLayoutIndex, play).get(), 0,
+                                                end - start, start, play.OffVelocity, play.Velocity));
+    play.Tick = start;
+    play.Length = end - start;
+    CommitUndo(DoPartNotesEdit(*FSong, neInsert, std::move(notes), &part, track), true);
+}
+
+void TScorePageView::FillBarRepeats(int32_t tick)
+{
+    TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    if (!FSong || !layout || !layout->GlobalGraficList || !FSong->TaktArtList)
+        return;
+    TGraficCollection &list = *layout->GlobalGraficList;
+    const TGraficCharCounter *last = nullptr;
+    for (const auto &symbol : list)
+        if (symbol->Tick < tick && (symbol->GetKind() == RepeatStart || symbol->GetKind() == RepeatBar))
+            last = symbol.get();
+    if (!last)
+        return;
+    int32_t fromBar = 0, toBar = 0, barStart = 0;
+    FSong->TaktArtList->TickToBarStart(last->Tick, fromBar, barStart);
+    FSong->TaktArtList->TickToBarStart(tick, toBar, barStart);
+    if (toBar <= fromBar)
+        return;
+    auto step = TUndoBasisObject::CreateStep(SymbolsText);
+    step->Kind = SymbolStepKind;
+    for (int32_t bar = fromBar + 1; bar <= toBar; ++bar)
+        InsertGraficSortedByTick(list, TGraficCharCounter::Create(FSong->TaktArtList->BarToTick(bar), RepeatBarY,
+                                                                  RepeatBarData, RepeatBar, 0, 0, 0));
+    FSong->Modified = true;
+    RedrawBars(1, FView->PageCount() > 0 ? layout->PageList->Last()->LastBar : 1);
+}
+
+// ---- host calls -------------------------------------------------------------------
+
+void TScorePageView::AddUndo(std::unique_ptr<TUndoBasisObject> step) { FHost.AddUndo(std::move(step)); }
+
+void TScorePageView::SetPageCount(int count)
+{
+    if (FView && count > 0 && PageIndex() >= count)
+        ShowPageIndex(count - 1);
+}
+
+void TScorePageView::ScrollBy(int32_t dx, int32_t dy)
+{
+    const QSignalBlocker blockV(FVBar), blockH(FHBar);
+    FHBar->setValue(std::clamp(FHBar->value() + dx, FHBar->minimum(), FHBar->maximum()));
+    FVBar->setValue(std::clamp(FVBar->value() + dy, FVBar->minimum(), FVBar->maximum()));
+    TakeScrollFromBars();
+}
+
+void TScorePageView::BarSelectionChanged(bool barsSelected) { FHost.EnableBeatMenus(barsSelected); }
+
+void TScorePageView::UpdateLayoutMenus(int voiceCount, bool deletable)
+{
+    FHost.UpdateLayoutMenus(voiceCount, deletable);
+}
+
+void TScorePageView::OpenArrangeMenu(QPoint globalPos) { FHost.OpenArrangeMenu(globalPos); }
+
+void TScorePageView::ClearBarSelection(bool clear)
+{
+    if (!FThumbnail)
+        TScoreEditorBase::ClearBarSelection(clear);
+}
+
+// ---- zoom and scrolling -------------------------------------------------------------
+
+QRect TScorePageView::Viewport() const
+{
+    return QRect(0, 0, std::max(0, width() - FVBar->sizeHint().width()),
+                 std::max(0, height() - FHBar->sizeHint().height()));
+}
+
+void TScorePageView::UpdateZoomTable()
+{
+    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    const QRect view = Viewport();
+    FZoomTable =
+        layout ? UpdatePageZoomTable(view.width(), view.height(), layout->PWith, layout->PHeight) : TPageZoomTable{};
+    ApplyZoomIndex(FZoomIndex);
+}
+
+void TScorePageView::ApplyZoomIndex(int index)
+{
+    FZoomIndex = std::clamp(index, 0, FZoomTable.LastIndex);
+    FZoomFactor = FZoomTable.Factors[std::size_t(FZoomIndex)];
+    UpdatePageScrollBars();
+    TakeScrollFromBars();
+    InvalidateBitmap();
+}
+
+void TScorePageView::UpdatePageScrollBars()
+{
+    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    const QRect view = Viewport();
+    FVBar->setGeometry(view.width(), 0, width() - view.width(), view.height());
+    FHBar->setGeometry(0, view.height(), view.width(), height() - view.height());
+    const QSignalBlocker blockV(FVBar), blockH(FHBar);
+    if (!layout || FZoomFactor <= 0) {
+        FVBar->setRange(0, 0);
+        FHBar->setRange(0, 0);
+        return;
+    }
+    const int rows = std::max(1, RoundHalfEven(view.height() / FZoomFactor));
+    const int columns = std::max(1, RoundHalfEven(view.width() / FZoomFactor));
+    const int vMax = std::max(0, layout->PHeight + PageDeskUnits - rows);
+    const int hMax = std::max(0, layout->PWith + PageDeskUnits - columns);
+    FVBar->setRange(0, vMax);
+    FVBar->setPageStep(rows);
+    FVBar->setSingleStep(std::max(1, vMax / WheelRows));
+    FHBar->setRange(0, hMax);
+    FHBar->setPageStep(columns);
+    FHBar->setSingleStep(std::max(1, hMax / 20));
+}
+
+void TScorePageView::TakeScrollFromBars()
+{
+    const int32_t x = FHBar->value(), y = FVBar->value();
+    if (x == FScrollX && y == FScrollY)
+        return;
+    FScrollX = x;
+    FScrollY = y;
+    InvalidateBitmap();
+}
+
+void TScorePageView::SetScroll(int32_t unitsX, int32_t unitsY)
+{
+    {
+        const QSignalBlocker blockV(FVBar), blockH(FHBar);
+        FHBar->setValue(unitsX);
+        FVBar->setValue(unitsY);
+    }
+    TakeScrollFromBars();
+}
+
 void TScorePageView::ZoomIn()
 {
-    if (FZoomStep + 1 < ZoomSteps) {
-        ++FZoomStep;
-        Invalidate();
-    }
+    if (FZoomIndex >= FZoomTable.LastIndex)
+        return;
+    ApplyZoomIndex(FZoomIndex + 1);
+    StoreViewState();
 }
 
 void TScorePageView::ZoomOut()
 {
-    if (FZoomStep > 0) {
-        --FZoomStep;
-        Invalidate();
-    }
-}
-
-double TScorePageView::Zoom() const
-{
-    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
-    if (!layout || layout->PWith <= 0 || layout->PHeight <= 0)
-        return 0.0;
-    const double fit = std::min(double(std::max(width(), 1)) / (layout->PWith + 2 * PageMargin),
-                                double(std::max(height() - NoticeHeight(), 1)) / (layout->PHeight + 2 * PageMargin));
-    return fit * ZoomFactors[std::size_t(FZoomStep)];
+    if (FZoomIndex <= 0)
+        return;
+    ApplyZoomIndex(FZoomIndex - 1);
+    StoreViewState();
 }
 
 QRect TScorePageView::PageRect() const
 {
     const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
-    const double zoom = Zoom();
-    if (!layout || zoom <= 0)
+    if (!layout)
         return {};
-    const int w = int(layout->PWith * zoom);
-    const int h = int(layout->PHeight * zoom);
-    const int margin = int(PageMargin * zoom);
-    const int across = Viewport().width();
-    const int x = w + 2 * margin <= across ? std::max(margin, (across - w) / 2) : margin - FScrollX;
-    return QRect(x, NoticeHeight() + margin - FScrollY, w, h);
+    const int b = RoundHalfEven(FZoomFactor * DeskUnits);
+    const int sx = TruncToInt(FScrollX * FZoomFactor), sy = TruncToInt(FScrollY * FZoomFactor);
+    return QRect(b - sx, b - sy, RoundHalfEven(layout->PWith * FZoomFactor),
+                 RoundHalfEven(layout->PHeight * FZoomFactor));
 }
 
-QRect TScorePageView::Viewport() const
-{
-    return QRect(0, 0, width() - (FVBar->isVisibleTo(this) ? FVBar->sizeHint().width() : 0),
-                 height() - (FHBar->isVisibleTo(this) ? FHBar->sizeHint().height() : 0));
-}
+// ---- play cursor ----------------------------------------------------------------------
 
-void TScorePageView::UpdateScrollBars()
+void TScorePageView::SetPlayPosition(int32_t tick, bool follow)
 {
-    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
-    const double zoom = Zoom();
-    const int margin = int(PageMargin * zoom);
-    const int pageW = layout && zoom > 0 ? int(layout->PWith * zoom) + 2 * margin : 0;
-    const int pageH = layout && zoom > 0 ? int(layout->PHeight * zoom) + 2 * margin + NoticeHeight() : 0;
-    const int barW = FVBar->sizeHint().width(), barH = FHBar->sizeHint().height();
-    // Each bar takes room from the other direction.
-    bool vertical = pageH > height();
-    const bool horizontal = pageW > width() - (vertical ? barW : 0);
-    vertical = vertical || (horizontal && pageH > height() - barH);
-    const int across = width() - (vertical ? barW : 0);
-    const int down = height() - (horizontal ? barH : 0);
-    FVBar->setGeometry(across, 0, barW, down);
-    FHBar->setGeometry(0, down, across, barH);
-    FVBar->setVisible(vertical);
-    FHBar->setVisible(horizontal);
-    const QSignalBlocker blockV(FVBar), blockH(FHBar);
-    FVBar->setRange(0, vertical ? pageH - down : 0);
-    FVBar->setPageStep(std::max(1, down));
-    FVBar->setSingleStep(ScrollPixels);
-    FHBar->setRange(0, horizontal ? pageW - across : 0);
-    FHBar->setPageStep(std::max(1, across));
-    FHBar->setSingleStep(ScrollPixels);
-    FScrollY = FVBar->value();
-    FScrollX = FHBar->value();
-}
-
-void TScorePageView::ScrollTo(int x, int y)
-{
-    if (x == FScrollX && y == FScrollY)
+    TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    TPageObject *page = layout ? layout->CurrentPage : nullptr;
+    if (!page)
         return;
-    FScrollX = x;
-    FScrollY = y;
+    if (tick < page->StartTick || tick > page->EndTick) {
+        int index = -1;
+        for (int i = 0; i < layout->PageList->Count(); ++i)
+            if (const TPageObject *p = layout->GetPage(i); p->HasLines() && tick >= p->StartTick && tick <= p->EndTick)
+                index = i;
+        if (index >= 0 && !FThumbnail && follow)
+            ShowPageIndex(index);
+        if (index < 0 || !follow)
+            return;
+        page = layout->CurrentPage;
+    }
+    TPageLineObject *line = nullptr;
+    TBarInfoObject *bar = nullptr;
+    if (!FView->FindLineAtTick(tick, line, bar))
+        return;
+    const int32_t x = TruncToInt(bar->TickToX(tick, false) * FView->NoteSize()) + line->Left;
+    const int32_t y = line->Top, h = line->Bottom - line->Top;
+    const QRect previous = FPlayCursor;
+    FPlayCursor = QRect(x, y, 1, h);
+    if (follow && !FThumbnail && FZoomFactor > 0) {
+        const QRect view = Viewport();
+        const double visibleRows = view.height() / FZoomFactor;
+        const double bottom = visibleRows + FScrollY;
+        int32_t dy = 0, dx = 0;
+        if (y < FScrollY && y + h < bottom)
+            dy = y - FScrollY - FollowMargin;
+        else if (previous.left() >= 0 && previous.top() > bottom)
+            dy = y - FScrollY + FollowMargin;
+        else if (y + h > bottom && FScrollY < y - h)
+            dy = (y + h) - (TruncToInt(visibleRows) + FScrollY) + FollowMargin;
+        const double columns = view.width() / FZoomFactor;
+        if (x < FScrollX)
+            dx = FScrollX - x > columns ? -FScrollX : x - FScrollX - FollowBack;
+        else if (x > FScrollX + columns)
+            dx = FollowAhead;
+        if (dx != 0 || dy != 0)
+            ScrollBy(dx, dy);
+    }
     update();
 }
 
-int TScorePageView::NoticeHeight() const { return FNotice->isHidden() ? 0 : FNotice->height(); }
-
-QImage TScorePageView::RenderPage(int pageIndex)
+void TScorePageView::PaintPlayCursor(QPainter &p) const
 {
-    const QRect r = PageRect();
-    if (!FView || r.isEmpty() || pageIndex < 0 || pageIndex >= PrintPageCount())
-        return QImage();
-    QImage image(r.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(Zoom(), Zoom());
-    {
-        TQorDC dc(&painter, FMeasureDC.PixelsPerInch());
-        TScreen_Canvas canvas(&dc);
-        FView->DrawPage(canvas, pageIndex);
-    }
-    return image;
+    if (FPlayCursor.left() < 0)
+        return;
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    p.setPen(QPen(PlayCursorColour, 1));
+    const int x = TruncToInt(FPlayCursor.left() * FZoomFactor) - TruncToInt(FScrollX * FZoomFactor);
+    const int top = TruncToInt(FPlayCursor.top() * FZoomFactor) - TruncToInt(FScrollY * FZoomFactor);
+    const int bottom =
+        TruncToInt((FPlayCursor.top() + FPlayCursor.height()) * FZoomFactor) - TruncToInt(FScrollY * FZoomFactor);
+    p.drawLine(x, top, x, bottom);
+    p.restore();
+}
+
+// ---- painting -------------------------------------------------------------------------
+
+void TScorePageView::InvalidateBitmap()
+{
+    FBitmapValid = false;
+    update();
 }
 
 const QImage &TScorePageView::PageImage()
 {
-    if (FImageValid)
-        return FImage;
-    FImageValid = true;
-    auto cached = FRendered.find(FPage);
-    if (cached == FRendered.end())
-        cached = FRendered.emplace(FPage, RenderPage(FPage)).first;
-    FImage = cached->second;
-    // Only the pages next to this one are kept.
-    std::erase_if(FRendered, [this](const auto &entry) { return std::abs(entry.first - FPage) > 1; });
-    return FImage;
+    RenderBitmap();
+    return FBitmap;
 }
 
-void TScorePageView::PrefetchNextPage()
+void TScorePageView::RenderBitmap()
 {
-    FPrefetchPending = false;
-    const int next = FPage + 1;
-    if (!FView || next >= PrintPageCount() || FRendered.count(next) || FPrintView)
+    const QSize size = Viewport().size().expandedTo(QSize(1, 1));
+    if (FBitmapValid && FBitmap.size() == size)
         return;
-    FRendered.emplace(next, RenderPage(next));
+    if (FBitmap.size() != size)
+        FBitmap = QImage(size, QImage::Format_RGB32);
+    FBitmapValid = true;
+    QPainter p(&FBitmap);
+    const double tile = FTileSize;
+    const double fx = std::fmod(FScrollX * FZoomFactor / tile, 1.0), fy = std::fmod(FScrollY * FZoomFactor / tile, 1.0);
+    PaintPaper(p, TruncToInt(-fx * tile), TruncToInt(-fy * tile));
+    PaintPage(p);
 }
 
-void TScorePageView::Invalidate()
+void TScorePageView::PaintPaper(QPainter &p, int ox, int oy)
 {
-    UpdateScrollBars();
-    FImageValid = false;
-    FRendered.clear();
-    update();
+    const int w = FBitmap.width(), h = FBitmap.height();
+    if (!FPaper.isNull()) {
+        const int columns = w / FTileSize + 2, rows = h / FTileSize + 2;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                p.drawImage(ox + c * FTileSize, oy + r * FTileSize, FPaper, 0, 0, FTileSize, FTileSize);
+    } else {
+        p.fillRect(0, 0, w, h, PaperColour);
+    }
+    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    if (!layout)
+        return;
+    const double z = FZoomFactor;
+    const int sx = TruncToInt(FScrollX * z), sy = TruncToInt(FScrollY * z);
+    const int b = RoundHalfEven(z * DeskUnits);
+    const int right = RoundHalfEven((layout->PWith + DeskUnits) * z) - sx;
+    const int bottom = RoundHalfEven((layout->PHeight + DeskUnits) * z) - sy;
+    p.fillRect(0, 0, std::max(0, b - sx), h, DeskGrey);
+    p.fillRect(0, 0, w, std::max(0, b - sy), DeskGrey);
+    p.fillRect(right, 0, std::max(0, w - right), h, DeskGrey);
+    p.fillRect(0, bottom, w, std::max(0, h - bottom), DeskGrey);
+    p.setPen(DeskGrey);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(b - sx, b - sy, RoundHalfEven(layout->PWith * z), RoundHalfEven(layout->PHeight * z));
+    if (FShowMargins)
+        PaintMargins(p);
+    const THelpLineLibrary *library = ProgramHelpLineLibrary();
+    if (const THelpLineLayout *help = library ? library->GetLayout(FHelpLineLayout) : nullptr) {
+        TQorDC dc(&p, logicalDpiY());
+        TScreen_Canvas canvas(&dc);
+        DrawPageHelpLines(*help, canvas, sx, sy, z, w, h);
+    }
+}
+
+void TScorePageView::PaintMargins(QPainter &p)
+{
+    const TScoreData &layout = *FView->ScoreData();
+    const TPrintSectionData &s = *layout.PrintSection;
+    const int page = PageIndex();
+    const int32_t left = FView->LeftMargin(), right = layout.PWith - FView->RightMargin();
+    const int32_t top = layout.TM, bottom = layout.PHeight - layout.BM;
+    p.setPen(MarginSilver);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(PixelX(left), PixelY(top), PixelX(right) - PixelX(left), PixelY(bottom) - PixelY(top));
+    const bool header = page > 0 || !s.FirstEmpty;
+    if (!header)
+        return;
+    const bool first = page == 0 || (page == 1 && s.FirstEmpty);
+    const int32_t headerLine = top + (first ? s.FirstHH : s.NextHH);
+    const int32_t footerLine = bottom - s.FoodHigh;
+    p.drawLine(PixelX(left), PixelY(headerLine), PixelX(right), PixelY(headerLine));
+    p.drawLine(PixelX(left), PixelY(footerLine), PixelX(right), PixelY(footerLine));
+}
+
+void TScorePageView::PaintPage(QPainter &p)
+{
+    FLinesDrawn = 0;
+    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    if (!layout || !layout->CurrentPage || FZoomFactor <= 0)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate(-TruncToInt(FScrollX * FZoomFactor), -TruncToInt(FScrollY * FZoomFactor));
+    p.scale(FZoomFactor, FZoomFactor);
+    {
+        TQorDC dc(&p, FMeasureDC.PixelsPerInch());
+        TScreen_Canvas canvas(&dc);
+        const int32_t viewTop = FScrollY, viewBottom = FScrollY + TruncToInt(FBitmap.height() / FZoomFactor) + 1;
+        FView->DrawScreenPage(canvas, viewTop, viewBottom);
+        if (const TPageObject *page = layout->CurrentPage; page->HasLines())
+            for (const auto &line : *page->Lines)
+                FLinesDrawn += line->Top < viewBottom && line->Bottom > viewTop ? 1 : 0;
+    }
+    p.restore();
+    const THelpLineLibrary *library = ProgramHelpLineLibrary();
+    if (library && library->GetLayout(FHelpLineLayout) && layout->CurrentPage->HasLines()) {
+        TQorDC dc(&p, logicalDpiY());
+        TScreen_Canvas canvas(&dc);
+        PaintHelpLines(canvas);
+    }
+}
+
+void TScorePageView::PaintHelpLines(TQOR_Canvas &canvas)
+{
+    const TPageObject *page = FView->ScoreData()->CurrentPage;
+    const int sx = TruncToInt(FScrollX * FZoomFactor), sy = TruncToInt(FScrollY * FZoomFactor);
+    for (const auto &line : *page->Lines)
+        DrawHelpLines(*line, canvas, sx, ProgramHelpLineLibrary(), FHelpLineLayout, NotationScale(), FZoomFactor,
+                      FBitmap.width(), sy);
 }
 
 void TScorePageView::paintEvent(QPaintEvent *)
 {
+    if (FPrintView && !FView)
+        return;
+    RenderBitmap();
     QPainter p(this);
-    p.fillRect(rect(), DeskColour);
-    const QImage &page = PageImage();
-    if (!page.isNull())
-        p.drawImage(PageRect().topLeft(), page);
-    if (!FPrefetchPending && !FRendered.count(FPage + 1) && FPage + 1 < PrintPageCount()) {
-        FPrefetchPending = true;
-        QTimer::singleShot(0, this, &TScorePageView::PrefetchNextPage);
-    }
+    p.drawImage(0, 0, FBitmap);
+    const QRect view = Viewport();
+    p.fillRect(view.width(), view.height(), width() - view.width(), height() - view.height(), palette().window());
+    p.setClipRect(view);
+    PaintOverlays(p);
+    PaintPlayCursor(p);
 }
 
 void TScorePageView::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     PlaceNotice();
-    Invalidate();
+    UpdateZoomTable();
 }
+
+// ---- keys, wheel, popup -------------------------------------------------------------
 
 bool TScorePageView::KeyDown(int qtKey, Qt::KeyboardModifiers)
 {
     switch (qtKey) {
-    case Qt::Key_PageDown: ShowPageIndex(FPage + 1); return true;
-    case Qt::Key_PageUp: ShowPageIndex(FPage - 1); return true;
+    case Qt::Key_PageDown: ShowPageIndex(PageIndex() + 1); return true;
+    case Qt::Key_PageUp: ShowPageIndex(PageIndex() - 1); return true;
     case Qt::Key_Home: ShowPageIndex(0); return true;
     case Qt::Key_End: ShowPageIndex(PrintPageCount() - 1); return true;
     default: return false;
@@ -379,18 +855,19 @@ void TScorePageView::keyPressEvent(QKeyEvent *e)
 
 void TScorePageView::MouseWheel(int delta, QPoint)
 {
-    // A zoomed page scrolls; at its ends, and when it fits, the wheel turns pages.
-    if (FVBar->isVisibleTo(this)) {
-        const int next = std::clamp(FScrollY - delta / WheelStep * ScrollPixels, 0, FVBar->maximum());
-        if (next != FScrollY) {
-            FVBar->setValue(next);
-            return;
-        }
+    if (FThumbnail)
+        return;
+    // The page scrolls; at its ends the wheel turns pages.
+    const int steps = delta / WheelStep;
+    const int next = std::clamp(FVBar->value() - steps * FVBar->singleStep(), 0, FVBar->maximum());
+    if (steps != 0 && next != FVBar->value()) {
+        FVBar->setValue(next);
+        return;
     }
     if (delta < 0)
-        ShowPageIndex(FPage + 1);
+        ShowPageIndex(PageIndex() + 1);
     else if (delta > 0)
-        ShowPageIndex(FPage - 1);
+        ShowPageIndex(PageIndex() - 1);
 }
 
 void TScorePageView::wheelEvent(QWheelEvent *e)
@@ -401,14 +878,18 @@ void TScorePageView::wheelEvent(QWheelEvent *e)
 
 void TScorePageView::contextMenuEvent(QContextMenuEvent *e)
 {
-    FHost.OpenArrangeMenu(e->globalPos());
+    if (!FThumbnail)
+        FHost.OpenArrangeMenu(e->globalPos());
     e->accept();
 }
+
+// ---- output ---------------------------------------------------------------------------
 
 void TScorePageView::BeginPrinting(const TPrintPageSetup &printerSetup)
 {
     if (!FSong || !FView)
         return;
+    ForgetLinePointers();
     FPrintView = std::make_unique<TScoreEditor>(FReference, printerSetup);
     FPrintView->SetSongAndArrangement(FSong, FLayoutIndex);
 }
@@ -424,17 +905,27 @@ void TScorePageView::EndPrinting()
     if (!FPrintView)
         return;
     FPrintView.reset();
+    AfterOutput();
+}
+
+void TScorePageView::AfterOutput()
+{
     // Both outputs lay out the same layout: the display takes its page anew.
-    RefreshAll();
+    const int page = PageIndex();
+    StoreViewState();
+    FView->RelayoutScore();
+    FView->ShowPage(std::clamp(page, 0, std::max(0, PrintPageCount() - 1)), true);
+    InvalidateBitmap();
 }
 
 int TScorePageView::ExportPdf(const QString &fileName)
 {
     if (!FSong || !FView)
         return 0;
+    ForgetLinePointers();
     TScoreEditor output(FReference, PrintPageSetup);
     output.SetSongAndArrangement(FSong, FLayoutIndex);
     const int pages = WriteScorePdf(output, fileName, QString::fromStdString(FSong->SongName));
-    RefreshAll();
+    AfterOutput();
     return pages;
 }

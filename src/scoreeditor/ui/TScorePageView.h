@@ -1,19 +1,22 @@
 #pragma once
-// The score view's page display until the score editor window takes its
-// place: the song's layout laid out into pages and the current page shown
-// whole, fitted into the window and zoomed in steps.  It pages with Page Up
-// and Page Down and the wheel, opens the score-layout popup on a right
-// click and prints and exports pages through page outputs of their own.
-// It selects nothing and edits nothing.
+// The score view's page view: one page of the song's layout at a time, on
+// paper, laid out as it prints, zoomed by the steps of the page zoom table
+// and scrolled by print units.  It owns one page core for the screen;
+// printing and PDF export lay the same layout out on cores of their own,
+// after which the view takes its page anew.  Edits re-lay out only the
+// lines they reach.  It stands in for the score editor window too: the
+// editing base's host calls go to the score view's host, and Page Up and
+// Page Down and the wheel turn its pages.
 
 #include "base/PrintPageMetrics.h"
 #include "drawing/QorCanvas.h"
+#include "scoreeditor/ui/IScoreViewHost.h"
+#include "scoreeditor/ui/PageZoomTable.h"
+#include "scoreeditor/ui/TScoreEditorBase.h"
 #include "shell/ScoreEditorWindow.h"
 
 #include <QImage>
-#include <QWidget>
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,61 +25,111 @@ class QLabel;
 class QScrollBar;
 class TScoreEditor;
 
-class TScorePageView : public QWidget, public IScoreEditorWindow {
+class TScorePageView : public TScoreEditorBase, public IScoreEditorWindow, public IScoreViewHost {
     Q_OBJECT
 public:
-    TScorePageView(QWidget *parent, IScoreEditorHost &host);
+    // A thumbnail view has no host window, binds at zoom index 0 and
+    // ignores the mouse.
+    TScorePageView(QWidget *parent, IScoreEditorHost &host, bool thumbnail = false);
     ~TScorePageView() override;
 
-    // The page display's own state, for tests and benchmarks.
-    int PageIndex() const { return FPage; }
-    int ZoomStep() const { return FZoomStep; }
-    // Screen pixels per print unit at the current zoom.
-    double Zoom() const;
-    // The current page as drawn, rendered on demand.
-    const QImage &PageImage();
-    // Says above the page how many staves the layout has and that a line
-    // holds fewer; hidden when every staff is shown.
-    const QLabel *StavesNotShownNotice() const { return FNotice; }
+    // ---- the page view's own operations
+    void SelectArrangement(int index);
+    void StoreViewState();
+    void RestoreViewState();
+    void ZoomIn() override;
+    void ZoomOut() override;
+    void SetScroll(int32_t unitsX, int32_t unitsY);
     void ShowPageIndex(int pageIndex);
-    static constexpr int ZoomSteps = 6;
-    // A page larger than the window scrolls: the bars show then.
+    // The play cursor at the tick; with follow the view scrolls after it
+    // and turns to its page.
+    void SetPlayPosition(int32_t tick, bool follow);
+    // Settings 1307 (help-line layout) and 1309 (margins) anew.
+    void ReloadViewSettings();
+    void RelayoutScore();
+    void RelayoutKeepPage();
+    void RelayoutAfterEdit();
+    void UpdatePageScrollBars();
+
+    // ---- state, for tests and benchmarks
+    int PageIndex() const;
+    int ZoomStep() const { return FZoomIndex; }
+    int MaxZoomIndex() const { return FZoomTable.LastIndex; }
+    const TPageZoomTable &ZoomTable() const { return FZoomTable; }
+    // Screen pixels per print unit at the current zoom.
+    double Zoom() const { return FZoomFactor; }
+    bool ShowsMargins() const { return FShowMargins; }
+    int HelpLineLayoutIndex() const { return FHelpLineLayout; }
+    int TileSize() const { return FTileSize; }
+    bool HasPaperTexture() const { return !FPaper.isNull(); }
+    // The play cursor in print units; x -1 when none.
+    QRect PlayCursor() const { return FPlayCursor; }
+    // The view as drawn, rendered on demand.
+    const QImage &PageImage();
+    const QLabel *StavesNotShownNotice() const { return FNotice; }
     QScrollBar *VerticalBar() const { return FVBar; }
     QScrollBar *HorizontalBar() const { return FHBar; }
-    // The page's place in the window at the current zoom.
+    // The paper's frame in the view's pixels.
     QRect PageRect() const;
-    // The part of the window the page is shown in (without the bars).
+    // The part of the view the page is shown in (without the bars).
     QRect Viewport() const;
+    TScoreEditor *Core() const { return FView.get(); }
+    // Lines drawn by the last paint (those reaching into the view).
+    int LinesDrawn() const { return FLinesDrawn; }
 
-    // IScoreEditorWindow.
+    // The paper texture's tile edge for a texture width (92 for width 0).
+    static int TileSizeFor(int textureWidth);
+
+    // ---- TScoreEditorBase
+    int32_t LayoutIndex() const override { return FLayoutIndex; }
+    void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) override;
+    void FillBarRepeats(int32_t tick) override;
+    void RebuildLayout() override;
+    void RelayoutLine(bool force) override;
+    void RedrawBars(int32_t first, int32_t last) override;
+    void DrawCurrentLine() override;
+    void ClearBarSelection(bool clear) override;
+    bool HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMode, TPageLineObject *&line, TBarInfoObject *&bar,
+                     TPageLineTrackObject *&staff) override;
+    double ZoomFactor() const override { return FZoomFactor; }
+    QPoint ScrollUnits() const override { return {FScrollX, FScrollY}; }
+
+    // ---- IScoreViewHost (until the score editor window takes the part)
+    void AddUndo(std::unique_ptr<TUndoBasisObject> step) override;
+    void SetPageCount(int count) override;
+    void ShowPage(int pageIndex) override { ShowPageIndex(pageIndex); }
+    void ScrollBy(int32_t dx, int32_t dy) override;
+    void ZoomChanged(int) override {}
+    void BarSelectionChanged(bool barsSelected) override;
+    void UpdateLayoutMenus(int voiceCount, bool deletable) override;
+    void OpenArrangeMenu(QPoint globalPos) override;
+
+    // ---- IScoreEditorWindow
     QWidget *Widget() override { return this; }
     void SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bool restore) override;
     void ShowLayout(int layoutIndex) override;
     std::string ArrangeName() const override;
     void StoreToolState() override {}
-    // The page display keeps no state in the song: it opens on the first
-    // page, fitted.
-    void StorePageViewState() override {}
+    void StorePageViewState() override { StoreViewState(); }
     void StoreEditorState() override {}
     void ApplyCaptions() override {}
-    void ReadNoteGlyphSettings() override { RefreshAll(); }
-    TScoreSelection Selection() const override { return {}; }
+    void ReadNoteGlyphSettings() override;
+    TScoreSelection Selection() const override;
     int StaffTrack(int staff) const override;
     int BarNumber() const override;
-    void SetPlayCursor(int32_t, bool) override {}
-    void ZoomIn() override;
-    void ZoomOut() override;
+    void SetPlayCursor(int32_t tick, bool) override { SetPlayPosition(tick, true); }
     void ShowCurrentPage() override;
     void Repaint() override { update(); }
-    void RefreshView() override { Invalidate(); }
-    void Relayout() override { RefreshAll(); }
-    void RelayoutBars(int32_t, int32_t) override { RefreshAll(); }
-    void RefreshByMask(uint32_t) override { RefreshAll(); }
+    void RefreshView() override { InvalidateBitmap(); }
+    void Relayout() override { RelayoutAfterEdit(); }
+    void RelayoutBars(int32_t firstBar, int32_t lastBar) override;
+    void RefreshByMask(uint32_t) override { RelayoutKeepPage(); }
     void RefreshAll() override;
-    void RefreshPanel() override { Invalidate(); }
+    void RefreshPanel() override { InvalidateBitmap(); }
     void RefreshAfterResolutionChange() override { RefreshAll(); }
-    void RefreshChords() override { RefreshAll(); }
-    void RefreshDisplay() override { Invalidate(); }
+    void RefreshChords() override { RelayoutAfterEdit(); }
+    // The view settings (margins, help lines) changed.
+    void RefreshDisplay() override { ReloadViewSettings(); }
     void ShiftDisplayByBars(int) override {}
     void ExtendLayoutToBar(int32_t lastBar) override;
     void UpdateSnapValues() override {}
@@ -97,7 +150,7 @@ public:
     bool OpenScoreOptions(int) override { return false; }
     int PrintPageCount() const override;
     int PrintFlag() const override { return 1; }
-    int CurrentPage() const override { return FPage; }
+    int CurrentPage() const override { return PageIndex(); }
     void BeginPrinting(const TPrintPageSetup &printerSetup) override;
     void PrintPage(TQOR_Canvas &canvas, int pageIndex) override;
     void EndPrinting() override;
@@ -113,22 +166,28 @@ protected:
 
 private:
     void Bind(int layoutIndex);
-    // Once per layout of the song: its staves were made smaller to fit.
+    void AfterBinding();
+    void LoadPaper();
     void TellShrunkSystem();
     void ShowStavesNotShown();
     void PlaceNotice();
-    // Every rendered page goes (size, zoom or layout changed).
-    void Invalidate();
-    QImage RenderPage(int pageIndex);
-    // The next page is rendered while the user reads this one.
-    void PrefetchNextPage();
-    // The bars' ranges and places follow the page size and the window.
-    void UpdateScrollBars();
-    void ScrollTo(int x, int y);
-    // The notice above the page takes this much of the window's height.
-    int NoticeHeight() const;
+    void UpdateZoomTable();
+    void ApplyZoomIndex(int index);
+    void TakeScrollFromBars();
+    void InvalidateBitmap();
+    void RenderBitmap();
+    void PaintPaper(QPainter &p, int ox, int oy);
+    void PaintMargins(QPainter &p);
+    void PaintPage(QPainter &p);
+    void PaintHelpLines(TQOR_Canvas &canvas);
+    void PaintPlayCursor(QPainter &p) const;
+    // Marks, the edit record and the current line point into lines that an
+    // output lays out again: they go before it.
+    void ForgetLinePointers();
+    void AfterOutput();
 
     IScoreEditorHost &FHost;
+    bool FThumbnail = false;
     TTapeSong *FSong = nullptr;
     int FLayoutIndex = 0;
     // Layout and measuring in print units: a context of 600 dots per inch.
@@ -136,16 +195,20 @@ private:
     TScreen_Canvas FReference{&FMeasureDC};
     std::unique_ptr<TScoreEditor> FView;
     std::unique_ptr<TScoreEditor> FPrintView;
-    int FPage = 0;
-    int FZoomStep = 0;
-    int FScrollX = 0, FScrollY = 0;
+    TPageZoomTable FZoomTable;
+    int FZoomIndex = 2;
+    double FZoomFactor = 1.0;
+    int32_t FScrollX = 0, FScrollY = 0;
     QScrollBar *FVBar = nullptr;
     QScrollBar *FHBar = nullptr;
-    QImage FImage;
-    bool FImageValid = false;
-    // Pages rendered at the current size and zoom, by index.
-    std::map<int, QImage> FRendered;
-    bool FPrefetchPending = false;
+    QImage FPaper;
+    int FTileSize = 144;
+    bool FShowMargins = true;
+    int FHelpLineLayout = -1;
+    QImage FBitmap;
+    bool FBitmapValid = false;
+    int FLinesDrawn = 0;
+    QRect FPlayCursor{-1, 0, 0, 0};
     std::set<int> FToldShrunk; // layouts of the song the user was told of
     QLabel *FNotice = nullptr;
 };

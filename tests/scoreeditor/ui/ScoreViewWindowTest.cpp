@@ -1,6 +1,6 @@
 // The score view's page display, its printing and PDF output, the print
 // dialog and the layout order dialog.
-#include "PageViewRig.h"
+#include "FakeScoreHost.h"
 
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -32,43 +32,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct TFakeHost : IScoreEditorHost {
-    int ArrangeMenus = 0;
-    int Deletable = -1;
-    void AddUndo(std::unique_ptr<TUndoBasisObject>) override {}
-    void Undo() override {}
-    void UpdateEditMenu() override {}
-    void EnableBeatMenus(bool) override {}
-    void SetStepInput(bool) override {}
-    bool IsPlaying() const override { return false; }
-    void OpenArrangeMenu(QPoint) override { ++ArrangeMenus; }
-    void UpdateLayoutMenus(int, bool deletable) override { Deletable = deletable; }
-    void SelectTrack(int) override {}
-    void SetActiveEditor() override {}
-    void RefreshPartViews() override {}
-    void CopyBars() override {}
-    void CutBars() override {}
-    void PasteBars() override {}
-    void DeleteBars() override {}
-    void InsertEmptyBars() override {}
-    void SeekTo(int32_t) override {}
-};
-
-// A song whose register 0 holds its layout, and a second layout of one staff.
-struct TLayoutSong {
-    explicit TLayoutSong(int32_t bars, int tracks = 2) : Rig(bars, tracks)
-    {
-        auto layout = Rig.Build.Layout(Rig.Store);
-        auto second = TScoreData::CreateCopy(*layout);
-        second->PrintSection->PrintTrackList->DeleteAndFree(0);
-        TRegisterCollection &r = EnsureArrangeList(Song());
-        r.Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
-        r.Add(std::make_unique<TRegisterObject>("Part", std::move(second), rtScoreLayout));
-    }
-    TTapeSong &Song() { return Rig.Build.Song(); }
-    TPageViewRig Rig;
-};
 
 int PdfPageCount(const QString &file)
 {
@@ -110,9 +73,9 @@ TEST(ScorePageViewTest, ShowsPagesTurnsZoomsAndOpensThePopup)
     view.SetSongAndRestoreTools(&s.Song(), 0, true);
     const int pages = view.PrintPageCount();
     ASSERT_GE(pages, 3);
-    const QImage first = view.PageImage();
+    const QImage first = view.PageImage().copy();
     first.save(GalleryDir() + QStringLiteral("/page1.png"));
-    EXPECT_GT(InkShare(first), 0.005);
+    EXPECT_GT(InkShare(first.copy(view.PageRect().intersected(view.Viewport()))), 0.005);
     EXPECT_TRUE(view.KeyDown(Qt::Key_PageDown, {}));
     EXPECT_EQ(view.PageIndex(), 1);
     EXPECT_NE(view.PageImage(), first);
@@ -123,16 +86,21 @@ TEST(ScorePageViewTest, ShowsPagesTurnsZoomsAndOpensThePopup)
     view.KeyDown(Qt::Key_Home, {});
     view.KeyDown(Qt::Key_PageUp, {});
     EXPECT_EQ(view.PageIndex(), 0);
-    // Zoom: a larger page, never past the last step or below the fit.
-    const int fitWidth = view.PageImage().width();
+    // Zoom: a larger page, never past the last step or below the first;
+    // each step is kept in the layout.
+    const int startWidth = view.PageRect().width();
     view.ZoomIn();
-    EXPECT_GT(view.PageImage().width(), fitWidth);
-    for (int i = 0; i < 10; ++i)
+    EXPECT_GT(view.PageRect().width(), startWidth);
+    for (int i = 0; i < 12; ++i)
         view.ZoomIn();
-    EXPECT_EQ(view.ZoomStep(), TScorePageView::ZoomSteps - 1);
-    for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(view.ZoomStep(), view.MaxZoomIndex());
+    EXPECT_DOUBLE_EQ(view.Zoom(), 1.0);
+    EXPECT_EQ(view.Core()->ScoreData()->Zoom, view.MaxZoomIndex());
+    for (int i = 0; i < 12; ++i)
         view.ZoomOut();
-    EXPECT_EQ(view.PageImage().width(), fitWidth);
+    EXPECT_EQ(view.ZoomStep(), 0);
+    EXPECT_LT(view.PageRect().width(), startWidth);
+    EXPECT_LE(view.PageRect().bottom(), view.Viewport().bottom());
     // The wheel turns pages while the page fits.
     view.MouseWheel(-120, {});
     EXPECT_EQ(view.PageIndex(), 1);
@@ -184,7 +152,7 @@ TEST(ScorePageViewTest, PrintsThreePagesToAPdfPrinterAndExportsPdf)
     EXPECT_EQ(PdfPageCount(printed), 3);
     // The display is unchanged by the print output.
     EXPECT_EQ(view.PageIndex(), 0);
-    EXPECT_GT(InkShare(view.PageImage()), 0.005);
+    EXPECT_GT(InkShare(view.PageImage().copy(view.PageRect().intersected(view.Viewport()))), 0.005);
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (!pdftoppm.isEmpty()) {
         const QString prefix = GalleryDir() + QStringLiteral("/printed");

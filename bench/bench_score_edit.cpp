@@ -1,0 +1,177 @@
+// Editing in the score's page view on a score of about 100 pages: a page
+// view offscreen (1280 x 900, zoom index 2) on page 50.  scroll_ms: one
+// wheel step and the repaint; edit_ms: a note inserted with its undo step,
+// the bar laid out again and the view repainted (mean of 50 bars);
+// reflow_ms: an edit that pushes a bar into the next line; undo_ms: the
+// shell's bar relayout after an undo.  Goal for each: one frame, 16 ms.
+// relayout_full_ms is the fallback: every page laid out again.
+
+#include "FixtureNames.h"
+
+#include "actions/NoteActions.h"
+#include "actions/UndoAppliers.h"
+#include "actions/UndoCycle.h"
+#include "drawing/NotationFonts.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/NoteTables.h"
+#include "scorelayout/TFieldCollection.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "song/TTrackHeader.h"
+#include "song/TUndoContainer.h"
+#include "songfiles/SongFile.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include "BenchClock.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int StandardSpacing = 1;
+constexpr int EditedBars = 50;
+constexpr int ShownPage = 49;
+constexpr int ReflowNotes = 32;
+
+struct TUndoHost : IScoreEditorHost {
+    TUndoContainer Undo{100};
+    void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { PushUndoStep(Undo, std::move(step)); }
+    void Undo() override {}
+    void UpdateEditMenu() override {}
+    void EnableBeatMenus(bool) override {}
+    void SetStepInput(bool) override {}
+    bool IsPlaying() const override { return false; }
+    void OpenArrangeMenu(QPoint) override {}
+    void UpdateLayoutMenus(int, bool) override {}
+    void SelectTrack(int) override {}
+    void SetActiveEditor() override {}
+    void RefreshPartViews() override {}
+    void CopyBars() override {}
+    void CutBars() override {}
+    void PasteBars() override {}
+    void DeleteBars() override {}
+    void InsertEmptyBars() override {}
+    void SeekTo(int32_t) override {}
+};
+
+// The first staff's part at a layout bar, with its track.
+TPart *PartAt(TTapeSong &song, const TScoreData &layout, int32_t layoutBar, int &track, int32_t &tick)
+{
+    track = layout.PrintSection->PrintTrackList->Items(0)->TrackNr;
+    const int32_t songBar = layout.FieldList->LayoutBarToSongBar(layoutBar);
+    tick = song.TaktArtList->BarToTick(songBar);
+    TTrackHeader *header = song.Track(track);
+    return header ? header->PartAtBar(songBar) : nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    LoadMusicFonts(MusicFontFolder());
+    UpdateNoteWidthTable(StandardSpacing, nullptr);
+    RegisterUndoAppliers(ProgramUndoAppliers());
+
+    const std::string path = argc == 2 ? argv[1] : fixtures::FixturePath(fixtures::Pages100Tsn);
+    std::unique_ptr<TTapeSong> song;
+    if (!LoadSongFile(path, song, false) || !song) {
+        std::fprintf(stderr, "bench_score_edit: %s is no song file\n", path.c_str());
+        return 1;
+    }
+    UpdateDurationTable();
+
+    TUndoHost host;
+    TScorePageView view(nullptr, host);
+    view.resize(1280, 900);
+    view.SetSongAndRestoreTools(song.get(), 0, true);
+    while (view.ZoomStep() > 2)
+        view.ZoomOut();
+    while (view.ZoomStep() < 2 && view.ZoomStep() < view.MaxZoomIndex())
+        view.ZoomIn();
+    const int pages = view.PrintPageCount();
+    view.ShowPageIndex(std::min(ShownPage, pages - 1));
+    QImage window(view.size(), QImage::Format_RGB32);
+    view.render(&window);
+    const TScoreData &layout = *view.Core()->ScoreData();
+    const TPageObject &page = *layout.CurrentPage;
+
+    // One wheel step down and the repaint.
+    const auto s0 = Clock::now();
+    view.MouseWheel(-120, {});
+    view.render(&window);
+    const double scrollMs = MsSince(s0);
+    view.SetScroll(0, 0);
+
+    // A note into each of 50 bars of the page, with its undo step.
+    double editTotal = 0;
+    int edits = 0;
+    const int32_t barsOnPage = std::max(page.LastBar - page.FirstBar + 1, 1);
+    for (int i = 0; i < EditedBars; ++i) {
+        int track = 0;
+        int32_t tick = 0;
+        TPart *part = PartAt(*song, layout, page.FirstBar + i % barsOnPage, track, tick);
+        if (!part)
+            continue;
+        TPlayMIDIMsgInfos play;
+        play.Key = uint8_t(60 + i % 12);
+        play.Velocity = 90;
+        play.Tick = tick + TickerResolution().Eighth;
+        const auto e0 = Clock::now();
+        view.InsertNote(play, TickerResolution().Sixteenth, *part, track);
+        view.render(&window);
+        editTotal += MsSince(e0);
+        ++edits;
+    }
+    const double editMs = edits ? editTotal / edits : 0;
+
+    // Many short notes into the last bar of the page's first line: it no
+    // longer fits and goes to the next line.
+    const TPageLineObject &line = *page.Lines->First();
+    const int32_t lineBarsBefore = line.BarCount();
+    const int32_t lastBar = line.FirstBar + lineBarsBefore - 1;
+    int track = 0;
+    int32_t tick = 0;
+    double reflowMs = 0;
+    if (TPart *part = PartAt(*song, layout, lastBar, track, tick)) {
+        auto notes = std::make_unique<TNoteRecords>();
+        const int32_t step = TickerResolution().ThirtySecond;
+        for (int n = 0; n < ReflowNotes; ++n)
+            notes->push_back(std::make_unique<TNoteMsg>(uint8_t(48 + n % 30), -1, nullptr, 0, step / 2,
+                                                        tick + n * step / 2 - part->PartStart, 0, 90));
+        const auto r0 = Clock::now();
+        view.CommitUndo(DoPartNotesEdit(*song, neInsert, std::move(notes), part, track), true);
+        view.render(&window);
+        reflowMs = MsSince(r0);
+    }
+    const int32_t lineBarsAfter = layout.CurrentPage->Lines->First()->BarCount();
+
+    // Undo the reflow as the song window does, then the shell's relayout.
+    double undoMs = 0;
+    const TUndoRunResult undone = RunUndoRedo(*song, host.Undo, true, ProgramUndoAppliers(), false);
+    if (undone.Ran) {
+        const auto u0 = Clock::now();
+        view.RelayoutBars(undone.FirstBar, undone.LastBar);
+        view.render(&window);
+        undoMs = MsSince(u0);
+    }
+
+    const auto f0 = Clock::now();
+    view.RelayoutAfterEdit();
+    view.render(&window);
+    const double fullMs = MsSince(f0);
+
+    std::printf("pages: %d\nscroll_ms: %.2f\nedit_ms: %.2f\nreflow_ms: %.2f\nreflow_line_bars: %d of %d\n"
+                "undo_ms: %.2f\nrelayout_full_ms: %.2f\n",
+                pages, scrollMs, editMs, reflowMs, int(lineBarsAfter), int(lineBarsBefore), undoMs, fullMs);
+    return 0;
+}

@@ -1,0 +1,272 @@
+#pragma once
+// The editing half of the score views: the work mode with its sub-modes,
+// the tools chosen in the palettes, what lies under the mouse, the marked
+// objects and selected bars, the insert ghost and the bar cursor, note
+// audition, and the path by which an edit becomes an undo step handed up
+// to the window.  The page view and the line view derive from it and fill
+// in layout and geometry.  Feedback that follows the mouse (ghost, bar
+// cursor, selected bars, rubber band, play cursor) is overlay state that
+// the views paint over their page after every repaint.
+
+#include "engraving/TScoreBase.h"
+#include "scorelayout/TMarkedList.h"
+#include "scorelayout/TSelectedBarList.h"
+#include "scorelayout/TSymbolMsgInfos.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class IScoreViewHost;
+class QPainter;
+class TAttributeList;
+class TBarInfoObject;
+class TGraficCharCounter;
+class TMainAttribut;
+class TPageLineObject;
+class TPageLineTrackObject;
+class TPart;
+class TQOR_Canvas;
+class TScoreData;
+class TTapeSong;
+class TUndoBasisObject;
+
+// The note being placed, auditioned or dragged.
+struct TPlayMIDIMsgInfos {
+    uint8_t Key = 255; // none
+    int32_t Tick = 0;
+    int32_t Track = -1; // none
+    int32_t Length = 0;
+    uint8_t Velocity = 0;
+    uint8_t OffVelocity = 0;
+    int32_t Voice = 0;
+    bool PushPull = false;
+    uint8_t Tab = 0;
+};
+
+// What GetBarProperties reports for the bar under the mouse.
+struct TBarProperties {
+    TBarInfoObject *Bar = nullptr;
+    int PlaceInLine = 2; // 0 first, 1 last, 2 other
+    int PrintTrackIndex = -1;
+    uint8_t KeyType = 0;
+    bool AllaBreve = false;
+    uint8_t AllaBreveKind = 0;
+    TGraficCharCounter *BarOption = nullptr; // code 138 in the bar, or none
+    uint8_t Numerator = 4;
+    uint8_t Denominator = 4;
+    int Grouping = 0;
+    uint8_t Key = 0;
+};
+
+class TScoreEditorBase : public QWidget, public TScoreBaseView {
+    Q_OBJECT
+public:
+    explicit TScoreEditorBase(QWidget *parent);
+    ~TScoreEditorBase() override;
+
+    // ---- published state
+    TScreenWorkMode ScreenWorkMode() const { return FWorkMode; }
+    TSubMarginMode ScreenMarginMode() const { return FMarginMode; }
+    TSubInsertMode ScreenSubInsertMode() const { return FSubInsertMode; }
+    TSubSelectMode ScreenSubSelectMode() const { return FSubSelectMode; }
+    uint8_t ScreenGraficSymbol() const { return FGraficSymbol; }
+    TSubTextMode CurrentTextMode() const { return FTextMode; }
+    uint8_t EditLayer() const { return FEditLayer; }
+    uint8_t LayerColours() const { return FLayerColours; }
+
+    // ---- the host window
+    void SetViewHost(IScoreViewHost *host) { FViewHost = host; }
+    IScoreViewHost *ViewHost() const { return FViewHost; }
+
+    // ---- modes and tools
+    void SetWorkMode(TScreenWorkMode mode);
+    void SetEditLayer(uint8_t layer);
+    void SetLayerColours(uint8_t layer, bool repaint);
+    void UnmarkAll(bool repaint);
+    virtual void SetNoteValue(int type, bool stepEntry);
+    virtual void SetMarginMode(TSubMarginMode kind, bool on);
+    void SelectNoteHeadTool(int index);
+    void SelectVorTool(int index);
+    void SelectArticulationTool(int index);
+    void SelectStaffSymbolTool(int index);
+    void SelectArrangeTool(int index);
+    void SelectDynamicsTool(int index);
+    void SelectFingeringTool(int index);
+    void SelectLineSymbolTool(int index);
+    void SelectMarkTool(int index);
+    void SelectBassSymbolTool(int index);
+    void SelectVoiceTool(int index);
+    void SetPushPull(int value);
+    void SetTabMark(int value);
+    void SelectFreeObjectTool();
+    void SetTextMode(TSubTextMode mode, const std::string &syllable);
+
+    int NoteValue() const { return FNoteValue; }
+    int32_t NoteLength() const { return FNoteLength; }
+    int32_t SnapTicks() const { return FSnapTicks; }
+    uint8_t NoteHeadKind() const { return FNoteHeadKind; }
+    uint8_t VorValue() const { return FVorValue; }
+    uint8_t ArticulationCode() const { return FArticulationCode; }
+    uint8_t VoiceValue() const { return FVoiceValue; }
+    bool PushPull() const { return FPushPull; }
+    bool TabMark() const { return FTabMark; }
+    uint8_t SymbolSubCode() const { return FSymbolSubCode; }
+    const TPlayMIDIMsgInfos &PlayInfo() const { return FPlayInfo; }
+
+    // The note attribute for a new note of the layout (none when every tool
+    // value is 0) and its articulation attribute (none without one).
+    std::unique_ptr<TMainAttribut> MakeNoteAttribute(int32_t layoutIndex, const TPlayMIDIMsgInfos &play) const;
+    std::unique_ptr<TMainAttribut> MakeArticulationAttribute(int32_t layoutIndex) const;
+    std::unique_ptr<TAttributeList> MakeNoteAttributes(int32_t layoutIndex, const TPlayMIDIMsgInfos &play) const;
+
+    // ---- what lies under the mouse
+    // 1 when a line, staff and bar were found at the page point; with
+    // insertHit a staff without a part gets one (an undo step).
+    int LocateStaffAt(int32_t x, int32_t y, bool selecting, bool insertHit, int hitMode, TPageLineObject *line);
+    TPageLineObject *CurLine() const { return FCurLine; }
+    TPageLineTrackObject *CurStaff() const { return FCurStaff; }
+    TBarInfoObject *CurBar() const { return FCurBar; }
+    TPart *CurPart() const { return FCurPart; }
+    void SetCurrent(TPageLineObject *line, TPageLineTrackObject *staff, TBarInfoObject *bar);
+    TSymbolMsgInfos &EditRecord() { return FEditRecord; }
+    void ResetEditRecord();
+
+    // ---- undo and redraw
+    // Hands the step up (handUp) and redraws the bars it touched.
+    void CommitUndo(std::unique_ptr<TUndoBasisObject> step, bool handUp);
+    void RedrawUndoRange(TUndoBasisObject &step);
+    void RefreshMarks();
+    void ResetMarks();
+    // Song bar numbers into the layout's bar numbers, in place (unchanged
+    // without a layout).
+    void SongBarsToLayoutBars(int32_t &first, int32_t &last) const;
+
+    // ---- audition (tracks 1-64 with an output only)
+    void PreviewNote(int key, int velocity, int track);
+    void PreviewChordAt(int32_t tick, int track, int key, TPart *part);
+
+    // ---- bar selection and cursor
+    TSelectedBarList &SelectedBars() { return FSelectedBars; }
+    TMarkedList &MarkedObjects() { return FMarked; }
+    // A click at page x on the bar under the mouse; the hit test set
+    // ssm_Bars or ssm_SystemBars.  A double click on the header of a line's
+    // first bar picks the header instead.
+    void SetSubSelectMode(TSubSelectMode mode) { FSubSelectMode = mode; }
+    void ClickBar(int32_t x, bool shift, bool doubleClick);
+    void SelectBarAtCursor();
+    void DrawSelectedBars();
+    bool SelectedBarsShown() const { return FBarsShown; }
+    void ShowBarCursor();
+    bool HideBarCursor(bool keepSame);
+    QRect BarCursor() const { return FBarCursor; }
+    // A drag frame or rubber band in page units: overlay until drawn again.
+    void XorBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    QRect XorBoxRect() const { return FXorBox; }
+
+    // ---- bar properties
+    bool GetBarProperties(TBarProperties &out) const;
+    void SetBarGrouping(int index);
+    void SetAllaBreve(bool shown, uint8_t kind);
+
+    // ---- the insert ghost (client pixels)
+    void DrawGhost(int x, int y);
+    void MoveGhost(int x, int y, bool show);
+    void DrawGhostAtPointer();
+    QPoint GhostPos() const { return FGhostPos; }
+    bool GhostShown() const { return FGhostShown; }
+    // The ghost of the tool state at (x, y) onto a surface.
+    void PaintGhost(TQOR_Canvas &canvas, int x, int y);
+    void PaintGhostOn(QPainter &painter);
+
+    // ---- what the views supply
+    virtual int32_t LayoutIndex() const = 0;
+    virtual void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) = 0;
+    virtual void FillBarRepeats(int32_t tick) = 0;
+    virtual void RebuildLayout() = 0;
+    virtual void RelayoutLine(bool force) = 0;
+    virtual void RedrawBars(int32_t first, int32_t last) = 0;
+    virtual void DrawCurrentLine() = 0;
+    virtual void ClearBarSelection(bool clear);
+    // Forwards the point to the page's or the line's hit test.
+    virtual bool HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMode, TPageLineObject *&line,
+                             TBarInfoObject *&bar, TPageLineTrackObject *&staff) = 0;
+    // Pixels per print unit, and the page point at the view's top left.
+    virtual double ZoomFactor() const = 0;
+    virtual QPoint ScrollUnits() const = 0;
+    // Note size times zoom factor: glyph sizes and offsets.
+    double NotationScale() const { return FZoom * ZoomFactor(); }
+    double NoteSizeZoom() const { return FZoom; }
+
+    // TScoreBaseView.
+    void RegisterHitPolygon(TNoteItem *item, int32_t x, bool flag1, bool flag2, const std::array<TPoint, 4> &points,
+                            int32_t weight, int64_t tick) override;
+
+protected:
+    void BindBase(TTapeSong *song, TScoreData *layout);
+    TTapeSong *BaseSong() const { return FSong; }
+    TScoreData *BaseLayout() const { return FLayout; }
+    void SetNoteSize(double zoom) { FZoom = zoom; }
+    // Selected bars, ghost and bar cursor over the painted page.
+    void PaintOverlays(QPainter &painter);
+    int32_t PixelX(int32_t x) const;
+    int32_t PixelY(int32_t y) const;
+
+private:
+    void SelectInsertTool(TSubInsertMode mode, uint8_t symbol);
+    void EraseGhost();
+    QRect SelectedBarRect(const TSelBarObj &bar) const;
+    std::unique_ptr<TSelBarObj> LookupSelBar(int32_t barIndex) const;
+    void PaintNoteGhost(TQOR_Canvas &canvas, int x, int y, double s);
+    void PaintSymbolGhost(TQOR_Canvas &canvas, int x, int y, double s);
+    void PaintLinedSymbol(TQOR_Canvas &canvas, int x, int y, double s);
+    void PaintTwoPointGhost(TQOR_Canvas &canvas, int x, int y, double s);
+
+    IScoreViewHost *FViewHost = nullptr;
+    TTapeSong *FSong = nullptr;
+    TScoreData *FLayout = nullptr;
+
+    TScreenWorkMode FWorkMode = swm_SelectMode;
+    TSubMarginMode FMarginMode = smm_None;
+    TSubInsertMode FSubInsertMode = sum_None;
+    TSubSelectMode FSubSelectMode = ssm_None;
+    uint8_t FGraficSymbol = 144;
+    TSubTextMode FTextMode = stm_None;
+    std::string FSyllable;
+    uint8_t FEditLayer = 0;
+    uint8_t FLayerColours = 0;
+
+    int FNoteValue = 8;
+    int32_t FNoteLength = 0;
+    int32_t FSnapTicks = 0;
+    uint8_t FNoteHeadKind = 0;
+    uint8_t FVorValue = 0;
+    uint8_t FArticulationCode = 0;
+    uint8_t FVoiceValue = 0;
+    bool FPushPull = true;
+    bool FTabMark = false;
+    uint8_t FSymbolSubCode = 113;
+    double FZoom = 2.0;
+    TPlayMIDIMsgInfos FPlayInfo;
+
+    TPageLineObject *FCurLine = nullptr;
+    TPageLineTrackObject *FCurStaff = nullptr;
+    TBarInfoObject *FCurBar = nullptr;
+    TPart *FCurPart = nullptr;
+    TSymbolMsgInfos FEditRecord;
+
+    QPoint FGhostPos{-1, -1};
+    bool FGhostShown = false;
+    QRect FBarCursor{-1, 0, 0, 0};
+    bool FBarCursorShown = false;
+    bool FBarsShown = false;
+    QRect FXorBox;
+    bool FXorBoxShown = false;
+    TSelectedBarList FSelectedBars;
+    TMarkedList FMarked;
+};

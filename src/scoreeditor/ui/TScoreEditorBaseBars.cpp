@@ -1,0 +1,248 @@
+// The bar selection, the bar cursor, the bar properties and the overlays
+// of the score editing base.
+
+#include "scoreeditor/ui/TScoreEditorBase.h"
+
+#include "base/CheckedMath.h"
+#include "scoreeditor/ui/IScoreViewHost.h"
+#include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TPageLineTrackObject.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TGraficCollection.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTapeSong.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+const QColor StaffBarsColour(0xC0, 0xC0, 0xC0);
+const QColor SystemBarsColour(0xFF, 0x95, 0x98);
+const QColor BarCursorColour(0, 0x80, 0);
+const QColor XorBoxColour(0, 0, 0xFF);
+constexpr int StaffHeightUnits = 80;
+constexpr int BarPenWidth = 2;
+constexpr uint8_t BarOptionCode = 138;
+
+bool TwoStaffKind(uint8_t keyType) { return keyType == 1 || keyType == 9 || keyType == 10; }
+
+} // namespace
+
+int32_t TScoreEditorBase::PixelX(int32_t x) const { return TruncToInt((x - ScrollUnits().x()) * ZoomFactor()); }
+
+int32_t TScoreEditorBase::PixelY(int32_t y) const { return TruncToInt((y - ScrollUnits().y()) * ZoomFactor()); }
+
+// ---- selection ------------------------------------------------------------------
+
+std::unique_ptr<TSelBarObj> TScoreEditorBase::LookupSelBar(int32_t barIndex) const
+{
+    if (!FLayout || !FLayout->PageList)
+        return nullptr;
+    const int staffIndex = std::max(FSelectedBars.FirstStaff, 0);
+    for (const auto &page : *FLayout->PageList) {
+        TBarInfoObject *bar = nullptr;
+        TPageLineTrackObject *staff = nullptr;
+        TPageLineObject *line = nullptr;
+        if (!page->HasLines() || !page->FindBarByNumber(barIndex + 1, staffIndex, bar, staff, line))
+            continue;
+        auto item = std::make_unique<TSelBarObj>();
+        item->BarIndex = barIndex;
+        item->Bar = bar;
+        item->Rect = {bar->BarRect.Left, FSelectedBars.StaffMode ? staff->StaffTop : line->Top, bar->BarRect.Right,
+                      FSelectedBars.StaffMode ? staff->StaffBottom : line->Bottom};
+        return item;
+    }
+    return nullptr;
+}
+
+void TScoreEditorBase::ClickBar(int32_t x, bool shift, bool doubleClick)
+{
+    if (!FCurLine || !FCurStaff || !FCurBar || !FCurLine->BarInfos)
+        return;
+    if (doubleClick && FCurLine->BarInfos->First() == FCurBar && x < FCurBar->BarRect.Left + FCurBar->SavedLeftOffset) {
+        FSubSelectMode = ssm_BarHeader;
+        return;
+    }
+    const bool system = FSubSelectMode == ssm_SystemBars;
+    TBarClick click;
+    click.BarIndex = FCurBar->BarNumber - 1;
+    click.Staff = FCurLine->Staves.IndexOf(FCurStaff);
+    click.System = system;
+    click.Shift = shift;
+    click.DoubleClick = doubleClick;
+    click.Bar = FCurBar;
+    click.Rect = {FCurBar->BarRect.Left, system ? FCurLine->Top : FCurStaff->StaffTop, FCurBar->BarRect.Right,
+                  system ? FCurLine->Bottom : FCurStaff->StaffBottom};
+    ClearBarSelection(!(shift && FSelectedBars.GetCount() > 0));
+    const bool selected = ApplyBarClick(FSelectedBars, click, [this](int32_t index) { return LookupSelBar(index); });
+    if (FViewHost)
+        FViewHost->BarSelectionChanged(selected);
+    if (selected)
+        DrawSelectedBars();
+}
+
+void TScoreEditorBase::SelectBarAtCursor()
+{
+    FSubSelectMode = ssm_Bars;
+    if (!FCurLine || !FCurStaff || !FCurBar)
+        return;
+    auto item = std::make_unique<TSelBarObj>();
+    item->BarIndex = FCurBar->BarNumber - 1;
+    item->Bar = FCurBar;
+    item->Rect = {FCurBar->BarRect.Left, FCurStaff->StaffTop, FCurBar->BarRect.Right, FCurStaff->StaffBottom};
+    FSelectedBars.SetSingle(std::move(item));
+    FSelectedBars.StaffMode = TSelectedBarList::StaffModeOn;
+    FSelectedBars.FirstStaff = FSelectedBars.LastStaff = FCurLine->Staves.IndexOf(FCurStaff);
+}
+
+void TScoreEditorBase::ClearBarSelection(bool clear)
+{
+    if (FSelectedBars.GetCount() == 0)
+        return;
+    if (FBarsShown)
+        DrawSelectedBars();
+    if (clear)
+        FSelectedBars.Clear();
+    if (FViewHost)
+        FViewHost->BarSelectionChanged(FSelectedBars.GetCount() > 0);
+}
+
+void TScoreEditorBase::DrawSelectedBars()
+{
+    FBarsShown = !FBarsShown && FSelectedBars.GetCount() > 0;
+    update();
+}
+
+QRect TScoreEditorBase::SelectedBarRect(const TSelBarObj &bar) const
+{
+    const int left = PixelX(bar.Rect.Left), right = PixelX(bar.Rect.Right);
+    const int top = PixelY(bar.Rect.Top), bottom = PixelY(bar.Rect.Bottom);
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// ---- bar cursor -------------------------------------------------------------------
+
+void TScoreEditorBase::ShowBarCursor()
+{
+    if (!FCurBar || !FCurStaff)
+        return;
+    const double s = NotationScale();
+    const int left = PixelX(FCurBar->BarRect.Left), right = PixelX(FCurBar->BarRect.Right);
+    const int top = PixelY(FCurStaff->StaffTop) + TruncToInt(FCurStaff->Offset * s);
+    const TPrintTrackObject *track = FCurStaff->PrintTrack;
+    const int32_t height =
+        track && TwoStaffKind(track->KeyType) ? StaffHeightUnits + FCurStaff->ySec : StaffHeightUnits;
+    FBarCursor = QRect(QPoint(left, top), QPoint(right, top + TruncToInt(height * s)));
+    FBarCursorShown = true;
+    update();
+}
+
+bool TScoreEditorBase::HideBarCursor(bool keepSame)
+{
+    if (!FBarCursorShown)
+        return true;
+    if (keepSame && FCurBar && FCurStaff && FBarCursor.left() == PixelX(FCurBar->BarRect.Left) &&
+        FBarCursor.top() == PixelY(FCurStaff->StaffTop) + TruncToInt(FCurStaff->Offset * NotationScale()))
+        return false;
+    FBarCursorShown = false;
+    FBarCursor = QRect(-1, 0, 0, 0);
+    update();
+    return true;
+}
+
+void TScoreEditorBase::XorBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const QPoint scroll(RoundHalfEven(ScrollUnits().x() * ZoomFactor()),
+                        RoundHalfEven(ScrollUnits().y() * ZoomFactor()));
+    const QRect box(QPoint(RoundHalfEven(x1 * ZoomFactor()), RoundHalfEven(y1 * ZoomFactor())) - scroll,
+                    QPoint(RoundHalfEven(x2 * ZoomFactor()), RoundHalfEven(y2 * ZoomFactor())) - scroll);
+    // Drawing the same frame again takes it away.
+    FXorBoxShown = !(FXorBoxShown && box == FXorBox);
+    FXorBox = FXorBoxShown ? box : QRect();
+    update();
+}
+
+// ---- overlays ---------------------------------------------------------------------
+
+void TScoreEditorBase::PaintOverlays(QPainter &painter)
+{
+    painter.save();
+    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    if (FBarsShown) {
+        const QColor colour =
+            FSelectedBars.StaffMode == TSelectedBarList::StaffModeOn ? StaffBarsColour : SystemBarsColour;
+        painter.setPen(QPen(colour, BarPenWidth));
+        painter.setBrush(colour);
+        for (const auto &bar : FSelectedBars)
+            painter.drawRect(SelectedBarRect(*bar));
+    }
+    painter.setBrush(Qt::NoBrush);
+    if (FXorBoxShown) {
+        painter.setPen(QPen(XorBoxColour, 1));
+        painter.drawRect(FXorBox);
+    }
+    painter.restore();
+    if (FBarCursorShown) {
+        painter.setPen(QPen(BarCursorColour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(FBarCursor);
+    }
+    if (FGhostShown)
+        PaintGhostOn(painter);
+}
+
+// ---- bar properties ------------------------------------------------------------------
+
+bool TScoreEditorBase::GetBarProperties(TBarProperties &out) const
+{
+    if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff || !FLayout || !FLayout->GlobalGraficList || !FSong)
+        return false;
+    out = TBarProperties{};
+    out.Bar = FCurBar;
+    out.PlaceInLine = FCurLine->BarInfos->First() == FCurBar ? 0 : FCurLine->BarInfos->Last() == FCurBar ? 1 : 2;
+    const TPrintSectionData &section = *FLayout->PrintSection;
+    if (const TPrintTrackObject *track = FCurStaff->PrintTrack) {
+        out.PrintTrackIndex = section.PrintTrackList ? section.PrintTrackList->IndexOf(track) : -1;
+        out.KeyType = track->KeyType;
+    }
+    out.AllaBreve = section.AllaBreve;
+    out.AllaBreveKind = section.AllaBreveKind;
+    for (const auto &symbol : *FLayout->GlobalGraficList)
+        if (symbol->GetKind() == BarOptionCode && symbol->Tick >= FCurBar->StartTick &&
+            symbol->Tick < FCurBar->StartTick + FCurBar->Length) {
+            out.BarOption = symbol.get();
+            break;
+        }
+    if (FSong->TaktArtList) {
+        uint16_t meter = 0;
+        int32_t tick = 0, grouping = 0;
+        FSong->TaktArtList->GetBarMeterTickAndGrouping(FCurBar->BarNumber, meter, tick, grouping);
+        if (meter != 0) {
+            out.Numerator = uint8_t(meter & 0xFF);
+            out.Denominator = uint8_t(meter >> 8);
+        }
+        out.Grouping = grouping;
+    }
+    return true;
+}
+
+void TScoreEditorBase::SetAllaBreve(bool shown, uint8_t kind)
+{
+    if (!FLayout)
+        return;
+    FLayout->PrintSection->AllaBreve = shown;
+    FLayout->PrintSection->AllaBreveKind = kind;
+}
+
+void TScoreEditorBase::SetBarGrouping(int index)
+{
+    if (!FCurBar || !FSong || !FSong->TaktArtList)
+        return;
+    for (const auto &field : *FSong->TaktArtList)
+        if (FCurBar->StartTick >= field->beginC && FCurBar->StartTick < field->endC)
+            field->Aufteilung = index;
+}

@@ -1,0 +1,292 @@
+// Laying out again after edits: only the lines an edit reaches, falling
+// back to the whole score when bars move between pages.
+
+#include "scoreeditor/ui/TScoreEditor.h"
+
+#include "base/CheckedMath.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TScoreData.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A line by its page and its place there.
+struct TLinePlace {
+    int Page = -1;
+    int Line = -1;
+};
+
+// The line before a place, across pages; none before the first line.
+TLinePlace PlaceBefore(const TScoreData &data, TLinePlace place)
+{
+    if (place.Line > 0)
+        return {place.Page, place.Line - 1};
+    for (int p = place.Page - 1; p >= 0; --p)
+        if (const TPageObject *page = data.GetPage(p); page->HasLines())
+            return {p, page->Lines->Count() - 1};
+    return {};
+}
+
+} // namespace
+
+int32_t TScoreEditor::LastBarFor(int32_t firstBar) const
+{
+    const TPrintSectionData &s = Section();
+    return s.FreeLDiv ? FEngine.CountLayoutBars() : firstBar + std::max(s.BarsPLine, 1) - 1;
+}
+
+void TScoreEditor::LayoutLineAt(int pageIndex, int lineIndex, TPageLineObject &line, int32_t firstBar)
+{
+    TScoreData &data = *FScoreData;
+    TPageObject *page = data.GetPage(pageIndex);
+    TLineInfoObject *info = data.GetLineInfo(page, lineIndex);
+    SetPageMargins(pageIndex);
+    FEngine.FLineWidth = LineSlot(pageIndex, lineIndex, info).Width;
+    SetTickScalesForLayout();
+    FEngine.LayoutLine(FReference, firstBar, LastBarFor(firstBar), line, info, 0, Section().FreeLDiv, false);
+    data.CarryOpenSlurs(page, &line);
+    line.CollectOpenSlurs();
+}
+
+bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
+{
+    if (!FScoreData || first < 1 || last < first)
+        return false;
+    TScoreData &data = *FScoreData;
+    int firstPage = -1, lastPage = -1;
+    if (!data.PageList->FindPageRange(first, last, firstPage, lastPage))
+        return false;
+    int32_t offset = 0;
+    TLinePlace at{firstPage, data.GetPage(firstPage)->FindLineIndexOfLayoutBar(first, offset)};
+    if (at.Line < 0)
+        return false;
+    // A narrower first bar may move up into the line before.
+    TLinePlace extra{};
+    if (offset == 0)
+        if (const TLinePlace before = PlaceBefore(data, at); before.Page >= 0)
+            at = extra = before;
+    const int32_t keepWidth = FEngine.FLineWidth;
+    const int keepPageIndex = data.CurrentPageIndex;
+    const int32_t total = FEngine.CountLayoutBars();
+    FEngine.FScale = FNoteSize;
+    int32_t next = data.GetPage(at.Page)->GetLine(at.Line)->FirstBar;
+    bool settled = false, moved = false, full = false;
+    for (int p = at.Page; p < data.PageList->Count() && !settled && !full; ++p) {
+        TPageObject *page = data.GetPage(p);
+        for (int j = p == at.Page ? at.Line : 0; page->HasLines() && j < page->Lines->Count(); ++j) {
+            TPageLineObject &line = *page->Lines->Items(j);
+            const int32_t oldFirst = line.FirstBar, oldLast = oldFirst + line.BarCount() - 1;
+            const bool isExtra = p == extra.Page && j == extra.Line;
+            if (next > total) {
+                full = true; // a line is left without bars
+                break;
+            }
+            // What follows the edited bars and starts where it did is as it was.
+            if (next == oldFirst && oldFirst > last && !isExtra) {
+                settled = true;
+                break;
+            }
+            LayoutLineAt(p, j, line, next);
+            if (line.BarCount() < 1) {
+                full = true;
+                break;
+            }
+            next += line.BarCount();
+            moved = moved || line.FirstBar != oldFirst || next - 1 != oldLast;
+            if (line.FirstBar == oldFirst && next - 1 == oldLast && oldLast >= last && !isExtra && first != oldLast) {
+                settled = true;
+                break;
+            }
+        }
+        if (p != keepPageIndex)
+            page->ClearLineContents();
+    }
+    // Past the last line every bar must have found a line.
+    if (!settled && !full && next <= total)
+        full = true;
+    if (!full && moved) {
+        UpdatePageRanges(at.Page);
+        full = !PagesHonourBreaks();
+    }
+    FEngine.FLineWidth = keepWidth;
+    if (full)
+        RelayoutAll();
+    else
+        SetPageMargins(std::max(keepPageIndex, 0));
+    FEngine.FScale = FNoteSize * FZoom;
+    return full;
+}
+
+void TScoreEditor::UpdatePageRanges(int fromPage)
+{
+    TScoreData &data = *FScoreData;
+    for (int p = std::max(fromPage, 0); p < data.PageList->Count(); ++p) {
+        TPageObject *page = data.GetPage(p);
+        if (!page->HasLines())
+            continue;
+        const TPageLineObject &firstLine = *page->Lines->First(), &lastLine = *page->Lines->Last();
+        page->FirstBar = firstLine.FirstBar;
+        page->LastBar = lastLine.FirstBar + lastLine.BarCount() - 1;
+        page->StartTick = firstLine.StartTick;
+        page->EndTick = lastLine.EndTick;
+    }
+}
+
+int32_t TScoreEditor::LinesBottom(int pageIndex) const
+{
+    TScoreData &data = *FScoreData;
+    const TPageObject *page = data.GetPage(pageIndex);
+    const TPrintSectionData &s = Section();
+    const bool titlePage = pageIndex <= 0 || (pageIndex == 1 && s.FirstEmpty);
+    int32_t y = data.TM + (titlePage ? s.FirstHH : s.NextHH);
+    for (int j = 0; page->HasLines() && j < page->Lines->Count(); ++j) {
+        const TLineInfoObject *info = data.GetLineInfo(page, j);
+        y += FSystemHeight + (info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0);
+    }
+    return y;
+}
+
+bool TScoreEditor::PagesHonourBreaks() const
+{
+    TScoreData &data = *FScoreData;
+    const int32_t bottomLimit = FPageHeight - data.BM - Section().FoodHigh;
+    for (int p = 0; p < data.PageList->Count(); ++p) {
+        const TPageObject *page = data.GetPage(p);
+        if (!page->HasLines())
+            continue;
+        for (int j = 1; j < page->Lines->Count(); ++j)
+            if (PageBreakAtBar(page->Lines->Items(j)->FirstBar))
+                return false;
+        if (p == 0 || !data.GetPage(p - 1)->HasLines() || PageBreakAtBar(page->FirstBar))
+            continue;
+        // Without a break the page before must have been full.
+        const TPageObject *before = data.GetPage(p - 1);
+        const TLineInfoObject *info = data.GetLineInfo(before, before->Lines->Count());
+        const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
+        if (int64_t(LinesBottom(p - 1)) + FSystemHeight + extra <= bottomLimit)
+            return false;
+    }
+    return true;
+}
+
+bool TScoreEditor::RelayoutLine(TPageLineObject *line, bool force)
+{
+    if (!FScoreData)
+        return false;
+    if (!force && line && line->BarCount() > 0)
+        return RedrawBars(line->FirstBar, line->FirstBar + line->BarCount() - 1);
+    if (force)
+        RelayoutAll();
+    return force;
+}
+
+void TScoreEditor::RelayoutAll()
+{
+    if (!FScoreData)
+        return;
+    const int shown = FCurrentPageNumber - 1;
+    FEngine.FScale = FNoteSize;
+    FEngine.UpdateLineWidth();
+    LayoutPages();
+    ShowPage(shown, true);
+}
+
+void TScoreEditor::RelayoutKeepPage()
+{
+    if (!FScoreData)
+        return;
+    const int shown = FCurrentPageNumber - 1;
+    FNoteSize = LayoutNoteSize();
+    FEngine.FScale = FNoteSize;
+    FEngine.UpdateLineWidth();
+    MeasureSystem();
+    FitSystemToPage();
+    LayoutPages();
+    ShowPage(shown, true);
+}
+
+int TScoreEditor::RepaginateLines()
+{
+    if (!FScoreData)
+        return 0;
+    TScoreData &data = *FScoreData;
+    TPrintSectionData &s = Section();
+    if (data.CurrentPage)
+        data.CurrentPage->ClearLineContents();
+    data.CurrentPage = nullptr;
+    data.CurrentPageIndex = -1;
+    // Every line in order, with the spacing of its running line-info entry.
+    std::vector<std::unique_ptr<TPageLineObject>> lines;
+    for (int p = 0; p < data.PageList->Count(); ++p) {
+        TPageObject *page = data.GetPage(p);
+        if (!page->Lines)
+            continue;
+        for (auto &line : page->Lines->ExtractAll()) {
+            if (int(lines.size()) < data.LineList->Count())
+                line->ApplyLineInfoSpacing(data.LineList->Items(int(lines.size())));
+            lines.push_back(std::move(line));
+        }
+    }
+    if (data.PageList->Count() > 1)
+        data.PageList->RemoveTrailingEmptyPages();
+    const int32_t bottomLimit = FPageHeight - data.BM - s.FoodHigh;
+    std::size_t nextLine = 0;
+    int32_t bars = 1;
+    int pages = 0;
+    for (int i = 0; nextLine < lines.size(); ++i) {
+        SetPageMargins(i);
+        TPageObject *page = i < data.PageList->Count() ? data.GetPage(i) : data.AddPage(bars, bars, 0, 0);
+        data.SetCurrentPage(i, FPageHeight);
+        page->FirstBar = bars;
+        int32_t y = data.PageSystemsTop();
+        for (int j = 0; !(i == 0 && s.FirstEmpty) && nextLine < lines.size(); ++j) {
+            TPageLineObject &line = *lines[nextLine];
+            const TLineInfoObject *info = data.GetLineInfo(page, j);
+            const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
+            if (j > 0 && int64_t(y) + FSystemHeight + extra > bottomLimit)
+                break;
+            line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
+            const int32_t dx = FLeftMargin + IndentOf(i, j) + (info ? info->xLeft : 0) - line.Left;
+            line.Left += dx;
+            line.Right += dx;
+            if (!page->HasLines())
+                page->StartTick = line.StartTick;
+            page->EndTick = line.EndTick;
+            bars += line.BarCount();
+            page->AddLine(std::move(lines[nextLine++]));
+            y += FSystemHeight + extra;
+        }
+        page->LastBar = bars - 1;
+        pages = i + 1;
+    }
+    while (data.PageList->Count() > std::max(pages, 1) && !data.PageList->Last()->HasFreeDrawings())
+        data.PageList->DeleteAndFree(data.PageList->Count() - 1);
+    data.CurrentPage = nullptr;
+    data.CurrentPageIndex = -1;
+    FCurrentPageNumber = std::clamp(FCurrentPageNumber, 1, std::max(PageCount(), 1));
+    return PageCount();
+}
+
+void TScoreEditor::RemeasureLine(TPageLineObject &line)
+{
+    if (FScoreData)
+        FEngine.RemeasureLine(FReference, line);
+}
+
+bool TScoreEditor::FindLineAtTick(int32_t tick, TPageLineObject *&line, TBarInfoObject *&bar) const
+{
+    line = nullptr;
+    bar = nullptr;
+    const TPageObject *page = FScoreData ? FScoreData->CurrentPage : nullptr;
+    if (!page || !page->HasLines())
+        return false;
+    for (const auto &l : *page->Lines)
+        if (tick >= l->StartTick && tick <= l->EndTick && l->BarInfos) {
+            line = l.get();
+            bar = l->BarInfos->FindBarAtTick(tick);
+            return bar != nullptr;
+        }
+    return false;
+}

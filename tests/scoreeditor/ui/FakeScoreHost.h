@@ -1,0 +1,51 @@
+#pragma once
+// A score view host that records what the view asks of it, and a song with
+// two layouts in its registers: the song's own and one of a single staff.
+
+#include "PageViewRig.h"
+
+#include "shell/ScoreEditorWindow.h"
+#include "song/TUndoContainer.h"
+#include "songfiles/TRegisterCollection.h"
+
+#include <memory>
+#include <vector>
+
+struct TFakeHost : IScoreEditorHost {
+    int ArrangeMenus = 0;
+    int Deletable = -1;
+    std::vector<std::unique_ptr<TUndoBasisObject>> Steps;
+    int BeatMenus = -1;
+    void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { Steps.push_back(std::move(step)); }
+    void Undo() override {}
+    void UpdateEditMenu() override {}
+    void EnableBeatMenus(bool on) override { BeatMenus = on; }
+    void SetStepInput(bool) override {}
+    bool IsPlaying() const override { return false; }
+    void OpenArrangeMenu(QPoint) override { ++ArrangeMenus; }
+    void UpdateLayoutMenus(int, bool deletable) override { Deletable = deletable; }
+    void SelectTrack(int) override {}
+    void SetActiveEditor() override {}
+    void RefreshPartViews() override {}
+    void CopyBars() override {}
+    void CutBars() override {}
+    void PasteBars() override {}
+    void DeleteBars() override {}
+    void InsertEmptyBars() override {}
+    void SeekTo(int32_t) override {}
+};
+
+// A song whose register 0 holds its layout, and a second layout of one staff.
+struct TLayoutSong {
+    explicit TLayoutSong(int32_t bars, int tracks = 2) : Rig(bars, tracks)
+    {
+        auto layout = Rig.Build.Layout(Rig.Store);
+        auto second = TScoreData::CreateCopy(*layout);
+        second->PrintSection->PrintTrackList->DeleteAndFree(0);
+        TRegisterCollection &r = EnsureArrangeList(Song());
+        r.Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
+        r.Add(std::make_unique<TRegisterObject>("Part", std::move(second), rtScoreLayout));
+    }
+    TTapeSong &Song() { return Rig.Build.Song(); }
+    TPageViewRig Rig;
+};
