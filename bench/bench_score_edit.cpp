@@ -42,8 +42,8 @@ constexpr int ShownPage = 49;
 constexpr int ReflowNotes = 32;
 
 struct TUndoHost : IScoreEditorHost {
-    TUndoContainer Undo{100};
-    void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { PushUndoStep(Undo, std::move(step)); }
+    TUndoContainer Steps{100};
+    void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { PushUndoStep(Steps, std::move(step)); }
     void Undo() override {}
     void UpdateEditMenu() override {}
     void EnableBeatMenus(bool) override {}
@@ -103,7 +103,8 @@ int main(int argc, char **argv)
     QImage window(view.size(), QImage::Format_RGB32);
     view.render(&window);
     const TScoreData &layout = *view.Core()->ScoreData();
-    const TPageObject &page = *layout.CurrentPage;
+    // A full relayout makes the pages anew: the shown page is asked each time.
+    auto shown = [&layout]() -> const TPageObject & { return *layout.CurrentPage; };
 
     // One wheel step down and the repaint.
     const auto s0 = Clock::now();
@@ -115,28 +116,32 @@ int main(int argc, char **argv)
     // A note into each of 50 bars of the page, with its undo step.
     double editTotal = 0;
     int edits = 0;
-    const int32_t barsOnPage = std::max(page.LastBar - page.FirstBar + 1, 1);
+    const int32_t firstBar = shown().FirstBar;
+    const int32_t barsOnPage = std::max(shown().LastBar - firstBar + 1, 1);
+    int fullRelayouts = 0;
     for (int i = 0; i < EditedBars; ++i) {
         int track = 0;
         int32_t tick = 0;
-        TPart *part = PartAt(*song, layout, page.FirstBar + i % barsOnPage, track, tick);
+        TPart *part = PartAt(*song, layout, firstBar + i % barsOnPage, track, tick);
         if (!part)
             continue;
         TPlayMIDIMsgInfos play;
         play.Key = uint8_t(60 + i % 12);
         play.Velocity = 90;
         play.Tick = tick + TickerResolution().Eighth;
+        const TPageLineObject *before = shown().Lines->First();
         const auto e0 = Clock::now();
         view.InsertNote(play, TickerResolution().Sixteenth, *part, track);
         view.render(&window);
         editTotal += MsSince(e0);
+        fullRelayouts += shown().Lines->First() != before ? 1 : 0;
         ++edits;
     }
     const double editMs = edits ? editTotal / edits : 0;
 
     // Many short notes into the last bar of the page's first line: it no
     // longer fits and goes to the next line.
-    const TPageLineObject &line = *page.Lines->First();
+    const TPageLineObject &line = *shown().Lines->First();
     const int32_t lineBarsBefore = line.BarCount();
     const int32_t lastBar = line.FirstBar + lineBarsBefore - 1;
     int track = 0;
@@ -153,11 +158,11 @@ int main(int argc, char **argv)
         view.render(&window);
         reflowMs = MsSince(r0);
     }
-    const int32_t lineBarsAfter = layout.CurrentPage->Lines->First()->BarCount();
+    const int32_t lineBarsAfter = shown().Lines->First()->BarCount();
 
     // Undo the reflow as the song window does, then the shell's relayout.
     double undoMs = 0;
-    const TUndoRunResult undone = RunUndoRedo(*song, host.Undo, true, ProgramUndoAppliers(), false);
+    const TUndoRunResult undone = RunUndoRedo(*song, host.Steps, true, ProgramUndoAppliers(), false);
     if (undone.Ran) {
         const auto u0 = Clock::now();
         view.RelayoutBars(undone.FirstBar, undone.LastBar);
@@ -171,7 +176,8 @@ int main(int argc, char **argv)
     const double fullMs = MsSince(f0);
 
     std::printf("pages: %d\nscroll_ms: %.2f\nedit_ms: %.2f\nreflow_ms: %.2f\nreflow_line_bars: %d of %d\n"
-                "undo_ms: %.2f\nrelayout_full_ms: %.2f\n",
-                pages, scrollMs, editMs, reflowMs, int(lineBarsAfter), int(lineBarsBefore), undoMs, fullMs);
+                "undo_ms: %.2f\nrelayout_full_ms: %.2f\nedits_relaid_whole: %d of %d\n",
+                pages, scrollMs, editMs, reflowMs, int(lineBarsAfter), int(lineBarsBefore), undoMs, fullMs,
+                fullRelayouts, edits);
     return 0;
 }

@@ -102,6 +102,10 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
         }
         if (p != keepPageIndex)
             page->ClearLineContents();
+        // Bars still flowing a page past the edit flow on to the end: the
+        // pagination walks the song once, cheaper than line by line.
+        if (!settled && !full && p > lastPage + 1)
+            full = true;
     }
     // Past the last line every bar must have found a line.
     if (!settled && !full && next <= total)
