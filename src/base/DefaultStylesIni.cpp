@@ -92,3 +92,16 @@ std::unique_ptr<TStyleLinkList> DefaultStyleLinkList(const std::string &document
     user->Path = UserStyleGroup;
     return list;
 }
+
+void AddUserStyle(TStyleLinkList &list, const std::string &name, const std::string &path)
+{
+    TStyleDir *user = nullptr;
+    for (const auto &group : list)
+        if (!group->IsLink && group->Name == UserStyleGroup)
+            user = group.get();
+    if (!user) {
+        user = list.AddNew<TStyleDir>(UserStyleGroup);
+        user->Path = UserStyleGroup;
+    }
+    user->AddNew<TStyleFile>(name, path);
+}

@@ -24,3 +24,7 @@ constexpr const char *UserStyleGroup = "User";
 // The default list with the paths inside the documents folder (ending in
 // '/').
 std::unique_ptr<TStyleLinkList> DefaultStyleLinkList(const std::string &documentsFolder);
+
+// Appends a style to the group named exactly "User", which is added (named
+// and with the path "User") when the list has none.
+void AddUserStyle(TStyleLinkList &list, const std::string &name, const std::string &path);

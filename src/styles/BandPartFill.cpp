@@ -88,11 +88,13 @@ int FoldKey(int key)
     return key;
 }
 
-ChordRecord ParseSlot(const TSlotChord &slot)
+ChordRecord ParseSlot(const TSlotChord &slot, bool *parsed = nullptr)
 {
     ChordRecord chord;
     std::string text = slot.Name;
-    ParseChordName(chord, text, ProgramUsesGermanChordNames());
+    const bool ok = ParseChordName(chord, text, ProgramUsesGermanChordNames());
+    if (parsed)
+        *parsed = ok;
     chord.ScaleKind = uint8_t(slot.Function);
     return chord;
 }
@@ -492,6 +494,7 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
     std::vector<TGenNote> notes;
     ChordRecord lastNamed;
     bool chordSeen = false;
+    bool lastNamedSilent = false;
     const int count = int(bars.size());
     for (int i = 0; i < count; ++i) {
         const TChordBar &bar = bars[std::size_t(i)];
@@ -513,8 +516,12 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
                 length = 1;
             else if (length == 3)
                 length = b == 1 ? (beats == 3 ? 3 : 2) : 1;
-            seg.Current = named ? ParseSlot(bar[std::size_t(b - 1)]) : NoChordCopy(lastNamed);
-            seg.CurrentIsX = named && bar[std::size_t(b - 1)].Name == "x";
+            bool parsed = false;
+            seg.Current = named ? ParseSlot(bar[std::size_t(b - 1)], &parsed) : NoChordCopy(lastNamed);
+            // "x" and texts that are no chord are silent up to the next chord.
+            if (named)
+                lastNamedSilent = bar[std::size_t(b - 1)].Name == "x" || !parsed;
+            seg.CurrentIsX = lastNamedSilent;
             const int after = b + length;
             const TSlotChord *nextSlot = after <= slots  ? &bar[std::size_t(after - 1)]
                                          : after > beats ? &nextBar[0]

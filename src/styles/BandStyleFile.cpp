@@ -4,6 +4,7 @@
 #include "base/TFileHeader.h"
 #include "styles/TStyleObject.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -47,8 +48,11 @@ std::unique_ptr<TStyleObject> DefaultBandStyle(const std::string &path)
     return std::make_unique<TStyleObject>(path, DefaultMeterCode, DefaultBeatStyle);
 }
 
-bool LoadBandStyle(const std::string &path, std::unique_ptr<TStyleObject> &style, std::string *error)
+bool LoadBandStyle(const std::string &givenPath, std::unique_ptr<TStyleObject> &style, std::string *error)
 {
+    // Link lists written elsewhere separate folders with "\".
+    std::string path = givenPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
     // Read into a new style: a damaged file must not leave the caller
     // without one.
     std::unique_ptr<TStyleObject> read;

@@ -516,3 +516,31 @@ TEST(BandGeneratorTest, AGenerationIsOneUndoStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BandGeneratorTest, BadInputGeneratesSilenceInsteadOfFailing)
+{
+    // Seventy instruments: the ones past track 64 have no track.
+    auto style = TestStyle(99);
+    EXPECT_EQ(style->Numerator, 4);
+    EXPECT_EQ(style->MeterCode, 99);
+    style->Instruments[2]->Patterns.FreeItems();
+    while (style->Instruments.Count() < 70)
+        style->Instruments.Add(TStyleInstr::CreateCopy(*style->Instruments[1]));
+    TSongBuilder builder;
+    TTapeSong &song = builder.Song();
+    TBandSong &sheet = MakeSheet(song, 2, {{1, StartMarkPartStart, 0}, {2, 0, EndMarkFine}}, "zz9");
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    EXPECT_FALSE(song.Track(64)->PartList->Empty());
+    EXPECT_TRUE(song.Track(3)->PartList->First()->Notes->Empty()) << "no chord, no bass";
+    EXPECT_TRUE(song.Track(4)->PartList->First()->Notes->Empty()) << "no patterns";
+    EXPECT_FALSE(song.Track(2)->PartList->First()->Notes->Empty()) << "drums need no chord";
+
+    // A sheet without bars has no Fine.
+    while (!sheet.Bars.Empty())
+        sheet.Bars.DeleteAndFree(0);
+    EXPECT_EQ(BandGenerateArrangement(song, *style, bfABA, FirstChoice()).Error, 1);
+}
+
+} // namespace
