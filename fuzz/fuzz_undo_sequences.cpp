@@ -42,6 +42,10 @@
 #include "songfiles/RangeClips.h"
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TRegisterObject.h"
+#include "styles/BandBarActions.h"
+#include "styles/ChordSheetScore.h"
+#include "styles/TBandClip.h"
+#include "styles/TBandSong.h"
 
 #include <array>
 #include <cstdio>
@@ -148,6 +152,14 @@ void BuildSong(TSongBuilder &b, TConfigFile &store)
     b.Lyric(0, "Hel").Lyric(0, "Good").Lyric(96, "lo").ChordSymbol(0, "C").ChordSymbol(384, "G7");
     b.GlobalSymbol(384, 110).GlobalSymbol(768, 111);
     TTapeSong &song = b.Song();
+    auto sheet = std::make_unique<TBandSong>(SheetKind44);
+    sheet->GetBar(1)->Slots[0].ChordName = "C";
+    sheet->GetBar(2)->Slots[0].ChordName = "Am7";
+    sheet->GetBar(2)->Slots[2].ChordName = "D/F#";
+    sheet->GetBar(3)->StartMarks = StartMarkRepeatBegin;
+    sheet->GetBar(3)->SectionNumber = 2;
+    sheet->GetBar(4)->EndMarks = EndMarkRepeatEnd;
+    song.ChordSheet = TOwnedObject::Own(std::move(sheet));
     int index = -1;
     song.MetaEvents->InsertSorted(Meta(0, 6, "Intro"), index);
     index = -1;
@@ -781,9 +793,36 @@ std::unique_ptr<TUndoBasisObject> PartTrackAction(TTapeSong &song, TInput &in)
     return step;
 }
 
+// Chord-sheet bars: chords, marks, bars inserted, deleted and pasted, all
+// chords transposed.
+std::unique_ptr<TUndoBasisObject> BandAction(TTapeSong &song, TInput &in)
+{
+    const int32_t bar = in.Byte() % 12;
+    switch (in.Byte() % 7) {
+    case 0: {
+        const uint16_t mask = in.Byte() & 31;
+        const TBandBar *b = ChordSheetOf(song)->GetBar(bar + 1);
+        const int slot = 1 + in.Byte() % 4;
+        const TChordData *former = b ? &b->Slots[std::size_t(slot - 1)] : nullptr;
+        return DoChangeBandChord(song, 2 + in.Byte() % 2, bar, mask, former ? former->InstrumentMask : 31, in.Word(),
+                                 former ? former->ChordName : "", slot);
+    }
+    case 1: return DoBandStartMark(song, in.Byte() % 3, bar, in.Byte() % 6);
+    case 2: return DoBandEndMark(song, in.Byte() % 3, bar, in.Byte() % 4);
+    case 3: return DoInsertDeleteBandBars(song, 1 + in.Byte() % 2, int32_t(in.Byte() % 14) - 1, int32_t(in.Byte() % 4));
+    case 4: {
+        static TBandClip clip;
+        ChordSheetOf(song)->CopyBarsToClip(1 + in.Byte() % 10, in.Byte() % 4, clip);
+        return DoPasteBandBars(song, 1 + in.Byte() % 14, in.Byte() % 4, clip);
+    }
+    default: return DoTransposeBandChords(song, int(in.Byte() % 49) - 24);
+    }
+}
+
 std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
 {
-    switch (in.Byte() % 14) {
+    switch (in.Byte() % 15) {
+    case 14: return BandAction(song, in);
     case 0: return TextAction(song, in, true);
     case 1: return TextAction(song, in, false);
     case 2: {
@@ -804,9 +843,20 @@ std::unique_ptr<TUndoBasisObject> RunAction(TTapeSong &song, TInput &in)
     }
 }
 
+// The song and its chord sheet, which the song file does not hold.
+TSongSnapshot Snapshot(TTapeSong &song)
+{
+    TSongSnapshot snapshot = SnapshotSong(song);
+    TWriter writer;
+    if (TBandSong *sheet = ChordSheetOf(song))
+        sheet->WriteToStream(writer);
+    snapshot.Sections.push_back({"chord sheet", writer.TakeData()});
+    return snapshot;
+}
+
 void Expect(const TSongSnapshot &wanted, TTapeSong &song, const char *when)
 {
-    const std::string diff = SnapshotDifference(wanted, SnapshotSong(song));
+    const std::string diff = SnapshotDifference(wanted, Snapshot(song));
     if (diff.empty())
         return;
     std::fprintf(stderr, "%s:\n%s", when, diff.c_str());
@@ -826,6 +876,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static TUndoAppliers appliers = [] {
         TUndoAppliers a;
         RegisterUndoAppliers(a);
+        RegisterBandUndoApplier(a);
         return a;
     }();
     TSongBuilder builder(96, 8);
@@ -833,7 +884,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BuildSong(builder, store);
     TTapeSong &song = builder.Song();
     song.Undo->MaxDepth = MaxActions + 1;
-    const TSongSnapshot start = SnapshotSong(song);
+    const TSongSnapshot start = Snapshot(song);
     TInput in(data, size);
     int steps = 0;
     static const bool trace = std::getenv("MV_FUZZ_TRACE") != nullptr;
@@ -853,7 +904,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 song.Undo->Push(std::move(step));
                 ++steps;
                 if (trace) {
-                    states.push_back(SnapshotSong(song));
+                    states.push_back(Snapshot(song));
                     dumps.push_back(DumpSong(song));
                     std::fprintf(stderr, "%s", dumps.back().c_str());
                 }
@@ -867,7 +918,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (trace) {
         for (int i = steps; i > 0; --i) {
             RunUndoRedo(song, *song.Undo, true, appliers, false);
-            const std::string diff = SnapshotDifference(states[std::size_t(i - 1)], SnapshotSong(song));
+            const std::string diff = SnapshotDifference(states[std::size_t(i - 1)], Snapshot(song));
             if (!diff.empty()) {
                 std::fprintf(stderr, "undo of action %d differs:\n%s\nwanted\n%s\ngot\n%s", i - 1, diff.c_str(),
                              dumps[std::size_t(i - 1)].c_str(), DumpSong(song).c_str());
@@ -876,7 +927,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         for (int i = 1; i <= steps; ++i) {
             RunUndoRedo(song, *song.Undo, false, appliers, false);
-            const std::string diff = SnapshotDifference(states[std::size_t(i)], SnapshotSong(song));
+            const std::string diff = SnapshotDifference(states[std::size_t(i)], Snapshot(song));
             if (!diff.empty()) {
                 std::fprintf(stderr, "redo of action %d differs:\n%s\nwanted\n%s\ngot\n%s", i - 1, diff.c_str(),
                              dumps[std::size_t(i)].c_str(), DumpSong(song).c_str());
@@ -885,7 +936,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         for (int i = steps; i > 0; --i) {
             RunUndoRedo(song, *song.Undo, true, appliers, false);
-            const std::string diff = SnapshotDifference(states[std::size_t(i - 1)], SnapshotSong(song));
+            const std::string diff = SnapshotDifference(states[std::size_t(i - 1)], Snapshot(song));
             if (!diff.empty()) {
                 std::fprintf(stderr, "second undo of action %d differs:\n%s\nwanted\n%s\ngot\n%s", i - 1, diff.c_str(),
                              dumps[std::size_t(i - 1)].c_str(), DumpSong(song).c_str());
@@ -895,7 +946,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fprintf(stderr, "all fine\n");
         return 0;
     }
-    const TSongSnapshot after = SnapshotSong(song);
+    const TSongSnapshot after = Snapshot(song);
     RunAll(song, appliers, steps, true);
     Expect(start, song, "undo all");
     RunAll(song, appliers, steps, false);

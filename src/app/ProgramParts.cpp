@@ -14,7 +14,9 @@
 #include "shell/TScanForFilesDlg.h"
 #include "shell/TSongWizardDlg.h"
 #include "shell/TapeWindows.h"
+#include "styles/BandBarActions.h"
 #include "styles/ChordSheetFile.h"
+#include "styles/TBandClip.h"
 
 void InstallProgramParts()
 {
@@ -24,6 +26,10 @@ void InstallProgramParts()
         return dlg.exec() == QDialog::Accepted;
     };
     InstallScoreEditor();
+    // The band clipboard is made with the other start variables, so its
+    // factory goes in first; the band steps join the program's appliers.
+    InstallBandClipboardFactory();
+    RegisterBandUndoApplier(ProgramUndoAppliers());
     BandSongVersionOfPath = ChordSheetFileVersionOfPath;
     TAuswahlForm::ScanForFiles() = RunDiskSearch;
     TSongWizardDlg::ChooseNoteMap() = [](QWidget* owner, int clefButton, int32_t& map, int32_t& value) {

@@ -1,6 +1,8 @@
 #include "shell/StartLibraries.h"
 
+#include "base/DefaultStylesIni.h"
 #include "base/FileIO.h"
+#include "base/ProgramFolders.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
 #include "base/StyleLinkFiles.h"
@@ -101,10 +103,34 @@ void LoadStartHelpLines(const std::string &documentsFolder, TStartLog &log)
     SetProgramHelpLineLibrary(std::move(library));
 }
 
+namespace {
+
+// A first start: the default "Styles.ini" and copies of the shipped
+// styles it names; a file the user already has is never replaced.
+void WriteDefaultStyleLinks(const std::string &documentsFolder, const std::string &path, TStartLog &log)
+{
+    namespace fs = std::filesystem;
+    for (const TShippedStyle &style : ShippedStyles()) {
+        const fs::path target = fs::path(documentsFolder) / style.RelativePath;
+        const fs::path shipped = fs::path(ProgramDataFolder) / style.RelativePath;
+        std::error_code ec;
+        if (fs::exists(target, ec) || !fs::exists(shipped, ec))
+            continue;
+        fs::create_directories(target.parent_path(), ec);
+        if (!fs::copy_file(shipped, target, fs::copy_options::skip_existing, ec) && ec)
+            log.push_back(target.string() + ": " + ec.message());
+    }
+    SaveStylesIni(path, *DefaultStyleLinkList(documentsFolder));
+}
+
+} // namespace
+
 void LoadStartStyleLinks(const std::string &documentsFolder, TStartLog &log)
 {
     const std::string path = documentsFolder + StylesIniFileName;
     try {
+        if (!FileExists(path))
+            WriteDefaultStyleLinks(documentsFolder, path, log);
         SetStyleLinkList(LoadStylesIni(path, documentsFolder));
     } catch (const EQorError &e) {
         SetStyleLinkList(nullptr);

@@ -17,8 +17,9 @@ using TStartLog = std::vector<std::string>;
 void LoadStartFreeTextStyles(const std::string &documentsFolder, TStartLog &log);
 void LoadStartMacroLibrary(TConfigFile &settings, const std::string &documentsFolder, TStartLog &log);
 void LoadStartHelpLines(const std::string &documentsFolder, TStartLog &log);
-// "Styles.ini" into StyleLinkList (empty when the file is missing) and the
-// favourites into FavouriteList; an unreadable file leaves its list empty.
+// "Styles.ini" into StyleLinkList (written with the shipped styles when it
+// is missing) and the favourites into FavouriteList; an unreadable file
+// leaves its list empty.
 void LoadStartStyleLinks(const std::string &documentsFolder, TStartLog &log);
 void LoadStartFavourites(const std::string &documentsFolder, const std::string &configFolder, TStartLog &log);
 

@@ -67,8 +67,6 @@ void FreeStartVariables()
     g->HelpLineLibrary.Reset();
     g->GraficLibrary.Reset();
     g->CurrentBandStyle.Reset();
-    g->FavouriteStyleList.Reset();
-    g->StyleLinkList.Reset();
     g->NoteMapList.reset();
     g->ValveMaps.reset();
     g->GuitarStyles.reset();

@@ -43,8 +43,6 @@ struct TProgramGlobals {
     std::unique_ptr<TNotenMapList> NoteMapList;
     // Objects of the score layout and the styles, absent at start; their
     // modules put them here and the end frees them.
-    TOwnedObject StyleLinkList;
-    TOwnedObject FavouriteStyleList;
     TOwnedObject CurrentBandStyle;
     TOwnedObject GraficLibrary;
     TOwnedObject HelpLineLibrary;

@@ -11,8 +11,7 @@ constexpr std::size_t BarFieldsSize = 2 + 2 + 3; // tag, number, marks, section
 } // namespace
 
 TBandBar::TBandBar(uint16_t number, uint8_t sheetKind)
-    : Number(number)
-    , StartMarks(number == 1 ? StartMarkPartStart : 0)
+    : Number(number), StartMarks(number == 1 ? StartMarkPartStart : 0)
 {
     for (int i = 0; i < ChordSlotsPerBar; ++i) {
         if (sheetKind == SheetKind44)
@@ -20,6 +19,18 @@ TBandBar::TBandBar(uint16_t number, uint8_t sheetKind)
         else if (sheetKind == SheetKind34)
             Slots[std::size_t(i)].SlotKind = SlotKinds34[std::size_t(i)];
     }
+}
+
+std::unique_ptr<TBandBar> TBandBar::CreateCopy(const TBandBar &bar)
+{
+    auto copy = std::make_unique<TBandBar>(bar);
+    copy->SectionNumber = 0;
+    return copy;
+}
+
+bool TBandBar::SlotHasAllInstruments(int slot) const
+{
+    return slot >= 1 && slot <= ChordSlotsPerBar && Slots[std::size_t(slot - 1)].AllInstruments();
 }
 
 std::unique_ptr<TBandBar> TBandBar::CreateFromReader(TReader &reader)
@@ -48,7 +59,6 @@ void TBandBar::WriteToStream(TWriter &writer) const
 
 std::size_t MinBandBarRecordSize(const TReader &reader)
 {
-    const std::size_t slot
-        = reader.Format().Slot(csChordData) == 0 ? OldChordSlotRecordSize : ChordSlotRecordSize;
+    const std::size_t slot = reader.Format().Slot(csChordData) == 0 ? OldChordSlotRecordSize : ChordSlotRecordSize;
     return BarFieldsSize + ChordSlotsPerBar * slot;
 }

@@ -38,6 +38,12 @@ public:
     // Four empty slots whose kinds follow the sheet kind; bar 1 starts a part.
     TBandBar(uint16_t number, uint8_t sheetKind);
 
+    // Number, marks and slots; the section the generator gave starts at 0.
+    static std::unique_ptr<TBandBar> CreateCopy(const TBandBar &bar);
+    // Whether every style instrument plays on the chord of slot 1..4 (false
+    // outside 1..4).
+    bool SlotHasAllInstruments(int slot) const;
+
     static std::unique_ptr<TBandBar> CreateFromReader(TReader &reader);
     void WriteToStream(TWriter &writer) const;
 

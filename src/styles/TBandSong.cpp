@@ -1,9 +1,9 @@
 #include "styles/TBandSong.h"
 
 #include "base/QorErrors.h"
+#include "styles/TBandClip.h"
 
-TBandSong::TBandSong(uint8_t sheetKind)
-    : SheetKind(sheetKind)
+TBandSong::TBandSong(uint8_t sheetKind) : SheetKind(sheetKind)
 {
     Bars.Reserve(NewSheetBarCount);
     for (int n = 1; n <= NewSheetBarCount; ++n)
@@ -19,6 +19,14 @@ void TBandSong::RenumberBars()
 {
     for (int i = 0; i < Bars.Count(); ++i)
         Bars.Items(i)->Number = uint16_t(i + 1);
+}
+
+void TBandSong::CopyBarsToClip(int first, int count, TBandClip &clip) const
+{
+    clip.Clear();
+    for (int number = first; number < first + count; ++number)
+        if (const TBandBar *bar = GetBar(number))
+            clip.AddBarCopy(*bar);
 }
 
 std::unique_ptr<TBandSong> TBandSong::CreateFromReader(TReader &reader)

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+class TBandClip;
+
 constexpr int NewSheetBarCount = 48;
 constexpr uint16_t BandSongTag = 300;
 
@@ -23,6 +25,10 @@ public:
     TBandBar *GetBar(int number) const;
     // Every bar's number becomes its position.
     void RenumberBars();
+
+    // Empties the clipboard, then copies count bars from the 1-based first
+    // one; bars past the sheet's end are not there to copy.
+    void CopyBarsToClip(int first, int count, TBandClip &clip) const;
 
     // Readers for chord-sheet files of format versions 1-2 and 3-4.  Both
     // follow the reader's class versions; a count larger than the bytes left

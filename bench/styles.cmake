@@ -1,0 +1,9 @@
+# The accompaniment generator: a 200-bar chord sheet with repeats, first
+# endings, al Coda, Coda and Fine, generated A-B-A with three shipped styles.
+mv_bench(band_generate SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_band_generate.cpp
+  ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp LIBS mv_styles)
+target_include_directories(bench_band_generate PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+if(TARGET mv_band_styles)
+  add_dependencies(bench_band_generate mv_band_styles)
+  target_compile_definitions(bench_band_generate PRIVATE MV_BAND_STYLES_DIR="${MV_BAND_STYLES_DIR}")
+endif()

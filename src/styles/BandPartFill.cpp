@@ -1,0 +1,552 @@
+#include "styles/BandPartFill.h"
+
+#include "scorelayout/ChordNames.h"
+#include "song/TStrCounterColl.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "styles/ChordNoteMapping.h"
+#include "styles/ChordSheetScore.h"
+#include "styles/TBandSong.h"
+#include "styles/TStyleObject.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t PatternQuarter = 96;
+constexpr int Octave = 12;
+constexpr int MaxMaskedInstrument = 15;
+constexpr int LowerStaffVoice = 4;
+constexpr int LowerStaffKey = 54;
+constexpr uint8_t NoteOn = 0x90;
+constexpr uint8_t NoteOff = 0x80;
+// Pattern note flags.
+constexpr int VoicingBit = 10;
+constexpr int NextChordBit = 11;
+constexpr int UnmappedBit = 13;
+// Part kinds of the voice leading: Intro, First, Repeat, Ending.
+constexpr int KindIntro = 0;
+constexpr int KindFirst = 1;
+constexpr int KindRepeat = 2;
+constexpr int KindEnding = 3;
+
+struct TSlotChord {
+    std::string Name;
+    uint16_t Mask = AllInstrumentsMask;
+    int Function = 0;
+};
+using TChordBar = std::array<TSlotChord, ChordSlotsPerBar>;
+
+// One note waiting to go into the part.
+struct TGenNote {
+    int32_t Start = 0;
+    int32_t End = 0;
+    int Key = 0;
+    uint8_t Velocity = 0;
+};
+
+// What one segment of a bar plays against.
+struct TSegment {
+    int BarIndex = 0;
+    int32_t Offset = 0; // bar start in part ticks
+    int FirstBeat = 0;  // 0-based
+    int Length = 0;     // beats
+    int Position = 0;
+    int Variation = 1;
+    ChordRecord Current;
+    ChordRecord Next;
+    bool CurrentIsX = false;
+};
+
+int KindIndexOfVariant(int variant)
+{
+    switch (variant) {
+    case pvIntro: return KindIntro;
+    case pvFirst: return KindFirst;
+    case pvRepeat: return KindRepeat;
+    default: return KindEnding;
+    }
+}
+
+int VariationOfVariant(int variant) { return variant == pvRepeat || variant == pvRepeatEnding ? 2 : 1; }
+
+bool InstrumentInMask(int instrument, uint16_t mask)
+{
+    return instrument <= MaxMaskedInstrument && ((mask >> instrument) & 1) != 0;
+}
+
+int32_t Quarter() { return TickerResolution().Resolution; }
+int32_t SixtyFourth() { return std::max(1, Quarter() / 16); }
+
+int FoldKey(int key)
+{
+    while (key < 0)
+        key += Octave;
+    while (key > 127)
+        key -= Octave;
+    return key;
+}
+
+ChordRecord ParseSlot(const TSlotChord &slot, bool *parsed = nullptr)
+{
+    ChordRecord chord;
+    std::string text = slot.Name;
+    const bool ok = ParseChordName(chord, text, ProgramUsesGermanChordNames());
+    if (parsed)
+        *parsed = ok;
+    chord.ScaleKind = uint8_t(slot.Function);
+    return chord;
+}
+
+ChordRecord NoChordCopy(const ChordRecord &chord)
+{
+    ChordRecord copy = chord;
+    copy.NoChord = true;
+    return copy;
+}
+
+// Position codes of the bars of drum parts after the first.
+int DrumPosition(int variant, int i, int count, int &variation)
+{
+    const bool last = i == count - 1;
+    switch (variant) {
+    case pvIntro: return last ? bpLastIntro : bpIntro;
+    case pvFirst:
+    case pvRepeat: return last ? bpLastOfPart : bpOther;
+    default:
+        if (i < count - 2)
+            return bpOther;
+        variation = 1;
+        return last ? bpLastOfEnding : bpBeforeLastOfEnding;
+    }
+}
+
+int InstrumentPosition(int variant, int i, int count, int &variation)
+{
+    const bool last = i == count - 1;
+    switch (variant) {
+    case pvIntro: return last ? bpLastIntro : bpIntro;
+    case pvFirst:
+    case pvRepeat: return i == 0 ? bpFirstOfPart : last ? bpLastOfPart : bpOther;
+    default:
+        if (i < count - 2)
+            return bpOther;
+        variation = 1;
+        return i == 0 ? bpFirstOfPart : last ? bpLastOfEnding : bpBeforeLastOfEnding;
+    }
+}
+
+// The position code of a segment over a slash chord.
+int SlashPosition(int c, int variation)
+{
+    switch (c) {
+    case 1:
+    case 2: return bpSlashIntro;
+    case 7:
+    case 8: return bpSlashRepeat;
+    case 13:
+    case 14:
+    case 17: return variation == 1 ? bpSlashFirst : bpSlashRepeat;
+    case 0:
+    case 3:
+    case 18: return c;
+    default: return bpSlashFirst;
+    }
+}
+
+int RhythmClass(int length, int beats, bool noChord)
+{
+    int r = 2;
+    if (length >= 4)
+        r = 0;
+    else if (length == 3)
+        r = beats == 3 ? 0 : 1;
+    else if (length == 2)
+        r = 1;
+    return noChord ? r + 3 : r;
+}
+
+// The chord tones above the root a voicing takes.
+std::vector<int> VoicingTones(const ChordRecord &chord)
+{
+    const int third = chord.Minor ? 3 : chord.Sus4 ? 5 : 4;
+    if (chord.ExtensionCount == 0) {
+        if (chord.Dim)
+            return {0, 3, 6, 9};
+        return {0, third, 7 + chord.Fifth};
+    }
+    std::vector<int> tones{chord.Maj7 ? 11 : chord.Sixth ? 9 : 10, third};
+    if (chord.Ninth)
+        tones.push_back(2 + chord.NinthAlt);
+    if (chord.Eleventh)
+        tones.push_back(5 + chord.EleventhAlt);
+    if (chord.Thirteenth)
+        tones.push_back(9 + chord.ThirteenthAlt);
+    return tones;
+}
+
+// The keys of the chord in the position whose lowest note lies nearest the
+// last note, within the instrument's range.
+std::vector<int> VoiceChord(const ChordRecord &chord, const TGenInfo &info)
+{
+    std::vector<int> classes;
+    for (int tone : VoicingTones(chord))
+        classes.push_back(((ChordRootClass(chord) + tone) % Octave + Octave) % Octave);
+    std::vector<int> best;
+    int bestDistance = 1 << 20;
+    for (std::size_t r = 0; r < classes.size(); ++r) {
+        // The lowest note of this inversion in each octave of the range.
+        for (int low = info.Low - Octave; low <= info.High; ++low) {
+            if (((low % Octave) + Octave) % Octave != classes[r] || low < info.Low || low > info.High)
+                continue;
+            const int distance = std::abs(low - info.LastNote);
+            if (distance >= bestDistance)
+                continue;
+            bestDistance = distance;
+            best.clear();
+            int key = low;
+            for (std::size_t n = 0; n < classes.size(); ++n) {
+                const int pc = classes[(r + n) % classes.size()];
+                while (((key % Octave) + Octave) % Octave != pc)
+                    ++key;
+                best.push_back(key);
+            }
+        }
+    }
+    return best;
+}
+
+// Writes buffered notes, earlier ones first.
+void FlushNotes(TPart &part, std::vector<TGenNote> &notes, bool lowerStaff)
+{
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const TGenNote &a, const TGenNote &b) { return a.Start < b.Start; });
+    for (const TGenNote &n : notes) {
+        TMidiMsg *on = nullptr;
+        part.Notes->InsertNoteResolvingOverlap(n.Start, n.End, nullptr, nullptr, false, 0, 0, 0, n.Velocity,
+                                               uint8_t(n.Key), NoteOn, &on);
+        if (on && lowerStaff && n.Key < LowerStaffKey)
+            on->SetVoice(0, LowerStaffVoice, true);
+    }
+    notes.clear();
+}
+
+// Adds a note, or lengthens an earlier note of the key that ends right
+// where this one starts.
+void AddGenNote(std::vector<TGenNote> &notes, int32_t start, int32_t end, int key, uint8_t velocity, bool merge)
+{
+    key = FoldKey(key);
+    if (merge)
+        for (auto it = notes.rbegin(); it != notes.rend(); ++it)
+            if (it->Key == key && it->End <= start && start - it->End < SixtyFourth() - 1) {
+                it->End = std::max(it->End, end);
+                return;
+            }
+    notes.push_back({start, end, key, velocity});
+}
+
+} // namespace
+
+int StyleBarSixteenths(uint8_t meterCode)
+{
+    switch (meterCode) {
+    case 2: return 8;
+    case 3: return 12;
+    case 5: return 20;
+    case 21: return 6;
+    case 24: return 12;
+    default: return 16;
+    }
+}
+
+TGenInfo TGenInfo::For(uint8_t generatorType, int32_t transpose)
+{
+    TGenInfo info;
+    if (generatorType == gtChord) {
+        info.Low = transpose + 53;
+        info.High = transpose + 61;
+        info.SavedLastNote.fill(info.Low + 2);
+    } else {
+        info.Low = 3 * transpose + 38;
+        info.High = 3 * transpose + 67;
+    }
+    info.SwitchTo(KindFirst);
+    return info;
+}
+
+void TGenInfo::SwitchTo(int kindIndex)
+{
+    KindIndex = kindIndex;
+    LastNote = SavedLastNote[std::size_t(kindIndex)];
+    Direction = SavedDirection[std::size_t(kindIndex)];
+}
+
+void TGenInfo::Save(bool withDirection)
+{
+    SavedLastNote[std::size_t(KindIndex)] = LastNote;
+    if (withDirection)
+        SavedDirection[std::size_t(KindIndex)] = Direction;
+}
+
+TBandFillRun::TBandFillRun(TTapeSong &song, const TStyleObject &style, TBandRandom random)
+    : Song(song), Style(style), Random(std::move(random)), TickFactor(std::max(1, Quarter() / PatternQuarter))
+{}
+
+const std::vector<TPatternNote> &TBandFillRun::NotesOf(const TPattern &pattern)
+{
+    auto found = FNotes.find(&pattern);
+    if (found != FNotes.end())
+        return found->second;
+    std::vector<TPatternNote> &notes = FNotes[&pattern];
+    const std::vector<TMidiCounterColl::TNoteOffLink> offs = pattern.Notes->NoteOffsOfNoteOns();
+    std::size_t n = 0;
+    for (const TMidiCounter &entry : *pattern.Notes)
+        for (const TMidiMsg &m : entry.Messages)
+            if (m.EventKind() == NoteOn && m.Data2 > 0) {
+                const TMidiCounterColl::TNoteOffLink &off = offs[n++];
+                notes.push_back({entry.Tick, off.Msg ? off.Tick : -1, m.Data1, m.Data2, m.Flags});
+            }
+    return notes;
+}
+
+namespace {
+
+int32_t BarOffset(TTapeSong &song, const TPart &part, int barIndex)
+{
+    return song.TaktArtList->BarToTick(part.StartTaktNr + barIndex + 1) - part.PartStart;
+}
+
+// The sheet bar that sounds at a song tick.
+const TBandBar *SheetBarAt(TTapeSong &song, int32_t tick)
+{
+    const TBandSong *sheet = ChordSheetOf(song);
+    return sheet && song.BandStruct ? sheet->GetBar(song.BandStruct->ValueAtTick(tick)) : nullptr;
+}
+
+void WriteControllers(TPart &part, const TPattern &pattern, int32_t offset, int32_t factor)
+{
+    for (const TMidiCounter &entry : *pattern.Controllers)
+        for (const TMidiMsg &m : entry.Messages)
+            part.Ctrls->InsertEvent(offset + entry.Tick * factor, m.Status, m.Data1, m.Data2, m.Flags);
+}
+
+// The chords of the part's bars from the song's chord list, with the masks
+// of the sheet bars that sound there.
+std::vector<TChordBar> BuildPartChordBars(TTapeSong &song, const TPart &part, int beats)
+{
+    std::vector<TChordBar> bars(std::size_t(std::max(0, part.TaktNum)));
+    const int slots = std::min(beats, ChordSlotsPerBar);
+    for (int i = 0; i < int(bars.size()); ++i) {
+        const int32_t start = song.TaktArtList->BarToTick(part.StartTaktNr + i + 1);
+        const TBandBar *sheetBar = SheetBarAt(song, start);
+        for (int j = 0; j < slots; ++j) {
+            const int32_t tick = start + j * Quarter();
+            TSlotChord &slot = bars[std::size_t(i)][std::size_t(j)];
+            slot.Name = i == 0 && j == 0 ? TextAtTick(*song.ChordList, tick) : TextExactlyAtTick(*song.ChordList, tick);
+            if (slot.Name.size() > std::size_t(ChordNameMaxLength))
+                slot.Name.resize(std::size_t(ChordNameMaxLength));
+            if (!slot.Name.empty() && sheetBar)
+                slot.Mask = sheetBar->Slots[std::size_t(j)].InstrumentMask;
+        }
+    }
+    return bars;
+}
+
+// Harmonic functions of the named slots in the key the chords suggest.
+void AnalyseChordFunctions(std::vector<TChordBar> &bars)
+{
+    int key = UnknownChordKey, localKey = UnknownChordKey;
+    ChordRecord previous, record;
+    TSlotChord *previousSlot = nullptr;
+    for (TChordBar &bar : bars)
+        for (TSlotChord &slot : bar) {
+            if (slot.Name.empty())
+                continue;
+            record = ChordRecord();
+            if (!AnalyseChordScale(slot.Name, key, localKey, ProgramUsesGermanChordNames(), previous, record))
+                continue;
+            if (previousSlot)
+                previousSlot->Function = previous.ScaleKind;
+            slot.Function = record.ScaleKind;
+            previous = record;
+            previousSlot = &slot;
+        }
+}
+
+// The key the pattern's C stands for: the root in the octave that puts the
+// bass note (the slash bass when there is one) nearest the last note, kept
+// inside the instrument's range.
+int PlaceBassRoot(const ChordRecord &chord, const TGenInfo &info)
+{
+    const int interval = MapBassNote(0, chord);
+    const int target = ((ChordRootClass(chord) + interval) % Octave + Octave) % Octave;
+    const int reference = info.LastNote > 0 ? info.LastNote : (info.Low + info.High) / 2;
+    int key = reference - (((reference - target) % Octave) + Octave) % Octave;
+    if (reference - key > Octave / 2)
+        key += Octave;
+    for (int n = 0; n < 10 && key < info.Low + 3; ++n)
+        key += Octave;
+    for (int n = 0; n < 10 && key > info.High - 9; ++n)
+        key -= Octave;
+    return key - interval;
+}
+
+// The lowest C at or below the pattern's notes: the pattern's root octave.
+int PatternRootC(const std::vector<TPatternNote> &notes)
+{
+    int lowest = 127;
+    for (const TPatternNote &n : notes)
+        lowest = std::min(lowest, int(n.Key));
+    return lowest - lowest % Octave;
+}
+
+void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pattern, const TStyleInstr &instr,
+                     bool chordInstrument, TGenInfo &info, std::vector<TGenNote> &notes, TPart &part)
+{
+    const std::vector<TPatternNote> &patternNotes = run.NotesOf(pattern);
+    const int32_t from = seg.FirstBeat * Quarter();
+    const int32_t to = (seg.FirstBeat + seg.Length) * Quarter();
+    const int rootC = PatternRootC(patternNotes);
+    std::array<int, 2> bassRoot{};
+    std::array<bool, 2> bassPlaced{};
+    for (const TPatternNote &note : patternNotes) {
+        const int32_t start = note.Tick * run.TickFactor;
+        if (start < from || start >= to || note.End < 0)
+            continue;
+        const int32_t end = std::max(note.End * run.TickFactor, start + 1);
+        const bool useNext = ((note.Flags >> NextChordBit) & 1) != 0;
+        const bool unmapped = ((note.Flags >> UnmappedBit) & 1) != 0;
+        const ChordRecord &chord = useNext ? seg.Next : seg.Current;
+        const bool merge = start == from;
+        if (chordInstrument && ((note.Flags >> VoicingBit) & 1) != 0) {
+            const std::vector<int> keys = VoiceChord(chord, info);
+            for (int key : keys)
+                AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, merge);
+            if (!keys.empty())
+                info.LastNote = keys.front();
+        } else if (chordInstrument) {
+            const int root = ChordRootClass(chord);
+            int key = (unmapped ? note.Key : MapChordNote(note.Key, chord)) + root;
+            if (root > instr.Transpose + 10)
+                key -= Octave;
+            else if (root <= instr.Transpose - 2)
+                key += Octave;
+            AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, merge);
+            info.LastNote = key;
+        } else {
+            const std::size_t which = useNext ? 1 : 0;
+            if (!bassPlaced[which]) {
+                bassRoot[which] = PlaceBassRoot(chord, info);
+                bassPlaced[which] = true;
+            }
+            int key = bassRoot[which] + (unmapped ? note.Key : MapBassNote(note.Key, chord)) - rootC;
+            for (int n = 0; n < 10 && key > info.High; ++n)
+                key -= Octave;
+            for (int n = 0; n < 10 && key < info.Low; ++n)
+                key += Octave;
+            AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, merge);
+            info.LastNote = key;
+        }
+    }
+    WriteControllers(part, pattern, seg.Offset, run.TickFactor);
+}
+
+} // namespace
+
+void TBandFillRun::FillDrumPart(TPart &part, int variant, int instrument)
+{
+    const TStyleInstr &instr = *Style.Instruments[instrument];
+    int position = variant == pvIntro ? bpIntro : bpFirstOfPart;
+    int variation = VariationOfVariant(variant);
+    for (int i = 0; i < part.TaktNum; ++i) {
+        if (i > 0)
+            position = DrumPosition(variant, i, part.TaktNum, variation);
+        const int32_t offset = BarOffset(Song, part, i);
+        const TBandBar *sheetBar = SheetBarAt(Song, part.PartStart + offset);
+        if (sheetBar && !sheetBar->Slots[0].ChordName.empty() &&
+            !InstrumentInMask(instrument, sheetBar->Slots[0].InstrumentMask))
+            continue;
+        const TPattern *pattern = SelectDrumPattern(instr, i, position, variation, Random);
+        if (!pattern)
+            continue;
+        for (const TPatternNote &note : NotesOf(*pattern)) {
+            const int velocity = std::clamp(note.Velocity + instr.KeyTable[note.Key & 0x7F], 1, 127);
+            const int32_t start = offset + note.Tick * TickFactor;
+            part.Notes->InsertNoteResolvingOverlap(start, start + SixtyFourth(), nullptr, nullptr, false, 0, 0, 0,
+                                                   uint8_t(velocity), note.Key, NoteOn);
+        }
+        WriteControllers(part, *pattern, offset, TickFactor);
+    }
+}
+
+void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, TGenInfo &info)
+{
+    const TStyleInstr &instr = *Style.Instruments[instrument];
+    if (instr.GeneratorType == gtDrum)
+        return;
+    const bool chordInstrument = instr.GeneratorType == gtChord;
+    const int beats = (StyleBarSixteenths(Style.MeterCode) + 3) / 4;
+    const int slots = std::min(beats, ChordSlotsPerBar);
+    std::vector<TChordBar> bars = BuildPartChordBars(Song, part, beats);
+    if (Style.MeterCode >= 1 && Style.MeterCode <= 4)
+        AnalyseChordFunctions(bars);
+    std::vector<TGenNote> notes;
+    ChordRecord lastNamed;
+    bool chordSeen = false;
+    bool lastNamedSilent = false;
+    const int count = int(bars.size());
+    for (int i = 0; i < count; ++i) {
+        const TChordBar &bar = bars[std::size_t(i)];
+        const TChordBar &nextBar = bars[std::size_t(std::min(i + 1, count - 1))];
+        TSegment seg;
+        seg.BarIndex = i;
+        seg.Offset = BarOffset(Song, part, i);
+        seg.Variation = VariationOfVariant(variant);
+        const int barPosition = InstrumentPosition(variant, i, count, seg.Variation);
+        for (int b = 1; b <= beats;) {
+            const bool named = b <= slots && !bar[std::size_t(b - 1)].Name.empty();
+            // The chord lasts to the next named slot, the last one to the
+            // bar's end.
+            int next = b + 1;
+            while (next <= slots && bar[std::size_t(next - 1)].Name.empty())
+                ++next;
+            int length = (next <= slots ? next : beats + 1) - b;
+            if (length == 2 && b == 2)
+                length = 1;
+            else if (length == 3)
+                length = b == 1 ? (beats == 3 ? 3 : 2) : 1;
+            bool parsed = false;
+            seg.Current = named ? ParseSlot(bar[std::size_t(b - 1)], &parsed) : NoChordCopy(lastNamed);
+            // "x" and texts that are no chord are silent up to the next chord.
+            if (named)
+                lastNamedSilent = bar[std::size_t(b - 1)].Name == "x" || !parsed;
+            seg.CurrentIsX = lastNamedSilent;
+            const int after = b + length;
+            const TSlotChord *nextSlot = after <= slots  ? &bar[std::size_t(after - 1)]
+                                         : after > beats ? &nextBar[0]
+                                                         : nullptr;
+            seg.Next = nextSlot && !nextSlot->Name.empty() ? ParseSlot(*nextSlot) : NoChordCopy(seg.Current);
+            if (named) {
+                chordSeen = true;
+                lastNamed = seg.Current;
+            }
+            if (chordSeen) {
+                seg.FirstBeat = b - 1;
+                seg.Length = length;
+                seg.Position = seg.Current.BassName.empty() ? barPosition : SlashPosition(barPosition, seg.Variation);
+                info.SwitchTo(KindIndexOfVariant(variant));
+                const uint16_t mask = bar[std::size_t(std::min(b, slots) - 1)].Mask;
+                if (instr.Active && InstrumentInMask(instrument, mask)) {
+                    const int r = RhythmClass(length, beats, seg.Current.NoChord);
+                    const TPattern *pattern = SelectPattern(instr, r, seg.Position, seg.Variation, i, Random);
+                    if (pattern && !seg.CurrentIsX)
+                        GenerateSegment(*this, seg, *pattern, instr, chordInstrument, info, notes, part);
+                }
+                info.Save(chordInstrument);
+            }
+            b += length;
+        }
+    }
+    FlushNotes(part, notes, instr.NotationMode == LowerStaffNotation);
+}

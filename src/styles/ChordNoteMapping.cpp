@@ -1,0 +1,80 @@
+#include "styles/ChordNoteMapping.h"
+
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
+#include "scorelayout/ChordNames.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+constexpr int Octave = 12;
+constexpr int Fifth = 7;
+
+bool OneOf(int f, std::initializer_list<int> values)
+{
+    return std::find(values.begin(), values.end(), f) != values.end();
+}
+
+int PitchClass(int key) { return ((key % Octave) + Octave) % Octave; }
+
+} // namespace
+
+int DefaultTension(int tone, int function)
+{
+    switch (tone) {
+    case 7: return OneOf(function, {1, 5}) ? 11 : 10;
+    case 9: return OneOf(function, {1, 3, 5, 6, 7, 11, 15}) ? 2 : 1;
+    case 11: return OneOf(function, {5, 11, 13, 14}) ? 6 : 5;
+    case 13: return OneOf(function, {1, 3, 5, 6}) ? 9 : 8;
+    default: return 0;
+    }
+}
+
+int MapChordNote(int key, const ChordRecord &chord)
+{
+    const int base = key - PitchClass(key);
+    const int f = chord.ScaleKind;
+    switch (PitchClass(key)) {
+    case 0: return key;
+    case 1:
+    case 2: return base + (chord.Ninth ? 2 + chord.NinthAlt : DefaultTension(9, f));
+    case 3:
+    case 4: return base + (chord.Minor ? 3 : chord.Sus4 ? 5 : 4);
+    case 5:
+    case 6: return base + (chord.Eleventh ? 5 + chord.EleventhAlt : DefaultTension(11, f));
+    case 7: return base + Fifth + chord.Fifth;
+    case 8:
+    case 9: return base + (chord.Thirteenth ? 9 + chord.ThirteenthAlt : DefaultTension(13, f));
+    default:
+        if (chord.Maj7)
+            return base + 11;
+        if (chord.Seventh)
+            return base + 10;
+        if (chord.Sixth)
+            return base + 9;
+        return base + DefaultTension(7, f);
+    }
+}
+
+int MapBassNote(int key, const ChordRecord &chord)
+{
+    if (PitchClass(key) != 0 || chord.BassName.empty())
+        return MapChordNote(key, chord);
+    int interval = PitchClass(ChordBassClass(chord) - ChordRootClass(chord));
+    if (interval > Fifth)
+        interval -= Octave;
+    return key + interval;
+}
+
+int ChordRootClass(const ChordRecord &chord) { return PitchClass(chord.Root); }
+
+int ChordBassClass(const ChordRecord &chord) { return PitchClass(chord.Bass); }
+
+bool ProgramUsesGermanChordNames()
+{
+    return ProgramSettings ? GetSetting(*ProgramSettings, Setting::ChordGermanNames)
+                           : Setting::ChordGermanNames.Default;
+}

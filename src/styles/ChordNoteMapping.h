@@ -1,0 +1,25 @@
+#pragma once
+// How a pattern written on C follows a chord: each pattern key stands for a
+// chord tone (root, ninth, third, eleventh, fifth, thirteenth, seventh) by
+// its pitch class and becomes that tone of the chord, still on C; the
+// generators add the chord's root.
+
+#include <cstdint>
+
+struct ChordRecord;
+
+// The tension a chord without that tone takes, by its harmonic function f:
+// tone 7, 9, 11 or 13 gives the semitones above the root.
+int DefaultTension(int tone, int function);
+// The chord tone a pattern key stands for, on C.
+int MapChordNote(int key, const ChordRecord &chord);
+// The same for bass patterns: the root becomes the slash bass when the
+// chord has one (the nearest one below the fifth above the root).
+int MapBassNote(int key, const ChordRecord &chord);
+// The pitch class 0..11 of a chord's root and of its slash bass.
+int ChordRootClass(const ChordRecord &chord);
+int ChordBassClass(const ChordRecord &chord);
+
+// Whether chord names call B natural "H" (setting 1727; its default without
+// settings).
+bool ProgramUsesGermanChordNames();

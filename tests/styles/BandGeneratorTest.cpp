@@ -1,0 +1,546 @@
+#include "styles/BandGenerator.h"
+
+#include "SongBuilder.h"
+#include "SongSnapshot.h"
+#include "actions/UndoAppliers.h"
+#include "base/QorStream.h"
+#include "styles/BandBarActions.h"
+#include "styles/BandGenerationUndo.h"
+#include "scorelayout/ChordNames.h"
+#include "song/TStrCounterColl.h"
+#include "styles/BandPartFill.h"
+#include "styles/ChordNoteMapping.h"
+#include "styles/TBandSong.h"
+#include "styles/TStyleObject.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+constexpr int DrumKey = 36;
+constexpr int DrumToPartKey = 49;
+constexpr int SlashKey = 72;
+
+struct TNote {
+    int32_t Tick;
+    int32_t Length;
+    uint8_t Key;
+    uint16_t Flags = 0;
+};
+
+TPattern &AddPattern(TStyleInstr &instrument, uint8_t family, uint8_t range, uint8_t use,
+                     std::initializer_list<TNote> notes, uint8_t priority = 10)
+{
+    TPattern &p = *instrument.Patterns.Add(std::make_unique<TPattern>(family, range, use, 0, priority));
+    for (const TNote &n : notes) {
+        p.Notes->InsertEvent(n.Tick, 0x90, n.Key, 100, n.Flags);
+        p.Notes->InsertEvent(n.Tick + n.Length, 0x80, n.Key, 0);
+    }
+    return p;
+}
+
+// Drums, bass and piano play; each has patterns for every bar of every
+// section, the drums one for the last bar of a part, the piano one for
+// slash chords.
+std::unique_ptr<TStyleObject> TestStyle(uint8_t meterCode = 4)
+{
+    auto style = std::make_unique<TStyleObject>("Test", meterCode, 1);
+    TStyleInstr &drums = *style->Instruments[0];
+    TStyleInstr &bass = *style->Instruments[1];
+    TStyleInstr &piano = *style->Instruments[2];
+    for (auto *instrument : {&drums, &bass, &piano})
+        instrument->Patterns.FreeItems();
+    for (uint8_t section = 0; section <= 2; ++section)
+        AddPattern(drums, PatternFamilyDrum, section, 0, {{0, 10, DrumKey}, {48, 10, 42}});
+    AddPattern(drums, PatternFamilyDrum, 1, 6, {{0, 10, DrumToPartKey}});
+    for (uint8_t group : {TonalGroupIntro, TonalGroupFirst, TonalGroupRepeat})
+        for (uint8_t r = 0; r <= 5; ++r) {
+            AddPattern(bass, PatternFamilyTonal, group, r, {{0, 90, 36}, {96, 90, 43}});
+            AddPattern(piano, PatternFamilyTonal, group, r, {{0, 90, 64}});
+        }
+    AddPattern(piano, PatternFamilyTonal, 25, 0, {{0, 90, SlashKey}});
+    AddPattern(piano, PatternFamilyTonal, 25, 1, {{0, 90, SlashKey}});
+    return style;
+}
+
+TBandRandom FirstChoice()
+{
+    return [](uint32_t) { return 0u; };
+}
+
+struct TSheetMark {
+    int Bar;
+    uint8_t Start;
+    uint8_t End;
+};
+
+// A song with a sheet of the bars given, a chord on every bar's first beat.
+TBandSong &MakeSheet(TTapeSong &song, int bars, std::initializer_list<TSheetMark> marks, const char *chord = "C")
+{
+    auto sheet = std::make_unique<TBandSong>(SheetKind44);
+    while (sheet->Bars.Count() > bars)
+        sheet->Bars.DeleteAndFree(sheet->Bars.Count() - 1);
+    for (auto &bar : sheet->Bars)
+        bar->Slots[0].ChordName = chord;
+    for (const TSheetMark &m : marks) {
+        sheet->GetBar(m.Bar)->StartMarks = m.Start;
+        sheet->GetBar(m.Bar)->EndMarks = m.End;
+    }
+    song.ChordSheet = TOwnedObject::Own(std::move(sheet));
+    return *song.ChordSheet.Get<TBandSong>();
+}
+
+std::vector<int32_t> SheetBarsPlayed(TTapeSong &song)
+{
+    std::vector<int32_t> bars;
+    for (const auto &item : *song.BandStruct)
+        bars.push_back(item->Value);
+    return bars;
+}
+
+// Every note-on of a part: (tick, key).
+std::vector<std::pair<int32_t, int>> NotesOf(const TPart &part)
+{
+    std::vector<std::pair<int32_t, int>> notes;
+    for (const TMidiCounter &entry : *part.Notes)
+        for (const TMidiMsg &m : entry.Messages)
+            if (m.EventKind() == 0x90 && m.Data2 > 0)
+                notes.push_back({entry.Tick, m.Data1});
+    return notes;
+}
+
+TEST(BandGeneratorTest, RepeatsPlayTheirBarsAgain)
+{
+    struct TCase {
+        const char *name;
+        int bars;
+        std::vector<TSheetMark> marks;
+        std::vector<int32_t> played;
+    };
+    const TCase cases[] = {
+        {"repeat without first ending",
+         2,
+         {{1, StartMarkPartStart | StartMarkRepeatBegin, 0}, {2, 0, EndMarkRepeatEnd | EndMarkFine}},
+         {1, 2, 1, 2}},
+        {"first ending sounds once",
+         4,
+         {{1, StartMarkPartStart | StartMarkRepeatBegin, 0},
+          {3, StartMarkFirstEnding, EndMarkRepeatEnd},
+          {4, 0, EndMarkFine}},
+         {1, 2, 3, 1, 2, 4}},
+        {"chords of the last bar", 3, {{1, StartMarkPartStart, 0}, {3, 0, EndMarkFine}}, {1, 2, 3}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSongBuilder builder;
+        TTapeSong &song = builder.Song();
+        TBandSong &sheet = MakeSheet(song, c.bars, {});
+        for (const TSheetMark &m : c.marks) {
+            sheet.GetBar(m.Bar)->StartMarks = m.Start;
+            sheet.GetBar(m.Bar)->EndMarks = m.End;
+        }
+        sheet.GetBar(c.bars)->Slots[1].ChordName = "G7";
+        auto style = TestStyle();
+        const TBandGenerateResult r = BandGenerateArrangement(song, *style, bfA, FirstChoice());
+        ASSERT_EQ(r.Error, 0);
+        EXPECT_EQ(SheetBarsPlayed(song), c.played);
+        for (std::size_t i = 0; i < c.played.size(); ++i)
+            EXPECT_EQ(song.BandStruct->Items(int(i))->Tick, int32_t(i) * 384);
+        EXPECT_EQ(TextExactlyAtTick(*song.ChordList, 384 * int32_t(c.played.size() - 1) + 96), "G7");
+        // One part on each active style track, as long as the bars played.
+        for (int track : {2, 3, 4}) {
+            ASSERT_EQ(song.Track(track)->PartList->Count(), 1);
+            EXPECT_EQ(song.Track(track)->PartList->First()->TaktNum, int32_t(c.played.size()));
+        }
+        EXPECT_TRUE(song.Track(5)->PartList->Empty());
+    }
+}
+
+TEST(BandGeneratorTest, AlCodaInARepeatPlaysTheRepeatOnceMoreInTheLastPass)
+{
+    TSongBuilder builder;
+    TTapeSong &song = builder.Song();
+    MakeSheet(song, 5,
+              {{1, StartMarkPartStart | StartMarkRepeatBegin, 0},
+               {2, 0, EndMarkAlCoda},
+               {3, 0, EndMarkRepeatEnd},
+               {5, StartMarkCoda, EndMarkFine}});
+    auto style = TestStyle();
+    const TBandGenerateResult r = BandGenerateArrangement(song, *style, bfAB, FirstChoice());
+    ASSERT_EQ(r.Error, 0);
+    EXPECT_EQ(SheetBarsPlayed(song), (std::vector<int32_t>{1, 2, 3, 1, 2, 3, 4, 1, 2, 3, 1, 2, 5}));
+    const TPartList &parts = *song.Track(2)->PartList;
+    ASSERT_EQ(parts.Count(), 3);
+    EXPECT_EQ(parts[0]->PartName, "A First");
+    EXPECT_EQ(parts[0]->TaktNum, 7);
+    EXPECT_EQ(parts[1]->PartName, "A Last");
+    EXPECT_EQ(parts[1]->PartStart, 7 * 384);
+    EXPECT_EQ(parts[1]->TaktNum, 5);
+    EXPECT_EQ(parts[2]->PartName, "Coda");
+    EXPECT_EQ(parts[2]->PartStart, 12 * 384);
+    std::map<const TPart *, uint8_t> kinds;
+    for (const TBandPartKind &k : r.Parts)
+        kinds[k.Part] = k.Kind;
+    EXPECT_EQ(kinds[parts[0]], bkFirst);
+    EXPECT_EQ(kinds[parts[1]], bkRepeat);
+    EXPECT_EQ(kinds[parts[2]], bkRepeatEnding);
+    EXPECT_EQ(song.ViewBlock.LoopStart, -1);
+}
+
+TEST(BandGeneratorTest, FormABAPlaysThreePassesAndLoopsTheSecond)
+{
+    TSongBuilder builder;
+    TTapeSong &song = builder.Song();
+    MakeSheet(song, 5,
+              {{1, StartMarkIntro, 0}, {2, StartMarkPartStart, 0}, {4, StartMarkPartStart, 0}, {5, 0, EndMarkFine}});
+    auto style = TestStyle();
+    const TBandGenerateResult r = BandGenerateArrangement(song, *style, bfABA, FirstChoice());
+    ASSERT_EQ(r.Error, 0);
+    std::vector<std::string> names;
+    for (const auto &part : *song.Track(2)->PartList)
+        names.push_back(part->PartName);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Intro", "A First", "B First", "A Repeat", "B Repeat", "A Last", "B Last"}));
+    EXPECT_EQ(song.ViewBlock.LoopStart, 5 * 384 - 1);
+    EXPECT_EQ(song.ViewBlock.LoopEnd, 9 * 384 - 1);
+    EXPECT_EQ(SheetBarsPlayed(song), (std::vector<int32_t>{1, 2, 3, 4, 5, 2, 3, 4, 5, 2, 3, 4, 5}));
+    EXPECT_EQ(song.ChordSheet.Get<TBandSong>()->GetBar(2)->SectionNumber, 1);
+    EXPECT_EQ(song.ChordSheet.Get<TBandSong>()->GetBar(4)->SectionNumber, 2);
+}
+
+TEST(BandGeneratorTest, ASheetWithoutIntroGainsAPartStartOnBarOne)
+{
+    TSongBuilder builder;
+    TTapeSong &song = builder.Song();
+    TBandSong &sheet = MakeSheet(song, 2, {{1, 0, 0}, {2, 0, EndMarkFine}});
+    auto style = TestStyle();
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    EXPECT_EQ(sheet.GetBar(1)->StartMarks, StartMarkPartStart);
+    EXPECT_EQ(sheet.GetBar(1)->SectionNumber, 1);
+    EXPECT_EQ(song.Track(2)->PartList->First()->PartStart, 0);
+    EXPECT_EQ(song.Track(2)->PartList->First()->PartName, "A First");
+}
+
+TEST(BandGeneratorTest, StyleBarsFollowTheMeterCode)
+{
+    const std::pair<uint8_t, int> cases[] = {{24, 12}, {21, 6}, {2, 8}, {3, 12}, {5, 20}, {4, 16}, {99, 16}};
+    for (const auto &[code, sixteenths] : cases) {
+        EXPECT_EQ(StyleBarSixteenths(code), sixteenths) << int(code);
+        const TStyleObject style("x", code, 1);
+        EXPECT_EQ(StyleBarTicks(style, 2), 2 * sixteenths * 24) << int(code);
+    }
+}
+
+TEST(BandGeneratorTest, MarkErrorsStopTheRunAndLeaveEmptyParts)
+{
+    struct TCase {
+        int code;
+        std::vector<TSheetMark> marks;
+    };
+    const TCase cases[] = {
+        {1, {}},
+        {2,
+         {{1, 4, 0},
+          {2, 4, 0},
+          {3, 4, 0},
+          {4, 4, 0},
+          {5, 4, 0},
+          {6, 4, 0},
+          {7, 4, 0},
+          {8, 4, 0},
+          {9, 4, 0},
+          {10, 4, 0}}},
+        // A second al Coda before any Coda is 3, which the check for an al
+        // Coda without a Coda after the walk replaces.
+        {15, {{2, 0, EndMarkAlCoda}, {3, 0, EndMarkAlCoda}}},
+        {4, {{2, StartMarkCoda, 0}, {3, StartMarkCoda, 0}}},
+        {5, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkPartStart, 0}}},
+        {6, {{2, 0, EndMarkRepeatEnd}}},
+        {7, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkRepeatBegin, 0}}},
+        {8, {{2, StartMarkRepeatBegin, EndMarkFine}}},
+        {10, {{1, StartMarkIntro, EndMarkFine}}},
+        {11, {{2, 0, EndMarkAlCoda}, {3, StartMarkCoda, EndMarkAlCoda}}},
+        {12, {{2, StartMarkCoda, 0}, {3, StartMarkPartStart, 0}}},
+        {13, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkFirstEnding, EndMarkFine}}},
+        {14, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkFirstEnding, 0}, {4, StartMarkFirstEnding, 0}}},
+        {15, {{2, 0, EndMarkAlCoda}, {3, 0, EndMarkFine}}},
+        {17, {{1, StartMarkIntro, 0}, {2, StartMarkCoda, 0}}},
+        {18, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkFirstEnding, EndMarkAlCoda}}},
+    };
+    int reported = 0;
+    BandGenerateErrorReport() = [&](int code) { reported = code; };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.code);
+        TSongBuilder builder;
+        TTapeSong &song = builder.Song();
+        song.ViewBlock.LoopStart = 77;
+        MakeSheet(song, 12, {});
+        for (const TSheetMark &m : c.marks) {
+            TBandBar &bar = *song.ChordSheet.Get<TBandSong>()->GetBar(m.Bar);
+            // Bar 1 takes exactly its marks (a new sheet starts it with part start).
+            bar.StartMarks = m.Bar == 1 ? m.Start : uint8_t(bar.StartMarks | m.Start);
+            bar.EndMarks |= m.End;
+        }
+        auto style = TestStyle();
+        EXPECT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, c.code);
+        EXPECT_EQ(reported, c.code);
+        EXPECT_EQ(song.ViewBlock.LoopStart, 77);
+        for (const auto &part : *song.Track(2)->PartList)
+            EXPECT_TRUE(part->Notes->Empty());
+    }
+    BandGenerateErrorReport() = nullptr;
+}
+
+TEST(BandGeneratorTest, DrumsTakeTheToPartPatternOnTheLastBarOfAPart)
+{
+    // Section B starts at bar 5: the four bars of A are a First part.
+    TSongBuilder builder;
+    TTapeSong &song = builder.Song();
+    MakeSheet(song, 5, {{1, StartMarkPartStart, 0}, {5, StartMarkPartStart, EndMarkFine}});
+    auto style = TestStyle();
+    style->Instruments[0]->KeyTable[DrumKey] = 10;
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    const TPart &a = *song.Track(2)->PartList->First();
+    ASSERT_EQ(a.TaktNum, 4);
+    const auto notes = NotesOf(a);
+    EXPECT_EQ(notes.back(), std::make_pair(int32_t(3 * 384), DrumToPartKey));
+    EXPECT_EQ(notes.front(), std::make_pair(int32_t(0), DrumKey));
+    EXPECT_EQ(a.Notes->Items(0)->Messages.Items(0)->Data2, 110) << "the key table adds to the velocity";
+}
+
+TEST(BandGeneratorTest, AMaskedSlotSilencesItsInstrumentForTheBar)
+{
+    TSongBuilder builder;
+    TTapeSong &song = builder.Song();
+    TBandSong &sheet = MakeSheet(song, 3, {{1, StartMarkPartStart, 0}, {3, 0, EndMarkFine}});
+    sheet.GetBar(2)->Slots[0].InstrumentMask = AllInstrumentsMask & ~1u; // no drums
+    auto style = TestStyle();
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    for (const auto &[tick, key] : NotesOf(*song.Track(2)->PartList->First()))
+        EXPECT_TRUE(tick < 384 || tick >= 768) << tick;
+    bool bassInBar2 = false;
+    for (const auto &[tick, key] : NotesOf(*song.Track(3)->PartList->First()))
+        bassInBar2 = bassInBar2 || (tick >= 384 && tick < 768);
+    EXPECT_TRUE(bassInBar2);
+}
+
+TEST(BandGeneratorTest, ASlashChordSeeksTheSlashChordPatterns)
+{
+    TSongBuilder builder;
+    TTapeSong &song = builder.Song();
+    TBandSong &sheet = MakeSheet(song, 3, {{1, StartMarkPartStart, 0}, {3, 0, EndMarkFine}});
+    sheet.GetBar(2)->Slots[0].ChordName = "C/G";
+    auto style = TestStyle();
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    std::map<int32_t, int> piano;
+    for (const auto &[tick, key] : NotesOf(*song.Track(4)->PartList->First()))
+        piano[tick] = key;
+    EXPECT_EQ(piano[0], 64);
+    EXPECT_EQ(piano[384], SlashKey);
+    EXPECT_EQ(piano[768], 64);
+    // The bass plays G under the C.
+    for (const auto &[tick, key] : NotesOf(*song.Track(3)->PartList->First())) {
+        if (tick == 384) {
+            EXPECT_EQ(key % 12, 7);
+        }
+    }
+}
+
+TEST(BandGeneratorTest, PatternTicksScaleWithTheSongResolution)
+{
+    TSongBuilder builder(192);
+    TTapeSong &song = builder.Song();
+    MakeSheet(song, 2, {{1, StartMarkPartStart, 0}, {2, 0, EndMarkFine}});
+    auto style = TestStyle();
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    const auto notes = NotesOf(*song.Track(2)->PartList->First());
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[1].first, 96);
+    EXPECT_EQ(song.Track(2)->PartList->First()->PartEnd, 2 * 768 - 1);
+}
+
+TEST(ChordNoteMappingTest, PatternKeysFollowTheChord)
+{
+    struct TCase {
+        const char *chord;
+        int function;
+        int key;
+        int sounding;
+    };
+    const TCase cases[] = {
+        {"Cm", 0, 64, 63}, {"Dsus4", 0, 64, 67}, {"C", 1, 71, 71},  {"C", 6, 71, 70},
+        {"C7", 6, 71, 70}, {"Cmaj7", 6, 71, 71}, {"C6", 0, 71, 69}, {"C9", 0, 62, 62},
+        {"Am", 0, 67, 76}, {"C#5", 0, 67, 68},   {"C", 1, 62, 62},  {"C", 2, 62, 61},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.chord);
+        ChordRecord chord;
+        std::string text = c.chord;
+        ASSERT_TRUE(ParseChordName(chord, text, true));
+        chord.ScaleKind = uint8_t(c.function);
+        EXPECT_EQ(MapChordNote(c.key, chord) + ChordRootClass(chord), c.sounding);
+    }
+}
+
+TEST(ChordNoteMappingTest, DefaultTensionsByFunction)
+{
+    EXPECT_EQ(DefaultTension(7, 1), 11);
+    EXPECT_EQ(DefaultTension(7, 2), 10);
+    EXPECT_EQ(DefaultTension(9, 15), 2);
+    EXPECT_EQ(DefaultTension(9, 2), 1);
+    EXPECT_EQ(DefaultTension(11, 14), 6);
+    EXPECT_EQ(DefaultTension(11, 1), 5);
+    EXPECT_EQ(DefaultTension(13, 6), 9);
+    EXPECT_EQ(DefaultTension(13, 7), 8);
+}
+
+TEST(ChordNoteMappingTest, BassRootBecomesTheSlashBass)
+{
+    ChordRecord chord;
+    std::string text = "C/G";
+    ASSERT_TRUE(ParseChordName(chord, text, true));
+    EXPECT_EQ(MapBassNote(36, chord), 43);
+    EXPECT_EQ(MapBassNote(43, chord), 43);
+    text = "F/A";
+    ASSERT_TRUE(ParseChordName(chord, text, true));
+    EXPECT_EQ(MapBassNote(36, chord) + ChordRootClass(chord), 45);
+}
+
+TEST(PatternChoiceTest, WeightedPickGivesEachItsShare)
+{
+    TPattern heavy(PatternFamilyDrum, 1, 0, 0, 10), light(PatternFamilyDrum, 1, 0, 0, 1);
+    const std::vector<const TPattern *> candidates{&heavy, &light};
+    std::map<const TPattern *, int> wins;
+    for (uint32_t r = 0; r < 11; ++r)
+        ++wins[WeightedPick(candidates, [r](uint32_t bound) {
+            EXPECT_EQ(bound, 11u);
+            return r;
+        })];
+    EXPECT_EQ(wins[&heavy], 10);
+    EXPECT_EQ(wins[&light], 1);
+    TPattern none(PatternFamilyDrum, 1, 0, 0, 0);
+    EXPECT_EQ(WeightedPick({&none, &none}, FirstChoice()), &none);
+    EXPECT_EQ(WeightedPick({}, FirstChoice()), nullptr);
+}
+
+TEST(PatternChoiceTest, BarClassesAndTheirFallbacks)
+{
+    const int classes[] = {4, 2, 1, 3, 4, 2, 1, 3};
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(BarClassOf(n), classes[n - 1]) << n;
+    EXPECT_EQ(NextBarClass(4), 1);
+    EXPECT_EQ(NextBarClass(3), 2);
+    EXPECT_EQ(NextBarClass(2), 1);
+    EXPECT_EQ(NextBarClass(1), 0);
+    EXPECT_EQ(NextBarClass(0), 5);
+}
+
+TEST(PatternChoiceTest, DrumChoiceFallsBackToMoreGeneralPatterns)
+{
+    TStyleObject style("x", 4, 1);
+    TStyleInstr &drums = *style.Instruments[0];
+    drums.Patterns.FreeItems();
+    const TPattern &every = AddPattern(drums, PatternFamilyDrum, 1, 0, {{0, 10, 36}});
+    const TPattern &fours = AddPattern(drums, PatternFamilyDrum, 1, 3, {{0, 10, 38}});
+    const TPattern &intro = AddPattern(drums, PatternFamilyDrum, 0, 0, {{0, 10, 40}});
+    const TPattern &toPart = AddPattern(drums, PatternFamilyDrum, 1, 6, {{0, 10, 49}});
+    const auto rnd = FirstChoice();
+    EXPECT_EQ(SelectDrumPattern(drums, 3, bpOther, 1, rnd), &fours);
+    EXPECT_EQ(SelectDrumPattern(drums, 2, bpOther, 1, rnd), &every);
+    EXPECT_EQ(SelectDrumPattern(drums, 2, bpOther, 2, rnd), &every) << "repeat falls back to first";
+    EXPECT_EQ(SelectDrumPattern(drums, 1, bpIntro, 1, rnd), &intro);
+    EXPECT_EQ(SelectDrumPattern(drums, 5, bpLastOfPart, 1, rnd), &toPart);
+    EXPECT_EQ(SelectDrumPattern(drums, 5, bpLastOfEnding, 1, rnd), &every);
+}
+
+} // namespace
+
+namespace {
+
+// The song as a snapshot with what the song file leaves out but a
+// generation changes: the band structure, beat style, loop and sheet.
+TSongSnapshot GenerationState(TTapeSong &song)
+{
+    TSongSnapshot snapshot = SnapshotSong(song);
+    TWriter writer;
+    for (const auto &item : *song.BandStruct) {
+        writer.WriteInt32(item->Tick);
+        writer.WriteInt32(item->Value);
+    }
+    writer.WriteByte(song.BeatStyle);
+    writer.WriteInt32(song.ViewBlock.LoopStart);
+    writer.WriteInt32(song.ViewBlock.LoopEnd);
+    writer.WriteInt32(song.ViewBlock.LoopMode);
+    song.ChordSheet.Get<TBandSong>()->WriteToStream(writer);
+    snapshot.Sections.push_back({"band", writer.TakeData()});
+    return snapshot;
+}
+
+TEST(BandGeneratorTest, AGenerationIsOneUndoStep)
+{
+    TUndoAppliers appliers;
+    RegisterUndoAppliers(appliers);
+    RegisterBandUndoApplier(appliers);
+    for (int form : {bfA, bfABA}) {
+        SCOPED_TRACE(form);
+        TSongBuilder builder;
+        builder.Track(3, "Mine").Part(1, 2).Note(0, 96, 60).ChordSymbol(0, "Dm");
+        TTapeSong &song = builder.Song();
+        song.ViewBlock.LoopStart = 96;
+        song.ViewBlock.LoopEnd = 480;
+        song.ViewBlock.LoopMode = 2;
+        song.BandStruct->InsertSorted(0, 7);
+        MakeSheet(song, 4, {{1, 0, 0}, {3, StartMarkPartStart, 0}, {4, 0, EndMarkFine}});
+        auto style = TestStyle();
+        const TSongSnapshot before = GenerationState(song);
+        TBandGenerateResult result;
+        auto step = DoBandGenerateArrangement(song, *style, form, FirstChoice(), result);
+        ASSERT_EQ(result.Error, 0);
+        ASSERT_FALSE(song.Track(3)->PartList->Empty());
+        EXPECT_EQ(song.Track(3)->PartList->First()->PartName, "A First");
+        const TSongSnapshot after = GenerationState(song);
+        EXPECT_EQ(step->DescriptionId, BandGenerateText);
+        song.Undo->Push(std::move(step));
+        const std::pair<bool, const TSongSnapshot *> runs[] = {{true, &before}, {false, &after}, {true, &before}};
+        for (const auto &[undo, wanted] : runs) {
+            const TUndoRunResult r = RunUndoRedo(song, *song.Undo, undo, appliers, false);
+            ASSERT_TRUE(r.Ran);
+            EXPECT_TRUE(r.Flags & rfBandWindow);
+            EXPECT_TRUE(r.Flags & rfParts);
+            EXPECT_EQ(SnapshotDifference(*wanted, GenerationState(song)), "") << (undo ? "undo" : "redo");
+        }
+        EXPECT_EQ(song.Track(3)->TrackName, "Mine") << "the user's track is back";
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BandGeneratorTest, BadInputGeneratesSilenceInsteadOfFailing)
+{
+    // Seventy instruments: the ones past track 64 have no track.
+    auto style = TestStyle(99);
+    EXPECT_EQ(style->Numerator, 4);
+    EXPECT_EQ(style->MeterCode, 99);
+    style->Instruments[2]->Patterns.FreeItems();
+    while (style->Instruments.Count() < 70)
+        style->Instruments.Add(TStyleInstr::CreateCopy(*style->Instruments[1]));
+    TSongBuilder builder;
+    TTapeSong &song = builder.Song();
+    TBandSong &sheet = MakeSheet(song, 2, {{1, StartMarkPartStart, 0}, {2, 0, EndMarkFine}}, "zz9");
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    EXPECT_FALSE(song.Track(64)->PartList->Empty());
+    EXPECT_TRUE(song.Track(3)->PartList->First()->Notes->Empty()) << "no chord, no bass";
+    EXPECT_TRUE(song.Track(4)->PartList->First()->Notes->Empty()) << "no patterns";
+    EXPECT_FALSE(song.Track(2)->PartList->First()->Notes->Empty()) << "drums need no chord";
+
+    // A sheet without bars has no Fine.
+    while (!sheet.Bars.Empty())
+        sheet.Bars.DeleteAndFree(0);
+    EXPECT_EQ(BandGenerateArrangement(song, *style, bfABA, FirstChoice()).Error, 1);
+}
+
+} // namespace
