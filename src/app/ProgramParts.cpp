@@ -15,6 +15,7 @@
 #include "shell/TSongWizardDlg.h"
 #include "shell/TapeWindows.h"
 #include "styles/ChordSheetFile.h"
+#include "styles/ui/StyleWindows.h"
 
 void InstallProgramParts()
 {
@@ -44,4 +45,5 @@ void InstallProgramParts()
     // The key editor: the grid editor window and the controller pane in
     // their frame.
     InstallEditorForm();
+    InstallStyleWindows();
 }

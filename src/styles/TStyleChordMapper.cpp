@@ -232,9 +232,10 @@ void TStyleChordMapper::NoteOn(uint8_t status, uint8_t note, uint8_t velocity)
     const StylePart &part = FParts[p];
     const uint8_t out = uint8_t(NoteOnStatus + part.Channel(p));
     const bool chord = FRoot != NoChord;
-    if (part.NTT == nttBypass && part.NTR == ntrRootFixed)
+    if (part.NTT == nttBypass && part.NTR == ntrRootFixed) {
         Emit(out, note, velocity);
-    else if (!chord || part.NTT > nttBass)
+        HoldUnchanged(p, note);
+    } else if (!chord || part.NTT > nttBass)
         return;
     else if (part.NTT == nttChord)
         ChordNoteOn(p, out, note, velocity);
@@ -249,10 +250,34 @@ void TStyleChordMapper::NoteOff(uint8_t status, uint8_t note, uint8_t velocity)
         return;
     const StylePart &part = FParts[p];
     const uint8_t out = uint8_t((status & 0xF0) + part.Channel(p));
-    if (part.NTT == nttBypass && part.NTR == ntrRootFixed)
+    if (part.NTT == nttBypass && part.NTR == ntrRootFixed) {
         Emit(out, note, velocity);
-    else if (FRoot != NoChord)
+        ReleaseUnchanged(p, note);
+    } else if (FRoot != NoChord) {
         PartNoteOff(p, out, note, velocity);
+    }
+}
+
+// Notes sent unchanged are held too, so that a change of section that
+// takes their channel's part away can still end them.
+void TStyleChordMapper::HoldUnchanged(int p, uint8_t note)
+{
+    StylePart &part = FParts[size_t(p)];
+    for (int s = 0; s < StyleHeldSlots; ++s)
+        if (part.Held[size_t(s)] == NoNote || part.Held[size_t(s)] == note) {
+            part.Held[size_t(s)] = part.Out[size_t(s)] = note;
+            return;
+        }
+}
+
+void TStyleChordMapper::ReleaseUnchanged(int p, uint8_t note)
+{
+    StylePart &part = FParts[size_t(p)];
+    for (int s = 0; s < StyleHeldSlots; ++s)
+        if (part.Held[size_t(s)] == note) {
+            part.Held[size_t(s)] = part.Out[size_t(s)] = NoNote;
+            return;
+        }
 }
 
 void TStyleChordMapper::NoteOnMapped(int p, uint8_t status, uint8_t note, bool alter, uint8_t velocity)

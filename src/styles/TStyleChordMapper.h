@@ -100,6 +100,8 @@ public:
 private:
     void Emit(uint8_t status, uint8_t data1, uint8_t data2);
     void ReleasePart(int p);
+    void HoldUnchanged(int p, uint8_t note);
+    void ReleaseUnchanged(int p, uint8_t note);
     void RestrikePart(int p, int shift);
 
     TStyleOutput &FOut;

@@ -2,6 +2,8 @@
 
 #include "StyleFixture.h"
 
+#include "song/CasmData.h"
+
 #include <cmath>
 #include <random>
 #include <string>
@@ -115,9 +117,10 @@ TEST_F(TPlayerTest, MainBInBeatThreeGoesThroughFillBAtTheSameOffsetIntoMainBWith
     Rig.RunTo(AtTick(BarTicks) - Ms);
     const auto sent = Rig.Take();
 
-    // Main B's Ctab set ends what sounded (the bass G2 of beat 3).
-    ASSERT_FALSE(sent.empty());
-    ExpectAt(sent[0], {0x8A, 43, 0}, 240);
+    // Main B's Ctab set ends what sounded: the kick and the bass G2 of beat 3.
+    ASSERT_GE(sent.size(), 2u);
+    ExpectAt(sent[0], {0x89, MainAKick, 0}, 240);
+    ExpectAt(sent[1], {0x8A, 43, 0}, 240);
     // Fill B from where the bar was: its eighth at 288 is the first note.
     const auto fill = WithStatus(sent, {0x99});
     ASSERT_FALSE(fill.empty());
@@ -235,6 +238,52 @@ TEST_F(TPlayerTest, TempoEventsSetTheGapsAndOutOfRangeTemposPlayAt120)
         EXPECT_EQ(sent[1].Bytes, (std::vector<uint8_t>{0x88, 60, 0}));
         EXPECT_NEAR(double(sent[1].At - sent[0].At), double(c.QuarterNs), 2.0);
     }
+}
+
+TEST_F(TPlayerTest, AfterATempoEventASwitchLandsAtTheSamePlaceInTheBar)
+{
+    // Main A sets 60 beats per minute; a tick is then 1/96 s.
+    std::vector<uint8_t> file = SmfWithTrack(Cat({MarkerEvent("Main A"),
+                                                  {0, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40},
+                                                  {0, 0x98, 60, 100},
+                                                  {96, 0x88, 60, 0},
+                                                  {0, 0x98, 62, 100},
+                                                  {96, 0x88, 62, 0},
+                                                  MarkerEvent("Fill In BB"),
+                                                  {0, 0x98, 70, 100},
+                                                  {96, 0x88, 70, 0},
+                                                  {0, 0x98, 71, 100},
+                                                  {96, 0x88, 71, 0},
+                                                  MarkerEvent("Main B"),
+                                                  {0, 0x98, 72, 100},
+                                                  {96, 0x88, 72, 0},
+                                                  {0, 0xFF, 0x2F, 0}}));
+    TCASM_CtabList list;
+    for (const char *section : {"Main A", "Fill In BB", "Main B"}) {
+        auto e = std::make_unique<TCtab_Data>();
+        e->SourceChannel = 8;
+        e->DestChannel = 9;
+        e->Classic = {1, 0, 6, 0, 127, 3};
+        e->SectionIndex = uint8_t(StyleSectionIndex(section));
+        list.AddRead(std::move(e));
+    }
+    const TBytes casm = BuildCasmChunk(list);
+    file.insert(file.end(), casm.begin(), casm.end());
+    Rig.Player->Load(file);
+    Rig.Player->Play();
+    const double tick60 = 1e9 / 96;
+    Rig.RunTo(FirstStep + int64_t(150 * tick60));
+    Rig.Take();
+    Rig.Player->RequestSection(1); // Main B at tick 150 of the bar
+    Rig.RunTo(FirstStep + int64_t(250 * tick60));
+    const auto sent = Rig.Take();
+    // The note left sounding by Main A ends at the switch; Fill B goes on
+    // from tick 150 of its bar, so its note-off at 192 comes next.
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].Bytes, (std::vector<uint8_t>{0x89, 62, 0}));
+    EXPECT_NEAR(double(sent[0].At), double(FirstStep) + 150 * tick60, 20.0);
+    EXPECT_EQ(sent[1].Bytes, (std::vector<uint8_t>{0x89, 71, 0}));
+    EXPECT_NEAR(double(sent[1].At), double(FirstStep) + 192 * tick60, 20.0);
 }
 
 TEST_F(TPlayerTest, StreamEndGoesOnWithMainDAndWithoutCasmTheMapEmptiesAtTheFirstSectionEnd)
