@@ -1,5 +1,7 @@
 #include "styles/TTimedPlayThread.h"
 
+#include "engine/RealtimeThread.h"
+
 TTimedPlayThread::TTimedPlayThread(TEngineClock &clock, TStep step) : FClock(clock), FStep(std::move(step))
 {
     FThread = std::thread([this] { Main(); });
@@ -26,6 +28,9 @@ void TTimedPlayThread::Run(TCommand command)
 
 void TTimedPlayThread::Main()
 {
+    // Virtual time needs no promptness.
+    if (dynamic_cast<TSteadyClock *>(&FClock))
+        TryRealtimeThread();
     std::unique_lock lk(FLock);
     int64_t deadline = ClockForever;
     while (!FQuit) {
