@@ -70,6 +70,7 @@ enum TActionCode : int32_t {
     acTrackTool2 = 13274,
     acTrackToolTranspose = 13275,
     acTrackImport = 13276,
+    acStyleRecord = 14851, // the style player's recording taken in as tracks
     acMasterDelta = 13277,
     // Parts.
     acPartCreate = 13280,

@@ -17,6 +17,7 @@
 #include "styles/BandBarActions.h"
 #include "styles/ChordSheetFile.h"
 #include "styles/TBandClip.h"
+#include "styles/ui/StyleWindows.h"
 
 void InstallProgramParts()
 {
@@ -50,4 +51,5 @@ void InstallProgramParts()
     // The key editor: the grid editor window and the controller pane in
     // their frame.
     InstallEditorForm();
+    InstallStyleWindows();
 }

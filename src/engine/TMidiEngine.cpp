@@ -1,5 +1,7 @@
 #include "engine/TMidiEngine.h"
 
+#include "engine/RealtimeThread.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -67,17 +69,7 @@ TMidiEngine::~TMidiEngine()
 void TMidiEngine::TryRealtime()
 {
     if (!dynamic_cast<TSteadyClock*>(FClock.get())) return;
-    // Wake-ups land within a few microseconds instead of the default 50.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-    if (std::getenv("MV_NO_REALTIME")) return;
-    rlimit rl{};
-    int prio = 0;
-    if (getrlimit(RLIMIT_RTPRIO, &rl) == 0) prio = int(std::min<rlim_t>(rl.rlim_cur, 40));
-    if (prio == 0 && geteuid() == 0) prio = 40;
-    if (prio <= 0) return;
-    sched_param sp{};
-    sp.sched_priority = prio;
-    FRealtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp) == 0;
+    FRealtime = TryRealtimeThread();
 }
 
 void TMidiEngine::ThreadMain()

@@ -34,8 +34,8 @@ constexpr TMenuItemDef Items[] = {
     {"DateiMenu", nullptr, 0, false, nullptr, true},
     {"DateiMenu", "Programmverlassen", 1017, false, "Programm verlassen", true},
     // Favourites.
-    {"FavoritenMenu", "zudenFavoritenhinzufgen", 1019, true, "zu den Favoriten hinzufügen", false},
-    {"FavoritenMenu", "Favoritenverwalten", 1020, true, "Favoriten verwalten", false},
+    {"FavoritenMenu", "zudenFavoritenhinzufgen", 1019, true, "zu den Favoriten hinzufügen", true},
+    {"FavoritenMenu", "Favoritenverwalten", 1020, true, "Favoriten verwalten", true},
     {"FavoritenMenu", nullptr, 0, false, nullptr, true}, // the favourites follow
     // Edit.
     {"BearbeitenMenu", "UndoMenu", 0, false, E, true},
@@ -85,7 +85,7 @@ constexpr TMenuItemDef Items[] = {
     {"ToolsMenu", "Songanalyser", 1131, true, E, true},
     {"ToolsMenu", "Guitarchords", 1132, true, E, true},
     {"ToolsMenu", "CASMEditor", 1140, true, E, false},
-    {"ToolsMenu", "CASMPlayer", 1141, true, E, false},
+    {"ToolsMenu", "CASMPlayer", 1141, true, E, true},
     {"ToolsMenu", "ChordSheetScan", 1138, true, E, true},
     {"ToolsMenu", "MIDIAnalyserMenu", 13500, true, E, true}, // the analyser's title
     {"ToolsMenu", "Change_ppQ_Menu", 1143, true, E, true},
@@ -110,7 +110,7 @@ constexpr TMenuItemDef Items[] = {
     {"MIDISetupMenu", "MTCStop", 1181, false, E, true, true},
     // Extras.
     {"ExtrasMenu", "DateiVerknpfung", 1027, true, E, false},
-    {"ExtrasMenu", "StyleVerwaltung", 1028, true, E, false},
+    {"ExtrasMenu", "StyleVerwaltung", 1028, true, E, true},
     {"ExtrasMenu", "NotenMap", 1029, true, E, false},
     {"ExtrasMenu", "HarmonikaMap", 1030, true, E, false},
     {"ExtrasMenu", "FreierText", 1031, true, E, false},

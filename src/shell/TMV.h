@@ -31,6 +31,7 @@ class TC2_SpeedBttn;
 class TMidiSession;
 class TAuswahlForm;
 class TLayout;
+class TStyleLinkList;
 class TPrintJob;
 class TOpenRequestQueue;
 class TSongForm;
@@ -233,6 +234,14 @@ public:
     void NewSongFromTemplate();
     void BuildFavouritesMenu();
     void FavoritenMenuClick(QAction* item);
+    // The style manager on the installed styles, on the favourites, and on
+    // the favourites with the shown song added.
+    void StyleVerwaltungClick();
+    void FavoritenverwaltenClick();
+    void zudenFavoritenhinzufgenClick();
+    // Takes over the edited favourites: the menu follows, the file is
+    // written (a failure is reported, the list in memory kept).
+    void TakeFavourites(std::unique_ptr<TStyleLinkList> edited);
     void BuildHelpLineMenu();
     void MarkHelpLineChoice();
     void HelpLineSubNoneClick();

@@ -240,6 +240,9 @@ void TMV::ConnectCommands()
     });
     onItem("MIDIThru", [this] { MIDIThruClick(); });
     onItem("MetaEvents", [this] { MetaEventsClick(); });
+    onItem("StyleVerwaltung", [this] { StyleVerwaltungClick(); });
+    onItem("Favoritenverwalten", [this] { FavoritenverwaltenClick(); });
+    onItem("zudenFavoritenhinzufgen", [this] { zudenFavoritenhinzufgenClick(); });
     onItem("MIDIIn", [this] { RunMidiInCommand(this, FSession->Engine()); });
     onItem("MIDIOut", [this] { RemapOutputDevices(this, &FSession->Engine()); });
     onClick(tbLibrary, [this] { RemapOutputDevices(this, &FSession->Engine()); });
@@ -279,6 +282,7 @@ void TMV::ConnectSongCommands()
         {"Guitarchords", &TSongForm::ScanGuitarChords},
         {"ChordSheetScan", &TSongForm::WriteNoteMapTexts},
         {"MIDIAnalyserMenu", &TSongForm::OpenMIDIAnalyser},
+        {"CASMPlayer", &TSongForm::OpenStylePlayer},
         {"Change_ppQ_Menu", &TSongForm::ChangeResolution},
     };
     for (const auto& [name, command] : commands)

@@ -254,6 +254,7 @@ public:
     void ScanGuitarChords();
     void WriteNoteMapTexts();
     void OpenMIDIAnalyser();
+    void OpenStylePlayer();
     void ChangeResolution();
     // The song commands' dialogs; tests put their own in place of the
     // modal run (true stands for OK).

@@ -1,12 +1,13 @@
 // The song window's commands on the whole song: the song key and key
 // changes, transposition, the song analyser, guitar chords, note-map
-// labels, the MIDI analyser and the change of resolution.
+// labels, the MIDI analyser, the change of resolution and the style player.
 #include "shell/TSongForm.h"
 
 #include "actions/ActionCodes.h"
 #include "actions/ChordListActions.h"
 #include "actions/GlobalActions.h"
 #include "actions/ResolutionRefresh.h"
+#include "actions/StyleRecordTracks.h"
 #include "actions/TrackTextActions.h"
 #include "actions/ui/TAnalyseSongDlg.h"
 #include "actions/ui/TChange_ppQ_Dlg.h"
@@ -21,6 +22,7 @@
 #include "controls/TQORMessageDlg.h"
 #include "engine/TMidiEngine.h"
 #include "shell/TMV.h"
+#include "shell/StyleHooks.h"
 #include "shell/TScoreForm.h"
 #include "shell/TTapeForm.h"
 #include "song/TTapeSong.h"
@@ -295,4 +297,22 @@ void TSongForm::ChangeResolution()
         FScoreView->RefreshAll();
     }
     TrackChanged(0);
+}
+
+void TSongForm::OpenStylePlayer()
+{
+    if (!FSong || !StyleHooks().StylePlayer)
+        return;
+    // The player sends on the same ports: the song's playback ends first.
+    if (Playing)
+        StopPlayback();
+    std::vector<std::string> lines;
+    if (!StyleHooks().StylePlayer(this, TheEngine(), *FSong, lines))
+        return;
+    // With Record down, what was played comes in as tracks, one step.
+    if (auto step = DoStyleRecordTracks(*FSong, lines)) {
+        AddUndo(FSong, std::move(step));
+        if (FTapeView)
+            FTapeView->RefreshAll();
+    }
 }

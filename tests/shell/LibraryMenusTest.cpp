@@ -47,9 +47,9 @@ TEST_F(TMenusRig, FavouritesShowInReverseAndEachKeepsItsOwnPath)
     // Rebuilding replaces the entries, it does not add to them.
     W().BuildFavouritesMenu();
     EXPECT_EQ(FavouriteItems().size(), 5);
-    // The start read them from the documents folder; the fixed items stay
-    // disabled until the manager exists.
-    EXPECT_FALSE(W().MenuItem(QStringLiteral("Favoritenverwalten"))->isEnabled());
+    // The start read them from the documents folder; the fixed items open
+    // the style manager.
+    EXPECT_TRUE(W().MenuItem(QStringLiteral("Favoritenverwalten"))->isEnabled());
 }
 
 TEST_F(TMenusRig, HelpLineMenuTicksTheChosenLayout)

@@ -1,0 +1,7 @@
+#include "shell/StyleHooks.h"
+
+TStyleHooks &StyleHooks()
+{
+    static TStyleHooks hooks;
+    return hooks;
+}

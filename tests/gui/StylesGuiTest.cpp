@@ -1,0 +1,235 @@
+// The styles windows reached from the menu on a real song: the style
+// player on the style fixture, the style manager and the favourites.
+#include "GuiDriver.h"
+
+#include "FixtureNames.h"
+#include "StyleFixture.h"
+#include "engine/TLoopbackBackend.h"
+#include "shell/TMV.h"
+#include "shell/TSongForm.h"
+#include "song/TTapeSong.h"
+#include "song/TTrackHeader.h"
+#include "styles/ui/TSTYPlayerDialog.h"
+#include "styles/ui/TStVerwChngNameDlg.h"
+#include "styles/ui/TStyleVerwaltungDlg.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace stylefixture;
+
+namespace {
+
+constexpr int64_t BarNs = 2'000'000'000; // a bar of 4/4 at 120 beats per minute
+
+// Note-ons (velocity above 0) sent on the status's channel, with their times.
+std::vector<TLoopbackSent> NoteOns(TLoopbackBackend &ports, uint8_t status)
+{
+    std::vector<TLoopbackSent> out;
+    for (const TLoopbackSent &s : ports.Sent())
+        if (s.Bytes.size() == 3 && s.Bytes[0] == status && s.Bytes[2] > 0)
+            out.push_back(s);
+    return out;
+}
+
+bool HasNoteOn(TLoopbackBackend &ports, uint8_t status, uint8_t key)
+{
+    for (const TLoopbackSent &s : NoteOns(ports, status))
+        if (s.Bytes[1] == key)
+            return true;
+    return false;
+}
+
+QString ScreenshotPath(const QString &name)
+{
+    const QString folder = QStringLiteral(MV_BINARY_DIR) + QStringLiteral("/gui_screenshots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+void Click(QWidget *dialog, const char *name)
+{
+    auto *b = dialog->findChild<QAbstractButton *>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    ClickButton(b);
+}
+
+// Plays a drag from one tree node onto another to the tree's own drag
+// handlers (a drag session needs a real pointer).
+void DragNode(TStyleTree *tree, QTreeWidgetItem *from, QTreeWidgetItem *to)
+{
+    ASSERT_TRUE(WaitFor([&] { return !tree->visualItemRect(to).isEmpty(); }));
+    tree->setCurrentItem(from);
+    QMimeData mime;
+    const QPoint at = tree->visualItemRect(to).center();
+    QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    tree->dragMoveEvent(&move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    tree->dropEvent(&drop);
+}
+
+QString ReadText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll());
+}
+
+} // namespace
+
+TEST_F(TGuiTest, StylePlayerPlaysTheStyleInCMinorAndGoesOverToMainBAtTheBar)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::StyleMid)), {StartMidiImport()});
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() && SongWindow()->Song(); }));
+    bool played = false;
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *player = qobject_cast<TSTYPlayerDialog *>(dialog);
+        ASSERT_NE(player, nullptr);
+        TLoopbackBackend &ports = Ports();
+        ports.TakeSent();
+        Click(player, "RecordBttn");
+        Click(player, "PlayBttn");
+        ClickButton(player->ChordButton(0, 1)); // "Cm"
+        // The kick of Main A, and the bass in C minor: E2 sounds as Eb2.
+        ASSERT_TRUE(WaitFor([&] { return HasNoteOn(ports, 0x99, MainAKick); }));
+        ASSERT_TRUE(WaitFor([&] { return HasNoteOn(ports, 0x9A, 39); }, 6000));
+        EXPECT_FALSE(HasNoteOn(ports, 0x9A, 40));
+        player->grab().save(ScreenshotPath(QStringLiteral("StylePlayerDialog")));
+        EXPECT_EQ(player->size(), QSize(TSTYPlayerDialog::ClientWidth, TSTYPlayerDialog::ClientHeight));
+        Click(player, "MainBBttn");
+        ASSERT_TRUE(WaitFor([&] { return HasNoteOn(ports, 0x99, MainBSnare); }, 8000));
+        // Main B begins on a bar line of the first kick's bars.
+        const int64_t first = NoteOns(ports, 0x99).front().SentNs;
+        int64_t snare = 0;
+        for (const TLoopbackSent &s : NoteOns(ports, 0x99))
+            if (s.Bytes[1] == MainBSnare) {
+                snare = s.SentNs;
+                break;
+            }
+        const int64_t intoBar = (snare - first) % BarNs;
+        EXPECT_TRUE(intoBar < 60'000'000 || intoBar > BarNs - 60'000'000) << intoBar;
+        EXPECT_TRUE(HasNoteOn(ports, 0x99, FillBKey)); // through Fill B
+        Click(player, "StopBttn");
+        int allNotesOff = 0;
+        for (const TLoopbackSent &s : ports.Sent())
+            allNotesOff += s.Bytes.size() == 3 && (s.Bytes[0] & 0xF0) == 0xB0 && s.Bytes[1] == 123;
+        EXPECT_EQ(allNotesOff, 16);
+        played = true;
+        Click(player, "C2_SpeedBttn1");
+    });
+    Trigger(QStringLiteral("CASMPlayer"));
+    EXPECT_TRUE(played);
+    // Record was down: what played came in as sixteen tracks, one undo step.
+    TTapeSong &song = *SongWindow()->Song();
+    for (int channel = 0; channel < 16; ++channel)
+        EXPECT_EQ(song.Track(18 + channel)->TrackName, "Instr " + std::to_string(channel + 1));
+    EXPECT_FALSE(song.Track(27)->PartList->Empty());
+    ASSERT_TRUE(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(song.Track(27)->PartList->Count(), 0);
+}
+
+TEST_F(TGuiTest, StyleDraggedIntoUserIsInStylesIni)
+{
+    const QString ini = UserFile(QStringLiteral("Styles.ini"));
+    WriteTestFile(
+        ini, std::string("[Standard]\r\nPop=/s/pop.sty\r\n\r\n[User]\r\n\r\n[More]\r\nWaltz=/s/waltz.sty\r\n\r\n"));
+    RestartProgram();
+    bool dragged = false;
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *manager = qobject_cast<TStyleVerwaltungDlg *>(dialog);
+        ASSERT_NE(manager, nullptr);
+        TStyleTree *tree = manager->Tree();
+        ASSERT_EQ(tree->topLevelItemCount(), 3);
+        DragNode(tree, tree->topLevelItem(2)->child(0), tree->topLevelItem(1));
+        ASSERT_EQ(tree->topLevelItem(1)->childCount(), 1);
+        EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("Waltz ->/s/waltz.sty"));
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1)->child(0));
+        // The standard folder stays: deleting it is refused with a message.
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QString said;
+        AnswerNextDialog(ReadDialog(&said, PressOk()));
+        Click(manager, "DelSelected");
+        EXPECT_TRUE(said.contains(QStringLiteral("standard"), Qt::CaseInsensitive)) << said.toStdString();
+        EXPECT_EQ(tree->topLevelItemCount(), 3);
+        manager->grab().save(ScreenshotPath(QStringLiteral("StyleManagerDialog")));
+        dragged = true;
+        Click(manager, "OkBtn");
+    });
+    Trigger(QStringLiteral("StyleVerwaltung"));
+    ASSERT_TRUE(dragged);
+    const QString written = ReadText(ini);
+    EXPECT_TRUE(written.contains(QStringLiteral("[User]\r\nWaltz=/s/waltz.sty"))) << written.toStdString();
+
+    // Cancel keeps the list and the file as they are.
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *manager = qobject_cast<TStyleVerwaltungDlg *>(dialog);
+        ASSERT_NE(manager, nullptr);
+        DragNode(manager->Tree(), manager->Tree()->topLevelItem(1)->child(0), manager->Tree()->topLevelItem(2));
+        Click(manager, "CancelBtn");
+    });
+    Trigger(QStringLiteral("StyleVerwaltung"));
+    EXPECT_EQ(ReadText(ini), written);
+}
+
+TEST_F(TGuiTest, FavouriteAddedAndRenamedIsInTheMenuAfterARestart)
+{
+    // Without a song there is nothing to add.
+    QString said;
+    AnswerNextDialog(ReadDialog(&said, PressOk()));
+    Trigger(QStringLiteral("zudenFavoritenhinzufgen"));
+    EXPECT_FALSE(said.isEmpty());
+
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::FourTracksMid)), {StartMidiImport()});
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() && SongWindow()->Song(); }));
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *manager = qobject_cast<TStyleVerwaltungDlg *>(dialog);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_FALSE(manager->findChild<QPushButton *>(QStringLiteral("InsertStyle"))->isVisible());
+        EXPECT_EQ(manager->findChild<QLineEdit *>(QStringLiteral("Favorit_Text"))->text(),
+                  QStringLiteral("four_tracks"));
+        Click(manager, "OkBtn");
+    });
+    Trigger(QStringLiteral("zudenFavoritenhinzufgen"));
+
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *manager = qobject_cast<TStyleVerwaltungDlg *>(dialog);
+        ASSERT_NE(manager, nullptr);
+        QTreeWidget *tree = manager->Tree();
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        AnswerNextDialog([](QWidget *d) {
+            auto *names = qobject_cast<TStVerwChngNameDlg *>(d);
+            ASSERT_NE(names, nullptr);
+            EXPECT_EQ(names->StyPfad->text(), QString::fromStdString(fixtures::FixturePath(fixtures::FourTracksMid)));
+            names->StyName->setText(QStringLiteral("My tune"));
+            names->grab().save(ScreenshotPath(QStringLiteral("StyleNameDialog")));
+            Click(names, "OkBtn");
+        });
+        Click(manager, "ChangeSel");
+        EXPECT_TRUE(tree->topLevelItem(0)->text(0).startsWith(QStringLiteral("My tune ->")));
+        Click(manager, "OkBtn");
+    });
+    Trigger(QStringLiteral("Favoritenverwalten"));
+
+    Trigger(QStringLiteral("Songschliessen"));
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr; }));
+    RestartProgram();
+    QMenu *menu = Window().Menu(QStringLiteral("FavoritenMenu"));
+    ASSERT_NE(menu, nullptr);
+    bool found = false;
+    for (QAction *a : menu->actions())
+        found |= a->text() == QStringLiteral("My tune");
+    EXPECT_TRUE(found);
+}
