@@ -1,6 +1,7 @@
 #include "app/ProgramParts.h"
 
 #include "options/D_CtrlTab.h"
+#include "options/OptionsOpeners.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
 #include "sequencer/TEventForm.h"
@@ -23,6 +24,7 @@ void InstallProgramParts()
         dlg.SetSongLines(rows);
         return dlg.exec() == QDialog::Accepted;
     };
+    InstallOptionsDialogs();
     InstallScoreEditor();
     BandSongVersionOfPath = ChordSheetFileVersionOfPath;
     TAuswahlForm::ScanForFiles() = RunDiskSearch;
