@@ -1,6 +1,7 @@
 #include "app/ProgramParts.h"
 
 #include "options/D_CtrlTab.h"
+#include "options/OptionsOpeners.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/ui/TNotenMapWahlDlg.h"
 #include "sequencer/TEventForm.h"
@@ -26,6 +27,7 @@ void InstallProgramParts()
         dlg.SetSongLines(rows);
         return dlg.exec() == QDialog::Accepted;
     };
+    InstallOptionsDialogs();
     InstallScoreEditor();
     // The band clipboard is made with the other start variables, so its
     // factory goes in first; the band steps join the program's appliers.

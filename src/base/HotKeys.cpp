@@ -34,6 +34,12 @@ THotKeys::THotKeys(TConfigFile &settings)
     }
 }
 
+void THotKeys::StoreTo(TConfigFile &settings) const
+{
+    for (int i = 0; i < HotKeyActionCount; ++i)
+        settings.SetInteger(HotKeyTable[std::size_t(i)].SettingId, Keys[std::size_t(i)]);
+}
+
 std::unique_ptr<THotKeys> THotKeys::CreateCopy() const
 {
     std::unique_ptr<THotKeys> copy(new THotKeys());

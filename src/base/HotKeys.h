@@ -34,6 +34,9 @@ public:
     // Reads every key from its setting in the store (missing settings are
     // added with the defaults).
     explicit THotKeys(TConfigFile &settings);
+    // Writes every key into its setting, so the table read back from the
+    // store is this one.
+    void StoreTo(TConfigFile &settings) const;
     std::unique_ptr<THotKeys> CreateCopy() const;
 
     std::array<uint16_t, HotKeyCount> Keys{};

@@ -93,6 +93,28 @@ constexpr TTextSetting AutoSaveFolder{1361, ""};
 // is empty.
 constexpr TTextSetting WebSiteAddress{1362, ""};
 constexpr TTextSetting GuitarChordLibrary{1443, ""}; // empty: documents folder + "GitLib.glb"
+// The piano chord pictures' folder; empty: documents folder + "PianoChords/".
+constexpr TTextSetting PianoChordFolder{1444, ""};
+// Sizes of new guitar and piano chord symbols.
+constexpr TIntSetting GuitarSymbolSize{1440, 20};
+constexpr TIntSetting PianoSymbolSize{1441, 100};
+// New drawn areas of the score: two colours of their gradient, the frame's
+// colour and width (0: no frame; 1430 follows it for older readers).
+constexpr TIntSetting AreaFirstColour{1425, 0};
+constexpr TIntSetting AreaSecondColour{1426, 0};
+constexpr TIntSetting AreaFrameColour{1428, 0};
+constexpr TIntSetting AreaFrameWidth{1429, 1};
+constexpr TBoolSetting AreaFrameOn{1430, false};
+// Keyboard move steps of symbols in the score: track symbols and global
+// symbols, each plain and with Shift.
+constexpr TIntSetting TrackSymbolStepShift{1370, 10};
+constexpr TIntSetting TrackSymbolStep{1371, 5};
+constexpr TIntSetting GlobalSymbolStepShift{1372, 20};
+constexpr TIntSetting GlobalSymbolStep{1373, 10};
+// The paper texture of the score views and its picture; empty: the one
+// that ships.
+constexpr TBoolSetting PaperBackground{1310, true};
+constexpr TTextSetting PaperBackgroundPicture{1311, ""};
 // The symbol macro library file; empty: "Macros.ini" in the settings folder.
 constexpr TTextSetting MacroLibraryFile{1446, ""};
 
@@ -418,6 +440,12 @@ constexpr TIntSetting ArrangementZoom{1280, 24};
 // The part area's transparent view and the controller it draws.
 constexpr TBoolSetting PartAreaTransparent{1211, true};
 constexpr TIntSetting PartAreaController{1264, 7};
+// What the arrangement's part roll draws besides the notes: part names,
+// program changes, system-exclusive data and the controller lane.
+constexpr TBoolSetting PartAreaShowNames{1261, true};
+constexpr TBoolSetting PartAreaShowProgramChanges{1262, true};
+constexpr TBoolSetting PartAreaShowSysex{1263, true};
+constexpr TBoolSetting PartAreaShowController{1265, true};
 // The staff list's zoom index 0-4, shared with the score line view.
 constexpr TIntSetting StaffListZoom{1651, 1};
 // ---- end of the arrangement window

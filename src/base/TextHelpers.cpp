@@ -4,6 +4,7 @@
 #include "base/PrintPageMetrics.h"
 #include "base/QorErrors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -603,6 +604,42 @@ int32_t LimitTypedNumber(std::string &text, int32_t minimum, int32_t maximum, in
     if (GBeep)
         GBeep();
     return FilteredTextToInt(FilterDecimalText(text));
+}
+
+namespace {
+
+// The value of a filtered integer text; far too many digits saturate.
+int64_t IntegerTextValue(std::string_view text)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    int64_t v = 0;
+    for (char c : text.substr(negative ? 1 : 0)) {
+        if (c < '0' || c > '9')
+            continue;
+        v = std::min<int64_t>(v * 10 + (c - '0'), int64_t(1) << 40);
+    }
+    return negative ? -v : v;
+}
+
+} // namespace
+
+std::string ClampIntegerText(std::string_view text, int32_t minimum, int32_t maximum)
+{
+    std::string digits;
+    for (char c : text)
+        if ((c >= '0' && c <= '9') || (c == '-' && digits.empty()))
+            digits += c;
+    if (digits.empty() || digits == "-")
+        digits = "0";
+    const std::size_t width = std::to_string(maximum).size();
+    int64_t v = IntegerTextValue(digits);
+    if (v > maximum || v < minimum) {
+        v = IntegerTextValue(std::string_view(digits).substr(0, width));
+        if (v > maximum && width > 1)
+            v = IntegerTextValue(std::string_view(digits).substr(0, width - 1));
+        v = std::clamp<int64_t>(v, minimum, maximum);
+    }
+    return std::to_string(v);
 }
 
 // ---------------------------------------------------------------------------

@@ -88,6 +88,11 @@ std::string FormatThousands(int64_t count);
 std::string MillisecondsToClockText(int64_t ms);
 double TanDegrees(double angle);
 int32_t LimitTypedNumber(std::string &text, int32_t minimum, int32_t maximum, int cursorPos, int32_t offset);
+// An integer field's text while it is typed into: reduced to digits (a
+// leading minus kept, empty gives "0"); a value outside the range keeps as
+// many leading characters as the maximum has digits, or one fewer when that
+// is still too large, and is then limited ("600" in 0..500 gives "60").
+std::string ClampIntegerText(std::string_view text, int32_t minimum, int32_t maximum);
 
 // Converts filtered text: a decimal text gives its whole part; EConvertError
 // for no digits or a value beyond 32 bits.

@@ -14,10 +14,7 @@ constexpr TColor Grey = 0x808080, Cream = 0xECFFFE /* RGB(254,255,236) */, White
                  Blue = 0xFF0000;
 }
 
-TPrintPaper::TPrintPaper(QWidget* parent) : QWidget(parent)
-{
-    resize(150, 150);
-}
+TPrintPaper::TPrintPaper(QWidget* parent) : QWidget(parent) { resize(150, 150); }
 
 void TPrintPaper::SetPageOrientation(bool portrait, bool repaint)
 {
@@ -173,12 +170,37 @@ void TPrintPaper::DrawStaffSketch(TQOR_Canvas& c, int H)
     c.TextOut(100, 20, QStringLiteral("Songname"));
     c.TextOut(30, 44, QString::number(n) + ' ' + (n == 1 ? FInstrumentText : FInstrumentsText));
     int b, cc, k, g;
-    if (n == 1) { b = 5; cc = 3; k = 5; g = 4; }
-    else if (n < 4) { b = 4; cc = 3; k = 5; g = 3; }
-    else if (n <= 5) { b = 4; cc = 2; k = 4; g = 3; }
-    else if (n <= 7) { b = 3; cc = 2; k = 3; g = 3; }
-    else if (n <= 14) { b = 2; cc = 2; k = 2; g = 3; }
-    else { b = 1; cc = 2; k = 1; g = 2; }
+    if (n == 1) {
+        b = 5;
+        cc = 3;
+        k = 5;
+        g = 4;
+    } else if (n < 4) {
+        b = 4;
+        cc = 3;
+        k = 5;
+        g = 3;
+    } else if (n <= 5) {
+        b = 4;
+        cc = 2;
+        k = 4;
+        g = 3;
+    } else if (n <= 7) {
+        b = 3;
+        cc = 2;
+        k = 3;
+        g = 3;
+    } else if (n <= 14) {
+        b = 2;
+        cc = 2;
+        k = 2;
+        g = 3;
+    } else {
+        b = 1;
+        cc = 2;
+        k = 1;
+        g = 2;
+    }
     // A large ensemble is drawn closer together, never past the paper.
     const int room = FPageHeight / s + 10 - TrackLayoutPaperGap - 60;
     while (g > 0 && n * cc * (k + g) > room)
@@ -266,11 +288,22 @@ void TPrintPaper::DrawTrackLayout(TQOR_Canvas& c)
             name(y, t->Name);
         for (int j = 0; j < t->Lines; ++j)
             line(x0, y + 3 * j, x1, y + 3 * j);
-        if (t->Lines > 4) { gap = R(0.3 * FStaffSize); barPair(y, y + 12); }
-        else if (t->Lines == 1) { gap = R(0.1 * FStaffSize); barPair(y - 3, y + 3); }
-        else if (t->Lines == 2) { gap = R(0.2 * FStaffSize); barPair(y, y + 3); }
-        else if (t->Lines == 3) { gap = R(0.3 * FStaffSize); barPair(y, y + 6); }
-        else { gap = R(0.3 * FStaffSize); barPair(y, y + 9); }
+        if (t->Lines > 4) {
+            gap = R(0.3 * FStaffSize);
+            barPair(y, y + 12);
+        } else if (t->Lines == 1) {
+            gap = R(0.1 * FStaffSize);
+            barPair(y - 3, y + 3);
+        } else if (t->Lines == 2) {
+            gap = R(0.2 * FStaffSize);
+            barPair(y, y + 3);
+        } else if (t->Lines == 3) {
+            gap = R(0.3 * FStaffSize);
+            barPair(y, y + 6);
+        } else {
+            gap = R(0.3 * FStaffSize);
+            barPair(y, y + 9);
+        }
         G = t->Lines - 1;
         const auto twoStaves = [&](int lines, int reach, int code, int dy) {
             arial();
@@ -288,9 +321,18 @@ void TPrintPaper::DrawTrackLayout(TQOR_Canvas& c)
         case 0: clef(xc, y - 8, Glyph::TrebleClef); break;
         case 1: twoStaves(5, 12, Glyph::BassClef, 6); break;
         case 2: clef(xc, y - 6, Glyph::BassClef); break;
-        case 3: clef(xc, y - 8, Glyph::TrebleClef); clef(nw + 24, y + 3, Glyph::ClefOctaveMark); break;
-        case 4: clef(xc, y - 8, Glyph::TrebleClef); clef(nw + 27, y - 24, Glyph::ClefOctaveMark); break;
-        case 5: clef(xc, y - 6, Glyph::BassClef); clef(nw + 24, y - 2, Glyph::ClefOctaveMark); break;
+        case 3:
+            clef(xc, y - 8, Glyph::TrebleClef);
+            clef(nw + 24, y + 3, Glyph::ClefOctaveMark);
+            break;
+        case 4:
+            clef(xc, y - 8, Glyph::TrebleClef);
+            clef(nw + 27, y - 24, Glyph::ClefOctaveMark);
+            break;
+        case 5:
+            clef(xc, y - 6, Glyph::BassClef);
+            clef(nw + 24, y - 2, Glyph::ClefOctaveMark);
+            break;
         case 6: clef(xc, y - 6, Glyph::CClef); break;
         case 7: clef(xc, y - 8, Glyph::CClef); break;
         case 8: {
@@ -306,8 +348,14 @@ void TPrintPaper::DrawTrackLayout(TQOR_Canvas& c)
             barPair(y, y + 16);
             clef(xc, y - 1, Glyph::TabClefLarge);
             break;
-        case 13: clef(xc, y - 8, Glyph::TrebleClef); clef(nw + 24, y + 3, Glyph::ClefDoubleOctaveMark); break;
-        case 14: clef(xc, y - 8, Glyph::TrebleClef); clef(nw + 27, y - 24, Glyph::ClefDoubleOctaveMark); break;
+        case 13:
+            clef(xc, y - 8, Glyph::TrebleClef);
+            clef(nw + 24, y + 3, Glyph::ClefDoubleOctaveMark);
+            break;
+        case 14:
+            clef(xc, y - 8, Glyph::TrebleClef);
+            clef(nw + 27, y - 24, Glyph::ClefDoubleOctaveMark);
+            break;
         default: break;
         }
         if (t->Joined)
@@ -330,7 +378,7 @@ void TPrintPaper::DrawHelpLineSketch(TQOR_Canvas& c)
     for (int i = 0; i < 5; ++i)
         c.DrawLine(20, 90 + 3 * i, pw, 90 + 3 * i, 0);
     for (int i = 0; i < FHelpLineCount; ++i) {
-        const THelpLine& h = FHelpLines[size_t(i)];
+        const TPaperHelpLine& h = FHelpLines[size_t(i)];
         if (h.PageRelative && h.Vertical)
             c.DrawLine(10 + h.Pos / s, 10, 10 + h.Pos / s, 10 + FPageHeight / s, h.LineColor);
         else if (h.PageRelative)
@@ -357,9 +405,15 @@ void TPrintPaper::PaintTo(TQOR_Canvas& c, int W, int H)
     c.DrawLine(W - 4, H, W - 1, H - 4, BorderColor);
     c.DrawLine(0, H - 4, 3, H - 1, BorderColor);
     switch (FPageModus) {
-    case 1: DrawPage(c, 10, 10, FScale, false, false, 0); DrawStaffSketch(c, H); return;
+    case 1:
+        DrawPage(c, 10, 10, FScale, false, false, 0);
+        DrawStaffSketch(c, H);
+        return;
     case 2: DrawTrackLayout(c); return;
-    case 4: DrawPage(c, 10, 10, FScale, false, false, 0); DrawHelpLineSketch(c); return;
+    case 4:
+        DrawPage(c, 10, 10, FScale, false, false, 0);
+        DrawHelpLineSketch(c);
+        return;
     default: break;
     }
     switch (FLayoutMode) {

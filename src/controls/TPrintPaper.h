@@ -21,7 +21,8 @@ struct TTrackItem {
     bool Joined = false;
 };
 
-struct THelpLine {
+// A guide line of the preview; the score's help lines are THelpLine.
+struct TPaperHelpLine {
     int Pos = 0;
     uint8_t PageRelative = 0;
     uint8_t Vertical = 0;
@@ -66,7 +67,7 @@ public:
     std::vector<std::unique_ptr<TTrackItem>> FTracks;
     double FStaffSize = 1.0;
     int FLayoutMode = 1;
-    std::array<THelpLine, 500> FHelpLines{};
+    std::array<TPaperHelpLine, 500> FHelpLines{};
     int FHelpLineCount = 0;
     bool FUserSize = false;
     QString FInstrumentText = QStringLiteral("Instrument");

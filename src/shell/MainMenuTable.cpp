@@ -7,9 +7,11 @@ namespace {
 constexpr const char* E = ".E.";
 
 constexpr TMenuDef Menus[] = {
-    {"DateiMenu", 1002, "Datei"},    {"BearbeitenMenu", 5500, E}, {"AnsichtMenu", 1160, E},
-    {"NotationsMenu", 1145, E},      {"ToolsMenu", 1130, E},      {"MIDISetupMenu", 1168, E},
-    {"ExtrasMenu", 1021, E},         {"FavoritenMenu", 1018, "Favoriten"}, {"HilfeMenu", 1037, E},
+    {"DateiMenu", 1002, "Datei"}, {"BearbeitenMenu", 5500, E},
+    {"AnsichtMenu", 1160, E},     {"NotationsMenu", 1145, E},
+    {"ToolsMenu", 1130, E},       {"MIDISetupMenu", 1168, E},
+    {"ExtrasMenu", 1021, E},      {"FavoritenMenu", 1018, "Favoriten"},
+    {"HilfeMenu", 1037, E},
 };
 
 constexpr TMenuItemDef Items[] = {
@@ -63,7 +65,7 @@ constexpr TMenuItemDef Items[] = {
     {"AnsichtMenu", "HelpLineSubNone", 1212, false, E, true, true, "ViewMainMenuShowHelpLine"},
     // The help-line layouts follow "none".
     {"AnsichtMenu", nullptr, 0, false, nullptr, true, false, "ViewMainMenuShowHelpLine"},
-    {"AnsichtMenu", "HelpLineSubEditHelpLine", 1213, true, E, false, false, "ViewMainMenuShowHelpLine"},
+    {"AnsichtMenu", "HelpLineSubEditHelpLine", 1213, true, E, true, false, "ViewMainMenuShowHelpLine"},
     {"AnsichtMenu", "ViewMenuMainBttn", 1163, false, E, true, true},
     {"AnsichtMenu", "ViewMenuToolTop", 1164, false, E, false, true},
     {"AnsichtMenu", "ViewMenuToolLeft", 1165, false, E, false, true},
@@ -109,15 +111,16 @@ constexpr TMenuItemDef Items[] = {
     {"MIDISetupMenu", "MTCSend", 1180, false, E, true, true},
     {"MIDISetupMenu", "MTCStop", 1181, false, E, true, true},
     // Extras.
-    {"ExtrasMenu", "DateiVerknpfung", 1027, true, E, false},
+    {"ExtrasMenu", "DateiVerknpfung", 1027, true, E, true},
     {"ExtrasMenu", "StyleVerwaltung", 1028, true, E, true},
-    {"ExtrasMenu", "NotenMap", 1029, true, E, false},
+    {"ExtrasMenu", "NotenMap", 1029, true, E, true},
     {"ExtrasMenu", "HarmonikaMap", 1030, true, E, false},
-    {"ExtrasMenu", "FreierText", 1031, true, E, false},
-    {"ExtrasMenu", "GrafikRechteck", 1032, true, E, false},
-    {"ExtrasMenu", "NoteSpacesMenu", 1033, true, E, false},
+    {"ExtrasMenu", "FreierText", 1031, true, E, true},
+    {"ExtrasMenu", "GrafikRechteck", 1032, true, E, true},
+    {"ExtrasMenu", "NoteSpacesMenu", 1033, true, E, true},
+    {"ExtrasMenu", "SaveLibMenu", 14900, true, E, true},
     {"ExtrasMenu", nullptr, 0, false, nullptr, true},
-    {"ExtrasMenu", "Optionen", 1034, true, E, false},
+    {"ExtrasMenu", "Optionen", 1034, true, E, true},
     // Help.
     {"HilfeMenu", "HilfeInhaltMenu", 1038, false, E, true},
     {"HilfeMenu", "WebSiteMenu", 1001, false, E, true},
@@ -125,15 +128,12 @@ constexpr TMenuItemDef Items[] = {
 };
 
 constexpr TToolHintDef Tool[] = {
-    {tbNew, 1053, true, 1072, E},         {tbLoad, 1054, true, 1070, E},
-    {tbSave, 1055, false, 1071, E},       {tbShowTape, 1056, false, 1081, E},
-    {tbShowScore, 1057, false, 1082, E},  {tbShowPrint, 1058, true, 1083, E},
-    {tbUndo, 1059, false, 1086, E},       {tbRedo, 1060, false, 1085, E},
-    {tbRecord, 1061, false, 1073, E},     {tbStop, 1062, false, 1074, E},
-    {tbPlay, 1063, false, 1075, E},       {tbContinue, 1064, false, 1076, E},
-    {tbTempo, 1065, true, 1079, E},       {tbZoomOut, 1066, false, 1078, E},
-    {tbZoomIn, 1067, false, 1077, E},     {tbLibrary, 1069, true, 1080, E},
-    {tbStart, 1088, true, 1089, ".Start."}, {tbClose, 0, false, 1084, "Close"},
+    {tbNew, 1053, true, 1072, E},       {tbLoad, 1054, true, 1070, E},          {tbSave, 1055, false, 1071, E},
+    {tbShowTape, 1056, false, 1081, E}, {tbShowScore, 1057, false, 1082, E},    {tbShowPrint, 1058, true, 1083, E},
+    {tbUndo, 1059, false, 1086, E},     {tbRedo, 1060, false, 1085, E},         {tbRecord, 1061, false, 1073, E},
+    {tbStop, 1062, false, 1074, E},     {tbPlay, 1063, false, 1075, E},         {tbContinue, 1064, false, 1076, E},
+    {tbTempo, 1065, true, 1079, E},     {tbZoomOut, 1066, false, 1078, E},      {tbZoomIn, 1067, false, 1077, E},
+    {tbLibrary, 1069, true, 1080, E},   {tbStart, 1088, true, 1089, ".Start."}, {tbClose, 0, false, 1084, "Close"},
 };
 
 } // namespace

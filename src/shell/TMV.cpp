@@ -1,5 +1,6 @@
 #include "shell/TMV.h"
 
+#include "base/FileIO.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
@@ -114,6 +115,21 @@ void TMV::InstallLibrarySwitchHooks()
     };
 }
 
+// The interval and folder of the auto-save, from the settings: at start and
+// after the options.
+void TMV::ApplyAutoSaveSettings()
+{
+    TConfigFile& settings = *ProgramSettings;
+    FTransport.SetAutoSaveIndex(GetSetting(settings, Setting::AutoSaveMinutesIndex));
+    AutoSaveFolder = GetSetting(settings, Setting::AutoSaveFolder);
+    if (AutoSaveFolder.empty())
+        AutoSaveFolder = ConfigFolder + "AutoSave/";
+    if (AutoSaveFolder.back() != '/')
+        AutoSaveFolder += '/';
+    FSongList->SetAutoSaveFolder(AutoSaveFolder);
+    FSongList->AutoSaveMinutes = int32_t(FTransport.AutoSavePeriodMs() / 60000);
+}
+
 TC2_SpeedBttn* TMV::Button(TToolbarItem item) const { return qobject_cast<TC2_SpeedBttn*>(FToolbar[item]); }
 
 void TMV::FormCreate()
@@ -151,8 +167,16 @@ void TMV::FormCreate()
     InstallDialogDefaults();
     InstallStartPageDefaults();
 
+    // A new user chooses language, port and views before the first library
+    // is made for the ports.
+    int firstPort = -1;
+    if (OptionsDialogHooks().FirstStart && !FileExists(settings.FileName)) {
+        TraceStep("first start");
+        firstPort = OptionsDialogHooks().FirstStart(this, FSession->Engine());
+        ApplyLanguageTexts();
+    }
     TraceStep("device library");
-    FSession->LoadDeviceLibrary(settings, DocumentsFolder);
+    FSession->LoadDeviceLibrary(settings, DocumentsFolder, firstPort);
     FSession->StartEngine(settings, TickerResolution().Resolution, &FPoster, &FPoster);
     ShownTempo = -1;
     SetTempoDisplay(120, false);
@@ -165,14 +189,7 @@ void TMV::FormCreate()
     TraceStep("toolbar");
     LayoutToolbar(GetSetting(settings, Setting::LargeToolbar));
     TraceStep("auto-save");
-    FTransport.SetAutoSaveIndex(GetSetting(settings, Setting::AutoSaveMinutesIndex));
-    AutoSaveFolder = GetSetting(settings, Setting::AutoSaveFolder);
-    if (AutoSaveFolder.empty())
-        AutoSaveFolder = ConfigFolder + "AutoSave/";
-    if (AutoSaveFolder.back() != '/')
-        AutoSaveFolder += '/';
-    FSongList->SetAutoSaveFolder(AutoSaveFolder);
-    FSongList->AutoSaveMinutes = int32_t(FTransport.AutoSavePeriodMs() / 60000);
+    ApplyAutoSaveSettings();
     FTransport.Closing = false;
     TraceStep("timer");
     FTransport.OnInterval = [this](int ms) { FTimer.setInterval(ms); };

@@ -28,6 +28,7 @@ class QLabel;
 class QMenu;
 class QAction;
 class TC2_SpeedBttn;
+class TMidiEngine;
 class TMidiSession;
 class TAuswahlForm;
 class TLayout;
@@ -221,6 +222,19 @@ public:
     // The meta-event editor on a copy of the library; OK takes and saves it.
     void MetaEventsClick();
 
+    // ---- program options
+    // The options dialog at a start page; true on OK (the refresh of that
+    // opener has run then).
+    bool OptionenClick(int startPage);
+    // What the new settings affect: toolbar, auto-save, captions, the
+    // help-line menu and the song window.
+    void AfterOptions(bool languageChanged);
+    // The program's note maps into "MidiMap.ini".
+    void SaveNoteMaps();
+    void HelpLineSubEditHelpLineClick();
+    void DateiVerknpfungClick();
+    void SaveLibMenuClick();
+
     // ---- start page, new-song wizard, favourites and help lines
     TAuswahlForm* StartPage() const { return FStartPage; }
     // The start page's commands: 0 new song, 1 load, 2 the last file, 3 new
@@ -271,6 +285,7 @@ private:
     void BuildToolbar();
     void ConnectCommands();
     void ConnectSongCommands();
+    void ConnectOptionCommands();
     void ApplyPlacement();
     void StorePlacement();
     void EngineNotify(int code, int32_t value);
@@ -283,6 +298,7 @@ private:
     void ApplyScoreMenuTexts();
     void ConnectScoreCommands();
     void InstallDialogDefaults();
+    void ApplyAutoSaveSettings();
     // Frees the song window after it stored its state and stopped.
     void FreeSongWindow();
     // Closing one song for the limit check: its question, then it goes.
@@ -337,6 +353,20 @@ private:
 
 // Set by the benchmark: called once after the main window's first paint.
 extern void (*MainWindowFirstPaint)();
+
+// The dialogs of the program options, which sit above the shell: the
+// options library installs them at start.  Without them the commands do
+// nothing and no first-start window shows.
+struct TOptionsDialogHooks {
+    // The options dialog at a start page; true on OK.  languageChanged: the
+    // dialog switched the program's language.
+    std::function<bool(QWidget* owner, TMidiEngine& engine, int startPage, bool& languageChanged)> Options;
+    std::function<void(QWidget* owner)> FileAssociations;
+    std::function<void(QWidget* owner)> DataFiles;
+    // The first-start window; the output port chosen there, -1 for none.
+    std::function<int(QWidget* owner, TMidiEngine& engine)> FirstStart;
+};
+TOptionsDialogHooks& OptionsDialogHooks();
 
 // The crash-recovery dialog: shows the rows ("date%name") and answers true
 // for OK.  The program installs it at start; without it no offer is made.

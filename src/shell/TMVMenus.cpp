@@ -259,6 +259,7 @@ void TMV::ConnectCommands()
     for (const char* name : {"MTCReceive", "MTCSend", "MTCStop"})
         onItem(name, [this, name] { MTCClick(QLatin1String(name)); });
     ConnectSongCommands();
+    ConnectOptionCommands();
 }
 
 void TMV::ConnectSongCommands()

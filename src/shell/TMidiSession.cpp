@@ -53,7 +53,7 @@ void TMidiSession::UninstallTrackOutput()
     FTrackOutput.reset();
 }
 
-void TMidiSession::LoadDeviceLibrary(TConfigFile& settings, const std::string& documentsFolder)
+void TMidiSession::LoadDeviceLibrary(TConfigFile& settings, const std::string& documentsFolder, int preferredOutPort)
 {
     TraceStep("library");
     const std::string path = GetSetting(settings, Setting::LibraryPath);
@@ -76,6 +76,9 @@ void TMidiSession::LoadDeviceLibrary(TConfigFile& settings, const std::string& d
     }
     if (!library) {
         library = CreateDefaultLibrary(documentsFolder, FirstLibraryName, ports, FEngine.get());
+        if (preferredOutPort >= 0)
+            if (auto* device = dynamic_cast<TOutDevice*>(library->FindDeviceByPort(preferredOutPort)))
+                library->SetCurrentOutDevice(device);
         // Written once so the next start finds it; a file already there
         // (even one this version refused) is never replaced.
         if (!FileExists(library->LibName)) {

@@ -35,7 +35,9 @@ public:
     // The library of setting 7000 ("...." and a missing file: the first
     // library of a new installation in documentsFolder).  A refused or
     // damaged file gives the default library and a notice.
-    void LoadDeviceLibrary(TConfigFile& settings, const std::string& documentsFolder);
+    // preferredOutPort: the port the first start chose; a library made now
+    // takes that port's device as its default output device.
+    void LoadDeviceLibrary(TConfigFile& settings, const std::string& documentsFolder, int preferredOutPort = -1);
     // Thru instrument, metronome, sync settings and the remote-control
     // patterns when missing, then the engine's start sequence.
     void StartEngine(TConfigFile& settings, int ticksPerQuarter, TEngineNotifier* notifier,

@@ -139,6 +139,26 @@ TEST(TextHelpers, Formats)
     EXPECT_NEAR(TanDegrees(45), 1.0, 1e-12);
 }
 
+// What an integer field of the option pages keeps while it is typed into.
+TEST(TextHelpers, ClampIntegerTextKeepsTheLeadingDigitsThatFit)
+{
+    struct Case {
+        const char *Typed;
+        int Min, Max;
+        const char *Kept;
+    } cases[] = {
+        {"600", 0, 500, "60"},   {"5000", 0, 500, "500"},
+        {"5001", 0, 500, "500"}, {"9999", 0, 500, "99"},
+        {"-3", 0, 500, "0"},     {"", 0, 500, "0"},
+        {"12a3", 0, 500, "123"}, {"-", 0, 500, "0"},
+        {"250", 0, 500, "250"},  {"99999999999999999999", 0, 500, "99"},
+        {"7", 1, 5, "5"},        {"0", 1, 100, "1"},
+        {"-20", -10, 10, "-2"},  {"1-2", 0, 500, "12"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ClampIntegerText(c.Typed, c.Min, c.Max), c.Kept) << c.Typed << " in " << c.Min << ".." << c.Max;
+}
+
 TEST(TextHelpers, LimitTypedNumber)
 {
     int beeps = 0;

@@ -6,6 +6,7 @@
 #include "controls/TQORMessageDlg.h"
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
+#include "options/Frame_FirstStart.h"
 #include "sequencer/TTrackRoll.h"
 #include "shell/ProgramMain.h"
 #include "shell/TGuardedApplication.h"
@@ -14,6 +15,8 @@
 #include "songfiles/ui/TLoadSMFDlg.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -108,6 +111,7 @@ public:
         FShown = nullptr;
     }
     void Queue(TDialogAnswer answer) { FAnswers.push_back(std::move(answer)); }
+    void QueueFirst(TDialogAnswer answer) { FAnswers.push_front(std::move(answer)); }
     void DropAnswers() { FAnswers.clear(); }
     size_t Pending() const { return FAnswers.size(); }
 
@@ -475,9 +479,29 @@ void TGuiTest::TearDown()
     EXPECT_EQ(unused, 0u) << "dialog answers were queued for dialogs that never showed";
 }
 
+TDialogAnswer AnswerFirstStartWithNext()
+{
+    return [](QWidget* dialog) {
+        auto* page = dialog->findChild<TFr_FirstStart*>();
+        if (!page) {
+            ADD_FAILURE() << "the first dialog of a new user's start is not the first-start window";
+            CloseStuck(dialog);
+            return;
+        }
+        // The association of ".mid" is left to the tests that ask for it.
+        page->CheckBox1->setChecked(false);
+        ClickButton(page->NextBtn);
+    };
+}
+
 void TGuiTest::StartProgram(const QString& argument)
 {
     ASSERT_FALSE(FRun) << "the program runs already";
+    // A start without a settings file is a new user's first: the first-start
+    // window comes before anything else.
+    const QString settingsFile = QString::fromStdString(GetConfigHomePath()) + QStringLiteral("/Melvado/ZE6.cfd");
+    if (AnswerFirstStartWindow && !QFileInfo::exists(settingsFile))
+        Watcher().QueueFirst(AnswerFirstStartWithNext());
     FRun = std::make_unique<TProgramRun>([this] {
         auto backend = TLoopbackBackend::CreateDefault();
         FPorts = backend.get();

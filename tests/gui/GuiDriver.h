@@ -71,6 +71,8 @@ TDialogAnswer PressNo();
 // A file dialog: types the path into its name field (choosing the name
 // filter first when one is given) and presses Open or Save.
 TDialogAnswer ChooseFile(const QString& path, const QString& nameFilter = {});
+// The first-start window: its choices as they are, Next.
+TDialogAnswer AnswerFirstStartWithNext();
 // The MIDI import dialog: presses its "Start reading".
 TDialogAnswer StartMidiImport();
 // Keeps what the dialog says (its title and texts, one a line), then answers.
@@ -112,6 +114,9 @@ protected:
     void EndProgram();
     // The same user starting the program again.
     void RestartProgram(const QString& argument = {});
+    // A start without a settings file shows the first-start window; the
+    // rig answers it with Next unless a test answers it itself.
+    bool AnswerFirstStartWindow = true;
 
     TMV& Window();
     TLoopbackBackend& Ports();

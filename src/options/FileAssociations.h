@@ -1,0 +1,55 @@
+#pragma once
+// File associations on a freedesktop system, for the current user only: per
+// file kind a MIME type (a shared-mime-info package under XDG_DATA_HOME;
+// ".mid" keeps the system's MIDI type) and a desktop entry that opens the
+// file with this program, made the type's default with xdg-mime.  Tools run
+// through QProcess with argument lists, never through a shell.  Reading the
+// rows parses the mimeapps.list files and desktop entries directly, without
+// a process per row.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+struct TFileKindDef {
+    const char* Label;       // "*.TSN"
+    const char* Extension;   // ".tsn", as written
+    const char* TypeId;      // "MV-TapeSong"
+    const char* Description; // "MV-TapeSong"
+    const char* MimeType;
+};
+constexpr int FileKindCount = 5;
+extern const std::array<TFileKindDef, FileKindCount> FileKinds;
+
+struct TAssociation {
+    bool Associated = false;
+    QString Description;
+    QString Command;
+};
+
+// How a tool is run: program, arguments -> exit code (-1 when it could not
+// start); the error text of the tool, if any, in errorText.
+using TToolRunner = std::function<int(const QString& program, const QStringList& args, QString& errorText)>;
+TToolRunner DefaultToolRunner();
+
+class TFileAssociations {
+public:
+    explicit TFileAssociations(TToolRunner runner = DefaultToolRunner());
+
+    TAssociation ReadAssociation(const TFileKindDef& kind) const;
+    // Registers the kind for the program; an empty text on success, else
+    // what failed (each step that failed, one a line).
+    QString RegisterFileType(const TFileKindDef& kind, const QString& programPath) const;
+
+    // The desktop entry's file name for a kind ("melvado-mv-tapesong.desktop").
+    static QString DesktopFileName(const TFileKindDef& kind);
+    static QString DataHome();
+    static QString ConfigHome();
+
+private:
+    QString DefaultDesktopEntry(const QString& mimeType) const;
+    QString MimeComment(const TFileKindDef& kind) const;
+    TToolRunner FRun;
+};

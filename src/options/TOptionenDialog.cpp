@@ -1,0 +1,347 @@
+#include "options/TOptionenDialog.h"
+
+#include "base/HotKeys.h"
+#include "base/LanguageTexts.h"
+#include "base/ProgramFolders.h"
+#include "base/ProgramSettings.h"
+#include "base/QorErrors.h"
+#include "base/ui/HelpPages.h"
+#include "controls/TQORMessageDlg.h"
+#include "options/OptionWidgets.h"
+#include "options/TOptionPage.h"
+#include "options/TOption_DrumMap_Frame.h"
+#include "options/TOption_General_Frame.h"
+#include "options/TOption_GlobalGrafik_Frame.h"
+#include "options/TOption_Grid_Frame.h"
+#include "options/TOption_Helpline_Frame.h"
+#include "options/TOption_Karaoke_Frame.h"
+#include "options/TOption_KeySettings_Frame.h"
+#include "options/TOption_NotenSystem_Frame.h"
+#include "scorelayout/LayoutIni.h"
+#include "scorelayout/THelpLineLibrary.h"
+#include "scorelayout/TPrintInfos.h"
+#include "song/ProgramGlobals.h"
+#include "song/TNotenMap.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+TOptionenDialog* OptionsDialogRef = nullptr;
+
+namespace {
+
+constexpr int CaptionText = 1450;
+constexpr int LoadOptionsText = 1473;
+constexpr int SaveOptionsText = 1472;
+constexpr int OkText = 7100;
+constexpr int CancelText = 7101;
+constexpr int HelpText = 7106;
+constexpr int InfoCaption = 12150;
+
+struct TNodeDef {
+    int Id;
+    int TextId;
+    bool Top;
+    int TitleId; // 0: the node's own text
+    const char* HelpTopic;
+};
+
+// The tree in order; children follow their top node.
+constexpr TNodeDef Nodes[TOptionenDialog::NodeCount] = {
+    {opGeneralTop, 1451, true, 1451, "?71,a7,a71"},   {opGeneral, 1452, false, 1451, "?71,a7,a71"},
+    {opKaraokeTop, 1454, true, 1455, "?71,a7,a71"},   {opKaraoke, 1455, false, 1455, "?71,a7,a71"},
+    {opGrid, 1456, false, 1456, "?71c,a7,a71"},       {opScoreTop, 1457, true, 1458, "?71d,a7,a71"},
+    {opScoreFonts, 1458, false, 1458, "?71d,a7,a71"}, {opChordNames, 1459, false, 0, "?71e,a7,a71"},
+    {opPageLayout, 1467, false, 0, "?71f,a7,a71"},    {opStaffSystem, 1468, false, 0, "?71g,a7,a71"},
+    {opNoteDisplay, 1465, false, 0, "?71h,a7,a71"},   {opExtNotation, 1466, false, 0, "?332_5,a3,a33"},
+    {opTitles, 1479, false, 0, "?71j,a7,a71"},        {opDrumMaps, 1469, false, 0, "?179,a1,a17"},
+    {opNoteSpacing, 1460, false, 0, "?332_3,a3,a33"}, {opGlobalGraphics, 1461, false, 0, "?71m,a7,a71"},
+    {opHelpLines, 1480, false, 0, "?37,a3,a37"},      {opKeys, 1470, true, 0, "?711,a7,a71"},
+};
+
+const TNodeDef* NodeDef(int id)
+{
+    for (const TNodeDef& def : Nodes)
+        if (def.Id == id)
+            return &def;
+    return nullptr;
+}
+
+// The page a node shows: the top nodes of general, karaoke and the score
+// show their first child's page.
+int OwnIdOf(int id)
+{
+    switch (id) {
+    case opGeneralTop: return opGeneral;
+    case opKaraokeTop: return opKaraoke;
+    case opScoreTop: return opScoreFonts;
+    default: return id;
+    }
+}
+
+// Pages supplied from outside: the score option frames.
+constexpr int HostedIds[] = {opScoreFonts,  opChordNames, opPageLayout, opNoteDisplay,
+                             opExtNotation, opTitles,     opNoteSpacing};
+
+} // namespace
+
+TOptionenDialog::TOptionenDialog(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("OptionenDialog"));
+    setFixedSize(ClientWidth, ClientHeight);
+    PaintBackground(this, OptionsBackground());
+    FSettings = ProgramSettings->CreateCopy();
+    EnsureHotKeys();
+    FHotKeys = HotKeys->CreateCopy();
+    const TNotenMapList* maps = ProgramGlobals().NoteMapList.get();
+    FNoteMaps = maps ? TNotenMapList::CreateCopy(*maps) : std::make_unique<TNotenMapList>();
+
+    TreeView = new QTreeWidget(this);
+    TreeView->setObjectName(QStringLiteral("TreeView"));
+    TreeView->setGeometry(8, 8, 200, 486);
+    TreeView->setHeaderHidden(true);
+    TreeView->setRootIsDecorated(true);
+    OptionTitel = MakeLabel(this, "OptionTitel", 216, 8, 519, 26);
+    OptionTitel->setFrameShape(QFrame::Panel);
+    OptionTitel->setAutoFillBackground(true);
+    PaintBackground(OptionTitel, OptionsFrameColour());
+    QFont bold = OptionTitel->font();
+    bold.setBold(true);
+    OptionTitel->setFont(bold);
+    OptionTitel->setIndent(8);
+    MainPanel = new QWidget(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setGeometry(216, 38, 519, 456);
+    OkBtn = MakeButton(this, "OkBtn", 491, 504, 76, 26);
+    CancelBtn = MakeButton(this, "CancelBtn", 573, 504, 76, 26);
+    HelpBtn = MakeButton(this, "HelpBtn", 655, 504, 80, 26);
+    OkBtn->setDefault(true);
+    OkBtn->setProperty("modalResult", 1);
+    CancelBtn->setProperty("modalResult", 2);
+    LoadOptionsBtn = MakeButton(this, "LoadOptionsBtn", 8, 504, 96, 26);
+    SaveOptionsBtn = MakeButton(this, "SaveOptionsBtn", 110, 504, 96, 26);
+    LoadOptionsBtn->hide();
+    SaveOptionsBtn->hide();
+    connect(OkBtn, &QPushButton::clicked, this, &TOptionenDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &TOptionenDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+
+    CreatePages();
+    BuildPageTree();
+    connect(TreeView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { TreeViewChange(node); });
+    qApp->installEventFilter(this);
+}
+
+TOptionenDialog::~TOptionenDialog()
+{
+    if (OptionsDialogRef == this)
+        OptionsDialogRef = nullptr;
+}
+
+void TOptionenDialog::CreatePages()
+{
+    auto add = [this](int id, TOptionPage* page) {
+        page->setGeometry(0, 0, MainPanel->width(), MainPanel->height());
+        page->hide();
+        FPages[id] = page;
+    };
+    for (int id : HostedIds)
+        add(id, new THostedPage(id, MainPanel));
+    add(opDrumMaps, new TOption_DrumMap_Frame(MainPanel));
+    add(opGeneral, FGeneral = new TOption_General_Frame(MainPanel));
+    add(opHelpLines, FHelpLines = new TOption_Helpline_Frame(MainPanel));
+    add(opGrid, new TOption_Grid_Frame(MainPanel));
+    add(opKaraoke, new TOption_Karaoke_Frame(MainPanel));
+    add(opKeys, FKeys = new TOption_KeySettings_Frame(MainPanel));
+    add(opStaffSystem, new TOption_NotenSystem_Frame(MainPanel));
+    add(opGlobalGraphics, new TOption_GlobalGrafik_Frame(MainPanel));
+}
+
+void TOptionenDialog::BuildPageTree()
+{
+    QTreeWidgetItem* top = nullptr;
+    for (const TNodeDef& def : Nodes) {
+        auto* node = def.Top ? new QTreeWidgetItem(TreeView) : new QTreeWidgetItem(top);
+        node->setData(0, Qt::UserRole, def.Id);
+        if (def.Top)
+            top = node;
+    }
+    for (int i = 0; i < TreeView->topLevelItemCount() - 1; ++i)
+        TreeView->topLevelItem(i)->setExpanded(true);
+    ApplyLanguageTexts(true);
+}
+
+void TOptionenDialog::ApplyLanguageTexts(bool withTree)
+{
+    setWindowTitle(Lang(CaptionText));
+    LoadOptionsBtn->setText(Lang(LoadOptionsText));
+    SaveOptionsBtn->setText(Lang(SaveOptionsText));
+    OkBtn->setText(Lang(OkText));
+    CancelBtn->setText(Lang(CancelText));
+    HelpBtn->setText(Lang(HelpText));
+    if (withTree) {
+        int i = 0;
+        for (QTreeWidgetItemIterator it(TreeView); *it; ++it, ++i)
+            (*it)->setText(0, Lang(Nodes[i].TextId));
+        if (QTreeWidgetItem* node = TreeView->currentItem())
+            TreeViewChange(node);
+    }
+    for (auto& [id, page] : FPages)
+        page->ApplyLanguageTexts();
+    FGeneral->LayoutAutoSaveRow();
+}
+
+TOptionPage* TOptionenDialog::Page(int ownId) const
+{
+    const auto it = FPages.find(ownId);
+    return it == FPages.end() ? nullptr : it->second;
+}
+
+QTreeWidgetItem* TOptionenDialog::NodeOfId(int pageId) const
+{
+    for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == pageId)
+            return *it;
+    return nullptr;
+}
+
+void TOptionenDialog::SelectPage(int pageId)
+{
+    QTreeWidgetItem* node = NodeOfId(pageId);
+    if (!node)
+        return;
+    if (TreeView->currentItem() == node)
+        TreeViewChange(node);
+    else
+        TreeView->setCurrentItem(node); // runs TreeViewChange
+}
+
+void TOptionenDialog::TreeViewChange(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    const int id = node->data(0, Qt::UserRole).toInt();
+    const TNodeDef* def = NodeDef(id);
+    OptionTitel->setText(def && def->TitleId ? Lang(def->TitleId) : node->text(0));
+    if (id == FCurrentId)
+        return;
+    FCurrentId = id;
+    SwitchPage();
+}
+
+void TOptionenDialog::SwitchPage()
+{
+    for (auto& [ownId, page] : FPages) {
+        if (page->isHidden() || ownId == FCurrentId)
+            continue;
+        page->hide();
+        page->StoreSettings(*FSettings);
+    }
+    const int ownId = OwnIdOf(FCurrentId);
+    TOptionPage* page = Page(ownId);
+    if (!page)
+        return;
+    if (page->FillsFromOwnData())
+        page->ShowPage();
+    else
+        page->LoadSettings(*FSettings);
+    page->show();
+    FCurrentId = ownId;
+}
+
+TOptionPage* TOptionenDialog::VisiblePage() const
+{
+    for (auto& [id, page] : FPages)
+        if (!page->isHidden())
+            return page;
+    return nullptr;
+}
+
+bool TOptionenDialog::LanguageChanged() const { return FGeneral->LanguageChangedFlag(); }
+
+bool TOptionenDialog::KeysPageCapturing() const { return FKeys->isVisible() && FKeys->CaptureMode(); }
+
+void TOptionenDialog::CommitChanges()
+{
+    if (FCommitted)
+        return;
+    FCommitted = true;
+    if (TOptionPage* page = VisiblePage())
+        page->StoreSettings(*FSettings);
+    // The keys live in the settings too, so the next start reads them.
+    FHotKeys->StoreTo(*FSettings);
+    std::swap(ProgramSettings, FSettings);
+    LoadPrintInfoDefaults();
+    std::swap(HotKeys, FHotKeys);
+    std::swap(ProgramGlobals().NoteMapList, FNoteMaps);
+    ProgramGlobals().NoteMapList->RebuildKeyTables();
+    std::string problem;
+    try {
+        WriteStandardLayoutSet(DocumentsFolder + "Layout.ini", *ProgramSettings);
+    } catch (const EQorError& e) {
+        problem = e.what();
+    }
+    if (const THelpLineLibrary* edited = FHelpLines->LibraryCopy(); edited && edited->Changed) {
+        auto library = THelpLineLibrary::CreateCopy(*edited);
+        library->Changed = true;
+        try {
+            edited->SaveToFile();
+        } catch (const EQorError& e) {
+            problem += (problem.empty() ? "" : "\n") + std::string(e.what());
+        }
+        SetProgramHelpLineLibrary(std::move(library));
+    }
+    if (!problem.empty())
+        ShowMessageBox(this, Lang(InfoCaption), QString::fromStdString(problem), 0);
+}
+
+void TOptionenDialog::accept()
+{
+    CommitChanges();
+    done(QDialog::Accepted);
+}
+
+void TOptionenDialog::reject()
+{
+    // Cancel while the keys page waits for a key keeps the dialog open.
+    if (KeysPageCapturing())
+        return;
+    FGeneral->RestoreLanguage();
+    done(QDialog::Rejected);
+}
+
+void TOptionenDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (KeysPageCapturing())
+            return;
+        FGeneral->RestoreLanguage();
+        done(OptionsAbortResult);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: accept(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+// Every key goes to the keys page first while it is shown, whichever
+// control has the focus.
+bool TOptionenDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && FKeys->isVisible()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == this || isAncestorOf(w)) && FKeys->CaptureKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TOptionenDialog::HelpBtnClick()
+{
+    if (const TNodeDef* def = NodeDef(FCurrentId))
+        ShowHelpTopic(def->HelpTopic);
+}

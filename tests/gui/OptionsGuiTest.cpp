@@ -1,0 +1,128 @@
+// The program options as a user reaches them: Extras > Options with its
+// pages, OK and Cancel; the help-line page from View > Show help lines; the
+// first-start window of a start without settings.
+
+#include "GuiDriver.h"
+
+#include "FixtureNames.h"
+#include "base/ProgramFolders.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "options/Frame_FirstStart.h"
+#include "options/TOptionenDialog.h"
+#include "options/TOption_General_Frame.h"
+#include "options/TOption_Helpline_Frame.h"
+#include "scorelayout/THelpLineLibrary.h"
+#include "shell/TMV.h"
+#include "shell/TSongForm.h"
+#include "song/TTapeSong.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+using namespace fixtures;
+
+namespace {
+
+// Does the edits on the options dialog, then presses OK or Cancel.
+TDialogAnswer EditOptions(std::function<void(TOptionenDialog&)> edit, bool ok)
+{
+    return [edit = std::move(edit), ok](QWidget* dialog) {
+        auto* dlg = qobject_cast<TOptionenDialog*>(dialog);
+        ASSERT_NE(dlg, nullptr) << "the options dialog did not open";
+        edit(*dlg);
+        ClickButton(ok ? dlg->OkBtn : dlg->CancelBtn);
+    };
+}
+
+TOption_General_Frame& General(TOptionenDialog& dlg)
+{
+    return *dynamic_cast<TOption_General_Frame*>(dlg.Page(opGeneral));
+}
+
+} // namespace
+
+TEST_F(TGuiTest, OptionsSetUndoDepthAndToolbarAndCancelKeepsThem)
+{
+    ASSERT_TRUE(Window().LargeToolbar());
+    AnswerNextDialog(EditOptions(
+        [](TOptionenDialog& dlg) {
+            EXPECT_EQ(dlg.CurrentPageId(), opGeneral);
+            General(dlg).UndoSpin->setValue(3);
+            General(dlg).BeschriftungCheckBox->setChecked(false);
+        },
+        true));
+    Trigger(QStringLiteral("Optionen"));
+    EXPECT_FALSE(Window().LargeToolbar());
+    EXPECT_EQ(Window().ToolbarItem(tbNew)->size(), QSize(42, 42));
+
+    const QString path = UserFile(QStringLiteral("options.tsn"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(FixturePath(LayoutsTsn)), path));
+    OpenWithFileMenu(path);
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() && SongWindow()->Song(); }));
+    EXPECT_EQ(SongWindow()->Song()->Undo->MaxDepth, 3);
+
+    // Edits, then Cancel: nothing changes.
+    AnswerNextDialog(EditOptions(
+        [](TOptionenDialog& dlg) {
+            General(dlg).UndoSpin->setValue(20);
+            General(dlg).BeschriftungCheckBox->setChecked(true);
+        },
+        false));
+    Trigger(QStringLiteral("Optionen"));
+    EXPECT_FALSE(Window().LargeToolbar());
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::UndoDepth), 3);
+    EXPECT_FALSE(GetSetting(*ProgramSettings, Setting::LargeToolbar));
+}
+
+TEST_F(TGuiTest, ANewHelpLineLayoutShowsInTheViewMenu)
+{
+    AnswerNextDialog(EditOptions(
+        [](TOptionenDialog& dlg) {
+            auto* page = dynamic_cast<TOption_Helpline_Frame*>(dlg.Page(opHelpLines));
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(page->isVisible());
+            ClickButton(page->InsertHelplineLayoutBttn);
+            page->HelpLineLayoutNameEdit->setText(QStringLiteral("Mine"));
+            page->HelpLineLayoutNameEditKeyUp();
+        },
+        true));
+    Trigger(QStringLiteral("HelpLineSubEditHelpLine"));
+    QStringList names;
+    for (QAction* a : Window().Menu(QStringLiteral("ViewMainMenuShowHelpLine"))->actions())
+        names << a->text();
+    EXPECT_TRUE(names.contains(QStringLiteral("Mine"))) << names.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(ProgramHelpLineLibrary()->FileName)));
+}
+
+TEST_F(TGuiTest, AStartWithoutSettingsAsksFirstAndSongsOpenInTheChosenView)
+{
+    EndProgram();
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(GetConfigHomePath()) + QStringLiteral("/Melvado/ZE6.cfd")));
+    AnswerFirstStartWindow = false;
+    bool asked = false;
+    AnswerNextDialog([&](QWidget* dialog) {
+        auto* page = dialog->findChild<TFr_FirstStart*>();
+        ASSERT_NE(page, nullptr) << "no first-start window";
+        asked = true;
+        page->CheckBox1->setChecked(false);
+        page->RadioButton2->click();
+        ClickButton(page->NextBtn);
+    });
+    StartProgram();
+    EXPECT_TRUE(asked);
+    const QString mid = UserFile(QStringLiteral("four.mid"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(FixturePath(FourTracksMid)), mid));
+    OpenWithFileMenu(mid, {StartMidiImport()});
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() && SongWindow()->TapeView(); }));
+    EXPECT_FALSE(SongWindow()->HasScoreView());
+
+    // The next start has its settings: no first-start window.
+    RestartProgram();
+}

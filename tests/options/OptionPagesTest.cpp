@@ -1,0 +1,316 @@
+#include "OptionsRig.h"
+
+#include "base/LanguageTexts.h"
+#include "base/PrintPageMetrics.h"
+#include "controls/TPrintPaper.h"
+#include "options/OptionWidgets.h"
+#include "base/SettingIds.h"
+#include "base/ui/KeyMapping.h"
+#include "options/TOptionenDialog.h"
+#include "options/TOption_DrumMap_Frame.h"
+#include "options/TOption_GlobalGrafik_Frame.h"
+#include "options/TOption_Grid_Frame.h"
+#include "options/TOption_Helpline_Frame.h"
+#include "options/TOption_Karaoke_Frame.h"
+#include "options/TOption_KeySettings_Frame.h"
+#include "options/TOption_NotenSystem_Frame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class P>
+P* Show(TOptionenDialog& dlg, int id)
+{
+    dlg.SelectPage(id);
+    return dynamic_cast<P*>(dlg.Page(id));
+}
+
+QString Text(int id) { return QString::fromStdString(GetLangText(id, "")); }
+
+} // namespace
+
+TEST(OptionPagesTest, DistanceFieldsAreLimitedWhileTyped)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    auto* page = Show<TOption_NotenSystem_Frame>(dlg, opStaffSystem);
+    QLineEdit* edit = page->Distances[0];
+    struct Case {
+        const char* Typed;
+        const char* Kept;
+    } cases[] = {{"600", "60"}, {"5000", "500"}, {"9999", "99"}, {"-3", "0"}, {"", "0"}, {"85", "85"}};
+    for (const Case& c : cases) {
+        edit->setText(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(edit->text(), QLatin1String(c.Kept)) << c.Typed;
+    }
+    // A fourth digit typed into "500" keeps "500", the caret where it was.
+    edit->setText(QStringLiteral("500"));
+    edit->setCursorPosition(3);
+    QTest::keyClick(edit, Qt::Key_7);
+    EXPECT_EQ(edit->text(), QStringLiteral("500"));
+    EXPECT_EQ(edit->cursorPosition(), 3);
+}
+
+TEST(OptionPagesTest, PartLabelsFromMarkersTickThePartLabels)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    auto* page = Show<TOption_NotenSystem_Frame>(dlg, opStaffSystem);
+    page->PartCheck->setChecked(false);
+    page->PartLabelTypeComboBox->setCurrentIndex(1);
+    emit page->PartLabelTypeComboBox->activated(1);
+    EXPECT_TRUE(page->PartCheck->isChecked());
+    page->StoreSettings(dlg.WorkingSettings());
+    EXPECT_TRUE(GetSetting(dlg.WorkingSettings(), Setting::FirstStaffPartsFromMeta));
+    EXPECT_TRUE(GetSetting(dlg.WorkingSettings(), Setting::FirstStaffParts));
+}
+
+TEST(OptionPagesTest, KeyCaptureTakesFreeKeysOnlyAndIgnoresShift)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    dlg.show();
+    auto* page = Show<TOption_KeySettings_Frame>(dlg, opKeys);
+    ASSERT_EQ(page->KeyListBox->count(), 46);
+    THotKeys& keys = dlg.WorkingHotKeys();
+    const uint16_t held = keys.GetKey(5);
+    ASSERT_NE(held, 0);
+    page->KeyListBox->setCurrentRow(2);
+    page->SaveHotKeyBttn->click();
+    EXPECT_TRUE(page->CaptureMode());
+    EXPECT_FALSE(page->KeyListBox->isEnabled());
+    EXPECT_EQ(page->BeschreibungLabel->text(), Text(1901));
+
+    page->CaptureVirtualKey(held);
+    EXPECT_EQ(page->BeschreibungLabel->text(), Text(1906));
+    EXPECT_EQ(page->PendingKey(), TOption_KeySettings_Frame::NoKey);
+    page->CaptureVirtualKey(16); // Shift alone
+    EXPECT_EQ(page->PendingKey(), TOption_KeySettings_Frame::NoKey);
+
+    // A free key through the dialog's key handling, as the user presses it;
+    // Cancel waits while a key is captured.
+    QTest::keyClick(&dlg, Qt::Key_K);
+    EXPECT_EQ(page->PendingKey(), int('K'));
+    dlg.reject();
+    EXPECT_TRUE(dlg.isVisible());
+    page->SaveHotKeyBttn->click();
+    EXPECT_EQ(keys.GetKey(2), uint16_t('K'));
+    EXPECT_TRUE(page->KeyListBox->item(2)->text().startsWith(QStringLiteral("K;")));
+    EXPECT_FALSE(page->CaptureMode());
+    EXPECT_EQ(HotKeys->GetKey(2), HotKeyTable[2].DefaultKey); // the program's table waits for OK
+}
+
+TEST(OptionPagesTest, NoKeyRowsReadNoneInRedAndDefaultsComeBack)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    dlg.show();
+    auto* page = Show<TOption_KeySettings_Frame>(dlg, opKeys);
+    page->KeyListBox->setCurrentRow(0);
+    page->NoFuncBttn->click();
+    EXPECT_EQ(dlg.WorkingHotKeys().GetKey(0), 0);
+    EXPECT_TRUE(page->KeyListBox->item(0)->text().startsWith(QStringLiteral("None;")));
+    EXPECT_FALSE(page->NoFuncBttn->isEnabled());
+    EXPECT_EQ(page->TasteLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // The row's key name is drawn in red.
+    const QImage img = RenderToPng(dlg, QStringLiteral("keys_none"));
+    const QRect row = page->KeyListBox->visualItemRect(page->KeyListBox->item(0));
+    const QPoint origin = page->KeyListBox->viewport()->mapTo(&dlg, row.topLeft());
+    bool red = false;
+    for (int x = 2; x < 40 && !red; ++x)
+        for (int y = 1; y < row.height() - 1; ++y)
+            red = red || img.pixelColor(origin + QPoint(x, y)) == QColor(255, 0, 0);
+    EXPECT_TRUE(red);
+
+    page->StandardButton->click();
+    for (int i = 0; i < 46; ++i)
+        EXPECT_EQ(dlg.WorkingHotKeys().GetKey(i), HotKeyTable[std::size_t(i)].DefaultKey) << i;
+    EXPECT_EQ(page->KeyListBox->item(0)->text(), QString::fromStdString(KeyCodeToName(HotKeyTable[0].DefaultKey)) +
+                                                     QLatin1Char(';') +
+                                                     QString::fromStdString(dlg.WorkingHotKeys().ActionNames[0]));
+}
+
+TEST(OptionPagesTest, HelpLineLayoutsAndLinesFromAnEmptyLibrary)
+{
+    TOptionsRig rig;
+    SetProgramHelpLineLibrary(std::make_unique<THelpLineLibrary>(DocumentsFolder + HelpLinesFileName));
+    TOptionenDialog dlg;
+    auto* page = Show<TOption_Helpline_Frame>(dlg, opHelpLines);
+    EXPECT_EQ(page->HelpLineLayoutList->count(), 0);
+    page->HelpLineLayoutNameEdit->setText(QStringLiteral("Mine"));
+    page->InsertHelplineLayoutBttn->click();
+    THelpLineLayout* layout = page->CurrentLayout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->Name, "MineCopy");
+    EXPECT_FALSE(layout->orientation);
+    EXPECT_EQ(layout->layoutidx, 2);
+    EXPECT_EQ(layout->width, 1000);
+    EXPECT_EQ(layout->height, 1400);
+
+    // A new line lies at 20, a copy of it 10 further, with its kind and colour.
+    page->InsertHelplineBttn->click();
+    page->InsertHelplineBttn->click();
+    ASSERT_EQ(layout->Count(), 2);
+    EXPECT_EQ(layout->Items(0)->pos, 20);
+    EXPECT_EQ(layout->Items(1)->pos, 30);
+    EXPECT_EQ(layout->Items(1)->type, hltPage);
+    EXPECT_EQ(layout->Items(1)->color, LayoutSilver);
+    EXPECT_EQ(page->HelplinePrintPaper->FHelpLineCount, 2);
+
+    // Typing a width switches to "...", leaving the field stores it.
+    page->HelplineBreiteEdit->setText(QStringLiteral("100.0"));
+    page->SizeEditKeyUp(page->HelplineBreiteEdit);
+    EXPECT_EQ(page->HilfsLineFormatComboBox->currentIndex(), 0);
+    page->SizeEditExit();
+    EXPECT_EQ(layout->width, MmTextToPrintUnits("100.0"));
+
+    // Portrait with the width above the height swaps the fields.
+    page->HelplineBreiteEdit->setText(QStringLiteral("297.0"));
+    page->HelplineHoeheEdit->setText(QStringLiteral("210.0"));
+    page->HL_HochCheck->click();
+    EXPECT_EQ(page->HelplineBreiteEdit->text(), QStringLiteral("210.0"));
+    EXPECT_EQ(page->HelplineHoeheEdit->text(), QStringLiteral("297.0"));
+
+    // Deleting the only layout leaves none; the paper fields change nothing.
+    page->DeleteHelplineLayoutBttn->click();
+    EXPECT_EQ(page->HelpLineLayoutList->count(), 0);
+    EXPECT_EQ(page->CurrentLayout(), nullptr);
+    page->HelplineBreiteEdit->setText(QStringLiteral("123.0"));
+    page->SizeEditExit();
+    EXPECT_TRUE(page->LibraryCopy()->Empty());
+    EXPECT_TRUE(page->LibraryCopy()->Changed);
+}
+
+TEST(OptionPagesTest, DrumMapEntriesMapsAndVoices)
+{
+    TOptionsRig rig;
+    ProgramGlobals().NoteMapList->Items(0)->Entries->FreeItems();
+    TOptionenDialog dlg;
+    dlg.show();
+    auto* page = Show<TOption_DrumMap_Frame>(dlg, opDrumMaps);
+    ASSERT_EQ(page->MapListBox->count(), 1);
+    ASSERT_NE(page->CurrentMap(), nullptr);
+    page->NeuKeyBttn->click();
+    page->NeuKeyBttn->click();
+    TMapList& entries = *page->CurrentMap()->Entries;
+    ASSERT_EQ(entries.Count(), 2);
+    EXPECT_EQ(entries.Items(0)->Key, 36);
+    EXPECT_EQ(entries.Items(0)->MapKey, 62);
+    EXPECT_EQ(entries.Items(0)->Color, 0xFFFFFF);
+    EXPECT_EQ(entries.Items(1)->Key, 37);
+    EXPECT_EQ(entries.Items(1)->MapKey, 63);
+    EXPECT_EQ(entries.Items(1)->Name, "new");
+    entries.Items(1)->Key = 127;
+    page->NeuKeyBttn->click();
+    EXPECT_EQ(entries.Items(2)->Key, 127);
+    // The notehead strip maps both ways.
+    for (int head = 0; head < TOption_DrumMap_Frame::HeadButtons; ++head)
+        EXPECT_EQ(TOption_DrumMap_Frame::NoteheadOfButton(TOption_DrumMap_Frame::ButtonOfNotehead(head)), head);
+    EXPECT_EQ(TOption_DrumMap_Frame::ButtonOfNotehead(1), 4);
+    EXPECT_EQ(TOption_DrumMap_Frame::ButtonOfNotehead(99), 1);
+
+    // Deleting the last row chooses the row before it.
+    page->Ask = [](const QString&, int) { return int(mrMsgOk); };
+    page->DelKeyBttn->click();
+    EXPECT_EQ(entries.Count(), 2);
+    EXPECT_EQ(page->KeyListBox->currentRow(), 1);
+
+    // Two voices show the voice buttons; switching them off hides them.
+    page->PolyCheckBox->click();
+    EXPECT_TRUE(page->FirstVoiceRadioButton->isVisible());
+    page->PolyCheckBox->click();
+    EXPECT_FALSE(page->FirstVoiceRadioButton->isVisible());
+
+    // New map, answered Yes: a copy named "...2", the switches stored first.
+    page->VorzeichenCheck->setChecked(false);
+    page->NeuMapBttn->click();
+    ASSERT_EQ(dlg.WorkingNoteMaps().Count(), 2);
+    EXPECT_FALSE(dlg.WorkingNoteMaps().Items(0)->Sign);
+    EXPECT_EQ(dlg.WorkingNoteMaps().Items(1)->MapName, "Drums2");
+    EXPECT_EQ(dlg.WorkingNoteMaps().Items(1)->Entries->Count(), 2);
+    EXPECT_EQ(page->CurrentMap(), dlg.WorkingNoteMaps().Items(1));
+    // Answered No: an empty "Noname" map with drum sound on.
+    page->Ask = [](const QString&, int) { return int(mrMsgNo); };
+    page->NeuMapBttn->click();
+    EXPECT_EQ(dlg.WorkingNoteMaps().Items(2)->MapName, "Noname");
+    EXPECT_TRUE(dlg.WorkingNoteMaps().Items(2)->DrumSound);
+    EXPECT_TRUE(dlg.WorkingNoteMaps().Items(2)->Entries->Empty());
+    EXPECT_EQ(dlg.WorkingNoteMaps().Items(2)->nLines, 5);
+}
+
+TEST(OptionPagesTest, KaraokeSectionsKeepTheirOwnColoursAndStyles)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    auto* page = Show<TOption_Karaoke_Frame>(dlg, opKaraoke);
+    page->RunColourPicker = [](QWidget*, int32_t& colour) {
+        colour = 0x00FF00;
+        return true;
+    };
+    page->Chord.ColourBttn->click();
+    EXPECT_EQ(PanelColour(page->Chord.ColourPanel), 0x00FF00);
+    EXPECT_EQ(PanelColour(page->Karaoke.ColourPanel), 0);
+    EXPECT_EQ(PanelColour(page->Chord.BackPanel), 0xFFFFFF);
+    page->RunFontPicker = [](QWidget*, TOption_Karaoke_Frame::TFontChoice& f) {
+        f = {QStringLiteral("DejaVu Sans"), 120, true, false, true};
+        return true;
+    };
+    page->Karaoke.FontBttn->click();
+    EXPECT_TRUE(page->Karaoke.StyleText->text().endsWith(QStringLiteral("F U")));
+    EXPECT_TRUE(page->Karaoke.SizeText->text().endsWith(QStringLiteral("20")));
+    EXPECT_EQ(dlg.WorkingSettings().GetInteger(3091, 0), 120);
+    // A picker closed with Cancel changes nothing.
+    page->RunColourPicker = [](QWidget*, int32_t&) { return false; };
+    page->Karaoke.BackBttn->click();
+    EXPECT_EQ(dlg.WorkingSettings().GetInteger(3097, -1), 0xFFFFFF);
+}
+
+TEST(OptionPagesTest, GridControllerUnknownToTheDeviceIsNotSet)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    auto* page = Show<TOption_Grid_Frame>(dlg, opGrid);
+    EXPECT_EQ(page->Controller(), 7);
+    EXPECT_EQ(page->CtrlNameLabel->text(), QStringLiteral("not set")); // no device library
+    page->RunControllerPicker = [](QWidget*, int) { return 11; };
+    page->ChangeCtrlBttn->click();
+    page->RunControllerPicker = [](QWidget*, int) { return -1; };
+    page->ChangeCtrlBttn->click();
+    EXPECT_EQ(page->Controller(), 11);
+    page->StoreSettings(dlg.WorkingSettings());
+    EXPECT_EQ(GetSetting(dlg.WorkingSettings(), Setting::PartAreaController), 11);
+}
+
+TEST(OptionPagesTest, AreaFrameIsOneValue)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    auto* page = Show<TOption_GlobalGrafik_Frame>(dlg, opGlobalGraphics);
+    EXPECT_TRUE(page->RahmenCheckBox->isChecked()); // width 1 by default
+    page->RahmenSpin->setValue(7);
+    page->RahmenCheckBox->setChecked(false);
+    page->StoreSettings(dlg.WorkingSettings());
+    EXPECT_EQ(GetSetting(dlg.WorkingSettings(), Setting::AreaFrameWidth), 0);
+    EXPECT_FALSE(GetSetting(dlg.WorkingSettings(), Setting::AreaFrameOn));
+    page->LoadSettings(dlg.WorkingSettings());
+    EXPECT_FALSE(page->RahmenCheckBox->isChecked());
+    EXPECT_EQ(page->RahmenSpin->value(), 1);
+    page->RahmenCheckBox->setChecked(true);
+    page->RahmenSpin->setValue(4);
+    page->StoreSettings(dlg.WorkingSettings());
+    EXPECT_EQ(GetSetting(dlg.WorkingSettings(), Setting::AreaFrameWidth), 4);
+    EXPECT_TRUE(GetSetting(dlg.WorkingSettings(), Setting::AreaFrameOn));
+}

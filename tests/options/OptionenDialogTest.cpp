@@ -1,0 +1,297 @@
+#include "OptionsRig.h"
+
+#include "base/LanguageTexts.h"
+#include "base/SettingIds.h"
+#include "options/TOptionPage.h"
+#include "options/TOptionenDialog.h"
+#include "options/TOption_DrumMap_Frame.h"
+#include "options/TOption_General_Frame.h"
+#include "options/TOption_GlobalGrafik_Frame.h"
+#include "options/TOption_Grid_Frame.h"
+#include "options/TOption_Helpline_Frame.h"
+#include "options/TOption_Karaoke_Frame.h"
+#include "options/TOption_KeySettings_Frame.h"
+#include "options/TOption_NotenSystem_Frame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString TreeText(TOptionenDialog& dlg, int i)
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(dlg.TreeView); *it; ++it, ++n)
+        if (n == i)
+            return (*it)->text(0);
+    return {};
+}
+
+// The settings store's items as bytes, to see that nothing changed.
+std::string StoreBytes(const TConfigFile& store)
+{
+    auto copy = store.CreateCopy();
+    copy->FileName = (QDir::tempPath() + QStringLiteral("/store_%1.cfd").arg(qintptr(&store))).toStdString();
+    copy->Save();
+    QFile f(QString::fromStdString(copy->FileName));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    f.remove();
+    return bytes.toStdString();
+}
+
+template <class P>
+P* PageOf(TOptionenDialog& dlg, int id)
+{
+    return dynamic_cast<P*>(dlg.Page(id));
+}
+
+// An edit on every page of the program's own, each through its control.
+void EditEveryPage(TOptionenDialog& dlg)
+{
+    dlg.SelectPage(opGeneral);
+    auto* general = PageOf<TOption_General_Frame>(dlg, opGeneral);
+    general->BeschriftungCheckBox->setChecked(false);
+    general->UndoSpin->setValue(3);
+    dlg.SelectPage(opKaraoke);
+    auto* karaoke = PageOf<TOption_Karaoke_Frame>(dlg, opKaraoke);
+    karaoke->RunColourPicker = [](QWidget*, int32_t& colour) {
+        colour = 0x0000FF;
+        return true;
+    };
+    karaoke->Chord.ColourBttn->click();
+    dlg.SelectPage(opGrid);
+    PageOf<TOption_Grid_Frame>(dlg, opGrid)->BlueBttn->setChecked(true);
+    dlg.SelectPage(opStaffSystem);
+    PageOf<TOption_NotenSystem_Frame>(dlg, opStaffSystem)->Distances[0]->setText(QStringLiteral("222"));
+    dlg.SelectPage(opGlobalGraphics);
+    auto* graphics = PageOf<TOption_GlobalGrafik_Frame>(dlg, opGlobalGraphics);
+    graphics->RunColourPicker = karaoke->RunColourPicker;
+    graphics->ersteFarbeBttn->click();
+    graphics->JumpTrackSpin->setValue(42);
+    dlg.SelectPage(opHelpLines);
+    PageOf<TOption_Helpline_Frame>(dlg, opHelpLines)->InsertHelplineLayoutBttn->click();
+    dlg.SelectPage(opDrumMaps);
+    auto* drums = PageOf<TOption_DrumMap_Frame>(dlg, opDrumMaps);
+    drums->Ask = [](const QString&, int) { return int(mrMsgNo); };
+    drums->NeuMapBttn->click();
+    dlg.SelectPage(opKeys);
+    auto* keys = PageOf<TOption_KeySettings_Frame>(dlg, opKeys);
+    keys->KeyListBox->setCurrentRow(0);
+    keys->NoFuncBttn->click();
+}
+
+} // namespace
+
+TEST(OptionenDialogTest, TopNodesShowTheirFirstChildsPage)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    dlg.SelectPage(opGeneralTop);
+    EXPECT_EQ(dlg.CurrentPageId(), opGeneral);
+    EXPECT_EQ(dlg.TreeView->currentItem()->data(0, Qt::UserRole).toInt(), opGeneralTop);
+    EXPECT_EQ(dlg.OptionTitel->text(), QString::fromStdString(GetLangText(1451, "")));
+    EXPECT_TRUE(dlg.Page(opGeneral)->isVisibleTo(&dlg));
+    dlg.SelectPage(opScoreTop);
+    EXPECT_EQ(dlg.CurrentPageId(), opScoreFonts);
+    EXPECT_FALSE(dlg.Page(opGeneral)->isVisibleTo(&dlg));
+    EXPECT_EQ(dlg.size(), QSize(TOptionenDialog::ClientWidth, TOptionenDialog::ClientHeight));
+}
+
+TEST(OptionenDialogTest, AParentNodeStoresThePageAndFillsItAgain)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    dlg.show();
+    dlg.SelectPage(opGeneral);
+    auto* general = PageOf<TOption_General_Frame>(dlg, opGeneral);
+    const bool captions = general->BeschriftungCheckBox->isChecked();
+    general->BeschriftungCheckBox->setChecked(!captions);
+    dlg.SelectPage(opGeneralTop);
+    EXPECT_EQ(dlg.CurrentPageId(), opGeneral);
+    EXPECT_EQ(general->BeschriftungCheckBox->isChecked(), !captions);
+    EXPECT_EQ(GetSetting(dlg.WorkingSettings(), Setting::LargeToolbar), !captions);
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::LargeToolbar), captions);
+
+    // The grid page shown again shows what was chosen the first time.
+    dlg.SelectPage(opGrid);
+    auto* grid = PageOf<TOption_Grid_Frame>(dlg, opGrid);
+    grid->GreenBttn->setChecked(true);
+    dlg.SelectPage(opKaraokeTop);
+    dlg.SelectPage(opGrid);
+    EXPECT_TRUE(grid->GreenBttn->isChecked());
+}
+
+TEST(OptionenDialogTest, CancelAfterEditsOnEveryPageChangesNothingProgramWide)
+{
+    TOptionsRig rig;
+    TConfigFile* settings = ProgramSettings.get();
+    const std::string before = StoreBytes(*settings);
+    THotKeys* keys = HotKeys.get();
+    const auto keysBefore = keys->Keys;
+    TNotenMapList* maps = ProgramGlobals().NoteMapList.get();
+    THelpLineLibrary* lines = ProgramHelpLineLibrary();
+    const QString caption = QString::fromStdString(GetLangText(1451, ""));
+    {
+        TOptionenDialog dlg;
+        dlg.show();
+        EditEveryPage(dlg);
+        // Escape is Cancel too, with result 3.
+        dlg.SelectPage(opGeneral);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &escape);
+        EXPECT_EQ(dlg.result(), OptionsAbortResult);
+    }
+    EXPECT_EQ(ProgramSettings.get(), settings);
+    EXPECT_EQ(StoreBytes(*ProgramSettings), before);
+    EXPECT_EQ(HotKeys.get(), keys);
+    EXPECT_EQ(HotKeys->Keys, keysBefore);
+    EXPECT_EQ(ProgramGlobals().NoteMapList.get(), maps);
+    EXPECT_EQ(maps->Count(), 1);
+    EXPECT_EQ(ProgramHelpLineLibrary(), lines);
+    EXPECT_EQ(lines->Count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(lines->FileName)));
+    EXPECT_EQ(QString::fromStdString(GetLangText(1451, "")), caption);
+}
+
+TEST(OptionenDialogTest, OkMakesTheEditsProgramWideAndWritesTheirFiles)
+{
+    TOptionsRig rig;
+    const std::string layoutIni = DocumentsFolder + "Layout.ini";
+    {
+        TOptionenDialog dlg;
+        dlg.show();
+        EditEveryPage(dlg);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &enter);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    TConfigFile& s = *ProgramSettings;
+    EXPECT_FALSE(GetSetting(s, Setting::LargeToolbar));
+    EXPECT_EQ(GetSetting(s, Setting::UndoDepth), 3);
+    EXPECT_EQ(GetSetting(s, Setting::ChordViewTextColour), 0x0000FF);
+    EXPECT_EQ(GetSetting(s, Setting::KaraokeViewTextColour), 0);
+    EXPECT_EQ(GetSetting(s, Setting::GridBlackKeyColour), 4);
+    EXPECT_EQ(GetSetting(s, Setting::TrackYFirst), 222);
+    EXPECT_EQ(GetSetting(s, Setting::AreaFirstColour), 0x0000FF);
+    EXPECT_EQ(GetSetting(s, Setting::TrackSymbolStep), 42);
+    // Hot keys: the table and their settings, so the next start reads them.
+    EXPECT_EQ(HotKeys->GetKey(0), 0);
+    EXPECT_EQ(s.GetInteger(HotKeyTable[0].SettingId, -1), 0);
+    ASSERT_EQ(ProgramGlobals().NoteMapList->Count(), 2);
+    EXPECT_EQ(ProgramGlobals().NoteMapList->Items(1)->MapName, "Noname");
+    EXPECT_TRUE(ProgramGlobals().NoteMapList->Items(1)->DrumSound);
+    ASSERT_EQ(ProgramHelpLineLibrary()->Count(), 2);
+    EXPECT_EQ(ProgramHelpLineLibrary()->Items(1)->Name, "GridCopy");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(ProgramHelpLineLibrary()->FileName)));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(layoutIni)));
+}
+
+TEST(OptionenDialogTest, OkWithoutHelpLineEditsLeavesTheLibraryAndItsFile)
+{
+    TOptionsRig rig;
+    THelpLineLibrary* lines = ProgramHelpLineLibrary();
+    TOptionenDialog dlg;
+    dlg.SelectPage(opHelpLines); // shown, not edited
+    dlg.accept();
+    EXPECT_EQ(ProgramHelpLineLibrary(), lines);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(lines->FileName)));
+}
+
+TEST(OptionenDialogTest, ALanguageSwitchRelabelsEveryNodeAndCancelTakesItBack)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    dlg.show();
+    dlg.SelectPage(opGeneral);
+    auto* general = PageOf<TOption_General_Frame>(dlg, opGeneral);
+    const QList<QListWidgetItem*> english =
+        general->SprachenListBox->findItems(QString::fromStdString(LanguageLetterToName('e')), Qt::MatchExactly);
+    ASSERT_EQ(english.size(), 1) << "the English language file is missing";
+    const QString germanFirst = TreeText(dlg, 0);
+    general->SprachenListBox->setCurrentItem(english[0]);
+    general->SetActiveSpracheButton->click();
+    EXPECT_TRUE(dlg.LanguageChanged());
+    const int ids[TOptionenDialog::NodeCount] = {1451, 1452, 1454, 1455, 1456, 1457, 1458, 1459, 1467,
+                                                 1468, 1465, 1466, 1479, 1469, 1460, 1461, 1480, 1470};
+    for (int i = 0; i < TOptionenDialog::NodeCount; ++i)
+        EXPECT_EQ(TreeText(dlg, i), QString::fromStdString(GetLangText(ids[i], ""))) << i;
+    EXPECT_NE(TreeText(dlg, 0), germanFirst);
+    EXPECT_EQ(GetSetting(dlg.WorkingSettings(), Setting::LanguageLetter), "e");
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::LanguageLetter), "d");
+    dlg.reject();
+    EXPECT_EQ(QString::fromStdString(GetLangText(1451, "")), germanFirst);
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::LanguageLetter), "d");
+}
+
+TEST(OptionenDialogTest, ScorePagesComeFromTheRegistrationAndAreEmptyWithout)
+{
+    TOptionsRig rig;
+    {
+        TOptionenDialog dlg;
+        dlg.SelectPage(opNoteDisplay);
+        auto* page = dynamic_cast<THostedPage*>(dlg.Page(opNoteDisplay));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Frame(), nullptr);
+        dlg.SelectPage(opTitles);
+        dlg.accept();
+    }
+    int stored = 0, filled = 0, captions = 0;
+    RegisterOptionPage(opNoteDisplay, [&](QWidget* parent) {
+        auto* frame = new QLabel(QStringLiteral("note display"), parent);
+        return THostedOptionPage{frame, [&] { ++captions; }, [&](TConfigFile&) { ++filled; },
+                                 [&](TConfigFile& s) {
+                                     ++stored;
+                                     s.SetInteger(Setting::BarNumberKind.Id, 1);
+                                 }};
+    });
+    {
+        TOptionenDialog dlg;
+        dlg.show();
+        dlg.SelectPage(opNoteDisplay);
+        EXPECT_EQ(filled, 1);
+        EXPECT_GE(captions, 1);
+        dlg.SelectPage(opTitles);
+        EXPECT_EQ(stored, 1);
+        dlg.SelectPage(opNoteDisplay);
+        dlg.accept();
+        EXPECT_EQ(stored, 2);
+    }
+    ClearOptionPages();
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::BarNumberKind), 1);
+}
+
+TEST(OptionenDialogTest, EveryPageRendersForALook)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    dlg.show();
+    const int ids[] = {opGeneral,        opKaraoke,   opGrid, opStaffSystem, opDrumMaps,
+                       opGlobalGraphics, opHelpLines, opKeys, opNoteDisplay};
+    for (int id : ids) {
+        dlg.SelectPage(id);
+        const QImage img = RenderToPng(dlg, QStringLiteral("page_%1").arg(id));
+        // The page's own controls are drawn: more than the background.
+        const QPoint inside = dlg.MainPanel->geometry().topLeft() + QPoint(30, 30);
+        EXPECT_FALSE(img.isNull());
+        if (id != opNoteDisplay) {
+            int differing = 0;
+            for (int x = 0; x < dlg.MainPanel->width(); x += 7)
+                for (int y = 0; y < dlg.MainPanel->height(); y += 7)
+                    differing +=
+                        img.pixelColor(dlg.MainPanel->geometry().topLeft() + QPoint(x, y)) != img.pixelColor(inside);
+            EXPECT_GT(differing, 100) << id;
+        }
+    }
+}
