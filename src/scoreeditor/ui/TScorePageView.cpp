@@ -433,6 +433,7 @@ int TScorePageView::ExportPdf(const QString &fileName)
     if (!FSong || !FView)
         return 0;
     TScoreEditor output(FReference, PrintPageSetup);
+    output.KeepPagesLaidOut(true);
     output.SetSongAndArrangement(FSong, FLayoutIndex);
     const int pages = WriteScorePdf(output, fileName, QString::fromStdString(FSong->SongName));
     RefreshAll();
