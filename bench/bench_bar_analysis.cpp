@@ -4,7 +4,7 @@
 // set-up, spacing points, point widths, text items, layout, and one
 // justification per line of four bars.  Analysis: every bar and voice
 // through notes in, close, rests and beams.  Prints bars, voices, items and
-// the times.
+// the times (total_cpu_ms: the processor time of both).
 #include "BenchClock.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TBarInfoColl.h"
@@ -93,6 +93,9 @@ int main()
     section.SetDefaults();
     std::size_t items = 0;
     Clock::duration measure{}, analysis{};
+    // Processor time beside the wall clock: on a loaded machine the wall
+    // clock of so short a run mostly measures the load.
+    const double cpu0 = CpuMs();
     int32_t start = 0;
     for (int first = 0; first < Bars; first += BarsPerLine) {
         const auto m0 = Clock::now();
@@ -141,7 +144,9 @@ int main()
         start = barStart;
     }
 
-    std::printf("bars: %d\nvoices: %d\nitems: %zu\nmeasure_ms: %.2f\nanalysis_ms: %.2f\ntotal_ms: %.2f\n", Bars, Voices,
-                items, Ms(measure), Ms(analysis), Ms(measure + analysis));
+    const double cpu = CpuMs() - cpu0;
+    std::printf(
+        "bars: %d\nvoices: %d\nitems: %zu\nmeasure_ms: %.2f\nanalysis_ms: %.2f\ntotal_ms: %.2f\ntotal_cpu_ms: %.2f\n",
+        Bars, Voices, items, Ms(measure), Ms(analysis), Ms(measure + analysis), cpu);
     return 0;
 }

@@ -130,11 +130,17 @@ int main(int argc, char **argv)
 
     // The growth is taken from the processor time: on a loaded machine the
     // wall-clock time of a short run says more about the load than the song.
+    // Each size is laid out twice and the faster run counts: the first run
+    // of a larger song touches fresh pages, whose first write costs the
+    // kernel far more on a loaded machine than the layout's own work, and the
+    // second finds them (the faults of both are printed).
     double previous = 0, worst = 0;
     for (int32_t bars = SweepFirstBars; bars <= SweepLastBars; bars *= 2) {
-        const TLayoutRun sized = LayoutGeneratedSong(bars, walked);
-        std::printf("sweep_%d_bars_ms: %.2f\nsweep_%d_bars_cpu_ms: %.2f\nsweep_%d_bars_faults: %ld\n", bars,
-                    sized.LayoutMs, bars, sized.LayoutCpuMs, bars, sized.LayoutFaults);
+        const TLayoutRun first = LayoutGeneratedSong(bars, walked);
+        const TLayoutRun second = LayoutGeneratedSong(bars, walked);
+        const TLayoutRun &sized = second.LayoutCpuMs < first.LayoutCpuMs ? second : first;
+        std::printf("sweep_%d_bars_ms: %.2f\nsweep_%d_bars_cpu_ms: %.2f\nsweep_%d_bars_faults: %ld %ld\n", bars,
+                    sized.LayoutMs, bars, sized.LayoutCpuMs, bars, first.LayoutFaults, second.LayoutFaults);
         if (previous > 0) {
             const double growth = sized.LayoutCpuMs / previous;
             worst = std::max(worst, growth);

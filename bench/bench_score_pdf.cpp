@@ -5,6 +5,11 @@
 // with its own layouts; without an argument the 100-page test song.  The
 // PDF goes into $MV_BENCH_OUT when set, else into a temporary folder.
 // A file that cannot be read gives its reason, exit code 1 and no PDF.
+// With --relayout the pages are laid out again as they are drawn, as a view
+// that does not keep its pages does (the export before it kept them).
+// With -x it only starts and exits: timed from outside, the cost of the
+// process start (loading and relocating the libraries, the application
+// object) that every run pays.
 
 #include "FixtureNames.h"
 
@@ -108,11 +113,16 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        std::fprintf(stderr, "usage: bench_score_pdf [file.mid | file.kar | file.tsn]\n");
+    if (argc == 2 && std::string(argv[1]) == "-x")
+        return 0;
+    int arg = 1;
+    const bool relayout = arg < argc && std::string(argv[arg]) == "--relayout";
+    arg += relayout;
+    if (argc - arg > 1 || (arg < argc && argv[arg][0] == '-')) {
+        std::fprintf(stderr, "usage: bench_score_pdf [-x | [--relayout] [file.mid | file.kar | file.tsn]]\n");
         return 2;
     }
-    const std::string path = argc == 2 ? argv[1] : fixtures::FixturePath(fixtures::Pages100Tsn);
+    const std::string path = arg < argc ? argv[arg] : fixtures::FixturePath(fixtures::Pages100Tsn);
     LoadMusicFonts(MusicFontFolder());
     UpdateNoteWidthTable(StandardSpacing, nullptr);
 
@@ -130,6 +140,7 @@ int main(int argc, char **argv)
     TMeasuringCanvas screen;
     TPrintPageSetup setup;
     TScoreEditor view(screen, setup);
+    view.KeepPagesLaidOut(!relayout);
     view.SetSongAndArrangement(song.get(), 0);
     const auto l1 = Clock::now();
     if (!view.ScoreData()) {

@@ -7,6 +7,7 @@
 //
 // Prints first_start_ms, start_ms (median) and start_max_ms.
 
+#include "controls/TQORMessageDlg.h"
 #include "shell/ProgramMain.h"
 #include "shell/TMV.h"
 
@@ -48,6 +49,9 @@ double OneStart(char* program)
         ReportFd = fds[1];
         StartTime = std::chrono::steady_clock::now();
         MainWindowFirstPaint = FirstPaint;
+        // No one answers a benchmark: a start notice (a machine without a
+        // MIDI sequencer gets one) is written to the log instead of waiting.
+        SetMessagesUnattended(true);
         char* argv[] = {program, nullptr};
         _exit(RunMelvado(1, argv));
     }

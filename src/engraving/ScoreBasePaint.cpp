@@ -119,9 +119,7 @@ void TScoreBase::ComputeStaffRect(TPaintStaff &p) const
         break;
     case TabGuitar:
     case TabBass:
-    case TabOnly:
-        p.Y2 = CheckedAdd(p.T, Trunc((reference - next + (tabLines - 1) * TabLineDistance) * FScale));
-        break;
+    case TabOnly: p.Y2 = CheckedAdd(p.T, Trunc((reference - next + (tabLines - 1) * TabLineDistance) * FScale)); break;
     default: p.Y2 = CheckedAdd(p.T, Trunc(first * FScale + StaffLinesSpan * s)); break;
     }
 }
@@ -445,9 +443,10 @@ void TScoreBase::SelectPartOfBar(const TPrintTrackObject &pt, int32_t barStart, 
         in.Label = "Part";
 }
 
-bool TScoreBase::BarRepeatsEarlierBar(int32_t barStart, int32_t barEnd) const
+bool TScoreBase::BarRepeatsEarlierBar(int32_t barStart, int32_t barEnd)
 {
-    const TBarRepeatSymbol repeat = FindBarRepeatSymbol(FGlobalGraphics, barStart, barEnd, false);
+    const TBarRepeatSymbol repeat =
+        FindBarRepeatSymbol(FGlobalGraphics, RepeatIndex(FGlobalGraphics), barStart, barEnd, false);
     return bool(repeat);
 }
 

@@ -19,14 +19,25 @@
 
 void TScoreBase::BeginSongWalk()
 {
-    if (FSongWalks++ == 0)
+    if (FSongWalks++ == 0) {
         FSoundingCursors.clear();
+        FRepeatIndexes.clear();
+    }
 }
 
 void TScoreBase::EndSongWalk()
 {
-    if (FSongWalks > 0 && --FSongWalks == 0)
+    if (FSongWalks > 0 && --FSongWalks == 0) {
         FSoundingCursors.clear();
+        FRepeatIndexes.clear();
+    }
+}
+
+const TRepeatSymbolIndex *TScoreBase::RepeatIndex(const TGraficCollection *list)
+{
+    if (!list || FSongWalks == 0)
+        return nullptr;
+    return &FRepeatIndexes.try_emplace(list, *list).first->second;
 }
 
 TPart *TScoreBase::PartOfBar(const TPrintTrackObject &track, int32_t tick) const
@@ -70,6 +81,8 @@ void TScoreBase::AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex,
     in.NoteMin = FNoteMin;
     in.TrackSymbols = pt.TrackGraficList.get();
     in.GlobalSymbols = FGlobalGraphics;
+    in.TrackRepeats = RepeatIndex(in.TrackSymbols);
+    in.GlobalRepeats = RepeatIndex(in.GlobalSymbols);
     if (barIndex == 0 && facts.PreviousSongBar > 0)
         in.PreviousLineLastBarStart = SongBarFacts(facts.PreviousSongBar).StartTick;
     TBarRepeat previousRepeat = follows ? carry.Repeat : TBarRepeat{};

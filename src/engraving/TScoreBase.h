@@ -12,6 +12,7 @@
 #include "engraving/GroupPainter.h"
 #include "engraving/Slurs.h"
 #include "engraving/TLineVoices.h"
+#include "engraving/TRepeatSymbolIndex.h"
 #include "engraving/TSoundingCursor.h"
 #include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPageLineObject.h"
@@ -493,7 +494,9 @@ private:
     uint16_t NextBarMeter(const TLineBarFacts &facts) const;
     uint8_t NextBarKey(const TLineBarFacts &facts) const;
     void SelectPartOfBar(const TPrintTrackObject &pt, int32_t barStart, TBarPassInput &in);
-    bool BarRepeatsEarlierBar(int32_t barStart, int32_t barEnd) const;
+    bool BarRepeatsEarlierBar(int32_t barStart, int32_t barEnd);
+    // Within a song walk the list's repeat symbols by tick; null outside.
+    const TRepeatSymbolIndex *RepeatIndex(const TGraficCollection *list);
     void PaintMidiMarks(TSVG_Canvas &canvas, TBarInfoObject &bar, const TPrintTrackObject &pt, int32_t barStart,
                         int32_t barEnd);
     void PaintTabLines(TQOR_Canvas &canvas, const TPaintStaff &p, int32_t fromX, int32_t toX);
@@ -582,4 +585,5 @@ private:
     std::unordered_map<const TPageLineObject *, std::unique_ptr<TLineVoices>> FLines;
     int FSongWalks = 0;
     std::unordered_map<const TMidiCounterColl *, TSoundingCursor> FSoundingCursors;
+    std::unordered_map<const TGraficCollection *, TRepeatSymbolIndex> FRepeatIndexes;
 };

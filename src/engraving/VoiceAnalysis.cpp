@@ -3,6 +3,7 @@
 #include "base/CheckedMath.h"
 #include "base/QorErrors.h"
 #include "engraving/RhythmFlags.h"
+#include "engraving/TRepeatSymbolIndex.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TBarNoteObject.h"
 #include "scorelayout/TBarStructObject.h"
@@ -27,11 +28,6 @@ constexpr uint16_t EnteredCarried = nfTiedIn | nfNoGrace;
 constexpr uint8_t SymbolsOnly = 1;
 // Final-bar length units.
 enum : int32_t { fbSixteenth = 0, fbEighthTriplet = 1, fbEighth = 2 };
-
-bool IsRepeatCode(uint8_t code)
-{
-    return (code >= rsOneBarRepeat && code <= rsTwoBarRepeat) || code == rsOtherFill;
-}
 
 struct TMapped {
     int Button = NoButton;
@@ -65,25 +61,17 @@ class TVoiceRun {
 public:
     TVoiceRun(const TVoiceInput &in, TBarNoteObject &notes, TBarStructObject &flags, TBarNoteObject *previous,
               TVoiceOutput &out)
-        : In(in)
-        , N(notes)
-        , F(flags)
-        , Previous(previous)
-        , Out(out)
-        , R(in.Res)
-        , S(notes.BarStart)
-        , E(notes.BarEnd)
-        , P(in.PartStart)
-    {
-    }
+        : In(in), N(notes), F(flags), Previous(previous), Out(out), R(in.Res), S(notes.BarStart), E(notes.BarEnd),
+          P(in.PartStart)
+    {}
 
     void Run()
     {
         // Below this the note lengths of the bar-note model (down to the
         // 16th triplet) are not all whole ticks of at least one.
         if (R.Resolution < MinNotationResolution)
-            throw ERangeError("ticks per quarter below " + std::to_string(MinNotationResolution)
-                              + " are too coarse for notation");
+            throw ERangeError("ticks per quarter below " + std::to_string(MinNotationResolution) +
+                              " are too coarse for notation");
         ResetBarFlags(F);
         Out = TVoiceOutput{};
         const int32_t startGrid = In.NoteMin == NoteMinThirtySecond ? R.ThirtySecond : R.Sixteenth;
@@ -114,15 +102,15 @@ private:
 
     bool RepeatBar()
     {
-        TBarRepeatSymbol symbol = FindBarRepeatSymbol(In.TrackSymbols, S - P, E - P, false);
+        TBarRepeatSymbol symbol = FindBarRepeatSymbol(In.TrackSymbols, In.TrackRepeats, S - P, E - P, false);
         if (!symbol && In.PreviousLineLastBarStart >= 0 && In.TrackSymbols) {
             TBarRepeatSymbol before =
-                FindBarRepeatSymbol(In.TrackSymbols, In.PreviousLineLastBarStart - P, S - P, false);
+                FindBarRepeatSymbol(In.TrackSymbols, In.TrackRepeats, In.PreviousLineLastBarStart - P, S - P, false);
             if (before && before.Code() == rsTwoBarRepeat)
                 symbol = std::move(before);
         }
         if (!symbol)
-            symbol = FindBarRepeatSymbol(In.GlobalSymbols, S, E, In.Track.ShowNoteSymb != 0);
+            symbol = FindBarRepeatSymbol(In.GlobalSymbols, In.GlobalRepeats, S, E, In.Track.ShowNoteSymb != 0);
         if (!symbol)
             return false;
         const uint8_t code = symbol.Code();
@@ -239,19 +227,9 @@ private:
 
     TRhythmContext RhythmContext() const
     {
-        return TRhythmContext{R,
-                              In.Bar,
-                              *In.Notes,
-                              P,
-                              S,
-                              E,
-                              In.Meter,
-                              In.Swing,
-                              In.VoiceClass,
-                              In.VoiceFilter,
-                              In.LayoutIndex,
-                              In.KeyType,
-                              &In.Track};
+        return TRhythmContext{
+            R,          In.Bar,   *In.Notes, P, S, E, In.Meter, In.Swing, In.VoiceClass, In.VoiceFilter, In.LayoutIndex,
+            In.KeyType, &In.Track};
     }
 
     // B: the rhythm flags, tick by tick.
@@ -286,7 +264,8 @@ private:
                 }
                 const TMapped m = MapButton(In, owner, msg.Data1);
                 TNoteItem *open = nullptr;
-                const bool held = off && m.Button != NoButton && N.FindOpenBefore(tick + 1, uint8_t(m.Button), false, open);
+                const bool held =
+                    off && m.Button != NoButton && N.FindOpenBefore(tick + 1, uint8_t(m.Button), false, open);
                 if (!held && !Passes(&msg))
                     continue;
                 if (m.Button == NoButton)
@@ -337,7 +316,9 @@ private:
         ctx.Accidentals = In.Accidentals;
         // Accordion staves name the sounding note, not its button.
         if (In.KeyType == KeyTypeAccordion)
-            ctx.AccordionKey = [](const TNoteItem &item) { return item.Event ? int(item.Event->Data1) : int(item.Key2); };
+            ctx.AccordionKey = [](const TNoteItem &item) {
+                return item.Event ? int(item.Event->Data1) : int(item.Key2);
+            };
         std::vector<TNoteItem *> chord;
         chord.reserve(MaxChordNotes);
         auto close = [&] {
@@ -388,33 +369,45 @@ private:
 
 } // namespace
 
-uint8_t TBarRepeatSymbol::Code() const
+uint8_t TBarRepeatSymbol::Code() const { return Symbol ? Symbol->GetKind() : 0; }
+
+bool IsRepeatCode(uint8_t code) { return (code >= rsOneBarRepeat && code <= rsTwoBarRepeat) || code == rsOtherFill; }
+
+namespace {
+
+const TGraficCharCounter *SearchBarRepeatSymbol(const TGraficCollection &list, int32_t barStart, int32_t barEnd)
 {
-    return Symbol ? Symbol->GetKind() : 0;
+    for (const auto &g : list) {
+        const uint8_t code = g->GetKind();
+        if ((g->Tick == barStart && IsRepeatCode(code)) ||
+            (code == rsTwoBarRepeat && int64_t(g->Tick) == int64_t(barEnd) - 1))
+            return g.get();
+    }
+    return nullptr;
 }
 
-TBarRepeatSymbol FindBarRepeatSymbol(const TGraficCollection *list, int32_t barStart, int32_t barEnd,
-                                     bool showSlashes)
+} // namespace
+
+TBarRepeatSymbol FindBarRepeatSymbol(const TGraficCollection *list, int32_t barStart, int32_t barEnd, bool showSlashes)
+{
+    return FindBarRepeatSymbol(list, nullptr, barStart, barEnd, showSlashes);
+}
+
+TBarRepeatSymbol FindBarRepeatSymbol(const TGraficCollection *list, const TRepeatSymbolIndex *index, int32_t barStart,
+                                     int32_t barEnd, bool showSlashes)
 {
     TBarRepeatSymbol found;
     if (list)
-        for (const auto &g : *list) {
-            const uint8_t code = g->GetKind();
-            if ((g->Tick == barStart && IsRepeatCode(code))
-                || (code == rsTwoBarRepeat && int64_t(g->Tick) == int64_t(barEnd) - 1)) {
-                found.Symbol = g.get();
-                return found;
-            }
-        }
-    if (showSlashes) {
+        found.Symbol = index ? index->Find(barStart, barEnd) : SearchBarRepeatSymbol(*list, barStart, barEnd);
+    if (!found.Symbol && showSlashes) {
         found.Temporary = TGraficCharCounter::Create(barStart, 0, 0, rsSlashes, 0, 0, 0);
         found.Symbol = found.Temporary.get();
     }
     return found;
 }
 
-void AnalyseVoiceNotes(const TVoiceInput &in, TBarNoteObject &notes, TBarStructObject &flags,
-                       TBarNoteObject *previous, TVoiceOutput &out)
+void AnalyseVoiceNotes(const TVoiceInput &in, TBarNoteObject &notes, TBarStructObject &flags, TBarNoteObject *previous,
+                       TVoiceOutput &out)
 {
     TVoiceRun(in, notes, flags, previous, out).Run();
 }

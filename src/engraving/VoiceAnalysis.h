@@ -22,6 +22,7 @@ class TMidiCounterColl;
 class TMidiMsg;
 class TPrintSectionData;
 class TPrintTrackObject;
+class TRepeatSymbolIndex;
 class TTickerResolution;
 
 // The smallest resolution the analysis notates; a coarser song is refused
@@ -50,17 +51,23 @@ struct TBarRepeatSymbol {
     uint8_t Code() const;
 };
 
+// Codes 110-114 and 240: a bar that shows one of these repeats or fills.
+bool IsRepeatCode(uint8_t code);
+
 // The symbol of codes 110-114 or 240 at the bar's start, or of code 114 on
-// the tick before the bar's end; with none and showSlashes a temporary
-// slash symbol at the bar's start.  Ticks as the list counts them.
-TBarRepeatSymbol FindBarRepeatSymbol(const TGraficCollection *list, int32_t barStart, int32_t barEnd,
-                                     bool showSlashes);
+// the tick before the bar's end, the first in the list; with none and
+// showSlashes a temporary slash symbol at the bar's start.  Ticks as the
+// list counts them.
+TBarRepeatSymbol FindBarRepeatSymbol(const TGraficCollection *list, int32_t barStart, int32_t barEnd, bool showSlashes);
+// The same, looked up in the list's index when one is given.
+TBarRepeatSymbol FindBarRepeatSymbol(const TGraficCollection *list, const TRepeatSymbolIndex *index, int32_t barStart,
+                                     int32_t barEnd, bool showSlashes);
 
 // The repeat state of one bar of a staff (the bar record's repeat link).
 struct TBarRepeat {
-    int32_t Count = 0;        // 0: no repeat; 1.. the bar's place in a repeat
-    int32_t FirstBar = 0;     // layout bar the repeat starts at
-    bool EndsRepeat = false;  // the last bar of a multi-bar repeat
+    int32_t Count = 0;       // 0: no repeat; 1.. the bar's place in a repeat
+    int32_t FirstBar = 0;    // layout bar the repeat starts at
+    bool EndsRepeat = false; // the last bar of a multi-bar repeat
 };
 
 // A button of the accordion layout for a note, with its bellows value.
@@ -84,8 +91,8 @@ struct TVoiceInput {
     bool VoiceFilter = false;
     int32_t LayoutBar = 0;
     int32_t SongBar = 0;
-    bool LastLayoutBar = false;              // the layout's last bar
-    bool FinalBar = false;                   // the section closes the last bar
+    bool LastLayoutBar = false; // the layout's last bar
+    bool FinalBar = false;      // the section closes the last bar
     uint16_t Meter = 0;
     bool Swing = false;
     uint8_t NoteMin = NoteMinSixteenth; // the shortest value the score writes
@@ -93,24 +100,28 @@ struct TVoiceInput {
     // global list (song ticks), and the last bar of the previous line.
     const TGraficCollection *TrackSymbols = nullptr;
     const TGraficCollection *GlobalSymbols = nullptr;
-    int32_t PreviousLineLastBarStart = -1;   // song tick, -1 none
-    TBarRepeat *PreviousRepeat = nullptr;     // the previous bar of the staff
+    int32_t PreviousLineLastBarStart = -1; // song tick, -1 none
+    // Indexes of the two lists within a song walk; without them the lists
+    // are searched.
+    const TRepeatSymbolIndex *TrackRepeats = nullptr;
+    const TRepeatSymbolIndex *GlobalRepeats = nullptr;
+    TBarRepeat *PreviousRepeat = nullptr; // the previous bar of the staff
     // Spelling.
     uint8_t BarKey = 0;
     TStepAccidentals *Accidentals = nullptr;
-    TAccordionMapper Accordion{};            // staff kind 12
+    TAccordionMapper Accordion{}; // staff kind 12
     // Notes sounding into the bar; computed from the list when not given.
     const TCarriedNotes *SoundingInto = nullptr;
 };
 
 struct TVoiceOutput {
-    TCarriedNotes SoundingOut;  // notes still sounding at the bar's end
+    TCarriedNotes SoundingOut; // notes still sounding at the bar's end
     TBarRepeat Repeat;
-    uint8_t RepeatCode = 0;     // the symbol that replaced the notes, 0 none
+    uint8_t RepeatCode = 0; // the symbol that replaced the notes, 0 none
 };
 
 // Fills the bar-note object of one voice (created over the bar's ticks) and
 // its rhythm flags.  previous: the previous bar's note object of the slot
 // (its tie into this bar is taken back for a note that ends at the line).
-void AnalyseVoiceNotes(const TVoiceInput &in, TBarNoteObject &notes, TBarStructObject &flags,
-                       TBarNoteObject *previous, TVoiceOutput &out);
+void AnalyseVoiceNotes(const TVoiceInput &in, TBarNoteObject &notes, TBarStructObject &flags, TBarNoteObject *previous,
+                       TVoiceOutput &out);

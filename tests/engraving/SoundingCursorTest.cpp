@@ -9,12 +9,16 @@
 #include "engraving/NoteEvents.h"
 #include "engraving/TSongWalk.h"
 #include "engraving/TSoundingCursor.h"
+#include "engraving/VoiceAnalysis.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "song/TGraficCollection.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
 #include "song/TTrackHeader.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,8 +107,30 @@ std::vector<std::string> LayAndPaint(TScoreLayoutRig &rig)
     return pages;
 }
 
+// A few bars that repeat or fill, in the layout's list and in the staves'
+// own lists (a walk looks them up by tick): at bar starts and on the last
+// tick of a bar.
+void AddRepeatSymbols(TScoreLayoutRig &rig, std::mt19937 &rnd, int32_t bars)
+{
+    constexpr std::array<uint8_t, 4> Codes{rsOneBarRepeat, rsRepeatContinued, rsTwoBarRepeat, rsOtherFill};
+    const auto pick = [&] {
+        const int32_t bar = 2 + int32_t(rnd() % uint32_t(bars - 1));
+        const uint8_t code = Codes[rnd() % Codes.size()];
+        const int32_t tick = rig.Build.BarTick(bar) - (code == rsTwoBarRepeat && rnd() % 2 ? 1 : 0);
+        return std::pair{tick, code};
+    };
+    TPrintTrackList &staves = *rig.Layout->PrintSection->PrintTrackList;
+    for (int n = 0; n < 3; ++n) {
+        const auto [tick, code] = pick();
+        rig.Layout->GlobalGraficList->InsertSorted(tick, 0, 0, code, 0, 0, 0);
+        const auto [own, ownCode] = pick();
+        staves[int(rnd() % uint32_t(staves.Count()))]->TrackGraficList->InsertSorted(own, 0, 0, ownCode, 0, 0, 0);
+    }
+}
+
 // Random songs of held and overlapping notes (ties across many line starts),
-// several parts and voices, laid out line by line alone and within a walk.
+// several parts and voices and a few repeated bars, laid out line by line
+// alone and within a walk.
 TEST(SoundingCursor, SongWalkPaintsTheSamePages)
 {
     std::mt19937 rnd(5);
@@ -128,6 +154,7 @@ TEST(SoundingCursor, SongWalkPaintsTheSamePages)
             }
         }
         rig.Bind(vkPage, int32_t(600 + rnd() % 1500));
+        AddRepeatSymbols(rig, rnd, Bars);
         const std::vector<std::string> alone = LayAndPaint(rig);
         std::vector<std::string> walked;
         {

@@ -34,7 +34,8 @@ int WriteScorePdf(TScoreEditor &view, const QString &fileName, const QString &ti
         TPdfDocument doc(PdfResolution);
         doc.BeginDoc(&buffer, title);
         TPDF_Canvas canvas(&doc);
-        // The pages are laid out again in order as they are drawn.
+        // Pages the view did not keep laid out are laid out again in order
+        // as they are drawn.
         const TSongWalk walk(view.Engine());
         for (int n = 0; n < pages; ++n) {
             doc.BeginPage(size, QPageLayout::Portrait);

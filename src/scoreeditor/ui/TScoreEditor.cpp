@@ -102,8 +102,8 @@ void TScoreEditor::SetLayout(TTapeSong *song, TScoreData *layout, int32_t index)
     ApplyPageSettings();
     SetNotationFonts(FReference.PixelsPerInch(), FNoteSize * FZoom);
     RelayoutScore();
-    // Pagination keeps no notes on its lines: the first page is laid out
-    // again so it can be painted as it stands.
+    // Pagination keeps no notes on its lines unless told to: the first page
+    // is laid out again so it can be painted as it stands.
     ShowPage(0, true);
 }
 
@@ -297,11 +297,14 @@ int TScoreEditor::LayoutPages()
     data.PageList->PrepareForLayout();
     data.CurrentPage = nullptr;
     data.CurrentPageIndex = -1;
+    FPagesLaidOut.clear();
     const int32_t keepWidth = FEngine.FLineWidth;
     const int32_t total = FEngine.CountLayoutBars();
     int32_t next = 1;
     for (int i = 0;; ++i) {
         TPageObject *page = i < data.PageList->Count() ? data.GetPage(i) : data.AddPage(next, next, 0, 0);
+        if (FKeepPages)
+            data.CurrentPage = nullptr; // the page before keeps its lines
         data.SetCurrentPage(i, FPageHeight);
         page->FirstBar = next;
         page->StartTick = 0;
@@ -311,7 +314,9 @@ int TScoreEditor::LayoutPages()
             LayoutPageLines(i, next, total);
         page->LastBar = next - 1;
         page->EndTick = page->HasLines() ? page->Lines->Last()->EndTick : PageEndOfSongTick;
-        page->ClearLineContents();
+        if (!FKeepPages)
+            page->ClearLineContents();
+        FPagesLaidOut.push_back(FKeepPages);
         // A line that takes no bar would never end the loop.
         if (next > total || (next == before && !(i == 0 && Section().FirstEmpty)))
             break;
@@ -394,11 +399,25 @@ void TScoreEditor::ShowPage(int pageIndex, bool relayout)
     SetPageMargins(pageIndex);
     const int32_t keepWidth = FEngine.FLineWidth;
     FEngine.FScale = FNoteSize;
-    FScoreData->SetCurrentPage(pageIndex, FPageHeight);
-    if (relayout)
+    if (!MakePageCurrent(pageIndex) && relayout)
         LayoutShownPage();
     FEngine.FScale = FNoteSize * FZoom;
     FEngine.FLineWidth = keepWidth;
+}
+
+bool TScoreEditor::MakePageCurrent(int pageIndex)
+{
+    TScoreData &data = *FScoreData;
+    const auto laidOut = [this](int i) {
+        return i >= 0 && std::size_t(i) < FPagesLaidOut.size() && FPagesLaidOut[std::size_t(i)];
+    };
+    if (data.CurrentPage && data.CurrentPageIndex == pageIndex && laidOut(pageIndex))
+        return true;
+    // The page that was current lets its lines' notes go.
+    if (data.CurrentPage && laidOut(data.CurrentPageIndex))
+        FPagesLaidOut[std::size_t(data.CurrentPageIndex)] = false;
+    data.SetCurrentPage(pageIndex, FPageHeight);
+    return laidOut(pageIndex);
 }
 
 void TScoreEditor::LayoutShownPage()

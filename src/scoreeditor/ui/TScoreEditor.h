@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TPageObject;
 class TPageLineObject;
@@ -48,6 +49,11 @@ public:
     void SetSongAndArrangement(TTapeSong *song, int32_t index);
     // Binds a layout the caller owns (tests, benchmarks) and lays it out.
     void SetLayout(TTapeSong *song, TScoreData *layout, int32_t index);
+    // For a view made to draw every page once right after binding (the PDF
+    // export): pagination keeps what it laid out on each page's lines, and
+    // drawing a page takes that instead of laying the page out again.  Until
+    // drawn, every page holds its notes.  Set before binding.
+    void KeepPagesLaidOut(bool keep) { FKeepPages = keep; }
 
     // Page size, note size, notation scale and spacing mode from the bound
     // layout.
@@ -151,6 +157,9 @@ private:
     // The pages still break where a full pagination would.
     bool PagesHonourBreaks() const;
     int32_t LinesBottom(int pageIndex) const;
+    // Makes the page current; a page kept laid out that is current already
+    // stays as it is.  True when the page holds what pagination laid out.
+    bool MakePageCurrent(int pageIndex);
 
     // Header and footer.
     int32_t PixelX(int32_t x) const;
@@ -190,4 +199,7 @@ private:
     // The count start of the page numbers ("&pn") of the page being drawn.
     int32_t FCountStart = 1;
     double FPageRelayoutMs = 0;
+    bool FKeepPages = false;
+    // Per page: its lines still hold what pagination laid out.
+    std::vector<bool> FPagesLaidOut;
 };

@@ -924,6 +924,7 @@ int TScorePageView::ExportPdf(const QString &fileName)
         return 0;
     ForgetLinePointers();
     TScoreEditor output(FReference, PrintPageSetup);
+    output.KeepPagesLaidOut(true);
     output.SetSongAndArrangement(FSong, FLayoutIndex);
     const int pages = WriteScorePdf(output, fileName, QString::fromStdString(FSong->SongName));
     AfterOutput();
