@@ -546,7 +546,9 @@ void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
                                     acBarClipPaste);
             }
     DoRangeMetaPaste(step, song, clip, tick, copies);
-    auto pasteTexts = [&](const TStrCounterColl *list, uint8_t action, auto insert) {
+    // Each text is recorded with its place at its tick: the tick may hold
+    // an equal text, and undo must take out the pasted one.
+    auto pasteTexts = [&](const TStrCounterColl *list, uint8_t action, auto append) {
         if (!list || list->Empty())
             return;
         auto record = std::make_unique<TUndoGlobalObject>(acBarClipPaste, action);
@@ -554,13 +556,12 @@ void PasteGlobalLists(TUndoBasisObject &step, TTapeSong &song, const TTapeClip &
             for (const auto &e : *list) {
                 auto copy = TStrCounter::CreateCopy(*e);
                 copy->Tick = at(e->Tick, k);
-                insert(*copy);
-                record->AddStrCounter(*copy);
+                append(*record, song, *copy);
             }
         step.AddRecord(std::move(record));
     };
-    pasteTexts(clip.Lyrics.get(), gaLyricsInserted, [&](const TStrCounter &e) { SongInsertLyric(song, e); });
-    pasteTexts(clip.Chords.get(), gaChordsInserted, [&](const TStrCounter &e) { SongInsertChordSymbol(song, e); });
+    pasteTexts(clip.Lyrics.get(), gaLyricsInserted, AppendLyricInsert);
+    pasteTexts(clip.Chords.get(), gaChordsInserted, AppendChordSymbolInsert);
 }
 
 } // namespace

@@ -160,6 +160,11 @@ bool SongChangeChordSymbol(TTapeSong &song, const TStrCounter &symbol, TStrCount
     return ChangeText(Chords(song), symbol, other);
 }
 
+void AppendChordSymbolInsert(TUndoGlobalObject &record, TTapeSong &song, const TStrCounter &symbol)
+{
+    AppendInsert(record, song, Chords(song), symbol);
+}
+
 void SongInsertLyric(TTapeSong &song, const TStrCounter &syllable)
 {
     InsertTextCopy(Lyrics(song), syllable);
@@ -176,6 +181,11 @@ bool SongChangeLyric(TTapeSong &song, const TStrCounter &syllable, TStrCounter &
 {
     song.Modified = true;
     return ChangeText(Lyrics(song), syllable, other);
+}
+
+void AppendLyricInsert(TUndoGlobalObject &record, TTapeSong &song, const TStrCounter &syllable)
+{
+    AppendInsert(record, song, Lyrics(song), syllable);
 }
 
 // ---- meta texts

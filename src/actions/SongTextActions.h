@@ -43,11 +43,18 @@ void SongDeleteChordSymbol(TTapeSong &song, const TStrCounter &symbol);
 // exchanges attributes with it; `other` gets the symbol's former text, Pos
 // and flag.  False when none matches.
 bool SongChangeChordSymbol(TTapeSong &song, const TStrCounter &symbol, TStrCounter &other);
+// A copy of the symbol into the list as SongInsertChordSymbol puts it, kept
+// by the record with its place among the symbols of its tick: undo takes
+// out that very symbol and redo puts it back there, also beside an equal
+// one.
+void AppendChordSymbolInsert(TUndoGlobalObject &record, TTapeSong &song, const TStrCounter &symbol);
 
 // ---- lyrics
 void SongInsertLyric(TTapeSong &song, const TStrCounter &syllable);
 void SongDeleteLyric(TTapeSong &song, const TStrCounter &syllable);
 bool SongChangeLyric(TTapeSong &song, const TStrCounter &syllable, TStrCounter &other);
+// As AppendChordSymbolInsert, into the karaoke list.
+void AppendLyricInsert(TUndoGlobalObject &record, TTapeSong &song, const TStrCounter &syllable);
 
 // ---- meta texts; the index is the remembered list index (-1 unknown)
 void SongInsertMetaText(TTapeSong &song, const TMetaStrCounter &meta, int32_t &index);

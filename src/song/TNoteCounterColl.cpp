@@ -522,16 +522,42 @@ bool VoiceMatchesFilter(int32_t selection, int32_t voice, bool flag)
     return voice == selection || (flag && voice + 4 == selection);
 }
 
+namespace {
+
+// The messages of a tick back in descending key order after their keys
+// changed, those of one key in the order they stood; each keeps its node.
+void SortByKey(TMidiList &messages)
+{
+    for (int i = 1; i < messages.Count(); ++i) {
+        const uint8_t key = messages.Items(i)->Data1;
+        int place = i;
+        while (place > 0 && messages.Items(place - 1)->Data1 < key)
+            --place;
+        if (place != i)
+            messages.Insert(place, messages.ExtractNode(i));
+    }
+}
+
+} // namespace
+
 void TransposeEventKeys(TMidiCounterColl &list, int semitones)
 {
-    for (TMidiCounter &c : list)
+    for (TMidiCounter &c : list) {
+        bool keyLeft = false;
         for (TMidiMsg &m : c.Messages) {
             const int k = m.Data1 + semitones;
             if (k >= 1 && k <= 127)
                 m.Data1 = uint8_t(k);
+            else
+                keyLeft = true;
             if (m.Attributes)
                 ShiftSlurEndKeys(*m.Attributes, semitones, true, true);
         }
+        // The moved keys may pass one left in place; the inserts and the
+        // undo of notes find a message's place by the tick's key order.
+        if (keyLeft && semitones != 0)
+            SortByKey(c.Messages);
+    }
 }
 
 void ApplyToMsgAttributes(TMidiCounterColl &list, const std::function<void(TAttributeList &)> &op)

@@ -633,6 +633,22 @@ TEST_F(ClipboardTest, MixPasteOntoItsOwnBarsKeepsWhatThePartsHeld)
     EXPECT_EQ(report, "");
 }
 
+// A chord or lyric pasted beside an equal one of its tick: undo takes out
+// the pasted one, not the one that stood there first, and redo puts it
+// back after the others.
+TEST_F(ClipboardTest, PastedTextsBesideEqualOnesOfTheirTickComeOutAgain)
+{
+    CopyRangeToClip(Song(), 1, 1, 4, false, Clip); // the chord "C" at 0, the lyric "la" at Q
+    Builder.ChordSymbol(0, "D").Lyric(Q, "le");
+    std::string report = Cycle([&](TTapeSong &s) {
+        auto step = DoSongClipboardPaste(s, -1, Clip, 2, 1, bpMix);
+        EXPECT_EQ(s.ChordList->Items(2)->Text, "C");
+        EXPECT_EQ(s.KaraokeList->Items(2)->Text, "la");
+        return step;
+    });
+    EXPECT_EQ(report, "");
+}
+
 // Track 2's bars 1-3 pasted at bar 3, where it has no part: the new part
 // stops before its part at bar 5 instead of running over it.
 TEST_F(ClipboardTest, ANewPartOfThePasteEndsBeforeTheNextPart)

@@ -9,6 +9,7 @@
 
 #include "actions/ActionCodes.h"
 #include "actions/BarActions.h"
+#include "actions/GlobalActions.h"
 #include "actions/PartPasteActions.h"
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
@@ -250,6 +251,18 @@ TEST(ClipPasteShapes, NotesOfOneKeyMeetingInTheClipOrThePart)
         EXPECT_EQ(s.PasteCycles(bpMix, c.Repeats), "");
         EXPECT_EQ(s.After, c.After);
     }
+}
+
+// A transposition leaves 121 in place (121 + 9 passes 127) and moves 118
+// past it; a clip note ending at their tick comes back there on redo as the
+// paste placed it.
+TEST(ClipPasteShapes, ANoteEndingWhereATranspositionLeftAKey)
+{
+    TSmallPasteSong s;
+    s.Builder.Note(0, 96, 118).Note(96, 48, 121);
+    ASSERT_NE(DoPartsTranspose(s.Song(), PartsOfTracks(s.Song(), {2}), 9), nullptr);
+    s.ClipNote(0, 96, 126);
+    EXPECT_EQ(s.PasteCycles(bpMix, 2), "");
 }
 
 TEST(ClipPasteShapes, WhatAnOverwritePasteClearsComesBackWhole)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +111,22 @@ TEST_F(PartsTransposeTest, UndoAndRedoGiveTheNotesBackExactly)
     auto twice = DoPartsTranspose(Song(), {{2, Part(2, 0)}, {2, Part(2, 0)}}, 2);
     ASSERT_NE(twice, nullptr);
     EXPECT_EQ(Keys(2, 0), (std::vector<int>{62, 66}));
+}
+
+// 72 moves past 125, which the shift leaves in place (125 + 54 passes 127):
+// their tick keeps its messages in descending key order, by which a later
+// insert and the undo of notes find a message's place.
+TEST_F(PartsTransposeTest, AKeyMovedPastOneLeftInPlaceKeepsTheTickInKeyOrder)
+{
+    auto transpose = [](TTapeSong &s) { return DoPartsTranspose(s, PartsOfTracks(s, {3}), 54); };
+    EXPECT_EQ(Cycle(transpose), "");
+    ASSERT_NE(transpose(Song()), nullptr);
+    const TMidiCounter &tick = *Part(3, 0)->Notes->Items(1);
+    ASSERT_EQ(tick.Tick, Q);
+    std::vector<std::pair<int, int>> messages;
+    for (const TMidiMsg &m : tick.Messages)
+        messages.emplace_back(m.Status, m.Data1);
+    EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{{0x90, 126}, {0x80, 125}}));
 }
 
 TEST_F(PartsTransposeTest, TracksGiveAllTheirPartsInOrder)
