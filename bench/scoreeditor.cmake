@@ -16,3 +16,7 @@ if(TARGET mv_scoreeditor_ui)
     add_dependencies(bench_score_edit mv_fonts)
   endif()
 endif()
+if(TARGET mv_scoreeditor_ui)
+  mv_bench(score_options SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_score_options.cpp
+    LIBS mv_scoreeditor_ui mv_shell mv_fixtures_files)
+endif()

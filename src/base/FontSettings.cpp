@@ -2,6 +2,7 @@
 
 #include "base/CheckedMath.h"
 #include "base/ProgramFolders.h"
+#include "base/SettingIds.h"
 #include "base/TConfigFile.h"
 
 #include <array>
@@ -32,10 +33,7 @@ void ReadFontSetting(TReader &reader, TFontSetting &font)
     font.Flag2 = reader.ReadByte();
 }
 
-int32_t CanvasFontSize(const TFontSetting &font)
-{
-    return RoundHalfEven(double(font.Size) * font.Scale);
-}
+int32_t CanvasFontSize(const TFontSetting &font) { return RoundHalfEven(double(font.Size) * font.Scale); }
 
 int32_t FontSizeFor96Dpi(int32_t size, int32_t fontPixelsPerInch)
 {
@@ -55,14 +53,14 @@ TFontBlock ConfigGetFontSetting(TConfigFile &store, int32_t baseId, std::string_
     return b;
 }
 
-void ConfigSetFontBlock(TConfigFile &store, int32_t baseId, std::string_view family, int32_t size, bool strikeOut)
+void ConfigSetFontBlock(TConfigFile &store, int32_t baseId, std::string_view family, int32_t size, bool frame)
 {
     store.SetString(baseId, family);
     store.SetInteger(CheckedAdd(baseId, 1), size);
     store.SetBoolean(baseId + 2, false);
     store.SetBoolean(baseId + 3, false);
     store.SetBoolean(baseId + 4, false);
-    store.SetBoolean(baseId + 5, strikeOut);
+    store.SetBoolean(baseId + 5, frame);
 }
 
 namespace {
@@ -74,11 +72,20 @@ struct TFontBlockDefault {
 };
 
 constexpr std::array<TFontBlockDefault, 14> FontBlockDefaults = {{
-    {3010, nullptr, 168}, {3020, nullptr, 72},  {3030, nullptr, 36},
-    {3040, "DA5d Odizav", 42}, {3050, nullptr, 30}, {3060, nullptr, 28},
-    {3070, nullptr, 30},  {3080, nullptr, 30},  {3110, nullptr, 30},
-    {3120, nullptr, 36},  {3130, "Times New Roman", 24}, {3140, "ZE6 Ordel", 30},
-    {3150, "Arial", 24},  {3160, "ZI6 Rudirirur", 30},
+    {3010, nullptr, 168},
+    {3020, nullptr, 72},
+    {3030, nullptr, 36},
+    {3040, "DA5d Odizav", 42},
+    {3050, nullptr, 30},
+    {3060, nullptr, 28},
+    {3070, nullptr, 30},
+    {Setting::TextToolFontName.Id, Setting::TextToolFontName.Default.data(), Setting::TextToolFontSize.Default},
+    {3110, nullptr, 30},
+    {3120, nullptr, 36},
+    {3130, "Times New Roman", 24},
+    {3140, "ZE6 Ordel", 30},
+    {3150, "Arial", 24},
+    {3160, "ZI6 Rudirirur", 30},
 }};
 
 const TFontBlockDefault &FindFontBlockDefault(int32_t baseId)

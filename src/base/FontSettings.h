@@ -2,7 +2,7 @@
 // The font record handed to the drawing code and stored in song data, and
 // the font blocks of the program settings: a font kept under base id n uses
 // n the family, n+1 the size, n+2 bold, n+3 italic, n+4 underline and n+5
-// strike-out.
+// the frame flag.
 
 #include "base/QorStream.h"
 
@@ -19,10 +19,10 @@ struct TFontSetting {
     TFontColour Colour1 = 0xFFFFFF;
     TFontColour Colour = 0;
     std::string Name;
-    int32_t Angle = 0;  // degrees
+    int32_t Angle = 0; // degrees
     int32_t Size = 10;
     int32_t Size2 = 10;
-    uint8_t Style = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-out
+    uint8_t Style = 0;  // 1 bold, 2 italic, 4 underline, 8 frame
     double Scale = 1.0; // applied to Size on a canvas; not stored
     uint8_t Flag1 = 0;
     uint8_t Flag2 = 0;
@@ -49,7 +49,7 @@ struct TFontBlock {
 // defaults (flags off).
 TFontBlock ConfigGetFontSetting(TConfigFile &store, int32_t baseId, std::string_view defFamily, int32_t defSize);
 // Writes a block with bold, italic and underline off.
-void ConfigSetFontBlock(TConfigFile &store, int32_t baseId, std::string_view family, int32_t size, bool strikeOut);
+void ConfigSetFontBlock(TConfigFile &store, int32_t baseId, std::string_view family, int32_t size, bool frame);
 // The default family and size of a block (ERangeError for an id that is
 // not a block), and the block read with those defaults.
 TFontBlock DefaultFontBlock(int32_t baseId);

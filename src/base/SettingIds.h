@@ -47,11 +47,11 @@ constexpr int32_t MidiAnalyserDefaultWidth = 886;
 constexpr int32_t MidiAnalyserDefaultHeight = 690;
 constexpr TIntSetting MidiAnalyserDataShare{1901, 30};
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
-constexpr TIntSetting UndoDepth{1013, 9};          // steps a song's undo list keeps
-constexpr int32_t LastFolder = 1057;               // the file dialogs' folder; default: DocumentsFolder
-constexpr int32_t SongFolder = 1068;               // where new songs go and the last saved song's folder; default: DocumentsFolder
-constexpr int32_t DeviceExportFolder = 1069;       // device and text exports of the device editor; default: DocumentsFolder
-constexpr TBoolSetting LargeToolbar{1115, true};   // 58 x 52 buttons with captions, else 42 x 42
+constexpr TIntSetting UndoDepth{1013, 9};         // steps a song's undo list keeps
+constexpr int32_t LastFolder = 1057;              // the file dialogs' folder; default: DocumentsFolder
+constexpr int32_t SongFolder = 1068; // where new songs go and the last saved song's folder; default: DocumentsFolder
+constexpr int32_t DeviceExportFolder = 1069; // device and text exports of the device editor; default: DocumentsFolder
+constexpr TBoolSetting LargeToolbar{1115, true}; // 58 x 52 buttons with captions, else 42 x 42
 constexpr TBoolSetting ShowPageMargin{1309, true};
 // The score's page view draws its paper with the texture of 1311 (a file
 // name; default: ProgramDataFolder + "Layout/Papier-Light.png").
@@ -66,12 +66,12 @@ constexpr TBoolSetting ScoreToolPanel{1319, true};
 constexpr TTextSetting PrinterName{1028, ""};
 // The view state a song opens with (the song window and the score tools
 // write them back; a new or opened song starts from them).
-constexpr TIntSetting SongOpenView{1110, 3};          // 2 tape view, 3 score view
-constexpr TIntSetting SaveAsKind{1111, 1};            // the save dialog's last filter: 1 song, 2 MIDI, 4 style
+constexpr TIntSetting SongOpenView{1110, 3}; // 2 tape view, 3 score view
+constexpr TIntSetting SaveAsKind{1111, 1};   // the save dialog's last filter: 1 song, 2 MIDI, 4 style
 constexpr TBoolSetting EventListOpen{1203, true};
 constexpr TBoolSetting LowerPanelOpen{1212, true};
-constexpr TIntSetting LowerPanelKind{1213, 1};        // 0 global pane, 1 key editor, 3 score panel, 5 band form
-constexpr TIntSetting ControllerPaneKind{1236, 144};  // the key editor's controller data kind
+constexpr TIntSetting LowerPanelKind{1213, 1};       // 0 global pane, 1 key editor, 3 score panel, 5 band form
+constexpr TIntSetting ControllerPaneKind{1236, 144}; // the key editor's controller data kind
 // The tape view's panel sizes in 96-dpi pixels, shared by all songs; each
 // height is never below its default.
 constexpr TIntSetting GlobalPaneHeight{1200, 389};
@@ -79,10 +79,10 @@ constexpr TIntSetting KeyEditorHeight{1205, 320};
 constexpr TIntSetting ScorePanelHeight{1652, 320};
 constexpr TIntSetting BandFormHeight{5010, 320};
 constexpr TIntSetting EventListWidth{5011, 262};
-constexpr TIntSetting GlobalPaneShownView{1202, 1}; // 1 mixer, 2 tempo, 3 karaoke, 4 chords, 5 other
+constexpr TIntSetting GlobalPaneShownView{1202, 1};    // 1 mixer, 2 tempo, 3 karaoke, 4 chords, 5 other
 constexpr TIntSetting MixerExtraController{1240, 255}; // the mixer's extra controller number
-constexpr TIntSetting AccordionTool1{1339, 1};        // push/pull
-constexpr TIntSetting AccordionTool2{1340, 1};        // tab mark
+constexpr TIntSetting AccordionTool1{1339, 1};         // push/pull
+constexpr TIntSetting AccordionTool2{1340, 1};         // tab mark
 constexpr TIntSetting SymbolPalette{1341, 1};
 // Auto-save: the options page's item index of "1".."16" minutes (2 = 3
 // minutes) and the folder of the auto-save files (empty: the program's
@@ -167,6 +167,7 @@ constexpr TIntSetting ChordSusStyle{1722, 0};
 constexpr TIntSetting ChordDimStyle{1723, 0};
 constexpr TIntSetting ChordAugStyle{1724, 0};
 constexpr TIntSetting ChordNinthStyle{1725, 0};
+constexpr TIntSetting ChordPowerStyle{1729, 0};
 constexpr TBoolSetting ChordSymbolFont{1726, true};  // chord symbols in the chord symbol font
 constexpr TBoolSetting ChordGermanNames{1727, true}; // B natural named H
 
@@ -197,11 +198,11 @@ constexpr TBoolSetting SmfExportResetAllCtrl{1866, false};
 constexpr TIntSetting SmfExportChordKind{1867, 0}; // 0 text event, 1 XF chord event
 
 // Score layout: print section seeds, note spacing and note-layout rules.
-constexpr int32_t PageWord = 1610; // default "Seite" when LanguageLetter is "d", else "Page"
-constexpr TIntSetting PagePaperType{1611, 2};   // 0 free size, 1 A5, 2 A4, 3 A3, 4 US letter, 5 US legal
-constexpr TIntSetting PagePaperWidth{1612, 4960};   // A4
+constexpr int32_t PageWord = 1610;                // default "Seite" when LanguageLetter is "d", else "Page"
+constexpr TIntSetting PagePaperType{1611, 2};     // 0 free size, 1 A5, 2 A4, 3 A3, 4 US letter, 5 US legal
+constexpr TIntSetting PagePaperWidth{1612, 4960}; // A4
 constexpr TIntSetting PagePaperHeight{1613, 7016};
-constexpr TIntSetting PageLineLayout{1614, 2};  // 1, 2 or other: line layout mode 0, 1, 2
+constexpr TIntSetting PageLineLayout{1614, 2}; // 1, 2 or other: line layout mode 0, 1, 2
 constexpr TTextSetting HeaderLeft1{1615, ""};
 constexpr TTextSetting HeaderLeft2{1616, "Tempo:"};
 constexpr TTextSetting HeaderRight1{1617, "Words and Music by"};
@@ -274,9 +275,15 @@ constexpr TIntSetting TextToolFontSize{3081, 48};
 constexpr TBoolSetting TextToolBold{3082, false};
 constexpr TBoolSetting TextToolItalic{3083, false};
 constexpr TBoolSetting TextToolUnderline{3084, false};
-constexpr TBoolSetting TextToolFlag{3085, false};
+constexpr TBoolSetting TextToolFrame{3085, false};
 constexpr TIntSetting TextToolValue{3086, 0};
 constexpr TIntSetting TextToolColor{3087, 0};
+// The free text's frame width (0: none); the fonts page's frame box sets 0 or at least 1.
+constexpr TIntSetting TextToolFrameWidth{3088, 0};
+// Free track texts (block 3070): frame, alignment (0 left, 1 centre, 2 right), colour.
+constexpr TBoolSetting FreeTrackTextFrame{3075, false};
+constexpr TIntSetting FreeTrackTextAlign{3076, 0};
+constexpr TIntSetting FreeTrackTextColour{3077, 0};
 
 // Devices and MIDI.  A device-name setting without a default here takes
 // the current output or input device (OutputDeviceName / InputDeviceName)
@@ -393,20 +400,20 @@ constexpr TTextSetting BrowserFavourite3{1053, UnsetFolder};
 constexpr TTextSetting BrowserFavourite4{1054, UnsetFolder};
 constexpr TTextSetting BrowserFavourite5{1055, UnsetFolder};
 constexpr TTextSetting BrowserFavourite6{1051, UnsetFolder};
-constexpr TIntSetting BrowserFavouriteUsed{1101, 1};     // the favourite last opened, 1-6
+constexpr TIntSetting BrowserFavouriteUsed{1101, 1}; // the favourite last opened, 1-6
 constexpr TBoolSetting BrowserSortDescending{1102, true};
 constexpr TIntSetting BrowserColumn1Width{1104, 180};
 constexpr TIntSetting BrowserColumn2Width{1105, 70};
 constexpr TIntSetting BrowserColumn3Width{1106, 180};
 constexpr TIntSetting BrowserColumn4Width{1107, 120};
-constexpr TIntSetting BrowserSplitter{1108, 248};        // left edge of the splitter
-constexpr int32_t BrowserPlacement = 1109;               // window item, default BrowserDefault*
+constexpr TIntSetting BrowserSplitter{1108, 248}; // left edge of the splitter
+constexpr int32_t BrowserPlacement = 1109;        // window item, default BrowserDefault*
 constexpr int32_t BrowserDefaultLeft = 28;
 constexpr int32_t BrowserDefaultTop = 54;
 constexpr int32_t BrowserDefaultWidth = 990;
 constexpr int32_t BrowserDefaultHeight = 565;
-constexpr TIntSetting BrowserSortColumn{1112, 1};        // 1-5; above 5 reads as 1
-constexpr int32_t ScanPlacement = 1130;                  // window item, centred 653 x 500 when missing
+constexpr TIntSetting BrowserSortColumn{1112, 1}; // 1-5; above 5 reads as 1
+constexpr int32_t ScanPlacement = 1130;           // window item, centred 653 x 500 when missing
 constexpr int32_t ScanDefaultWidth = 653;
 constexpr int32_t ScanDefaultHeight = 500;
 constexpr TIntSetting ScanTreeWidth{1131, 251};
@@ -414,7 +421,7 @@ constexpr TTextSetting ScanMask{1132, "*"};
 // A folder that does not exist (so the stored "c:" of a Windows settings
 // file) falls back to favourite 1101, else the documents folder.
 constexpr TTextSetting ScanFolder{1133, "c:"};
-constexpr TIntSetting ScanKind{1134, 0};                 // 0 song, 1 band song, 2 style, 3 MIDI file
+constexpr TIntSetting ScanKind{1134, 0}; // 0 song, 1 band song, 2 style, 3 MIDI file
 // The map picker draws accordion layouts with the treble rows downwards.
 constexpr TBoolSetting LayoutPreviewUpright{1940, true};
 

@@ -150,7 +150,7 @@ TFontSetting ReadTextToolFont(TConfigFile& settings)
                       | (GetSetting(settings, Setting::TextToolItalic) ? 2 : 0)
                       | (GetSetting(settings, Setting::TextToolUnderline) ? 4 : 0));
     f.Colour = TFontColour(GetSetting(settings, Setting::TextToolColor));
-    f.Flag1 = GetSetting(settings, Setting::TextToolFlag) ? 1 : 0;
+    f.Flag1 = GetSetting(settings, Setting::TextToolFrame) ? 1 : 0;
     f.Flag2 = uint8_t(std::clamp(GetSetting(settings, Setting::TextToolValue), 0, 255));
     return f;
 }

@@ -80,7 +80,7 @@ constexpr TMenuItemDef Items[] = {
     {"NotationsMenu", "TitelTexte", 1150, true, E, false},
     {"NotationsMenu", "Einstellungen", 1153, true, E, false},
     {"NotationsMenu", nullptr, 0, false, nullptr, true},
-    {"NotationsMenu", "NeuePartiturMenu", 1154, true, E, false},
+    {"NotationsMenu", "NeuePartiturMenu", 1154, true, E, true},
     {"NotationsMenu", "Layoutkopieren", 1155, true, E, true},
     {"NotationsMenu", "LayoutDelete", 1156, true, E, true},
     // Tools.

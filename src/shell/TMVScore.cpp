@@ -48,7 +48,7 @@ struct TFixedItem {
 // Below the song's layouts, in this order.
 constexpr TFixedItem FixedItems[] = {
     {nullptr, 0, true},
-    {"neuerAuszugMenu", 1154, false},     // needs the score options dialog
+    {"neuerAuszugMenu", 1154, true},
     {"ArrangesplittenMenu", 1151, false}, // no operation splits voices yet
     {"ArrangekopierenMenu", 1155, true},
     {"ArrangelschenMenu", 1156, true},
@@ -100,6 +100,14 @@ void TMV::ConnectScoreCommands()
     onItem("ArrangelschenMenu", [this] { DeleteLayoutClick(); });
     onItem("LayoutDelete", [this] { DeleteLayoutClick(); });
     onItem("SortScoreLayout", [this] { SortLayoutsClick(); });
+    // Without layout sets the item has no sub-menu and makes a layout from
+    // the program's defaults.
+    auto newLayout = [this] {
+        if (FSongWindow && !FSongWindow->Playing)
+            FSongWindow->NewLayout(-1);
+    };
+    onItem("NeuePartiturMenu", newLayout);
+    onItem("neuerAuszugMenu", newLayout);
     onItem("MenuDrucken", [this] { PrintClick(); });
     onItem("DruckerEinstellung", [this] { PrinterSetupClick(); });
     onItem("ExportPDF", [this] { ExportPdfClick(); });

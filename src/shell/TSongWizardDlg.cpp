@@ -1,4 +1,5 @@
 #include "shell/TSongWizardDlg.h"
+#include "shell/TClefGrid.h"
 
 #include "base/LanguageTexts.h"
 #include "base/MusicTables.h"
@@ -15,7 +16,6 @@
 #include "controls/TTuneGroup.h"
 #include "devices/TInstrLib.h"
 #include "devices/ui/TPrgChgWahlDlg.h"
-#include "shell/ShellPictures.h"
 #include "song/NotationTables.h"
 #include "songfiles/SongResolution.h"
 #include "songfiles/TLayout.h"
@@ -260,19 +260,11 @@ QWidget* TSongWizardDlg::MakePage2()
         UpdatePreview();
     });
     Label(AllgemeinTabSheet, "ClefLabel", {8, 62});
-    for (int n = 1; n <= ClefCount; ++n) {
-        auto* b = new TC2_SpeedBttn(AllgemeinTabSheet);
-        b->setObjectName(QStringLiteral("KeyToolBttn%1").arg(n));
-        b->SetGroupIndex(3);
-        b->setGeometry(8 + ((n - 1) % 7) * 30, 80 + ((n - 1) / 7) * 30, 30, 30);
-        const QPixmap glyph = ShellPicture(QStringLiteral("CLEF_%1").arg(n - 1, 2, 10, QLatin1Char('0')));
-        if (glyph.isNull())
-            b->setText(QString::number(n - 1));
-        else
-            b->SetGlyph(glyph);
-        connect(b, &QAbstractButton::clicked, this, [this, n] { KeyToolBttnClick(n); });
-        KeyToolBttn[size_t(n - 1)] = b;
-    }
+    auto* clefs = new TClefGrid(AllgemeinTabSheet, 30, 3);
+    clefs->move(8, 80);
+    connect(clefs, &TClefGrid::Clicked, this, [this](int n) { KeyToolBttnClick(n); });
+    for (int n = 1; n <= ClefCount; ++n)
+        KeyToolBttn[size_t(n - 1)] = clefs->Button(n);
     CheckChords = Make<QCheckBox>(AllgemeinTabSheet, "CheckChords", {8, 150, 280, 22});
     CheckStrophen = Make<QCheckBox>(AllgemeinTabSheet, "CheckStrophen", {8, 174, 280, 22});
     CheckGruppierung = Make<QCheckBox>(AllgemeinTabSheet, "CheckGruppierung", {8, 198, 280, 22});

@@ -1,4 +1,5 @@
 #include "shell/TTrackDialog.h"
+#include "shell/TClefGrid.h"
 
 #include "base/LanguageTexts.h"
 #include "base/NotationCodes.h"
@@ -10,7 +11,6 @@
 #include "controls/qor_scl.h"
 #include "devices/TInstrLib.h"
 #include "devices/ui/TPrgChgWahlDlg.h"
-#include "shell/ShellPictures.h"
 #include "song/TTrackHeader.h"
 
 #include <QCursor>
@@ -34,7 +34,6 @@ constexpr int CancelText = 7101;
 constexpr int HelpText = 7106;
 const char* const HelpTopic = "?451,a4,a45";
 const char* const NewTrackName = "Instr ";
-constexpr int ClefColumns = 7;
 constexpr int ClefCell = 28;
 constexpr int ClefGroup = 2;
 constexpr uint8_t DrumFlag = 1;
@@ -114,21 +113,11 @@ TTrackDialog::TTrackDialog(TInstrLib* library, TMidiEngine* engine, QWidget* own
     VolScroller->setGeometry(16, 38, 34, 124);
     Label5 = Label(OptionGroupBox, "Label5", {90, 20});
     Label6 = Label(OptionGroupBox, "Label6", {90, 84});
-    KeyToolBttn = new QWidget(OptionGroupBox);
-    KeyToolBttn->setObjectName(QStringLiteral("KeyToolBttn"));
-    KeyToolBttn->setGeometry(90, 100, ClefColumns * ClefCell, 2 * ClefCell);
-    for (int n = 1; n <= ClefCount; ++n) {
-        auto* b = new TC2_SpeedBttn(KeyToolBttn);
-        b->setObjectName(QStringLiteral("KeyToolBttn%1").arg(n));
-        b->SetGroupIndex(ClefGroup);
-        b->setGeometry(((n - 1) % ClefColumns) * ClefCell, ((n - 1) / ClefColumns) * ClefCell, ClefCell, ClefCell);
-        const QPixmap glyph = ShellPicture(QStringLiteral("CLEF_%1").arg(n - 1, 2, 10, QLatin1Char('0')));
-        if (glyph.isNull())
-            b->setText(QString::number(n - 1));
-        else
-            b->SetGlyph(glyph);
-        ClefButtons[size_t(n - 1)] = b;
-    }
+    auto* grid = new TClefGrid(OptionGroupBox, ClefCell, ClefGroup);
+    grid->move(90, 100);
+    KeyToolBttn = grid;
+    for (int n = 1; n <= ClefCount; ++n)
+        ClefButtons[size_t(n - 1)] = grid->Button(n);
 
     // The channel picker sits in the option group, over the clef grid and
     // level with the volume slider.

@@ -133,7 +133,7 @@ TEST(ScoreTexts, TextToolFontFromTheSettings)
     store.SetBoolean(Setting::TextToolBold.Id, true);
     store.SetBoolean(Setting::TextToolUnderline.Id, true);
     store.SetInteger(Setting::TextToolColor.Id, 255);
-    store.SetBoolean(Setting::TextToolFlag.Id, true);
+    store.SetBoolean(Setting::TextToolFrame.Id, true);
     store.SetInteger(Setting::TextToolValue.Id, 7);
     f = ReadTextToolFont(store);
     EXPECT_EQ(f.Style, 1 | 4);

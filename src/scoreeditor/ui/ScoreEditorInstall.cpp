@@ -1,6 +1,7 @@
 // The score editor's part in the program's start: the window the score
 // view hosts and the dialogs the main window opens.
 #include "scoreeditor/ui/TQORPrinterDlg.h"
+#include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scoreeditor/ui/TSortScoreLayoutDlg.h"
 #include "shell/ScoreEditorPlaceholder.h"
@@ -15,4 +16,5 @@ void InstallScoreEditor()
     });
     ScoreDialogs().Printer = RunPrinterDialog;
     ScoreDialogs().SortLayouts = RunSortLayoutsDialog;
+    ScoreDialogs().NewLayout = RunNewLayoutDialog;
 }

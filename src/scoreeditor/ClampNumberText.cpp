@@ -1,0 +1,55 @@
+#include "scoreeditor/ClampNumberText.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Digits and a leading minus; other characters are dropped, an empty text
+// reads as 0, and a number too long for 32 bits reads as its bound.
+int64_t ReadNumber(std::string_view text)
+{
+    std::string digits;
+    bool negative = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c == '-' && digits.empty())
+            negative = true;
+        else if (c == '.' || c == ',')
+            break;
+    }
+    if (digits.empty())
+        return 0;
+    if (digits.size() > 10)
+        return negative ? INT32_MIN : INT32_MAX;
+    const int64_t value = std::strtoll(digits.c_str(), nullptr, 10);
+    return negative ? -value : value;
+}
+
+int DigitCount(int32_t value)
+{
+    int n = 1;
+    for (int64_t v = std::abs(int64_t(value)); v >= 10; v /= 10)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+int32_t ClampNumberText(std::string_view text, int32_t minimum, int32_t maximum)
+{
+    int64_t value = ReadNumber(text);
+    if (value >= minimum && value <= maximum)
+        return int32_t(value);
+    const std::size_t k = std::size_t(DigitCount(maximum));
+    value = ReadNumber(text.substr(0, std::min(k, text.size())));
+    if (value > maximum && k > 1)
+        value = ReadNumber(text.substr(0, std::min(k - 1, text.size())));
+    return int32_t(std::clamp<int64_t>(value, minimum, maximum));
+}
+
+int32_t LimitNumberText(std::string_view text, int32_t minimum, int32_t maximum)
+{
+    return int32_t(std::clamp<int64_t>(ReadNumber(text), minimum, maximum));
+}

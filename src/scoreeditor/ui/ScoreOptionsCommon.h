@@ -1,0 +1,54 @@
+#pragma once
+// What the score options pages share: texts, colours, the number clamp of
+// their edits and the drawing of their track rows.
+
+#include <QColor>
+#include <QString>
+#include <QStyledItemDelegate>
+
+class QLineEdit;
+class QPainter;
+class QRect;
+class QWidget;
+class TC2_QORGroupBox;
+class TScoreOptionsWork;
+
+namespace ScoreOptions {
+
+inline const QColor PageColour{224, 222, 216};
+inline const QColor FrameColour{160, 157, 148};
+constexpr int TrackRowHeight = 50;
+
+QString Text(int id);
+// The text followed by ":".
+QString Label(int id);
+TC2_QORGroupBox *Box(QWidget *parent, const QString &caption);
+// Renders a widget tree as it would show: for the pages' pictures.
+QImage Render(QWidget &widget);
+
+} // namespace ScoreOptions
+
+// Keeps a number edit within min..max as the user types (the caret stays).
+void ClampNumberEdit(QLineEdit *edit, int minimum, int maximum);
+// The same with the plain rule of a range-limited edit (the nearer bound).
+void LimitNumberEdit(QLineEdit *edit, int minimum, int maximum);
+
+// One row of a page's track list: from the track copies or from the staves
+// of the print-section copy; two lines (caption, number, channel, on/off)
+// or one (the label); a staff-header preview from x = 70.
+void DrawTrackListItem(QPainter &p, const TScoreOptionsWork &work, int index, bool fromTrackCopies, const QRect &rect,
+                       bool twoLines, bool selected);
+// The label as a row shows it: 13 characters or more are cut to 11 + "..".
+QString TrackRowLabel(const std::string &label);
+
+class TTrackListDelegate : public QStyledItemDelegate {
+public:
+    TTrackListDelegate(QObject *parent, const TScoreOptionsWork *&work, bool fromTrackCopies, bool twoLines);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    const TScoreOptionsWork *&FWork;
+    bool FFromTrackCopies;
+    bool FTwoLines;
+};

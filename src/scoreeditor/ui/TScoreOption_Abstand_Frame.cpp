@@ -1,0 +1,245 @@
+#include "scoreeditor/ui/TScoreOption_Abstand_Frame.h"
+
+#include "base/SettingIds.h"
+#include "controls/C2_Containers.h"
+#include "scoreeditor/ClampNumberText.h"
+#include "scoreeditor/ui/ScoreOptionsCommon.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+
+using namespace ScoreOptions;
+
+namespace {
+
+struct TRowDef {
+    const char *Name;
+    int32_t Setting;
+};
+const std::array<TRowDef, TScoreOption_Abstand_Frame::RowCount> RowDefs{{
+    {"Dot 1", 2501},
+    {"1", 2502},
+    {"DoubleDot 2", 2531},
+    {"Dot 2", 2503},
+    {"2", 2504},
+    {"DoubleDot 4", 2532},
+    {"Dot 4", 2505},
+    {"Triplet 2", 2506},
+    {"4", 2507},
+    {"5_4", 2508},
+    {"Dot 8", 2509},
+    {"Triplet 4", 2510},
+    {"7_4", 2511},
+    {"8", 2512},
+    {"9_4", 2513},
+    {"10_4", 2514},
+    {"Dot 16", 2515},
+    {"11_4", 2516},
+    {"Triplet 8", 2517},
+    {"16", 2518},
+    {"Dot 32", 2519},
+    {"Triplet 16", 2520},
+    {"32", 2521},
+    {"64", 2522},
+    {"128", 2523},
+    {"MultiRest", 2524},
+    {"minPreSign1", 2525},
+    {"minPreSign2", 2526},
+    {"minPreSign3", 2527},
+    {"Smallest Point", 2528},
+    {"HeadShift", 2530},
+    {"ShortHeaderLength", 2600},
+    {"KeyChangeLength", 2601},
+    {"BarChangeLength", 2602},
+    {"ShortFooderLength", 2603},
+    {"LongFooderLength", 2604},
+    {"TuneChangeLength", 2605},
+}};
+constexpr int UserMode = 3;
+constexpr int ValueMin = 1, ValueMax = 250;
+constexpr int RowHeight = 18;
+
+// The width index (0..30) or, for the line lengths, 100 + length index.
+int SlotOfRow(int row)
+{
+    const int32_t id = RowDefs[size_t(row - 1)].Setting;
+    if (id >= Setting::SpacingLengthFirst)
+        return 100 + (id - Setting::SpacingLengthFirst);
+    for (int i = 0; i < NoteWidthCount; ++i)
+        if (SpacingWidthSettingId(i) == id)
+            return i;
+    return 0;
+}
+
+class TSpacingRow : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &index) const override
+    {
+        p->save();
+        const bool enabled = o.state & QStyle::State_Enabled;
+        const bool selected = o.state & QStyle::State_Selected;
+        p->fillRect(o.rect, selected ? QColor(0x9A, 0x54, 0x5F) : QColor(Qt::white));
+        p->setPen(selected ? QColor(Qt::white) : enabled ? QColor(Qt::black) : QColor(152, 149, 139));
+        const QStringList parts = index.data().toString().split(QLatin1Char(';'));
+        p->drawText(o.rect.left() + 2, o.rect.bottom() - 4, parts.value(0));
+        p->drawText(o.rect.left() + 40, o.rect.bottom() - 4, QStringLiteral("= ") + parts.value(1));
+        p->setPen(Qt::black);
+        p->drawLine(o.rect.bottomLeft(), o.rect.bottomRight());
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {220, RowHeight}; }
+};
+
+} // namespace
+
+TScoreOption_Abstand_Frame::TScoreOption_Abstand_Frame(QWidget *parent) : TScoreOptionsPage(parent)
+{
+    setObjectName(QStringLiteral("TScoreOption_Abstand_Frame"));
+    auto *grid = new QGridLayout(this);
+    SpaceGroupBox = Box(this, {});
+    auto *sg = new QGridLayout(SpaceGroupBox);
+    const char *modes[] = {"EngRadioButton", "StandardRadioButton", "WeiteRadioButton", "UserRadioButton"};
+    for (int i = 0; i < 4; ++i) {
+        ModeButtons[size_t(i)] = new QRadioButton(SpaceGroupBox);
+        ModeButtons[size_t(i)]->setObjectName(QLatin1String(modes[i]));
+        sg->addWidget(ModeButtons[size_t(i)], i, 0);
+        connect(ModeButtons[size_t(i)], &QRadioButton::clicked, this, [this] { ModeClick(); });
+    }
+    AbstandListBox = new QListWidget(SpaceGroupBox);
+    AbstandListBox->setObjectName(QStringLiteral("AbstandListBox"));
+    AbstandListBox->setItemDelegate(new TSpacingRow(AbstandListBox));
+    AbstandListBox->setMinimumSize(240, 300);
+    sg->addWidget(AbstandListBox, 0, 1, 6, 1);
+    sg->addWidget(new QLabel(SpaceGroupBox), 4, 0);
+    Abstandwert = new QLineEdit(SpaceGroupBox);
+    Abstandwert->setObjectName(QStringLiteral("Abstandwert"));
+    Abstandwert->setMaximumWidth(60);
+    sg->addWidget(Abstandwert, 5, 0);
+    grid->addWidget(SpaceGroupBox, 0, 0);
+    WerteGroupBox = Box(this, {});
+    auto *wg = new QHBoxLayout(WerteGroupBox);
+    const char *reloads[] = {"ReloadEng", "ReloadNormal", "ReloadWeit"};
+    for (int i = 0; i < 3; ++i) {
+        ReloadButtons[size_t(i)] = new QPushButton(WerteGroupBox);
+        ReloadButtons[size_t(i)]->setObjectName(QLatin1String(reloads[i]));
+        wg->addWidget(ReloadButtons[size_t(i)]);
+        connect(ReloadButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { Reload(i); });
+    }
+    grid->addWidget(WerteGroupBox, 1, 0);
+    grid->setRowStretch(2, 1);
+    connect(AbstandListBox, &QListWidget::currentRowChanged, this, [this] { AbstandListBoxClick(); });
+    connect(Abstandwert, &QLineEdit::textEdited, this, [this] { AbstandwertChange(); });
+    FValues = NoteWidths();
+    SetMode(1);
+}
+
+void TScoreOption_Abstand_Frame::SetupTexts()
+{
+    for (int i = 0; i < 4; ++i)
+        ModeButtons[size_t(i)]->setText(Text(1800 + i));
+    for (int i = 0; i < 3; ++i)
+        ReloadButtons[size_t(i)]->setText(Text(1800 + i));
+    SpaceGroupBox->findChildren<QLabel *>(Qt::FindDirectChildrenOnly).value(0)->setText(Text(1804));
+    WerteGroupBox->setTitle(Text(1805));
+    FillList();
+}
+
+int TScoreOption_Abstand_Frame::Value(int row) const
+{
+    const int slot = SlotOfRow(row);
+    return slot >= 100 ? FValues.Lengths[size_t(slot - 100)] : FValues.Widths[size_t(slot)];
+}
+
+void TScoreOption_Abstand_Frame::FillList()
+{
+    const int current = AbstandListBox->currentRow();
+    const QSignalBlocker block(AbstandListBox);
+    AbstandListBox->clear();
+    for (int row = 1; row <= RowCount; ++row)
+        AbstandListBox->addItem(QString::number(Value(row)) + QLatin1Char(';') +
+                                QLatin1String(RowDefs[size_t(row - 1)].Name));
+    AbstandListBox->setCurrentRow(current);
+}
+
+int TScoreOption_Abstand_Frame::Mode() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (ModeButtons[size_t(i)]->isChecked())
+            return i;
+    return 1;
+}
+
+void TScoreOption_Abstand_Frame::SetMode(int mode)
+{
+    ModeButtons[size_t(mode >= 0 && mode <= UserMode ? mode : 1)]->setChecked(true);
+    EnableUserControls(Mode() == UserMode);
+}
+
+void TScoreOption_Abstand_Frame::EnableUserControls(bool on)
+{
+    AbstandListBox->setEnabled(on);
+    for (QPushButton *b : ReloadButtons)
+        b->setEnabled(on);
+}
+
+void TScoreOption_Abstand_Frame::ModeClick() { EnableUserControls(Mode() == UserMode); }
+
+void TScoreOption_Abstand_Frame::LoadSettingsWithMode(TConfigFile &store, bool withMode)
+{
+    TScoreOptionsPage::LoadSettings(store);
+    FValues = NoteWidths();
+    ReadSpacingTable(store, FValues);
+    FillList();
+    if (withMode)
+        SetMode(GetSetting(store, Setting::NoteSpacingMode));
+}
+
+void TScoreOption_Abstand_Frame::StoreSettingsWithMode(TConfigFile &store, bool withMode)
+{
+    if (withMode)
+        store.SetInteger(Setting::NoteSpacingMode.Id, Mode());
+    // All 37 values are kept, the six line lengths too.
+    for (int row = 1; row <= RowCount; ++row)
+        store.SetInteger(RowDefs[size_t(row - 1)].Setting, Value(row));
+    LoadSpacingTable(store);
+}
+
+void TScoreOption_Abstand_Frame::AbstandListBoxClick()
+{
+    const int row = AbstandListBox->currentRow();
+    Abstandwert->setText(row >= 0 ? QString::number(Value(row + 1)) : QString());
+}
+
+void TScoreOption_Abstand_Frame::AbstandwertChange()
+{
+    const int row = AbstandListBox->currentRow();
+    if (row < 0)
+        return;
+    const int value = ClampNumberText(Abstandwert->text().toStdString(), ValueMin, ValueMax);
+    Abstandwert->setText(QString::number(value));
+    Abstandwert->setCursorPosition(int(Abstandwert->text().size()));
+    const int slot = SlotOfRow(row + 1);
+    if (slot >= 100)
+        FValues.Lengths[size_t(slot - 100)] = value;
+    else
+        FValues.Widths[size_t(slot)] = uint8_t(value);
+    AbstandListBox->item(row)->setText(QString::number(value) + QLatin1Char(';') +
+                                       QLatin1String(RowDefs[size_t(row)].Name));
+}
+
+void TScoreOption_Abstand_Frame::Reload(int mode)
+{
+    // Only the working values: the program's table and the store follow
+    // when the host stores the page.
+    FValues = NoteWidthTableFor(mode, FStore);
+    FillList();
+    AbstandListBox->viewport()->update();
+}

@@ -1,0 +1,187 @@
+// The score options dialog's working copies: loading, the staff-list edits
+// and the hand-over after OK.
+#include "ScoreOptionsRig.h"
+
+#include "base/SettingIds.h"
+#include "engine/TrackConditions.h"
+#include "scoreeditor/ClampNumberText.h"
+#include "song/TAttributeList.h"
+
+#include <gtest/gtest.h>
+
+TEST(ScoreOptionsWork, ListsTracksTwoToSixtyFourWithoutUnusedSlots)
+{
+    TScoreOptionsRig r;
+    ASSERT_EQ(r.Work.Tracks.size(), 3u);
+    EXPECT_EQ(r.Work.Tracks[0].TrackNr, 2);
+    EXPECT_EQ(r.Work.Tracks[2].TrackNr, 4);
+    EXPECT_EQ(r.Work.FindTrackRecord(3), 1);
+    EXPECT_EQ(r.Work.FindTrackRecord(1), -1) << "track 1 is the record track, never listed";
+    EXPECT_EQ(r.Work.StaffCount(), r.Layout->PrintSection->PrintTrackList->Count());
+    EXPECT_NE(r.Work.Section.get(), r.Layout->PrintSection.get()) << "a deep copy";
+}
+
+TEST(ScoreOptionsWork, ApplyWithoutEditChangesNothingAndHandsNothingOver)
+{
+    TScoreOptionsRig r;
+    const TPrintSectionData *before = r.Layout->PrintSection.get();
+    bool tracks = true;
+    EXPECT_EQ(r.Apply(tracks), 0);
+    EXPECT_FALSE(tracks);
+    EXPECT_EQ(r.Layout->PrintSection.get(), before);
+}
+
+TEST(ScoreOptionsWork, ApplyHandsTheCopiesOverAfterOneChange)
+{
+    struct TCase {
+        const char *What;
+        std::function<void(TScoreOptionsWork &)> Edit;
+    };
+    const TCase cases[] = {
+        {"free text font", [](TScoreOptionsWork &w) { w.Section->FreeTextFont.Name = "Courier"; }},
+        {"title", [](TScoreOptionsWork &w) { w.Section->Ti1 = "Song"; }},
+        {"staff title", [](TScoreOptionsWork &w) { w.Staff(0)->TrackTitle = "Piano"; }},
+        {"song key", [](TScoreOptionsWork &w) { w.SongKey = 3; }},
+        {"margin", [](TScoreOptionsWork &w) { w.Page.LM += 10; }},
+        {"extended options", [](TScoreOptionsWork &w) { w.ExtendedChanged = true; }},
+    };
+    for (const TCase &c : cases) {
+        TScoreOptionsRig r;
+        c.Edit(r.Work);
+        const TPrintSectionData *copy = r.Work.Section.get();
+        bool tracks = false;
+        EXPECT_NE(r.Apply(tracks), 0) << c.What;
+        EXPECT_EQ(r.Layout->PrintSection.get(), copy) << c.What;
+    }
+}
+
+TEST(ScoreOptionsWork, EmptyUpbeatAndFinalBarAreClearedBeforeComparing)
+{
+    TScoreOptionsRig r;
+    r.Work.Section->Auft = true;
+    r.Work.Section->Auftn = 0;
+    r.Work.Section->Schluss = true;
+    r.Work.Section->Schlussn = 0;
+    bool tracks = false;
+    EXPECT_EQ(r.Apply(tracks), 0);
+}
+
+TEST(ScoreOptionsWork, StavesAddedToAnEmptyLayoutTakeTheFirstStaffDefaults)
+{
+    TScoreOptionsRig r;
+    r.Rig.Store.SetBoolean(Setting::FirstStaffLyrics.Id, true);
+    r.Rig.Store.SetBoolean(Setting::FirstStaffChords.Id, true);
+    r.Layout->PrintSection->PrintTrackList->FreeItems();
+    r.Work.Load(&r.Song(), r.Layout, "New", false, &r.Rig.Store, 0, nullptr);
+    ASSERT_EQ(r.Work.AddStaff(0), TAddStaffResult::Added);
+    ASSERT_EQ(r.Work.AddStaff(1), TAddStaffResult::Added);
+    EXPECT_TRUE(r.Work.Staff(0)->Lyrics);
+    EXPECT_TRUE(r.Work.Staff(0)->Chords);
+    EXPECT_FALSE(r.Work.Staff(1)->Lyrics);
+    EXPECT_FALSE(r.Work.Staff(1)->Chords);
+    EXPECT_EQ(r.Work.Staff(1)->SplitKey, 54);
+    EXPECT_EQ(r.Work.Staff(0)->yFirst, Setting::TrackYFirst.Default);
+    EXPECT_EQ(r.Work.PreselectedEntry, 1);
+}
+
+TEST(ScoreOptionsWork, RemovingTheMiddleOfThreeJoinedStavesKeepsTheOuterJoined)
+{
+    TScoreOptionsRig r;
+    ASSERT_EQ(r.Work.StaffCount(), 3);
+    r.Work.Staff(0)->ToNext = true;
+    r.Work.Staff(1)->FromLast = r.Work.Staff(1)->ToNext = true;
+    r.Work.Staff(2)->FromLast = true;
+    ASSERT_TRUE(r.Work.RemoveStaff(1));
+    EXPECT_TRUE(r.Work.Staff(0)->ToNext);
+    EXPECT_TRUE(r.Work.Staff(1)->FromLast);
+    EXPECT_TRUE(r.Work.RemoveStaff(1));
+    EXPECT_FALSE(r.Work.Staff(0)->ToNext) << "no staff below any more";
+    EXPECT_FALSE(r.Work.RemoveStaff(0)) << "the last staff stays";
+}
+
+TEST(ScoreOptionsWork, NewTracksGetDistinctFreeNumbersFromSeven)
+{
+    TScoreOptionsRig r;
+    const int a = r.Work.AddNewTrack(nullptr);
+    const int b = r.Work.AddNewTrack(nullptr);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_GE(r.Work.Tracks[size_t(a)].TrackNr, 7);
+    EXPECT_GE(r.Work.Tracks[size_t(b)].TrackNr, 7);
+    EXPECT_NE(r.Work.Tracks[size_t(a)].TrackNr, r.Work.Tracks[size_t(b)].TrackNr);
+    EXPECT_TRUE(r.Work.Tracks[size_t(a)].ReloadVolume);
+    EXPECT_EQ(r.Work.Tracks[size_t(a)].Name, "New");
+    bool tracks = false;
+    r.Apply(tracks);
+    EXPECT_TRUE(tracks);
+    EXPECT_TRUE(r.Work.Tracks[size_t(a)].Changed);
+    EXPECT_FALSE(r.Work.Tracks[0].Changed);
+}
+
+TEST(ScoreOptionsWork, LineScoreRefusesATrackThatHasAStaff)
+{
+    TScoreOptionsRig r;
+    r.Work.LineScoreMode = true;
+    EXPECT_EQ(r.Work.AddStaff(0), TAddStaffResult::Refused);
+    EXPECT_EQ(r.Work.ExchangeStaff(1, 0), TAddStaffResult::Refused);
+    EXPECT_EQ(r.Work.StaffCount(), 3);
+}
+
+TEST(ScoreOptionsWork, ATrackShownByALayoutCannotBeMarkedForDeletion)
+{
+    TScoreOptionsRig r;
+    EXPECT_FALSE(r.Work.CanMarkForDeletion(0));
+    EXPECT_FALSE(r.Work.ToggleDeleteMark(0));
+    const int added = r.Work.AddNewTrack(nullptr);
+    EXPECT_TRUE(r.Work.CanMarkForDeletion(added));
+    EXPECT_TRUE(r.Work.ToggleDeleteMark(added));
+    EXPECT_TRUE(r.Work.Tracks[size_t(added)].Condition & NTC_DeleteTrack);
+}
+
+TEST(ScoreOptionsWork, ANewGrandStaffSendsTheNotesBelowTheSplitToTheLowerStaff)
+{
+    TScoreOptionsRig r(1);
+    TPrintTrackObject &staff = *r.Work.Staff(0);
+    staff.KeyType = 1;
+    staff.SplitKey = 63; // the rig's notes are 62..65
+    bool tracks = false;
+    EXPECT_NE(r.Apply(tracks), 0);
+    int lower = 0, upper = 0;
+    for (const auto &part : *r.Song().Track(2)->PartList)
+        for (TMidiCounter &c : *part->Notes)
+            for (TMidiMsg &m : c.Messages)
+                if (m.EventKind() == 0x90)
+                    (m.Attributes && m.Attributes->GetNoteVoice(0) == 4 ? lower : upper) += 1;
+    EXPECT_GT(lower, 0);
+    EXPECT_GT(upper, 0);
+}
+
+TEST(ScoreOptionsWork, ApplyingTrackCopiesRenamesAndSetsUpNewTracks)
+{
+    TScoreOptionsRig r;
+    r.Work.Tracks[0].Name = "Lead";
+    const int added = r.Work.AddNewTrack(nullptr);
+    bool tracks = false;
+    r.Apply(tracks);
+    ApplyTrackCopies(r.Song(), r.Work.Tracks, nullptr);
+    EXPECT_EQ(r.Song().Track(2)->TrackName, "Lead");
+    const TTrackHeader *made = r.Song().Track(r.Work.Tracks[size_t(added)].TrackNr);
+    EXPECT_FALSE(made->IsUnusedSlot());
+    EXPECT_EQ(made->TrackName, "New");
+}
+
+TEST(ClampNumberText, KeepsTypedNumbersInRange)
+{
+    struct TCase {
+        const char *Text;
+        int Min, Max, Want;
+    };
+    const TCase cases[] = {
+        {"99", 1, 40, 9},    {"0", 1, 40, 1},  {"40", 1, 40, 40}, {"7x", 1, 40, 7},
+        {"300", 1, 250, 30}, {"0", 1, 250, 1}, {"", 1, 40, 1},    {"-5", -100, 300, -5},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(ClampNumberText(c.Text, c.Min, c.Max), c.Want) << c.Text << " in " << c.Min << ".." << c.Max;
+    EXPECT_EQ(LimitNumberText("700", 0, 500), 500);
+    EXPECT_EQ(LimitNumberText("-400", -300, 300), -300);
+}
