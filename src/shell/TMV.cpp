@@ -437,7 +437,7 @@ void TMV::SetUIState(int state)
     menu("BearbeitenMenu", e.EditMenu);
     menu("ToolsMenu", e.ToolsMenu);
     menu("NotationsMenu", e.NotationMenu);
-    menu("AnsichtMenu", e.ViewMenu || !FSongTransport);
+    menu("AnsichtMenu", e.ViewMenu);
     auto item = [this](const char* name, bool on) {
         if (QAction* a = FItems.value(QLatin1String(name)))
             a->setEnabled(on);

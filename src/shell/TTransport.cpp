@@ -9,33 +9,36 @@ constexpr int MaxAutoSaveIndex = 15; // "16" minutes
 
 TTransport::TTransport(TTransportHost& host, std::function<int64_t()> nowMs)
     : FHost(host), FNowMs(std::move(nowMs)), FLastAutoSave(FNowMs())
-{
-}
+{}
 
-void TTransport::SetAutoSaveIndex(int index)
-{
-    FAutoSaveIndex = std::clamp(index, 0, MaxAutoSaveIndex);
-}
+void TTransport::SetAutoSaveIndex(int index) { FAutoSaveIndex = std::clamp(index, 0, MaxAutoSaveIndex); }
 
-int64_t TTransport::AutoSavePeriodMs() const
-{
-    return (FAutoSaveIndex + 1) * MinuteMs;
-}
+int64_t TTransport::AutoSavePeriodMs() const { return (FAutoSaveIndex + 1) * MinuteMs; }
 
 void TTransport::SetInterval(int ms)
 {
-    if (FInterval == ms) return;
+    if (FInterval == ms)
+        return;
     FInterval = ms;
-    if (OnInterval) OnInterval(ms);
+    if (OnInterval)
+        OnInterval(ms);
 }
 
 bool TTransport::StopTransport()
 {
     TSongTransport* song = FHost.SongTransport();
-    if (!song || !song->IsPlaying()) return false;
+    if (!song || !song->IsPlaying())
+        return false;
     song->StopPlayback();
+    // The display and the cursors stand where playback stopped (where
+    // Continue starts and where the song is shown again), not where the
+    // last timer tick found it.
+    const int32_t stoppedAt = FHost.EnginePosition();
+    FHost.ShowSongPosition(stoppedAt);
+    song->ShowPosition(stoppedAt);
     FPlayWait = true;
-    if (OnPlayWait) OnPlayWait(true);
+    if (OnPlayWait)
+        OnPlayWait(true);
     FHost.ResetDevices();
     return true;
 }
@@ -47,7 +50,8 @@ void TTransport::Play()
         return;
     }
     TSongTransport* song = FHost.SongTransport();
-    if (!song || song->StopPending()) return;
+    if (!song || song->StopPending())
+        return;
     FHost.SetUIState(usPlaying);
     song->StartPlayback(false);
     SetInterval(tiStarting);
@@ -55,9 +59,11 @@ void TTransport::Play()
 
 void TTransport::Continue()
 {
-    if (StopTransport()) return;
+    if (StopTransport())
+        return;
     TSongTransport* song = FHost.SongTransport();
-    if (!song) return;
+    if (!song)
+        return;
     if (song->StopPending()) {
         Stop();
         return;
@@ -70,16 +76,19 @@ void TTransport::Continue()
 void TTransport::Record()
 {
     TSongTransport* song = FHost.SongTransport();
-    if (!song) return;
+    if (!song)
+        return;
     if (song->IsRecording()) {
         Stop();
         return;
     }
-    if (song->IsPlaying() || RecordQuestionOpen) return;
+    if (song->IsPlaying() || RecordQuestionOpen)
+        return;
     RecordQuestionOpen = true;
     const bool ready = song->CheckRecordStart();
     RecordQuestionOpen = false;
-    if (!ready) return;
+    if (!ready)
+        return;
     FHost.SetUIState(usRecording);
     song->StartRecording();
     SetInterval(tiPlaying);
@@ -88,7 +97,8 @@ void TTransport::Record()
 void TTransport::Stop()
 {
     StopTransport();
-    if (TSongTransport* song = FHost.SongTransport()) song->RefreshAfterStop();
+    if (TSongTransport* song = FHost.SongTransport())
+        song->RefreshAfterStop();
     SetInterval(tiStopped);
     AutoSave();
 }
@@ -97,8 +107,10 @@ void TTransport::PlayWaitElapsed()
 {
     FHost.SetUIState(FHost.StartPageShown() ? usNoSong : usStopped);
     FPlayWait = false;
-    if (OnPlayWait) OnPlayWait(false);
-    if (TSongTransport* song = FHost.SongTransport()) song->SetStopPending(false);
+    if (OnPlayWait)
+        OnPlayWait(false);
+    if (TSongTransport* song = FHost.SongTransport())
+        song->SetStopPending(false);
 }
 
 void TTransport::AutoSave()
@@ -121,21 +133,22 @@ void TTransport::Tick()
     }
     case tiStarting:
         SetInterval(tiPlaying);
-        if (!Closing && song) song->StartDelayed();
+        if (!Closing && song)
+            song->StartDelayed();
         break;
-    default:
-        IdleTick(song);
-        break;
+    default: IdleTick(song); break;
     }
 }
 
 void TTransport::IdleTick(TSongTransport* song)
 {
     if (song) {
-        if (!Closing && song->HasSong() && !song->IsPlaying()) song->DecayMeters();
+        if (!Closing && song->HasSong() && !song->IsPlaying())
+            song->DecayMeters();
         // Real time since the last auto-save, whatever the interval: the
         // 360 ms ticks after a stop must not make it come twice as early.
-        if (FNowMs() - FLastAutoSave >= AutoSavePeriodMs() && !song->IsPlaying() && !Closing) AutoSave();
+        if (FNowMs() - FLastAutoSave >= AutoSavePeriodMs() && !song->IsPlaying() && !Closing)
+            AutoSave();
     }
     FHost.RefreshOpenDialogs();
 }

@@ -9,10 +9,13 @@ namespace {
 constexpr uint8_t KeyG = 9, KeyF = 6, KeyC = 0;
 constexpr int32_t KeyChangeG = 257, KeyChangeF = 513, KeyChangeC = 769;
 // Dynamics p, mp, mf, f in turn, and crescendo wedges over a half note,
-// below the staff.
+// on the bass staff (the melody has its words below): staff units from the
+// top line, 80 the bottom line, 20 a space.  A dynamic's baseline stands 14
+// units above its place and its letters rise about a space from there, so
+// 160 keeps them clear of the E2 below the staff and of the stems.
 const std::array<uint8_t, 4> DynamicCodes{141, 142, 143, 144};
 constexpr uint8_t WedgeCode = 161;
-constexpr int32_t BelowStaff = 100;
+constexpr int32_t BelowTheNotes = 160;
 constexpr int TieEvery = 8, DynamicEvery = 8, WedgeEvery = 16, TripletEvery = 4;
 constexpr uint8_t MelodyLow = 60, MelodyHigh = 81; // C4..A5
 constexpr uint8_t BassLow = 40, BassHigh = 60;     // E2..C4
@@ -68,11 +71,6 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed, int32_t bars)
                 syllable += "_";
             build.Lyric(t0 + e * eighth, syllable);
         }
-        if (bar % DynamicEvery == 1)
-            build.GlobalSymbol(t0, DynamicCodes[std::size_t(bar / DynamicEvery) % DynamicCodes.size()], 0, 0,
-                               BelowStaff);
-        if (bar % WedgeEvery == 1)
-            build.GlobalSymbol(t0 + 2 * q, WedgeCode, 0, uint32_t(2 * q), BelowStaff);
     }
 
     build.Track(3, "Chords");
@@ -94,6 +92,10 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed, int32_t bars)
             bass = walk.Step(bass, BassLow, BassHigh);
             build.Note(t0 + e * eighth, eighth, bass);
         }
+        if (bar % DynamicEvery == 1)
+            build.PartSymbol(t0, DynamicCodes[std::size_t(bar / DynamicEvery) % DynamicCodes.size()], BelowTheNotes);
+        if (bar % WedgeEvery == 1)
+            build.PartSymbol(t0 + 2 * q, WedgeCode, BelowTheNotes, 2 * q);
     }
 
     build.Track(5, "Counter");

@@ -165,6 +165,15 @@ TSongBuilder &TSongBuilder::GlobalSymbol(int32_t tick, uint8_t code, uint32_t da
     return *this;
 }
 
+TSongBuilder &TSongBuilder::PartSymbol(int32_t tick, uint8_t code, int32_t yPos, int32_t lengthTicks)
+{
+    TPart &p = CurrentPart();
+    if (!p.Grafics)
+        p.Grafics = std::make_unique<TGraficCollection>();
+    p.Grafics->InsertSorted(tick - p.PartStart, yPos, 0, code, lengthTicks, 0, 0);
+    return *this;
+}
+
 std::unique_ptr<TScoreData> TSongBuilder::Layout(TConfigFile &store)
 {
     TPrintInfos infos;

@@ -53,6 +53,9 @@ public:
     // yPos in staff units from the staff's top line (80 is its bottom).
     TSongBuilder &GlobalSymbol(int32_t tick, uint8_t code, uint32_t data = 0, uint32_t lengthBits = 0,
                                int32_t yPos = 0);
+    // A symbol of the current part, shown on its track's staff alone (a
+    // dynamic, a wedge); lengthTicks for the symbols that run over time.
+    TSongBuilder &PartSymbol(int32_t tick, uint8_t code, int32_t yPos, int32_t lengthTicks = 0);
 
     // The default layout of the song (kind 5) in step with the song: one
     // staff per track shown in the score, the bars its parts cover, the

@@ -137,7 +137,7 @@ TEST_F(TGuiTest, ArrangementExportsATrackAndImportsItIntoAnEmptySlot)
 // click on an empty row sets it up as a new track: heard at volume 100 on
 // the first free channel its device allows, with a staff in the main score.
 // Cancel leaves the slot as it was, and undo takes the new track back.
-TEST_F(TGuiTest, DISABLED_ArrangementMakesANewTrackByDoubleClickingAnEmptyRow)
+TEST_F(TGuiTest, ArrangementMakesANewTrackByDoubleClickingAnEmptyRow)
 {
     const QString path = WriteSong(UserFile(QStringLiteral("NewTrack.tsn")));
     OpenWithFileMenu(path);
@@ -164,7 +164,7 @@ TEST_F(TGuiTest, DISABLED_ArrangementMakesANewTrackByDoubleClickingAnEmptyRow)
     const uint8_t channel5 = slot5.MidiChannel;
     AnswerNextDialog(
         [](QWidget* dialog) { ClickButton(dialog->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))); });
-    QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, row(5));
+    DoubleClickMouse(list, row(5));
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(slot5.IsUnusedSlot());
     EXPECT_EQ(slot5.HdrVolume, 0) << "Cancel leaves the slot as it was";
@@ -176,7 +176,7 @@ TEST_F(TGuiTest, DISABLED_ArrangementMakesANewTrackByDoubleClickingAnEmptyRow)
     ASSERT_NE(expectedChannel, s.Track(2)->MidiChannel);
     ASSERT_NE(expectedChannel, s.Track(3)->MidiChannel);
     AnswerNextDialog(PressOk());
-    QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, row(6));
+    DoubleClickMouse(list, row(6));
     ASSERT_TRUE(WaitFor([&] { return !fresh.IsUnusedSlot(); }));
     EXPECT_EQ(fresh.HdrVolume, 100);
     EXPECT_EQ(fresh.MidiChannel, expectedChannel);

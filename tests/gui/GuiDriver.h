@@ -137,6 +137,10 @@ protected:
     void OpenRecentFile(int number, std::vector<TDialogAnswer> then = {});
     // Presses the left button at `from`, moves to `to`, releases.
     void DragMouse(QWidget* widget, QPoint from, QPoint to);
+    // A double click as the window system delivers it: press, release,
+    // press, double click, release.  QTest's mouseDClick on a widget sends
+    // the double-click event alone, without the release that ends it.
+    void DoubleClickMouse(QWidget* widget, QPoint at);
 
     // The main window as the X server shows it, saved into the build folder
     // (<build>/gui_screenshots/<name>.png); the file's path, empty on failure.

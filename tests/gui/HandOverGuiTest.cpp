@@ -48,7 +48,10 @@ QString CopyOf(const char* fixture, const QString& to)
 }
 
 // Each toolbar button that has a menu item for the same command is as
-// ready as that item: "button=item" for each pair that differs.
+// ready as that item: "button=item" for each pair that differs.  One pair
+// differs by design: in the tape view the File menu's print item prints
+// the shown layout, while the Print button belongs to the score view and
+// stays grey there (a chord-sheet song aside).
 QStringList ButtonsUnlikeTheirItems(TMV& w)
 {
     const struct {
@@ -73,6 +76,14 @@ QStringList ButtonsUnlikeTheirItems(TMV& w)
         QAction* item = w.MenuItem(QLatin1String(p.Item));
         if (!button || !item || !button->isVisible())
             continue;
+        if (p.Button == tbShowPrint && w.SongWindow() && w.SongWindow()->TapeView() &&
+            !w.SongWindow()->IsBandSongView()) {
+            if (button->isEnabled() || !ready(item))
+                differing << QStringLiteral("tape view: Print button %1, print item %2")
+                                 .arg(button->isEnabled())
+                                 .arg(ready(item));
+            continue;
+        }
         if (button->isEnabled() != ready(item))
             differing << button->objectName() + QLatin1Char('=') + QString::number(button->isEnabled()) +
                              QLatin1Char(' ') + QLatin1String(p.Item) + QLatin1Char('=') + QString::number(ready(item));
@@ -153,7 +164,7 @@ TEST_F(TGuiTest, DamagedFilesHandedOverAreReportedAndNothingOpens)
     EXPECT_NE(Window().StartPage(), nullptr);
 }
 
-TEST_F(TGuiTest, DISABLED_ImportCancelledAtTheStartShowsTheStartPage)
+TEST_F(TGuiTest, ImportCancelledAtTheStartShowsTheStartPage)
 {
     const QString mid = CopyOf(FourTracksMid, UserFile(QStringLiteral("x.mid")));
     AnswerNextDialog(PressCancel());

@@ -13,6 +13,7 @@
 #include "sequencer/TPartRoll.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
+#include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
 #include "songfiles/TRegisterCollection.h"
@@ -92,7 +93,7 @@ void ClickPopupItem(TMV& w, const QString& text)
 
 } // namespace
 
-TEST_F(TGuiTest, DISABLED_EachSongComesBackAtItsOwnPlayPosition)
+TEST_F(TGuiTest, EachSongComesBackAtItsOwnPlayPosition)
 {
     const QString first = UserFile(QStringLiteral("first.tsn"));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(FixturePath(LayoutsTsn)), first));
@@ -111,6 +112,8 @@ TEST_F(TGuiTest, DISABLED_EachSongComesBackAtItsOwnPlayPosition)
     const int32_t left = Window().EnginePosition();
     const QString leftText = BarPosition(Window());
     ASSERT_NE(leftText, QStringLiteral("01:01:000"));
+    EXPECT_EQ(leftText, QString::fromStdString(SongWindow()->Song()->TaktArtList->TickToBarBeatText(left)))
+        << "the display shows where playback stopped";
 
     // Another song opens at its start, cursor and display with it.
     const QString second = UserFile(QStringLiteral("second.mid"));

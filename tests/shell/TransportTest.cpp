@@ -45,13 +45,13 @@ public:
     bool WithSong = true;
     bool StartPage = false;
     int State = -1, AutoSaves = 0, Resets = 0, DialogRefreshes = 0;
-    int32_t Position = 0;
+    int32_t Position = 0, Shown = -1;
     TSongTransport* SongTransport() override { return WithSong ? &Song : nullptr; }
     void SetUIState(int s) override { State = s; }
     bool StartPageShown() const override { return StartPage; }
     void ResetDevices() override { ++Resets; }
     int32_t EnginePosition() override { return Position; }
-    void ShowSongPosition(int32_t) override {}
+    void ShowSongPosition(int32_t tick) override { Shown = tick; }
     void AutoSaveSongs() override { ++AutoSaves; }
     void RefreshOpenDialogs() override { ++DialogRefreshes; }
 };
@@ -105,13 +105,29 @@ TEST(TransportTest, StopWaitsBeforePlayIsAllowedAgain)
     EXPECT_EQ(r.Host.Song.Calls, (std::vector<std::string>{"play"}));
 }
 
+// The timer shows the position every 180 ms while playing; a stop between
+// two ticks shows where the engine stopped, display and cursors alike.
+TEST(TransportTest, StopShowsWherePlaybackStopped)
+{
+    TRig r;
+    r.T.Play();
+    r.Tick();
+    r.Host.Position = 384;
+    r.Tick();
+    r.Host.Position = 461;
+    r.T.Stop();
+    EXPECT_EQ(r.Host.Shown, 461);
+    EXPECT_EQ(r.Host.Song.Calls,
+              (std::vector<std::string>{"play", "delayed", "cursor 384", "stop", "cursor 461", "refresh"}));
+}
+
 TEST(TransportTest, ButtonRulesWhilePlaying)
 {
     {
         TRig r; // Play while playing acts as Stop and auto-saves
         r.T.Play();
         r.T.Play();
-        EXPECT_EQ(r.Host.Song.Calls, (std::vector<std::string>{"play", "stop", "refresh"}));
+        EXPECT_EQ(r.Host.Song.Calls, (std::vector<std::string>{"play", "stop", "cursor 0", "refresh"}));
         EXPECT_EQ(r.Host.AutoSaves, 1);
         EXPECT_EQ(r.T.Interval(), tiStopped);
     }
@@ -119,7 +135,7 @@ TEST(TransportTest, ButtonRulesWhilePlaying)
         TRig r; // Continue while playing only stops
         r.T.Play();
         r.T.Continue();
-        EXPECT_EQ(r.Host.Song.Calls, (std::vector<std::string>{"play", "stop"}));
+        EXPECT_EQ(r.Host.Song.Calls, (std::vector<std::string>{"play", "stop", "cursor 0"}));
         EXPECT_EQ(r.Host.AutoSaves, 0);
     }
     {
@@ -135,7 +151,7 @@ TEST(TransportTest, ButtonRulesWhilePlaying)
         EXPECT_EQ(r.Host.State, usRecording);
         EXPECT_EQ(r.T.Interval(), tiPlaying);
         r.T.Record();
-        EXPECT_EQ(r.Host.Song.Calls, (std::vector<std::string>{"record", "stop", "refresh"}));
+        EXPECT_EQ(r.Host.Song.Calls, (std::vector<std::string>{"record", "stop", "cursor 0", "refresh"}));
     }
     {
         TRig r; // no record start: nothing
@@ -179,7 +195,8 @@ TEST(TransportTest, AutoSaveFollowsRealTimeWhateverTheInterval)
             r.T.AutoSave(); // restart the count at 0
             r.Host.AutoSaves = 0;
         }
-        while (r.Host.AutoSaves == 0 && r.Now < 2000000) r.Tick();
+        while (r.Host.AutoSaves == 0 && r.Now < 2000000)
+            r.Tick();
         EXPECT_GE(r.Now, c.FirstSaveBy);
         EXPECT_LT(r.Now, c.FirstSaveBy + r.T.Interval());
     }
@@ -190,7 +207,8 @@ TEST(TransportTest, NoAutoSaveWhilePlayingOrClosing)
     TRig r;
     r.T.SetAutoSaveIndex(0);
     r.Host.Song.Playing = true; // e.g. started by the engine's remote keys
-    for (int i = 0; i < 200; ++i) r.Tick();
+    for (int i = 0; i < 200; ++i)
+        r.Tick();
     EXPECT_EQ(r.Host.AutoSaves, 0);
     r.Host.Song.Playing = false;
     r.T.Closing = true;

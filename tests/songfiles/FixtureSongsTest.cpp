@@ -117,11 +117,15 @@ TEST(FixtureSongs, LayoutSongHasTwoLayoutsDrawingsAndSymbols)
     EXPECT_EQ(sheet->PrintSection->Ti2, "Lead sheet");
     ASSERT_TRUE(full->GetPage(0));
     EXPECT_EQ(full->GetPage(0)->FreeDrawList->Count(), 4);
-    ASSERT_TRUE(full->GlobalGraficList);
-    EXPECT_EQ(full->GlobalGraficList->Count(), 4);
+    // Dynamics belong to their staves, not to the layout's list that every
+    // staff shows.
+    EXPECT_TRUE(!full->GlobalGraficList || full->GlobalGraficList->Empty());
     const TPart &melody = *song->Track(2)->PartList->Items(0);
     ASSERT_TRUE(melody.Grafics);
     EXPECT_EQ(melody.Grafics->Count(), 1);
+    const TPart &bass = *song->Track(3)->PartList->Items(0);
+    ASSERT_TRUE(bass.Grafics);
+    EXPECT_EQ(bass.Grafics->Count(), 4);
 }
 
 TEST(FixtureSongs, BigSongHasSixtyFourTracksOfOneHundredThousandNotes)

@@ -3,6 +3,8 @@
 #include "FixtureNames.h"
 #include "PageViewRig.h"
 
+#include "drawing/QorCanvas.h"
+#include "scorelayout/TScoreData.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "songfiles/SongFile.h"
@@ -10,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +76,38 @@ std::vector<std::vector<std::string>> DrawPages(TScoreEditor &view, const std::v
         pages.push_back(pdf.Log());
     }
     return pages;
+
+// Staff lines of a recorded page: horizontal lines across at least a bar.
+std::vector<int> StaffLineYs(const std::vector<std::string> &log)
+{
+    std::vector<int> ys;
+    for (const std::string &line : log) {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (line.rfind("DrawLineWidth ", 0) == 0 &&
+            std::sscanf(line.c_str() + 14, "%d,%d,%d,%d", &x1, &y1, &x2, &y2) == 4 && y1 == y2 && x2 - x1 > 50)
+            ys.push_back(y1);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    return ys;
+}
+
+struct TDrawnDynamic {
+    std::string Text;
+    int Baseline;
+};
+
+std::vector<TDrawnDynamic> Dynamics(const std::vector<std::string> &log)
+{
+    std::vector<TDrawnDynamic> out;
+    for (const std::string &line : log) {
+        int x = 0, y = 0;
+        char text[8] = {};
+        if (line.rfind("TextOut ", 0) == 0 && std::sscanf(line.c_str() + 8, "%d,%d,\"%7[^\"]\"", &x, &y, text) == 3 &&
+            (std::string(text) == "p" || std::string(text) == "mf"))
+            out.push_back({text, y});
+    }
+    return out;
 }
 
 } // namespace
@@ -109,4 +145,37 @@ TEST(FixtureScores, PagesKeptFromPaginationDrawAsPagesLaidOutAgain)
         for (std::size_t i = 0; i < later.size(); ++i)
             ASSERT_EQ(drawnLater[i], expectedLater[i]) << "page " << later[i] << " drawn again";
     }
+
+// The layout song's dynamics as its first page draws them: each once, on
+// its own staff, with its letters below that staff's notes rather than in
+// its lowest space.
+TEST(FixtureScores, LayoutSongDrawsItsDynamicsBelowTheirOwnStaff)
+{
+    TOpenedFixture f(LayoutsTsn);
+    ASSERT_TRUE(f.Song);
+    TScoreEditor view(f.Canvas, f.Setup);
+    view.SetSongAndArrangement(f.Song.get(), 0);
+    TRecordingCanvas page(skPDF);
+    view.DrawPage(page, 0);
+    const std::vector<int> lines = StaffLineYs(page.Log());
+    ASSERT_GE(lines.size(), 10u);
+    const int space = lines[1] - lines[0];
+    ASSERT_GT(space, 0);
+    const std::vector<TDrawnDynamic> drawn = Dynamics(page.Log());
+    ASSERT_EQ(drawn.size(), 2u) << "p and mf, each on the bass staff alone";
+    for (const TDrawnDynamic &d : drawn) {
+        const auto above = std::upper_bound(lines.begin(), lines.end(), d.Baseline);
+        ASSERT_NE(above, lines.begin()) << d.Text;
+        // The letters rise about a space from the baseline; the bass's
+        // lowest head reaches a space and a half below the bottom line.
+        EXPECT_GE(d.Baseline - *(above - 1), 5 * space / 2) << d.Text << " stands in or at its staff";
+    }
+    // The page for the eye.
+    const TScoreData &layout = *view.ScoreData();
+    TQorBitmap bitmap(layout.PWith, layout.PHeight);
+    TBitmap_Canvas canvas(&bitmap);
+    view.DrawPage(canvas, 0);
+    bitmap.Image()
+        .scaled(layout.PWith / 3, layout.PHeight / 3, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .save(QStringLiteral(MV_BINARY_DIR "/layouts_page1.png"));
 }
