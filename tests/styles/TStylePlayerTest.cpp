@@ -278,12 +278,15 @@ TEST_F(TPlayerTest, AfterATempoEventASwitchLandsAtTheSamePlaceInTheBar)
     Rig.RunTo(FirstStep + int64_t(250 * tick60));
     const auto sent = Rig.Take();
     // The note left sounding by Main A ends at the switch; Fill B goes on
-    // from tick 150 of its bar, so its note-off at 192 comes next.
-    ASSERT_EQ(sent.size(), 2u);
+    // from tick 150 of its bar, so its note-off at 192 comes next, and with
+    // the fill's end Main B at once.
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].Bytes, (std::vector<uint8_t>{0x89, 62, 0}));
     EXPECT_NEAR(double(sent[0].At), double(FirstStep) + 150 * tick60, 20.0);
     EXPECT_EQ(sent[1].Bytes, (std::vector<uint8_t>{0x89, 71, 0}));
     EXPECT_NEAR(double(sent[1].At), double(FirstStep) + 192 * tick60, 20.0);
+    EXPECT_EQ(sent[2].Bytes, (std::vector<uint8_t>{0x99, 72, 100}));
+    EXPECT_EQ(sent[2].At, sent[1].At);
 }
 
 TEST_F(TPlayerTest, StreamEndGoesOnWithMainDAndWithoutCasmTheMapEmptiesAtTheFirstSectionEnd)
