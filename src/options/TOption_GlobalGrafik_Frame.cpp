@@ -86,8 +86,6 @@ TOption_GlobalGrafik_Frame::TOption_GlobalGrafik_Frame(QWidget* parent) : TOptio
     RahmenSpin = MakeSpin(GrafikGroupBox, "RahmenSpin", 134, 82, 1, 100);
     RahmenFarbePanel = MakeColourPanel(GrafikGroupBox, "RahmenFarbePanel", 220, 82, 40, 22);
     dritteFarbeBttn = MakeButton(GrafikGroupBox, "dritteFarbeBttn", 262, 82, 26, 22);
-    for (QLabel* l : {JumpTrack, SnapTrack, JumpGlobal, SnapGlobal})
-        l->setWordWrap(true);
     for (QPushButton* b : {ersteFarbeBttn, zweiteFarbeBttn, dritteFarbeBttn})
         b->setText(QStringLiteral("..."));
 
@@ -115,6 +113,8 @@ TOption_GlobalGrafik_Frame::TOption_GlobalGrafik_Frame(QWidget* parent) : TOptio
     JumpGlobalSpin = MakeSpin(JumpAndGridBox, "JumpGlobalSpin", 434, 24, 1, 100);
     SnapGlobal = MakeLabel(JumpAndGridBox, "SnapGlobal", 262, 56, 168, 32);
     SnapGlobalSpin = MakeSpin(JumpAndGridBox, "SnapGlobalSpin", 434, 60, 1, 100);
+    for (QLabel* l : {JumpTrack, SnapTrack, JumpGlobal, SnapGlobal})
+        l->setWordWrap(true);
 
     connect(ersteFarbeBttn, &QPushButton::clicked, this,
             [this] { PickColour(Setting::AreaFirstColour.Id, ersteFarbePanel, ersteFarbeBttn); });

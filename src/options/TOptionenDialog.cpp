@@ -86,6 +86,17 @@ int OwnIdOf(int id)
 constexpr int HostedIds[] = {opScoreFonts,  opChordNames, opPageLayout, opNoteDisplay,
                              opExtNotation, opTitles,     opNoteSpacing};
 
+template <class L>
+void SwapItems(L& a, L& b)
+{
+    auto fromA = a.ExtractAll();
+    auto fromB = b.ExtractAll();
+    for (auto& item : fromB)
+        a.Add(std::move(item));
+    for (auto& item : fromA)
+        b.Add(std::move(item));
+}
+
 } // namespace
 
 TOptionenDialog::TOptionenDialog(QWidget* owner) : QDialog(owner)
@@ -273,10 +284,14 @@ void TOptionenDialog::CommitChanges()
         page->StoreSettings(*FSettings);
     // The keys live in the settings too, so the next start reads them.
     FHotKeys->StoreTo(*FSettings);
-    std::swap(ProgramSettings, FSettings);
+    // The program-wide objects take the working contents and stay where they
+    // are: the song list, the songs and the windows keep pointers to them.
+    SwapItems(ProgramSettings->Items, FSettings->Items);
     LoadPrintInfoDefaults();
-    std::swap(HotKeys, FHotKeys);
-    std::swap(ProgramGlobals().NoteMapList, FNoteMaps);
+    std::swap(HotKeys->Keys, FHotKeys->Keys);
+    if (!ProgramGlobals().NoteMapList)
+        ProgramGlobals().NoteMapList = std::make_unique<TNotenMapList>();
+    SwapItems(*ProgramGlobals().NoteMapList, *FNoteMaps);
     ProgramGlobals().NoteMapList->RebuildKeyTables();
     std::string problem;
     try {

@@ -169,6 +169,10 @@ TEST(OptionenDialogTest, OkMakesTheEditsProgramWideAndWritesTheirFiles)
 {
     TOptionsRig rig;
     const std::string layoutIni = DocumentsFolder + "Layout.ini";
+    // Songs and windows hold these: OK changes what they hold, not where.
+    const TConfigFile* settings = ProgramSettings.get();
+    const THotKeys* keys = HotKeys.get();
+    const TNotenMapList* maps = ProgramGlobals().NoteMapList.get();
     {
         TOptionenDialog dlg;
         dlg.show();
@@ -177,6 +181,9 @@ TEST(OptionenDialogTest, OkMakesTheEditsProgramWideAndWritesTheirFiles)
         QApplication::sendEvent(&dlg, &enter);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
+    EXPECT_EQ(ProgramSettings.get(), settings);
+    EXPECT_EQ(HotKeys.get(), keys);
+    EXPECT_EQ(ProgramGlobals().NoteMapList.get(), maps);
     TConfigFile& s = *ProgramSettings;
     EXPECT_FALSE(GetSetting(s, Setting::LargeToolbar));
     EXPECT_EQ(GetSetting(s, Setting::UndoDepth), 3);
