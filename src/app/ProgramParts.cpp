@@ -1,5 +1,7 @@
 #include "app/ProgramParts.h"
 
+#include "app/ScoreOptionPages.h"
+
 #include "options/D_CtrlTab.h"
 #include "options/OptionsOpeners.h"
 #include "scoreeditor/ui/TScorePageView.h"
@@ -28,6 +30,7 @@ void InstallProgramParts()
         return dlg.exec() == QDialog::Accepted;
     };
     InstallOptionsDialogs();
+    InstallScoreOptionPages();
     InstallScoreEditor();
     // The band clipboard is made with the other start variables, so its
     // factory goes in first; the band steps join the program's appliers.

@@ -12,6 +12,10 @@
 #include "options/TOptionenDialog.h"
 #include "options/TOption_General_Frame.h"
 #include "options/TOption_Helpline_Frame.h"
+#include "options/TOptionPage.h"
+#include "scoreeditor/ui/TScoreOption_Abstand_Frame.h"
+#include "scoreeditor/ui/TScoreOption_Noten_Frame.h"
+#include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
 #include "scorelayout/THelpLineLibrary.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
@@ -79,6 +83,33 @@ TEST_F(TGuiTest, OptionsSetUndoDepthAndToolbarAndCancelKeepsThem)
     EXPECT_FALSE(Window().LargeToolbar());
     EXPECT_EQ(GetSetting(*ProgramSettings, Setting::UndoDepth), 3);
     EXPECT_FALSE(GetSetting(*ProgramSettings, Setting::LargeToolbar));
+}
+
+// The score pages of the options tree hold the score option frames, and the
+// notes page's detail button leads to the spacing page of the same dialog.
+TEST_F(TGuiTest, OptionsShowTheScorePagesAndTheNotesPageLeadsToSpacing)
+{
+    AnswerNextDialog(EditOptions(
+        [](TOptionenDialog& dlg) {
+            for (const int id :
+                 {opScoreFonts, opChordNames, opPageLayout, opNoteDisplay, opExtNotation, opTitles, opNoteSpacing}) {
+                dlg.SelectPage(id);
+                auto* page = dynamic_cast<THostedPage*>(dlg.Page(id));
+                ASSERT_NE(page, nullptr) << id;
+                EXPECT_NE(page->Frame(), nullptr) << "page " << id << " is empty";
+            }
+            dlg.SelectPage(opNoteDisplay);
+            auto* notes =
+                qobject_cast<TScoreOption_Noten_Frame*>(dynamic_cast<THostedPage*>(dlg.Page(opNoteDisplay))->Frame());
+            ASSERT_NE(notes, nullptr);
+            ClickButton(notes->DetailDichteBttn);
+            EXPECT_EQ(dlg.CurrentPageId(), opNoteSpacing);
+            EXPECT_NE(
+                qobject_cast<TScoreOption_Abstand_Frame*>(dynamic_cast<THostedPage*>(dlg.Page(opNoteSpacing))->Frame()),
+                nullptr);
+        },
+        false));
+    Trigger(QStringLiteral("Optionen"));
 }
 
 TEST_F(TGuiTest, ANewHelpLineLayoutShowsInTheViewMenu)

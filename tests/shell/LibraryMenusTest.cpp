@@ -90,7 +90,9 @@ TEST_F(TMenusRig, HelpLineMenuTicksTheChosenLayout)
     EXPECT_FALSE(layoutItem(1)->isChecked());
 }
 
-TEST_F(TMenusRig, StyleLinksAreReadAtStartAndAMissingFileIsAnEmptyList)
+// A missing list is a first start: the default list of the shipped styles is
+// written and read.
+TEST_F(TMenusRig, StyleLinksAreReadAtStartAndAMissingFileBecomesTheDefaultList)
 {
     EXPECT_EQ(StyleLinkList().Count(), 0);
     std::ofstream(DocumentsFolder + StylesIniFileName) << "[Pack 1]\r\nPolka=/s/Polka.sty\r\n\r\n[User]\r\n";
@@ -101,8 +103,8 @@ TEST_F(TMenusRig, StyleLinksAreReadAtStartAndAMissingFileIsAnEmptyList)
     EXPECT_EQ(StyleLinkList().Items(0)->Items(0)->Path, "/s/Polka.sty");
     std::filesystem::remove(DocumentsFolder + StylesIniFileName);
     LoadStartStyleLinks(DocumentsFolder, log);
-    EXPECT_EQ(StyleLinkList().Count(), 0);
-    EXPECT_FALSE(FileExists(DocumentsFolder + StylesIniFileName));
+    EXPECT_EQ(StyleLinkList().Count(), 5);
+    EXPECT_TRUE(FileExists(DocumentsFolder + StylesIniFileName));
 }
 
 } // namespace
