@@ -20,7 +20,6 @@ constexpr int MaxMaskedInstrument = 15;
 constexpr int LowerStaffVoice = 4;
 constexpr int LowerStaffKey = 54;
 constexpr uint8_t NoteOn = 0x90;
-constexpr uint8_t NoteOff = 0x80;
 // Pattern note flags.
 constexpr int VoicingBit = 10;
 constexpr int NextChordBit = 11;

@@ -76,6 +76,7 @@ std::vector<std::vector<std::string>> DrawPages(TScoreEditor &view, const std::v
         pages.push_back(pdf.Log());
     }
     return pages;
+}
 
 // Staff lines of a recorded page: horizontal lines across at least a bar.
 std::vector<int> StaffLineYs(const std::vector<std::string> &log)
@@ -145,6 +146,7 @@ TEST(FixtureScores, PagesKeptFromPaginationDrawAsPagesLaidOutAgain)
         for (std::size_t i = 0; i < later.size(); ++i)
             ASSERT_EQ(drawnLater[i], expectedLater[i]) << "page " << later[i] << " drawn again";
     }
+}
 
 // The layout song's dynamics as its first page draws them: each once, on
 // its own staff, with its letters below that staff's notes rather than in
