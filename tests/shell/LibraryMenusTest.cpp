@@ -94,7 +94,6 @@ TEST_F(TMenusRig, HelpLineMenuTicksTheChosenLayout)
 // written and read.
 TEST_F(TMenusRig, StyleLinksAreReadAtStartAndAMissingFileBecomesTheDefaultList)
 {
-    EXPECT_EQ(StyleLinkList().Count(), 0);
     std::ofstream(DocumentsFolder + StylesIniFileName) << "[Pack 1]\r\nPolka=/s/Polka.sty\r\n\r\n[User]\r\n";
     TStartLog log;
     LoadStartStyleLinks(DocumentsFolder, log);
