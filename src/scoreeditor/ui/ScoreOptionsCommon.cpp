@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QWidget>
 
@@ -85,6 +86,20 @@ void LimitNumberEdit(QLineEdit *edit, int minimum, int maximum)
     if (edit->text().isEmpty() || edit->text() == QLatin1String("-"))
         return;
     SetEditValue(edit, LimitNumberText(edit->text().toStdString(), minimum, maximum));
+}
+
+void FillStaffRows(QListWidget *list, const TScoreOptionsWork *work)
+{
+    const QSignalBlocker block(list);
+    list->clear();
+    for (int i = 0; work && i < work->StaffCount(); ++i)
+        list->addItem(QString());
+}
+
+void SelectStaffRow(QListWidget *list, int row)
+{
+    const QSignalBlocker block(list);
+    list->setCurrentRow(row);
 }
 
 QString TrackRowLabel(const std::string &label)

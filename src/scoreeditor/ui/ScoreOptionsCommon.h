@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 class QLineEdit;
+class QListWidget;
 class QPainter;
 class QRect;
 class QWidget;
@@ -40,6 +41,10 @@ void DrawTrackListItem(QPainter &p, const TScoreOptionsWork &work, int index, bo
                        bool twoLines, bool selected);
 // The label as a row shows it: 13 characters or more are cut to 11 + "..".
 QString TrackRowLabel(const std::string &label);
+// A staff list holds one empty row per staff (its delegate draws them);
+// both change the list without telling its page.
+void FillStaffRows(QListWidget *list, const TScoreOptionsWork *work);
+void SelectStaffRow(QListWidget *list, int row);
 
 class TTrackListDelegate : public QStyledItemDelegate {
 public:

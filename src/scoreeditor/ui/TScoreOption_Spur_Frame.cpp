@@ -165,10 +165,8 @@ void TScoreOption_Spur_Frame::LoadFromArrangement(TScoreOptionsWork &work)
     FCurrent = -1;
     FStoreOnSwitch = true;
     FillTrackList();
-    if (TrackListBox->count() > 0) {
-        const QSignalBlocker block(TrackListBox);
-        TrackListBox->setCurrentRow(0);
-    }
+    if (TrackListBox->count() > 0)
+        SelectStaffRow(TrackListBox, 0);
     TrackListBoxClick();
 }
 
@@ -178,11 +176,8 @@ void TScoreOption_Spur_Frame::RepaintList() { TrackListBox->viewport()->update()
 
 void TScoreOption_Spur_Frame::FillTrackList()
 {
-    const QSignalBlocker block(TrackListBox);
-    TrackListBox->clear();
-    const int count = FWork ? FWork->StaffCount() : 0;
-    for (int i = 0; i < count; ++i)
-        TrackListBox->addItem(QString());
+    FillStaffRows(TrackListBox, FWork);
+    const int count = TrackListBox->count();
     if (count == 1) {
         const uint8_t kind = FWork->Staff(0)->KeyType;
         LinienAnfangOffenCheck->setEnabled(kind != GrandStaff && kind != TrebleTab && kind != BassTab);

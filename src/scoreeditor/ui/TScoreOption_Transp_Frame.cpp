@@ -165,10 +165,8 @@ void TScoreOption_Transp_Frame::LoadFromArrangement(TScoreOptionsWork &work)
     FListWork = &work;
     FCurrent = -1;
     FillTrackList();
-    if (TrackListBox->count() > 0) {
-        const QSignalBlocker block(TrackListBox);
-        TrackListBox->setCurrentRow(0);
-    }
+    if (TrackListBox->count() > 0)
+        SelectStaffRow(TrackListBox, 0);
     TrackListBoxClick();
 }
 
@@ -176,22 +174,13 @@ TPrintTrackObject *TScoreOption_Transp_Frame::Staff() const { return FWork ? FWo
 
 void TScoreOption_Transp_Frame::RepaintList() { TrackListBox->viewport()->update(); }
 
-void TScoreOption_Transp_Frame::FillTrackList()
-{
-    const QSignalBlocker block(TrackListBox);
-    TrackListBox->clear();
-    for (int i = 0; FWork && i < FWork->StaffCount(); ++i)
-        TrackListBox->addItem(QString());
-}
+void TScoreOption_Transp_Frame::FillTrackList() { FillStaffRows(TrackListBox, FWork); }
 
 void TScoreOption_Transp_Frame::ReselectEntry()
 {
     if (FCurrent < 0 || FCurrent >= TrackListBox->count())
         return;
-    {
-        const QSignalBlocker block(TrackListBox);
-        TrackListBox->setCurrentRow(FCurrent);
-    }
+    SelectStaffRow(TrackListBox, FCurrent);
     TrackListBoxClick();
 }
 
