@@ -7,6 +7,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -324,6 +325,30 @@ void DoControllerInsertAndSend(TUndoBasisObject &step, TTapeSong &song, int trac
     found.Msg->Data2 = newValue;
     song.Modified = true;
     step.AddRecord(std::move(record));
+}
+
+bool DoTrackStartControllerSet(TUndoBasisObject &step, TTapeSong &song, int trackNr, uint8_t controller,
+                               uint8_t value)
+{
+    TTrackHeader *track = song.Track(trackNr);
+    if (!track || track->PartList->Empty())
+        return false;
+    for (const auto &p : *track->PartList) {
+        int32_t first = 0;
+        TMidiMsg *m = nullptr;
+        if (p->Ctrls->FindMsgForward(ControlChangeStatus, controller, -1, std::numeric_limits<int32_t>::min(), first,
+                                     &m) == 1) {
+            DoControllerInsertAndSend(step, song, trackNr, value, -1, controller, ControlChangeStatus, first, -1,
+                                      p.get());
+            return true;
+        }
+    }
+    const std::vector<TCtrlMsg> inserted{TCtrlMsg(ControlChangeStatus, ccInserted, 0, 255, 255, value, controller)};
+    if (auto edit = DoControllerListEdit(song, 0, ccInserted, inserted, true, track->PartList->Items(0), trackNr)) {
+        for (TUndoItem &item : edit->Items)
+            step.Items.push_back(std::move(item));
+    }
+    return true;
 }
 
 std::unique_ptr<TUndoNotenObject> DoPartControllersDeleteRange(TTapeSong &song, int trackNr, TPart *part,

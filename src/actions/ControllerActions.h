@@ -61,6 +61,11 @@ std::unique_ptr<TUndoNotenObject> DoControllersDelete(TTapeSong &song, const std
 // the new value, which is sent; the record joins the step when it changed.
 void DoControllerInsertAndSend(TUndoBasisObject &step, TTapeSong &song, int trackNr, uint8_t newValue, int data2Filter,
                                int data1Filter, uint8_t status, int32_t tick, int partIndex, TPart *part);
+// The value the track starts with: its first event of the controller takes
+// the value; without one, a new event goes to the start of the track's
+// first part.  The records join the step; false when the track has no part.
+bool DoTrackStartControllerSet(TUndoBasisObject &step, TTapeSong &song, int trackNr, uint8_t controller,
+                               uint8_t value);
 // The part's events with start <= PartStart + tick <= start + length.
 std::unique_ptr<TUndoNotenObject> DoPartControllersDeleteRange(TTapeSong &song, int trackNr, TPart *part,
                                                                int32_t length, int32_t start);

@@ -8,6 +8,7 @@
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "song/TTonartListe.h"
+#include "song/TUndoContainer.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <algorithm>
@@ -26,6 +27,9 @@ constexpr const char *PanName = "PanPot";
 constexpr const char *ReverbName = "Reverb Depth";
 constexpr const char *ChorusName = "Chorus Depth";
 constexpr uint8_t PanDefault = 10, ReverbDefault = 91, ChorusDefault = 93;
+// The track's value before the song starts: its first event of a controller.
+constexpr int32_t TickBeforeSong = -1;
+constexpr int32_t TrackSettingsStepText = 13271;
 
 TBytes SectionBytes(const TPrintSectionData &section)
 {
@@ -379,28 +383,67 @@ void AssignLowerStaffBySplit(TTapeSong &song, int trackNr, int layoutPart, int s
                     m.SetVoice(layoutPart, LowerStaffVoice, true);
 }
 
-void ApplyTrackCopies(TTapeSong &song, const std::vector<TTrackSettingsCopy> &copies, const TInstrLib *library)
+namespace {
+
+// The entry's pan, reverb and chorus go out through the song window's
+// controller edit, each only where it differs from the value the track
+// starts with; a value the dialog never set (none) writes nothing.
+void ApplyMixValues(TUndoBasisObject &step, const TTrackHeader &track, const TTrackSettingsCopy &c,
+                    const TTrackEditHost &host)
 {
-    (void)library;
+    if (!host.SetControllerValue)
+        return;
+    const std::array<uint8_t, 4> numbers = GetDeviceMixControllerNumbers(c.DeviceName);
+    const std::array<std::pair<int, uint8_t>, 3> mix{
+        {{c.PanValue, numbers[1]}, {c.ReverbValue, numbers[2]}, {c.ChorusValue, numbers[3]}}};
+    for (const auto &[value, controller] : mix)
+        if (value != TTrackSettingsCopy::NoControllerValue &&
+            value != track.GetControllerInfoAtTick(controller, TickBeforeSong).Value)
+            host.SetControllerValue(step, track.TrackNr, value, controller);
+}
+
+void ApplyHeader(TTrackHeader &track, const TTrackSettingsCopy &c)
+{
+    const TInstrDef instrument(c.DeviceName, c.BankName, c.InstrumentName);
+    const uint8_t condition = uint8_t(c.Condition & ~NTC_DeleteTrack);
+    if (track.IsUnusedSlot()) {
+        track.Setup(c.Name, c.TrackType, uint8_t(c.Channel), condition, uint8_t(c.Volume), 0, &instrument, false);
+    } else {
+        track.TrackName = c.Name;
+        track.MidiChannel = uint8_t(c.Channel);
+        track.HdrVolume = uint8_t(c.Volume);
+        track.Condition = condition;
+        track.Instrument = instrument.CreateCopy();
+        track.TrackType = c.TrackType;
+    }
+    track.KeyTyp = c.StaffKind;
+}
+
+} // namespace
+
+void ApplyTrackCopies(TTapeSong &song, const std::vector<TTrackSettingsCopy> &copies, const TTrackEditHost &host)
+{
+    std::unique_ptr<TUndoBasisObject> step;
     for (const TTrackSettingsCopy &c : copies) {
         TTrackHeader *track = c.Changed ? song.Track(c.TrackNr) : nullptr;
         if (!track)
             continue;
-        const TInstrDef instrument(c.DeviceName, c.BankName, c.InstrumentName);
-        // A track marked for deletion keeps sounding as it was until it is
-        // deleted; the mark itself is not a condition of the song's tracks.
-        const uint8_t condition = uint8_t(c.Condition & ~NTC_DeleteTrack);
-        if (track->IsUnusedSlot()) {
-            track->Setup(c.Name, c.TrackType, uint8_t(c.Channel), condition, uint8_t(c.Volume), 0, &instrument, false);
-        } else {
-            track->TrackName = c.Name;
-            track->MidiChannel = uint8_t(c.Channel);
-            track->HdrVolume = uint8_t(c.Volume);
-            track->Condition = condition;
-            track->Instrument = instrument.CreateCopy();
-            track->TrackType = c.TrackType;
+        if (!step)
+            step = TUndoBasisObject::CreateStep(TrackSettingsStepText);
+        if (host.RecordTrack)
+            host.RecordTrack(*step, c.TrackNr);
+        // A new track marked again for deletion never came into being.
+        if (c.Condition & NTC_DeleteTrack) {
+            if (!track->IsUnusedSlot() && host.DeleteTrack)
+                host.DeleteTrack(*step, c.TrackNr);
+            continue;
         }
-        track->KeyTyp = c.StaffKind;
+        ApplyHeader(*track, c);
+        ApplyMixValues(*step, *track, c, host);
     }
+    if (!step)
+        return;
     song.Modified = true;
+    if (host.AddUndo)
+        host.AddUndo(std::move(step));
 }

@@ -8,6 +8,7 @@
 #include "scorelayout/LayoutIni.h"
 #include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPrintSectionData.h"
+#include "song/TTrackEditHost.h"
 
 #include <cstdint>
 #include <memory>
@@ -101,10 +102,12 @@ private:
     std::set<const TPrintTrackObject *> FPending;
 };
 
-// Writes the changed track copies into the song: names, channels,
-// volumes, on/off, instruments and notation kinds; a copy of an unused slot
-// sets the slot up as a new track.
-void ApplyTrackCopies(TTapeSong &song, const std::vector<TTrackSettingsCopy> &copies, const TInstrLib *library);
+// Writes the changed track copies into the song as one undo step handed to
+// the host: names, channels, volumes, on/off, instruments and notation
+// kinds, and pan, reverb and chorus through the host's controller edit; a
+// copy of an unused slot sets the slot up as a new track, one marked for
+// deletion deletes its track.
+void ApplyTrackCopies(TTapeSong &song, const std::vector<TTrackSettingsCopy> &copies, const TTrackEditHost &host);
 
 // The note-on events of the track's parts below the split key go to the
 // lower staff of the layout part.

@@ -6,6 +6,8 @@
 // without one the score view shows a placeholder that records what it was
 // asked, so that the shell runs and tests on its own.
 
+#include "song/TTrackEditHost.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -169,7 +171,16 @@ struct TScoreDialogs {
     std::function<bool(QWidget *owner, bool printMode, TPrintRange &range, int pageCount)> Printer;
     // The layout order dialog: true when it changed the song's layouts.
     std::function<bool(QWidget *owner, TTapeSong &song)> SortLayouts;
-    // The score options dialog for a new layout: true on OK, with the name.
-    std::function<bool(QWidget *owner, TTapeSong &song, TScoreData &layout, std::string &name)> NewLayout;
+    // The score options dialog for a new layout: true on OK, with the name;
+    // changed track settings go through the track host.
+    std::function<bool(QWidget *owner, TTapeSong &song, TScoreData &layout, std::string &name,
+                       const TTrackEditHost &tracks)>
+        NewLayout;
+    // The score options dialog on a page for a layout of the song: true on
+    // OK, with the layout's name and whether the layout changed; a changed
+    // song key and changed track settings go through the track host.
+    std::function<bool(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page, bool lineScore,
+                       std::string &name, bool &layoutChanged, const TTrackEditHost &tracks)>
+        Options;
 };
 TScoreDialogs &ScoreDialogs();

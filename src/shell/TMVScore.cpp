@@ -107,6 +107,15 @@ void TMV::ConnectScoreCommands()
             FSongWindow->NewLayout(-1);
     };
     onItem("NeuePartiturMenu", newLayout);
+    // The score options items open the dialog on their page.
+    const std::pair<const char *, int> optionItems[] = {{"Einstellungen", 0},       {"KeyTransponieren", 1},
+                                                        {"Spureinstellungen", 2},   {"Notendarstellung", 3},
+                                                        {"TitelTexte", 4},          {"Seiteneinstellungen", 5}};
+    for (const auto &[name, page] : optionItems)
+        onItem(name, [this, page = page] {
+            if (FSongWindow && !FSongWindow->Playing)
+                FSongWindow->OpenScoreOptions(page);
+        });
     onItem("neuerAuszugMenu", newLayout);
     onItem("MenuDrucken", [this] { PrintClick(); });
     onItem("DruckerEinstellung", [this] { PrinterSetupClick(); });

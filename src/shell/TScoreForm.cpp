@@ -1,7 +1,9 @@
 #include "shell/TScoreForm.h"
 
+#include "actions/ControllerActions.h"
 #include "actions/PartActions.h"
 #include "actions/PartRangeActions.h"
+#include "actions/TrackActions.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -242,7 +244,7 @@ bool TScoreForm::NewLayout(int layoutSet)
         if (const std::size_t at = text->find("120"); at != std::string::npos)
             text->replace(at, 3, tempo);
     std::string name = "NewArrange";
-    if (!dialog(this, *FSong, *layout, name) || layout->PrintSection->PrintTrackList->Empty())
+    if (!dialog(this, *FSong, *layout, name, TrackEditHost()) || layout->PrintSection->PrintTrackList->Empty())
         return false;
     TRegisterCollection &registers = EnsureArrangeList(*FSong);
     layout->PrintSection->PartNr = registers.Count();
@@ -254,6 +256,32 @@ bool TScoreForm::NewLayout(int layoutSet)
     registers.Add(std::make_unique<TRegisterObject>(name, std::move(layout), rtScoreLayout));
     FSong->Modified = true;
     return true;
+}
+
+TTrackEditHost TScoreForm::TrackEditHost()
+{
+    TTrackEditHost host;
+    TSongForm *songWindow = FSongWindow;
+    if (!songWindow)
+        return host;
+    host.RecordTrack = [songWindow](TUndoBasisObject &step, int trackNr) {
+        songWindow->RecordTrackForUndo(step, trackNr);
+    };
+    host.DeleteTrack = [this](TUndoBasisObject &step, int trackNr) {
+        if (FSong)
+            DoTrackDelete(step, *FSong, trackNr);
+    };
+    // The dialog shows the values a track starts with, so they are set
+    // there; a track without parts goes through the mixer's edit.
+    host.SetControllerValue = [this, songWindow](TUndoBasisObject &step, int trackNr, int value, int controller) {
+        if (!FSong || !DoTrackStartControllerSet(step, *FSong, trackNr, uint8_t(controller), uint8_t(value)))
+            songWindow->SetTrackCtrlValue(step, trackNr, value, controller);
+    };
+    host.AddUndo = [this, songWindow](std::unique_ptr<TUndoBasisObject> step) {
+        AddUndo(std::move(step));
+        songWindow->RefreshTrackList();
+    };
+    return host;
 }
 
 int32_t TScoreForm::GetLayoutStartTick() const
@@ -466,7 +494,28 @@ void TScoreForm::ShowLeftPanel(bool on)
     ProgramSettings->SetBoolean(Setting::ScoreLeftPanel.Id, on);
 }
 
-bool TScoreForm::OpenScoreOptions(int page) { return FEditor->OpenScoreOptions(page); }
+bool TScoreForm::OpenScoreOptions(int page)
+{
+    const auto &dialog = ScoreDialogs().Options;
+    TScoreData *layout = GetLayout();
+    if (!dialog || !FSong || !layout)
+        return FEditor->OpenScoreOptions(page);
+    std::string name = GetLayoutName();
+    const std::string before = name;
+    bool changed = false;
+    if (!dialog(this, *FSong, *layout, GetLayoutIndex(), page, InPanel(), name, changed, TrackEditHost()))
+        return false;
+    if (name != before && !name.empty())
+        RenameLayout(name);
+    if (changed) {
+        FSong->Modified = true;
+        ResetTracksOutsideLayout();
+        Relayout();
+    }
+    if (FSongWindow)
+        FSongWindow->RefreshLayoutMenu();
+    return true;
+}
 
 // ---- page output
 

@@ -153,6 +153,8 @@ private:
     void InsertEmptyBars() override;
 
     bool InPanel() const { return FEmbedMode == emScorePanel; }
+    // The song window's track edits for the score options' track settings.
+    TTrackEditHost TrackEditHost();
     void BarCommand(const char *item);
     void ApplyTexts();
     // The score-view layout index the song keeps, inside the registers.

@@ -88,6 +88,18 @@ TEST_F(ControllerActions, EveryEditIsTakenBackAndDoneAgain)
              DoControllerInsertAndSend(*step, f.Song(), 2, 33, -1, 7, 0xB0, 192, 0, &f.Part());
              return step;
          }},
+        {"start value of a controller the track holds",
+         [](TActionSong &f) {
+             auto step = TUndoBasisObject::CreateStep(acControllersInsert);
+             EXPECT_TRUE(DoTrackStartControllerSet(*step, f.Song(), 2, 7, 33));
+             return step;
+         }},
+        {"start value of a controller new to the track",
+         [](TActionSong &f) {
+             auto step = TUndoBasisObject::CreateStep(acControllersInsert);
+             EXPECT_TRUE(DoTrackStartControllerSet(*step, f.Song(), 2, 10, 20));
+             return step;
+         }},
         {"sysex insert at a shared tick",
          [](TActionSong &f) { return DoPartSysexEdit(f.Song(), 1, -1, Sysex(10, 0x50), &f.Part(), 2); }},
         {"first sysex of a tick deleted",
@@ -118,6 +130,17 @@ TEST_F(ControllerActions, EveryEditIsTakenBackAndDoneAgain)
         TActionSong fresh;
         fresh.ExpectCycle([&](TTapeSong &) { return c.Edit(fresh); });
     }
+}
+
+TEST_F(ControllerActions, StartValuesChangeTheFirstEventOrAddOneAtTheFirstPartsStart)
+{
+    auto step = TUndoBasisObject::CreateStep(acControllersInsert);
+    EXPECT_TRUE(DoTrackStartControllerSet(*step, Song(), 2, 7, 33));
+    EXPECT_TRUE(DoTrackStartControllerSet(*step, Song(), 2, 10, 20));
+    EXPECT_EQ(Song().Track(2)->GetControllerInfoAtTick(7, -1).Value, 33);
+    EXPECT_EQ(Song().Track(2)->GetControllerInfoAtTick(10, -1).Value, 20);
+    EXPECT_EQ(Ctrls(Part()).back(), "192/176:7:90") << "later changes stay";
+    EXPECT_FALSE(DoTrackStartControllerSet(*step, Song(), 9, 10, 20)) << "a track without parts";
 }
 
 TEST_F(ControllerActions, DeletesMatchTheControllerNumberButAnyPitchBend)

@@ -17,7 +17,11 @@
 #include "songfiles/SongFile.h"
 #include "songfiles/TRegisterCollection.h"
 
+#include "controls/qor_scl.h"
+
 #include <QAction>
+#include <QDir>
+#include <QTest>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -132,4 +136,63 @@ TEST_F(TGuiTest, NewScoreLayoutFromTheNotationMenu)
     else
         item->trigger();
     EXPECT_EQ(ArrangeListOf(*song)->Count(), 2);
+}
+
+// Notation > Score settings opens the dialog on the shown layout: a pan set
+// with the mouse reaches the track, a track that no layout shows and that
+// is marked for deletion goes, and Edit > Undo brings it back.
+TEST_F(TGuiTest, ScoreSettingsFromTheNotationMenuReachTheTracks)
+{
+    const QString path = UserFile(QStringLiteral("Duo.tsn"));
+    WriteSong(path);
+    OpenWithFileMenu(path);
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
+    if (SongWindow()->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
+    Trigger(QStringLiteral("ShowScoreButton"));
+    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    ASSERT_NE(view, nullptr);
+    TTapeSong *song = SongWindow()->Song();
+    ASSERT_NE(song, nullptr);
+    constexpr int PanController = 10;
+
+    int pan = -1;
+    AnswerNextDialog([&](QWidget *d) {
+        auto *dlg = qobject_cast<TScoreOptionsDlg *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->PageIndex(), TScoreOptionsDlg::pgArrange);
+        TScoreOption_Arrange_Frame &page = *dlg->ArrangeFrame;
+        // The flute: a pan from the slider.
+        page.AlleSpurenListe->setCurrentRow(0);
+        page.AlleSpurenListeClick();
+        TScrollComponent *slider = page.Sliders[1];
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 4, slider->height() / 2));
+        pan = slider->GetValue();
+        // The bass, shown by no layout, marked for deletion.
+        page.AlleSpurenListe->setCurrentRow(1);
+        page.AlleSpurenListeClick();
+        ASSERT_TRUE(page.DelInstrBtn->isEnabled());
+        page.DelInstrBtn->click();
+        QDir().mkpath(QStringLiteral(MV_BINARY_DIR "/gui_screenshots"));
+        dlg->grab().save(QStringLiteral(MV_BINARY_DIR "/gui_screenshots/ScoreSettingsMarkedTrack.png"));
+        // And a new title, so that the layout takes the edited copies.
+        dlg->PageListBox->setCurrentRow(TScoreOptionsDlg::pgTitles);
+        dlg->TitelFrame->Titel_1_Edit->setText(QStringLiteral("Evening Song"));
+        dlg->OkBtn->click();
+    });
+    QAction *item = Window().MenuItem(QStringLiteral("Einstellungen"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    ASSERT_GE(pan, 0);
+    EXPECT_EQ(song->Track(2)->GetControllerInfoAtTick(PanController, -1).Value, pan);
+    EXPECT_TRUE(song->Track(3)->IsUnusedSlot()) << "the marked track is deleted";
+    EXPECT_EQ(song->Track(2)->TrackName, "Flute");
+    EXPECT_EQ(ArrangeListOf(*song)->LayoutAt(0)->PrintSection->Ti1, "Evening Song");
+    ASSERT_TRUE(WaitFor([&] { return view->PrintPageCount() >= 1; }));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreSettingsApplied")).isEmpty());
+
+    Window().MenuItem(QStringLiteral("UndoMenu"))->trigger();
+    EXPECT_FALSE(song->Track(3)->IsUnusedSlot()) << "undo brings the track back";
+    EXPECT_EQ(song->Track(3)->TrackName, "Bass");
+    EXPECT_EQ(song->Track(2)->GetControllerInfoAtTick(PanController, -1).Value, 255);
 }

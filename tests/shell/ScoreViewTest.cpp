@@ -200,7 +200,8 @@ TEST(ScoreViewTest, CopyLayoutMakesADeepCopyWithItsAttributes)
     // With the dialog: a layout without staves adds nothing; with a staff
     // it becomes the last register, over the song's bars, and is shown.
     bool withStaff = false;
-    ScoreDialogs().NewLayout = [&](QWidget *, TTapeSong &, TScoreData &layout, std::string &name) {
+    ScoreDialogs().NewLayout = [&](QWidget *, TTapeSong &, TScoreData &layout, std::string &name,
+                                   const TTrackEditHost &) {
         EXPECT_EQ(name, "NewArrange");
         name = "Horns";
         if (withStaff)

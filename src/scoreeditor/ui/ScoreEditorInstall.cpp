@@ -17,4 +17,5 @@ void InstallScoreEditor()
     ScoreDialogs().Printer = RunPrinterDialog;
     ScoreDialogs().SortLayouts = RunSortLayoutsDialog;
     ScoreDialogs().NewLayout = RunNewLayoutDialog;
+    ScoreDialogs().Options = RunScoreOptionsDialog;
 }

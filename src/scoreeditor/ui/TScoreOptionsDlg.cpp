@@ -8,6 +8,7 @@
 #include "base/ui/HelpPages.h"
 #include "controls/QOR_WinCtrl.h"
 #include "controls/TQORMessageDlg.h"
+#include "actions/GlobalActions.h"
 #include "devices/TInstrLib.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 #include "scoreeditor/ui/TScoreOption_Arrange_Frame.h"
@@ -22,6 +23,8 @@
 #include "scorelayout/TScoreData.h"
 #include "shell/ShellPictures.h"
 #include "shell/TRenameDlg.h"
+#include "song/TTonartListe.h"
+#include "song/TTapeSong.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <QCursor>
@@ -496,7 +499,8 @@ void TScoreOptionsDlg::DeleteSet(int set, int count)
     }
 }
 
-bool RunNewLayoutDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, std::string &name)
+bool RunNewLayoutDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, std::string &name,
+                        const TTrackEditHost &tracks)
 {
     TScoreOptionsDlg dialog(owner);
     ScoreOptionsDlg = &dialog;
@@ -508,6 +512,25 @@ bool RunNewLayoutDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, std
     bool tracksChanged = false;
     dialog.ApplyToArrangement(name, tracksChanged);
     if (tracksChanged)
-        ApplyTrackCopies(song, dialog.Work().Tracks, DeviceLibrary());
+        ApplyTrackCopies(song, dialog.Work().Tracks, tracks);
     return layout.PrintSection && !layout.PrintSection->PrintTrackList->Empty();
+}
+
+bool RunScoreOptionsDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page,
+                           bool lineScore, std::string &name, bool &layoutChanged, const TTrackEditHost &tracks)
+{
+    TScoreOptionsDlg dialog(owner);
+    ScoreOptionsDlg = &dialog;
+    dialog.LoadArrangement(&song, name, lineScore, ProgramSettings.get(), page, layoutIndex, &layout);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    bool tracksChanged = false;
+    layoutChanged = dialog.ApplyToArrangement(name, tracksChanged) != 0;
+    const int key = dialog.Work().SongKey;
+    if (song.TuneList && song.TuneList->GetSongKey() != key && tracks.AddUndo)
+        if (auto step = DoKeySignatureSet(song, 0, 0, uint8_t(key)))
+            tracks.AddUndo(std::move(step));
+    if (tracksChanged)
+        ApplyTrackCopies(song, dialog.Work().Tracks, tracks);
+    return true;
 }

@@ -104,5 +104,13 @@ extern TScoreOptionsDlg *ScoreOptionsDlg;
 
 // Opens the dialog on a new layout of the song (the score view's new-layout
 // command); true on OK with at least one staff, the name and the changed
-// track settings applied.
-bool RunNewLayoutDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, std::string &name);
+// track settings applied through the host.
+bool RunNewLayoutDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, std::string &name,
+                        const TTrackEditHost &tracks);
+
+// Opens the dialog on a page for a layout of the song (the score options
+// commands); true on OK.  The layout takes the edited copies when they
+// differ (layoutChanged); a new song key and the changed track settings go
+// to the song through the host, each as an undo step.
+bool RunScoreOptionsDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page,
+                           bool lineScore, std::string &name, bool &layoutChanged, const TTrackEditHost &tracks);

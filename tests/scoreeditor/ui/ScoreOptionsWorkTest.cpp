@@ -156,6 +156,24 @@ TEST(ScoreOptionsWork, ANewGrandStaffSendsTheNotesBelowTheSplitToTheLowerStaff)
     EXPECT_GT(upper, 0);
 }
 
+// Records what the dialog's track settings ask of the song window.
+struct TTrackHostLog {
+    std::vector<std::string> Calls;
+    int Steps = 0;
+    TTrackEditHost Host()
+    {
+        TTrackEditHost h;
+        h.RecordTrack = [this](TUndoBasisObject &, int nr) { Calls.push_back("record " + std::to_string(nr)); };
+        h.DeleteTrack = [this](TUndoBasisObject &, int nr) { Calls.push_back("delete " + std::to_string(nr)); };
+        h.SetControllerValue = [this](TUndoBasisObject &, int nr, int value, int controller) {
+            Calls.push_back("ctrl " + std::to_string(nr) + " " + std::to_string(controller) + "=" +
+                            std::to_string(value));
+        };
+        h.AddUndo = [this](std::unique_ptr<TUndoBasisObject> step) { Steps += step ? 1 : 0; };
+        return h;
+    }
+};
+
 TEST(ScoreOptionsWork, ApplyingTrackCopiesRenamesAndSetsUpNewTracks)
 {
     TScoreOptionsRig r;
@@ -163,11 +181,49 @@ TEST(ScoreOptionsWork, ApplyingTrackCopiesRenamesAndSetsUpNewTracks)
     const int added = r.Work.AddNewTrack(nullptr);
     bool tracks = false;
     r.Apply(tracks);
-    ApplyTrackCopies(r.Song(), r.Work.Tracks, nullptr);
+    TTrackHostLog log;
+    ApplyTrackCopies(r.Song(), r.Work.Tracks, log.Host());
     EXPECT_EQ(r.Song().Track(2)->TrackName, "Lead");
     const TTrackHeader *made = r.Song().Track(r.Work.Tracks[size_t(added)].TrackNr);
     EXPECT_FALSE(made->IsUnusedSlot());
     EXPECT_EQ(made->TrackName, "New");
+    EXPECT_EQ(log.Steps, 1) << "one undo step for all changed tracks";
+    EXPECT_TRUE(r.Song().Modified);
+}
+
+TEST(ScoreOptionsWork, PanReverbAndChorusGoOutAsControllerEditsWhereSet)
+{
+    // The rig's tracks hold no pan, reverb or chorus events: none is shown.
+    TScoreOptionsRig r;
+    TTrackSettingsCopy &copy = r.Work.Tracks[0];
+    ASSERT_EQ(copy.PanValue, TTrackSettingsCopy::NoControllerValue);
+    copy.PanValue = 40;
+    copy.ChorusValue = 0;
+    bool tracks = false;
+    r.Apply(tracks);
+    ASSERT_TRUE(tracks);
+    TTrackHostLog log;
+    ApplyTrackCopies(r.Song(), r.Work.Tracks, log.Host());
+    EXPECT_EQ(log.Calls, (std::vector<std::string>{"record 2", "ctrl 2 10=40", "ctrl 2 93=0"}))
+        << "reverb was never set and stays without an event; tracks 3 and 4 are unchanged";
+}
+
+TEST(ScoreOptionsWork, TracksMarkedForDeletionAreDeletedOnApply)
+{
+    TScoreOptionsRig r;
+    r.Work.Tracks[2].Condition |= NTC_DeleteTrack;
+    r.Work.Tracks[2].Name = "Renamed before the mark";
+    // A track added and marked again never comes into being.
+    const int added = r.Work.AddNewTrack(nullptr);
+    r.Work.Tracks[size_t(added)].Condition |= NTC_DeleteTrack;
+    const int addedNr = r.Work.Tracks[size_t(added)].TrackNr;
+    bool tracks = false;
+    r.Apply(tracks);
+    TTrackHostLog log;
+    ApplyTrackCopies(r.Song(), r.Work.Tracks, log.Host());
+    EXPECT_EQ(log.Calls, (std::vector<std::string>{"record 4", "delete 4", "record " + std::to_string(addedNr)}));
+    EXPECT_NE(r.Song().Track(4)->TrackName, "Renamed before the mark") << "a deleted track takes no settings";
+    EXPECT_TRUE(r.Song().Track(addedNr)->IsUnusedSlot());
 }
 
 TEST(ClampNumberText, KeepsTypedNumbersInRange)
