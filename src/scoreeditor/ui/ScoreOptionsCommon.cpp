@@ -1,6 +1,7 @@
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 
 #include "base/LanguageTexts.h"
+#include "base/ui/HelpPages.h"
 #include "controls/C2_Containers.h"
 #include "drawing/QorCanvas.h"
 #include "drawing/QorDC.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QPainter>
 #include <QWidget>
 
@@ -62,6 +64,20 @@ TC2_QORGroupBox *Box(QWidget *parent, const QString &caption)
     box->setTitle(caption);
     box->SetBorderColor(FrameColour);
     return box;
+}
+
+QPushButton *HelpButton(QWidget *parent, const char *topic)
+{
+    auto *button = new QPushButton(Text(7106), parent);
+    button->setObjectName(QStringLiteral("HelpBtn"));
+    QObject::connect(button, &QPushButton::clicked, button, [topic] { HelpOpener()(QLatin1String(topic)); });
+    return button;
+}
+
+std::function<void(const QString &topic)> &HelpOpener()
+{
+    static std::function<void(const QString &)> opener = [](const QString &topic) { ShowHelpTopic(topic); };
+    return opener;
 }
 
 QImage Render(QWidget &widget)

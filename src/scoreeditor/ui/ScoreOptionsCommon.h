@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QPainter;
 class QRect;
 class QWidget;
@@ -24,6 +27,10 @@ QString Text(int id);
 // The text followed by ":".
 QString Label(int id);
 TC2_QORGroupBox *Box(QWidget *parent, const QString &caption);
+// A Help button (text 7106) that opens the dialog's help topic through
+// the help opener (the help page; tests put their own in).
+QPushButton *HelpButton(QWidget *parent, const char *topic);
+std::function<void(const QString &topic)> &HelpOpener();
 // Renders a widget tree as it would show: for the pages' pictures.
 QImage Render(QWidget &widget);
 

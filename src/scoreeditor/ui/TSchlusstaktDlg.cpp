@@ -53,6 +53,7 @@ TSchlusstaktDlg::TSchlusstaktDlg(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpButton(this, "?332_0,a3,a33"));
     outer->addLayout(buttons);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         if (OKBtnClick())

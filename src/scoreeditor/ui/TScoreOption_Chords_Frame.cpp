@@ -45,9 +45,12 @@ TScoreOption_Chords_Frame::TScoreOption_Chords_Frame(QWidget *parent) : TScoreOp
     auto *grid = new QGridLayout(box);
     QFont chordFont{QString::fromLatin1(ChordFontName)};
     chordFont.setPointSize(16);
-    for (int g = 0; g < GroupCount; ++g) {
+    ChordExampleLabel = new QLabel(box);
+    ChordExampleLabel->setObjectName(QStringLiteral("ChordExampleLabel"));
+    grid->addWidget(ChordExampleLabel, 0, 5);
+    for (int row = 1, g = 0; g < GroupCount; ++g, ++row) {
         const TChordGroup &def = ChordGroups[size_t(g)];
-        grid->addWidget(new QLabel(QLatin1String(def.Label), box), g, 0);
+        grid->addWidget(new QLabel(QLatin1String(def.Label), box), row, 0);
         auto *group = new QButtonGroup(this);
         group->setExclusive(true);
         for (std::size_t b = 0; b < def.Buttons.size(); ++b) {
@@ -56,14 +59,14 @@ TScoreOption_Chords_Frame::TScoreOption_Chords_Frame(QWidget *parent) : TScoreOp
             button->setCheckable(true);
             button->setFixedWidth(48);
             group->addButton(button, int(b));
-            grid->addWidget(button, g, int(b) + 1);
+            grid->addWidget(button, row, int(b) + 1);
         }
         group->button(0)->setChecked(true);
         auto *preview = new QLabel(QString::fromUtf8(def.Buttons[0].second), box);
         preview->setObjectName(QLatin1String(def.Name));
         preview->setFont(chordFont);
         preview->setMinimumWidth(80);
-        grid->addWidget(preview, g, 5);
+        grid->addWidget(preview, row, 5);
         connect(group, &QButtonGroup::idClicked, this, [this, g](int id) { Choose(g, id); });
         Groups[size_t(g)] = group;
         Previews[size_t(g)] = preview;
@@ -73,13 +76,18 @@ TScoreOption_Chords_Frame::TScoreOption_Chords_Frame(QWidget *parent) : TScoreOp
     MCFontCheck->setChecked(true);
     hCheck = new QCheckBox(box);
     hCheck->setObjectName(QStringLiteral("hCheck"));
-    grid->addWidget(MCFontCheck, GroupCount, 0, 1, 6);
-    grid->addWidget(hCheck, GroupCount + 1, 0, 1, 6);
+    ChordOptionsLabel = new QLabel(box);
+    ChordOptionsLabel->setObjectName(QStringLiteral("ChordOptionsLabel"));
+    grid->addWidget(ChordOptionsLabel, GroupCount + 1, 0, 1, 6);
+    grid->addWidget(MCFontCheck, GroupCount + 2, 0, 1, 6);
+    grid->addWidget(hCheck, GroupCount + 3, 0, 1, 6);
     outer->addStretch();
 }
 
 void TScoreOption_Chords_Frame::SetupTexts()
 {
+    ChordExampleLabel->setText(Text(1602));
+    ChordOptionsLabel->setText(Text(1610));
     MCFontCheck->setText(Text(1611));
     hCheck->setText(Text(1612));
 }

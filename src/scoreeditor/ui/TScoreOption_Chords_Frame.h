@@ -29,6 +29,8 @@ public:
 
     std::array<QButtonGroup *, GroupCount> Groups{};
     std::array<QLabel *, GroupCount> Previews{};
+    QLabel *ChordExampleLabel = nullptr;
+    QLabel *ChordOptionsLabel = nullptr;
     QCheckBox *MCFontCheck = nullptr;
     QCheckBox *hCheck = nullptr;
 };

@@ -39,6 +39,7 @@ TSplitKeyDlg::TSplitKeyDlg(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    buttons->addWidget(HelpButton(this, "?331_0,a3,a33"));
     outer->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -19,6 +19,7 @@ constexpr std::array<char, TTempoEingabeDlg::SymbolCount> SymbolChars{'_', '^', 
                                                                       '?', '<', ';', '{',  '|'};
 constexpr int MusicFontSize = 20, PlainFontSize = 10;
 constexpr const char *PlainFontName = "MS Sans Serif";
+constexpr const char *HelpTopic = "?336_1,a3,a33";
 
 } // namespace
 
@@ -52,6 +53,7 @@ TTempoEingabeDlg::TTempoEingabeDlg(QWidget *parent) : QDialog(parent)
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(Text(7100), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("OKBtn"));
     buttons->addButton(Text(7101), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addButton(HelpButton(this, HelpTopic), QDialogButtonBox::HelpRole);
     grid->addWidget(buttons, 4, 0, 1, SymbolCount);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -8,6 +8,7 @@
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 #include "scoreeditor/ui/TGriffschriftKopfDlg.h"
 #include "scoreeditor/ui/TSchlusstaktDlg.h"
+#include "scoreeditor/ui/TSplitKeyDlg.h"
 #include "scoreeditor/ui/TScoreOption_Abstand_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Chords_Frame.h"
 #include "scoreeditor/ui/TScoreOption_ExtNotation_Frame.h"
@@ -423,6 +424,9 @@ TEST(ChordsPage, FreshStoreAndTrackedStore)
         EXPECT_EQ(page.Preview(g), QLatin1String(fresh[g]));
     EXPECT_TRUE(page.MCFontCheck->isChecked());
     EXPECT_TRUE(page.hCheck->isChecked());
+    EXPECT_EQ(page.ChordExampleLabel->text(), ScoreOptions::Text(1602));
+    EXPECT_EQ(page.ChordOptionsLabel->text(), ScoreOptions::Text(1610));
+    EXPECT_FALSE(page.ChordExampleLabel->text().isEmpty());
     EXPECT_FALSE(page.StoreSettingsTracked(store));
     page.Groups[1]->button(2)->click();
     EXPECT_EQ(page.Preview(1), QStringLiteral("Gmin"));
@@ -553,4 +557,25 @@ TEST(TrackRows, LabelsAreCutAtThirteenCharacters)
 {
     EXPECT_EQ(TrackRowLabel("TwelveChars!"), QStringLiteral("TwelveChars!"));
     EXPECT_EQ(TrackRowLabel("ThirteenChars"), QStringLiteral("ThirteenCha.."));
+}
+
+TEST(ScoreOptionPickers, HelpButtonsOpenTheirTopics)
+{
+    EnsureAppAndFonts();
+    QString opened;
+    auto keep = std::exchange(ScoreOptions::HelpOpener(), [&](const QString &topic) { opened = topic; });
+    TTempoEingabeDlg tempo;
+    TSplitKeyDlg split;
+    TSchlusstaktDlg finalBar;
+    const std::pair<QDialog *, const char *> cases[] = {
+        {&tempo, "?336_1,a3,a33"}, {&split, "?331_0,a3,a33"}, {&finalBar, "?332_0,a3,a33"}};
+    for (const auto &[dialog, topic] : cases) {
+        opened.clear();
+        auto *help = dialog->findChild<QPushButton *>(QStringLiteral("HelpBtn"));
+        ASSERT_NE(help, nullptr) << dialog->objectName().toStdString();
+        EXPECT_EQ(help->text(), ScoreOptions::Text(7106));
+        help->click();
+        EXPECT_EQ(opened, QLatin1String(topic)) << dialog->objectName().toStdString();
+    }
+    ScoreOptions::HelpOpener() = std::move(keep);
 }
