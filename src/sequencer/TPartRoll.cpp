@@ -29,8 +29,19 @@ TPartRoll::TPartRoll(QWidget* owner) : TFirstPlayWindow(owner, RowPixels)
     setAttribute(Qt::WA_OpaquePaintEvent);
     SetZoom(TickerResolution().Sixteenth);
     SetScrollInterval(AutoScrollMs);
-    OverlayController = ProgramSettings ? GetSetting(*ProgramSettings, Setting::PartAreaController)
-                                        : Setting::PartAreaController.Default;
+    ReadAreaSettings();
+}
+
+void TPartRoll::ReadAreaSettings()
+{
+    TConfigFile* s = ProgramSettings.get();
+    auto read = [s](const auto& setting) { return s ? GetSetting(*s, setting) : setting.Default; };
+    OverlayController = read(Setting::PartAreaController);
+    ShowNames = read(Setting::PartAreaShowNames);
+    ShowProgramChanges = read(Setting::PartAreaShowProgramChanges);
+    ShowSysex = read(Setting::PartAreaShowSysex);
+    ShowController = read(Setting::PartAreaShowController);
+    update();
 }
 
 void TPartRoll::SetSong(TTapeSong* song)

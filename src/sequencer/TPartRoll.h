@@ -50,6 +50,9 @@ public:
     bool GetTransparent() const { return Transparent; }
     // The controller the transparent view draws; outside 0..127 none.
     void SetOverlayController(int number) { OverlayController = number; }
+    // What the parts show, from the program settings: names, program
+    // changes, system-exclusive marks and the overlay controller's lane.
+    void ReadAreaSettings();
 
     void DeselectAllParts(bool alsoTracks);
     // Mode 13 arms the paste of the part clipboard: all parts and tracks
@@ -125,6 +128,7 @@ private:
         double TicksPerPixel = 0;
         bool Transparent = false;
         int OverlayController = 0;
+        uint8_t Shown = 0;
         QString Font;
         uint64_t Shape = 0;
         bool operator==(const TPictureKey&) const = default;
@@ -156,6 +160,7 @@ private:
     int FirstRow = 1;
     bool Transparent = true;
     int OverlayController = 7;
+    bool ShowNames = true, ShowProgramChanges = true, ShowSysex = true, ShowController = true;
     int CurrentTrack = -1;
     TPart* CurrentPart = nullptr;
     int32_t MarkedFirstBar = -1;

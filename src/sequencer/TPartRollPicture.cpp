@@ -128,6 +128,7 @@ TPartRoll::TPictureKey TPartRoll::CurrentPictureKey(qreal dpr) const
     key.TicksPerPixel = TicksPerPixel;
     key.Transparent = Transparent;
     key.OverlayController = OverlayController;
+    key.Shown = uint8_t(ShowNames | ShowProgramChanges << 1 | ShowSysex << 2 | ShowController << 3);
     key.Font = font().key();
     key.Shape = ShapeStamp();
     return key;
@@ -274,8 +275,11 @@ void TPartRoll::PaintPart(QPainter& painter, TMarks& marks, const TTrackHeader& 
     HorizontalLine(painter, x1 + 1, xe + 1, y + 1, BtnHighlight);
     // Light names on the dark selected face; the miniature keeps them dark.
     painter.setPen(selected && !Transparent ? CaptionText : BtnText);
-    const QString name = FittedName(QString::fromStdString(part.PartName), xe + 2 - x1);
-    painter.drawText(QRect(x1 + 2, y + 3, std::max(xe - x1, 0), PartHeight - 4), Qt::AlignLeft | Qt::AlignTop, name);
+    if (ShowNames) {
+        const QString name = FittedName(QString::fromStdString(part.PartName), xe + 2 - x1);
+        painter.drawText(QRect(x1 + 2, y + 3, std::max(xe - x1, 0), PartHeight - 4), Qt::AlignLeft | Qt::AlignTop,
+                         name);
+    }
     // The miniature comes last, so grips and name never hide an event.
     if (Transparent) {
         PaintMiniature(marks, part, x1, y, stems);
@@ -295,7 +299,7 @@ void TPartRoll::PaintControllers(TMarks& marks, const TTrackHeader& track, const
 {
     const TPartColumns xr(x1, TicksPerPixel);
     const int32_t right = width();
-    const bool overlay = OverlayNumber(OverlayController);
+    const bool overlay = ShowController && OverlayNumber(OverlayController);
     const QRgb colour = part.Selected ? SelectedStepGraph : StepGraph;
     int value = 0;
     int32_t current = 0;
@@ -352,7 +356,7 @@ void TPartRoll::PaintControllers(TMarks& marks, const TTrackHeader& track, const
                 break;
             bool stepped = c.Tick < current; // later changes at a tick passed are no steps
             for (const TMidiMsg& m : c.Messages) {
-                if ((m.Status & 0xF0) == ProgramChangeKind) {
+                if (ShowProgramChanges && (m.Status & 0xF0) == ProgramChangeKind) {
                     holdColumn();
                     marks.HoldLine(x + 1, y + 1, y + 4, ProgramChange);
                     marks.HoldSquare(x + 1, y + 1, ProgramChange);
@@ -393,7 +397,7 @@ void TPartRoll::PaintMiniature(TMarks& marks, const TPart& part, int32_t x1, int
     const TPartColumns xr(x1, TicksPerPixel);
     const int32_t right = width();
     marks.DrawHeld();
-    if (part.Sysex) {
+    if (ShowSysex && part.Sysex) {
         const TSysexCounterColl& sysex = *part.Sysex;
         const int first = FirstInView(
             sysex.Count(), [&](int i) { return sysex.Items(i)->Tick; }, xr);

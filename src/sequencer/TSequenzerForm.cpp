@@ -469,6 +469,7 @@ void TSequenzerForm::RefreshPartSelection()
 
 void TSequenzerForm::RefreshRuler() { FRuler->update(); }
 void TSequenzerForm::RepaintPartArea() { FPartArea->SongChanged(); }
+void TSequenzerForm::ReadPartAreaSettings() { FPartArea->ReadAreaSettings(); }
 void TSequenzerForm::RedrawChangedParts(int) { FPartArea->SongChanged(); }
 
 void TSequenzerForm::SelectTrackRow(int trackNr)

@@ -88,6 +88,7 @@ public:
     void RefreshPartSelection() override;
     void RefreshRuler() override;
     void RepaintPartArea() override;
+    void ReadPartAreaSettings() override;
     void RedrawChangedParts(int) override;
     void SelectTrackRow(int trackNr) override;
     void DeselectPart(int trackNr, TPart* part) override;

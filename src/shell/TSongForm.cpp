@@ -334,8 +334,10 @@ void TSongForm::ApplyLanguage()
 
 void TSongForm::RefreshAfterOptions()
 {
-    if (FTapeView)
+    if (FTapeView) {
         FTapeView->ReloadDrumNames();
+        FTapeView->ReadPartAreaSettings();
+    }
     if (FScoreView)
         FScoreView->RefreshAfterOptions();
 }

@@ -683,3 +683,8 @@ void TTapeForm::ReloadDrumNames()
     if (FKeyEditor)
         FKeyEditor->ReloadNoteNames();
 }
+void TTapeForm::ReadPartAreaSettings()
+{
+    if (FArrangement)
+        FArrangement->ReadPartAreaSettings();
+}

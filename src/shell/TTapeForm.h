@@ -139,6 +139,7 @@ public:
     int GetScoreSelectedTrack(int index) const;
     void ShowSequencerTools(bool on);
     void ReloadDrumNames();
+    void ReadPartAreaSettings();
 
     // ---- loop range: start -1 when none; end exclusive
     int32_t LoopStart = -1;

@@ -46,6 +46,7 @@ public:
     void RefreshPartSelection() override { Called("RefreshPartSelection"); }
     void RefreshRuler() override { Called("RefreshRuler"); }
     void RepaintPartArea() override { Called("RepaintPartArea"); }
+    void ReadPartAreaSettings() override { Called("ReadPartAreaSettings"); }
     void RecomputeBoostVolumes() override { Called("RecomputeBoostVolumes"); }
     void RedrawChangedParts(int) override { Called("RedrawChangedParts"); }
     void SelectTrackRow(int) override { Called("SelectTrackRow"); }

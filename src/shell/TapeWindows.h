@@ -57,6 +57,8 @@ public:
     virtual void RefreshPartSelection() = 0;
     virtual void RefreshRuler() = 0;
     virtual void RepaintPartArea() = 0;
+    // The part area takes what the program settings say it shows.
+    virtual void ReadPartAreaSettings() = 0;
     virtual void RecomputeBoostVolumes() = 0;
     virtual void RedrawChangedParts(int) = 0;
     virtual void SelectTrackRow(int) = 0;

@@ -3,6 +3,7 @@
 // first-start window of a start without settings.
 
 #include "GuiDriver.h"
+#include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
 #include "base/ProgramFolders.h"
@@ -10,20 +11,29 @@
 #include "base/SettingIds.h"
 #include "options/Frame_FirstStart.h"
 #include "options/TOptionenDialog.h"
+#include "options/TOption_DrumMap_Frame.h"
 #include "options/TOption_General_Frame.h"
+#include "options/TOption_Grid_Frame.h"
 #include "options/TOption_Helpline_Frame.h"
 #include "options/TOptionPage.h"
 #include "scoreeditor/ui/TScoreOption_Abstand_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Noten_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
 #include "scorelayout/THelpLineLibrary.h"
+#include "sequencer/TPartRoll.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "song/TTapeSong.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QListWidget>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -156,4 +166,62 @@ TEST_F(TGuiTest, AStartWithoutSettingsAsksFirstAndSongsOpenInTheChosenView)
 
     // The next start has its settings: no first-start window.
     RestartProgram();
+}
+
+// The grid page shows the part area's controller by its name, and its
+// switches steer what the arrangement's parts show: names off takes them
+// out of the picture, on again brings the same picture back.
+TEST_F(TGuiTest, TheGridPageSteersWhatTheArrangementsPartsShow)
+{
+    OpenWithFileMenu(QString::fromStdString(FixturePath(FourTracksMid)), {StartMidiImport()});
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    TSequenzerForm* arrangement = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (arrangement = Arrangement(song)) != nullptr; }));
+    TPartRoll* area = arrangement->PartArea();
+    ASSERT_TRUE(WaitFor([&] { return area->isVisible() && area->height() > 6 * TPartRoll::RowPixels; }));
+    const QImage before = area->grab().toImage();
+
+    const auto setNames = [&](bool on) {
+        AnswerNextDialog(EditOptions(
+            [on](TOptionenDialog& dlg) {
+                dlg.SelectPage(opGrid);
+                auto* grid = dynamic_cast<TOption_Grid_Frame*>(dlg.Page(opGrid));
+                ASSERT_NE(grid, nullptr);
+                ASSERT_TRUE(grid->isVisible());
+                EXPECT_TRUE(grid->CtrlNameLabel->text().startsWith(QStringLiteral("Ctrl: 7 = ")))
+                    << grid->CtrlNameLabel->text().toStdString();
+                EXPECT_TRUE(grid->ControllerCheck->isChecked());
+                EXPECT_EQ(grid->PartNameCheck->isChecked(), !on);
+                grid->PartNameCheck->setChecked(on);
+                QDir().mkpath(QStringLiteral(MV_BINARY_DIR "/gui_screenshots"));
+                dlg.grab().save(QStringLiteral(MV_BINARY_DIR "/gui_screenshots/OptionsGridPage.png"));
+            },
+            true));
+        Trigger(QStringLiteral("Optionen"));
+    };
+    setNames(false);
+    EXPECT_FALSE(GetSetting(*ProgramSettings, Setting::PartAreaShowNames));
+    const QImage without = area->grab().toImage();
+    EXPECT_NE(without, before) << "the part names are gone";
+    setNames(true);
+    EXPECT_EQ(area->grab().toImage(), before);
+
+    // The drum map page's notehead strip shows its numbers.
+    AnswerNextDialog(EditOptions(
+        [](TOptionenDialog& dlg) {
+            dlg.SelectPage(opDrumMaps);
+            auto* drums = dynamic_cast<TOption_DrumMap_Frame*>(dlg.Page(opDrumMaps));
+            ASSERT_NE(drums, nullptr);
+            if (drums->MapListBox->count() > 0)
+                drums->MapListBox->setCurrentRow(0);
+            if (drums->KeyListBox->count() > 0)
+                drums->KeyListBox->setCurrentRow(0);
+            dlg.grab().save(QStringLiteral(MV_BINARY_DIR "/gui_screenshots/OptionsDrumMapPage.png"));
+            for (QAbstractButton* b : drums->KopfToolBttn->buttons())
+                EXPECT_FALSE(b->text().isEmpty());
+        },
+        false));
+    Trigger(QStringLiteral("Optionen"));
 }

@@ -3,6 +3,8 @@
 
 #include "SequencerSongs.h"
 
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
 #include "devices/TInstrLib.h"
 #include "sequencer/TPartRoll.h"
 #include "sequencer/TPartRollHost.h"
@@ -563,3 +565,57 @@ TEST_F(TPartRollTest, ThePictureFollowsEveryChangeOfSongAndView)
 }
 
 } // namespace
+
+// The grid page's switches: each leaves its kind of mark out of the parts.
+TEST_F(TPartRollTest, TheProgramSettingsSwitchNamesProgramChangesSysexAndTheControllerLane)
+{
+    auto keep = std::exchange(ProgramSettings, std::make_unique<TConfigFile>("unused", 1));
+    TPart &part = *PartOf(3, 0);
+    part.PartName = "Verse";
+    part.Ctrls->InsertEvent(96, 0xC0, 5, 0);
+    part.Ctrls->InsertEvent(240, 0xB0, 7, 100);
+    part.Sysex->InsertAt(400, TSysexMsg(), false);
+    Roll.SetTransparent(true);
+    const auto count = [](const QImage &image, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == colour;
+        return n;
+    };
+    const auto render = [&] {
+        Roll.ReadAreaSettings();
+        return Roll.Render();
+    };
+    const QImage all = render();
+    all.save(QStringLiteral(MV_BINARY_DIR "/part_area_all_marks.png"));
+    for (QRgb colour : {qRgb(0, 128, 0), qRgb(0, 255, 0), qRgb(0, 255, 255)})
+        EXPECT_GT(count(all, colour), 0) << std::hex << colour;
+    struct TCase {
+        TBoolSetting Setting;
+        QRgb Gone; // 0: the name
+    };
+    const TCase cases[] = {{Setting::PartAreaShowProgramChanges, qRgb(0, 128, 0)},
+                           {Setting::PartAreaShowSysex, qRgb(0, 255, 0)},
+                           {Setting::PartAreaShowController, qRgb(0, 255, 255)},
+                           {Setting::PartAreaShowNames, 0}};
+    for (const TCase &c : cases) {
+        ProgramSettings->SetBoolean(c.Setting.Id, false);
+        const QImage without = render();
+        ProgramSettings->SetBoolean(c.Setting.Id, true);
+        if (c.Gone != 0) {
+            EXPECT_EQ(count(without, c.Gone), 0) << c.Setting.Id;
+        } else {
+            std::vector<std::pair<TPart *, std::string>> names;
+            for (int nr = 1; nr <= 64; ++nr)
+                for (const auto &p : *B.Song().Track(nr)->PartList)
+                    names.emplace_back(p.get(), std::exchange(p->PartName, std::string()));
+            EXPECT_EQ(without, render()) << "no name drawn";
+            for (auto &[p, name] : names)
+                p->PartName = name;
+        }
+        EXPECT_NE(without, all) << c.Setting.Id;
+    }
+    EXPECT_EQ(render(), all) << "all back on";
+    ProgramSettings = std::move(keep);
+}
