@@ -257,7 +257,9 @@ int TScoreOptionsWork::AddNewTrack(const TInstrLib *library)
         c.BankName = slot->Instrument->FamilyName;
         c.InstrumentName = slot->Instrument->InstrName;
     }
-    c.PanValue = c.ReverbValue = c.ChorusValue = 0;
+    // No mixer values until the user sets them: a written 0 would pan the
+    // new track hard left.  The sliders show none as 0 all the same.
+    c.PanValue = c.ReverbValue = c.ChorusValue = TTrackSettingsCopy::NoControllerValue;
     c.Condition = 0;
     c.ReloadVolume = true;
     c.StaffKind = 0;

@@ -188,6 +188,8 @@ TEST(ScoreOptionsWork, ApplyingTrackCopiesRenamesAndSetsUpNewTracks)
     EXPECT_FALSE(made->IsUnusedSlot());
     EXPECT_EQ(made->TrackName, "New");
     EXPECT_EQ(log.Steps, 1) << "one undo step for all changed tracks";
+    for (const std::string &call : log.Calls)
+        EXPECT_EQ(call.rfind("ctrl", 0), std::string::npos) << call << ": a new track gets no mixer events";
     EXPECT_TRUE(r.Song().Modified);
 }
 
