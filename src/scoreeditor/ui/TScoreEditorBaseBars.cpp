@@ -4,12 +4,15 @@
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
 #include "base/CheckedMath.h"
+#include "drawing/QorCanvas.h"
+#include "drawing/QorDC.h"
 #include "scoreeditor/ui/IScoreViewHost.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPageLineTrackObject.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "scorelayout/ui/MarkPainters.h"
 #include "song/TGraficCollection.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
@@ -186,6 +189,8 @@ void TScoreEditorBase::PaintOverlays(QPainter &painter)
         painter.drawRect(FXorBox);
     }
     painter.restore();
+    if (FMarked.HasMarks())
+        PaintMarks(painter);
     if (FBarCursorShown) {
         painter.setPen(QPen(BarCursorColour, 1));
         painter.setBrush(Qt::NoBrush);
@@ -193,6 +198,18 @@ void TScoreEditorBase::PaintOverlays(QPainter &painter)
     }
     if (FGhostShown)
         PaintGhostOn(painter);
+}
+
+void TScoreEditorBase::PaintMarks(QPainter &painter)
+{
+    const int32_t sx = TruncToInt(ScrollUnits().x() * ZoomFactor());
+    const int32_t sy = TruncToInt(ScrollUnits().y() * ZoomFactor());
+    painter.save();
+    TQorDC dc(&painter, logicalDpiY());
+    TScreen_Canvas canvas(&dc);
+    DrawMarks(canvas, FMarked, sx, ZoomFactor(), sy);
+    DrawRubberBandZoomed(canvas, FMarked, sx, ZoomFactor(), sy);
+    painter.restore();
 }
 
 // ---- bar properties ------------------------------------------------------------------
