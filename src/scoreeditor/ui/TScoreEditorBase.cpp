@@ -213,10 +213,11 @@ void TScoreEditorBase::UnmarkAll(bool repaint)
 {
     if (!FMarked.HasMarks())
         return;
-    FMarked.ResetMidiMarkFlags();
+    // The marks take the marked flags off their notes as they go, so the
+    // notes are drawn plain again.
     FMarked.UnmarkAll();
     if (repaint)
-        update();
+        RepaintPage();
 }
 
 void TScoreEditorBase::SetNoteValue(int type, bool stepEntry)

@@ -432,7 +432,8 @@ TSubSelectMode TScoreEditorBase::SelectAt(int32_t x, int32_t y, Qt::KeyboardModi
         }
         if (ClearsBarSelection(FSubSelectMode))
             ClearBarSelection(true);
-        update();
+        // Marked notes and symbols are drawn in the mark colour.
+        RepaintPage();
         return FSubSelectMode;
     }
     if (FMarked.HasMarks() && !ctrl)
@@ -473,7 +474,7 @@ bool TScoreEditorBase::MarkNoteAt(int track, TPart &part, uint8_t key, int32_t l
     if (!FMarked.ToggleNoteMark(info, false))
         return false;
     item->Marked = 1;
-    update();
+    RepaintPage();
     return true;
 }
 
