@@ -176,6 +176,12 @@ public:
     bool GetBarProperties(TBarProperties &out) const;
     void SetBarGrouping(int index);
     void SetAllaBreve(bool shown, uint8_t kind);
+    // The undo step of a bar-option change: a record of the symbol's tick
+    // with the values a, b, c (0 for a new symbol, a copy of which goes
+    // into the layout's global symbols here).  None without a bar, line,
+    // staff or symbol list.
+    std::unique_ptr<TUndoBasisObject> MakeBarOptionUndo(const TGraficCharCounter &symbol, bool isNew, int32_t a,
+                                                        int32_t b, int32_t c);
 
     // ---- the insert ghost (client pixels)
     void DrawGhost(int x, int y);

@@ -16,6 +16,7 @@
 #include "song/TGraficCollection.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
+#include "song/TUndoContainer.h"
 
 #include <QPainter>
 
@@ -30,6 +31,10 @@ const QColor XorBoxColour(0, 0, 0xFF);
 constexpr int StaffHeightUnits = 80;
 constexpr int BarPenWidth = 2;
 constexpr uint8_t BarOptionCode = 138;
+// The bar-option record: a line record of margin type 17, which changes
+// nothing when applied; the symbol keeps its own values.
+constexpr int32_t BarOptionsText = 13306;
+constexpr uint8_t BarOptionAction = 2, BarOptionMarginType = 17, BarOptionKind = 11;
 
 bool TwoStaffKind(uint8_t keyType) { return keyType == 1 || keyType == 9 || keyType == 10; }
 
@@ -262,4 +267,20 @@ void TScoreEditorBase::SetBarGrouping(int index)
     for (const auto &field : *FSong->TaktArtList)
         if (FCurBar->StartTick >= field->beginC && FCurBar->StartTick < field->endC)
             field->Aufteilung = index;
+}
+
+std::unique_ptr<TUndoBasisObject> TScoreEditorBase::MakeBarOptionUndo(const TGraficCharCounter &symbol, bool isNew,
+                                                                     int32_t a, int32_t b, int32_t c)
+{
+    if (!FCurBar || !FCurLine || !FCurStaff || !FLayout || !FLayout->GlobalGraficList)
+        return nullptr;
+    const int32_t tick = symbol.Tick;
+    if (isNew) {
+        a = b = c = 0;
+        InsertGraficCopySorted(*FLayout->GlobalGraficList, symbol);
+    }
+    auto step = TUndoBasisObject::CreateStep(BarOptionsText);
+    step->AddRecord(std::make_unique<TUndoMarginObject>(BarOptionsText, BarOptionAction, BarOptionMarginType,
+                                                        LayoutIndex(), a, -1, tick, b, c, BarOptionKind));
+    return step;
 }

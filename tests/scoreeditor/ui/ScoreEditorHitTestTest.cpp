@@ -5,6 +5,8 @@
 #include "HitRig.h"
 
 #include "scorelayout/TNoteItem.h"
+#include "song/TGraficCollection.h"
+#include "song/TUndoContainer.h"
 
 #include <cmath>
 
@@ -322,4 +324,41 @@ TEST(ScoreEditorHitTest, BarSelectionQueriesForTheWindow)
     EXPECT_EQ(v.SelectedStaffCount(), 0);
     EXPECT_EQ(v.SelectedStaffTrack(0), -1);
     EXPECT_EQ(v.GetSelectedBarRange().First, -1);
+}
+
+TEST(ScoreEditorHitTest, BarOptionUndoRecordsTheSymbolsTickAndValues)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    auto symbol = TGraficCharCounter::Create(rig.Rig.Build.BarTick(2), 0, 0, 138, 0, 0, 0);
+    EXPECT_EQ(v.MakeBarOptionUndo(*symbol, true, 1, 2, 3), nullptr) << "no bar under the mouse";
+    TPageLineObject &line = rig.Line(0);
+    v.SetCurrent(&line, line.Staves[0], line.BarInfos->Items(1));
+    TGraficCollection &globals = *v.Core()->ScoreData()->GlobalGraficList;
+    const int before = globals.Count();
+    struct TCase {
+        bool IsNew;
+        int32_t A, B, C;
+        int Added;
+    } cases[] = {{true, 1, 2, 3, 1}, {false, 4, 5, 6, 0}};
+    for (const TCase &c : cases) {
+        const int count = globals.Count();
+        auto step = v.MakeBarOptionUndo(*symbol, c.IsNew, c.A, c.B, c.C);
+        ASSERT_NE(step, nullptr);
+        EXPECT_EQ(step->DescriptionId, 13306);
+        ASSERT_EQ(step->Count(), 1);
+        auto *r = dynamic_cast<TUndoMarginObject *>(step->RecordAt(0));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Action, 2);
+        EXPECT_EQ(r->Kind, 11);
+        EXPECT_EQ(r->MarginType, 17);
+        EXPECT_EQ(r->LayoutIndex, 0);
+        EXPECT_EQ(r->StaffIndex, rig.Rig.Build.BarTick(2)) << "the symbol's tick";
+        // A new symbol records no values: it had none before.
+        EXPECT_EQ(r->SavedValue, c.IsNew ? 0 : c.A);
+        EXPECT_EQ(r->Value1, c.IsNew ? 0 : c.B);
+        EXPECT_EQ(r->Value2, c.IsNew ? 0 : c.C);
+        EXPECT_EQ(globals.Count(), count + c.Added);
+    }
+    EXPECT_EQ(globals.Count(), before + 1);
 }
