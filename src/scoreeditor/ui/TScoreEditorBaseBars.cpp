@@ -270,7 +270,7 @@ void TScoreEditorBase::SetBarGrouping(int index)
 }
 
 std::unique_ptr<TUndoBasisObject> TScoreEditorBase::MakeBarOptionUndo(const TGraficCharCounter &symbol, bool isNew,
-                                                                     int32_t a, int32_t b, int32_t c)
+                                                                      int32_t a, int32_t b, int32_t c)
 {
     if (!FCurBar || !FCurLine || !FCurStaff || !FLayout || !FLayout->GlobalGraficList)
         return nullptr;

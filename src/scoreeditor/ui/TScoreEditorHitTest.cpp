@@ -231,7 +231,8 @@ void TScoreEditorBase::CompleteNoteHit(TPageLineObject &, int lineIndex, TPageLi
     const int32_t drawnTick = item->Tick;
     int32_t onTick = 0, offTick = 0;
     TMidiMsg *on = nullptr, *off = nullptr;
-    const bool found = part->Notes->FindNoteAtTick(drawnTick - part->PartStart, info.Key, onTick, &on, offTick, &off) == 1;
+    const bool found =
+        part->Notes->FindNoteAtTick(drawnTick - part->PartStart, info.Key, onTick, &on, offTick, &off) == 1;
     info.ItemTick = drawnTick;
     if (found && on) {
         info.Tick = CheckedAdd(onTick, part->PartStart);
@@ -353,8 +354,8 @@ void TScoreEditorBase::MarkEditObject(bool unmarkFirst)
         std::string font = section->MFonts;
         if (kind == mkChord) {
             size = section->ChordFont.Size;
-            const bool chordFont =
-                ProgramSettings ? GetSetting(*ProgramSettings, Setting::ChordSymbolFont) : Setting::ChordSymbolFont.Default;
+            const bool chordFont = ProgramSettings ? GetSetting(*ProgramSettings, Setting::ChordSymbolFont)
+                                                   : Setting::ChordSymbolFont.Default;
             style = chordFont ? section->ChordFont.Style : section->MFontStyle;
             font = chordFont ? ChordFontSetting.Name : section->MFonts;
         } else if (kind == mkLyric || kind == mkKaraoke) {
@@ -413,8 +414,7 @@ void TScoreEditorBase::GrabMarked(const TMarkedObjBase &mark)
     FGrabOffset = QPoint(CheckedSub(left, FPressPoint.x()), CheckedSub(box.Bottom, FPressPoint.y()));
 }
 
-TSubSelectMode TScoreEditorBase::SelectAt(int32_t x, int32_t y, Qt::KeyboardModifiers shift,
-                                          TSubSelectMode startMode)
+TSubSelectMode TScoreEditorBase::SelectAt(int32_t x, int32_t y, Qt::KeyboardModifiers shift, TSubSelectMode startMode)
 {
     FSubSelectMode = startMode;
     FEditRecord.Obj = TScoreObjRef{};
@@ -566,9 +566,9 @@ int TScoreEditorBase::UpdateCursor(bool buttonDown)
     switch (FWorkMode) {
     case swm_SelectMode: {
         const int code = FSubSelectMode;
-        id = code >= ssm_BowHotSpot0 && code <= LastSlurHandle ? cuSizeAll
+        id = code >= ssm_BowHotSpot0 && code <= LastSlurHandle    ? cuSizeAll
              : code >= ssm_GHotSpot_lt && code <= LastFrameHandle ? HandleCursor(code)
-                                                                   : cuArrow;
+                                                                  : cuArrow;
         break;
     }
     case swm_DeleteMode: id = cuLine; break;
@@ -583,6 +583,8 @@ int TScoreEditorBase::UpdateCursor(bool buttonDown)
     case swm_MoveMode:
         if (FDragKind >= ssm_GHotSpot_lt && FDragKind <= LastFrameHandle)
             id = HandleCursor(FDragKind);
+        else if (FDragKind >= ssm_BowHotSpot0 && FDragKind <= LastSlurHandle)
+            id = cuSizeAll; // a slur point is reshaped, never copied
         else
             id = FDragKind == DragPageObject || FDragKind == DragPitch || FDragKind == DragMarked ? cuMove : cuCopy;
         break;

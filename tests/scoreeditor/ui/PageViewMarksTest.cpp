@@ -29,7 +29,8 @@ int CountDiffering(const QImage &a, const QImage &b, const QRect &area)
 
 bool UsesGrey(const std::vector<std::string> &log)
 {
-    return std::any_of(log.begin(), log.end(), [](const std::string &l) { return l.find(GreyPen) != std::string::npos; });
+    return std::any_of(log.begin(), log.end(),
+                       [](const std::string &l) { return l.find(GreyPen) != std::string::npos; });
 }
 
 } // namespace
@@ -57,7 +58,6 @@ TEST(PageViewMarks, MarksAreDrawnOverThePageWhereTheObjectIs)
     v.UnmarkAll(true);
     const QImage unmarked = v.grab().toImage();
     EXPECT_EQ(CountDiffering(before, unmarked, v.Viewport()), 0);
-
 }
 
 TEST(PageViewMarks, ThePageObjectLayerGreysTheScreenAndPrintingStaysBlack)

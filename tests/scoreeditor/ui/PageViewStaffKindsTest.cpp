@@ -19,7 +19,7 @@ struct TStaffKind {
 };
 
 constexpr TStaffKind Kinds[] = {
-    {"Treble", ck_Treble, 60}, {"Drums", ck_Drums, 36},         {"Tab", ck_Tab, 45},
+    {"Treble", ck_Treble, 60},       {"Drums", ck_Drums, 36}, {"Tab", ck_Tab, 45},
     {"Accordion", ck_Accordion, 60}, {"Grand", ck_Grand, 48},
 };
 

@@ -5,7 +5,9 @@
 #include "HitRig.h"
 
 #include "scorelayout/TNoteItem.h"
+#include "song/TAttributeList.h"
 #include "song/TGraficCollection.h"
+#include "song/TMainAttribut.h"
 #include "song/TUndoContainer.h"
 
 #include <cmath>
@@ -180,8 +182,8 @@ TEST(ScoreEditorHitTest, DragsStartPastTheirThresholds)
         int Dx, Dy;
         bool Started;
     } cases[] = {
-        {0, 15, 0, false}, {0, 16, 0, true}, {0, 0, -15, false}, {0, 0, -16, true},
-        {1, 15, 15, false}, {1, -16, 3, true},
+        {0, 15, 0, false}, {0, 16, 0, true},   {0, 0, -15, false},
+        {0, 0, -16, true}, {1, 15, 15, false}, {1, -16, 3, true},
     };
     for (const TCase &c : cases) {
         ClickAt(rig, note);
@@ -247,7 +249,12 @@ TEST(ScoreEditorHitTest, CursorFollowsTheState)
         bool ButtonDown;
         int Cursor;
     } cases[] = {
-        {"select, top-left handle", [&] { v.SetWorkMode(swm_SelectMode); v.SetSubSelectMode(ssm_GHotSpot_lt); }, false, -8},
+        {"select, top-left handle",
+         [&] {
+             v.SetWorkMode(swm_SelectMode);
+             v.SetSubSelectMode(ssm_GHotSpot_lt);
+         },
+         false, -8},
         {"select, bottom-right handle", [&] { v.SetSubSelectMode(ssm_GHotSpot_lb); }, false, -8},
         {"select, top-right handle", [&] { v.SetSubSelectMode(ssm_GHotSpot_rt); }, false, -6},
         {"select, left middle", [&] { v.SetSubSelectMode(ssm_GHotSpot_lm); }, false, -9},
@@ -361,4 +368,73 @@ TEST(ScoreEditorHitTest, BarOptionUndoRecordsTheSymbolsTickAndValues)
         EXPECT_EQ(globals.Count(), count + c.Added);
     }
     EXPECT_EQ(globals.Count(), before + 1);
+}
+
+namespace {
+
+// A slur on the staff of track 3 from the first to the third beat of bar
+// 2 (keys 62 and 64), with its end on the end note as the slur command
+// makes it.
+void AddSlur(TSongBuilder &b)
+{
+    TPart &part = *b.Song().Track(3)->PartAtBar(2);
+    const int32_t start = b.BarTick(2) - part.PartStart, end = start + 2 * b.Quarter();
+    auto noteOn = [&](int32_t tick, uint8_t key) {
+        int32_t onTick = 0, offTick = 0;
+        TMidiMsg *on = nullptr, *off = nullptr;
+        part.Notes->FindNoteStartingAt(tick, key, onTick, &on, offTick, &off);
+        return on;
+    };
+    noteOn(start, 62)->EnsureAttributes().SetSlurAttribute(0, 0, end - start, 64, 0, true, 0);
+    noteOn(end, 64)->EnsureAttributes().SetSlurAttribute(0, 0, end - start, 62, 0, false, 0);
+}
+
+} // namespace
+
+TEST(ScoreEditorHitTest, SlurPointDragIsOneUndoStepThatPutsThePointBack)
+{
+    THitRig rig(AddSlur);
+    TScorePageView &v = rig.View;
+    TPart &part = *rig.Song().Track(3)->PartAtBar(2);
+    const int32_t endTick = rig.Rig.Build.BarTick(2) + 2 * 96;
+    ASSERT_TRUE(v.MarkNoteAt(3, part, 64, 96, endTick - part.PartStart));
+    // Drawing the marked note's slur hands its control points to the mark.
+    v.PageImage();
+    const TSymbolMsgInfos *info = v.MarkedObjects().Items(0)->GetInfo();
+    const TSlurPoint grip = info->Bow1[1];
+    ASSERT_NE(grip, TSlurPoint{}) << "no slur polygon was registered";
+    ASSERT_EQ(v.GrabHandleAt(grip.X, grip.Y), ssm_BowHotSpot1);
+    EXPECT_EQ(v.UpdateCursor(true), -22);
+
+    int32_t onTick = 0, offTick = 0;
+    TMidiMsg *on = nullptr, *off = nullptr;
+    ASSERT_EQ(part.Notes->FindNoteStartingAt(endTick - part.PartStart, 64, onTick, &on, offTick, &off), 1);
+    auto *slur = dynamic_cast<TBogenAttribut *>(on->Attributes->FindForPart(0, atSlurEnd));
+    ASSERT_NE(slur, nullptr);
+    const int32_t x0 = slur->AnkerP1X, y0 = slur->AnkerP1Y;
+    v.DragSlurHandle(true, grip.X, grip.Y, true);
+    v.DragSlurHandle(false, grip.X + 40, grip.Y - 20, true);
+    const double size = v.NoteSizeZoom();
+    EXPECT_EQ(slur->AnkerP1X, x0 + int(std::nearbyint(40 / size)));
+    EXPECT_EQ(slur->AnkerP1Y, y0 + int(std::nearbyint(-20 / size)));
+
+    ASSERT_TRUE(v.CommitSlurHandleDrag(true));
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    TUndoBasisObject &step = *rig.Host.Steps.back();
+    EXPECT_EQ(step.DescriptionId, 13303);
+    ASSERT_EQ(step.Count(), 1);
+    auto *record = dynamic_cast<TUndoNotenObject *>(step.RecordAt(0));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Action, 19);
+    EXPECT_EQ(record->Kind, 4);
+    EXPECT_EQ(record->TrackNr, 3);
+    EXPECT_TRUE(rig.Song().Modified);
+    // Undo swaps the recorded slur in: the point is back where it was.
+    auto *link = record->Items[0].SavedAs<TUndoBogenAttribut>();
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(part.Notes->SwapSlurAttribute(*link), 1);
+    slur = dynamic_cast<TBogenAttribut *>(on->Attributes->FindForPart(0, atSlurEnd));
+    EXPECT_EQ(slur->AnkerP1X, x0);
+    EXPECT_EQ(slur->AnkerP1Y, y0);
+    EXPECT_FALSE(v.CommitSlurHandleDrag(true)) << "nothing more to commit";
 }
