@@ -197,6 +197,9 @@ public:
     virtual int32_t LayoutIndex() const = 0;
     virtual void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) = 0;
     virtual void FillBarRepeats(int32_t tick) = 0;
+    // The symbol of EditRecord, just put into its part, becomes an undo
+    // step handed up.
+    virtual void CommitSymbolInsert() = 0;
     virtual void RebuildLayout() = 0;
     virtual void RelayoutLine(bool force) = 0;
     virtual void RedrawBars(int32_t first, int32_t last) = 0;

@@ -1,6 +1,8 @@
 #include "scoreeditor/ui/TScorePageView.h"
 
 #include "actions/NoteActions.h"
+#include "actions/PartTextActions.h"
+#include "actions/UndoTickRange.h"
 #include "base/CheckedMath.h"
 #include "base/LanguageTexts.h"
 #include "base/NotationFontRecords.h"
@@ -62,6 +64,7 @@ constexpr int32_t RepeatBarY = 60;
 constexpr uint32_t RepeatBarData = 43;
 constexpr int32_t SymbolsText = 13303;
 constexpr uint8_t SymbolStepKind = 4;
+constexpr uint8_t ClefChangeCode = 157, ClefChangeCode2 = 158;
 
 QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 // "The score shows the first 57 staves of xxx: ..."
@@ -544,6 +547,32 @@ void TScorePageView::FillBarRepeats(int32_t tick)
                                                                   RepeatBarData, RepeatBar, 0, 0, 0));
     FSong->Modified = true;
     RedrawBars(1, FView->PageCount() > 0 ? layout->PageList->Last()->LastBar : 1);
+}
+
+void TScorePageView::CommitSymbolInsert()
+{
+    const TSymbolMsgInfos &info = EditRecord();
+    const TGraficCharCounter *symbol = info.Obj.Symbol.Get();
+    if (!FSong || !symbol)
+        return;
+    auto record = std::make_unique<TUndoNotenObject>(SymbolsText, erSymbolInserted, ukPartSymbols);
+    record->TrackNr = info.Track;
+    record->PartIndex = info.PartIndex;
+    record->AddGraficCounter(*symbol);
+    auto step = TUndoBasisObject::CreateStep(SymbolsText);
+    step->AddRecord(std::move(record));
+    FSong->Modified = true;
+    // A clef change moves the notes after it: their bars are laid out again.
+    const bool clefChange = symbol->GetKind() == ClefChangeCode || symbol->GetKind() == ClefChangeCode2;
+    int32_t first = 0, last = 0;
+    const int range = clefChange ? GetUndoTickRange(*FSong, *step, first, last) : urNothing;
+    AddUndo(std::move(step));
+    if (range == urWhole)
+        RelayoutLine(false);
+    else if (range == urBars)
+        RelayoutBars(first, last);
+    else
+        InvalidateBitmap();
 }
 
 // ---- host calls -------------------------------------------------------------------

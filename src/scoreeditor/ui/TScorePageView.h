@@ -87,6 +87,7 @@ public:
     int32_t LayoutIndex() const override { return FLayoutIndex; }
     void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) override;
     void FillBarRepeats(int32_t tick) override;
+    void CommitSymbolInsert() override;
     void RebuildLayout() override;
     void RelayoutLine(bool force) override;
     void RedrawBars(int32_t first, int32_t last) override;

@@ -4,6 +4,8 @@
 
 #include "HitRig.h"
 
+#include "actions/UndoAppliers.h"
+#include "actions/UndoCycle.h"
 #include "scorelayout/TNoteItem.h"
 #include "song/TAttributeList.h"
 #include "song/TGraficCollection.h"
@@ -437,4 +439,42 @@ TEST(ScoreEditorHitTest, SlurPointDragIsOneUndoStepThatPutsThePointBack)
     EXPECT_EQ(slur->AnkerP1X, x0);
     EXPECT_EQ(slur->AnkerP1Y, y0);
     EXPECT_FALSE(v.CommitSlurHandleDrag(true)) << "nothing more to commit";
+}
+
+TEST(ScoreEditorHitTest, AnInsertedSymbolIsOneUndoStepThatTakesItOutAgain)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    TPart &part = *rig.Song().Track(3)->PartAtBar(2);
+    struct TCase {
+        uint8_t Code;
+        const char *What;
+    } cases[] = {{142, "a dynamic"}, {157, "a clef change, whose bars are laid out again"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        rig.Host.Steps.clear();
+        rig.Song().Modified = false;
+        // The insert puts the symbol into its part; the commit records it.
+        TGraficCharCounter *symbol =
+            part.Grafics->InsertSorted(rig.Rig.Build.BarTick(2) - part.PartStart + 96, 40, 0, c.Code, 0, 0, 0);
+        const int count = part.Grafics->Count();
+        TSymbolMsgInfos &r = v.EditRecord();
+        r.Obj.Symbol = TEventRef<TGraficCharCounter>(symbol);
+        r.Track = 3;
+        r.PartIndex = rig.Song().Track(3)->PartList->IndexOf(&part);
+        v.CommitSymbolInsert();
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        EXPECT_EQ(rig.Host.Steps[0]->DescriptionId, 13303);
+        EXPECT_TRUE(rig.Song().Modified);
+        TUndoContainer undo{10};
+        PushUndoStep(undo, std::move(rig.Host.Steps[0]));
+        ASSERT_TRUE(RunUndoRedo(rig.Song(), undo, true, ProgramUndoAppliers(), false).Ran);
+        EXPECT_EQ(part.Grafics->Count(), count - 1) << "undo takes the symbol out";
+    }
+    // Without a symbol in the record nothing is handed up.
+    rig.Host.Steps.clear();
+    v.ResetEditRecord();
+    v.CommitSymbolInsert();
+    EXPECT_TRUE(rig.Host.Steps.empty());
 }
