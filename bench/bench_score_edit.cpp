@@ -3,8 +3,12 @@
 // wheel step and the repaint; edit_ms: a note inserted with its undo step,
 // the bar laid out again and the view repainted (mean of 50 bars);
 // reflow_ms: an edit that pushes a bar into the next line; undo_ms: the
-// shell's bar relayout after an undo.  Goal for each: one frame, 16 ms.
-// relayout_full_ms is the fallback: every page laid out again.
+// shell's bar relayout after an undo; select_ms: a click on a note of the
+// page found and marked, and the repaint that shows it (mean of 20);
+// select_miss_ms: a click on empty paper of a line, which searches every
+// bar of the line and the lines around it; select_search_ms: the search
+// alone, without the repaint.  Goal for each: one frame,
+// 16 ms.  relayout_full_ms is the fallback: every page laid out again.
 
 #include "FixtureNames.h"
 
@@ -40,6 +44,8 @@ constexpr int StandardSpacing = 1;
 constexpr int EditedBars = 50;
 constexpr int ShownPage = 49;
 constexpr int ReflowNotes = 32;
+constexpr int Clicks = 20;
+constexpr int32_t ScanStep = 4;
 
 struct TUndoHost : IScoreEditorHost {
     TUndoContainer Steps{100};
@@ -70,6 +76,25 @@ TPart *PartAt(TTapeSong &song, const TScoreData &layout, int32_t layoutBar, int 
     tick = song.TaktArtList->BarToTick(songBar);
     TTrackHeader *header = song.Track(track);
     return header ? header->PartAtBar(songBar) : nullptr;
+}
+
+// A page point on a drawn note of the shown page's first line.
+bool FindNotePoint(TScorePageView &view, const TPageObject &page, QPoint &at)
+{
+    const TPageLineObject &line = *page.Lines->First();
+    const double zoom = view.NoteSizeZoom();
+    for (const auto &staff : line.Staves)
+        for (const auto &bar : *line.BarInfos) {
+            const int32_t left = line.Left + int32_t(bar->BarRect.Left * zoom);
+            const int32_t right = line.Left + int32_t(bar->BarRect.Right * zoom);
+            for (int32_t y = staff->StaffTop; y < staff->StaffBottom; y += ScanStep)
+                for (int32_t x = left; x < right; x += ScanStep)
+                    if (view.HitTestStaffAt(*page.Lines->First(), 0, *bar, *staff, nullptr, x, y) == ssm_Noten) {
+                        at = {x, y};
+                        return true;
+                    }
+        }
+    return false;
 }
 
 } // namespace
@@ -175,9 +200,42 @@ int main(int argc, char **argv)
     view.render(&window);
     const double fullMs = MsSince(f0);
 
+    // Clicks in select mode, as the mouse handler makes them: the staff
+    // under the point, then the object search.
+    double selectMs = 0, missMs = 0, searchMs = 0, missSearchMs = 0;
+    QPoint note;
+    if (FindNotePoint(view, shown(), note)) {
+        for (int i = 0; i < Clicks; ++i) {
+            view.UnmarkAll(false);
+            view.render(&window);
+            const auto c0 = Clock::now();
+            view.LocateStaffAt(note.x(), note.y(), true, false, 0, nullptr);
+            view.SelectAt(note.x(), note.y(), Qt::NoModifier, ssm_None);
+            searchMs += MsSince(c0);
+            view.render(&window);
+            selectMs += MsSince(c0);
+        }
+        selectMs /= Clicks;
+        searchMs /= Clicks;
+        const TPageLineObject &first = *shown().Lines->First();
+        const TPageLineTrackObject &staff = *first.Staves.First();
+        const QPoint empty(first.Right - 2, staff.StaffBottom - 2);
+        for (int i = 0; i < Clicks; ++i) {
+            const auto m0 = Clock::now();
+            view.LocateStaffAt(empty.x(), empty.y(), true, false, 0, nullptr);
+            view.SelectAt(empty.x(), empty.y(), Qt::NoModifier, ssm_None);
+            missSearchMs += MsSince(m0);
+            view.render(&window);
+            missMs += MsSince(m0);
+        }
+        missMs /= Clicks;
+        missSearchMs /= Clicks;
+    }
+
     std::printf("pages: %d\nscroll_ms: %.2f\nedit_ms: %.2f\nreflow_ms: %.2f\nreflow_line_bars: %d of %d\n"
-                "undo_ms: %.2f\nrelayout_full_ms: %.2f\nedits_relaid_whole: %d of %d\n",
+                "undo_ms: %.2f\nrelayout_full_ms: %.2f\nedits_relaid_whole: %d of %d\nselect_ms: %.2f\n"
+                "select_miss_ms: %.2f\nselect_search_ms: %.2f of a hit, %.2f of a miss\n",
                 pages, scrollMs, editMs, reflowMs, int(lineBarsAfter), int(lineBarsBefore), undoMs, fullMs,
-                fullRelayouts, edits);
+                fullRelayouts, edits, selectMs, missMs, searchMs, missSearchMs);
     return 0;
 }

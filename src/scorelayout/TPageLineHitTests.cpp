@@ -119,15 +119,31 @@ bool TiedForward(const TNoteItem &n) { return n.Flags & nfTiedOut; }
 
 // ---- Notes
 
+TStaffVoiceBars TPageLineTrackObject::OwnVoiceBars() const
+{
+    TStaffVoiceBars voices{};
+    for (int v = 1; v <= StaffVoiceCount; ++v)
+        voices[std::size_t(v - 1)] = &Voice(v).BarNotes;
+    return voices;
+}
+
 TSubSelectMode TPageLineTrackObject::HitTestNotes(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x,
                                        int32_t y, double zoom, TSymbolMsgInfos &info) const
+{
+    return HitTestNotes(line, staffIndex, bar, x, y, zoom, OwnVoiceBars(), info);
+}
+
+TSubSelectMode TPageLineTrackObject::HitTestNotes(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x,
+                                       int32_t y, double zoom, const TStaffVoiceBars &voices, TSymbolMsgInfos &info) const
 {
     const int barIndex = line.BarInfos ? line.BarInfos->IndexOf(&bar) : -1;
     if (barIndex < 0)
         return ssm_None;
     const int lastVoice = StaffType() == ck_Grand ? StaffVoiceCount : 4;
     for (int v = 1; v <= lastVoice; ++v) {
-        const auto &bars = Voice(v).BarNotes;
+        if (!voices[std::size_t(v - 1)])
+            continue;
+        const auto &bars = *voices[std::size_t(v - 1)];
         if (barIndex >= bars.Count())
             continue;
         for (const auto &itemPtr : *bars[barIndex]) {
@@ -167,16 +183,16 @@ TSubSelectMode TPageLineTrackObject::HitTestNotes(const TPageLineObject &line, i
             info.AnchorX = line.Left;
             info.AnchorY = StaffTop;
             if (TiedBackward(item) || TiedForward(item))
-                CollectTiedNotes(v, barIndex, item, info);
+                CollectTiedNotes(bars, barIndex, item, info);
             return ssm_Noten;
         }
     }
     return ssm_None;
 }
 
-void TPageLineTrackObject::CollectTiedNotes(int voice, int barIndex, const TNoteItem &note, TSymbolMsgInfos &info) const
+void TPageLineTrackObject::CollectTiedNotes(const TQorList<TBarNoteObject> &bars, int barIndex, const TNoteItem &note,
+                                            TSymbolMsgInfos &info)
 {
-    const auto &bars = Voice(voice).BarNotes;
     // Items of the voice in drawing order with the note's position.
     std::vector<TNoteItem *> items;
     int at = -1;
@@ -353,9 +369,10 @@ TSubSelectMode TPageLineObject::HitTestGlobalSymbols(TBarInfoObject &bar, int32_
             continue;
         const uint8_t code = s.Char;
         const int32_t tickX = bar.TickToX(s.Tick, proportional);
-        int32_t ax = AtTick(code) ? CheckedAdd(Left, ZoomTimes(zoom, int64_t(tickX) + s.xDelta))
-                   : AtBarEnd(code) ? bar.BarRect.Right
-                                    : bar.BarRect.Left;
+        // Bar edges, like tick positions, count from the line's left edge.
+        int32_t ax = AtTick(code)     ? CheckedAdd(Left, ZoomTimes(zoom, int64_t(tickX) + s.xDelta))
+                     : AtBarEnd(code) ? CheckedAdd(Left, ZoomTimes(zoom, bar.BarRect.Right))
+                                      : CheckedAdd(Left, ZoomTimes(zoom, bar.BarRect.Left));
         if (code == RepeatStartCode && firstBar)
             ax = CheckedAdd(ax, ZoomTimes(zoom, int64_t(bar.LeftOffset) - bar.SavedLeftOffset - RepeatStartInset));
         const int32_t yOffset = OnChordLine(code) ? staff.ChordLineY() : CheckedAdd(staff.yFirst, s.yPos);

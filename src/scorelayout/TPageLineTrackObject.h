@@ -36,6 +36,11 @@ struct TLineTextFonts {
 
 constexpr int StaffVoiceCount = 8;
 
+// The drawn bars of each voice of a staff (entry v - 1 for voice v; none
+// for a voice without bars), wherever they are kept: the staff's own voices
+// or the notation engine's record of the line.
+using TStaffVoiceBars = std::array<const TQorList<TBarNoteObject> *, StaffVoiceCount>;
+
 // What one voice of a staff keeps per bar of the line.
 struct TStaffVoice {
     TQorList<TBarStructObject> BarStructs;
@@ -91,6 +96,10 @@ public:
     // on a hit and returns what it found.
     TSubSelectMode HitTestNotes(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x, int32_t y,
                                 double zoom, TSymbolMsgInfos &info) const;
+    // The same over voice bars kept elsewhere.
+    TSubSelectMode HitTestNotes(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x, int32_t y,
+                                double zoom, const TStaffVoiceBars &voices, TSymbolMsgInfos &info) const;
+    TStaffVoiceBars OwnVoiceBars() const;
     // The part's symbols, free texts and lyrics, then the print track's
     // texts and symbols; part may be nullptr.
     TSubSelectMode HitTestItems(const TPageLineObject &line, int staffIndex, TBarInfoObject &bar, int32_t x, int32_t y,
@@ -131,5 +140,6 @@ public:
     int32_t Marker2 = -1;
 
 private:
-    void CollectTiedNotes(int voice, int barIndex, const TNoteItem &note, TSymbolMsgInfos &info) const;
+    static void CollectTiedNotes(const TQorList<TBarNoteObject> &bars, int barIndex, const TNoteItem &note,
+                                 TSymbolMsgInfos &info);
 };

@@ -1,7 +1,8 @@
 // The score's page view as a user meets it on the layouts fixture: page 1
 // on paper with its margins and text box, the margins switched off from
 // the View menu, paging, zoom kept across the tape view, the play cursor
-// followed by the view, and the PDF export still holding the text box.
+// followed by the view, a note marked and unmarked, and the PDF export
+// still holding the text box.
 #include "GuiDriver.h"
 
 #include "FixtureNames.h"
@@ -9,6 +10,7 @@
 #include "base/SettingIds.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/TPageList.h"
 #include "scorelayout/TScoreData.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
@@ -47,6 +49,40 @@ int SilverOnMarginLine(TScorePageView &view)
         silver += image.pixel(x, y) == Silver ? 1 : 0;
     (void)d;
     return silver;
+}
+
+int BluePixels(TScorePageView &view)
+{
+    const QImage image = view.grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            blue += c.blue() > c.red() + 80 && c.blue() > c.green() + 80 ? 1 : 0;
+        }
+    return blue;
+}
+
+// A page point on a drawn note of the page shown, with its line, staff and
+// bar, as the editing base's staff test finds it.
+bool FindNote(TScorePageView &view, QPoint &at)
+{
+    const TPageObject *page = view.Core()->ScoreData()->CurrentPage;
+    const double zoom = view.NoteSizeZoom();
+    for (const auto &line : *page->Lines)
+        for (const auto &staff : line->Staves)
+            for (const auto &bar : *line->BarInfos) {
+                const int32_t left = line->Left + int32_t(bar->BarRect.Left * zoom);
+                const int32_t right = line->Left + int32_t(bar->BarRect.Right * zoom);
+                for (int32_t y = staff->StaffTop; y < staff->StaffBottom; y += 3)
+                    for (int32_t x = left; x < right; x += 3)
+                        if (view.HitTestStaffAt(*line, 0, *bar, *staff, nullptr, x, y) == ssm_Noten) {
+                            view.SetCurrent(line.get(), staff.get(), bar.get());
+                            at = {x, y};
+                            return true;
+                        }
+            }
+    return false;
 }
 
 } // namespace
@@ -102,6 +138,19 @@ TEST_F(TGuiTest, PageViewShowsPaperMarginsZoomAndFollowsPlay)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return view->isVisible(); }));
     EXPECT_EQ(view->ZoomStep(), 2);
+
+    // A click on a note marks it: the note turns blue; Ctrl on it again
+    // takes the mark away and the page is as before.
+    QPoint note;
+    ASSERT_TRUE(FindNote(*view, note));
+    const int blueBefore = BluePixels(*view);
+    EXPECT_EQ(view->SelectAt(note.x(), note.y(), Qt::NoModifier, ssm_None), ssm_Noten);
+    EXPECT_EQ(view->MarkedObjects().Count(), 1);
+    EXPECT_GT(BluePixels(*view), blueBefore + 5);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("PageViewMarkedNote")).isEmpty());
+    view->SelectAt(note.x(), note.y(), Qt::ControlModifier, ssm_None);
+    EXPECT_EQ(view->MarkedObjects().Count(), 0);
+    EXPECT_EQ(BluePixels(*view), blueBefore);
 
     // Play: the cursor appears and moves; its line stays in view.
     Trigger(QStringLiteral("PlayBttn"));

@@ -117,6 +117,12 @@ void TScoreEditor::SetNotationFonts(int pixelsPerInch, double scale)
 
 TPrintSectionData &TScoreEditor::Section() const { return *FScoreData->PrintSection; }
 
+void TScoreEditor::SetNotationColour(uint32_t colour)
+{
+    FEngine.FColorSymbols = FEngine.FColorNotes = FEngine.FColorLines = colour;
+    FEngine.FColorText = FEngine.FColorLyrics = colour;
+}
+
 void TScoreEditor::ApplyPageSettings()
 {
     if (!FScoreData)

@@ -103,6 +103,9 @@ public:
     // when the page has none.
     bool FindLineAtTick(int32_t tick, TPageLineObject *&line, TBarInfoObject *&bar) const;
     double NoteSize() const { return FNoteSize; }
+    // The notation's colour ($BBGGRR) on the surfaces this view draws on;
+    // black unless an editing layer greys it.
+    void SetNotationColour(uint32_t colour);
 
     void DrawPage(TQOR_Canvas &canvas, int pageIndex);
     void DrawHeaderFooter(TQOR_Canvas &canvas, int pageNumber);

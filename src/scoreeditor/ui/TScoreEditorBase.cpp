@@ -116,6 +116,7 @@ constexpr std::array<TNoteValueRow, 16> NoteValueRows{{
 
 // ---- layers and audition
 constexpr uint8_t GreyLayer = 2;
+constexpr uint32_t GreyNotation = 0x808080, BlackNotation = 0;
 constexpr uint8_t FreeObjectMarkKind = 1;
 constexpr uint8_t NoteMarkKind = 2;
 constexpr uint8_t KaraokeMarkKind = 5;
@@ -203,6 +204,7 @@ void TScoreEditorBase::SetLayerColours(uint8_t layer, bool repaint)
     if (FLayerColours == layer)
         return;
     FLayerColours = layer;
+    ApplyNotationColour(layer == GreyLayer ? GreyNotation : BlackNotation);
     if (repaint)
         update();
 }
@@ -211,10 +213,11 @@ void TScoreEditorBase::UnmarkAll(bool repaint)
 {
     if (!FMarked.HasMarks())
         return;
-    FMarked.ResetMidiMarkFlags();
+    // The marks take the marked flags off their notes as they go, so the
+    // notes are drawn plain again.
     FMarked.UnmarkAll();
     if (repaint)
-        update();
+        RepaintPage();
 }
 
 void TScoreEditorBase::SetNoteValue(int type, bool stepEntry)

@@ -10,6 +10,7 @@
 
 #include "engraving/TScoreBase.h"
 #include "scorelayout/TMarkedList.h"
+#include "scorelayout/TPageLineTrackObject.h"
 #include "scorelayout/TSelectedBarList.h"
 #include "scorelayout/TSymbolMsgInfos.h"
 
@@ -24,6 +25,8 @@
 
 class IScoreViewHost;
 class QPainter;
+class TMarkBoxMeasurer;
+struct TLineTextFonts;
 class TAttributeList;
 class TBarInfoObject;
 class TGraficCharCounter;
@@ -173,6 +176,12 @@ public:
     bool GetBarProperties(TBarProperties &out) const;
     void SetBarGrouping(int index);
     void SetAllaBreve(bool shown, uint8_t kind);
+    // The undo step of a bar-option change: a record of the symbol's tick
+    // with the values a, b, c (0 for a new symbol, a copy of which goes
+    // into the layout's global symbols here).  None without a bar, line,
+    // staff or symbol list.
+    std::unique_ptr<TUndoBasisObject> MakeBarOptionUndo(const TGraficCharCounter &symbol, bool isNew, int32_t a,
+                                                        int32_t b, int32_t c);
 
     // ---- the insert ghost (client pixels)
     void DrawGhost(int x, int y);
@@ -188,6 +197,9 @@ public:
     virtual int32_t LayoutIndex() const = 0;
     virtual void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) = 0;
     virtual void FillBarRepeats(int32_t tick) = 0;
+    // The symbol of EditRecord, just put into its part, becomes an undo
+    // step handed up.
+    virtual void CommitSymbolInsert() = 0;
     virtual void RebuildLayout() = 0;
     virtual void RelayoutLine(bool force) = 0;
     virtual void RedrawBars(int32_t first, int32_t last) = 0;
@@ -203,21 +215,99 @@ public:
     double NotationScale() const { return FZoom * ZoomFactor(); }
     double NoteSizeZoom() const { return FZoom; }
 
+    // ---- hit testing, marking and drags (page units; TScoreEditorHitTest.cpp)
+    // The object under the page point: marks it, grabs a marked one for a
+    // move, or starts a bar selection (ssm_Bars, ssm_SystemBars).  Needs the
+    // line, staff and bar under the point (LocateStaffAt) for the object
+    // search; startMode ssm_Bars or ssm_SystemBars skips the search.
+    TSubSelectMode SelectAt(int32_t x, int32_t y, Qt::KeyboardModifiers shift, TSubSelectMode startMode);
+    // One staff of one bar: the staff's objects, the bar's global symbols,
+    // chords and karaoke, then notes; the first hit fills EditRecord.
+    TSubSelectMode HitTestStaffAt(TPageLineObject &line, int lineIndex, TBarInfoObject &bar,
+                                  TPageLineTrackObject &staff, TPart *part, int32_t x, int32_t y);
+    // Marks the object of EditRecord as ScreenSubSelectMode says.
+    void MarkEditObject(bool unmarkFirst);
+    // Handles of the marks within HandleTolerance of the point; a hit
+    // grabs it (DragKind 1-16, move mode).  0 for none.
+    uint8_t GrabHandleAt(int32_t x, int32_t y);
+    int32_t HandleTolerance() const;
+    // Where the button went down; every threshold counts from here.
+    void SetPressPoint(int32_t x, int32_t y);
+    QPoint PressPoint() const { return FPressPoint; }
+    // Rubber band: starts past FrameStartUnits with the left button held.
+    bool CheckFrameStart(bool leftDown, int32_t x, int32_t y);
+    void DragFrame(int32_t x, int32_t y);
+    // Takes the band away and gives the work mode back; the frame in page
+    // units (normalised) for the collector.
+    QRect EndFrame();
+    bool FrameShown() const { return FFrameShown; }
+    // A pending drag starts once the point leaves its threshold square
+    // (pitch drags 7 units, other moves 15); true from then on.
+    bool DragThresholdPassed(int32_t x, int32_t y);
+    // The cursor for the state (program cursor ids, negative for the
+    // system's); it is set on the view.
+    int UpdateCursor(bool buttonDown);
+    int CursorId() const { return FCursorId; }
+    // Ctrl turns a move into a copy while it is held.
+    void KeyDownInView(int key, Qt::KeyboardModifiers shift);
+    void KeyUpInView(int key, Qt::KeyboardModifiers shift);
+    void EndDrag();
+    uint8_t DragKind() const { return FDragKind; }
+    bool DragPending() const { return FDragPending; }
+    bool DragStarted() const { return FDragStarted; }
+    bool DropValid() const { return FDropValid; }
+    QPoint GrabOffset() const { return FGrabOffset; }
+    // Slur control points of the single marked note (page view).
+    void DragSlurHandle(bool first, int32_t x, int32_t y, bool viaPolygon);
+    bool CommitSlurHandleDrag(bool viaPolygon);
+    TSlurPoint SlurPointStart() const { return FSlurPointStart; }
+    // Marks a note just inserted: the track's note at part start + tick.
+    bool MarkNoteAt(int track, TPart &part, uint8_t key, int32_t length, int32_t tick);
+    // The bar selection for the window's bar commands.
+    int SelectedStaffCount() const;
+    int SelectedStaffTrack(int n) const;
+    TBarRange GetSelectedBarRange() const { return FSelectedBars.GetRange(); }
+
     // TScoreBaseView.
     void RegisterHitPolygon(TNoteItem *item, int32_t x, bool flag1, bool flag2, const std::array<TPoint, 4> &points,
                             int32_t weight, int64_t tick) override;
 
 protected:
+    // What the text hit tests and text marks measure with; the views bind
+    // them to the surface they lay out on.  None: texts are not hit.
+    virtual const TLineTextFonts *TextFonts() { return nullptr; }
+    virtual TMarkBoxMeasurer *MarkMeasurer() { return nullptr; }
+    // The notation in one colour ($BBGGRR) on the screen only.
+    virtual void ApplyNotationColour(uint32_t) {}
+    // The drawn bars of a staff's voices: the notation keeps them in its
+    // own record of the line in the page view.
+    virtual TStaffVoiceBars DrawnVoiceBars(const TPageLineObject &line, const TPageLineTrackObject &staff) const;
+    // The page drawn again (the notation changed in place).
+    virtual void RepaintPage() { update(); }
     void BindBase(TTapeSong *song, TScoreData *layout);
     TTapeSong *BaseSong() const { return FSong; }
     TScoreData *BaseLayout() const { return FLayout; }
     void SetNoteSize(double zoom) { FZoom = zoom; }
     // Selected bars, ghost and bar cursor over the painted page.
     void PaintOverlays(QPainter &painter);
+    // Frames of the marked texts, symbols and page objects and the handles
+    // of their bounds, over the page; marked notes are drawn marked by the
+    // notation itself.
+    void PaintMarks(QPainter &painter);
     int32_t PixelX(int32_t x) const;
     int32_t PixelY(int32_t y) const;
 
 private:
+    bool SearchObjects(int32_t x, int32_t y);
+    TBarInfoObject *BarAtPageX(const TPageLineObject &line, int32_t x) const;
+    TNoteItem *FindDrawnNote(int track, uint8_t key, int32_t tick) const;
+    bool SearchLine(TPageLineObject &line, int lineIndex, int32_t x, int32_t y);
+    TPart *PartOf(const TPageLineTrackObject &staff, const TBarInfoObject &bar, int &partIndex) const;
+    void CompleteNoteHit(TPageLineObject &line, int lineIndex, TPageLineTrackObject &staff, TPart *part);
+    bool ToggleHitMark();
+    const TMarkedObjBase *FindHitMark() const;
+    void GrabMarked(const TMarkedObjBase &mark);
+    TNoteItem *SlurNoteItem(bool viaPolygon, TSymbolMsgInfos *&info) const;
     void SelectInsertTool(TSubInsertMode mode, uint8_t symbol);
     void EraseGhost();
     QRect SelectedBarRect(const TSelBarObj &bar) const;
@@ -269,4 +359,18 @@ private:
     bool FXorBoxShown = false;
     TSelectedBarList FSelectedBars;
     TMarkedList FMarked;
+
+    // Drags and the rubber band.
+    QPoint FPressPoint{0, 0};
+    uint8_t FDragKind = 0;
+    bool FDragPending = false;
+    bool FDragStarted = false;
+    bool FDropValid = false;
+    QPoint FGrabOffset{0, 0};
+    bool FFrameShown = false;
+    TScreenWorkMode FModeBeforeFrame = swm_SelectMode;
+    QPoint FFrameCorner{0, 0};
+    TSlurPoint FSlurPointStart;
+    int FSlurHandle = 0;
+    int FCursorId = 0;
 };

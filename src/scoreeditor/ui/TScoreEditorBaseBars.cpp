@@ -4,15 +4,19 @@
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
 #include "base/CheckedMath.h"
+#include "drawing/QorCanvas.h"
+#include "drawing/QorDC.h"
 #include "scoreeditor/ui/IScoreViewHost.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPageLineTrackObject.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "scorelayout/ui/MarkPainters.h"
 #include "song/TGraficCollection.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
+#include "song/TUndoContainer.h"
 
 #include <QPainter>
 
@@ -27,6 +31,10 @@ const QColor XorBoxColour(0, 0, 0xFF);
 constexpr int StaffHeightUnits = 80;
 constexpr int BarPenWidth = 2;
 constexpr uint8_t BarOptionCode = 138;
+// The bar-option record: a line record of margin type 17, which changes
+// nothing when applied; the symbol keeps its own values.
+constexpr int32_t BarOptionsText = 13306;
+constexpr uint8_t BarOptionAction = 2, BarOptionMarginType = 17, BarOptionKind = 11;
 
 bool TwoStaffKind(uint8_t keyType) { return keyType == 1 || keyType == 9 || keyType == 10; }
 
@@ -186,6 +194,8 @@ void TScoreEditorBase::PaintOverlays(QPainter &painter)
         painter.drawRect(FXorBox);
     }
     painter.restore();
+    if (FMarked.HasMarks())
+        PaintMarks(painter);
     if (FBarCursorShown) {
         painter.setPen(QPen(BarCursorColour, 1));
         painter.setBrush(Qt::NoBrush);
@@ -193,6 +203,18 @@ void TScoreEditorBase::PaintOverlays(QPainter &painter)
     }
     if (FGhostShown)
         PaintGhostOn(painter);
+}
+
+void TScoreEditorBase::PaintMarks(QPainter &painter)
+{
+    const int32_t sx = TruncToInt(ScrollUnits().x() * ZoomFactor());
+    const int32_t sy = TruncToInt(ScrollUnits().y() * ZoomFactor());
+    painter.save();
+    TQorDC dc(&painter, logicalDpiY());
+    TScreen_Canvas canvas(&dc);
+    DrawMarks(canvas, FMarked, sx, ZoomFactor(), sy);
+    DrawRubberBandZoomed(canvas, FMarked, sx, ZoomFactor(), sy);
+    painter.restore();
 }
 
 // ---- bar properties ------------------------------------------------------------------
@@ -245,4 +267,20 @@ void TScoreEditorBase::SetBarGrouping(int index)
     for (const auto &field : *FSong->TaktArtList)
         if (FCurBar->StartTick >= field->beginC && FCurBar->StartTick < field->endC)
             field->Aufteilung = index;
+}
+
+std::unique_ptr<TUndoBasisObject> TScoreEditorBase::MakeBarOptionUndo(const TGraficCharCounter &symbol, bool isNew,
+                                                                      int32_t a, int32_t b, int32_t c)
+{
+    if (!FCurBar || !FCurLine || !FCurStaff || !FLayout || !FLayout->GlobalGraficList)
+        return nullptr;
+    const int32_t tick = symbol.Tick;
+    if (isNew) {
+        a = b = c = 0;
+        InsertGraficCopySorted(*FLayout->GlobalGraficList, symbol);
+    }
+    auto step = TUndoBasisObject::CreateStep(BarOptionsText);
+    step->AddRecord(std::make_unique<TUndoMarginObject>(BarOptionsText, BarOptionAction, BarOptionMarginType,
+                                                        LayoutIndex(), a, -1, tick, b, c, BarOptionKind));
+    return step;
 }

@@ -1,8 +1,11 @@
 #include "scoreeditor/ui/TScorePageView.h"
 
 #include "actions/NoteActions.h"
+#include "actions/PartTextActions.h"
+#include "actions/UndoTickRange.h"
 #include "base/CheckedMath.h"
 #include "base/LanguageTexts.h"
+#include "base/NotationFontRecords.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -61,6 +64,7 @@ constexpr int32_t RepeatBarY = 60;
 constexpr uint32_t RepeatBarData = 43;
 constexpr int32_t SymbolsText = 13303;
 constexpr uint8_t SymbolStepKind = 4;
+constexpr uint8_t ClefChangeCode = 157, ClefChangeCode2 = 158;
 
 QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 // "The score shows the first 57 staves of xxx: ..."
@@ -163,6 +167,7 @@ void TScorePageView::Bind(int layoutIndex)
 {
     ForgetLinePointers();
     FView = std::make_unique<TScoreEditor>(FReference, ScreenSetup(), this);
+    FView->SetNotationColour(FNotationColour);
     FView->SetSongAndArrangement(FSong, layoutIndex);
     TScoreData *layout = FView->ScoreData();
     FLayoutIndex = layout && GetScoreData(*FSong, layoutIndex) == layout ? layoutIndex : 0;
@@ -444,12 +449,60 @@ bool TScorePageView::HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMo
     const TPageObject *page = layout ? layout->CurrentPage : nullptr;
     if (!page)
         return false;
+    // Bars are placed from their line's left edge and unscaled by the note
+    // size, staves at page heights: the x goes into the line under y.
+    if (const TPageLineObject *at = page->FindLineAtY(false, x, y); at && NoteSizeZoom() > 0)
+        x = TruncToInt((x - at->Left) / NoteSizeZoom());
     int code = 0;
     if (insertHit) {
         page->FindTrackAtRefined(x, y, line, bar, staff, code, NoteSizeZoom(), false);
         return line && bar && staff;
     }
     return page->FindTrackAt(x, y, line, bar, staff, code, NoteSizeZoom(), 0, hitMode);
+}
+
+const TLineTextFonts *TScorePageView::TextFonts()
+{
+    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    if (!layout || !layout->PrintSection)
+        return nullptr;
+    const TPrintSectionData &s = *layout->PrintSection;
+    const bool chordFont = Read(Setting::ChordSymbolFont);
+    FTextFonts.Metrics = &FTextMetrics;
+    FTextFonts.Chord.Name = chordFont ? ChordFontSetting.Name : s.MFonts;
+    FTextFonts.Chord.Style = chordFont ? s.ChordFont.Style : s.MFontStyle;
+    FTextFonts.ChordHigh = s.ChordFont.Size;
+    FTextFonts.Lyric.Name = s.MFonts;
+    FTextFonts.Lyric.Style = s.LyricsFont.Style;
+    FTextFonts.LyricHigh = s.LyricsFont.Size;
+    FTextFonts.FreeText.Name = s.FreeTextFont.Name;
+    FTextFonts.FreeText.Style = s.FreeTextFont.Style;
+    FTextFonts.FreeTextHigh = s.FreeTextFont.Size;
+    return &FTextFonts;
+}
+
+TStaffVoiceBars TScorePageView::DrawnVoiceBars(const TPageLineObject &line, const TPageLineTrackObject &staff) const
+{
+    TStaffVoiceBars voices{};
+    const TLineVoices *drawn = FView ? FView->Engine().LineVoices(line) : nullptr;
+    if (!drawn)
+        return voices;
+    for (const TLineStaff &s : drawn->Staves)
+        if (s.PrintTrack == staff.PrintTrack) {
+            for (std::size_t v = 0; v < voices.size() && v < s.Voices.size(); ++v)
+                voices[v] = &s.Voices[v].Notes;
+            break;
+        }
+    return voices;
+}
+
+void TScorePageView::ApplyNotationColour(uint32_t colour)
+{
+    // Printing and export draw on engines of their own, always in black.
+    FNotationColour = colour;
+    if (FView)
+        FView->SetNotationColour(colour);
+    InvalidateBitmap();
 }
 
 // ---- edits the view makes -----------------------------------------------------------
@@ -494,6 +547,32 @@ void TScorePageView::FillBarRepeats(int32_t tick)
                                                                   RepeatBarData, RepeatBar, 0, 0, 0));
     FSong->Modified = true;
     RedrawBars(1, FView->PageCount() > 0 ? layout->PageList->Last()->LastBar : 1);
+}
+
+void TScorePageView::CommitSymbolInsert()
+{
+    const TSymbolMsgInfos &info = EditRecord();
+    const TGraficCharCounter *symbol = info.Obj.Symbol.Get();
+    if (!FSong || !symbol)
+        return;
+    auto record = std::make_unique<TUndoNotenObject>(SymbolsText, erSymbolInserted, ukPartSymbols);
+    record->TrackNr = info.Track;
+    record->PartIndex = info.PartIndex;
+    record->AddGraficCounter(*symbol);
+    auto step = TUndoBasisObject::CreateStep(SymbolsText);
+    step->AddRecord(std::move(record));
+    FSong->Modified = true;
+    // A clef change moves the notes after it: their bars are laid out again.
+    const bool clefChange = symbol->GetKind() == ClefChangeCode || symbol->GetKind() == ClefChangeCode2;
+    int32_t first = 0, last = 0;
+    const int range = clefChange ? GetUndoTickRange(*FSong, *step, first, last) : urNothing;
+    AddUndo(std::move(step));
+    if (range == urWhole)
+        RelayoutLine(false);
+    else if (range == urBars)
+        RelayoutBars(first, last);
+    else
+        InvalidateBitmap();
 }
 
 // ---- host calls -------------------------------------------------------------------

@@ -10,6 +10,9 @@
 
 #include "base/PrintPageMetrics.h"
 #include "drawing/QorCanvas.h"
+#include "engraving/CanvasMarkMeasurer.h"
+#include "scorelayout/TPageLineTrackObject.h"
+#include "scorelayout/ui/CanvasTextMetrics.h"
 #include "scoreeditor/ui/IScoreViewHost.h"
 #include "scoreeditor/ui/PageZoomTable.h"
 #include "scoreeditor/ui/TScoreEditorBase.h"
@@ -84,6 +87,7 @@ public:
     int32_t LayoutIndex() const override { return FLayoutIndex; }
     void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) override;
     void FillBarRepeats(int32_t tick) override;
+    void CommitSymbolInsert() override;
     void RebuildLayout() override;
     void RelayoutLine(bool force) override;
     void RedrawBars(int32_t first, int32_t last) override;
@@ -158,6 +162,13 @@ public:
     int ExportPdf(const QString &fileName) override;
 
 protected:
+    // TScoreEditorBase: texts are hit and marked as the layout measures them.
+    const TLineTextFonts *TextFonts() override;
+    TMarkBoxMeasurer *MarkMeasurer() override { return &FMarkMeasurer; }
+    void ApplyNotationColour(uint32_t colour) override;
+    void RepaintPage() override { InvalidateBitmap(); }
+    TStaffVoiceBars DrawnVoiceBars(const TPageLineObject &line, const TPageLineTrackObject &staff) const override;
+
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -193,6 +204,10 @@ private:
     // Layout and measuring in print units: a context of 600 dots per inch.
     TQorDC FMeasureDC{nullptr, 600};
     TScreen_Canvas FReference{&FMeasureDC};
+    TCanvasTextMetrics FTextMetrics{FReference};
+    TCanvasMarkMeasurer FMarkMeasurer{FReference};
+    TLineTextFonts FTextFonts;
+    uint32_t FNotationColour = 0;
     std::unique_ptr<TScoreEditor> FView;
     std::unique_ptr<TScoreEditor> FPrintView;
     TPageZoomTable FZoomTable;

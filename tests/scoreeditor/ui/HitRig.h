@@ -1,0 +1,79 @@
+#pragma once
+// A page view over a song of two staves of quarter notes, and the points
+// at which the view's own staff test finds a kind of object.
+
+#include "FakeScoreHost.h"
+
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/TPageList.h"
+#include "song/TPart.h"
+#include "song/TTrackHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace hitrig {
+
+// A song of two staves of quarter notes over eight bars, with whatever
+// the test adds before its layout is made, bound to a page view.
+struct THitRig {
+    explicit THitRig(const std::function<void(TSongBuilder &)> &extra = {}, int32_t bars = 8) : Rig(bars, 2)
+    {
+        if (extra)
+            extra(Rig.Build);
+        auto layout = Rig.Build.Layout(Rig.Store);
+        EnsureArrangeList(Song()).Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
+        View.resize(800, 600);
+        View.SetSongAndRestoreTools(&Song(), 0, true);
+    }
+    TTapeSong &Song() { return Rig.Build.Song(); }
+    TPageObject &Page() { return *View.Core()->ScoreData()->CurrentPage; }
+    TPageLineObject &Line(int n) { return *Page().Lines->Items(n); }
+
+    TPageViewRig Rig;
+    TFakeHost Host;
+    TScorePageView View{nullptr, Host};
+};
+
+struct TSpot {
+    TPageLineObject *Line = nullptr;
+    TPageLineTrackObject *Staff = nullptr;
+    TBarInfoObject *Bar = nullptr;
+    QPoint At;
+};
+
+// The first point of a bar's staff area at which the view's own staff test
+// finds the kind of object wanted: the areas are the layout model's.
+inline std::optional<TSpot> FindSpot(THitRig &rig, int line, int staff, int bar, TSubSelectMode wanted)
+{
+    TPageLineObject &l = rig.Line(line);
+    TPageLineTrackObject &s = *l.Staves[staff];
+    TBarInfoObject &b = *l.BarInfos->Items(bar);
+    const TTrackHeader *track = rig.Song().Track(s.Track);
+    TPart *part = track->PartAtBar(b.BarNumber);
+    // Bars count from the line's left edge, in units of the note size.
+    const double zoom = rig.View.NoteSizeZoom();
+    const int32_t left = l.Left + int32_t(b.BarRect.Left * zoom), right = l.Left + int32_t(b.BarRect.Right * zoom);
+    for (int32_t y = s.StaffTop - 200; y < s.StaffBottom + 200; y += 2)
+        for (int32_t x = left - 60; x < right + 60; x += 2)
+            if (rig.View.HitTestStaffAt(l, line, b, s, part, x, y) == wanted)
+                return TSpot{&l, &s, &b, {x, y}};
+    return std::nullopt;
+}
+
+inline TSubSelectMode ClickAt(THitRig &rig, const TSpot &spot, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    rig.View.SetCurrent(spot.Line, spot.Staff, spot.Bar);
+    return rig.View.SelectAt(spot.At.x(), spot.At.y(), mods, ssm_None);
+}
+
+inline TSpot Spot(THitRig &rig, int line, int staff, int bar, TSubSelectMode wanted)
+{
+    const std::optional<TSpot> spot = FindSpot(rig, line, staff, bar, wanted);
+    EXPECT_TRUE(spot.has_value()) << "no object of kind " << int(wanted) << " in bar " << bar;
+    return spot.value_or(TSpot{});
+}
+
+} // namespace hitrig
