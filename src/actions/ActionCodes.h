@@ -71,6 +71,7 @@ enum TActionCode : int32_t {
     acTrackToolTranspose = 13275,
     acTrackImport = 13276,
     acStyleRecord = 14851, // the style player's recording taken in as tracks
+    acStyleSectionEdit = 15100, // the style section tables replaced by the edited list
     acMasterDelta = 13277,
     // Parts.
     acPartCreate = 13280,

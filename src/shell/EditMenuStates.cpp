@@ -21,6 +21,10 @@ constexpr int PartInsertEmptyText = 1119, PartDeleteBarsText = 1120, PartInsertT
 
 void Set(TMenuChanges& out, const char* item, bool on, int caption = 0) { out.push_back({item, on, caption}); }
 
+// The style section editor works on the whole song: in the song window's
+// own views it stays on for a song with style data, whatever is selected.
+bool CasmEditorOn(const TEditMenuFacts& f) { return f.SongHasCasm && f.Editor != edScoreViewCode; }
+
 void WholeSongBars(TMenuChanges& out, const TEditMenuFacts& f)
 {
     Set(out, "InsertEmptyBarsMenu", true, InsertEmptyText);
@@ -40,6 +44,7 @@ TMenuChanges MenusForEditor(const TEditMenuFacts& f)
     TMenuChanges out;
     Set(out, "TonartInsert", true);
     Set(out, "TonartDelete", true);
+    Set(out, "CASMEditor", CasmEditorOn(f));
     switch (f.Editor) {
     case edArrangementCode:
         WholeSongBars(out, f);
@@ -101,7 +106,7 @@ TMenuChanges EditMenuForSelection(const TEditMenuFacts& f)
         Set(out, "InsertMenu", f.InsertClip || f.StaffCount > 1);
         Set(out, "Guitarchords", true);
     }
-    Set(out, "CASMEditor", false);
+    Set(out, "CASMEditor", CasmEditorOn(f));
     return out;
 }
 

@@ -86,7 +86,7 @@ constexpr TMenuItemDef Items[] = {
     // Tools.
     {"ToolsMenu", "Songanalyser", 1131, true, E, true},
     {"ToolsMenu", "Guitarchords", 1132, true, E, true},
-    {"ToolsMenu", "CASMEditor", 1140, true, E, false},
+    {"ToolsMenu", "CASMEditor", 1140, true, E, true},
     {"ToolsMenu", "CASMPlayer", 1141, true, E, true},
     {"ToolsMenu", "ChordSheetScan", 1138, true, E, true},
     {"ToolsMenu", "MIDIAnalyserMenu", 13500, true, E, true}, // the analyser's title

@@ -12,6 +12,7 @@ class QWidget;
 class TMidiEngine;
 class TTapeSong;
 class TStyleLinkList;
+class TCASM_CtabList;
 
 struct TStyleHooks {
     // Plays the song as an arranger style on the engine's ports.  True when
@@ -25,6 +26,9 @@ struct TStyleHooks {
     std::function<std::unique_ptr<TStyleLinkList>(QWidget *owner, int mode, const TStyleLinkList &list,
                                                   const std::string &songPath)>
         StyleManager;
+    // Edits a copy of the song's style section tables: the edited copy on
+    // OK, null on Abort.
+    std::function<std::unique_ptr<TCASM_CtabList>(QWidget *owner, const TCASM_CtabList &list)> CasmEditor;
 };
 
 TStyleHooks &StyleHooks();

@@ -284,6 +284,7 @@ void TMV::ConnectSongCommands()
         {"ChordSheetScan", &TSongForm::WriteNoteMapTexts},
         {"MIDIAnalyserMenu", &TSongForm::OpenMIDIAnalyser},
         {"CASMPlayer", &TSongForm::OpenStylePlayer},
+        {"CASMEditor", &TSongForm::OpenCASMEditor},
         {"Change_ppQ_Menu", &TSongForm::ChangeResolution},
     };
     for (const auto& [name, command] : commands)

@@ -4,6 +4,7 @@
 #include "actions/ControllerActions.h"
 #include "actions/GlobalActions.h"
 #include "actions/ScoreLayoutActions.h"
+#include "actions/StyleSectionActions.h"
 #include "base/LanguageTexts.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
@@ -243,6 +244,7 @@ void TSongForm::SetViewMenus(int kind)
         // The score view offers the scan whenever there are chord texts.
         enable("Guitarchords", kind == vkScore && FSong && FSong->ChordList && !FSong->ChordList->Empty());
         enable("ExportPDF", kind == vkScore);
+        enable("CASMEditor", kind == vkTape && FSong && SongHasStyleSection(*FSong));
     }
     FMain.SetViewButtons(kind, CanPrint());
 }

@@ -255,6 +255,7 @@ public:
     void WriteNoteMapTexts();
     void OpenMIDIAnalyser();
     void OpenStylePlayer();
+    void OpenCASMEditor();
     void ChangeResolution();
     // The song commands' dialogs; tests put their own in place of the
     // modal run (true stands for OK).

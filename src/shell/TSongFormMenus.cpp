@@ -2,6 +2,7 @@
 // with the active editor, its selection and the clipboards.
 #include "shell/TSongForm.h"
 
+#include "actions/StyleSectionActions.h"
 #include "base/LanguageTexts.h"
 #include "shell/EditMenuStates.h"
 #include "shell/MainMenuTable.h"
@@ -29,6 +30,7 @@ TEditMenuFacts TSongForm::EditMenuFacts(int editorKind) const
     f.InsertClip = HoldsData(g.InsertBarsClipboard.get());
     f.PartClip = g.PartClipboard && g.PartClipboard->Length > 0;
     f.CopiedPart = g.InPartClipboard && g.InPartClipboard->Part;
+    f.SongHasCasm = FSong && SongHasStyleSection(*FSong);
     TScoreSelection s;
     if (FScoreView) {
         s = FScoreView->GetSelection();

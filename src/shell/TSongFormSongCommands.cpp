@@ -8,6 +8,7 @@
 #include "actions/GlobalActions.h"
 #include "actions/ResolutionRefresh.h"
 #include "actions/StyleRecordTracks.h"
+#include "actions/StyleSectionActions.h"
 #include "actions/TrackTextActions.h"
 #include "actions/ui/TAnalyseSongDlg.h"
 #include "actions/ui/TChange_ppQ_Dlg.h"
@@ -25,6 +26,7 @@
 #include "shell/StyleHooks.h"
 #include "shell/TScoreForm.h"
 #include "shell/TTapeForm.h"
+#include "song/CasmData.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "song/TTonartListe.h"
@@ -297,6 +299,19 @@ void TSongForm::ChangeResolution()
         FScoreView->RefreshAll();
     }
     TrackChanged(0);
+}
+
+void TSongForm::OpenCASMEditor()
+{
+    if (!FSong || !StyleHooks().CasmEditor)
+        return;
+    const auto *list = FSong->StyleSection.Get<TCASM_CtabList>();
+    if (!list)
+        return;
+    auto edited = StyleHooks().CasmEditor(this, *list);
+    if (!edited)
+        return;
+    AddUndo(FSong, DoReplaceStyleSection(*FSong, std::move(edited)));
 }
 
 void TSongForm::OpenStylePlayer()

@@ -7,14 +7,25 @@
 #include "engine/TLoopbackBackend.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
+#include "song/CasmData.h"
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
+#include "styles/ui/TCASMForm.h"
+#include "styles/ui/TCASMMuteFrom.h"
+#include "styles/ui/TCtabChangeDlg.h"
+#include "styles/ui/TCtabRowDelegate.h"
 #include "styles/ui/TSTYPlayerDialog.h"
 #include "styles/ui/TStVerwChngNameDlg.h"
 #include "styles/ui/TStyleVerwaltungDlg.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QDir>
@@ -84,6 +95,23 @@ QString ReadText(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(f.readAll());
+}
+
+const TCASM_CtabList *SongTables(TSongForm *window) { return window->Song()->StyleSection.Get<TCASM_CtabList>(); }
+
+bool SameTables(const TCASM_CtabList &a, const TCASM_CtabList &b)
+{
+    if (a.Count() != b.Count() || a.Kind != b.Kind)
+        return false;
+    for (int i = 0; i < a.Count(); ++i)
+        if (!CtabDataEqual(*a.Items(i), *b.Items(i)) || a.Items(i)->SectionIndex != b.Items(i)->SectionIndex)
+            return false;
+    return true;
+}
+
+QString RowText(QListWidget *list, int row)
+{
+    return list->item(row)->data(CtabRowTextsRole).toStringList().join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -232,4 +260,158 @@ TEST_F(TGuiTest, FavouriteAddedAndRenamedIsInTheMenuAfterARestart)
     for (QAction *a : menu->actions())
         found |= a->text() == QStringLiteral("My tune");
     EXPECT_TRUE(found);
+}
+
+TEST_F(TGuiTest, CasmEditorChangesATableOnOkAndUndoGivesTheOldOneBack)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::StyleMid)), {StartMidiImport()});
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() && SongWindow()->Song(); }));
+    ASSERT_NE(SongTables(SongWindow()), nullptr);
+    // The imported style shows its score, where the editor is off; the
+    // sequencer view offers it.
+    ASSERT_NE(SongWindow()->ScoreView(), nullptr);
+    EXPECT_FALSE(Window().MenuItem(QStringLiteral("CASMEditor"))->isEnabled());
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return SongWindow()->TapeView() != nullptr; }));
+    const auto before = TCASM_CtabList::CreateCopy(SongTables(SongWindow()));
+    SongWindow()->Song()->Modified = false;
+    bool edited = false;
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *form = qobject_cast<TCASMForm *>(dialog);
+        ASSERT_NE(form, nullptr);
+        QListWidget *list = form->ListBox();
+        // Eight sections of three tables each.
+        ASSERT_EQ(list->count(), 24);
+        EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("TotalLabel"))->text(), QStringLiteral("Total 24 Ctabs"));
+        EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("CtabPanel"))->text(), QStringLiteral("Ctab"));
+        EXPECT_EQ(RowText(list, 1), QStringLiteral("Main A|11|11|Bass    |C|Dur|Trans|Bass|RetrToRoot|D#|E0=28|"
+                                                   "F#2=54|-|-|-|Yes|Yes|0||Yes"));
+        DoubleClickMouse(list->viewport(), list->visualItemRect(list->item(1)).center());
+        ASSERT_EQ(form->Editor().Selected(), 1);
+        EXPECT_FALSE(list->isEnabled());
+        EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("SektionName"))->text(), QStringLiteral("Main A"));
+        EXPECT_FALSE(form->findChild<QWidget *>(QStringLiteral("CnttSpin"))->isEnabled());
+        auto *name = form->findChild<QLineEdit *>(QStringLiteral("NameEdit"));
+        EXPECT_EQ(name->text(), QStringLiteral("Bass    "));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Dr"));
+        auto *out = form->findChild<QComboBox *>(QStringLiteral("OutChnBox"));
+        QTest::keyClick(out, Qt::Key_Down); // channel 11 to 12
+        EXPECT_EQ(out->currentText(), QStringLiteral("12"));
+        AnswerNextDialog([](QWidget *d) {
+            auto *mute = qobject_cast<TCASMMuteFrom *>(d);
+            ASSERT_NE(mute, nullptr);
+            EXPECT_FALSE(mute->Box(13)->isVisible());
+            Click(mute, "SelectAllBttn");
+            EXPECT_TRUE(mute->Box(12)->isChecked());
+            mute->grab().save(ScreenshotPath(QStringLiteral("CasmNoteMuteDialog")));
+            Click(mute, "SaveBttn");
+        });
+        Click(form, "NoteMuteBttn");
+        form->grab().save(ScreenshotPath(QStringLiteral("CasmEditorEditing")));
+        Click(form, "CtabSaveBttn");
+        EXPECT_EQ(form->Editor().Selected(), -1);
+        EXPECT_TRUE(list->isEnabled());
+        EXPECT_TRUE(RowText(list, 1).startsWith(QStringLiteral("Main A|11|12|Drss    |"))) << RowText(list, 1).toStdString();
+        EXPECT_TRUE(RowText(list, 1).contains(QStringLiteral("|No|Yes|"))) << "all notes play";
+        form->grab().save(ScreenshotPath(QStringLiteral("CasmEditor")));
+        edited = true;
+        Click(form, "CloseBttn");
+    });
+    Trigger(QStringLiteral("CASMEditor"));
+    ASSERT_TRUE(edited);
+    const TCASM_CtabList *after = SongTables(SongWindow());
+    ASSERT_NE(after, nullptr);
+    const TCtab_Data &bass = *after->Items(1);
+    EXPECT_EQ(std::string(bass.Name.begin(), bass.Name.end()), "Drss    ");
+    EXPECT_EQ(bass.DestChannel, 11);
+    EXPECT_EQ(bass.NoteMute, (std::array<uint8_t, 2>{15, 255}));
+    for (int i = 0; i < after->Count(); ++i)
+        EXPECT_TRUE(i == 1 || CtabDataEqual(*after->Items(i), *before->Items(i))) << i;
+    EXPECT_TRUE(SongWindow()->Song()->Modified);
+
+    // One undo step gives the tables back, redo the edited ones.
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(SameTables(*SongTables(SongWindow()), *before));
+    Trigger(QStringLiteral("RedoMenu"));
+    EXPECT_EQ(SongTables(SongWindow())->Items(1)->DestChannel, 11);
+}
+
+TEST_F(TGuiTest, CasmEditorAbortKeepsTheSongsTablesAfterSavesAndAConversion)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::StyleMid)), {StartMidiImport()});
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() && SongWindow()->Song(); }));
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return SongWindow()->TapeView() != nullptr; }));
+    const auto before = TCASM_CtabList::CreateCopy(SongTables(SongWindow()));
+    SongWindow()->Song()->Modified = false;
+    const bool undoBefore = Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled();
+    bool aborted = false;
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *form = qobject_cast<TCASMForm *>(dialog);
+        ASSERT_NE(form, nullptr);
+        QListWidget *list = form->ListBox();
+        DoubleClickMouse(list->viewport(), list->visualItemRect(list->item(0)).center());
+        QTest::keyClick(form->findChild<QComboBox *>(QStringLiteral("OutChnBox")), Qt::Key_Down);
+        Click(form, "CtabSaveBttn");
+        // The whole list to Ctb2: the bass table's "Bass" becomes bass + "Melody".
+        AnswerNextDialog([](QWidget *d) {
+            auto *ask = qobject_cast<TCtabChangeDlg *>(d);
+            ASSERT_NE(ask, nullptr);
+            ask->grab().save(ScreenshotPath(QStringLiteral("CtabChangeDialog")));
+            Click(ask, "OkBtn");
+        });
+        Click(form, "ChangeCtabBttn");
+        EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("CtabPanel"))->text(), QStringLiteral("Ctb2"));
+        EXPECT_TRUE(RowText(list, 1).contains(QStringLiteral("|B-Melody|"))) << RowText(list, 1).toStdString();
+        DoubleClickMouse(list->viewport(), list->visualItemRect(list->item(1)).center());
+        auto *tabs = form->findChild<QTabBar *>(QStringLiteral("CtabTabControl"));
+        ASSERT_TRUE(tabs->isVisible());
+        EXPECT_TRUE(form->findChild<QCheckBox *>(QStringLiteral("BassOnCheckBox"))->isChecked());
+        form->grab().save(ScreenshotPath(QStringLiteral("CasmEditorCtb2")));
+        tabs->setCurrentIndex(3);
+        EXPECT_FALSE(form->findChild<QWidget *>(QStringLiteral("NTRComboBox"))->isVisible());
+        EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("Byte40Spin"))->isVisible());
+        form->grab().save(ScreenshotPath(QStringLiteral("CasmEditorExtension")));
+        // The chord families, and an aborted mute dialog stores nothing.
+        const TCtabChordBits chords = form->Editor().ChordMutes();
+        AnswerNextDialog([](QWidget *d) {
+            auto *mute = qobject_cast<TCASMMuteFrom *>(d);
+            ASSERT_NE(mute, nullptr);
+            Click(mute, "OnlyMajorBttn");
+            EXPECT_TRUE(mute->Box(1)->isChecked() && mute->Box(20)->isChecked() && mute->Box(34)->isChecked());
+            EXPECT_FALSE(mute->Box(9)->isChecked() || mute->Box(19)->isChecked());
+            EXPECT_EQ(mute->Box(9)->text(), QStringLiteral("moll"));
+            mute->grab().save(ScreenshotPath(QStringLiteral("CasmChordMuteDialog")));
+            Click(mute, "AbortBttn");
+        });
+        Click(form, "ChordMuteBttn");
+        EXPECT_EQ(form->Editor().ChordMutes(), chords);
+        Click(form, "CtabAbortBttn");
+        aborted = true;
+        Click(form, "AbortBttn");
+    });
+    Trigger(QStringLiteral("CASMEditor"));
+    ASSERT_TRUE(aborted);
+    EXPECT_TRUE(SameTables(*SongTables(SongWindow()), *before));
+    EXPECT_FALSE(SongWindow()->Song()->Modified);
+    EXPECT_EQ(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled(), undoBefore);
+}
+
+TEST_F(TGuiTest, DamagedCasmSectionIsReportedAndOpensNoSong)
+{
+    QFile fixture(QString::fromStdString(fixtures::FixturePath(fixtures::StyleMid)));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    // The first table claims more bytes than its section holds.
+    const qsizetype table = bytes.indexOf("Ctab");
+    ASSERT_GT(table, 0);
+    bytes[table + 6] = char(0x7F);
+    const QString path = UserFile(QStringLiteral("damaged style.mid"));
+    WriteTestFile(path, bytes.toStdString());
+    QString message;
+    OpenWithFileMenu(path, {StartMidiImport(), ReadDialog(&message, PressOk())});
+    EXPECT_TRUE(message.contains(QStringLiteral("CASM"))) << message.toStdString();
+    EXPECT_EQ(SongWindow(), nullptr);
 }

@@ -132,3 +132,26 @@ TEST(EditMenuStates, BarStyleFollowsThePanelKindSelection)
     f.PanelMultiStaff = true;
     EXPECT_EQ(State(BarStyleMenu(f), "ChangeBarStyleMenu"), "+");
 }
+
+TEST(EditMenuStates, StyleSectionEditorFollowsTheSongOutsideTheScoreView)
+{
+    const struct {
+        const char* Name;
+        int Editor;
+        bool Casm, Bar;
+        const char* Item;
+    } cases[] = {
+        {"arrangement, style song", 1, true, false, "+"},
+        {"score panel, bar selected", 13, true, true, "+"},
+        {"key editor, no style data", 6, false, false, "-"},
+        {"score view", 2, true, true, "-"},
+    };
+    for (const auto& c : cases) {
+        TEditMenuFacts f = Facts(c.Editor);
+        f.SongHasCasm = c.Casm;
+        f.BarSelected = c.Bar;
+        f.StaffCount = c.Bar ? 1 : 0;
+        EXPECT_EQ(State(MenusForEditor(f), "CASMEditor"), c.Item) << c.Name;
+        EXPECT_EQ(State(EditMenuForSelection(f), "CASMEditor"), c.Item) << c.Name;
+    }
+}

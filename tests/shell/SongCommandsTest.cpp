@@ -215,6 +215,6 @@ TEST(SongCommandsTest, EditAndToolsItemsAreReadyWithASong)
           "Songanalyser", "MIDIAnalyserMenu", "Change_ppQ_Menu"})
         EXPECT_TRUE(rig.Window->MenuItem(QLatin1String(item))->isEnabled()) << item;
     EXPECT_FALSE(rig.Window->MenuItem(QStringLiteral("InsertMenu"))->isEnabled()) << "nothing copied";
-    EXPECT_FALSE(rig.Window->MenuItem(QStringLiteral("CASMEditor"))->isEnabled()) << "no handler yet";
+    EXPECT_FALSE(rig.Window->MenuItem(QStringLiteral("CASMEditor"))->isEnabled()) << "the song has no style section";
     EXPECT_EQ(rig.Window->MenuItem(QStringLiteral("MIDIAnalyserMenu"))->text(), WithDots(MessageText(13500, {})));
 }

@@ -3,7 +3,9 @@
 #include "devices/TInstrLib.h"
 #include "engine/TMidiEngine.h"
 #include "shell/StyleHooks.h"
+#include "song/CasmData.h"
 #include "styles/TEngineStyleOutput.h"
+#include "styles/ui/TCASMForm.h"
 #include "styles/ui/TSTYPlayerDialog.h"
 #include "styles/ui/TStyleVerwaltungDlg.h"
 
@@ -41,10 +43,20 @@ std::unique_ptr<TStyleLinkList> RunStyleManager(QWidget *owner, int mode, const 
     return dlg.StoreListCopy();
 }
 
+std::unique_ptr<TCASM_CtabList> RunCasmEditor(QWidget *owner, const TCASM_CtabList &list)
+{
+    TCASMForm form(owner);
+    form.SetCtabList(TCASM_CtabList::CreateCopy(&list));
+    if (form.exec() != QDialog::Accepted)
+        return nullptr;
+    return form.TakeList();
+}
+
 } // namespace
 
 void InstallStyleWindows()
 {
     StyleHooks().StylePlayer = RunStylePlayer;
     StyleHooks().StyleManager = RunStyleManager;
+    StyleHooks().CasmEditor = RunCasmEditor;
 }
