@@ -129,7 +129,7 @@ public:
     uint8_t State = 0;
     int32_t Marker1 = -1;
     int32_t Marker2 = -1;
-
-private:
+    // The pieces of the note's tie in the voice on this line (bars count
+    // from the line's first), appended to the record's TiedNotes.
     void CollectTiedNotes(int voice, int barIndex, const TNoteItem &note, TSymbolMsgInfos &info) const;
 };
