@@ -93,7 +93,8 @@ void AddTied(TSymbolMsgInfos &record, TNoteItem &item)
     item.Marked = 1;
 }
 
-void CollectNote(const TBarScope &s, std::size_t firstOfLine, TNoteItem &item, int voice, const TNoteHeadPlace &place)
+void CollectNote(const TBarScope &s, std::size_t firstOfLine, const TQorList<TBarNoteObject> &bars, int barIndex,
+                 TNoteItem &item, int voice, const TNoteHeadPlace &place)
 {
     TNoteCounterColl *notes = s.Part->Notes.get();
     if (!notes)
@@ -121,8 +122,7 @@ void CollectNote(const TBarScope &s, std::size_t firstOfLine, TNoteItem &item, i
     info.OffsetY = TruncToInt((place.HeadY - s.Staff.StaffTop) / s.Scope.Zoom);
     info.PageLine = s.Scope.WantPageLine ? s.LineIndex : 0;
     item.Marked = 1;
-    const int barIndex = s.Line.BarInfos->IndexOf(&s.Bar);
-    s.Staff.CollectTiedNotes(voice, barIndex, item, info);
+    CollectTiedPieces(bars, barIndex, item, info);
     for (const auto &t : info.TiedNotes)
         if (TNoteItem *piece = t.Get())
             piece->Marked = 1;
@@ -133,16 +133,18 @@ void CollectNotes(const TBarScope &s, std::size_t firstOfLine)
     const int barIndex = s.Line.BarInfos->IndexOf(&s.Bar);
     const int lastVoice = s.Staff.HasSecondStaff() ? StaffVoiceCount : LastOwnVoice;
     for (int v = 1; v <= lastVoice; ++v) {
-        const auto &bars = s.Staff.Voice(v).BarNotes;
-        if (barIndex < 0 || barIndex >= bars.Count())
+        const TQorList<TBarNoteObject> *drawn =
+            s.Scope.DrawnVoice ? s.Scope.DrawnVoice(s.Line, s.Staff, v) : &s.Staff.Voice(v).BarNotes;
+        if (!drawn || barIndex < 0 || barIndex >= drawn->Count())
             continue;
+        const TQorList<TBarNoteObject> &bars = *drawn;
         for (const auto &itemPtr : *bars[barIndex]) {
             TNoteItem &item = *itemPtr;
             if (item.IsRest() || !item.IsNote())
                 continue;
             const TNoteHeadPlace place = NoteHeadPlace(s.Staff, s.Line, s.Bar, item, v, s.Scope.Zoom);
             if (place.Box.Overlaps(s.Band))
-                CollectNote(s, firstOfLine, item, v, place);
+                CollectNote(s, firstOfLine, bars, barIndex, item, v, place);
         }
     }
 }
@@ -281,14 +283,11 @@ void CollectBar(const TBarScope &s, std::size_t firstOfLine)
         CollectChordsOrKaraoke(s, s.Scope.Song->KaraokeList.get(), ssm_Karaoke);
 }
 
-// A line's right edge is known once its bars are placed.
-TLineBox LineRect(const TPageLineObject &line)
+// Lines and bars are passed over by their height alone: the bars' x runs
+// from the line's start, and every object is tested on its own anyway.
+bool ReachesVertically(int32_t top, int32_t bottom, const TLineBox &band)
 {
-    return {line.Left, line.Top, std::max(line.Right, line.BarInfos->RightEdge()), line.Bottom};
-}
-TLineBox BarRect(const TBarInfoObject &bar)
-{
-    return {bar.BarRect.Left, bar.BarRect.Top, bar.BarRect.Right, bar.BarRect.Bottom};
+    return top < band.Bottom && bottom > band.Top;
 }
 
 int PartIndexOf(const TTrackHeader &track, const TPart *part)
@@ -322,7 +321,7 @@ void CollectObjectsInRect(const TBandSearchScope &scope, const TLineBox &band, T
         return;
     const int32_t reach = RoundHalfEven(LineReach / scope.Zoom);
     const TLineBox extended{band.Left, CheckedSub(band.Top, reach), band.Right, CheckedAdd(band.Bottom, reach)};
-    if (!LineRect(line).Overlaps(extended))
+    if (!ReachesVertically(line.Top, line.Bottom, extended))
         return;
     const std::size_t firstOfLine = out.size();
     for (int si = 0; si < line.Staves.Count(); ++si) {
@@ -332,7 +331,7 @@ void CollectObjectsInRect(const TBandSearchScope &scope, const TLineBox &band, T
             continue;
         for (const auto &barPtr : *line.BarInfos) {
             TBarInfoObject &bar = *barPtr;
-            if (!BarRect(bar).Overlaps(extended))
+            if (!ReachesVertically(bar.BarRect.Top, bar.BarRect.Bottom, extended))
                 continue;
             TPart *part = track->PartAtBar(bar.BarNumber);
             if (!part)

@@ -9,6 +9,7 @@
 #include "scorelayout/TMarkedList.h"
 #include "scorelayout/TPageLineTrackObject.h"
 
+#include <functional>
 #include <vector>
 
 class TGraficCollection;
@@ -22,6 +23,10 @@ struct TBandSearchScope {
     TLineTextFonts Fonts;                // without metrics no text is found
     double Zoom = 1.0;                   // the layout's note size
     bool WantPageLine = false;           // note records carry the line's index
+    // The notes drawn in a voice (1-8) of a staff, bar by bar; without it
+    // the staff's own voices.
+    std::function<const TQorList<TBarNoteObject> *(const TPageLineObject &, const TPageLineTrackObject &, int)>
+        DrawnVoice;
 };
 
 // The fonts the texts of a layout are drawn in; chords in the program's

@@ -82,7 +82,11 @@ TSubSelectMode TPageLineTrackObject::HitTestNotes(const TPageLineObject &line, i
 
 void TPageLineTrackObject::CollectTiedNotes(int voice, int barIndex, const TNoteItem &note, TSymbolMsgInfos &info) const
 {
-    const auto &bars = Voice(voice).BarNotes;
+    CollectTiedPieces(Voice(voice).BarNotes, barIndex, note, info);
+}
+
+void CollectTiedPieces(const TQorList<TBarNoteObject> &bars, int barIndex, const TNoteItem &note, TSymbolMsgInfos &info)
+{
     if (barIndex < 0 || barIndex >= bars.Count())
         return;
     const TBarNoteObject &own = *bars[barIndex];

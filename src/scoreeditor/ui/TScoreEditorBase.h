@@ -9,6 +9,7 @@
 // the views paint over their page after every repaint.
 
 #include "engraving/TScoreBase.h"
+#include "scoreeditor/TMemoList.h"
 #include "scorelayout/TMarkedList.h"
 #include "scorelayout/TSelectedBarList.h"
 #include "scorelayout/TSymbolMsgInfos.h"
@@ -23,6 +24,8 @@
 #include <string>
 
 class IScoreViewHost;
+class TLineVoices;
+class TMarkBoxMeasurer;
 class QPainter;
 class TAttributeList;
 class TBarInfoObject;
@@ -106,6 +109,15 @@ public:
     void SetTabMark(int value);
     void SelectFreeObjectTool();
     void SetTextMode(TSubTextMode mode, const std::string &syllable);
+    // ---- the syllables of the text being placed
+    void SetLyricText(const std::string &text, int32_t position);
+    const std::string &LyricText() const { return FLyricText; }
+    const std::string &CurrentSyllable() const { return FSyllable; }
+    // False at the end, where no syllable is left.
+    bool NextSyllable();
+    bool HasPreviousSyllable() const { return FSyllables.CurrentIndex() > 0; }
+    std::string PreviousSyllable();
+    void GetSyllablePos(int32_t &start, int32_t &length) const { FSyllables.CurrentPos(start, length); }
 
     int NoteValue() const { return FNoteValue; }
     int32_t NoteLength() const { return FNoteLength; }
@@ -174,6 +186,22 @@ public:
     void SetBarGrouping(int index);
     void SetAllaBreve(bool shown, uint8_t kind);
 
+    // ---- rubber band (page units): the page's drawings inside the frame,
+    // or else the score objects it overlaps, join the marks; true when any
+    // were found.
+    bool SelectInFrame(const QRect &frame);
+
+    // ---- keyboard nudging of the marked objects (the arrow keys); each
+    // is one undo step handed up
+    void NudgeUpDown(int direction, bool shift);
+    void NudgeLeftRight(int direction, bool shift);
+    void ShiftMarkedNotes(bool copy, int32_t tickDifference, int keySteps);
+    // The key difference the steps give the marked note: button steps on an
+    // accordion tablature staff, else semitones.
+    int AccordionKeyDelta(const TMarkedNotenObj &mark, int steps) const;
+    void NudgeMarkedSymbols(bool coarse, int32_t yDifference, int32_t xDifference, int32_t step);
+    void NudgeMarkedTexts(bool later, uint8_t kind);
+
     // ---- the insert ghost (client pixels)
     void DrawGhost(int x, int y);
     void MoveGhost(int x, int y, bool show);
@@ -198,6 +226,9 @@ public:
                              TBarInfoObject *&bar, TPageLineTrackObject *&staff) = 0;
     // Pixels per print unit, and the page point at the view's top left.
     virtual double ZoomFactor() const = 0;
+    // What the notation engine drew on a line (its notes by staff and
+    // voice); none when the view keeps no engine.
+    virtual const TLineVoices *DrawnVoices(const TPageLineObject &) const { return nullptr; }
     virtual QPoint ScrollUnits() const = 0;
     // Note size times zoom factor: glyph sizes and offsets.
     double NotationScale() const { return FZoom * ZoomFactor(); }
@@ -219,6 +250,10 @@ protected:
 
 private:
     void SelectInsertTool(TSubInsertMode mode, uint8_t symbol);
+    void MarkFoundObject(TSymbolObject &found, TMarkBoxMeasurer &measurer);
+    void NudgeFreeObjects(int32_t dy, int32_t dx);
+    int32_t SingleLyricToSpacing(int32_t difference) const;
+    int32_t KaraokeSpacingCandidate(int32_t tick, int32_t grid, bool later, int32_t candidate) const;
     void EraseGhost();
     QRect SelectedBarRect(const TSelBarObj &bar) const;
     std::unique_ptr<TSelBarObj> LookupSelBar(int32_t barIndex) const;
@@ -238,6 +273,8 @@ private:
     uint8_t FGraficSymbol = 144;
     TSubTextMode FTextMode = stm_None;
     std::string FSyllable;
+    std::string FLyricText;
+    TMemoList FSyllables;
     uint8_t FEditLayer = 0;
     uint8_t FLayerColours = 0;
 

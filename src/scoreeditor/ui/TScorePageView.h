@@ -92,6 +92,7 @@ public:
     bool HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMode, TPageLineObject *&line, TBarInfoObject *&bar,
                      TPageLineTrackObject *&staff) override;
     double ZoomFactor() const override { return FZoomFactor; }
+    const TLineVoices *DrawnVoices(const TPageLineObject &line) const override;
     QPoint ScrollUnits() const override { return {FScrollX, FScrollY}; }
 
     // ---- IScoreViewHost (until the score editor window takes the part)
