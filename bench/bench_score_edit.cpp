@@ -5,6 +5,9 @@
 // reflow_ms: an edit that pushes a bar into the next line; undo_ms: the
 // shell's bar relayout after an undo.  Goal for each: one frame, 16 ms.
 // relayout_full_ms is the fallback: every page laid out again.
+// rubber_band_ms: a band over the whole page marks everything on it and the
+// view repaints; nudge_ms: the marked notes of the page's first line move
+// right by one step (an eighth) with the undo step, relayout and repaint.
 
 #include "FixtureNames.h"
 
@@ -40,6 +43,10 @@ constexpr int StandardSpacing = 1;
 constexpr int EditedBars = 50;
 constexpr int ShownPage = 49;
 constexpr int ReflowNotes = 32;
+// Far past any paper, in print units.
+constexpr int WholePage = 100000;
+// The quarter note tool: a nudge moves by an eighth.
+constexpr int NudgeNoteValue = 8;
 
 struct TUndoHost : IScoreEditorHost {
     TUndoContainer Steps{100};
@@ -175,6 +182,28 @@ int main(int argc, char **argv)
     view.render(&window);
     const double fullMs = MsSince(f0);
 
+    // A rubber band over the whole page marks everything on it.
+    view.UnmarkAll(false);
+    const auto b0 = Clock::now();
+    view.SelectInFrame(QRect(0, 0, WholePage, WholePage));
+    view.render(&window);
+    const double bandMs = MsSince(b0);
+    const int bandMarks = view.MarkedObjects().Count();
+
+    // The notes of the page's first line, marked, one step to the right.
+    view.UnmarkAll(false);
+    const TPageLineObject &nudged = *shown().Lines->First();
+    view.SelectInFrame(QRect(QPoint(nudged.Left, nudged.Top),
+                             QPoint(nudged.Left + nudged.BarInfos->RightEdge(), nudged.Bottom)));
+    const int nudgeMarks = view.MarkedObjects().Count();
+    view.SetNoteValue(NudgeNoteValue, true);
+    const auto n0 = Clock::now();
+    view.NudgeLeftRight(1, false);
+    view.render(&window);
+    const double nudgeMs = MsSince(n0);
+
+    std::printf("rubber_band_ms: %.2f\nrubber_band_marks: %d\nnudge_ms: %.2f\nnudge_marks: %d\n", bandMs,
+                bandMarks, nudgeMs, nudgeMarks);
     std::printf("pages: %d\nscroll_ms: %.2f\nedit_ms: %.2f\nreflow_ms: %.2f\nreflow_line_bars: %d of %d\n"
                 "undo_ms: %.2f\nrelayout_full_ms: %.2f\nedits_relaid_whole: %d of %d\n",
                 pages, scrollMs, editMs, reflowMs, int(lineBarsAfter), int(lineBarsBefore), undoMs, fullMs,
