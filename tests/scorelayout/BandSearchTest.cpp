@@ -168,3 +168,34 @@ TEST_F(BandSearch, EveryCollectorOnlyWhereTheStaffShowsIt)
     // Global symbols count their tick from the bar's start.
     EXPECT_EQ(found[7].Info.Tick, 500 - 384);
 }
+
+TEST_F(BandSearch, ATieOverThreeBarsGathersEveryPieceOfTheLine)
+{
+    // An E5 from 300 over the whole second bar into the third, on the
+    // second staff (top 1250): its head at step 32 lies 50 below the top.
+    builder.Track(3).Part(1, 3).Note(300, 600, 76);
+    auto &v1 = line.Staves[1]->Voice(1).BarNotes;
+    TNoteItem &first = Item(*v1.AddNew<TBarNoteObject>(nullptr, 1, 384, 0, 0), 300, 384, 32, 76, nfNote | nfTiedOut);
+    TNoteItem &middle = Item(*v1.AddNew<TBarNoteObject>(nullptr, 2, 768, 0, 384), 384, 768, 32, 76,
+                             nfNote | nfTiedIn | nfTiedOut);
+    TNoteItem &last = Item(*v1.AddNew<TBarNoteObject>(nullptr, 3, 1152, 0, 768), 768, 900, 32, 76, nfNote | nfTiedIn);
+    struct TCase {
+        const char *what;
+        TLineBox band;
+        TNoteItem *note;
+        std::vector<TNoteItem *> tied;
+    } cases[] = {
+        {"the first piece", {320, 1295, 330, 1305}, &first, {&middle, &last}},
+        {"the last piece", {820, 1295, 830, 1305}, &last, {&middle, &first}},
+    };
+    for (const auto &c : cases) {
+        const auto found = Search(c.band);
+        ASSERT_EQ(found.size(), 1u) << c.what;
+        EXPECT_EQ(found[0].Info.Tick, 300) << c.what;
+        EXPECT_EQ(found[0].Info.Note.Get(), c.note) << c.what;
+        std::vector<TNoteItem *> tied;
+        for (const auto &t : found[0].Info.TiedNotes)
+            tied.push_back(t.Get());
+        EXPECT_EQ(tied, c.tied) << c.what;
+    }
+}
