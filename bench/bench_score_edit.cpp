@@ -7,8 +7,11 @@
 // page found and marked, and the repaint that shows it (mean of 20);
 // select_miss_ms: a click on empty paper of a line, which searches every
 // bar of the line and the lines around it; select_search_ms: the search
-// alone, without the repaint.  Goal for each: one frame,
-// 16 ms.  relayout_full_ms is the fallback: every page laid out again.
+// alone, without the repaint; rubber_band_ms: a band over the whole page
+// marks everything on it and the view repaints; nudge_ms: the marked notes
+// of the page's first line move right by one step (an eighth) with the undo
+// step, relayout and repaint.  Goal for each: one frame, 16 ms.
+// relayout_full_ms is the fallback: every page laid out again.
 
 #include "FixtureNames.h"
 
@@ -46,6 +49,10 @@ constexpr int ShownPage = 49;
 constexpr int ReflowNotes = 32;
 constexpr int Clicks = 20;
 constexpr int32_t ScanStep = 4;
+// Far past any paper, in print units.
+constexpr int WholePage = 100000;
+// The quarter note tool: a nudge moves by an eighth.
+constexpr int NudgeNoteValue = 8;
 
 struct TUndoHost : IScoreEditorHost {
     TUndoContainer Steps{100};
@@ -232,6 +239,28 @@ int main(int argc, char **argv)
         missSearchMs /= Clicks;
     }
 
+    // A rubber band over the whole page marks everything on it.
+    view.UnmarkAll(false);
+    const auto b0 = Clock::now();
+    view.SelectInFrame(QRect(0, 0, WholePage, WholePage));
+    view.render(&window);
+    const double bandMs = MsSince(b0);
+    const int bandMarks = view.MarkedObjects().Count();
+
+    // The notes of the page's first line, marked, one step to the right.
+    view.UnmarkAll(false);
+    const TPageLineObject &nudged = *shown().Lines->First();
+    view.SelectInFrame(QRect(QPoint(nudged.Left, nudged.Top),
+                             QPoint(nudged.Left + nudged.BarInfos->RightEdge(), nudged.Bottom)));
+    const int nudgeMarks = view.MarkedObjects().Count();
+    view.SetNoteValue(NudgeNoteValue, true);
+    const auto n0 = Clock::now();
+    view.NudgeLeftRight(1, false);
+    view.render(&window);
+    const double nudgeMs = MsSince(n0);
+
+    std::printf("rubber_band_ms: %.2f\nrubber_band_marks: %d\nnudge_ms: %.2f\nnudge_marks: %d\n", bandMs,
+                bandMarks, nudgeMs, nudgeMarks);
     std::printf("pages: %d\nscroll_ms: %.2f\nedit_ms: %.2f\nreflow_ms: %.2f\nreflow_line_bars: %d of %d\n"
                 "undo_ms: %.2f\nrelayout_full_ms: %.2f\nedits_relaid_whole: %d of %d\nselect_ms: %.2f\n"
                 "select_miss_ms: %.2f\nselect_search_ms: %.2f of a hit, %.2f of a miss\n",

@@ -102,6 +102,7 @@ constexpr TIntSetting PianoSymbolSize{1441, 100};
 // colour and width (0: no frame; 1430 follows it for older readers).
 constexpr TIntSetting AreaFirstColour{1425, 0};
 constexpr TIntSetting AreaSecondColour{1426, 0};
+constexpr TBoolSetting AreaFilled{1427, true};
 constexpr TIntSetting AreaFrameColour{1428, 0};
 constexpr TIntSetting AreaFrameWidth{1429, 1};
 constexpr TBoolSetting AreaFrameOn{1430, false};

@@ -2,6 +2,8 @@
 
 #include "base/TextHelpers.h"
 
+#include <algorithm>
+
 std::unique_ptr<TFreeDrawList> TFreeDrawList::CreateCopy(const TFreeDrawList &source)
 {
     auto c = std::make_unique<TFreeDrawList>();
@@ -69,6 +71,14 @@ std::vector<TFreeDrawMainObject *> TFreeDrawList::FindInside(int32_t left, int32
     for (const auto &o : *this)
         if (left <= o->x && o->x + o->w <= right && top <= o->y && o->y + o->h <= bottom)
             inside.push_back(o.get());
+    return inside;
+}
+
+std::vector<TFreeDrawMainObject *> TFreeDrawList::FindInRect(int32_t left, int32_t top, int32_t bottom,
+                                                               int32_t right) const
+{
+    std::vector<TFreeDrawMainObject *> inside = FindInside(left, top, bottom, right);
+    std::reverse(inside.begin(), inside.end());
     return inside;
 }
 

@@ -23,5 +23,8 @@ public:
     // The objects lying wholly inside; empty when none.  The objects stay
     // owned by this list.
     std::vector<TFreeDrawMainObject *> FindInside(int32_t left, int32_t top, int32_t bottom, int32_t right) const;
+    // The same searched from the last (topmost) object down: the order a
+    // rubber band marks them in.
+    std::vector<TFreeDrawMainObject *> FindInRect(int32_t left, int32_t top, int32_t bottom, int32_t right) const;
     int AddObject(std::unique_ptr<TFreeDrawMainObject> object);
 };

@@ -5,6 +5,8 @@
 
 #include "scorelayout/TPageLineObject.h"
 
+#include "scorelayout/LineObjectBoxes.h"
+
 #include "base/CheckedMath.h"
 #include "base/NotationCodes.h"
 #include "scorelayout/LayoutMeasures.h"
@@ -19,98 +21,13 @@
 
 namespace {
 
-int32_t ZoomTimes(double zoom, int64_t v) { return TruncToInt(zoom * double(v)); }
-
-struct TBox {
-    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool Holds(int32_t x, int32_t y) const { return Left <= x && x <= Right && Top <= y && y <= Bottom; }
-};
-
-TBox SymbolBox(const TGraficCharCounter &symbol, double zoom, int32_t x, int32_t y)
-{
-    const TSymbolRect r = symbol.GetSymbolBounds(zoom);
-    return {x + r.Left, y + r.Top, x + r.Right, y + r.Bottom};
-}
-
-// A text centred on its anchor x and standing on its anchor y.
-TBox CentredTextBox(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize, std::string_view text,
-                    int32_t x, int32_t y)
-{
-    const int32_t w = metrics.TextWidth(font, pixelSize, text);
-    return {x - w / 2, y - pixelSize, x + w - w / 2, y};
-}
-
-// A free text starting at its anchor.
-TBox TextBoxFrom(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize, std::string_view text,
-                 int32_t x, int32_t y)
-{
-    return {x, y - pixelSize, x + metrics.TextWidth(font, pixelSize, text), y};
-}
-
+using TBox = TLineBox;
+int32_t ZoomTimes(double zoom, int64_t v) { return LineZoomTimes(zoom, v); }
 int32_t PixelSize(const TTextMetrics &metrics, double zoom, int32_t height)
 {
-    return FontSizeFor96Dpi(RoundHalfEven(zoom * height), metrics.FontPixelsPerInch());
+    return TextPixelSize(metrics, zoom, height);
 }
-
-bool InBar(const TBarInfoObject &bar, int64_t tick) { return bar.StartTick <= tick && tick < int64_t(bar.StartTick) + bar.Length; }
-
-// The text a chord shows: what stands before its guitar code.
-std::string_view ChordShown(const std::string &text)
-{
-    const auto at = text.find('@');
-    return at == std::string::npos ? std::string_view(text) : std::string_view(text).substr(0, at);
-}
-
-// Symbols drawn at a bar line, from the first to the last staff.
-bool SpansStaves(uint8_t code)
-{
-    return code == 110 || code == 111 || code == 126 || code == 127 || code == 130 || code == 131 || code == 153
-        || code == 240;
-}
-bool AtTick(uint8_t code) { return code == 110 || code == 111 || code == 240; }
-bool AtBarEnd(uint8_t code) { return code == 127 || code == 130 || code == 131 || code == 153; }
-bool OnChordLine(uint8_t code) { return code >= 132 && code <= 136; }
-constexpr uint8_t RepeatStartCode = 126;
-constexpr int32_t RepeatStartInset = 70;
-constexpr int32_t SpanBelowLastStaff = 80;
-
-// The note's head position below the staff top for a clef, and whether the
-// clef's octave shift counts.
-struct THeadBase {
-    bool Placed;
-    int32_t Base;
-    bool WithShift;
-};
-
-THeadBase HeadBase(int clef, int voice, int32_t ySec)
-{
-    switch (clef) {
-    case ck_Treble:
-    case ck_TrebleOctaveDown:
-    case ck_TrebleOctaveUp:
-    case ck_TrebleOverTab:
-        return {true, 370, true};
-    case ck_Grand:
-        return {true, voice <= 3 ? 370 : 250 + ySec, true};
-    case ck_Bass:
-    case ck_BassOctaveDown:
-    case ck_BassOverTab:
-        return {true, 250, true};
-    case ck_Alto:
-        return {true, 310, true};
-    case ck_Tenor:
-        return {true, 290, true};
-    case ck_Drums:
-    case ck_Accordion:
-        return {true, 370, false};
-    default:
-        return {false, 0, false};
-    }
-}
-
-constexpr int32_t HeadLeft = -15, HeadRight = 35, HeadHalfHeight = 10;
-constexpr int32_t StepUnits = 10;
-constexpr int FirstSecondStaffVoice = 5;
+bool InBar(const TBarInfoObject &bar, int64_t tick) { return TickInBar(bar, tick); }
 
 bool TiedBackward(const TNoteItem &n) { return n.Flags & (nfTiedIn | nfLastPiece); }
 bool TiedForward(const TNoteItem &n) { return n.Flags & nfTiedOut; }
@@ -150,21 +67,10 @@ TSubSelectMode TPageLineTrackObject::HitTestNotes(const TPageLineObject &line, i
             TNoteItem &item = *itemPtr;
             if (item.IsRest() || !item.IsNote())
                 continue;
-            int clef = StaffType();
-            int32_t shift = 0;
-            if (PrintTrack) {
-                bool lower = false;
-                clef = PrintTrack->GetClefAtTick(true, v >= FirstSecondStaffVoice, PrintTrack->KeyType, item.Tick,
-                                                 false, lower, shift);
-            }
-            const THeadBase base = HeadBase(clef, v, ySec);
-            const int32_t tickX = bar.TickToX(item.Tick, line.BarInfos->Proportional);
-            const int32_t headX = CheckedAdd(line.Left, ZoomTimes(zoom, int64_t(tickX) + item.XDelta()));
-            const int32_t step = item.Key + (base.WithShift ? shift : 0);
-            const int32_t headY =
-                base.Placed ? CheckedAdd(StaffTop, ZoomTimes(zoom, base.Base - int64_t(StepUnits) * step)) : StaffTop;
-            const TBox head{headX + ZoomTimes(zoom, HeadLeft), headY - ZoomTimes(zoom, HeadHalfHeight),
-                            headX + ZoomTimes(zoom, HeadRight), headY + ZoomTimes(zoom, HeadHalfHeight)};
+            const TNoteHeadPlace place = NoteHeadPlace(*this, line, bar, item, v, zoom);
+            const TBox &head = place.Box;
+            const int32_t headY = place.HeadY;
+            const int32_t tickX = place.TickX;
             if (!head.Holds(x, y))
                 continue;
             info = TSymbolMsgInfos{};
@@ -193,28 +99,37 @@ TSubSelectMode TPageLineTrackObject::HitTestNotes(const TPageLineObject &line, i
 void TPageLineTrackObject::CollectTiedNotes(const TQorList<TBarNoteObject> &bars, int barIndex, const TNoteItem &note,
                                             TSymbolMsgInfos &info)
 {
-    // Items of the voice in drawing order with the note's position.
-    std::vector<TNoteItem *> items;
+    CollectTiedPieces(bars, barIndex, note, info);
+}
+
+void CollectTiedPieces(const TQorList<TBarNoteObject> &bars, int barIndex, const TNoteItem &note, TSymbolMsgInfos &info)
+{
+    if (barIndex < 0 || barIndex >= bars.Count())
+        return;
+    const TBarNoteObject &own = *bars[barIndex];
     int at = -1;
-    for (int b = std::max(0, barIndex - 1); b < std::min(bars.Count(), barIndex + 2); ++b)
-        for (const auto &i : *bars[b]) {
-            if (i.get() == &note)
-                at = int(items.size());
-            items.push_back(i.get());
-        }
+    for (int i = 0; i < own.Count() && at < 0; ++i)
+        if (own[i] == &note)
+            at = i;
+    if (at < 0)
+        return;
     auto sameKey = [&](const TNoteItem &i) { return i.IsNote() && i.Key2 == note.Key2; };
+    // Every piece of the tie on the line, however many bars it crosses:
+    // from the note back while the pieces are tied in, then forward.
     const TNoteItem *current = &note;
-    for (int i = at - 1; i >= 0 && TiedBackward(*current); --i)
-        if (sameKey(*items[i])) {
-            info.TiedNotes.emplace_back(items[i]);
-            current = items[i];
-        }
+    for (int b = barIndex, i = at - 1; b >= 0 && TiedBackward(*current); --b, i = b >= 0 ? bars[b]->Count() - 1 : 0)
+        for (; i >= 0 && TiedBackward(*current); --i)
+            if (TNoteItem *item = (*bars[b])[i]; sameKey(*item)) {
+                info.TiedNotes.emplace_back(item);
+                current = item;
+            }
     current = &note;
-    for (int i = at + 1; i < int(items.size()) && TiedForward(*current); ++i)
-        if (sameKey(*items[i])) {
-            info.TiedNotes.emplace_back(items[i]);
-            current = items[i];
-        }
+    for (int b = barIndex, i = at + 1; b < bars.Count() && TiedForward(*current); ++b, i = 0)
+        for (; i < bars[b]->Count() && TiedForward(*current); ++i)
+            if (TNoteItem *item = (*bars[b])[i]; sameKey(*item)) {
+                info.TiedNotes.emplace_back(item);
+                current = item;
+            }
 }
 
 // ---- Symbols and texts of the staff's part and print track
@@ -315,10 +230,9 @@ TSubSelectMode TPageLineTrackObject::HitTestTexts(const TPageLineObject &line, i
     auto test = [&](const TStrCounterColl &list, const TFontSetting &font, int32_t height, int32_t lineY,
                     bool snapped, bool chord) {
         const int32_t px = PixelSize(*fonts.Metrics, zoom, height);
-        const int32_t grid = std::max<int32_t>(1, TickerResolution().Quarter / 16);
         for (int i = 0; i < list.Count(); ++i) {
             TStrCounter &t = *list.Items(i);
-            const int32_t tick = snapped ? RoundHalfEven(double(t.Tick) / grid) * grid : t.Tick;
+            const int32_t tick = snapped ? ChordDrawnTick(t.Tick) : t.Tick;
             if (!InBar(bar, tick))
                 continue;
             const int32_t tickX = bar.TickToX(tick, proportional);
@@ -361,32 +275,16 @@ TSubSelectMode TPageLineObject::HitTestGlobalSymbols(TBarInfoObject &bar, int32_
     if (staffIndex < 0 || staffIndex >= Staves.Count())
         return ssm_None;
     const TPageLineTrackObject &staff = *Staves[staffIndex];
-    const bool proportional = BarInfos && BarInfos->Proportional;
-    const bool firstBar = BarInfos && !BarInfos->Empty() && BarInfos->First() == &bar;
     for (int i = 0; i < globals.Count(); ++i) {
         TGraficCharCounter &s = *globals.Items(i);
         if (!InBar(bar, s.Tick))
             continue;
+        const TGlobalSymbolPlace place = GlobalSymbolPlace(*this, bar, staffIndex, s, zoom);
+        const TBox &box = place.Box;
+        const int32_t tickX = place.TickX;
+        const int32_t yOffset = place.YOffset;
+        const int32_t extra = place.ExtraHeight;
         const uint8_t code = s.Char;
-        const int32_t tickX = bar.TickToX(s.Tick, proportional);
-        // Bar edges, like tick positions, count from the line's left edge.
-        int32_t ax = AtTick(code)     ? CheckedAdd(Left, ZoomTimes(zoom, int64_t(tickX) + s.xDelta))
-                     : AtBarEnd(code) ? CheckedAdd(Left, ZoomTimes(zoom, bar.BarRect.Right))
-                                      : CheckedAdd(Left, ZoomTimes(zoom, bar.BarRect.Left));
-        if (code == RepeatStartCode && firstBar)
-            ax = CheckedAdd(ax, ZoomTimes(zoom, int64_t(bar.LeftOffset) - bar.SavedLeftOffset - RepeatStartInset));
-        const int32_t yOffset = OnChordLine(code) ? staff.ChordLineY() : CheckedAdd(staff.yFirst, s.yPos);
-        TBox box = SymbolBox(s, zoom, ax, CheckedAdd(staff.StaffTop, ZoomTimes(zoom, yOffset)));
-        int32_t extra = 0;
-        if (SpansStaves(code) && Staves.Count() >= 2) {
-            const TPageLineTrackObject &first = *Staves.First();
-            const TPageLineTrackObject &last = *Staves.Last();
-            const int32_t top = CheckedAdd(first.StaffTop, ZoomTimes(zoom, first.yFirst));
-            const int32_t bottom = CheckedAdd(last.StaffTop, ZoomTimes(zoom, int64_t(last.yFirst) + SpanBelowLastStaff));
-            box.Top = std::min(box.Top, top);
-            box.Bottom = std::max(box.Bottom, bottom);
-            extra = TruncToInt((bottom - top) / zoom);
-        }
         if (!box.Holds(x, y))
             continue;
         info = TSymbolMsgInfos{};

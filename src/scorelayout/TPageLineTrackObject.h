@@ -61,6 +61,11 @@ void MarkSharedHeadsInBar(TBarNoteObject &voice, TBarNoteObject &below);
 bool RestShiftAgainstBar(const TBarNoteObject &barList, const TBarNoteObject &other, bool lowerVoice, int32_t tick,
                          int32_t &shift, int clef, double zoom);
 
+// The pieces of the note's tie among a voice's bars of one line (bars
+// count from the line's first), appended to the record's TiedNotes.
+void CollectTiedPieces(const TQorList<TBarNoteObject> &bars, int barIndex, const TNoteItem &note,
+                       TSymbolMsgInfos &info);
+
 class TPageLineTrackObject {
 public:
     // A detached staff without a print track (lines built by hand).

@@ -77,6 +77,14 @@ TEST(FreeDraw, FindAtFindInsideAndSizes)
     EXPECT_EQ(list.FindAt(151, 10), nullptr);
     EXPECT_EQ(list.FindInside(0, 0, 100, 100).size(), 1u);
     EXPECT_TRUE(list.FindInside(10, 10, 20, 20).empty());
+    // A band marks from the topmost object down; touching edges count as
+    // inside, one unit less does not.
+    const auto both = list.FindInRect(0, 0, 150, 150);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0]->Name, "above");
+    EXPECT_EQ(both[1]->Name, "below");
+    EXPECT_EQ(list.FindInRect(0, 0, 150, 149).size(), 1u);
+    EXPECT_TRUE(list.FindInRect(1, 1, 150, 150).size() == 1u && list.FindInRect(1, 1, 150, 150)[0]->Name == "above");
 
     TFreeDrawGuitarObject g;
     g.UpdateSize();

@@ -9,6 +9,7 @@
 // the views paint over their page after every repaint.
 
 #include "engraving/TScoreBase.h"
+#include "scoreeditor/TMemoList.h"
 #include "scorelayout/TMarkedList.h"
 #include "scorelayout/TPageLineTrackObject.h"
 #include "scorelayout/TSelectedBarList.h"
@@ -24,6 +25,7 @@
 #include <string>
 
 class IScoreViewHost;
+class TMarkBoxMeasurer;
 class QPainter;
 class TMarkBoxMeasurer;
 struct TLineTextFonts;
@@ -109,6 +111,15 @@ public:
     void SetTabMark(int value);
     void SelectFreeObjectTool();
     void SetTextMode(TSubTextMode mode, const std::string &syllable);
+    // ---- the syllables of the text being placed
+    void SetLyricText(const std::string &text, int32_t position);
+    const std::string &LyricText() const { return FLyricText; }
+    const std::string &CurrentSyllable() const { return FSyllable; }
+    // False at the end, where no syllable is left.
+    bool NextSyllable();
+    bool HasPreviousSyllable() const { return FSyllables.CurrentIndex() > 0; }
+    std::string PreviousSyllable();
+    void GetSyllablePos(int32_t &start, int32_t &length) const { FSyllables.CurrentPos(start, length); }
 
     int NoteValue() const { return FNoteValue; }
     int32_t NoteLength() const { return FNoteLength; }
@@ -182,6 +193,22 @@ public:
     // staff or symbol list.
     std::unique_ptr<TUndoBasisObject> MakeBarOptionUndo(const TGraficCharCounter &symbol, bool isNew, int32_t a,
                                                         int32_t b, int32_t c);
+
+    // ---- rubber band (page units): the page's drawings inside the frame,
+    // or else the score objects it overlaps, join the marks; true when any
+    // were found.
+    bool SelectInFrame(const QRect &frame);
+
+    // ---- keyboard nudging of the marked objects (the arrow keys); each
+    // is one undo step handed up
+    void NudgeUpDown(int direction, bool shift);
+    void NudgeLeftRight(int direction, bool shift);
+    void ShiftMarkedNotes(bool copy, int32_t tickDifference, int keySteps);
+    // The key difference the steps give the marked note: button steps on an
+    // accordion tablature staff, else semitones.
+    int AccordionKeyDelta(const TMarkedNotenObj &mark, int steps) const;
+    void NudgeMarkedSymbols(bool coarse, int32_t yDifference, int32_t xDifference, int32_t step);
+    void NudgeMarkedTexts(bool later, uint8_t kind);
 
     // ---- the insert ghost (client pixels)
     void DrawGhost(int x, int y);
@@ -309,6 +336,10 @@ private:
     void GrabMarked(const TMarkedObjBase &mark);
     TNoteItem *SlurNoteItem(bool viaPolygon, TSymbolMsgInfos *&info) const;
     void SelectInsertTool(TSubInsertMode mode, uint8_t symbol);
+    void MarkFoundObject(TSymbolObject &found, TMarkBoxMeasurer &measurer);
+    void NudgeFreeObjects(int32_t dy, int32_t dx);
+    int32_t SingleLyricToSpacing(int32_t difference) const;
+    int32_t KaraokeSpacingCandidate(int32_t tick, int32_t grid, bool later, int32_t candidate) const;
     void EraseGhost();
     QRect SelectedBarRect(const TSelBarObj &bar) const;
     std::unique_ptr<TSelBarObj> LookupSelBar(int32_t barIndex) const;
@@ -328,6 +359,8 @@ private:
     uint8_t FGraficSymbol = 144;
     TSubTextMode FTextMode = stm_None;
     std::string FSyllable;
+    std::string FLyricText;
+    TMemoList FSyllables;
     uint8_t FEditLayer = 0;
     uint8_t FLayerColours = 0;
 

@@ -915,9 +915,25 @@ void TScorePageView::resizeEvent(QResizeEvent *e)
 
 // ---- keys, wheel, popup -------------------------------------------------------------
 
-bool TScorePageView::KeyDown(int qtKey, Qt::KeyboardModifiers)
+bool TScorePageView::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
 {
+    // The arrow keys move what is marked; with nothing marked they are left
+    // to the window.
+    const bool nudging = ScreenWorkMode() == swm_SelectMode && MarkedObjects().HasMarks();
+    const bool shift = modifiers & Qt::ShiftModifier;
     switch (qtKey) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!nudging)
+            return false;
+        NudgeUpDown(qtKey == Qt::Key_Up ? 1 : -1, shift);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        if (!nudging)
+            return false;
+        NudgeLeftRight(qtKey == Qt::Key_Right ? 1 : -1, shift);
+        return true;
     case Qt::Key_PageDown: ShowPageIndex(PageIndex() + 1); return true;
     case Qt::Key_PageUp: ShowPageIndex(PageIndex() - 1); return true;
     case Qt::Key_Home: ShowPageIndex(0); return true;

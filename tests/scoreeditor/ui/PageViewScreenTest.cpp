@@ -173,9 +173,12 @@ TEST(PageViewScreenTest, TheShellsBarRelayoutRedrawsOnlyThoseBars)
     v.RelayoutBars(1, 1);
     EXPECT_EQ(d.GetPage(0)->Lines->First(), firstLine);
     EXPECT_EQ(v.PrintPageCount(), pages);
-    // A full relayout makes new lines.
+    // A full relayout makes new lines. The old line's address may come
+    // back for a new one, so a mark left on the old staff tells them apart.
+    constexpr int32_t LeftOnTheOldLine = 4711;
+    d.GetPage(0)->Lines->First()->Staves.First()->Marker1 = LeftOnTheOldLine;
     v.Relayout();
-    EXPECT_NE(d.GetPage(0)->Lines->First(), firstLine);
+    EXPECT_NE(d.GetPage(0)->Lines->First()->Staves.First()->Marker1, LeftOnTheOldLine);
     // Lines outside the view are not drawn.
     v.ZoomIn();
     v.ZoomIn();

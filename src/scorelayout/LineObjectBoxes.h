@@ -1,0 +1,66 @@
+#pragma once
+// Where the objects drawn on a score line lie on the canvas: note heads,
+// symbols, texts and global symbols.  The hit tests ask whether a point
+// lies in one of these boxes and the rubber-band search whether a band
+// overlaps one, so both find exactly what is drawn at the same place.
+
+#include "base/FontSettings.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TBarInfoObject;
+class TGraficCharCounter;
+class TNoteItem;
+class TPageLineObject;
+class TPageLineTrackObject;
+class TTextMetrics;
+
+struct TLineBox {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    // Edges included: a click on the edge still hits.
+    bool Holds(int32_t x, int32_t y) const { return Left <= x && x <= Right && Top <= y && y <= Bottom; }
+    // Strict: boxes that only touch do not overlap.
+    bool Overlaps(const TLineBox &o) const
+    {
+        return Left < o.Right && Right > o.Left && Top < o.Bottom && Bottom > o.Top;
+    }
+};
+
+int32_t LineZoomTimes(double zoom, int64_t v);
+TLineBox SymbolBox(const TGraficCharCounter &symbol, double zoom, int32_t x, int32_t y);
+// A text centred on its anchor x and standing on its anchor y.
+TLineBox CentredTextBox(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize,
+                        std::string_view text, int32_t x, int32_t y);
+// A free text starting at its anchor.
+TLineBox TextBoxFrom(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize, std::string_view text,
+                     int32_t x, int32_t y);
+// The pixel size of a text height in layout units at the zoom.
+int32_t TextPixelSize(const TTextMetrics &metrics, double zoom, int32_t height);
+bool TickInBar(const TBarInfoObject &bar, int64_t tick);
+// The text a chord shows: what stands before its guitar code.
+std::string_view ChordShown(const std::string &text);
+// Chords stand on the sixteenth grid nearest their tick.
+int32_t ChordDrawnTick(int32_t tick);
+
+// A note head of a staff's voice in a bar.
+struct TNoteHeadPlace {
+    TLineBox Box;
+    int32_t HeadY = 0;
+    int32_t TickX = 0;
+};
+TNoteHeadPlace NoteHeadPlace(const TPageLineTrackObject &staff, const TPageLineObject &line, TBarInfoObject &bar,
+                             const TNoteItem &item, int voice, double zoom);
+
+// A global symbol shown at a staff of a line.
+struct TGlobalSymbolPlace {
+    TLineBox Box;
+    int32_t TickX = 0;
+    int32_t YOffset = 0;     // above the staff top, unzoomed
+    int32_t ExtraHeight = 0; // of a symbol spanning the staves, unzoomed
+};
+TGlobalSymbolPlace GlobalSymbolPlace(const TPageLineObject &line, TBarInfoObject &bar, int staffIndex,
+                                     const TGraficCharCounter &symbol, double zoom);
+// Repeat signs, bar-line symbols and jumps reach over every staff.
+bool GlobalSymbolSpansStaves(uint8_t code);

@@ -1,0 +1,74 @@
+// Marked notes of the score's page view moved with the arrow keys on the
+// layouts fixture, and Edit > Undo taking the move back.  The notes are
+// marked with the view's rubber band over the page's first line.
+#include "GuiDriver.h"
+
+#include "FixtureNames.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TScoreData.h"
+#include "shell/TMV.h"
+#include "shell/TSongForm.h"
+#include "song/TMidiCounterColl.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+
+#include <QTest>
+
+namespace {
+
+// Whether the part holds a note-on of the key at the part tick.
+bool HasNoteOn(TPart &part, int32_t tick, uint8_t key)
+{
+    int32_t on = 0, off = 0;
+    return part.Notes && part.Notes->FindNoteStartingAt(tick, key, on, nullptr, off, nullptr) == 1 && on == tick;
+}
+
+} // namespace
+
+TEST_F(TGuiTest, ArrowKeysMoveTheMarkedNotesOfThePageViewAndUndoTakesThemBack)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
+    if (SongWindow()->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
+    Trigger(QStringLiteral("ShowScoreButton"));
+    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+
+    const TPageObject &page = *view->Core()->ScoreData()->CurrentPage;
+    ASSERT_TRUE(page.Lines && !page.Lines->Empty());
+    const TPageLineObject &line = *page.Lines->First();
+    ASSERT_TRUE(view->SelectInFrame(
+        QRect(QPoint(line.Left, line.Top), QPoint(line.Left + line.BarInfos->RightEdge(), line.Bottom))));
+    const auto notes = view->MarkedObjects().CollectObjectsOfKind(mkNote);
+    ASSERT_FALSE(notes.empty());
+    const auto &mark = static_cast<const TMarkedNotenObj &>(*notes.back());
+    TTapeSong &song = *SongWindow()->Song();
+    TPart *part = song.GetPart(mark.Info.Track, mark.Info.PartIndex);
+    ASSERT_NE(part, nullptr);
+    const int32_t tick = mark.Info.Tick - part->PartStart;
+    const uint8_t key = mark.Key;
+    ASSERT_TRUE(HasNoteOn(*part, tick, key));
+
+    // The quarter note tool: the right arrow moves by an eighth.
+    view->SetNoteValue(8, true);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Right);
+    const int32_t eighth = view->NoteLength() / 2;
+    EXPECT_TRUE(HasNoteOn(*part, tick + eighth, key));
+    EXPECT_FALSE(HasNoteOn(*part, tick, key));
+    EXPECT_TRUE(view->MarkedObjects().HasMarks());
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("PageViewNudgedNotes")).isEmpty());
+
+    // Up a semitone, then both steps undone from the Edit menu.
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_TRUE(HasNoteOn(*part, tick + eighth, uint8_t(key + 1)));
+    ASSERT_TRUE(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled());
+    Trigger(QStringLiteral("UndoMenu"));
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(HasNoteOn(*part, tick, key));
+    EXPECT_FALSE(HasNoteOn(*part, tick + eighth, key));
+}
