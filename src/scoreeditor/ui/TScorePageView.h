@@ -210,6 +210,8 @@ private:
     void AfterOutput();
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at);
     void PressOnEmptyPaper();
+    void DragGrabbed(QPoint at);
+    void DropGrabbed();
 
     IScoreEditorHost &FHost;
     bool FThumbnail = false;

@@ -17,6 +17,15 @@ namespace {
 // drawings.
 constexpr uint8_t PageObjectLayer = 2;
 
+// Slur control points: the points of the polygon the notation drew, then
+// those of the note's own slur.
+constexpr uint8_t FirstPolygonHandle = ssm_BowHotSpot0, LastPolygonHandle = ssm_BowHotSpot3;
+constexpr uint8_t LastSlurHandle = ssm_Bow2HotSpot3;
+
+bool IsSlurHandle(uint8_t kind) { return kind >= FirstPolygonHandle && kind <= LastSlurHandle; }
+
+bool ViaPolygon(uint8_t kind) { return kind <= LastPolygonHandle; }
+
 } // namespace
 
 QPoint TScorePageView::PagePoint(QPoint pixel) const
@@ -78,14 +87,33 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, 
             DragFrame(at.x(), at.y());
         break;
     case swm_MoveMode:
-        // Moving what was grabbed waits for the threshold; until then a
-        // release leaves everything where it is.
         if (left)
-            DragThresholdPassed(at.x(), at.y());
+            DragGrabbed(at);
         break;
     default: break;
     }
     UpdateCursor(left);
+}
+
+void TScorePageView::DragGrabbed(QPoint at)
+{
+    // What was grabbed moves only past the threshold; until then a
+    // release leaves everything where it is.
+    const bool started = DragStarted();
+    if (!DragThresholdPassed(at.x(), at.y()) || !IsSlurHandle(DragKind()))
+        return;
+    const bool polygon = ViaPolygon(DragKind());
+    if (!started)
+        DragSlurHandle(true, PressPoint().x(), PressPoint().y(), polygon);
+    DragSlurHandle(false, at.x(), at.y(), polygon);
+}
+
+void TScorePageView::DropGrabbed()
+{
+    if (DragStarted() && IsSlurHandle(DragKind()))
+        CommitSlurHandleDrag(ViaPolygon(DragKind()));
+    EndDrag();
+    update();
 }
 
 void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint)
@@ -94,7 +122,7 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoi
         return;
     switch (ScreenWorkMode()) {
     case swm_SelectMode: ResetEditRecord(); break;
-    case swm_MoveMode: EndDrag(); break;
+    case swm_MoveMode: DropGrabbed(); break;
     case swm_FrameMode:
         SelectInFrame(EndFrame());
         update();

@@ -1,11 +1,13 @@
 // The page view's mouse in select mode, through real mouse events on the
-// widget: clicks mark and unmark, the rubber band marks what it holds, and
-// pixels map to page units as the view paints them, zoomed and scrolled.
+// widget: clicks mark and unmark, the rubber band marks what it holds, a
+// slur control point follows a drag, and pixels map to page units as the
+// view paints them, zoomed and scrolled.
 
 #include "HitRig.h"
 
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "song/TMainAttribut.h"
 
 #include <QTest>
 
@@ -147,4 +149,44 @@ TEST(PageViewMouse, MovesAndReleasesBeforeAPressAndTheThumbnailAreIgnored)
     EXPECT_FALSE(thumbnail.FrameShown());
     QTest::mouseRelease(&thumbnail, Qt::LeftButton, Qt::NoModifier, QPoint(700, 500));
     EXPECT_FALSE(thumbnail.MarkedObjects().HasMarks());
+}
+
+TEST(PageViewMouse, ADraggedSlurPointIsOneUndoStepAndAClickOnItChangesNothing)
+{
+    THitRig rig(AddSlur);
+    TScorePageView &v = rig.View;
+    TPart &part = *rig.Song().Track(3)->PartAtBar(2);
+    const int32_t endTick = rig.Rig.Build.BarTick(2) + 2 * rig.Rig.Build.Quarter();
+    ASSERT_TRUE(v.MarkNoteAt(3, part, 64, rig.Rig.Build.Quarter(), endTick - part.PartStart));
+    // Drawing the marked note's slur hands its control points to the mark.
+    v.PageImage();
+    const TSlurPoint grip = v.MarkedObjects().Items(0)->GetInfo()->Bow1[1];
+    ASSERT_NE(grip, TSlurPoint{}) << "no slur polygon was registered";
+    int32_t onTick = 0, offTick = 0;
+    TMidiMsg *on = nullptr, *off = nullptr;
+    ASSERT_EQ(part.Notes->FindNoteStartingAt(endTick - part.PartStart, 64, onTick, &on, offTick, &off), 1);
+    auto slurPoint = [&] {
+        const auto *slur = dynamic_cast<TBogenAttribut *>(on->Attributes->FindForPart(0, atSlurEnd));
+        return slur ? QPoint(slur->AnkerP1X, slur->AnkerP1Y) : QPoint(-1, -1);
+    };
+    const QPoint before = slurPoint();
+    const QPoint px = PixelOf(v, {grip.X, grip.Y});
+
+    // Grabbed and let go in place: no step, the note stays marked.
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, px);
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    EXPECT_EQ(slurPoint(), before);
+    EXPECT_EQ(NotesMarked(v), 1);
+
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, px);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_MoveMode);
+    EXPECT_EQ(v.DragKind(), ssm_BowHotSpot1);
+    QTest::mouseMove(&v, px + QPoint(15, 0));
+    QTest::mouseMove(&v, px + QPoint(30, -10));
+    EXPECT_NE(slurPoint(), before) << "the point follows the drag";
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, px + QPoint(30, -10));
+    EXPECT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+    EXPECT_GT(slurPoint().x(), before.x());
+    EXPECT_LT(slurPoint().y(), before.y());
 }
