@@ -1,6 +1,7 @@
 // Marked notes of the score's page view moved with the arrow keys on the
 // layouts fixture, and Edit > Undo taking the move back.  The notes are
-// marked with the view's rubber band over the page's first line.
+// marked as a user marks them: a rubber band dragged with the mouse over
+// the page's first line.
 #include "GuiDriver.h"
 
 #include "FixtureNames.h"
@@ -14,7 +15,11 @@
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 
+#include "base/CheckedMath.h"
+
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +28,28 @@ bool HasNoteOn(TPart &part, int32_t tick, uint8_t key)
 {
     int32_t on = 0, off = 0;
     return part.Notes && part.Notes->FindNoteStartingAt(tick, key, on, nullptr, off, nullptr) == 1 && on == tick;
+}
+
+// The pixel the view paints the page point on, kept inside the view.
+QPoint PixelOf(const TScorePageView &view, QPoint unit)
+{
+    const double z = view.Zoom();
+    const QPoint px(TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
+                    TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z));
+    const QRect inside = view.Viewport().adjusted(1, 1, -2, -2);
+    return {std::clamp(px.x(), inside.left(), inside.right()), std::clamp(px.y(), inside.top(), inside.bottom())};
+}
+
+// Pixels of the pure blue the notation takes for marked objects.
+int MarkColouredPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.blue() > 200 && c.red() < 60 && c.green() < 60 ? 1 : 0;
+        }
+    return n;
 }
 
 } // namespace
@@ -41,8 +68,19 @@ TEST_F(TGuiTest, ArrowKeysMoveTheMarkedNotesOfThePageViewAndUndoTakesThemBack)
     const TPageObject &page = *view->Core()->ScoreData()->CurrentPage;
     ASSERT_TRUE(page.Lines && !page.Lines->Empty());
     const TPageLineObject &line = *page.Lines->First();
-    ASSERT_TRUE(view->SelectInFrame(
-        QRect(QPoint(line.Left, line.Top), QPoint(line.Left + line.BarInfos->RightEdge(), line.Bottom))));
+    const QPoint from = PixelOf(*view, {line.Left - 10, line.Top - 10});
+    const QPoint to = PixelOf(*view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    ASSERT_TRUE(view->FrameShown());
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("PageViewRubberBand")).isEmpty());
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_FALSE(view->FrameShown());
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("PageViewBandMarks")).isEmpty());
+    // The notation shows the marked notes in the mark colour at once, not
+    // only after the next edit.
+    EXPECT_GT(MarkColouredPixels(view->grab().toImage()), 2000);
     const auto notes = view->MarkedObjects().CollectObjectsOfKind(mkNote);
     ASSERT_FALSE(notes.empty());
     const auto &mark = static_cast<const TMarkedNotenObj &>(*notes.back());

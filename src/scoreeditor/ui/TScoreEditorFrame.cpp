@@ -74,7 +74,8 @@ bool TScoreEditorBase::SelectInFrame(const QRect &frame)
     for (TSymbolObject &o : found)
         MarkFoundObject(o, measurer);
     FMarked.UpdateBounds();
-    update();
+    // Marked notes and symbols take the mark colour in the notation itself.
+    RepaintPage();
     return true;
 }
 

@@ -74,6 +74,9 @@ public:
     QScrollBar *HorizontalBar() const { return FHBar; }
     // The paper's frame in the view's pixels.
     QRect PageRect() const;
+    // The page point (print units) under a pixel of the view, as the paint
+    // maps the page.
+    QPoint PagePoint(QPoint pixel) const;
     // The part of the view the page is shown in (without the bars).
     QRect Viewport() const;
     TScoreEditor *Core() const { return FView.get(); }
@@ -148,6 +151,12 @@ public:
     void StepInputMessage(uint32_t, bool) override {}
     void ClearStepNotes() override {}
     void MouseWheel(int delta, QPoint globalPos) override;
+    // The mouse in the view's pixels: marking, the rubber band and the end
+    // of a drag in select mode.  Moves and releases count only after a
+    // press in the view.
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
+    void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint pixel);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
     bool HasPanels() const override { return false; }
     void ShowToolPanel(bool) override {}
     void ShowLeftPanel(bool) override {}
@@ -174,6 +183,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
     void Bind(int layoutIndex);
@@ -196,6 +208,10 @@ private:
     // output lays out again: they go before it.
     void ForgetLinePointers();
     void AfterOutput();
+    void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at);
+    void PressOnEmptyPaper();
+    void DragGrabbed(QPoint at);
+    void DropGrabbed();
 
     IScoreEditorHost &FHost;
     bool FThumbnail = false;
@@ -226,6 +242,9 @@ private:
     QRect FPlayCursor{-1, 0, 0, 0};
     std::set<int> FToldShrunk; // layouts of the song the user was told of
     QLabel *FNotice = nullptr;
+    // Set by the first press in the view: moves and releases before it
+    // (a button held down elsewhere) are not this view's.
+    bool FMousePressed = false;
 };
 
 // Installs the score view's window factory and the print and layout-order

@@ -6,6 +6,7 @@
 
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TPageList.h"
+#include "song/TAttributeList.h"
 #include "song/TPart.h"
 #include "song/TTrackHeader.h"
 
@@ -74,6 +75,23 @@ inline TSpot Spot(THitRig &rig, int line, int staff, int bar, TSubSelectMode wan
     const std::optional<TSpot> spot = FindSpot(rig, line, staff, bar, wanted);
     EXPECT_TRUE(spot.has_value()) << "no object of kind " << int(wanted) << " in bar " << bar;
     return spot.value_or(TSpot{});
+}
+
+// A slur on the staff of track 3 from the first to the third beat of bar
+// 2 (keys 62 and 64), with its end on the end note as the slur command
+// makes it.
+inline void AddSlur(TSongBuilder &b)
+{
+    TPart &part = *b.Song().Track(3)->PartAtBar(2);
+    const int32_t start = b.BarTick(2) - part.PartStart, end = start + 2 * b.Quarter();
+    auto noteOn = [&](int32_t tick, uint8_t key) {
+        int32_t onTick = 0, offTick = 0;
+        TMidiMsg *on = nullptr, *off = nullptr;
+        part.Notes->FindNoteStartingAt(tick, key, onTick, &on, offTick, &off);
+        return on;
+    };
+    noteOn(start, 62)->EnsureAttributes().SetSlurAttribute(0, 0, end - start, 64, 0, true, 0);
+    noteOn(end, 64)->EnsureAttributes().SetSlurAttribute(0, 0, end - start, 62, 0, false, 0);
 }
 
 } // namespace hitrig

@@ -372,27 +372,6 @@ TEST(ScoreEditorHitTest, BarOptionUndoRecordsTheSymbolsTickAndValues)
     EXPECT_EQ(globals.Count(), before + 1);
 }
 
-namespace {
-
-// A slur on the staff of track 3 from the first to the third beat of bar
-// 2 (keys 62 and 64), with its end on the end note as the slur command
-// makes it.
-void AddSlur(TSongBuilder &b)
-{
-    TPart &part = *b.Song().Track(3)->PartAtBar(2);
-    const int32_t start = b.BarTick(2) - part.PartStart, end = start + 2 * b.Quarter();
-    auto noteOn = [&](int32_t tick, uint8_t key) {
-        int32_t onTick = 0, offTick = 0;
-        TMidiMsg *on = nullptr, *off = nullptr;
-        part.Notes->FindNoteStartingAt(tick, key, onTick, &on, offTick, &off);
-        return on;
-    };
-    noteOn(start, 62)->EnsureAttributes().SetSlurAttribute(0, 0, end - start, 64, 0, true, 0);
-    noteOn(end, 64)->EnsureAttributes().SetSlurAttribute(0, 0, end - start, 62, 0, false, 0);
-}
-
-} // namespace
-
 TEST(ScoreEditorHitTest, SlurPointDragIsOneUndoStepThatPutsThePointBack)
 {
     THitRig rig(AddSlur);

@@ -1,0 +1,151 @@
+// The mouse in the page view's select mode: a click marks what lies under
+// the pointer (Ctrl adds or takes away), a click on empty paper takes the
+// marks away, and a drag from there draws the rubber band, whose release
+// marks what it holds.  The editing base does the finding and marking in
+// page units; this file turns pixels into page points the way the paint
+// maps the page and keeps the order of press, move and release.
+
+#include "scoreeditor/ui/TScorePageView.h"
+
+#include "base/CheckedMath.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+// The page-object layer locates no staff: its clicks are for the page's
+// drawings.
+constexpr uint8_t PageObjectLayer = 2;
+
+// Slur control points: the points of the polygon the notation drew, then
+// those of the note's own slur.
+constexpr uint8_t FirstPolygonHandle = ssm_BowHotSpot0, LastPolygonHandle = ssm_BowHotSpot3;
+constexpr uint8_t LastSlurHandle = ssm_Bow2HotSpot3;
+
+bool IsSlurHandle(uint8_t kind) { return kind >= FirstPolygonHandle && kind <= LastSlurHandle; }
+
+bool ViaPolygon(uint8_t kind) { return kind <= LastPolygonHandle; }
+
+} // namespace
+
+QPoint TScorePageView::PagePoint(QPoint pixel) const
+{
+    if (FZoomFactor <= 0)
+        return {};
+    // The paint shifts the page by the truncated scroll pixels: the same
+    // shift back lands on the unit the pixel shows.
+    const int sx = TruncToInt(FScrollX * FZoomFactor), sy = TruncToInt(FScrollY * FZoomFactor);
+    return {TruncToInt((pixel.x() + sx) / FZoomFactor), TruncToInt((pixel.y() + sy) / FZoomFactor)};
+}
+
+void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
+{
+    if (FThumbnail || !FView)
+        return;
+    FMousePressed = true;
+    const QPoint at = PagePoint(pixel);
+    if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
+        SelectModeDown(shift, at);
+    UpdateCursor(true);
+}
+
+void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at)
+{
+    SetPressPoint(at.x(), at.y());
+    const bool located = EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
+    // A handle of a mark wins over whatever lies beneath it.
+    if (GrabHandleAt(at.x(), at.y()) != ssm_None)
+        return;
+    if (!located) {
+        PressOnEmptyPaper();
+        return;
+    }
+    SelectAt(at.x(), at.y(), shift, ssm_None);
+    update();
+}
+
+void TScorePageView::PressOnEmptyPaper()
+{
+    UnmarkAll(true);
+    SetSubSelectMode(ssm_None);
+    ResetEditRecord();
+    SetLayerColours(0, true);
+    update();
+}
+
+void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint pixel)
+{
+    if (FThumbnail || !FMousePressed || !FView)
+        return;
+    const QPoint at = PagePoint(pixel);
+    const bool left = buttons.testFlag(Qt::LeftButton);
+    if (left)
+        CheckFrameStart(true, at.x(), at.y());
+    switch (ScreenWorkMode()) {
+    case swm_FrameMode:
+        if (left)
+            DragFrame(at.x(), at.y());
+        break;
+    case swm_MoveMode:
+        if (left)
+            DragGrabbed(at);
+        break;
+    default: break;
+    }
+    UpdateCursor(left);
+}
+
+void TScorePageView::DragGrabbed(QPoint at)
+{
+    // What was grabbed moves only past the threshold; until then a
+    // release leaves everything where it is.
+    const bool started = DragStarted();
+    if (!DragThresholdPassed(at.x(), at.y()) || !IsSlurHandle(DragKind()))
+        return;
+    const bool polygon = ViaPolygon(DragKind());
+    if (!started)
+        DragSlurHandle(true, PressPoint().x(), PressPoint().y(), polygon);
+    DragSlurHandle(false, at.x(), at.y(), polygon);
+}
+
+void TScorePageView::DropGrabbed()
+{
+    if (DragStarted() && IsSlurHandle(DragKind()))
+        CommitSlurHandleDrag(ViaPolygon(DragKind()));
+    EndDrag();
+    update();
+}
+
+void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint)
+{
+    if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
+        return;
+    switch (ScreenWorkMode()) {
+    case swm_SelectMode: ResetEditRecord(); break;
+    case swm_MoveMode: DropGrabbed(); break;
+    case swm_FrameMode:
+        SelectInFrame(EndFrame());
+        update();
+        break;
+    default: break;
+    }
+    UpdateCursor(false);
+}
+
+void TScorePageView::mousePressEvent(QMouseEvent *e)
+{
+    MouseDown(e->button(), e->modifiers(), e->position().toPoint());
+    e->accept();
+}
+
+void TScorePageView::mouseMoveEvent(QMouseEvent *e)
+{
+    MouseMove(e->buttons(), e->modifiers(), e->position().toPoint());
+    e->accept();
+}
+
+void TScorePageView::mouseReleaseEvent(QMouseEvent *e)
+{
+    MouseUp(e->button(), e->modifiers(), e->position().toPoint());
+    e->accept();
+}

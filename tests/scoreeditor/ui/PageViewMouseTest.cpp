@@ -1,0 +1,192 @@
+// The page view's mouse in select mode, through real mouse events on the
+// widget: clicks mark and unmark, the rubber band marks what it holds, a
+// slur control point follows a drag, and pixels map to page units as the
+// view paints them, zoomed and scrolled.
+
+#include "HitRig.h"
+
+#include "base/CheckedMath.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "song/TMainAttribut.h"
+
+#include <QTest>
+
+using namespace hitrig;
+
+namespace {
+
+// The pixel the paint puts the page point on.
+QPoint PixelOf(const TScorePageView &v, QPoint unit)
+{
+    const double z = v.Zoom();
+    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
+            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
+}
+
+// A pixel near the spot whose page point the staff test still finds the
+// object at: a pixel covers several units when zoomed out.
+QPoint PixelOn(THitRig &rig, const TSpot &spot, TSubSelectMode wanted)
+{
+    const QPoint base = PixelOf(rig.View, spot.At);
+    const int line = rig.Page().Lines->IndexOf(spot.Line);
+    TPart *part = rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint px = base + QPoint(dx, dy);
+            const QPoint at = rig.View.PagePoint(px);
+            if (rig.View.HitTestStaffAt(*spot.Line, line, *spot.Bar, *spot.Staff, part, at.x(), at.y()) == wanted)
+                return px;
+        }
+    ADD_FAILURE() << "no pixel on the object";
+    return base;
+}
+
+// Paper beside the page's first line: no staff lies there.
+QPoint EmptyPaper(const TScorePageView &v) { return v.PageRect().topLeft() + QPoint(4, 4); }
+
+int NotesMarked(TScorePageView &v) { return int(v.MarkedObjects().CollectObjectsOfKind(mkNote).size()); }
+
+struct TMouseRig : THitRig {
+    TMouseRig()
+    {
+        View.ZoomIn();
+        // A scrolled view: the mapping must undo the paint's shift.
+        View.SetScroll(40, 60);
+    }
+};
+
+} // namespace
+
+TEST(PageViewMouse, AClickMarksTheNoteCtrlClickTakesItAwayAndEmptyPaperUnmarksAll)
+{
+    TMouseRig rig;
+    TScorePageView &v = rig.View;
+    ASSERT_EQ(v.ScrollUnits(), QPoint(40, 60));
+    const QPoint first = PixelOn(rig, Spot(rig, 0, 0, 1, ssm_Noten), ssm_Noten);
+    const QPoint second = PixelOn(rig, Spot(rig, 0, 1, 2, ssm_Noten), ssm_Noten);
+
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, first);
+    EXPECT_EQ(NotesMarked(v), 1);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+    // Ctrl adds the second note, then takes the first away again.
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::ControlModifier, second);
+    EXPECT_EQ(NotesMarked(v), 2);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::ControlModifier, first);
+    EXPECT_EQ(NotesMarked(v), 1);
+    v.grab().save(QStringLiteral(MV_BINARY_DIR "/page_view_mouse_marked.png"));
+
+    // A plain click on a marked note grabs it; released in place, nothing
+    // moves and the mark stays.
+    const size_t steps = rig.Host.Steps.size();
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, second);
+    EXPECT_EQ(NotesMarked(v), 1);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+    EXPECT_EQ(rig.Host.Steps.size(), steps);
+
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, EmptyPaper(v));
+    EXPECT_FALSE(v.MarkedObjects().HasMarks());
+    EXPECT_EQ(v.ScreenSubSelectMode(), ssm_None);
+}
+
+TEST(PageViewMouse, TheRubberBandIsDrawnWhileDraggingAndMarksTheNotesInside)
+{
+    TMouseRig rig;
+    TScorePageView &v = rig.View;
+    v.SetScroll(0, 0);
+    const TPageLineObject &line = rig.Line(0);
+    // The first staff's first two bars.
+    const TPageLineTrackObject &staff = *line.Staves[0];
+    const int32_t right = line.Left + int32_t(line.BarInfos->Items(1)->BarRect.Right * v.NoteSizeZoom());
+    const QPoint from = PixelOf(v, {line.Left - 10, staff.StaffTop - 60});
+    const QPoint to = PixelOf(v, {right, staff.StaffBottom + 20});
+
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
+    // Within three units of the press the band waits (a pixel is more
+    // than that here).
+    ASSERT_LT(v.Zoom(), 1.0 / 3);
+    QTest::mouseMove(&v, from);
+    EXPECT_FALSE(v.FrameShown());
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+    QTest::mouseMove(&v, (from + to) / 2);
+    QTest::mouseMove(&v, to);
+    EXPECT_TRUE(v.FrameShown());
+    EXPECT_EQ(v.ScreenWorkMode(), swm_FrameMode);
+    EXPECT_EQ(v.XorBoxRect().normalized(), QRect(from, to).normalized());
+    v.grab().save(QStringLiteral(MV_BINARY_DIR "/page_view_mouse_band.png"));
+
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_FALSE(v.FrameShown());
+    EXPECT_TRUE(v.XorBoxRect().isNull());
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+    v.grab().save(QStringLiteral(MV_BINARY_DIR "/page_view_mouse_band_marked.png"));
+    // Two bars of quarter notes on one staff.
+    const auto notes = v.MarkedObjects().CollectObjectsOfKind(mkNote);
+    EXPECT_EQ(notes.size(), 8u);
+    for (const TMarkedObjBase *mark : notes)
+        EXPECT_EQ(static_cast<const TMarkedNotenObj *>(mark)->Info.Track, staff.Track);
+}
+
+TEST(PageViewMouse, MovesAndReleasesBeforeAPressAndTheThumbnailAreIgnored)
+{
+    TMouseRig rig;
+    TScorePageView &v = rig.View;
+    const QPoint note = PixelOn(rig, Spot(rig, 0, 0, 1, ssm_Noten), ssm_Noten);
+    // A button held down elsewhere and released over the view.
+    v.MouseMove(Qt::LeftButton, Qt::NoModifier, EmptyPaper(v));
+    v.MouseMove(Qt::LeftButton, Qt::NoModifier, note);
+    v.MouseUp(Qt::LeftButton, Qt::NoModifier, note);
+    EXPECT_FALSE(v.FrameShown());
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+
+    TScorePageView thumbnail(nullptr, rig.Host, true);
+    thumbnail.resize(800, 600);
+    thumbnail.SetSongAndRestoreTools(&rig.Song(), 0, true);
+    ASSERT_EQ(thumbnail.ZoomStep(), 0);
+    for (int y = 0; y < 600; y += 3)
+        QTest::mouseClick(&thumbnail, Qt::LeftButton, Qt::NoModifier, QPoint(400, y));
+    QTest::mousePress(&thumbnail, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(&thumbnail, QPoint(700, 500));
+    EXPECT_FALSE(thumbnail.FrameShown());
+    QTest::mouseRelease(&thumbnail, Qt::LeftButton, Qt::NoModifier, QPoint(700, 500));
+    EXPECT_FALSE(thumbnail.MarkedObjects().HasMarks());
+}
+
+TEST(PageViewMouse, ADraggedSlurPointIsOneUndoStepAndAClickOnItChangesNothing)
+{
+    THitRig rig(AddSlur);
+    TScorePageView &v = rig.View;
+    TPart &part = *rig.Song().Track(3)->PartAtBar(2);
+    const int32_t endTick = rig.Rig.Build.BarTick(2) + 2 * rig.Rig.Build.Quarter();
+    ASSERT_TRUE(v.MarkNoteAt(3, part, 64, rig.Rig.Build.Quarter(), endTick - part.PartStart));
+    // Drawing the marked note's slur hands its control points to the mark.
+    v.PageImage();
+    const TSlurPoint grip = v.MarkedObjects().Items(0)->GetInfo()->Bow1[1];
+    ASSERT_NE(grip, TSlurPoint{}) << "no slur polygon was registered";
+    int32_t onTick = 0, offTick = 0;
+    TMidiMsg *on = nullptr, *off = nullptr;
+    ASSERT_EQ(part.Notes->FindNoteStartingAt(endTick - part.PartStart, 64, onTick, &on, offTick, &off), 1);
+    auto slurPoint = [&] {
+        const auto *slur = dynamic_cast<TBogenAttribut *>(on->Attributes->FindForPart(0, atSlurEnd));
+        return slur ? QPoint(slur->AnkerP1X, slur->AnkerP1Y) : QPoint(-1, -1);
+    };
+    const QPoint before = slurPoint();
+    const QPoint px = PixelOf(v, {grip.X, grip.Y});
+
+    // Grabbed and let go in place: no step, the note stays marked.
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, px);
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    EXPECT_EQ(slurPoint(), before);
+    EXPECT_EQ(NotesMarked(v), 1);
+
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, px);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_MoveMode);
+    EXPECT_EQ(v.DragKind(), ssm_BowHotSpot1);
+    QTest::mouseMove(&v, px + QPoint(15, 0));
+    QTest::mouseMove(&v, px + QPoint(30, -10));
+    EXPECT_NE(slurPoint(), before) << "the point follows the drag";
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, px + QPoint(30, -10));
+    EXPECT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+    EXPECT_GT(slurPoint().x(), before.x());
+    EXPECT_LT(slurPoint().y(), before.y());
+}
