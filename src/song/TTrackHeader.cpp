@@ -4,6 +4,7 @@
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/TFileHeader.h"
+#include "base/VolumePercent.h"
 #include "song/TTickerResolution.h"
 #include "base/SettingIds.h"
 
@@ -891,13 +892,14 @@ uint8_t TTrackHeader::GetVolumeAtTick(const TInstrLib &library, int32_t tick)
 
 uint8_t TTrackHeader::VolumeToSend(uint8_t volume) const
 {
-    const int m = MasterVolumeChange;
-    if (m == 0)
+    // The boost's change counts also while the master delta is 0, and the
+    // sign of the sum decides the direction: a lowered track plays quieter
+    // under a smaller master raise.
+    const int64_t percent = int64_t(MasterVolumeChange) + TrackVolumeChange;
+    if (percent == 0)
         return volume;
-    const double s = std::abs(double(m) + TrackVolumeChange);
-    const int r = RoundHalfEven(double(volume) / 100.0 * s);
-    const int v = m > 0 ? volume + r : volume - r;
-    return uint8_t(std::clamp(v, 1, 127));
+    constexpr uint8_t QuietestSent = 1;
+    return ChangeVolumeByPercent(volume, percent, QuietestSent);
 }
 
 void TTrackHeader::SendVolume(const TInstrLib &library, uint8_t volume) const

@@ -586,7 +586,10 @@ TEST(TrackOperations, VolumeFormulas)
     struct Case {
         int Master, Track, Volume, Sent;
     };
-    for (Case c : {Case{0, 0, 100, 100}, Case{10, 10, 100, 120}, Case{-50, 0, 1, 1}, Case{50, 50, 100, 127}}) {
+    // A boosted song lowers the other tracks by 50 percent, also while the
+    // master delta is 0 or smaller than the boost's change.
+    for (Case c : {Case{0, 0, 100, 100}, Case{10, 10, 100, 120}, Case{-50, 0, 1, 1}, Case{50, 50, 100, 127},
+                   Case{0, -50, 100, 50}, Case{20, -50, 100, 70}, Case{-20, -50, 100, 30}, Case{0, -50, 1, 1}}) {
         t->MasterVolumeChange = c.Master;
         t->TrackVolumeChange = c.Track;
         out.Log.Calls.clear();
