@@ -23,6 +23,12 @@ int32_t SettingInt(const TIntSetting &s)
 
 constexpr uint8_t MaxTrackType = 4;
 constexpr uint8_t MaxKeyTyp = 12;
+constexpr uint8_t HighestMidiValue = 127;
+
+// A volume or split key above the MIDI range (a damaged file or another
+// program's) would reach the engine and the track dialog as it stands:
+// it is read as the highest value.
+uint8_t MidiValue(uint8_t value) { return std::min(value, HighestMidiValue); }
 
 } // namespace
 
@@ -219,7 +225,7 @@ std::unique_ptr<TTrackHeader> TTrackHeader::CreateFromReader(TReader &reader, bo
         reader.ReadByte();
     t->MidiChannel = reader.ReadByte();
     t->KeyTyp = v >= 2 ? reader.ReadByte() : 0;
-    t->HdrVolume = reader.ReadByte();
+    t->HdrVolume = MidiValue(reader.ReadByte());
     t->CurrentVolume = t->HdrVolume;
     t->HdrVolumeInForce = 1;
     const uint8_t condition = reader.ReadByte();
@@ -235,7 +241,7 @@ std::unique_ptr<TTrackHeader> TTrackHeader::CreateFromReader(TReader &reader, bo
     t->PartList = TPartList::CreateFromReader(reader);
     if (v >= 4) {
         t->Instrument = TInstrDef::CreateFromReader(reader);
-        t->SplitKey = reader.ReadByte();
+        t->SplitKey = MidiValue(reader.ReadByte());
         t->ChordsOn = reader.ReadByte() != 0;
         t->LyricsOn = reader.ReadByte() != 0;
         t->yFirst = ReadIntField(reader, fv);
@@ -425,7 +431,7 @@ void TTrackHeader::ReadText(const TTextLines &lines, std::size_t &cursor)
         else if (LineHas(line, " MidiChannel="))
             MidiChannel = byteOf(" MidiChannel=") & 0x0F;
         else if (LineHas(line, " HdrVolume="))
-            HdrVolume = byteOf(" HdrVolume=");
+            HdrVolume = MidiValue(byteOf(" HdrVolume="));
         else if (LineHas(line, " Transpose="))
             Transpose = KeyInt(line, " Transpose=");
         else if (LineHas(line, " TrackType=")) {
@@ -438,7 +444,7 @@ void TTrackHeader::ReadText(const TTextLines &lines, std::size_t &cursor)
         else if (LineHas(line, "<InstrDef>"))
             Instrument = TInstrDef::ReadText(lines, cursor, "</InstrDef>");
         else if (LineHas(line, " SplitKey="))
-            SplitKey = byteOf(" SplitKey=");
+            SplitKey = MidiValue(byteOf(" SplitKey="));
         else if (LineHas(line, " ChordsOn="))
             ChordsOn = KeyBool(line, " ChordsOn=");
         else if (LineHas(line, " LyricsOn="))
