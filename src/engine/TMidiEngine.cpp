@@ -1,5 +1,6 @@
 #include "engine/TMidiEngine.h"
 
+#include "base/VolumePercent.h"
 #include "engine/RealtimeThread.h"
 
 #include <algorithm>
@@ -261,8 +262,19 @@ void TMidiEngine::PlayEvent(const TScheduleEvent& e, int64_t due)
             SendTracked(e.Port, d, e.Size, stamp);
         return;
     }
-    SendTracked(e.Port, d, e.Size, stamp);
-    if (e.Track < 1 || e.Track > EngineTrackCount) return;
+    if (e.Track < 1 || e.Track > EngineTrackCount) {
+        SendTracked(e.Port, d, e.Size, stamp);
+        return;
+    }
+    // A volume event sounds under the master delta and the boost; the
+    // mixer is told the song's own value.
+    const TTrackVolumeChange& volume = FVolumeChanges[e.Track];
+    if (volume.Percent != 0 && IsControlChange(d, e.Size) && (d[1] & 0x7F) == volume.Controller) {
+        const uint8_t changed[3] = {d[0], d[1], ChangeVolumeByPercent(d[2], volume.Percent, 0)};
+        SendTracked(e.Port, changed, e.Size, stamp);
+    } else {
+        SendTracked(e.Port, d, e.Size, stamp);
+    }
     if (IsNoteOn(d, e.Size) && FSched->Activity) FSched->Activity->PutActivity(e.Track, d[2]);
     // The mixer and the song window follow the track's volume, pan and
     // effect controllers as they play.
@@ -679,6 +691,7 @@ void TMidiEngine::PrepareLocked(std::shared_ptr<const TPlaySchedule> schedule)
     if (FState == Running) StopTransport(FClock->NowNs());
     FSched = std::move(schedule);
     FConditions = FSched->TrackCondition;
+    FVolumeChanges = FSched->VolumeChanges;
     FLoopStart = FSched->LoopStart;
     FLoopEnd = FSched->LoopEnd;
     FLoopMode = FSched->LoopMode;
@@ -828,6 +841,7 @@ void TMidiEngine::EngineRelocate(int32_t tick, std::shared_ptr<const TPlaySchedu
     if (schedule) {
         FSched = std::move(schedule);
         FConditions = FSched->TrackCondition;
+    FVolumeChanges = FSched->VolumeChanges;
         FLoopStart = FSched->LoopStart;
         FLoopEnd = FSched->LoopEnd;
         FLoopMode = FSched->LoopMode;
@@ -874,6 +888,12 @@ void TMidiEngine::EngineSetTrackConditions(const std::array<uint8_t, 65>& condit
     FConditions = conditions;
 }
 
+void TMidiEngine::EngineSetTrackVolumeChanges(const TTrackVolumeChanges& changes)
+{
+    std::lock_guard g(FLock);
+    FVolumeChanges = changes;
+}
+
 void TMidiEngine::EngineScheduleChanged(std::shared_ptr<const TPlaySchedule> schedule)
 {
     if (!schedule) return;
@@ -895,6 +915,7 @@ void TMidiEngine::EngineScheduleChanged(std::shared_ptr<const TPlaySchedule> sch
     ReleaseSounding(now);
     FSched = std::move(schedule);
     FConditions = FSched->TrackCondition;
+    FVolumeChanges = FSched->VolumeChanges;
     BuildMap();
     FOriginNs = now - int64_t(std::llround(FMap.NsAt(tick) + into));
     bool armed = FLoopArmed;

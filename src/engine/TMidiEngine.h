@@ -108,6 +108,9 @@ public:
     // effect at once, without a new schedule, since they change no event.
     // Indexed by track 1..64; index 0 is not read.
     void EngineSetTrackConditions(const std::array<uint8_t, 65>& conditions);
+    // The master delta or a boost changed: the tracks' volume events play
+    // with the new percentages at once, without a new schedule.
+    void EngineSetTrackVolumeChanges(const TTrackVolumeChanges& changes);
     bool EngineIsPlaying();
     bool EngineIsRecording();
 
@@ -226,6 +229,7 @@ private:
     size_t FIndex = 0;
     int32_t FLoopStart = 0, FLoopEnd = 0, FLoopMode = 0;
     std::array<uint8_t, 65> FConditions{};
+    TTrackVolumeChanges FVolumeChanges{};
     int32_t FNextClick = NoTick;
     std::vector<TTimedMsg> FTimed;  // min-heap by due time
 

@@ -50,6 +50,15 @@ inline std::bitset<128> DefaultMixerControllers()
     return set;
 }
 
+// How a track's volume events play: the number of its device's volume
+// controller and the percentage (master delta plus boost) by which their
+// values change on the way out.
+struct TTrackVolumeChange {
+    uint8_t Controller = 7;
+    int32_t Percent = 0;
+};
+using TTrackVolumeChanges = std::array<TTrackVolumeChange, 65>; // by track 1..64
+
 struct TPlaySchedule {
     int32_t TicksPerQuarter = 0;             // 0: the engine's tick resolution
     std::vector<TScheduleEvent> Events;      // sorted by tick (Sort)
@@ -64,6 +73,7 @@ struct TPlaySchedule {
     int32_t RecordStart = NoTick;      // NoTick when not recording
     int32_t RecordEnd = EngineOpenRecordEnd; // inclusive; EngineOpenRecordEnd for open
     std::array<uint8_t, 65> TrackCondition{};  // by track 1..64: NTC_ bits
+    TTrackVolumeChanges VolumeChanges{};
     TActivitySink* Activity = nullptr;       // the song's ring; outlives playback
     TMetronomeSetup Metronome;
     // A control change of one of these on a track 1-64 is reported as

@@ -84,6 +84,11 @@ void TScoreBase::BuildLineStaves(TLineVoices &voices, const TPageLineObject &lin
         return;
     const TPrintTrackList &tracks = *section->PrintTrackList;
     auto add = [&](int index) {
+        // The engine keeps key and bar accidentals for its first staves
+        // only; a layout with more print tracks (a damaged file or another
+        // program's) leaves the later ones out, as the score editor does.
+        if (index >= MaxEngineStaves)
+            return;
         TLineStaff s;
         s.PrintTrack = tracks.Items(index);
         s.SectionIndex = index;

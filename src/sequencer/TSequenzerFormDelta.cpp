@@ -49,12 +49,14 @@ void TSequenzerForm::ApplyVolumeDelta(int32_t delta)
         SendScaledVolume(track, *library, at, delta, 0);
         FTrackRoll->RedrawFader(nr);
     }
+    FTape.SendTrackVolumeChanges();
 }
 
 void TSequenzerForm::RecomputeBoostVolumes()
 {
     if (const TInstrLib* library = DeviceLibrary(); FSong && library)
         ApplyBoostVolumes(*FSong, *library, FSong->MasterDelta, FTape.GetPlayPosition());
+    FTape.SendTrackVolumeChanges();
 }
 
 void TSequenzerForm::SetMasterDeltaBtnClick()

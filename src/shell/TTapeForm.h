@@ -168,6 +168,8 @@ public:
     void RecordTrackForUndo(TUndoBasisObject& step, int trackNr);
     // The engine takes the song's track conditions while it plays on.
     void SendTrackConditions();
+    // ... and the tracks' volume percentages (master delta, boost).
+    void SendTrackVolumeChanges();
     void SelectTrack(int trackNr);
     void SelectTrackInViews(int trackNr);
     void MarkArrangementArea(int trackNr, int32_t tick, int kind, int barCount);

@@ -17,6 +17,7 @@
 #include "engine/TMidiEngine.h"
 #include "shell/TapeHost.h"
 #include "shell/TrackCommands.h"
+#include "song/TSongSchedule.h"
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
 #include "songfiles/SongTrackSettings.h"
@@ -185,6 +186,12 @@ void TTapeForm::SendTrackConditions()
     engine->EngineSetTrackConditions(conditions);
 }
 
+void TTapeForm::SendTrackVolumeChanges()
+{
+    if (TMidiEngine* engine = FHost ? FHost->Engine() : nullptr; engine && FSong)
+        engine->EngineSetTrackVolumeChanges(TSongScheduleBuilder::TrackVolumeChanges(*FSong, &Library()));
+}
+
 void TTapeForm::DoTrackCommand(int command, int trackNr, bool refresh)
 {
     if (!FSong || !TTapeSong::ValidTrack(trackNr))
@@ -207,6 +214,7 @@ void TTapeForm::DoTrackCommand(int command, int trackNr, bool refresh)
         if (!e.ConditionsChanged)
             return;
         SendTrackConditions();
+        SendTrackVolumeChanges();
         if (e.Buttons && FArrangement)
             FArrangement->RedrawTrackButtons();
         if ((e.Buttons || e.KeyEditorButtons) && FKeyEditor)

@@ -94,6 +94,22 @@ uint8_t TSongScheduleBuilder::TrackPort(const TTrackHeader &track, const TInstrL
     return uint8_t(device->DevPort);
 }
 
+TTrackVolumeChanges TSongScheduleBuilder::TrackVolumeChanges(const TTapeSong &song, const TInstrLib *library)
+{
+    constexpr uint8_t DefaultVolumeController = 7;
+    TTrackVolumeChanges changes{};
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        const TTrackHeader &t = *song.Track(n);
+        TTrackVolumeChange &c = changes[size_t(n)];
+        c.Controller = library ? t.ControllerNumberByName(*library, "Volume", DefaultVolumeController)
+                               : DefaultVolumeController;
+        // Far beyond any change that keeps a volume inside the range.
+        constexpr int64_t Limit = 1000000;
+        c.Percent = int32_t(std::clamp<int64_t>(int64_t(t.MasterVolumeChange) + t.TrackVolumeChange, -Limit, Limit));
+    }
+    return changes;
+}
+
 void TSongScheduleBuilder::ReadTrack(const TTrackHeader &track, int trackNr, const TInstrLib *library,
                                      TTrackEvents &out) const
 {
@@ -207,8 +223,8 @@ void TSongScheduleBuilder::ReadTrack(const TTrackHeader &track, int trackNr, con
                          [](const TScheduleEvent &a, const TScheduleEvent &b) { return a.Tick < b.Tick; });
 }
 
-void TSongScheduleBuilder::FillSongValues(const TTapeSong &song, const TMetronomeSetup &metronome,
-                                          TPlaySchedule &s) const
+void TSongScheduleBuilder::FillSongValues(const TTapeSong &song, const TInstrLib *library,
+                                          const TMetronomeSetup &metronome, TPlaySchedule &s) const
 {
     s.TicksPerQuarter = song.ppQTickerRes;
 
@@ -246,6 +262,7 @@ void TSongScheduleBuilder::FillSongValues(const TTapeSong &song, const TMetronom
     s.TrackCondition.fill(0);
     for (int n = 1; n <= TrackSlotCount; ++n)
         s.TrackCondition[size_t(n)] = song.Track(n)->Condition;
+    s.VolumeChanges = TrackVolumeChanges(song, library);
     s.Activity = song.Activities.get();
     s.Metronome = metronome;
 }
@@ -441,7 +458,7 @@ std::shared_ptr<TPlaySchedule> TSongScheduleBuilder::Rebuild(const TTapeSong &so
             changed.push_back(n);
         }
     std::shared_ptr<TPlaySchedule> s = NewSchedule();
-    FillSongValues(song, metronome, *s);
+    FillSongValues(song, library, metronome, *s);
     std::array<uint32_t, 65> offsets{};
     CollectSysex(*s, offsets);
     if (!FPrevious || int(changed.size()) > MaxSplicedTracks)

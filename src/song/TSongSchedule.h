@@ -45,6 +45,9 @@ public:
 
     // The port a track plays on.
     static uint8_t TrackPort(const TTrackHeader &track, const TInstrLib *library);
+    // Each track's volume controller and the percentage its volume events
+    // change by: the master delta and the boost in force.
+    static TTrackVolumeChanges TrackVolumeChanges(const TTapeSong &song, const TInstrLib *library);
 
 private:
     struct TTrackEvents {
@@ -53,7 +56,8 @@ private:
         bool Valid = false;
     };
     void ReadTrack(const TTrackHeader &track, int trackNr, const TInstrLib *library, TTrackEvents &out) const;
-    void FillSongValues(const TTapeSong &song, const TMetronomeSetup &metronome, TPlaySchedule &s) const;
+    void FillSongValues(const TTapeSong &song, const TInstrLib *library, const TMetronomeSetup &metronome,
+                        TPlaySchedule &s) const;
     void MergeAll(TPlaySchedule &s);
     void Splice(const TPlaySchedule &previous, const std::vector<int> &changed, TPlaySchedule &s) const;
     void CollectSysex(TPlaySchedule &s, std::array<uint32_t, 65> &offsets) const;

@@ -4,6 +4,7 @@
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/TFileHeader.h"
+#include "base/VolumePercent.h"
 #include "song/TTickerResolution.h"
 #include "base/SettingIds.h"
 
@@ -22,6 +23,12 @@ int32_t SettingInt(const TIntSetting &s)
 
 constexpr uint8_t MaxTrackType = 4;
 constexpr uint8_t MaxKeyTyp = 12;
+constexpr uint8_t HighestMidiValue = 127;
+
+// A volume or split key above the MIDI range (a damaged file or another
+// program's) would reach the engine and the track dialog as it stands:
+// it is read as the highest value.
+uint8_t MidiValue(uint8_t value) { return std::min(value, HighestMidiValue); }
 
 } // namespace
 
@@ -218,7 +225,7 @@ std::unique_ptr<TTrackHeader> TTrackHeader::CreateFromReader(TReader &reader, bo
         reader.ReadByte();
     t->MidiChannel = reader.ReadByte();
     t->KeyTyp = v >= 2 ? reader.ReadByte() : 0;
-    t->HdrVolume = reader.ReadByte();
+    t->HdrVolume = MidiValue(reader.ReadByte());
     t->CurrentVolume = t->HdrVolume;
     t->HdrVolumeInForce = 1;
     const uint8_t condition = reader.ReadByte();
@@ -234,7 +241,7 @@ std::unique_ptr<TTrackHeader> TTrackHeader::CreateFromReader(TReader &reader, bo
     t->PartList = TPartList::CreateFromReader(reader);
     if (v >= 4) {
         t->Instrument = TInstrDef::CreateFromReader(reader);
-        t->SplitKey = reader.ReadByte();
+        t->SplitKey = MidiValue(reader.ReadByte());
         t->ChordsOn = reader.ReadByte() != 0;
         t->LyricsOn = reader.ReadByte() != 0;
         t->yFirst = ReadIntField(reader, fv);
@@ -424,7 +431,7 @@ void TTrackHeader::ReadText(const TTextLines &lines, std::size_t &cursor)
         else if (LineHas(line, " MidiChannel="))
             MidiChannel = byteOf(" MidiChannel=") & 0x0F;
         else if (LineHas(line, " HdrVolume="))
-            HdrVolume = byteOf(" HdrVolume=");
+            HdrVolume = MidiValue(byteOf(" HdrVolume="));
         else if (LineHas(line, " Transpose="))
             Transpose = KeyInt(line, " Transpose=");
         else if (LineHas(line, " TrackType=")) {
@@ -437,7 +444,7 @@ void TTrackHeader::ReadText(const TTextLines &lines, std::size_t &cursor)
         else if (LineHas(line, "<InstrDef>"))
             Instrument = TInstrDef::ReadText(lines, cursor, "</InstrDef>");
         else if (LineHas(line, " SplitKey="))
-            SplitKey = byteOf(" SplitKey=");
+            SplitKey = MidiValue(byteOf(" SplitKey="));
         else if (LineHas(line, " ChordsOn="))
             ChordsOn = KeyBool(line, " ChordsOn=");
         else if (LineHas(line, " LyricsOn="))
@@ -891,13 +898,14 @@ uint8_t TTrackHeader::GetVolumeAtTick(const TInstrLib &library, int32_t tick)
 
 uint8_t TTrackHeader::VolumeToSend(uint8_t volume) const
 {
-    const int m = MasterVolumeChange;
-    if (m == 0)
+    // The boost's change counts also while the master delta is 0, and the
+    // sign of the sum decides the direction: a lowered track plays quieter
+    // under a smaller master raise.
+    const int64_t percent = int64_t(MasterVolumeChange) + TrackVolumeChange;
+    if (percent == 0)
         return volume;
-    const double s = std::abs(double(m) + TrackVolumeChange);
-    const int r = RoundHalfEven(double(volume) / 100.0 * s);
-    const int v = m > 0 ? volume + r : volume - r;
-    return uint8_t(std::clamp(v, 1, 127));
+    constexpr uint8_t QuietestSent = 1;
+    return ChangeVolumeByPercent(volume, percent, QuietestSent);
 }
 
 void TTrackHeader::SendVolume(const TInstrLib &library, uint8_t volume) const

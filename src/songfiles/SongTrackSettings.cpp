@@ -1,6 +1,7 @@
 #include "songfiles/SongTrackSettings.h"
 
 #include "base/CheckedMath.h"
+#include "base/VolumePercent.h"
 #include "devices/TInstrLib.h"
 #include "engine/TrackConditions.h"
 #include "song/TSysexCounterColl.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cstdlib>
 
 namespace {
 
@@ -19,7 +19,6 @@ constexpr uint8_t DrumKeyType = 8;
 constexpr int PianoColor = 0;
 constexpr int DrumColor = 15;
 constexpr int MaxFamilyColor = 15;
-constexpr uint8_t MaxVolume = 127;
 constexpr const char *StyleSetupDevices[] = {"Setup-Viror-Style", "Setup-Yamaha-Style"};
 constexpr const char *DefaultDrumFamily = "GM Drumset";
 constexpr const char *DefaultFamily = "Piano";
@@ -106,14 +105,7 @@ void SendTrackInstruments(const TTapeSong &song, const TInstrLib &library)
 
 uint8_t ScaleVolumeByPercent(int32_t volume, int32_t percent, int32_t extra)
 {
-    const int64_t p = int64_t(percent) + extra;
-    // Any change beyond the whole range ends at a limit anyway; cutting it
-    // there keeps the rounding inside 32 bits.
-    constexpr double Beyond = 4.0 * MaxVolume;
-    const double d = std::clamp(double(volume) / 100.0 * double(std::llabs(p)), -Beyond, Beyond);
-    const int64_t change = RoundHalfEven(d);
-    const int64_t result = p < 0 ? int64_t(volume) - change : int64_t(volume) + change;
-    return uint8_t(std::clamp<int64_t>(result, 0, MaxVolume));
+    return ChangeVolumeByPercent(volume, int64_t(percent) + extra, 0);
 }
 
 void SetMasterVolumeDelta(TTapeSong &song, const TInstrLib &library, int32_t percent)

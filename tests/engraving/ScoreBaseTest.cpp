@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -176,6 +177,50 @@ TEST(ScoreBase, ResetAccidentalsCopiesKeyTablesAndEmptiesTheCaches)
     EXPECT_EQ(e.FLineCaches[3].Count, 0);
     EXPECT_EQ(e.FLineCaches[3].Keys[0], LineCacheFree);
 }
+
+// A layout holding more print tracks than the engine has accidental tables
+// for (a damaged file or another program's): staves past the tables are left
+// out of every line, the earlier ones are laid out with their key.
+struct TStaffPastTablesCase {
+    uint8_t ViewMode;
+    int StripTrack;
+    std::vector<int> Expected; // section indexes of the line's staves
+};
+
+class StavesPastTheTables : public ::testing::TestWithParam<TStaffPastTablesCase> {};
+
+TEST_P(StavesPastTheTables, AreLeftOutOfTheLine)
+{
+    const TStaffPastTablesCase &c = GetParam();
+    constexpr int Extra = 3;
+    TScoreLayoutRig rig(96, 1);
+    rig.Build.Track(2).Note(0, 96, 66);
+    rig.Bind(c.ViewMode);
+    TPrintTrackList &tracks = *rig.Layout->PrintSection->PrintTrackList;
+    const TPrintTrackObject &first = *tracks.Items(0);
+    while (tracks.Count() < MaxEngineStaves + Extra) {
+        auto copy = TPrintTrackObject::CreateCopy(first);
+        // Track 3 stands only past the tables; the staves between are hidden.
+        const bool past = tracks.Count() >= MaxEngineStaves;
+        copy->TrackNr = past ? 3 : 4;
+        copy->ShowTrack = past;
+        tracks.Add(std::move(copy));
+    }
+    rig.Engine.FKeys = nullptr; // no key table is built for the line first
+    TPageLineObject &line = rig.NewLine();
+    rig.Engine.LayoutLine(rig.Canvas, 1, 1, line, nullptr, c.StripTrack, false, false);
+    const TLineVoices *voices = rig.Engine.LineVoices(line);
+    ASSERT_NE(voices, nullptr);
+    std::vector<int> indexes;
+    for (const TLineStaff &staff : voices->Staves)
+        indexes.push_back(staff.SectionIndex);
+    EXPECT_EQ(indexes, c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScoreBase, StavesPastTheTables,
+                         ::testing::Values(TStaffPastTablesCase{vkPage, 0, {0}},
+                                           TStaffPastTablesCase{vkFixedStrip, 2, {0}},
+                                           TStaffPastTablesCase{vkFixedStrip, 3, {}}));
 
 } // namespace
 

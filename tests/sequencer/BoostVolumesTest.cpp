@@ -34,6 +34,7 @@ constexpr const char* Synth = "Test Synth";
 constexpr const char* Unplugged = "Unplugged Synth";
 constexpr uint8_t VolumeCtrl = 7;
 constexpr int32_t BarTicks = 4 * 96;
+constexpr int32_t LaterVolumeTick = 6 * BarTicks; // bar 7, after the boost is pressed
 
 std::unique_ptr<TOutDevice> Device(const char* name, int port)
 {
@@ -107,7 +108,9 @@ protected:
         Volume(2, 0, 100);
         Volume(3, 0, 80);
         Volume(3, 2 * BarTicks, 60);       // in force from bar 3 on
-        B.Song().Track(4)->HdrVolume = 90; // no volume event: the start volume holds
+        B.Song().Track(4)->HdrVolume = 90; // no volume event up to bar 7: the start volume holds
+        Volume(2, LaterVolumeTick, 80);
+        Volume(4, LaterVolumeTick, 100);
         Volume(5, 0, 40);
         TapeWindowFactories().Arrangement = [](TTapeForm& tape) -> TArrangementWindow* {
             return new TSequenzerForm(tape);
@@ -196,6 +199,36 @@ TEST_F(BoostVolumesTest, TheMasterDeltaAddsToTheBoost)
     EXPECT_EQ(volumes.at(4), 63);
     EXPECT_EQ(B.Song().Track(4)->MasterVolumeChange, 20);
 }
+
+// Volume events after the boost was pressed sound under the same change as
+// the volumes sent at the press: the song's own values stay as they are.
+struct TLaterVolumeCase {
+    int32_t MasterDelta;
+    bool Boost; // track 2 boosted; else boost on and off, which applies the master delta alone
+    std::map<int, int> Sent;
+};
+
+class LaterVolumeEvents : public BoostVolumesTest, public ::testing::WithParamInterface<TLaterVolumeCase> {};
+
+TEST_P(LaterVolumeEvents, PlayUnderTheBoostAndTheMasterDelta)
+{
+    const TLaterVolumeCase& c = GetParam();
+    B.Song().MasterDelta = c.MasterDelta;
+    PlayIntoBar5();
+    Command(tcBoostOn, 2);
+    if (!c.Boost)
+        Command(tcBoostOff, 2);
+    Rig.RunTo(At120(LaterVolumeTick + 48));
+    EXPECT_EQ(VolumesByChannel(Rig.Ports->TakeSent()), c.Sent);
+    EXPECT_EQ(B.Song().Track(4)->PartList->Items(0)->Ctrls->Items(0)->Messages.Items(0)->Data2, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoostVolumes, LaterVolumeEvents,
+                         ::testing::Values(TLaterVolumeCase{0, false, {{2, 80}, {4, 100}}},
+                                           TLaterVolumeCase{0, true, {{2, 80}, {4, 50}}},
+                                           TLaterVolumeCase{20, true, {{2, 96}, {4, 70}}},
+                                           TLaterVolumeCase{20, false, {{2, 96}, {4, 120}}},
+                                           TLaterVolumeCase{-50, true, {{2, 40}, {4, 0}}}));
 
 TEST_F(BoostVolumesTest, SilencingStopsOnlyTheChannelsOfTheSilencedTracks)
 {

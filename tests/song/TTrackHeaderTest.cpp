@@ -421,6 +421,44 @@ TEST(TTrackRecord, DamagedRecordsAreReadErrors)
     EXPECT_THROW(TTrackHeader::CreateFromReader(r2, true), EReadError);
 }
 
+// A volume or split key above the MIDI range (a damaged file, another
+// program) is read as 127 in both stored forms, and such a track then writes
+// and reads back unchanged.
+struct TMidiRangeCase {
+    uint8_t Stored;
+    uint8_t Read;
+};
+
+class TrackValuesAboveTheMidiRange : public ::testing::TestWithParam<TMidiRangeCase> {};
+
+TEST_P(TrackValuesAboveTheMidiRange, AreReadAsTheHighestValue)
+{
+    const TMidiRangeCase c = GetParam();
+    auto t = UsedTrack();
+    t->HdrVolume = c.Stored;
+    t->SplitKey = c.Stored;
+    const TBytes file = WriteTrackFileBytes(*t, 5);
+    auto back = ReadTrackFileBytes(file);
+    EXPECT_EQ(back->HdrVolume, c.Read);
+    EXPECT_EQ(back->CurrentVolume, c.Read);
+    EXPECT_EQ(back->SplitKey, c.Read);
+    const TBytes again = WriteTrackFileBytes(*back, 5);
+    EXPECT_EQ(WriteTrackFileBytes(*ReadTrackFileBytes(again), 5), again);
+
+    const std::string stored = std::to_string(c.Stored);
+    const TTextLines lines = {"<TrackData>", " HdrVolume=" + stored, " SplitKey=" + stored, "</TrackData>"};
+    auto text = TTrackHeader::Create(2);
+    std::size_t cursor = 0;
+    text->ReadText(lines, cursor);
+    EXPECT_EQ(text->HdrVolume, c.Read);
+    EXPECT_EQ(text->SplitKey, c.Read);
+}
+
+INSTANTIATE_TEST_SUITE_P(TTrackRecord, TrackValuesAboveTheMidiRange,
+                         ::testing::Values(TMidiRangeCase{0, 0}, TMidiRangeCase{54, 54}, TMidiRangeCase{127, 127},
+                                           TMidiRangeCase{128, 127}, TMidiRangeCase{200, 127},
+                                           TMidiRangeCase{255, 127}));
+
 TEST(TTrackText, ReadsTheTrackList)
 {
     const TTextLines lines = {
@@ -586,7 +624,10 @@ TEST(TrackOperations, VolumeFormulas)
     struct Case {
         int Master, Track, Volume, Sent;
     };
-    for (Case c : {Case{0, 0, 100, 100}, Case{10, 10, 100, 120}, Case{-50, 0, 1, 1}, Case{50, 50, 100, 127}}) {
+    // A boosted song lowers the other tracks by 50 percent, also while the
+    // master delta is 0 or smaller than the boost's change.
+    for (Case c : {Case{0, 0, 100, 100}, Case{10, 10, 100, 120}, Case{-50, 0, 1, 1}, Case{50, 50, 100, 127},
+                   Case{0, -50, 100, 50}, Case{20, -50, 100, 70}, Case{-20, -50, 100, 30}, Case{0, -50, 1, 1}}) {
         t->MasterVolumeChange = c.Master;
         t->TrackVolumeChange = c.Track;
         out.Log.Calls.clear();
