@@ -75,8 +75,11 @@ std::array<TNoteRecords, ChannelCount> PairNotes(const std::vector<std::string> 
         if (kind == 0x90 && e.Data2 > 0)
             open[id] = {e.Tick, uint8_t(e.Data2)};
     }
+    // A note still open at the largest tick ends there: one tick later
+    // would not fit the tick's type.
+    const int32_t openEnd = last < INT32_MAX ? last + 1 : last;
     while (!open.empty())
-        close(open.begin()->first, last + 1, 0);
+        close(open.begin()->first, openEnd, 0);
     return notes;
 }
 

@@ -69,3 +69,14 @@ TEST_F(StyleRecordTracksTest, UndoAndRedoGiveTheSongBackAndTheTracksAgain)
     });
     EXPECT_EQ(DoStyleRecordTracks(Song(), {"V_A - V_main", "5-176-7-100"}), nullptr);
 }
+
+TEST_F(StyleRecordTracksTest, ANoteLeftOpenAtTheLargestTickEndsThereAndFallsPastThePart)
+{
+    // The last tick a line can name: the open note's end may not step past it.
+    auto step = DoStyleRecordTracks(Song(), {"2147483647-144-60-90"});
+    ASSERT_NE(step, nullptr);
+    const TTrackHeader *track = Song().Track(18);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->PartList->Count(), 1);
+    EXPECT_TRUE(NotesOf(Song(), *track->PartList->Items(0)).empty());
+}
