@@ -83,7 +83,9 @@ void TScoreBase::BuildLineStaves(TLineVoices &voices, const TPageLineObject &lin
     if (!section || !section->PrintTrackList)
         return;
     const TPrintTrackList &tracks = *section->PrintTrackList;
+    int asked = 0;
     auto add = [&](int index) {
+        ++asked;
         // The engine keeps key and bar accidentals for its first staves
         // only; a layout with more print tracks (a damaged file or another
         // program's) leaves the later ones out, as the score editor does.
@@ -113,8 +115,8 @@ void TScoreBase::BuildLineStaves(TLineVoices &voices, const TPageLineObject &lin
             if (tracks.Items(i)->ShowTrack)
                 add(i);
     }
-    if (int(voices.Staves.size()) > MaxEngineStaves)
-        throw ERangeError("a line of " + std::to_string(voices.Staves.size()) +
+    if (asked > MaxEngineStaves)
+        throw ERangeError("a line of " + std::to_string(asked) +
                           " staves exceeds the 57 the engine holds");
 }
 
