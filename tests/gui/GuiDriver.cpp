@@ -7,6 +7,7 @@
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
 #include "options/Frame_FirstStart.h"
+#include "scoreeditor/ui/TScorePageView.h"
 #include "sequencer/TTrackRoll.h"
 #include "shell/ProgramMain.h"
 #include "shell/TGuardedApplication.h"
@@ -584,6 +585,21 @@ void TGuiTest::OpenWithFileMenu(const QString& path, std::vector<TDialogAnswer> 
     for (TDialogAnswer& answer : then)
         AnswerNextDialog(std::move(answer));
     Trigger(QStringLiteral("LadenMenu"));
+}
+
+TScorePageView* TGuiTest::OpenInScoreView(const QString& path)
+{
+    OpenWithFileMenu(path);
+    if (!WaitFor([&] { return SongWindow() != nullptr; })) {
+        ADD_FAILURE() << "no song window for " << path.toStdString();
+        return nullptr;
+    }
+    if (SongWindow()->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
+    Trigger(QStringLiteral("ShowScoreButton"));
+    auto* view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    EXPECT_NE(view, nullptr) << "no score page view for " << path.toStdString();
+    return view;
 }
 
 void TGuiTest::OpenRecentFile(int number, std::vector<TDialogAnswer> then)

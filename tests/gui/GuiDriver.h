@@ -49,6 +49,7 @@ class QTemporaryDir;
 class TLoopbackBackend;
 class TMV;
 class TProgramRun;
+class TScorePageView;
 class TSongForm;
 
 // The limit of every wait unless a test gives its own.
@@ -133,6 +134,10 @@ protected:
     // File > Open: the file dialog is answered with the path, then the
     // further answers (the MIDI import dialog, messages) in their order.
     void OpenWithFileMenu(const QString& path, std::vector<TDialogAnswer> then = {});
+    // File > Open, then the score view freshly shown by its toolbar button
+    // (from the tape view when the song opened in the score view): its
+    // page view, or null (the test has failed) when it does not show.
+    TScorePageView* OpenInScoreView(const QString& path);
     // A recent file of the File menu (1..5); the answers as above.
     void OpenRecentFile(int number, std::vector<TDialogAnswer> then = {});
     // Presses the left button at `from`, moves to `to`, releases.

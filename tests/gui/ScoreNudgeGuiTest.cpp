@@ -56,12 +56,7 @@ int MarkColouredPixels(const QImage &image)
 
 TEST_F(TGuiTest, ArrowKeysMoveTheMarkedNotesOfThePageViewAndUndoTakesThemBack)
 {
-    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
-    if (SongWindow()->HasScoreView())
-        Trigger(QStringLiteral("ShowTapeBttn"));
-    Trigger(QStringLiteral("ShowScoreButton"));
-    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
 

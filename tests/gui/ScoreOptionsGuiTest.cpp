@@ -62,12 +62,7 @@ TEST_F(TGuiTest, NewScoreLayoutFromTheNotationMenu)
 {
     const QString path = UserFile(QStringLiteral("Duo.tsn"));
     WriteSong(path);
-    OpenWithFileMenu(path);
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
-    if (SongWindow()->HasScoreView())
-        Trigger(QStringLiteral("ShowTapeBttn"));
-    Trigger(QStringLiteral("ShowScoreButton"));
-    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    TScorePageView *view = OpenInScoreView(path);
     ASSERT_NE(view, nullptr);
     TTapeSong *song = SongWindow()->Song();
     ASSERT_NE(song, nullptr);
@@ -145,12 +140,7 @@ TEST_F(TGuiTest, ScoreSettingsFromTheNotationMenuReachTheTracks)
 {
     const QString path = UserFile(QStringLiteral("Duo.tsn"));
     WriteSong(path);
-    OpenWithFileMenu(path);
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
-    if (SongWindow()->HasScoreView())
-        Trigger(QStringLiteral("ShowTapeBttn"));
-    Trigger(QStringLiteral("ShowScoreButton"));
-    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    TScorePageView *view = OpenInScoreView(path);
     ASSERT_NE(view, nullptr);
     TTapeSong *song = SongWindow()->Song();
     ASSERT_NE(song, nullptr);

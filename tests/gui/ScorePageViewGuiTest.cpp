@@ -89,12 +89,7 @@ bool FindNote(TScorePageView &view, QPoint &at)
 
 TEST_F(TGuiTest, PageViewShowsPaperMarginsZoomAndFollowsPlay)
 {
-    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
-    if (SongWindow()->HasScoreView())
-        Trigger(QStringLiteral("ShowTapeBttn"));
-    Trigger(QStringLiteral("ShowScoreButton"));
-    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
     // Page 1 whole, on paper, with the text box near its top left.

@@ -122,12 +122,7 @@ TEST_F(TGuiTest, ScoreViewPagesCopiesSortsDeletesPrintsAndExports)
 {
     const QString path = UserFile(QStringLiteral("Layouts.tsn"));
     WriteTwoLayoutSong(path);
-    OpenWithFileMenu(path);
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
-    if (SongWindow()->HasScoreView())
-        Trigger(QStringLiteral("ShowTapeBttn"));
-    Trigger(QStringLiteral("ShowScoreButton"));
-    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    TScorePageView *view = OpenInScoreView(path);
     ASSERT_NE(view, nullptr);
     ASSERT_GE(view->PrintPageCount(), 2);
     EXPECT_EQ(LayoutItems(Window()), (QStringList{"Arrange*", "Strings"}));
@@ -196,12 +191,7 @@ TEST_F(TGuiTest, AZoomedScorePageScrollsToItsBottom)
 {
     const QString path = UserFile(QStringLiteral("Zoom.tsn"));
     WriteTwoLayoutSong(path);
-    OpenWithFileMenu(path);
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
-    if (SongWindow()->HasScoreView())
-        Trigger(QStringLiteral("ShowTapeBttn"));
-    Trigger(QStringLiteral("ShowScoreButton"));
-    auto *view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    TScorePageView *view = OpenInScoreView(path);
     ASSERT_NE(view, nullptr);
     // Zoomed out to the first step the whole page fits: nothing to scroll.
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && !view->PageRect().isEmpty(); }));
