@@ -5,7 +5,6 @@
 
 #include "base/AnsiText.h"
 #include "devices/TInstrLib.h"
-#include "scorelayout/ChordNames.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongLayouts.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 namespace {
 
@@ -24,15 +22,6 @@ constexpr uint8_t DefaultVolume = 100;
 constexpr const char *SetupDeviceName = "Setup-Viror-Style";
 
 constexpr uint8_t MetaTrackName = 0x03;
-constexpr uint8_t MetaText = 0x01;
-
-bool NamesAChord(const std::string &text)
-{
-    ChordRecord record;
-    std::string name = StripChordVariantSuffix(text);
-    constexpr bool AnyNaming = true; // B and H both name a root
-    return ParseChordName(record, name, AnyNaming);
-}
 // Karaoke texts mark the syllable that starts a line or a paragraph.
 constexpr char LineMark = '/';
 constexpr char ParagraphMark = '\\';
@@ -241,8 +230,6 @@ void TSMFReader::FinishSong()
         KaraokeTextsToLyrics(FSong);
     if (FOptions.DeleteInfoLyrics)
         DeleteInfoLyrics(FSong);
-    if (!FKaraoke)
-        MoveStartTextsToMeta();
     if (FFormat == 0 && !FSong.SysExColl->Empty()) {
         MoveGlobalSysexToPart(FSong);
         FSong.SysExColl->FreeItems();
@@ -344,39 +331,6 @@ void TSMFReader::KaraokeTextsToLyrics(TTapeSong &song)
         song.KaraokeList->AddText(t->Tick, t->Verse, false, lyric);
     }
     song.ChordList->FreeItems();
-}
-
-int32_t TSMFReader::FirstNoteTick() const
-{
-    int64_t first = std::numeric_limits<int32_t>::max();
-    for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr)
-        for (const auto &part : *FSong.Track(nr)->PartList)
-            if (!part->Notes->Empty())
-                first = std::min(first, int64_t(part->PartStart) + part->Notes->Items(0)->Tick);
-    return int32_t(first);
-}
-
-void TSMFReader::MoveStartTextsToMeta()
-{
-    // Texts at tick 0 before the music that name no chord ("Created by ...",
-    // a title) tell about the file: in the chord list a staff would draw them
-    // over its first bar.  They join the file's other texts in the meta list.
-    if (FirstNoteTick() <= 0)
-        return;
-    TStrCounterColl &chords = *FSong.ChordList;
-    int i = 0;
-    while (i < chords.Count() && chords.Items(i)->Tick == 0) {
-        const std::string text = chords.Items(i)->Text;
-        if (NamesAChord(text)) {
-            ++i;
-            continue;
-        }
-        chords.DeleteAndFree(i);
-        if (FOptions.MetaEvents) {
-            const std::string bytes = Utf8ToAnsi(text);
-            AddMetaAt(0, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), MetaText);
-        }
-    }
 }
 
 void TSMFReader::DeleteInfoLyrics(TTapeSong &song)
