@@ -14,6 +14,7 @@
 // relayout_full_ms is the fallback: every page laid out again.
 
 #include "FixtureNames.h"
+#include "NullScoreHost.h"
 
 #include "actions/NoteActions.h"
 #include "actions/UndoAppliers.h"
@@ -54,25 +55,9 @@ constexpr int WholePage = 100000;
 // The quarter note tool: a nudge moves by an eighth.
 constexpr int NudgeNoteValue = 8;
 
-struct TUndoHost : IScoreEditorHost {
+struct TUndoHost : TNullScoreHost {
     TUndoContainer Steps{100};
     void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { PushUndoStep(Steps, std::move(step)); }
-    void Undo() override {}
-    void UpdateEditMenu() override {}
-    void EnableBeatMenus(bool) override {}
-    void SetStepInput(bool) override {}
-    bool IsPlaying() const override { return false; }
-    void OpenArrangeMenu(QPoint) override {}
-    void UpdateLayoutMenus(int, bool) override {}
-    void SelectTrack(int) override {}
-    void SetActiveEditor() override {}
-    void RefreshPartViews() override {}
-    void CopyBars() override {}
-    void CutBars() override {}
-    void PasteBars() override {}
-    void DeleteBars() override {}
-    void InsertEmptyBars() override {}
-    void SeekTo(int32_t) override {}
 };
 
 // The first staff's part at a layout bar, with its track.

@@ -6,6 +6,7 @@
 // (print_page_ms).  Offscreen; the goal for page_ms is one frame, 16 ms.
 
 #include "FixtureNames.h"
+#include "NullScoreHost.h"
 
 #include "base/PrintPageMetrics.h"
 #include "drawing/NotationFonts.h"
@@ -32,26 +33,6 @@ constexpr int StandardSpacing = 1;
 constexpr int TurnedPages = 20;
 constexpr int PrintedPages = 5;
 
-struct TNoHost : IScoreEditorHost {
-    void AddUndo(std::unique_ptr<TUndoBasisObject>) override {}
-    void Undo() override {}
-    void UpdateEditMenu() override {}
-    void EnableBeatMenus(bool) override {}
-    void SetStepInput(bool) override {}
-    bool IsPlaying() const override { return false; }
-    void OpenArrangeMenu(QPoint) override {}
-    void UpdateLayoutMenus(int, bool) override {}
-    void SelectTrack(int) override {}
-    void SetActiveEditor() override {}
-    void RefreshPartViews() override {}
-    void CopyBars() override {}
-    void CutBars() override {}
-    void PasteBars() override {}
-    void DeleteBars() override {}
-    void InsertEmptyBars() override {}
-    void SeekTo(int32_t) override {}
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,7 +51,7 @@ int main(int argc, char **argv)
     }
     UpdateDurationTable();
 
-    TNoHost host;
+    TNullScoreHost host;
     TScorePageView view(nullptr, host);
     view.resize(900, 1000);
     const auto o0 = Clock::now();
