@@ -1,0 +1,5 @@
+#include "scoreeditor/ui/ScoreExportMenu.h"
+
+void AddScoreExportItems(QMenu &, TScorePageView &)
+{
+}
