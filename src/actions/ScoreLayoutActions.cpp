@@ -126,6 +126,25 @@ void Detach(TGraficCollection &list, int index, TUndoMarginSymbolObject &m)
     m.Other = TUndoMarginSymbolObject::moDetached;
 }
 
+// A bar-option record keeps the other values of the bar's option symbol
+// (code 138 at the record's tick): flags with their explicit bits, the
+// display bits, and the restart and space values.  A symbol made by the
+// change has zeros on the other side, which shows as no options.
+void SwapBarOptionValues(TScoreData &layout, TUndoMarginObject &m)
+{
+    int32_t unused = 0;
+    TGraficCharCounter *symbol = GlobalSymbols(layout).FindCode138InRange(m.StaffIndex, 1, unused);
+    if (!symbol)
+        return;
+    int32_t data = int32_t(symbol->Data);
+    int32_t val2 = int32_t(symbol->Val2);
+    std::swap(symbol->LengthT, m.SavedValue);
+    std::swap(data, m.Value1);
+    std::swap(val2, m.Value2);
+    symbol->Data = uint32_t(data);
+    symbol->Val2 = uint32_t(val2);
+}
+
 // Records of the margin actions know whether the other state holds the
 // symbol; others follow the plain rule: a missing symbol is made (Data 10)
 // for the exchange, and one left with zeros goes.
@@ -561,9 +580,10 @@ uint32_t ApplyLineMarginRecord(TTapeSong &song, TUndoBasisObject &record)
     } else if (type == smtMarginSymbol) {
         SwapMarginSymbol(*layout, *m);
         song.Modified = true;
+    } else if (type == smtLineOther) {
+        SwapBarOptionValues(*layout, *m);
+        song.Modified = true;
     }
-    // Type 17 records are made without a change, so applying them changes
-    // nothing either.
     return type >= smtLineLeft && type <= smtLineOther ? rfScoreEditor : rfScoreMargins;
 }
 

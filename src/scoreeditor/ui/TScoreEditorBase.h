@@ -66,7 +66,9 @@ struct TBarProperties {
     uint8_t Numerator = 4;
     uint8_t Denominator = 4;
     int Grouping = 0;
-    uint8_t Key = 0;
+    uint8_t Key = 0;             // at the bar, transposed for the staff
+    bool PartLabel = false;      // the staff labels sections by markers
+    bool ChangePending = false;  // the next bar brings another meter or key
 };
 
 class TScoreEditorBase : public QWidget, public TScoreBaseView {
@@ -173,12 +175,17 @@ public:
     // first bar picks the header instead.
     void SetSubSelectMode(TSubSelectMode mode) { FSubSelectMode = mode; }
     void ClickBar(int32_t x, bool shift, bool doubleClick);
+    // The selected bars found again after a new layout (their bars and
+    // rectangles); the selection goes when its bars are gone.
+    void RefreshSelectedBars();
     void SelectBarAtCursor();
     void DrawSelectedBars();
     bool SelectedBarsShown() const { return FBarsShown; }
     void ShowBarCursor();
     bool HideBarCursor(bool keepSame);
     QRect BarCursor() const { return FBarCursor; }
+    // The highlight of a selected bar in client pixels.
+    QRect SelectedBarRect(const TSelBarObj &bar) const;
     // A drag frame or rubber band in page units: overlay until drawn again.
     void XorBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     QRect XorBoxRect() const { return FXorBox; }
@@ -188,9 +195,9 @@ public:
     void SetBarGrouping(int index);
     void SetAllaBreve(bool shown, uint8_t kind);
     // The undo step of a bar-option change: a record of the symbol's tick
-    // with the values a, b, c (0 for a new symbol, a copy of which goes
-    // into the layout's global symbols here).  None without a bar, line,
-    // staff or symbol list.
+    // with its former values a (LengthT), b (Data), c (Val2) (0 for a new
+    // symbol, a copy of which goes into the layout's global symbols here).
+    // None without a bar, line, staff or symbol list.
     std::unique_ptr<TUndoBasisObject> MakeBarOptionUndo(const TGraficCharCounter &symbol, bool isNew, int32_t a,
                                                         int32_t b, int32_t c);
 
@@ -323,6 +330,11 @@ protected:
     void PaintMarks(QPainter &painter);
     int32_t PixelX(int32_t x) const;
     int32_t PixelY(int32_t y) const;
+    // A bar's x (as its line keeps it) on the page: lines that place bars
+    // from their own origin map it.
+    virtual int32_t LineToPageX(const TPageLineObject &, int32_t x) const { return x; }
+    TBarRect BarPageRect(const TPageLineObject &line, const TBarInfoObject &bar, int32_t top, int32_t bottom) const;
+    int32_t BarCursorTop(const TPageLineTrackObject &staff) const;
 
 private:
     bool SearchObjects(int32_t x, int32_t y);
@@ -341,7 +353,6 @@ private:
     int32_t SingleLyricToSpacing(int32_t difference) const;
     int32_t KaraokeSpacingCandidate(int32_t tick, int32_t grid, bool later, int32_t candidate) const;
     void EraseGhost();
-    QRect SelectedBarRect(const TSelBarObj &bar) const;
     std::unique_ptr<TSelBarObj> LookupSelBar(int32_t barIndex) const;
     void PaintNoteGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintSymbolGhost(TQOR_Canvas &canvas, int x, int y, double s);

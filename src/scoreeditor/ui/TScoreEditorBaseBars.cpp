@@ -14,7 +14,9 @@
 #include "scorelayout/TScoreData.h"
 #include "scorelayout/ui/MarkPainters.h"
 #include "song/TGraficCollection.h"
+#include "scorelayout/TFieldCollection.h"
 #include "song/TTaktArtListe.h"
+#include "song/TTonartListe.h"
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
 
@@ -60,8 +62,8 @@ std::unique_ptr<TSelBarObj> TScoreEditorBase::LookupSelBar(int32_t barIndex) con
         auto item = std::make_unique<TSelBarObj>();
         item->BarIndex = barIndex;
         item->Bar = bar;
-        item->Rect = {bar->BarRect.Left, FSelectedBars.StaffMode ? staff->StaffTop : line->Top, bar->BarRect.Right,
-                      FSelectedBars.StaffMode ? staff->StaffBottom : line->Bottom};
+        item->Rect = BarPageRect(*line, *bar, FSelectedBars.StaffMode ? staff->StaffTop : line->Top,
+                                 FSelectedBars.StaffMode ? staff->StaffBottom : line->Bottom);
         return item;
     }
     return nullptr;
@@ -71,7 +73,8 @@ void TScoreEditorBase::ClickBar(int32_t x, bool shift, bool doubleClick)
 {
     if (!FCurLine || !FCurStaff || !FCurBar || !FCurLine->BarInfos)
         return;
-    if (doubleClick && FCurLine->BarInfos->First() == FCurBar && x < FCurBar->BarRect.Left + FCurBar->SavedLeftOffset) {
+    const int32_t headerEnd = LineToPageX(*FCurLine, CheckedAdd(FCurBar->BarRect.Left, FCurBar->SavedLeftOffset));
+    if (doubleClick && FCurLine->BarInfos->First() == FCurBar && x < headerEnd) {
         FSubSelectMode = ssm_BarHeader;
         return;
     }
@@ -83,14 +86,40 @@ void TScoreEditorBase::ClickBar(int32_t x, bool shift, bool doubleClick)
     click.Shift = shift;
     click.DoubleClick = doubleClick;
     click.Bar = FCurBar;
-    click.Rect = {FCurBar->BarRect.Left, system ? FCurLine->Top : FCurStaff->StaffTop, FCurBar->BarRect.Right,
-                  system ? FCurLine->Bottom : FCurStaff->StaffBottom};
-    ClearBarSelection(!(shift && FSelectedBars.GetCount() > 0));
+    click.Rect = BarPageRect(*FCurLine, *FCurBar, system ? FCurLine->Top : FCurStaff->StaffTop,
+                             system ? FCurLine->Bottom : FCurStaff->StaffBottom);
+    // The list keeps the old range: a click inside it takes it away.
+    ClearBarSelection(false);
     const bool selected = ApplyBarClick(FSelectedBars, click, [this](int32_t index) { return LookupSelBar(index); });
     if (FViewHost)
         FViewHost->BarSelectionChanged(selected);
     if (selected)
         DrawSelectedBars();
+}
+
+void TScoreEditorBase::RefreshSelectedBars()
+{
+    if (FSelectedBars.GetCount() == 0)
+        return;
+    TSelectedBarList fresh;
+    fresh.StaffMode = FSelectedBars.StaffMode;
+    fresh.FirstStaff = FSelectedBars.FirstStaff;
+    fresh.LastStaff = FSelectedBars.LastStaff;
+    for (const auto &item : FSelectedBars) {
+        auto found = LookupSelBar(item->BarIndex);
+        if (!found) {
+            ClearBarSelection(true);
+            return;
+        }
+        fresh.Add(std::move(found));
+    }
+    FSelectedBars.Clear();
+    FSelectedBars.StaffMode = fresh.StaffMode;
+    FSelectedBars.FirstStaff = fresh.FirstStaff;
+    FSelectedBars.LastStaff = fresh.LastStaff;
+    while (fresh.Count() > 0)
+        FSelectedBars.Add(fresh.Extract(0));
+    update();
 }
 
 void TScoreEditorBase::SelectBarAtCursor()
@@ -101,7 +130,7 @@ void TScoreEditorBase::SelectBarAtCursor()
     auto item = std::make_unique<TSelBarObj>();
     item->BarIndex = FCurBar->BarNumber - 1;
     item->Bar = FCurBar;
-    item->Rect = {FCurBar->BarRect.Left, FCurStaff->StaffTop, FCurBar->BarRect.Right, FCurStaff->StaffBottom};
+    item->Rect = BarPageRect(*FCurLine, *FCurBar, FCurStaff->StaffTop, FCurStaff->StaffBottom);
     FSelectedBars.SetSingle(std::move(item));
     FSelectedBars.StaffMode = TSelectedBarList::StaffModeOn;
     FSelectedBars.FirstStaff = FSelectedBars.LastStaff = FCurLine->Staves.IndexOf(FCurStaff);
@@ -125,6 +154,12 @@ void TScoreEditorBase::DrawSelectedBars()
     update();
 }
 
+TBarRect TScoreEditorBase::BarPageRect(const TPageLineObject &line, const TBarInfoObject &bar, int32_t top,
+                                       int32_t bottom) const
+{
+    return {LineToPageX(line, bar.BarRect.Left), top, LineToPageX(line, bar.BarRect.Right), bottom};
+}
+
 QRect TScoreEditorBase::SelectedBarRect(const TSelBarObj &bar) const
 {
     const int left = PixelX(bar.Rect.Left), right = PixelX(bar.Rect.Right);
@@ -134,13 +169,21 @@ QRect TScoreEditorBase::SelectedBarRect(const TSelBarObj &bar) const
 
 // ---- bar cursor -------------------------------------------------------------------
 
+// The staff's area starts above its lines by the chord and text room: the
+// frame begins at the top staff line.
+int32_t TScoreEditorBase::BarCursorTop(const TPageLineTrackObject &staff) const
+{
+    return PixelY(staff.StaffTop) + TruncToInt(staff.yFirst * NotationScale());
+}
+
 void TScoreEditorBase::ShowBarCursor()
 {
-    if (!FCurBar || !FCurStaff)
+    if (!FCurBar || !FCurStaff || !FCurLine)
         return;
     const double s = NotationScale();
-    const int left = PixelX(FCurBar->BarRect.Left), right = PixelX(FCurBar->BarRect.Right);
-    const int top = PixelY(FCurStaff->StaffTop) + TruncToInt(FCurStaff->Offset * s);
+    const int left = PixelX(LineToPageX(*FCurLine, FCurBar->BarRect.Left));
+    const int right = PixelX(LineToPageX(*FCurLine, FCurBar->BarRect.Right));
+    const int top = BarCursorTop(*FCurStaff);
     const TPrintTrackObject *track = FCurStaff->PrintTrack;
     const int32_t height =
         track && TwoStaffKind(track->KeyType) ? StaffHeightUnits + FCurStaff->ySec : StaffHeightUnits;
@@ -153,8 +196,9 @@ bool TScoreEditorBase::HideBarCursor(bool keepSame)
 {
     if (!FBarCursorShown)
         return true;
-    if (keepSame && FCurBar && FCurStaff && FBarCursor.left() == PixelX(FCurBar->BarRect.Left) &&
-        FBarCursor.top() == PixelY(FCurStaff->StaffTop) + TruncToInt(FCurStaff->Offset * NotationScale()))
+    if (keepSame && FCurBar && FCurStaff && FCurLine &&
+        FBarCursor.left() == PixelX(LineToPageX(*FCurLine, FCurBar->BarRect.Left)) &&
+        FBarCursor.top() == BarCursorTop(*FCurStaff))
         return false;
     FBarCursorShown = false;
     FBarCursor = QRect(-1, 0, 0, 0);
@@ -230,6 +274,7 @@ bool TScoreEditorBase::GetBarProperties(TBarProperties &out) const
     if (const TPrintTrackObject *track = FCurStaff->PrintTrack) {
         out.PrintTrackIndex = section.PrintTrackList ? section.PrintTrackList->IndexOf(track) : -1;
         out.KeyType = track->KeyType;
+        out.PartLabel = track->GlobSymb && track->FromMeta;
     }
     out.AllaBreve = section.AllaBreve;
     out.AllaBreveKind = section.AllaBreveKind;
@@ -239,16 +284,31 @@ bool TScoreEditorBase::GetBarProperties(TBarProperties &out) const
             out.BarOption = symbol.get();
             break;
         }
-    if (FSong->TaktArtList) {
-        uint16_t meter = 0;
-        int32_t tick = 0, grouping = 0;
-        FSong->TaktArtList->GetBarMeterTickAndGrouping(FCurBar->BarNumber, meter, tick, grouping);
-        if (meter != 0) {
-            out.Numerator = uint8_t(meter & 0xFF);
-            out.Denominator = uint8_t(meter >> 8);
-        }
-        out.Grouping = grouping;
+    if (!FSong->TaktArtList)
+        return true;
+    // The layout may skip bars: the song's own bar numbers count here.
+    TTaktArtListe &meters = *FSong->TaktArtList;
+    const int32_t songBar = meters.TickToBar(FCurBar->StartTick);
+    const int32_t nextBar = meters.TickToBar(CheckedAdd(FCurBar->StartTick, FCurBar->Length));
+    uint16_t meter = 0, nextMeter = 0;
+    int32_t tick = 0, grouping = 0, nextGrouping = 0;
+    meters.GetBarMeterTickAndGrouping(songBar, meter, tick, grouping);
+    meters.GetBarMeterTickAndGrouping(nextBar, nextMeter, tick, nextGrouping);
+    if (meter != 0) {
+        out.Numerator = uint8_t(meter & 0xFF);
+        out.Denominator = uint8_t(meter >> 8);
     }
+    out.Grouping = grouping;
+    const bool hasNext = FCurLine->BarInfos->Last() == FCurBar && FLayout->FieldList &&
+                         FCurBar->BarNumber < FLayout->FieldList->LayoutBarEnd();
+    bool keyChange = false;
+    if (FSong->TuneList) {
+        const TPrintTrackObject *track = FCurStaff->PrintTrack;
+        const uint8_t key = FSong->TuneList->KeyAtBar(songBar);
+        out.Key = track ? TransposeKeyIndex(key, track->Transpose, track->Enharm) : key;
+        keyChange = FSong->TuneList->KeyAtBar(nextBar) != key;
+    }
+    out.ChangePending = hasNext && (nextMeter != meter || keyChange);
     return true;
 }
 

@@ -461,6 +461,11 @@ bool TScorePageView::HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMo
     return page->FindTrackAt(x, y, line, bar, staff, code, NoteSizeZoom(), 0, hitMode);
 }
 
+int32_t TScorePageView::LineToPageX(const TPageLineObject &line, int32_t x) const
+{
+    return CheckedAdd(line.Left, TruncToInt(x * NoteSizeZoom()));
+}
+
 const TLineTextFonts *TScorePageView::TextFonts()
 {
     const TScoreData *layout = FView ? FView->ScoreData() : nullptr;

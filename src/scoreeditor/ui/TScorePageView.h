@@ -14,6 +14,7 @@
 #include "scorelayout/TPageLineTrackObject.h"
 #include "scorelayout/ui/CanvasTextMetrics.h"
 #include "scoreeditor/ui/IScoreViewHost.h"
+#include "scoreeditor/BarOptionsRules.h"
 #include "scoreeditor/ui/PageZoomTable.h"
 #include "scoreeditor/ui/TScoreEditorBase.h"
 #include "shell/ScoreEditorWindow.h"
@@ -53,6 +54,9 @@ public:
     void RelayoutKeepPage();
     void RelayoutAfterEdit();
     void UpdatePageScrollBars();
+    // The bar properties of the one selected bar of one staff (the bar
+    // menu's entry and a double click on a bar); nothing otherwise.
+    void OpenBarProperties();
 
     // ---- state, for tests and benchmarks
     int PageIndex() const;
@@ -157,6 +161,7 @@ public:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
     void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint pixel);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
+    void MouseDoubleClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
     bool HasPanels() const override { return false; }
     void ShowToolPanel(bool) override {}
     void ShowLeftPanel(bool) override {}
@@ -177,6 +182,8 @@ protected:
     void ApplyNotationColour(uint32_t colour) override;
     void RepaintPage() override { InvalidateBitmap(); }
     TStaffVoiceBars DrawnVoiceBars(const TPageLineObject &line, const TPageLineTrackObject &staff) const override;
+    // Bars lie from their line's left edge in units of the note size.
+    int32_t LineToPageX(const TPageLineObject &line, int32_t x) const override;
 
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -186,8 +193,13 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
+    bool LocateSelectedBar();
+    TBarOptionsInput BarOptionsInputFor(const TBarProperties &props) const;
+    void CommitBarOptions(const TBarProperties &props, const TBarOptionsInput &input, const TBarOptionsState &initial,
+                          const TBarOptionsState &chosen, std::unique_ptr<TGraficCharCounter> edited, bool isNew);
     void Bind(int layoutIndex);
     void AfterBinding();
     void LoadPaper();
@@ -208,7 +220,7 @@ private:
     // output lays out again: they go before it.
     void ForgetLinePointers();
     void AfterOutput();
-    void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at);
+    void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool doubleClick);
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at);
     void DropGrabbed();

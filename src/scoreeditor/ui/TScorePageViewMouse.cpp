@@ -3,7 +3,9 @@
 // marks away, and a drag from there draws the rubber band, whose release
 // marks what it holds.  The editing base does the finding and marking in
 // page units; this file turns pixels into page points the way the paint
-// maps the page and keeps the order of press, move and release.
+// maps the page and keeps the order of press, move and release.  A click
+// on a staff where nothing lies selects its bar; a double click on a bar
+// opens its properties.
 
 #include "scoreeditor/ui/TScorePageView.h"
 
@@ -45,11 +47,22 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
     FMousePressed = true;
     const QPoint at = PagePoint(pixel);
     if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
-        SelectModeDown(shift, at);
+        SelectModeDown(shift, at, false);
     UpdateCursor(true);
 }
 
-void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at)
+void TScorePageView::MouseDoubleClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
+{
+    if (FThumbnail || !FView || button != Qt::LeftButton || ScreenWorkMode() != swm_SelectMode)
+        return;
+    FMousePressed = true;
+    SelectModeDown(shift, PagePoint(pixel), true);
+    const TBarRange range = GetSelectedBarRange();
+    if (range.Kind == 1 && range.First == range.Last && range.First >= 0)
+        OpenBarProperties();
+}
+
+void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool doubleClick)
 {
     SetPressPoint(at.x(), at.y());
     const bool located = EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
@@ -60,7 +73,9 @@ void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at)
         PressOnEmptyPaper();
         return;
     }
-    SelectAt(at.x(), at.y(), shift, ssm_None);
+    const TSubSelectMode hit = SelectAt(at.x(), at.y(), shift, ssm_None);
+    if (hit == ssm_Bars || hit == ssm_SystemBars)
+        ClickBar(at.x(), shift.testFlag(Qt::ShiftModifier), doubleClick);
     update();
 }
 
@@ -135,6 +150,12 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoi
 void TScorePageView::mousePressEvent(QMouseEvent *e)
 {
     MouseDown(e->button(), e->modifiers(), e->position().toPoint());
+    e->accept();
+}
+
+void TScorePageView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    MouseDoubleClick(e->button(), e->modifiers(), e->position().toPoint());
     e->accept();
 }
 

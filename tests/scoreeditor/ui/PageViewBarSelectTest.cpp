@@ -1,0 +1,165 @@
+// Bar selection in the page view by real mouse events: a click on a staff
+// where nothing lies selects that bar, and the highlight and the bar
+// cursor cover that bar on the screen, zoomed and scrolled, not the bar a
+// line's own x would give.
+
+#include "HitRig.h"
+
+#include "base/CheckedMath.h"
+
+#include <QImage>
+#include <QTest>
+
+using namespace hitrig;
+
+namespace {
+
+QPoint PixelOf(const TScorePageView &v, QPoint unit)
+{
+    const double z = v.Zoom();
+    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
+            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
+}
+
+// The bar's page x range, as the hit test maps it.
+std::pair<int32_t, int32_t> BarPageX(const THitRig &rig, const TPageLineObject &line, const TBarInfoObject &bar)
+{
+    const double zoom = rig.View.NoteSizeZoom();
+    return {line.Left + TruncToInt(bar.BarRect.Left * zoom), line.Left + TruncToInt(bar.BarRect.Right * zoom)};
+}
+
+// A pixel over the staff of the bar at which the view finds the staff and
+// the bar but no object.
+std::optional<QPoint> EmptyStaffPixel(THitRig &rig, int line, int staff, int bar)
+{
+    TPageLineObject &l = rig.Line(line);
+    TPageLineTrackObject &s = *l.Staves[staff];
+    TBarInfoObject &b = *l.BarInfos->Items(bar);
+    TPart *part = rig.Song().Track(s.Track)->PartAtBar(b.BarNumber);
+    const auto [left, right] = BarPageX(rig, l, b);
+    const QPoint from = PixelOf(rig.View, {left, s.FirstLine}), to = PixelOf(rig.View, {right, s.StaffBottom});
+    for (int y = from.y(); y < to.y(); ++y)
+        for (int x = from.x() + 2; x < to.x() - 2; ++x) {
+            const QPoint at = rig.View.PagePoint({x, y});
+            if (rig.View.LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) != 1 || rig.View.CurBar() != &b ||
+                rig.View.CurStaff() != &s)
+                continue;
+            if (rig.View.HitTestStaffAt(l, line, b, s, part, at.x(), at.y()) == ssm_None)
+                return QPoint(x, y);
+        }
+    return std::nullopt;
+}
+
+// The smallest rectangle holding every pixel that differs.
+QRect ChangedPixels(const QImage &a, const QImage &b)
+{
+    QRect box;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+void ExpectNear(const QRect &got, const QRect &want, int slack)
+{
+    EXPECT_NEAR(got.left(), want.left(), slack);
+    EXPECT_NEAR(got.right(), want.right(), slack);
+    EXPECT_NEAR(got.top(), want.top(), slack);
+    EXPECT_NEAR(got.bottom(), want.bottom(), slack);
+}
+
+struct TSelectRig : THitRig {
+    TSelectRig()
+    {
+        View.ZoomIn();
+        View.SetScroll(40, 60);
+    }
+};
+
+} // namespace
+
+TEST(PageViewBarSelect, AClickOnAnEmptyStaffPlaceSelectsThatBarAndTheHighlightCoversIt)
+{
+    TSelectRig rig;
+    TScorePageView &v = rig.View;
+    const int barInLine = 2;
+    const std::optional<QPoint> pixel = EmptyStaffPixel(rig, 0, 0, barInLine);
+    ASSERT_TRUE(pixel.has_value());
+    const QImage before = v.grab().toImage();
+
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, *pixel);
+    TPageLineObject &line = rig.Line(0);
+    TPageLineTrackObject &staff = *line.Staves[0];
+    TBarInfoObject &bar = *line.BarInfos->Items(barInLine);
+    ASSERT_EQ(v.SelectedBars().GetCount(), 1);
+    EXPECT_EQ(v.SelectedBars()[0]->BarIndex, bar.BarNumber - 1);
+    const TBarRange range = v.GetSelectedBarRange();
+    EXPECT_EQ(range.Kind, 1);
+    EXPECT_EQ(range.Staff, 0);
+    EXPECT_EQ(rig.Host.BeatMenus, 1);
+
+    const auto [left, right] = BarPageX(rig, line, bar);
+    const QRect want(PixelOf(v, {left, staff.StaffTop}), PixelOf(v, {right, staff.StaffBottom}));
+    EXPECT_EQ(v.SelectedBarRect(*v.SelectedBars()[0]), want);
+    const QImage after = v.grab().toImage();
+    after.save(QStringLiteral(MV_BINARY_DIR "/page_view_bar_selected.png"));
+    // The pen of width 2 reaches one pixel past the frame.
+    ExpectNear(ChangedPixels(before, after), want, 2);
+
+    // The same click again takes the selection away.
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, *pixel);
+    EXPECT_EQ(v.SelectedBars().GetCount(), 0);
+    EXPECT_EQ(rig.Host.BeatMenus, 0);
+}
+
+TEST(PageViewBarSelect, ShiftClickExtendsTheSelectionOverTheBarsBetween)
+{
+    TSelectRig rig;
+    TScorePageView &v = rig.View;
+    const std::optional<QPoint> first = EmptyStaffPixel(rig, 0, 1, 0), last = EmptyStaffPixel(rig, 0, 1, 2);
+    ASSERT_TRUE(first && last);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, *first);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::ShiftModifier, *last);
+    const TBarRange range = v.GetSelectedBarRange();
+    EXPECT_EQ(range.First, rig.Line(0).BarInfos->Items(0)->BarNumber - 1);
+    EXPECT_EQ(range.Last, rig.Line(0).BarInfos->Items(2)->BarNumber - 1);
+    EXPECT_EQ(range.Staff, 1);
+    EXPECT_EQ(v.SelectedBars().GetCount(), 3);
+}
+
+TEST(PageViewBarSelect, TheBarCursorFramesTheStaffLinesOfTheBarUnderThePointer)
+{
+    TSelectRig rig;
+    TScorePageView &v = rig.View;
+    TPageLineObject &line = rig.Line(0);
+    TPageLineTrackObject &staff = *line.Staves[0];
+    TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const QImage before = v.grab().toImage();
+    v.SetCurrent(&line, &staff, &bar);
+    v.ShowBarCursor();
+    const QImage after = v.grab().toImage();
+    after.save(QStringLiteral(MV_BINARY_DIR "/page_view_bar_cursor.png"));
+
+    const auto [left, right] = BarPageX(rig, line, bar);
+    const int32_t staffHeight = TruncToInt(80 * v.NoteSizeZoom());
+    const QRect want(PixelOf(v, {left, staff.FirstLine}), PixelOf(v, {right, staff.FirstLine + staffHeight}));
+    ExpectNear(v.BarCursor(), want, 1);
+    ExpectNear(ChangedPixels(before, after), want, 1);
+    // Top and bottom of the frame lie on the outer staff lines, drawn
+    // (smoothed grey when zoomed out) before; the paper between them.
+    const int column = (want.left() + want.right()) / 2;
+    auto inked = [&](int row) {
+        bool any = false;
+        for (int y = row - 1; y <= row + 1; ++y)
+            any = any || qGray(before.pixel(column, y)) < 200;
+        return any;
+    };
+    EXPECT_TRUE(inked(want.top()));
+    EXPECT_TRUE(inked(want.bottom()));
+    EXPECT_FALSE(inked(want.top() - 4));
+
+    // The pointer staying in the bar keeps the cursor.
+    EXPECT_FALSE(v.HideBarCursor(true));
+    EXPECT_TRUE(v.HideBarCursor(false));
+}
