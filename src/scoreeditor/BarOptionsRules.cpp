@@ -4,11 +4,14 @@
 #include "base/PrintPageMetrics.h"
 #include "song/TGraficCharCounter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
 
 namespace {
+
+constexpr int32_t MinStoredOffset = -10000, MaxStoredOffset = 0xFFFF - 10000;
 
 bool CutTimeMeter(const TBarOptionsInput &bar)
 {
@@ -103,7 +106,9 @@ TBarOptionsResult ApplyBarOptionChoice(const TBarOptionsInput &bar, const TBarOp
     if (chosen.Restart) {
         if (const std::optional<int32_t> start = PlainInteger(chosen.StartValue)) {
             const int32_t value = *start < MinRestartValue || *start > MaxRestartValue ? 0 : *start;
-            offset = CheckedSub(value, bar.Number);
+            // The symbol keeps 16 bits from -10000: a start far below a
+            // late bar's number stops at the lowest it can hold.
+            offset = std::clamp(CheckedSub(value, bar.Number), MinStoredOffset, MaxStoredOffset);
         }
         symbol.SetStartBarNumber(offset);
     }

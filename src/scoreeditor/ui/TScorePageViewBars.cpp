@@ -101,7 +101,7 @@ TBarOptionsInput TScorePageView::BarOptionsInputFor(const TBarProperties &props)
     in.ClefKind = props.KeyType;
     in.PartLabel = props.PartLabel;
     if (FSong && FSong->MetaEvents)
-        in.MarkerText = MarkerTextInRange(*FSong->MetaEvents, bar.StartTick, bar.StartTick + bar.Length - 1);
+        in.MarkerText = MarkerTextInRange(*FSong->MetaEvents, bar.StartTick, bar.StartTick + bar.Length);
     return in;
 }
 

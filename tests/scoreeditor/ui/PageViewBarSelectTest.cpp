@@ -1,11 +1,25 @@
-// Bar selection in the page view by real mouse events: a click on a staff
+// Bar selection and bar properties in the page view by real mouse events: a click on a staff
 // where nothing lies selects that bar, and the highlight and the bar
 // cursor cover that bar on the screen, zoomed and scrolled, not the bar a
 // line's own x would give.
 
 #include "HitRig.h"
 
+#include "actions/UndoAppliers.h"
+#include "actions/UndoCycle.h"
 #include "base/CheckedMath.h"
+#include "scoreeditor/ui/TBarOptionsDlg.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "song/TGraficCollection.h"
+#include "song/TMetaStrCounterColl.h"
+#include "song/TUndoContainer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QImage>
 #include <QTest>
@@ -162,4 +176,157 @@ TEST(PageViewBarSelect, TheBarCursorFramesTheStaffLinesOfTheBarUnderThePointer)
     // The pointer staying in the bar keeps the cursor.
     EXPECT_FALSE(v.HideBarCursor(true));
     EXPECT_TRUE(v.HideBarCursor(false));
+}
+
+// ---- the bar properties of the selected bar ------------------------------------
+
+namespace {
+
+// Acts on the bar options dialog once it shows, then closes it with OK or
+// Cancel.
+void AnswerBarDialog(const std::function<void(TBarOptionsDlg &)> &act, bool ok, bool *shown)
+{
+    QTimer::singleShot(0, [act, ok, shown] {
+        auto *dlg = qobject_cast<TBarOptionsDlg *>(QApplication::activeModalWidget());
+        *shown = dlg != nullptr;
+        if (!dlg)
+            return;
+        act(*dlg);
+        (ok ? dlg->OKBtn : dlg->CancelBtn)->click();
+    });
+}
+
+struct TBarPropertiesRig : TSelectRig {
+    TBarPropertiesRig() { RegisterUndoAppliers(ProgramUndoAppliers()); }
+    TScoreData &Layout() { return *View.Core()->ScoreData(); }
+    TGraficCollection &Options() { return *Layout().GlobalGraficList; }
+    // Bar index n of the first line, staff 0, selected by a click.
+    TBarInfoObject &Select(int n)
+    {
+        const std::optional<QPoint> pixel = EmptyStaffPixel(*this, 0, 0, n);
+        EXPECT_TRUE(pixel.has_value());
+        QTest::mouseClick(&View, Qt::LeftButton, Qt::NoModifier, pixel.value_or(QPoint()));
+        EXPECT_EQ(View.SelectedBars().GetCount(), 1);
+        return *Line(0).BarInfos->Items(n);
+    }
+    bool Open(const std::function<void(TBarOptionsDlg &)> &act, bool ok)
+    {
+        bool shown = false;
+        AnswerBarDialog(act, ok, &shown);
+        View.OpenBarProperties();
+        return shown;
+    }
+    TGraficCharCounter *OptionAt(int32_t tick)
+    {
+        int32_t unused = 0;
+        return Options().FindCode138InRange(tick, 1, unused);
+    }
+    void Undo(bool undo)
+    {
+        ASSERT_EQ(Host.Steps.size(), 1u);
+        if (undo)
+            PushUndoStep(Stack, std::move(Host.Steps[0]));
+        ASSERT_TRUE(RunUndoRedo(Song(), Stack, undo, ProgramUndoAppliers(), false).Ran);
+        View.Relayout();
+    }
+    TUndoContainer Stack{10};
+};
+
+} // namespace
+
+TEST(PageViewBarProperties, ConfirmingWithoutAChangeOrCancellingLeavesTheLayoutAlone)
+{
+    TBarPropertiesRig rig;
+    const int32_t tick = rig.Select(2).StartTick;
+    const int count = rig.Options().Count();
+    EXPECT_TRUE(rig.Open([](TBarOptionsDlg &) {}, true));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    EXPECT_EQ(rig.Options().Count(), count);
+    // Cancel after a change: the new symbol goes with the dialog.
+    EXPECT_TRUE(rig.Open([](TBarOptionsDlg &d) { d.ShowBarNr->setChecked(true); }, false));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    EXPECT_EQ(rig.Options().Count(), count);
+    EXPECT_EQ(rig.OptionAt(tick), nullptr);
+    EXPECT_FALSE(rig.Song().Modified);
+}
+
+TEST(PageViewBarProperties, ARestartIsOneStepThatTheNextLayoutShowsAndUndoTakesBack)
+{
+    TBarPropertiesRig rig;
+    TBarInfoObject &bar = rig.Select(2);
+    const int32_t tick = bar.StartTick, number = bar.BarNumber;
+    EXPECT_TRUE(rig.Open(
+        [](TBarOptionsDlg &d) {
+            d.NewStartBarNr->setChecked(true);
+            d.StartValueEdit->setText(QStringLiteral("10"));
+        },
+        true));
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_EQ(rig.Host.Steps[0]->DescriptionId, 13306);
+    EXPECT_TRUE(rig.Song().Modified);
+    TGraficCharCounter *symbol = rig.OptionAt(tick);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_TRUE(symbol->GetRestartBarNumber());
+    EXPECT_EQ(symbol->GetStartBarNumber(), 10 - number);
+    // The page is laid out again: its bar carries the restart.
+    const TBarInfoObject &after = *rig.Line(0).BarInfos->Items(2);
+    EXPECT_TRUE(after.RestartNumbering);
+    EXPECT_EQ(after.BarNumber + after.EngineValue, 10);
+    // The selection follows the new layout.
+    ASSERT_EQ(rig.View.SelectedBars().GetCount(), 1);
+    EXPECT_EQ(rig.View.SelectedBars()[0]->Bar, &after);
+
+    rig.Undo(true);
+    EXPECT_FALSE(rig.OptionAt(tick) && rig.OptionAt(tick)->GetRestartBarNumber());
+    EXPECT_FALSE(rig.Line(0).BarInfos->Items(2)->RestartNumbering);
+    rig.Undo(false);
+    ASSERT_NE(rig.OptionAt(tick), nullptr);
+    EXPECT_EQ(rig.OptionAt(tick)->GetStartBarNumber(), 10 - number);
+}
+
+TEST(PageViewBarProperties, TheSectionLabelPutsInRenamesAndTakesAwayTheBarsMarker)
+{
+    TBarPropertiesRig rig;
+    const int32_t tick = rig.Select(1).StartTick;
+    auto markerText = [&] { return MarkerTextInRange(*rig.Song().MetaEvents, tick, tick + 1); };
+    struct Step {
+        const char *what;
+        bool box;
+        const char *text;
+        std::string marker;
+    };
+    const Step steps[] = {
+        {"put in", true, "Chorus", "Chorus"},
+        {"renamed", true, "Bridge", "Bridge"},
+        {"emptied", true, "", ""},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        rig.Host.Steps.clear();
+        EXPECT_TRUE(rig.Open(
+            [&](TBarOptionsDlg &d) {
+                d.GlobalPartCheckBox->setChecked(s.box);
+                d.PartNameEdit->setText(QString::fromLatin1(s.text));
+            },
+            true));
+        EXPECT_EQ(rig.Host.Steps.size(), 1u);
+        EXPECT_EQ(markerText(), s.marker);
+    }
+    const TPrintTrackObject &track = *rig.Layout().PrintSection->PrintTrackList->Items(0);
+    EXPECT_TRUE(track.GlobSymb && track.FromMeta);
+}
+
+TEST(PageViewBarProperties, ADoubleClickOnABarOpensItsProperties)
+{
+    TBarPropertiesRig rig;
+    const std::optional<QPoint> pixel = EmptyStaffPixel(rig, 0, 0, 3);
+    ASSERT_TRUE(pixel.has_value());
+    bool shown = false;
+    std::string caption;
+    AnswerBarDialog([&](TBarOptionsDlg &d) { caption = d.windowTitle().toStdString(); }, false, &shown);
+    QTest::mouseDClick(&rig.View, Qt::LeftButton, Qt::NoModifier, *pixel);
+    EXPECT_TRUE(shown);
+    const int32_t number = rig.Line(0).BarInfos->Items(3)->BarNumber;
+    EXPECT_NE(caption.find("(" + std::to_string(number) + ")"), std::string::npos) << caption;
+    EXPECT_EQ(rig.View.SelectedBars().GetCount(), 1);
 }
