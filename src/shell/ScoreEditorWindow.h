@@ -182,5 +182,8 @@ struct TScoreDialogs {
     std::function<bool(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page, bool lineScore,
                        std::string &name, bool &layoutChanged, const TTrackEditHost &tracks)>
         Options;
+    // Several layouts of the song into one PDF, the file name proposed:
+    // true when a file was written.
+    std::function<bool(QWidget *owner, TTapeSong &song, const QString &proposal)> PdfPatch;
 };
 TScoreDialogs &ScoreDialogs();

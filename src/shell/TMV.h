@@ -168,6 +168,9 @@ public:
     void PrintClick();
     void PrinterSetupClick();
     void ExportPdfClick();
+    void PdfPatchClick();
+    // The song's name with ".pdf" in its folder (else the documents folder).
+    QString PdfProposal() const;
     // The layout item that carries the check mark; null without one.
     QAction* CheckedLayoutItem() const;
     QList<QAction*> LayoutItems() const;

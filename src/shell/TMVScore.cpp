@@ -54,7 +54,7 @@ constexpr TFixedItem FixedItems[] = {
     {"ArrangelschenMenu", 1156, true},
     {nullptr, 0, true},
     {"SortScoreLayout", 1157, true},
-    {"writePDF_PatchMenu", 1158, false}, // several layouts into one PDF
+    {"writePDF_PatchMenu", 1158, true},
 };
 
 QString LangText(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
@@ -120,6 +120,7 @@ void TMV::ConnectScoreCommands()
     onItem("MenuDrucken", [this] { PrintClick(); });
     onItem("DruckerEinstellung", [this] { PrinterSetupClick(); });
     onItem("ExportPDF", [this] { ExportPdfClick(); });
+    onItem("writePDF_PatchMenu", [this] { PdfPatchClick(); });
     connect(Button(tbShowPrint), &QAbstractButton::clicked, this, [this] { PrintClick(); });
     // The score button rebuilds the popup for the view it shows.
     connect(Button(tbShowScore), &QAbstractButton::clicked, this, [this] { RebuildLayoutMenu(); });
@@ -207,7 +208,7 @@ void TMV::RebuildLayoutMenu()
     enable("SortScoreLayout", layouts > 1 && ScoreDialogs().SortLayouts);
     const bool patch = FSongWindow->Playing || layouts > 1;
     MenuItem(QStringLiteral("writePDF_PatchMenu"))->setVisible(patch);
-    enable("writePDF_PatchMenu", patch);
+    enable("writePDF_PatchMenu", patch && ScoreDialogs().PdfPatch);
     const int shown = FSongWindow->GetLayoutIndex();
     if (shown < 0)
         return;
@@ -398,18 +399,28 @@ void TMV::PrinterSetupClick()
     ScoreDialogs().Printer(this, false, unused, 0);
 }
 
-void TMV::ExportPdfClick()
+QString TMV::PdfProposal() const
 {
-    if (!FSongWindow || !FSongWindow->HasScoreView() || !FSongWindow->Song())
-        return;
     const TTapeSong &song = *FSongWindow->Song();
     QString folder = QString::fromStdString(song.SongFolder).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QString::fromStdString(DocumentsFolder);
     const QString base = QFileInfo(QString::fromStdString(song.SongName)).completeBaseName();
-    const QString proposal =
-        QDir(folder).filePath((base.isEmpty() ? QStringLiteral("Score") : base) + QStringLiteral(".pdf"));
-    QString name = ChoosePdfFile(proposal);
+    return QDir(folder).filePath((base.isEmpty() ? QStringLiteral("Score") : base) + QStringLiteral(".pdf"));
+}
+
+void TMV::PdfPatchClick()
+{
+    if (!FSongWindow || FSongWindow->Playing || !FSongWindow->Song() || !ScoreDialogs().PdfPatch)
+        return;
+    ScoreDialogs().PdfPatch(this, *FSongWindow->Song(), PdfProposal());
+}
+
+void TMV::ExportPdfClick()
+{
+    if (!FSongWindow || !FSongWindow->HasScoreView() || !FSongWindow->Song())
+        return;
+    QString name = ChoosePdfFile(PdfProposal());
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)

@@ -510,7 +510,9 @@ bool TScoreForm::OpenScoreOptions(int page)
     if (changed) {
         FSong->Modified = true;
         ResetTracksOutsideLayout();
-        Relayout();
+        // Page size, margins and scale may have changed: the view binds
+        // anew (marks go, the zoom steps follow the page) and keeps its page.
+        FEditor->RefreshAll();
     }
     if (FSongWindow)
         FSongWindow->RefreshLayoutMenu();

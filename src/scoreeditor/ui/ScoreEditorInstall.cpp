@@ -1,5 +1,6 @@
 // The score editor's part in the program's start: the window the score
 // view hosts and the dialogs the main window opens.
+#include "scoreeditor/ui/TPDFPatchDLG.h"
 #include "scoreeditor/ui/TQORPrinterDlg.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
@@ -18,4 +19,5 @@ void InstallScoreEditor()
     ScoreDialogs().SortLayouts = RunSortLayoutsDialog;
     ScoreDialogs().NewLayout = RunNewLayoutDialog;
     ScoreDialogs().Options = RunScoreOptionsDialog;
+    ScoreDialogs().PdfPatch = RunPdfPatchDialog;
 }

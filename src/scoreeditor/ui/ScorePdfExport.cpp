@@ -11,40 +11,74 @@
 #include <QFile>
 #include <QSizeF>
 
+#include <functional>
+
 namespace {
 
 constexpr int PdfResolution = 600;
 constexpr double PrintUnitsPerInch = PdfResolution;
 
-} // namespace
-
-int WriteScorePdf(TScoreEditor &view, const QString &fileName, const QString &title)
+// Every page of the view's layout, each as large as the layout's page.
+int AddPages(TPdfDocument &doc, TPDF_Canvas &canvas, TScoreEditor &view)
 {
     const TScoreData *layout = view.ScoreData();
     if (!layout)
-        throw EFileError("no score layout to write to " + fileName.toStdString());
+        return 0;
     const QPageSize size(QSizeF(layout->PWith / PrintUnitsPerInch, layout->PHeight / PrintUnitsPerInch),
                          QPageSize::Inch, QString(), QPageSize::ExactMatch);
     const int pages = view.PageCount();
-    // The whole document is made in memory and saved like a song, so an
-    // export that fails half-way never replaces the old file.
+    // Pages the view did not keep laid out are laid out again in order as
+    // they are drawn.
+    const TSongWalk walk(view.Engine());
+    for (int n = 0; n < pages; ++n) {
+        doc.BeginPage(size, QPageLayout::Portrait);
+        view.DrawPage(canvas, n);
+    }
+    return pages;
+}
+
+// The whole document is made in memory and saved like a song, so an
+// export that fails half-way never replaces the old file.
+int WriteDocument(const QString &fileName, const QString &title,
+                  const std::function<int(TPdfDocument &, TPDF_Canvas &)> &pages)
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    int count = 0;
     {
         TPdfDocument doc(PdfResolution);
         doc.BeginDoc(&buffer, title);
         TPDF_Canvas canvas(&doc);
-        // Pages the view did not keep laid out are laid out again in order
-        // as they are drawn.
-        const TSongWalk walk(view.Engine());
-        for (int n = 0; n < pages; ++n) {
-            doc.BeginPage(size, QPageLayout::Portrait);
-            view.DrawPage(canvas, n);
-        }
+        count = pages(doc, canvas);
         doc.EndDoc();
     }
     const QByteArray &bytes = buffer.data();
     WriteFileAtomically(QFile::encodeName(fileName).toStdString(), reinterpret_cast<const uint8_t *>(bytes.constData()),
                         std::size_t(bytes.size()));
-    return pages;
+    return count;
+}
+
+} // namespace
+
+int WriteScorePdf(TScoreEditor &view, const QString &fileName, const QString &title)
+{
+    if (!view.ScoreData())
+        throw EFileError("no score layout to write to " + fileName.toStdString());
+    return WriteDocument(fileName, title,
+                         [&view](TPdfDocument &doc, TPDF_Canvas &canvas) { return AddPages(doc, canvas, view); });
+}
+
+int WriteLayoutsPdf(TTapeSong &song, const std::vector<int> &layoutIndexes, TQOR_Canvas &reference,
+                    const TPrintPageSetup &pageSetup, const QString &fileName, const QString &title)
+{
+    return WriteDocument(fileName, title, [&](TPdfDocument &doc, TPDF_Canvas &canvas) {
+        int pages = 0;
+        for (int index : layoutIndexes) {
+            TScoreEditor core(reference, pageSetup);
+            core.KeepPagesLaidOut(true);
+            core.SetSongAndArrangement(&song, index);
+            pages += AddPages(doc, canvas, core);
+        }
+        return pages;
+    });
 }

@@ -166,6 +166,8 @@ void TScorePageView::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bo
 void TScorePageView::Bind(int layoutIndex)
 {
     ForgetLinePointers();
+    // Selected bars point into the lines of the layout left behind.
+    ClearBarSelection(true);
     FView = std::make_unique<TScoreEditor>(FReference, ScreenSetup(), this);
     FView->SetNotationColour(FNotationColour);
     FView->SetSongAndArrangement(FSong, layoutIndex);
@@ -342,6 +344,7 @@ void TScorePageView::RelayoutKeepPage()
     FView->RelayoutKeepPage();
     SetNoteSize(FView->NoteSize());
     SetPageCount(PrintPageCount());
+    RefreshSelectedBars();
     InvalidateBitmap();
 }
 
@@ -352,6 +355,7 @@ void TScorePageView::RelayoutAfterEdit()
     ForgetLinePointers();
     FView->RelayoutAll();
     SetPageCount(PrintPageCount());
+    RefreshSelectedBars();
     InvalidateBitmap();
 }
 
@@ -639,6 +643,18 @@ void TScorePageView::ApplyZoomIndex(int index)
     InvalidateBitmap();
 }
 
+void TScorePageView::SetZoomFactor(double factor)
+{
+    if (factor <= 0)
+        return;
+    FZoomFactor = factor;
+    UpdatePageScrollBars();
+    TakeScrollFromBars();
+    InvalidateBitmap();
+}
+
+TScoreData *TScorePageView::BoundLayout() const { return FView ? FView->ScoreData() : nullptr; }
+
 void TScorePageView::UpdatePageScrollBars()
 {
     const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
@@ -880,7 +896,7 @@ void TScorePageView::PaintPage(QPainter &p)
                 FLinesDrawn += line->Top < viewBottom && line->Bottom > viewTop ? 1 : 0;
     }
     p.restore();
-    const THelpLineLibrary *library = ProgramHelpLineLibrary();
+    const THelpLineLibrary *library = FThumbnail ? nullptr : ProgramHelpLineLibrary();
     if (library && library->GetLayout(FHelpLineLayout) && layout->CurrentPage->HasLines()) {
         TQorDC dc(&p, logicalDpiY());
         TScreen_Canvas canvas(&dc);

@@ -185,6 +185,15 @@ protected:
     // Bars lie from their line's left edge in units of the note size.
     int32_t LineToPageX(const TPageLineObject &line, int32_t x) const override;
 
+    // What lies under the page: paper, desk, margins and help lines.
+    virtual void PaintPaper(QPainter &p, int ox, int oy);
+    // A zoom of its own, outside the zoom table (the thumbnail's fit).
+    void SetZoomFactor(double factor);
+    TScoreData *BoundLayout() const;
+    QImage &Bitmap() { return FBitmap; }
+    int32_t ScrollX() const { return FScrollX; }
+    int32_t ScrollY() const { return FScrollY; }
+
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -211,7 +220,6 @@ private:
     void TakeScrollFromBars();
     void InvalidateBitmap();
     void RenderBitmap();
-    void PaintPaper(QPainter &p, int ox, int oy);
     void PaintMargins(QPainter &p);
     void PaintPage(QPainter &p);
     void PaintHelpLines(TQOR_Canvas &canvas);

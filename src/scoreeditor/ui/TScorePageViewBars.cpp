@@ -169,5 +169,4 @@ void TScorePageView::CommitBarOptions(const TBarProperties &props, const TBarOpt
     ResetMarks();
     AddUndo(std::move(step));
     RelayoutKeepPage();
-    RefreshSelectedBars();
 }
