@@ -29,13 +29,14 @@ bool EmptyStaffPixel(TScorePageView &view, QPoint &pixel, TBarInfoObject *&bar)
     TPageLineObject &line = *page->Lines->Items(0);
     TPageLineTrackObject &staff = *line.Staves[0];
     bar = line.BarInfos->Items(1);
-    const double zoom = view.NoteSizeZoom(), z = view.Zoom();
+    const double z = view.Zoom();
     const QPoint scroll = view.ScrollUnits();
     auto px = [&](int32_t x, int32_t y) {
         return QPoint(int(x * z) - int(scroll.x() * z), int(y * z) - int(scroll.y() * z));
     };
-    const QPoint from = px(line.Left + int32_t(bar->BarRect.Left * zoom), staff.FirstLine);
-    const QPoint to = px(line.Left + int32_t(bar->BarRect.Right * zoom), staff.StaffBottom);
+    // A line keeps its bars from its left edge.
+    const QPoint from = px(line.Left + bar->BarRect.Left, staff.FirstLine);
+    const QPoint to = px(line.Left + bar->BarRect.Right, staff.StaffBottom);
     for (int y = from.y(); y < to.y(); ++y)
         for (int x = from.x() + 2; x < to.x() - 2; ++x) {
             const QPoint at = view.PagePoint({x, y});

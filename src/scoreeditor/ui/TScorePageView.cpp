@@ -453,10 +453,10 @@ bool TScorePageView::HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMo
     const TPageObject *page = layout ? layout->CurrentPage : nullptr;
     if (!page)
         return false;
-    // Bars are placed from their line's left edge and unscaled by the note
-    // size, staves at page heights: the x goes into the line under y.
-    if (const TPageLineObject *at = page->FindLineAtY(false, x, y); at && NoteSizeZoom() > 0)
-        x = TruncToInt((x - at->Left) / NoteSizeZoom());
+    // Bars are placed from their line's left edge (at the note size
+    // already), staves at page heights: the x goes into the line under y.
+    if (const TPageLineObject *at = page->FindLineAtY(false, x, y))
+        x = CheckedSub(x, at->Left);
     int code = 0;
     if (insertHit) {
         page->FindTrackAtRefined(x, y, line, bar, staff, code, NoteSizeZoom(), false);
@@ -467,7 +467,7 @@ bool TScorePageView::HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMo
 
 int32_t TScorePageView::LineToPageX(const TPageLineObject &line, int32_t x) const
 {
-    return CheckedAdd(line.Left, TruncToInt(x * NoteSizeZoom()));
+    return CheckedAdd(line.Left, x);
 }
 
 const TLineTextFonts *TScorePageView::TextFonts()

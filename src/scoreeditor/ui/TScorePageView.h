@@ -182,7 +182,7 @@ protected:
     void ApplyNotationColour(uint32_t colour) override;
     void RepaintPage() override { InvalidateBitmap(); }
     TStaffVoiceBars DrawnVoiceBars(const TPageLineObject &line, const TPageLineTrackObject &staff) const override;
-    // Bars lie from their line's left edge in units of the note size.
+    // Bars lie from their line's left edge, scaled by the note size already.
     int32_t LineToPageX(const TPageLineObject &line, int32_t x) const override;
 
     // What lies under the page: paper, desk, margins and help lines.

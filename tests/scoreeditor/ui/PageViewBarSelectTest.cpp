@@ -35,11 +35,19 @@ QPoint PixelOf(const TScorePageView &v, QPoint unit)
             TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
 }
 
-// The bar's page x range, as the hit test maps it.
-std::pair<int32_t, int32_t> BarPageX(const THitRig &rig, const TPageLineObject &line, const TBarInfoObject &bar)
+// The bar's page x range: a line keeps its bars from its left edge.
+std::pair<int32_t, int32_t> BarPageX(const THitRig &, const TPageLineObject &line, const TBarInfoObject &bar)
 {
-    const double zoom = rig.View.NoteSizeZoom();
-    return {line.Left + TruncToInt(bar.BarRect.Left * zoom), line.Left + TruncToInt(bar.BarRect.Right * zoom)};
+    return {line.Left + bar.BarRect.Left, line.Left + bar.BarRect.Right};
+}
+
+// Ink within two pixels of a column on a row.
+bool InkNear(const QImage &image, int column, int row)
+{
+    bool any = false;
+    for (int x = column - 2; x <= column + 2; ++x)
+        any = any || qGray(image.pixel(x, row)) < 160;
+    return any;
 }
 
 // A pixel over the staff of the bar at which the view finds the staff and
@@ -83,9 +91,15 @@ void ExpectNear(const QRect &got, const QRect &want, int slack)
     EXPECT_NEAR(got.bottom(), want.bottom(), slack);
 }
 
+// Notes drawn larger than the print units: bars lie wider than their
+// unscaled spacing.
+constexpr double LargeNotes = 1.8;
+
 struct TSelectRig : THitRig {
     TSelectRig()
     {
+        View.Core()->ScoreData()->PrintSection->NotSize = LargeNotes;
+        View.RefreshAll();
         View.ZoomIn();
         View.SetScroll(40, 60);
     }
@@ -120,6 +134,11 @@ TEST(PageViewBarSelect, AClickOnAnEmptyStaffPlaceSelectsThatBarAndTheHighlightCo
     after.save(QStringLiteral(MV_BINARY_DIR "/page_view_bar_selected.png"));
     // The pen of width 2 reaches one pixel past the frame.
     ExpectNear(ChangedPixels(before, after), want, 2);
+    // Its sides lie on the bar lines drawn, half a space below the top line.
+    EXPECT_DOUBLE_EQ(v.NoteSizeZoom(), LargeNotes);
+    const int between = PixelOf(v, {0, staff.FirstLine + TruncToInt(10 * LargeNotes)}).y();
+    EXPECT_TRUE(InkNear(before, want.left(), between));
+    EXPECT_TRUE(InkNear(before, want.right(), between));
 
     // The same click again takes the selection away.
     QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, *pixel);
@@ -156,7 +175,7 @@ TEST(PageViewBarSelect, TheBarCursorFramesTheStaffLinesOfTheBarUnderThePointer)
     after.save(QStringLiteral(MV_BINARY_DIR "/page_view_bar_cursor.png"));
 
     const auto [left, right] = BarPageX(rig, line, bar);
-    const int32_t staffHeight = TruncToInt(80 * v.NoteSizeZoom());
+    const int32_t staffHeight = TruncToInt(80 * LargeNotes);
     const QRect want(PixelOf(v, {left, staff.FirstLine}), PixelOf(v, {right, staff.FirstLine + staffHeight}));
     ExpectNear(v.BarCursor(), want, 1);
     ExpectNear(ChangedPixels(before, after), want, 1);
