@@ -171,9 +171,9 @@ void TScoreBase::PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in)
         return;
     if (!in.NumberShown && !FBarInfo->ShowBarNumber)
         return;
-    int32_t n = in.Number;
-    if (FBarInfo->RestartNumbering)
-        n = CheckedAdd(n, FBarInfo->EngineValue);
+    // The offset of the last restart at or before the bar: numbering goes
+    // on from the restart, not only at the restarting bar.
+    int32_t n = CheckedAdd(in.Number, FBarInfo->EngineValue);
     if (FUpbeat) {
         if (n <= 1)
             return;

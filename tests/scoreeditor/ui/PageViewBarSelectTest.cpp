@@ -16,6 +16,8 @@
 #include "song/TUndoContainer.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -215,6 +217,9 @@ void AnswerBarDialog(const std::function<void(TBarOptionsDlg &)> &act, bool ok, 
     });
 }
 
+struct TBarPropertiesRig;
+std::vector<std::string> DrawnNumbers(TBarPropertiesRig &rig);
+
 struct TBarPropertiesRig : TSelectRig {
     TBarPropertiesRig() { RegisterUndoAppliers(ProgramUndoAppliers()); }
     TScoreData &Layout() { return *View.Core()->ScoreData(); }
@@ -250,6 +255,23 @@ struct TBarPropertiesRig : TSelectRig {
     }
     TUndoContainer Stack{10};
 };
+
+// The numbers page 1 shows: bar numbers and time signatures.
+std::vector<std::string> DrawnNumbers(TBarPropertiesRig &rig)
+{
+    TRecordingCanvas canvas(skPrinter);
+    rig.View.Core()->DrawPage(canvas, 0);
+    std::vector<std::string> numbers;
+    for (const TDrawnText &t : DrawnTexts(canvas.Log()))
+        if (!t.Text.empty() && std::all_of(t.Text.begin(), t.Text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            numbers.push_back(t.Text);
+    return numbers;
+}
+
+bool Shows(const std::vector<std::string> &numbers, int32_t n)
+{
+    return std::find(numbers.begin(), numbers.end(), std::to_string(n)) != numbers.end();
+}
 
 } // namespace
 
@@ -291,12 +313,19 @@ TEST(PageViewBarProperties, ARestartIsOneStepThatTheNextLayoutShowsAndUndoTakesB
     const TBarInfoObject &after = *rig.Line(0).BarInfos->Items(2);
     EXPECT_TRUE(after.RestartNumbering);
     EXPECT_EQ(after.BarNumber + after.EngineValue, 10);
+    // The numbers go on from the restart: the next line starts at its bar
+    // number + 7.
+    const int32_t nextLine = rig.Line(1).BarInfos->First()->BarNumber;
+    EXPECT_TRUE(Shows(DrawnNumbers(rig), nextLine + 10 - number));
+    EXPECT_FALSE(Shows(DrawnNumbers(rig), nextLine));
     // The selection follows the new layout.
     ASSERT_EQ(rig.View.SelectedBars().GetCount(), 1);
     EXPECT_EQ(rig.View.SelectedBars()[0]->Bar, &after);
 
     rig.Undo(true);
     EXPECT_FALSE(rig.OptionAt(tick) && rig.OptionAt(tick)->GetRestartBarNumber());
+    EXPECT_TRUE(Shows(DrawnNumbers(rig), nextLine));
+    EXPECT_FALSE(Shows(DrawnNumbers(rig), nextLine + 10 - number));
     EXPECT_FALSE(rig.Line(0).BarInfos->Items(2)->RestartNumbering);
     rig.Undo(false);
     ASSERT_NE(rig.OptionAt(tick), nullptr);
