@@ -1,6 +1,6 @@
-// Notation > Page settings... on the layouts fixture: a wider left margin
-// confirmed with OK moves the lines of the page shown at once, and the
-// view stays on its page.
+// Notation > Page settings... and Note display... on the layouts fixture: a
+// wider left margin and larger notes confirmed with OK show on the page at
+// once, and the view stays on its page.
 #include "GuiDriver.h"
 
 #include "FixtureNames.h"
@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 
 TEST_F(TGuiTest, AWiderLeftMarginFromPageSettingsShowsOnThePageKept)
 {
@@ -40,4 +41,18 @@ TEST_F(TGuiTest, AWiderLeftMarginFromPageSettingsShowsOnThePageKept)
     ASSERT_TRUE(after.CurrentPage && after.CurrentPage->HasLines());
     EXPECT_NEAR(after.CurrentPage->Lines->Items(0)->Left - lineLeft, wider - margin, 3);
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("WiderLeftMargin")).isEmpty());
+
+    // Notation > Note display...: larger notes are drawn at once.
+    const double size = view->NoteSizeZoom();
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *scale = dialog->findChild<QSlider *>(QStringLiteral("NoteScroll"));
+        ASSERT_NE(scale, nullptr);
+        scale->setValue(scale->value() + 10);
+        ClickButton(dialog->findChild<QPushButton *>(QStringLiteral("OkBtn")));
+    });
+    Trigger(QStringLiteral("Notendarstellung"));
+    ASSERT_TRUE(WaitFor([&] { return view->Core()->ScoreData()->PrintSection->NotSize != size; }));
+    EXPECT_DOUBLE_EQ(view->NoteSizeZoom(), view->Core()->ScoreData()->PrintSection->NotSize);
+    EXPECT_GT(view->NoteSizeZoom(), size);
+    EXPECT_EQ(view->PageIndex(), std::min(page, view->PrintPageCount() - 1));
 }
