@@ -208,7 +208,7 @@ void TMV::RebuildLayoutMenu()
     enable("SortScoreLayout", layouts > 1 && ScoreDialogs().SortLayouts);
     const bool patch = FSongWindow->Playing || layouts > 1;
     MenuItem(QStringLiteral("writePDF_PatchMenu"))->setVisible(patch);
-    enable("writePDF_PatchMenu", patch && ScoreDialogs().PdfPatch);
+    enable("writePDF_PatchMenu", layouts > 1 && !FSongWindow->Playing && ScoreDialogs().PdfPatch);
     const int shown = FSongWindow->GetLayoutIndex();
     if (shown < 0)
         return;

@@ -115,6 +115,8 @@ TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host, bool thu
     notice.setColor(QPalette::WindowText, Qt::black);
     FNotice->setPalette(notice);
     FNotice->hide();
+    FVBar->setVisible(!thumbnail);
+    FHBar->setVisible(!thumbnail);
     LoadPaper();
     ReloadViewSettings();
 }
@@ -621,6 +623,9 @@ void TScorePageView::ClearBarSelection(bool clear)
 
 QRect TScorePageView::Viewport() const
 {
+    // A thumbnail shows its page whole, without scroll bars.
+    if (FThumbnail)
+        return rect();
     return QRect(0, 0, std::max(0, width() - FVBar->sizeHint().width()),
                  std::max(0, height() - FHBar->sizeHint().height()));
 }

@@ -197,6 +197,8 @@ TEST(PdfPatchDialog, TwoLandscapeLayoutsGiveTheirPagesInOrderInOneFile)
     EXPECT_EQ(PrintPageSetup.OffsetX, before.OffsetX);
     EXPECT_EQ(PrintPageSetup.Scale, before.Scale);
     EXPECT_FALSE(QFile::exists(rig.Dir.filePath(QStringLiteral(".patch.pdf.part"))));
+    QFile::remove(QStringLiteral(MV_BINARY_DIR "/pdf_patch.pdf"));
+    QFile::copy(name, QStringLiteral(MV_BINARY_DIR "/pdf_patch.pdf"));
 }
 
 TEST(PdfPatchDialog, ALetterLayoutGivesLetterPagesAndAnotherExtensionBecomesPdf)
