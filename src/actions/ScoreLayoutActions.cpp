@@ -16,6 +16,9 @@
 namespace {
 
 constexpr uint8_t MarkAction = 1;
+// Action 2 is the note-map staff record's (TrackTextActions.h).
+constexpr uint8_t BarHeadAction = 3;
+constexpr int32_t AllaBreveKindShift = 8;
 constexpr int32_t MarkOff = 0;
 constexpr int32_t MarkOn = 1;
 constexpr int32_t MarkOnFromMeta = 2;
@@ -615,14 +618,53 @@ uint32_t ApplyBarVisibilityRecord(TTapeSong &song, TUndoBasisObject &record, boo
     return rfScoreRebuild;
 }
 
+// The alla-breve state in MarkState (shown in bit 0, the kind above) and
+// the clef kind in Value1 change places with the layout's.
+void ExchangeBarHead(TScoreData &layout, TPrintTrackObject &pt, TUndoPrintSectionObject &r)
+{
+    TPrintSectionData &section = *layout.PrintSection;
+    const int32_t state = (section.AllaBreve ? 1 : 0) | (int32_t(section.AllaBreveKind) << AllaBreveKindShift);
+    const int32_t clef = pt.KeyType;
+    section.AllaBreve = (r.MarkState & 1) != 0;
+    section.AllaBreveKind = uint8_t(r.MarkState >> AllaBreveKindShift);
+    pt.KeyType = uint8_t(r.Value1);
+    r.MarkState = state;
+    r.Value1 = clef;
+}
+
+std::unique_ptr<TUndoPrintSectionObject> DoPrintSectionBarHead(TTapeSong &song, int32_t descriptionId,
+                                                              int32_t layoutIndex, int32_t printTrackIndex,
+                                                              bool allaBreve, uint8_t allaBreveKind, uint8_t clefKind)
+{
+    TScoreData *layout = LayoutOfRegister(song, layoutIndex);
+    TPrintTrackObject *pt = PrintTrackAt(layout, printTrackIndex);
+    if (!pt)
+        return nullptr;
+    auto record = std::make_unique<TUndoPrintSectionObject>(descriptionId, BarHeadAction);
+    record->LayoutIndex = layoutIndex;
+    record->TrackIndex = printTrackIndex;
+    record->MarkState = (allaBreve ? 1 : 0) | (int32_t(allaBreveKind) << AllaBreveKindShift);
+    record->Value1 = clefKind;
+    ExchangeBarHead(*layout, *pt, *record);
+    song.Modified = true;
+    return record;
+}
+
 uint32_t ApplyPrintSectionUndo(TTapeSong &song, TUndoBasisObject &record, int32_t &registerIndex)
 {
     auto *r = dynamic_cast<TUndoPrintSectionObject *>(&record);
-    if (!r || r->Action != MarkAction)
+    if (!r || (r->Action != MarkAction && r->Action != BarHeadAction))
         return rfNothing;
-    TPrintTrackObject *pt = PrintTrackAt(LayoutOfRegister(song, r->LayoutIndex), r->TrackIndex);
+    TScoreData *layout = LayoutOfRegister(song, r->LayoutIndex);
+    TPrintTrackObject *pt = PrintTrackAt(layout, r->TrackIndex);
     if (!pt)
         return rfNothing;
+    if (r->Action == BarHeadAction) {
+        ExchangeBarHead(*layout, *pt, *r);
+        registerIndex = r->LayoutIndex;
+        song.Modified = true;
+        return rfScoreRebuild;
+    }
     r->MarkState = ExchangeMarkState(*pt, r->MarkState);
     registerIndex = r->LayoutIndex;
     song.Modified = true;

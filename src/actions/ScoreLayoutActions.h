@@ -124,6 +124,13 @@ std::unique_ptr<TUndoBasisObject> DoBarsVisibilitySet(TTapeSong &song, int32_t l
 std::unique_ptr<TUndoPrintSectionObject> DoPrintTrackGlobalMark(TTapeSong &song, int action, int32_t layoutIndex,
                                                                 const std::string &text, int32_t state, int32_t value,
                                                                 int32_t printTrackIndex);
+// Action 3: the layout's alla-breve sign (shown, kind) and the clef kind of
+// the print track take the values given; the record keeps the others.
+// nullptr for a missing layout or print track.
+std::unique_ptr<TUndoPrintSectionObject> DoPrintSectionBarHead(TTapeSong &song, int32_t descriptionId,
+                                                              int32_t layoutIndex, int32_t printTrackIndex,
+                                                              bool allaBreve, uint8_t allaBreveKind,
+                                                              uint8_t clefKind);
 // Note-ons below the velocity bound take voice 4 for the layout part.
 void DoScoreVoicesFromVelocity(TTrackHeader &track, int32_t layoutPart, int32_t velocityBound);
 // The score register goes, and with it the attributes its layout part (when

@@ -30,6 +30,7 @@ constexpr int MarkAction = 1;
 constexpr int32_t LabelOff = 0, LabelFromMarkers = 2;
 constexpr int MetaInsert = 1, MetaDelete = 2, MetaChange = 3;
 constexpr int DialogTopMin = 10;
+constexpr int32_t BarOptionsStep = 13306;
 
 std::unique_ptr<TMetaStrCounter> Marker(int32_t tick, const std::string &text)
 {
@@ -153,12 +154,18 @@ void TScorePageView::CommitBarOptions(const TBarProperties &props, const TBarOpt
         old->Data = edited->Data;
         old->Val2 = edited->Val2;
     }
-    if (result.AllaBreveChanged)
-        SetAllaBreve(chosen.AllaBreve, uint8_t(chosen.AllaBreveKind));
+    // Alla breve and the staff's clef go into the step, so undo takes
+    // them back with the bar's options.
+    if (result.AllaBreveChanged || result.ClefKindChanged) {
+        const bool allaBreve = result.AllaBreveChanged ? chosen.AllaBreve : input.AllaBreve;
+        const int kind = result.AllaBreveChanged ? chosen.AllaBreveKind : input.AllaBreveKind;
+        const int clef = result.ClefKindChanged ? chosen.ClefKind : input.ClefKind;
+        if (auto record = DoPrintSectionBarHead(*FSong, BarOptionsStep, FLayoutIndex, props.PrintTrackIndex,
+                                                allaBreve, uint8_t(kind), uint8_t(clef)))
+            step->AddRecord(std::move(record));
+    }
     if (result.GroupingChanged)
         SetBarGrouping(chosen.Grouping);
-    if (result.ClefKindChanged && CurStaff() && CurStaff()->PrintTrack)
-        CurStaff()->PrintTrack->KeyType = uint8_t(chosen.ClefKind);
     if (result.PartLabelChanged)
         if (auto record = DoPrintTrackGlobalMark(*FSong, MarkAction, FLayoutIndex, std::string(),
                                                  chosen.PartLabel ? LabelFromMarkers : LabelOff, 0,

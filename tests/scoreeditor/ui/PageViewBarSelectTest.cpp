@@ -15,7 +15,10 @@
 #include "song/TMetaStrCounterColl.h"
 #include "song/TUndoContainer.h"
 
+#include "shell/TClefGrid.h"
+
 #include <QApplication>
+#include <QComboBox>
 
 #include <algorithm>
 #include <QCheckBox>
@@ -377,4 +380,30 @@ TEST(PageViewBarProperties, ADoubleClickOnABarOpensItsProperties)
     const int32_t number = rig.Line(0).BarInfos->Items(3)->BarNumber;
     EXPECT_NE(caption.find("(" + std::to_string(number) + ")"), std::string::npos) << caption;
     EXPECT_EQ(rig.View.SelectedBars().GetCount(), 1);
+}
+
+TEST(PageViewBarProperties, AllaBreveAndTheStaffsClefAtTheFirstBarAreInTheStepUndoTakes)
+{
+    TBarPropertiesRig rig;
+    rig.Select(0);
+    TPrintTrackObject &track = *rig.Layout().PrintSection->PrintTrackList->Items(0);
+    const uint8_t clef = track.KeyType;
+    EXPECT_TRUE(rig.Open(
+        [](TBarOptionsDlg &d) {
+            EXPECT_TRUE(d.ShowAllaBreve->isEnabled());
+            d.AllaBreveCombo->setCurrentIndex(1);
+            emit d.AllaBreveCombo->activated(1);
+            d.KeyToolBttn->SetChecked(3);
+        },
+        true));
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_TRUE(rig.Layout().PrintSection->AllaBreve);
+    EXPECT_EQ(rig.Layout().PrintSection->AllaBreveKind, 1);
+    EXPECT_EQ(track.KeyType, 2);
+    rig.Undo(true);
+    EXPECT_FALSE(rig.Layout().PrintSection->AllaBreve);
+    EXPECT_EQ(track.KeyType, clef);
+    rig.Undo(false);
+    EXPECT_TRUE(rig.Layout().PrintSection->AllaBreve);
+    EXPECT_EQ(track.KeyType, 2);
 }
