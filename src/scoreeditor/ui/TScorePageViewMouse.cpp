@@ -46,6 +46,8 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
     const QPoint at = PagePoint(pixel);
     if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
         SelectModeDown(shift, at);
+    else if (button == Qt::LeftButton && ScreenWorkMode() == swm_StepMode && EditLayer() != PageObjectLayer)
+        StepModeDown(at);
     UpdateCursor(true);
 }
 
