@@ -63,8 +63,8 @@ struct TStepRig {
         TPageLineObject &line = *Page().Lines->Items(0);
         TPageLineTrackObject &staff = *line.Staves[0];
         TBarInfoObject &bar = *line.BarInfos->Items(1);
-        const double units = View.NoteSizeZoom();
-        const QPoint at(line.Left + int32_t((bar.BarRect.Left + 4) * units), (staff.StaffTop + staff.StaffBottom) / 2);
+        // Bar frames stand in page units from the line's left edge.
+        const QPoint at(line.Left + bar.BarRect.Left + 4, (staff.StaffTop + staff.StaffBottom) / 2);
         const double z = View.Zoom();
         const QPoint pixel(int((at.x() - View.ScrollUnits().x()) * z + 0.5),
                            int((at.y() - View.ScrollUnits().y()) * z + 0.5));
