@@ -392,7 +392,8 @@ private:
     void PaintLinedSymbol(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintTwoPointGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void ShowStepNote(TStepNote &held, int32_t length);
-    static void HideStepNote(TStepNote &held);
+    void HideStepNote(TStepNote &held);
+    bool StepPartThere(const TPart *part) const;
     void RedrawStepBar(int32_t position);
 
     IScoreViewHost *FViewHost = nullptr;

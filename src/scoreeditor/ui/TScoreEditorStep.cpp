@@ -121,8 +121,19 @@ void TScoreEditorBase::StepNoteEvent(bool noteOn, int32_t position, uint8_t velo
     RepaintPage();
 }
 
+bool TScoreEditorBase::StepPartThere(const TPart *part) const
+{
+    // An undo while keys are held may have taken the part away: only a part
+    // the track still has is touched.
+    return part && FStepTrack && FStepTrack->PartList &&
+           std::any_of(FStepTrack->PartList->begin(), FStepTrack->PartList->end(),
+                       [&](const auto &p) { return &*p == part; });
+}
+
 void TScoreEditorBase::StepAdvanceNotes(int32_t position)
 {
+    if (!StepPartThere(FStepPart))
+        FStepPart = nullptr;
     if (FStepNotes.empty() || !FStepTrack || !FStepPart)
         return;
     int32_t earliest = position;
@@ -168,7 +179,7 @@ void TScoreEditorBase::ShowStepNote(TStepNote &held, int32_t length)
 
 void TScoreEditorBase::HideStepNote(TStepNote &held)
 {
-    if (held.ShownIn && held.ShownIn->Notes) {
+    if (StepPartThere(held.ShownIn) && held.ShownIn->Notes) {
         RemoveMsgAt(*held.ShownIn->Notes, held.ShownOffTick, held.ShownOff);
         RemoveMsgAt(*held.ShownIn->Notes, held.ShownOnTick, held.ShownOn);
     }

@@ -250,3 +250,20 @@ TEST(PageViewStepEntry, OnAnAccordionStaffTheVelocityCodeChoosesBellowsAndRow)
         EXPECT_EQ(a ? int(a->Tab) : 0, c.Row0);
     }
 }
+
+TEST(PageViewStepEntry, APartTakenAwayWhileAKeyIsHeldIsLeftAlone)
+{
+    TStepRig rig;
+    const int32_t start = rig.ClickStaff();
+    rig.Play(NoteOn, C);
+    ASSERT_GT(rig.NoteLength(C, start), 0);
+    // As an undo might while the key is down: the part goes.
+    TPartList &parts = *rig.Song.Build.Song().Track(2)->PartList;
+    ASSERT_TRUE(parts.Extract(parts.IndexOf(&rig.Part())));
+    // Neither the step nor the release reaches into it; nothing is written.
+    rig.Play(NoteOn, StepForwardKey);
+    rig.Play(NoteOff, C);
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    rig.View.SetStepMode(false);
+    EXPECT_TRUE(rig.View.StepNotes().empty());
+}
