@@ -5,6 +5,8 @@
 // with its own layouts; without an argument the 100-page test song.  The
 // PDF goes into $MV_BENCH_OUT when set, else into a temporary folder.
 // A file that cannot be read gives its reason, exit code 1 and no PDF.
+// After the PDF the same pages go into one SVG file (svg_ms), as the page
+// view's SVG export writes them.
 // With --relayout the pages are laid out again as they are drawn, as a view
 // that does not keep its pages does (the export before it kept them).
 // With -x it only starts and exits: timed from outside, the cost of the
@@ -161,10 +163,23 @@ int main(int argc, char **argv)
     }
     const auto p1 = Clock::now();
 
+    // The same pages into one SVG file as the page view's SVG export writes
+    // them: each page laid out again as it is drawn.
+    TScoreEditor svgView(screen, setup);
+    svgView.SetSongAndArrangement(song.get(), 0);
+    const auto v0 = Clock::now();
+    try {
+        svgView.ExportSVG(QDir(folder).filePath("bench_score.svg"));
+    } catch (const EQorError &e) {
+        std::fprintf(stderr, "bench_score_pdf: %s\n", e.what());
+        return 1;
+    }
+    const auto v1 = Clock::now();
+
     std::printf("pages: %d\nbars: %d\nnotes: %ld\nread_ms: %.2f\nlayout_ms: %.2f\npage_relayout_ms: %.2f\n"
-                "paint_pdf_ms: %.2f\ntotal_ms: %.2f\npeak_rss_kb: %ld\nstaves_not_shown: %d\n",
+                "paint_pdf_ms: %.2f\ntotal_ms: %.2f\npeak_rss_kb: %ld\nstaves_not_shown: %d\nsvg_ms: %.2f\n",
                 pages, view.Engine().CountLayoutBars(), CountNotes(*song), Ms(s1 - s0), Ms(l1 - s1),
-                view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), PeakRssKb(), view.StavesNotShown());
+                view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), PeakRssKb(), view.StavesNotShown(), Ms(v1 - v0));
     if (!outDir.isEmpty())
         std::printf("pdf: %s\n", file.toStdString().c_str());
     return 0;

@@ -49,6 +49,7 @@ constexpr TIntSetting MidiAnalyserDataShare{1901, 30};
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
 constexpr TIntSetting UndoDepth{1013, 9};         // steps a song's undo list keeps
 constexpr int32_t LastFolder = 1057;              // the file dialogs' folder; default: DocumentsFolder
+constexpr int32_t ScoreExportFolder = 1066; // the score's EMF and SVG exports; default: DocumentsFolder
 constexpr int32_t SongFolder = 1068; // where new songs go and the last saved song's folder; default: DocumentsFolder
 constexpr int32_t DeviceExportFolder = 1069; // device and text exports of the device editor; default: DocumentsFolder
 constexpr TBoolSetting LargeToolbar{1115, true}; // 58 x 52 buttons with captions, else 42 x 42

@@ -37,13 +37,8 @@ constexpr int NoPattern = -1;
 // settings (their defaults without a store).
 int MatchRemotePattern(uint32_t message)
 {
-    TMidiCmdInterpreter interpreter(TMidiCmdInterpreter::ProgramPatternCount);
-    if (ProgramSettings)
-        interpreter.LoadProgramKeys(*ProgramSettings);
-    else
-        interpreter.SetProgramKeys(95, 93, 91, 94, 92);
-    const int index = interpreter.Match(message);
-    return index < interpreter.Count() ? index : NoPattern;
+    const int index = TMidiCmdInterpreter::MatchProgramCommand(message, ProgramSettings.get());
+    return index < TMidiCmdInterpreter::ProgramPatternCount ? index : NoPattern;
 }
 
 // With step input off only the keys count: a note-on with a velocity is a

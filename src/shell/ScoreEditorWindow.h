@@ -62,6 +62,8 @@ public:
     virtual void InsertEmptyBars() = 0;
     // The play position moves to the tick (a click into the score).
     virtual void SeekTo(int32_t tick) = 0;
+    // The MIDI engine's song position; a host without an engine stands at 0.
+    virtual int32_t EnginePosition() const { return 0; }
 };
 
 // The tape view's side of its score panel (mode 3): what the panel's

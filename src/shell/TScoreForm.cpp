@@ -8,6 +8,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/ProgramFolders.h"
+#include "engine/TMidiEngine.h"
 #include "scorelayout/LayoutIni.h"
 #include "scorelayout/TPrintInfos.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -432,6 +433,12 @@ void TScoreForm::SeekTo(int32_t tick)
         FEditor->SetPlayCursor(tick, false);
     if (!InPanel() && FSongWindow)
         FSongWindow->RelocateTo(tick);
+}
+
+int32_t TScoreForm::EnginePosition() const
+{
+    TMidiEngine *engine = FSongWindow ? FSongWindow->Engine() : nullptr;
+    return engine ? engine->EngineGetPosition() : 0;
 }
 
 void TScoreForm::SetSongPosition(int32_t tick)

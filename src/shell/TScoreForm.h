@@ -85,6 +85,7 @@ public:
     // ---- transport and position
     void SetPlayCursor(int32_t tick, bool playing);
     void SeekTo(int32_t tick) override;
+    int32_t EnginePosition() const override;
     void SetSongPosition(int32_t tick);
 
     // ---- display

@@ -73,3 +73,16 @@ void TMidiCmdInterpreter::LoadProgramKeys(TConfigFile &settings)
                    RemoteKey(settings, Setting::RemoteKeyRecord), RemoteKey(settings, Setting::RemoteKeyStepForward),
                    RemoteKey(settings, Setting::RemoteKeyStepBack));
 }
+
+int TMidiCmdInterpreter::MatchProgramCommand(uint32_t packedMessage, TConfigFile *settings)
+{
+    TMidiCmdInterpreter interpreter(ProgramPatternCount);
+    if (settings)
+        interpreter.LoadProgramKeys(*settings);
+    else
+        interpreter.SetProgramKeys(uint8_t(Setting::RemoteKeyPlay.Default), uint8_t(Setting::RemoteKeyContinue.Default),
+                                   uint8_t(Setting::RemoteKeyRecord.Default),
+                                   uint8_t(Setting::RemoteKeyStepForward.Default),
+                                   uint8_t(Setting::RemoteKeyStepBack.Default));
+    return interpreter.Match(packedMessage);
+}

@@ -48,6 +48,11 @@ public:
     // 0..127 takes the default: 255 would otherwise match every note.
     void LoadProgramKeys(TConfigFile &settings);
 
+    // The command of a message under the program's table (the keys of the
+    // settings, their defaults without settings); ProgramPatternCount when
+    // no pattern matches.
+    static int MatchProgramCommand(uint32_t packedMessage, TConfigFile *settings);
+
 private:
     uint8_t FCount;
     std::vector<TMidiCmdPattern> FPatterns;

@@ -19,6 +19,7 @@
 #include "base/PrintPageMetrics.h"
 #include "engraving/TScoreBase.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -107,10 +108,26 @@ public:
     // black unless an editing layer greys it.
     void SetNotationColour(uint32_t colour);
 
+    // Draws the page in black whatever colour the screen gives the notation.
     void DrawPage(TQOR_Canvas &canvas, int pageIndex);
     void DrawHeaderFooter(TQOR_Canvas &canvas, int pageNumber);
     void DrawLine(TQOR_Canvas &canvas, int pageNumber, int32_t xShift, TPageLineObject &line, int lineNumber,
                   bool exportFlag, bool printFlag);
+
+    // ---- exports of the bound layout (nothing without one).  A file is
+    // written beside the target and renamed over it: EFileError when it
+    // cannot be, and the old file stays as it was.
+    // Every page through DrawPage into one SVG document whose view box is
+    // half the page in print units.
+    void ExportSVG(const QString &fileName);
+    // The shown page, as laid out for the screen, through the EMF writer.
+    void ExportPageEMF(const QString &fileName);
+    // The shown page as a metafile: into the named file (its extension
+    // made ".emf"), and always onto the clipboard.
+    void ExportPageMetafile(const QString &fileName);
+    // The SVG document of every page, as ExportSVG writes it.
+    QByteArray SvgDocument();
+    static void WriteSvgFile(const QString &fileName, const QByteArray &document);
 
     int PageCount() const;
     // The engine lays out the staves of the first MaxEngineStaves print
@@ -177,6 +194,9 @@ private:
     // shiftedRight the text ends at x on surfaces without right alignment.
     void DrawTextAt(TQOR_Canvas &canvas, int32_t x, int32_t y, uint16_t align, const std::string &text);
     void DrawTextEndingAt(TQOR_Canvas &canvas, int32_t x, int32_t y, const std::string &text);
+    // The shown page at half scale onto an export surface: header, footer,
+    // lines with the export flag, then the free drawings over them.
+    void DrawExportPage(TQOR_Canvas &canvas);
     void PaintEngineLine(TQOR_Canvas &canvas, int32_t x, TPageLineObject &line, int lineNumber, bool exportFlag,
                          bool printFlag);
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class IScoreViewHost;
 class TMarkBoxMeasurer;
@@ -33,6 +34,9 @@ class TAttributeList;
 class TBarInfoObject;
 class TGraficCharCounter;
 class TMainAttribut;
+class TMidiMsg;
+class TPrintTrackObject;
+class TTrackHeader;
 class TPageLineObject;
 class TPageLineTrackObject;
 class TPart;
@@ -52,6 +56,19 @@ struct TPlayMIDIMsgInfos {
     int32_t Voice = 0;
     bool PushPull = false;
     uint8_t Tab = 0;
+};
+
+// A key held in MIDI step entry: the note as it will be written (its tick
+// the song position of its note-on), the length it will be written with (0:
+// none, it was not advanced past a thirty-second), and the note put into
+// the part for the time it is held, so that the notation shows it.
+struct TStepNote {
+    TPlayMIDIMsgInfos Note;
+    int32_t WriteLength = 0;
+    TPart *ShownIn = nullptr;
+    int32_t ShownOnTick = 0, ShownOffTick = 0; // ticks in that part
+    TMidiMsg *ShownOn = nullptr;
+    TMidiMsg *ShownOff = nullptr;
 };
 
 // What GetBarProperties reports for the bar under the mouse.
@@ -227,6 +244,31 @@ public:
     void PaintGhost(TQOR_Canvas &canvas, int x, int y);
     void PaintGhostOn(QPainter &painter);
 
+    // ---- MIDI step entry (TScoreEditorStep.cpp)
+    // In step mode a click on a staff chooses where notes go: its track and
+    // its print track (the view moves the song position).  No staff
+    // forgets them.
+    void ChooseStepStaff(TPageLineTrackObject *staff);
+    // A key pressed or let go at the song position.  Pressed keys are shown
+    // at once; a key is written into the part at its release, with undo,
+    // when an advance stretched it beyond a thirty-second.
+    void StepNoteEvent(bool noteOn, int32_t position, uint8_t velocity, uint8_t key);
+    // The song position moved to position: the held keys reach up to it.
+    void StepAdvanceNotes(int32_t position);
+    // Lets the held keys go without writing them, and forgets the staff.
+    void ForgetStepNotes();
+    int32_t GetStepLength() const { return FNoteLength; }
+    const std::vector<TStepNote> &StepNotes() const { return FStepNotes; }
+    TTrackHeader *StepTrack() const { return FStepTrack; }
+    TPrintTrackObject *StepStaff() const { return FStepStaff; }
+    TPart *StepPart() const { return FStepPart; }
+    // The layout bar holding the song position; 1 without song or layout.
+    int32_t PlayPositionBar(int32_t position) const;
+    // After a scan found guitar chords: track -1 shows them on the first
+    // staff that shows chords; a track number turns chords on for the first
+    // staff of that track that does not show them yet.
+    void EnableChordDisplay(int track);
+
     // ---- what the views supply
     virtual int32_t LayoutIndex() const = 0;
     virtual void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) = 0;
@@ -318,6 +360,8 @@ protected:
     virtual TStaffVoiceBars DrawnVoiceBars(const TPageLineObject &line, const TPageLineTrackObject &staff) const;
     // The page drawn again (the notation changed in place).
     virtual void RepaintPage() { update(); }
+    // The play cursor to the tick (step entry wrote its notes there).
+    virtual void FollowPlayPosition(int32_t, bool) {}
     void BindBase(TTapeSong *song, TScoreData *layout);
     TTapeSong *BaseSong() const { return FSong; }
     TScoreData *BaseLayout() const { return FLayout; }
@@ -358,6 +402,10 @@ private:
     void PaintSymbolGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintLinedSymbol(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintTwoPointGhost(TQOR_Canvas &canvas, int x, int y, double s);
+    void ShowStepNote(TStepNote &held, int32_t length);
+    void HideStepNote(TStepNote &held);
+    bool StepPartThere(const TPart *part) const;
+    void RedrawStepBar(int32_t position);
 
     IScoreViewHost *FViewHost = nullptr;
     TTapeSong *FSong = nullptr;
@@ -417,4 +465,10 @@ private:
     TSlurPoint FSlurPointStart;
     int FSlurHandle = 0;
     int FCursorId = 0;
+
+    // MIDI step entry.
+    std::vector<TStepNote> FStepNotes;
+    TTrackHeader *FStepTrack = nullptr;
+    TPrintTrackObject *FStepStaff = nullptr;
+    TPart *FStepPart = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "scoreeditor/ui/TScoreEditor.h"
 
 #include "base/CheckedMath.h"
+#include "scoreeditor/ui/BlackNotation.h"
 #include "drawing/QorCanvas.h"
 #include "scoreeditor/TStringCtrlList.h"
 #include "scorelayout/TPageList.h"
@@ -41,6 +42,7 @@ void TScoreEditor::DrawPage(TQOR_Canvas &canvas, int pageIndex)
     if (!FScoreData || FScoreData->PageList->Empty())
         return;
     const int previousPage = FScoreData->CurrentPageIndex;
+    const TBlackNotation black(FEngine);
     const double keepZoom = FZoom;
     const int32_t keepLineWidth = FEngine.FLineWidth;
     const int32_t keepScrollX = FScrollPixelsX, keepScrollY = FScrollPixelsY;

@@ -151,9 +151,14 @@ public:
     void FinishText() override {}
     void Command(int, bool) override {}
     void SelectNoteValue(int) override {}
-    void SetStepLength(int32_t, int) override {}
-    void StepInputMessage(uint32_t, bool) override {}
-    void ClearStepNotes() override {}
+    // The song window's note-value keys while step input is on: a step of
+    // that length (Shift held: back).
+    void SetStepLength(int32_t ticks, int) override;
+    // MIDI step entry: the program's remote keys 7083 and 7084 step forward
+    // and back by the note value, other keys are held and written as notes.
+    // Only while step input is on.
+    void StepInputMessage(uint32_t packed, bool stepInput) override;
+    void ClearStepNotes() override { ForgetStepNotes(); }
     void MouseWheel(int delta, QPoint globalPos) override;
     // The mouse in the view's pixels: marking, the rubber band and the end
     // of a drag in select mode.  Moves and releases count only after a
@@ -174,6 +179,20 @@ public:
     void EndPrinting() override;
     bool IsPrinting() const override { return FPrintView != nullptr; }
     int ExportPdf(const QString &fileName) override;
+    // The step-entry button of the note palette: on, clicks choose the
+    // step staff and MIDI keys write notes (step input goes on with it);
+    // off, the view goes back to placing notes with the mouse.
+    void SetStepMode(bool on);
+    // Moves the song position by ticks (back with Shift, never below 0),
+    // takes the note value of noteButton unless it is -1, and stretches the
+    // held keys to the new position.
+    void StepAdvance(int32_t ticks, int noteButton, Qt::KeyboardModifiers modifiers);
+
+    // The exports of the export menu (ScoreExportMenu.h); nothing without a
+    // bound layout, EFileError when a file cannot be written.
+    void ExportSVG(const QString &fileName);
+    void ExportPageEMF(const QString &fileName);
+    void ExportPageMetafile(const QString &fileName);
 
 protected:
     // TScoreEditorBase: texts are hit and marked as the layout measures them.
@@ -193,6 +212,7 @@ protected:
     QImage &Bitmap() { return FBitmap; }
     int32_t ScrollX() const { return FScrollX; }
     int32_t ScrollY() const { return FScrollY; }
+    void FollowPlayPosition(int32_t tick, bool follow) override { SetPlayPosition(tick, follow); }
 
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -229,6 +249,7 @@ private:
     void ForgetLinePointers();
     void AfterOutput();
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool doubleClick);
+    void StepModeDown(QPoint at);
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at);
     void DropGrabbed();

@@ -1,0 +1,224 @@
+// MIDI step entry: keys played on a MIDI keyboard become notes of the staff
+// clicked in step mode, at the song position.  Held keys show as notes at
+// once; the step keys move the song position and stretch them; a key let go
+// is written, as one undo step, only when it was stretched beyond a
+// thirty-second.
+
+#include "scoreeditor/ui/TScoreEditorBase.h"
+
+#include "base/CheckedMath.h"
+#include "scorelayout/TFieldCollection.h"
+#include "scorelayout/THarmonicaLayout.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TNoteCounterColl.h"
+#include "song/TPart.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "song/TTrackHeader.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t NoteOnStatus = 0x90;
+constexpr uint8_t NoteOffStatus = 0x80;
+// A held note is shown at this velocity when the track has no volume.
+constexpr uint8_t ShownVelocity = 100;
+
+int32_t ThirtySecond() { return TickerResolution().ThirtySecond; }
+
+// Removes one message by its address from the entry at the tick, and the
+// entry when it is left empty.
+void RemoveMsgAt(TNoteCounterColl &notes, int32_t tick, const TMidiMsg *msg)
+{
+    TMidiCounter *entry = nullptr;
+    int index = 0;
+    if (!msg || notes.FindTick(tick, &entry, index) != 1)
+        return;
+    const int at = entry->Messages.IndexOfMsg(msg);
+    if (at < 0)
+        return;
+    entry->Messages.Delete(at);
+    if (entry->Messages.Empty())
+        notes.Delete(index);
+}
+
+} // namespace
+
+void TScoreEditorBase::ChooseStepStaff(TPageLineTrackObject *staff)
+{
+    ForgetStepNotes();
+    if (!FSong || !staff || !staff->PrintTrack)
+        return;
+    FStepTrack = FSong->Track(staff->PrintTrack->TrackNr);
+    FStepStaff = FStepTrack ? staff->PrintTrack : nullptr;
+}
+
+void TScoreEditorBase::ForgetStepNotes()
+{
+    for (TStepNote &held : FStepNotes)
+        HideStepNote(held);
+    const bool shown = !FStepNotes.empty();
+    FStepNotes.clear();
+    if (shown && FStepTrack)
+        RepaintPage();
+    FStepTrack = nullptr;
+    FStepStaff = nullptr;
+    FStepPart = nullptr;
+}
+
+void TScoreEditorBase::StepNoteEvent(bool noteOn, int32_t position, uint8_t velocity, uint8_t key)
+{
+    if (!FStepTrack)
+        return;
+    int index = 0;
+    FStepPart = nullptr;
+    FStepTrack->PartAtTick(position, &FStepPart, index);
+    if (!FStepPart || !FStepPart->Notes)
+        return;
+    bool changed = false;
+    if (!noteOn) {
+        for (auto it = FStepNotes.end(); it != FStepNotes.begin();) {
+            --it;
+            if (it->Note.Key != key)
+                continue;
+            HideStepNote(*it);
+            TStepNote released = *it;
+            it = FStepNotes.erase(it);
+            if (released.WriteLength != 0)
+                InsertNote(released.Note, released.WriteLength, *FStepPart, FStepTrack->TrackNr);
+            changed = true;
+        }
+    } else if (std::none_of(FStepNotes.begin(), FStepNotes.end(), [&](const TStepNote &n) { return n.Note.Key == key; })) {
+        TStepNote held;
+        held.Note.Key = key;
+        held.Note.Tick = position;
+        held.Note.Track = FStepTrack->TrackNr;
+        held.Note.Velocity = velocity;
+        held.Note.Voice = FVoiceValue;
+        held.Note.PushPull = true;
+        held.Note.Tab = 0;
+        // Accordion tablature: the velocity code of the key tells bellows
+        // direction and row.
+        if (FStepStaff && FStepStaff->KeyType == KeyTypeAccordion && FStepStaff->HarmonicaLayout) {
+            bool push = true;
+            int row0 = 0;
+            FStepStaff->HarmonicaLayout->DecodeVelocity(velocity, push, row0);
+            held.Note.PushPull = push;
+            held.Note.Tab = uint8_t(std::max(row0, 0));
+        }
+        ShowStepNote(held, FNoteLength);
+        FStepNotes.push_back(held);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    RedrawStepBar(position);
+    if (FStepNotes.empty())
+        FollowPlayPosition(position, false);
+    RepaintPage();
+}
+
+bool TScoreEditorBase::StepPartThere(const TPart *part) const
+{
+    // An undo while keys are held may have taken the part away: only a part
+    // the track still has is touched.
+    return part && FStepTrack && FStepTrack->PartList &&
+           std::any_of(FStepTrack->PartList->begin(), FStepTrack->PartList->end(),
+                       [&](const auto &p) { return &*p == part; });
+}
+
+void TScoreEditorBase::StepAdvanceNotes(int32_t position)
+{
+    if (!StepPartThere(FStepPart))
+        FStepPart = nullptr;
+    if (FStepNotes.empty() || !FStepTrack || !FStepPart)
+        return;
+    int32_t earliest = position;
+    for (TStepNote &held : FStepNotes) {
+        HideStepNote(held);
+        int32_t length = CheckedSub(position, held.Note.Tick);
+        held.WriteLength = length;
+        if (length <= ThirtySecond()) {
+            length = ThirtySecond();
+            held.WriteLength = 0;
+        }
+        ShowStepNote(held, length);
+        earliest = std::min(earliest, held.Note.Tick);
+    }
+    RedrawStepBar(earliest);
+    RepaintPage();
+}
+
+void TScoreEditorBase::ShowStepNote(TStepNote &held, int32_t length)
+{
+    TPart *part = FStepPart;
+    if (!part || !part->Notes)
+        return;
+    TNoteCounterColl &notes = *part->Notes;
+    const int32_t on = held.Note.Tick - part->PartStart;
+    const int32_t off = CheckedAdd(on, std::max(length - int32_t(TickerResolution().SixtyFourth), int32_t(1)));
+    // Inside a note of the same key the held key is not shown: the part
+    // keeps its notes as they are.
+    int32_t nextTick = 0;
+    TMidiMsg *next = nullptr;
+    if (notes.FindMsgForward(-1, held.Note.Key, -1, CheckedAdd(on, int32_t(1)), nextTick, &next) == 1 &&
+        next->EventKind() == NoteOffStatus)
+        return;
+    const uint8_t velocity = FStepTrack && FStepTrack->HdrVolume > 0 ? FStepTrack->HdrVolume : ShownVelocity;
+    TMidiMsg *onMsg = notes.Items(notes.EntryIndexAt(on))->Messages.Add(TMidiMsg(NoteOnStatus, held.Note.Key, velocity));
+    onMsg->Attributes = MakeNoteAttributes(LayoutIndex(), held.Note);
+    held.ShownOff = notes.Items(notes.EntryIndexAt(off))->Messages.Add(TMidiMsg(NoteOffStatus, held.Note.Key, 0));
+    held.ShownOn = onMsg;
+    held.ShownIn = part;
+    held.ShownOnTick = on;
+    held.ShownOffTick = off;
+}
+
+void TScoreEditorBase::HideStepNote(TStepNote &held)
+{
+    if (StepPartThere(held.ShownIn) && held.ShownIn->Notes) {
+        RemoveMsgAt(*held.ShownIn->Notes, held.ShownOffTick, held.ShownOff);
+        RemoveMsgAt(*held.ShownIn->Notes, held.ShownOnTick, held.ShownOn);
+    }
+    held.ShownIn = nullptr;
+    held.ShownOn = held.ShownOff = nullptr;
+}
+
+void TScoreEditorBase::RedrawStepBar(int32_t position)
+{
+    const int32_t bar = PlayPositionBar(position);
+    RedrawBars(bar, bar);
+}
+
+int32_t TScoreEditorBase::PlayPositionBar(int32_t position) const
+{
+    if (!FSong || !FLayout || !FSong->TaktArtList)
+        return 1;
+    int32_t bar = 1, barStart = 0;
+    FSong->TaktArtList->TickToBarStart(std::max(position, int32_t(0)), bar, barStart);
+    int32_t last = bar;
+    SongBarsToLayoutBars(bar, last);
+    return std::max(bar, int32_t(1));
+}
+
+void TScoreEditorBase::EnableChordDisplay(int track)
+{
+    if (!FLayout || !FLayout->PrintSection || !FLayout->PrintSection->PrintTrackList)
+        return;
+    for (const auto &print : *FLayout->PrintSection->PrintTrackList) {
+        if (print->GitCH)
+            continue;
+        if (track == -1 && print->Chords) {
+            print->GitCH = true;
+            break;
+        }
+        if (track != -1 && print->TrackNr == track) {
+            print->Chords = print->GitCH = true;
+            break;
+        }
+    }
+    RepaintPage();
+}
