@@ -220,6 +220,14 @@ public:
     void PaintGhost(TQOR_Canvas &canvas, int x, int y);
     void PaintGhostOn(QPainter &painter);
 
+    // ---- the page's drawings (TScoreEditorFreeObjects.cpp): the marked
+    // page objects deleted (erase) or moved by the offsets in print units,
+    // one undo step handed up; false when no page object is marked.  z is
+    // the page objects' layer and is kept for the callers' sake.
+    bool EditFreeObjects(bool erase, int z, int32_t dy, int32_t dx);
+    // A graphic tool of the page: insert mode with the sub-mode.
+    void SelectGraphicTool(TSubInsertMode mode);
+
     // ---- what the views supply
     virtual int32_t LayoutIndex() const = 0;
     virtual void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) = 0;

@@ -27,6 +27,7 @@
 class QLabel;
 class QScrollBar;
 class TScoreEditor;
+class TFreeDrawMainObject;
 
 class TScorePageView : public TScoreEditorBase, public IScoreEditorWindow, public IScoreViewHost {
     Q_OBJECT
@@ -53,6 +54,48 @@ public:
     void RelayoutKeepPage();
     void RelayoutAfterEdit();
     void UpdatePageScrollBars();
+
+    // ---- page objects, hidden bars and breaks (TScorePageViewObjects.cpp),
+    // for the window's graphic palette, bar and line menus.  Each change is
+    // one undo step handed up; pixel points are the view's, the others
+    // print units.
+    void SelectPictureTool(const std::string &file);
+    void SelectInstrumentPictureTool(const std::string &file);
+    void SelectChordDiagramTool(const std::string &chordText);
+    void SelectTextBoxTool();
+    void SelectBoxTool();
+    void SelectFreeObjectSelectTool();
+    // The file or chord of the graphic tool chosen last.
+    const std::string &GlobalToolText() const { return FGlobalToolText; }
+    // False when nothing was placed (no such file, no chord, Cancel).
+    bool InsertPicture(QPoint pixel, bool instrument, const std::string &file);
+    bool InsertChordDiagram(QPoint pixel, const std::string &chordText);
+    bool InsertTextBox(QPoint at, int32_t height, int32_t width);
+    bool InsertBox(QPoint at, int32_t height, int32_t width);
+    // Places what the insert tool makes over the dragged rectangle or at
+    // the release point (pixels), then goes back to marking page objects.
+    bool PlaceGraphicTool(QPoint pressPixel, QPoint releasePixel);
+    bool DeleteMarkedFreeObjects() { return EditFreeObjects(true, 0, 0, 0); }
+    void CopyMarkedFreeObjects(int32_t dx, int32_t dy);
+    // A drag of the marks' frame handle (1-8) by the pixel offset.
+    void ResizeMarkedFreeObjects(uint8_t handle, QPoint pixelOffset);
+    // +1 one place towards the front, -1 towards the back.
+    void ShiftMarkedObjectsInOrder(int step);
+    void EditMarkedObjectProperties();
+    void HideSelectedBars();
+    void ShowBarsAtEnd(int32_t count);
+    // At the hidden-bar marker hit last: count bars, or -1 for all.
+    void ShowHiddenBars(int32_t count);
+    // kind 1 before the first bar, 2 between bars, 3 after the end.
+    bool HitTestHiddenBarMarker(QPoint pixel, int32_t &count, int &kind);
+    int32_t HiddenBarMarkerBar() const { return FHiddenMarkerBar; }
+    void InsertLineBreak();
+    void InsertPageBreak();
+    void DeleteBreakAtBar();
+    // With flag set: whether the bar under the pixel holds a break (the
+    // flag is cleared then); with it clear: whether the pixel is on the
+    // break's marker.
+    bool HitTestBreakMarker(QPoint pixel, bool &flag);
 
     // ---- state, for tests and benchmarks
     int PageIndex() const;
@@ -212,6 +255,13 @@ private:
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at);
     void DropGrabbed();
+
+    // Page objects and hidden bars.
+    void InsertBreak(uint8_t code);
+    bool PlaceFreeObject(std::unique_ptr<TFreeDrawMainObject> object);
+    void ShowBarRange(int32_t first, int32_t last);
+    std::string FGlobalToolText;
+    int32_t FHiddenMarkerBar = -1;
 
     IScoreEditorHost &FHost;
     bool FThumbnail = false;
