@@ -97,6 +97,28 @@ public:
     // break's marker.
     bool HitTestBreakMarker(QPoint pixel, bool &flag);
 
+    // ---- margin mode (TScorePageViewMargins.cpp): the page's margins,
+    // header and footer limits and staff spacings (smm_GlobalMargin), a
+    // line's and a bar's corrections (smm_LineMargin) and the bar-count
+    // buttons at a line's right end; each release is one undo step and
+    // lays out again what it changed.  Pixels are the view's.
+    // The handle under the pixel (0 none), which becomes the snapped pixel.
+    int HitTestPageLayout(QPoint &pixel);
+    int HitTestLineSpacing(QPoint &pixel);
+    void MarginPress(QPoint pixel);
+    void MarginDrag(QPoint pixel);
+    void MarginRelease(QPoint pixel);
+    void ApplyPageLayoutDrag(QPoint pixel);
+    void ApplyLineSpacingDrag(QPoint pixel);
+    void ApplyBarCountButton();
+    void RelayoutAfterLayoutChange(int code);
+    // After an undo or redo of a layout change, by its refresh flags.
+    void RefreshAfterLayoutUndo(uint32_t flags);
+    int MarginHandle() const { return FMargin.Handle; }
+    // The bar-count button under the pointer: 1 minus, 2 lock, 3 plus.
+    int BarCountButton() const { return FMargin.Button; }
+    QString ValueHintText() const;
+
     // ---- state, for tests and benchmarks
     int PageIndex() const;
     int ZoomStep() const { return FZoomIndex; }
@@ -173,7 +195,7 @@ public:
     void RefreshView() override { InvalidateBitmap(); }
     void Relayout() override { RelayoutAfterEdit(); }
     void RelayoutBars(int32_t firstBar, int32_t lastBar) override;
-    void RefreshByMask(uint32_t) override { RelayoutKeepPage(); }
+    void RefreshByMask(uint32_t mask) override { RefreshAfterLayoutUndo(mask); }
     void RefreshAll() override;
     void RefreshPanel() override { InvalidateBitmap(); }
     void RefreshAfterResolutionChange() override { RefreshAll(); }
@@ -255,6 +277,38 @@ private:
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at);
     void DropGrabbed();
+
+    // Margin mode.
+    struct TMarginDrag {
+        int Handle = 0;
+        QPoint Pixel{-1, -1}; // where the guide is drawn
+        QPoint Press;         // page point of the grab
+        int32_t OldValue = 0, NewValue = 0;
+        TPageLineObject *Line = nullptr;
+        TPageLineTrackObject *Staff = nullptr;
+        TBarInfoObject *Bar = nullptr;
+        int LineIndex = -1; // on the page
+        int Button = -1;    // bar-count button part
+        int ButtonLine = -1;
+    };
+    void ClearMarginHit();
+    int HitTestSpacingHandles(QPoint at, bool lineMode);
+    void ShowValueHint(QPoint pixel, const QString &text);
+    void HideValueHint();
+    void UpdateMarginValue(QPoint pixel);
+    QString MarginValueText(QPoint pixel) const;
+    int LineInfoIndex(int lineIndex) const;
+    void PaintMarginOverlay(QPainter &p);
+    void PaintBarCountButtons(QPainter &p, const TPageLineObject &line, int lineIndex);
+    TMarginDrag FMargin;
+    QLabel *FValueHint = nullptr;
+    // Where the button went down, for the graphic tools' rectangle.
+    QPoint FPressPixel;
+    // Margin mode and the graphic tools take the mouse first; true when
+    // they did.
+    bool PageToolDown(Qt::MouseButton button, QPoint pixel);
+    bool PageToolMove(Qt::MouseButtons buttons, QPoint pixel);
+    bool PageToolUp(Qt::MouseButton button, QPoint pixel);
 
     // Page objects and hidden bars.
     void InsertBreak(uint8_t code);

@@ -43,6 +43,8 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
     if (FThumbnail || !FView)
         return;
     FMousePressed = true;
+    if (PageToolDown(button, pixel))
+        return;
     const QPoint at = PagePoint(pixel);
     if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
         SelectModeDown(shift, at);
@@ -76,6 +78,8 @@ void TScorePageView::PressOnEmptyPaper()
 void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint pixel)
 {
     if (FThumbnail || !FMousePressed || !FView)
+        return;
+    if (PageToolMove(buttons, pixel))
         return;
     const QPoint at = PagePoint(pixel);
     const bool left = buttons.testFlag(Qt::LeftButton);
@@ -116,9 +120,11 @@ void TScorePageView::DropGrabbed()
     update();
 }
 
-void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint)
+void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pixel)
 {
     if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
+        return;
+    if (PageToolUp(button, pixel))
         return;
     switch (ScreenWorkMode()) {
     case swm_SelectMode: ResetEditRecord(); break;
