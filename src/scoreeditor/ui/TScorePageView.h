@@ -306,9 +306,15 @@ private:
     QPoint FPressPixel;
     // Margin mode and the graphic tools take the mouse first; true when
     // they did.
-    bool PageToolDown(Qt::MouseButton button, QPoint pixel);
+    bool PageToolDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
     bool PageToolMove(Qt::MouseButtons buttons, QPoint pixel);
-    bool PageToolUp(Qt::MouseButton button, QPoint pixel);
+    bool PageToolUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
+    // Page objects under the mouse: marked, moved, copied or resized.
+    bool FreeObjectDown(Qt::KeyboardModifiers shift, QPoint pixel);
+    bool FreeObjectUp(Qt::KeyboardModifiers shift, QPoint pixel);
+    TFreeDrawMainObject *FreeObjectAt(QPoint at) const;
+    // 0 none, else the resize handle (1-8) or FreeObjectMove.
+    uint8_t FFreeDrag = 0;
 
     // Page objects and hidden bars.
     void InsertBreak(uint8_t code);

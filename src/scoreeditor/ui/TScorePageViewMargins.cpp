@@ -577,38 +577,3 @@ void TScorePageView::PaintMarginOverlay(QPainter &p)
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 }
-
-// ---- the mouse ---------------------------------------------------------------------------
-
-bool TScorePageView::PageToolDown(Qt::MouseButton button, QPoint pixel)
-{
-    FPressPixel = pixel;
-    if (button != Qt::LeftButton)
-        return false;
-    if (ScreenWorkMode() == swm_MarginMode) {
-        MarginPress(pixel);
-        return true;
-    }
-    return ScreenWorkMode() == swm_InsertMode && ScreenSubInsertMode() >= sum_GlobalGraficSymbole &&
-           ScreenSubInsertMode() <= sum_GlobalPianoSymbole;
-}
-
-bool TScorePageView::PageToolMove(Qt::MouseButtons buttons, QPoint pixel)
-{
-    if (ScreenWorkMode() != swm_MarginMode)
-        return false;
-    if (buttons.testFlag(Qt::LeftButton) || FMargin.Handle == plhNone)
-        MarginDrag(pixel);
-    return true;
-}
-
-bool TScorePageView::PageToolUp(Qt::MouseButton button, QPoint pixel)
-{
-    if (button != Qt::LeftButton)
-        return false;
-    if (ScreenWorkMode() == swm_MarginMode) {
-        MarginRelease(pixel);
-        return true;
-    }
-    return PlaceGraphicTool(FPressPixel, pixel);
-}

@@ -43,7 +43,7 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
     if (FThumbnail || !FView)
         return;
     FMousePressed = true;
-    if (PageToolDown(button, pixel))
+    if (PageToolDown(button, shift, pixel))
         return;
     const QPoint at = PagePoint(pixel);
     if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
@@ -120,11 +120,11 @@ void TScorePageView::DropGrabbed()
     update();
 }
 
-void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pixel)
+void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel)
 {
     if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
         return;
-    if (PageToolUp(button, pixel))
+    if (PageToolUp(button, modifiers, pixel))
         return;
     switch (ScreenWorkMode()) {
     case swm_SelectMode: ResetEditRecord(); break;

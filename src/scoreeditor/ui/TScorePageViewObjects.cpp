@@ -495,3 +495,130 @@ bool TScorePageView::HitTestBreakMarker(QPoint pixel, bool &flag)
     return Inside(at.x(), left, left + Scaled(BreakMarkerWidth, n)) &&
            Inside(at.y(), t - Scaled(BreakMarkerTop, n), t - Scaled(BreakMarkerBottom, n));
 }
+
+// ---- the mouse ---------------------------------------------------------------------------
+// Margin mode and the graphic tools take the mouse before the marking of
+// notes and symbols; so do page objects while their layer is edited.
+
+namespace {
+
+constexpr uint8_t FreeObjectMove = 0xFF;
+// A click that marked an object: its release changes nothing.
+constexpr uint8_t FreeObjectMarked = 0xFE;
+
+bool IsGraphicTool(TSubInsertMode mode) { return mode >= sum_GlobalGraficSymbole && mode <= sum_GlobalPianoSymbole; }
+
+} // namespace
+
+bool TScorePageView::PageToolDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
+{
+    FPressPixel = pixel;
+    FFreeDrag = 0;
+    if (button != Qt::LeftButton)
+        return false;
+    switch (ScreenWorkMode()) {
+    case swm_MarginMode: MarginPress(pixel); return true;
+    case swm_InsertMode: return IsGraphicTool(ScreenSubInsertMode());
+    case swm_SelectMode: return FreeObjectDown(shift, pixel);
+    default: return false;
+    }
+}
+
+bool TScorePageView::PageToolMove(Qt::MouseButtons buttons, QPoint pixel)
+{
+    if (FFreeDrag != 0)
+        return true;
+    if (ScreenWorkMode() != swm_MarginMode)
+        return false;
+    if (buttons.testFlag(Qt::LeftButton) || FMargin.Handle == 0)
+        MarginDrag(pixel);
+    return true;
+}
+
+bool TScorePageView::PageToolUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
+{
+    if (button != Qt::LeftButton)
+        return false;
+    if (FFreeDrag != 0)
+        return FreeObjectUp(shift, pixel);
+    if (ScreenWorkMode() == swm_MarginMode) {
+        MarginRelease(pixel);
+        return true;
+    }
+    return PlaceGraphicTool(FPressPixel, pixel);
+}
+
+TFreeDrawMainObject *TScorePageView::FreeObjectAt(QPoint at) const
+{
+    const TPageObject *page = FView ? FView->ScoreData()->CurrentPage : nullptr;
+    if (!page || !page->FreeDrawList)
+        return nullptr;
+    // The topmost object, drawn last, is the one under the pointer.
+    for (int i = page->FreeDrawList->Count() - 1; i >= 0; --i)
+        if (page->FreeDrawList->Items(i)->Contains(at.x(), at.y()))
+            return page->FreeDrawList->Items(i);
+    return nullptr;
+}
+
+bool TScorePageView::FreeObjectDown(Qt::KeyboardModifiers shift, QPoint pixel)
+{
+    // Page objects are marked while their layer is edited or one of them
+    // is marked already.
+    if (EditLayer() != GreyLayer && ScreenSubSelectMode() != ssm_Global)
+        return false;
+    const QPoint at = PagePoint(pixel);
+    TMarkedList &marks = MarkedObjects();
+    if (!marks.CollectMarkedPageObjects().empty()) {
+        const uint8_t handle = marks.HitTestHandles(at.x(), at.y(), HandleTolerance(), false);
+        if (handle >= ssm_GHotSpot_lt && handle <= ssm_GHotSpot_bm) {
+            FFreeDrag = handle;
+            return true;
+        }
+    }
+    TFreeDrawMainObject *object = FreeObjectAt(at);
+    if (!object)
+        return false;
+    SetLayerColours(GreyLayer, true);
+    marks.UnmarkAllExceptKind(mkPageObject);
+    TMarkedFreeGlobalObj *mark = nullptr;
+    if (marks.FindFreeObjectMark(object, mark)) {
+        FFreeDrag = FreeObjectMove;
+        return true;
+    }
+    if (!shift.testFlag(Qt::ControlModifier))
+        marks.UnmarkAll();
+    marks.ToggleFreeObject(object, true);
+    marks.UpdateBounds();
+    SetSubSelectMode(ssm_Global);
+    FFreeDrag = FreeObjectMarked;
+    update();
+    return true;
+}
+
+bool TScorePageView::FreeObjectUp(Qt::KeyboardModifiers shift, QPoint pixel)
+{
+    const uint8_t drag = FFreeDrag;
+    FFreeDrag = 0;
+    const bool ctrl = shift.testFlag(Qt::ControlModifier);
+    if (drag == FreeObjectMarked)
+        return true;
+    if (drag != FreeObjectMove) {
+        ResizeMarkedFreeObjects(drag, pixel - FPressPixel);
+    } else {
+        const QPoint a = PagePoint(FPressPixel), b = PagePoint(pixel);
+        const int32_t dx = b.x() - a.x(), dy = b.y() - a.y();
+        if (std::abs(dx) > MoveClickUnits || std::abs(dy) > MoveClickUnits) {
+            if (ctrl)
+                CopyMarkedFreeObjects(dx, dy);
+            else
+                EditFreeObjects(false, 0, dy, dx);
+        } else if (ctrl) {
+            // A click with Ctrl on a marked object takes its mark away.
+            if (TFreeDrawMainObject *object = FreeObjectAt(b))
+                MarkedObjects().ToggleFreeObject(object, true);
+        }
+    }
+    MarkedObjects().UpdateBounds();
+    update();
+    return true;
+}

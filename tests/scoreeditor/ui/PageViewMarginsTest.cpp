@@ -221,17 +221,19 @@ TEST(PageViewMargins, AClickOnARightBarEdgeEditsTheSpaceAfterTheBar)
     const double n = rig.View.NoteSizeZoom();
     const int32_t x = line.Left + TruncToInt(bar.BarRect.Right * n);
     const int32_t y = line.Staves.First()->FirstLine + 10;
+    // The relayout after the release makes the line anew.
+    const int32_t tick = bar.StartTick;
     QPoint grab = rig.Pixel({x, y});
     ASSERT_EQ(rig.View.HitTestLineSpacing(grab), plhBarSpace);
     // Dragged right: the space after the bar widens.
     rig.Drag({x, y}, {x + TruncToInt(40 * n), y});
     ASSERT_EQ(rig.Host.Steps.size(), 1u);
     int index = -1;
-    const TGraficCharCounter *g = FindMarginGraficAtTick(*rig.Layout().GlobalGraficList, bar.StartTick, index);
+    const TGraficCharCounter *g = FindMarginGraficAtTick(*rig.Layout().GlobalGraficList, tick, index);
     ASSERT_NE(g, nullptr);
     EXPECT_NEAR(g->GetXDelta(), 40, 2);
     rig.UndoLast();
-    EXPECT_EQ(FindMarginGraficAtTick(*rig.Layout().GlobalGraficList, bar.StartTick, index), nullptr);
+    EXPECT_EQ(FindMarginGraficAtTick(*rig.Layout().GlobalGraficList, tick, index), nullptr);
 }
 
 TEST(PageViewMargins, TheOverlayShowsMarginsGuidesAndButtons)

@@ -12,6 +12,8 @@
 #include "scorelayout/TScoreData.h"
 #include "song/TGraficCollection.h"
 
+#include <QTest>
+
 using namespace hitrig;
 
 namespace {
@@ -276,4 +278,47 @@ TEST(PageViewObjects, BreaksGoInAtTheCurrentBarAndOutOnlyThere)
     EXPECT_EQ(globals.Count(), before);
     rig.RedoLast();
     EXPECT_EQ(globals.Count(), before + 1);
+}
+
+TEST(PageViewObjects, TheMouseMarksMovesCopiesAndResizesPageObjects)
+{
+    TObjectsRig rig;
+    ASSERT_TRUE(rig.View.InsertBox({600, 900}, 300, 600));
+    TFreeDrawList &list = *rig.Page().FreeDrawList;
+    TFreeDrawMainObject *box = list.Last();
+    rig.View.UnmarkAll(false);
+    rig.Host.Steps.clear();
+    rig.View.SelectFreeObjectTool();
+    const double z = rig.View.Zoom();
+    auto pixel = [&](int32_t x, int32_t y) {
+        return QPoint(TruncToInt(x * z) - TruncToInt(rig.View.ScrollUnits().x() * z),
+                      TruncToInt(y * z) - TruncToInt(rig.View.ScrollUnits().y() * z));
+    };
+    const QPoint inside = pixel(900, 1050);
+    QTest::mouseClick(&rig.View, Qt::LeftButton, Qt::NoModifier, inside);
+    ASSERT_EQ(rig.View.MarkedObjects().CollectMarkedPageObjects().size(), 1u);
+    EXPECT_TRUE(rig.Host.Steps.empty()) << "marking is no edit";
+
+    // A drag of the marked object moves it; with Ctrl it copies.
+    const QPoint right = inside + QPoint(20, 0);
+    QTest::mousePress(&rig.View, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseRelease(&rig.View, Qt::LeftButton, Qt::NoModifier, right);
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    const int32_t moved = rig.View.PagePoint(right).x() - rig.View.PagePoint(inside).x();
+    EXPECT_EQ(box->x, 600 + moved);
+    const QPoint onBox = pixel(box->x + 300, 1050);
+    QTest::mousePress(&rig.View, Qt::LeftButton, Qt::ControlModifier, onBox);
+    QTest::mouseRelease(&rig.View, Qt::LeftButton, Qt::ControlModifier, onBox + QPoint(0, 20));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Last()->x, box->x);
+    EXPECT_GT(list.Last()->y, box->y);
+
+    // A Ctrl click that does not move takes the mark away.
+    rig.View.UnmarkAll(false);
+    QTest::mouseClick(&rig.View, Qt::LeftButton, Qt::NoModifier, onBox);
+    ASSERT_EQ(rig.View.MarkedObjects().CollectMarkedPageObjects().size(), 1u);
+    const size_t steps = rig.Host.Steps.size();
+    QTest::mouseClick(&rig.View, Qt::LeftButton, Qt::ControlModifier, onBox);
+    EXPECT_TRUE(rig.View.MarkedObjects().CollectMarkedPageObjects().empty());
+    EXPECT_EQ(rig.Host.Steps.size(), steps);
 }
