@@ -99,6 +99,8 @@ constexpr TTextSetting PianoChordFolder{1444, ""};
 // Sizes of new guitar and piano chord symbols.
 constexpr TIntSetting GuitarSymbolSize{1440, 20};
 constexpr TIntSetting PianoSymbolSize{1441, 100};
+// The scale of a picture in its properties dialog, per cent.
+constexpr TIntSetting PictureSymbolSize{1442, 100};
 // New drawn areas of the score: two colours of their gradient, the frame's
 // colour and width (0: no frame; 1430 follows it for older readers).
 constexpr TIntSetting AreaFirstColour{1425, 0};

@@ -141,6 +141,8 @@ public:
     int32_t OtherLinesIndent() const { return FOtherIndent; }
     int32_t LeftMargin() const { return FLeftMargin; }
     int32_t RightMargin() const { return FRightMargin; }
+    // False on a mirrored page, whose left edge takes the layout's RM.
+    bool LeftMarginOnLeft() const { return FLeftMarginLeft; }
     int CurrentPageNumber() const { return FCurrentPageNumber; }
     // Time spent laying out the lines of pages being drawn, in milliseconds.
     double PageRelayoutMs() const { return FPageRelayoutMs; }

@@ -269,6 +269,14 @@ public:
     // staff of that track that does not show them yet.
     void EnableChordDisplay(int track);
 
+    // ---- the page's drawings (TScoreEditorFreeObjects.cpp): the marked
+    // page objects deleted (erase) or moved by the offsets in print units,
+    // one undo step handed up; false when no page object is marked.  z is
+    // the page objects' layer and is kept for the callers' sake.
+    bool EditFreeObjects(bool erase, int z, int32_t dy, int32_t dx);
+    // A graphic tool of the page: insert mode with the sub-mode.
+    void SelectGraphicTool(TSubInsertMode mode);
+
     // ---- what the views supply
     virtual int32_t LayoutIndex() const = 0;
     virtual void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) = 0;

@@ -28,6 +28,7 @@
 class QLabel;
 class QScrollBar;
 class TScoreEditor;
+class TFreeDrawMainObject;
 
 class TScorePageView : public TScoreEditorBase, public IScoreEditorWindow, public IScoreViewHost {
     Q_OBJECT
@@ -57,6 +58,70 @@ public:
     // The bar properties of the one selected bar of one staff (the bar
     // menu's entry and a double click on a bar); nothing otherwise.
     void OpenBarProperties();
+
+    // ---- page objects, hidden bars and breaks (TScorePageViewObjects.cpp),
+    // for the window's graphic palette, bar and line menus.  Each change is
+    // one undo step handed up; pixel points are the view's, the others
+    // print units.
+    void SelectPictureTool(const std::string &file);
+    void SelectInstrumentPictureTool(const std::string &file);
+    void SelectChordDiagramTool(const std::string &chordText);
+    void SelectTextBoxTool();
+    void SelectBoxTool();
+    void SelectFreeObjectSelectTool();
+    // The file or chord of the graphic tool chosen last.
+    const std::string &GlobalToolText() const { return FGlobalToolText; }
+    // False when nothing was placed (no such file, no chord, Cancel).
+    bool InsertPicture(QPoint pixel, bool instrument, const std::string &file);
+    bool InsertChordDiagram(QPoint pixel, const std::string &chordText);
+    bool InsertTextBox(QPoint at, int32_t height, int32_t width);
+    bool InsertBox(QPoint at, int32_t height, int32_t width);
+    // Places what the insert tool makes over the dragged rectangle or at
+    // the release point (pixels), then goes back to marking page objects.
+    bool PlaceGraphicTool(QPoint pressPixel, QPoint releasePixel);
+    bool DeleteMarkedFreeObjects() { return EditFreeObjects(true, 0, 0, 0); }
+    void CopyMarkedFreeObjects(int32_t dx, int32_t dy);
+    // A drag of the marks' frame handle (1-8) by the pixel offset.
+    void ResizeMarkedFreeObjects(uint8_t handle, QPoint pixelOffset);
+    // +1 one place towards the front, -1 towards the back.
+    void ShiftMarkedObjectsInOrder(int step);
+    void EditMarkedObjectProperties();
+    void HideSelectedBars();
+    void ShowBarsAtEnd(int32_t count);
+    // At the hidden-bar marker hit last: count bars, or -1 for all.
+    void ShowHiddenBars(int32_t count);
+    // kind 1 before the first bar, 2 between bars, 3 after the end.
+    bool HitTestHiddenBarMarker(QPoint pixel, int32_t &count, int &kind);
+    int32_t HiddenBarMarkerBar() const { return FHiddenMarkerBar; }
+    void InsertLineBreak();
+    void InsertPageBreak();
+    void DeleteBreakAtBar();
+    // With flag set: whether the bar under the pixel holds a break (the
+    // flag is cleared then); with it clear: whether the pixel is on the
+    // break's marker.
+    bool HitTestBreakMarker(QPoint pixel, bool &flag);
+
+    // ---- margin mode (TScorePageViewMargins.cpp): the page's margins,
+    // header and footer limits and staff spacings (smm_GlobalMargin), a
+    // line's and a bar's corrections (smm_LineMargin) and the bar-count
+    // buttons at a line's right end; each release is one undo step and
+    // lays out again what it changed.  Pixels are the view's.
+    // The handle under the pixel (0 none), which becomes the snapped pixel.
+    int HitTestPageLayout(QPoint &pixel);
+    int HitTestLineSpacing(QPoint &pixel);
+    void MarginPress(QPoint pixel);
+    void MarginDrag(QPoint pixel);
+    void MarginRelease(QPoint pixel);
+    void ApplyPageLayoutDrag(QPoint pixel);
+    void ApplyLineSpacingDrag(QPoint pixel);
+    void ApplyBarCountButton();
+    void RelayoutAfterLayoutChange(int code);
+    // After an undo or redo of a layout change, by its refresh flags.
+    void RefreshAfterLayoutUndo(uint32_t flags);
+    int MarginHandle() const { return FMargin.Handle; }
+    // The bar-count button under the pointer: 1 minus, 2 lock, 3 plus.
+    int BarCountButton() const { return FMargin.Button; }
+    QString ValueHintText() const;
 
     // ---- state, for tests and benchmarks
     int PageIndex() const;
@@ -134,7 +199,7 @@ public:
     void RefreshView() override { InvalidateBitmap(); }
     void Relayout() override { RelayoutAfterEdit(); }
     void RelayoutBars(int32_t firstBar, int32_t lastBar) override;
-    void RefreshByMask(uint32_t) override { RelayoutKeepPage(); }
+    void RefreshByMask(uint32_t mask) override { RefreshAfterLayoutUndo(mask); }
     void RefreshAll() override;
     void RefreshPanel() override { InvalidateBitmap(); }
     void RefreshAfterResolutionChange() override { RefreshAll(); }
@@ -253,6 +318,51 @@ private:
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at);
     void DropGrabbed();
+
+    // Margin mode.
+    struct TMarginDrag {
+        int Handle = 0;
+        QPoint Pixel{-1, -1}; // where the guide is drawn
+        QPoint Press;         // page point of the grab
+        int32_t OldValue = 0, NewValue = 0;
+        TPageLineObject *Line = nullptr;
+        TPageLineTrackObject *Staff = nullptr;
+        TBarInfoObject *Bar = nullptr;
+        int LineIndex = -1; // on the page
+        int Button = -1;    // bar-count button part
+        int ButtonLine = -1;
+    };
+    void ClearMarginHit();
+    int HitTestSpacingHandles(QPoint at, bool lineMode);
+    void ShowValueHint(QPoint pixel, const QString &text);
+    void HideValueHint();
+    void UpdateMarginValue(QPoint pixel);
+    QString MarginValueText(QPoint pixel) const;
+    int LineInfoIndex(int lineIndex) const;
+    void PaintMarginOverlay(QPainter &p);
+    void PaintBarCountButtons(QPainter &p, const TPageLineObject &line, int lineIndex);
+    TMarginDrag FMargin;
+    QLabel *FValueHint = nullptr;
+    // Where the button went down, for the graphic tools' rectangle.
+    QPoint FPressPixel;
+    // Margin mode and the graphic tools take the mouse first; true when
+    // they did.
+    bool PageToolDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
+    bool PageToolMove(Qt::MouseButtons buttons, QPoint pixel);
+    bool PageToolUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
+    // Page objects under the mouse: marked, moved, copied or resized.
+    bool FreeObjectDown(Qt::KeyboardModifiers shift, QPoint pixel);
+    bool FreeObjectUp(Qt::KeyboardModifiers shift, QPoint pixel);
+    TFreeDrawMainObject *FreeObjectAt(QPoint at) const;
+    // 0 none, else the resize handle (1-8) or FreeObjectMove.
+    uint8_t FFreeDrag = 0;
+
+    // Page objects and hidden bars.
+    void InsertBreak(uint8_t code);
+    bool PlaceFreeObject(std::unique_ptr<TFreeDrawMainObject> object);
+    void ShowBarRange(int32_t first, int32_t last);
+    std::string FGlobalToolText;
+    int32_t FHiddenMarkerBar = -1;
 
     IScoreEditorHost &FHost;
     bool FThumbnail = false;

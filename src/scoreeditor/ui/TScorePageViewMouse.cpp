@@ -45,6 +45,8 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
     if (FThumbnail || !FView)
         return;
     FMousePressed = true;
+    if (PageToolDown(button, shift, pixel))
+        return;
     const QPoint at = PagePoint(pixel);
     if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
         SelectModeDown(shift, at, false);
@@ -94,6 +96,8 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, 
 {
     if (FThumbnail || !FMousePressed || !FView)
         return;
+    if (PageToolMove(buttons, pixel))
+        return;
     const QPoint at = PagePoint(pixel);
     const bool left = buttons.testFlag(Qt::LeftButton);
     if (left)
@@ -133,9 +137,11 @@ void TScorePageView::DropGrabbed()
     update();
 }
 
-void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint)
+void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel)
 {
     if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
+        return;
+    if (PageToolUp(button, modifiers, pixel))
         return;
     switch (ScreenWorkMode()) {
     case swm_SelectMode: ResetEditRecord(); break;
