@@ -327,7 +327,10 @@ protected:
 private:
     bool SearchObjects(int32_t x, int32_t y);
     TBarInfoObject *BarAtPageX(const TPageLineObject &line, int32_t x) const;
-    TNoteItem *FindDrawnNote(int track, uint8_t key, int32_t tick) const;
+    // The drawn item of the track's note; with tied, its tie's pieces on
+    // the line go into tied's TiedNotes.
+    TNoteItem *FindDrawnNote(int track, uint8_t key, int32_t tick, TSymbolMsgInfos *tied = nullptr) const;
+    void RelinkDrawnNotes();
     bool SearchLine(TPageLineObject &line, int lineIndex, int32_t x, int32_t y);
     TPart *PartOf(const TPageLineTrackObject &staff, const TBarInfoObject &bar, int &partIndex) const;
     void CompleteNoteHit(TPageLineObject &line, int lineIndex, TPageLineTrackObject &staff, TPart *part);

@@ -264,7 +264,7 @@ TBarInfoObject *TScoreEditorBase::BarAtPageX(const TPageLineObject &line, int32_
     return nullptr;
 }
 
-TNoteItem *TScoreEditorBase::FindDrawnNote(int track, uint8_t key, int32_t tick) const
+TNoteItem *TScoreEditorBase::FindDrawnNote(int track, uint8_t key, int32_t tick, TSymbolMsgInfos *tied) const
 {
     const TPageObject *page = FLayout ? FLayout->CurrentPage : nullptr;
     if (!page || !page->HasLines())
@@ -277,10 +277,26 @@ TNoteItem *TScoreEditorBase::FindDrawnNote(int track, uint8_t key, int32_t tick)
                 for (int b = 0; bars && b < bars->Count(); ++b)
                     for (const auto &item : *bars->Items(b))
                         if (item->Tick == tick && item->IsNote() &&
-                            (item->Event ? item->Event->Data1 : item->Key2) == key)
+                            (item->Event ? item->Event->Data1 : item->Key2) == key) {
+                            if (tied)
+                                CollectTiedPieces(*bars, b, *item, *tied);
                             return item.get();
+                        }
         }
     return nullptr;
+}
+
+void TScoreEditorBase::RelinkDrawnNotes()
+{
+    // A relayout builds the notation's items anew, unmarked: each note mark
+    // finds its note's new item (and tied pieces) and marks it again.
+    for (TMarkedObjBase *m : FMarked.CollectObjectsOfKind(mkNote)) {
+        auto &note = static_cast<TMarkedNotenObj &>(*m);
+        TSymbolMsgInfos tied;
+        note.Info.Note = TEventRef<TNoteItem>(FindDrawnNote(note.Info.Track, note.Key, note.Info.Tick, &tied));
+        note.TiedNotes = std::move(tied.TiedNotes);
+        note.SetItemFlags(1);
+    }
 }
 
 bool TScoreEditorBase::SearchLine(TPageLineObject &line, int lineIndex, int32_t x, int32_t y)
