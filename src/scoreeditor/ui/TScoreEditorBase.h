@@ -199,6 +199,19 @@ public:
     // were found.
     bool SelectInFrame(const QRect &frame);
 
+    // ---- commands on the marks
+    // The marked objects deleted (the page drawings when the first mark is
+    // one), one undo step handed up; after a deleted note the mark goes on
+    // to the next note of its track (the previous one at the end).
+    void DeleteMarked();
+    // The marked objects deleted from the last mark to the first into one
+    // step (none when nothing went); layoutChanged when bars must be laid
+    // out anew.  Marks whose object was not found stay.
+    std::unique_ptr<TUndoBasisObject> DeleteMarkedObjects(int32_t layoutIndex, bool &layoutChanged);
+    // The track's first note from the tick on, or the last before it,
+    // marked; false when the track has none on the page.
+    bool MarkNextNote(int32_t tick, int track, int staff);
+
     // ---- keyboard nudging of the marked objects (the arrow keys); each
     // is one undo step handed up
     void NudgeUpDown(int direction, bool shift);
@@ -331,6 +344,10 @@ private:
     // the line go into tied's TiedNotes.
     TNoteItem *FindDrawnNote(int track, uint8_t key, int32_t tick, TSymbolMsgInfos *tied = nullptr) const;
     void RelinkDrawnNotes();
+    void DeleteMark(TMarkedObjBase &mark, int32_t layoutIndex, TUndoBasisObject &step, bool &layoutChanged);
+    bool DeleteMarkedNote(const TMarkedNotenObj &mark, TUndoBasisObject &step);
+    bool DeleteMarkedText(const TMarkedStringObj &mark, TUndoBasisObject &step);
+    bool DeleteMarkedSymbol(const TMarkedSymbolObj &mark, int32_t layoutIndex, TUndoBasisObject &step);
     bool SearchLine(TPageLineObject &line, int lineIndex, int32_t x, int32_t y);
     TPart *PartOf(const TPageLineTrackObject &staff, const TBarInfoObject &bar, int &partIndex) const;
     void CompleteNoteHit(TPageLineObject &line, int lineIndex, TPageLineTrackObject &staff, TPart *part);

@@ -670,11 +670,14 @@ void TScoreEditorBase::DragSlurHandle(bool first, int32_t x, int32_t y, bool via
 
 bool TScoreEditorBase::CommitSlurHandleDrag(bool viaPolygon)
 {
+    // Nothing grabbed, nothing to commit (the drawn note may be stale).
+    if (FSlurHandle < ssm_BowHotSpot0 || FSlurHandle > LastSlurHandle)
+        return false;
     TSymbolMsgInfos *info = nullptr;
     TNoteItem *item = SlurNoteItem(viaPolygon, info);
     TBogenAttribut *drawn = item ? ShapingSlur(*item) : nullptr;
     TPart *part = info && FSong ? FSong->GetPart(info->Track, info->PartIndex) : nullptr;
-    if (!drawn || !part || !part->Notes || FSlurHandle < ssm_BowHotSpot0 || FSlurHandle > LastSlurHandle)
+    if (!drawn || !part || !part->Notes)
         return false;
     int32_t onTick = 0, offTick = 0;
     TMidiMsg *on = nullptr, *off = nullptr;

@@ -917,8 +917,8 @@ void TScorePageView::resizeEvent(QResizeEvent *e)
 
 bool TScorePageView::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
 {
-    // The arrow keys move what is marked; with nothing marked they are left
-    // to the window.
+    // The arrow keys move what is marked and Delete deletes it; with
+    // nothing marked they are left to the window.
     const bool nudging = ScreenWorkMode() == swm_SelectMode && MarkedObjects().HasMarks();
     const bool shift = modifiers & Qt::ShiftModifier;
     switch (qtKey) {
@@ -933,6 +933,11 @@ bool TScorePageView::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
         if (!nudging)
             return false;
         NudgeLeftRight(qtKey == Qt::Key_Right ? 1 : -1, shift);
+        return true;
+    case Qt::Key_Delete:
+        if (!nudging)
+            return false;
+        DeleteMarked();
         return true;
     case Qt::Key_PageDown: ShowPageIndex(PageIndex() + 1); return true;
     case Qt::Key_PageUp: ShowPageIndex(PageIndex() - 1); return true;
