@@ -36,6 +36,7 @@ class TMainAttribut;
 class TPageLineObject;
 class TPageLineTrackObject;
 class TPart;
+class TPrintTrackObject;
 class TQOR_Canvas;
 class TScoreData;
 class TTapeSong;
@@ -199,6 +200,27 @@ public:
     // were found.
     bool SelectInFrame(const QRect &frame);
 
+    // ---- note entry (page units)
+    // The tick and key of a note placed at the point on the current staff
+    // (LocateStaffAt); true when no note can be placed there.  Fills
+    // PlayInfo's tick, DragKey and PointerTick.
+    bool PointToNote(int32_t x, int32_t y, bool snapToNotes);
+    // The position value (10 a step, 70 an octave) of y below the staff's
+    // top line at the tick.
+    int32_t StaffPosition(int32_t y, int32_t tick, const TPrintTrackObject &track);
+    int PositionToKey(int32_t position, const TPrintTrackObject &track) const;
+    // -1 where the staff's drum map has no key.
+    int PositionToDrumKey(int32_t position, const TPrintTrackObject &track) const;
+    // The note being placed follows the pointer with the button down;
+    // false (and no note) where none can be placed.
+    bool DragInsertNote(int32_t x, int32_t y, bool shift);
+    void StopPreview();
+    // The placed note into its part (an undo step), marked; false when no
+    // note was being placed.
+    bool InsertNoteAtPointer();
+    int DragKey() const { return FDragKey; }
+    int32_t PointerTick() const { return FPointerTick; }
+
     // ---- commands on the marks
     // The marked objects deleted (the page drawings when the first mark is
     // one), one undo step handed up; after a deleted note the mark goes on
@@ -344,6 +366,7 @@ private:
     // the line go into tied's TiedNotes.
     TNoteItem *FindDrawnNote(int track, uint8_t key, int32_t tick, TSymbolMsgInfos *tied = nullptr) const;
     void RelinkDrawnNotes();
+    int32_t SnapToNoteNear(int32_t tick) const;
     void DeleteMark(TMarkedObjBase &mark, int32_t layoutIndex, TUndoBasisObject &step, bool &layoutChanged);
     bool DeleteMarkedNote(const TMarkedNotenObj &mark, TUndoBasisObject &step);
     bool DeleteMarkedText(const TMarkedStringObj &mark, TUndoBasisObject &step);
@@ -396,6 +419,8 @@ private:
     uint8_t FSymbolSubCode = 113;
     double FZoom = 2.0;
     TPlayMIDIMsgInfos FPlayInfo;
+    int FDragKey = -1;
+    int32_t FPointerTick = 0;
 
     TPageLineObject *FCurLine = nullptr;
     TPageLineTrackObject *FCurStaff = nullptr;

@@ -209,6 +209,8 @@ private:
     void ForgetLinePointers();
     void AfterOutput();
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at);
+    bool PlacesNotes() const;
+    void PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at);
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at);
     void DropGrabbed();

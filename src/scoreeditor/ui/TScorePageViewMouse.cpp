@@ -1,7 +1,9 @@
-// The mouse in the page view's select mode: a click marks what lies under
-// the pointer (Ctrl adds or takes away), a click on empty paper takes the
-// marks away, and a drag from there draws the rubber band, whose release
-// marks what it holds.  The editing base does the finding and marking in
+// The mouse in the page view.  In select mode a click marks what lies
+// under the pointer (Ctrl adds or takes away), a click on empty paper takes
+// the marks away, and a drag from there draws the rubber band, whose
+// release marks what it holds.  In insert mode with the note tool the
+// press and every move with the button held place the note under the
+// pointer, and the release puts it into its part.  The editing base does the finding and marking in
 // page units; this file turns pixels into page points the way the paint
 // maps the page and keeps the order of press, move and release.
 
@@ -46,6 +48,8 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
     const QPoint at = PagePoint(pixel);
     if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
         SelectModeDown(shift, at);
+    else if (button == Qt::LeftButton && PlacesNotes())
+        PlaceNoteAt(shift, at);
     UpdateCursor(true);
 }
 
@@ -73,7 +77,23 @@ void TScorePageView::PressOnEmptyPaper()
     update();
 }
 
-void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint pixel)
+bool TScorePageView::PlacesNotes() const
+{
+    return ScreenWorkMode() == swm_InsertMode && ScreenSubInsertMode() == sum_Noten && EditLayer() != PageObjectLayer;
+}
+
+void TScorePageView::PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at)
+{
+    // Outside every staff, bar or part nothing is placed.
+    if (LocateStaffAt(at.x(), at.y(), false, true, 0, nullptr) != 1) {
+        StopPreview();
+        return;
+    }
+    DragInsertNote(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier));
+    update();
+}
+
+void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint pixel)
 {
     if (FThumbnail || !FMousePressed || !FView)
         return;
@@ -89,6 +109,10 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, 
     case swm_MoveMode:
         if (left)
             DragGrabbed(at);
+        break;
+    case swm_InsertMode:
+        if (left && PlacesNotes())
+            PlaceNoteAt(shift, at);
         break;
     default: break;
     }
@@ -126,6 +150,10 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoi
     case swm_FrameMode:
         SelectInFrame(EndFrame());
         update();
+        break;
+    case swm_InsertMode:
+        if (PlacesNotes())
+            InsertNoteAtPointer();
         break;
     default: break;
     }

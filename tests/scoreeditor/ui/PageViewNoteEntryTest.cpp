@@ -1,0 +1,112 @@
+// Note entry in the page view: with the tools set as the note palette sets
+// them, a click on a staff places the note under the pointer in its part
+// as one undo step and marks it; outside every staff nothing is placed.
+
+#include "HitRig.h"
+
+#include "base/CheckedMath.h"
+#include "song/TMidiCounterColl.h"
+
+#include <QTest>
+
+using namespace hitrig;
+
+namespace {
+
+QPoint PixelOf(const TScorePageView &v, QPoint unit)
+{
+    const double z = v.Zoom();
+    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
+            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
+}
+
+bool HasNoteOn(TPart &part, int32_t tick, int key)
+{
+    int32_t on = 0, off = 0;
+    return part.Notes && part.Notes->FindNoteStartingAt(tick, key, on, nullptr, off, nullptr) == 1 && on == tick;
+}
+
+constexpr int QuarterTool = 8;
+
+} // namespace
+
+TEST(PageViewNoteEntry, AClickOnAStaffPlacesTheToolsNoteAtThePointersPitch)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    const double zoom = v.NoteSizeZoom();
+    struct TCase {
+        const char *What;
+        int32_t StepsBelowTopLine; // staff steps of 10 position units
+        int Key;
+    } cases[] = {
+        {"the top line: F", 0, 77},
+        {"the middle line: B", 4, 71},
+        {"the lowest space: F", 7, 65},
+        {"the first ledger line below: C", 10, 60},
+        {"above the staff: A", -2, 81},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        // The palette's note tool: insert mode, notes, a quarter.
+        v.SetNoteValue(QuarterTool, false);
+        ASSERT_EQ(v.ScreenWorkMode(), swm_InsertMode);
+        ASSERT_EQ(v.ScreenSubInsertMode(), sum_Noten);
+        // Beside the third note of the first staff's second bar, where the
+        // new note joins it as a chord.
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const int32_t noteTick = v.EditRecord().Tick;
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        const int32_t y = spot.Staff->FirstLine + RoundHalfEven(c.StepsBelowTopLine * 10 * zoom);
+        const std::size_t steps = rig.Host.Steps.size();
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {spot.At.x(), y}));
+        ASSERT_EQ(rig.Host.Steps.size(), steps + 1);
+        EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, c.Key));
+        EXPECT_EQ(v.PlayInfo().Key, 255) << "no note is being placed after the release";
+        // The placed note is marked.
+        const auto marks = v.MarkedObjects().CollectObjectsOfKind(mkNote);
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(static_cast<const TMarkedNotenObj *>(marks.front())->Key, c.Key);
+    }
+    v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_note_entry.png"));
+}
+
+TEST(PageViewNoteEntry, NothingIsPlacedOutsideTheStavesOrInSelectMode)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.SetNoteValue(QuarterTool, false);
+    // The page's top margin: no staff, bar or part.
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, v.PageRect().topLeft() + QPoint(3, 3));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    EXPECT_EQ(v.PlayInfo().Key, 255);
+    // Select mode: the click marks, it places nothing.
+    v.SetWorkMode(swm_SelectMode);
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, spot.At));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+}
+
+TEST(PageViewNoteEntry, ADragCarriesTheNoteAndOnlyTheReleasePlacesIt)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    v.SetNoteValue(QuarterTool, false);
+    const double zoom = v.NoteSizeZoom();
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    const int32_t noteTick = v.EditRecord().Tick;
+    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    const QPoint from = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine});
+    const QPoint to = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine + RoundHalfEven(40 * zoom)});
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_EQ(v.PlayInfo().Key, 77);
+    QTest::mouseMove(&v, to);
+    EXPECT_EQ(v.PlayInfo().Key, 71);
+    EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing enters the part before the release";
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, 71));
+    EXPECT_FALSE(HasNoteOn(part, noteTick - part.PartStart, 77));
+}
