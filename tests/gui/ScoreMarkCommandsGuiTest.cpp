@@ -97,3 +97,41 @@ TEST_F(TGuiTest, ANoteMarkedWithTheMouseIsDeletedWithTheDeleteKeyAndUndoGivesItB
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(HasNoteOn(*part, tick, key));
 }
+
+// The note palette's quarter note, set on the view as the palette sets it,
+// and a click above the melody staff: the note enters the song, marked, and
+// Edit > Undo takes it out again.
+TEST_F(TGuiTest, TheNoteToolPlacesANoteWhereThePageViewIsClickedAndUndoTakesItOut)
+{
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    TTapeSong &song = *SongWindow()->Song();
+    constexpr int QuarterTool = 8;
+    view->SetNoteValue(QuarterTool, false);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_InsertMode);
+
+    TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    TPageLineTrackObject &staff = *line.Staves.First();
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const double zoom = view->NoteSizeZoom();
+    // Two steps above the top line of a treble staff: A.
+    const QPoint pixel = PixelOf(*view, {line.Left + int32_t((bar.BarRect.Left + bar.BarRect.Right) / 2 * zoom),
+                                         staff.FirstLine - RoundHalfEven(20 * zoom)});
+    ASSERT_TRUE(view->Viewport().contains(pixel));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pixel);
+
+    const auto marks = view->MarkedObjects().CollectObjectsOfKind(mkNote);
+    ASSERT_EQ(marks.size(), 1u) << "the placed note is marked";
+    const auto &mark = static_cast<const TMarkedNotenObj &>(*marks.front());
+    EXPECT_EQ(mark.Key, 81);
+    TPart *part = song.GetPart(mark.Info.Track, mark.Info.PartIndex);
+    ASSERT_NE(part, nullptr);
+    const int32_t tick = mark.Info.Tick - part->PartStart;
+    EXPECT_TRUE(HasNoteOn(*part, tick, 81));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("PageViewNotePlaced")).isEmpty());
+
+    ASSERT_TRUE(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_FALSE(HasNoteOn(*part, tick, 81));
+}
