@@ -221,6 +221,13 @@ public:
     int DragKey() const { return FDragKey; }
     int32_t PointerTick() const { return FPointerTick; }
 
+    // ---- symbols of the palette (page units)
+    // The tool's symbol put into the current staff's part at the point
+    // (LocateStaffAt), shown at once; false where none can go.
+    bool BeginSymbolInsert(int32_t x, int32_t y, int32_t length);
+    // The symbol of EditRecord becomes an undo step and is marked.
+    bool FinishSymbolInsert();
+
     // ---- commands on the marks
     // The marked objects deleted (the page drawings when the first mark is
     // one), one undo step handed up; after a deleted note the mark goes on
@@ -367,6 +374,8 @@ private:
     TNoteItem *FindDrawnNote(int track, uint8_t key, int32_t tick, TSymbolMsgInfos *tied = nullptr) const;
     void RelinkDrawnNotes();
     int32_t SnapToNoteNear(int32_t tick) const;
+    // An offset of n pixels at the note size in layout units.
+    int32_t Px(int32_t pixels) const;
     void DeleteMark(TMarkedObjBase &mark, int32_t layoutIndex, TUndoBasisObject &step, bool &layoutChanged);
     bool DeleteMarkedNote(const TMarkedNotenObj &mark, TUndoBasisObject &step);
     bool DeleteMarkedText(const TMarkedStringObj &mark, TUndoBasisObject &step);

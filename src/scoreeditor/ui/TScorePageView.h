@@ -211,6 +211,8 @@ private:
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at);
     bool PlacesNotes() const;
     void PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at);
+    bool PlacesSymbols() const;
+    void PlaceSymbolAt(QPoint at);
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at);
     void DropGrabbed();

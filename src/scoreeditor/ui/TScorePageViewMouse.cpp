@@ -3,7 +3,8 @@
 // the marks away, and a drag from there draws the rubber band, whose
 // release marks what it holds.  In insert mode with the note tool the
 // press and every move with the button held place the note under the
-// pointer, and the release puts it into its part.  The editing base does the finding and marking in
+// pointer, and the release puts it into its part; with a staff symbol of
+// the palette the press places the symbol and the release commits it.  The editing base does the finding and marking in
 // page units; this file turns pixels into page points the way the paint
 // maps the page and keeps the order of press, move and release.
 
@@ -50,6 +51,8 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         SelectModeDown(shift, at);
     else if (button == Qt::LeftButton && PlacesNotes())
         PlaceNoteAt(shift, at);
+    else if (button == Qt::LeftButton && PlacesSymbols())
+        PlaceSymbolAt(at);
     UpdateCursor(true);
 }
 
@@ -90,6 +93,20 @@ void TScorePageView::PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at)
         return;
     }
     DragInsertNote(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier));
+    update();
+}
+
+bool TScorePageView::PlacesSymbols() const
+{
+    return ScreenWorkMode() == swm_InsertMode && ScreenSubInsertMode() == sum_GraficSymbole &&
+           EditLayer() != PageObjectLayer;
+}
+
+void TScorePageView::PlaceSymbolAt(QPoint at)
+{
+    ResetEditRecord();
+    if (LocateStaffAt(at.x(), at.y(), false, true, 0, nullptr) == 1)
+        BeginSymbolInsert(at.x(), at.y(), 0);
     update();
 }
 
@@ -154,6 +171,8 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoi
     case swm_InsertMode:
         if (PlacesNotes())
             InsertNoteAtPointer();
+        else if (PlacesSymbols())
+            FinishSymbolInsert();
         break;
     default: break;
     }

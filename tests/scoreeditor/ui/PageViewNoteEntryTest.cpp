@@ -1,10 +1,14 @@
-// Note entry in the page view: with the tools set as the note palette sets
-// them, a click on a staff places the note under the pointer in its part
-// as one undo step and marks it; outside every staff nothing is placed.
+// Note and symbol entry in the page view: with the tools set as the
+// palettes set them, a click on a staff places the note or symbol under the
+// pointer in its part as one undo step and marks it; outside every staff
+// nothing is placed.
 
 #include "HitRig.h"
 
+#include "SongSnapshot.h"
+#include "actions/UndoAppliers.h"
 #include "base/CheckedMath.h"
+#include "song/TGraficCollection.h"
 #include "song/TMidiCounterColl.h"
 
 #include <QTest>
@@ -109,4 +113,48 @@ TEST(PageViewNoteEntry, ADragCarriesTheNoteAndOnlyTheReleasePlacesIt)
     EXPECT_EQ(rig.Host.Steps.size(), 1u);
     EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, 71));
     EXPECT_FALSE(HasNoteOn(part, noteTick - part.PartStart, 77));
+}
+
+// A dynamic of the palette placed with a click: it enters the part of the
+// staff under the pointer, one undo step that takes it out again, marked.
+TEST(PageViewSymbolInsert, AClickPlacesThePalettesDynamicInOneUndoStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    constexpr int ForteIndex = 4;
+    v.SelectDynamicsTool(ForteIndex);
+    ASSERT_EQ(v.ScreenWorkMode(), swm_InsertMode);
+    ASSERT_EQ(v.ScreenSubInsertMode(), sum_GraficSymbole);
+    const uint8_t code = v.ScreenGraficSymbol();
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    auto count = [&] {
+        int n = 0;
+        for (const auto &g : *part.Grafics)
+            n += g->Char == code ? 1 : 0;
+        return n;
+    };
+    const QPoint below = PixelOf(v, {spot.At.x(), spot.Staff->StaffBottom - 10});
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, below);
+            EXPECT_EQ(count(), 1) << "shown from the press on";
+            QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, below);
+            EXPECT_EQ(count(), 1);
+            EXPECT_EQ(v.MarkedObjects().Count(), 1);
+            EXPECT_TRUE(v.MarkedObjects().HasKind(mkSymbol));
+            v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_symbol_placed.png"));
+            return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_EQ(count(), 0) << "the cycle ends undone";
+    v.RelayoutAfterEdit();
+    // Outside every staff nothing is placed.
+    rig.Host.Steps.clear();
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, v.PageRect().topLeft() + QPoint(3, 3));
+    EXPECT_TRUE(rig.Host.Steps.empty());
 }
