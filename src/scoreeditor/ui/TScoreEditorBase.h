@@ -219,6 +219,14 @@ public:
     // note was being placed.
     bool InsertNoteAtPointer();
     int DragKey() const { return FDragKey; }
+    // Pitch drag of the marked notes (select mode): a grabbed marked note
+    // turns the drag into a pitch drag of the notes of its track and line;
+    // the pointer's pitch on that staff sounds, and the drop moves (or with
+    // copy, copies) the notes by the key difference in one undo step.
+    bool StartNotePitchDrag();
+    bool PitchDragging() const;
+    void DragNotePitch(int32_t x, int32_t y, bool shift, bool ctrl, int lineIndex);
+    bool DropNotePitch(bool copy);
     int32_t PointerTick() const { return FPointerTick; }
 
     // ---- symbols of the palette (page units)
@@ -429,6 +437,8 @@ private:
     double FZoom = 2.0;
     TPlayMIDIMsgInfos FPlayInfo;
     int FDragKey = -1;
+    int FPitchKeyBefore = 0;
+    int32_t FPitchLine = -1;
     int32_t FPointerTick = 0;
 
     TPageLineObject *FCurLine = nullptr;

@@ -182,3 +182,65 @@ bool TScoreEditorBase::InsertNoteAtPointer()
     MarkNoteAt(track, part, key, FNoteLength, tick);
     return true;
 }
+
+// ---- pitch drag of marked notes ---------------------------------------------------
+
+namespace {
+// The drag kinds of the grab: a pitch drag and a move of marks, each with
+// its copy.
+constexpr uint8_t DragPitchKind = 25, DragPitchCopyKind = 26;
+constexpr uint8_t DragMarkedKind = 29, DragMarkedCopyKind = 30;
+} // namespace
+
+bool TScoreEditorBase::PitchDragging() const
+{
+    return FDragKind == DragPitchKind || FDragKind == DragPitchCopyKind;
+}
+
+bool TScoreEditorBase::StartNotePitchDrag()
+{
+    if ((FDragKind != DragMarkedKind && FDragKind != DragMarkedCopyKind) || FSubSelectMode != ssm_Noten)
+        return PitchDragging();
+    // Only the notes of the grabbed track and line travel with the grab.
+    const TSymbolMsgInfos &grabbed = FEditRecord;
+    FMarked.UnmarkAllExceptKind(mkNote);
+    FMarked.UnmarkOtherTracks(grabbed.Track, grabbed.PageLine);
+    FPlayInfo = TPlayMIDIMsgInfos{};
+    FPlayInfo.Key = grabbed.Key;
+    FPlayInfo.Tick = grabbed.Tick;
+    FPlayInfo.Track = grabbed.Track;
+    FPlayInfo.Voice = FVoiceValue;
+    FPitchKeyBefore = grabbed.Key;
+    FPitchLine = grabbed.PageLine;
+    FDragKind = FDragKind == DragMarkedCopyKind ? DragPitchCopyKind : DragPitchKind;
+    RepaintPage();
+    return true;
+}
+
+void TScoreEditorBase::DragNotePitch(int32_t x, int32_t y, bool shift, bool ctrl, int lineIndex)
+{
+    if (!PitchDragging() || FPlayInfo.Key == NoPlacedKey)
+        return;
+    FDragKind = ctrl ? DragPitchCopyKind : DragPitchKind;
+    // The drag stays on the grabbed note's staff and line.
+    if (!FCurStaff || FCurStaff->Track != FPlayInfo.Track || lineIndex != FPitchLine)
+        return;
+    const int32_t tick = FPlayInfo.Tick;
+    const bool failed = PointToNote(x, y, !shift);
+    FPlayInfo.Tick = tick; // the drag never changes the time
+    if (failed || FDragKey < 0 || FDragKey > MaxKey || FDragKey == FPlayInfo.Key)
+        return;
+    FPlayInfo.Key = uint8_t(FDragKey);
+    PreviewChordAt(tick, FPlayInfo.Track, FPlayInfo.Key, FCurPart);
+    RepaintPage();
+}
+
+bool TScoreEditorBase::DropNotePitch(bool copy)
+{
+    const int difference = FPlayInfo.Key == NoPlacedKey ? 0 : int(FPlayInfo.Key) - FPitchKeyBefore;
+    StopPreview();
+    if (difference == 0)
+        return false;
+    ShiftMarkedNotes(copy, 0, difference);
+    return true;
+}

@@ -214,8 +214,8 @@ private:
     bool PlacesSymbols() const;
     void PlaceSymbolAt(QPoint at);
     void PressOnEmptyPaper();
-    void DragGrabbed(QPoint at);
-    void DropGrabbed();
+    void DragGrabbed(QPoint at, Qt::KeyboardModifiers shift);
+    void DropGrabbed(Qt::KeyboardModifiers shift);
 
     IScoreEditorHost &FHost;
     bool FThumbnail = false;

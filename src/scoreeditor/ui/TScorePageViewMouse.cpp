@@ -11,6 +11,9 @@
 #include "scoreeditor/ui/TScorePageView.h"
 
 #include "base/CheckedMath.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TScoreData.h"
+#include "scoreeditor/ui/TScoreEditor.h"
 
 #include <QMouseEvent>
 
@@ -125,7 +128,7 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
         break;
     case swm_MoveMode:
         if (left)
-            DragGrabbed(at);
+            DragGrabbed(at, shift);
         break;
     case swm_InsertMode:
         if (left && PlacesNotes())
@@ -136,12 +139,21 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
     UpdateCursor(left);
 }
 
-void TScorePageView::DragGrabbed(QPoint at)
+void TScorePageView::DragGrabbed(QPoint at, Qt::KeyboardModifiers shift)
 {
     // What was grabbed moves only past the threshold; until then a
     // release leaves everything where it is.
     const bool started = DragStarted();
-    if (!DragThresholdPassed(at.x(), at.y()) || !IsSlurHandle(DragKind()))
+    if (!DragThresholdPassed(at.x(), at.y()))
+        return;
+    if (StartNotePitchDrag()) {
+        const bool located = LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
+        const TPageObject *page = Core() && Core()->ScoreData() ? Core()->ScoreData()->CurrentPage : nullptr;
+        const int line = located && page && page->HasLines() ? page->Lines->IndexOf(CurLine()) : -1;
+        DragNotePitch(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier), shift.testFlag(Qt::ControlModifier), line);
+        return;
+    }
+    if (!IsSlurHandle(DragKind()))
         return;
     const bool polygon = ViaPolygon(DragKind());
     if (!started)
@@ -149,21 +161,23 @@ void TScorePageView::DragGrabbed(QPoint at)
     DragSlurHandle(false, at.x(), at.y(), polygon);
 }
 
-void TScorePageView::DropGrabbed()
+void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift)
 {
     if (DragStarted() && IsSlurHandle(DragKind()))
         CommitSlurHandleDrag(ViaPolygon(DragKind()));
+    else if (PitchDragging())
+        DropNotePitch(DragStarted() && DropValid() && shift.testFlag(Qt::ControlModifier));
     EndDrag();
     update();
 }
 
-void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint)
+void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint)
 {
     if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
         return;
     switch (ScreenWorkMode()) {
     case swm_SelectMode: ResetEditRecord(); break;
-    case swm_MoveMode: DropGrabbed(); break;
+    case swm_MoveMode: DropGrabbed(shift); break;
     case swm_FrameMode:
         SelectInFrame(EndFrame());
         update();

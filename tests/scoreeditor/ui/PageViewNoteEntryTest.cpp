@@ -17,13 +17,6 @@ using namespace hitrig;
 
 namespace {
 
-QPoint PixelOf(const TScorePageView &v, QPoint unit)
-{
-    const double z = v.Zoom();
-    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
-            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
-}
-
 bool HasNoteOn(TPart &part, int32_t tick, int key)
 {
     int32_t on = 0, off = 0;
@@ -156,5 +149,64 @@ TEST(PageViewSymbolInsert, AClickPlacesThePalettesDynamicInOneUndoStep)
     // Outside every staff nothing is placed.
     rig.Host.Steps.clear();
     QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, v.PageRect().topLeft() + QPoint(3, 3));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+}
+
+// A marked note grabbed and dragged to the staff's top line takes its
+// pitch there (F in C major), in one undo step; with Ctrl at the release
+// the note stays and a copy takes the new pitch.
+TEST(PageViewNoteEntry, AMarkedNoteDraggedUpOrDownChangesOnlyItsPitch)
+{
+    const struct {
+        const char *What;
+        Qt::KeyboardModifiers AtRelease;
+        bool OldStays;
+    } cases[] = {{"a move", Qt::NoModifier, false}, {"a copy with Ctrl", Qt::ControlModifier, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const int32_t tick = v.EditRecord().Tick;
+        const int key = v.EditRecord().Key;
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        ASSERT_TRUE(HasNoteOn(part, tick - part.PartStart, key));
+        ASSERT_NE(key, 77);
+        const QPoint on = PixelOn(rig, spot, ssm_Noten);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+        ASSERT_EQ(v.MarkedObjects().Count(), 1);
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+        ASSERT_EQ(v.ScreenWorkMode(), swm_MoveMode);
+        const QPoint top = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine});
+        QTest::mouseMove(&v, (on + top) / 2, -1);
+        QTest::mouseMove(&v, top, -1);
+        EXPECT_TRUE(v.PitchDragging());
+        EXPECT_EQ(v.PlayInfo().Key, 77) << "the pointer's pitch sounds";
+        EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing changes before the drop";
+        QTest::mouseRelease(&v, Qt::LeftButton, c.AtRelease, top);
+        EXPECT_EQ(rig.Host.Steps.size(), 1u);
+        EXPECT_TRUE(HasNoteOn(part, tick - part.PartStart, 77));
+        EXPECT_EQ(HasNoteOn(part, tick - part.PartStart, key), c.OldStays);
+        EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+        EXPECT_EQ(v.PlayInfo().Key, 255);
+    }
+}
+
+// Moved onto another staff the pointer leaves the pitch as it was.
+TEST(PageViewNoteEntry, APitchDragStaysOnTheGrabbedStaff)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    const int key = v.EditRecord().Key;
+    const TSpot other = Spot(rig, 0, 1, 1, ssm_Noten);
+    const QPoint on = PixelOn(rig, spot, ssm_Noten);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseMove(&v, PixelOf(v, {other.At.x(), other.Staff->FirstLine}), -1);
+    EXPECT_EQ(v.PlayInfo().Key, key);
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {other.At.x(), other.Staff->FirstLine}));
     EXPECT_TRUE(rig.Host.Steps.empty());
 }
