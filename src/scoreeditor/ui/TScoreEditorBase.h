@@ -227,6 +227,14 @@ public:
     bool PitchDragging() const;
     void DragNotePitch(int32_t x, int32_t y, bool shift, bool ctrl, int lineIndex);
     bool DropNotePitch(bool copy);
+    // A drag of a grabbed marked chord, syllable, symbol or text: located
+    // tells whether the pointer is over a staff (elsewhere nothing can be
+    // dropped), ctrl whether the drop copies.
+    bool MovesMarks() const;
+    void DragMarkedObjects(bool located, bool ctrl);
+    // The marks travelling with the grabbed kind moved (copied) by the
+    // ticks and height between the press and the point; one undo step.
+    bool DropMarkedObjects(int32_t x, int32_t y, bool copy);
     int32_t PointerTick() const { return FPointerTick; }
 
     // ---- symbols of the palette (page units)
@@ -382,6 +390,7 @@ private:
     TNoteItem *FindDrawnNote(int track, uint8_t key, int32_t tick, TSymbolMsgInfos *tied = nullptr) const;
     void RelinkDrawnNotes();
     int32_t SnapToNoteNear(int32_t tick) const;
+    bool SnappedTickAt(int32_t x, int32_t y, int32_t &tick);
     // An offset of n pixels at the note size in layout units.
     int32_t Px(int32_t pixels) const;
     void DeleteMark(TMarkedObjBase &mark, int32_t layoutIndex, TUndoBasisObject &step, bool &layoutChanged);

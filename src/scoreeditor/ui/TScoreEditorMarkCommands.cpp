@@ -33,21 +33,28 @@ bool SymbolShapesBars(uint8_t code) { return code == 180 || code == 181 || code 
 // Global symbols that fill bars; the run of fill symbols after them goes too.
 bool IsBarFill(uint8_t code) { return code == 110 || code == 111; }
 
-// The records of a step of its own become records of the step; records
-// of an action that found nothing hold nothing and are left out.
+// Records of an action that found nothing hold nothing; a global record
+// keeps its events in its entries.
+bool HoldsAnything(const TUndoBasisObject &record)
+{
+    const auto *global = dynamic_cast<const TUndoGlobalObject *>(&record);
+    return record.Count() > 0 || (global && !global->Entries.empty());
+}
+
+// The records of a step of its own become records of the step.
 void TakeRecords(TUndoBasisObject &step, std::unique_ptr<TUndoBasisObject> from)
 {
     if (!from)
         return;
     for (TUndoItem &item : from->Items)
-        if (item.Record() && item.Record()->Count() > 0)
+        if (item.Record() && HoldsAnything(*item.Record()))
             step.Items.push_back(std::move(item));
 }
 
 template <class R>
 void AddIfAny(TUndoBasisObject &step, std::unique_ptr<R> record)
 {
-    if (record && record->Count() > 0)
+    if (record && HoldsAnything(*record))
         step.AddRecord(std::move(record));
 }
 

@@ -215,7 +215,7 @@ private:
     void PlaceSymbolAt(QPoint at);
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at, Qt::KeyboardModifiers shift);
-    void DropGrabbed(Qt::KeyboardModifiers shift);
+    void DropGrabbed(Qt::KeyboardModifiers shift, QPoint at);
 
     IScoreEditorHost &FHost;
     bool FThumbnail = false;

@@ -153,6 +153,11 @@ void TScorePageView::DragGrabbed(QPoint at, Qt::KeyboardModifiers shift)
         DragNotePitch(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier), shift.testFlag(Qt::ControlModifier), line);
         return;
     }
+    if (MovesMarks()) {
+        DragMarkedObjects(LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1,
+                          shift.testFlag(Qt::ControlModifier));
+        return;
+    }
     if (!IsSlurHandle(DragKind()))
         return;
     const bool polygon = ViaPolygon(DragKind());
@@ -161,23 +166,25 @@ void TScorePageView::DragGrabbed(QPoint at, Qt::KeyboardModifiers shift)
     DragSlurHandle(false, at.x(), at.y(), polygon);
 }
 
-void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift)
+void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
 {
     if (DragStarted() && IsSlurHandle(DragKind()))
         CommitSlurHandleDrag(ViaPolygon(DragKind()));
     else if (PitchDragging())
         DropNotePitch(DragStarted() && DropValid() && shift.testFlag(Qt::ControlModifier));
+    else if (DragStarted() && MovesMarks())
+        DropMarkedObjects(at.x(), at.y(), shift.testFlag(Qt::ControlModifier));
     EndDrag();
     update();
 }
 
-void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint)
+void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
 {
     if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
         return;
     switch (ScreenWorkMode()) {
     case swm_SelectMode: ResetEditRecord(); break;
-    case swm_MoveMode: DropGrabbed(shift); break;
+    case swm_MoveMode: DropGrabbed(shift, PagePoint(pixel)); break;
     case swm_FrameMode:
         SelectInFrame(EndFrame());
         update();

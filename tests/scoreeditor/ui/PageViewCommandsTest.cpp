@@ -4,6 +4,8 @@
 
 #include "HitRig.h"
 
+#include <QTest>
+
 #include "SongSnapshot.h"
 #include "actions/UndoAppliers.h"
 #include "song/TGraficCollection.h"
@@ -165,4 +167,111 @@ TEST(PageViewCommands, ADeletedNoteTakesTheSlursThatReachItAlong)
         ProgramUndoAppliers());
     EXPECT_EQ(cycle, "");
     EXPECT_TRUE(startSlur()) << "undo gives the slur back";
+}
+
+// A marked part symbol grabbed and dragged a beat later and lower: one
+// step that moves it (or with Ctrl copies it) and that undo takes back.
+TEST(PageViewCommands, ADraggedSymbolMovesOrCopiesByTheTicksAndHeightOfTheDrag)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    const struct {
+        const char *What;
+        Qt::KeyboardModifiers AtRelease;
+        int Count;
+    } cases[] = {{"a move", Qt::NoModifier, 1}, {"a copy with Ctrl", Qt::ControlModifier, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig([](TSongBuilder &b) { b.PartSymbol(b.BarTick(2) + 48, Forte, 120); });
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        TPart &part = *rig.Song().Track(3)->PartAtBar(2);
+        auto fortes = [&] {
+            std::vector<const TGraficCharCounter *> out;
+            for (const auto &g : *part.Grafics)
+                if (g->Char == Forte)
+                    out.push_back(g.get());
+            return out;
+        };
+        const TSpot spot = Spot(rig, 0, 1, 1, ssm_Symbol);
+        const QPoint on = PixelOn(rig, spot, ssm_Symbol);
+        const int32_t tickBefore = fortes().front()->Tick, yBefore = fortes().front()->yPos;
+        const int32_t quarter = rig.Rig.Build.Quarter();
+        const std::string cycle = CheckUndoRedoCycle(
+            rig.Song(),
+            [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+                QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+                EXPECT_EQ(v.MarkedObjects().Count(), 1);
+                // Two quarters to the right (the bar's spacing points), a
+                // little lower.
+                const QPoint to = on + QPoint(int((spot.Bar->BarRect.Right - spot.Bar->BarRect.Left) *
+                                                  v.NoteSizeZoom() * v.Zoom() / 2),
+                                              8);
+                QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+                QTest::mouseMove(&v, (on + to) / 2, -1);
+                QTest::mouseMove(&v, to, -1);
+                QTest::mouseRelease(&v, Qt::LeftButton, c.AtRelease, to);
+                EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+                const auto after = fortes();
+                EXPECT_EQ(int(after.size()), c.Count);
+                EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const TGraficCharCounter *g) {
+                    return g->Tick >= tickBefore + quarter && g->yPos > yBefore;
+                })) << "one lies later and lower";
+                return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+            },
+            ProgramUndoAppliers());
+        EXPECT_EQ(cycle, "");
+        ASSERT_EQ(fortes().size(), 1u);
+        EXPECT_EQ(fortes().front()->Tick, tickBefore);
+    }
+}
+
+// A chord dragged to a later beat: inserted there, gone here, in one step.
+TEST(PageViewCommands, ADraggedChordMovesToTheDropsTick)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig([](TSongBuilder &b) { b.ChordSymbol(b.BarTick(2), "Am"); });
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    const std::optional<TSpot> found = FindSpot(rig, 0, 0, 1, ssm_Chord);
+    if (!found)
+        GTEST_SKIP() << "the chord row is not hit on this layout";
+    const QPoint on = PixelOn(rig, *found, ssm_Chord);
+    TStrCounterColl &chords = *rig.Song().ChordList;
+    const int32_t before = chords.Items(0)->Tick;
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+            const QPoint to =
+                on + QPoint(int((found->Bar->BarRect.Right - found->Bar->BarRect.Left) * v.NoteSizeZoom() * v.Zoom() / 2), 0);
+            QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+            QTest::mouseMove(&v, to, -1);
+            QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+            EXPECT_EQ(chords.Count(), 1);
+            EXPECT_GT(chords.Items(0)->Tick, before);
+            return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_EQ(chords.Items(0)->Tick, before);
+}
+// A chord's record keeps it in its entries, not as a sub-record: the
+// delete must still hand it up.
+TEST(PageViewCommands, ADeletedChordComesBackWithUndo)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig([](TSongBuilder &b) { b.ChordSymbol(b.BarTick(2), "Am"); });
+    TScorePageView &v = rig.View;
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Chord);
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            ClickAt(rig, spot);
+            v.EndDrag();
+            v.DeleteMarked();
+            EXPECT_EQ(rig.Song().ChordList->Count(), 0);
+            return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
 }
