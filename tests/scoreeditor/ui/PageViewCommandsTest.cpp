@@ -11,6 +11,7 @@
 #include "song/TGraficCollection.h"
 #include "song/TMainAttribut.h"
 #include "song/TStrCounterColl.h"
+#include "scorelayout/TFreeDrawMainObject.h"
 #include "scorelayout/TScoreData.h"
 
 using namespace hitrig;
@@ -274,4 +275,31 @@ TEST(PageViewCommands, ADeletedChordComesBackWithUndo)
         },
         ProgramUndoAppliers());
     EXPECT_EQ(cycle, "");
+}
+
+// A marked drawing of the page goes with Delete in one step that undo
+// gives back.
+TEST(PageViewCommands, DeleteTakesAMarkedPageDrawingAway)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    TFreeDrawList &drawings = *rig.Page().FreeDrawList;
+    auto box = std::make_unique<TFreeDrawPaintBoxObject>();
+    box->x = 1200, box->y = 400, box->w = 800, box->h = 400;
+    TFreeDrawMainObject *object = box.get();
+    drawings.AddObject(std::move(box));
+    const int count = drawings.Count();
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            v.MarkedObjects().ToggleFreeObject(object, false);
+            EXPECT_TRUE(v.KeyDown(Qt::Key_Delete, Qt::NoModifier));
+            EXPECT_EQ(drawings.Count(), count - 1);
+            EXPECT_FALSE(v.MarkedObjects().HasMarks());
+            return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_EQ(drawings.Count(), count);
 }
