@@ -99,6 +99,8 @@ TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host, bool thu
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (!thumbnail)
         SetViewHost(this);
+    // The insert ghost follows the pointer without a button held.
+    setMouseTracking(!thumbnail);
     FVBar = new QScrollBar(Qt::Vertical, this);
     FVBar->setObjectName(QStringLiteral("ScorePageVScroll"));
     FHBar = new QScrollBar(Qt::Horizontal, this);

@@ -115,6 +115,9 @@ void TScorePageView::PlaceSymbolAt(QPoint at)
 
 void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint pixel)
 {
+    // The tool's ghost shows where a click would place it.
+    if (!FThumbnail && FView && (PlacesNotes() || PlacesSymbols()))
+        MoveGhost(pixel.x(), pixel.y(), Viewport().contains(pixel));
     if (FThumbnail || !FMousePressed || !FView)
         return;
     const QPoint at = PagePoint(pixel);
@@ -210,6 +213,13 @@ void TScorePageView::mouseMoveEvent(QMouseEvent *e)
 {
     MouseMove(e->buttons(), e->modifiers(), e->position().toPoint());
     e->accept();
+}
+
+void TScorePageView::leaveEvent(QEvent *e)
+{
+    if (GhostShown())
+        MoveGhost(-1, -1, false);
+    QWidget::leaveEvent(e);
 }
 
 void TScorePageView::mouseReleaseEvent(QMouseEvent *e)

@@ -210,3 +210,22 @@ TEST(PageViewNoteEntry, APitchDragStaysOnTheGrabbedStaff)
     QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {other.At.x(), other.Staff->FirstLine}));
     EXPECT_TRUE(rig.Host.Steps.empty());
 }
+
+// With a tool chosen the ghost follows the pointer before any press, and
+// goes when the pointer leaves the view; in select mode there is none.
+TEST(PageViewNoteEntry, TheToolsGhostFollowsThePointer)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    const QPoint at = v.Viewport().center();
+    v.MouseMove(Qt::NoButton, Qt::NoModifier, at);
+    EXPECT_FALSE(v.GhostShown());
+    v.SetNoteValue(QuarterTool, false);
+    v.MouseMove(Qt::NoButton, Qt::NoModifier, at);
+    EXPECT_TRUE(v.GhostShown());
+    EXPECT_EQ(v.GhostPos(), at);
+    v.grab().save(QStringLiteral(MV_BINARY_DIR "/page_view_note_ghost.png"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&v, &leave);
+    EXPECT_FALSE(v.GhostShown());
+}
