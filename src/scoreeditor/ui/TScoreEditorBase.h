@@ -215,6 +215,9 @@ public:
     // false (and no note) where none can be placed.
     bool DragInsertNote(int32_t x, int32_t y, bool shift);
     void StopPreview();
+    // The released Shift raises, Ctrl lowers the note being placed by a
+    // semitone, which sounds.
+    void ShiftPreviewKey(int qtKey);
     // The placed note into its part (an undo step), marked; false when no
     // note was being placed.
     bool InsertNoteAtPointer();

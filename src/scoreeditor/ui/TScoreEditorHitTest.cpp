@@ -623,11 +623,14 @@ void TScoreEditorBase::KeyDownInView(int, Qt::KeyboardModifiers shift)
     UpdateCursor(true);
 }
 
-void TScoreEditorBase::KeyUpInView(int, Qt::KeyboardModifiers shift)
+void TScoreEditorBase::KeyUpInView(int key, Qt::KeyboardModifiers shift)
 {
-    // Outside a drag the released key shifts the note being placed; that
-    // belongs to note placement.
-    if (FWorkMode != swm_MoveMode || shift.testFlag(Qt::ControlModifier))
+    // Outside a drag the released key shifts the note being placed.
+    if (FWorkMode != swm_MoveMode) {
+        ShiftPreviewKey(key);
+        return;
+    }
+    if (shift.testFlag(Qt::ControlModifier))
         return;
     if (FDragKind == DragPageObjectCopy || FDragKind == DragPitchCopy || FDragKind == DragMarkedCopy)
         --FDragKind;

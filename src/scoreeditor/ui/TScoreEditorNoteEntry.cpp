@@ -165,6 +165,17 @@ bool TScoreEditorBase::DragInsertNote(int32_t x, int32_t y, bool shift)
 
 void TScoreEditorBase::StopPreview() { FPlayInfo.Key = NoPlacedKey; }
 
+void TScoreEditorBase::ShiftPreviewKey(int qtKey)
+{
+    if (FPlayInfo.Key == NoPlacedKey || !FCurPart || (qtKey != Qt::Key_Shift && qtKey != Qt::Key_Control))
+        return;
+    // Shift raises the note being placed a semitone, Ctrl lowers it.
+    const int key = std::clamp(int(FPlayInfo.Key) + (qtKey == Qt::Key_Shift ? 1 : -1), 0, MaxKey);
+    FPlayInfo.Key = uint8_t(key);
+    PreviewNote(key, PlacingVelocity, FPlayInfo.Track);
+    RepaintPage();
+}
+
 bool TScoreEditorBase::InsertNoteAtPointer()
 {
     if (FPlayInfo.Key == NoPlacedKey || !FCurPart || FPlayInfo.Track < 1) {

@@ -951,8 +951,17 @@ bool TScorePageView::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
 
 void TScorePageView::keyPressEvent(QKeyEvent *e)
 {
+    // Ctrl turns a drag into a copy while it is held.
+    KeyDownInView(e->key(), e->modifiers());
     if (!KeyDown(e->key(), e->modifiers()))
         QWidget::keyPressEvent(e);
+}
+
+void TScorePageView::keyReleaseEvent(QKeyEvent *e)
+{
+    if (!e->isAutoRepeat())
+        KeyUp(e->key(), e->modifiers());
+    QWidget::keyReleaseEvent(e);
 }
 
 void TScorePageView::MouseWheel(int delta, QPoint)

@@ -141,7 +141,7 @@ public:
     void ExtendLayoutToBar(int32_t lastBar) override;
     void UpdateSnapValues() override {}
     bool KeyDown(int qtKey, Qt::KeyboardModifiers modifiers) override;
-    void KeyUp(int, Qt::KeyboardModifiers) override {}
+    void KeyUp(int qtKey, Qt::KeyboardModifiers modifiers) override { KeyUpInView(qtKey, modifiers); }
     int MapKey(int, int command) const override { return command; }
     bool IsEnteringText() const override { return false; }
     void FinishText() override {}
@@ -181,6 +181,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;

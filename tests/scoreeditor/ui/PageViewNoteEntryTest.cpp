@@ -229,3 +229,29 @@ TEST(PageViewNoteEntry, TheToolsGhostFollowsThePointer)
     QApplication::sendEvent(&v, &leave);
     EXPECT_FALSE(v.GhostShown());
 }
+
+// Releasing Shift while the button holds a note raises it a semitone,
+// releasing Ctrl lowers it; the release of the button places what sounds.
+TEST(PageViewNoteEntry, ShiftAndCtrlReleasedWhilePlacingMoveTheNoteBySemitones)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    v.SetNoteValue(QuarterTool, false);
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    const int32_t noteTick = v.EditRecord().Tick;
+    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    const QPoint at = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine});
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(v.PlayInfo().Key, 77);
+    QTest::keyRelease(&v, Qt::Key_Shift);
+    EXPECT_EQ(v.PlayInfo().Key, 78);
+    QTest::keyRelease(&v, Qt::Key_Control);
+    QTest::keyRelease(&v, Qt::Key_Control);
+    EXPECT_EQ(v.PlayInfo().Key, 76);
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, 76));
+    // With no note being placed the keys change nothing.
+    QTest::keyRelease(&v, Qt::Key_Shift);
+    EXPECT_EQ(v.PlayInfo().Key, 255);
+}
