@@ -10,7 +10,9 @@
 // alone, without the repaint; rubber_band_ms: a band over the whole page
 // marks everything on it and the view repaints; nudge_ms: the marked notes
 // of the page's first line move right by one step (an eighth) with the undo
-// step, relayout and repaint.  Goal for each: one frame, 16 ms.
+// step, relayout and repaint; gesture_ms: a note placed with the note tool
+// through the mouse handlers (press, one move, release) with relayout and
+// repaint.  Goal for each: one frame, 16 ms.
 // relayout_full_ms is the fallback: every page laid out again.
 
 #include "FixtureNames.h"
@@ -19,6 +21,7 @@
 #include "actions/NoteActions.h"
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
+#include "base/CheckedMath.h"
 #include "drawing/NotationFonts.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScorePageView.h"
@@ -54,6 +57,8 @@ constexpr int32_t ScanStep = 4;
 constexpr int WholePage = 100000;
 // The quarter note tool: a nudge moves by an eighth.
 constexpr int NudgeNoteValue = 8;
+// Two staff steps: the gesture places its note above the top line.
+constexpr int32_t GestureStepUnits = 20;
 
 struct TUndoHost : TNullScoreHost {
     TUndoContainer Steps{100};
@@ -244,8 +249,32 @@ int main(int argc, char **argv)
     view.render(&window);
     const double nudgeMs = MsSince(n0);
 
+    // A note placed with the note tool through the mouse handlers: press,
+    // one move and release a step above the first staff's top line, with
+    // the relayout and the repaint.
+    double gestureMs = 0;
+    bool gesturePlaced = false;
+    if (FindNotePoint(view, shown(), note)) {
+        view.UnmarkAll(false);
+        view.SetNoteValue(NudgeNoteValue, false);
+        const TPageLineTrackObject &top = *shown().Lines->First()->Staves.First();
+        const double z = view.Zoom();
+        const QPoint unit(note.x(), top.FirstLine - RoundHalfEven(GestureStepUnits * view.NoteSizeZoom()));
+        const QPoint pixel(TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
+                           TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z));
+        const auto g0 = Clock::now();
+        view.MouseDown(Qt::LeftButton, Qt::NoModifier, pixel);
+        view.MouseMove(Qt::LeftButton, Qt::NoModifier, pixel + QPoint(1, 0));
+        view.MouseUp(Qt::LeftButton, Qt::NoModifier, pixel + QPoint(1, 0));
+        view.render(&window);
+        gestureMs = MsSince(g0);
+        // The placed note is marked.
+        gesturePlaced = view.MarkedObjects().HasKind(mkNote);
+    }
+
     std::printf("rubber_band_ms: %.2f\nrubber_band_marks: %d\nnudge_ms: %.2f\nnudge_marks: %d\n", bandMs,
                 bandMarks, nudgeMs, nudgeMarks);
+    std::printf("gesture_ms: %.2f\ngesture_placed: %s\n", gestureMs, gesturePlaced ? "yes" : "no");
     std::printf("pages: %d\nscroll_ms: %.2f\nedit_ms: %.2f\nreflow_ms: %.2f\nreflow_line_bars: %d of %d\n"
                 "undo_ms: %.2f\nrelayout_full_ms: %.2f\nedits_relaid_whole: %d of %d\nselect_ms: %.2f\n"
                 "select_miss_ms: %.2f\nselect_search_ms: %.2f of a hit, %.2f of a miss\n",

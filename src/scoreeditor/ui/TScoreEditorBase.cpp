@@ -518,8 +518,9 @@ void TScoreEditorBase::RedrawUndoRange(TUndoBasisObject &step)
 void TScoreEditorBase::RefreshMarks()
 {
     // Marks hold event references: those whose events went resolve to
-    // none; their drawn items are found again on the next paint.
+    // none; the notes' drawn items are found again in the new notation.
     FMarked.ResetMidiMarkFlags();
+    RelinkDrawnNotes();
 }
 
 void TScoreEditorBase::ResetMarks()

@@ -40,6 +40,7 @@ class TTrackHeader;
 class TPageLineObject;
 class TPageLineTrackObject;
 class TPart;
+class TPrintTrackObject;
 class TQOR_Canvas;
 class TScoreData;
 class TTapeSong;
@@ -223,6 +224,66 @@ public:
     // were found.
     bool SelectInFrame(const QRect &frame);
 
+    // ---- note entry (page units)
+    // The tick and key of a note placed at the point on the current staff
+    // (LocateStaffAt); true when no note can be placed there.  Fills
+    // PlayInfo's tick, DragKey and PointerTick.
+    bool PointToNote(int32_t x, int32_t y, bool snapToNotes);
+    // The position value (10 a step, 70 an octave) of y below the staff's
+    // top line at the tick.
+    int32_t StaffPosition(int32_t y, int32_t tick, const TPrintTrackObject &track);
+    int PositionToKey(int32_t position, const TPrintTrackObject &track) const;
+    // -1 where the staff's drum map has no key.
+    int PositionToDrumKey(int32_t position, const TPrintTrackObject &track) const;
+    // The note being placed follows the pointer with the button down;
+    // false (and no note) where none can be placed.
+    bool DragInsertNote(int32_t x, int32_t y, bool shift);
+    void StopPreview();
+    // The released Shift raises, Ctrl lowers the note being placed by a
+    // semitone, which sounds.
+    void ShiftPreviewKey(int qtKey);
+    // The placed note into its part (an undo step), marked; false when no
+    // note was being placed.
+    bool InsertNoteAtPointer();
+    int DragKey() const { return FDragKey; }
+    // Pitch drag of the marked notes (select mode): a grabbed marked note
+    // turns the drag into a pitch drag of the notes of its track and line;
+    // the pointer's pitch on that staff sounds, and the drop moves (or with
+    // copy, copies) the notes by the key difference in one undo step.
+    bool StartNotePitchDrag();
+    bool PitchDragging() const;
+    void DragNotePitch(int32_t x, int32_t y, bool shift, bool ctrl, int lineIndex);
+    bool DropNotePitch(bool copy);
+    // A drag of a grabbed marked chord, syllable, symbol or text: located
+    // tells whether the pointer is over a staff (elsewhere nothing can be
+    // dropped), ctrl whether the drop copies.
+    bool MovesMarks() const;
+    void DragMarkedObjects(bool located, bool ctrl);
+    // The marks travelling with the grabbed kind moved (copied) by the
+    // ticks and height between the press and the point; one undo step.
+    bool DropMarkedObjects(int32_t x, int32_t y, bool copy);
+    int32_t PointerTick() const { return FPointerTick; }
+
+    // ---- symbols of the palette (page units)
+    // The tool's symbol put into the current staff's part at the point
+    // (LocateStaffAt), shown at once; false where none can go.
+    bool BeginSymbolInsert(int32_t x, int32_t y, int32_t length);
+    // The symbol of EditRecord becomes an undo step and is marked.
+    bool FinishSymbolInsert();
+
+    // ---- commands on the marks
+    // The marked objects deleted (the page drawings when the first mark is
+    // one), one undo step handed up; after a deleted note the mark goes on
+    // to the next note of its track (the previous one at the end).
+    void DeleteMarked();
+    // The marked objects deleted from the last mark to the first into one
+    // step (none when nothing went); layoutChanged when bars must be laid
+    // out anew.  Marks whose object was not found stay.
+    std::unique_ptr<TUndoBasisObject> DeleteMarkedObjects(int32_t layoutIndex, bool &layoutChanged);
+    // The track's first note from the tick on, or the last before it,
+    // marked; false when the track has none on the page.
+    bool MarkNextNote(int32_t tick, int track, int staff);
+
     // ---- keyboard nudging of the marked objects (the arrow keys); each
     // is one undo step handed up
     void NudgeUpDown(int direction, bool shift);
@@ -391,7 +452,18 @@ protected:
 private:
     bool SearchObjects(int32_t x, int32_t y);
     TBarInfoObject *BarAtPageX(const TPageLineObject &line, int32_t x) const;
-    TNoteItem *FindDrawnNote(int track, uint8_t key, int32_t tick) const;
+    // The drawn item of the track's note; with tied, its tie's pieces on
+    // the line go into tied's TiedNotes.
+    TNoteItem *FindDrawnNote(int track, uint8_t key, int32_t tick, TSymbolMsgInfos *tied = nullptr) const;
+    void RelinkDrawnNotes();
+    int32_t SnapToNoteNear(int32_t tick) const;
+    bool SnappedTickAt(int32_t x, int32_t y, int32_t &tick);
+    // An offset of n pixels at the note size in layout units.
+    int32_t Px(int32_t pixels) const;
+    void DeleteMark(TMarkedObjBase &mark, int32_t layoutIndex, TUndoBasisObject &step, bool &layoutChanged);
+    bool DeleteMarkedNote(const TMarkedNotenObj &mark, TUndoBasisObject &step);
+    bool DeleteMarkedText(const TMarkedStringObj &mark, TUndoBasisObject &step);
+    bool DeleteMarkedSymbol(const TMarkedSymbolObj &mark, int32_t layoutIndex, TUndoBasisObject &step);
     bool SearchLine(TPageLineObject &line, int lineIndex, int32_t x, int32_t y);
     TPart *PartOf(const TPageLineTrackObject &staff, const TBarInfoObject &bar, int &partIndex) const;
     void CompleteNoteHit(TPageLineObject &line, int lineIndex, TPageLineTrackObject &staff, TPart *part);
@@ -443,6 +515,10 @@ private:
     uint8_t FSymbolSubCode = 113;
     double FZoom = 2.0;
     TPlayMIDIMsgInfos FPlayInfo;
+    int FDragKey = -1;
+    int FPitchKeyBefore = 0;
+    int32_t FPitchLine = -1;
+    int32_t FPointerTick = 0;
 
     TPageLineObject *FCurLine = nullptr;
     TPageLineTrackObject *FCurStaff = nullptr;

@@ -264,7 +264,7 @@ TBarInfoObject *TScoreEditorBase::BarAtPageX(const TPageLineObject &line, int32_
     return nullptr;
 }
 
-TNoteItem *TScoreEditorBase::FindDrawnNote(int track, uint8_t key, int32_t tick) const
+TNoteItem *TScoreEditorBase::FindDrawnNote(int track, uint8_t key, int32_t tick, TSymbolMsgInfos *tied) const
 {
     const TPageObject *page = FLayout ? FLayout->CurrentPage : nullptr;
     if (!page || !page->HasLines())
@@ -277,10 +277,26 @@ TNoteItem *TScoreEditorBase::FindDrawnNote(int track, uint8_t key, int32_t tick)
                 for (int b = 0; bars && b < bars->Count(); ++b)
                     for (const auto &item : *bars->Items(b))
                         if (item->Tick == tick && item->IsNote() &&
-                            (item->Event ? item->Event->Data1 : item->Key2) == key)
+                            (item->Event ? item->Event->Data1 : item->Key2) == key) {
+                            if (tied)
+                                CollectTiedPieces(*bars, b, *item, *tied);
                             return item.get();
+                        }
         }
     return nullptr;
+}
+
+void TScoreEditorBase::RelinkDrawnNotes()
+{
+    // A relayout builds the notation's items anew, unmarked: each note mark
+    // finds its note's new item (and tied pieces) and marks it again.
+    for (TMarkedObjBase *m : FMarked.CollectObjectsOfKind(mkNote)) {
+        auto &note = static_cast<TMarkedNotenObj &>(*m);
+        TSymbolMsgInfos tied;
+        note.Info.Note = TEventRef<TNoteItem>(FindDrawnNote(note.Info.Track, note.Key, note.Info.Tick, &tied));
+        note.TiedNotes = std::move(tied.TiedNotes);
+        note.SetItemFlags(1);
+    }
 }
 
 bool TScoreEditorBase::SearchLine(TPageLineObject &line, int lineIndex, int32_t x, int32_t y)
@@ -607,11 +623,14 @@ void TScoreEditorBase::KeyDownInView(int, Qt::KeyboardModifiers shift)
     UpdateCursor(true);
 }
 
-void TScoreEditorBase::KeyUpInView(int, Qt::KeyboardModifiers shift)
+void TScoreEditorBase::KeyUpInView(int key, Qt::KeyboardModifiers shift)
 {
-    // Outside a drag the released key shifts the note being placed; that
-    // belongs to note placement.
-    if (FWorkMode != swm_MoveMode || shift.testFlag(Qt::ControlModifier))
+    // Outside a drag the released key shifts the note being placed.
+    if (FWorkMode != swm_MoveMode) {
+        ShiftPreviewKey(key);
+        return;
+    }
+    if (shift.testFlag(Qt::ControlModifier))
         return;
     if (FDragKind == DragPageObjectCopy || FDragKind == DragPitchCopy || FDragKind == DragMarkedCopy)
         --FDragKind;
@@ -654,11 +673,14 @@ void TScoreEditorBase::DragSlurHandle(bool first, int32_t x, int32_t y, bool via
 
 bool TScoreEditorBase::CommitSlurHandleDrag(bool viaPolygon)
 {
+    // Nothing grabbed, nothing to commit (the drawn note may be stale).
+    if (FSlurHandle < ssm_BowHotSpot0 || FSlurHandle > LastSlurHandle)
+        return false;
     TSymbolMsgInfos *info = nullptr;
     TNoteItem *item = SlurNoteItem(viaPolygon, info);
     TBogenAttribut *drawn = item ? ShapingSlur(*item) : nullptr;
     TPart *part = info && FSong ? FSong->GetPart(info->Track, info->PartIndex) : nullptr;
-    if (!drawn || !part || !part->Notes || FSlurHandle < ssm_BowHotSpot0 || FSlurHandle > LastSlurHandle)
+    if (!drawn || !part || !part->Notes)
         return false;
     int32_t onTick = 0, offTick = 0;
     TMidiMsg *on = nullptr, *off = nullptr;

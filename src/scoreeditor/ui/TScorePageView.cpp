@@ -99,6 +99,8 @@ TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host, bool thu
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (!thumbnail)
         SetViewHost(this);
+    // The insert ghost follows the pointer without a button held.
+    setMouseTracking(!thumbnail);
     FVBar = new QScrollBar(Qt::Vertical, this);
     FVBar->setObjectName(QStringLiteral("ScorePageVScroll"));
     FHBar = new QScrollBar(Qt::Horizontal, this);
@@ -944,8 +946,8 @@ void TScorePageView::resizeEvent(QResizeEvent *e)
 
 bool TScorePageView::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
 {
-    // The arrow keys move what is marked; with nothing marked they are left
-    // to the window.
+    // The arrow keys move what is marked and Delete deletes it; with
+    // nothing marked they are left to the window.
     const bool nudging = ScreenWorkMode() == swm_SelectMode && MarkedObjects().HasMarks();
     const bool shift = modifiers & Qt::ShiftModifier;
     switch (qtKey) {
@@ -961,6 +963,11 @@ bool TScorePageView::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
             return false;
         NudgeLeftRight(qtKey == Qt::Key_Right ? 1 : -1, shift);
         return true;
+    case Qt::Key_Delete:
+        if (!nudging)
+            return false;
+        DeleteMarked();
+        return true;
     case Qt::Key_PageDown: ShowPageIndex(PageIndex() + 1); return true;
     case Qt::Key_PageUp: ShowPageIndex(PageIndex() - 1); return true;
     case Qt::Key_Home: ShowPageIndex(0); return true;
@@ -971,8 +978,17 @@ bool TScorePageView::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
 
 void TScorePageView::keyPressEvent(QKeyEvent *e)
 {
+    // Ctrl turns a drag into a copy while it is held.
+    KeyDownInView(e->key(), e->modifiers());
     if (!KeyDown(e->key(), e->modifiers()))
         QWidget::keyPressEvent(e);
+}
+
+void TScorePageView::keyReleaseEvent(QKeyEvent *e)
+{
+    if (!e->isAutoRepeat())
+        KeyUp(e->key(), e->modifiers());
+    QWidget::keyReleaseEvent(e);
 }
 
 void TScorePageView::MouseWheel(int delta, QPoint)

@@ -210,7 +210,7 @@ public:
     void ExtendLayoutToBar(int32_t lastBar) override;
     void UpdateSnapValues() override {}
     bool KeyDown(int qtKey, Qt::KeyboardModifiers modifiers) override;
-    void KeyUp(int, Qt::KeyboardModifiers) override {}
+    void KeyUp(int qtKey, Qt::KeyboardModifiers modifiers) override { KeyUpInView(qtKey, modifiers); }
     int MapKey(int, int command) const override { return command; }
     bool IsEnteringText() const override { return false; }
     void FinishText() override {}
@@ -282,12 +282,14 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *e) override;
 
 private:
     bool LocateSelectedBar();
@@ -315,9 +317,13 @@ private:
     void AfterOutput();
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool doubleClick);
     void StepModeDown(QPoint at);
+    bool PlacesNotes() const;
+    void PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at);
+    bool PlacesSymbols() const;
+    void PlaceSymbolAt(QPoint at);
     void PressOnEmptyPaper();
-    void DragGrabbed(QPoint at);
-    void DropGrabbed();
+    void DragGrabbed(QPoint at, Qt::KeyboardModifiers shift);
+    void DropGrabbed(Qt::KeyboardModifiers shift, QPoint at);
 
     // Margin mode.
     struct TMarginDrag {

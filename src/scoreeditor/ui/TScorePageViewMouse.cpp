@@ -1,7 +1,10 @@
-// The mouse in the page view's select mode: a click marks what lies under
-// the pointer (Ctrl adds or takes away), a click on empty paper takes the
-// marks away, and a drag from there draws the rubber band, whose release
-// marks what it holds.  The editing base does the finding and marking in
+// The mouse in the page view.  In select mode a click marks what lies
+// under the pointer (Ctrl adds or takes away), a click on empty paper takes
+// the marks away, and a drag from there draws the rubber band, whose
+// release marks what it holds.  In insert mode with the note tool the
+// press and every move with the button held place the note under the
+// pointer, and the release puts it into its part; with a staff symbol of
+// the palette the press places the symbol and the release commits it.  The editing base does the finding and marking in
 // page units; this file turns pixels into page points the way the paint
 // maps the page and keeps the order of press, move and release.  A click
 // on a staff where nothing lies selects its bar; a double click on a bar
@@ -10,6 +13,9 @@
 #include "scoreeditor/ui/TScorePageView.h"
 
 #include "base/CheckedMath.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TScoreData.h"
+#include "scoreeditor/ui/TScoreEditor.h"
 
 #include <QMouseEvent>
 
@@ -52,6 +58,10 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         SelectModeDown(shift, at, false);
     else if (button == Qt::LeftButton && ScreenWorkMode() == swm_StepMode && EditLayer() != PageObjectLayer)
         StepModeDown(at);
+    else if (button == Qt::LeftButton && PlacesNotes())
+        PlaceNoteAt(shift, at);
+    else if (button == Qt::LeftButton && PlacesSymbols())
+        PlaceSymbolAt(at);
     UpdateCursor(true);
 }
 
@@ -92,8 +102,41 @@ void TScorePageView::PressOnEmptyPaper()
     update();
 }
 
-void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint pixel)
+bool TScorePageView::PlacesNotes() const
 {
+    return ScreenWorkMode() == swm_InsertMode && ScreenSubInsertMode() == sum_Noten && EditLayer() != PageObjectLayer;
+}
+
+void TScorePageView::PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at)
+{
+    // Outside every staff, bar or part nothing is placed.
+    if (LocateStaffAt(at.x(), at.y(), false, true, 0, nullptr) != 1) {
+        StopPreview();
+        return;
+    }
+    DragInsertNote(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier));
+    update();
+}
+
+bool TScorePageView::PlacesSymbols() const
+{
+    return ScreenWorkMode() == swm_InsertMode && ScreenSubInsertMode() == sum_GraficSymbole &&
+           EditLayer() != PageObjectLayer;
+}
+
+void TScorePageView::PlaceSymbolAt(QPoint at)
+{
+    ResetEditRecord();
+    if (LocateStaffAt(at.x(), at.y(), false, true, 0, nullptr) == 1)
+        BeginSymbolInsert(at.x(), at.y(), 0);
+    update();
+}
+
+void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint pixel)
+{
+    // The tool's ghost shows where a click would place it.
+    if (!FThumbnail && FView && (PlacesNotes() || PlacesSymbols()))
+        MoveGhost(pixel.x(), pixel.y(), Viewport().contains(pixel));
     if (FThumbnail || !FMousePressed || !FView)
         return;
     if (PageToolMove(buttons, pixel))
@@ -109,19 +152,37 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, 
         break;
     case swm_MoveMode:
         if (left)
-            DragGrabbed(at);
+            DragGrabbed(at, shift);
+        break;
+    case swm_InsertMode:
+        if (left && PlacesNotes())
+            PlaceNoteAt(shift, at);
         break;
     default: break;
     }
     UpdateCursor(left);
 }
 
-void TScorePageView::DragGrabbed(QPoint at)
+void TScorePageView::DragGrabbed(QPoint at, Qt::KeyboardModifiers shift)
 {
     // What was grabbed moves only past the threshold; until then a
     // release leaves everything where it is.
     const bool started = DragStarted();
-    if (!DragThresholdPassed(at.x(), at.y()) || !IsSlurHandle(DragKind()))
+    if (!DragThresholdPassed(at.x(), at.y()))
+        return;
+    if (StartNotePitchDrag()) {
+        const bool located = LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
+        const TPageObject *page = Core() && Core()->ScoreData() ? Core()->ScoreData()->CurrentPage : nullptr;
+        const int line = located && page && page->HasLines() ? page->Lines->IndexOf(CurLine()) : -1;
+        DragNotePitch(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier), shift.testFlag(Qt::ControlModifier), line);
+        return;
+    }
+    if (MovesMarks()) {
+        DragMarkedObjects(LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1,
+                          shift.testFlag(Qt::ControlModifier));
+        return;
+    }
+    if (!IsSlurHandle(DragKind()))
         return;
     const bool polygon = ViaPolygon(DragKind());
     if (!started)
@@ -129,26 +190,36 @@ void TScorePageView::DragGrabbed(QPoint at)
     DragSlurHandle(false, at.x(), at.y(), polygon);
 }
 
-void TScorePageView::DropGrabbed()
+void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
 {
     if (DragStarted() && IsSlurHandle(DragKind()))
         CommitSlurHandleDrag(ViaPolygon(DragKind()));
+    else if (PitchDragging())
+        DropNotePitch(DragStarted() && DropValid() && shift.testFlag(Qt::ControlModifier));
+    else if (DragStarted() && MovesMarks())
+        DropMarkedObjects(at.x(), at.y(), shift.testFlag(Qt::ControlModifier));
     EndDrag();
     update();
 }
 
-void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel)
+void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
 {
     if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
         return;
-    if (PageToolUp(button, modifiers, pixel))
+    if (PageToolUp(button, shift, pixel))
         return;
     switch (ScreenWorkMode()) {
     case swm_SelectMode: ResetEditRecord(); break;
-    case swm_MoveMode: DropGrabbed(); break;
+    case swm_MoveMode: DropGrabbed(shift, PagePoint(pixel)); break;
     case swm_FrameMode:
         SelectInFrame(EndFrame());
         update();
+        break;
+    case swm_InsertMode:
+        if (PlacesNotes())
+            InsertNoteAtPointer();
+        else if (PlacesSymbols())
+            FinishSymbolInsert();
         break;
     default: break;
     }
@@ -171,6 +242,13 @@ void TScorePageView::mouseMoveEvent(QMouseEvent *e)
 {
     MouseMove(e->buttons(), e->modifiers(), e->position().toPoint());
     e->accept();
+}
+
+void TScorePageView::leaveEvent(QEvent *e)
+{
+    if (GhostShown())
+        MoveGhost(-1, -1, false);
+    QWidget::leaveEvent(e);
 }
 
 void TScorePageView::mouseReleaseEvent(QMouseEvent *e)

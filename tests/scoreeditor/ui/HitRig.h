@@ -4,6 +4,8 @@
 
 #include "FakeScoreHost.h"
 
+#include "base/CheckedMath.h"
+
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TPageList.h"
 #include "song/TAttributeList.h"
@@ -75,6 +77,32 @@ inline TSpot Spot(THitRig &rig, int line, int staff, int bar, TSubSelectMode wan
     const std::optional<TSpot> spot = FindSpot(rig, line, staff, bar, wanted);
     EXPECT_TRUE(spot.has_value()) << "no object of kind " << int(wanted) << " in bar " << bar;
     return spot.value_or(TSpot{});
+}
+
+// The pixel the paint puts the page point on.
+inline QPoint PixelOf(const TScorePageView &v, QPoint unit)
+{
+    const double z = v.Zoom();
+    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
+            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
+}
+
+// A pixel near the spot whose page point the staff test still finds the
+// object at: a pixel covers several units when zoomed out.
+inline QPoint PixelOn(THitRig &rig, const TSpot &spot, TSubSelectMode wanted)
+{
+    const QPoint base = PixelOf(rig.View, spot.At);
+    const int line = rig.Page().Lines->IndexOf(spot.Line);
+    TPart *part = rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint px = base + QPoint(dx, dy);
+            const QPoint at = rig.View.PagePoint(px);
+            if (rig.View.HitTestStaffAt(*spot.Line, line, *spot.Bar, *spot.Staff, part, at.x(), at.y()) == wanted)
+                return px;
+        }
+    ADD_FAILURE() << "no pixel on the object";
+    return base;
 }
 
 // A slur on the staff of track 3 from the first to the third beat of bar

@@ -15,32 +15,6 @@ using namespace hitrig;
 
 namespace {
 
-// The pixel the paint puts the page point on.
-QPoint PixelOf(const TScorePageView &v, QPoint unit)
-{
-    const double z = v.Zoom();
-    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
-            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
-}
-
-// A pixel near the spot whose page point the staff test still finds the
-// object at: a pixel covers several units when zoomed out.
-QPoint PixelOn(THitRig &rig, const TSpot &spot, TSubSelectMode wanted)
-{
-    const QPoint base = PixelOf(rig.View, spot.At);
-    const int line = rig.Page().Lines->IndexOf(spot.Line);
-    TPart *part = rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
-    for (int dy = -3; dy <= 3; ++dy)
-        for (int dx = -3; dx <= 3; ++dx) {
-            const QPoint px = base + QPoint(dx, dy);
-            const QPoint at = rig.View.PagePoint(px);
-            if (rig.View.HitTestStaffAt(*spot.Line, line, *spot.Bar, *spot.Staff, part, at.x(), at.y()) == wanted)
-                return px;
-        }
-    ADD_FAILURE() << "no pixel on the object";
-    return base;
-}
-
 // Paper beside the page's first line: no staff lies there.
 QPoint EmptyPaper(const TScorePageView &v) { return v.PageRect().topLeft() + QPoint(4, 4); }
 

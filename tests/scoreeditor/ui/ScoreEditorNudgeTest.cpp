@@ -132,6 +132,40 @@ TEST(ScoreEditorNudge, ArrowKeysMoveMarkedNotesAndNotesWin)
     }
 }
 
+// The notation is built anew after each step: the moved notes must be
+// drawn marked again, not black under marks that still hold them.
+TEST(ScoreEditorNudge, MovedNotesAreDrawnMarked)
+{
+    TNudgeRig rig;
+    TScorePageView &v = rig.View;
+    v.SelectInFrame(rig.LineFrame(0));
+    const int marked = v.MarkedObjects().Count();
+    ASSERT_GT(marked, 0);
+    auto drawnMarked = [&] {
+        int n = 0;
+        for (TMarkedObjBase *m : v.MarkedObjects().CollectObjectsOfKind(mkNote)) {
+            const TNoteItem *item = static_cast<TMarkedNotenObj *>(m)->Info.Note.Get();
+            n += item && item->Marked ? 1 : 0;
+        }
+        return n;
+    };
+    const struct {
+        const char *what;
+        bool upDown;
+        int direction;
+    } cases[] = {{"up", true, 1}, {"right", false, 1}, {"down", true, -1}, {"left", false, -1}};
+    for (const auto &c : cases) {
+        if (c.upDown)
+            v.NudgeUpDown(c.direction, false);
+        else
+            v.NudgeLeftRight(c.direction, false);
+        v.PageImage();
+        EXPECT_EQ(v.MarkedObjects().Count(), marked) << c.what;
+        EXPECT_EQ(drawnMarked(), marked) << c.what;
+    }
+    v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/nudge_marked_after.png"));
+}
+
 TEST(ScoreEditorNudge, ChordsStepOnTheGrid)
 {
     TNudgeRig rig;

@@ -1,0 +1,257 @@
+// Placing a note with the mouse in insert mode: the pointer's place on a
+// staff becomes a tick (the bar's x mapping on the snap grid, drawn to a
+// neighbouring note's start or end) and a key (through the clef, the
+// octave shift, the staff's transposition and the key signature, or the
+// staff's drum map).  The note sounds while the button is held and enters
+// its part on release as one undo step.
+
+#include "scoreeditor/ui/TScoreEditorBase.h"
+
+#include "base/CheckedMath.h"
+#include "scoreeditor/ui/NotePositions.h"
+#include "scorelayout/TBarInfoObject.h"
+#include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "song/TNoteCounterColl.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "song/TTonartListe.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint8_t NoPlacedKey = 255;
+constexpr int PlacingVelocity = 100;
+constexpr int MaxKey = 127;
+constexpr int OctaveSteps = 7;
+constexpr int OctaveSemitones = 12;
+constexpr int32_t EndRounding = 6;
+constexpr uint8_t NoNoteStaff = 11;
+constexpr uint8_t NoteMapMissing = 254;
+constexpr int ClefGrand = 1, ClefBass = 2;
+// The upper staff of a piano system reaches this far below its top line.
+constexpr int32_t UpperStaffUnits = 80;
+// A semitone of transposition moves the position by 35/6 units.
+constexpr double TransposeUnitsPerSemitone = 35.0 / 6.0;
+constexpr int32_t LowerStaffBase = 335;
+constexpr int LowerVoiceOffset = 4;
+
+} // namespace
+
+int32_t TScoreEditorBase::StaffPosition(int32_t y, int32_t tick, const TPrintTrackObject &track)
+{
+    bool lower = false;
+    int32_t shift = 0;
+    const int clef = track.GetClefAtTick(true, false, track.KeyType, tick, false, lower, shift);
+    const int semitones = shift == -OctaveSteps ? -OctaveSemitones : shift == OctaveSteps ? OctaveSemitones : 0;
+    const double zoom = FZoom > 0 ? FZoom : 1.0;
+    const bool grand = clef == ClefGrand || track.KeyType == KeyTypeGrand;
+    bool upper = true;
+    if (grand) {
+        if (y <= RoundHalfEven(UpperStaffUnits * zoom))
+            upper = true;
+        else if (y >= RoundHalfEven(track.ySec * zoom))
+            upper = false;
+        else
+            upper = FPlayInfo.Voice == FVoiceValue;
+    } else {
+        FPlayInfo.Voice = FVoiceValue;
+    }
+    const int transpose = track.Transpose + semitones;
+    if (transpose != 0 && track.KeyType != KeyTypeNoteMap)
+        y = CheckedAdd(y, TruncToInt(transpose * TransposeUnitsPerSemitone * zoom));
+    if (!grand)
+        return notepos::ClefBase(clef) - RoundHalfEven(y / zoom);
+    if (upper) {
+        if (FPlayInfo.Voice > FVoiceValue)
+            FPlayInfo.Voice = std::max(0, FVoiceValue - LowerVoiceOffset);
+        bool l2 = false;
+        int32_t s2 = 0;
+        const int upperClef = track.GetClefAtTick(false, false, ClefGrand, tick, false, l2, s2);
+        return notepos::ClefBase(upperClef == ClefBass ? ClefBass : 0) - RoundHalfEven(y / zoom);
+    }
+    FPlayInfo.Voice = std::max<int32_t>(FPlayInfo.Voice, FVoiceValue + LowerVoiceOffset);
+    return LowerStaffBase - RoundHalfEven(y / zoom - track.ySec);
+}
+
+int TScoreEditorBase::PositionToKey(int32_t position, const TPrintTrackObject &track) const
+{
+    uint8_t keyIndex = NoPlacedKey;
+    if (FSong && FSong->TuneList && FCurBar) {
+        keyIndex = FSong->TuneList->KeyAtBar(FCurBar->BarNumber);
+        keyIndex = TransposeKeyIndex(keyIndex, track.AbsTrans - track.Transpose, false);
+    }
+    return notepos::PositionToKey(position, keyIndex);
+}
+
+int TScoreEditorBase::PositionToDrumKey(int32_t position, const TPrintTrackObject &track) const
+{
+    int octave = 0, step = 0;
+    notepos::PositionToStep(position, octave, step);
+    const int natural = std::clamp(notepos::NaturalKey(octave - 1, step), 0, MaxKey);
+    const int key = track.NoteMapKeyAt(natural);
+    return key >= NoteMapMissing || key < 0 ? -1 : std::clamp(key, 0, MaxKey);
+}
+
+int32_t TScoreEditorBase::SnapToNoteNear(int32_t tick) const
+{
+    if (!FCurPart || !FCurPart->Notes)
+        return tick;
+    TNoteNear near;
+    const int32_t relative = tick - FCurPart->PartStart;
+    if (FCurPart->Notes->FindNoteNear(relative, 0, FVoiceValue, LayoutIndex(), near) != 1 || !near.NoteOn ||
+        near.Position == relative)
+        return tick;
+    // On a note's start the new note joins it as a chord; at its end it
+    // follows on the grid of the note tool.
+    if (near.Position == near.Start)
+        return FCurPart->PartStart + near.Start;
+    const int32_t g = std::max<int32_t>(1, notepos::NoteEndGrid(FNoteLength));
+    return FCurPart->PartStart + RoundHalfEven(double(int64_t(near.Position) + EndRounding) / g) * g;
+}
+
+bool TScoreEditorBase::PointToNote(int32_t x, int32_t y, bool snapToNotes)
+{
+    if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff || !FCurStaff->PrintTrack || FZoom <= 0)
+        return true;
+    const TPrintTrackObject &track = *FCurStaff->PrintTrack;
+    if (track.KeyType == NoNoteStaff)
+        return true;
+    int32_t tick = FCurBar->XToTick(TruncToInt((x - FCurLine->Left) / FZoom), FSnapTicks);
+    if (snapToNotes)
+        tick = SnapToNoteNear(tick);
+    FPlayInfo.Tick = tick;
+    const int32_t inStaff = y - FCurStaff->FirstLine;
+    const int32_t position = StaffPosition(inStaff, tick, track);
+    FPlayInfo.Velocity = PlacingVelocity;
+    int key = -1;
+    if (track.KeyType == KeyTypeNoteMap)
+        key = PositionToDrumKey(position, track);
+    else if (track.KeyType != KeyTypeAccordion)
+        key = PositionToKey(position, track);
+    if (key < 0)
+        return true;
+    FDragKey = key;
+    if (tick >= FCurBar->StartTick + FCurBar->Length)
+        tick -= FSnapTicks;
+    FPlayInfo.Tick = tick;
+    FPointerTick = tick;
+    return false;
+}
+
+bool TScoreEditorBase::DragInsertNote(int32_t x, int32_t y, bool shift)
+{
+    const int32_t tickBefore = FPlayInfo.Tick;
+    const bool failed = !FCurStaff || !FCurBar || !FCurPart || PointToNote(x, y, !shift);
+    if (failed || FDragKey > MaxKey) {
+        FGhostPos.setX(-1);
+        StopPreview();
+        return false;
+    }
+    const bool keyChanged = FPlayInfo.Key != FDragKey;
+    if (keyChanged || FPlayInfo.Tick != tickBefore) {
+        FPlayInfo.Key = uint8_t(FDragKey);
+        FPlayInfo.Track = FCurStaff->Track;
+        FPlayInfo.PushPull = false;
+        FPlayInfo.Length = FNoteLength;
+        if (keyChanged)
+            PreviewChordAt(FPlayInfo.Tick, FPlayInfo.Track, FPlayInfo.Key, FCurPart);
+    }
+    return true;
+}
+
+void TScoreEditorBase::StopPreview() { FPlayInfo.Key = NoPlacedKey; }
+
+void TScoreEditorBase::ShiftPreviewKey(int qtKey)
+{
+    if (FPlayInfo.Key == NoPlacedKey || !FCurPart || (qtKey != Qt::Key_Shift && qtKey != Qt::Key_Control))
+        return;
+    // Shift raises the note being placed a semitone, Ctrl lowers it.
+    const int key = std::clamp(int(FPlayInfo.Key) + (qtKey == Qt::Key_Shift ? 1 : -1), 0, MaxKey);
+    FPlayInfo.Key = uint8_t(key);
+    PreviewNote(key, PlacingVelocity, FPlayInfo.Track);
+    RepaintPage();
+}
+
+bool TScoreEditorBase::InsertNoteAtPointer()
+{
+    if (FPlayInfo.Key == NoPlacedKey || !FCurPart || FPlayInfo.Track < 1) {
+        StopPreview();
+        return false;
+    }
+    TPart &part = *FCurPart;
+    const int track = FPlayInfo.Track;
+    const uint8_t key = FPlayInfo.Key;
+    const int32_t tick = FPlayInfo.Tick - part.PartStart;
+    InsertNote(FPlayInfo, FNoteLength, part, track);
+    StopPreview();
+    // The note just placed is marked, so that the next command applies to it.
+    UnmarkAll(false);
+    MarkNoteAt(track, part, key, FNoteLength, tick);
+    return true;
+}
+
+// ---- pitch drag of marked notes ---------------------------------------------------
+
+namespace {
+// The drag kinds of the grab: a pitch drag and a move of marks, each with
+// its copy.
+constexpr uint8_t DragPitchKind = 25, DragPitchCopyKind = 26;
+constexpr uint8_t DragMarkedKind = 29, DragMarkedCopyKind = 30;
+} // namespace
+
+bool TScoreEditorBase::PitchDragging() const
+{
+    return FDragKind == DragPitchKind || FDragKind == DragPitchCopyKind;
+}
+
+bool TScoreEditorBase::StartNotePitchDrag()
+{
+    if ((FDragKind != DragMarkedKind && FDragKind != DragMarkedCopyKind) || FSubSelectMode != ssm_Noten)
+        return PitchDragging();
+    // Only the notes of the grabbed track and line travel with the grab.
+    const TSymbolMsgInfos &grabbed = FEditRecord;
+    FMarked.UnmarkAllExceptKind(mkNote);
+    FMarked.UnmarkOtherTracks(grabbed.Track, grabbed.PageLine);
+    FPlayInfo = TPlayMIDIMsgInfos{};
+    FPlayInfo.Key = grabbed.Key;
+    FPlayInfo.Tick = grabbed.Tick;
+    FPlayInfo.Track = grabbed.Track;
+    FPlayInfo.Voice = FVoiceValue;
+    FPitchKeyBefore = grabbed.Key;
+    FPitchLine = grabbed.PageLine;
+    FDragKind = FDragKind == DragMarkedCopyKind ? DragPitchCopyKind : DragPitchKind;
+    RepaintPage();
+    return true;
+}
+
+void TScoreEditorBase::DragNotePitch(int32_t x, int32_t y, bool shift, bool ctrl, int lineIndex)
+{
+    if (!PitchDragging() || FPlayInfo.Key == NoPlacedKey)
+        return;
+    FDragKind = ctrl ? DragPitchCopyKind : DragPitchKind;
+    // The drag stays on the grabbed note's staff and line.
+    if (!FCurStaff || FCurStaff->Track != FPlayInfo.Track || lineIndex != FPitchLine)
+        return;
+    const int32_t tick = FPlayInfo.Tick;
+    const bool failed = PointToNote(x, y, !shift);
+    FPlayInfo.Tick = tick; // the drag never changes the time
+    if (failed || FDragKey < 0 || FDragKey > MaxKey || FDragKey == FPlayInfo.Key)
+        return;
+    FPlayInfo.Key = uint8_t(FDragKey);
+    PreviewChordAt(tick, FPlayInfo.Track, FPlayInfo.Key, FCurPart);
+    RepaintPage();
+}
+
+bool TScoreEditorBase::DropNotePitch(bool copy)
+{
+    const int difference = FPlayInfo.Key == NoPlacedKey ? 0 : int(FPlayInfo.Key) - FPitchKeyBefore;
+    StopPreview();
+    if (difference == 0)
+        return false;
+    ShiftMarkedNotes(copy, 0, difference);
+    return true;
+}

@@ -1,0 +1,257 @@
+// Note and symbol entry in the page view: with the tools set as the
+// palettes set them, a click on a staff places the note or symbol under the
+// pointer in its part as one undo step and marks it; outside every staff
+// nothing is placed.
+
+#include "HitRig.h"
+
+#include "SongSnapshot.h"
+#include "actions/UndoAppliers.h"
+#include "base/CheckedMath.h"
+#include "song/TGraficCollection.h"
+#include "song/TMidiCounterColl.h"
+
+#include <QTest>
+
+using namespace hitrig;
+
+namespace {
+
+bool HasNoteOn(TPart &part, int32_t tick, int key)
+{
+    int32_t on = 0, off = 0;
+    return part.Notes && part.Notes->FindNoteStartingAt(tick, key, on, nullptr, off, nullptr) == 1 && on == tick;
+}
+
+constexpr int QuarterTool = 8;
+
+} // namespace
+
+TEST(PageViewNoteEntry, AClickOnAStaffPlacesTheToolsNoteAtThePointersPitch)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    const double zoom = v.NoteSizeZoom();
+    struct TCase {
+        const char *What;
+        int32_t StepsBelowTopLine; // staff steps of 10 position units
+        int Key;
+    } cases[] = {
+        {"the top line: F", 0, 77},
+        {"the middle line: B", 4, 71},
+        {"the lowest space: F", 7, 65},
+        {"the first ledger line below: C", 10, 60},
+        {"above the staff: A", -2, 81},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        // The palette's note tool: insert mode, notes, a quarter.
+        v.SetNoteValue(QuarterTool, false);
+        ASSERT_EQ(v.ScreenWorkMode(), swm_InsertMode);
+        ASSERT_EQ(v.ScreenSubInsertMode(), sum_Noten);
+        // Beside the third note of the first staff's second bar, where the
+        // new note joins it as a chord.
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const int32_t noteTick = v.EditRecord().Tick;
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        const int32_t y = spot.Staff->FirstLine + RoundHalfEven(c.StepsBelowTopLine * 10 * zoom);
+        const std::size_t steps = rig.Host.Steps.size();
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {spot.At.x(), y}));
+        ASSERT_EQ(rig.Host.Steps.size(), steps + 1);
+        EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, c.Key));
+        EXPECT_EQ(v.PlayInfo().Key, 255) << "no note is being placed after the release";
+        // The placed note is marked.
+        const auto marks = v.MarkedObjects().CollectObjectsOfKind(mkNote);
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(static_cast<const TMarkedNotenObj *>(marks.front())->Key, c.Key);
+    }
+    v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_note_entry.png"));
+}
+
+TEST(PageViewNoteEntry, NothingIsPlacedOutsideTheStavesOrInSelectMode)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.SetNoteValue(QuarterTool, false);
+    // The page's top margin: no staff, bar or part.
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, v.PageRect().topLeft() + QPoint(3, 3));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    EXPECT_EQ(v.PlayInfo().Key, 255);
+    // Select mode: the click marks, it places nothing.
+    v.SetWorkMode(swm_SelectMode);
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, spot.At));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+}
+
+TEST(PageViewNoteEntry, ADragCarriesTheNoteAndOnlyTheReleasePlacesIt)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    v.SetNoteValue(QuarterTool, false);
+    const double zoom = v.NoteSizeZoom();
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    const int32_t noteTick = v.EditRecord().Tick;
+    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    const QPoint from = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine});
+    const QPoint to = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine + RoundHalfEven(40 * zoom)});
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_EQ(v.PlayInfo().Key, 77);
+    QTest::mouseMove(&v, to);
+    EXPECT_EQ(v.PlayInfo().Key, 71);
+    EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing enters the part before the release";
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, 71));
+    EXPECT_FALSE(HasNoteOn(part, noteTick - part.PartStart, 77));
+}
+
+// A dynamic of the palette placed with a click: it enters the part of the
+// staff under the pointer, one undo step that takes it out again, marked.
+TEST(PageViewSymbolInsert, AClickPlacesThePalettesDynamicInOneUndoStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    constexpr int ForteIndex = 4;
+    v.SelectDynamicsTool(ForteIndex);
+    ASSERT_EQ(v.ScreenWorkMode(), swm_InsertMode);
+    ASSERT_EQ(v.ScreenSubInsertMode(), sum_GraficSymbole);
+    const uint8_t code = v.ScreenGraficSymbol();
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    auto count = [&] {
+        int n = 0;
+        for (const auto &g : *part.Grafics)
+            n += g->Char == code ? 1 : 0;
+        return n;
+    };
+    const QPoint below = PixelOf(v, {spot.At.x(), spot.Staff->StaffBottom - 10});
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, below);
+            EXPECT_EQ(count(), 1) << "shown from the press on";
+            QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, below);
+            EXPECT_EQ(count(), 1);
+            EXPECT_EQ(v.MarkedObjects().Count(), 1);
+            EXPECT_TRUE(v.MarkedObjects().HasKind(mkSymbol));
+            v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_symbol_placed.png"));
+            return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_EQ(count(), 0) << "the cycle ends undone";
+    v.RelayoutAfterEdit();
+    // Outside every staff nothing is placed.
+    rig.Host.Steps.clear();
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, v.PageRect().topLeft() + QPoint(3, 3));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+}
+
+// A marked note grabbed and dragged to the staff's top line takes its
+// pitch there (F in C major), in one undo step; with Ctrl at the release
+// the note stays and a copy takes the new pitch.
+TEST(PageViewNoteEntry, AMarkedNoteDraggedUpOrDownChangesOnlyItsPitch)
+{
+    const struct {
+        const char *What;
+        Qt::KeyboardModifiers AtRelease;
+        bool OldStays;
+    } cases[] = {{"a move", Qt::NoModifier, false}, {"a copy with Ctrl", Qt::ControlModifier, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const int32_t tick = v.EditRecord().Tick;
+        const int key = v.EditRecord().Key;
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        ASSERT_TRUE(HasNoteOn(part, tick - part.PartStart, key));
+        ASSERT_NE(key, 77);
+        const QPoint on = PixelOn(rig, spot, ssm_Noten);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+        ASSERT_EQ(v.MarkedObjects().Count(), 1);
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+        ASSERT_EQ(v.ScreenWorkMode(), swm_MoveMode);
+        const QPoint top = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine});
+        QTest::mouseMove(&v, (on + top) / 2, -1);
+        QTest::mouseMove(&v, top, -1);
+        EXPECT_TRUE(v.PitchDragging());
+        EXPECT_EQ(v.PlayInfo().Key, 77) << "the pointer's pitch sounds";
+        EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing changes before the drop";
+        QTest::mouseRelease(&v, Qt::LeftButton, c.AtRelease, top);
+        EXPECT_EQ(rig.Host.Steps.size(), 1u);
+        EXPECT_TRUE(HasNoteOn(part, tick - part.PartStart, 77));
+        EXPECT_EQ(HasNoteOn(part, tick - part.PartStart, key), c.OldStays);
+        EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+        EXPECT_EQ(v.PlayInfo().Key, 255);
+    }
+}
+
+// Moved onto another staff the pointer leaves the pitch as it was.
+TEST(PageViewNoteEntry, APitchDragStaysOnTheGrabbedStaff)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    const int key = v.EditRecord().Key;
+    const TSpot other = Spot(rig, 0, 1, 1, ssm_Noten);
+    const QPoint on = PixelOn(rig, spot, ssm_Noten);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseMove(&v, PixelOf(v, {other.At.x(), other.Staff->FirstLine}), -1);
+    EXPECT_EQ(v.PlayInfo().Key, key);
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {other.At.x(), other.Staff->FirstLine}));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+}
+
+// With a tool chosen the ghost follows the pointer before any press, and
+// goes when the pointer leaves the view; in select mode there is none.
+TEST(PageViewNoteEntry, TheToolsGhostFollowsThePointer)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    const QPoint at = v.Viewport().center();
+    v.MouseMove(Qt::NoButton, Qt::NoModifier, at);
+    EXPECT_FALSE(v.GhostShown());
+    v.SetNoteValue(QuarterTool, false);
+    v.MouseMove(Qt::NoButton, Qt::NoModifier, at);
+    EXPECT_TRUE(v.GhostShown());
+    EXPECT_EQ(v.GhostPos(), at);
+    v.grab().save(QStringLiteral(MV_BINARY_DIR "/page_view_note_ghost.png"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&v, &leave);
+    EXPECT_FALSE(v.GhostShown());
+}
+
+// Releasing Shift while the button holds a note raises it a semitone,
+// releasing Ctrl lowers it; the release of the button places what sounds.
+TEST(PageViewNoteEntry, ShiftAndCtrlReleasedWhilePlacingMoveTheNoteBySemitones)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    v.SetNoteValue(QuarterTool, false);
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    const int32_t noteTick = v.EditRecord().Tick;
+    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    const QPoint at = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine});
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(v.PlayInfo().Key, 77);
+    QTest::keyRelease(&v, Qt::Key_Shift);
+    EXPECT_EQ(v.PlayInfo().Key, 78);
+    QTest::keyRelease(&v, Qt::Key_Control);
+    QTest::keyRelease(&v, Qt::Key_Control);
+    EXPECT_EQ(v.PlayInfo().Key, 76);
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, 76));
+    // With no note being placed the keys change nothing.
+    QTest::keyRelease(&v, Qt::Key_Shift);
+    EXPECT_EQ(v.PlayInfo().Key, 255);
+}
