@@ -33,13 +33,6 @@ using namespace hitrig;
 
 namespace {
 
-QPoint PixelOf(const TScorePageView &v, QPoint unit)
-{
-    const double z = v.Zoom();
-    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
-            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
-}
-
 // The bar's page x range: a line keeps its bars from its left edge.
 std::pair<int32_t, int32_t> BarPageX(const THitRig &, const TPageLineObject &line, const TBarInfoObject &bar)
 {
