@@ -37,6 +37,8 @@ TStyleMakerModel::TStyleMakerModel()
 {
     FSong = std::make_unique<TTapeSong>(SongName);
     FSong->ppQTickerRes = StyleMakerTicksPerQuarter;
+    // The preview's tempo is the working song's.
+    FSong->TempoEditEnabled = true;
     FSong->SetTempoAt(0, StyleMakerDefaultTempo);
     for (int n = 1; n <= StyleMakerTracks; ++n) {
         TTrackHeader &t = *FSong->Track(n);

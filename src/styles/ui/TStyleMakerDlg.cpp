@@ -83,7 +83,7 @@ public:
         FDlg.AfterEdit();
     }
     void TakeGridSelection(TMarkedList &) override { FDlg.ShowNoteFlags(); }
-    void ShowGridMenu(int32_t, int32_t) override {}
+    void ShowGridMenu(int32_t, int32_t) override { FDlg.ShowGridMenu(); }
 
 private:
     TStyleMakerDlg &FDlg;

@@ -60,6 +60,8 @@ public:
     void CopyBarIntoClipboard();
     bool ClipboardFits() const;
     void InsertBarFromClipboard();
+    // The grid's menu: copy the bar, insert the clipboard's bar.
+    void ShowGridMenu();
     void NewStyle(int meterIndex);
     bool LoadStyleFile(const std::string &path);
     bool Save();

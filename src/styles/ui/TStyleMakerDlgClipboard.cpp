@@ -3,6 +3,7 @@
 
 #include "styles/ui/TStyleMakerDlg.h"
 
+#include "base/LanguageTexts.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
 #include "shell/TBarCommands.h"
@@ -11,6 +12,8 @@
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 
+#include <QCursor>
+#include <QMenu>
 #include <QPushButton>
 
 #include <cmath>
@@ -21,6 +24,8 @@ namespace {
 constexpr int PasteOverwrite = 1;
 
 TPartClip *PartClipboard() { return ProgramGlobals().PartClipboard.get(); }
+
+QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 } // namespace
 
@@ -76,4 +81,17 @@ void TStyleMakerDlg::InsertBarFromClipboard()
     FModel.StorePartInPattern();
     MarkModified();
     RefreshEditor();
+}
+
+void TStyleMakerDlg::ShowGridMenu()
+{
+    if (!FModel.EditedPattern())
+        return;
+    FModel.StorePartInPattern();
+    QMenu menu(this);
+    menu.addAction(Lang(9362), this, [this] { CopyBarIntoClipboard(); });
+    QAction *insert = menu.addAction(Lang(9363), this, [this] { InsertBarFromClipboard(); });
+    // Only a bar of this style's length goes in, and only as an undo step.
+    insert->setEnabled(ClipboardFits() && FTape);
+    menu.exec(QCursor::pos());
 }
