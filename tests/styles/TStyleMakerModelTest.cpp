@@ -6,6 +6,7 @@
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
+#include "song/TUndoContainer.h"
 #include "styles/TStyleMakerModel.h"
 
 namespace {
@@ -194,4 +195,19 @@ TEST(StyleMakerModel, PatternBoxesChooseTheOtherTracks)
     EXPECT_EQ(s.NextChord, "Bbm7");
     EXPECT_EQ(s.BarTicks, 384);
     EXPECT_EQ(s.Kinds[0], gtDrum);
+}
+
+TEST(StyleMakerModel, UndoNeverCrossesAPatternSwitch)
+{
+    TStyleMakerModel model;
+    model.LoadStyle(*TestStyle());
+    model.ChooseInstrument(1);
+    ASSERT_TRUE(model.Song().Undo);
+    model.Song().Undo->Push(std::make_unique<TUndoBasisObject>(13312, 1, 1));
+    ASSERT_EQ(model.Song().Undo->UndoList.Count(), 1);
+    model.ChoosePattern(1);
+    EXPECT_TRUE(model.Song().Undo->UndoList.Empty());
+    model.Song().Undo->Push(std::make_unique<TUndoBasisObject>(13312, 1, 1));
+    model.ChooseInstrument(3);
+    EXPECT_TRUE(model.Song().Undo->UndoList.Empty());
 }
