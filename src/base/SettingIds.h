@@ -46,6 +46,18 @@ constexpr int32_t MidiAnalyserPlacement = 1002;
 constexpr int32_t MidiAnalyserDefaultWidth = 886;
 constexpr int32_t MidiAnalyserDefaultHeight = 690;
 constexpr TIntSetting MidiAnalyserDataShare{1901, 30};
+// The style maker: its placement (at least 1074 x 650), its preview's
+// chord switches and chord choices, and where Save As starts (empty: the
+// user's styles folder).
+constexpr int32_t StyleMakerPlacement = 1003;
+constexpr int32_t StyleMakerMinWidth = 1074;
+constexpr int32_t StyleMakerMinHeight = 650;
+constexpr TBoolSetting StyleMakerToNextChord{5012, false};
+constexpr TBoolSetting StyleMakerHarmonise{5013, false};
+constexpr TIntSetting StyleMakerActChord{5014, 0};
+constexpr TIntSetting StyleMakerNextChord{5015, 0};
+constexpr TIntSetting StyleMakerNextDegree{5016, 0};
+constexpr int32_t StyleMakerSaveFolder = 1070;
 constexpr TTextSetting LanguageLetter{1007, "d"}; // only the first character counts
 constexpr TIntSetting UndoDepth{1013, 9};         // steps a song's undo list keeps
 constexpr int32_t LastFolder = 1057;              // the file dialogs' folder; default: DocumentsFolder

@@ -21,6 +21,10 @@ constexpr int DrumResolutionReplacement = 5;
 constexpr double SonglessZoom = 9;
 constexpr uint8_t NoteTrackType = 2;
 constexpr uint8_t VelocityKind = 144;
+// Where the pattern panel sits: below the quantise group of a note track,
+// higher up beside a drum grid, whose group is shorter.
+constexpr int PatternPanelTopNoteTrack = 212;
+constexpr int PatternPanelTopOther = 114;
 const QColor FrameColour(0xE0, 0xDE, 0xD8);
 const QColor SplitterColour(0xA0, 0x9D, 0x94);
 
@@ -67,6 +71,12 @@ public:
 private:
     TTapeForm &FTape;
 };
+
+int GridPatternPanelTop(const TTapeSong &song)
+{
+    const TTrackHeader *track = song.Track(song.ViewState.CurrentTrack);
+    return track && track->TrackType == NoteTrackType ? PatternPanelTopNoteTrack : PatternPanelTopOther;
+}
 
 } // namespace
 
@@ -153,7 +163,8 @@ void TEditorForm::SetSong(TTapeSong *song, int32_t position, int32_t loopStart, 
             FGrid->LoadSong(nullptr, -1, position, zoom, nullptr);
         }
         FGrid->SetLoopRange(loopStart, loopEnd);
-        (void)styleMaker; // the style maker's pattern panel belongs to its own window
+        if (styleMaker && song && song->ViewState.CurrentTrack > 0)
+            FGrid->ShowPatternPanel(GridPatternPanelTop(*song));
     }
     if (FPane && song && FGrid) {
         FPane->resize(FGrid->GetPaneWidth(), FPane->height());
@@ -165,6 +176,31 @@ void TEditorForm::SetSong(TTapeSong *song, int32_t position, int32_t loopStart, 
     if (FPane)
         FPane->SetLoopRange(loopStart, loopEnd);
     LayoutFrame();
+}
+
+void TEditorForm::SetStyleSong(TTapeSong *song, const TPatternSlots &patternSlots, int trackNo, TPart *part,
+                               int32_t position)
+{
+    if (!song)
+        return;
+    for (int n = 1; n <= TrackSlotCount; ++n)
+        if (const TTrackHeader *t = song->Track(n); t && t->PartList)
+            for (const auto &p : *t->PartList)
+                p->Selected = p.get() == part;
+    TSongViewState &v = song->ViewState;
+    v.CurrentTrack = trackNo;
+    v.CurrentPart = part;
+    v.ControllerPaneOpen = true;
+    v.ControllerPaneKind = VelocityKind;
+    v.ControllerPaneSingleVolume = false;
+    SetSong(song, position, -1, -1, true);
+    if (FGrid)
+        FGrid->PatternSetup(patternSlots, trackNo - 1);
+}
+
+std::array<int, PatternBoxCount> TEditorForm::GetPatternChoice() const
+{
+    return FGrid ? FGrid->GetPatternChoice() : std::array<int, PatternBoxCount>{};
 }
 
 void TEditorForm::BindPane(int32_t position)

@@ -7,6 +7,7 @@
 // of that report (TEditorHost), or is dropped when the host has none.  The
 // frame keeps no undo: the host makes each edit one undo step.
 
+#include "sequencer/PatternPanelSlots.h"
 #include "sequencer/TCtrlPaneFrame.h"
 #include "sequencer/TEditorHost.h"
 #include "sequencer/TGridFrame.h"
@@ -42,6 +43,11 @@ public:
 
     // ---- the frame's operations for its hosts
     void SetSong(TTapeSong *song, int32_t position, int32_t loopStart, int32_t loopEnd, bool styleMaker);
+    // The style maker's working song: the track's part alone selected and
+    // current, the velocity pane open, the pattern panel filled with the
+    // other instruments' patterns.
+    void SetStyleSong(TTapeSong *song, const TPatternSlots &patternSlots, int trackNo, TPart *part, int32_t position);
+    std::array<int, PatternBoxCount> GetPatternChoice() const;
     void LayoutFrame();
     void SetLoopRange(int32_t start, int32_t end);
     void SplitterMoved(int y);

@@ -167,6 +167,7 @@ TMultiGridForm::TMultiGridForm(QWidget *parent, TGridFrame *frame) : QWidget(par
     FDrumGrid->SetInsertVelocity(ReadGridSetting(Setting::NewNoteVelocity));
     FDrumGrid->hide();
     BuildControls();
+    BuildPatternPanel();
 
     DrumRoll->hide();
     SetLanguageTexts();
@@ -304,6 +305,7 @@ void TMultiGridForm::SetLanguageTexts()
     NoteOffLabel->setText(Lang(6177));
     KeyGridZoomBttn->setToolTip(Lang(6180));
     DrumGridZoomBttn->setToolTip(Lang(6180));
+    BackgroundPanel->setTitle(Lang(6181));
     QuantiseAnfangBttn->SetHintList({});
     QuantiseLengthBttn->SetHintList({});
     // The panel beside the grid has a fixed width.
@@ -447,6 +449,7 @@ int TMultiGridForm::LayoutPanes()
     StepRecordingButton->setGeometry(82, SoloBttn->y(), 34, 20);
     KeyGridZoomBttn->move(4, SoloBttn->y() + 26);
     DrumGridZoomBttn->move(4, SoloBttn->y() + 26);
+    PlacePatternPanel();
     return FGridHeight;
 }
 

@@ -7,12 +7,14 @@
 // grids, its ruler and its buttons leaves through the frame (TGridFrame),
 // which hands it to the song window or the style maker.
 
+#include "sequencer/PatternPanelSlots.h"
 #include "sequencer/TGridFrame.h"
 #include "sequencer/TGridHost.h"
 #include "sequencer/TRulerHost.h"
 
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 
 class QLabel;
@@ -20,6 +22,7 @@ class TALScrollBar;
 class TAlCustomScrollBar;
 class TBarRoll;
 class TC2_BitBttn;
+class TC2_ComboBox;
 class TC2_QORGroupBox;
 class TC2_QORTabControl;
 class TC2_SingleToolBttn;
@@ -94,6 +97,14 @@ public:
     void WheelScroll(int delta, QPoint screenPoint);
     void SelectNoteAt(int32_t tick, int key);
     void SetLanguageTexts();
+    // The style maker's pattern panel: boxes for the instruments other
+    // than slot index (style maker mode from then on for this window).
+    void PatternSetup(const TPatternSlots &patternSlots, int index);
+    // The item of each box in order: 0 "...", k the k-th pattern.
+    std::array<int, PatternBoxCount> GetPatternChoice() const;
+    // Shows the panel at that top and hides the step-record button.
+    void ShowPatternPanel(int top);
+    bool StyleMakerMode() const { return FStyleMakerMode; }
     // For the controller pane.
     int CurrentDrumKey() const;
     int FirstMarkedKey() const;
@@ -161,6 +172,9 @@ public:
     TC2_SingleToolBttn *QuantiseLengthBttn;
     TC2_SingleToolBttn *KeyGridZoomBttn;
     TC2_SingleToolBttn *DrumGridZoomBttn;
+    TC2_QORGroupBox *BackgroundPanel;
+    std::array<QLabel *, PatternBoxCount> InstrLabels{};
+    std::array<TC2_ComboBox *, PatternBoxCount> InstrPatternComboBoxes{};
 
     void QuantiseButtonClick();
     void SwingQuantiseButtonClick();
@@ -186,6 +200,8 @@ protected:
 
 private:
     void BuildControls();
+    void BuildPatternPanel();
+    void PlacePatternPanel();
     void LoadKeyMode();
     void LoadDrumMode();
     void PlaceTitle();
@@ -214,6 +230,8 @@ private:
     int FGridHeight = 0;
     int FGridWidth = 0;
     bool FStyleMakerMode = false;
+    // Where the style maker wants the pattern panel; -1 while not shown.
+    int FPatternPanelTop = -1;
 
     TBarRoll *FRuler;
     TKeyRoll *FKeyStrip;

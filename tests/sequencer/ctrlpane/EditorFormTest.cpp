@@ -6,6 +6,12 @@
 #include "sequencer/TEditorForm.h"
 #include "sequencer/TGraficCtrlForm.h"
 #include "sequencer/TMultiGridForm.h"
+#include "controls/C2_ComboBox.h"
+#include "controls/C2_Containers.h"
+#include "controls/C2_PushButtons.h"
+#include "controls/C2_ToolBttns.h"
+
+#include <QLabel>
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
@@ -217,4 +223,106 @@ TEST(EditorForm, ReportsReachTheHostThatServesThem)
         f.ShowGridMenu(5, 5);
         EXPECT_EQ(rig.Log, expected ? *expected : std::vector<std::string>{}) << int(kind);
     }
+}
+
+namespace {
+
+// Five instruments named after their slot, slot k with k + 1 patterns; the
+// fourth not in use.
+TPatternSlots StyleSlots(int patternsOfFirst = 1)
+{
+    TPatternSlots s;
+    for (int k = 0; k < StyleInstrumentSlots; ++k) {
+        s[std::size_t(k)].Used = k != 3;
+        s[std::size_t(k)].Name = "I" + std::to_string(k + 1);
+        const int count = k == 0 ? patternsOfFirst : k + 1;
+        for (int p = 0; p < count; ++p)
+            s[std::size_t(k)].Patterns.push_back("P" + std::to_string(k + 1) + "." + std::to_string(p + 1));
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(EditorForm, StyleSongOpensTheVelocityPaneAndThePatternPanel)
+{
+    TFrameRig rig(THostKind::StyleMaker);
+    TPart *part = rig.Song().GetPart(2, 0);
+    rig.Song().ViewState.ControllerPaneKind = 7;
+    rig.Song().ViewState.ControllerPaneSingleVolume = true;
+    rig.Frame->SetStyleSong(&rig.Song(), StyleSlots(), 2, part, 0);
+    EXPECT_EQ(rig.Song().ViewState.CurrentPart, part);
+    EXPECT_EQ(rig.Song().ViewState.CurrentTrack, 2);
+    ASSERT_NE(rig.Frame->ControllerPane(), nullptr);
+    EXPECT_EQ(rig.Song().ViewState.ControllerPaneKind, 144);
+    EXPECT_FALSE(rig.Song().ViewState.ControllerPaneSingleVolume);
+    TMultiGridForm *grid = rig.Frame->GridWindow();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->StyleMakerMode());
+    EXPECT_TRUE(grid->BackgroundPanel->isVisible());
+    // Below the resolution tool, which reaches past the panel's place.
+    EXPECT_GE(grid->BackgroundPanel->y(), 212);
+    EXPECT_GT(grid->BackgroundPanel->y(), grid->KeyGridZoomBttn->geometry().bottom());
+    EXPECT_FALSE(grid->StepRecordingButton->isVisible());
+    const QByteArray dir = qgetenv("MV_RENDER_DIR");
+    if (!dir.isEmpty())
+        rig.Frame->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("style_song_frame.png")));
+}
+
+TEST(EditorForm, SongWithoutStyleMakerFlagShowsNoPatternPanel)
+{
+    TFrameRig rig;
+    rig.Frame->SetSong(&rig.Song(), 0, -1, -1, false);
+    EXPECT_FALSE(rig.Frame->GridWindow()->BackgroundPanel->isVisible());
+    EXPECT_FALSE(rig.Frame->GridWindow()->StyleMakerMode());
+}
+
+TEST(EditorForm, PatternBoxesListTheOtherInstruments)
+{
+    struct TCase {
+        int Track;                     // the edited track (slot + 1)
+        std::vector<std::string> Labels; // of the boxes in use, in order
+        std::vector<bool> Shown;
+    };
+    const std::vector<TCase> cases{
+        {3, {"I1", "I2", "I4", "I5"}, {true, true, false, true}},
+        {1, {"I2", "I3", "I4", "I5"}, {true, true, false, true}},
+        {5, {"I1", "I2", "I3", "I4"}, {true, true, true, false}},
+        // Out of range: slots 1 to 4.
+        {0, {"I2", "I3", "I4", "I5"}, {true, true, false, true}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Track);
+        TFrameRig rig(THostKind::StyleMaker);
+        rig.Frame->SetStyleSong(&rig.Song(), StyleSlots(), 2, rig.Song().GetPart(2, 0), 0);
+        TMultiGridForm *grid = rig.Frame->GridWindow();
+        grid->PatternSetup(StyleSlots(), c.Track - 1);
+        for (int i = 0; i < PatternBoxCount; ++i) {
+            SCOPED_TRACE(i);
+            const bool shown = c.Shown[std::size_t(i)];
+            EXPECT_EQ(grid->InstrPatternComboBoxes[std::size_t(i)]->isVisible(), shown);
+            EXPECT_EQ(grid->InstrLabels[std::size_t(i)]->isVisible(), shown);
+            if (!shown)
+                continue;
+            EXPECT_EQ(grid->InstrLabels[std::size_t(i)]->text().toStdString(), c.Labels[std::size_t(i)]);
+            const QStringList items = grid->InstrPatternComboBoxes[std::size_t(i)]->Items();
+            ASSERT_FALSE(items.isEmpty());
+            EXPECT_EQ(items.front(), QStringLiteral("..."));
+            EXPECT_EQ(items.value(1).toStdString(), "P" + c.Labels[std::size_t(i)].substr(1) + ".1");
+        }
+    }
+}
+
+TEST(EditorForm, PatternChoiceKeepsValidItemsAndDropsStaleOnes)
+{
+    TFrameRig rig(THostKind::StyleMaker);
+    rig.Frame->SetStyleSong(&rig.Song(), StyleSlots(3), 3, rig.Song().GetPart(2, 0), 0);
+    TMultiGridForm *grid = rig.Frame->GridWindow();
+    // Track 3 edited: boxes of slots 0, 1, 3, 4.
+    grid->InstrPatternComboBoxes[0]->SetItemIndex(3);
+    grid->InstrPatternComboBoxes[1]->SetItemIndex(2);
+    EXPECT_EQ(rig.Frame->GetPatternChoice(), (std::array<int, PatternBoxCount>{3, 2, 0, 0}));
+    // The first instrument lost two patterns: its box falls back to "...".
+    grid->PatternSetup(StyleSlots(1), 2);
+    EXPECT_EQ(rig.Frame->GetPatternChoice(), (std::array<int, PatternBoxCount>{0, 2, 0, 0}));
 }

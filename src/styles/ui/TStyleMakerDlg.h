@@ -1,0 +1,160 @@
+#pragma once
+// The style maker: edits one bar-long pattern of one style instrument at a
+// time in the grid editor, sets the pattern's codes and its notes' chord
+// flags, plays the bar in a loop with patterns of the other instruments,
+// and makes, loads and saves band styles.  The working song and the style
+// copy live in TStyleMakerModel; edits of the working song become undo
+// steps of the song window (routed to the working song while open).
+
+#include "styles/TStyleMakerModel.h"
+#include "styles/TStylePreview.h"
+
+#include <QDialog>
+#include <QEvent>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTimer;
+class TConfigFile;
+class TEditorForm;
+class TLEDComponent;
+class TMidiEngine;
+class TPreviewPoster;
+class TTapeForm;
+
+class TStyleMakerDlg : public QDialog {
+    Q_OBJECT
+public:
+    // tape: where the working song's edits and undo go (none: edits stay
+    // unrecorded); engine: where the preview sounds (none: silent).
+    TStyleMakerDlg(QWidget *parent, TTapeForm *tape, TMidiEngine *engine, TConfigFile *store);
+    ~TStyleMakerDlg() override;
+
+    void LoadStyle(const TStyleObject &style);
+    TStyleMakerModel &Model() { return FModel; }
+    TStylePreview &Preview() { return *FPreview; }
+    TEditorForm *Editor() const { return FEditor; }
+
+    // Save As asks here for the file; tests answer without a dialog.
+    using TAskFileName = std::function<bool(QString &fileName)>;
+    void SetAskFileName(TAskFileName ask) { FAskFileName = std::move(ask); }
+
+    // ---- commands
+    void ChooseInstrument(int row);
+    void ChoosePattern(int row);
+    void SetNoteFlagBit(int bit, bool value);
+    void Play();
+    void Stop();
+    void Continue();
+    void SetTempo(int tempo, bool restart);
+    void UndoRedo(bool undo);
+    void CopyBarIntoClipboard();
+    bool ClipboardFits() const;
+    void InsertBarFromClipboard();
+    // The grid's menu: copy the bar, insert the clipboard's bar.
+    void ShowGridMenu();
+    void NewStyle(int meterIndex);
+    bool LoadStyleFile(const std::string &path);
+    bool Save();
+    bool SaveStyleAs();
+    // Yes saves, No drops the changes, Cancel keeps the dialog as it is.
+    bool AskSaveChanges();
+    void SetUndoButtons(bool undo, bool redo);
+    void RefreshEditor();
+
+    // ---- components (named as the form's)
+    QListWidget *StyleInstrumentListe;
+    QListWidget *PatternList;
+    QListWidget *GenerierBereichList;
+    QListWidget *AnwendungsList;
+    QListWidget *ChordRhythmList;
+    QLabel *ChordRhythmLabel;
+    QSpinBox *PriorityScroll;
+    QPushButton *InsNewPatternBttn;
+    QPushButton *InsCopyPatternBttn;
+    QPushButton *DeletePatternBttn;
+    QRadioButton *ActChordCheck;
+    QRadioButton *NextChordCheck;
+    QRadioButton *diatonicCheck;
+    QRadioButton *chromaticCheck;
+    QRadioButton *chordCheck;
+    QRadioButton *singleNoteCheck;
+    QComboBox *ActChordBox;
+    QComboBox *NextChordBox;
+    QComboBox *NextChordDelta;
+    QPushButton *ChordHarmoniseBttn;
+    QPushButton *NoteToNextChordBttn;
+    QPushButton *UndoBttn;
+    QPushButton *RedoBttn;
+    QPushButton *StopBttn;
+    QPushButton *PlayBttn;
+    QPushButton *ContinueBttn;
+    QLabel *TempoPanel;
+    QLabel *BarPosLabel;
+    std::array<TLEDComponent *, StyleMakerTracks> LEDInstr{};
+    QPushButton *SaveStyleBtn;
+    QPushButton *SaveStyleAsBtn;
+    QPushButton *LoadStyleBtn;
+    QPushButton *NewStyleBtn;
+    QPushButton *OkBtn;
+
+protected:
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    friend class TStyleMakerEditorHost;
+    void BuildControls();
+    QWidget *BuildPatternGroup();
+    QWidget *BuildNoteGroup();
+    QWidget *BuildPreviewGroup();
+    QWidget *BuildFileGroup();
+    void SetCaptions();
+    void FillInstrumentList();
+    void FillPatternList();
+    void ShowPatternCodes();
+    void FillApplicationList();
+    void UpdatePatternKind();
+    void BindEditor();
+    void EnableChordControls();
+    void ShowNoteFlags();
+    void PreviewMessage(int code, int32_t value);
+    void PreviewActivity(uint32_t low);
+    void PatternListCommand(int row);
+    void MarkModified();
+    void AfterEdit();
+    void StoreSettings();
+    void ShowFileError(int captionId, int textId);
+    void ShowLoadMenu();
+    void ShowNewMenu();
+
+    TTapeForm *FTape;
+    TMidiEngine *FEngine;
+    TConfigFile *FStore;
+    TStyleMakerModel FModel;
+    std::unique_ptr<TPreviewSink> FSink;
+    std::unique_ptr<TPreviewPoster> FPoster;
+    std::unique_ptr<TStylePreview> FPreview;
+    TEditorForm *FEditor = nullptr;
+    QTimer *FTimer = nullptr;
+    TAskFileName FAskFileName;
+    int FPreviewTempo = StyleMakerDefaultTempo;
+    int32_t FPreviewStart = 0;
+    bool FPlaying = false;
+    int FDragX = -1;
+    int FDragTempo = StyleMakerDefaultTempo;
+    bool FFilling = false;
+    bool FClosed = false;
+};

@@ -1,0 +1,213 @@
+// The style maker's model: the working song, the pattern in its part, the
+// pattern codes, the preview's tracks and chords.
+
+#include <gtest/gtest.h>
+
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "song/TTrackHeader.h"
+#include "song/TUndoContainer.h"
+#include "styles/TStyleMakerModel.h"
+
+namespace {
+
+constexpr uint8_t On = 0x90;
+constexpr uint8_t Off = 0x80;
+
+// A 4/4 style whose instrument i has i + 1 patterns, pattern p holding one
+// note of key 40 + 10 i + p at tick 0.
+std::unique_ptr<TStyleObject> TestStyle(uint8_t meterCode = 4)
+{
+    auto style = std::make_unique<TStyleObject>("Test.sty", meterCode, 1);
+    for (int i = 0; i < style->Instruments.Count(); ++i) {
+        TStyleInstr &instr = *style->Instruments.Items(i);
+        while (instr.Patterns.Count() < i + 1)
+            instr.Patterns.Add(TPattern::CreateCopy(*instr.Patterns.Items(0)));
+        for (int p = 0; p < instr.Patterns.Count(); ++p) {
+            TPattern &pattern = *instr.Patterns.Items(p);
+            pattern.Notes->FreeItems();
+            pattern.Notes->InsertEvent(0, On, uint8_t(40 + 10 * i + p), 100);
+            pattern.Notes->InsertEvent(48, Off, uint8_t(40 + 10 * i + p), 0);
+        }
+    }
+    return style;
+}
+
+std::vector<int> KeysOf(const TNoteCounterColl &notes)
+{
+    std::vector<int> keys;
+    for (const auto &entry : notes)
+        for (const TMidiMsg &m : entry.Messages)
+            if ((m.Status & 0xF0) == On && m.Data2 > 0)
+                keys.push_back(m.Data1);
+    return keys;
+}
+
+} // namespace
+
+TEST(StyleMakerModel, BarLengthFollowsTheMeter)
+{
+    struct TCase {
+        uint8_t MeterCode;
+        int32_t Length;
+    };
+    // 5/4, 4/4, 3/4, 2/4, 6/8, 3/8.
+    const std::vector<TCase> cases{{5, 480}, {4, 384}, {3, 288}, {2, 192}, {24, 288}, {21, 144}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(int(c.MeterCode));
+        TStyleMakerModel model;
+        model.LoadStyle(*TestStyle(c.MeterCode));
+        EXPECT_EQ(model.PatternLength(), c.Length);
+        for (int n = 1; n <= StyleMakerTracks; ++n)
+            EXPECT_EQ(model.Song().GetPart(n, 0)->PartEnd, c.Length);
+    }
+    // The new-style menu's six meters.
+    const std::vector<int32_t> lengths{480, 384, 288, 192, 288, 144};
+    for (int i = 0; i < TStyleMakerModel::NewStyleMeters; ++i) {
+        TStyleMakerModel model;
+        model.LoadStyle(*TStyleMakerModel::NewStyle(i));
+        EXPECT_EQ(model.PatternLength(), lengths[std::size_t(i)]) << i;
+    }
+    auto broken = TestStyle();
+    broken->Denominator = 0;
+    TStyleMakerModel model;
+    model.LoadStyle(*broken);
+    EXPECT_EQ(model.Style().Numerator, 4);
+    EXPECT_EQ(model.Style().Denominator, 4);
+    EXPECT_EQ(model.Song().SongName, "Sylte");
+    EXPECT_EQ(model.Song().TempoAtTick(0), 120);
+}
+
+TEST(StyleMakerModel, EditsGoBackIntoTheirPattern)
+{
+    TStyleMakerModel model;
+    model.LoadStyle(*TestStyle());
+    model.ChooseInstrument(2);
+    EXPECT_EQ(model.EditedTrack(), 3);
+    EXPECT_EQ(KeysOf(*model.EditedPart()->Notes), std::vector<int>{60});
+    model.EditedPart()->Notes->InsertEvent(96, On, 72, 90);
+    model.ChoosePattern(1);
+    EXPECT_EQ(KeysOf(*model.EditedPart()->Notes), std::vector<int>{61});
+    EXPECT_EQ(KeysOf(*model.Style().Instruments.Items(2)->Patterns.Items(0)->Notes), (std::vector<int>{60, 72}));
+    // Inserting a copy keeps what the part holds, in both.
+    model.EditedPart()->Notes->InsertEvent(192, On, 73, 90);
+    const int row = model.InsertCopyPattern();
+    EXPECT_EQ(row, 2);
+    model.ChoosePattern(row);
+    EXPECT_EQ(KeysOf(*model.EditedPart()->Notes), (std::vector<int>{61, 73}));
+    EXPECT_EQ(KeysOf(*model.Style().Instruments.Items(2)->Patterns.Items(1)->Notes), (std::vector<int>{61, 73}));
+    // The last pattern of an instrument stays.
+    model.ChooseInstrument(0);
+    EXPECT_EQ(model.DeletePattern(), 0);
+    EXPECT_EQ(model.EditedInstrument()->Patterns.Count(), 1);
+}
+
+TEST(StyleMakerModel, PatternCodesByRows)
+{
+    struct TCase {
+        int Instrument; // 0 is the drums
+        TPatternRows Rows;
+        uint8_t Family, RangeCode, UseCode;
+    };
+    const std::vector<TCase> cases{
+        {2, {grRepeat, 7, 3, 5}, PatternFamilyTonal, 47, 3},
+        {2, {grIntro, 4, 0, 10}, PatternFamilyTonal, 4, 0},
+        {1, {grFirstLast, 9, 5, 1}, PatternFamilyTonal, 29, 5},
+        {0, {grFirstLast, 11, 0, 7}, PatternFamilyDrum, 1, 11},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(int(c.RangeCode));
+        TStyleMakerModel model;
+        model.LoadStyle(*TestStyle());
+        model.ChooseInstrument(c.Instrument);
+        model.UpdatePatternKind(c.Rows);
+        const TPattern &p = *model.EditedPattern();
+        EXPECT_EQ(p.Family, c.Family);
+        EXPECT_EQ(p.RangeCode, c.RangeCode);
+        EXPECT_EQ(p.UseCode, c.UseCode);
+        EXPECT_EQ(p.Priority, c.Rows.Priority);
+        const TPatternRows back = model.RowsOfPattern();
+        EXPECT_EQ(back.Range, c.Rows.Range);
+        EXPECT_EQ(back.Application, c.Rows.Application);
+        if (c.Family == PatternFamilyTonal) {
+            EXPECT_EQ(back.ChordRhythm, c.Rows.ChordRhythm);
+        }
+    }
+}
+
+TEST(StyleMakerModel, ApplicationRowsByRange)
+{
+    struct TCase {
+        bool Drum;
+        int Range;
+        std::size_t Rows;
+        const char *Last;
+    };
+    const std::vector<TCase> cases{
+        {true, grIntro, 7, "to Part"},        {false, grIntro, 7, "to Part"},
+        {false, grFirstLast, 10, "to Fine"},  {true, grFirstLast, 12, "to Fine"},
+        {false, grRepeat, 8, "last in Chorus"}, {true, grRepeat, 10, "last in Chorus"},
+    };
+    for (const TCase &c : cases) {
+        const std::vector<std::string> rows = TStyleMakerModel::ApplicationRows(c.Drum, c.Range);
+        EXPECT_EQ(rows.size(), c.Rows) << c.Drum << c.Range;
+        EXPECT_EQ(rows.back(), c.Last);
+        EXPECT_EQ(rows[5], c.Drum ? "pre Part" : "Akkord/Bass");
+    }
+}
+
+TEST(StyleMakerModel, PreviewChordsAndTempo)
+{
+    struct TChord {
+        int Type, Degree;
+        const char *Name;
+    };
+    for (const TChord c : {TChord{4, 10, "Bbm7"}, TChord{4, 0, "Cm7"}, TChord{0, 7, "G"}, TChord{12, 11, "H7#9"},
+                           TChord{99, 2, "D"}})
+        EXPECT_EQ(TStyleMakerModel::TransposePreviewChord(TStyleMakerModel::PreviewChordName(c.Type), c.Degree),
+                  c.Name);
+    struct TDrag {
+        int Dx, Tempo;
+    };
+    for (const TDrag d : {TDrag{100, 170}, TDrag{400, 240}, TDrag{-300, 30}, TDrag{3, 121}, TDrag{-3, 119}})
+        EXPECT_EQ(TStyleMakerModel::DraggedTempo(120, d.Dx), d.Tempo) << d.Dx;
+}
+
+TEST(StyleMakerModel, PatternBoxesChooseTheOtherTracks)
+{
+    TStyleMakerModel model;
+    model.LoadStyle(*TestStyle());
+    model.ChooseInstrument(2);
+    EXPECT_EQ(model.PreviewBoxTracks(), (std::array<int, 4>{1, 2, 4, 5}));
+    // Track 1 its first pattern, track 2 none ("..."), 4 its third, 5 its second.
+    model.SetupPreviewTracks({1, 0, 3, 2});
+    TTapeSong &song = model.Song();
+    EXPECT_EQ(song.Track(3)->Condition, 0);
+    EXPECT_EQ(song.Track(1)->Condition, 0);
+    EXPECT_EQ(song.Track(2)->Condition, NTC_None);
+    EXPECT_EQ(KeysOf(*song.GetPart(1, 0)->Notes), std::vector<int>{40});
+    EXPECT_EQ(KeysOf(*song.GetPart(4, 0)->Notes), std::vector<int>{72});
+    EXPECT_EQ(KeysOf(*song.GetPart(5, 0)->Notes), std::vector<int>{81});
+    // The edited part keeps its pattern.
+    EXPECT_EQ(KeysOf(*song.GetPart(3, 0)->Notes), std::vector<int>{60});
+    const TPreviewSetup s = model.PreviewSetup(4, 4, 10, true, false);
+    EXPECT_EQ(s.CurrentChord, "Cm7");
+    EXPECT_EQ(s.NextChord, "Bbm7");
+    EXPECT_EQ(s.BarTicks, 384);
+    EXPECT_EQ(s.Kinds[0], gtDrum);
+}
+
+TEST(StyleMakerModel, UndoNeverCrossesAPatternSwitch)
+{
+    TStyleMakerModel model;
+    model.LoadStyle(*TestStyle());
+    model.ChooseInstrument(1);
+    ASSERT_TRUE(model.Song().Undo);
+    model.Song().Undo->Push(std::make_unique<TUndoBasisObject>(13312, 1, 1));
+    ASSERT_EQ(model.Song().Undo->UndoList.Count(), 1);
+    model.ChoosePattern(1);
+    EXPECT_TRUE(model.Song().Undo->UndoList.Empty());
+    model.Song().Undo->Push(std::make_unique<TUndoBasisObject>(13312, 1, 1));
+    model.ChooseInstrument(3);
+    EXPECT_TRUE(model.Song().Undo->UndoList.Empty());
+}

@@ -1,0 +1,266 @@
+// The style maker offscreen: opening on a style, choosing instruments and
+// patterns, the pattern codes, the tempo drag, a new style, Save As into
+// the user's styles, a style that cannot be read.
+
+#include "QtTestEnvironment.h"
+
+#include "base/ProgramFolders.h"
+#include "base/StyleLinkFiles.h"
+#include "base/TStyleDir.h"
+#include "sequencer/TEditorForm.h"
+#include "sequencer/TMultiGridForm.h"
+#include "song/ProgramGlobals.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "styles/BandStyleFile.h"
+#include "styles/ui/TStyleMakerDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment("test_style_maker"));
+
+constexpr uint8_t On = 0x90;
+constexpr uint8_t Off = 0x80;
+
+// Five instruments, instrument i with i + 1 patterns of one note each.
+std::unique_ptr<TStyleObject> TestStyle(uint8_t meterCode = 4)
+{
+    auto style = std::make_unique<TStyleObject>("Test.sty", meterCode, 1);
+    for (int i = 0; i < style->Instruments.Count(); ++i) {
+        TStyleInstr &instr = *style->Instruments.Items(i);
+        while (instr.Patterns.Count() < i + 1)
+            instr.Patterns.Add(TPattern::CreateCopy(*instr.Patterns.Items(0)));
+        for (int p = 0; p < instr.Patterns.Count(); ++p) {
+            TPattern &pattern = *instr.Patterns.Items(p);
+            pattern.Notes->InsertEvent(0, On, uint8_t(40 + 10 * i + p), 100);
+            pattern.Notes->InsertEvent(48, Off, uint8_t(40 + 10 * i + p), 0);
+        }
+    }
+    return style;
+}
+
+struct TMakerRig {
+    TMakerRig()
+    {
+        Dlg = std::make_unique<TStyleMakerDlg>(nullptr, nullptr, nullptr, nullptr);
+        Dlg->LoadStyle(*TestStyle());
+        Dlg->show();
+    }
+    ~TMakerRig() { Dlg->Stop(); }
+    std::unique_ptr<TStyleMakerDlg> Dlg;
+};
+
+// Closes the message box the next step opens, as Escape would.
+void CloseNextMessageBox(bool &seen)
+{
+    QTimer::singleShot(0, [&seen] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            seen = true;
+            box->close();
+        }
+    });
+}
+
+} // namespace
+
+TEST(StyleMakerDlg, OpensOnTheStylesFirstInstrument)
+{
+    TMakerRig rig;
+    TStyleMakerDlg &d = *rig.Dlg;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Style: Test.sty"));
+    EXPECT_EQ(d.StyleInstrumentListe->count(), 5);
+    EXPECT_EQ(d.StyleInstrumentListe->currentRow(), 0);
+    EXPECT_EQ(d.PatternList->count(), 1);
+    EXPECT_TRUE(d.PlayBttn->isEnabled());
+    EXPECT_FALSE(d.StopBttn->isEnabled());
+    EXPECT_FALSE(d.UndoBttn->isEnabled());
+    // Drums: no chord controls, no chord rhythms.
+    EXPECT_FALSE(d.ChordRhythmList->isVisible());
+    EXPECT_FALSE(d.ActChordBox->isEnabled());
+    ASSERT_NE(d.Editor()->GridWindow(), nullptr);
+    EXPECT_TRUE(d.Editor()->GridWindow()->StyleMakerMode());
+    const QByteArray dir = qgetenv("MV_RENDER_DIR");
+    d.resize(1074, 650);
+    d.StyleInstrumentListe->setCurrentRow(2);
+    QApplication::processEvents();
+    // The grid editor takes the width the side panel leaves.
+    EXPECT_GT(d.Editor()->GridWindow()->width(), 600);
+    if (!dir.isEmpty())
+        d.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("style_maker.png")));
+}
+
+TEST(StyleMakerDlg, ChoosingAPatternShowsItAndItsCodes)
+{
+    TMakerRig rig;
+    TStyleMakerDlg &d = *rig.Dlg;
+    d.StyleInstrumentListe->setCurrentRow(2);
+    EXPECT_EQ(d.Model().EditedTrack(), 3);
+    EXPECT_EQ(d.PatternList->count(), 3);
+    EXPECT_TRUE(d.ChordRhythmList->isVisible());
+    EXPECT_TRUE(d.ActChordBox->isEnabled());
+    // The pattern box order with track 3 edited: 1, 2, 4, 5.
+    EXPECT_EQ(d.Model().PreviewBoxTracks(), (std::array<int, 4>{1, 2, 4, 5}));
+    d.PatternList->setCurrentRow(1);
+    EXPECT_EQ(d.Model().PatternRow(), 1);
+    TPart *part = d.Model().EditedPart();
+    ASSERT_EQ(part->Notes->Count(), 2);
+    EXPECT_EQ(part->Notes->Items(0)->Messages.Items(0)->Data1, 61);
+    // Range "Repeat", application row 7: range code 47.
+    d.GenerierBereichList->setCurrentRow(grRepeat);
+    EXPECT_EQ(d.AnwendungsList->count(), 8);
+    d.AnwendungsList->setCurrentRow(7);
+    EXPECT_EQ(d.Model().EditedPattern()->RangeCode, 47);
+    EXPECT_EQ(d.PatternList->item(1)->text().toStdString(), d.Model().EditedPattern()->Name);
+}
+
+TEST(StyleMakerDlg, TempoPanelDragsBetweenItsLimits)
+{
+    struct TCase {
+        int Dx;
+        const char *Shown;
+    };
+    for (const TCase c : {TCase{100, "170"}, TCase{400, "240"}, TCase{-300, "30"}}) {
+        TMakerRig rig;
+        QLabel *panel = rig.Dlg->TempoPanel;
+        panel->resize(60, 20);
+        const QPoint start(30, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, start, panel->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(panel, &press);
+        const QPoint to(30 + c.Dx, 10);
+        QMouseEvent move(QEvent::MouseMove, to, panel->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &move);
+        EXPECT_EQ(panel->text().toStdString(), c.Shown) << c.Dx;
+        QMouseEvent release(QEvent::MouseButtonRelease, to, panel->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(panel, &release);
+        EXPECT_EQ(rig.Dlg->Model().Song().TempoAtTick(0), std::stoi(c.Shown));
+    }
+}
+
+TEST(StyleMakerDlg, PlayAndStopSwitchTheButtons)
+{
+    TMakerRig rig;
+    TStyleMakerDlg &d = *rig.Dlg;
+    d.PlayBttn->click();
+    EXPECT_FALSE(d.PlayBttn->isEnabled());
+    EXPECT_TRUE(d.StopBttn->isEnabled());
+    EXPECT_TRUE(d.Preview().Running());
+    // A pattern switch stops the preview.
+    d.PatternList->setCurrentRow(0);
+    d.StyleInstrumentListe->setCurrentRow(1);
+    EXPECT_FALSE(d.Preview().Running());
+    EXPECT_TRUE(d.PlayBttn->isEnabled());
+}
+
+TEST(StyleMakerDlg, NewStyleInSixMeters)
+{
+    const std::vector<int32_t> lengths{480, 384, 288, 192, 288, 144};
+    TMakerRig rig;
+    for (int i = 0; i < TStyleMakerModel::NewStyleMeters; ++i) {
+        rig.Dlg->NewStyle(i);
+        EXPECT_EQ(rig.Dlg->Model().PatternLength(), lengths[std::size_t(i)]) << i;
+        EXPECT_EQ(rig.Dlg->Model().EditedPart()->PartEnd, lengths[std::size_t(i)]);
+    }
+}
+
+TEST(StyleMakerDlg, SaveAsWritesAUserStyleAndTheStyleList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string oldDocs = DocumentsFolder;
+    DocumentsFolder = dir.path().toStdString() + "/";
+    TMakerRig rig;
+    TStyleMakerDlg &d = *rig.Dlg;
+    d.NewStyle(1);
+    d.StyleInstrumentListe->setCurrentRow(1);
+    d.Model().EditedPart()->Notes->InsertEvent(96, On, 50, 90);
+    d.Model().Style().Modified = 1;
+    QString suggested;
+    d.SetAskFileName([&](QString &name) {
+        suggested = name;
+        name = dir.filePath(QStringLiteral("MyStyle"));
+        return true;
+    });
+    // A new style asks for its name even on a plain Save.
+    EXPECT_TRUE(d.Save());
+    EXPECT_EQ(suggested, QStringLiteral("Noname"));
+    const std::string path = dir.filePath(QStringLiteral("MyStyle.sty")).toStdString();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_EQ(d.Model().Style().FileName, path);
+    EXPECT_EQ(d.Model().Style().Name, "MyStyle");
+    EXPECT_EQ(d.Model().Style().Modified, 0);
+    bool listed = false;
+    for (int g = 0; g < StyleLinkList().Count(); ++g)
+        if (StyleLinkList().Items(g)->Name == "User")
+            for (int f = 0; f < StyleLinkList().Items(g)->Count(); ++f)
+                listed |= StyleLinkList().Items(g)->Items(f)->Path == path;
+    EXPECT_TRUE(listed);
+    QFile ini(dir.filePath(QString::fromLatin1(StylesIniFileName)));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("MyStyle"));
+    // The note went into its pattern and the file; a second Save writes the
+    // same file again, not another one.
+    std::unique_ptr<TStyleObject> back;
+    ASSERT_TRUE(LoadBandStyle(path, back));
+    EXPECT_EQ(back->Instruments.Items(1)->Patterns.Items(0)->Notes->Count(), 1);
+    d.Model().EditedPart()->Notes->InsertEvent(192, On, 52, 90);
+    EXPECT_TRUE(d.Save());
+    ASSERT_TRUE(LoadBandStyle(path, back));
+    EXPECT_EQ(back->Instruments.Items(1)->Patterns.Items(0)->Notes->Count(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // the style and Styles.ini
+    DocumentsFolder = oldDocs;
+}
+
+TEST(StyleMakerDlg, AStyleThatCannotBeReadLeavesTheStyle)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("Bad.sty"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a style at all");
+    f.close();
+    TMakerRig rig;
+    bool boxShown = false;
+    CloseNextMessageBox(boxShown);
+    EXPECT_FALSE(rig.Dlg->LoadStyleFile(bad.toStdString()));
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(rig.Dlg->Model().Style().Name, "Test.sty");
+    EXPECT_EQ(rig.Dlg->PatternList->count(), 1);
+}
+
+TEST(StyleMakerDlg, OnlyABarOfThePatternsLengthFitsTheClipboard)
+{
+    if (!ProgramGlobals().PartClipboard)
+        ProgramGlobals().PartClipboard = std::make_unique<TPartClip>(2);
+    TMakerRig rig;
+    TStyleMakerDlg &d = *rig.Dlg;
+    d.StyleInstrumentListe->setCurrentRow(2);
+    d.CopyBarIntoClipboard();
+    const TPartClip &clip = *ProgramGlobals().PartClipboard;
+    EXPECT_EQ(clip.Length, 384);
+    EXPECT_EQ(clip.Notes->Count(), 2);
+    EXPECT_TRUE(d.ClipboardFits());
+    // A 3/4 bar is shorter; a 4/4 bar of another resolution fits scaled.
+    d.NewStyle(2);
+    d.StyleInstrumentListe->setCurrentRow(2);
+    EXPECT_FALSE(d.ClipboardFits());
+    d.NewStyle(1);
+    d.StyleInstrumentListe->setCurrentRow(2);
+    ProgramGlobals().PartClipboard->Length = 1920;
+    ProgramGlobals().PartClipboard->Resolution = 480;
+    EXPECT_TRUE(d.ClipboardFits());
+}
