@@ -510,8 +510,8 @@ bool TScoreForm::OpenScoreOptions(int page)
     if (changed) {
         FSong->Modified = true;
         ResetTracksOutsideLayout();
-        Relayout();
     }
+    FEditor->ScoreOptionsApplied(changed);
     if (FSongWindow)
         FSongWindow->RefreshLayoutMenu();
     return true;
