@@ -4,6 +4,7 @@
 #include "controls/TTuneGroup.h"
 #include "devices/TInstrLib.h"
 #include "engine/TMidiEngine.h"
+#include "engraving/NoteheadPicture.h"
 #include "options/OptionWidgets.h"
 #include "options/TOptionenDialog.h"
 #include "song/TNotenMap.h"
@@ -32,6 +33,7 @@ constexpr int DeleteQuestion = 1741;
 constexpr int PercussionClef = 8;
 constexpr int MaxKey = 127;
 constexpr int NoChannel = 255;
+constexpr int HeadPictureSide = 20; // on a strip button of 24
 
 // Notehead n is shown by strip button HeadToButton[n].
 constexpr std::array<int, TOption_DrumMap_Frame::HeadButtons> HeadToButton = {1, 4, 3,  7,  8,  5,  6,
@@ -112,7 +114,8 @@ TOption_DrumMap_Frame::TOption_DrumMap_Frame(QWidget* parent) : TOptionPage(pare
         auto* button = new QToolButton(g);
         button->setObjectName(QStringLiteral("KopfBttn%1").arg(b));
         button->setCheckable(true);
-        button->setText(QString::number(b));
+        button->setIconSize(QSize(HeadPictureSide, HeadPictureSide));
+        button->setIcon(NoteheadPicture(NoteheadOfButton(b), HeadPictureSide, devicePixelRatioF()));
         button->setGeometry(268 + 26 * ((b - 1) % 7), 162 + 26 * ((b - 1) / 7), 24, 24);
         KopfToolBttn->addButton(button, b);
     }

@@ -340,6 +340,11 @@ int TScoreOptionsWork::Apply(const std::string &newName, std::string &name, bool
     if (Section->Schluss && Section->Schlussn == 0)
         Section->Schluss = false;
     const TPrintSectionData &old = *Layout->PrintSection;
+    // New titles get the header room they need (a layout made for a song
+    // may have little), unless the header height was set in this dialog too.
+    const bool newTitles = Section->Ti1 != old.Ti1 || Section->Ti2 != old.Ti2 || Section->Ti3 != old.Ti3;
+    if (newTitles && Section->FirstHH == old.FirstHH)
+        Section->FirstHH = std::max(Section->FirstHH, Section->FirstHeaderRoom());
     const int oldKey = Song->TuneList ? Song->TuneList->GetSongKey() : 0;
     if (SectionDiffers(old) || SongKey != oldKey || ExtendedChanged)
         level = 1;

@@ -1,5 +1,6 @@
 #include "scorelayout/TPrintSectionData.h"
 
+#include "base/CheckedMath.h"
 #include "base/FontSettings.h"
 #include "base/ProgramFolders.h"
 #include "base/SettingIds.h"
@@ -214,6 +215,25 @@ void TPrintSectionData::SeedFromSettings(TConfigFile &store, int32_t firstHeader
     PressH = GetSetting(store, PressBarHeight);
     HarmCBDistance = 0;
     PrintTrackList = std::make_unique<TPrintTrackList>();
+}
+
+int32_t TPrintSectionData::FirstHeaderRoom() const
+{
+    using namespace FirstPageHeader;
+    // A font's descent, as a part of its height.
+    constexpr int32_t DescentDivisor = 4;
+    const int32_t k = CommentFont.Size;
+    int32_t bottom = 0;
+    if (!Ti2.empty() || !Ti3.empty()) {
+        const double row = Ti3.empty() ? SecondRowFactor : ThirdRowFactor;
+        bottom = SpaceTop + SubtitleDrop + RoundHalfEven(k * row) + k / DescentDivisor;
+    } else if (!Ti1.empty()) {
+        bottom = SpaceTop + TitleFont.Size / DescentDivisor;
+    }
+    const bool sideTexts = !TeL1.empty() || !TeL2.empty() || !TeR1.empty() || !TeR2.empty();
+    if (sideTexts)
+        bottom += k + SpaceBottom - SideTextsDrop;
+    return bottom;
 }
 
 void TPrintSectionData::InsertTempoValue(int32_t tempo)

@@ -14,6 +14,17 @@
 
 class TConfigFile;
 
+// Where the first page's header texts stand, in print units below the top
+// margin: the title's baseline at SpaceTop, the subtitles a drop below it
+// in rows of the comment font's height times the factors, the side texts
+// (left and right) above the header's bottom edge.
+namespace FirstPageHeader {
+constexpr int32_t SubtitleDrop = 20;
+constexpr double SecondRowFactor = 1.4;
+constexpr double ThirdRowFactor = 2.8;
+constexpr int32_t SideTextsDrop = 60;
+} // namespace FirstPageHeader
+
 struct TSectionFont {
     std::string Name;
     uint8_t Style = 0; // bold 1, italic 2, underline 4, strike-out 8
@@ -88,6 +99,10 @@ public:
     // without one, a left text that is the bare default label "Tempo:" gets
     // the tempo after it.
     void InsertTempoValue(int32_t tempo);
+    // The first-page header height that holds the titles (their lowest
+    // row's descent included) with the side texts below them: the staves
+    // start under it.
+    int32_t FirstHeaderRoom() const;
 
     static std::unique_ptr<TPrintSectionData> CreateFromReader(TReader &reader);
     void WriteToStream(TWriter &writer) const;

@@ -72,6 +72,7 @@ public:
         Log("OpenScoreOptions", page);
         return false;
     }
+    void ScoreOptionsApplied(bool layoutChanged) override { Log("ScoreOptionsApplied", layoutChanged); }
     int PrintPageCount() const override { return PageCount; }
     int PrintFlag() const override { return 1; }
     int CurrentPage() const override { return 0; }

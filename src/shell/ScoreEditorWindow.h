@@ -144,6 +144,11 @@ public:
     virtual void ShowToolPanel(bool on) = 0;
     virtual void ShowLeftPanel(bool on) = 0;
     virtual bool OpenScoreOptions(int page) = 0;
+    // The score options dialog closed with OK: the marks go (they may point
+    // into the print section the dialog replaced); a changed layout is laid
+    // out anew with its page size, margins and note size, and the page
+    // shown stays shown (the last one when it no longer exists).
+    virtual void ScoreOptionsApplied(bool layoutChanged) = 0;
 
     // Page output.  Printing uses a page output of its own, made for the
     // printer's page metrics between BeginPrinting and EndPrinting.

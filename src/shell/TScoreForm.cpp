@@ -517,10 +517,8 @@ bool TScoreForm::OpenScoreOptions(int page)
     if (changed) {
         FSong->Modified = true;
         ResetTracksOutsideLayout();
-        // Page size, margins and scale may have changed: the view binds
-        // anew (marks go, the zoom steps follow the page) and keeps its page.
-        FEditor->RefreshAll();
     }
+    FEditor->ScoreOptionsApplied(changed);
     if (FSongWindow)
         FSongWindow->RefreshLayoutMenu();
     return true;

@@ -5,6 +5,7 @@
 
 #include "base/AnsiText.h"
 #include "devices/TInstrLib.h"
+#include "scorelayout/ChordNames.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongLayouts.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -22,6 +24,21 @@ constexpr uint8_t DefaultVolume = 100;
 constexpr const char *SetupDeviceName = "Setup-Viror-Style";
 
 constexpr uint8_t MetaTrackName = 0x03;
+constexpr uint8_t MetaText = 0x01;
+
+// A blank name ("", " ", or nothing before a variant's "@", as in "@KMIDI")
+// names no chord, though the parser takes it for "no chord": the export
+// writes an empty chord text as " ", and both must be judged alike.
+bool NamesAChord(const std::string &text)
+{
+    ChordRecord record;
+    std::string name = StripChordVariantSuffix(text);
+    if (name.find_first_not_of(' ') == std::string::npos)
+        return false;
+    constexpr bool AnyNaming = true; // B and H both name a root
+    return ParseChordName(record, name, AnyNaming);
+}
+
 // Karaoke texts mark the syllable that starts a line or a paragraph.
 constexpr char LineMark = '/';
 constexpr char ParagraphMark = '\\';
@@ -230,6 +247,12 @@ void TSMFReader::FinishSong()
         KaraokeTextsToLyrics(FSong);
     if (FOptions.DeleteInfoLyrics)
         DeleteInfoLyrics(FSong);
+    // After the karaoke step, which has made lyrics of the texts it wants: a
+    // karaoke file that brings its own lyrics keeps its "@KMIDI" and title
+    // texts in the chord list, and they tell about the file as any other.
+    // Left there, the export would write them as plain texts without the
+    // "@KMIDI" mark (no chord name), and its import would move them.
+    MoveStartTextsToMeta();
     if (FFormat == 0 && !FSong.SysExColl->Empty()) {
         MoveGlobalSysexToPart(FSong);
         FSong.SysExColl->FreeItems();
@@ -331,6 +354,39 @@ void TSMFReader::KaraokeTextsToLyrics(TTapeSong &song)
         song.KaraokeList->AddText(t->Tick, t->Verse, false, lyric);
     }
     song.ChordList->FreeItems();
+}
+
+int32_t TSMFReader::FirstNoteTick() const
+{
+    int64_t first = std::numeric_limits<int32_t>::max();
+    for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr)
+        for (const auto &part : *FSong.Track(nr)->PartList)
+            if (!part->Notes->Empty())
+                first = std::min(first, int64_t(part->PartStart) + part->Notes->Items(0)->Tick);
+    return int32_t(first);
+}
+
+void TSMFReader::MoveStartTextsToMeta()
+{
+    // Texts at tick 0 before the music that name no chord ("Created by ...",
+    // a title) tell about the file: in the chord list a staff would draw them
+    // over its first bar.  They join the file's other texts in the meta list.
+    if (FirstNoteTick() <= 0)
+        return;
+    TStrCounterColl &chords = *FSong.ChordList;
+    int i = 0;
+    while (i < chords.Count() && chords.Items(i)->Tick == 0) {
+        const std::string text = chords.Items(i)->Text;
+        if (NamesAChord(text)) {
+            ++i;
+            continue;
+        }
+        chords.DeleteAndFree(i);
+        if (FOptions.MetaEvents) {
+            const std::string bytes = Utf8ToAnsi(text);
+            AddMetaAt(0, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), MetaText);
+        }
+    }
 }
 
 void TSMFReader::DeleteInfoLyrics(TTapeSong &song)

@@ -208,7 +208,7 @@ TEST_F(TGuiTest, TheGridPageSteersWhatTheArrangementsPartsShow)
     setNames(true);
     EXPECT_EQ(area->grab().toImage(), before);
 
-    // The drum map page's notehead strip shows its numbers.
+    // The drum map page's notehead strip shows the heads as pictures.
     AnswerNextDialog(EditOptions(
         [](TOptionenDialog& dlg) {
             dlg.SelectPage(opDrumMaps);
@@ -219,8 +219,10 @@ TEST_F(TGuiTest, TheGridPageSteersWhatTheArrangementsPartsShow)
             if (drums->KeyListBox->count() > 0)
                 drums->KeyListBox->setCurrentRow(0);
             dlg.grab().save(QStringLiteral(MV_BINARY_DIR "/gui_screenshots/OptionsDrumMapPage.png"));
-            for (QAbstractButton* b : drums->KopfToolBttn->buttons())
-                EXPECT_FALSE(b->text().isEmpty());
+            for (QAbstractButton* b : drums->KopfToolBttn->buttons()) {
+                EXPECT_TRUE(b->text().isEmpty());
+                EXPECT_FALSE(b->icon().isNull());
+            }
         },
         false));
     Trigger(QStringLiteral("Optionen"));

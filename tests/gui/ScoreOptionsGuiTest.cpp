@@ -9,7 +9,9 @@
 #include "scoreeditor/ui/TScoreOption_Arrange_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
+#include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/TPageList.h"
 #include "scorelayout/TScoreData.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
@@ -19,6 +21,8 @@
 
 #include "controls/qor_scl.h"
 
+#include "base/CheckedMath.h"
+
 #include <QAction>
 #include <QDir>
 #include <QTest>
@@ -27,15 +31,17 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Two tracks; the song's layout shows only the first.
-void WriteSong(const QString &path)
+void WriteSong(const QString &path, int32_t bars = 16)
 {
-    TSongBuilder b(96, 16);
+    TSongBuilder b(96, bars);
     for (int t = 2; t <= 3; ++t) {
         b.Track(t, t == 2 ? "Flute" : "Bass");
-        for (int32_t bar = 1; bar <= 16; ++bar)
+        for (int32_t bar = 1; bar <= bars; ++bar)
             for (int q = 0; q < 4; ++q)
                 b.Note(b.BarTick(bar) + q * b.Quarter(), b.Quarter(), uint8_t(t == 2 ? 72 + q : 40 + q));
     }
@@ -177,7 +183,10 @@ TEST_F(TGuiTest, ScoreSettingsFromTheNotationMenuReachTheTracks)
     EXPECT_EQ(song->Track(2)->GetControllerInfoAtTick(PanController, -1).Value, pan);
     EXPECT_TRUE(song->Track(3)->IsUnusedSlot()) << "the marked track is deleted";
     EXPECT_EQ(song->Track(2)->TrackName, "Flute");
-    EXPECT_EQ(ArrangeListOf(*song)->LayoutAt(0)->PrintSection->Ti1, "Evening Song");
+    const TPrintSectionData &section = *ArrangeListOf(*song)->LayoutAt(0)->PrintSection;
+    EXPECT_EQ(section.Ti1, "Evening Song");
+    // The song's layout had no title and a low header: the title gets room.
+    EXPECT_GE(section.FirstHH, section.FirstHeaderRoom());
     ASSERT_TRUE(WaitFor([&] { return view->PrintPageCount() >= 1; }));
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreSettingsApplied")).isEmpty());
 
@@ -185,4 +194,58 @@ TEST_F(TGuiTest, ScoreSettingsFromTheNotationMenuReachTheTracks)
     EXPECT_FALSE(song->Track(3)->IsUnusedSlot()) << "undo brings the track back";
     EXPECT_EQ(song->Track(3)->TrackName, "Bass");
     EXPECT_EQ(song->Track(2)->GetControllerInfoAtTick(PanController, -1).Value, 255);
+}
+
+namespace {
+
+// The pixel the view paints the page point on, kept inside the view.
+QPoint PixelOf(const TScorePageView &view, QPoint unit)
+{
+    const double z = view.Zoom();
+    const QPoint px(TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
+                    TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z));
+    const QRect inside = view.Viewport().adjusted(1, 1, -2, -2);
+    return {std::clamp(px.x(), inside.left(), inside.right()), std::clamp(px.y(), inside.top(), inside.bottom())};
+}
+
+} // namespace
+
+// OK in the score settings on the second page of a long song: the marks
+// made before are gone (they pointed into the layout the dialog replaced)
+// and the second page stays shown.
+TEST_F(TGuiTest, ScoreSettingsKeepTheShownPageAndDropTheMarks)
+{
+    constexpr int32_t Bars = 800; // a staff of 13 bars a line: two pages and more
+    const QString path = UserFile(QStringLiteral("Long.tsn"));
+    WriteSong(path, Bars);
+    TScorePageView *view = OpenInScoreView(path);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 2; }));
+    view->ShowPageIndex(1);
+    ASSERT_EQ(view->PageIndex(), 1);
+    const TPageObject &page = *view->Core()->ScoreData()->CurrentPage;
+    ASSERT_TRUE(page.Lines && !page.Lines->Empty());
+    const TPageLineObject &line = *page.Lines->First();
+    const QPoint from = PixelOf(*view, {line.Left - 10, line.Top - 10});
+    const QPoint to = PixelOf(*view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(view->MarkedObjects().HasMarks());
+
+    AnswerNextDialog([](QWidget *d) {
+        auto *dlg = qobject_cast<TScoreOptionsDlg *>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->PageListBox->setCurrentRow(TScoreOptionsDlg::pgTitles);
+        dlg->TitelFrame->Titel_1_Edit->setText(QStringLiteral("Long Song"));
+        dlg->OkBtn->click();
+    });
+    Window().MenuItem(QStringLiteral("Einstellungen"))->trigger();
+    TTapeSong *song = SongWindow()->Song();
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(ArrangeListOf(*song)->LayoutAt(0)->PrintSection->Ti1, "Long Song");
+    EXPECT_FALSE(view->MarkedObjects().HasMarks());
+    EXPECT_EQ(view->PageIndex(), 1);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreSettingsKeptPage")).isEmpty());
 }

@@ -14,10 +14,14 @@
 #include "options/TOption_Karaoke_Frame.h"
 #include "options/TOption_KeySettings_Frame.h"
 #include "options/TOption_NotenSystem_Frame.h"
+#include "drawing/NotationFonts.h"
+#include "engraving/NoteheadPicture.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +30,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +197,41 @@ TEST(OptionPagesTest, HelpLineLayoutsAndLinesFromAnEmptyLibrary)
     page->SizeEditExit();
     EXPECT_TRUE(page->LibraryCopy()->Empty());
     EXPECT_TRUE(page->LibraryCopy()->Changed);
+}
+
+// The notehead strip shows the heads the score draws, one picture per
+// button, every one of them different and with ink; a click on a button
+// gives the entry the head it shows.
+TEST(OptionPagesTest, DrumMapNoteheadStripShowsTheHeads)
+{
+    TOptionsRig rig;
+    LoadMusicFonts(MusicFontFolder());
+    TOptionenDialog dlg;
+    dlg.show();
+    auto* page = Show<TOption_DrumMap_Frame>(dlg, opDrumMaps);
+    std::vector<QImage> pictures;
+    for (int b = 1; b <= TOption_DrumMap_Frame::HeadButtons; ++b) {
+        auto* button = qobject_cast<QToolButton*>(page->KopfToolBttn->button(b));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->text().isEmpty()) << b;
+        const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+        ASSERT_FALSE(picture.isNull()) << b;
+        bool ink = false;
+        for (int y = 0; y < picture.height() && !ink; ++y)
+            for (int x = 0; x < picture.width() && !ink; ++x)
+                ink = qAlpha(picture.pixel(x, y)) > 128;
+        EXPECT_TRUE(ink) << "button " << b;
+        for (std::size_t other = 0; other < pictures.size(); ++other)
+            EXPECT_NE(picture, pictures[other]) << "buttons " << b << " and " << other + 1;
+        pictures.push_back(picture);
+    }
+    // Button 4 shows head 1, the cross, as the score draws it.
+    EXPECT_EQ(pictures[3], NoteheadPicture(1, 20).toImage());
+    page->NeuKeyBttn->click();
+    page->KopfToolBttn->button(4)->click();
+    ASSERT_NE(page->CurrentEntry(), nullptr);
+    EXPECT_EQ(page->CurrentEntry()->Value, 1);
+    page->grab().save(QDir::tempPath() + QStringLiteral("/drummap_page_%1.png").arg(QCoreApplication::applicationPid()));
 }
 
 TEST(OptionPagesTest, DrumMapEntriesMapsAndVoices)

@@ -369,6 +369,52 @@ TEST(SMFReader, KeysTemposAndTextsGoToTheSongLists)
     EXPECT_EQ(r.Song->KaraokeList->First()->Text, "Hal\tlo");
 }
 
+// Plain texts at tick 0 before the music that name no chord tell about the
+// file: they join the meta list (with the meta-event option) rather than the
+// chord list, from which a staff would draw them over its first bar.  Chord
+// names, later texts and texts beside music at tick 0 stay chord texts.
+struct TStartTextCase {
+    uint32_t Tick;
+    const char *Text;
+    bool MetaOption;
+    uint32_t MusicAt; // the first note
+    bool Chord;       // into the chord list; else a meta text (with the option) or nothing
+};
+
+class TextsAtTheStart : public ::testing::TestWithParam<TStartTextCase> {};
+
+TEST_P(TextsAtTheStart, GoToTheChordsOnlyWhenTheyNameAChord)
+{
+    const TStartTextCase &c = GetParam();
+    TSMFReadOptions options;
+    options.MetaEvents = c.MetaOption;
+    TRead r(Format0(96, Cat({Meta(c.Tick, 0x01, Text(c.Text)), NoteEvents(c.MusicAt - c.Tick, 9, 36)})), options);
+    std::vector<std::string> chords;
+    for (const auto &t : *r.Song->ChordList)
+        chords.push_back(t->Text);
+    std::vector<std::pair<int, std::string>> metas;
+    for (const auto &m : *r.Song->MetaEvents)
+        metas.emplace_back(m->MetaType, m->GetText());
+    using TTexts = std::vector<std::string>;
+    using TMetas = std::vector<std::pair<int, std::string>>;
+    const TTexts expectedChords = c.Chord ? TTexts{c.Text} : TTexts{};
+    const TMetas expectedMetas = !c.Chord && c.MetaOption ? TMetas{{1, c.Text}} : TMetas{};
+    EXPECT_EQ(chords, expectedChords);
+    EXPECT_EQ(metas, expectedMetas);
+}
+
+INSTANTIATE_TEST_SUITE_P(SMFReader, TextsAtTheStart,
+                         ::testing::Values(TStartTextCase{0, "Created by Melvado", true, 384, false},
+                                           TStartTextCase{0, "Created by Melvado", false, 384, false},
+                                           TStartTextCase{0, "Drums", true, 384, false},
+                                           TStartTextCase{0, "Am7", true, 384, true},
+                                           TStartTextCase{0, "G7@x32010", true, 384, true},
+                                           TStartTextCase{0, "x", true, 384, true},
+                                           TStartTextCase{0, " ", true, 384, false},
+                                           TStartTextCase{0, "@T Title", true, 384, false},
+                                           TStartTextCase{96, "Created by Melvado", true, 384, true},
+                                           TStartTextCase{0, "Created by Melvado", true, 0, true}));
+
 TEST(SMFReader, KeyInTheSecondBarOfAShortMeterIsAKeyChange)
 {
     // Bar 2 of 6/8 starts at 288 ticks, before a whole note.
@@ -458,6 +504,29 @@ TEST(SMFReader, KaraokeTextsBecomeLyrics)
     ASSERT_EQ(marks.Song->KaraokeList->Count(), 2);
     EXPECT_EQ(marks.Song->KaraokeList->Items(0)->Text, "one two");
     EXPECT_EQ(marks.Song->KaraokeList->Items(1)->Text, "three ");
+}
+
+// A karaoke file that brings its lyrics as lyric events keeps its texts as
+// texts: those at tick 0 before the music (the mark, the title) tell about
+// the file and join the meta list, as in any other file.
+TEST(SMFReader, KaraokeFileWithLyricsKeepsItsStartTextsOffTheChords)
+{
+    TSMFReadOptions options;
+    options.MetaEvents = true;
+    const TBytes events =
+        Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), Meta(0, 0x01, Text("Title")), Meta(0, 0x01, Text("C")),
+             Meta(96, 0x05, Text("la")), Meta(0, 0x01, Text("Hello")), NoteEvents(0, 0, 60)});
+    TRead r(Format0(96, events), options);
+    ASSERT_TRUE(r.Reader->Karaoke());
+    std::vector<std::pair<int32_t, std::string>> chords;
+    for (const auto &c : *r.Song->ChordList)
+        chords.emplace_back(c->Tick, c->Text);
+    EXPECT_EQ(chords, (std::vector<std::pair<int32_t, std::string>>{{0, "C"}, {96, "Hello"}}));
+    std::vector<std::string> metas;
+    for (const auto &m : *r.Song->MetaEvents)
+        metas.push_back(m->GetText());
+    EXPECT_EQ(metas, (std::vector<std::string>{"@KMIDI KARAOKE FILE", "Title"}));
+    ASSERT_EQ(r.Song->KaraokeList->Count(), 1);
 }
 
 TEST(SMFReader, InfoLyricsAtTickZeroAreDeleted)

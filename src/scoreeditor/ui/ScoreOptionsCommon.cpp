@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -116,6 +117,20 @@ void SelectStaffRow(QListWidget *list, int row)
 {
     const QSignalBlocker block(list);
     list->setCurrentRow(row);
+}
+
+QListWidget *MakeStaffListBox(TC2_QORGroupBox *box, const TScoreOptionsWork *&work)
+{
+    constexpr int ListWidth = 220;
+    constexpr bool FromTrackCopies = false; // the staves
+    constexpr bool TwoLines = false;
+    auto *layout = new QVBoxLayout(box);
+    auto *list = new QListWidget(box);
+    list->setObjectName(QStringLiteral("TrackListBox"));
+    list->setItemDelegate(new TTrackListDelegate(list, work, FromTrackCopies, TwoLines));
+    list->setMinimumWidth(ListWidth);
+    layout->addWidget(list);
+    return list;
 }
 
 QString TrackRowLabel(const std::string &label)

@@ -52,6 +52,9 @@ QString TrackRowLabel(const std::string &label);
 // both change the list without telling its page.
 void FillStaffRows(QListWidget *list, const TScoreOptionsWork *work);
 void SelectStaffRow(QListWidget *list, int row);
+// The staff list of the track and clef pages, filling its group box: one
+// label row per staff, drawn from the working copies the page points to.
+QListWidget *MakeStaffListBox(TC2_QORGroupBox *box, const TScoreOptionsWork *&work);
 
 class TTrackListDelegate : public QStyledItemDelegate {
 public:

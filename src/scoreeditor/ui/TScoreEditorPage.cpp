@@ -20,10 +20,10 @@ enum : uint8_t { sgPage = 1, sgHeader = 2, sgTitles = 3 };
 
 constexpr double SvgZoom = 0.5;
 constexpr int32_t PaintWidthLimit = 30000;
-constexpr int32_t SubtitleDrop = 20;
-constexpr double SecondRowFactor = 1.4;
-constexpr double ThirdRowFactor = 2.8;
-constexpr int32_t SideTextsDrop = 60;
+using FirstPageHeader::SecondRowFactor;
+using FirstPageHeader::SideTextsDrop;
+using FirstPageHeader::SubtitleDrop;
+using FirstPageHeader::ThirdRowFactor;
 constexpr int32_t FooterRaise = 30;
 constexpr const char *ChordFontName = "DA5d Odizav";
 // Sizes and offsets typed into the codes are kept within the page's reach.

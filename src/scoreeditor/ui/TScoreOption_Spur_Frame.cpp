@@ -49,12 +49,7 @@ TScoreOption_Spur_Frame::TScoreOption_Spur_Frame(QWidget *parent) : TScoreOption
     setObjectName(QStringLiteral("TScoreOption_Spur_Frame"));
     auto *grid = new QGridLayout(this);
     TC2_QORGroupBox *listBox = Box(this, Text(13100));
-    auto *lb = new QVBoxLayout(listBox);
-    TrackListBox = new QListWidget(listBox);
-    TrackListBox->setObjectName(QStringLiteral("TrackListBox"));
-    TrackListBox->setItemDelegate(new TTrackListDelegate(TrackListBox, FListWork, false, false));
-    TrackListBox->setMinimumWidth(220);
-    lb->addWidget(TrackListBox);
+    TrackListBox = MakeStaffListBox(listBox, FListWork);
     grid->addWidget(listBox, 0, 0, 4, 1);
 
     SpurBox = Box(this, Text(13101));

@@ -48,12 +48,7 @@ TScoreOption_Transp_Frame::TScoreOption_Transp_Frame(QWidget *parent) : TScoreOp
     setObjectName(QStringLiteral("TScoreOption_Transp_Frame"));
     auto *grid = new QGridLayout(this);
     TC2_QORGroupBox *listBox = Box(this, Text(7942));
-    auto *lb = new QVBoxLayout(listBox);
-    TrackListBox = new QListWidget(listBox);
-    TrackListBox->setObjectName(QStringLiteral("TrackListBox"));
-    TrackListBox->setItemDelegate(new TTrackListDelegate(TrackListBox, FListWork, false, false));
-    TrackListBox->setMinimumWidth(220);
-    lb->addWidget(TrackListBox);
+    TrackListBox = MakeStaffListBox(listBox, FListWork);
     grid->addWidget(listBox, 0, 0, 3, 1);
 
     TC2_QORGroupBox *keys = Box(this, {});

@@ -433,6 +433,15 @@ void TScorePageView::RefreshAll()
     ShowPageIndex(page);
 }
 
+void TScorePageView::ScoreOptionsApplied(bool layoutChanged)
+{
+    ResetMarks();
+    if (layoutChanged)
+        RefreshAll();
+    else
+        InvalidateBitmap();
+}
+
 void TScorePageView::ExtendLayoutToBar(int32_t lastBar)
 {
     TScoreData *layout = FView ? FView->ScoreData() : nullptr;

@@ -236,6 +236,7 @@ public:
     void ShowToolPanel(bool) override {}
     void ShowLeftPanel(bool) override {}
     bool OpenScoreOptions(int) override { return false; }
+    void ScoreOptionsApplied(bool layoutChanged) override;
     int PrintPageCount() const override;
     int PrintFlag() const override { return 1; }
     int CurrentPage() const override { return PageIndex(); }

@@ -2,12 +2,15 @@
 // and the PDF benchmark count on.
 #include "FixtureNames.h"
 #include "PageViewRig.h"
+#include "../../songfiles/SMFBytes.h"
+#include "../../songfiles/SongFixture.h"
 
 #include "drawing/QorCanvas.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "songfiles/SongFile.h"
+#include "songfiles/TSMFReader.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +183,71 @@ TEST(FixtureScores, LayoutSongDrawsItsDynamicsBelowTheirOwnStaff)
     bitmap.Image()
         .scaled(layout.PWith / 3, layout.PHeight / 3, Qt::KeepAspectRatio, Qt::SmoothTransformation)
         .save(QStringLiteral(MV_BINARY_DIR "/layouts_page1.png"));
+}
+
+namespace {
+
+// A format-1 file as notation programs write it: the first chunk names the
+// program in a text at tick 0 beside a chord name, the music starts in bar 2
+// and the drums come first.
+TBytes DrumsFirstWithAStartText()
+{
+    using namespace smf;
+    const auto notes = [](uint8_t channel, uint8_t key) {
+        TBytes events;
+        for (int beat = 0; beat < 8; ++beat)
+            events = Cat({events, VarLen(beat == 0 ? 384 : 0), {uint8_t(0x90 | channel), key, 100}, VarLen(96),
+                          {uint8_t(0x80 | channel), key, 0}});
+        return events;
+    };
+    TBytes file = Header(1, 3, 96);
+    AddTrack(file, Cat({Meta(0, 0x01, Text("Created by Melvado")), Meta(0, 0x01, Text("Am7")),
+                        Meta(0, 0x51, {0x07, 0xA1, 0x20}), EndOfTrack()}));
+    AddTrack(file, Cat({notes(9, 36), EndOfTrack()}));
+    AddTrack(file, Cat({notes(0, 69), EndOfTrack()}));
+    return file;
+}
+
+} // namespace
+
+// A text at tick 0 before the music that names no chord is no chord symbol:
+// the imported song's first page draws the chord beside it, not the text,
+// on the drum staff that comes first.
+TEST(FixtureScores, ImportedStartTextStaysOffTheDrumStaff)
+{
+    EnsureAppAndFonts();
+    TResolutionGuard guard;
+    UpdateNoteWidthTable(1, nullptr);
+    TTestDefaults defaults;
+    TTapeSong song("drums.mid");
+    const TBytes file = DrumsFirstWithAStartText();
+    TSMFReader reader(song, {}, {}, nullptr, defaults.Get());
+    reader.ReadFromBytes(file.data(), file.size(), "drums.mid");
+    UpdateDurationTable();
+    TPrintPageSetup setup;
+    TMeasuringCanvas measuring;
+    TScoreEditor view(measuring, setup);
+    view.SetSongAndArrangement(&song, 0);
+    ASSERT_GE(view.PageCount(), 1);
+    const TPrintTrackList &staves = *view.ScoreData()->PrintSection->PrintTrackList;
+    ASSERT_EQ(staves.Count(), 2);
+    ASSERT_EQ(staves.Items(0)->KeyType, 8) << "the drums are the first staff";
+    TRecordingCanvas page(skPDF);
+    view.DrawPage(page, 0);
+    std::vector<std::string> texts;
+    for (const TDrawnText &t : DrawnTexts(page.Log()))
+        texts.push_back(t.Text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Am7"), texts.end());
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(),
+                             [](const std::string &t) { return t.find("Created") != std::string::npos; }));
+    ASSERT_EQ(song.MetaEvents->Count(), 1);
+    EXPECT_EQ(song.MetaEvents->First()->GetText(), "Created by Melvado");
+    // The page for the eye.
+    const TScoreData &layout = *view.ScoreData();
+    TQorBitmap bitmap(layout.PWith, layout.PHeight);
+    TBitmap_Canvas canvas(&bitmap);
+    view.DrawPage(canvas, 0);
+    bitmap.Image()
+        .scaled(layout.PWith / 3, layout.PHeight / 3, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .save(QStringLiteral(MV_BINARY_DIR "/imported_drums_first_page1.png"));
 }

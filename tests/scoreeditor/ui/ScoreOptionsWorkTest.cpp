@@ -55,6 +55,76 @@ TEST(ScoreOptionsWork, ApplyHandsTheCopiesOverAfterOneChange)
     }
 }
 
+// A layout made for a song may have a low header: a new title gets the room
+// the header texts need, unless the header height was set in the same
+// dialog, or the header is higher already; other edits leave it alone.
+TEST(ScoreOptionsWork, AFirstTitleGetsTheHeaderRoomItNeeds)
+{
+    constexpr int32_t Low = 100;
+    struct TCase {
+        const char *What;
+        const char *OldTitle;
+        int32_t OldHeader;
+        std::function<void(TPrintSectionData &)> Edit;
+        bool Raised;
+    };
+    const TCase cases[] = {
+        {"a title added", "", Low, [](TPrintSectionData &s) { s.Ti1 = "Song"; }, true},
+        {"a subtitle added", "", Low, [](TPrintSectionData &s) { s.Ti3 = "for two"; }, true},
+        {"a title added to a high header", "", 5000, [](TPrintSectionData &s) { s.Ti1 = "Song"; }, false},
+        {"a title renamed", "Noname", Low, [](TPrintSectionData &s) { s.Ti1 = "Song"; }, true},
+        {"the title kept, a footer typed", "Noname", Low, [](TPrintSectionData &s) { s.Fooder = "p. "; }, false},
+        {"a title added and the header set",
+         "",
+         Low,
+         [](TPrintSectionData &s) {
+             s.Ti1 = "Song";
+             s.FirstHH = Low + 20;
+         },
+         false},
+    };
+    for (const TCase &c : cases) {
+        TScoreOptionsRig r;
+        TPrintSectionData &old = *r.Layout->PrintSection;
+        old.Ti1 = c.OldTitle;
+        old.Ti2.clear();
+        old.Ti3.clear();
+        old.FirstHH = c.OldHeader;
+        r.Work.Load(&r.Song(), r.Layout, "Arrange", false, &r.Rig.Store, 0, nullptr);
+        c.Edit(*r.Work.Section);
+        const int32_t edited = r.Work.Section->FirstHH;
+        bool tracks = false;
+        ASSERT_NE(r.Apply(tracks), 0) << c.What;
+        const TPrintSectionData &now = *r.Layout->PrintSection;
+        if (c.Raised) {
+            EXPECT_GT(now.FirstHeaderRoom(), c.OldHeader) << c.What;
+            EXPECT_EQ(now.FirstHH, now.FirstHeaderRoom()) << c.What;
+        } else {
+            EXPECT_EQ(now.FirstHH, edited) << c.What;
+        }
+    }
+}
+
+// The room grows with the rows of the titles and with the side texts below.
+TEST(ScoreOptionsWork, HeaderRoomFollowsTheTitleRowsAndTheSideTexts)
+{
+    TPrintSectionData s;
+    s.SetDefaults();
+    s.TeL1 = s.TeL2 = s.TeR1 = s.TeR2 = "";
+    EXPECT_EQ(s.FirstHeaderRoom(), 0);
+    s.Ti1 = "Song";
+    const int32_t title = s.FirstHeaderRoom();
+    EXPECT_GT(title, s.SpaceTop);
+    s.Ti2 = "from the hills";
+    const int32_t two = s.FirstHeaderRoom();
+    s.Ti3 = "for two";
+    const int32_t three = s.FirstHeaderRoom();
+    EXPECT_LT(title, two);
+    EXPECT_LT(two, three);
+    s.TeR1 = "Words and Music by";
+    EXPECT_EQ(s.FirstHeaderRoom(), three + s.CommentFont.Size + s.SpaceBottom - FirstPageHeader::SideTextsDrop);
+}
+
 TEST(ScoreOptionsWork, EmptyUpbeatAndFinalBarAreClearedBeforeComparing)
 {
     TScoreOptionsRig r;
