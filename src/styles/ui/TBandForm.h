@@ -66,6 +66,9 @@ public:
     void SelectFolder(int index);
     void SelectStyle(int index);
     void CheckPageButtons();
+    // The selected style file into the current band style again (after the
+    // style maker changed it).
+    void LoadSelectedStyle();
     void UpdateToolPalette(int32_t barIndex);
     void ToolButtonClicked(int number);
     int TransposeIndex() const { return FTransposeIndex; }
@@ -117,7 +120,6 @@ private:
     void PlaceControls();
     void FillFolders();
     void FillStyles();
-    void LoadSelectedStyle();
     void UpdateTransposeLabel();
     void ApplyLoop();
     int SelectedForm() const;
