@@ -11,6 +11,7 @@
 #include "sequencer/SongKeyDialog.h"
 #include "sequencer/TGlobalCtrlForm.h"
 #include "sequencer/TSequenzerForm.h"
+#include "shell/BandSheetHooks.h"
 #include "shell/FileBrowserHooks.h"
 #include "shell/TAuswahlForm.h"
 #include "shell/TMV.h"
@@ -21,6 +22,7 @@
 #include "styles/ChordSheetFile.h"
 #include "styles/TBandClip.h"
 #include "styles/ui/StyleWindows.h"
+#include "styles/ui/TBandForm.h"
 
 void InstallProgramParts()
 {
@@ -37,6 +39,7 @@ void InstallProgramParts()
     InstallBandClipboardFactory();
     RegisterBandUndoApplier(ProgramUndoAppliers());
     BandSongVersionOfPath = ChordSheetFileVersionOfPath;
+    TransposeBandChordSheet = DoTransposeBandChords;
     TAuswahlForm::ScanForFiles() = RunDiskSearch;
     TSongWizardDlg::ChooseNoteMap() = [](QWidget* owner, int clefButton, int32_t& map, int32_t& value) {
         // Drum maps for the drum clef, the accordion layouts for the harmonica clef.
@@ -57,4 +60,5 @@ void InstallProgramParts()
     // their frame.
     InstallEditorForm();
     InstallStyleWindows();
+    InstallBandForm();
 }

@@ -91,6 +91,12 @@ constexpr TIntSetting GlobalPaneHeight{1200, 389};
 constexpr TIntSetting KeyEditorHeight{1205, 320};
 constexpr TIntSetting ScorePanelHeight{1652, 320};
 constexpr TIntSetting BandFormHeight{5010, 320};
+// The band window: transposition index 0..12, folder and style of the style
+// lists, arrangement form (0 A, 1 B, 2 A-B, 3 A-B-A).
+constexpr TIntSetting BandTransposition{5000, 0};
+constexpr TIntSetting BandStyleFolder{5001, 0};
+constexpr TIntSetting BandStyleIndex{5002, 0};
+constexpr TIntSetting BandArrangementForm{5008, 0};
 constexpr TIntSetting EventListWidth{5011, 262};
 constexpr TIntSetting GlobalPaneShownView{1202, 1};    // 1 mixer, 2 tempo, 3 karaoke, 4 chords, 5 other
 constexpr TIntSetting MixerExtraController{1240, 255}; // the mixer's extra controller number

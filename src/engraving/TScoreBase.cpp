@@ -68,6 +68,9 @@ void TScoreBase::BindLayout(TScoreData *layout, int32_t layoutIndex, uint8_t vie
     FLines.clear();
     if (!layout)
         return;
+    // The band sheet shows the chords of its own score, not the song's.
+    if (viewMode == vkBandSheet && layout->ScoreTexts)
+        FChordTexts = layout->ScoreTexts.get();
     FPageWidth = layout->PWith;
     FPageHeight = layout->PHeight;
     if (const TPrintSectionData *s = layout->PrintSection.get()) {

@@ -9,6 +9,7 @@
 #include "base/CheckedMath.h"
 #include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TPrintTrackObject.h"
+#include "shell/TapeWindows.h"
 #include "scorelayout/TScoreData.h"
 #include "song/ProgramGlobals.h"
 #include "song/TStrCounter.h"
@@ -134,7 +135,8 @@ bool TBarCommands::BandCommand(const TBarCommandContext &context, TBarCommand co
 {
     if (context.Code != bcBandBars)
         return false;
-    if (FHost.RunBandBarCommand(BarOperationKind(command, bcBandBars)))
+    const int code = command == TBarCommand::Cut ? BandBarsCutCode : BarOperationKind(command, bcBandBars);
+    if (FHost.RunBandBarCommand(code))
         FHost.RefreshBandEditor();
     return true;
 }

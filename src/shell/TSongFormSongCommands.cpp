@@ -22,6 +22,7 @@
 #include "base/SettingIds.h"
 #include "controls/TQORMessageDlg.h"
 #include "engine/TMidiEngine.h"
+#include "shell/BandSheetHooks.h"
 #include "shell/TMV.h"
 #include "shell/StyleHooks.h"
 #include "shell/TScoreForm.h"
@@ -130,6 +131,7 @@ void TSongForm::TransposeSong()
     if (!FSong)
         return;
     TSongTransposeChoice choice;
+    choice.TransposeChordSheet = TransposeBandChordSheet;
     if (FTapeView && FTapeView->LowerPanelIsBandForm()) {
         // The chord sheet's own transposition belongs to the band form; a
         // song shown with it is transposed only when the user says so.

@@ -31,7 +31,6 @@ namespace {
 constexpr int FullLevel = 100;
 constexpr int KeyEditorRepaintCode = 5;
 constexpr int BandLoopFromSetting = 3;
-constexpr int BandLoopMode = 5008;
 const char* const RecordPartName = "Rec";
 constexpr int DefaultRecordTrack = 1;
 
@@ -917,6 +916,6 @@ void TTapeForm::RegenerateBand()
     FArrangement->RefreshTrackList();
     FArrangement->RefreshPartSelection();
     TConfigFile* settings = ProgramSettings.get();
-    const bool loop = settings && settings->GetInteger(BandLoopMode, 0) == BandLoopFromSetting;
+    const bool loop = settings && GetSetting(*settings, Setting::BandArrangementForm) == BandLoopFromSetting;
     FArrangement->MarkSongLoop(loop ? GetSetting(*settings, Setting::BandLoopRepeat) : 0);
 }

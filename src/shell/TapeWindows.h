@@ -153,7 +153,8 @@ public:
     // The selected bar range; false without one.
     virtual bool GetBarSelection(int&, int&) const = 0;
     // A bar command of the edit menu on the chord sheet with the form's own
-    // dialog (27 insert, 28 delete, 29 copy, 30 paste); true after OK.
+    // dialog (27 insert, 28 delete, 29 copy, 30 paste, 31 cut: the delete
+    // dialog, the bars copied first); true after OK.
     virtual bool RunBandBarCommand(int) = 0;
     virtual bool HasBandSong() const = 0;
     virtual void Regenerate() = 0;
@@ -188,6 +189,9 @@ public:
     virtual void StepInputMessage(uint32_t, bool) = 0;
     virtual void StepMove(int32_t, bool) = 0;
 };
+
+// Cut on the chord sheet asks as delete does (code 28) but keeps the bars.
+constexpr int BandBarsCutCode = 31;
 
 // Each factory makes its window as a child of the tape view; the tape view
 // owns it from then on.  An empty factory gives the placeholder.

@@ -33,6 +33,9 @@ struct TSongViewState {
     TViewPoint PartToolPlace;
     bool TrackToolShown = false;
     TViewPoint TrackToolPlace;
+    // The band window's mark palette.
+    bool BandToolShown = false;
+    TViewPoint BandToolPlace;
     bool ArrangementViewSaved = false;
     // Score editor tools.
     int32_t WorkMode = 3;

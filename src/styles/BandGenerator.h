@@ -16,7 +16,7 @@ class TPart;
 class TStyleObject;
 class TTapeSong;
 
-enum TBandForm : int {
+enum TBandArrangementForm : int {
     bfA = 0,
     bfB = 1,
     bfAB = 2,

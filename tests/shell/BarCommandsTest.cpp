@@ -558,7 +558,8 @@ TEST_F(BarCommandsTest, BandBarsGoToTheBandFormAndLeaveTheClipboards)
     Commands().Paste(Context(bcBandBars));
     Host.BandOk = false;
     Commands().InsertEmpty(Context(bcBandBars));
-    EXPECT_EQ(Host.Calls, (TCalls{"Band 28", "RefreshBandEditor", "Band 30", "RefreshBandEditor", "Band 27"}));
+    // Cut reaches the band form apart from delete, so that it keeps the bars.
+    EXPECT_EQ(Host.Calls, (TCalls{"Band 31", "RefreshBandEditor", "Band 30", "RefreshBandEditor", "Band 27"}));
     EXPECT_EQ(ProgramGlobals().SongBarsClipboard->Length, length);
     EXPECT_TRUE(Host.Steps.empty());
 }

@@ -91,7 +91,7 @@ void TScoreEditor::SetLayout(TTapeSong *song, TScoreData *layout, int32_t index)
     FScoreData = layout;
     FLayoutIndex = index;
     FEngine.BindSong(song);
-    FEngine.BindLayout(layout, index, vkPage, false);
+    FEngine.BindLayout(layout, index, FViewKind, false);
     if (!layout)
         return;
     FScrollUnitsX = FScrollUnitsY = 0;

@@ -50,6 +50,9 @@ public:
     void SetSongAndArrangement(TTapeSong *song, int32_t index);
     // Binds a layout the caller owns (tests, benchmarks) and lays it out.
     void SetLayout(TTapeSong *song, TScoreData *layout, int32_t index);
+    // The engine's view kind for the next binding: vkPage, or vkBandSheet
+    // for the chord sheet's pages.
+    void SetViewKind(uint8_t kind) { FViewKind = kind; }
     // For a view made to draw every page once right after binding (the PDF
     // export): pagination keeps what it laid out on each page's lines, and
     // drawing a page takes that instead of laying the page out again.  Until
@@ -203,6 +206,7 @@ private:
                          bool printFlag);
 
     TScoreBase FEngine;
+    uint8_t FViewKind = vkPage;
     TQOR_Canvas &FReference;
     TPrintPageSetup FPageSetup;
     TTapeSong *FSong = nullptr;

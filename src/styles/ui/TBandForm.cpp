@@ -1,0 +1,570 @@
+#include "styles/ui/TBandForm.h"
+
+#include "actions/GlobalActions.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "base/TStyleDir.h"
+#include "controls/TQORMessageDlg.h"
+#include "shell/TTapeForm.h"
+#include "song/ProgramGlobals.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTapeSong.h"
+#include "song/TUndoContainer.h"
+#include "styles/BandBarCommands.h"
+#include "styles/BandFormRules.h"
+#include "styles/BandGenerationUndo.h"
+#include "styles/BandStyleFile.h"
+#include "styles/ChordSheetScore.h"
+#include "styles/TBandClip.h"
+#include "styles/TBandSong.h"
+#include "styles/TStyleObject.h"
+#include "styles/ui/BandTexts.h"
+#include "styles/ui/TBandEditForm.h"
+#include "styles/ui/TBandToolDlg.h"
+#include "styles/ui/TDeleteInsertBandBarsDlg.h"
+#include "styles/ui/TStyleInstrumentDlg.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+namespace {
+
+constexpr int ColumnWidth = 213;
+constexpr int HalfWidth = 103;
+constexpr int RightColumn = 106;
+constexpr int RightWidth = 104;
+constexpr int RowHeight = 22;
+constexpr int LoopSpinMax = 98;
+constexpr int FormABA = 3;
+
+constexpr int CaptionText = 5410, GenerateText = 5411, InstrumentsText = 5412;
+constexpr int PageText = 5454, TransposeText = 5455;
+constexpr int CaptionNotice = 12151, TextNoStyle = 5414;
+constexpr int CaptionInfo = 12150, TextMixedMeter = 5457;
+constexpr int CaptionQuestion = 12152, TextUseStyleMeter = 5413, TextAppendBars = 5415;
+constexpr int CaptionEditRefused = 12166, TextOtherResolution = 12247;
+constexpr int BandQuestionBox = 3;
+
+int32_t ReadInt(const TIntSetting &s) { return ProgramSettings ? GetSetting(*ProgramSettings, s) : s.Default; }
+void WriteInt(const TIntSetting &s, int32_t value)
+{
+    if (ProgramSettings)
+        ProgramSettings->SetInteger(s.Id, value);
+}
+
+TBandRandom ClockRandom()
+{
+    auto engine = std::make_shared<std::mt19937>(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return [engine](uint32_t bound) { return std::uniform_int_distribution<uint32_t>(0, std::max(bound, 1u) - 1)(*engine); };
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// The items of one step go on after those of another: one undo step.
+void JoinSteps(TUndoBasisObject &first, std::unique_ptr<TUndoBasisObject> then)
+{
+    for (TUndoItem &item : then->Items)
+        first.Items.push_back(std::move(item));
+}
+
+} // namespace
+
+TBandForm::TBandForm(TTapeForm &tape) : QWidget(&tape), FTape(tape)
+{
+    setObjectName("BandEditor");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xE0, 0xDE, 0xD8));
+    setPalette(pal);
+    CreateControls();
+    BandGenerateErrorReport() = [this](int code) { Ask(BandErrorCaptionText, BandErrorTextBase + code, 0); };
+    FillFolders();
+    LoadSelectedStyle();
+    ApplyCaptions();
+    const int form = std::clamp(ReadInt(Setting::BandArrangementForm), 0, FormABA);
+    FFormGroup->button(form)->setChecked(true);
+    DoLoopButton->setEnabled(form == FormABA);
+    LoopSpin2->setValue(std::clamp(ReadInt(Setting::BandLoopRepeat), 1, LoopSpinMax));
+}
+
+TBandForm::~TBandForm()
+{
+    BandGenerateErrorReport() = nullptr;
+    if (FTool)
+        delete FTool.data();
+}
+
+void TBandForm::CreateControls()
+{
+    QORFarbverlauf = new QLabel(this);
+    QORFarbverlauf->setObjectName("QORFarbverlauf");
+    QORFarbverlauf->setAutoFillBackground(true);
+    ToolBevel = new QWidget(this);
+    ToolBevel->setObjectName("ToolBevel");
+    InstrumentButton = MakeButton(ToolBevel, "InstrumentButton", {});
+    connect(InstrumentButton, &QPushButton::clicked, this, [this] { OpenInstrumentDialog(); });
+    StyleDirCombo = new QComboBox(ToolBevel);
+    StyleDirCombo->setObjectName("StyleDirCombo");
+    connect(StyleDirCombo, &QComboBox::activated, this, [this](int i) { SelectFolder(i); });
+    StyleList = new QListWidget(ToolBevel);
+    StyleList->setObjectName("StyleList");
+    StyleList->setStyleSheet("QListWidget::item{padding-left:10px;} QListWidget::item:selected{background:#C3CCD0;color:black;}");
+    connect(StyleList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { SelectStyle(StyleList->row(item)); });
+    GenerierenButton = MakeButton(ToolBevel, "GenerierenButton", {});
+    connect(GenerierenButton, &QPushButton::clicked, this, [this] { Generate(); });
+
+    TransposePanel = new QWidget(ToolBevel);
+    TransposePanel->setObjectName("TransposePanel");
+    TransposeLabel = new QLabel(TransposePanel);
+    TransposeLabel->setObjectName("TransposeLabel");
+    DownTransposeBttn = MakeButton(TransposePanel, "DownTransposeBttn", QStringLiteral("-"));
+    UpTransposeBttn = MakeButton(TransposePanel, "UpTransposeBttn", QStringLiteral("+"));
+    connect(DownTransposeBttn, &QPushButton::clicked, this, [this] { StepTransposition(false); });
+    connect(UpTransposeBttn, &QPushButton::clicked, this, [this] { StepTransposition(true); });
+
+    FFormGroup = new QButtonGroup(this);
+    const char *names[] = {"DoAButton", "DoBButton", "DoABButton", "DoABAButton"};
+    const char *texts[] = {"A", "B", "A-B", "A-B-A"};
+    QPushButton **buttons[] = {&DoAButton, &DoBButton, &DoABButton, &DoABAButton};
+    for (int i = 0; i <= FormABA; ++i) {
+        *buttons[i] = MakeButton(ToolBevel, names[i], QString::fromLatin1(texts[i]));
+        (*buttons[i])->setCheckable(true);
+        FFormGroup->addButton(*buttons[i], i);
+    }
+    connect(FFormGroup, &QButtonGroup::idClicked, this, [this](int id) { SelectForm(id); });
+    LoopSpin2 = new QSpinBox(ToolBevel);
+    LoopSpin2->setObjectName("LoopSpin2");
+    LoopSpin2->setRange(1, LoopSpinMax);
+    connect(LoopSpin2, &QSpinBox::valueChanged, this, [this](int v) {
+        WriteInt(Setting::BandLoopRepeat, v);
+        ApplyLoop();
+    });
+    DoLoopButton = MakeButton(ToolBevel, "DoLoopButton", QStringLiteral("Loop"));
+    DoLoopButton->setCheckable(true);
+    connect(DoLoopButton, &QPushButton::toggled, this, [this] { ApplyLoop(); });
+
+    SeitenPanel = new QWidget(ToolBevel);
+    SeitenPanel->setObjectName("SeitenPanel");
+    PageLabel = new QLabel(SeitenPanel);
+    PageLabel->setObjectName("PageLabel");
+    LastPageButton = MakeButton(SeitenPanel, "LastPageButton", QStringLiteral("<"));
+    NextPageButton = MakeButton(SeitenPanel, "NextPageButton", QStringLiteral(">"));
+    connect(LastPageButton, &QPushButton::clicked, this, [this] { Editor()->PreviousPage(), CheckPageButtons(); });
+    connect(NextPageButton, &QPushButton::clicked, this, [this] { Editor()->NextPage(), CheckPageButtons(); });
+    StylemakerBttn = MakeButton(ToolBevel, "StylemakerBttn", QStringLiteral("Style maker"));
+    StylemakerBttn->hide();
+    EditForm = new TBandEditForm(this, *this);
+}
+
+void TBandForm::ApplyCaptions()
+{
+    QORFarbverlauf->setText(LangText(CaptionText));
+    InstrumentButton->setText(LangText(InstrumentsText));
+    GenerierenButton->setText(LangText(GenerateText));
+    UpdateTransposeLabel();
+    CheckPageButtons();
+}
+
+void TBandForm::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    PlaceControls();
+}
+
+void TBandForm::PlaceControls()
+{
+    const int h = height();
+    QORFarbverlauf->setGeometry(0, 2, ColumnWidth - 1, 15);
+    ToolBevel->setGeometry(0, 18, ColumnWidth, std::max(1, h - 22));
+    const int panel = ToolBevel->height();
+    InstrumentButton->setGeometry(0, 2, HalfWidth, RowHeight);
+    StyleDirCombo->setGeometry(0, 2 + RowHeight + 2, HalfWidth, RowHeight);
+    const int listTop = 2 + 2 * (RowHeight + 2);
+    StyleList->setGeometry(0, listTop, HalfWidth, std::max(RowHeight, panel - 6 - listTop));
+    int y = 2;
+    GenerierenButton->setGeometry(RightColumn, y, RightWidth, RowHeight);
+    y += RowHeight + 4;
+    TransposePanel->setGeometry(RightColumn, y, RightWidth, RowHeight);
+    TransposeLabel->setGeometry(2, 0, RightWidth - 40, RowHeight);
+    DownTransposeBttn->setGeometry(RightWidth - 38, 1, 19, RowHeight - 2);
+    UpTransposeBttn->setGeometry(RightWidth - 19, 1, 19, RowHeight - 2);
+    y += RowHeight + 4;
+    for (QPushButton *b : {DoAButton, DoBButton, DoABButton, DoABAButton}) {
+        b->setGeometry(RightColumn, y, RightWidth, RowHeight);
+        y += RowHeight;
+    }
+    LoopSpin2->setGeometry(RightColumn, y + 2, 50, RowHeight);
+    DoLoopButton->setGeometry(RightColumn + 52, y + 2, 210 - RightColumn - 52, RowHeight);
+    StylemakerBttn->setGeometry(RightColumn, y + RowHeight + 6, RightWidth, RowHeight);
+    SeitenPanel->setGeometry(RightColumn, std::max(y + 2 * RowHeight + 10, panel - 6 - RowHeight), RightWidth, RowHeight);
+    PageLabel->setGeometry(2, 0, RightWidth - 40, RowHeight);
+    LastPageButton->setGeometry(RightWidth - 38, 1, 19, RowHeight - 2);
+    NextPageButton->setGeometry(RightWidth - 19, 1, 19, RowHeight - 2);
+    EditForm->setGeometry(ColumnWidth, 2, std::max(1, width() - ColumnWidth - 1), std::max(1, h - 7));
+}
+
+// ---- styles
+
+void TBandForm::FillFolders()
+{
+    const TStyleLinkList &links = StyleLinkList();
+    const QSignalBlocker block(StyleDirCombo);
+    StyleDirCombo->clear();
+    for (const auto &group : links)
+        StyleDirCombo->addItem(QString::fromStdString(group->Name));
+    const int stored = ReadInt(Setting::BandStyleFolder);
+    const int folder = ClampListIndex(stored, links.Count());
+    if (folder != stored)
+        WriteInt(Setting::BandStyleFolder, folder);
+    StyleDirCombo->setCurrentIndex(links.Empty() ? -1 : folder);
+    FillStyles();
+}
+
+void TBandForm::FillStyles()
+{
+    StyleList->clear();
+    const TStyleLinkList &links = StyleLinkList();
+    const int folder = StyleDirCombo->currentIndex();
+    if (folder < 0 || folder >= links.Count())
+        return;
+    const TStyleDir &group = *links[folder];
+    for (const auto &file : group)
+        StyleList->addItem(QString::fromStdString(file->Name));
+    const int stored = ReadInt(Setting::BandStyleIndex);
+    const int style = ClampListIndex(stored, group.Count());
+    if (style != stored)
+        WriteInt(Setting::BandStyleIndex, style);
+    if (!group.Empty())
+        StyleList->setCurrentRow(style);
+}
+
+void TBandForm::SelectFolder(int index)
+{
+    WriteInt(Setting::BandStyleFolder, index);
+    StyleDirCombo->setCurrentIndex(index);
+    FillStyles();
+    EditorActivated();
+}
+
+void TBandForm::SelectStyle(int index)
+{
+    EditorActivated();
+    WriteInt(Setting::BandStyleIndex, index);
+    StyleList->setCurrentRow(index);
+    LoadSelectedStyle();
+}
+
+void TBandForm::LoadSelectedStyle()
+{
+    const TStyleLinkList &links = StyleLinkList();
+    const int folder = StyleDirCombo->currentIndex(), row = StyleList->currentRow();
+    std::string path;
+    if (folder >= 0 && folder < links.Count() && row >= 0 && row < links[folder]->Count())
+        path = (*links[folder])[row]->Path;
+    std::unique_ptr<TStyleObject> style;
+    // An unreadable file leaves the default style; the window shows nothing of it.
+    LoadBandStyle(path, style);
+    ProgramGlobals().CurrentBandStyle = TOwnedObject::Own(std::move(style));
+}
+
+TStyleObject *TBandForm::CurrentStyle() const { return ProgramGlobals().CurrentBandStyle.Get<TStyleObject>(); }
+
+void TBandForm::OpenInstrumentDialog()
+{
+    TStyleObject *style = CurrentStyle();
+    if (!style)
+        return;
+    TStyleInstrumentDlg dlg(this);
+    dlg.SetStyle(*style, TStyleInstrumentDlg::BandMode);
+    if (dlg.exec() == QDialog::Accepted)
+        dlg.TakeOver(*style);
+}
+
+// ---- binding
+
+void TBandForm::SetSong(TTapeSong *song)
+{
+    FSong = song;
+    FTransposeIndex = std::clamp(ReadInt(Setting::BandTransposition), 0, TransposeIndexCount - 1);
+    UpdateTransposeLabel();
+    if (song && song->ViewState.BandToolShown && !FTool)
+        OpenToolPalette(QPoint(song->ViewState.BandToolPlace.X, song->ViewState.BandToolPlace.Y));
+    Editor()->SetSong(song, TransposeIndexSemitones(FTransposeIndex));
+    EditForm->ResetScrollBar();
+    CheckPageButtons();
+}
+
+void TBandForm::ReadSongSettings()
+{
+    if (FSong && FSong->ViewState.BandToolShown && !FTool)
+        OpenToolPalette(QPoint(FSong->ViewState.BandToolPlace.X, FSong->ViewState.BandToolPlace.Y));
+}
+
+void TBandForm::StoreToolPlacement()
+{
+    if (!FSong)
+        return;
+    FSong->ViewState.BandToolShown = FTool && FTool->isVisible();
+    if (FTool)
+        FSong->ViewState.BandToolPlace = {FTool->x(), FTool->y()};
+}
+
+void TBandForm::FollowSongPosition(int32_t tick, bool) { Editor()->FollowPlayPosition(tick); }
+
+void TBandForm::ActivateTitle()
+{
+    QORFarbverlauf->setStyleSheet("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #9A545F,stop:1 #E0DED8);color:white;");
+}
+
+void TBandForm::DeactivateTitle()
+{
+    QORFarbverlauf->setStyleSheet("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #808080,stop:1 #E0DED8);color:white;");
+}
+
+void TBandForm::RefreshChords() { RefreshEditor(); }
+
+void TBandForm::RefreshEditor()
+{
+    Editor()->RebuildFromSheet();
+    EditForm->ResetScrollBar();
+    UpdateToolPalette(Editor()->SelectedBar());
+    CheckPageButtons();
+}
+
+TBandEditor *TBandForm::Editor() const { return EditForm->Editor(); }
+
+TBandToolDlg *TBandForm::ToolPalette() const { return FTool.data(); }
+
+bool TBandForm::IsChordEditing() const { return Editor()->IsChordEditing(); }
+
+void TBandForm::CommitChordEdit() { Editor()->CommitChordEdit(); }
+
+bool TBandForm::GetBarSelection(int &first, int &last) const
+{
+    int32_t f = 0, l = 0;
+    if (!Editor()->SelectionRange(f, l))
+        return false;
+    first = f;
+    last = l;
+    return true;
+}
+
+// ---- the editor's host
+
+void TBandForm::EditorActivated() { FTape.SetActiveEditor(edBandForm); }
+
+void TBandForm::AddBandUndo(std::unique_ptr<TUndoBasisObject> step)
+{
+    if (step)
+        FTape.AddUndo(std::move(step));
+}
+
+int TBandForm::Ask(int captionId, int textId, int kind)
+{
+    if (FAsk)
+        return FAsk(captionId, textId, kind);
+    return ShowMessageBoxIds(this, captionId, textId, kind);
+}
+
+int TBandForm::AskAppendBars() { return Ask(CaptionQuestion, TextAppendBars, BandQuestionBox); }
+
+void TBandForm::PagesChanged()
+{
+    EditForm->ResetScrollBar();
+    CheckPageButtons();
+}
+
+void TBandForm::SelectedBarChanged(int32_t barIndex) { UpdateToolPalette(barIndex); }
+
+void TBandForm::CheckPageButtons()
+{
+    const int page = Editor()->CurrentPage(), pages = Editor()->PageCount();
+    LastPageButton->setEnabled(page > 1);
+    NextPageButton->setEnabled(pages >= 2 && page < pages);
+    PageLabel->setText(QStringLiteral("%1 %2/%3").arg(LangText(PageText)).arg(page).arg(pages));
+}
+
+// ---- transposition, form and loop
+
+void TBandForm::UpdateTransposeLabel()
+{
+    TransposeLabel->setText(LangText(TransposeText) + " " + QString::fromStdString(TransposeIndexLabel(FTransposeIndex)));
+}
+
+void TBandForm::StepTransposition(bool up)
+{
+    FTransposeIndex = StepTransposeIndex(FTransposeIndex, up);
+    WriteInt(Setting::BandTransposition, FTransposeIndex);
+    UpdateTransposeLabel();
+    Editor()->SetTransposition(TransposeIndexSemitones(FTransposeIndex));
+    EditorActivated();
+}
+
+int TBandForm::SelectedForm() const { return std::max(0, FFormGroup->checkedId()); }
+
+void TBandForm::SelectForm(int form)
+{
+    FFormGroup->button(form)->setChecked(true);
+    Editor()->FollowPlayPosition(0);
+    WriteInt(Setting::BandArrangementForm, form);
+    DoLoopButton->setEnabled(form == FormABA);
+    if (form != FormABA)
+        DoLoopButton->setChecked(false);
+}
+
+void TBandForm::ApplyLoop() { FTape.SetBandLoop(DoLoopButton->isChecked()); }
+
+int TBandForm::LoopCountIfABA() const { return SelectedForm() == FormABA ? LoopSpin2->value() : 0; }
+
+// ---- generating
+
+bool TBandForm::AskMeter()
+{
+    const int answer = Ask(CaptionQuestion, TextUseStyleMeter, BandQuestionBox);
+    if (answer == mrMsgNo)
+        return true;
+    if (answer != mrMsgOk)
+        return false;
+    const TStyleObject &style = *CurrentStyle();
+    FMeterStep = DoTimeSignatureSetWholeSong(*FSong, MakeMeter(style.Numerator, style.Denominator));
+    FTape.RefreshArrangementAndKeyEditor();
+    SyncChordSheetMeter(*FSong);
+    Editor()->RebuildFromSheet();
+    return true;
+}
+
+void TBandForm::Generate()
+{
+    EditorActivated();
+    const TStyleObject *style = CurrentStyle();
+    if (!style || !FSong) {
+        Ask(CaptionNotice, TextNoStyle, 0);
+        return;
+    }
+    switch (CheckStyleMeter(*FSong, *style)) {
+    case TStyleMeterFit::Fits: break;
+    case TStyleMeterFit::MixedMeter: Ask(CaptionInfo, TextMixedMeter, 0); return;
+    case TStyleMeterFit::Differs:
+        if (!AskMeter())
+            return;
+        break;
+    }
+    FTape.RegenerateBand();
+    // Refused while playing: the meter change stands alone.
+    if (FMeterStep)
+        AddBandUndo(std::move(FMeterStep));
+    ApplyLoop();
+    FTape.RefreshAll();
+}
+
+void TBandForm::Regenerate()
+{
+    const TStyleObject *style = CurrentStyle();
+    if (!style || !FSong)
+        return;
+    TBandGenerateResult result;
+    auto step = DoBandGenerateArrangement(*FSong, *style, SelectedForm(), ClockRandom(), result);
+    if (FMeterStep) {
+        JoinSteps(*FMeterStep, std::move(step));
+        FMeterStep->DescriptionId = BandGenerateText;
+        step = std::move(FMeterStep);
+    }
+    FSong->Modified = true;
+    AddBandUndo(std::move(step));
+    Editor()->RebuildFromSheet();
+    CheckPageButtons();
+}
+
+// ---- bar commands
+
+bool TBandForm::RunBandBarCommand(int code)
+{
+    TBandClip *clip = ProgramBandClipboard();
+    if (!FSong || !ChordSheetOf(*FSong) || !clip)
+        return false;
+    int32_t first = 0, last = 0;
+    const bool selected = Editor()->SelectionRange(first, last);
+    const int32_t firstBar = selected ? first + 1 : 1;
+    const int32_t count = code == BandBarsPasteCommand ? 1 : selected ? last - first + 1 : 1;
+    const int dialog = code == BandBarsCutCode ? BandBarsDeleteCommand : code;
+    int32_t n = -1;
+    if (FAskBars) {
+        n = FAskBars(dialog, firstBar, count);
+    } else {
+        TDeleteInsertBandBarsDlg dlg(this);
+        dlg.Prepare(dialog, firstBar, count);
+        if (dlg.exec() == QDialog::Accepted)
+            n = dlg.GetBarCount();
+    }
+    if (n < 0)
+        return false;
+    TBandBarOperation operation = TBandBarOperation::Insert;
+    switch (code) {
+    case BandBarsDeleteCommand: operation = TBandBarOperation::Delete; break;
+    case BandBarsCopyCommand: operation = TBandBarOperation::Copy; break;
+    case BandBarsPasteCommand: operation = TBandBarOperation::Paste; break;
+    case BandBarsCutCode: operation = TBandBarOperation::Cut; break;
+    default: break;
+    }
+    TBandBarOutcome outcome = RunBandBarOperation(*FSong, operation, firstBar, n, *clip);
+    if (outcome.WrongResolution) {
+        Ask(CaptionEditRefused, TextOtherResolution, 0);
+        return false;
+    }
+    AddBandUndo(std::move(outcome.Step));
+    Editor()->ClearSelection();
+    RefreshEditor();
+    FTape.RefreshEditMenus();
+    return true;
+}
+
+// ---- the palette
+
+void TBandForm::OpenToolPalette(QPoint globalPos)
+{
+    if (!FTool) {
+        FTool = new TBandToolDlg(window());
+        FTool->setAttribute(Qt::WA_DeleteOnClose);
+        connect(FTool, &TToolFormBaseDlg::OnBttnMessage, this, [this](TToolFormBaseDlg *, int, int n) { ToolButtonClicked(n); });
+    }
+    FTool->move(globalPos);
+    FTool->show();
+    UpdateToolPalette(Editor()->SelectedBar());
+}
+
+void TBandForm::UpdateToolPalette(int32_t barIndex)
+{
+    if (FTool)
+        FTool->SetButtons(BandToolStateForBar(FSong ? ChordSheetOf(*FSong) : nullptr, barIndex));
+}
+
+void TBandForm::ToolButtonClicked(int number)
+{
+    if (!FTool)
+        return;
+    const bool down = FTool->IsDown(number);
+    const TBandToolMark mark = BandToolButtonMark(number);
+    // The mark actions keep Intro and part start apart on the first bar; the
+    // buttons follow the bar's marks afterwards.
+    Editor()->SetBarMark(mark.Start, mark.Index, down);
+    UpdateToolPalette(Editor()->SelectedBar());
+}
+
+void InstallBandForm()
+{
+    TapeWindowFactories().BandForm = [](TTapeForm &tape) -> TBandWindow * { return new TBandForm(tape); };
+}

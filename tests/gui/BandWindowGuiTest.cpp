@@ -1,0 +1,108 @@
+// The band window as a user meets it: a fixture song shown through View >
+// Sequencer, the band window opened with the arrangement's Band button, a
+// shipped style of the song's meter picked, four chords typed bar by bar
+// (Enter moves on), an A-B-A accompaniment generated onto the style tracks,
+// a chord changed and Edit > Undo taking the change back.
+#include "GuiDriver.h"
+#include "TapeViewSteps.h"
+
+#include "FixtureNames.h"
+#include "base/TStyleDir.h"
+#include "sequencer/TSequenzerForm.h"
+#include "shell/TSongForm.h"
+#include "shell/TTapeForm.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTapeSong.h"
+#include "styles/BandStyleFile.h"
+#include "styles/TBandSong.h"
+#include "styles/TStyleObject.h"
+#include "styles/ui/TBandEditor.h"
+#include "styles/ui/TBandForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+// The first style of the first folder whose meter is the song's.
+int StyleRowOfMeter(uint16_t meter)
+{
+    const TStyleDir &folder = *StyleLinkList()[0];
+    for (int row = 0; row < folder.Count(); ++row) {
+        std::unique_ptr<TStyleObject> style;
+        if (LoadBandStyle(folder[row]->Path, style) && MakeMeter(style->Numerator, style->Denominator) == meter)
+            return row;
+    }
+    return -1;
+}
+
+void TypeChord(TBandEditor &editor, const char *text)
+{
+    QLineEdit *edit = editor.ChordEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST_F(TGuiTest, BandWindowGeneratesAnAccompanimentAndUndoTakesBackAChord)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    TSongForm *song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    TSequenzerForm *arrangement = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (arrangement = Arrangement(song)) != nullptr; }));
+    ClickButton(arrangement->ShowBandBttn);
+    TBandForm *band = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        band = dynamic_cast<TBandForm *>(Tape(song)->BandForm());
+        return band && band->isVisible() && band->Editor()->width() > 100;
+    }));
+    TTapeSong &s = *song->Song();
+
+    const int row = StyleRowOfMeter(s.TaktArtList->First()->Meter());
+    ASSERT_GE(row, 0) << "a shipped style in the song's meter";
+    QListWidget *list = band->StyleList;
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+    ASSERT_NE(band->CurrentStyle(), nullptr);
+    EXPECT_EQ(band->CurrentStyle()->FileName, (*StyleLinkList()[0])[row]->Path);
+
+    // A click above bar 1 opens the chord edit; each chord takes beat 1, an
+    // empty Enter passes beat 3.
+    TBandEditor &editor = *band->Editor();
+    QPoint chord;
+    ASSERT_TRUE(editor.ChordPixel(0, chord));
+    QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier, chord + QPoint(0, -4));
+    ASSERT_TRUE(WaitFor([&] { return editor.IsChordEditing(); }));
+    EXPECT_EQ(editor.EditTick(), 0);
+    for (const char *name : {"C", "Am", "F", "G"}) {
+        TypeChord(editor, name);
+        TypeChord(editor, "");
+    }
+    const TBandSong &sheet = *s.ChordSheet.Get<TBandSong>();
+    EXPECT_EQ(sheet.GetBar(1)->Slots[0].ChordName, "C");
+    EXPECT_EQ(sheet.GetBar(2)->Slots[0].ChordName, "Am");
+    EXPECT_EQ(sheet.GetBar(4)->Slots[0].ChordName, "G");
+
+    ClickButton(band->DoABAButton);
+    ClickButton(band->GenerierenButton);
+    int parts = 0;
+    for (int i = 0; i < band->CurrentStyle()->Instruments.Count(); ++i)
+        parts += s.Track(i + 2)->PartList->Count();
+    EXPECT_GT(parts, 0) << "parts on the style tracks";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("BandWindowGenerated")).isEmpty());
+
+    // Bar 2's chord changed, then taken back with Edit > Undo.
+    ASSERT_TRUE(editor.ChordPixel(4 * s.ppQTickerRes, chord));
+    QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier, chord + QPoint(0, -4));
+    ASSERT_TRUE(WaitFor([&] { return editor.IsChordEditing(); }));
+    TypeChord(editor, "Dm");
+    EXPECT_EQ(sheet.GetBar(2)->Slots[0].ChordName, "Dm");
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return sheet.GetBar(2)->Slots[0].ChordName == "Am"; }));
+}

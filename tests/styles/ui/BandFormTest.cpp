@@ -1,0 +1,428 @@
+// The band window on a tape view with a quiet host: style lists, the
+// transposition and form buttons, generation with its refusals and meter
+// question, the chord edit, bar selection, bar commands, the palette and
+// the style instrument dialog; pictures of them are written for a look.
+#include "styles/ui/TBandForm.h"
+
+#include "QuietTapeHost.h"
+#include "SongBuilder.h"
+
+#include "base/DefaultStylesIni.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
+#include "base/TStyleDir.h"
+#include "controls/TQORMessageDlg.h"
+#include "drawing/NotationFonts.h"
+#include "scorelayout/NoteTables.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "shell/TTapeForm.h"
+#include "song/ProgramGlobals.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTapeSong.h"
+#include "song/TUndoContainer.h"
+#include "styles/BandFormRules.h"
+#include "styles/TBandClip.h"
+#include "styles/TBandSong.h"
+#include "styles/TStyleInstr.h"
+#include "styles/TStyleObject.h"
+#include "styles/ui/TBandEditForm.h"
+#include "styles/ui/TBandToolDlg.h"
+#include "styles/ui/TStyleInstrumentDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void EnsureApp()
+{
+    if (QGuiApplication::instance())
+        return;
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char *argv[] = {arg0, nullptr};
+    new QApplication(argc, argv);
+    LoadMusicFonts(QStringLiteral(MV_BINARY_DIR "/data/fonts"));
+}
+
+class TStepHost : public TQuietTapeHost {
+public:
+    std::vector<std::unique_ptr<TUndoBasisObject>> Steps;
+    void AddUndo(TTapeSong *, std::unique_ptr<TUndoBasisObject> step) override { Steps.push_back(std::move(step)); }
+};
+
+struct TAsked {
+    int Caption, Text, Kind;
+    bool operator==(const TAsked &) const = default;
+};
+
+struct TBandRig {
+    QTemporaryDir Dir;
+    TSongBuilder Builder{96, 16};
+    TStepHost Host;
+    std::unique_ptr<TTapeForm> Tape;
+    TBandForm *Form = nullptr;
+    std::vector<TAsked> Asked;
+    int Answer = mrMsgOk;
+
+    explicit TBandRig(int folderSetting = 0)
+    {
+        EnsureApp();
+        // A box the form shows past its question hook answers at once.
+        SetMessagesUnattended(true);
+        UpdateNoteWidthTable(1, nullptr);
+        UpdateDurationTable();
+        ProgramSettings = std::make_unique<TConfigFile>(Dir.filePath("ZE6.cfd").toStdString(), ProgramSettingsVersion);
+        ProgramSettings->SetInteger(Setting::BandStyleFolder.Id, folderSetting);
+        SetStyleLinkList(DefaultStyleLinkList(std::string(MV_BAND_STYLES_DIR) + "/"));
+        ProgramGlobals().BandClipboard = TOwnedObject::Own(std::make_unique<TBandClip>());
+        Builder.Track(1, "Melody");
+        // A band song's sheet: 48 bars as the file gave them.
+        Song().ChordSheet = TOwnedObject::Own(std::make_unique<TBandSong>(SheetKind44));
+        Song().ChordSheetFromFile = true;
+        Song().ViewState.LowerPanelOpen = true;
+        Song().ViewState.LowerPanelKind = lpBandForm;
+        InstallBandForm();
+        Tape = std::make_unique<TTapeForm>(nullptr, &Host);
+        Tape->resize(1100, 700);
+        Tape->show();
+        Tape->SetSong(&Song());
+        Form = dynamic_cast<TBandForm *>(Tape->BandForm());
+        EXPECT_NE(Form, nullptr);
+        Form->SetAsk([this](int c, int t, int k) {
+            Asked.push_back({c, t, k});
+            return Answer;
+        });
+        Form->resize(1000, 420);
+        QApplication::processEvents();
+    }
+    ~TBandRig()
+    {
+        Tape.reset();
+        TapeWindowFactories().BandForm = nullptr;
+        SetMessagesUnattended(false);
+        ProgramGlobals().CurrentBandStyle.Reset();
+        ProgramSettings.reset();
+    }
+    TTapeSong &Song() { return Builder.Song(); }
+    TBandSong &Sheet() { return *Song().ChordSheet.Get<TBandSong>(); }
+    TBandEditor &Editor() { return *Form->Editor(); }
+    int32_t Setting(const TIntSetting &s) { return GetSetting(*ProgramSettings, s); }
+    void Type(const char *text, int key = Qt::Key_Return)
+    {
+        QLineEdit *edit = Editor().ChordEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key(key));
+    }
+    int StaffTransposition()
+    {
+        return Song().ChordSheetScore.Get<TScoreData>()->PrintSection->PrintTrackList->First()->Transpose;
+    }
+};
+
+void Save(const QImage &image, const char *name)
+{
+    image.save(QString::fromLatin1(MV_BINARY_DIR "/tests/styles/") + name);
+}
+
+} // namespace
+
+TEST(BandFormTest, StoredIndicesBeyondTheListsSelectTheFirstRowsAndAreWrittenBack)
+{
+    TBandRig rig(99);
+    EXPECT_EQ(rig.Form->StyleDirCombo->currentIndex(), 0);
+    EXPECT_EQ(rig.Setting(Setting::BandStyleFolder), 0);
+    EXPECT_EQ(rig.Form->StyleList->count(), StyleLinkList()[0]->Count());
+    ASSERT_NE(rig.Form->CurrentStyle(), nullptr);
+    EXPECT_EQ(rig.Form->CurrentStyle()->FileName, (*StyleLinkList()[0])[0]->Path);
+    // A click on another style loads it and keeps its row.
+    rig.Form->SelectStyle(3);
+    EXPECT_EQ(rig.Setting(Setting::BandStyleIndex), 3);
+    EXPECT_EQ(rig.Form->CurrentStyle()->FileName, (*StyleLinkList()[0])[3]->Path);
+    EXPECT_FALSE(rig.Form->StylemakerBttn->isVisible());
+}
+
+TEST(BandFormTest, TranspositionButtonsStepTheIndexAndTheShownChords)
+{
+    TBandRig rig;
+    QTest::mouseClick(rig.Form->DownTransposeBttn, Qt::LeftButton);
+    EXPECT_EQ(rig.Form->TransposeIndex(), 12);
+    EXPECT_EQ(rig.Setting(Setting::BandTransposition), 12);
+    EXPECT_TRUE(rig.Form->TransposeLabel->text().endsWith(" 11"));
+    EXPECT_EQ(rig.StaffTransposition(), 11);
+    QTest::mouseClick(rig.Form->UpTransposeBttn, Qt::LeftButton);
+    EXPECT_EQ(rig.StaffTransposition(), 0);
+    // The sheet itself stays as it is.
+    EXPECT_FALSE(rig.Song().ChordSheetModified);
+}
+
+TEST(BandFormTest, FormButtonsStoreTheFormAndOnlyABAOffersTheLoop)
+{
+    TBandRig rig;
+    QTest::mouseClick(rig.Form->DoABAButton, Qt::LeftButton);
+    EXPECT_EQ(rig.Setting(Setting::BandArrangementForm), 3);
+    EXPECT_TRUE(rig.Form->DoLoopButton->isEnabled());
+    EXPECT_FALSE(rig.Form->DoLoopButton->isChecked());
+    rig.Form->DoLoopButton->setChecked(true);
+    rig.Form->LoopSpin2->setValue(4);
+    EXPECT_EQ(rig.Setting(Setting::BandLoopRepeat), 4);
+    EXPECT_EQ(rig.Form->LoopCountIfABA(), 4);
+    QTest::mouseClick(rig.Form->DoAButton, Qt::LeftButton);
+    EXPECT_FALSE(rig.Form->DoLoopButton->isEnabled());
+    EXPECT_FALSE(rig.Form->DoLoopButton->isChecked());
+    EXPECT_EQ(rig.Form->LoopCountIfABA(), 0);
+}
+
+TEST(BandFormTest, GenerationIsRefusedWithoutStyleAndWithMixedMetersAndAsksForAnotherMeter)
+{
+    {
+        TBandRig rig;
+        ProgramGlobals().CurrentBandStyle.Reset();
+        rig.Form->Generate();
+        EXPECT_EQ(rig.Asked, (std::vector<TAsked>{{12151, 5414, 0}}));
+        EXPECT_TRUE(rig.Host.Steps.empty());
+    }
+    {
+        TBandRig rig;
+        rig.Form->CurrentStyle()->Numerator = 4;
+        rig.Form->CurrentStyle()->Denominator = 4;
+        rig.Builder.Meter(5, 3, 4);
+        rig.Form->Generate();
+        EXPECT_EQ(rig.Asked, (std::vector<TAsked>{{12150, 5457, 0}}));
+        EXPECT_TRUE(rig.Host.Steps.empty());
+    }
+    {
+        TBandRig rig;
+        rig.Form->CurrentStyle()->Numerator = 3;
+        rig.Form->CurrentStyle()->Denominator = 4;
+        rig.Answer = mrMsgCancelKey;
+        rig.Form->Generate();
+        EXPECT_EQ(rig.Asked, (std::vector<TAsked>{{12152, 5413, 3}}));
+        EXPECT_TRUE(rig.Host.Steps.empty()) << "closing the question is Cancel";
+        rig.Answer = mrMsgOk;
+        rig.Form->Generate();
+        EXPECT_EQ(rig.Song().TaktArtList->First()->Meter(), MakeMeter(3, 4));
+        ASSERT_EQ(rig.Host.Steps.size(), 1u) << "the meter change joins the generation";
+    }
+}
+
+TEST(BandFormTest, GeneratingMakesPartsOnTheStyleTracksInOneStep)
+{
+    TBandRig rig;
+    rig.Form->SelectStyle(3);
+    const TStyleObject &style = *rig.Form->CurrentStyle();
+    rig.Form->CurrentStyle()->Numerator = 4;
+    rig.Form->CurrentStyle()->Denominator = 4;
+    rig.Editor().OpenChordEdit(0);
+    rig.Type("C");
+    rig.Type("G");
+    ASSERT_EQ(rig.Host.Steps.size(), 2u);
+    rig.Sheet().GetBar(4)->EndMarks = EndMarkFine;
+    rig.Form->Generate();
+    EXPECT_TRUE(rig.Asked.empty());
+    ASSERT_EQ(rig.Host.Steps.size(), 3u);
+    // Without Fine the generator reports its error through the window.
+    rig.Sheet().GetBar(4)->EndMarks = 0;
+    rig.Form->Generate();
+    EXPECT_EQ(rig.Asked, (std::vector<TAsked>{{12150, 12431, 0}}));
+    int parts = 0;
+    for (int i = 0; i < style.Instruments.Count(); ++i)
+        parts += rig.Song().Track(i + 2)->PartList ? rig.Song().Track(i + 2)->PartList->Count() : 0;
+    EXPECT_GT(parts, 0);
+}
+
+TEST(BandFormTest, EnterStoresTheChordAndMovesOnEscapeAndFocusLossStoreNothing)
+{
+    TBandRig rig;
+    rig.Editor().OpenChordEdit(0);
+    ASSERT_TRUE(rig.Editor().IsChordEditing());
+    rig.Type("am");
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "Am");
+    EXPECT_EQ(rig.Editor().EditTick(), 2 * 96) << "4/4: on to beat 3";
+    rig.Type("F");
+    EXPECT_EQ(rig.Editor().EditTick(), 4 * 96) << "then the next bar";
+    EXPECT_EQ(rig.Host.Steps.size(), 2u);
+    rig.Type("G", Qt::Key_Escape);
+    EXPECT_FALSE(rig.Editor().IsChordEditing());
+    EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "");
+    rig.Editor().OpenChordEdit(4 * 96);
+    QTest::keyClicks(rig.Editor().ChordEdit(), "D");
+    rig.Form->PageLabel->setFocus();
+    rig.Editor().ChordEdit()->clearFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(rig.Editor().IsChordEditing());
+    EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "");
+    // Emptying a chord removes it.
+    rig.Editor().OpenChordEdit(0);
+    EXPECT_EQ(rig.Editor().ChordEdit()->text(), "Am");
+    rig.Type("");
+    QTest::keyClick(rig.Editor().ChordEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(rig.Host.Steps.size(), 2u);
+}
+
+TEST(BandFormTest, AChordInTheLastBarAsksToAppendFourBars)
+{
+    struct TCase {
+        int Answer;
+        int Bars;
+        bool Moved;
+    } const cases[] = {{mrMsgOk, NewSheetBarCount + 4, true}, {mrMsgNo, NewSheetBarCount, false},
+                       {mrMsgCancelKey, NewSheetBarCount, false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Answer);
+        TBandRig rig;
+        const int32_t last = (NewSheetBarCount - 1) * 4 * 96;
+        rig.Editor().ShowPage(rig.Editor().PageCount());
+        rig.Editor().OpenChordEdit(last);
+        ASSERT_TRUE(rig.Editor().IsChordEditing());
+        rig.Answer = c.Answer;
+        rig.Type("C");
+        EXPECT_EQ(rig.Asked, (std::vector<TAsked>{{12152, 5415, 3}}));
+        EXPECT_EQ(rig.Sheet().Bars.Count(), c.Bars);
+        EXPECT_EQ(rig.Sheet().GetBar(NewSheetBarCount)->Slots[0].ChordName, "C");
+        EXPECT_EQ(rig.Editor().EditTick() != last, c.Moved);
+    }
+}
+
+TEST(BandFormTest, ShiftClicksExtendAndTruncateTheBarSelection)
+{
+    TBandRig rig;
+    QPoint p;
+    auto click = [&](int bar, bool shift) {
+        ASSERT_TRUE(rig.Editor().BarPixel(bar, p)) << bar;
+        QTest::mouseClick(&rig.Editor(), Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::NoModifier, p);
+    };
+    int32_t first = 0, last = 0;
+    click(3, false);
+    ASSERT_TRUE(rig.Editor().SelectionRange(first, last));
+    EXPECT_EQ(std::pair(first, last), std::pair(3, 3));
+    click(1, true);
+    rig.Editor().SelectionRange(first, last);
+    EXPECT_EQ(std::pair(first, last), std::pair(1, 3)) << "backwards";
+    click(5, true);
+    rig.Editor().SelectionRange(first, last);
+    EXPECT_EQ(std::pair(first, last), std::pair(1, 5));
+    click(2, true);
+    rig.Editor().SelectionRange(first, last);
+    EXPECT_EQ(std::pair(first, last), std::pair(1, 2)) << "inside: cut after it";
+    int f = 0, l = 0;
+    ASSERT_TRUE(rig.Form->GetBarSelection(f, l));
+    EXPECT_EQ(std::pair(f, l), std::pair(1, 2));
+    click(4, false);
+    rig.Editor().SelectionRange(first, last);
+    EXPECT_EQ(std::pair(first, last), std::pair(4, 4));
+}
+
+TEST(BandFormTest, BarCommandsAskTheirDialogAndAreOneStepEach)
+{
+    TBandRig rig;
+    for (int b = 1; b <= 4; ++b)
+        rig.Sheet().GetBar(b)->Slots[0].ChordName = std::string(1, char('A' + b));
+    rig.Form->RefreshEditor();
+    rig.Editor().SelectBars(1, 1);
+    std::vector<std::tuple<int, int32_t, int32_t>> asked;
+    rig.Form->SetAskBars([&](int command, int32_t bar, int32_t count) {
+        asked.emplace_back(command, bar, count);
+        return count;
+    });
+    ASSERT_TRUE(rig.Form->RunBandBarCommand(BandBarsCutCode));
+    EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "D");
+    EXPECT_EQ(ProgramBandClipboard()->BarCount, 1) << "cut keeps the bar";
+    rig.Editor().SelectBars(3, 3);
+    ASSERT_TRUE(rig.Form->RunBandBarCommand(30));
+    EXPECT_EQ(rig.Sheet().GetBar(4)->Slots[0].ChordName, "C");
+    EXPECT_EQ(asked, (std::vector<std::tuple<int, int32_t, int32_t>>{{28, 2, 1}, {30, 4, 1}}));
+    EXPECT_EQ(rig.Host.Steps.size(), 2u);
+    // A clipboard of another resolution is refused.
+    ProgramBandClipboard()->SourceResolution = 480;
+    EXPECT_FALSE(rig.Form->RunBandBarCommand(30));
+    EXPECT_EQ(rig.Asked.back(), (TAsked{12166, 12247, 0}));
+    rig.Form->SetAskBars([](int, int32_t, int32_t) { return -1; });
+    EXPECT_FALSE(rig.Form->RunBandBarCommand(27));
+    EXPECT_EQ(rig.Host.Steps.size(), 2u);
+}
+
+TEST(BandFormTest, ThePaletteSetsMarksOfTheSelectedBar)
+{
+    TBandRig rig;
+    rig.Form->OpenToolPalette(QPoint(50, 50));
+    TBandToolDlg *tool = rig.Form->ToolPalette();
+    ASSERT_NE(tool, nullptr);
+    rig.Editor().SelectBars(1, 1);
+    EXPECT_FALSE(tool->Button(TBandToolDlg::IntroButton)->isEnabled()) << "Intro only on bar 1";
+    QTest::mouseClick(tool->Button(8), Qt::LeftButton);
+    EXPECT_EQ(rig.Sheet().GetBar(2)->EndMarks & EndMarkFine, EndMarkFine);
+    EXPECT_TRUE(tool->IsDown(8));
+    rig.Editor().SelectBars(0, 0);
+    EXPECT_TRUE(tool->Button(TBandToolDlg::IntroButton)->isEnabled());
+    EXPECT_TRUE(tool->IsDown(TBandToolDlg::PartStartButton));
+    QTest::mouseClick(tool->Button(TBandToolDlg::IntroButton), Qt::LeftButton);
+    EXPECT_TRUE(tool->IsDown(TBandToolDlg::IntroButton));
+    EXPECT_FALSE(tool->IsDown(TBandToolDlg::PartStartButton));
+    rig.Form->StoreToolPlacement();
+    EXPECT_TRUE(rig.Song().ViewState.BandToolShown);
+    QImage picture(tool->size(), QImage::Format_RGB32);
+    tool->render(&picture);
+    Save(picture, "band_palette.png");
+}
+
+TEST(BandFormTest, TheInstrumentDialogEditsACopyInBothModes)
+{
+    TBandRig rig;
+    TStyleObject &style = *rig.Form->CurrentStyle();
+    const std::string name = style.Instruments[0]->Name;
+    for (int mode : {TStyleInstrumentDlg::BandMode, TStyleInstrumentDlg::MakerMode}) {
+        SCOPED_TRACE(mode);
+        TStyleInstrumentDlg dlg(rig.Form);
+        dlg.SetStyle(style, mode);
+        EXPECT_EQ(dlg.height(), mode == TStyleInstrumentDlg::MakerMode ? 427 : 325);
+        EXPECT_EQ(dlg.SpeichernBtn->isHidden(), mode == TStyleInstrumentDlg::MakerMode);
+        EXPECT_EQ(dlg.StylegeneratorOptions->isHidden(), mode == TStyleInstrumentDlg::BandMode);
+        QTest::keyClicks(dlg.EditName, "X");
+        dlg.GeneratorTypeListBox->setCurrentRow(1);
+        QImage picture(dlg.size(), QImage::Format_RGB32);
+        dlg.render(&picture);
+        Save(picture, mode == 0 ? "band_instruments_0.png" : "band_instruments_1.png");
+        // Cancel: the style keeps what it had.
+        EXPECT_EQ(style.Instruments[0]->Name, name);
+        if (mode == TStyleInstrumentDlg::MakerMode) {
+            dlg.TakeOver(style);
+            EXPECT_EQ(style.Instruments[0]->Name, name + "X");
+            EXPECT_EQ(style.Instruments[0]->GeneratorType, gtBass);
+        }
+    }
+}
+
+TEST(BandFormTest, TheLeadSheetPageIsDrawn)
+{
+    TBandRig rig;
+    rig.Editor().OpenChordEdit(0);
+    for (const char *chord : {"C", "Am", "F", "G7", "Dm7", "G"})
+        rig.Type(chord);
+    rig.Editor().SelectBars(2, 3);
+    rig.Editor().OpenChordEdit(4 * 4 * 96);
+    QTest::keyClicks(rig.Editor().ChordEdit(), "Em");
+    EXPECT_EQ(rig.Form->PageLabel->text().right(3), QStringLiteral("1/") + QString::number(rig.Editor().PageCount()));
+    Save(rig.Editor().RenderImage(), "band_editor.png");
+    Save(rig.Form->grab().toImage(), "band_form.png");
+    const QImage image = rig.Editor().RenderImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 60 ? 1 : 0;
+    EXPECT_GT(dark, 200) << "staff lines and chords";
+}
+
