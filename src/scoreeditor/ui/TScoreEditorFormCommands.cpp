@@ -83,7 +83,8 @@ bool TScoreEditorForm::IsWindowCommand(int code)
 
 bool TScoreEditorForm::TakesKeyCommand(int qtKey) const
 {
-    return HotKeys && IsWindowCommand(HotKeys->FindKey(QtKeyToVirtualKey(qtKey)));
+    // While a text is typed in place its keys are the text's.
+    return HotKeys && !IsEnteringText() && IsWindowCommand(HotKeys->FindKey(QtKeyToVirtualKey(qtKey)));
 }
 
 bool TScoreEditorForm::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
