@@ -30,8 +30,10 @@ public:
     // The view modes the host creates the window with.
     static constexpr int NoView = 7;
     // Hot-key entries the window carries out (the song window's indexes).
+    // The repeat of the last palette action (6) and the others that act on
+    // marked notes come with the commands on marks.
     enum TKeyCommand : int {
-        kcRepeat = 6, kcInsertMode = 7, kcSelectMode = 8, kcUnmarkAll = 9, kcDelete = 10, kcSlur = 12,
+        kcInsertMode = 7, kcSelectMode = 8, kcUnmarkAll = 9, kcDelete = 10, kcSlur = 12,
         kcMarginMode = 13, kcPushPull = 24, kcTabMark = 25, kcUp = 28, kcDown = 29, kcRight = 30, kcLeft = 31,
         kcVoice1 = 36, kcVoice4 = 39, kcTabUp = 40, kcTabDown = 41, kcPageUp = 44, kcPageDown = 45,
         kcKeyUsed = 47

@@ -25,7 +25,6 @@ QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 constexpr int ScoreOptionsText = 5642;
 constexpr int ExportText = 1009;
-constexpr int NoteHeadGroup = 4;
 constexpr int InfoCaption = 12150;
 constexpr int NotAvailableText = 12224;
 constexpr int OneStaffKind = 1;
@@ -65,7 +64,6 @@ constexpr const char *LaterEntries[] = {"TaktEigenschaften", "Takteausblenden", 
 bool TScoreEditorForm::IsWindowCommand(int code)
 {
     switch (code) {
-    case kcRepeat:
     case kcInsertMode:
     case kcSelectMode:
     case kcUnmarkAll:
@@ -118,11 +116,6 @@ void TScoreEditorForm::ExecuteKeyCommand(int code, bool shift)
         return;
     const bool coarse = shift || (FKeyModifiers & Qt::ShiftModifier);
     switch (code) {
-    case kcRepeat:
-        // The other groups act on marked notes and repeat with those commands.
-        if (FLastToolGroup == NoteHeadGroup && FLastToolButton >= 1)
-            NoteHeadButton(FLastToolButton);
-        break;
     case kcInsertMode:
     case kcSelectMode: ToggleInsertMode(); break;
     case kcUnmarkAll: FPageView->UnmarkAll(true); break;

@@ -168,6 +168,11 @@ TEST(ScoreEditorFormTest, KeyCommandsActOnTheView)
     EXPECT_EQ(view.ScreenWorkMode(), swm_SelectMode);
     EXPECT_EQ(form.LeftTool()->ScoreEditorTool->GetCheckedBttn(), 1);
     EXPECT_EQ(form.Grid(pgNoteMode)->GetCheckedBttn(), -1);
+    // A unmarks.
+    view.SelectInFrame(QRect(0, 0, 100000, 100000));
+    ASSERT_TRUE(view.MarkedObjects().HasMarks());
+    form.ExecuteKeyCommand(TScoreEditorForm::kcUnmarkAll, false);
+    EXPECT_FALSE(view.MarkedObjects().HasMarks());
     // Z and U flip push/pull and the tab mark, both ways.
     const bool push = view.PushPull();
     form.ExecuteKeyCommand(TScoreEditorForm::kcPushPull, false);
@@ -203,7 +208,7 @@ TEST(ScoreEditorFormTest, KeyCommandsActOnTheView)
     EXPECT_EQ(bar->value(), bar->maximum());
     // Codes outside the table change nothing.
     const TScreenWorkMode mode = view.ScreenWorkMode();
-    for (int code : {0, 11, 32, 46, 47, 99, -1})
+    for (int code : {0, 6, 11, 32, 46, 47, 99, -1})
         form.ExecuteKeyCommand(code, false);
     EXPECT_EQ(view.ScreenWorkMode(), mode);
     EXPECT_EQ(view.PageIndex(), view.PrintPageCount() - 1);
