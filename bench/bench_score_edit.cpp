@@ -13,7 +13,11 @@
 // step, relayout and repaint; gesture_ms: a note placed with the note tool
 // through the mouse handlers (press, one move, release) with relayout and
 // repaint.  Goal for each: one frame, 16 ms.
-// relayout_full_ms is the fallback: every page laid out again.
+// relayout_full_ms is the fallback: every page laid out again.  The score
+// window around a second view of the song (1280 x 1000, page 50): key_ms,
+// the marked notes of the first line nudged right by the key command;
+// tab_ms, the next page's tab; zoom_ms, one zoom step; resize_ms, the
+// window 100 pixels wider; each with the window's repaint.  Goal: 16 ms.
 
 #include "FixtureNames.h"
 #include "NullScoreHost.h"
@@ -24,6 +28,7 @@
 #include "base/CheckedMath.h"
 #include "drawing/NotationFonts.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TFieldCollection.h"
@@ -92,6 +97,49 @@ bool FindNotePoint(TScorePageView &view, const TPageObject &page, QPoint &at)
                     }
         }
     return false;
+}
+
+struct TWindowTimes {
+    double KeyMs = 0, TabMs = 0, ZoomMs = 0, ResizeMs = 0;
+};
+
+TWindowTimes TimeWindow(TTapeSong &song, IScoreEditorHost &host)
+{
+    TScoreEditorForm form(nullptr, host, emScoreView);
+    form.resize(1280, 1000);
+    form.SetSongAndRestoreTools(&song, 0, true);
+    TScorePageView &view = *form.PageView();
+    form.ShowPage(std::min(ShownPage, view.PrintPageCount() - 2));
+    QImage window(form.size(), QImage::Format_RGB32);
+    form.render(&window);
+    TWindowTimes t;
+
+    view.SetWorkMode(swm_SelectMode);
+    const TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
+    view.SelectInFrame(
+        QRect(QPoint(line.Left, line.Top), QPoint(line.Left + line.BarInfos->RightEdge(), line.Bottom)));
+    view.SetNoteValue(NudgeNoteValue, true);
+    const auto k0 = Clock::now();
+    form.ExecuteKeyCommand(TScoreEditorForm::kcRight, false);
+    form.render(&window);
+    t.KeyMs = MsSince(k0);
+
+    const auto t0 = Clock::now();
+    form.ShowPage(view.PageIndex() + 1);
+    form.render(&window);
+    t.TabMs = MsSince(t0);
+
+    const auto z0 = Clock::now();
+    form.ZoomIn();
+    form.render(&window);
+    t.ZoomMs = MsSince(z0);
+
+    const auto r0 = Clock::now();
+    form.resize(form.width() + 100, form.height());
+    QImage wider(form.size(), QImage::Format_RGB32);
+    form.render(&wider);
+    t.ResizeMs = MsSince(r0);
+    return t;
 }
 
 } // namespace
@@ -272,6 +320,9 @@ int main(int argc, char **argv)
         gesturePlaced = view.MarkedObjects().HasKind(mkNote);
     }
 
+    const TWindowTimes times = TimeWindow(*song, host);
+    std::printf("key_ms: %.2f\ntab_ms: %.2f\nzoom_ms: %.2f\nresize_ms: %.2f\n", times.KeyMs, times.TabMs,
+                times.ZoomMs, times.ResizeMs);
     std::printf("rubber_band_ms: %.2f\nrubber_band_marks: %d\nnudge_ms: %.2f\nnudge_marks: %d\n", bandMs,
                 bandMarks, nudgeMs, nudgeMarks);
     std::printf("gesture_ms: %.2f\ngesture_placed: %s\n", gestureMs, gesturePlaced ? "yes" : "no");

@@ -73,6 +73,20 @@ constexpr int32_t PaperTextureFile = 1311;
 // The score view's left panel and tool panel are shown.
 constexpr TBoolSetting ScoreLeftPanel{1318, true};
 constexpr TBoolSetting ScoreToolPanel{1319, true};
+// The score window's palette boxes: open and left edge.  The multi-tool
+// box's edge is kept 200 pixels left of where it stands.
+constexpr TBoolSetting ScoreNotesBoxOpen{1320, true};
+constexpr TIntSetting ScoreNotesBoxLeft{1321, 1};
+constexpr TBoolSetting ScoreVoicesBoxOpen{1322, true};
+constexpr TIntSetting ScoreVoicesBoxLeft{1323, 50};
+constexpr TBoolSetting ScoreSymbolsBoxOpen{1326, true};
+constexpr TIntSetting ScoreSymbolsBoxLeft{1327, 200};
+constexpr TBoolSetting ScoreTextBoxOpen{1328, true};
+constexpr TIntSetting ScoreTextBoxLeft{1329, 100};
+constexpr TBoolSetting ScoreGraphicsBoxOpen{1332, true};
+constexpr TIntSetting ScoreGraphicsBoxLeft{1333, 150};
+// The last button used in the articulation or Vor palette.
+constexpr TIntSetting LastArticulationButton{1338, 1};
 // The printer last confirmed in the print dialog, by its name (an index
 // into the system's list would move as printers come and go); empty or
 // unknown: the system's default printer.

@@ -203,6 +203,8 @@ void TMV::FormCreate()
 
     MenuItem(QStringLiteral("ViewMainMenuShowMargin"))->setChecked(GetSetting(settings, Setting::ShowPageMargin));
     MenuItem(QStringLiteral("ViewMenuMainBttn"))->setChecked(true);
+    MenuItem(QStringLiteral("ViewMenuToolTop"))->setChecked(GetSetting(settings, Setting::ScoreToolPanel));
+    MenuItem(QStringLiteral("ViewMenuToolLeft"))->setChecked(GetSetting(settings, Setting::ScoreLeftPanel));
     if (TThruInstr* thru = ThruInstrument())
         MenuItem(QStringLiteral("MIDIThru"))->setChecked(thru->ThruOn);
     MenuItem(QStringLiteral("Volumenaktualisieren"))->setChecked(GetSetting(settings, Setting::ChaseVolume));

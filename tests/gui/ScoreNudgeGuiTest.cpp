@@ -5,7 +5,10 @@
 #include "GuiDriver.h"
 
 #include "FixtureNames.h"
+#include "controls/C2_ToolBttns.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TScoreData.h"
@@ -59,6 +62,14 @@ TEST_F(TGuiTest, ArrowKeysMoveTheMarkedNotesOfThePageViewAndUndoTakesThemBack)
     TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+
+    // A song opens with the note tool: the select button of the left tool
+    // window lets the mouse mark.
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    TC2_MultiToolBttn *select = form->LeftTool()->ScoreEditorTool;
+    QTest::mouseClick(select, Qt::LeftButton, {}, QPoint(select->CellW() / 2, select->CellH() / 2));
+    ASSERT_EQ(view->ScreenWorkMode(), swm_SelectMode);
 
     const TPageObject &page = *view->Core()->ScoreData()->CurrentPage;
     ASSERT_TRUE(page.Lines && !page.Lines->Empty());

@@ -116,8 +116,10 @@ TEST_F(TGuiTest, PageViewShowsPaperMarginsZoomAndFollowsPlay)
 
     // Page Down and back.
     if (view->PrintPageCount() > 1) {
+        // Page Down scrolls down the page first, then turns it.
         view->setFocus();
-        QTest::keyClick(view, Qt::Key_PageDown);
+        for (int i = 0; i < 20 && view->PageIndex() == 0; ++i)
+            QTest::keyClick(view, Qt::Key_PageDown);
         ASSERT_TRUE(WaitFor([&] { return view->PageIndex() == 1; }));
         QTest::keyClick(view, Qt::Key_PageUp);
         ASSERT_TRUE(WaitFor([&] { return view->PageIndex() == 0; }));

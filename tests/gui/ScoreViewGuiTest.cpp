@@ -9,6 +9,7 @@
 #include "controls/C2_PushButtons.h"
 #include "drawing/RecordingCanvas.h"
 #include "scoreeditor/ui/TQORPrinterDlg.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scoreeditor/ui/TSortScoreLayoutDlg.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -22,7 +23,6 @@
 #include "songfiles/TRegisterCollection.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QComboBox>
 #include <QTest>
 
 namespace {
@@ -70,9 +71,11 @@ QStringList LayoutItems(TMV &w)
 // The score-layout popup of a right click on the page, and its item.
 void ClickPopupItem(TMV &w, TScorePageView *view, const QString &name)
 {
-    const QPoint at = view->rect().center();
-    QContextMenuEvent right(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
-    QCoreApplication::sendEvent(view, &right);
+    // The layout chooser above the page opens the menu.
+    auto *form = w.findChild<TScoreEditorForm *>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->isAncestorOf(view));
+    form->ArrangeChooser()->showPopup();
     ASSERT_TRUE(WaitFor([&] { return w.ScoreMenu()->isVisible(); }));
     QAction *item = nullptr;
     for (QAction *a : w.ScoreMenu()->actions())
@@ -127,9 +130,10 @@ TEST_F(TGuiTest, ScoreViewPagesCopiesSortsDeletesPrintsAndExports)
     ASSERT_GE(view->PrintPageCount(), 2);
     EXPECT_EQ(LayoutItems(Window()), (QStringList{"Arrange*", "Strings"}));
 
-    // Page Down turns the page.
+    // Page Down scrolls down the page, then turns it.
     view->setFocus();
-    QTest::keyClick(view, Qt::Key_PageDown);
+    for (int i = 0; i < 20 && view->PageIndex() == 0; ++i)
+        QTest::keyClick(view, Qt::Key_PageDown);
     ASSERT_TRUE(WaitFor([&] { return view->PageIndex() == 1; }));
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreViewSecondPage")).isEmpty());
 

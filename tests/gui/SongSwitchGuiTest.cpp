@@ -8,6 +8,7 @@
 #include "../common/SongBuilder.h"
 #include "FixtureNames.h"
 #include "base/TConfigFile.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TScoreData.h"
 #include "sequencer/TPartRoll.h"
@@ -19,7 +20,7 @@
 #include "songfiles/TRegisterCollection.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -73,14 +74,12 @@ QStringList LayoutItems(TMV& w)
     return out;
 }
 
-// The score-layout popup of a right click on the page, and its item.
+// The score-layout popup of the layout chooser above the page, and its item.
 void ClickPopupItem(TMV& w, const QString& text)
 {
-    auto* view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
-    ASSERT_NE(view, nullptr);
-    const QPoint at = view->rect().center();
-    QContextMenuEvent right(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
-    QCoreApplication::sendEvent(view, &right);
+    auto* form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    form->ArrangeChooser()->showPopup();
     ASSERT_TRUE(WaitFor([&] { return w.ScoreMenu()->isVisible(); }));
     QAction* item = nullptr;
     for (QAction* a : w.ScoreMenu()->actions())

@@ -17,6 +17,9 @@ constexpr TCursorDef CursorDefs[] = {
     {6, "CUT"},      {7, "DELETE"},    {8, "STAMP"},          {9, "DELETEGOM"},
     {10, "MELT"},    {11, "MULTISELECT"}, {12, "SELECT"},     {13, "INSERTPEN"},
     {14, "PLUSMINUS"}, {-20, "INSERT"},
+    // The score views' free-drawing tools, on numbers of their own so that
+    // none of the cursors above is replaced.
+    {15, "STIFTNEU"}, {16, "RUBBER"}, {17, "LINE"}, {18, "BOXLEFT"}, {19, "BOXRIGHT"},
 };
 
 QHash<int, QCursor> &CursorTable()
@@ -189,6 +192,29 @@ void DrawShape(QPainter &p, const QString &name)
         pen.closeSubpath();
         Fill(p, pen, QColor(250, 210, 90));
         p.restore();
+    } else if (name == QLatin1String("STIFTNEU")) {
+        QPainterPath pen;
+        pen.moveTo(18, 14); pen.lineTo(28, 24); pen.lineTo(25, 27); pen.lineTo(15, 17); pen.closeSubpath();
+        Fill(p, pen, QColor(250, 210, 90));
+        QPainterPath scribble;
+        scribble.moveTo(14, 29); scribble.cubicTo(18, 25, 20, 31, 24, 28);
+        Stroke(p, scribble, Accent, 1.4);
+    } else if (name == QLatin1String("RUBBER")) {
+        QPainterPath body;
+        body.addRoundedRect(QRectF(15, 19, 14, 8), 1.5, 1.5);
+        Fill(p, body, QColor(240, 170, 180));
+    } else if (name == QLatin1String("LINE")) {
+        QPainterPath line;
+        line.moveTo(15, 29); line.lineTo(29, 15);
+        Stroke(p, line, Ink, 1.8);
+    } else if (name == QLatin1String("BOXLEFT") || name == QLatin1String("BOXRIGHT")) {
+        const bool left = name == QLatin1String("BOXLEFT");
+        QPainterPath box;
+        box.addRect(QRectF(15.5, 17.5, 12, 10));
+        Stroke(p, box, Ink, 1.4);
+        QPainterPath corner;
+        corner.addEllipse(QPointF(left ? 15.5 : 27.5, 17.5), 2, 2);
+        Fill(p, corner, Accent);
     } else if (name == QLatin1String("INSERT")) {
         // A note with a stem: where a note goes in.
         QPainterPath head;

@@ -2,6 +2,7 @@
 // view hosts and the dialogs the main window opens.
 #include "scoreeditor/ui/TPDFPatchDLG.h"
 #include "scoreeditor/ui/TQORPrinterDlg.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scoreeditor/ui/TSortScoreLayoutDlg.h"
@@ -13,7 +14,7 @@ void InstallScoreEditor()
         // The tape view's score panel waits for the line editor.
         if (mode == emScorePanel)
             return std::make_unique<TScoreEditorPlaceholder>(parent, mode);
-        return std::make_unique<TScorePageView>(parent, host);
+        return std::make_unique<TScoreEditorForm>(parent, host, mode);
     });
     ScoreDialogs().Printer = RunPrinterDialog;
     ScoreDialogs().SortLayouts = RunSortLayoutsDialog;

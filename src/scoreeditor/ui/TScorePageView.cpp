@@ -812,6 +812,7 @@ void TScorePageView::InvalidateBitmap()
 {
     FBitmapValid = false;
     update();
+    emit ViewChanged();
 }
 
 const QImage &TScorePageView::PageImage()
@@ -1025,7 +1026,9 @@ void TScorePageView::wheelEvent(QWheelEvent *e)
 
 void TScorePageView::contextMenuEvent(QContextMenuEvent *e)
 {
-    if (!FThumbnail)
+    if (!FThumbnail && FViewMenuOpener)
+        FViewMenuOpener(e->globalPos());
+    else if (!FThumbnail)
         FHost.OpenArrangeMenu(e->globalPos());
     e->accept();
 }

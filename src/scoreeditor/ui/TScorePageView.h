@@ -21,6 +21,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -152,6 +153,10 @@ public:
     // Lines drawn by the last paint (those reaching into the view).
     int LinesDrawn() const { return FLinesDrawn; }
 
+    // The window around the view opens its own view menu on a right click
+    // (without one the host's layout menu opens).
+    void SetViewMenuOpener(std::function<void(QPoint globalPos)> opener) { FViewMenuOpener = std::move(opener); }
+
     // The paper texture's tile edge for a texture width (92 for width 0).
     static int TileSizeFor(int textureWidth);
 
@@ -259,6 +264,10 @@ public:
     void ExportSVG(const QString &fileName);
     void ExportPageEMF(const QString &fileName);
     void ExportPageMetafile(const QString &fileName);
+
+signals:
+    // The shown page, the page count or the picture changed.
+    void ViewChanged();
 
 protected:
     // TScoreEditorBase: texts are hit and marked as the layout measures them.
@@ -403,6 +412,7 @@ private:
     // Set by the first press in the view: moves and releases before it
     // (a button held down elsewhere) are not this view's.
     bool FMousePressed = false;
+    std::function<void(QPoint)> FViewMenuOpener;
 };
 
 // Installs the score view's window factory and the print and layout-order

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 TEST(KeyMapping, EveryDefaultHotKeyMapsBothWays)
@@ -131,10 +133,12 @@ TEST(FileDialogs, MidiOutPortList)
 
 TEST(ProgramCursors, EveryCursorIsDrawn)
 {
-    const char *names[] = {"MOVE", "COPY", "PLUSMINUSKLEIN", "COPYIN", "CUT", "DELETE", "STAMP",
-                           "DELETEGOM", "MELT", "MULTISELECT", "SELECT", "INSERTPEN", "PLUSMINUS", "INSERT"};
+    const char *names[] = {"MOVE",      "COPY",  "PLUSMINUSKLEIN", "COPYIN",   "CUT",     "DELETE",
+                           "STAMP",     "DELETEGOM", "MELT",       "MULTISELECT", "SELECT", "INSERTPEN",
+                           "PLUSMINUS", "INSERT",    "STIFTNEU",   "RUBBER",  "LINE",    "BOXLEFT",
+                           "BOXRIGHT"};
     // A contact sheet of all cursors on light and dark ground, for a look.
-    QImage sheet(14 * 40, 80, QImage::Format_ARGB32);
+    QImage sheet(int(std::size(names)) * 40, 80, QImage::Format_ARGB32);
     sheet.fill(QColor(224, 222, 216));
     QPainter p(&sheet);
     p.fillRect(0, 40, sheet.width(), 40, QColor(40, 40, 48));

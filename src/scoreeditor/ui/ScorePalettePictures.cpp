@@ -1,0 +1,135 @@
+#include "scoreeditor/ui/ScorePalettePictures.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int W = PaletteCellWidth, H = PaletteCellHeight;
+constexpr const char *SymbolFontFamily = "VU6 Virudaz";
+constexpr const char *NoteFontFamily = "ZE6";
+const QColor Ink(30, 30, 36);
+const QColor Face(232, 234, 236);
+const QColor Hot(200, 204, 226);
+const QColor Down(161, 163, 190);
+const QColor Frame(148, 157, 160);
+// The tool pictures are cut out along this colour (the grid's default).
+const QColor Transparent(192, 192, 192);
+
+// Short marks of the buttons that place no glyph of the symbol font.
+const char *const NoteModeMarks[] = {"+", "\u266A\u2192", "\u2715"};
+// Note values in the editing base's order: dotted, triplet and plain of
+// each length from the whole note down.
+const char *const NoteMarks[] = {"1.", "1",  "2.",  "2³", "2",   "4.",  "4³", "4",
+                                 "8.", "8³", "8", "16.", "16³", "16", "32"};
+const char *const HeadMarks[] = {"\u25CF", "\u25CB", "\u2715", "\u25C6", "\u25A0", "\u25B2",
+                                 "/", "\u25B3", "\u25A1", "\u25C7", "\u2022", "\u25CF|"};
+const char *const VoiceMarks[] = {"V1", "V2", "V3", "V4", "\u2191", "\u2193", "A"};
+const char *const AttributeMarks[] = {"\u266F", "\u266D", "\u266E", "x", "\u266D\u266D", "\u2040", "\u2225",
+                                      "\u2261", "gr", "cue", "\u21C4", "\u2205", "\u2195", "3"};
+const char *const TextMarks[] = {"K", "L1", "L2", "L3", "L4", "L5", "T", "C", "\u266F\u266D"};
+const char *const GraphicMarks[] = {"T\u25A1", "\u25A1", "\u25A3", "G", "P", "\u2196"};
+const char *const PaletteMarks[] = {"\u00A7", "f", "\u266B", ">", "tr", "4", "\u2014", "\u2720", "B"};
+
+QPixmap NewPicture(int w, int h, qreal dpr, const QColor &fill)
+{
+    QPixmap pm(QSize(int(w * dpr), int(h * dpr)));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(fill);
+    return pm;
+}
+
+// The text scaled into the cell, centred on its ink.
+void DrawFitted(QPainter &p, const QRectF &cell, const QString &text, const QFont &base)
+{
+    QFont font = base;
+    font.setPixelSize(40);
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
+    if (ink.width() <= 0 || ink.height() <= 0)
+        return;
+    const qreal room = cell.height() - 6;
+    const qreal scale = std::min({(cell.width() - 6) / ink.width(), room / ink.height(), 0.6});
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    p.save();
+    p.translate(cell.center());
+    p.scale(scale, scale);
+    p.translate(-ink.center());
+    p.fillPath(path, Ink);
+    p.restore();
+}
+
+void DrawMark(QPainter &p, int col, int row, const char *mark)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    DrawFitted(p, QRectF(col * W, row * H, W, H), QString::fromUtf8(mark), font);
+}
+
+void DrawGlyph(QPainter &p, int col, int row, int code, const char *family)
+{
+    DrawFitted(p, QRectF(col * W, row * H, W, H), QString(QChar(code)), QFont(QString::fromLatin1(family)));
+}
+
+template <size_t N>
+QPixmap MarkRow(const char *const (&marks)[N], qreal dpr)
+{
+    QPixmap pm = NewPicture(int(N) * W, H, dpr, Transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (size_t i = 0; i < N; ++i)
+        DrawMark(p, int(i), 0, marks[i]);
+    return pm;
+}
+
+QPixmap SymbolRows(qreal dpr)
+{
+    constexpr int MaxButtons = 24;
+    QPixmap pm = NewPicture(MaxButtons * W, SymbolPaletteCount * H, dpr, Transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int palette = 1; palette <= SymbolPaletteCount; ++palette)
+        for (int n = 1; n <= SymbolPaletteButtons(palette); ++n) {
+            const int row = palette - 1, col = n - 1;
+            if (const int code = SymbolPaletteCode(palette, n))
+                DrawGlyph(p, col, row, code, SymbolFontFamily);
+            else if (palette == 5) // Vor values: the ornament glyphs of the note font
+                DrawGlyph(p, col, row, 'Y' + n - 1, NoteFontFamily);
+            else
+                DrawMark(p, col, row, QByteArray::number(n).constData());
+        }
+    return pm;
+}
+
+} // namespace
+
+QPixmap PaletteButtonFaces(qreal dpr)
+{
+    QPixmap pm = NewPicture(W, 3 * H, dpr, Face);
+    QPainter p(&pm);
+    const QColor fills[] = {Face, Hot, Down};
+    for (int s = 0; s < 3; ++s) {
+        p.fillRect(QRect(0, s * H, W, H), fills[s]);
+        p.setPen(s == 0 ? Face.darker(110) : Frame);
+        p.drawRect(QRect(0, s * H, W - 1, H - 1));
+    }
+    return pm;
+}
+
+QPixmap PaletteGridPicture(TPaletteGrid grid, qreal dpr)
+{
+    switch (grid) {
+    case pgNoteMode: return MarkRow(NoteModeMarks, dpr);
+    case pgNotes: return MarkRow(NoteMarks, dpr);
+    case pgNoteHeads: return MarkRow(HeadMarks, dpr);
+    case pgVoices: return MarkRow(VoiceMarks, dpr);
+    case pgAttributes: return MarkRow(AttributeMarks, dpr);
+    case pgText: return MarkRow(TextMarks, dpr);
+    case pgGraphics: return MarkRow(GraphicMarks, dpr);
+    case pgPalettes: return MarkRow(PaletteMarks, dpr);
+    default: return SymbolRows(dpr);
+    }
+}

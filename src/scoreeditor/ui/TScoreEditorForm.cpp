@@ -1,0 +1,758 @@
+// The score window's set-up, panels, pages and what it passes on to the
+// page view.  Palettes and commands are in the files beside this one.
+
+#include "scoreeditor/ui/TScoreEditorForm.h"
+
+#include "base/LanguageTexts.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "controls/C2_TabControl.h"
+#include "controls/C2_ToolBttns.h"
+#include "controls/QOR_WinCtrl.h"
+#include "controls/TQORMessageDlg.h"
+#include "scoreeditor/ui/ScorePalettePictures.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "song/TTapeSong.h"
+#include "songfiles/TRegisterCollection.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QColor FormColour(224, 222, 216);
+const QColor HeaderColour(154, 84, 95);
+const QColor TabColour(218, 215, 210);
+const QColor ActiveTabColour(190, 163, 161);
+constexpr int ToolPanelHeight = 80;
+constexpr int LeftPanelWidth = 94;
+constexpr int HiddenLeftPanelWidth = 1;
+constexpr int TabHeight = 23;
+constexpr int TabWidth = 48;
+constexpr int ChooserWidth = 153;
+// The multi-tool box is kept this far left of where it stands.
+constexpr int SymbolsBoxOffset = 200;
+constexpr int InfoCaption = 12150;
+constexpr int NotAvailableText = 12224;
+constexpr int MessageOk = 0;
+
+struct TBoxSettings {
+    TBoolSetting Open;
+    TIntSetting Left;
+};
+
+TBoxSettings BoxSettings(TPaletteBox box)
+{
+    switch (box) {
+    case pbNotes: return {Setting::ScoreNotesBoxOpen, Setting::ScoreNotesBoxLeft};
+    case pbVoices: return {Setting::ScoreVoicesBoxOpen, Setting::ScoreVoicesBoxLeft};
+    case pbText: return {Setting::ScoreTextBoxOpen, Setting::ScoreTextBoxLeft};
+    case pbGraphics: return {Setting::ScoreGraphicsBoxOpen, Setting::ScoreGraphicsBoxLeft};
+    default: return {Setting::ScoreSymbolsBoxOpen, Setting::ScoreSymbolsBoxLeft};
+    }
+}
+
+int BoxOffset(TPaletteBox box) { return box == pbSymbols ? SymbolsBoxOffset : 0; }
+
+// The layout chooser opens the host's layout menu in place of a list.
+class TArrangeChooser : public QComboBox {
+public:
+    TArrangeChooser(QWidget *parent, IScoreEditorHost &host, std::function<bool()> printing)
+        : QComboBox(parent), FHost(host), FPrinting(std::move(printing))
+    {
+    }
+    void showPopup() override
+    {
+        if (isEnabled() && !FPrinting())
+            FHost.OpenArrangeMenu(mapToGlobal(rect().bottomLeft()));
+    }
+
+private:
+    IScoreEditorHost &FHost;
+    std::function<bool()> FPrinting;
+};
+
+// The register name of the song's own layout, shown under the window's name.
+constexpr const char *ArrangeRegisterName = "Arrange";
+
+QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+
+QStringList HintTexts(std::span<const int> ids, const std::function<bool(int)> &dots = {})
+{
+    QStringList out;
+    for (size_t i = 0; i < ids.size(); ++i)
+        out << Lang(ids[i]) + (dots && dots(int(i)) ? QStringLiteral("...") : QString());
+    return out;
+}
+
+} // namespace
+
+TScoreEditorForm::TScoreEditorForm(QWidget *parent, IScoreEditorHost &host, int mode) : QWidget(parent), FHost(host)
+{
+    setObjectName(QStringLiteral("F_ScoreEditor"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, FormColour);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    FToolPanel = new QWidget(this);
+    FToolPanel->setObjectName(QStringLiteral("ScoreToolPanel"));
+    FLeftPanel = new QWidget(this);
+    FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    FPagePanel = new QWidget(this);
+    FPagePanel->setObjectName(QStringLiteral("ScorePagePanel"));
+    BuildToolPanel();
+    BuildPageArea();
+    SetCaptions();
+    SetViewMode(mode);
+}
+
+TScoreEditorForm::~TScoreEditorForm()
+{
+    StoreBoxPlaces();
+    // A floating tool window is no child of ours: it goes with us.
+    delete FLeftTool;
+}
+
+// ---- set-up -------------------------------------------------------------------------
+
+void TScoreEditorForm::BuildToolPanel()
+{
+    const QPixmap faces = PaletteButtonFaces(devicePixelRatioF());
+    for (int b = 0; b < pbBoxCount; ++b) {
+        const TPaletteBoxDef &def = PaletteBoxes()[size_t(b)];
+        auto *box = new TQORMenuToolBox(FToolPanel);
+        box->setObjectName(QLatin1String(def.Name));
+        box->SetPanelType(ptLeftMoveHeader);
+        box->HeaderColor = HeaderColour;
+        box->BorderColor = QColor(148, 157, 160);
+        box->ClosedSize = PaletteBoxClosed;
+        box->resize(def.OpenWidth, PaletteBoxHeight);
+        box->TakeOpenSize();
+        connect(box, &TQORMenuToolBox::OnItemMoved, this, [this](TQORMenuToolBox *) { MenuToolMoved(); });
+        FBoxes[size_t(b)] = box;
+    }
+    for (int g = 0; g < pgGridCount; ++g) {
+        const TPaletteGridDef &def = PaletteGrids()[size_t(g)];
+        auto *grid = new TC2_MultiToolBttn(FBoxes[size_t(def.Box)]);
+        grid->setObjectName(QLatin1String(def.Name));
+        grid->SetToolBttnKind(def.Check ? bkCheckBttn : bkPushBttn);
+        grid->SetAllowAllUp(def.AllUp);
+        grid->SetBttnBitmap(faces);
+        grid->SetBitmap(PaletteGridPicture(TPaletteGrid(g), devicePixelRatioF()));
+        grid->SetnBttn(def.Buttons);
+        grid->SetnColl(def.Columns);
+        grid->SetShowHint(true);
+        grid->Loaded();
+        grid->setGeometry(def.Bounds);
+        connect(grid, &TC2_MultiToolBttn::OnBttnChecked, this,
+                [this, g](TC2_MultiToolBttn *, int button) { PaletteGridChecked(TPaletteGrid(g), button); });
+        FGrids[size_t(g)] = grid;
+    }
+    BuildFreeTextControls();
+    // Every attribute button and every graphic tool acts on what comes with
+    // the commands on marked objects and the page objects.
+    Grid(pgAttributes)->setEnabled(false);
+    Grid(pgGraphics)->setEnabled(false);
+    Grid(pgSymbols)->Setup(1, SymbolPaletteButtons(1), 1);
+    Grid(pgPalettes)->SetCheckedBttn(1);
+    Grid(pgNotes)->SetCheckedBttn(8);
+    Grid(pgNoteHeads)->SetCheckedBttn(1);
+    Grid(pgVoices)->SetCheckedBttn(1);
+}
+
+void TScoreEditorForm::BuildFreeTextControls()
+{
+    constexpr int Top = 54, Left = 103, Height = 21, ButtonWidth = 22, GridWidth = 208;
+    QWidget *box = Box(pbSymbols);
+    FSpurTextOpenBttn = new QToolButton(box);
+    FSpurTextOpenBttn->setObjectName(QStringLiteral("SpurTextOpenBttn"));
+    FSpurTextOpenBttn->setText(QStringLiteral("\u25BE"));
+    FSpurTextOpenBttn->setGeometry(Left, Top, ButtonWidth, Height);
+    FGraficLibraryBttn = new QToolButton(box);
+    FGraficLibraryBttn->setObjectName(QStringLiteral("GraficLibraryBttn"));
+    FGraficLibraryBttn->setText(QStringLiteral("\u2026"));
+    FGraficLibraryBttn->setGeometry(Left + GridWidth - ButtonWidth, Top, ButtonWidth, Height);
+    FSpurTextPanel = new QLabel(box);
+    FSpurTextPanel->setObjectName(QStringLiteral("SpurTextPanel"));
+    FSpurTextPanel->setFrameShape(QFrame::Box);
+    FSpurTextPanel->setGeometry(Left + ButtonWidth + 1, Top, GridWidth - 2 * ButtonWidth - 2, Height);
+    FFreeTextMenu = new QMenu(this);
+    FFreeTextMenu->setObjectName(QStringLiteral("FreeSpurTextMenu"));
+    connect(FSpurTextOpenBttn, &QToolButton::clicked, this, [this] {
+        FFreeTextMenu->popup(FSpurTextOpenBttn->mapToGlobal(QPoint(0, FSpurTextOpenBttn->height() + 2)));
+    });
+    // The graphic library is no part of this program.
+    connect(FGraficLibraryBttn, &QToolButton::clicked, this,
+            [this] { ShowMessageBoxIds(this, InfoCaption, NotAvailableText, MessageOk); });
+}
+
+void TScoreEditorForm::BuildPageArea()
+{
+    FArrangeChooser = new TArrangeChooser(FPagePanel, FHost, [this] { return IsPrinting(); });
+    FArrangeChooser->setObjectName(QStringLiteral("ArrangeWahlComboBox"));
+    FArrangeChooser->setGeometry(1, 0, ChooserWidth, TabHeight);
+    FPageControl = new TC2_QORTabControl(FPagePanel);
+    FPageControl->setObjectName(QStringLiteral("PageControl"));
+    FPageControl->BackgroundColor = FormColour;
+    FPageControl->TabColor = TabColour;
+    FPageControl->TabBorderColor = HeaderColour;
+    FPageControl->ActivTabColor = ActiveTabColour;
+    FPageControl->ActivTabBorderColor = HeaderColour;
+    FPageControl->OverBorderColor = HeaderColour;
+    FPageControl->OverColor = ActiveTabColour;
+    FPageControl->TabWidth = TabWidth;
+    FPageControl->TabHeight = TabHeight;
+    FPageControl->setGeometry(ChooserWidth + 3, 0, 200, TabHeight);
+    connect(FPageControl, &TC2_QORTabControl::OnTabChanged, this, [this](TC2_QORTabControl *) {
+        if (!FPageView)
+            return;
+        FPageView->ResetMarks();
+        FPageView->ShowPageIndex(FPageControl->ActivTab() - 1);
+    });
+}
+
+void TScoreEditorForm::SetViewMode(int mode)
+{
+    if (mode == FViewMode)
+        return;
+    FViewMode = mode;
+    const bool pages = mode == emScoreView;
+    if (pages && !FPageView) {
+        FPageView = new TScorePageView(FPagePanel, FHost);
+        FPageView->SetViewMenuOpener([this](QPoint at) { ShowViewMenu(at); });
+        connect(FPageView, &TScorePageView::ViewChanged, this, &TScoreEditorForm::SyncPages);
+        FPageView->installEventFilter(this);
+        BuildViewMenu();
+        BuildBarMenu();
+    }
+    Box(pbGraphics)->setVisible(pages);
+    FPageControl->setVisible(pages);
+    FArrangeChooser->setVisible(pages);
+    if (!FLeftTool)
+        CreateLeftTool(true);
+    PlaceBoxesFromSettings();
+    TConfigFile *settings = ProgramSettings.get();
+    FToolPanelShown = !settings || GetSetting(*settings, Setting::ScoreToolPanel);
+    FLeftPanelShown = !settings || GetSetting(*settings, Setting::ScoreLeftPanel);
+    FToolPanel->setVisible(FToolPanelShown);
+    FLeftTool->setVisible(FLeftPanelShown);
+    ArrangeToolBoxes();
+    FLeftTool->ScoreEditorTool->SetCheckedBttn(1);
+    if (FPageView)
+        FPageView->SetWorkMode(swm_SelectMode);
+    ArrangePanels();
+}
+
+void TScoreEditorForm::CreateLeftTool(bool docked)
+{
+    FLeftTool = new TScoreLeftToolDlg(this);
+    FLeftTool->SetDocked(docked);
+    if (docked) {
+        FLeftTool->setParent(FLeftPanel, Qt::Widget);
+        FLeftTool->move(0, 0);
+    } else {
+        FLeftTool->move(FLeftPanel->mapToGlobal(QPoint(5, 5)));
+    }
+    QPalette pal = FLeftTool->palette();
+    pal.setColor(QPalette::Window, FormColour);
+    FLeftTool->setPalette(pal);
+    connect(FLeftTool, &TToolFormBaseDlg::OnCloseToolDlg, this, [this](TToolFormBaseDlg *) {
+        QMetaObject::invokeMethod(this, [this] { ToggleLeftToolDock(); }, Qt::QueuedConnection);
+    });
+    connect(FLeftTool, &TToolFormBaseDlg::OnBttnMessage, this,
+            [this](TToolFormBaseDlg *, int group, int button) { LeftToolCommand(button, group); });
+}
+
+void TScoreEditorForm::ToggleLeftToolDock()
+{
+    const bool wasFloating = FLeftTool && !FLeftTool->Docked();
+    delete FLeftTool;
+    FLeftTool = nullptr;
+    CreateLeftTool(wasFloating);
+    FLeftTool->setVisible(FLeftPanelShown);
+    ArrangePanels();
+}
+
+void TScoreEditorForm::LeftToolCommand(int button, int group)
+{
+    // Group 1 (display tools) comes with the score options; group 3 does
+    // nothing.  The margin buttons of group 0 come with margin editing.
+    if (group != TScoreLeftToolDlg::WorkModeGroup || !HasView() || button != 1)
+        return;
+    ChangeMode();
+    FPageView->SetWorkMode(swm_SelectMode);
+    Grid(pgNoteMode)->SetCheckedBttn(-1);
+    Grid(pgNoteMode)->FullRepaint();
+}
+
+void TScoreEditorForm::SetCaptions()
+{
+    for (int b = 0; b < pbBoxCount; ++b) {
+        FBoxes[size_t(b)]->Caption = Lang(PaletteBoxes()[size_t(b)].CaptionId);
+        FBoxes[size_t(b)]->update();
+    }
+    for (int g = 0; g < pgGridCount; ++g)
+        if (g != pgSymbols)
+            Grid(TPaletteGrid(g))
+                ->SetHintList(HintTexts(GridHintIds(TPaletteGrid(g)),
+                                        [g](int n) { return GridHintHasDots(TPaletteGrid(g), n); }));
+    for (int list = 1; list <= HintListCount; ++list)
+        FHintLists[size_t(list - 1)] = HintTexts(HintListIds(list));
+    Grid(pgSymbols)->SetHintList(FHintLists[size_t(std::max(Grid(pgPalettes)->GetCheckedBttn(), 1) - 1)]);
+    if (FLeftTool)
+        FLeftTool->SetCaptions();
+    RebuildFreeTextMenu();
+    if (FViewMenu) {
+        delete FViewMenu;
+        delete FBarMenu;
+        BuildViewMenu();
+        BuildBarMenu();
+    }
+}
+
+// ---- panels and palette boxes -------------------------------------------------------------
+
+void TScoreEditorForm::PlaceBoxesFromSettings()
+{
+    TConfigFile *settings = ProgramSettings.get();
+    for (int b = 0; b < pbBoxCount; ++b) {
+        const TBoxSettings s = BoxSettings(TPaletteBox(b));
+        TQORMenuToolBox *box = FBoxes[size_t(b)];
+        const int left = (settings ? GetSetting(*settings, s.Left) : s.Left.Default) + BoxOffset(TPaletteBox(b));
+        box->move(left, 0);
+        if (settings && !GetSetting(*settings, s.Open))
+            box->CloseTool();
+    }
+}
+
+void TScoreEditorForm::ArrangeToolBoxes()
+{
+    std::vector<TQORMenuToolBox *> boxes;
+    for (QObject *child : FToolPanel->children()) {
+        auto *box = qobject_cast<TQORMenuToolBox *>(child);
+        if (!box)
+            continue;
+        auto at = std::find_if(boxes.begin(), boxes.end(), [box](auto *b) { return b->x() > box->x(); });
+        boxes.insert(at, box);
+    }
+    int x = 0;
+    for (TQORMenuToolBox *box : boxes) {
+        if (box->isHidden())
+            continue;
+        box->move(x, 0);
+        x += box->width() + 1;
+    }
+}
+
+void TScoreEditorForm::MenuToolMoved()
+{
+    ArrangeToolBoxes();
+    if (TConfigFile *settings = ProgramSettings.get())
+        for (int b = 0; b < pbBoxCount; ++b)
+            settings->SetBoolean(BoxSettings(TPaletteBox(b)).Open.Id, FBoxes[size_t(b)]->IsToolOpen());
+}
+
+void TScoreEditorForm::StoreBoxPlaces() const
+{
+    TConfigFile *settings = ProgramSettings.get();
+    if (!settings)
+        return;
+    for (int b = 0; b < pbBoxCount; ++b)
+        if (!FBoxes[size_t(b)]->isHidden())
+            settings->SetInteger(BoxSettings(TPaletteBox(b)).Left.Id, FBoxes[size_t(b)]->x() - BoxOffset(TPaletteBox(b)));
+}
+
+void TScoreEditorForm::ArrangePanels()
+{
+    const int top = FToolPanelShown ? ToolPanelHeight : 0;
+    FToolPanel->setGeometry(0, 0, width(), ToolPanelHeight);
+    const bool docked = FLeftTool && FLeftTool->Docked();
+    const int left = docked && FLeftPanelShown ? LeftPanelWidth : HiddenLeftPanelWidth;
+    FLeftPanel->setGeometry(0, top, left, std::max(0, height() - top));
+    FPagePanel->setGeometry(left, top, std::max(0, width() - left), std::max(0, height() - top));
+    const int pw = FPagePanel->width(), ph = FPagePanel->height();
+    FPageControl->setGeometry(FPageControl->x(), 0, std::max(0, pw - FPageControl->x() - 2), TabHeight);
+    if (FPageView)
+        FPageView->setGeometry(0, TabHeight + 1, pw, std::max(0, ph - TabHeight - 1));
+}
+
+void TScoreEditorForm::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    ArrangePanels();
+}
+
+void TScoreEditorForm::ShowToolPanel(bool on)
+{
+    FToolPanelShown = on;
+    FToolPanel->setVisible(on);
+    ArrangePanels();
+}
+
+void TScoreEditorForm::ShowLeftPanel(bool on)
+{
+    FLeftPanelShown = on;
+    if (FLeftTool)
+        FLeftTool->setVisible(on);
+    ArrangePanels();
+}
+
+// ---- song, layouts and pages ----------------------------------------------------------------
+
+bool TScoreEditorForm::HasView() const { return FPageView != nullptr; }
+
+void TScoreEditorForm::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bool restore)
+{
+    FSong = song;
+    if (!FPageView)
+        return;
+    FPageView->SetSongAndRestoreTools(song, layoutIndex, restore);
+    FShownPageCount = -1;
+    SyncPages();
+    ShowLayoutName();
+    if (!song)
+        return;
+    const TSongViewState &state = song->ViewState;
+    const int palette = state.SymbolPalette >= 1 && state.SymbolPalette <= SymbolPaletteCount ? state.SymbolPalette : 1;
+    Grid(pgPalettes)->SetCheckedBttn(palette);
+    PaletteChosen(palette);
+    Grid(pgNotes)->SetCheckedBttn(std::clamp(state.NoteValueButton, 1, Grid(pgNotes)->nBttn()));
+    const int head = state.NoteHeadButton >= 1 && state.NoteHeadButton <= Grid(pgNoteHeads)->nBttn() ? state.NoteHeadButton : 1;
+    Grid(pgNoteHeads)->SetCheckedBttn(head);
+    FPageView->SelectNoteHeadTool(head);
+    const int voice = state.VoiceButton >= 1 && state.VoiceButton <= Grid(pgVoices)->nBttn() ? state.VoiceButton : 1;
+    VoiceButton(voice);
+    FAccordion1 = state.AccordionTool1 == 2 ? 2 : 1;
+    FAccordion2 = state.AccordionTool2 == 2 ? 2 : 1;
+    if (state.WorkMode == swm_SelectMode) {
+        FLeftTool->ScoreEditorTool->SetCheckedBttn(1);
+        Grid(pgNoteMode)->SetCheckedBttn(-1);
+        Grid(pgNoteMode)->FullRepaint();
+        FPageView->SetWorkMode(swm_SelectMode);
+    } else {
+        Grid(pgNoteMode)->SetCheckedBttn(1);
+        FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
+        FLeftTool->ScoreEditorTool->FullRepaint();
+        FPageView->SetNoteValue(Grid(pgNotes)->GetCheckedBttn(), false);
+        FPageView->SetWorkMode(swm_InsertMode);
+    }
+}
+
+void TScoreEditorForm::StoreToolStateInSong()
+{
+    if (!FSong || !FPageView)
+        return;
+    TSongViewState &state = FSong->ViewState;
+    state.WorkMode = FPageView->ScreenWorkMode();
+    state.NoteValueButton = std::max(Grid(pgNotes)->GetCheckedBttn(), 1);
+    state.NoteHeadButton = std::max(Grid(pgNoteHeads)->GetCheckedBttn(), 1);
+    state.VoiceButton = std::max(Grid(pgVoices)->GetCheckedBttn(), 1);
+    state.SymbolPalette = std::max(Grid(pgPalettes)->GetCheckedBttn(), 1);
+    state.AccordionTool1 = FAccordion1;
+    state.AccordionTool2 = FAccordion2;
+}
+
+void TScoreEditorForm::StorePageViewState()
+{
+    if (FPageView)
+        FPageView->StoreViewState();
+}
+
+void TScoreEditorForm::RestorePageViewState()
+{
+    if (FPageView)
+        FPageView->RestoreViewState();
+}
+
+void TScoreEditorForm::StoreEditorState()
+{
+    StoreToolStateInSong();
+    StorePageViewState();
+}
+
+void TScoreEditorForm::SwitchArrangement(int index)
+{
+    if (!FPageView)
+        return;
+    FPageView->SelectArrangement(index);
+    ShowLayoutName();
+}
+
+void TScoreEditorForm::ShowLayout(int layoutIndex)
+{
+    if (!FPageView)
+        return;
+    FPageView->ShowLayout(layoutIndex);
+    ShowLayoutName();
+}
+
+std::string TScoreEditorForm::ArrangeName() const { return FPageView ? FPageView->ArrangeName() : "Arrange"; }
+
+void TScoreEditorForm::ShowLayoutName()
+{
+    const TRegisterCollection *registers = FSong ? ArrangeListOf(*FSong) : nullptr;
+    const int index = FPageView ? FPageView->LayoutIndex() : -1;
+    std::string name;
+    if (registers && index >= 0 && index < registers->Count()) {
+        name = registers->Items(index)->Name;
+        if (name == ArrangeRegisterName)
+            name = ArrangeName();
+    }
+    FArrangeChooser->clear();
+    FArrangeChooser->addItem(QString::fromStdString(name));
+}
+
+void TScoreEditorForm::SyncPages()
+{
+    if (!FPageView)
+        return;
+    const int count = FPageView->PrintPageCount();
+    if (count != FShownPageCount) {
+        FShownPageCount = count;
+        SetPageCount(count, true);
+    }
+    const int tab = FPageView->PageIndex() + 1;
+    if (count > 0 && FPageControl->ActivTab() != tab) {
+        const QSignalBlocker quiet(FPageControl);
+        FPageControl->SetActivTab(tab);
+    }
+}
+
+void TScoreEditorForm::SetPageCount(int count, bool keep)
+{
+    const int before = FPageControl->ActivTab();
+    const QSignalBlocker quiet(FPageControl);
+    FPageControl->ClearTabs();
+    for (int n = 1; n <= count; ++n)
+        FPageControl->AddTab(QString::number(n));
+    if (!keep && count > 0)
+        FPageControl->SetActivTab(std::min(before, count));
+}
+
+int TScoreEditorForm::ShowPage(int n)
+{
+    const int tabs = FPageControl->TabCount();
+    if (n == -1 || n >= tabs || !FPageView)
+        return tabs;
+    FPageControl->SetActivTab(n + 1);
+    FPageView->ShowPageIndex(n);
+    return FPageView->PageIndex();
+}
+
+void TScoreEditorForm::PageUp()
+{
+    if (!FPageView)
+        return;
+    QScrollBar *bar = FPageView->VerticalBar();
+    if (bar->value() > 0) {
+        bar->setValue(std::max(bar->value() - bar->pageStep(), 0));
+    } else if (FPageView->PageIndex() > 0) {
+        ShowPage(FPageView->PageIndex() - 1);
+        bar->setValue(bar->maximum());
+    }
+}
+
+void TScoreEditorForm::PageDown()
+{
+    if (!FPageView)
+        return;
+    QScrollBar *bar = FPageView->VerticalBar();
+    if (bar->value() < bar->maximum()) {
+        bar->setValue(std::min(bar->value() + bar->pageStep(), bar->maximum()));
+    } else if (FPageView->PageIndex() + 1 < FPageView->PrintPageCount()) {
+        ShowPage(FPageView->PageIndex() + 1);
+        bar->setValue(0);
+    }
+}
+
+// ---- passed on to the page view ---------------------------------------------------------------
+
+void TScoreEditorForm::ReadNoteGlyphSettings()
+{
+    if (FPageView)
+        FPageView->ReadNoteGlyphSettings();
+}
+
+TScoreSelection TScoreEditorForm::Selection() const { return FPageView ? FPageView->Selection() : TScoreSelection{}; }
+int TScoreEditorForm::StaffTrack(int staff) const { return FPageView ? FPageView->StaffTrack(staff) : -1; }
+int TScoreEditorForm::BarNumber() const { return FPageView ? FPageView->BarNumber() : 1; }
+
+void TScoreEditorForm::SetPlayCursor(int32_t tick, bool playing)
+{
+    if (FPageView)
+        FPageView->SetPlayCursor(tick, playing);
+}
+
+void TScoreEditorForm::ZoomIn()
+{
+    if (FPageView)
+        FPageView->ZoomIn();
+}
+
+void TScoreEditorForm::ZoomOut()
+{
+    if (FPageView)
+        FPageView->ZoomOut();
+}
+
+void TScoreEditorForm::ShowCurrentPage()
+{
+    if (FPageView)
+        FPageView->ShowCurrentPage();
+}
+
+void TScoreEditorForm::Repaint()
+{
+    if (FPageView)
+        FPageView->Repaint();
+}
+
+void TScoreEditorForm::RefreshView()
+{
+    if (FPageView)
+        FPageView->RefreshView();
+}
+
+void TScoreEditorForm::Relayout()
+{
+    if (FPageView)
+        FPageView->Relayout();
+}
+
+void TScoreEditorForm::RelayoutBars(int32_t firstBar, int32_t lastBar)
+{
+    if (FPageView)
+        FPageView->RelayoutBars(firstBar, lastBar);
+}
+
+void TScoreEditorForm::RefreshByMask(uint32_t mask)
+{
+    if (FPageView)
+        FPageView->RefreshByMask(mask);
+}
+
+void TScoreEditorForm::RefreshAll()
+{
+    if (FPageView)
+        FPageView->RefreshAll();
+}
+
+void TScoreEditorForm::RefreshPanel()
+{
+    if (FPageView)
+        FPageView->RefreshPanel();
+}
+
+void TScoreEditorForm::RefreshAfterResolutionChange()
+{
+    if (FPageView)
+        FPageView->RefreshAfterResolutionChange();
+}
+
+void TScoreEditorForm::RefreshChords()
+{
+    if (FPageView)
+        FPageView->RefreshChords();
+}
+
+void TScoreEditorForm::RefreshDisplay()
+{
+    if (FPageView)
+        FPageView->RefreshDisplay();
+}
+
+void TScoreEditorForm::ShiftDisplayByBars(int bars)
+{
+    if (FPageView)
+        FPageView->ShiftDisplayByBars(bars);
+}
+
+void TScoreEditorForm::ExtendLayoutToBar(int32_t lastBar)
+{
+    if (FPageView)
+        FPageView->ExtendLayoutToBar(lastBar);
+}
+
+void TScoreEditorForm::UpdateSnapValues()
+{
+    if (FPageView)
+        FPageView->UpdateSnapValues();
+}
+
+void TScoreEditorForm::KeyUp(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    if (FPageView)
+        FPageView->KeyUp(qtKey, modifiers);
+}
+
+bool TScoreEditorForm::IsEnteringText() const { return FPageView && FPageView->IsEnteringText(); }
+
+void TScoreEditorForm::FinishText()
+{
+    if (FPageView)
+        FPageView->FinishText();
+}
+
+void TScoreEditorForm::SelectNoteValue(int code)
+{
+    if (FPageView)
+        FPageView->SelectNoteValue(code);
+}
+
+void TScoreEditorForm::SetStepLength(int32_t ticks, int code)
+{
+    if (FPageView)
+        FPageView->SetStepLength(ticks, code);
+}
+
+void TScoreEditorForm::StepInputMessage(uint32_t packed, bool stepInput)
+{
+    if (FPageView)
+        FPageView->StepInputMessage(packed, stepInput);
+}
+
+void TScoreEditorForm::ClearStepNotes()
+{
+    if (FPageView)
+        FPageView->ClearStepNotes();
+}
+
+void TScoreEditorForm::MouseWheel(int delta, QPoint globalPos)
+{
+    if (FPageView)
+        FPageView->MouseWheel(delta, globalPos);
+}
+
+bool TScoreEditorForm::OpenScoreOptions(int page) { return FPageView && FPageView->OpenScoreOptions(page); }
+int TScoreEditorForm::PrintPageCount() const { return FPageView ? FPageView->PrintPageCount() : 0; }
+int TScoreEditorForm::PrintFlag() const { return FPageView ? FPageView->PrintFlag() : 1; }
+int TScoreEditorForm::CurrentPage() const { return FPageView ? FPageView->CurrentPage() : 0; }
+
+void TScoreEditorForm::BeginPrinting(const TPrintPageSetup &printerSetup)
+{
+    if (FPageView)
+        FPageView->BeginPrinting(printerSetup);
+}
+
+void TScoreEditorForm::PrintPage(TQOR_Canvas &canvas, int pageIndex)
+{
+    if (FPageView)
+        FPageView->PrintPage(canvas, pageIndex);
+}
+
+void TScoreEditorForm::EndPrinting()
+{
+    if (FPageView)
+        FPageView->EndPrinting();
+}
+
+bool TScoreEditorForm::IsPrinting() const { return FPageView && FPageView->IsPrinting(); }
+int TScoreEditorForm::ExportPdf(const QString &fileName) { return FPageView ? FPageView->ExportPdf(fileName) : 0; }

@@ -1,0 +1,233 @@
+// The score window's key commands and its view menu.  The song window maps
+// a released key through the hot-key table and hands the entry over; the
+// press of such a key is taken here and does nothing, so one key is one
+// command.
+
+#include "scoreeditor/ui/TScoreEditorForm.h"
+
+#include "base/HotKeys.h"
+#include "base/LanguageTexts.h"
+#include "base/ui/KeyMapping.h"
+#include "controls/C2_ToolBttns.h"
+#include "controls/TQORMessageDlg.h"
+#include "scoreeditor/ui/ScoreExportMenu.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "song/ProgramGlobals.h"
+#include "song/TTapeClip.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+
+constexpr int ScoreOptionsText = 5642;
+constexpr int ExportText = 1009;
+constexpr int InfoCaption = 12150;
+constexpr int NotAvailableText = 12224;
+constexpr int OneStaffKind = 1;
+constexpr int MessageOk = 0;
+
+// The bar menu: entry, text, "...", and whether it needs a one-staff
+// selection.  Entries without a handler here come with bar properties,
+// hidden bars and line breaks and stay disabled.
+struct TBarMenuEntry {
+    const char *Name;
+    int TextId;
+    bool Dots;
+    bool OneStaff;
+};
+constexpr TBarMenuEntry BarEntries[] = {
+    {"TaktEigenschaften", 5649, true, true},
+    {"TaktekopierenMenu", 5620, true, false},
+    {"TakteauschneidenMenu", 5621, true, false},
+    {"ZwischenablageeinfgenMenu", 5622, true, false},
+    {"TakteDeleteMenu", 5644, false, false},
+    {"LeertakteeinfgenMenu", 5623, true, false},
+    {"Takteausblenden", 5645, false, false},
+    {"Linienumbrucheinfgen", 5647, false, false},
+    {"Linienumbruchaufheben", 5648, false, false},
+    {"Begleitgenerator", 5624, true, true},
+    {"Harmoniser", 5626, true, true},
+    {"VentilZuggenerator", 5625, true, true},
+    {"HarmonikabeschriftungPopup", 5628, true, true},
+    {"HarmonikaBegleitGeneratorPopop", 5629, true, true},
+    {"TransponierenPopup", 5630, true, false},
+};
+constexpr const char *LaterEntries[] = {"TaktEigenschaften", "Takteausblenden", "Linienumbrucheinfgen",
+                                        "Linienumbruchaufheben"};
+
+} // namespace
+
+bool TScoreEditorForm::IsWindowCommand(int code)
+{
+    switch (code) {
+    case kcInsertMode:
+    case kcSelectMode:
+    case kcUnmarkAll:
+    case kcPushPull:
+    case kcTabMark:
+    case kcUp:
+    case kcDown:
+    case kcRight:
+    case kcLeft:
+    case kcPageUp:
+    case kcPageDown: return true;
+    default: return false;
+    }
+}
+
+bool TScoreEditorForm::TakesKeyCommand(int qtKey) const
+{
+    // While a text is typed in place its keys are the text's.
+    return HotKeys && !IsEnteringText() && IsWindowCommand(HotKeys->FindKey(QtKeyToVirtualKey(qtKey)));
+}
+
+bool TScoreEditorForm::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    if (!FPageView)
+        return false;
+    FKeyModifiers = modifiers;
+    // A key of the window's commands acts when it is released.
+    if (TakesKeyCommand(qtKey))
+        return true;
+    return FPageView->KeyDown(qtKey, modifiers);
+}
+
+bool TScoreEditorForm::eventFilter(QObject *watched, QEvent *e)
+{
+    // A press that reaches the page view itself (the song window did not
+    // see it) is taken the same way: its release carries the command.
+    if (watched == FPageView && e->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(e);
+        if (TakesKeyCommand(key->key())) {
+            FKeyModifiers = key->modifiers();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TScoreEditorForm::ExecuteKeyCommand(int code, bool shift)
+{
+    if (!FPageView)
+        return;
+    const bool coarse = shift || (FKeyModifiers & Qt::ShiftModifier);
+    switch (code) {
+    case kcInsertMode:
+    case kcSelectMode: ToggleInsertMode(); break;
+    case kcUnmarkAll: FPageView->UnmarkAll(true); break;
+    case kcPushPull: TogglePushPull(); break;
+    case kcTabMark: ToggleTabMark(); break;
+    case kcUp:
+    case kcDown: FPageView->NudgeUpDown(code == kcUp ? 1 : -1, coarse); break;
+    case kcRight:
+    case kcLeft: FPageView->NudgeLeftRight(code == kcRight ? 1 : -1, coarse); break;
+    case kcPageUp: PageUp(); break;
+    case kcPageDown: PageDown(); break;
+    default: break;
+    }
+}
+
+void TScoreEditorForm::ToggleInsertMode()
+{
+    ChangeMode();
+    const bool global = FPageView->ScreenSubSelectMode() == ssm_Global;
+    if (FPageView->ScreenWorkMode() == swm_InsertMode) {
+        FPageView->SetWorkMode(swm_SelectMode);
+        FPageView->UpdateCursor(false);
+        if (!global) {
+            FLeftTool->ScoreEditorTool->SetCheckedBttn(1);
+            Grid(pgNoteMode)->SetCheckedBttn(-1);
+        }
+    } else {
+        FPageView->SetWorkMode(swm_InsertMode);
+        FPageView->UpdateCursor(false);
+        FPageView->DrawGhostAtPointer();
+        if (!global) {
+            FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
+            Grid(pgNoteMode)->SetCheckedBttn(1);
+        }
+    }
+    FHost.SetStepInput(false);
+}
+
+void TScoreEditorForm::TogglePushPull() { AccordionTool1(FPageView->PushPull() ? 2 : 1); }
+
+void TScoreEditorForm::ToggleTabMark() { AccordionTool2(FPageView->TabMark() ? 1 : 2); }
+
+// ---- the view menu ---------------------------------------------------------------------
+
+void TScoreEditorForm::BuildViewMenu()
+{
+    FViewMenu = new QMenu(this);
+    FViewMenu->setObjectName(QStringLiteral("PopupMenu"));
+    QAction *options = FViewMenu->addAction(Lang(ScoreOptionsText) + QStringLiteral("..."));
+    options->setObjectName(QStringLiteral("Eigeschaften1"));
+    // The score options open from the window with the score options' commands.
+    options->setEnabled(false);
+    FViewMenu->addSeparator();
+    QMenu *exports = FViewMenu->addMenu(Lang(ExportText));
+    exports->setObjectName(QStringLiteral("EMFExportPopupMenu"));
+    exports->menuAction()->setObjectName(QStringLiteral("ExportMenu"));
+    if (FPageView)
+        AddScoreExportItems(*exports, *FPageView);
+}
+
+void TScoreEditorForm::BuildBarMenu()
+{
+    FBarMenu = new QMenu(this);
+    FBarMenu->setObjectName(QStringLiteral("BarPopupMenu"));
+    for (const TBarMenuEntry &e : BarEntries) {
+        QAction *item = FBarMenu->addAction(Lang(e.TextId) + (e.Dots ? QStringLiteral("...") : QString()));
+        item->setObjectName(QLatin1String(e.Name));
+    }
+    auto on = [this](const char *name, auto handler) {
+        connect(FBarMenu->findChild<QAction *>(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("TaktekopierenMenu", [this] { FHost.CopyBars(); });
+    on("TakteauschneidenMenu", [this] { FHost.CutBars(); });
+    on("ZwischenablageeinfgenMenu", [this] { FHost.PasteBars(); });
+    on("TakteDeleteMenu", [this] { FHost.DeleteBars(); });
+    on("LeertakteeinfgenMenu", [this] { FHost.InsertEmptyBars(); });
+    for (const char *name : {"Begleitgenerator", "Harmoniser", "VentilZuggenerator", "HarmonikabeschriftungPopup",
+                             "HarmonikaBegleitGeneratorPopop", "TransponierenPopup"})
+        on(name, [this] { ShowMessageBoxIds(this, InfoCaption, NotAvailableText, MessageOk); });
+}
+
+bool TScoreEditorForm::UpdateBarMenu()
+{
+    const TBarRange range = FPageView ? FPageView->GetSelectedBarRange() : TBarRange{};
+    const bool selected = range.First >= 0;
+    const bool oneStaff = selected && range.Kind == OneStaffKind;
+    for (const TBarMenuEntry &e : BarEntries)
+        FBarMenu->findChild<QAction *>(QLatin1String(e.Name))->setEnabled(e.OneStaff ? oneStaff : selected);
+    for (const char *name : LaterEntries)
+        FBarMenu->findChild<QAction *>(QLatin1String(name))->setEnabled(false);
+    const TTapeClip *clip = range.Kind == OneStaffKind ? ProgramGlobals().InsertBarsClipboard.get()
+                                                        : ProgramGlobals().SongBarsClipboard.get();
+    FBarMenu->findChild<QAction *>(QStringLiteral("ZwischenablageeinfgenMenu"))
+        ->setEnabled(selected && clip && clip->HasContent());
+    return selected;
+}
+
+void TScoreEditorForm::ShowViewMenu(QPoint globalPos)
+{
+    if (!FPageView)
+        return;
+    if (UpdateBarMenu()) {
+        FBarMenu->popup(globalPos);
+        return;
+    }
+    UpdateViewMenu();
+    FViewMenu->popup(globalPos);
+}
+
+void TScoreEditorForm::UpdateViewMenu()
+{
+    auto *exports = FViewMenu->findChild<QMenu *>(QStringLiteral("EMFExportPopupMenu"));
+    if (exports)
+        exports->menuAction()->setEnabled(!exports->actions().isEmpty() && !IsPrinting());
+}

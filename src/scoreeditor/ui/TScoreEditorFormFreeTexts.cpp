@@ -1,0 +1,113 @@
+// The free track text styles offered below the symbol grid: the program's
+// list of named styles, made, edited and deleted through the text style
+// dialog.  Changes mark the list modified so that the program writes it at
+// exit.
+
+#include "scoreeditor/ui/TScoreEditorForm.h"
+
+#include "base/LanguageTexts.h"
+#include "controls/TQORMessageDlg.h"
+#include "scoreeditor/ui/TGlobalSymbDlg.h"
+#include "song/ProgramGlobals.h"
+#include "song/TFreeTextStyles.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+constexpr double NewStyleFontSize = 6.0;
+constexpr int NewText = 5666, EditText = 5667, DeleteText = 5668;
+constexpr int DeleteQuestion = 5665, DeleteWord = 5615, QuestionCaption = 12152;
+constexpr int MessageYesNo = 4;
+
+QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+
+} // namespace
+
+void TScoreEditorForm::RebuildFreeTextMenu()
+{
+    // The submenus are children of the menu: clear() leaves them.
+    qDeleteAll(FFreeTextMenu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly));
+    FFreeTextMenu->clear();
+    TFreeTextStyleList *styles = ProgramFreeTextStyles();
+    QMenu *edit = nullptr, *remove = nullptr;
+    if (styles) {
+        for (int i = 0; i < styles->Count(); ++i) {
+            // Placing a style comes with the placing of free texts.
+            QAction *entry = FFreeTextMenu->addAction(QString::fromStdString(styles->Items(i)->Name));
+            entry->setEnabled(false);
+        }
+        FSpurTextPanel->setText(styles->Count() > 0 ? QString::fromStdString(styles->Items(0)->Name) : QString());
+    }
+    FFreeTextMenu->addSeparator();
+    QAction *add = FFreeTextMenu->addAction(Lang(NewText) + QStringLiteral("..."));
+    add->setObjectName(QStringLiteral("neuerEintrag1"));
+    add->setEnabled(styles != nullptr);
+    connect(add, &QAction::triggered, this, [this] { NewFreeTrackText(); });
+    edit = FFreeTextMenu->addMenu(Lang(EditText));
+    edit->setObjectName(QStringLiteral("Eintragbearbeiten1"));
+    remove = FFreeTextMenu->addMenu(Lang(DeleteText));
+    remove->setObjectName(QStringLiteral("Eintraglschen1"));
+    for (int i = 0; styles && i < styles->Count(); ++i) {
+        const QString name = QString::fromStdString(styles->Items(i)->Name);
+        connect(edit->addAction(name), &QAction::triggered, this, [this, i] { EditFreeTrackText(i); });
+        connect(remove->addAction(name), &QAction::triggered, this, [this, i] { DeleteFreeTrackText(i, true); });
+    }
+    edit->menuAction()->setEnabled(!edit->isEmpty());
+    remove->menuAction()->setEnabled(!remove->isEmpty());
+}
+
+void TScoreEditorForm::NewFreeTrackText()
+{
+    TFreeTextStyleList *styles = ProgramFreeTextStyles();
+    if (!styles)
+        return;
+    auto style = std::make_unique<TFreeTextObject>(std::string());
+    style->FontSize = NewStyleFontSize;
+    style->BuildStyleCode();
+    TGlobalSymbDlg dlg(this);
+    dlg.LoadNamedFontText(style->StyleCode, style->Name);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    style->StyleCode = dlg.GetFontText();
+    style->ParseStyleCode();
+    style->Name = dlg.Name();
+    styles->Add(std::move(style));
+    ProgramGlobals().FreeTrackTextsModified = true;
+    RebuildFreeTextMenu();
+}
+
+void TScoreEditorForm::EditFreeTrackText(int index)
+{
+    TFreeTextStyleList *styles = ProgramFreeTextStyles();
+    if (!styles || index < 0 || index >= styles->Count())
+        return;
+    TFreeTextObject &style = *styles->Items(index);
+    TGlobalSymbDlg dlg(this);
+    dlg.LoadNamedFontText(style.StyleCode, style.Name);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    style.StyleCode = dlg.GetFontText();
+    style.ParseStyleCode();
+    style.Name = dlg.Name();
+    ProgramGlobals().FreeTrackTextsModified = true;
+    RebuildFreeTextMenu();
+}
+
+bool TScoreEditorForm::DeleteFreeTrackText(int index, bool ask)
+{
+    TFreeTextStyleList *styles = ProgramFreeTextStyles();
+    if (!styles || index < 0 || index >= styles->Count())
+        return false;
+    const QString question = Lang(DeleteQuestion) + QStringLiteral(" \"") +
+                             QString::fromStdString(styles->Items(index)->Name) + QStringLiteral("\" ") +
+                             Lang(DeleteWord) + QStringLiteral("?");
+    if (ask && ShowMessageBox(this, Lang(QuestionCaption), question, MessageYesNo) != mrMsgOk)
+        return false;
+    styles->DeleteAndFree(index);
+    ProgramGlobals().FreeTrackTextsModified = true;
+    RebuildFreeTextMenu();
+    return true;
+}

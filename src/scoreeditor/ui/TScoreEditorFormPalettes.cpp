@@ -1,0 +1,295 @@
+// The score window's palettes: each button chooses a tool of the page view
+// (note value, head, voice, text kind, symbol) and the palettes remember
+// their choice in the song.
+
+#include "scoreeditor/ui/TScoreEditorForm.h"
+
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "controls/C2_ToolBttns.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "song/TTapeSong.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+constexpr int ArticulationPalette = 4;
+constexpr int VorPalette = 5;
+constexpr int BassPalette = 9;
+// Articulation button 2 toggles the direction of marked notes' articulation
+// and places nothing.
+constexpr int ArticulationDirectionButton = 2;
+
+enum TRepeatGroup : int { rgArticulation = 2, rgVor = 3, rgNoteHead = 4, rgAccordion1 = 6, rgAccordion2 = 7 };
+
+// The text kinds of the text palette's buttons 1-8.
+constexpr TSubTextMode TextModes[] = {stm_KaraokeMode,  stm_Lyric_1_Mode, stm_Lyric_2_Mode, stm_Lyric_3_Mode,
+                                      stm_Lyric_4_Mode, stm_Lyric_5_Mode, stm_FreeTextMode, stm_ChordsMode};
+
+// The symbol button a digit arms while a fingering symbol is armed; 0 when
+// the digit is not the palette's.
+int FingeringDigitButton(int code, int digit)
+{
+    if (code >= 215 && code <= 219) {
+        constexpr int ByDigit[] = {8, 7, 6, 5, 4, 3, 8, 8, 8, 8};
+        return ByDigit[digit];
+    }
+    if (code >= 163 && code <= 172)
+        return digit == 0 ? 8 : 13 + digit;
+    if (code >= 225 && code <= 230)
+        return digit <= 5 ? 8 + digit : 8;
+    if (code == 119 || code == 120)
+        return digit == 7 ? 2 : 1;
+    return 0;
+}
+
+TConfigFile *Settings() { return ProgramSettings.get(); }
+
+void StoreSetting(int32_t id, int value)
+{
+    if (TConfigFile *settings = Settings())
+        settings->SetInteger(id, value);
+}
+
+} // namespace
+
+void TScoreEditorForm::PaletteGridChecked(TPaletteGrid grid, int button)
+{
+    switch (grid) {
+    case pgNoteMode: NoteModeButton(button); break;
+    case pgNotes: NoteValueButton(button); break;
+    case pgNoteHeads: NoteHeadButton(button); break;
+    case pgVoices: VoiceButton(button); break;
+    case pgText: TextButton(button); break;
+    case pgPalettes: PaletteChosen(button); break;
+    case pgSymbols: SymbolButton(button); break;
+    default: break;
+    }
+}
+
+void TScoreEditorForm::ChangeMode()
+{
+    if (FPageView && FPageView->ScreenWorkMode() == swm_MarginMode)
+        FPageView->SetMarginMode(smm_None, false);
+}
+
+void TScoreEditorForm::SetNoteModeTool()
+{
+    ChangeMode();
+    FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
+    if (Grid(pgNoteMode)->GetCheckedBttn() != 1)
+        Grid(pgNoteMode)->SetCheckedBttn(1);
+}
+
+void TScoreEditorForm::NoteModeButton(int button)
+{
+    if (!FPageView)
+        return;
+    constexpr int InsertButton = 1, StepButton = 2;
+    if (button == InsertButton) {
+        if (FPageView->ScreenWorkMode() == swm_InsertMode)
+            return;
+        ChangeMode();
+        FPageView->SetWorkMode(swm_InsertMode);
+        FPageView->DrawGhostAtPointer();
+        FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
+        Grid(pgNoteMode)->SetCheckedBttn(InsertButton);
+        FHost.SetStepInput(false);
+    } else if (button == StepButton) {
+        ChangeMode();
+        FPageView->SetWorkMode(swm_StepMode);
+        FHost.SetStepInput(true);
+        FStepEntryFromPalette = true;
+    }
+}
+
+void TScoreEditorForm::NoteValueButton(int button)
+{
+    if (!FPageView)
+        return;
+    SetNoteModeTool();
+    FPageView->SetNoteValue(button, FStepEntryFromPalette);
+    if (FStepEntryFromPalette) {
+        FHost.SetStepInput(false);
+        FStepEntryFromPalette = false;
+    }
+}
+
+void TScoreEditorForm::SetNoteValueButton(int button)
+{
+    if (!FPageView || button < 1 || button > Grid(pgNotes)->nBttn())
+        return;
+    Grid(pgNotes)->SetCheckedBttn(button);
+    FPageView->SetNoteValue(button, FStepEntryFromPalette);
+}
+
+void TScoreEditorForm::NoteHeadButton(int button)
+{
+    if (!FPageView)
+        return;
+    SetNoteModeTool();
+    FPageView->SelectNoteHeadTool(button);
+}
+
+void TScoreEditorForm::VoiceButton(int button)
+{
+    if (!FPageView)
+        return;
+    Grid(pgVoices)->SetCheckedBttn(button);
+    SetNoteModeTool();
+    FPageView->SelectVoiceTool(button);
+}
+
+void TScoreEditorForm::TextButton(int button)
+{
+    if (!FPageView || button < 1 || button > int(std::size(TextModes)))
+        return;
+    SetNoteModeTool();
+    FPageView->SetTextMode(TextModes[button - 1], {});
+    StoreToolStateInSong();
+}
+
+int TScoreEditorForm::RestorePaletteSymbol(int palette, int count) const
+{
+    if (!FSong || palette < 1 || palette > SymbolPaletteCount)
+        return 1;
+    const int stored = FSong->ViewState.SymbolButtons[size_t(palette - 1)];
+    return stored >= 1 && stored <= count ? stored : 1;
+}
+
+void TScoreEditorForm::SelectPaletteSymbol(int palette, int button)
+{
+    switch (palette) {
+    case 1: FPageView->SelectArrangeTool(button); break;
+    case 2: FPageView->SelectDynamicsTool(button); break;
+    case 3: FPageView->SelectStaffSymbolTool(button); break;
+    case ArticulationPalette: FPageView->SelectArticulationTool(button - 1); break;
+    case VorPalette: FPageView->SelectVorTool(button); break;
+    case 6: FPageView->SelectFingeringTool(button); break;
+    case 7: FPageView->SelectLineSymbolTool(button); break;
+    case 8: FPageView->SelectMarkTool(button); break;
+    case BassPalette: FPageView->SelectBassSymbolTool(button); break;
+    default: break;
+    }
+}
+
+void TScoreEditorForm::PaletteChosen(int palette)
+{
+    if (!FPageView || palette < 1 || palette > SymbolPaletteCount)
+        return;
+    ChangeMode();
+    FSymbolPaletteChosen = true;
+    TC2_MultiToolBttn *grid = Grid(pgSymbols);
+    const int count = SymbolPaletteButtons(palette);
+    grid->Setup(palette, count, RestorePaletteSymbol(palette, count));
+    SelectPaletteSymbol(palette, grid->GetCheckedBttn());
+    grid->SetHintList(HintList(palette));
+    grid->FullRepaint();
+    ShowSymbolPalette(palette);
+    if (palette == BassPalette) {
+        TConfigFile *settings = Settings();
+        FPageView->SetPushPull(settings ? GetSetting(*settings, Setting::AccordionTool1) : 1);
+        FPageView->SetTabMark(settings ? GetSetting(*settings, Setting::AccordionTool2) : 1);
+    }
+    if (FSong)
+        FSong->ViewState.SymbolPalette = palette;
+    StoreSetting(Setting::SymbolPalette.Id, palette);
+}
+
+void TScoreEditorForm::ShowSymbolPalette(int palette)
+{
+    // Palettes 1-3 take two rows and leave room for the free text styles.
+    constexpr int LastPaletteWithTexts = 3;
+    const bool texts = palette <= LastPaletteWithTexts;
+    FSpurTextOpenBttn->setVisible(texts);
+    FSpurTextPanel->setVisible(texts);
+    FGraficLibraryBttn->setVisible(texts);
+}
+
+void TScoreEditorForm::SymbolButton(int button)
+{
+    if (!FPageView)
+        return;
+    const int palette = Grid(pgPalettes)->GetCheckedBttn();
+    if (palette < 1 || palette > SymbolPaletteCount || button < 1 || button > SymbolPaletteButtons(palette))
+        return;
+    const TScreenWorkMode before = FPageView->ScreenWorkMode();
+    int *slot = FSong ? &FSong->ViewState.SymbolButtons[size_t(palette - 1)] : nullptr;
+    if (palette == ArticulationPalette) {
+        FLastToolGroup = rgArticulation;
+        FLastToolButton = button;
+        if (button != ArticulationDirectionButton) {
+            SelectPaletteSymbol(palette, button);
+            FPageView->SetWorkMode(before);
+            StoreSetting(Setting::LastArticulationButton.Id, button);
+        }
+    } else if (palette == VorPalette) {
+        FLastToolGroup = rgVor;
+        FLastToolButton = button;
+        SelectPaletteSymbol(palette, button);
+        if (before == swm_InsertMode)
+            FPageView->SetWorkMode(swm_InsertMode);
+        StoreSetting(Setting::LastArticulationButton.Id, button);
+        if (slot)
+            *slot = button;
+    } else {
+        SelectPaletteSymbol(palette, button);
+        if (slot)
+            *slot = button;
+    }
+    SetNoteModeTool();
+}
+
+void TScoreEditorForm::AccordionTool1(int button)
+{
+    if (!FPageView)
+        return;
+    FLastToolGroup = rgAccordion1;
+    FLastToolButton = button;
+    FAccordion1 = button;
+    FPageView->SetPushPull(button);
+    StoreSetting(Setting::AccordionTool1.Id, button);
+}
+
+void TScoreEditorForm::AccordionTool2(int button)
+{
+    if (!FPageView)
+        return;
+    FLastToolGroup = rgAccordion2;
+    FLastToolButton = button;
+    FAccordion2 = button;
+    FPageView->SetTabMark(button);
+    StoreSetting(Setting::AccordionTool2.Id, button);
+}
+
+int TScoreEditorForm::FilterPaletteKey(int ch, int command)
+{
+    if (!FPageView)
+        return command;
+    const bool digit = ch >= '0' && ch <= '9';
+    if (digit && FPageView->ScreenWorkMode() == swm_InsertMode &&
+        FPageView->ScreenSubInsertMode() == sum_GraficSymbole) {
+        if (const int button = FingeringDigitButton(FPageView->ScreenGraficSymbol(), ch - '0')) {
+            Grid(pgSymbols)->SetCheckedBttn(button);
+            SymbolButton(button);
+            return kcKeyUsed;
+        }
+    }
+    if (Grid(pgPalettes)->GetCheckedBttn() == BassPalette) {
+        if (ch == 'X' || ch == 'x')
+            AccordionTool2(FAccordion2 == 1 ? 2 : 1);
+        else if (ch == 'C' || ch == 'c')
+            AccordionTool1(FAccordion1 == 1 ? 2 : 1);
+    }
+    return command;
+}
+
+int TScoreEditorForm::MapKey(int virtualKey, int command) const
+{
+    // The palettes' keys change the window's tools, as a click on the
+    // palette does.
+    return const_cast<TScoreEditorForm *>(this)->FilterPaletteKey(virtualKey, command);
+}

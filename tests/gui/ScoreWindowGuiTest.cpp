@@ -1,0 +1,81 @@
+// The score window as a new user meets it on the layouts fixture: View >
+// Score sheet shows the page with its palettes, a click on a palette button
+// chooses the tool, a key command nudges a marked note, and the View menu
+// hides and shows the palettes and the left tool window.
+#include "GuiDriver.h"
+
+#include "FixtureNames.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "controls/C2_TabControl.h"
+#include "controls/C2_ToolBttns.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "shell/TMV.h"
+#include "shell/TSongForm.h"
+#include "song/TTapeSong.h"
+
+#include <QTest>
+
+namespace {
+
+void ClickButton(TC2_MultiToolBttn &grid, int n)
+{
+    const int col = (n - 1) % grid.nColl(), row = (n - 1) / grid.nColl();
+    const QPoint at(col * grid.CellW() + grid.CellW() / 2, row * grid.CellH() + grid.CellH() / 2);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+TEST_F(TGuiTest, ScoreWindowPalettesChooseToolsAndTheViewMenuHidesThem)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
+    if (SongWindow()->HasScoreView())
+        Trigger(QStringLiteral("ShowTapeBttn"));
+    Trigger(QStringLiteral("NotationsblattMenu"));
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    TScorePageView *view = form->PageView();
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    EXPECT_TRUE(form->ToolPanel()->isVisible());
+    EXPECT_TRUE(form->LeftTool()->isVisible());
+    EXPECT_EQ(form->PageControl()->TabCount(), view->PrintPageCount());
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreWindow")).isEmpty());
+
+    // The eighth note from the note palette: insert mode with that value.
+    TC2_MultiToolBttn *notes = form->Grid(pgNotes);
+    ASSERT_TRUE(notes->isVisible());
+    ClickButton(*notes, 11);
+    EXPECT_EQ(view->NoteValue(), 11);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_InsertMode);
+    EXPECT_EQ(form->Grid(pgNoteMode)->GetCheckedBttn(), 1);
+    // A dynamic mark: the palette chooser, then its first symbol.
+    ClickButton(*form->Grid(pgPalettes), 2);
+    ClickButton(*form->Grid(pgSymbols), 4);
+    EXPECT_EQ(view->ScreenGraficSymbol(), 142);
+    EXPECT_EQ(SongWindow()->Song()->ViewState.SymbolButtons[1], 4);
+    // Insert switches back to select mode as a key command of the song
+    // window.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Insert);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    EXPECT_EQ(form->LeftTool()->ScoreEditorTool->GetCheckedBttn(), 1);
+
+    // View > Tool palette at the top and at the left hide and show.
+    Trigger(QStringLiteral("ViewMenuToolTop"));
+    EXPECT_FALSE(form->ToolPanel()->isVisible());
+    EXPECT_FALSE(GetSetting(*ProgramSettings, Setting::ScoreToolPanel));
+    Trigger(QStringLiteral("ViewMenuToolLeft"));
+    EXPECT_FALSE(form->LeftTool()->isVisible());
+    EXPECT_EQ(form->LeftPanel()->width(), 1);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreWindowWithoutPalettes")).isEmpty());
+    Trigger(QStringLiteral("ViewMenuToolTop"));
+    Trigger(QStringLiteral("ViewMenuToolLeft"));
+    EXPECT_TRUE(form->ToolPanel()->isVisible());
+    EXPECT_TRUE(form->LeftTool()->isVisible());
+    EXPECT_TRUE(GetSetting(*ProgramSettings, Setting::ScoreLeftPanel));
+    EXPECT_EQ(view->NoteValue(), 11) << "the tools stay as chosen";
+}

@@ -1,0 +1,413 @@
+// The score window around the page view: palettes setting the view's tools,
+// the palette state kept in the song, the key commands, the palette boxes'
+// places and the page tabs.
+#include "FakeScoreHost.h"
+
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "base/ui/ProgramCursors.h"
+#include "controls/C2_TabControl.h"
+#include "controls/C2_ToolBttns.h"
+#include "controls/QOR_WinCtrl.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TScoreData.h"
+#include "song/ProgramGlobals.h"
+#include "song/TFreeTextStyles.h"
+#include "song/TTapeSong.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Program settings of the test's own, put back afterwards.
+struct TScratchSettings {
+    TScratchSettings()
+    {
+        Saved = std::move(ProgramSettings);
+        ProgramSettings = std::make_unique<TConfigFile>("unused", 1);
+    }
+    ~TScratchSettings() { ProgramSettings = std::move(Saved); }
+    std::unique_ptr<TConfigFile> Saved;
+};
+
+struct TFormRig {
+    explicit TFormRig(int32_t bars = 40) : Song(bars), Form(nullptr, Host, emScoreView)
+    {
+        Form.resize(1000, 700);
+        Form.SetSongAndRestoreTools(&Song.Song(), 0, true);
+    }
+    TScorePageView &View() { return *Form.PageView(); }
+    TScratchSettings Settings;
+    TLayoutSong Song;
+    TFakeHost Host;
+    TScoreEditorForm Form;
+};
+
+// A press and release on button n of a grid, as the mouse does it.
+void Click(TC2_MultiToolBttn &grid, int n)
+{
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, grid.nBttn());
+    const int col = (n - 1) % grid.nColl(), row = (n - 1) / grid.nColl();
+    const QPoint at(col * grid.CellW() + grid.CellW() / 2, row * grid.CellH() + grid.CellH() / 2);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, at);
+}
+
+QString GalleryDir()
+{
+    const QString dir = QStringLiteral(MV_BINARY_DIR "/scoreview_gallery");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST(ScoreEditorFormTest, PaletteButtonsSetTheViewsTools)
+{
+    struct TCase {
+        const char *What;
+        int Palette; // symbol palette to choose first; 0: none
+        TPaletteGrid Grid;
+        int Button;
+        std::function<bool(const TScorePageView &)> Holds;
+    };
+    const TCase cases[] = {
+        {"eighth note", 0, pgNotes, 11,
+         [](const TScorePageView &v) { return v.NoteValue() == 11 && v.ScreenWorkMode() == swm_InsertMode; }},
+        {"step entry", 0, pgNoteMode, 2, [](const TScorePageView &v) { return v.ScreenWorkMode() == swm_StepMode; }},
+        {"cross head", 0, pgNoteHeads, 3, [](const TScorePageView &v) { return v.NoteHeadKind() == 2; }},
+        {"voice 3", 0, pgVoices, 3, [](const TScorePageView &v) { return v.VoiceValue() == 9; }},
+        {"voice 4", 0, pgVoices, 4, [](const TScorePageView &v) { return v.VoiceValue() == 2; }},
+        {"free text", 0, pgText, 7,
+         [](const TScorePageView &v) {
+             return v.ScreenWorkMode() == swm_TextMode && v.CurrentTextMode() == stm_FreeTextMode;
+         }},
+        {"chords", 0, pgText, 8, [](const TScorePageView &v) { return v.CurrentTextMode() == stm_ChordsMode; }},
+        {"segno", 1, pgSymbols, 16, [](const TScorePageView &v) { return v.ScreenGraficSymbol() == 153; }},
+        {"decrescendo", 2, pgSymbols, 11,
+         [](const TScorePageView &v) {
+             return v.ScreenGraficSymbol() == 162 && v.ScreenSubInsertMode() == sum_GraficInsertSymbole;
+         }},
+        {"staff symbol", 3, pgSymbols, 1, [](const TScorePageView &v) { return v.ScreenGraficSymbol() == 70; }},
+        {"articulation", 4, pgSymbols, 5, [](const TScorePageView &v) { return v.ArticulationCode() == 3; }},
+        {"Vor", 5, pgSymbols, 7, [](const TScorePageView &v) { return v.VorValue() == 6; }},
+        {"fingering", 6, pgSymbols, 5, [](const TScorePageView &v) { return v.ScreenGraficSymbol() == 217; }},
+        {"line", 7, pgSymbols, 8, [](const TScorePageView &v) { return v.ScreenGraficSymbol() == 198; }},
+        {"mark", 8, pgSymbols, 17, [](const TScorePageView &v) { return v.ScreenGraficSymbol() == 38; }},
+        {"bass", 9, pgSymbols, 3, [](const TScorePageView &v) { return v.SymbolSubCode() == 115; }},
+    };
+    TFormRig rig;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Palette)
+            Click(*rig.Form.Grid(pgPalettes), c.Palette);
+        Click(*rig.Form.Grid(c.Grid), c.Button);
+        EXPECT_TRUE(c.Holds(rig.View()));
+        EXPECT_EQ(rig.Form.Grid(c.Grid)->GetCheckedBttn(), c.Button);
+    }
+}
+
+TEST(ScoreEditorFormTest, PaletteStateComesBackFromTheSong)
+{
+    TFormRig rig;
+    TSongViewState &state = rig.Song.Song().ViewState;
+    // Palette 1 with its last button, then a stored button beyond the grid.
+    state.SymbolPalette = 1;
+    state.SymbolButtons[0] = 16;
+    rig.Form.SetSongAndRestoreTools(&rig.Song.Song(), 0, true);
+    EXPECT_EQ(rig.Form.Grid(pgSymbols)->GetCheckedBttn(), 16);
+    state.SymbolButtons[0] = 17;
+    state.NoteHeadButton = 40;
+    state.VoiceButton = 0;
+    rig.Form.SetSongAndRestoreTools(&rig.Song.Song(), 0, true);
+    EXPECT_EQ(rig.Form.Grid(pgSymbols)->GetCheckedBttn(), 1);
+    EXPECT_EQ(rig.Form.Grid(pgNoteHeads)->GetCheckedBttn(), 1);
+    EXPECT_EQ(rig.Form.Grid(pgVoices)->GetCheckedBttn(), 1);
+
+    // Palette 5, button 7: leaving and coming back keeps Vor value 6.
+    Click(*rig.Form.Grid(pgPalettes), 5);
+    Click(*rig.Form.Grid(pgSymbols), 7);
+    Click(*rig.Form.Grid(pgNotes), 11);
+    rig.Form.StoreToolStateInSong();
+    rig.Form.SetSongAndRestoreTools(nullptr, 0, true);
+    rig.Form.SetSongAndRestoreTools(&rig.Song.Song(), 0, true);
+    EXPECT_EQ(rig.Form.Grid(pgPalettes)->GetCheckedBttn(), 5);
+    EXPECT_EQ(rig.Form.Grid(pgSymbols)->GetCheckedBttn(), 7);
+    EXPECT_EQ(rig.View().VorValue(), 6);
+    EXPECT_EQ(rig.Form.Grid(pgNotes)->GetCheckedBttn(), 11);
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::SymbolPalette), 5);
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::LastArticulationButton), 7);
+}
+
+TEST(ScoreEditorFormTest, KeyCommandsActOnTheView)
+{
+    TFormRig rig(400);
+    TScoreEditorForm &form = rig.Form;
+    TScorePageView &view = rig.View();
+    // Insert and S switch between insert and select mode.
+    view.SetWorkMode(swm_SelectMode);
+    form.ExecuteKeyCommand(TScoreEditorForm::kcInsertMode, false);
+    EXPECT_EQ(view.ScreenWorkMode(), swm_InsertMode);
+    EXPECT_EQ(form.Grid(pgNoteMode)->GetCheckedBttn(), 1);
+    form.ExecuteKeyCommand(TScoreEditorForm::kcSelectMode, false);
+    EXPECT_EQ(view.ScreenWorkMode(), swm_SelectMode);
+    EXPECT_EQ(form.LeftTool()->ScoreEditorTool->GetCheckedBttn(), 1);
+    EXPECT_EQ(form.Grid(pgNoteMode)->GetCheckedBttn(), -1);
+    // A unmarks.
+    view.SelectInFrame(QRect(0, 0, 100000, 100000));
+    ASSERT_TRUE(view.MarkedObjects().HasMarks());
+    form.ExecuteKeyCommand(TScoreEditorForm::kcUnmarkAll, false);
+    EXPECT_FALSE(view.MarkedObjects().HasMarks());
+    // Z and U flip push/pull and the tab mark, both ways.
+    const bool push = view.PushPull();
+    form.ExecuteKeyCommand(TScoreEditorForm::kcPushPull, false);
+    EXPECT_NE(view.PushPull(), push);
+    form.ExecuteKeyCommand(TScoreEditorForm::kcPushPull, false);
+    EXPECT_EQ(view.PushPull(), push);
+    const bool tab = view.TabMark();
+    form.ExecuteKeyCommand(TScoreEditorForm::kcTabMark, false);
+    EXPECT_NE(view.TabMark(), tab);
+    EXPECT_EQ(form.LastToolGroup(), 7);
+    // Page Down scrolls, then turns the page at the bottom; Page Up back.
+    ASSERT_GE(view.PrintPageCount(), 3);
+    view.ZoomIn();
+    view.ZoomIn();
+    QScrollBar *bar = view.VerticalBar();
+    ASSERT_GT(bar->maximum(), 0);
+    form.ExecuteKeyCommand(TScoreEditorForm::kcPageDown, false);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(view.PageIndex(), 0);
+    for (int i = 0; i < 50 && view.PageIndex() == 0; ++i)
+        form.ExecuteKeyCommand(TScoreEditorForm::kcPageDown, false);
+    EXPECT_EQ(view.PageIndex(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(form.PageControl()->ActivTab(), 2);
+    form.ExecuteKeyCommand(TScoreEditorForm::kcPageUp, false);
+    EXPECT_EQ(view.PageIndex(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // The last page at its bottom: nothing moves.
+    form.ShowPage(view.PrintPageCount() - 1);
+    bar->setValue(bar->maximum());
+    form.ExecuteKeyCommand(TScoreEditorForm::kcPageDown, false);
+    EXPECT_EQ(view.PageIndex(), view.PrintPageCount() - 1);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // Codes outside the table change nothing.
+    const TScreenWorkMode mode = view.ScreenWorkMode();
+    for (int code : {0, 6, 11, 32, 46, 47, 99, -1})
+        form.ExecuteKeyCommand(code, false);
+    EXPECT_EQ(view.ScreenWorkMode(), mode);
+    EXPECT_EQ(view.PageIndex(), view.PrintPageCount() - 1);
+}
+
+TEST(ScoreEditorFormTest, DigitsArmFingeringsAndXCFlipTheAccordionTools)
+{
+    TFormRig rig;
+    TScoreEditorForm &form = rig.Form;
+    Click(*form.Grid(pgPalettes), 6);
+    Click(*form.Grid(pgSymbols), 5);
+    ASSERT_EQ(rig.View().ScreenGraficSymbol(), 217);
+    struct TCase {
+        int Key;
+        int Button;
+        int Code;
+    };
+    for (const TCase c : {TCase{'3', 5, 217}, TCase{'1', 7, 219}, TCase{'9', 8, 225}, TCase{'0', 8, 225},
+                          TCase{'5', 13, 230}}) {
+        SCOPED_TRACE(c.Key);
+        EXPECT_EQ(form.MapKey(c.Key, 14), TScoreEditorForm::kcKeyUsed);
+        EXPECT_EQ(form.Grid(pgSymbols)->GetCheckedBttn(), c.Button);
+        EXPECT_EQ(rig.View().ScreenGraficSymbol(), c.Code);
+    }
+    // A letter is no palette key; without palette 9 X and C are left alone.
+    EXPECT_EQ(form.MapKey('Q', 11), 11);
+    const bool tab = rig.View().TabMark();
+    EXPECT_EQ(form.MapKey('X', 35), 35);
+    EXPECT_EQ(rig.View().TabMark(), tab);
+    Click(*form.Grid(pgPalettes), 9);
+    const bool push = rig.View().PushPull();
+    EXPECT_EQ(form.MapKey('X', 35), 35) << "the key goes on as its command";
+    EXPECT_NE(rig.View().TabMark(), tab);
+    form.MapKey('C', 33);
+    EXPECT_NE(rig.View().PushPull(), push);
+}
+
+TEST(ScoreEditorFormTest, PaletteBoxesPackInOrderAndKeepTheirPlaces)
+{
+    TScratchSettings settings;
+    TFakeHost host;
+    int symbolsAt = -1;
+    {
+        TScoreEditorForm form(nullptr, host, emScoreView);
+        // Defaults 1, 50, 100, 150 and 200 + 200: packed in that order.
+        const TPaletteBox order[] = {pbNotes, pbVoices, pbText, pbGraphics, pbSymbols};
+        int x = 0;
+        for (TPaletteBox b : order) {
+            EXPECT_EQ(form.Box(b)->x(), x) << b;
+            x += form.Box(b)->width() + 1;
+        }
+        // A hidden box keeps its place in the order and takes no room.
+        form.Box(pbText)->hide();
+        form.ArrangeToolBoxes();
+        EXPECT_EQ(form.Box(pbGraphics)->x(), form.Box(pbVoices)->x() + form.Box(pbVoices)->width() + 1);
+        form.Box(pbText)->show();
+        form.ArrangeToolBoxes();
+        EXPECT_EQ(form.Box(pbText)->x(), form.Box(pbVoices)->x() + form.Box(pbVoices)->width() + 1);
+        symbolsAt = form.Box(pbSymbols)->x();
+    }
+    // The multi-tool box is kept 200 pixels left of where it stood and comes
+    // back there, start after start.
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::ScoreSymbolsBoxLeft), symbolsAt - 200);
+    for (int start = 0; start < 2; ++start) {
+        TScoreEditorForm again(nullptr, host, emScoreView);
+        EXPECT_EQ(again.Box(pbSymbols)->x(), symbolsAt) << start;
+    }
+    // Closing a box is kept.
+    {
+        TScoreEditorForm form(nullptr, host, emScoreView);
+        form.Box(pbVoices)->CloseTool();
+        form.MenuToolMoved();
+        EXPECT_FALSE(GetSetting(*ProgramSettings, Setting::ScoreVoicesBoxOpen));
+    }
+    TScoreEditorForm closed(nullptr, host, emScoreView);
+    EXPECT_FALSE(closed.Box(pbVoices)->IsToolOpen());
+}
+
+TEST(ScoreEditorFormTest, PanelsTabsAndCaptions)
+{
+    TFormRig rig(400);
+    TScoreEditorForm &form = rig.Form;
+    const int pages = rig.View().PrintPageCount();
+    EXPECT_EQ(form.PageControl()->TabCount(), pages);
+    EXPECT_EQ(form.ShowPage(-1), pages);
+    EXPECT_EQ(form.ShowPage(pages), pages);
+    EXPECT_EQ(rig.View().PageIndex(), 0);
+    EXPECT_EQ(form.ShowPage(2), 2);
+    EXPECT_EQ(form.PageControl()->ActivTab(), 3);
+    EXPECT_EQ(form.ArrangeChooser()->currentText(), QStringLiteral("Arrange"));
+    form.SwitchArrangement(1);
+    EXPECT_EQ(form.ArrangeChooser()->currentText(), QStringLiteral("Part"));
+    EXPECT_EQ(form.PageControl()->TabCount(), rig.View().PrintPageCount());
+    // A click on the chooser opens the host's layout menu.
+    form.ArrangeChooser()->showPopup();
+    EXPECT_EQ(rig.Host.ArrangeMenus, 1);
+
+    // The panels: shown, hidden, the left one a pixel wide when hidden.
+    EXPECT_EQ(form.LeftPanel()->width(), 94);
+    EXPECT_EQ(rig.View().y() + rig.View().parentWidget()->y(), 80 + 24);
+    form.ShowToolPanel(false);
+    form.ShowLeftPanel(false);
+    EXPECT_EQ(form.LeftPanel()->width(), 1);
+    EXPECT_EQ(rig.View().parentWidget()->y(), 0);
+    form.ShowToolPanel(true);
+    form.ShowLeftPanel(true);
+    form.ToggleLeftToolDock();
+    EXPECT_FALSE(form.LeftTool()->Docked());
+    EXPECT_EQ(form.LeftPanel()->width(), 1);
+    form.ToggleLeftToolDock();
+    EXPECT_TRUE(form.LeftTool()->Docked());
+    EXPECT_EQ(form.LeftPanel()->width(), 94);
+
+    // Two language switches leave each hint list its own length.
+    form.SetCaptions();
+    form.SetCaptions();
+    for (int list = 1; list <= HintListCount; ++list)
+        EXPECT_EQ(form.HintList(list).size(), qsizetype(HintListIds(list).size())) << list;
+    EXPECT_EQ(form.Grid(pgVoices)->HintList().size(), 7);
+
+    // The view menu offers the exports; the left tool reports its groups.
+    ASSERT_NE(form.ViewMenu()->findChild<QMenu *>(QStringLiteral("EMFExportPopupMenu")), nullptr);
+    std::vector<std::pair<int, int>> messages;
+    QObject::connect(form.LeftTool(), &TToolFormBaseDlg::OnBttnMessage,
+                     [&](TToolFormBaseDlg *, int group, int button) { messages.emplace_back(group, button); });
+    Click(*form.LeftTool()->ScoreEditorViewTool, 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], std::make_pair(3, 2));
+
+    form.show();
+    QTest::qWait(50);
+    ASSERT_TRUE(form.grab().toImage().save(GalleryDir() + QStringLiteral("/score_window.png")));
+}
+
+TEST(ScoreEditorFormTest, DrawingCursorsHaveNumbersOfTheirOwn)
+{
+    EnsureAppAndFonts();
+    LoadProgramCursors();
+    const QImage eraser = ProgramCursor(9).pixmap().toImage();
+    EXPECT_EQ(eraser, QPixmap::fromImage(CursorPicture(QStringLiteral("DELETEGOM"))).toImage());
+    const char *drawing[] = {"STIFTNEU", "RUBBER", "LINE", "BOXLEFT", "BOXRIGHT"};
+    for (int n = CursorDrawPen; n <= CursorBoxRight; ++n) {
+        const QImage shown = ProgramCursor(n).pixmap().toImage();
+        EXPECT_EQ(shown, QPixmap::fromImage(CursorPicture(QLatin1String(drawing[n - CursorDrawPen]))).toImage()) << n;
+    }
+}
+
+TEST(ScoreEditorFormTest, BarMenuFollowsTheSelectionAndTheClipboard)
+{
+    TFormRig rig;
+    TScoreEditorForm &form = rig.Form;
+    TScorePageView &view = rig.View();
+    auto item = [&](const char *name) { return form.BarMenu()->findChild<QAction *>(QLatin1String(name)); };
+    // Nothing selected: no bar menu.
+    EXPECT_FALSE(form.UpdateBarMenu());
+
+    TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
+    view.SetCurrent(&line, &*line.Staves[0], line.BarInfos->Items(1));
+    view.SelectBarAtCursor();
+    ASSERT_EQ(view.SelectedBars().GetCount(), 1);
+    auto saved = std::move(ProgramGlobals().InsertBarsClipboard);
+    ASSERT_TRUE(form.UpdateBarMenu());
+    for (const char *name : {"TaktekopierenMenu", "TakteauschneidenMenu", "TakteDeleteMenu", "LeertakteeinfgenMenu",
+                             "Begleitgenerator", "TransponierenPopup"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    // Paste needs bars in the clipboard of the selection's kind.
+    EXPECT_FALSE(item("ZwischenablageeinfgenMenu")->isEnabled());
+    // What comes with bar properties and hidden bars stays disabled.
+    EXPECT_FALSE(item("TaktEigenschaften")->isEnabled());
+    EXPECT_FALSE(item("Takteausblenden")->isEnabled());
+    ProgramGlobals().InsertBarsClipboard = std::move(saved);
+}
+
+TEST(ScoreEditorFormTest, FreeTextStylesMenuFollowsTheList)
+{
+    auto styles = std::make_unique<TFreeTextStyleList>();
+    styles->Add(std::make_unique<TFreeTextObject>("Title"));
+    styles->Add(std::make_unique<TFreeTextObject>("Comment"));
+    SetProgramFreeTextStyles(std::move(styles));
+    ProgramGlobals().FreeTrackTextsModified = false;
+    TFormRig rig;
+    TScoreEditorForm &form = rig.Form;
+    auto submenu = [&](const char *name) { return form.FreeTextMenu()->findChild<QMenu *>(QLatin1String(name)); };
+    ASSERT_NE(submenu("Eintragbearbeiten1"), nullptr);
+    EXPECT_EQ(submenu("Eintragbearbeiten1")->actions().size(), 2);
+    EXPECT_EQ(submenu("Eintraglschen1")->actions().size(), 2);
+    EXPECT_EQ(form.FreeTextMenu()->actions().first()->text(), QStringLiteral("Title"));
+    // The style controls show below palettes 1-3 only.
+    Click(*form.Grid(pgPalettes), 2);
+    EXPECT_FALSE(form.FreeTextButton()->isHidden());
+    Click(*form.Grid(pgPalettes), 4);
+    EXPECT_TRUE(form.FreeTextButton()->isHidden());
+    // Deleting takes the style and its entries away and marks the list.
+    ASSERT_TRUE(form.DeleteFreeTrackText(0, false));
+    EXPECT_EQ(ProgramFreeTextStyles()->Count(), 1);
+    EXPECT_TRUE(ProgramGlobals().FreeTrackTextsModified);
+    EXPECT_EQ(submenu("Eintraglschen1")->actions().size(), 1);
+    EXPECT_EQ(form.FreeTextMenu()->actions().first()->text(), QStringLiteral("Comment"));
+    EXPECT_FALSE(form.DeleteFreeTrackText(5, false));
+    SetProgramFreeTextStyles(nullptr);
+    ProgramGlobals().FreeTrackTextsModified = false;
+}
