@@ -645,6 +645,12 @@ void TScoreEditorForm::RefreshAll()
         FPageView->RefreshAll();
 }
 
+void TScoreEditorForm::ScoreOptionsApplied(bool layoutChanged)
+{
+    if (FPageView)
+        FPageView->ScoreOptionsApplied(layoutChanged);
+}
+
 void TScoreEditorForm::RefreshPanel()
 {
     if (FPageView)

@@ -145,6 +145,7 @@ public:
     void RelayoutBars(int32_t firstBar, int32_t lastBar) override;
     void RefreshByMask(uint32_t mask) override;
     void RefreshAll() override;
+    void ScoreOptionsApplied(bool layoutChanged) override;
     void RefreshPanel() override;
     void RefreshAfterResolutionChange() override;
     void RefreshChords() override;
