@@ -18,6 +18,8 @@
 #include "styles/TStyleObject.h"
 #include "styles/ui/TBandEditor.h"
 #include "styles/ui/TBandForm.h"
+#include "styles/ui/TStyleMakerDlg.h"
+#include "song/TTickerResolution.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,6 +48,18 @@ void TypeChord(TBandEditor &editor, const char *text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// The arrangement's Band button; the band window once it is shown.
+TBandForm *OpenBandWindow(TSongForm *song)
+{
+    TBandForm *band = nullptr;
+    ClickButton(Arrangement(song)->ShowBandBttn);
+    const bool shown = WaitFor([&] {
+        band = dynamic_cast<TBandForm *>(Tape(song)->BandForm());
+        return band && band->isVisible() && band->Editor()->width() > 100;
+    });
+    return shown ? band : nullptr;
+}
+
 } // namespace
 
 TEST_F(TGuiTest, BandWindowGeneratesAnAccompanimentAndUndoTakesBackAChord)
@@ -54,14 +68,9 @@ TEST_F(TGuiTest, BandWindowGeneratesAnAccompanimentAndUndoTakesBackAChord)
     TSongForm *song = WaitForWidget<TSongForm>();
     ASSERT_NE(song, nullptr);
     Trigger(QStringLiteral("SequenzerMenu"));
-    TSequenzerForm *arrangement = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (arrangement = Arrangement(song)) != nullptr; }));
-    ClickButton(arrangement->ShowBandBttn);
-    TBandForm *band = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        band = dynamic_cast<TBandForm *>(Tape(song)->BandForm());
-        return band && band->isVisible() && band->Editor()->width() > 100;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TBandForm *band = OpenBandWindow(song);
+    ASSERT_NE(band, nullptr);
     TTapeSong &s = *song->Song();
 
     const int row = StyleRowOfMeter(s.TaktArtList->First()->Meter());
@@ -105,4 +114,35 @@ TEST_F(TGuiTest, BandWindowGeneratesAnAccompanimentAndUndoTakesBackAChord)
     EXPECT_EQ(sheet.GetBar(2)->Slots[0].ChordName, "Dm");
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return sheet.GetBar(2)->Slots[0].ChordName == "Am"; }));
+}
+
+// The band window's style-maker button opens the maker on the chosen style
+// at the maker's resolution; closing it gives the song its own back.
+TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    TSongForm *song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
+    TBandForm *band = OpenBandWindow(song);
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(band->CurrentStyle(), nullptr) << "the first style is chosen at start";
+    ASSERT_TRUE(band->StylemakerBttn->isVisible());
+    const uint16_t songResolution = TickerResolution().Resolution;
+
+    int instruments = -1;
+    uint16_t makerResolution = 0;
+    AnswerNextDialog([&](QWidget *dialog) {
+        if (auto *maker = qobject_cast<TStyleMakerDlg *>(dialog)) {
+            instruments = maker->StyleInstrumentListe->count();
+            makerResolution = TickerResolution().Resolution;
+        }
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    ClickButton(band->StylemakerBttn);
+    ASSERT_TRUE(WaitFor([&] { return instruments >= 0 && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(instruments, band->CurrentStyle()->Instruments.Count());
+    EXPECT_EQ(makerResolution, StyleMakerTicksPerQuarter);
+    EXPECT_EQ(TickerResolution().Resolution, songResolution);
 }

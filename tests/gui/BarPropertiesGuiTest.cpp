@@ -65,6 +65,7 @@ TEST_F(TGuiTest, ABarsRestartNumberSetInItsPropertiesShowsAndUndoTakesItBack)
     TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
     view->SetScroll(0, 0);
     QPoint pixel;
     TBarInfoObject *bar = nullptr;

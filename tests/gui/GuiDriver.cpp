@@ -3,10 +3,13 @@
 #include "app/ProgramParts.h"
 #include "base/ProgramFolders.h"
 #include "controls/C2_PushButtons.h"
+#include "controls/C2_ToolBttns.h"
 #include "controls/TQORMessageDlg.h"
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
 #include "options/Frame_FirstStart.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "sequencer/TTrackRoll.h"
 #include "shell/ProgramMain.h"
@@ -600,6 +603,24 @@ TScorePageView* TGuiTest::OpenInScoreView(const QString& path)
     auto* view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
     EXPECT_NE(view, nullptr) << "no score page view for " << path.toStdString();
     return view;
+}
+
+void ClickButton(TC2_MultiToolBttn& grid, int n)
+{
+    const int col = (n - 1) % grid.nColl(), row = (n - 1) / grid.nColl();
+    const QPoint at(col * grid.CellW() + grid.CellW() / 2, row * grid.CellH() + grid.CellH() / 2);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
+}
+
+bool TGuiTest::ChooseScoreSelectTool(TScorePageView* view)
+{
+    auto* form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    if (!form || !view) {
+        ADD_FAILURE() << "no score window";
+        return false;
+    }
+    ClickButton(*form->LeftTool()->ScoreEditorTool, 1);
+    return view->ScreenWorkMode() == swm_SelectMode;
 }
 
 void TGuiTest::OpenRecentFile(int number, std::vector<TDialogAnswer> then)

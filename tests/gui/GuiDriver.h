@@ -47,6 +47,7 @@
 class QAbstractButton;
 class QTemporaryDir;
 class TLoopbackBackend;
+class TC2_MultiToolBttn;
 class TMV;
 class TProgramRun;
 class TScorePageView;
@@ -84,6 +85,8 @@ QString DialogText(QWidget* dialog);
 // Clicks a button with the mouse; fails the test when it is missing, hidden
 // or disabled.
 void ClickButton(QAbstractButton* button);
+// Button n (from 1) of a tool button grid, such as a score palette.
+void ClickButton(TC2_MultiToolBttn& grid, int n);
 
 // ---- waiting
 // Polls (events run meanwhile) until the condition holds; false at the limit.
@@ -138,6 +141,10 @@ protected:
     // (from the tape view when the song opened in the score view): its
     // page view, or null (the test has failed) when it does not show.
     TScorePageView* OpenInScoreView(const QString& path);
+    // A song opens with the note tool: the score window's left tool window
+    // has the select button that lets the mouse mark.  False (the test has
+    // failed) when the window or the mode is not there.
+    bool ChooseScoreSelectTool(TScorePageView* view);
     // A recent file of the File menu (1..5); the answers as above.
     void OpenRecentFile(int number, std::vector<TDialogAnswer> then = {});
     // Presses the left button at `from`, moves to `to`, releases.

@@ -67,6 +67,7 @@ TEST_F(TGuiTest, ANoteMarkedWithTheMouseIsDeletedWithTheDeleteKeyAndUndoGivesItB
     TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
     TTapeSong &song = *SongWindow()->Song();
     const std::optional<QPoint> pixel = NotePixel(*view, song);
     ASSERT_TRUE(pixel.has_value()) << "no note under any pixel of the first bars";

@@ -63,13 +63,7 @@ TEST_F(TGuiTest, ArrowKeysMoveTheMarkedNotesOfThePageViewAndUndoTakesThemBack)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
 
-    // A song opens with the note tool: the select button of the left tool
-    // window lets the mouse mark.
-    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
-    ASSERT_NE(form, nullptr);
-    TC2_MultiToolBttn *select = form->LeftTool()->ScoreEditorTool;
-    QTest::mouseClick(select, Qt::LeftButton, {}, QPoint(select->CellW() / 2, select->CellH() / 2));
-    ASSERT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
 
     const TPageObject &page = *view->Core()->ScoreData()->CurrentPage;
     ASSERT_TRUE(page.Lines && !page.Lines->Empty());

@@ -1,17 +1,16 @@
 // MIDI step entry and the SVG export of the score's page view in the running
 // program, on the layouts fixture: a chord played into the loopback input
 // port and stepped on with the remote key becomes a quarter chord, undone
-// step by step; the export items write a file an XML parser reads.  The
-// page view's step-mode switch and export items stand in for the note
-// palette and the view menu of the score editor window.
+// step by step; the view menu's SVG export writes a file an XML parser
+// reads.
 #include "GuiDriver.h"
 
 #include "FixtureNames.h"
 #include "base/CheckedMath.h"
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
-#include "scoreeditor/ui/ScoreExportMenu.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPageList.h"
@@ -40,6 +39,7 @@ namespace {
 constexpr uint8_t C = 96, E = 100, G = 103;
 constexpr uint8_t StepForwardKey = 94;
 constexpr int QuarterValue = 8;
+constexpr int InsertButton = 1, StepButton = 2;
 
 // A staff of the page's first line whose track has a part in the line's
 // second bar, and the point (page units) at that bar's start.
@@ -97,10 +97,14 @@ TEST_F(TGuiTest, AChordPlayedInStepModeIsWrittenAndTheScoreExportsAsSvg)
     TMidiEngine &engine = Window().Session().Engine();
     const int undoBefore = song.Undo->UndoList.Count();
 
-    // The note palette's quarter and step button; the hint is answered.
-    view->SetNoteValue(QuarterValue, true);
+    // The note palette's quarter, then its step button (a note value chosen
+    // later ends step entry); the hint is answered.
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    ClickButton(*form->Grid(pgNotes), QuarterValue);
+    ASSERT_EQ(view->NoteValue(), QuarterValue);
     AnswerNextDialog(PressOk());
-    view->SetStepMode(true);
+    ClickButton(*form->Grid(pgNoteMode), StepButton);
     ASSERT_TRUE(WaitFor([&] { return songWindow->StepInputOn(); }));
 
     const TStepSpot spot = FindStepSpot(*view, song);
@@ -130,7 +134,7 @@ TEST_F(TGuiTest, AChordPlayedInStepModeIsWrittenAndTheScoreExportsAsSvg)
     EXPECT_EQ(song.Undo->UndoList.Count(), undoBefore + 3);
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("StepChordWritten")).isEmpty());
 
-    view->SetStepMode(false);
+    ClickButton(*form->Grid(pgNoteMode), InsertButton);
     EXPECT_TRUE(WaitFor([&] { return !songWindow->StepInputOn(); }));
     for (int n = 0; n < 3; ++n)
         Trigger(QStringLiteral("UndoBttn"));
@@ -139,8 +143,9 @@ TEST_F(TGuiTest, AChordPlayedInStepModeIsWrittenAndTheScoreExportsAsSvg)
         EXPECT_EQ(NoteLengthAt(*spot.Track, start, key), 0) << int(key);
 
     // Every page into one SVG file through the export items' save dialog.
-    QMenu menu;
-    AddScoreExportItems(menu, *view);
+    auto *exports = form->ViewMenu()->findChild<QMenu *>(QStringLiteral("EMFExportPopupMenu"));
+    ASSERT_NE(exports, nullptr);
+    QMenu &menu = *exports;
     ASSERT_EQ(menu.actions().size(), 3);
     const QString svg = UserFile(QStringLiteral("Layouts.svg"));
     AnswerNextDialog(ChooseFile(svg));

@@ -18,17 +18,6 @@
 
 #include <QTest>
 
-namespace {
-
-void ClickButton(TC2_MultiToolBttn &grid, int n)
-{
-    const int col = (n - 1) % grid.nColl(), row = (n - 1) / grid.nColl();
-    const QPoint at(col * grid.CellW() + grid.CellW() / 2, row * grid.CellH() + grid.CellH() / 2);
-    QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
-}
-
-} // namespace
-
 TEST_F(TGuiTest, ScoreWindowPalettesChooseToolsAndTheViewMenuHidesThem)
 {
     OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));

@@ -31,8 +31,7 @@ constexpr int OneStaffKind = 1;
 constexpr int MessageOk = 0;
 
 // The bar menu: entry, text, "...", and whether it needs a one-staff
-// selection.  Entries without a handler here come with bar properties,
-// hidden bars and line breaks and stay disabled.
+// selection.
 struct TBarMenuEntry {
     const char *Name;
     int TextId;
@@ -56,8 +55,6 @@ constexpr TBarMenuEntry BarEntries[] = {
     {"HarmonikaBegleitGeneratorPopop", 5629, true, true},
     {"TransponierenPopup", 5630, true, false},
 };
-constexpr const char *LaterEntries[] = {"TaktEigenschaften", "Takteausblenden", "Linienumbrucheinfgen",
-                                        "Linienumbruchaufheben"};
 
 } // namespace
 
@@ -192,6 +189,10 @@ void TScoreEditorForm::BuildBarMenu()
     on("ZwischenablageeinfgenMenu", [this] { FHost.PasteBars(); });
     on("TakteDeleteMenu", [this] { FHost.DeleteBars(); });
     on("LeertakteeinfgenMenu", [this] { FHost.InsertEmptyBars(); });
+    on("TaktEigenschaften", [this] { FPageView->OpenBarProperties(); });
+    on("Takteausblenden", [this] { FPageView->HideSelectedBars(); });
+    on("Linienumbrucheinfgen", [this] { FPageView->InsertLineBreak(); });
+    on("Linienumbruchaufheben", [this] { FPageView->DeleteBreakAtBar(); });
     for (const char *name : {"Begleitgenerator", "Harmoniser", "VentilZuggenerator", "HarmonikabeschriftungPopup",
                              "HarmonikaBegleitGeneratorPopop", "TransponierenPopup"})
         on(name, [this] { ShowMessageBoxIds(this, InfoCaption, NotAvailableText, MessageOk); });
@@ -204,8 +205,6 @@ bool TScoreEditorForm::UpdateBarMenu()
     const bool oneStaff = selected && range.Kind == OneStaffKind;
     for (const TBarMenuEntry &e : BarEntries)
         FBarMenu->findChild<QAction *>(QLatin1String(e.Name))->setEnabled(e.OneStaff ? oneStaff : selected);
-    for (const char *name : LaterEntries)
-        FBarMenu->findChild<QAction *>(QLatin1String(name))->setEnabled(false);
     const TTapeClip *clip = range.Kind == OneStaffKind ? ProgramGlobals().InsertBarsClipboard.get()
                                                         : ProgramGlobals().SongBarsClipboard.get();
     FBarMenu->findChild<QAction *>(QStringLiteral("ZwischenablageeinfgenMenu"))

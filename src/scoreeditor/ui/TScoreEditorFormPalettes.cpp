@@ -93,6 +93,7 @@ void TScoreEditorForm::NoteModeButton(int button)
         if (FPageView->ScreenWorkMode() == swm_InsertMode)
             return;
         ChangeMode();
+        FPageView->ForgetStepNotes();
         FPageView->SetWorkMode(swm_InsertMode);
         FPageView->DrawGhostAtPointer();
         FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
@@ -100,8 +101,7 @@ void TScoreEditorForm::NoteModeButton(int button)
         FHost.SetStepInput(false);
     } else if (button == StepButton) {
         ChangeMode();
-        FPageView->SetWorkMode(swm_StepMode);
-        FHost.SetStepInput(true);
+        FPageView->SetStepMode(true);
         FStepEntryFromPalette = true;
     }
 }

@@ -6,6 +6,7 @@
 #include "base/TStyleDir.h"
 #include "controls/TQORMessageDlg.h"
 #include "shell/TTapeForm.h"
+#include "shell/TapeHost.h"
 #include "song/ProgramGlobals.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
@@ -19,6 +20,7 @@
 #include "styles/TBandSong.h"
 #include "styles/TStyleObject.h"
 #include "styles/ui/BandTexts.h"
+#include "styles/ui/StyleMaker.h"
 #include "styles/ui/TBandEditForm.h"
 #include "styles/ui/TBandToolDlg.h"
 #include "styles/ui/TDeleteInsertBandBarsDlg.h"
@@ -166,7 +168,7 @@ void TBandForm::CreateControls()
     connect(LastPageButton, &QPushButton::clicked, this, [this] { Editor()->PreviousPage(), CheckPageButtons(); });
     connect(NextPageButton, &QPushButton::clicked, this, [this] { Editor()->NextPage(), CheckPageButtons(); });
     StylemakerBttn = MakeButton(ToolBevel, "StylemakerBttn", QStringLiteral("Style maker"));
-    StylemakerBttn->hide();
+    connect(StylemakerBttn, &QPushButton::clicked, this, [this] { OpenStyleMakerOnStyle(); });
     EditForm = new TBandEditForm(this, *this);
 }
 
@@ -265,6 +267,17 @@ void TBandForm::SelectStyle(int index)
     EditorActivated();
     WriteInt(Setting::BandStyleIndex, index);
     StyleList->setCurrentRow(index);
+    LoadSelectedStyle();
+}
+
+void TBandForm::OpenStyleMakerOnStyle()
+{
+    const TStyleObject *style = CurrentStyle();
+    if (!style)
+        return;
+    OpenStyleMaker(this, *style, &FTape, FTape.Host() ? FTape.Host()->Engine() : nullptr);
+    // The maker saves into style files of its own; what the band plays is
+    // read again from the chosen file.
     LoadSelectedStyle();
 }
 

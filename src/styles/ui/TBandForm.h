@@ -69,6 +69,9 @@ public:
     // The selected style file into the current band style again (after the
     // style maker changed it).
     void LoadSelectedStyle();
+    // The style maker on the chosen style; the band plays the style file
+    // again afterwards.
+    void OpenStyleMakerOnStyle();
     void UpdateToolPalette(int32_t barIndex);
     void ToolButtonClicked(int number);
     int TransposeIndex() const { return FTransposeIndex; }

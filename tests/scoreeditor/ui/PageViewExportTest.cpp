@@ -247,6 +247,7 @@ TEST(PageViewExport, TheShownPageGoesToEmfAndClipboardWithItsFreeDrawings)
 
 TEST(PageViewExport, NothingHappensWithoutAPage)
 {
+    EnsureAppAndFonts();
     TQuietStore quiet;
     TFakeHost host;
     TScorePageView v(nullptr, host);

@@ -2,6 +2,7 @@
 // the palette state kept in the song, the key commands, the palette boxes'
 // places and the page tabs.
 #include "FakeScoreHost.h"
+#include "MessageBoxAnswers.h"
 
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -112,6 +113,7 @@ TEST(ScoreEditorFormTest, PaletteButtonsSetTheViewsTools)
         {"bass", 9, pgSymbols, 3, [](const TScorePageView &v) { return v.SymbolSubCode() == 115; }},
     };
     TFormRig rig;
+    TMessageAnswers answers;
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
         if (c.Palette)
@@ -120,6 +122,7 @@ TEST(ScoreEditorFormTest, PaletteButtonsSetTheViewsTools)
         EXPECT_TRUE(c.Holds(rig.View()));
         EXPECT_EQ(rig.Form.Grid(c.Grid)->GetCheckedBttn(), c.Button);
     }
+    EXPECT_EQ(answers.Count, 1) << "choosing step entry tells the user how it works";
 }
 
 TEST(ScoreEditorFormTest, PaletteStateComesBackFromTheSong)
@@ -248,6 +251,7 @@ TEST(ScoreEditorFormTest, DigitsArmFingeringsAndXCFlipTheAccordionTools)
 
 TEST(ScoreEditorFormTest, PaletteBoxesPackInOrderAndKeepTheirPlaces)
 {
+    EnsureAppAndFonts();
     TScratchSettings settings;
     TFakeHost host;
     int symbolsAt = -1;
@@ -376,9 +380,9 @@ TEST(ScoreEditorFormTest, BarMenuFollowsTheSelectionAndTheClipboard)
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     // Paste needs bars in the clipboard of the selection's kind.
     EXPECT_FALSE(item("ZwischenablageeinfgenMenu")->isEnabled());
-    // What comes with bar properties and hidden bars stays disabled.
-    EXPECT_FALSE(item("TaktEigenschaften")->isEnabled());
-    EXPECT_FALSE(item("Takteausblenden")->isEnabled());
+    // Properties need one bar of one staff; hiding and breaks any selection.
+    for (const char *name : {"TaktEigenschaften", "Takteausblenden", "Linienumbrucheinfgen", "Linienumbruchaufheben"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
     ProgramGlobals().InsertBarsClipboard = std::move(saved);
 }
 

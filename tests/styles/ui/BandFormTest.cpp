@@ -152,7 +152,8 @@ TEST(BandFormTest, StoredIndicesBeyondTheListsSelectTheFirstRowsAndAreWrittenBac
     rig.Form->SelectStyle(3);
     EXPECT_EQ(rig.Setting(Setting::BandStyleIndex), 3);
     EXPECT_EQ(rig.Form->CurrentStyle()->FileName, (*StyleLinkList()[0])[3]->Path);
-    EXPECT_FALSE(rig.Form->StylemakerBttn->isVisible());
+    // The style maker has no other opener: its button shows.
+    EXPECT_TRUE(rig.Form->StylemakerBttn->isVisible());
 }
 
 TEST(BandFormTest, TranspositionButtonsStepTheIndexAndTheShownChords)
