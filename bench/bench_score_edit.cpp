@@ -20,7 +20,6 @@
 // window 100 pixels wider; each with the window's repaint.  Goal: 16 ms.
 
 #include "FixtureNames.h"
-#include "NullScoreHost.h"
 
 #include "actions/NoteActions.h"
 #include "actions/UndoAppliers.h"
@@ -29,6 +28,7 @@
 #include "drawing/NotationFonts.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TNullScoreHost.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TFieldCollection.h"

@@ -6,10 +6,10 @@
 // (print_page_ms).  Offscreen; the goal for page_ms is one frame, 16 ms.
 
 #include "FixtureNames.h"
-#include "NullScoreHost.h"
 
 #include "base/PrintPageMetrics.h"
 #include "drawing/NotationFonts.h"
+#include "scoreeditor/ui/TNullScoreHost.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TScoreData.h"

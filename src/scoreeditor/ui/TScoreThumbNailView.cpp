@@ -2,6 +2,7 @@
 
 #include "base/CheckedMath.h"
 #include "base/PrintPageMetrics.h"
+#include "scoreeditor/ui/TNullScoreHost.h"
 #include "scorelayout/TScoreData.h"
 #include "shell/ScoreEditorWindow.h"
 
@@ -12,31 +13,11 @@ namespace {
 constexpr int DeskUnits = 15;
 const QColor DeskGrey(Qt::gray);
 
-// The preview edits nothing and reports to no window.
-class TPassiveHost : public IScoreEditorHost {
-public:
-    void AddUndo(std::unique_ptr<TUndoBasisObject>) override {}
-    void Undo() override {}
-    void UpdateEditMenu() override {}
-    void EnableBeatMenus(bool) override {}
-    void SetStepInput(bool) override {}
-    bool IsPlaying() const override { return false; }
-    void OpenArrangeMenu(QPoint) override {}
-    void UpdateLayoutMenus(int, bool) override {}
-    void SelectTrack(int) override {}
-    void SetActiveEditor() override {}
-    void RefreshPartViews() override {}
-    void CopyBars() override {}
-    void CutBars() override {}
-    void PasteBars() override {}
-    void DeleteBars() override {}
-    void InsertEmptyBars() override {}
-    void SeekTo(int32_t) override {}
-};
 
+// The preview edits nothing and reports to no window.
 IScoreEditorHost &PassiveHost()
 {
-    static TPassiveHost host;
+    static TNullScoreHost host;
     return host;
 }
 

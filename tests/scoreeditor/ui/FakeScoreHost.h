@@ -4,35 +4,22 @@
 
 #include "PageViewRig.h"
 
-#include "shell/ScoreEditorWindow.h"
+#include "scoreeditor/ui/TNullScoreHost.h"
 #include "song/TUndoContainer.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <memory>
 #include <vector>
 
-struct TFakeHost : IScoreEditorHost {
+struct TFakeHost : TNullScoreHost {
     int ArrangeMenus = 0;
     int Deletable = -1;
     std::vector<std::unique_ptr<TUndoBasisObject>> Steps;
     int BeatMenus = -1;
     void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { Steps.push_back(std::move(step)); }
-    void Undo() override {}
-    void UpdateEditMenu() override {}
     void EnableBeatMenus(bool on) override { BeatMenus = on; }
-    void SetStepInput(bool) override {}
-    bool IsPlaying() const override { return false; }
     void OpenArrangeMenu(QPoint) override { ++ArrangeMenus; }
     void UpdateLayoutMenus(int, bool deletable) override { Deletable = deletable; }
-    void SelectTrack(int) override {}
-    void SetActiveEditor() override {}
-    void RefreshPartViews() override {}
-    void CopyBars() override {}
-    void CutBars() override {}
-    void PasteBars() override {}
-    void DeleteBars() override {}
-    void InsertEmptyBars() override {}
-    void SeekTo(int32_t) override {}
 };
 
 // A song whose register 0 holds its layout, and a second layout of one staff.

@@ -1,6 +1,6 @@
 #pragma once
-// A score view host for benchmarks: it answers every request and does
-// nothing, so the figures hold the view's own work alone.
+// A score editor host that edits nothing and reports to no window: for a
+// view that only shows pages (the thumbnail preview) and for measuring.
 
 #include "shell/ScoreEditorWindow.h"
 
