@@ -64,6 +64,9 @@ public:
     virtual void SeekTo(int32_t tick) = 0;
     // The MIDI engine's song position; a host without an engine stands at 0.
     virtual int32_t EnginePosition() const { return 0; }
+    // The score options dialog on a page (0-5) for the shown layout; false
+    // when it was cancelled or the host has none.
+    virtual bool OpenScoreOptions(int page) { return false; }
 };
 
 // The tape view's side of its score panel (mode 3): what the panel's

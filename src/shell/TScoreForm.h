@@ -116,7 +116,7 @@ public:
     bool HasPanels() const;
     void ShowToolPanel(bool on);
     void ShowLeftPanel(bool on);
-    bool OpenScoreOptions(int page);
+    bool OpenScoreOptions(int page) override;
 
     // ---- page output
     int GetPrintPageCount() const;

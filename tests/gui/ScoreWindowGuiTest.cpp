@@ -11,11 +11,16 @@
 #include "controls/C2_ToolBttns.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "song/TTapeSong.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QTest>
 
 TEST_F(TGuiTest, ScoreWindowPalettesChooseToolsAndTheViewMenuHidesThem)
@@ -67,4 +72,38 @@ TEST_F(TGuiTest, ScoreWindowPalettesChooseToolsAndTheViewMenuHidesThem)
     EXPECT_TRUE(form->LeftTool()->isVisible());
     EXPECT_TRUE(GetSetting(*ProgramSettings, Setting::ScoreLeftPanel));
     EXPECT_EQ(view->NoteValue(), 11) << "the tools stay as chosen";
+}
+
+// The left tool window's display buttons open the score options on their
+// page; the view menu's entry on the first.
+TEST_F(TGuiTest, DisplayButtonsOpenTheScoreOptionsOnTheirPages)
+{
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    ASSERT_NE(view, nullptr);
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    // The page the options dialog opened on, then Cancel.
+    int page = -1;
+    const auto readPage = [&page](QWidget *dialog) {
+        if (auto *options = qobject_cast<TScoreOptionsDlg *>(dialog))
+            page = options->PageIndex();
+        static_cast<QDialog *>(dialog)->reject();
+    };
+    TC2_MultiToolBttn &display = *form->LeftTool()->Bttn_Eigenschaften;
+    ASSERT_TRUE(display.isEnabled());
+    for (int button : {1, 4, 6}) {
+        page = -1;
+        AnswerNextDialog(readPage);
+        ClickButton(display, button);
+        ASSERT_TRUE(WaitFor([&] { return page >= 0 && QApplication::activeModalWidget() == nullptr; })) << button;
+        EXPECT_EQ(page, button - 1);
+    }
+    QAction *entry = form->ViewMenu()->findChild<QAction *>(QStringLiteral("Eigeschaften1"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    page = -1;
+    AnswerNextDialog(readPage);
+    entry->trigger();
+    ASSERT_TRUE(WaitFor([&] { return page >= 0; }));
+    EXPECT_EQ(page, 0);
 }

@@ -283,14 +283,28 @@ void TScoreEditorForm::ToggleLeftToolDock()
 
 void TScoreEditorForm::LeftToolCommand(int button, int group)
 {
-    // Group 1 (display tools) comes with the score options; group 3 does
-    // nothing.  The margin buttons of group 0 come with margin editing.
+    if (group == TScoreLeftToolDlg::DisplayGroup) {
+        DisplayToolCommand(button);
+        return;
+    }
+    // Group 3 does nothing.  The margin buttons of group 0 come with margin
+    // editing.
     if (group != TScoreLeftToolDlg::WorkModeGroup || !HasView() || button != 1)
         return;
     ChangeMode();
     FPageView->SetWorkMode(swm_SelectMode);
     Grid(pgNoteMode)->SetCheckedBttn(-1);
     Grid(pgNoteMode)->FullRepaint();
+}
+
+void TScoreEditorForm::DisplayToolCommand(int button)
+{
+    // Buttons 1-6 are the score options' pages; 7-9 have no feature here.
+    constexpr int OptionPages = 6;
+    if (button >= 1 && button <= OptionPages)
+        FHost.OpenScoreOptions(button - 1);
+    else
+        ShowMessageBoxIds(this, InfoCaption, NotAvailableText, MessageOk);
 }
 
 void TScoreEditorForm::SetCaptions()

@@ -61,6 +61,8 @@ public:
     // ---- set-up and panels
     void SetViewMode(int mode);
     void SetCaptions();
+    // A display button of the left tool window.
+    void DisplayToolCommand(int button);
     void ArrangePanels();
     // Palette boxes in the order of their left edges, the shown ones packed
     // from 0, one pixel apart.

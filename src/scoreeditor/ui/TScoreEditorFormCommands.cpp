@@ -163,8 +163,7 @@ void TScoreEditorForm::BuildViewMenu()
     FViewMenu->setObjectName(QStringLiteral("PopupMenu"));
     QAction *options = FViewMenu->addAction(Lang(ScoreOptionsText) + QStringLiteral("..."));
     options->setObjectName(QStringLiteral("Eigeschaften1"));
-    // The score options open from the window with the score options' commands.
-    options->setEnabled(false);
+    connect(options, &QAction::triggered, this, [this] { FHost.OpenScoreOptions(0); });
     FViewMenu->addSeparator();
     QMenu *exports = FViewMenu->addMenu(Lang(ExportText));
     exports->setObjectName(QStringLiteral("EMFExportPopupMenu"));

@@ -74,8 +74,6 @@ TScoreLeftToolDlg::TScoreLeftToolDlg(QWidget *owner) : TToolFormBaseDlg(owner)
     LineEditorTool->hide();
     Bttn_Eigenschaften = NewGrid(DarstellungsTool, {6, 22, 78, 75}, 9, 3, DisplayGroup, "Bttn_Eigenschaften");
     Bttn_Eigenschaften->SetBitmap(Marks(DisplayMarks));
-    // The display tools come with the score options.
-    Bttn_Eigenschaften->setEnabled(false);
     for (TC2_MultiToolBttn *grid : {ScoreEditorViewTool, ScoreEditorTool, LineEditorTool, Bttn_Eigenschaften})
         grid->Loaded();
     SetCaptions();
