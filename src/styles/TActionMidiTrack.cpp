@@ -12,7 +12,6 @@ namespace {
 constexpr uint8_t NoteOffStatus = 0x80;
 constexpr uint8_t NoteOnStatus = 0x90;
 constexpr uint8_t StatusKindMask = 0xF0;
-constexpr int GenKindSingle = 3;
 
 int32_t EntryTick(const TMidiCounterColl *list, int index)
 {
