@@ -8,7 +8,10 @@
 
 #include "FixtureNames.h"
 #include "base/CheckedMath.h"
+#include "controls/C2_ToolBttns.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TFieldCollection.h"
 #include "scorelayout/TPageList.h"
@@ -52,8 +55,12 @@ TEST_F(TGuiTest, PageViewMarginsBoxesHiddenBarsAndBreaks)
     view->SetScroll(0, 0);
     TScoreData &layout = *view->Core()->ScoreData();
 
-    // Margin mode: the left margin dragged to 12.7 mm with the mouse.
-    view->SetMarginMode(smm_GlobalMargin, true);
+    // Margin mode from the left tool window: the left margin dragged to
+    // 12.7 mm with the mouse.
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    ClickButton(*form->LeftTool()->ScoreEditorTool, 2);
+    ASSERT_EQ(view->ScreenMarginMode(), smm_GlobalMargin);
     const int32_t leftBefore = layout.LM, y = layout.PHeight / 2;
     const QPoint grab = PixelOf(*view, {view->Core()->LeftMargin(), y});
     const QPoint drop = PixelOf(*view, {300, y});
@@ -67,7 +74,8 @@ TEST_F(TGuiTest, PageViewMarginsBoxesHiddenBarsAndBreaks)
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("PageViewMarginMode")).isEmpty());
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(layout.LM, leftBefore);
-    view->SetMarginMode(smm_GlobalMargin, false);
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
+    EXPECT_EQ(view->ScreenMarginMode(), smm_None);
 
     // The box tool: a rectangle drawn on the page, marked, then deleted.
     const int drawings = DrawingsOnPage(*view);

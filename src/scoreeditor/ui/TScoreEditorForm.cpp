@@ -287,12 +287,27 @@ void TScoreEditorForm::LeftToolCommand(int button, int group)
         DisplayToolCommand(button);
         return;
     }
-    // Group 3 does nothing.  The margin buttons of group 0 come with margin
-    // editing.
-    if (group != TScoreLeftToolDlg::WorkModeGroup || !HasView() || button != 1)
+    // Group 3 does nothing.
+    if (group != TScoreLeftToolDlg::WorkModeGroup || !HasView())
         return;
-    ChangeMode();
-    FPageView->SetWorkMode(swm_SelectMode);
+    constexpr int SelectButton = 1, PageMarginButton = 2, LineMarginButton = 3;
+    switch (button) {
+    case SelectButton:
+        ChangeMode();
+        FPageView->SetWorkMode(swm_SelectMode);
+        break;
+    case PageMarginButton:
+        if (FPageView->ScreenMarginMode() == smm_GlobalMargin)
+            return;
+        ChangeMode();
+        FPageView->SetMarginMode(smm_GlobalMargin, true);
+        break;
+    case LineMarginButton:
+        ChangeMode();
+        FPageView->SetMarginMode(smm_LineMargin, true);
+        break;
+    default: return;
+    }
     Grid(pgNoteMode)->SetCheckedBttn(-1);
     Grid(pgNoteMode)->FullRepaint();
 }

@@ -65,8 +65,8 @@ TScoreLeftToolDlg::TScoreLeftToolDlg(QWidget *owner) : TToolFormBaseDlg(owner)
     DarstellungsTool->move(0, 78);
     ScoreEditorViewTool = NewGrid(WorkModeTool, {6, 20, 52, 25}, 2, 2, ViewGroup, "ScoreEditorViewTool");
     ScoreEditorViewTool->SetBitmap(Marks(ViewMarks));
-    // Only the select button: the margin modes come with margin editing.
-    ScoreEditorTool = NewGrid(WorkModeTool, {6, 49, 78, 25}, 1, 1, WorkModeGroup, "ScoreEditorTool");
+    // Select, page margins, line margins.
+    ScoreEditorTool = NewGrid(WorkModeTool, {6, 49, 78, 25}, 3, 3, WorkModeGroup, "ScoreEditorTool");
     ScoreEditorTool->SetBitmap(Marks(WorkMarks));
     ScoreEditorTool->SetAllowAllUp(true);
     LineEditorTool = NewGrid(WorkModeTool, {6, 22, 51, 25}, 2, 2, WorkModeGroup, "LineEditorTool");
