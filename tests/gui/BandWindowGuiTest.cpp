@@ -116,8 +116,9 @@ TEST_F(TGuiTest, BandWindowGeneratesAnAccompanimentAndUndoTakesBackAChord)
     EXPECT_TRUE(WaitFor([&] { return sheet.GetBar(2)->Slots[0].ChordName == "Am"; }));
 }
 
-// The band window's style-maker button opens the maker on the chosen style
-// at the maker's resolution; closing it gives the song its own back.
+// The band window's "Style maker" button opens the style maker dialog on
+// the chosen style at 96 ticks per quarter; closing the dialog gives the
+// song its own resolution back.
 TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
 {
     OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));

@@ -13,6 +13,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTaktArtListe.h"
 
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,6 +74,20 @@ QPushButton *HelpButton(QWidget *parent, const char *topic)
     button->setObjectName(QStringLiteral("HelpBtn"));
     QObject::connect(button, &QPushButton::clicked, button, [topic] { HelpOpener()(QLatin1String(topic)); });
     return button;
+}
+
+QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel)
+{
+    ok = new QPushButton(Text(7100), dialog);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setDefault(true);
+    cancel = new QPushButton(Text(7101), dialog);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 std::function<void(const QString &topic)> &HelpOpener()

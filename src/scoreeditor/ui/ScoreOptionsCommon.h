@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QHBoxLayout;
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -30,6 +32,9 @@ TC2_QORGroupBox *Box(QWidget *parent, const QString &caption);
 // A Help button (text 7106) that opens the dialog's help topic through
 // the help opener (the help page; tests put their own in).
 QPushButton *HelpButton(QWidget *parent, const char *topic);
+// The dialogs' OK (the default) and Cancel buttons, right-aligned after a
+// stretch in a new row; callers add what goes before or after them.
+QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel);
 std::function<void(const QString &topic)> &HelpOpener();
 // Renders a widget tree as it would show: for the pages' pictures.
 QImage Render(QWidget &widget);

@@ -71,15 +71,7 @@ TBarOptionsDlg::TBarOptionsDlg(QWidget *parent) : QDialog(parent)
     auto *outer = new QVBoxLayout(this);
     BuildDisplayBox(outer);
     BuildPartBox(outer);
-    auto *buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(Text(7100), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(Text(7101), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout *buttons = OkCancelRow(this, OKBtn, CancelBtn);
     buttons->addWidget(HelpButton(this, "?330_0,a3,a36"));
     outer->addLayout(buttons);
     Connect();

@@ -44,15 +44,7 @@ TSchlusstaktDlg::TSchlusstaktDlg(QWidget *parent) : QDialog(parent)
     row->addWidget(Edit, 0, Qt::AlignTop);
     row->addWidget(ListBox);
     outer->addWidget(AnzahlGroupBox);
-    auto *buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(Text(7100), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(Text(7101), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout *buttons = OkCancelRow(this, OKBtn, CancelBtn);
     buttons->addWidget(HelpButton(this, "?332_0,a3,a33"));
     outer->addLayout(buttons);
     connect(OKBtn, &QPushButton::clicked, this, [this] {

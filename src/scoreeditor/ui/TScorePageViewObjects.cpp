@@ -81,6 +81,20 @@ void Normalise(int32_t &x, int32_t &y, int32_t &h, int32_t &w)
         h = EmptyBoxSide;
 }
 
+// A new page object over the dragged rectangle.
+template <class T>
+std::unique_ptr<T> NewFramedObject(QPoint at, int32_t height, int32_t width)
+{
+    int32_t x = at.x(), y = at.y();
+    Normalise(x, y, height, width);
+    auto object = std::make_unique<T>();
+    object->x = x;
+    object->y = y;
+    object->w = width;
+    object->h = height;
+    return object;
+}
+
 bool Inside(int32_t v, int32_t low, int32_t high) { return v > low && v < high; }
 
 } // namespace
@@ -180,13 +194,7 @@ bool TScorePageView::InsertChordDiagram(QPoint pixel, const std::string &chordTe
 
 bool TScorePageView::InsertTextBox(QPoint at, int32_t height, int32_t width)
 {
-    int32_t x = at.x(), y = at.y();
-    Normalise(x, y, height, width);
-    auto text = std::make_unique<TFreeDrawTextObject>();
-    text->x = x;
-    text->y = y;
-    text->w = width;
-    text->h = height;
+    auto text = NewFramedObject<TFreeDrawTextObject>(at, height, width);
     TConfigFile *s = ProgramSettings.get();
     uint8_t style = 0;
     if (s && GetSetting(*s, Setting::TextToolBold))
@@ -209,13 +217,7 @@ bool TScorePageView::InsertTextBox(QPoint at, int32_t height, int32_t width)
 
 bool TScorePageView::InsertBox(QPoint at, int32_t height, int32_t width)
 {
-    int32_t x = at.x(), y = at.y();
-    Normalise(x, y, height, width);
-    auto box = std::make_unique<TFreeDrawPaintBoxObject>();
-    box->x = x;
-    box->y = y;
-    box->w = width;
-    box->h = height;
+    auto box = NewFramedObject<TFreeDrawPaintBoxObject>(at, height, width);
     TConfigFile *s = ProgramSettings.get();
     auto value = [s](const TIntSetting &setting) { return s ? GetSetting(*s, setting) : setting.Default; };
     box->SetStyle(TLayoutColour(value(Setting::AreaFirstColour)), TLayoutColour(value(Setting::AreaSecondColour)),

@@ -276,8 +276,8 @@ void TBandForm::OpenStyleMakerOnStyle()
     if (!style)
         return;
     OpenStyleMaker(this, *style, &FTape, FTape.Host() ? FTape.Host()->Engine() : nullptr);
-    // The maker saves into style files of its own; what the band plays is
-    // read again from the chosen file.
+    // The style maker edits a copy and writes only when the user saves; the
+    // band's style is read again from its file, so a saved change plays.
     LoadSelectedStyle();
 }
 

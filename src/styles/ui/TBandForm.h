@@ -111,7 +111,7 @@ public:
     QLabel *PageLabel = nullptr;
     QPushButton *LastPageButton = nullptr;
     QPushButton *NextPageButton = nullptr;
-    // Opens the style maker once it is there; hidden until then.
+    // Opens the style maker on the chosen style.
     QPushButton *StylemakerBttn = nullptr;
     TBandEditForm *EditForm = nullptr;
 
