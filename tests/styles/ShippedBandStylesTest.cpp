@@ -1,10 +1,18 @@
 // Every shipped band style, as the build writes it, generated in every
-// form over a sheet with Intro, sections A and B, a repeat with a first
-// ending, a Coda and Fine.
+// form over the demo sheet (Intro, sections A and B, a repeat with a first
+// ending, a Coda and Fine).
 
+#include "DemoChordSheet.h"
+#include "ListenFile.h"
 #include "SongBuilder.h"
 #include "base/DefaultStylesIni.h"
+#include "base/TConfigFile.h"
+#include "scorelayout/TPrintInfos.h"
+#include "song/TNotenMap.h"
+#include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "songfiles/TSMFReader.h"
 #include "styles/BandGenerator.h"
 #include "styles/BandStyleFile.h"
 #include "styles/TBandSong.h"
@@ -16,35 +24,8 @@
 
 namespace {
 
-constexpr int SheetBars = 32;
 constexpr int FirstDrumKey = 35;
 constexpr int LastDrumKey = 81;
-
-// Intro 1-2, A 3-10 repeated with a first ending on 10, B 11-26 with an al
-// Coda on 26, Coda 27-32 and Fine; a chord a bar, slash chords among them.
-void FillSheet(TTapeSong &song)
-{
-    auto sheet = std::make_unique<TBandSong>(SheetKind44);
-    while (sheet->Bars.Count() > SheetBars)
-        sheet->Bars.DeleteAndFree(sheet->Bars.Count() - 1);
-    const char *const chords[] = {"C", "Am7", "Dm", "G7", "C/E", "F", "G/B", "Cmaj7"};
-    for (int n = 1; n <= SheetBars; ++n) {
-        TBandBar &bar = *sheet->GetBar(n);
-        bar.StartMarks = 0;
-        bar.Slots[0].ChordName = chords[(n - 1) % 8];
-        if (n % 2 == 0)
-            bar.Slots[2].ChordName = chords[n % 8];
-    }
-    sheet->GetBar(1)->StartMarks = StartMarkIntro;
-    sheet->GetBar(3)->StartMarks = StartMarkPartStart | StartMarkRepeatBegin;
-    sheet->GetBar(10)->StartMarks = StartMarkFirstEnding;
-    sheet->GetBar(10)->EndMarks = EndMarkRepeatEnd;
-    sheet->GetBar(11)->StartMarks = StartMarkPartStart;
-    sheet->GetBar(26)->EndMarks = EndMarkAlCoda;
-    sheet->GetBar(27)->StartMarks = StartMarkCoda;
-    sheet->GetBar(SheetBars)->EndMarks = EndMarkFine;
-    song.ChordSheet = TOwnedObject::Own(std::move(sheet));
-}
 
 TEST(ShippedBandStylesTest, EveryStyleGeneratesInEveryForm)
 {
@@ -59,10 +40,10 @@ TEST(ShippedBandStylesTest, EveryStyleGeneratesInEveryForm)
         for (int form : {bfA, bfB, bfAB, bfABA}) {
             SCOPED_TRACE(form);
             // The band window gives the song the style's meter first.
-            TSongBuilder builder(96, SheetBars);
+            TSongBuilder builder(96, DemoSheetBars);
             builder.Meter(1, style->Numerator, style->Denominator);
             TTapeSong &song = builder.Song();
-            FillSheet(song);
+            FillDemoChordSheet(song);
             const TBandGenerateResult r = BandGenerateArrangement(song, *style, form, [](uint32_t b) { return b / 2; });
             ASSERT_EQ(r.Error, 0);
             const int32_t barTicks = StyleBarTicks(*style, 1);
@@ -100,6 +81,46 @@ TEST(ShippedBandStylesTest, EveryStyleGeneratesInEveryForm)
             }
         }
     }
+}
+
+// The tool's listen file plays what the band window would generate: read
+// back, every active instrument's channel sounds, at the style's meter.
+TEST(ShippedBandStylesTest, AStyleWrittenToListenToReadsBackWithEveryInstrument)
+{
+    const uint16_t savedResolution = TickerResolution().Resolution;
+    std::unique_ptr<TStyleObject> style;
+    std::string error;
+    const TShippedStyle &shipped = ShippedStyles().front();
+    ASSERT_TRUE(LoadBandStyle(std::string(MV_BAND_STYLES_DIR) + "/" + shipped.RelativePath, style, &error)) << error;
+    const std::string path = ::testing::TempDir() + "listen.mid";
+    WriteStyleListenFile(*style, path);
+
+    TConfigFile store{"unused", 1};
+    TPrintInfos infos = DefaultPrintInfosStart();
+    TNotenMapList maps;
+    TTapeSong song("listen");
+    TSMFReader reader(song, TSMFReadOptions{}, {}, nullptr, {&infos, &store, &maps});
+    ASSERT_TRUE(reader.LoadFile(path));
+    EXPECT_EQ(reader.Format(), 1);
+    uint16_t meter = 0;
+    int32_t firstTick = 0;
+    song.TaktArtList->GetBarMeterAndTick(1, meter, firstTick);
+    EXPECT_EQ(meter, MakeMeter(style->Numerator, style->Denominator));
+
+    std::set<int> expected, sounding;
+    for (int i = 0; i < style->Instruments.Count(); ++i)
+        if (style->Instruments[i]->Active)
+            expected.insert(style->Instruments[i]->Channel);
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        const TTrackHeader &track = *song.Track(n);
+        for (const auto &part : *track.PartList)
+            for (const TMidiCounter &entry : *part->Notes)
+                for (const TMidiMsg &m : entry.Messages)
+                    if (m.EventKind() == 0x90 && m.Data2 > 0)
+                        sounding.insert(track.MidiChannel);
+    }
+    EXPECT_EQ(sounding, expected);
+    TickerResolution().SetResolution(savedResolution);
 }
 
 } // namespace

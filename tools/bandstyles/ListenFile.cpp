@@ -1,0 +1,51 @@
+#include "ListenFile.h"
+
+#include "DemoChordSheet.h"
+
+#include "song/TTapeSong.h"
+#include "song/TTaktArtListe.h"
+#include "song/TTickerResolution.h"
+#include "songfiles/TSaveSMFObject.h"
+#include "styles/BandGenerator.h"
+#include "styles/TStyleObject.h"
+
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+constexpr int MidiFileFormat = 1;
+
+// A fixed seed: the same style gives the same file on every build, so a
+// change to its patterns is what one hears.
+constexpr uint32_t ListenSeed = 1;
+
+std::unique_ptr<TTapeSong> ListenSong(const TStyleObject &style)
+{
+    auto song = std::make_unique<TTapeSong>(style.Name);
+    song->ppQTickerRes = TickerResolution().Resolution;
+    song->TaktArtList->SetMeterAt(0, MakeMeter(style.Numerator, style.Denominator));
+    song->TempoEditEnabled = true;
+    song->SetTempoAt(0, style.Tempo);
+    FillDemoChordSheet(*song);
+    return song;
+}
+
+} // namespace
+
+void WriteStyleListenFile(const TStyleObject &style, const std::string &path)
+{
+    std::unique_ptr<TTapeSong> song = ListenSong(style);
+    std::mt19937 engine(ListenSeed);
+    const TBandRandom random = [&engine](uint32_t bound) {
+        return bound == 0 ? 0u : uint32_t(engine() % bound);
+    };
+    const TBandGenerateResult result = BandGenerateArrangement(*song, style, bfABA, random);
+    if (result.Error != 0)
+        throw std::runtime_error(style.Name + ": the generator stopped with code " + std::to_string(result.Error));
+    TSaveSMFObject writer;
+    writer.SetSong(song.get());
+    writer.SetLibrary(nullptr);
+    writer.SaveToFile(path, MidiFileFormat, false);
+}
