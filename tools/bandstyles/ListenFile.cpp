@@ -38,9 +38,7 @@ void WriteStyleListenFile(const TStyleObject &style, const std::string &path)
 {
     std::unique_ptr<TTapeSong> song = ListenSong(style);
     std::mt19937 engine(ListenSeed);
-    const TBandRandom random = [&engine](uint32_t bound) {
-        return bound == 0 ? 0u : uint32_t(engine() % bound);
-    };
+    const TBandRandom random = [&engine](uint32_t bound) { return bound == 0 ? 0u : uint32_t(engine() % bound); };
     const TBandGenerateResult result = BandGenerateArrangement(*song, style, bfABA, random);
     if (result.Error != 0)
         throw std::runtime_error(style.Name + ": the generator stopped with code " + std::to_string(result.Error));
