@@ -508,6 +508,7 @@ private:
     bool SlurKeyOnNote(TUndoBasisObject &step, int track, int partIndex, TPart &part, std::unique_ptr<TNoteMsg> note,
                        int code);
     void ApplyTextAttributeCommand(uint8_t kind, int command, int32_t a, int32_t b);
+    void RelayoutKeepingNoteMarks();
     void CommandMessage(int textId);
     void NudgeFreeObjects(int32_t dy, int32_t dx);
     int32_t SingleLyricToSpacing(int32_t difference) const;

@@ -164,8 +164,28 @@ void TScoreEditorBase::ApplyNoteCommand(int command, int value)
     for (TPrintTrackObject *staff : needVoices)
         staff->Voices = 1;
     FSong->Modified = true;
-    RebuildLayout();
-    RefreshMarks();
+    RelayoutKeepingNoteMarks();
+}
+
+void TScoreEditorBase::RelayoutKeepingNoteMarks()
+{
+    // The whole score anew forgets every mark: the notes are marked again.
+    struct TPlace {
+        int Track;
+        int PartIndex;
+        uint8_t Key;
+        int32_t Length;
+        int32_t Tick;
+    };
+    std::vector<TPlace> places;
+    for (const TMarkedObjBase *m : FMarked.CollectObjectsOfKind(mkNote)) {
+        const auto &note = static_cast<const TMarkedNotenObj &>(*m);
+        places.push_back({note.Info.Track, note.Info.PartIndex, note.Key, note.Info.Length, note.Info.Tick});
+    }
+    RelayoutLine(true);
+    for (const TPlace &p : places)
+        if (TPart *part = FSong->GetPart(p.Track, p.PartIndex))
+            MarkNoteAt(p.Track, *part, p.Key, p.Length, p.Tick - part->PartStart);
     update();
 }
 

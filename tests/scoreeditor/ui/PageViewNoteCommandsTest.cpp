@@ -127,6 +127,7 @@ TEST(PageViewNoteCommands, AVoiceOnAOneVoiceStaffIsUndoableAndTurnsTheStaffsVoic
     const std::string cycle = rig.Cycle([&] {
         rig.View.ApplyNoteCommand(ncVoice, 1);
         EXPECT_EQ(NoteOn(rig.Part(2), tick, 61)->GetVoice(0), 1);
+        EXPECT_EQ(rig.View.MarkedObjects().CollectObjectsOfKind(mkNote).size(), 1u) << "the new layout keeps the mark";
     });
     // The notes come back; the layout keeps showing the staff's voices.
     EXPECT_EQ(cycle, "undo:\ndiffers: register 0\nsecond undo:\ndiffers: register 0\n");
