@@ -509,6 +509,7 @@ private:
                        int code);
     void ApplyTextAttributeCommand(uint8_t kind, int command, int32_t a, int32_t b);
     void RelayoutKeepingNoteMarks();
+    bool OnAccordionStaves(const std::vector<TMarkedObjBase *> &notes) const;
     void CommandMessage(int textId);
     void NudgeFreeObjects(int32_t dy, int32_t dx);
     int32_t SingleLyricToSpacing(int32_t difference) const;

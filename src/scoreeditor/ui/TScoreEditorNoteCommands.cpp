@@ -13,6 +13,7 @@
 #include "controls/TQORMessageDlg.h"
 #include "scoreeditor/NoteCommands.h"
 #include "scorelayout/TPrintSectionData.h"
+#include "scorelayout/THarmonicaLayout.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TAttributeList.h"
@@ -393,7 +394,7 @@ void TScoreEditorBase::ApplyMarkedNotesAction(int value, int mode)
         return;
     }
     const std::vector<TMarkedObjBase *> notes = FMarked.CollectObjectsOfKind(mkNote);
-    if (notes.empty())
+    if (notes.empty() || !OnAccordionStaves(notes))
         return;
     auto step = NewStep(NoteStepText, *FSong);
     TMarkedMoveRequest request;
@@ -409,6 +410,17 @@ void TScoreEditorBase::ApplyMarkedNotesAction(int value, int mode)
         PreviewNote(first.Key, first.Velocity, first.Info.Track);
     }
     CommitUndo(std::move(step), true);
+}
+
+bool TScoreEditorBase::OnAccordionStaves(const std::vector<TMarkedObjBase *> &notes) const
+{
+    // The tools' moves mean buttons and bellows: on another staff they
+    // would shift the notes' pitch.
+    const TPrintTrackList *staves = FLayout->PrintSection ? FLayout->PrintSection->PrintTrackList.get() : nullptr;
+    return staves && std::all_of(notes.begin(), notes.end(), [staves](const TMarkedObjBase *m) {
+               const TPrintTrackObject *staff = staves->FindTrack(m->GetInfo()->Track);
+               return staff && staff->KeyType == KeyTypeAccordion && staff->HarmonicaLayout;
+           });
 }
 
 // ---- chords and karaoke syllables ---------------------------------------------------

@@ -138,6 +138,13 @@ TEST(ScoreEditorFormMarks, VoiceButtonThreePressedAgainWalksTheVoicesAndKeysGive
     EXPECT_EQ(NoteAttr(rig.Note(0))->GetTabField(), 1);
     rig.Form.ExecuteKeyCommand(TScoreEditorForm::kcTabDown, false);
     EXPECT_EQ(NoteAttr(rig.Note(0))->GetTabField(), 0);
+    // Z and U flip the accordion tools; marked notes of another staff keep
+    // their pitch.
+    const std::size_t before = rig.Host.Steps.size();
+    rig.Form.ExecuteKeyCommand(TScoreEditorForm::kcPushPull, false);
+    rig.Form.ExecuteKeyCommand(TScoreEditorForm::kcTabMark, false);
+    EXPECT_NE(rig.Note(0), nullptr) << "no note moved off its key";
+    EXPECT_EQ(rig.Host.Steps.size(), before);
     // Without marks the button chooses the voice of new notes again.
     rig.View().UnmarkAll(false);
     const std::size_t steps = rig.Host.Steps.size();
