@@ -264,4 +264,16 @@ TEST(PageViewNoteCommands, TheEnharmonicCommandTogglesTheMarkedChordsSpelling)
         ProgramUndoAppliers());
     EXPECT_EQ(cycle, "");
     EXPECT_FALSE(enharm());
+
+    // Shift with the arrows moves the marked chord's drawn place by the
+    // coarse step, one step each; without Shift its time.
+    auto offset = [&] {
+        const TMainAttribut *a = chord.Attributes ? chord.Attributes->FindForPart(0, atOffset) : nullptr;
+        return a ? QPoint(a->DeltaX, a->DeltaY) : QPoint();
+    };
+    rig.View.NudgeLeftRight(1, true);
+    rig.View.NudgeUpDown(1, true);
+    EXPECT_EQ(offset(), QPoint(10, -10));
+    EXPECT_EQ(chord.Tick, rig.Rig.Build.BarTick(2));
+    EXPECT_EQ(rig.Host.Steps.size(), 3u);
 }
