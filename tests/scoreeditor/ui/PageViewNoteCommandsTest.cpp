@@ -8,6 +8,8 @@
 
 #include "actions/UndoAppliers.h"
 #include "scoreeditor/NoteCommands.h"
+#include "actions/MarkedNoteMoves.h"
+#include "scorelayout/THarmonicaLayout.h"
 #include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TMainAttribut.h"
@@ -276,4 +278,39 @@ TEST(PageViewNoteCommands, TheEnharmonicCommandTogglesTheMarkedChordsSpelling)
     EXPECT_EQ(offset(), QPoint(10, -10));
     EXPECT_EQ(chord.Tick, rig.Rig.Build.BarTick(2));
     EXPECT_EQ(rig.Host.Steps.size(), 3u);
+}
+
+TEST(PageViewNoteCommands, TheBellowsToolPushesMarkedNotesOfAnAccordionStaffOnly)
+{
+    TRig rig;
+    TPrintTrackObject &staff = *rig.View.Core()->ScoreData()->PrintSection->PrintTrackList->FindTrack(2);
+    const int32_t tick = rig.Beat(2, 3);
+    rig.Mark(2, tick, 64);
+    // On a plain staff the tool would shift the pitch: nothing happens.
+    rig.View.ApplyMarkedNotesAction(1, mmBellows);
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    EXPECT_NE(NoteOn(rig.Part(2), tick, 64), nullptr);
+
+    // One row of buttons: pull 60 64 67, push 62 65 69.
+    staff.KeyType = KeyTypeAccordion;
+    auto buttons = std::make_unique<THarmonicaLayout>("Test");
+    buttons->nDiskantRow = 1;
+    const int pull[3] = {60, 64, 67}, push[3] = {62, 65, 69};
+    for (int b = 0; b < 3; ++b) {
+        buttons->Zug[1][b + 1] = pull[b];
+        buttons->Druck[1][b + 1] = push[b];
+    }
+    buttons->RowButtonCount = {0, 3, 0, 0, 0, 0};
+    staff.HarmonicaLayout = std::move(buttons);
+    rig.Cycle([&] {
+        rig.View.ApplyMarkedNotesAction(1, mmBellows);
+        const TMidiMsg *note = NoteOn(rig.Part(2), tick, 65);
+        ASSERT_NE(NoteAttr(note), nullptr) << "the button's push key";
+        EXPECT_EQ(NoteAttr(note)->ChgPress, 1);
+        EXPECT_EQ(NoteOn(rig.Part(2), tick, 64), nullptr);
+    });
+    // Undone, the pulled note is back (the part's events at the touching
+    // notes' shared tick may come back in another order).
+    EXPECT_NE(NoteOn(rig.Part(2), tick, 64), nullptr);
+    EXPECT_EQ(NoteOn(rig.Part(2), tick, 65), nullptr);
 }
