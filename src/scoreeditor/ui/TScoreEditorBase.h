@@ -35,6 +35,7 @@ class TBarInfoObject;
 class TGraficCharCounter;
 class TMainAttribut;
 class TMidiMsg;
+class TNoteMsg;
 class TPrintTrackObject;
 class TTrackHeader;
 class TPageLineObject;
@@ -284,6 +285,31 @@ public:
     // marked; false when the track has none on the page.
     bool MarkNextNote(int32_t tick, int track, int staff);
 
+    // ---- the palettes' commands on the marks (TScoreEditorNoteCommands.cpp);
+    // each is one undo step handed up, none when nothing changed
+    bool HasMarkedKind(uint8_t kind) const;
+    // The voice of the first marked note in this layout; 0 without one.
+    int MarkedNoteVoice() const;
+    // A note attribute command (TNoteCommand) with its value on every
+    // marked note.  A voice on a staff that shows one voice turns its
+    // voices on after the step.
+    void ApplyNoteCommand(int command, int value);
+    // The marked notes of the first marked grand staff to its other staff.
+    void ApplyTwoSystemStaffCommand();
+    // A graphic attribute command on the marked chords or karaoke syllables.
+    void ApplyChordCommand(int command, int32_t a, int32_t b);
+    void ApplyKaraokeCommand(int command, int32_t a, int32_t b);
+    // Ties where marked notes of one key follow each other, else a slur of
+    // the shape from the first to the last marked note, per track.
+    void SlurOrTie(int shape);
+    // The slur style and removal keys (TSlurKeyCode) on the first marked note.
+    void SlurKeyCommand(int code);
+    // The accordion tools on the marked notes (a DoMarkedNotesMove mode) or
+    // on marked karaoke syllables.
+    void ApplyMarkedNotesAction(int value, int mode);
+    // The text of the message the last command showed (0: none).
+    int LastCommandMessage() const { return FLastCommandMessage; }
+
     // ---- keyboard nudging of the marked objects (the arrow keys); each
     // is one undo step handed up
     void NudgeUpDown(int direction, bool shift);
@@ -473,6 +499,18 @@ private:
     TNoteItem *SlurNoteItem(bool viaPolygon, TSymbolMsgInfos *&info) const;
     void SelectInsertTool(TSubInsertMode mode, uint8_t symbol);
     void MarkFoundObject(TSymbolObject &found, TMarkBoxMeasurer &measurer);
+    bool TieMarkedNotes(TUndoBasisObject &step, int track, int partIndex, TPart &part,
+                        std::vector<std::unique_ptr<TNoteMsg>> &notes);
+    void FollowJoinedNote(int track, const TPart &part, const TNoteMsg &joined,
+                          const std::vector<std::unique_ptr<TNoteMsg>> &pieces);
+    void SlurMarkedNotes(TUndoBasisObject &step, int track, int partIndex, TPart &part,
+                         std::vector<std::unique_ptr<TNoteMsg>> &notes, int shape);
+    bool SlurKeyOnNote(TUndoBasisObject &step, int track, int partIndex, TPart &part, std::unique_ptr<TNoteMsg> note,
+                       int code);
+    void ApplyTextAttributeCommand(uint8_t kind, int command, int32_t a, int32_t b);
+    void RelayoutKeepingNoteMarks();
+    bool OnAccordionStaves(const std::vector<TMarkedObjBase *> &notes) const;
+    void CommandMessage(int textId);
     void NudgeFreeObjects(int32_t dy, int32_t dx);
     int32_t SingleLyricToSpacing(int32_t difference) const;
     int32_t KaraokeSpacingCandidate(int32_t tick, int32_t grid, bool later, int32_t candidate) const;
@@ -549,6 +587,8 @@ private:
     TSlurPoint FSlurPointStart;
     int FSlurHandle = 0;
     int FCursorId = 0;
+
+    int FLastCommandMessage = 0;
 
     // MIDI step entry.
     std::vector<TStepNote> FStepNotes;

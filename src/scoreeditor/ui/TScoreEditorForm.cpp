@@ -157,9 +157,7 @@ void TScoreEditorForm::BuildToolPanel()
         FGrids[size_t(g)] = grid;
     }
     BuildFreeTextControls();
-    // Every attribute button and every graphic tool acts on what comes with
-    // the commands on marked objects and the page objects.
-    Grid(pgAttributes)->setEnabled(false);
+    // Every graphic tool acts on what comes with the page objects.
     Grid(pgGraphics)->setEnabled(false);
     Grid(pgSymbols)->Setup(1, SymbolPaletteButtons(1), 1);
     Grid(pgPalettes)->SetCheckedBttn(1);

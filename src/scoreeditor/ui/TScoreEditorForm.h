@@ -30,10 +30,8 @@ public:
     // The view modes the host creates the window with.
     static constexpr int NoView = 7;
     // Hot-key entries the window carries out (the song window's indexes).
-    // The repeat of the last palette action (6) and the others that act on
-    // marked notes come with the commands on marks.
     enum TKeyCommand : int {
-        kcInsertMode = 7, kcSelectMode = 8, kcUnmarkAll = 9, kcDelete = 10, kcSlur = 12,
+        kcRepeat = 6, kcInsertMode = 7, kcSelectMode = 8, kcUnmarkAll = 9, kcDelete = 10, kcSlur = 12,
         kcMarginMode = 13, kcPushPull = 24, kcTabMark = 25, kcUp = 28, kcDown = 29, kcRight = 30, kcLeft = 31,
         kcVoice1 = 36, kcVoice4 = 39, kcTabUp = 40, kcTabDown = 41, kcPageUp = 44, kcPageDown = 45,
         kcKeyUsed = 47
@@ -102,6 +100,25 @@ public:
     // A typed character before it becomes a command: the command, or
     // kcKeyUsed when the palettes took the key.
     int FilterPaletteKey(int ch, int command);
+
+    // ---- commands on the marked notes (TScoreEditorFormMarkCommands.cpp)
+    // What the repeat command (F4) does again: the palette that acted last.
+    enum TRepeatGroup : int {
+        rgAttribute = 1, rgArticulation = 2, rgVor = 3, rgNoteHead = 4, rgVoice = 5, rgAccordion1 = 6,
+        rgAccordion2 = 7, rgEnharmonic = 8, rgAccordion4 = 9, rgAccordion3 = 10
+    };
+    // A button of the attribute grid on the marked notes.
+    void AttributeButton(int button);
+    // A voice button on the marked notes; true when it was the same button
+    // again (the tool for new notes then follows it).  False at once
+    // without marked notes.
+    bool ChooseVoiceAction(int button);
+    // The text palette's enharmonic button on the marked chords.
+    void EnharmonicButton();
+    void RepeatLastTool();
+    // The margin-mode key: the page margins on, or off again to the mode
+    // before them.
+    void ToggleMarginMode();
 
     // ---- free track text styles (the menu below palettes 1-3)
     QMenu *FreeTextMenu() const { return FFreeTextMenu; }
@@ -230,6 +247,8 @@ private:
     std::array<QStringList, HintListCount> FHintLists;
     int FLastToolGroup = -1;
     int FLastToolButton = -1;
+    // The margin-mode key goes back to select mode (else insert mode).
+    bool FSelectBeforeMargin = true;
     bool FStepEntryFromPalette = false;
     bool FSymbolPaletteChosen = false;
     bool FToolPanelShown = true;

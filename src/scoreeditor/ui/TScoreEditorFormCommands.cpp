@@ -10,6 +10,7 @@
 #include "base/ui/KeyMapping.h"
 #include "controls/C2_ToolBttns.h"
 #include "controls/TQORMessageDlg.h"
+#include "scoreeditor/NoteCommands.h"
 #include "scoreeditor/ui/ScoreExportMenu.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
@@ -61,6 +62,16 @@ constexpr TBarMenuEntry BarEntries[] = {
 bool TScoreEditorForm::IsWindowCommand(int code)
 {
     switch (code) {
+    case kcRepeat:
+    case kcDelete:
+    case kcSlur:
+    case kcMarginMode:
+    case kcVoice1:
+    case kcVoice1 + 1:
+    case kcVoice1 + 2:
+    case kcVoice4:
+    case kcTabUp:
+    case kcTabDown:
     case kcInsertMode:
     case kcSelectMode:
     case kcUnmarkAll:
@@ -124,6 +135,19 @@ void TScoreEditorForm::ExecuteKeyCommand(int code, bool shift)
     case kcLeft: FPageView->NudgeLeftRight(code == kcRight ? 1 : -1, coarse); break;
     case kcPageUp: PageUp(); break;
     case kcPageDown: PageDown(); break;
+    case kcRepeat: RepeatLastTool(); break;
+    case kcDelete: FPageView->DeleteMarked(); break;
+    case kcSlur: FPageView->SlurOrTie(0); break;
+    case kcMarginMode: ToggleMarginMode(); break;
+    case kcVoice1:
+    case kcVoice1 + 1:
+    case kcVoice1 + 2:
+    case kcVoice4:
+        ChooseVoiceAction(code - kcVoice1 + 1);
+        FPageView->DrawGhostAtPointer();
+        break;
+    case kcTabUp:
+    case kcTabDown: FPageView->ApplyNoteCommand(ncTabField, code == kcTabUp ? 1 : -1); break;
     default: break;
     }
 }

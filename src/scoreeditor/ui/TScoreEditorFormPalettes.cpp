@@ -6,7 +6,9 @@
 
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "actions/MarkedNoteMoves.h"
 #include "controls/C2_ToolBttns.h"
+#include "scoreeditor/NoteCommands.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "song/TTapeSong.h"
@@ -22,8 +24,6 @@ constexpr int BassPalette = 9;
 // Articulation button 2 toggles the direction of marked notes' articulation
 // and places nothing.
 constexpr int ArticulationDirectionButton = 2;
-
-enum TRepeatGroup : int { rgArticulation = 2, rgVor = 3, rgNoteHead = 4, rgAccordion1 = 6, rgAccordion2 = 7 };
 
 // The text kinds of the text palette's buttons 1-8.
 constexpr TSubTextMode TextModes[] = {stm_KaraokeMode,  stm_Lyric_1_Mode, stm_Lyric_2_Mode, stm_Lyric_3_Mode,
@@ -63,6 +63,7 @@ void TScoreEditorForm::PaletteGridChecked(TPaletteGrid grid, int button)
     case pgNotes: NoteValueButton(button); break;
     case pgNoteHeads: NoteHeadButton(button); break;
     case pgVoices: VoiceButton(button); break;
+    case pgAttributes: AttributeButton(button); break;
     case pgText: TextButton(button); break;
     case pgPalettes: PaletteChosen(button); break;
     case pgSymbols: SymbolButton(button); break;
@@ -130,6 +131,12 @@ void TScoreEditorForm::NoteHeadButton(int button)
 {
     if (!FPageView)
         return;
+    if (FPageView->HasMarkedKind(mkNote)) {
+        FLastToolGroup = rgNoteHead;
+        FLastToolButton = button;
+        FPageView->ApplyNoteCommand(ncHead, NoteHeadKindOfButton(button));
+        return;
+    }
     SetNoteModeTool();
     FPageView->SelectNoteHeadTool(button);
 }
@@ -139,12 +146,21 @@ void TScoreEditorForm::VoiceButton(int button)
     if (!FPageView)
         return;
     Grid(pgVoices)->SetCheckedBttn(button);
+    // With marked notes the button gives them its voice; the tool for new
+    // notes follows only when the button was pressed again.
+    if (FPageView->HasMarkedKind(mkNote) && !ChooseVoiceAction(button))
+        return;
     SetNoteModeTool();
     FPageView->SelectVoiceTool(button);
 }
 
 void TScoreEditorForm::TextButton(int button)
 {
+    constexpr int EnharmonicTextButton = 9;
+    if (FPageView && button == EnharmonicTextButton) {
+        EnharmonicButton();
+        return;
+    }
     if (!FPageView || button < 1 || button > int(std::size(TextModes)))
         return;
     SetNoteModeTool();
@@ -218,9 +234,17 @@ void TScoreEditorForm::SymbolButton(int button)
         return;
     const TScreenWorkMode before = FPageView->ScreenWorkMode();
     int *slot = FSong ? &FSong->ViewState.SymbolButtons[size_t(palette - 1)] : nullptr;
+    const bool notes = FPageView->HasMarkedKind(mkNote);
     if (palette == ArticulationPalette) {
         FLastToolGroup = rgArticulation;
         FLastToolButton = button;
+        if (notes) {
+            const TNoteChange change = ArticulationButtonChange(button);
+            FPageView->ApplyNoteCommand(change.Command, change.Value);
+            if (slot)
+                *slot = button;
+            return;
+        }
         if (button != ArticulationDirectionButton) {
             SelectPaletteSymbol(palette, button);
             FPageView->SetWorkMode(before);
@@ -229,6 +253,12 @@ void TScoreEditorForm::SymbolButton(int button)
     } else if (palette == VorPalette) {
         FLastToolGroup = rgVor;
         FLastToolButton = button;
+        if (notes) {
+            FPageView->ApplyNoteCommand(ncVor, button - 1);
+            if (slot)
+                *slot = button;
+            return;
+        }
         SelectPaletteSymbol(palette, button);
         if (before == swm_InsertMode)
             FPageView->SetWorkMode(swm_InsertMode);
@@ -249,6 +279,7 @@ void TScoreEditorForm::AccordionTool1(int button)
         return;
     FLastToolGroup = rgAccordion1;
     FLastToolButton = button;
+    FPageView->ApplyMarkedNotesAction(AccordionToolValue(1, button), mmBellows);
     FAccordion1 = button;
     FPageView->SetPushPull(button);
     StoreSetting(Setting::AccordionTool1.Id, button);
@@ -260,6 +291,7 @@ void TScoreEditorForm::AccordionTool2(int button)
         return;
     FLastToolGroup = rgAccordion2;
     FLastToolButton = button;
+    FPageView->ApplyMarkedNotesAction(AccordionToolValue(2, button), mmRowGroup);
     FAccordion2 = button;
     FPageView->SetTabMark(button);
     StoreSetting(Setting::AccordionTool2.Id, button);

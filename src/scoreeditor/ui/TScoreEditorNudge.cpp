@@ -35,6 +35,8 @@ namespace {
 constexpr int32_t MoveStepText = 13303;
 constexpr int MaxKey = 127;
 constexpr int LowestAuditionKey = 1;
+// The graphic attribute command that shifts a chord's or syllable's place.
+constexpr int MoveOffsetCommand = 21;
 
 int32_t StepSetting(const TIntSetting &s)
 {
@@ -68,6 +70,8 @@ void TScoreEditorBase::NudgeUpDown(int direction, bool shift)
     } else if (FMarked.HasKind(mkPageObject)) {
         const int32_t step = StepSetting(shift ? Setting::GlobalSymbolStepShift : Setting::GlobalSymbolStep);
         NudgeFreeObjects(sign * step, 0);
+    } else if (FMarked.HasKind(mkChord) && shift) {
+        ApplyChordCommand(MoveOffsetCommand, 0, sign * StepSetting(Setting::TrackSymbolStepShift));
     }
 }
 
@@ -84,9 +88,16 @@ void TScoreEditorBase::NudgeLeftRight(int direction, bool shift)
     } else if (FMarked.HasKind(mkPageObject)) {
         NudgeFreeObjects(0, sign * StepSetting(Setting::GlobalSymbolStepShift));
     } else if (FMarked.HasKind(mkChord)) {
-        NudgeMarkedTexts(direction > 0, mkChord);
+        // Shift moves the chords' drawn place, not their time.
+        if (shift)
+            ApplyChordCommand(MoveOffsetCommand, sign * StepSetting(Setting::TrackSymbolStepShift), 0);
+        else
+            NudgeMarkedTexts(direction > 0, mkChord);
     } else if (FMarked.HasKind(mkKaraoke)) {
-        NudgeMarkedTexts(direction > 0, mkKaraoke);
+        if (shift)
+            ApplyKaraokeCommand(MoveOffsetCommand, sign * StepSetting(Setting::TrackSymbolStepShift), 0);
+        else
+            NudgeMarkedTexts(direction > 0, mkKaraoke);
     }
 }
 

@@ -211,7 +211,7 @@ TEST(ScoreEditorFormTest, KeyCommandsActOnTheView)
     EXPECT_EQ(bar->value(), bar->maximum());
     // Codes outside the table change nothing.
     const TScreenWorkMode mode = view.ScreenWorkMode();
-    for (int code : {0, 6, 11, 32, 46, 47, 99, -1})
+    for (int code : {0, 5, 11, 32, 46, 47, 99, -1})
         form.ExecuteKeyCommand(code, false);
     EXPECT_EQ(view.ScreenWorkMode(), mode);
     EXPECT_EQ(view.PageIndex(), view.PrintPageCount() - 1);
