@@ -26,6 +26,7 @@
 #include "engine/TMidiEngine.h"
 #include "shell/ProgramStart.h"
 #include "shell/SongWindowRules.h"
+#include "shell/FileDispatch.h"
 #include "shell/TMV.h"
 #include "shell/TMidiSession.h"
 #include "shell/TScoreForm.h"
@@ -988,6 +989,16 @@ void TSongForm::SetTapeLoopFromSong(bool withRepeat)
     FTapeView->LoopStart = FSong->ViewBlock.LoopStart;
     FTapeView->LoopEnd = FSong->ViewBlock.LoopEnd;
     FTapeView->LoopRepeat = withRepeat ? std::max(0, GetSetting(*ProgramSettings, Setting::BandLoopRepeat) - 1) : 0;
+}
+
+bool TSongForm::SaveAsBandSong(const std::string& name)
+{
+    if (!FSong)
+        return false;
+    FileName = WithSaveKindExt(name.empty() ? FileName : name, skBandSong);
+    setWindowTitle(QString::fromStdString(name.empty() ? FileName : name));
+    FilePath.clear();
+    return FMain.WriteBandSong(*FSong, FileName);
 }
 
 bool TSongForm::IsBandSongView() const { return FTapeView && FTapeView->LowerPanelIsBandForm(); }

@@ -66,6 +66,9 @@ public:
     bool HasScoreView() const { return FScoreView != nullptr; }
     const std::string& GetSongName() const { return SongName; }
     const std::string& GetFileName() const { return FileName; }
+    // Writes the chord sheet to the name (with the band-song extension),
+    // or to FileName when the name is empty; the window takes that name.
+    bool SaveAsBandSong(const std::string& name);
     void UpdateTrackVolumesAt(int32_t tick) override;
     // The tempo in force at the tick, set as an undo step; the engine hears it first.
     void SetTempoAt(int32_t tick, int32_t tempo);
