@@ -1089,7 +1089,17 @@ void TSongForm::RefreshScoreDisplay()
         FScoreView->RefreshDisplay();
 }
 
-int TSongForm::GetPrintPageCount() const { return FScoreView ? FScoreView->GetPrintPageCount() : 0; }
+TBandWindow* TSongForm::PrintingBandWindow() const
+{
+    return FTapeView && FTapeView->LowerPanelIsBandForm() ? FTapeView->BandForm() : nullptr;
+}
+
+int TSongForm::GetPrintPageCount() const
+{
+    if (TBandWindow* band = PrintingBandWindow())
+        return band->PrintPageCount();
+    return FScoreView ? FScoreView->GetPrintPageCount() : 0;
+}
 
 int TSongForm::GetPrintFlag() const { return FScoreView ? FScoreView->GetPrintFlag() : 1; }
 
@@ -1097,19 +1107,25 @@ bool TSongForm::IsPrinting() const { return FScoreView && FScoreView->IsPrinting
 
 void TSongForm::BeginPrinting(const TPrintPageSetup& printerSetup)
 {
-    if (FScoreView)
+    if (TBandWindow* band = PrintingBandWindow())
+        band->BeginPrinting(printerSetup);
+    else if (FScoreView)
         FScoreView->Editor()->BeginPrinting(printerSetup);
 }
 
 void TSongForm::PrintPage(TQOR_Canvas& canvas, int pageIndex)
 {
-    if (FScoreView)
+    if (TBandWindow* band = PrintingBandWindow())
+        band->PrintPage(canvas, pageIndex);
+    else if (FScoreView)
         FScoreView->Editor()->PrintPage(canvas, pageIndex);
 }
 
 void TSongForm::EndPrinting()
 {
-    if (FScoreView)
+    if (TBandWindow* band = PrintingBandWindow())
+        band->EndPrinting();
+    else if (FScoreView)
         FScoreView->Editor()->EndPrinting();
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 class QDialog;
+class TBandWindow;
 class TMV;
 class TQOR_Canvas;
 struct TPrintPageSetup;
@@ -274,6 +275,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The band window that prints: shown as the tape view's lower panel.
+    TBandWindow* PrintingBandWindow() const;
     TMidiEngine& TheEngine() const;
     // Drum staves of the further layouts without a note map get a copy of
     // the program's first map.

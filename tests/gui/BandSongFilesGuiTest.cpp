@@ -6,6 +6,9 @@
 #include "TapeViewSteps.h"
 
 #include "controls/C2_PushButtons.h"
+#include "drawing/RecordingCanvas.h"
+#include "scoreeditor/ui/TQORPrinterDlg.h"
+#include "shell/ScorePrinting.h"
 #include "shell/TLoadDlg.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
@@ -71,6 +74,31 @@ bool StartChordEdit(TBandEditor &editor, int32_t tick)
     return WaitFor([&] { return editor.IsChordEditing(); });
 }
 
+// A printer that keeps what was drawn on its pages.
+struct TSheetPrinter : TPrintJob {
+    int *Pages;
+    std::vector<std::string> *Drawn;
+    TRecordingCanvas Surface;
+    TSheetPrinter(int *pages, std::vector<std::string> *drawn) : Pages(pages), Drawn(drawn) {}
+    bool Begin(const QString &, bool) override
+    {
+        *Pages = 1;
+        return true;
+    }
+    TQOR_Canvas &Canvas() override { return Surface; }
+    bool NewPage() override
+    {
+        ++*Pages;
+        return true;
+    }
+    bool End() override
+    {
+        *Drawn = Surface.Log();
+        return true;
+    }
+    QString Error() const override { return {}; }
+};
+
 std::vector<std::string> FirstChords(const TBandSong &sheet, int bars)
 {
     std::vector<std::string> chords;
@@ -103,6 +131,33 @@ TEST_F(TGuiTest, ABandSongFromTheWizardIsSavedAsBsnAskedAboutAtCloseAndReopened)
     const std::vector<std::string> typed = {"C", "Am", "F", "G"};
     ASSERT_EQ(FirstChords(*sheet, 4), typed);
     EXPECT_TRUE(song->Song()->ChordSheetModified);
+
+    // Bar 2 copied with Edit > Copy: the band clipboard turns Paste on.
+    QAction *paste = Window().MenuItem(QStringLiteral("InsertMenu"));
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->isEnabled()) << "nothing to paste yet";
+    QPoint barPixel;
+    ASSERT_TRUE(editor.BarPixel(1, barPixel));
+    QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier, barPixel);
+    AnswerNextDialog(PressButton(QStringLiteral("OK"))); // the bar count as asked
+    Trigger(QStringLiteral("CopyMenu"));
+    EXPECT_TRUE(WaitFor([&] { return paste->isEnabled(); })) << "chord-sheet bars to paste";
+
+    // Print with the band window shown: the lead sheet's pages.
+    int pages = 0;
+    std::vector<std::string> drawn;
+    Window().HasPrinter = [] { return true; };
+    Window().PrintJobSource = [&]() -> std::unique_ptr<TPrintJob> {
+        return std::make_unique<TSheetPrinter>(&pages, &drawn);
+    };
+    AnswerNextDialog([](QWidget *d) {
+        auto *dlg = qobject_cast<TQORPrinterDlg *>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->PrintBtn->click();
+    });
+    Trigger(QStringLiteral("ShowPrintBttn"));
+    EXPECT_EQ(pages, editor.PageCount());
+    EXPECT_GT(drawn.size(), 10u) << "the page is drawn";
 
     // Save As: with the band window active the question offers the sheet.
     const QString path = UserFile(QStringLiteral("Four chords.bsn"));
