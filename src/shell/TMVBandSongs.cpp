@@ -145,17 +145,20 @@ bool TMV::SaveBandSong(TTapeSong* song)
 
 bool TMV::SaveBandSongDialog(TTapeSong* song)
 {
-    if (!song || !FSongWindow)
+    if (!song)
         return false;
-    const bool shown = FSongWindow->Song() == song;
+    // At the program's end a song may be asked about with no window shown.
+    const bool shown = FSongWindow && FSongWindow->Song() == song;
     // A sheet read from a file keeps that name; a new one takes the window's.
     const bool ownName = IsBandSongFileName(song->ChordSheetName) || !shown || FSongWindow->GetFileName().empty();
     const std::string& sheetName = ownName ? song->ChordSheetName : FSongWindow->GetFileName();
     int kind = skBandSong;
-    FSongWindow->ShowArrangementTools(false);
+    if (FSongWindow)
+        FSongWindow->ShowArrangementTools(false);
     const QString path = ChooseSaveFile(QString::fromStdString(GetLastFolder(*ProgramSettings)),
                                         QString::fromStdString(SaveDialogName(sheetName)), kind);
-    FSongWindow->ShowArrangementTools(true);
+    if (FSongWindow)
+        FSongWindow->ShowArrangementTools(true);
     if (path.isEmpty())
         return false;
     const std::string name = WithSaveKindExt(path.toStdString(), skBandSong);

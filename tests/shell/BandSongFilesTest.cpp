@@ -270,3 +270,21 @@ TEST(BandSongFilesTest, ClosingWithAnEditedSheetAsksAndSavesTheSheet)
     EXPECT_EQ(rig.Library.Written[path], 1);
     EXPECT_EQ(rig.W().SongList().Count(), 0);
 }
+
+TEST(BandSongFilesTest, AnEditedSheetOfASongNotShownIsStillSavedAtTheEnd)
+{
+    TBandSongRig rig;
+    rig.W().NewSong(true);
+    TTapeSong* song = rig.Shown()->Song();
+    song->Modified = false;
+    song->ChordSheetModified = true;
+    rig.W().ShowStartPage(); // the program's end asks with no song window
+    ASSERT_EQ(rig.Shown(), nullptr);
+    const std::string path = rig.Folder + "at the end.bsn";
+    rig.NextSaveName = Q(path);
+    AnswerNextBox([](TQORMessageDlg* d) { d->OKBtn->click(); });
+    EXPECT_TRUE(rig.W().AskSaveSong(song));
+    EXPECT_EQ(rig.LastSaveKind, 7);
+    EXPECT_EQ(rig.Library.Written[path], 1);
+    EXPECT_FALSE(song->ChordSheetModified);
+}
