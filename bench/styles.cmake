@@ -7,3 +7,14 @@ if(TARGET mv_band_styles)
   add_dependencies(bench_band_generate mv_band_styles)
   target_compile_definitions(bench_band_generate PRIVATE MV_BAND_STYLES_DIR="${MV_BAND_STYLES_DIR}")
 endif()
+
+# The band editor's lead sheet: 200 bars paginated, a page painted, a chord
+# committed in bar 100.
+if(TARGET mv_styles_ui)
+  mv_bench(band_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_band_editor.cpp
+    ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp LIBS mv_styles_ui)
+  target_include_directories(bench_band_editor PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+  if(TARGET mv_fonts)
+    add_dependencies(bench_band_editor mv_fonts)
+  endif()
+endif()

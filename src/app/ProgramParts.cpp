@@ -40,6 +40,21 @@ void InstallProgramParts()
     RegisterBandUndoApplier(ProgramUndoAppliers());
     BandSongVersionOfPath = ChordSheetFileVersionOfPath;
     TransposeBandChordSheet = DoTransposeBandChords;
+    static_assert(int(bslMeterDoesNotFit) == int(clsMeterDoesNotFit) && int(bslUnknownVersion) == int(clsUnknownVersion)
+                  && int(bslNotBandSong) == int(clsNotChordSheetName));
+    LoadBandSongFile = [](const std::string& path, TTapeSong* into, std::unique_ptr<TTapeSong>& made) {
+        TChordSheetLoadStatus status = clsLoaded;
+        if (into)
+            LoadChordSheetFileInto(path, *into, status);
+        else
+            LoadChordSheetFile(path, made, status);
+        return TBandSongLoadStatus(status);
+    };
+    SaveBandSongFile = SaveChordSheetFile;
+    BandClipboardHoldsBars = [] {
+        const TBandClip* clip = ProgramBandClipboard();
+        return clip && clip->BarCount > 0;
+    };
     TAuswahlForm::ScanForFiles() = RunDiskSearch;
     TSongWizardDlg::ChooseNoteMap() = [](QWidget* owner, int clefButton, int32_t& map, int32_t& value) {
         // Drum maps for the drum clef, the accordion layouts for the harmonica clef.

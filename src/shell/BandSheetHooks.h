@@ -5,9 +5,24 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class TTapeSong;
 class TUndoBasisObject;
 
 // Every chord of the song's sheet moved by the semitones, as one undo step.
 extern std::function<std::unique_ptr<TUndoBasisObject>(TTapeSong&, int semitones)> TransposeBandChordSheet;
+
+// What reading a band-song file came to; the failures pick the message.
+enum TBandSongLoadStatus : int { bslLoaded = 0, bslMeterDoesNotFit = 1, bslUnknownVersion = 2, bslNotBandSong = 3 };
+
+// Reads a band-song file into the song given, or into a new song made for
+// it when into is null.  A damaged or unreadable file raises the base
+// errors with every song unchanged.
+extern std::function<TBandSongLoadStatus(const std::string& path, TTapeSong* into, std::unique_ptr<TTapeSong>& made)>
+    LoadBandSongFile;
+// Writes the song's chord sheet to the path; false when the song has no
+// sheet or the file could not be written.
+extern std::function<bool(const std::string& path, TTapeSong& song)> SaveBandSongFile;
+// Whether the program's chord-sheet bar clipboard holds bars to paste.
+extern std::function<bool()> BandClipboardHoldsBars;

@@ -81,6 +81,8 @@ TMenuChanges MenusForEditor(const TEditMenuFacts& f)
         break;
     case edBandFormCode:
         WholeSongBars(out, f);
+        // The band window pastes chord-sheet bars: its own clipboard counts.
+        Set(out, "InsertMenu", f.SongClip || f.BandClip, InsertText);
         Set(out, "TonartInsert", false);
         Set(out, "TonartDelete", false);
         Set(out, "ChangeBarStyleMenu", false);

@@ -14,6 +14,7 @@ struct TEditMenuFacts {
     bool BarSelected = false;     // the score has a bar selected
     int StaffCount = 0;           // staves selected
     bool SongClip = false;        // the song-bar clipboard holds data
+    bool BandClip = false;        // the chord-sheet bar clipboard holds bars
     bool PartClip = false;        // the part clipboard holds data
     bool InsertClip = false;      // the staff clipboard holds data
     bool CopiedPart = false;      // the arrangement's palette copied a part

@@ -31,7 +31,10 @@ TSaveAction SaveActionOfSong(const std::string& songName, bool untitled, int32_t
 
 std::string WithSaveKindExt(const std::string& name, int saveKind)
 {
-    const uint8_t kind = saveKind == skMidi ? fkMidi : saveKind == skStyle ? fkStyle : fkSong;
+    const uint8_t kind = saveKind == skMidi       ? fkMidi
+                         : saveKind == skStyle    ? fkStyle
+                         : saveKind == skBandSong ? fkBandSong
+                                                  : fkSong;
     return ChangeExtToKind(name, kind);
 }
 
@@ -40,6 +43,8 @@ bool IsMidiFileName(const std::string& name)
     const uint8_t kind = FileKindOfName(name);
     return kind == fkMidi || kind == fkKaraoke;
 }
+
+bool IsBandSongFileName(const std::string& name) { return FileKindOfName(name) == fkBandSong; }
 
 bool IsStyleFileName(const std::string& name) { return FileKindOfName(name) == fkStyle; }
 

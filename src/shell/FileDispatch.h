@@ -11,7 +11,7 @@
 
 enum class TOpenAction {
     Nothing,    // unknown kinds, "tsnv", templates, style songs (ust), a style file without MIDI
-    BandSong,   // "bsn": opens nothing until chord-sheet files can be read
+    BandSong,   // "bsn": a chord sheet, into the current song or a new one
     SongFile,   // "tsn"
     MidiImport, // "mid", "kar", a style file holding a Standard MIDI File
     Library,    // "lbr": the library switch
@@ -29,8 +29,9 @@ enum class TSaveAction {
     DialogStyle, // the save dialog with "Yamaha-Style" chosen
 };
 
-// Save kinds of the save dialog's filters (setting 1111).
-enum : int { skSong = 1, skMidi = 2, skStyle = 4 };
+// Save kinds of the save dialog's filters (setting 1111); the chord sheet
+// has a dialog of its own.
+enum : int { skSong = 1, skMidi = 2, skStyle = 4, skBandSong = 7 };
 
 // Save (button or menu) of a song by its file name, its untitled flag and
 // the format it was read in: untitled and older songs go through the
@@ -41,6 +42,8 @@ TSaveAction SaveActionOfSong(const std::string& songName, bool untitled, int32_t
 std::string WithSaveKindExt(const std::string& name, int saveKind);
 // A song read from a MIDI or karaoke file.
 bool IsMidiFileName(const std::string& name);
+// A chord-sheet file (".bsn").
+bool IsBandSongFileName(const std::string& name);
 // A style file (".sty"), whatever it holds.
 bool IsStyleFileName(const std::string& name);
 // The file name part without a 3- or 4-letter extension, for the save dialog.

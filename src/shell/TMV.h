@@ -130,6 +130,20 @@ public:
     bool SaveSongAs(TTapeSong* song, const std::string& name, int kind);
     void SaveMenuClick();
     void SaveAsMenuClick();
+    // ---- band songs (chord-sheet files)
+    // Into the current song after a Yes to 12238, else into a new song
+    // shown with the band window; false when nothing was loaded.
+    bool OpenBandSong(const std::string& name, const std::string& folder, bool favourite);
+    // Which file Save means for the shown song: a band song asks.
+    enum class TSaveChoice { Nothing, Song, ChordSheet };
+    TSaveChoice AskWhatToSave();
+    // The song's chord sheet to its own ".bsn", else through the dialog.
+    bool SaveBandSong(TTapeSong* song);
+    // Writes the sheet to the path; the song remembers the file.  False,
+    // with a message, when it could not be written.
+    bool WriteBandSong(TTapeSong& song, const std::string& path);
+    // Save As kind 7: the dialog for the sheet's file name.
+    bool SaveBandSongDialog(TTapeSong* song);
     void ExportMIDIClick();
     void AddRecentFile(const std::string& path);
     void FillRecentFilesMenu();

@@ -106,6 +106,10 @@ void TMV::InstallDialogDefaults()
                            "MV-Style (*.stl *.STL *.sty *.STY)"));
     };
     ChooseSaveFile = [this](const QString& folder, const QString& name, int& kind) {
+        if (kind == skBandSong)
+            return QFileDialog::getSaveFileName(this, Lang(1007, "speichern als") + QStringLiteral(" - BandSong"),
+                                                QDir(folder).filePath(name),
+                                                QStringLiteral("MV-BandSong Version 4 (*.bsn *.BSN)"));
         QStringList filters = SaveFilter().split(QStringLiteral(";;"));
         QString selected = filters.value(kind == skMidi ? 1 : kind == skStyle ? 2 : 0);
         const QString path = QFileDialog::getSaveFileName(this, Lang(1007, "speichern als") + QStringLiteral(" - Song"),
@@ -141,7 +145,7 @@ void TMV::OpenFile(const QString& path, int favourite, int autoSaveCopy)
         case TOpenAction::SongFile: OpenSongFile(name, folder, favourite != 0, autoSaveCopy != 0); break;
         case TOpenAction::MidiImport: ImportMidiFile(name, folder); break;
         case TOpenAction::Library: OpenMidiLibrary(this, &FSession->Engine(), path); break;
-        case TOpenAction::BandSong: // chord-sheet files cannot be read yet
+        case TOpenAction::BandSong: OpenBandSong(name, folder, favourite != 0); break;
         case TOpenAction::Nothing: break;
         }
         BuildWindowMenu();
@@ -347,6 +351,9 @@ void TMV::NewSong(bool withBand, const TLayout* songTemplate)
     if (TInstrLib* library = DeviceLibrary())
         SendTrackInstruments(*song, *library);
     SongViewStateDefaults(song->ViewState, ProgramSettings.get());
+    // The band window lives in the tape view.
+    if (withBand)
+        song->ViewState.OpenView = vkTape;
     TTapeSong* added = FSongList->AddSong(std::move(song));
     ShowSong(added, FSongList->IndexOf(added), withBand);
     SetTempoDisplay(added->TempoAtTick(0), false);
@@ -466,11 +473,18 @@ void TMV::BuildWindowMenu()
 
 bool TMV::AskSaveSong(TTapeSong* song)
 {
-    if (!song || (!song->Modified && !song->AutoSaved))
+    if (!song)
+        return true;
+    // The song file never holds the chord sheet: its edits count apart.
+    const bool songChanged = song->Modified || song->AutoSaved;
+    if (!songChanged && !song->ChordSheetModified)
         return true;
     const std::string text = JoinAroundXxxMarker(GetLangText(SaveChangesText, ".E."), "<" + song->SongName + ">");
     switch (ShowMessageBox(this, Lang(CaptionQuestion, nullptr), Q(text), 3)) {
-    case mrMsgOk: return SaveSong(song);
+    case mrMsgOk:
+        if (songChanged && !SaveSong(song))
+            return false;
+        return !song->ChordSheetModified || SaveBandSong(song);
     case mrMsgNo: return true;
     default: return false; // Cancel, Escape and the close box
     }
@@ -494,6 +508,8 @@ bool TMV::SaveAsDialog(TTapeSong* song, int kind)
 {
     if (!song)
         return false;
+    if (kind == skBandSong)
+        return SaveBandSongDialog(song);
     const std::string name = SaveDialogName(song->SongName);
     const QString path = ChooseSaveFile(Q(GetLastFolder(*ProgramSettings)), Q(name), kind);
     if (path.isEmpty())
@@ -577,14 +593,20 @@ bool TMV::SaveSongAs(TTapeSong* song, const std::string& givenName, int kind)
 
 void TMV::SaveMenuClick()
 {
-    if (FSongWindow && FSongWindow->Song())
-        SaveSong(FSongWindow->Song());
+    switch (AskWhatToSave()) {
+    case TSaveChoice::Song: SaveSong(FSongWindow->Song()); break;
+    case TSaveChoice::ChordSheet: SaveBandSong(FSongWindow->Song()); break;
+    case TSaveChoice::Nothing: break;
+    }
 }
 
 void TMV::SaveAsMenuClick()
 {
-    if (FSongWindow && FSongWindow->Song())
-        SaveAsDialog(FSongWindow->Song(), skSong);
+    switch (AskWhatToSave()) {
+    case TSaveChoice::Song: SaveAsDialog(FSongWindow->Song(), skSong); break;
+    case TSaveChoice::ChordSheet: SaveAsDialog(FSongWindow->Song(), skBandSong); break;
+    case TSaveChoice::Nothing: break;
+    }
 }
 
 void TMV::ExportMIDIClick()

@@ -49,8 +49,6 @@ void TMV::InstallStartPageDefaults()
     RunSongWizard = [this](TLayout& songTemplate, bool& band) {
         TSongWizardDlg wizard(this, DeviceLibrary());
         wizard.SetTemplate(&songTemplate, NewTemplateName);
-        // Band songs need the band window, which is not built yet.
-        wizard.BandSongBtn->setEnabled(false);
         const bool ok = wizard.exec() == QDialog::Accepted;
         band = wizard.BandSong();
         return ok;

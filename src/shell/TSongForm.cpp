@@ -26,6 +26,7 @@
 #include "engine/TMidiEngine.h"
 #include "shell/ProgramStart.h"
 #include "shell/SongWindowRules.h"
+#include "shell/FileDispatch.h"
 #include "shell/TMV.h"
 #include "shell/TMidiSession.h"
 #include "shell/TScoreForm.h"
@@ -990,6 +991,16 @@ void TSongForm::SetTapeLoopFromSong(bool withRepeat)
     FTapeView->LoopRepeat = withRepeat ? std::max(0, GetSetting(*ProgramSettings, Setting::BandLoopRepeat) - 1) : 0;
 }
 
+bool TSongForm::SaveAsBandSong(const std::string& name)
+{
+    if (!FSong)
+        return false;
+    FileName = WithSaveKindExt(name.empty() ? FileName : name, skBandSong);
+    setWindowTitle(QString::fromStdString(name.empty() ? FileName : name));
+    FilePath.clear();
+    return FMain.WriteBandSong(*FSong, FileName);
+}
+
 bool TSongForm::IsBandSongView() const { return FTapeView && FTapeView->LowerPanelIsBandForm(); }
 
 bool TSongForm::IsBandFormActive() const { return IsBandSongView() && FTapeView->ActiveEditor() == edBandForm; }
@@ -1078,7 +1089,17 @@ void TSongForm::RefreshScoreDisplay()
         FScoreView->RefreshDisplay();
 }
 
-int TSongForm::GetPrintPageCount() const { return FScoreView ? FScoreView->GetPrintPageCount() : 0; }
+TBandWindow* TSongForm::PrintingBandWindow() const
+{
+    return FTapeView && FTapeView->LowerPanelIsBandForm() ? FTapeView->BandForm() : nullptr;
+}
+
+int TSongForm::GetPrintPageCount() const
+{
+    if (TBandWindow* band = PrintingBandWindow())
+        return band->PrintPageCount();
+    return FScoreView ? FScoreView->GetPrintPageCount() : 0;
+}
 
 int TSongForm::GetPrintFlag() const { return FScoreView ? FScoreView->GetPrintFlag() : 1; }
 
@@ -1086,19 +1107,25 @@ bool TSongForm::IsPrinting() const { return FScoreView && FScoreView->IsPrinting
 
 void TSongForm::BeginPrinting(const TPrintPageSetup& printerSetup)
 {
-    if (FScoreView)
+    if (TBandWindow* band = PrintingBandWindow())
+        band->BeginPrinting(printerSetup);
+    else if (FScoreView)
         FScoreView->Editor()->BeginPrinting(printerSetup);
 }
 
 void TSongForm::PrintPage(TQOR_Canvas& canvas, int pageIndex)
 {
-    if (FScoreView)
+    if (TBandWindow* band = PrintingBandWindow())
+        band->PrintPage(canvas, pageIndex);
+    else if (FScoreView)
         FScoreView->Editor()->PrintPage(canvas, pageIndex);
 }
 
 void TSongForm::EndPrinting()
 {
-    if (FScoreView)
+    if (TBandWindow* band = PrintingBandWindow())
+        band->EndPrinting();
+    else if (FScoreView)
         FScoreView->Editor()->EndPrinting();
 }
 

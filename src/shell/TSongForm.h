@@ -24,6 +24,7 @@
 #include <vector>
 
 class QDialog;
+class TBandWindow;
 class TMV;
 class TQOR_Canvas;
 struct TPrintPageSetup;
@@ -66,6 +67,9 @@ public:
     bool HasScoreView() const { return FScoreView != nullptr; }
     const std::string& GetSongName() const { return SongName; }
     const std::string& GetFileName() const { return FileName; }
+    // Writes the chord sheet to the name (with the band-song extension),
+    // or to FileName when the name is empty; the window takes that name.
+    bool SaveAsBandSong(const std::string& name);
     void UpdateTrackVolumesAt(int32_t tick) override;
     // The tempo in force at the tick, set as an undo step; the engine hears it first.
     void SetTempoAt(int32_t tick, int32_t tempo);
@@ -271,6 +275,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The band window that prints: shown as the tape view's lower panel.
+    TBandWindow* PrintingBandWindow() const;
     TMidiEngine& TheEngine() const;
     // Drum staves of the further layouts without a note map get a copy of
     // the program's first map.

@@ -4,6 +4,7 @@
 
 #include "actions/StyleSectionActions.h"
 #include "base/LanguageTexts.h"
+#include "shell/BandSheetHooks.h"
 #include "shell/EditMenuStates.h"
 #include "shell/MainMenuTable.h"
 #include "shell/TMV.h"
@@ -27,6 +28,7 @@ TEditMenuFacts TSongForm::EditMenuFacts(int editorKind) const
     f.Editor = editorKind;
     const TProgramGlobals& g = ProgramGlobals();
     f.SongClip = HoldsData(g.SongBarsClipboard.get());
+    f.BandClip = BandClipboardHoldsBars && BandClipboardHoldsBars();
     f.InsertClip = HoldsData(g.InsertBarsClipboard.get());
     f.PartClip = g.PartClipboard && g.PartClipboard->Length > 0;
     f.CopiedPart = g.InPartClipboard && g.InPartClipboard->Part;

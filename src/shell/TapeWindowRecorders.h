@@ -141,6 +141,10 @@ public:
     }
     bool HasBandSong() const override { return false; }
     void Regenerate() override { Called("Regenerate"); }
+    int PrintPageCount() const override { return 0; }
+    void BeginPrinting(const TPrintPageSetup&) override { Called("BeginPrinting"); }
+    void PrintPage(TQOR_Canvas&, int) override { Called("PrintPage"); }
+    void EndPrinting() override { Called("EndPrinting"); }
 };
 
 class TScorePanelRecorder : public TTitledWindowRecorder<TScorePanelWindow> {

@@ -17,7 +17,9 @@
 #include <vector>
 
 class TPart;
+class TQOR_Canvas;
 class TTapeForm;
+struct TPrintPageSetup;
 class TTapeSong;
 
 class TTapeWindow {
@@ -158,6 +160,12 @@ public:
     virtual bool RunBandBarCommand(int) = 0;
     virtual bool HasBandSong() const = 0;
     virtual void Regenerate() = 0;
+    // The lead sheet's pages on the printer: counted as shown, laid out for
+    // the printer's page between BeginPrinting and EndPrinting.
+    virtual int PrintPageCount() const = 0;
+    virtual void BeginPrinting(const TPrintPageSetup&) = 0;
+    virtual void PrintPage(TQOR_Canvas&, int pageIndex) = 0;
+    virtual void EndPrinting() = 0;
 };
 
 // The score window in its embedded mode.

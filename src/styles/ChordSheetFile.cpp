@@ -71,27 +71,55 @@ bool SaveChordSheetFile(const std::string &path, TTapeSong &song)
     return true;
 }
 
-bool LoadChordSheetFile(const std::string &path, std::unique_ptr<TTapeSong> &song,
-                        TChordSheetLoadStatus &status)
+namespace {
+
+// The sheet of the file, or nullptr with the status saying why.
+std::unique_ptr<TBandSong> ReadSheetOfFile(const std::string &path, TChordSheetLoadStatus &status)
 {
     if (!IsChordSheetFileName(path)) {
         status = clsNotChordSheetName;
-        return false;
+        return nullptr;
     }
     std::unique_ptr<TBandSong> sheet = ReadChordSheetFileBytes(ReadWholeFile(path));
-    if (!sheet) {
+    if (!sheet)
         status = clsUnknownVersion;
+    return sheet;
+}
+
+void TakeSheet(TTapeSong &song, std::unique_ptr<TBandSong> sheet, const std::string &path)
+{
+    song.ChordSheet = TOwnedObject::Own(std::move(sheet));
+    song.ChordSheetFromFile = true;
+    song.ChordSheetName = path;
+    song.ChordSheetModified = false;
+}
+
+} // namespace
+
+bool LoadChordSheetFile(const std::string &path, std::unique_ptr<TTapeSong> &song,
+                        TChordSheetLoadStatus &status)
+{
+    if (song)
+        return LoadChordSheetFileInto(path, *song, status);
+    std::unique_ptr<TBandSong> sheet = ReadSheetOfFile(path, status);
+    if (!sheet)
         return false;
-    }
-    if (!song)
-        song = NewSongForSheet(path, sheet->SheetKind);
-    else if (!SheetFitsSong(*sheet, *song)) {
+    song = NewSongForSheet(path, sheet->SheetKind);
+    TakeSheet(*song, std::move(sheet), path);
+    status = clsLoaded;
+    return true;
+}
+
+bool LoadChordSheetFileInto(const std::string &path, TTapeSong &song, TChordSheetLoadStatus &status)
+{
+    std::unique_ptr<TBandSong> sheet = ReadSheetOfFile(path, status);
+    if (!sheet)
+        return false;
+    if (!SheetFitsSong(*sheet, song)) {
         status = clsMeterDoesNotFit;
         return false;
     }
-    song->ChordSheet = TOwnedObject::Own(std::move(sheet));
-    song->ChordSheetFromFile = true;
-    song->ChordSheetName = path;
+    TakeSheet(song, std::move(sheet), path);
     status = clsLoaded;
     return true;
 }

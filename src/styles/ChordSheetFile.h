@@ -39,6 +39,8 @@ bool SaveChordSheetFile(const std::string &path, TTapeSong &song);
 // EReadError) with the song unchanged.
 bool LoadChordSheetFile(const std::string &path, std::unique_ptr<TTapeSong> &song,
                         TChordSheetLoadStatus &status);
+// The same into a song that exists (held elsewhere).
+bool LoadChordSheetFileInto(const std::string &path, TTapeSong &song, TChordSheetLoadStatus &status);
 
 // The version text the open dialog shows: empty unless the name holds
 // ".bsn" and the file starts with a readable header.

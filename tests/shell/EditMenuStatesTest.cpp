@@ -66,6 +66,8 @@ TEST(EditMenuStates, MenusForEditorByKind)
     panelMulti.BarSelected = true;
     panelMulti.SongClip = true;
     TEditMenuFacts band = Facts(12);
+    TEditMenuFacts bandClip = Facts(12);
+    bandClip.BandClip = true;
     TEditMenuFacts list = Facts(3);
     const TCase cases[] = {
         {"arrangement", song, {"+1108", "+1107", "+", "+1106", "+1110", "+1111", "+"}},
@@ -80,6 +82,7 @@ TEST(EditMenuStates, MenusForEditorByKind)
         {"score view, no bar", staffNoBar, {"+1108", "+1107", "-", "-1106", "-1110", "-1111", "+"}},
         {"score panel, several staves", panelMulti, {"+1108", "+1107", "+", "+1106", "+1110", "+1111", "+"}},
         {"band form", band, {"+1108", "+1107", "-", "-1106", "+1110", "+1111", "-"}},
+        {"band form, chord-sheet bars copied", bandClip, {"+1108", "+1107", "-", "+1106", "+1110", "+1111", "-"}},
         {"event list", list, {"-", "-", "-", ".", "-", "-", "+"}},
     };
     const char* items[] = {"InsertEmptyBarsMenu", "DeleteBarsMenu",  "ChangeBarStyleMenu", "InsertMenu",

@@ -103,9 +103,17 @@ void TBandEditor::SetSong(TTapeSong *song, int semitones)
         staff.Chords = true;
         staff.Transpose = semitones;
     }
-    FView = std::make_unique<TScoreEditor>(FReference, ScreenSetup());
-    FView->SetViewKind(vkBandSheet);
-    FView->Engine().SetBandChordBeats([this](int32_t bar) {
+    FView = MakeSheetView(ScreenSetup(), layout);
+    ApplyScale();
+    ShowPage(1);
+    FHost.PagesChanged();
+}
+
+std::unique_ptr<TScoreEditor> TBandEditor::MakeSheetView(const TPrintPageSetup &setup, TScoreData *layout)
+{
+    auto view = std::make_unique<TScoreEditor>(FReference, setup);
+    view->SetViewKind(vkBandSheet);
+    view->Engine().SetBandChordBeats([this](int32_t bar) {
         TBandSong *sheet = FSong ? ChordSheetOf(*FSong) : nullptr;
         const TBandBar *b = sheet ? sheet->GetBar(bar) : nullptr;
         if (!b)
@@ -116,10 +124,34 @@ void TBandEditor::SetSong(TTapeSong *song, int semitones)
                 beats |= 1 << (s - 1);
         return beats;
     });
-    FView->SetLayout(song, layout, 0);
-    ApplyScale();
-    ShowPage(1);
-    FHost.PagesChanged();
+    view->SetLayout(FSong, layout, 0);
+    return view;
+}
+
+int TBandEditor::PrintPageCount() const { return FView ? PageCount() : 0; }
+
+void TBandEditor::BeginPrinting(const TPrintPageSetup &printerSetup)
+{
+    TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    FPrintView = layout ? MakeSheetView(printerSetup, layout) : nullptr;
+    if (FPrintView)
+        FPrintView->RelayoutAll();
+}
+
+void TBandEditor::PrintPage(TQOR_Canvas &canvas, int pageIndex)
+{
+    // The printer's page may hold a little more than the screen's.
+    if (FPrintView && pageIndex < FPrintView->PageCount())
+        FPrintView->DrawPage(canvas, pageIndex);
+}
+
+void TBandEditor::EndPrinting()
+{
+    if (!FPrintView)
+        return;
+    FPrintView.reset();
+    // Both views laid out the one layout: the shown page takes it anew.
+    RecomputeLayout();
 }
 
 void TBandEditor::SetTransposition(int semitones)

@@ -21,6 +21,8 @@
 class QLineEdit;
 class QMenu;
 class TPageLineObject;
+class TQOR_Canvas;
+class TScoreData;
 class TScoreEditor;
 class TTapeSong;
 class TUndoBasisObject;
@@ -95,6 +97,12 @@ public:
     QImage RenderImage();
     // The pages for printing onto a surface of another resolution.
     TScoreEditor *Core() const { return FView.get(); }
+    // Printing: the pages as shown are counted; between BeginPrinting and
+    // EndPrinting a second view lays the sheet out for the printer's page.
+    int PrintPageCount() const;
+    void BeginPrinting(const TPrintPageSetup &printerSetup);
+    void PrintPage(TQOR_Canvas &canvas, int pageIndex);
+    void EndPrinting();
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -126,6 +134,7 @@ private:
     void ClickBar(const THit &hit, bool shift);
     void BuildMaskMenu();
     void ApplyScale();
+    std::unique_ptr<TScoreEditor> MakeSheetView(const TPrintPageSetup &setup, TScoreData *layout);
 
     TBandEditorHost &FHost;
     TTapeSong *FSong = nullptr;
@@ -133,6 +142,7 @@ private:
     TQorDC FMeasureDC{nullptr, 600};
     TScreen_Canvas FReference{&FMeasureDC};
     std::unique_ptr<TScoreEditor> FView;
+    std::unique_ptr<TScoreEditor> FPrintView;
     double FViewScale = 0.1;
     int32_t FScrollTop = 0;
     TSelectedBarList FSelected;

@@ -350,6 +350,14 @@ void TBandForm::DeactivateTitle()
 
 void TBandForm::RefreshChords() { RefreshEditor(); }
 
+int TBandForm::PrintPageCount() const { return FSong ? Editor()->PrintPageCount() : 0; }
+
+void TBandForm::BeginPrinting(const TPrintPageSetup &printerSetup) { Editor()->BeginPrinting(printerSetup); }
+
+void TBandForm::PrintPage(TQOR_Canvas &canvas, int pageIndex) { Editor()->PrintPage(canvas, pageIndex); }
+
+void TBandForm::EndPrinting() { Editor()->EndPrinting(); }
+
 void TBandForm::RefreshEditor()
 {
     Editor()->RebuildFromSheet();

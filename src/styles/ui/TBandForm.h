@@ -51,6 +51,10 @@ public:
     bool RunBandBarCommand(int code) override;
     bool HasBandSong() const override { return FSong != nullptr; }
     void Regenerate() override;
+    int PrintPageCount() const override;
+    void BeginPrinting(const TPrintPageSetup &printerSetup) override;
+    void PrintPage(TQOR_Canvas &canvas, int pageIndex) override;
+    void EndPrinting() override;
     // ---- TBandEditorHost
     void EditorActivated() override;
     void AddBandUndo(std::unique_ptr<TUndoBasisObject> step) override;
