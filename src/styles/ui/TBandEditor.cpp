@@ -5,6 +5,7 @@
 #include "base/SettingIds.h"
 #include "controls/TQORMessageDlg.h"
 #include "engraving/TScoreBase.h"
+#include "scoreeditor/ui/PaperTexture.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/TBarInfoColl.h"
 #include "scorelayout/TPageLineObject.h"
@@ -42,6 +43,7 @@ constexpr double EditHeightFactor = 1.7;
 constexpr int32_t FrameDepthUnits = 80;
 constexpr int ChordEditFontSize = 12;
 constexpr int MaskItems = 5;
+constexpr double PaperGrid = 144;
 const QColor DeskGrey(128, 128, 128);
 const QColor FrameGreen(0, 128, 0);
 const QColor CursorRed(255, 0, 0);
@@ -68,6 +70,7 @@ TBandEditor::TBandEditor(QWidget *parent, TBandEditorHost &host) : QWidget(paren
     setFocusPolicy(Qt::ClickFocus);
     FUseChordFont = ReadBool(Setting::ChordSymbolFont);
     FGermanH = ReadBool(Setting::ChordGermanNames);
+    FPaper = LoadPaperTexture();
     FChordEdit = new QLineEdit(this);
     FChordEdit->setObjectName("ChordEdit");
     FChordEdit->setFrame(false);
@@ -245,7 +248,8 @@ QPoint TBandEditor::UnitPoint(QPoint pixel) const
 
 QPoint TBandEditor::PixelOf(int32_t x, int32_t y) const
 {
-    return {int(std::lround(x * FViewScale)), int(std::lround(y * FViewScale)) - int(std::lround(FScrollTop * FViewScale))};
+    return {int(std::lround(x * FViewScale)),
+            int(std::lround(y * FViewScale)) - int(std::lround(FScrollTop * FViewScale))};
 }
 
 int32_t TBandEditor::LinePageX(const TPageLineObject &line, int32_t x) const
@@ -394,8 +398,8 @@ void TBandEditor::SetBarMark(bool startMark, int markIndex, bool set)
         return;
     const int32_t bar = FSelected.First()->BarIndex;
     const int command = set ? BandMarkSet : BandMarkClear;
-    auto step = startMark ? DoBandStartMark(*FSong, command, bar, markIndex)
-                          : DoBandEndMark(*FSong, command, bar, markIndex);
+    auto step =
+        startMark ? DoBandStartMark(*FSong, command, bar, markIndex) : DoBandEndMark(*FSong, command, bar, markIndex);
     if (step && step->Count() > 0)
         FHost.AddBandUndo(std::move(step));
     BuildBandScoreSymbols(*FSong);
@@ -423,7 +427,8 @@ void TBandEditor::CancelChordEdit()
 void TBandEditor::WidenEdit()
 {
     const int text = FChordEdit->fontMetrics().horizontalAdvance(FChordEdit->text());
-    FChordEdit->resize(FChordEdit->text().isEmpty() ? EmptyEditWidth : text + int(std::lround(EditLeftUnits * FViewScale)),
+    FChordEdit->resize(FChordEdit->text().isEmpty() ? EmptyEditWidth
+                                                    : text + int(std::lround(EditLeftUnits * FViewScale)),
                        FChordEdit->height());
 }
 
@@ -608,9 +613,22 @@ void TBandEditor::FollowPlayPosition(int32_t tick)
 
 void TBandEditor::RepaintAll() { update(); }
 
+// The texture moves with the sheet as it scrolls, in steps of its
+// 144-pixel grid, so it looks printed on the page.
+void TBandEditor::PaintPaper(QPainter &p)
+{
+    if (FPaper.isNull()) {
+        p.fillRect(rect(), Qt::white);
+        return;
+    }
+    const double scrolled = FScrollTop * FViewScale / PaperGrid;
+    const int y0 = -int((scrolled - std::floor(scrolled)) * PaperGrid);
+    TilePaper(p, FPaper, FPaper.width(), FPaper.height(), 0, y0, width(), height());
+}
+
 void TBandEditor::PaintView(QPainter &p)
 {
-    p.fillRect(rect(), Qt::white);
+    PaintPaper(p);
     const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
     if (!layout || !layout->CurrentPage)
         return;

@@ -131,6 +131,7 @@ private:
     void HideEdit();
     void RepaintAll();
     void PaintView(QPainter &p);
+    void PaintPaper(QPainter &p);
     void ClickBar(const THit &hit, bool shift);
     void BuildMaskMenu();
     void ApplyScale();
@@ -143,6 +144,7 @@ private:
     TScreen_Canvas FReference{&FMeasureDC};
     std::unique_ptr<TScoreEditor> FView;
     std::unique_ptr<TScoreEditor> FPrintView;
+    QImage FPaper; // null: white paper
     double FViewScale = 0.1;
     int32_t FScrollTop = 0;
     TSelectedBarList FSelected;

@@ -77,7 +77,8 @@ struct TBandRig {
     std::vector<TAsked> Asked;
     int Answer = mrMsgOk;
 
-    explicit TBandRig(int folderSetting = 0)
+    // paper: a texture colour for the lead sheet's paper; none for plain.
+    explicit TBandRig(int folderSetting = 0, QColor paper = QColor())
     {
         EnsureApp();
         // A box the form shows past its question hook answers at once.
@@ -86,6 +87,13 @@ struct TBandRig {
         UpdateDurationTable();
         ProgramSettings = std::make_unique<TConfigFile>(Dir.filePath("ZE6.cfd").toStdString(), ProgramSettingsVersion);
         ProgramSettings->SetInteger(Setting::BandStyleFolder.Id, folderSetting);
+        if (paper.isValid()) {
+            QImage texture(24, 16, QImage::Format_RGB32);
+            texture.fill(paper);
+            const QString file = Dir.filePath("paper.png");
+            texture.save(file);
+            ProgramSettings->SetString(Setting::PaperTextureFile, file.toStdString());
+        }
         SetStyleLinkList(DefaultStyleLinkList(std::string(MV_BAND_STYLES_DIR) + "/"));
         ProgramGlobals().BandClipboard = TOwnedObject::Own(std::make_unique<TBandClip>());
         Builder.Track(1, "Melody");
@@ -280,7 +288,8 @@ TEST(BandFormTest, AChordInTheLastBarAsksToAppendFourBars)
         int Answer;
         int Bars;
         bool Moved;
-    } const cases[] = {{mrMsgOk, NewSheetBarCount + 4, true}, {mrMsgNo, NewSheetBarCount, false},
+    } const cases[] = {{mrMsgOk, NewSheetBarCount + 4, true},
+                       {mrMsgNo, NewSheetBarCount, false},
                        {mrMsgCancelKey, NewSheetBarCount, false}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Answer);
@@ -427,3 +436,18 @@ TEST(BandFormTest, TheLeadSheetPageIsDrawn)
     EXPECT_GT(dark, 200) << "staff lines and chords";
 }
 
+TEST(BandFormTest, TheLeadSheetLiesOnThePaperTextureOfTheOptions)
+{
+    const QColor texture(200, 180, 120);
+    for (bool textured : {false, true}) {
+        SCOPED_TRACE(textured);
+        TBandRig rig(0, textured ? texture : QColor());
+        const QImage image = rig.Editor().RenderImage();
+        // Just inside the page's top edge, above the title: paper only.
+        const int pageTop = int(std::lround(15 * rig.Editor().ViewScale())) + 2;
+        const QColor paper = image.pixelColor(image.width() / 2, pageTop);
+        EXPECT_EQ(paper, textured ? texture : QColor(Qt::white));
+        // The desk around the page stays grey either way.
+        EXPECT_EQ(image.pixelColor(1, image.height() / 2), QColor(128, 128, 128));
+    }
+}
