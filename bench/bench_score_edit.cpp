@@ -196,7 +196,11 @@ void TimeBarOptions(TScorePageView &view, TUndoHost &host, QImage &window, TLayo
     view.SelectBarAtCursor();
     const TUndoBasisObject *before = LastStep(host);
     Clock::time_point ok = Clock::now();
-    QTimer::singleShot(0, [&ok] {
+    // A timer of this scope: should the dialog not open, it never answers
+    // a later one.
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&ok] {
         auto *dialog = qobject_cast<TBarOptionsDlg *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
@@ -205,6 +209,7 @@ void TimeBarOptions(TScorePageView &view, TUndoHost &host, QImage &window, TLayo
         ok = Clock::now();
         dialog->OKBtn->click();
     });
+    answer.start(0);
     view.OpenBarProperties();
     view.render(&window);
     t.BarOptionsMs = MsSince(ok);
