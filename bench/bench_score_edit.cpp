@@ -32,6 +32,7 @@
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
 #include "base/CheckedMath.h"
+#include "base/QorErrors.h"
 #include "drawing/NotationFonts.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
@@ -306,8 +307,13 @@ int main(int argc, char **argv)
 
     const std::string path = argc == 2 ? argv[1] : fixtures::FixturePath(fixtures::Pages100Tsn);
     std::unique_ptr<TTapeSong> song;
-    if (!LoadSongFile(path, song, false) || !song) {
-        std::fprintf(stderr, "bench_score_edit: %s is no song file\n", path.c_str());
+    try {
+        if (!LoadSongFile(path, song, false) || !song) {
+            std::fprintf(stderr, "bench_score_edit: %s is no song file\n", path.c_str());
+            return 1;
+        }
+    } catch (const EQorError &e) {
+        std::fprintf(stderr, "bench_score_edit: %s\n", e.what());
         return 1;
     }
     UpdateDurationTable();
