@@ -18,6 +18,13 @@
 // the marked notes of the first line nudged right by the key command;
 // tab_ms, the next page's tab; zoom_ms, one zoom step; resize_ms, the
 // window 100 pixels wider; each with the window's repaint.  Goal: 16 ms.
+// Layout changes on page 50: bar_options_ms, a restart number set on a bar
+// through the bar options dialog's OK (step, relayout, repaint; 16 ms);
+// line_spacing_ms, the release of a line's staff-spacing drag in line
+// margin mode (16 ms); page_margin_ms, the release of a left-margin drag,
+// every page laid out again keeping the page (under 500 ms);
+// options_apply_ms, the score options' OK after a wider margin as the
+// window applies it (at most bench_score_view's open_ms).
 
 #include "FixtureNames.h"
 
@@ -25,9 +32,12 @@
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
 #include "base/CheckedMath.h"
+#include "base/QorErrors.h"
 #include "drawing/NotationFonts.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/PageLayoutDrag.h"
+#include "scoreeditor/ui/TBarOptionsDlg.h"
 #include "scoreeditor/ui/TNullScoreHost.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/NoteTables.h"
@@ -43,6 +53,10 @@
 #include "songfiles/SongFile.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QImage>
 
 #include "BenchClock.h"
@@ -142,6 +156,145 @@ TWindowTimes TimeWindow(TTapeSong &song, IScoreEditorHost &host)
     return t;
 }
 
+// ---- layout changes: bar options, margins, score options ----
+
+constexpr int RestartNumber = 10;
+// Drags in print units: a staff two steps lower, a margin a little wider.
+constexpr int32_t SpacingDragUnits = 20;
+constexpr int32_t MarginDragUnits = 60;
+constexpr int32_t WiderMarginUnits = 60;
+
+struct TLayoutChangeTimes {
+    double BarOptionsMs = 0, LineSpacingMs = 0, PageMarginMs = 0, OptionsApplyMs = 0;
+    bool BarOptionsStep = false, LineSpacingHit = false, PageMarginHit = false;
+    bool MarginKeptPage = false, OptionsKeptPage = false;
+};
+
+QPoint UnitsToPixel(const TScorePageView &view, QPoint unit)
+{
+    const double z = view.Zoom();
+    return {TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
+            TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z)};
+}
+
+// The newest step stands first.
+const TUndoBasisObject *LastStep(const TUndoHost &host)
+{
+    return host.Steps.UndoList.Empty() ? nullptr : host.Steps.UndoList.First();
+}
+
+// The second bar of the page's first line selected and its options confirmed
+// with a restart number; the time runs from OK to the repainted view.
+void TimeBarOptions(TScorePageView &view, TUndoHost &host, QImage &window, TLayoutChangeTimes &t)
+{
+    TPageObject *page = view.Core()->ScoreData()->CurrentPage;
+    if (!page || !page->HasLines())
+        return;
+    TPageLineObject *line = page->Lines->First();
+    view.SetWorkMode(swm_SelectMode);
+    view.UnmarkAll(false);
+    view.SetCurrent(line, line->Staves.First(), line->BarInfos->Items(std::min(1, line->BarCount() - 1)));
+    view.SelectBarAtCursor();
+    const TUndoBasisObject *before = LastStep(host);
+    Clock::time_point ok = Clock::now();
+    // A timer of this scope: should the dialog not open, it never answers
+    // a later one.
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&ok] {
+        auto *dialog = qobject_cast<TBarOptionsDlg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->NewStartBarNr->setChecked(true);
+        dialog->StartValueEdit->setText(QString::number(RestartNumber));
+        ok = Clock::now();
+        dialog->OKBtn->click();
+    });
+    answer.start(0);
+    view.OpenBarProperties();
+    view.render(&window);
+    t.BarOptionsMs = MsSince(ok);
+    t.BarOptionsStep = LastStep(host) != before;
+}
+
+// The first staff line of the page's second line dragged down in line margin
+// mode; the release is timed.
+void TimeLineSpacing(TScorePageView &view, QImage &window, TLayoutChangeTimes &t)
+{
+    const TPageObject *page = view.Core()->ScoreData()->CurrentPage;
+    const TPageLineObject *line = page && page->HasLines() ? page->GetLine(1) : nullptr;
+    if (!line || line->Staves.Empty() || line->BarCount() == 0)
+        return;
+    view.SetMarginMode(smm_LineMargin, true);
+    const TPageLineTrackObject &staff = *line->Staves.First();
+    const TBarInfoObject &bar = *line->BarInfos->Items(0);
+    const double n = view.NoteSizeZoom();
+    const QPoint from(line->Left + TruncToInt((bar.BarRect.Left + bar.BarRect.Right) / 2 * n),
+                      line->Top + TruncToInt((double(staff.Offset) + staff.yFirst) * n));
+    const QPoint to = from + QPoint(0, TruncToInt(SpacingDragUnits * n));
+    QPoint grab = UnitsToPixel(view, from);
+    t.LineSpacingHit = view.HitTestLineSpacing(grab) == plhFirst;
+    view.MarginPress(UnitsToPixel(view, from));
+    view.MarginDrag(UnitsToPixel(view, to));
+    const auto t0 = Clock::now();
+    view.MarginRelease(UnitsToPixel(view, to));
+    view.render(&window);
+    t.LineSpacingMs = MsSince(t0);
+    view.SetMarginMode(smm_LineMargin, false);
+}
+
+// The left margin dragged wider in page margin mode; the release is timed.
+void TimePageMargin(TScorePageView &view, QImage &window, TLayoutChangeTimes &t)
+{
+    const int page = view.PageIndex();
+    view.SetMarginMode(smm_GlobalMargin, true);
+    const QPoint from(view.Core()->LeftMargin(), view.Core()->ScoreData()->PHeight / 2);
+    const QPoint to = from + QPoint(MarginDragUnits, 0);
+    QPoint grab = UnitsToPixel(view, from);
+    t.PageMarginHit = view.HitTestPageLayout(grab) == plhLeft;
+    view.MarginPress(UnitsToPixel(view, from));
+    view.MarginDrag(UnitsToPixel(view, to));
+    const auto t0 = Clock::now();
+    view.MarginRelease(UnitsToPixel(view, to));
+    view.render(&window);
+    t.PageMarginMs = MsSince(t0);
+    t.MarginKeptPage = view.PageIndex() == page;
+    view.SetMarginMode(smm_GlobalMargin, false);
+}
+
+// The score options confirmed with a wider left margin, applied as the
+// window applies them after OK.
+void TimeOptionsApply(TScorePageView &view, QImage &window, TLayoutChangeTimes &t)
+{
+    const int page = view.PageIndex();
+    view.Core()->ScoreData()->LM += WiderMarginUnits;
+    const auto t0 = Clock::now();
+    view.ScoreOptionsApplied(true);
+    view.render(&window);
+    t.OptionsApplyMs = MsSince(t0);
+    t.OptionsKeptPage = view.PageIndex() == page;
+}
+
+TLayoutChangeTimes TimeLayoutChanges(TScorePageView &view, TUndoHost &host, QImage &window)
+{
+    TLayoutChangeTimes t;
+    TimeBarOptions(view, host, window, t);
+    TimeLineSpacing(view, window, t);
+    TimePageMargin(view, window, t);
+    TimeOptionsApply(view, window, t);
+    return t;
+}
+
+void PrintLayoutChanges(const TLayoutChangeTimes &t)
+{
+    auto yes = [](bool b) { return b ? "yes" : "no"; };
+    std::printf("bar_options_ms: %.2f\nbar_options_step: %s\nline_spacing_ms: %.2f\nline_spacing_hit: %s\n"
+                "page_margin_ms: %.2f\npage_margin_hit: %s\npage_margin_kept_page: %s\noptions_apply_ms: %.2f\n"
+                "options_apply_kept_page: %s\n",
+                t.BarOptionsMs, yes(t.BarOptionsStep), t.LineSpacingMs, yes(t.LineSpacingHit), t.PageMarginMs,
+                yes(t.PageMarginHit), yes(t.MarginKeptPage), t.OptionsApplyMs, yes(t.OptionsKeptPage));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -154,8 +307,13 @@ int main(int argc, char **argv)
 
     const std::string path = argc == 2 ? argv[1] : fixtures::FixturePath(fixtures::Pages100Tsn);
     std::unique_ptr<TTapeSong> song;
-    if (!LoadSongFile(path, song, false) || !song) {
-        std::fprintf(stderr, "bench_score_edit: %s is no song file\n", path.c_str());
+    try {
+        if (!LoadSongFile(path, song, false) || !song) {
+            std::fprintf(stderr, "bench_score_edit: %s is no song file\n", path.c_str());
+            return 1;
+        }
+    } catch (const EQorError &e) {
+        std::fprintf(stderr, "bench_score_edit: %s\n", e.what());
         return 1;
     }
     UpdateDurationTable();
@@ -320,6 +478,8 @@ int main(int argc, char **argv)
         gesturePlaced = view.MarkedObjects().HasKind(mkNote);
     }
 
+    const TLayoutChangeTimes layoutChanges = TimeLayoutChanges(view, host, window);
+
     const TWindowTimes times = TimeWindow(*song, host);
     std::printf("key_ms: %.2f\ntab_ms: %.2f\nzoom_ms: %.2f\nresize_ms: %.2f\n", times.KeyMs, times.TabMs,
                 times.ZoomMs, times.ResizeMs);
@@ -331,5 +491,6 @@ int main(int argc, char **argv)
                 "select_miss_ms: %.2f\nselect_search_ms: %.2f of a hit, %.2f of a miss\n",
                 pages, scrollMs, editMs, reflowMs, int(lineBarsAfter), int(lineBarsBefore), undoMs, fullMs,
                 fullRelayouts, edits, selectMs, missMs, searchMs, missSearchMs);
+    PrintLayoutChanges(layoutChanges);
     return 0;
 }

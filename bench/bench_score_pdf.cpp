@@ -7,6 +7,9 @@
 // A file that cannot be read gives its reason, exit code 1 and no PDF.
 // After the PDF the same pages go into one SVG file (svg_ms), as the page
 // view's SVG export writes them.
+// patch_page_ms: two layouts (the first twice where the song has one) into
+// one PDF as the multi-layout PDF dialog writes them, each laid out anew,
+// per page; paint_pdf_page_ms is the single export's paint per page.
 // With --relayout the pages are laid out again as they are drawn, as a view
 // that does not keep its pages does (the export before it kept them).
 // With -x it only starts and exits: timed from outside, the cost of the
@@ -18,6 +21,8 @@
 #include "base/PrintPageMetrics.h"
 #include "base/QorErrors.h"
 #include "drawing/NotationFonts.h"
+#include "drawing/QorCanvas.h"
+#include "drawing/QorDC.h"
 #include "drawing/RecordingCanvas.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
 #include "scoreeditor/ui/TScoreEditor.h"
@@ -27,6 +32,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
 #include "songfiles/SongFile.h"
+#include "songfiles/SongLayouts.h"
 #include "songfiles/TSMFReader.h"
 
 #include <QDir>
@@ -40,6 +46,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +116,28 @@ std::unique_ptr<TTapeSong> ReadSong(const std::string &path)
     throw EReadError(path + ": neither a MIDI file (.mid, .kar) nor a song file (.tsn)");
 }
 
+struct TPatchTimes {
+    int Pages = 0;
+    double Ms = 0;
+    std::vector<int> Layouts;
+};
+
+// Two layouts into one file through the multi-layout PDF writer, with the
+// reference canvas the dialog measures with.
+TPatchTimes TimePdfPatch(TTapeSong &song, const QString &file)
+{
+    constexpr int PreviewPpi = 600;
+    TQorDC measure(nullptr, PreviewPpi);
+    TScreen_Canvas reference(&measure);
+    TPrintPageSetup setup;
+    TPatchTimes t;
+    t.Layouts = {0, GetScoreData(song, 1) ? 1 : 0};
+    const auto t0 = Clock::now();
+    t.Pages = WriteLayoutsPdf(song, t.Layouts, reference, setup, file, QString::fromStdString(song.SongName));
+    t.Ms = MsSince(t0);
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -176,10 +205,22 @@ int main(int argc, char **argv)
     }
     const auto v1 = Clock::now();
 
+    TPatchTimes patch;
+    try {
+        patch = TimePdfPatch(*song, QDir(folder).filePath("bench_patch.pdf"));
+    } catch (const EQorError &e) {
+        std::fprintf(stderr, "bench_score_pdf: %s\n", e.what());
+        return 1;
+    }
+
     std::printf("pages: %d\nbars: %d\nnotes: %ld\nread_ms: %.2f\nlayout_ms: %.2f\npage_relayout_ms: %.2f\n"
                 "paint_pdf_ms: %.2f\ntotal_ms: %.2f\npeak_rss_kb: %ld\nstaves_not_shown: %d\nsvg_ms: %.2f\n",
                 pages, view.Engine().CountLayoutBars(), CountNotes(*song), Ms(s1 - s0), Ms(l1 - s1),
                 view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), PeakRssKb(), view.StavesNotShown(), Ms(v1 - v0));
+    std::printf("patch_layouts: %d+%d\npatch_pages: %d\npatch_ms: %.2f\npatch_page_ms: %.3f\n"
+                "paint_pdf_page_ms: %.3f\n",
+                patch.Layouts[0], patch.Layouts[1], patch.Pages, patch.Ms, patch.Pages ? patch.Ms / patch.Pages : 0,
+                pages ? Ms(p1 - l1) / pages : 0);
     if (!outDir.isEmpty())
         std::printf("pdf: %s\n", file.toStdString().c_str());
     return 0;
