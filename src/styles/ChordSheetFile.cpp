@@ -4,6 +4,7 @@
 #include "base/TFileHeader.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
+#include "song/TUndoContainer.h"
 #include "styles/ChordSheetFileName.h"
 #include "styles/TBandSong.h"
 
@@ -15,8 +16,8 @@ bool SheetFitsSong(const TBandSong &sheet, const TTapeSong &song)
     int32_t tick = 0;
     if (song.TaktArtList)
         song.TaktArtList->GetBarMeterAndTick(1, meter, tick);
-    return (meter == MakeMeter(4, 4) && sheet.SheetKind == SheetKind44)
-        || (meter == MakeMeter(3, 4) && sheet.SheetKind == SheetKind34);
+    return (meter == MakeMeter(4, 4) && sheet.SheetKind == SheetKind44) ||
+           (meter == MakeMeter(3, 4) && sheet.SheetKind == SheetKind34);
 }
 
 std::unique_ptr<TTapeSong> NewSongForSheet(const std::string &path, uint8_t sheetKind)
@@ -47,13 +48,10 @@ std::unique_ptr<TBandSong> ReadChordSheetFileBytes(const TBytes &data)
     header.MakeCurrent(reader);
     switch (header.FormatVersion) {
     case 1:
-    case 2:
-        return TBandSong::CreateFromReader(reader);
+    case 2: return TBandSong::CreateFromReader(reader);
     case 3:
-    case 4:
-        return TBandSong::CreateFromReaderV3(reader);
-    default:
-        return nullptr;
+    case 4: return TBandSong::CreateFromReaderV3(reader);
+    default: return nullptr;
     }
 }
 
@@ -96,8 +94,7 @@ void TakeSheet(TTapeSong &song, std::unique_ptr<TBandSong> sheet, const std::str
 
 } // namespace
 
-bool LoadChordSheetFile(const std::string &path, std::unique_ptr<TTapeSong> &song,
-                        TChordSheetLoadStatus &status)
+bool LoadChordSheetFile(const std::string &path, std::unique_ptr<TTapeSong> &song, TChordSheetLoadStatus &status)
 {
     if (song)
         return LoadChordSheetFileInto(path, *song, status);
@@ -120,6 +117,11 @@ bool LoadChordSheetFileInto(const std::string &path, TTapeSong &song, TChordShee
         return false;
     }
     TakeSheet(song, std::move(sheet), path);
+    // The song's steps were recorded against the sheet just replaced: undone
+    // on the new one they would write the old sheet's chords and marks into
+    // it, so they go with it.
+    if (song.Undo)
+        song.Undo->Clear();
     status = clsLoaded;
     return true;
 }

@@ -4,6 +4,8 @@
 #include "base/QorErrors.h"
 #include "base/TFileHeader.h"
 #include "song/TTapeSong.h"
+#include "song/TUndoContainer.h"
+#include "styles/BandBarActions.h"
 #include "styles/TBandSong.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,26 @@ TEST(ChordSheetFileTest, SavedSheetLoadsBackEqualIntoAFittingSong)
     EXPECT_TRUE(*target->ChordSheet.Get<TBandSong>() == *source->ChordSheet.Get<TBandSong>());
     EXPECT_TRUE(target->ChordSheetFromFile);
     EXPECT_EQ(target->ChordSheetName, path);
+}
+
+// Steps recorded against the replaced sheet would write its chords into the
+// loaded one when undone.
+TEST(ChordSheetFileTest, ASheetLoadedIntoASongTakesTheOldSheetsStepsAlong)
+{
+    TScratchDir dir;
+    const std::string path = dir / "tune.bsn";
+    auto source = SongWithMeter(4);
+    source->ChordSheet = TOwnedObject::Own(SheetWithChord(SheetKind44, "Dm7"));
+    ASSERT_TRUE(SaveChordSheetFile(path, *source));
+
+    auto target = SongWithMeter(4);
+    target->ChordSheet = TOwnedObject::Own(SheetWithChord(SheetKind44, "C"));
+    target->Undo->Push(DoChangeBandChord(*target, BandChordCommand, 0, 31, 31, "G", "C", 1));
+    ASSERT_EQ(target->Undo->UndoList.Count(), 1);
+    TChordSheetLoadStatus status = clsNotChordSheetName;
+    ASSERT_TRUE(LoadChordSheetFileInto(path, *target, status));
+    EXPECT_EQ(target->Undo->UndoList.Count(), 0);
+    EXPECT_EQ(target->ChordSheet.Get<TBandSong>()->GetBar(1)->Slots[0].ChordName, "Dm7");
 }
 
 TEST(ChordSheetFileTest, StatusesOfTheLoader)
