@@ -18,6 +18,8 @@
 // the marked notes of the first line nudged right by the key command;
 // tab_ms, the next page's tab; zoom_ms, one zoom step; resize_ms, the
 // window 100 pixels wider; each with the window's repaint.  Goal: 16 ms.
+// line_scroll_ms: the tape view's line view scrolled by one bar.  Goal:
+// 16 ms.
 
 #include "FixtureNames.h"
 
@@ -140,6 +142,26 @@ TWindowTimes TimeWindow(TTapeSong &song, IScoreEditorHost &host)
     form.render(&wider);
     t.ResizeMs = MsSince(r0);
     return t;
+}
+
+// The line view of the tape view's score panel (1280 x 300) over the song,
+// scrolled on by one bar with its scroll bar: the line laid out anew and
+// the window repainted; the mean of LineScrollSteps steps.
+constexpr int LineScrollSteps = 20;
+
+double TimeLineScroll(TTapeSong &song, IScoreEditorHost &host)
+{
+    TScoreEditorForm form(nullptr, host, emScorePanel);
+    form.resize(1280, 300);
+    form.SetSongAndRestoreTools(&song, -1, true);
+    QImage window(form.size(), QImage::Format_RGB32);
+    form.render(&window);
+    const auto l0 = Clock::now();
+    for (int step = 1; step <= LineScrollSteps; ++step) {
+        form.SetLineViewColumn(step);
+        form.render(&window);
+    }
+    return MsSince(l0) / LineScrollSteps;
 }
 
 } // namespace
@@ -321,6 +343,7 @@ int main(int argc, char **argv)
     }
 
     const TWindowTimes times = TimeWindow(*song, host);
+    std::printf("line_scroll_ms: %.2f\n", TimeLineScroll(*song, host));
     std::printf("key_ms: %.2f\ntab_ms: %.2f\nzoom_ms: %.2f\nresize_ms: %.2f\n", times.KeyMs, times.TabMs,
                 times.ZoomMs, times.ResizeMs);
     std::printf("rubber_band_ms: %.2f\nrubber_band_marks: %d\nnudge_ms: %.2f\nnudge_marks: %d\n", bandMs,

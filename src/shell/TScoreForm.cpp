@@ -433,6 +433,9 @@ void TScoreForm::SeekTo(int32_t tick)
         FEditor->SetPlayCursor(tick, false);
     if (!InPanel() && FSongWindow)
         FSongWindow->RelocateTo(tick);
+    // The panel's clicks move every view of the tape view.
+    if (InPanel() && FPanelHost)
+        FPanelHost->SetSongPosition(tick);
 }
 
 int32_t TScoreForm::EnginePosition() const
