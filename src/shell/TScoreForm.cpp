@@ -619,6 +619,12 @@ void TScoreForm::BarCommand(const char *item)
         FSongWindow->RunMenuCommand(item);
 }
 
+void TScoreForm::MarkArrangementArea(int trackNr, int32_t firstBar, int kind, int barCount)
+{
+    if (InPanel() && FPanelHost)
+        FPanelHost->MarkArrangementArea(trackNr, firstBar, kind, barCount);
+}
+
 void TScoreForm::CopyBars() { BarCommand("CopyMenu"); }
 void TScoreForm::CutBars() { BarCommand("DeleteCopyMenu"); }
 void TScoreForm::PasteBars() { BarCommand("InsertMenu"); }

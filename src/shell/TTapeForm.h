@@ -175,7 +175,7 @@ public:
     void SendTrackVolumeChanges();
     void SelectTrack(int trackNr) override;
     void SelectTrackInViews(int trackNr);
-    void MarkArrangementArea(int trackNr, int32_t tick, int kind, int barCount);
+    void MarkArrangementArea(int trackNr, int32_t tick, int kind, int barCount) override;
     void DeselectPart(int trackNr, TPart* part);
     void SetCurrentTrackPart(int trackNr, TPart* part);
     void OpenPartInKeyEditor(int trackNr, TPart* part);

@@ -75,6 +75,9 @@ void TLineEditor::SetSongAndLayout(TTapeSong *song, int layoutIndex, int topRow)
     FBound = false;
     FLine = nullptr;
     FLayoutIndex = layoutIndex;
+    // No area is shown until the line is laid out.
+    constexpr int ShownAreaKind = 2, NoAreaBars = 10;
+    FHost.MarkArrangementArea(0, -1, ShownAreaKind, NoAreaBars);
     if (!song) {
         BindBase(nullptr, nullptr);
         FCore.reset();
@@ -234,7 +237,9 @@ void TLineEditor::AfterWidthChange()
 
 void TLineEditor::TellShownArea() const
 {
-    // The arrangement marks the shown area once the tape view has the call.
+    constexpr int ShownAreaKind = 2;
+    if (FBound && FLine)
+        FHost.MarkArrangementArea(TopStaffTrack(), FFirstShownBar, ShownAreaKind, std::max(FLine->BarCount(), 1));
 }
 
 // ---- scrolling and zoom -----------------------------------------------------------------
@@ -259,6 +264,7 @@ void TLineEditor::SetTopStaff(int row)
     FTopStaffRow = std::max(row, 0);
     ApplyTopStaff();
     update();
+    TellShownArea();
 }
 
 void TLineEditor::ApplyTopStaff()

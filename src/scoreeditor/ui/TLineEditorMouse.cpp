@@ -103,7 +103,7 @@ void TLineEditor::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool fo
         start = ssm_Bars;
     const TSubSelectMode hit = SelectAt(at.x(), at.y(), shift, start);
     if (hit == ssm_Bars || hit == ssm_SystemBars)
-        ClickBar(at.x(), shift.testFlag(Qt::ShiftModifier), false);
+        ClickBar(at.x(), shift.testFlag(Qt::ShiftModifier), doubleClick);
     update();
 }
 

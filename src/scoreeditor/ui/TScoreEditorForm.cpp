@@ -786,6 +786,8 @@ void TScoreEditorForm::ClearStepNotes()
 
 void TScoreEditorForm::MouseWheel(int delta, QPoint globalPos)
 {
+    if (FLineView)
+        LineViewWheel(delta);
     if (FPageView)
         FPageView->MouseWheel(delta, globalPos);
 }

@@ -142,6 +142,9 @@ public:
     void SelectTrack(int trackNr);
     // The line view and the staff list one zoom step in or out together.
     void ZoomLineView(bool in);
+    // A wheel step scrolls the line view by a staff (down for a negative
+    // delta).
+    void LineViewWheel(int delta);
 
     // ---- IScoreEditorWindow
     QWidget *Widget() override { return this; }

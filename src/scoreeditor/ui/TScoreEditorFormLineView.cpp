@@ -79,7 +79,9 @@ void TScoreEditorForm::ArrangeLineView()
         return;
     const int pw = FPagePanel->width(), ph = FPagePanel->height();
     const int bar = FLineHBar->sizeHint().height(), side = FLineVBar->sizeHint().width();
-    FTrackRoll->setGeometry(0, 0, TrackRollWidth, std::max(0, ph - bar));
+    // The staff list starts where the view's line does, below its ruler.
+    const int lineTop = TLineEditor::LineTopPixels;
+    FTrackRoll->setGeometry(0, lineTop, TrackRollWidth, std::max(0, ph - bar - lineTop));
     FLineView->setGeometry(TrackRollWidth, 0, std::max(0, pw - TrackRollWidth - side), std::max(0, ph - bar));
     FLineVBar->setGeometry(pw - side, 0, side, std::max(0, ph - bar));
     FLineHBar->setGeometry(TrackRollWidth, ph - bar, std::max(0, pw - TrackRollWidth - side), bar);
@@ -240,4 +242,14 @@ bool TScoreEditorForm::LineLeftToolCommand(int button)
     Grid(pgNoteMode)->SetCheckedBttn(-1);
     Grid(pgNoteMode)->FullRepaint();
     return true;
+}
+
+void TScoreEditorForm::LineViewWheel(int delta)
+{
+    if (!FLineView || delta == 0)
+        return;
+    FHost.SetActiveEditor();
+    const int row = std::clamp(FLineVBar->value() + (delta < 0 ? 1 : -1), 0, FLineVBar->maximum());
+    if (row != FLineVBar->value())
+        SetLineViewTopRow(row);
 }

@@ -183,3 +183,37 @@ TEST(LineEditor, TheNoteToolPlacesANoteAsOneStepAtVelocityHundred)
     EXPECT_EQ(rig.Host.Steps.size(), 1u);
     EXPECT_EQ(NoteCount(rig.Song.Song()), before + 1);
 }
+
+TEST(LineEditor, ADoubleClickOnSelectedBarsSwitchesBetweenStaffAndSystem)
+{
+    TLineRig rig;
+    TLineEditor &v = rig.View;
+    v.SetWorkMode(swm_SelectMode);
+    // A spot of the first staff's second bar where no object lies: a
+    // click there selects the bar.
+    const TPageLineObject &line = *v.Line();
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const TPageLineTrackObject &staff = *line.Staves[0];
+    const int sy = int(v.ScrollUnits().y() * v.Scale());
+    QPoint spot(-1, -1);
+    for (int32_t y = staff.StaffTop + 2; y < staff.StaffBottom && spot.x() < 0; y += 6)
+        for (int32_t x = bar.XStart + 4; x < bar.XStart + bar.TotalWidth - 4; x += 6) {
+            const QPoint at(int(x * v.Scale()) + 1, int(y * v.Scale()) - sy + 1);
+            if (at.y() <= TLineEditor::RulerPixels)
+                continue;
+            v.MouseDown(Qt::LeftButton, Qt::NoModifier, at, false);
+            v.MouseUp(Qt::LeftButton, Qt::NoModifier, at);
+            if (v.GetSelectedBarRange().First >= 0) {
+                spot = at;
+                break;
+            }
+        }
+    ASSERT_GE(spot.x(), 0) << "a free spot of the bar";
+    const int kind = v.ScreenSubSelectMode();
+    ASSERT_TRUE(kind == ssm_Bars || kind == ssm_SystemBars);
+    v.MouseDown(Qt::LeftButton, Qt::NoModifier, spot, true);
+    v.MouseUp(Qt::LeftButton, Qt::NoModifier, spot);
+    EXPECT_EQ(v.ScreenSubSelectMode(), kind == ssm_Bars ? ssm_SystemBars : ssm_Bars);
+    EXPECT_GE(v.GetSelectedBarRange().First, 0) << "the bars stay selected";
+    EXPECT_TRUE(rig.Host.Steps.empty()) << "selecting changes nothing";
+}

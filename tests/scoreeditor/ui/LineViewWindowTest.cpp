@@ -21,7 +21,16 @@ namespace {
 
 struct TActivatingHost : TFakeHost {
     int Activations = 0;
+    struct TArea {
+        int Track = 0;
+        int32_t FirstBar = 0;
+        int Kind = 0, Bars = 0;
+    } Area;
     void SetActiveEditor() override { ++Activations; }
+    void MarkArrangementArea(int trackNr, int32_t firstBar, int kind, int barCount) override
+    {
+        Area = {trackNr, firstBar, kind, barCount};
+    }
 };
 
 struct TLineWindowRig {
@@ -53,11 +62,19 @@ TEST(LineViewWindow, TheLineViewSitsBesideTheStaffListAndScrollsWithItsBars)
     EXPECT_EQ(f.LineViewVerticalBar()->maximum(), 2) << "three staves";
     f.LineViewHorizontalBar()->setValue(5);
     EXPECT_EQ(v.FirstShownBar(), 6);
+    // The arrangement marks the bars the view shows, from the top staff's track.
+    EXPECT_EQ(rig.Host.Area.FirstBar, 6);
+    EXPECT_EQ(rig.Host.Area.Kind, 2);
+    EXPECT_EQ(rig.Host.Area.Bars, v.Line()->BarCount());
+    EXPECT_EQ(rig.Host.Area.Track, v.TopStaffTrack());
     EXPECT_GT(rig.Host.Activations, 0) << "a scroll makes the pane the active one";
     // A column beyond the bar grows it.
     f.SetLineViewColumn(f.LineViewHorizontalBar()->maximum() + 3);
     EXPECT_EQ(f.LineViewHorizontalBar()->value(), f.LineViewHorizontalBar()->maximum() - 1);
 
+    // A wheel step down shows the next staff at the top.
+    f.MouseWheel(-120, QPoint());
+    EXPECT_EQ(v.TopStaffRow(), 1);
     f.SetLineViewTopRow(2);
     EXPECT_EQ(v.TopStaffRow(), 2);
     EXPECT_EQ(f.TrackRoll()->GetFirstStaff(), 2);
