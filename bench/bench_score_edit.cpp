@@ -25,6 +25,8 @@
 // every page laid out again keeping the page (under 500 ms);
 // options_apply_ms, the score options' OK after a wider margin as the
 // window applies it (at most bench_score_view's open_ms).
+// line_scroll_ms: the tape view's line view scrolled by one bar.  Goal:
+// 16 ms.
 
 #include "FixtureNames.h"
 
@@ -295,6 +297,26 @@ void PrintLayoutChanges(const TLayoutChangeTimes &t)
                 yes(t.PageMarginHit), yes(t.MarginKeptPage), t.OptionsApplyMs, yes(t.OptionsKeptPage));
 }
 
+// The line view of the tape view's score panel (1280 x 300) over the song,
+// scrolled on by one bar with its scroll bar: the line laid out anew and
+// the window repainted; the mean of LineScrollSteps steps.
+constexpr int LineScrollSteps = 20;
+
+double TimeLineScroll(TTapeSong &song, IScoreEditorHost &host)
+{
+    TScoreEditorForm form(nullptr, host, emScorePanel);
+    form.resize(1280, 300);
+    form.SetSongAndRestoreTools(&song, -1, true);
+    QImage window(form.size(), QImage::Format_RGB32);
+    form.render(&window);
+    const auto l0 = Clock::now();
+    for (int step = 1; step <= LineScrollSteps; ++step) {
+        form.SetLineViewColumn(step);
+        form.render(&window);
+    }
+    return MsSince(l0) / LineScrollSteps;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -481,6 +503,7 @@ int main(int argc, char **argv)
     const TLayoutChangeTimes layoutChanges = TimeLayoutChanges(view, host, window);
 
     const TWindowTimes times = TimeWindow(*song, host);
+    std::printf("line_scroll_ms: %.2f\n", TimeLineScroll(*song, host));
     std::printf("key_ms: %.2f\ntab_ms: %.2f\nzoom_ms: %.2f\nresize_ms: %.2f\n", times.KeyMs, times.TabMs,
                 times.ZoomMs, times.ResizeMs);
     std::printf("rubber_band_ms: %.2f\nrubber_band_marks: %d\nnudge_ms: %.2f\nnudge_marks: %d\n", bandMs,

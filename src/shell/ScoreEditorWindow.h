@@ -67,6 +67,10 @@ public:
     // The score options dialog on a page (0-5) for the shown layout; false
     // when it was cancelled or the host has none.
     virtual bool OpenScoreOptions(int page) { return false; }
+    // The panel's line view shows barCount bars from firstBar: the
+    // arrangement marks them (kind 2) from the track's row; firstBar -1
+    // takes the mark away.  Only for the tape view's panel.
+    virtual void MarkArrangementArea(int trackNr, int32_t firstBar, int kind, int barCount) {}
 };
 
 // The tape view's side of its score panel (mode 3): what the panel's
@@ -85,6 +89,7 @@ public:
     virtual void RefreshPartViews() = 0;
     // Every view of the tape view moves to the tick.
     virtual void SetSongPosition(int32_t tick) = 0;
+    virtual void MarkArrangementArea(int trackNr, int32_t firstBar, int kind, int barCount) = 0;
 };
 
 // What the shell asks of the window.

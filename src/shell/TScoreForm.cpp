@@ -433,6 +433,9 @@ void TScoreForm::SeekTo(int32_t tick)
         FEditor->SetPlayCursor(tick, false);
     if (!InPanel() && FSongWindow)
         FSongWindow->RelocateTo(tick);
+    // The panel's clicks move every view of the tape view.
+    if (InPanel() && FPanelHost)
+        FPanelHost->SetSongPosition(tick);
 }
 
 int32_t TScoreForm::EnginePosition() const
@@ -614,6 +617,12 @@ void TScoreForm::BarCommand(const char *item)
     // A score panel never runs the song window's bar commands.
     if (!InPanel() && FSongWindow)
         FSongWindow->RunMenuCommand(item);
+}
+
+void TScoreForm::MarkArrangementArea(int trackNr, int32_t firstBar, int kind, int barCount)
+{
+    if (InPanel() && FPanelHost)
+        FPanelHost->MarkArrangementArea(trackNr, firstBar, kind, barCount);
 }
 
 void TScoreForm::CopyBars() { BarCommand("CopyMenu"); }

@@ -152,6 +152,7 @@ private:
     void PasteBars() override;
     void DeleteBars() override;
     void InsertEmptyBars() override;
+    void MarkArrangementArea(int trackNr, int32_t firstBar, int kind, int barCount) override;
 
     bool InPanel() const { return FEmbedMode == emScorePanel; }
     // The song window's track edits for the score options' track settings.

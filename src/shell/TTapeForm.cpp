@@ -101,6 +101,9 @@ void TTapeForm::SetSong(TTapeSong* song)
     if (!song) {
         if (FArrangement)
             FArrangement->SetSong(nullptr);
+        // The score panel lets go of the song's layout before the song goes.
+        if (FScorePanel)
+            FScorePanel->SetSong(nullptr);
         return;
     }
     if (FArrangement)

@@ -9,6 +9,7 @@
 // Which panels are open and the lower panel's kind live in the song, so a
 // song reopens as it was left; the panel sizes live in the settings.
 
+#include "shell/ScoreEditorWindow.h"
 #include "shell/TapeHost.h"
 #include "shell/TapeLayout.h"
 #include "shell/TapeWindows.h"
@@ -71,7 +72,7 @@ enum : int {
     tcLastPartViews = 14,
 };
 
-class TTapeForm : public QWidget, public TTapeRefreshTarget {
+class TTapeForm : public QWidget, public TTapeRefreshTarget, public IScorePanelHost {
     Q_OBJECT
 public:
     // Without a host (tests of the panels alone) the song window's parts do nothing.
@@ -115,6 +116,8 @@ public:
     int ActiveEditor() const { return FActiveEditor; }
     int GetActiveEditor() const { return FActiveEditor; }
     void SetActiveEditor(int code);
+    // The score panel's window made itself the active editor.
+    void SetActiveEditor() override { SetActiveEditor(edScorePanel); }
 
     // ---- zoom, wheel, keys
     int32_t GetZoom() const;
@@ -149,10 +152,10 @@ public:
 
     // ---- position and transport
     int32_t GetPlayPosition() const;
-    bool IsPlaying() const;
+    bool IsPlaying() const override;
     void ContinuePlay();
     void SeekTo(int32_t tick);
-    void SetSongPosition(int32_t tick);
+    void SetSongPosition(int32_t tick) override;
     void SetPositionFromArrangement(int32_t tick);
     void FollowSongPosition(int32_t tick);
     void EnableMasterDeltaButton();
@@ -170,9 +173,9 @@ public:
     void SendTrackConditions();
     // ... and the tracks' volume percentages (master delta, boost).
     void SendTrackVolumeChanges();
-    void SelectTrack(int trackNr);
+    void SelectTrack(int trackNr) override;
     void SelectTrackInViews(int trackNr);
-    void MarkArrangementArea(int trackNr, int32_t tick, int kind, int barCount);
+    void MarkArrangementArea(int trackNr, int32_t tick, int kind, int barCount) override;
     void DeselectPart(int trackNr, TPart* part);
     void SetCurrentTrackPart(int trackNr, TPart* part);
     void OpenPartInKeyEditor(int trackNr, TPart* part);
@@ -190,11 +193,14 @@ public:
     int CurrentTrack() const;
 
     // ---- edits with undo (the step goes to the song window)
-    void AddUndo(std::unique_ptr<TUndoBasisObject> step);
+    void AddUndo(std::unique_ptr<TUndoBasisObject> step) override;
     void UndoRedo(bool undo);
+    void Undo() override { UndoRedo(true); }
+    // The beat menus follow the score panel's bar selection in the song window.
+    void EnableBeatMenus(bool) override {}
     void SetUndoSong(TTapeSong* song);
-    void UpdateEditMenu();
-    void SetStepInput(bool on);
+    void UpdateEditMenu() override;
+    void SetStepInput(bool on) override;
     // mode 1 sets the list's (tick, value) pairs after deleting the range.
     struct TTickValue {
         int32_t Tick;
@@ -241,7 +247,7 @@ public:
     void RefreshAfterGlobalCtrlEdit(int caller);
     void RefreshAfterGridEdit(int caller);
     void RefreshAfterListEdit(int caller);
-    void RefreshPartViews();
+    void RefreshPartViews() override;
     void RefreshArrangementAndEventList();
     void RefreshAll();
     void RefreshEditors();

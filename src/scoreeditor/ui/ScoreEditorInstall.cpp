@@ -6,14 +6,12 @@
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scoreeditor/ui/TSortScoreLayoutDlg.h"
-#include "shell/ScoreEditorPlaceholder.h"
+#include "shell/TScorePanel.h"
 
 void InstallScoreEditor()
 {
     SetScoreEditorFactory([](QWidget *parent, IScoreEditorHost &host, int mode) -> std::unique_ptr<IScoreEditorWindow> {
-        // The tape view's score panel waits for the line editor.
-        if (mode == emScorePanel)
-            return std::make_unique<TScoreEditorPlaceholder>(parent, mode);
+        // The tape view's score panel shows the window in its line view.
         return std::make_unique<TScoreEditorForm>(parent, host, mode);
     });
     ScoreDialogs().Printer = RunPrinterDialog;
@@ -21,4 +19,5 @@ void InstallScoreEditor()
     ScoreDialogs().NewLayout = RunNewLayoutDialog;
     ScoreDialogs().Options = RunScoreOptionsDialog;
     ScoreDialogs().PdfPatch = RunPdfPatchDialog;
+    InstallScorePanel();
 }

@@ -445,3 +445,55 @@ void TScoreEditor::LayoutShownPage()
     }
     FPageRelayoutMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+// ---- the line view ----------------------------------------------------------
+
+void TScoreEditor::BindForLine(TTapeSong *song, TScoreData *layout, int32_t index)
+{
+    FSong = song;
+    FScoreData = layout;
+    FLayoutIndex = index;
+    FViewKind = vkEndlessLine;
+    FEngine.BindSong(song);
+    FEngine.BindLayout(layout, index, FViewKind, false);
+    if (!layout)
+        return;
+    FZoom = 1.0;
+    ApplyPageSettings();
+    const TPrintSectionData &s = Section();
+    FEngine.FFinalBar = s.Schluss;
+    FEngine.FNoteBest = s.NoteBest;
+    FEngine.FUpbeat = s.Auft;
+    FEngine.FNoteMin = s.NoteMin;
+    FEngine.FSwing = s.SwingOn;
+    SetSmallestNotatedLength(s.NoteMin);
+    FEngine.FScale = FNoteSize;
+    SetNotationFonts(FReference.PixelsPerInch(), FNoteSize);
+}
+
+int TScoreEditor::LayoutEndlessLine(TPageLineObject &line, int32_t firstBar, int32_t width)
+{
+    if (!FScoreData)
+        return 0;
+    const int32_t keepWidth = FEngine.FLineWidth;
+    FEngine.FScale = FNoteSize;
+    FEngine.FLineWidth = width;
+    SetTickScalesForLayout();
+    FEngine.LayoutLine(FReference, firstBar, FEngine.CountLayoutBars(), line, nullptr, 0, true, false);
+    FEngine.FLineWidth = keepWidth;
+    return line.BarCount();
+}
+
+void TScoreEditor::PaintEndlessLine(TQOR_Canvas &canvas, TPageLineObject &line, int32_t width)
+{
+    if (!FScoreData || line.BarCount() < 1)
+        return;
+    const TGlyphContext keepGlyphs = FEngine.FGlyphContext;
+    const int32_t keepWidth = FEngine.FLineWidth;
+    SetNotationFonts(canvas.PixelsPerInch(), FNoteSize);
+    FEngine.FLineWidth = width;
+    FEngine.ResetAccidentals();
+    FEngine.PaintPage(canvas, 0, 0, width, true, false, false, line, nullptr);
+    FEngine.FLineWidth = keepWidth;
+    FEngine.FGlyphContext = keepGlyphs;
+}

@@ -132,6 +132,16 @@ public:
     QByteArray SvgDocument();
     static void WriteSvgFile(const QString &fileName, const QByteArray &document);
 
+    // ---- the line view: the bound layout as one endless line, without
+    // pages.  Binds the layout and takes its note settings, but lays out
+    // nothing: the line view builds its own line.
+    void BindForLine(TTapeSong *song, TScoreData *layout, int32_t index);
+    // Bars from firstBar on into the line until width units are full; the
+    // number of bars laid out.
+    int LayoutEndlessLine(TPageLineObject &line, int32_t firstBar, int32_t width);
+    // The line onto a surface that takes layout units.
+    void PaintEndlessLine(TQOR_Canvas &canvas, TPageLineObject &line, int32_t width);
+
     int PageCount() const;
     // The engine lays out the staves of the first MaxEngineStaves print
     // tracks of a line; those of later print tracks are left out of every

@@ -11,6 +11,7 @@
 #include "controls/QOR_WinCtrl.h"
 #include "controls/TQORMessageDlg.h"
 #include "scoreeditor/ui/ScorePalettePictures.h"
+#include "scoreeditor/ui/TLineEditor.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "song/TTapeSong.h"
@@ -223,6 +224,8 @@ void TScoreEditorForm::SetViewMode(int mode)
         return;
     FViewMode = mode;
     const bool pages = mode == emScoreView;
+    if (mode == emScorePanel && !FLineView)
+        BuildLineView();
     if (pages && !FPageView) {
         FPageView = new TScorePageView(FPagePanel, FHost);
         FPageView->SetViewMenuOpener([this](QPoint at) { ShowViewMenu(at); });
@@ -285,6 +288,8 @@ void TScoreEditorForm::LeftToolCommand(int button, int group)
         DisplayToolCommand(button);
         return;
     }
+    if (group == TScoreLeftToolDlg::WorkModeGroup && LineLeftToolCommand(button))
+        return;
     // Group 3 does nothing.
     if (group != TScoreLeftToolDlg::WorkModeGroup || !HasView())
         return;
@@ -409,6 +414,7 @@ void TScoreEditorForm::ArrangePanels()
     FPageControl->setGeometry(FPageControl->x(), 0, std::max(0, pw - FPageControl->x() - 2), TabHeight);
     if (FPageView)
         FPageView->setGeometry(0, TabHeight + 1, pw, std::max(0, ph - TabHeight - 1));
+    ArrangeLineView();
 }
 
 void TScoreEditorForm::resizeEvent(QResizeEvent *e)
@@ -439,6 +445,8 @@ bool TScoreEditorForm::HasView() const { return FPageView != nullptr; }
 void TScoreEditorForm::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bool restore)
 {
     FSong = song;
+    if (FLineView)
+        SetLineSongAndRestoreTools(song);
     if (!FPageView)
         return;
     FPageView->SetSongAndRestoreTools(song, layoutIndex, restore);
@@ -614,18 +622,24 @@ int TScoreEditorForm::BarNumber() const { return FPageView ? FPageView->BarNumbe
 
 void TScoreEditorForm::SetPlayCursor(int32_t tick, bool playing)
 {
+    if (FLineView)
+        FLineView->FollowPosition(tick, playing);
     if (FPageView)
         FPageView->SetPlayCursor(tick, playing);
 }
 
 void TScoreEditorForm::ZoomIn()
 {
+    if (FLineView)
+        ZoomLineView(true);
     if (FPageView)
         FPageView->ZoomIn();
 }
 
 void TScoreEditorForm::ZoomOut()
 {
+    if (FLineView)
+        ZoomLineView(false);
     if (FPageView)
         FPageView->ZoomOut();
 }
@@ -638,24 +652,32 @@ void TScoreEditorForm::ShowCurrentPage()
 
 void TScoreEditorForm::Repaint()
 {
+    if (FLineView)
+        FLineView->update();
     if (FPageView)
         FPageView->Repaint();
 }
 
 void TScoreEditorForm::RefreshView()
 {
+    if (FLineView)
+        FLineView->update();
     if (FPageView)
         FPageView->RefreshView();
 }
 
 void TScoreEditorForm::Relayout()
 {
+    if (FLineView)
+        RefreshLineView();
     if (FPageView)
         FPageView->Relayout();
 }
 
 void TScoreEditorForm::RelayoutBars(int32_t firstBar, int32_t lastBar)
 {
+    if (FLineView)
+        RefreshLineView();
     if (FPageView)
         FPageView->RelayoutBars(firstBar, lastBar);
 }
@@ -668,6 +690,8 @@ void TScoreEditorForm::RefreshByMask(uint32_t mask)
 
 void TScoreEditorForm::RefreshAll()
 {
+    if (FLineView)
+        RefreshLineView();
     if (FPageView)
         FPageView->RefreshAll();
 }
@@ -760,6 +784,8 @@ void TScoreEditorForm::ClearStepNotes()
 
 void TScoreEditorForm::MouseWheel(int delta, QPoint globalPos)
 {
+    if (FLineView)
+        LineViewWheel(delta);
     if (FPageView)
         FPageView->MouseWheel(delta, globalPos);
 }

@@ -19,6 +19,9 @@ class QMenu;
 class QToolButton;
 class TC2_MultiToolBttn;
 class TC2_QORTabControl;
+class TLineEditor;
+class TScoreTrackRoll;
+class QScrollBar;
 class TQORMenuToolBox;
 class TScoreLeftToolDlg;
 class TScorePageView;
@@ -141,6 +144,25 @@ public:
     // when no bar is selected (the menu is not shown then).
     bool UpdateBarMenu();
 
+    // ---- the line view beside the staff list (view mode 3;
+    // TScoreEditorFormLineView.cpp)
+    TLineEditor *LineView() const { return FLineView; }
+    TScoreTrackRoll *TrackRoll() const { return FTrackRoll; }
+    QScrollBar *LineViewHorizontalBar() const { return FLineHBar; }
+    QScrollBar *LineViewVerticalBar() const { return FLineVBar; }
+    void SetLineViewScrollRanges(int rows, int columns, int topRow);
+    void SetLineViewColumn(int x);
+    void SetLineViewColumnChecked(int x);
+    void SetLineViewTopRow(int row);
+    int GetLineViewTopRow() const;
+    void RefreshLineView();
+    void SelectTrack(int trackNr);
+    // The line view and the staff list one zoom step in or out together.
+    void ZoomLineView(bool in);
+    // A wheel step scrolls the line view by a staff (down for a negative
+    // delta).
+    void LineViewWheel(int delta);
+
     // ---- IScoreEditorWindow
     QWidget *Widget() override { return this; }
     void SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bool restore) override;
@@ -222,6 +244,23 @@ private:
     void UpdateViewMenu();
     bool HasView() const;
     bool TakesKeyCommand(int qtKey) const;
+
+    // The line view's half.
+    void BuildLineView();
+    void ArrangeLineView();
+    void SetLineSongAndRestoreTools(TTapeSong *song);
+    // A palette click in the line view; false when the page view's
+    // handling applies.
+    bool LinePaletteChecked(TPaletteGrid grid, int button);
+    // A work button of the left tool window in the line view; false when
+    // the page view's handling applies.
+    bool LineLeftToolCommand(int button);
+    TLineEditor *FLineView = nullptr;
+    TScoreTrackRoll *FTrackRoll = nullptr;
+    QScrollBar *FLineHBar = nullptr;
+    QScrollBar *FLineVBar = nullptr;
+    // Made and freed where its class is known.
+    std::shared_ptr<class TScoreTrackRollHost> FTrackRollHost;
 
     IScoreEditorHost &FHost;
     int FViewMode = NoView;

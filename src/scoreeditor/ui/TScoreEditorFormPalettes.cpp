@@ -58,6 +58,8 @@ void StoreSetting(int32_t id, int value)
 
 void TScoreEditorForm::PaletteGridChecked(TPaletteGrid grid, int button)
 {
+    if (LinePaletteChecked(grid, button))
+        return;
     switch (grid) {
     case pgNoteMode: NoteModeButton(button); break;
     case pgNotes: NoteValueButton(button); break;

@@ -12,6 +12,7 @@
 #include "controls/TQORMessageDlg.h"
 #include "engraving/GlyphContext.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
+#include "scoreeditor/ui/ScoreTextFonts.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/TFieldCollection.h"
 #include "scorelayout/THelpLineLibrary.h"
@@ -488,34 +489,13 @@ const TLineTextFonts *TScorePageView::TextFonts()
     const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
     if (!layout || !layout->PrintSection)
         return nullptr;
-    const TPrintSectionData &s = *layout->PrintSection;
-    const bool chordFont = Read(Setting::ChordSymbolFont);
-    FTextFonts.Metrics = &FTextMetrics;
-    FTextFonts.Chord.Name = chordFont ? ChordFontSetting.Name : s.MFonts;
-    FTextFonts.Chord.Style = chordFont ? s.ChordFont.Style : s.MFontStyle;
-    FTextFonts.ChordHigh = s.ChordFont.Size;
-    FTextFonts.Lyric.Name = s.MFonts;
-    FTextFonts.Lyric.Style = s.LyricsFont.Style;
-    FTextFonts.LyricHigh = s.LyricsFont.Size;
-    FTextFonts.FreeText.Name = s.FreeTextFont.Name;
-    FTextFonts.FreeText.Style = s.FreeTextFont.Style;
-    FTextFonts.FreeTextHigh = s.FreeTextFont.Size;
+    FillLineTextFonts(FTextFonts, *layout->PrintSection, FTextMetrics);
     return &FTextFonts;
 }
 
 TStaffVoiceBars TScorePageView::DrawnVoiceBars(const TPageLineObject &line, const TPageLineTrackObject &staff) const
 {
-    TStaffVoiceBars voices{};
-    const TLineVoices *drawn = FView ? FView->Engine().LineVoices(line) : nullptr;
-    if (!drawn)
-        return voices;
-    for (const TLineStaff &s : drawn->Staves)
-        if (s.PrintTrack == staff.PrintTrack) {
-            for (std::size_t v = 0; v < voices.size() && v < s.Voices.size(); ++v)
-                voices[v] = &s.Voices[v].Notes;
-            break;
-        }
-    return voices;
+    return FView ? DrawnVoiceBarsOf(FView->Engine(), line, staff) : TStaffVoiceBars{};
 }
 
 void TScorePageView::ApplyNotationColour(uint32_t colour)

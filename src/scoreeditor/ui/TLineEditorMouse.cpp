@@ -1,0 +1,268 @@
+// The mouse in the line view.  The editing itself is the base's, as in the
+// page view: marking and grabbing in select mode, the note or symbol of
+// the tool in insert mode, the rubber band, moves and pitch drags of what
+// was grabbed.  The line view adds the ruler (a click there moves the song
+// position and changes no marks), the pointer guide in the ruler, and a
+// click beside every staff moving the song position; every press makes
+// the pane the active one.
+
+#include "scoreeditor/ui/TLineEditor.h"
+
+#include "base/CheckedMath.h"
+#include "scorelayout/TPageList.h"
+#include "shell/ScoreEditorWindow.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+constexpr uint8_t PageObjectLayer = 2;
+constexpr int FoundStaff = 1;
+
+} // namespace
+
+QPoint TLineEditor::LayoutPoint(QPoint pixel) const
+{
+    const int sy = TruncToInt(FScrollY * FScale);
+    return {TruncToInt(pixel.x() / FScale), TruncToInt((pixel.y() + sy) / FScale)};
+}
+
+int32_t TLineEditor::SnappedTickAtX(int32_t x) const
+{
+    return FLine ? FLine->XToTick(x, FSnap, 1.0) : 0;
+}
+
+bool TLineEditor::RulerClick(QPoint at)
+{
+    // The ruler locates in the staff row below it.
+    const int32_t below = RoundHalfEven(LineTopPixels / FScale);
+    if (LocateStaffAt(at.x(), at.y() + below, true, false, 0, FLine) == FoundStaff && CurBar())
+        FHost.SeekTo(CurBar()->XToTick(at.x(), FSnap));
+    HideBarCursor(false);
+    update();
+    return true;
+}
+
+void TLineEditor::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel, bool doubleClick)
+{
+    if (FCallbacks.Activated)
+        FCallbacks.Activated();
+    if (!FBound || !FLine)
+        return;
+    FMousePressed = true;
+    const QPoint at = LayoutPoint(pixel);
+    const bool selecting = ScreenWorkMode() == swm_SelectMode;
+    // Only placing makes a part where a staff has none.
+    const bool placing = ScreenWorkMode() == swm_InsertMode;
+    const bool found = EditLayer() != PageObjectLayer &&
+                       LocateStaffAt(at.x(), at.y(), selecting, placing, 0, FLine) == FoundStaff;
+    if (button != Qt::LeftButton)
+        return;
+    if (doubleClick) {
+        if (found && selecting)
+            SelectModeDown(shift, at, found, true);
+        return;
+    }
+    if (pixel.y() < RulerPixels) {
+        RulerClick(at);
+        return;
+    }
+    if (!found)
+        FHost.SeekTo(SnappedTickAtX(at.x()));
+    switch (ScreenWorkMode()) {
+    case swm_SelectMode: SelectModeDown(shift, at, found, false); break;
+    case swm_InsertMode: InsertModeDown(shift, at, found); break;
+    case swm_StepMode:
+        SetPressPoint(at.x(), at.y());
+        ChooseStepStaff(found ? CurStaff() : nullptr);
+        if (found && CurBar())
+            FHost.SeekTo(CurBar()->XToTick(at.x(), FSnap));
+        break;
+    default: break;
+    }
+    UpdateCursor(true);
+}
+
+void TLineEditor::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found, bool doubleClick)
+{
+    SetPressPoint(at.x(), at.y());
+    if (GrabHandleAt(at.x(), at.y()) != ssm_None)
+        return;
+    if (!found) {
+        UnmarkAll(true);
+        ResetEditRecord();
+        update();
+        return;
+    }
+    // A double click on selected bars switches between the staff's and
+    // the system's bar selection.
+    TSubSelectMode start = ssm_None;
+    if (doubleClick && ScreenSubSelectMode() == ssm_Bars)
+        start = ssm_SystemBars;
+    else if (doubleClick && ScreenSubSelectMode() == ssm_SystemBars)
+        start = ssm_Bars;
+    const TSubSelectMode hit = SelectAt(at.x(), at.y(), shift, start);
+    if (hit == ssm_Bars || hit == ssm_SystemBars)
+        ClickBar(at.x(), shift.testFlag(Qt::ShiftModifier), doubleClick);
+    update();
+}
+
+void TLineEditor::InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found)
+{
+    UnmarkAll(false);
+    ResetEditRecord();
+    if (!found) {
+        StopPreview();
+        return;
+    }
+    SetPressPoint(at.x(), at.y());
+    if (ScreenSubInsertMode() == sum_Noten)
+        DragInsertNote(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier));
+    else if (ScreenSubInsertMode() == sum_GraficSymbole)
+        BeginSymbolInsert(at.x(), at.y(), 0);
+    ShowBarCursor();
+    update();
+}
+
+void TLineEditor::MoveGuide(QPoint pixel, bool found)
+{
+    const int before = FGuideX;
+    FGuideX = pixel.x();
+    if (found && CurBar()) {
+        const QPoint at = LayoutPoint(pixel);
+        FGuideX = TruncToInt(CurBar()->TickToX(CurBar()->XToTick(at.x(), FSnap), false) * FScale);
+    }
+    if (FGuideX != before)
+        update(0, 0, width(), RulerPixels);
+}
+
+void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint pixel)
+{
+    if (!FBound || !FLine)
+        return;
+    const QPoint at = LayoutPoint(pixel);
+    const bool left = buttons.testFlag(Qt::LeftButton);
+    const bool placing = left && FMousePressed && ScreenWorkMode() == swm_InsertMode;
+    const bool found = EditLayer() != PageObjectLayer &&
+                       LocateStaffAt(at.x(), at.y(), false, placing, left ? 2 : 1, FLine) == FoundStaff;
+    MoveGuide(pixel, found);
+    const bool inserting = ScreenWorkMode() == swm_InsertMode &&
+                           (ScreenSubInsertMode() == sum_Noten || ScreenSubInsertMode() == sum_GraficSymbole);
+    if (inserting && !left)
+        MoveGhost(pixel.x(), pixel.y(), pixel.y() >= RulerPixels);
+    if (!FMousePressed)
+        return;
+    if (left)
+        CheckFrameStart(true, at.x(), at.y());
+    switch (ScreenWorkMode()) {
+    case swm_FrameMode:
+        if (left)
+            DragFrame(at.x(), at.y());
+        break;
+    case swm_MoveMode:
+        if (left)
+            DragGrabbed(at, shift);
+        break;
+    case swm_InsertMode:
+        if (left && found && ScreenSubInsertMode() == sum_Noten) {
+            DragInsertNote(at.x(), at.y(), true);
+            update();
+        }
+        break;
+    default: break;
+    }
+    UpdateCursor(left);
+}
+
+void TLineEditor::DragGrabbed(QPoint at, Qt::KeyboardModifiers shift)
+{
+    if (!DragThresholdPassed(at.x(), at.y()))
+        return;
+    const bool located = LocateStaffAt(at.x(), at.y(), true, false, 0, FLine) == FoundStaff;
+    if (StartNotePitchDrag()) {
+        if (located)
+            DragNotePitch(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier), shift.testFlag(Qt::ControlModifier), 0);
+        return;
+    }
+    if (MovesMarks())
+        DragMarkedObjects(located, shift.testFlag(Qt::ControlModifier));
+}
+
+void TLineEditor::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
+{
+    if (PitchDragging())
+        DropNotePitch(DragStarted() && DropValid() && shift.testFlag(Qt::ControlModifier));
+    else if (DragStarted() && MovesMarks())
+        DropMarkedObjects(at.x(), at.y(), shift.testFlag(Qt::ControlModifier));
+    EndDrag();
+    update();
+}
+
+void TLineEditor::FinishFrame()
+{
+    SelectInFrame(EndFrame());
+    update();
+}
+
+void TLineEditor::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
+{
+    if (!FMousePressed || !FBound)
+        return;
+    FMousePressed = false;
+    if (button == Qt::RightButton) {
+        if (FCallbacks.ViewMenu)
+            FCallbacks.ViewMenu(mapToGlobal(pixel));
+        return;
+    }
+    const QPoint at = LayoutPoint(pixel);
+    switch (ScreenWorkMode()) {
+    case swm_SelectMode: ResetEditRecord(); break;
+    case swm_MoveMode: DropGrabbed(shift, at); break;
+    case swm_FrameMode: FinishFrame(); break;
+    case swm_InsertMode:
+        if (ScreenSubInsertMode() == sum_Noten)
+            InsertNoteAtPointer();
+        else if (ScreenSubInsertMode() == sum_GraficSymbole)
+            FinishSymbolInsert();
+        update();
+        break;
+    default: break;
+    }
+    UpdateCursor(false);
+}
+
+void TLineEditor::mousePressEvent(QMouseEvent *e)
+{
+    MouseDown(e->button(), e->modifiers(), e->position().toPoint(), false);
+    e->accept();
+}
+
+void TLineEditor::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    MouseDown(e->button(), e->modifiers(), e->position().toPoint(), true);
+    e->accept();
+}
+
+void TLineEditor::mouseMoveEvent(QMouseEvent *e)
+{
+    MouseMove(e->buttons(), e->modifiers(), e->position().toPoint());
+    e->accept();
+}
+
+void TLineEditor::mouseReleaseEvent(QMouseEvent *e)
+{
+    MouseUp(e->button(), e->modifiers(), e->position().toPoint());
+    e->accept();
+}
+
+void TLineEditor::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // The line is laid out again for a new width; the first time once the
+    // view is wide enough.
+    if (FBound && width() != FLastWidth && width() > MinBuildWidth) {
+        const bool reset = FLastWidth != 0;
+        FLastWidth = width();
+        BuildLine(reset);
+    }
+}

@@ -1,0 +1,255 @@
+// The score window's line-view half (view mode 3, the tape view's lower
+// panel): the staff list at the left, the line view beside it, a bar
+// scroll bar under it and a staff scroll bar at its right.  Scroll bars,
+// staff list and line view stay in step; every press, scroll and palette
+// click makes the pane the tape view's active editor.
+
+#include "scoreeditor/ui/TScoreEditorForm.h"
+
+#include "base/ProgramSettings.h"
+#include "controls/C2_ToolBttns.h"
+#include "controls/QOR_WinCtrl.h"
+#include "scoreeditor/ui/TLineEditor.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "sequencer/TScoreTrackRoll.h"
+#include "song/TTapeSong.h"
+#include "song/TUndoContainer.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int TrackRollWidth = 60;
+constexpr int BarThumb = 20;
+constexpr int ColumnsLargeStep = 8;
+constexpr int RowsLargeStep = 3;
+// Palette 1 (arrangement symbols) has no use in a line: palette 2 stands in.
+constexpr int FirstLinePalette = 2;
+constexpr int LineViewButton = 1;
+constexpr int SelectButton = 1;
+
+} // namespace
+
+// The staff list's requests, passed to the window's host and the line view.
+class TLineTrackRollHost : public TScoreTrackRollHost {
+public:
+    TLineTrackRollHost(IScoreEditorHost &host, TLineEditor &view) : FHost(host), FView(view) {}
+    void ActivatePane() override { FHost.SetActiveEditor(); }
+    void HighlightTrack(int trackNr) override { FHost.SelectTrack(trackNr); }
+    void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { FHost.AddUndo(std::move(step)); }
+    void RelayoutLineView() override { FView.AfterLayoutChange(); }
+
+private:
+    IScoreEditorHost &FHost;
+    TLineEditor &FView;
+};
+
+void TScoreEditorForm::BuildLineView()
+{
+    FTrackRoll = new TScoreTrackRoll(FPagePanel);
+    FTrackRoll->setObjectName(QStringLiteral("ScoreTrackRoll"));
+    FLineView = new TLineEditor(FPagePanel, FHost);
+    FTrackRollHost = std::make_shared<TLineTrackRollHost>(FHost, *FLineView);
+    FTrackRoll->SetHost(FTrackRollHost.get());
+    FLineHBar = new QScrollBar(Qt::Horizontal, FPagePanel);
+    FLineHBar->setObjectName(QStringLiteral("LineViewHScroll"));
+    FLineVBar = new QScrollBar(Qt::Vertical, FPagePanel);
+    FLineVBar->setObjectName(QStringLiteral("LineViewVScroll"));
+    connect(FLineHBar, &QScrollBar::valueChanged, this, [this](int column) {
+        FHost.SetActiveEditor();
+        FLineView->SetFirstBar(column);
+    });
+    connect(FLineVBar, &QScrollBar::valueChanged, this, [this](int row) {
+        FHost.SetActiveEditor();
+        SetLineViewTopRow(row);
+    });
+    TLineViewCallbacks callbacks;
+    callbacks.ScrollRanges = [this](int rows, int columns, int top) { SetLineViewScrollRanges(rows, columns, top); };
+    callbacks.ColumnChanged = [this](int column) { SetLineViewColumnChecked(column); };
+    callbacks.Activated = [this] { FHost.SetActiveEditor(); };
+    callbacks.ViewMenu = [this](QPoint at) { FHost.OpenArrangeMenu(at); };
+    FLineView->SetCallbacks(std::move(callbacks));
+}
+
+void TScoreEditorForm::ArrangeLineView()
+{
+    if (!FLineView)
+        return;
+    const int pw = FPagePanel->width(), ph = FPagePanel->height();
+    const int bar = FLineHBar->sizeHint().height(), side = FLineVBar->sizeHint().width();
+    // The staff list starts where the view's line does, below its ruler.
+    const int lineTop = TLineEditor::LineTopPixels;
+    FTrackRoll->setGeometry(0, lineTop, TrackRollWidth, std::max(0, ph - bar - lineTop));
+    FLineView->setGeometry(TrackRollWidth, 0, std::max(0, pw - TrackRollWidth - side), std::max(0, ph - bar));
+    FLineVBar->setGeometry(pw - side, 0, side, std::max(0, ph - bar));
+    FLineHBar->setGeometry(TrackRollWidth, ph - bar, std::max(0, pw - TrackRollWidth - side), bar);
+}
+
+void TScoreEditorForm::SetLineSongAndRestoreTools(TTapeSong *song)
+{
+    // The line view lets go of the layout before anything else sees it.
+    FLineView->RestoreLayoutFields();
+    Box(pbGraphics)->hide();
+    if (!song) {
+        FLineView->SetSongAndLayout(nullptr, -1, 0);
+        FTrackRoll->SetSongAndLayout(nullptr, nullptr, -1, 0);
+        return;
+    }
+    TSongViewState &state = song->ViewState;
+    const int palette = std::clamp(state.SymbolPalette, FirstLinePalette, int(SymbolPaletteCount));
+    Grid(pgPalettes)->SetCheckedBttn(palette);
+    PaletteChosen(palette);
+    // Embedded in the tape view: no voices, graphics or multi-tool box.
+    Box(pbVoices)->hide();
+    Box(pbSymbols)->hide();
+    ArrangeToolBoxes();
+    Grid(pgNotes)->SetCheckedBttn(std::clamp(state.NoteValueButton, 1, Grid(pgNotes)->nBttn()));
+    FLineView->SetNoteValue(Grid(pgNotes)->GetCheckedBttn(), false);
+    FLineView->SetWorkMode(state.WorkMode == swm_SelectMode ? swm_SelectMode : swm_InsertMode);
+    Grid(pgNoteMode)->SetCheckedBttn(state.WorkMode == swm_SelectMode ? -1 : 1);
+    // The line view's own work buttons stand in for the page view's.
+    FLeftTool->ScoreEditorTool->hide();
+    FLeftTool->ScoreEditorViewTool->hide();
+    FLeftTool->LineEditorTool->show();
+    FLeftTool->LineEditorTool->SetCheckedBttn(state.WorkMode == swm_SelectMode ? LineViewButton : -1);
+    FLineView->SetSongAndLayout(song, -1, 0);
+    const int top = std::clamp(state.LineViewTopRow, 0, std::max(FLineVBar->maximum(), 0));
+    state.LineViewTopRow = top;
+    FTrackRoll->SetSongAndLayout(song, FLineView->Layout(), -1, top);
+    SetLineViewTopRow(top);
+}
+
+void TScoreEditorForm::SetLineViewScrollRanges(int rows, int columns, int topRow)
+{
+    const QSignalBlocker quietH(FLineHBar), quietV(FLineVBar);
+    if (columns != -1) {
+        FLineHBar->setRange(0, std::max(columns, 0));
+        FLineHBar->setValue(0);
+        FLineHBar->setPageStep(BarThumb);
+        FLineHBar->setSingleStep(1);
+        FLineHBar->setPageStep(ColumnsLargeStep);
+    }
+    if (topRow < 0 || topRow > rows)
+        topRow = 0;
+    FLineVBar->setRange(0, std::max(rows, 0));
+    FLineVBar->setValue(topRow);
+    FLineVBar->setSingleStep(1);
+    FLineVBar->setPageStep(RowsLargeStep);
+}
+
+void TScoreEditorForm::SetLineViewColumn(int x)
+{
+    if (!FLineView)
+        return;
+    if (x > FLineHBar->maximum())
+        FLineHBar->setMaximum(x + 1);
+    x = std::max(x, FLineHBar->minimum());
+    const QSignalBlocker quiet(FLineHBar);
+    FLineHBar->setValue(x);
+    FLineView->SetFirstBar(x);
+}
+
+void TScoreEditorForm::SetLineViewColumnChecked(int x)
+{
+    if (!FLineView || x < FLineHBar->minimum() || x > FLineHBar->maximum())
+        return;
+    const QSignalBlocker quiet(FLineHBar);
+    FLineHBar->setValue(x);
+}
+
+void TScoreEditorForm::SetLineViewTopRow(int row)
+{
+    if (!FLineView)
+        return;
+    const QSignalBlocker quiet(FLineVBar);
+    FLineVBar->setValue(row);
+    if (FSong)
+        FSong->ViewState.LineViewTopRow = FLineVBar->value();
+    FTrackRoll->SetSongAndLayout(FSong, FLineView->Layout(), -1, FLineVBar->value());
+    FLineView->SetTopStaff(FLineVBar->value());
+}
+
+int TScoreEditorForm::GetLineViewTopRow() const { return FLineVBar ? FLineVBar->value() : 0; }
+
+void TScoreEditorForm::RefreshLineView()
+{
+    if (!FLineView)
+        return;
+    FLineView->AfterWidthChange();
+    FTrackRoll->update();
+    FHost.RefreshPartViews();
+}
+
+void TScoreEditorForm::SelectTrack(int trackNr)
+{
+    if (FTrackRoll)
+        FTrackRoll->SetHighlightedTrack(trackNr);
+    FHost.SelectTrack(trackNr);
+}
+
+void TScoreEditorForm::ZoomLineView(bool in)
+{
+    if (!FLineView)
+        return;
+    if (in) {
+        FLineView->ZoomIn();
+        FTrackRoll->ZoomIn();
+    } else {
+        FLineView->ZoomOut();
+        FTrackRoll->ZoomOut();
+    }
+}
+
+bool TScoreEditorForm::LinePaletteChecked(TPaletteGrid grid, int button)
+{
+    if (!FLineView)
+        return false;
+    FHost.SetActiveEditor();
+    constexpr int InsertButton = 1;
+    switch (grid) {
+    case pgNoteMode:
+        if (button != InsertButton)
+            return true;
+        FLineView->ForgetStepNotes();
+        FLineView->SetWorkMode(swm_InsertMode);
+        FLeftTool->LineEditorTool->SetCheckedBttn(-1);
+        return true;
+    case pgNotes:
+        Grid(pgNoteMode)->SetCheckedBttn(InsertButton);
+        FLineView->SetNoteValue(button, false);
+        FLineView->SetWorkMode(swm_InsertMode);
+        FLeftTool->LineEditorTool->SetCheckedBttn(-1);
+        return true;
+    case pgNoteHeads: FLineView->SelectNoteHeadTool(button); return true;
+    case pgVoices: FLineView->SelectVoiceTool(button); return true;
+    default:
+        // Palettes and their symbols, texts: the window's own handling.
+        return false;
+    }
+}
+
+bool TScoreEditorForm::LineLeftToolCommand(int button)
+{
+    if (!FLineView)
+        return false;
+    FHost.SetActiveEditor();
+    // The line view's margin button comes with the margin editing.
+    if (button != SelectButton)
+        return true;
+    FLineView->SetWorkMode(swm_SelectMode);
+    Grid(pgNoteMode)->SetCheckedBttn(-1);
+    Grid(pgNoteMode)->FullRepaint();
+    return true;
+}
+
+void TScoreEditorForm::LineViewWheel(int delta)
+{
+    if (!FLineView || delta == 0)
+        return;
+    FHost.SetActiveEditor();
+    const int row = std::clamp(FLineVBar->value() + (delta < 0 ? 1 : -1), 0, FLineVBar->maximum());
+    if (row != FLineVBar->value())
+        SetLineViewTopRow(row);
+}

@@ -1,0 +1,140 @@
+// The line view as a user meets it: a fixture song shown through View >
+// Sequencer, the arrangement's score button opening the line view beside
+// the staff list in the lower panel, the view scrolled by a bar, a note
+// placed with the note tool and taken back with Edit > Undo, and the panel
+// closed again.  The layout keeps its own bar ranges: the view's range of
+// the whole song never stays in it.
+#include "GuiDriver.h"
+#include "TapeViewSteps.h"
+
+#include "FixtureNames.h"
+#include "scoreeditor/ui/ScorePaletteTables.h"
+#include "scoreeditor/ui/TLineEditor.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scorelayout/TFieldCollection.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "sequencer/TScoreTrackRoll.h"
+#include "shell/TScorePanel.h"
+#include "song/TNoteCounterColl.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "songfiles/SongLayouts.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+int NoteCount(TTapeSong& song)
+{
+    int n = 0;
+    for (int t = 1; t <= TrackSlotCount; ++t)
+        if (TTrackHeader* track = song.Track(t))
+            for (const auto& part : *track->PartList)
+                n += part->Notes->Count();
+    return n;
+}
+
+struct TRange {
+    int32_t Start, Count;
+    bool operator==(const TRange&) const = default;
+};
+
+std::vector<TRange> Ranges(const TFieldCollection& fields)
+{
+    std::vector<TRange> out;
+    for (const auto& f : fields)
+        out.push_back({f->BarStart, f->BarNum});
+    return out;
+}
+
+TScoreEditorForm* LineWindow(TTapeForm* tape)
+{
+    auto* panel = tape ? dynamic_cast<TScorePanel*>(tape->ScorePanel()) : nullptr;
+    return panel ? dynamic_cast<TScoreEditorForm*>(panel->Editor()) : nullptr;
+}
+
+// A pixel on the staff of a track with a part in the view's first bar,
+// inside that bar; none when no staff has one.
+bool SpotWithPart(TLineEditor& v, TTapeSong& song, QPoint& at)
+{
+    const TPageLineObject& line = *v.Line();
+    if (line.BarCount() < 1)
+        return false;
+    const TBarInfoObject& bar = *line.BarInfos->Items(0);
+    for (int i = 0; i < line.Staves.Count(); ++i) {
+        const TPageLineTrackObject& staff = *line.Staves[i];
+        TTrackHeader* track = staff.PrintTrack ? song.Track(staff.PrintTrack->TrackNr) : nullptr;
+        TPart* part = nullptr;
+        int index = -1;
+        if (!track || !track->PartAtTick(bar.StartTick + 10, &part, index))
+            continue;
+        const int sy = int(v.ScrollUnits().y() * v.Scale());
+        const int32_t x = bar.XStart + bar.TotalWidth * 2 / 3;
+        const int y = int((staff.FirstLine + 20) * v.Scale()) - sy + 1;
+        if (y <= TLineEditor::RulerPixels || y >= v.height())
+            continue;
+        at = QPoint(int(x * v.Scale()) + 1, y);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(TGuiTest, LineViewScrollsPlacesANoteAndGivesTheLayoutItsRangesBack)
+{
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    TTapeForm* tape = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (tape = song->TapeView()) && Arrangement(song); }));
+    TTapeSong& s = *song->Song();
+    // The layout the line view shows is the arrangement's notation.
+    TScoreData* layout = BuildScoreLayout(s, true);
+    ASSERT_NE(layout, nullptr);
+    const std::vector<TRange> before = Ranges(*layout->FieldList);
+
+    ClickButton(Arrangement(song)->ShowScoreBttn);
+    TScoreEditorForm* window = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (window = LineWindow(tape)) && window->LineView(); }));
+    TLineEditor& view = *window->LineView();
+    ASSERT_TRUE(WaitFor([&] { return view.isVisible() && view.width() > 200 && view.Bound() && view.Line(); }));
+    EXPECT_TRUE(window->TrackRoll()->isVisible()) << "the staff list beside the view";
+    EXPECT_LT(window->TrackRoll()->x(), view.x());
+    EXPECT_EQ(view.Layout(), layout);
+    EXPECT_EQ(layout->FieldList->FirstSongBar(), 0) << "while shown the layout holds the whole song";
+    ASSERT_GT(view.Line()->BarCount(), 1);
+
+    // One bar further with the bar scroll bar: the pane becomes the active one.
+    QScrollBar* bars = window->LineViewHorizontalBar();
+    ASSERT_GT(bars->maximum(), 1);
+    QTest::mouseClick(bars, Qt::LeftButton, Qt::NoModifier, QPoint(bars->width() - 5, bars->height() / 2));
+    EXPECT_TRUE(WaitFor([&] { return view.FirstShownBar() == 2; })) << view.FirstShownBar();
+    EXPECT_EQ(tape->ActiveEditor(), edScorePanel);
+
+    // The note tool: the quarter, then a click on a staff with a part.
+    constexpr int QuarterButton = 8;
+    ClickButton(*window->Grid(pgNotes), QuarterButton);
+    EXPECT_EQ(view.ScreenWorkMode(), swm_InsertMode);
+    QPoint at;
+    ASSERT_TRUE(SpotWithPart(view, s, at));
+    const int notes = NoteCount(s);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(NoteCount(s), notes + 1) << "the note is in its part";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("LineViewNotePlaced")).isEmpty());
+    view.Render().save(QStringLiteral(MV_BINARY_DIR "/line_view_gui.png"));
+
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return NoteCount(s) == notes; })) << "undo takes the note back";
+    EXPECT_TRUE(view.Bound()) << "the view shows the song after the undo";
+
+    // The panel closed: the layout has its own ranges again.
+    ClickButton(Arrangement(song)->CloseSplitBtn);
+    EXPECT_TRUE(WaitFor([&] { return !tape->ScorePanel(); }));
+    EXPECT_EQ(Ranges(*layout->FieldList), before);
+}
