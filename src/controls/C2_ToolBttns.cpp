@@ -63,6 +63,7 @@ void TC2_ToolBttnBase::SetnColl(int n)
 void TC2_ToolBttnBase::SetBitmap(const QPixmap& pm)
 {
     FBitmap = pm;
+    FKeyedBitmap = QPixmap();
     if (!FBitmap.isNull()) {
         CalcCells();
         SizeToCells();
@@ -73,6 +74,7 @@ void TC2_ToolBttnBase::SetBitmap(const QPixmap& pm)
 void TC2_ToolBttnBase::SetBttnBitmap(const QPixmap& pm)
 {
     FBttnBitmap = pm;
+    FKeyedBttnBitmap = QPixmap();
     if (!FBttnBitmap.isNull()) {
         CalcCells();
         if (!FBitmap.isNull())
@@ -84,6 +86,7 @@ void TC2_ToolBttnBase::SetBttnBitmap(const QPixmap& pm)
 void TC2_ToolBttnBase::SetTransparentColor(const QColor& c)
 {
     FTransparentColor = c;
+    FKeyedBitmap = FKeyedBttnBitmap = QPixmap();
     update();
 }
 
@@ -127,10 +130,19 @@ void TC2_ToolBttnBase::PaintCell(QPainter& p, int n, int s, QPoint at)
     {
         QPainter wp(&work);
         if (!FBttnBitmap.isNull())
-            wp.drawPixmap(0, -s * FCellH, MakeTransparent(FBttnBitmap, FTransparentColor));
-        wp.drawPixmap(-(n - 1) * FCellW, -(ToolRow() - 1) * FCellH, MakeTransparent(FBitmap, FTransparentColor));
+            wp.drawPixmap(0, -s * FCellH, Keyed(FBttnBitmap, FKeyedBttnBitmap));
+        wp.drawPixmap(-(n - 1) * FCellW, -(ToolRow() - 1) * FCellH, Keyed(FBitmap, FKeyedBitmap));
     }
     p.drawPixmap(at, work);
+}
+
+const QPixmap& TC2_ToolBttnBase::Keyed(const QPixmap& picture, QPixmap& keyed)
+{
+    // Keying out a whole strip per cell painted made every palette repaint
+    // cost a conversion of all its pictures.
+    if (keyed.isNull() && !picture.isNull())
+        keyed = MakeTransparent(picture, FTransparentColor);
+    return keyed;
 }
 
 int TC2_ToolBttnBase::CellNumberAt(QPoint pt) const

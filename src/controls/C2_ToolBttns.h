@@ -65,6 +65,8 @@ protected:
     // before is drawn normal.
     void MoveChecked(int n, int s);
     void PaintCell(class QPainter& p, int n, int s, QPoint at);
+    // The picture with its transparent colour keyed out, made once.
+    const QPixmap& Keyed(const QPixmap& picture, QPixmap& keyed);
     QPoint CellOrigin(int n) const;
     // Finds the cell under pt and does the bookkeeping every move does:
     // the old hot cell redrawn, the hint of the new one.
@@ -77,6 +79,8 @@ protected:
     int FnColl = 1;
     QPixmap FBitmap;
     QPixmap FBttnBitmap;
+    QPixmap FKeyedBitmap;
+    QPixmap FKeyedBttnBitmap;
     QStringList FHintList;
     QColor FTransparentColor{192, 192, 192};
     bool FShowHint = false;

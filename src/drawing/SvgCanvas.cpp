@@ -203,33 +203,57 @@ void TSVG_Canvas::AddMidiMarker(int tick, int x, const QString& text)
 
 namespace {
 
+// Bytes a written object or group takes, about: the buffer is reserved once,
+// since growing a document of many megabytes step by step cost more than
+// writing it.
+constexpr qsizetype ObjectBytesGuess = 96;
+constexpr qsizetype GroupBytesGuess = 160;
+constexpr qsizetype HeadBytesGuess = 4096;
+
+qsizetype SizeGuess(const TSVG_GroupList& g)
+{
+    qsizetype bytes = qsizetype(g.Objects.size()) * (ObjectBytesGuess + 2 * (g.Depth + 2)) + GroupBytesGuess;
+    for (const auto& c : g.Children)
+        bytes += SizeGuess(*c);
+    return bytes;
+}
+
+void AppendLine(QByteArray& out, const QByteArray& indent, const QByteArray& text)
+{
+    out.append(indent);
+    out.append(text);
+    out.append("\r\n");
+}
+
 void WriteGroup(QByteArray& out, const TSVG_GroupList& g)
 {
     const QByteArray indent(2 * (g.Depth + 2), ' ');
     for (const auto& o : g.Objects)
-        out += indent + o->Text() + "\r\n";
+        AppendLine(out, indent, o->Text());
     const int n = g.Parent ? g.Index + 1 : 1;
     for (size_t i = 0; i < g.Children.size(); ++i) {
         const TSVG_GroupList& c = *g.Children[i];
-        out += indent + "<g id=\"" + SvgGroupName(c.Kind) + " " + QByteArray::number(int(i)) + "," +
-               QByteArray::number(n) + "\"";
-        if (c.Width > 0 && c.Height > 0)
-            out += " x=\"" + QByteArray::number(c.X) + "\" y=\"" + QByteArray::number(c.Y) + "\" width=\"" +
-                   QByteArray::number(c.Width) + "\" height=\"" + QByteArray::number(c.Height) + "\">";
-        else
-            out += ">";
-        out += "\r\n";
+        out.append(indent).append("<g id=\"").append(SvgGroupName(c.Kind)).append(' ');
+        out.append(QByteArray::number(int(i))).append(',').append(QByteArray::number(n)).append('"');
+        if (c.Width > 0 && c.Height > 0) {
+            out.append(" x=\"").append(QByteArray::number(c.X)).append("\" y=\"").append(QByteArray::number(c.Y));
+            out.append("\" width=\"").append(QByteArray::number(c.Width)).append("\" height=\"");
+            out.append(QByteArray::number(c.Height)).append("\">");
+        } else {
+            out.append('>');
+        }
+        out.append("\r\n");
         WriteGroup(out, c);
-        out += indent + (c.Kind == 3 ? "</g> <!-- systemend -->" : "</g>") + "\r\n";
+        AppendLine(out, indent, c.Kind == 3 ? "</g> <!-- systemend -->" : "</g>");
     }
 }
 
 } // namespace
 
-QByteArray TSVG_Canvas::WriteSvgElement(const QByteArray& indent, const QByteArray& openTag) const
+void TSVG_Canvas::AppendSvgElement(QByteArray& o, const QByteArray& indent, const QByteArray& openTag) const
 {
-    QByteArray o;
-    auto line = [&](const QByteArray& s) { o += indent + s + "\r\n"; };
+    o.reserve(o.size() + HeadBytesGuess + SizeGuess(*FRoot));
+    auto line = [&](const QByteArray& s) { AppendLine(o, indent, s); };
     line(openTag);
     line("<defs>");
     line("  <style type=\"text/css\">");
@@ -255,14 +279,13 @@ QByteArray TSVG_Canvas::WriteSvgElement(const QByteArray& indent, const QByteArr
     WriteGroup(o, *FRoot);
     line("  </g>");
     line("</svg>");
-    return o;
 }
 
 QByteArray TSVG_Canvas::WriteToBytes(int width, int height) const
 {
     const QByteArray w = QByteArray::number(width), h = QByteArray::number(height);
     QByteArray o = "<!-- Creator: QOR SVG V:0.4 02.01.2019 -->\r\n<div class=\"svg\">\r\n";
-    o += WriteSvgElement("  ", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 " + w + " " + h + "\">");
+    AppendSvgElement(o, "  ", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 " + w + " " + h + "\">");
     o += "</div>\r\n";
     return o;
 }
@@ -271,9 +294,9 @@ QByteArray TSVG_Canvas::WriteDocument(int width, int height) const
 {
     const QByteArray w = QByteArray::number(width), h = QByteArray::number(height);
     QByteArray o = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n";
-    o += WriteSvgElement("", "<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                             "version=\"1.1\" width=\"" +
-                                 w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
+    AppendSvgElement(o, "", "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                            "version=\"1.1\" width=\"" +
+                                w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
     return o;
 }
 

@@ -74,7 +74,8 @@ private:
     int PenNumber();
     int BrushNumber(int style, TColor color);
     void ApplyFontToRef();
-    QByteArray WriteSvgElement(const QByteArray& indent, const QByteArray& openTag) const;
+    // The svg element with its style sheet and every group, after what o holds.
+    void AppendSvgElement(QByteArray& o, const QByteArray& indent, const QByteArray& openTag) const;
 
     TPenStyleList FPens;
     TBrushStyleList FBrushes;

@@ -1,10 +1,43 @@
 #include "drawing/qor_SVGObjects.h"
 
 #include <QRegularExpression>
+
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
 QByteArray N(int v) { return QByteArray::number(v); }
+
+// An element's text written into one buffer: the lines and texts of a
+// score are most of a document of several megabytes, and a temporary per
+// number and per piece cost more than the writing.
+class TElementText {
+public:
+    static constexpr qsizetype Room = 128;
+    TElementText() { FText.reserve(Room); }
+    TElementText &operator<<(const char *text)
+    {
+        FText.append(text);
+        return *this;
+    }
+    TElementText &operator<<(const QByteArray &text)
+    {
+        FText.append(text);
+        return *this;
+    }
+    TElementText &operator<<(int value)
+    {
+        std::array<char, 16> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        FText.append(digits.data(), qsizetype(end - digits.data()));
+        return *this;
+    }
+    QByteArray Take() { return std::move(FText); }
+
+private:
+    QByteArray FText;
+};
 } // namespace
 
 int TPenStyleList::Lookup(TColor color, int width)
@@ -102,31 +135,31 @@ QByteArray SvgEscape(const QString& text)
 
 QByteArray TSVG_LineObject::Text() const
 {
-    const QByteArray cls = "class=\"str" + N(Pen) + " fil" + N(Brush) + "\"/>";
+    TElementText t;
     switch (Kind) {
     case okRect:
-        return "<rect x=\"" + N(X1) + "\" y=\"" + N(Y1) + "\" width=\"" + N(X2 - X1) + "\" height=\"" + N(Y2 - Y1) + "\" " + cls;
     case okFillRect:
-        return "<rect x=\"" + N(X1) + "\" y=\"" + N(Y1) + "\" width=\"" + N(X2 - X1) + "\" height=\"" + N(Y2 - Y1) +
-               "\" class=\"fil" + N(Brush) + "\"/>";
-    case okCircle:
-        return "<circle cx=\"" + N(X1) + "\" cy=\"" + N(Y1) + "\" r=\"" + N(X2) + "\" " + cls;
-    case okEllipse:
-        return "<ellipse cx=\"" + N(X1) + "\" cy=\"" + N(Y1) + "\" rx=\"" + N(X2) + "\" ry=\"" + N(Y2) + "\" " + cls;
-    default:
-        return "<line x1=\"" + N(X1) + "\" y1=\"" + N(Y1) + "\" x2=\"" + N(X2) + "\" y2=\"" + N(Y2) + "\" " + cls;
+        t << "<rect x=\"" << X1 << "\" y=\"" << Y1 << "\" width=\"" << X2 - X1 << "\" height=\"" << Y2 - Y1;
+        if (Kind == okFillRect)
+            return (t << "\" class=\"fil" << Brush << "\"/>").Take();
+        break;
+    case okCircle: t << "<circle cx=\"" << X1 << "\" cy=\"" << Y1 << "\" r=\"" << X2; break;
+    case okEllipse: t << "<ellipse cx=\"" << X1 << "\" cy=\"" << Y1 << "\" rx=\"" << X2 << "\" ry=\"" << Y2; break;
+    default: t << "<line x1=\"" << X1 << "\" y1=\"" << Y1 << "\" x2=\"" << X2 << "\" y2=\"" << Y2; break;
     }
+    return (t << "\" class=\"str" << Pen << " fil" << Brush << "\"/>").Take();
 }
 
 QByteArray TSVG_TextObject::Text() const
 {
-    QByteArray s = "<text x=\"" + N(X) + "\" y=\"" + N(Y) + "\" class=\"fil" + N(Brush) + " fnt" + N(Font);
+    TElementText t;
+    t << "<text x=\"" << X << "\" y=\"" << Y << "\" class=\"fil" << Brush << " fnt" << Font;
     if (Anchor == 1 || Anchor == 2)
-        s += " adj" + N(Anchor);
-    s += '"';
+        t << " adj" << Anchor;
+    t << "\"";
     if (Angle != 0)
-        s += " transform=\"rotate(" + N(-Angle) + "," + N(X) + "," + N(Y) + ")\"";
-    return s + ">" + SvgEscape(Str) + "</text>";
+        t << " transform=\"rotate(" << -Angle << "," << X << "," << Y << ")\"";
+    return (t << ">" << SvgEscape(Str) << "</text>").Take();
 }
 
 QByteArray TSVG_PolygonObject::Text() const

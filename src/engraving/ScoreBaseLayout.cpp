@@ -83,6 +83,8 @@ void TScoreBase::BuildLineStaves(TLineVoices &voices, const TPageLineObject &lin
     if (!section || !section->PrintTrackList)
         return;
     const TPrintTrackList &tracks = *section->PrintTrackList;
+    // A staff is large: growing the list one by one moved them all again.
+    voices.Staves.reserve(std::size_t(std::min(tracks.Count(), MaxEngineStaves)));
     int asked = 0;
     auto add = [&](int index) {
         ++asked;

@@ -229,6 +229,9 @@ public:
     void RemeasureLine(TQOR_Canvas &canvas, TPageLineObject &line);
     void ResetAccidentals();
     void ClearLineVoices(TPageLineObject &line);
+    // The lines measured so far are all gone (a new pagination frees them):
+    // what was kept of them goes too, instead of piling up with each one.
+    void ForgetAllLineVoices() { FLines.clear(); }
     void MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObject &line, int32_t lastBar);
 
     // Page painting: one laid-out line onto a surface.  xOffset moves every

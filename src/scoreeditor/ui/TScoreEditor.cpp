@@ -301,6 +301,7 @@ int TScoreEditor::LayoutPages()
     TScoreData &data = *FScoreData;
     const TSongWalk walk(FEngine);
     data.PageList->PrepareForLayout();
+    FEngine.ForgetAllLineVoices();
     data.CurrentPage = nullptr;
     data.CurrentPageIndex = -1;
     FPagesLaidOut.clear();

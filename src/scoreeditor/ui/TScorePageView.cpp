@@ -129,6 +129,7 @@ TScorePageView::~TScorePageView() { ForgetLinePointers(); }
 void TScorePageView::LoadPaper()
 {
     FPaper = QImage();
+    FPaperTile = QImage();
     FTileSize = DefaultTile;
     if (!Read(Setting::PaperTexture))
         return;
@@ -139,6 +140,10 @@ void TScorePageView::LoadPaper()
     if (!FPaper.load(QString::fromStdString(file)))
         return;
     FTileSize = TileSizeFor(FPaper.width());
+    // A texture shorter than its tile leaves the rest of each tile as it
+    // was: only whole square tiles are filled as a pattern.
+    if (FPaper.height() >= FTileSize)
+        FPaperTile = FPaper.copy(0, 0, FTileSize, FTileSize);
 }
 
 void TScorePageView::ReloadViewSettings()
@@ -806,8 +811,10 @@ void TScorePageView::RenderBitmap()
     const QSize size = Viewport().size().expandedTo(QSize(1, 1));
     if (FBitmapValid && FBitmap.size() == size)
         return;
-    if (FBitmap.size() != size)
-        FBitmap = QImage(size, QImage::Format_RGB32);
+    if (FBitmap.size() != size) {
+        FBitmap = QImage(); // lets the store reuse the memory it showed
+        FBitmap = FBitmapStore.Make(size);
+    }
     FBitmapValid = true;
     QPainter p(&FBitmap);
     const double tile = FTileSize;
@@ -819,7 +826,13 @@ void TScorePageView::RenderBitmap()
 void TScorePageView::PaintPaper(QPainter &p, int ox, int oy)
 {
     const int w = FBitmap.width(), h = FBitmap.height();
-    if (!FPaper.isNull()) {
+    if (!FPaperTile.isNull()) {
+        // One textured fill instead of a picture per tile: the same pixels,
+        // a fraction of the cost on a large view.
+        p.setBrushOrigin(ox, oy);
+        p.fillRect(0, 0, w, h, QBrush(FPaperTile));
+        p.setBrushOrigin(0, 0);
+    } else if (!FPaper.isNull()) {
         const int columns = w / FTileSize + 2, rows = h / FTileSize + 2;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c)

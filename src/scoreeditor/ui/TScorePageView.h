@@ -16,6 +16,7 @@
 #include "scoreeditor/ui/IScoreViewHost.h"
 #include "scoreeditor/BarOptionsRules.h"
 #include "scoreeditor/ui/PageZoomTable.h"
+#include "scoreeditor/ui/TImageStore.h"
 #include "scoreeditor/ui/TScoreEditorBase.h"
 #include "shell/ScoreEditorWindow.h"
 
@@ -400,10 +401,12 @@ private:
     QScrollBar *FVBar = nullptr;
     QScrollBar *FHBar = nullptr;
     QImage FPaper;
+    QImage FPaperTile;
     int FTileSize = 144;
     bool FShowMargins = true;
     int FHelpLineLayout = -1;
     QImage FBitmap;
+    TImageStore FBitmapStore;
     bool FBitmapValid = false;
     int FLinesDrawn = 0;
     QRect FPlayCursor{-1, 0, 0, 0};

@@ -4,6 +4,7 @@
 #include "PageViewRig.h"
 
 #include "LineDump.h"
+#include "engraving/TLineVoices.h"
 #include "scorelayout/TPageLineList.h"
 #include "scorelayout/TPageList.h"
 
@@ -110,6 +111,24 @@ TEST(PageRelayout, EditedBarsLaidOutAgainEqualAFullPagination)
         // Most edits stay within their lines.
         EXPECT_LT(run.Full, run.Edits);
     }
+}
+
+TEST(PageRelayout, AFullPaginationLetsTheNotesOfTheLinesItFreedGo)
+{
+    // Each pagination makes new lines; the engine kept what it had measured
+    // of every line it had ever seen: a song's notes more at every relayout.
+    TPageViewRig rig(240, 2);
+    TScoreEditor &view = rig.Bind();
+    ASSERT_GT(view.PageCount(), 1);
+    const TLineVoices *voices = view.Engine().LineVoices(*rig.Page(1).Lines->First());
+    ASSERT_NE(voices, nullptr);
+    ASSERT_FALSE(voices->Staves.empty());
+    const TBarNoteObject &bar = *voices->Staves.front().Voices.front().Notes.Items(0);
+    ASSERT_GT(bar.Count(), 0);
+    const TEventRef<TNoteItem> note(bar.Items(0));
+    ASSERT_TRUE(note.Alive());
+    view.RelayoutAll();
+    EXPECT_FALSE(note.Alive());
 }
 
 TEST(PageRelayout, RepaginationMovesLinesByHeightAlone)

@@ -3,6 +3,7 @@
 
 #include "FakeScoreHost.h"
 
+#include "base/CheckedMath.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "scoreeditor/ui/PageZoomTable.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -107,6 +110,48 @@ TEST(PageViewScreenTest, AMissingTextureLeavesThePlainPaperColour)
     TViewRig rig;
     EXPECT_FALSE(rig.View.HasPaperTexture());
     EXPECT_EQ(rig.View.TileSize(), 144);
+}
+
+TEST(PageViewScreenTest, TheTextureTilesThePaperFromTheScrolledOrigin)
+{
+    // A tile whose every pixel differs, so that a shifted tiling shows.
+    constexpr int Tile = 16;
+    QImage texture(Tile, Tile, QImage::Format_RGB32);
+    for (int y = 0; y < Tile; ++y)
+        for (int x = 0; x < Tile; ++x)
+            texture.setPixel(x, y, qRgb(x * Tile, y * Tile, 200));
+    const QString file = QDir::tempPath() + QStringLiteral("/page_view_tile.png");
+    ASSERT_TRUE(texture.save(file));
+    TStoreScope store(true);
+    ProgramSettings->SetString(Setting::PaperTextureFile, file.toStdString());
+    ProgramSettings->SetBoolean(Setting::ShowPageMargin.Id, false);
+    TViewRig rig;
+    TScorePageView &v = rig.View;
+    ASSERT_TRUE(v.HasPaperTexture());
+    ASSERT_EQ(v.TileSize(), Tile);
+    v.ZoomIn();
+    v.SetScroll(37, 53);
+    ASSERT_EQ(v.ScrollUnits(), QPoint(37, 53));
+    const QImage &image = v.PageImage();
+    // The tiles start where the scroll leaves the first whole tile.
+    const double z = v.Zoom();
+    const int ox = -TruncToInt(std::fmod(37 * z / Tile, 1.0) * Tile);
+    const int oy = -TruncToInt(std::fmod(53 * z / Tile, 1.0) * Tile);
+    ASSERT_NE(ox, 0);
+    // Paper in the left margin, inside the page: nothing is drawn there.
+    const QRect page = v.PageRect();
+    const int left = std::max(page.left(), 0) + 1;
+    const int columns = std::min(Tile, TruncToInt(v.Core()->LeftMargin() * z) - 2);
+    ASSERT_GE(columns, Tile / 2);
+    int compared = 0;
+    const QRect shown = page.intersected(v.Viewport());
+    const int top = shown.top() + shown.height() / 3;
+    ASSERT_LT(top + 2 * Tile, shown.bottom());
+    for (int y = top; y < top + 2 * Tile; ++y)
+        for (int x = left; x < left + columns; ++x, ++compared)
+            ASSERT_EQ(image.pixel(x, y), texture.pixel(((x - ox) % Tile + Tile) % Tile, ((y - oy) % Tile + Tile) % Tile))
+                << x << "," << y;
+    EXPECT_EQ(compared, 2 * Tile * columns);
 }
 
 TEST(PageViewScreenTest, ZoomAndScrollAreKeptInTheLayout)
