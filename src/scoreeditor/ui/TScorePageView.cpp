@@ -6,11 +6,11 @@
 #include "base/CheckedMath.h"
 #include "base/LanguageTexts.h"
 #include "base/NotationFontRecords.h"
-#include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "controls/TQORMessageDlg.h"
 #include "engraving/GlyphContext.h"
+#include "scoreeditor/ui/PaperTexture.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
 #include "scoreeditor/ui/ScoreTextFonts.h"
 #include "scoreeditor/ui/TScoreEditor.h"
@@ -131,13 +131,8 @@ void TScorePageView::LoadPaper()
     FPaper = QImage();
     FPaperTile = QImage();
     FTileSize = DefaultTile;
-    if (!Read(Setting::PaperTexture))
-        return;
-    const std::string fallback = ProgramDataFolder + "Layout/Papier-Light.png";
-    const std::string file =
-        ProgramSettings ? ProgramSettings->GetString(Setting::PaperTextureFile, fallback) : fallback;
-    // A missing or unreadable texture leaves the plain paper colour.
-    if (!FPaper.load(QString::fromStdString(file)))
+    FPaper = LoadPaperTexture();
+    if (FPaper.isNull())
         return;
     FTileSize = TileSizeFor(FPaper.width());
     // A texture shorter than its tile leaves the rest of each tile as it
@@ -833,10 +828,7 @@ void TScorePageView::PaintPaper(QPainter &p, int ox, int oy)
         p.fillRect(0, 0, w, h, QBrush(FPaperTile));
         p.setBrushOrigin(0, 0);
     } else if (!FPaper.isNull()) {
-        const int columns = w / FTileSize + 2, rows = h / FTileSize + 2;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
-                p.drawImage(ox + c * FTileSize, oy + r * FTileSize, FPaper, 0, 0, FTileSize, FTileSize);
+        TilePaper(p, FPaper, FTileSize, FTileSize, ox, oy, w, h);
     } else {
         p.fillRect(0, 0, w, h, PaperColour);
     }
