@@ -115,7 +115,8 @@ TEST_F(TGuiTest, ScoreWindowPageObjectsHiddenBarsAndLyrics)
         d->TextSizeSpin->setValue(d->TextSizeSpin->value() + 12);
         d->OKBtn->click();
     });
-    DoubleClickMouse(view, (from + to) / 2);
+    // The box fits its width to the text: the click goes near its start.
+    DoubleClickMouse(view, from + QPoint(3, 3));
     EXPECT_GT(box->Font.Size, size);
     EXPECT_EQ(DrawingCount(*view), drawings + 1);
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScorePageTextBox")).isEmpty());
@@ -179,11 +180,10 @@ TEST_F(TGuiTest, ScoreWindowPageObjectsHiddenBarsAndLyrics)
     const int track = staff.Track;
     const std::vector<std::string> before = LyricsOf(song, track);
     // Each placing lays its line out anew: the points are taken first.
-    const double n = view->NoteSizeZoom();
     std::vector<QPoint> clicks;
     for (int b = 0; b < 4; ++b) {
         const TBarInfoObject &bar = *line.BarInfos->Items(b);
-        const int32_t x = line.Left + RoundHalfEven((bar.BarRect.Left + bar.BarRect.Right) / 2 * n);
+        const int32_t x = line.Left + (bar.BarRect.Left + bar.BarRect.Right) / 2;
         clicks.push_back(PixelOf(*view, {x, staff.StaffTop + 20}));
     }
     for (const QPoint &at : clicks)

@@ -307,11 +307,10 @@ TEST(ScoreEditorFormObjects, LyricsToolPlacesSyllablesAndStepsBackThroughTheHost
     const TPageLineTrackObject &staff = *line.Staves.First();
     TTrackHeader &track = *rig.Song.Song().Track(staff.Track);
     // Each placing lays its line out anew: the points are taken first.
-    const double n = rig.View().NoteSizeZoom();
     std::vector<QPoint> clicks;
     for (int b = 0; b < 4; ++b) {
         const TBarInfoObject &bar = *line.BarInfos->Items(b);
-        const int32_t x = line.Left + RoundHalfEven((bar.BarRect.Left + bar.BarRect.Right) / 2 * n);
+        const int32_t x = line.Left + (bar.BarRect.Left + bar.BarRect.Right) / 2;
         clicks.push_back(rig.PixelOf({x, staff.StaffTop + 20}));
     }
     for (const QPoint &at : clicks)
