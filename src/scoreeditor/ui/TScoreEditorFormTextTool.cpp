@@ -23,8 +23,10 @@
 #include "song/TTapeSong.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -84,6 +86,15 @@ void TScoreEditorForm::OpenTextTool(QPoint screenPos)
     }
     const TScoreData *layout = FPageView->Core() ? FPageView->Core()->ScoreData() : nullptr;
     FTextTool->SetTextToolSection(layout ? layout->PrintSection.get() : nullptr);
+    // At the mouse near the screen's edge the whole tool stays on it.
+    const QScreen *screen = QGuiApplication::screenAt(screenPos);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        screenPos.setX(std::clamp(screenPos.x(), room.left(), std::max(room.left(), room.right() - FTextTool->width())));
+        screenPos.setY(std::clamp(screenPos.y(), room.top(), std::max(room.top(), room.bottom() - FTextTool->height())));
+    }
     FTextTool->move(screenPos);
     FTextTool->show();
 }
