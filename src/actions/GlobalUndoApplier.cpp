@@ -4,6 +4,7 @@
 #include "actions/GlobalActions.h"
 #include "actions/SongTextActions.h"
 #include "actions/SongTimeShift.h"
+#include "actions/MeterGroupingActions.h"
 #include "actions/StyleSectionActions.h"
 #include "actions/UndoCycle.h"
 #include "song/TPulledTicks.h"
@@ -261,6 +262,9 @@ uint32_t ApplyGlobalUndoRecord(TTapeSong &song, TUndoBasisObject &record, bool u
     case gaMasterDelta: return ApplyTempoRecord(song, *global, undo);
     case gaTimeInserted:
     case gaTimeRemoved: return ApplyTimeRecord(song, *global, undo);
+    case gaMeterGrouping:
+        SongExchangeMeterGrouping(song, *global);
+        return MeterFlags;
     case gaStyleSectionReplaced:
         // Only the CASM editor shows the tables: no view to refresh.
         SongExchangeStyleSection(song, *global);

@@ -128,6 +128,13 @@ constexpr TTextSetting WebSiteAddress{1362, ""};
 constexpr TTextSetting GuitarChordLibrary{1443, ""}; // empty: documents folder + "GitLib.glb"
 // The piano chord pictures' folder; empty: documents folder + "PianoChords/".
 constexpr TTextSetting PianoChordFolder{1444, ""};
+// The graphic palette's pictures: the folder of the open dialog (empty:
+// the documents folder).
+constexpr TTextSetting PictureFolder{1445, ""};
+// The lyrics tool: its splitter's top (100-300) and its place on the
+// screen (left and top of the window item; -1, -1: at the mouse).
+constexpr TIntSetting TextToolSplitter{1314, 198};
+constexpr int32_t TextToolPlacement = 1350;
 // Sizes of new guitar and piano chord symbols.
 constexpr TIntSetting GuitarSymbolSize{1440, 20};
 constexpr TIntSetting PianoSymbolSize{1441, 100};

@@ -211,7 +211,9 @@ public:
 
     // ---- bar properties
     bool GetBarProperties(TBarProperties &out) const;
-    void SetBarGrouping(int index);
+    // The current bar's meter field takes the beat grouping; the record for
+    // the bar options' step, none when nothing changed.
+    std::unique_ptr<TUndoBasisObject> SetBarGrouping(int index);
     void SetAllaBreve(bool shown, uint8_t kind);
     // The undo step of a bar-option change: a record of the symbol's tick
     // with its former values a (LengthT), b (Data), c (Val2) (0 for a new

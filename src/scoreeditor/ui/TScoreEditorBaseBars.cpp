@@ -3,6 +3,7 @@
 
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
+#include "actions/MeterGroupingActions.h"
 #include "base/CheckedMath.h"
 #include "drawing/QorCanvas.h"
 #include "drawing/QorDC.h"
@@ -320,13 +321,11 @@ void TScoreEditorBase::SetAllaBreve(bool shown, uint8_t kind)
     FLayout->PrintSection->AllaBreveKind = kind;
 }
 
-void TScoreEditorBase::SetBarGrouping(int index)
+std::unique_ptr<TUndoBasisObject> TScoreEditorBase::SetBarGrouping(int index)
 {
-    if (!FCurBar || !FSong || !FSong->TaktArtList)
-        return;
-    for (const auto &field : *FSong->TaktArtList)
-        if (FCurBar->StartTick >= field->beginC && FCurBar->StartTick < field->endC)
-            field->Aufteilung = index;
+    if (!FCurBar || !FSong)
+        return nullptr;
+    return DoMeterGroupingSet(*FSong, BarOptionsText, FCurBar->StartTick, index);
 }
 
 std::unique_ptr<TUndoBasisObject> TScoreEditorBase::MakeBarOptionUndo(const TGraficCharCounter &symbol, bool isNew,

@@ -118,6 +118,7 @@ TScoreEditorForm::TScoreEditorForm(QWidget *parent, IScoreEditorHost &host, int 
 TScoreEditorForm::~TScoreEditorForm()
 {
     StoreBoxPlaces();
+    CloseTextTool();
     // A floating tool window is no child of ours: it goes with us.
     delete FLeftTool;
 }
@@ -158,8 +159,6 @@ void TScoreEditorForm::BuildToolPanel()
         FGrids[size_t(g)] = grid;
     }
     BuildFreeTextControls();
-    // Every graphic tool acts on what comes with the page objects.
-    Grid(pgGraphics)->setEnabled(false);
     Grid(pgSymbols)->Setup(1, SymbolPaletteButtons(1), 1);
     Grid(pgPalettes)->SetCheckedBttn(1);
     Grid(pgNotes)->SetCheckedBttn(8);
@@ -233,6 +232,8 @@ void TScoreEditorForm::SetViewMode(int mode)
         FPageView->installEventFilter(this);
         BuildViewMenu();
         BuildBarMenu();
+        BuildObjectMenu();
+        FPageView->SetMenus(this);
     }
     Box(pbGraphics)->setVisible(pages);
     FPageControl->setVisible(pages);
@@ -345,8 +346,11 @@ void TScoreEditorForm::SetCaptions()
     if (FViewMenu) {
         delete FViewMenu;
         delete FBarMenu;
+        delete FObjectMenu;
+        delete FHiddenBarsMenu;
         BuildViewMenu();
         BuildBarMenu();
+        BuildObjectMenu();
     }
 }
 

@@ -5,6 +5,7 @@
 // the song window maps through the hot-key table arrive as commands.  What
 // the window does not own itself goes on to the page view.
 
+#include "scoreeditor/ui/PageViewMenus.h"
 #include "scoreeditor/ui/ScorePaletteTables.h"
 #include "shell/ScoreEditorWindow.h"
 
@@ -12,6 +13,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -25,9 +28,10 @@ class QScrollBar;
 class TQORMenuToolBox;
 class TScoreLeftToolDlg;
 class TScorePageView;
+class TScoreTextToolDlg;
 class TToolFormBaseDlg;
 
-class TScoreEditorForm : public QWidget, public IScoreEditorWindow {
+class TScoreEditorForm : public QWidget, public IScoreEditorWindow, public IPageViewMenus {
     Q_OBJECT
 public:
     // The view modes the host creates the window with.
@@ -163,6 +167,42 @@ public:
     // delta).
     void LineViewWheel(int delta);
 
+    // ---- page objects and the lyrics tool (TScoreEditorFormObjects.cpp,
+    // TScoreEditorFormTextTool.cpp)
+    // The graphic palette: text box, box, picture, guitar chord, piano
+    // chord, marking page objects.
+    void GraphicButton(int button);
+    // The chord chooser's chord as name "\" code; empty when cancelled.
+    std::string ChooseGuitarChord();
+    QMenu *ObjectMenu() const { return FObjectMenu; }
+    QMenu *HiddenBarsMenu() const { return FHiddenBarsMenu; }
+    // An entry of the hidden-bars menu: the count of bars it shows, or
+    // one of the two below.
+    static constexpr int HiddenAllEntry = -1, HiddenBreakEntry = 0;
+    struct THiddenBarsEntry {
+        int Count;
+        QString Text;
+    };
+    // The entries for a marker of count hidden bars of the kind.
+    static std::vector<THiddenBarsEntry> HiddenBarsEntries(int count, int kind);
+    void FillHiddenBarsMenu(int count, int kind);
+    bool ShowBarMenu(QPoint globalPos, const TBarMenuState &state) override;
+    void ShowObjectMenu(QPoint globalPos, const TObjectMenuState &state) override;
+    void ShowHiddenBarsMenu(QPoint globalPos, int count, int kind) override;
+    // The lyrics tool: opened by the text palette at a screen point, its
+    // buttons' messages carried out here; closing keeps its text and place.
+    TScoreTextToolDlg *TextTool() const { return FTextTool; }
+    void OpenTextTool(QPoint screenPos);
+    void ConfigureTextToolFor(int textButton);
+    void TextToolCommand(int code);
+    void CloseTextTool();
+    void TakeText();
+    void UndoSyllable();
+    void SaveText();
+    void SelectCurrentSyllable();
+    void ApplyTextToolFont();
+    void SyllablePlaced() override;
+
     // ---- IScoreEditorWindow
     QWidget *Widget() override { return this; }
     void SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bool restore) override;
@@ -219,6 +259,8 @@ public:
     int ExportPdf(const QString &fileName) override;
 
 protected:
+    // The lyrics tool's close button posts its message here.
+    bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -261,6 +303,13 @@ private:
     QScrollBar *FLineVBar = nullptr;
     // Made and freed where its class is known.
     std::shared_ptr<class TScoreTrackRollHost> FTrackRollHost;
+
+    // Page objects and the lyrics tool.
+    void BuildObjectMenu();
+    void TextPaletteOpensTool(int button);
+    QMenu *FObjectMenu = nullptr;
+    QMenu *FHiddenBarsMenu = nullptr;
+    TScoreTextToolDlg *FTextTool = nullptr;
 
     IScoreEditorHost &FHost;
     int FViewMode = NoView;

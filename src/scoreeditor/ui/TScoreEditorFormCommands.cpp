@@ -47,6 +47,7 @@ constexpr TBarMenuEntry BarEntries[] = {
     {"TakteDeleteMenu", 5644, false, false},
     {"LeertakteeinfgenMenu", 5623, true, false},
     {"Takteausblenden", 5645, false, false},
+    {"Takteeinblenden", 5646, false, false},
     {"Linienumbrucheinfgen", 5647, false, false},
     {"Linienumbruchaufheben", 5648, false, false},
     {"Begleitgenerator", 5624, true, true},
@@ -214,6 +215,7 @@ void TScoreEditorForm::BuildBarMenu()
     on("LeertakteeinfgenMenu", [this] { FHost.InsertEmptyBars(); });
     on("TaktEigenschaften", [this] { FPageView->OpenBarProperties(); });
     on("Takteausblenden", [this] { FPageView->HideSelectedBars(); });
+    on("Takteeinblenden", [this] { FPageView->ShowHiddenBars(-1); });
     on("Linienumbrucheinfgen", [this] { FPageView->InsertLineBreak(); });
     on("Linienumbruchaufheben", [this] { FPageView->DeleteBreakAtBar(); });
     for (const char *name : {"Begleitgenerator", "Harmoniser", "VentilZuggenerator", "HarmonikabeschriftungPopup",

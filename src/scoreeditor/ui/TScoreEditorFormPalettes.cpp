@@ -67,6 +67,7 @@ void TScoreEditorForm::PaletteGridChecked(TPaletteGrid grid, int button)
     case pgVoices: VoiceButton(button); break;
     case pgAttributes: AttributeButton(button); break;
     case pgText: TextButton(button); break;
+    case pgGraphics: GraphicButton(button); break;
     case pgPalettes: PaletteChosen(button); break;
     case pgSymbols: SymbolButton(button); break;
     default: break;
@@ -168,6 +169,7 @@ void TScoreEditorForm::TextButton(int button)
     SetNoteModeTool();
     FPageView->SetTextMode(TextModes[button - 1], {});
     StoreToolStateInSong();
+    TextPaletteOpensTool(button);
 }
 
 int TScoreEditorForm::RestorePaletteSymbol(int palette, int count) const

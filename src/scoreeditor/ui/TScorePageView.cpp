@@ -1011,11 +1011,13 @@ void TScorePageView::wheelEvent(QWheelEvent *e)
 
 void TScorePageView::contextMenuEvent(QContextMenuEvent *e)
 {
-    if (!FThumbnail && FViewMenuOpener)
-        FViewMenuOpener(e->globalPos());
-    else if (!FThumbnail)
-        FHost.OpenArrangeMenu(e->globalPos());
     e->accept();
+    if (FThumbnail || OpenPageMenus(e->pos(), e->globalPos()))
+        return;
+    if (FViewMenuOpener)
+        FViewMenuOpener(e->globalPos());
+    else
+        FHost.OpenArrangeMenu(e->globalPos());
 }
 
 // ---- output ---------------------------------------------------------------------------

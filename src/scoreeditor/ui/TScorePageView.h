@@ -29,6 +29,7 @@
 
 class QLabel;
 class QScrollBar;
+class IPageViewMenus;
 class TScoreEditor;
 class TFreeDrawMainObject;
 
@@ -102,6 +103,25 @@ public:
     // flag is cleared then); with it clear: whether the pixel is on the
     // break's marker.
     bool HitTestBreakMarker(QPoint pixel, bool &flag);
+
+    // ---- the window's menus, double clicks on the page's parts and the
+    // lyrics tool's syllables (TScorePageViewMenus.cpp,
+    // TScorePageViewLyrics.cpp).  Without menus the view opens none.
+    void SetMenus(IPageViewMenus *menus) { FMenus = menus; }
+    // A right click: the object menu over a marked page object, else the
+    // bar menu; false when the window showed neither.
+    bool OpenPageMenus(QPoint pixel, QPoint globalPos);
+    // A click on a hidden-bar or break marker: the hidden-bars menu.
+    bool OpenMarkerMenu(QPoint pixel, QPoint globalPos);
+    // The score options on the page for the part double-clicked (top
+    // margin, header, below the lines, a staff's name) or the properties
+    // of the page object there; false when it was none of these.
+    bool DoubleClickPageArea(QPoint pixel);
+    // Whether a click places the lyrics tool's syllables.
+    bool PlacesSyllables() const;
+    // The current syllable at the note point under the pixel, one undo
+    // step, and the next syllable made current; false when nothing went in.
+    bool PlaceSyllableAt(QPoint pixel);
 
     // ---- margin mode (TScorePageViewMargins.cpp): the page's margins,
     // header and footer limits and staff spacings (smm_GlobalMargin), a
@@ -373,6 +393,12 @@ private:
     TFreeDrawMainObject *FreeObjectAt(QPoint at) const;
     // 0 none, else the resize handle (1-8) or FreeObjectMove.
     uint8_t FFreeDrag = 0;
+
+    // The window's menus and the lyrics tool.
+    bool OpenObjectMenu(QPoint pixel, QPoint globalPos);
+    std::unique_ptr<TUndoBasisObject> SyllableStep(int32_t tick);
+    void ShowTextRow();
+    IPageViewMenus *FMenus = nullptr;
 
     // Page objects and hidden bars.
     void InsertBreak(uint8_t code);

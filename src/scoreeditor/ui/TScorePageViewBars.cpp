@@ -164,8 +164,11 @@ void TScorePageView::CommitBarOptions(const TBarProperties &props, const TBarOpt
                                                 allaBreve, uint8_t(kind), uint8_t(clef)))
             step->AddRecord(std::move(record));
     }
+    // The grouping belongs to the meter list: its record goes into the
+    // step, so undo gives the old beaming back with the bar's options.
     if (result.GroupingChanged)
-        SetBarGrouping(chosen.Grouping);
+        if (auto record = SetBarGrouping(chosen.Grouping))
+            step->AddRecord(std::move(record));
     if (result.PartLabelChanged)
         if (auto record = DoPrintTrackGlobalMark(*FSong, MarkAction, FLayoutIndex, std::string(),
                                                  chosen.PartLabel ? LabelFromMarkers : LabelOff, 0,

@@ -8,7 +8,10 @@
 // page units; this file turns pixels into page points the way the paint
 // maps the page and keeps the order of press, move and release.  A click
 // on a staff where nothing lies selects its bar; a double click on a bar
-// opens its properties.
+// opens its properties, one on the page's header parts or a page object the
+// score options or the object's properties.  A click on a hidden-bar or
+// break marker opens the window's hidden-bars menu; in text mode a click
+// places the lyrics tool's next syllable.
 
 #include "scoreeditor/ui/TScorePageView.h"
 
@@ -62,12 +65,16 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         PlaceNoteAt(shift, at);
     else if (button == Qt::LeftButton && PlacesSymbols())
         PlaceSymbolAt(at);
+    else if (button == Qt::LeftButton && PlacesSyllables())
+        PlaceSyllableAt(pixel);
     UpdateCursor(true);
 }
 
 void TScorePageView::MouseDoubleClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
 {
-    if (FThumbnail || !FView || button != Qt::LeftButton || ScreenWorkMode() != swm_SelectMode)
+    if (FThumbnail || !FView || button != Qt::LeftButton)
+        return;
+    if (DoubleClickPageArea(pixel) || ScreenWorkMode() != swm_SelectMode)
         return;
     FMousePressed = true;
     SelectModeDown(shift, PagePoint(pixel), true);
@@ -209,7 +216,10 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     if (PageToolUp(button, shift, pixel))
         return;
     switch (ScreenWorkMode()) {
-    case swm_SelectMode: ResetEditRecord(); break;
+    case swm_SelectMode:
+        ResetEditRecord();
+        OpenMarkerMenu(pixel, mapToGlobal(pixel));
+        break;
     case swm_MoveMode: DropGrabbed(shift, PagePoint(pixel)); break;
     case swm_FrameMode:
         SelectInFrame(EndFrame());

@@ -390,12 +390,14 @@ bool TScorePageView::HitTestHiddenBarMarker(QPoint pixel, int32_t &count, int &k
     if (line.Staves.Empty() || CurStaff() != line.Staves.First())
         return false;
     const double n = NoteSizeZoom();
-    const int32_t left = line.Left + Scaled(bar->BarRect.Left, n), right = line.Left + Scaled(bar->BarRect.Right, n);
+    // Bar edges are page units from the line's left edge already; only the
+    // marker's own sizes count in note sizes.
+    const int32_t left = LineToPageX(line, bar->BarRect.Left), right = LineToPageX(line, bar->BarRect.Right);
     const int index = line.BarInfos->IndexOf(bar);
     if (at.x() > (left + right) / 2 && index + 1 < line.BarCount())
         bar = line.BarInfos->Items(index + 1);
-    const int32_t barLeft = line.Left + Scaled(bar->BarRect.Left, n);
-    const int32_t barRight = line.Left + Scaled(bar->BarRect.Right, n);
+    const int32_t barLeft = LineToPageX(line, bar->BarRect.Left);
+    const int32_t barRight = LineToPageX(line, bar->BarRect.Right);
     const int32_t numberSize = layout->PrintSection->BarNumberFont.Size;
     const int32_t h = Scaled(numberSize < SmallNumberFont ? SmallMarkerHeight : numberSize + NumberFontMargin, n);
     const int32_t t = CurStaff()->StaffTop;
@@ -492,7 +494,7 @@ bool TScorePageView::HitTestBreakMarker(QPoint pixel, bool &flag)
         return true;
     }
     const double n = NoteSizeZoom();
-    const int32_t left = line.Left + Scaled(bar.BarRect.Left, n);
+    const int32_t left = LineToPageX(line, bar.BarRect.Left);
     const int32_t t = CurStaff()->StaffTop;
     return Inside(at.x(), left, left + Scaled(BreakMarkerWidth, n)) &&
            Inside(at.y(), t - Scaled(BreakMarkerTop, n), t - Scaled(BreakMarkerBottom, n));

@@ -13,6 +13,7 @@
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TGraficCollection.h"
 #include "song/TMetaStrCounterColl.h"
+#include "song/TTaktArtListe.h"
 #include "song/TUndoContainer.h"
 
 #include "shell/TClefGrid.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -399,4 +401,31 @@ TEST(PageViewBarProperties, AllaBreveAndTheStaffsClefAtTheFirstBarAreInTheStepUn
     rig.Undo(false);
     EXPECT_TRUE(rig.Layout().PrintSection->AllaBreve);
     EXPECT_EQ(track.KeyType, 2);
+}
+
+TEST(PageViewBarProperties, TheBeatGroupingOfTheFirstBarIsInTheStepUndoTakes)
+{
+    // Groupings are offered for meters such as 6/8.
+    TBarPropertiesRig rig;
+    for (const auto &f : *rig.Song().TaktArtList)
+        f->SetMeter(MakeMeter(6, 8));
+    rig.View.Relayout();
+    rig.Select(0);
+    TTaktArtFeld &field = *rig.Song().TaktArtList->First();
+    const int32_t grouping = field.Aufteilung;
+    int chosen = -1;
+    EXPECT_TRUE(rig.Open(
+        [&chosen, grouping](TBarOptionsDlg &d) {
+            ASSERT_TRUE(d.TaktaufteilungsList->isEnabled());
+            ASSERT_GE(d.TaktaufteilungsList->count(), 2);
+            chosen = grouping == 1 ? 0 : 1;
+            d.TaktaufteilungsList->setCurrentRow(chosen);
+        },
+        true));
+    ASSERT_EQ(rig.Host.Steps.size(), 1u) << "the grouping and the bar's options are one step";
+    EXPECT_EQ(field.Aufteilung, chosen);
+    rig.Undo(true);
+    EXPECT_EQ(rig.Song().TaktArtList->First()->Aufteilung, grouping);
+    rig.Undo(false);
+    EXPECT_EQ(rig.Song().TaktArtList->First()->Aufteilung, chosen);
 }

@@ -1,0 +1,248 @@
+// The score window's lyrics tool: one tool at a time, opened by the text
+// palette, closed by its own button through a posted event (the tool goes
+// while its click is still under way), its text and place kept for the
+// next opening.  Its buttons' messages arrive here: take the text, step
+// back one syllable through the host's undo, save the text, choose a font.
+
+#include "scoreeditor/ui/TScoreEditorForm.h"
+
+#include "base/FileIO.h"
+#include "base/LanguageTexts.h"
+#include "base/ProgramFolders.h"
+#include "base/ProgramSettings.h"
+#include "base/QorErrors.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
+#include "base/ui/FileDialogs.h"
+#include "controls/TQORMessageDlg.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scoreeditor/ui/TScoreTextToolDlg.h"
+#include "scorelayout/TPrintSectionData.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TTapeSong.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+
+constexpr int InfoCaption = 12150;
+constexpr int NotAvailableText = 12224;
+constexpr int MessageOk = 0;
+constexpr int FileText = 5662, LyricsText = 5663;
+// Text palette buttons: karaoke, lyrics 1-5, free text, chords.
+constexpr int KaraokeButton = 1, LastLyricsButton = 6, FreeTextTool = 7, ChordsButton = 8;
+constexpr int AtMouse = -1;
+
+TConfigFile *Settings() { return ProgramSettings.get(); }
+
+} // namespace
+
+bool TScoreEditorForm::event(QEvent *e)
+{
+    if (e->type() == TScoreTextToolDlg::CloseEvent) {
+        CloseTextTool();
+        if (FPageView)
+            FPageView->SetTextMode(stm_KaraokeMode, {});
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TScoreEditorForm::TextPaletteOpensTool(int button)
+{
+    if (button == FreeTextTool || button < KaraokeButton || button > ChordsButton)
+        return;
+    TConfigFile *settings = Settings();
+    TConfigWindow *place = settings ? settings->GetWindow(Setting::TextToolPlacement, AtMouse, AtMouse, 0, 0, false)
+                                    : nullptr;
+    const bool atMouse = !place || (place->Left == AtMouse && place->Top == AtMouse);
+    OpenTextTool(atMouse ? QCursor::pos() : QPoint(place->Left, place->Top));
+    ConfigureTextToolFor(button);
+}
+
+void TScoreEditorForm::OpenTextTool(QPoint screenPos)
+{
+    if (!FPageView)
+        return;
+    if (!FTextTool) {
+        FTextTool = new TScoreTextToolDlg(this);
+        TConfigFile *settings = Settings();
+        FTextTool->SetSplitter(std::clamp(
+            settings ? GetSetting(*settings, Setting::TextToolSplitter) : Setting::TextToolSplitter.Default,
+            TScoreTextToolDlg::SplitterMin, TScoreTextToolDlg::SplitterMax));
+        connect(FTextTool, &TToolFormBaseDlg::OnBttnMessage, this,
+                [this](TToolFormBaseDlg *, int, int code) { TextToolCommand(code); });
+    }
+    const TScoreData *layout = FPageView->Core() ? FPageView->Core()->ScoreData() : nullptr;
+    FTextTool->SetTextToolSection(layout ? layout->PrintSection.get() : nullptr);
+    // At the mouse near the screen's edge the whole tool stays on it.
+    const QScreen *screen = QGuiApplication::screenAt(screenPos);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        screenPos.setX(std::clamp(screenPos.x(), room.left(), std::max(room.left(), room.right() - FTextTool->width())));
+        screenPos.setY(std::clamp(screenPos.y(), room.top(), std::max(room.top(), room.bottom() - FTextTool->height())));
+    }
+    FTextTool->move(screenPos);
+    FTextTool->show();
+}
+
+void TScoreEditorForm::ConfigureTextToolFor(int button)
+{
+    const TScoreData *layout = FPageView && FPageView->Core() ? FPageView->Core()->ScoreData() : nullptr;
+    if (!FTextTool || !layout || !layout->PrintSection)
+        return;
+    const TPrintSectionData &section = *layout->PrintSection;
+    if (button == KaraokeButton)
+        FTextTool->ConfigureTextTool(QStringLiteral("KaraokeText"), section.KaraokeFont.Name, &section,
+                                     TScoreTextToolDlg::tkKaraoke);
+    else if (button <= LastLyricsButton)
+        FTextTool->ConfigureTextTool(QStringLiteral("Lyrics %1").arg(button - 1), section.LyricsFont.Name, &section,
+                                     TScoreTextToolDlg::tkLyrics);
+    else if (button == ChordsButton)
+        FTextTool->ConfigureTextTool(QStringLiteral("Chords"), section.ChordFont.Name, &section,
+                                     TScoreTextToolDlg::tkChords);
+    FTextTool->AutoInsertBtn->setEnabled(button != ChordsButton);
+}
+
+void TScoreEditorForm::CloseTextTool()
+{
+    if (!FTextTool || !FTextTool->Shown())
+        return;
+    TScoreTextToolDlg::KeptText() = FTextTool->TextMemo->toPlainText().split(QLatin1Char('\n'));
+    if (TConfigFile *settings = Settings())
+        settings->SetWindow(Setting::TextToolPlacement, FTextTool->x(), FTextTool->y(), 0, 0, false);
+    delete FTextTool;
+    FTextTool = nullptr;
+}
+
+void TScoreEditorForm::TextToolCommand(int code)
+{
+    if (!FTextTool || !FPageView)
+        return;
+    switch (code) {
+    case TScoreTextToolDlg::tmTake: TakeText(); break;
+    case TScoreTextToolDlg::tmUndo: UndoSyllable(); break;
+    case TScoreTextToolDlg::tmLoad: ShowMessageBoxIds(this, InfoCaption, NotAvailableText, MessageOk); break;
+    case TScoreTextToolDlg::tmSave: SaveText(); break;
+    case TScoreTextToolDlg::tmClose: CloseTextTool(); break;
+    case TScoreTextToolDlg::tmStandardFont:
+    case TScoreTextToolDlg::tmHarmonicaFont:
+    case TScoreTextToolDlg::tmOrdelFont:
+    case TScoreTextToolDlg::tmChordFont: ApplyTextToolFont(); break;
+    default: break;
+    }
+}
+
+void TScoreEditorForm::TakeText()
+{
+    if (!FPageView || !FTextTool)
+        return;
+    if (FPageView->ScreenWorkMode() != swm_TextMode) {
+        ChangeMode();
+        FPageView->SetWorkMode(swm_TextMode);
+    }
+    if (FTextTool->TextMemo->document()->isEmpty())
+        return;
+    FPageView->SetLyricText(FTextTool->TakeableText().toStdString(), FTextTool->StartPosition());
+    FTextTool->UndoLyricsBtn->setEnabled(FPageView->HasPreviousSyllable());
+    SelectCurrentSyllable();
+}
+
+void TScoreEditorForm::SelectCurrentSyllable()
+{
+    if (!FPageView || !FTextTool)
+        return;
+    int32_t start = -1, length = 0;
+    FPageView->GetSyllablePos(start, length);
+    if (start != -1)
+        FTextTool->SelectSyllable(start, length);
+}
+
+void TScoreEditorForm::SyllablePlaced()
+{
+    if (!FTextTool)
+        return;
+    FTextTool->UndoLyricsBtn->setEnabled(true);
+    SelectCurrentSyllable();
+}
+
+void TScoreEditorForm::UndoSyllable()
+{
+    if (!FPageView)
+        return;
+    // The syllable list and the song's undo list go back together: the
+    // host's undo takes out the syllable placed last.
+    if (!FPageView->PreviousSyllable().empty()) {
+        FHost.Undo();
+        SelectCurrentSyllable();
+    }
+    if (FTextTool)
+        FTextTool->UndoLyricsBtn->setEnabled(FPageView->HasPreviousSyllable());
+}
+
+void TScoreEditorForm::SaveText()
+{
+    if (!FTextTool)
+        return;
+    TConfigFile *settings = Settings();
+    const QString folder =
+        QString::fromStdString(settings ? settings->GetString(Setting::LastFolder, DocumentsFolder) : DocumentsFolder);
+    QString file;
+    int filter = 1;
+    FTextTool->SetShown(false);
+    FTextTool->hide();
+    const bool chosen = RunFileDialog(this, QStringLiteral("TXT"),
+                                      QStringLiteral("Text-") + Lang(FileText) + QStringLiteral(" (*.txt)|*.TXT"),
+                                      folder, QString::fromStdString(SaveDialogTitle) + QStringLiteral(" - ") +
+                                                  Lang(LyricsText),
+                                      file, filter, false, false, true, false);
+    FTextTool->SetShown(true);
+    FTextTool->show();
+    if (!chosen)
+        return;
+    const std::string text = FTextTool->TextMemo->toPlainText().toStdString() + "\n";
+    try {
+        WriteFileAtomically(file.toStdString(), reinterpret_cast<const uint8_t *>(text.data()), text.size());
+    } catch (const EQorError &error) {
+        ShowMessageBox(this, Lang(InfoCaption), QString::fromUtf8(error.what()), MessageOk);
+    }
+}
+
+void TScoreEditorForm::ApplyTextToolFont()
+{
+    TScoreData *layout = FPageView && FPageView->Core() ? FPageView->Core()->ScoreData() : nullptr;
+    if (!FTextTool || !layout || !layout->PrintSection)
+        return;
+    TPrintSectionData &section = *layout->PrintSection;
+    const TSubTextMode mode = FPageView->CurrentTextMode();
+    TSectionFont *font = mode == stm_ChordsMode    ? &section.ChordFont
+                         : mode == stm_KaraokeMode ? &section.KaraokeFont
+                         : mode >= stm_Lyric_1_Mode && mode <= stm_Lyric_5_Mode ? &section.LyricsFont
+                                                                                : nullptr;
+    if (!font)
+        return;
+    const std::string &name = FTextTool->GetTextToolFontName();
+    const int size = FTextTool->GetTextToolFontSize();
+    if (font->Name != name || font->Size != size) {
+        font->Name = name;
+        font->Size = size;
+        if (FSong)
+            FSong->Modified = true;
+        FPageView->RelayoutLine(true);
+    }
+    // The tool of the current text kind again, with the font's flavour.
+    FPageView->SetTextMode(mode, {});
+}

@@ -1,0 +1,200 @@
+// The score window's page objects and lyrics as a new user meets them on
+// the layouts fixture: a text box drawn with the graphic palette and its
+// font made larger through a double click, bars 5-8 hidden from the bar
+// menu and shown again from the hidden-bars menu at their marker, and the
+// lyrics tool taking "Hal-le-lu-ja", placing it on four notes and stepping
+// back one syllable.  Song and layout are checked after each step.
+#include "GuiDriver.h"
+
+#include "FixtureNames.h"
+#include "base/CheckedMath.h"
+#include "controls/C2_ToolBttns.h"
+#include "scoreeditor/ui/TGlobalSymbDlg.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scoreeditor/ui/TScoreTextToolDlg.h"
+#include "scorelayout/TFieldCollection.h"
+#include "scorelayout/TFreeDrawMainObject.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TScoreData.h"
+#include "shell/TSongForm.h"
+#include "song/TTapeSong.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QPoint PixelOf(const TScorePageView &v, QPoint unit)
+{
+    const double z = v.Zoom();
+    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
+            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
+}
+
+TFreeDrawList *Drawings(const TScorePageView &v)
+{
+    TPageObject *page = v.Core()->ScoreData()->CurrentPage;
+    return page ? page->FreeDrawList.get() : nullptr;
+}
+
+int DrawingCount(const TScorePageView &v) { return Drawings(v) ? Drawings(v)->Count() : 0; }
+
+void RightClick(QWidget *widget, QPoint at)
+{
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &e);
+}
+
+// The entry of a shown popup menu, the menu closed first.
+void ChooseFrom(QMenu &menu, const char *entry)
+{
+    ASSERT_TRUE(menu.isVisible()) << menu.objectName().toStdString();
+    QAction *action = menu.findChild<QAction *>(QLatin1String(entry));
+    ASSERT_NE(action, nullptr) << entry;
+    ASSERT_TRUE(action->isEnabled()) << entry;
+    menu.hide();
+    action->trigger();
+}
+
+std::vector<std::string> LyricsOf(const TTapeSong &song, int track)
+{
+    std::vector<std::string> texts;
+    for (const auto &part : *song.Track(track)->PartList)
+        for (int i = 0; part->Lyrics && i < part->Lyrics->Count(); ++i)
+            texts.push_back(part->Lyrics->Items(i)->Text);
+    return texts;
+}
+
+} // namespace
+
+TEST_F(TGuiTest, ScoreWindowPageObjectsHiddenBarsAndLyrics)
+{
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    for (int i = 0; i < 11 && view->ZoomStep() > 0; ++i)
+        Trigger(QStringLiteral("ZoomOutBttn"));
+    view->SetScroll(0, 0);
+    TTapeSong &song = *SongWindow()->Song();
+    TScoreData &layout = *view->Core()->ScoreData();
+
+    // A text box from the graphic palette: drawn, written in its dialog.
+    const int drawings = DrawingCount(*view);
+    ClickButton(*form->Grid(pgGraphics), 1);
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_GlobalTextSymbole);
+    AnswerNextDialog([](QWidget *dialog) {
+        auto *d = qobject_cast<TGlobalSymbDlg *>(dialog);
+        ASSERT_NE(d, nullptr);
+        d->OutText->setPlainText(QStringLiteral("Hallelujah"));
+        d->OKBtn->click();
+    });
+    const QRect paper = view->PageRect();
+    const QPoint from = paper.topLeft() + QPoint(paper.width() / 8, paper.height() / 40);
+    const QPoint to = from + QPoint(paper.width() / 3, paper.height() / 30);
+    DragMouse(view, from, to);
+    ASSERT_EQ(DrawingCount(*view), drawings + 1);
+    auto *box = dynamic_cast<TFreeDrawTextObject *>(Drawings(*view)->Items(drawings));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    const int32_t size = box->Font.Size;
+
+    // Its font larger through a double click on it, then undone.
+    AnswerNextDialog([](QWidget *dialog) {
+        auto *d = qobject_cast<TGlobalSymbDlg *>(dialog);
+        ASSERT_NE(d, nullptr);
+        d->TextSizeSpin->setValue(d->TextSizeSpin->value() + 12);
+        d->OKBtn->click();
+    });
+    // The box fits its width to the text: the click goes near its start.
+    DoubleClickMouse(view, from + QPoint(3, 3));
+    EXPECT_GT(box->Font.Size, size);
+    EXPECT_EQ(DrawingCount(*view), drawings + 1);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScorePageTextBox")).isEmpty());
+    Trigger(QStringLiteral("UndoMenu"));
+    box = dynamic_cast<TFreeDrawTextObject *>(Drawings(*view)->Items(drawings));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Font.Size, size);
+
+    // Bars 5-8 hidden from the bar menu of a right click on them.
+    ClickButton(*form->Grid(pgGraphics), 6);
+    TFieldCollection &fields = *layout.FieldList;
+    const int32_t shown = fields.TotalBarCount();
+    ASSERT_GE(shown, 9);
+    for (int32_t b = 4; b <= 7; ++b) {
+        auto bar = std::make_unique<TSelBarObj>();
+        bar->BarIndex = b;
+        if (b == 4)
+            view->SelectedBars().SetSingle(std::move(bar));
+        else
+            view->SelectedBars().Add(std::move(bar));
+    }
+    RightClick(view, QPoint(view->width() / 2, view->height() / 2));
+    ChooseFrom(*form->BarMenu(), "Takteausblenden");
+    EXPECT_EQ(fields.TotalBarCount(), shown - 4);
+    EXPECT_TRUE(fields.IsRangeStartBar(5));
+    EXPECT_EQ(fields.LayoutBarToSongBar(5), 9);
+
+    // Their marker stands above the first staff where bar 9 now follows
+    // bar 4: a click there offers to show all four.
+    int32_t count = 0;
+    int kind = 0;
+    QPoint marker(-1, -1);
+    const QRect area = view->Viewport();
+    for (int y = 0; y < area.height() && marker.x() < 0; ++y)
+        for (int x = 0; x < area.width() && marker.x() < 0; ++x)
+            if (view->HitTestHiddenBarMarker({x, y}, count, kind) && kind == hmBetween)
+                marker = {x, y};
+    ASSERT_GE(marker.x(), 0);
+    EXPECT_EQ(count, 4);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, marker);
+    EXPECT_EQ(form->HiddenBarsMenu()->actions().size(), 1);
+    ChooseFrom(*form->HiddenBarsMenu(), "HidePickShowAllBars");
+    EXPECT_EQ(fields.TotalBarCount(), shown);
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(fields.TotalBarCount(), shown - 4);
+    Trigger(QStringLiteral("RedoMenu"));
+    EXPECT_EQ(fields.TotalBarCount(), shown);
+
+    // The lyrics tool: "Hal-le-lu-ja" taken and placed on the first staff's
+    // notes, one click a syllable, then one syllable stepped back.
+    ClickButton(*form->Grid(pgText), 2);
+    TScoreTextToolDlg *tool = form->TextTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tool->isVisible(); }));
+    tool->TextMemo->setFocus();
+    QTest::keyClicks(tool->TextMemo, QStringLiteral("Hal-le-lu-ja"));
+    QTest::mouseClick(tool->TakeTextBtn, Qt::LeftButton);
+    ASSERT_EQ(view->CurrentSyllable(), "Hal-");
+    const TPageLineObject &line = *layout.CurrentPage->Lines->First();
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const int track = staff.Track;
+    const std::vector<std::string> before = LyricsOf(song, track);
+    // Each placing lays its line out anew: the points are taken first.
+    std::vector<QPoint> clicks;
+    for (int b = 0; b < 4; ++b) {
+        const TBarInfoObject &bar = *line.BarInfos->Items(b);
+        const int32_t x = line.Left + (bar.BarRect.Left + bar.BarRect.Right) / 2;
+        clicks.push_back(PixelOf(*view, {x, staff.StaffTop + 20}));
+    }
+    for (const QPoint &at : clicks)
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+    std::vector<std::string> placed = LyricsOf(song, track);
+    ASSERT_EQ(placed.size(), before.size() + 4);
+    EXPECT_TRUE(tool->UndoLyricsBtn->isEnabled());
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScorePageLyrics")).isEmpty());
+    QTest::mouseClick(tool->UndoLyricsBtn, Qt::LeftButton);
+    EXPECT_EQ(LyricsOf(song, track).size(), before.size() + 3);
+    EXPECT_EQ(view->CurrentSyllable().substr(0, 2), "ja");
+    QTest::mouseClick(tool->CloseTextEditorBttn, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return form->TextTool() == nullptr; }));
+}
