@@ -3,10 +3,17 @@
 // Each start runs in its own process, as a real start does; the first one
 // sets the user up and is reported apart.
 //
-//     bench_shell_start [starts]
+//     bench_shell_start [starts] [--display]
 //
-// Prints first_start_ms, start_ms (median) and start_max_ms.
+// Prints first_start_ms, start_ms (median) and start_max_ms: a forked copy
+// of this process, whose libraries are already loaded.  Then
+// launch_start_ms (median) and launch_start_max_ms: a launch as from a
+// desktop, the program file executed anew (libraries loaded and relocated,
+// static data made, the program's parts installed as main() does) until the
+// main window's first paint.  With --display the platform is left to the
+// environment: under xvfb-run the window is then shown by an X server.
 
+#include "app/ProgramParts.h"
 #include "controls/TQORMessageDlg.h"
 #include "shell/ProgramMain.h"
 #include "shell/TMV.h"
@@ -18,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -26,16 +34,49 @@
 
 namespace {
 
+constexpr const char* ChildOption = "--launched-child";
+constexpr const char* DisplayOption = "--display";
+
 std::chrono::steady_clock::time_point StartTime;
 int ReportFd = -1;
 
-void FirstPaint()
+void Report(double value)
 {
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - StartTime).count();
-    const std::string line = std::to_string(ms) + "\n";
+    const std::string line = std::to_string(value) + "\n";
     [[maybe_unused]] ssize_t n = write(ReportFd, line.data(), line.size());
     QTimer::singleShot(0, qApp, [] { qApp->closeAllWindows(); });
+}
+
+void FirstPaint()
+{
+    Report(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - StartTime).count());
+}
+
+// A launched child knows no start time of its own: it reports the monotonic
+// clock, which the parent's clock shares, and the parent subtracts.
+void LaunchedFirstPaint()
+{
+    Report(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+int RunLaunchedChild(int fd, char* program)
+{
+    ReportFd = fd;
+    MainWindowFirstPaint = LaunchedFirstPaint;
+    SetMessagesUnattended(true);
+    InstallProgramParts();
+    char* argv[] = {program, nullptr};
+    return RunMelvado(1, argv);
+}
+
+double ReadReport(int fd, pid_t pid)
+{
+    char buffer[64] = {};
+    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return n > 0 ? std::atof(buffer) : -1;
 }
 
 // One start in a child process; the milliseconds it reported, -1 on failure.
@@ -56,25 +97,56 @@ double OneStart(char* program)
         _exit(RunMelvado(1, argv));
     }
     close(fds[1]);
-    char buffer[64] = {};
-    const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return n > 0 ? std::atof(buffer) : -1;
+    return ReadReport(fds[0], pid);
+}
+
+// One launch: this program executed anew as the launched child; the
+// milliseconds from before the launch to the first paint, -1 on failure.
+double OneLaunch()
+{
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const double launched =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execl("/proc/self/exe", "bench_shell_start", ChildOption, fd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    const double painted = ReadReport(fds[0], pid);
+    return painted > 0 ? painted - launched : -1;
+}
+
+double Median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    if (argc > 2 && std::strcmp(argv[1], ChildOption) == 0)
+        return RunLaunchedChild(std::atoi(argv[2]), argv[0]);
+    int starts = 7;
+    bool display = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], DisplayOption) == 0)
+            display = true;
+        else
+            starts = std::max(1, std::atoi(argv[i]));
+    }
     char home[] = "/tmp/melvado-bench-XXXXXX";
     if (!mkdtemp(home)) return 1;
     setenv("HOME", home, 1);
     setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", home, 1); // its own single-instance socket
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!display)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     const double first = OneStart(argv[0]);
     std::vector<double> times;
@@ -83,6 +155,10 @@ int main(int argc, char* argv[])
     std::printf("first_start_ms: %.1f\n", first);
     std::printf("start_ms: %.1f\n", times[times.size() / 2]);
     std::printf("start_max_ms: %.1f\n", times.back());
+    std::vector<double> launches;
+    for (int i = 0; i < starts; ++i) launches.push_back(OneLaunch());
+    std::printf("launch_start_ms: %.1f\n", Median(launches));
+    std::printf("launch_start_max_ms: %.1f\n", *std::max_element(launches.begin(), launches.end()));
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     return 0;

@@ -1,6 +1,7 @@
-# Program start: main to the main window's first paint, offscreen.
+# Program start: main to the main window's first paint, offscreen; and a
+# launch of the whole program (its parts as main() installs them).
 if(MV_BUILD_UI)
-  mv_bench(shell_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_shell_start.cpp LIBS mv_shell)
+  mv_bench(shell_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_shell_start.cpp LIBS mv_app_parts)
 endif()
 # Track commands reaching a playing engine: mute, solo and boost.
 if(MV_BUILD_UI)

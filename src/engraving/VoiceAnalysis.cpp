@@ -14,6 +14,7 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,12 @@ private:
     void Enter(const TMapped &m, TMidiMsg *on, uint16_t entryFlags, int32_t realStart)
     {
         N.SetPositionTick(S);
+        // Note-ons of one key left without their note-offs all sound on
+        // until the key's next note-off, and every bar they cross is handed
+        // all of them: of those the bar start already holds, AddNote would
+        // only find the note there, at a cost that grows with their number.
+        if (N.HoldsNoteAt(S, uint8_t(m.Button), on))
+            return;
         const int before = N.Count();
         N.AddNote(uint8_t(m.Button), S, In.Track.SingleNote, In.Section, In.LayoutIndex, 0, m.Extra, on);
         if (N.Count() == before)
@@ -285,11 +292,15 @@ private:
     void EndSounding()
     {
         const TMidiCounterColl &list = *In.Notes;
+        // Closing opens nothing: a button found without an open note stays
+        // so for the notes of it that follow (many, where note-ons of one
+        // key have lost their note-offs).
+        std::bitset<NoButton + 1> closed;
         for (const TCarriedNote &n : Out.SoundingOut) {
             if (!Passes(n.On))
                 continue;
             const TMapped m = MapButton(In, n.On, n.Key);
-            if (m.Button == NoButton)
+            if (m.Button == NoButton || closed.test(std::size_t(m.Button)))
                 continue;
             const int64_t realEnd = n.End == INT32_MAX ? INT64_MAX : int64_t(n.End) + P;
             bool carry = true;
@@ -298,8 +309,10 @@ private:
                 carry = next && RoundToGrid(CheckedAdd(next.Tick, P) - E, R.Sixteenth) < R.Eighth;
             }
             TNoteItem *open = nullptr;
-            if (!N.FindOpenBefore(E, uint8_t(m.Button), false, open))
+            if (!N.FindOpenBefore(E, uint8_t(m.Button), false, open)) {
+                closed.set(std::size_t(m.Button));
                 continue;
+            }
             const int32_t end = int32_t(std::min<int64_t>(realEnd, INT32_MAX));
             N.CloseAndSplit(uint8_t(m.Button), end, carry, In.Track.SingleNote || open->IsSingle(), In.Section, 0,
                             uint16_t(open->Flags & nfTiedIn), false);

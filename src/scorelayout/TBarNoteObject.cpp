@@ -435,6 +435,11 @@ bool TBarNoteObject::CloseOpenBefore(int32_t tick, const TPrintSectionData &ps, 
     return true;
 }
 
+bool TBarNoteObject::HoldsNoteAt(int32_t tick, uint8_t key, const TMidiMsg *event) const
+{
+    return std::any_of(begin(), end(), [&](const auto &it) { return IsSameNote(*it, tick, key, event); });
+}
+
 void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const TPrintSectionData &ps,
                              int32_t layoutPart, uint8_t /*keptByte*/, uint8_t headKind, TMidiMsg *event)
 {
@@ -464,8 +469,7 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
     int32_t firstRestOver = std::numeric_limits<int32_t>::max();
     for (int i = 0; i < count; ++i) {
         const TNoteItem *it = At(i);
-        if (it->Tick == s && it->Key == key && it->IsNote() &&
-            (!it->Event || !event || it->Event->Data1 == event->Data1))
+        if (IsSameNote(*it, s, key, event))
             return;
         if (insertAt == count && !PrecedesInList(*it, s, key))
             insertAt = i;

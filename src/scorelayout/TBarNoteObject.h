@@ -56,6 +56,9 @@ public:
 
     void AddNote(uint8_t key, int32_t rawStart, bool single, const TPrintSectionData &ps, int32_t layoutPart,
                  uint8_t keptByte, uint8_t headKind, TMidiMsg *event);
+    // Whether the bar already holds the note AddNote would add at that
+    // (quantised) tick, so that adding it again changes nothing.
+    bool HoldsNoteAt(int32_t tick, uint8_t key, const TMidiMsg *event) const;
     void CloseNotesAt(int32_t tick, bool quantise, bool single, const TPrintSectionData &ps, int32_t keptInt,
                       uint8_t key, bool endQuantise, bool noteOffMode);
     void CloseAll(int32_t keptInt, const TPrintSectionData &ps, bool single);
@@ -285,6 +288,11 @@ private:
     static bool PrecedesInList(const TNoteItem &item, int32_t tick, uint8_t key)
     {
         return item.Tick < tick || (item.Tick == tick && item.Key >= key);
+    }
+    static bool IsSameNote(const TNoteItem &item, int32_t tick, uint8_t key, const TMidiMsg *event)
+    {
+        return item.Tick == tick && item.Key == key && item.IsNote() &&
+               (!item.Event || !event || item.Event->Data1 == event->Data1);
     }
     TNoteItem *InsertItem(std::unique_ptr<TNoteItem> item);
     TNoteItem *AddRestItem(int32_t start, int32_t length, int valueIndex, uint16_t extraFlags);

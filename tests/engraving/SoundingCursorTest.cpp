@@ -177,4 +177,39 @@ TEST(SoundingCursor, SongWalkPaintsTheSamePages)
     EXPECT_GT(carriedLines, 20);
 }
 
+// Two notes of one key that end on one tick leave one note-off (the list
+// keeps one of two equal events at a tick), so the key's later note-ons
+// pile up unclosed and every bar up to its next note-off is handed all of
+// them; with voices apart, a bar's start holds one of them per staff
+// position.
+TEST(SoundingCursor, NoteOnsWithoutNoteOffsPaintTheSamePagesInAWalk)
+{
+    std::mt19937 rnd(9);
+    for (int round = 0; round < 6; ++round) {
+        constexpr int32_t Bars = 40;
+        constexpr int32_t Eighth = 48;
+        TScoreLayoutRig rig(96, Bars);
+        rig.Build.Track(2);
+        for (int32_t at = 0; at + 2 * Eighth < Bars * 4 * 96; at += Eighth) {
+            const uint8_t key = uint8_t(60 + rnd() % 3);
+            // A longer note under the next one, both ending together.
+            rig.Build.Note(at, rnd() % 3 == 0 ? 2 * Eighth : Eighth, key);
+            if (rnd() % 4 == 0)
+                rig.Build.Voice(int32_t(rnd() % 3));
+        }
+        rig.Bind(vkPage, int32_t(700 + rnd() % 1000));
+        const std::vector<std::string> alone = LayAndPaint(rig);
+        std::vector<std::string> walked;
+        {
+            const TSongWalk walk(rig.Engine);
+            walked = LayAndPaint(rig);
+        }
+        ASSERT_FALSE(alone.empty());
+        ASSERT_EQ(walked, alone) << "round " << round;
+        // The unclosed note-ons are there, or the test shows nothing.
+        const TPart &part = *(*rig.Build.Song().Track(2)->PartList->begin());
+        EXPECT_GT(NotesSoundingAcross(*part.Notes, (Bars - 1) * 4 * 96).size(), 3u) << "round " << round;
+    }
+}
+
 } // namespace

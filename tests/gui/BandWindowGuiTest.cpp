@@ -18,13 +18,18 @@
 #include "styles/TStyleObject.h"
 #include "styles/ui/TBandEditor.h"
 #include "styles/ui/TBandForm.h"
+#include "shell/TTempoDlg.h"
+#include "styles/ui/TStyleInstrumentDlg.h"
 #include "styles/ui/TStyleMakerDlg.h"
 #include "song/TTickerResolution.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -134,10 +139,29 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
 
     int instruments = -1;
     uint16_t makerResolution = 0;
+    QString tempoShown;
+    bool instrumentDialogSeen = false;
     AnswerNextDialog([&](QWidget *dialog) {
         if (auto *maker = qobject_cast<TStyleMakerDlg *>(dialog)) {
             instruments = maker->StyleInstrumentListe->count();
             makerResolution = TickerResolution().Resolution;
+            // The maker's own dialogs: the tempo dialog sets the preview
+            // tempo, the instrument dialog opens on the style's instruments.
+            QTimer::singleShot(0, [] {
+                if (auto *tempo = qobject_cast<TTempoDlg *>(QApplication::activeModalWidget())) {
+                    tempo->SetTempo(140);
+                    tempo->accept();
+                }
+            });
+            maker->TempoBttn->click();
+            tempoShown = maker->TempoPanel->text();
+            QTimer::singleShot(0, [&] {
+                if (auto *instr = qobject_cast<TStyleInstrumentDlg *>(QApplication::activeModalWidget())) {
+                    instrumentDialogSeen = instr->SpurListe->count() == instruments;
+                    instr->reject();
+                }
+            });
+            maker->EditStyleInstrumentBttn->click();
         }
         static_cast<QDialog *>(dialog)->reject();
     });
@@ -145,5 +169,7 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
     ASSERT_TRUE(WaitFor([&] { return instruments >= 0 && QApplication::activeModalWidget() == nullptr; }));
     EXPECT_EQ(instruments, band->CurrentStyle()->Instruments.Count());
     EXPECT_EQ(makerResolution, StyleMakerTicksPerQuarter);
+    EXPECT_EQ(tempoShown, QStringLiteral("140"));
+    EXPECT_TRUE(instrumentDialogSeen);
     EXPECT_EQ(TickerResolution().Resolution, songResolution);
 }

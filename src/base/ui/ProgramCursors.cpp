@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <optional>
+
 namespace {
 
 struct TCursorDef {
@@ -26,6 +28,14 @@ QHash<int, QCursor> &CursorTable()
 {
     static QHash<int, QCursor> table;
     return table;
+}
+
+// The device-pixel ratio the cursors are drawn for; none until the table is
+// set up, and until then every number gives the arrow.
+std::optional<qreal> &CursorRatio()
+{
+    static std::optional<qreal> ratio;
+    return ratio;
 }
 
 const QColor Ink(20, 20, 24);
@@ -248,18 +258,24 @@ QImage CursorPicture(const QString &name, qreal devicePixelRatio)
 
 void LoadProgramCursors(qreal devicePixelRatio)
 {
-    auto &table = CursorTable();
-    table.clear();
-    for (const auto &d : CursorDefs) {
-        const QImage picture = CursorPicture(QLatin1String(d.Name), devicePixelRatio);
-        const bool centred = d.Number == 1; // the move cross points with its centre
-        table.insert(d.Number, QCursor(QPixmap::fromImage(picture), centred ? 16 : 1, centred ? 16 : 1));
-    }
+    // Drawing all pictures at start cost a tenth of the start's work for
+    // cursors most sessions never show: each is drawn when first asked for.
+    CursorTable().clear();
+    CursorRatio() = devicePixelRatio;
 }
 
 QCursor ProgramCursor(int number)
 {
-    const auto &table = CursorTable();
-    const auto it = table.constFind(number);
-    return it == table.constEnd() ? QCursor(Qt::ArrowCursor) : *it;
+    auto &table = CursorTable();
+    if (const auto it = table.constFind(number); it != table.constEnd())
+        return *it;
+    if (!CursorRatio())
+        return QCursor(Qt::ArrowCursor);
+    for (const auto &d : CursorDefs)
+        if (d.Number == number) {
+            const QImage picture = CursorPicture(QLatin1String(d.Name), *CursorRatio());
+            const bool centred = d.Number == 1; // the move cross points with its centre
+            return *table.insert(d.Number, QCursor(QPixmap::fromImage(picture), centred ? 16 : 1, centred ? 16 : 1));
+        }
+    return QCursor(Qt::ArrowCursor);
 }

@@ -4,14 +4,15 @@
 // 9 "DELETEGOM", 10 "MELT", 11 "MULTISELECT", 12 "SELECT", 13 "INSERTPEN",
 // 14 "PLUSMINUS", -20 "INSERT" in place of the help cursor, and the score
 // views' drawing tools 15 "STIFTNEU", 16 "RUBBER", 17 "LINE", 18 "BOXLEFT",
-// 19 "BOXRIGHT".  The pictures are drawn here at start, sharp at any
-// device-pixel ratio.
+// 19 "BOXRIGHT".  The pictures are drawn here when first asked for, sharp
+// at any device-pixel ratio.
 
 #include <QCursor>
 #include <QImage>
 #include <QString>
 
-// Builds the cursor table; call once after the application object exists.
+// Sets the cursor table up for the screen's device-pixel ratio; call once
+// after the application object exists.
 void LoadProgramCursors(qreal devicePixelRatio = 1.0);
 // The cursor of that number; the arrow for a number that has none.
 QCursor ProgramCursor(int number);

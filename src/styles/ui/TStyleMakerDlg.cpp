@@ -4,6 +4,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "base/ui/HelpPages.h"
 #include "controls/qor_scl.h"
 #include "sequencer/TEditorForm.h"
 #include "sequencer/TEditorHost.h"
@@ -43,6 +44,8 @@ const char *const RangeItems[3] = {"Intro", "First/Last", "Repeat"};
 // The change kind of the grid's edits.
 constexpr int EditChange = 3;
 constexpr int StyleMakerPane = 3;
+constexpr int HelpCaptionText = 7106;
+const QString StyleMakerHelpTopic = QStringLiteral("?75,a7,a75");
 
 // Sends nothing: the preview of a dialog without an engine.
 class TSilentSink : public TPreviewSink {
@@ -156,6 +159,12 @@ void TStyleMakerDlg::BuildControls()
         if (!FFilling)
             ChooseInstrument(row);
     });
+    EditStyleInstrumentBttn = new QPushButton(side);
+    EditStyleInstrumentBttn->setObjectName(QStringLiteral("EditStyleInstrumentBttn"));
+    connect(EditStyleInstrumentBttn, &QPushButton::clicked, this, [this] { EditStyleInstruments(); });
+    ToClipboardBttn = new QPushButton(QStringLiteral("CB"), side);
+    ToClipboardBttn->setObjectName(QStringLiteral("ToClipboardBttn"));
+    connect(ToClipboardBttn, &QPushButton::clicked, this, [this] { CopyErrorLog(); });
     auto *ledRow = new QHBoxLayout;
     for (std::size_t i = 0; i < LEDInstr.size(); ++i) {
         LEDInstr[i] = new TLEDComponent(side);
@@ -163,7 +172,11 @@ void TStyleMakerDlg::BuildControls()
         LEDInstr[i]->setFixedSize(50, 8);
         ledRow->addWidget(LEDInstr[i]);
     }
-    column->addWidget(StyleInstrumentListe);
+    ledRow->addWidget(ToClipboardBttn);
+    auto *instrumentRow = new QHBoxLayout;
+    instrumentRow->addWidget(StyleInstrumentListe, 1);
+    instrumentRow->addWidget(EditStyleInstrumentBttn, 0, Qt::AlignTop);
+    column->addLayout(instrumentRow);
     column->addLayout(ledRow);
     column->addWidget(BuildPatternGroup(), 1);
     column->addWidget(BuildNoteGroup());
@@ -322,6 +335,9 @@ QWidget *TStyleMakerDlg::BuildPreviewGroup()
     TempoPanel->setFrameShape(QFrame::Panel);
     TempoPanel->setCursor(Qt::SizeHorCursor);
     TempoPanel->installEventFilter(this);
+    TempoBttn = new QPushButton(QStringLiteral("\u2669"), group);
+    TempoBttn->setObjectName(QStringLiteral("TempoBttn"));
+    connect(TempoBttn, &QPushButton::clicked, this, [this] { ChooseTempo(); });
     BarPosLabel = new QLabel(QStringLiteral("1:1:0"), group);
     BarPosLabel->setObjectName(QStringLiteral("BarPosLabel"));
     grid->addWidget(ActChordBox, 0, 0);
@@ -329,7 +345,10 @@ QWidget *TStyleMakerDlg::BuildPreviewGroup()
     grid->addWidget(NextChordDelta, 0, 2);
     grid->addWidget(ChordHarmoniseBttn, 1, 0);
     grid->addWidget(NoteToNextChordBttn, 1, 1);
-    grid->addWidget(TempoPanel, 1, 2);
+    auto *tempoRow = new QHBoxLayout;
+    tempoRow->addWidget(TempoPanel, 1);
+    tempoRow->addWidget(TempoBttn);
+    grid->addLayout(tempoRow, 1, 2);
     auto *transport = new QHBoxLayout;
     for (QPushButton *b : {UndoBttn, RedoBttn, StopBttn, PlayBttn, ContinueBttn})
         transport->addWidget(b);
@@ -348,13 +367,16 @@ QWidget *TStyleMakerDlg::BuildFileGroup()
     SaveStyleBtn = new QPushButton(box);
     SaveStyleAsBtn = new QPushButton(box);
     OkBtn = new QPushButton(box);
+    HelpBtn = new QPushButton(box);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     NewStyleBtn->setObjectName(QStringLiteral("NewStyleBtn"));
     LoadStyleBtn->setObjectName(QStringLiteral("LoadStyleBtn"));
     SaveStyleBtn->setObjectName(QStringLiteral("SaveStyleBtn"));
     SaveStyleAsBtn->setObjectName(QStringLiteral("SaveStyleAsBtn"));
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    for (QPushButton *b : {NewStyleBtn, LoadStyleBtn, SaveStyleBtn, SaveStyleAsBtn, OkBtn})
+    for (QPushButton *b : {NewStyleBtn, LoadStyleBtn, SaveStyleBtn, SaveStyleAsBtn, OkBtn, HelpBtn})
         row->addWidget(b);
+    connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpTopic(StyleMakerHelpTopic); });
     connect(NewStyleBtn, &QPushButton::clicked, this, [this] { ShowNewMenu(); });
     connect(LoadStyleBtn, &QPushButton::clicked, this, [this] { ShowLoadMenu(); });
     connect(SaveStyleBtn, &QPushButton::clicked, this, [this] { Save(); });
@@ -381,6 +403,8 @@ void TStyleMakerDlg::SetCaptions()
     NewStyleBtn->setText(Lang(9360));
     LoadStyleBtn->setText(Lang(9361));
     OkBtn->setText(Lang(9356));
+    HelpBtn->setText(Lang(HelpCaptionText));
+    EditStyleInstrumentBttn->setText(QStringLiteral("Edit"));
     ChordRhythmList->clear();
     for (int i = 0; i < ChordRhythmRows; ++i)
         ChordRhythmList->addItem(Lang(ChordRhythmFirstText + i));

@@ -70,9 +70,20 @@ public:
     bool AskSaveChanges();
     void SetUndoButtons(bool undo, bool redo);
     void RefreshEditor();
+    // The style instrument dialog on the style's own instruments; OK takes
+    // its copy over.
+    void EditStyleInstruments();
+    // The tempo dialog under the tempo button; OK restarts at its tempo.
+    void ChooseTempo();
+    // The preview's error log to the clipboard, and the log emptied.
+    void CopyErrorLog();
 
     // ---- components (named as the form's)
     QListWidget *StyleInstrumentListe;
+    QPushButton *EditStyleInstrumentBttn;
+    QPushButton *ToClipboardBttn;
+    QPushButton *TempoBttn;
+    QPushButton *HelpBtn;
     QListWidget *PatternList;
     QListWidget *GenerierBereichList;
     QListWidget *AnwendungsList;

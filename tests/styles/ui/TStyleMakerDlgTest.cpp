@@ -13,9 +13,13 @@
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "styles/BandStyleFile.h"
+#include "controls/C2_CaptionControls.h"
+#include "shell/TTempoDlg.h"
+#include "styles/ui/TStyleInstrumentDlg.h"
 #include "styles/ui/TStyleMakerDlg.h"
 
 #include <QApplication>
+#include <QSlider>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -263,4 +267,64 @@ TEST(StyleMakerDlg, OnlyABarOfThePatternsLengthFitsTheClipboard)
     ProgramGlobals().PartClipboard->Length = 1920;
     ProgramGlobals().PartClipboard->Resolution = 480;
     EXPECT_TRUE(d.ClipboardFits());
+}
+
+// The instrument dialog edits a copy: Cancel leaves the style, OK takes the
+// copy and marks the style changed; a note drawn into the shown pattern
+// before stays in it.
+TEST(StyleMakerDlg, InstrumentDialogOkTakesItsCopyAndKeepsThePatternsEdits)
+{
+    for (const bool ok : {false, true}) {
+        TMakerRig rig;
+        TStyleMakerDlg &d = *rig.Dlg;
+        d.StyleInstrumentListe->setCurrentRow(1);
+        d.PatternList->setCurrentRow(1);
+        d.Model().EditedPart()->Notes->InsertEvent(96, On, 90, 100);
+        d.Model().EditedPart()->Notes->InsertEvent(120, Off, 90, 0);
+        const uint8_t volume = d.Model().Style().Instruments.Items(1)->Volume;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<TStyleInstrumentDlg *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            seen = dlg->Mode() == TStyleInstrumentDlg::MakerMode;
+            dlg->SelectRow(1);
+            dlg->VolScroller->setValue(77);
+            ok ? dlg->accept() : dlg->reject();
+        });
+        d.EditStyleInstrumentBttn->click();
+        ASSERT_TRUE(seen) << ok;
+        const TStyleObject &style = d.Model().Style();
+        EXPECT_EQ(style.Instruments.Items(1)->Volume, ok ? 77 : volume) << ok;
+        EXPECT_EQ(style.Modified, ok ? 1 : 0) << ok;
+        EXPECT_EQ(d.Model().EditedTrack(), 2) << ok;
+        EXPECT_EQ(d.Model().PatternRow(), 1) << ok;
+        // The drawn note went into the pattern before the style was put in
+        // anew, and the part shows it again.
+        EXPECT_EQ(style.Instruments.Items(1)->Patterns.Items(1)->Notes->Count(), 4) << ok;
+        EXPECT_EQ(d.Model().EditedPart()->Notes->Count(), 4) << ok;
+    }
+}
+
+// The tempo button's dialog shows the preview tempo; OK sets its tempo.
+TEST(StyleMakerDlg, TempoDialogSetsThePreviewTempo)
+{
+    TMakerRig rig;
+    TStyleMakerDlg &d = *rig.Dlg;
+    int shown = 0;
+    bool metronome = true;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<TTempoDlg *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        shown = dlg->GetTempo();
+        metronome = dlg->MetronomCheck->isVisible();
+        dlg->SetTempo(150);
+        dlg->accept();
+    });
+    d.TempoBttn->click();
+    EXPECT_EQ(shown, StyleMakerDefaultTempo);
+    EXPECT_FALSE(metronome);
+    EXPECT_EQ(d.TempoPanel->text().toStdString(), "150");
+    EXPECT_EQ(d.Model().Song().TempoAtTick(0), 150);
 }
