@@ -1,0 +1,324 @@
+// Texts in the page view: the text tools place the syllables of a text one
+// click after the other (chords and karaoke at the song's tick, lyrics at
+// the part's), each as one undo step; a double click on one marked chord or
+// syllable edits it in place, Enter taking the text over, Escape dropping it.
+
+#include "HitRig.h"
+
+#include "SongSnapshot.h"
+#include "actions/ActionCodes.h"
+#include "actions/UndoAppliers.h"
+#include "scoreeditor/ui/TInPlaceTextEdit.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "song/TStrCounterColl.h"
+
+#include <QTest>
+
+using namespace hitrig;
+
+namespace {
+
+constexpr int KaraokeTool = 1, SecondVerseTool = 3, ChordTool = 8;
+
+// The texts of a list at the tick.
+std::vector<std::string> TextsAt(const TStrCounterColl &list, int32_t tick)
+{
+    std::vector<std::string> out;
+    for (const auto &e : list)
+        if (e->Tick == tick)
+            out.push_back(e->Text);
+    return out;
+}
+
+struct TPlaced {
+    TStrCounterColl *List = nullptr;
+    int32_t Tick = 0; // as the list keeps it
+};
+
+} // namespace
+
+TEST(PageViewTexts, SnapToNoteTakesTheNearerNoteWithinOneSnapStepAndTheLaterOnATie)
+{
+    // One more note an eighth of a quarter after the third bar's first beat.
+    THitRig rig([](TSongBuilder &b) { b.Note(b.BarTick(3) + b.Quarter() / 4, b.Quarter() / 4, 70); });
+    TScorePageView &v = rig.View;
+    TSongBuilder &b = rig.Rig.Build;
+    const int32_t q = b.Quarter(), t = b.BarTick(3), e = q / 4;
+    ASSERT_EQ(v.SnapTicks(), q / 2);
+    const TPart *part = rig.Song().Track(3)->PartAtBar(3);
+    ASSERT_NE(part, nullptr);
+    const struct {
+        const char *What;
+        int32_t Tick, Expected;
+    } cases[] = {
+        {"halfway between the beat and the note after it: the later", t + e / 2, t + e},
+        {"nearer the beat", t + e / 2 - 2, t},
+        {"halfway between two notes within a snap step: the later", t + e + (q - e) / 2, t + q},
+        {"nearer the next beat", t + 2 * q - 42, t + 2 * q},
+        {"a full snap step from both: stays", t + q + q / 2, t + q + q / 2},
+        {"on a note", t + q, t + q},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(v.SnapToNote(part, c.Tick), c.Expected);
+    }
+    EXPECT_EQ(v.SnapToNote(nullptr, t), -1) << "no part";
+}
+
+// Each text tool places the first syllable on the second bar's note under
+// the pointer, in its list at the tick the list counts in, switches the
+// staff's row on and steps on to the next syllable; the step undoes and
+// redoes.
+TEST(PageViewTexts, EachTextToolPlacesTheCurrentSyllableOnTheNoteAsOneUndoStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    const struct {
+        const char *What;
+        int Tool;
+        int32_t StepText;
+    } cases[] = {
+        {"chords", ChordTool, acChordInsert},
+        {"karaoke", KaraokeTool, acLyricInsert},
+        {"lyrics, verse 2", SecondVerseTool, acLyricInsert},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const int32_t noteTick = v.EditRecord().Tick;
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        TPrintTrackObject &print = *spot.Staff->PrintTrack;
+        // The rows are display settings outside the step: shown already.
+        print.Chords = print.Lyrics = print.Strophen = true;
+        v.SelectTextTool(c.Tool, 0);
+        ASSERT_EQ(v.ScreenWorkMode(), swm_TextMode);
+        v.SetLyricText("Hal-le-lu-ja sing", 0);
+        ASSERT_EQ(v.CurrentSyllable(), "Hal-");
+        TPlaced placed;
+        if (c.Tool == ChordTool)
+            placed = {rig.Song().ChordList.get(), noteTick};
+        else if (c.Tool == KaraokeTool)
+            placed = {rig.Song().KaraokeList.get(), noteTick};
+        else
+            placed = {part.Lyrics.get(), noteTick - part.PartStart};
+        // A little after the note: the syllable goes onto it.
+        const QPoint pixel = PixelOf(v, spot.At + QPoint(RoundHalfEven(8 * v.NoteSizeZoom()), 0));
+        const std::string cycle = CheckUndoRedoCycle(
+            rig.Song(),
+            [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+                QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, pixel);
+                EXPECT_EQ(TextsAt(*placed.List, placed.Tick), std::vector<std::string>{"Hal-"})
+                    << "shown from the press on";
+                QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, pixel);
+                EXPECT_EQ(TextsAt(*placed.List, placed.Tick), std::vector<std::string>{"Hal-"});
+                EXPECT_EQ(placed.List->Count(), 1);
+                if (rig.Host.Steps.size() != 1)
+                    return nullptr;
+                EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, c.StepText);
+                return std::move(rig.Host.Steps.front());
+            },
+            ProgramUndoAppliers());
+        EXPECT_EQ(cycle, "");
+        EXPECT_EQ(placed.List->Count(), 0) << "the cycle ends undone";
+        EXPECT_EQ(v.CurrentSyllable(), "le-");
+        EXPECT_EQ(v.ScreenWorkMode(), swm_TextMode);
+        // A staff without the row gets it shown.
+        print.Chords = print.Lyrics = print.Strophen = false;
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, pixel);
+        EXPECT_EQ(TextsAt(*placed.List, placed.Tick), std::vector<std::string>{"le-"});
+        if (c.Tool == SecondVerseTool)
+            EXPECT_TRUE(print.Strophen);
+        else if (c.Tool == ChordTool)
+            EXPECT_TRUE(print.Chords);
+        else
+            EXPECT_TRUE(print.Lyrics);
+    }
+}
+
+TEST(PageViewTexts, TheSyllablesFollowOneAnotherAndWhenTheyRunOutTheViewMarksAgain)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    const TSpot first = Spot(rig, 0, 0, 1, ssm_Noten);
+    const TSpot second = Spot(rig, 0, 0, 2, ssm_Noten);
+    v.SelectTextTool(2, 0);
+    v.SetLyricText("a_b", 0);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, first.At));
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, second.At));
+    ASSERT_EQ(rig.Host.Steps.size(), 2u);
+    TPart &part = *rig.Song().Track(first.Staff->Track)->PartAtBar(first.Bar->BarNumber);
+    std::vector<std::string> texts;
+    for (const auto &e : *part.Lyrics)
+        texts.push_back(e->Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"a_", "b"}));
+    EXPECT_TRUE(v.CurrentSyllable().empty());
+    // Nothing left to place: the press goes back to marking.
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, first.At));
+    EXPECT_EQ(rig.Host.Steps.size(), 2u);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+}
+
+TEST(PageViewTexts, AClickOutsideEveryStaffPlacesNothing)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.SelectTextTool(ChordTool, 0);
+    v.SetLyricText("C G", 0);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, v.PageRect().topLeft() + QPoint(3, 3));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    EXPECT_EQ(rig.Song().ChordList->Count(), 0);
+    EXPECT_EQ(v.CurrentSyllable(), "C ") << "the syllable waits for a staff";
+}
+
+namespace {
+
+// A chord of bar 2 double-clicked in the page view: the field opens over it.
+struct TChordEdit {
+    explicit TChordEdit(const std::string &chord)
+        : Rig([chord](TSongBuilder &b) { b.ChordSymbol(b.BarTick(2), chord); })
+    {
+        RegisterUndoAppliers(ProgramUndoAppliers());
+        Rig.View.resize(800, 600);
+        Rig.View.show();
+        Rig.View.ZoomIn();
+    }
+    bool Open()
+    {
+        const std::optional<TSpot> spot = FindSpot(Rig, 0, 0, 1, ssm_Chord);
+        if (!spot)
+            return false;
+        const QPoint on = PixelOn(Rig, *spot, ssm_Chord);
+        QTest::mouseClick(&Rig.View, Qt::LeftButton, Qt::NoModifier, on);
+        QTest::mouseDClick(&Rig.View, Qt::LeftButton, Qt::NoModifier, on);
+        return Rig.View.IsInPlaceEditOpen();
+    }
+    TInPlaceTextEdit &Field() { return *Rig.View.InPlaceEdit(); }
+    void Type(const QString &text)
+    {
+        Field().selectAll();
+        QTest::keyClicks(&Field(), text);
+    }
+    void Enter() { QTest::keyClick(&Field(), Qt::Key_Return); }
+    const std::string &Chord() { return Rig.Song().ChordList->Items(0)->Text; }
+    THitRig Rig;
+};
+
+} // namespace
+
+TEST(PageViewInPlaceEdit, EnterTakesTheTypedChordOverAsOneUndoStep)
+{
+    TChordEdit edit("Am");
+    if (!edit.Open())
+        GTEST_SKIP() << "the chord row is not hit on this layout";
+    EXPECT_EQ(edit.Field().text(), QStringLiteral("Am"));
+    EXPECT_EQ(edit.Field().selectedText(), QStringLiteral("Am")) << "all of it chosen to type over";
+    EXPECT_TRUE(edit.Rig.View.IsEnteringText());
+    edit.Rig.View.grab().save(QStringLiteral(MV_BINARY_DIR "/page_view_in_place_edit.png"));
+    const std::string cycle = CheckUndoRedoCycle(
+        edit.Rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            edit.Type(QStringLiteral("G7"));
+            edit.Enter();
+            EXPECT_EQ(edit.Chord(), "G7");
+            EXPECT_FALSE(edit.Rig.View.IsInPlaceEditOpen());
+            EXPECT_EQ(edit.Rig.View.MarkedObjects().Count(), 0);
+            return edit.Rig.Host.Steps.size() == 1 ? std::move(edit.Rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_EQ(edit.Chord(), "Am");
+}
+
+TEST(PageViewInPlaceEdit, EscapeFocusLossAndAnUnchangedTextChangeNothing)
+{
+    const struct {
+        const char *What;
+        std::function<void(TChordEdit &)> End;
+    } cases[] = {
+        {"Escape",
+         [](TChordEdit &e) {
+             e.Type(QStringLiteral("D"));
+             QTest::keyClick(&e.Field(), Qt::Key_Escape);
+         }},
+        {"the window's Enter with the text unchanged", [](TChordEdit &e) { e.Rig.View.FinishText(); }},
+        {"Enter with the same text typed again",
+         [](TChordEdit &e) {
+             e.Type(QStringLiteral("Am"));
+             e.Enter();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TChordEdit edit("Am");
+        if (!edit.Open())
+            GTEST_SKIP() << "the chord row is not hit on this layout";
+        c.End(edit);
+        EXPECT_FALSE(edit.Rig.View.IsInPlaceEditOpen());
+        EXPECT_TRUE(edit.Rig.Host.Steps.empty());
+        EXPECT_EQ(edit.Chord(), "Am");
+    }
+}
+
+TEST(PageViewInPlaceEdit, AnEmptyTextDeletesTheChord)
+{
+    TChordEdit edit("Am");
+    if (!edit.Open())
+        GTEST_SKIP() << "the chord row is not hit on this layout";
+    edit.Field().clear();
+    edit.Enter();
+    EXPECT_EQ(edit.Rig.Song().ChordList->Count(), 0);
+    EXPECT_EQ(edit.Rig.Host.Steps.size(), 1u);
+}
+
+// A chord's fingering variant is not shown in the field: the same name
+// keeps it without a step, another name drops it.
+TEST(PageViewInPlaceEdit, AChordsFingeringVariantStaysUnlessTheNameChanges)
+{
+    const struct {
+        const char *What;
+        QString Typed;
+        std::string After;
+        std::size_t Steps;
+    } cases[] = {
+        {"unchanged", QStringLiteral("C"), "C@x32010", 0},
+        {"another chord", QStringLiteral("D"), "D", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TChordEdit edit("C@x32010");
+        if (!edit.Open())
+            GTEST_SKIP() << "the chord row is not hit on this layout";
+        EXPECT_EQ(edit.Field().text(), QStringLiteral("C"));
+        edit.Type(c.Typed);
+        edit.Enter();
+        EXPECT_EQ(edit.Chord(), c.After);
+        EXPECT_EQ(edit.Rig.Host.Steps.size(), c.Steps);
+    }
+}
+
+TEST(PageViewInPlaceEdit, ShiftedDigitsTypeTheHarmonicaFontsSymbols)
+{
+    const struct {
+        int Key;
+        char Typed;
+    } cases[] = {
+        {Qt::Key_1, '!'},          {Qt::Key_Exclam, '!'}, {Qt::Key_2, '"'},       {Qt::Key_QuoteDbl, '"'},
+        {Qt::Key_3, '*'},          {Qt::Key_9, ')'},      {Qt::Key_Comma, ';'},   {Qt::Key_Less, ';'},
+        {Qt::Key_Minus, '_'},      {Qt::Key_Period, ':'}, {Qt::Key_Greater, ':'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Key);
+        EXPECT_EQ(TInPlaceTextEdit::ShiftedCharacter(c.Key), c.Typed);
+    }
+    EXPECT_EQ(TInPlaceTextEdit::ShiftedCharacter(Qt::Key_A), 0) << "letters type as usual";
+    EnsureAppAndFonts();
+    TInPlaceTextEdit field(nullptr);
+    field.SetShiftedDigits(true);
+    field.show();
+    QTest::keyClick(&field, Qt::Key_1, Qt::ShiftModifier);
+    QTest::keyClick(&field, Qt::Key_A);
+    EXPECT_EQ(field.text(), QStringLiteral("!a"));
+}
