@@ -39,6 +39,9 @@ TInPlaceTextEdit::TInPlaceTextEdit(QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("InPlaceEdit"));
     setFrame(false);
+    // Without a frame nothing paints the ground: the text beneath would
+    // show through.
+    setAutoFillBackground(true);
     hide();
     connect(this, &QLineEdit::textChanged, this, [this] { FitWidth(); });
 }

@@ -30,7 +30,8 @@ constexpr int ChangeMode = 3, ReplaceMode = 4;
 constexpr int32_t LyricChangeStepText = 13303;
 constexpr int ChordRaiseDivisor = 5;
 constexpr double FieldHeightFactor = 1.6;
-constexpr int MinimumPixelSize = 6;
+constexpr int MinimumPointSize = 4;
+constexpr double ReferenceDpi = 96.0;
 
 bool IsEditableText(uint8_t kind) { return kind == mkChord || kind == mkLyric || kind == mkKaraoke; }
 
@@ -73,13 +74,15 @@ bool TScoreEditorBase::OpenInPlaceEdit(const TMarkedStringObj &mark, int left, i
             fontName = QString::fromStdString(section.HarmFont.Name);
         }
     }
+    // The score's sizes are points at the note size, as the page draws them.
     QFont font(fontName);
-    const int pixels = std::max(MinimumPixelSize, TruncToInt(size * scale));
-    font.setPixelSize(pixels);
+    const int points = std::max(MinimumPointSize, TruncToInt(size * scale));
+    font.setPointSize(points);
+    const int height = int(std::lround(points * FieldHeightFactor * logicalDpiY() / ReferenceDpi));
     FInPlaceEdit->SetShiftedDigits(FShiftedDigits);
     FInPlaceEdit->setFont(font);
     FInPlaceEdit->setText(text);
-    FInPlaceEdit->setGeometry(left, top, FInPlaceEdit->width(), int(std::lround(pixels * FieldHeightFactor)));
+    FInPlaceEdit->setGeometry(left, top, FInPlaceEdit->width(), height);
     FInPlaceEdit->FitWidth();
     FInPlaceEdit->show();
     FInPlaceEdit->raise();
