@@ -9,12 +9,14 @@
 #include "base/CheckedMath.h"
 #include "controls/C2_ToolBttns.h"
 #include "scoreeditor/ui/ScorePaletteTables.h"
+#include "scoreeditor/ui/TGlobalSymbDlg.h"
 #include "scoreeditor/ui/TInPlaceTextEdit.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
@@ -23,13 +25,14 @@
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <optional>
 
 namespace {
 
-constexpr int FirstVerseButton = 2;
+constexpr int FirstVerseButton = 2, FreeTextButton = 7;
 
 QPoint PixelOf(const TScorePageView &view, QPoint unit)
 {
@@ -80,17 +83,30 @@ int CountLyrics(TTapeSong &song, const std::string &text)
 
 } // namespace
 
-TEST_F(TGuiTest, ALyricPlacedFromTheTextPaletteIsEditedInPlaceAndBothStepsUndo)
+// The layouts fixture in the score window (View > Score sheet).
+class TScoreTextsGuiTest : public TGuiTest {
+protected:
+    TScorePageView *OpenScoreWindow(TScoreEditorForm *&form)
+    {
+        OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+        if (!WaitFor([&] { return SongWindow() != nullptr; }))
+            return nullptr;
+        if (SongWindow()->HasScoreView())
+            Trigger(QStringLiteral("ShowTapeBttn"));
+        Trigger(QStringLiteral("NotationsblattMenu"));
+        form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+        if (!form)
+            return nullptr;
+        TScorePageView *view = form->PageView();
+        return WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }) ? view : nullptr;
+    }
+};
+
+TEST_F(TScoreTextsGuiTest, ALyricPlacedFromTheTextPaletteIsEditedInPlaceAndBothStepsUndo)
 {
-    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
-    ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
-    if (SongWindow()->HasScoreView())
-        Trigger(QStringLiteral("ShowTapeBttn"));
-    Trigger(QStringLiteral("NotationsblattMenu"));
-    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
-    ASSERT_NE(form, nullptr);
-    TScorePageView *view = form->PageView();
-    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
     TTapeSong &song = *SongWindow()->Song();
     const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
     ASSERT_TRUE(note.has_value()) << "no note under any pixel of the first bars";
@@ -130,4 +146,47 @@ TEST_F(TGuiTest, ALyricPlacedFromTheTextPaletteIsEditedInPlaceAndBothStepsUndo)
     EXPECT_EQ(CountLyrics(song, "Hey-"), 0);
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(CountLyrics(song, "Hal-"), 0) << "the placed syllable undone";
+}
+
+// The text palette's free text: a click above the melody staff opens the
+// text dialog, its text goes onto the staff, and Edit > Undo takes it off.
+TEST_F(TScoreTextsGuiTest, AFreeTextFromTheTextPaletteGoesOnTheStaffThroughTheTextDialog)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
+    ASSERT_TRUE(note.has_value());
+    TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    const TPrintTrackObject &staff = *line.Staves.First()->PrintTrack;
+    const int before = staff.FreeTrackTextList->Count();
+
+    ClickButton(*form->Grid(pgText), FreeTextButton);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_InsertMode);
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_FreeTextMode);
+    bool asked = false;
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *texts = qobject_cast<TGlobalSymbDlg *>(dialog);
+        ASSERT_NE(texts, nullptr);
+        asked = true;
+        texts->OutText->setPlainText(QStringLiteral("dolce"));
+        SaveScreenshot(QStringLiteral("ScoreFreeTextDialog"));
+        PressButton(QStringLiteral("OK"))(dialog);
+    });
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *note - QPoint(0, 12));
+    ASSERT_TRUE(WaitFor([&] { return asked; }));
+    ASSERT_EQ(staff.FreeTrackTextList->Count(), before + 1);
+    bool found = false;
+    for (const auto &text : *staff.FreeTrackTextList)
+        found = found || text->Text.find("dolce") != std::string::npos;
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreFreeTextPlaced")).isEmpty());
+    // The hit test finds the text where it was clicked.
+    const std::optional<QPoint> placed = PixelOver(*view, song, ssm_TrackText);
+    ASSERT_TRUE(placed.has_value());
+    EXPECT_LE((*placed - (*note - QPoint(0, 12))).manhattanLength(), 12);
+
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(staff.FreeTrackTextList->Count(), before);
 }

@@ -181,6 +181,12 @@ public:
     // lyric whose new tick lies outside its part.
     std::unique_ptr<TUndoBasisObject> ChangeTextEvent(uint8_t kind, const TMarkedStringObj &mark,
                                                       const std::string &text, int32_t tick);
+    // The text palette's free text: insert mode with the text symbol; the
+    // release asks for the text (AskFreeText, the text dialog) and puts it
+    // on the staff as one undo step.
+    static constexpr uint8_t FreeTextSymbolCode = 85;
+    void SelectFreeTextTool();
+    bool FinishFreeTextInsert();
     static std::unique_ptr<TUndoBasisObject> ChangeTextEventOf(TTapeSong &song, uint8_t kind, int32_t oldTick,
                                                                const std::string &text, int32_t newTick,
                                                                int partIndex, int track, const TStrCounter &event);
@@ -526,6 +532,8 @@ private:
     void RemovePlacedText();
     void SwitchOnTextRow();
     void EnsureInPlaceEdit();
+    // The coded text and font from the text dialog; false on Cancel.
+    virtual bool AskFreeText(std::string &codedText);
     std::unique_ptr<TSelBarObj> LookupSelBar(int32_t barIndex) const;
     void PaintNoteGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintSymbolGhost(TQOR_Canvas &canvas, int x, int y, double s);

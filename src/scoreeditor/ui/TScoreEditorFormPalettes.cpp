@@ -150,9 +150,7 @@ void TScoreEditorForm::TextButton(int button)
     if (!FPageView || button < 1 || button > int(std::size(TextModes)))
         return;
     SetNoteModeTool();
-    if (TextModes[button - 1] == stm_FreeTextMode)
-        FPageView->SetTextMode(stm_FreeTextMode, {});
-    else if (TextModes[button - 1] == stm_KaraokeMode && FPageView->IsSingleTabStaff())
+    if (TextModes[button - 1] == stm_KaraokeMode && FPageView->IsSingleTabStaff())
         FPageView->SelectTextTool(button, HarmonicaTextValue);
     else
         FPageView->SelectTextTool(button, 0);

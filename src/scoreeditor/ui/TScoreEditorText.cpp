@@ -56,7 +56,7 @@ std::string TScoreEditorBase::PreviousSyllable()
 
 namespace {
 
-constexpr int KaraokeTool = 1, FirstLyricTool = 2, LastLyricTool = 6, ChordTool = 8;
+constexpr int KaraokeTool = 1, FirstLyricTool = 2, LastLyricTool = 6, FreeTextTool = 7, ChordTool = 8;
 constexpr uint8_t TextLayer = 1;
 // A tick without a grid: the bar's own resolution.
 constexpr int32_t NoGrid = 999;
@@ -92,6 +92,8 @@ void TScoreEditorBase::SelectTextTool(int kind, int value)
         FTextMode = TSubTextMode(int(stm_Lyric_1_Mode) + kind - FirstLyricTool);
     else if (kind == ChordTool)
         FTextMode = stm_ChordsMode;
+    else if (kind == FreeTextTool)
+        SelectFreeTextTool();
 }
 
 bool TScoreEditorBase::IsSingleTabStaff() const

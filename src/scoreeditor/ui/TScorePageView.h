@@ -343,6 +343,8 @@ private:
     void TextModeMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint at, QPoint pixel);
     void TextModeUp();
     bool EditMarkedTextInPlace();
+    // The free text asked for and placed.
+    void FinishFreeText();
 
     // Margin mode.
     struct TMarginDrag {

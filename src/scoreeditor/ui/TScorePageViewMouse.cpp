@@ -129,7 +129,8 @@ void TScorePageView::PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at)
 
 bool TScorePageView::PlacesSymbols() const
 {
-    return ScreenWorkMode() == swm_InsertMode && ScreenSubInsertMode() == sum_GraficSymbole &&
+    return ScreenWorkMode() == swm_InsertMode &&
+           (ScreenSubInsertMode() == sum_GraficSymbole || ScreenSubInsertMode() == sum_FreeTextMode) &&
            EditLayer() != PageObjectLayer;
 }
 
@@ -228,6 +229,8 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     case swm_InsertMode:
         if (PlacesNotes())
             InsertNoteAtPointer();
+        else if (PlacesSymbols() && ScreenSubInsertMode() == sum_FreeTextMode)
+            FinishFreeText();
         else if (PlacesSymbols())
             FinishSymbolInsert();
         break;

@@ -3,7 +3,8 @@
 // Shift is held), the drag moves it along, and the release places it and
 // steps on to the next syllable.  Without a syllable left the press goes
 // back to marking.  A double click on one marked chord symbol, lyric or
-// karaoke syllable opens the field that edits it in place.
+// karaoke syllable opens the field that edits it in place.  The free-text
+// tool asks for its text when the button is let go.
 
 #include "scoreeditor/ui/TScorePageView.h"
 
@@ -61,4 +62,10 @@ bool TScorePageView::EditMarkedTextInPlace()
     const int left = TruncToInt(mark.Box.X * z) - TruncToInt(ScrollX() * z) - 1;
     const int top = TruncToInt(mark.Box.Y * z) - TruncToInt(ScrollY() * z) - 1;
     return OpenInPlaceEdit(mark, left, top);
+}
+
+void TScorePageView::FinishFreeText()
+{
+    FinishFreeTextInsert();
+    update();
 }

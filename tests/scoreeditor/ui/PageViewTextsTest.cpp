@@ -8,11 +8,15 @@
 #include "SongSnapshot.h"
 #include "actions/ActionCodes.h"
 #include "actions/UndoAppliers.h"
+#include "scoreeditor/ui/TGlobalSymbDlg.h"
 #include "scoreeditor/ui/TInPlaceTextEdit.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TStrCounterColl.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace hitrig;
 
@@ -321,4 +325,69 @@ TEST(PageViewInPlaceEdit, ShiftedDigitsTypeTheHarmonicaFontsSymbols)
     QTest::keyClick(&field, Qt::Key_1, Qt::ShiftModifier);
     QTest::keyClick(&field, Qt::Key_A);
     EXPECT_EQ(field.text(), QStringLiteral("!a"));
+}
+
+namespace {
+
+// Answers the text dialog the free-text tool opens: the text typed, or
+// Cancel when there is none.
+void AnswerTextDialog(const QString &text)
+{
+    QTimer::singleShot(0, [text] {
+        auto *dialog = qobject_cast<TGlobalSymbDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no text dialog";
+        if (text.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->OutText->setPlainText(text);
+        dialog->accept();
+    });
+}
+
+int LineTexts(const TPrintTrackObject &staff) { return staff.FreeTrackTextList->Count(); }
+
+} // namespace
+
+// The free-text tool: a click on a staff asks for the text and puts it on
+// the staff as a line text in one undo step; Cancel leaves neither
+// text nor the provisional symbol.
+TEST(PageViewTexts, TheFreeTextToolPutsTheDialogsTextOnTheStaff)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    const TPrintTrackObject &staff = *spot.Staff->PrintTrack;
+    const int symbols = part.Grafics->Count();
+    constexpr int FreeTextTool = 7;
+    v.SelectTextTool(FreeTextTool, 0);
+    ASSERT_EQ(v.ScreenWorkMode(), swm_InsertMode);
+    ASSERT_EQ(v.ScreenSubInsertMode(), sum_FreeTextMode);
+    const QPoint above = PixelOf(v, {spot.At.x(), spot.Staff->StaffTop});
+
+    AnswerTextDialog({});
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, above);
+    EXPECT_EQ(LineTexts(staff), 0);
+    EXPECT_EQ(part.Grafics->Count(), symbols) << "no provisional symbol left";
+    EXPECT_TRUE(rig.Host.Steps.empty());
+
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            AnswerTextDialog(QStringLiteral("Andante"));
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, above);
+            EXPECT_EQ(LineTexts(staff), 1);
+            EXPECT_NE(staff.FreeTrackTextList->Count() ? staff.FreeTrackTextList->First()->Text.find("Andante")
+                                                       : std::string::npos,
+                      std::string::npos);
+            EXPECT_EQ(part.Grafics->Count(), symbols);
+            v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_free_text.png"));
+            return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_EQ(LineTexts(staff), 0) << "the cycle ends undone";
 }
