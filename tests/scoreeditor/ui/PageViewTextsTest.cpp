@@ -391,3 +391,57 @@ TEST(PageViewTexts, TheFreeTextToolPutsTheDialogsTextOnTheStaff)
     EXPECT_EQ(cycle, "");
     EXPECT_EQ(LineTexts(staff), 0) << "the cycle ends undone";
 }
+
+// A lyric's text change at its tick, or a move inside its part, is a step;
+// nothing changed, a tick outside the part or a part that is not there give
+// none and leave the lyric as it was.
+TEST(PageViewInPlaceEdit, ALyricChangesOnlyWithinItsPart)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int Track = 3;
+    THitRig rig([](TSongBuilder &b) { b.Verse(b.BarTick(2), 1, "la"); });
+    TTapeSong &song = rig.Song();
+    TPart &part = *song.Track(Track)->PartAtBar(2);
+    const int partIndex = song.Track(Track)->PartList->IndexOf(&part);
+    ASSERT_EQ(part.Lyrics->Count(), 1);
+    const TStrCounter &lyric = *part.Lyrics->First();
+    const int32_t at = part.PartStart + lyric.Tick;
+    const int32_t q = rig.Rig.Build.Quarter();
+    const struct {
+        const char *What;
+        std::string Text;
+        int32_t NewTick;
+        int PartIndex;
+        bool Step;
+    } cases[] = {
+        {"nothing changed", "la", at, partIndex, false},
+        {"a new text", "lo", at, partIndex, true},
+        {"a beat later", "la", at + q, partIndex, true},
+        {"after the part's end", "la", part.PartEnd + q, partIndex, false},
+        {"before the part", "la", part.PartStart - q, partIndex, false},
+        {"a part that is not there", "lo", at, partIndex + 5, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string cycle = CheckUndoRedoCycle(
+            song,
+            [&](TTapeSong &s) -> std::unique_ptr<TUndoBasisObject> {
+                auto step = TScoreEditorBase::ChangeTextEventOf(s, mkLyric, at, c.Text, c.NewTick, c.PartIndex, Track,
+                                                                *part.Lyrics->First());
+                EXPECT_EQ(step != nullptr, c.Step);
+                if (!step) {
+                    EXPECT_EQ(part.Lyrics->First()->Text, "la");
+                    EXPECT_EQ(part.PartStart + part.Lyrics->First()->Tick, at);
+                    return nullptr;
+                }
+                EXPECT_EQ(part.Lyrics->Count(), 1);
+                EXPECT_EQ(part.Lyrics->First()->Text, c.Text);
+                EXPECT_EQ(part.PartStart + part.Lyrics->First()->Tick, c.NewTick);
+                return step;
+            },
+            ProgramUndoAppliers());
+        if (c.Step) {
+            EXPECT_EQ(cycle, "");
+        }
+    }
+}
