@@ -25,6 +25,9 @@
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
 
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -187,6 +190,49 @@ TEST_F(TScoreTextsGuiTest, AFreeTextFromTheTextPaletteGoesOnTheStaffThroughTheTe
     ASSERT_TRUE(placed.has_value());
     EXPECT_LE((*placed - (*note - QPoint(0, 12))).manhattanLength(), 12);
 
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(staff.FreeTrackTextList->Count(), before);
+}
+
+// A free track text style made in the style list below the symbol grid,
+// chosen from that list, and placed with a click above the melody staff.
+TEST_F(TScoreTextsGuiTest, AFreeTrackTextStyleChosenFromItsListGoesOnTheStaff)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
+    ASSERT_TRUE(note.has_value());
+    TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    const TPrintTrackObject &staff = *line.Staves.First()->PrintTrack;
+    const int before = staff.FreeTrackTextList->Count();
+
+    AnswerNextDialog([](QWidget *dialog) {
+        auto *texts = qobject_cast<TGlobalSymbDlg *>(dialog);
+        ASSERT_NE(texts, nullptr);
+        texts->BezeichnungsEdit->setText(QStringLiteral("Slower"));
+        texts->OutText->setPlainText(QStringLiteral("rit."));
+        PressButton(QStringLiteral("OK"))(dialog);
+    });
+    QAction *add = form->FreeTextMenu()->findChild<QAction *>(QStringLiteral("neuerEintrag1"));
+    if (!add)
+        for (QAction *entry : form->FreeTextMenu()->actions())
+            if (entry->objectName() == QStringLiteral("neuerEintrag1"))
+                add = entry;
+    ASSERT_NE(add, nullptr);
+    add->trigger();
+    QAction *style = nullptr;
+    for (QAction *entry : form->FreeTextMenu()->actions())
+        if (entry->text() == QStringLiteral("Slower"))
+            style = entry;
+    ASSERT_NE(style, nullptr) << "the new style is in the list";
+    ASSERT_TRUE(style->isEnabled());
+    style->trigger();
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_FreeTrackText);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *note - QPoint(0, 12));
+    ASSERT_EQ(staff.FreeTrackTextList->Count(), before + 1);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreTrackTextPlaced")).isEmpty());
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(staff.FreeTrackTextList->Count(), before);
 }

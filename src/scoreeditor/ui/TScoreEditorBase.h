@@ -186,6 +186,9 @@ public:
     // on the staff as one undo step.
     static constexpr uint8_t FreeTextSymbolCode = 85;
     void SelectFreeTextTool();
+    // A free track text style of the window's list: its coded text goes on
+    // the staff where clicked, without asking.
+    void SelectFreeTrackText(const std::string &styleCode);
     bool FinishFreeTextInsert();
     static std::unique_ptr<TUndoBasisObject> ChangeTextEventOf(TTapeSong &song, uint8_t kind, int32_t oldTick,
                                                                const std::string &text, int32_t newTick,
@@ -566,6 +569,7 @@ private:
     TInPlaceTextEdit *FInPlaceEdit = nullptr;
     std::unique_ptr<TMarkedStringObj> FEditedMark;
     bool FShiftedDigits = false;
+    std::string FTrackTextStyle;
     uint8_t FEditLayer = 0;
     uint8_t FLayerColours = 0;
 

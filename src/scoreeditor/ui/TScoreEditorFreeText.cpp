@@ -2,7 +2,8 @@
 // the press shows a provisional text symbol where the text will stand, the
 // release asks for the text and its font in the text dialog, and the text
 // becomes a line text of the staff's track in one undo step.
-// Cancel (or no text) leaves nothing behind.
+// Cancel (or no text) leaves nothing behind.  A free track text style
+// puts its coded text there without asking.
 
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr int32_t FreeTextStepText = 13249;
+constexpr int32_t FreeTextStepText = 13249, TrackTextStepText = 13247;
+constexpr uint8_t TrackTextSymbolCode = 84;
 
 } // namespace
 
@@ -31,6 +33,16 @@ void TScoreEditorBase::SelectFreeTextTool()
     SetWorkMode(swm_InsertMode);
     FSubInsertMode = sum_FreeTextMode;
     FGraficSymbol = FreeTextSymbolCode;
+}
+
+void TScoreEditorBase::SelectFreeTrackText(const std::string &styleCode)
+{
+    SetEditLayer(1);
+    FTextMode = stm_FreeTextMode;
+    SetWorkMode(swm_InsertMode);
+    FSubInsertMode = sum_FreeTrackText;
+    FGraficSymbol = TrackTextSymbolCode;
+    FTrackTextStyle = styleCode;
 }
 
 bool TScoreEditorBase::AskFreeText(std::string &codedText)
@@ -59,13 +71,16 @@ bool TScoreEditorBase::FinishFreeTextInsert()
     const int track = FEditRecord.Track;
     ResetEditRecord();
     RepaintPage();
-    if (!AskFreeText(text->Text))
+    const bool styled = FSubInsertMode == sum_FreeTrackText;
+    if (styled)
+        text->Text = FTrackTextStyle;
+    if (text->Text.empty() && (styled || !AskFreeText(text->Text)))
         return false;
     const int printIndex = FLayout->PrintTrackIndex(track);
     auto record = DoScoreLineTextEdit(*FSong, erLineTextInserted, LayoutIndex(), *text, printIndex);
     if (!record)
         return false;
-    auto step = TUndoBasisObject::CreateStep(FreeTextStepText);
+    auto step = TUndoBasisObject::CreateStep(styled ? TrackTextStepText : FreeTextStepText);
     step->AddRecord(std::move(record));
     FSong->Modified = true;
     CommitUndo(std::move(step), true);

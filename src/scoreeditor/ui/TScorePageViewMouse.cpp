@@ -130,7 +130,8 @@ void TScorePageView::PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at)
 bool TScorePageView::PlacesSymbols() const
 {
     return ScreenWorkMode() == swm_InsertMode &&
-           (ScreenSubInsertMode() == sum_GraficSymbole || ScreenSubInsertMode() == sum_FreeTextMode) &&
+           (ScreenSubInsertMode() == sum_GraficSymbole || ScreenSubInsertMode() == sum_FreeTextMode ||
+            ScreenSubInsertMode() == sum_FreeTrackText) &&
            EditLayer() != PageObjectLayer;
 }
 
@@ -229,7 +230,7 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     case swm_InsertMode:
         if (PlacesNotes())
             InsertNoteAtPointer();
-        else if (PlacesSymbols() && ScreenSubInsertMode() == sum_FreeTextMode)
+        else if (PlacesSymbols() && ScreenSubInsertMode() != sum_GraficSymbole)
             FinishFreeText();
         else if (PlacesSymbols())
             FinishSymbolInsert();

@@ -445,3 +445,32 @@ TEST(PageViewInPlaceEdit, ALyricChangesOnlyWithinItsPart)
         }
     }
 }
+
+// A free track text style puts its coded text on the staff with a click,
+// without the dialog, in one undo step.
+TEST(PageViewTexts, AFreeTrackTextStylePutsItsTextOnTheStaff)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    const TPrintTrackObject &staff = *spot.Staff->PrintTrack;
+    v.SelectFreeTrackText("rit.@F");
+    ASSERT_EQ(v.ScreenSubInsertMode(), sum_FreeTrackText);
+    const QPoint above = PixelOf(v, {spot.At.x(), spot.Staff->StaffTop});
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, above);
+            EXPECT_EQ(LineTexts(staff), 1);
+            if (rig.Host.Steps.size() != 1)
+                return nullptr;
+            constexpr int32_t TrackTextStep = 13247;
+            EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, TrackTextStep);
+            return std::move(rig.Host.Steps.front());
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_EQ(LineTexts(staff), 0);
+}
