@@ -220,6 +220,14 @@ TEST(PageViewInPlaceEdit, EnterTakesTheTypedChordOverAsOneUndoStep)
     EXPECT_EQ(edit.Field().text(), QStringLiteral("Am"));
     EXPECT_EQ(edit.Field().selectedText(), QStringLiteral("Am")) << "all of it chosen to type over";
     EXPECT_TRUE(edit.Rig.View.IsEnteringText());
+    // Scrolled, the field stays over its text.
+    TScorePageView &v = edit.Rig.View;
+    const int fieldY = edit.Field().y();
+    const int32_t scrollY = v.ScrollUnits().y();
+    v.SetScroll(v.ScrollUnits().x(), scrollY + 100);
+    const int moved = TruncToInt(v.ScrollUnits().y() * v.Zoom()) - TruncToInt(scrollY * v.Zoom());
+    EXPECT_GT(moved, 0);
+    EXPECT_NEAR(edit.Field().y(), fieldY - moved, 2);
     edit.Rig.View.grab().save(QStringLiteral(MV_BINARY_DIR "/page_view_in_place_edit.png"));
     const std::string cycle = CheckUndoRedoCycle(
         edit.Rig.Song(),
