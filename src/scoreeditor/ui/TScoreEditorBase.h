@@ -46,6 +46,10 @@ class TQOR_Canvas;
 class TScoreData;
 class TTapeSong;
 class TUndoBasisObject;
+class TInPlaceTextEdit;
+class TMarkedStringObj;
+class TStrCounter;
+class TStrCounterColl;
 
 // The note being placed, auditioned or dragged.
 struct TPlayMIDIMsgInfos {
@@ -141,6 +145,55 @@ public:
     bool HasPreviousSyllable() const { return FSyllables.CurrentIndex() > 0; }
     std::string PreviousSyllable();
     void GetSyllablePos(int32_t &start, int32_t &length) const { FSyllables.CurrentPos(start, length); }
+
+    // ---- lyrics, karaoke and chords placed one syllable a click, and the
+    // in-place editing of one marked text (TScoreEditorText.cpp,
+    // TScoreEditorInPlaceEdit.cpp).  Page units.
+    // Kind 1 karaoke, 2-6 lyric verses 1-5, 8 chords; value 1 places
+    // karaoke in the harmonica font.  Other kinds only clear the text.
+    void SelectTextTool(int kind, int value);
+    int TextToolValue() const { return FTextToolValue; }
+    // One staff that is an accordion tablature or shows its texts in the
+    // harmonica font: karaoke goes there in that font.
+    bool IsSingleTabStaff() const;
+    // The current syllable, provisionally in its list at the pointer's
+    // tick on the current staff (LocateStaffAt); without a syllable the
+    // view goes back to select mode.
+    void TextMouseDown(int32_t x, bool snapToGrid, bool snapToNote);
+    void TextMouseMove(int32_t x, bool snapToNote);
+    // The provisional syllable becomes an undo step handed up; false when
+    // none was placed.
+    bool TextMouseUp();
+    // The tick of the part's nearest note start within one snap step (the
+    // later on a tie), else the tick; -1 without a part.
+    int32_t SnapToNote(const TPart *part, int32_t tick) const;
+    const TStrCounter *ProvisionalText() const { return FPlacedText; }
+    // A borderless field over the mark's text (pixels), in the score's font.
+    bool OpenInPlaceEdit(const TMarkedStringObj &mark, int left, int top);
+    void PlaceInPlaceEdit();
+    void CloseInPlaceEdit(bool focusWindow);
+    bool IsInPlaceEditOpen() const;
+    // The typed text as one undo step (no step when unchanged); an empty
+    // text deletes the marked text.
+    void CommitInPlaceEdit();
+    TInPlaceTextEdit *InPlaceEdit() const { return FInPlaceEdit; }
+    // The event of the mark with the text at the tick: mode change at the
+    // same tick, replace at another; nullptr when neither changed, or for a
+    // lyric whose new tick lies outside its part.
+    std::unique_ptr<TUndoBasisObject> ChangeTextEvent(uint8_t kind, const TMarkedStringObj &mark,
+                                                      const std::string &text, int32_t tick);
+    // The text palette's free text: insert mode with the text symbol; the
+    // release asks for the text (AskFreeText, the text dialog) and puts it
+    // on the staff as one undo step.
+    static constexpr uint8_t FreeTextSymbolCode = 85;
+    void SelectFreeTextTool();
+    // A free track text style of the window's list: its coded text goes on
+    // the staff where clicked, without asking.
+    void SelectFreeTrackText(const std::string &styleCode);
+    bool FinishFreeTextInsert();
+    static std::unique_ptr<TUndoBasisObject> ChangeTextEventOf(TTapeSong &song, uint8_t kind, int32_t oldTick,
+                                                               const std::string &text, int32_t newTick,
+                                                               int partIndex, int track, const TStrCounter &event);
 
     int NoteValue() const { return FNoteValue; }
     int32_t NoteLength() const { return FNoteLength; }
@@ -517,6 +570,13 @@ private:
     int32_t SingleLyricToSpacing(int32_t difference) const;
     int32_t KaraokeSpacingCandidate(int32_t tick, int32_t grid, bool later, int32_t candidate) const;
     void EraseGhost();
+    int32_t TextTickAt(int32_t x, int32_t grid, bool snapToNote) const;
+    void CreateTextEvent(int32_t tick);
+    void RemovePlacedText();
+    void SwitchOnTextRow();
+    void EnsureInPlaceEdit();
+    // The coded text and font from the text dialog; false on Cancel.
+    virtual bool AskFreeText(std::string &codedText);
     std::unique_ptr<TSelBarObj> LookupSelBar(int32_t barIndex) const;
     void PaintNoteGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintSymbolGhost(TQOR_Canvas &canvas, int x, int y, double s);
@@ -540,6 +600,16 @@ private:
     std::string FSyllable;
     std::string FLyricText;
     TMemoList FSyllables;
+    // The syllable being placed and where it went; the edited text mark.
+    int FTextToolValue = 0;
+    TStrCounter *FPlacedText = nullptr;
+    TStrCounterColl *FPlacedList = nullptr;
+    int FPlacedTrack = -1;
+    int FPlacedPartIndex = -1;
+    TInPlaceTextEdit *FInPlaceEdit = nullptr;
+    std::unique_ptr<TMarkedStringObj> FEditedMark;
+    bool FShiftedDigits = false;
+    std::string FTrackTextStyle;
     uint8_t FEditLayer = 0;
     uint8_t FLayerColours = 0;
 

@@ -131,6 +131,8 @@ public:
     QMenu *FreeTextMenu() const { return FFreeTextMenu; }
     QToolButton *FreeTextButton() const { return FSpurTextOpenBttn; }
     void RebuildFreeTextMenu();
+    // The style places its text with the next click on a staff.
+    void ChooseFreeTrackText(int index);
     void NewFreeTrackText();
     void EditFreeTrackText(int index);
     // Asks first when ask is set; true when the style went.

@@ -8,6 +8,7 @@
 #include "base/LanguageTexts.h"
 #include "controls/TQORMessageDlg.h"
 #include "scoreeditor/ui/TGlobalSymbDlg.h"
+#include "scoreeditor/ui/TScorePageView.h"
 #include "song/ProgramGlobals.h"
 #include "song/TFreeTextStyles.h"
 
@@ -35,9 +36,8 @@ void TScoreEditorForm::RebuildFreeTextMenu()
     QMenu *edit = nullptr, *remove = nullptr;
     if (styles) {
         for (int i = 0; i < styles->Count(); ++i) {
-            // Placing a style comes with the placing of free texts.
             QAction *entry = FFreeTextMenu->addAction(QString::fromStdString(styles->Items(i)->Name));
-            entry->setEnabled(false);
+            connect(entry, &QAction::triggered, this, [this, i] { ChooseFreeTrackText(i); });
         }
         FSpurTextPanel->setText(styles->Count() > 0 ? QString::fromStdString(styles->Items(0)->Name) : QString());
     }
@@ -57,6 +57,17 @@ void TScoreEditorForm::RebuildFreeTextMenu()
     }
     edit->menuAction()->setEnabled(!edit->isEmpty());
     remove->menuAction()->setEnabled(!remove->isEmpty());
+}
+
+void TScoreEditorForm::ChooseFreeTrackText(int index)
+{
+    TFreeTextStyleList *styles = ProgramFreeTextStyles();
+    if (!FPageView || !styles || index < 0 || index >= styles->Count())
+        return;
+    TFreeTextObject &style = *styles->Items(index);
+    style.BuildStyleCode();
+    FPageView->SelectFreeTrackText(style.StyleCode);
+    FSpurTextPanel->setText(QString::fromStdString(style.Name));
 }
 
 void TScoreEditorForm::NewFreeTrackText()

@@ -28,6 +28,8 @@ constexpr int ArticulationDirectionButton = 2;
 // The text kinds of the text palette's buttons 1-8.
 constexpr TSubTextMode TextModes[] = {stm_KaraokeMode,  stm_Lyric_1_Mode, stm_Lyric_2_Mode, stm_Lyric_3_Mode,
                                       stm_Lyric_4_Mode, stm_Lyric_5_Mode, stm_FreeTextMode, stm_ChordsMode};
+// Karaoke on a lone tablature staff goes in the harmonica font.
+constexpr int HarmonicaTextValue = 1;
 
 // The symbol button a digit arms while a fingering symbol is armed; 0 when
 // the digit is not the palette's.
@@ -167,7 +169,10 @@ void TScoreEditorForm::TextButton(int button)
     if (!FPageView || button < 1 || button > int(std::size(TextModes)))
         return;
     SetNoteModeTool();
-    FPageView->SetTextMode(TextModes[button - 1], {});
+    if (TextModes[button - 1] == stm_KaraokeMode && FPageView->IsSingleTabStaff())
+        FPageView->SelectTextTool(button, HarmonicaTextValue);
+    else
+        FPageView->SelectTextTool(button, 0);
     StoreToolStateInSong();
     TextPaletteOpensTool(button);
 }

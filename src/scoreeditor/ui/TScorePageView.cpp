@@ -683,6 +683,8 @@ void TScorePageView::TakeScrollFromBars()
     FScrollX = x;
     FScrollY = y;
     InvalidateBitmap();
+    // A text edited in place stays over its text.
+    PlaceInPlaceEdit();
 }
 
 void TScorePageView::SetScroll(int32_t unitsX, int32_t unitsY)

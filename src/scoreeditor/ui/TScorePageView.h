@@ -238,8 +238,9 @@ public:
     bool KeyDown(int qtKey, Qt::KeyboardModifiers modifiers) override;
     void KeyUp(int qtKey, Qt::KeyboardModifiers modifiers) override { KeyUpInView(qtKey, modifiers); }
     int MapKey(int, int command) const override { return command; }
-    bool IsEnteringText() const override { return false; }
-    void FinishText() override {}
+    // While a text is edited in place the song window hands Enter here.
+    bool IsEnteringText() const override { return IsInPlaceEditOpen(); }
+    void FinishText() override { CommitInPlaceEdit(); }
     void Command(int, bool) override {}
     void SelectNoteValue(int) override {}
     // The song window's note-value keys while step input is on: a step of
@@ -355,6 +356,16 @@ private:
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at, Qt::KeyboardModifiers shift);
     void DropGrabbed(Qt::KeyboardModifiers shift, QPoint at);
+    // The text tools (TScorePageViewTexts.cpp): the current syllable
+    // follows the pointer with the button held and is placed at the
+    // release; a double click on one marked chord, lyric or karaoke
+    // syllable edits it in place.
+    void TextModeDown(Qt::KeyboardModifiers shift, QPoint at);
+    void TextModeMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint at, QPoint pixel);
+    void TextModeUp();
+    bool EditMarkedTextInPlace();
+    // The free text asked for and placed.
+    void FinishFreeText();
 
     // Margin mode.
     struct TMarginDrag {

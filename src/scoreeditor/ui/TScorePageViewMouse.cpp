@@ -54,9 +54,16 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
     if (FThumbnail || !FView)
         return;
     FMousePressed = true;
+    if (IsInPlaceEditOpen())
+        CloseInPlaceEdit(false);
     if (PageToolDown(button, shift, pixel))
         return;
     const QPoint at = PagePoint(pixel);
+    if (button == Qt::LeftButton && ScreenWorkMode() == swm_TextMode) {
+        TextModeDown(shift, at);
+        UpdateCursor(true);
+        return;
+    }
     if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
         SelectModeDown(shift, at, false);
     else if (button == Qt::LeftButton && ScreenWorkMode() == swm_StepMode && EditLayer() != PageObjectLayer)
@@ -78,6 +85,8 @@ void TScorePageView::MouseDoubleClick(Qt::MouseButton button, Qt::KeyboardModifi
         return;
     FMousePressed = true;
     SelectModeDown(shift, PagePoint(pixel), true);
+    if (EditMarkedTextInPlace())
+        return;
     const TBarRange range = GetSelectedBarRange();
     if (range.Kind == 1 && range.First == range.Last && range.First >= 0)
         OpenBarProperties();
@@ -127,7 +136,9 @@ void TScorePageView::PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at)
 
 bool TScorePageView::PlacesSymbols() const
 {
-    return ScreenWorkMode() == swm_InsertMode && ScreenSubInsertMode() == sum_GraficSymbole &&
+    return ScreenWorkMode() == swm_InsertMode &&
+           (ScreenSubInsertMode() == sum_GraficSymbole || ScreenSubInsertMode() == sum_FreeTextMode ||
+            ScreenSubInsertMode() == sum_FreeTrackText) &&
            EditLayer() != PageObjectLayer;
 }
 
@@ -142,7 +153,7 @@ void TScorePageView::PlaceSymbolAt(QPoint at)
 void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint pixel)
 {
     // The tool's ghost shows where a click would place it.
-    if (!FThumbnail && FView && (PlacesNotes() || PlacesSymbols()))
+    if (!FThumbnail && FView && (PlacesNotes() || PlacesSymbols() || ScreenWorkMode() == swm_TextMode))
         MoveGhost(pixel.x(), pixel.y(), Viewport().contains(pixel));
     if (FThumbnail || !FMousePressed || !FView)
         return;
@@ -165,6 +176,7 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
         if (left && PlacesNotes())
             PlaceNoteAt(shift, at);
         break;
+    case swm_TextMode: TextModeMove(buttons, shift, at, pixel); break;
     default: break;
     }
     UpdateCursor(left);
@@ -228,9 +240,12 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     case swm_InsertMode:
         if (PlacesNotes())
             InsertNoteAtPointer();
+        else if (PlacesSymbols() && ScreenSubInsertMode() != sum_GraficSymbole)
+            FinishFreeText();
         else if (PlacesSymbols())
             FinishSymbolInsert();
         break;
+    case swm_TextMode: TextModeUp(); break;
     default: break;
     }
     UpdateCursor(false);

@@ -96,7 +96,8 @@ TEST(ScoreEditorFormTest, PaletteButtonsSetTheViewsTools)
         {"voice 4", 0, pgVoices, 4, [](const TScorePageView &v) { return v.VoiceValue() == 2; }},
         {"free text", 0, pgText, 7,
          [](const TScorePageView &v) {
-             return v.ScreenWorkMode() == swm_TextMode && v.CurrentTextMode() == stm_FreeTextMode;
+             return v.ScreenWorkMode() == swm_InsertMode && v.ScreenSubInsertMode() == sum_FreeTextMode &&
+                    v.ScreenGraficSymbol() == TScoreEditorBase::FreeTextSymbolCode;
          }},
         {"chords", 0, pgText, 8, [](const TScorePageView &v) { return v.CurrentTextMode() == stm_ChordsMode; }},
         {"segno", 1, pgSymbols, 16, [](const TScorePageView &v) { return v.ScreenGraficSymbol() == 153; }},

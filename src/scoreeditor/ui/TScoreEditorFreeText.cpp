@@ -1,0 +1,88 @@
+// A free text placed on a staff with the text palette's free-text tool:
+// the press shows a provisional text symbol where the text will stand, the
+// release asks for the text and its font in the text dialog, and the text
+// becomes a line text of the staff's track in one undo step.
+// Cancel (or no text) leaves nothing behind.  A free track text style
+// puts its coded text there without asking.
+
+#include "scoreeditor/ui/TScoreEditorBase.h"
+
+#include "actions/PartTextActions.h"
+#include "actions/ScoreSymbolActions.h"
+#include "base/ProgramSettings.h"
+#include "engraving/ScoreTexts.h"
+#include "scoreeditor/ui/TGlobalSymbDlg.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TGraficCollection.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "song/TUndoContainer.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr int32_t FreeTextStepText = 13249, TrackTextStepText = 13247;
+constexpr uint8_t TrackTextSymbolCode = 84;
+
+} // namespace
+
+void TScoreEditorBase::SelectFreeTextTool()
+{
+    FTextMode = stm_FreeTextMode;
+    SetWorkMode(swm_InsertMode);
+    FSubInsertMode = sum_FreeTextMode;
+    FGraficSymbol = FreeTextSymbolCode;
+}
+
+void TScoreEditorBase::SelectFreeTrackText(const std::string &styleCode)
+{
+    SetEditLayer(1);
+    FTextMode = stm_FreeTextMode;
+    SetWorkMode(swm_InsertMode);
+    FSubInsertMode = sum_FreeTrackText;
+    FGraficSymbol = TrackTextSymbolCode;
+    FTrackTextStyle = styleCode;
+}
+
+bool TScoreEditorBase::AskFreeText(std::string &codedText)
+{
+    TGlobalSymbDlg dialog(this);
+    dialog.OutText->clear();
+    dialog.LoadFontSetting(ProgramSettings ? ReadTextToolFont(*ProgramSettings) : TFontSetting{}, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.OutText->toPlainText().isEmpty())
+        return false;
+    dialog.StoreFontDefaults();
+    codedText = dialog.GetFontText();
+    return true;
+}
+
+bool TScoreEditorBase::FinishFreeTextInsert()
+{
+    const TGraficCharCounter *symbol = FEditRecord.Obj.Symbol.Get();
+    TPart *part = FSong ? FSong->GetPart(FEditRecord.Track, FEditRecord.PartIndex) : nullptr;
+    if (!symbol || !part || !part->Grafics || !FLayout)
+        return false;
+    // The provisional symbol only showed the place: the text takes it over.
+    const std::unique_ptr<TStrCounter> text = TStrCounter::Create(symbol->Tick, false, symbol->xDelta, symbol->yPos, "");
+    const int index = part->Grafics->IndexOf(symbol);
+    if (index >= 0)
+        part->Grafics->DeleteAndFree(index);
+    const int track = FEditRecord.Track;
+    ResetEditRecord();
+    RepaintPage();
+    const bool styled = FSubInsertMode == sum_FreeTrackText;
+    if (styled)
+        text->Text = FTrackTextStyle;
+    if (text->Text.empty() && (styled || !AskFreeText(text->Text)))
+        return false;
+    const int printIndex = FLayout->PrintTrackIndex(track);
+    auto record = DoScoreLineTextEdit(*FSong, erLineTextInserted, LayoutIndex(), *text, printIndex);
+    if (!record)
+        return false;
+    auto step = TUndoBasisObject::CreateStep(styled ? TrackTextStepText : FreeTextStepText);
+    step->AddRecord(std::move(record));
+    FSong->Modified = true;
+    CommitUndo(std::move(step), true);
+    return true;
+}

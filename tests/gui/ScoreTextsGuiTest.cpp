@@ -1,0 +1,238 @@
+// Lyrics in the score window as a new user places them on the layouts
+// fixture: the text palette's first verse, the syllables of a text (as the
+// lyrics tool hands them in), a click on a note of the melody staff, then a
+// double click on the placed syllable edits it in place, Enter takes the
+// new text, and Edit > Undo takes back the edit and then the syllable.
+#include "GuiDriver.h"
+
+#include "FixtureNames.h"
+#include "base/CheckedMath.h"
+#include "controls/C2_ToolBttns.h"
+#include "scoreeditor/ui/ScorePaletteTables.h"
+#include "scoreeditor/ui/TGlobalSymbDlg.h"
+#include "scoreeditor/ui/TInPlaceTextEdit.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/TBarInfoObject.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "shell/TMV.h"
+#include "shell/TSongForm.h"
+#include "song/TPart.h"
+#include "song/TStrCounterColl.h"
+#include "song/TTapeSong.h"
+#include "song/TTrackHeader.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+constexpr int FirstVerseButton = 2, FreeTextButton = 7;
+
+QPoint PixelOf(const TScorePageView &view, QPoint unit)
+{
+    const double z = view.Zoom();
+    return {TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
+            TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z)};
+}
+
+// A pixel of the view over an object of the kind on the first staff of the
+// page's first line, in its first bars.
+std::optional<QPoint> PixelOver(TScorePageView &view, TTapeSong &song, TSubSelectMode wanted)
+{
+    TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
+    TPageLineTrackObject &staff = *line.Staves.First();
+    const double zoom = view.NoteSizeZoom();
+    for (int b = 0; b < line.BarInfos->Count() && b < 3; ++b) {
+        TBarInfoObject &bar = *line.BarInfos->Items(b);
+        TPart *part = song.Track(staff.Track)->PartAtBar(bar.BarNumber);
+        const int32_t left = line.Left + int32_t(bar.BarRect.Left * zoom);
+        const int32_t right = line.Left + int32_t(bar.BarRect.Right * zoom);
+        for (int32_t y = staff.StaffTop - 60; y < staff.StaffBottom + 200; y += 2)
+            for (int32_t x = left; x < right; x += 2) {
+                const QPoint px = PixelOf(view, {x, y});
+                const QPoint at = view.PagePoint(px);
+                if (view.Viewport().contains(px) &&
+                    view.HitTestStaffAt(line, 0, bar, staff, part, at.x(), at.y()) == wanted)
+                    return px;
+            }
+    }
+    return std::nullopt;
+}
+
+// The verse-1 lyrics of every part with that text.
+int CountLyrics(TTapeSong &song, const std::string &text)
+{
+    int n = 0;
+    for (int t = 1; t <= TrackSlotCount; ++t) {
+        const TTrackHeader *track = song.Track(t);
+        if (!track || !track->PartList)
+            continue;
+        for (const auto &part : *track->PartList)
+            if (part->Lyrics)
+                for (const auto &lyric : *part->Lyrics)
+                    n += lyric->Text == text && lyric->Verse == 1 ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+// The layouts fixture in the score window (View > Score sheet).
+class TScoreTextsGuiTest : public TGuiTest {
+protected:
+    TScorePageView *OpenScoreWindow(TScoreEditorForm *&form)
+    {
+        OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+        if (!WaitFor([&] { return SongWindow() != nullptr; }))
+            return nullptr;
+        if (SongWindow()->HasScoreView())
+            Trigger(QStringLiteral("ShowTapeBttn"));
+        Trigger(QStringLiteral("NotationsblattMenu"));
+        form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+        if (!form)
+            return nullptr;
+        TScorePageView *view = form->PageView();
+        return WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }) ? view : nullptr;
+    }
+};
+
+TEST_F(TScoreTextsGuiTest, ALyricPlacedFromTheTextPaletteIsEditedInPlaceAndBothStepsUndo)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
+    ASSERT_TRUE(note.has_value()) << "no note under any pixel of the first bars";
+    ASSERT_EQ(CountLyrics(song, "Hal-"), 0);
+
+    // The text palette's first verse, and the text of the lyrics tool.
+    TC2_MultiToolBttn *texts = form->Grid(pgText);
+    ASSERT_TRUE(texts->isVisible());
+    ClickButton(*texts, FirstVerseButton);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_TextMode);
+    EXPECT_EQ(view->CurrentTextMode(), stm_Lyric_1_Mode);
+    view->SetLyricText("Hal-le-lu-ja", 0);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *note);
+    EXPECT_EQ(CountLyrics(song, "Hal-"), 1);
+    EXPECT_EQ(view->CurrentSyllable(), "le-") << "the next click places the next syllable";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreLyricPlaced")).isEmpty());
+
+    // Back to marking; a double click on the syllable opens the field.
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
+    const std::optional<QPoint> lyric = PixelOver(*view, song, ssm_Lyric);
+    ASSERT_TRUE(lyric.has_value()) << "the placed syllable is not under any pixel";
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *lyric);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, *lyric);
+    ASSERT_TRUE(view->IsInPlaceEditOpen());
+    TInPlaceTextEdit &field = *view->InPlaceEdit();
+    EXPECT_EQ(field.text(), QStringLiteral("Hal-"));
+    QTest::keyClicks(&field, QStringLiteral("Hey-"));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreLyricInPlaceEdit")).isEmpty());
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_FALSE(view->IsInPlaceEditOpen());
+    EXPECT_EQ(CountLyrics(song, "Hey-"), 1);
+    EXPECT_EQ(CountLyrics(song, "Hal-"), 0);
+
+    ASSERT_TRUE(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(CountLyrics(song, "Hal-"), 1) << "the edit undone";
+    EXPECT_EQ(CountLyrics(song, "Hey-"), 0);
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(CountLyrics(song, "Hal-"), 0) << "the placed syllable undone";
+}
+
+// The text palette's free text: a click above the melody staff opens the
+// text dialog, its text goes onto the staff, and Edit > Undo takes it off.
+TEST_F(TScoreTextsGuiTest, AFreeTextFromTheTextPaletteGoesOnTheStaffThroughTheTextDialog)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
+    ASSERT_TRUE(note.has_value());
+    TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    const TPrintTrackObject &staff = *line.Staves.First()->PrintTrack;
+    const int before = staff.FreeTrackTextList->Count();
+
+    ClickButton(*form->Grid(pgText), FreeTextButton);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_InsertMode);
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_FreeTextMode);
+    bool asked = false;
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *texts = qobject_cast<TGlobalSymbDlg *>(dialog);
+        ASSERT_NE(texts, nullptr);
+        asked = true;
+        texts->OutText->setPlainText(QStringLiteral("dolce"));
+        SaveScreenshot(QStringLiteral("ScoreFreeTextDialog"));
+        PressButton(QStringLiteral("OK"))(dialog);
+    });
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *note - QPoint(0, 12));
+    ASSERT_TRUE(WaitFor([&] { return asked; }));
+    ASSERT_EQ(staff.FreeTrackTextList->Count(), before + 1);
+    bool found = false;
+    for (const auto &text : *staff.FreeTrackTextList)
+        found = found || text->Text.find("dolce") != std::string::npos;
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreFreeTextPlaced")).isEmpty());
+    // The hit test finds the text where it was clicked.
+    const std::optional<QPoint> placed = PixelOver(*view, song, ssm_TrackText);
+    ASSERT_TRUE(placed.has_value());
+    EXPECT_LE((*placed - (*note - QPoint(0, 12))).manhattanLength(), 12);
+
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(staff.FreeTrackTextList->Count(), before);
+}
+
+// A free track text style made in the style list below the symbol grid,
+// chosen from that list, and placed with a click above the melody staff.
+TEST_F(TScoreTextsGuiTest, AFreeTrackTextStyleChosenFromItsListGoesOnTheStaff)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
+    ASSERT_TRUE(note.has_value());
+    TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    const TPrintTrackObject &staff = *line.Staves.First()->PrintTrack;
+    const int before = staff.FreeTrackTextList->Count();
+
+    AnswerNextDialog([](QWidget *dialog) {
+        auto *texts = qobject_cast<TGlobalSymbDlg *>(dialog);
+        ASSERT_NE(texts, nullptr);
+        texts->BezeichnungsEdit->setText(QStringLiteral("Slower"));
+        texts->OutText->setPlainText(QStringLiteral("rit."));
+        PressButton(QStringLiteral("OK"))(dialog);
+    });
+    QAction *add = form->FreeTextMenu()->findChild<QAction *>(QStringLiteral("neuerEintrag1"));
+    if (!add)
+        for (QAction *entry : form->FreeTextMenu()->actions())
+            if (entry->objectName() == QStringLiteral("neuerEintrag1"))
+                add = entry;
+    ASSERT_NE(add, nullptr);
+    add->trigger();
+    QAction *style = nullptr;
+    for (QAction *entry : form->FreeTextMenu()->actions())
+        if (entry->text() == QStringLiteral("Slower"))
+            style = entry;
+    ASSERT_NE(style, nullptr) << "the new style is in the list";
+    ASSERT_TRUE(style->isEnabled());
+    style->trigger();
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_FreeTrackText);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *note - QPoint(0, 12));
+    ASSERT_EQ(staff.FreeTrackTextList->Count(), before + 1);
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreTrackTextPlaced")).isEmpty());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(staff.FreeTrackTextList->Count(), before);
+}
