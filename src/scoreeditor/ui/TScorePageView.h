@@ -117,11 +117,6 @@ public:
     // margin, header, below the lines, a staff's name) or the properties
     // of the page object there; false when it was none of these.
     bool DoubleClickPageArea(QPoint pixel);
-    // Whether a click places the lyrics tool's syllables.
-    bool PlacesSyllables() const;
-    // The current syllable at the note point under the pixel, one undo
-    // step, and the next syllable made current; false when nothing went in.
-    bool PlaceSyllableAt(QPoint pixel);
 
     // ---- margin mode (TScorePageViewMargins.cpp): the page's margins,
     // header and footer limits and staff spacings (smm_GlobalMargin), a
@@ -407,8 +402,6 @@ private:
 
     // The window's menus and the lyrics tool.
     bool OpenObjectMenu(QPoint pixel, QPoint globalPos);
-    std::unique_ptr<TUndoBasisObject> SyllableStep(int32_t tick);
-    void ShowTextRow();
     IPageViewMenus *FMenus = nullptr;
 
     // Page objects and hidden bars.

@@ -72,8 +72,6 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         PlaceNoteAt(shift, at);
     else if (button == Qt::LeftButton && PlacesSymbols())
         PlaceSymbolAt(at);
-    else if (button == Qt::LeftButton && PlacesSyllables())
-        PlaceSyllableAt(pixel);
     UpdateCursor(true);
 }
 

@@ -8,6 +8,8 @@
 
 #include "scoreeditor/ui/TScorePageView.h"
 
+#include "scoreeditor/ui/PageViewMenus.h"
+
 #include "base/CheckedMath.h"
 
 namespace {
@@ -47,6 +49,9 @@ void TScorePageView::TextModeUp()
         return;
     RelayoutAfterEdit();
     NextSyllable();
+    // The lyrics tool marks the syllable that comes next.
+    if (FMenus)
+        FMenus->SyllablePlaced();
     update();
 }
 

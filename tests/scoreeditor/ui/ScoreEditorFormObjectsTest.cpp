@@ -313,8 +313,10 @@ TEST(ScoreEditorFormObjects, LyricsToolPlacesSyllablesAndStepsBackThroughTheHost
         const int32_t x = line.Left + (bar.BarRect.Left + bar.BarRect.Right) / 2;
         clicks.push_back(rig.PixelOf({x, staff.StaffTop + 20}));
     }
-    for (const QPoint &at : clicks)
-        ASSERT_TRUE(rig.View().PlaceSyllableAt(at)) << at.x();
+    for (const QPoint &at : clicks) {
+        rig.View().MouseDown(Qt::LeftButton, {}, at);
+        rig.View().MouseUp(Qt::LeftButton, {}, at);
+    }
     auto lyrics = [&] {
         std::vector<std::string> texts;
         for (const auto &part : *track.PartList)
