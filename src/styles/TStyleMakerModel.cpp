@@ -21,15 +21,14 @@ constexpr std::array<uint8_t, StyleMakerTracks> DefaultChannels{9, 1, 2, 3, 4};
 constexpr uint8_t BassProgram = 31;
 constexpr int EighthTicks = StyleMakerTicksPerQuarter / 2;
 
-const char *const PreviewChordNames[PreviewChordTypes] = {"C",  "Cm",  "Cj7", "C7",    "Cm7",  "Csus", "C9",
+const char *const PreviewChordNames[PreviewChordTypes] = {"C",   "Cm",   "Cj7", "C7",    "Cm7",  "Csus", "C9",
                                                           "Cm9", "Cj79", "C79", "Cm7b5", "C7b9", "C7#9"};
 const char *const DegreeRoots[12] = {"", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "Bb", "H"};
 
 // The new-style menu: 5/4, 4/4, 3/4, 2/4, 6/8, 3/8.
 constexpr std::array<uint8_t, TStyleMakerModel::NewStyleMeters> NewStyleMeterCodes{5, 4, 3, 2, 24, 21};
 
-const std::vector<std::string> CommonApplicationRows{"1,2,3,4..", "1,3,5,7..", "2,4,6,8..", "4,8,12..",
-                                                     "5,9,13.."};
+const std::vector<std::string> CommonApplicationRows{"1,2,3,4..", "1,3,5,7..", "2,4,6,8..", "4,8,12..", "5,9,13.."};
 
 } // namespace
 
@@ -42,8 +41,8 @@ TStyleMakerModel::TStyleMakerModel()
     FSong->SetTempoAt(0, StyleMakerDefaultTempo);
     for (int n = 1; n <= StyleMakerTracks; ++n) {
         TTrackHeader &t = *FSong->Track(n);
-        t.Setup("Instr " + std::to_string(n), NoteTrackType, DefaultChannels[std::size_t(n - 1)], NTC_None,
-                FullVolume, 0, nullptr, false);
+        t.Setup("Instr " + std::to_string(n), NoteTrackType, DefaultChannels[std::size_t(n - 1)], NTC_None, FullVolume,
+                0, nullptr, false);
         t.PartList->Add(TPart::Create("Instr " + std::to_string(n), 0, StyleMakerTicksPerQuarter, 0, 1, 1, 1));
     }
     FStyle = std::make_unique<TStyleObject>("Noname.stl", DefaultMeterCode, 1);
@@ -229,8 +228,8 @@ void TStyleMakerModel::UpdatePatternKind(const TPatternRows &rows)
         p->SetKind(PatternFamilyDrum, uint8_t(rows.Range), uint8_t(rows.Application), p->Reserved1,
                    uint8_t(rows.Priority));
     else
-        p->SetKind(PatternFamilyTonal, uint8_t(rows.Application + rows.Range * RangeCodeStep), uint8_t(rows.ChordRhythm),
-                   p->Reserved1, uint8_t(rows.Priority));
+        p->SetKind(PatternFamilyTonal, uint8_t(rows.Application + rows.Range * RangeCodeStep),
+                   uint8_t(rows.ChordRhythm), p->Reserved1, uint8_t(rows.Priority));
 }
 
 std::vector<std::string> TStyleMakerModel::ApplicationRows(bool drum, int range)
@@ -258,8 +257,8 @@ int TStyleMakerModel::InsertNewPattern()
     StorePartInPattern();
     const int row = PatternRow();
     const TPattern &p = *FEditedPattern;
-    instrument->Patterns.Insert(row + 1, std::make_unique<TPattern>(p.Family, p.RangeCode, p.UseCode, p.Reserved1,
-                                                                    p.Priority));
+    instrument->Patterns.Insert(row + 1,
+                                std::make_unique<TPattern>(p.Family, p.RangeCode, p.UseCode, p.Reserved1, p.Priority));
     return row + 1;
 }
 
@@ -312,19 +311,40 @@ std::array<int, 4> TStyleMakerModel::PreviewBoxTracks() const
     return tracks;
 }
 
+void TStyleMakerModel::SendPreviewInstrument(TTrackHeader &track, const TStyleInstr &instrument)
+{
+    const TInstrLib *library = DeviceLibrary();
+    if (!library)
+        return;
+    track.Instrument = instrument.InstrDef.CreateCopy();
+    ResolvedInstrument resolved;
+    const int code = library->ResolveInstrDef(*track.Instrument, resolved);
+    if (code == rrInstrument || code == rrDrumSet)
+        track.SendInstrument(*library, false);
+    else if (const TOutDevice *device = library->GetDefaultOutDevice())
+        track.InstrumentFromBankSelect(track.ProgramByte, *device, *library);
+    track.SendVolume(*library, uint8_t(track.CurrentVolume));
+}
+
 void TStyleMakerModel::SetupPreviewTracks(const std::array<int, 4> &choice)
 {
-    FSong->Track(FEditedTrack)->Condition = 0;
+    TTrackHeader &edited = *FSong->Track(FEditedTrack);
+    edited.Condition = 0;
+    const int editedIndex = FEditedTrack - 1;
+    if (editedIndex < FStyle->Instruments.Count())
+        SendPreviewInstrument(edited, *FStyle->Instruments.Items(editedIndex));
     const std::array<int, 4> tracks = PreviewBoxTracks();
     for (std::size_t b = 0; b < tracks.size(); ++b) {
         TTrackHeader &t = *FSong->Track(tracks[b]);
         const int index = tracks[b] - 1;
-        const TStyleInstr *instrument = index < FStyle->Instruments.Count() ? FStyle->Instruments.Items(index) : nullptr;
+        const TStyleInstr *instrument =
+            index < FStyle->Instruments.Count() ? FStyle->Instruments.Items(index) : nullptr;
         const int c = choice[b];
         if (c <= 0 || !instrument || c > instrument->Patterns.Count()) {
             t.Condition = NTC_None;
             continue;
         }
+        SendPreviewInstrument(t, *instrument);
         t.Condition = 0;
         TPart &part = *t.PartList->Items(0);
         part.Notes->FreeItems();

@@ -15,6 +15,7 @@
 
 class TPart;
 class TTapeSong;
+class TTrackHeader;
 
 constexpr int StyleMakerTicksPerQuarter = 96;
 constexpr int StyleMakerTracks = 5;
@@ -96,6 +97,8 @@ public:
 private:
     void SetupTracks();
     void SetupTrack(int trackNr, const TStyleInstr *instrument);
+    // The device hears the track as the style instrument before it plays.
+    void SendPreviewInstrument(TTrackHeader &track, const TStyleInstr &instrument);
     void RecomputePatternLength();
     void FillPart(TPart &part, const TPattern *pattern) const;
 

@@ -8,6 +8,7 @@
 #include "song/TTrackHeader.h"
 #include "song/TUndoContainer.h"
 #include "styles/TStyleMakerModel.h"
+#include "devices/TInstrLib.h"
 
 namespace {
 
@@ -144,8 +145,8 @@ TEST(StyleMakerModel, ApplicationRowsByRange)
         const char *Last;
     };
     const std::vector<TCase> cases{
-        {true, grIntro, 7, "to Part"},        {false, grIntro, 7, "to Part"},
-        {false, grFirstLast, 10, "to Fine"},  {true, grFirstLast, 12, "to Fine"},
+        {true, grIntro, 7, "to Part"},          {false, grIntro, 7, "to Part"},
+        {false, grFirstLast, 10, "to Fine"},    {true, grFirstLast, 12, "to Fine"},
         {false, grRepeat, 8, "last in Chorus"}, {true, grRepeat, 10, "last in Chorus"},
     };
     for (const TCase &c : cases) {
@@ -162,8 +163,8 @@ TEST(StyleMakerModel, PreviewChordsAndTempo)
         int Type, Degree;
         const char *Name;
     };
-    for (const TChord c : {TChord{4, 10, "Bbm7"}, TChord{4, 0, "Cm7"}, TChord{0, 7, "G"}, TChord{12, 11, "H7#9"},
-                           TChord{99, 2, "D"}})
+    for (const TChord c :
+         {TChord{4, 10, "Bbm7"}, TChord{4, 0, "Cm7"}, TChord{0, 7, "G"}, TChord{12, 11, "H7#9"}, TChord{99, 2, "D"}})
         EXPECT_EQ(TStyleMakerModel::TransposePreviewChord(TStyleMakerModel::PreviewChordName(c.Type), c.Degree),
                   c.Name);
     struct TDrag {
@@ -195,6 +196,72 @@ TEST(StyleMakerModel, PatternBoxesChooseTheOtherTracks)
     EXPECT_EQ(s.NextChord, "Bbm7");
     EXPECT_EQ(s.BarTicks, 384);
     EXPECT_EQ(s.Kinds[0], gtDrum);
+}
+
+// Records what the preview's set-up sends to the devices.
+class TSentToDevices : public TTrackOutput {
+public:
+    TSentToDevices() : FBefore(SetTrackOutput(this)) {}
+    ~TSentToDevices() override { SetTrackOutput(FBefore); }
+    void SendShort(int, uint8_t, uint8_t, uint8_t) override {}
+    void PlayNote(int, uint8_t, uint8_t, uint8_t, uint8_t, int) override {}
+    void SetThruInstrument(const TThruInstr &) override {}
+    void SelectInstrument(const TOutDevice &, const TInstrFamily &, const TFamilyMember &member,
+                          uint8_t channel) override
+    {
+        Selected.emplace_back(channel, member.GetName());
+    }
+    void SendController(int, uint8_t channel, uint8_t controller, uint8_t value) override
+    {
+        Controllers.push_back({channel, controller, value});
+    }
+    void SilenceDevice(const TOutDevice &, uint8_t) override {}
+    std::vector<std::pair<int, std::string>> Selected;
+    std::vector<std::array<int, 3>> Controllers;
+
+private:
+    TTrackOutput *FBefore;
+};
+
+// Each sounding preview track is heard as its style instrument: the
+// instrument selected and the volume sent on its channel; a silent box
+// sends nothing.
+TEST(StyleMakerModel, PreviewTracksSelectTheirInstrumentsAndSendTheirVolumes)
+{
+    auto library = std::make_unique<TInstrLib>("Test", 1);
+    auto device = std::make_unique<TOutDevice>(OutputDeviceName, true, dtGeneralMidi, 0);
+    for (const char *family : {"Piano", "Organ"})
+        device->AddFamily(family, 1, fkInstruments)->AddMember(std::string(family) + " 1");
+    device->EnsureDefaultControllers();
+    std::unique_ptr<TDevice> d = std::move(device);
+    library->AddDevice(d);
+    std::unique_ptr<TInstrLib> before = SetDeviceLibrary(std::move(library));
+
+    auto style = TestStyle();
+    const char *const families[] = {"Piano", "Organ", "Piano", "Organ", "Piano"};
+    for (int i = 0; i < style->Instruments.Count(); ++i) {
+        TStyleInstr &instr = *style->Instruments.Items(i);
+        instr.InstrDef = TInstrDef(OutputDeviceName, families[i], std::string(families[i]) + " 1");
+        instr.Channel = uint8_t(i + 1);
+        instr.Volume = uint8_t(90 + i);
+    }
+    TStyleMakerModel model;
+    model.LoadStyle(*style);
+    model.ChooseInstrument(2);
+    TSentToDevices sent;
+    // Track 3 is edited; boxes: track 1 its first pattern, 2 none, 4 and 5 a pattern.
+    model.SetupPreviewTracks({1, 0, 3, 2});
+    const std::vector<std::pair<int, std::string>> selected{
+        {3, "Piano 1"}, {1, "Piano 1"}, {4, "Organ 1"}, {5, "Piano 1"}};
+    EXPECT_EQ(sent.Selected, selected);
+    std::vector<int> volumeChannels;
+    for (const auto &c : sent.Controllers)
+        if (c[1] == 7) {
+            volumeChannels.push_back(c[0]);
+            EXPECT_EQ(c[2], 90 + c[0] - 1) << "channel " << c[0];
+        }
+    EXPECT_EQ(volumeChannels, (std::vector<int>{3, 1, 4, 5}));
+    SetDeviceLibrary(std::move(before));
 }
 
 TEST(StyleMakerModel, UndoNeverCrossesAPatternSwitch)
