@@ -1,6 +1,7 @@
 // A note of the layouts fixture marked with the mouse in the score's page
 // view, deleted with the Delete key, and given back by Edit > Undo.
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
 #include "base/CheckedMath.h"
@@ -28,38 +29,6 @@ bool HasNoteOn(TPart &part, int32_t tick, uint8_t key)
     return part.Notes && part.Notes->FindNoteStartingAt(tick, key, on, nullptr, off, nullptr) == 1 && on == tick;
 }
 
-// The pixel the view paints the page point on.
-QPoint PixelOf(const TScorePageView &view, QPoint unit)
-{
-    const double z = view.Zoom();
-    return {TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
-            TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z)};
-}
-
-// A pixel of the view whose page point the staff test finds a note at, in
-// the first staff's first bars of the page's first line.
-std::optional<QPoint> NotePixel(TScorePageView &view, TTapeSong &song)
-{
-    TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
-    TPageLineTrackObject &staff = *line.Staves.First();
-    const double zoom = view.NoteSizeZoom();
-    for (int b = 0; b < line.BarInfos->Count() && b < 3; ++b) {
-        TBarInfoObject &bar = *line.BarInfos->Items(b);
-        TPart *part = song.Track(staff.Track)->PartAtBar(bar.BarNumber);
-        const int32_t left = line.Left + int32_t(bar.BarRect.Left * zoom);
-        const int32_t right = line.Left + int32_t(bar.BarRect.Right * zoom);
-        for (int32_t y = staff.StaffTop - 60; y < staff.StaffBottom + 60; y += 2)
-            for (int32_t x = left; x < right; x += 2) {
-                const QPoint px = PixelOf(view, {x, y});
-                const QPoint at = view.PagePoint(px);
-                if (view.Viewport().contains(px) &&
-                    view.HitTestStaffAt(line, 0, bar, staff, part, at.x(), at.y()) == ssm_Noten)
-                    return px;
-            }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 TEST_F(TGuiTest, ANoteMarkedWithTheMouseIsDeletedWithTheDeleteKeyAndUndoGivesItBack)
@@ -69,7 +38,7 @@ TEST_F(TGuiTest, ANoteMarkedWithTheMouseIsDeletedWithTheDeleteKeyAndUndoGivesItB
     ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
     ASSERT_TRUE(ChooseScoreSelectTool(view));
     TTapeSong &song = *SongWindow()->Song();
-    const std::optional<QPoint> pixel = NotePixel(*view, song);
+    const std::optional<QPoint> pixel = PixelOver(*view, song, ssm_Noten, 60);
     ASSERT_TRUE(pixel.has_value()) << "no note under any pixel of the first bars";
 
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *pixel);

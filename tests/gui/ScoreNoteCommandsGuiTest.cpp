@@ -4,6 +4,7 @@
 // palettes; F4 does the accidental button again, and Edit > Undo takes the
 // steps back one by one.
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
 #include "base/CheckedMath.h"
@@ -28,13 +29,6 @@
 #include <vector>
 
 namespace {
-
-QPoint PixelOf(const TScorePageView &view, QPoint unit)
-{
-    const double z = view.Zoom();
-    return {TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
-            TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z)};
-}
 
 struct TNotePixel {
     QPoint Pixel;

@@ -3,6 +3,7 @@
 // marked as a user marks them: a rubber band dragged with the mouse over
 // the page's first line.
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
 #include "controls/C2_ToolBttns.h"
@@ -33,16 +34,6 @@ bool HasNoteOn(TPart &part, int32_t tick, uint8_t key)
     return part.Notes && part.Notes->FindNoteStartingAt(tick, key, on, nullptr, off, nullptr) == 1 && on == tick;
 }
 
-// The pixel the view paints the page point on, kept inside the view.
-QPoint PixelOf(const TScorePageView &view, QPoint unit)
-{
-    const double z = view.Zoom();
-    const QPoint px(TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
-                    TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z));
-    const QRect inside = view.Viewport().adjusted(1, 1, -2, -2);
-    return {std::clamp(px.x(), inside.left(), inside.right()), std::clamp(px.y(), inside.top(), inside.bottom())};
-}
-
 // Pixels of the pure blue the notation takes for marked objects.
 int MarkColouredPixels(const QImage &image)
 {
@@ -68,8 +59,8 @@ TEST_F(TGuiTest, ArrowKeysMoveTheMarkedNotesOfThePageViewAndUndoTakesThemBack)
     const TPageObject &page = *view->Core()->ScoreData()->CurrentPage;
     ASSERT_TRUE(page.Lines && !page.Lines->Empty());
     const TPageLineObject &line = *page.Lines->First();
-    const QPoint from = PixelOf(*view, {line.Left - 10, line.Top - 10});
-    const QPoint to = PixelOf(*view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
+    const QPoint from = PixelInside(*view, {line.Left - 10, line.Top - 10});
+    const QPoint to = PixelInside(*view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(view, (from + to) / 2);
     QTest::mouseMove(view, to);

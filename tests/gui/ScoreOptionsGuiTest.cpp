@@ -2,6 +2,7 @@
 // Notation > New score layout... opens the score options dialog; Cancel
 // changes nothing, two staves and a title with OK show the new layout.
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 
 #include "../common/SongBuilder.h"
 #include "base/TConfigFile.h"
@@ -196,19 +197,7 @@ TEST_F(TGuiTest, ScoreSettingsFromTheNotationMenuReachTheTracks)
     EXPECT_EQ(song->Track(2)->GetControllerInfoAtTick(PanController, -1).Value, 255);
 }
 
-namespace {
-
-// The pixel the view paints the page point on, kept inside the view.
-QPoint PixelOf(const TScorePageView &view, QPoint unit)
-{
-    const double z = view.Zoom();
-    const QPoint px(TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
-                    TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z));
-    const QRect inside = view.Viewport().adjusted(1, 1, -2, -2);
-    return {std::clamp(px.x(), inside.left(), inside.right()), std::clamp(px.y(), inside.top(), inside.bottom())};
-}
-
-} // namespace
+namespace {} // namespace
 
 // OK in the score settings on the second page of a long song: the marks
 // made before are gone (they pointed into the layout the dialog replaced)
@@ -226,8 +215,8 @@ TEST_F(TGuiTest, ScoreSettingsKeepTheShownPageAndDropTheMarks)
     const TPageObject &page = *view->Core()->ScoreData()->CurrentPage;
     ASSERT_TRUE(page.Lines && !page.Lines->Empty());
     const TPageLineObject &line = *page.Lines->First();
-    const QPoint from = PixelOf(*view, {line.Left - 10, line.Top - 10});
-    const QPoint to = PixelOf(*view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
+    const QPoint from = PixelInside(*view, {line.Left - 10, line.Top - 10});
+    const QPoint to = PixelInside(*view, {line.Left + line.BarInfos->RightEdge(), line.Bottom});
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(view, (from + to) / 2);
     QTest::mouseMove(view, to);

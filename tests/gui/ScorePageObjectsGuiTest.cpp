@@ -5,6 +5,7 @@
 // lyrics tool taking "Hal-le-lu-ja", placing it on four notes and stepping
 // back one syllable.  Song and layout are checked after each step.
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
 #include "base/CheckedMath.h"
@@ -31,13 +32,6 @@
 #include <QTest>
 
 namespace {
-
-QPoint PixelOf(const TScorePageView &v, QPoint unit)
-{
-    const double z = v.Zoom();
-    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
-            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
-}
 
 TFreeDrawList *Drawings(const TScorePageView &v)
 {

@@ -5,6 +5,7 @@
 // and deleted, bars hidden and shown again, and a page break put in and
 // undone.  Song and layout are checked after each step.
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
 #include "base/CheckedMath.h"
@@ -21,13 +22,6 @@
 #include <QTest>
 
 namespace {
-
-QPoint PixelOf(const TScorePageView &v, QPoint unit)
-{
-    const double z = v.Zoom();
-    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
-            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
-}
 
 int DrawingsOnPage(const TScorePageView &v)
 {

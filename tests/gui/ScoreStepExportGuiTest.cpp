@@ -4,6 +4,7 @@
 // step by step; the view menu's SVG export writes a file an XML parser
 // reads.
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
 #include "base/CheckedMath.h"
@@ -58,18 +59,10 @@ TStepSpot FindStepSpot(TScorePageView &view, TTapeSong &song)
         TPart *part = nullptr;
         int index = 0;
         if (staff->Visible && track && track->PartAtTick(bar.StartTick, &part, index))
-            return {track, bar.StartTick,
-                    {line.Left + bar.BarRect.Left + 4,
-                     (staff->StaffTop + staff->StaffBottom) / 2}};
+            return {
+                track, bar.StartTick, {line.Left + bar.BarRect.Left + 4, (staff->StaffTop + staff->StaffBottom) / 2}};
     }
     return {};
-}
-
-QPoint PixelOf(const TScorePageView &view, QPoint unit)
-{
-    const double z = view.Zoom();
-    return {TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
-            TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z)};
 }
 
 int32_t NoteLengthAt(TTrackHeader &track, int32_t tick, uint8_t key)

@@ -4,6 +4,7 @@
 // double click on the placed syllable edits it in place, Enter takes the
 // new text, and Edit > Undo takes back the edit and then the syllable.
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
 #include "base/CheckedMath.h"
@@ -36,37 +37,6 @@
 namespace {
 
 constexpr int FirstVerseButton = 2, FreeTextButton = 7;
-
-QPoint PixelOf(const TScorePageView &view, QPoint unit)
-{
-    const double z = view.Zoom();
-    return {TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
-            TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z)};
-}
-
-// A pixel of the view over an object of the kind on the first staff of the
-// page's first line, in its first bars.
-std::optional<QPoint> PixelOver(TScorePageView &view, TTapeSong &song, TSubSelectMode wanted)
-{
-    TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
-    TPageLineTrackObject &staff = *line.Staves.First();
-    const double zoom = view.NoteSizeZoom();
-    for (int b = 0; b < line.BarInfos->Count() && b < 3; ++b) {
-        TBarInfoObject &bar = *line.BarInfos->Items(b);
-        TPart *part = song.Track(staff.Track)->PartAtBar(bar.BarNumber);
-        const int32_t left = line.Left + int32_t(bar.BarRect.Left * zoom);
-        const int32_t right = line.Left + int32_t(bar.BarRect.Right * zoom);
-        for (int32_t y = staff.StaffTop - 60; y < staff.StaffBottom + 200; y += 2)
-            for (int32_t x = left; x < right; x += 2) {
-                const QPoint px = PixelOf(view, {x, y});
-                const QPoint at = view.PagePoint(px);
-                if (view.Viewport().contains(px) &&
-                    view.HitTestStaffAt(line, 0, bar, staff, part, at.x(), at.y()) == wanted)
-                    return px;
-            }
-    }
-    return std::nullopt;
-}
 
 // The verse-1 lyrics of every part with that text.
 int CountLyrics(TTapeSong &song, const std::string &text)

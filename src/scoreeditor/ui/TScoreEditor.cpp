@@ -85,13 +85,18 @@ void TScoreEditor::SetSongAndArrangement(TTapeSong *song, int32_t index)
     SetLayout(song, layout, index);
 }
 
-void TScoreEditor::SetLayout(TTapeSong *song, TScoreData *layout, int32_t index)
+void TScoreEditor::BindEngine(TTapeSong *song, TScoreData *layout, int32_t index)
 {
     FSong = song;
     FScoreData = layout;
     FLayoutIndex = index;
     FEngine.BindSong(song);
     FEngine.BindLayout(layout, index, FViewKind, false);
+}
+
+void TScoreEditor::SetLayout(TTapeSong *song, TScoreData *layout, int32_t index)
+{
+    BindEngine(song, layout, index);
     if (!layout)
         return;
     FScrollUnitsX = FScrollUnitsY = 0;
@@ -451,12 +456,8 @@ void TScoreEditor::LayoutShownPage()
 
 void TScoreEditor::BindForLine(TTapeSong *song, TScoreData *layout, int32_t index)
 {
-    FSong = song;
-    FScoreData = layout;
-    FLayoutIndex = index;
     FViewKind = vkEndlessLine;
-    FEngine.BindSong(song);
-    FEngine.BindLayout(layout, index, FViewKind, false);
+    BindEngine(song, layout, index);
     if (!layout)
         return;
     FZoom = 1.0;

@@ -164,6 +164,8 @@ public:
     static constexpr int32_t PdfShift = 43;
 
 private:
+    // The song and layout bound, in the engine too, at the current view kind.
+    void BindEngine(TTapeSong *song, TScoreData *layout, int32_t index);
     struct TLineSlot {
         int32_t Indent = 0;
         int32_t Width = 0;

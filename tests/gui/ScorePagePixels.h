@@ -1,0 +1,62 @@
+#pragma once
+// Where the GUI tests click in the score's page view: the pixel a page
+// point is painted on, and a pixel over an object of a kind.
+
+#include "base/CheckedMath.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/TBarInfoObject.h"
+#include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TPageLineTrackObject.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TTapeSong.h"
+#include "song/TTrackHeader.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <algorithm>
+#include <optional>
+
+// The pixel the view paints the page point on.
+inline QPoint PixelOf(const TScorePageView &view, QPoint unit)
+{
+    const double z = view.Zoom();
+    return {TruncToInt(unit.x() * z) - TruncToInt(view.ScrollUnits().x() * z),
+            TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z)};
+}
+
+// The same, kept inside the view.
+inline QPoint PixelInside(const TScorePageView &view, QPoint unit)
+{
+    const QPoint px = PixelOf(view, unit);
+    const QRect inside = view.Viewport().adjusted(1, 1, -2, -2);
+    return {std::clamp(px.x(), inside.left(), inside.right()), std::clamp(px.y(), inside.top(), inside.bottom())};
+}
+
+// A pixel whose page point the staff test finds an object of the kind at,
+// on the first staff of the page's first line in its first three bars,
+// looking from 60 units above the staff to below units under it.
+inline std::optional<QPoint> PixelOver(TScorePageView &view, TTapeSong &song, TSubSelectMode wanted,
+                                       int32_t below = 200)
+{
+    TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
+    TPageLineTrackObject &staff = *line.Staves.First();
+    const double zoom = view.NoteSizeZoom();
+    for (int b = 0; b < line.BarInfos->Count() && b < 3; ++b) {
+        TBarInfoObject &bar = *line.BarInfos->Items(b);
+        TPart *part = song.Track(staff.Track)->PartAtBar(bar.BarNumber);
+        const int32_t left = line.Left + int32_t(bar.BarRect.Left * zoom);
+        const int32_t right = line.Left + int32_t(bar.BarRect.Right * zoom);
+        for (int32_t y = staff.StaffTop - 60; y < staff.StaffBottom + below; y += 2)
+            for (int32_t x = left; x < right; x += 2) {
+                const QPoint px = PixelOf(view, {x, y});
+                const QPoint at = view.PagePoint(px);
+                if (view.Viewport().contains(px) &&
+                    view.HitTestStaffAt(line, 0, bar, staff, part, at.x(), at.y()) == wanted)
+                    return px;
+            }
+    }
+    return std::nullopt;
+}
