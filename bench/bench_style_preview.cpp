@@ -12,6 +12,7 @@
 
 #include "BenchClock.h"
 
+#include "engine/RealtimeThread.h"
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
 #include "sequencer/TEditorForm.h"
@@ -31,6 +32,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -154,9 +156,28 @@ private:
     std::deque<TPost> FPosts;
 };
 
+// Processor time of the calling thread: a fill apart from the waits a
+// loaded machine adds.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// Whether a play thread gets the FIFO scheduler here: without it a busy
+// machine decides the late figures.
+bool RealtimeAllowed()
+{
+    bool allowed = false;
+    std::thread([&allowed] { allowed = TryRealtimeThread(); }).join();
+    return allowed;
+}
+
 struct TPreviewFigures {
     std::vector<double> Late;
     std::vector<double> Fills;
+    std::vector<double> FillsCpu;
     std::size_t LargestFill = 0;
     bool Ended = false;
 };
@@ -191,8 +212,10 @@ TPreviewFigures RunPreview(const TStyleObject &style)
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(PreviewSeconds));
         while (posts.WaitForRefill(end, figures.Ended)) {
             const auto start = Clock::now();
+            const double cpuStart = ThreadCpuMs();
             preview.Refill();
             figures.Fills.push_back(MsSince(start));
+            figures.FillsCpu.push_back(ThreadCpuMs() - cpuStart);
             figures.LargestFill = std::max(figures.LargestFill, preview.LastFillSize());
         }
         preview.Stop();
@@ -247,6 +270,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const std::unique_ptr<TStyleObject> style = BandStyle();
 
+    std::printf("realtime: %d\n", RealtimeAllowed() ? 1 : 0);
     const TPreviewFigures f = RunPreview(*style);
     std::printf("messages: %zu\n", f.Late.size());
     std::printf("fills: %zu\n", f.Fills.size());
@@ -259,6 +283,7 @@ int main(int argc, char **argv)
     std::printf("late_ms_p99: %.3f\n", Percentile(f.Late, 0.99));
     std::printf("late_ms_max: %.3f\n", Percentile(f.Late, 1.0));
     std::printf("fill_ms_max: %.3f\n", Percentile(f.Fills, 1.0));
+    std::printf("fill_cpu_ms_max: %.3f\n", Percentile(f.FillsCpu, 1.0));
 
     MeasureWindow(*style);
     return 0;
