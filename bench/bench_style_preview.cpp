@@ -24,6 +24,7 @@
 #include "styles/ui/TStyleMakerDlg.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 
 #include <atomic>
@@ -238,6 +239,9 @@ void MeasureWindow(const TStyleObject &style)
         open.push_back(MsSince(start));
         if (run + 1 < WindowRuns)
             continue;
+        const QByteArray out = qgetenv("MV_BENCH_OUT");
+        if (!out.isEmpty())
+            dlg->grab().save(QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("style_maker_open.png")));
         // The bass: a tonal instrument, so its chord controls come along.
         dlg->StyleInstrumentListe->setCurrentRow(1);
         QApplication::processEvents();
@@ -251,6 +255,9 @@ void MeasureWindow(const TStyleObject &style)
         }
         if (dlg->Model().PatternRow() != (SwitchRuns % PatternsPerInstrument))
             std::fprintf(stderr, "bench_style_preview: the pattern switch did not reach the model\n");
+        // With MV_BENCH_OUT=folder the window after the switches stays there.
+        if (!out.isEmpty())
+            dlg->grab().save(QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("style_maker.png")));
         dlg->Stop();
     }
     // The first open pays for what a user's first open pays for (styles,
