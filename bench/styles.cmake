@@ -18,3 +18,11 @@ if(TARGET mv_styles_ui)
     add_dependencies(bench_band_editor mv_fonts)
   endif()
 endif()
+
+# The style maker's preview player on the loopback ports against the
+# monotonic clock, then the style maker window opened and a pattern switch,
+# offscreen.
+if(TARGET mv_styles_ui)
+  mv_bench(style_preview SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_style_preview.cpp
+    LIBS mv_styles_ui mv_styles mv_engine)
+endif()
