@@ -223,8 +223,9 @@ TEST(PageViewNoteCommands, SlurKeysStyleOrRemoveTheSlurOfTheMarkedNote)
 
 TEST(PageViewNoteCommands, SlurCommandsWithoutWhatTheyNeedSayWhyAndLeaveNoStep)
 {
-    TMessageAnswers answers;
     TRig rig;
+    // After the rig: its timer needs the application the rig makes.
+    TMessageAnswers answers;
     // One note: no slur or tie.
     rig.Mark(2, rig.Beat(2, 0), 61);
     rig.View.SlurOrTie(0);
