@@ -375,11 +375,26 @@ void TScorePageView::RelayoutLine(bool force)
         return;
     }
     const int pages = PrintPageCount();
+    const int32_t curBar = CurBar() ? CurBar()->BarNumber : 0;
     if (FView->RelayoutLine(CurLine(), false))
         ForgetLinePointers();
+    else
+        RelinkCurrentBar(curBar);
     if (PrintPageCount() != pages)
         SetPageCount(PrintPageCount());
     InvalidateBitmap();
+}
+
+void TScorePageView::RelinkCurrentBar(int32_t barNumber)
+{
+    // A line laid out again keeps its staves but gets new bar records: the
+    // current bar is found again by its number, or is none once it left the line.
+    TBarInfoObject *bar = nullptr;
+    if (CurLine() && CurLine()->BarInfos)
+        for (const auto &b : *CurLine()->BarInfos)
+            if (b->BarNumber == barNumber)
+                bar = b.get();
+    SetCurrent(bar ? CurLine() : nullptr, bar ? CurStaff() : nullptr, bar);
 }
 
 void TScorePageView::RedrawBars(int32_t first, int32_t last)
@@ -387,9 +402,12 @@ void TScorePageView::RedrawBars(int32_t first, int32_t last)
     if (!FView)
         return;
     const int pages = PrintPageCount();
+    const int32_t curBar = CurBar() ? CurBar()->BarNumber : 0;
     // A reflow may replace lines the marks and the current line point into.
     if (FView->RedrawBars(first, last))
         ForgetLinePointers();
+    else
+        RelinkCurrentBar(curBar);
     if (PrintPageCount() != pages)
         SetPageCount(PrintPageCount());
     InvalidateBitmap();

@@ -341,6 +341,7 @@ private:
     // Marks, the edit record and the current line point into lines that an
     // output lays out again: they go before it.
     void ForgetLinePointers();
+    void RelinkCurrentBar(int32_t barNumber);
     void AfterOutput();
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool doubleClick);
     void StepModeDown(QPoint at);

@@ -108,6 +108,28 @@ TEST(PageViewNoteEntry, ADragCarriesTheNoteAndOnlyTheReleasePlacesIt)
     EXPECT_FALSE(HasNoteOn(part, noteTick - part.PartStart, 77));
 }
 
+// Placing a note lays its line out again with new bar records: the bar the
+// view keeps as the current one is the new record of the same bar, so that
+// the next press does not read the old one (it was freed).
+TEST(PageViewNoteEntry, TheCurrentBarAfterAPlacedNoteIsOneOfItsLinesBars)
+{
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.SetNoteValue(QuarterTool, false);
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    const int32_t barNumber = spot.Bar->BarNumber;
+    const QPoint at = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine});
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    ASSERT_NE(v.CurBar(), nullptr);
+    ASSERT_NE(v.CurLine(), nullptr);
+    bool inLine = false;
+    for (const auto &bar : *v.CurLine()->BarInfos)
+        inLine = inLine || bar.get() == v.CurBar();
+    EXPECT_TRUE(inLine);
+    EXPECT_EQ(v.CurBar()->BarNumber, barNumber);
+}
+
 // A dynamic of the palette placed with a click: it enters the part of the
 // staff under the pointer, one undo step that takes it out again, marked.
 TEST(PageViewSymbolInsert, AClickPlacesThePalettesDynamicInOneUndoStep)

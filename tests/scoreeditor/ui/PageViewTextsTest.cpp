@@ -148,12 +148,13 @@ TEST(PageViewTexts, TheSyllablesFollowOneAnotherAndWhenTheyRunOutTheViewMarksAga
     v.ZoomIn();
     const TSpot first = Spot(rig, 0, 0, 1, ssm_Noten);
     const TSpot second = Spot(rig, 0, 0, 2, ssm_Noten);
+    // The clicks lay the line out again: its staff and bar records go.
+    TPart &part = *rig.Song().Track(first.Staff->Track)->PartAtBar(first.Bar->BarNumber);
     v.SelectTextTool(2, 0);
     v.SetLyricText("a_b", 0);
     QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, first.At));
     QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, second.At));
     ASSERT_EQ(rig.Host.Steps.size(), 2u);
-    TPart &part = *rig.Song().Track(first.Staff->Track)->PartAtBar(first.Bar->BarNumber);
     std::vector<std::string> texts;
     for (const auto &e : *part.Lyrics)
         texts.push_back(e->Text);
