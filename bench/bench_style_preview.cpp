@@ -1,8 +1,9 @@
 // The style maker's preview player on the loopback backend against the
 // monotonic clock: a five-instrument 4/4 band style at 240 BPM with
-// sixteenths on every track, previewed for 20 s as the style maker plays
-// it (its model prepares the tracks, a stand-in for the window's message
-// loop answers the refill requests).  Prints how late each message went
+// sixteenths on every track, previewed for 20 s through the same path Play
+// takes: TStyleMakerModel sets the tracks up, and because no window runs
+// here, a small loop answers the player's refill requests the way the
+// window's event loop does.  Prints how late each message went
 // out after the deadline its play thread woke for (late_ms_p50,
 // late_ms_p99) and the longest 600 ms fill (fill_ms_max).  Then, offscreen,
 // the style maker window opened on the style (open_ms) and another pattern

@@ -145,8 +145,8 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
         if (auto *maker = qobject_cast<TStyleMakerDlg *>(dialog)) {
             instruments = maker->StyleInstrumentListe->count();
             makerResolution = TickerResolution().Resolution;
-            // The maker's own dialogs: the tempo dialog sets the preview
-            // tempo, the instrument dialog opens on the style's instruments.
+            // The tempo button's dialog sets the preview tempo; the Edit
+            // button's dialog lists the style's instruments.
             QTimer::singleShot(0, [] {
                 if (auto *tempo = qobject_cast<TTempoDlg *>(QApplication::activeModalWidget())) {
                     tempo->SetTempo(140);
