@@ -310,6 +310,7 @@ int TScoreEditor::LayoutPages()
     data.CurrentPage = nullptr;
     data.CurrentPageIndex = -1;
     FPagesLaidOut.clear();
+    FLineWidths.clear();
     const int32_t keepWidth = FEngine.FLineWidth;
     const int32_t total = FEngine.CountLayoutBars();
     int32_t next = 1;
@@ -372,6 +373,7 @@ void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total)
         if (!page->HasLines())
             page->StartTick = line.StartTick;
         page->AddLine(std::move(owned));
+        FLineWidths.push_back(slot.Width);
         data.CarryOpenSlurs(page, &line);
         line.CollectOpenSlurs();
         y += FSystemHeight + extra;
@@ -445,6 +447,7 @@ void TScoreEditor::LayoutShownPage()
             continue;
         TLineInfoObject *info = data.GetLineInfo(page, j);
         FEngine.FLineWidth = LineSlot(pageIndex, j, info).Width;
+        NoteLineWidth(pageIndex, j, FEngine.FLineWidth);
         SetTickScalesForLayout();
         FEngine.LayoutLine(FReference, line.FirstBar, line.FirstBar + count - 1, line, info, 0, Section().FreeLDiv,
                            false);

@@ -78,9 +78,16 @@ public:
     void ShowPage(int pageIndex, bool relayout);
 
     // ---- relayout after edits (notation scale and line width kept)
-    // Moves the laid-out lines onto pages again by their heights, without
-    // laying out bars: for spacing changes that keep every line's bars.
+    // Moves the laid-out lines onto pages again by their heights and the
+    // page breaks, without laying out bars: for spacing changes that keep
+    // every line's bars.
     int RepaginateLines();
+    // After a change of line heights alone (staff spacings): the lines move
+    // onto pages again when every line keeps the width it was laid out with
+    // and the pages break where a full pagination would break them, else
+    // RelayoutKeepPage.  Either way the result is a full pagination's and
+    // the shown page stays.  True when the lines were only moved.
+    bool RepaginateKeepPage();
     // Lays out again the lines holding layout bars first..last and the
     // lines their bars flow into, until a line starts at its old bar; the
     // whole score is laid out when bars run out, lines run out or the
@@ -94,6 +101,9 @@ public:
     void RelayoutAll();
     // System measure and pagination, keeping the page shown (clamped).
     void RelayoutKeepPage();
+    // After the bar numbering restarted: every laid-out bar takes the offset
+    // of the last restart at or before it, as laying its line out gives it.
+    void RenumberBars();
     // The line measured again for the screen (after a marks change).
     void RemeasureLine(TPageLineObject &line);
 
@@ -194,6 +204,13 @@ private:
     // The pages still break where a full pagination would.
     bool PagesHonourBreaks() const;
     int32_t LinesBottom(int pageIndex) const;
+    // The width each line was laid out with, by its place in the layout.
+    void NoteLineWidth(int pageIndex, int lineIndex, int32_t width);
+    // Note size, system height and indents as RelayoutKeepPage makes them;
+    // false when one of them differs from the last layout's.
+    bool SystemMeasureKept();
+    // Every line's slot at its place now is as wide as it was laid out.
+    bool LinesKeepTheirWidths();
     // Makes the page current; a page kept laid out that is current already
     // stays as it is.  True when the page holds what pagination laid out.
     bool MakePageCurrent(int pageIndex);
@@ -243,4 +260,6 @@ private:
     bool FKeepPages = false;
     // Per page: its lines still hold what pagination laid out.
     std::vector<bool> FPagesLaidOut;
+    // Per line of the layout, in order: the width it was laid out with.
+    std::vector<int32_t> FLineWidths;
 };

@@ -6,6 +6,7 @@
 #include "base/CheckedMath.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TScoreData.h"
+#include "song/TGraficCollection.h"
 
 #include <algorithm>
 #include <vector>
@@ -44,6 +45,7 @@ void TScoreEditor::LayoutLineAt(int pageIndex, int lineIndex, TPageLineObject &l
     TLineInfoObject *info = data.GetLineInfo(page, lineIndex);
     SetPageMargins(pageIndex);
     FEngine.FLineWidth = LineSlot(pageIndex, lineIndex, info).Width;
+    NoteLineWidth(pageIndex, lineIndex, FEngine.FLineWidth);
     SetTickScalesForLayout();
     FEngine.LayoutLine(FReference, firstBar, LastBarFor(firstBar), line, info, 0, Section().FreeLDiv, false);
     data.CarryOpenSlurs(page, &line);
@@ -211,6 +213,82 @@ void TScoreEditor::RelayoutKeepPage()
     ShowPage(shown, true);
 }
 
+void TScoreEditor::NoteLineWidth(int pageIndex, int lineIndex, int32_t width)
+{
+    std::size_t global = std::size_t(lineIndex);
+    for (int p = 0; p < pageIndex; ++p)
+        if (const TPageObject *page = FScoreData->GetPage(p); page->Lines)
+            global += std::size_t(page->Lines->Count());
+    if (FLineWidths.size() <= global)
+        FLineWidths.resize(global + 1, 0);
+    FLineWidths[global] = width;
+}
+
+bool TScoreEditor::SystemMeasureKept()
+{
+    const TPrintSectionData &s = Section();
+    const double noteSize = FNoteSize;
+    const int32_t height = FSystemHeight, first = s.xFirstS, next = s.xNextPageS, other = FOtherIndent;
+    FNoteSize = LayoutNoteSize();
+    FEngine.FScale = FNoteSize;
+    FEngine.UpdateLineWidth();
+    MeasureSystem();
+    FitSystemToPage();
+    return FNoteSize == noteSize && FSystemHeight == height && s.xFirstS == first && s.xNextPageS == next &&
+           FOtherIndent == other;
+}
+
+bool TScoreEditor::LinesKeepTheirWidths()
+{
+    TScoreData &data = *FScoreData;
+    const bool titleEmpty = Section().FirstEmpty;
+    std::size_t global = 0;
+    for (int p = 0; p < data.PageList->Count(); ++p) {
+        TPageObject *page = data.GetPage(p);
+        // A page without lines past the title page keeps bar ranges a full
+        // pagination would not give it.
+        if (!page->HasLines() && !(p == 0 && titleEmpty))
+            return false;
+        for (int j = 0; page->HasLines() && j < page->Lines->Count(); ++j, ++global)
+            if (global >= FLineWidths.size() ||
+                LineSlot(p, j, data.GetLineInfo(page, j)).Width != FLineWidths[global])
+                return false;
+    }
+    return global == FLineWidths.size();
+}
+
+bool TScoreEditor::RepaginateKeepPage()
+{
+    if (!FScoreData)
+        return false;
+    const int shown = FCurrentPageNumber - 1;
+    const int32_t keepWidth = FEngine.FLineWidth;
+    bool moved = !FKeepPages && SystemMeasureKept();
+    if (moved) {
+        RepaginateLines();
+        moved = LinesKeepTheirWidths() && PagesHonourBreaks();
+    }
+    if (!moved) {
+        FCurrentPageNumber = shown + 1;
+        FEngine.FLineWidth = keepWidth;
+        RelayoutKeepPage();
+        return false;
+    }
+    TScoreData &data = *FScoreData;
+    // What a pagination gives a page it leaves without lines.
+    for (const auto &page : *data.PageList)
+        if (!page->HasLines()) {
+            page->StartTick = 0;
+            page->EndTick = PageEndOfSongTick;
+        }
+    data.TrimLineInfos();
+    FPagesLaidOut.assign(std::size_t(data.PageList->Count()), false);
+    FEngine.FLineWidth = keepWidth;
+    FEngine.FScale = FNoteSize * FZoom;
+    ShowPage(shown, true);
+    return true;
+}
+
 int TScoreEditor::RepaginateLines()
 {
     if (!FScoreData)
@@ -249,7 +327,7 @@ int TScoreEditor::RepaginateLines()
             TPageLineObject &line = *lines[nextLine];
             const TLineInfoObject *info = data.GetLineInfo(page, j);
             const int32_t extra = info ? TruncToInt(info->ExtraHeight() * FNoteSize) : 0;
-            if (j > 0 && int64_t(y) + FSystemHeight + extra > bottomLimit)
+            if (j > 0 && (int64_t(y) + FSystemHeight + extra > bottomLimit || PageBreakAtBar(line.FirstBar)))
                 break;
             line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
             const int32_t dx = FLeftMargin + IndentOf(i, j) + (info ? info->xLeft : 0) - line.Left;
@@ -271,6 +349,21 @@ int TScoreEditor::RepaginateLines()
     data.CurrentPageIndex = -1;
     FCurrentPageNumber = std::clamp(FCurrentPageNumber, 1, std::max(PageCount(), 1));
     return PageCount();
+}
+
+void TScoreEditor::RenumberBars()
+{
+    const TGraficCollection *symbols = FScoreData ? FScoreData->GlobalGraficList.get() : nullptr;
+    if (!symbols)
+        return;
+    for (const auto &page : *FScoreData->PageList)
+        for (int j = 0; page->HasLines() && j < page->Lines->Count(); ++j)
+            if (const TPageLineObject &line = *page->Lines->Items(j); line.BarInfos)
+                for (const auto &bar : *line.BarInfos) {
+                    int32_t offset = 0;
+                    symbols->FindCode138InRange(bar->StartTick, bar->Length, offset);
+                    bar->EngineValue = offset;
+                }
 }
 
 void TScoreEditor::RemeasureLine(TPageLineObject &line)

@@ -341,12 +341,15 @@ void TScorePageView::RelayoutScore()
     InvalidateBitmap();
 }
 
-void TScorePageView::RelayoutKeepPage()
+void TScorePageView::RelayoutKeepPage(bool heightsOnly)
 {
     if (!FView)
         return;
     ForgetLinePointers();
-    FView->RelayoutKeepPage();
+    if (heightsOnly)
+        FView->RepaginateKeepPage();
+    else
+        FView->RelayoutKeepPage();
     SetNoteSize(FView->NoteSize());
     SetPageCount(PrintPageCount());
     RefreshSelectedBars();

@@ -55,7 +55,10 @@ public:
     // Settings 1307 (help-line layout) and 1309 (margins) anew.
     void ReloadViewSettings();
     void RelayoutScore();
-    void RelayoutKeepPage();
+    // With heightsOnly (staff spacings changed, nothing else) the lines
+    // move onto pages again without being laid out where that gives the
+    // same pages.
+    void RelayoutKeepPage(bool heightsOnly = false);
     void RelayoutAfterEdit();
     void UpdatePageScrollBars();
     // The bar properties of the one selected bar of one staff (the bar

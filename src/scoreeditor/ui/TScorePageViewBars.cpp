@@ -178,5 +178,16 @@ void TScorePageView::CommitBarOptions(const TBarProperties &props, const TBarOpt
         EditSectionMarker(*FSong, *step, barTick, chosen.PartText);
     ResetMarks();
     AddUndo(std::move(step));
-    RelayoutKeepPage();
+    const bool barOnly = !result.GroupingChanged && !result.AllaBreveChanged && !result.ClefKindChanged &&
+                         !result.PartLabelChanged && !result.LabelTextChanged;
+    if (!barOnly) {
+        RelayoutKeepPage();
+        return;
+    }
+    // The bar's own symbol changed: its line again, and the bar numbers
+    // after it follow a restart.
+    RedrawBars(props.Bar->BarNumber, props.Bar->BarNumber);
+    if (FView)
+        FView->RenumberBars();
+    RefreshSelectedBars();
 }

@@ -461,11 +461,12 @@ void TScorePageView::ApplyBarCountButton()
     RelayoutKeepPage();
 }
 
-void TScorePageView::RelayoutAfterLayoutChange(int)
+void TScorePageView::RelayoutAfterLayoutChange(int code)
 {
     // Margins and line corrections change the lines' bars, spacings their
-    // heights: both go through the pagination that keeps the page shown.
-    RelayoutKeepPage();
+    // heights: both go through the pagination that keeps the page shown,
+    // which moves the lines alone when only their heights changed.
+    RelayoutKeepPage(IsSpacing(code));
     update();
 }
 

@@ -6,7 +6,11 @@
 #include "LineDump.h"
 #include "engraving/TLineVoices.h"
 #include "scorelayout/TPageLineList.h"
+#include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintSectionData.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "song/TGraficCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +29,19 @@ std::string DumpPages(TScoreEditor &view)
             << page.EndTick << "\n";
         for (int j = 0; page.HasLines() && j < page.Lines->Count(); ++j) {
             const TPageLineObject &line = *page.Lines->Items(j);
-            out << " line " << j << " first " << line.FirstBar << " at " << line.Left << "," << line.Top << " ticks "
-                << line.StartTick << "-" << line.EndTick << "\n"
+            out << " line " << j << " first " << line.FirstBar << " at " << line.Left << "," << line.Top << "-"
+                << line.Bottom << " right " << line.Right << " ticks " << line.StartTick << "-" << line.EndTick
+                << "\n"
                 << DumpLine(view.Engine(), line);
+            // Where the staves stand, and what the bars show beyond their widths.
+            for (const auto &staff : line.Staves)
+                out << "  staff " << staff->StaffTop << "-" << staff->StaffBottom << " lines " << staff->FirstLine
+                    << "," << staff->SecondStaff << "\n";
+            for (int b = 0; line.BarInfos && b < line.BarInfos->Count(); ++b) {
+                const TBarInfoObject &bar = *line.BarInfos->Items(b);
+                out << "  number offset " << bar.EngineValue << " rect " << bar.BarRect.Top << "-"
+                    << bar.BarRect.Bottom << "\n";
+            }
         }
     }
     return out.str();
@@ -159,4 +173,104 @@ TEST(PageRelayout, RepaginationMovesLinesByHeightAlone)
         }
     }
     EXPECT_EQ(next, 401);
+}
+
+namespace {
+
+// Moves one staff of a line info down or up, as a line's spacing drag does.
+void ShiftStaffOfLine(TScoreData &layout, std::mt19937 &random)
+{
+    const int lines = layout.LineList->Count();
+    ASSERT_GT(lines, 0);
+    TLineInfoObject &info = *layout.LineList->Items(std::uniform_int_distribution<int>(0, lines - 1)(random));
+    ASSERT_GT(info.Singles->Count(), 0);
+    TSingleLineInfoObject &single = *info.Singles->Items(0);
+    single.yFirst = std::max(0, single.yFirst + std::uniform_int_distribution<int32_t>(-60, 400)(random));
+}
+
+struct TSpacingCase {
+    const char *Name;
+    int32_t PageBreakBar; // 0: none
+    bool TrackTitles;     // first lines of pages indented otherwise
+};
+
+} // namespace
+
+TEST(PageRelayout, SpacingChangesRepaginatedEqualAFullPagination)
+{
+    const TSpacingCase cases[] = {
+        {"plain", 0, false},
+        {"a page break", 150, false},
+        {"titles indent the pages' first lines", 0, true},
+    };
+    for (const TSpacingCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        constexpr int32_t Bars = 400;
+        TPageViewRig rig(Bars, 2);
+        if (c.PageBreakBar)
+            rig.Build.GlobalSymbol(rig.Build.BarTick(c.PageBreakBar), 242);
+        TScoreEditor &view = rig.Bind([&](TScoreData &d) {
+            d.PrintSection->FreeLDiv = true;
+            if (c.TrackTitles) {
+                TPrintTrackObject &track = *d.PrintSection->PrintTrackList->Items(0);
+                track.TrackTitle = "Violin";
+                track.ShortTitle = "V.";
+                d.PrintSection->TFirstPage = true;
+                d.PrintSection->TNextPage = true;
+            }
+        });
+        ASSERT_GT(view.PageCount(), 2);
+        std::mt19937 random(11u + unsigned(c.PageBreakBar));
+        int moved = 0;
+        for (int e = 0; e < 12; ++e) {
+            const int shown = std::uniform_int_distribution<int>(0, view.PageCount() - 1)(random);
+            view.ShowPage(shown, true);
+            ShiftStaffOfLine(*rig.Layout, random);
+            moved += view.RepaginateKeepPage() ? 1 : 0;
+            EXPECT_EQ(view.CurrentPageNumber(), std::min(shown, view.PageCount() - 1) + 1);
+            const std::string fast = DumpPages(view);
+            view.RelayoutKeepPage();
+            EXPECT_EQ(fast, DumpPages(view)) << "change " << e;
+            if (::testing::Test::HasFailure())
+                return;
+        }
+        // Without titles and breaks in the way the lines are only moved.
+        if (!c.TrackTitles && !c.PageBreakBar)
+            EXPECT_EQ(moved, 12);
+        else
+            EXPECT_GT(moved, 0);
+    }
+}
+
+TEST(PageRelayout, BarOptionsOfOneBarLaidOutAgainEqualAFullPagination)
+{
+    // A restart of the numbering and the space after a bar, set on random
+    // bars of a layout: the bar's line again and the numbers renewed give
+    // what laying out every page gives.
+    constexpr int32_t Bars = 120;
+    TPageViewRig rig(Bars, 1);
+    TScoreEditor &view = rig.Bind([](TScoreData &d) { d.PrintSection->FreeLDiv = true; });
+    std::mt19937 random(5u);
+    for (int e = 0; e < 15; ++e) {
+        const int32_t bar = std::uniform_int_distribution<int32_t>(1, Bars)(random);
+        view.ShowPage(std::uniform_int_distribution<int>(0, view.PageCount() - 1)(random), true);
+        TGraficCollection &symbols = *rig.Layout->GlobalGraficList;
+        int32_t unused = 0;
+        TGraficCharCounter *option = symbols.FindCode138InRange(rig.Build.BarTick(bar), rig.Build.Quarter() * 4, unused);
+        if (!option) {
+            const int index = InsertGraficSortedByTick(
+                symbols, TGraficCharCounter::Create(rig.Build.BarTick(bar), 0, 0, TGraficCharCounter::BarOptionsCode,
+                                                    0, 0, 0));
+            option = symbols.Items(index);
+        }
+        option->SetRestartBarNumber(true, true);
+        option->SetStartBarNumber(std::uniform_int_distribution<int32_t>(-5, 300)(random));
+        option->SetSpaceAfterBar(e % 2 == 0);
+        option->SetBarSpace(std::uniform_int_distribution<int32_t>(0, 400)(random));
+        view.RedrawBars(bar, bar);
+        view.RenumberBars();
+        const std::string fast = DumpPages(view);
+        view.RelayoutAll();
+        ASSERT_EQ(fast, DumpPages(view)) << "option " << e << " bar " << bar;
+    }
 }
