@@ -14,6 +14,7 @@
 #include "scorelayout/TPageLineTrackObject.h"
 #include "scorelayout/TSelectedBarList.h"
 #include "scorelayout/TSymbolMsgInfos.h"
+#include "song/TMacroObject.h"
 
 #include <QPoint>
 #include <QRect>
@@ -33,6 +34,7 @@ struct TLineTextFonts;
 class TAttributeList;
 class TBarInfoObject;
 class TGraficCharCounter;
+class TGraficCollection;
 class TMainAttribut;
 class TMidiMsg;
 class TNoteMsg;
@@ -327,6 +329,44 @@ public:
     // The symbol of EditRecord becomes an undo step and is marked.
     bool FinishSymbolInsert();
 
+    // ---- stretched, arrangement-wide and macro symbols placed with the
+    // mouse (TScoreEditorSymbolInsert.cpp, TScoreEditorGlobalSymbols.cpp,
+    // TScoreEditorMacroInsert.cpp), page units.  The press of an insert tool
+    // that places a symbol, text or macro at the point (LocateStaffAt):
+    // pixelX is the pointer's x in the view, the mark tool's first length.
+    bool InsertMouseDown(int32_t x, int32_t y, int pixelX);
+    // With the button held: a stretched symbol stretches to the point, any
+    // other placed object follows it.
+    void InsertMouseMove(int32_t x, int32_t y, bool located);
+    // The release of the stretched, arrangement and macro tools: the placed
+    // object becomes one undo step handed up and is marked.  False for the
+    // other tools, whose release the view finishes itself.
+    bool InsertMouseUp();
+    // The placed two-point symbol's second point at the page point; length
+    // (page units) stretches the others.
+    void ResizeEditObject(int32_t x, int32_t y, int32_t length);
+    // The arrangement tool's symbol at the bar under x, into the layout's
+    // global symbols: bar lines and repeats at the nearer bar edge, endings
+    // at the bar's start.
+    bool BeginGlobalSymbolInsert(int32_t x);
+    // The chosen macro as a text of the staff's print track at the point.
+    bool BeginTrackTextInsert(int32_t x, int32_t y);
+    // The provisional object out of its list again.
+    void DiscardEditObject();
+    // The macro at group and index of the program's macro library as the
+    // tool; without one the tool stays as it was.
+    void SelectMacro(int group, int index);
+    const TMacroObject *MacroToPlace() const { return FMacroToPlace.get(); }
+    // The marked global symbols moved (or copied) by whole layout bars to
+    // the bar under the point, as the grabbed symbol's code rules: one undo
+    // step handed up.  False when nothing was dropped.
+    bool DropMarkedGlobalSymbols(int32_t x, int32_t y, bool copy);
+    // Where a global symbol of the code dropped (or placed) in a bar lands:
+    // the bar's start and length, the previous bar's start (-1: none), and
+    // whether the point lies nearer the bar's start.  -1 when nowhere.
+    static int32_t GlobalSymbolTick(uint8_t code, int32_t barStart, int32_t barLength, int32_t previousStart,
+                                    bool nearerStart);
+
     // ---- commands on the marks
     // The marked objects deleted (the page drawings when the first mark is
     // one), one undo step handed up; after a deleted note the mark goes on
@@ -541,6 +581,12 @@ private:
     bool SnappedTickAt(int32_t x, int32_t y, int32_t &tick);
     // An offset of n pixels at the note size in layout units.
     int32_t Px(int32_t pixels) const;
+    bool BeginStaffSymbolInsert(int32_t x, int32_t y);
+    void CommitLayoutSymbolInsert();
+    bool FinishArrangeSymbol();
+    bool CommitTrackTextInsert();
+    int32_t PreviousBarStart(const TBarInfoObject &bar) const;
+    int CurrentPrintTrackIndex() const;
     void DeleteMark(TMarkedObjBase &mark, int32_t layoutIndex, TUndoBasisObject &step, bool &layoutChanged);
     bool DeleteMarkedNote(const TMarkedNotenObj &mark, TUndoBasisObject &step);
     bool DeleteMarkedText(const TMarkedStringObj &mark, TUndoBasisObject &step);
@@ -635,6 +681,12 @@ private:
     TBarInfoObject *FCurBar = nullptr;
     TPart *FCurPart = nullptr;
     TSymbolMsgInfos FEditRecord;
+    // The list the provisional object of EditRecord went into, and the
+    // print track's index for staff symbols and macros.
+    TGraficCollection *FEditSymbols = nullptr;
+    TStrCounterColl *FEditTexts = nullptr;
+    int FEditPrintTrack = -1;
+    std::unique_ptr<TMacroObject> FMacroToPlace;
 
     QPoint FGhostPos{-1, -1};
     bool FGhostShown = false;

@@ -184,6 +184,10 @@ void TScoreEditorForm::BuildFreeTextControls()
     FSpurTextPanel->setGeometry(Left + ButtonWidth + 1, Top, GridWidth - 2 * ButtonWidth - 2, Height);
     FFreeTextMenu = new QMenu(this);
     FFreeTextMenu->setObjectName(QStringLiteral("FreeSpurTextMenu"));
+    connect(FFreeTextMenu, &QMenu::aboutToShow, this, [this] {
+        if (FMacroMenu)
+            FillMacroMenu();
+    });
     connect(FSpurTextOpenBttn, &QToolButton::clicked, this, [this] {
         FFreeTextMenu->popup(FSpurTextOpenBttn->mapToGlobal(QPoint(0, FSpurTextOpenBttn->height() + 2)));
     });

@@ -137,6 +137,12 @@ public:
     void EditFreeTrackText(int index);
     // Asks first when ask is set; true when the style went.
     bool DeleteFreeTrackText(int index, bool ask);
+    // The symbol macros of the program's library, a submenu of that menu
+    // by macro group; a macro chosen there is placed by the next click on
+    // a staff.
+    QMenu *MacroMenu() const { return FMacroMenu; }
+    void FillMacroMenu();
+    void ChooseMacro(int group, int index);
 
     // ---- commands
     void ExecuteKeyCommand(int code, bool shift);
@@ -326,6 +332,7 @@ private:
     QMenu *FViewMenu = nullptr;
     QMenu *FBarMenu = nullptr;
     QMenu *FFreeTextMenu = nullptr;
+    QMenu *FMacroMenu = nullptr;
     QLabel *FSpurTextPanel = nullptr;
     QToolButton *FSpurTextOpenBttn = nullptr;
     QToolButton *FGraficLibraryBttn = nullptr;

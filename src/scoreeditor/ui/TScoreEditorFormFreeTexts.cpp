@@ -1,6 +1,6 @@
 // The free track text styles offered below the symbol grid: the program's
 // list of named styles, made, edited and deleted through the text style
-// dialog.  Changes mark the list modified so that the program writes it at
+// dialog, and beside them the symbol macros of the program's library.  Changes mark the list modified so that the program writes it at
 // exit.
 
 #include "scoreeditor/ui/TScoreEditorForm.h"
@@ -11,6 +11,7 @@
 #include "scoreeditor/ui/TScorePageView.h"
 #include "song/ProgramGlobals.h"
 #include "song/TFreeTextStyles.h"
+#include "song/TGraficLibrary.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr double NewStyleFontSize = 6.0;
 constexpr int NewText = 5666, EditText = 5667, DeleteText = 5668;
+constexpr int MacroMenuText = 15650;
 constexpr int DeleteQuestion = 5665, DeleteWord = 5615, QuestionCaption = 12152;
 constexpr int MessageYesNo = 4;
 
@@ -57,6 +59,36 @@ void TScoreEditorForm::RebuildFreeTextMenu()
     }
     edit->menuAction()->setEnabled(!edit->isEmpty());
     remove->menuAction()->setEnabled(!remove->isEmpty());
+    FFreeTextMenu->addSeparator();
+    FMacroMenu = FFreeTextMenu->addMenu(Lang(MacroMenuText));
+    FMacroMenu->setObjectName(QStringLiteral("MacroMenu"));
+    FillMacroMenu();
+}
+
+void TScoreEditorForm::FillMacroMenu()
+{
+    // The library may have been read anew since the menu was built.
+    qDeleteAll(FMacroMenu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly));
+    FMacroMenu->clear();
+    const TGraficLibrary *library = ProgramMacroLibrary();
+    for (int g = 0; library && g < int(library->Groups.size()); ++g) {
+        const TMacroGroup &group = *library->Groups[size_t(g)];
+        QMenu *sub = FMacroMenu->addMenu(QString::fromStdString(group.Name));
+        for (int i = 0; i < int(group.Macros.size()); ++i)
+            connect(sub->addAction(QString::fromStdString(group.Macros[size_t(i)]->Name())), &QAction::triggered, this,
+                    [this, g, i] { ChooseMacro(g, i); });
+        sub->menuAction()->setEnabled(!sub->isEmpty());
+    }
+    FMacroMenu->menuAction()->setEnabled(!FMacroMenu->isEmpty());
+}
+
+void TScoreEditorForm::ChooseMacro(int group, int index)
+{
+    if (!FPageView)
+        return;
+    FPageView->SelectMacro(group, index);
+    if (const TMacroObject *macro = FPageView->MacroToPlace(); macro && FPageView->ScreenSubInsertMode() == sum_MacroGrafic)
+        FSpurTextPanel->setText(QString::fromStdString(macro->Name()));
 }
 
 void TScoreEditorForm::ChooseFreeTrackText(int index)

@@ -37,6 +37,7 @@ void TScoreEditorBase::SelectFreeTextTool()
 
 void TScoreEditorBase::SelectFreeTrackText(const std::string &styleCode)
 {
+    FMacroToPlace.reset();
     SetEditLayer(1);
     FTextMode = stm_FreeTextMode;
     SetWorkMode(swm_InsertMode);

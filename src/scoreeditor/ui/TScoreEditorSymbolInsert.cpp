@@ -1,24 +1,42 @@
-// Placing a staff symbol of the palette (a dynamic, fingering, mark or
-// clef change) with the mouse: the press puts it into the part of the
-// staff under the pointer, snapped to the bar's spacing, so the score shows
-// it at once; the release makes it an undo step and marks it.
+// Placing a symbol of the palettes with the mouse: the press puts it into
+// the list where it will live (the part of the staff under the pointer, the
+// staff's print track, or the layout's global symbols), snapped to the
+// bar's spacing, so the score shows it at once; with the button held a
+// two-point symbol (hairpin, line, bracket, octave mark) stretches to the
+// pointer and any other symbol follows it; the release makes it one undo
+// step and marks it.
 
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
+#include "actions/ActionCodes.h"
+#include "actions/PartTextActions.h"
+#include "actions/ScoreSymbolActions.h"
 #include "base/CheckedMath.h"
+#include "scoreeditor/ui/IScoreViewHost.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
 #include "song/TGraficCollection.h"
 #include "song/TPart.h"
+#include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 #include "song/TTrackHeader.h"
+#include "song/TUndoContainer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr uint32_t DefaultSymbolData = 43;
 constexpr uint8_t SubCodeSymbol = 32, ArrowMark = 74, ClefChange = 157, ClefChangeLower = 158;
+constexpr int32_t SymbolsStepText = 13303;
+// A two-point symbol starts this long (ticks, or units for the others).
+constexpr int32_t FirstStretch = 10;
+// The mark tool's line starts at the pointer's x plus this many pixels.
+constexpr int32_t MarkLineStart = 10;
 
 struct TSymbolShift {
     int32_t Dx = 0;
@@ -37,13 +55,51 @@ TSymbolShift ShiftOfCode(uint8_t code)
     return {};
 }
 
+bool InRange(uint8_t code, int first, int last) { return code >= first && code <= last; }
+
+// Hairpins, lines, brackets and octave marks: their length is a span of
+// ticks from the symbol's tick to the pointer's.
+bool StretchesInTicks(uint8_t code) { return code == 161 || code == 162 || InRange(code, 186, 209); }
+
+// Trills and the other lines of the line palette start a few ticks long.
+bool StartsWithTickLength(uint8_t code) { return code == 161 || code == 162 || InRange(code, 180, 209); }
+
+// The shortest span a stretched symbol keeps when dragged back.
+int32_t ShortestSpan(uint8_t code)
+{
+    const TTickerResolution &r = TickerResolution();
+    if (code == 161 || code == 162)
+        return r.Eighth;
+    if (InRange(code, 200, 209))
+        return r.ThirtySecond;
+    return INT32_MIN;
+}
+
+// Stretched vertically by the pointer rather than sideways.
+bool StretchesVertically(uint8_t code) { return InRange(code, 180, 185); }
+
+// Staff-bound arrangement symbols go to the print track, the others are
+// global to the layout.
+bool IsStaffBoundArrangeSymbol(uint8_t code) { return InRange(code, 99, 107) || InRange(code, 112, 114); }
+
 } // namespace
 
 int32_t TScoreEditorBase::Px(int32_t pixels) const { return FZoom > 0 ? TruncToInt(pixels / FZoom) : pixels; }
 
+int TScoreEditorBase::CurrentPrintTrackIndex() const
+{
+    if (!FLayout || !FLayout->PrintSection || !FLayout->PrintSection->PrintTrackList || !FCurStaff)
+        return -1;
+    return FLayout->PrintSection->PrintTrackList->IndexOf(FCurStaff->PrintTrack);
+}
+
 bool TScoreEditorBase::BeginSymbolInsert(int32_t x, int32_t y, int32_t length)
 {
     ResetEditRecord();
+    FEditSymbols = nullptr;
+    FEditTexts = nullptr;
+    if (FSubInsertMode == sum_ArrangeSymbole)
+        return BeginStaffSymbolInsert(x, y);
     if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff || !FCurPart->Grafics || FZoom <= 0)
         return false;
     const int32_t lx = RoundHalfEven((x - FCurLine->Left) / FZoom);
@@ -66,6 +122,13 @@ bool TScoreEditorBase::BeginSymbolInsert(int32_t x, int32_t y, int32_t length)
                                                                  length, ox - snapped, val2);
     if (!symbol)
         return false;
+    // Brackets and octave marks keep their second point's height in Val2:
+    // the marks start level, the lines at the staff's reference.
+    if (FSubInsertMode == sum_GraficInsertSymbole && InRange(code, 186, 209)) {
+        symbol->LengthT = FirstStretch;
+        symbol->Val2 = InRange(code, 186, 194) ? uint32_t(symbol->yPos) : 0;
+    }
+    FEditSymbols = FCurPart->Grafics.get();
     FEditRecord.Obj.Symbol = TEventRef<TGraficCharCounter>(symbol);
     FEditRecord.Tick = tick;
     FEditRecord.Text = std::string(1, char(code));
@@ -81,12 +144,163 @@ bool TScoreEditorBase::BeginSymbolInsert(int32_t x, int32_t y, int32_t length)
     return true;
 }
 
+bool TScoreEditorBase::BeginStaffSymbolInsert(int32_t x, int32_t y)
+{
+    const int printTrack = CurrentPrintTrackIndex();
+    if (!FCurBar || !FCurLine || !FCurStaff || !FCurStaff->PrintTrack || printTrack < 0 || FZoom <= 0)
+        return false;
+    const int32_t lx = RoundHalfEven((x - FCurLine->Left) / FZoom);
+    const int32_t ly = RoundHalfEven((y - FCurStaff->StaffTop) / FZoom) - FCurStaff->yFirst;
+    int32_t tick = 0;
+    const int32_t snapped = FCurBar->SnapX(lx, tick);
+    const uint8_t code = FGraficSymbol;
+    // The bar-line symbols stand at the bar's start.
+    if (InRange(code, 112, 114))
+        tick = FCurBar->StartTick;
+    TGraficCollection &list = *FCurStaff->PrintTrack->TrackGraficList;
+    TGraficCharCounter *symbol = list.InsertSorted(tick, ly, DefaultSymbolData, code, 0, lx - snapped, 0);
+    if (!symbol)
+        return false;
+    FEditSymbols = &list;
+    FEditPrintTrack = printTrack;
+    FEditRecord.Obj.Symbol = TEventRef<TGraficCharCounter>(symbol);
+    FEditRecord.Tick = tick;
+    FEditRecord.TickX = snapped;
+    FEditRecord.Text = std::string(1, char(code));
+    FEditRecord.Track = FCurStaff->Track;
+    FEditRecord.PartIndex = -1;
+    FEditRecord.AnchorX = FCurLine->Left;
+    FEditRecord.AnchorY = FCurStaff->StaffTop;
+    FEditRecord.OffsetX = lx;
+    FEditRecord.OffsetY = FCurStaff->yFirst + ly;
+    FSubSelectMode = ssm_TrackSymbol;
+    DrawCurrentLine();
+    return true;
+}
+
+bool TScoreEditorBase::InsertMouseDown(int32_t x, int32_t y, int pixelX)
+{
+    SetPressPoint(x, y);
+    const uint8_t code = FGraficSymbol;
+    switch (FSubInsertMode) {
+    case sum_GraficSymbole:
+    case sum_FreeTextMode:
+    case sum_FreeTrackText: return BeginSymbolInsert(x, y, 0);
+    case sum_GraficInsertSymbole: {
+        const int32_t length = StartsWithTickLength(code) ? FirstStretch
+                               : FZoom > 0                ? TruncToInt((pixelX + MarkLineStart) / FZoom)
+                                                          : MarkLineStart;
+        return BeginSymbolInsert(x, y, length);
+    }
+    case sum_ArrangeSymbole:
+        return IsStaffBoundArrangeSymbol(code) ? BeginSymbolInsert(x, y, 0) : BeginGlobalSymbolInsert(x);
+    case sum_MacroGrafic: return BeginTrackTextInsert(x, y);
+    default: return false;
+    }
+}
+
+void TScoreEditorBase::InsertMouseMove(int32_t x, int32_t y, bool located)
+{
+    const uint8_t code = FGraficSymbol;
+    switch (FSubInsertMode) {
+    case sum_GraficInsertSymbole:
+        if (located)
+            ResizeEditObject(x, y, StretchesVertically(code) ? y - FPressPoint.y() : x - FPressPoint.x());
+        break;
+    case sum_ArrangeSymbole:
+    case sum_MacroGrafic:
+        DiscardEditObject();
+        if (located)
+            InsertMouseDown(x, y, 0);
+        break;
+    default: break;
+    }
+    update();
+}
+
+void TScoreEditorBase::ResizeEditObject(int32_t x, int32_t y, int32_t length)
+{
+    TGraficCharCounter *symbol = FEditRecord.Obj.Symbol.Get();
+    if (!symbol || !FEditSymbols || FEditSymbols->IndexOf(symbol) < 0 || FZoom <= 0)
+        return;
+    const uint8_t code = symbol->Char;
+    if (StretchesInTicks(code)) {
+        if (!FCurBar || !FCurLine || !FCurPart || !FCurStaff)
+            return;
+        const int32_t tick = FCurBar->XToTick(TruncToInt((x - FCurLine->Left) / FZoom), 1);
+        symbol->LengthT = std::max(CheckedSub(tick, FEditRecord.Tick), ShortestSpan(code));
+        const int32_t height = TruncToInt((y - FCurStaff->StaffTop) / FZoom) - FCurStaff->yFirst;
+        symbol->Val2 = uint32_t(CheckedSub(height, symbol->yPos));
+    } else if (length != 0) {
+        symbol->LengthT = TruncToInt(length / FZoom);
+    }
+    DrawCurrentLine();
+}
+
+void TScoreEditorBase::DiscardEditObject()
+{
+    if (TGraficCharCounter *symbol = FEditRecord.Obj.Symbol.Get(); symbol && FEditSymbols) {
+        if (const int index = FEditSymbols->IndexOf(symbol); index >= 0)
+            FEditSymbols->DeleteAndFree(index);
+    } else if (TStrCounter *text = FEditRecord.Obj.Text.Get(); text && FEditTexts) {
+        if (const int index = FEditTexts->IndexOf(text); index >= 0)
+            FEditTexts->DeleteAndFree(index);
+    }
+    FEditSymbols = nullptr;
+    FEditTexts = nullptr;
+    ResetEditRecord();
+    RepaintPage();
+}
+
 bool TScoreEditorBase::FinishSymbolInsert()
 {
     if (FEditRecord.Obj.Symbol.Empty())
         return false;
-    CommitSymbolInsert();
+    if (FSubSelectMode == ssm_Symbol)
+        CommitSymbolInsert();
+    else
+        CommitLayoutSymbolInsert();
+    FEditSymbols = nullptr;
     MarkEditObject(true);
     RepaintPage();
+    return true;
+}
+
+void TScoreEditorBase::CommitLayoutSymbolInsert()
+{
+    const TGraficCharCounter *symbol = FEditRecord.Obj.Symbol.Get();
+    if (!FSong || !symbol)
+        return;
+    const int printTrack = FSubSelectMode == ssm_GlobalSymbol ? -1 : FEditPrintTrack;
+    auto step = TUndoBasisObject::CreateStep(SymbolsStepText);
+    step->AddRecord(MakeScoreSymbolUndo(erSymbolInserted, LayoutIndex(), *symbol, -1, printTrack));
+    FSong->Modified = true;
+    if (FViewHost)
+        FViewHost->AddUndo(std::move(step));
+}
+
+bool TScoreEditorBase::InsertMouseUp()
+{
+    bool placed = false;
+    switch (FSubInsertMode) {
+    case sum_GraficInsertSymbole: {
+        const TGraficCharCounter *symbol = FEditRecord.Obj.Symbol.Get();
+        // Trills and the wavy lines change the spacing of their bars.
+        const bool spacing = symbol && (symbol->Char == 180 || symbol->Char == 181 || symbol->Char == 183);
+        placed = FCurPart && FinishSymbolInsert();
+        if (placed && spacing)
+            RelayoutLine(false);
+        break;
+    }
+    case sum_ArrangeSymbole: placed = FinishArrangeSymbol(); break;
+    case sum_MacroGrafic: placed = CommitTrackTextInsert(); break;
+    default: return false;
+    }
+    if (!placed && !FEditRecord.Obj.Empty())
+        DiscardEditObject();
+    FPressPoint = {0, 0};
+    FPlayInfo.Key = 255;
+    RefreshMarks();
+    update();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "actions/NoteActions.h"
 #include "actions/PartTextActions.h"
+#include "actions/ScoreSymbolActions.h"
 #include "actions/UndoTickRange.h"
 #include "base/CheckedMath.h"
 #include "base/LanguageTexts.h"
@@ -563,12 +564,18 @@ void TScorePageView::FillBarRepeats(int32_t tick)
     FSong->TaktArtList->TickToBarStart(tick, toBar, barStart);
     if (toBar <= fromBar)
         return;
+    // Every sign filled in is a record of the one step, so that an undo
+    // takes the whole fill back.
     auto step = TUndoBasisObject::CreateStep(SymbolsText);
     step->Kind = SymbolStepKind;
-    for (int32_t bar = fromBar + 1; bar <= toBar; ++bar)
-        InsertGraficSortedByTick(list, TGraficCharCounter::Create(FSong->TaktArtList->BarToTick(bar), RepeatBarY,
-                                                                  RepeatBarData, RepeatBar, 0, 0, 0));
+    for (int32_t bar = fromBar + 1; bar <= toBar; ++bar) {
+        const auto sign =
+            TGraficCharCounter::Create(FSong->TaktArtList->BarToTick(bar), RepeatBarY, RepeatBarData, RepeatBar, 0, 0, 0);
+        SongInsertScoreSymbol(*FSong, list, *sign);
+        step->AddRecord(MakeScoreSymbolUndo(erSymbolInserted, FLayoutIndex, *sign, -1, -1));
+    }
     FSong->Modified = true;
+    AddUndo(std::move(step));
     RedrawBars(1, FView->PageCount() > 0 ? layout->PageList->Last()->LastBar : 1);
 }
 

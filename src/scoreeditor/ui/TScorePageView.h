@@ -351,7 +351,7 @@ private:
     bool PlacesNotes() const;
     void PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at);
     bool PlacesSymbols() const;
-    void PlaceSymbolAt(QPoint at);
+    void PlaceSymbolAt(QPoint at, int pixelX);
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at, Qt::KeyboardModifiers shift);
     void DropGrabbed(Qt::KeyboardModifiers shift, QPoint at);

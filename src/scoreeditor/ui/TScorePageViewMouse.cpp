@@ -3,10 +3,12 @@
 // the marks away, and a drag from there draws the rubber band, whose
 // release marks what it holds.  In insert mode with the note tool the
 // press and every move with the button held place the note under the
-// pointer, and the release puts it into its part; with a staff symbol of
-// the palette the press places the symbol and the release commits it.  The editing base does the finding and marking in
-// page units; this file turns pixels into page points the way the paint
-// maps the page and keeps the order of press, move and release.  A click
+// pointer, and the release puts it into its part; with a symbol or macro
+// of the palettes the press places it and the release commits it, a
+// two-point symbol stretching with the button held.  The editing base does
+// the finding and marking in page units; this file turns pixels into page
+// points the way the paint maps the page and keeps the order of press,
+// move and release.  A click
 // on a staff where nothing lies selects its bar; a double click on a bar
 // opens its properties, one on the page's header parts or a page object the
 // score options or the object's properties.  A click on a hidden-bar or
@@ -71,7 +73,7 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
     else if (button == Qt::LeftButton && PlacesNotes())
         PlaceNoteAt(shift, at);
     else if (button == Qt::LeftButton && PlacesSymbols())
-        PlaceSymbolAt(at);
+        PlaceSymbolAt(at, pixel.x());
     UpdateCursor(true);
 }
 
@@ -134,17 +136,22 @@ void TScorePageView::PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at)
 
 bool TScorePageView::PlacesSymbols() const
 {
-    return ScreenWorkMode() == swm_InsertMode &&
-           (ScreenSubInsertMode() == sum_GraficSymbole || ScreenSubInsertMode() == sum_FreeTextMode ||
-            ScreenSubInsertMode() == sum_FreeTrackText) &&
-           EditLayer() != PageObjectLayer;
+    switch (ScreenWorkMode() == swm_InsertMode ? ScreenSubInsertMode() : sum_None) {
+    case sum_GraficSymbole:
+    case sum_FreeTextMode:
+    case sum_FreeTrackText:
+    case sum_GraficInsertSymbole:
+    case sum_ArrangeSymbole:
+    case sum_MacroGrafic: return EditLayer() != PageObjectLayer;
+    default: return false;
+    }
 }
 
-void TScorePageView::PlaceSymbolAt(QPoint at)
+void TScorePageView::PlaceSymbolAt(QPoint at, int pixelX)
 {
     ResetEditRecord();
     if (LocateStaffAt(at.x(), at.y(), false, true, 0, nullptr) == 1)
-        BeginSymbolInsert(at.x(), at.y(), 0);
+        InsertMouseDown(at.x(), at.y(), pixelX);
     update();
 }
 
@@ -173,6 +180,8 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
     case swm_InsertMode:
         if (left && PlacesNotes())
             PlaceNoteAt(shift, at);
+        else if (left && PlacesSymbols())
+            InsertMouseMove(at.x(), at.y(), LocateStaffAt(at.x(), at.y(), false, false, 0, nullptr) == 1);
         break;
     case swm_TextMode: TextModeMove(buttons, shift, at, pixel); break;
     default: break;
@@ -213,6 +222,8 @@ void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
         CommitSlurHandleDrag(ViaPolygon(DragKind()));
     else if (PitchDragging())
         DropNotePitch(DragStarted() && DropValid() && shift.testFlag(Qt::ControlModifier));
+    else if (DragStarted() && MovesMarks() && ScreenSubSelectMode() == ssm_GlobalSymbol)
+        DropMarkedGlobalSymbols(at.x(), at.y(), shift.testFlag(Qt::ControlModifier));
     else if (DragStarted() && MovesMarks())
         DropMarkedObjects(at.x(), at.y(), shift.testFlag(Qt::ControlModifier));
     EndDrag();
@@ -238,6 +249,8 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     case swm_InsertMode:
         if (PlacesNotes())
             InsertNoteAtPointer();
+        else if (PlacesSymbols() && InsertMouseUp())
+            break;
         else if (PlacesSymbols() && ScreenSubInsertMode() != sum_GraficSymbole)
             FinishFreeText();
         else if (PlacesSymbols())

@@ -1,0 +1,126 @@
+// Symbols placed in the score's page view as a new user places them on the
+// layouts fixture: a crescendo from the dynamics palette dragged out along
+// the first staff, then a repeat sign from the symbol macros of the menu
+// beside the palette, clicked onto the staff; Edit > Undo takes each back.
+#include "GuiDriver.h"
+#include "ScorePagePixels.h"
+
+#include "FixtureNames.h"
+#include "controls/C2_ToolBttns.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "shell/TMV.h"
+#include "shell/TSongForm.h"
+#include "song/TGraficCollection.h"
+#include "song/TPart.h"
+#include "song/TStrCounterColl.h"
+#include "song/TTapeSong.h"
+#include "song/TTrackHeader.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int DynamicsPalette = 2, CrescendoButton = 10;
+constexpr uint8_t CrescendoCode = 161;
+
+// The crescendos of every part, and the longest one's length.
+int CountCrescendos(TTapeSong &song, int32_t *length = nullptr)
+{
+    int n = 0;
+    for (int t = 1; t <= TrackSlotCount; ++t) {
+        const TTrackHeader *track = song.Track(t);
+        if (!track || !track->PartList)
+            continue;
+        for (const auto &part : *track->PartList)
+            for (int i = 0; part->Grafics && i < part->Grafics->Count(); ++i)
+                if (const TGraficCharCounter &g = *part->Grafics->Items(i); g.Char == CrescendoCode) {
+                    ++n;
+                    if (length)
+                        *length = std::max(*length, g.LengthT);
+                }
+    }
+    return n;
+}
+
+// The macros standing on the staves of the view's layout.
+int CountMacros(TScorePageView &view)
+{
+    int n = 0;
+    for (const auto &track : *view.Core()->ScoreData()->PrintSection->PrintTrackList)
+        for (const auto &text : *track->FreeTrackTextList)
+            n += text->Macro ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(TGuiTest, ACrescendoDraggedOutAndAMacroFromTheMenuArePlacedAndUndone)
+{
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
+    ASSERT_TRUE(note.has_value()) << "no note under any pixel of the first bars";
+    // Below the melody staff at that note for the crescendo, above it for
+    // the macro.
+    const TPageLineTrackObject &staff = *view->Core()->ScoreData()->CurrentPage->Lines->First()->Staves.First();
+    const int32_t noteX = view->PagePoint(*note).x();
+    const QPoint below = PixelInside(*view, {noteX, staff.StaffBottom - 10});
+    const QPoint above = PixelInside(*view, {noteX, staff.FirstLine - 30});
+    const int crescendos = CountCrescendos(song);
+
+    // The dynamics palette's crescendo, dragged a little to the right.
+    ClickButton(*form->Grid(pgPalettes), DynamicsPalette);
+    ClickButton(*form->Grid(pgSymbols), CrescendoButton);
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_GraficInsertSymbole);
+    ASSERT_EQ(view->ScreenGraficSymbol(), CrescendoCode);
+    const QPoint end = below + QPoint(60, 0);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, below);
+    QTest::mouseMove(view, (below + end) / 2);
+    QTest::mouseMove(view, end);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, end);
+    int32_t length = 0;
+    EXPECT_EQ(CountCrescendos(song, &length), crescendos + 1);
+    EXPECT_GT(length, 10) << "stretched by the drag";
+    EXPECT_TRUE(view->MarkedObjects().HasKind(mkSymbol));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreCrescendoPlaced")).isEmpty());
+    ASSERT_TRUE(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(CountCrescendos(song), crescendos) << "the crescendo undone";
+
+    // The symbol macros beside the palette: the menu opens from its button
+    // and offers the library's groups.
+    ASSERT_TRUE(form->FreeTextButton()->isVisible());
+    QTest::mouseClick(form->FreeTextButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return form->FreeTextMenu()->isVisible(); }));
+    QMenu *macros = form->MacroMenu();
+    ASSERT_NE(macros, nullptr);
+    ASSERT_TRUE(macros->menuAction()->isEnabled()) << "the shipped macro library offers its groups";
+    QMenu *group = macros->actions().isEmpty() ? nullptr : macros->actions().first()->menu();
+    ASSERT_NE(group, nullptr);
+    ASSERT_FALSE(group->actions().isEmpty());
+    form->FreeTextMenu()->hide();
+    group->actions().first()->trigger();
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_MacroGrafic);
+    const int before = CountMacros(*view);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, above);
+    EXPECT_EQ(CountMacros(*view), before + 1);
+    EXPECT_TRUE(view->MarkedObjects().HasKind(mkMacro));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreMacroPlaced")).isEmpty());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(CountMacros(*view), before) << "the macro undone";
+}

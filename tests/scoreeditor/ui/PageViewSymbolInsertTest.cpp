@@ -1,0 +1,374 @@
+// Symbols placed with the mouse in the page view: two-point symbols stretch
+// from the press to the release, the arrangement palette's bar lines,
+// repeats and endings go into the layout's global symbols at the nearer
+// bar edge, a macro of the library goes onto the staff; each placement is
+// one undo step handed up, and a marked global symbol dragged elsewhere
+// moves by whole bars.
+
+#include "HitRig.h"
+
+#include "SongSnapshot.h"
+#include "actions/UndoAppliers.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "song/ProgramGlobals.h"
+#include "song/TGraficLibrary.h"
+#include "song/TStrCounterColl.h"
+#include "song/TTickerResolution.h"
+
+#include <QTest>
+
+
+using namespace hitrig;
+
+namespace {
+
+constexpr int CrescendoButton = 10, OttavaMarkButton = 5, MarkLineButton = 11;
+constexpr int ArrangeDoubleBar = 1, ArrangeOtherBar = 2, ArrangeEnding = 5, ArrangeRepeatStart = 10,
+              ArrangeFillRepeats = 12;
+
+std::vector<const TGraficCharCounter *> SymbolsOfCode(const TGraficCollection &list, uint8_t code)
+{
+    std::vector<const TGraficCharCounter *> out;
+    for (const auto &g : list)
+        if (g->Char == code)
+            out.push_back(g.get());
+    return out;
+}
+
+TGraficCollection &Globals(THitRig &rig) { return *rig.View.Core()->ScoreData()->GlobalGraficList; }
+
+// A press, one move by the pixel offset and the release, handed to the
+// undo cycle as the step it made.
+std::unique_ptr<TUndoBasisObject> Gesture(THitRig &rig, QPoint from, QPoint to)
+{
+    QTest::mousePress(&rig.View, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&rig.View, to, -1);
+    QTest::mouseRelease(&rig.View, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(rig.Host.Steps.size(), 1u);
+    return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+}
+
+} // namespace
+
+// A crescendo dragged forwards spans from its tick to the pointer's; dragged
+// backwards it keeps one eighth.  A mark line is as long as the pointer went
+// sideways, or with a plain click as the pixel x it was placed at.  Each is
+// one undo step of the part's symbols, marked.
+TEST(PageViewSymbolInsert, AStretchedSymbolSpansFromThePressToTheRelease)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    const int32_t eighth = TickerResolution().Eighth;
+    const struct {
+        const char *What;
+        int Palette; // 2 dynamics, 8 marks
+        int Button;
+        int Beats;   // the pointer's move in quarter notes
+        bool Click;  // no move
+    } cases[] = {
+        {"crescendo forwards", 2, CrescendoButton, 2, false},
+        {"crescendo backwards", 2, CrescendoButton, -1, false},
+        {"ottava mark forwards", 8, OttavaMarkButton, 3, false},
+        {"mark line dragged", 8, MarkLineButton, 2, false},
+        {"mark line clicked", 8, MarkLineButton, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        if (c.Palette == 2)
+            v.SelectDynamicsTool(c.Button);
+        else
+            v.SelectMarkTool(c.Button);
+        ASSERT_EQ(v.ScreenSubInsertMode(), sum_GraficInsertSymbole);
+        const uint8_t code = v.ScreenGraficSymbol();
+        // The second beat of the third bar, below the staff.
+        const TSpot spot = Spot(rig, 0, 0, 2, ssm_Noten);
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        const int32_t quarterX = spot.Bar->TickToX(spot.Bar->StartTick + rig.Rig.Build.Quarter(), false) -
+                                 spot.Bar->TickToX(spot.Bar->StartTick, false);
+        const int32_t y = spot.Staff->StaffBottom - 10;
+        const QPoint fromUnit{spot.At.x(), y};
+        const QPoint toUnit{spot.At.x() + TruncToInt(c.Beats * quarterX * v.NoteSizeZoom()), y};
+        const QPoint from = PixelOf(v, fromUnit), to = PixelOf(v, toUnit);
+        int32_t length = 0, tick = -1;
+        const std::string cycle = CheckUndoRedoCycle(
+            rig.Song(),
+            [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+                auto step = c.Click ? [&] {
+                    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, from);
+                    return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+                }()
+                                    : Gesture(rig, from, to);
+                const auto placed = SymbolsOfCode(*part.Grafics, code);
+                EXPECT_EQ(placed.size(), 1u);
+                if (placed.size() == 1) {
+                    length = placed.front()->LengthT;
+                    tick = placed.front()->Tick + part.PartStart;
+                }
+                EXPECT_EQ(v.MarkedObjects().Count(), 1);
+                EXPECT_TRUE(v.MarkedObjects().HasKind(mkSymbol));
+                if (c.Beats == 2 && c.Palette == 2)
+                    v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_crescendo_placed.png"));
+                return step;
+            },
+            ProgramUndoAppliers());
+        EXPECT_EQ(cycle, "");
+        EXPECT_TRUE(SymbolsOfCode(*part.Grafics, code).empty()) << "the cycle ends undone";
+        if (code == 156 && c.Click)
+            EXPECT_EQ(length, TruncToInt((from.x() + 10) / v.NoteSizeZoom()));
+        else if (code == 156)
+            EXPECT_EQ(length, TruncToInt((v.PagePoint(to).x() - v.PagePoint(from).x()) / v.NoteSizeZoom()));
+        else if (c.Beats < 0)
+            EXPECT_EQ(length, eighth) << "dragged back it keeps one eighth";
+        else {
+            // The pointer's tick lies within the last beat it reached.
+            const int32_t q = rig.Rig.Build.Quarter();
+            EXPECT_GT(length, (c.Beats - 1) * q) << "tick " << tick;
+            EXPECT_LE(length, c.Beats * q + q / 4) << "tick " << tick;
+        }
+    }
+}
+
+TEST(PageViewSymbolInsert, GlobalSymbolTicksFollowTheCodesRule)
+{
+    constexpr int32_t Start = 384, Length = 384, Previous = 0;
+    const struct {
+        uint8_t Code;
+        bool NearerStart;
+        int32_t Expected;
+    } cases[] = {
+        {127, true, Previous}, {127, false, Start}, {130, true, Previous}, {131, false, Start},
+        {153, true, Previous}, {132, true, Start},  {136, false, Start},  {126, true, Start},
+        {126, false, Start + Length}, {110, false, Start + Length},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Code));
+        EXPECT_EQ(TScoreEditorBase::GlobalSymbolTick(c.Code, Start, Length, Previous, c.NearerStart), c.Expected);
+    }
+    EXPECT_EQ(TScoreEditorBase::GlobalSymbolTick(130, Start, Length, -1, true), -1) << "a first bar has no bar before";
+}
+
+// The arrangement palette's symbols go into the layout's global symbols at
+// the bar edge the click lies nearer to, one undo step each; endings switch
+// their row on.
+TEST(PageViewSymbolInsert, ArrangementSymbolsGoToTheNearerBarEdgeOfTheLayout)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    const struct {
+        const char *What;
+        int Button;
+        bool RightHalf;
+        int ExpectedBar; // 0-based bar index of the line whose start tick it takes
+    } cases[] = {
+        {"double bar, left half: closes the bar before", ArrangeDoubleBar, false, 0},
+        {"double bar, right half", ArrangeDoubleBar, true, 1},
+        {"other bar line, left half", ArrangeOtherBar, false, 1},
+        {"other bar line, right half: the bar's end", ArrangeOtherBar, true, 2},
+        {"ending, right half: the bar's start", ArrangeEnding, true, 1},
+        {"repeat start, left half", ArrangeRepeatStart, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.SelectArrangeTool(c.Button);
+        const uint8_t code = v.ScreenGraficSymbol();
+        TPageLineObject &line = rig.Line(0);
+        const TBarInfoObject &bar = *line.BarInfos->Items(1);
+        const int32_t expected = line.BarInfos->Items(c.ExpectedBar)->StartTick;
+        const TPageLineTrackObject &staff = *line.Staves[0];
+        const double n = v.NoteSizeZoom();
+        const int32_t left = line.Left + TruncToInt(bar.BarRect.Left * n), right = line.Left + TruncToInt(bar.BarRect.Right * n);
+        const int32_t x = c.RightHalf ? right - (right - left) / 5 : left + (right - left) / 5;
+        const QPoint at = PixelOf(v, {x, staff.FirstLine + 20});
+        const std::string cycle = CheckUndoRedoCycle(
+            rig.Song(),
+            [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+                QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+                const auto placed = SymbolsOfCode(Globals(rig), code);
+                EXPECT_EQ(placed.size(), 1u);
+                if (!placed.empty()) {
+                    EXPECT_EQ(placed.front()->Tick, expected);
+                    EXPECT_EQ(placed.front()->xDelta, 0);
+                }
+                // Repeat signs lay the whole score out anew, which takes
+                // the marks away.
+                if (code != 110) {
+                    EXPECT_TRUE(v.MarkedObjects().HasKind(mkGlobalSymbol));
+                }
+                return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+            },
+            ProgramUndoAppliers());
+        EXPECT_EQ(cycle, "");
+        v.RelayoutAfterEdit();
+        EXPECT_TRUE(SymbolsOfCode(Globals(rig), code).empty()) << "the cycle ends undone";
+        if (c.Button == ArrangeEnding) {
+            EXPECT_TRUE(rig.View.Core()->ScoreData()->PrintSection->PrintTrackList->Items(0)->Volten);
+        }
+    }
+}
+
+// The fill tool places nothing of its own: the bars after the last repeat
+// start up to the clicked one get the bar-repeat sign, one step for all.
+TEST(PageViewSymbolInsert, TheFillToolFillsTheBarsAfterARepeatStartInOneStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    const auto clickIn = [&](int barIndex) {
+        TPageLineObject &line = rig.Line(0);
+        const TBarInfoObject &bar = *line.BarInfos->Items(barIndex);
+        const double n = v.NoteSizeZoom();
+        const int32_t left = line.Left + TruncToInt(bar.BarRect.Left * n), right = line.Left + TruncToInt(bar.BarRect.Right * n);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier,
+                          PixelOf(v, {left + (right - left) / 5, line.Staves[0]->FirstLine + 20}));
+    };
+    v.SelectArrangeTool(ArrangeRepeatStart);
+    clickIn(0);
+    ASSERT_EQ(SymbolsOfCode(Globals(rig), 110).size(), 1u);
+    rig.Host.Steps.clear();
+    v.SelectArrangeTool(ArrangeFillRepeats);
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            clickIn(3);
+            const auto signs = SymbolsOfCode(Globals(rig), 111);
+            EXPECT_EQ(signs.size(), 3u) << "the second to the fourth bar";
+            EXPECT_TRUE(SymbolsOfCode(Globals(rig), 240).empty());
+            return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_TRUE(SymbolsOfCode(Globals(rig), 111).empty()) << "one undo takes the whole fill back";
+    EXPECT_EQ(SymbolsOfCode(Globals(rig), 110).size(), 1u);
+}
+
+// A marked global symbol grabbed and dropped nearer the start of a later
+// bar: a double bar lands in the bar before, another bar line in that bar;
+// with Ctrl the original stays.
+TEST(PageViewSymbolInsert, AMarkedGlobalSymbolDraggedMovesByWholeBars)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    const struct {
+        const char *What;
+        int Button;
+        Qt::KeyboardModifiers AtRelease;
+        int ExpectedBar;
+        size_t Count;
+    } cases[] = {
+        {"double bar moved", ArrangeDoubleBar, Qt::NoModifier, 3, 1},
+        {"other bar line moved", ArrangeOtherBar, Qt::NoModifier, 4, 1},
+        {"double bar copied", ArrangeDoubleBar, Qt::ControlModifier, 3, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.SelectArrangeTool(c.Button);
+        const uint8_t code = v.ScreenGraficSymbol();
+        TPageLineObject &line = rig.Line(0);
+        std::vector<int32_t> starts;
+        for (const auto &bar : *line.BarInfos)
+            starts.push_back(bar->StartTick);
+        ASSERT_GE(starts.size(), 5u);
+        const double n = v.NoteSizeZoom();
+        // The line is laid out anew by the edits: looked up each time.
+        const auto pointIn = [&](int barIndex) {
+            const TPageLineObject &l = rig.Line(0);
+            const TBarInfoObject &bar = *l.BarInfos->Items(barIndex);
+            const int32_t left = l.Left + TruncToInt(bar.BarRect.Left * n);
+            const int32_t right = l.Left + TruncToInt(bar.BarRect.Right * n);
+            return QPoint(left + (right - left) / 4, l.Staves[0]->FirstLine + 20);
+        };
+        // Right half of the second bar: the symbol stands at its start.
+        const QPoint second = pointIn(1);
+        const int32_t secondRight = line.Left + TruncToInt(line.BarInfos->Items(1)->BarRect.Right * n);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {secondRight - 30, second.y()}));
+        ASSERT_EQ(SymbolsOfCode(Globals(rig), code).size(), 1u);
+        const int32_t before = SymbolsOfCode(Globals(rig), code).front()->Tick;
+        ASSERT_EQ(before, c.Button == ArrangeDoubleBar ? starts[1] : starts[2]);
+        rig.Host.Steps.clear();
+        v.SetWorkMode(swm_SelectMode);
+        v.RelayoutAfterEdit();
+        // Grab the marked symbol where the hit test finds it.
+        const TSpot spot = Spot(rig, 0, 0, c.Button == ArrangeDoubleBar ? 1 : 2, ssm_GlobalSymbol);
+        const QPoint on = PixelOn(rig, spot, ssm_GlobalSymbol);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+        ASSERT_TRUE(v.MarkedObjects().HasKind(mkGlobalSymbol));
+        const std::string cycle = CheckUndoRedoCycle(
+            rig.Song(),
+            [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+                QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+                EXPECT_EQ(v.ScreenWorkMode(), swm_MoveMode);
+                // To the fifth bar's first quarter.
+                const QPoint target = PixelOf(v, pointIn(4));
+                QTest::mouseMove(&v, (on + target) / 2, -1);
+                QTest::mouseMove(&v, target, -1);
+                QTest::mouseRelease(&v, Qt::LeftButton, c.AtRelease, target);
+                const auto placed = SymbolsOfCode(Globals(rig), code);
+                EXPECT_EQ(placed.size(), c.Count);
+                bool landed = false;
+                for (const TGraficCharCounter *g : placed)
+                    landed = landed || g->Tick == starts[size_t(c.ExpectedBar)];
+                EXPECT_TRUE(landed);
+                return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+            },
+            ProgramUndoAppliers());
+        EXPECT_EQ(cycle, "");
+        const auto back = SymbolsOfCode(Globals(rig), code);
+        ASSERT_EQ(back.size(), 1u) << "the cycle ends undone";
+        EXPECT_EQ(back.front()->Tick, before);
+    }
+}
+
+// A macro of the library placed with a click goes onto the staff as a text
+// of its print track that carries the macro; one undo step, marked.  An
+// index without a macro leaves the tool as it was.
+TEST(PageViewSymbolInsert, AMacroOfTheLibraryIsPlacedOnTheStaffInOneUndoStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    auto saved = SetProgramGlobals(std::make_unique<TProgramGlobals>());
+    auto library = std::make_unique<TGraficLibrary>();
+    library->Load(MV_SOURCE_DIR "/data/ini/Macros.ini");
+    ASSERT_FALSE(library->Groups.empty());
+    const std::string name = library->GetMacro(0, 1)->Name();
+    ProgramGlobals().GraficLibrary = TOwnedObject::Own(std::move(library));
+    {
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        const TSubInsertMode before = v.ScreenSubInsertMode();
+        v.SelectMacro(99, 0);
+        EXPECT_EQ(v.ScreenSubInsertMode(), before) << "no macro there: the tool stays";
+        v.SelectMacro(0, 1);
+        ASSERT_EQ(v.ScreenSubInsertMode(), sum_MacroGrafic);
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        TStrCounterColl &texts = *spot.Staff->PrintTrack->FreeTrackTextList;
+        const QPoint above = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine - 60});
+        const std::string cycle = CheckUndoRedoCycle(
+            rig.Song(),
+            [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+                QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, above);
+                EXPECT_EQ(texts.Count(), 1) << "shown from the press on";
+                QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, above);
+                EXPECT_EQ(texts.Count(), 1);
+                if (texts.Count() == 1) {
+                    EXPECT_NE(texts.Items(0)->Macro, nullptr);
+                    EXPECT_EQ(texts.Items(0)->Macro ? texts.Items(0)->Macro->Name() : "", name);
+                    EXPECT_EQ(texts.Items(0)->GetKind(), 241);
+                }
+                EXPECT_TRUE(v.MarkedObjects().HasKind(mkMacro));
+                v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_macro_placed.png"));
+                return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+            },
+            ProgramUndoAppliers());
+        EXPECT_EQ(cycle, "");
+        EXPECT_EQ(texts.Count(), 0) << "the cycle ends undone";
+    }
+    SetProgramGlobals(std::move(saved));
+}
