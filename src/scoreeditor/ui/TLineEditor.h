@@ -174,6 +174,7 @@ private:
     // Mouse steps (TLineEditorMouse.cpp).
     bool RulerClick(QPoint at);
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found, bool doubleClick);
+    void ShowPlacedNote(QPoint at, bool shift);
     void InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found);
     void MoveGuide(QPoint pixel, bool found);
     void DragGrabbed(QPoint at, Qt::KeyboardModifiers shift);

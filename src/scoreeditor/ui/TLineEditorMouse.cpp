@@ -117,11 +117,21 @@ void TLineEditor::InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool fo
     }
     SetPressPoint(at.x(), at.y());
     if (ScreenSubInsertMode() == sum_Noten)
-        DragInsertNote(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier));
+        ShowPlacedNote(at, shift.testFlag(Qt::ShiftModifier));
     else if (ScreenSubInsertMode() == sum_GraficSymbole)
         BeginSymbolInsert(at.x(), at.y(), 0);
     ShowBarCursor();
     update();
+}
+
+void TLineEditor::ShowPlacedNote(QPoint at, bool shift)
+{
+    // The note shows in its part: the line is measured anew, and the staff
+    // under the pointer is found again for the release.
+    if (!DragInsertNote(at.x(), at.y(), shift))
+        return;
+    DrawCurrentLine();
+    LocateStaffAt(at.x(), at.y(), false, true, 0, FLine);
 }
 
 void TLineEditor::MoveGuide(QPoint pixel, bool found)
@@ -165,7 +175,7 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
         break;
     case swm_InsertMode:
         if (left && found && ScreenSubInsertMode() == sum_Noten) {
-            DragInsertNote(at.x(), at.y(), true);
+            ShowPlacedNote(at, true);
             update();
         }
         break;

@@ -185,6 +185,7 @@ void TScoreEditorBase::SetWorkMode(TScreenWorkMode mode)
 
 void TScoreEditorBase::SetEditLayer(uint8_t layer)
 {
+    DiscardInPlaceEdit();
     ClearBarSelection(true);
     if (layer == 0) {
         FMarked.UnmarkKind(FreeObjectMarkKind);
@@ -213,6 +214,8 @@ void TScoreEditorBase::UnmarkAll(bool repaint)
 {
     if (!FMarked.HasMarks())
         return;
+    // The field edits a marked text: without its mark it has nothing to edit.
+    DiscardInPlaceEdit();
     // The marks take the marked flags off their notes as they go, so the
     // notes are drawn plain again.
     FMarked.UnmarkAll();
@@ -525,6 +528,7 @@ void TScoreEditorBase::RefreshMarks()
 
 void TScoreEditorBase::ResetMarks()
 {
+    DiscardInPlaceEdit();
     FMarked.ResetMidiMarkFlags();
     FMarked.UnmarkAll();
 }

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class TAttributeList;
 class TBarInfoObject;
 class TGraficCharCounter;
 class TGraficCollection;
+class THarmonicaLayout;
 class TMainAttribut;
 class TMidiMsg;
 class TNoteMsg;
@@ -174,6 +176,9 @@ public:
     bool OpenInPlaceEdit(const TMarkedStringObj &mark, int left, int top);
     void PlaceInPlaceEdit();
     void CloseInPlaceEdit(bool focusWindow);
+    // Closes an open field without taking its text over: the marks are
+    // cleared, the layer changes, a bar selection starts or the page turns.
+    void DiscardInPlaceEdit();
     bool IsInPlaceEditOpen() const;
     // The typed text as one undo step (no step when unchanged); an empty
     // text deletes the marked text.
@@ -293,6 +298,11 @@ public:
     int PositionToKey(int32_t position, const TPrintTrackObject &track) const;
     // -1 where the staff's drum map has no key.
     int PositionToDrumKey(int32_t position, const TPrintTrackObject &track) const;
+    // Accordion tablature: the key of the button written at the position,
+    // in the row its staff step and the tab tool choose, on the bellows
+    // direction of the tool (PlayInfo takes direction and row); -1 where
+    // the staff's buttons have none.
+    int PositionToTabKey(int32_t position, const TPrintTrackObject &track);
     // The note being placed follows the pointer with the button down;
     // false (and no note) where none can be placed.
     bool DragInsertNote(int32_t x, int32_t y, bool shift);
@@ -318,8 +328,23 @@ public:
     bool MovesMarks() const;
     void DragMarkedObjects(bool located, bool ctrl);
     // The marks travelling with the grabbed kind moved (copied) by the
-    // ticks and height between the press and the point; one undo step.
+    // ticks and height between the press and the point, onto the staff
+    // under the point; one undo step.  Marks whose copy has no track, part
+    // or print track to go to stay where they are.
     bool DropMarkedObjects(int32_t x, int32_t y, bool copy);
+    // Where a drop at the page point lands: the tick of the bar's snap
+    // point, the point's offsets from it and below the staff's reference
+    // line (layout units), the staff's track, its print-track index and
+    // the index of the part there (-1 for none).  False off every staff.
+    struct TDropTarget {
+        int32_t Tick = 0;
+        int32_t XOffset = 0;
+        int32_t YOffset = 0;
+        int Track = -1;
+        int PrintTrack = -1;
+        int PartIndex = -1;
+    };
+    bool FindDropTarget(int32_t x, int32_t y, TDropTarget &target);
     int32_t PointerTick() const { return FPointerTick; }
 
     // ---- symbols of the palette (page units)
@@ -413,6 +438,9 @@ public:
     // The key difference the steps give the marked note: button steps on an
     // accordion tablature staff, else semitones.
     int AccordionKeyDelta(const TMarkedNotenObj &mark, int steps) const;
+    // The buttons of the marked note's accordion tablature staff, with the
+    // note's bellows direction and row; none on other staves.
+    const THarmonicaLayout *AccordionButtonOf(const TMarkedNotenObj &mark, bool &push, int &row) const;
     void NudgeMarkedSymbols(bool coarse, int32_t yDifference, int32_t xDifference, int32_t step);
     void NudgeMarkedTexts(bool later, uint8_t kind);
 
@@ -578,7 +606,19 @@ private:
     TNoteItem *FindDrawnNote(int track, uint8_t key, int32_t tick, TSymbolMsgInfos *tied = nullptr) const;
     void RelinkDrawnNotes();
     int32_t SnapToNoteNear(int32_t tick) const;
-    bool SnappedTickAt(int32_t x, int32_t y, int32_t &tick);
+    // A marked object's copy for another staff, with where it goes.
+    struct TStaffCopy {
+        uint8_t Kind = 0;
+        std::unique_ptr<TStrCounter> Text;
+        std::unique_ptr<TGraficCharCounter> Symbol;
+        int Track = -1;
+        int PartIndex = -1;
+        int32_t PartStart = 0;
+    };
+    std::optional<TStaffCopy> StaffCopyOf(const TMarkedObjBase &mark, const TDropTarget &to, int32_t tickDifference,
+                                          int32_t heightDifference) const;
+    bool DropOnOtherStaff(const TDropTarget &to, int32_t tickDifference, int32_t heightDifference, bool copy);
+    void InsertStaffCopy(TUndoBasisObject &step, TStaffCopy &c, const TDropTarget &to, int32_t layout);
     // An offset of n pixels at the note size in layout units.
     int32_t Px(int32_t pixels) const;
     bool BeginStaffSymbolInsert(int32_t x, int32_t y);
@@ -623,6 +663,8 @@ private:
     void EnsureInPlaceEdit();
     // The coded text and font from the text dialog; false on Cancel.
     virtual bool AskFreeText(std::string &codedText);
+    // The line text just put on the print track becomes the only mark.
+    void MarkPlacedLineText(const TSymbolMsgInfos &placedAt, const TStrCounter &text, int printIndex);
     std::unique_ptr<TSelBarObj> LookupSelBar(int32_t barIndex) const;
     void PaintNoteGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintSymbolGhost(TQOR_Canvas &canvas, int x, int y, double s);
@@ -630,6 +672,16 @@ private:
     void PaintTwoPointGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void ShowStepNote(TStepNote &held, int32_t length);
     void HideStepNote(TStepNote &held);
+    // A note shown in the part for the time a key is held or a note is
+    // being placed; hidden again only from a part that is still there.
+    void ShowNoteInPart(TStepNote &held, TPart &part, int32_t length, uint8_t velocity);
+    void HideNoteInPart(TStepNote &held, bool partThere);
+    void ShowPreviewNote(TPart &part);
+    // The tick the note was shown at (its bar is drawn anew by the caller),
+    // -1 when none was shown.
+    int32_t HidePreviewNote();
+    // A pitch drag on an accordion tablature staff counts button steps.
+    void DragTablaturePitch();
     bool StepPartThere(const TPart *part) const;
     void RedrawStepBar(int32_t position);
 
@@ -674,6 +726,14 @@ private:
     int FDragKey = -1;
     int FPitchKeyBefore = 0;
     int32_t FPitchLine = -1;
+    // The written note of the last tablature position, the one under the
+    // grab, and the button steps a tablature pitch drag has gone.
+    int FDragWritten = -1;
+    int FPitchWrittenBefore = -1;
+    int FPitchSteps = 0;
+    bool FPitchOnTablature = false;
+    // The note being placed, shown in its part while the button is held.
+    TStepNote FPreviewNote;
     int32_t FPointerTick = 0;
 
     TPageLineObject *FCurLine = nullptr;

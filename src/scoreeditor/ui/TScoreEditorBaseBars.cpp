@@ -74,6 +74,7 @@ void TScoreEditorBase::ClickBar(int32_t x, bool shift, bool doubleClick)
 {
     if (!FCurLine || !FCurStaff || !FCurBar || !FCurLine->BarInfos)
         return;
+    DiscardInPlaceEdit();
     const int32_t headerEnd = LineToPageX(*FCurLine, CheckedAdd(FCurBar->BarRect.Left, FCurBar->SavedLeftOffset));
     if (doubleClick && FCurLine->BarInfos->First() == FCurBar && x < headerEnd) {
         FSubSelectMode = ssm_BarHeader;
@@ -125,6 +126,7 @@ void TScoreEditorBase::RefreshSelectedBars()
 
 void TScoreEditorBase::SelectBarAtCursor()
 {
+    DiscardInPlaceEdit();
     FSubSelectMode = ssm_Bars;
     if (!FCurLine || !FCurStaff || !FCurBar)
         return;

@@ -6,12 +6,19 @@
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
 #include "actions/PartTextActions.h"
+#include "actions/ScoreLists.h"
 #include "actions/ScoreSymbolActions.h"
 #include "actions/SongTextActions.h"
 #include "base/CheckedMath.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TGraficCollection.h"
+#include "song/TPart.h"
 #include "song/TStrCounterColl.h"
+#include "song/TTapeSong.h"
+#include "song/TTrackHeader.h"
 #include "song/TUndoContainer.h"
 
 #include <algorithm>
@@ -23,6 +30,14 @@ namespace {
 constexpr int32_t MoveStepText = 13303;
 constexpr uint8_t DragMarkedKind = 29, DragMarkedCopyKind = 30;
 constexpr int32_t NoGrid = 1;
+// Staff symbols drawn as bar lines.
+constexpr uint8_t FirstBarLineSymbol = 112, LastBarLineSymbol = 114;
+
+// Marks that travel only with a grab of their own track.
+bool OfOneTrack(uint8_t kind)
+{
+    return kind == mkLyric || kind == mkSymbol || kind == mkTrackSymbol || kind == mkTrackText || kind == mkMacro;
+}
 
 bool TravelsWith(TSubSelectMode grabbed, uint8_t kind)
 {
@@ -55,26 +70,46 @@ void TScoreEditorBase::DragMarkedObjects(bool located, bool ctrl)
     FDropValid = located;
 }
 
-bool TScoreEditorBase::SnappedTickAt(int32_t x, int32_t y, int32_t &tick)
+bool TScoreEditorBase::FindDropTarget(int32_t x, int32_t y, TDropTarget &target)
 {
-    if (LocateStaffAt(x, y, true, false, 0, nullptr) != 1 || !FCurBar || !FCurLine || FZoom <= 0)
+    target = TDropTarget{};
+    if (LocateStaffAt(x, y, true, false, 0, nullptr) != 1 || !FCurBar || !FCurLine || !FCurStaff || !FLayout ||
+        !FLayout->PrintSection || !FLayout->PrintSection->PrintTrackList || FZoom <= 0)
         return false;
-    FCurBar->SnapX(RoundHalfEven((x - FCurLine->Left) / FZoom), tick);
+    const int32_t lx = RoundHalfEven((x - FCurLine->Left) / FZoom);
+    int32_t tick = 0;
+    const int32_t snapped = FCurBar->SnapX(lx, tick);
+    if (snapped < 0)
+        return false;
+    target.Tick = tick;
+    target.XOffset = CheckedSub(lx, snapped);
+    target.YOffset = CheckedSub(RoundHalfEven((y - FCurStaff->StaffTop) / FZoom), FCurStaff->yFirst);
+    target.Track = FCurStaff->Track;
+    target.PrintTrack = FLayout->PrintSection->PrintTrackList->IndexOf(FCurStaff->PrintTrack);
+    const TTrackHeader *track = FSong && TTapeSong::ValidTrack(target.Track) ? FSong->Track(target.Track) : nullptr;
+    target.PartIndex = track && track->PartList && FCurPart ? track->PartList->IndexOf(FCurPart) : -1;
     return true;
 }
 
 bool TScoreEditorBase::DropMarkedObjects(int32_t x, int32_t y, bool copy)
 {
     const TSubSelectMode grabbed = FSubSelectMode;
-    int32_t pressTick = 0, dropTick = 0;
-    if (!FSong || !FLayout || !MovesMarks() || !FDropValid ||
-        !SnappedTickAt(FPressPoint.x(), FPressPoint.y(), pressTick) || !SnappedTickAt(x, y, dropTick))
+    TDropTarget from, to;
+    if (!FSong || !FLayout || !MovesMarks() || !FDropValid || !FindDropTarget(FPressPoint.x(), FPressPoint.y(), from) ||
+        !FindDropTarget(x, y, to))
         return false;
+    const int grabbedTrack = FEditRecord.Track;
     for (int i = FMarked.Count() - 1; i >= 0; --i)
-        if (!TravelsWith(grabbed, FMarked.Items(i)->Kind))
+        if (!TravelsWith(grabbed, FMarked.Items(i)->Kind) ||
+            (OfOneTrack(FMarked.Items(i)->Kind) && FMarked.Items(i)->GetInfo() &&
+             FMarked.Items(i)->GetInfo()->Track != grabbedTrack))
             FMarked.UnmarkAt(i);
-    const int32_t tickDifference = CheckedSub(dropTick, pressTick);
-    const int32_t heightDifference = FZoom > 0 ? RoundHalfEven((y - FPressPoint.y()) / FZoom) : 0;
+    const int32_t tickDifference = CheckedSub(to.Tick, from.Tick);
+    const int32_t heightDifference = CheckedSub(to.YOffset, from.YOffset);
+    // Chords and karaoke belong to no staff: they only move in time.
+    const bool toOtherStaff = from.PrintTrack != to.PrintTrack && grabbed != ssm_Chord && grabbed != ssm_Karaoke;
+    if (toOtherStaff)
+        return DropOnOtherStaff(to, tickDifference, heightDifference, copy);
     if (tickDifference == 0 && heightDifference == 0)
         return false;
     auto step = TUndoBasisObject::CreateStep(MoveStepText);
@@ -120,4 +155,125 @@ bool TScoreEditorBase::DropMarkedObjects(int32_t x, int32_t y, bool copy)
     CommitUndo(std::move(step), true);
     FMarked.UpdateBounds();
     return true;
+}
+
+std::optional<TScoreEditorBase::TStaffCopy> TScoreEditorBase::StaffCopyOf(const TMarkedObjBase &mark,
+                                                                         const TDropTarget &to, int32_t tickDifference,
+                                                                         int32_t heightDifference) const
+{
+    const TSymbolMsgInfos *info = mark.GetInfo();
+    if (!info || !FSong)
+        return std::nullopt;
+    TStaffCopy c;
+    c.Kind = mark.Kind;
+    c.Track = to.Track;
+    // The drop staff's part at the copy's tick takes lyrics and part
+    // symbols; there is none on a track the song does not have.
+    auto partAt = [&](int32_t tick) {
+        TPart *part = nullptr;
+        const TTrackHeader *track = TTapeSong::ValidTrack(to.Track) ? FSong->Track(to.Track) : nullptr;
+        if (!track || !track->PartAtTick(tick, &part, c.PartIndex) || !part)
+            return false;
+        c.PartStart = part->PartStart;
+        return true;
+    };
+    const TPart *source = mark.Kind == mkLyric || mark.Kind == mkSymbol ? FSong->GetPart(info->Track, info->PartIndex)
+                                                                         : nullptr;
+    const int32_t origin = source ? source->PartStart : 0;
+    switch (mark.Kind) {
+    case mkLyric:
+    case mkTrackText:
+    case mkMacro: {
+        const TStrCounter *text = info->Obj.Text.Get();
+        if (!text || (mark.Kind == mkLyric && !source))
+            return std::nullopt;
+        const int32_t tick = std::max(0, CheckedAdd(CheckedAdd(origin, text->Tick), tickDifference));
+        if (mark.Kind == mkLyric ? !partAt(tick) : !PrintTrackAt(FLayout, to.PrintTrack))
+            return std::nullopt;
+        c.Text = TStrCounter::CreateCopy(*text);
+        c.Text->Tick = tick - c.PartStart;
+        if (mark.Kind != mkLyric)
+            c.Text->Pos = CheckedAdd(c.Text->Pos, heightDifference);
+        return c;
+    }
+    case mkSymbol:
+    case mkTrackSymbol: {
+        const TGraficCharCounter *symbol = info->Obj.Symbol.Get();
+        if (!symbol || (mark.Kind == mkSymbol && !source))
+            return std::nullopt;
+        const int32_t tick = std::max(0, CheckedAdd(CheckedAdd(origin, symbol->Tick), tickDifference));
+        if (mark.Kind == mkSymbol ? !partAt(tick) : !PrintTrackAt(FLayout, to.PrintTrack))
+            return std::nullopt;
+        c.Symbol = TGraficCharCounter::CreateCopy(*symbol);
+        c.Symbol->Tick = tick - c.PartStart;
+        // Bar-line symbols keep their place in the bar.
+        if (symbol->GetKind() < FirstBarLineSymbol || symbol->GetKind() > LastBarLineSymbol)
+            c.Symbol->yPos = CheckedAdd(c.Symbol->yPos, heightDifference);
+        return c;
+    }
+    default: return std::nullopt;
+    }
+}
+
+bool TScoreEditorBase::DropOnOtherStaff(const TDropTarget &to, int32_t tickDifference, int32_t heightDifference,
+                                        bool copy)
+{
+    // Copies first, while the marked objects are there to copy; a mark
+    // whose copy has nowhere to go stays where it is, unmarked.
+    std::vector<TStaffCopy> copies;
+    for (int i = FMarked.Count() - 1; i >= 0; --i) {
+        std::optional<TStaffCopy> c = StaffCopyOf(*FMarked.Items(i), to, tickDifference, heightDifference);
+        if (c)
+            copies.push_back(std::move(*c));
+        else
+            FMarked.UnmarkAt(i);
+    }
+    if (copies.empty())
+        return false;
+    const int32_t layout = LayoutIndex();
+    std::unique_ptr<TUndoBasisObject> step;
+    if (!copy) {
+        bool layoutChanged = false;
+        step = DeleteMarkedObjects(layout, layoutChanged);
+    }
+    if (!step)
+        step = TUndoBasisObject::CreateStep(MoveStepText);
+    step->DescriptionId = MoveStepText;
+    for (TStaffCopy &c : copies)
+        InsertStaffCopy(*step, c, to, layout);
+    UnmarkAll(false);
+    FSong->Modified = true;
+    CommitUndo(std::move(step), true);
+    RepaintPage();
+    return true;
+}
+
+void TScoreEditorBase::InsertStaffCopy(TUndoBasisObject &step, TStaffCopy &c, const TDropTarget &to, int32_t layout)
+{
+    TPrintTrackObject *print = PrintTrackAt(FLayout, to.PrintTrack);
+    std::unique_ptr<TUndoBasisObject> record;
+    switch (c.Kind) {
+    case mkLyric:
+        // The staff shows the verses it was given.
+        if (print)
+            print->Strophen = true;
+        record = DoPartTextEdit(*FSong, erInserted, c.Track, c.Text.get(), *c.Text, c.PartIndex);
+        break;
+    case mkSymbol:
+        if (TPart *part = FSong->GetPart(c.Track, c.PartIndex); part && part->Grafics) {
+            auto inserted = std::make_unique<TUndoNotenObject>(MoveStepText, erSymbolInserted, ukPartSymbols);
+            inserted->TrackNr = c.Track;
+            inserted->PartIndex = c.PartIndex;
+            inserted->AddGraficCounter(*c.Symbol);
+            SongInsertScoreSymbol(*FSong, *part->Grafics, *c.Symbol);
+            record = std::move(inserted);
+        }
+        break;
+    case mkTrackSymbol: record = DoScoreTrackSymbolEdit(*FSong, erSymbolInserted, layout, *c.Symbol, to.PrintTrack); break;
+    case mkTrackText:
+    case mkMacro: record = DoScoreLineTextEdit(*FSong, erLineTextInserted, layout, *c.Text, to.PrintTrack); break;
+    default: break;
+    }
+    if (record)
+        step.AddRecord(std::move(record));
 }

@@ -8,11 +8,15 @@
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
 #include "actions/PartTextActions.h"
+#include "actions/ScoreLists.h"
 #include "actions/ScoreSymbolActions.h"
+#include "base/CheckedMath.h"
 #include "base/ProgramSettings.h"
 #include "engraving/ScoreTexts.h"
 #include "scoreeditor/ui/TGlobalSymbDlg.h"
+#include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "song/TStrCounterColl.h"
 #include "song/TGraficCollection.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
@@ -65,11 +69,14 @@ bool TScoreEditorBase::FinishFreeTextInsert()
     if (!symbol || !part || !part->Grafics || !FLayout)
         return false;
     // The provisional symbol only showed the place: the text takes it over.
-    const std::unique_ptr<TStrCounter> text = TStrCounter::Create(symbol->Tick, false, symbol->xDelta, symbol->yPos, "");
+    // Line texts count their ticks from the song's start, symbols from
+    // their part's.
+    const std::unique_ptr<TStrCounter> text =
+        TStrCounter::Create(CheckedAdd(part->PartStart, symbol->Tick), false, symbol->xDelta, symbol->yPos, "");
     const int index = part->Grafics->IndexOf(symbol);
     if (index >= 0)
         part->Grafics->DeleteAndFree(index);
-    const int track = FEditRecord.Track;
+    const TSymbolMsgInfos placedAt = FEditRecord;
     ResetEditRecord();
     RepaintPage();
     const bool styled = FSubInsertMode == sum_FreeTrackText;
@@ -77,7 +84,7 @@ bool TScoreEditorBase::FinishFreeTextInsert()
         text->Text = FTrackTextStyle;
     if (text->Text.empty() && (styled || !AskFreeText(text->Text)))
         return false;
-    const int printIndex = FLayout->PrintTrackIndex(track);
+    const int printIndex = FLayout->PrintTrackIndex(placedAt.Track);
     auto record = DoScoreLineTextEdit(*FSong, erLineTextInserted, LayoutIndex(), *text, printIndex);
     if (!record)
         return false;
@@ -85,5 +92,32 @@ bool TScoreEditorBase::FinishFreeTextInsert()
     step->AddRecord(std::move(record));
     FSong->Modified = true;
     CommitUndo(std::move(step), true);
+    MarkPlacedLineText(placedAt, *text, printIndex);
     return true;
+}
+
+void TScoreEditorBase::MarkPlacedLineText(const TSymbolMsgInfos &placedAt, const TStrCounter &text, int printIndex)
+{
+    const TPrintTrackObject *print = PrintTrackAt(FLayout, printIndex);
+    if (!print || !print->FreeTrackTextList)
+        return;
+    const TStrCounterColl &list = *print->FreeTrackTextList;
+    int found = -1;
+    for (int i = 0; i < list.Count(); ++i)
+        if (SameString(*list.Items(i), text))
+            found = i;
+    if (found < 0)
+        return;
+    // The text stands where the provisional symbol stood: its record (line,
+    // staff and offsets) measures the mark.
+    FEditRecord = placedAt;
+    FEditRecord.Obj = TScoreObjRef{};
+    FEditRecord.Obj.Text = TEventRef<TStrCounter>(list.Items(found));
+    FEditRecord.Text = text.Text;
+    FEditRecord.Tick = text.Tick;
+    FEditRecord.Voice = found;
+    FEditRecord.PartIndex = -1;
+    FSubSelectMode = ssm_TrackText;
+    MarkEditObject(true);
+    RepaintPage();
 }

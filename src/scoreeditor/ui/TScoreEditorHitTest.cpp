@@ -614,8 +614,15 @@ int TScoreEditorBase::UpdateCursor(bool buttonDown)
     return id;
 }
 
-void TScoreEditorBase::KeyDownInView(int, Qt::KeyboardModifiers shift)
+void TScoreEditorBase::KeyDownInView(int key, Qt::KeyboardModifiers shift)
 {
+    // Escape while the button holds a note takes it away: the release
+    // places nothing.
+    if (key == Qt::Key_Escape && FWorkMode == swm_InsertMode && FPlayInfo.Key != 255) {
+        StopPreview();
+        RepaintPage();
+        return;
+    }
     if (FWorkMode != swm_MoveMode || !shift.testFlag(Qt::ControlModifier))
         return;
     if (FDragKind == DragPageObject || FDragKind == DragPitch || FDragKind == DragMarked)

@@ -117,6 +117,13 @@ void TScoreEditorBase::CloseInPlaceEdit(bool focusWindow)
     FShiftedDigits = false;
 }
 
+void TScoreEditorBase::DiscardInPlaceEdit()
+{
+    // As Escape: what was typed goes, and the view has the keys again.
+    if (IsInPlaceEditOpen())
+        CloseInPlaceEdit(true);
+}
+
 void TScoreEditorBase::CommitInPlaceEdit()
 {
     if (!IsInPlaceEditOpen() || !FEditedMark || !FSong)

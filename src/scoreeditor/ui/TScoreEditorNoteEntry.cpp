@@ -9,7 +9,9 @@
 
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/NotePositions.h"
+#include "drawing/StaffPosition.h"
 #include "scorelayout/TBarInfoObject.h"
+#include "scorelayout/THarmonicaLayout.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TNoteCounterColl.h"
@@ -17,6 +19,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "song/TTonartListe.h"
+#include "song/TTrackHeader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +41,8 @@ constexpr int32_t UpperStaffUnits = 80;
 constexpr double TransposeUnitsPerSemitone = 35.0 / 6.0;
 constexpr int32_t LowerStaffBase = 335;
 constexpr int LowerVoiceOffset = 4;
+// The tab tool's second row group starts at the third row.
+constexpr int SecondRowGroup = 2;
 
 } // namespace
 
@@ -96,6 +101,27 @@ int TScoreEditorBase::PositionToDrumKey(int32_t position, const TPrintTrackObjec
     return key >= NoteMapMissing || key < 0 ? -1 : std::clamp(key, 0, MaxKey);
 }
 
+int TScoreEditorBase::PositionToTabKey(int32_t position, const TPrintTrackObject &track)
+{
+    int octave = 0, step = 0;
+    notepos::PositionToStep(position, octave, step);
+    const int written = std::clamp(notepos::NaturalKey(octave - 1, step), 0, MaxKey);
+    FDragWritten = written;
+    // Neighbouring rows of a row group write their buttons a staff step
+    // apart: the step's parity chooses the row, the tab tool the group; the
+    // bellows tool chooses which of the button's two keys sounds.
+    const int rowInGroup = KeyToStaffStep(uint8_t(written)).first % 2 == 0 ? 1 : 0;
+    int row0 = rowInGroup + (FTabMark ? SecondRowGroup : 0);
+    int velocity = FPlayInfo.Velocity;
+    const THarmonicaLayout *buttons = track.HarmonicaLayout.get();
+    const int key = HarmonicaButtonToKey(buttons, written, row0, false, FPushPull, velocity);
+    if (key == HarmonicaNoButton || (buttons && key == 0))
+        return -1;
+    FPlayInfo.PushPull = FPushPull;
+    FPlayInfo.Tab = uint8_t(std::max(row0, 0));
+    return std::clamp(key, 0, MaxKey);
+}
+
 int32_t TScoreEditorBase::SnapToNoteNear(int32_t tick) const
 {
     if (!FCurPart || !FCurPart->Notes)
@@ -115,6 +141,7 @@ int32_t TScoreEditorBase::SnapToNoteNear(int32_t tick) const
 
 bool TScoreEditorBase::PointToNote(int32_t x, int32_t y, bool snapToNotes)
 {
+    FDragWritten = -1;
     if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff || !FCurStaff->PrintTrack || FZoom <= 0)
         return true;
     const TPrintTrackObject &track = *FCurStaff->PrintTrack;
@@ -130,7 +157,9 @@ bool TScoreEditorBase::PointToNote(int32_t x, int32_t y, bool snapToNotes)
     int key = -1;
     if (track.KeyType == KeyTypeNoteMap)
         key = PositionToDrumKey(position, track);
-    else if (track.KeyType != KeyTypeAccordion)
+    else if (track.KeyType == KeyTypeAccordion)
+        key = PositionToTabKey(position, track);
+    else
         key = PositionToKey(position, track);
     if (key < 0)
         return true;
@@ -145,25 +174,63 @@ bool TScoreEditorBase::PointToNote(int32_t x, int32_t y, bool snapToNotes)
 bool TScoreEditorBase::DragInsertNote(int32_t x, int32_t y, bool shift)
 {
     const int32_t tickBefore = FPlayInfo.Tick;
-    const bool failed = !FCurStaff || !FCurBar || !FCurPart || PointToNote(x, y, !shift);
+    const uint8_t tabBefore = FPlayInfo.Tab;
+    const bool failed = !FCurStaff || !FCurBar || !FCurPart || !FCurStaff->PrintTrack || PointToNote(x, y, !shift);
     if (failed || FDragKey > MaxKey) {
         FGhostPos.setX(-1);
         StopPreview();
         return false;
     }
+    const bool accordion = FCurStaff->PrintTrack->KeyType == KeyTypeAccordion;
     const bool keyChanged = FPlayInfo.Key != FDragKey;
-    if (keyChanged || FPlayInfo.Tick != tickBefore) {
-        FPlayInfo.Key = uint8_t(FDragKey);
-        FPlayInfo.Track = FCurStaff->Track;
-        FPlayInfo.PushPull = false;
-        FPlayInfo.Length = FNoteLength;
-        if (keyChanged)
-            PreviewChordAt(FPlayInfo.Tick, FPlayInfo.Track, FPlayInfo.Key, FCurPart);
-    }
+    const bool moved = keyChanged || FPlayInfo.Tick != tickBefore || (accordion && FPlayInfo.Tab != tabBefore);
+    if (!moved && FPreviewNote.ShownIn)
+        return true;
+    TPart &part = *FCurPart;
+    HidePreviewNote();
+    FPlayInfo.Key = uint8_t(FDragKey);
+    FPlayInfo.Track = FCurStaff->Track;
+    FPlayInfo.PushPull = accordion && FPushPull;
+    if (!accordion)
+        FPlayInfo.Tab = 0;
+    FPlayInfo.Length = FNoteLength;
+    ShowPreviewNote(part);
+    if (keyChanged)
+        PreviewChordAt(FPlayInfo.Tick, FPlayInfo.Track, FPlayInfo.Key, &part);
     return true;
 }
 
-void TScoreEditorBase::StopPreview() { FPlayInfo.Key = NoPlacedKey; }
+void TScoreEditorBase::ShowPreviewNote(TPart &part)
+{
+    if (!FSong || FPlayInfo.Key > MaxKey)
+        return;
+    const TTrackHeader *track = FSong->Track(FPlayInfo.Track);
+    const uint8_t volume = track && track->HdrVolume > 0 ? track->HdrVolume : uint8_t(PlacingVelocity);
+    FPreviewNote = TStepNote{};
+    FPreviewNote.Note = FPlayInfo;
+    ShowNoteInPart(FPreviewNote, part, FNoteLength, volume);
+}
+
+int32_t TScoreEditorBase::HidePreviewNote()
+{
+    if (!FPreviewNote.ShownIn)
+        return -1;
+    // An undo while the button was held may have taken the part away.
+    const TTrackHeader *track = FSong ? FSong->Track(FPreviewNote.Note.Track) : nullptr;
+    const bool there = track && track->PartList &&
+                       std::any_of(track->PartList->begin(), track->PartList->end(),
+                                   [&](const auto &p) { return &*p == FPreviewNote.ShownIn; });
+    HideNoteInPart(FPreviewNote, there);
+    return FPreviewNote.Note.Tick;
+}
+
+void TScoreEditorBase::StopPreview()
+{
+    const int32_t shownTick = HidePreviewNote();
+    FPlayInfo.Key = NoPlacedKey;
+    if (shownTick >= 0)
+        RedrawStepBar(shownTick);
+}
 
 void TScoreEditorBase::ShiftPreviewKey(int qtKey)
 {
@@ -171,8 +238,12 @@ void TScoreEditorBase::ShiftPreviewKey(int qtKey)
         return;
     // Shift raises the note being placed a semitone, Ctrl lowers it.
     const int key = std::clamp(int(FPlayInfo.Key) + (qtKey == Qt::Key_Shift ? 1 : -1), 0, MaxKey);
+    TPart &part = *FCurPart;
+    HidePreviewNote();
     FPlayInfo.Key = uint8_t(key);
+    ShowPreviewNote(part);
     PreviewNote(key, PlacingVelocity, FPlayInfo.Track);
+    DrawCurrentLine();
     RepaintPage();
 }
 
@@ -182,6 +253,8 @@ bool TScoreEditorBase::InsertNoteAtPointer()
         StopPreview();
         return false;
     }
+    // The shown note only stood in for the one the undo step brings.
+    HidePreviewNote();
     TPart &part = *FCurPart;
     const int track = FPlayInfo.Track;
     const uint8_t key = FPlayInfo.Key;
@@ -212,8 +285,23 @@ bool TScoreEditorBase::StartNotePitchDrag()
 {
     if ((FDragKind != DragMarkedKind && FDragKind != DragMarkedCopyKind) || FSubSelectMode != ssm_Noten)
         return PitchDragging();
-    // Only the notes of the grabbed track and line travel with the grab.
     const TSymbolMsgInfos &grabbed = FEditRecord;
+    // On a tablature the button steps count from the grabbed note's
+    // written place.
+    FPitchWrittenBefore = -1;
+    FPitchSteps = 0;
+    TMarkedNotenObj *mark = nullptr;
+    bool push = false;
+    int row = 0;
+    const THarmonicaLayout *buttons =
+        FMarked.FindNoteMarkByInfo(grabbed, mark) && mark ? AccordionButtonOf(*mark, push, row) : nullptr;
+    FPitchOnTablature = buttons != nullptr;
+    if (buttons) {
+        int head = 0;
+        const int written = buttons->KeyToButton(mark->Key, row, head, push);
+        FPitchWrittenBefore = written >= 0 && written <= MaxKey ? written : -1;
+    }
+    // Only the notes of the grabbed track and line travel with the grab.
     FMarked.UnmarkAllExceptKind(mkNote);
     FMarked.UnmarkOtherTracks(grabbed.Track, grabbed.PageLine);
     FPlayInfo = TPlayMIDIMsgInfos{};
@@ -239,6 +327,10 @@ void TScoreEditorBase::DragNotePitch(int32_t x, int32_t y, bool shift, bool ctrl
     const int32_t tick = FPlayInfo.Tick;
     const bool failed = PointToNote(x, y, !shift);
     FPlayInfo.Tick = tick; // the drag never changes the time
+    if (FPitchOnTablature) {
+        DragTablaturePitch();
+        return;
+    }
     if (failed || FDragKey < 0 || FDragKey > MaxKey || FDragKey == FPlayInfo.Key)
         return;
     FPlayInfo.Key = uint8_t(FDragKey);
@@ -246,8 +338,34 @@ void TScoreEditorBase::DragNotePitch(int32_t x, int32_t y, bool shift, bool ctrl
     RepaintPage();
 }
 
+void TScoreEditorBase::DragTablaturePitch()
+{
+    if (FDragWritten < 0 || FPitchWrittenBefore < 0)
+        return;
+    const int steps = int(KeyToStaffStep(uint8_t(FDragWritten)).first) -
+                      int(KeyToStaffStep(uint8_t(FPitchWrittenBefore)).first);
+    TMarkedNotenObj *grabbed = nullptr;
+    if (steps == FPitchSteps || !FMarked.FindNoteMarkByInfo(FEditRecord, grabbed) || !grabbed)
+        return;
+    // Every marked note goes the same number of buttons; the grabbed one sounds.
+    FPitchSteps = steps;
+    FPlayInfo.Key = uint8_t(std::clamp(grabbed->Key + AccordionKeyDelta(*grabbed, steps), 0, MaxKey));
+    PreviewChordAt(FPlayInfo.Tick, FPlayInfo.Track, FPlayInfo.Key, FCurPart);
+    RepaintPage();
+}
+
 bool TScoreEditorBase::DropNotePitch(bool copy)
 {
+    if (FPitchOnTablature) {
+        const int steps = FPlayInfo.Key == NoPlacedKey ? 0 : FPitchSteps;
+        StopPreview();
+        FPitchOnTablature = false;
+        FPitchSteps = 0;
+        if (steps == 0)
+            return false;
+        ShiftMarkedNotes(copy, 0, steps);
+        return true;
+    }
     const int difference = FPlayInfo.Key == NoPlacedKey ? 0 : int(FPlayInfo.Key) - FPitchKeyBefore;
     StopPreview();
     if (difference == 0)

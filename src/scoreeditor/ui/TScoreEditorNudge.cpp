@@ -128,27 +128,37 @@ void TScoreEditorBase::ShiftMarkedNotes(bool copy, int32_t tickDifference, int k
 
 int TScoreEditorBase::AccordionKeyDelta(const TMarkedNotenObj &mark, int steps) const
 {
-    if (!FSong || !FLayout || mark.Info.Track < 1)
+    bool push = false;
+    int row = 0;
+    const THarmonicaLayout *buttons = AccordionButtonOf(mark, push, row);
+    if (!buttons)
         return steps;
+    int key = mark.Key;
+    buttons->MoveButtonBySteps(steps, key, push, row);
+    return key - mark.Key;
+}
+
+const THarmonicaLayout *TScoreEditorBase::AccordionButtonOf(const TMarkedNotenObj &mark, bool &push, int &row) const
+{
+    if (!FSong || !FLayout || mark.Info.Track < 1)
+        return nullptr;
     TPart *part = FSong->GetPart(mark.Info.Track, mark.Info.PartIndex);
     const TPrintTrackObject *print = nullptr;
     for (const auto &t : *FLayout->PrintSection->PrintTrackList)
         if (t->TrackNr == mark.Info.Track)
             print = t.get();
     if (!part || !part->Notes || !print || print->KeyType != KeyTypeAccordion || !print->HarmonicaLayout)
-        return steps;
+        return nullptr;
     int32_t onTick = 0, offTick = 0;
     TMidiMsg *on = nullptr;
     if (part->Notes->FindNoteStartingAt(mark.Info.Tick - part->PartStart, mark.Key, onTick, &on, offTick, nullptr) !=
             1 ||
         !on)
-        return steps;
+        return nullptr;
     const TNotenAttribut *a = on->Attributes ? on->Attributes->FindNoteAttribute(LayoutIndex()) : nullptr;
-    int key = mark.Key;
-    bool push = a && a->ChgPress != 0;
-    int row = a ? a->GetTabField() : 0;
-    print->HarmonicaLayout->MoveButtonBySteps(steps, key, push, row);
-    return key - mark.Key;
+    push = a && a->ChgPress != 0;
+    row = a ? a->GetTabField() : 0;
+    return print->HarmonicaLayout.get();
 }
 
 // ---- symbols, staff texts, macros and lyrics ------------------------------------

@@ -154,11 +154,17 @@ void TScoreEditorBase::StepAdvanceNotes(int32_t position)
 
 void TScoreEditorBase::ShowStepNote(TStepNote &held, int32_t length)
 {
-    TPart *part = FStepPart;
-    if (!part || !part->Notes)
+    if (FStepPart)
+        ShowNoteInPart(held, *FStepPart, length,
+                       FStepTrack && FStepTrack->HdrVolume > 0 ? FStepTrack->HdrVolume : ShownVelocity);
+}
+
+void TScoreEditorBase::ShowNoteInPart(TStepNote &held, TPart &part, int32_t length, uint8_t velocity)
+{
+    if (!part.Notes)
         return;
-    TNoteCounterColl &notes = *part->Notes;
-    const int32_t on = held.Note.Tick - part->PartStart;
+    TNoteCounterColl &notes = *part.Notes;
+    const int32_t on = held.Note.Tick - part.PartStart;
     const int32_t off = CheckedAdd(on, std::max(length - int32_t(TickerResolution().SixtyFourth), int32_t(1)));
     // Inside a note of the same key the held key is not shown: the part
     // keeps its notes as they are.
@@ -167,19 +173,20 @@ void TScoreEditorBase::ShowStepNote(TStepNote &held, int32_t length)
     if (notes.FindMsgForward(-1, held.Note.Key, -1, CheckedAdd(on, int32_t(1)), nextTick, &next) == 1 &&
         next->EventKind() == NoteOffStatus)
         return;
-    const uint8_t velocity = FStepTrack && FStepTrack->HdrVolume > 0 ? FStepTrack->HdrVolume : ShownVelocity;
     TMidiMsg *onMsg = notes.Items(notes.EntryIndexAt(on))->Messages.Add(TMidiMsg(NoteOnStatus, held.Note.Key, velocity));
     onMsg->Attributes = MakeNoteAttributes(LayoutIndex(), held.Note);
     held.ShownOff = notes.Items(notes.EntryIndexAt(off))->Messages.Add(TMidiMsg(NoteOffStatus, held.Note.Key, 0));
     held.ShownOn = onMsg;
-    held.ShownIn = part;
+    held.ShownIn = &part;
     held.ShownOnTick = on;
     held.ShownOffTick = off;
 }
 
-void TScoreEditorBase::HideStepNote(TStepNote &held)
+void TScoreEditorBase::HideStepNote(TStepNote &held) { HideNoteInPart(held, StepPartThere(held.ShownIn)); }
+
+void TScoreEditorBase::HideNoteInPart(TStepNote &held, bool partThere)
 {
-    if (StepPartThere(held.ShownIn) && held.ShownIn->Notes) {
+    if (partThere && held.ShownIn && held.ShownIn->Notes) {
         RemoveMsgAt(*held.ShownIn->Notes, held.ShownOffTick, held.ShownOff);
         RemoveMsgAt(*held.ShownIn->Notes, held.ShownOnTick, held.ShownOn);
     }

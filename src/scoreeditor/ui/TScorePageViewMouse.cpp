@@ -130,7 +130,12 @@ void TScorePageView::PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at)
         StopPreview();
         return;
     }
-    DragInsertNote(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier));
+    // The note shows in its part: its line is laid out anew, and the staff
+    // under the pointer is found again for the release.
+    if (DragInsertNote(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier))) {
+        DrawCurrentLine();
+        LocateStaffAt(at.x(), at.y(), false, true, 0, nullptr);
+    }
     update();
 }
 

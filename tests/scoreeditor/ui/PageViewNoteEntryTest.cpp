@@ -277,3 +277,59 @@ TEST(PageViewNoteEntry, ShiftAndCtrlReleasedWhilePlacingMoveTheNoteBySemitones)
     QTest::keyRelease(&v, Qt::Key_Shift);
     EXPECT_EQ(v.PlayInfo().Key, 255);
 }
+
+// While the button is held the note being placed stands in its part, so
+// the notation draws it where it will go; it moves with the pointer, and
+// the release puts in the one note of the undo step, Escape none.
+TEST(PageViewNoteEntry, TheNoteBeingPlacedIsShownInItsPartUntilReleaseOrEscape)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    const struct {
+        const char *What;
+        bool Escape;
+    } cases[] = {{"the release places it", false}, {"Escape takes it away", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.SetNoteValue(QuarterTool, false);
+        const double zoom = v.NoteSizeZoom();
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const int32_t noteTick = v.EditRecord().Tick;
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        const int32_t tick = noteTick - part.PartStart;
+        const QPoint from = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine});
+        const QPoint to = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine + RoundHalfEven(40 * zoom)});
+        auto gesture = [&] {
+            QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
+            EXPECT_TRUE(HasNoteOn(part, tick, 77)) << "shown at the press";
+            QTest::mouseMove(&v, to);
+            EXPECT_TRUE(HasNoteOn(part, tick, 71)) << "shown where the pointer went";
+            EXPECT_FALSE(HasNoteOn(part, tick, 77)) << "and no longer where it was";
+            v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_note_preview.png"));
+            if (c.Escape) {
+                QTest::keyPress(&v, Qt::Key_Escape);
+                EXPECT_FALSE(HasNoteOn(part, tick, 71));
+            }
+            QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+            EXPECT_EQ(HasNoteOn(part, tick, 71), !c.Escape);
+            EXPECT_EQ(v.PlayInfo().Key, 255);
+        };
+        if (c.Escape) {
+            gesture();
+            EXPECT_TRUE(rig.Host.Steps.empty());
+            continue;
+        }
+        // Undone, the step leaves no shown note behind.
+        const std::string cycle = CheckUndoRedoCycle(
+            rig.Song(),
+            [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+                gesture();
+                return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+            },
+            ProgramUndoAppliers());
+        EXPECT_EQ(cycle, "");
+        EXPECT_FALSE(HasNoteOn(part, tick, 71));
+    }
+}

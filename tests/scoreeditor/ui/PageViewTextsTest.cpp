@@ -182,8 +182,8 @@ namespace {
 
 // A chord of bar 2 double-clicked in the page view: the field opens over it.
 struct TChordEdit {
-    explicit TChordEdit(const std::string &chord)
-        : Rig([chord](TSongBuilder &b) { b.ChordSymbol(b.BarTick(2), chord); })
+    explicit TChordEdit(const std::string &chord, int32_t bars = 8)
+        : Rig([chord](TSongBuilder &b) { b.ChordSymbol(b.BarTick(2), chord); }, bars)
     {
         RegisterUndoAppliers(ProgramUndoAppliers());
         Rig.View.resize(800, 600);
@@ -270,6 +270,37 @@ TEST(PageViewInPlaceEdit, EscapeFocusLossAndAnUnchangedTextChangeNothing)
             GTEST_SKIP() << "the chord row is not hit on this layout";
         c.End(edit);
         EXPECT_FALSE(edit.Rig.View.IsInPlaceEditOpen());
+        EXPECT_TRUE(edit.Rig.Host.Steps.empty());
+        EXPECT_EQ(edit.Chord(), "Am");
+    }
+}
+
+// Whatever takes the field's mark or page away closes it as Escape does:
+// the typed text goes and nothing changes.
+TEST(PageViewInPlaceEdit, ClearedMarksAnotherLayerABarSelectionAndAPageTurnDiscardTheField)
+{
+    const struct {
+        const char *What;
+        std::function<void(TScorePageView &)> Do;
+    } cases[] = {
+        {"the marks cleared", [](TScorePageView &v) { v.UnmarkAll(true); }},
+        {"the page objects' layer", [](TScorePageView &v) { v.SetEditLayer(2); }},
+        {"a bar selected at the cursor", [](TScorePageView &v) { v.SelectBarAtCursor(); }},
+        {"a bar clicked", [](TScorePageView &v) { v.ClickBar(v.CurBar()->BarRect.Left + 1, false, false); }},
+        {"the next page", [](TScorePageView &v) { v.ShowPageIndex(v.PageIndex() + 1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TChordEdit edit("Am", 200);
+        if (!edit.Open())
+            GTEST_SKIP() << "the chord row is not hit on this layout";
+        ASSERT_GT(edit.Rig.View.PrintPageCount(), 1);
+        edit.Type(QStringLiteral("D7"));
+        c.Do(edit.Rig.View);
+        EXPECT_FALSE(edit.Rig.View.IsInPlaceEditOpen());
+        EXPECT_FALSE(edit.Rig.View.IsEnteringText());
+        // The window's Enter finds no field to take over.
+        edit.Rig.View.FinishText();
         EXPECT_TRUE(edit.Rig.Host.Steps.empty());
         EXPECT_EQ(edit.Chord(), "Am");
     }
@@ -482,4 +513,48 @@ TEST(PageViewTexts, AFreeTrackTextStylePutsItsTextOnTheStaff)
         ProgramUndoAppliers());
     EXPECT_EQ(cycle, "");
     EXPECT_EQ(LineTexts(staff), 0);
+}
+
+// A placed free text, whether typed into the text dialog or taken from a
+// style, is the mark afterwards, framed where it was placed, so that the
+// next command or drag applies to it.
+TEST(PageViewTexts, APlacedFreeTextIsTheOnlyMarkAfterwards)
+{
+    const struct {
+        const char *What;
+        std::function<void(TScorePageView &)> Choose;
+        QString Typed;
+    } cases[] = {
+        {"the text dialog's text", [](TScorePageView &v) { v.SelectTextTool(7, 0); }, QStringLiteral("Andante")},
+        {"a free track text style", [](TScorePageView &v) { v.SelectFreeTrackText("rit.@F"); }, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const TPrintTrackObject &staff = *spot.Staff->PrintTrack;
+        // A note marked before: the placed text takes the mark over.
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOn(rig, spot, ssm_Noten));
+        ASSERT_EQ(v.MarkedObjects().Count(), 1);
+        c.Choose(v);
+        const QPoint at{spot.At.x(), spot.Staff->StaffTop};
+        if (!c.Typed.isEmpty())
+            AnswerTextDialog(c.Typed);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, at));
+        ASSERT_EQ(LineTexts(staff), 1);
+        ASSERT_EQ(v.MarkedObjects().Count(), 1);
+        const auto *mark = dynamic_cast<const TMarkedStringObj *>(v.MarkedObjects().Items(0));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->Kind, mkTrackText);
+        EXPECT_EQ(mark->Info.Obj.Text.Get(), staff.FreeTrackTextList->First());
+        TMarkEdges box;
+        ASSERT_TRUE(mark->GetBounds(box));
+        const int32_t reach = RoundHalfEven(40 * v.NoteSizeZoom());
+        EXPECT_LE(std::abs(box.Left - at.x()), reach) << "the frame starts at the click";
+        EXPECT_LE(std::abs(box.Bottom - at.y()), 2 * reach);
+        if (!c.Typed.isEmpty())
+            v.grab().save(QStringLiteral(MV_BINARY_DIR "/page_view_placed_text_marked.png"));
+    }
 }
