@@ -496,6 +496,9 @@ constexpr TBoolSetting PartAreaShowNames{1261, true};
 constexpr TBoolSetting PartAreaShowProgramChanges{1262, true};
 constexpr TBoolSetting PartAreaShowSysex{1263, true};
 constexpr TBoolSetting PartAreaShowController{1265, true};
+// The score window's palettes shown while it holds the line view (the
+// page view's are ScoreToolPanel).
+constexpr TBoolSetting ScoreLineToolPanel{1650, true};
 // The staff list's zoom index 0-4, shared with the score line view.
 constexpr TIntSetting StaffListZoom{1651, 1};
 // ---- end of the arrangement window

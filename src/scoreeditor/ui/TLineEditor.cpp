@@ -3,7 +3,6 @@
 
 #include "scoreeditor/ui/TLineEditor.h"
 
-#include "actions/NoteActions.h"
 #include "actions/PartTextActions.h"
 #include "base/CheckedMath.h"
 #include "base/PrintPageMetrics.h"
@@ -376,20 +375,10 @@ void TLineEditor::DrawCurrentLine()
 
 void TLineEditor::InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track)
 {
-    TTapeSong *song = Song();
-    if (!song)
-        return;
-    const int32_t start = play.Tick - part.PartStart;
-    const int32_t end = start + length - TickerResolution().SixtyFourth;
-    if (end <= start)
-        return;
     play.Velocity = DefaultVelocity;
-    auto notes = std::make_unique<TNoteRecords>();
-    notes->push_back(std::make_unique<TNoteMsg>(play.Key, -1, MakeNoteAttributes(LayoutIndex(), play).get(), 0,
-                                                end - start, start, play.OffVelocity, play.Velocity));
-    play.Tick = start;
-    play.Length = end - start;
-    CommitUndo(DoPartNotesEdit(*song, neInsert, std::move(notes), &part, track), true);
+    // A note merged with its neighbours sounds once more as it now is.
+    if (PlaceMergedNote(play, length, part, track, LayoutIndex()) == npMerged)
+        PreviewNote(play.Key, DefaultVelocity, track);
     BuildLine(false);
 }
 

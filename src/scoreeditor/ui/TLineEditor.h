@@ -40,6 +40,8 @@ struct TLineViewCallbacks {
     // A press in the view: the pane becomes the active one.
     std::function<void()> Activated;
     std::function<void(QPoint globalPos)> ViewMenu;
+    // A syllable of the text tool went in: the lyrics tool steps on.
+    std::function<void()> SyllablePlaced;
 };
 
 class TLineEditor : public TScoreEditorBase, private IScoreViewHost {
@@ -67,6 +69,9 @@ public:
     // The layout takes its bar ranges back; the view is unbound.
     void RestoreLayoutFields();
     bool Bound() const { return FBound; }
+    // The view built its layout from the song (index -1): lyrics, free
+    // texts and other heads than the plain one have no place there.
+    bool OwnLayout() const { return FOwnLayout; }
     TTapeSong *Song() const { return BaseSong(); }
     TScoreData *Layout() const { return BaseLayout(); }
     TScoreEditor *Core() const { return FCore.get(); }
@@ -176,6 +181,11 @@ private:
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found, bool doubleClick);
     void ShowPlacedNote(QPoint at, bool shift);
     void InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found);
+    // Symbols and free texts of the palettes (not notes).
+    bool PlacesSymbols() const;
+    void TextModeDown(QPoint at, bool found);
+    void TextModeMove(QPoint at, bool found);
+    void TextModeUp();
     void MoveGuide(QPoint pixel, bool found);
     void DragGrabbed(QPoint at, Qt::KeyboardModifiers shift);
     void DropGrabbed(Qt::KeyboardModifiers shift, QPoint at);

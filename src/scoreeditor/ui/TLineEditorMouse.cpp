@@ -1,9 +1,10 @@
 // The mouse in the line view.  The editing itself is the base's, as in the
 // page view: marking and grabbing in select mode, the note or symbol of
 // the tool in insert mode, the rubber band, moves and pitch drags of what
-// was grabbed.  The line view adds the ruler (a click there moves the song
-// position and changes no marks), the pointer guide in the ruler, and a
-// click beside every staff moving the song position; every press makes
+// was grabbed, the syllables of the text tools, the in-place editing of
+// a marked text.  The line view adds the ruler (a click there moves the
+// song position and changes no marks), the pointer guide in the ruler, and
+// a click beside every staff moving the song position; every press makes
 // the pane the active one.
 
 #include "scoreeditor/ui/TLineEditor.h"
@@ -50,6 +51,8 @@ void TLineEditor::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     if (!FBound || !FLine)
         return;
     FMousePressed = true;
+    if (IsInPlaceEditOpen())
+        CloseInPlaceEdit(false);
     const QPoint at = LayoutPoint(pixel);
     const bool selecting = ScreenWorkMode() == swm_SelectMode;
     // Only placing makes a part where a staff has none.
@@ -72,6 +75,7 @@ void TLineEditor::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     switch (ScreenWorkMode()) {
     case swm_SelectMode: SelectModeDown(shift, at, found, false); break;
     case swm_InsertMode: InsertModeDown(shift, at, found); break;
+    case swm_TextMode: TextModeDown(at, found); break;
     case swm_StepMode:
         SetPressPoint(at.x(), at.y());
         ChooseStepStaff(found ? CurStaff() : nullptr);
@@ -104,7 +108,18 @@ void TLineEditor::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool fo
     const TSubSelectMode hit = SelectAt(at.x(), at.y(), shift, start);
     if (hit == ssm_Bars || hit == ssm_SystemBars)
         ClickBar(at.x(), shift.testFlag(Qt::ShiftModifier), doubleClick);
+    // A double click on one marked chord, lyric or karaoke syllable edits
+    // its text where it stands.
+    else if (doubleClick)
+        EditMarkedTextInPlace();
     update();
+}
+
+bool TLineEditor::PlacesSymbols() const
+{
+    const TSubInsertMode mode = ScreenSubInsertMode();
+    return ScreenWorkMode() == swm_InsertMode &&
+           (mode == sum_GraficSymbole || mode == sum_FreeTextMode || mode == sum_FreeTrackText);
 }
 
 void TLineEditor::InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found)
@@ -118,7 +133,7 @@ void TLineEditor::InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool fo
     SetPressPoint(at.x(), at.y());
     if (ScreenSubInsertMode() == sum_Noten)
         ShowPlacedNote(at, shift.testFlag(Qt::ShiftModifier));
-    else if (ScreenSubInsertMode() == sum_GraficSymbole)
+    else if (PlacesSymbols())
         BeginSymbolInsert(at.x(), at.y(), 0);
     ShowBarCursor();
     update();
@@ -132,6 +147,38 @@ void TLineEditor::ShowPlacedNote(QPoint at, bool shift)
         return;
     DrawCurrentLine();
     LocateStaffAt(at.x(), at.y(), false, true, 0, FLine);
+}
+
+void TLineEditor::TextModeDown(QPoint at, bool found)
+{
+    SetPressPoint(at.x(), at.y());
+    MoveGhost(-1, -1, false);
+    // The line view puts syllables on the grid, not onto notes nearby.
+    if (found) {
+        TextMouseDown(at.x(), true, false);
+        DrawCurrentLine();
+    }
+    ShowBarCursor();
+}
+
+void TLineEditor::TextModeMove(QPoint at, bool found)
+{
+    MoveGhost(-1, -1, false);
+    if (found && ProvisionalText()) {
+        TextMouseMove(at.x(), false);
+        DrawCurrentLine();
+    }
+}
+
+void TLineEditor::TextModeUp()
+{
+    if (!TextMouseUp())
+        return;
+    NextSyllable();
+    BuildLine(false);
+    // The lyrics tool marks the syllable that comes next.
+    if (FCallbacks.SyllablePlaced)
+        FCallbacks.SyllablePlaced();
 }
 
 void TLineEditor::MoveGuide(QPoint pixel, bool found)
@@ -156,8 +203,8 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
     const bool found = EditLayer() != PageObjectLayer &&
                        LocateStaffAt(at.x(), at.y(), false, placing, left ? 2 : 1, FLine) == FoundStaff;
     MoveGuide(pixel, found);
-    const bool inserting = ScreenWorkMode() == swm_InsertMode &&
-                           (ScreenSubInsertMode() == sum_Noten || ScreenSubInsertMode() == sum_GraficSymbole);
+    const bool notes = ScreenWorkMode() == swm_InsertMode && ScreenSubInsertMode() == sum_Noten;
+    const bool inserting = notes || PlacesSymbols() || ScreenWorkMode() == swm_TextMode;
     if (inserting && !left)
         MoveGhost(pixel.x(), pixel.y(), pixel.y() >= RulerPixels);
     if (!FMousePressed)
@@ -178,6 +225,10 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
             ShowPlacedNote(at, true);
             update();
         }
+        break;
+    case swm_TextMode:
+        if (left)
+            TextModeMove(at, found);
         break;
     default: break;
     }
@@ -234,6 +285,12 @@ void TLineEditor::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, Q
             InsertNoteAtPointer();
         else if (ScreenSubInsertMode() == sum_GraficSymbole)
             FinishSymbolInsert();
+        else if (PlacesSymbols())
+            FinishFreeTextInsert();
+        update();
+        break;
+    case swm_TextMode:
+        TextModeUp();
         update();
         break;
     default: break;

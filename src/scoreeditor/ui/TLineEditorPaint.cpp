@@ -1,5 +1,6 @@
 // The line view's picture: the line on white, the bar ruler on top, the
-// margin guides in margin mode, then the overlays the editing base keeps
+// staff guides of the page margins or the line's layout guides in margin
+// mode, then the overlays the editing base keeps
 // (selected bars, ghost, bar cursor, marks), the play cursor and the
 // pointer guide.
 
@@ -9,6 +10,7 @@
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/TBarInfoColl.h"
 #include "scorelayout/TPageList.h"
+#include "scorelayout/ui/PageLineGuides.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
@@ -100,6 +102,11 @@ void TLineEditor::PaintView(QPainter &p)
         p.restore();
     }
     DrawRuler(p);
+    if (ScreenWorkMode() == swm_MarginMode && ScreenMarginMode() == smm_LineMargin && FBound && FLine) {
+        TQorDC dc(&p, logicalDpiY());
+        TScreen_Canvas canvas(&dc);
+        DrawLayoutGuides(*FLine, canvas, 0, FScale, FScale, shift);
+    }
     PaintOverlays(p);
     PaintMarks(p);
     DrawPlayCursor(p);

@@ -174,6 +174,9 @@ public:
     const TStrCounter *ProvisionalText() const { return FPlacedText; }
     // A borderless field over the mark's text (pixels), in the score's font.
     bool OpenInPlaceEdit(const TMarkedStringObj &mark, int left, int top);
+    // The field over the one marked chord, lyric or karaoke syllable, in
+    // either view; false when the marks are not just one such text.
+    bool EditMarkedTextInPlace();
     void PlaceInPlaceEdit();
     void CloseInPlaceEdit(bool focusWindow);
     // Closes an open field without taking its text over: the marks are
@@ -313,6 +316,15 @@ public:
     // The placed note into its part (an undo step), marked; false when no
     // note was being placed.
     bool InsertNoteAtPointer();
+    // How PlaceMergedNote went: nothing placed, a plain insert, or notes
+    // of the key it overlapped replaced by the merged note.
+    enum TNotePlacement { npNone, npInserted, npMerged };
+    // The views' InsertNote: the note of play, length ticks long less a
+    // sixty-fourth, merged with the notes of its key that it overlaps, as
+    // one undo step handed up; play takes the placed note's tick (relative
+    // to the part) and length.
+    TNotePlacement PlaceMergedNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track,
+                                   int32_t layoutIndex);
     int DragKey() const { return FDragKey; }
     // Pitch drag of the marked notes (select mode): a grabbed marked note
     // turns the drag into a pitch drag of the notes of its track and line;

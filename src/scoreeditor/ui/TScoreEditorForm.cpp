@@ -246,8 +246,10 @@ void TScoreEditorForm::SetViewMode(int mode)
         CreateLeftTool(true);
     PlaceBoxesFromSettings();
     TConfigFile *settings = ProgramSettings.get();
-    FToolPanelShown = !settings || GetSetting(*settings, Setting::ScoreToolPanel);
-    FLeftPanelShown = !settings || GetSetting(*settings, Setting::ScoreLeftPanel);
+    // The line view keeps its own choice of palettes and always shows its
+    // left tools.
+    FToolPanelShown = !settings || GetSetting(*settings, pages ? Setting::ScoreToolPanel : Setting::ScoreLineToolPanel);
+    FLeftPanelShown = !pages || !settings || GetSetting(*settings, Setting::ScoreLeftPanel);
     FToolPanel->setVisible(FToolPanelShown);
     FLeftTool->setVisible(FLeftPanelShown);
     ArrangeToolBoxes();
@@ -758,12 +760,12 @@ void TScoreEditorForm::KeyUp(int qtKey, Qt::KeyboardModifiers modifiers)
         FPageView->KeyUp(qtKey, modifiers);
 }
 
-bool TScoreEditorForm::IsEnteringText() const { return FPageView && FPageView->IsEnteringText(); }
+bool TScoreEditorForm::IsEnteringText() const { return ActiveView() && ActiveView()->IsInPlaceEditOpen(); }
 
 void TScoreEditorForm::FinishText()
 {
-    if (FPageView)
-        FPageView->FinishText();
+    if (ActiveView())
+        ActiveView()->CommitInPlaceEdit();
 }
 
 void TScoreEditorForm::SelectNoteValue(int code)

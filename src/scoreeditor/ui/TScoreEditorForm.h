@@ -31,6 +31,9 @@ class TScorePageView;
 class TScoreTextToolDlg;
 class TToolFormBaseDlg;
 
+class TScoreData;
+class TScoreEditorBase;
+
 class TScoreEditorForm : public QWidget, public IScoreEditorWindow, public IPageViewMenus {
     Q_OBJECT
 public:
@@ -168,6 +171,9 @@ public:
     void SetLineViewTopRow(int row);
     int GetLineViewTopRow() const;
     void RefreshLineView();
+    // A layout setting changed in the staff list: the line view re-stacks
+    // its staves, and the lyrics tool cannot step back a syllable.
+    void RestackLineView();
     void SelectTrack(int trackNr);
     // The line view and the staff list one zoom step in or out together.
     void ZoomLineView(bool in);
@@ -294,6 +300,14 @@ private:
     void UpdateViewMenu();
     bool HasView() const;
     bool TakesKeyCommand(int qtKey) const;
+
+    // The view the palettes, tools and commands act on: the page view or
+    // the line view; and the layout it shows.
+    TScoreEditorBase *ActiveView() const;
+    TScoreData *ActiveLayout() const;
+    // The line view over a layout of its own cannot take the tool: the
+    // message says so; false in the page view.
+    bool LineViewRefuses();
 
     // The line view's half.
     void BuildLineView();

@@ -121,6 +121,11 @@ bool TScoreEditorForm::eventFilter(QObject *watched, QEvent *e)
 
 void TScoreEditorForm::ExecuteKeyCommand(int code, bool shift)
 {
+    // The line view takes the margin key; its other keys are the page view's.
+    if (code == kcMarginMode && FLineView) {
+        ToggleMarginMode();
+        return;
+    }
     if (!FPageView)
         return;
     const bool coarse = shift || (FKeyModifiers & Qt::ShiftModifier);

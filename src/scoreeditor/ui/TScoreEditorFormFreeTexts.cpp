@@ -94,11 +94,11 @@ void TScoreEditorForm::ChooseMacro(int group, int index)
 void TScoreEditorForm::ChooseFreeTrackText(int index)
 {
     TFreeTextStyleList *styles = ProgramFreeTextStyles();
-    if (!FPageView || !styles || index < 0 || index >= styles->Count())
+    if (!ActiveView() || !styles || index < 0 || index >= styles->Count())
         return;
     TFreeTextObject &style = *styles->Items(index);
     style.BuildStyleCode();
-    FPageView->SelectFreeTrackText(style.StyleCode);
+    ActiveView()->SelectFreeTrackText(style.StyleCode);
     FSpurTextPanel->setText(QString::fromStdString(style.Name));
 }
 

@@ -9,12 +9,17 @@
 #include "base/ProgramSettings.h"
 #include "controls/C2_ToolBttns.h"
 #include "controls/QOR_WinCtrl.h"
+#include "controls/TQORMessageDlg.h"
 #include "scoreeditor/ui/TLineEditor.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TScorePageView.h"
+#include "scoreeditor/ui/TScoreTextToolDlg.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "sequencer/TScoreTrackRoll.h"
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
 
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -25,33 +30,55 @@ constexpr int TrackRollWidth = 60;
 constexpr int BarThumb = 20;
 constexpr int ColumnsLargeStep = 8;
 constexpr int RowsLargeStep = 3;
-// Palette 1 (arrangement symbols) has no use in a line: palette 2 stands in.
-constexpr int FirstLinePalette = 2;
 constexpr int LineViewButton = 1;
 constexpr int SelectButton = 1;
+constexpr int InfoCaption = 12150, NotInLineViewText = 12244;
+constexpr int MessageOk = 0;
 
 } // namespace
 
 // The staff list's requests, passed to the window's host and the line view.
 class TLineTrackRollHost : public TScoreTrackRollHost {
 public:
-    TLineTrackRollHost(IScoreEditorHost &host, TLineEditor &view) : FHost(host), FView(view) {}
+    TLineTrackRollHost(IScoreEditorHost &host, TScoreEditorForm &window) : FHost(host), FWindow(window) {}
     void ActivatePane() override { FHost.SetActiveEditor(); }
     void HighlightTrack(int trackNr) override { FHost.SelectTrack(trackNr); }
     void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { FHost.AddUndo(std::move(step)); }
-    void RelayoutLineView() override { FView.AfterLayoutChange(); }
+    void RelayoutLineView() override { FWindow.RestackLineView(); }
 
 private:
     IScoreEditorHost &FHost;
-    TLineEditor &FView;
+    TScoreEditorForm &FWindow;
 };
+
+TScoreEditorBase *TScoreEditorForm::ActiveView() const
+{
+    if (FPageView)
+        return FPageView;
+    return FLineView;
+}
+
+TScoreData *TScoreEditorForm::ActiveLayout() const
+{
+    if (FPageView)
+        return FPageView->Core() ? FPageView->Core()->ScoreData() : nullptr;
+    return FLineView ? FLineView->Layout() : nullptr;
+}
+
+bool TScoreEditorForm::LineViewRefuses()
+{
+    if (!FLineView || !FLineView->OwnLayout())
+        return false;
+    ShowMessageBoxIds(this, InfoCaption, NotInLineViewText, MessageOk);
+    return true;
+}
 
 void TScoreEditorForm::BuildLineView()
 {
     FTrackRoll = new TScoreTrackRoll(FPagePanel);
     FTrackRoll->setObjectName(QStringLiteral("ScoreTrackRoll"));
     FLineView = new TLineEditor(FPagePanel, FHost);
-    FTrackRollHost = std::make_shared<TLineTrackRollHost>(FHost, *FLineView);
+    FTrackRollHost = std::make_shared<TLineTrackRollHost>(FHost, *this);
     FTrackRoll->SetHost(FTrackRollHost.get());
     FLineHBar = new QScrollBar(Qt::Horizontal, FPagePanel);
     FLineHBar->setObjectName(QStringLiteral("LineViewHScroll"));
@@ -70,6 +97,7 @@ void TScoreEditorForm::BuildLineView()
     callbacks.ColumnChanged = [this](int column) { SetLineViewColumnChecked(column); };
     callbacks.Activated = [this] { FHost.SetActiveEditor(); };
     callbacks.ViewMenu = [this](QPoint at) { FHost.OpenArrangeMenu(at); };
+    callbacks.SyllablePlaced = [this] { SyllablePlaced(); };
     FLineView->SetCallbacks(std::move(callbacks));
 }
 
@@ -98,7 +126,7 @@ void TScoreEditorForm::SetLineSongAndRestoreTools(TTapeSong *song)
         return;
     }
     TSongViewState &state = song->ViewState;
-    const int palette = std::clamp(state.SymbolPalette, FirstLinePalette, int(SymbolPaletteCount));
+    const int palette = std::clamp(state.SymbolPalette, 1, int(SymbolPaletteCount));
     Grid(pgPalettes)->SetCheckedBttn(palette);
     PaletteChosen(palette);
     // Embedded in the tape view: no voices, graphics or multi-tool box.
@@ -222,8 +250,6 @@ bool TScoreEditorForm::LinePaletteChecked(TPaletteGrid grid, int button)
         FLineView->SetWorkMode(swm_InsertMode);
         FLeftTool->LineEditorTool->SetCheckedBttn(-1);
         return true;
-    case pgNoteHeads: FLineView->SelectNoteHeadTool(button); return true;
-    case pgVoices: FLineView->SelectVoiceTool(button); return true;
     default:
         // Palettes and their symbols, texts: the window's own handling.
         return false;
@@ -235,13 +261,38 @@ bool TScoreEditorForm::LineLeftToolCommand(int button)
     if (!FLineView)
         return false;
     FHost.SetActiveEditor();
-    // The line view's margin button comes with the margin editing.
-    if (button != SelectButton)
-        return true;
-    FLineView->SetWorkMode(swm_SelectMode);
+    constexpr int PageMarginButton = 2, LineMarginButton = 3;
+    switch (button) {
+    case SelectButton:
+        ChangeMode();
+        FLineView->SetWorkMode(swm_SelectMode);
+        break;
+    case PageMarginButton:
+        // The staves' spacings: guides in the view, handles in the staff list.
+        if (FLineView->ScreenMarginMode() != smm_GlobalMargin) {
+            FLineView->SetMarginMode(smm_GlobalMargin, true);
+            FTrackRoll->SetEditMode(true);
+        }
+        break;
+    case LineMarginButton:
+        ChangeMode();
+        FLineView->SetMarginMode(smm_LineMargin, true);
+        break;
+    default: return true;
+    }
     Grid(pgNoteMode)->SetCheckedBttn(-1);
     Grid(pgNoteMode)->FullRepaint();
     return true;
+}
+
+void TScoreEditorForm::RestackLineView()
+{
+    if (!FLineView)
+        return;
+    FLineView->AfterLayoutChange();
+    // A syllable placed before the change cannot be stepped back any more.
+    if (FTextTool)
+        FTextTool->UndoLyricsBtn->setEnabled(false);
 }
 
 void TScoreEditorForm::LineViewWheel(int delta)

@@ -8,6 +8,7 @@
 #include "controls/C2_ToolBttns.h"
 #include "scoreeditor/NoteCommands.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "sequencer/TScoreTrackRoll.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TAccordionTool AccordionToolOf(int group)
 
 void TScoreEditorForm::AttributeButton(int button)
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
     if (AttributeButtonRepeats(button)) {
         FLastToolGroup = rgAttribute;
@@ -44,16 +45,16 @@ void TScoreEditorForm::AttributeButton(int button)
     }
     const TAttributeAction action = AttributeGridAction(button);
     switch (action.Kind) {
-    case TAttributeAction::Attribute: FPageView->ApplyNoteCommand(action.Command, action.Value); break;
-    case TAttributeAction::SlurOrTie: FPageView->SlurOrTie(action.Command); break;
-    case TAttributeAction::SlurKey: FPageView->SlurKeyCommand(action.Command); break;
+    case TAttributeAction::Attribute: ActiveView()->ApplyNoteCommand(action.Command, action.Value); break;
+    case TAttributeAction::SlurOrTie: ActiveView()->SlurOrTie(action.Command); break;
+    case TAttributeAction::SlurKey: ActiveView()->SlurKeyCommand(action.Command); break;
     case TAttributeAction::None: break;
     }
 }
 
 bool TScoreEditorForm::ChooseVoiceAction(int button)
 {
-    if (!FPageView || !FPageView->HasMarkedKind(mkNote))
+    if (!ActiveView() || !ActiveView()->HasMarkedKind(mkNote))
         return false;
     bool repeat = FLastToolGroup == rgVoice && FLastToolButton == button && button != GrandStaffButton &&
                   button != TabUpButton;
@@ -65,14 +66,14 @@ bool TScoreEditorForm::ChooseVoiceAction(int button)
         int voice = action.Voice;
         // Pressed again, the button walks its group of voices.
         if (button == VoiceCycleButton && repeat) {
-            voice = NextVoiceInCycle(FPageView->MarkedNoteVoice());
+            voice = NextVoiceInCycle(ActiveView()->MarkedNoteVoice());
             repeat = false;
         }
-        FPageView->ApplyNoteCommand(ncVoice, voice);
+        ActiveView()->ApplyNoteCommand(ncVoice, voice);
         break;
     }
-    case TVoiceAction::SwapStaff: FPageView->ApplyTwoSystemStaffCommand(); break;
-    case TVoiceAction::TabUp: FPageView->ApplyNoteCommand(ncTabField, 1); break;
+    case TVoiceAction::SwapStaff: ActiveView()->ApplyTwoSystemStaffCommand(); break;
+    case TVoiceAction::TabUp: ActiveView()->ApplyNoteCommand(ncTabField, 1); break;
     case TVoiceAction::None: break;
     }
     return repeat;
@@ -80,14 +81,14 @@ bool TScoreEditorForm::ChooseVoiceAction(int button)
 
 void TScoreEditorForm::EnharmonicButton()
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
     constexpr int ToggleEnharmonic = 3;
-    FPageView->ApplyChordCommand(ToggleEnharmonic, 0, 0);
+    ActiveView()->ApplyChordCommand(ToggleEnharmonic, 0, 0);
     FLastToolGroup = rgEnharmonic;
     FLastToolButton = 1;
     // The button is no text kind: the kind being placed stays checked.
-    const TSubTextMode mode = FPageView->CurrentTextMode();
+    const TSubTextMode mode = ActiveView()->CurrentTextMode();
     int button = 1;
     if (mode == stm_ChordsMode)
         button = ChordsTextButton;
@@ -99,20 +100,20 @@ void TScoreEditorForm::EnharmonicButton()
 void TScoreEditorForm::RepeatLastTool()
 {
     const int b = FLastToolButton;
-    if (!FPageView || b == -1)
+    if (!ActiveView() || b == -1)
         return;
-    const bool notes = FPageView->HasMarkedKind(mkNote);
+    const bool notes = ActiveView()->HasMarkedKind(mkNote);
     switch (FLastToolGroup) {
     case rgAttribute: AttributeButton(b); break;
     case rgArticulation:
         if (notes) {
             const TNoteChange change = ArticulationButtonChange(b);
-            FPageView->ApplyNoteCommand(change.Command, change.Value);
+            ActiveView()->ApplyNoteCommand(change.Command, change.Value);
         }
         break;
     case rgVor:
         if (notes)
-            FPageView->ApplyNoteCommand(ncVor, b - 1);
+            ActiveView()->ApplyNoteCommand(ncVor, b - 1);
         break;
     case rgNoteHead: NoteHeadButton(b); break;
     case rgVoice: ChooseVoiceAction(b); break;
@@ -122,11 +123,11 @@ void TScoreEditorForm::RepeatLastTool()
     case rgAccordion4:
         if (notes) {
             const TAccordionTool tool = AccordionToolOf(FLastToolGroup);
-            FPageView->ApplyMarkedNotesAction(AccordionToolValue(tool.Tool, b), tool.Mode);
+            ActiveView()->ApplyMarkedNotesAction(AccordionToolValue(tool.Tool, b), tool.Mode);
         }
         break;
     case rgEnharmonic:
-        if (FPageView->HasMarkedKind(mkChord))
+        if (ActiveView()->HasMarkedKind(mkChord))
             EnharmonicButton();
         break;
     default: break;
@@ -135,15 +136,18 @@ void TScoreEditorForm::RepeatLastTool()
 
 void TScoreEditorForm::ToggleMarginMode()
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
-    if (FPageView->ScreenWorkMode() == swm_MarginMode && FPageView->ScreenMarginMode() == smm_GlobalMargin) {
+    if (ActiveView()->ScreenWorkMode() == swm_MarginMode && ActiveView()->ScreenMarginMode() == smm_GlobalMargin) {
         ChangeMode();
-        FPageView->SetWorkMode(FSelectBeforeMargin ? swm_SelectMode : swm_InsertMode);
-        FPageView->UpdateCursor(false);
+        ActiveView()->SetWorkMode(FSelectBeforeMargin ? swm_SelectMode : swm_InsertMode);
+        ActiveView()->UpdateCursor(false);
         return;
     }
-    FSelectBeforeMargin = FPageView->ScreenWorkMode() == swm_SelectMode;
+    FSelectBeforeMargin = ActiveView()->ScreenWorkMode() == swm_SelectMode;
     ChangeMode();
-    FPageView->SetMarginMode(smm_GlobalMargin, true);
+    ActiveView()->SetMarginMode(smm_GlobalMargin, true);
+    // In the line view the staff list's handles set the spacings.
+    if (FTrackRoll)
+        FTrackRoll->SetEditMode(true);
 }

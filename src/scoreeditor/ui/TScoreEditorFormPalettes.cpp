@@ -11,6 +11,7 @@
 #include "scoreeditor/NoteCommands.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "sequencer/TScoreTrackRoll.h"
 #include "song/TTapeSong.h"
 
 #include <QLabel>
@@ -78,14 +79,22 @@ void TScoreEditorForm::PaletteGridChecked(TPaletteGrid grid, int button)
 
 void TScoreEditorForm::ChangeMode()
 {
-    if (FPageView && FPageView->ScreenWorkMode() == swm_MarginMode)
-        FPageView->SetMarginMode(smm_None, false);
+    if (ActiveView() && ActiveView()->ScreenWorkMode() == swm_MarginMode)
+        ActiveView()->SetMarginMode(smm_None, false);
+    // The staff list's spacing handles belong to the margin mode.
+    if (FTrackRoll)
+        FTrackRoll->SetEditMode(false);
 }
 
 void TScoreEditorForm::SetNoteModeTool()
 {
     ChangeMode();
-    FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
+    if (FLineView) {
+        FLeftTool->LineEditorTool->SetCheckedBttn(-1);
+        FHost.SetActiveEditor();
+    } else {
+        FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
+    }
     if (Grid(pgNoteMode)->GetCheckedBttn() != 1)
         Grid(pgNoteMode)->SetCheckedBttn(1);
 }
@@ -126,53 +135,61 @@ void TScoreEditorForm::NoteValueButton(int button)
 
 void TScoreEditorForm::SetNoteValueButton(int button)
 {
-    if (!FPageView || button < 1 || button > Grid(pgNotes)->nBttn())
+    if (!ActiveView() || button < 1 || button > Grid(pgNotes)->nBttn())
         return;
     Grid(pgNotes)->SetCheckedBttn(button);
-    FPageView->SetNoteValue(button, FStepEntryFromPalette);
+    ActiveView()->SetNoteValue(button, FStepEntryFromPalette);
 }
 
 void TScoreEditorForm::NoteHeadButton(int button)
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
-    if (FPageView->HasMarkedKind(mkNote)) {
+    // The line view's own layout knows plain heads only.
+    constexpr int PlainHeadButton = 1;
+    if (button != PlainHeadButton && LineViewRefuses())
+        return;
+    if (ActiveView()->HasMarkedKind(mkNote)) {
         FLastToolGroup = rgNoteHead;
         FLastToolButton = button;
-        FPageView->ApplyNoteCommand(ncHead, NoteHeadKindOfButton(button));
+        ActiveView()->ApplyNoteCommand(ncHead, NoteHeadKindOfButton(button));
         return;
     }
     SetNoteModeTool();
-    FPageView->SelectNoteHeadTool(button);
+    ActiveView()->SelectNoteHeadTool(button);
 }
 
 void TScoreEditorForm::VoiceButton(int button)
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
     Grid(pgVoices)->SetCheckedBttn(button);
     // With marked notes the button gives them its voice; the tool for new
     // notes follows only when the button was pressed again.
-    if (FPageView->HasMarkedKind(mkNote) && !ChooseVoiceAction(button))
+    if (ActiveView()->HasMarkedKind(mkNote) && !ChooseVoiceAction(button))
         return;
     SetNoteModeTool();
-    FPageView->SelectVoiceTool(button);
+    ActiveView()->SelectVoiceTool(button);
 }
 
 void TScoreEditorForm::TextButton(int button)
 {
     constexpr int EnharmonicTextButton = 9;
-    if (FPageView && button == EnharmonicTextButton) {
+    // The line view's own layout takes karaoke and chords only.
+    constexpr int KaraokeTextButton = 1, ChordsTextButton = 8;
+    if (button != KaraokeTextButton && button != ChordsTextButton && LineViewRefuses())
+        return;
+    if (ActiveView() && button == EnharmonicTextButton) {
         EnharmonicButton();
         return;
     }
-    if (!FPageView || button < 1 || button > int(std::size(TextModes)))
+    if (!ActiveView() || button < 1 || button > int(std::size(TextModes)))
         return;
     SetNoteModeTool();
-    if (TextModes[button - 1] == stm_KaraokeMode && FPageView->IsSingleTabStaff())
-        FPageView->SelectTextTool(button, HarmonicaTextValue);
+    if (TextModes[button - 1] == stm_KaraokeMode && ActiveView()->IsSingleTabStaff())
+        ActiveView()->SelectTextTool(button, HarmonicaTextValue);
     else
-        FPageView->SelectTextTool(button, 0);
+        ActiveView()->SelectTextTool(button, 0);
     StoreToolStateInSong();
     TextPaletteOpensTool(button);
 }
@@ -188,36 +205,44 @@ int TScoreEditorForm::RestorePaletteSymbol(int palette, int count) const
 void TScoreEditorForm::SelectPaletteSymbol(int palette, int button)
 {
     switch (palette) {
-    case 1: FPageView->SelectArrangeTool(button); break;
-    case 2: FPageView->SelectDynamicsTool(button); break;
-    case 3: FPageView->SelectStaffSymbolTool(button); break;
-    case ArticulationPalette: FPageView->SelectArticulationTool(button - 1); break;
-    case VorPalette: FPageView->SelectVorTool(button); break;
-    case 6: FPageView->SelectFingeringTool(button); break;
-    case 7: FPageView->SelectLineSymbolTool(button); break;
-    case 8: FPageView->SelectMarkTool(button); break;
-    case BassPalette: FPageView->SelectBassSymbolTool(button); break;
+    case 1: ActiveView()->SelectArrangeTool(button); break;
+    case 2: ActiveView()->SelectDynamicsTool(button); break;
+    case 3: ActiveView()->SelectStaffSymbolTool(button); break;
+    case ArticulationPalette: ActiveView()->SelectArticulationTool(button - 1); break;
+    case VorPalette: ActiveView()->SelectVorTool(button); break;
+    case 6: ActiveView()->SelectFingeringTool(button); break;
+    case 7: ActiveView()->SelectLineSymbolTool(button); break;
+    case 8: ActiveView()->SelectMarkTool(button); break;
+    case BassPalette: ActiveView()->SelectBassSymbolTool(button); break;
     default: break;
     }
 }
 
 void TScoreEditorForm::PaletteChosen(int palette)
 {
-    if (!FPageView || palette < 1 || palette > SymbolPaletteCount)
+    if (!ActiveView() || palette < 1 || palette > SymbolPaletteCount)
         return;
     ChangeMode();
     FSymbolPaletteChosen = true;
     TC2_MultiToolBttn *grid = Grid(pgSymbols);
-    const int count = SymbolPaletteButtons(palette);
-    grid->Setup(palette, count, RestorePaletteSymbol(palette, count));
-    SelectPaletteSymbol(palette, grid->GetCheckedBttn());
-    grid->SetHintList(HintList(palette));
+    // The arrangement symbols have no place in a line: the line view shows
+    // the dynamics in their stead and arms none.
+    constexpr int ArrangePalette = 1, LinePalette = 2;
+    const bool standIn = FLineView && palette == ArrangePalette;
+    const int shown = standIn ? LinePalette : palette;
+    const int count = SymbolPaletteButtons(shown);
+    grid->Setup(shown, count, RestorePaletteSymbol(palette, count));
+    if (standIn)
+        Grid(pgPalettes)->SetCheckedBttn(LinePalette);
+    else
+        SelectPaletteSymbol(palette, grid->GetCheckedBttn());
+    grid->SetHintList(HintList(shown));
     grid->FullRepaint();
-    ShowSymbolPalette(palette);
+    ShowSymbolPalette(shown);
     if (palette == BassPalette) {
         TConfigFile *settings = Settings();
-        FPageView->SetPushPull(settings ? GetSetting(*settings, Setting::AccordionTool1) : 1);
-        FPageView->SetTabMark(settings ? GetSetting(*settings, Setting::AccordionTool2) : 1);
+        ActiveView()->SetPushPull(settings ? GetSetting(*settings, Setting::AccordionTool1) : 1);
+        ActiveView()->SetTabMark(settings ? GetSetting(*settings, Setting::AccordionTool2) : 1);
     }
     if (FSong)
         FSong->ViewState.SymbolPalette = palette;
@@ -236,41 +261,41 @@ void TScoreEditorForm::ShowSymbolPalette(int palette)
 
 void TScoreEditorForm::SymbolButton(int button)
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
     const int palette = Grid(pgPalettes)->GetCheckedBttn();
     if (palette < 1 || palette > SymbolPaletteCount || button < 1 || button > SymbolPaletteButtons(palette))
         return;
-    const TScreenWorkMode before = FPageView->ScreenWorkMode();
+    const TScreenWorkMode before = ActiveView()->ScreenWorkMode();
     int *slot = FSong ? &FSong->ViewState.SymbolButtons[size_t(palette - 1)] : nullptr;
-    const bool notes = FPageView->HasMarkedKind(mkNote);
+    const bool notes = ActiveView()->HasMarkedKind(mkNote);
     if (palette == ArticulationPalette) {
         FLastToolGroup = rgArticulation;
         FLastToolButton = button;
         if (notes) {
             const TNoteChange change = ArticulationButtonChange(button);
-            FPageView->ApplyNoteCommand(change.Command, change.Value);
+            ActiveView()->ApplyNoteCommand(change.Command, change.Value);
             if (slot)
                 *slot = button;
             return;
         }
         if (button != ArticulationDirectionButton) {
             SelectPaletteSymbol(palette, button);
-            FPageView->SetWorkMode(before);
+            ActiveView()->SetWorkMode(before);
             StoreSetting(Setting::LastArticulationButton.Id, button);
         }
     } else if (palette == VorPalette) {
         FLastToolGroup = rgVor;
         FLastToolButton = button;
         if (notes) {
-            FPageView->ApplyNoteCommand(ncVor, button - 1);
+            ActiveView()->ApplyNoteCommand(ncVor, button - 1);
             if (slot)
                 *slot = button;
             return;
         }
         SelectPaletteSymbol(palette, button);
         if (before == swm_InsertMode)
-            FPageView->SetWorkMode(swm_InsertMode);
+            ActiveView()->SetWorkMode(swm_InsertMode);
         StoreSetting(Setting::LastArticulationButton.Id, button);
         if (slot)
             *slot = button;
@@ -284,36 +309,36 @@ void TScoreEditorForm::SymbolButton(int button)
 
 void TScoreEditorForm::AccordionTool1(int button)
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
     FLastToolGroup = rgAccordion1;
     FLastToolButton = button;
-    FPageView->ApplyMarkedNotesAction(AccordionToolValue(1, button), mmBellows);
+    ActiveView()->ApplyMarkedNotesAction(AccordionToolValue(1, button), mmBellows);
     FAccordion1 = button;
-    FPageView->SetPushPull(button);
+    ActiveView()->SetPushPull(button);
     StoreSetting(Setting::AccordionTool1.Id, button);
 }
 
 void TScoreEditorForm::AccordionTool2(int button)
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
     FLastToolGroup = rgAccordion2;
     FLastToolButton = button;
-    FPageView->ApplyMarkedNotesAction(AccordionToolValue(2, button), mmRowGroup);
+    ActiveView()->ApplyMarkedNotesAction(AccordionToolValue(2, button), mmRowGroup);
     FAccordion2 = button;
-    FPageView->SetTabMark(button);
+    ActiveView()->SetTabMark(button);
     StoreSetting(Setting::AccordionTool2.Id, button);
 }
 
 int TScoreEditorForm::FilterPaletteKey(int ch, int command)
 {
-    if (!FPageView)
+    if (!ActiveView())
         return command;
     const bool digit = ch >= '0' && ch <= '9';
-    if (digit && FPageView->ScreenWorkMode() == swm_InsertMode &&
-        FPageView->ScreenSubInsertMode() == sum_GraficSymbole) {
-        if (const int button = FingeringDigitButton(FPageView->ScreenGraficSymbol(), ch - '0')) {
+    if (digit && ActiveView()->ScreenWorkMode() == swm_InsertMode &&
+        ActiveView()->ScreenSubInsertMode() == sum_GraficSymbole) {
+        if (const int button = FingeringDigitButton(ActiveView()->ScreenGraficSymbol(), ch - '0')) {
             Grid(pgSymbols)->SetCheckedBttn(button);
             SymbolButton(button);
             return kcKeyUsed;

@@ -52,8 +52,8 @@ bool TScoreEditorForm::event(QEvent *e)
 {
     if (e->type() == TScoreTextToolDlg::CloseEvent) {
         CloseTextTool();
-        if (FPageView)
-            FPageView->SetTextMode(stm_KaraokeMode, {});
+        if (ActiveView())
+            ActiveView()->SetTextMode(stm_KaraokeMode, {});
         return true;
     }
     return QWidget::event(e);
@@ -73,7 +73,7 @@ void TScoreEditorForm::TextPaletteOpensTool(int button)
 
 void TScoreEditorForm::OpenTextTool(QPoint screenPos)
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
     if (!FTextTool) {
         FTextTool = new TScoreTextToolDlg(this);
@@ -84,7 +84,7 @@ void TScoreEditorForm::OpenTextTool(QPoint screenPos)
         connect(FTextTool, &TToolFormBaseDlg::OnBttnMessage, this,
                 [this](TToolFormBaseDlg *, int, int code) { TextToolCommand(code); });
     }
-    const TScoreData *layout = FPageView->Core() ? FPageView->Core()->ScoreData() : nullptr;
+    const TScoreData *layout = ActiveLayout();
     FTextTool->SetTextToolSection(layout ? layout->PrintSection.get() : nullptr);
     // At the mouse near the screen's edge the whole tool stays on it.
     const QScreen *screen = QGuiApplication::screenAt(screenPos);
@@ -101,7 +101,7 @@ void TScoreEditorForm::OpenTextTool(QPoint screenPos)
 
 void TScoreEditorForm::ConfigureTextToolFor(int button)
 {
-    const TScoreData *layout = FPageView && FPageView->Core() ? FPageView->Core()->ScoreData() : nullptr;
+    const TScoreData *layout = ActiveLayout();
     if (!FTextTool || !layout || !layout->PrintSection)
         return;
     const TPrintSectionData &section = *layout->PrintSection;
@@ -130,7 +130,7 @@ void TScoreEditorForm::CloseTextTool()
 
 void TScoreEditorForm::TextToolCommand(int code)
 {
-    if (!FTextTool || !FPageView)
+    if (!FTextTool || !ActiveView())
         return;
     switch (code) {
     case TScoreTextToolDlg::tmTake: TakeText(); break;
@@ -148,25 +148,25 @@ void TScoreEditorForm::TextToolCommand(int code)
 
 void TScoreEditorForm::TakeText()
 {
-    if (!FPageView || !FTextTool)
+    if (!ActiveView() || !FTextTool)
         return;
-    if (FPageView->ScreenWorkMode() != swm_TextMode) {
+    if (ActiveView()->ScreenWorkMode() != swm_TextMode) {
         ChangeMode();
-        FPageView->SetWorkMode(swm_TextMode);
+        ActiveView()->SetWorkMode(swm_TextMode);
     }
     if (FTextTool->TextMemo->document()->isEmpty())
         return;
-    FPageView->SetLyricText(FTextTool->TakeableText().toStdString(), FTextTool->StartPosition());
-    FTextTool->UndoLyricsBtn->setEnabled(FPageView->HasPreviousSyllable());
+    ActiveView()->SetLyricText(FTextTool->TakeableText().toStdString(), FTextTool->StartPosition());
+    FTextTool->UndoLyricsBtn->setEnabled(ActiveView()->HasPreviousSyllable());
     SelectCurrentSyllable();
 }
 
 void TScoreEditorForm::SelectCurrentSyllable()
 {
-    if (!FPageView || !FTextTool)
+    if (!ActiveView() || !FTextTool)
         return;
     int32_t start = -1, length = 0;
-    FPageView->GetSyllablePos(start, length);
+    ActiveView()->GetSyllablePos(start, length);
     if (start != -1)
         FTextTool->SelectSyllable(start, length);
 }
@@ -181,16 +181,16 @@ void TScoreEditorForm::SyllablePlaced()
 
 void TScoreEditorForm::UndoSyllable()
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
     // The syllable list and the song's undo list go back together: the
     // host's undo takes out the syllable placed last.
-    if (!FPageView->PreviousSyllable().empty()) {
+    if (!ActiveView()->PreviousSyllable().empty()) {
         FHost.Undo();
         SelectCurrentSyllable();
     }
     if (FTextTool)
-        FTextTool->UndoLyricsBtn->setEnabled(FPageView->HasPreviousSyllable());
+        FTextTool->UndoLyricsBtn->setEnabled(ActiveView()->HasPreviousSyllable());
 }
 
 void TScoreEditorForm::SaveText()
@@ -223,11 +223,11 @@ void TScoreEditorForm::SaveText()
 
 void TScoreEditorForm::ApplyTextToolFont()
 {
-    TScoreData *layout = FPageView && FPageView->Core() ? FPageView->Core()->ScoreData() : nullptr;
+    TScoreData *layout = ActiveLayout();
     if (!FTextTool || !layout || !layout->PrintSection)
         return;
     TPrintSectionData &section = *layout->PrintSection;
-    const TSubTextMode mode = FPageView->CurrentTextMode();
+    const TSubTextMode mode = ActiveView()->CurrentTextMode();
     TSectionFont *font = mode == stm_ChordsMode    ? &section.ChordFont
                          : mode == stm_KaraokeMode ? &section.KaraokeFont
                          : mode >= stm_Lyric_1_Mode && mode <= stm_Lyric_5_Mode ? &section.LyricsFont
@@ -241,8 +241,8 @@ void TScoreEditorForm::ApplyTextToolFont()
         font->Size = size;
         if (FSong)
             FSong->Modified = true;
-        FPageView->RelayoutLine(true);
+        ActiveView()->RelayoutLine(true);
     }
     // The tool of the current text kind again, with the font's flavour.
-    FPageView->SetTextMode(mode, {});
+    ActiveView()->SetTextMode(mode, {});
 }

@@ -7,6 +7,7 @@
 
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
+#include "actions/NoteActions.h"
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/NotePositions.h"
 #include "drawing/StaffPosition.h"
@@ -258,13 +259,46 @@ bool TScoreEditorBase::InsertNoteAtPointer()
     TPart &part = *FCurPart;
     const int track = FPlayInfo.Track;
     const uint8_t key = FPlayInfo.Key;
-    const int32_t tick = FPlayInfo.Tick - part.PartStart;
     InsertNote(FPlayInfo, FNoteLength, part, track);
+    // InsertNote left the placed note's tick in its part and its length,
+    // which a merge with its neighbours may have widened.
+    const int32_t tick = FPlayInfo.Tick, length = FPlayInfo.Length;
     StopPreview();
     // The note just placed is marked, so that the next command applies to it.
     UnmarkAll(false);
-    MarkNoteAt(track, part, key, FNoteLength, tick);
+    MarkNoteAt(track, part, key, length, tick);
     return true;
+}
+
+TScoreEditorBase::TNotePlacement TScoreEditorBase::PlaceMergedNote(TPlayMIDIMsgInfos &play, int32_t length,
+                                                                   TPart &part, int track, int32_t layoutIndex)
+{
+    if (!FSong || !part.Notes)
+        return npNone;
+    int32_t start = play.Tick - part.PartStart;
+    int32_t end = start + length - TickerResolution().SixtyFourth;
+    if (end <= start)
+        return npNone;
+    std::unique_ptr<TNoteRecords> replaced, fresh;
+    part.Notes->MergeNotesInRange(start, end, MakeNoteAttributes(layoutIndex, play).get(), replaced, fresh,
+                                  play.Velocity, play.OffVelocity, play.Key);
+    // A split too near the old note's start leaves it no length: no piece.
+    if (fresh)
+        std::erase_if(*fresh, [](const std::unique_ptr<TNoteMsg> &note) { return note->Length <= 0; });
+    if (!fresh || fresh->empty())
+        return npNone;
+    play.Tick = start;
+    play.Length = end - start;
+    const bool merged = replaced && !replaced->empty();
+    // The displaced notes go first, so that the merged one lies alone.
+    auto step = DoPartNotesEdit(*FSong, merged ? neDelete : neInsert, merged ? std::move(replaced) : std::move(fresh),
+                                &part, track);
+    if (merged)
+        DoPartNotesEditInto(*FSong, step.get(), neInsert, std::move(fresh), &part, track);
+    if (!step)
+        return npNone;
+    CommitUndo(std::move(step), true);
+    return merged ? npMerged : npInserted;
 }
 
 // ---- pitch drag of marked notes ---------------------------------------------------

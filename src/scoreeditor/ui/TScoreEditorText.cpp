@@ -254,3 +254,23 @@ bool TScoreEditorBase::TextMouseUp()
     CommitUndo(std::move(step), true);
     return true;
 }
+
+// ---- a marked text edited in place ----------------------------------------------
+
+bool TScoreEditorBase::EditMarkedTextInPlace()
+{
+    constexpr uint8_t FirstEditableText = mkChord, LastEditableText = mkKaraoke;
+    TMarkedList &marks = MarkedObjects();
+    if (marks.Count() != 1 || marks.Items(0)->Kind < FirstEditableText || marks.Items(0)->Kind > LastEditableText)
+        return false;
+    const auto &mark = static_cast<const TMarkedStringObj &>(*marks.Items(0));
+    // Grabbing the mark for a move is over: the click edits it.
+    EndDrag();
+    // Where the views paint the mark's box: both shift by the truncated
+    // scroll pixels.
+    const double z = ZoomFactor();
+    const QPoint scroll = ScrollUnits();
+    const int left = TruncToInt(mark.Box.X * z) - TruncToInt(scroll.x() * z) - 1;
+    const int top = TruncToInt(mark.Box.Y * z) - TruncToInt(scroll.y() * z) - 1;
+    return OpenInPlaceEdit(mark, left, top);
+}

@@ -533,18 +533,7 @@ void TScorePageView::ApplyNotationColour(uint32_t colour)
 
 void TScorePageView::InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track)
 {
-    if (!FSong)
-        return;
-    const int32_t start = play.Tick - part.PartStart;
-    const int32_t end = start + length - TickerResolution().SixtyFourth;
-    if (end <= start)
-        return;
-    auto notes = std::make_unique<TNoteRecords>();
-    notes->push_back(std::make_unique<TNoteMsg>(play.Key, -1, MakeNoteAttributes(FLayoutIndex, play).get(), 0,
-                                                end - start, start, play.OffVelocity, play.Velocity));
-    play.Tick = start;
-    play.Length = end - start;
-    CommitUndo(DoPartNotesEdit(*FSong, neInsert, std::move(notes), &part, track), true);
+    PlaceMergedNote(play, length, part, track, FLayoutIndex);
 }
 
 void TScorePageView::FillBarRepeats(int32_t tick)

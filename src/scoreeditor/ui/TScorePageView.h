@@ -362,7 +362,6 @@ private:
     void TextModeDown(Qt::KeyboardModifiers shift, QPoint at);
     void TextModeMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint at, QPoint pixel);
     void TextModeUp();
-    bool EditMarkedTextInPlace();
     // The free text asked for and placed.
     void FinishFreeText();
 

@@ -10,13 +10,6 @@
 
 #include "scoreeditor/ui/PageViewMenus.h"
 
-#include "base/CheckedMath.h"
-
-namespace {
-
-constexpr uint8_t FirstEditableText = mkChord, LastEditableText = mkKaraoke;
-
-} // namespace
 
 void TScorePageView::TextModeDown(Qt::KeyboardModifiers shift, QPoint at)
 {
@@ -53,20 +46,6 @@ void TScorePageView::TextModeUp()
     if (FMenus)
         FMenus->SyllablePlaced();
     update();
-}
-
-bool TScorePageView::EditMarkedTextInPlace()
-{
-    TMarkedList &marks = MarkedObjects();
-    if (marks.Count() != 1 || marks.Items(0)->Kind < FirstEditableText || marks.Items(0)->Kind > LastEditableText)
-        return false;
-    const auto &mark = static_cast<const TMarkedStringObj &>(*marks.Items(0));
-    // Grabbing the mark for a move is over: the click edits it.
-    EndDrag();
-    const double z = Zoom();
-    const int left = TruncToInt(mark.Box.X * z) - TruncToInt(ScrollX() * z) - 1;
-    const int top = TruncToInt(mark.Box.Y * z) - TruncToInt(ScrollY() * z) - 1;
-    return OpenInPlaceEdit(mark, left, top);
 }
 
 void TScorePageView::FinishFreeText()

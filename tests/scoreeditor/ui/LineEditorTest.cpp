@@ -2,13 +2,17 @@
 // bound and gives the layout its own bar ranges back on every way out, it
 // scrolls by bars and staves, zooms within its table, turns with the play
 // position, draws its ruler by meter and grid, and places a note with the
-// mouse as one undo step at velocity 100.
+// mouse as one undo step at velocity 100, merged with the notes of its
+// key that it overlaps.
 
 #include "FakeScoreHost.h"
+#include "SongSnapshot.h"
 
 #include <gtest/gtest.h>
 #include "songfiles/SongLayouts.h"
 
+#include "actions/UndoAppliers.h"
+#include "actions/UndoCycle.h"
 #include "scoreeditor/ui/TLineEditor.h"
 #include "scorelayout/TFieldCollection.h"
 #include "scorelayout/TPageList.h"
@@ -52,6 +56,17 @@ QPoint OnFirstStaff(const TLineEditor &v)
     const int32_t y = staff.FirstLine + 20;
     const int sy = int(v.ScrollUnits().y() * v.Scale());
     return {int(x * v.Scale()) + 1, int(y * v.Scale()) - sy + 1};
+}
+
+// The newest of the steps undone as the song window does it.
+bool UndoLast(TTapeSong &song, std::vector<std::unique_ptr<TUndoBasisObject>> &steps)
+{
+    if (steps.empty())
+        return false;
+    TUndoContainer container(9);
+    container.Push(std::move(steps.back()));
+    steps.pop_back();
+    return RunUndoRedo(song, container, true, ProgramUndoAppliers(), false).Ran;
 }
 
 } // namespace
@@ -216,4 +231,71 @@ TEST(LineEditor, ADoubleClickOnSelectedBarsSwitchesBetweenStaffAndSystem)
     EXPECT_EQ(v.ScreenSubSelectMode(), kind == ssm_Bars ? ssm_SystemBars : ssm_Bars);
     EXPECT_GE(v.GetSelectedBarRange().First, 0) << "the bars stay selected";
     EXPECT_TRUE(rig.Host.Steps.empty()) << "selecting changes nothing";
+}
+
+// The notes of a key in a part: (part-relative start, length) pairs.
+std::vector<std::pair<int32_t, int32_t>> NotesOfKey(TPart &part, uint8_t key)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t from = 0;;) {
+        int32_t on = 0, off = 0;
+        TMidiMsg *onMsg = nullptr, *offMsg = nullptr;
+        if (part.Notes->FindMsgFrom(0x90, key, from, on, &onMsg) != 1 ||
+            part.Notes->FindMsgFrom(0x80, key, on + 1, off, &offMsg) != 1)
+            break;
+        out.emplace_back(on, off - on);
+        from = on + 1;
+    }
+    return out;
+}
+
+TEST(LineEditor, APlacedNoteMergesWithTheNotesOfItsKeyItOverlapsAndUndoGivesThemBack)
+{
+    // The rig's first staff plays keys 61-64 as quarters in every bar;
+    // bar 2's key 61 sounds from its start for a quarter.
+    const int32_t q = TickerResolution().Quarter, sf = TickerResolution().SixtyFourth;
+    const struct {
+        const char *Name;
+        int32_t Offset, Length; // from bar 2's start
+        int32_t MergedStart, MergedLength; // from bar 2's start, the note placed
+        int NotesAfter;                    // key 61 notes from bar 2's start to its end
+    } cases[] = {
+        {"across the note's end", q / 2, q, 0, q / 2 + q - sf, 1},
+        {"in the free rest of the bar", 2 * q, q, 2 * q, q - sf, 2},
+        {"inside the note: it splits", q / 2, q / 4, q / 2, q / 4 - sf, 2},
+        // The piece before would be shorter than the shortest note: none.
+        {"inside the note, at its very start", q / 4, q / 2, q / 4, q / 2 - sf, 1},
+    };
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLineRig rig;
+        TTapeSong &song = rig.Song.Song();
+        const auto before = SnapshotSong(song);
+        TPart &part = *song.Track(2)->PartAtBar(2);
+        const int32_t bar2 = rig.Song.Rig.Build.BarTick(2);
+        TPlayMIDIMsgInfos play;
+        play.Key = 61;
+        play.Tick = bar2 + c.Offset;
+        play.Track = 2;
+        rig.View.InsertNote(play, c.Length, part, 2);
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        EXPECT_EQ(play.Tick, bar2 - part.PartStart + c.MergedStart);
+        EXPECT_EQ(play.Length, c.MergedLength);
+        EXPECT_EQ(play.Velocity, TLineEditor::DefaultVelocity);
+        int inBar = 0;
+        std::string notes;
+        for (const auto &[start, length] : NotesOfKey(part, 61)) {
+            inBar += start + part.PartStart >= bar2 && start + part.PartStart < bar2 + 4 * q;
+            notes += std::to_string(start + part.PartStart - bar2) + "+" + std::to_string(length) + " ";
+        }
+        SCOPED_TRACE(notes);
+        EXPECT_EQ(inBar, c.NotesAfter);
+        ASSERT_TRUE(UndoLast(song, rig.Host.Steps));
+        std::string undone;
+        for (const auto &[start, length] : NotesOfKey(part, 61))
+            undone += std::to_string(start + part.PartStart - bar2) + "+" + std::to_string(length) + " ";
+        SCOPED_TRACE("undone: " + undone);
+        EXPECT_EQ(SnapshotDifference(before, SnapshotSong(song)), "") << "undo gives the old notes back";
+    }
 }

@@ -1,10 +1,28 @@
 // The score window in its line view (the tape view's panel): the staff
 // list beside the view, scroll bars, staff list and view in step, zoom of
 // view and staff list together, the palette's note values reaching the
-// line view, and the layout's own bar ranges back when the window goes.
+// line view, and the layout's own bar ranges back when the window goes;
+// the symbol palettes and text tools placing in the line view, the one
+// marked text edited in place, the margin modes and the palettes' own setting.
 #include "FakeScoreHost.h"
+#include "../../scorelayout/FixedMarkMeasurer.h"
+#include "MessageBoxAnswers.h"
 
+#include "actions/ActionCodes.h"
+#include "actions/UndoAppliers.h"
+#include "actions/UndoCycle.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
 #include "controls/C2_ToolBttns.h"
+#include "scoreeditor/ui/ScorePaletteTables.h"
+#include "scoreeditor/ui/TInPlaceTextEdit.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "scoreeditor/ui/TScoreTextToolDlg.h"
+#include "scorelayout/TPageList.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "song/TGraficCollection.h"
+#include "song/TPart.h"
+#include "song/TStrCounterColl.h"
 #include "scoreeditor/ui/TLineEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scorelayout/TFieldCollection.h"
@@ -13,7 +31,10 @@
 #include "songfiles/SongLayouts.h"
 #include "songfiles/TRegisterCollection.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +64,37 @@ struct TLineWindowRig {
     TActivatingHost Host;
     TScoreEditorForm Form{nullptr, Host, emScorePanel};
 };
+
+// A pixel on the first staff's line, inside the view's second shown bar.
+QPoint OnFirstStaff(const TLineEditor &v)
+{
+    const TPageLineObject &line = *v.Line();
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const TPageLineTrackObject &staff = *line.Staves[0];
+    const int32_t x = bar.XStart + bar.TotalWidth / 3;
+    const int32_t y = staff.FirstLine + 20;
+    const int sy = int(v.ScrollUnits().y() * v.Scale());
+    return {int(x * v.Scale()) + 1, int(y * v.Scale()) - sy + 1};
+}
+
+void Click(TLineEditor &v, QPoint at)
+{
+    v.MouseDown(Qt::LeftButton, Qt::NoModifier, at, false);
+    v.MouseUp(Qt::LeftButton, Qt::NoModifier, at);
+}
+
+int SymbolCount(TPart &part) { return part.Grafics ? part.Grafics->Count() : 0; }
+
+// The newest of the steps undone as the song window does it.
+bool UndoLast(TTapeSong &song, std::vector<std::unique_ptr<TUndoBasisObject>> &steps)
+{
+    if (steps.empty())
+        return false;
+    TUndoContainer container(9);
+    container.Push(std::move(steps.back()));
+    steps.pop_back();
+    return RunUndoRedo(song, container, true, ProgramUndoAppliers(), false).Ran;
+}
 
 } // namespace
 
@@ -111,4 +163,189 @@ TEST(LineViewWindow, TheLayoutGetsItsRangesBackWhenTheWindowLeavesTheSong)
     }
     EXPECT_EQ(layout->FieldList.get(), own) << "the window went";
     EXPECT_EQ(layout->FieldList->FirstSongBar(), 3);
+}
+
+TEST(LineViewWindow, TheSymbolPalettesPlaceInTheLineViewAndPaletteOneGivesWayToTheDynamics)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    TLineWindowRig rig;
+    TScoreEditorForm &f = rig.Form;
+    TLineEditor &v = *f.LineView();
+    // The arrangement symbols stand no line: the dynamics are shown, none armed.
+    f.PaletteChosen(2);
+    f.SymbolButton(3);
+    const uint8_t armed = v.ScreenGraficSymbol();
+    f.PaletteChosen(1);
+    EXPECT_EQ(f.Grid(pgPalettes)->GetCheckedBttn(), 2);
+    EXPECT_EQ(f.Grid(pgSymbols)->nBttn(), SymbolPaletteButtons(2));
+    EXPECT_EQ(v.ScreenGraficSymbol(), armed) << "no selector ran";
+
+    // A dynamic of palette 2 on the first staff, one step, undone.
+    f.PaletteChosen(2);
+    f.SymbolButton(1);
+    ASSERT_EQ(v.ScreenWorkMode(), swm_InsertMode);
+    ASSERT_EQ(v.ScreenSubInsertMode(), sum_GraficSymbole);
+    const int activations = rig.Host.Activations;
+    TPart &part = *rig.Song.Song().Track(2)->PartAtBar(v.FirstShownBar() + 1);
+    const int before = SymbolCount(part);
+    Click(v, OnFirstStaff(v));
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, 13303);
+    EXPECT_EQ(SymbolCount(part), before + 1);
+    EXPECT_GT(rig.Host.Activations, activations) << "the press made the pane the active one";
+    v.Render().save(QStringLiteral(MV_BINARY_DIR "/line_view_symbol.png"));
+    ASSERT_TRUE(UndoLast(rig.Song.Song(), rig.Host.Steps));
+    EXPECT_EQ(SymbolCount(part), before);
+}
+
+TEST(LineViewWindow, TheLineViewsOwnLayoutRefusesLyricsFreeTextsAndOtherHeads)
+{
+    TLineWindowRig rig;
+    TScoreEditorForm &f = rig.Form;
+    TLineEditor &v = *f.LineView();
+    ASSERT_TRUE(v.OwnLayout());
+    TMessageAnswers answers;
+    const struct {
+        bool Heads;
+        int Button;
+        bool Refused;
+    } cases[] = {
+        {false, 1, false}, {false, 2, true}, {false, 6, true}, {false, 7, true},
+        {false, 8, false}, {false, 9, true}, {true, 1, false}, {true, 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Heads ? "head " : "text ") + std::to_string(c.Button));
+        f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
+        ASSERT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+        const int shown = answers.Count;
+        if (c.Heads)
+            f.NoteHeadButton(c.Button);
+        else
+            f.TextButton(c.Button);
+        QTest::qWait(30);
+        EXPECT_EQ(answers.Count, shown + (c.Refused ? 1 : 0));
+        if (c.Refused)
+            EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode) << "nothing changed";
+        else
+            EXPECT_EQ(v.ScreenWorkMode(), c.Heads ? swm_InsertMode : swm_TextMode);
+        f.CloseTextTool();
+    }
+}
+
+TEST(LineViewWindow, TheLyricsToolPlacesKaraokeInTheLineViewAndAMarkedSyllableIsEditedInPlace)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    TLineWindowRig rig;
+    TScoreEditorForm &f = rig.Form;
+    f.show();
+    TLineEditor &v = *f.LineView();
+    TTapeSong &song = rig.Song.Song();
+    TStrCounterColl &karaoke = *song.KaraokeList;
+    const int before = karaoke.Count();
+
+    constexpr int KaraokeButton = 1;
+    f.TextButton(KaraokeButton);
+    ASSERT_NE(f.TextTool(), nullptr);
+    f.TextTool()->TextMemo->setPlainText(QStringLiteral("Hal-le-lu-ja"));
+    f.TakeText();
+    ASSERT_EQ(v.ScreenWorkMode(), swm_TextMode);
+    ASSERT_EQ(v.CurrentSyllable(), "Hal-");
+    Click(v, OnFirstStaff(v));
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, acLyricInsert);
+    ASSERT_EQ(karaoke.Count(), before + 1);
+    EXPECT_EQ(v.CurrentSyllable(), "le-") << "the tool steps on";
+    EXPECT_TRUE(f.TextTool()->UndoLyricsBtn->isEnabled());
+    // A layout change in the staff list: no stepping back past it.
+    f.RestackLineView();
+    EXPECT_FALSE(f.TextTool()->UndoLyricsBtn->isEnabled());
+    f.CloseTextTool();
+
+    // The one marked syllable is edited in place, where the line shows it.
+    f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
+    TStrCounter *placed = nullptr;
+    for (int i = 0; i < karaoke.Count(); ++i)
+        if (karaoke.Items(i)->Text == "Hal-")
+            placed = karaoke.Items(i);
+    ASSERT_NE(placed, nullptr);
+    TSymbolMsgInfos info;
+    info.Tick = placed->Tick;
+    info.Obj.Text = TEventRef<TStrCounter>(placed);
+    info.Track = info.PartIndex = -1;
+    TFixedMarkMeasurer measurer;
+    v.MarkedObjects().MarkTextObject(measurer, info, 0, 1.0, false, 30, 0, "Arial", mkKaraoke);
+    ASSERT_TRUE(v.EditMarkedTextInPlace());
+    ASSERT_TRUE(v.IsInPlaceEditOpen());
+    EXPECT_TRUE(f.IsEnteringText()) << "the window's keys wait";
+    EXPECT_EQ(v.InPlaceEdit()->text(), QStringLiteral("Hal-"));
+    f.grab().save(QStringLiteral(MV_BINARY_DIR "/line_view_in_place_edit.png"));
+    rig.Host.Steps.clear();
+    v.InPlaceEdit()->selectAll();
+    QTest::keyClicks(v.InPlaceEdit(), QStringLiteral("Hey"));
+    QTest::keyClick(v.InPlaceEdit(), Qt::Key_Return);
+    EXPECT_FALSE(v.IsInPlaceEditOpen());
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    bool changed = false;
+    for (int i = 0; i < karaoke.Count(); ++i)
+        changed = changed || karaoke.Items(i)->Text == "Hey";
+    EXPECT_TRUE(changed);
+    ASSERT_TRUE(UndoLast(song, rig.Host.Steps));
+    bool back = false;
+    for (int i = 0; i < karaoke.Count(); ++i)
+        back = back || karaoke.Items(i)->Text == "Hal-";
+    EXPECT_TRUE(back) << "undo gives the old text back";
+}
+
+TEST(LineViewWindow, TheMarginModesShowTheirGuidesAndTheStaffListsHandles)
+{
+    TLineWindowRig rig;
+    TScoreEditorForm &f = rig.Form;
+    TLineEditor &v = *f.LineView();
+    const QImage plain = v.Render();
+    const struct {
+        int Button;
+        TSubMarginMode Mode;
+        bool StaffListHandles;
+    } cases[] = {{2, smm_GlobalMargin, true}, {3, smm_LineMargin, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Button);
+        f.LeftToolCommand(c.Button, TScoreLeftToolDlg::WorkModeGroup);
+        EXPECT_EQ(v.ScreenWorkMode(), swm_MarginMode);
+        EXPECT_EQ(v.ScreenMarginMode(), c.Mode);
+        EXPECT_EQ(f.TrackRoll()->GetEditMode(), c.StaffListHandles);
+        const QImage guides = v.Render();
+        guides.save(QStringLiteral(MV_BINARY_DIR "/line_view_margin_%1.png").arg(c.Button));
+        EXPECT_NE(guides, plain) << "the guides are drawn";
+        // A palette ends the margin mode and the staff list's handles.
+        f.PaletteChosen(2);
+        EXPECT_NE(v.ScreenWorkMode(), swm_MarginMode);
+        EXPECT_FALSE(f.TrackRoll()->GetEditMode());
+    }
+    // The margin key switches the page margins on and off again.
+    f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
+    f.ExecuteKeyCommand(TScoreEditorForm::kcMarginMode, false);
+    EXPECT_EQ(v.ScreenMarginMode(), smm_GlobalMargin);
+    EXPECT_TRUE(f.TrackRoll()->GetEditMode());
+    f.ExecuteKeyCommand(TScoreEditorForm::kcMarginMode, false);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+    EXPECT_FALSE(f.TrackRoll()->GetEditMode());
+}
+
+TEST(LineViewWindow, ThePalettesOfTheLineViewFollowTheirOwnSetting)
+{
+    auto saved = std::move(ProgramSettings);
+    ProgramSettings = std::make_unique<TConfigFile>("unused", 1);
+    const struct {
+        bool Line, Page;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto &c : cases) {
+        ProgramSettings->SetBoolean(Setting::ScoreLineToolPanel.Id, c.Line);
+        ProgramSettings->SetBoolean(Setting::ScoreToolPanel.Id, c.Page);
+        TActivatingHost host;
+        TScoreEditorForm line(nullptr, host, emScorePanel);
+        TScoreEditorForm page(nullptr, host, emScoreView);
+        EXPECT_EQ(!line.ToolPanel()->isHidden(), c.Line);
+        EXPECT_EQ(!page.ToolPanel()->isHidden(), c.Page);
+    }
+    ProgramSettings = std::move(saved);
 }
