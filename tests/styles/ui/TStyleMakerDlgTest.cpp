@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -246,10 +247,15 @@ TEST(StyleMakerDlg, NewStyleInSixMeters)
 {
     const std::vector<int32_t> lengths{480, 384, 288, 192, 288, 144};
     TMakerRig rig;
+    rig.Dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.Dlg.get()));
     for (int i = 0; i < TStyleMakerModel::NewStyleMeters; ++i) {
+        rig.Dlg->PlayBttn->setFocus();
         rig.Dlg->NewStyle(i);
         EXPECT_EQ(rig.Dlg->Model().PatternLength(), lengths[std::size_t(i)]) << i;
         EXPECT_EQ(rig.Dlg->Model().EditedPart()->PartEnd, lengths[std::size_t(i)]);
+        // The new style's events go in through the event list.
+        EXPECT_TRUE(rig.Dlg->EventList()->ListBox()->hasFocus()) << i;
     }
 }
 
