@@ -7,7 +7,9 @@
 // out after the deadline its play thread woke for (late_ms_p50,
 // late_ms_p99) and the longest 600 ms fill (fill_ms_max).  Then, offscreen,
 // the style maker window opened on the style (open_ms) and another pattern
-// chosen in it with the repaint that follows (pattern_switch_ms).
+// chosen in it with the repaint that follows (pattern_switch_ms).  The
+// play thread spins the last PreviewSpinNs before each deadline as in the
+// program; MV_BENCH_NO_SPIN=1 lets it sleep to the deadline instead.
 // Goals: late_ms_p99 under 1, fill_ms_max under 2, open_ms under 250,
 // pattern_switch_ms within one frame (16).
 
@@ -19,6 +21,7 @@
 #include "sequencer/TEditorForm.h"
 #include "song/TTapeSong.h"
 #include "styles/TEnginePreviewSink.h"
+#include "styles/TPreviewClock.h"
 #include "styles/TStyleMakerModel.h"
 #include "styles/TStyleObject.h"
 #include "styles/TStylePreview.h"
@@ -81,15 +84,22 @@ std::unique_ptr<TStyleObject> BandStyle()
     return style;
 }
 
+// The spin of the preview's clock; MV_BENCH_NO_SPIN=1 measures the plain
+// sleep to the deadline for comparison.
+int64_t SpinNs() { return qEnvironmentVariableIsSet("MV_BENCH_NO_SPIN") ? 0 : PreviewSpinNs; }
+
 // The play thread's clock, remembering the deadline it last woke for.
 // Still a steady clock, so the play thread asks for real-time priority as
 // it does in the program.
-class TDeadlineClock : public TSteadyClock {
+class TDeadlineClock : public TPreviewClock {
 public:
+    // The window's clock: it spins the end of each wait as the preview's
+    // does in the program (the spin 0: it sleeps the whole wait).
+    explicit TDeadlineClock(int64_t spinNs) : TPreviewClock(spinNs) {}
     void WaitUntil(std::unique_lock<std::mutex> &lock, std::condition_variable &cv, int64_t deadlineNs,
                    const std::function<bool()> &wake) override
     {
-        TSteadyClock::WaitUntil(lock, cv, deadlineNs, wake);
+        TPreviewClock::WaitUntil(lock, cv, deadlineNs, wake);
         Deadline = deadlineNs;
     }
     // Only the play thread reads and writes it.
@@ -202,7 +212,7 @@ TPreviewFigures RunPreview(const TStyleObject &style)
     model.SetupPreviewTracks({1, 1, 1, 1});
     const TPreviewSetup setup = model.PreviewSetup(0, 1, 0, true, false);
 
-    TDeadlineClock clock;
+    TDeadlineClock clock(SpinNs());
     TEnginePreviewSink engineSink(engine);
     TLateSink sink(engineSink, clock);
     TPostQueue posts;
@@ -279,6 +289,7 @@ int main(int argc, char **argv)
     const std::unique_ptr<TStyleObject> style = BandStyle();
 
     std::printf("realtime: %d\n", RealtimeAllowed() ? 1 : 0);
+    std::printf("spin_us: %lld\n", static_cast<long long>(SpinNs() / 1000));
     const TPreviewFigures f = RunPreview(*style);
     std::printf("messages: %zu\n", f.Late.size());
     std::printf("fills: %zu\n", f.Fills.size());

@@ -22,6 +22,7 @@
 #include "sequencer/TMultiGrid.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
+#include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
 
@@ -393,6 +394,7 @@ int TMultiGridForm::LayoutPanes()
         FGridHeight = FVisibleRows * KeyRowPixels;
     }
     FGridWidth = std::max(width() - SideWidth, 0);
+    const bool zoomFitted = FitStyleMakerZoom();
 
     TFirstGridWindow *grid = VisibleGrid();
     int32_t firstBar = 0, currentBar = 0, scrollCount = 0;
@@ -450,7 +452,29 @@ int TMultiGridForm::LayoutPanes()
     KeyGridZoomBttn->move(4, SoloBttn->y() + 26);
     DrumGridZoomBttn->move(4, SoloBttn->y() + 26);
     PlacePatternPanel();
+    if (zoomFitted && FFrame)
+        FFrame->SetControllerZoom(FZoom);
     return FGridHeight;
+}
+
+bool TMultiGridForm::FitStyleMakerZoom()
+{
+    if (!FStyleMakerMode || !FPart || !FSong || !FSong->TaktArtList || FToolZoom <= 0)
+        return false;
+    const TTaktArtListe &meters = *FSong->TaktArtList;
+    const int32_t firstBar = FPart->StartTaktNr + 1;
+    const double partTicks = meters.BarToTick(firstBar + FPart->TaktNum) - meters.BarToTick(firstBar);
+    double zoom = FToolZoom;
+    // Only the ruler's own zooms: it draws its beats by the level.
+    for (const double level : TBarRoll::LevelZooms())
+        if (level > 0 && level < zoom && partTicks < double(FGridWidth) * level)
+            zoom = level;
+    if (zoom == FZoom && zoom == VisibleGrid()->GetTicksPerPixel())
+        return false;
+    FZoom = zoom;
+    VisibleGrid()->SetZoom(zoom);
+    FRuler->SetZoom(zoom);
+    return true;
 }
 
 void TMultiGridForm::PlaceTitle() { QORFarbverlauf->setGeometry(0, 2, GridLeft, TitleHeight); }
@@ -553,7 +577,7 @@ void TMultiGridForm::LoadKeyMode()
     QuantiseGroupBox->setFixedHeight(153);
     FDrumGrid->hide();
     StepRecordingButton->setVisible(!FStyleMakerMode);
-    FZoom = FKeyGrid->SetResolution(ReadKeyGridResolution());
+    FZoom = FToolZoom = FKeyGrid->SetResolution(ReadKeyGridResolution());
     KeyGridZoomBttn->SetCheckedBttn(ReadKeyGridResolution());
     DrumGridZoomBttn->hide();
     KeyGridZoomBttn->show();
@@ -599,7 +623,7 @@ void TMultiGridForm::LoadDrumMode()
     FDrumGrid->show();
     StepRecordingButton->hide();
     FDrumGrid->LoadPart(FSong, FTrack, std::max(count - 1, 0), row, FZoom, FPart);
-    FZoom = DrumGridResolution(ReadDrumGridResolution());
+    FZoom = FToolZoom = DrumGridResolution(ReadDrumGridResolution());
     FDrumGrid->SetVertOffset(row);
     DrumRoll->ScrollToRow(row);
     for (QWidget *w : std::initializer_list<QWidget *>{QuantiseAnfangBttn, QuantiseLengthBttn, NoteOnLabel,

@@ -206,6 +206,10 @@ private:
     void LoadDrumMode();
     void PlaceTitle();
     void HandOnFirstBar(int32_t bar);
+    // The style maker's bar at the finest ruler zoom whose width still fits
+    // the grid's room, never coarser than the resolution tool's; true when
+    // the zoom changed.
+    bool FitStyleMakerZoom();
     void ScrollLegendTo(int32_t row);
     void SetVertRange(int maximum);
     // The track being shown remembers the vertical position.
@@ -225,6 +229,8 @@ private:
     int32_t FTrack = -1;
     uint8_t FTrackKind = NoteTrackType;
     double FZoom = 3.0;
+    // The zoom the resolution tool gave, before the style maker's fit.
+    double FToolZoom = 3.0;
     int FVisibleRows = 1;
     int FLastRow = LastKeyRow;
     int FGridHeight = 0;

@@ -132,7 +132,7 @@ void TMultiGridForm::KeyGridZoomBttnClick()
         return;
     const int tool = std::clamp(KeyGridZoomBttn->GetCheckedBttn(), 1, 5);
     WriteGridSetting(Setting::KeyGridResolution, tool);
-    FZoom = FKeyGrid->SetResolution(tool);
+    FZoom = FToolZoom = FKeyGrid->SetResolution(tool);
     FRuler->SetZoom(FZoom);
     LayoutPanes();
     if (FFrame)
@@ -150,7 +150,7 @@ void TMultiGridForm::DrumGridZoomBttnClick()
         DrumGridZoomBttn->SetCheckedBttn(tool);
     }
     WriteGridSetting(Setting::DrumGridResolution, tool);
-    FZoom = DrumGridResolution(tool);
+    FZoom = FToolZoom = DrumGridResolution(tool);
     FRuler->SetZoom(FZoom);
     LayoutPanes();
     if (FFrame)

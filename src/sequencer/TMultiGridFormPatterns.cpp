@@ -48,6 +48,7 @@ void TMultiGridForm::BuildPatternPanel()
 
 void TMultiGridForm::PatternSetup(const TPatternSlots &patternSlots, int index)
 {
+    const bool entering = !FStyleMakerMode;
     FStyleMakerMode = true;
     const std::array<int, PatternBoxCount> order = OtherInstrumentSlots(index);
     for (int i = 0; i < PatternBoxCount; ++i) {
@@ -66,6 +67,9 @@ void TMultiGridForm::PatternSetup(const TPatternSlots &patternSlots, int index)
         box->SetItems(items);
         box->SetItemIndex(kept >= 0 && kept < items.size() ? kept : 0);
     }
+    // The part was laid out before the mode was known: its bar fits now.
+    if (entering)
+        LayoutPanes();
 }
 
 std::array<int, PatternBoxCount> TMultiGridForm::GetPatternChoice() const

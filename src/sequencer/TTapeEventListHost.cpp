@@ -34,9 +34,8 @@ void TTapeEventListHost::ReportActive() { FTape.SetActiveEditor(edEventList); }
 
 void TTapeEventListHost::ShowNoteInKeyEditor(int32_t tick, int key) { FTape.ShowNoteInKeyEditor(tick, key); }
 
-void TTapeEventListHost::AuditionNote(int track, int key, int velocity)
+void AuditionTrackNote(const TTapeSong* song, int track, int key, int velocity)
 {
-    TTapeSong* song = Song();
     TMidiEngine* engine = ProgramEngine();
     const TInstrLib* library = DeviceLibrary();
     const TTrackHeader* header = song && TTapeSong::ValidTrack(track) ? song->Track(track) : nullptr;
@@ -47,6 +46,11 @@ void TTapeEventListHost::AuditionNote(int track, int key, int velocity)
         return;
     engine->EnginePlayNote(device->DevPort, header->MidiChannel, uint8_t(key), uint8_t(velocity), PreviewOffVelocity,
                            PreviewMs);
+}
+
+void TTapeEventListHost::AuditionNote(int track, int key, int velocity)
+{
+    AuditionTrackNote(Song(), track, key, velocity);
 }
 
 // The controller flag tells the key editor which pane to repaint; the

@@ -8,6 +8,10 @@
 class TTapeForm;
 class TTapeSong;
 
+// A short preview of the key on the track's port and channel, through the
+// program's engine; nothing when the track's instrument does not resolve.
+void AuditionTrackNote(const TTapeSong* song, int track, int key, int velocity);
+
 class TTapeEventListHost : public TEventListHost {
 public:
     explicit TTapeEventListHost(TTapeForm& tape) : FTape(tape) {}

@@ -194,6 +194,8 @@ public:
 
     // ---- edits with undo (the step goes to the song window)
     void AddUndo(std::unique_ptr<TUndoBasisObject> step) override;
+    // A step of another song than the shown one (the style maker's).
+    void AddUndoToSong(TTapeSong* song, std::unique_ptr<TUndoBasisObject> step);
     void UndoRedo(bool undo);
     void Undo() override { UndoRedo(true); }
     // The beat menus follow the score panel's bar selection in the song window.

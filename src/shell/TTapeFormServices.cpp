@@ -435,6 +435,12 @@ void TTapeForm::AddUndo(std::unique_ptr<TUndoBasisObject> step)
         FHost->AddUndo(FSong, std::move(step));
 }
 
+void TTapeForm::AddUndoToSong(TTapeSong* song, std::unique_ptr<TUndoBasisObject> step)
+{
+    if (FHost && step && song)
+        FHost->AddUndo(song, std::move(step));
+}
+
 void TTapeForm::UndoRedo(bool undo)
 {
     if (FHost)

@@ -41,6 +41,10 @@ enum TPreviewCode : int {
 constexpr int PreviewBadRecord = 10;
 constexpr int PreviewOverrun = 11;
 
+// The play thread's clock wakes this long before a record is due and spins
+// the rest (TPreviewClock), so a busy machine delays the wake, not the send.
+constexpr int64_t PreviewSpinNs = 500'000;
+
 // Where the preview's posts go; called on the play thread, so it must only
 // queue them for the window.
 class TPreviewNotifier {

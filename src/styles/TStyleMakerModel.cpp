@@ -20,6 +20,8 @@ constexpr uint8_t FullVolume = 100;
 constexpr std::array<uint8_t, StyleMakerTracks> DefaultChannels{9, 1, 2, 3, 4};
 constexpr uint8_t BassProgram = 31;
 constexpr int EighthTicks = StyleMakerTicksPerQuarter / 2;
+constexpr int32_t PartBars = 1;
+constexpr int32_t FirstBarIndex = 0;
 
 const char *const PreviewChordNames[PreviewChordTypes] = {"C",   "Cm",   "Cj7", "C7",    "Cm7",  "Csus", "C9",
                                                           "Cm9", "Cj79", "C79", "Cm7b5", "C7b9", "C7#9"};
@@ -43,7 +45,9 @@ TStyleMakerModel::TStyleMakerModel()
         TTrackHeader &t = *FSong->Track(n);
         t.Setup("Instr " + std::to_string(n), NoteTrackType, DefaultChannels[std::size_t(n - 1)], NTC_None, FullVolume,
                 0, nullptr, false);
-        t.PartList->Add(TPart::Create("Instr " + std::to_string(n), 0, StyleMakerTicksPerQuarter, 0, 1, 1, 1));
+        // One bar from tick 0: the first bar, 0 counted from the song's start.
+        t.PartList->Add(TPart::Create("Instr " + std::to_string(n), 0, StyleMakerTicksPerQuarter, 0, 1, PartBars,
+                                      FirstBarIndex));
     }
     FStyle = std::make_unique<TStyleObject>("Noname.stl", DefaultMeterCode, 1);
 }

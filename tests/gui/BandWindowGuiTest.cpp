@@ -21,12 +21,14 @@
 #include "shell/TTempoDlg.h"
 #include "styles/ui/TStyleInstrumentDlg.h"
 #include "styles/ui/TStyleMakerDlg.h"
+#include "sequencer/TEventForm.h"
 #include "song/TTickerResolution.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +45,40 @@ int StyleRowOfMeter(uint16_t meter)
             return row;
     }
     return -1;
+}
+
+// The rows of the event list that show notes.
+std::vector<int> NoteRows(const TEventForm &list)
+{
+    std::vector<int> rows;
+    for (int i = 0; i < list.RowCount(); ++i)
+        if (list.Rows()[std::size_t(i)].Kind == rkNote)
+            rows.push_back(i);
+    return rows;
+}
+
+// In the style maker: the first instrument whose first pattern has notes,
+// its first note row clicked in the event list and deleted there, then the
+// maker's Undo.  Gives the note rows before, after the deletion and after
+// the undo.
+std::array<std::size_t, 3> DeleteANoteInTheEventListAndUndo(TStyleMakerDlg &maker)
+{
+    TEventForm &list = *maker.EventList();
+    QListWidget *instruments = maker.StyleInstrumentListe;
+    for (int i = 0; i < instruments->count() && NoteRows(list).empty(); ++i)
+        QTest::mouseClick(instruments->viewport(), Qt::LeftButton, {},
+                          instruments->visualItemRect(instruments->item(i)).center());
+    std::array<std::size_t, 3> counts{NoteRows(list).size(), 0, 0};
+    if (counts[0] == 0)
+        return counts;
+    QListView *rows = list.ListBox();
+    const QRect r = rows->visualRect(rows->model()->index(NoteRows(list).front(), 0));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, r.center());
+    ClickButton(list.DeleteSpeed);
+    counts[1] = NoteRows(list).size();
+    ClickButton(maker.UndoBttn);
+    counts[2] = NoteRows(list).size();
+    return counts;
 }
 
 void TypeChord(TBandEditor &editor, const char *text)
@@ -141,6 +177,7 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
     uint16_t makerResolution = 0;
     QString tempoShown;
     bool instrumentDialogSeen = false;
+    std::array<std::size_t, 3> noteRows{};
     AnswerNextDialog([&](QWidget *dialog) {
         if (auto *maker = qobject_cast<TStyleMakerDlg *>(dialog)) {
             instruments = maker->StyleInstrumentListe->count();
@@ -162,6 +199,10 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
                 }
             });
             maker->EditStyleInstrumentBttn->click();
+            noteRows = DeleteANoteInTheEventListAndUndo(*maker);
+            // The style was changed: closing asks whether to save it.
+            if (noteRows[0] > 0)
+                AnswerNextDialog(PressNo());
         }
         static_cast<QDialog *>(dialog)->reject();
     });
@@ -171,5 +212,8 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
     EXPECT_EQ(makerResolution, StyleMakerTicksPerQuarter);
     EXPECT_EQ(tempoShown, QStringLiteral("140"));
     EXPECT_TRUE(instrumentDialogSeen);
+    ASSERT_GT(noteRows[0], 0u) << "a shipped style has notes in a first pattern";
+    EXPECT_EQ(noteRows[1], noteRows[0] - 1);
+    EXPECT_EQ(noteRows[2], noteRows[0]);
     EXPECT_EQ(TickerResolution().Resolution, songResolution);
 }

@@ -3,7 +3,7 @@
 // 1026 are the event types, the two values travel along.  Posting never
 // waits, so the preview's play thread may post.
 
-#include "engine/TEngineClock.h"
+#include "styles/TPreviewClock.h"
 #include "styles/TPreviewRecord.h"
 
 #include <QEvent>
@@ -28,5 +28,5 @@ public:
 
 private:
     QObject *FReceiver;
-    TSteadyClock FClock;
+    TPreviewClock FClock;
 };

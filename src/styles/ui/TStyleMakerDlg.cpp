@@ -8,6 +8,7 @@
 #include "controls/qor_scl.h"
 #include "sequencer/TEditorForm.h"
 #include "sequencer/TEditorHost.h"
+#include "sequencer/TEventForm.h"
 #include "shell/TTapeForm.h"
 #include "song/TNoteMsg.h"
 #include "song/TPart.h"
@@ -15,6 +16,7 @@
 #include "styles/PreviewMapNote.h"
 #include "styles/TEnginePreviewSink.h"
 #include "styles/ui/TPreviewPoster.h"
+#include "styles/ui/TStyleMakerEventListHost.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -36,6 +38,9 @@ QString Lang(int id, const char *def = ".E.") { return QString::fromStdString(Ge
 
 constexpr int ChordRhythmFirstText = 9342;
 constexpr int StylePanelWidth = 330;
+// The event list stands left of the style panel, over its whole height:
+// its filters, detail pane and tools leave no room beside the patterns.
+constexpr int EventListWidth = 270;
 constexpr uint32_t FormColour = 0xD8DEE0;
 const char *const ChordTypeItems[PreviewChordTypes] = {"major", "minor", "j7",  "7",    "m7",  "sus4", "9",
                                                        "m9",    "j79",   "79",  "m7b5", "7b9", "7#9"};
@@ -55,37 +60,27 @@ public:
 
 } // namespace
 
-// The frame's reports in the style maker: edits become undo steps of the
-// working song through the song window.
+// The frame's reports in the style maker go to the dialog's hooks.
 class TStyleMakerEditorHost : public TEditorHost {
 public:
     explicit TStyleMakerEditorHost(TStyleMakerDlg &dlg) : FDlg(dlg) {}
     bool IsStyleMaker() const override { return true; }
     void ApplyEventAction(int kind, int sourcePane, TNoteMsgList notes, TPart *part, int32_t track) override
     {
-        if (FDlg.FTape)
-            FDlg.FTape->EditTrackEvents(kind, &FDlg.FModel.Song(), std::make_unique<TNoteEditList>(std::move(notes)),
-                                        part, track, sourcePane);
-        FDlg.AfterEdit();
+        FDlg.ApplyEventAction(kind, sourcePane, std::move(notes), part, track);
     }
     bool ApplyEventReplace(int sourcePane, int32_t track, TNoteMsgList added, TNoteMsgList removed,
                            TPart *part) override
     {
-        if (FDlg.FTape)
-            FDlg.FTape->ReplaceTrackEvents(sourcePane, &FDlg.FModel.Song(),
-                                           std::make_unique<TNoteEditList>(std::move(added)),
-                                           std::make_unique<TNoteEditList>(std::move(removed)), part, track);
-        FDlg.AfterEdit();
-        return FDlg.FTape != nullptr;
+        return FDlg.ApplyEventReplace(sourcePane, track, std::move(added), std::move(removed), part);
     }
     void ApplyValueEdit(int operation, int sourcePane, int32_t, const std::vector<TCtrlMsg> &records, bool match,
                         TPart *part, int32_t track) override
     {
-        if (FDlg.FTape)
-            FDlg.FTape->EditControllerList(operation, sourcePane, &FDlg.FModel.Song(), records, match, part, track);
-        FDlg.AfterEdit();
+        FDlg.ApplyValueEdit(operation, sourcePane, records, match, part, track);
     }
-    void TakeGridSelection(TMarkedList &) override { FDlg.ShowNoteFlags(); }
+    void TakeGridSelection(TMarkedList &marks) override { FDlg.NoteSelectionChanged(marks); }
+    void ClearGridSelection() override { FDlg.ClearNoteSelection(); }
     void ShowGridMenu(int32_t, int32_t) override { FDlg.ShowGridMenu(); }
 
 private:
@@ -148,6 +143,10 @@ void TStyleMakerDlg::BuildControls()
     root->setContentsMargins(4, 4, 4, 4);
     FEditor = new TEditorForm(this, std::make_unique<TStyleMakerEditorHost>(*this), FStore);
     root->addWidget(FEditor, 1);
+    FEventList = new TEventForm(this, nullptr);
+    FEventList->OwnHost(std::make_unique<TStyleMakerEventListHost>(*this));
+    FEventList->setFixedWidth(EventListWidth);
+    root->addWidget(FEventList);
     auto *side = new QWidget(this);
     side->setFixedWidth(StylePanelWidth);
     auto *column = new QVBoxLayout(side);
@@ -533,6 +532,9 @@ void TStyleMakerDlg::BindEditor()
             slot.Patterns.push_back(instrument.Patterns.Items(p)->Name);
     }
     FEditor->SetStyleSong(&FModel.Song(), patternSlots, FModel.EditedTrack(), part, 0);
+    // The list shows the part the grid shows: its selection was set above.
+    FEventList->SetSong(&FModel.Song());
+    FEventList->SetStyleMode();
 }
 
 void TStyleMakerDlg::EnableChordControls()
@@ -575,8 +577,7 @@ void TStyleMakerDlg::SetNoteFlagBit(int bit, bool value)
         changed.push_back(std::move(copy));
     }
     // All notes as one change: one undo step.
-    TStyleMakerEditorHost host(*this);
-    host.ApplyEventAction(EditChange, StyleMakerPane, std::move(changed), FModel.EditedPart(), FModel.EditedTrack());
+    ApplyEventAction(EditChange, StyleMakerPane, std::move(changed), FModel.EditedPart(), FModel.EditedTrack());
 }
 
 void TStyleMakerDlg::AfterEdit()
@@ -586,11 +587,13 @@ void TStyleMakerDlg::AfterEdit()
     TTapeSong &song = FModel.Song();
     SetUndoButtons(song.Undo && !song.Undo->UndoList.Empty(), song.Undo && !song.Undo->RedoList.Empty());
     FEditor->RepaintPanesAfterEdit(StyleMakerPane, true);
+    FEventList->RefreshKeepingSelection();
 }
 
 void TStyleMakerDlg::RefreshEditor()
 {
     FEditor->ReloadPanes(false);
+    FEventList->RefreshKeepingSelection();
     TTapeSong &song = FModel.Song();
     SetUndoButtons(song.Undo && !song.Undo->UndoList.Empty(), song.Undo && !song.Undo->RedoList.Empty());
 }

@@ -6,6 +6,8 @@
 // copy live in TStyleMakerModel; edits of the working song become undo
 // steps of the song window (routed to the working song while open).
 
+#include "sequencer/TGridHost.h"
+#include "song/TCtrlMsg.h"
 #include "styles/TStyleMakerModel.h"
 #include "styles/TStylePreview.h"
 
@@ -26,10 +28,13 @@ class QSpinBox;
 class QTimer;
 class TConfigFile;
 class TEditorForm;
+class TEventForm;
+class TMarkedList;
 class TLEDComponent;
 class TMidiEngine;
 class TPreviewPoster;
 class TTapeForm;
+class TUndoBasisObject;
 
 class TStyleMakerDlg : public QDialog {
     Q_OBJECT
@@ -43,10 +48,26 @@ public:
     TStyleMakerModel &Model() { return FModel; }
     TStylePreview &Preview() { return *FPreview; }
     TEditorForm *Editor() const { return FEditor; }
+    TEventForm *EventList() const { return FEventList; }
 
     // Save As asks here for the file; tests answer without a dialog.
     using TAskFileName = std::function<bool(QString &fileName)>;
     void SetAskFileName(TAskFileName ask) { FAskFileName = std::move(ask); }
+
+    // ---- edits of the hosted grid editor and event list: each one undo
+    // step of the working song through the song window, then both views
+    // and the buttons follow.
+    void ApplyEventAction(int kind, int sourcePane, TNoteMsgList notes, TPart *part, int32_t track);
+    bool ApplyEventReplace(int sourcePane, int32_t track, TNoteMsgList added, TNoteMsgList removed, TPart *part);
+    void ApplyValueEdit(int operation, int sourcePane, const std::vector<TCtrlMsg> &records, bool matchNumber,
+                        TPart *part, int32_t track);
+    // A step the event list made itself (an unpaired note message removed).
+    void AddUndoStep(std::unique_ptr<TUndoBasisObject> step);
+    // The grid's selection shown in the event list, and its note's flags.
+    void NoteSelectionChanged(TMarkedList &marks);
+    void ClearNoteSelection();
+    // A note row chosen in the event list: marked in the grid too.
+    void ShowNoteInEditor(int32_t tick, int key);
 
     // ---- commands
     void ChooseInstrument(int row);
@@ -126,7 +147,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    friend class TStyleMakerEditorHost;
     void BuildControls();
     QWidget *BuildPatternGroup();
     QWidget *BuildNoteGroup();
@@ -159,6 +179,7 @@ private:
     std::unique_ptr<TPreviewPoster> FPoster;
     std::unique_ptr<TStylePreview> FPreview;
     TEditorForm *FEditor = nullptr;
+    TEventForm *FEventList = nullptr;
     QTimer *FTimer = nullptr;
     TAskFileName FAskFileName;
     int FPreviewTempo = StyleMakerDefaultTempo;

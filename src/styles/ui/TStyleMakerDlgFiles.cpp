@@ -12,10 +12,12 @@
 #include "base/TStyleDir.h"
 #include "base/ui/FileDialogs.h"
 #include "controls/TQORMessageDlg.h"
+#include "sequencer/TEventForm.h"
 #include "song/TPart.h"
 #include "styles/BandStyleFile.h"
 
 #include <QFileInfo>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 
@@ -76,6 +78,8 @@ void TStyleMakerDlg::NewStyle(int meterIndex)
 {
     LoadStyle(*TStyleMakerModel::NewStyle(meterIndex));
     FModel.Style().Origin = OriginAskName;
+    // A new style starts empty: its first events go in through the list.
+    FEventList->ListBox()->setFocus();
 }
 
 void TStyleMakerDlg::ShowLoadMenu()

@@ -3,27 +3,36 @@
 // the user's styles, a style that cannot be read.
 
 #include "QtTestEnvironment.h"
+#include "QuietTapeHost.h"
 
+#include "actions/NoteActions.h"
+#include "actions/UndoCycle.h"
 #include "base/ProgramFolders.h"
 #include "base/StyleLinkFiles.h"
 #include "base/TStyleDir.h"
 #include "sequencer/TEditorForm.h"
+#include "sequencer/TBarRoll.h"
+#include "sequencer/TEventForm.h"
+#include "sequencer/TMultiGrid.h"
 #include "sequencer/TMultiGridForm.h"
 #include "song/ProgramGlobals.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "styles/BandStyleFile.h"
 #include "controls/C2_CaptionControls.h"
+#include "shell/TTapeForm.h"
 #include "shell/TTempoDlg.h"
 #include "styles/ui/TStyleInstrumentDlg.h"
 #include "styles/ui/TStyleMakerDlg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QSlider>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -67,6 +76,40 @@ struct TMakerRig {
     std::unique_ptr<TStyleMakerDlg> Dlg;
 };
 
+// The song window under the style maker: note edits are applied and kept
+// as undo steps of the song they name.
+class TMakerTapeHost : public TQuietTapeHost {
+public:
+    void EditTrackEvents(int editorKind, int kind, TTapeSong *song, TPart *part, int trackNr,
+                         std::unique_ptr<TNoteEditList> notes) override
+    {
+        Callers.push_back(editorKind);
+        Songs.push_back(song);
+        if (song)
+            PushUndoStep(*song->Undo, DoPartNotesEdit(*song, kind, std::move(notes), part, trackNr));
+    }
+    std::vector<int> Callers;
+    std::vector<TTapeSong *> Songs;
+};
+
+// The note rows of the event list, by key.
+std::vector<int> NoteRowKeys(const TEventForm &list)
+{
+    std::vector<int> keys;
+    for (const TEditObj &row : list.Rows())
+        if (row.Kind == rkNote && row.Msg.Get())
+            keys.push_back(row.Msg.Get()->Data1);
+    return keys;
+}
+
+int FirstNoteRow(const TEventForm &list)
+{
+    for (int i = 0; i < list.RowCount(); ++i)
+        if (list.Rows()[std::size_t(i)].Kind == rkNote)
+            return i;
+    return -1;
+}
+
 // Closes the message box the next step opens, as Escape would.
 void CloseNextMessageBox(bool &seen)
 {
@@ -100,10 +143,40 @@ TEST(StyleMakerDlg, OpensOnTheStylesFirstInstrument)
     d.resize(1074, 650);
     d.StyleInstrumentListe->setCurrentRow(2);
     QApplication::processEvents();
-    // The grid editor takes the width the side panel leaves.
-    EXPECT_GT(d.Editor()->GridWindow()->width(), 600);
+    // The grid editor takes the width the event list and the side panel leave.
+    EXPECT_GT(d.Editor()->GridWindow()->width(), 400);
     if (!dir.isEmpty())
         d.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("style_maker.png")));
+}
+
+// The working song's parts start at bar 1, and the bar is spread over the
+// grid's room at the finest zoom the ruler draws (96 ticks a quarter: 2
+// or 1 tick a pixel here), not left at the resolution tool's 128 pixels.
+TEST(StyleMakerDlg, TheKeyGridShowsThePatternsBarFromBarOneOverItsRoom)
+{
+    struct TCase {
+        uint8_t MeterCode;
+        int DialogWidth;
+        int GridWidth;
+    };
+    const TCase cases[] = {{4, 1074, 192}, {4, 1400, 384}, {24, 1400, 288}, {5, 1400, 480}};
+    for (const TCase &c : cases) {
+        TStyleMakerDlg d(nullptr, nullptr, nullptr, nullptr);
+        d.LoadStyle(*TestStyle(c.MeterCode));
+        d.resize(c.DialogWidth, 800);
+        d.show();
+        d.StyleInstrumentListe->setCurrentRow(2);
+        QApplication::processEvents();
+        TMultiGridForm &window = *d.Editor()->GridWindow();
+        EXPECT_EQ(window.Ruler()->GetFirstBar(), 1) << int(c.MeterCode);
+        EXPECT_EQ(window.KeyGrid()->GetFirstBar(), 1) << int(c.MeterCode);
+        EXPECT_EQ(window.KeyGrid()->width(), c.GridWidth) << int(c.MeterCode) << " at " << c.DialogWidth;
+        // Ruler and grid keep one zoom, and the ruler has a level for it.
+        EXPECT_EQ(window.Ruler()->GetTicksPerPixel(), window.KeyGrid()->GetTicksPerPixel());
+        EXPECT_EQ(TBarRoll::LevelOfZoom(window.KeyGrid()->GetTicksPerPixel(), 255) != 255, true);
+        // The pattern's note at tick 0 is drawn at the grid's left edge.
+        EXPECT_EQ(window.KeyGrid()->XOfTick(0), 0);
+    }
 }
 
 TEST(StyleMakerDlg, ChoosingAPatternShowsItAndItsCodes)
@@ -174,10 +247,15 @@ TEST(StyleMakerDlg, NewStyleInSixMeters)
 {
     const std::vector<int32_t> lengths{480, 384, 288, 192, 288, 144};
     TMakerRig rig;
+    rig.Dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.Dlg.get()));
     for (int i = 0; i < TStyleMakerModel::NewStyleMeters; ++i) {
+        rig.Dlg->PlayBttn->setFocus();
         rig.Dlg->NewStyle(i);
         EXPECT_EQ(rig.Dlg->Model().PatternLength(), lengths[std::size_t(i)]) << i;
         EXPECT_EQ(rig.Dlg->Model().EditedPart()->PartEnd, lengths[std::size_t(i)]);
+        // The new style's events go in through the event list.
+        EXPECT_TRUE(rig.Dlg->EventList()->ListBox()->hasFocus()) << i;
     }
 }
 
@@ -327,4 +405,50 @@ TEST(StyleMakerDlg, TempoDialogSetsThePreviewTempo)
     EXPECT_FALSE(metronome);
     EXPECT_EQ(d.TempoPanel->text().toStdString(), "150");
     EXPECT_EQ(d.Model().Song().TempoAtTick(0), 150);
+}
+
+// The event list beside the grid lists the edited pattern's events; a row
+// chosen there marks its note in the grid, and a deletion there is one
+// undo step of the working song through the song window, like the grid's.
+TEST(StyleMakerDlg, TheEventListShowsAndEditsTheEditedPattern)
+{
+    TMakerTapeHost host;
+    TTapeForm tape(nullptr, &host);
+    TStyleMakerDlg d(nullptr, &tape, nullptr, nullptr);
+    d.LoadStyle(*TestStyle());
+    d.show();
+    d.StyleInstrumentListe->setCurrentRow(2);
+    TEventForm &list = *d.EventList();
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_TRUE(list.StyleMode());
+    EXPECT_EQ(list.Song(), &d.Model().Song());
+    for (QCheckBox *box : {list.ChordsOnBox, list.GlobalOnBox, list.PrgChgOnBox, list.SysexOnBox, list.TextOnBox})
+        EXPECT_FALSE(box->isEnabled());
+    EXPECT_TRUE(list.NotenOnBox->isEnabled());
+    EXPECT_EQ(NoteRowKeys(list), std::vector<int>{60});
+    // A pattern switch shows the other pattern's notes.
+    d.PatternList->setCurrentRow(1);
+    EXPECT_EQ(NoteRowKeys(list), std::vector<int>{61});
+
+    const int row = FirstNoteRow(list);
+    ASSERT_GE(row, 0);
+    list.SetItemIndex(row);
+    list.SelectRow(row);
+    list.EventListBoxClick();
+    TNoteMsgList marked;
+    ASSERT_TRUE(d.Editor()->CollectMarkedNotes(marked));
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked.front()->Key, 61);
+
+    list.SetItemIndex(row);
+    list.SelectRow(row);
+    list.DelEventBtnClick();
+    ASSERT_EQ(host.Songs.size(), 1u);
+    EXPECT_EQ(host.Songs.front(), &d.Model().Song());
+    EXPECT_EQ(host.Callers.front(), 3);
+    EXPECT_EQ(d.Model().EditedPart()->Notes->Count(), 0);
+    EXPECT_EQ(d.Model().Song().Undo->UndoList.Count(), 1);
+    EXPECT_TRUE(d.UndoBttn->isEnabled());
+    EXPECT_TRUE(d.SaveStyleBtn->isEnabled());
+    EXPECT_TRUE(NoteRowKeys(list).empty());
 }
