@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 void TSvgText::Reserve(qsizetype bytes)
@@ -16,21 +15,6 @@ void TSvgText::Grow(qsizetype bytes)
 {
     constexpr qsizetype FirstRoom = 256;
     FBuffer.resize(std::max({FirstRoom, 2 * FBuffer.size(), FSize + bytes}));
-}
-
-TSvgText& TSvgText::operator<<(int value)
-{
-    constexpr qsizetype MaxDigits = 12;
-    char* at = Room(MaxDigits);
-    FSize += qsizetype(std::to_chars(at, at + MaxDigits, value).ptr - at);
-    return *this;
-}
-
-TSvgText& TSvgText::Spaces(int count)
-{
-    std::memset(Room(count), ' ', size_t(count));
-    FSize += count;
-    return *this;
 }
 
 QByteArray TSvgText::Take()

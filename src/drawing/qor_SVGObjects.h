@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -66,14 +67,25 @@ public:
         ++FSize;
         return *this;
     }
-    TSvgText& operator<<(int value);
+    TSvgText& operator<<(int value)
+    {
+        constexpr qsizetype MaxDigits = 12;
+        char* at = Room(MaxDigits);
+        FSize += qsizetype(std::to_chars(at, at + MaxDigits, value).ptr - at);
+        return *this;
+    }
     TSvgText& Append(const char* text, qsizetype length)
     {
         std::memcpy(Room(length), text, size_t(length));
         FSize += length;
         return *this;
     }
-    TSvgText& Spaces(int count);
+    TSvgText& Spaces(int count)
+    {
+        std::memset(Room(count), ' ', size_t(count));
+        FSize += count;
+        return *this;
+    }
     qsizetype Size() const { return FSize; }
     const char* Data() const { return FBuffer.constData(); }
     // The text written; the buffer is empty afterwards.
