@@ -6,7 +6,10 @@
 // PDF goes into $MV_BENCH_OUT when set, else into a temporary folder.
 // A file that cannot be read gives its reason, exit code 1 and no PDF.
 // After the PDF the same pages go into one SVG file (svg_ms), as the page
-// view's SVG export writes them.
+// view's SVG export writes them: the view keeps no pages, so each is laid
+// out as it is drawn.  svg_kept_ms writes them from a view that keeps what
+// pagination laid out, as the PDF's view does: no layout in it, as in
+// paint_pdf_ms.
 // patch_page_ms: two layouts (the first twice where the song has one) into
 // one PDF as the multi-layout PDF dialog writes them, each laid out anew,
 // per page; paint_pdf_page_ms is the single export's paint per page.
@@ -204,6 +207,17 @@ int main(int argc, char **argv)
         return 1;
     }
     const auto v1 = Clock::now();
+    TScoreEditor keptSvgView(screen, setup);
+    keptSvgView.KeepPagesLaidOut(true);
+    keptSvgView.SetSongAndArrangement(song.get(), 0);
+    const auto k0 = Clock::now();
+    try {
+        keptSvgView.ExportSVG(QDir(folder).filePath("bench_score_kept.svg"));
+    } catch (const EQorError &e) {
+        std::fprintf(stderr, "bench_score_pdf: %s\n", e.what());
+        return 1;
+    }
+    const auto k1 = Clock::now();
 
     TPatchTimes patch;
     try {
@@ -217,6 +231,7 @@ int main(int argc, char **argv)
                 "paint_pdf_ms: %.2f\ntotal_ms: %.2f\npeak_rss_kb: %ld\nstaves_not_shown: %d\nsvg_ms: %.2f\n",
                 pages, view.Engine().CountLayoutBars(), CountNotes(*song), Ms(s1 - s0), Ms(l1 - s1),
                 view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), PeakRssKb(), view.StavesNotShown(), Ms(v1 - v0));
+    std::printf("svg_kept_ms: %.2f\n", Ms(k1 - k0));
     std::printf("patch_layouts: %d+%d\npatch_pages: %d\npatch_ms: %.2f\npatch_page_ms: %.3f\n"
                 "paint_pdf_page_ms: %.3f\n",
                 patch.Layouts[0], patch.Layouts[1], patch.Pages, patch.Ms, patch.Pages ? patch.Ms / patch.Pages : 0,

@@ -2,6 +2,7 @@
 
 #include "base/CheckedMath.h"
 #include "base/FileIO.h"
+#include "drawing/QorDC.h"
 
 #include <QBuffer>
 
@@ -43,10 +44,25 @@ void TSVG_Canvas::ApplyFontToRef()
     FRef->Font.Style = FFontStyle;
 }
 
+int TSVG_Canvas::FontClass()
+{
+    if (FFontClass < 0) {
+        FFontClass = FFonts.Lookup(FFontName, RoundHalfEven(FFontSize * 1.33), FFontStyle);
+        FMusicFont = IsMusicFontName(FFontName);
+    }
+    return FFontClass;
+}
+
+void TSVG_Canvas::FontChanged()
+{
+    FFontClass = -1;
+    ApplyFontToRef();
+}
+
 void TSVG_Canvas::TextOut(int x, int y, const QString& text)
 {
     const int brush = BrushNumber(bsSolid, FFontColor);
-    const int font = FFonts.Lookup(FFontName, RoundHalfEven(FFontSize * 1.33), FFontStyle);
+    const int font = FontClass();
     int a = FTextAlign;
     if (a == 0)
         y += RoundHalfEven(FFontSize * 1.135);
@@ -61,8 +77,7 @@ void TSVG_Canvas::TextOut(int x, int y, const QString& text)
         anchor = 1;
     else if ((a & 2) == 2)
         anchor = 2;
-    FCurrent->Objects.push_back(
-        std::make_unique<TSVG_TextObject>(MapMusicText(FFontName, text), x, y, font, brush, anchor));
+    Add(TSVG_TextObject(text, FMusicFont, x, y, font, brush, anchor));
 }
 
 int TSVG_Canvas::TextWidth(const QString& text)
@@ -91,18 +106,22 @@ void TSVG_Canvas::RotatedTextOut(int x, int y, const QString& fontName, const QS
         return;
     const int brush = BrushNumber(bsSolid, color);
     const int font = FFonts.Lookup(fontName, std::abs(height), 0);
-    FCurrent->Objects.push_back(
-        std::make_unique<TSVG_TextObject>(MapMusicText(fontName, text), x, y, font, brush, 0, angle));
+    Add(TSVG_TextObject(text, IsMusicFontName(fontName), x, y, font, brush, 0, angle));
     FTextAlign = TA_BASELINE;
 }
 
 void TSVG_Canvas::SetFontSetting(const TFontSetting& s)
 {
-    FFontName = QString::fromStdString(s.Name);
+    // The painters set the same few fonts for every text.
+    if (s.Name != FSettingName) {
+        FSettingName = s.Name;
+        FSettingFontName = QString::fromStdString(s.Name);
+    }
+    FFontName = FSettingFontName;
     FFontColor = s.Colour;
     FFontSize = s.Size;
     FFontStyle = s.Style;
-    ApplyFontToRef();
+    FontChanged();
 }
 
 void TSVG_Canvas::SetFont(const QString& name, int size, TColor color, uint8_t style)
@@ -111,7 +130,7 @@ void TSVG_Canvas::SetFont(const QString& name, int size, TColor color, uint8_t s
     FFontSize = size;
     FFontColor = color;
     FFontStyle = style;
-    ApplyFontToRef();
+    FontChanged();
 }
 
 void TSVG_Canvas::SetFontDefaultCharset(const QString& name, int size, TColor color, uint8_t style)
@@ -120,9 +139,9 @@ void TSVG_Canvas::SetFontDefaultCharset(const QString& name, int size, TColor co
 }
 
 void TSVG_Canvas::SetFontColor(TColor color) { FFontColor = color; ApplyFontToRef(); }
-void TSVG_Canvas::SetFontName(const QString& name) { FFontName = name; ApplyFontToRef(); }
-void TSVG_Canvas::SetFontSize(int size) { FFontSize = size; ApplyFontToRef(); }
-void TSVG_Canvas::SetFontStyle(uint8_t style) { FFontStyle = style; ApplyFontToRef(); }
+void TSVG_Canvas::SetFontName(const QString& name) { FFontName = name; FontChanged(); }
+void TSVG_Canvas::SetFontSize(int size) { FFontSize = size; FontChanged(); }
+void TSVG_Canvas::SetFontStyle(uint8_t style) { FFontStyle = style; FontChanged(); }
 
 void TSVG_Canvas::SetPen(int width, int style, TColor color)
 {
@@ -133,56 +152,51 @@ void TSVG_Canvas::SetPen(int width, int style, TColor color)
 
 void TSVG_Canvas::LineTo(int x, int y)
 {
-    FCurrent->Objects.push_back(std::make_unique<TSVG_LineObject>(okLine, FPos.x, FPos.y, x, y, PenNumber(), 0));
+    Add(TSVG_LineObject(okLine, FPos.x, FPos.y, x, y, PenNumber(), 0));
     FPos = {x, y};
 }
 
 void TSVG_Canvas::Rectangle(int x1, int y1, int x2, int y2)
 {
-    FCurrent->Objects.push_back(std::make_unique<TSVG_LineObject>(okRect, x1, y1, x2, y2, PenNumber(),
-                                                                  BrushNumber(FBrushStyle, FBrushColor)));
+    Add(TSVG_LineObject(okRect, x1, y1, x2, y2, PenNumber(), BrushNumber(FBrushStyle, FBrushColor)));
 }
 
 void TSVG_Canvas::Polygon(std::span<const TPoint> points, int lastIndex)
 {
-    auto pts = PointsUpTo(points, lastIndex);
-    FCurrent->Objects.push_back(std::make_unique<TSVG_PolygonObject>(
-        okPolygon, std::vector<TPoint>(pts.begin(), pts.end()), PenNumber(), BrushNumber(FBrushStyle, FBrushColor)));
+    Add(
+        TSVG_PolygonObject(okPolygon, PointsUpTo(points, lastIndex), PenNumber(), BrushNumber(FBrushStyle, FBrushColor)));
 }
 
 void TSVG_Canvas::FillBezierFigure(std::span<const TPoint> points, int lastIndex, int count)
 {
-    auto pts = PointsUpTo(points, lastIndex);
-    FCurrent->Objects.push_back(std::make_unique<TSVG_PolygonObject>(
-        okBezier, std::vector<TPoint>(pts.begin(), pts.end()), PenNumber(), BrushNumber(FBrushStyle, FBrushColor)));
+    Add(
+        TSVG_PolygonObject(okBezier, PointsUpTo(points, lastIndex), PenNumber(), BrushNumber(FBrushStyle, FBrushColor)));
 }
 
 void TSVG_Canvas::Circle(int cx, int cy, int r)
 {
-    FCurrent->Objects.push_back(std::make_unique<TSVG_LineObject>(okCircle, cx, cy, r, 0, PenNumber(),
-                                                                  BrushNumber(FBrushStyle, FBrushColor)));
+    Add(TSVG_LineObject(okCircle, cx, cy, r, 0, PenNumber(), BrushNumber(FBrushStyle, FBrushColor)));
 }
 
 void TSVG_Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
-    FCurrent->Objects.push_back(std::make_unique<TSVG_ArcObject>(x1, y1, x2, y2, x3, y3, x4, y4, PenNumber()));
+    Add(TSVG_ArcObject(x1, y1, x2, y2, x3, y3, x4, y4, PenNumber()));
 }
 
 void TSVG_Canvas::Ellipse(int x1, int y1, int x2, int y2)
 {
     // Centre and radii at half units would need fractions; the box is kept
     // to whole units like every other coordinate of the file.
-    FCurrent->Objects.push_back(std::make_unique<TSVG_LineObject>(okEllipse, (x1 + x2) / 2, (y1 + y2) / 2,
-                                                                  std::abs(x2 - x1) / 2, std::abs(y2 - y1) / 2,
-                                                                  PenNumber(), BrushNumber(FBrushStyle, FBrushColor)));
+    Add(TSVG_LineObject(okEllipse, (x1 + x2) / 2, (y1 + y2) / 2, std::abs(x2 - x1) / 2,
+                                  std::abs(y2 - y1) / 2, PenNumber(), BrushNumber(FBrushStyle, FBrushColor)));
 }
 
 void TSVG_Canvas::FillRect(const TRect& r)
 {
     if (FBrushStyle == bsClear)
         return;
-    FCurrent->Objects.push_back(std::make_unique<TSVG_LineObject>(okFillRect, r.Left, r.Top, r.Right, r.Bottom, 0,
-                                                                  BrushNumber(FBrushStyle, FBrushColor)));
+    Add(
+        TSVG_LineObject(okFillRect, r.Left, r.Top, r.Right, r.Bottom, 0, BrushNumber(FBrushStyle, FBrushColor)));
 }
 
 void TSVG_Canvas::StretchDraw(const TRect& r, const QImage& graphic)
@@ -193,67 +207,55 @@ void TSVG_Canvas::StretchDraw(const TRect& r, const QImage& graphic)
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     graphic.save(&buf, "PNG");
-    FCurrent->Objects.push_back(std::make_unique<TSVG_PictureObject>(r, png));
+    Add(TSVG_PictureObject(r, png));
 }
 
 void TSVG_Canvas::AddMidiMarker(int tick, int x, const QString& text)
 {
-    FCurrent->Objects.push_back(std::make_unique<TSVG_MarkerObject>(tick, x, text));
+    Add(TSVG_MarkerObject(tick, x, text));
 }
 
 namespace {
 
-// Bytes a written object or group takes, about: the buffer is reserved once,
-// since growing a document of many megabytes step by step cost more than
-// writing it.
-constexpr qsizetype ObjectBytesGuess = 96;
+// Bytes of what a group writes besides its objects' lines, about, and of
+// the head with its style sheet: the document is reserved once.
 constexpr qsizetype GroupBytesGuess = 160;
 constexpr qsizetype HeadBytesGuess = 4096;
 
-qsizetype SizeGuess(const TSVG_GroupList& g)
+qsizetype GroupCount(const TSVG_GroupList& g)
 {
-    qsizetype bytes = qsizetype(g.Objects.size()) * (ObjectBytesGuess + 2 * (g.Depth + 2)) + GroupBytesGuess;
+    qsizetype count = 1;
     for (const auto& c : g.Children)
-        bytes += SizeGuess(*c);
-    return bytes;
+        count += GroupCount(*c);
+    return count;
 }
 
-void AppendLine(QByteArray& out, const QByteArray& indent, const QByteArray& text)
+void WriteGroup(TSvgText& out, const TSvgText& lines, const TSVG_GroupList& g)
 {
-    out.append(indent);
-    out.append(text);
-    out.append("\r\n");
-}
-
-void WriteGroup(QByteArray& out, const TSVG_GroupList& g)
-{
-    const QByteArray indent(2 * (g.Depth + 2), ' ');
-    for (const auto& o : g.Objects)
-        AppendLine(out, indent, o->Text());
+    const int indent = 2 * (g.Depth + 2);
+    for (const auto& s : g.Lines)
+        out.Append(lines.Data() + s.Begin, s.End - s.Begin);
     const int n = g.Parent ? g.Index + 1 : 1;
     for (size_t i = 0; i < g.Children.size(); ++i) {
         const TSVG_GroupList& c = *g.Children[i];
-        out.append(indent).append("<g id=\"").append(SvgGroupName(c.Kind)).append(' ');
-        out.append(QByteArray::number(int(i))).append(',').append(QByteArray::number(n)).append('"');
-        if (c.Width > 0 && c.Height > 0) {
-            out.append(" x=\"").append(QByteArray::number(c.X)).append("\" y=\"").append(QByteArray::number(c.Y));
-            out.append("\" width=\"").append(QByteArray::number(c.Width)).append("\" height=\"");
-            out.append(QByteArray::number(c.Height)).append("\">");
-        } else {
-            out.append('>');
-        }
-        out.append("\r\n");
-        WriteGroup(out, c);
-        AppendLine(out, indent, c.Kind == 3 ? "</g> <!-- systemend -->" : "</g>");
+        out.Spaces(indent) << "<g id=\"" << SvgGroupName(c.Kind) << ' ' << int(i) << ',' << n << '"';
+        if (c.Width > 0 && c.Height > 0)
+            out << " x=\"" << c.X << "\" y=\"" << c.Y << "\" width=\"" << c.Width << "\" height=\"" << c.Height
+                << "\">";
+        else
+            out << '>';
+        out << "\r\n";
+        WriteGroup(out, lines, c);
+        out.Spaces(indent) << (c.Kind == 3 ? "</g> <!-- systemend -->" : "</g>") << "\r\n";
     }
 }
 
 } // namespace
 
-void TSVG_Canvas::AppendSvgElement(QByteArray& o, const QByteArray& indent, const QByteArray& openTag) const
+void TSVG_Canvas::AppendSvgElement(TSvgText& o, const QByteArray& indent, const QByteArray& openTag) const
 {
-    o.reserve(o.size() + HeadBytesGuess + SizeGuess(*FRoot));
-    auto line = [&](const QByteArray& s) { AppendLine(o, indent, s); };
+    o.Reserve(o.Size() + HeadBytesGuess + FLines.Size() + GroupCount(*FRoot) * GroupBytesGuess);
+    auto line = [&](const QByteArray& s) { o << indent << s << "\r\n"; };
     line(openTag);
     line("<defs>");
     line("  <style type=\"text/css\">");
@@ -275,8 +277,8 @@ void TSVG_Canvas::AppendSvgElement(QByteArray& o, const QByteArray& indent, cons
     line("   ]]>");
     line("  </style>");
     line("</defs>");
-    line("<g id=\"" + SvgGroupName(FRoot->Kind) + "\">");
-    WriteGroup(o, *FRoot);
+    line(QByteArray("<g id=\"") + SvgGroupName(FRoot->Kind) + "\">");
+    WriteGroup(o, FLines, *FRoot);
     line("  </g>");
     line("</svg>");
 }
@@ -284,20 +286,22 @@ void TSVG_Canvas::AppendSvgElement(QByteArray& o, const QByteArray& indent, cons
 QByteArray TSVG_Canvas::WriteToBytes(int width, int height) const
 {
     const QByteArray w = QByteArray::number(width), h = QByteArray::number(height);
-    QByteArray o = "<!-- Creator: QOR SVG V:0.4 02.01.2019 -->\r\n<div class=\"svg\">\r\n";
+    TSvgText o;
+    o << "<!-- Creator: QOR SVG V:0.4 02.01.2019 -->\r\n<div class=\"svg\">\r\n";
     AppendSvgElement(o, "  ", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 " + w + " " + h + "\">");
-    o += "</div>\r\n";
-    return o;
+    o << "</div>\r\n";
+    return o.Take();
 }
 
 QByteArray TSVG_Canvas::WriteDocument(int width, int height) const
 {
     const QByteArray w = QByteArray::number(width), h = QByteArray::number(height);
-    QByteArray o = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n";
+    TSvgText o;
+    o << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n";
     AppendSvgElement(o, "", "<svg xmlns=\"http://www.w3.org/2000/svg\" "
                             "version=\"1.1\" width=\"" +
                                 w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
-    return o;
+    return o.Take();
 }
 
 bool TSVG_Canvas::WriteFile(const QString& fileName, int width, int height)

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <memory>
+#include <string>
 
 class TSVG_Canvas : public TQOR_Canvas {
 public:
@@ -74,14 +75,19 @@ private:
     int PenNumber();
     int BrushNumber(int style, TColor color);
     void ApplyFontToRef();
+    void Add(const TSVG_BaseObject& object) { FCurrent->Add(FLines, object); }
+    // The style class of the font set, looked up once per font change.
+    int FontClass();
+    void FontChanged();
     // The svg element with its style sheet and every group, after what o holds.
-    void AppendSvgElement(QByteArray& o, const QByteArray& indent, const QByteArray& openTag) const;
+    void AppendSvgElement(TSvgText& o, const QByteArray& indent, const QByteArray& openTag) const;
 
     TPenStyleList FPens;
     TBrushStyleList FBrushes;
     TFontStyleList FFonts;
     std::unique_ptr<TSVG_GroupList> FRoot;
     TSVG_GroupList* FCurrent;
+    TSvgText FLines; // every group's objects, in drawing order
     TPoint FPos;
     int FPenWidth = 1;
     int FPenStyle = 0;
@@ -93,5 +99,9 @@ private:
     TColor FFontColor = 0;
     int FFontSize = 10;
     uint8_t FFontStyle = 0;
+    int FFontClass = -1; // none looked up since the font last changed
+    bool FMusicFont = false;
+    std::string FSettingName; // the last font setting's name, converted
+    QString FSettingFontName;
     TQorDC* FRef;
 };

@@ -2,43 +2,46 @@
 
 #include <QRegularExpression>
 
-#include <array>
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 
-namespace {
-QByteArray N(int v) { return QByteArray::number(v); }
+void TSvgText::Reserve(qsizetype bytes)
+{
+    if (bytes > FBuffer.size())
+        FBuffer.resize(bytes);
+}
 
-// An element's text written into one buffer: the lines and texts of a
-// score are most of a document of several megabytes, and a temporary per
-// number and per piece cost more than the writing.
-class TElementText {
-public:
-    static constexpr qsizetype Room = 128;
-    TElementText() { FText.reserve(Room); }
-    TElementText &operator<<(const char *text)
-    {
-        FText.append(text);
-        return *this;
-    }
-    TElementText &operator<<(const QByteArray &text)
-    {
-        FText.append(text);
-        return *this;
-    }
-    TElementText &operator<<(int value)
-    {
-        std::array<char, 16> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-        FText.append(digits.data(), qsizetype(end - digits.data()));
-        return *this;
-    }
-    QByteArray Take() { return std::move(FText); }
+void TSvgText::Grow(qsizetype bytes)
+{
+    constexpr qsizetype FirstRoom = 256;
+    FBuffer.resize(std::max({FirstRoom, 2 * FBuffer.size(), FSize + bytes}));
+}
 
-private:
-    QByteArray FText;
-};
-} // namespace
+QByteArray TSvgText::Take()
+{
+    FBuffer.resize(FSize);
+    FSize = 0;
+    return std::move(FBuffer);
+}
+
+QByteArray TSVG_BaseObject::Text() const
+{
+    TSvgText t;
+    Write(t);
+    return t.Take();
+}
+
+void TSVG_GroupList::Add(TSvgText& lines, const TSVG_BaseObject& object)
+{
+    const qsizetype begin = lines.Size();
+    lines.Spaces(2 * (Depth + 2));
+    object.Write(lines);
+    lines << "\r\n";
+    if (!Lines.empty() && Lines.back().End == begin)
+        Lines.back().End = lines.Size();
+    else
+        Lines.push_back({begin, lines.Size()});
+}
 
 int TPenStyleList::Lookup(TColor color, int width)
 {
@@ -73,10 +76,10 @@ int TFontStyleList::Lookup(const QString& name, int size, uint8_t style)
     return FItems.back().Number;
 }
 
-QByteArray SvgGroupName(uint8_t kind)
+const char* SvgGroupName(uint8_t kind)
 {
     static const char* names[] = {"Body", "Page", "Header", "System", "Line", "Bar", "Fooder"};
-    return kind < 7 ? QByteArray(names[kind]) : QByteArray("Group?");
+    return kind < std::size(names) ? names[kind] : "Group?";
 }
 
 QByteArray SvgCssName(const QString& name)
@@ -100,125 +103,188 @@ QByteArray SvgColor(TColor c)
         .toUpper();
 }
 
-QByteArray SvgEscape(const QString& text)
+namespace {
+
+// Code points of UTF-16 text as QString::toUcs4 gives them: a surrogate
+// without its partner counts as the replacement character.
+constexpr char32_t ReplacementCharacter = 0xFFFD;
+
+// Codes of a music font text below this become private-use characters.
+constexpr char16_t MusicCodeEnd = 0x100;
+constexpr char16_t MusicCodeBase = 0xF000;
+
+char32_t CodePointAt(const QString& text, qsizetype& i, bool music)
+{
+    const char16_t u = text.at(i).unicode();
+    if (music && u < MusicCodeEnd)
+        return MusicCodeBase + u;
+    if (!QChar::isSurrogate(u))
+        return u;
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+        return QChar::surrogateToUcs4(u, text.at(++i).unicode());
+    return ReplacementCharacter;
+}
+
+// A character reference that starts at position i ("&#38;", "&#x26;").
+bool CharacterReferenceAt(const QString& text, qsizetype i)
 {
     static const QRegularExpression charRef(QStringLiteral("^&#(\\d{1,7}|x[0-9A-Fa-f]{1,6});"));
-    QByteArray out;
-    const auto ucs = text.toUcs4();
-    for (qsizetype i = 0; i < ucs.size(); ++i) {
-        const char32_t c = ucs[i];
+    // The longest reference is ten ASCII characters.
+    constexpr qsizetype LongestReference = 10;
+    return charRef.match(text.mid(i, LongestReference)).hasMatch();
+}
+
+} // namespace
+
+void AppendSvgEscaped(TSvgText& out, const QString& text, bool music)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype start = i;
+        const char32_t c = CodePointAt(text, i, music);
         switch (c) {
-        case '&': {
-            // A caller that already wrote a character reference keeps it.
-            const QString rest = QString::fromUcs4(reinterpret_cast<const char32_t *>(ucs.constData()) + i, std::min<qsizetype>(10, ucs.size() - i));
-            if (charRef.match(rest).hasMatch())
-                out += '&';
-            else
-                out += "&amp;";
-            break;
-        }
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
+        // A caller that already wrote a character reference keeps it.
+        case '&': out << (CharacterReferenceAt(text, start) ? "&" : "&amp;"); break;
+        case '<': out << "&lt;"; break;
+        case '>': out << "&gt;"; break;
+        case '"': out << "&quot;"; break;
+        case '\'': out << "&apos;"; break;
         default:
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
                 break; // not allowed in XML at all
             if (c < 0x80)
-                out += char(c);
+                out << char(c);
             else
-                out += "&#" + N(int(c)) + ';';
+                out << "&#" << int(c) << ';';
         }
     }
-    return out;
 }
 
-QByteArray TSVG_LineObject::Text() const
+QByteArray SvgEscape(const QString& text)
 {
-    TElementText t;
+    TSvgText out;
+    AppendSvgEscaped(out, text);
+    return out.Take();
+}
+
+void TSVG_LineObject::Write(TSvgText& t) const
+{
     switch (Kind) {
     case okRect:
     case okFillRect:
         t << "<rect x=\"" << X1 << "\" y=\"" << Y1 << "\" width=\"" << X2 - X1 << "\" height=\"" << Y2 - Y1;
-        if (Kind == okFillRect)
-            return (t << "\" class=\"fil" << Brush << "\"/>").Take();
+        if (Kind == okFillRect) {
+            t << "\" class=\"fil" << Brush << "\"/>";
+            return;
+        }
         break;
     case okCircle: t << "<circle cx=\"" << X1 << "\" cy=\"" << Y1 << "\" r=\"" << X2; break;
     case okEllipse: t << "<ellipse cx=\"" << X1 << "\" cy=\"" << Y1 << "\" rx=\"" << X2 << "\" ry=\"" << Y2; break;
     default: t << "<line x1=\"" << X1 << "\" y1=\"" << Y1 << "\" x2=\"" << X2 << "\" y2=\"" << Y2; break;
     }
-    return (t << "\" class=\"str" << Pen << " fil" << Brush << "\"/>").Take();
+    t << "\" class=\"str" << Pen << " fil" << Brush << "\"/>";
 }
 
-QByteArray TSVG_TextObject::Text() const
+void TSVG_TextObject::Write(TSvgText& t) const
 {
-    TElementText t;
     t << "<text x=\"" << X << "\" y=\"" << Y << "\" class=\"fil" << Brush << " fnt" << Font;
     if (Anchor == 1 || Anchor == 2)
         t << " adj" << Anchor;
-    t << "\"";
+    t << '"';
     if (Angle != 0)
-        t << " transform=\"rotate(" << -Angle << "," << X << "," << Y << ")\"";
-    return (t << ">" << SvgEscape(Str) << "</text>").Take();
+        t << " transform=\"rotate(" << -Angle << ',' << X << ',' << Y << ")\"";
+    t << '>';
+    AppendSvgEscaped(t, Str, Music);
+    t << "</text>";
 }
 
-QByteArray TSVG_PolygonObject::Text() const
+namespace {
+
+// Closed Bezier figures come as one curve (7 points) or as the 25 or 28
+// points of a slur's outline, of which the first 25 are written.
+constexpr size_t SingleCurvePoints = 7;
+constexpr size_t SlurPoints = 25;
+constexpr size_t SlurPointsWithTail = 28;
+
+void WritePoint(TSvgText& t, const TPoint& p) { t << p.x << ',' << p.y; }
+
+} // namespace
+
+void TSVG_PolygonObject::Write(TSvgText& t) const
 {
-    const QByteArray head = "<path class=\"str" + N(Pen) + " fil" + N(Brush) + "\" d=\"";
     const auto& p = Points;
-    auto xy = [&](size_t i) { return N(p[i].x) + "," + N(p[i].y); };
+    const bool curve = p.size() == SingleCurvePoints || p.size() == SlurPoints || p.size() == SlurPointsWithTail;
+    if (Kind == okPolygon ? p.empty() : !curve)
+        return;
+    t << "<path class=\"str" << Pen << " fil" << Brush << "\" d=\"M";
+    WritePoint(t, p[0]);
     if (Kind == okPolygon) {
-        if (p.empty())
-            return {};
-        QByteArray s = head + "M" + xy(0) + " ";
+        t << ' ';
         for (size_t k = 1; k < p.size(); ++k)
-            s += "l" + N(p[k].x - p[k - 1].x) + "," + N(p[k].y - p[k - 1].y) + " ";
-        return s + "z\"/>";
+            t << 'l' << p[k].x - p[k - 1].x << ',' << p[k].y - p[k - 1].y << ' ';
+    } else if (p.size() == SingleCurvePoints) {
+        for (size_t k = 1; k < SingleCurvePoints; ++k) {
+            t << (k % 3 == 1 ? " C" : " ");
+            WritePoint(t, p[k]);
+        }
+    } else {
+        t << " C";
+        for (size_t k = 1; k < SlurPoints - 1; ++k) {
+            WritePoint(t, p[k]);
+            t << ' ';
+        }
+        WritePoint(t, p[SlurPoints - 1]);
     }
-    if (p.size() == 7)
-        return head + "M" + xy(0) + " C" + xy(1) + " " + xy(2) + " " + xy(3) + " C" + xy(4) + " " + xy(5) + " " +
-               xy(6) + "z\"/>";
-    if (p.size() == 28 || p.size() == 25) {
-        QByteArray s = head + "M" + xy(0) + " C";
-        for (size_t k = 1; k <= 23; ++k)
-            s += xy(k) + " ";
-        return s + xy(24) + "z\"/>";
-    }
-    return {};
+    t << "z\"/>";
 }
 
-QByteArray TSVG_MarkerObject::Text() const
+void TSVG_MarkerObject::Write(TSvgText& t) const
 {
-    if (Str.isEmpty())
-        return "<mp t=\"" + N(Tick) + "," + N(Value) + "\"/>";
-    return "<mi t=\"" + N(Tick) + ",1," + SvgEscape(Str) + "\"/>";
+    if (Str.isEmpty()) {
+        t << "<mp t=\"" << Tick << ',' << Value << "\"/>";
+        return;
+    }
+    t << "<mi t=\"" << Tick << ",1,";
+    AppendSvgEscaped(t, Str);
+    t << "\"/>";
 }
 
-QByteArray TSVG_ArcObject::Text() const
+void TSVG_ArcObject::Write(TSvgText& t) const
 {
     const double cx = (C[0] + C[2]) / 2.0, cy = (C[1] + C[3]) / 2.0;
     const double rx = std::abs(C[2] - C[0]) / 2.0, ry = std::abs(C[3] - C[1]) / 2.0;
     if (rx <= 0 || ry <= 0)
-        return {};
+        return;
     const double a3 = std::atan2(-(C[5] - cy) * rx, (C[4] - cx) * ry);
     const double a4 = std::atan2(-(C[7] - cy) * rx, (C[6] - cx) * ry);
     double span = a4 - a3;
     while (span <= 0)
         span += 2 * M_PI;
-    auto pt = [&](double a) {
-        return N(int(std::lround(cx + rx * std::cos(a)))) + "," + N(int(std::lround(cy - ry * std::sin(a))));
+    auto point = [&](double a) {
+        t << int(std::lround(cx + rx * std::cos(a))) << ',' << int(std::lround(cy - ry * std::sin(a)));
     };
-    const QByteArray r = N(int(std::lround(rx))) + "," + N(int(std::lround(ry)));
-    const QByteArray cls = "<path class=\"str" + N(Pen) + " fil0\" d=\"M" + pt(a3) + " ";
-    if (span >= 2 * M_PI - 1e-9) // a whole ellipse: two halves
-        return cls + "A" + r + " 0 1,0 " + pt(a3 + M_PI) + " A" + r + " 0 1,0 " + pt(a3) + "\"/>";
-    // Counter-clockwise on the screen is sweep flag 0 in SVG's y-down space.
-    return cls + "A" + r + " 0 " + (span > M_PI ? "1" : "0") + ",0 " + pt(a4) + "\"/>";
+    auto radii = [&] { t << 'A' << int(std::lround(rx)) << ',' << int(std::lround(ry)); };
+    t << "<path class=\"str" << Pen << " fil0\" d=\"M";
+    point(a3);
+    t << ' ';
+    radii();
+    if (span >= 2 * M_PI - 1e-9) { // a whole ellipse: two halves
+        t << " 0 1,0 ";
+        point(a3 + M_PI);
+        t << ' ';
+        radii();
+        t << " 0 1,0 ";
+        point(a3);
+    } else {
+        // Counter-clockwise on the screen is sweep flag 0 in SVG's y-down space.
+        t << " 0 " << (span > M_PI ? "1" : "0") << ",0 ";
+        point(a4);
+    }
+    t << "\"/>";
 }
 
-QByteArray TSVG_PictureObject::Text() const
+void TSVG_PictureObject::Write(TSvgText& t) const
 {
-    return "<image x=\"" + N(R.Left) + "\" y=\"" + N(R.Top) + "\" width=\"" + N(R.Right - R.Left) + "\" height=\"" +
-           N(R.Bottom - R.Top) + "\" preserveAspectRatio=\"none\" href=\"data:image/png;base64," + Png.toBase64() +
-           "\"/>";
+    t << "<image x=\"" << R.Left << "\" y=\"" << R.Top << "\" width=\"" << R.Right - R.Left << "\" height=\""
+      << R.Bottom - R.Top << "\" preserveAspectRatio=\"none\" href=\"data:image/png;base64," << Png.toBase64()
+      << "\"/>";
 }

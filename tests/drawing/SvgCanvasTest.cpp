@@ -128,6 +128,71 @@ TEST(SvgCanvas, MusicFontCodesBecomePrivateUseCharacters)
                        "    <text x=\"0\" y=\"0\" class=\"fil1 fnt1\">&#228;</text>\r\n");
 }
 
+// Texts are escaped as they are drawn: each case is one text's element
+// content.
+TEST(SvgCanvas, EscapingByCodePoint)
+{
+    const char32_t clef = 0x1D11E;
+    const struct {
+        QString Text;
+        const char* Written;
+    } cases[] = {
+        {QString::fromUcs4(&clef, 1), "&#119070;"},               // one reference for a surrogate pair
+        {QString(QChar(0xD834)) + "a", "&#65533;a"},               // a lone surrogate is replaced
+        {QString(QChar(0xDD1E)), "&#65533;"},                      // so is a lone low one
+        {"a\x01" "b\tc", "ab\tc"},                              // controls but tab, CR, LF dropped
+        {"&#x1D11E;&#12345678;", "&#x1D11E;&amp;#12345678;"},      // eight digits are no reference
+        {"&#60", "&amp;#60"},                                      // nor is one without its end
+    };
+    for (const auto& k : cases) {
+        TSVG_Canvas c(nullptr);
+        c.SetTextAlign(24);
+        c.TextOut(0, 0, k.Text);
+        EXPECT_EQ(Body(c), std::string("    <text x=\"0\" y=\"0\" class=\"fil1 fnt0\">") + k.Written + "</text>\r\n")
+            << k.Text.toStdString();
+    }
+}
+
+// The style class of the font is looked up once per font change: every
+// way of changing name, size or style gives the text its own class, and a
+// font set again finds its old one.
+TEST(SvgCanvas, EveryFontChangeReachesTheTextClass)
+{
+    TSVG_Canvas c(nullptr);
+    c.SetTextAlign(24);
+    auto text = [&c](const char* t) { c.TextOut(0, 0, t); };
+    c.SetFont("Arial", 10, 0, 0);
+    text("G");
+    c.SetFontSize(12);
+    text("G");
+    c.SetFontStyle(fsBold);
+    text("G");
+    c.SetFontName("ZE6");
+    text("G");
+    TFontSetting setting;
+    setting.Name = "Arial";
+    setting.Size = 10;
+    c.SetFontSetting(setting);
+    text("G");
+    setting.Name = "ZE6";
+    setting.Size = 12;
+    setting.Style = fsBold;
+    c.SetFontSetting(setting);
+    text("G");
+    c.SetFontColor(0x0000FF); // a brush of its own, the same font class
+    text("G");
+    c.SetFontDefaultCharset("Arial", 10, 0, 0);
+    text("G");
+    EXPECT_EQ(Body(c), "    <text x=\"0\" y=\"0\" class=\"fil1 fnt0\">G</text>\r\n"
+                       "    <text x=\"0\" y=\"0\" class=\"fil1 fnt1\">G</text>\r\n"
+                       "    <text x=\"0\" y=\"0\" class=\"fil1 fnt2\">G</text>\r\n"
+                       "    <text x=\"0\" y=\"0\" class=\"fil1 fnt3\">&#61511;</text>\r\n"
+                       "    <text x=\"0\" y=\"0\" class=\"fil1 fnt0\">G</text>\r\n"
+                       "    <text x=\"0\" y=\"0\" class=\"fil1 fnt3\">&#61511;</text>\r\n"
+                       "    <text x=\"0\" y=\"0\" class=\"fil2 fnt3\">&#61511;</text>\r\n"
+                       "    <text x=\"0\" y=\"0\" class=\"fil1 fnt0\">G</text>\r\n");
+}
+
 TEST(SvgCanvas, GroupsNestWithNamesAndPositions)
 {
     TSVG_Canvas c(nullptr);

@@ -3,7 +3,6 @@
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "drawing/PdfDocument.h"
-#include "engraving/TSongWalk.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/TScoreData.h"
 
@@ -26,15 +25,8 @@ int AddPages(TPdfDocument &doc, TPDF_Canvas &canvas, TScoreEditor &view)
         return 0;
     const QPageSize size(QSizeF(layout->PWith / PrintUnitsPerInch, layout->PHeight / PrintUnitsPerInch),
                          QPageSize::Inch, QString(), QPageSize::ExactMatch);
-    const int pages = view.PageCount();
-    // Pages the view did not keep laid out are laid out again in order as
-    // they are drawn.
-    const TSongWalk walk(view.Engine());
-    for (int n = 0; n < pages; ++n) {
-        doc.BeginPage(size, QPageLayout::Portrait);
-        view.DrawPage(canvas, n);
-    }
-    return pages;
+    view.DrawPages(canvas, [&doc, &size](int) { doc.BeginPage(size, QPageLayout::Portrait); });
+    return view.PageCount();
 }
 
 // The whole document is made in memory and saved like a song, so an

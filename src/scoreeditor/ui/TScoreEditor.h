@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,11 @@ public:
 
     // Draws the page in black whatever colour the screen gives the notation.
     void DrawPage(TQOR_Canvas &canvas, int pageIndex);
+    // Every page in order onto one surface, as the PDF and SVG exports write
+    // them: a view that keeps its pages laid out draws them as they stand,
+    // any other lays each out as it is drawn.  beforePage (when given) runs
+    // before each page with its index, e.g. to begin the page of a document.
+    void DrawPages(TQOR_Canvas &canvas, const std::function<void(int)> &beforePage = {});
     void DrawHeaderFooter(TQOR_Canvas &canvas, int pageNumber);
     void DrawLine(TQOR_Canvas &canvas, int pageNumber, int32_t xShift, TPageLineObject &line, int lineNumber,
                   bool exportFlag, bool printFlag);

@@ -38,16 +38,26 @@ QString WithEmfExtension(const QString &fileName)
 
 } // namespace
 
+void TScoreEditor::DrawPages(TQOR_Canvas &canvas, const std::function<void(int)> &beforePage)
+{
+    if (!FScoreData)
+        return;
+    const int pages = PageCount();
+    const TSongWalk walk(FEngine);
+    for (int n = 0; n < pages; ++n) {
+        if (beforePage)
+            beforePage(n);
+        DrawPage(canvas, n);
+    }
+}
+
 QByteArray TScoreEditor::SvgDocument()
 {
     if (!FScoreData || FScoreData->PageList->Empty())
         return {};
     TQorDC scratch(nullptr, ScreenPixelsPerInch);
     TSVG_Canvas svg(&scratch);
-    // Pages other than the shown one are laid out again as they are drawn.
-    const TSongWalk walk(FEngine);
-    for (int n = 0; n < PageCount(); ++n)
-        DrawPage(svg, n);
+    DrawPages(svg);
     // A standalone document: the page's HTML fragment form is no SVG file
     // that a viewer or an editor would open.
     return svg.WriteDocument(Half(FScoreData->PWith), Half(FScoreData->PHeight));
