@@ -225,27 +225,40 @@ bool TPageLineObject::AllStavesSingleLine() const
                        [](const auto &s) { return !s->Visible || s->IsSingleLineKind(); });
 }
 
+namespace {
+
+// The drawn item of the voice's bar holding tick whose tick is noteTick and
+// whose note-on has the event's status and key; none else.
+TNoteItem *FindInVoice(const TQorList<TBarNoteObject> &voice, const TMidiMsg &event, int32_t tick, int32_t noteTick)
+{
+    for (const auto &bar : voice) {
+        if (tick < bar->BarStart || tick >= bar->BarEnd)
+            continue;
+        for (const auto &item : *bar)
+            if (item->Tick == noteTick && item->Event && item->Event->Status == event.Status &&
+                item->Event->Data1 == event.Data1)
+                return item.get();
+        return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TNoteItem *TPageLineObject::FindDrawnObject(int trackNr, int staffIndex, const TMidiMsg &event, int32_t tick,
-                                            int32_t noteTick, TPrintTrackObject *&printTrack) const
+                                            int32_t noteTick, TPrintTrackObject *&printTrack,
+                                            const TDrawnVoicesOf &drawn) const
 {
     TNoteItem *found = nullptr;
     for (int s = 0; s < Staves.Count(); ++s) {
         const TPageLineTrackObject &staff = *Staves[s];
         if ((staffIndex != -1 && s != staffIndex) || staff.Track != trackNr)
             continue;
+        // The views keep what they drew apart from the staff.
         TNoteItem *inStaff = nullptr;
-        for (int v = 1; v <= StaffVoiceCount && !inStaff; ++v)
-            for (const auto &bar : staff.Voice(v).BarNotes) {
-                if (tick < bar->BarStart || tick >= bar->BarEnd)
-                    continue;
-                for (const auto &item : *bar)
-                    if (item->Tick == noteTick && item->Event && item->Event->Status == event.Status
-                        && item->Event->Data1 == event.Data1) {
-                        inStaff = item.get();
-                        break;
-                    }
-                break;
-            }
+        for (const TQorList<TBarNoteObject> *voice : drawn ? drawn(*this, staff) : staff.OwnVoiceBars())
+            if (voice && !inStaff)
+                inStaff = FindInVoice(*voice, event, tick, noteTick);
         // A later staff of the track replaces what an earlier one found;
         // a staff without the note leaves the earlier find standing.
         if (inStaff) {

@@ -11,6 +11,7 @@
 #include "scorelayout/TPrintBaseObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TGraficCollection;
@@ -35,6 +36,11 @@ enum TLineHandleCode : int {
 
 // Where in a bar a point lies: over its header, its notes or its end.
 enum TBarZone : int { bzNone = 0, bzHeader = 1, bzInside = 2, bzEnd = 3 };
+
+// Where a search finds the bars a line's staff was drawn with: the
+// notation engine's record of the line in the views; without one, the
+// staff's own voices.
+using TDrawnVoicesOf = std::function<TStaffVoiceBars(const TPageLineObject &, const TPageLineTrackObject &)>;
 
 class TPageLineObject : public TPrintBaseObject {
 public:
@@ -75,7 +81,7 @@ public:
     int32_t XToTick(int32_t x, int32_t grid, double zoom) const;
     bool AllStavesSingleLine() const;
     TNoteItem *FindDrawnObject(int trackNr, int staffIndex, const TMidiMsg &event, int32_t tick, int32_t noteTick,
-                               TPrintTrackObject *&printTrack) const;
+                               TPrintTrackObject *&printTrack, const TDrawnVoicesOf &drawn = {}) const;
     // The staff of another line that shows the same print track.
     TPageLineTrackObject *FindSameStaff(const TPageLineTrackObject &staff) const;
 

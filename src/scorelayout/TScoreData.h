@@ -82,10 +82,13 @@ public:
     void CopyStaffStateFromPreviousLine(const TPageLineObject *line, TPageLineTrackObject &staff) const;
     // barInfo is left as it is when no page holds the tick.
     void FindBarInfoAtTick(int32_t tick, TBarInfoObject *&barInfo) const;
+    // drawn gives the bars the view drew a staff with (the staff's own
+    // voices without it).
     TNoteItem *FindDrawnObjectAtTick(int trackNr, int staffIndex, const TMidiMsg &event, int32_t tick,
-                                     int32_t noteTick) const;
+                                     int32_t noteTick, const TDrawnVoicesOf &drawn = {}) const;
     TNoteItem *FindDrawnObjectAndTrackAtTick(int trackNr, int staffIndex, const TMidiMsg &event, int32_t tick,
-                                             int32_t noteTick, TPrintTrackObject *&printTrack) const;
+                                             int32_t noteTick, TPrintTrackObject *&printTrack,
+                                             const TDrawnVoicesOf &drawn = {}) const;
 
     int FindPageOfTick(int32_t tick) const;
     int HitTestPage(int32_t x, int32_t y, int &staffIndex) const;

@@ -117,19 +117,19 @@ void TScoreData::FindBarInfoAtTick(int32_t tick, TBarInfoObject *&barInfo) const
 }
 
 TNoteItem *TScoreData::FindDrawnObjectAtTick(int trackNr, int staffIndex, const TMidiMsg &event, int32_t tick,
-                                             int32_t noteTick) const
+                                             int32_t noteTick, const TDrawnVoicesOf &drawn) const
 {
     TPrintTrackObject *printTrack = nullptr;
-    return FindDrawnObjectAndTrackAtTick(trackNr, staffIndex, event, tick, noteTick, printTrack);
+    return FindDrawnObjectAndTrackAtTick(trackNr, staffIndex, event, tick, noteTick, printTrack, drawn);
 }
 
 TNoteItem *TScoreData::FindDrawnObjectAndTrackAtTick(int trackNr, int staffIndex, const TMidiMsg &event,
-                                                     int32_t tick, int32_t noteTick,
-                                                     TPrintTrackObject *&printTrack) const
+                                                     int32_t tick, int32_t noteTick, TPrintTrackObject *&printTrack,
+                                                     const TDrawnVoicesOf &drawn) const
 {
     TBarInfoObject *barInfo = nullptr;
     const TPageLineObject *line = LineAtTick(*this, tick, barInfo);
     if (!line || !barInfo)
         return nullptr;
-    return line->FindDrawnObject(trackNr, staffIndex, event, tick, noteTick, printTrack);
+    return line->FindDrawnObject(trackNr, staffIndex, event, tick, noteTick, printTrack, drawn);
 }

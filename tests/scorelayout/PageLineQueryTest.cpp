@@ -149,6 +149,34 @@ TEST(PageLineQuery, FindDrawnObjectMatchesTickStatusAndKey)
     EXPECT_EQ(line.FindDrawnObject(2, 2, c4, 390, 400, pt), nullptr);
 }
 
+// The views keep the bars they drew apart from the staves: the search goes
+// through what they hand in, and finds nothing of the staves' own then.
+TEST(PageLineQuery, FindDrawnObjectSearchesTheBarsTheViewDrew)
+{
+    auto tracks = Tracks({{2, 0, 100, 0, 150, 60, 40}, {3, 0, 100, 0, 150, 60, 40}});
+    TPageLineObject line(1, 0, Bars(2), tracks.get(), nullptr, 0, 0, 900, 1.0);
+    TMidiMsg c4(0x90, 60, 100);
+    TNoteItem &own = AddNote(AddBar(*line.Staves[0], 2, 384), 400, &c4);
+    // What a view drew: voice 2 of the first staff.
+    TPageLineTrackObject drawnStaff;
+    TBarNoteObject &drawnBar = AddBar(drawnStaff, 2, 384);
+    TNoteItem &drawn = AddNote(drawnBar, 400, &c4);
+    TStaffVoiceBars drawnVoices{};
+    drawnVoices[1] = &drawnStaff.Voice(2).BarNotes;
+    int asked = 0;
+    const TDrawnVoicesOf view = [&](const TPageLineObject &l, const TPageLineTrackObject &s) {
+        EXPECT_EQ(&l, &line);
+        ++asked;
+        return &s == line.Staves[0] ? drawnVoices : TStaffVoiceBars{};
+    };
+    TPrintTrackObject *pt = nullptr;
+    EXPECT_EQ(line.FindDrawnObject(2, -1, c4, 390, 400, pt, view), &drawn);
+    EXPECT_EQ(pt, tracks->Items(0));
+    EXPECT_EQ(asked, 1) << "only the staves of the track are asked for";
+    EXPECT_EQ(line.FindDrawnObject(2, -1, c4, 390, 400, pt), &own) << "without a view, the staff's own";
+    EXPECT_EQ(line.FindDrawnObject(3, -1, c4, 390, 400, pt, view), nullptr);
+}
+
 // ---- The layout's operations on lines
 
 namespace {

@@ -160,13 +160,14 @@ void TLineEditor::CreateLine()
     owned->RestackStaves(nullptr, TruncToInt(s.yToNextSys * FScale));
     owned->SetVerticalPosition(top, layout->LineHeight, 1.0);
     FLine = owned.get();
-    SetCurrent(FLine, nullptr, nullptr);
     EnsurePage();
     TPageObject *page = layout->CurrentPage;
     if (page->Lines->Empty())
         page->AddLine(std::move(owned));
     else
         FLine = page->Lines->Items(0);
+    // Only now is it known which line stays: the one made here may go.
+    SetCurrent(FLine, nullptr, nullptr);
     // The bars' range stays as it is: only the staves may have changed.
     if (FCallbacks.ScrollRanges)
         FCallbacks.ScrollRanges(std::max(0, FLine->Staves.Count() - 1), -1, FTopStaffRow);
@@ -207,6 +208,8 @@ void TLineEditor::BuildLine(bool reset)
         return;
     if (reset)
         ResetMarks();
+    const TPrintTrackObject *curTrack = CurStaff() ? CurStaff()->PrintTrack : nullptr;
+    const int32_t curBar = CurBar() ? CurBar()->BarNumber : 0;
     TScoreData *layout = BaseLayout();
     // The notation lets the drawn bars of the line go with it.
     if (FLine && FCore)
@@ -217,11 +220,31 @@ void TLineEditor::BuildLine(bool reset)
     CreateLine();
     if (width() > MinBuildWidth)
         LayoutBars();
+    RelinkCurrent(curTrack, curBar);
     RefreshSelectedBars();
     RefreshMarks();
     ApplyTopStaff();
     update();
     TellShownArea();
+}
+
+void TLineEditor::RelinkCurrent(const TPrintTrackObject *track, int32_t barNumber)
+{
+    // The new line has new staff and bar records: the current ones are
+    // found again by the print track and the bar number they showed, or
+    // are none once the bar left the shown bars.
+    TPageLineTrackObject *staff = nullptr;
+    TBarInfoObject *bar = nullptr;
+    if (FLine && track)
+        for (const auto &s : FLine->Staves)
+            if (s->PrintTrack == track)
+                staff = s.get();
+    if (FLine && FLine->BarInfos && barNumber > 0)
+        for (const auto &b : *FLine->BarInfos)
+            if (b->BarNumber == barNumber)
+                bar = b.get();
+    if (staff && bar)
+        SetCurrent(FLine, staff, bar);
 }
 
 void TLineEditor::AfterLayoutChange()

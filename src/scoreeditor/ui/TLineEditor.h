@@ -29,6 +29,7 @@
 class IScoreEditorHost;
 class TFieldCollection;
 class TPageLineObject;
+class TPrintTrackObject;
 class TScoreEditor;
 
 // What the line view tells its window.
@@ -167,6 +168,7 @@ private:
 
     void SetZoomIndex(int index);
     void CreateLine();
+    void RelinkCurrent(const TPrintTrackObject *track, int32_t barNumber);
     void TellShownArea() const;
     int32_t StaffLineY(int row) const;
     // Painting (TLineEditorPaint.cpp).

@@ -531,6 +531,10 @@ public:
     // chords and karaoke, then notes; the first hit fills EditRecord.
     TSubSelectMode HitTestStaffAt(TPageLineObject &line, int lineIndex, TBarInfoObject &bar,
                                   TPageLineTrackObject &staff, TPart *part, int32_t x, int32_t y);
+    // The drawn item of the track's note whose note-on matches event, drawn
+    // at noteTick in the bar holding tick, as the view drew it (page view).
+    TNoteItem *FindDrawnObjectAtTick(int track, int staffIndex, const TMidiMsg &event, int32_t tick,
+                                     int32_t noteTick) const;
     // Marks the object of EditRecord as ScreenSubSelectMode says.
     void MarkEditObject(bool unmarkFirst);
     // Handles of the marks within HandleTolerance of the point; a hit

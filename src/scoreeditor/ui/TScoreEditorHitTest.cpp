@@ -646,6 +646,16 @@ void TScoreEditorBase::KeyUpInView(int key, Qt::KeyboardModifiers shift)
 
 // ---- slur handles ----------------------------------------------------------------------
 
+TNoteItem *TScoreEditorBase::FindDrawnObjectAtTick(int track, int staffIndex, const TMidiMsg &event, int32_t tick,
+                                                   int32_t noteTick) const
+{
+    if (!FLayout)
+        return nullptr;
+    return FLayout->FindDrawnObjectAtTick(
+        track, staffIndex, event, tick, noteTick,
+        [this](const TPageLineObject &line, const TPageLineTrackObject &staff) { return DrawnVoiceBars(line, staff); });
+}
+
 TNoteItem *TScoreEditorBase::SlurNoteItem(bool, TSymbolMsgInfos *&info) const
 {
     // Both the polygon the notation recorded (9-12) and the note's own slur
@@ -656,6 +666,17 @@ TNoteItem *TScoreEditorBase::SlurNoteItem(bool, TSymbolMsgInfos *&info) const
     if (!mark)
         return nullptr;
     info = &mark->Info;
+    // The note as the view drew it last, by its note-on; an item that never
+    // learnt its note-on is only known to the mark.
+    const TPart *part = FSong ? FSong->GetPart(mark->Info.Track, mark->Info.PartIndex) : nullptr;
+    int32_t onTick = 0, offTick = 0;
+    TMidiMsg *on = nullptr, *off = nullptr;
+    if (part && part->Notes &&
+        part->Notes->FindNoteStartingAt(CheckedSub(mark->Info.Tick, part->PartStart), mark->Key, onTick, &on, offTick,
+                                        &off) == 1 &&
+        on)
+        if (TNoteItem *drawn = FindDrawnObjectAtTick(mark->Info.Track, -1, *on, mark->Info.Tick, mark->Info.Tick))
+            return drawn;
     return mark->Info.Note.Get();
 }
 

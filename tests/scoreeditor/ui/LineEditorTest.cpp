@@ -199,6 +199,38 @@ TEST(LineEditor, TheNoteToolPlacesANoteAsOneStepAtVelocityHundred)
     EXPECT_EQ(NoteCount(rig.Song.Song()), before + 1);
 }
 
+// Placing a note lays the line out anew, with new staff and bar records:
+// the staff and bar the view keeps as current are the new records of the
+// same staff and bar, so that what reads them next (a step press, the bar
+// cursor, the next placed note) reads no freed record.
+TEST(LineEditor, TheCurrentStaffAndBarAfterAPlacedNoteAreTheNewLinesRecords)
+{
+    TLineRig rig;
+    TLineEditor &v = rig.View;
+    v.SetNoteValue(8, false);
+    v.SetWorkMode(swm_InsertMode);
+    const QPoint at = OnFirstStaff(v);
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_NE(v.CurBar(), nullptr);
+    const int32_t barNumber = v.CurBar()->BarNumber;
+    const TPrintTrackObject *printTrack = v.CurStaff()->PrintTrack;
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    ASSERT_EQ(v.CurLine(), v.Line());
+    ASSERT_NE(v.CurBar(), nullptr);
+    ASSERT_NE(v.CurStaff(), nullptr);
+    EXPECT_GE(v.Line()->BarInfos->IndexOf(v.CurBar()), 0) << "a bar of the new line";
+    EXPECT_GE(v.Line()->Staves.IndexOf(v.CurStaff()), 0) << "a staff of the new line";
+    EXPECT_EQ(v.CurBar()->BarNumber, barNumber);
+    EXPECT_EQ(v.CurStaff()->PrintTrack, printTrack);
+
+    // Scrolled so far that the bar is no longer shown: no current bar.
+    v.SetFirstBar(barNumber + 2);
+    EXPECT_EQ(v.CurBar(), nullptr);
+    EXPECT_EQ(v.CurStaff(), nullptr);
+    EXPECT_EQ(v.CurLine(), v.Line());
+}
+
 TEST(LineEditor, ADoubleClickOnSelectedBarsSwitchesBetweenStaffAndSystem)
 {
     TLineRig rig;

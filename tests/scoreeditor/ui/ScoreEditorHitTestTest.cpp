@@ -42,6 +42,28 @@ TEST(ScoreEditorHitTest, ClickOnANoteMarksItWithItsTrackPartAndNoteOn)
     EXPECT_EQ(rig.View.ScreenWorkMode(), swm_SelectMode);
 }
 
+// The note a click marked is found again by its note-on where the view drew
+// it; the layout's staves hold no drawn bars of their own in a view.
+TEST(ScoreEditorHitTest, TheDrawnNoteIsFoundByItsNoteOnInWhatTheViewDrew)
+{
+    THitRig rig;
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    ASSERT_TRUE(spot.Line);
+    ASSERT_EQ(rig.View.LocateStaffAt(spot.At.x(), spot.At.y(), true, false, 0, nullptr), 1);
+    ASSERT_EQ(rig.View.SelectAt(spot.At.x(), spot.At.y(), Qt::NoModifier, ssm_None), ssm_Noten);
+    const TSymbolMsgInfos &r = rig.View.EditRecord();
+    TNoteItem *item = r.Note.Get();
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->Event, nullptr);
+    const TMidiMsg &on = *item->Event;
+    EXPECT_EQ(rig.View.FindDrawnObjectAtTick(r.Track, -1, on, r.Tick, r.ItemTick), item);
+    EXPECT_EQ(rig.View.FindDrawnObjectAtTick(r.Track, -1, on, r.Tick, r.ItemTick + 1), nullptr);
+    const TMidiMsg other(on.Status, uint8_t(on.Data1 + 1), on.Data2);
+    EXPECT_EQ(rig.View.FindDrawnObjectAtTick(r.Track, -1, other, r.Tick, r.ItemTick), nullptr);
+    EXPECT_EQ(rig.View.Core()->ScoreData()->FindDrawnObjectAtTick(r.Track, -1, on, r.Tick, r.ItemTick), nullptr)
+        << "the staves' own voices are empty in a view";
+}
+
 TEST(ScoreEditorHitTest, CtrlTogglesMarksAndAPlainClickGrabsAMarkedObject)
 {
     THitRig rig;
