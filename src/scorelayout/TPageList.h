@@ -86,7 +86,9 @@ public:
     void WriteToStream(TWriter &writer);
     void ReadText(const TTextLines &lines, std::size_t &index, std::string_view endTag);
 
-    void PrepareForLayout() { Prepare(0); }
+    // Pages from firstPage on lose their lines, and those after the last
+    // holding free drawings go.
+    void PrepareForLayout(int firstPage = 0) { Prepare(firstPage); }
     // Leaves page 0 as it is.
     void PrepareForRelayout() { Prepare(1); }
     void RemoveTrailingEmptyPages();

@@ -299,22 +299,40 @@ bool TScoreEditor::PageBreakAtBar(int32_t layoutBar) const
     return HasGraficCode242AtTick(*FScoreData->GlobalGraficList, FSong->TaktArtList->BarToTick(songBar));
 }
 
-int TScoreEditor::LayoutPages()
+int TScoreEditor::LayoutPages() { return LayoutPagesFrom(0); }
+
+int TScoreEditor::LayoutPagesFrom(int from)
 {
     if (!FScoreData)
         return 0;
     TScoreData &data = *FScoreData;
     const TSongWalk walk(FEngine);
-    data.PageList->PrepareForLayout();
-    FEngine.ForgetAllLineVoices();
+    from = std::clamp(from, 0, data.PageList->Count());
+    int32_t next = 1;
+    std::size_t linesKept = 0;
+    for (int i = 0; i < from; ++i)
+        linesKept += data.GetPage(i)->Lines ? std::size_t(data.GetPage(i)->Lines->Count()) : 0;
+    if (from > 0) {
+        next = data.GetPage(from - 1)->LastBar + 1;
+        // The engine lets go of what it kept of the lines that go.
+        for (int i = from; i < data.PageList->Count(); ++i)
+            if (TPageObject *page = data.GetPage(i); page->HasLines())
+                for (const auto &line : *page->Lines)
+                    FEngine.ClearLineVoices(*line);
+    } else {
+        FEngine.ForgetAllLineVoices();
+    }
+    // A page kept that was shown lets its notes go, as pagination leaves it.
+    if (data.CurrentPage && data.CurrentPageIndex < from)
+        data.CurrentPage->ClearLineContents();
+    data.PageList->PrepareForLayout(from);
     data.CurrentPage = nullptr;
     data.CurrentPageIndex = -1;
-    FPagesLaidOut.clear();
-    FLineWidths.clear();
+    FPagesLaidOut.resize(std::size_t(from));
+    FLineWidths.resize(std::min(FLineWidths.size(), linesKept));
     const int32_t keepWidth = FEngine.FLineWidth;
     const int32_t total = FEngine.CountLayoutBars();
-    int32_t next = 1;
-    for (int i = 0;; ++i) {
+    for (int i = from;; ++i) {
         TPageObject *page = i < data.PageList->Count() ? data.GetPage(i) : data.AddPage(next, next, 0, 0);
         if (FKeepPages)
             data.CurrentPage = nullptr; // the page before keeps its lines
@@ -437,6 +455,7 @@ bool TScoreEditor::MakePageCurrent(int pageIndex)
 void TScoreEditor::LayoutShownPage()
 {
     const auto start = std::chrono::steady_clock::now();
+    const TSongWalk walk(FEngine);
     TScoreData &data = *FScoreData;
     TPageObject *page = data.CurrentPage;
     const int pageIndex = data.CurrentPageIndex;

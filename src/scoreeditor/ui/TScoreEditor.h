@@ -200,6 +200,11 @@ private:
     void SetNotationFonts(int pixelsPerInch, double scale);
     bool PageBreakAtBar(int32_t layoutBar) const;
     static void DropStavesPastEngine(TPageLineObject &line);
+    // Pagination from page `from` on; the pages before it stay as they are.
+    int LayoutPagesFrom(int from);
+    // The pages from `from` on laid out again, the shown page kept: bars
+    // that flow on to the end leave the pages before the edit as they were.
+    void RelayoutFromPage(int from);
     void LayoutPageLines(int pageIndex, int32_t &nextBar, int32_t totalBars);
     void LayoutShownPage();
     // One line laid out from a first bar with the slot of its place.

@@ -4,6 +4,7 @@
 #include "scoreeditor/ui/TScoreEditor.h"
 
 #include "base/CheckedMath.h"
+#include "engraving/TSongWalk.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TGraficCollection.h"
@@ -69,6 +70,9 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     if (offset == 0)
         if (const TLinePlace before = PlaceBefore(data, at); before.Page >= 0)
             at = extra = before;
+    // The lines go in song order: each takes over what the one before it
+    // found sounding, instead of searching every part back from its bar.
+    const TSongWalk walk(FEngine);
     const int32_t keepWidth = FEngine.FLineWidth;
     const int keepPageIndex = data.CurrentPageIndex;
     const int32_t total = FEngine.CountLayoutBars();
@@ -118,7 +122,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     }
     FEngine.FLineWidth = keepWidth;
     if (full)
-        RelayoutAll();
+        RelayoutFromPage(at.Page);
     else
         SetPageMargins(std::max(keepPageIndex, 0));
     FEngine.FScale = FNoteSize * FZoom;
@@ -196,6 +200,24 @@ void TScoreEditor::RelayoutAll()
     FEngine.FScale = FNoteSize;
     FEngine.UpdateLineWidth();
     LayoutPages();
+    ShowPage(shown, true);
+}
+
+void TScoreEditor::RelayoutFromPage(int from)
+{
+    if (!FScoreData)
+        return;
+    // A page is laid out on from the bar after the page before it: the
+    // first page's start is bar 1 whatever the pages hold.
+    if (FKeepPages || from <= 0 || from >= PageCount() ||
+        FScoreData->GetPage(from - 1)->LastBar >= FEngine.CountLayoutBars()) {
+        RelayoutAll();
+        return;
+    }
+    const int shown = FCurrentPageNumber - 1;
+    FEngine.FScale = FNoteSize;
+    FEngine.UpdateLineWidth();
+    LayoutPagesFrom(from);
     ShowPage(shown, true);
 }
 

@@ -144,6 +144,8 @@ void TScorePageView::CommitBarOptions(const TBarProperties &props, const TBarOpt
         return;
     TGraficCharCounter *old = props.BarOption;
     const int32_t barTick = props.Bar->StartTick;
+    // Taken before the step goes up: the host may lay the bar's line out anew.
+    const int32_t layoutBar = props.Bar->BarNumber;
     auto step = MakeBarOptionUndo(*edited, isNew, old ? old->LengthT : 0, old ? int32_t(old->Data) : 0,
                                   old ? int32_t(old->Val2) : 0);
     if (!step)
@@ -186,7 +188,7 @@ void TScorePageView::CommitBarOptions(const TBarProperties &props, const TBarOpt
     }
     // The bar's own symbol changed: its line again, and the bar numbers
     // after it follow a restart.
-    RedrawBars(props.Bar->BarNumber, props.Bar->BarNumber);
+    RedrawBars(layoutBar, layoutBar);
     if (FView)
         FView->RenumberBars();
     RefreshSelectedBars();

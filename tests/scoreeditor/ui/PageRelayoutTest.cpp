@@ -104,16 +104,21 @@ TEST(PageRelayout, EditedBarsLaidOutAgainEqualAFullPagination)
         bool FreeDivision;
         int32_t PageBreakBar; // 0: none
         bool WholeLine;
+        int32_t Bars = 60;
     };
+    // Many pages: bars flowing on past the pages after the edit lay out the
+    // pages from the edit's on, those before it kept.
     const TCase cases[] = {
         {"free division", true, 0, false},
         {"free division, a page break", true, 23, false},
         {"four bars a line", false, 0, false},
         {"the line of the bar", true, 17, true},
+        {"many pages", true, 0, false, 400},
+        {"many pages, a page break", true, 230, false, 400},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        constexpr int32_t Bars = 60;
+        const int32_t Bars = c.Bars;
         TPageViewRig rig(Bars, 2);
         if (c.PageBreakBar)
             rig.Build.GlobalSymbol(rig.Build.BarTick(c.PageBreakBar), 242);
