@@ -474,3 +474,38 @@ TEST(PageViewSymbolInsert, ADraggedMacroMovesByThePointersHeightAlone)
     }
     SetProgramGlobals(std::move(saved));
 }
+
+// The arrangement palette's bar-line symbols belong to the staff: they go
+// into its print track at the bar's start, one undo step, marked.
+TEST(PageViewSymbolInsert, AStaffBoundBarLineSymbolGoesToThePrintTrackAtTheBarsStart)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int StaffBarLineButton = 14;
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    v.SelectArrangeTool(StaffBarLineButton);
+    const uint8_t code = v.ScreenGraficSymbol();
+    ASSERT_EQ(code, 113);
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    const int32_t barStart = spot.Bar->StartTick;
+    TGraficCollection &list = *spot.Staff->PrintTrack->TrackGraficList;
+    const QPoint at = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine + 20});
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+            const auto placed = SymbolsOfCode(list, code);
+            EXPECT_EQ(placed.size(), 1u);
+            if (!placed.empty()) {
+                EXPECT_EQ(placed.front()->Tick, barStart);
+                EXPECT_EQ(placed.front()->yPos, 60);
+                EXPECT_EQ(placed.front()->xDelta, 0);
+            }
+            EXPECT_TRUE(SymbolsOfCode(Globals(rig), code).empty());
+            return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_TRUE(SymbolsOfCode(list, code).empty()) << "the cycle ends undone";
+}
