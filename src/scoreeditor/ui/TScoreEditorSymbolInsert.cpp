@@ -287,7 +287,9 @@ bool TScoreEditorBase::InsertMouseUp()
         const TGraficCharCounter *symbol = FEditRecord.Obj.Symbol.Get();
         // Trills and the wavy lines change the spacing of their bars.
         const bool spacing = symbol && (symbol->Char == 180 || symbol->Char == 181 || symbol->Char == 183);
-        placed = FCurPart && FinishSymbolInsert();
+        // The symbol is in its part since the press: a release off the
+        // staves keeps it as last stretched.
+        placed = FinishSymbolInsert();
         if (placed && spacing)
             RelayoutLine(false);
         break;
