@@ -390,6 +390,10 @@ public:
     bool BeginTrackTextInsert(int32_t x, int32_t y);
     // The provisional object out of its list again.
     void DiscardEditObject();
+    // The release of a handle drag on the first marked symbol: a two-point
+    // symbol takes the pointer's tick as its end or the drag's height as
+    // its second point, one undo step handed up.  False when nothing changed.
+    bool FinishMarkedSymbolDrag(int32_t x, int32_t y);
     // The macro at group and index of the program's macro library as the
     // tool; without one the tool stays as it was.
     void SelectMacro(int group, int index);
@@ -643,6 +647,9 @@ private:
     bool CommitTrackTextInsert();
     int32_t PreviousBarStart(const TBarInfoObject &bar) const;
     int CurrentPrintTrackIndex() const;
+    bool TickAtPointer(int32_t x, int32_t y, int32_t &tick);
+    std::unique_ptr<TUndoBasisObject> SymbolRecord(const TMarkedSymbolObj &mark, const TGraficCharCounter &symbol,
+                                                   int action) const;
     void DeleteMark(TMarkedObjBase &mark, int32_t layoutIndex, TUndoBasisObject &step, bool &layoutChanged);
     bool DeleteMarkedNote(const TMarkedNotenObj &mark, TUndoBasisObject &step);
     bool DeleteMarkedText(const TMarkedStringObj &mark, TUndoBasisObject &step);

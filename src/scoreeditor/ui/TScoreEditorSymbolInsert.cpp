@@ -32,7 +32,7 @@ namespace {
 
 constexpr uint32_t DefaultSymbolData = 43;
 constexpr uint8_t SubCodeSymbol = 32, ArrowMark = 74, ClefChange = 157, ClefChangeLower = 158;
-constexpr int32_t SymbolsStepText = 13303;
+constexpr int32_t SymbolsStepText = 13303, SymbolDragStepText = 13305;
 // A two-point symbol starts this long (ticks, or units for the others).
 constexpr int32_t FirstStretch = 10;
 // The mark tool's line starts at the pointer's x plus this many pixels.
@@ -287,7 +287,9 @@ bool TScoreEditorBase::InsertMouseUp()
         const TGraficCharCounter *symbol = FEditRecord.Obj.Symbol.Get();
         // Trills and the wavy lines change the spacing of their bars.
         const bool spacing = symbol && (symbol->Char == 180 || symbol->Char == 181 || symbol->Char == 183);
-        placed = FCurPart && FinishSymbolInsert();
+        // The symbol is in its part since the press: a release off the
+        // staves keeps it as last stretched.
+        placed = FinishSymbolInsert();
         if (placed && spacing)
             RelayoutLine(false);
         break;
@@ -301,6 +303,86 @@ bool TScoreEditorBase::InsertMouseUp()
     FPressPoint = {0, 0};
     FPlayInfo.Key = 255;
     RefreshMarks();
+    update();
+    return true;
+}
+
+bool TScoreEditorBase::TickAtPointer(int32_t x, int32_t y, int32_t &tick)
+{
+    if (LocateStaffAt(x, y, false, false, 0, nullptr) != 1 || !FCurBar || !FCurLine || FZoom <= 0)
+        return false;
+    tick = FCurBar->XToTick(TruncToInt((x - FCurLine->Left) / FZoom), 1);
+    return true;
+}
+
+std::unique_ptr<TUndoBasisObject> TScoreEditorBase::SymbolRecord(const TMarkedSymbolObj &mark,
+                                                                 const TGraficCharCounter &symbol, int action) const
+{
+    if (mark.Kind == mkSymbol) {
+        auto record = std::make_unique<TUndoNotenObject>(SymbolDragStepText, uint8_t(action), ukPartSymbols);
+        record->TrackNr = mark.Info.Track;
+        record->PartIndex = mark.Info.PartIndex;
+        record->AddGraficCounter(symbol);
+        return record;
+    }
+    const TPrintTrackList *tracks =
+        FLayout && FLayout->PrintSection ? FLayout->PrintSection->PrintTrackList.get() : nullptr;
+    for (int i = 0; tracks && i < tracks->Count(); ++i)
+        if (tracks->Items(i)->TrackGraficList->IndexOf(mark.Info.Obj.Symbol.Get()) >= 0)
+            return MakeScoreSymbolUndo(action, LayoutIndex(), symbol, -1, i);
+    return nullptr;
+}
+
+bool TScoreEditorBase::FinishMarkedSymbolDrag(int32_t x, int32_t y)
+{
+    TMarkedObjBase *first = FMarked.Count() > 0 ? FMarked.Items(0) : nullptr;
+    if (!FSong || !first || (first->Kind != mkSymbol && first->Kind != mkTrackSymbol) || FZoom <= 0)
+        return false;
+    const auto &mark = static_cast<const TMarkedSymbolObj &>(*first);
+    TGraficCharCounter *symbol = mark.Info.Obj.Symbol.Get();
+    if (!symbol)
+        return false;
+    const uint8_t code = symbol->Char;
+    const int32_t start = mark.Info.Tick;
+    // Upwards counts positive, as the second point's height falls.
+    const int32_t dy = RoundHalfEven((FPressPoint.y() - y) / FZoom);
+    int32_t length = symbol->LengthT, tick = 0;
+    uint32_t val2 = symbol->Val2;
+    if (code == 161 || code == 162 || InRange(code, 186, 194)) {
+        if (!TickAtPointer(x, y, tick) || tick == start || (code == 188 && tick < start))
+            return false;
+        length = std::max(CheckedSub(tick, start), ShortestSpan(code));
+    } else if (InRange(code, 180, 185)) {
+        if (dy == 0)
+            return false;
+        length = CheckedSub(length, dy);
+    } else if (InRange(code, 195, 209)) {
+        if (!TickAtPointer(x, y, tick) || (dy == 0 && CheckedSub(tick, start) == length))
+            return false;
+        val2 = uint32_t(CheckedSub(int32_t(val2), dy));
+        if (FDragKind == ssm_GHotSpot_lm || FDragKind == ssm_GHotSpot_rm)
+            length = CheckedSub(tick, start);
+    } else {
+        return false;
+    }
+    if (length == symbol->LengthT && val2 == symbol->Val2)
+        return false;
+    // The symbol as it was and as it is now: undo takes the new one out
+    // and puts the old one back.
+    auto step = TUndoBasisObject::CreateStep(SymbolDragStepText);
+    auto before = SymbolRecord(mark, *symbol, erSymbolDeleted);
+    symbol->LengthT = length;
+    symbol->Val2 = val2;
+    auto after = SymbolRecord(mark, *symbol, erSymbolInserted);
+    if (!before || !after)
+        return false;
+    step->AddRecord(std::move(before));
+    step->AddRecord(std::move(after));
+    FSong->Modified = true;
+    if (FViewHost)
+        FViewHost->AddUndo(std::move(step));
+    FMarked.UpdateBounds();
+    DrawCurrentLine();
     update();
     return true;
 }

@@ -227,6 +227,8 @@ void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
         CommitSlurHandleDrag(ViaPolygon(DragKind()));
     else if (PitchDragging())
         DropNotePitch(DragStarted() && DropValid() && shift.testFlag(Qt::ControlModifier));
+    else if (DragStarted() && DragKind() >= ssm_GHotSpot_lt && DragKind() <= ssm_GHotSpot_bm)
+        FinishMarkedSymbolDrag(at.x(), at.y());
     else if (DragStarted() && MovesMarks() && ScreenSubSelectMode() == ssm_GlobalSymbol)
         DropMarkedGlobalSymbols(at.x(), at.y(), shift.testFlag(Qt::ControlModifier));
     else if (DragStarted() && MovesMarks())

@@ -372,3 +372,140 @@ TEST(PageViewSymbolInsert, AMacroOfTheLibraryIsPlacedOnTheStaffInOneUndoStep)
     }
     SetProgramGlobals(std::move(saved));
 }
+
+// A placed crescendo's right handle dragged further right lengthens it to
+// the pointer's tick, one step that undoes; a release where it was changes
+// nothing.
+TEST(PageViewSymbolInsert, TheHandleOfAMarkedCrescendoStretchesItInOneUndoStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    v.SelectDynamicsTool(CrescendoButton);
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    const int32_t q = rig.Rig.Build.Quarter();
+    const int32_t quarterX = TruncToInt(
+        (spot.Bar->TickToX(spot.Bar->StartTick + q, false) - spot.Bar->TickToX(spot.Bar->StartTick, false)) *
+        v.NoteSizeZoom());
+    const int32_t y = spot.Staff->StaffBottom - 10;
+    Gesture(rig, PixelOf(v, {spot.At.x(), y}), PixelOf(v, {spot.At.x() + quarterX, y}));
+    rig.Host.Steps.clear();
+    ASSERT_EQ(SymbolsOfCode(*part.Grafics, 161).size(), 1u);
+    const TGraficCharCounter &placed = *SymbolsOfCode(*part.Grafics, 161).front();
+    const int32_t placedLength = placed.LengthT;
+    ASSERT_EQ(v.MarkedObjects().Count(), 1);
+    v.SetWorkMode(swm_SelectMode);
+    const TMarkedList &marks = v.MarkedObjects();
+    // The right handle sits just outside the frame's right edge.
+    const QPoint handle{marks.BoundsRight + v.HandleTolerance() / 2,
+                        marks.BoundsTop + (marks.BoundsBottom - marks.BoundsTop) / 2};
+    ASSERT_EQ(v.GrabHandleAt(handle.x(), handle.y()), ssm_GHotSpot_rm);
+    v.EndDrag();
+    v.SetWorkMode(swm_SelectMode);
+    // A press and release on the handle without a move: nothing.
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, handle));
+    EXPECT_TRUE(rig.Host.Steps.empty());
+    v.SetWorkMode(swm_SelectMode);
+    int32_t stretched = 0;
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, handle));
+            EXPECT_EQ(v.DragKind(), ssm_GHotSpot_rm);
+            const QPoint to = PixelOf(v, handle + QPoint(2 * quarterX, 0));
+            QTest::mouseMove(&v, PixelOf(v, handle + QPoint(quarterX, 0)), -1);
+            QTest::mouseMove(&v, to, -1);
+            QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+            const auto now = SymbolsOfCode(*part.Grafics, 161);
+            EXPECT_EQ(now.size(), 1u);
+            stretched = now.empty() ? 0 : now.front()->LengthT;
+            if (rig.Host.Steps.size() != 1)
+                return nullptr;
+            EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, 13305);
+            return std::move(rig.Host.Steps.front());
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_GT(stretched, placedLength) << "the end follows the pointer to the right";
+    const auto back = SymbolsOfCode(*part.Grafics, 161);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back.front()->LengthT, placedLength) << "the cycle ends undone";
+}
+
+// A marked macro dragged down moves by exactly the pointer's height: a
+// macro measures as no text, so no text-height correction applies.
+TEST(PageViewSymbolInsert, ADraggedMacroMovesByThePointersHeightAlone)
+{
+    auto saved = SetProgramGlobals(std::make_unique<TProgramGlobals>());
+    auto library = std::make_unique<TGraficLibrary>();
+    library->Load(MV_SOURCE_DIR "/data/ini/Macros.ini");
+    ProgramGlobals().GraficLibrary = TOwnedObject::Own(std::move(library));
+    {
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.SelectMacro(0, 1);
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        TStrCounterColl &texts = *spot.Staff->PrintTrack->FreeTrackTextList;
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {spot.At.x(), spot.Staff->FirstLine - 60}));
+        ASSERT_EQ(texts.Count(), 1);
+        const int32_t pos = texts.Items(0)->Pos, tick = texts.Items(0)->Tick;
+        v.SetWorkMode(swm_SelectMode);
+        v.RelayoutAfterEdit();
+        const TSpot macro = Spot(rig, 0, 0, 1, ssm_MacroSymbol);
+        const QPoint on = PixelOn(rig, macro, ssm_MacroSymbol);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+        ASSERT_TRUE(v.MarkedObjects().HasKind(mkMacro));
+        rig.Host.Steps.clear();
+        const int32_t down = 40;
+        const QPoint to = PixelOf(v, v.PagePoint(on) + QPoint(0, down));
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+        QTest::mouseMove(&v, (on + to) / 2, -1);
+        QTest::mouseMove(&v, to, -1);
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        ASSERT_EQ(texts.Count(), 1);
+        EXPECT_EQ(texts.Items(0)->Tick, tick);
+        const int32_t moved = RoundHalfEven((v.PagePoint(to).y() - v.PagePoint(on).y()) / v.NoteSizeZoom());
+        EXPECT_EQ(texts.Items(0)->Pos, pos + moved);
+        EXPECT_NE(texts.Items(0)->Macro, nullptr);
+    }
+    SetProgramGlobals(std::move(saved));
+}
+
+// The arrangement palette's bar-line symbols belong to the staff: they go
+// into its print track at the bar's start, one undo step, marked.
+TEST(PageViewSymbolInsert, AStaffBoundBarLineSymbolGoesToThePrintTrackAtTheBarsStart)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int StaffBarLineButton = 14;
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    v.SelectArrangeTool(StaffBarLineButton);
+    const uint8_t code = v.ScreenGraficSymbol();
+    ASSERT_EQ(code, 113);
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    const int32_t barStart = spot.Bar->StartTick;
+    TGraficCollection &list = *spot.Staff->PrintTrack->TrackGraficList;
+    const QPoint at = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine + 20});
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+            const auto placed = SymbolsOfCode(list, code);
+            EXPECT_EQ(placed.size(), 1u);
+            if (!placed.empty()) {
+                EXPECT_EQ(placed.front()->Tick, barStart);
+                EXPECT_EQ(placed.front()->yPos, 60);
+                EXPECT_EQ(placed.front()->xDelta, 0);
+            }
+            EXPECT_TRUE(SymbolsOfCode(Globals(rig), code).empty());
+            return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_TRUE(SymbolsOfCode(list, code).empty()) << "the cycle ends undone";
+}
