@@ -1,15 +1,20 @@
 // The line view as a user meets it: a fixture song shown through View >
 // Sequencer, the arrangement's score button opening the line view beside
 // the staff list in the lower panel, the view scrolled by a bar, a note
-// placed with the note tool and taken back with Edit > Undo, and the panel
-// closed again.  The layout keeps its own bar ranges: the view's range of
+// placed with the note tool and taken back with Edit > Undo, a dynamic of
+// the symbol palettes placed and taken back, a karaoke syllable placed from
+// the lyrics tool, edited in place and both steps taken back, and the panel closed again.  The layout keeps its own bar ranges: the view's range of
 // the whole song never stays in it.
 #include "GuiDriver.h"
+#include "../scorelayout/FixedMarkMeasurer.h"
 #include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
 #include "scoreeditor/ui/ScorePaletteTables.h"
+#include "scoreeditor/ui/TInPlaceTextEdit.h"
 #include "scoreeditor/ui/TLineEditor.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "scoreeditor/ui/TScoreTextToolDlg.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scorelayout/TFieldCollection.h"
 #include "scorelayout/TPageList.h"
@@ -17,11 +22,15 @@
 #include "scorelayout/TScoreData.h"
 #include "sequencer/TScoreTrackRoll.h"
 #include "shell/TScorePanel.h"
+#include "song/TGraficCollection.h"
 #include "song/TNoteCounterColl.h"
+#include "song/TStrCounterColl.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongLayouts.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -35,6 +44,24 @@ int NoteCount(TTapeSong& song)
             for (const auto& part : *track->PartList)
                 n += part->Notes->Count();
     return n;
+}
+
+int SymbolCount(TTapeSong& song)
+{
+    int n = 0;
+    for (int t = 1; t <= TrackSlotCount; ++t)
+        if (TTrackHeader* track = song.Track(t))
+            for (const auto& part : *track->PartList)
+                n += part->Grafics ? part->Grafics->Count() : 0;
+    return n;
+}
+
+bool HasKaraoke(TTapeSong& song, const std::string& text)
+{
+    for (int i = 0; i < song.KaraokeList->Count(); ++i)
+        if (song.KaraokeList->Items(i)->Text == text)
+            return true;
+    return false;
 }
 
 struct TRange {
@@ -132,6 +159,65 @@ TEST_F(TGuiTest, LineViewScrollsPlacesANoteAndGivesTheLayoutItsRangesBack)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return NoteCount(s) == notes; })) << "undo takes the note back";
     EXPECT_TRUE(view.Bound()) << "the view shows the song after the undo";
+
+    // A dynamic of the symbol palettes on the same staff, and undo.
+    constexpr int DynamicsPalette = 2;
+    ClickButton(*window->Grid(pgPalettes), DynamicsPalette);
+    ClickButton(*window->Grid(pgSymbols), 1);
+    ASSERT_EQ(view.ScreenSubInsertMode(), sum_GraficSymbole);
+    ASSERT_TRUE(SpotWithPart(view, s, at));
+    const int symbols = SymbolCount(s);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(SymbolCount(s), symbols + 1) << "the dynamic is in its part";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("LineViewSymbolPlaced")).isEmpty());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return SymbolCount(s) == symbols; })) << "undo takes the dynamic back";
+
+    // Karaoke from the lyrics tool: the first syllable with a click.
+    constexpr int KaraokeButton = 1;
+    ClickButton(*window->Grid(pgText), KaraokeButton);
+    TScoreTextToolDlg* tool = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (tool = window->TextTool()) && tool->isVisible(); }));
+    tool->TextMemo->clear();
+    QTest::keyClicks(tool->TextMemo, QStringLiteral("Hal-le-lu-ja"));
+    ClickButton(tool->TakeTextBtn);
+    ASSERT_EQ(view.ScreenWorkMode(), swm_TextMode);
+    const int syllables = s.KaraokeList->Count();
+    ASSERT_TRUE(SpotWithPart(view, s, at));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(s.KaraokeList->Count(), syllables + 1) << "the syllable is in the song";
+    EXPECT_TRUE(HasKaraoke(s, "Hal-"));
+    ClickButton(tool->CloseTextEditorBttn);
+    EXPECT_TRUE(WaitFor([&] { return !window->TextTool(); }));
+
+    // In select mode the one marked syllable is edited in place.  The mark
+    // is made here directly: a click in the line does not hit the syllable
+    // where it is drawn yet (see the report of this change).
+    ClickButton(*window->LeftTool()->LineEditorTool, 1);
+    ASSERT_EQ(view.ScreenWorkMode(), swm_SelectMode);
+    TStrCounter* placed = nullptr;
+    for (int i = 0; i < s.KaraokeList->Count(); ++i)
+        if (s.KaraokeList->Items(i)->Text == "Hal-")
+            placed = s.KaraokeList->Items(i);
+    ASSERT_NE(placed, nullptr);
+    TSymbolMsgInfos info;
+    info.Tick = placed->Tick;
+    info.Obj.Text = TEventRef<TStrCounter>(placed);
+    info.Track = info.PartIndex = -1;
+    TFixedMarkMeasurer measurer;
+    view.UnmarkAll(false);
+    view.MarkedObjects().MarkTextObject(measurer, info, 0, 1.0, false, 30, 0, "Arial", mkKaraoke);
+    ASSERT_TRUE(view.EditMarkedTextInPlace());
+    ASSERT_TRUE(WaitFor([&] { return view.IsInPlaceEditOpen(); }));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("LineViewTextInPlace")).isEmpty());
+    view.InPlaceEdit()->selectAll();
+    QTest::keyClicks(view.InPlaceEdit(), QStringLiteral("Hey"));
+    QTest::keyClick(view.InPlaceEdit(), Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return HasKaraoke(s, "Hey") && !HasKaraoke(s, "Hal-"); }));
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return HasKaraoke(s, "Hal-") && !HasKaraoke(s, "Hey"); })) << "undo: the old text";
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return s.KaraokeList->Count() == syllables; })) << "undo: no syllable";
 
     // The panel closed: the layout has its own ranges again.
     ClickButton(Arrangement(song)->CloseSplitBtn);
