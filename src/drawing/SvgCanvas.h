@@ -1,6 +1,7 @@
 #pragma once
-// The SVG surface: drawing calls become objects of a small SVG model in a
-// tree of named groups, pens, brushes and fonts become numbered CSS classes,
+// The SVG surface: each drawing call is written as an SVG element the moment
+// it is made, into a tree of named groups; pens, brushes and fonts become
+// numbered CSS classes,
 // and WriteFile writes the whole drawing as an HTML fragment with an inline
 // SVG element; WriteDocument gives the same drawing as a standalone SVG
 // document (the clipboard's image/svg+xml).

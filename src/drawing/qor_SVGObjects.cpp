@@ -24,13 +24,6 @@ QByteArray TSvgText::Take()
     return std::move(FBuffer);
 }
 
-QByteArray TSVG_BaseObject::Text() const
-{
-    TSvgText t;
-    Write(t);
-    return t.Take();
-}
-
 void TSVG_GroupList::Add(TSvgText& lines, const TSVG_BaseObject& object)
 {
     const qsizetype begin = lines.Size();

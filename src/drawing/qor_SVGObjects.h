@@ -112,8 +112,6 @@ public:
     virtual ~TSVG_BaseObject() = default;
     // The element; nothing for a shape that has no SVG form.
     virtual void Write(TSvgText& out) const = 0;
-    // The same as a byte array (tests, single elements).
-    QByteArray Text() const;
     uint8_t Kind;
 };
 
