@@ -64,9 +64,10 @@ public:
     virtual void SeekTo(int32_t tick) = 0;
     // The MIDI engine's song position; a host without an engine stands at 0.
     virtual int32_t EnginePosition() const { return 0; }
-    // The score options dialog on a page (0-5) for the shown layout; false
-    // when it was cancelled or the host has none.
-    virtual bool OpenScoreOptions(int page) { return false; }
+    // The score options dialog on a page (0-5) for the shown layout, with
+    // the staff (its index in the print tracks) chosen on the staff pages
+    // when item is not -1; false when it was cancelled or the host has none.
+    virtual bool OpenScoreOptions(int page, int item = -1) { return false; }
     // The panel's line view shows barCount bars from firstBar: the
     // arrangement marks them (kind 2) from the track's row; firstBar -1
     // takes the mark away.  Only for the tape view's panel.
@@ -194,8 +195,9 @@ struct TScoreDialogs {
     // The score options dialog on a page for a layout of the song: true on
     // OK, with the layout's name and whether the layout changed; a changed
     // song key and changed track settings go through the track host.
-    std::function<bool(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page, bool lineScore,
-                       std::string &name, bool &layoutChanged, const TTrackEditHost &tracks)>
+    // item is the staff chosen on the staff pages, -1 for the dialog's own.
+    std::function<bool(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page, int item,
+                       bool lineScore, std::string &name, bool &layoutChanged, const TTrackEditHost &tracks)>
         Options;
     // Several layouts of the song into one PDF, the file name proposed:
     // true when a file was written.

@@ -504,7 +504,7 @@ void TScoreForm::ShowLeftPanel(bool on)
     ProgramSettings->SetBoolean(Setting::ScoreLeftPanel.Id, on);
 }
 
-bool TScoreForm::OpenScoreOptions(int page)
+bool TScoreForm::OpenScoreOptions(int page, int item)
 {
     const auto &dialog = ScoreDialogs().Options;
     TScoreData *layout = GetLayout();
@@ -513,7 +513,7 @@ bool TScoreForm::OpenScoreOptions(int page)
     std::string name = GetLayoutName();
     const std::string before = name;
     bool changed = false;
-    if (!dialog(this, *FSong, *layout, GetLayoutIndex(), page, InPanel(), name, changed, TrackEditHost()))
+    if (!dialog(this, *FSong, *layout, GetLayoutIndex(), page, item, InPanel(), name, changed, TrackEditHost()))
         return false;
     if (name != before && !name.empty())
         RenameLayout(name);

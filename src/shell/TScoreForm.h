@@ -116,7 +116,7 @@ public:
     bool HasPanels() const;
     void ShowToolPanel(bool on);
     void ShowLeftPanel(bool on);
-    bool OpenScoreOptions(int page) override;
+    bool OpenScoreOptions(int page, int item = -1) override;
 
     // ---- page output
     int GetPrintPageCount() const;

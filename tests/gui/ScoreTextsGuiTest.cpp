@@ -3,6 +3,8 @@
 // lyrics tool hands them in), a click on a note of the melody staff, then a
 // double click on the placed syllable edits it in place, Enter takes the
 // new text, and Edit > Undo takes back the edit and then the syllable.
+// A chord symbol's properties from the object menu, and the score options
+// a double click on a staff's name or on its clef opens.
 #include "GuiDriver.h"
 #include "ScorePagePixels.h"
 
@@ -14,11 +16,17 @@
 #include "scoreeditor/ui/TInPlaceTextEdit.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScoreOption_Spur_Frame.h"
+#include "scoreeditor/ui/TScoreOption_Transp_Frame.h"
+#include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TBarInfoObject.h"
+#include "scorelayout/TMarkedList.h"
+#include "scorelayout/TMarkedObjBase.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "sequencer/TEventDlg.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "song/TPart.h"
@@ -27,9 +35,12 @@
 #include "song/TTrackHeader.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <optional>
@@ -205,4 +216,140 @@ TEST_F(TScoreTextsGuiTest, AFreeTrackTextStyleChosenFromItsListGoesOnTheStaff)
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreTrackTextPlaced")).isEmpty());
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(staff.FreeTrackTextList->Count(), before);
+}
+
+namespace {
+
+// The chord symbols' texts at the tick.
+std::vector<std::string> ChordsAt(TTapeSong &song, int32_t tick)
+{
+    std::vector<std::string> texts;
+    for (const auto &chord : *song.ChordList)
+        if (chord->Tick == tick)
+            texts.push_back(chord->Text);
+    return texts;
+}
+
+// The pixel over the staff's name in the page's first line: left of the
+// bars, where the page's own hit test finds the staff's header.
+std::optional<QPoint> PixelOverStaffName(TScorePageView &view, int staff)
+{
+    const TScoreData &layout = *view.Core()->ScoreData();
+    const TPageLineTrackObject &s = *layout.CurrentPage->Lines->First()->Staves[staff];
+    const int y = PixelOf(view, {0, (s.StaffTop + s.StaffBottom) / 2}).y();
+    for (int x = 0; x < view.Viewport().width(); ++x) {
+        const QPoint at = view.PagePoint({x, y});
+        int hit = -1;
+        if (layout.HitTestPage(at.x(), at.y(), hit) == phLineHeader && hit == staff)
+            return QPoint(x, y);
+    }
+    return std::nullopt;
+}
+
+// The score options dialog, once shown: its page and the staff chosen on
+// it noted, then cancelled.
+TDialogAnswer NoteOptionsPage(int &page, int &staff)
+{
+    return [&page, &staff](QWidget *dialog) {
+        auto *options = qobject_cast<TScoreOptionsDlg *>(dialog);
+        ASSERT_NE(options, nullptr);
+        page = options->PageIndex();
+        staff = page == TScoreOptionsDlg::pgTransp ? options->TranspFrame->CurrentIndex()
+                                                   : options->SpurFrame->CurrentIndex();
+        ClickButton(options->CancelBtn);
+    };
+}
+
+} // namespace
+
+// A chord symbol marked with a click, the object menu opened over it with
+// a right click: its properties open the event dialog, which renames the
+// chord; Edit > Undo brings the old name back.
+TEST_F(TScoreTextsGuiTest, TheObjectMenuOverAMarkedChordEditsItInTheEventDialog)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
+    const std::optional<QPoint> chord = PixelOver(*view, song, ssm_Chord);
+    ASSERT_TRUE(chord.has_value()) << "no chord symbol under any pixel of the first bars";
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *chord);
+    ASSERT_EQ(view->MarkedObjects().Count(), 1);
+    const auto *mark = dynamic_cast<const TMarkedStringObj *>(view->MarkedObjects().Items(0));
+    ASSERT_NE(mark, nullptr);
+    ASSERT_EQ(mark->Kind, mkChord);
+    const int32_t tick = mark->Info.Obj.Text.Get()->Tick;
+    const std::string before = mark->Info.Obj.Text.Get()->Text;
+    ASSERT_NE(before, "Em");
+
+    // The right click on the middle of the chord's frame.
+    const TMarkArea &box = mark->Box;
+    const QPoint framed = PixelOf(*view, {box.X + box.Width / 2, box.Y + box.Height / 2});
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, framed, view->mapToGlobal(framed));
+    QApplication::sendEvent(view, &rightClick);
+    auto *menu = form->findChild<QMenu *>(QStringLiteral("EigenschaftenPopup"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    auto entry = [&](const char *name) { return menu->findChild<QAction *>(QLatin1String(name)); };
+    EXPECT_TRUE(entry("EigenschaftenMenu")->isEnabled());
+    EXPECT_TRUE(entry("DeleteMenu")->isEnabled());
+    EXPECT_FALSE(entry("NachvornMenu")->isEnabled()) << "texts are not ordered like page objects";
+    EXPECT_FALSE(entry("NachhintenMenu")->isEnabled());
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreChordObjectMenu")).isEmpty());
+
+    QString shown;
+    AnswerNextDialog([&, this](QWidget *dialog) {
+        auto *events = qobject_cast<TEventDlg *>(dialog);
+        ASSERT_NE(events, nullptr);
+        shown = events->EditTextChord->text();
+        events->EditTextChord->setText(QStringLiteral("Em"));
+        SaveScreenshot(QStringLiteral("ScoreChordEventDialog"));
+        events->accept();
+    });
+    menu->hide();
+    entry("EigenschaftenMenu")->trigger();
+    EXPECT_EQ(shown, QString::fromStdString(before));
+    EXPECT_EQ(ChordsAt(song, tick), std::vector<std::string>{"Em"});
+    EXPECT_EQ(view->MarkedObjects().Count(), 0);
+
+    ASSERT_TRUE(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(ChordsAt(song, tick), std::vector<std::string>{before});
+}
+
+// A double click on the second staff's name opens the score options on the
+// track page, one on its first bar's clef on the clef page, each with that
+// staff chosen.
+TEST_F(TScoreTextsGuiTest, ADoubleClickOnAStaffsNameOrClefOpensItsScoreOptionsPage)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
+    const TScoreData &layout = *view->Core()->ScoreData();
+    const TPageLineObject &line = *layout.CurrentPage->Lines->First();
+    constexpr int Staff = 1;
+    ASSERT_GT(line.Staves.Count(), Staff);
+    const TPageLineTrackObject &staff = *line.Staves[Staff];
+    const int printTrack = layout.PrintSection->PrintTrackList->IndexOf(staff.PrintTrack);
+
+    const std::optional<QPoint> name = PixelOverStaffName(*view, Staff);
+    ASSERT_TRUE(name.has_value()) << "no staff name left of the bars";
+    int page = -1, chosen = -1;
+    AnswerNextDialog(NoteOptionsPage(page, chosen));
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, *name);
+    ASSERT_TRUE(WaitFor([&] { return page >= 0; }));
+    EXPECT_EQ(page, int(TScoreOptionsDlg::pgTrack));
+    EXPECT_EQ(chosen, printTrack);
+
+    const TBarInfoObject &bar = *line.BarInfos->First();
+    const QPoint clef = PixelOf(
+        *view, {line.Left + bar.BarRect.Left + bar.SavedLeftOffset / 2, (staff.StaffTop + staff.StaffBottom) / 2});
+    page = chosen = -1;
+    AnswerNextDialog(NoteOptionsPage(page, chosen));
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, clef);
+    ASSERT_TRUE(WaitFor([&] { return page >= 0; }));
+    EXPECT_EQ(page, int(TScoreOptionsDlg::pgTransp));
+    EXPECT_EQ(chosen, printTrack);
 }

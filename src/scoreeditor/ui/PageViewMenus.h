@@ -5,6 +5,9 @@
 
 #include <QPoint>
 
+class TMarkedStringObj;
+class TTapeSong;
+
 // The bar menu's entries that depend on where the right click fell.
 struct TBarMenuState {
     bool ShowBars = false;    // on a hidden-bar marker
@@ -31,6 +34,9 @@ public:
     virtual bool ShowBarMenu(QPoint globalPos, const TBarMenuState &state) = 0;
     virtual void ShowObjectMenu(QPoint globalPos, const TObjectMenuState &state) = 0;
     virtual void ShowHiddenBarsMenu(QPoint globalPos, int count, int kind) = 0;
+    // The text and tick of one marked chord symbol, lyric or karaoke
+    // syllable in the event dialog, changed with undo; true on OK.
+    virtual bool EditTextEventProperties(TTapeSong &, const TMarkedStringObj &) { return false; }
     // The view placed a syllable and stepped on to the next one.
     virtual void SyllablePlaced() = 0;
 };

@@ -203,6 +203,7 @@ public:
     bool ShowBarMenu(QPoint globalPos, const TBarMenuState &state) override;
     void ShowObjectMenu(QPoint globalPos, const TObjectMenuState &state) override;
     void ShowHiddenBarsMenu(QPoint globalPos, int count, int kind) override;
+    bool EditTextEventProperties(TTapeSong &song, const TMarkedStringObj &mark) override;
     // The lyrics tool: opened by the text palette at a screen point, its
     // buttons' messages carried out here; closing keeps its text and place.
     TScoreTextToolDlg *TextTool() const { return FTextTool; }

@@ -5,6 +5,7 @@
 
 #include "scoreeditor/ui/TScoreEditorForm.h"
 
+#include "base/CheckedMath.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
@@ -14,7 +15,13 @@
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/TGitiLibrary.h"
+#include "scorelayout/TMarkedObjBase.h"
 #include "scorelayout/ui/TGitiDlg.h"
+#include "sequencer/TEventDlg.h"
+#include "song/TPart.h"
+#include "song/TStrCounter.h"
+#include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -156,6 +163,55 @@ void TScoreEditorForm::ShowObjectMenu(QPoint globalPos, const TObjectMenuState &
     FObjectMenu->findChild<QAction *>(QStringLiteral("DeleteMenu"))->setEnabled(state.Delete);
     FObjectMenu->findChild<QAction *>(QStringLiteral("EigenschaftenMenu"))->setEnabled(state.Properties);
     FObjectMenu->popup(globalPos);
+}
+
+// ---- the properties of a chord symbol or syllable -----------------------------------
+
+bool TScoreEditorForm::EditTextEventProperties(TTapeSong &song, const TMarkedStringObj &mark)
+{
+    const TStrCounter *event = mark.Info.Obj.Text.Get();
+    if (!FPageView || !event || mark.Kind < mkChord || mark.Kind > mkKaraoke)
+        return false;
+    // Lyrics count their ticks from their part.
+    const TPart *part = mark.Kind == mkLyric ? song.GetPart(mark.Info.Track, mark.Info.PartIndex) : nullptr;
+    if (mark.Kind == mkLyric && !part)
+        return false;
+    const int32_t oldTick = CheckedAdd(event->Tick, part ? part->PartStart : 0);
+    // A lyric's verse code is not the user's to edit: it is shown without
+    // and put back after.
+    std::string shown = event->Text;
+    if (mark.Kind == mkLyric)
+        TakeVerseSuffix(shown, true);
+    const std::string verseSuffix = event->Text.substr(shown.size());
+    TEventDlg dialog(this);
+    const TEventDlgScope scope(dialog);
+    const int32_t maxTick = CheckedMul<int32_t>(song.BarCount, TickerResolution().Whole);
+    if (mark.Kind == mkChord)
+        dialog.SetupChord(song.TaktArtList.get(), 0, maxTick, oldTick, event->Text);
+    else
+        dialog.SetupLyric(song.TaktArtList.get(), 0, maxTick, oldTick, shown);
+    if (const QWidget *main = window())
+        dialog.move(main->geometry().center() - dialog.rect().center());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    int32_t newTick = oldTick;
+    std::string text;
+    if (mark.Kind == mkChord)
+        dialog.GetChord(newTick, text);
+    else
+        dialog.GetText(newTick, text);
+    text += verseSuffix;
+    // The dialog ran its own event loop: the event is looked up again.
+    event = mark.Info.Obj.Text.Get();
+    if (!event || (text == event->Text && newTick == oldTick))
+        return true;
+    const uint8_t kind = mark.Kind;
+    const int partIndex = mark.Info.PartIndex, track = mark.Info.Track;
+    // The mark points at the event the change replaces: it goes first.
+    FPageView->UnmarkAll(false);
+    FPageView->CommitUndo(
+        TScoreEditorBase::ChangeTextEventOf(song, kind, oldTick, text, newTick, partIndex, track, *event), true);
+    return true;
 }
 
 void TScoreEditorForm::FillHiddenBarsMenu(int count, int kind)

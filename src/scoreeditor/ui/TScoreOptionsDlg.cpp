@@ -516,12 +516,14 @@ bool RunNewLayoutDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, std
     return layout.PrintSection && !layout.PrintSection->PrintTrackList->Empty();
 }
 
-bool RunScoreOptionsDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page,
+bool RunScoreOptionsDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page, int item,
                            bool lineScore, std::string &name, bool &layoutChanged, const TTrackEditHost &tracks)
 {
     TScoreOptionsDlg dialog(owner);
     ScoreOptionsDlg = &dialog;
     dialog.LoadArrangement(&song, name, lineScore, ProgramSettings.get(), page, layoutIndex, &layout);
+    if (item >= 0)
+        dialog.SetPreselectedTrack(item);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     bool tracksChanged = false;

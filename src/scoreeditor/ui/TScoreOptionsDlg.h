@@ -109,8 +109,9 @@ bool RunNewLayoutDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, std
                         const TTrackEditHost &tracks);
 
 // Opens the dialog on a page for a layout of the song (the score options
-// commands); true on OK.  The layout takes the edited copies when they
+// commands), with the staff item chosen on the staff pages unless it is
+// -1; true on OK.  The layout takes the edited copies when they
 // differ (layoutChanged); a new song key and the changed track settings go
 // to the song through the host, each as an undo step.
-bool RunScoreOptionsDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page,
+bool RunScoreOptionsDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page, int item,
                            bool lineScore, std::string &name, bool &layoutChanged, const TTrackEditHost &tracks);

@@ -32,6 +32,7 @@ class QScrollBar;
 class IPageViewMenus;
 class TScoreEditor;
 class TFreeDrawMainObject;
+class TMarkedStringObj;
 
 class TScorePageView : public TScoreEditorBase, public IScoreEditorWindow, public IScoreViewHost {
     Q_OBJECT
@@ -120,6 +121,16 @@ public:
     // margin, header, below the lines, a staff's name) or the properties
     // of the page object there; false when it was none of these.
     bool DoubleClickPageArea(QPoint pixel);
+    // A right click on a marked text or symbol: the object menu (its
+    // properties only for one chord symbol or syllable); false elsewhere.
+    bool OpenSymbolMenu(QPoint pixel, QPoint globalPos);
+    // The one chord symbol or syllable marked, its event alive; none else.
+    const TMarkedStringObj *SingleMarkedTextEvent();
+    // Its text and tick in the window's event dialog; false without one.
+    bool EditMarkedTextEvent();
+    // After a double click that hit a line's first bar header: the score
+    // options' clef page for that staff; false for any other hit.
+    bool OpenStaffHeaderOptions();
 
     // ---- margin mode (TScorePageViewMargins.cpp): the page's margins,
     // header and footer limits and staff spacings (smm_GlobalMargin), a

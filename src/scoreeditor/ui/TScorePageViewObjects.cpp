@@ -286,6 +286,8 @@ void TScorePageView::ShiftMarkedObjectsInOrder(int step)
 
 void TScorePageView::EditMarkedObjectProperties()
 {
+    if (EditMarkedTextEvent())
+        return;
     TMarkedFreeGlobalObj *mark = MarkedObjects().UniformPageObjectMark();
     TFreeDrawMainObject *object = mark ? mark->PageObject : nullptr;
     if (!FSong || !object)

@@ -15,19 +15,27 @@
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scoreeditor/ui/TScoreTextToolDlg.h"
+#include "sequencer/TEventDlg.h"
 #include "scorelayout/TFieldCollection.h"
 #include "scorelayout/TFreeDrawMainObject.h"
+#include "scorelayout/TMarkedObjBase.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TScoreData.h"
+#include "song/TPart.h"
+#include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
+#include "song/TTrackHeader.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -49,15 +57,17 @@ struct TUndoingHost : TFakeHost {
     TUndoContainer List{20};
     int Undos = 0;
     std::vector<int> OptionPages;
+    std::vector<int> OptionItems;
     void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { PushUndoStep(List, std::move(step)); }
     void Undo() override
     {
         ++Undos;
         RunUndoRedo(*Song, List, true, ProgramUndoAppliers(), false);
     }
-    bool OpenScoreOptions(int page) override
+    bool OpenScoreOptions(int page, int item) override
     {
         OptionPages.push_back(page);
+        OptionItems.push_back(item);
         return false;
     }
 };
@@ -267,6 +277,52 @@ TEST(ScoreEditorFormObjects, DoubleClicksOnThePagesPartsOpenTheScoreOptions)
     EXPECT_TRUE(rig.Host.OptionPages.empty());
 }
 
+// The staff parts of a line: its name opens the track page and the first
+// bar's header (clef and key) the clef page, each with that staff chosen.
+TEST(ScoreEditorFormObjects, DoubleClicksOnAStaffsHeadersOpenItsPagesWithTheStaffChosen)
+{
+    TObjectsFormRig rig;
+    TScoreData &layout = rig.Layout();
+    rig.View().SetWorkMode(swm_SelectMode);
+    rig.View().SetScroll(0, 0);
+    ASSERT_GE(layout.CurrentPage->Lines->First()->Staves.Count(), 2);
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        const TPageLineObject &line = *layout.CurrentPage->Lines->First();
+        const TBarInfoObject &bar = *line.BarInfos->First();
+        ASSERT_GT(bar.SavedLeftOffset, 0);
+        const TPageLineTrackObject &staff = *line.Staves[s];
+        const int32_t y = (staff.StaffTop + staff.StaffBottom) / 2;
+        const int printTrack = layout.PrintSection->PrintTrackList->IndexOf(staff.PrintTrack);
+        ASSERT_GE(printTrack, 0);
+        // A pixel whose page point lies left of the bars, on the staff.
+        QPoint name(-1, -1);
+        for (int x = 0; x < rig.View().width() && name.x() < 0; ++x) {
+            const QPoint at = rig.View().PagePoint({x, rig.PixelOf({0, y}).y()});
+            int hitStaff = -1;
+            if (layout.HitTestPage(at.x(), at.y(), hitStaff) == phLineHeader && hitStaff == s)
+                name = {x, rig.PixelOf({0, y}).y()};
+        }
+        ASSERT_GE(name.x(), 0);
+        rig.Host.OptionPages.clear();
+        rig.Host.OptionItems.clear();
+        QTest::mouseDClick(&rig.View(), Qt::LeftButton, {}, name);
+        EXPECT_EQ(rig.Host.OptionPages, std::vector<int>{2});
+        EXPECT_EQ(rig.Host.OptionItems, std::vector<int>{printTrack});
+
+        // The header of the line's first bar: its clef and key.
+        rig.Host.OptionPages.clear();
+        rig.Host.OptionItems.clear();
+        const QPoint header = rig.PixelOf({line.Left + bar.BarRect.Left + bar.SavedLeftOffset / 2, y});
+        QTest::mouseDClick(&rig.View(), Qt::LeftButton, {}, header);
+        EXPECT_EQ(rig.Host.OptionPages, std::vector<int>{1});
+        EXPECT_EQ(rig.Host.OptionItems, std::vector<int>{printTrack});
+        // The bar the first click selected stays selected, as bars.
+        EXPECT_EQ(rig.View().ScreenSubSelectMode(), ssm_Bars);
+        EXPECT_EQ(rig.Host.List.UndoList.Count(), 0) << "nothing placed";
+    }
+}
+
 TEST(ScoreEditorFormObjects, LyricsToolCountsLineEndsAsTwoCharacters)
 {
     TObjectsFormRig rig;
@@ -347,4 +403,86 @@ TEST(ScoreEditorFormObjects, LyricsToolPlacesSyllablesAndStepsBackThroughTheHost
     ASSERT_NE(rig.Form.TextTool(), nullptr);
     EXPECT_EQ(rig.Form.TextTool()->TextMemo->toPlainText(), QStringLiteral("Hal-le-lu-ja"));
     EXPECT_EQ(rig.Form.TextTool()->pos(), QPoint(123, 45));
+}
+
+namespace {
+
+// The event dialog, once it shows, answered: the text it shows noted, a
+// new text and position put in, then OK (or Cancel).
+struct TEventDlgAnswer {
+    QString Shown;
+    bool Seen = false;
+    QTimer Timer;
+    TEventDlgAnswer(const QString &text, int32_t position, bool ok)
+    {
+        Timer.setInterval(10);
+        QObject::connect(&Timer, &QTimer::timeout, [this, text, position, ok] {
+            TEventDlg *dialog = CurrentEventDlg();
+            if (!dialog || !dialog->isVisible())
+                return;
+            Timer.stop();
+            Seen = true;
+            Shown = dialog->EditTextChord->text();
+            dialog->EditTextChord->setText(text);
+            dialog->SetPosition(position);
+            ok ? dialog->accept() : dialog->reject();
+        });
+        Timer.start();
+    }
+};
+
+} // namespace
+
+// The object menu's properties of one chord symbol, lyric or karaoke
+// syllable: the event dialog shows its text (a lyric without its verse
+// code), and OK with another text or tick is one undo step that keeps the
+// verse code; Cancel or no change leaves the song as it was.
+TEST(ScoreEditorFormObjects, TextEventPropertiesChangeTextAndTickInOneUndoStep)
+{
+    TObjectsFormRig rig;
+    TTapeSong &song = rig.Song.Song();
+    const int32_t whole = TickerResolution().Whole;
+    TPart &part = *song.Track(2)->PartList->Items(0);
+    if (!part.Lyrics)
+        part.Lyrics = std::make_unique<TStrCounterColl>();
+    struct TCase {
+        const char *Name;
+        uint8_t Kind;
+        const char *Text;
+        QString Typed;
+        int32_t NewTick; // song tick; -1 keeps the event's
+        bool Ok;
+        QString Shown;
+        const char *After;
+        size_t Steps;
+    } cases[] = {
+        {"chord renamed", mkChord, "G", QStringLiteral("Em"), -1, true, QStringLiteral("G"), "Em", 1},
+        {"chord moved", mkChord, "D7", QStringLiteral("D7"), 3 * whole, true, QStringLiteral("D7"), "D7", 1},
+        {"lyric keeps its verse", mkLyric, "la@2", QStringLiteral("lo"), -1, true, QStringLiteral("la"), "lo@2", 1},
+        {"karaoke as it is", mkKaraoke, "Hal@2", QStringLiteral("Hel"), -1, true, QStringLiteral("Hal@2"), "Hel", 1},
+        {"cancelled", mkChord, "C", QStringLiteral("F"), -1, false, QStringLiteral("C"), "C", 0},
+        {"nothing changed", mkKaraoke, "so", QStringLiteral("so"), -1, true, QStringLiteral("so"), "so", 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int32_t tick = 2 * whole;
+        TStrCounterColl &list = c.Kind == mkChord ? *song.ChordList : c.Kind == mkLyric ? *part.Lyrics : *song.KaraokeList;
+        list.FreeItems();
+        TStrCounter *event = list.AddText(c.Kind == mkLyric ? tick - part.PartStart : tick, 1, false, c.Text);
+        TSymbolMsgInfos info;
+        info.Obj.Text = TEventRef<TStrCounter>(event);
+        info.Track = 2;
+        info.PartIndex = 0;
+        TMarkedStringObj mark(c.Kind, info);
+        const int before = rig.Host.List.UndoList.Count();
+        TEventDlgAnswer answer(c.Typed, c.NewTick < 0 ? tick : c.NewTick, c.Ok);
+        EXPECT_EQ(rig.Form.EditTextEventProperties(song, mark), c.Ok);
+        EXPECT_TRUE(answer.Seen);
+        EXPECT_EQ(answer.Shown, c.Shown);
+        EXPECT_EQ(size_t(rig.Host.List.UndoList.Count() - before), c.Steps);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Items(0)->Text, c.After);
+        const int32_t shift = c.Kind == mkLyric ? part.PartStart : 0;
+        EXPECT_EQ(list.Items(0)->Tick + shift, c.NewTick < 0 ? tick : c.NewTick);
+    }
 }
