@@ -370,11 +370,12 @@ std::vector<int> BarLineColumns(const QImage &image, int top, int bottom)
 
 } // namespace
 
-// A layout whose notes are drawn larger than 1:1 spreads its bars by the
-// note size: a click finds the bar drawn under the pointer, and the ruler
-// numbers each bar where its drawn bar line stands.
+// The line view draws 1:1 whatever the layout's note size, as the staff
+// list beside it stacks the staves: a click finds the bar drawn under the
+// pointer, and the ruler locates the song in that bar.
 TEST(LineEditor, AClickFindsTheBarDrawnUnderThePointerAtAnyNoteSize)
 {
+    std::vector<int> oneToOne;
     for (const double noteSize : {1.0, 1.5}) {
         TLayoutSong song(8, 1);
         song.Song().Track(2)->PartList->ExtractAll();
@@ -391,6 +392,9 @@ TEST(LineEditor, AClickFindsTheBarDrawnUnderThePointerAtAnyNoteSize)
         const std::vector<int> columns = BarLineColumns(image, rows.front(), rows.back());
         const TPageLineObject &line = *v.Line();
         ASSERT_GE(columns.size(), 3u) << noteSize;
+        if (oneToOne.empty())
+            oneToOne = columns;
+        EXPECT_EQ(columns, oneToOne) << "note size " << noteSize << " draws the bars as wide as 1:1";
         // The drawn bar lines end bars; the first shown bar lies before the first.
         for (std::size_t k = 0; k + 1 < columns.size() && int(k) + 1 < line.BarCount(); ++k) {
             const TBarInfoObject *bar = line.BarInfos->Items(int(k) + 1);
