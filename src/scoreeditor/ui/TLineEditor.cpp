@@ -104,7 +104,8 @@ void TLineEditor::SetSongAndLayout(TTapeSong *song, int layoutIndex, int topRow)
     FCore = std::make_unique<TScoreEditor>(FReference, LineSetup(), this);
     FCore->BindForLine(song, layout, own ? 0 : layoutIndex);
     BindBase(song, layout);
-    SetNoteSize(1.0);
+    // Hits measure at the size the notation is drawn at.
+    SetNoteSize(FCore->NoteSize());
     FBound = true;
     FTopStaffRow = std::max(topRow, 0);
     FFirstShownBar = 1;

@@ -178,6 +178,10 @@ private:
     void DrawPlayCursor(QPainter &p);
     void DrawGuideLine(QPainter &p) const;
     int32_t TickPixelX(int32_t tick) const;
+    // Bars keep their x unscaled; the notation draws them times the note
+    // size from the line's left, in layout units.
+    int BarPixelX(int32_t barX) const;
+    int32_t BarX(int32_t layoutX) const;
     // Mouse steps (TLineEditorMouse.cpp).
     bool RulerClick(QPoint at);
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found, bool doubleClick);

@@ -30,7 +30,7 @@ QPoint TLineEditor::LayoutPoint(QPoint pixel) const
 
 int32_t TLineEditor::SnappedTickAtX(int32_t x) const
 {
-    return FLine ? FLine->XToTick(x, FSnap, 1.0) : 0;
+    return FLine ? FLine->XToTick(x, FSnap, NoteSizeZoom()) : 0;
 }
 
 bool TLineEditor::RulerClick(QPoint at)
@@ -38,7 +38,7 @@ bool TLineEditor::RulerClick(QPoint at)
     // The ruler locates in the staff row below it.
     const int32_t below = RoundHalfEven(LineTopPixels / FScale);
     if (LocateStaffAt(at.x(), at.y() + below, true, false, 0, FLine) == FoundStaff && CurBar())
-        FHost.SeekTo(CurBar()->XToTick(at.x(), FSnap));
+        FHost.SeekTo(CurBar()->XToTick(BarX(at.x()), FSnap));
     HideBarCursor(false);
     update();
     return true;
@@ -80,7 +80,7 @@ void TLineEditor::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         SetPressPoint(at.x(), at.y());
         ChooseStepStaff(found ? CurStaff() : nullptr);
         if (found && CurBar())
-            FHost.SeekTo(CurBar()->XToTick(at.x(), FSnap));
+            FHost.SeekTo(CurBar()->XToTick(BarX(at.x()), FSnap));
         break;
     default: break;
     }
@@ -187,7 +187,7 @@ void TLineEditor::MoveGuide(QPoint pixel, bool found)
     FGuideX = pixel.x();
     if (found && CurBar()) {
         const QPoint at = LayoutPoint(pixel);
-        FGuideX = TruncToInt(CurBar()->TickToX(CurBar()->XToTick(at.x(), FSnap), false) * FScale);
+        FGuideX = BarPixelX(CurBar()->TickToX(CurBar()->XToTick(BarX(at.x()), FSnap), false));
     }
     if (FGuideX != before)
         update(0, 0, width(), RulerPixels);

@@ -65,7 +65,19 @@ int32_t TLineEditor::TickPixelX(int32_t tick) const
     FLine->FindBarInfoAtTick(tick, bar, staff);
     if (!bar)
         return -1;
-    return TruncToInt(bar->TickToX(tick, false) * FScale);
+    return BarPixelX(bar->TickToX(tick, false));
+}
+
+int TLineEditor::BarPixelX(int32_t barX) const
+{
+    const int32_t left = FLine ? FLine->Left : 0;
+    return TruncToInt((left + barX * NoteSizeZoom()) * FScale);
+}
+
+int32_t TLineEditor::BarX(int32_t layoutX) const
+{
+    const int32_t left = FLine ? FLine->Left : 0;
+    return TruncToInt((layoutX - left) / NoteSizeZoom());
 }
 
 QImage TLineEditor::Render()
@@ -105,7 +117,7 @@ void TLineEditor::PaintView(QPainter &p)
     if (ScreenWorkMode() == swm_MarginMode && ScreenMarginMode() == smm_LineMargin && FBound && FLine) {
         TQorDC dc(&p, logicalDpiY());
         TScreen_Canvas canvas(&dc);
-        DrawLayoutGuides(*FLine, canvas, 0, FScale, FScale, shift);
+        DrawLayoutGuides(*FLine, canvas, 0, FScale * NoteSizeZoom(), FScale, shift);
     }
     PaintOverlays(p);
     PaintMarks(p);
@@ -152,7 +164,7 @@ void TLineEditor::DrawRuler(QPainter &p)
         TBarInfoObject &bar = *FLine->BarInfos->Items(i);
         if (FSnap == BarSpacingSnap) {
             for (int k = 0; k < bar.Points.Count(); ++k) {
-                const int x = TruncToInt(bar.TickToX(bar.Points[k].Tick, false) * FScale);
+                const int x = BarPixelX(bar.TickToX(bar.Points[k].Tick, false));
                 p.drawLine(x, 1, x, ShortMark);
             }
             continue;
@@ -163,10 +175,10 @@ void TLineEditor::DrawRuler(QPainter &p)
         const int step = RulerLongMarkStep(MeterNumerator(meter), MeterDenominator(meter), FSnap);
         const int32_t marks = FSnap > 0 ? bar.Length / FSnap : 0;
         for (int32_t m = 0; m < marks; ++m) {
-            const int x = TruncToInt(bar.TickToX(bar.StartTick + m * FSnap, false) * FScale);
+            const int x = BarPixelX(bar.TickToX(bar.StartTick + m * FSnap, false));
             p.drawLine(x, 1, x, m % step == 0 ? LongMark : ShortMark);
         }
-        const int x0 = TruncToInt(bar.TickToX(bar.StartTick, false) * FScale);
+        const int x0 = BarPixelX(bar.TickToX(bar.StartTick, false));
         p.drawText(x0 + 2, RulerLine - 1, QString::number(meters.TickToBar(bar.StartTick)));
     }
 }

@@ -139,7 +139,14 @@ void TScoreEditor::ApplyPageSettings()
     ApplySpacing();
 }
 
-double TScoreEditor::LayoutNoteSize() const { return FScoreData && Section().NotSize > 0 ? Section().NotSize : 1.0; }
+// The endless line stacks its staves 1:1 with the staff list beside it:
+// notes drawn at the layout's note size would outgrow their rows.
+double TScoreEditor::LayoutNoteSize() const
+{
+    if (FViewKind == vkEndlessLine)
+        return 1.0;
+    return FScoreData && Section().NotSize > 0 ? Section().NotSize : 1.0;
+}
 
 void TScoreEditor::ApplySpacing() const
 {

@@ -16,8 +16,10 @@ struct TFakeHost : TNullScoreHost {
     int Deletable = -1;
     std::vector<std::unique_ptr<TUndoBasisObject>> Steps;
     int BeatMenus = -1;
+    int32_t Sought = -1;
     void AddUndo(std::unique_ptr<TUndoBasisObject> step) override { Steps.push_back(std::move(step)); }
     void EnableBeatMenus(bool on) override { BeatMenus = on; }
+    void SeekTo(int32_t tick) override { Sought = tick; }
     void OpenArrangeMenu(QPoint) override { ++ArrangeMenus; }
     void UpdateLayoutMenus(int, bool deletable) override { Deletable = deletable; }
 };

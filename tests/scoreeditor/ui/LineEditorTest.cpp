@@ -331,3 +331,82 @@ TEST(LineEditor, APlacedNoteMergesWithTheNotesOfItsKeyItOverlapsAndUndoGivesThem
         EXPECT_EQ(SnapshotDifference(before, SnapshotSong(song)), "") << "undo gives the old notes back";
     }
 }
+
+namespace {
+
+// The rows of a staff's five lines at the image's right edge, where no
+// note stands, the first staff below the ruler.
+std::vector<int> StaffLineRows(const QImage &image)
+{
+    std::vector<int> rows;
+    for (int x = image.width() - 10; x > image.width() / 2 && rows.size() != 5; x -= 20) {
+    rows.clear();
+    for (int y = TLineEditor::RulerPixels + 1; y < image.height() && rows.size() < 5; ++y)
+        if (qGray(image.pixel(x, y)) < 200 && (rows.empty() || rows.back() != y - 1))
+            rows.push_back(y);
+        else if (qGray(image.pixel(x, y)) < 200)
+            rows.back() = y;
+    }
+    return rows;
+}
+
+// The columns where a bar line crosses the whole staff between its top and
+// bottom line; a run of such columns counts once.
+std::vector<int> BarLineColumns(const QImage &image, int top, int bottom)
+{
+    std::vector<int> columns;
+    bool inRun = false;
+    // Column 0 is the view's border.
+    for (int x = 1; x < image.width(); ++x) {
+        bool dark = true;
+        for (int y = top; y <= bottom && dark; ++y)
+            dark = qGray(image.pixel(x, y)) < 160;
+        if (dark && !inRun)
+            columns.push_back(x);
+        inRun = dark;
+    }
+    return columns;
+}
+
+} // namespace
+
+// The line view draws 1:1 whatever the layout's note size, as the staff
+// list beside it stacks the staves: a click finds the bar drawn under the
+// pointer, and the ruler locates the song in that bar.
+TEST(LineEditor, AClickFindsTheBarDrawnUnderThePointerAtAnyNoteSize)
+{
+    std::vector<int> oneToOne;
+    for (const double noteSize : {1.0, 1.5}) {
+        TLayoutSong song(8, 1);
+        song.Song().Track(2)->PartList->ExtractAll();
+        GetScoreData(song.Song(), 0)->PrintSection->NotSize = noteSize;
+        TFakeHost host;
+        TLineEditor v(nullptr, host);
+        v.resize(900, 200);
+        v.SetSongAndLayout(&song.Song(), 0, 0);
+        ASSERT_TRUE(v.Bound());
+        const QImage image = v.Render();
+        image.save(QStringLiteral(MV_BINARY_DIR "/line_view_note_size_%1.png").arg(noteSize * 10));
+        const std::vector<int> rows = StaffLineRows(image);
+        ASSERT_EQ(rows.size(), 5u) << noteSize;
+        const std::vector<int> columns = BarLineColumns(image, rows.front(), rows.back());
+        const TPageLineObject &line = *v.Line();
+        ASSERT_GE(columns.size(), 3u) << noteSize;
+        if (oneToOne.empty())
+            oneToOne = columns;
+        EXPECT_EQ(columns, oneToOne) << "note size " << noteSize << " draws the bars as wide as 1:1";
+        // The drawn bar lines end bars; the first shown bar lies before the first.
+        for (std::size_t k = 0; k + 1 < columns.size() && int(k) + 1 < line.BarCount(); ++k) {
+            const TBarInfoObject *bar = line.BarInfos->Items(int(k) + 1);
+            const int x = columns[k] + 4;
+            const QPoint at(x, (rows[1] + rows[2]) / 2);
+            QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, at);
+            EXPECT_EQ(v.CurBar(), bar) << "note size " << noteSize << ", bar line " << k;
+            // The ruler above the same pixel locates the song in that bar.
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, QPoint(x, TLineEditor::RulerPixels / 2));
+            EXPECT_GE(host.Sought, bar->StartTick) << "note size " << noteSize << ", bar line " << k;
+            EXPECT_LT(host.Sought, bar->StartTick + bar->Length) << "note size " << noteSize << ", bar line " << k;
+        }
+    }
+}
