@@ -125,3 +125,30 @@ TEST(PageViewStaffTexts, TheDrawnTextLiesInsideTheFrameOfItsMark)
             << "drawn down to y " << drawn.bottom() << ", frame down to y " << frame.bottom();
     }
 }
+
+// A part's own free text counts from the part's start: at the same song
+// tick it is drawn just where a staff text is, in a later bar of a line of
+// a part that starts late.
+TEST(PageViewStaffTexts, APartsFreeTextIsDrawnWhereAStaffTextIs)
+{
+    constexpr int Line = 1, BarIndex = 1;
+    auto drawnArea = [&](bool ofPart) {
+        TStaffTextRig rig;
+        TScorePageView &v = rig.View;
+        EXPECT_GT(rig.Page().Lines->Count(), Line);
+        const TBarInfoObject &bar = *rig.Line(Line).BarInfos->Items(BarIndex);
+        TPart &part = *rig.Song().Track(LateTrack)->PartAtBar(bar.BarNumber);
+        EXPECT_GT(part.PartStart, 0);
+        const QImage without = v.grab().toImage();
+        const int32_t tick = bar.StartTick + rig.Rig.Build.Quarter();
+        if (ofPart)
+            part.Strings->Add(TStrCounter::Create(tick - part.PartStart, false, 0, -30, Dolce()));
+        else
+            rig.Staff(LateTrack).FreeTrackTextList->Add(TStrCounter::Create(tick, false, 0, -30, Dolce()));
+        v.RelayoutScore();
+        return ChangedArea(without, v.grab().toImage());
+    };
+    const QRect staffText = drawnArea(false), partText = drawnArea(true);
+    ASSERT_FALSE(staffText.isEmpty());
+    EXPECT_EQ(partText, staffText);
+}
