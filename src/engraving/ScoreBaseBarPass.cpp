@@ -304,7 +304,9 @@ void TScoreBase::PaintBarSymbols(TQOR_Canvas &canvas, const TBarPassInput &in, b
     const int32_t barEnd = CheckedAdd(in.BarStart, FBarInfo->Length);
     canvas.SetTextAlign(TA_BASELINE);
     DrawPartSymbols(canvas, FPartSymbols, pt.ShowNoteSymb);
-    PaintFreeTexts(canvas, FPartTexts, pt.SmallNote, in.Y1, in.X, in.BarStart, barEnd);
+    // A part's texts count from the part's start; the staff's own texts,
+    // like its symbols, from the song's start.
+    PaintFreeTexts(canvas, FPartTexts, pt.SmallNote, in.Y1, FBarPass.LineX, FBarPass.PartStart, in.BarStart, barEnd);
     if (FViewMode == vkBandSheet && !in.Print)
         DrawBeatSlashes(canvas);
     if (FViewMode != vkBandSheet && FViewMode != vkFixedStrip && !textRowsHidden && pt.Strophen)
@@ -312,7 +314,7 @@ void TScoreBase::PaintBarSymbols(TQOR_Canvas &canvas, const TBarPassInput &in, b
     if (FViewMode != vkBandSheet && FViewMode != vkPage)
         return;
     PaintSymbolList(canvas, pt.TrackGraficList.get(), DisplayTrack, false, false);
-    PaintFreeTexts(canvas, pt.FreeTrackTextList.get(), pt.SmallNote, in.Y1, in.X, in.BarStart, barEnd);
+    PaintFreeTexts(canvas, pt.FreeTrackTextList.get(), pt.SmallNote, in.Y1, FBarPass.LineX, 0, in.BarStart, barEnd);
     if (pt.ShowNoteSymb == 2)
         PaintBeatSlashes(canvas, FGlobalGraphics);
     PaintSymbolList(canvas, FGlobalGraphics, DisplayGlobal, FBarPass.RepeatBar, false);

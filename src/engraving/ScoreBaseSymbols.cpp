@@ -279,13 +279,13 @@ void TScoreBase::DrawSlashRow(TQOR_Canvas& c, const TGraficCharCounter& slash, i
 }
 
 void TScoreBase::PaintFreeTexts(TQOR_Canvas& c, const TStrCounterColl* list, bool small, int32_t y, int32_t x,
-                                int32_t fromTick, int32_t toTick)
+                                int32_t origin, int32_t fromTick, int32_t toTick)
 {
     if (!list || !FBarInfo)
         return;
     const double scale = small ? SmallFactor * FScale : FScale;
     for (const auto& item : *list) {
-        const int64_t tick = int64_t(FBarPass.PartStart) + item->Tick;
+        const int64_t tick = int64_t(origin) + item->Tick;
         if (tick < fromTick || tick >= toTick)
             continue;
         c.SetBrushStyle(bsClear);

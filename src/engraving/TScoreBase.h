@@ -327,8 +327,10 @@ public:
                          bool repeatStart);
     void PaintBeatSlashes(TQOR_Canvas &canvas, const TGraficCollection *globals);
     void PaintVerses(TQOR_Canvas &canvas, const TStrCounterColl *verses, int32_t y);
+    // x is the line's left edge, as tick positions count from it; origin is
+    // what the list's ticks count from (a part's start, or 0 for the song).
     void PaintFreeTexts(TQOR_Canvas &canvas, const TStrCounterColl *list, bool small, int32_t y, int32_t x,
-                        int32_t fromTick, int32_t toTick);
+                        int32_t origin, int32_t fromTick, int32_t toTick);
     void DrawPartSymbols(TQOR_Canvas &canvas, const TGraficCollection *symbols, uint8_t showNoteSymb);
     void DrawLineSymbol(TQOR_Canvas &canvas, int32_t staffY, int32_t x, double glyphScale, int32_t lift,
                         TGraficCharCounter &symbol, int32_t partStart, int32_t lineX);

@@ -1,0 +1,154 @@
+// A staff text of a print track is drawn where the view finds it: its ticks
+// count from the song's start whatever part the bar belongs to, and its x
+// from the line's left edge, so the page shows it where its mark's frame
+// stands.
+
+#include "HitRig.h"
+
+#include "engraving/ScoreTexts.h"
+#include "scorelayout/TMarkedObjBase.h"
+#include "scorelayout/TPrintSectionData.h"
+#include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TScoreData.h"
+#include "song/TStrCounterColl.h"
+
+#include <QImage>
+
+#include <cstdlib>
+#include <QTest>
+
+using namespace hitrig;
+
+namespace {
+
+// Tracks 2 and 3 play from the song's start; track 4 only from bar 3.
+constexpr int EarlyTrack = 2, LateTrack = 4;
+constexpr int32_t LatePartBar = 3;
+constexpr int SongBars = 24;
+
+struct TStaffTextRig : THitRig {
+    TStaffTextRig()
+        : THitRig([](TSongBuilder &b) {
+              b.Track(LateTrack, "Late").Part(LatePartBar, SongBars - LatePartBar + 1);
+              for (int32_t bar = LatePartBar; bar <= SongBars; ++bar)
+                  b.Note(b.BarTick(bar), b.Quarter(), 67);
+          },
+                  SongBars)
+    {
+    }
+    TPrintTrackObject &Staff(int track)
+    {
+        return *View.Core()->ScoreData()->PrintSection->PrintTrackList->FindTrack(track);
+    }
+    int StaffIndex(int line, int track)
+    {
+        const TPageLineObject &l = Line(line);
+        for (int i = 0; i < l.Staves.Count(); ++i)
+            if (l.Staves[i]->Track == track)
+                return i;
+        return -1;
+    }
+};
+
+// A staff text as the text tool stores it: coded with its font.
+constexpr int DolceSize = 10;
+std::string Dolce()
+{
+    return BuildFontCodedText("dolce", 0, 0, false, true, false, false, Setting::TextToolFontSize.Default,
+                              "Times New Roman");
+}
+
+// Where two pictures of the view differ, in pixels; empty when they agree.
+QRect ChangedArea(const QImage &a, const QImage &b)
+{
+    QRect area;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+} // namespace
+
+TEST(PageViewStaffTexts, TheDrawnTextLiesInsideTheFrameOfItsMark)
+{
+    const struct {
+        const char *What;
+        int Track;
+        int Line;
+        bool FirstOfLine; // else the second bar of the line
+    } cases[] = {
+        {"part from the start, first bar of the page", EarlyTrack, 0, true},
+        {"part from the start, first bar of a line", EarlyTrack, 1, true},
+        {"part from the start, a later bar", EarlyTrack, 0, false},
+        {"part starting later, first bar of a line", LateTrack, 1, true},
+        {"part starting later, a later bar", LateTrack, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TStaffTextRig rig;
+        TScorePageView &v = rig.View;
+        ASSERT_GT(rig.Page().Lines->Count(), c.Line);
+        const int barIndex = c.FirstOfLine ? 0 : 1;
+        const int32_t bar = rig.Line(c.Line).BarInfos->Items(barIndex)->BarNumber;
+        if (c.Track == LateTrack) {
+            ASSERT_GE(bar, LatePartBar) << "the late part covers the bar";
+        }
+        const QImage without = v.grab().toImage();
+
+        // A beat into the bar, so that a bar's own x added twice shows.
+        const int32_t tick = rig.Rig.Build.BarTick(bar) + rig.Rig.Build.Quarter();
+        rig.Staff(c.Track).FreeTrackTextList->Add(TStrCounter::Create(tick, false, 0, -30, Dolce()));
+        v.RelayoutScore();
+        const QImage with = v.grab().toImage();
+        with.save(QStringLiteral(MV_BINARY_DIR "/page_view_staff_text.png"));
+        const QRect drawn = ChangedArea(without, with);
+        ASSERT_FALSE(drawn.isEmpty()) << "the text is drawn in the view";
+
+        const int staff = rig.StaffIndex(c.Line, c.Track);
+        ASSERT_GE(staff, 0);
+        const TSpot spot = Spot(rig, c.Line, staff, barIndex, ssm_TrackText);
+        ASSERT_NE(spot.Line, nullptr);
+        ASSERT_EQ(ClickAt(rig, spot), ssm_TrackText);
+        ASSERT_EQ(v.MarkedObjects().Count(), 1);
+        TMarkEdges box;
+        ASSERT_TRUE(v.MarkedObjects().Items(0)->GetBounds(box));
+        // The frame in pixels. The text starts at the frame's left edge and
+        // stands on its bottom edge; a few pixels of slack for the glyphs'
+        // side bearings and the rounding of the edges.
+        const QRect frame = QRect(PixelOf(v, {box.Left, box.Top}), PixelOf(v, {box.Right, box.Bottom}));
+        constexpr int Slack = 4;
+        EXPECT_LE(std::abs(drawn.left() - frame.left()), Slack)
+            << "drawn from x " << drawn.left() << ", frame from x " << frame.left();
+        EXPECT_LE(std::abs(drawn.bottom() - frame.bottom()), Slack)
+            << "drawn down to y " << drawn.bottom() << ", frame down to y " << frame.bottom();
+    }
+}
+
+// A part's own free text counts from the part's start: at the same song
+// tick it is drawn just where a staff text is, in a later bar of a line of
+// a part that starts late.
+TEST(PageViewStaffTexts, APartsFreeTextIsDrawnWhereAStaffTextIs)
+{
+    constexpr int Line = 1, BarIndex = 1;
+    auto drawnArea = [&](bool ofPart) {
+        TStaffTextRig rig;
+        TScorePageView &v = rig.View;
+        EXPECT_GT(rig.Page().Lines->Count(), Line);
+        const TBarInfoObject &bar = *rig.Line(Line).BarInfos->Items(BarIndex);
+        TPart &part = *rig.Song().Track(LateTrack)->PartAtBar(bar.BarNumber);
+        EXPECT_GT(part.PartStart, 0);
+        const QImage without = v.grab().toImage();
+        const int32_t tick = bar.StartTick + rig.Rig.Build.Quarter();
+        if (ofPart)
+            part.Strings->Add(TStrCounter::Create(tick - part.PartStart, false, 0, -30, Dolce()));
+        else
+            rig.Staff(LateTrack).FreeTrackTextList->Add(TStrCounter::Create(tick, false, 0, -30, Dolce()));
+        v.RelayoutScore();
+        return ChangedArea(without, v.grab().toImage());
+    };
+    const QRect staffText = drawnArea(false), partText = drawnArea(true);
+    ASSERT_FALSE(staffText.isEmpty());
+    EXPECT_EQ(partText, staffText);
+}
