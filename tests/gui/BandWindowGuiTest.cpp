@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace band_window_gui_test {
+
 namespace {
 
 // The first style of the first folder whose meter is the song's.
@@ -173,3 +175,5 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
     EXPECT_TRUE(instrumentDialogSeen);
     EXPECT_EQ(TickerResolution().Resolution, songResolution);
 }
+
+} // namespace band_window_gui_test

@@ -34,6 +34,8 @@
 
 #include <optional>
 
+namespace score_texts_gui_test {
+
 namespace {
 
 constexpr int FirstVerseButton = 2, FreeTextButton = 7;
@@ -206,3 +208,5 @@ TEST_F(TScoreTextsGuiTest, AFreeTrackTextStyleChosenFromItsListGoesOnTheStaff)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(staff.FreeTrackTextList->Count(), before);
 }
+
+} // namespace score_texts_gui_test

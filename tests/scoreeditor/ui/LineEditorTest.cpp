@@ -18,6 +18,8 @@
 
 #include <QTest>
 
+namespace line_editor_test {
+
 namespace {
 
 struct TLineRig {
@@ -217,3 +219,5 @@ TEST(LineEditor, ADoubleClickOnSelectedBarsSwitchesBetweenStaffAndSystem)
     EXPECT_GE(v.GetSelectedBarRange().First, 0) << "the bars stay selected";
     EXPECT_TRUE(rig.Host.Steps.empty()) << "selecting changes nothing";
 }
+
+} // namespace line_editor_test

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace line_view_window_test {
+
 namespace {
 
 struct TActivatingHost : TFakeHost {
@@ -112,3 +114,5 @@ TEST(LineViewWindow, TheLayoutGetsItsRangesBackWhenTheWindowLeavesTheSong)
     EXPECT_EQ(layout->FieldList.get(), own) << "the window went";
     EXPECT_EQ(layout->FieldList->FirstSongBar(), 3);
 }
+
+} // namespace line_view_window_test

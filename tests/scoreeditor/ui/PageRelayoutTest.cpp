@@ -13,6 +13,8 @@
 #include <random>
 #include <sstream>
 
+namespace page_relayout_test {
+
 namespace {
 
 std::string DumpPages(TScoreEditor &view)
@@ -160,3 +162,5 @@ TEST(PageRelayout, RepaginationMovesLinesByHeightAlone)
     }
     EXPECT_EQ(next, 401);
 }
+
+} // namespace page_relayout_test

@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+namespace page_view_note_entry_test {
+
 using namespace hitrig;
 
 namespace {
@@ -277,3 +279,5 @@ TEST(PageViewNoteEntry, ShiftAndCtrlReleasedWhilePlacingMoveTheNoteBySemitones)
     QTest::keyRelease(&v, Qt::Key_Shift);
     EXPECT_EQ(v.PlayInfo().Key, 255);
 }
+
+} // namespace page_view_note_entry_test

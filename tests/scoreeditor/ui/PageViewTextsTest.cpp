@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace page_view_texts_test {
+
 using namespace hitrig;
 
 namespace {
@@ -483,3 +485,5 @@ TEST(PageViewTexts, AFreeTrackTextStylePutsItsTextOnTheStaff)
     EXPECT_EQ(cycle, "");
     EXPECT_EQ(LineTexts(staff), 0);
 }
+
+} // namespace page_view_texts_test

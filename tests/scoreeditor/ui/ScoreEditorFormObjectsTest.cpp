@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_editor_form_objects_test {
+
 namespace {
 
 struct TScratchSettings {
@@ -348,3 +350,5 @@ TEST(ScoreEditorFormObjects, LyricsToolPlacesSyllablesAndStepsBackThroughTheHost
     EXPECT_EQ(rig.Form.TextTool()->TextMemo->toPlainText(), QStringLiteral("Hal-le-lu-ja"));
     EXPECT_EQ(rig.Form.TextTool()->pos(), QPoint(123, 45));
 }
+
+} // namespace score_editor_form_objects_test

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_style_maker_dlg_test {
+
 namespace {
 
 const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment("test_style_maker"));
@@ -328,3 +330,5 @@ TEST(StyleMakerDlg, TempoDialogSetsThePreviewTempo)
     EXPECT_EQ(d.TempoPanel->text().toStdString(), "150");
     EXPECT_EQ(d.Model().Song().TempoAtTick(0), 150);
 }
+
+} // namespace t_style_maker_dlg_test
