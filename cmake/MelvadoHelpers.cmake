@@ -28,9 +28,20 @@ endfunction()
 # mv_test_code_options(<target>)
 # The light build compiles a test program's own code at -O1: the libraries
 # it tests keep their optimisation, and -O1 takes far less compiler time.
+# The light and the fuzz build also compile a test program's files in
+# batches of eight: most of a test file's compile time is reading the same
+# Qt, GoogleTest and standard headers, which a batch reads once.  So that
+# helpers of the same name in two files of one batch do not meet, each test
+# file's code lives in a namespace named after the file.
 function(mv_test_code_options target)
   if(MV_LIGHT_BUILD)
     target_compile_options(${target} PRIVATE -O1)
+  endif()
+  if(MV_LIGHT_BUILD OR MV_FUZZ)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_UNITY_BATCH_SIZE})
+    # In a batch every test file is an included file, so gcc takes a test
+    # whose fixture is local to that same file for a header's fault.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 

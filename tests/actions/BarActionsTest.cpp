@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+namespace bar_actions_test {
+
 namespace {
 
 constexpr int32_t Q = 96;
@@ -771,3 +773,5 @@ TEST(BarDeleteOverlappingNotes, EveryPlacingAroundTheDeletedBar)
                 }
     EXPECT_EQ(failures, 0);
 }
+
+} // namespace bar_actions_test

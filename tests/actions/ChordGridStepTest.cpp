@@ -16,6 +16,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace chord_grid_step_test {
+
 namespace {
 
 const std::string BuiltLibrary = std::string(MV_BINARY_DIR) + "/data/GitLib.glb";
@@ -115,3 +117,5 @@ TEST_F(ShippedLibrary, TheStepTakesTheGridsBackAndRedoPutsThemAgain)
         EXPECT_EQ(Texts(song), after);
     }
 }
+
+} // namespace chord_grid_step_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace clip_paste_undo_test {
+
 namespace {
 
 constexpr int Rounds = 600;
@@ -372,3 +374,5 @@ TEST(ClipPasteShapes, SettledNotesAreWhatTheInsertLeavesWhereThatPairs)
     }
     EXPECT_GT(alike, 250);
 }
+
+} // namespace clip_paste_undo_test

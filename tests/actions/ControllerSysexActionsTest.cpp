@@ -6,6 +6,8 @@
 #include "actions/SysexActions.h"
 #include "actions/UndoCycle.h"
 
+namespace controller_sysex_actions_test {
+
 namespace {
 
 using ControllerActions = ActionSongTest;
@@ -212,3 +214,5 @@ TEST_F(ControllerActions, AppliersReturnTheirFlagsAndSkipMissingParts)
     }
     EXPECT_EQ(SnapshotDifference(before, SnapshotSong(Song())), "");
 }
+
+} // namespace controller_sysex_actions_test

@@ -8,6 +8,8 @@
 #include "actions/ScoreLayoutActions.h"
 #include "actions/UndoTickRange.h"
 
+namespace free_draw_actions_test {
+
 namespace {
 
 std::vector<TFreeDrawMainObject *> Objects(TFreeDrawList &list, std::initializer_list<int> indexes)
@@ -180,3 +182,5 @@ TEST_F(ScoreLayoutSongTest, DrawingActionsNeedTheirPage)
     Layout().PageList->DeleteAndFree(1);
     EXPECT_EQ(PushAndUndo(std::move(step)).Flags, rfNothing);
 }
+
+} // namespace free_draw_actions_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace harmonica_tool_warning_test {
+
 TEST(HarmonicaToolWarning, TargetTracksByChannelAndTheRange)
 {
     TSongBuilder b(96, 8);
@@ -44,3 +46,5 @@ TEST(HarmonicaToolWarning, TargetTracksByChannelAndTheRange)
     for (const auto &c : cases)
         EXPECT_EQ(HarmonicaToolWarning(song, layout, c.Range), c.Want) << c.What;
 }
+
+} // namespace harmonica_tool_warning_test

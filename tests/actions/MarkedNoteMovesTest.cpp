@@ -19,6 +19,8 @@
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TRegisterObject.h"
 
+namespace marked_note_moves_test {
+
 namespace {
 
 constexpr int TrackNr = 2;
@@ -332,3 +334,5 @@ TEST(MarkedNoteMoves, CopyWithoutMarkedLeavesOtherNotes)
     // The part itself is untouched.
     EXPECT_TRUE(f.NoteOn(384, 64));
 }
+
+} // namespace marked_note_moves_test

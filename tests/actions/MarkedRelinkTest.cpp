@@ -10,6 +10,8 @@
 #include "actions/UndoCycle.h"
 #include "scorelayout/TMarkedList.h"
 
+namespace marked_relink_test {
+
 namespace {
 
 struct MarkedRelink : ActionSongTest {
@@ -105,3 +107,5 @@ TEST_F(MarkedRelink, NoteMarksTakeTheNotesLengthAndDrawnItemAndGoWithTheNote)
     ASSERT_EQ(Marks.Count(), 1);
     EXPECT_EQ(static_cast<const TMarkedNotenObj &>(*Marks.Items(0)).Key, 62);
 }
+
+} // namespace marked_relink_test

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace midi_file_report_test {
+
 namespace {
 
 std::string Lyrics(const TSongTextCounts &c) { return MidiReportLines(TTapeSong("x"), c)[mrlLyrics]; }
@@ -155,3 +157,5 @@ TEST(MidiFileReport, DataPanelShareOfTheSpaceBelowTheTitle)
     EXPECT_EQ(DataPanelHeight(30, 1000, 50), 284);
     EXPECT_EQ(DataPanelHeight(30, 10, 50), 0);
 }
+
+} // namespace midi_file_report_test

@@ -15,6 +15,8 @@
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TRegisterObject.h"
 
+namespace note_actions_test {
+
 namespace {
 
 constexpr int TrackNr = 2;
@@ -289,3 +291,5 @@ TEST(PartActions, UndoOfANewPartInAFreeTrackFreesTheSlotAgain)
     EXPECT_EQ(track.TrackName, "Track 9");
     EXPECT_EQ(track.PartList->Count(), 1);
 }
+
+} // namespace note_actions_test

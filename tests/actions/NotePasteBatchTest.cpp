@@ -20,6 +20,8 @@
 #include <random>
 #include <string>
 
+namespace note_paste_batch_test {
+
 namespace {
 
 const uint8_t Keys[] = {60, 61, 62, 63, 64};
@@ -168,3 +170,5 @@ TEST_F(NotePasteBatchSong, PastedClipsMatchThePlainInserts)
 }
 
 } // namespace
+
+} // namespace note_paste_batch_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace part_paste_actions_test {
+
 namespace {
 
 constexpr int32_t Bar = 384;
@@ -461,3 +463,5 @@ TEST(MergeEntriesFrom, LeavesWhatMergingCopiesLeaves)
             EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [&](const TMidiCounter &e) { return &e == entry; }));
     }
 }
+
+} // namespace part_paste_actions_test

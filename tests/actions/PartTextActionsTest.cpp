@@ -19,6 +19,8 @@
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TRegisterObject.h"
 
+namespace part_text_actions_test {
+
 namespace {
 
 constexpr int TrackNr = 2;
@@ -421,3 +423,5 @@ TEST(PartTextActions, AMetaChangeRecordOfOneItemIsRefused)
         EXPECT_EQ(f.Part().Meta->Items(1)->GetText(), "two");
     }
 }
+
+} // namespace part_text_actions_test

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace part_track_actions_test {
+
 namespace {
 
 constexpr int32_t Bar = 384;
@@ -388,3 +390,5 @@ TEST_F(PartTrackActionsTest, SinglePartsFitTheBarsAndKeepTheirEventsInPlace)
 }
 
 } // namespace
+
+} // namespace part_track_actions_test

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace parts_transpose_test {
+
 namespace {
 
 constexpr int32_t Q = 96;
@@ -150,3 +152,5 @@ TEST_F(PartsTransposeTest, SharesItsNoteRulesWithTheWholeSongTransposition)
         EXPECT_EQ(byParts.Keys(track, index), bySong.Keys(track, index)) << track << "/" << index;
     EXPECT_EQ(byParts.Keys(3, 0), (std::vector<int>{125, 76}));
 }
+
+} // namespace parts_transpose_test

@@ -11,6 +11,8 @@
 
 #include <random>
 
+namespace quantize_recorded_notes_test {
+
 namespace {
 
 struct TRecorded {
@@ -184,3 +186,5 @@ TEST(QuantizeRecordedNotes, BuildingTheListInOneGoMatchesInsertingNoteByNote)
         }
     }
 }
+
+} // namespace quantize_recorded_notes_test

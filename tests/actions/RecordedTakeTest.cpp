@@ -16,6 +16,8 @@
 #include <cstring>
 #include <random>
 
+namespace recorded_take_test {
+
 namespace {
 
 constexpr int32_t Q = 96;
@@ -198,3 +200,5 @@ TEST(RecordedTake, NotesPairedFromTheRecordsMatchTheListPaired)
         EXPECT_EQ(take.Dropped(), dropped);
     }
 }
+
+} // namespace recorded_take_test

@@ -4,6 +4,8 @@
 
 #include "actions/UndoCycle.h"
 
+namespace refresh_flags_test {
+
 namespace {
 
 uint32_t CombineAll(std::initializer_list<uint32_t> results)
@@ -88,3 +90,5 @@ TEST(ActionCodes, CodesAreTheLanguageTextIds)
     EXPECT_EQ(acSysexReplace, 13353);
     EXPECT_EQ(acPrintTrackGlobalMark, 13400);
 }
+
+} // namespace refresh_flags_test

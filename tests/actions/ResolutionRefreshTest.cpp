@@ -10,6 +10,8 @@
 #include "song/TTickerResolution.h"
 #include "songfiles/SongResolution.h"
 
+namespace resolution_refresh_test {
+
 namespace {
 
 constexpr int QuarterIndex = 8;
@@ -61,3 +63,5 @@ TEST_F(ResolutionRefresh, TheSameResolutionStillEmptiesUndo)
     EXPECT_TRUE(b.Song().Undo->UndoList.Empty());
     EXPECT_TRUE(b.Song().Undo->RedoList.Empty());
 }
+
+} // namespace resolution_refresh_test

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace score_layout_actions_test {
+
 namespace {
 
 int32_t MarginSymbolOffset(TScoreData &layout, int32_t tick)
@@ -295,3 +297,5 @@ TEST_F(ScoreLayoutSongTest, TickRangeOfLayoutRecords)
     auto line = DoScoreLineMarginAdjust(Song(), smtLineLeft, 0, 1, 0, 0);
     EXPECT_EQ(GetUndoTickRange(Song(), *line, first, last), urNothing);
 }
+
+} // namespace score_layout_actions_test

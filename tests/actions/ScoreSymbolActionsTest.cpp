@@ -10,6 +10,8 @@
 #include "actions/UndoTickRange.h"
 #include "scorelayout/TMarkedObjBase.h"
 
+namespace score_symbol_actions_test {
+
 namespace {
 
 constexpr int StaffTrack = 2; // the track of print track 0
@@ -210,3 +212,5 @@ TEST_F(ScoreLayoutSongTest, SymbolMoves)
     EXPECT_EQ(moved->xDelta, 10);
     EXPECT_EQ(moved->Tick, 96);
 }
+
+} // namespace score_symbol_actions_test

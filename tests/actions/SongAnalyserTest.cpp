@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace song_analyser_test {
+
 namespace {
 
 constexpr int Q = 96;
@@ -520,3 +522,5 @@ TEST(SongAnalyser, StepIsMadeForAnEmptyChordListAndRecordsTheKey)
     RunUndoRedo(b.Song(), *b.Song().Undo, false, appliers, false);
     EXPECT_EQ(b.Song().TuneList->GetSongKey(), analysed);
 }
+
+} // namespace song_analyser_test

@@ -12,6 +12,8 @@
 // The engine tests' loopback rig on virtual time.
 #include "../engine/EngineTestRig.h"
 
+namespace song_playback_test {
+
 namespace {
 
 std::unique_ptr<TInstrLib> TwoPortLibrary()
@@ -184,3 +186,5 @@ TEST(SongPlayback, EditDuringPlaybackIsPlayedFromTheRebuiltSchedule)
     want.push_back({700, 0, {0x80, 67, 0}, 2 * Sec + 316 * Sec / 96});
     ExpectSent(rig.Ports->TakeSent(), want, rig.T0);
 }
+
+} // namespace song_playback_test

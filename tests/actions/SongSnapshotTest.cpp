@@ -13,6 +13,8 @@
 #include "songfiles/TRegisterCollection.h"
 #include "songfiles/TRegisterObject.h"
 
+namespace song_snapshot_test {
+
 namespace {
 
 // A track with a part of notes, a lyric, a chord and a layout with a symbol.
@@ -112,3 +114,5 @@ TEST_F(SnapshotFixture, CycleReportsAnEditWithoutAStepAndAnUndoThatRestoresNothi
         none);
     EXPECT_NE(report.find("undo:\ndiffers: master delta"), std::string::npos) << report;
 }
+
+} // namespace song_snapshot_test

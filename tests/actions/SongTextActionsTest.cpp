@@ -7,6 +7,8 @@
 #include "actions/UndoCycle.h"
 #include "scorelayout/TMarkedObjBase.h"
 
+namespace song_text_actions_test {
+
 namespace {
 
 std::unique_ptr<TStrCounter> Text(int32_t tick, const std::string &text, int32_t verse = 1)
@@ -214,3 +216,5 @@ TEST_F(TextActions, GlobalApplierFlagsByAction)
         EXPECT_EQ(ApplyGlobalUndoRecord(Song(), record, true), c.Flags) << int(c.Action);
     }
 }
+
+} // namespace song_text_actions_test

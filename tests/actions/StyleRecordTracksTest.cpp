@@ -6,6 +6,8 @@
 #include "song/TNoteCounterColl.h"
 #include "song/TTrackHeader.h"
 
+namespace style_record_tracks_test {
+
 namespace {
 
 constexpr int32_t Bar = 384;
@@ -80,3 +82,5 @@ TEST_F(StyleRecordTracksTest, ANoteLeftOpenAtTheLargestTickEndsThereAndFallsPast
     ASSERT_EQ(track->PartList->Count(), 1);
     EXPECT_TRUE(NotesOf(Song(), *track->PartList->Items(0)).empty());
 }
+
+} // namespace style_record_tracks_test

@@ -5,6 +5,8 @@
 #include "actions/UndoCycle.h"
 #include "song/CasmData.h"
 
+namespace style_section_actions_test {
+
 namespace {
 
 struct StyleSectionActionsTest : ActionSongTest {
@@ -53,3 +55,5 @@ TEST_F(StyleSectionActionsTest, AnUnchangedListMakesNoStep)
     other->Items(0)->SectionIndex = 5; // the same table in another section
     EXPECT_NE(DoReplaceStyleSection(Song(), std::move(other)), nullptr);
 }
+
+} // namespace style_section_actions_test

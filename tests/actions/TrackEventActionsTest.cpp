@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace track_event_actions_test {
+
 namespace {
 
 constexpr int32_t Bar = 384;
@@ -352,3 +354,5 @@ TEST_F(NotePitchTest, ARecordWhosePlacesChangedMovesNothing)
 }
 
 } // namespace
+
+} // namespace track_event_actions_test

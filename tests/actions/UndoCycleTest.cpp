@@ -8,6 +8,8 @@
 
 #include <map>
 
+namespace undo_cycle_test {
+
 namespace {
 
 // Records applications: which record (by action) was applied to which song,
@@ -171,3 +173,5 @@ TEST(UndoCycle, ContainersKindTenAndMissingAppliers)
     // its first record undid last is done again first.
     EXPECT_EQ(log.Actions, (std::vector<int>{6, 7, 8, 6}));
 }
+
+} // namespace undo_cycle_test

@@ -7,6 +7,8 @@
 #include "actions/UndoTickRange.h"
 #include "song/TNoteMsg.h"
 
+namespace undo_tick_range_test {
+
 namespace {
 
 using UndoTickRange = ActionSongTest;
@@ -122,3 +124,5 @@ TEST_F(UndoTickRange, IsTheProgramTablesTickRange)
     EXPECT_EQ(r.FirstBar, 3);
     EXPECT_EQ(r.LastBar, 3);
 }
+
+} // namespace undo_tick_range_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace checked_math_test {
+
 namespace {
 
 struct RoundCase {
@@ -91,3 +93,5 @@ TEST(CheckedMath, RoundHalfEvenAgreesWithNearestModeInEveryMode)
 }
 
 } // namespace
+
+} // namespace checked_math_test

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace config_file_test {
+
 namespace {
 
 TConfigFile FreshStore(int32_t version = 998)
@@ -299,3 +301,5 @@ TEST(ConfigFile, SettingDefinitionsShareTheirDefault)
 }
 
 } // namespace
+
+} // namespace config_file_test

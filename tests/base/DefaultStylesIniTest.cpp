@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace default_styles_ini_test {
+
 namespace {
 
 TEST(DefaultStylesIniTest, FourGroupsOfShippedStylesAndAnEmptyUserGroup)
@@ -50,3 +52,5 @@ TEST(DefaultStylesIniTest, UserStylesGoIntoTheUserGroup)
 }
 
 } // namespace
+
+} // namespace default_styles_ini_test

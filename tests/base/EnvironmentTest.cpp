@@ -17,6 +17,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+namespace environment_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -419,3 +421,5 @@ TEST(FileUtils, MidiOutPortsComeFromTheEngine)
 }
 
 } // namespace
+
+} // namespace environment_test

@@ -15,6 +15,8 @@
 #include <vector>
 #include <thread>
 
+namespace file_io_test {
+
 namespace {
 
 TBytes Noise(std::size_t n, unsigned seed)
@@ -158,3 +160,5 @@ TEST(WriteFileAtomically, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
 }
 
 } // namespace
+
+} // namespace file_io_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace file_kinds_test {
+
 namespace {
 
 TEST(FileKinds, KindOfName)
@@ -110,3 +112,5 @@ TEST(FileKinds, ProbeMidi)
 }
 
 } // namespace
+
+} // namespace file_kinds_test

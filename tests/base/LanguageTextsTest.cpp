@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace language_texts_test {
+
 namespace {
 
 const std::string BuiltLangDir = std::string(MV_BINARY_DIR) + "/data/lang/";
@@ -209,3 +211,5 @@ TEST(LanguageTables, BothLanguagesHoldEveryNumber)
 }
 
 } // namespace
+
+} // namespace language_texts_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace music_tables_test {
+
 TEST(MusicTables, MeterToComboIndex)
 {
     struct {
@@ -53,3 +55,5 @@ TEST(MusicTables, KeySignatureAccidentals)
         EXPECT_EQ(IsFlatKey(c.key), c.flat) << c.key;
     }
 }
+
+} // namespace music_tables_test

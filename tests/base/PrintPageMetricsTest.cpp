@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace print_page_metrics_test {
+
 namespace {
 
 class SeparatorScope {
@@ -65,3 +67,5 @@ TEST(PrintPageMetrics, PrinterOffsetsInPrintUnits)
 }
 
 } // namespace
+
+} // namespace print_page_metrics_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stream_test {
+
 namespace {
 
 TBytes Hex(std::initializer_list<int> bytes)
@@ -260,3 +262,5 @@ TEST(QorList, RefusesToWriteMoreThan65535Items)
 }
 
 } // namespace
+
+} // namespace stream_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace style_link_files_test {
+
 namespace {
 
 std::vector<std::string> Lines(std::string_view text) { return SplitIniLines(Bytes(text)); }
@@ -90,3 +92,5 @@ TEST(StyleLinkFilesTest, FilesKeepAnsiTextAndTheFavouritesFolderOrder)
 }
 
 } // namespace
+
+} // namespace style_link_files_test

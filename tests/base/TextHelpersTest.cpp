@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_helpers_test {
+
 namespace {
 
 class SeparatorScope {
@@ -240,3 +242,5 @@ TEST(TextHelpers, ValueMarksAndEllipses)
     for (const auto &d : dots)
         EXPECT_EQ(WithEllipsis(d.Text), d.Caption) << d.Text;
 }
+
+} // namespace text_helpers_test

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace t_print_paper_test {
+
 namespace {
 using Log = std::vector<std::string>;
 bool Has(const Log& log, const std::string& s) { return std::find(log.begin(), log.end(), s) != log.end(); }
@@ -205,3 +207,5 @@ TEST(TPrintPaper, ManyInstrumentsStayOnThePaper)
         EXPECT_GE(lines, 48);
     }
 }
+
+} // namespace t_print_paper_test

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
+namespace t_tune_group_test {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -143,3 +145,5 @@ TEST(TTuneGroup, GlyphsLeaveTheStaffLinesWhole)
     }
     all.save(dir + "/tunegroup.png");
 }
+
+} // namespace t_tune_group_test

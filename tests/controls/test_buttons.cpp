@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace test_buttons_test {
+
 namespace {
 
 TEST(TextBttn, SizeChoosesSkinSet)
@@ -332,3 +334,5 @@ TEST(RadioBttn, SpaceChecks)
 }
 
 } // namespace
+
+} // namespace test_buttons_test

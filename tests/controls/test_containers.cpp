@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace test_containers_test {
+
 namespace {
 
 TEST(GroupBox, HideAllControlsHidesDirectChildrenOnly)
@@ -199,3 +201,5 @@ TEST(BttnComponent, TogglesUpAndChecked)
 }
 
 } // namespace
+
+} // namespace test_containers_test

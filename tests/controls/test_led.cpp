@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace test_led_test {
+
 namespace {
 
 TEST(LedNumField, LeftAtMinimumDoesNothing)
@@ -111,3 +113,5 @@ TEST(LedBar, LitSegmentColours)
 }
 
 } // namespace
+
+} // namespace test_led_test

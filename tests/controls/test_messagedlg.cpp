@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace test_messagedlg_test {
+
 namespace {
 
 TEST(MessageDlg, ShortTextGivesMinimumWidth)
@@ -268,3 +270,5 @@ TEST(MessageDlg, ShownBoxStaysOnTheScreenWhereverItIsAsked)
 }
 
 } // namespace
+
+} // namespace test_messagedlg_test

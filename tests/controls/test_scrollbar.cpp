@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace test_scrollbar_test {
+
 namespace {
 
 struct Bar {
@@ -253,3 +255,5 @@ TEST(ScrollBar, OnPaintCanSkipAreas)
 }
 
 } // namespace
+
+} // namespace test_scrollbar_test

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+namespace test_skins_test {
+
 namespace {
 
 QImage Canvas(int w, int h, QColor bg = QColor(255, 255, 255))
@@ -288,3 +290,5 @@ TEST(LedDigits, TextAndCellPositions)
 }
 
 } // namespace
+
+} // namespace test_skins_test

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace test_sliders_lists_test {
+
 namespace {
 
 // ------------------------------------------------------------------ slider
@@ -419,3 +421,5 @@ TEST(Meters, FaderKnobPositions)
 }
 
 } // namespace
+
+} // namespace test_sliders_lists_test

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace test_spin_combo_test {
+
 namespace {
 
 const QPoint kUp{9, 4};    // inside the upper arrow of a 21-high spin edit
@@ -262,3 +264,5 @@ TEST(ComboBox, LongEntryIsCutButCaptionKeepsIt)
 }
 
 } // namespace
+
+} // namespace test_spin_combo_test

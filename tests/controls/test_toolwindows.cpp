@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace test_toolwindows_test {
+
 namespace {
 
 TQORMenuToolBox* Box(QWidget* parent, int y, int h, TPanelType t = ptTopMoveHeader)
@@ -433,3 +435,5 @@ TEST(TabControl, NoTabsDrawsBackgroundOnly)
 }
 
 } // namespace
+
+} // namespace test_toolwindows_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace binary_format_test {
+
 namespace {
 
 // The format a header of that version gives record readers, with slots 10,
@@ -344,3 +346,5 @@ TEST_F(BinaryFormat, HugeCountsAreAReadError)
 }
 
 } // namespace
+
+} // namespace binary_format_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace device_edit_model_test {
+
 namespace {
 
 std::vector<std::string> FamilyNames(const TOutDevice &d)
@@ -351,3 +353,5 @@ TEST(DeviceEditRules, SysexByteRowsKeepTheFrame)
 }
 
 } // namespace
+
+} // namespace device_edit_model_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace device_library_edits_test {
+
 namespace {
 
 // The thru instrument and the metronome name the main device; every test
@@ -115,3 +117,5 @@ TEST_F(DeviceLibraryEdits, NewDeviceParts)
 }
 
 } // namespace
+
+} // namespace device_library_edits_test

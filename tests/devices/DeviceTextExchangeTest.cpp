@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace device_text_exchange_test {
+
 namespace {
 
 // ctest runs every test in a process of its own and several at once: each
@@ -282,3 +284,5 @@ TEST(DeviceTextImport, ByteLinesWinOverTheDataLine)
 }
 
 } // namespace
+
+} // namespace device_text_exchange_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace general_midi_test {
+
 namespace {
 
 TEST(GeneralMidi, BuiltInDeviceHoldsTheGMSet)
@@ -92,3 +94,5 @@ TEST(GeneralMidi, ResourceMatchesTheBuilders)
 }
 
 } // namespace
+
+} // namespace general_midi_test

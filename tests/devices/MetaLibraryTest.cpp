@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace meta_library_test {
+
 namespace {
 
 TEST(ExtendetInfo, StreamRecordBytes)
@@ -168,3 +170,5 @@ TEST(MetaLibrary, SaveCreatesAMissingFile)
 }
 
 } // namespace
+
+} // namespace meta_library_test

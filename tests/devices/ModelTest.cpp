@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace model_test {
+
 namespace {
 
 class Model : public ::testing::Test {
@@ -304,3 +306,5 @@ TEST_F(Model, CurrentDevicesAndDefaults)
 }
 
 } // namespace
+
+} // namespace model_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace play_settings_test {
+
 namespace {
 
 class PlaySettings : public ::testing::Test {
@@ -204,3 +206,5 @@ TEST_F(PlaySettings, InstrDefStreamForms)
 }
 
 } // namespace
+
+} // namespace play_settings_test

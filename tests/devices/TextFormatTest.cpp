@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace text_format_test {
+
 namespace {
 
 class TextFormat : public ::testing::Test {
@@ -295,3 +297,5 @@ TEST_F(TextFormat, InstrDefText)
 }
 
 } // namespace
+
+} // namespace text_format_test

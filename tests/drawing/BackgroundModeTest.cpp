@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+namespace background_mode_test {
+
 namespace {
 
 constexpr int StaffTop = 40;
@@ -88,3 +90,5 @@ TEST(BackgroundMode, SvgTextIsAlwaysTransparent)
         EXPECT_TRUE(out.contains("Allegro"));
     }
 }
+
+} // namespace background_mode_test

@@ -13,6 +13,8 @@
 
 #include <climits>
 
+namespace batching_test {
+
 namespace {
 
 void EnsureAppAndFonts()
@@ -249,3 +251,5 @@ TEST(DrawingBatches, NotesReachAVectorDeviceInFewCalls)
         EXPECT_EQ(calls.Polygons, 9);
     }
 }
+
+} // namespace batching_test

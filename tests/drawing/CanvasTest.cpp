@@ -12,6 +12,8 @@
 #include <QSvgRenderer>
 #include <gtest/gtest.h>
 
+namespace canvas_test {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -339,3 +341,5 @@ TEST(Canvas, ClipboardGetsAStandaloneSvgDocument)
     EXPECT_TRUE(mime->html().contains(QStringLiteral("<div class=\"svg\">")));
     EXPECT_TRUE(mime->hasImage());
 }
+
+} // namespace canvas_test

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace emf_canvas_test {
+
 namespace {
 
 uint32_t U32At(const QByteArray& d, int off)
@@ -226,3 +228,5 @@ TEST(EmfCanvas, MusicFontCodesAreWrittenFromThePrivateUseBlock)
     c.TextOut(0, 0, "E");
     EXPECT_EQ(uint8_t(c.Data()[arial + 77]), 0);
 }
+
+} // namespace emf_canvas_test

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <map>
 
+namespace music_font_test {
+
 namespace {
 
 QString FontDir() { return QStringLiteral(MV_BINARY_DIR "/data/fonts"); }
@@ -504,3 +506,5 @@ TEST_F(MusicFonts, SpecimenAsPngSvgAndPdf)
         EXPECT_GT(QFileInfo(OutDir() + "/specimen.pdf").size(), 1000);
     }
 }
+
+} // namespace music_font_test

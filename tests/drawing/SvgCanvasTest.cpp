@@ -4,6 +4,8 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+namespace svg_canvas_test {
+
 namespace {
 
 std::string Svg(TSVG_Canvas& c, int w = 100, int h = 50) { return c.WriteToBytes(w, h).toStdString(); }
@@ -293,3 +295,5 @@ TEST(SvgCanvas, WriteFileTwiceWritesTheSameDrawing)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), c.WriteToBytes(10, 10));
 }
+
+} // namespace svg_canvas_test

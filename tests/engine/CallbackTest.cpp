@@ -9,6 +9,8 @@
 
 #include "EngineTestRig.h"
 
+namespace callback_test {
+
 namespace {
 
 // A receiver that takes its time over one kind of call, as a busy program
@@ -183,3 +185,5 @@ TEST(Callbacks, ACallThatReportsAtOnceWaitsForTheSchedulerThreadsCallWithoutDead
     EXPECT_EQ(codes.back(), EN_Position);
     rig.Engine->EngineRegisterNotifyWindow(nullptr);
 }
+
+} // namespace callback_test

@@ -15,6 +15,8 @@
 #include "engine/EngineBinding.h"
 #include "engine/TMidiPorts.h"
 
+namespace engine_binding_test {
+
 namespace {
 
 class Binding : public ::testing::Test {
@@ -308,3 +310,5 @@ TEST(PortObjects, CreatedAtStartAndHarmlessAtTheEnd)
     EXPECT_FALSE(MidiOutPortsObject());
     EXPECT_EQ(log.Count(301), 0);
 }
+
+} // namespace engine_binding_test

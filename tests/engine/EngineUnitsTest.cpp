@@ -7,6 +7,12 @@
 #include "engine/TTempoMap.h"
 #include "EngineTestRig.h"
 
+#if __has_include(<alsa/asoundlib.h>) && defined(MV_TEST_HAVE_ALSA)
+#include <alsa/asoundlib.h>
+#endif
+
+namespace engine_units_test {
+
 TEST(TempoMap, TicksAndTimesAcrossTempoChanges)
 {
     TTempoMap map;
@@ -141,7 +147,6 @@ TEST(SystemBackend, FallsBackToLoopbackWithoutASequencerAndSaysWhy)
 }
 
 #if __has_include(<alsa/asoundlib.h>) && defined(MV_TEST_HAVE_ALSA)
-#include <alsa/asoundlib.h>
 TEST(AlsaBackend, SynthesizerPortTypesMapToTechnologyCodes)
 {
     struct Case { unsigned type; int tech; };
@@ -157,3 +162,5 @@ TEST(AlsaBackend, SynthesizerPortTypesMapToTechnologyCodes)
     for (const auto& c : cases) EXPECT_EQ(AlsaPortTechnology(c.type), c.tech) << std::hex << c.type;
 }
 #endif
+
+} // namespace engine_units_test

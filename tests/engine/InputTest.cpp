@@ -6,6 +6,8 @@
 #include "EngineTestRig.h"
 #include "song/TActivityList.h"
 
+namespace input_test {
+
 namespace {
 
 std::shared_ptr<TPlaySchedule> EmptySchedule(int32_t start)
@@ -415,3 +417,5 @@ TEST(Input, GarbageAndTruncatedMessagesDoNoHarm)
     rig.Engine->EngineAllNotesOff();
     for (auto& m : rig.Ports->TakeSent()) EXPECT_EQ(m.Bytes[0] & 0xF0, 0xB0);
 }
+
+} // namespace input_test

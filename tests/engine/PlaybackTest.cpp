@@ -5,6 +5,8 @@
 #include "EngineTestRig.h"
 #include "song/TActivityList.h"
 
+namespace playback_test {
+
 namespace {
 
 std::shared_ptr<TPlaySchedule> NewSchedule()
@@ -313,3 +315,5 @@ TEST(Playback, MetronomeClicksOnBeatsWithAccentedFirstBeat)
         {0, 127}, {96, 64}, {192, 64}, {288, 127}, {336, 64}, {384, 127}, {432, 64}, {480, 127}};
     EXPECT_EQ(clicks, want);
 }
+
+} // namespace playback_test

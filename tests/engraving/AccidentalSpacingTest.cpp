@@ -18,6 +18,8 @@
 
 #include "MusicGlyphs.h"
 
+namespace accidental_spacing_test {
+
 namespace {
 
 constexpr int32_t Q = 96, E = Q / 2, S = Q / 4;
@@ -123,3 +125,5 @@ TEST(AccidentalSpacing, NoAccidentalMeetsAHeadOrDot)
     UpdateNoteWidthTable(smStandard, nullptr);
     ResetNotationFontRecords();
 }
+
+} // namespace accidental_spacing_test

@@ -6,6 +6,8 @@
 
 #include "MusicGlyphs.h"
 
+namespace articulations_test {
+
 namespace {
 
 constexpr int StaffY = 500;
@@ -91,3 +93,5 @@ TEST(Articulations, NothingForCodeZeroBadIndexOrZoom)
     EXPECT_TRUE(Mark(r, 1, false, 17).empty());
     EXPECT_TRUE(Mark(r, 1, false, 1, 0.0).empty());
 }
+
+} // namespace articulations_test

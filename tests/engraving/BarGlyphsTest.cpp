@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bar_glyphs_test {
+
 namespace {
 
 constexpr int X = 200;
@@ -113,3 +115,5 @@ TEST(BarGlyphs, MarksAndCodesWithoutDrawing)
     EXPECT_TRUE(Symbol(128).empty());
     EXPECT_TRUE(Symbol(129).empty());
 }
+
+} // namespace bar_glyphs_test

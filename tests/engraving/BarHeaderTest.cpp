@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
+namespace bar_header_test {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -185,3 +187,5 @@ TEST(DrawHelpers, KeyRowsAndShapes)
     EXPECT_TRUE(Has(c.Log(), "MoveTo 2,2"));
     EXPECT_TRUE(Has(c.Log(), "LineTo 9,9"));
 }
+
+} // namespace bar_header_test

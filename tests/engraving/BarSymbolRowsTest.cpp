@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace bar_symbol_rows_test {
+
 namespace {
 
 // A code of the music fonts as the log writes it.
@@ -517,3 +519,5 @@ TEST(TextRows, PlainTextsOfTheChordRowKeepTheirLettersAndTheirRoom)
                                      [](const std::string& f) { return f.find("Arial") != std::string::npos; });
     EXPECT_EQ(arial, 3) << ::testing::PrintToString(fonts);
 }
+
+} // namespace bar_symbol_rows_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace beam_group_codes_test {
+
 namespace {
 
 // Ticks at 96 per quarter.
@@ -302,3 +304,5 @@ TEST(BeamGroupCodes, RestsAtTheEnds)
         EXPECT_EQ(codes, c.Codes) << c.Name;
     }
 }
+
+} // namespace beam_group_codes_test

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QGuiApplication>
 
+namespace canvas_mark_measurer_test {
+
 namespace {
 
 void EnsureGuiApplication()
@@ -180,3 +182,5 @@ TEST(CanvasMarkMeasurer, MarkedTextsOnAPage)
     // Leaving the marks out of the paint shows the page again.
     EXPECT_NE(img, page);
 }
+
+} // namespace canvas_mark_measurer_test

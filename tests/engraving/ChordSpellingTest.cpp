@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chord_spelling_test {
+
 namespace {
 
 struct TSpellCase {
@@ -115,3 +117,5 @@ TEST(NoteEvents, NotesSoundingAcrossATick)
 }
 
 } // namespace
+
+} // namespace chord_spelling_test

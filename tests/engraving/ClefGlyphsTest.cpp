@@ -13,6 +13,8 @@
 
 #include "MusicGlyphs.h"
 
+namespace clef_glyphs_test {
+
 namespace {
 
 constexpr int X = 100;
@@ -228,3 +230,5 @@ TEST(KeySignature, EverySignStandsOnTheStepOfTheNoteItAlters)
             }
         }
 }
+
+} // namespace clef_glyphs_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace glyph_context_test {
+
 TEST(GlyphContext, FilledFromTheProgramWideRecordsAndDefaults)
 {
     ResetNotationFontRecords();
@@ -45,3 +47,5 @@ TEST(GlyphContext, BeamNeverThinnerThanThreeUnits)
     g.BeamH = 12.0;
     EXPECT_DOUBLE_EQ(g.BeamThickness(), 12.0);
 }
+
+} // namespace glyph_context_test

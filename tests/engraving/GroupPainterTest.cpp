@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace group_painter_test {
+
 namespace {
 
 // Lays out bar 1 on a line with its staves and paints it.
@@ -300,3 +302,5 @@ TEST(GroupPainter, ATupletGroupOfOneEntryHasNoBracket)
         EXPECT_EQ(args.Tick, c.NextTick) << c.Tick;
     }
 }
+
+} // namespace group_painter_test

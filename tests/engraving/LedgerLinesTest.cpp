@@ -6,6 +6,8 @@
 
 #include "MusicGlyphs.h"
 
+namespace ledger_lines_test {
+
 namespace {
 
 constexpr int StaffY = 500;
@@ -156,3 +158,5 @@ TEST(LedgerLines, SingleStemsAndFlags)
     EXPECT_EQ(Stem(13, 1, 1, true),
               (GlyphLog{LineW(118, 300, 118, 231, 0, 2), Glyph1(118, 272, Glyph::FlagEighthUp)}));
 }
+
+} // namespace ledger_lines_test

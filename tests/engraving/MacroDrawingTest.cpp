@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace macro_drawing_test {
+
 namespace {
 
 constexpr int X = 100;
@@ -149,3 +151,5 @@ TEST(MacroDrawing, EveryShippedMacroDrawsOnBothSurfaces)
                 EXPECT_GT(inked, 30) << macro->Name();
             }
 }
+
+} // namespace macro_drawing_test

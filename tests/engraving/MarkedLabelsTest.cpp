@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace marked_labels_test {
+
 namespace {
 
 constexpr int X = 400;
@@ -94,3 +96,5 @@ TEST(MarkedLabels, FollowingWordsAreSmallAndRaisedAndTheLastIsDrawn)
         EXPECT_NE(stroke.find(",13,180,9"), std::string::npos) << stroke;
     EXPECT_EQ(CallsOf(m, "TextOut").size(), 6u); // "D", "o", "a", "b", ":", "c"
 }
+
+} // namespace marked_labels_test

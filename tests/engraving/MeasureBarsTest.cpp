@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace measure_bars_test {
+
 namespace {
 
 // Two texts a quarter apart: long ones push the second note away.
@@ -184,3 +186,5 @@ TEST(MeasureBars, GrandStaffWritesTheKeysBelowTheSplitKeyOnItsLowerStaff)
         EXPECT_EQ(keysOf(LowerSlot), (std::vector<int>{40, 53, 36}));
     }
 }
+
+} // namespace measure_bars_test

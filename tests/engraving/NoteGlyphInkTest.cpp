@@ -21,6 +21,8 @@
 
 #include "MusicGlyphs.h"
 
+namespace note_glyph_ink_test {
+
 namespace {
 
 constexpr double Zoom = 2.0;
@@ -227,3 +229,5 @@ TEST_F(NoteGlyphInk, EveryHeadSitsOnItsLineOrInItsSpace)
         }
     }
 }
+
+} // namespace note_glyph_ink_test

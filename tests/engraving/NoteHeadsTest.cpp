@@ -8,6 +8,8 @@
 
 #include "MusicGlyphs.h"
 
+namespace note_heads_test {
+
 namespace {
 
 constexpr int StaffY = 500;
@@ -277,3 +279,5 @@ TEST(NoteHeads, OrnamentsAndBadInput)
                  Note(33));
     EXPECT_TRUE(c.Log().empty());
 }
+
+} // namespace note_heads_test

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <thread>
 
+namespace page_painter_test {
+
 namespace {
 
 // A song of quarter notes with lyrics and chord symbols on track 2.
@@ -482,3 +484,5 @@ TEST(PagePainter, ChordTextsOfOneTickStandSideBySide)
     EXPECT_GT(b.X, a.X + NarrowestText) << a.Text << " then " << b.Text;
     EXPECT_EQ(drawn[2].Text, "C");
 }
+
+} // namespace page_painter_test

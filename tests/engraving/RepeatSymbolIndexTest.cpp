@@ -11,6 +11,8 @@
 #include <array>
 #include <random>
 
+namespace repeat_symbol_index_test {
+
 namespace {
 
 constexpr int32_t BarTicks = 384;
@@ -68,3 +70,5 @@ TEST(RepeatSymbolIndex, FindsWhatTheSearchOverTheListFinds)
 }
 
 } // namespace
+
+} // namespace repeat_symbol_index_test

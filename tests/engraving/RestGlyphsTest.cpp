@@ -8,6 +8,8 @@
 
 #include "MusicGlyphs.h"
 
+namespace rest_glyphs_test {
+
 namespace {
 
 constexpr int X = 100;
@@ -181,3 +183,5 @@ TEST(MeterGlyphs, DigitsAndSigns)
     DrawMeterGlyph(half, TGlyphContext(), X, Y, 12, 0.5, 0, false);
     EXPECT_EQ(Drawn(half), (GlyphLog{Glyph1(X - 5, Y + 52, '1'), Glyph1(X + 9, Y + 52, '2')}));
 }
+
+} // namespace rest_glyphs_test

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace rhythm_flags_test {
+
 namespace {
 
 struct TNoteSpec {
@@ -194,3 +196,5 @@ TEST(RhythmFlags, RandomEventsNeverCrash)
 }
 
 } // namespace
+
+} // namespace rhythm_flags_test

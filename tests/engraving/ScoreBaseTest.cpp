@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace score_base_test {
+
 namespace {
 
 // The accidentals of octave 4 as seven letters C..B: '-' none, '#', 'b'.
@@ -254,3 +256,5 @@ TEST(ScoreBase, MapNoteToButtonStoresAChangedRowAndDirection)
     EXPECT_EQ(e.MapNoteToButton(plain, 70, nullptr, head), 70);
     EXPECT_EQ(plain.Attributes, nullptr);
 }
+
+} // namespace score_base_test

@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace score_layout_test {
+
 namespace {
 
 // Spacing values of the standard mode: bar-start gap, clef, time signature,
@@ -379,3 +381,5 @@ TEST(ScoreLayout, SignatureChangeDumps)
     EXPECT_EQ(meterDumps[1], "bar 3 song 3 tick 768 x 1 w 389 head 168 end -9 court 0/0 flags CKM\n"
                              "bar 4 song 4 tick 1056 x 391 w 259 head 38 end -9 court 0/0 flags ---\n");
 }
+
+} // namespace score_layout_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_symbols_test {
+
 namespace {
 
 // A code of the music fonts as the log writes it.
@@ -181,3 +183,5 @@ TEST(ScoreSymbols, FingeringsAndStringNumbers)
     DrawFingeringSymbol(marked, g, s, QStringLiteral("Times New Roman"), 1, 24, X, Y, 1.0, true, 0);
     EXPECT_TRUE(HasLine(marked.Log(), "SetFont \"Times New Roman\",17,16711680,1")); // 24 x 0.7 rounded
 }
+
+} // namespace score_symbols_test

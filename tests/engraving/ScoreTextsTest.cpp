@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_texts_test {
+
 namespace {
 
 std::string Rect(int x1, int y1, int x2, int y2)
@@ -155,3 +157,5 @@ TEST(ScoreTexts, TextTests)
         EXPECT_EQ(IsSingleControlChar(c.Text), c.Control) << c.Text;
     }
 }
+
+} // namespace score_texts_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slurs_test {
+
 namespace {
 
 // The seven points of the crescent as drawn.
@@ -179,3 +181,5 @@ TEST(Slurs, TiesOnTablatureLinesUseStringSteps)
     EXPECT_EQ(p[0].y, 1000 - 40 + 50 + 25 + 3);
     EXPECT_GT(p[1].y, p[0].y);
 }
+
+} // namespace slurs_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace sounding_cursor_test {
+
 namespace {
 
 std::string Describe(const TCarriedNotes &notes)
@@ -213,3 +215,5 @@ TEST(SoundingCursor, NoteOnsWithoutNoteOffsPaintTheSamePagesInAWalk)
 }
 
 } // namespace
+
+} // namespace sounding_cursor_test

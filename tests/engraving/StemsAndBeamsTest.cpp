@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stems_and_beams_test {
+
 namespace {
 
 constexpr int Y0 = 1000;
@@ -233,3 +235,5 @@ TEST(StemsAndBeams, TabBeamsAboveAndBelow)
     DrawTabBeams(d, TGlyphContext(), Y0, g, 5, 1, 1.0, 0);
     EXPECT_TRUE(HasLine(d.Log(), Poly({{108, Y0 + 137}, {158, Y0 + 137}, {158, Y0 + 145}, {108, Y0 + 145}})));
 }
+
+} // namespace stems_and_beams_test

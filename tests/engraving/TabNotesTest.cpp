@@ -6,6 +6,8 @@
 
 #include "MusicGlyphs.h"
 
+namespace tab_notes_test {
+
 namespace {
 
 constexpr int X = 300;
@@ -99,3 +101,5 @@ TEST(TabNotes, Stems)
     EXPECT_EQ(Stem(10, true, 1).size(), 2u);
     EXPECT_EQ(Stem(19, false, 0), (GlyphLog{LineW(308, StaffY + 35, 308, StaffY - 55, 0, 2)}));
 }
+
+} // namespace tab_notes_test

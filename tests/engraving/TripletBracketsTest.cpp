@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace triplet_brackets_test {
+
 namespace {
 
 constexpr int Top = 500;
@@ -95,3 +97,5 @@ TEST(TripletBrackets, RhythmLineBrackets)
     DrawRhythmTripletBracket(bad, TGlyphContext(), 1000, r, 0, true, 1.0, 6, 2, 17, 1);
     EXPECT_TRUE(bad.Log().empty());
 }
+
+} // namespace triplet_brackets_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace voice_analysis_test {
+
 namespace {
 
 constexpr uint16_t M44 = MeterWord(4, 4);
@@ -346,3 +348,5 @@ TEST(VoiceAnalysis, RandomNotesNeverCrash)
 }
 
 } // namespace
+
+} // namespace voice_analysis_test

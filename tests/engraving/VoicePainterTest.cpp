@@ -20,6 +20,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+namespace voice_painter_test {
+
 namespace {
 
 constexpr int32_t Bar44 = 384; // a 4/4 bar at 96 ticks per quarter
@@ -578,3 +580,5 @@ TEST(ChordItems, BadInput)
             EXPECT_TRUE(range->KeyNr >= 1 && range->KeyNr <= 8) << range->KeyNr;
     }
 }
+
+} // namespace voice_painter_test

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace arrangement_gui_test {
+
 namespace {
 
 // Piano in bars 1-4 of track 2, bass in bars 1-8 of track 3.
@@ -189,3 +191,5 @@ TEST_F(TGuiTest, ArrangementMakesANewTrackByDoubleClickingAnEmptyRow)
     EXPECT_TRUE(WaitFor([&] { return fresh.IsUnusedSlot(); }));
     EXPECT_EQ(fresh.HdrVolume, 0);
 }
+
+} // namespace arrangement_gui_test

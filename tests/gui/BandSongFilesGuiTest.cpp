@@ -27,6 +27,8 @@
 #include <QMenu>
 #include <QTest>
 
+namespace band_song_files_gui_test {
+
 namespace {
 
 constexpr int FourFourEntry = 1; // "4/4 BandSong"
@@ -224,3 +226,5 @@ TEST_F(TGuiTest, ADamagedBandSongFromTheBrowserIsReportedAndOpensNothing)
     EXPECT_EQ(SongWindow(), nullptr);
     EXPECT_EQ(Window().SongList().Count(), 0);
 }
+
+} // namespace band_song_files_gui_test

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+namespace band_styles_gui_test {
+
 namespace {
 
 int StyleEntries(const TStyleLinkList &list)
@@ -51,3 +53,5 @@ TEST_F(TGuiTest, FirstStartShipsTheBandStylesAndLaterStartsKeepTheUsersChanges)
 }
 
 } // namespace
+
+} // namespace band_styles_gui_test

@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace band_window_gui_test {
+
 namespace {
 
 // The first style of the first folder whose meter is the song's.
@@ -217,3 +219,5 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
     EXPECT_EQ(noteRows[2], noteRows[0]);
     EXPECT_EQ(TickerResolution().Resolution, songResolution);
 }
+
+} // namespace band_window_gui_test

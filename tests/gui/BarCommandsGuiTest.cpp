@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace bar_commands_gui_test {
+
 namespace {
 
 constexpr int32_t Bar = 384;
@@ -236,3 +238,5 @@ TEST_F(TGuiTest, DeleteBeatsFromTheSongStartAndUndo)
         EXPECT_EQ(NoteOns(song, 2, 0, 16 * Bar), notes - 3);
     }
 }
+
+} // namespace bar_commands_gui_test

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace bar_properties_gui_test {
+
 namespace {
 
 // A pixel over the first staff of the page's first line, in its second
@@ -93,3 +95,5 @@ TEST_F(TGuiTest, ABarsRestartNumberSetInItsPropertiesShowsAndUndoTakesItBack)
     ASSERT_TRUE(WaitFor([&] { return !RestartsAt(*view, tick, 10 - number); }));
     EXPECT_FALSE(view->Core()->ScoreData()->CurrentPage->Lines->Items(0)->BarInfos->Items(1)->RestartNumbering);
 }
+
+} // namespace bar_properties_gui_test

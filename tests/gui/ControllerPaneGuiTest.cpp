@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QTest>
 
+namespace controller_pane_gui_test {
+
 namespace {
 
 constexpr uint8_t NoteTrack = 2;
@@ -139,3 +141,5 @@ TEST_F(TGuiTest, ControllerPaneDrawsVelocitiesAndAPanLine)
     EXPECT_TRUE(WaitFor([&] { return PanEvents(part) > pansBefore; })) << "the pan line is in the part";
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ControllerPanePanLine")).isEmpty());
 }
+
+} // namespace controller_pane_gui_test

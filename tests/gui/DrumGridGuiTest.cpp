@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QTest>
 
+namespace drum_grid_gui_test {
+
 using namespace fixtures;
 
 namespace {
@@ -76,3 +78,5 @@ TEST_F(TGuiTest, DrumGridClickInsertsADrumNoteAndUndoTakesItBack)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return CountNotesOfKey(*drums, HandClap) == 0; }));
 }
+
+} // namespace drum_grid_gui_test

@@ -27,6 +27,8 @@
 #include <system_error>
 #include <sys/stat.h>
 
+namespace end_while_dialog_test {
+
 TEST_F(TGuiTest, SigtermWhileTheImportDialogIsOpenEndsInOrderAndKeepsTheChangedSong)
 {
     TSongBuilder song(96, 4);
@@ -134,3 +136,5 @@ TEST_F(TGuiTest, AStartThatCannotMakeTheDocumentsFolderSaysWhichAndWhyInTheInter
     EXPECT_EQ(button.remove(QLatin1Char('&')), QStringLiteral("OK"));
     EXPECT_FALSE(said.contains(QStringLiteral(".E.")));
 }
+
+} // namespace end_while_dialog_test

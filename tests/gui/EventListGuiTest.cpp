@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+namespace event_list_gui_test {
+
 using namespace fixtures;
 
 namespace {
@@ -200,3 +202,5 @@ TEST_F(TGuiTest, EventListEditsDeletesAndUndoes)
     EXPECT_EQ(found->Data2, value);
     EXPECT_TRUE(WaitFor([&] { return list->RowCount() == rowsBefore; }));
 }
+
+} // namespace event_list_gui_test

@@ -16,6 +16,8 @@
 #include <QListView>
 #include <QListWidget>
 
+namespace file_browser_gui_test {
+
 namespace {
 
 const QString SongName = QStringLiteral("Waltz for Anna.tsn");
@@ -100,3 +102,5 @@ TEST_F(TGuiTest, SavedSongIsFoundByDiskSearchAndOpensFromRecentFilesAndTheBrowse
     ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
     EXPECT_TRUE(Window().windowTitle().contains(SongName)) << Window().windowTitle().toStdString();
 }
+
+} // namespace file_browser_gui_test

@@ -32,6 +32,8 @@
 
 #include <functional>
 
+namespace first_steps_test {
+
 namespace {
 
 struct TTrackDef {
@@ -287,3 +289,5 @@ TEST_F(TGuiTest, EveryMenuItemAndToolbarButtonHasItsOwnStableName)
         }
     }
 }
+
+} // namespace first_steps_test

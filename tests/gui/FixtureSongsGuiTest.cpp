@@ -11,6 +11,8 @@
 
 #include <QTreeWidget>
 
+namespace fixture_songs_gui_test {
+
 using namespace fixtures;
 
 namespace {
@@ -52,3 +54,5 @@ TEST_F(TGuiTest, TestSongsOpenThroughTheFileMenu)
         ASSERT_TRUE(WaitFor([&] { return SongWindow() == nullptr; }));
     }
 }
+
+} // namespace fixture_songs_gui_test

@@ -49,6 +49,8 @@
 
 #include <algorithm>
 
+namespace german_interface_gui_test {
+
 namespace {
 
 constexpr int32_t Bar = 384;
@@ -440,3 +442,5 @@ TEST_F(TGermanInterface, ToolbarKeyEditorAndStartPageShowTheirGermanCaptionsWhol
             << item->StatusText;
     }
 }
+
+} // namespace german_interface_gui_test

@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QPlainTextEdit>
 
+namespace global_pane_gui_test {
+
 using namespace fixtures;
 
 namespace {
@@ -146,3 +148,5 @@ TEST_F(TGuiTest, GlobalPaneMixerAndKaraoke)
     ClickButton(GlobalCtrlKaraokeTXT->CloseBtn);
     ASSERT_TRUE(WaitFor([&] { return GlobalCtrlKaraokeTXT == nullptr; }));
 }
+
+} // namespace global_pane_gui_test

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
+namespace hand_over_gui_test {
+
 using namespace fixtures;
 
 namespace {
@@ -193,3 +195,5 @@ TEST_F(TGuiTest, ImportCancelledAtTheStartShowsTheStartPage)
     ASSERT_TRUE(WaitFor([&] { return Window().StartPage() != nullptr; }));
     EXPECT_EQ(ButtonsUnlikeTheirItems(Window()), QStringList());
 }
+
+} // namespace hand_over_gui_test

@@ -32,6 +32,8 @@
 
 #include <string>
 
+namespace import_notice_and_analyser_gui_test {
+
 namespace {
 
 void Put32(TBytes& b, uint32_t v)
@@ -166,3 +168,5 @@ TEST_F(TGuiTest, SongAnalyserFromTheToolsMenuNamesThePlainChordsAndShowsThem)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(song.ChordList->Empty());
 }
+
+} // namespace import_notice_and_analyser_gui_test

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 
+namespace key_editor_gui_test {
+
 namespace {
 
 constexpr uint8_t NoteTrack = 2;
@@ -172,3 +174,5 @@ TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
     EXPECT_TRUE(WaitFor([&] { return Notes(part) == before; }));
     EXPECT_EQ(NoteRows(*list), Sorted(before));
 }
+
+} // namespace key_editor_gui_test

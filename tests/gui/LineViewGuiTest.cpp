@@ -34,6 +34,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+namespace line_view_gui_test {
+
 namespace {
 
 int NoteCount(TTapeSong& song)
@@ -224,3 +226,5 @@ TEST_F(TGuiTest, LineViewScrollsPlacesANoteAndGivesTheLayoutItsRangesBack)
     EXPECT_TRUE(WaitFor([&] { return !tape->ScorePanel(); }));
     EXPECT_EQ(Ranges(*layout->FieldList), before);
 }
+
+} // namespace line_view_gui_test

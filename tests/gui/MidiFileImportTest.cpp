@@ -15,6 +15,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace midi_file_import_test {
+
 namespace {
 
 void Append(TBytes& out, std::initializer_list<TBytes> parts)
@@ -117,3 +119,5 @@ TEST_F(TGuiTest, MidiFileOfAnotherProgramKeepsItsTrackNamesAndLogsWhatWasSkipped
         << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Track:  3  Bass   Size:   147"))) << log.join(u'\n').toStdString();
 }
+
+} // namespace midi_file_import_test

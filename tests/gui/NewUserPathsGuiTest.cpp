@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+namespace new_user_paths_gui_test {
+
 using namespace fixtures;
 
 namespace {
@@ -281,3 +283,5 @@ TEST_F(TGuiTest, TimeCodeMidiFileShowsItsFrameRateInTheImportDialog)
     EXPECT_TRUE(note.contains(QStringLiteral("25 Frames pro Sekunde"))) << note.toStdString();
     EXPECT_NE(WaitForWidget<TSongForm>(), nullptr);
 }
+
+} // namespace new_user_paths_gui_test

@@ -40,6 +40,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+namespace options_gui_test {
+
 using namespace fixtures;
 
 namespace {
@@ -227,3 +229,5 @@ TEST_F(TGuiTest, TheGridPageSteersWhatTheArrangementsPartsShow)
         false));
     Trigger(QStringLiteral("Optionen"));
 }
+
+} // namespace options_gui_test

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+namespace page_settings_gui_test {
+
 TEST_F(TGuiTest, AWiderLeftMarginFromPageSettingsShowsOnThePageKept)
 {
     TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
@@ -56,3 +58,5 @@ TEST_F(TGuiTest, AWiderLeftMarginFromPageSettingsShowsOnThePageKept)
     EXPECT_GT(view->NoteSizeZoom(), size);
     EXPECT_EQ(view->PageIndex(), std::min(page, view->PrintPageCount() - 1));
 }
+
+} // namespace page_settings_gui_test

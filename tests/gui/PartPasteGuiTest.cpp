@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace part_paste_gui_test {
+
 using namespace fixtures;
 
 namespace {
@@ -126,3 +128,5 @@ TEST_F(TGuiTest, PartPaletteCopyIsPastedWithEditPasteAndUndone)
     EXPECT_TRUE(WaitFor([&] { return Parts(s) == before; }));
     EXPECT_TRUE(s.Track(target)->IsUnusedSlot());
 }
+
+} // namespace part_paste_gui_test

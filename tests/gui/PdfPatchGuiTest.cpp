@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+namespace pdf_patch_gui_test {
+
 namespace {
 
 int PagesOfLayouts(TTapeSong &song)
@@ -65,3 +67,5 @@ TEST_F(TGuiTest, WritePdfPatchPutsBothLayoutsIntoOneFile)
     EXPECT_EQ(pages, PagesOfLayouts(*SongWindow()->Song()));
     EXPECT_GE(pages, 2);
 }
+
+} // namespace pdf_patch_gui_test

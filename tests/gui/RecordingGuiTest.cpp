@@ -19,6 +19,8 @@
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
 
+namespace recording_gui_test {
+
 namespace {
 
 constexpr int32_t Quarter = 96;
@@ -117,3 +119,5 @@ TEST_F(TGuiTest, FourBarsRecordedOnTheLoopbackPortUndoneAndRedone)
     EXPECT_TRUE(WaitFor([&] { return TrackList(song)->ListsTrack(trackNr); })) << trackNr;
     EXPECT_EQ(song->Song()->Undo->UndoList.Count(), 1);
 }
+
+} // namespace recording_gui_test

@@ -21,6 +21,8 @@
 
 #include <optional>
 
+namespace score_mark_commands_gui_test {
+
 namespace {
 
 bool HasNoteOn(TPart &part, int32_t tick, uint8_t key)
@@ -105,3 +107,5 @@ TEST_F(TGuiTest, TheNoteToolPlacesANoteWhereThePageViewIsClickedAndUndoTakesItOu
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_FALSE(HasNoteOn(*part, tick, 81));
 }
+
+} // namespace score_mark_commands_gui_test

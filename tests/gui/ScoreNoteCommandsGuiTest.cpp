@@ -28,6 +28,8 @@
 
 #include <vector>
 
+namespace score_note_commands_gui_test {
+
 namespace {
 
 struct TNotePixel {
@@ -159,3 +161,5 @@ TEST_F(TGuiTest, PaletteButtonsChangeTheMarkedNotesF4RepeatsAndUndoTakesTheSteps
     EXPECT_TRUE(!note(a)->Attributes || !note(a)->Attributes->FindArticulationAttribute(0) ||
                 note(a)->Attributes->FindArticulationAttribute(0)->Artik == 0);
 }
+
+} // namespace score_note_commands_gui_test

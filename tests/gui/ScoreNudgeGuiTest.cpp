@@ -25,6 +25,8 @@
 
 #include <algorithm>
 
+namespace score_nudge_gui_test {
+
 namespace {
 
 // Whether the part holds a note-on of the key at the part tick.
@@ -101,3 +103,5 @@ TEST_F(TGuiTest, ArrowKeysMoveTheMarkedNotesOfThePageViewAndUndoTakesThemBack)
     EXPECT_TRUE(HasNoteOn(*part, tick, key));
     EXPECT_FALSE(HasNoteOn(*part, tick + eighth, key));
 }
+
+} // namespace score_nudge_gui_test

@@ -34,6 +34,8 @@
 
 #include <algorithm>
 
+namespace score_options_gui_test {
+
 namespace {
 
 // Two tracks; the song's layout shows only the first.
@@ -238,3 +240,5 @@ TEST_F(TGuiTest, ScoreSettingsKeepTheShownPageAndDropTheMarks)
     EXPECT_EQ(view->PageIndex(), 1);
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreSettingsKeptPage")).isEmpty());
 }
+
+} // namespace score_options_gui_test

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace score_page_objects_gui_test {
+
 namespace {
 
 TFreeDrawList *Drawings(const TScorePageView &v)
@@ -192,3 +194,5 @@ TEST_F(TGuiTest, ScoreWindowPageObjectsHiddenBarsAndLyrics)
     QTest::mouseClick(tool->CloseTextEditorBttn, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return form->TextTool() == nullptr; }));
 }
+
+} // namespace score_page_objects_gui_test

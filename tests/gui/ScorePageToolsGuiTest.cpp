@@ -21,6 +21,8 @@
 
 #include <QTest>
 
+namespace score_page_tools_gui_test {
+
 namespace {
 
 int DrawingsOnPage(const TScorePageView &v)
@@ -113,3 +115,5 @@ TEST_F(TGuiTest, PageViewMarginsBoxesHiddenBarsAndBreaks)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(Breaks(layout, 242), breaks);
 }
+
+} // namespace score_page_tools_gui_test

@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace score_page_view_gui_test {
+
 namespace {
 
 const QRgb Silver = qRgb(192, 192, 192);
@@ -177,3 +179,5 @@ TEST_F(TGuiTest, PageViewShowsPaperMarginsZoomAndFollowsPlay)
     // The view shows its page again after the export.
     EXPECT_GT(InkIn(*view, QRect(0, 0, 4000, 4000)), 10);
 }
+
+} // namespace score_page_view_gui_test

@@ -34,6 +34,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace score_staff_drop_gui_test {
+
 namespace {
 
 constexpr int MelodyTrack = 2;
@@ -188,3 +190,5 @@ TEST_F(TScoreStaffDropGuiTest, OnAnAccordionTablatureAClickPlacesTheNoteWrittenT
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_FALSE(HasNoteOn(part, tick - part.PartStart, WrittenOnTopLine)) << "the placed note undone";
 }
+
+} // namespace score_staff_drop_gui_test

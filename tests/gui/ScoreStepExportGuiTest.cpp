@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+namespace score_step_export_gui_test {
+
 namespace {
 
 // High above the fixture's notes, so that none of them is in the way.
@@ -158,3 +160,5 @@ TEST_F(TGuiTest, AChordPlayedInStepModeIsWrittenAndTheScoreExportsAsSvg)
     EXPECT_EQ(root, QStringLiteral("svg"));
     EXPECT_EQ(pages, view->PrintPageCount());
 }
+
+} // namespace score_step_export_gui_test

@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace score_symbol_insert_gui_test {
+
 namespace {
 
 constexpr int DynamicsPalette = 2, CrescendoButton = 10;
@@ -124,3 +126,5 @@ TEST_F(TGuiTest, ACrescendoDraggedOutAndAMacroFromTheMenuArePlacedAndUndone)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(CountMacros(*view), before) << "the macro undone";
 }
+
+} // namespace score_symbol_insert_gui_test

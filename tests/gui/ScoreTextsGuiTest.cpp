@@ -45,6 +45,8 @@
 
 #include <optional>
 
+namespace score_texts_gui_test {
+
 namespace {
 
 constexpr int FirstVerseButton = 2, FreeTextButton = 7;
@@ -353,3 +355,5 @@ TEST_F(TScoreTextsGuiTest, ADoubleClickOnAStaffsNameOrClefOpensItsScoreOptionsPa
     EXPECT_EQ(page, int(TScoreOptionsDlg::pgTransp));
     EXPECT_EQ(chosen, printTrack);
 }
+
+} // namespace score_texts_gui_test

@@ -34,6 +34,8 @@
 #include <QComboBox>
 #include <QTest>
 
+namespace score_view_gui_test {
+
 namespace {
 
 // Two staves over 400 bars: several pages; "Arrange" and "Strings" (the
@@ -224,3 +226,5 @@ TEST_F(TGuiTest, AZoomedScorePageScrollsToItsBottom)
     EXPECT_LT(bar->value(), bar->maximum());
     EXPECT_EQ(view->PageIndex(), 0);
 }
+
+} // namespace score_view_gui_test

@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QTest>
 
+namespace score_window_gui_test {
+
 TEST_F(TGuiTest, ScoreWindowPalettesChooseToolsAndTheViewMenuHidesThem)
 {
     OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
@@ -107,3 +109,5 @@ TEST_F(TGuiTest, DisplayButtonsOpenTheScoreOptionsOnTheirPages)
     ASSERT_TRUE(WaitFor([&] { return page >= 0; }));
     EXPECT_EQ(page, 0);
 }
+
+} // namespace score_window_gui_test

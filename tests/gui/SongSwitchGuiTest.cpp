@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QMenu>
 
+namespace song_switch_gui_test {
+
 using namespace fixtures;
 
 namespace {
@@ -181,3 +183,5 @@ TEST_F(TGuiTest, LayoutMenuFollowsTheShownSongAcrossSwitches)
     ASSERT_TRUE(WaitFor([&] { return ShownSongFile(SongWindow()) == QStringLiteral("solo.tsn"); }));
     EXPECT_EQ(LayoutItems(Window()), (QStringList{"Solo*"}));
 }
+
+} // namespace song_switch_gui_test

@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QTest>
 
+namespace start_page_gui_test {
+
 namespace {
 
 int TemplateTracks(TSongForm* song)
@@ -99,3 +101,5 @@ TEST_F(TGuiTest, StartPageWizardAndFavourites)
 }
 
 } // namespace
+
+} // namespace start_page_gui_test

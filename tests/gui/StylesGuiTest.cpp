@@ -36,6 +36,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+namespace styles_gui_test {
+
 using namespace stylefixture;
 
 namespace {
@@ -415,3 +417,5 @@ TEST_F(TGuiTest, DamagedCasmSectionIsReportedAndOpensNoSong)
     EXPECT_TRUE(message.contains(QStringLiteral("CASM"))) << message.toStdString();
     EXPECT_EQ(SongWindow(), nullptr);
 }
+
+} // namespace styles_gui_test

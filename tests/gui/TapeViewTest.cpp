@@ -36,6 +36,8 @@
 
 #include <map>
 
+namespace tape_view_test {
+
 namespace {
 
 // Four tracks on channels 1-4, notes on every eighth for 32 bars.
@@ -206,3 +208,5 @@ TEST_F(TGuiTest, TapeViewPanelsTrackCommandsAndTheTrackDialog)
     EXPECT_EQ(song->Song()->Track(5)->TrackType, 1);
     EXPECT_EQ(song->Song()->Track(5)->Instrument->InstrName, "");
 }
+
+} // namespace tape_view_test

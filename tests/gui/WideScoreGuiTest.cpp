@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+namespace wide_score_gui_test {
+
 namespace {
 
 constexpr int SongStaves = 64;
@@ -172,3 +174,5 @@ TEST_F(TGuiTest, ErrorReachingTheEventLoopIsToldAndTheChangedSongKept)
     QCoreApplication::sendPostedEvents(&handler);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+} // namespace wide_score_gui_test

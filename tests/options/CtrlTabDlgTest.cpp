@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ctrl_tab_dlg_test {
+
 TEST(CtrlTabDlgTest, RowsAndAnswers)
 {
     TCtrlTabDlg dlg;
@@ -51,3 +53,5 @@ TEST(CtrlTabDlgTest, RowsAndAnswers)
         EXPECT_EQ(dlg.exec(), c.Result);
     }
 }
+
+} // namespace ctrl_tab_dlg_test

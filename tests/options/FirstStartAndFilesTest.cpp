@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace first_start_and_files_test {
+
 namespace {
 
 std::vector<TPortInfo> Ports(int count, const std::string& stem)
@@ -260,3 +262,5 @@ TEST(SaveRestoreDlgTest, RowsDescriptionsAndSavingTheTickedFiles)
     dlg.show();
     RenderToPng(dlg, QStringLiteral("data_files"));
 }
+
+} // namespace first_start_and_files_test

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+namespace option_pages_test {
+
 namespace {
 
 template <class P>
@@ -354,3 +356,5 @@ TEST(OptionPagesTest, AreaFrameIsOneValue)
     EXPECT_EQ(GetSetting(dlg.WorkingSettings(), Setting::AreaFrameWidth), 4);
     EXPECT_TRUE(GetSetting(dlg.WorkingSettings(), Setting::AreaFrameOn));
 }
+
+} // namespace option_pages_test

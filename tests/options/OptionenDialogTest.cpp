@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace optionen_dialog_test {
+
 namespace {
 
 QString TreeText(TOptionenDialog& dlg, int i)
@@ -302,3 +304,5 @@ TEST(OptionenDialogTest, EveryPageRendersForALook)
         }
     }
 }
+
+} // namespace optionen_dialog_test

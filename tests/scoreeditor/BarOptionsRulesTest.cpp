@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace bar_options_rules_test {
+
 namespace {
 
 std::unique_ptr<TGraficCharCounter> NewSymbol()
@@ -177,3 +179,5 @@ TEST(BarOptionsRules, TheOtherChoicesCountAsChangesOnlyWhereTheirBoxesAreOffered
         EXPECT_EQ(ApplyBarOptionChoice(c.bar, initial, chosen, *symbol).Changed, c.changed);
     }
 }
+
+} // namespace bar_options_rules_test

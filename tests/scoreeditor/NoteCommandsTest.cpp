@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace note_commands_test {
+
 TEST(NoteCommands, AttributeGridButtons)
 {
     using K = TAttributeAction;
@@ -98,3 +100,5 @@ TEST(NoteCommands, TieRuns)
         EXPECT_EQ(FindTieRuns(c.Notes, Q, c.Clear ? std::function(always) : std::function(never)), c.Runs);
     }
 }
+
+} // namespace note_commands_test

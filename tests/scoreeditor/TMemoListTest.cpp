@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace t_memo_list_test {
+
 namespace {
 
 using TSyllables = std::vector<std::pair<std::string, int32_t>>;
@@ -71,3 +73,5 @@ TEST(MemoList, StepsThroughTheSyllablesFromAPosition)
     EXPECT_EQ(list.Prev(), nullptr);
     EXPECT_EQ(list.CurrentIndex(), -1);
 }
+
+} // namespace t_memo_list_test

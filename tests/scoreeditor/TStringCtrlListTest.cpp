@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace t_string_ctrl_list_test {
+
 namespace {
 
 // One object as the walk yields it; depth 1 for a sub-code.
@@ -119,3 +121,5 @@ TEST(StringControls, RecordCarriesTheStartingFont)
     EXPECT_EQ(r.OffsetY, -8);
     EXPECT_TRUE(r.Text.empty());
 }
+
+} // namespace t_string_ctrl_list_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace band_search_test {
+
 using namespace pagelinetest;
 
 namespace {
@@ -199,3 +201,5 @@ TEST_F(BandSearch, ATieOverThreeBarsGathersEveryPieceOfTheLine)
         EXPECT_EQ(tied, c.tied) << c.what;
     }
 }
+
+} // namespace band_search_test

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace bar_info_test {
+
 namespace {
 
 // Every test runs at a chosen resolution with the standard widths and
@@ -508,3 +510,5 @@ TEST_F(BarInfo, TieStepsAtFourHundredEighty)
 }
 
 } // namespace
+
+} // namespace bar_info_test

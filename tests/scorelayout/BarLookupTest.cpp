@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace bar_lookup_test {
+
 namespace {
 
 class ResolutionGuard {
@@ -309,3 +311,5 @@ TEST(BarLookup, VoicesAddedOneAfterTheOtherMergeIntoOnePointPerTick)
 }
 
 } // namespace
+
+} // namespace bar_lookup_test

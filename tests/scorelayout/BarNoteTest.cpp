@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace bar_note_test {
+
 namespace {
 
 // One bar driven as the engine drives it: context, notes in (each closed at
@@ -429,3 +431,5 @@ TEST_P(BarNotes, TieToleranceIsAThirtySecondLessOne)
 INSTANTIATE_TEST_SUITE_P(Resolutions, BarNotes, ::testing::Values(96, 480));
 
 } // namespace
+
+} // namespace bar_note_test

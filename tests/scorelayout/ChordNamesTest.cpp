@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chord_names_test {
+
 namespace {
 
 ChordRecord Parse(const std::string &text, bool german, std::string *root = nullptr, bool *ok = nullptr)
@@ -477,3 +479,5 @@ TEST(ChordNameStyle, CopiedFromTheProgramSettingsWhenLoaded)
 }
 
 } // namespace
+
+} // namespace chord_names_test

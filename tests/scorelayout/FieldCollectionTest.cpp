@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace field_collection_test {
+
 namespace {
 
 struct TField {
@@ -176,3 +178,5 @@ TEST(FieldCollection, BinaryAndTextForms)
 }
 
 } // namespace
+
+} // namespace field_collection_test

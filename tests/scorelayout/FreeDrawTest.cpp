@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace free_draw_test {
+
 namespace {
 
 // Ten pixels a character at any font.
@@ -237,3 +239,5 @@ TEST(FreeDraw, TextFormOfEveryKind)
 }
 
 } // namespace
+
+} // namespace free_draw_test

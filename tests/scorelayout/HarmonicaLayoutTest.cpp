@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace harmonica_layout_test {
+
 namespace {
 
 // A small two-row club-style layout: row 1 and row 2, push and pull.
@@ -639,3 +641,5 @@ TEST(HarmonicaLayout, DigitToShiftSymbol)
 }
 
 } // namespace
+
+} // namespace harmonica_layout_test

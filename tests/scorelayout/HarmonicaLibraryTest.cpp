@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <set>
 
+namespace harmonica_library_test {
+
 namespace {
 
 TBytes Bytes(const std::string &s) { return TBytes(s.begin(), s.end()); }
@@ -319,3 +321,5 @@ TEST(HarmonicaLibrary, ShippedFile)
 }
 
 } // namespace
+
+} // namespace harmonica_library_test

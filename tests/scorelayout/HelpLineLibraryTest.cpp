@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace help_line_library_test {
+
 namespace {
 
 THelpTextLines Fixture()
@@ -138,3 +140,5 @@ TEST(HelpLines, ColourTexts)
 }
 
 } // namespace
+
+} // namespace help_line_library_test

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace layout_ini_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -372,3 +374,5 @@ TEST_F(LayoutIniFile, FileOperationsWorkOnTheWholeFile)
     }
     fs::permissions(Dir, fs::perms::owner_all);
 }
+
+} // namespace layout_ini_test

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <set>
 
+namespace mark_geometry_test {
+
 namespace {
 
 class MarkGeometry : public ::testing::Test {
@@ -576,3 +578,5 @@ TEST(MarkScreenFrame, RoundsAndScrolls)
     EXPECT_EQ(far.X, MaxMarkScreenCoordinate);
     EXPECT_EQ(RoundMarkValue(std::nan("")), 0);
 }
+
+} // namespace mark_geometry_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace marked_list_test {
+
 namespace {
 
 std::vector<int32_t> Positions(const TMarkedList &list)
@@ -266,3 +268,5 @@ TEST(MarkedList, MarksInTickOrderKeepTheOrderAndFindTheirDuplicates)
     EXPECT_EQ(list.MarkMidiEvent(192, ev.c.get(), nullptr, true, index), TMarkedList::MarkRemoved);
     EXPECT_EQ(Positions(list), (std::vector<int32_t>{48, 96, 300}));
 }
+
+} // namespace marked_list_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace marked_notes_test {
+
 namespace {
 
 // Notated items of one part and the hit records the notation would fill.
@@ -292,3 +294,5 @@ TEST_F(NoteMarks, CopySkipsMarksWhoseItemIsGone)
     FList.ResetMidiMarkFlags();
     EXPECT_TRUE(FList.CopyMarkedNotesOfPart(1, 0, part).empty());
 }
+
+} // namespace marked_notes_test

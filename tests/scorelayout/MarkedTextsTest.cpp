@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace marked_texts_test {
+
 namespace {
 
 class TextMarks : public ::testing::Test {
@@ -357,3 +359,5 @@ TEST_F(TextMarks, CollectObjectsOfKind)
     FList.MarkSymbolObject(Hit(Symbol(20)), ssm_Symbol, 1.0, false, mkSymbol);
     EXPECT_EQ(FList.CollectObjectsOfKind(mkSymbol), (std::vector<TMarkedObjBase *>{FList[2], FList[1]}));
 }
+
+} // namespace marked_texts_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace page_hit_test {
+
 using namespace pagelinetest;
 
 namespace {
@@ -221,3 +223,5 @@ TEST(PageHit, FindTrackAtRefinedKeepsTheHeldStaffUntilThePointIsWellInsideAnothe
         EXPECT_EQ(WhereOf(rig.page, line, bar, staff), c.result) << c.what;
     }
 }
+
+} // namespace page_hit_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace page_line_hit_test {
+
 using namespace pagelinetest;
 
 namespace {
@@ -161,3 +163,5 @@ TEST(PageLineHit, BarAndStaffClamped)
     EXPECT_EQ(staff, nullptr);
     EXPECT_EQ(zone, bzNone);
 }
+
+} // namespace page_line_hit_test

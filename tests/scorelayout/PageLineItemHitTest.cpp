@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace page_line_item_hit_test {
+
 using namespace pagelinetest;
 
 namespace {
@@ -234,3 +236,5 @@ TEST_F(LineItemHits, ChordsAndKaraokeTexts)
     track.Lyrics = false;
     EXPECT_EQ(Staff(0).HitTestTexts(line, 0, Bar(1), 516, 1150, &chords, &karaoke, fonts, 1.0, info), ssm_None);
 }
+
+} // namespace page_line_item_hit_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace page_line_query_test {
+
 using namespace pagelinetest;
 
 namespace {
@@ -310,3 +312,5 @@ TEST(ScoreDataLines, FindBarAndDrawnObjectByTick)
     EXPECT_EQ(s.score.FindDrawnObjectAtTick(3, -1, c4, 1925, 1930), &note);
     EXPECT_EQ(s.score.FindDrawnObjectAtTick(3, -1, c4, 5000, 1930), nullptr);
 }
+
+} // namespace page_line_query_test

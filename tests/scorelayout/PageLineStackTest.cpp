@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace page_line_stack_test {
+
 using namespace pagelinetest;
 
 namespace {
@@ -199,3 +201,5 @@ TEST(PageLineStack, BarWrappersUseTheLineOrigin)
     bare.UpdateRight();
     EXPECT_EQ(bare.Right, -1);
 }
+
+} // namespace page_line_stack_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace page_line_voice_test {
+
 using namespace pagelinetest;
 
 namespace {
@@ -246,3 +248,5 @@ TEST_F(StaffVoices, CollectOpenSlursTakesVoiceOneSlursPastTheLineEnd)
     EXPECT_EQ(staff.SlursOpen.Last()->TickEnd, 767);
     EXPECT_EQ(line.Staves[1]->SlursOpen.Count(), 1);
 }
+
+} // namespace page_line_voice_test

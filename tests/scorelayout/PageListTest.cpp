@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace page_list_test {
+
 namespace {
 
 TLineInfoObject ThreeStaves()
@@ -217,3 +219,5 @@ TEST(PageList, TextForm)
 }
 
 } // namespace
+
+} // namespace page_list_test

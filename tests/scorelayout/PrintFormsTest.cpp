@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace print_forms_test {
+
 namespace {
 
 // The format of a format-5 file as this program writes it, for the bytes the
@@ -375,3 +377,5 @@ TEST(PrintForms, SectionTextForm)
 }
 
 } // namespace
+
+} // namespace print_forms_test

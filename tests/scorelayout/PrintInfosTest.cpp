@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace print_infos_test {
+
 namespace {
 
 TConfigFile FreshStore()
@@ -130,3 +132,5 @@ TEST(PrintInfos, PageSettingsShareOneDefault)
 }
 
 } // namespace
+
+} // namespace print_infos_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace print_section_test {
+
 namespace {
 
 TEST(PrintSection, DefaultsLeaveTheUsersTextFontAlone)
@@ -187,3 +189,5 @@ TEST(PrintSection, LineWidthsFromSettingsAndSection)
 }
 
 } // namespace
+
+} // namespace print_section_test

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace score_data_old_form_test {
+
 namespace {
 
 // What an old record holds besides its fixed values: the format it sits in,
@@ -398,3 +400,5 @@ TEST(ScoreDataOldForm, SavedInTheCurrentForm)
 }
 
 } // namespace
+
+} // namespace score_data_old_form_test

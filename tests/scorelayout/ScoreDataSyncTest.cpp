@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace score_data_sync_test {
+
 namespace {
 
 constexpr uint8_t UsedTrack = 0;
@@ -246,3 +248,5 @@ TEST(ScoreDataSync, LayoutMetaTextsTravelWithTheSong)
 }
 
 } // namespace
+
+} // namespace score_data_sync_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_data_test {
+
 namespace {
 
 std::unique_ptr<TScoreData> NewLayout(uint8_t type = stSongLayout, int tracks = 0)
@@ -285,3 +287,5 @@ TEST(ScoreDataForms, TextForm)
 }
 
 } // namespace
+
+} // namespace score_data_test

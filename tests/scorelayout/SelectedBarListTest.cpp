@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace selected_bar_list_test {
+
 namespace {
 
 std::unique_ptr<TSelBarObj> MakeBar(int32_t index)
@@ -109,3 +111,5 @@ TEST(SelectedBarListTest, RefreshRectsMovesBarsOffTheLine)
     EXPECT_EQ(list[1]->Rect.Left, TSelectedBarList::OffLineLeft);
     EXPECT_EQ(list[1]->Rect.Right, TSelectedBarList::OffLineRight);
 }
+
+} // namespace selected_bar_list_test

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <set>
 
+namespace t_giti_library_test {
+
 namespace {
 
 const std::string BuiltLibrary = std::string(MV_BINARY_DIR) + "/data/GitLib.glb";
@@ -309,3 +311,5 @@ TEST(GuitarLibrary, BuiltLibraryFillsEveryCellWithSoundingShapes)
 }
 
 } // namespace
+
+} // namespace t_giti_library_test

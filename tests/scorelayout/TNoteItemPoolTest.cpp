@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace t_note_item_pool_test {
+
 namespace {
 
 // Items come from a shared pool of reused slots; one made on one thread and
@@ -33,3 +35,5 @@ TEST(NoteItemPool, ItemsCrossThreadsAndStartClean)
 }
 
 } // namespace
+
+} // namespace t_note_item_pool_test

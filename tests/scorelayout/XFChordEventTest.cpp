@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xf_chord_event_test {
+
 namespace {
 
 TEST(XFChordEvent, RoundTripThroughAMetaEvent)
@@ -34,3 +36,5 @@ TEST(XFChordEvent, RoundTripThroughAMetaEvent)
 }
 
 } // namespace
+
+} // namespace xf_chord_event_test

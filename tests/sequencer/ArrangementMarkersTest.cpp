@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace arrangement_markers_test {
+
 namespace {
 
 class TMarkerHost : public TQuietTapeHost {
@@ -276,3 +278,5 @@ TEST_F(ArrangementMarkersTest, NothingHappensWhilePlaying)
     EXPECT_EQ(Host.Continued, 0);
     EXPECT_EQ(SnapshotDifference(before, SnapshotSong(B.Song())), "");
 }
+
+} // namespace arrangement_markers_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace arrangement_palettes_test {
+
 TEST(ArrangementPalettes, RefreshingTheTrackListUpdatesTheTrackPalette)
 {
     QTemporaryDir dir;
@@ -49,3 +51,5 @@ TEST(ArrangementPalettes, RefreshingTheTrackListUpdatesTheTrackPalette)
     }
     ProgramSettings.reset();
 }
+
+} // namespace arrangement_palettes_test

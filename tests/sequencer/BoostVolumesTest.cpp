@@ -28,6 +28,8 @@
 #include <map>
 #include <set>
 
+namespace boost_volumes_test {
+
 namespace {
 
 constexpr const char* Synth = "Test Synth";
@@ -259,3 +261,5 @@ TEST_F(BoostVolumesTest, TracksWithoutAPortTakeEveryCommand)
         Command(tcOnOff, nr);
     }
 }
+
+} // namespace boost_volumes_test

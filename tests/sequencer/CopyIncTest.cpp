@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace copy_inc_test {
+
 namespace {
 
 void Resolution(uint16_t ppq) { TickerResolution().SetResolution(ppq); }
@@ -38,3 +40,5 @@ TEST(CopyInc, RowsAt96And192)
     dlg.grab().save(QStringLiteral(MV_BINARY_DIR "/copy_inc.png"));
     Resolution(96);
 }
+
+} // namespace copy_inc_test

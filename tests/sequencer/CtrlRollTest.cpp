@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QMouseEvent>
 
+namespace ctrl_roll_test {
+
 namespace {
 
 constexpr int TrackNr = 2;
@@ -679,3 +681,5 @@ TEST_F(CtrlLane, EveryKindPaints)
 }
 
 } // namespace
+
+} // namespace ctrl_roll_test

@@ -14,6 +14,8 @@
 
 #include <QImage>
 
+namespace drum_grid_test {
+
 namespace {
 
 class TTestDrumGrid : public TDrumGrid {
@@ -399,3 +401,5 @@ TEST_P(DrumGrid, ThePreviewEndsItselfThroughTheEngine)
 INSTANTIATE_TEST_SUITE_P(Resolutions, DrumGrid, ::testing::Values(uint16_t(96), uint16_t(480)));
 
 } // namespace
+
+} // namespace drum_grid_test

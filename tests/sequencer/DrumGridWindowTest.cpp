@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QMouseEvent>
 
+namespace drum_grid_window_test {
+
 namespace {
 
 // Applies the edits to the part as the song window does.
@@ -150,3 +152,5 @@ TEST_F(DrumWindow, TheLastSoundCanBeScrolledIntoViewAndTheRememberedRowIsClamped
 }
 
 } // namespace
+
+} // namespace drum_grid_window_test

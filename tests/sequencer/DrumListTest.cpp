@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+namespace drum_list_test {
+
 namespace {
 
 class DrumList : public ::testing::Test, public TDrumSong {
@@ -230,3 +232,5 @@ TEST_F(DrumList, TheRememberedTopRowIsTheTopRowsKey)
 }
 
 } // namespace
+
+} // namespace drum_list_test

@@ -35,6 +35,8 @@
 
 #include <functional>
 
+namespace event_dlg_test {
+
 namespace {
 
 struct TDlgRig {
@@ -537,3 +539,5 @@ TEST(HexForm, TabIsAnEditingKey)
     EXPECT_EQ(form->Model().CaretByte(), 1);
     EXPECT_EQ(host.focusWidget(), form);
 }
+
+} // namespace event_dlg_test

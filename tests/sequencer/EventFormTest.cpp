@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace event_form_test {
+
 namespace {
 
 constexpr int BarTicks = 384;
@@ -406,3 +408,5 @@ TEST(EventForm, RenderedList)
     image.save(QStringLiteral(MV_BINARY_DIR "/event_list.png"));
     EXPECT_TRUE(r.List->EditFunction->isVisible());
 }
+
+} // namespace event_form_test

@@ -14,6 +14,8 @@
 #include <functional>
 #include <random>
 
+namespace event_row_cache_test {
+
 namespace {
 
 // Two selected parts on tracks 2 and 3 with notes, controllers and a few
@@ -192,3 +194,5 @@ TEST(EventRowCache, NotePairingMatchesTheSearches)
         EXPECT_EQ(built.Rows[i].Msg.Get(), expected[i].second) << "row " << i;
     }
 }
+
+} // namespace event_row_cache_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace event_row_texts_test {
+
 namespace {
 
 TEventTexts Words()
@@ -171,3 +173,5 @@ TEST(EventRowTexts, PaintedRows)
     EXPECT_EQ(image.pixelColor(image.width() - 2, 3),
               QColor(int(first.Brush & 0xFF), int((first.Brush >> 8) & 0xFF), int(first.Brush >> 16)));
 }
+
+} // namespace event_row_texts_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace event_rows_test {
+
 namespace {
 
 // Track 2 with one part over bars 1-4; the part is selected.
@@ -140,3 +142,5 @@ TEST(EventRows, FindRowIndexByKindAndStatus)
     EXPECT_EQ(FindRowIndex(built.Rows, 96, 0, 255, rkChannel), 1);
     EXPECT_EQ(FindRowIndex(built.Rows, 97, 0, 255, rkChannel), 3);
 }
+
+} // namespace event_rows_test

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace global_pane_tempo_test {
+
 using Tempo::TEntries;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(GlobalPaneTempo, DrawnEraseAndFadeAreOneStepEach)
     }
     ProgramSettings.reset();
 }
+
+} // namespace global_pane_tempo_test

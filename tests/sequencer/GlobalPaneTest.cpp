@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace global_pane_test {
+
 namespace {
 
 class TPaneHost : public TQuietTapeHost {
@@ -307,3 +309,5 @@ TEST(GlobalPane, PaintsTheLegendAndTheStrips)
     win.save(QStringLiteral(MV_BINARY_DIR "/global_pane_karaoke_window.png"));
     rig.Pane->CloseKaraokeTextWindow();
 }
+
+} // namespace global_pane_test

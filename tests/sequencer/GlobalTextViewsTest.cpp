@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace global_text_views_test {
+
 namespace {
 
 const char* const Cr = "\r";
@@ -127,3 +129,5 @@ TEST(KaraokeTextExport, WithChordsBreaksLongLinesLosingNothing)
     EXPECT_EQ(syllables, 30);
     EXPECT_EQ(chordCount, 8);
 }
+
+} // namespace global_text_views_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace hex_edit_model_test {
+
 namespace {
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> v)
@@ -143,3 +145,5 @@ TEST(HexPairCheck, Table)
         }
     }
 }
+
+} // namespace hex_edit_model_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mixer_win_test {
+
 using namespace Mixer;
 
 namespace {
@@ -339,3 +341,5 @@ TEST(MixerWin, EmptySlotsHitNothingButTrackOne)
     EXPECT_EQ(mixer.HitTest(StripWidth + 20, Height - 170, false), zNone);
     EXPECT_EQ(mixer.HitTest(20, Height - 170, false), zMute);
 }
+
+} // namespace mixer_win_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace note_merging_test {
+
 namespace {
 
 constexpr uint8_t Key = 60;
@@ -211,3 +213,5 @@ TEST_P(NoteMerging, SwingPushesHalfAnEighthOnlyInTheFirstEighth)
 INSTANTIATE_TEST_SUITE_P(Resolutions, NoteMerging, ::testing::Values(uint16_t(96), uint16_t(480)));
 
 } // namespace
+
+} // namespace note_merging_test

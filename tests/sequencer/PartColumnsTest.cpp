@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace part_columns_test {
+
 namespace {
 
 // The truncated quotient after x1, held to the range of an int.
@@ -80,3 +82,5 @@ TEST(PartColumnsTest, ColumnsPastTheRangeOfAnIntStopAtItsEnds)
 }
 
 } // namespace
+
+} // namespace part_columns_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace part_move_copy_test {
+
 namespace {
 
 // Track 2: bars 1-2 and 5-6; track 3: bars 3-6; track 4: bars 1-4.
@@ -160,3 +162,5 @@ TEST_F(PartMoveCopyTest, NothingSelectedOrNothingFreeMakesNoStep)
 }
 
 } // namespace
+
+} // namespace part_move_copy_test

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace part_operations_test {
+
 namespace {
 
 // Track 2: bars 1-2 (a note in each) and 5-6; track 3: bars 3-6 with one
@@ -281,3 +283,5 @@ TEST_F(PartOperationsTest, AMasterDeltaGoesIntoTheStoredVolumesWithoutSendingThe
 }
 
 } // namespace
+
+} // namespace part_operations_test

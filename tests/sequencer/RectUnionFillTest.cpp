@@ -10,6 +10,8 @@
 
 #include <random>
 
+namespace rect_union_fill_test {
+
 namespace {
 
 TEST(RectUnionFill, SetsThePixelsQPainterFills)
@@ -42,3 +44,5 @@ TEST(RectUnionFill, SetsThePixelsQPainterFills)
 }
 
 } // namespace
+
+} // namespace rect_union_fill_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace t_bar_roll_test {
+
 namespace {
 
 class TFakeRulerHost : public TRulerHost {
@@ -282,3 +284,5 @@ TEST(BarRollPictures, EveryLevelRendered)
 }
 
 } // namespace
+
+} // namespace t_bar_roll_test

@@ -17,6 +17,8 @@
 #include <limits>
 #include <set>
 
+namespace t_first_grid_window_test {
+
 namespace {
 
 constexpr int TrackNr = 2;
@@ -551,3 +553,5 @@ TEST_P(GridBase, ScrollRowOfADrumTrackIsAKey)
 INSTANTIATE_TEST_SUITE_P(Resolutions, GridBase, ::testing::Values(uint16_t(96), uint16_t(480)));
 
 } // namespace
+
+} // namespace t_first_grid_window_test

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 
+namespace t_first_window_test {
+
 namespace {
 
 using TLoggedWindow = THookLogger<TFirstWindow>;
@@ -337,3 +339,5 @@ TEST(TFirstPlayWindow, PlayCursorIsInvertedOverThePicture)
 }
 
 } // namespace
+
+} // namespace t_first_window_test

@@ -14,6 +14,8 @@
 
 #include <QImage>
 
+namespace t_key_grid_test {
+
 namespace {
 
 constexpr int TrackNr = 2;
@@ -440,3 +442,5 @@ TEST_P(KeyGrid, PaintFollowsEditsUndoMarksAndTheView)
 INSTANTIATE_TEST_SUITE_P(Resolutions, KeyGrid, ::testing::Values(uint16_t(96), uint16_t(480)));
 
 } // namespace
+
+} // namespace t_key_grid_test

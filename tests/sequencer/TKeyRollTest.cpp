@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_key_roll_test {
+
 namespace {
 
 TEST(TKeyRoll, OctaveLabels)
@@ -82,3 +84,5 @@ TEST(TKeyRoll, Picture)
 }
 
 } // namespace
+
+} // namespace t_key_roll_test

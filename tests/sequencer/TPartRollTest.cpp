@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace t_part_roll_test {
+
 namespace {
 
 class TRecordingHost : public TPartRollHost {
@@ -619,3 +621,5 @@ TEST_F(TPartRollTest, TheProgramSettingsSwitchNamesProgramChangesSysexAndTheCont
     EXPECT_EQ(render(), all) << "all back on";
     ProgramSettings = std::move(keep);
 }
+
+} // namespace t_part_roll_test

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace t_score_track_roll_test {
+
 namespace {
 
 // The score window as the list sees it: it keeps the steps, and a relayout
@@ -360,3 +362,5 @@ TEST_F(TScoreTrackRollTest, LineOfTrackFindsTheFirstStaffOfTheTrack)
     Staves().Insert(0, std::move(copy));
     EXPECT_EQ(List->LineOfTrack(3), 0) << "the first of two";
 }
+
+} // namespace t_score_track_roll_test

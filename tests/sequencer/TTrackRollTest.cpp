@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace t_track_roll_test {
+
 namespace {
 
 class TRecordingHost : public TTrackRollHost {
@@ -265,3 +267,5 @@ TEST_F(TTrackRollTest, TheInstrumentButtonShowsTheFamilySymbol)
 }
 
 } // namespace
+
+} // namespace t_track_roll_test

@@ -22,6 +22,8 @@
 #include <fstream>
 #include <map>
 
+namespace band_song_files_test {
+
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -288,3 +290,5 @@ TEST(BandSongFilesTest, AnEditedSheetOfASongNotShownIsStillSavedAtTheEnd)
     EXPECT_EQ(rig.Library.Written[path], 1);
     EXPECT_FALSE(song->ChordSheetModified);
 }
+
+} // namespace band_song_files_test

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace bar_commands_test {
+
 namespace {
 
 class TRecordingBarHost : public TBarCommandHost {
@@ -857,3 +859,5 @@ TEST_F(BeatsUndoTest, UndoOfPartBarsDeleteAndCutGivesThePartBackExactly)
         ExpectExactCycles([&] { Commands().Cut(Context(bcPartBars, 2, PartOf(2))); });
     }
 }
+
+} // namespace bar_commands_test

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+namespace captions_fit_test {
+
 TEST(CaptionsFitTest, ShellAndSongFileDialogsShowTheirCaptionsWhole)
 {
     TStartedProgram program;
@@ -44,3 +46,5 @@ TEST(CaptionsFitTest, ShellAndSongFileDialogsShowTheirCaptionsWhole)
     }
     QApplication::setFont(old);
 }
+
+} // namespace captions_fit_test

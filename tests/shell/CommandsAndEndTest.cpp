@@ -24,6 +24,8 @@
 
 #include <csignal>
 
+namespace commands_and_end_test {
+
 namespace {
 
 constexpr int64_t Sec = 1'000'000'000;
@@ -210,3 +212,5 @@ TEST(TerminationTest, WithoutADialogTheEndRunsAtOnce)
     EndAfterDialogs(rig.Window.get(), [&] { ++ends; });
     EXPECT_EQ(ends, 2);
 }
+
+} // namespace commands_and_end_test

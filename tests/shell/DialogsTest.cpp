@@ -19,6 +19,8 @@
 
 #include <csignal>
 
+namespace dialogs_test {
+
 TEST(RenameDlgTest, TitlesByKindAndTheDefaultPrompt)
 {
     TRenameDlg dlg;
@@ -107,3 +109,5 @@ TEST(TerminationSignalsTest, SignalRunsTheEndOnTheGuiThread)
     }
     EXPECT_EQ(got, (std::vector<int>{SIGTERM, SIGINT}));
 }
+
+} // namespace dialogs_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace edit_menu_states_test {
+
 namespace {
 
 // "+" enabled, "-" disabled, "." untouched; a caption id after the sign.
@@ -158,3 +160,5 @@ TEST(EditMenuStates, StyleSectionEditorFollowsTheSongOutsideTheScoreView)
         EXPECT_EQ(State(EditMenuForSelection(f), "CASMEditor"), c.Item) << c.Name;
     }
 }
+
+} // namespace edit_menu_states_test

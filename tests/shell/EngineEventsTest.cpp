@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace engine_events_test {
+
 namespace {
 
 class TReceiver : public QObject {
@@ -81,3 +83,5 @@ TEST(EngineEventsTest, EngineInputReachesTheWindowAsEvent1111)
     EXPECT_EQ(receiver.Inputs.front(), 0x90u | (60u << 8) | (100u << 16));
     EXPECT_EQ(receiver.OnGuiThread.front(), true);
 }
+
+} // namespace engine_events_test

@@ -11,6 +11,8 @@
 
 #include <fstream>
 
+namespace library_menus_test {
+
 namespace {
 
 struct TMenusRig : TWindowRig, ::testing::Test {
@@ -107,3 +109,5 @@ TEST_F(TMenusRig, StyleLinksAreReadAtStartAndAMissingFileBecomesTheDefaultList)
 }
 
 } // namespace
+
+} // namespace library_menus_test

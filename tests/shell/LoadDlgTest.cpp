@@ -22,6 +22,8 @@
 
 #include <unistd.h>
 
+namespace load_dlg_test {
+
 namespace {
 
 // File kinds OK reports (the file-kind names clash with the engine's).
@@ -415,3 +417,5 @@ TEST(FileBrowser, Look)
     const QPoint inOther = list->viewport()->mapTo(&rig.Dialog, QPoint(other.right() - 3, other.center().y()));
     EXPECT_EQ(img.pixelColor(inOther), QColor(Qt::white));
 }
+
+} // namespace load_dlg_test

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace midi_channel_test {
+
 TEST(MIDIChannelDialog, ClickChoosesAndEscapeCloses)
 {
     TStartedProgram program;
@@ -25,3 +27,5 @@ TEST(MIDIChannelDialog, ClickChoosesAndEscapeCloses)
     EXPECT_EQ(picker.exec(), QDialog::Rejected);
     EXPECT_EQ(picker.GetChannel(), 11);
 }
+
+} // namespace midi_channel_test

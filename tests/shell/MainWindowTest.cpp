@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace main_window_test {
+
 TEST(MainWindowTest, StartAndEndRunInOrderOnTheLoopbackEngine)
 {
     std::vector<std::string> trace;
@@ -382,3 +384,5 @@ TEST(MainWindowTest, MidiSetupDialogsOpenAndClose)
     EXPECT_TRUE(w.Button(tbLibrary)->isEnabled());
     EXPECT_FALSE(w.MenuItem(QStringLiteral("RecordingEinstellungen"))->isEnabled());
 }
+
+} // namespace main_window_test

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace meta_event_dlg_test {
+
 namespace {
 
 std::unique_ptr<TMetaLibrary> Library(std::initializer_list<const char*> names)
@@ -187,3 +189,5 @@ TEST(MetaEventDlgTest, LookAndCancelKeepsTheLibrary)
     QTimer::singleShot(0, [&] { QTest::keyClick(&r.Dlg, Qt::Key_Escape); });
     EXPECT_EQ(r.Dlg.exec(), 3);
 }
+
+} // namespace meta_event_dlg_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace open_request_queue_test {
+
 namespace {
 
 bool WaitUntil(const std::function<bool()>& done, int ms = 2000)
@@ -67,3 +69,5 @@ TEST(OpenRequestQueueTest, ARequestDuringAnOpenWaitsForIt)
     EXPECT_EQ(log, (QStringList{QStringLiteral("begin /first.mid"), QStringLiteral("end /first.mid"),
                                 QStringLiteral("begin /second.tsn"), QStringLiteral("end /second.tsn")}));
 }
+
+} // namespace open_request_queue_test

@@ -23,6 +23,8 @@
 
 #include <map>
 
+namespace playback_start_test {
+
 namespace {
 
 constexpr int32_t Q = 96;
@@ -132,3 +134,5 @@ TEST(PlaybackStartTest, FromTheSongStartItsOwnFirstEventsSayIt)
     EXPECT_EQ(rig.Engine().EngineGetTempo(), 120) << "the song's tempo at its start";
     rig.Window->Transport().Stop();
 }
+
+} // namespace playback_start_test

@@ -26,6 +26,8 @@
 
 #include <random>
 
+namespace recording_test {
+
 namespace {
 
 constexpr int32_t Q = 96;
@@ -414,3 +416,5 @@ TEST(RecordingTest, RandomTakesNeverCrashAndUndoGivesTheSongBack)
             EXPECT_EQ(SnapshotDifference(before, SnapshotSong(rig.Song())), "");
     }
 }
+
+} // namespace recording_test

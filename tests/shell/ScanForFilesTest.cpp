@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace scan_for_files_test {
+
 namespace {
 
 void Touch(const QString& path)
@@ -145,3 +147,5 @@ TEST(DiskSearch, ShownWithStoredSettings)
     EXPECT_GE(dlg.width(), 653);
     EXPECT_GE(dlg.height(), 500);
 }
+
+} // namespace scan_for_files_test

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_view_test {
+
 namespace {
 
 QString Q(const std::string &s) { return QString::fromStdString(s); }
@@ -450,3 +452,5 @@ TEST(ScoreViewTest, ExportPdfAsksForTheFileAndReportsFailures)
     w.MenuItem(QStringLiteral("ExportPDF"))->trigger();
     EXPECT_TRUE(rig.Editor().Calls.empty());
 }
+
+} // namespace score_view_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace single_instance_test {
+
 namespace {
 
 QString Touch(const QTemporaryDir& dir, const QString& name)
@@ -183,3 +185,5 @@ TEST(SingleInstanceTest, StaleSocketIsReplaced)
     TSingleInstance running(name);
     EXPECT_TRUE(running.Listen());
 }
+
+} // namespace single_instance_test

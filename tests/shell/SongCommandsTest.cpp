@@ -25,6 +25,8 @@
 
 #include <functional>
 
+namespace song_commands_test {
+
 namespace {
 
 struct TSongCommandRig : TWindowRig {
@@ -218,3 +220,5 @@ TEST(SongCommandsTest, EditAndToolsItemsAreReadyWithASong)
     EXPECT_FALSE(rig.Window->MenuItem(QStringLiteral("CASMEditor"))->isEnabled()) << "the song has no style section";
     EXPECT_EQ(rig.Window->MenuItem(QStringLiteral("MIDIAnalyserMenu"))->text(), WithDots(MessageText(13500, {})));
 }
+
+} // namespace song_commands_test

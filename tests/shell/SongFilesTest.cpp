@@ -35,6 +35,8 @@
 
 #include <unistd.h>
 
+namespace song_files_test {
+
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -561,3 +563,5 @@ TEST(SongFilesTest, ExportAsMidiLeavesASongsOwnChangesUnsaved)
     EXPECT_TRUE(told);
     EXPECT_TRUE(song->Modified);
 }
+
+} // namespace song_files_test

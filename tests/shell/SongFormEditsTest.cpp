@@ -18,6 +18,8 @@
 
 #include <functional>
 
+namespace song_form_edits_test {
+
 namespace {
 
 constexpr int32_t Q = 96;
@@ -222,3 +224,5 @@ TEST(SongFormEditsTest, SplitSelectedPartsAtATick)
     rig.S().SplitSelectedPartsAt(7 * Bar);
     EXPECT_EQ(rig.Steps(), 1);
 }
+
+} // namespace song_form_edits_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace song_switching_test {
+
 TEST(NextSongIndexTest, CtrlTabRule)
 {
     struct Case {
@@ -53,3 +55,5 @@ TEST(WindowPlacementTest, StoredPlacementOnlyWhenWhollyOnOneScreen)
         EXPECT_EQ(p.Maximised, c.Maximised);
     }
 }
+
+} // namespace song_switching_test

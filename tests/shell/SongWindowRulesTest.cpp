@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace song_window_rules_test {
+
 namespace {
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
@@ -224,3 +226,5 @@ TEST(UndoRefreshTest, ScoreViewRelayoutsByRedrawKindOnce)
         EXPECT_EQ(score.Calls, c.Calls);
     }
 }
+
+} // namespace song_window_rules_test

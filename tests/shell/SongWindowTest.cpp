@@ -27,6 +27,8 @@
 
 #include <unistd.h>
 
+namespace song_window_test {
+
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -380,3 +382,5 @@ TEST(SongWindowTest, WorkLeftByATerminationComesBackAtTheNextStart)
     EXPECT_FALSE(QFileInfo::exists(Q(copy)));
     EXPECT_NE(back->TempFileName, copy);
 }
+
+} // namespace song_window_test

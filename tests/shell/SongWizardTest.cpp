@@ -21,6 +21,8 @@
 
 #include <fstream>
 
+namespace song_wizard_test {
+
 namespace {
 
 struct TWizardRig : TStartedProgram, ::testing::Test {
@@ -241,3 +243,5 @@ TEST_F(TWizardRig, LooksOfThePages)
 }
 
 } // namespace
+
+} // namespace song_wizard_test

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace start_libraries_test {
+
 namespace {
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -224,3 +226,5 @@ TEST(MainWindowLibraries, WithoutAHelpPageTheStartSaysSoAndRunsOn)
     ASSERT_NE(ProgramMacroLibrary(), nullptr);
     EXPECT_TRUE(ProgramMacroLibrary()->Groups.empty()) << "nothing shipped: empty, never a failed start";
 }
+
+} // namespace start_libraries_test

@@ -27,6 +27,8 @@
 
 #include <fstream>
 
+namespace start_page_test {
+
 namespace {
 
 TEST(StartPageRulesTest, LayoutByPageWidth)
@@ -351,3 +353,5 @@ TEST_F(TStartPageRig, NewsShowsTheCacheElseTheLocalPageElseNothing)
 }
 
 } // namespace
+
+} // namespace start_page_test

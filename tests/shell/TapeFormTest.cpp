@@ -35,6 +35,8 @@
 #include <memory>
 #include <vector>
 
+namespace tape_form_test {
+
 namespace {
 
 class TRecordingHost : public TQuietTapeHost {
@@ -594,3 +596,5 @@ TEST(TapeForm, TempoEditsAreUndoStepsAndRefreshTheOthers)
     EXPECT_EQ(rig.Song.TempoAtTick(400), 90);
     EXPECT_EQ(rig.Song.TempoAtTick(200), rig.Song.TempoAtTick(0));
 }
+
+} // namespace tape_form_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tape_layout_test {
+
 TEST(TapeLayout, WindowsByOpenPanels)
 {
     struct TCase {
@@ -142,3 +144,5 @@ TEST(TapeLayout, EventListSplitterStaysBetween500AndTheRightGap)
         EXPECT_EQ(sizes.EventListWidth, c.Width) << c.What;
     }
 }
+
+} // namespace tape_layout_test

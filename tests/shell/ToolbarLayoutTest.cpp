@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace toolbar_layout_test {
+
 // Left edges of both toolbar sizes, with the widths the arithmetic depends
 // on fixed: tempo panel 48, labels 40, position labels 50 (narrow enough
 // for Start to keep its place), panel 1250.
@@ -104,3 +106,5 @@ TEST(ToolbarLayoutTest, TempoDragMovesHalfTheDistanceWithinLimits)
         EXPECT_EQ(TempoDragTempo(c.Start, c.FromX, c.ToX), c.Tempo);
     }
 }
+
+} // namespace toolbar_layout_test

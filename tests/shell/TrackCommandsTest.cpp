@@ -12,6 +12,8 @@
 #include <map>
 #include <utility>
 
+namespace track_commands_test {
+
 namespace {
 
 constexpr uint8_t Off = NTC_Hide;
@@ -213,3 +215,5 @@ TEST(TrackCommands, SoloTakesEveryTracksVolumeAtThePosition)
     for (int nr = 2; nr <= 5; ++nr)
         EXPECT_EQ(song.Track(nr)->TrackVolumeChange, 0) << nr;
 }
+
+} // namespace track_commands_test

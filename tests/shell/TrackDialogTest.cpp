@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace track_dialog_test {
+
 namespace {
 
 int ChooseDrums(TPrgChgWahlDlg& chooser)
@@ -182,3 +184,5 @@ TEST(TrackInstrument, ChosenInstrumentSetsTheTrack)
     ApplyInstrumentToTrack(t, {device, strings, strings->GetItem(0), nullptr}, lib.get());
     EXPECT_EQ(t.KeyTyp, ck_Alto) << "only drums give way";
 }
+
+} // namespace track_dialog_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace transport_test {
+
 namespace {
 
 class TFakeSong : public TSongTransport {
@@ -233,3 +235,5 @@ TEST(TransportTest, EngineEndReturnsToIdle)
     r.Tick();
     EXPECT_GE(r.Host.DialogRefreshes, 1);
 }
+
+} // namespace transport_test

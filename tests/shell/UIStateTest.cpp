@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ui_state_test {
+
 TEST(UIStateTest, EnablesPerState)
 {
     TUIContext songOpen;
@@ -79,3 +81,5 @@ TEST(UIStateTest, ExportEntriesFollowTheSong)
     e = ComputeUIState(usNoSong, c);
     EXPECT_FALSE(e.ExportItems || e.StyleExport || e.PdfExport || e.CloseItem || e.SaveItem);
 }
+
+} // namespace ui_state_test

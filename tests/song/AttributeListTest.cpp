@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace attribute_list_test {
+
 namespace {
 
 TBytes BaseRecord(int tag, int type, int part, int dx, int dy)
@@ -490,3 +492,5 @@ TEST(AttributeText, UnclosedFontBlockStopsAtTheEnd)
 }
 
 } // namespace
+
+} // namespace attribute_list_test

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace casm_data_test {
+
 namespace {
 
 std::unique_ptr<TCtab_Data> Entry(uint8_t channel, int section, bool ctb2 = false)
@@ -180,3 +182,5 @@ TEST(Casm, DamagedData)
     const TBytes other = {'C', 'n', 't', 't', 0, 0, 0, 2, 1, 2};
     EXPECT_EQ(TCASM_CtabList::ReadCasmData(other.data(), other.size())->Count(), 0);
 }
+
+} // namespace casm_data_test

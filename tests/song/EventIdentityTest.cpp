@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace event_identity_test {
+
 namespace {
 
 struct THeldNote {
@@ -271,3 +273,5 @@ TEST(EventIdentity, ListFreedOnAnotherThread)
     }
     EXPECT_GT(reused, 0);
 }
+
+} // namespace event_identity_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace event_search_test {
+
 namespace {
 
 TEST(EventSearch, NotesAtAndFromTicks)
@@ -208,3 +210,5 @@ TEST(EventSearch, BlockWalksAnswerAsAPlainWalk)
         }
     EXPECT_EQ(n, links.size());
 }
+
+} // namespace event_search_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace event_text_form_test {
+
 namespace {
 
 TEST(EventTextForm, MessageLinesAndBlocks)
@@ -182,3 +184,5 @@ TEST(EventTextForm, DamagedTexts)
 }
 
 } // namespace
+
+} // namespace event_text_form_test

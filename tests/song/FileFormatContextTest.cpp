@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace file_format_context_test {
+
 namespace {
 
 // Keys that survive the older numbering of format 2 (stored as key - 1).
@@ -143,3 +145,5 @@ TEST(FileFormatContext, ReaderWithoutHeaderTakesTheFormatGiven)
 }
 
 } // namespace
+
+} // namespace file_format_context_test

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace macro_library_test {
+
 namespace {
 
 const std::string ShippedLibrary = std::string(MV_SOURCE_DIR) + "/data/ini/Macros.ini";
@@ -323,3 +325,5 @@ TEST(MacroLibrary, ProgramLibraryLoadsFromTheSettingOrTheSettingsFolder)
     EXPECT_EQ(ProgramMacroLibrary()->FileName(), ShippedLibrary);
     SetProgramGlobals(std::move(saved));
 }
+
+} // namespace macro_library_test

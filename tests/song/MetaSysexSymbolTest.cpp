@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace meta_sysex_symbol_test {
+
 namespace {
 
 std::unique_ptr<TMetaStrCounter> Meta(int32_t tick, uint8_t type, const std::string &text)
@@ -359,3 +361,5 @@ TEST(ScoreSymbolList, RecordsConvertedAndPlain)
 }
 
 } // namespace
+
+} // namespace meta_sysex_symbol_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace midi_counter_coll_test {
+
 namespace {
 
 TNoteCounterColl Ticks(std::initializer_list<int> ticks)
@@ -542,3 +544,5 @@ TEST(MidiCounterColl, BlockStorageKeepsOrderThroughSplitsAndRemovals)
 }
 
 } // namespace
+
+} // namespace midi_counter_coll_test

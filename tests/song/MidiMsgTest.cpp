@@ -11,6 +11,8 @@
 #include <array>
 #include <vector>
 
+namespace midi_msg_test {
+
 namespace {
 
 TEST(MidiMsg, EventKindsAndChannels)
@@ -259,3 +261,5 @@ TEST(NoteCommands, ApplyToEveryNote)
 }
 
 } // namespace
+
+} // namespace midi_msg_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace notation_tables_test {
+
 TEST(NotationTables, Groupings)
 {
     EXPECT_EQ(GetMeterGroupingText(8, 0), "");
@@ -100,3 +102,5 @@ TEST(BarHeader, ModelValuesAndPaintingHook)
     EXPECT_THROW(h.SetContent(3, 0, 5, 25, false, true, 0), ERangeError);
     TBarHeader::Painter = nullptr;
 }
+
+} // namespace notation_tables_test

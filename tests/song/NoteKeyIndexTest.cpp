@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+namespace note_key_index_test {
+
 namespace {
 
 constexpr int32_t Span = 120;
@@ -177,3 +179,5 @@ TEST(NoteKeyIndexSnapshot, KeepsTheListAsItStoodWhenTaken)
 }
 
 } // namespace
+
+} // namespace note_key_index_test

@@ -6,6 +6,8 @@
 
 #include <random>
 
+namespace note_list_test {
+
 namespace {
 
 struct TNoteEvent {
@@ -539,3 +541,5 @@ TEST(NoteMerge, SlurUndoSwap)
 }
 
 } // namespace
+
+} // namespace note_list_test

@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+namespace program_globals_test {
+
 TEST(ProgramGlobals, StartMakesTheClipboardsAndTheEndFreesThem)
 {
     auto saved = SetProgramGlobals(nullptr);
@@ -122,3 +124,5 @@ TEST(ProgramGlobals, BandClipboardComesFromItsModule)
     FreeStartVariables();
     SetProgramGlobals(std::move(saved));
 }
+
+} // namespace program_globals_test

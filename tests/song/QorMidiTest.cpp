@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qor_midi_test {
+
 namespace {
 
 TEST(QorMidi, StatusAndControllerClasses)
@@ -64,3 +66,5 @@ TEST(QorMidi, SysexTextConversions)
 }
 
 } // namespace
+
+} // namespace qor_midi_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_band_struct_collection_test {
+
 TEST(BandStructCollection, EmptyAndSingleItem)
 {
     TBandStructCollection m;
@@ -54,3 +56,5 @@ TEST(BandStructCollection, ScaleAndCopy)
     EXPECT_EQ(m[4]->Value, 2);
     EXPECT_EQ(m.ValueAtTick(2000), 2);
 }
+
+} // namespace t_band_struct_collection_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_engine_track_output_test {
+
 TEST(TEngineTrackOutput, TrackMessagesReachThePort)
 {
     auto ports = std::make_unique<TLoopbackBackend>(std::vector<TPortInfo>{{"Out 0", PT_MidiPort}},
@@ -35,3 +37,5 @@ TEST(TEngineTrackOutput, TrackMessagesReachThePort)
     EXPECT_EQ(sent[0].Bytes, (std::vector<uint8_t>{0x94, 60, 99}));
     EXPECT_EQ(sent[1].Bytes, (std::vector<uint8_t>{0xB4, 10, 64}));
 }
+
+} // namespace t_engine_track_output_test

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace t_free_text_object_test {
+
 namespace {
 
 void ExpectSameStyle(const TFreeTextObject &a, const TFreeTextObject &b)
@@ -199,3 +201,5 @@ TEST(TFreeTextStyles, LibraryFileRoundTripsAndMissingFileIsEmpty)
 }
 
 } // namespace
+
+} // namespace t_free_text_object_test

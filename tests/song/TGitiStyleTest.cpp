@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace t_giti_style_test {
+
 namespace {
 struct TStroke {
     uint16_t flags;
@@ -154,3 +156,5 @@ TEST(StrumPattern, ShippedFileIsCopiedForTheUser)
     ASSERT_TRUE(list);
     EXPECT_GT(list->Count(), 0);
 }
+
+} // namespace t_giti_style_test

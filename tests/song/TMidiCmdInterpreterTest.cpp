@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_midi_cmd_interpreter_test {
+
 namespace {
 uint32_t Pack(uint8_t status, uint8_t d1, uint8_t d2)
 {
@@ -59,3 +61,5 @@ TEST(MidiCmdInterpreter, KeysFromSettings)
     EXPECT_EQ(m.Match(Pack(0x90, 91, 1)), TMidiCmdInterpreter::cmdRecord);
     EXPECT_EQ(m.Match(Pack(0x90, 30, 1)), TMidiCmdInterpreter::cmdStepNote);
 }
+
+} // namespace t_midi_cmd_interpreter_test

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace t_noten_map_test {
+
 namespace {
 
 std::string TempFolder(const char *name)
@@ -301,3 +303,5 @@ TEST(NoteMapFile, BrokenNumberLeavesAnEmptyList)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Count(), 0);
 }
+
+} // namespace t_noten_map_test

@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+namespace t_part_test {
+
 namespace {
 
 const TBytes EmptyList = Hex({0, 0, 0, 0, 8, 0});
@@ -416,3 +418,5 @@ TEST(TPart, PasteRepairsNotesAndScalingCountsLostNotes)
     lone->Notes->InsertEvent(0, 0x90, 60, 100);
     EXPECT_EQ(lone->ScaleTicks(0.5), 1);
 }
+
+} // namespace t_part_test

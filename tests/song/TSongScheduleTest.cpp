@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <random>
 
+namespace t_song_schedule_test {
+
 namespace {
 
 constexpr int32_t Bar = 384;
@@ -211,3 +213,5 @@ TEST(SongSchedule, RebuildAfterEditsEqualsAFullBuild)
     auto same = incremental.Rebuild(song, lib.get());
     EXPECT_EQ(Events(*same), Events(*fresh));
 }
+
+} // namespace t_song_schedule_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace ttab_list_test {
+
 namespace {
 
 std::string Text(const TTABList &list)
@@ -42,3 +44,5 @@ TEST(TTABList, AddRangeMergesOverlapsAndKeepsKeysApart)
         EXPECT_EQ(Text(list), s.After) << s.Start << "-" << s.End;
     }
 }
+
+} // namespace ttab_list_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_takt_art_liste_test {
+
 namespace {
 
 constexpr int32_t EndTick = 1658880000;
@@ -336,3 +338,5 @@ TEST_F(MeterMap, TextForm)
         EXPECT_THROW(b.ReadText(l, i, "</L>"), EReadError) << bad;
     }
 }
+
+} // namespace t_takt_art_liste_test

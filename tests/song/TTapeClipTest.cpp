@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_tape_clip_test {
+
 TEST(TTapeClip, NewClipboardHoldsItsInitialMeterAndKey)
 {
     TTapeClip clip(64);
@@ -74,3 +76,5 @@ TEST(TInPartClip, PartIsPositionFreeAndStamped)
     EXPECT_TRUE(clip.FitsResolution(TickerResolution().Quarter));
     EXPECT_FALSE(clip.FitsResolution(TickerResolution().Quarter + 1));
 }
+
+} // namespace t_tape_clip_test

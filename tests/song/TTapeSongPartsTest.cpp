@@ -6,6 +6,8 @@
 
 #include "song/TTapeSong.h"
 
+namespace t_tape_song_parts_test {
+
 namespace {
 
 constexpr int32_t Bar = 384;
@@ -329,3 +331,5 @@ TEST(SongParts, SplitAtTheFirstBarLineGivesEverythingAway)
     EXPECT_EQ(CountMsgs(*n->Notes), 2);
     EXPECT_EQ(CountMsgs(*n->Ctrls), 1);
 }
+
+} // namespace t_tape_song_parts_test

@@ -5,6 +5,8 @@
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 
+namespace t_tape_song_test {
+
 namespace {
 
 // A part on a track, bars counted from 0 as the part does; 4/4 at 96.
@@ -339,3 +341,5 @@ TEST(TapeSong, LayoutPartAttributesOfNotesAndTexts)
     EXPECT_EQ(parts(l), (TParts{{2, 12}}));
     EXPECT_EQ(parts(c), (TParts{{4, 33}}));
 }
+
+} // namespace t_tape_song_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_tonart_liste_test {
+
 namespace {
 
 // A file of that format version whose key entries use the older numbering.
@@ -213,3 +215,5 @@ TEST(KeyMap, TextForm)
     EXPECT_EQ(index, 3);
     EXPECT_EQ(m2.KeyAtBar(2), 5);
 }
+
+} // namespace t_tonart_liste_test

@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+namespace t_track_header_test {
+
 namespace {
 
 const TBytes EmptyList = Hex({0, 0, 0, 0, 8, 0});
@@ -705,3 +707,5 @@ TEST(TrackOperations, VoicesFollowTheSplitKey)
     EXPECT_EQ(low->GetVoice(1), 4);
     EXPECT_EQ(high->GetVoice(1), 0);
 }
+
+} // namespace t_track_header_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace t_undo_container_test {
+
 namespace {
 
 // Counts the live instances, so a test sees which saved objects were freed.
@@ -356,3 +358,5 @@ TEST(UndoRecords, PartInfosSaveACopyOrAMarker)
     EXPECT_EQ(r.AddPartInfo(5, -1, "none", nullptr, 0, -1, -1)->PartCopy, nullptr);
     EXPECT_EQ(r.PartInfos.Count(), 3);
 }
+
+} // namespace t_undo_container_test

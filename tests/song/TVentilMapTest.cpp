@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace t_ventil_map_test {
+
 TEST(ValveMaps, DefaultFileReadsAsFiveMaps)
 {
     const auto maps = ReadValveMaps(DefaultValveMapLines());
@@ -98,3 +100,5 @@ TEST(ValveMaps, UnreadableFileLeavesAnEmptyList)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Count(), 0);
 }
+
+} // namespace t_ventil_map_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tempo_list_test {
+
 namespace {
 
 TEST(TempoList, TempoAtTicksAndSetting)
@@ -42,3 +44,5 @@ TEST(TempoList, TickToMs)
 }
 
 } // namespace
+
+} // namespace tempo_list_test

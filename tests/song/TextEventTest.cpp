@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_event_test {
+
 namespace {
 
 // tag 206, tick, tagged text, Pos, xDelta (4 bytes each), PressChg, marker
@@ -256,3 +258,5 @@ TEST(TextEventList, FindByPosAndByVerse)
 }
 
 } // namespace
+
+} // namespace text_event_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ticker_resolution_test {
+
 namespace {
 
 TEST(TickerResolution, TableAt96)
@@ -51,3 +53,5 @@ TEST(TickerResolution, ProgramWideInstanceStartsAt96)
 }
 
 } // namespace
+
+} // namespace ticker_resolution_test

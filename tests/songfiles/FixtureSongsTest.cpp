@@ -20,6 +20,8 @@
 
 #include <set>
 
+namespace fixture_songs_test {
+
 using namespace fixtures;
 
 namespace {
@@ -148,3 +150,5 @@ TEST(FixtureSongs, PageSongFileAndMidiFileHoldTheSameNotes)
     EXPECT_EQ(CountUsed(*song).Notes, CountUsed(*imported).Notes);
     EXPECT_EQ(CountUsed(*imported).Tracks, 4);
 }
+
+} // namespace fixture_songs_test

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace foreign_smf_test {
+
 using namespace smf;
 
 namespace {
@@ -446,3 +448,5 @@ TEST(ForeignSMF, ForeignShapesExportToValidFilesWithTheSameMusic)
         }
     }
 }
+
+} // namespace foreign_smf_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace register_test {
+
 namespace {
 
 struct TDefaults {
@@ -175,3 +177,5 @@ TEST(Register, SongAccessorsMakeTheListOnDemand)
     EXPECT_EQ(ArrangeListOf(song), &list);
     EXPECT_EQ(&EnsureArrangeList(song), &list);
 }
+
+} // namespace register_test

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace smf_round_trip_test {
+
 using namespace smf;
 
 namespace {
@@ -730,3 +732,5 @@ TEST(SMFRoundTrip, KaraokeLineBreaksStayWhereTheFileHadThem)
         EXPECT_EQ(Lyrics(*Import(writer.BuildFile(1, false), defaults)), back);
     }
 }
+
+} // namespace smf_round_trip_test

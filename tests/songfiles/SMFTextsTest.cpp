@@ -17,6 +17,8 @@
 #include <fstream>
 #include <map>
 
+namespace smf_texts_test {
+
 using namespace smf;
 
 namespace {
@@ -126,3 +128,5 @@ TEST_F(GermanTexts, DamagedFilesAreReportedInTheInterfaceLanguage)
         EXPECT_EQ(std::string(e.what()), "unerwartetes Ende der Daten");
     }
 }
+
+} // namespace smf_texts_test

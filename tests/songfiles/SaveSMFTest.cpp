@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace save_smf_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -630,3 +632,5 @@ TEST_F(SaveSMF, DefaultsWriteFormatZeroWithoutResetButWithStartEvents)
 }
 
 } // namespace
+
+} // namespace save_smf_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace song_file_old_versions_test {
+
 namespace {
 
 // Offset of the class-version vector in a header with blank title and comment.
@@ -238,3 +240,5 @@ TEST(SongFileOld, StaffSymbolsOfOldCodesBecomeTexts)
     EXPECT_EQ(part.Grafics->Count(), 0);
     EXPECT_EQ(song->Track(2)->PartList->First()->Grafics->Count(), 0);
 }
+
+} // namespace song_file_old_versions_test

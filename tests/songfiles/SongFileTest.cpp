@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace song_file_test {
+
 namespace {
 
 std::unique_ptr<TTapeSong> LoadBytes(const TBytes &bytes, const std::string &path = "/tmp/rich.tsn")
@@ -289,3 +291,5 @@ TEST(SongFile, VersionOfPathAndRecoveryList)
     EXPECT_NE(list->front().find("%" + folder / "Lied.tsn"), std::string::npos);
     EXPECT_FALSE(ListSongNamesWithDates({folder / "text.tsn"}).has_value());
 }
+
+} // namespace song_file_test

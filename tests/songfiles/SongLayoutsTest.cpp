@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace song_layouts_test {
+
 namespace {
 
 TPrintTrackList &Staves(TScoreData *layout) { return *layout->PrintSection->PrintTrackList; }
@@ -395,3 +397,5 @@ TEST(SongLayouts, ImportedPianoIsSplitBetweenTheStavesOfAGrandStaff)
     EXPECT_EQ(voices,
               (std::vector<std::pair<int, int>>{{40, LowerStaffVoice}, {53, LowerStaffVoice}, {54, 0}, {72, 0}}));
 }
+
+} // namespace song_layouts_test

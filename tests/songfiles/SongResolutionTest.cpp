@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace song_resolution_test {
+
 namespace {
 
 // Every tick the resolution change must scale, in one flat list.
@@ -148,3 +150,5 @@ TEST(SongResolution, RefusedChangesLeaveTheSongAsItWas)
         EXPECT_FALSE(song.Modified) << c.what;
     }
 }
+
+} // namespace song_resolution_test

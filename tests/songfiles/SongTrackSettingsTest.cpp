@@ -9,6 +9,8 @@
 
 #include <limits>
 
+namespace song_track_settings_test {
+
 namespace {
 
 void UseTrack(TTapeSong &song, int n, int channel, const TInstrDef &instrument)
@@ -194,3 +196,5 @@ TEST(SongTrackSettings, GlobalSysexFromTheFirstPartsStartGoesIntoThatPart)
     EXPECT_EQ(first.Sysex->Items(0)->Tick, 0);
     EXPECT_EQ(first.Sysex->Items(1)->Tick, 50);
 }
+
+} // namespace song_track_settings_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_layout_apply_test {
+
 namespace {
 
 // A template made in memory, applied with a test instrument library and an
@@ -174,3 +176,5 @@ TEST_F(TemplateApply, PageAndSectionValues)
 }
 
 } // namespace
+
+} // namespace t_layout_apply_test

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace t_layout_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -213,3 +215,5 @@ TEST_F(TemplateFile, DamagedFileAndUnwritableFolderAreErrors)
 }
 
 } // namespace
+
+} // namespace t_layout_test

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace tsmf_reader_test {
+
 using namespace smf;
 
 namespace {
@@ -974,3 +976,5 @@ TEST(SMFReader, TrackChunksNameTheirTracks)
     EXPECT_TRUE(without.Part(3).Meta->Empty());
     EXPECT_TRUE(without.Song->MetaEvents->Empty());
 }
+
+} // namespace tsmf_reader_test

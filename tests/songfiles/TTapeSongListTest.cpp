@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_tape_song_list_test {
+
 namespace {
 
 std::unique_ptr<TTapeSong> SongNamed(const std::string &name)
@@ -200,3 +202,5 @@ TEST(TapeSongList, OpenedSongsStartFromTheStoredView)
     EXPECT_EQ(list.CurrentIndex, 0);
     EXPECT_TRUE(!list.AnyModified());
 }
+
+} // namespace t_tape_song_list_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_song_test {
+
 namespace {
 
 // One small song in the text form: every data key and every section.
@@ -189,3 +191,5 @@ TEST(TextSong, LoaderTakesTextSongsByTheirMarkAndKeepsThePathAsName)
     ReadTextSong(named);
     EXPECT_EQ(named.MasterTempo, 120);
 }
+
+} // namespace text_song_test

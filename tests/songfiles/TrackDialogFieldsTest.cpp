@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace track_dialog_fields_test {
+
 namespace {
 
 // The fields the track dialog stores (TTrackDialog::StoreTrack).
@@ -126,3 +128,5 @@ TEST(TrackDialogFields, OutOfRangeValuesInATrackRecordAreReadErrors)
         EXPECT_EQ(opened, nullptr);
     }
 }
+
+} // namespace track_dialog_fields_test

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace band_bar_actions_test {
+
 namespace {
 
 // A 48-bar sheet with chords in bars 1 to 4, an Intro on bar 1, part start
@@ -276,3 +278,5 @@ TEST(BandClipTest, SlotHasAllInstrumentsFollowsTheMask)
 }
 
 } // namespace
+
+} // namespace band_bar_actions_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace band_chord_edit_test {
+
 namespace {
 
 constexpr int32_t Q = 96;
@@ -262,3 +264,5 @@ TEST(BandBarCommandsTest, PasteFromAnotherResolutionIsRefused)
     EXPECT_FALSE(outcome.Step);
     EXPECT_EQ(sheet.Bars.Count(), NewSheetBarCount);
 }
+
+} // namespace band_chord_edit_test

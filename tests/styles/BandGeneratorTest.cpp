@@ -17,6 +17,8 @@
 
 #include <map>
 
+namespace band_generator_test {
+
 namespace {
 
 constexpr int DrumKey = 36;
@@ -544,3 +546,5 @@ TEST(BandGeneratorTest, BadInputGeneratesSilenceInsteadOfFailing)
 }
 
 } // namespace
+
+} // namespace band_generator_test

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+namespace band_style_file_test {
+
 namespace {
 
 constexpr std::size_t HeaderSize = 2 + 1 + 2 + 51 + 201 + 35 + 34;
@@ -252,3 +254,5 @@ TEST(TStyleObjectTest, PatternNamesFollowTheirCodes)
 }
 
 } // namespace
+
+} // namespace band_style_file_test

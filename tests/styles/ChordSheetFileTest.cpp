@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chord_sheet_file_test {
+
 namespace {
 
 std::unique_ptr<TTapeSong> SongWithMeter(uint8_t numerator)
@@ -213,3 +215,5 @@ TEST(ChordSheetFileTest, VersionTextOfPath)
 }
 
 } // namespace
+
+} // namespace chord_sheet_file_test

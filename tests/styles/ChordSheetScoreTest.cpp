@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chord_sheet_score_test {
+
 namespace {
 
 constexpr int Q = 96;
@@ -209,3 +211,5 @@ TEST(ChordSheetScore, SheetFromAFileIsKept)
     EXPECT_EQ(Texts(*score), (std::vector<std::string>{"0:Em"}));
     EXPECT_EQ(ChordSheetOf(song)->Bars.Count(), NewSheetBarCount);
 }
+
+} // namespace chord_sheet_score_test

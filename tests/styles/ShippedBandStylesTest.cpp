@@ -22,6 +22,8 @@
 
 #include <set>
 
+namespace shipped_band_styles_test {
+
 namespace {
 
 constexpr int FirstDrumKey = 35;
@@ -124,3 +126,5 @@ TEST(ShippedBandStylesTest, AStyleWrittenToListenToReadsBackWithEveryInstrument)
 }
 
 } // namespace
+
+} // namespace shipped_band_styles_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_band_song_test {
+
 namespace {
 
 struct TKindCase {
@@ -184,3 +186,5 @@ TEST(TBandSongTest, DamagedSheetsRaiseTheReadError)
 }
 
 } // namespace
+
+} // namespace t_band_song_test

@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace t_ctab_editor_test {
+
 namespace {
 
 std::unique_ptr<TCtab_Data> Classic(const char *name, uint8_t ntr, uint8_t ntt, uint8_t rtr, int section = 0)
@@ -329,3 +331,5 @@ TEST(TCtabEditor, TotalAndKindOfTheList)
     empty.Convert();
     EXPECT_EQ(empty.List().Count(), 0);
 }
+
+} // namespace t_ctab_editor_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_preview_clock_test {
+
 namespace {
 
 constexpr int64_t WaitNs = 3'000'000;
@@ -38,3 +40,5 @@ TEST(PreviewClock, AWakeUpEndsTheWaitAtOnce)
     EXPECT_LT(clock.NowNs(), deadline);
     EXPECT_TRUE(lock.owns_lock());
 }
+
+} // namespace t_preview_clock_test

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace t_style_chord_mapper_test {
+
 namespace {
 
 struct TRecordingOutput : TStyleOutput {
@@ -197,3 +199,5 @@ TEST_F(TMapperFixture, NearestVoiceLeansOnTheRememberedChord)
     Map.NoteOn(Src, 75, 100);
     EXPECT_EQ(Out.Take(), (std::vector<std::vector<uint8_t>>{{0x99, 63, 100}}));
 }
+
+} // namespace t_style_chord_mapper_test

@@ -10,6 +10,8 @@
 #include "styles/TStyleMakerModel.h"
 #include "devices/TInstrLib.h"
 
+namespace t_style_maker_model_test {
+
 namespace {
 
 constexpr uint8_t On = 0x90;
@@ -278,3 +280,5 @@ TEST(StyleMakerModel, UndoNeverCrossesAPatternSwitch)
     model.ChooseInstrument(3);
     EXPECT_TRUE(model.Song().Undo->UndoList.Empty());
 }
+
+} // namespace t_style_maker_model_test

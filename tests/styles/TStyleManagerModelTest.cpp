@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace t_style_manager_model_test {
+
 namespace {
 
 // The tree as text: folders "[name]", their files "  name=path", links
@@ -225,3 +227,5 @@ TEST(TStyleManagerModelTest, EditsDeletesAndAddsTheSong)
     EXPECT_EQ(result->Items(0)->Name, "Polka");
     EXPECT_EQ(result->Items(0)->Path, "/home/u/Polka.tsn");
 }
+
+} // namespace t_style_manager_model_test

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+namespace t_style_player_test {
+
 using namespace stylefixture;
 
 namespace {
@@ -380,3 +382,5 @@ TEST_F(TPlayerTest, DamagedStylesNeitherHangNorSendBrokenMessages)
         }
     }
 }
+
+} // namespace t_style_player_test

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+namespace t_style_preview_test {
+
 namespace {
 
 constexpr int64_t PSec = 1'000'000'000;
@@ -352,3 +354,5 @@ TEST(TStylePreviewTest, ActivityMarksTracksThatSounded)
     EXPECT_EQ(masks[0], std::make_pair(int32_t(1u << 1), int32_t(1u << 7)));
     EXPECT_EQ(masks[1], std::make_pair(0, 0));
 }
+
+} // namespace t_style_preview_test

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <set>
 
+namespace symbol_lib_test {
+
 namespace {
 
 TEST(SymbolNames, PrefixesAndNumbers)
@@ -105,3 +107,5 @@ TEST(SymbolResources, GeneralMidiDeviceFile)
 }
 
 } // namespace
+
+} // namespace symbol_lib_test

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace controller_shapes_test {
+
 using namespace shapes;
 
 namespace {
@@ -252,3 +254,5 @@ TEST(ControllerShapes, ThinningKeepsFirstFarEnoughAndLast)
     EXPECT_EQ(ThinDrawnRecords({drawn.front()}, 4, 1).size(), 1u);
     EXPECT_TRUE(ThinDrawnRecords({}, 4, 1).empty());
 }
+
+} // namespace controller_shapes_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velocity_compressor_test {
+
 namespace {
 
 const TVelocityZone &Zone(std::string_view text)
@@ -56,3 +58,5 @@ TEST(VelocityCompressor, ZonesRunFromHarmonikaDownToOpenSoft)
     for (const TVelocityZone &z : VelocityZones)
         EXPECT_LT(z.Minimum, z.Maximum) << z.Text;
 }
+
+} // namespace velocity_compressor_test

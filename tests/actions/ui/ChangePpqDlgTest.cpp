@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace change_ppq_dlg_test {
+
 namespace {
 
 TC2_RadioBttn* RadioFor(TChange_ppQ_Dlg& dlg, int value)
@@ -103,3 +105,5 @@ TEST(ChangePpqDlg, ASongTooLongForTheResolutionIsRefusedAndKept)
     EXPECT_EQ(b.Song().ppQTickerRes, 96);
     EXPECT_EQ(b.Song().KaraokeList->First()->Tick, 200000000);
 }
+
+} // namespace change_ppq_dlg_test

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace chord_tool_dialogs_test {
+
 TEST(TransponierenDlg, SongTransposeAndPlainKeySetUps)
 {
     LoadMusicFonts(MusicFontFolder());
@@ -211,3 +213,5 @@ TEST(HarmonicaToolDlg, WarningFollowsTheRangeAndLayout)
     THarmonicaToolDlg whole(nullptr, &store);
     EXPECT_TRUE(whole.AllesRadioButton->Checked());
 }
+
+} // namespace chord_tool_dialogs_test

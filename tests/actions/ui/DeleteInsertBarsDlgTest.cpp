@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace delete_insert_bars_dlg_test {
+
 namespace {
 
 constexpr int32_t Bar = 384;
@@ -281,3 +283,5 @@ TEST(DeleteInsertBarsDlg, RefusesCountsOutsideTheSongWithAMessage)
 }
 
 } // namespace
+
+} // namespace delete_insert_bars_dlg_test

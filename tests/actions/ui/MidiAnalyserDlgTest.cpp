@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+namespace midi_analyser_dlg_test {
+
 namespace {
 
 TSongBuilder& LyricSong(TSongBuilder& b)
@@ -186,3 +188,5 @@ TEST(MidiAnalyserDlg, EscapeClosesWithAbort)
     second.AbortBttn->click();
     EXPECT_EQ(second.result(), DevDlg::mrAbort);
 }
+
+} // namespace midi_analyser_dlg_test

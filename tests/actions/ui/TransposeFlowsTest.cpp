@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace transpose_flows_test {
+
 namespace {
 
 constexpr int32_t Q = 96;
@@ -161,3 +163,5 @@ TEST_F(TransposeFlows, KeyDeleteAtABar)
     Undo(true);
     EXPECT_EQ(Song().TuneList->KeyAtBar(5), 9);
 }
+
+} // namespace transpose_flows_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace picker_test {
+
 namespace {
 
 void EnsureApp()
@@ -163,3 +165,5 @@ TEST(ControllerPicker, OkClosesWithOne)
     EXPECT_EQ(dlg.result(), 1);
     EXPECT_EQ(dlg.SelectedNumber(), 7);
 }
+
+} // namespace picker_test

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace captions_fit_test {
+
 namespace {
 
 QHash<int, QString> GermanTexts()
@@ -151,3 +153,5 @@ TEST_F(WideGermanCaptions, EveryDeviceDialogShowsItsCaptionsWhole)
 }
 
 } // namespace
+
+} // namespace captions_fit_test

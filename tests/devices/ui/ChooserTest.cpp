@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace chooser_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -269,3 +271,5 @@ TEST_F(Chooser, Gallery)
 }
 
 } // namespace
+
+} // namespace chooser_test

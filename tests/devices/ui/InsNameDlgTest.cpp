@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace ins_name_dlg_test {
+
 namespace {
 
 TEST(InsNameDlg, LayoutFollowsSymbolAndCopyFlags)
@@ -163,3 +165,5 @@ TEST(InsNameDlg, Gallery)
 }
 
 } // namespace
+
+} // namespace ins_name_dlg_test

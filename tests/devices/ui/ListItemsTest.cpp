@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace list_items_test {
+
 namespace {
 
 const QColor Untouched(255, 0, 255);
@@ -179,3 +181,5 @@ TEST_F(ListItems, DeviceRowShowsHardwareOrSoftwarePortPicture)
 }
 
 } // namespace
+
+} // namespace list_items_test

@@ -30,6 +30,8 @@
 #include <tuple>
 #include <gtest/gtest.h>
 
+namespace midi_out_test {
+
 namespace {
 
 // Answers the next message box with result and keeps its text.
@@ -628,3 +630,5 @@ TEST_F(DeviceEditor, OkStoresTheFamiliesByKind)
 }
 
 } // namespace
+
+} // namespace midi_out_test

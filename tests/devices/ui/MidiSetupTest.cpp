@@ -34,6 +34,8 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+namespace midi_setup_test {
+
 namespace {
 
 // Runs f on the modal dialog once it is up.
@@ -588,3 +590,5 @@ TEST_F(MidiSetup, Gallery)
 }
 
 } // namespace
+
+} // namespace midi_setup_test

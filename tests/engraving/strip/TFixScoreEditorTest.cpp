@@ -16,6 +16,8 @@
 #include <cmath>
 #include <memory>
 
+namespace t_fix_score_editor_test {
+
 namespace {
 
 // The offscreen application with the music fonts, made once; the strip is a
@@ -289,3 +291,5 @@ TEST(FixScoreEditor, RebindingAfterThePartWasDeleted)
     EXPECT_EQ(rig.Strip.Line()->BarCount(), 2);
     EXPECT_GT(CountNonWhite(rig.Strip.RenderedLine()), 0);
 }
+
+} // namespace t_fix_score_editor_test

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bar_options_dialog_test {
+
 namespace {
 
 TBarOptionsState FirstBarOfLayout()
@@ -157,3 +159,5 @@ TEST(BarOptionsDialog, ABarBetweenOffersNoLineEndNoAllaBreveAndNoGrouping)
     EXPECT_FALSE(dlg.PartNameEdit->isEnabled());
     EXPECT_EQ(dlg.StartValueEdit->text(), QStringLiteral("6"));
 }
+
+} // namespace bar_options_dialog_test

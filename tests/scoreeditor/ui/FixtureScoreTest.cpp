@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace fixture_score_test {
+
 using namespace fixtures;
 
 namespace {
@@ -251,3 +253,5 @@ TEST(FixtureScores, ImportedStartTextStaysOffTheDrumStaff)
         .scaled(layout.PWith / 3, layout.PHeight / 3, Qt::KeepAspectRatio, Qt::SmoothTransformation)
         .save(QStringLiteral(MV_BINARY_DIR "/imported_drums_first_page1.png"));
 }
+
+} // namespace fixture_score_test

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace global_symb_dlg_test {
+
 namespace {
 
 struct TDlgRig {
@@ -230,3 +232,5 @@ TEST(GlobalSymbDlg, TheDefaultButtonsWriteTheirSettings)
     }
     ProgramSettings = std::move(saved);
 }
+
+} // namespace global_symb_dlg_test

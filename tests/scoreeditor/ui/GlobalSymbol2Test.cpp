@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace global_symbol2_test {
+
 namespace {
 
 struct TSettingsRig {
@@ -107,3 +109,5 @@ TEST(GlobalSymbol2, APictureWithANegativeWidthComesBackNormalised)
         EXPECT_EQ(GetSetting(*ProgramSettings, kept), 150);
     }
 }
+
+} // namespace global_symbol2_test

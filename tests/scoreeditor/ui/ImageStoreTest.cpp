@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace image_store_test {
+
 TEST(ImageStore, ASizeThatFitsReusesTheMemoryOnlyWhenNoEarlierPictureHoldsIt)
 {
     TImageStore store;
@@ -34,3 +36,5 @@ TEST(ImageStore, ASizeThatFitsReusesTheMemoryOnlyWhenNoEarlierPictureHoldsIt)
     EXPECT_EQ(larger.size(), QSize(2000, 1000));
     EXPECT_GE(store.Capacity(), std::size_t(2000 * 1000 * 4));
 }
+
+} // namespace image_store_test

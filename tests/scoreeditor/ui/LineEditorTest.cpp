@@ -22,6 +22,8 @@
 
 #include <QTest>
 
+namespace line_editor_test {
+
 namespace {
 
 struct TLineRig {
@@ -410,3 +412,5 @@ TEST(LineEditor, AClickFindsTheBarDrawnUnderThePointerAtAnyNoteSize)
         }
     }
 }
+
+} // namespace line_editor_test

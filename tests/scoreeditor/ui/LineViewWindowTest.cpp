@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+namespace line_view_window_test {
+
 namespace {
 
 struct TActivatingHost : TFakeHost {
@@ -349,3 +351,5 @@ TEST(LineViewWindow, ThePalettesOfTheLineViewFollowTheirOwnSetting)
     }
     ProgramSettings = std::move(saved);
 }
+
+} // namespace line_view_window_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace note_positions_test {
+
 using namespace notepos;
 
 TEST(NotePositions, EachClefHasItsTopLineBase)
@@ -62,3 +64,5 @@ TEST(NotePositions, ANoteAfterAnEndLandsOnTheGridOfTheNoteTool)
     for (const auto &c : cases)
         EXPECT_EQ(NoteEndGrid(c.Length), c.Grid) << c.What;
 }
+
+} // namespace note_positions_test

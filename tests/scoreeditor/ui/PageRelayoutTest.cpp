@@ -17,6 +17,8 @@
 #include <random>
 #include <sstream>
 
+namespace page_relayout_test {
+
 namespace {
 
 std::string DumpPages(TScoreEditor &view)
@@ -279,3 +281,5 @@ TEST(PageRelayout, BarOptionsOfOneBarLaidOutAgainEqualAFullPagination)
         ASSERT_EQ(fast, DumpPages(view)) << "option " << e << " bar " << bar;
     }
 }
+
+} // namespace page_relayout_test

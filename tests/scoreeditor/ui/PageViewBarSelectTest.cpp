@@ -31,6 +31,8 @@
 #include <QImage>
 #include <QTest>
 
+namespace page_view_bar_select_test {
+
 using namespace hitrig;
 
 namespace {
@@ -429,3 +431,5 @@ TEST(PageViewBarProperties, TheBeatGroupingOfTheFirstBarIsInTheStepUndoTakes)
     rig.Undo(false);
     EXPECT_EQ(rig.Song().TaktArtList->First()->Aufteilung, chosen);
 }
+
+} // namespace page_view_bar_select_test

@@ -14,6 +14,8 @@
 #include "scorelayout/TFreeDrawMainObject.h"
 #include "scorelayout/TScoreData.h"
 
+namespace page_view_commands_test {
+
 using namespace hitrig;
 
 namespace {
@@ -303,3 +305,5 @@ TEST(PageViewCommands, DeleteTakesAMarkedPageDrawingAway)
     EXPECT_EQ(cycle, "");
     EXPECT_EQ(drawings.Count(), count);
 }
+
+} // namespace page_view_commands_test

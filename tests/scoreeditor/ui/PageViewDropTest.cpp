@@ -15,6 +15,8 @@
 
 #include <QTest>
 
+namespace page_view_drop_test {
+
 using namespace hitrig;
 
 namespace {
@@ -148,3 +150,5 @@ TEST(PageViewDrop, APartsObjectDroppedWhereTheTrackHasNoPartStays)
         EXPECT_EQ(Symbols(rig, TopTrack) + Lyrics(rig, TopTrack), 0) << "nothing lands on another staff";
     }
 }
+
+} // namespace page_view_drop_test

@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace page_view_export_test {
+
 using namespace hitrig;
 
 namespace {
@@ -321,3 +323,5 @@ TEST(PageViewExport, TheMenuItemsAskForAFileRememberTheFolderAndReportFailures)
     EXPECT_NO_THROW(menu.actions()[0]->trigger());
     EXPECT_EQ(FilesIn(dir), (QStringList{QStringLiteral("menu.emf"), QStringLiteral("menu.svg")}));
 }
+
+} // namespace page_view_export_test

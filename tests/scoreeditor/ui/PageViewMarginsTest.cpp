@@ -17,6 +17,8 @@
 
 #include <QDir>
 
+namespace page_view_margins_test {
+
 using namespace hitrig;
 
 TEST(PageLayoutDrag, EachHandleSetsItsValueWithinItsLimits)
@@ -248,3 +250,5 @@ TEST(PageViewMargins, TheOverlayShowsMarginsGuidesAndButtons)
     rig.View.SetMarginMode(smm_LineMargin, true);
     rig.View.grab().save(QStringLiteral(MV_BINARY_DIR "/test_screenshots/page_line_margins.png"));
 }
+
+} // namespace page_view_margins_test

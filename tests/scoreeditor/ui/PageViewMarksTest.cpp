@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace page_view_marks_test {
+
 using namespace hitrig;
 
 namespace {
@@ -89,3 +91,5 @@ TEST(PageViewMarks, ThePageObjectLayerGreysTheScreenAndPrintingStaysBlack)
     v.SetEditLayer(0);
     EXPECT_FALSE(UsesGrey(screenLog()));
 }
+
+} // namespace page_view_marks_test

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+namespace page_view_mouse_test {
+
 using namespace hitrig;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(PageViewMouse, ADraggedSlurPointIsOneUndoStepAndAClickOnItChangesNothing)
     EXPECT_GT(slurPoint().x(), before.x());
     EXPECT_LT(slurPoint().y(), before.y());
 }
+
+} // namespace page_view_mouse_test

@@ -15,6 +15,8 @@
 #include "song/TMainAttribut.h"
 #include "song/TStrCounterColl.h"
 
+namespace page_view_note_commands_test {
+
 using namespace hitrig;
 
 namespace {
@@ -315,3 +317,5 @@ TEST(PageViewNoteCommands, TheBellowsToolPushesMarkedNotesOfAnAccordionStaffOnly
     EXPECT_NE(NoteOn(rig.Part(2), tick, 64), nullptr);
     EXPECT_EQ(NoteOn(rig.Part(2), tick, 65), nullptr);
 }
+
+} // namespace page_view_note_commands_test

@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+namespace page_view_note_entry_test {
+
 using namespace hitrig;
 
 namespace {
@@ -333,3 +335,5 @@ TEST(PageViewNoteEntry, TheNoteBeingPlacedIsShownInItsPartUntilReleaseOrEscape)
         EXPECT_FALSE(HasNoteOn(part, tick, 71));
     }
 }
+
+} // namespace page_view_note_entry_test

@@ -14,6 +14,8 @@
 
 #include <QTest>
 
+namespace page_view_objects_test {
+
 using namespace hitrig;
 
 namespace {
@@ -322,3 +324,5 @@ TEST(PageViewObjects, TheMouseMarksMovesCopiesAndResizesPageObjects)
     EXPECT_TRUE(rig.View.MarkedObjects().CollectMarkedPageObjects().empty());
     EXPECT_EQ(rig.Host.Steps.size(), steps);
 }
+
+} // namespace page_view_objects_test

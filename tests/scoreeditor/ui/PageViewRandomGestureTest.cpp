@@ -20,6 +20,8 @@
 #include <array>
 #include <random>
 
+namespace page_view_random_gesture_test {
+
 namespace {
 
 constexpr int GesturesPerMode = 60;
@@ -140,3 +142,5 @@ TEST(PageViewRandomGestures, NoCrashAndUndoingEveryStepGivesTheSongBack)
         RecordProperty("steps_seed_" + std::to_string(seed), int(steps));
     }
 }
+
+} // namespace page_view_random_gesture_test

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <utility>
 
+namespace page_view_screen_test {
+
 namespace {
 
 const QRgb Paper = qRgb(255, 251, 247);
@@ -231,3 +233,5 @@ TEST(PageViewScreenTest, TheShellsBarRelayoutRedrawsOnlyThoseBars)
     EXPECT_GT(v.LinesDrawn(), 0);
     EXPECT_LT(v.LinesDrawn(), d.GetPage(0)->Lines->Count());
 }
+
+} // namespace page_view_screen_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace page_view_staff_kinds_test {
+
 namespace {
 
 struct TStaffKind {
@@ -76,3 +78,5 @@ TEST(PageViewStaffKinds, EveryStaffKindIsDrawnAtTheFirstZoomSteps)
         }
     }
 }
+
+} // namespace page_view_staff_kinds_test

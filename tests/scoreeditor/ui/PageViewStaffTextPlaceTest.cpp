@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <QTest>
 
+namespace page_view_staff_text_place_test {
+
 using namespace hitrig;
 
 namespace {
@@ -152,3 +154,5 @@ TEST(PageViewStaffTexts, APartsFreeTextIsDrawnWhereAStaffTextIs)
     ASSERT_FALSE(staffText.isEmpty());
     EXPECT_EQ(partText, staffText);
 }
+
+} // namespace page_view_staff_text_place_test

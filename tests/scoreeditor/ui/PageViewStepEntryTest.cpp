@@ -14,6 +14,8 @@
 
 #include <QMouseEvent>
 
+namespace page_view_step_entry_test {
+
 using namespace hitrig;
 
 namespace {
@@ -267,3 +269,5 @@ TEST(PageViewStepEntry, APartTakenAwayWhileAKeyIsHeldIsLeftAlone)
     rig.View.SetStepMode(false);
     EXPECT_TRUE(rig.View.StepNotes().empty());
 }
+
+} // namespace page_view_step_entry_test

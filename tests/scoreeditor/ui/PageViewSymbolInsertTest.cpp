@@ -18,6 +18,8 @@
 
 #include <QTest>
 
+namespace page_view_symbol_insert_test {
+
 
 using namespace hitrig;
 
@@ -509,3 +511,5 @@ TEST(PageViewSymbolInsert, AStaffBoundBarLineSymbolGoesToThePrintTrackAtTheBarsS
     EXPECT_EQ(cycle, "");
     EXPECT_TRUE(SymbolsOfCode(list, code).empty()) << "the cycle ends undone";
 }
+
+} // namespace page_view_symbol_insert_test

@@ -19,6 +19,8 @@
 
 #include <map>
 
+namespace page_view_tablature_test {
+
 using namespace hitrig;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(PageViewTablature, APitchDragMovesTheMarkedNoteByButtons)
         EXPECT_EQ(HasNote(part, tick, key), c.AtRelease.testFlag(Qt::ControlModifier));
     }
 }
+
+} // namespace page_view_tablature_test

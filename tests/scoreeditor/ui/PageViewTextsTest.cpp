@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace page_view_texts_test {
+
 using namespace hitrig;
 
 namespace {
@@ -558,3 +560,5 @@ TEST(PageViewTexts, APlacedFreeTextIsTheOnlyMarkAfterwards)
             v.grab().save(QStringLiteral(MV_BINARY_DIR "/page_view_placed_text_marked.png"));
     }
 }
+
+} // namespace page_view_texts_test

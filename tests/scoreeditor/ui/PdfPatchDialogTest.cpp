@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pdf_patch_dialog_test {
+
 namespace {
 
 // Three staves over these bars take three landscape pages, two staves two.
@@ -271,3 +273,5 @@ TEST(PdfPatchDialog, FitZoomFitsTheWidthOfTallViewsAndTheHeightOfWideOnes)
     EXPECT_DOUBLE_EQ(TPDFPatchDLG::FitZoom(4960, 7016, 1000, 100), 100.0 / 7020);
     EXPECT_EQ(TPDFPatchDLG::FitZoom(4960, 7016, 0, 100), 0);
 }
+
+} // namespace pdf_patch_dialog_test

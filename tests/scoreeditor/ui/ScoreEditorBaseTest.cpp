@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace score_editor_base_test {
+
 namespace {
 
 struct TBaseRig {
@@ -229,3 +231,5 @@ TEST(ScoreEditorBaseTest, AnInsertedNoteGoesToTheHostAndItsBarsAreLaidOutAgain)
     EXPECT_EQ(play.Length, sixteenth - TickerResolution().SixtyFourth);
     EXPECT_EQ(play.Tick, rig.Song.Rig.Build.BarTick(3) + 10 - part->PartStart);
 }
+
+} // namespace score_editor_base_test

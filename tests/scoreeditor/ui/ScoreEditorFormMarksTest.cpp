@@ -21,6 +21,8 @@
 
 #include <functional>
 
+namespace score_editor_form_marks_test {
+
 namespace {
 
 struct TMarksRig {
@@ -177,3 +179,5 @@ TEST(ScoreEditorFormMarks, SlurButtonAndKeyAndTheMarginKey)
     rig.Form.ExecuteKeyCommand(TScoreEditorForm::kcMarginMode, false);
     EXPECT_EQ(rig.View().ScreenWorkMode(), swm_SelectMode);
 }
+
+} // namespace score_editor_form_marks_test

@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_editor_form_objects_test {
+
 namespace {
 
 struct TScratchSettings {
@@ -486,3 +488,5 @@ TEST(ScoreEditorFormObjects, TextEventPropertiesChangeTextAndTickInOneUndoStep)
         EXPECT_EQ(list.Items(0)->Tick + shift, c.NewTick < 0 ? tick : c.NewTick);
     }
 }
+
+} // namespace score_editor_form_objects_test

@@ -32,6 +32,8 @@
 
 #include <functional>
 
+namespace score_editor_form_test {
+
 namespace {
 
 // Program settings of the test's own, put back afterwards.
@@ -416,3 +418,5 @@ TEST(ScoreEditorFormTest, FreeTextStylesMenuFollowsTheList)
     SetProgramFreeTextStyles(nullptr);
     ProgramGlobals().FreeTrackTextsModified = false;
 }
+
+} // namespace score_editor_form_test

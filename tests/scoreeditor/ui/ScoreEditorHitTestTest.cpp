@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace score_editor_hit_test_test {
+
 using namespace hitrig;
 
 TEST(ScoreEditorHitTest, ClickOnANoteMarksItWithItsTrackPartAndNoteOn)
@@ -479,3 +481,5 @@ TEST(ScoreEditorHitTest, AnInsertedSymbolIsOneUndoStepThatTakesItOutAgain)
     v.CommitSymbolInsert();
     EXPECT_TRUE(rig.Host.Steps.empty());
 }
+
+} // namespace score_editor_hit_test_test

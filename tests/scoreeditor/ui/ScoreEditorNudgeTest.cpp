@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_editor_nudge_test {
+
 namespace {
 
 struct TNoteOn {
@@ -263,3 +265,5 @@ TEST(ScoreEditorText, TheSyllablesOfTheTextComeOneAfterTheOther)
     EXPECT_EQ(v.CurrentSyllable(), "");
     EXPECT_FALSE(v.NextSyllable());
 }
+
+} // namespace score_editor_nudge_test

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_options_dialog_test {
+
 namespace {
 
 struct TDialogRig {
@@ -203,3 +205,5 @@ TEST(ScoreOptionsDialog, LineScoreModeHidesThePageLayoutControls)
         ScoreOptions::Render(dialog).save(dir + QStringLiteral("/linescore_page%1.png").arg(page));
     }
 }
+
+} // namespace score_options_dialog_test

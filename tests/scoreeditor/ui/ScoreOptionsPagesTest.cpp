@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_options_pages_test {
+
 namespace {
 
 QString Dotted(QString text) { return text.replace(QLatin1Char(','), QLatin1Char('.')); }
@@ -579,3 +581,5 @@ TEST(ScoreOptionPickers, HelpButtonsOpenTheirTopics)
     }
     ScoreOptions::HelpOpener() = std::move(keep);
 }
+
+} // namespace score_options_pages_test

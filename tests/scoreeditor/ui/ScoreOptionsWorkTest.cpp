@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_options_work_test {
+
 TEST(ScoreOptionsWork, ListsTracksTwoToSixtyFourWithoutUnusedSlots)
 {
     TScoreOptionsRig r;
@@ -313,3 +315,5 @@ TEST(ClampNumberText, KeepsTypedNumbersInRange)
     EXPECT_EQ(LimitNumberText("700", 0, 500), 500);
     EXPECT_EQ(LimitNumberText("-400", -300, 300), -300);
 }
+
+} // namespace score_options_work_test

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_view_window_test {
+
 namespace {
 
 int PdfPageCount(const QString &file)
@@ -323,3 +325,5 @@ TEST(CupsPrintTest, ThreePagesThroughTheSystemQueue)
     SetProgramPrinterName(QString());
     SetPrinterMetricsProvider({});
 }
+
+} // namespace score_view_window_test

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <thread>
 
+namespace t_score_editor_test {
+
 namespace {
 
 int32_t BottomLimit(const TScoreData &d) { return d.PHeight - d.BM - d.PrintSection->FoodHigh; }
@@ -664,3 +666,5 @@ TEST(PageLayout, ASystemTallerThanThePageIsDrawnSmallerWithEveryStaffOnThePaper)
     EXPECT_FALSE(small.Bind().SystemShrunk());
     EXPECT_DOUBLE_EQ(small.View->SystemShrinkFactor(), 1.0);
 }
+
+} // namespace t_score_editor_test

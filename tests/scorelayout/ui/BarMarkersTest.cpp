@@ -8,6 +8,8 @@
 #include <QImage>
 #include <filesystem>
 
+namespace bar_markers_test {
+
 namespace {
 
 TEST(BarMarkers, BlueLinesAtEveryBarAndAfterTheLast)
@@ -66,3 +68,5 @@ TEST(BarMarkers, PaintedBlue)
 }
 
 } // namespace
+
+} // namespace bar_markers_test

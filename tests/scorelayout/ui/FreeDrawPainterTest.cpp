@@ -9,6 +9,8 @@
 
 #include <climits>
 
+namespace free_draw_painter_test {
+
 namespace {
 
 std::vector<std::string> Calls(const TRecordingCanvas &c, std::initializer_list<const char *> names)
@@ -299,3 +301,5 @@ TEST(FreeDrawFrameOverlay, StretchedFrames)
 }
 
 } // namespace
+
+} // namespace free_draw_painter_test

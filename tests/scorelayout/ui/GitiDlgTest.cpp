@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace giti_dlg_test {
+
 namespace {
 
 const std::string Library = std::string(MV_BINARY_DIR) + "/data/GitLib.glb";
@@ -113,3 +115,5 @@ TEST(GitiDlg, ChoosingAFingering)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), DevDlg::mrOk);
 }
+
+} // namespace giti_dlg_test

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <filesystem>
 
+namespace guitar_diagram_test {
+
 namespace {
 
 constexpr int X = 100, Y = 200;
@@ -215,3 +217,5 @@ TEST(GuitarDiagram, SheetOfTheShippedLibrary)
     EXPECT_TRUE(bitmap.Image().save(QString::fromStdString(OutputDir() + "/guitar_library_sheet.png")));
     FreeGuitarChordTable(table);
 }
+
+} // namespace guitar_diagram_test

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace harmonica_picture_test {
+
 namespace {
 
 std::vector<std::string> Rectangles(const TRecordingCanvas &c)
@@ -97,3 +99,5 @@ TEST(HarmonicaPicture, RendersTheShippedLayouts)
 }
 
 } // namespace
+
+} // namespace harmonica_picture_test

@@ -18,6 +18,8 @@
 #include <set>
 #include <sstream>
 
+namespace mark_painters_test {
+
 namespace {
 
 std::vector<std::string> Calls(const TRecordingCanvas &c, std::initializer_list<const char *> names)
@@ -251,3 +253,5 @@ TEST_F(MarkPainters, DrawingIsOverlayState)
     EXPECT_EQ(FPage[0]->x, 10);
     EXPECT_EQ(FList.Count(), 2);
 }
+
+} // namespace mark_painters_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace noten_map_wahl_dlg_test {
+
 namespace {
 
 std::unique_ptr<TNotenMap> Map(const char* name, bool drum, int lines)
@@ -108,3 +110,5 @@ TEST(NotenMapWahlDlg, LayoutModeListsTheAccordionLayouts)
     EXPECT_GT(drawn, 20);
     HarmonicaLibrary().reset();
 }
+
+} // namespace noten_map_wahl_dlg_test

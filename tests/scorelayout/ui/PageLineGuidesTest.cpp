@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <ostream>
 
+namespace page_line_guides_test {
+
 namespace {
 
 struct TSegment {
@@ -184,3 +186,5 @@ TEST_F(PageLineGuidesTest, StaffHelpLinesOfTheChosenLayout)
 }
 
 } // namespace
+
+} // namespace page_line_guides_test

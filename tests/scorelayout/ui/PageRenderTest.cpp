@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <filesystem>
 
+namespace page_render_test {
+
 namespace {
 
 constexpr double Zoom = 0.125; // an A4 page of 4960 x 7016 units
@@ -161,3 +163,5 @@ TEST(PageRender, FreeDrawingsGuidesAndHelpLines)
 }
 
 } // namespace
+
+} // namespace page_render_test

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace picture_files_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(PictureFilesTest, CacheKeepsWithinItsBudget)
 }
 
 } // namespace
+
+} // namespace picture_files_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace editor_form_test {
+
 namespace {
 
 void EnsureApp()
@@ -326,3 +328,5 @@ TEST(EditorForm, PatternChoiceKeepsValidItemsAndDropsStaleOnes)
     grid->PatternSetup(StyleSlots(1), 2);
     EXPECT_EQ(rig.Frame->GetPatternChoice(), (std::array<int, PatternBoxCount>{0, 2, 0, 0}));
 }
+
+} // namespace editor_form_test

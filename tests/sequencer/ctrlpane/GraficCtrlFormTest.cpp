@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace grafic_ctrl_form_test {
+
 namespace {
 
 constexpr int Track = 2;
@@ -648,3 +650,5 @@ TEST(GraficCtrlForm, CurveStartsAtTheControllerValueInForce)
     rig.Pane->Func_GridBtnClick();
     EXPECT_EQ(shown, 77);
 }
+
+} // namespace grafic_ctrl_form_test

@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QImage>
 
+namespace t_multi_grid_form_test {
+
 namespace {
 
 constexpr int TrackNr = 3;
@@ -366,3 +368,5 @@ TEST_F(GridWindow, OtherSelectedPartsAreDrawnSilver)
 }
 
 } // namespace
+
+} // namespace t_multi_grid_form_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace controller_choice_test {
+
 namespace {
 
 constexpr int Track = 2;
@@ -84,3 +86,5 @@ TEST(ControllerChoice, WithoutSongTheDefaultDeviceIsListed)
     ASSERT_GE(rows.Chosen, 0);
     EXPECT_EQ(rows.Rows[size_t(rows.Chosen)].Number, 7);
 }
+
+} // namespace controller_choice_test

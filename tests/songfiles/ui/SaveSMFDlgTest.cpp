@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace save_smf_dlg_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -315,3 +317,5 @@ TEST_F(SaveSMFDlg, ClosingStoresTheCloseChoice)
 }
 
 } // namespace
+
+} // namespace save_smf_dlg_test

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace t_load_smf_dlg_test {
+
 using namespace smf;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_F(TDlgFixture, StyleChunkIsLoggedBySubChunk)
     EXPECT_TRUE(log.contains(QStringLiteral("     -Ctab(Size=27)")));
     EXPECT_TRUE(log.contains(QStringLiteral("  -Cntt (Size=2)")));
 }
+
+} // namespace t_load_smf_dlg_test

@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+namespace band_form_test {
+
 namespace {
 
 void EnsureApp()
@@ -451,3 +453,5 @@ TEST(BandFormTest, TheLeadSheetLiesOnThePaperTextureOfTheOptions)
         EXPECT_EQ(image.pixelColor(1, image.height() / 2), QColor(128, 128, 128));
     }
 }
+
+} // namespace band_form_test

@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_style_maker_dlg_test {
+
 namespace {
 
 const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment("test_style_maker"));
@@ -452,3 +454,5 @@ TEST(StyleMakerDlg, TheEventListShowsAndEditsTheEditedPattern)
     EXPECT_TRUE(d.SaveStyleBtn->isEnabled());
     EXPECT_TRUE(NoteRowKeys(list).empty());
 }
+
+} // namespace t_style_maker_dlg_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace symbol_pictures_test {
+
 TEST(SymbolPictures, EveryListedNameLoadsAtBothScales)
 {
     for (const std::string& name : SymbolPictureNames()) {
@@ -30,3 +32,5 @@ TEST(SymbolPictures, NamesOutsideTheTableGiveNoPicture)
     EXPECT_TRUE(CreateSymbolBitmap("FamSymb99").isNull());
     EXPECT_TRUE(CreateSymbolBitmap("../skins/x").isNull());
 }
+
+} // namespace symbol_pictures_test
