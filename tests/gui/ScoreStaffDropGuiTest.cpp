@@ -4,6 +4,7 @@
 // tablature in the score settings' clef page, and a click with the note
 // tool places the button written under the pointer.
 #include "GuiDriver.h"
+#include "ScoreSheetGuiTest.h"
 #include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
@@ -76,23 +77,7 @@ bool HasNoteOn(TPart &part, int32_t tick, int key)
 
 } // namespace
 
-class TScoreStaffDropGuiTest : public TGuiTest {
-protected:
-    TScorePageView *OpenScoreWindow(TScoreEditorForm *&form)
-    {
-        OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
-        if (!WaitFor([&] { return SongWindow() != nullptr; }))
-            return nullptr;
-        if (SongWindow()->HasScoreView())
-            Trigger(QStringLiteral("ShowTapeBttn"));
-        Trigger(QStringLiteral("NotationsblattMenu"));
-        form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
-        if (!form)
-            return nullptr;
-        TScorePageView *view = form->PageView();
-        return WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }) ? view : nullptr;
-    }
-};
+using TScoreStaffDropGuiTest = TScoreSheetGuiTest;
 
 TEST_F(TScoreStaffDropGuiTest, APlacedFreeTextIsMarkedAndDraggedOntoTheBassStaffUndoes)
 {

@@ -6,6 +6,7 @@
 // A chord symbol's properties from the object menu, and the score options
 // a double click on a staff's name or on its clef opens.
 #include "GuiDriver.h"
+#include "ScoreSheetGuiTest.h"
 #include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
@@ -70,23 +71,7 @@ int CountLyrics(TTapeSong &song, const std::string &text)
 } // namespace
 
 // The layouts fixture in the score window (View > Score sheet).
-class TScoreTextsGuiTest : public TGuiTest {
-protected:
-    TScorePageView *OpenScoreWindow(TScoreEditorForm *&form)
-    {
-        OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
-        if (!WaitFor([&] { return SongWindow() != nullptr; }))
-            return nullptr;
-        if (SongWindow()->HasScoreView())
-            Trigger(QStringLiteral("ShowTapeBttn"));
-        Trigger(QStringLiteral("NotationsblattMenu"));
-        form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
-        if (!form)
-            return nullptr;
-        TScorePageView *view = form->PageView();
-        return WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }) ? view : nullptr;
-    }
-};
+using TScoreTextsGuiTest = TScoreSheetGuiTest;
 
 TEST_F(TScoreTextsGuiTest, ALyricPlacedFromTheTextPaletteIsEditedInPlaceAndBothStepsUndo)
 {

@@ -4,6 +4,7 @@
 
 #include "PageViewRig.h"
 
+#include "actions/UndoCycle.h"
 #include "scoreeditor/ui/TNullScoreHost.h"
 #include "song/TUndoContainer.h"
 #include "songfiles/TRegisterCollection.h"
@@ -23,6 +24,17 @@ struct TFakeHost : TNullScoreHost {
     void OpenArrangeMenu(QPoint) override { ++ArrangeMenus; }
     void UpdateLayoutMenus(int, bool deletable) override { Deletable = deletable; }
 };
+
+// The newest of the steps the host recorded, undone as the song window does it.
+inline bool UndoLast(TTapeSong &song, std::vector<std::unique_ptr<TUndoBasisObject>> &steps)
+{
+    if (steps.empty())
+        return false;
+    TUndoContainer container(9);
+    container.Push(std::move(steps.back()));
+    steps.pop_back();
+    return RunUndoRedo(song, container, true, ProgramUndoAppliers(), false).Ran;
+}
 
 // A song whose register 0 holds its layout, and a second layout of one staff.
 struct TLayoutSong {

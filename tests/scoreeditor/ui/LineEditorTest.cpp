@@ -60,17 +60,6 @@ QPoint OnFirstStaff(const TLineEditor &v)
     return {int(x * v.Scale()) + 1, int(y * v.Scale()) - sy + 1};
 }
 
-// The newest of the steps undone as the song window does it.
-bool UndoLast(TTapeSong &song, std::vector<std::unique_ptr<TUndoBasisObject>> &steps)
-{
-    if (steps.empty())
-        return false;
-    TUndoContainer container(9);
-    container.Push(std::move(steps.back()));
-    steps.pop_back();
-    return RunUndoRedo(song, container, true, ProgramUndoAppliers(), false).Ran;
-}
-
 } // namespace
 
 TEST(LineEditor, WhileBoundTheLayoutShowsTheSongAndEveryWayOutGivesItsRangesBack)

@@ -87,17 +87,6 @@ void Click(TLineEditor &v, QPoint at)
 
 int SymbolCount(TPart &part) { return part.Grafics ? part.Grafics->Count() : 0; }
 
-// The newest of the steps undone as the song window does it.
-bool UndoLast(TTapeSong &song, std::vector<std::unique_ptr<TUndoBasisObject>> &steps)
-{
-    if (steps.empty())
-        return false;
-    TUndoContainer container(9);
-    container.Push(std::move(steps.back()));
-    steps.pop_back();
-    return RunUndoRedo(song, container, true, ProgramUndoAppliers(), false).Ran;
-}
-
 } // namespace
 
 TEST(LineViewWindow, TheLineViewSitsBesideTheStaffListAndScrollsWithItsBars)
@@ -335,6 +324,8 @@ TEST(LineViewWindow, TheMarginModesShowTheirGuidesAndTheStaffListsHandles)
 
 TEST(LineViewWindow, ThePalettesOfTheLineViewFollowTheirOwnSetting)
 {
+    // Run alone, no rig has made the application the windows need.
+    EnsureAppAndFonts();
     auto saved = std::move(ProgramSettings);
     ProgramSettings = std::make_unique<TConfigFile>("unused", 1);
     const struct {
