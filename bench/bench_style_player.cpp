@@ -3,9 +3,8 @@
 // every beat, a section switch every 4 bars.  Prints how many messages
 // went out and how late each step ran after its deadline.
 #include "BenchClock.h"
+#include "LoopbackEngine.h"
 
-#include "engine/TLoopbackBackend.h"
-#include "engine/TMidiEngine.h"
 #include "song/CasmData.h"
 #include "styles/TEngineStyleOutput.h"
 #include "styles/TStylePlayerCore.h"
@@ -110,14 +109,8 @@ double Percentile(std::vector<int64_t> v, double p)
 
 int main()
 {
-    auto ports =
-        std::make_unique<TLoopbackBackend>(std::vector<TPortInfo>{{"Out 0", PT_MidiPort}}, std::vector<TPortInfo>{});
-    ports->SetKeepSent(false);
-    TMidiEngine engine(std::move(ports));
-    TPortSet set;
-    set.set(0);
-    engine.EngineOpenPorts(set, TPortSet(), -1);
-    TEngineStyleOutput engineOut(engine, 0);
+    const std::unique_ptr<TMidiEngine> engine = OpenLoopbackEngine();
+    TEngineStyleOutput engineOut(*engine, 0);
     TCountingOutput out(engineOut);
     TStylePlayerCore core(out);
     core.Load(DenseStyle());

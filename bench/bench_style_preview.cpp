@@ -14,10 +14,9 @@
 // pattern_switch_ms within one frame (16).
 
 #include "BenchClock.h"
+#include "LoopbackEngine.h"
 
 #include "engine/RealtimeThread.h"
-#include "engine/TLoopbackBackend.h"
-#include "engine/TMidiEngine.h"
 #include "sequencer/TEditorForm.h"
 #include "song/TTapeSong.h"
 #include "styles/TEnginePreviewSink.h"
@@ -196,13 +195,7 @@ struct TPreviewFigures {
 
 TPreviewFigures RunPreview(const TStyleObject &style)
 {
-    auto ports =
-        std::make_unique<TLoopbackBackend>(std::vector<TPortInfo>{{"Out 0", PT_MidiPort}}, std::vector<TPortInfo>{});
-    ports->SetKeepSent(false);
-    TMidiEngine engine(std::move(ports));
-    TPortSet set;
-    set.set(0);
-    engine.EngineOpenPorts(set, TPortSet(), -1);
+    const std::unique_ptr<TMidiEngine> engine = OpenLoopbackEngine();
 
     TStyleMakerModel model;
     model.LoadStyle(style);
@@ -213,7 +206,7 @@ TPreviewFigures RunPreview(const TStyleObject &style)
     const TPreviewSetup setup = model.PreviewSetup(0, 1, 0, true, false);
 
     TDeadlineClock clock(SpinNs());
-    TEnginePreviewSink engineSink(engine);
+    TEnginePreviewSink engineSink(*engine);
     TLateSink sink(engineSink, clock);
     TPostQueue posts;
     TPreviewFigures figures;

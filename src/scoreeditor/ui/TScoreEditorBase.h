@@ -98,6 +98,10 @@ struct TBarProperties {
     bool ChangePending = false;  // the next bar brings another meter or key
 };
 
+// The staff symbols drawn as bar lines: they stand at their bar's start and
+// keep their height on another staff.
+inline bool IsStaffBarLineSymbol(uint8_t code) { return code >= 112 && code <= 114; }
+
 class TScoreEditorBase : public QWidget, public TScoreBaseView {
     Q_OBJECT
 public:

@@ -30,8 +30,6 @@ namespace {
 constexpr int32_t MoveStepText = 13303;
 constexpr uint8_t DragMarkedKind = 29, DragMarkedCopyKind = 30;
 constexpr int32_t NoGrid = 1;
-// Staff symbols drawn as bar lines.
-constexpr uint8_t FirstBarLineSymbol = 112, LastBarLineSymbol = 114;
 
 // Marks that travel only with a grab of their own track.
 bool OfOneTrack(uint8_t kind)
@@ -207,7 +205,7 @@ std::optional<TScoreEditorBase::TStaffCopy> TScoreEditorBase::StaffCopyOf(const 
         c.Symbol = TGraficCharCounter::CreateCopy(*symbol);
         c.Symbol->Tick = tick - c.PartStart;
         // Bar-line symbols keep their place in the bar.
-        if (symbol->GetKind() < FirstBarLineSymbol || symbol->GetKind() > LastBarLineSymbol)
+        if (!IsStaffBarLineSymbol(symbol->GetKind()))
             c.Symbol->yPos = CheckedAdd(c.Symbol->yPos, heightDifference);
         return c;
     }

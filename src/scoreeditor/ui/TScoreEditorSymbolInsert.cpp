@@ -80,7 +80,7 @@ bool StretchesVertically(uint8_t code) { return InRange(code, 180, 185); }
 
 // Staff-bound arrangement symbols go to the print track, the others are
 // global to the layout.
-bool IsStaffBoundArrangeSymbol(uint8_t code) { return InRange(code, 99, 107) || InRange(code, 112, 114); }
+bool IsStaffBoundArrangeSymbol(uint8_t code) { return InRange(code, 99, 107) || IsStaffBarLineSymbol(code); }
 
 } // namespace
 
@@ -155,7 +155,7 @@ bool TScoreEditorBase::BeginStaffSymbolInsert(int32_t x, int32_t y)
     const int32_t snapped = FCurBar->SnapX(lx, tick);
     const uint8_t code = FGraficSymbol;
     // The bar-line symbols stand at the bar's start.
-    if (InRange(code, 112, 114))
+    if (IsStaffBarLineSymbol(code))
         tick = FCurBar->StartTick;
     TGraficCollection &list = *FCurStaff->PrintTrack->TrackGraficList;
     TGraficCharCounter *symbol = list.InsertSorted(tick, ly, DefaultSymbolData, code, 0, lx - snapped, 0);

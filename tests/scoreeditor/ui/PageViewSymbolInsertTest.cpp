@@ -251,7 +251,7 @@ TEST(PageViewSymbolInsert, TheFillToolFillsTheBarsAfterARepeatStartInOneStep)
 
 // A marked global symbol grabbed and dropped nearer the start of a later
 // bar: a double bar lands in the bar before, another bar line in that bar;
-// with Ctrl the original stays.
+// with Ctrl the dragged symbol is copied, so the one it came from is kept.
 TEST(PageViewSymbolInsert, AMarkedGlobalSymbolDraggedMovesByWholeBars)
 {
     RegisterUndoAppliers(ProgramUndoAppliers());
