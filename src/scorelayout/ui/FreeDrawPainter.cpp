@@ -5,6 +5,7 @@
 #include "base/QorErrors.h"
 #include "scorelayout/ChordNames.h"
 #include "scorelayout/ui/CanvasTextMetrics.h"
+#include "scorelayout/ui/GuitarDiagram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@ constexpr double ChordNameSize = 45.0;
 constexpr double ChordNameOffset = 40.0;
 constexpr double ChordNameOffsetNarrow = 25.0; // grids "%" and "&" are narrower
 constexpr int32_t ChordNameRaiseDivisor = 3;
+constexpr double DiagramBelowName = 80.0;
 
 bool InReach(double v) { return std::isfinite(v) && std::fabs(v) <= MaxFreeDrawDeviceCoordinate; }
 
@@ -235,7 +237,16 @@ void TFreeDrawPainter::PaintChordName(const TFreeDrawGuitarObject &guitar, const
     const bool narrow = !code.empty() && (code[0] == '%' || code[0] == '&');
     const int32_t x = r.Left + RoundHalfEven(z * (narrow ? ChordNameOffsetNarrow : ChordNameOffset));
     const QString shown = FromUtf8(text);
-    FCanvas.TextOut(x, r.Top - FCanvas.TextHeight(shown) / ChordNameRaiseDivisor, shown);
+    const int32_t textHeight = FCanvas.TextHeight(shown);
+    const int32_t textTop = r.Top - textHeight / ChordNameRaiseDivisor;
+    FCanvas.TextOut(x, textTop, shown);
+    if (code.empty() || !InReach(z * DiagramBelowName))
+        return;
+    // The code's first two bytes are the grid and the fret position, the
+    // rest the fingering.
+    const std::string fingering = code.size() > 2 ? code.substr(2) : std::string();
+    DrawGuitarDiagram(FCanvas, r.Left, textTop + textHeight + TruncToInt(z * DiagramBelowName), z, TColor(font.Colour), fingering,
+                      uint8_t(code.size() > 1 ? code[1] : 0), uint8_t(code[0]));
 }
 
 // A line runs from the top-left corner of its box by the box's width and

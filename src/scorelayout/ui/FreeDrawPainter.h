@@ -1,7 +1,7 @@
 #pragma once
 // Painting the free drawings of a score page on any drawing surface: text
 // boxes, filled boxes with their colour ramp and frame, pictures, the chord
-// name of a guitar drawing and lines.  Page units become device pixels by
+// name and diagram of a guitar drawing and lines.  Page units become device pixels by
 // the zoom, less the scroll offset.
 
 #include "drawing/QorCanvas.h"

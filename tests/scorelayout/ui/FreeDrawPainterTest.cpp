@@ -192,7 +192,10 @@ TEST(FreeDrawPainter, GradientBoxFillsColumnsFromFirstToSecondColour)
     EXPECT_TRUE(Calls(empty, {"FillRect"}).empty());
 }
 
-TEST(FreeDrawPainter, GuitarDrawingPaintsItsChordName)
+// The name stands raised by a third of its height; the diagram's grid sits
+// at the left edge, its baseline 80 diagram units below the name's foot, the
+// fret position as a numeral beside it.
+TEST(FreeDrawPainter, GuitarDrawingPaintsItsChordNameAndDiagram)
 {
     ResetNotationFontRecords();
     const struct {
@@ -200,13 +203,19 @@ TEST(FreeDrawPainter, GuitarDrawingPaintsItsChordName)
         int32_t S;
         std::vector<std::string> Expected;
     } cases[] = {
-        // s 15: two units, font trunc(90), raised by a third of 120.
+        // s 15: two units, font trunc(90), raised by a third of 120; the grid
+        // at 160 + 120 + 160.
         {std::string("Am\\\x01\x03") + "x02210", 15,
-         {"SetFontSetting \"DA5d Odizav\",90,0,0", "SetTextAlign 6", "TextOut 380,160,\"Am\""}},
+         {"SetFontSetting \"DA5d Odizav\",90,0,0", "SetTextAlign 6", "TextOut 380,160,\"Am\"", "SetTextAlign 24",
+          "TextOut 300,440,\"$\"", "SetTextAlign 26", "TextOut 284,284,\"III\""}},
         {std::string("G7\\%\x01") + "320001", 15,
-         {"SetFontSetting \"DA5d Odizav\",90,0,0", "SetTextAlign 6", "TextOut 350,160,\"G7\""}},
+         {"SetFontSetting \"DA5d Odizav\",90,0,0", "SetTextAlign 6", "TextOut 350,160,\"G7\"", "SetTextAlign 24",
+          "TextOut 300,440,\"%\""}},
         {std::string("C\\\x01\x01"), 8,
-         {"SetFontSetting \"DA5d Odizav\",45,0,0", "SetTextAlign 6", "TextOut 340,180,\"C\""}},
+         {"SetFontSetting \"DA5d Odizav\",45,0,0", "SetTextAlign 6", "TextOut 340,180,\"C\"", "SetTextAlign 24",
+          "TextOut 300,320,\"$\""}},
+        // A name without a code: no diagram.
+        {"G\\", 15, {"SetFontSetting \"DA5d Odizav\",90,0,0", "SetTextAlign 6", "TextOut 380,160,\"G\""}},
         {"no chord\\x", 15, {}},
         {"Am", 15, {}},
         {"", 15, {}},
