@@ -586,12 +586,16 @@ TEST(PageOutput, FreeDrawingsOfAPageLieOverItsNotation)
     TRecordingCanvas pdf(skPDF);
     view.DrawPage(pdf, 0);
     const std::vector<TDrawnText> texts = DrawnTexts(pdf.Log());
-    ASSERT_GE(texts.size(), 3u);
-    // After the notation, at the printer offsets (no PDF shift).
-    const TDrawnText &last = texts.back();
-    EXPECT_EQ(texts[texts.size() - 2].Text, "Allegro con brio");
-    EXPECT_EQ(texts[texts.size() - 2].X, RoundHalfEven(2400 * 0.125) - 40);
-    EXPECT_EQ(last.Text, "Am");
+    ASSERT_GE(texts.size(), 5u);
+    // After the notation, at the printer offsets (no PDF shift); the chord
+    // drawing's name, its grid and its fret numeral come last.
+    const std::size_t n = texts.size();
+    EXPECT_EQ(texts[n - 4].Text, "Allegro con brio");
+    EXPECT_EQ(texts[n - 4].X, RoundHalfEven(2400 * 0.125) - 40);
+    EXPECT_EQ(texts[n - 3].Text, "Am");
+    EXPECT_EQ(texts[n - 2].Text, "$");
+    EXPECT_EQ(texts[n - 2].X, RoundHalfEven(600 * 0.125) - 40);
+    EXPECT_EQ(texts[n - 1].Text, "III");
     ASSERT_GE(view.PageCount(), 2);
     TRecordingCanvas second(skPDF);
     view.DrawPage(second, 1);
