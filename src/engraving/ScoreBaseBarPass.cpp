@@ -40,7 +40,6 @@ constexpr double LabelLift = 1.25;
 constexpr uint8_t FrameStyle = 8;
 constexpr int ClosingRepeatEnd = 127, ClosingDouble = 130, ClosingFinal = 131;
 constexpr uint8_t LineBreakMark = 160, PageBreakMark = 242;
-constexpr int DisplayGlobal = 1, DisplayTrack = 0;
 
 enum TRangeMarkerShape : int { rmFirst = 0, rmInLine = 1, rmEnd = 2, rmLineStart = 3 };
 
@@ -313,11 +312,11 @@ void TScoreBase::PaintBarSymbols(TQOR_Canvas &canvas, const TBarPassInput &in, b
         PaintVerses(canvas, FPartVerses, pt.yText + in.Correction.yText);
     if (FViewMode != vkBandSheet && FViewMode != vkPage)
         return;
-    PaintSymbolList(canvas, pt.TrackGraficList.get(), DisplayTrack, false, false);
+    PaintSymbolList(canvas, pt.TrackGraficList.get(), SymbolListGlobal, false, false);
     PaintFreeTexts(canvas, pt.FreeTrackTextList.get(), pt.SmallNote, in.Y1, FBarPass.LineX, 0, in.BarStart, barEnd);
     if (pt.ShowNoteSymb == 2)
         PaintBeatSlashes(canvas, FGlobalGraphics);
-    PaintSymbolList(canvas, FGlobalGraphics, DisplayGlobal, FBarPass.RepeatBar, false);
+    PaintSymbolList(canvas, FGlobalGraphics, SymbolListGlobal, FBarPass.RepeatBar, false);
 }
 
 std::string TScoreBase::BarMarkerText(int32_t from, int32_t to) const

@@ -332,6 +332,9 @@ public:
     void PaintFreeTexts(TQOR_Canvas &canvas, const TStrCounterColl *list, bool small, int32_t y, int32_t x,
                         int32_t origin, int32_t fromTick, int32_t toTick);
     void DrawPartSymbols(TQOR_Canvas &canvas, const TGraficCollection *symbols, uint8_t showNoteSymb);
+    // After a staff's notes in one bar: the part's symbols and texts, the
+    // text rows, the staff's own symbols and texts, the global symbols.
+    void PaintBarSymbols(TQOR_Canvas &canvas, const TBarPassInput &in, bool textRowsHidden);
     void DrawLineSymbol(TQOR_Canvas &canvas, int32_t staffY, int32_t x, double glyphScale, int32_t lift,
                         TGraficCharCounter &symbol, int32_t partStart, int32_t lineX);
     void DrawRangeMarker(TQOR_Canvas &canvas, int32_t x, int shape, bool filled, int32_t y);
@@ -353,8 +356,8 @@ public:
     // Index of the first event of the list in [barStart, lastTick), -1 when none.
     int FirstEventInBar(const TStrCounterColl &list, int32_t barStart, int32_t lastTick) const;
     bool HasPlainNeighbour(const TStrCounterColl &list, int index) const;
-    // How PaintSymbolList reads a list's ticks: from the song's start, or
-    // from the part's start (the staff's own symbols).
+    // How PaintSymbolList reads a list's ticks: from the song's start (the
+    // staff's own and the global symbols), or from the part's start.
     enum : int { SymbolListGlobal = 0, SymbolListTrack = 1 };
 
     // Line and page break boxes (160, 242) are editing marks: the symbol
@@ -541,7 +544,6 @@ private:
     void ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x);
     void PaintPlainClosing(TQOR_Canvas &canvas, const TBarPassInput &in);
     void PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in);
-    void PaintBarSymbols(TQOR_Canvas &canvas, const TBarPassInput &in, bool textRowsHidden);
     std::string BarMarkerText(int32_t from, int32_t to) const;
 
     // Symbol and text routines of the bar pass.

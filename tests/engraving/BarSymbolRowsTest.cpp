@@ -232,6 +232,30 @@ TEST(PartSymbols, LiftAndNoteSymbolFilter)
     }
 }
 
+// A staff's own symbols and the layout's global symbols count from the
+// song's start, as their hit tests and placing do: a part that starts two
+// bars before the bar shifts neither.
+TEST(PartSymbols, StaffAndGlobalSymbolsIgnoreThePartsStart)
+{
+    for (const bool global : {false, true}) {
+        SCOPED_TRACE(global ? "global" : "staff");
+        TBarRig rig;
+        TGraficCollection list;
+        list.Add(TGraficCharCounter::Create(50, 0, 0, uint8_t(70), 100, 0, 0));
+        if (global)
+            rig.Engine.FGlobalGraphics = &list;
+        else
+            rig.Track.TrackGraficList = TGraficCollection::CreateCopy(list);
+        rig.Engine.FBarPass.PartStart = 768;
+        TBarPassInput in;
+        in.Track = &rig.Track;
+        in.PartStart = 768;
+        TRecordingCanvas canvas;
+        rig.Engine.PaintBarSymbols(canvas, in, false);
+        EXPECT_EQ(DrawingCalls(canvas.Log()), (GlyphLog{Code(150, 200, 70)}));
+    }
+}
+
 TEST(PartSymbols, BarRepeatHidesTextRows)
 {
     for (int code : {110, 111, 240, 112}) {
