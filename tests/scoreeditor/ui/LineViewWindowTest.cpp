@@ -3,7 +3,7 @@
 // view and staff list together, the palette's note values reaching the
 // line view, and the layout's own bar ranges back when the window goes;
 // the symbol palettes and text tools placing in the line view, the one
-// marked text edited in place, the margin modes and the palettes' own setting.
+// marked text edited in place, the margin mode and the palettes' own setting.
 #include "FakeScoreHost.h"
 #include "DrawnChange.h"
 #include "MessageBoxAnswers.h"
@@ -303,31 +303,34 @@ TEST(LineViewWindow, TheLyricsToolPlacesKaraokeAndChordsAndADoubleClickOnWhatIsD
     }
 }
 
-TEST(LineViewWindow, TheMarginModesShowTheirGuidesAndTheStaffListsHandles)
+TEST(LineViewWindow, TheMarginModeShowsItsGuidesAndTheStaffListsHandles)
 {
     TLineWindowRig rig;
     TScoreEditorForm &f = rig.Form;
     TLineEditor &v = *f.LineView();
     const QImage plain = v.Render();
-    const struct {
-        int Button;
-        TSubMarginMode Mode;
-        bool StaffListHandles;
-    } cases[] = {{2, smm_GlobalMargin, true}, {3, smm_LineMargin, false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Button);
-        f.LeftToolCommand(c.Button, TScoreLeftToolDlg::WorkModeGroup);
-        EXPECT_EQ(v.ScreenWorkMode(), swm_MarginMode);
-        EXPECT_EQ(v.ScreenMarginMode(), c.Mode);
-        EXPECT_EQ(f.TrackRoll()->GetEditMode(), c.StaffListHandles);
-        const QImage guides = v.Render();
-        guides.save(QStringLiteral(MV_BINARY_DIR "/line_view_margin_%1.png").arg(c.Button));
-        EXPECT_NE(guides, plain) << "the guides are drawn";
-        // A palette ends the margin mode and the staff list's handles.
-        f.PaletteChosen(2);
-        EXPECT_NE(v.ScreenWorkMode(), swm_MarginMode);
-        EXPECT_FALSE(f.TrackRoll()->GetEditMode());
-    }
+    constexpr int MarginButton = 2;
+    f.LeftToolCommand(MarginButton, TScoreLeftToolDlg::WorkModeGroup);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_MarginMode);
+    EXPECT_EQ(v.ScreenMarginMode(), smm_GlobalMargin);
+    EXPECT_TRUE(f.TrackRoll()->GetEditMode());
+    const QImage guides = v.Render();
+    guides.save(QStringLiteral(MV_BINARY_DIR "/line_view_margin.png"));
+    EXPECT_NE(guides, plain) << "the guides are drawn";
+    // A palette ends the margin mode and the staff list's handles.
+    f.PaletteChosen(2);
+    EXPECT_NE(v.ScreenWorkMode(), swm_MarginMode);
+    EXPECT_FALSE(f.TrackRoll()->GetEditMode());
+
+    // The line view's tool has two buttons: the page view's third, its
+    // line margins, reaches nothing here.
+    ASSERT_NE(f.LeftTool(), nullptr);
+    EXPECT_EQ(f.LeftTool()->LineEditorTool->nBttn(), 2);
+    f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
+    constexpr int PageViewLineMarginButton = 3;
+    f.LeftToolCommand(PageViewLineMarginButton, TScoreLeftToolDlg::WorkModeGroup);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+    EXPECT_EQ(v.ScreenMarginMode(), smm_None);
     // The margin key switches the page margins on and off again.
     f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
     f.ExecuteKeyCommand(TScoreEditorForm::kcMarginMode, false);
