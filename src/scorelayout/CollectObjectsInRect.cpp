@@ -241,8 +241,9 @@ void CollectChordsOrKaraoke(const TBarScope &s, TStrCounterColl *list, TSubSelec
             continue;
         const int32_t yOffset = CheckedAdd(lineY, chord ? 0 : t.Pos);
         const std::string_view shown = chord ? ChordShown(t.Text) : std::string_view(t.Text);
-        const TLineBox box = CentredTextBox(*metrics, chord ? fonts.Chord : fonts.Lyric, px, shown,
-                                            s.AnchorX(tick, t.xDelta), s.AnchorY(yOffset));
+        const TLineBox box = TextRowBox(*metrics, chord ? fonts.Chord : fonts.Lyric, px,
+                                        chord ? fonts.ChordHigh : fonts.LyricHigh, s.Scope.Zoom, chord, shown,
+                                        s.AnchorX(tick, t.xDelta), s.AnchorY(yOffset));
         if (!box.Overlaps(s.Band))
             continue;
         TSymbolMsgInfos &info = s.Append(code, tick, t.xDelta, yOffset, i);

@@ -52,6 +52,11 @@ constexpr int32_t StepUnits = 10;
 constexpr int FirstSecondStaffVoice = 5;
 // A chord stands on this share of a quarter.
 constexpr int ChordGridPerQuarter = 16;
+// The text row draws a chord this far left of its beat, and a further
+// share of its width.
+constexpr int32_t ChordLeftShift = 13;
+constexpr double ChordCentreShare = 0.18;
+constexpr double PointsPerInch = 72.0;
 
 // Symbols drawn at a bar line, from the first to the last staff.
 bool SpansStaves(uint8_t code)
@@ -109,6 +114,19 @@ int32_t ChordDrawnTick(int32_t tick)
 {
     const int32_t grid = std::max<int32_t>(1, TickerResolution().Quarter / ChordGridPerQuarter);
     return RoundHalfEven(double(tick) / grid) * grid;
+}
+
+TLineBox TextRowBox(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize, int32_t fontHeight,
+                    double zoom, bool chord, std::string_view text, int32_t x, int32_t y)
+{
+    const int32_t w = metrics.TextWidth(font, pixelSize, text);
+    // The font's em on the surface: its size is given in points.
+    const int32_t em = RoundHalfEven(double(pixelSize) * metrics.FontPixelsPerInch() / PointsPerInch);
+    if (!chord)
+        return {x - w / 2, y, x + w - w / 2, CheckedAdd(y, em)};
+    const int32_t left = x - LineZoomTimes(zoom, ChordLeftShift) - RoundHalfEven(ChordCentreShare * w);
+    const int32_t top = y - LineZoomTimes(zoom, fontHeight / 2);
+    return {left, top, CheckedAdd(left, w), CheckedAdd(top, em)};
 }
 
 TNoteHeadPlace NoteHeadPlace(const TPageLineTrackObject &staff, const TPageLineObject &line, TBarInfoObject &bar,

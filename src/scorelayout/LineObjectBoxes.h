@@ -43,6 +43,11 @@ bool TickInBar(const TBarInfoObject &bar, int64_t tick);
 std::string_view ChordShown(const std::string &text);
 // Chords stand on the sixteenth grid nearest their tick.
 int32_t ChordDrawnTick(int32_t tick);
+// A chord symbol or karaoke syllable of the song's text row as the row
+// draws it from its anchor: a syllable centred and hanging below its line,
+// a chord a little left of its beat and half its font height higher.
+TLineBox TextRowBox(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize, int32_t fontHeight,
+                    double zoom, bool chord, std::string_view text, int32_t x, int32_t y);
 
 // A note head of a staff's voice in a bar.
 struct TNoteHeadPlace {

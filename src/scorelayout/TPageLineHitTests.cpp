@@ -240,7 +240,7 @@ TSubSelectMode TPageLineTrackObject::HitTestTexts(const TPageLineObject &line, i
             const int32_t ax = CheckedAdd(line.Left, ZoomTimes(zoom, int64_t(tickX) + t.xDelta));
             const int32_t ay = CheckedAdd(StaffTop, ZoomTimes(zoom, yOffset));
             const std::string_view shown = chord ? ChordShown(t.Text) : std::string_view(t.Text);
-            if (!CentredTextBox(*fonts.Metrics, font, px, shown, ax, ay).Holds(x, y))
+            if (!TextRowBox(*fonts.Metrics, font, px, height, zoom, chord, shown, ax, ay).Holds(x, y))
                 continue;
             info = TSymbolMsgInfos{};
             info.Tick = t.Tick;
@@ -260,8 +260,8 @@ TSubSelectMode TPageLineTrackObject::HitTestTexts(const TPageLineObject &line, i
         }
         return false;
     };
-    if (PrintTrack->Chords && chords)
-        return test(*chords, fonts.Chord, fonts.ChordHigh, ChordLineY(), true, true) ? ssm_Chord : ssm_None;
+    if (PrintTrack->Chords && chords && test(*chords, fonts.Chord, fonts.ChordHigh, ChordLineY(), true, true))
+        return ssm_Chord;
     if (PrintTrack->Lyrics && lyrics)
         return test(*lyrics, fonts.Lyric, fonts.LyricHigh, TextLineY(), false, false) ? ssm_Karaoke : ssm_None;
     return ssm_None;

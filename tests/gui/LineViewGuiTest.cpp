@@ -3,10 +3,11 @@
 // the staff list in the lower panel, the view scrolled by a bar, a note
 // placed with the note tool and taken back with Edit > Undo, a dynamic of
 // the symbol palettes placed and taken back, a karaoke syllable placed from
-// the lyrics tool, edited in place and both steps taken back, and the panel closed again.  The layout keeps its own bar ranges: the view's range of
+// the lyrics tool, marked and edited in place where it is drawn and both
+// steps taken back, and the panel closed again.  The layout keeps its own bar ranges: the view's range of
 // the whole song never stays in it.
 #include "GuiDriver.h"
-#include "../scorelayout/FixedMarkMeasurer.h"
+#include "DrawnChange.h"
 #include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
@@ -24,6 +25,7 @@
 #include "shell/TScorePanel.h"
 #include "song/TGraficCollection.h"
 #include "song/TNoteCounterColl.h"
+#include "song/TStrCounter.h"
 #include "song/TStrCounterColl.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
@@ -58,13 +60,15 @@ int SymbolCount(TTapeSong& song)
     return n;
 }
 
-bool HasKaraoke(TTapeSong& song, const std::string& text)
+TStrCounter* FindKaraoke(TTapeSong& song, const std::string& text)
 {
     for (int i = 0; i < song.KaraokeList->Count(); ++i)
         if (song.KaraokeList->Items(i)->Text == text)
-            return true;
-    return false;
+            return song.KaraokeList->Items(i);
+    return nullptr;
 }
+
+bool HasKaraoke(TTapeSong& song, const std::string& text) { return FindKaraoke(song, text) != nullptr; }
 
 struct TRange {
     int32_t Start, Count;
@@ -188,29 +192,28 @@ TEST_F(TGuiTest, LineViewScrollsPlacesANoteAndGivesTheLayoutItsRangesBack)
     ASSERT_TRUE(SpotWithPart(view, s, at));
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_EQ(s.KaraokeList->Count(), syllables + 1) << "the syllable is in the song";
-    EXPECT_TRUE(HasKaraoke(s, "Hal-"));
+    TStrCounter* placed = FindKaraoke(s, "Hal-");
+    ASSERT_NE(placed, nullptr);
     ClickButton(tool->CloseTextEditorBttn);
     EXPECT_TRUE(WaitFor([&] { return !window->TextTool(); }));
 
-    // In select mode the one marked syllable is edited in place.  The mark
-    // is made here directly: a click in the line does not hit the syllable
-    // where it is drawn yet (see the report of this change).
+    // In select mode a click where the syllable is drawn marks it, and a
+    // double click there edits it in place.  Where it is drawn: the view
+    // drawn once with the syllable in the mark colour shows it.
     ClickButton(*window->LeftTool()->LineEditorTool, 1);
     ASSERT_EQ(view.ScreenWorkMode(), swm_SelectMode);
-    TStrCounter* placed = nullptr;
-    for (int i = 0; i < s.KaraokeList->Count(); ++i)
-        if (s.KaraokeList->Items(i)->Text == "Hal-")
-            placed = s.KaraokeList->Items(i);
-    ASSERT_NE(placed, nullptr);
-    TSymbolMsgInfos info;
-    info.Tick = placed->Tick;
-    info.Obj.Text = TEventRef<TStrCounter>(placed);
-    info.Track = info.PartIndex = -1;
-    TFixedMarkMeasurer measurer;
-    view.UnmarkAll(false);
-    view.MarkedObjects().MarkTextObject(measurer, info, 0, 1.0, false, 30, 0, "Arial", mkKaraoke);
-    ASSERT_TRUE(view.EditMarkedTextInPlace());
+    const QImage plain = view.Render();
+    placed->Marked = 1;
+    const QImage coloured = view.Render();
+    placed->Marked = 0;
+    const QPoint syllable = DrawnChangeCentre(plain, coloured, TLineEditor::RulerPixels);
+    ASSERT_GE(syllable.x(), 0) << "the syllable is drawn";
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, syllable);
+    EXPECT_EQ(view.MarkedObjects().Count(), 1) << "the click marks the syllable";
+    EXPECT_EQ(view.ScreenSubSelectMode(), ssm_Karaoke);
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, syllable);
     ASSERT_TRUE(WaitFor([&] { return view.IsInPlaceEditOpen(); }));
+    EXPECT_EQ(view.InPlaceEdit()->text(), QStringLiteral("Hal-"));
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("LineViewTextInPlace")).isEmpty());
     view.InPlaceEdit()->selectAll();
     QTest::keyClicks(view.InPlaceEdit(), QStringLiteral("Hey"));

@@ -209,32 +209,49 @@ TEST_F(LineItemHits, SymbolsAndTextsOfThePartAndTrackInOrder)
     EXPECT_EQ(Staff(0).HitTestItems(line, 0, Bar(1), 640, 1100, nullptr, -1, fonts, 1.0, info), ssm_TrackSymbol);
 }
 
-TEST_F(LineItemHits, ChordsAndKaraokeTexts)
+TEST_F(LineItemHits, ChordsAndKaraokeTextsWhereTheTextRowDrawsThem)
 {
     TStrCounterColl chords, karaoke;
     // Tick 383 snaps to 384, the second bar (x 401, as the bar maps its
-    // first tick); the box is that of "C", 10 wide.
+    // first tick).  The row draws "C" (10 wide) from 13 + 2 left of its
+    // beat, half its height (15) above the chord line, one em (40: size 30
+    // in points) high: x 386-396, y 1045-1085.
     chords.Add(TStrCounter::Create(383, false, 0, 0, "C@12"));
+    // "yeah" (40 wide) centred on x 516 and hanging from the text line:
+    // x 496-536, y 1160-1200.
     karaoke.Add(TStrCounter::Create(500, false, 0, 0, "yeah"));
     TPrintTrackObject &track = *tracks->Items(0);
+    auto hit = [&](TBarInfoObject &bar, int32_t x, int32_t y, const TStrCounterColl *lyrics) {
+        return Staff(0).HitTestTexts(line, 0, bar, x, y, &chords, lyrics, fonts, 1.0, info);
+    };
 
     track.Chords = true;
-    EXPECT_EQ(Staff(0).HitTestTexts(line, 0, Bar(1), 400, 1050, &chords, &karaoke, fonts, 1.0, info), ssm_Chord);
+    EXPECT_EQ(hit(Bar(1), 390, 1050, &karaoke), ssm_Chord);
     EXPECT_EQ(info.Tick, 383);
     EXPECT_TRUE(info.ChordExtension);
     EXPECT_EQ(info.Track, -1);
-    EXPECT_EQ(Staff(0).HitTestTexts(line, 0, Bar(1), 407, 1050, &chords, &karaoke, fonts, 1.0, info), ssm_None);
-    EXPECT_EQ(Staff(0).HitTestTexts(line, 0, Bar(0), 400, 1050, &chords, &karaoke, fonts, 1.0, info), ssm_None);
-    // A staff that shows chords looks at no karaoke text.
+    const struct {
+        int32_t X, Y;
+    } besideChord[] = {{398, 1050}, {384, 1050}, {390, 1043}, {390, 1087}};
+    for (const auto &p : besideChord)
+        EXPECT_EQ(hit(Bar(1), p.X, p.Y, &karaoke), ssm_None) << p.X << ", " << p.Y;
+    EXPECT_EQ(hit(Bar(0), 390, 1050, &karaoke), ssm_None);
+    // A staff that shows both rows finds the syllable where no chord is.
     track.Lyrics = true;
-    EXPECT_EQ(Staff(0).HitTestTexts(line, 0, Bar(1), 516, 1150, &chords, &karaoke, fonts, 1.0, info), ssm_None);
+    EXPECT_EQ(hit(Bar(1), 516, 1170, &karaoke), ssm_Karaoke);
+    EXPECT_EQ(hit(Bar(1), 390, 1050, &karaoke), ssm_Chord);
 
     track.Chords = false;
-    EXPECT_EQ(Staff(0).HitTestTexts(line, 0, Bar(1), 516, 1150, &chords, &karaoke, fonts, 1.0, info), ssm_Karaoke);
+    EXPECT_EQ(hit(Bar(1), 516, 1170, &karaoke), ssm_Karaoke);
     EXPECT_EQ(info.Text, "yeah");
-    EXPECT_EQ(Staff(0).HitTestTexts(line, 0, Bar(1), 516, 1150, &chords, nullptr, fonts, 1.0, info), ssm_None);
+    const struct {
+        int32_t X, Y;
+    } besideSyllable[] = {{516, 1150}, {516, 1202}, {494, 1170}, {538, 1170}};
+    for (const auto &p : besideSyllable)
+        EXPECT_EQ(hit(Bar(1), p.X, p.Y, &karaoke), ssm_None) << p.X << ", " << p.Y;
+    EXPECT_EQ(hit(Bar(1), 516, 1170, nullptr), ssm_None);
     track.Lyrics = false;
-    EXPECT_EQ(Staff(0).HitTestTexts(line, 0, Bar(1), 516, 1150, &chords, &karaoke, fonts, 1.0, info), ssm_None);
+    EXPECT_EQ(hit(Bar(1), 516, 1170, &karaoke), ssm_None);
 }
 
 } // namespace page_line_item_hit_test

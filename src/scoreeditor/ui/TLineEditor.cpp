@@ -158,8 +158,17 @@ void TLineEditor::CreateLine()
     const int32_t top = RoundHalfEven(LineTopPixels / FScale);
     auto owned = std::make_unique<TPageLineObject>(FFirstShownBar, 0, nullptr, s.PrintTrackList.get(), nullptr, 0,
                                                    top, 0, 1.0);
-    owned->RestackStaves(nullptr, TruncToInt(s.yToNextSys * FScale));
-    owned->SetVerticalPosition(top, layout->LineHeight, 1.0);
+    const int32_t gap = TruncToInt(s.yToNextSys * FScale);
+    owned->RestackStaves(nullptr, gap);
+    // The line moves down below the ruler and reaches down past its last
+    // staff: the staff search holds a point only between the line's top
+    // and bottom.
+    int32_t height = 0;
+    if (!owned->Staves.Empty()) {
+        const TPageLineTrackObject &last = *owned->Staves.Last();
+        height = CheckedAdd(CheckedAdd(last.Offset, last.Height), gap);
+    }
+    owned->SetVerticalPosition(top, height, 1.0);
     FLine = owned.get();
     EnsurePage();
     TPageObject *page = layout->CurrentPage;

@@ -261,7 +261,9 @@ bool TScoreEditorForm::LineLeftToolCommand(int button)
     if (!FLineView)
         return false;
     FHost.SetActiveEditor();
-    constexpr int PageMarginButton = 2, LineMarginButton = 3;
+    // The line view's tool has no third button: its lines are corrected in
+    // the page view; here only the staves' spacings are dragged.
+    constexpr int PageMarginButton = 2;
     switch (button) {
     case SelectButton:
         ChangeMode();
@@ -273,10 +275,6 @@ bool TScoreEditorForm::LineLeftToolCommand(int button)
             FLineView->SetMarginMode(smm_GlobalMargin, true);
             FTrackRoll->SetEditMode(true);
         }
-        break;
-    case LineMarginButton:
-        ChangeMode();
-        FLineView->SetMarginMode(smm_LineMargin, true);
         break;
     default: return true;
     }

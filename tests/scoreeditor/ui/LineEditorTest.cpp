@@ -327,12 +327,12 @@ namespace {
 
 // The rows of a staff's five lines at the image's right edge, where no
 // note stands, the first staff below the ruler.
-std::vector<int> StaffLineRows(const QImage &image)
+std::vector<int> StaffLineRows(const QImage &image, std::size_t lines = 5)
 {
     std::vector<int> rows;
-    for (int x = image.width() - 10; x > image.width() / 2 && rows.size() != 5; x -= 20) {
+    for (int x = image.width() - 10; x > image.width() / 2 && rows.size() != lines; x -= 20) {
     rows.clear();
-    for (int y = TLineEditor::RulerPixels + 1; y < image.height() && rows.size() < 5; ++y)
+    for (int y = TLineEditor::RulerPixels + 1; y < image.height() && rows.size() < lines; ++y)
         if (qGray(image.pixel(x, y)) < 200 && (rows.empty() || rows.back() != y - 1))
             rows.push_back(y);
         else if (qGray(image.pixel(x, y)) < 200)
@@ -399,6 +399,34 @@ TEST(LineEditor, AClickFindsTheBarDrawnUnderThePointerAtAnyNoteSize)
             EXPECT_GE(host.Sought, bar->StartTick) << "note size " << noteSize << ", bar line " << k;
             EXPECT_LT(host.Sought, bar->StartTick + bar->Length) << "note size " << noteSize << ", bar line " << k;
         }
+    }
+}
+
+// The line reaches down to its last staff: a click between the lines of
+// any drawn staff finds that staff.
+TEST(LineEditor, AClickOnAnyDrawnStaffFindsThatStaff)
+{
+    constexpr int Staves = 3, LinesPerStaff = 5;
+    TLayoutSong song(8, Staves);
+    for (int track = 1; track <= TrackSlotCount; ++track)
+        if (TTrackHeader *header = song.Song().Track(track))
+            header->PartList->ExtractAll();
+    TFakeHost host;
+    TLineEditor v(nullptr, host);
+    v.resize(900, 300);
+    v.SetSongAndLayout(&song.Song(), 0, 0);
+    ASSERT_TRUE(v.Bound());
+    ASSERT_EQ(v.Line()->Staves.Count(), Staves);
+    const QImage image = v.Render();
+    const std::vector<int> rows = StaffLineRows(image, Staves * LinesPerStaff);
+    ASSERT_EQ(rows.size(), std::size_t(Staves * LinesPerStaff));
+    const std::vector<int> columns = BarLineColumns(image, rows[0], rows[LinesPerStaff - 1]);
+    ASSERT_GE(columns.size(), 2u);
+    for (int staff = 0; staff < Staves; ++staff) {
+        const std::size_t top = std::size_t(staff * LinesPerStaff);
+        const QPoint at(columns[0] + 4, (rows[top + 1] + rows[top + 2]) / 2);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(v.CurStaff(), v.Line()->Staves[staff]) << "staff " << staff;
     }
 }
 

@@ -3,9 +3,9 @@
 // view and staff list together, the palette's note values reaching the
 // line view, and the layout's own bar ranges back when the window goes;
 // the symbol palettes and text tools placing in the line view, the one
-// marked text edited in place, the margin modes and the palettes' own setting.
+// marked text edited in place, the margin mode and the palettes' own setting.
 #include "FakeScoreHost.h"
-#include "../../scorelayout/FixedMarkMeasurer.h"
+#include "DrawnChange.h"
 #include "MessageBoxAnswers.h"
 
 #include "actions/ActionCodes.h"
@@ -223,95 +223,114 @@ TEST(LineViewWindow, TheLineViewsOwnLayoutRefusesLyricsFreeTextsAndOtherHeads)
     }
 }
 
-TEST(LineViewWindow, TheLyricsToolPlacesKaraokeInTheLineViewAndAMarkedSyllableIsEditedInPlace)
+// Whether the list holds a text.
+bool Holds(const TStrCounterColl &list, const std::string &text)
 {
-    RegisterUndoAppliers(ProgramUndoAppliers());
-    TLineWindowRig rig;
-    TScoreEditorForm &f = rig.Form;
-    f.show();
-    TLineEditor &v = *f.LineView();
-    TTapeSong &song = rig.Song.Song();
-    TStrCounterColl &karaoke = *song.KaraokeList;
-    const int before = karaoke.Count();
-
-    constexpr int KaraokeButton = 1;
-    f.TextButton(KaraokeButton);
-    ASSERT_NE(f.TextTool(), nullptr);
-    f.TextTool()->TextMemo->setPlainText(QStringLiteral("Hal-le-lu-ja"));
-    f.TakeText();
-    ASSERT_EQ(v.ScreenWorkMode(), swm_TextMode);
-    ASSERT_EQ(v.CurrentSyllable(), "Hal-");
-    Click(v, OnFirstStaff(v));
-    ASSERT_EQ(rig.Host.Steps.size(), 1u);
-    EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, acLyricInsert);
-    ASSERT_EQ(karaoke.Count(), before + 1);
-    EXPECT_EQ(v.CurrentSyllable(), "le-") << "the tool steps on";
-    EXPECT_TRUE(f.TextTool()->UndoLyricsBtn->isEnabled());
-    // A layout change in the staff list: no stepping back past it.
-    f.RestackLineView();
-    EXPECT_FALSE(f.TextTool()->UndoLyricsBtn->isEnabled());
-    f.CloseTextTool();
-
-    // The one marked syllable is edited in place, where the line shows it.
-    f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
-    TStrCounter *placed = nullptr;
-    for (int i = 0; i < karaoke.Count(); ++i)
-        if (karaoke.Items(i)->Text == "Hal-")
-            placed = karaoke.Items(i);
-    ASSERT_NE(placed, nullptr);
-    TSymbolMsgInfos info;
-    info.Tick = placed->Tick;
-    info.Obj.Text = TEventRef<TStrCounter>(placed);
-    info.Track = info.PartIndex = -1;
-    TFixedMarkMeasurer measurer;
-    v.MarkedObjects().MarkTextObject(measurer, info, 0, 1.0, false, 30, 0, "Arial", mkKaraoke);
-    ASSERT_TRUE(v.EditMarkedTextInPlace());
-    ASSERT_TRUE(v.IsInPlaceEditOpen());
-    EXPECT_TRUE(f.IsEnteringText()) << "the window's keys wait";
-    EXPECT_EQ(v.InPlaceEdit()->text(), QStringLiteral("Hal-"));
-    f.grab().save(QStringLiteral(MV_BINARY_DIR "/line_view_in_place_edit.png"));
-    rig.Host.Steps.clear();
-    v.InPlaceEdit()->selectAll();
-    QTest::keyClicks(v.InPlaceEdit(), QStringLiteral("Hey"));
-    QTest::keyClick(v.InPlaceEdit(), Qt::Key_Return);
-    EXPECT_FALSE(v.IsInPlaceEditOpen());
-    ASSERT_EQ(rig.Host.Steps.size(), 1u);
-    bool changed = false;
-    for (int i = 0; i < karaoke.Count(); ++i)
-        changed = changed || karaoke.Items(i)->Text == "Hey";
-    EXPECT_TRUE(changed);
-    ASSERT_TRUE(UndoLast(song, rig.Host.Steps));
-    bool back = false;
-    for (int i = 0; i < karaoke.Count(); ++i)
-        back = back || karaoke.Items(i)->Text == "Hal-";
-    EXPECT_TRUE(back) << "undo gives the old text back";
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Items(i)->Text == text)
+            return true;
+    return false;
 }
 
-TEST(LineViewWindow, TheMarginModesShowTheirGuidesAndTheStaffListsHandles)
+TEST(LineViewWindow, TheLyricsToolPlacesKaraokeAndChordsAndADoubleClickOnWhatIsDrawnEditsItInPlace)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int KaraokeButton = 1, ChordButton = 8;
+    const struct {
+        const char *What;
+        int Button;
+        const char *Text, *Placed;
+        TSubSelectMode Hit;
+    } cases[] = {
+        {"karaoke", KaraokeButton, "Hal-le-lu-ja", "Hal-", ssm_Karaoke},
+        {"chord", ChordButton, "Gm7 C7", "Gm7 ", ssm_Chord},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TLineWindowRig rig;
+        TScoreEditorForm &f = rig.Form;
+        f.show();
+        TLineEditor &v = *f.LineView();
+        TTapeSong &song = rig.Song.Song();
+        TStrCounterColl &list = c.Button == ChordButton ? *song.ChordList : *song.KaraokeList;
+        const int before = list.Count();
+        f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
+        const QImage plain = v.Render();
+
+        f.TextButton(c.Button);
+        ASSERT_NE(f.TextTool(), nullptr);
+        f.TextTool()->TextMemo->setPlainText(QString::fromLatin1(c.Text));
+        f.TakeText();
+        ASSERT_EQ(v.ScreenWorkMode(), swm_TextMode);
+        ASSERT_EQ(v.CurrentSyllable(), c.Placed);
+        Click(v, OnFirstStaff(v));
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        ASSERT_EQ(list.Count(), before + 1);
+        EXPECT_TRUE(Holds(list, c.Placed));
+        EXPECT_NE(v.CurrentSyllable(), c.Placed) << "the tool steps on";
+        EXPECT_TRUE(f.TextTool()->UndoLyricsBtn->isEnabled());
+        // A layout change in the staff list: no stepping back past it.
+        f.RestackLineView();
+        EXPECT_FALSE(f.TextTool()->UndoLyricsBtn->isEnabled());
+        f.CloseTextTool();
+
+        // In select mode a click where the text is drawn marks it, and a
+        // double click there edits it in place.
+        f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
+        const QImage placed = v.Render();
+        placed.save(QStringLiteral(MV_BINARY_DIR "/line_view_placed_%1.png").arg(QLatin1String(c.What)));
+        const QPoint drawn = DrawnChangeCentre(plain, placed, TLineEditor::RulerPixels);
+        ASSERT_GE(drawn.x(), 0) << "the placed text is drawn";
+        Click(v, drawn);
+        ASSERT_EQ(v.MarkedObjects().Count(), 1) << "the click marks what is drawn there";
+        EXPECT_EQ(v.ScreenSubSelectMode(), c.Hit);
+        v.MouseDown(Qt::LeftButton, Qt::NoModifier, drawn, true);
+        v.MouseUp(Qt::LeftButton, Qt::NoModifier, drawn);
+        ASSERT_TRUE(v.IsInPlaceEditOpen());
+        EXPECT_TRUE(f.IsEnteringText()) << "the window's keys wait";
+        EXPECT_EQ(v.InPlaceEdit()->text(), QString::fromLatin1(c.Placed));
+        f.grab().save(QStringLiteral(MV_BINARY_DIR "/line_view_in_place_edit_%1.png").arg(QLatin1String(c.What)));
+        rig.Host.Steps.clear();
+        v.InPlaceEdit()->selectAll();
+        QTest::keyClicks(v.InPlaceEdit(), QStringLiteral("Hey"));
+        QTest::keyClick(v.InPlaceEdit(), Qt::Key_Return);
+        EXPECT_FALSE(v.IsInPlaceEditOpen());
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        EXPECT_TRUE(Holds(list, "Hey"));
+        ASSERT_TRUE(UndoLast(song, rig.Host.Steps));
+        EXPECT_TRUE(Holds(list, c.Placed)) << "undo gives the old text back";
+        EXPECT_FALSE(Holds(list, "Hey"));
+    }
+}
+
+TEST(LineViewWindow, TheMarginModeShowsItsGuidesAndTheStaffListsHandles)
 {
     TLineWindowRig rig;
     TScoreEditorForm &f = rig.Form;
     TLineEditor &v = *f.LineView();
     const QImage plain = v.Render();
-    const struct {
-        int Button;
-        TSubMarginMode Mode;
-        bool StaffListHandles;
-    } cases[] = {{2, smm_GlobalMargin, true}, {3, smm_LineMargin, false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Button);
-        f.LeftToolCommand(c.Button, TScoreLeftToolDlg::WorkModeGroup);
-        EXPECT_EQ(v.ScreenWorkMode(), swm_MarginMode);
-        EXPECT_EQ(v.ScreenMarginMode(), c.Mode);
-        EXPECT_EQ(f.TrackRoll()->GetEditMode(), c.StaffListHandles);
-        const QImage guides = v.Render();
-        guides.save(QStringLiteral(MV_BINARY_DIR "/line_view_margin_%1.png").arg(c.Button));
-        EXPECT_NE(guides, plain) << "the guides are drawn";
-        // A palette ends the margin mode and the staff list's handles.
-        f.PaletteChosen(2);
-        EXPECT_NE(v.ScreenWorkMode(), swm_MarginMode);
-        EXPECT_FALSE(f.TrackRoll()->GetEditMode());
-    }
+    constexpr int MarginButton = 2;
+    f.LeftToolCommand(MarginButton, TScoreLeftToolDlg::WorkModeGroup);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_MarginMode);
+    EXPECT_EQ(v.ScreenMarginMode(), smm_GlobalMargin);
+    EXPECT_TRUE(f.TrackRoll()->GetEditMode());
+    const QImage guides = v.Render();
+    guides.save(QStringLiteral(MV_BINARY_DIR "/line_view_margin.png"));
+    EXPECT_NE(guides, plain) << "the guides are drawn";
+    // A palette ends the margin mode and the staff list's handles.
+    f.PaletteChosen(2);
+    EXPECT_NE(v.ScreenWorkMode(), swm_MarginMode);
+    EXPECT_FALSE(f.TrackRoll()->GetEditMode());
+
+    // The line view's tool has two buttons: the page view's third, its
+    // line margins, reaches nothing here.
+    ASSERT_NE(f.LeftTool(), nullptr);
+    EXPECT_EQ(f.LeftTool()->LineEditorTool->nBttn(), 2);
+    f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
+    constexpr int PageViewLineMarginButton = 3;
+    f.LeftToolCommand(PageViewLineMarginButton, TScoreLeftToolDlg::WorkModeGroup);
+    EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+    EXPECT_EQ(v.ScreenMarginMode(), smm_None);
     // The margin key switches the page margins on and off again.
     f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
     f.ExecuteKeyCommand(TScoreEditorForm::kcMarginMode, false);

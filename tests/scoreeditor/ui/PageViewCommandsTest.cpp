@@ -235,10 +235,23 @@ TEST(PageViewCommands, ADraggedChordMovesToTheDropsTick)
     THitRig rig([](TSongBuilder &b) { b.ChordSymbol(b.BarTick(2), "Am"); });
     TScorePageView &v = rig.View;
     v.ZoomIn();
-    const std::optional<TSpot> found = FindSpot(rig, 0, 0, 1, ssm_Chord);
+    std::optional<TSpot> found = FindSpot(rig, 0, 0, 1, ssm_Chord);
     if (!found)
         GTEST_SKIP() << "the chord row is not hit on this layout";
-    const QPoint on = PixelOn(rig, *found, ssm_Chord);
+    // The middle of the chord: the corners and edges of its mark are
+    // handles that resize.
+    TPart *part = rig.Song().Track(found->Staff->Track)->PartAtBar(found->Bar->BarNumber);
+    auto chordAt = [&](QPoint at) {
+        return v.HitTestStaffAt(*found->Line, 0, *found->Bar, *found->Staff, part, at.x(), at.y()) == ssm_Chord;
+    };
+    QPoint far = found->At;
+    while (chordAt(far + QPoint(1, 0)))
+        far.rx() += 1;
+    while (chordAt(far + QPoint(0, 1)))
+        far.ry() += 1;
+    found->At = (found->At + far) / 2;
+    const QPoint on = PixelOf(v, found->At);
+    ASSERT_TRUE(chordAt(v.PagePoint(on)));
     TStrCounterColl &chords = *rig.Song().ChordList;
     const int32_t before = chords.Items(0)->Tick;
     const std::string cycle = CheckUndoRedoCycle(
