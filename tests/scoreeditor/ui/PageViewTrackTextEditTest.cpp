@@ -11,6 +11,7 @@
 #include "actions/UndoAppliers.h"
 #include "base/SettingIds.h"
 #include "engraving/ScoreTexts.h"
+#include "scoreeditor/ui/PageViewMenus.h"
 #include "scoreeditor/ui/TGlobalSymbDlg.h"
 #include "scorelayout/TMarkedList.h"
 #include "scorelayout/TPrintSectionData.h"
@@ -19,6 +20,7 @@
 #include "song/TStrCounterColl.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -271,6 +273,61 @@ TEST(PageViewTrackTextEdit, OnlyAStaffTextOpensTheDialogAndADoubleClickDoes)
     EXPECT_TRUE(seen.Shown) << "the double click opened the dialog";
     EXPECT_EQ(seen.Text, QStringLiteral("dolce"));
     EXPECT_TRUE(rig.Host.Steps.empty());
+}
+
+namespace {
+
+// Keeps the object menu's entries the view asks for.
+struct TMenuSpy : IPageViewMenus {
+    bool ShowBarMenu(QPoint, const TBarMenuState &) override { return true; }
+    void ShowObjectMenu(QPoint, const TObjectMenuState &state) override
+    {
+        Shown = true;
+        State = state;
+    }
+    void ShowHiddenBarsMenu(QPoint, int, int) override {}
+    void SyllablePlaced() override {}
+    bool Shown = false;
+    TObjectMenuState State;
+};
+
+} // namespace
+
+// A right click inside the staff text's frame offers its properties when it
+// is the only mark, and the properties open the text dialog; beside a
+// marked note they are not offered.
+TEST(PageViewTrackTextEdit, TheObjectMenuOffersThePropertiesOfOneStaffTextOnly)
+{
+    for (const bool withNote : {false, true}) {
+        SCOPED_TRACE(withNote ? "a note marked too" : "the staff text alone");
+        TTextRig rig;
+        TMenuSpy menus;
+        rig.View.SetMenus(&menus);
+        ASSERT_TRUE(rig.MarkAbove());
+        if (withNote) {
+            ASSERT_EQ(ClickAt(rig, Spot(rig, 0, 0, 1, ssm_Noten), Qt::ControlModifier), ssm_Noten);
+            ASSERT_EQ(rig.View.MarkedObjects().Count(), 2);
+        }
+        const TMarkedObjBase *text = nullptr;
+        for (int i = 0; i < rig.View.MarkedObjects().Count(); ++i)
+            if (rig.View.MarkedObjects().Items(i)->Kind == mkTrackText)
+                text = rig.View.MarkedObjects().Items(i);
+        ASSERT_NE(text, nullptr);
+        const TMarkArea &box = static_cast<const TMarkedStringObj *>(text)->Box;
+        const QPoint framed = PixelOf(rig.View, {box.X + box.Width / 2, box.Y + box.Height / 2});
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, framed, rig.View.mapToGlobal(framed));
+        QApplication::sendEvent(&rig.View, &rightClick);
+        ASSERT_TRUE(menus.Shown);
+        EXPECT_EQ(menus.State.Properties, !withNote);
+        EXPECT_TRUE(menus.State.Delete);
+        EXPECT_FALSE(menus.State.Order);
+        if (withNote)
+            continue;
+        TDialogSeen seen;
+        Answer(seen, [](TGlobalSymbDlg &d) { d.CancelBtn->click(); });
+        rig.View.EditMarkedObjectProperties();
+        EXPECT_TRUE(seen.Shown) << "the properties are the text dialog";
+    }
 }
 
 // The dialog as a staff text loads it, for a look.
