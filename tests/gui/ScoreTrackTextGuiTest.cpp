@@ -58,6 +58,12 @@ using TScoreTrackTextGuiTest = TScoreSheetGuiTest;
 
 TEST_F(TScoreTrackTextGuiTest, TheObjectMenuOverAMarkedStaffTextChangesItInTheTextDialog)
 {
+    // Shortcuts reach the window that has the keyboard, and without a window
+    // manager nobody gives it to the main window: it takes it at the start,
+    // as on a desktop, before any song is open.
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QTest::qWait(50);
     TScoreEditorForm *form = nullptr;
     TScorePageView *view = OpenScoreWindow(form);
     ASSERT_NE(view, nullptr);
@@ -136,11 +142,9 @@ TEST_F(TScoreTrackTextGuiTest, TheObjectMenuOverAMarkedStaffTextChangesItInTheTe
 
     // Ctrl+Z takes the change back, and only the change.
     ASSERT_TRUE(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled());
-    // Shortcuts reach the window that has the keyboard: without a window
-    // manager nobody gives it to the main window.
-    QWidget *top = view->window();
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    // The dialogs had the keyboard last.
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor([&] { return Has(Words(staff), "dolce"); }));
     EXPECT_FALSE(Has(Words(staff), "espressivo"));
@@ -149,6 +153,7 @@ TEST_F(TScoreTrackTextGuiTest, TheObjectMenuOverAMarkedStaffTextChangesItInTheTe
     for (const auto &t : *staff.FreeTrackTextList)
         same = same || t->Text == before;
     EXPECT_TRUE(same) << "the old codes are back";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreTrackTextUndone")).isEmpty());
 }
 
 } // namespace score_track_text_gui_test
