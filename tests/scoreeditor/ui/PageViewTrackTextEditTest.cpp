@@ -17,10 +17,12 @@
 #include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "song/TFreeTextObject.h"
 #include "song/TStrCounterColl.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -253,6 +255,38 @@ TEST(PageViewTrackTextEdit, APlainTextStaysPlainUnlessChanged)
         EXPECT_EQ(coded.FontName, seen.Font.toStdString());
         EXPECT_EQ(rig.Host.Steps.size(), 1u);
     }
+}
+
+// A text placed from a free text style carries the style's four codes: the
+// dialog shows the style (size, bold, frame, centred), OK leaves it as it is.
+TEST(PageViewTrackTextEdit, AStylesTextShowsItsStyleAndStaysUntouched)
+{
+    TFreeTextObject style("Slower");
+    style.FontName = RareFont;
+    style.FontSize = 14;
+    style.FontStyle = ftsBold;
+    style.FontOrientation = 1;
+    style.FrameOn = true;
+    style.BuildStyleCode();
+    TTextRig rig(style.StyleCode);
+    ASSERT_TRUE(rig.MarkAbove());
+    bool bold = false, framed = false, centred = false;
+    TDialogSeen seen;
+    Answer(seen, [&](TGlobalSymbDlg &d) {
+        bold = d.FettBtn->isChecked();
+        framed = d.TextRahmenCheck->isChecked();
+        centred = d.CenterBtn->isChecked();
+        d.OKBtn->click();
+    });
+    rig.View.EditMarkedTrackText();
+    EXPECT_EQ(seen.Text, QStringLiteral("Slower"));
+    EXPECT_EQ(seen.Font, QLatin1String(RareFont));
+    EXPECT_EQ(seen.Size, 14);
+    EXPECT_TRUE(bold);
+    EXPECT_TRUE(framed);
+    EXPECT_TRUE(centred);
+    EXPECT_EQ(rig.Above().Text, style.StyleCode);
+    EXPECT_TRUE(rig.Host.Steps.empty());
 }
 
 // Only a staff text as the first mark opens the dialog; a double click on a
