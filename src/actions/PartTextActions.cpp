@@ -263,7 +263,12 @@ void SongInsertLineText(TTapeSong &song, int32_t registerIndex, int32_t printTra
 bool SongSwapLineText(TTapeSong &song, int32_t registerIndex, int32_t printTrack, TStrCounter &text)
 {
     TStrCounterColl *list = LineTextsOf(song, registerIndex, printTrack);
-    const int i = list ? FindEventIndex(*list, [&](const TStrCounter &e) { return e.Tick == text.Tick; }) : -1;
+    // Texts sharing a tick stand apart by their place: only the text changed.
+    const int i = list ? FindEventIndex(*list,
+                                        [&](const TStrCounter &e) {
+                                            return e.Tick == text.Tick && e.Pos == text.Pos && e.xDelta == text.xDelta;
+                                        })
+                       : -1;
     if (i < 0)
         return false;
     std::swap(list->Items(i)->Text, text.Text);

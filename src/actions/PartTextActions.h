@@ -57,7 +57,8 @@ bool SongUpdateScoreSymbol(TTapeSong &song, TGraficCollection &list, const TGraf
 int32_t SongDeleteLineText(TTapeSong &song, int32_t registerIndex, int32_t printTrack, const TStrCounter &text);
 void SongInsertLineText(TTapeSong &song, int32_t registerIndex, int32_t printTrack, const TStrCounter &text,
                         int32_t place = -1);
-// The line text at the record's tick and the record exchange their texts.
+// The line text at the record's tick and place and the record exchange
+// their texts.
 bool SongSwapLineText(TTapeSong &song, int32_t registerIndex, int32_t printTrack, TStrCounter &text);
 
 bool SameLyric(const TStrCounter &a, const TStrCounter &b);

@@ -323,7 +323,12 @@ void TGlobalSymbDlg::LoadText(const TFreeDrawTextObject &text)
     RectBox->hide();
     FTarget = ctText;
     BackColorFrame->setTitle(picker::Text(TextCaption));
-    const int found = Schriften->findText(TextOf(text.Font.Name));
+    // A font this system lacks stays the object's: OK must not swap it for
+    // the first one of the list.
+    const QString family = TextOf(text.Font.Name);
+    if (!family.isEmpty() && Schriften->findText(family) < 0)
+        Schriften->insertItem(0, family);
+    const int found = Schriften->findText(family);
     Schriften->setCurrentIndex(found >= 0 ? found : 0);
     TextSizeSpin->setValue(double(text.Font.Size) / SizeFactor);
     FettBtn->setChecked(text.Font.Style & BoldBit);

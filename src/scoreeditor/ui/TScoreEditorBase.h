@@ -208,6 +208,10 @@ public:
     static std::unique_ptr<TUndoBasisObject> ChangeTextEventOf(TTapeSong &song, uint8_t kind, int32_t oldTick,
                                                                const std::string &text, int32_t newTick,
                                                                int partIndex, int track, const TStrCounter &event);
+    // The first mark's staff text (kind 8) in the text dialog: its text and
+    // font changed as one undo step; Cancel or no change records nothing.
+    // False when the first mark is no staff text.
+    bool EditMarkedTrackText();
 
     int NoteValue() const { return FNoteValue; }
     int32_t NoteLength() const { return FNoteLength; }

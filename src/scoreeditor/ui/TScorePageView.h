@@ -122,8 +122,11 @@ public:
     // of the page object there; false when it was none of these.
     bool DoubleClickPageArea(QPoint pixel);
     // A right click on a marked text or symbol: the object menu (its
-    // properties only for one chord symbol or syllable); false elsewhere.
+    // properties only for one chord symbol, syllable or staff text); false
+    // elsewhere.
     bool OpenSymbolMenu(QPoint pixel, QPoint globalPos);
+    // Exactly one mark, a staff text whose event is alive.
+    bool SingleMarkedTrackText();
     // The one chord symbol or syllable marked, its event alive; none else.
     const TMarkedStringObj *SingleMarkedTextEvent();
     // Its text and tick in the window's event dialog; false without one.

@@ -1,6 +1,7 @@
 // What the page view asks its window for: the object menu over a marked
 // page object, text or symbol (and the event dialog for a marked chord
-// symbol or syllable), the bar menu with the entries that depend on where the
+// symbol or syllable; a staff text's properties are the base's text
+// dialog), the bar menu with the entries that depend on where the
 // right click fell (hidden-bar markers, breaks, selected bars), the
 // hidden-bars menu on a click at a marker, and the score options or an
 // object's properties on a double click at the page's parts.
@@ -107,7 +108,7 @@ bool TScorePageView::OpenSymbolMenu(QPoint pixel, QPoint globalPos)
     // not ordered like page objects.
     TObjectMenuState state;
     state.Delete = true;
-    state.Properties = SingleMarkedTextEvent() != nullptr;
+    state.Properties = SingleMarkedTextEvent() != nullptr || SingleMarkedTrackText();
     FMenus->ShowObjectMenu(globalPos, state);
     return true;
 }
@@ -119,6 +120,15 @@ const TMarkedStringObj *TScorePageView::SingleMarkedTextEvent()
         return nullptr;
     auto *mark = dynamic_cast<const TMarkedStringObj *>(marks.Items(0));
     return mark && mark->Info.Obj.Text.Alive() ? mark : nullptr;
+}
+
+bool TScorePageView::SingleMarkedTrackText()
+{
+    const TMarkedList &marks = MarkedObjects();
+    if (marks.Count() != 1 || marks.Items(0)->Kind != mkTrackText)
+        return false;
+    auto *mark = dynamic_cast<const TMarkedStringObj *>(marks.Items(0));
+    return mark && mark->Info.Obj.Text.Alive();
 }
 
 bool TScorePageView::EditMarkedTextEvent()

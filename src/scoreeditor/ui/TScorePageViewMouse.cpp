@@ -85,7 +85,7 @@ void TScorePageView::MouseDoubleClick(Qt::MouseButton button, Qt::KeyboardModifi
         return;
     FMousePressed = true;
     SelectModeDown(shift, PagePoint(pixel), true);
-    if (OpenStaffHeaderOptions() || EditMarkedTextInPlace())
+    if (OpenStaffHeaderOptions() || EditMarkedTextInPlace() || EditMarkedTrackText())
         return;
     const TBarRange range = GetSelectedBarRange();
     if (range.Kind == 1 && range.First == range.Last && range.First >= 0)

@@ -286,7 +286,7 @@ void TScorePageView::ShiftMarkedObjectsInOrder(int step)
 
 void TScorePageView::EditMarkedObjectProperties()
 {
-    if (EditMarkedTextEvent())
+    if (EditMarkedTextEvent() || EditMarkedTrackText())
         return;
     TMarkedFreeGlobalObj *mark = MarkedObjects().UniformPageObjectMark();
     TFreeDrawMainObject *object = mark ? mark->PageObject : nullptr;
