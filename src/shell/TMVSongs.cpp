@@ -672,7 +672,16 @@ void TMV::FillRecentFilesMenu()
 
 bool TMV::OfferCrashRecovery()
 {
-    const std::vector<TRecoverableSong> songs = ListRecoverableSongs(AutoSaveFolder);
+    std::vector<TRecoverableSong> songs = ListRecoverableSongs(AutoSaveFolder);
+    // A song open in this program keeps its copy up to date: offering it,
+    // or deleting it on a refusal, would touch live work.
+    std::erase_if(songs, [this](const TRecoverableSong& s) {
+        for (int i = 0; i < FSongList->Count(); ++i)
+            if (std::filesystem::path(FSongList->Items(i)->TempFileName).lexically_normal() ==
+                std::filesystem::path(s.TempFile).lexically_normal())
+                return true;
+        return false;
+    });
     if (songs.empty() || !CrashRecoveryDialog)
         return true;
     std::vector<std::string> rows;

@@ -352,6 +352,27 @@ TEST(SongWindowTest, KeysOfTheMainWindowReachTheSongWindow)
     EXPECT_FALSE(w.SongWindow()->Playing);
 }
 
+// An offer made while a song is open (the window activated late) leaves
+// that song's own copy alone: it is neither offered nor deleted on refusal.
+TEST(SongWindowTest, CrashRecoveryPassesOverTheCopiesOfOpenSongs)
+{
+    TShownSong rig;
+    TTapeSong& song = rig.Song();
+    song.Modified = true;
+    rig.Window->Transport().AutoSave();
+    const std::string copy = song.TempFileName;
+    ASSERT_TRUE(QFileInfo::exists(Q(copy)));
+    bool asked = false;
+    CrashRecoveryDialog = [&](QWidget*, const std::vector<std::string>&) {
+        asked = true;
+        return false;
+    };
+    EXPECT_TRUE(rig.Window->OfferCrashRecovery());
+    CrashRecoveryDialog = nullptr;
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(QFileInfo::exists(Q(copy)));
+}
+
 TEST(SongWindowTest, WorkLeftByATerminationComesBackAtTheNextStart)
 {
     TShownSong rig;
