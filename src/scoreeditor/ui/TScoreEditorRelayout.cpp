@@ -5,6 +5,7 @@
 
 #include "base/CheckedMath.h"
 #include "engraving/TSongWalk.h"
+#include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TGraficCollection.h"
@@ -29,6 +30,41 @@ TLinePlace PlaceBefore(const TScoreData &data, TLinePlace place)
         if (const TPageObject *page = data.GetPage(p); page->HasLines())
             return {p, page->Lines->Count() - 1};
     return {};
+}
+
+bool SameSingleInfo(const TSingleLineInfoObject &a, const TSingleLineInfoObject &b)
+{
+    return a.Visible == b.Visible && a.Tck == b.Tck && a.yFirst == b.yFirst && a.ySec == b.ySec &&
+           a.yNext == b.yNext && a.yChord == b.yChord && a.yText == b.yText;
+}
+
+// Entries that place, break and space a line alike.
+bool SameLineInfo(const TLineInfoObject *a, const TLineInfoObject *b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b || a->xLeft != b->xLeft || a->xRight != b->xRight || a->Locked != b->Locked ||
+        a->BarDif != b->BarDif || a->Singles->Count() != b->Singles->Count())
+        return false;
+    for (int i = 0; i < a->Singles->Count(); ++i)
+        if (!SameSingleInfo(*a->Singles->Items(i), *b->Singles->Items(i)))
+            return false;
+    return true;
+}
+
+// No slur leaves the line: what it hands the next line is the same
+// wherever the two stand.  Its open slurs went to the next line when that
+// one stood on the same page.
+bool NoSlurLeaves(const TPageLineObject &line, const TPageLineObject *next)
+{
+    for (const auto &staff : line.Staves)
+        if (!staff->SlursOpen.Empty())
+            return false;
+    if (next)
+        for (const auto &staff : next->Staves)
+            if (!staff->SlursCarriedIn.Empty())
+                return false;
+    return true;
 }
 
 } // namespace
@@ -122,7 +158,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     }
     FEngine.FLineWidth = keepWidth;
     if (full)
-        RelayoutFromPage(at.Page);
+        RelayoutFromPage(at.Page, last);
     else
         SetPageMargins(std::max(keepPageIndex, 0));
     FEngine.FScale = FNoteSize * FZoom;
@@ -203,7 +239,7 @@ void TScoreEditor::RelayoutAll()
     ShowPage(shown, true);
 }
 
-void TScoreEditor::RelayoutFromPage(int from)
+void TScoreEditor::RelayoutFromPage(int from, int32_t lastEdited)
 {
     if (!FScoreData)
         return;
@@ -217,8 +253,73 @@ void TScoreEditor::RelayoutFromPage(int from)
     const int shown = FCurrentPageNumber - 1;
     FEngine.FScale = FNoteSize;
     FEngine.UpdateLineWidth();
-    LayoutPagesFrom(from);
+    TKeptLines kept = KeepLinesAfter(from, lastEdited);
+    LayoutPagesFrom(from, &kept);
+    for (auto &[bar, line] : kept)
+        FEngine.ClearLineVoices(*line.Line);
     ShowPage(shown, true);
+}
+
+TScoreEditor::TKeptLines TScoreEditor::KeepLinesAfter(int from, int32_t lastEdited)
+{
+    TScoreData &data = *FScoreData;
+    struct TOldLine {
+        TPageLineObject *Line;
+        const TLineInfoObject *Info;
+        std::size_t Global;
+    };
+    std::vector<TOldLine> old;
+    std::size_t global = 0;
+    for (int p = 0; p < from; ++p)
+        if (const TPageObject *page = data.GetPage(p); page->HasLines())
+            global += std::size_t(page->Lines->Count());
+    for (int p = from; p < data.PageList->Count(); ++p)
+        if (TPageObject *page = data.GetPage(p); page->HasLines())
+            for (int j = 0; j < page->Lines->Count(); ++j)
+                old.push_back({page->Lines->Items(j), data.GetLineInfo(page, j), global++});
+    // Only a layout of every bar of the song as it stands now.
+    const bool whole = !old.empty() && old.back().Line->BarCount() > 0 &&
+                       old.back().Line->FirstBar + old.back().Line->BarCount() - 1 == FEngine.CountLayoutBars();
+    std::vector<bool> keep(old.size(), false);
+    for (std::size_t k = 0; whole && k < old.size(); ++k) {
+        const TPageLineObject &line = *old[k].Line;
+        keep[k] = lastEdited > 0 && line.FirstBar > lastEdited && line.BarCount() > 0 &&
+                  old[k].Global < FLineWidths.size() &&
+                  NoSlurLeaves(line, k + 1 < old.size() ? old[k + 1].Line : nullptr);
+    }
+    TKeptLines kept;
+    std::size_t k = 0;
+    for (int p = from; p < data.PageList->Count(); ++p) {
+        TPageObject *page = data.GetPage(p);
+        if (!page->HasLines())
+            continue;
+        for (auto &line : page->Lines->ExtractAll()) {
+            if (const int32_t firstBar = line->FirstBar; keep[k])
+                kept.emplace(firstBar, TKeptLine{std::move(line), FLineWidths[old[k].Global], old[k].Info});
+            else
+                FEngine.ClearLineVoices(*line);
+            ++k;
+        }
+    }
+    return kept;
+}
+
+std::unique_ptr<TPageLineObject> TScoreEditor::TakeKeptLine(TKeptLines &kept, int32_t firstBar, int32_t width,
+                                                            const TLineInfoObject *info)
+{
+    // Lines starting before the bar can no longer be taken.
+    const auto passed = kept.lower_bound(firstBar);
+    for (auto it = kept.begin(); it != passed; ++it)
+        FEngine.ClearLineVoices(*it->second.Line);
+    kept.erase(kept.begin(), passed);
+    const auto [begin, end] = kept.equal_range(firstBar);
+    for (auto it = begin; it != end; ++it)
+        if (it->second.Width == width && SameLineInfo(it->second.Info, info)) {
+            std::unique_ptr<TPageLineObject> line = std::move(it->second.Line);
+            kept.erase(it);
+            return line;
+        }
+    return nullptr;
 }
 
 void TScoreEditor::RelayoutKeepPage()
