@@ -390,10 +390,7 @@ void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total, 
             line.Right += slot.X - line.Left;
             line.Left = slot.X;
             line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
-            for (const auto &staff : line.Staves) {
-                staff->SlursCarriedIn.FreeItems();
-                staff->SlursOpen.FreeItems();
-            }
+            ClearHandedSlurs(line);
         } else {
             owned = std::make_unique<TPageLineObject>(next, 0, nullptr, s.PrintTrackList.get(), info, slot.X, y,
                                                       FSystemHeight + s.yToNextSys + extra, FNoteSize);

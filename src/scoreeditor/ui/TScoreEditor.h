@@ -222,8 +222,11 @@ private:
     // Lines past the bar lastEdited are taken over where they fit again.
     void RelayoutFromPage(int from, int32_t lastEdited = 0);
     // Takes the lines of the pages from `from` on out of them; those past
-    // lastEdited that no open slur joins to a neighbour are kept.
+    // lastEdited are kept.
     TKeptLines KeepLinesAfter(int from, int32_t lastEdited);
+    // A line's slurs as a new line has them, before the one before it hands
+    // its open slurs on.
+    static void ClearHandedSlurs(TPageLineObject &line);
     std::unique_ptr<TPageLineObject> TakeKeptLine(TKeptLines &kept, int32_t firstBar, int32_t width,
                                                   const TLineInfoObject *info);
     void LayoutPageLines(int pageIndex, int32_t &nextBar, int32_t totalBars, TKeptLines *kept);

@@ -52,22 +52,15 @@ bool SameLineInfo(const TLineInfoObject *a, const TLineInfoObject *b)
     return true;
 }
 
-// No slur leaves the line: what it hands the next line is the same
-// wherever the two stand.  Its open slurs went to the next line when that
-// one stood on the same page.
-bool NoSlurLeaves(const TPageLineObject &line, const TPageLineObject *next)
-{
-    for (const auto &staff : line.Staves)
-        if (!staff->SlursOpen.Empty())
-            return false;
-    if (next)
-        for (const auto &staff : next->Staves)
-            if (!staff->SlursCarriedIn.Empty())
-                return false;
-    return true;
-}
-
 } // namespace
+
+void TScoreEditor::ClearHandedSlurs(TPageLineObject &line)
+{
+    for (const auto &staff : line.Staves) {
+        staff->SlursCarriedIn.FreeItems();
+        staff->SlursOpen.FreeItems();
+    }
+}
 
 int32_t TScoreEditor::LastBarFor(int32_t firstBar) const
 {
@@ -85,6 +78,11 @@ void TScoreEditor::LayoutLineAt(int pageIndex, int lineIndex, TPageLineObject &l
     NoteLineWidth(pageIndex, lineIndex, FEngine.FLineWidth);
     SetTickScalesForLayout();
     FEngine.LayoutLine(FReference, firstBar, LastBarFor(firstBar), line, info, 0, Section().FreeLDiv, false);
+    // Slurs handed on as a pagination hands them: the line before offers
+    // what its notes leave open, not what drawing it last left there.
+    ClearHandedSlurs(line);
+    if (lineIndex > 0)
+        page->GetLine(lineIndex - 1)->CollectOpenSlurs();
     data.CarryOpenSlurs(page, &line);
     line.CollectOpenSlurs();
 }
@@ -284,8 +282,7 @@ TScoreEditor::TKeptLines TScoreEditor::KeepLinesAfter(int from, int32_t lastEdit
     for (std::size_t k = 0; whole && k < old.size(); ++k) {
         const TPageLineObject &line = *old[k].Line;
         keep[k] = lastEdited > 0 && line.FirstBar > lastEdited && line.BarCount() > 0 &&
-                  old[k].Global < FLineWidths.size() &&
-                  NoSlurLeaves(line, k + 1 < old.size() ? old[k + 1].Line : nullptr);
+                  old[k].Global < FLineWidths.size();
     }
     TKeptLines kept;
     std::size_t k = 0;

@@ -41,8 +41,7 @@ std::string DumpPages(TScoreEditor &view)
             // Where the staves stand, and what the bars show beyond their widths.
             for (const auto &staff : line.Staves)
                 out << "  staff " << staff->StaffTop << "-" << staff->StaffBottom << " lines " << staff->FirstLine
-                    << "," << staff->SecondStaff << " slurs in " << staff->SlursCarriedIn.Count() << " open "
-                    << staff->SlursOpen.Count() << "\n";
+                    << "," << staff->SecondStaff << "\n";
             for (int b = 0; line.BarInfos && b < line.BarInfos->Count(); ++b) {
                 const TBarInfoObject &bar = *line.BarInfos->Items(b);
                 out << "  number offset " << bar.EngineValue << " rect " << bar.BarRect.Top << "-"
@@ -300,12 +299,14 @@ struct TAddedNote {
 // Short notes into bars, as AddNotes makes them, kept to be taken out
 // again; their velocity tells them from the song's own notes.  A few
 // crowded bars in a row need a line more or less to the song's end.
-std::vector<TAddedNote> AddRemovableNotes(TPageViewRig &rig, std::mt19937 &random, int32_t first, int32_t last)
+std::vector<TAddedNote> AddRemovableNotes(TPageViewRig &rig, std::mt19937 &random, int32_t first, int32_t last,
+                                          int fewest)
 {
+    constexpr int Most = 16;
     const int32_t sixteenth = rig.Build.Quarter() / 4;
     std::vector<TAddedNote> added;
     for (int32_t bar = first; bar <= last; ++bar) {
-        const int count = std::uniform_int_distribution<int>(4, 16)(random);
+        const int count = std::uniform_int_distribution<int>(fewest, Most)(random);
         for (int i = 0; i < count; ++i) {
             const TAddedNote note{rig.Build.BarTick(bar) + i * sixteenth, sixteenth / 2,
                                   uint8_t(std::uniform_int_distribution<int>(48, 84)(random))};
@@ -328,6 +329,26 @@ void RemoveNotes(TPageViewRig &rig, int trackNr, const std::vector<TAddedNote> &
     }
 }
 
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The first entry where two records part, with its place; empty when equal.
+std::string FirstDifference(const std::vector<std::string> &a, const std::vector<std::string> &b)
+{
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string left = i < a.size() ? a[i] : "(end)", right = i < b.size() ? b[i] : "(end)";
+        if (left != right)
+            return "entry " + std::to_string(i) + ": " + left + " | " + right;
+    }
+    return {};
+}
+
 struct TReflowCase {
     const char *Name;
     std::vector<int32_t> PageBreakBars;
@@ -348,12 +369,18 @@ void ChangeLayout(const TReflowCase &c, TScoreData &d)
     }
 }
 
-// Every seventh line a little narrower by its own entry.
-void NarrowSomeLines(TScoreEditor &view, TScoreData &d)
+// Every seventh line a little narrower by its own entry, every fifth with
+// its first staff lower.
+void ChangeSomeLineEntries(TScoreEditor &view, TScoreData &d)
 {
-    constexpr int32_t Narrower = 180;
-    for (int i = 0; i < d.LineList->Count(); i += 7)
-        d.LineList->Items(i)->xRight = -Narrower;
+    constexpr int32_t Narrower = 180, Lower = 120;
+    for (int i = 0; i < d.LineList->Count(); ++i) {
+        TLineInfoObject &info = *d.LineList->Items(i);
+        if (i % 7 == 0)
+            info.xRight = -Narrower;
+        if (i % 5 == 0 && info.Singles->Count() > 0)
+            info.Singles->Items(0)->yFirst += Lower;
+    }
     view.RelayoutAll();
 }
 
@@ -399,28 +426,39 @@ TEST(PageRelayout, ReflowsTakeOverTheLinesPastTheEditAndEqualAFullPagination)
         TScoreEditor full(rig.Canvas, rig.Setup);
         full.SetLayout(&rig.Build.Song(), fullLayout.get(), 0);
         if (c.LineEntries) {
-            NarrowSomeLines(view, *rig.Layout);
-            NarrowSomeLines(full, *fullLayout);
+            ChangeSomeLineEntries(view, *rig.Layout);
+            ChangeSomeLineEntries(full, *fullLayout);
         }
         ASSERT_GT(view.PageCount(), 3);
-        auto compare = [&](const char *step, int e, int32_t bar) {
+        auto same = [&](const char *step, int e, int32_t bar) {
             const int shown = view.CurrentPageNumber() - 1;
             full.RelayoutAll();
             full.ShowPage(shown, true);
-            ASSERT_EQ(DumpPages(view), DumpPages(full)) << step << " " << e << " bar " << bar;
+            const std::string fast = DumpPages(view), whole = DumpPages(full);
+            EXPECT_EQ(FirstDifference(Lines(fast), Lines(whole)), "") << step << " " << e << " bar " << bar;
+            // What the page shows too: drawing hands slurs on to the lines.
+            TRecordingCanvas fastPage(skPrinter), wholePage(skPrinter);
+            view.DrawPage(fastPage, shown);
+            full.DrawPage(wholePage, shown);
+            EXPECT_EQ(FirstDifference(fastPage.Log(), wholePage.Log()), "")
+                << step << " " << e << " bar " << bar << " page " << shown;
+            return fast == whole && fastPage.Log() == wholePage.Log();
         };
-        for (int e = 0; e < 16; ++e) {
+        for (int e = 0; e < 24; ++e) {
             const int32_t bar = std::uniform_int_distribution<int32_t>(1, Bars)(random);
-            const int32_t last = std::min(Bars, bar + std::uniform_int_distribution<int32_t>(0, 3)(random));
+            const int32_t last = std::min(Bars, bar + std::uniform_int_distribution<int32_t>(0, 5)(random));
             view.ShowPage(std::uniform_int_distribution<int>(0, view.PageCount() - 1)(random), true);
-            const std::vector<TAddedNote> added = AddRemovableNotes(rig, random, bar, last);
+            // Every other edit crowds its bars full.
+            const std::vector<TAddedNote> added = AddRemovableNotes(rig, random, bar, last, e % 2 == 0 ? 16 : 4);
             view.RedrawBars(bar, last);
-            compare("edit", e, bar);
+            if (!same("edit", e, bar))
+                break;
             if (e % 3 == 2)
                 continue; // a later edit builds on this one
             RemoveNotes(rig, EditedTrack, added);
             view.RedrawBars(bar, last);
-            compare("undo", e, bar);
+            if (!same("undo", e, bar))
+                break;
         }
         if (!c.LineEntries) {
             EXPECT_GT(view.LinesTakenOver(), 0);
