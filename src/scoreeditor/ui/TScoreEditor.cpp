@@ -321,6 +321,10 @@ int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
         linesKept += data.GetPage(i)->Lines ? std::size_t(data.GetPage(i)->Lines->Count()) : 0;
     if (from > 0) {
         next = data.GetPage(from - 1)->LastBar + 1;
+        // The page kept hands on the slurs its notes leave open, not what
+        // drawing it left there.
+        if (TPageObject *kept = data.GetPage(from - 1); kept->HasLines())
+            kept->Lines->Last()->CollectOpenSlurs();
         // The engine lets go of what it kept of the lines that go.
         for (int i = from; i < data.PageList->Count(); ++i)
             if (TPageObject *page = data.GetPage(i); page->HasLines())

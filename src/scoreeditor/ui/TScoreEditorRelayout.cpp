@@ -81,8 +81,8 @@ void TScoreEditor::LayoutLineAt(int pageIndex, int lineIndex, TPageLineObject &l
     // Slurs handed on as a pagination hands them: the line before offers
     // what its notes leave open, not what drawing it last left there.
     ClearHandedSlurs(line);
-    if (lineIndex > 0)
-        page->GetLine(lineIndex - 1)->CollectOpenSlurs();
+    if (const TLinePlace before = PlaceBefore(data, {pageIndex, lineIndex}); before.Page >= 0)
+        data.GetPage(before.Page)->GetLine(before.Line)->CollectOpenSlurs();
     data.CarryOpenSlurs(page, &line);
     line.CollectOpenSlurs();
 }
@@ -126,6 +126,13 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
             // What follows the edited bars and starts where it did is as it was.
             if (next == oldFirst && oldFirst > last && !isExtra) {
                 settled = true;
+                break;
+            }
+            // Bars flow on past the edit: the lines after it stay as they
+            // are for the pagination to take over where the flow meets
+            // them again.
+            if (moved && oldFirst > last) {
+                full = true;
                 break;
             }
             LayoutLineAt(p, j, line, next);
