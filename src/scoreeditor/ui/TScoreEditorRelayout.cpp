@@ -52,6 +52,20 @@ bool SameLineInfo(const TLineInfoObject *a, const TLineInfoObject *b)
     return true;
 }
 
+// Pages past the edit's last a reflow goes on laying out line by line.
+constexpr int FlowPages = 2;
+
+// Where the lines from a place up to a page start, in order.
+std::vector<int32_t> LineStarts(const TScoreData &data, TLinePlace from, int lastPage)
+{
+    std::vector<int32_t> starts;
+    for (int p = from.Page; p < data.PageList->Count() && p <= lastPage; ++p)
+        if (const TPageObject *page = data.GetPage(p); page->HasLines())
+            for (int j = p == from.Page ? from.Line : 0; j < page->Lines->Count(); ++j)
+                starts.push_back(page->Lines->Items(j)->FirstBar);
+    return starts;
+}
+
 } // namespace
 
 void TScoreEditor::ClearHandedSlurs(TPageLineObject &line)
@@ -113,6 +127,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     FEngine.FScale = FNoteSize;
     int32_t next = data.GetPage(at.Page)->GetLine(at.Line)->FirstBar;
     bool settled = false, moved = false, full = false;
+    const std::vector<int32_t> oldStarts = LineStarts(data, at, lastPage + FlowPages);
     for (int p = at.Page; p < data.PageList->Count() && !settled && !full; ++p) {
         TPageObject *page = data.GetPage(p);
         for (int j = p == at.Page ? at.Line : 0; page->HasLines() && j < page->Lines->Count(); ++j) {
@@ -128,10 +143,11 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
                 settled = true;
                 break;
             }
-            // Bars flow on past the edit: the lines after it stay as they
-            // are for the pagination to take over where the flow meets
-            // them again.
-            if (moved && oldFirst > last) {
+            // The flow meets a line past the edit in another place: the
+            // count of lines changed, and the pagination takes the lines
+            // from there over as they are.
+            if (moved && oldFirst > last && next > last &&
+                std::binary_search(oldStarts.begin(), oldStarts.end(), next)) {
                 full = true;
                 break;
             }
@@ -151,7 +167,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
             page->ClearLineContents();
         // Bars still flowing a page past the edit flow on to the end: the
         // pagination walks the song once, cheaper than line by line.
-        if (!settled && !full && p > lastPage + 1)
+        if (!settled && !full && p >= lastPage + FlowPages)
             full = true;
     }
     // Past the last line every bar must have found a line.
