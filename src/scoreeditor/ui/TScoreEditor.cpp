@@ -308,7 +308,7 @@ bool TScoreEditor::PageBreakAtBar(int32_t layoutBar) const
 
 int TScoreEditor::LayoutPages() { return LayoutPagesFrom(0); }
 
-int TScoreEditor::LayoutPagesFrom(int from)
+int TScoreEditor::LayoutPagesFrom(int from, TKeptLines *kept)
 {
     if (!FScoreData)
         return 0;
@@ -321,6 +321,10 @@ int TScoreEditor::LayoutPagesFrom(int from)
         linesKept += data.GetPage(i)->Lines ? std::size_t(data.GetPage(i)->Lines->Count()) : 0;
     if (from > 0) {
         next = data.GetPage(from - 1)->LastBar + 1;
+        // The page kept hands on the slurs its notes leave open, not what
+        // drawing it left there.
+        if (TPageObject *kept = data.GetPage(from - 1); kept->HasLines())
+            kept->Lines->Last()->CollectOpenSlurs();
         // The engine lets go of what it kept of the lines that go.
         for (int i = from; i < data.PageList->Count(); ++i)
             if (TPageObject *page = data.GetPage(i); page->HasLines())
@@ -349,7 +353,7 @@ int TScoreEditor::LayoutPagesFrom(int from)
         SetPageMargins(i);
         const int32_t before = next;
         if (!(i == 0 && Section().FirstEmpty))
-            LayoutPageLines(i, next, total);
+            LayoutPageLines(i, next, total, kept);
         page->LastBar = next - 1;
         page->EndTick = page->HasLines() ? page->Lines->Last()->EndTick : PageEndOfSongTick;
         if (!FKeepPages)
@@ -366,7 +370,7 @@ int TScoreEditor::LayoutPagesFrom(int from)
     return data.PageList->Count();
 }
 
-void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total)
+void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total, TKeptLines *kept)
 {
     TScoreData &data = *FScoreData;
     TPrintSectionData &s = Section();
@@ -382,16 +386,28 @@ void TScoreEditor::LayoutPageLines(int pageIndex, int32_t &next, int32_t total)
             break;
         if (j > 0 && PageBreakAtBar(next))
             break;
-        auto owned = std::make_unique<TPageLineObject>(next, 0, nullptr, s.PrintTrackList.get(), info, slot.X, y,
-                                                       FSystemHeight + s.yToNextSys + extra, FNoteSize);
+        std::unique_ptr<TPageLineObject> owned = kept ? TakeKeptLine(*kept, next, slot.Width, info) : nullptr;
+        if (owned) {
+            // Moved as a repagination moves it; its slurs are handed on anew.
+            TPageLineObject &line = *owned;
+            ++FLinesTakenOver;
+            line.Right += slot.X - line.Left;
+            line.Left = slot.X;
+            line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
+            ClearHandedSlurs(line);
+        } else {
+            owned = std::make_unique<TPageLineObject>(next, 0, nullptr, s.PrintTrackList.get(), info, slot.X, y,
+                                                      FSystemHeight + s.yToNextSys + extra, FNoteSize);
+            TPageLineObject &line = *owned;
+            DropStavesPastEngine(line);
+            line.RestackStaves(info, gap);
+            line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
+            const int32_t last = s.FreeLDiv ? total : next + std::max(s.BarsPLine, 1) - 1;
+            FEngine.FLineWidth = slot.Width;
+            SetTickScalesForLayout();
+            FEngine.LayoutLine(FReference, next, last, line, info, 0, s.FreeLDiv, false);
+        }
         TPageLineObject &line = *owned;
-        DropStavesPastEngine(line);
-        line.RestackStaves(info, gap);
-        line.SetVerticalPosition(y, FSystemHeight + extra, FNoteSize);
-        const int32_t last = s.FreeLDiv ? total : next + std::max(s.BarsPLine, 1) - 1;
-        FEngine.FLineWidth = slot.Width;
-        SetTickScalesForLayout();
-        FEngine.LayoutLine(FReference, next, last, line, info, 0, s.FreeLDiv, false);
         const int32_t count = line.BarCount();
         if (count < 1)
             break;

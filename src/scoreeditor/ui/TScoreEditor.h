@@ -24,10 +24,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class TLineInfoObject;
 class TPageObject;
 class TPageLineObject;
 class TPrintSectionData;
@@ -175,6 +177,8 @@ public:
     int CurrentPageNumber() const { return FCurrentPageNumber; }
     // Time spent laying out the lines of pages being drawn, in milliseconds.
     double PageRelayoutMs() const { return FPageRelayoutMs; }
+    // Lines that reflows took over from the layout before, since binding.
+    int LinesTakenOver() const { return FLinesTakenOver; }
 
     // A PDF page lies this much further right than a printed one.
     static constexpr int32_t PdfShift = 43;
@@ -200,12 +204,32 @@ private:
     void SetNotationFonts(int pixelsPerInch, double scale);
     bool PageBreakAtBar(int32_t layoutBar) const;
     static void DropStavesPastEngine(TPageLineObject &line);
+    // A line of the last layout that a reflow takes over as it is where a
+    // new line starts at its first bar in a slot as wide, with a line-info
+    // entry alike: what follows the edit measures as it did.
+    struct TKeptLine {
+        std::unique_ptr<TPageLineObject> Line;
+        int32_t Width = 0;
+        const TLineInfoObject *Info = nullptr;
+    };
+    // By first bar; the lines a reflow laid out in place may start where
+    // older ones did.
+    using TKeptLines = std::multimap<int32_t, TKeptLine>;
     // Pagination from page `from` on; the pages before it stay as they are.
-    int LayoutPagesFrom(int from);
+    int LayoutPagesFrom(int from, TKeptLines *kept = nullptr);
     // The pages from `from` on laid out again, the shown page kept: bars
     // that flow on to the end leave the pages before the edit as they were.
-    void RelayoutFromPage(int from);
-    void LayoutPageLines(int pageIndex, int32_t &nextBar, int32_t totalBars);
+    // Lines past the bar lastEdited are taken over where they fit again.
+    void RelayoutFromPage(int from, int32_t lastEdited = 0);
+    // Takes the lines of the pages from `from` on out of them; those past
+    // lastEdited are kept.
+    TKeptLines KeepLinesAfter(int from, int32_t lastEdited);
+    // A line's slurs as a new line has them, before the one before it hands
+    // its open slurs on.
+    static void ClearHandedSlurs(TPageLineObject &line);
+    std::unique_ptr<TPageLineObject> TakeKeptLine(TKeptLines &kept, int32_t firstBar, int32_t width,
+                                                  const TLineInfoObject *info);
+    void LayoutPageLines(int pageIndex, int32_t &nextBar, int32_t totalBars, TKeptLines *kept);
     void LayoutShownPage();
     // One line laid out from a first bar with the slot of its place.
     void LayoutLineAt(int pageIndex, int lineIndex, TPageLineObject &line, int32_t firstBar);
@@ -268,6 +292,7 @@ private:
     // The count start of the page numbers ("&pn") of the page being drawn.
     int32_t FCountStart = 1;
     double FPageRelayoutMs = 0;
+    int FLinesTakenOver = 0;
     bool FKeepPages = false;
     // Per page: its lines still hold what pagination laid out.
     std::vector<bool> FPagesLaidOut;

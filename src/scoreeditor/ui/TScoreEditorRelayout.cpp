@@ -5,6 +5,7 @@
 
 #include "base/CheckedMath.h"
 #include "engraving/TSongWalk.h"
+#include "scorelayout/TLineInfoList.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TGraficCollection.h"
@@ -31,7 +32,49 @@ TLinePlace PlaceBefore(const TScoreData &data, TLinePlace place)
     return {};
 }
 
+bool SameSingleInfo(const TSingleLineInfoObject &a, const TSingleLineInfoObject &b)
+{
+    return a.Visible == b.Visible && a.Tck == b.Tck && a.yFirst == b.yFirst && a.ySec == b.ySec &&
+           a.yNext == b.yNext && a.yChord == b.yChord && a.yText == b.yText;
+}
+
+// Entries that place, break and space a line alike.
+bool SameLineInfo(const TLineInfoObject *a, const TLineInfoObject *b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b || a->xLeft != b->xLeft || a->xRight != b->xRight || a->Locked != b->Locked ||
+        a->BarDif != b->BarDif || a->Singles->Count() != b->Singles->Count())
+        return false;
+    for (int i = 0; i < a->Singles->Count(); ++i)
+        if (!SameSingleInfo(*a->Singles->Items(i), *b->Singles->Items(i)))
+            return false;
+    return true;
+}
+
+// Pages past the edit's last a reflow goes on laying out line by line.
+constexpr int FlowPages = 2;
+
+// Where the lines from a place up to a page start, in order.
+std::vector<int32_t> LineStarts(const TScoreData &data, TLinePlace from, int lastPage)
+{
+    std::vector<int32_t> starts;
+    for (int p = from.Page; p < data.PageList->Count() && p <= lastPage; ++p)
+        if (const TPageObject *page = data.GetPage(p); page->HasLines())
+            for (int j = p == from.Page ? from.Line : 0; j < page->Lines->Count(); ++j)
+                starts.push_back(page->Lines->Items(j)->FirstBar);
+    return starts;
+}
+
 } // namespace
+
+void TScoreEditor::ClearHandedSlurs(TPageLineObject &line)
+{
+    for (const auto &staff : line.Staves) {
+        staff->SlursCarriedIn.FreeItems();
+        staff->SlursOpen.FreeItems();
+    }
+}
 
 int32_t TScoreEditor::LastBarFor(int32_t firstBar) const
 {
@@ -49,6 +92,11 @@ void TScoreEditor::LayoutLineAt(int pageIndex, int lineIndex, TPageLineObject &l
     NoteLineWidth(pageIndex, lineIndex, FEngine.FLineWidth);
     SetTickScalesForLayout();
     FEngine.LayoutLine(FReference, firstBar, LastBarFor(firstBar), line, info, 0, Section().FreeLDiv, false);
+    // Slurs handed on as a pagination hands them: the line before offers
+    // what its notes leave open, not what drawing it last left there.
+    ClearHandedSlurs(line);
+    if (const TLinePlace before = PlaceBefore(data, {pageIndex, lineIndex}); before.Page >= 0)
+        data.GetPage(before.Page)->GetLine(before.Line)->CollectOpenSlurs();
     data.CarryOpenSlurs(page, &line);
     line.CollectOpenSlurs();
 }
@@ -79,6 +127,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     FEngine.FScale = FNoteSize;
     int32_t next = data.GetPage(at.Page)->GetLine(at.Line)->FirstBar;
     bool settled = false, moved = false, full = false;
+    const std::vector<int32_t> oldStarts = LineStarts(data, at, lastPage + FlowPages);
     for (int p = at.Page; p < data.PageList->Count() && !settled && !full; ++p) {
         TPageObject *page = data.GetPage(p);
         for (int j = p == at.Page ? at.Line : 0; page->HasLines() && j < page->Lines->Count(); ++j) {
@@ -92,6 +141,14 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
             // What follows the edited bars and starts where it did is as it was.
             if (next == oldFirst && oldFirst > last && !isExtra) {
                 settled = true;
+                break;
+            }
+            // The flow meets a line past the edit in another place: the
+            // count of lines changed, and the pagination takes the lines
+            // from there over as they are.
+            if (moved && oldFirst > last && next > last &&
+                std::binary_search(oldStarts.begin(), oldStarts.end(), next)) {
+                full = true;
                 break;
             }
             LayoutLineAt(p, j, line, next);
@@ -110,7 +167,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
             page->ClearLineContents();
         // Bars still flowing a page past the edit flow on to the end: the
         // pagination walks the song once, cheaper than line by line.
-        if (!settled && !full && p > lastPage + 1)
+        if (!settled && !full && p >= lastPage + FlowPages)
             full = true;
     }
     // Past the last line every bar must have found a line.
@@ -122,7 +179,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     }
     FEngine.FLineWidth = keepWidth;
     if (full)
-        RelayoutFromPage(at.Page);
+        RelayoutFromPage(at.Page, last);
     else
         SetPageMargins(std::max(keepPageIndex, 0));
     FEngine.FScale = FNoteSize * FZoom;
@@ -203,7 +260,7 @@ void TScoreEditor::RelayoutAll()
     ShowPage(shown, true);
 }
 
-void TScoreEditor::RelayoutFromPage(int from)
+void TScoreEditor::RelayoutFromPage(int from, int32_t lastEdited)
 {
     if (!FScoreData)
         return;
@@ -217,8 +274,72 @@ void TScoreEditor::RelayoutFromPage(int from)
     const int shown = FCurrentPageNumber - 1;
     FEngine.FScale = FNoteSize;
     FEngine.UpdateLineWidth();
-    LayoutPagesFrom(from);
+    TKeptLines kept = KeepLinesAfter(from, lastEdited);
+    LayoutPagesFrom(from, &kept);
+    for (auto &[bar, line] : kept)
+        FEngine.ClearLineVoices(*line.Line);
     ShowPage(shown, true);
+}
+
+TScoreEditor::TKeptLines TScoreEditor::KeepLinesAfter(int from, int32_t lastEdited)
+{
+    TScoreData &data = *FScoreData;
+    struct TOldLine {
+        TPageLineObject *Line;
+        const TLineInfoObject *Info;
+        std::size_t Global;
+    };
+    std::vector<TOldLine> old;
+    std::size_t global = 0;
+    for (int p = 0; p < from; ++p)
+        if (const TPageObject *page = data.GetPage(p); page->HasLines())
+            global += std::size_t(page->Lines->Count());
+    for (int p = from; p < data.PageList->Count(); ++p)
+        if (TPageObject *page = data.GetPage(p); page->HasLines())
+            for (int j = 0; j < page->Lines->Count(); ++j)
+                old.push_back({page->Lines->Items(j), data.GetLineInfo(page, j), global++});
+    // Only a layout of every bar of the song as it stands now.
+    const bool whole = !old.empty() && old.back().Line->BarCount() > 0 &&
+                       old.back().Line->FirstBar + old.back().Line->BarCount() - 1 == FEngine.CountLayoutBars();
+    std::vector<bool> keep(old.size(), false);
+    for (std::size_t k = 0; whole && k < old.size(); ++k) {
+        const TPageLineObject &line = *old[k].Line;
+        keep[k] = lastEdited > 0 && line.FirstBar > lastEdited && line.BarCount() > 0 &&
+                  old[k].Global < FLineWidths.size();
+    }
+    TKeptLines kept;
+    std::size_t k = 0;
+    for (int p = from; p < data.PageList->Count(); ++p) {
+        TPageObject *page = data.GetPage(p);
+        if (!page->HasLines())
+            continue;
+        for (auto &line : page->Lines->ExtractAll()) {
+            if (const int32_t firstBar = line->FirstBar; keep[k])
+                kept.emplace(firstBar, TKeptLine{std::move(line), FLineWidths[old[k].Global], old[k].Info});
+            else
+                FEngine.ClearLineVoices(*line);
+            ++k;
+        }
+    }
+    return kept;
+}
+
+std::unique_ptr<TPageLineObject> TScoreEditor::TakeKeptLine(TKeptLines &kept, int32_t firstBar, int32_t width,
+                                                            const TLineInfoObject *info)
+{
+    // Lines starting before the bar can no longer be taken.
+    const auto passed = kept.lower_bound(firstBar);
+    for (auto it = kept.begin(); it != passed; ++it)
+        FEngine.ClearLineVoices(*it->second.Line);
+    kept.erase(kept.begin(), passed);
+    const auto [begin, end] = kept.equal_range(firstBar);
+    for (auto it = begin; it != end; ++it)
+        if (it->second.Width == width && SameLineInfo(it->second.Info, info)) {
+            std::unique_ptr<TPageLineObject> line = std::move(it->second.Line);
+            kept.erase(it);
+            return line;
+        }
+    return nullptr;
 }
 
 void TScoreEditor::RelayoutKeepPage()

@@ -11,6 +11,9 @@
 #include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TGraficCollection.h"
+#include "song/TPart.h"
+#include "song/TTapeSong.h"
+#include "song/TTrackHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +282,187 @@ TEST(PageRelayout, BarOptionsOfOneBarLaidOutAgainEqualAFullPagination)
         const std::string fast = DumpPages(view);
         view.RelayoutAll();
         ASSERT_EQ(fast, DumpPages(view)) << "option " << e << " bar " << bar;
+    }
+}
+
+namespace {
+
+constexpr uint8_t AddedVelocity = 77;
+constexpr uint8_t NoteOnStatus = 0x90, NoteOffStatus = 0x80;
+
+struct TAddedNote {
+    int32_t Tick;
+    int32_t Length;
+    uint8_t Key;
+};
+
+// Short notes into bars, as AddNotes makes them, kept to be taken out
+// again; their velocity tells them from the song's own notes.  A few
+// crowded bars in a row need a line more or less to the song's end.
+std::vector<TAddedNote> AddRemovableNotes(TPageViewRig &rig, std::mt19937 &random, int32_t first, int32_t last,
+                                          int fewest)
+{
+    constexpr int Most = 16;
+    const int32_t sixteenth = rig.Build.Quarter() / 4;
+    std::vector<TAddedNote> added;
+    for (int32_t bar = first; bar <= last; ++bar) {
+        const int count = std::uniform_int_distribution<int>(fewest, Most)(random);
+        for (int i = 0; i < count; ++i) {
+            const TAddedNote note{rig.Build.BarTick(bar) + i * sixteenth, sixteenth / 2,
+                                  uint8_t(std::uniform_int_distribution<int>(48, 84)(random))};
+            rig.Build.Note(note.Tick, note.Length, note.Key, AddedVelocity);
+            added.push_back(note);
+        }
+    }
+    return added;
+}
+
+// The notes taken out again, as an undo of the edit leaves the song.
+void RemoveNotes(TPageViewRig &rig, int trackNr, const std::vector<TAddedNote> &notes)
+{
+    // One part holds the whole song.
+    TPart *part = rig.Build.Song().Track(trackNr)->PartAtBar(1);
+    ASSERT_NE(part, nullptr);
+    for (const TAddedNote &n : notes) {
+        part->Notes->DeleteMsgsAtTick(n.Tick - part->PartStart, NoteOnStatus, n.Key, AddedVelocity);
+        part->Notes->DeleteMsgsAtTick(n.Tick + n.Length - part->PartStart, NoteOffStatus, n.Key, 0);
+    }
+}
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The first entry where two records part, with its place; empty when equal.
+std::string FirstDifference(const std::vector<std::string> &a, const std::vector<std::string> &b)
+{
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string left = i < a.size() ? a[i] : "(end)", right = i < b.size() ? b[i] : "(end)";
+        if (left != right)
+            return "entry " + std::to_string(i) + ": " + left + " | " + right;
+    }
+    return {};
+}
+
+struct TReflowCase {
+    const char *Name;
+    std::vector<int32_t> PageBreakBars;
+    bool Slurs;        // slurs over one to six bars, many across line ends
+    bool TrackTitles;  // first lines of pages narrower than the others
+    bool LineEntries;  // some line-info entries move their lines' ends
+};
+
+void ChangeLayout(const TReflowCase &c, TScoreData &d)
+{
+    d.PrintSection->FreeLDiv = true;
+    if (c.TrackTitles) {
+        TPrintTrackObject &track = *d.PrintSection->PrintTrackList->Items(0);
+        track.TrackTitle = "Violin";
+        track.ShortTitle = "V.";
+        d.PrintSection->TFirstPage = true;
+        d.PrintSection->TNextPage = true;
+    }
+}
+
+// Every seventh line a little narrower by its own entry, every fifth with
+// its first staff lower.
+void ChangeSomeLineEntries(TScoreEditor &view, TScoreData &d)
+{
+    constexpr int32_t Narrower = 180, Lower = 120;
+    for (int i = 0; i < d.LineList->Count(); ++i) {
+        TLineInfoObject &info = *d.LineList->Items(i);
+        if (i % 7 == 0)
+            info.xRight = -Narrower;
+        if (i % 5 == 0 && info.Singles->Count() > 0)
+            info.Singles->Items(0)->yFirst += Lower;
+    }
+    view.RelayoutAll();
+}
+
+} // namespace
+
+TEST(PageRelayout, ReflowsTakeOverTheLinesPastTheEditAndEqualAFullPagination)
+{
+    // An edit widening a bar pushes bars on into the following lines, its
+    // undo pulls them back: the lines after the edit are taken over where
+    // they start at the same bar again, and a view that went on editing
+    // so must still show what a view laying out every page shows.
+    const TReflowCase cases[] = {
+        {"plain", {}, false, false, false},
+        {"page breaks", {90, 170, 171}, false, false, false},
+        {"slurs across lines", {}, true, false, false},
+        {"titles indent the pages' first lines", {}, false, true, false},
+        {"line entries of their own", {}, false, false, true},
+    };
+    constexpr int32_t Bars = 640;
+    constexpr int Tracks = 2;
+    constexpr int EditedTrack = Tracks + 1;
+    for (const TReflowCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPageViewRig rig(Bars, Tracks);
+        std::mt19937 random(31u + unsigned(c.PageBreakBars.size()));
+        // Bars of many widths: few to a line, and lines breaking unevenly.
+        const int32_t sixteenth = rig.Build.Quarter() / 4;
+        for (int32_t bar = 1; bar <= Bars; ++bar)
+            for (int i = std::uniform_int_distribution<int>(0, 12)(random); i > 0; --i)
+                rig.Build.Note(rig.Build.BarTick(bar) + i * sixteenth, sixteenth, uint8_t(50 + i));
+        if (c.Slurs)
+            for (int32_t bar = 1; bar + 6 <= Bars; bar += std::uniform_int_distribution<int32_t>(2, 5)(random)) {
+                const int32_t span = std::uniform_int_distribution<int32_t>(1, 6)(random);
+                rig.Build.Note(rig.Build.BarTick(bar) + rig.Build.Quarter() / 2, rig.Build.Quarter() / 2, 72)
+                    .Slur(span * 4 * rig.Build.Quarter(), 72);
+            }
+        for (const int32_t bar : c.PageBreakBars)
+            rig.Build.GlobalSymbol(rig.Build.BarTick(bar), 242);
+        TScoreEditor &view = rig.Bind([&](TScoreData &d) { ChangeLayout(c, d); });
+        // The view to compare with lays out every page after each step.
+        std::unique_ptr<TScoreData> fullLayout = rig.Build.Layout(rig.Store);
+        ChangeLayout(c, *fullLayout);
+        TScoreEditor full(rig.Canvas, rig.Setup);
+        full.SetLayout(&rig.Build.Song(), fullLayout.get(), 0);
+        if (c.LineEntries) {
+            ChangeSomeLineEntries(view, *rig.Layout);
+            ChangeSomeLineEntries(full, *fullLayout);
+        }
+        ASSERT_GT(view.PageCount(), 3);
+        auto same = [&](const char *step, int e, int32_t bar) {
+            const int shown = view.CurrentPageNumber() - 1;
+            full.RelayoutAll();
+            full.ShowPage(shown, true);
+            const std::string fast = DumpPages(view), whole = DumpPages(full);
+            EXPECT_EQ(FirstDifference(Lines(fast), Lines(whole)), "") << step << " " << e << " bar " << bar;
+            // What the page shows too: drawing hands slurs on to the lines.
+            TRecordingCanvas fastPage(skPrinter), wholePage(skPrinter);
+            view.DrawPage(fastPage, shown);
+            full.DrawPage(wholePage, shown);
+            EXPECT_EQ(FirstDifference(fastPage.Log(), wholePage.Log()), "")
+                << step << " " << e << " bar " << bar << " page " << shown;
+            return fast == whole && fastPage.Log() == wholePage.Log();
+        };
+        for (int e = 0; e < 24; ++e) {
+            const int32_t bar = std::uniform_int_distribution<int32_t>(1, Bars)(random);
+            const int32_t last = std::min(Bars, bar + std::uniform_int_distribution<int32_t>(0, 5)(random));
+            view.ShowPage(std::uniform_int_distribution<int>(0, view.PageCount() - 1)(random), true);
+            // Every other edit crowds its bars full.
+            const std::vector<TAddedNote> added = AddRemovableNotes(rig, random, bar, last, e % 2 == 0 ? 16 : 4);
+            view.RedrawBars(bar, last);
+            if (!same("edit", e, bar))
+                break;
+            if (e % 3 == 2)
+                continue; // a later edit builds on this one
+            RemoveNotes(rig, EditedTrack, added);
+            view.RedrawBars(bar, last);
+            if (!same("undo", e, bar))
+                break;
+        }
+        if (!c.LineEntries) {
+            EXPECT_GT(view.LinesTakenOver(), 0);
+        }
     }
 }
 
