@@ -15,9 +15,12 @@
 // repaint.  Goal for each: one frame, 16 ms.
 // relayout_full_ms is the fallback: every page laid out again.  The score
 // window around a second view of the song (1280 x 1000, page 50): key_ms,
-// the marked notes of the first line nudged right by the key command;
+// a marked note of the first line nudged right by the key command;
 // tab_ms, the next page's tab; zoom_ms, one zoom step; resize_ms, the
 // window 100 pixels wider; each with the window's repaint.  Goal: 16 ms.
+// key_line_ms: every marked note of the first line nudged by the key; on
+// the fixture that edit moves bars between lines (key_line_reflowed), so
+// it costs a reflow, not one frame.
 // Layout changes on page 50: bar_options_ms, a restart number set on a bar
 // through the bar options dialog's OK (step, relayout, repaint; 16 ms);
 // line_spacing_ms, the release of a line's staff-spacing drag in line
@@ -65,6 +68,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,8 +121,35 @@ bool FindNotePoint(TScorePageView &view, const TPageObject &page, QPoint &at)
 }
 
 struct TWindowTimes {
-    double KeyMs = 0, TabMs = 0, ZoomMs = 0, ResizeMs = 0;
+    double KeyMs = 0, KeyLineMs = 0, TabMs = 0, ZoomMs = 0, ResizeMs = 0;
+    bool KeyMarked = false, KeyReflowed = false, KeyLineReflowed = false;
 };
+
+// Where every line of the layout starts: an edit that changes it moved bars
+// between lines.
+std::vector<int32_t> LineStarts(const TScoreData &layout)
+{
+    std::vector<int32_t> starts;
+    for (const auto &page : *layout.PageList)
+        if (page->HasLines())
+            for (const auto &line : *page->Lines)
+                starts.push_back(line->FirstBar);
+    return starts;
+}
+
+// The right arrow through the window's key command with the marks set,
+// and the repaint; whether bars moved between lines is noted.
+double TimeRightKey(TScoreEditorForm &form, QImage &window, bool &reflowed)
+{
+    const TScoreData &layout = *form.PageView()->Core()->ScoreData();
+    const std::vector<int32_t> before = LineStarts(layout);
+    const auto k0 = Clock::now();
+    form.ExecuteKeyCommand(TScoreEditorForm::kcRight, false);
+    form.render(&window);
+    const double ms = MsSince(k0);
+    reflowed = LineStarts(layout) != before;
+    return ms;
+}
 
 TWindowTimes TimeWindow(TTapeSong &song, IScoreEditorHost &host)
 {
@@ -131,15 +162,24 @@ TWindowTimes TimeWindow(TTapeSong &song, IScoreEditorHost &host)
     form.render(&window);
     TWindowTimes t;
 
+    // One note marked by a click, as a user marks it.
     view.SetWorkMode(swm_SelectMode);
+    view.SetNoteValue(NudgeNoteValue, true);
+    QPoint note;
+    if (FindNotePoint(view, *view.Core()->ScoreData()->CurrentPage, note)) {
+        view.LocateStaffAt(note.x(), note.y(), true, false, 0, nullptr);
+        view.SelectAt(note.x(), note.y(), Qt::NoModifier, ssm_None);
+        t.KeyMarked = view.MarkedObjects().CollectObjectsOfKind(mkNote).size() == 1;
+        form.render(&window);
+        t.KeyMs = TimeRightKey(form, window, t.KeyReflowed);
+    }
+
+    view.UnmarkAll(false);
     const TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
     view.SelectInFrame(
         QRect(QPoint(line.Left, line.Top), QPoint(line.Left + line.BarInfos->RightEdge(), line.Bottom)));
-    view.SetNoteValue(NudgeNoteValue, true);
-    const auto k0 = Clock::now();
-    form.ExecuteKeyCommand(TScoreEditorForm::kcRight, false);
     form.render(&window);
-    t.KeyMs = MsSince(k0);
+    t.KeyLineMs = TimeRightKey(form, window, t.KeyLineReflowed);
 
     const auto t0 = Clock::now();
     form.ShowPage(view.PageIndex() + 1);
@@ -292,9 +332,11 @@ TLayoutChangeTimes TimeLayoutChanges(TScorePageView &view, TUndoHost &host, QIma
     return t;
 }
 
+const char *YesNo(bool b) { return b ? "yes" : "no"; }
+
 void PrintLayoutChanges(const TLayoutChangeTimes &t)
 {
-    auto yes = [](bool b) { return b ? "yes" : "no"; };
+    auto yes = YesNo;
     std::printf("bar_options_ms: %.2f\nbar_options_step: %s\nline_spacing_ms: %.2f\nline_spacing_hit: %s\n"
                 "page_margin_ms: %.2f\npage_margin_hit: %s\npage_margin_kept_page: %s\noptions_apply_ms: %.2f\n"
                 "options_apply_kept_page: %s\n",
@@ -509,8 +551,11 @@ int main(int argc, char **argv)
 
     const TWindowTimes times = TimeWindow(*song, host);
     std::printf("line_scroll_ms: %.2f\n", TimeLineScroll(*song, host));
-    std::printf("key_ms: %.2f\ntab_ms: %.2f\nzoom_ms: %.2f\nresize_ms: %.2f\n", times.KeyMs, times.TabMs,
-                times.ZoomMs, times.ResizeMs);
+    auto yes = YesNo;
+    std::printf("key_ms: %.2f\nkey_marked_one: %s\nkey_reflowed: %s\nkey_line_ms: %.2f\nkey_line_reflowed: %s\n"
+                "tab_ms: %.2f\nzoom_ms: %.2f\nresize_ms: %.2f\n",
+                times.KeyMs, yes(times.KeyMarked), yes(times.KeyReflowed), times.KeyLineMs,
+                yes(times.KeyLineReflowed), times.TabMs, times.ZoomMs, times.ResizeMs);
     std::printf("rubber_band_ms: %.2f\nrubber_band_marks: %d\nnudge_ms: %.2f\nnudge_marks: %d\n", bandMs,
                 bandMarks, nudgeMs, nudgeMarks);
     std::printf("gesture_ms: %.2f\ngesture_placed: %s\n", gestureMs, gesturePlaced ? "yes" : "no");

@@ -113,9 +113,9 @@ TRect MeasureGraphicTextRect(TQOR_Canvas& c, std::string_view codedText, double 
         return {};
     const QString plain = QString::fromStdString(f.Plain);
     const QString name = QString::fromStdString(f.FontName);
-    const int ppi = std::max(1, c.PixelsPerInch());
-    c.SetFontDefaultCharset(name, R(T(f.Size * TextUnitPoints * scale) * 96.0 / ppi), c.GetFontColor(),
-                            FontStyleOf(f));
+    // The size as DrawStaffText gives it: the canvas fits it to its
+    // resolution once, so the box is the drawn text's on every surface.
+    c.SetFontDefaultCharset(name, T(f.Size * TextUnitPoints * scale), c.GetFontColor(), FontStyleOf(f));
     int h = c.TextHeight(plain);
     const int w = c.TextWidth(plain);
     // A dynamics text of the music font sits low: a third of the height.

@@ -1,12 +1,16 @@
 // Staff texts, framed bar texts, text measuring and the text tool's font.
 #include "engraving/ScoreTexts.h"
 
+#include "base/CheckedMath.h"
 #include "base/SettingIds.h"
+#include "drawing/QorDC.h"
 #include "song/TStrCounter.h"
 
 #include "GlyphTestLog.h"
 
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 namespace score_texts_test {
 
@@ -16,6 +20,17 @@ std::string Rect(int x1, int y1, int x2, int y2)
 {
     return "Rectangle " + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + ","
            + std::to_string(y2);
+}
+
+// Fonts are measured by Qt, which needs its application.
+void EnsureGuiApplication()
+{
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char arg0[] = "test";
+        static char *argv[] = {arg0, nullptr};
+        new QGuiApplication(argc, argv);
+    }
 }
 
 } // namespace
@@ -121,6 +136,32 @@ TEST(ScoreTexts, MeasuredRectangles)
     EXPECT_EQ(MeasureGraphicTextRect(c, "ab@Fc", 1.0), TRect{});
     const TRect centred = MeasureCenteredTextRect(c, "Coda");
     EXPECT_EQ(centred, (TRect{-(c.TextWidth("Coda") / 2), 0, c.TextWidth("Coda"), c.TextHeight("Coda")}));
+}
+
+// The box of a font-coded text is that of the text as DrawStaffText draws
+// it, on a screen surface and on one of the page's 600 units per inch: the
+// canvas fits the size to its resolution once, so a text keeps its size on
+// every surface, and so does its box.
+TEST(ScoreTexts, AFontCodedTextMeasuresAsItIsDrawn)
+{
+    EnsureGuiApplication();
+    const std::string coded = BuildFontCodedText("dolce", 0, 0, false, true, false, false, 48, "Times New Roman");
+    int widthAt96 = 0;
+    for (const int ppi : {96, 600}) {
+        SCOPED_TRACE(ppi);
+        TQorDC dc(nullptr, ppi);
+        TScreen_Canvas c(&dc);
+        DrawStaffText(c, TGlyphContext(), TStaffText{coded}, 0, 0, 0.5, 0.5, 0);
+        const int drawnWidth = c.TextWidth("dolce"), drawnHeight = c.TextHeight("dolce");
+        const TRect box = MeasureGraphicTextRect(c, coded, 0.5);
+        EXPECT_EQ(box.Right, drawnWidth);
+        EXPECT_EQ(box.Bottom, drawnHeight);
+        EXPECT_EQ(box.Top, -RoundHalfEven(0.8 * drawnHeight));
+        if (ppi == 96)
+            widthAt96 = box.Right;
+        else // the same size within the rounding of the point size
+            EXPECT_NEAR(box.Right, widthAt96, widthAt96 / 8);
+    }
 }
 
 TEST(ScoreTexts, TextToolFontFromTheSettings)

@@ -114,17 +114,28 @@ TEST(PageViewStaffTexts, TheDrawnTextLiesInsideTheFrameOfItsMark)
         ASSERT_NE(spot.Line, nullptr);
         ASSERT_EQ(ClickAt(rig, spot), ssm_TrackText);
         ASSERT_EQ(v.MarkedObjects().Count(), 1);
+        v.grab().toImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_staff_text_marked.png"));
         TMarkEdges box;
         ASSERT_TRUE(v.MarkedObjects().Items(0)->GetBounds(box));
         // The frame in pixels. The text starts at the frame's left edge and
-        // stands on its bottom edge; a few pixels of slack for the glyphs'
-        // side bearings and the rounding of the edges.
+        // stands on its baseline four fifths down the frame (the fifth
+        // below is the descenders' room; "dolce" has none); a few pixels
+        // of slack for the glyphs' side bearings and the rounding of the
+        // edges.
         const QRect frame = QRect(PixelOf(v, {box.Left, box.Top}), PixelOf(v, {box.Right, box.Bottom}));
         constexpr int Slack = 4;
+        constexpr double BaselineDown = 0.8;
         EXPECT_LE(std::abs(drawn.left() - frame.left()), Slack)
             << "drawn from x " << drawn.left() << ", frame from x " << frame.left();
-        EXPECT_LE(std::abs(drawn.bottom() - frame.bottom()), Slack)
-            << "drawn down to y " << drawn.bottom() << ", frame down to y " << frame.bottom();
+        const int baseline = frame.top() + RoundHalfEven(BaselineDown * frame.height());
+        EXPECT_LE(std::abs(drawn.bottom() - baseline), Slack)
+            << "drawn down to y " << drawn.bottom() << ", the frame's baseline at y " << baseline;
+        // The frame encloses the drawn text and is of its size, not a
+        // fraction of it.
+        EXPECT_TRUE(frame.adjusted(-Slack, -Slack, Slack, Slack).contains(drawn))
+            << "drawn " << drawn.width() << " x " << drawn.height() << " at " << drawn.x() << "," << drawn.y()
+            << ", frame " << frame.width() << " x " << frame.height() << " at " << frame.x() << "," << frame.y();
+        EXPECT_LE(frame.width(), drawn.width() + 2 * Slack);
     }
 }
 
