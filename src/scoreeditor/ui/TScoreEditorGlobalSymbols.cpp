@@ -143,10 +143,13 @@ bool TScoreEditorBase::FinishArrangeSymbol()
         FEditRecord.OffsetX = FEditRecord.TickX;
         FEditRecord.OffsetY = FCurStaff ? CheckedAdd(FCurStaff->yFirst, symbol->yPos) : symbol->yPos;
     }
+    const int32_t barNumber = FCurBar ? FCurBar->BarNumber : -1;
     FinishSymbolInsert();
-    // Repeat signs change the spacing of every line; a rebuild would take
-    // the new symbol's mark away.
+    // Repeat signs change the spacing of every line; laying them all out
+    // anew takes the marks away, so the new symbol is marked once more.
     RelayoutLine(repeatSign);
+    if (repeatSign && !FMarked.HasMarks())
+        MarkPlacedSymbol(*symbol, barNumber);
     return true;
 }
 

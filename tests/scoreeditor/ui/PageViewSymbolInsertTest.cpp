@@ -196,11 +196,14 @@ TEST(PageViewSymbolInsert, ArrangementSymbolsGoToTheNearerBarEdgeOfTheLayout)
                     EXPECT_EQ(placed.front()->Tick, expected);
                     EXPECT_EQ(placed.front()->xDelta, 0);
                 }
-                // Repeat signs lay the whole score out anew, which takes
-                // the marks away.
-                if (code != 110) {
-                    EXPECT_TRUE(v.MarkedObjects().HasKind(mkGlobalSymbol));
-                }
+                // Repeat signs lay the whole score out anew: the placed
+                // symbol is marked again afterwards, as every other one is.
+                EXPECT_EQ(v.MarkedObjects().Count(), 1);
+                EXPECT_TRUE(v.MarkedObjects().HasKind(mkGlobalSymbol));
+                const auto *mark = v.MarkedObjects().Count() == 1
+                                       ? dynamic_cast<const TMarkedSymbolObj *>(v.MarkedObjects().Items(0))
+                                       : nullptr;
+                EXPECT_TRUE(mark && !placed.empty() && mark->Info.Obj.Symbol.Get() == placed.front());
                 return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
             },
             ProgramUndoAppliers());
@@ -505,6 +508,8 @@ TEST(PageViewSymbolInsert, AStaffBoundBarLineSymbolGoesToThePrintTrackAtTheBarsS
                 EXPECT_EQ(placed.front()->xDelta, 0);
             }
             EXPECT_TRUE(SymbolsOfCode(Globals(rig), code).empty());
+            EXPECT_EQ(v.MarkedObjects().Count(), 1);
+            EXPECT_TRUE(v.MarkedObjects().HasKind(mkTrackSymbol));
             return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
         },
         ProgramUndoAppliers());
