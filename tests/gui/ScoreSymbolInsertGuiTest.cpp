@@ -168,8 +168,10 @@ TEST_F(TGuiTest, ACrescendosHandleShowsItsStretchAndAPlacedRepeatSignIsMarked)
     ClickButton(*form->Grid(pgPalettes), DynamicsPalette);
     ClickButton(*form->Grid(pgSymbols), CrescendoButton);
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_TRUE(view->AnchorLine().has_value()) << "the held crescendo is tied to its snap point";
     QTest::mouseMove(view, below + QPoint(30, 0));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, below + QPoint(30, 0));
+    EXPECT_FALSE(view->AnchorLine().has_value());
     ASSERT_EQ(CountCrescendos(song), crescendos + 1);
     ASSERT_TRUE(view->MarkedObjects().HasKind(mkSymbol));
 
