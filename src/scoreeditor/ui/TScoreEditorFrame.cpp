@@ -96,10 +96,10 @@ void TScoreEditorBase::MarkPlacedSymbol(const TGraficCharCounter &symbol, int32_
     TScreen_Canvas canvas(&dc);
     TCanvasTextMetrics metrics(canvas);
     const TBandSearchScope scope = BandScope(metrics);
-    // A symbol at a bar's end may be drawn at the start of the next line.
     const TLineBox everywhere{-WholeLineReach, -WholeLineReach, WholeLineReach, WholeLineReach};
     for (int i = 0; i < page->Lines->Count(); ++i) {
         TPageLineObject &line = *page->Lines->Items(i);
+        // A symbol at a bar's end may stand at the start of the next line.
         if (!line.HoldsLayoutBar(barNumber) && !line.HoldsLayoutBar(barNumber + 1))
             continue;
         std::vector<TSymbolObject> found;
