@@ -830,13 +830,13 @@ public:
 private:
     void KeepAnchor();
     void PaintResizePreview(QPainter &painter);
-    // What the rubber band searches the lines with (texts measured by
-    // metrics); both types are the layout's.
-    struct TBandSearchScope BandScope(class TCanvasTextMetrics &metrics);
-    // A placed symbol's mark after a relayout took the marks away: the
-    // symbol found again on the lines of the current page that hold the
-    // layout bar or the next one.
-    void MarkPlacedSymbol(const TGraficCharCounter &symbol, int32_t barNumber);
+    // Where the mark of an arrangement symbol placed in the current bar
+    // lies, as the hit test would find it.
+    void PlaceArrangeMark(TGraficCharCounter &symbol);
+    // The mark a relayout took away given back to the arrangement symbol
+    // placed (its record and kind) in the layout bar, on the staff of the
+    // record's staff index.
+    void RemarkArrangeSymbol(const TSymbolMsgInfos &placed, TSubSelectMode kind, int32_t barNumber);
     bool FAnchorShown = false;
     bool FResizeShown = false;
     QPoint FResizeOffset;

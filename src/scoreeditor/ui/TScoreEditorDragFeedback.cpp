@@ -32,9 +32,11 @@ void TScoreEditorBase::KeepAnchor()
 {
     // Arrangement-wide symbols belong to no staff: they have no anchor.
     const TPageObject *page = FLayout ? FLayout->CurrentPage : nullptr;
-    const bool onStaff = FSubSelectMode != ssm_GlobalSymbol && page && page->HasLines() && FCurLine && FCurStaff;
-    FEditRecord.PageLine = onStaff ? page->Lines->IndexOf(FCurLine) : -1;
-    FEditRecord.NoteIndex = onStaff ? FCurLine->Staves.IndexOf(FCurStaff) : -1;
+    FAnchorShown = false;
+    if (FSubSelectMode == ssm_GlobalSymbol || !page || !page->HasLines() || !FCurLine || !FCurStaff)
+        return;
+    FEditRecord.PageLine = page->Lines->IndexOf(FCurLine);
+    FEditRecord.NoteIndex = FCurLine->Staves.IndexOf(FCurStaff);
     FAnchorShown = FEditRecord.PageLine >= 0 && FEditRecord.NoteIndex >= 0;
     update();
 }

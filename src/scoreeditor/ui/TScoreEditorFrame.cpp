@@ -23,8 +23,6 @@ constexpr int MeasureDotsPerInch = 600;
 constexpr uint8_t FreeObjectLayer = 2;
 constexpr int32_t TrackTextMarkSize = 10;
 constexpr const char *ProgramChordFont = "DA5d Odizav";
-// Far beyond any page (print units): a band that holds a whole line.
-constexpr int32_t WholeLineReach = 1000000;
 
 bool ChordsInChordFont()
 {
@@ -54,7 +52,16 @@ bool TScoreEditorBase::SelectInFrame(const QRect &frame)
     TQorDC dc(nullptr, MeasureDotsPerInch);
     TScreen_Canvas canvas(&dc);
     TCanvasTextMetrics metrics(canvas);
-    const TBandSearchScope scope = BandScope(metrics);
+    TBandSearchScope scope;
+    scope.Song = FSong;
+    scope.Globals = FLayout->GlobalGraficList.get();
+    scope.Fonts = LineTextFontsOf(*FLayout->PrintSection, &metrics, ChordsInChordFont());
+    scope.Zoom = FZoom;
+    scope.DrawnVoice = [this](const TPageLineObject &line, const TPageLineTrackObject &staff,
+                              int voice) -> const TQorList<TBarNoteObject> * {
+        const TStaffVoiceBars bars = DrawnVoiceBars(line, staff);
+        return voice >= 1 && voice <= int(bars.size()) ? bars[std::size_t(voice - 1)] : nullptr;
+    };
     std::vector<TSymbolObject> found;
     const TLineBox box{band.left(), band.top(), band.right(), band.bottom()};
     for (int i = 0; page->Lines && i < page->Lines->Count(); ++i)
@@ -70,50 +77,6 @@ bool TScoreEditorBase::SelectInFrame(const QRect &frame)
     // Marked notes and symbols take the mark colour in the notation itself.
     RepaintPage();
     return true;
-}
-
-TBandSearchScope TScoreEditorBase::BandScope(TCanvasTextMetrics &metrics)
-{
-    TBandSearchScope scope;
-    scope.Song = FSong;
-    scope.Globals = FLayout->GlobalGraficList.get();
-    scope.Fonts = LineTextFontsOf(*FLayout->PrintSection, &metrics, ChordsInChordFont());
-    scope.Zoom = FZoom;
-    scope.DrawnVoice = [this](const TPageLineObject &line, const TPageLineTrackObject &staff,
-                              int voice) -> const TQorList<TBarNoteObject> * {
-        const TStaffVoiceBars bars = DrawnVoiceBars(line, staff);
-        return voice >= 1 && voice <= int(bars.size()) ? bars[std::size_t(voice - 1)] : nullptr;
-    };
-    return scope;
-}
-
-void TScoreEditorBase::MarkPlacedSymbol(const TGraficCharCounter &symbol, int32_t barNumber)
-{
-    TPageObject *page = FLayout ? FLayout->CurrentPage : nullptr;
-    if (!page || !page->Lines || !FLayout->PrintSection)
-        return;
-    TQorDC dc(nullptr, MeasureDotsPerInch);
-    TScreen_Canvas canvas(&dc);
-    TCanvasTextMetrics metrics(canvas);
-    const TBandSearchScope scope = BandScope(metrics);
-    const TLineBox everywhere{-WholeLineReach, -WholeLineReach, WholeLineReach, WholeLineReach};
-    for (int i = 0; i < page->Lines->Count(); ++i) {
-        TPageLineObject &line = *page->Lines->Items(i);
-        // A symbol at a bar's end may stand at the start of the next line.
-        if (!line.HoldsLayoutBar(barNumber) && !line.HoldsLayoutBar(barNumber + 1))
-            continue;
-        std::vector<TSymbolObject> found;
-        CollectObjectsInRect(scope, everywhere, line, i, found);
-        for (TSymbolObject &o : found)
-            if (o.Info.Obj.Symbol.Get() == &symbol) {
-                TCanvasMarkMeasurer measurer(canvas);
-                FSubSelectMode = TSubSelectMode(o.SubSelect);
-                MarkFoundObject(o, measurer);
-                FMarked.UpdateBounds();
-                RepaintPage();
-                return;
-            }
-    }
 }
 
 void TScoreEditorBase::MarkFoundObject(TSymbolObject &found, TMarkBoxMeasurer &measurer)
