@@ -2,11 +2,14 @@
 // layouts fixture: a crescendo from the dynamics palette dragged out along
 // the first staff, then a repeat sign from the symbol macros of the menu
 // beside the palette, clicked onto the staff; Edit > Undo takes each back.
+// A marked crescendo's handle shows the stretch while it is dragged, and a
+// repeat sign of the arrangement palette is the mark once placed.
 #include "GuiDriver.h"
 #include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
 #include "controls/C2_ToolBttns.h"
+#include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
@@ -28,6 +31,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace score_symbol_insert_gui_test {
 
@@ -53,6 +57,20 @@ int CountCrescendos(TTapeSong &song, int32_t *length = nullptr)
                 }
     }
     return n;
+}
+
+// The lengths of every part's crescendos, in order.
+std::vector<int32_t> CrescendoLengths(TTapeSong &song)
+{
+    std::vector<int32_t> out;
+    for (int t = 1; t <= TrackSlotCount; ++t)
+        if (const TTrackHeader *track = song.Track(t); track && track->PartList)
+            for (const auto &part : *track->PartList)
+                for (int i = 0; part->Grafics && i < part->Grafics->Count(); ++i)
+                    if (part->Grafics->Items(i)->Char == CrescendoCode)
+                        out.push_back(part->Grafics->Items(i)->LengthT);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // The macros standing on the staves of the view's layout.
@@ -125,6 +143,98 @@ TEST_F(TGuiTest, ACrescendoDraggedOutAndAMacroFromTheMenuArePlacedAndUndone)
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreMacroPlaced")).isEmpty());
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(CountMacros(*view), before) << "the macro undone";
+}
+
+// The crescendo's right handle, grabbed in select mode, dragged further
+// right: before the release the view shows the crescendo's outline
+// stretched to the pointer; the release lengthens it in one step.  Then a
+// repeat sign from the arrangement palette, clicked into the second bar,
+// is the mark afterwards like any symbol placed.
+TEST_F(TGuiTest, ACrescendosHandleShowsItsStretchAndAPlacedRepeatSignIsMarked)
+{
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
+    ASSERT_TRUE(note.has_value()) << "no note under any pixel of the first bars";
+    TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const QPoint below = PixelInside(*view, {view->PagePoint(*note).x(), staff.StaffBottom - 10});
+
+    const int crescendos = CountCrescendos(song);
+    ClickButton(*form->Grid(pgPalettes), DynamicsPalette);
+    ClickButton(*form->Grid(pgSymbols), CrescendoButton);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_TRUE(view->AnchorLine().has_value()) << "the held crescendo is tied to its snap point";
+    QTest::mouseMove(view, below + QPoint(30, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, below + QPoint(30, 0));
+    EXPECT_FALSE(view->AnchorLine().has_value());
+    ASSERT_EQ(CountCrescendos(song), crescendos + 1);
+    ASSERT_TRUE(view->MarkedObjects().HasKind(mkSymbol));
+
+    // The select tool of the left palette keeps the mark; its right handle
+    // sits just outside the frame's right edge.
+    ClickButton(*form->LeftTool()->ScoreEditorTool, 1);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    const TMarkedList &marks = view->MarkedObjects();
+    ASSERT_EQ(marks.Count(), 1);
+    const int32_t mid = marks.BoundsTop + (marks.BoundsBottom - marks.BoundsTop) / 2;
+    const QPoint handle = PixelOf(*view, {marks.BoundsRight + view->HandleTolerance() / 2, mid});
+    const QImage marked = view->grab().toImage();
+    const std::vector<int32_t> before = CrescendoLengths(song);
+    const QPoint to = handle + QPoint(80, 0);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, handle);
+    ASSERT_EQ(view->DragKind(), ssm_GHotSpot_rm);
+    QTest::mouseMove(view, handle + QPoint(40, 0));
+    QTest::mouseMove(view, to);
+    EXPECT_TRUE(view->ResizePreviewShown()) << "the outline shows while the button is held";
+    const QImage dragged = view->grab().toImage();
+    // The outline's right edge at the pointer, where nothing was drawn
+    // before.
+    int differing = 0;
+    for (int y = to.y() - 3; y <= to.y() + 3; ++y)
+        for (int x = to.x() - 2 - view->HandleTolerance(); x <= to.x() + 2; ++x)
+            differing += QRect(QPoint(), marked.size()).contains(x, y) && marked.pixel(x, y) != dragged.pixel(x, y);
+    EXPECT_GT(differing, 0) << "no outline near the pointer";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreCrescendoHandleDragged")).isEmpty());
+    EXPECT_EQ(CrescendoLengths(song), before) << "nothing changes before the release";
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_FALSE(view->ResizePreviewShown());
+    EXPECT_NE(CrescendoLengths(song), before) << "the release stretches the crescendo";
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(CrescendoLengths(song), before) << "the stretch undone";
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(CountCrescendos(song), crescendos);
+
+    // A repeat start from the arrangement palette in the second bar: the
+    // whole score is laid out anew, and the sign is the mark afterwards.
+    constexpr int ArrangePalette = 1, RepeatStartButton = 10;
+    constexpr uint8_t RepeatStartCode = 110;
+    ClickButton(*form->Grid(pgPalettes), ArrangePalette);
+    ClickButton(*form->Grid(pgSymbols), RepeatStartButton);
+    ASSERT_EQ(view->ScreenGraficSymbol(), RepeatStartCode);
+    const auto repeats = [&] {
+        int n = 0;
+        for (const auto &g : *view->Core()->ScoreData()->GlobalGraficList)
+            n += g->Char == RepeatStartCode ? 1 : 0;
+        return n;
+    };
+    const int signs = repeats();
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const double n = view->NoteSizeZoom();
+    const int32_t left = line.Left + TruncToInt(bar.BarRect.Left * n);
+    const int32_t right = line.Left + TruncToInt(bar.BarRect.Right * n);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                      PixelInside(*view, {left + (right - left) / 5, staff.FirstLine + 20}));
+    EXPECT_EQ(repeats(), signs + 1);
+    EXPECT_EQ(view->MarkedObjects().Count(), 1);
+    EXPECT_TRUE(view->MarkedObjects().HasKind(mkGlobalSymbol)) << "the placed repeat sign is marked";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreRepeatSignPlaced")).isEmpty());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(repeats(), signs) << "the repeat sign undone";
 }
 
 } // namespace score_symbol_insert_gui_test

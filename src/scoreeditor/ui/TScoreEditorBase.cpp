@@ -162,6 +162,7 @@ void TScoreEditorBase::ResetEditRecord()
     FEditRecord.Track = -1;
     FEditRecord.PartIndex = -1;
     FEditRecord.PageLine = -1;
+    FAnchorShown = false;
 }
 
 // ---- modes ------------------------------------------------------------------

@@ -810,4 +810,39 @@ private:
     TTrackHeader *FStepTrack = nullptr;
     TPrintTrackObject *FStepStaff = nullptr;
     TPart *FStepPart = nullptr;
+
+    // ---- feedback while placing and stretching (TScoreEditorDragFeedback.cpp),
+    // overlay state the views paint over their page
+public:
+    // The line from the snap point of the object being placed to the
+    // object itself (view pixels, from and to), while the button holds
+    // it; none for arrangement-wide symbols and notes.
+    std::optional<std::pair<QPoint, QPoint>> AnchorLine() const;
+    void DrawAnchorLine(QPainter &painter) const;
+    // A handle of the marks dragged to the page point: their outline
+    // stretched as the release would stretch them, in place of the marks.
+    void ShowResizePreview(int32_t x, int32_t y);
+    void HideResizePreview();
+    bool ResizePreviewShown() const { return FResizeShown; }
+    // Press minus pointer, view pixels.
+    QPoint ResizePreviewOffset() const { return FResizeOffset; }
+    // Escape while a handle is dragged: the release changes nothing and
+    // the held button starts no rubber band.
+    bool CancelHandleDrag();
+    bool PressCancelled() const { return FPressCancelled; }
+
+private:
+    void KeepAnchor();
+    void PaintResizePreview(QPainter &painter);
+    // Where the mark of an arrangement symbol placed in the current bar
+    // lies, as the hit test would find it.
+    void PlaceArrangeMark(TGraficCharCounter &symbol);
+    // The mark a relayout took away given back to the arrangement symbol
+    // placed (its record and kind) in the layout bar, on the staff of the
+    // record's staff index.
+    void RemarkArrangeSymbol(const TSymbolMsgInfos &placed, TSubSelectMode kind, int32_t barNumber);
+    bool FAnchorShown = false;
+    bool FResizeShown = false;
+    QPoint FResizeOffset;
+    bool FPressCancelled = false;
 };

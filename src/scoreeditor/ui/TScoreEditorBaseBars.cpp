@@ -241,7 +241,10 @@ void TScoreEditorBase::PaintOverlays(QPainter &painter)
         painter.drawRect(FXorBox);
     }
     painter.restore();
-    if (FMarked.HasMarks())
+    // A dragged handle shows the marks' stretched outline in their place.
+    if (FResizeShown)
+        PaintResizePreview(painter);
+    else if (FMarked.HasMarks())
         PaintMarks(painter);
     if (FBarCursorShown) {
         painter.setPen(QPen(BarCursorColour, 1));

@@ -16,6 +16,7 @@
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TFieldCollection.h"
 #include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TPageList.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TGraficCollection.h"
@@ -132,22 +133,63 @@ bool TScoreEditorBase::FinishArrangeSymbol()
     const bool repeatSign = InRange(code, RepeatStart, 114);
     if (repeatSign)
         symbol->yPos = RepeatSignY;
+    PlaceArrangeMark(*symbol);
+    const TSymbolMsgInfos placed = FEditRecord;
+    const TSubSelectMode kind = FSubSelectMode;
+    const int32_t barNumber = FCurBar ? FCurBar->BarNumber : -1;
+    FinishSymbolInsert();
+    // Repeat signs change the spacing of every line; laying them all out
+    // anew takes the marks away, so the new symbol is marked once more.
+    RelayoutLine(repeatSign);
+    if (repeatSign && !FMarked.HasMarks())
+        RemarkArrangeSymbol(placed, kind, barNumber);
+    return true;
+}
+
+void TScoreEditorBase::PlaceArrangeMark(TGraficCharCounter &symbol)
+{
+    if (!FCurLine || !FCurBar)
+        return;
+    if (FCurStaff) {
+        FEditRecord.AnchorX = FCurLine->Left;
+        FEditRecord.AnchorY = FCurStaff->StaffTop;
+    }
     // The marks of global symbols hold the place the hit test gives them.
-    if (FSubSelectMode == ssm_GlobalSymbol && FCurLine && FCurBar && FEditRecord.NoteIndex >= 0) {
-        const TGlobalSymbolPlace place = GlobalSymbolPlace(*FCurLine, *FCurBar, FEditRecord.NoteIndex, *symbol, FZoom);
+    if (FSubSelectMode == ssm_GlobalSymbol && FEditRecord.NoteIndex >= 0) {
+        const TGlobalSymbolPlace place = GlobalSymbolPlace(*FCurLine, *FCurBar, FEditRecord.NoteIndex, symbol, FZoom);
         FEditRecord.TickX = place.TickX;
         FEditRecord.OffsetX = place.TickX;
         FEditRecord.OffsetY = place.YOffset;
         FEditRecord.ExtraHeight = place.ExtraHeight;
-    } else {
-        FEditRecord.OffsetX = FEditRecord.TickX;
-        FEditRecord.OffsetY = FCurStaff ? CheckedAdd(FCurStaff->yFirst, symbol->yPos) : symbol->yPos;
+        return;
     }
-    FinishSymbolInsert();
-    // Repeat signs change the spacing of every line; a rebuild would take
-    // the new symbol's mark away.
-    RelayoutLine(repeatSign);
-    return true;
+    // Staff-bound ones stand at their tick, the bar's start.
+    const bool proportional = FCurLine->BarInfos && FCurLine->BarInfos->Proportional;
+    FEditRecord.TickX = FCurBar->TickToX(symbol.Tick, proportional);
+    FEditRecord.OffsetX = CheckedAdd(FEditRecord.TickX, symbol.xDelta);
+    FEditRecord.OffsetY = FCurStaff ? CheckedAdd(FCurStaff->yFirst, symbol.yPos) : symbol.yPos;
+}
+
+void TScoreEditorBase::RemarkArrangeSymbol(const TSymbolMsgInfos &placed, TSubSelectMode kind, int32_t barNumber)
+{
+    TGraficCharCounter *symbol = placed.Obj.Symbol.Get();
+    TPageObject *page = FLayout ? FLayout->CurrentPage : nullptr;
+    if (!symbol || !page || !page->HasLines())
+        return;
+    for (const auto &line : *page->Lines) {
+        if (!line->HoldsLayoutBar(barNumber) || placed.NoteIndex < 0 || placed.NoteIndex >= line->Staves.Count())
+            continue;
+        for (const auto &bar : *line->BarInfos)
+            if (bar->BarNumber == barNumber) {
+                SetCurrent(line.get(), line->Staves[placed.NoteIndex], bar.get());
+                FEditRecord = placed;
+                FSubSelectMode = kind;
+                PlaceArrangeMark(*symbol);
+                MarkEditObject(true);
+                RepaintPage();
+                return;
+            }
+    }
 }
 
 bool TScoreEditorBase::DropMarkedGlobalSymbols(int32_t x, int32_t y, bool copy)

@@ -498,11 +498,15 @@ bool TScoreEditorBase::MarkNoteAt(int track, TPart &part, uint8_t key, int32_t l
 
 int32_t TScoreEditorBase::HandleTolerance() const { return HandleHitTolerance(ZoomFactor()); }
 
-void TScoreEditorBase::SetPressPoint(int32_t x, int32_t y) { FPressPoint = {x, y}; }
+void TScoreEditorBase::SetPressPoint(int32_t x, int32_t y)
+{
+    FPressPoint = {x, y};
+    FPressCancelled = false;
+}
 
 uint8_t TScoreEditorBase::GrabHandleAt(int32_t x, int32_t y)
 {
-    FPressPoint = {x, y};
+    SetPressPoint(x, y);
     if (!FMarked.HasMarks())
         return ssm_None;
     const uint8_t code = FMarked.HitTestHandles(x, y, HandleTolerance(), true);
@@ -518,7 +522,7 @@ uint8_t TScoreEditorBase::GrabHandleAt(int32_t x, int32_t y)
 
 bool TScoreEditorBase::CheckFrameStart(bool leftDown, int32_t x, int32_t y)
 {
-    if (FWorkMode != swm_SelectMode || !leftDown || FFrameShown ||
+    if (FWorkMode != swm_SelectMode || !leftDown || FFrameShown || FPressCancelled ||
         !PointMovedBeyond(FrameStartUnits, x, y, FPressPoint.x(), FPressPoint.y()))
         return false;
     FModeBeforeFrame = FWorkMode;
@@ -566,6 +570,7 @@ bool TScoreEditorBase::DragThresholdPassed(int32_t x, int32_t y)
 
 void TScoreEditorBase::EndDrag()
 {
+    HideResizePreview();
     FDragKind = 0;
     FDragPending = false;
     FDragStarted = false;
@@ -623,6 +628,9 @@ void TScoreEditorBase::KeyDownInView(int key, Qt::KeyboardModifiers shift)
         RepaintPage();
         return;
     }
+    // Escape while a handle is dragged: the marks stay as they were.
+    if (key == Qt::Key_Escape && CancelHandleDrag())
+        return;
     if (FWorkMode != swm_MoveMode || !shift.testFlag(Qt::ControlModifier))
         return;
     if (FDragKind == DragPageObject || FDragKind == DragPitch || FDragKind == DragMarked)

@@ -131,6 +131,7 @@ bool TScoreEditorBase::BeginSymbolInsert(int32_t x, int32_t y, int32_t length)
     FEditSymbols = FCurPart->Grafics.get();
     FEditRecord.Obj.Symbol = TEventRef<TGraficCharCounter>(symbol);
     FEditRecord.Tick = tick;
+    FEditRecord.TickX = snapped;
     FEditRecord.Text = std::string(1, char(code));
     FEditRecord.Track = FCurStaff->Track;
     const TTrackHeader *header = FSong ? FSong->Track(FCurStaff->Track) : nullptr;
@@ -182,21 +183,27 @@ bool TScoreEditorBase::InsertMouseDown(int32_t x, int32_t y, int pixelX)
 {
     SetPressPoint(x, y);
     const uint8_t code = FGraficSymbol;
+    bool placed = false;
     switch (FSubInsertMode) {
     case sum_GraficSymbole:
     case sum_FreeTextMode:
-    case sum_FreeTrackText: return BeginSymbolInsert(x, y, 0);
+    case sum_FreeTrackText: placed = BeginSymbolInsert(x, y, 0); break;
     case sum_GraficInsertSymbole: {
         const int32_t length = StartsWithTickLength(code) ? FirstStretch
                                : FZoom > 0                ? TruncToInt((pixelX + MarkLineStart) / FZoom)
                                                           : MarkLineStart;
-        return BeginSymbolInsert(x, y, length);
+        placed = BeginSymbolInsert(x, y, length);
+        break;
     }
     case sum_ArrangeSymbole:
-        return IsStaffBoundArrangeSymbol(code) ? BeginSymbolInsert(x, y, 0) : BeginGlobalSymbolInsert(x);
-    case sum_MacroGrafic: return BeginTrackTextInsert(x, y);
-    default: return false;
+        placed = IsStaffBoundArrangeSymbol(code) ? BeginSymbolInsert(x, y, 0) : BeginGlobalSymbolInsert(x);
+        break;
+    case sum_MacroGrafic: placed = BeginTrackTextInsert(x, y); break;
+    default: break;
     }
+    if (placed)
+        KeepAnchor();
+    return placed;
 }
 
 void TScoreEditorBase::InsertMouseMove(int32_t x, int32_t y, bool located)
@@ -281,6 +288,8 @@ void TScoreEditorBase::CommitLayoutSymbolInsert()
 
 bool TScoreEditorBase::InsertMouseUp()
 {
+    // The object is let go of: its anchor line goes with the press.
+    FAnchorShown = false;
     bool placed = false;
     switch (FSubInsertMode) {
     case sum_GraficInsertSymbole: {

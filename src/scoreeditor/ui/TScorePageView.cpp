@@ -945,6 +945,7 @@ void TScorePageView::paintEvent(QPaintEvent *)
     p.fillRect(view.width(), view.height(), width() - view.width(), height() - view.height(), palette().window());
     p.setClipRect(view);
     PaintOverlays(p);
+    DrawAnchorLine(p);
     PaintMarginOverlay(p);
     PaintPlayCursor(p);
 }

@@ -1,19 +1,21 @@
 // The mouse in the page view.  In select mode a click marks what lies
 // under the pointer (Ctrl adds or takes away), a click on empty paper takes
 // the marks away, and a drag from there draws the rubber band, whose
-// release marks what it holds.  In insert mode with the note tool the
-// press and every move with the button held place the note under the
-// pointer, and the release puts it into its part; with a symbol or macro
-// of the palettes the press places it and the release commits it, a
-// two-point symbol stretching with the button held.  The editing base does
-// the finding and marking in page units; this file turns pixels into page
-// points the way the paint maps the page and keeps the order of press,
-// move and release.  A click
-// on a staff where nothing lies selects its bar; a double click on a bar
-// opens its properties, one on the page's header parts or a page object the
-// score options or the object's properties.  A click on a hidden-bar or
-// break marker opens the window's hidden-bars menu; in text mode a click
-// places the lyrics tool's next syllable.
+// release marks what it holds; a handle of the marks dragged shows their
+// outline stretched to the pointer until the release (Escape takes it
+// back).  In insert mode with the note tool the press and every move with
+// the button held place the note under the pointer, and the release puts
+// it into its part; with a symbol or macro of the palettes the press
+// places it and the release commits it, a two-point symbol stretching with
+// the button held and a line tying it to its snap point on the staff.  The
+// editing base does the finding and marking in page units; this file turns
+// pixels into page points the way the paint maps the page and keeps the
+// order of press, move and release.  A click on a staff where nothing lies
+// selects its bar; a double click on a bar opens its properties, one on the
+// page's header parts or a page object the score options or the object's
+// properties.  A click on a hidden-bar or break marker opens the window's
+// hidden-bars menu; in text mode a click places the lyrics tool's next
+// syllable.
 
 #include "scoreeditor/ui/TScorePageView.h"
 
@@ -38,6 +40,8 @@ constexpr uint8_t LastSlurHandle = ssm_Bow2HotSpot3;
 bool IsSlurHandle(uint8_t kind) { return kind >= FirstPolygonHandle && kind <= LastSlurHandle; }
 
 bool ViaPolygon(uint8_t kind) { return kind <= LastPolygonHandle; }
+
+bool IsFrameHandle(uint8_t kind) { return kind >= ssm_GHotSpot_lt && kind <= ssm_GHotSpot_bm; }
 
 } // namespace
 
@@ -201,6 +205,10 @@ void TScorePageView::DragGrabbed(QPoint at, Qt::KeyboardModifiers shift)
     const bool started = DragStarted();
     if (!DragThresholdPassed(at.x(), at.y()))
         return;
+    if (IsFrameHandle(DragKind())) {
+        ShowResizePreview(at.x(), at.y());
+        return;
+    }
     if (StartNotePitchDrag()) {
         const bool located = LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
         const TPageObject *page = Core() && Core()->ScoreData() ? Core()->ScoreData()->CurrentPage : nullptr;
@@ -223,11 +231,12 @@ void TScorePageView::DragGrabbed(QPoint at, Qt::KeyboardModifiers shift)
 
 void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
 {
+    HideResizePreview();
     if (DragStarted() && IsSlurHandle(DragKind()))
         CommitSlurHandleDrag(ViaPolygon(DragKind()));
     else if (PitchDragging())
         DropNotePitch(DragStarted() && DropValid() && shift.testFlag(Qt::ControlModifier));
-    else if (DragStarted() && DragKind() >= ssm_GHotSpot_lt && DragKind() <= ssm_GHotSpot_bm)
+    else if (DragStarted() && IsFrameHandle(DragKind()))
         FinishMarkedSymbolDrag(at.x(), at.y());
     else if (DragStarted() && MovesMarks() && ScreenSubSelectMode() == ssm_GlobalSymbol)
         DropMarkedGlobalSymbols(at.x(), at.y(), shift.testFlag(Qt::ControlModifier));
@@ -246,7 +255,9 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     switch (ScreenWorkMode()) {
     case swm_SelectMode:
         ResetEditRecord();
-        OpenMarkerMenu(pixel, mapToGlobal(pixel));
+        // A handle drag taken back with Escape ends here with nothing.
+        if (!PressCancelled())
+            OpenMarkerMenu(pixel, mapToGlobal(pixel));
         break;
     case swm_MoveMode: DropGrabbed(shift, PagePoint(pixel)); break;
     case swm_FrameMode:

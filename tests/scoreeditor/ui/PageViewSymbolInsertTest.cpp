@@ -196,10 +196,32 @@ TEST(PageViewSymbolInsert, ArrangementSymbolsGoToTheNearerBarEdgeOfTheLayout)
                     EXPECT_EQ(placed.front()->Tick, expected);
                     EXPECT_EQ(placed.front()->xDelta, 0);
                 }
-                // Repeat signs lay the whole score out anew, which takes
-                // the marks away.
-                if (code != 110) {
-                    EXPECT_TRUE(v.MarkedObjects().HasKind(mkGlobalSymbol));
+                // Repeat signs lay the whole score out anew: the placed
+                // symbol is marked again afterwards, as every other one is.
+                EXPECT_EQ(v.MarkedObjects().Count(), 1);
+                EXPECT_TRUE(v.MarkedObjects().HasKind(mkGlobalSymbol));
+                const auto *mark = v.MarkedObjects().Count() == 1
+                                       ? dynamic_cast<const TMarkedSymbolObj *>(v.MarkedObjects().Items(0))
+                                       : nullptr;
+                EXPECT_TRUE(mark && !placed.empty() && mark->Info.Obj.Symbol.Get() == placed.front());
+                // Marked anew after the relayout, the repeat sign has the
+                // frame a click on it gives.
+                if (mark && code == 110) {
+                    const TMarkArea box = mark->Box;
+                    const QImage remarked = v.PageImage().copy();
+                    v.UnmarkAll(true);
+                    v.SetWorkMode(swm_SelectMode);
+                    for (int b = 0; b < 4 && !v.MarkedObjects().HasMarks(); ++b)
+                        if (const std::optional<TSpot> spot = FindSpot(rig, 0, 0, b, ssm_GlobalSymbol))
+                            ClickAt(rig, *spot);
+                    const auto *clicked = v.MarkedObjects().Count() == 1
+                                              ? dynamic_cast<const TMarkedSymbolObj *>(v.MarkedObjects().Items(0))
+                                              : nullptr;
+                    EXPECT_TRUE(clicked && clicked->Box.X == box.X && clicked->Box.Y == box.Y &&
+                                clicked->Box.Width == box.Width && clicked->Box.Height == box.Height)
+                        << "placed at " << box.X << "," << box.Y;
+                    EXPECT_TRUE(v.PageImage() == remarked) << "the notation shows the same marked objects";
+                    v.SelectArrangeTool(c.Button);
                 }
                 return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
             },
@@ -505,6 +527,8 @@ TEST(PageViewSymbolInsert, AStaffBoundBarLineSymbolGoesToThePrintTrackAtTheBarsS
                 EXPECT_EQ(placed.front()->xDelta, 0);
             }
             EXPECT_TRUE(SymbolsOfCode(Globals(rig), code).empty());
+            EXPECT_EQ(v.MarkedObjects().Count(), 1);
+            EXPECT_TRUE(v.MarkedObjects().HasKind(mkTrackSymbol));
             return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
         },
         ProgramUndoAppliers());
