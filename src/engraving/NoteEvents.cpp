@@ -13,18 +13,55 @@ bool IsNoteOnOf(const TMidiMsg &m, uint8_t key) { return NoteKindOf(m) == NoteOn
 
 int FirstEntryAtOrAfter(const TMidiCounterColl &list, int32_t tick) { return list.FirstAtOrAfter(tick); }
 
+namespace {
+
+// The index a search for the tick of the entry at index starts from: the
+// entry itself, unless an entry before it holds the same tick.
+int FirstIndexOfTick(const TMidiCounterColl &list, int index)
+{
+    const int32_t tick = Entry(list, index).Tick;
+    return index > 0 && Entry(list, index - 1).Tick >= tick ? FirstEntryAtOrAfter(list, tick) : index;
+}
+
+TFoundNote NoteOnIn(const TMidiCounter &entry, uint8_t key)
+{
+    for (const TMidiMsg &m : entry.Messages)
+        if (IsNoteOnOf(m, key))
+            return {const_cast<TMidiMsg *>(&m), entry.Tick};
+    return {};
+}
+
+// FindNoteOnBefore with first the index of the first entry at or after the tick.
+TFoundNote NoteOnBefore(const TMidiCounterColl &list, uint8_t key, int32_t tick, int first)
+{
+    for (int i = first - 1; i >= 0; --i)
+        if (const TFoundNote on = NoteOnIn(Entry(list, i), key))
+            return on;
+    if (first < list.Count() && Entry(list, first).Tick == tick)
+        return NoteOnIn(Entry(list, first), key);
+    return {};
+}
+
+// FindNoteOffFrom with first the index of the first entry at or after the tick.
+TFoundNote NoteOffFrom(const TMidiCounterColl &list, uint8_t key, int first)
+{
+    for (int i = first; i < list.Count(); ++i)
+        for (const TMidiMsg &m : Entry(list, i).Messages)
+            if (NoteKindOf(m) == NoteOffKind && m.Data1 == key)
+                return {const_cast<TMidiMsg *>(&m), Entry(list, i).Tick};
+    return {};
+}
+
+} // namespace
+
 TFoundNote FindNoteOnBefore(const TMidiCounterColl &list, uint8_t key, int32_t tick)
 {
-    const int first = FirstEntryAtOrAfter(list, tick);
-    for (int i = first - 1; i >= 0; --i)
-        for (const TMidiMsg &m : Entry(list, i).Messages)
-            if (IsNoteOnOf(m, key))
-                return {const_cast<TMidiMsg *>(&m), Entry(list, i).Tick};
-    if (first < list.Count() && Entry(list, first).Tick == tick)
-        for (const TMidiMsg &m : Entry(list, first).Messages)
-            if (IsNoteOnOf(m, key))
-                return {const_cast<TMidiMsg *>(&m), tick};
-    return {};
+    return NoteOnBefore(list, key, tick, FirstEntryAtOrAfter(list, tick));
+}
+
+TFoundNote FindNoteOnBeforeEntry(const TMidiCounterColl &list, uint8_t key, int index)
+{
+    return NoteOnBefore(list, key, Entry(list, index).Tick, FirstIndexOfTick(list, index));
 }
 
 TFoundNote FindNoteOnFrom(const TMidiCounterColl &list, int32_t tick)
@@ -38,11 +75,12 @@ TFoundNote FindNoteOnFrom(const TMidiCounterColl &list, int32_t tick)
 
 TFoundNote FindNoteOffFrom(const TMidiCounterColl &list, uint8_t key, int32_t tick)
 {
-    for (int i = FirstEntryAtOrAfter(list, tick); i < list.Count(); ++i)
-        for (const TMidiMsg &m : Entry(list, i).Messages)
-            if (NoteKindOf(m) == NoteOffKind && m.Data1 == key)
-                return {const_cast<TMidiMsg *>(&m), Entry(list, i).Tick};
-    return {};
+    return NoteOffFrom(list, key, FirstEntryAtOrAfter(list, tick));
+}
+
+TFoundNote FindNoteOffFromEntry(const TMidiCounterColl &list, uint8_t key, int index)
+{
+    return NoteOffFrom(list, key, FirstIndexOfTick(list, index));
 }
 
 const TMidiCounter *NextNoteBefore(const TMidiCounterColl &list, int index, int32_t limit, int32_t length)

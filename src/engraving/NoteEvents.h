@@ -42,6 +42,10 @@ TFoundNote FindNoteOnBefore(const TMidiCounterColl &list, uint8_t key, int32_t t
 TFoundNote FindNoteOnFrom(const TMidiCounterColl &list, int32_t tick);
 // The first note-off of the key at or after the tick.
 TFoundNote FindNoteOffFrom(const TMidiCounterColl &list, uint8_t key, int32_t tick);
+// The same two searches for the tick of the entry at index, which the walks
+// over a bar hold already: no halving over the list to find the tick.
+TFoundNote FindNoteOnBeforeEntry(const TMidiCounterColl &list, uint8_t key, int index);
+TFoundNote FindNoteOffFromEntry(const TMidiCounterColl &list, uint8_t key, int index);
 
 // The entry after index when it starts before limit - length (any entry when
 // the limit is below 1); nullptr otherwise.

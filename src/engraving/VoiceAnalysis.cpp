@@ -161,7 +161,7 @@ private:
             for (const TMidiMsg &msg : entry.Messages) {
                 if (msg.EventKind() != NoteOnKind)
                     continue;
-                const TFoundNote off = FindNoteOffFrom(list, msg.Data1, entry.Tick);
+                const TFoundNote off = FindNoteOffFromEntry(list, msg.Data1, i);
                 const int32_t end = off ? off.Tick : INT32_MAX;
                 if (end > endTick)
                     sounding.push_back({entry.Tick, end, msg.Data1, const_cast<TMidiMsg *>(&msg)});
@@ -246,7 +246,7 @@ private:
         for (int i = first; i < last; ++i) {
             const TMidiCounter &entry = *In.Notes->Items(i);
             const int32_t u = QuantiseBarOffset(R, CheckedAdd(entry.Tick, P) - S);
-            CheckNoteTriplets(ctx, F, entry, u);
+            CheckNoteTriplets(ctx, F, entry, u, i);
         }
         ApplyCompoundMeterFlags(ctx, F);
     }
@@ -265,7 +265,7 @@ private:
                 const bool off = kind == NoteOffKind;
                 const TMidiMsg *owner = &msg;
                 if (off && In.KeyType == KeyTypeAccordion) {
-                    const TFoundNote on = FindNoteOnBefore(list, msg.Data1, entry.Tick);
+                    const TFoundNote on = FindNoteOnBeforeEntry(list, msg.Data1, i);
                     if (on)
                         owner = on.Msg;
                 }
