@@ -393,7 +393,7 @@ bool EventInVoice(const TRhythmContext &ctx, const TMidiMsg &msg, int32_t tick)
 }
 
 void CheckNoteTriplets(const TRhythmContext &ctx, TBarStructObject &flags, const TMidiCounter &entry, int32_t u,
-                       int index)
+                       const TEntryWindow *entries, int index)
 {
     const int32_t songTick = CheckedAdd(entry.Tick, ctx.PartStart);
     if (songTick == ctx.BarStart)
@@ -408,7 +408,7 @@ void CheckNoteTriplets(const TRhythmContext &ctx, TBarStructObject &flags, const
         } else if (kind == NoteOffKind) {
             // The note-on decides the note-off's voice and its length: one
             // search serves both.
-            const TFoundNote on = index >= 0 ? FindNoteOnBeforeEntry(ctx.Notes, m.Data1, index)
+            const TFoundNote on = entries ? FindNoteOnBeforeEntry(*entries, m.Data1, index)
                                              : FindNoteOnBefore(ctx.Notes, m.Data1, entry.Tick);
             if (VoiceAndLineMatch(ctx, m, on ? on.Msg->GetVoice(ctx.LayoutIndex) : m.GetVoice(ctx.LayoutIndex)))
                 NoteOff(w, on, entry.Tick);
