@@ -401,7 +401,7 @@ void CheckNoteTriplets(const TRhythmContext &ctx, TBarStructObject &flags, const
     TWords w(ctx, flags);
     const int32_t rawOffset = songTick - ctx.BarStart;
     for (const TMidiMsg &m : entry.Messages) {
-        const uint8_t kind = m.EventKind();
+        const uint8_t kind = NoteKindOf(m);
         if (kind == NoteOnKind) {
             if (VoiceAndLineMatch(ctx, m, m.GetVoice(ctx.LayoutIndex)))
                 NoteOn(w, u, rawOffset, entry.Tick);

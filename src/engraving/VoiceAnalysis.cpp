@@ -166,7 +166,7 @@ private:
         for (int i = First; i < Last; ++i) {
             const TMidiCounter &entry = W[i];
             for (const TMidiMsg &msg : entry.Messages) {
-                if (msg.EventKind() != NoteOnKind)
+                if (NoteKindOf(msg) != NoteOnKind)
                     continue;
                 const TFoundNote off = FindNoteOffFromEntry(W, msg.Data1, i);
                 const int32_t end = off ? off.Tick : INT32_MAX;
@@ -265,7 +265,7 @@ private:
             const TMidiCounter &entry = W[i];
             const int32_t tick = CheckedAdd(entry.Tick, P);
             for (const TMidiMsg &msg : entry.Messages) {
-                const uint8_t kind = msg.EventKind();
+                const uint8_t kind = NoteKindOf(msg);
                 if (kind != NoteOnKind && kind != NoteOffKind)
                     continue;
                 const bool off = kind == NoteOffKind;
