@@ -22,6 +22,15 @@ inline long PeakRssKb()
 
 inline double MsSince(Clock::time_point start) { return Ms(Clock::now() - start); }
 
+// Pages this process has touched for the first time so far (minor faults):
+// on a loaded machine each costs far more than the instructions filling it.
+inline long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Processor time of this process, apart from waiting for a busy machine.
 inline double CpuMs()
 {

@@ -122,6 +122,8 @@ std::unique_ptr<TTapeSong> ReadSong(const std::string &path)
 struct TPatchTimes {
     int Pages = 0;
     double Ms = 0;
+    double CpuMs = 0;
+    long Faults = 0;
     std::vector<int> Layouts;
 };
 
@@ -136,8 +138,12 @@ TPatchTimes TimePdfPatch(TTapeSong &song, const QString &file)
     TPatchTimes t;
     t.Layouts = {0, GetScoreData(song, 1) ? 1 : 0};
     const auto t0 = Clock::now();
+    const double c0 = CpuMs();
+    const long f0 = MinorFaults();
     t.Pages = WriteLayoutsPdf(song, t.Layouts, reference, setup, file, QString::fromStdString(song.SongName));
     t.Ms = MsSince(t0);
+    t.CpuMs = CpuMs() - c0;
+    t.Faults = MinorFaults() - f0;
     return t;
 }
 
@@ -177,6 +183,8 @@ int main(int argc, char **argv)
     view.KeepPagesLaidOut(!relayout);
     view.SetSongAndArrangement(song.get(), 0);
     const auto l1 = Clock::now();
+    const double pdfCpu0 = CpuMs();
+    const long pdfFaults0 = MinorFaults();
     if (!view.ScoreData()) {
         std::fprintf(stderr, "bench_score_pdf: %s has no score layout\n", path.c_str());
         return 1;
@@ -194,12 +202,16 @@ int main(int argc, char **argv)
         return 1;
     }
     const auto p1 = Clock::now();
+    const double pdfCpu = CpuMs() - pdfCpu0;
+    const long pdfFaults = MinorFaults() - pdfFaults0;
 
     // The same pages into one SVG file as the page view's SVG export writes
     // them: each page laid out again as it is drawn.
     TScoreEditor svgView(screen, setup);
     svgView.SetSongAndArrangement(song.get(), 0);
     const auto v0 = Clock::now();
+    const double svgCpu0 = CpuMs();
+    const long svgFaults0 = MinorFaults();
     try {
         svgView.ExportSVG(QDir(folder).filePath("bench_score.svg"));
     } catch (const EQorError &e) {
@@ -207,6 +219,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const auto v1 = Clock::now();
+    const double svgCpu = CpuMs() - svgCpu0;
+    const long svgFaults = MinorFaults() - svgFaults0;
     TScoreEditor keptSvgView(screen, setup);
     keptSvgView.KeepPagesLaidOut(true);
     keptSvgView.SetSongAndArrangement(song.get(), 0);
@@ -232,10 +246,14 @@ int main(int argc, char **argv)
                 pages, view.Engine().CountLayoutBars(), CountNotes(*song), Ms(s1 - s0), Ms(l1 - s1),
                 view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), PeakRssKb(), view.StavesNotShown(), Ms(v1 - v0));
     std::printf("svg_kept_ms: %.2f\n", Ms(k1 - k0));
+    // Processor time and first-touched pages beside the wall-clock figures.
+    std::printf("paint_pdf_cpu_ms: %.2f\npaint_pdf_faults: %ld\nsvg_cpu_ms: %.2f\nsvg_faults: %ld\n", pdfCpu,
+                pdfFaults, svgCpu, svgFaults);
     std::printf("patch_layouts: %d+%d\npatch_pages: %d\npatch_ms: %.2f\npatch_page_ms: %.3f\n"
                 "paint_pdf_page_ms: %.3f\n",
                 patch.Layouts[0], patch.Layouts[1], patch.Pages, patch.Ms, patch.Pages ? patch.Ms / patch.Pages : 0,
                 pages ? Ms(p1 - l1) / pages : 0);
+    std::printf("patch_cpu_ms: %.2f\npatch_faults: %ld\n", patch.CpuMs, patch.Faults);
     if (!outDir.isEmpty())
         std::printf("pdf: %s\n", file.toStdString().c_str());
     return 0;

@@ -71,9 +71,11 @@ void TRecordingCanvas::Replay(TQOR_Canvas& target) const
         c(target);
 }
 
+// The log line is only written where it is kept: a measuring canvas lays
+// out whole songs and would format a line for every call.
 #define REC(lineExpr, callExpr)                                                    \
     TDepth depth_(FDepth);                                                         \
-    Record(lineExpr, callExpr)
+    Record(FKeepLog && FDepth <= 1 ? (lineExpr) : std::string(), callExpr)
 
 void TRecordingCanvas::BeginGroup(uint8_t kind, int x, int y, int w, int h)
 {

@@ -71,6 +71,11 @@ public:
     QByteArray WriteDocument(int width, int height) const;
 
     TSVG_GroupList& Root() { return *FRoot; }
+    // Bytes of drawing written so far, and room for that many in all: a
+    // drawing of many pages that grows its text by doubling copies it again
+    // and again into pages of memory touched for the first time.
+    qsizetype DrawingBytes() const { return FLines.Size(); }
+    void ReserveDrawingBytes(qsizetype bytes) { FLines.Reserve(bytes); }
 
 private:
     int PenNumber();

@@ -13,18 +13,76 @@ bool IsNoteOnOf(const TMidiMsg &m, uint8_t key) { return NoteKindOf(m) == NoteOn
 
 int FirstEntryAtOrAfter(const TMidiCounterColl &list, int32_t tick) { return list.FirstAtOrAfter(tick); }
 
+void TEntryWindow::Assign(const TMidiCounterColl &list, int first, int last)
+{
+    FList = &list;
+    FFirst = std::max(first, 0);
+    FLast = std::min(std::max(last, FFirst), list.Count());
+    FEntries.clear();
+    for (int i = FFirst; i < FLast; ++i)
+        FEntries.push_back(list.Items(i));
+}
+
+namespace {
+
+// Reaches the entries of a list directly or through a window.
+struct TListEntries {
+    const TMidiCounterColl &List;
+    int Count() const { return List.Count(); }
+    const TMidiCounter &operator[](int i) const { return *List.Items(i); }
+};
+
+// The index a search for the tick of the entry at index starts from: the
+// entry itself, unless an entry before it holds the same tick.
+int FirstIndexOfTick(const TEntryWindow &entries, int index)
+{
+    const int32_t tick = entries[index].Tick;
+    return index > 0 && entries[index - 1].Tick >= tick ? FirstEntryAtOrAfter(entries.List(), tick) : index;
+}
+
+TFoundNote NoteOnIn(const TMidiCounter &entry, uint8_t key)
+{
+    for (const TMidiMsg &m : entry.Messages)
+        if (IsNoteOnOf(m, key))
+            return {const_cast<TMidiMsg *>(&m), entry.Tick};
+    return {};
+}
+
+// FindNoteOnBefore with first the index of the first entry at or after the tick.
+template <class Entries>
+TFoundNote NoteOnBefore(const Entries &entries, uint8_t key, int32_t tick, int first)
+{
+    for (int i = first - 1; i >= 0; --i)
+        if (const TFoundNote on = NoteOnIn(entries[i], key))
+            return on;
+    if (first < entries.Count() && entries[first].Tick == tick)
+        return NoteOnIn(entries[first], key);
+    return {};
+}
+
+// FindNoteOffFrom with first the index of the first entry at or after the tick.
+template <class Entries>
+TFoundNote NoteOffFrom(const Entries &entries, uint8_t key, int first)
+{
+    for (int i = first; i < entries.Count(); ++i) {
+        const TMidiCounter &entry = entries[i];
+        for (const TMidiMsg &m : entry.Messages)
+            if (NoteKindOf(m) == NoteOffKind && m.Data1 == key)
+                return {const_cast<TMidiMsg *>(&m), entry.Tick};
+    }
+    return {};
+}
+
+} // namespace
+
 TFoundNote FindNoteOnBefore(const TMidiCounterColl &list, uint8_t key, int32_t tick)
 {
-    const int first = FirstEntryAtOrAfter(list, tick);
-    for (int i = first - 1; i >= 0; --i)
-        for (const TMidiMsg &m : Entry(list, i).Messages)
-            if (IsNoteOnOf(m, key))
-                return {const_cast<TMidiMsg *>(&m), Entry(list, i).Tick};
-    if (first < list.Count() && Entry(list, first).Tick == tick)
-        for (const TMidiMsg &m : Entry(list, first).Messages)
-            if (IsNoteOnOf(m, key))
-                return {const_cast<TMidiMsg *>(&m), tick};
-    return {};
+    return NoteOnBefore(TListEntries{list}, key, tick, FirstEntryAtOrAfter(list, tick));
+}
+
+TFoundNote FindNoteOnBeforeEntry(const TEntryWindow &entries, uint8_t key, int index)
+{
+    return NoteOnBefore(entries, key, entries[index].Tick, FirstIndexOfTick(entries, index));
 }
 
 TFoundNote FindNoteOnFrom(const TMidiCounterColl &list, int32_t tick)
@@ -38,11 +96,12 @@ TFoundNote FindNoteOnFrom(const TMidiCounterColl &list, int32_t tick)
 
 TFoundNote FindNoteOffFrom(const TMidiCounterColl &list, uint8_t key, int32_t tick)
 {
-    for (int i = FirstEntryAtOrAfter(list, tick); i < list.Count(); ++i)
-        for (const TMidiMsg &m : Entry(list, i).Messages)
-            if (NoteKindOf(m) == NoteOffKind && m.Data1 == key)
-                return {const_cast<TMidiMsg *>(&m), Entry(list, i).Tick};
-    return {};
+    return NoteOffFrom(TListEntries{list}, key, FirstEntryAtOrAfter(list, tick));
+}
+
+TFoundNote FindNoteOffFromEntry(const TEntryWindow &entries, uint8_t key, int index)
+{
+    return NoteOffFrom(entries, key, FirstIndexOfTick(entries, index));
 }
 
 const TMidiCounter *NextNoteBefore(const TMidiCounterColl &list, int index, int32_t limit, int32_t length)

@@ -42,6 +42,31 @@ TFoundNote FindNoteOnBefore(const TMidiCounterColl &list, uint8_t key, int32_t t
 TFoundNote FindNoteOnFrom(const TMidiCounterColl &list, int32_t tick);
 // The first note-off of the key at or after the tick.
 TFoundNote FindNoteOffFrom(const TMidiCounterColl &list, uint8_t key, int32_t tick);
+// The entries of a stretch of a part's list (a bar's) at hand: reaching an
+// entry through the list halves over its blocks each time, and a bar's
+// walks and searches reach each of its entries several times.  Entries
+// outside the stretch come from the list.  Assign keeps the storage, so a
+// window that serves bar after bar allocates nothing after the first.
+class TEntryWindow {
+public:
+    void Assign(const TMidiCounterColl &list, int first, int last);
+    const TMidiCounterColl &List() const { return *FList; }
+    int Count() const { return FList->Count(); }
+    const TMidiCounter &operator[](int i) const
+    {
+        return i >= FFirst && i < FLast ? *FEntries[std::size_t(i - FFirst)] : *FList->Items(i);
+    }
+
+private:
+    const TMidiCounterColl *FList = nullptr;
+    int FFirst = 0, FLast = 0;
+    std::vector<const TMidiCounter *> FEntries;
+};
+
+// The same two searches for the tick of the entry at index, which the walks
+// over a bar hold already: no halving over the list to find the tick.
+TFoundNote FindNoteOnBeforeEntry(const TEntryWindow &entries, uint8_t key, int index);
+TFoundNote FindNoteOffFromEntry(const TEntryWindow &entries, uint8_t key, int index);
 
 // The entry after index when it starts before limit - length (any entry when
 // the limit is below 1); nullptr otherwise.

@@ -272,7 +272,8 @@ void NoteOn(TWords &w, int32_t u, int32_t rawOffset, int32_t entryTick)
     }
 }
 
-void NoteOff(TWords &w, const TMidiMsg &msg, int32_t entryTick)
+// on: the note-on the note-off closes, as FindNoteOnBefore finds it.
+void NoteOff(TWords &w, const TFoundNote &on, int32_t entryTick)
 {
     const TRhythmContext &c = w.C;
     const TTickerResolution &r = c.Res;
@@ -284,7 +285,6 @@ void NoteOff(TWords &w, const TMidiMsg &msg, int32_t entryTick)
     const int g = w.GroupAt(e);
     if (!w.Holds(b, g))
         return;
-    const TFoundNote on = FindNoteOnBefore(c.Notes, msg.Data1, entryTick);
     const bool hasOn = bool(on);
     const int32_t start = hasOn ? CheckedAdd(on.Tick, c.PartStart) : songTick;
     const int32_t length = songTick - start;
@@ -352,6 +352,16 @@ void NoteOff(TWords &w, const TMidiMsg &msg, int32_t entryTick)
     w.SettleBeat(b);
 }
 
+// Whether an event whose voice is known belongs to the voice analysed.
+bool VoiceAndLineMatch(const TRhythmContext &ctx, const TMidiMsg &msg, int32_t voice)
+{
+    if (!VoiceMatchesFilter(voice, ctx.VoiceClass, ctx.VoiceFilter))
+        return false;
+    if (ctx.KeyType == KeyTypeNoteMap && ctx.Track && ctx.Track->NoteMapLine(msg.Data1) == NoMapLine)
+        return false;
+    return true;
+}
+
 } // namespace
 
 bool IsCompoundNumerator(int numerator)
@@ -379,15 +389,11 @@ int32_t QuantiseBarOffset(const TTickerResolution &res, int32_t offset)
 
 bool EventInVoice(const TRhythmContext &ctx, const TMidiMsg &msg, int32_t tick)
 {
-    const int32_t voice = EventVoice(ctx.Notes, msg, tick, ctx.LayoutIndex);
-    if (!VoiceMatchesFilter(voice, ctx.VoiceClass, ctx.VoiceFilter))
-        return false;
-    if (ctx.KeyType == KeyTypeNoteMap && ctx.Track && ctx.Track->NoteMapLine(msg.Data1) == NoMapLine)
-        return false;
-    return true;
+    return VoiceAndLineMatch(ctx, msg, EventVoice(ctx.Notes, msg, tick, ctx.LayoutIndex));
 }
 
-void CheckNoteTriplets(const TRhythmContext &ctx, TBarStructObject &flags, const TMidiCounter &entry, int32_t u)
+void CheckNoteTriplets(const TRhythmContext &ctx, TBarStructObject &flags, const TMidiCounter &entry, int32_t u,
+                       const TEntryWindow *entries, int index)
 {
     const int32_t songTick = CheckedAdd(entry.Tick, ctx.PartStart);
     if (songTick == ctx.BarStart)
@@ -395,15 +401,18 @@ void CheckNoteTriplets(const TRhythmContext &ctx, TBarStructObject &flags, const
     TWords w(ctx, flags);
     const int32_t rawOffset = songTick - ctx.BarStart;
     for (const TMidiMsg &m : entry.Messages) {
-        const uint8_t kind = m.EventKind();
-        if (kind != NoteOnKind && kind != NoteOffKind)
-            continue;
-        if (!EventInVoice(ctx, m, entry.Tick))
-            continue;
-        if (kind == NoteOnKind)
-            NoteOn(w, u, rawOffset, entry.Tick);
-        else
-            NoteOff(w, m, entry.Tick);
+        const uint8_t kind = NoteKindOf(m);
+        if (kind == NoteOnKind) {
+            if (VoiceAndLineMatch(ctx, m, m.GetVoice(ctx.LayoutIndex)))
+                NoteOn(w, u, rawOffset, entry.Tick);
+        } else if (kind == NoteOffKind) {
+            // The note-on decides the note-off's voice and its length: one
+            // search serves both.
+            const TFoundNote on = entries ? FindNoteOnBeforeEntry(*entries, m.Data1, index)
+                                             : FindNoteOnBefore(ctx.Notes, m.Data1, entry.Tick);
+            if (VoiceAndLineMatch(ctx, m, on ? on.Msg->GetVoice(ctx.LayoutIndex) : m.GetVoice(ctx.LayoutIndex)))
+                NoteOff(w, on, entry.Tick);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class TEntryWindow;
 class TPrintTrackObject;
 
 // Flag values of the beat, group and bar words.
@@ -60,8 +61,11 @@ void ResetBarFlags(TBarStructObject &flags);
 int32_t QuantiseBarOffset(const TTickerResolution &res, int32_t offset);
 
 // The events at one tick of the part's list (entry) with the tick's
-// quantised offset u from the bar start.
-void CheckNoteTriplets(const TRhythmContext &ctx, TBarStructObject &flags, const TMidiCounter &entry, int32_t u);
+// quantised offset u from the bar start.  A caller that walks the bar in a
+// window of the list (entries) passes the entry's index in it, which spares
+// the searches finding it.
+void CheckNoteTriplets(const TRhythmContext &ctx, TBarStructObject &flags, const TMidiCounter &entry, int32_t u,
+                       const TEntryWindow *entries = nullptr, int index = -1);
 
 // After all ticks of the bar: bars of compound meter.
 void ApplyCompoundMeterFlags(const TRhythmContext &ctx, TBarStructObject &flags);

@@ -53,6 +53,13 @@ TMapped MapButton(const TVoiceInput &in, const TMidiMsg *note, int key)
     return m;
 }
 
+// One window serves every bar a thread analyses, so that its storage stays.
+TEntryWindow &BarEntries()
+{
+    thread_local TEntryWindow window;
+    return window;
+}
+
 int32_t RoundToGrid(int32_t value, int32_t grid)
 {
     return grid > 0 ? int32_t(RoundHalfEven(double(value) / grid)) * grid : value;
@@ -87,6 +94,7 @@ public:
             }
             First = FirstEntryAtOrAfter(*In.Notes, S - P);
             Last = FirstEntryAtOrAfter(*In.Notes, E - P);
+            W.Assign(*In.Notes, First, Last);
             CollectSoundingOut(*into);
         }
         if (!RepeatBar() && In.Notes)
@@ -150,18 +158,17 @@ private:
     // sounding, or started in the bar and ending after it.
     void CollectSoundingOut(const TCarriedNotes &into)
     {
-        const TMidiCounterColl &list = *In.Notes;
         const int32_t endTick = E - P;
         TCarriedNotes &sounding = Out.SoundingOut;
         for (const TCarriedNote &n : into)
             if (n.End > endTick)
                 sounding.push_back(n);
         for (int i = First; i < Last; ++i) {
-            const TMidiCounter &entry = *list.Items(i);
+            const TMidiCounter &entry = W[i];
             for (const TMidiMsg &msg : entry.Messages) {
-                if (msg.EventKind() != NoteOnKind)
+                if (NoteKindOf(msg) != NoteOnKind)
                     continue;
-                const TFoundNote off = FindNoteOffFrom(list, msg.Data1, entry.Tick);
+                const TFoundNote off = FindNoteOffFromEntry(W, msg.Data1, i);
                 const int32_t end = off ? off.Tick : INT32_MAX;
                 if (end > endTick)
                     sounding.push_back({entry.Tick, end, msg.Data1, const_cast<TMidiMsg *>(&msg)});
@@ -244,9 +251,9 @@ private:
     {
         const TRhythmContext ctx = RhythmContext();
         for (int i = first; i < last; ++i) {
-            const TMidiCounter &entry = *In.Notes->Items(i);
+            const TMidiCounter &entry = W[i];
             const int32_t u = QuantiseBarOffset(R, CheckedAdd(entry.Tick, P) - S);
-            CheckNoteTriplets(ctx, F, entry, u);
+            CheckNoteTriplets(ctx, F, entry, u, &W, i);
         }
         ApplyCompoundMeterFlags(ctx, F);
     }
@@ -254,18 +261,17 @@ private:
     // C: every note event of the voice in the bar.
     void NoteEvents(int first, int last)
     {
-        const TMidiCounterColl &list = *In.Notes;
         for (int i = first; i < last; ++i) {
-            const TMidiCounter &entry = *list.Items(i);
+            const TMidiCounter &entry = W[i];
             const int32_t tick = CheckedAdd(entry.Tick, P);
             for (const TMidiMsg &msg : entry.Messages) {
-                const uint8_t kind = msg.EventKind();
+                const uint8_t kind = NoteKindOf(msg);
                 if (kind != NoteOnKind && kind != NoteOffKind)
                     continue;
                 const bool off = kind == NoteOffKind;
                 const TMidiMsg *owner = &msg;
                 if (off && In.KeyType == KeyTypeAccordion) {
-                    const TFoundNote on = FindNoteOnBefore(list, msg.Data1, entry.Tick);
+                    const TFoundNote on = FindNoteOnBeforeEntry(W, msg.Data1, i);
                     if (on)
                         owner = on.Msg;
                 }
@@ -378,6 +384,7 @@ private:
     const TTickerResolution &R;
     const int32_t S, E, P;
     int First = 0, Last = 0;
+    TEntryWindow &W = BarEntries();
 };
 
 } // namespace

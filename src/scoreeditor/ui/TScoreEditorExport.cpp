@@ -26,6 +26,9 @@ constexpr double ExportZoom = 0.5;
 // What the SVG surface measures its texts with.
 constexpr int ScreenPixelsPerInch = 96;
 constexpr TColor White = 0xFFFFFF;
+// The SVG text reserved per page, in first pages: later pages hold more
+// staves than a title page.
+constexpr qsizetype SvgRoomPerPage = 2;
 
 int32_t Half(int32_t v) { return RoundHalfEven(v * ExportZoom); }
 
@@ -57,7 +60,13 @@ QByteArray TScoreEditor::SvgDocument()
         return {};
     TQorDC scratch(nullptr, ScreenPixelsPerInch);
     TSVG_Canvas svg(&scratch);
-    DrawPages(svg);
+    // Room for every page at twice the first page's size; what is never
+    // written is never touched.
+    const qsizetype pages = PageCount();
+    DrawPages(svg, [&svg, pages](int n) {
+        if (n == 1)
+            svg.ReserveDrawingBytes(svg.DrawingBytes() * pages * SvgRoomPerPage);
+    });
     // A standalone document: the page's HTML fragment form is no SVG file
     // that a viewer or an editor would open.
     return svg.WriteDocument(Half(FScoreData->PWith), Half(FScoreData->PHeight));
