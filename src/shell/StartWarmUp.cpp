@@ -11,6 +11,7 @@
 #include <locale.h>
 #endif
 
+#ifdef MV_HAVE_QTDBUS
 namespace {
 
 // The platforms whose themes look for the desktop's own menu bars.
@@ -23,6 +24,7 @@ bool ThemeAsksSessionBus()
 }
 
 } // namespace
+#endif
 
 TStartWarmUp::TStartWarmUp(std::function<void()> work) : FThread(std::move(work)) {}
 
