@@ -1,5 +1,6 @@
 #include "controls/qor_scl_2.h"
 
+#include "base/ui/PngPictures.h"
 #include "controls/qor_scl.h"
 
 #include <QFile>
@@ -11,25 +12,19 @@
 
 // ------------------------------------------------------------------ skins
 
-static QString SkinPath(const QString& name, bool twice)
+static QString SkinBase(const QString& name)
 {
-    return QStringLiteral(":/skins/") + name + (twice ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
+    return QStringLiteral(":/skins/") + name;
 }
 
 bool SkinPieceExists(const QString& name)
 {
-    return QFile::exists(SkinPath(name, false));
+    return QFile::exists(SkinBase(name) + QStringLiteral(".png"));
 }
 
 QPixmap LoadSkinPiece(const QString& name, qreal dpr)
 {
-    QPixmap pm;
-    if (dpr > 1.0 && pm.load(SkinPath(name, true))) {
-        pm.setDevicePixelRatio(2.0);
-        return pm;
-    }
-    pm.load(SkinPath(name, false));
-    return pm;
+    return PngPictureForRatio(SkinBase(name), dpr);
 }
 
 static qreal TargetRatio(QPainter& p)

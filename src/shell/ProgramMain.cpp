@@ -13,6 +13,7 @@
 #include "shell/ProgramStart.h"
 #include "shell/ShellPictures.h"
 #include "shell/SingleInstance.h"
+#include "shell/StartWarmUp.h"
 #include "shell/TMV.h"
 #include "shell/TGuardedApplication.h"
 #include "shell/TMidiSession.h"
@@ -143,9 +144,12 @@ void TProgramRun::End()
 
 int RunMelvado(int argc, char* argv[])
 {
+    TStartWarmUp fonts = WarmUpFontConfiguration();
     TGuardedApplication app(argc, argv);
+    const TStartWarmUp sessionBus = WarmUpSessionBus();
     SetUpApplication();
     const QStringList args = QApplication::arguments();
+    fonts.Wait(); // the music fonts are the first fonts the start asks for
     TProgramRun run;
     if (!run.Start(args.size() > 1 ? args.at(1) : QString()))
         return run.ExitCode();

@@ -207,7 +207,6 @@ void TAuswahlForm::FormCreate(const QStringList& openSongs)
     SearchEdit = new QLineEdit(PanelMid);
     SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
     SearchEdit->addAction(QIcon(ShellPicture(QStringLiteral("SEARCH"))), QLineEdit::LeadingPosition);
-    SearchEdit->setClearButtonEnabled(true);
     connect(SearchEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         FSearchText = text.toUpper();
         LastFileListBox->viewport()->update();
@@ -416,6 +415,20 @@ void TAuswahlForm::showEvent(QShowEvent* e)
     ShowNews();
     ScanForTSNBttn->setVisible(true);
     ScanForTSNBttn->setEnabled(bool(ScanForFiles()));
+}
+
+// The clear button's picture comes from the desktop's icon theme, whose first
+// look-up costs the start about as much as the rest of this page.  The button
+// only shows once the field has text, so it comes after the page's first
+// painting, unseen.
+void TAuswahlForm::paintEvent(QPaintEvent* e)
+{
+    QWidget::paintEvent(e);
+    if (FClearButtonDue)
+        return;
+    FClearButtonDue = true;
+    QMetaObject::invokeMethod(SearchEdit, [edit = SearchEdit] { edit->setClearButtonEnabled(true); },
+                              Qt::QueuedConnection);
 }
 
 void TAuswahlForm::RequestNews()

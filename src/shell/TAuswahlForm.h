@@ -109,6 +109,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -128,4 +129,5 @@ private:
     int FMissingCount = 0;
     int FFileDateColumn = 0;
     int FFileNameColumn = 0;
+    bool FClearButtonDue = false;
 };

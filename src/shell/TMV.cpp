@@ -24,7 +24,6 @@
 #include "devices/ui/MidiSetupCommands.h"
 #include "shell/ShellKeys.h"
 #include "shell/TMetaEventDlg.h"
-#include "shell/ShellPictures.h"
 #include "shell/StartTrace.h"
 #include "shell/TAuswahlForm.h"
 #include "shell/TMidiSession.h"
@@ -136,7 +135,6 @@ void TMV::FormCreate()
 {
     FClock.start();
     TConfigFile& settings = *ProgramSettings;
-    setWindowIcon(ApplicationIcon());
     FMainPanel = new QWidget(this);
     FMainPanel->setObjectName(QStringLiteral("MainPanel"));
     FMainPanel->setAutoFillBackground(true);

@@ -14,6 +14,7 @@
 #include "songfiles/TTapeSongList.h"
 #include "song/TTapeSong.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include <fstream>
 
@@ -227,6 +229,26 @@ TEST_F(TStartPageRig, TypedKeysGoToTheSearchAndMarkTheRecentFiles)
     auto rowY = [&](int row) { return list->viewport()->y() + list->visualItemRect(list->item(row)).center().y(); };
     EXPECT_EQ(look.pixelColor(x, rowY(0)), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_NE(look.pixelColor(x, rowY(1)), QColor(0xC0, 0xC0, 0xC0));
+}
+
+TEST_F(TStartPageRig, TheSearchClearButtonComesUnseenWithThePagesFirstPainting)
+{
+    QLineEdit* search = Page().SearchEdit;
+    EXPECT_FALSE(search->isClearButtonEnabled()) << "not before the page is painted";
+    const QImage before = Render(search);
+    Render(&Page());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(search->isClearButtonEnabled());
+    EXPECT_EQ(Render(search), before) << "the empty field looks the same with it";
+    search->setText(QStringLiteral("su"));
+    QToolButton* clear = nullptr;
+    for (QToolButton* b : search->findChildren<QToolButton*>())
+        if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String("_q_qlineeditclearaction"))
+            clear = b;
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(Page().SearchText().isEmpty());
 }
 
 TEST_F(TStartPageRig, LooksAtFourWidths)

@@ -1,5 +1,6 @@
 #include "devices/ui/DevicePictures.h"
 
+#include "base/ui/PngPictures.h"
 #include "devices/TInstrLib.h"
 
 #include <QString>
@@ -9,24 +10,13 @@ namespace {
 const char* const PortPictureNames[PortPictureCount] = {"PORT_HARDWARE", "PORT_SOFTWARE", "PORT_INPUT",
                                                         "PORT_MAIN"};
 
-QPixmap LoadPicture(const QString& base, qreal dpr)
-{
-    QPixmap pm;
-    if (dpr > 1.0 && pm.load(base + QStringLiteral("@2x.png"))) {
-        pm.setDevicePixelRatio(2.0);
-        return pm;
-    }
-    pm.load(base + QStringLiteral(".png"));
-    return pm;
-}
-
 } // namespace
 
 QPixmap MidiPortPicture(int index, qreal dpr)
 {
     if (index < 0 || index >= PortPictureCount)
         return {};
-    return LoadPicture(QStringLiteral(":/ports/") + QLatin1String(PortPictureNames[index]), dpr);
+    return PngPictureForRatio(QStringLiteral(":/ports/") + QLatin1String(PortPictureNames[index]), dpr);
 }
 
 QIcon MidiPortIcon(int index)
@@ -46,7 +36,7 @@ QPixmap SymbolPicture(const std::string& name, qreal dpr)
 {
     if (name.empty())
         return {};
-    return LoadPicture(QStringLiteral(":/symbols/") + QString::fromStdString(name), dpr);
+    return PngPictureForRatio(QStringLiteral(":/symbols/") + QString::fromStdString(name), dpr);
 }
 
 QPixmap CreateSymbolBitmap(const TInstrFamily& family, qreal dpr)

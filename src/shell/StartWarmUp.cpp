@@ -1,0 +1,66 @@
+#include "shell/StartWarmUp.h"
+
+#include <QGuiApplication>
+
+#ifdef MV_HAVE_QTDBUS
+#include <QDBusConnection>
+#endif
+#ifdef MV_HAVE_FONTCONFIG
+#include <clocale>
+#include <fontconfig/fontconfig.h>
+#include <locale.h>
+#endif
+
+#ifdef MV_HAVE_QTDBUS
+namespace {
+
+// The platforms whose themes look for the desktop's own menu bars.
+bool ThemeAsksSessionBus()
+{
+    if (!qGuiApp || QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform.startsWith(QLatin1String("xcb")) || platform.startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+#endif
+
+TStartWarmUp::TStartWarmUp(std::function<void()> work) : FThread(std::move(work)) {}
+
+TStartWarmUp::~TStartWarmUp() { Wait(); }
+
+void TStartWarmUp::Wait()
+{
+    if (FThread.joinable())
+        FThread.join();
+}
+
+TStartWarmUp WarmUpFontConfiguration()
+{
+#ifdef MV_HAVE_FONTCONFIG
+    return TStartWarmUp([] {
+        // The application object sets the user's locale meanwhile; this
+        // thread keeps a C locale of its own, which reads fontconfig's
+        // numbers as any locale does.
+        const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        const locale_t before = c ? uselocale(c) : locale_t(nullptr);
+        FcInit();
+        if (c) {
+            uselocale(before);
+            freelocale(c);
+        }
+    });
+#else
+    return {};
+#endif
+}
+
+TStartWarmUp WarmUpSessionBus()
+{
+#ifdef MV_HAVE_QTDBUS
+    if (ThemeAsksSessionBus())
+        return TStartWarmUp([] { QDBusConnection::sessionBus(); });
+#endif
+    return {};
+}
