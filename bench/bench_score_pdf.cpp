@@ -15,6 +15,9 @@
 // per page; paint_pdf_page_ms is the single export's paint per page.
 // With --relayout the pages are laid out again as they are drawn, as a view
 // that does not keep its pages does (the export before it kept them).
+// With --pdf-only it stops after the PDF, as a PDF export from the command
+// line would: what compare_score_pdf.sh times against MuseScore 3, whose
+// run makes the PDF and nothing else.
 // With -x it only starts and exits: timed from outside, the cost of the
 // process start (loading and relocating the libraries, the application
 // object) that every run pays.
@@ -151,15 +154,18 @@ TPatchTimes TimePdfPatch(TTapeSong &song, const QString &file)
 
 int main(int argc, char **argv)
 {
+    const auto a0 = Clock::now();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc == 2 && std::string(argv[1]) == "-x")
         return 0;
     int arg = 1;
+    const bool pdfOnly = arg < argc && std::string(argv[arg]) == "--pdf-only";
+    arg += pdfOnly;
     const bool relayout = arg < argc && std::string(argv[arg]) == "--relayout";
     arg += relayout;
     if (argc - arg > 1 || (arg < argc && argv[arg][0] == '-')) {
-        std::fprintf(stderr, "usage: bench_score_pdf [-x | [--relayout] [file.mid | file.kar | file.tsn]]\n");
+        std::fprintf(stderr, "usage: bench_score_pdf [-x | [--pdf-only] [--relayout] [file.mid | file.kar | file.tsn]]\n");
         return 2;
     }
     const std::string path = arg < argc ? argv[arg] : fixtures::FixturePath(fixtures::Pages100Tsn);
@@ -167,6 +173,7 @@ int main(int argc, char **argv)
     UpdateNoteWidthTable(StandardSpacing, nullptr);
 
     const auto s0 = Clock::now();
+    const double startMs = Ms(s0 - a0);
     std::unique_ptr<TTapeSong> song;
     try {
         song = ReadSong(path);
@@ -204,6 +211,16 @@ int main(int argc, char **argv)
     const auto p1 = Clock::now();
     const double pdfCpu = CpuMs() - pdfCpu0;
     const long pdfFaults = MinorFaults() - pdfFaults0;
+    std::printf("pages: %d\nbars: %d\nnotes: %ld\nstart_ms: %.2f\nread_ms: %.2f\nlayout_ms: %.2f\n"
+                "page_relayout_ms: %.2f\npaint_pdf_ms: %.2f\ntotal_ms: %.2f\nstaves_not_shown: %d\n",
+                pages, view.Engine().CountLayoutBars(), CountNotes(*song), startMs, Ms(s1 - s0), Ms(l1 - s1),
+                view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), view.StavesNotShown());
+    if (!outDir.isEmpty())
+        std::printf("pdf: %s\n", file.toStdString().c_str());
+    if (pdfOnly) {
+        std::printf("peak_rss_kb: %ld\n", PeakRssKb());
+        return 0;
+    }
 
     // The same pages into one SVG file as the page view's SVG export writes
     // them: each page laid out again as it is drawn.
@@ -241,10 +258,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("pages: %d\nbars: %d\nnotes: %ld\nread_ms: %.2f\nlayout_ms: %.2f\npage_relayout_ms: %.2f\n"
-                "paint_pdf_ms: %.2f\ntotal_ms: %.2f\npeak_rss_kb: %ld\nstaves_not_shown: %d\nsvg_ms: %.2f\n",
-                pages, view.Engine().CountLayoutBars(), CountNotes(*song), Ms(s1 - s0), Ms(l1 - s1),
-                view.PageRelayoutMs(), Ms(p1 - l1), Ms(p1 - s0), PeakRssKb(), view.StavesNotShown(), Ms(v1 - v0));
+    std::printf("peak_rss_kb: %ld\nsvg_ms: %.2f\n", PeakRssKb(), Ms(v1 - v0));
     std::printf("svg_kept_ms: %.2f\n", Ms(k1 - k0));
     // Processor time and first-touched pages beside the wall-clock figures.
     std::printf("paint_pdf_cpu_ms: %.2f\npaint_pdf_faults: %ld\nsvg_cpu_ms: %.2f\nsvg_faults: %ld\n", pdfCpu,
@@ -254,7 +268,5 @@ int main(int argc, char **argv)
                 patch.Layouts[0], patch.Layouts[1], patch.Pages, patch.Ms, patch.Pages ? patch.Ms / patch.Pages : 0,
                 pages ? Ms(p1 - l1) / pages : 0);
     std::printf("patch_cpu_ms: %.2f\npatch_faults: %ld\n", patch.CpuMs, patch.Faults);
-    if (!outDir.isEmpty())
-        std::printf("pdf: %s\n", file.toStdString().c_str());
     return 0;
 }

@@ -31,6 +31,8 @@ void TPdfDocument::BeginDoc(QIODevice* device, const QString& title)
 
 void TPdfDocument::SetUpWriter(std::unique_ptr<QPdfWriter> writer, const QString& title)
 {
+    if (!FStreamLevel)
+        FStreamLevel = std::make_unique<TPdfStreamCompression>();
     FWriter = std::move(writer);
     FWriter->setResolution(FResolution);
     FWriter->setCreator(QStringLiteral("Melvado"));
@@ -72,6 +74,7 @@ void TPdfDocument::EndDoc()
     const bool ok = FPainter->end();
     FPainter.reset();
     FWriter.reset();
+    FStreamLevel.reset();
     if (!ok || (!FDevice && !QFileInfo(FFileName).isFile()))
         throw EFileError("the PDF file " + FFileName.toStdString() + " could not be written");
 }

@@ -3,6 +3,7 @@
 // with the calls the page output makes (begin, page size and orientation per
 // page, new page, end).  Drawing units are the document's resolution.
 
+#include "drawing/PdfStreamCompression.h"
 #include "drawing/QorCanvas.h"
 
 #include <QPageLayout>
@@ -47,6 +48,9 @@ private:
     QIODevice* FDevice = nullptr;
     QPageSize FSize{QPageSize::A4};
     QPageLayout::Orientation FOrientation = QPageLayout::Portrait;
+    // From the start of the document to its end, so that every stream the
+    // writer compresses (pages, pictures, fonts) gets the PDF's level.
+    std::unique_ptr<TPdfStreamCompression> FStreamLevel;
     std::unique_ptr<QPdfWriter> FWriter;
     std::unique_ptr<QPainter> FPainter;
     std::unique_ptr<TQorDC> FDC;

@@ -202,9 +202,8 @@ private:
             if (FBump == FBumpEnd)
                 NewChunk();
             const std::size_t run = std::min<std::size_t>(StockBatch, std::size_t(FBumpEnd - FBump) / SlotBytes);
-            stock.Bump = FBump;
-            stock.BumpEnd = FBump + run * SlotBytes;
-            FBump = stock.BumpEnd;
+            stock.Bump = CarveSlots(run);
+            stock.BumpEnd = FBump;
         }
         // Either now holds a slot: a batch was moved, or a run of at least
         // one slot was carved.
@@ -221,9 +220,19 @@ private:
         }
         if (FBump == FBumpEnd)
             NewChunk();
-        void *slot = FBump;
-        FBump += SlotBytes;
-        return slot;
+        return CarveSlots(1);
+    }
+
+    // The next count never used slots of the current chunk (the lock is
+    // held), their generations begun.  A slot's generation is made when the
+    // slot is first handed out, not with its chunk: a chunk's pages are
+    // touched only as far as the song fills it.
+    unsigned char *CarveSlots(std::size_t count)
+    {
+        unsigned char *first = FBump;
+        for (std::size_t i = 0; i < count; ++i, FBump += SlotBytes)
+            new (&GenerationSlot(reinterpret_cast<const T *>(FBump))) std::atomic<uint32_t>(0);
+        return first;
     }
 
     // A freed slot straight to the shared pool, for a thread that is ending.
@@ -264,11 +273,8 @@ private:
         // doubling, so that a song of many chunks does not copy it per chunk.
         if (const std::size_t needed = FSlotCount + SlotsPerChunk; FFree.capacity() < needed)
             FFree.reserve(std::max(needed, 2 * FFree.capacity()));
-        auto *raw = static_cast<unsigned char *>(MapAlignedChunk());
+        auto *raw = static_cast<unsigned char *>(MapAlignedChunk(FChunks != nullptr));
         FChunks = new (raw) TChunkHeader{FChunks};
-        auto *gens = reinterpret_cast<std::atomic<uint32_t> *>(raw + GensOffset);
-        for (std::size_t i = 0; i < SlotsPerChunk; ++i)
-            new (&gens[i]) std::atomic<uint32_t>(0);
         FBump = raw + SlotsOffset;
         FBumpEnd = FBump + SlotsPerChunk * SlotBytes;
         FSlotCount += SlotsPerChunk;
@@ -277,10 +283,14 @@ private:
     // A chunk straight from the system, outside the heap, so that the
     // alignment neither wastes nor splits heap space: twice the size is
     // mapped and the parts outside the aligned chunk are given back at once.
-    static void *MapAlignedChunk()
+    // Only a pool that outgrows its first chunk asks for huge pages: the
+    // kernel clears a huge page whole on its first touch, 2 MB for each kind
+    // of node, while a small song touches a few small pages of it.
+    static void *MapAlignedChunk(bool hugePages)
     {
 #ifdef MV_POOL_ASAN
         // The leak checker looks for pointers only in heap blocks.
+        (void)hugePages;
         return ::operator new(ChunkBytes, std::align_val_t(ChunkBytes));
 #else
         void *area = mmap(nullptr, 2 * ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -294,7 +304,10 @@ private:
             munmap(reinterpret_cast<void *>(chunk + ChunkBytes), tail);
 #ifdef MADV_HUGEPAGE
         // Only a hint: without huge pages the chunk works the same.
-        madvise(reinterpret_cast<void *>(chunk), ChunkBytes, MADV_HUGEPAGE);
+        if (hugePages)
+            madvise(reinterpret_cast<void *>(chunk), ChunkBytes, MADV_HUGEPAGE);
+#else
+        (void)hugePages;
 #endif
         return reinterpret_cast<void *>(chunk);
 #endif
