@@ -168,29 +168,32 @@ void CollectSymbols(const TBarScope &s, TGraficCollection *list, int64_t origin,
     }
 }
 
+// Lyrics stand centred on the text line; free texts where the painter puts
+// them (StaffTextBox).
 template <class CodeOf>
-void CollectTexts(const TBarScope &s, TStrCounterColl *list, int64_t origin, int32_t lineY, bool centred,
-                  const TFontSetting &font, int32_t height, CodeOf codeOf)
+void CollectTexts(const TBarScope &s, TStrCounterColl *list, int64_t origin, bool lyrics, CodeOf codeOf)
 {
-    const TTextMetrics *metrics = s.Scope.Fonts.Metrics;
+    const TLineTextFonts &fonts = s.Scope.Fonts;
+    const TTextMetrics *metrics = fonts.Metrics;
     if (!list || !metrics)
         return;
-    const int32_t px = TextPixelSize(*metrics, s.Scope.Zoom, height);
+    const int32_t px = lyrics ? TextPixelSize(*metrics, s.Scope.Zoom, fonts.LyricHigh) : 0;
     for (int i = 0; i < list->Count(); ++i) {
         TStrCounter &t = *list->Items(i);
         const int64_t tick = origin + t.Tick;
         if (!TickInBar(s.Bar, tick))
             continue;
-        const int32_t yOffset = CheckedAdd(lineY, t.Pos);
+        const int32_t yOffset = lyrics ? CheckedAdd(s.Staff.TextLineY(), t.Pos) : StaffTextYOffset(s.Staff, t.Pos);
         const int32_t ax = s.AnchorX(tick, t.xDelta), ay = s.AnchorY(yOffset);
-        const TLineBox box = centred ? CentredTextBox(*metrics, font, px, t.Text, ax, ay)
-                                     : TextBoxFrom(*metrics, font, px, t.Text, ax, ay);
+        const TLineBox box = lyrics ? CentredTextBox(*metrics, fonts.Lyric, px, t.Text, ax, ay)
+                                    : StaffTextBox(fonts, s.Staff, t.Text, s.Scope.Zoom, ax, ay);
         if (!box.Overlaps(s.Band))
             continue;
         TSymbolMsgInfos &info = s.Append(codeOf(t), tick, t.xDelta, yOffset, i);
         info.Obj.Text = TEventRef<TStrCounter>(&t);
         info.Text = t.Text;
         info.Verse = t.Verse;
+        info.TextScale = lyrics ? 1.0 : StaffTextScale(s.Staff);
         t.Marked = 1;
     }
 }
@@ -262,17 +265,14 @@ void CollectBar(const TBarScope &s, std::size_t firstOfLine)
     CollectNotes(s, firstOfLine);
     TPart &part = *s.Part;
     CollectSymbols(s, part.Grafics.get(), part.PartStart, ssm_Symbol);
-    const TLineTextFonts &fonts = s.Scope.Fonts;
-    CollectTexts(s, part.Strings.get(), part.PartStart, s.Staff.yFirst, false, fonts.FreeText, fonts.FreeTextHigh,
-                 [](const TStrCounter &) { return ssm_FreeText; });
+    CollectTexts(s, part.Strings.get(), part.PartStart, false, [](const TStrCounter &) { return ssm_FreeText; });
     TPrintTrackObject *print = s.Staff.PrintTrack;
     if (print && print->Strophen)
-        CollectTexts(s, part.Lyrics.get(), part.PartStart, s.Staff.TextLineY(), true, fonts.Lyric, fonts.LyricHigh,
-                     [](const TStrCounter &) { return ssm_Lyric; });
+        CollectTexts(s, part.Lyrics.get(), part.PartStart, true, [](const TStrCounter &) { return ssm_Lyric; });
     if (print) {
         const std::size_t before = s.Out.size();
         CollectSymbols(s, print->TrackGraficList.get(), 0, ssm_TrackSymbol);
-        CollectTexts(s, print->FreeTrackTextList.get(), 0, s.Staff.yFirst, false, fonts.FreeText, fonts.FreeTextHigh,
+        CollectTexts(s, print->FreeTrackTextList.get(), 0, false,
                      [](const TStrCounter &t) { return t.Macro ? ssm_MacroSymbol : ssm_TrackText; });
         for (std::size_t i = before; i < s.Out.size(); ++i)
             s.Out[i].Info.PartIndex = -1;

@@ -94,6 +94,26 @@ TLineBox TextBoxFrom(const TTextMetrics &metrics, const TFontSetting &font, int3
     return {x, y - pixelSize, x + metrics.TextWidth(font, pixelSize, text), y};
 }
 
+double StaffTextScale(const TPageLineTrackObject &staff)
+{
+    return staff.PrintTrack && staff.PrintTrack->SmallNote ? SmallStaffTextScale : 1.0;
+}
+
+int32_t StaffTextYOffset(const TPageLineTrackObject &staff, int32_t pos)
+{
+    return CheckedAdd(staff.yFirst, TruncToInt(pos * StaffTextScale(staff)));
+}
+
+TLineBox StaffTextBox(const TLineTextFonts &fonts, const TPageLineTrackObject &staff, std::string_view text,
+                      double zoom, int32_t x, int32_t y)
+{
+    const double scale = zoom * StaffTextScale(staff);
+    if (!fonts.Metrics)
+        return {x, y, x, y};
+    return TextBoxFrom(*fonts.Metrics, fonts.FreeText, TextPixelSize(*fonts.Metrics, scale, fonts.FreeTextHigh), text,
+                       x, y);
+}
+
 int32_t TextPixelSize(const TTextMetrics &metrics, double zoom, int32_t height)
 {
     return FontSizeFor96Dpi(RoundHalfEven(zoom * height), metrics.FontPixelsPerInch());

@@ -16,6 +16,7 @@ class TNoteItem;
 class TPageLineObject;
 class TPageLineTrackObject;
 class TTextMetrics;
+struct TLineTextFonts;
 
 struct TLineBox {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -36,6 +37,16 @@ TLineBox CentredTextBox(const TTextMetrics &metrics, const TFontSetting &font, i
 // A free text starting at its anchor.
 TLineBox TextBoxFrom(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize, std::string_view text,
                      int32_t x, int32_t y);
+// A free text of a staff (the part's or the staff's own) is drawn at this
+// share of the staff's size and offset on a small staff.
+constexpr double SmallStaffTextScale = 0.7;
+double StaffTextScale(const TPageLineTrackObject &staff);
+// The free text's anchor below the staff top, unzoomed, from its offset.
+int32_t StaffTextYOffset(const TPageLineTrackObject &staff, int32_t pos);
+// The free text at its anchor, in the layout's free-text font at the
+// staff's size.
+TLineBox StaffTextBox(const TLineTextFonts &fonts, const TPageLineTrackObject &staff, std::string_view text,
+                      double zoom, int32_t x, int32_t y);
 // The pixel size of a text height in layout units at the zoom.
 int32_t TextPixelSize(const TTextMetrics &metrics, double zoom, int32_t height);
 bool TickInBar(const TBarInfoObject &bar, int64_t tick);

@@ -132,12 +132,13 @@ void TMarkedList::MeasureText(TMarkedStringObj &mark, TMarkBoxMeasurer &measurer
     }
     case mkLyric:
     case mkKaraoke: box = measurer.CenteredTextBox(text); break;
-    case mkTrackText: box = measurer.GraphicTextBox(text, zoom); break;
+    // A staff's own texts are drawn at its size: 0.7 on a small staff.
+    case mkTrackText: box = measurer.GraphicTextBox(text, zoom * mark.Info.TextScale); break;
     case mkMacro:
         box = TMarkArea{0, 0, 0, 0};
         if (event->Macro) {
-            box.Width = RoundMarkValue(event->Macro->Settings.Width * zoom);
-            box.Height = RoundMarkValue(event->Macro->Settings.Height * zoom);
+            box.Width = RoundMarkValue(event->Macro->Settings.Width * zoom * mark.Info.TextScale);
+            box.Height = RoundMarkValue(event->Macro->Settings.Height * zoom * mark.Info.TextScale);
             box.Y = -box.Height;
         }
         break;

@@ -173,26 +173,28 @@ TSubSelectMode TPageLineTrackObject::HitTestItems(const TPageLineObject &line, i
         }
         return int(ssm_None);
     };
-    auto texts = [&](const TStrCounterColl *list, int64_t origin, int32_t lineY, bool centred, const TFontSetting &font,
-                     int32_t height, auto codeOf) {
+    // Lyrics stand centred on the text line; free texts where the painter
+    // puts them (StaffTextBox).
+    auto texts = [&](const TStrCounterColl *list, int64_t origin, bool lyrics, auto codeOf) {
         if (!list || !fonts.Metrics)
             return int(ssm_None);
-        const int32_t px = PixelSize(*fonts.Metrics, zoom, height);
+        const int32_t px = lyrics ? PixelSize(*fonts.Metrics, zoom, fonts.LyricHigh) : 0;
         for (int i = 0; i < list->Count(); ++i) {
             TStrCounter &t = *list->Items(i);
             const int64_t tick = origin + t.Tick;
             if (!InBar(bar, tick))
                 continue;
-            const int32_t yOffset = CheckedAdd(lineY, t.Pos);
+            const int32_t yOffset = lyrics ? CheckedAdd(TextLineY(), t.Pos) : StaffTextYOffset(*this, t.Pos);
             const int32_t ax = anchorX(tick, t.xDelta), ay = anchorY(yOffset);
-            const TBox box = centred ? CentredTextBox(*fonts.Metrics, font, px, t.Text, ax, ay)
-                                     : TextBoxFrom(*fonts.Metrics, font, px, t.Text, ax, ay);
+            const TBox box = lyrics ? CentredTextBox(*fonts.Metrics, fonts.Lyric, px, t.Text, ax, ay)
+                                    : StaffTextBox(fonts, *this, t.Text, zoom, ax, ay);
             if (!box.Holds(x, y))
                 continue;
             start(tick, t.xDelta, yOffset, i);
             info.Obj.Text = TEventRef<TStrCounter>(&t);
             info.Text = t.Text;
             info.Verse = t.Verse;
+            info.TextScale = lyrics ? 1.0 : StaffTextScale(*this);
             return codeOf(t);
         }
         return int(ssm_None);
@@ -202,14 +204,12 @@ TSubSelectMode TPageLineTrackObject::HitTestItems(const TPageLineObject &line, i
     if (part) {
         code = symbols(part->Grafics.get(), part->PartStart, ssm_Symbol);
         if (code == ssm_None)
-            code = texts(part->Strings.get(), part->PartStart, yFirst, false, fonts.FreeText, fonts.FreeTextHigh,
-                         [](const TStrCounter &) { return int(ssm_FreeText); });
+            code = texts(part->Strings.get(), part->PartStart, false, [](const TStrCounter &) { return int(ssm_FreeText); });
         if (code == ssm_None && PrintTrack && PrintTrack->Strophen)
-            code = texts(part->Lyrics.get(), part->PartStart, TextLineY(), true, fonts.Lyric, fonts.LyricHigh,
-                         [](const TStrCounter &) { return int(ssm_Lyric); });
+            code = texts(part->Lyrics.get(), part->PartStart, true, [](const TStrCounter &) { return int(ssm_Lyric); });
     }
     if (code == ssm_None && PrintTrack)
-        code = texts(PrintTrack->FreeTrackTextList.get(), 0, yFirst, false, fonts.FreeText, fonts.FreeTextHigh,
+        code = texts(PrintTrack->FreeTrackTextList.get(), 0, false,
                      [](const TStrCounter &t) { return int(t.Macro ? ssm_MacroSymbol : ssm_TrackText); });
     if (code == ssm_None && PrintTrack)
         code = symbols(PrintTrack->TrackGraficList.get(), 0, ssm_TrackSymbol);

@@ -145,6 +145,7 @@ struct TSymbolMsgInfos {
     int32_t AnchorX = 0;   // zoomed origin of the object's line in the view
     int32_t AnchorY = 0;
     int32_t ExtraHeight = 0;     // added to a measured box
+    double TextScale = 1.0;      // of a staff's free text: its size against the zoom (small staff 0.7)
     bool ChordExtension = false; // a chord with an "@" part gets a wider box
     // The slurs or ties drawn from a marked note.
     std::array<TSlurPoint, 4> Bow1{};

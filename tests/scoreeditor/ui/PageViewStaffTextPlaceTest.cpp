@@ -80,17 +80,25 @@ TEST(PageViewStaffTexts, TheDrawnTextLiesInsideTheFrameOfItsMark)
         int Track;
         int Line;
         bool FirstOfLine; // else the second bar of the line
+        bool Small;       // a small staff draws the text and its offset at 0.7
+        int32_t Pos;      // the text's offset: far enough for 0.7 of it to show
     } cases[] = {
-        {"part from the start, first bar of the page", EarlyTrack, 0, true},
-        {"part from the start, first bar of a line", EarlyTrack, 1, true},
-        {"part from the start, a later bar", EarlyTrack, 0, false},
-        {"part starting later, first bar of a line", LateTrack, 1, true},
-        {"part starting later, a later bar", LateTrack, 1, false},
+        {"part from the start, first bar of the page", EarlyTrack, 0, true, false, -30},
+        {"part from the start, first bar of a line", EarlyTrack, 1, true, false, -30},
+        {"part from the start, a later bar", EarlyTrack, 0, false, false, -30},
+        {"part starting later, first bar of a line", LateTrack, 1, true, false, -30},
+        {"part starting later, a later bar", LateTrack, 1, false, false, -30},
+        {"small staff, first bar of the page", EarlyTrack, 0, true, true, -200},
+        {"small staff, part starting later", LateTrack, 1, false, true, -200},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
         TStaffTextRig rig;
         TScorePageView &v = rig.View;
+        if (c.Small) {
+            rig.Staff(c.Track).SmallNote = true;
+            v.RelayoutScore();
+        }
         ASSERT_GT(rig.Page().Lines->Count(), c.Line);
         const int barIndex = c.FirstOfLine ? 0 : 1;
         const int32_t bar = rig.Line(c.Line).BarInfos->Items(barIndex)->BarNumber;
@@ -101,7 +109,7 @@ TEST(PageViewStaffTexts, TheDrawnTextLiesInsideTheFrameOfItsMark)
 
         // A beat into the bar, so that a bar's own x added twice shows.
         const int32_t tick = rig.Rig.Build.BarTick(bar) + rig.Rig.Build.Quarter();
-        rig.Staff(c.Track).FreeTrackTextList->Add(TStrCounter::Create(tick, false, 0, -30, Dolce()));
+        rig.Staff(c.Track).FreeTrackTextList->Add(TStrCounter::Create(tick, false, 0, c.Pos, Dolce()));
         v.RelayoutScore();
         const QImage with = v.grab().toImage();
         with.save(QStringLiteral(MV_BINARY_DIR "/page_view_staff_text.png"));
