@@ -64,17 +64,6 @@ void FillSong(TTapeSong &song)
 
 } // namespace
 
-namespace {
-
-long MinorFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-} // namespace
-
 int main()
 {
     TTapeSong song("bench");
