@@ -125,7 +125,8 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     const int keepPageIndex = data.CurrentPageIndex;
     const int32_t total = FEngine.CountLayoutBars();
     FEngine.FScale = FNoteSize;
-    int32_t next = data.GetPage(at.Page)->GetLine(at.Line)->FirstBar;
+    const int32_t reflowFirst = data.GetPage(at.Page)->GetLine(at.Line)->FirstBar;
+    int32_t next = reflowFirst;
     bool settled = false, moved = false, full = false;
     const std::vector<int32_t> oldStarts = LineStarts(data, at, lastPage + FlowPages);
     for (int p = at.Page; p < data.PageList->Count() && !settled && !full; ++p) {
@@ -179,7 +180,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     }
     FEngine.FLineWidth = keepWidth;
     if (full)
-        RelayoutFromPage(at.Page, last);
+        RelayoutFromPage(at.Page, {reflowFirst, last});
     else
         SetPageMargins(std::max(keepPageIndex, 0));
     FEngine.FScale = FNoteSize * FZoom;
@@ -260,7 +261,7 @@ void TScoreEditor::RelayoutAll()
     ShowPage(shown, true);
 }
 
-void TScoreEditor::RelayoutFromPage(int from, int32_t lastEdited)
+void TScoreEditor::RelayoutFromPage(int from, TBarRange remeasured)
 {
     if (!FScoreData)
         return;
@@ -274,14 +275,14 @@ void TScoreEditor::RelayoutFromPage(int from, int32_t lastEdited)
     const int shown = FCurrentPageNumber - 1;
     FEngine.FScale = FNoteSize;
     FEngine.UpdateLineWidth();
-    TKeptLines kept = KeepLinesAfter(from, lastEdited);
+    TKeptLines kept = KeepLines(from, remeasured);
     LayoutPagesFrom(from, &kept);
     for (auto &[bar, line] : kept)
         FEngine.ClearLineVoices(*line.Line);
     ShowPage(shown, true);
 }
 
-TScoreEditor::TKeptLines TScoreEditor::KeepLinesAfter(int from, int32_t lastEdited)
+TScoreEditor::TKeptLines TScoreEditor::KeepLines(int from, TBarRange remeasured)
 {
     TScoreData &data = *FScoreData;
     struct TOldLine {
@@ -304,7 +305,8 @@ TScoreEditor::TKeptLines TScoreEditor::KeepLinesAfter(int from, int32_t lastEdit
     std::vector<bool> keep(old.size(), false);
     for (std::size_t k = 0; whole && k < old.size(); ++k) {
         const TPageLineObject &line = *old[k].Line;
-        keep[k] = lastEdited > 0 && line.FirstBar > lastEdited && line.BarCount() > 0 &&
+        keep[k] = remeasured.Last > 0 && (line.FirstBar < remeasured.First || line.FirstBar > remeasured.Last) &&
+                  line.BarCount() > 0 &&
                   old[k].Global < FLineWidths.size();
     }
     TKeptLines kept;
