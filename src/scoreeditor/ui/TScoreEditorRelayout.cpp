@@ -127,7 +127,8 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     FEngine.FScale = FNoteSize;
     const int32_t reflowFirst = data.GetPage(at.Page)->GetLine(at.Line)->FirstBar;
     int32_t next = reflowFirst;
-    bool settled = false, moved = false, full = false;
+    // stale: lines the edit reaches may be left as they were.
+    bool settled = false, moved = false, full = false, stale = false;
     const std::vector<int32_t> oldStarts = LineStarts(data, at, lastPage + FlowPages);
     for (int p = at.Page; p < data.PageList->Count() && !settled && !full; ++p) {
         TPageObject *page = data.GetPage(p);
@@ -136,7 +137,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
             const int32_t oldFirst = line.FirstBar, oldLast = oldFirst + line.BarCount() - 1;
             const bool isExtra = p == extra.Page && j == extra.Line;
             if (next > total) {
-                full = true; // a line is left without bars
+                full = stale = true; // a line is left without bars
                 break;
             }
             // What follows the edited bars and starts where it did is as it was.
@@ -154,7 +155,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
             }
             LayoutLineAt(p, j, line, next);
             if (line.BarCount() < 1) {
-                full = true;
+                full = stale = true;
                 break;
             }
             next += line.BarCount();
@@ -180,7 +181,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     }
     FEngine.FLineWidth = keepWidth;
     if (full)
-        RelayoutFromPage(at.Page, {reflowFirst, last});
+        RelayoutFromPage(at.Page, stale ? TBarRange{reflowFirst, last} : TBarRange{reflowFirst, reflowFirst - 1});
     else
         SetPageMargins(std::max(keepPageIndex, 0));
     FEngine.FScale = FNoteSize * FZoom;
@@ -261,7 +262,7 @@ void TScoreEditor::RelayoutAll()
     ShowPage(shown, true);
 }
 
-void TScoreEditor::RelayoutFromPage(int from, TBarRange remeasured)
+void TScoreEditor::RelayoutFromPage(int from, std::optional<TBarRange> remeasured)
 {
     if (!FScoreData)
         return;
@@ -275,7 +276,7 @@ void TScoreEditor::RelayoutFromPage(int from, TBarRange remeasured)
     const int shown = FCurrentPageNumber - 1;
     FEngine.FScale = FNoteSize;
     FEngine.UpdateLineWidth();
-    TKeptLines kept = KeepLines(from, remeasured);
+    TKeptLines kept = KeepLines(from, remeasured.value_or(TBarRange{1, FEngine.CountLayoutBars()}));
     LayoutPagesFrom(from, &kept);
     for (auto &[bar, line] : kept)
         FEngine.ClearLineVoices(*line.Line);
@@ -305,7 +306,7 @@ TScoreEditor::TKeptLines TScoreEditor::KeepLines(int from, TBarRange remeasured)
     std::vector<bool> keep(old.size(), false);
     for (std::size_t k = 0; whole && k < old.size(); ++k) {
         const TPageLineObject &line = *old[k].Line;
-        keep[k] = remeasured.Last > 0 && (line.FirstBar < remeasured.First || line.FirstBar > remeasured.Last) &&
+        keep[k] = (line.FirstBar < remeasured.First || line.FirstBar > remeasured.Last) &&
                   line.BarCount() > 0 &&
                   old[k].Global < FLineWidths.size();
     }
