@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,11 +220,18 @@ private:
     int LayoutPagesFrom(int from, TKeptLines *kept = nullptr);
     // The pages from `from` on laid out again, the shown page kept: bars
     // that flow on to the end leave the pages before the edit as they were.
-    // Lines past the bar lastEdited are taken over where they fit again.
-    void RelayoutFromPage(int from, int32_t lastEdited = 0);
-    // Takes the lines of the pages from `from` on out of them; those past
-    // lastEdited are kept.
-    TKeptLines KeepLinesAfter(int from, int32_t lastEdited);
+    // A reflow names the bars an edit reached whose lines it left as they
+    // were (none when it laid all of them out again); lines starting
+    // outside them measure as they did, and are taken over where they fit
+    // again.  Without a range every line is laid out.
+    struct TBarRange {
+        int32_t First;
+        int32_t Last;
+    };
+    void RelayoutFromPage(int from, std::optional<TBarRange> remeasured = std::nullopt);
+    // Takes the lines of the pages from `from` on out of them; those not
+    // starting in the range are kept.
+    TKeptLines KeepLines(int from, TBarRange remeasured);
     // A line's slurs as a new line has them, before the one before it hands
     // its open slurs on.
     static void ClearHandedSlurs(TPageLineObject &line);

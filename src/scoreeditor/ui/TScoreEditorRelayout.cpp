@@ -125,8 +125,10 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     const int keepPageIndex = data.CurrentPageIndex;
     const int32_t total = FEngine.CountLayoutBars();
     FEngine.FScale = FNoteSize;
-    int32_t next = data.GetPage(at.Page)->GetLine(at.Line)->FirstBar;
-    bool settled = false, moved = false, full = false;
+    const int32_t reflowFirst = data.GetPage(at.Page)->GetLine(at.Line)->FirstBar;
+    int32_t next = reflowFirst;
+    // stale: lines the edit reaches may be left as they were.
+    bool settled = false, moved = false, full = false, stale = false;
     const std::vector<int32_t> oldStarts = LineStarts(data, at, lastPage + FlowPages);
     for (int p = at.Page; p < data.PageList->Count() && !settled && !full; ++p) {
         TPageObject *page = data.GetPage(p);
@@ -135,7 +137,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
             const int32_t oldFirst = line.FirstBar, oldLast = oldFirst + line.BarCount() - 1;
             const bool isExtra = p == extra.Page && j == extra.Line;
             if (next > total) {
-                full = true; // a line is left without bars
+                full = stale = true; // a line is left without bars
                 break;
             }
             // What follows the edited bars and starts where it did is as it was.
@@ -153,7 +155,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
             }
             LayoutLineAt(p, j, line, next);
             if (line.BarCount() < 1) {
-                full = true;
+                full = stale = true;
                 break;
             }
             next += line.BarCount();
@@ -179,7 +181,7 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     }
     FEngine.FLineWidth = keepWidth;
     if (full)
-        RelayoutFromPage(at.Page, last);
+        RelayoutFromPage(at.Page, stale ? TBarRange{reflowFirst, last} : TBarRange{reflowFirst, reflowFirst - 1});
     else
         SetPageMargins(std::max(keepPageIndex, 0));
     FEngine.FScale = FNoteSize * FZoom;
@@ -260,7 +262,7 @@ void TScoreEditor::RelayoutAll()
     ShowPage(shown, true);
 }
 
-void TScoreEditor::RelayoutFromPage(int from, int32_t lastEdited)
+void TScoreEditor::RelayoutFromPage(int from, std::optional<TBarRange> remeasured)
 {
     if (!FScoreData)
         return;
@@ -274,14 +276,14 @@ void TScoreEditor::RelayoutFromPage(int from, int32_t lastEdited)
     const int shown = FCurrentPageNumber - 1;
     FEngine.FScale = FNoteSize;
     FEngine.UpdateLineWidth();
-    TKeptLines kept = KeepLinesAfter(from, lastEdited);
+    TKeptLines kept = KeepLines(from, remeasured.value_or(TBarRange{1, FEngine.CountLayoutBars()}));
     LayoutPagesFrom(from, &kept);
     for (auto &[bar, line] : kept)
         FEngine.ClearLineVoices(*line.Line);
     ShowPage(shown, true);
 }
 
-TScoreEditor::TKeptLines TScoreEditor::KeepLinesAfter(int from, int32_t lastEdited)
+TScoreEditor::TKeptLines TScoreEditor::KeepLines(int from, TBarRange remeasured)
 {
     TScoreData &data = *FScoreData;
     struct TOldLine {
@@ -304,7 +306,8 @@ TScoreEditor::TKeptLines TScoreEditor::KeepLinesAfter(int from, int32_t lastEdit
     std::vector<bool> keep(old.size(), false);
     for (std::size_t k = 0; whole && k < old.size(); ++k) {
         const TPageLineObject &line = *old[k].Line;
-        keep[k] = lastEdited > 0 && line.FirstBar > lastEdited && line.BarCount() > 0 &&
+        keep[k] = (line.FirstBar < remeasured.First || line.FirstBar > remeasured.Last) &&
+                  line.BarCount() > 0 &&
                   old[k].Global < FLineWidths.size();
     }
     TKeptLines kept;

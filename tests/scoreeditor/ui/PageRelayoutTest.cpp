@@ -215,7 +215,7 @@ TEST(PageRelayout, SpacingChangesRepaginatedEqualAFullPagination)
     };
     for (const TSpacingCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        constexpr int32_t Bars = 400;
+        constexpr int32_t Bars = 640;
         TPageViewRig rig(Bars, 2);
         if (c.PageBreakBar)
             rig.Build.GlobalSymbol(rig.Build.BarTick(c.PageBreakBar), 242);
@@ -402,6 +402,7 @@ TEST(PageRelayout, ReflowsTakeOverTheLinesPastTheEditAndEqualAFullPagination)
     constexpr int32_t Bars = 640;
     constexpr int Tracks = 2;
     constexpr int EditedTrack = Tracks + 1;
+    constexpr int32_t CrowdedFirst = 10, CrowdedLast = 17;
     for (const TReflowCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TPageViewRig rig(Bars, Tracks);
@@ -445,8 +446,11 @@ TEST(PageRelayout, ReflowsTakeOverTheLinesPastTheEditAndEqualAFullPagination)
             return fast == whole && fastPage.Log() == wholePage.Log();
         };
         for (int e = 0; e < 24; ++e) {
-            const int32_t bar = std::uniform_int_distribution<int32_t>(1, Bars)(random);
-            const int32_t last = std::min(Bars, bar + std::uniform_int_distribution<int32_t>(0, 5)(random));
+            // The first edit crowds bars of the first page: every line after
+            // them moves on, many to or from the top of a page.
+            const int32_t bar = e == 0 ? CrowdedFirst : std::uniform_int_distribution<int32_t>(1, Bars)(random);
+            const int32_t last =
+                e == 0 ? CrowdedLast : std::min(Bars, bar + std::uniform_int_distribution<int32_t>(0, 5)(random));
             view.ShowPage(std::uniform_int_distribution<int>(0, view.PageCount() - 1)(random), true);
             // Every other edit crowds its bars full.
             const std::vector<TAddedNote> added = AddRemovableNotes(rig, random, bar, last, e % 2 == 0 ? 16 : 4);
