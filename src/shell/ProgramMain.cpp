@@ -149,7 +149,7 @@ int RunMelvado(int argc, char* argv[])
     const TStartWarmUp sessionBus = WarmUpSessionBus();
     SetUpApplication();
     const QStringList args = QApplication::arguments();
-    fonts.Wait(); // the music fonts are the first fonts the start asks for
+    fonts.Finish(); // the music fonts are the first fonts the start asks for
     TProgramRun run;
     if (!run.Start(args.size() > 1 ? args.at(1) : QString()))
         return run.ExitCode();

@@ -26,13 +26,28 @@ bool ThemeAsksSessionBus()
 } // namespace
 #endif
 
-TStartWarmUp::TStartWarmUp(std::function<void()> work) : FThread(std::move(work)) {}
+TStartWarmUp::TStartWarmUp(std::function<void()> work) : FState(std::make_unique<TState>())
+{
+    FState->Work = std::move(work);
+    FThread = std::thread([state = FState.get()] {
+        if (!state->Taken.exchange(true))
+            state->Work();
+    });
+}
 
-TStartWarmUp::~TStartWarmUp() { Wait(); }
-
-void TStartWarmUp::Wait()
+TStartWarmUp::~TStartWarmUp()
 {
     if (FThread.joinable())
+        FThread.join();
+}
+
+void TStartWarmUp::Finish()
+{
+    if (!FState)
+        return;
+    if (!FState->Taken.exchange(true))
+        FState->Work();
+    else if (FThread.joinable())
         FThread.join();
 }
 

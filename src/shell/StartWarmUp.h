@@ -4,23 +4,32 @@
 // work whose result is the same whoever does it first goes here: the
 // libraries it warms up guard their own first use.
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 class TStartWarmUp {
 public:
     TStartWarmUp() = default; // nothing to do
     explicit TStartWarmUp(std::function<void()> work);
-    ~TStartWarmUp(); // waits
+    ~TStartWarmUp(); // waits for the thread
     TStartWarmUp(TStartWarmUp&&) = default;
     TStartWarmUp& operator=(TStartWarmUp&&) = delete;
     TStartWarmUp(const TStartWarmUp&) = delete;
     TStartWarmUp& operator=(const TStartWarmUp&) = delete;
 
-    // Returns once the work is done (at once when there is none).
-    void Wait();
+    // Returns with the work done: waits for the thread when it has begun the
+    // work, else does it here (a busy machine may not have run the thread
+    // yet, and waiting for it would only add to the start).
+    void Finish();
 
 private:
+    struct TState {
+        std::function<void()> Work;
+        std::atomic<bool> Taken{false};
+    };
+    std::unique_ptr<TState> FState;
     std::thread FThread;
 };
 
@@ -32,5 +41,6 @@ TStartWarmUp WarmUpFontConfiguration();
 // On X and Wayland desktops the platform theme asks the session bus, once,
 // whether the desktop shows menu bars of its own, as the main window makes
 // its menu bar; a session without a bus first tries to start one.  Connected
-// ahead, after the application object, the bus is there when the theme asks.
+// ahead, after the application object, the bus is there when the theme asks
+// (Qt's bus connection waits for a connecting already under way).
 TStartWarmUp WarmUpSessionBus();

@@ -12,34 +12,42 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The work runs beside the caller; Wait and the end of the warm-up both
-// return only after it, so nothing it touches is torn down under it.
-TEST(StartWarmUpTest, WorkRunsBesideTheCallerAndIsWaitedFor)
+// Finish returns with the work done exactly once, whether the thread had
+// begun it (then Finish waits) or not (then Finish does it itself).
+TEST(StartWarmUpTest, FinishReturnsWithTheWorkDoneOnce)
 {
-    const std::thread::id caller = std::this_thread::get_id();
-    std::thread::id worker;
-    std::atomic<bool> done{false};
-    TStartWarmUp warmUp([&] {
-        worker = std::this_thread::get_id();
-        std::this_thread::sleep_for(20ms);
-        done = true;
-    });
-    warmUp.Wait();
-    EXPECT_TRUE(done);
-    EXPECT_NE(worker, caller);
-    warmUp.Wait(); // a second wait returns at once
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> runs{0};
+        TStartWarmUp warmUp([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(round % 5 * 100));
+            ++runs;
+        });
+        if (round % 2)
+            std::this_thread::sleep_for(200us); // let the thread begin first now and then
+        warmUp.Finish();
+        EXPECT_EQ(runs, 1) << round;
+        warmUp.Finish();
+        EXPECT_EQ(runs, 1) << "a second Finish does nothing; round " << round;
+    }
+}
 
+TEST(StartWarmUpTest, TheEndWaitsForTheThreadsWork)
+{
     std::atomic<bool> ended{false};
+    std::thread::id worker;
     {
-        const TStartWarmUp unwaited([&] {
+        const TStartWarmUp unfinished([&] {
+            worker = std::this_thread::get_id();
             std::this_thread::sleep_for(20ms);
             ended = true;
         });
+        std::this_thread::sleep_for(5ms); // the thread takes the work
     }
-    EXPECT_TRUE(ended) << "the end of a warm-up waits for its work";
+    EXPECT_TRUE(ended);
+    EXPECT_NE(worker, std::this_thread::get_id());
 
     TStartWarmUp none;
-    none.Wait();
+    none.Finish();
 }
 
 } // namespace
