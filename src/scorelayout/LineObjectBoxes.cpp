@@ -62,6 +62,7 @@ THeadRow HeadRow(const TPageLineTrackObject &staff, const TNoteItem &item, int v
     }
     return row;
 }
+
 // A chord stands on this share of a quarter.
 constexpr int ChordGridPerQuarter = 16;
 // The text row draws a chord this far left of its beat, and a further

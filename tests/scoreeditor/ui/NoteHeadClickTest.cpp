@@ -1,7 +1,8 @@
 // A click where a note head is drawn marks that note, in the page view and
 // in the line view, on a treble, a bass, both staves of a grand staff and a
-// small staff.  The head's pixel comes from the picture (the note drawn
-// marked against the note drawn plain), never from the hit test itself.
+// small staff, and a drag from it one step up raises it a step.  The
+// head's pixel comes from the picture (the note drawn marked against the
+// note drawn plain), never from the hit test itself.
 
 #include "DrawnChange.h"
 #include "FakeScoreHost.h"
@@ -14,11 +15,17 @@
 #include "scorelayout/TMarkedList.h"
 #include "scorelayout/TMarkedObjBase.h"
 #include "scorelayout/TNoteItem.h"
+#include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TPrintTrackObject.h"
+#include "song/TNoteCounterColl.h"
+#include "song/TPart.h"
+#include "song/TTrackHeader.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -31,17 +38,28 @@ struct THeadCase {
     uint8_t KeyType;
     bool Small;
     uint8_t Key;
+    uint8_t Raised; // one step higher in C major
 };
 
 // Keys on or between the staff lines, so that no ledger line is drawn with
 // the head: G4 on the treble's second line, F3 on the bass's fourth, C5 in
 // the upper staff of a grand staff and G2 in its lower one.
 constexpr THeadCase Cases[] = {
-    {"treble", ck_Treble, false, 67}, {"bass", ck_Bass, false, 53},       {"grand_upper", ck_Grand, false, 72},
-    {"grand_lower", ck_Grand, false, 43}, {"small_treble", ck_Treble, true, 67}, {"small_grand_lower", ck_Grand, true, 43},
+    {"treble", ck_Treble, false, 67, 69},      {"bass", ck_Bass, false, 53, 55},
+    {"grand_upper", ck_Grand, false, 72, 74},  {"grand_lower", ck_Grand, false, 43, 45},
+    {"small_treble", ck_Treble, true, 67, 69}, {"small_grand_lower", ck_Grand, true, 43, 45},
 };
 
+// A step of the staff in pixels at the view's scale of note units.
+int StepPixels(const THeadCase &c, double pixelsPerUnit)
+{
+    constexpr double StepUnits = 10, SmallFactor = 0.7;
+    return int(StepUnits * pixelsPerUnit * (c.Small ? SmallFactor : 1.0) + 0.5);
+}
+
 constexpr int32_t Bars = 4;
+constexpr int PageZoomStep = 7, LineZoomIndex = 4;
+constexpr int ScrollMargin = 100;
 // The bar whose note the test marks and clicks: not the line's first,
 // which carries the clef and key.
 constexpr int MarkedBar = 1;
@@ -58,10 +76,29 @@ struct TSongOfOneStaff {
         EnsureArrangeList(Song()).Add(std::make_unique<TRegisterObject>("Arrange", std::move(layout), rtScoreLayout));
     }
     TTapeSong &Song() { return Rig.Build.Song(); }
+    // Whether the clicked bar's note has the key.
+    bool HasNote(uint8_t key)
+    {
+        TPart *part = Song().Track(2)->PartAtBar(MarkedBar + 1);
+        int32_t on = 0, off = 0;
+        const int32_t tick = Rig.Build.BarTick(MarkedBar + 1) - part->PartStart;
+        return part->Notes->FindNoteStartingAt(tick, key, on, nullptr, off, nullptr) == 1 && on == tick;
+    }
     TPageViewRig Rig;
 };
 
-// Sets the mark flag the engine draws with on every note it drew in one
+// Pressed on the marked note, moved three steps up (past the drag's start
+// threshold, which on a page zoomed out is more than a step) and back to
+// one step up, and released there.
+void DragUp(QWidget &view, QPoint from, int stepPixels)
+{
+    constexpr int FarSteps = 3;
+    const QPoint to = from - QPoint(0, stepPixels);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&view, from - QPoint(0, FarSteps * stepPixels), -1);
+    QTest::mouseMove(&view, to, -1);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to);
+}// Sets the mark flag the engine draws with on every note it drew in one
 // bar of the staff.
 void MarkDrawnBar(TScoreBase &engine, const TPageLineObject &line, int bar, uint8_t marked)
 {
@@ -82,7 +119,7 @@ int MarkedKey(const TMarkedList &marks)
 
 } // namespace
 
-TEST(NoteHeadClick, AClickOnTheDrawnHeadMarksThatNoteInThePageView)
+TEST(NoteHeadClick, TheDrawnHeadIsMarkedByAClickAndRaisedByADragInThePageView)
 {
     for (const THeadCase &c : Cases) {
         SCOPED_TRACE(c.What);
@@ -91,10 +128,12 @@ TEST(NoteHeadClick, AClickOnTheDrawnHeadMarksThatNoteInThePageView)
         TScorePageView view(nullptr, host);
         view.resize(900, 700);
         view.SetSongAndRestoreTools(&song.Song(), 0, true);
-        view.ZoomIn();
-        view.ZoomIn();
+        // Zoomed in so far that a pixel is well below a step of a small staff.
+        while (view.ZoomStep() < std::min(PageZoomStep, view.MaxZoomIndex()))
+            view.ZoomIn();
         const TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
-        view.SetScroll(0, line.Top - 200);
+        const TBarInfoObject &bar = *line.BarInfos->Items(MarkedBar);
+        view.SetScroll(line.Left + int(bar.BarRect.Left * view.NoteSizeZoom()) - ScrollMargin, line.Top - ScrollMargin);
         const QImage plain = view.PageImage().copy();
         MarkDrawnBar(view.Core()->Engine(), line, MarkedBar, 1);
         view.RefreshView();
@@ -107,10 +146,14 @@ TEST(NoteHeadClick, AClickOnTheDrawnHeadMarksThatNoteInThePageView)
 
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, head);
         EXPECT_EQ(MarkedKey(view.MarkedObjects()), c.Key) << "at pixel " << head.x() << "," << head.y();
+
+        DragUp(view, head, StepPixels(c, view.NoteSizeZoom() * view.Zoom()));
+        EXPECT_TRUE(song.HasNote(c.Raised)) << "a step up";
+        EXPECT_FALSE(song.HasNote(c.Key));
     }
 }
 
-TEST(NoteHeadClick, AClickOnTheDrawnHeadMarksThatNoteInTheLineView)
+TEST(NoteHeadClick, TheDrawnHeadIsMarkedByAClickAndRaisedByADragInTheLineView)
 {
     for (const THeadCase &c : Cases) {
         SCOPED_TRACE(c.What);
@@ -120,6 +163,8 @@ TEST(NoteHeadClick, AClickOnTheDrawnHeadMarksThatNoteInTheLineView)
         view.resize(900, 400);
         view.SetSongAndLayout(&song.Song(), 0, 0);
         view.SetWorkMode(swm_SelectMode);
+        while (view.ZoomIndex() < LineZoomIndex)
+            view.ZoomIn();
         ASSERT_TRUE(view.Line());
         const QImage plain = view.Render();
         MarkDrawnBar(view.Core()->Engine(), *view.Line(), MarkedBar, 1);
@@ -132,6 +177,10 @@ TEST(NoteHeadClick, AClickOnTheDrawnHeadMarksThatNoteInTheLineView)
         view.MouseDown(Qt::LeftButton, Qt::NoModifier, head, false);
         view.MouseUp(Qt::LeftButton, Qt::NoModifier, head);
         EXPECT_EQ(MarkedKey(view.MarkedObjects()), c.Key) << "at pixel " << head.x() << "," << head.y();
+
+        DragUp(view, head, StepPixels(c, view.Scale()));
+        EXPECT_TRUE(song.HasNote(c.Raised)) << "a step up";
+        EXPECT_FALSE(song.HasNote(c.Key));
     }
 }
 
