@@ -13,43 +13,56 @@
 
 namespace {
 
-// The note's head position below the staff top for a clef, and whether the
-// clef's octave shift counts.
-struct THeadBase {
-    bool Placed;
-    int32_t Base;
-    bool WithShift;
-};
-
-THeadBase HeadBase(int clef, int voice, int32_t ySec)
+// The y of staff step 0 below a staff part's top line, by the clef in force
+// there: the rows the notation engine draws heads with (treble geometry for
+// every clef not listed).
+int32_t StepZeroY(int clef)
 {
     switch (clef) {
-    case ck_Treble:
-    case ck_TrebleOctaveDown:
-    case ck_TrebleOctaveUp:
-    case ck_TrebleOverTab:
-        return {true, 370, true};
-    case ck_Grand:
-        return {true, voice <= 3 ? 370 : 250 + ySec, true};
     case ck_Bass:
     case ck_BassOctaveDown:
-    case ck_BassOverTab:
-        return {true, 250, true};
-    case ck_Alto:
-        return {true, 310, true};
-    case ck_Tenor:
-        return {true, 290, true};
-    case ck_Drums:
-    case ck_Accordion:
-        return {true, 370, false};
-    default:
-        return {false, 0, false};
+    case ck_BassOverTab: return 270;
+    case ck_Alto: return 330;
+    case ck_Tenor: return 310;
+    default: return 390;
     }
 }
 
+// Where the engine draws the heads of a voice: the staff part (the lower
+// staff of a grand staff for voices 5-8), the clef in force at the note on
+// that part and its octave shift in steps.
+struct THeadRow {
+    bool Lower = false;
+    int Clef = ck_Treble;
+    int32_t Shift = 0;
+};
+
 constexpr int32_t HeadLeft = -15, HeadRight = 35, HeadHalfHeight = 10;
 constexpr int32_t StepUnits = 10;
+// A head's glyph stands on its step's y: its middle is one step higher.
+constexpr int32_t HeadCentreLift = 10;
 constexpr int FirstSecondStaffVoice = 5;
+// Heads and steps of a staff printed small shrink by this factor.
+constexpr double SmallStaffFactor = 0.7;
+
+THeadRow HeadRow(const TPageLineTrackObject &staff, const TNoteItem &item, int voice)
+{
+    THeadRow row;
+    const int kind = staff.StaffType();
+    row.Lower = kind == ck_Grand && voice >= FirstSecondStaffVoice;
+    // A grand staff's parts are drawn as a treble and a bass staff.
+    const int partClef = kind == ck_Grand ? (row.Lower ? ck_Bass : ck_Treble) : kind;
+    row.Clef = partClef;
+    if (staff.PrintTrack) {
+        bool lowerStaff = false;
+        const int clef = staff.PrintTrack->GetClefAtTick(true, row.Lower, partClef, item.Tick, false, lowerStaff,
+                                                         row.Shift);
+        if (clef >= 0 && clef <= ck_Accordion)
+            row.Clef = clef;
+    }
+    return row;
+}
+
 // A chord stands on this share of a quarter.
 constexpr int ChordGridPerQuarter = 16;
 // The text row draws a chord this far left of its beat, and a further
@@ -149,26 +162,33 @@ TLineBox TextRowBox(const TTextMetrics &metrics, const TFontSetting &font, int32
     return {left, top, CheckedAdd(left, w), CheckedAdd(top, em)};
 }
 
+double StaffStepScale(const TPrintTrackObject *track, double zoom)
+{
+    return track && track->SmallNote ? SmallStaffFactor * zoom : zoom;
+}
+
 TNoteHeadPlace NoteHeadPlace(const TPageLineTrackObject &staff, const TPageLineObject &line, TBarInfoObject &bar,
                              const TNoteItem &item, int voice, double zoom)
 {
-    int clef = staff.StaffType();
-    int32_t shift = 0;
-    if (staff.PrintTrack) {
-        bool lower = false;
-        clef = staff.PrintTrack->GetClefAtTick(true, voice >= FirstSecondStaffVoice, staff.PrintTrack->KeyType,
-                                               item.Tick, false, lower, shift);
-    }
-    const THeadBase base = HeadBase(clef, voice, staff.ySec);
+    // Measured as the notation engine draws the head: from the top line of
+    // the staff part, in the staff's own size, so that a click on the drawn
+    // head finds it.
+    const THeadRow row = HeadRow(staff, item, voice);
+    const double headScale = StaffStepScale(staff.PrintTrack, zoom);
+    const double topLine = zoom * staff.yFirst + (row.Lower ? headScale * staff.ySec : 0.0);
     TNoteHeadPlace place;
     place.TickX = bar.TickToX(item.Tick, line.BarInfos && line.BarInfos->Proportional);
     const int32_t headX = CheckedAdd(line.Left, LineZoomTimes(zoom, int64_t(place.TickX) + item.XDelta()));
-    const int32_t step = item.Key + (base.WithShift ? shift : 0);
-    place.HeadY = base.Placed
-                      ? CheckedAdd(staff.StaffTop, LineZoomTimes(zoom, base.Base - int64_t(StepUnits) * step))
-                      : staff.StaffTop;
-    place.Box = {headX + LineZoomTimes(zoom, HeadLeft), place.HeadY - LineZoomTimes(zoom, HeadHalfHeight),
-                 headX + LineZoomTimes(zoom, HeadRight), place.HeadY + LineZoomTimes(zoom, HeadHalfHeight)};
+    const int64_t step = int64_t(item.Key) + row.Shift;
+    // A tablature draws fret numbers, no heads.
+    place.HeadY = row.Clef == ck_Tab
+                      ? staff.StaffTop
+                      : CheckedAdd(CheckedAdd(staff.StaffTop, TruncToInt(topLine)),
+                                   RoundHalfEven(double(StepZeroY(row.Clef) - HeadCentreLift - StepUnits * step) *
+                                                 headScale));
+    const int32_t halfHeight = RoundHalfEven(HeadHalfHeight * headScale);
+    place.Box = {headX + LineZoomTimes(zoom, HeadLeft), place.HeadY - halfHeight,
+                 headX + LineZoomTimes(zoom, HeadRight), place.HeadY + halfHeight};
     return place;
 }
 

@@ -15,6 +15,7 @@ class TGraficCharCounter;
 class TNoteItem;
 class TPageLineObject;
 class TPageLineTrackObject;
+class TPrintTrackObject;
 class TTextMetrics;
 struct TLineTextFonts;
 
@@ -60,7 +61,12 @@ int32_t ChordDrawnTick(int32_t tick);
 TLineBox TextRowBox(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize, int32_t fontHeight,
                     double zoom, bool chord, std::string_view text, int32_t x, int32_t y);
 
-// A note head of a staff's voice in a bar.
+// The scale a staff's heads and steps are drawn at: the zoom, shrunk on a
+// staff printed small.
+double StaffStepScale(const TPrintTrackObject *track, double zoom);
+
+// A note head of a staff's voice in a bar: the box around the drawn head
+// and the y of its middle.
 struct TNoteHeadPlace {
     TLineBox Box;
     int32_t HeadY = 0;

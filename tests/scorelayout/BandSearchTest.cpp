@@ -77,8 +77,9 @@ protected:
 
 TEST_F(BandSearch, NotesAndTheirTiedPieces)
 {
-    // The C5's head spans x 481..531 and y 1060..1080; the D5's pieces lie
-    // at x 701..751 and 801..851, y 1080..1100.
+    // The staff's top line lies 100 below its top: the C5's head spans
+    // x 481..531 and y 1170..1190; the D5's pieces lie at x 701..751 and
+    // 801..851, y 1190..1210.
     struct TCase {
         const char *what;
         TLineBox band;
@@ -86,12 +87,12 @@ TEST_F(BandSearch, NotesAndTheirTiedPieces)
         TNoteItem *note;            // of the first record
         std::vector<TNoteItem *> tied;
     } cases[] = {
-        {"inside the C5", {490, 1065, 500, 1075}, {480}, c5, {}},
-        {"only touching its right edge", {531, 1060, 600, 1080}, {}, nullptr, {}},
-        {"over a rest alone", {562, 1040, 620, 1100}, {}, nullptr, {}},
-        {"the first piece", {710, 1085, 720, 1095}, {700}, tiedOut, {tiedIn}},
-        {"the second piece", {810, 1085, 820, 1095}, {700}, tiedIn, {tiedOut}},
-        {"both pieces: one record", {700, 1080, 860, 1100}, {700}, tiedOut, {tiedIn}},
+        {"inside the C5", {490, 1175, 500, 1185}, {480}, c5, {}},
+        {"only touching its right edge", {531, 1170, 600, 1190}, {}, nullptr, {}},
+        {"over a rest alone", {562, 1150, 620, 1210}, {}, nullptr, {}},
+        {"the first piece", {710, 1195, 720, 1205}, {700}, tiedOut, {tiedIn}},
+        {"the second piece", {810, 1195, 820, 1205}, {700}, tiedIn, {tiedOut}},
+        {"both pieces: one record", {700, 1190, 860, 1210}, {700}, tiedOut, {tiedIn}},
         {"all of the bar line", {0, 900, 1200, 1300}, {480, 700}, c5, {}},
         {"beyond the line's reach", {0, 2200, 1200, 2300}, {}, nullptr, {}},
     };
@@ -116,7 +117,7 @@ TEST_F(BandSearch, NotesAndTheirTiedPieces)
         EXPECT_EQ(tied, c.tied) << c.what;
         EXPECT_EQ(c.note->Marked, 1) << c.what;
     }
-    const auto c5Record = Search({490, 1065, 500, 1075}).at(0).Info;
+    const auto c5Record = Search({490, 1175, 500, 1185}).at(0).Info;
     EXPECT_EQ(c5Record.Key, 72);
     EXPECT_EQ(c5Record.Velocity, 90);
     EXPECT_EQ(c5Record.Length, 96);
@@ -126,7 +127,7 @@ TEST_F(BandSearch, NotesAndTheirTiedPieces)
     EXPECT_EQ(c5Record.PageLine, 0);
     EXPECT_NE(c5Record.EventList, nullptr);
     scope.WantPageLine = true;
-    EXPECT_EQ(Search({490, 1065, 500, 1075}).at(0).Info.PageLine, 4);
+    EXPECT_EQ(Search({490, 1175, 500, 1185}).at(0).Info.PageLine, 4);
 }
 
 TEST_F(BandSearch, EveryCollectorOnlyWhereTheStaffShowsIt)
@@ -174,7 +175,8 @@ TEST_F(BandSearch, EveryCollectorOnlyWhereTheStaffShowsIt)
 TEST_F(BandSearch, ATieOverThreeBarsGathersEveryPieceOfTheLine)
 {
     // An E5 from 300 over the whole second bar into the third, on the
-    // second staff (top 1250): its head at step 32 lies 50 below the top.
+    // second staff (top 1250, top line 1350): its head at step 32 lies 60
+    // below the top line.
     builder.Track(3).Part(1, 3).Note(300, 600, 76);
     auto &v1 = line.Staves[1]->Voice(1).BarNotes;
     TNoteItem &first = Item(*v1.AddNew<TBarNoteObject>(nullptr, 1, 384, 0, 0), 300, 384, 32, 76, nfNote | nfTiedOut);
@@ -187,8 +189,8 @@ TEST_F(BandSearch, ATieOverThreeBarsGathersEveryPieceOfTheLine)
         TNoteItem *note;
         std::vector<TNoteItem *> tied;
     } cases[] = {
-        {"the first piece", {320, 1295, 330, 1305}, &first, {&middle, &last}},
-        {"the last piece", {820, 1295, 830, 1305}, &last, {&middle, &first}},
+        {"the first piece", {320, 1405, 330, 1415}, &first, {&middle, &last}},
+        {"the last piece", {820, 1405, 830, 1415}, &last, {&middle, &first}},
     };
     for (const auto &c : cases) {
         const auto found = Search(c.band);

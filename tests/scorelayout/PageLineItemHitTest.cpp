@@ -73,7 +73,8 @@ TEST_F(LineItemHits, NoteHeads)
     auto &v1 = Staff(0).Voice(1).BarNotes;
     v1.AddNew<TBarNoteObject>(nullptr, 1, 384, 0, 0);
     TBarNoteObject &bar = *v1.AddNew<TBarNoteObject>(nullptr, 2, 768, 0, 384);
-    // Step 30 in the treble clef: 370 - 300 = 70 below the staff top.
+    // Step 30, the treble's bottom line, 80 below the top line: the head's
+    // middle lies 180 below the staff top.
     TNoteItem &note = AddItem(bar, 480, 30, 72, nfNote, &c5);
     AddItem(bar, 600, 30, RestKey, nfRest);
     // Voice 5 belongs to the lower staff of a grand staff only.
@@ -85,13 +86,13 @@ TEST_F(LineItemHits, NoteHeads)
         int32_t x, y;
         TSubSelectMode code;
     } cases[] = {
-        {496, 1070, ssm_Noten}, {481, 1060, ssm_Noten}, {531, 1080, ssm_Noten}, {480, 1070, ssm_None},
-        {532, 1070, ssm_None},  {496, 1081, ssm_None},  {616, 1070, ssm_None}, {716, 1070, ssm_None},
+        {496, 1180, ssm_Noten}, {481, 1170, ssm_Noten}, {531, 1190, ssm_Noten}, {480, 1180, ssm_None},
+        {532, 1180, ssm_None},  {496, 1191, ssm_None},  {616, 1180, ssm_None}, {716, 1180, ssm_None},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Staff(0).HitTestNotes(line, 0, Bar(1), c.x, c.y, 1.0, info), c.code) << c.x << "," << c.y;
 
-    ASSERT_EQ(Staff(0).HitTestNotes(line, 0, Bar(1), 496, 1070, 1.0, info), ssm_Noten);
+    ASSERT_EQ(Staff(0).HitTestNotes(line, 0, Bar(1), 496, 1180, 1.0, info), ssm_Noten);
     EXPECT_EQ(info.Note.Get(), &note);
     EXPECT_EQ(info.Tick, 480);
     EXPECT_EQ(info.Voice, 1);
@@ -102,18 +103,19 @@ TEST_F(LineItemHits, NoteHeads)
     EXPECT_EQ(info.AnchorY, 1000);
     EXPECT_TRUE(info.TiedNotes.empty());
     // Another bar of the line holds none of these notes.
-    EXPECT_EQ(Staff(0).HitTestNotes(line, 0, Bar(2), 496, 1070, 1.0, info), ssm_None);
+    EXPECT_EQ(Staff(0).HitTestNotes(line, 0, Bar(2), 496, 1180, 1.0, info), ssm_None);
 
-    // At zoom 2 the head is 100 wide and 40 high.
+    // At zoom 2 the head is 100 wide and 40 high, its middle 2 x 180 below
+    // the staff top.
     TPageLineObject wide{1, 0, Bars(3), tracks.get(), nullptr, 0, 1000, 900, 2.0};
     for (const auto &b : *wide.BarInfos)
         b->NotesWidth = 384;
     wide.Staves[0]->Voice(1).BarNotes.AddNew<TBarNoteObject>(nullptr, 1, 384, 0, 0);
     AddItem(*wide.Staves[0]->Voice(1).BarNotes.AddNew<TBarNoteObject>(nullptr, 2, 768, 0, 384), 480, 30, 72,
             nfNote);
-    EXPECT_EQ(wide.Staves[0]->HitTestNotes(wide, 0, *wide.BarInfos->Items(1), 992 + 69, 1140 + 19, 2.0, info),
+    EXPECT_EQ(wide.Staves[0]->HitTestNotes(wide, 0, *wide.BarInfos->Items(1), 992 + 69, 1360 + 19, 2.0, info),
               ssm_Noten);
-    EXPECT_EQ(wide.Staves[0]->HitTestNotes(wide, 0, *wide.BarInfos->Items(1), 992 + 71, 1140, 2.0, info), ssm_None);
+    EXPECT_EQ(wide.Staves[0]->HitTestNotes(wide, 0, *wide.BarInfos->Items(1), 992 + 71, 1360, 2.0, info), ssm_None);
 }
 
 TEST_F(LineItemHits, TiedNotesAreCollectedUpToTheTiesEnd)
@@ -129,7 +131,7 @@ TEST_F(LineItemHits, TiedNotesAreCollectedUpToTheTiesEnd)
     TNoteItem &after = AddItem(third, 768, 30, 72, nfNote | nfTiedIn);
     AddItem(third, 900, 30, 72, nfNote | nfTiedIn);               // past the tie's end
 
-    ASSERT_EQ(Staff(0).HitTestNotes(line, 0, Bar(1), 416, 1070, 1.0, info), ssm_Noten);
+    ASSERT_EQ(Staff(0).HitTestNotes(line, 0, Bar(1), 416, 1180, 1.0, info), ssm_Noten);
     EXPECT_EQ(info.Note.Get(), &hit);
     ASSERT_EQ(info.TiedNotes.size(), 2u);
     EXPECT_EQ(info.TiedNotes[0].Get(), &before);

@@ -11,6 +11,7 @@
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/NotePositions.h"
 #include "drawing/StaffPosition.h"
+#include "scorelayout/LineObjectBoxes.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/THarmonicaLayout.h"
 #include "scorelayout/TPageLineObject.h"
@@ -53,7 +54,8 @@ int32_t TScoreEditorBase::StaffPosition(int32_t y, int32_t tick, const TPrintTra
     int32_t shift = 0;
     const int clef = track.GetClefAtTick(true, false, track.KeyType, tick, false, lower, shift);
     const int semitones = shift == -OctaveSteps ? -OctaveSemitones : shift == OctaveSteps ? OctaveSemitones : 0;
-    const double zoom = FZoom > 0 ? FZoom : 1.0;
+    // Steps measured at the size the staff's heads are drawn, small or not.
+    const double zoom = StaffStepScale(&track, FZoom > 0 ? FZoom : 1.0);
     const bool grand = clef == ClefGrand || track.KeyType == KeyTypeGrand;
     bool upper = true;
     if (grand) {
