@@ -67,19 +67,25 @@ QRect ChangedPixels(const QImage &a, const QImage &b)
 }
 
 // The placed global symbol's mark has the frame and the record a click on
-// the symbol gives, and the symbol drawn (the page against the bare one,
-// without marks) lies inside that frame.
-void CheckMarkedAsAClickMarksIt(THitRig &rig, const TMarkedSymbolObj &mark, const QImage &bare)
+// the symbol gives, and that frame lies on the symbol as drawn, give or
+// take a bar line's inset (not at its tick's x inside the bar).
+void CheckMarkedAsAClickMarksIt(THitRig &rig, const TMarkedSymbolObj &mark)
 {
     TScorePageView &v = rig.View;
     const TMarkArea box = mark.Box;
     const TSymbolMsgInfos record = mark.Info;
     const QImage marked = v.PageImage().copy();
     v.UnmarkAll(true);
-    const QRect drawn = ChangedPixels(bare, v.PageImage());
+    // A marked symbol is drawn in the marks' colour: the pixels that
+    // change with the mark are the symbol's own.
+    const QRect drawn = ChangedPixels(marked, v.PageImage());
     const QRect frame = QRect(PixelOf(v, {box.X, box.Y}), PixelOf(v, {box.X + box.Width, box.Y + box.Height}));
     EXPECT_FALSE(drawn.isEmpty()) << "the symbol is drawn";
-    EXPECT_TRUE(frame.adjusted(-1, -1, 1, 1).intersects(drawn))
+    // The frame is the symbol's small box at its bar edge; the painter
+    // draws some bar lines a few units before that edge (the double bar 13).
+    constexpr int32_t BarLineInset = 20;
+    const int slack = TruncToInt(BarLineInset * v.Zoom()) + 1;
+    EXPECT_TRUE(frame.adjusted(-slack, -1, slack, 1).intersects(drawn))
         << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << ", frame "
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     v.SetWorkMode(swm_SelectMode);
@@ -326,7 +332,6 @@ TEST(PageViewSymbolInsert, ArrangementSymbolsGoToTheNearerBarEdgeOfTheLayout)
         const std::string cycle = CheckUndoRedoCycle(
             rig.Song(),
             [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
-                const QImage bare = v.PageImage().copy();
                 QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
                 const auto placed = SymbolsOfCode(Globals(rig), code);
                 EXPECT_EQ(placed.size(), 1u);
@@ -341,7 +346,7 @@ TEST(PageViewSymbolInsert, ArrangementSymbolsGoToTheNearerBarEdgeOfTheLayout)
                                        : nullptr;
                 EXPECT_TRUE(mark && !placed.empty() && mark->Info.Obj.Symbol.Get() == placed.front());
                 if (mark)
-                    CheckMarkedAsAClickMarksIt(rig, *mark, bare);
+                    CheckMarkedAsAClickMarksIt(rig, *mark);
                 v.SelectArrangeTool(c.Button);
                 return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
             },
