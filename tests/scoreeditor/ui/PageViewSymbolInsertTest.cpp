@@ -239,7 +239,8 @@ TEST(PageViewSymbolInsert, AHeldDynamicFollowsThePointerToTheNoteItIsReleasedAt)
             EXPECT_TRUE(anchor.has_value()) << "the anchor line follows too";
             if (anchor) {
                 const int quarterPixels = (to.x() - from.x()) / 6;
-                EXPECT_LT(std::abs(anchor->first.x() - to.x()), quarterPixels) << "from the snap point under the pointer";
+                EXPECT_LT(std::abs(anchor->first.x() - to.x()), quarterPixels)
+                    << "from the snap point under the pointer";
                 EXPECT_LT(std::abs(anchor->second.x() - to.x()), quarterPixels) << "to the symbol beside it";
                 // Painted over the page: the view differs from the page
                 // along the line.
