@@ -216,7 +216,7 @@ void CollectGlobalSymbols(const TBarScope &s)
         TSymbolMsgInfos &info = s.Append(ssm_GlobalSymbol, g.Tick - int64_t(s.Bar.StartTick), g.xDelta,
                                          place.YOffset, i);
         info.TickX = place.TickX;
-        info.OffsetX = place.TickX + g.xDelta;
+        info.OffsetX = place.X;
         info.Obj.Symbol = TEventRef<TGraficCharCounter>(&g);
         info.Text = std::string(1, char(g.Char));
         info.Track = -1;

@@ -201,12 +201,16 @@ TGlobalSymbolPlace GlobalSymbolPlace(const TPageLineObject &line, TBarInfoObject
     const uint8_t code = symbol.Char;
     TGlobalSymbolPlace place;
     place.TickX = bar.TickToX(symbol.Tick, proportional);
-    // Bar edges, like tick positions, count from the line's left edge.
-    int32_t ax = AtTick(code)     ? CheckedAdd(line.Left, LineZoomTimes(zoom, int64_t(place.TickX) + symbol.xDelta))
-                 : AtBarEnd(code) ? CheckedAdd(line.Left, LineZoomTimes(zoom, bar.BarRect.Right))
-                                  : CheckedAdd(line.Left, LineZoomTimes(zoom, bar.BarRect.Left));
+    // Bar edges, like tick positions, count from the line's left edge; a
+    // closing bar line is drawn where the bar's notes end, before half the
+    // space after them.
+    int32_t x = AtTick(code)     ? CheckedAdd(place.TickX, symbol.xDelta)
+                : AtBarEnd(code) ? CheckedSub(bar.BarRect.Right, bar.SpaceAfter / 2)
+                                 : bar.BarRect.Left;
     if (code == RepeatStartCode && firstBar)
-        ax = CheckedAdd(ax, LineZoomTimes(zoom, int64_t(bar.LeftOffset) - bar.SavedLeftOffset - RepeatStartInset));
+        x = CheckedAdd(x, CheckedSub(CheckedSub(bar.LeftOffset, bar.SavedLeftOffset), RepeatStartInset));
+    place.X = x;
+    const int32_t ax = CheckedAdd(line.Left, LineZoomTimes(zoom, x));
     place.YOffset = OnChordLine(code) ? staff.ChordLineY() : CheckedAdd(staff.yFirst, symbol.yPos);
     place.Box = SymbolBox(symbol, zoom, ax, CheckedAdd(staff.StaffTop, LineZoomTimes(zoom, place.YOffset)));
     if (SpansStaves(code) && line.Staves.Count() >= 2) {

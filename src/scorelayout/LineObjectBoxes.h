@@ -79,6 +79,7 @@ TNoteHeadPlace NoteHeadPlace(const TPageLineTrackObject &staff, const TPageLineO
 struct TGlobalSymbolPlace {
     TLineBox Box;
     int32_t TickX = 0;
+    int32_t X = 0;           // where it is drawn, from the line's left edge, unzoomed
     int32_t YOffset = 0;     // above the staff top, unzoomed
     int32_t ExtraHeight = 0; // of a symbol spanning the staves, unzoomed
 };

@@ -274,34 +274,47 @@ TSubSelectMode TPageLineObject::HitTestGlobalSymbols(TBarInfoObject &bar, int32_
 {
     if (staffIndex < 0 || staffIndex >= Staves.Count())
         return ssm_None;
-    const TPageLineTrackObject &staff = *Staves[staffIndex];
     for (int i = 0; i < globals.Count(); ++i) {
         TGraficCharCounter &s = *globals.Items(i);
         if (!InBar(bar, s.Tick))
             continue;
         const TGlobalSymbolPlace place = GlobalSymbolPlace(*this, bar, staffIndex, s, zoom);
-        const TBox &box = place.Box;
-        const int32_t tickX = place.TickX;
-        const int32_t yOffset = place.YOffset;
-        const int32_t extra = place.ExtraHeight;
-        const uint8_t code = s.Char;
-        if (!box.Holds(x, y))
+        if (!place.Box.Holds(x, y))
             continue;
-        info = TSymbolMsgInfos{};
-        info.Tick = s.Tick;
-        info.Obj.Symbol = TEventRef<TGraficCharCounter>(&s);
-        info.Text = std::string(1, char(code));
-        info.Voice = i;
-        info.TickX = tickX;
-        info.OffsetX = tickX + s.xDelta;
-        info.OffsetY = yOffset;
-        info.Track = -1;
-        info.PartIndex = -1;
-        info.NoteIndex = staffIndex;
-        info.AnchorX = Left;
-        info.AnchorY = staff.StaffTop;
-        info.ExtraHeight = extra;
+        info = GlobalSymbolRecord(staffIndex, s, i, place);
         return ssm_GlobalSymbol;
     }
     return ssm_None;
+}
+
+bool TPageLineObject::GlobalSymbolRecordAt(TBarInfoObject &bar, int staffIndex, const TGraficCollection &globals,
+                                           const TGraficCharCounter &symbol, double zoom, TSymbolMsgInfos &info) const
+{
+    const int index = globals.IndexOf(&symbol);
+    if (index < 0 || staffIndex < 0 || staffIndex >= Staves.Count() || !InBar(bar, symbol.Tick))
+        return false;
+    TGraficCharCounter &s = *globals.Items(index);
+    info = GlobalSymbolRecord(staffIndex, s, index, GlobalSymbolPlace(*this, bar, staffIndex, s, zoom));
+    return true;
+}
+
+TSymbolMsgInfos TPageLineObject::GlobalSymbolRecord(int staffIndex, TGraficCharCounter &s, int index,
+                                                    const TGlobalSymbolPlace &place) const
+{
+    TSymbolMsgInfos info;
+    info.Tick = s.Tick;
+    info.Obj.Symbol = TEventRef<TGraficCharCounter>(&s);
+    info.Text = std::string(1, char(s.Char));
+    info.Voice = index;
+    info.TickX = place.TickX;
+    // The mark's frame stands where the symbol is drawn.
+    info.OffsetX = place.X;
+    info.OffsetY = place.YOffset;
+    info.Track = -1;
+    info.PartIndex = -1;
+    info.NoteIndex = staffIndex;
+    info.AnchorX = Left;
+    info.AnchorY = Staves[staffIndex]->StaffTop;
+    info.ExtraHeight = place.ExtraHeight;
+    return info;
 }

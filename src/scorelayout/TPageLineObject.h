@@ -15,6 +15,7 @@
 #include <memory>
 
 class TGraficCollection;
+struct TGlobalSymbolPlace;
 class TLineInfoObject;
 class TMidiMsg;
 class TNoteItem;
@@ -98,6 +99,10 @@ public:
     // The layout's global symbols of the bar, placed at the staff.
     TSubSelectMode HitTestGlobalSymbols(TBarInfoObject &bar, int32_t x, int32_t y, int staffIndex,
                                         const TGraficCollection &globals, double zoom, TSymbolMsgInfos &info) const;
+    // The record a hit on a global symbol of the list gives when its tick
+    // lies in the bar; false when it lies elsewhere or is not in the list.
+    bool GlobalSymbolRecordAt(TBarInfoObject &bar, int staffIndex, const TGraficCollection &globals,
+                              const TGraficCharCounter &symbol, double zoom, TSymbolMsgInfos &info) const;
 
     int32_t FirstBar = 0;
     int32_t StartTick = 0, EndTick = 0;
@@ -106,6 +111,8 @@ public:
     std::unique_ptr<TBarInfoColl> BarInfos;
 
 private:
+    TSymbolMsgInfos GlobalSymbolRecord(int staffIndex, TGraficCharCounter &symbol, int index,
+                                       const TGlobalSymbolPlace &place) const;
     TPageLineTrackObject *FirstStaffHolding(int32_t y) const;
     int BarZone(const TBarInfoObject &bar, int32_t x, double zoom) const;
 };

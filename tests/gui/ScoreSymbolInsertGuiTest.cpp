@@ -3,7 +3,8 @@
 // the first staff, then a repeat sign from the symbol macros of the menu
 // beside the palette, clicked onto the staff; Edit > Undo takes each back.
 // A marked crescendo's handle shows the stretch while it is dragged, and a
-// repeat sign of the arrangement palette is the mark once placed.
+// repeat sign of the arrangement palette is the mark once placed.  A
+// dynamic held on the staff follows the pointer to where it is let go.
 #include "GuiDriver.h"
 #include "ScorePagePixels.h"
 
@@ -22,6 +23,7 @@
 #include "song/TPart.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 #include "song/TTrackHeader.h"
 
 #include <QAction>
@@ -30,6 +32,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -235,6 +238,67 @@ TEST_F(TGuiTest, ACrescendosHandleShowsItsStretchAndAPlacedRepeatSignIsMarked)
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreRepeatSignPlaced")).isEmpty());
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(repeats(), signs) << "the repeat sign undone";
+}
+
+// A dynamic of the dynamics palette pressed below the melody staff at its
+// first note and held while the pointer goes on to the right: it follows
+// the pointer, with its anchor line, and stands where it is let go;
+// Edit > Undo takes it away.
+TEST_F(TGuiTest, AHeldDynamicFollowsThePointerAndStandsWhereItIsReleased)
+{
+    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
+    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+    ASSERT_NE(form, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    constexpr int PianoButton = 1;
+    ClickButton(*form->Grid(pgPalettes), DynamicsPalette);
+    ClickButton(*form->Grid(pgSymbols), PianoButton);
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_GraficSymbole);
+    const uint8_t code = view->ScreenGraficSymbol();
+    const auto ticks = [&] {
+        std::vector<int32_t> out;
+        for (int t = 1; t <= TrackSlotCount; ++t)
+            if (const TTrackHeader *track = song.Track(t); track && track->PartList)
+                for (const auto &part : *track->PartList)
+                    for (int i = 0; part->Grafics && i < part->Grafics->Count(); ++i)
+                        if (const TGraficCharCounter &g = *part->Grafics->Items(i); g.Char == code)
+                            out.push_back(g.Tick + part->PartStart);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<int32_t> before = ticks();
+    // Below the melody staff at its first note, then a sixth of the view
+    // further right.
+    const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
+    ASSERT_TRUE(note.has_value()) << "no note under any pixel of the first bars";
+    const TPageLineTrackObject &staff = *view->Core()->ScoreData()->CurrentPage->Lines->First()->Staves.First();
+    const QPoint from = PixelInside(*view, {view->PagePoint(*note).x(), staff.StaffBottom - 10});
+    const QPoint to = from + QPoint(view->width() / 6, 0);
+    const auto added = [&] {
+        std::vector<int32_t> now = ticks(), out;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(out));
+        return out;
+    };
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    const std::vector<int32_t> pressed = added();
+    ASSERT_EQ(pressed.size(), 1u) << "the press places it";
+    QTest::mouseMove(view, to);
+    const std::vector<int32_t> held = added();
+    ASSERT_EQ(held.size(), 1u) << "held, it stands once";
+    EXPECT_GT(held.front(), pressed.front() + TickerResolution().Quarter) << "held, it follows the pointer";
+    const auto anchor = view->AnchorLine();
+    ASSERT_TRUE(anchor.has_value()) << "the anchor line follows it";
+    EXPECT_LT(std::abs(anchor->first.x() - to.x()), std::abs(anchor->first.x() - from.x()))
+        << "from a snap point near the pointer";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreDynamicHeld")).isEmpty());
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(added(), held) << "it stands where it was let go";
+    EXPECT_TRUE(view->MarkedObjects().HasKind(mkSymbol));
+    ASSERT_TRUE(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled());
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_EQ(ticks(), before) << "the dynamic undone";
 }
 
 } // namespace score_symbol_insert_gui_test

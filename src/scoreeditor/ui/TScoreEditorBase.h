@@ -380,6 +380,9 @@ public:
     // that places a symbol, text or macro at the point (LocateStaffAt):
     // pixelX is the pointer's x in the view, the mark tool's first length.
     bool InsertMouseDown(int32_t x, int32_t y, int pixelX);
+    // The tool's object put at the located point, with its anchor line;
+    // the press point stays.
+    bool BeginInsertAt(int32_t x, int32_t y, int pixelX);
     // With the button held: a stretched symbol stretches to the point, any
     // other placed object follows it.
     void InsertMouseMove(int32_t x, int32_t y, bool located);
@@ -834,13 +837,17 @@ public:
 private:
     void KeepAnchor();
     void PaintResizePreview(QPainter &painter);
-    // Where the mark of an arrangement symbol placed in the current bar
-    // lies, as the hit test would find it.
-    void PlaceArrangeMark(TGraficCharCounter &symbol);
-    // The mark a relayout took away given back to the arrangement symbol
-    // placed (its record and kind) in the layout bar, on the staff of the
-    // record's staff index.
-    void RemarkArrangeSymbol(const TSymbolMsgInfos &placed, TSubSelectMode kind, int32_t barNumber);
+    // Where the mark of a staff-bound arrangement symbol placed in the
+    // current bar lies, as the hit test would find it.
+    void PlaceArrangeMark(const TGraficCharCounter &symbol);
+    // The mark a relayout took away given back to the staff-bound
+    // arrangement symbol placed (its record) in the layout bar, on the
+    // staff of the record's staff index.
+    void RemarkStaffArrangeSymbol(const TSymbolMsgInfos &placed, int32_t barNumber);
+    // The placed global symbol marked as a click on it marks it: in the
+    // bar of the current page that holds its tick, on the staff of the
+    // index; unmarked when no line of the page shows it.
+    void MarkPlacedGlobalSymbol(const TGraficCharCounter &symbol, int staffIndex);
     bool FAnchorShown = false;
     bool FResizeShown = false;
     QPoint FResizeOffset;

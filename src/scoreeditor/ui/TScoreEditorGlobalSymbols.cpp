@@ -133,35 +133,33 @@ bool TScoreEditorBase::FinishArrangeSymbol()
     const bool repeatSign = InRange(code, RepeatStart, 114);
     if (repeatSign)
         symbol->yPos = RepeatSignY;
-    PlaceArrangeMark(*symbol);
+    const bool global = FSubSelectMode == ssm_GlobalSymbol;
+    const int staffIndex = FEditRecord.NoteIndex;
+    if (!global)
+        PlaceArrangeMark(*symbol);
     const TSymbolMsgInfos placed = FEditRecord;
-    const TSubSelectMode kind = FSubSelectMode;
     const int32_t barNumber = FCurBar ? FCurBar->BarNumber : -1;
     FinishSymbolInsert();
     // Repeat signs change the spacing of every line; laying them all out
-    // anew takes the marks away, so the new symbol is marked once more.
+    // anew takes the marks away.
     RelayoutLine(repeatSign);
-    if (repeatSign && !FMarked.HasMarks())
-        RemarkArrangeSymbol(placed, kind, barNumber);
+    // A global symbol placed at a bar edge may belong to the bar before or
+    // after the one pressed in: its mark is the one a click on it gives,
+    // made after the relayout has placed it.
+    if (global)
+        MarkPlacedGlobalSymbol(*symbol, staffIndex);
+    else if (!FMarked.HasMarks())
+        RemarkStaffArrangeSymbol(placed, barNumber);
     return true;
 }
 
-void TScoreEditorBase::PlaceArrangeMark(TGraficCharCounter &symbol)
+void TScoreEditorBase::PlaceArrangeMark(const TGraficCharCounter &symbol)
 {
     if (!FCurLine || !FCurBar)
         return;
     if (FCurStaff) {
         FEditRecord.AnchorX = FCurLine->Left;
         FEditRecord.AnchorY = FCurStaff->StaffTop;
-    }
-    // The marks of global symbols hold the place the hit test gives them.
-    if (FSubSelectMode == ssm_GlobalSymbol && FEditRecord.NoteIndex >= 0) {
-        const TGlobalSymbolPlace place = GlobalSymbolPlace(*FCurLine, *FCurBar, FEditRecord.NoteIndex, symbol, FZoom);
-        FEditRecord.TickX = place.TickX;
-        FEditRecord.OffsetX = place.TickX;
-        FEditRecord.OffsetY = place.YOffset;
-        FEditRecord.ExtraHeight = place.ExtraHeight;
-        return;
     }
     // Staff-bound ones stand at their tick, the bar's start.
     const bool proportional = FCurLine->BarInfos && FCurLine->BarInfos->Proportional;
@@ -170,7 +168,7 @@ void TScoreEditorBase::PlaceArrangeMark(TGraficCharCounter &symbol)
     FEditRecord.OffsetY = FCurStaff ? CheckedAdd(FCurStaff->yFirst, symbol.yPos) : symbol.yPos;
 }
 
-void TScoreEditorBase::RemarkArrangeSymbol(const TSymbolMsgInfos &placed, TSubSelectMode kind, int32_t barNumber)
+void TScoreEditorBase::RemarkStaffArrangeSymbol(const TSymbolMsgInfos &placed, int32_t barNumber)
 {
     TGraficCharCounter *symbol = placed.Obj.Symbol.Get();
     TPageObject *page = FLayout ? FLayout->CurrentPage : nullptr;
@@ -183,12 +181,36 @@ void TScoreEditorBase::RemarkArrangeSymbol(const TSymbolMsgInfos &placed, TSubSe
             if (bar->BarNumber == barNumber) {
                 SetCurrent(line.get(), line->Staves[placed.NoteIndex], bar.get());
                 FEditRecord = placed;
-                FSubSelectMode = kind;
+                FSubSelectMode = ssm_TrackSymbol;
                 PlaceArrangeMark(*symbol);
                 MarkEditObject(true);
                 RepaintPage();
                 return;
             }
+    }
+}
+
+void TScoreEditorBase::MarkPlacedGlobalSymbol(const TGraficCharCounter &symbol, int staffIndex)
+{
+    UnmarkAll(false);
+    TPageObject *page = FLayout ? FLayout->CurrentPage : nullptr;
+    if (!page || !page->HasLines() || !FLayout->GlobalGraficList)
+        return;
+    for (int i = 0; i < page->Lines->Count(); ++i) {
+        TPageLineObject &line = *page->Lines->Items(i);
+        for (int b = 0; line.BarInfos && b < line.BarInfos->Count(); ++b) {
+            TBarInfoObject &bar = *line.BarInfos->Items(b);
+            TSymbolMsgInfos info;
+            if (!line.GlobalSymbolRecordAt(bar, staffIndex, *FLayout->GlobalGraficList, symbol, FZoom, info))
+                continue;
+            SetCurrent(&line, line.Staves[staffIndex], &bar);
+            info.PageLine = i;
+            FEditRecord = std::move(info);
+            FSubSelectMode = ssm_GlobalSymbol;
+            MarkEditObject(true);
+            RepaintPage();
+            return;
+        }
     }
 }
 

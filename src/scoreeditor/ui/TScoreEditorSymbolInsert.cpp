@@ -182,6 +182,11 @@ bool TScoreEditorBase::BeginStaffSymbolInsert(int32_t x, int32_t y)
 bool TScoreEditorBase::InsertMouseDown(int32_t x, int32_t y, int pixelX)
 {
     SetPressPoint(x, y);
+    return BeginInsertAt(x, y, pixelX);
+}
+
+bool TScoreEditorBase::BeginInsertAt(int32_t x, int32_t y, int pixelX)
+{
     const uint8_t code = FGraficSymbol;
     bool placed = false;
     switch (FSubInsertMode) {
@@ -214,11 +219,17 @@ void TScoreEditorBase::InsertMouseMove(int32_t x, int32_t y, bool located)
         if (located)
             ResizeEditObject(x, y, StretchesVertically(code) ? y - FPressPoint.y() : x - FPressPoint.x());
         break;
+    case sum_GraficSymbole:
+    case sum_FreeTextMode:
+    case sum_FreeTrackText:
     case sum_ArrangeSymbole:
     case sum_MacroGrafic:
+        // The object follows the pointer: it is taken out and placed anew
+        // at the snap point under it, its anchor line with it; off the
+        // staves there is none until the pointer comes back.
         DiscardEditObject();
         if (located)
-            InsertMouseDown(x, y, 0);
+            BeginInsertAt(x, y, 0);
         break;
     default: break;
     }

@@ -158,6 +158,8 @@ bool TScorePageView::PlacesSymbols() const
 
 void TScorePageView::PlaceSymbolAt(QPoint at, int pixelX)
 {
+    // The object placed stands where the ghost was.
+    MoveGhost(-1, -1, false);
     ResetEditRecord();
     if (LocateStaffAt(at.x(), at.y(), false, true, 0, nullptr) == 1)
         InsertMouseDown(at.x(), at.y(), pixelX);
@@ -166,9 +168,10 @@ void TScorePageView::PlaceSymbolAt(QPoint at, int pixelX)
 
 void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint pixel)
 {
-    // The tool's ghost shows where a click would place it.
+    // The tool's ghost shows where a click would place it; with the button
+    // held the object itself is in the score, so the ghost goes.
     if (!FThumbnail && FView && (PlacesNotes() || PlacesSymbols() || ScreenWorkMode() == swm_TextMode))
-        MoveGhost(pixel.x(), pixel.y(), Viewport().contains(pixel));
+        MoveGhost(pixel.x(), pixel.y(), Viewport().contains(pixel) && !buttons.testFlag(Qt::LeftButton));
     if (FThumbnail || !FMousePressed || !FView)
         return;
     if (PageToolMove(buttons, pixel))

@@ -28,6 +28,10 @@ namespace {
 constexpr int CrescendoButton = 10, OttavaMarkButton = 5, MarkLineButton = 11;
 constexpr int ArrangeDoubleBar = 1, ArrangeOtherBar = 2, ArrangeEnding = 5, ArrangeRepeatStart = 10,
               ArrangeFillRepeats = 12;
+// Further bar lines of the palette by their codes, the second ending and
+// the repeat end.
+constexpr int ArrangeBarLine131 = 3, ArrangeBarLine127 = 4, ArrangeBarLine153 = 16, ArrangeSecondEnding = 6,
+              ArrangeRepeatEnd = 11;
 
 std::vector<const TGraficCharCounter *> SymbolsOfCode(const TGraficCollection &list, uint8_t code)
 {
@@ -49,6 +53,60 @@ std::unique_ptr<TUndoBasisObject> Gesture(THitRig &rig, QPoint from, QPoint to)
     QTest::mouseRelease(&rig.View, Qt::LeftButton, Qt::NoModifier, to);
     EXPECT_EQ(rig.Host.Steps.size(), 1u);
     return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+}
+
+// The pixels of the page that differ between two images, as a rectangle.
+QRect ChangedPixels(const QImage &a, const QImage &b)
+{
+    QRect changed;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+// The placed global symbol's mark has the frame and the record a click on
+// the symbol gives, and that frame lies on the symbol as drawn, give or
+// take a bar line's inset (not at its tick's x inside the bar).
+void CheckMarkedAsAClickMarksIt(THitRig &rig, const TMarkedSymbolObj &mark)
+{
+    TScorePageView &v = rig.View;
+    const TMarkArea box = mark.Box;
+    const TSymbolMsgInfos record = mark.Info;
+    const QImage marked = v.PageImage().copy();
+    v.UnmarkAll(true);
+    // A marked symbol is drawn in the marks' colour: the pixels that
+    // change with the mark are the symbol's own.
+    const QRect drawn = ChangedPixels(marked, v.PageImage());
+    const QRect frame = QRect(PixelOf(v, {box.X, box.Y}), PixelOf(v, {box.X + box.Width, box.Y + box.Height}));
+    EXPECT_FALSE(drawn.isEmpty()) << "the symbol is drawn";
+    // The frame is the symbol's small box at its bar edge; the painter
+    // draws some bar lines a few units before that edge (the double bar 13).
+    constexpr int32_t BarLineInset = 20;
+    const int slack = TruncToInt(BarLineInset * v.Zoom()) + 1;
+    EXPECT_TRUE(frame.adjusted(-slack, -1, slack, 1).intersects(drawn))
+        << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << ", frame "
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    v.SetWorkMode(swm_SelectMode);
+    for (int b = 0; b < 4 && !v.MarkedObjects().HasMarks(); ++b)
+        if (const std::optional<TSpot> spot = FindSpot(rig, 0, 0, b, ssm_GlobalSymbol))
+            ClickAt(rig, *spot);
+    const auto *clicked = v.MarkedObjects().Count() == 1
+                              ? dynamic_cast<const TMarkedSymbolObj *>(v.MarkedObjects().Items(0))
+                              : nullptr;
+    ASSERT_TRUE(clicked) << "a click marks the placed symbol";
+    EXPECT_TRUE(clicked->Box.X == box.X && clicked->Box.Y == box.Y && clicked->Box.Width == box.Width &&
+                clicked->Box.Height == box.Height)
+        << "placed at " << box.X << "," << box.Y << " " << box.Width << "x" << box.Height << ", clicked at "
+        << clicked->Box.X << "," << clicked->Box.Y << " " << clicked->Box.Width << "x" << clicked->Box.Height;
+    const TSymbolMsgInfos &click = clicked->Info;
+    EXPECT_TRUE(click.Obj.Symbol.Get() == record.Obj.Symbol.Get() && click.Tick == record.Tick &&
+                click.TickX == record.TickX && click.OffsetX == record.OffsetX && click.OffsetY == record.OffsetY &&
+                click.ExtraHeight == record.ExtraHeight && click.NoteIndex == record.NoteIndex &&
+                click.Voice == record.Voice)
+        << "the same record";
+    EXPECT_TRUE(v.PageImage() == marked) << "the notation shows the same marked objects";
 }
 
 } // namespace
@@ -133,6 +191,86 @@ TEST(PageViewSymbolInsert, AStretchedSymbolSpansFromThePressToTheRelease)
     }
 }
 
+// A dynamic held and moved follows the pointer from snap point to snap
+// point: while the button is held it stands once, at the note under the
+// pointer, tied to it by the anchor line, with no ghost beside it; the
+// release leaves it there as one undo step, marked.
+TEST(PageViewSymbolInsert, AHeldDynamicFollowsThePointerToTheNoteItIsReleasedAt)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    v.SelectDynamicsTool(0);
+    ASSERT_EQ(v.ScreenSubInsertMode(), sum_GraficSymbole);
+    const uint8_t code = v.ScreenGraficSymbol();
+    TPageLineObject &line = rig.Line(0);
+    const TPageLineTrackObject &staff = *line.Staves[0];
+    const double n = v.NoteSizeZoom();
+    const int32_t quarter = rig.Rig.Build.Quarter();
+    // The second beat of the second bar, then the third beat of the third.
+    const auto beat = [&](int barIndex, int beatIndex) {
+        TBarInfoObject &bar = *line.BarInfos->Items(barIndex);
+        const int32_t tick = bar.StartTick + beatIndex * quarter;
+        return std::make_pair(tick, PixelOf(v, {line.Left + TruncToInt(bar.TickToX(tick, false) * n),
+                                                staff.StaffBottom - 10}));
+    };
+    const std::pair<int32_t, QPoint> pressed = beat(1, 1), released = beat(2, 2);
+    const int32_t fromTick = pressed.first, toTick = released.first;
+    const QPoint from = pressed.second, to = released.second;
+    // The dynamics of the code with their absolute ticks.
+    const auto placed = [&] {
+        std::vector<int32_t> ticks;
+        for (const auto &part : *rig.Song().Track(staff.Track)->PartList)
+            for (const auto &g : *part->Grafics)
+                if (g->Char == code)
+                    ticks.push_back(g->Tick + part->PartStart);
+        return ticks;
+    };
+    const std::string cycle = CheckUndoRedoCycle(
+        rig.Song(),
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
+            EXPECT_EQ(placed(), std::vector<int32_t>{fromTick}) << "the press puts it at the note under the pointer";
+            QTest::mouseMove(&v, to, -1);
+            EXPECT_EQ(placed(), std::vector<int32_t>{toTick}) << "held, it follows the pointer";
+            EXPECT_FALSE(v.GhostShown()) << "the symbol itself shows, not its ghost";
+            const auto anchor = v.AnchorLine();
+            EXPECT_TRUE(anchor.has_value()) << "the anchor line follows too";
+            if (anchor) {
+                const int quarterPixels = (to.x() - from.x()) / 6;
+                EXPECT_LT(std::abs(anchor->first.x() - to.x()), quarterPixels)
+                    << "from the snap point under the pointer";
+                EXPECT_LT(std::abs(anchor->second.x() - to.x()), quarterPixels) << "to the symbol beside it";
+                // Painted over the page: the view differs from the page
+                // along the line.
+                const QImage shown = v.grab().toImage();
+                const QImage &page = v.PageImage();
+                int differing = 0;
+                for (int i = 1; i < 8; ++i) {
+                    const QPoint p = anchor->first + (anchor->second - anchor->first) * i / 8;
+                    bool near = false;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            near = near || shown.pixel(p + QPoint(dx, dy)) != page.pixel(p + QPoint(dx, dy));
+                    differing += near;
+                }
+                EXPECT_GE(differing, 6) << "the anchor line is drawn";
+                shown.save(QStringLiteral(MV_BINARY_DIR "/page_view_dynamic_held.png"));
+            }
+            QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+            EXPECT_EQ(placed(), std::vector<int32_t>{toTick}) << "the release leaves it where it was let go";
+            EXPECT_FALSE(v.AnchorLine().has_value());
+            EXPECT_EQ(v.MarkedObjects().Count(), 1);
+            EXPECT_TRUE(v.MarkedObjects().HasKind(mkSymbol));
+            EXPECT_EQ(rig.Host.Steps.size(), 1u);
+            return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_TRUE(placed().empty()) << "the cycle ends undone";
+}
+
 TEST(PageViewSymbolInsert, GlobalSymbolTicksFollowTheCodesRule)
 {
     constexpr int32_t Start = 384, Length = 384, Previous = 0;
@@ -154,7 +292,8 @@ TEST(PageViewSymbolInsert, GlobalSymbolTicksFollowTheCodesRule)
 
 // The arrangement palette's symbols go into the layout's global symbols at
 // the bar edge the click lies nearer to, one undo step each; endings switch
-// their row on.
+// their row on.  Each placed symbol is marked as a click on it marks it,
+// also when it belongs to the bar before or after the one clicked.
 TEST(PageViewSymbolInsert, ArrangementSymbolsGoToTheNearerBarEdgeOfTheLayout)
 {
     RegisterUndoAppliers(ProgramUndoAppliers());
@@ -170,6 +309,11 @@ TEST(PageViewSymbolInsert, ArrangementSymbolsGoToTheNearerBarEdgeOfTheLayout)
         {"other bar line, right half: the bar's end", ArrangeOtherBar, true, 2},
         {"ending, right half: the bar's start", ArrangeEnding, true, 1},
         {"repeat start, left half", ArrangeRepeatStart, false, 1},
+        {"repeat end, right half: the bar's end", ArrangeRepeatEnd, true, 2},
+        {"bar line 131, left half: closes the bar before", ArrangeBarLine131, false, 0},
+        {"bar line 127, right half", ArrangeBarLine127, true, 1},
+        {"bar line 153, left half: closes the bar before", ArrangeBarLine153, false, 0},
+        {"second ending, left half: the bar's start", ArrangeSecondEnding, false, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -196,33 +340,15 @@ TEST(PageViewSymbolInsert, ArrangementSymbolsGoToTheNearerBarEdgeOfTheLayout)
                     EXPECT_EQ(placed.front()->Tick, expected);
                     EXPECT_EQ(placed.front()->xDelta, 0);
                 }
-                // Repeat signs lay the whole score out anew: the placed
-                // symbol is marked again afterwards, as every other one is.
                 EXPECT_EQ(v.MarkedObjects().Count(), 1);
                 EXPECT_TRUE(v.MarkedObjects().HasKind(mkGlobalSymbol));
                 const auto *mark = v.MarkedObjects().Count() == 1
                                        ? dynamic_cast<const TMarkedSymbolObj *>(v.MarkedObjects().Items(0))
                                        : nullptr;
                 EXPECT_TRUE(mark && !placed.empty() && mark->Info.Obj.Symbol.Get() == placed.front());
-                // Marked anew after the relayout, the repeat sign has the
-                // frame a click on it gives.
-                if (mark && code == 110) {
-                    const TMarkArea box = mark->Box;
-                    const QImage remarked = v.PageImage().copy();
-                    v.UnmarkAll(true);
-                    v.SetWorkMode(swm_SelectMode);
-                    for (int b = 0; b < 4 && !v.MarkedObjects().HasMarks(); ++b)
-                        if (const std::optional<TSpot> spot = FindSpot(rig, 0, 0, b, ssm_GlobalSymbol))
-                            ClickAt(rig, *spot);
-                    const auto *clicked = v.MarkedObjects().Count() == 1
-                                              ? dynamic_cast<const TMarkedSymbolObj *>(v.MarkedObjects().Items(0))
-                                              : nullptr;
-                    EXPECT_TRUE(clicked && clicked->Box.X == box.X && clicked->Box.Y == box.Y &&
-                                clicked->Box.Width == box.Width && clicked->Box.Height == box.Height)
-                        << "placed at " << box.X << "," << box.Y;
-                    EXPECT_TRUE(v.PageImage() == remarked) << "the notation shows the same marked objects";
-                    v.SelectArrangeTool(c.Button);
-                }
+                if (mark)
+                    CheckMarkedAsAClickMarksIt(rig, *mark);
+                v.SelectArrangeTool(c.Button);
                 return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
             },
             ProgramUndoAppliers());
