@@ -109,7 +109,17 @@ TLineBox TextBoxFrom(const TTextMetrics &metrics, const TFontSetting &font, int3
 
 double StaffTextScale(const TPageLineTrackObject &staff)
 {
-    return staff.PrintTrack && staff.PrintTrack->SmallNote ? SmallStaffTextScale : 1.0;
+    return StaffTextScale(staff.PrintTrack);
+}
+
+double StaffTextScale(const TPrintTrackObject *track)
+{
+    return track && track->SmallNote ? SmallStaffTextScale : 1.0;
+}
+
+int32_t StaffTextPosOf(const TPrintTrackObject *track, int32_t drawn)
+{
+    return RoundHalfEven(drawn / StaffTextScale(track));
 }
 
 int32_t StaffTextYOffset(const TPageLineTrackObject &staff, int32_t pos)

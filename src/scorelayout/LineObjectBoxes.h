@@ -42,6 +42,11 @@ TLineBox TextBoxFrom(const TTextMetrics &metrics, const TFontSetting &font, int3
 // share of the staff's size and offset on a small staff.
 constexpr double SmallStaffTextScale = 0.7;
 double StaffTextScale(const TPageLineTrackObject &staff);
+double StaffTextScale(const TPrintTrackObject *track);
+// The stored offset (or change of offset) of a free text that is drawn
+// this far from the staff (or moved this far as drawn): pointer distances
+// become offsets at the inverse of the drawing's scale.
+int32_t StaffTextPosOf(const TPrintTrackObject *track, int32_t drawn);
 // The free text's anchor below the staff top, unzoomed, from its offset.
 int32_t StaffTextYOffset(const TPageLineTrackObject &staff, int32_t pos);
 // The free text at its anchor, in the layout's free-text font at the

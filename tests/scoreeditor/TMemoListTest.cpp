@@ -1,4 +1,5 @@
 #include "scoreeditor/TMemoList.h"
+#include "scorelayout/ChordNames.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,43 @@ TEST(MemoList, StepsThroughTheSyllablesFromAPosition)
     EXPECT_EQ(list.CurrentText(), "Hal-");
     EXPECT_EQ(list.Prev(), nullptr);
     EXPECT_EQ(list.CurrentIndex(), -1);
+}
+
+// The chord tool stores each chord of a chord line as its syllable, the
+// separating blank included, as it does lyrics; whatever reads a chord
+// text takes it for the same chord as the one typed without the blank.
+TEST(MemoList, AChordLinesSyllablesReadAsTheChordsTyped)
+{
+    const struct {
+        std::string Line;
+        std::vector<std::string> Chords; // as typed, without blanks
+    } cases[] = {
+        {"Gm7 C7 F", {"Gm7", "C7", "F"}},
+        {"Cj7  ", {"Cj7"}},
+        {"D/F# Em", {"D/F#", "Em"}},
+    };
+    for (const auto &c : cases) {
+        TMemoList list;
+        list.Split(c.Line);
+        std::vector<std::string> read, typed;
+        for (const auto &t : list) {
+            if (t->Text.empty())
+                continue; // the end of the placing
+            ChordRecord record;
+            std::string text = t->Text, name;
+            EXPECT_TRUE(ParseChordName(record, text, false)) << '"' << t->Text << '"';
+            FormatChordName(record, name, false);
+            read.push_back(name);
+        }
+        for (const std::string &chord : c.Chords) {
+            ChordRecord record;
+            std::string text = chord, name;
+            EXPECT_TRUE(ParseChordName(record, text, false)) << chord;
+            FormatChordName(record, name, false);
+            typed.push_back(name);
+        }
+        EXPECT_EQ(read, typed) << '"' << c.Line << '"';
+    }
 }
 
 } // namespace t_memo_list_test

@@ -10,6 +10,7 @@
 #include "actions/ScoreSymbolActions.h"
 #include "actions/SongTextActions.h"
 #include "base/CheckedMath.h"
+#include "scorelayout/LineObjectBoxes.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -146,7 +147,9 @@ bool TScoreEditorBase::DropMarkedObjects(int32_t x, int32_t y, bool copy)
     const auto macros = FMarked.CollectObjectsOfKind(mkMacro);
     texts.insert(texts.end(), macros.begin(), macros.end());
     if (!texts.empty())
-        DoScoreTextsMove(*step, *FSong, layout, NoGrid, heightDifference, tickDifference, copy, false, texts);
+        DoScoreTextsMove(*step, *FSong, layout, NoGrid,
+                         StaffTextPosOf(PrintTrackAt(FLayout, to.PrintTrack), heightDifference), tickDifference, copy,
+                         false, texts);
     // Lyrics keep to their syllable order: they move, never copy.
     if (auto lyrics = FMarked.CollectObjectsOfKind(mkLyric); !lyrics.empty() && !copy && tickDifference != 0)
         DoMarkedLyricsMove(*step, *FSong, *FLayout, tickDifference, lyrics);

@@ -14,6 +14,7 @@
 #include "base/ProgramSettings.h"
 #include "engraving/ScoreTexts.h"
 #include "scoreeditor/ui/TGlobalSymbDlg.h"
+#include "scorelayout/LineObjectBoxes.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TStrCounterColl.h"
@@ -71,12 +72,18 @@ bool TScoreEditorBase::FinishFreeTextInsert()
     // The provisional symbol only showed the place: the text takes it over.
     // Line texts count their ticks from the song's start, symbols from
     // their part's.
+    // A small staff draws its texts' offsets shrunk: the text stores the
+    // offset that draws it where the symbol stood.
+    const int printIndex = FLayout->PrintTrackIndex(FEditRecord.Track);
+    const TPrintTrackObject *print = PrintTrackAt(FLayout, printIndex);
+    const int32_t pos = StaffTextPosOf(print, symbol->yPos);
     const std::unique_ptr<TStrCounter> text =
-        TStrCounter::Create(CheckedAdd(part->PartStart, symbol->Tick), false, symbol->xDelta, symbol->yPos, "");
+        TStrCounter::Create(CheckedAdd(part->PartStart, symbol->Tick), false, symbol->xDelta, pos, "");
+    TSymbolMsgInfos placedAt = FEditRecord;
+    placedAt.OffsetY = CheckedAdd(CheckedSub(placedAt.OffsetY, symbol->yPos), TruncToInt(pos * StaffTextScale(print)));
     const int index = part->Grafics->IndexOf(symbol);
     if (index >= 0)
         part->Grafics->DeleteAndFree(index);
-    const TSymbolMsgInfos placedAt = FEditRecord;
     ResetEditRecord();
     RepaintPage();
     const bool styled = FSubInsertMode == sum_FreeTrackText;
@@ -84,7 +91,6 @@ bool TScoreEditorBase::FinishFreeTextInsert()
         text->Text = FTrackTextStyle;
     if (text->Text.empty() && (styled || !AskFreeText(text->Text)))
         return false;
-    const int printIndex = FLayout->PrintTrackIndex(placedAt.Track);
     auto record = DoScoreLineTextEdit(*FSong, erLineTextInserted, LayoutIndex(), *text, printIndex);
     if (!record)
         return false;
@@ -117,6 +123,7 @@ void TScoreEditorBase::MarkPlacedLineText(const TSymbolMsgInfos &placedAt, const
     FEditRecord.Tick = text.Tick;
     FEditRecord.Voice = found;
     FEditRecord.PartIndex = -1;
+    FEditRecord.TextScale = StaffTextScale(print);
     FSubSelectMode = ssm_TrackText;
     MarkEditObject(true);
     RepaintPage();

@@ -9,6 +9,7 @@
 #include "actions/ScoreSymbolActions.h"
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/IScoreViewHost.h"
+#include "scorelayout/LineObjectBoxes.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -55,7 +56,8 @@ bool TScoreEditorBase::BeginTrackTextInsert(int32_t x, int32_t y)
     int32_t tick = 0;
     const int32_t snapped = FCurBar->SnapX(lx, tick);
     const int32_t xDelta = lx - Px(2) - snapped + Px(6);
-    auto event = TStrCounter::Create(tick, false, xDelta, ly - FCurStaff->yFirst + Px(4), FMacroToPlace->ToText());
+    const int32_t pos = StaffTextPosOf(FCurStaff->PrintTrack, ly - FCurStaff->yFirst + Px(4));
+    auto event = TStrCounter::Create(tick, false, xDelta, pos, FMacroToPlace->ToText());
     event->Macro = TMacroObject::CreateCopy(*FMacroToPlace);
     TStrCounterColl &list = *FCurStaff->PrintTrack->FreeTrackTextList;
     TStrCounter *placed = list.InsertSorted(std::move(event));
@@ -73,7 +75,8 @@ bool TScoreEditorBase::BeginTrackTextInsert(int32_t x, int32_t y)
     FEditRecord.NoteIndex = FCurLine->Staves.IndexOf(FCurStaff);
     FEditRecord.TickX = snapped;
     FEditRecord.OffsetX = CheckedAdd(snapped, placed->xDelta);
-    FEditRecord.OffsetY = CheckedAdd(FCurStaff->yFirst, placed->Pos);
+    FEditRecord.OffsetY = StaffTextYOffset(*FCurStaff, placed->Pos);
+    FEditRecord.TextScale = StaffTextScale(*FCurStaff);
     FEditRecord.AnchorX = FCurLine->Left;
     FEditRecord.AnchorY = FCurStaff->StaffTop;
     DrawCurrentLine();

@@ -5,6 +5,7 @@
 
 #include "HitRig.h"
 
+#include "actions/UndoAppliers.h"
 #include "engraving/ScoreTexts.h"
 #include "scorelayout/TMarkedObjBase.h"
 #include "scorelayout/TPrintSectionData.h"
@@ -172,6 +173,85 @@ TEST(PageViewStaffTexts, APartsFreeTextIsDrawnWhereAStaffTextIs)
     const QRect staffText = drawnArea(false), partText = drawnArea(true);
     ASSERT_FALSE(staffText.isEmpty());
     EXPECT_EQ(partText, staffText);
+}
+
+// Placed with the tool and dragged with the mouse, a staff text stands where
+// the pointer put it on a small staff just as on a normal one: the pointer's
+// distances become offsets at the inverse of the drawing's 0.7.
+TEST(PageViewStaffTexts, ASmallStaffsTextLandsWherePlacedAndDragged)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int Line = 1, BarIndex = 1;
+    constexpr int Slack = 2;
+    constexpr int DragDown = 20; // pixels, towards the staff
+    constexpr int32_t AboveStaff = 60;
+    struct TResult {
+        int Baseline = 0; // the drawn text's bottom below the click, pixels
+        QRect Marked;     // the placed mark's frame, pixels
+        QRect Clicked;    // the frame a click on the text gives, pixels
+        int Moved = 0;    // how far the drawn text moved down with the drag, pixels
+    };
+    auto placeAndDrag = [&](bool small) {
+        TResult r;
+        TStaffTextRig rig;
+        TScorePageView &v = rig.View;
+        if (small) {
+            rig.Staff(EarlyTrack).SmallNote = true;
+            v.RelayoutScore();
+        }
+        v.ZoomIn();
+        v.ZoomIn();
+        const int staff = rig.StaffIndex(Line, EarlyTrack);
+        EXPECT_GE(staff, 0);
+        const TSpot spot = Spot(rig, Line, staff, BarIndex, ssm_Noten);
+        const TPageLineTrackObject &s = *spot.Staff;
+        const QImage without = v.grab().toImage();
+        // Above the staff, far enough for 0.7 of the offset to show.
+        const QPoint click = PixelOf(v, {spot.At.x(), s.StaffTop + s.yFirst - AboveStaff});
+        v.SelectFreeTrackText(Dolce());
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, click);
+        EXPECT_EQ(rig.Staff(EarlyTrack).FreeTrackTextList->Count(), 1);
+        TMarkEdges box;
+        EXPECT_EQ(v.MarkedObjects().Count(), 1);
+        if (v.MarkedObjects().Count() == 1 && v.MarkedObjects().Items(0)->GetBounds(box))
+            r.Marked = QRect(PixelOf(v, {box.Left, box.Top}), PixelOf(v, {box.Right, box.Bottom}));
+        v.SetWorkMode(swm_SelectMode);
+        v.UnmarkAll(true);
+        const QImage placed = v.grab().toImage();
+        placed.save(QStringLiteral(MV_BINARY_DIR "/page_view_small_staff_text.png"));
+        const QRect drawn = ChangedArea(without, placed);
+        EXPECT_FALSE(drawn.isEmpty());
+        r.Baseline = drawn.bottom() - click.y();
+
+        // A pixel on which the view finds the text.
+        const QPoint on = PixelOn(rig, Spot(rig, Line, staff, BarIndex, ssm_TrackText), ssm_TrackText);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+        EXPECT_EQ(v.MarkedObjects().Count(), 1);
+        if (v.MarkedObjects().Count() == 1 && v.MarkedObjects().Items(0)->GetBounds(box))
+            r.Clicked = QRect(PixelOf(v, {box.Left, box.Top}), PixelOf(v, {box.Right, box.Bottom}));
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+        EXPECT_EQ(v.ScreenWorkMode(), swm_MoveMode);
+        const QPoint to = on + QPoint(0, DragDown);
+        QTest::mouseMove(&v, on + QPoint(0, DragDown / 2), -1);
+        QTest::mouseMove(&v, to, -1);
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+        v.UnmarkAll(true);
+        const QRect after = ChangedArea(without, v.grab().toImage());
+        EXPECT_FALSE(after.isEmpty());
+        r.Moved = after.bottom() - drawn.bottom();
+        return r;
+    };
+    const TResult normal = placeAndDrag(false), small = placeAndDrag(true);
+    EXPECT_LE(std::abs(small.Baseline - normal.Baseline), Slack)
+        << "below the click: small " << small.Baseline << ", normal " << normal.Baseline;
+    EXPECT_LE(std::abs(normal.Moved - DragDown), Slack) << normal.Moved;
+    EXPECT_LE(std::abs(small.Moved - DragDown), Slack) << small.Moved;
+    for (const TResult &r : {normal, small}) {
+        EXPECT_LE(std::abs(r.Marked.top() - r.Clicked.top()), 1)
+            << "placed frame from y " << r.Marked.top() << ", clicked from y " << r.Clicked.top();
+        EXPECT_LE(std::abs(r.Marked.height() - r.Clicked.height()), 1);
+        EXPECT_LE(std::abs(r.Marked.left() - r.Clicked.left()), 1);
+    }
 }
 
 } // namespace page_view_staff_text_place_test
