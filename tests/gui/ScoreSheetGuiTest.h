@@ -3,11 +3,29 @@
 // new user does it: File > Open, then View > Score sheet.
 
 #include "GuiDriver.h"
+#include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
+#include "scorelayout/TMarkedObjBase.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "shell/TSongForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+// The object menu a right click on the middle of a mark's frame opens, once
+// it shows, or nullptr.
+inline QMenu *OpenObjectMenuOver(TScorePageView &view, TScoreEditorForm &form, const TMarkArea &box)
+{
+    const QPoint framed = PixelOf(view, {box.X + box.Width / 2, box.Y + box.Height / 2});
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, framed, view.mapToGlobal(framed));
+    QApplication::sendEvent(&view, &rightClick);
+    auto *menu = form.findChild<QMenu *>(QStringLiteral("EigenschaftenPopup"));
+    return menu && WaitFor([&] { return menu->isVisible(); }) ? menu : nullptr;
+}
 
 class TScoreSheetGuiTest : public TGuiTest {
 protected:

@@ -6,6 +6,7 @@
 // repeat sign of the arrangement palette is the mark once placed.  A
 // dynamic held on the staff follows the pointer to where it is let go.
 #include "GuiDriver.h"
+#include "ScoreSheetGuiTest.h"
 #include "ScorePagePixels.h"
 
 #include "FixtureNames.h"
@@ -88,13 +89,11 @@ int CountMacros(TScorePageView &view)
 
 } // namespace
 
-TEST_F(TGuiTest, ACrescendoDraggedOutAndAMacroFromTheMenuArePlacedAndUndone)
+TEST_F(TScoreSheetGuiTest, ACrescendoDraggedOutAndAMacroFromTheMenuArePlacedAndUndone)
 {
-    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
-    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
-    ASSERT_NE(form, nullptr);
     TTapeSong &song = *SongWindow()->Song();
     const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
     ASSERT_TRUE(note.has_value()) << "no note under any pixel of the first bars";
@@ -153,13 +152,11 @@ TEST_F(TGuiTest, ACrescendoDraggedOutAndAMacroFromTheMenuArePlacedAndUndone)
 // stretched to the pointer; the release lengthens it in one step.  Then a
 // repeat sign from the arrangement palette, clicked into the second bar,
 // is the mark afterwards like any symbol placed.
-TEST_F(TGuiTest, ACrescendosHandleShowsItsStretchAndAPlacedRepeatSignIsMarked)
+TEST_F(TScoreSheetGuiTest, ACrescendosHandleShowsItsStretchAndAPlacedRepeatSignIsMarked)
 {
-    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
-    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
-    ASSERT_NE(form, nullptr);
     TTapeSong &song = *SongWindow()->Song();
     const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
     ASSERT_TRUE(note.has_value()) << "no note under any pixel of the first bars";
@@ -244,13 +241,11 @@ TEST_F(TGuiTest, ACrescendosHandleShowsItsStretchAndAPlacedRepeatSignIsMarked)
 // first note and held while the pointer goes on to the right: it follows
 // the pointer, with its anchor line, and stands where it is let go;
 // Edit > Undo takes it away.
-TEST_F(TGuiTest, AHeldDynamicFollowsThePointerAndStandsWhereItIsReleased)
+TEST_F(TScoreSheetGuiTest, AHeldDynamicFollowsThePointerAndStandsWhereItIsReleased)
 {
-    TScorePageView *view = OpenInScoreView(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)));
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->PrintPageCount() >= 1; }));
-    auto *form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
-    ASSERT_NE(form, nullptr);
     TTapeSong &song = *SongWindow()->Song();
     constexpr int PianoButton = 1;
     ClickButton(*form->Grid(pgPalettes), DynamicsPalette);

@@ -271,13 +271,8 @@ TEST_F(TScoreTextsGuiTest, TheObjectMenuOverAMarkedChordEditsItInTheEventDialog)
     ASSERT_NE(before, "Em");
 
     // The right click on the middle of the chord's frame.
-    const TMarkArea &box = mark->Box;
-    const QPoint framed = PixelOf(*view, {box.X + box.Width / 2, box.Y + box.Height / 2});
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, framed, view->mapToGlobal(framed));
-    QApplication::sendEvent(view, &rightClick);
-    auto *menu = form->findChild<QMenu *>(QStringLiteral("EigenschaftenPopup"));
+    QMenu *menu = OpenObjectMenuOver(*view, *form, mark->Box);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
     auto entry = [&](const char *name) { return menu->findChild<QAction *>(QLatin1String(name)); };
     EXPECT_TRUE(entry("EigenschaftenMenu")->isEnabled());
     EXPECT_TRUE(entry("DeleteMenu")->isEnabled());
