@@ -170,6 +170,11 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
             endTick = last;
         }
     }
+    // An end-of-track event after every other event stands on the tick
+    // after the music: on a barline it closes the bar before it (as other
+    // programs write it) and opens no empty bar.
+    if (endTick > LastEntryTick(*part))
+        --endTick;
     int32_t endBar = barAfter(endTick);
     int32_t firstBar = 1;
     if (const int32_t first = FirstEntryTick(*part); first != NoTick) {

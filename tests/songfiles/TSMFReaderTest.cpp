@@ -590,6 +590,30 @@ TEST(SMFReader, PartsStartABarBeforeTheirFirstEvent)
     }
 }
 
+TEST(SMFReader, EndOfTrackOnABarlineOpensNoEmptyBar)
+{
+    // Bars of 384 ticks.  Other programs end a track on the barline after
+    // its last note-off; an end-of-track on or before the last event, or
+    // inside a bar, keeps the bar it stands in.
+    struct {
+        uint32_t NoteOff;
+        uint32_t EndOfTrack; // delta after the note-off
+        int32_t Bars;
+    } cases[] = {{383, 1, 1}, {384 - 96, 96, 1}, {2 * 384 - 1, 1, 2}, {383, 0, 1}, {383, 2, 2}, {384, 0, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.NoteOff << "+" << c.EndOfTrack);
+        TBytes file = Header(1, 2, 96);
+        AddTrack(file, Cat({Meta(0, 0x58, {4, 2, 24, 8}), EndOfTrack()}));
+        const TBytes notes = {0x00, 0x90, 60, 100};
+        AddTrack(file, Cat({notes, VarLen(c.NoteOff), {0x80, 60, 0}, Meta(c.EndOfTrack, 0x2F, {})}));
+        TRead r(file);
+        const TPart &p = r.Part(3); // after the hidden track of the meter chunk
+        EXPECT_EQ(p.StartTaktNr, 0);
+        EXPECT_EQ(p.TaktNum, c.Bars);
+        EXPECT_EQ(p.PartEnd, c.Bars * 384 - 1);
+    }
+}
+
 TEST(SMFReader, SysexOfFormatZeroMovesIntoAPart)
 {
     const TBytes events = Cat({{0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, NoteEvents(384, 0, 60)});
