@@ -406,6 +406,7 @@ bool TScoreEditorBase::FinishMarkedSymbolDrag(int32_t x, int32_t y)
     // The frame and handles follow the new end before the next paint.
     if (FCurLine)
         MeasureStretchedSymbol(*FCurLine, *symbol, start);
+    FMarked.RemeasureSymbols(FZoom);
     FMarked.UpdateBounds();
     DrawCurrentLine();
     update();

@@ -92,6 +92,26 @@ TEST(PageViewStretchedSymbolFrame, TheFrameHitAndHandlesCoverTheDrawing)
             EXPECT_NEAR(PixelOf(v, {marks.BoundsRight, 0}).x(), drawn.right(), v.HandleTolerance() + 2);
             QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5), NoDoubleClick);
         }
+
+        // Stretched by its right handle, the frame follows the new end.
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, DrawnPointNear(before, after, drawn.center().x(), drawn),
+                          NoDoubleClick);
+        const TMarkedList &marks = v.MarkedObjects();
+        ASSERT_EQ(marks.Count(), 1);
+        const QPoint handle =
+            PixelOf(v, {marks.BoundsRight + v.HandleTolerance() / 2, (marks.BoundsTop + marks.BoundsBottom) / 2});
+        const QPoint to = handle + QPoint(drawn.width() / 2, 0);
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, handle, NoDoubleClick);
+        ASSERT_EQ(v.DragKind(), ssm_GHotSpot_rm);
+        QTest::mouseMove(&v, handle + QPoint(3, 0), -1);
+        QTest::mouseMove(&v, to, -1);
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+        ASSERT_EQ(v.MarkedObjects().Count(), 1);
+        // The end snaps to the tick at the pointer; the frame stands there
+        // at once, not at the end it had before.
+        const int frameRight = PixelOf(v, {marks.BoundsRight, 0}).x();
+        EXPECT_GT(frameRight, drawn.right() + drawn.width() / 4) << "the frame kept its old end";
+        EXPECT_NEAR(frameRight, to.x(), v.HandleTolerance() + 2);
     }
 }
 
