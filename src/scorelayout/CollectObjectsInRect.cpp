@@ -158,6 +158,7 @@ void CollectSymbols(const TBarScope &s, TGraficCollection *list, int64_t origin,
         const int64_t tick = origin + g.Tick;
         if (!TickInBar(s.Bar, tick))
             continue;
+        MeasureStretchedSymbol(s.Line, g, tick);
         const int32_t yOffset = CheckedAdd(s.Staff.yFirst, g.yPos);
         if (!SymbolBox(g, s.Scope.Zoom, s.AnchorX(tick, g.xDelta), s.AnchorY(yOffset)).Overlaps(s.Band))
             continue;

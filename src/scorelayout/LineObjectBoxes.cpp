@@ -3,6 +3,8 @@
 #include "base/CheckedMath.h"
 #include "base/NotationCodes.h"
 #include "scorelayout/LayoutMeasures.h"
+#include "scorelayout/TBarInfoColl.h"
+#include "song/SymbolStretch.h"
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -92,6 +94,43 @@ TLineBox SymbolBox(const TGraficCharCounter &symbol, double zoom, int32_t x, int
 {
     const TSymbolRect r = symbol.GetSymbolBounds(zoom);
     return {x + r.Left, y + r.Top, x + r.Right, y + r.Bottom};
+}
+
+namespace {
+
+int32_t StretchedEndTick(const TPageLineObject &line, const TGraficCharCounter &symbol, int64_t tick)
+{
+    const int64_t end = tick + symbol.LengthT;
+    return int32_t(std::clamp<int64_t>(end, line.StartTick, std::max(line.StartTick, line.EndTick)));
+}
+
+} // namespace
+
+int32_t LineTickX(const TPageLineObject &line, int64_t tick)
+{
+    return line.BarInfos ? line.BarInfos->TickToX(int32_t(tick)) : 0;
+}
+
+bool StretchedSymbolInBar(const TPageLineObject &line, const TBarInfoObject &bar, const TGraficCharCounter &symbol,
+                          int64_t tick)
+{
+    if (TickInBar(bar, tick))
+        return true;
+    if (!SymbolStretchesInTicks(symbol.Char) || tick < line.StartTick || tick >= line.EndTick)
+        return false;
+    const int64_t end = StretchedEndTick(line, symbol, tick);
+    const int64_t barEnd = int64_t(bar.StartTick) + bar.Length;
+    return std::min(tick, end) < barEnd && std::max(tick, end) >= bar.StartTick;
+}
+
+void MeasureStretchedSymbol(const TPageLineObject &line, TGraficCharCounter &symbol, int64_t tick)
+{
+    if (!SymbolStretchesInTicks(symbol.Char) || !line.BarInfos)
+        return;
+    const int64_t end = StretchedEndTick(line, symbol, tick);
+    // A span running backwards is drawn to its start, as the painter does.
+    const int32_t start = CheckedAdd(LineTickX(line, tick), symbol.xDelta);
+    symbol.LayoutWork1 = end < tick ? -symbol.xDelta : CheckedSub(LineTickX(line, end), start);
 }
 
 TLineBox CentredTextBox(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize,

@@ -32,6 +32,16 @@ struct TLineBox {
 
 int32_t LineZoomTimes(double zoom, int64_t v);
 TLineBox SymbolBox(const TGraficCharCounter &symbol, double zoom, int32_t x, int32_t y);
+// A symbol stretched over ticks is drawn from its tick to its end on the
+// line: true when that span reaches into the bar.  MeasureStretchedSymbol
+// stores its drawn width (unzoomed, from its drawn start) in the symbol, as
+// the painter does, so that its box, mark frame and handles cover the
+// drawing even before the next paint.
+bool StretchedSymbolInBar(const TPageLineObject &line, const TBarInfoObject &bar, const TGraficCharCounter &symbol,
+                          int64_t tick);
+void MeasureStretchedSymbol(const TPageLineObject &line, TGraficCharCounter &symbol, int64_t tick);
+// The x of a tick on the line, unzoomed, from the line's left edge.
+int32_t LineTickX(const TPageLineObject &line, int64_t tick);
 // A text centred on its anchor x and standing on its anchor y.
 TLineBox CentredTextBox(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize,
                         std::string_view text, int32_t x, int32_t y);

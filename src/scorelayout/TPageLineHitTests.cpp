@@ -142,7 +142,7 @@ TSubSelectMode TPageLineTrackObject::HitTestItems(const TPageLineObject &line, i
     auto start = [&](int64_t tick, int32_t xDelta, int32_t yOffset, int index) {
         info = TSymbolMsgInfos{};
         info.Tick = int32_t(tick);
-        info.TickX = bar.TickToX(int32_t(tick), proportional);
+        info.TickX = InBar(bar, tick) ? bar.TickToX(int32_t(tick), proportional) : LineTickX(line, tick);
         info.OffsetX = info.TickX + xDelta;
         info.OffsetY = yOffset;
         info.Voice = index;
@@ -156,15 +156,21 @@ TSubSelectMode TPageLineTrackObject::HitTestItems(const TPageLineObject &line, i
         return CheckedAdd(line.Left, ZoomTimes(zoom, int64_t(bar.TickToX(int32_t(tick), proportional)) + xDelta));
     };
     auto anchorY = [&](int32_t yOffset) { return CheckedAdd(StaffTop, ZoomTimes(zoom, yOffset)); };
+    // A stretched symbol hit in a later bar of its span stands at its own bar.
+    auto symbolX = [&](int64_t tick, int32_t xDelta) {
+        return InBar(bar, tick) ? anchorX(tick, xDelta)
+                                : CheckedAdd(line.Left, ZoomTimes(zoom, int64_t(LineTickX(line, tick)) + xDelta));
+    };
 
     auto symbols = [&](const TGraficCollection *list, int64_t origin, int code) {
         for (int i = 0; list && i < list->Count(); ++i) {
             TGraficCharCounter &s = *list->Items(i);
             const int64_t tick = origin + s.Tick;
-            if (!InBar(bar, tick))
+            if (!StretchedSymbolInBar(line, bar, s, tick))
                 continue;
+            MeasureStretchedSymbol(line, s, tick);
             const int32_t yOffset = CheckedAdd(yFirst, s.yPos);
-            if (!SymbolBox(s, zoom, anchorX(tick, s.xDelta), anchorY(yOffset)).Holds(x, y))
+            if (!SymbolBox(s, zoom, symbolX(tick, s.xDelta), anchorY(yOffset)).Holds(x, y))
                 continue;
             start(tick, s.xDelta, yOffset, i);
             info.Obj.Symbol = TEventRef<TGraficCharCounter>(&s);

@@ -4,8 +4,10 @@
 #include "base/CheckedMath.h"
 #include "base/FileFields.h"
 #include "base/QorErrors.h"
+#include "song/SymbolStretch.h"
 #include "song/TStrCounter.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -68,6 +70,26 @@ constexpr std::array<std::pair<uint8_t, uint8_t>, 66> CodesV1 = {{
 int32_t Scaled(double k, double s)
 {
     return RoundHalfEven(k * s);
+}
+
+TSymbolRect StretchedBounds(const TGraficCharCounter &g, double s)
+{
+    // Reaches of the drawings above and below the anchor line (the wedges'
+    // opening, the octave and trill glyphs, the bends' arrow and amount),
+    // with room for the pen and a pixel of rounding at small zooms.
+    constexpr double Below = 22, GlyphAbove = 44, BendAbove = 94, WedgeAbove = 22;
+    const uint8_t code = g.Char;
+    const bool bend = code >= 200;
+    const double above = bend ? BendAbove : (code == 161 || code == 162) ? WedgeAbove : GlyphAbove;
+    double top = -above, bottom = Below;
+    // Slides, vibrato lines and bends end at the height Val2.
+    if (code >= 195) {
+        const double end = double(int32_t(g.Val2));
+        top = std::min(top, end - above);
+        bottom = std::max(bottom, end + Below);
+    }
+    const int32_t width = Scaled(g.LayoutWork1, s);
+    return TSymbolRect{std::min(0, width), Scaled(top, s), std::max(width, Scaled(Below, s)), Scaled(bottom, s)};
 }
 
 } // namespace
@@ -247,6 +269,8 @@ TSymbolRect TGraficCharCounter::GetSymbolBounds(double s) const
         return r(0, -36, 30, 24);
     if (Char >= 225 && Char <= 234)
         return r(0, -25, 17, 24);
+    if (SymbolStretchesInTicks(Char))
+        return StretchedBounds(*this, s);
     return TSymbolRect{0, 0, 10, 10};
 }
 

@@ -180,7 +180,16 @@ TEST_F(MarkGeometry, SingleStretchableSymbolHandles)
         EXPECT_EQ(list.BoundsActive, c.flags != 0);
         if (c.flags != 0) {
             EXPECT_EQ(list.HandleFlags, c.flags);
-            EXPECT_EQ(Bounds(list), std::make_tuple(300, 40, 310, 50)); // an unmeasured code's 10 x 10 box
+            const auto [left, top, right, bottom] = Bounds(list);
+            if (c.code >= 180 && c.code <= 185) {
+                EXPECT_EQ(Bounds(list), std::make_tuple(300, 40, 310, 50)); // an unmeasured code's 10 x 10 box
+            } else {
+                // Drawn over time from the anchor; not yet laid out, so no width.
+                EXPECT_EQ(left, 300);
+                EXPECT_GT(right, left);
+                EXPECT_LT(top, 40);
+                EXPECT_GT(bottom, 40);
+            }
         }
     }
 }

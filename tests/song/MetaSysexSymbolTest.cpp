@@ -291,9 +291,24 @@ TEST(ScoreSymbols, WriteConvertedAndGeometry)
     g->AdjustSymbolPosition(x, y, 1.0);
     EXPECT_EQ(x, 12);
     EXPECT_EQ(y, 14);
+    // A bend runs over its drawn width, forwards or backwards.
     g->Char = 200;
+    g->Val2 = 0;
+    g->LayoutWork1 = 40;
     const TSymbolRect d = g->GetSymbolBounds(3.0);
-    EXPECT_EQ(d.Right, 10);
+    EXPECT_EQ(d.Left, 0);
+    EXPECT_EQ(d.Right, 120);
+    EXPECT_LT(d.Top, 0);
+    EXPECT_GT(d.Bottom, 0);
+    g->LayoutWork1 = -20;
+    const TSymbolRect backwards = g->GetSymbolBounds(3.0);
+    EXPECT_EQ(backwards.Left, -60);
+    EXPECT_GT(backwards.Right, 0);
+    // A code without a drawing over time keeps the generic box.
+    g->Char = 180;
+    const TSymbolRect plain = g->GetSymbolBounds(3.0);
+    EXPECT_EQ(plain.Right, 10);
+    EXPECT_EQ(plain.Bottom, 10);
 }
 
 TEST(ScoreSymbolList, OrderCopiesAndSearches)

@@ -13,10 +13,12 @@
 #include "actions/ScoreSymbolActions.h"
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/IScoreViewHost.h"
+#include "scorelayout/LineObjectBoxes.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "song/SymbolStretch.h"
 #include "song/TGraficCollection.h"
 #include "song/TPart.h"
 #include "song/TStrCounterColl.h"
@@ -59,7 +61,7 @@ bool InRange(uint8_t code, int first, int last) { return code >= first && code <
 
 // Hairpins, lines, brackets and octave marks: their length is a span of
 // ticks from the symbol's tick to the pointer's.
-bool StretchesInTicks(uint8_t code) { return code == 161 || code == 162 || InRange(code, 186, 209); }
+bool StretchesInTicks(uint8_t code) { return SymbolStretchesInTicks(code); }
 
 // Trills and the other lines of the line palette start a few ticks long.
 bool StartsWithTickLength(uint8_t code) { return code == 161 || code == 162 || InRange(code, 180, 209); }
@@ -401,6 +403,10 @@ bool TScoreEditorBase::FinishMarkedSymbolDrag(int32_t x, int32_t y)
     FSong->Modified = true;
     if (FViewHost)
         FViewHost->AddUndo(std::move(step));
+    // The frame and handles follow the new end before the next paint.
+    if (FCurLine)
+        MeasureStretchedSymbol(*FCurLine, *symbol, start);
+    FMarked.RemeasureSymbols(FZoom);
     FMarked.UpdateBounds();
     DrawCurrentLine();
     update();
