@@ -44,8 +44,6 @@ constexpr int32_t StepUnits = 10;
 // A head's glyph stands on its step's y: its middle is one step higher.
 constexpr int32_t HeadCentreLift = 10;
 constexpr int FirstSecondStaffVoice = 5;
-// Heads and steps of a staff printed small shrink by this factor.
-constexpr double SmallStaffFactor = 0.7;
 
 THeadRow HeadRow(const TPageLineTrackObject &staff, const TNoteItem &item, int voice)
 {
@@ -213,7 +211,7 @@ TLineBox TextRowBox(const TTextMetrics &metrics, const TFontSetting &font, int32
 
 double StaffStepScale(const TPrintTrackObject *track, double zoom)
 {
-    return track && track->SmallNote ? SmallStaffFactor * zoom : zoom;
+    return StaffTextScale(track) * zoom;
 }
 
 TNoteHeadPlace NoteHeadPlace(const TPageLineTrackObject &staff, const TPageLineObject &line, TBarInfoObject &bar,

@@ -48,8 +48,8 @@ TLineBox CentredTextBox(const TTextMetrics &metrics, const TFontSetting &font, i
 // A free text starting at its anchor.
 TLineBox TextBoxFrom(const TTextMetrics &metrics, const TFontSetting &font, int32_t pixelSize, std::string_view text,
                      int32_t x, int32_t y);
-// A free text of a staff (the part's or the staff's own) is drawn at this
-// share of the staff's size and offset on a small staff.
+// A small staff is drawn at this share of a staff's size: its note heads and
+// steps, and its free texts (the part's or the staff's own) with their offsets.
 constexpr double SmallStaffTextScale = 0.7;
 double StaffTextScale(const TPageLineTrackObject &staff);
 double StaffTextScale(const TPrintTrackObject *track);
