@@ -30,6 +30,9 @@ constexpr int RowHeight = 18;
 constexpr int CaptionMessage = 12150;
 constexpr int TextNoSpace = 12204;
 constexpr int LastListedTrack = 63;
+// Each repaint waits for the display; a large song reaches the next
+// hundred bytes far more often than the eye can follow.
+constexpr qint64 BytesRepaintMs = 40;
 
 TC2_CheckBox *MakeCheck(QWidget *parent, int textId, int x, int y, int width = 150)
 {
@@ -205,7 +208,7 @@ void TSaveSMFDlg::FormCreate()
     SetOut(SizeOut, QStringLiteral("0"));
     SetOut(ppQOut, QStringLiteral("96"));
     LoadOptions();
-    FWriter.OnBytes = [this](std::size_t total) { SetOut(SizeOut, QString::number(total)); };
+    FWriter.OnBytes = [this](std::size_t total) { ShowWrittenBytes(total); };
     FWriter.OnTrackCount = [this](int n) { SetOut(NTrackOut, QString::number(n)); };
     FWriter.OnTrackWritten = [this](int nr) {
         if (nr >= 1 && nr <= 64)
@@ -383,6 +386,17 @@ void TSaveSMFDlg::ShowFailure(const QString &reason)
         ShowMessageBoxIds(this, CaptionMessage, TextNoSpace, 0);
     else
         ShowMessageBox(this, DevDlg::Text(CaptionMessage), reason, 0);
+}
+
+// The count itself is always current; the label is painted at once only
+// now and then, and with the final count when the event loop runs again.
+void TSaveSMFDlg::ShowWrittenBytes(std::size_t total)
+{
+    SizeOut->setText(QString::number(total));
+    if (FBytesShown.isValid() && FBytesShown.elapsed() < BytesRepaintMs)
+        return;
+    SizeOut->repaint();
+    FBytesShown.start();
 }
 
 bool TSaveSMFDlg::Export()

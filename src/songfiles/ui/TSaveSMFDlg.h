@@ -8,6 +8,7 @@
 #include "songfiles/TSaveSMFObject.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -96,6 +97,7 @@ private:
     // The export proper; false (with the message shown) when it failed.
     bool Export();
     void ShowFailure(const QString &reason);
+    void ShowWrittenBytes(std::size_t total);
 
     TConfigFile *FSettings;
     TSaveSMFObject FWriter;
@@ -103,4 +105,5 @@ private:
     std::string FFileName;
     std::array<bool, 65> FWritten{};
     bool FExported = false;
+    QElapsedTimer FBytesShown;
 };

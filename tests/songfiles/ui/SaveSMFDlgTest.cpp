@@ -10,6 +10,7 @@
 #include "songfiles/ui/SaveSMFTrackRow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -258,6 +259,47 @@ TEST_F(SaveSMFDlg, FormatZeroWritesOneChunkWithoutTrackNames)
     const std::string text(file.begin(), file.end());
     EXPECT_EQ(text.find("Piano"), std::string::npos);
     EXPECT_FALSE(Store.GetBoolean(Setting::SmfExportFormat1.Id, true));
+}
+
+// Counts the paints of one widget.
+struct TPaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        Paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A large song reaches the next hundred bytes thousands of times; the byte
+// count must not repaint (and wait for the display) each time.
+TEST_F(SaveSMFDlg, ByteCountOfALargeExportRepaintsOnlyNowAndThen)
+{
+    TPart &part = AddTrackPart(Song, 9, 4, 0, 400);
+    constexpr int Notes = 40000;
+    for (int i = 0; i < Notes; ++i) {
+        const int32_t tick = i * 8;
+        const auto key = uint8_t(36 + i % 48);
+        part.Notes->Add(TMidiCounter::CreateWithMsg(tick, 0x94, key, 100));
+        part.Notes->Add(TMidiCounter::CreateWithMsg(tick + 4, 0x84, key, 0));
+    }
+    TSaveSMFDlg dlg(nullptr, &Store);
+    dlg.SetDLG(&Song, Path);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QCoreApplication::processEvents();
+    TPaintCounter counter;
+    dlg.SizeOut->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    dlg.StartSaveBtnClick();
+    const qint64 ms = clock.elapsed();
+    dlg.SizeOut->removeEventFilter(&counter);
+    const auto size = fs::file_size(Path);
+    ASSERT_GT(size, std::uintmax_t(Notes) * 6);
+    EXPECT_EQ(dlg.SizeOut->text(), QString::number(size));
+    // One paint at the start and then one for every 40 ms at most.
+    EXPECT_LE(counter.Paints, 2 + ms / 40) << ms << " ms";
 }
 
 TEST_F(SaveSMFDlg, CloseAfterExportEndsTheDialogWithOk)
