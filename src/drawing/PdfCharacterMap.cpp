@@ -117,13 +117,6 @@ __attribute__((noinline)) TFaceCharacters* FindOrListFace(TFace face)
     return f->Current ? f : nullptr;
 }
 
-inline TFaceCharacters* ListOf(TFace face)
-{
-    if (LastFace && LastFace->Face == face && LastFace->Current)
-        return LastFace;
-    return FindOrListFace(face);
-}
-
 std::size_t FirstNotBelow(const std::vector<TCharacter>& c, uint32_t code)
 {
     return std::size_t(
@@ -157,6 +150,17 @@ void ForgetFace(TFace face, bool closed)
     }
 }
 
+// The list's answer for a face met for the first time or after its map was
+// switched, else FreeType's.
+__attribute__((noinline)) unsigned CharIndexAskingFurther(TFace face, unsigned long code)
+{
+    if (LiveScopes > 0 && !Listing && code <= UINT32_MAX)
+        if (TFaceCharacters* f = FindOrListFace(face))
+            return GlyphOf(*f, uint32_t(code));
+    static const auto next = FreeTypeEntry<TGetCharIndex>("FT_Get_Char_Index");
+    return next ? next(face, code) : 0;
+}
+
 } // namespace
 
 TPdfCharacterMap::TPdfCharacterMap()
@@ -186,11 +190,11 @@ int TPdfCharacterMap::ListedFaces()
 // call them.  Every argument passes through untouched.
 extern "C" __attribute__((visibility("default"))) unsigned FT_Get_Char_Index(TFace face, unsigned long code)
 {
-    if (LiveScopes > 0 && !Listing && code <= UINT32_MAX)
-        if (TFaceCharacters* f = ListOf(face))
-            return GlyphOf(*f, uint32_t(code));
-    static const auto next = FreeTypeEntry<TGetCharIndex>("FT_Get_Char_Index");
-    return next ? next(face, code) : 0;
+    // Only while a TPdfCharacterMap lives on this thread is a face listed.
+    TFaceCharacters* f = LastFace;
+    if (f && f->Face == face && f->Current && !Listing && code <= UINT32_MAX)
+        return GlyphOf(*f, uint32_t(code));
+    return CharIndexAskingFurther(face, code);
 }
 
 extern "C" __attribute__((visibility("default"))) int FT_Set_Charmap(TFace face, TCharMap charmap)
