@@ -163,10 +163,7 @@ __attribute__((noinline)) unsigned CharIndexAskingFurther(TFace face, unsigned l
 
 } // namespace
 
-TPdfCharacterMap::TPdfCharacterMap()
-{
-    ++LiveScopes;
-}
+TPdfCharacterMap::TPdfCharacterMap() { ++LiveScopes; }
 
 TPdfCharacterMap::~TPdfCharacterMap()
 {
@@ -176,10 +173,7 @@ TPdfCharacterMap::~TPdfCharacterMap()
     }
 }
 
-bool TPdfCharacterMap::Active()
-{
-    return LiveScopes > 0;
-}
+bool TPdfCharacterMap::Active() { return LiveScopes > 0; }
 
 int TPdfCharacterMap::ListedFaces()
 {

@@ -149,7 +149,8 @@ QByteArray WritePdf(bool withLists, int* listedFaces = nullptr)
     QFont text(QStringLiteral("Liberation Serif"));
     text.setPixelSize(120);
     painter.setFont(text);
-    painter.drawText(QPointF(300, 300), QStringLiteral("Allegro \u2013 \u00C6gir \u0160\u0165astn\u00FD \u03A9 \u2026"));
+    painter.drawText(QPointF(300, 300),
+                     QStringLiteral("Allegro \u2013 \u00C6gir \u0160\u0165astn\u00FD \u03A9 \u2026"));
     QFont music(QStringLiteral("ZE6"));
     music.setPixelSize(200);
     music.setStyleStrategy(QFont::NoFontMerging);
@@ -229,8 +230,7 @@ TEST(PdfCharacterMap, ASwitchedMapIsListedAgainThenLeftToFreeType)
     std::unique_ptr<TFace> face;
     for (const std::string& file : FontFiles()) {
         auto f = std::make_unique<TFace>(file);
-        if (f->Get() && FT_Select_Charmap(f->Get(), MacRomanMap) == 0 &&
-            FT_Select_Charmap(f->Get(), UnicodeMap) == 0) {
+        if (f->Get() && FT_Select_Charmap(f->Get(), MacRomanMap) == 0 && FT_Select_Charmap(f->Get(), UnicodeMap) == 0) {
             face = std::move(f);
             break;
         }
@@ -299,8 +299,8 @@ TEST(PdfCharacterMap, QtWritesTheSamePdfWithTheLists)
     const std::vector<QByteArray> with = Streams(WritePdf(true, &listedFaces));
     EXPECT_EQ(listedFaces, 2) << "both fonts' maps came from the lists";
     ASSERT_GE(without.size(), 5u) << "a page and two embedded fonts with their maps";
-    const auto toUnicode = std::count_if(without.begin(), without.end(),
-                                         [](const QByteArray& s) { return s.contains("begincmap"); });
+    const auto toUnicode =
+        std::count_if(without.begin(), without.end(), [](const QByteArray& s) { return s.contains("begincmap"); });
     EXPECT_EQ(toUnicode, 2) << "a character map per font";
     for (const QByteArray& s : without)
         ASSERT_FALSE(s.isEmpty());
