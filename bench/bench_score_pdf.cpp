@@ -170,6 +170,8 @@ int main(int argc, char **argv)
     }
     const std::string path = arg < argc ? argv[arg] : fixtures::FixturePath(fixtures::Pages100Tsn);
     LoadMusicFonts(MusicFontFolder());
+    // As the program's start sets them: chord symbols name their font here.
+    ResetNotationFontRecords();
     UpdateNoteWidthTable(StandardSpacing, nullptr);
 
     const auto s0 = Clock::now();

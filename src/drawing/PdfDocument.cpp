@@ -1,6 +1,7 @@
 #include "drawing/PdfDocument.h"
 
 #include "base/QorErrors.h"
+#include "drawing/PdfCharacterMap.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -71,7 +72,12 @@ void TPdfDocument::EndDoc()
     if (FDC)
         FDC->Flush();
     FDC.reset();
-    const bool ok = FPainter->end();
+    bool ok = false;
+    {
+        // Ending the painter writes the embedded fonts and their character maps.
+        const TPdfCharacterMap characterMap;
+        ok = FPainter->end();
+    }
     FPainter.reset();
     FWriter.reset();
     FStreamLevel.reset();
