@@ -16,6 +16,7 @@
 #include "shell/StartWarmUp.h"
 #include "shell/TMV.h"
 #include "shell/TGuardedApplication.h"
+#include "shell/TShellStyle.h"
 #include "shell/TMidiSession.h"
 #include "shell/TerminationSignals.h"
 
@@ -60,6 +61,7 @@ QString FolderErrorText(const EFolderError& e)
 
 void SetUpApplication()
 {
+    TShellStyle::Install(); // before the first widget takes the style
     QApplication::setApplicationName(ProductName);
     QApplication::setWindowIcon(ApplicationIcon());
     InstallCaptionFitting();

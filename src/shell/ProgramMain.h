@@ -17,7 +17,7 @@ class TTerminationSignals;
 
 int RunMelvado(int argc, char* argv[]);
 
-// The application's name and icon: the first thing after QApplication.
+// The application's style, name and icon: the first thing after QApplication.
 void SetUpApplication();
 
 class TProgramRun {
