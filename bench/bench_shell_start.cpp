@@ -12,6 +12,8 @@
 // static data made, the program's parts installed as main() does) until the
 // main window's first paint.  With --display the platform is left to the
 // environment: under xvfb-run the window is then shown by an X server.
+// launch_image_plugins counts the image format plugins a launch has loaded
+// by its first paint: the program's pictures are read as PNG, so it is 0.
 
 #include "app/ProgramParts.h"
 #include "controls/TQORMessageDlg.h"
@@ -27,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,9 +44,9 @@ constexpr const char* DisplayOption = "--display";
 std::chrono::steady_clock::time_point StartTime;
 int ReportFd = -1;
 
-void Report(double value)
+void Report(double value, int imagePlugins = 0)
 {
-    const std::string line = std::to_string(value) + "\n";
+    const std::string line = std::to_string(value) + " " + std::to_string(imagePlugins) + "\n";
     [[maybe_unused]] ssize_t n = write(ReportFd, line.data(), line.size());
     QTimer::singleShot(0, qApp, [] { qApp->closeAllWindows(); });
 }
@@ -52,11 +56,25 @@ void FirstPaint()
     Report(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - StartTime).count());
 }
 
+// The image format plugins mapped into this process.
+int LoadedImagePlugins()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> plugins;
+    for (std::string line; std::getline(maps, line);) {
+        const std::size_t at = line.find("/imageformats/");
+        if (at != std::string::npos) plugins.insert(line.substr(at));
+    }
+    return static_cast<int>(plugins.size());
+}
+
 // A launched child knows no start time of its own: it reports the monotonic
 // clock, which the parent's clock shares, and the parent subtracts.
 void LaunchedFirstPaint()
 {
-    Report(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    const double painted =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    Report(painted, LoadedImagePlugins());
 }
 
 int RunLaunchedChild(int fd, char* program)
@@ -69,14 +87,20 @@ int RunLaunchedChild(int fd, char* program)
     return RunMelvado(1, argv);
 }
 
-double ReadReport(int fd, pid_t pid)
+// The milliseconds a child reported, -1 on failure; imagePlugins, when
+// given, gets the plugins it counted.
+double ReadReport(int fd, pid_t pid, int* imagePlugins = nullptr)
 {
     char buffer[64] = {};
     const ssize_t n = read(fd, buffer, sizeof buffer - 1);
     close(fd);
     int status = 0;
     waitpid(pid, &status, 0);
-    return n > 0 ? std::atof(buffer) : -1;
+    if (n <= 0) return -1;
+    char* rest = nullptr;
+    const double ms = std::strtod(buffer, &rest);
+    if (imagePlugins) *imagePlugins = std::atoi(rest);
+    return ms;
 }
 
 // One start in a child process; the milliseconds it reported, -1 on failure.
@@ -102,7 +126,7 @@ double OneStart(char* program)
 
 // One launch: this program executed anew as the launched child; the
 // milliseconds from before the launch to the first paint, -1 on failure.
-double OneLaunch()
+double OneLaunch(int& imagePlugins)
 {
     int fds[2];
     if (pipe(fds) != 0) return -1;
@@ -116,7 +140,7 @@ double OneLaunch()
         _exit(127);
     }
     close(fds[1]);
-    const double painted = ReadReport(fds[0], pid);
+    const double painted = ReadReport(fds[0], pid, &imagePlugins);
     return painted > 0 ? painted - launched : -1;
 }
 
@@ -156,9 +180,16 @@ int main(int argc, char* argv[])
     std::printf("start_ms: %.1f\n", times[times.size() / 2]);
     std::printf("start_max_ms: %.1f\n", times.back());
     std::vector<double> launches;
-    for (int i = 0; i < starts; ++i) launches.push_back(OneLaunch());
+    int imagePlugins = 0;
+    for (int i = 0; i < starts; ++i) {
+        int loaded = 0;
+        launches.push_back(OneLaunch(loaded));
+        imagePlugins = std::max(imagePlugins, loaded);
+    }
     std::printf("launch_start_ms: %.1f\n", Median(launches));
+    std::printf("launch_start_min_ms: %.1f\n", *std::min_element(launches.begin(), launches.end()));
     std::printf("launch_start_max_ms: %.1f\n", *std::max_element(launches.begin(), launches.end()));
+    std::printf("launch_image_plugins: %d\n", imagePlugins);
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     return 0;
