@@ -14,6 +14,8 @@
 // environment: under xvfb-run the window is then shown by an X server.
 // launch_image_plugins counts the image format plugins a launch has loaded
 // by its first paint: the program's pictures are read as PNG, so it is 0.
+// launch_page_faults (median) is the page faults of a launch up to its
+// first paint, a figure the machine's load does not change.
 
 #include "app/ProgramParts.h"
 #include "controls/TQORMessageDlg.h"
@@ -32,6 +34,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -44,9 +47,15 @@ constexpr const char* DisplayOption = "--display";
 std::chrono::steady_clock::time_point StartTime;
 int ReportFd = -1;
 
-void Report(double value, int imagePlugins = 0)
+struct TLaunchFigures {
+    int ImagePlugins = 0;
+    long PageFaults = 0;
+};
+
+void Report(double value, const TLaunchFigures& figures = {})
 {
-    const std::string line = std::to_string(value) + " " + std::to_string(imagePlugins) + "\n";
+    const std::string line = std::to_string(value) + " " + std::to_string(figures.ImagePlugins) + " " +
+                             std::to_string(figures.PageFaults) + "\n";
     [[maybe_unused]] ssize_t n = write(ReportFd, line.data(), line.size());
     QTimer::singleShot(0, qApp, [] { qApp->closeAllWindows(); });
 }
@@ -74,7 +83,9 @@ void LaunchedFirstPaint()
 {
     const double painted =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    Report(painted, LoadedImagePlugins());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    Report(painted, {LoadedImagePlugins(), usage.ru_minflt + usage.ru_majflt});
 }
 
 int RunLaunchedChild(int fd, char* program)
@@ -87,9 +98,9 @@ int RunLaunchedChild(int fd, char* program)
     return RunMelvado(1, argv);
 }
 
-// The milliseconds a child reported, -1 on failure; imagePlugins, when
-// given, gets the plugins it counted.
-double ReadReport(int fd, pid_t pid, int* imagePlugins = nullptr)
+// The milliseconds a child reported, -1 on failure; figures, when given,
+// gets what a launched child counted.
+double ReadReport(int fd, pid_t pid, TLaunchFigures* figures = nullptr)
 {
     char buffer[64] = {};
     const ssize_t n = read(fd, buffer, sizeof buffer - 1);
@@ -99,7 +110,10 @@ double ReadReport(int fd, pid_t pid, int* imagePlugins = nullptr)
     if (n <= 0) return -1;
     char* rest = nullptr;
     const double ms = std::strtod(buffer, &rest);
-    if (imagePlugins) *imagePlugins = std::atoi(rest);
+    if (figures) {
+        figures->ImagePlugins = static_cast<int>(std::strtol(rest, &rest, 10));
+        figures->PageFaults = std::strtol(rest, &rest, 10);
+    }
     return ms;
 }
 
@@ -126,7 +140,7 @@ double OneStart(char* program)
 
 // One launch: this program executed anew as the launched child; the
 // milliseconds from before the launch to the first paint, -1 on failure.
-double OneLaunch(int& imagePlugins)
+double OneLaunch(TLaunchFigures& figures)
 {
     int fds[2];
     if (pipe(fds) != 0) return -1;
@@ -140,7 +154,7 @@ double OneLaunch(int& imagePlugins)
         _exit(127);
     }
     close(fds[1]);
-    const double painted = ReadReport(fds[0], pid, &imagePlugins);
+    const double painted = ReadReport(fds[0], pid, &figures);
     return painted > 0 ? painted - launched : -1;
 }
 
@@ -180,16 +194,19 @@ int main(int argc, char* argv[])
     std::printf("start_ms: %.1f\n", times[times.size() / 2]);
     std::printf("start_max_ms: %.1f\n", times.back());
     std::vector<double> launches;
+    std::vector<double> faults;
     int imagePlugins = 0;
     for (int i = 0; i < starts; ++i) {
-        int loaded = 0;
-        launches.push_back(OneLaunch(loaded));
-        imagePlugins = std::max(imagePlugins, loaded);
+        TLaunchFigures figures;
+        launches.push_back(OneLaunch(figures));
+        imagePlugins = std::max(imagePlugins, figures.ImagePlugins);
+        faults.push_back(static_cast<double>(figures.PageFaults));
     }
     std::printf("launch_start_ms: %.1f\n", Median(launches));
     std::printf("launch_start_min_ms: %.1f\n", *std::min_element(launches.begin(), launches.end()));
     std::printf("launch_start_max_ms: %.1f\n", *std::max_element(launches.begin(), launches.end()));
     std::printf("launch_image_plugins: %d\n", imagePlugins);
+    std::printf("launch_page_faults: %.0f\n", Median(faults));
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     return 0;
