@@ -95,11 +95,12 @@ bool TProgramRun::Start(const QString& argument)
     try {
         InitGlobalFolders();
     } catch (const EFolderError& e) {
+        if (BeforeFirstFont) BeforeFirstFont();
         ShowMessageBox(nullptr, ProductName, FolderErrorText(e), 0);
         FExitCode = 1;
         return false;
     }
-    Tell(StartProgramBase());
+    Tell(StartProgramBase(BeforeFirstFont));
     FBaseStarted = true;
 
     FWindow = std::make_unique<TMV>(std::make_unique<TMidiSession>(FCreateEngine()));
@@ -151,8 +152,10 @@ int RunMelvado(int argc, char* argv[])
     const TStartWarmUp sessionBus = WarmUpSessionBus();
     SetUpApplication();
     const QStringList args = QApplication::arguments();
-    fonts.Finish(); // the music fonts are the first fonts the start asks for
     TProgramRun run;
+    // The settings and the language texts are read while the fonts'
+    // configuration is still being read on its thread.
+    run.BeforeFirstFont = [&fonts] { fonts.Finish(); };
     if (!run.Start(args.size() > 1 ? args.at(1) : QString()))
         return run.ExitCode();
     const int result = app.exec();
