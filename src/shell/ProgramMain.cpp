@@ -16,6 +16,7 @@
 #include "shell/StartWarmUp.h"
 #include "shell/TMV.h"
 #include "shell/TGuardedApplication.h"
+#include "shell/TShellPictureWarmUp.h"
 #include "shell/TShellStyle.h"
 #include "shell/TMidiSession.h"
 #include "shell/TerminationSignals.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -150,6 +152,7 @@ int RunMelvado(int argc, char* argv[])
     TStartWarmUp fonts = WarmUpFontConfiguration();
     TGuardedApplication app(argc, argv);
     const TStartWarmUp sessionBus = WarmUpSessionBus();
+    std::optional<TShellPictureWarmUp> pictures(std::in_place);
     SetUpApplication();
     const QStringList args = QApplication::arguments();
     TProgramRun run;
@@ -158,6 +161,7 @@ int RunMelvado(int argc, char* argv[])
     run.BeforeFirstFont = [&fonts] { fonts.Finish(); };
     if (!run.Start(args.size() > 1 ? args.at(1) : QString()))
         return run.ExitCode();
+    pictures.reset(); // the shown window has taken its pictures
     const int result = app.exec();
     run.End();
     return result;
