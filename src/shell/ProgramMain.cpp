@@ -152,7 +152,7 @@ int RunMelvado(int argc, char* argv[])
     TStartWarmUp fonts = WarmUpFontConfiguration();
     TGuardedApplication app(argc, argv);
     const TStartWarmUp sessionBus = WarmUpSessionBus();
-    std::optional<TShellPictureWarmUp> pictures(std::in_place);
+    std::optional<TShellPictureWarmUp> pictures(std::in_place, TMV::FirstPictureNames());
     SetUpApplication();
     const QStringList args = QApplication::arguments();
     TProgramRun run;

@@ -2,21 +2,19 @@
 
 #include "base/ui/PngPictures.h"
 
-#include <QDir>
 #include <QGuiApplication>
 
 namespace {
 
 const QString PictureFolder = QStringLiteral(":/shell/");
-const QString DoubleDensityMark = QStringLiteral("@2x");
 
 // Only the GUI thread makes, asks and ends the warm-up.
 TShellPictureWarmUp* Living = nullptr;
 
 } // namespace
 
-TShellPictureWarmUp::TShellPictureWarmUp()
-    : FRatio(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0), FWork([this] { DecodeAll(); })
+TShellPictureWarmUp::TShellPictureWarmUp(QStringList names)
+    : FNames(std::move(names)), FRatio(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0), FWork([this] { DecodeAll(); })
 {
     Living = this;
 }
@@ -28,11 +26,7 @@ TShellPictureWarmUp::~TShellPictureWarmUp()
 
 void TShellPictureWarmUp::DecodeAll()
 {
-    const QStringList files = QDir(PictureFolder).entryList({QStringLiteral("*.png")}, QDir::Files);
-    for (const QString& file : files) {
-        const QString name = file.chopped(4); // ".png"
-        if (!name.endsWith(DoubleDensityMark)) FImages.insert(name, PngImageForRatio(PictureFolder + name, FRatio));
-    }
+    for (const QString& name : std::as_const(FNames)) FImages.insert(name, PngImageForRatio(PictureFolder + name, FRatio));
 }
 
 bool TShellPictureWarmUp::Take(const QString& name, qreal devicePixelRatio, QImage& image)

@@ -1,20 +1,22 @@
 #pragma once
-// The main window's pictures decoded ahead on a thread of its own, begun
-// after the application object: the start's toolbar and start page take
-// them decoded instead of decoding them while the main thread builds the
-// window.  While one lives, ShellPicture takes its pictures from it; the
-// pictures are the same as read from the files.
+// The pictures the main window shows first, decoded ahead on a thread of
+// their own, begun after the application object: the start's toolbar and
+// start page take them decoded instead of decoding them while the main
+// thread builds the window.  While one lives, ShellPicture takes those
+// pictures from it; they are the same as read from the files.
 
 #include "shell/StartWarmUp.h"
 
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class TShellPictureWarmUp {
 public:
-    // Decodes every picture for the application's device-pixel ratio.
-    TShellPictureWarmUp();
+    // Decodes the named pictures (as ShellPicture names them) for the
+    // application's device-pixel ratio.
+    explicit TShellPictureWarmUp(QStringList names);
     ~TShellPictureWarmUp(); // waits for the thread
     TShellPictureWarmUp(const TShellPictureWarmUp&) = delete;
     TShellPictureWarmUp& operator=(const TShellPictureWarmUp&) = delete;
@@ -27,6 +29,7 @@ public:
 private:
     void DecodeAll();
 
+    QStringList FNames;
     qreal FRatio = 1.0;
     QHash<QString, QImage> FImages; // written by the work, read after Finish
     TStartWarmUp FWork;

@@ -1,4 +1,5 @@
 #include "shell/ShellPictures.h"
+#include "shell/TMV.h"
 #include "shell/TShellPictureWarmUp.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ TEST(ShellPictureWarmUpTest, TakenPicturesAreTheFilesOwn)
     for (const qreal asked : {ratio, 2.0}) {
         std::vector<QPixmap> fromFiles;
         for (const QString& name : names) fromFiles.push_back(ShellPicture(name, asked));
-        TShellPictureWarmUp warmUp;
+        TShellPictureWarmUp warmUp(names);
         for (int i = 0; i < names.size(); ++i) {
             QImage taken;
             const bool found = TShellPictureWarmUp::Take(names[i], asked, taken);
@@ -44,19 +45,30 @@ TEST(ShellPictureWarmUpTest, TakenPicturesAreTheFilesOwn)
     }
 }
 
-TEST(ShellPictureWarmUpTest, NothingIsTakenWithoutAWarmUpOrForAnUnknownName)
+// Only the named pictures are decoded ahead; others come from the files.
+TEST(ShellPictureWarmUpTest, NothingIsTakenWithoutAWarmUpOrForAPictureNotNamed)
 {
     QImage image;
     const qreal ratio = qGuiApp->devicePixelRatio();
     EXPECT_FALSE(TShellPictureWarmUp::Take(QStringLiteral("NEW"), ratio, image));
     {
-        TShellPictureWarmUp warmUp;
-        EXPECT_FALSE(TShellPictureWarmUp::Take(QStringLiteral("NO_SUCH_PICTURE"), ratio, image));
+        TShellPictureWarmUp warmUp({QStringLiteral("NEW")});
+        EXPECT_FALSE(TShellPictureWarmUp::Take(QStringLiteral("LOAD"), ratio, image));
+        EXPECT_FALSE(ShellPicture(QStringLiteral("LOAD")).isNull());
         EXPECT_TRUE(ShellPicture(QStringLiteral("NO_SUCH_PICTURE")).isNull());
         EXPECT_TRUE(TShellPictureWarmUp::Take(QStringLiteral("NEW"), ratio, image));
         EXPECT_FALSE(image.isNull());
     }
     EXPECT_FALSE(TShellPictureWarmUp::Take(QStringLiteral("NEW"), ratio, image));
+}
+
+// The window's first pictures all exist: none is decoded for nothing.
+TEST(ShellPictureWarmUpTest, TheWindowsFirstPicturesExist)
+{
+    const QStringList names = TMV::FirstPictureNames();
+    EXPECT_GE(names.size(), 20);
+    for (const QString& name : names) EXPECT_FALSE(ShellPicture(name).isNull()) << name.toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("STARTNEW")));
 }
 
 } // namespace
