@@ -7,11 +7,12 @@
 //
 // Prints first_start_ms, start_ms (median) and start_max_ms: a forked copy
 // of this process, whose libraries are already loaded.  Then
-// launch_start_ms (median) and launch_start_max_ms: a launch as from a
-// desktop, the program file executed anew (libraries loaded and relocated,
-// static data made, the program's parts installed as main() does) until the
-// main window's first paint.  With --display the platform is left to the
-// environment: under xvfb-run the window is then shown by an X server.
+// launch_start_ms (median), launch_start_min_ms and launch_start_max_ms: a
+// launch as from a desktop, the program file executed anew (libraries
+// loaded and relocated, static data made, the program's parts installed as
+// main() does) until the main window's first paint.  With --display the
+// platform is left to the environment: under xvfb-run the window is then
+// shown by an X server.
 // launch_image_plugins counts the image format plugins a launch has loaded
 // by its first paint: the program's pictures are read as PNG, so it is 0.
 // launch_page_faults (median) is the page faults of a launch up to its
