@@ -7,11 +7,16 @@
 //
 // Prints first_start_ms, start_ms (median) and start_max_ms: a forked copy
 // of this process, whose libraries are already loaded.  Then
-// launch_start_ms (median) and launch_start_max_ms: a launch as from a
-// desktop, the program file executed anew (libraries loaded and relocated,
-// static data made, the program's parts installed as main() does) until the
-// main window's first paint.  With --display the platform is left to the
-// environment: under xvfb-run the window is then shown by an X server.
+// launch_start_ms (median), launch_start_min_ms and launch_start_max_ms: a
+// launch as from a desktop, the program file executed anew (libraries
+// loaded and relocated, static data made, the program's parts installed as
+// main() does) until the main window's first paint.  With --display the
+// platform is left to the environment: under xvfb-run the window is then
+// shown by an X server.
+// launch_image_plugins counts the image format plugins a launch has loaded
+// by its first paint: the program's pictures are read as PNG, so it is 0.
+// launch_page_faults (median) is the page faults of a launch up to its
+// first paint, a figure the machine's load does not change.
 
 #include "app/ProgramParts.h"
 #include "controls/TQORMessageDlg.h"
@@ -27,7 +32,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -40,9 +48,15 @@ constexpr const char* DisplayOption = "--display";
 std::chrono::steady_clock::time_point StartTime;
 int ReportFd = -1;
 
-void Report(double value)
+struct TLaunchFigures {
+    int ImagePlugins = 0;
+    long PageFaults = 0;
+};
+
+void Report(double value, const TLaunchFigures& figures = {})
 {
-    const std::string line = std::to_string(value) + "\n";
+    const std::string line = std::to_string(value) + " " + std::to_string(figures.ImagePlugins) + " " +
+                             std::to_string(figures.PageFaults) + "\n";
     [[maybe_unused]] ssize_t n = write(ReportFd, line.data(), line.size());
     QTimer::singleShot(0, qApp, [] { qApp->closeAllWindows(); });
 }
@@ -52,11 +66,27 @@ void FirstPaint()
     Report(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - StartTime).count());
 }
 
+// The image format plugins mapped into this process.
+int LoadedImagePlugins()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> plugins;
+    for (std::string line; std::getline(maps, line);) {
+        const std::size_t at = line.find("/imageformats/");
+        if (at != std::string::npos) plugins.insert(line.substr(at));
+    }
+    return static_cast<int>(plugins.size());
+}
+
 // A launched child knows no start time of its own: it reports the monotonic
 // clock, which the parent's clock shares, and the parent subtracts.
 void LaunchedFirstPaint()
 {
-    Report(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    const double painted =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    Report(painted, {LoadedImagePlugins(), usage.ru_minflt + usage.ru_majflt});
 }
 
 int RunLaunchedChild(int fd, char* program)
@@ -69,14 +99,23 @@ int RunLaunchedChild(int fd, char* program)
     return RunMelvado(1, argv);
 }
 
-double ReadReport(int fd, pid_t pid)
+// The milliseconds a child reported, -1 on failure; figures, when given,
+// gets what a launched child counted.
+double ReadReport(int fd, pid_t pid, TLaunchFigures* figures = nullptr)
 {
     char buffer[64] = {};
     const ssize_t n = read(fd, buffer, sizeof buffer - 1);
     close(fd);
     int status = 0;
     waitpid(pid, &status, 0);
-    return n > 0 ? std::atof(buffer) : -1;
+    if (n <= 0) return -1;
+    char* rest = nullptr;
+    const double ms = std::strtod(buffer, &rest);
+    if (figures) {
+        figures->ImagePlugins = static_cast<int>(std::strtol(rest, &rest, 10));
+        figures->PageFaults = std::strtol(rest, &rest, 10);
+    }
+    return ms;
 }
 
 // One start in a child process; the milliseconds it reported, -1 on failure.
@@ -102,7 +141,7 @@ double OneStart(char* program)
 
 // One launch: this program executed anew as the launched child; the
 // milliseconds from before the launch to the first paint, -1 on failure.
-double OneLaunch()
+double OneLaunch(TLaunchFigures& figures)
 {
     int fds[2];
     if (pipe(fds) != 0) return -1;
@@ -116,7 +155,7 @@ double OneLaunch()
         _exit(127);
     }
     close(fds[1]);
-    const double painted = ReadReport(fds[0], pid);
+    const double painted = ReadReport(fds[0], pid, &figures);
     return painted > 0 ? painted - launched : -1;
 }
 
@@ -156,9 +195,19 @@ int main(int argc, char* argv[])
     std::printf("start_ms: %.1f\n", times[times.size() / 2]);
     std::printf("start_max_ms: %.1f\n", times.back());
     std::vector<double> launches;
-    for (int i = 0; i < starts; ++i) launches.push_back(OneLaunch());
+    std::vector<double> faults;
+    int imagePlugins = 0;
+    for (int i = 0; i < starts; ++i) {
+        TLaunchFigures figures;
+        launches.push_back(OneLaunch(figures));
+        imagePlugins = std::max(imagePlugins, figures.ImagePlugins);
+        faults.push_back(static_cast<double>(figures.PageFaults));
+    }
     std::printf("launch_start_ms: %.1f\n", Median(launches));
+    std::printf("launch_start_min_ms: %.1f\n", *std::min_element(launches.begin(), launches.end()));
     std::printf("launch_start_max_ms: %.1f\n", *std::max_element(launches.begin(), launches.end()));
+    std::printf("launch_image_plugins: %d\n", imagePlugins);
+    std::printf("launch_page_faults: %.0f\n", Median(faults));
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     return 0;

@@ -16,6 +16,8 @@
 #include "shell/StartWarmUp.h"
 #include "shell/TMV.h"
 #include "shell/TGuardedApplication.h"
+#include "shell/TShellPictureWarmUp.h"
+#include "shell/TShellStyle.h"
 #include "shell/TMidiSession.h"
 #include "shell/TerminationSignals.h"
 
@@ -23,6 +25,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -60,6 +63,7 @@ QString FolderErrorText(const EFolderError& e)
 
 void SetUpApplication()
 {
+    TShellStyle::Install(); // before the first widget takes the style
     QApplication::setApplicationName(ProductName);
     QApplication::setWindowIcon(ApplicationIcon());
     InstallCaptionFitting();
@@ -93,11 +97,12 @@ bool TProgramRun::Start(const QString& argument)
     try {
         InitGlobalFolders();
     } catch (const EFolderError& e) {
+        if (BeforeFirstFont) BeforeFirstFont();
         ShowMessageBox(nullptr, ProductName, FolderErrorText(e), 0);
         FExitCode = 1;
         return false;
     }
-    Tell(StartProgramBase());
+    Tell(StartProgramBase(BeforeFirstFont));
     FBaseStarted = true;
 
     FWindow = std::make_unique<TMV>(std::make_unique<TMidiSession>(FCreateEngine()));
@@ -147,12 +152,16 @@ int RunMelvado(int argc, char* argv[])
     TStartWarmUp fonts = WarmUpFontConfiguration();
     TGuardedApplication app(argc, argv);
     const TStartWarmUp sessionBus = WarmUpSessionBus();
+    std::optional<TShellPictureWarmUp> pictures(std::in_place, TMV::FirstPictureNames());
     SetUpApplication();
     const QStringList args = QApplication::arguments();
-    fonts.Finish(); // the music fonts are the first fonts the start asks for
     TProgramRun run;
+    // The settings and the language texts are read while the fonts'
+    // configuration is still being read on its thread.
+    run.BeforeFirstFont = [&fonts] { fonts.Finish(); };
     if (!run.Start(args.size() > 1 ? args.at(1) : QString()))
         return run.ExitCode();
+    pictures.reset(); // the shown window has taken its pictures
     const int result = app.exec();
     run.End();
     return result;

@@ -17,7 +17,7 @@ class TTerminationSignals;
 
 int RunMelvado(int argc, char* argv[]);
 
-// The application's name and icon: the first thing after QApplication.
+// The application's style, name and icon: the first thing after QApplication.
 void SetUpApplication();
 
 class TProgramRun {
@@ -38,6 +38,8 @@ public:
     bool Start(const QString& argument);
     int ExitCode() const { return FExitCode; }
     TMV* Window() const { return FWindow.get(); }
+    // Runs before the start's first font (its first message included).
+    std::function<void()> BeforeFirstFont;
     // After the message loop: the window's end (a no-op when its close ran
     // it), then the program objects'.
     void End();

@@ -35,7 +35,7 @@ void Keep(std::vector<std::string>& notices, std::string text)
 
 } // namespace
 
-std::vector<std::string> StartProgramBase()
+std::vector<std::string> StartProgramBase(const std::function<void()>& beforeFirstFont)
 {
     std::vector<std::string> notices;
     TraceStep("program objects");
@@ -53,6 +53,7 @@ std::vector<std::string> StartProgramBase()
     TraceStep("hot keys");
     EnsureHotKeys();
     TraceStep("music fonts");
+    if (beforeFirstFont) beforeFirstFont();
     LoadMusicFonts(MusicFontFolder());
     InstallBarHeaderPainter();
     TraceStep("cursors");

@@ -5,6 +5,7 @@
 // printer metrics, the chord-name style and the print defaults; at the end
 // the settings and the recent files are written and everything is freed.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ extern std::string RedoCaptionText;
 
 // The folders must be fixed before (InitGlobalFolders).  Returns what the
 // user should be told (a damaged settings or language file).
-std::vector<std::string> StartProgramBase();
+// beforeFirstFont runs just before the first font is asked for (the music
+// fonts), after the settings and the language texts.
+std::vector<std::string> StartProgramBase(const std::function<void()>& beforeFirstFont = {});
 // Saves the settings and the recent files and frees the program objects.
 std::vector<std::string> EndProgramBase();

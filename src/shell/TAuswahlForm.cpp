@@ -117,6 +117,9 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name)
     return box;
 }
 
+// New, Load, Last and Layout.
+constexpr const char* BigButtonPictures[] = {"STARTNEW", "STARTLOAD", "STARTLAST", "STARTLAYOUT"};
+
 TC2_BitmapBttn* MakeBigButton(QWidget* parent, const char* name, const char* picture)
 {
     auto* b = new TC2_BitmapBttn(parent);
@@ -150,6 +153,13 @@ std::function<QStringList(QWidget*)>& TAuswahlForm::ScanForFiles()
 
 QString TAuswahlForm::NewsPageName() { return QString::fromStdString(NewsPageSuffix()); }
 
+QStringList TAuswahlForm::BigButtonPictureNames()
+{
+    QStringList names;
+    for (const char* picture : BigButtonPictures) names += QLatin1String(picture);
+    return names;
+}
+
 TAuswahlForm::TAuswahlForm(QObject* target, const QStringList& openSongs, QWidget* parent)
     : QWidget(parent), FTarget(target)
 {
@@ -173,10 +183,10 @@ void TAuswahlForm::FormCreate(const QStringList& openSongs)
     PanelRight = new QWidget(this);
     PanelRight->setObjectName(QStringLiteral("PanelRight"));
 
-    NeuBttn = MakeBigButton(PanelMid, "NeuBttn", "STARTNEW");
-    LoadBttn = MakeBigButton(PanelMid, "LoadBttn", "STARTLOAD");
-    LastBttn = MakeBigButton(PanelMid, "LastBttn", "STARTLAST");
-    LayoutBttn = MakeBigButton(PanelMid, "LayoutBttn", "STARTLAYOUT");
+    NeuBttn = MakeBigButton(PanelMid, "NeuBttn", BigButtonPictures[0]);
+    LoadBttn = MakeBigButton(PanelMid, "LoadBttn", BigButtonPictures[1]);
+    LastBttn = MakeBigButton(PanelMid, "LastBttn", BigButtonPictures[2]);
+    LayoutBttn = MakeBigButton(PanelMid, "LayoutBttn", BigButtonPictures[3]);
     connect(NeuBttn, &TC2_BitmapBttn::OnClick, this, [this] { Post(spNewSong); });
     connect(LoadBttn, &TC2_BitmapBttn::OnClick, this, [this] { Post(spLoad); });
     connect(LastBttn, &TC2_BitmapBttn::OnClick, this, [this] { Post(spLastFile); });

@@ -101,6 +101,8 @@ public:
 
     // The news page's name in the configuration folder ("news_d.htm").
     static QString NewsPageName();
+    // The pictures of its big buttons (as ShellPicture names them).
+    static QStringList BigButtonPictureNames();
     // True until the first showing of a start page in this run.
     static bool& NewsPending();
     // The disk search dialog; its selected files, empty on Cancel.

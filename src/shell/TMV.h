@@ -74,6 +74,9 @@ public:
 
     void ApplyLanguageTexts();
     void LayoutToolbar(bool large);
+    // The pictures the window shows when it first appears: its toolbar's
+    // and the start page's (as ShellPicture names them).
+    static QStringList FirstPictureNames();
     void SetUIState(int state) override;
     int UIState() const { return FUIState; }
     void SetTempoDisplay(int tempo, bool apply);

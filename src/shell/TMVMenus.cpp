@@ -115,6 +115,13 @@ void TMV::BuildMenus()
     FItems.insert(start->objectName(), start);
 }
 
+QStringList TMV::FirstPictureNames()
+{
+    QStringList names = TAuswahlForm::BigButtonPictureNames();
+    for (const TButtonDef& def : Buttons) names += QLatin1String(def.Picture);
+    return names;
+}
+
 void TMV::BuildToolbar()
 {
     for (const TButtonDef& def : Buttons) {

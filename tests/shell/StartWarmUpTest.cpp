@@ -1,7 +1,11 @@
+#include "ShellTestEnv.h"
+
+#include "shell/StartTrace.h"
 #include "shell/StartWarmUp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -48,6 +52,30 @@ TEST(StartWarmUpTest, TheEndWaitsForTheThreadsWork)
 
     TStartWarmUp none;
     none.Finish();
+}
+
+// The fonts' configuration may still be read on its thread while the start
+// reads the settings and the language texts; it is complete, once, before
+// the music fonts, the start's first fonts.
+TEST(StartWarmUpTest, TheStartWaitsForTheFontsJustBeforeItsFirstFont)
+{
+    TShellUser user;
+    std::vector<std::string> trace;
+    StartTrace = &trace;
+    int calls = 0;
+    StartProgramBase([&] {
+        ++calls;
+        trace.emplace_back("fonts ready");
+    });
+    StartTrace = nullptr;
+    EndProgramBase();
+    EXPECT_EQ(calls, 1);
+    const auto at = std::find(trace.begin(), trace.end(), "fonts ready");
+    ASSERT_NE(at, trace.end());
+    EXPECT_NE(std::find(trace.begin(), at, "language texts"), at);
+    EXPECT_NE(std::find(trace.begin(), at, "settings"), at);
+    EXPECT_EQ(*(at - 1), "music fonts");
+    EXPECT_EQ(*(at + 1), "cursors");
 }
 
 } // namespace

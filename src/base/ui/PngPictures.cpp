@@ -7,23 +7,30 @@ namespace {
 const QByteArray PngFormat("png");
 constexpr qreal DoubleDensity = 2.0;
 
-} // namespace
-
-QPixmap ReadPngPicture(const QString& path)
+QImage ReadPngImage(const QString& path)
 {
     QImageReader reader(path, PngFormat);
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return reader.read();
 }
 
-QPixmap PngPictureForRatio(const QString& base, qreal devicePixelRatio)
+} // namespace
+
+QPixmap ReadPngPicture(const QString& path) { return QPixmap::fromImage(ReadPngImage(path)); }
+
+QImage PngImageForRatio(const QString& base, qreal devicePixelRatio)
 {
     if (devicePixelRatio > 1.0) {
-        QPixmap large = ReadPngPicture(base + QStringLiteral("@2x.png"));
+        QImage large = ReadPngImage(base + QStringLiteral("@2x.png"));
         if (!large.isNull()) {
             large.setDevicePixelRatio(DoubleDensity);
             return large;
         }
     }
-    return ReadPngPicture(base + QStringLiteral(".png"));
+    return ReadPngImage(base + QStringLiteral(".png"));
+}
+
+QPixmap PngPictureForRatio(const QString& base, qreal devicePixelRatio)
+{
+    return QPixmap::fromImage(PngImageForRatio(base, devicePixelRatio));
 }

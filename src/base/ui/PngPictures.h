@@ -5,6 +5,7 @@
 // and their libraries at the first picture and costs each later one a round
 // of questions.
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -14,3 +15,5 @@ QPixmap ReadPngPicture(const QString& path);
 // base + "@2x.png" on screens with a device-pixel ratio above 1 where that
 // picture exists (marked as twice as dense), else base + ".png".
 QPixmap PngPictureForRatio(const QString& base, qreal devicePixelRatio);
+// The same as an image, which threads other than the GUI thread may make.
+QImage PngImageForRatio(const QString& base, qreal devicePixelRatio);
