@@ -53,7 +53,8 @@ int PageCountOf(TTapeSong &song, int index, const TPrintPageSetup &setup)
     TQorDC measure(nullptr, Ppi);
     TScreen_Canvas reference(&measure);
     TScoreEditor view(reference, setup);
-    view.SetSongAndArrangement(&song, index);
+    auto copy = TScoreData::CreateCopy(*GetScoreData(song, index));
+    view.SetLayout(&song, copy.get(), index);
     return view.PageCount();
 }
 
@@ -151,22 +152,31 @@ TEST(LayoutPaginator, DamagedDataOnTheThreadFailsTheWriteAsWithoutIt)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no file, no half file";
 }
 
-TEST(LayoutPaginator, TheWriterGivesEveryLayoutsPagesInOrder)
+TEST(LayoutPaginator, TheWriterLeavesTheLayoutsOfOpenViewsAsTheyAre)
 {
     TThreeLayouts rig;
     TTapeSong &song = rig.song();
+    // A view shows the song's own layout, as the dialog's preview or the
+    // score window does: the writer lays out copies, not the pages it shows.
+    TQorDC measure(nullptr, Ppi);
+    TScreen_Canvas reference(&measure);
+    TScoreEditor shown(reference, rig.Setup);
+    shown.SetSongAndArrangement(&song, 0);
+    const TScoreData &layout = *GetScoreData(song, 0);
+    const TPageObject *firstPage = layout.GetPage(0);
+    const std::vector<std::string> before = DrawnPages(shown);
     int pages = 0;
     for (int index : {2, 0})
         pages += PageCountOf(song, index, rig.Setup);
     ASSERT_GT(pages, 3);
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("two.pdf"));
-    TQorDC measure(nullptr, Ppi);
-    TScreen_Canvas reference(&measure);
     EXPECT_EQ(WriteLayoutsPdf(song, {2, 0}, reference, rig.Setup, name), pages);
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    EXPECT_EQ(layout.GetPage(0), firstPage);
+    EXPECT_EQ(DrawnPages(shown), before);
 }
 
 } // namespace layout_paginator_test
