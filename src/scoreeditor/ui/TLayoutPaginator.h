@@ -20,7 +20,8 @@
 // drawn the one before).  An exception on the worker ends its work and is
 // thrown again by the Next() that asks for that layout.  The destructor
 // lets the layout in progress finish, stops the worker and joins it, on
-// every path.  One mutex guards the hand-over; nothing else is shared.
+// every path.  One mutex guards the hand-over; besides it both threads
+// only read what they share (the song, the program-wide tables).
 
 #include "base/PrintPageMetrics.h"
 
