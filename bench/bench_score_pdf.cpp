@@ -11,8 +11,9 @@
 // pagination laid out, as the PDF's view does: no layout in it, as in
 // paint_pdf_ms.
 // patch_page_ms: two layouts (the first twice where the song has one) into
-// one PDF as the multi-layout PDF dialog writes them, each laid out anew,
-// per page; paint_pdf_page_ms is the single export's paint per page.
+// one PDF as the multi-layout PDF dialog writes them, each laid out anew
+// (the next on another thread while one is painted), per page;
+// paint_pdf_page_ms is the single export's paint per page.
 // With --relayout the pages are laid out again as they are drawn, as a view
 // that does not keep its pages does (the export before it kept them).
 // With --pdf-only it stops after the PDF, as a PDF export from the command

@@ -3,6 +3,7 @@
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "drawing/PdfDocument.h"
+#include "scoreeditor/ui/TLayoutPaginator.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/TScoreData.h"
 
@@ -63,14 +64,13 @@ int WriteScorePdf(TScoreEditor &view, const QString &fileName, const QString &ti
 int WriteLayoutsPdf(TTapeSong &song, const std::vector<int> &layoutIndexes, TQOR_Canvas &reference,
                     const TPrintPageSetup &pageSetup, const QString &fileName, const QString &title)
 {
-    return WriteDocument(fileName, title, [&](TPdfDocument &doc, TPDF_Canvas &canvas) {
+    // Each layout is laid out on a thread of its own while the one before
+    // is painted; the first already while the document is begun.
+    TLayoutPaginator layouts(song, layoutIndexes, reference.PixelsPerInch(), pageSetup);
+    return WriteDocument(fileName, title, [&layouts](TPdfDocument &doc, TPDF_Canvas &canvas) {
         int pages = 0;
-        for (int index : layoutIndexes) {
-            TScoreEditor core(reference, pageSetup);
-            core.KeepPagesLaidOut(true);
-            core.SetSongAndArrangement(&song, index);
-            pages += AddPages(doc, canvas, core);
-        }
+        while (TScoreEditor *core = layouts.Next())
+            pages += AddPages(doc, canvas, *core);
         return pages;
     });
 }

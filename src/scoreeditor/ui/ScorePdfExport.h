@@ -17,6 +17,10 @@ struct TPrintPageSetup;
 // page count.
 int WriteScorePdf(TScoreEditor &view, const QString &fileName, const QString &title = QString());
 // The same for several layouts of the song, layout after layout, each laid
-// out on a page core of its own; a layout without pages adds none.
+// out on a page core of its own over a copy of the layout (the song's
+// layouts stay as they are); a layout without pages adds none.  The next
+// layout is laid out on another thread while one is painted, measuring at
+// the reference surface's resolution; an error there (damaged data) is
+// thrown here as it would be without the thread, and no file is written.
 int WriteLayoutsPdf(TTapeSong &song, const std::vector<int> &layoutIndexes, TQOR_Canvas &reference,
                     const TPrintPageSetup &pageSetup, const QString &fileName, const QString &title = QString());
