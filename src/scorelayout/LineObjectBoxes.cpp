@@ -121,6 +121,12 @@ bool StretchedSymbolInBar(const TPageLineObject &line, const TBarInfoObject &bar
     return std::min(tick, end) < barEnd && std::max(tick, end) >= bar.StartTick;
 }
 
+int32_t SymbolTickX(const TPageLineObject &line, TBarInfoObject &bar, int64_t tick)
+{
+    const bool proportional = line.BarInfos && line.BarInfos->Proportional;
+    return TickInBar(bar, tick) ? bar.TickToX(int32_t(tick), proportional) : LineTickX(line, tick);
+}
+
 void MeasureStretchedSymbol(const TPageLineObject &line, TGraficCharCounter &symbol, int64_t tick)
 {
     if (!SymbolStretchesInTicks(symbol.Char) || !line.BarInfos)

@@ -40,6 +40,10 @@ TLineBox SymbolBox(const TGraficCharCounter &symbol, double zoom, int32_t x, int
 bool StretchedSymbolInBar(const TPageLineObject &line, const TBarInfoObject &bar, const TGraficCharCounter &symbol,
                           int64_t tick);
 void MeasureStretchedSymbol(const TPageLineObject &line, TGraficCharCounter &symbol, int64_t tick);
+// The x of a symbol's tick on the line, unzoomed: from the bar when it
+// starts there, else (a stretched symbol met in a later bar of its span)
+// from the bar that holds it.
+int32_t SymbolTickX(const TPageLineObject &line, TBarInfoObject &bar, int64_t tick);
 // The x of a tick on the line, unzoomed, from the line's left edge.
 int32_t LineTickX(const TPageLineObject &line, int64_t tick);
 // A text centred on its anchor x and standing on its anchor y.
