@@ -12,6 +12,8 @@
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -165,9 +167,36 @@ int32_t StaffTextPosOf(const TPrintTrackObject *track, int32_t drawn)
     return RoundHalfEven(drawn / StaffTextScale(track));
 }
 
+int32_t StaffTextDrawnOffset(const TPrintTrackObject *track, int32_t pos)
+{
+    return TruncToInt(pos * StaffTextScale(track));
+}
+
+int32_t StaffTextPosDrawnAt(const TPrintTrackObject *track, int32_t drawn)
+{
+    // An offset step draws less than a unit: some offset near the inverse
+    // of the scale draws at exactly that distance.
+    constexpr int32_t Reach = 2;
+    const double ideal = drawn / StaffTextScale(track);
+    const int32_t guess = RoundHalfEven(ideal);
+    int32_t best = guess;
+    double bestMiss = -1;
+    for (int64_t p = int64_t(guess) - Reach; p <= int64_t(guess) + Reach; ++p) {
+        if (!std::in_range<int32_t>(p))
+            continue;
+        const int32_t pos = int32_t(p);
+        const double miss = std::abs(double(pos) - ideal);
+        if (StaffTextDrawnOffset(track, pos) == drawn && (bestMiss < 0 || miss < bestMiss)) {
+            best = pos;
+            bestMiss = miss;
+        }
+    }
+    return best;
+}
+
 int32_t StaffTextYOffset(const TPageLineTrackObject &staff, int32_t pos)
 {
-    return CheckedAdd(staff.yFirst, TruncToInt(pos * StaffTextScale(staff)));
+    return CheckedAdd(staff.yFirst, StaffTextDrawnOffset(staff.PrintTrack, pos));
 }
 
 TLineBox StaffTextBox(const TLineTextFonts &fonts, const TPageLineTrackObject &staff, std::string_view text,

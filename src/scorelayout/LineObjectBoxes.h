@@ -61,6 +61,13 @@ double StaffTextScale(const TPrintTrackObject *track);
 // this far from the staff (or moved this far as drawn): pointer distances
 // become offsets at the inverse of the drawing's scale.
 int32_t StaffTextPosOf(const TPrintTrackObject *track, int32_t drawn);
+// How far below the staff's first line a free text of the offset is drawn,
+// unzoomed.
+int32_t StaffTextDrawnOffset(const TPrintTrackObject *track, int32_t pos);
+// The offset at which the text is drawn exactly that far below the first
+// line: a moved text goes the drawn distance it was moved by, whatever
+// the size of the staff it leaves or lands on.
+int32_t StaffTextPosDrawnAt(const TPrintTrackObject *track, int32_t drawn);
 // The free text's anchor below the staff top, unzoomed, from its offset.
 int32_t StaffTextYOffset(const TPageLineTrackObject &staff, int32_t pos);
 // The free text at its anchor, in the layout's free-text font at the

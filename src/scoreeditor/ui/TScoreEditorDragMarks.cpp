@@ -193,8 +193,13 @@ std::optional<TScoreEditorBase::TStaffCopy> TScoreEditorBase::StaffCopyOf(const 
             return std::nullopt;
         c.Text = TStrCounter::CreateCopy(*text);
         c.Text->Tick = tick - c.PartStart;
-        if (mark.Kind != mkLyric)
-            c.Text->Pos = CheckedAdd(c.Text->Pos, heightDifference);
+        // A staff text lands as far from the new staff's line as the
+        // pointer took it, whichever of the two staves is drawn small.
+        if (mark.Kind != mkLyric) {
+            const TPrintTrackObject *from = PrintTrackAt(FLayout, FLayout->PrintTrackIndex(info->Track));
+            c.Text->Pos = StaffTextPosDrawnAt(PrintTrackAt(FLayout, to.PrintTrack),
+                                              CheckedAdd(StaffTextDrawnOffset(from, text->Pos), heightDifference));
+        }
         return c;
     }
     case mkSymbol:

@@ -254,4 +254,69 @@ TEST(PageViewStaffTexts, ASmallStaffsTextLandsWherePlacedAndDragged)
     }
 }
 
+// A staff text dragged from one staff onto the next lands where it is
+// dropped, whichever of the two staves is small: its drawing moves by just
+// the pointer's height.  (The line view, which drops through the same
+// code, draws no staff texts.)
+TEST(PageViewStaffTexts, ATextDraggedOntoAnotherStaffLandsWhereDropped)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int OtherTrack = 3;
+    constexpr int Slack = 2;
+    // High above the staff: a wrong scale of the offset shows.
+    constexpr int32_t Pos = -100;
+    const struct {
+        const char *What;
+        bool SmallFrom, SmallTo;
+    } cases[] = {
+        {"normal to normal", false, false},
+        {"normal to small", false, true},
+        {"small to normal", true, false},
+        {"small to small", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TStaffTextRig rig;
+        rig.Staff(EarlyTrack).SmallNote = c.SmallFrom;
+        rig.Staff(OtherTrack).SmallNote = c.SmallTo;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.ZoomIn();
+        v.SetWorkMode(swm_SelectMode);
+        v.RelayoutScore();
+        const int32_t tick = rig.Line(0).BarInfos->Items(1)->StartTick;
+        const QImage without = v.grab().toImage();
+        rig.Staff(EarlyTrack).FreeTrackTextList->Add(
+            TStrCounter::Create(tick + rig.Rig.Build.Quarter(), false, 0, Pos, Dolce()));
+        v.RelayoutScore();
+        const QRect drawn = ChangedArea(without, v.grab().toImage());
+        ASSERT_FALSE(drawn.isEmpty()) << "the text is drawn";
+
+        // Down by the distance between the two staves' first lines and a
+        // little more.
+        const TPageLineObject &l = rig.Line(0);
+        const TPageLineTrackObject &from = *l.Staves[rig.StaffIndex(0, EarlyTrack)];
+        const TPageLineTrackObject &to = *l.Staves[rig.StaffIndex(0, OtherTrack)];
+        const int down = PixelOf(v, {0, to.FirstLine}).y() - PixelOf(v, {0, from.FirstLine}).y() + 12;
+        const QPoint on = PixelOn(rig, Spot(rig, 0, rig.StaffIndex(0, EarlyTrack), 1, ssm_TrackText), ssm_TrackText);
+        const QPoint target = on + QPoint(0, down);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+        ASSERT_TRUE(v.MarkedObjects().HasKind(mkTrackText));
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+        QTest::mouseMove(&v, on + QPoint(0, down / 2), -1);
+        QTest::mouseMove(&v, target, -1);
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, target);
+        ASSERT_EQ(rig.Staff(OtherTrack).FreeTrackTextList->Count(), 1) << "the text went to the other staff";
+        EXPECT_EQ(rig.Staff(EarlyTrack).FreeTrackTextList->Count(), 0);
+        v.UnmarkAll(true);
+        const QImage dropped = v.grab().toImage();
+        dropped.save(QStringLiteral(MV_BINARY_DIR "/staff_text_dropped.png"));
+        const QRect after = ChangedArea(without, dropped);
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_LE(std::abs(after.bottom() - drawn.bottom() - down), Slack)
+            << "moved " << after.bottom() - drawn.bottom() << " pixels for a drag of " << down;
+        EXPECT_LE(std::abs(after.left() - drawn.left()), Slack);
+    }
+}
+
 } // namespace page_view_staff_text_place_test
