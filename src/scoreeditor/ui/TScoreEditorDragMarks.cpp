@@ -147,9 +147,7 @@ bool TScoreEditorBase::DropMarkedObjects(int32_t x, int32_t y, bool copy)
     const auto macros = FMarked.CollectObjectsOfKind(mkMacro);
     texts.insert(texts.end(), macros.begin(), macros.end());
     if (!texts.empty())
-        DoScoreTextsMove(*step, *FSong, layout, NoGrid,
-                         StaffTextPosOf(PrintTrackAt(FLayout, to.PrintTrack), heightDifference), tickDifference, copy,
-                         false, texts);
+        DoScoreTextsMove(*step, *FSong, layout, NoGrid, heightDifference, tickDifference, copy, false, texts);
     // Lyrics keep to their syllable order: they move, never copy.
     if (auto lyrics = FMarked.CollectObjectsOfKind(mkLyric); !lyrics.empty() && !copy && tickDifference != 0)
         DoMarkedLyricsMove(*step, *FSong, *FLayout, tickDifference, lyrics);
