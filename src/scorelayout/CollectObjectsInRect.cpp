@@ -238,7 +238,9 @@ void CollectGlobalSymbols(const TBarScope &s)
         info.Track = -1;
         info.PartIndex = -1;
         info.ExtraHeight = place.ExtraHeight;
-        if (GlobalSymbolSpansStaves(g.Char))
+        // Framed as a click frames it: from the staff the band found it at.
+        SetDrawnExtent(info, place.Drawn);
+        if (GlobalSymbolSpansStaves(g.Char) && place.Drawn.Empty())
             info.AnchorY = s.Line.Top;
         g.Marked = 1;
     }

@@ -18,6 +18,7 @@ class TPageLineTrackObject;
 class TPrintTrackObject;
 class TTextMetrics;
 struct TLineTextFonts;
+struct TSymbolMsgInfos;
 
 struct TLineBox {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -101,6 +102,17 @@ struct TNoteHeadPlace {
 TNoteHeadPlace NoteHeadPlace(const TPageLineTrackObject &staff, const TPageLineObject &line, TBarInfoObject &bar,
                              const TNoteItem &item, int voice, double zoom);
 
+// Where a drawing lies around its anchor, unzoomed; empty when the symbol's
+// own box serves.
+struct TDrawnExtent {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool Empty() const { return Right <= Left || Bottom <= Top; }
+};
+// The drawing's box on the canvas at the zoom, from the anchor's pixel.
+TLineBox ExtentBox(const TDrawnExtent &extent, double zoom, int32_t x, int32_t y);
+// A hit record keeps the extent for its mark's frame.
+void SetDrawnExtent(TSymbolMsgInfos &info, const TDrawnExtent &extent);
+
 // A global symbol shown at a staff of a line.
 struct TGlobalSymbolPlace {
     TLineBox Box;
@@ -108,8 +120,15 @@ struct TGlobalSymbolPlace {
     int32_t X = 0;           // where it is drawn, from the line's left edge, unzoomed
     int32_t YOffset = 0;     // above the staff top, unzoomed
     int32_t ExtraHeight = 0; // of a symbol spanning the staves, unzoomed
+    TDrawnExtent Drawn;      // of bar lines, repeat signs and endings, around (X, YOffset)
 };
 TGlobalSymbolPlace GlobalSymbolPlace(const TPageLineObject &line, TBarInfoObject &bar, int staffIndex,
                                      const TGraficCharCounter &symbol, double zoom);
 // Repeat signs, bar-line symbols and jumps reach over every staff.
 bool GlobalSymbolSpansStaves(uint8_t code);
+// What the painter draws of a bar-line symbol, repeat sign or ending at a
+// staff, around its place: the strokes a few units before the bar's end,
+// the thick line and dots, the bracket across the bar with its hook and
+// number; empty for the other global symbols.
+TDrawnExtent GlobalSymbolExtent(const TPageLineObject &line, const TBarInfoObject &bar, int staffIndex,
+                                const TGraficCharCounter &symbol, int32_t yOffset);

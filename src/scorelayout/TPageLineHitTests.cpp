@@ -321,5 +321,6 @@ TSymbolMsgInfos TPageLineObject::GlobalSymbolRecord(int staffIndex, TGraficCharC
     info.AnchorX = Left;
     info.AnchorY = Staves[staffIndex]->StaffTop;
     info.ExtraHeight = place.ExtraHeight;
+    SetDrawnExtent(info, place.Drawn);
     return info;
 }
