@@ -4,7 +4,9 @@
 // beside the palette, clicked onto the staff; Edit > Undo takes each back.
 // A marked crescendo's handle shows the stretch while it is dragged, and a
 // repeat sign of the arrangement palette is the mark once placed.  A
-// dynamic held on the staff follows the pointer to where it is let go.
+// dynamic held on the staff follows the pointer to where it is let go.  A
+// rubber band over only the end of a crescendo reaching into the next bar
+// marks it.
 #include "GuiDriver.h"
 #include "ScoreSheetGuiTest.h"
 #include "ScorePagePixels.h"
