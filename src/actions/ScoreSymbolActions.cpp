@@ -6,6 +6,7 @@
 #include "actions/ScoreLayoutActions.h"
 #include "actions/ScoreLists.h"
 #include "base/CheckedMath.h"
+#include "scorelayout/LineObjectBoxes.h"
 #include "scorelayout/TMarkedObjBase.h"
 #include "scorelayout/TScoreData.h"
 
@@ -72,11 +73,15 @@ void MoveOneText(TUndoNotenObject &outer, TTapeSong &song, const TScoreData &lay
     const int64_t movedTick = int64_t(text->Tick) + tickDelta;
     if (movedTick < 0 || movedTick > INT32_MAX)
         return;
+    // The delta is how far the text is seen to move; a small staff draws
+    // its offset smaller, so there the offset moves further.
+    int32_t offsetDelta =
+        CheckedSub(StaffTextPosDrawnAt(pt, CheckedAdd(StaffTextDrawnOffset(pt, text->Pos), positionDelta)), text->Pos);
     if (snap)
-        positionDelta = SnapToGrid(text->Pos, positionDelta, grid);
+        offsetDelta = SnapToGrid(text->Pos, offsetDelta, grid);
     auto moved = TStrCounter::CreateCopy(*text);
     moved->Tick = int32_t(movedTick);
-    moved->Pos = CheckedAdd(moved->Pos, positionDelta);
+    moved->Pos = CheckedAdd(moved->Pos, offsetDelta);
     if (!copy) {
         auto removed = ItemsRecord(acLineTextDelete, erLineTextDeleted, layoutIndex, printTrack, -1);
         removed->AddStrCounter(*text);

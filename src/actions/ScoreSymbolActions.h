@@ -37,7 +37,8 @@ std::unique_ptr<TUndoNotenObject> DoScoreLineTextEdit(TTapeSong &song, int subAc
 void AddFollowingSymbolRunDelete(TTapeSong &song, TUndoBasisObject &step, TGraficCollection &list,
                                  const TGraficCharCounter &symbol, int32_t index);
 // Marked line texts (kinds 8 and 9) moved by a position and a tick delta,
-// or copied; with snap the position lands on the grid.  Appends one outer
+// or copied; the position delta is the distance the text is drawn moved
+// by, at its staff's size; with snap the position lands on the grid.  Appends one outer
 // record (code 13245) when anything moved.
 void DoScoreTextsMove(TUndoBasisObject &step, TTapeSong &song, int32_t layoutIndex, int32_t grid, int32_t positionDelta,
                       int32_t tickDelta, bool copy, bool snap, const std::vector<TMarkedObjBase *> &marks);

@@ -151,18 +151,33 @@ void CollectNotes(const TBarScope &s, std::size_t firstOfLine)
 
 // ---- symbols and texts
 
+bool Collected(const std::vector<TSymbolObject> &out, const TGraficCharCounter &symbol)
+{
+    return std::any_of(out.begin(), out.end(),
+                       [&](const TSymbolObject &o) { return o.Info.Obj.Symbol.Get() == &symbol; });
+}
+
+// A stretched symbol is looked at in every bar of the line it is drawn
+// over, with the box a click finds it by: its own bar may not be searched
+// (a staff's symbol in a bar its track has no part in).  A band over
+// several of those bars takes it once.
 void CollectSymbols(const TBarScope &s, TGraficCollection *list, int64_t origin, TSubSelectMode code)
 {
     for (int i = 0; list && i < list->Count(); ++i) {
         TGraficCharCounter &g = *list->Items(i);
         const int64_t tick = origin + g.Tick;
-        if (!TickInBar(s.Bar, tick))
+        if (!StretchedSymbolInBar(s.Line, s.Bar, g, tick))
             continue;
         MeasureStretchedSymbol(s.Line, g, tick);
         const int32_t yOffset = CheckedAdd(s.Staff.yFirst, g.yPos);
-        if (!SymbolBox(g, s.Scope.Zoom, s.AnchorX(tick, g.xDelta), s.AnchorY(yOffset)).Overlaps(s.Band))
+        const int32_t tickX = SymbolTickX(s.Line, s.Bar, tick);
+        const int32_t ax = CheckedAdd(s.Line.Left, LineZoomTimes(s.Scope.Zoom, int64_t(tickX) + g.xDelta));
+        if (!SymbolBox(g, s.Scope.Zoom, ax, s.AnchorY(yOffset)).Overlaps(s.Band) ||
+            (!TickInBar(s.Bar, tick) && Collected(s.Out, g)))
             continue;
         TSymbolMsgInfos &info = s.Append(code, tick, g.xDelta, yOffset, i);
+        info.TickX = tickX;
+        info.OffsetX = tickX + g.xDelta;
         info.Obj.Symbol = TEventRef<TGraficCharCounter>(&g);
         info.Text = std::string(1, char(g.Char));
         g.Marked = 1;
@@ -223,7 +238,9 @@ void CollectGlobalSymbols(const TBarScope &s)
         info.Track = -1;
         info.PartIndex = -1;
         info.ExtraHeight = place.ExtraHeight;
-        if (GlobalSymbolSpansStaves(g.Char))
+        // Framed as a click frames it: from the staff the band found it at.
+        SetDrawnExtent(info, place.Drawn);
+        if (GlobalSymbolSpansStaves(g.Char) && place.Drawn.Empty())
             info.AnchorY = s.Line.Top;
         g.Marked = 1;
     }

@@ -8,10 +8,13 @@
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPrintTrackObject.h"
+#include "scorelayout/TSymbolMsgInfos.h"
 #include "song/TGraficCollection.h"
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -80,13 +83,44 @@ bool SpansStaves(uint8_t code)
 bool AtTick(uint8_t code) { return code == 110 || code == 111 || code == 240; }
 bool AtBarEnd(uint8_t code) { return code == 127 || code == 130 || code == 131 || code == 153; }
 bool OnChordLine(uint8_t code) { return code >= 132 && code <= 136; }
-constexpr uint8_t RepeatStartCode = 126;
-constexpr int32_t RepeatStartInset = 70;
 constexpr int32_t SpanBelowLastStaff = 80;
+
+// The global symbols the painter draws as bar lines, repeats and endings.
+enum : uint8_t {
+    scCircleA = 110,
+    scCircleB = 111,
+    scRepeatStart = 126,
+    scRepeatEnd = 127,
+    scDoubleBar = 130,
+    scFinalBar = 131,
+    scFirstEnding = 132,
+    scEndingClose = 136,
+    scMarkedBar = 153,
+};
+// Their strokes in units from the bar edge they stand at: the thick line's
+// width, the thin line before a closing edge, the repeat dots after the
+// start and before the end (with the dot glyph's width), the marked bar's
+// sign.
+constexpr int32_t ThickLine = 11, ThinLineBefore = 13, DotsAfterStart = 29, DotsBeforeEnd = 28, DotWidth = 14,
+                  MarkedSignBefore = 28;
+// An ending's hook below its bracket (its number stands within).
+constexpr int32_t EndingHook = 50;
+// The repeat circles' glyph on the chord line, from its tick.
+constexpr int32_t CircleLeft = -6, CircleRight = 48, CircleAbove = 50, CircleBelow = 4;
+// The staff's lines from the first to the last, and the pen around them.
+constexpr int32_t StaffLinesSpan = 80, PenRoom = 3;
 
 } // namespace
 
 int32_t LineZoomTimes(double zoom, int64_t v) { return TruncToInt(zoom * double(v)); }
+
+namespace {
+
+// Canvas distances back in units, rounded outwards.
+int32_t FloorUnits(int32_t pixels, double zoom) { return TruncToInt(std::floor(pixels / zoom)); }
+int32_t CeilUnits(int32_t pixels, double zoom) { return TruncToInt(std::ceil(pixels / zoom)); }
+
+} // namespace
 
 TLineBox SymbolBox(const TGraficCharCounter &symbol, double zoom, int32_t x, int32_t y)
 {
@@ -119,6 +153,12 @@ bool StretchedSymbolInBar(const TPageLineObject &line, const TBarInfoObject &bar
     const int64_t end = StretchedEndTick(line, symbol, tick);
     const int64_t barEnd = int64_t(bar.StartTick) + bar.Length;
     return std::min(tick, end) < barEnd && std::max(tick, end) >= bar.StartTick;
+}
+
+int32_t SymbolTickX(const TPageLineObject &line, TBarInfoObject &bar, int64_t tick)
+{
+    const bool proportional = line.BarInfos && line.BarInfos->Proportional;
+    return TickInBar(bar, tick) ? bar.TickToX(int32_t(tick), proportional) : LineTickX(line, tick);
 }
 
 void MeasureStretchedSymbol(const TPageLineObject &line, TGraficCharCounter &symbol, int64_t tick)
@@ -159,9 +199,36 @@ int32_t StaffTextPosOf(const TPrintTrackObject *track, int32_t drawn)
     return RoundHalfEven(drawn / StaffTextScale(track));
 }
 
+int32_t StaffTextDrawnOffset(const TPrintTrackObject *track, int32_t pos)
+{
+    return TruncToInt(pos * StaffTextScale(track));
+}
+
+int32_t StaffTextPosDrawnAt(const TPrintTrackObject *track, int32_t drawn)
+{
+    // An offset step draws less than a unit: some offset near the inverse
+    // of the scale draws at exactly that distance.
+    constexpr int32_t Reach = 2;
+    const double ideal = drawn / StaffTextScale(track);
+    const int32_t guess = RoundHalfEven(ideal);
+    int32_t best = guess;
+    double bestMiss = -1;
+    for (int64_t p = int64_t(guess) - Reach; p <= int64_t(guess) + Reach; ++p) {
+        if (!std::in_range<int32_t>(p))
+            continue;
+        const int32_t pos = int32_t(p);
+        const double miss = std::abs(double(pos) - ideal);
+        if (StaffTextDrawnOffset(track, pos) == drawn && (bestMiss < 0 || miss < bestMiss)) {
+            best = pos;
+            bestMiss = miss;
+        }
+    }
+    return best;
+}
+
 int32_t StaffTextYOffset(const TPageLineTrackObject &staff, int32_t pos)
 {
-    return CheckedAdd(staff.yFirst, TruncToInt(pos * StaffTextScale(staff)));
+    return CheckedAdd(staff.yFirst, StaffTextDrawnOffset(staff.PrintTrack, pos));
 }
 
 TLineBox StaffTextBox(const TLineTextFonts &fonts, const TPageLineTrackObject &staff, std::string_view text,
@@ -239,27 +306,108 @@ TNoteHeadPlace NoteHeadPlace(const TPageLineTrackObject &staff, const TPageLineO
     return place;
 }
 
+TLineBox ExtentBox(const TDrawnExtent &extent, double zoom, int32_t x, int32_t y)
+{
+    return {CheckedAdd(x, LineZoomTimes(zoom, extent.Left)), CheckedAdd(y, LineZoomTimes(zoom, extent.Top)),
+            CheckedAdd(x, LineZoomTimes(zoom, extent.Right)), CheckedAdd(y, LineZoomTimes(zoom, extent.Bottom))};
+}
+
+void SetDrawnExtent(TSymbolMsgInfos &info, const TDrawnExtent &extent)
+{
+    info.DrawnLeft = extent.Left;
+    info.DrawnTop = extent.Top;
+    info.DrawnRight = extent.Right;
+    info.DrawnBottom = extent.Bottom;
+}
+
+namespace {
+
+// The staff's last line below its first, unzoomed, at the staff's size: a
+// grand staff's lower staff too; staves of other kinds to their area's end.
+int32_t StaffLinesBelowFirst(const TPageLineTrackObject &staff)
+{
+    const double scale = StaffTextScale(staff);
+    switch (staff.StaffType()) {
+    case ck_Treble:
+    case ck_Bass:
+    case ck_Alto:
+    case ck_Tenor:
+    case ck_TrebleOctaveDown:
+    case ck_TrebleOctaveUp:
+    case ck_BassOctaveDown: return TruncToInt(StaffLinesSpan * scale);
+    case ck_Grand: return TruncToInt((int64_t(staff.ySec) + StaffLinesSpan) * scale);
+    default: return std::max(TruncToInt(StaffLinesSpan * scale), CheckedSub(staff.Height, staff.yFirst));
+    }
+}
+
+} // namespace
+
+TDrawnExtent GlobalSymbolExtent(const TPageLineObject &line, const TBarInfoObject &bar, int staffIndex,
+                                const TGraficCharCounter &symbol, int32_t yOffset)
+{
+    const uint8_t code = symbol.Char;
+    const TPageLineTrackObject &staff = *line.Staves[staffIndex];
+    TDrawnExtent e;
+    if (code >= scFirstEnding && code <= scEndingClose) {
+        // The bracket runs from the bar's start to where its notes end, at
+        // the chord line the place stands on; the hook and number hang below.
+        const double scale = StaffTextScale(staff);
+        e.Left = -PenRoom;
+        e.Right = CheckedAdd(CheckedSub(CheckedSub(bar.BarRect.Right, bar.BarRect.Left), bar.SpaceAfter / 2), PenRoom);
+        e.Top = -PenRoom;
+        e.Bottom = TruncToInt(EndingHook * scale) + PenRoom;
+        return e;
+    }
+    if (code == scCircleA || code == scCircleB) {
+        // The glyph stands on the chord line, whatever the place's height.
+        const double scale = StaffTextScale(staff);
+        const int32_t chordLine = CheckedSub(staff.ChordLineY(), yOffset);
+        e.Left = TruncToInt(CircleLeft * scale) - PenRoom;
+        e.Right = TruncToInt(CircleRight * scale) + PenRoom;
+        e.Top = chordLine - TruncToInt(CircleAbove * scale) - PenRoom;
+        e.Bottom = chordLine + TruncToInt(CircleBelow * scale) + PenRoom;
+        return e;
+    }
+    int32_t left = 0, right = 0;
+    switch (code) {
+    case scRepeatStart: right = DotsAfterStart + DotWidth; break;
+    case scRepeatEnd: left = -DotsBeforeEnd; right = ThickLine; break;
+    case scDoubleBar: left = -ThinLineBefore; break;
+    case scFinalBar: left = -ThinLineBefore; right = ThickLine; break;
+    case scMarkedBar: left = -MarkedSignBefore; break;
+    default: return e;
+    }
+    // The strokes run over the staff's lines, from its first line: the
+    // place stands yOffset below the staff top.
+    const int32_t first = CheckedSub(staff.yFirst, yOffset);
+    e.Left = left - PenRoom;
+    e.Right = right + PenRoom;
+    e.Top = first - PenRoom;
+    e.Bottom = CheckedAdd(first, StaffLinesBelowFirst(staff)) + PenRoom;
+    return e;
+}
+
 TGlobalSymbolPlace GlobalSymbolPlace(const TPageLineObject &line, TBarInfoObject &bar, int staffIndex,
                                      const TGraficCharCounter &symbol, double zoom)
 {
     const TPageLineTrackObject &staff = *line.Staves[staffIndex];
     const bool proportional = line.BarInfos && line.BarInfos->Proportional;
-    const bool firstBar = line.BarInfos && !line.BarInfos->Empty() && line.BarInfos->First() == &bar;
     const uint8_t code = symbol.Char;
     TGlobalSymbolPlace place;
     place.TickX = bar.TickToX(symbol.Tick, proportional);
     // Bar edges, like tick positions, count from the line's left edge; a
     // closing bar line is drawn where the bar's notes end, before half the
-    // space after them.
-    int32_t x = AtTick(code)     ? CheckedAdd(place.TickX, symbol.xDelta)
-                : AtBarEnd(code) ? CheckedSub(bar.BarRect.Right, bar.SpaceAfter / 2)
-                                 : bar.BarRect.Left;
-    if (code == RepeatStartCode && firstBar)
-        x = CheckedAdd(x, CheckedSub(CheckedSub(bar.LeftOffset, bar.SavedLeftOffset), RepeatStartInset));
+    // space after them; a repeat start at the bar's start, in a line's
+    // first bar too.
+    const int32_t x = AtTick(code)     ? CheckedAdd(place.TickX, symbol.xDelta)
+                      : AtBarEnd(code) ? CheckedSub(bar.BarRect.Right, bar.SpaceAfter / 2)
+                                       : bar.BarRect.Left;
     place.X = x;
     const int32_t ax = CheckedAdd(line.Left, LineZoomTimes(zoom, x));
     place.YOffset = OnChordLine(code) ? staff.ChordLineY() : CheckedAdd(staff.yFirst, symbol.yPos);
-    place.Box = SymbolBox(symbol, zoom, ax, CheckedAdd(staff.StaffTop, LineZoomTimes(zoom, place.YOffset)));
+    const int32_t ay = CheckedAdd(staff.StaffTop, LineZoomTimes(zoom, place.YOffset));
+    place.Drawn = GlobalSymbolExtent(line, bar, staffIndex, symbol, place.YOffset);
+    place.Box = place.Drawn.Empty() ? SymbolBox(symbol, zoom, ax, ay) : ExtentBox(place.Drawn, zoom, ax, ay);
     if (SpansStaves(code) && line.Staves.Count() >= 2) {
         const TPageLineTrackObject &first = *line.Staves.First();
         const TPageLineTrackObject &last = *line.Staves.Last();
@@ -269,6 +417,15 @@ TGlobalSymbolPlace GlobalSymbolPlace(const TPageLineObject &line, TBarInfoObject
         place.Box.Top = std::min(place.Box.Top, top);
         place.Box.Bottom = std::max(place.Box.Bottom, bottom);
         place.ExtraHeight = TruncToInt((bottom - top) / zoom);
+        // The drawing reaches over every staff; its extent, kept unzoomed
+        // from the anchor, says so.
+        if (!place.Drawn.Empty()) {
+            const int32_t lastBottom =
+                CheckedAdd(last.StaffTop, LineZoomTimes(zoom, int64_t(last.yFirst) + StaffLinesBelowFirst(last) + PenRoom));
+            place.Drawn.Top = std::min(place.Drawn.Top, FloorUnits(CheckedSub(top, ay), zoom) - PenRoom);
+            place.Drawn.Bottom = std::max(place.Drawn.Bottom, CeilUnits(CheckedSub(lastBottom, ay), zoom));
+            place.Box = ExtentBox(place.Drawn, zoom, ax, ay);
+        }
     }
     return place;
 }

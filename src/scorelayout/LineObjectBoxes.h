@@ -18,6 +18,7 @@ class TPageLineTrackObject;
 class TPrintTrackObject;
 class TTextMetrics;
 struct TLineTextFonts;
+struct TSymbolMsgInfos;
 
 struct TLineBox {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -40,6 +41,10 @@ TLineBox SymbolBox(const TGraficCharCounter &symbol, double zoom, int32_t x, int
 bool StretchedSymbolInBar(const TPageLineObject &line, const TBarInfoObject &bar, const TGraficCharCounter &symbol,
                           int64_t tick);
 void MeasureStretchedSymbol(const TPageLineObject &line, TGraficCharCounter &symbol, int64_t tick);
+// The x of a symbol's tick on the line, unzoomed: from the bar when it
+// starts there, else (a stretched symbol met in a later bar of its span)
+// from the bar that holds it.
+int32_t SymbolTickX(const TPageLineObject &line, TBarInfoObject &bar, int64_t tick);
 // The x of a tick on the line, unzoomed, from the line's left edge.
 int32_t LineTickX(const TPageLineObject &line, int64_t tick);
 // A text centred on its anchor x and standing on its anchor y.
@@ -57,6 +62,13 @@ double StaffTextScale(const TPrintTrackObject *track);
 // this far from the staff (or moved this far as drawn): pointer distances
 // become offsets at the inverse of the drawing's scale.
 int32_t StaffTextPosOf(const TPrintTrackObject *track, int32_t drawn);
+// How far below the staff's first line a free text of the offset is drawn,
+// unzoomed.
+int32_t StaffTextDrawnOffset(const TPrintTrackObject *track, int32_t pos);
+// The offset at which the text is drawn exactly that far below the first
+// line: a moved text goes the drawn distance it was moved by, whatever
+// the size of the staff it leaves or lands on.
+int32_t StaffTextPosDrawnAt(const TPrintTrackObject *track, int32_t drawn);
 // The free text's anchor below the staff top, unzoomed, from its offset.
 int32_t StaffTextYOffset(const TPageLineTrackObject &staff, int32_t pos);
 // The free text at its anchor, in the layout's free-text font at the
@@ -90,6 +102,17 @@ struct TNoteHeadPlace {
 TNoteHeadPlace NoteHeadPlace(const TPageLineTrackObject &staff, const TPageLineObject &line, TBarInfoObject &bar,
                              const TNoteItem &item, int voice, double zoom);
 
+// Where a drawing lies around its anchor, unzoomed; empty when the symbol's
+// own box serves.
+struct TDrawnExtent {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool Empty() const { return Right <= Left || Bottom <= Top; }
+};
+// The drawing's box on the canvas at the zoom, from the anchor's pixel.
+TLineBox ExtentBox(const TDrawnExtent &extent, double zoom, int32_t x, int32_t y);
+// A hit record keeps the extent for its mark's frame.
+void SetDrawnExtent(TSymbolMsgInfos &info, const TDrawnExtent &extent);
+
 // A global symbol shown at a staff of a line.
 struct TGlobalSymbolPlace {
     TLineBox Box;
@@ -97,8 +120,15 @@ struct TGlobalSymbolPlace {
     int32_t X = 0;           // where it is drawn, from the line's left edge, unzoomed
     int32_t YOffset = 0;     // above the staff top, unzoomed
     int32_t ExtraHeight = 0; // of a symbol spanning the staves, unzoomed
+    TDrawnExtent Drawn;      // of bar lines, repeat signs and endings, around (X, YOffset)
 };
 TGlobalSymbolPlace GlobalSymbolPlace(const TPageLineObject &line, TBarInfoObject &bar, int staffIndex,
                                      const TGraficCharCounter &symbol, double zoom);
 // Repeat signs, bar-line symbols and jumps reach over every staff.
 bool GlobalSymbolSpansStaves(uint8_t code);
+// What the painter draws of a bar-line symbol, repeat sign or ending at a
+// staff, around its place: the strokes a few units before the bar's end,
+// the thick line and dots, the bracket across the bar with its hook and
+// number; empty for the other global symbols.
+TDrawnExtent GlobalSymbolExtent(const TPageLineObject &line, const TBarInfoObject &bar, int staffIndex,
+                                const TGraficCharCounter &symbol, int32_t yOffset);

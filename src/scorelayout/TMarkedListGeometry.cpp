@@ -155,15 +155,21 @@ void TMarkedList::MeasureSymbol(TMarkedSymbolObj &mark, double zoom)
     const TGraficCharCounter *symbol = mark.Info.Obj.Symbol.Get();
     if (!symbol)
         return;
-    // The symbol gives its edges around its anchor.
-    const TSymbolRect r = symbol->GetSymbolBounds(zoom);
+    // The symbol gives its edges around its anchor; a symbol drawn away
+    // from it (a bar line, an ending) comes with its drawing's extent, which
+    // holds the staves it spans already.
+    const TSymbolMsgInfos &info = mark.Info;
+    const bool drawn = info.DrawnRight > info.DrawnLeft && info.DrawnBottom > info.DrawnTop;
+    const TSymbolRect r = drawn ? TSymbolRect{Truncated(info.DrawnLeft * zoom), Truncated(info.DrawnTop * zoom),
+                                              Truncated(info.DrawnRight * zoom), Truncated(info.DrawnBottom * zoom)}
+                                : symbol->GetSymbolBounds(zoom);
     TMarkArea &box = mark.Box;
-    box.X = Narrow(int64_t(r.Left) + mark.Info.AnchorX + Truncated(mark.Info.OffsetX * zoom));
-    box.Y = Narrow(int64_t(r.Top) + mark.Info.AnchorY + Truncated(mark.Info.OffsetY * zoom));
+    box.X = Narrow(int64_t(r.Left) + info.AnchorX + Truncated(info.OffsetX * zoom));
+    box.Y = Narrow(int64_t(r.Top) + info.AnchorY + Truncated(info.OffsetY * zoom));
     box.Width = Narrow(int64_t(r.Right) - r.Left);
     box.Height = Narrow(int64_t(r.Bottom) - r.Top);
-    if (mark.Info.ExtraHeight != 0)
-        box.Height = Narrow(int64_t(box.Height) + mark.Info.ExtraHeight);
+    if (info.ExtraHeight != 0 && !drawn)
+        box.Height = Narrow(int64_t(box.Height) + info.ExtraHeight);
 }
 
 TMarkEdges TMarkedList::ScaledRect(const TMarkedSymbolObj &mark, const TResizeScale &s)

@@ -142,7 +142,7 @@ TSubSelectMode TPageLineTrackObject::HitTestItems(const TPageLineObject &line, i
     auto start = [&](int64_t tick, int32_t xDelta, int32_t yOffset, int index) {
         info = TSymbolMsgInfos{};
         info.Tick = int32_t(tick);
-        info.TickX = InBar(bar, tick) ? bar.TickToX(int32_t(tick), proportional) : LineTickX(line, tick);
+        info.TickX = SymbolTickX(line, bar, tick);
         info.OffsetX = info.TickX + xDelta;
         info.OffsetY = yOffset;
         info.Voice = index;
@@ -158,8 +158,7 @@ TSubSelectMode TPageLineTrackObject::HitTestItems(const TPageLineObject &line, i
     auto anchorY = [&](int32_t yOffset) { return CheckedAdd(StaffTop, ZoomTimes(zoom, yOffset)); };
     // A stretched symbol hit in a later bar of its span stands at its own bar.
     auto symbolX = [&](int64_t tick, int32_t xDelta) {
-        return InBar(bar, tick) ? anchorX(tick, xDelta)
-                                : CheckedAdd(line.Left, ZoomTimes(zoom, int64_t(LineTickX(line, tick)) + xDelta));
+        return CheckedAdd(line.Left, ZoomTimes(zoom, int64_t(SymbolTickX(line, bar, tick)) + xDelta));
     };
 
     auto symbols = [&](const TGraficCollection *list, int64_t origin, int code) {
@@ -322,5 +321,6 @@ TSymbolMsgInfos TPageLineObject::GlobalSymbolRecord(int staffIndex, TGraficCharC
     info.AnchorX = Left;
     info.AnchorY = Staves[staffIndex]->StaffTop;
     info.ExtraHeight = place.ExtraHeight;
+    SetDrawnExtent(info, place.Drawn);
     return info;
 }

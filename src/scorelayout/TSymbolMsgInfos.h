@@ -145,6 +145,10 @@ struct TSymbolMsgInfos {
     int32_t AnchorX = 0;   // zoomed origin of the object's line in the view
     int32_t AnchorY = 0;
     int32_t ExtraHeight = 0;     // added to a measured box
+    // A global symbol drawn away from its anchor (bar lines, repeat dots,
+    // an ending's bracket): its drawing around the anchor, unzoomed, which
+    // its mark frames instead of the symbol's own box; all 0 for none.
+    int32_t DrawnLeft = 0, DrawnTop = 0, DrawnRight = 0, DrawnBottom = 0;
     double TextScale = 1.0;      // of a staff's free text: its size against the zoom (small staff 0.7)
     bool ChordExtension = false; // a chord with an "@" part gets a wider box
     // The slurs or ties drawn from a marked note.

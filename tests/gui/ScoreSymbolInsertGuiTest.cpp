@@ -4,7 +4,9 @@
 // beside the palette, clicked onto the staff; Edit > Undo takes each back.
 // A marked crescendo's handle shows the stretch while it is dragged, and a
 // repeat sign of the arrangement palette is the mark once placed.  A
-// dynamic held on the staff follows the pointer to where it is let go.
+// dynamic held on the staff follows the pointer to where it is let go.  A
+// rubber band over only the end of a crescendo reaching into the next bar
+// marks it.
 #include "GuiDriver.h"
 #include "ScoreSheetGuiTest.h"
 #include "ScorePagePixels.h"
@@ -294,6 +296,83 @@ TEST_F(TScoreSheetGuiTest, AHeldDynamicFollowsThePointerAndStandsWhereItIsReleas
     ASSERT_TRUE(Window().MenuItem(QStringLiteral("UndoMenu"))->isEnabled());
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(ticks(), before) << "the dynamic undone";
+}
+
+// A crescendo dragged out from a note of the first bar into the next one,
+// then, with the select tool, a rubber band drawn over only its end in that
+// next bar: the crescendo is marked, its frame over the whole drawing.
+TEST_F(TScoreSheetGuiTest, ARubberBandOverTheEndOfACrescendoInTheNextBarMarksIt)
+{
+    TScoreEditorForm *form = nullptr;
+    TScorePageView *view = OpenScoreWindow(form);
+    ASSERT_NE(view, nullptr);
+    TTapeSong &song = *SongWindow()->Song();
+    const std::optional<QPoint> note = PixelOver(*view, song, ssm_Noten);
+    ASSERT_TRUE(note.has_value()) << "no note under any pixel of the first bars";
+    TPageLineObject &line = *view->Core()->ScoreData()->CurrentPage->Lines->First();
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const int32_t noteX = view->PagePoint(*note).x();
+    const double n = view->NoteSizeZoom();
+    // The bar of the note and the middle of the bar after it.
+    int barIndex = 0;
+    while (barIndex + 1 < line.BarInfos->Count() &&
+           line.Left + TruncToInt(line.BarInfos->Items(barIndex)->BarRect.Right * n) <= noteX)
+        ++barIndex;
+    ASSERT_LT(barIndex + 1, line.BarInfos->Count());
+    const TBarInfoObject &next = *line.BarInfos->Items(barIndex + 1);
+    const int32_t barEdge = line.Left + TruncToInt(next.BarRect.Left * n);
+    const int32_t nextMiddle = line.Left + TruncToInt((next.BarRect.Left + next.BarRect.Right) / 2 * n);
+    const QPoint below = PixelInside(*view, {noteX, staff.StaffBottom - 10});
+    const QPoint end = PixelInside(*view, {nextMiddle, staff.StaffBottom - 10});
+    ASSERT_GT(end.x(), below.x());
+
+    const int crescendos = CountCrescendos(song);
+    ClickButton(*form->Grid(pgPalettes), DynamicsPalette);
+    ClickButton(*form->Grid(pgSymbols), CrescendoButton);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, below);
+    QTest::mouseMove(view, (below + end) / 2);
+    QTest::mouseMove(view, end);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, end);
+    ASSERT_EQ(CountCrescendos(song), crescendos + 1);
+    ASSERT_TRUE(view->MarkedObjects().HasKind(mkSymbol));
+
+    // The select tool keeps the mark: the crescendo is drawn in the marks'
+    // colour, so the pixels that change when the mark goes are its own.
+    ClickButton(*form->LeftTool()->ScoreEditorTool, 1);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    const QImage coloured = view->PageImage().copy();
+    view->UnmarkAll(true);
+    const QImage placed = view->PageImage().copy();
+    QRect drawn;
+    for (int y = 0; y < std::min(coloured.height(), placed.height()); ++y)
+        for (int x = 0; x < std::min(coloured.width(), placed.width()); ++x)
+            if (coloured.pixel(x, y) != placed.pixel(x, y))
+                drawn |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty()) << "the crescendo is drawn";
+    const int edge = PixelOf(*view, {barEdge, 0}).x();
+    ASSERT_GT(drawn.right(), edge + 4) << "it runs into the next bar";
+
+    // The band from below the drawn end up over its last few pixels only.
+    const QPoint from(drawn.right() + 8, drawn.bottom() + 8);
+    const QPoint to(std::max(edge + 2, drawn.right() - 4), drawn.center().y());
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    ASSERT_TRUE(view->FrameShown());
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreCrescendoEndBand")).isEmpty());
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    const auto marked = view->MarkedObjects().CollectObjectsOfKind(mkSymbol);
+    ASSERT_EQ(marked.size(), 1u) << "the crescendo is marked";
+    const TGraficCharCounter *symbol = static_cast<const TMarkedSymbolObj *>(marked.front())->Info.Obj.Symbol.Get();
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->Char, CrescendoCode);
+    const TMarkedList &marks = view->MarkedObjects();
+    const QRect frame(PixelOf(*view, {marks.BoundsLeft, marks.BoundsTop}),
+                      PixelOf(*view, {marks.BoundsRight, marks.BoundsBottom}));
+    EXPECT_TRUE(frame.adjusted(-2, -2, 2, 2).contains(drawn))
+        << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " drawn "
+        << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreCrescendoEndBandMarked")).isEmpty());
 }
 
 } // namespace score_symbol_insert_gui_test

@@ -147,9 +147,7 @@ bool TScoreEditorBase::DropMarkedObjects(int32_t x, int32_t y, bool copy)
     const auto macros = FMarked.CollectObjectsOfKind(mkMacro);
     texts.insert(texts.end(), macros.begin(), macros.end());
     if (!texts.empty())
-        DoScoreTextsMove(*step, *FSong, layout, NoGrid,
-                         StaffTextPosOf(PrintTrackAt(FLayout, to.PrintTrack), heightDifference), tickDifference, copy,
-                         false, texts);
+        DoScoreTextsMove(*step, *FSong, layout, NoGrid, heightDifference, tickDifference, copy, false, texts);
     // Lyrics keep to their syllable order: they move, never copy.
     if (auto lyrics = FMarked.CollectObjectsOfKind(mkLyric); !lyrics.empty() && !copy && tickDifference != 0)
         DoMarkedLyricsMove(*step, *FSong, *FLayout, tickDifference, lyrics);
@@ -193,8 +191,13 @@ std::optional<TScoreEditorBase::TStaffCopy> TScoreEditorBase::StaffCopyOf(const 
             return std::nullopt;
         c.Text = TStrCounter::CreateCopy(*text);
         c.Text->Tick = tick - c.PartStart;
-        if (mark.Kind != mkLyric)
-            c.Text->Pos = CheckedAdd(c.Text->Pos, heightDifference);
+        // A staff text lands as far from the new staff's line as the
+        // pointer took it, whichever of the two staves is drawn small.
+        if (mark.Kind != mkLyric) {
+            const TPrintTrackObject *from = PrintTrackAt(FLayout, FLayout->PrintTrackIndex(info->Track));
+            c.Text->Pos = StaffTextPosDrawnAt(PrintTrackAt(FLayout, to.PrintTrack),
+                                              CheckedAdd(StaffTextDrawnOffset(from, text->Pos), heightDifference));
+        }
         return c;
     }
     case mkSymbol:

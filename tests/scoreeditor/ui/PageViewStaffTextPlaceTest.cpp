@@ -7,6 +7,7 @@
 
 #include "actions/UndoAppliers.h"
 #include "engraving/ScoreTexts.h"
+#include "scorelayout/LineObjectBoxes.h"
 #include "scorelayout/TMarkedObjBase.h"
 #include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -251,6 +252,123 @@ TEST(PageViewStaffTexts, ASmallStaffsTextLandsWherePlacedAndDragged)
             << "placed frame from y " << r.Marked.top() << ", clicked from y " << r.Clicked.top();
         EXPECT_LE(std::abs(r.Marked.height() - r.Clicked.height()), 1);
         EXPECT_LE(std::abs(r.Marked.left() - r.Clicked.left()), 1);
+    }
+}
+
+// A staff text dragged from one staff onto the next lands where it is
+// dropped, whichever of the two staves is small: its drawing moves by just
+// the pointer's height.  (The line view, which drops through the same
+// code, draws no staff texts.)
+TEST(PageViewStaffTexts, ATextDraggedOntoAnotherStaffLandsWhereDropped)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int OtherTrack = 3;
+    constexpr int Slack = 2;
+    // High above the staff: a wrong scale of the offset shows.
+    constexpr int32_t Pos = -100;
+    const struct {
+        const char *What;
+        bool SmallFrom, SmallTo;
+    } cases[] = {
+        {"normal to normal", false, false},
+        {"normal to small", false, true},
+        {"small to normal", true, false},
+        {"small to small", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TStaffTextRig rig;
+        rig.Staff(EarlyTrack).SmallNote = c.SmallFrom;
+        rig.Staff(OtherTrack).SmallNote = c.SmallTo;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.ZoomIn();
+        v.SetWorkMode(swm_SelectMode);
+        v.RelayoutScore();
+        const int32_t tick = rig.Line(0).BarInfos->Items(1)->StartTick;
+        const QImage without = v.grab().toImage();
+        rig.Staff(EarlyTrack).FreeTrackTextList->Add(
+            TStrCounter::Create(tick + rig.Rig.Build.Quarter(), false, 0, Pos, Dolce()));
+        v.RelayoutScore();
+        const QRect drawn = ChangedArea(without, v.grab().toImage());
+        ASSERT_FALSE(drawn.isEmpty()) << "the text is drawn";
+
+        // Down by the distance between the two staves' first lines and a
+        // little more.
+        const TPageLineObject &l = rig.Line(0);
+        const TPageLineTrackObject &from = *l.Staves[rig.StaffIndex(0, EarlyTrack)];
+        const TPageLineTrackObject &to = *l.Staves[rig.StaffIndex(0, OtherTrack)];
+        const int down = PixelOf(v, {0, to.FirstLine}).y() - PixelOf(v, {0, from.FirstLine}).y() + 12;
+        const QPoint on = PixelOn(rig, Spot(rig, 0, rig.StaffIndex(0, EarlyTrack), 1, ssm_TrackText), ssm_TrackText);
+        const QPoint target = on + QPoint(0, down);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+        ASSERT_TRUE(v.MarkedObjects().HasKind(mkTrackText));
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+        QTest::mouseMove(&v, on + QPoint(0, down / 2), -1);
+        QTest::mouseMove(&v, target, -1);
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, target);
+        ASSERT_EQ(rig.Staff(OtherTrack).FreeTrackTextList->Count(), 1) << "the text went to the other staff";
+        EXPECT_EQ(rig.Staff(EarlyTrack).FreeTrackTextList->Count(), 0);
+        v.UnmarkAll(true);
+        const QImage dropped = v.grab().toImage();
+        dropped.save(QStringLiteral(MV_BINARY_DIR "/staff_text_dropped.png"));
+        const QRect after = ChangedArea(without, dropped);
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_LE(std::abs(after.bottom() - drawn.bottom() - down), Slack)
+            << "moved " << after.bottom() - drawn.bottom() << " pixels for a drag of " << down;
+        EXPECT_LE(std::abs(after.left() - drawn.left()), Slack);
+    }
+}
+
+// The arrow keys move a marked staff text by the step setting's units as
+// drawn: on a small staff as far as on a normal one (its offset moves by
+// the inverse of the 0.7), fine and with Shift.
+TEST(PageViewStaffTexts, ArrowKeysMoveASmallStaffsTextAsFarAsANormalOnes)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int Presses = 3;
+    constexpr int32_t FineStep = 5, CoarseStep = 10; // the settings' defaults
+    const struct {
+        const char *What;
+        bool Small;
+        Qt::KeyboardModifiers Keys;
+        int32_t Step;
+    } cases[] = {
+        {"normal staff", false, Qt::NoModifier, FineStep},
+        {"small staff", true, Qt::NoModifier, FineStep},
+        {"small staff with Shift", true, Qt::ShiftModifier, CoarseStep},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TStaffTextRig rig;
+        TPrintTrackObject &print = rig.Staff(EarlyTrack);
+        print.SmallNote = c.Small;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.ZoomIn();
+        v.SetWorkMode(swm_SelectMode);
+        v.RelayoutScore();
+        const int32_t tick = rig.Line(0).BarInfos->Items(1)->StartTick;
+        const QImage without = v.grab().toImage();
+        print.FreeTrackTextList->Add(TStrCounter::Create(tick + rig.Rig.Build.Quarter(), false, 0, -40, Dolce()));
+        v.RelayoutScore();
+        const QRect drawn = ChangedArea(without, v.grab().toImage());
+        ASSERT_FALSE(drawn.isEmpty());
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier,
+                          PixelOn(rig, Spot(rig, 0, rig.StaffIndex(0, EarlyTrack), 1, ssm_TrackText), ssm_TrackText));
+        ASSERT_TRUE(v.MarkedObjects().HasKind(mkTrackText));
+        const int32_t before = StaffTextDrawnOffset(&print, print.FreeTrackTextList->Items(0)->Pos);
+        for (int i = 0; i < Presses; ++i)
+            EXPECT_TRUE(v.KeyDown(Qt::Key_Up, c.Keys));
+        ASSERT_EQ(print.FreeTrackTextList->Count(), 1);
+        EXPECT_EQ(StaffTextDrawnOffset(&print, print.FreeTrackTextList->Items(0)->Pos), before - Presses * c.Step)
+            << "drawn up by the step at each press";
+        v.UnmarkAll(true);
+        const QRect after = ChangedArea(without, v.grab().toImage());
+        const int expected = int(Presses * c.Step * v.Zoom() * v.NoteSizeZoom() + 0.5);
+        EXPECT_LE(std::abs(drawn.bottom() - after.bottom() - expected), 2)
+            << "moved " << drawn.bottom() - after.bottom() << " pixels, " << expected << " expected";
+        EXPECT_EQ(rig.Host.Steps.size(), size_t(Presses)) << "one step a press";
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "SongSnapshot.h"
 #include "actions/UndoAppliers.h"
+#include "scorelayout/LineObjectBoxes.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "song/ProgramGlobals.h"
@@ -67,8 +68,9 @@ QRect ChangedPixels(const QImage &a, const QImage &b)
 }
 
 // The placed global symbol's mark has the frame and the record a click on
-// the symbol gives, and that frame lies on the symbol as drawn, give or
-// take a bar line's inset (not at its tick's x inside the bar).
+// the symbol gives, and that frame holds the symbol as drawn: the strokes a
+// double bar draws before the bar's end, the dots of a repeat, an ending's
+// bracket across the bar.
 void CheckMarkedAsAClickMarksIt(THitRig &rig, const TMarkedSymbolObj &mark)
 {
     TScorePageView &v = rig.View;
@@ -77,17 +79,19 @@ void CheckMarkedAsAClickMarksIt(THitRig &rig, const TMarkedSymbolObj &mark)
     const QImage marked = v.PageImage().copy();
     v.UnmarkAll(true);
     // A marked symbol is drawn in the marks' colour: the pixels that
-    // change with the mark are the symbol's own.
-    const QRect drawn = ChangedPixels(marked, v.PageImage());
+    // change with the mark are the symbol's own.  The painter draws it at
+    // every staff; a symbol that does not span them is framed at its own.
+    const TPageLineObject &line = rig.Line(0);
+    const bool spans = GlobalSymbolSpansStaves(record.Obj.Symbol.Get() ? record.Obj.Symbol.Get()->Char : 0);
+    const int below = spans || line.Staves.Count() < 2 ? v.PageImage().height()
+                                                        : PixelOf(v, {0, line.Staves[1]->StaffTop}).y();
+    const QRect drawn = ChangedPixels(marked.copy(0, 0, marked.width(), below), v.PageImage().copy(0, 0, marked.width(), below));
     const QRect frame = QRect(PixelOf(v, {box.X, box.Y}), PixelOf(v, {box.X + box.Width, box.Y + box.Height}));
     EXPECT_FALSE(drawn.isEmpty()) << "the symbol is drawn";
-    // The frame is the symbol's small box at its bar edge; the painter
-    // draws some bar lines a few units before that edge (the double bar 13).
-    constexpr int32_t BarLineInset = 20;
-    const int slack = TruncToInt(BarLineInset * v.Zoom()) + 1;
-    EXPECT_TRUE(frame.adjusted(-slack, -1, slack, 1).intersects(drawn))
+    EXPECT_TRUE(frame.adjusted(-1, -1, 1, 1).contains(drawn))
         << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << ", frame "
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_global_symbol.png"));
     v.SetWorkMode(swm_SelectMode);
     for (int b = 0; b < 4 && !v.MarkedObjects().HasMarks(); ++b)
         if (const std::optional<TSpot> spot = FindSpot(rig, 0, 0, b, ssm_GlobalSymbol))
@@ -358,6 +362,44 @@ TEST(PageViewSymbolInsert, ArrangementSymbolsGoToTheNearerBarEdgeOfTheLayout)
         if (c.Button == ArrangeEnding) {
             EXPECT_TRUE(rig.View.Core()->ScoreData()->PrintSection->PrintTrackList->Items(0)->Volten);
         }
+    }
+}
+
+// Every bar-line symbol and ending of the layout, clicked where it is drawn,
+// is framed around its whole drawing: a repeat's dots and thick line, the
+// strokes before a closing edge, an ending's bracket across the bar, on a
+// small staff too and in a line's first bar.
+TEST(PageViewSymbolInsert, AClickedBarLineSymbolsFrameHoldsItsDrawing)
+{
+    const struct {
+        uint8_t Code;
+        int Bar; // index in the first line
+        bool Small;
+    } cases[] = {
+        {126, 1, false}, {126, 0, false}, {127, 1, false}, {130, 1, false}, {131, 1, false}, {153, 1, false},
+        {132, 1, false}, {133, 1, false}, {134, 1, false}, {135, 1, false}, {136, 1, false}, {110, 1, false},
+        {111, 1, false}, {127, 1, true},  {131, 1, true},  {132, 1, true},  {136, 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Code) + " in bar " + std::to_string(c.Bar) + (c.Small ? ", small" : ""));
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        v.SetWorkMode(swm_SelectMode);
+        for (const auto &track : *v.Core()->ScoreData()->PrintSection->PrintTrackList) {
+            track->SmallNote = c.Small;
+            track->Volten = true;
+        }
+        const int32_t tick = rig.Line(0).BarInfos->Items(c.Bar)->StartTick;
+        Globals(rig).InsertSorted(tick, 0, 0, c.Code, 0, 0, 0);
+        v.RelayoutScore();
+        const std::optional<TSpot> spot = FindSpot(rig, 0, 0, c.Bar, ssm_GlobalSymbol);
+        ASSERT_TRUE(spot.has_value()) << "the symbol is found in its bar";
+        ClickAt(rig, *spot);
+        ASSERT_EQ(v.MarkedObjects().Count(), 1);
+        const auto *mark = dynamic_cast<const TMarkedSymbolObj *>(v.MarkedObjects().Items(0));
+        ASSERT_TRUE(mark && mark->Kind == mkGlobalSymbol);
+        CheckMarkedAsAClickMarksIt(rig, *mark);
     }
 }
 
