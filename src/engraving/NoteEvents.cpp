@@ -45,7 +45,8 @@ int FirstIndexOfTick(const TEntryWindow &entries, int index)
     return index > 0 && entries[index - 1].Tick >= tick ? FirstEntryAtOrAfter(entries.List(), tick) : index;
 }
 
-TFoundNote NoteOnIn(const TMidiCounter &entry, uint8_t key)
+// Asked for every entry a search passes: kept inline in each search.
+[[gnu::always_inline]] inline TFoundNote NoteOnIn(const TMidiCounter &entry, uint8_t key)
 {
     for (const TMidiMsg &m : entry.Messages)
         if (IsNoteOnOf(m, key))
@@ -65,11 +66,21 @@ TFoundNote NoteOnBefore(const Entries &entries, uint8_t key, int32_t tick, int f
     return {};
 }
 
-TFoundNote NoteOffIn(const TMidiCounter &entry, uint8_t key)
+// Asked for every entry a search passes: kept inline in each search.
+[[gnu::always_inline]] inline TFoundNote NoteOffIn(const TMidiCounter &entry, uint8_t key)
 {
     for (const TMidiMsg &m : entry.Messages)
         if (NoteKindOf(m) == NoteOffKind && m.Data1 == key)
             return {const_cast<TMidiMsg *>(&m), entry.Tick};
+    return {};
+}
+
+// The note-off of the key in the entries from first up to end.
+TFoundNote NoteOffInRange(const TEntryWindow &entries, uint8_t key, int first, int end)
+{
+    for (int i = first; i < end; ++i)
+        if (const TFoundNote off = NoteOffIn(entries[i], key))
+            return off;
     return {};
 }
 
@@ -121,9 +132,8 @@ TFoundNote FindNoteOffFromEntry(const TEntryWindow &entries, uint8_t key, int in
 {
     // The window's entries first; after them the list's.
     const int first = FirstIndexOfTick(entries, index);
-    for (int i = first; i < entries.Last(); ++i)
-        if (const TFoundNote off = NoteOffIn(entries[i], key))
-            return off;
+    if (const TFoundNote off = NoteOffInRange(entries, key, first, entries.Last()))
+        return off;
     return FindFrom(entries.List(), std::max(first, entries.Last()),
                     [key](const TMidiCounter &entry) { return NoteOffIn(entry, key); });
 }
