@@ -118,8 +118,8 @@ void TScoreBase::AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex,
     // Only notes, their sounding and the key entered the analysis: no
     // repeat (it reads the previous bar's), no upbeat (the line's first
     // bar), no voices of one staff marking each other's heads.
-    carry.Returnable = FSongWalks > 0 && in.SoundingInto && out.RepeatCode == 0 && !ps.Auft &&
-                       (pt.Voices == 0 || staff.SingleVoice);
+    carry.Returnable =
+        FSongWalks > 0 && in.SoundingInto && out.RepeatCode == 0 && !ps.Auft && (pt.Voices == 0 || staff.SingleVoice);
     if (carry.Returnable) {
         if (follows)
             carry.SoundingIn = std::move(carry.Sounding);

@@ -421,8 +421,7 @@ TBarRepeatSymbol FindBarRepeatSymbol(const TGraficCollection *list, const TRepea
 TBarRepeatSymbol RepeatSymbolOfBar(const TVoiceInput &in, int32_t barStart, int32_t barEnd)
 {
     const int32_t p = in.PartStart;
-    TBarRepeatSymbol symbol =
-        FindBarRepeatSymbol(in.TrackSymbols, in.TrackRepeats, barStart - p, barEnd - p, false);
+    TBarRepeatSymbol symbol = FindBarRepeatSymbol(in.TrackSymbols, in.TrackRepeats, barStart - p, barEnd - p, false);
     if (!symbol && in.PreviousLineLastBarStart >= 0 && in.TrackSymbols) {
         TBarRepeatSymbol before =
             FindBarRepeatSymbol(in.TrackSymbols, in.TrackRepeats, in.PreviousLineLastBarStart - p, barStart - p, false);
