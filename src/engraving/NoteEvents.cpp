@@ -19,8 +19,13 @@ void TEntryWindow::Assign(const TMidiCounterColl &list, int first, int last)
     FFirst = std::max(first, 0);
     FLast = std::min(std::max(last, FFirst), list.Count());
     FEntries.clear();
-    for (int i = FFirst; i < FLast; ++i)
-        FEntries.push_back(list.Items(i));
+    const std::size_t count = std::size_t(FLast - FFirst);
+    list.VisitFrom(FFirst, [&](const TMidiCounter &entry) {
+        if (FEntries.size() == count)
+            return true;
+        FEntries.push_back(&entry);
+        return false;
+    });
 }
 
 namespace {
@@ -40,7 +45,8 @@ int FirstIndexOfTick(const TEntryWindow &entries, int index)
     return index > 0 && entries[index - 1].Tick >= tick ? FirstEntryAtOrAfter(entries.List(), tick) : index;
 }
 
-TFoundNote NoteOnIn(const TMidiCounter &entry, uint8_t key)
+// Asked for every entry a search passes: kept inline in each search.
+[[gnu::always_inline]] inline TFoundNote NoteOnIn(const TMidiCounter &entry, uint8_t key)
 {
     for (const TMidiMsg &m : entry.Messages)
         if (IsNoteOnOf(m, key))
@@ -60,16 +66,42 @@ TFoundNote NoteOnBefore(const Entries &entries, uint8_t key, int32_t tick, int f
     return {};
 }
 
-// FindNoteOffFrom with first the index of the first entry at or after the tick.
-template <class Entries>
-TFoundNote NoteOffFrom(const Entries &entries, uint8_t key, int first)
+// Asked for every entry a search passes: kept inline in each search.
+[[gnu::always_inline]] inline TFoundNote NoteOffIn(const TMidiCounter &entry, uint8_t key)
 {
-    for (int i = first; i < entries.Count(); ++i) {
-        const TMidiCounter &entry = entries[i];
-        for (const TMidiMsg &m : entry.Messages)
-            if (NoteKindOf(m) == NoteOffKind && m.Data1 == key)
-                return {const_cast<TMidiMsg *>(&m), entry.Tick};
-    }
+    for (const TMidiMsg &m : entry.Messages)
+        if (NoteKindOf(m) == NoteOffKind && m.Data1 == key)
+            return {const_cast<TMidiMsg *>(&m), entry.Tick};
+    return {};
+}
+
+// The note-off of the key in the entries from first up to end.
+TFoundNote NoteOffInRange(const TEntryWindow &entries, uint8_t key, int first, int end)
+{
+    for (int i = first; i < end; ++i)
+        if (const TFoundNote off = NoteOffIn(entries[i], key))
+            return off;
+    return {};
+}
+
+// The first entry from index first on that holds a match, walked block by
+// block through the list.
+template <class Match>
+TFoundNote FindFrom(const TMidiCounterColl &list, int first, Match &&match)
+{
+    TFoundNote found;
+    list.VisitFrom(first, [&](const TMidiCounter &entry) {
+        found = match(entry);
+        return bool(found);
+    });
+    return found;
+}
+
+TFoundNote FirstNoteOnIn(const TMidiCounter &entry)
+{
+    for (const TMidiMsg &m : entry.Messages)
+        if (NoteKindOf(m) == NoteOnKind)
+            return {const_cast<TMidiMsg *>(&m), entry.Tick};
     return {};
 }
 
@@ -87,21 +119,23 @@ TFoundNote FindNoteOnBeforeEntry(const TEntryWindow &entries, uint8_t key, int i
 
 TFoundNote FindNoteOnFrom(const TMidiCounterColl &list, int32_t tick)
 {
-    for (int i = FirstEntryAtOrAfter(list, tick); i < list.Count(); ++i)
-        for (const TMidiMsg &m : Entry(list, i).Messages)
-            if (NoteKindOf(m) == NoteOnKind)
-                return {const_cast<TMidiMsg *>(&m), Entry(list, i).Tick};
-    return {};
+    return FindFrom(list, FirstEntryAtOrAfter(list, tick), FirstNoteOnIn);
 }
 
 TFoundNote FindNoteOffFrom(const TMidiCounterColl &list, uint8_t key, int32_t tick)
 {
-    return NoteOffFrom(TListEntries{list}, key, FirstEntryAtOrAfter(list, tick));
+    return FindFrom(list, FirstEntryAtOrAfter(list, tick),
+                    [key](const TMidiCounter &entry) { return NoteOffIn(entry, key); });
 }
 
 TFoundNote FindNoteOffFromEntry(const TEntryWindow &entries, uint8_t key, int index)
 {
-    return NoteOffFrom(entries, key, FirstIndexOfTick(entries, index));
+    // The window's entries first; after them the list's.
+    const int first = FirstIndexOfTick(entries, index);
+    if (const TFoundNote off = NoteOffInRange(entries, key, first, entries.Last()))
+        return off;
+    return FindFrom(entries.List(), std::max(first, entries.Last()),
+                    [key](const TMidiCounter &entry) { return NoteOffIn(entry, key); });
 }
 
 const TMidiCounter *NextNoteBefore(const TMidiCounterColl &list, int index, int32_t limit, int32_t length)

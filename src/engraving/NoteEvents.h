@@ -52,6 +52,8 @@ public:
     void Assign(const TMidiCounterColl &list, int first, int last);
     const TMidiCounterColl &List() const { return *FList; }
     int Count() const { return FList->Count(); }
+    // The index past the window's last entry.
+    int Last() const { return FLast; }
     const TMidiCounter &operator[](int i) const
     {
         return i >= FFirst && i < FLast ? *FEntries[std::size_t(i - FFirst)] : *FList->Items(i);
@@ -78,6 +80,8 @@ struct TCarriedNote {
     int32_t End = 0;   // tick of its note-off
     uint8_t Key = 0;
     TMidiMsg *On = nullptr;
+
+    bool operator==(const TCarriedNote &) const = default;
 };
 using TCarriedNotes = std::vector<TCarriedNote>;
 

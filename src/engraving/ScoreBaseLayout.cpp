@@ -298,6 +298,8 @@ void TScoreBase::LayoutLine(TQOR_Canvas &canvas, int32_t firstBar, int32_t lastB
                             const TLineInfoObject *lineInfo, int stripTrack, bool automatic, bool ignoreWidth)
 {
     FFirstBar = 1;
+    FReusableBar = std::move(FReturnedBar);
+    FReturnedBar.Clear();
     TLineVoices &voices = VoicesOf(line);
     voices.ClearBars();
     line.BarInfos.reset();
@@ -355,11 +357,14 @@ void TScoreBase::LayoutLine(TQOR_Canvas &canvas, int32_t firstBar, int32_t lastB
                 }
             }
         }
-        if (bars.Count() > 1 && keep >= 1 && keep <= bars.Count() - 1)
+        if (bars.Count() > 1 && keep >= 1 && keep <= bars.Count() - 1) {
+            if (keep == bars.Count() - 1)
+                KeepReturnedBar(voices, *bars.Last());
             while (bars.Count() > keep) {
                 bars.DeleteAndFree(bars.Count() - 1);
                 voices.RemoveBar(int(voices.Bars.size()) - 1);
             }
+        }
         // Placing the bar that left took the courtesy room of the new last bar.
         if (TBarInfoObject *last = bars.Empty() ? nullptr : bars.Last();
             last && last->HadEndSign && !last->HasEndSign) {
@@ -380,6 +385,7 @@ void TScoreBase::LayoutLine(TQOR_Canvas &canvas, int32_t firstBar, int32_t lastB
     bars.LayoutAll(0);
     JustifyByViewKind(line, automatic);
     FinishLineRange(line);
+    FReusableBar.Clear();
 }
 
 void TScoreBase::JustifyByViewKind(TPageLineObject &line, bool automatic)

@@ -198,6 +198,9 @@ void TScoreBase::MeasureStaffVoices(TLineStaff &staff, int barIndex, int32_t lay
         const bool lower = v >= VoiceSlots / 2;
         const int voiceClass = (v == 0 && (pt.Voices == 0 || staff.SingleVoice)) ? SingleUpperVoice : v;
         AnalyseVoice(staff, slot, barIndex, layoutBar, facts, voiceClass, pt.KeyType != KeyTypeGrand, lower, barKey);
+        // The analysis may have taken over a returned bar's objects.
+        FBarFlags = slot.Flags.Items(barIndex);
+        FVoice = slot.Notes.Items(barIndex);
         if (FProportional)
             continue;
         const int count = FVoice->Count();

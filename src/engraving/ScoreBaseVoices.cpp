@@ -19,18 +19,23 @@
 
 void TScoreBase::BeginSongWalk()
 {
-    if (FSongWalks++ == 0) {
-        FSoundingCursors.clear();
-        FRepeatIndexes.clear();
-    }
+    if (FSongWalks++ == 0)
+        ForgetSongWalk();
 }
 
 void TScoreBase::EndSongWalk()
 {
-    if (FSongWalks > 0 && --FSongWalks == 0) {
-        FSoundingCursors.clear();
-        FRepeatIndexes.clear();
-    }
+    if (FSongWalks > 0 && --FSongWalks == 0)
+        ForgetSongWalk();
+}
+
+void TScoreBase::ForgetSongWalk()
+{
+    FSoundingCursors.clear();
+    FRepeatIndexes.clear();
+    // The song may change before the next walk.
+    FReturnedBar.Clear();
+    FReusableBar.Clear();
 }
 
 const TRepeatSymbolIndex *TScoreBase::RepeatIndex(const TGraficCollection *list)
@@ -102,13 +107,70 @@ void TScoreBase::AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex,
     in.SoundingInto = follows ? &carry.Sounding : nullptr;
     if (!follows && notes && FSongWalks > 0)
         in.SoundingInto = &FSoundingCursors[notes].At(*notes, voice.BarStart - voice.KeptInt);
+    if (barIndex == 0 && TakeReturnedVoice(staff, slot, in))
+        return;
 
+    const TStepAccidentals accidentals = *in.Accidentals;
     TVoiceOutput out;
     AnalyseVoiceNotes(in, voice, flags, previous, out);
     voice.BuildBeams(lowerStaff ? VoiceSlots / 2 : 0, voiceClass, ps, pt.KeyType, pt.SingleNote, FLayoutIndex);
 
+    // Only notes, their sounding and the key entered the analysis: no
+    // repeat (it reads the previous bar's), no upbeat (the line's first
+    // bar), no voices of one staff marking each other's heads.
+    carry.Returnable =
+        FSongWalks > 0 && in.SoundingInto && out.RepeatCode == 0 && !ps.Auft && (pt.Voices == 0 || staff.SingleVoice);
+    if (carry.Returnable) {
+        if (follows)
+            carry.SoundingIn = std::move(carry.Sounding);
+        else
+            carry.SoundingIn = *in.SoundingInto;
+        carry.Accidentals = accidentals;
+    }
     carry.CarriedBar = layoutBar;
     carry.List = notes;
     carry.Sounding = std::move(out.SoundingOut);
     carry.Repeat = out.Repeat;
+}
+
+bool TScoreBase::TakeReturnedVoice(TLineStaff &staff, TVoiceSlot &slot, const TVoiceInput &in)
+{
+    const TReturnedBar &bar = FReusableBar;
+    if (bar.LayoutBar != in.LayoutBar || bar.LayoutIndex != FLayoutIndex || bar.LastBar != FLastBar ||
+        !in.SoundingInto || !(bar.Grid == TBarGrid::Of(*FBarInfo)))
+        return false;
+    TReturnedVoice *r = FReusableBar.Find(staff.PrintTrack, int(&slot - staff.Voices.data()));
+    TBarNoteObject &fresh = *slot.Notes.Items(0);
+    if (!r || !r->Notes->SameBarAs(fresh) || r->Carry.SoundingIn != *in.SoundingInto ||
+        r->Carry.Accidentals != *in.Accidentals || RepeatSymbolOfBar(in, fresh.BarStart, fresh.BarEnd))
+        return false;
+    r->Notes->MoveToBarInfo(FBarInfo);
+    slot.Notes.SetItem(0, std::move(r->Notes));
+    slot.Flags.SetItem(0, std::move(r->Flags));
+    slot.Carry = std::move(r->Carry);
+    ++FReturnedVoicesTaken;
+    return true;
+}
+
+void TScoreBase::KeepReturnedBar(TLineVoices &voices, const TBarInfoObject &bar)
+{
+    FReturnedBar.Clear();
+    const int index = int(voices.Bars.size()) - 1;
+    if (FSongWalks == 0 || index < 1)
+        return;
+    const int32_t layoutBar = voices.Bars.back().LayoutBar;
+    for (TLineStaff &staff : voices.Staves)
+        for (int v = 0; v < VoiceSlots; ++v) {
+            TVoiceSlot &slot = staff.Voices[std::size_t(v)];
+            if (!staff.SlotInUse(v) || !slot.Carry.Returnable || slot.Carry.CarriedBar != layoutBar ||
+                index >= slot.Notes.Count() || index >= slot.Flags.Count())
+                continue;
+            FReturnedBar.Voices.push_back(TReturnedVoice{staff.PrintTrack, v, slot.Flags.Extract(index),
+                                                         slot.Notes.Extract(index), std::move(slot.Carry)});
+            slot.Carry.Clear();
+        }
+    FReturnedBar.LayoutBar = layoutBar;
+    FReturnedBar.LayoutIndex = FLayoutIndex;
+    FReturnedBar.LastBar = FLastBar;
+    FReturnedBar.Grid = TBarGrid::Of(bar);
 }

@@ -51,3 +51,23 @@ int TLineVoices::BarIndexOf(int32_t layoutBar) const
             return int(i);
     return -1;
 }
+
+TBarGrid TBarGrid::Of(const TBarInfoObject &bar)
+{
+    TBarGrid g;
+    g.Beats = bar.Beats;
+    g.Groups = bar.Groups;
+    g.StartTick = bar.StartTick;
+    g.Length = bar.Length;
+    g.LastBeat = bar.LastBeat;
+    g.LastGroup = bar.LastGroup;
+    return g;
+}
+
+TReturnedVoice *TReturnedBar::Find(const TPrintTrackObject *track, int slot)
+{
+    for (TReturnedVoice &v : Voices)
+        if (v.Track == track && v.Slot == slot && v.Notes && v.Flags)
+            return &v;
+    return nullptr;
+}

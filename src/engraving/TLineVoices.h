@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TPrintTrackObject;
@@ -28,6 +29,13 @@ struct TVoiceCarry {
     const void *List = nullptr;       // the note list the sounding notes point into
     TCarriedNotes Sounding;
     TBarRepeat Repeat;
+    // What the carried bar was analysed from besides its bar: the notes
+    // sounding into it and the key's accidentals its spelling started
+    // from; Returnable when nothing else of its place in the line entered
+    // the analysis (see TReturnedBar).
+    TCarriedNotes SoundingIn;
+    TStepAccidentals Accidentals{};
+    bool Returnable = false;
 
     bool Follows(int32_t layoutBar, const void *list) const
     {
@@ -64,6 +72,43 @@ struct TLineBarFacts {
     uint8_t NextKey = NoKey; // with a courtesy at the end
     int32_t StoredBarNumber = 0;
     bool LineBreak = false;
+};
+
+// The beat grid of a bar record, all of it the voice analysis reads.
+struct TBarGrid {
+    std::array<int32_t, MaxBeats> Beats{};
+    std::array<int32_t, MaxBeats> Groups{};
+    int32_t StartTick = 0;
+    int32_t Length = 0;
+    uint8_t LastBeat = 0;
+    uint8_t LastGroup = 0;
+
+    static TBarGrid Of(const TBarInfoObject &bar);
+    bool operator==(const TBarGrid &) const = default;
+};
+
+// One voice of a returned bar: its analysis and what it was analysed from.
+struct TReturnedVoice {
+    const TPrintTrackObject *Track = nullptr;
+    int Slot = 0;
+    std::unique_ptr<TBarStructObject> Flags;
+    std::unique_ptr<TBarNoteObject> Notes;
+    TVoiceCarry Carry;
+};
+
+// The bar a full line measured and gave back.  The next line starts with
+// it; a voice whose analysis did not depend on the bar's place in the line
+// is taken over from here instead of being analysed again.
+struct TReturnedBar {
+    int32_t LayoutBar = 0; // 0: none
+    int32_t LayoutIndex = 0;
+    int32_t LastBar = 0;
+    TBarGrid Grid;
+    std::vector<TReturnedVoice> Voices;
+
+    void Clear() { *this = TReturnedBar{}; }
+    // The voice of that staff and slot, or null.
+    TReturnedVoice *Find(const TPrintTrackObject *track, int slot);
 };
 
 class TLineVoices {

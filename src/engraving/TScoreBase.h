@@ -208,6 +208,9 @@ public:
     // line before instead of searched from its part's start (TSongWalk).
     void BeginSongWalk();
     void EndSongWalk();
+    // Voices of bars a full line gave back that the next line took over
+    // instead of analysing them again (within walks; for the tests).
+    int ReturnedVoicesTaken() const { return FReturnedVoicesTaken; }
 
     // The key-signature table of one staff for a key (0..15), copied into
     // the staff's working table.  ERangeError for a staff outside 0..56.
@@ -470,6 +473,13 @@ private:
     // notes; barKey is the bar's key as the staff writes it.
     void AnalyseVoice(TLineStaff &staff, TVoiceSlot &slot, int barIndex, int32_t layoutBar, const TLineBarFacts &facts,
                       int voiceClass, bool voiceFilter, bool lowerStaff, uint8_t barKey);
+    // The returned bar's analysis of the slot, moved into the line's first
+    // bar when it was made from what the fresh analysis would read.
+    bool TakeReturnedVoice(TLineStaff &staff, TVoiceSlot &slot, const TVoiceInput &in);
+    // Takes the analysed voices of the line's last bar, about to be given
+    // back, for the next line.
+    void KeepReturnedBar(TLineVoices &voices, const TBarInfoObject &bar);
+    void ForgetSongWalk();
 
     // Page painting.
     struct TPaintStaff;
@@ -593,4 +603,9 @@ private:
     int FSongWalks = 0;
     std::unordered_map<const TMidiCounterColl *, TSoundingCursor> FSoundingCursors;
     std::unordered_map<const TGraficCollection *, TRepeatSymbolIndex> FRepeatIndexes;
+    // Within a walk: the bar the last laid-out line gave back, and while a
+    // line is laid out the one the line before gave back.
+    TReturnedBar FReturnedBar;
+    TReturnedBar FReusableBar;
+    int FReturnedVoicesTaken = 0;
 };

@@ -38,11 +38,9 @@ void TSoundingCursor::Restart(const TMidiCounterColl &list)
 
 void TSoundingCursor::WalkTo(int32_t tick)
 {
-    const TMidiCounterColl &list = *FList;
-    for (; FWalked < list.Count(); ++FWalked) {
-        const TMidiCounter &e = *list.Items(FWalked);
+    FList->VisitFrom(FWalked, [&](const TMidiCounter &e) {
         if (e.Tick >= tick)
-            break;
+            return true;
         for (const TMidiMsg &m : e.Messages) {
             if (m.Data1 > HighestKey)
                 continue;
@@ -52,7 +50,9 @@ void TSoundingCursor::WalkTo(int32_t tick)
             else if (kind == NoteOffKind)
                 FKeys[m.Data1].Close();
         }
-    }
+        ++FWalked;
+        return false;
+    });
     FTick = tick;
 }
 

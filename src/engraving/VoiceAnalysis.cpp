@@ -111,15 +111,7 @@ private:
 
     bool RepeatBar()
     {
-        TBarRepeatSymbol symbol = FindBarRepeatSymbol(In.TrackSymbols, In.TrackRepeats, S - P, E - P, false);
-        if (!symbol && In.PreviousLineLastBarStart >= 0 && In.TrackSymbols) {
-            TBarRepeatSymbol before =
-                FindBarRepeatSymbol(In.TrackSymbols, In.TrackRepeats, In.PreviousLineLastBarStart - P, S - P, false);
-            if (before && before.Code() == rsTwoBarRepeat)
-                symbol = std::move(before);
-        }
-        if (!symbol)
-            symbol = FindBarRepeatSymbol(In.GlobalSymbols, In.GlobalRepeats, S, E, In.Track.ShowNoteSymb != 0);
+        const TBarRepeatSymbol symbol = RepeatSymbolOfBar(In, S, E);
         if (!symbol)
             return false;
         const uint8_t code = symbol.Code();
@@ -424,6 +416,21 @@ TBarRepeatSymbol FindBarRepeatSymbol(const TGraficCollection *list, const TRepea
         found.Symbol = found.Temporary.get();
     }
     return found;
+}
+
+TBarRepeatSymbol RepeatSymbolOfBar(const TVoiceInput &in, int32_t barStart, int32_t barEnd)
+{
+    const int32_t p = in.PartStart;
+    TBarRepeatSymbol symbol = FindBarRepeatSymbol(in.TrackSymbols, in.TrackRepeats, barStart - p, barEnd - p, false);
+    if (!symbol && in.PreviousLineLastBarStart >= 0 && in.TrackSymbols) {
+        TBarRepeatSymbol before =
+            FindBarRepeatSymbol(in.TrackSymbols, in.TrackRepeats, in.PreviousLineLastBarStart - p, barStart - p, false);
+        if (before && before.Code() == rsTwoBarRepeat)
+            symbol = std::move(before);
+    }
+    if (!symbol)
+        symbol = FindBarRepeatSymbol(in.GlobalSymbols, in.GlobalRepeats, barStart, barEnd, in.Track.ShowNoteSymb != 0);
+    return symbol;
 }
 
 void AnalyseVoiceNotes(const TVoiceInput &in, TBarNoteObject &notes, TBarStructObject &flags, TBarNoteObject *previous,

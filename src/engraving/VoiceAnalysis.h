@@ -120,6 +120,10 @@ struct TVoiceOutput {
     uint8_t RepeatCode = 0; // the symbol that replaced the notes, 0 none
 };
 
+// The repeat or slash symbol that replaces the notes of the bar (song
+// ticks), as the analysis finds it.
+TBarRepeatSymbol RepeatSymbolOfBar(const TVoiceInput &in, int32_t barStart, int32_t barEnd);
+
 // Fills the bar-note object of one voice (created over the bar's ticks) and
 // its rhythm flags.  previous: the previous bar's note object of the slot
 // (its tie into this bar is taken back for a note that ends at the line).

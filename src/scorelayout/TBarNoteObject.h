@@ -34,6 +34,20 @@ public:
 
     void SetContext(uint8_t engineMode, bool nbInBeam, uint16_t meterWord, int gridKind, int32_t startGrid,
                     TBarInfoObject *barInfo, TBarStructObject *barStruct);
+    // The analysed bar taken over by another bar record of the same beat
+    // grid (the same bar measured again on the next line).
+    void MoveToBarInfo(TBarInfoObject *barInfo)
+    {
+        BarInfo = barInfo;
+        FPosInfo = nullptr;
+        FRuns.Info = nullptr;
+    }
+    // Made for the same bar of the same note list as the other.
+    bool SameBarAs(const TBarNoteObject &other) const
+    {
+        return Kept == other.Kept && KeptInt == other.KeptInt && BarNumber == other.BarNumber &&
+               BarStart == other.BarStart && BarEnd == other.BarEnd;
+    }
     // Moves the cursor (beat, group, unit) to the tick; asked for several
     // times per note, mostly at the tick asked for last.
     void SetPositionTick(int32_t tick)

@@ -69,6 +69,14 @@ public:
     int FindTick(int32_t tick, TMidiCounter **entry, int &index);
     // The index of the first entry at or after the tick, Count() when none.
     int FirstAtOrAfter(int32_t tick) const { return int(FItems.LowerBound(tick)); }
+    // Hands the entries from index first on to visit, in order, until it
+    // returns true: block by block, without Items' halving per entry.
+    template <class Visit>
+    void VisitFrom(int first, Visit &&visit) const
+    {
+        if (first >= 0)
+            FItems.FindForward(std::size_t(first), [&](const TMidiCounter &entry) { return visit(entry); });
+    }
     int MsgsAtTick(int32_t tick, TMidiList **messages);
 
     // The entry of the tick that holds the message (or its equal) after it.

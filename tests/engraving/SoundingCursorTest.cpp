@@ -131,16 +131,21 @@ void AddRepeatSymbols(TScoreLayoutRig &rig, std::mt19937 &rnd, int32_t bars)
 }
 
 // Random songs of held and overlapping notes (ties across many line starts),
-// several parts and voices and a few repeated bars, laid out line by line
-// alone and within a walk.
+// several parts and voices, key changes and a few repeated bars, laid out
+// line by line alone and within a walk.  Within the walk the bar a line
+// gives back is taken over by the next line where its place did not enter
+// its analysis: the pages stay the same.
 TEST(SoundingCursor, SongWalkPaintsTheSamePages)
 {
     std::mt19937 rnd(5);
     int carriedLines = 0;
+    int takenOver = 0;
     for (int round = 0; round < 12; ++round) {
         constexpr int32_t Bars = 24;
         TScoreLayoutRig rig(96, Bars);
         rig.Build.Key(1, uint8_t(rnd() % 15));
+        for (int n = 0; n < 3; ++n)
+            rig.Build.Key(2 + int32_t(rnd() % (Bars - 1)), uint8_t(rnd() % 15));
         for (int t = 0; t < 1 + int(rnd() % 3); ++t) {
             rig.Build.Track(2 + t);
             const int32_t split = 1 + int32_t(rnd() % (Bars - 1));
@@ -163,6 +168,7 @@ TEST(SoundingCursor, SongWalkPaintsTheSamePages)
             const TSongWalk walk(rig.Engine);
             walked = LayAndPaint(rig);
         }
+        takenOver += rig.Engine.ReturnedVoicesTaken();
         ASSERT_FALSE(alone.empty());
         ASSERT_EQ(walked.size(), alone.size()) << "round " << round;
         for (std::size_t i = 0; i < alone.size(); ++i)
@@ -175,8 +181,10 @@ TEST(SoundingCursor, SongWalkPaintsTheSamePages)
                             carriedLines +=
                                 !NotesSoundingAcross(*part->Notes, line->StartTick - part->PartStart).empty();
     }
-    // The songs hold notes across line starts, or the test shows nothing.
+    // The songs hold notes across line starts, and lines take over the bar
+    // the line before gave back, or the test shows nothing.
     EXPECT_GT(carriedLines, 20);
+    EXPECT_GT(takenOver, 20);
 }
 
 // Two notes of one key that end on one tick leave one note-off (the list
