@@ -1,13 +1,20 @@
 #include "shell/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -15,6 +22,10 @@ namespace {
 constexpr int LengthBytes = 4;
 // A sender that connects and then stalls is dropped after this.
 constexpr int ReadTimeoutMs = 2000;
+constexpr int ListenBacklog = 16;
+constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
+constexpr int MsPerSecond = 1000;
+constexpr int UsPerMs = 1000;
 
 uint32_t ReadLength(const QByteArray& bytes)
 {
@@ -24,7 +35,89 @@ uint32_t ReadLength(const QByteArray& bytes)
     return n;
 }
 
+// False for a path that does not fit a socket address.
+bool FillAddress(const QByteArray& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+int NewSocket(int flags) { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0); }
+
+void SetSendTimeout(int fd, int ms)
+{
+    const timeval tv{ms / MsPerSecond, (ms % MsPerSecond) * UsPerMs};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+// No SIGPIPE when the running program has already closed the connection.
+bool SendAll(int fd, const QByteArray& bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
 } // namespace
+
+// One sender's connection and the bytes it has sent so far.
+class TInstancePeer : public QObject {
+public:
+    TInstancePeer(int fd, QObject* parent)
+        : QObject(parent), FFd(fd), FNotifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
+    {}
+    ~TInstancePeer() override { Close(); }
+
+    QSocketNotifier* Notifier() const { return FNotifier; }
+    const QByteArray& Buffer() const { return FBuffer; }
+    bool Ended() const { return FEnded; }
+    bool Done() const { return FDone; }
+    void SetDone() { FDone = true; }
+
+    // Reads what has arrived, but never much beyond the largest message.
+    void ReadAvailable()
+    {
+        char chunk[MaxOpenRequestBytes];
+        while (FFd >= 0 && FBuffer.size() <= LengthBytes + MaxOpenRequestBytes) {
+            const ssize_t n = ::read(FFd, chunk, sizeof chunk);
+            if (n > 0) {
+                FBuffer.append(chunk, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                FEnded = true;
+            return;
+        }
+    }
+    void Close()
+    {
+        if (FFd < 0)
+            return;
+        FNotifier->setEnabled(false);
+        ::close(FFd);
+        FFd = -1;
+    }
+
+private:
+    int FFd;
+    QSocketNotifier* FNotifier;
+    QByteArray FBuffer;
+    bool FEnded = false;
+    bool FDone = false;
+};
 
 QString DefaultInstanceName()
 {
@@ -33,6 +126,13 @@ QString DefaultInstanceName()
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return QDir(runtime).filePath(base);
     return base;
+}
+
+QString InstanceSocketPath(const QString& name)
+{
+    if (QDir::isAbsolutePath(name))
+        return name;
+    return QDir(QDir::tempPath()).filePath(name);
 }
 
 QString ResolveStartArgument(const QString& argument, const QString& folder)
@@ -75,76 +175,124 @@ bool IsAcceptableOpenPath(const QString& path)
 
 TSingleInstance::TSingleInstance(QString name, QObject* parent) : QObject(parent), FName(std::move(name)) {}
 
-TSingleInstance::~TSingleInstance() = default;
+TSingleInstance::~TSingleInstance() { Close(); }
 
 bool TSingleInstance::SendToRunning(const QString& argument, const QString& folder, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(FName);
-    if (!socket.waitForConnected(timeoutMs))
+    sockaddr_un address;
+    if (!FillAddress(QFile::encodeName(InstanceSocketPath(FName)), address))
         return false;
-    const QByteArray message = EncodeOpenRequest(ResolveStartArgument(argument, folder));
-    if (!message.isEmpty()) {
-        socket.write(message);
-        socket.waitForBytesWritten(timeoutMs);
+    const int fd = NewSocket(0);
+    if (fd < 0)
+        return false;
+    // Also bounds the wait for a running program whose queue is full.
+    SetSendTimeout(fd, timeoutMs);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
     }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
+    const QByteArray message = EncodeOpenRequest(ResolveStartArgument(argument, folder));
+    if (!message.isEmpty())
+        SendAll(fd, message);
+    ::close(fd);
     return true;
 }
 
 bool TSingleInstance::Listen()
 {
-    if (!FServer) {
-        FServer = new QLocalServer(this);
-        FServer->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
-    }
-    if (FServer->listen(FName))
+    if (FListenFd >= 0)
         return true;
-    // Nobody answered SendToRunning, so a socket file left by a program
-    // that did not end cleanly is in the way.
-    QLocalServer::removeServer(FName);
-    return FServer->listen(FName);
+    if (!BindInPlace(InstanceSocketPath(FName)))
+        return false;
+    FNotifier = new QSocketNotifier(FListenFd, QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, &TSingleInstance::Accept);
+    return true;
+}
+
+// The socket is bound in a folder of its own that only this user can enter,
+// made owner-only there and only then linked under its name: nobody else
+// can connect to it in between.
+bool TSingleInstance::BindInPlace(const QString& path)
+{
+    const QByteArray target = QFile::encodeName(path);
+    sockaddr_un address;
+    if (!FillAddress(target, address))
+        return false;
+    QByteArray folder = target + ".XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return false;
+    const QByteArray privatePath = folder + "/s";
+    int fd = -1;
+    bool ok = FillAddress(privatePath, address) && (fd = NewSocket(SOCK_NONBLOCK)) >= 0
+              && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+              && ::chmod(privatePath.constData(), OwnerOnly) == 0 && ::listen(fd, ListenBacklog) == 0;
+    if (ok && ::link(privatePath.constData(), target.constData()) != 0) {
+        // Nobody answered SendToRunning, so a socket file left by a program
+        // that did not end cleanly is in the way.
+        ok = errno == EEXIST && ::unlink(target.constData()) == 0
+             && ::link(privatePath.constData(), target.constData()) == 0;
+    }
+    ::unlink(privatePath.constData());
+    ::rmdir(folder.constData());
+    if (!ok) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    FListenFd = fd;
+    FBoundPath = path;
+    return true;
+}
+
+void TSingleInstance::Close()
+{
+    if (FListenFd < 0)
+        return;
+    delete FNotifier;
+    FNotifier = nullptr;
+    ::close(FListenFd);
+    FListenFd = -1;
+    QFile::remove(FBoundPath);
 }
 
 void TSingleInstance::Accept()
 {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-            ReadFrom(socket);
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(FListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        auto* peer = new TInstancePeer(fd, this);
+        connect(peer->Notifier(), &QSocketNotifier::activated, this, [this, peer] { ReadFrom(peer); });
+        QTimer::singleShot(ReadTimeoutMs, peer, [peer] {
+            peer->Close();
+            peer->deleteLater();
         });
-        QTimer::singleShot(ReadTimeoutMs, socket, [socket] { socket->abort(); });
-        if (socket->bytesAvailable() > 0)
-            ReadFrom(socket);
+        ReadFrom(peer);
     }
 }
 
-void TSingleInstance::ReadFrom(QLocalSocket* socket)
+void TSingleInstance::ReadFrom(TInstancePeer* peer)
 {
-    if (socket->property("mvDone").toBool())
+    if (peer->Done())
         return;
-    QByteArray buffer = socket->property("mvBuffer").toByteArray();
-    buffer += socket->readAll();
+    peer->ReadAvailable();
+    const QByteArray& buffer = peer->Buffer();
     const bool tooLong = buffer.size() > LengthBytes + MaxOpenRequestBytes;
     const bool complete = buffer.size() >= LengthBytes && buffer.size() >= LengthBytes + qsizetype(ReadLength(buffer));
-    const bool ended = socket->state() != QLocalSocket::ConnectedState;
-    if (!tooLong && !complete && !ended) {
-        socket->setProperty("mvBuffer", buffer);
+    if (!tooLong && !complete && !peer->Ended())
         return;
-    }
-    socket->setProperty("mvDone", true);
-    socket->setProperty("mvBuffer", QByteArray());
+    peer->SetDone();
     std::optional<QString> path;
     if (!tooLong)
         path = DecodeOpenRequest(buffer);
-    // The socket is answered and closed before anything is opened: opening
-    // a file may show a modal dialog, whose event loop would otherwise run
-    // inside this handler while the socket is deleted under it.
-    socket->abort();
+    // The connection is closed before anything is opened: opening a file
+    // may show a modal dialog, whose event loop would otherwise run inside
+    // this handler while the connection is deleted under it.
+    peer->Close();
+    peer->deleteLater();
     if (path && IsAcceptableOpenPath(*path))
         QueueRequest(*path);
 }

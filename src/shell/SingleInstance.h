@@ -13,14 +13,17 @@
 
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
+class TInstancePeer;
 
 constexpr int MaxOpenRequestBytes = 4096;
 
 // The socket name of this user: in the user's runtime folder when there is
 // one, else "melvado-<uid>" in the temporary folder.
 QString DefaultInstanceName();
+// The socket file a name stands for: a relative name lives in the
+// temporary folder.
+QString InstanceSocketPath(const QString& name);
 
 // The argument resolved against `folder` when it is relative.
 QString ResolveStartArgument(const QString& argument, const QString& folder);
@@ -53,10 +56,16 @@ signals:
     void FileRequested(const QString& path);
 
 private:
+    bool BindInPlace(const QString& path);
     void Accept();
-    void ReadFrom(QLocalSocket* socket);
+    void ReadFrom(TInstancePeer* peer);
     void QueueRequest(const QString& path);
+    void Close();
 
     QString FName;
-    QLocalServer* FServer = nullptr;
+    // The operating system's socket rather than Qt Network's: that library
+    // and the ones it brings would load before the first window.
+    int FListenFd = -1;
+    QString FBoundPath;
+    QSocketNotifier* FNotifier = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "controls/TQORMessageDlg.h"
 #include "shell/ShellPictures.h"
 #include "shell/StartPageRules.h"
+#include "shell/NewsModule.h"
 #include "shell/TNewsRequest.h"
 
 #include <QApplication>
@@ -448,15 +449,13 @@ void TAuswahlForm::RequestNews()
     if (url.isEmpty())
         return;
     // Owned by the main window: the request outlives a page freed meanwhile.
-    auto* request =
-        new TNewsRequest(url, QString::fromStdString(ConfigFolder) + NewsPageName(), FTarget ? FTarget : this);
+    // Without the news module the cached news stay: news are optional.
     QPointer<TAuswahlForm> page(this);
-    connect(request, &TNewsRequest::Finished, request, [page, request](bool ok) {
-        if (ok && page)
-            page->ShowNews();
-        request->deleteLater();
-    });
-    request->Start();
+    StartNewsRequest(url, QString::fromStdString(ConfigFolder) + NewsPageName(), FTarget ? FTarget : this,
+                     [page](bool ok) {
+                         if (ok && page)
+                             page->ShowNews();
+                     });
 }
 
 void TAuswahlForm::ShowNews()

@@ -1,5 +1,7 @@
 #include "shell/TNewsRequest.h"
 
+#include "shell/NewsModule.h"
+
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 
@@ -10,21 +12,6 @@
 TNewsRequest::TNewsRequest(const QUrl& url, QString cacheFile, QObject* parent)
     : QObject(parent), FUrl(url), FCacheFile(std::move(cacheFile)), FNetwork(new QNetworkAccessManager(this))
 {}
-
-QUrl TNewsRequest::NewsUrl(const QString& site, const QString& page)
-{
-    QString base = site.trimmed();
-    if (base.isEmpty())
-        return {};
-    if (!base.contains(QStringLiteral("://")))
-        base.prepend(QStringLiteral("https://"));
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    const QUrl url(base + QLatin1Char('/') + page);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return {};
-    return url;
-}
 
 void TNewsRequest::Start(int timeoutMs)
 {
@@ -62,4 +49,17 @@ void TNewsRequest::ReplyFinished()
         }
     }
     emit Finished(ok);
+}
+
+extern "C" Q_DECL_EXPORT QObject* MvStartNewsRequest(const QUrl& url, const QString& cacheFile, QObject* parent,
+                                                     const TNewsDone& done)
+{
+    auto* request = new TNewsRequest(url, cacheFile, parent);
+    QObject::connect(request, &TNewsRequest::Finished, request, [request, done](bool ok) {
+        if (done)
+            done(ok);
+        request->deleteLater();
+    });
+    request->Start();
+    return request;
 }

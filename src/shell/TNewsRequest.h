@@ -3,8 +3,10 @@
 // It runs asynchronously, so the window never waits for the network; a
 // reply within the size limit and the time-out replaces the cached page in
 // the configuration folder, anything else leaves the cache as it was.
+// It is built into a module of its own (NewsModule.h loads it), so that Qt
+// Network and the libraries it brings load only when the news are asked
+// for, after the first window is painted.
 
-#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,12 +24,25 @@ public:
     // cacheFile: where a good reply is written.
     TNewsRequest(const QUrl& url, QString cacheFile, QObject* parent = nullptr);
     void Start(int timeoutMs = TimeoutMs);
-    bool Running() const { return FReply; }
+    bool Running() const { return !FReply.isNull(); }
 
     // Site (setting 1362) + "/" + page; empty (no request) without a site
     // or with a site that is not HTTPS.  A site without a scheme is taken
-    // as HTTPS.
-    static QUrl NewsUrl(const QString& site, const QString& page);
+    // as HTTPS.  Inline: the start page asks it without loading the module.
+    static QUrl NewsUrl(const QString& site, const QString& page)
+    {
+        QString base = site.trimmed();
+        if (base.isEmpty())
+            return {};
+        if (!base.contains(QStringLiteral("://")))
+            base.prepend(QStringLiteral("https://"));
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        const QUrl url(base + QLatin1Char('/') + page);
+        if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+            return {};
+        return url;
+    }
 
 signals:
     // ok: the cache was replaced.

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <sys/stat.h>
+
 namespace single_instance_test {
 
 namespace {
@@ -184,6 +188,38 @@ TEST(SingleInstanceTest, StaleSocketIsReplaced)
     EXPECT_FALSE(second.SendToRunning(QString(), dir.path(), 300));
     TSingleInstance running(name);
     EXPECT_TRUE(running.Listen());
+}
+
+TEST(SingleInstanceTest, TheSocketIsTheOwnersAndASilentSenderBlocksNobody)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("a.sock"));
+    auto running = std::make_unique<TSingleInstance>(name);
+    ASSERT_TRUE(running->Listen());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Nothing but the socket is left in its folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"a.sock"});
+
+    QSignalSpy spy(running.get(), &TSingleInstance::FileRequested);
+    QLocalSocket silent;
+    silent.connectToServer(name);
+    ASSERT_TRUE(silent.waitForConnected(1000));
+    const QString file = Touch(dir, QStringLiteral("ok.tsn"));
+    SendRaw(name, EncodeOpenRequest(file));
+    ASSERT_TRUE(WaitFor(spy));
+    EXPECT_EQ(spy.takeFirst().at(0).toString(), file);
+
+    // A name longer than a socket address holds: no socket, no crash.
+    TSingleInstance tooLong(dir.filePath(QString(200, QLatin1Char('n'))));
+    EXPECT_FALSE(tooLong.Listen());
+    EXPECT_FALSE(tooLong.SendToRunning(file, dir.path(), 300));
+
+    // The socket file goes with the program.
+    running.reset();
+    EXPECT_FALSE(QFileInfo::exists(name));
 }
 
 } // namespace single_instance_test
