@@ -24,7 +24,7 @@ enum TFileKind : uint8_t {
     fkStyle = 11,      // sty
     fkChordLib = 12,   // glb
     fkKaraoke = 13,    // kar
-    fkWave = 14,
+    fkWaveFile = 14,
     fkVideo = 15,
     fkMdi = 16,
     fkPdf = 17,
