@@ -116,7 +116,8 @@ void DrawBarSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TBarSymbolPlace
             break;
         c.SetFontDefaultCharset(fontName, BarGlyphsR(30 * z2), colour, 1);
         c.SetTextAlign(TA_BASELINE);
-        c.TextOut(bx + BarGlyphsT(10 * zoom), by + BarGlyphsT(38 * z2), code == scFirstEnding ? QStringLiteral("1.") : QStringLiteral("2."));
+        c.TextOut(bx + BarGlyphsT(10 * zoom), by + BarGlyphsT(38 * z2),
+                  code == scFirstEnding ? QStringLiteral("1.") : QStringLiteral("2."));
         break;
     }
     case scEndingLine: EndingLines(c, g, x, by, p.BracketLength, z2, colour, false, false); break;

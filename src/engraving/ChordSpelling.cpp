@@ -31,7 +31,8 @@ constexpr int CrowdedSteps = 5;
 
 int NaturalKey(int step)
 {
-    return SemitonesPerOctave * (step / ChordSpellingStepsPerOctave + 1) + DegreeSemitones[step % ChordSpellingStepsPerOctave];
+    return SemitonesPerOctave * (step / ChordSpellingStepsPerOctave + 1) +
+           DegreeSemitones[step % ChordSpellingStepsPerOctave];
 }
 
 // A spelling as step and alteration against the natural of the step; the
@@ -86,7 +87,10 @@ TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative)
     const int octave = virtualKey / SemitonesPerOctave - 1;
     const bool sharps = sharpsOnly || KeyUsesSharps(barKey);
     const TKeyStep &entry = sharps ? KeyStepTable[pitch] : FlatTable[pitch];
-    TSpelling s{octave * ChordSpellingStepsPerOctave + entry.Degree, entry.Accidental == 1 ? 1 : entry.Accidental == 2 ? -1 : 0,
+    TSpelling s{octave * ChordSpellingStepsPerOctave + entry.Degree,
+                entry.Accidental == 1   ? 1
+                : entry.Accidental == 2 ? -1
+                                        : 0,
                 virtualKey};
     if (!sharpsOnly) {
         if ((barKey == KeyCSharpMajor || barKey == KeyFSharpMajor) && pitch == PitchF)
@@ -178,5 +182,6 @@ int KeyOfStep(int base, int step, int accidentalCode, int clefCode, int keySigna
     case 16: alteration = 0; break;
     default: alteration = keySignatureSign == saSharp ? 1 : keySignatureSign == saFlat ? -1 : 0; break;
     }
-    return SemitonesPerOctave * (step / ChordSpellingStepsPerOctave) + DegreeSemitones[step % ChordSpellingStepsPerOctave] + alteration - base;
+    return SemitonesPerOctave * (step / ChordSpellingStepsPerOctave) +
+           DegreeSemitones[step % ChordSpellingStepsPerOctave] + alteration - base;
 }

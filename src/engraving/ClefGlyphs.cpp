@@ -132,7 +132,8 @@ std::array<TPoint, 25> BraceArmPoints(int x, int y, double zoom, int halfGap, in
     for (std::size_t i = 0; i < pts.size(); ++i) {
         const TPoint o = BraceOutline[i];
         pts[i].x = x + ClefGlyphsR(o.x / vx) - s;
-        pts[i].y = part == 1 ? y + ClefGlyphsR(o.y / vy) + ClefGlyphsT(halfGap * zoom) : y - ClefGlyphsR((halfGap - extra) * zoom) - ClefGlyphsR(o.y / vy);
+        pts[i].y = part == 1 ? y + ClefGlyphsR(o.y / vy) + ClefGlyphsT(halfGap * zoom)
+                             : y - ClefGlyphsR((halfGap - extra) * zoom) - ClefGlyphsR(o.y / vy);
     }
     return pts;
 }

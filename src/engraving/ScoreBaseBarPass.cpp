@@ -219,7 +219,8 @@ void TScoreBase::PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, co
 
 void TScoreBase::ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x)
 {
-    DrawBarLine(canvas, x, in.ClosingTop, ScoreBaseBarPassNearest(FGlyphContext.BarLW * FScale), FColorNotes, in.ClosingBottom);
+    DrawBarLine(canvas, x, in.ClosingTop, ScoreBaseBarPassNearest(FGlyphContext.BarLW * FScale), FColorNotes,
+                in.ClosingBottom);
 }
 
 void TScoreBase::PaintPlainClosing(TQOR_Canvas &canvas, const TBarPassInput &in)
@@ -276,11 +277,12 @@ void TScoreBase::PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in)
         }
         const int32_t keyX = roomStart + Trunc(CourtesyKeyInset * FScale);
         if (pt.KeyType == KeyTypeGrand) {
-            DrawKeySignature(canvas, FGlyphContext, keyX, in.StaffTop + ScoreBaseBarPassNearest(GrandKeyUpper * FScale), FSmallStaff,
-                             FColorNotes, FBarPass.GlyphScale, 0, shown);
-            DrawKeySignature(canvas, FGlyphContext, keyX,
-                             in.StaffTop + ScoreBaseBarPassNearest((double(pt.ySec) + in.Correction.ySec + GrandKeyLower) * FScale),
-                             FSmallStaff, FColorNotes, FBarPass.GlyphScale, 2, shown);
+            DrawKeySignature(canvas, FGlyphContext, keyX, in.StaffTop + ScoreBaseBarPassNearest(GrandKeyUpper * FScale),
+                             FSmallStaff, FColorNotes, FBarPass.GlyphScale, 0, shown);
+            DrawKeySignature(
+                canvas, FGlyphContext, keyX,
+                in.StaffTop + ScoreBaseBarPassNearest((double(pt.ySec) + in.Correction.ySec + GrandKeyLower) * FScale),
+                FSmallStaff, FColorNotes, FBarPass.GlyphScale, 2, shown);
         } else if (!IsKeylessPaintKind(pt.KeyType)) {
             DrawKeySignature(canvas, FGlyphContext, keyX, in.Y1, FSmallStaff, FColorNotes, FBarPass.GlyphScale,
                              pt.KeyType, shown);

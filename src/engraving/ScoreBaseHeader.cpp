@@ -85,14 +85,16 @@ void TScoreBase::DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &i
         DrawTrackName(canvas, in, c, y0, t);
 
     const int32_t s1 = LineLength(1), s2 = LineLength(2);
-    const int32_t kx = lineFirst ? in.X + ScoreBaseHeaderTrunc((s1 - 6) * F) : in.X + h - ScoreBaseHeaderTrunc((in.DrawClef ? 22 : 7) * F);
+    const int32_t kx = lineFirst ? in.X + ScoreBaseHeaderTrunc((s1 - 6) * F)
+                                 : in.X + h - ScoreBaseHeaderTrunc((in.DrawClef ? 22 : 7) * F);
 
     // Key signature.
     uint8_t k = 0;
     if (FKeys) {
         k = TransposeKeyIndex(FKeys->KeyAtBar(in.BarNumber), pt.Transpose, pt.Enharm);
         if (k == 0 && in.PreviousKeyBar >= 0)
-            k = uint8_t(TransposeKeyIndex(FKeys->KeyAtBar(in.PreviousKeyBar), pt.Transpose, pt.Enharm) + ScoreBaseHeaderNaturalsOf);
+            k = uint8_t(TransposeKeyIndex(FKeys->KeyAtBar(in.PreviousKeyBar), pt.Transpose, pt.Enharm) +
+                        ScoreBaseHeaderNaturalsOf);
     }
     if (c == ClefDrums || c == TabOnly || c == KeyTypeAccordion || pt.KeyType == KeyTypeNoteMap)
         k = 0;
@@ -107,8 +109,8 @@ void TScoreBase::DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &i
             keyX = in.X + ScoreBaseHeaderTrunc(15 * F);
         if (k != 0 && c == KeyTypeGrand) {
             DrawKeySignature(canvas, FGlyphContext, keyX, y0, FSmallStaff, FColorNotes, g, ClefTreble, k);
-            DrawKeySignature(canvas, FGlyphContext, keyX, y0 + ScoreBaseHeaderTrunc(second * g), FSmallStaff, FColorNotes, g, ClefBass,
-                             k);
+            DrawKeySignature(canvas, FGlyphContext, keyX, y0 + ScoreBaseHeaderTrunc(second * g), FSmallStaff,
+                             FColorNotes, g, ClefBass, k);
         } else if (k != 0) {
             DrawKeySignature(canvas, FGlyphContext, keyX, y0, FSmallStaff, FColorNotes, g, c, k);
         }
@@ -191,7 +193,9 @@ void TScoreBase::DrawTrackName(TQOR_Canvas &canvas, const TStaffHeaderInput &in,
     if (c == KeyTypeGrand)
         y = y0 + ScoreBaseHeaderTrunc(second * F) / 2;
     else if (c == ClefDrums)
-        y = pt.nMapLine == 1 || pt.nMapLine == 2 ? y0 - ScoreBaseHeaderNearest(20 * F) : pt.nMapLine == 4 ? y0 - ScoreBaseHeaderNearest(10 * F) : y0;
+        y = pt.nMapLine == 1 || pt.nMapLine == 2 ? y0 - ScoreBaseHeaderNearest(20 * F)
+            : pt.nMapLine == 4                   ? y0 - ScoreBaseHeaderNearest(10 * F)
+                                                 : y0;
     else if (c == TabGuitar || c == TabBass)
         y = y0 + ScoreBaseHeaderTrunc((second - StaffSpan + t) * F / 2);
     y += ScoreBaseHeaderNearest(font.Size * F) / 2;
@@ -235,7 +239,9 @@ void TScoreBase::DrawTimeSignature(TQOR_Canvas &canvas, int32_t x, bool fromHead
             glyph(y + ScoreBaseHeaderTrunc(16 * G), signGlyph);
         else {
             const int32_t lines = track.nMapLine;
-            const int32_t e = lines == 1 || lines == 2 ? y - ScoreBaseHeaderNearest(20 * G) : lines == 4 ? y - ScoreBaseHeaderNearest(8 * G) : y;
+            const int32_t e = lines == 1 || lines == 2 ? y - ScoreBaseHeaderNearest(20 * G)
+                              : lines == 4             ? y - ScoreBaseHeaderNearest(8 * G)
+                                                       : y;
             numbers(e - ScoreBaseHeaderTrunc(65 * G), e - ScoreBaseHeaderTrunc(24 * G));
         }
         break;

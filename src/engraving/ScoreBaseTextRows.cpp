@@ -331,7 +331,8 @@ int32_t TScoreBase::NextRowTextX(const TTextRow& row, int index) const
     TBarInfoObject* bar = FCurrentLine->BarInfos->FindBarAtTick(tick);
     if (!bar)
         return LineRightX();
-    return FBarPass.LineX + ScoreBaseTextRowsT(bar->TickToX(tick, FProportional) * FScale) - ScoreBaseTextRowsR(ChordLeftShift * FScale);
+    return FBarPass.LineX + ScoreBaseTextRowsT(bar->TickToX(tick, FProportional) * FScale) -
+           ScoreBaseTextRowsR(ChordLeftShift * FScale);
 }
 
 void TScoreBase::UsePlainRowFont(TTextRow& row, bool bracketed, TColor colour)
@@ -446,8 +447,8 @@ void TScoreBase::DrawSyllable(TTextRow& row, int index, const std::string& text,
         return;
     TQOR_Canvas& m = MeasuringCanvas(row);
     if (index > 0)
-        DrawJoiningHyphen(row, index, m, left + ScoreBaseTextRowsR(SyllableIndent * F) - m.TextWidth(shown) / 2, yH, hyphen, stroke,
-                          colour);
+        DrawJoiningHyphen(row, index, m, left + ScoreBaseTextRowsR(SyllableIndent * F) - m.TextWidth(shown) / 2, yH,
+                          hyphen, stroke, colour);
     if (joins && FBarInLine == 1 && index + 1 < row.Texts.Count() && row.Texts.Items(index + 1)->Tick > row.LastTick) {
         const int w = m.TextWidth(shown + QLatin1Char(' ')) / 2;
         const int start = left + ScoreBaseTextRowsR(SyllableIndent * F) + w;

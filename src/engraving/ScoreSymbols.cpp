@@ -18,7 +18,10 @@ int ScoreSymbolsR(double v) { return RoundHalfEven(v); }
 
 TColor SymbolColour(const TGraficCharCounter& s, TColor colour) { return s.Marked ? MarkedSymbolColour : colour; }
 
-int SmallMainFontSize(const TGlyphContext& g) { return ScoreSymbolsR(g.MainFont.Size * g.MainFont.Scale * ScoreSymbolsSmallFactor); }
+int SmallMainFontSize(const TGlyphContext& g)
+{
+    return ScoreSymbolsR(g.MainFont.Size * g.MainFont.Scale * ScoreSymbolsSmallFactor);
+}
 
 struct TDynamicText {
     const char* Text;
@@ -121,7 +124,10 @@ bool IsBarRepeatCode(int code) { return code == scBarRepeat || code == scBarRepe
 
 void DrawBarRepeatSign(TQOR_Canvas& c, int X, int Y, double s)
 {
-    FilledPolygon(c, {{X, Y}, {X + ScoreSymbolsR(10 * s), Y}, {X + ScoreSymbolsR(40 * s), Y - ScoreSymbolsR(40 * s)}, {X + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(40 * s)}});
+    FilledPolygon(c, {{X, Y},
+                      {X + ScoreSymbolsR(10 * s), Y},
+                      {X + ScoreSymbolsR(40 * s), Y - ScoreSymbolsR(40 * s)},
+                      {X + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(40 * s)}});
     c.Circle(X + ScoreSymbolsR(4 * s), Y - ScoreSymbolsR(30 * s), ScoreSymbolsR(6.25 * s));
     c.Circle(X + ScoreSymbolsR(36 * s), Y - ScoreSymbolsR(10 * s), ScoreSymbolsR(6.25 * s));
 }
@@ -129,15 +135,25 @@ void DrawBarRepeatSign(TQOR_Canvas& c, int X, int Y, double s)
 void DrawRepeatSignLeft(TQOR_Canvas& c, int X, int Y, double s)
 {
     const int d = X - ScoreSymbolsR(39 * s);
-    FilledPolygon(c, {{d, Y}, {d + ScoreSymbolsR(10 * s), Y}, {d + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(26.6 * s)}, {d + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(40 * s)}});
+    FilledPolygon(c, {{d, Y},
+                      {d + ScoreSymbolsR(10 * s), Y},
+                      {d + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(26.6 * s)},
+                      {d + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(40 * s)}});
     c.Circle(d + ScoreSymbolsR(4 * s), Y - ScoreSymbolsR(30 * s), ScoreSymbolsR(6.25 * s));
-    FilledPolygon(c, {{d + ScoreSymbolsR(20 * s), Y}, {d + ScoreSymbolsR(30 * s), Y}, {d + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(13.2 * s)}});
+    FilledPolygon(c, {{d + ScoreSymbolsR(20 * s), Y},
+                      {d + ScoreSymbolsR(30 * s), Y},
+                      {d + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(13.2 * s)}});
 }
 
 void DrawRepeatSignRight(TQOR_Canvas& c, int X, int Y, double s)
 {
-    FilledPolygon(c, {{X, Y - ScoreSymbolsR(26.6 * s)}, {X + ScoreSymbolsR(10 * s), Y - ScoreSymbolsR(40 * s)}, {X, Y - ScoreSymbolsR(40 * s)}});
-    FilledPolygon(c, {{X, Y}, {X + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(40 * s)}, {X + ScoreSymbolsR(20 * s), Y - ScoreSymbolsR(40 * s)}, {X, Y - ScoreSymbolsR(13.2 * s)}});
+    FilledPolygon(c, {{X, Y - ScoreSymbolsR(26.6 * s)},
+                      {X + ScoreSymbolsR(10 * s), Y - ScoreSymbolsR(40 * s)},
+                      {X, Y - ScoreSymbolsR(40 * s)}});
+    FilledPolygon(c, {{X, Y},
+                      {X + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(40 * s)},
+                      {X + ScoreSymbolsR(20 * s), Y - ScoreSymbolsR(40 * s)},
+                      {X, Y - ScoreSymbolsR(13.2 * s)}});
     c.Circle(X + ScoreSymbolsR(26 * s), Y - ScoreSymbolsR(10 * s), ScoreSymbolsR(6.25 * s));
 }
 

@@ -109,8 +109,16 @@ TTabExtents DrawTabFret(TQOR_Canvas& c, const TGlyphContext& g, int x, int staff
     TTabExtents ext;
     if (zoom <= 0)
         return ext;
-    const TTabPen pen{c, g, x, staffY + TabNotesT((25 * stringIndex + 12) * zoom), fontSize, colour, fontStyle,
-                      QString::fromStdString(fontName), item.HeadType, zoom};
+    const TTabPen pen{c,
+                      g,
+                      x,
+                      staffY + TabNotesT((25 * stringIndex + 12) * zoom),
+                      fontSize,
+                      colour,
+                      fontStyle,
+                      QString::fromStdString(fontName),
+                      item.HeadType,
+                      zoom};
     const bool noHead = item.HeadType == ht_NoHead;
     const bool dotted = IsDottedTabKind(elementKind);
     if (dotted && !noHead) {

@@ -61,7 +61,8 @@ public:
         p->setFont(option.font);
         const QFontMetrics fm(option.font);
         const int width = static_cast<const QWidget*>(option.widget)->width();
-        p->drawText(r.left() + FrameFirstStartNameX, r.top() + 20 + fm.ascent(), TFr_FirstStart::FitPortName(info.Name, fm, width));
+        p->drawText(r.left() + FrameFirstStartNameX, r.top() + 20 + fm.ascent(),
+                    TFr_FirstStart::FitPortName(info.Name, fm, width));
         p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     }
 

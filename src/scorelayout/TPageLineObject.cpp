@@ -55,7 +55,8 @@ TPageLineObject::TPageLineObject(int32_t firstBar, int32_t clefTick, std::unique
         // units and go through the zoom with the spacings they correct.
         const TStaffCorrection c = lineInfo ? lineInfo->GetStaffCorrection(i) : TStaffCorrection{};
         const int32_t staffTop = CheckedAdd(top, PageLineObjectZoomTimes(zoom, track->yPos));
-        const int32_t firstLine = CheckedAdd(staffTop, PageLineObjectZoomTimes(zoom, int64_t(track->yFirst) + c.yFirst));
+        const int32_t firstLine =
+            CheckedAdd(staffTop, PageLineObjectZoomTimes(zoom, int64_t(track->yFirst) + c.yFirst));
         const int32_t second = CheckedAdd(firstLine, PageLineObjectZoomTimes(zoom, int64_t(track->ySec) + c.ySec));
         const int32_t bottom =
             CheckedAdd(staffTop, PageLineObjectZoomTimes(zoom, int64_t(track->TrackH) + c.yFirst + c.ySec + c.yNext));
@@ -66,7 +67,8 @@ TPageLineObject::TPageLineObject(int32_t firstBar, int32_t clefTick, std::unique
     if (BarInfos)
         for (const auto &bar : *BarInfos) {
             bar->BarRect.Left = CheckedAdd(left, PageLineObjectZoomTimes(zoom, bar->XStart));
-            bar->BarRect.Right = CheckedAdd(left, PageLineObjectZoomTimes(zoom, int64_t(bar->XStart) + bar->TotalWidth));
+            bar->BarRect.Right =
+                CheckedAdd(left, PageLineObjectZoomTimes(zoom, int64_t(bar->XStart) + bar->TotalWidth));
             bar->BarRect.Top = Top;
             bar->BarRect.Bottom = Bottom;
         }
@@ -310,7 +312,8 @@ TPageLineTrackObject *TPageLineObject::HitTestHandles(double zoom, int32_t y, in
         const int32_t chordLine = CheckedAdd(top, PageLineObjectZoomTimes(zoom, s.ChordLineY()));
         const int32_t textLine = CheckedAdd(top, PageLineObjectZoomTimes(zoom, s.TextLineY()));
         const int32_t secondStaff = CheckedAdd(top, PageLineObjectZoomTimes(zoom, int64_t(s.yFirst) + s.ySec));
-        const int32_t bottom = CheckedAdd(s.HasSecondStaff() ? secondStaff : firstLine, PageLineObjectZoomTimes(zoom, s.yNext));
+        const int32_t bottom =
+            CheckedAdd(s.HasSecondStaff() ? secondStaff : firstLine, PageLineObjectZoomTimes(zoom, s.yNext));
         const bool chords = t && (t->Chords || t->GlobSymb);
         const bool volta = t && !t->Chords && t->Volten;
         const bool texts = (t && (t->Lyrics || t->Strophen)) || s.StaffType() == KeyTypeNoteMap;

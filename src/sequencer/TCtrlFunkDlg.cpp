@@ -20,7 +20,8 @@
 namespace {
 
 constexpr int CtrlFunkDlgOkText = 7100, CtrlFunkDlgCancelText = 7101, CtrlFunkDlgHelpText = 7106;
-constexpr int CtrlFunkDlgFormText = 7800, ShapePageText = 7801, CtrlFunkDlgModeText = 7802, FreeText = 7803, ResolutionText = 7804;
+constexpr int CtrlFunkDlgFormText = 7800, ShapePageText = 7801, CtrlFunkDlgModeText = 7802, FreeText = 7803,
+              ResolutionText = 7804;
 constexpr int StepLabelText = 7805, AlignText = 7806, StartKeyText = 7807, EndKeyText = 7808, LengthText = 7809;
 constexpr int ShortText = 7810, TrillText = 7813, MordentText = 7814, PrallText = 7815;
 constexpr int LowerTurnText = 7816, TurnText = 7817, IntervalText = 7818, StartText = 7819, EndText = 8800;
@@ -180,7 +181,8 @@ void TCtrlFunkDlg::BuildShapePage(QWidget *page)
     TickerDeltaListBox->setGeometry(10, 36, 176, 132);
     AusichtungBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(LengthText), {4, 184, 180, 66});
     for (int k = 0; k < 3; ++k)
-        GlideLengthRadios[size_t(k)] = CtrlFunkDlgRadio(AusichtungBox, CtrlFunkDlgText(ShortText + k), LengthGroup, 10, 16 + k * 16);
+        GlideLengthRadios[size_t(k)] =
+            CtrlFunkDlgRadio(AusichtungBox, CtrlFunkDlgText(ShortText + k), LengthGroup, 10, 16 + k * 16);
     StartKeyBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(AlignText), {190, 184, 196, 66});
     StartKeyButton = CtrlFunkDlgRadio(StartKeyBox, CtrlFunkDlgText(StartKeyText), AlignGroup, 10, 18);
     EndKeyButton = CtrlFunkDlgRadio(StartKeyBox, CtrlFunkDlgText(EndKeyText), AlignGroup, 10, 38);
@@ -207,7 +209,8 @@ void TCtrlFunkDlg::BuildOrnamentPage(QWidget *page)
     }
     KurvenLaengeBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(LengthText), {230, 4, 156, 82});
     for (int k = 0; k < 3; ++k)
-        OrnamentStepRadios[size_t(k)] = CtrlFunkDlgRadio(KurvenLaengeBox, CtrlFunkDlgText(ShortText + k), StepGroup, 10, 18 + k * 20);
+        OrnamentStepRadios[size_t(k)] =
+            CtrlFunkDlgRadio(KurvenLaengeBox, CtrlFunkDlgText(ShortText + k), StepGroup, 10, 18 + k * 20);
     PitchWertBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(IntervalText), {230, 92, 156, 110});
     auto *first = new QLabel(QStringLiteral("1.") + CtrlFunkDlgText(IntervalText), PitchWertBox);
     first->setGeometry(10, 18, 136, 16);

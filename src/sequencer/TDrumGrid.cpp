@@ -377,7 +377,8 @@ void TDrumGrid::QuantiseDrumMarked(bool straight)
         int32_t tick = 0;
         TMidiMsg *msg = nullptr;
         if (straight) {
-            if (work->FindMsgFrom(DrumGridNoteOnStatus, key, CheckedAdd(n.On, int32_t(1)), tick, &msg) == 1 && tick < end)
+            if (work->FindMsgFrom(DrumGridNoteOnStatus, key, CheckedAdd(n.On, int32_t(1)), tick, &msg) == 1 &&
+                tick < end)
                 end = tick - r.SixtyFourth;
         } else if (work->FindMsgBackFrom(NoteOffStatus, key, n.On - 1, tick, &msg) == 1 && tick > start) {
             start = n.On;

@@ -50,7 +50,10 @@ constexpr int SliderWidth = 113;
 constexpr int ListFontPixels = 11;
 constexpr const char* EventFormPlaceholder = ".E.";
 
-QString EventFormLangText(int id, const char* def = EventFormPlaceholder) { return QString::fromStdString(GetLangText(id, def)); }
+QString EventFormLangText(int id, const char* def = EventFormPlaceholder)
+{
+    return QString::fromStdString(GetLangText(id, def));
+}
 
 QString ColourSheet(const char* what, uint32_t word)
 {

@@ -185,8 +185,8 @@ void TEventForm::ShowChannelDetails(const TEditObj& row)
         break;
     case 0xE0:
         ShowValueField(true, eventType, Word(FTexts, 6044), false);
-        ShowSlider(0, true, -EventFormDetailsBendCentre, EventFormDetailsBendCentre - 1, (m->Data1 & 0x7F) + ((m->Data2 & 0x7F) << 7) - EventFormDetailsBendCentre,
-                   value);
+        ShowSlider(0, true, -EventFormDetailsBendCentre, EventFormDetailsBendCentre - 1,
+                   (m->Data1 & 0x7F) + ((m->Data2 & 0x7F) << 7) - EventFormDetailsBendCentre, value);
         PitchZeroBttn->show();
         break;
     default: break;

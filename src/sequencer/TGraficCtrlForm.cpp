@@ -52,9 +52,11 @@ constexpr int DefaultPolyKey = 60;
 constexpr int LowestVelocity = 1, HighestVelocity = 127;
 constexpr int DeltaLimit = 50;
 constexpr int DataByteMax = 127;
-constexpr int GraficCtrlFormInfoCaption = 12150, GraficCtrlFormNoRangeText = 12173, NotOneNoteText = 12223, NoNotesText = 12241;
+constexpr int GraficCtrlFormInfoCaption = 12150, GraficCtrlFormNoRangeText = 12173, NotOneNoteText = 12223,
+              NoNotesText = 12241;
 constexpr int LeftColumn = 2, KindButtonWidth = 120, NarrowButton = 22, WideButtonLeft = 23, WideButton = 99;
-constexpr int GraficCtrlFormScaleLeft = 172, GraficCtrlFormScaleWidth = 38, GraficCtrlFormLaneLeft = 210, LaneRightMargin = 232, FunctionWidth = 20;
+constexpr int GraficCtrlFormScaleLeft = 172, GraficCtrlFormScaleWidth = 38, GraficCtrlFormLaneLeft = 210,
+              LaneRightMargin = 232, FunctionWidth = 20;
 const QColor GraficCtrlFormPaneColour(0xE0, 0xDE, 0xD8);
 
 QString Text(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }

@@ -39,7 +39,10 @@ void THexForm::Refresh()
     update();
 }
 
-int THexForm::VisibleLines() const { return std::max(1, (HexFormMemoHeight - 2 * HexFormMargin) / fontMetrics().height()); }
+int THexForm::VisibleLines() const
+{
+    return std::max(1, (HexFormMemoHeight - 2 * HexFormMargin) / fontMetrics().height());
+}
 
 void THexForm::ScrollCaretIntoView()
 {

@@ -680,7 +680,8 @@ void TMixerWin::ChooseChannel(int trackNr)
     TTrackHeader* t = TrackAt(trackNr);
     if (!t)
         return;
-    const uint16_t mask = t->Instrument && MixerWinLibrary() ? MixerWinLibrary()->GetChannelMaskForInstrDef(*t->Instrument) : 0xFFFF;
+    const uint16_t mask =
+        t->Instrument && MixerWinLibrary() ? MixerWinLibrary()->GetChannelMaskForInstrDef(*t->Instrument) : 0xFFFF;
     const int picked = PickChannel(t->MidiChannel, mask);
     // The picker's loop may have seen the song leave the mixer.
     if (picked < 0 || TrackAt(trackNr) != t)

@@ -43,7 +43,8 @@ TSeqTrackToolDlg::TSeqTrackToolDlg(QWidget* owner) : TToolFormBaseDlg(owner)
         auto* button = new QPushButton(this);
         button->setObjectName(QLatin1String(SeqTrackToolDlgPaletteButtons[i].Name));
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(SeqTrackToolDlgLeft, SeqTrackToolDlgTop + int(i) * SeqTrackToolDlgButtonHeight, SeqTrackToolDlgButtonWidth, SeqTrackToolDlgButtonHeight);
+        button->setGeometry(SeqTrackToolDlgLeft, SeqTrackToolDlgTop + int(i) * SeqTrackToolDlgButtonHeight,
+                            SeqTrackToolDlgButtonWidth, SeqTrackToolDlgButtonHeight);
         const int code = int(i) + 1;
         connect(button, &QPushButton::clicked, this, [this, code] { emit OnBttnMessage(this, 0, code); });
         FButtons[i] = button;

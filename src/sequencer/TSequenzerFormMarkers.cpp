@@ -92,8 +92,8 @@ void TSequenzerForm::UpdateMetaMarkerMenu()
         DeleteMetaMarker->setText(WithDots(SequenzerFormMarkersLang(DeleteMarkerText)));
         EditMetaMarker->setText(WithDots(SequenzerFormMarkersLang(EditMarkerText)));
     } else {
-        DeleteMetaMarker->setText(SequenzerFormMarkersLang(DeleteMarkerText) + QLatin1Char(' ') + Quoted(*marker) + QLatin1Char(' ') +
-                                  dots);
+        DeleteMetaMarker->setText(SequenzerFormMarkersLang(DeleteMarkerText) + QLatin1Char(' ') + Quoted(*marker) +
+                                  QLatin1Char(' ') + dots);
         EditMetaMarker->setText(SequenzerFormMarkersLang(EditMarkerText) + QLatin1Char(' ') + Quoted(*marker) + dots);
     }
     DeleteMetaMarker->setEnabled(marker != nullptr);
@@ -182,7 +182,8 @@ void TSequenzerForm::DeleteMetaMarkerClick()
     const auto old = TMetaStrCounter::CreateCopy(*marker);
     const int index = IndexOf(*FSong->MetaEvents, *marker);
     const QString question = SequenzerFormMarkersLang(DeleteMarkerText) + QLatin1Char(' ') + Quoted(*old);
-    if (ShowMessageBox(this, SequenzerFormMarkersLang(SequenzerFormMarkersCaptionQuestion), question, SequenzerFormMarkersKindYesNo) != mrMsgOk)
+    if (ShowMessageBox(this, SequenzerFormMarkersLang(SequenzerFormMarkersCaptionQuestion), question,
+                       SequenzerFormMarkersKindYesNo) != mrMsgOk)
         return;
     FTape.DoMetaTextEdit(loDelete, edArrangement, true, *old, index, *old);
     FRuler->update();

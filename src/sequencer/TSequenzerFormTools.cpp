@@ -231,7 +231,8 @@ void TSequenzerForm::ChangeSelectedPartsLength(int32_t barOffset)
     if (check != TLengthCheck::Free) {
         const bool one = check == TLengthCheck::OneLacks;
         const int text = barOffset > 0 ? (one ? LengthenOne : LengthenSome) : (one ? ShortenOne : ShortenSome);
-        const int answer = ShowMessageBoxIds(this, SequenzerFormToolsCaptionInfo, text, one ? KindOkCancel : KindYesNoCancel);
+        const int answer =
+            ShowMessageBoxIds(this, SequenzerFormToolsCaptionInfo, text, one ? KindOkCancel : KindYesNoCancel);
         if (answer != mrMsgOk && answer != mrMsgNo)
             return;
         full = answer == mrMsgOk;
@@ -408,7 +409,8 @@ bool TSequenzerForm::ExportTrackTo(const QString& path)
         SaveTrackFile(path.toStdString(), *FSong, trackNr);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo), QString::fromStdString(e.what()), SequenzerFormToolsKindOk);
+        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo), QString::fromStdString(e.what()),
+                       SequenzerFormToolsKindOk);
         return false;
     }
     QApplication::restoreOverrideCursor();
@@ -427,12 +429,14 @@ bool TSequenzerForm::ImportTrackFrom(const QString& path)
     try {
         step = DoTrackImport(*FSong, trackNr, path.toStdString());
     } catch (const std::exception& e) {
-        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo), QString::fromStdString(e.what()), SequenzerFormToolsKindOk);
+        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo), QString::fromStdString(e.what()),
+                       SequenzerFormToolsKindOk);
         return false;
     }
     if (!step) {
         // Not a track file: nothing was read and nothing is recorded.
-        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo), QFileInfo(path).fileName() + QStringLiteral(": no track file"), SequenzerFormToolsKindOk);
+        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo),
+                       QFileInfo(path).fileName() + QStringLiteral(": no track file"), SequenzerFormToolsKindOk);
         return false;
     }
     FTape.AddUndo(std::move(step));
@@ -452,8 +456,8 @@ void TSequenzerForm::Exportieren1Click()
     QString name = QString::fromStdString(TrackExportName(FSong->SongName, first));
     int filterIndex = 0;
     if (!RunFileDialog(this, TrackExt(), QString::fromLatin1(TrackFilter), StartFolder(),
-                       SequenzerFormToolsLang(ExportTitle) + QString::fromLatin1(TitleSuffix), name, filterIndex, false, true, true,
-                       false))
+                       SequenzerFormToolsLang(ExportTitle) + QString::fromLatin1(TitleSuffix), name, filterIndex, false,
+                       true, true, false))
         return;
     if (!name.endsWith(QStringLiteral(".") + TrackExt(), Qt::CaseInsensitive))
         name += QStringLiteral(".") + TrackExt();
@@ -465,8 +469,8 @@ void TSequenzerForm::Importieren1Click()
     QString name;
     int filterIndex = 0;
     if (!RunFileDialog(this, TrackExt(), QString::fromLatin1(TrackFilter), StartFolder(),
-                       SequenzerFormToolsLang(ImportTitle) + QString::fromLatin1(TitleSuffix), name, filterIndex, true, false, true,
-                       true))
+                       SequenzerFormToolsLang(ImportTitle) + QString::fromLatin1(TitleSuffix), name, filterIndex, true,
+                       false, true, true))
         return;
     ImportTrackFrom(name);
 }

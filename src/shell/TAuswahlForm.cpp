@@ -473,7 +473,8 @@ void TAuswahlForm::DeleteFilesBttnClick()
 {
     if (FMissingCount <= 0 || !RecentFiles)
         return;
-    const QString text = QString::number(FMissingCount) + QLatin1Char(' ') + AuswahlFormLang(FMissingCount == 1 ? 12231 : 12232);
+    const QString text =
+        QString::number(FMissingCount) + QLatin1Char(' ') + AuswahlFormLang(FMissingCount == 1 ? 12231 : 12232);
     if (ShowMessageBox(this, AuswahlFormLang(12152), text, 4) != 1)
         return;
     for (int i = RecentFiles->Count() - 1; i >= 0; --i)

@@ -746,8 +746,8 @@ void TLoadDlg::RenameClick()
         return;
     const TMyShellItem e = FEntries[std::size_t(row)];
     const bool folder = e.Group == sgFolder;
-    const QString typed =
-        AskName(folder ? RenameFolderKind : RenameFileKind, LoadDlgLang(ColumnTexts[0]) + QLatin1Char(':'), Q(e.Name), false);
+    const QString typed = AskName(folder ? RenameFolderKind : RenameFileKind,
+                                  LoadDlgLang(ColumnTexts[0]) + QLatin1Char(':'), Q(e.Name), false);
     if (typed.isEmpty())
         return;
     const std::string newName = folder

@@ -67,7 +67,8 @@ bool TMV::OpenBandSong(const std::string& name, const std::string& folder, bool 
     if (!LoadBandSongFile)
         return false;
     TTapeSong* into = nullptr;
-    if (FSongList->Count() > 0 && ShowMessageBoxIds(this, MVBandSongsCaptionQuestion, LoadIntoCurrentText, YesNoKind) == mrMsgOk) {
+    if (FSongList->Count() > 0 &&
+        ShowMessageBoxIds(this, MVBandSongsCaptionQuestion, LoadIntoCurrentText, YesNoKind) == mrMsgOk) {
         if (FSongWindow && FSongWindow->Song())
             FSongList->SetCurrentSong(FSongWindow->Song());
         const int current = FSongList->CurrentIndex;
@@ -168,8 +169,8 @@ bool TMV::SaveBandSongDialog(TTapeSong* song)
 bool TMV::WriteBandSong(TTapeSong& song, const std::string& path)
 {
     if (!SaveBandSongFile || !SaveBandSongFile(path, song)) {
-        ShowMessageBox(this, MVBandSongsLang(MVBandSongsCaptionInfo), MVBandSongsLang(SheetNotWrittenText) + QStringLiteral("#") + QString::fromStdString(path),
-                       0);
+        ShowMessageBox(this, MVBandSongsLang(MVBandSongsCaptionInfo),
+                       MVBandSongsLang(SheetNotWrittenText) + QStringLiteral("#") + QString::fromStdString(path), 0);
         return false;
     }
     song.ChordSheetName = path;

@@ -107,13 +107,14 @@ void TMV::InstallDialogDefaults()
     };
     ChooseSaveFile = [this](const QString& folder, const QString& name, int& kind) {
         if (kind == skBandSong)
-            return QFileDialog::getSaveFileName(this, MVSongsLang(1007, "speichern als") + QStringLiteral(" - BandSong"),
-                                                QDir(folder).filePath(name),
-                                                QStringLiteral("MV-BandSong Version 4 (*.bsn *.BSN)"));
+            return QFileDialog::getSaveFileName(
+                this, MVSongsLang(1007, "speichern als") + QStringLiteral(" - BandSong"), QDir(folder).filePath(name),
+                QStringLiteral("MV-BandSong Version 4 (*.bsn *.BSN)"));
         QStringList filters = SaveFilter().split(QStringLiteral(";;"));
         QString selected = filters.value(kind == skMidi ? 1 : kind == skStyle ? 2 : 0);
-        const QString path = QFileDialog::getSaveFileName(this, MVSongsLang(1007, "speichern als") + QStringLiteral(" - Song"),
-                                                          QDir(folder).filePath(name), SaveFilter(), &selected);
+        const QString path =
+            QFileDialog::getSaveFileName(this, MVSongsLang(1007, "speichern als") + QStringLiteral(" - Song"),
+                                         QDir(folder).filePath(name), SaveFilter(), &selected);
         kind = SaveKindOfFilter(selected);
         return path;
     };

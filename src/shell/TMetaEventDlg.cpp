@@ -44,10 +44,7 @@ const QColor FixedSkyBlue(166, 202, 240);
 const QColor ValueBlue(0, 0, 255);
 const QColor ValueYellow(255, 255, 0);
 
-QString MetaEventDlgLang(int id)
-{
-    return QString::fromStdString(GetLangText(id, MissingTextMarker));
-}
+QString MetaEventDlgLang(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
 
 TC2_TextBttn* TextButton(QWidget* parent, QRect at)
 {
@@ -181,7 +178,8 @@ void TMetaEventDlg::ApplyCaptions()
     setWindowTitle(MetaEventDlgLang(CaptionText));
     InsMetaEventBtn->setText(MetaEventDlgLang(NewTemplateText));
     DelMetaEventBtn->setText(MetaEventDlgLang(DeleteTemplateText));
-    for (int i = 0; i < int(TypeButtons.size()); ++i) TypeButtons[i]->setText(MetaEventDlgLang(FirstTypeText + i));
+    for (int i = 0; i < int(TypeButtons.size()); ++i)
+        TypeButtons[i]->setText(MetaEventDlgLang(FirstTypeText + i));
     InsMetaInhaltBtn->setText(MetaEventDlgLang(InsertByteText));
     OKBtn->setText(MetaEventDlgLang(OkText));
     CancelBtn->setText(MetaEventDlgLang(CancelText));

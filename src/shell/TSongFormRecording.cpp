@@ -149,10 +149,12 @@ void TSongForm::TakeRecording()
     RefreshAfterTake();
     if (lost)
         ShowMessageBox(this, Lang(SongFormRecordingRecordCaptionText, "Record"),
-                       Lang(NoFreeTrackText, "No track is free for the recording; it was not taken."), SongFormRecordingInformBox);
+                       Lang(NoFreeTrackText, "No track is free for the recording; it was not taken."),
+                       SongFormRecordingInformBox);
     else if (cut)
         ShowMessageBox(this, Lang(SongFormRecordingRecordCaptionText, "Record"),
-                       Lang(TakeCutText, "The recording was too long: its end was not taken."), SongFormRecordingInformBox);
+                       Lang(TakeCutText, "The recording was too long: its end was not taken."),
+                       SongFormRecordingInformBox);
 }
 
 void TSongForm::RefreshAfterTake()

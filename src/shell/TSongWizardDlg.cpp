@@ -480,7 +480,8 @@ void TSongWizardDlg::ApplyLanguageTexts()
     text("WidthLabel", SongWizardDlgLang(8286) + QStringLiteral(" (mm):"));
     text("HeightLabel", SongWizardDlgLang(8287) + QStringLiteral(" (mm):"));
     for (int i = 0; i < 7; ++i)
-        text(QStringLiteral("MarginLabel%1").arg(i).toLatin1().constData(), SongWizardDlgLang(8288 + i) + QStringLiteral(" (mm):"));
+        text(QStringLiteral("MarginLabel%1").arg(i).toLatin1().constData(),
+             SongWizardDlgLang(8288 + i) + QStringLiteral(" (mm):"));
     FontBttn->setText(WithDots(SongWizardDlgLang(8296)));
     text("ResolutionLabel", SongWizardDlgLang(8258) + QLatin1Char(':'));
     SaveLayoutBtn->setText(WithDots(SongWizardDlgLang(8246)));
@@ -649,9 +650,9 @@ bool TSongWizardDlg::LoadTemplateFile(const QString& path)
 void TSongWizardDlg::LoadLayoutBtnClick()
 {
     const QString folder = QString::fromStdString(GetTemplateFolder(*ProgramSettings));
-    const QString path = ChooseLoadFile
-                             ? ChooseLoadFile(folder)
-                             : QFileDialog::getOpenFileName(this, SongWizardDlgLang(8245), folder, QLatin1String(LayoutFilter));
+    const QString path = ChooseLoadFile ? ChooseLoadFile(folder)
+                                        : QFileDialog::getOpenFileName(this, SongWizardDlgLang(8245), folder,
+                                                                       QLatin1String(LayoutFilter));
     LoadTemplateFile(path);
 }
 
@@ -676,9 +677,9 @@ bool TSongWizardDlg::SaveTemplateFile(const QString& path)
 void TSongWizardDlg::SaveLayoutBtnClick()
 {
     const QString folder = QString::fromStdString(GetTemplateFolder(*ProgramSettings));
-    const QString path = ChooseSaveFile
-                             ? ChooseSaveFile(folder)
-                             : QFileDialog::getSaveFileName(this, SongWizardDlgLang(8246), folder, QLatin1String(LayoutFilter));
+    const QString path = ChooseSaveFile ? ChooseSaveFile(folder)
+                                        : QFileDialog::getSaveFileName(this, SongWizardDlgLang(8246), folder,
+                                                                       QLatin1String(LayoutFilter));
     SaveTemplateFile(path);
 }
 

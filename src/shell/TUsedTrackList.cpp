@@ -71,7 +71,8 @@ TUsedTrackList::TUsedTrackList(QWidget* parent) : QTreeWidget(parent)
 
 void TUsedTrackList::ApplyCaptions()
 {
-    setHeaderLabels({UsedTrackListLang(TrackText, "Track"), UsedTrackListLang(NameText, "Name"), UsedTrackListLang(UsedTrackListChannelText, "Channel"),
+    setHeaderLabels({UsedTrackListLang(TrackText, "Track"), UsedTrackListLang(NameText, "Name"),
+                     UsedTrackListLang(UsedTrackListChannelText, "Channel"),
                      UsedTrackListLang(InstrumentText, "Instrument"), QString(), QString()});
 }
 
@@ -159,7 +160,8 @@ void TUsedTrackList::ShowLevel(int trackNr)
     const int row = RowOfTrack(trackNr);
     if (row < 0)
         return;
-    const int steps = (FLevels[std::size_t(trackNr)] * MeterSteps + UsedTrackListFullLevel - 1) / UsedTrackListFullLevel;
+    const int steps =
+        (FLevels[std::size_t(trackNr)] * MeterSteps + UsedTrackListFullLevel - 1) / UsedTrackListFullLevel;
     topLevelItem(row)->setText(MeterColumn, QString(steps, QChar(0x2588)));
 }
 

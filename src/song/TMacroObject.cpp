@@ -123,7 +123,8 @@ std::unique_ptr<TMacroObject> TMacroObject::CreateCopy(const TMacroObject &src)
 std::string TMacroObject::ToText() const
 {
     std::string s = FName + std::string(MacroCode);
-    s += MacroObjectField("mw=", std::to_string(Settings.Width)) + MacroObjectField("mh=", std::to_string(Settings.Height));
+    s += MacroObjectField("mw=", std::to_string(Settings.Width)) +
+         MacroObjectField("mh=", std::to_string(Settings.Height));
     if (Settings.MmValue != 0)
         s += MacroObjectField("mm=", std::to_string(Settings.MmValue));
     if (Settings.Function != 0)

@@ -46,7 +46,8 @@ constexpr double LargeScaleBarDivisor = 1.35;
 constexpr double MediumScaleBarDivisor = 1.2;
 
 template <typename S>
-auto LayoutApplySettingOf(const TLayoutDefaults &defaults, const S &setting) -> decltype(GetSetting(*defaults.Store, setting))
+auto LayoutApplySettingOf(const TLayoutDefaults &defaults, const S &setting)
+    -> decltype(GetSetting(*defaults.Store, setting))
 {
     using TValue = decltype(GetSetting(*defaults.Store, setting));
     return defaults.Store ? GetSetting(*defaults.Store, setting) : TValue(setting.Default);

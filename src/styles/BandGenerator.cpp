@@ -121,7 +121,10 @@ private:
     void SetLoopRange();
 };
 
-TTrackHeader *TArrangementRun::TrackOf(int instrument) const { return FSong.Track(instrument + BandGeneratorFirstStyleTrack); }
+TTrackHeader *TArrangementRun::TrackOf(int instrument) const
+{
+    return FSong.Track(instrument + BandGeneratorFirstStyleTrack);
+}
 
 bool TArrangementRun::Qualifies(int instrument) const
 {

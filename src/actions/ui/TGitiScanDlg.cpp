@@ -25,7 +25,8 @@ TGitiScanDlg::TGitiScanDlg(QWidget *owner) : QDialog(owner)
     C2_QORPanel1 = new TC2_QORPanel(this);
     C2_QORPanel1->setGeometry(8, 8, GitiScanDlgFormWidth - 16, 80);
     Image1 = DevDlg::MakeLabel(C2_QORPanel1, {}, QRect(10, 10, 32, 32));
-    Label1 = DevDlg::MakeLabel(C2_QORPanel1, DevDlg::Text(GitiScanDlgTextInfo), QRect(50, 10, GitiScanDlgFormWidth - 76, 60));
+    Label1 = DevDlg::MakeLabel(C2_QORPanel1, DevDlg::Text(GitiScanDlgTextInfo),
+                               QRect(50, 10, GitiScanDlgFormWidth - 76, 60));
     Label1->setWordWrap(true);
     const int y = GitiScanDlgFormHeight - 40;
     OKBtn = DevDlg::MakeButton(this, TextScan, GitiScanDlgFormWidth - 255, y, DevDlg::mrOk);

@@ -309,7 +309,8 @@ T_MIDIOutDlg::T_MIDIOutDlg(TMidiEngine* engine, QWidget* owner) : QDialog(owner)
     SaveDevice = Button(this, QStringLiteral(" ") + WithDots(DevDlg::Text(7702)), 8, MidiOutFormHeight - 40, 160);
     connect(SaveDevice, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveDeviceClick);
     OKBtn = DevDlg::MakeButton(this, DevDlg::TextOk, MidiOutFormWidth - 255, MidiOutFormHeight - 40, 0);
-    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, MidiOutFormWidth - 170, MidiOutFormHeight - 40, DevDlg::mrCancel);
+    CancelBtn =
+        DevDlg::MakeButton(this, DevDlg::TextCancel, MidiOutFormWidth - 170, MidiOutFormHeight - 40, DevDlg::mrCancel);
     auto* help = DevDlg::MakeButton(this, DevDlg::TextHelp, MidiOutFormWidth - 85, MidiOutFormHeight - 40, 0);
     connect(OKBtn, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::OKBtnClick);
     connect(CancelBtn, &TC2_TextBttn::OnClick, this, [this] { done(DevDlg::mrCancel); });

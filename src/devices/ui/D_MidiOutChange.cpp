@@ -223,7 +223,8 @@ void TMIDIOutChangeDlg::PortBoxClick()
     const int row = PortBox->ItemIndex();
     if (!FSelected || row < 0 || row >= int(FPorts.size()) || FPorts[std::size_t(row)].Port == FSelected->DevPort)
         return;
-    const QString question = DevDlg::Text(TextPortQuestion).replace(QStringLiteral("xxx"), MidiOutChangeQ(FSelected->DevName));
+    const QString question =
+        DevDlg::Text(TextPortQuestion).replace(QStringLiteral("xxx"), MidiOutChangeQ(FSelected->DevName));
     if (ShowMessageBox(this, DevDlg::Text(TextQuestion), question, 3) == mrMsgOk) {
         FSelected->DevPort = FPorts[std::size_t(row)].Port;
         FSelected->DevSzPName = FPorts[std::size_t(row)].Name.toStdString();

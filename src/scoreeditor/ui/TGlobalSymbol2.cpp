@@ -28,8 +28,9 @@
 namespace {
 
 constexpr const char *GlobalSymbol2HelpTopic = "?357_2,a3,a35";
-constexpr int GlobalSymbol2TitleText = 8701, PositionText = 8707, GlobalSymbol2LeftText = 8708, GlobalSymbol2TopText = 8709, GlobalSymbol2WidthText = 8710,
-              GlobalSymbol2HeightText = 8711, ScaleText = 8722, PictureText = 8723, SizeText = 8724;
+constexpr int GlobalSymbol2TitleText = 8701, PositionText = 8707, GlobalSymbol2LeftText = 8708,
+              GlobalSymbol2TopText = 8709, GlobalSymbol2WidthText = 8710, GlobalSymbol2HeightText = 8711,
+              ScaleText = 8722, PictureText = 8723, SizeText = 8724;
 constexpr int OkText = 7100, CancelText = 7101, HelpText = 7106;
 constexpr int ScaleMin = 10, ChordScaleMax = 60, PictureScaleMax = 200;
 constexpr int DiagramWidth = 92, DiagramHeight = 95;

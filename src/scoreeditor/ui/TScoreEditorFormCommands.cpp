@@ -207,7 +207,8 @@ void TScoreEditorForm::BuildBarMenu()
     FBarMenu = new QMenu(this);
     FBarMenu->setObjectName(QStringLiteral("BarPopupMenu"));
     for (const TBarMenuEntry &e : BarEntries) {
-        QAction *item = FBarMenu->addAction(ScoreEditorFormCommandsLang(e.TextId) + (e.Dots ? QStringLiteral("...") : QString()));
+        QAction *item =
+            FBarMenu->addAction(ScoreEditorFormCommandsLang(e.TextId) + (e.Dots ? QStringLiteral("...") : QString()));
         item->setObjectName(QLatin1String(e.Name));
     }
     auto on = [this](const char *name, auto handler) {
@@ -225,7 +226,10 @@ void TScoreEditorForm::BuildBarMenu()
     on("Linienumbruchaufheben", [this] { FPageView->DeleteBreakAtBar(); });
     for (const char *name : {"Begleitgenerator", "Harmoniser", "VentilZuggenerator", "HarmonikabeschriftungPopup",
                              "HarmonikaBegleitGeneratorPopop", "TransponierenPopup"})
-        on(name, [this] { ShowMessageBoxIds(this, ScoreEditorFormCommandsInfoCaption, ScoreEditorFormCommandsNotAvailableText, ScoreEditorFormCommandsMessageOk); });
+        on(name, [this] {
+            ShowMessageBoxIds(this, ScoreEditorFormCommandsInfoCaption, ScoreEditorFormCommandsNotAvailableText,
+                              ScoreEditorFormCommandsMessageOk);
+        });
 }
 
 bool TScoreEditorForm::UpdateBarMenu()

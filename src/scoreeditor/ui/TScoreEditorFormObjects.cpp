@@ -82,7 +82,8 @@ std::vector<TScoreEditorForm::THiddenBarsEntry> TScoreEditorForm::HiddenBarsEntr
         return entries;
     }
     if (kind == hmBeforeFirst || kind == hmBetween)
-        entries.push_back({HiddenAllEntry, count == 1 ? ScoreEditorFormObjectsLang(ShowHiddenBarText) : WithCount(ShowCountHiddenText, count)});
+        entries.push_back({HiddenAllEntry, count == 1 ? ScoreEditorFormObjectsLang(ShowHiddenBarText)
+                                                      : WithCount(ShowCountHiddenText, count)});
     else
         count = AfterEndCount;
     for (int n : FixedCounts)

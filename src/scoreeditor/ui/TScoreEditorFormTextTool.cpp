@@ -135,7 +135,9 @@ void TScoreEditorForm::TextToolCommand(int code)
     switch (code) {
     case TScoreTextToolDlg::tmTake: TakeText(); break;
     case TScoreTextToolDlg::tmUndo: UndoSyllable(); break;
-    case TScoreTextToolDlg::tmLoad: ShowMessageBoxIds(this, ScoreEditorFormTextToolInfoCaption, NotAvailableText, ScoreEditorFormTextToolMessageOk); break;
+    case TScoreTextToolDlg::tmLoad:
+        ShowMessageBoxIds(this, ScoreEditorFormTextToolInfoCaption, NotAvailableText, ScoreEditorFormTextToolMessageOk);
+        break;
     case TScoreTextToolDlg::tmSave: SaveText(); break;
     case TScoreTextToolDlg::tmClose: CloseTextTool(); break;
     case TScoreTextToolDlg::tmStandardFont:
@@ -204,11 +206,11 @@ void TScoreEditorForm::SaveText()
     int filter = 1;
     FTextTool->SetShown(false);
     FTextTool->hide();
-    const bool chosen = RunFileDialog(this, QStringLiteral("TXT"),
-                                      QStringLiteral("Text-") + ScoreEditorFormTextToolLang(FileText) + QStringLiteral(" (*.txt)|*.TXT"),
-                                      folder, QString::fromStdString(SaveDialogTitle) + QStringLiteral(" - ") +
-                                                  ScoreEditorFormTextToolLang(LyricsText),
-                                      file, filter, false, false, true, false);
+    const bool chosen = RunFileDialog(
+        this, QStringLiteral("TXT"),
+        QStringLiteral("Text-") + ScoreEditorFormTextToolLang(FileText) + QStringLiteral(" (*.txt)|*.TXT"), folder,
+        QString::fromStdString(SaveDialogTitle) + QStringLiteral(" - ") + ScoreEditorFormTextToolLang(LyricsText), file,
+        filter, false, false, true, false);
     FTextTool->SetShown(true);
     FTextTool->show();
     if (!chosen)
@@ -217,7 +219,8 @@ void TScoreEditorForm::SaveText()
     try {
         WriteFileAtomically(file.toStdString(), reinterpret_cast<const uint8_t *>(text.data()), text.size());
     } catch (const EQorError &error) {
-        ShowMessageBox(this, ScoreEditorFormTextToolLang(ScoreEditorFormTextToolInfoCaption), QString::fromUtf8(error.what()), ScoreEditorFormTextToolMessageOk);
+        ShowMessageBox(this, ScoreEditorFormTextToolLang(ScoreEditorFormTextToolInfoCaption),
+                       QString::fromUtf8(error.what()), ScoreEditorFormTextToolMessageOk);
     }
 }
 

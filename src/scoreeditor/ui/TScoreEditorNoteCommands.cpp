@@ -450,8 +450,9 @@ void TScoreEditorBase::ApplyTextAttributeCommand(uint8_t kind, int command, int3
         if (!copy->Attributes)
             copy->Attributes = std::make_unique<TAttributeList>();
         ApplyGraficAttributeCommand(*copy->Attributes, command, layout, a, b);
-        ScoreEditorNoteCommandsTakeRecords(*step, chords ? DoChordSymbolEdit(*FSong, ChangeOperation, *event, *copy)
-                                  : DoLyricEdit(*FSong, ChangeOperation, *event, nullptr, *copy));
+        ScoreEditorNoteCommandsTakeRecords(*step, chords
+                                                      ? DoChordSymbolEdit(*FSong, ChangeOperation, *event, *copy)
+                                                      : DoLyricEdit(*FSong, ChangeOperation, *event, nullptr, *copy));
     }
     CommitUndo(std::move(step), true);
 }

@@ -112,7 +112,8 @@ void TScoreEditorBase::ShiftMarkedNotes(bool copy, int32_t tickDifference, int k
         return;
     // The marks come from the last to the first: the first note sounds.
     const auto &first = static_cast<const TMarkedNotenObj &>(*notes.back());
-    const int key = std::clamp(first.Key + AccordionKeyDelta(first, keySteps), LowestAuditionKey, ScoreEditorNudgeMaxKey);
+    const int key =
+        std::clamp(first.Key + AccordionKeyDelta(first, keySteps), LowestAuditionKey, ScoreEditorNudgeMaxKey);
     PreviewNote(key, first.Velocity, first.Info.Track);
 
     auto step = NewStep();

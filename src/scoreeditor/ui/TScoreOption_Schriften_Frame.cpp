@@ -86,7 +86,10 @@ public:
         }
         p->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {440, ScoreOptionSchriftenFrameRowHeight}; }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {440, ScoreOptionSchriftenFrameRowHeight};
+    }
 };
 
 QRadioButton *ScoreOptionSchriftenFrameRadio(QWidget *parent, const char *name)

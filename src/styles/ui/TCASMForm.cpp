@@ -156,7 +156,8 @@ void TCASMForm::MakeEntryControls()
     FCtabPanel->setAlignment(Qt::AlignCenter);
     FCtabPanel->setFrameShape(QFrame::Box);
     FCtabPanel->setFont(bold);
-    FChangeCtabBttn = CASMFormMakeButton(this, "ChangeCtabBttn", QStringLiteral("change Ctab Type"), {710, EditTop, 164, 26});
+    FChangeCtabBttn =
+        CASMFormMakeButton(this, "ChangeCtabBttn", QStringLiteral("change Ctab Type"), {710, EditTop, 164, 26});
 
     const int top = EditTop + 36, labelTop = EditTop + 18;
     MakeLabel(this, "NameLabel", Lang(NameText), {16, labelTop, 100, 18});

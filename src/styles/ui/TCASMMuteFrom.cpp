@@ -10,8 +10,8 @@
 namespace {
 
 constexpr int ChordCaptionText = 12855, NoteCaptionText = 12856;
-constexpr int CASMMuteFromSaveText = 12857, CASMMuteFromAbortText = 12858, SelectAllText = 12859, DeselectAllText = 12860,
-              CASMMuteFromHintText = 12861, MajorText = 15109, MinorText = 15110;
+constexpr int CASMMuteFromSaveText = 12857, CASMMuteFromAbortText = 12858, SelectAllText = 12859,
+              DeselectAllText = 12860, CASMMuteFromHintText = 12861, MajorText = 15109, MinorText = 15110;
 constexpr int BoxRows = 9, NoteRows = 6;
 constexpr int BoxWidth = 110, BoxHeight = 22, BoxLeft = 12, BoxTop = 36;
 constexpr int ChordButtonsLeft = 468, NoteButtonsLeft = 248, ChordHeight = 330, NoteHeight = 220;
@@ -55,14 +55,20 @@ TCASMMuteFrom::TCASMMuteFrom(QWidget *parent, bool chordMode) : QDialog(parent),
         box->setVisible(i < ShownBoxes());
         FBoxes[std::size_t(i)] = box;
     }
-    auto *all = CASMMuteFromMakeButton(this, "SelectAllBttn", CASMMuteFromLang(SelectAllText), {buttonsLeft, 36, 120, 28});
-    auto *none = CASMMuteFromMakeButton(this, "DeselectAllBttn", CASMMuteFromLang(DeselectAllText), {buttonsLeft, 70, 120, 28});
-    auto *major = CASMMuteFromMakeButton(this, "OnlyMajorBttn", CASMMuteFromLang(MajorText), {buttonsLeft, 116, 120, 28});
-    auto *minor = CASMMuteFromMakeButton(this, "OnlyMinerBttn", CASMMuteFromLang(MinorText), {buttonsLeft, 150, 120, 28});
+    auto *all =
+        CASMMuteFromMakeButton(this, "SelectAllBttn", CASMMuteFromLang(SelectAllText), {buttonsLeft, 36, 120, 28});
+    auto *none =
+        CASMMuteFromMakeButton(this, "DeselectAllBttn", CASMMuteFromLang(DeselectAllText), {buttonsLeft, 70, 120, 28});
+    auto *major =
+        CASMMuteFromMakeButton(this, "OnlyMajorBttn", CASMMuteFromLang(MajorText), {buttonsLeft, 116, 120, 28});
+    auto *minor =
+        CASMMuteFromMakeButton(this, "OnlyMinerBttn", CASMMuteFromLang(MinorText), {buttonsLeft, 150, 120, 28});
     major->setVisible(chordMode);
     minor->setVisible(chordMode);
-    auto *save = CASMMuteFromMakeButton(this, "SaveBttn", CASMMuteFromLang(CASMMuteFromSaveText), {width() - 300, height() - 40, 140, 28});
-    auto *abort = CASMMuteFromMakeButton(this, "AbortBttn", CASMMuteFromLang(CASMMuteFromAbortText), {width() - 152, height() - 40, 140, 28});
+    auto *save = CASMMuteFromMakeButton(this, "SaveBttn", CASMMuteFromLang(CASMMuteFromSaveText),
+                                        {width() - 300, height() - 40, 140, 28});
+    auto *abort = CASMMuteFromMakeButton(this, "AbortBttn", CASMMuteFromLang(CASMMuteFromAbortText),
+                                         {width() - 152, height() - 40, 140, 28});
     save->setDefault(true);
     connect(all, &QPushButton::clicked, this, [this] { TickAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { TickAll(false); });

@@ -54,7 +54,8 @@ bool TStyleMakerDlg::AskSaveChanges()
 {
     if (!FModel.Style().Modified)
         return true;
-    const int answer = ShowMessageBox(this, StyleMakerDlgFilesLang(QuestionCaption), StyleMakerDlgFilesLang(SaveQuestionText), KindYesNoCancel);
+    const int answer = ShowMessageBox(this, StyleMakerDlgFilesLang(QuestionCaption),
+                                      StyleMakerDlgFilesLang(SaveQuestionText), KindYesNoCancel);
     if (answer == mrMsgOk)
         return Save() && !FModel.Style().Modified;
     if (answer == mrMsgNo) {
@@ -130,8 +131,8 @@ bool TStyleMakerDlg::Save()
     try {
         SaveBandStyle(style.FileName, style);
     } catch (const std::exception &e) {
-        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption), QString::fromStdString(style.FileName + ": " + e.what()),
-                       KindInform);
+        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption),
+                       QString::fromStdString(style.FileName + ": " + e.what()), KindInform);
         return false;
     }
     return true;
@@ -154,8 +155,9 @@ bool TStyleMakerDlg::SaveStyleAs()
                                         : UserStylesFolder + "/";
             QString name = QString::fromStdString(folder) + fileName;
             chosen = RunFileDialog(this, QStringLiteral("sty"), QStringLiteral("Melvado Style|*.STY"),
-                                   QString::fromStdString(folder), StyleMakerDlgFilesLang(1007, "Save as") + QStringLiteral(" - Style"),
-                                   name, filterIndex, false, false, false, false);
+                                   QString::fromStdString(folder),
+                                   StyleMakerDlgFilesLang(1007, "Save as") + QStringLiteral(" - Style"), name,
+                                   filterIndex, false, false, false, false);
             fileName = name;
         }
         if (!chosen)
@@ -164,7 +166,8 @@ bool TStyleMakerDlg::SaveStyleAs()
         fileName = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".sty");
         if (!QFileInfo::exists(fileName))
             break;
-        const QString text = StyleMakerDlgFilesLang(ExistsText1) + QLatin1Char(' ') + fileName + QLatin1Char(' ') + StyleMakerDlgFilesLang(ExistsText2);
+        const QString text = StyleMakerDlgFilesLang(ExistsText1) + QLatin1Char(' ') + fileName + QLatin1Char(' ') +
+                             StyleMakerDlgFilesLang(ExistsText2);
         if (ShowMessageBox(this, StyleMakerDlgFilesLang(QuestionCaption), text, KindYesNo) == mrMsgOk)
             break;
     }
@@ -181,7 +184,8 @@ bool TStyleMakerDlg::SaveStyleAs()
         style.Name = oldName;
         style.FileName = oldFile;
         style.Origin = oldOrigin;
-        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption), QString::fromStdString(path + ": " + e.what()), KindInform);
+        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption), QString::fromStdString(path + ": " + e.what()),
+                       KindInform);
         return false;
     }
     AddUserStyle(StyleLinkList(), style.Name, path);
@@ -189,7 +193,8 @@ bool TStyleMakerDlg::SaveStyleAs()
     try {
         SaveStylesIni(ini, StyleLinkList());
     } catch (const std::exception &e) {
-        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption), QString::fromStdString(ini + ": " + e.what()), KindInform);
+        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption), QString::fromStdString(ini + ": " + e.what()),
+                       KindInform);
     }
     setWindowTitle(QStringLiteral("Style: ") + QString::fromStdString(style.Name));
     return true;

@@ -224,7 +224,8 @@ int TStyleVerwaltungDlg::AskName(TStVerwChngNameDlg &dlg, const QString &caption
     const TModeTexts &t = ModeTexts[std::clamp(FMode, 0, 2)];
     dlg.setWindowTitle(caption);
     dlg.SetFavourites(FMode != smStyles);
-    dlg.SetTexts(StyleVerwaltungDlgLang(withPath ? t.NameLabel : FolderLabelText), StyleVerwaltungDlgLang(PathLabelText));
+    dlg.SetTexts(StyleVerwaltungDlgLang(withPath ? t.NameLabel : FolderLabelText),
+                 StyleVerwaltungDlgLang(PathLabelText));
     if (!withPath)
         dlg.NameOnly();
     return RunNameDialog(dlg);
