@@ -2,6 +2,17 @@
 # and benchmarks the same way.  Sources are globbed per folder, so adding a
 # unit to a folder needs no CMake edit.
 
+# mv_library_code_options(<target>)
+# The light and the fuzz build compile a library's sources in batches too
+# (see mv_test_code_options): the optimisation stays, the headers each file
+# reads and the inline code they hold are compiled once a batch.  File-local
+# helpers of a library therefore need names of their own within it.
+function(mv_library_code_options target)
+  if((MV_LIGHT_BUILD OR MV_FUZZ) AND MV_LIBRARY_BATCH_SIZE GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_LIBRARY_BATCH_SIZE})
+  endif()
+endfunction()
+
 # mv_core_library(<name> <folder> [DEPS libs...])
 # A plain C++ library.  It never links Qt; a Qt include there fails to build.
 # Sub-folders named ui/ are left out: they belong to mv_ui_library.
@@ -11,6 +22,7 @@ function(mv_core_library name folder)
   list(FILTER srcs EXCLUDE REGEX "/ui/")
   add_library(${name} STATIC ${srcs})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  mv_library_code_options(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -20,6 +32,7 @@ function(mv_ui_library name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h ${folder}/*.qrc)
   add_library(${name} STATIC ${srcs})
+  mv_library_code_options(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS}
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg)

@@ -150,7 +150,7 @@ void SongSwapKeyAt(TTapeSong &song, int32_t bar, int32_t tick, uint8_t &key)
 
 namespace {
 
-void AddKeyRecord(TUndoBasisObject &step, int32_t code, uint8_t action, const TTonartObj &entry)
+void GlobalActionsAddKeyRecord(TUndoBasisObject &step, int32_t code, uint8_t action, const TTonartObj &entry)
 {
     auto record = std::make_unique<TUndoGlobalObject>(code, action);
     record->AddKeyEntry(entry.BarNr, entry.Tick, entry.Tonart);
@@ -199,7 +199,7 @@ void DoKeyInsertRecorded(TUndoBasisObject &step, TTapeSong &song, const TTonartO
          next < keys.Count() && keys.Items(next)->Tonart == entry.Tonart;) {
         const TTonartObj redundant = *keys.Items(next);
         const int count = keys.Count();
-        AddKeyRecord(step, code, gaKeysDeleted, redundant);
+        GlobalActionsAddKeyRecord(step, code, gaKeysDeleted, redundant);
         SongDeleteKey(song, redundant);
         if (keys.Count() == count)
             break;
@@ -207,15 +207,15 @@ void DoKeyInsertRecorded(TUndoBasisObject &step, TTapeSong &song, const TTonartO
     at = KeyIndexAtBar(keys, entry.BarNr);
     if (at > 0 && keys.Items(at - 1)->Tonart == entry.Tonart) {
         const TTonartObj redundant = *keys.Items(at);
-        AddKeyRecord(step, code, gaKeysDeleted, redundant);
+        GlobalActionsAddKeyRecord(step, code, gaKeysDeleted, redundant);
         SongDeleteKey(song, redundant);
     } else if (at >= 0) {
         const int32_t tick = at == 0 ? SongKeyTick : keys.Items(at)->Tick;
-        AddKeyRecord(step, code, gaKeyChanged, TTonartObj(entry.BarNr, tick, keys.Items(at)->Tonart));
+        GlobalActionsAddKeyRecord(step, code, gaKeyChanged, TTonartObj(entry.BarNr, tick, keys.Items(at)->Tonart));
         uint8_t key = entry.Tonart;
         SongSwapKeyAt(song, entry.BarNr, tick, key);
     } else {
-        AddKeyRecord(step, code, gaKeysInserted, entry);
+        GlobalActionsAddKeyRecord(step, code, gaKeysInserted, entry);
         SongInsertKey(song, entry);
     }
 }
@@ -394,14 +394,14 @@ std::unique_ptr<TUndoBasisObject> DoKeySignatureEdit(TTapeSong &song, int kind, 
     }
     case 2: {
         auto step = TUndoBasisObject::CreateStep(acKeyDelete);
-        AddKeyRecord(*step, acKeyDelete, gaKeysDeleted, entry);
+        GlobalActionsAddKeyRecord(*step, acKeyDelete, gaKeysDeleted, entry);
         SongDeleteKey(song, entry);
         return step;
     }
     case 4: {
         auto step = TUndoBasisObject::CreateStep(acKeyMove);
         const TTonartObj old = entry;
-        AddKeyRecord(*step, acKeyDelete, gaKeysDeleted, old);
+        GlobalActionsAddKeyRecord(*step, acKeyDelete, gaKeysDeleted, old);
         SongDeleteKey(song, old);
         DoKeyInsertRecorded(*step, song, TTonartObj(newBar, newTick, newKey), acKeyInsert);
         return step;

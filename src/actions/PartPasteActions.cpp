@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr uint8_t NoteOnKind = 0x90;
-constexpr uint8_t NoteOffKind = 0x80;
+constexpr uint8_t PartPasteActionsNoteOnKind = 0x90;
+constexpr uint8_t PartPasteActionsNoteOffKind = 0x80;
 
 // Whether a part of the track other than the given one covers a tick of
 // [start, end].
@@ -151,7 +151,7 @@ void EndNotesBy(TNoteCounterColl &notes, int32_t limit)
             TMidiList &messages = notes.Items(k)->Messages;
             for (int j = messages.Count(); j-- > 0;) {
                 const TMidiMsg &m = *messages.Items(j);
-                if (m.EventKind() != NoteOnKind || t == INT32_MAX)
+                if (m.EventKind() != PartPasteActionsNoteOnKind || t == INT32_MAX)
                     continue;
                 const TMidiCounterColl::TNoteOffLink &off = next[m.Data1];
                 if (off.Msg && off.Tick > limit)
@@ -161,7 +161,7 @@ void EndNotesBy(TNoteCounterColl &notes, int32_t limit)
         for (int k = i; k-- > first;) {
             TMidiList &messages = notes.Items(k)->Messages;
             for (int j = messages.Count(); j-- > 0;)
-                if (TMidiMsg *m = messages.Items(j); m->EventKind() == NoteOffKind) {
+                if (TMidiMsg *m = messages.Items(j); m->EventKind() == PartPasteActionsNoteOffKind) {
                     TMidiCounterColl::TNoteOffLink &link = next[m->Data1];
                     lateKeys += int(t > limit) - int(link.Msg && link.Tick > limit);
                     link = {t, m};

@@ -192,7 +192,7 @@ void AppendLyricInsert(TUndoGlobalObject &record, TTapeSong &song, const TStrCou
 
 namespace {
 
-bool SameMeta(const TMetaStrCounter &a, const TMetaStrCounter &b)
+bool SongTextActionsSameMeta(const TMetaStrCounter &a, const TMetaStrCounter &b)
 {
     return a.Tick == b.Tick && a.MetaType == b.MetaType && a.SameData(b);
 }
@@ -208,7 +208,7 @@ bool IndexKeepsOrder(const TMetaStrCounterColl &list, int32_t index, int32_t tic
 
 int FindMeta(const TMetaStrCounterColl &list, const TMetaStrCounter &meta, int32_t index)
 {
-    if (index >= 0 && index < list.Count() && SameMeta(*list.Items(index), meta))
+    if (index >= 0 && index < list.Count() && SongTextActionsSameMeta(*list.Items(index), meta))
         return index;
     TMetaStrCounter *found = nullptr;
     int at = -1;

@@ -11,27 +11,27 @@
 
 enum TFileKind : uint8_t {
     fkNone = 0,
-    fkBandSong = 1,    // bsn
-    fkBandStyle = 2,   // ust
+    fkBandSong = 1,  // bsn
+    fkBandStyle = 2, // ust
     fkStp = 3,
-    fkSong = 4,        // tsn
-    fkTrack = 5,       // trk
+    fkSong = 4,  // tsn
+    fkTrack = 5, // trk
     fkPrt = 6,
     fkPat = 7,
-    fkLibrary = 8,     // lbr
-    fkDevice = 9,      // dev
-    fkMidi = 10,       // mid
-    fkStyle = 11,      // sty
-    fkChordLib = 12,   // glb
-    fkKaraoke = 13,    // kar
-    fkWave = 14,
+    fkLibrary = 8,   // lbr
+    fkDevice = 9,    // dev
+    fkMidi = 10,     // mid
+    fkStyle = 11,    // sty
+    fkChordLib = 12, // glb
+    fkKaraoke = 13,  // kar
+    fkWaveFile = 14,
     fkVideo = 15,
     fkMdi = 16,
     fkPdf = 17,
     fkSvg = 18,
-    fkMidiStyle = 19,  // sty (a Standard MIDI File)
+    fkMidiStyle = 19, // sty (a Standard MIDI File)
     fkTsnv = 20,
-    fkTemplate = 21,   // lot
+    fkTemplate = 21, // lot
     fkXml = 22,
     fkLast = 23,
 };

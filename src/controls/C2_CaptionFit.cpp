@@ -33,14 +33,14 @@ constexpr qreal SmallestCaptionPoints = 6.0;
 constexpr qreal SmallestCaptionPixels = 8.0;
 constexpr qreal CaptionPointStep = 0.5;
 
-int TextWidth(const QWidget* w, const QString& text)
+int C2CaptionFitTextWidth(const QWidget* w, const QString& text)
 {
     return w->fontMetrics().size(Qt::TextShowMnemonic, text).width();
 }
 
 int GlyphButtonWidth(const QWidget* w, const QString& text, int glyphWidth, bool glyphBeside)
 {
-    const int tw = TextWidth(w, text);
+    const int tw = C2CaptionFitTextWidth(w, text);
     if (glyphWidth <= 0)
         return tw + ButtonPadding;
     return (glyphBeside ? glyphWidth + GlyphGap + tw : std::max(glyphWidth, tw)) + ButtonPadding;
@@ -158,9 +158,9 @@ int CaptionWidth(const QWidget* w)
     if (const QVariant own = w->property(CaptionWidthProperty); own.isValid())
         return own.toInt();
     if (auto* box = qobject_cast<const TC2_CaptionBox*>(w))
-        return box->Caption().isEmpty() ? 0 : BoxAndGap + BoxSideMargin + TextWidth(w, box->Caption());
+        return box->Caption().isEmpty() ? 0 : BoxAndGap + BoxSideMargin + C2CaptionFitTextWidth(w, box->Caption());
     if (auto* b = qobject_cast<const TC2_Text2Bttn*>(w))
-        return b->Caption().isEmpty() ? 0 : TextWidth(w, b->Caption()) + CaptionButtonPadding;
+        return b->Caption().isEmpty() ? 0 : C2CaptionFitTextWidth(w, b->Caption()) + CaptionButtonPadding;
     if (auto* b = qobject_cast<const TC2_BitBttn*>(w)) {
         if (b->text().isEmpty())
             return 0;
@@ -177,16 +177,16 @@ int CaptionWidth(const QWidget* w)
         if (b->text().isEmpty())
             return 0;
         if (qobject_cast<const TC2_DialogBttn*>(w))
-            return TextWidth(w, b->text()) + ButtonPadding;
+            return C2CaptionFitTextWidth(w, b->text()) + ButtonPadding;
         return b->sizeHint().width(); // Qt's own buttons know their style
     }
     if (auto* g = qobject_cast<const QGroupBox*>(w))
-        return g->title().isEmpty() ? 0 : GroupTitleIndent + TextWidth(w, g->title()) + GroupTitleTail;
+        return g->title().isEmpty() ? 0 : GroupTitleIndent + C2CaptionFitTextWidth(w, g->title()) + GroupTitleTail;
     if (auto* l = qobject_cast<const QLabel*>(w)) {
         if (l->text().isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText)
             return 0;
         const QMargins m = l->contentsMargins();
-        return m.left() + m.right() + TextWidth(w, l->text());
+        return m.left() + m.right() + C2CaptionFitTextWidth(w, l->text());
     }
     return 0;
 }

@@ -14,7 +14,7 @@ TControllerWahlDlg *ControllerWahlDlg = nullptr;
 
 namespace {
 
-constexpr int TitleText = 7510;
+constexpr int CtrlWahlTitleText = 7510;
 constexpr int ListText = 7511;
 constexpr const char *HelpTopic = "?564,a5,a56";
 constexpr unsigned ChosenRowColour = 0x808080;
@@ -84,7 +84,7 @@ TControllerWahlDlg::TControllerWahlDlg(QWidget *parent) : QDialog(parent)
     connect(CancelBtn, &QAbstractButton::clicked, this, [this] { done(picker::ResultCancel); });
     connect(HelpBtn, &QAbstractButton::clicked, this, [] { ShowHelpTopic(QString::fromLatin1(HelpTopic)); });
     connect(CtrlListBox, &QListWidget::itemDoubleClicked, this, [this] { done(picker::ResultOk); });
-    setWindowTitle(picker::Text(TitleText));
+    setWindowTitle(picker::Text(CtrlWahlTitleText));
     ControllerWahlDlg = this;
 }
 

@@ -16,12 +16,12 @@ TFontV6Dlg *FontV6Dlg = nullptr;
 
 namespace {
 
-constexpr int TitleText = 7530;
+constexpr int FontV6TitleText = 7530;
 constexpr int GroupText = 7531;
 constexpr int SizeText = 7532;
 constexpr int MinPoints = 1;
 constexpr int MaxPoints = 60;
-constexpr const char *HelpTopic = "?71d,a7,a71";
+constexpr const char *FontV6HelpTopic = "?71d,a7,a71";
 constexpr const char *SampleText = "abcdefg   ABCDEFG";
 
 // Each toggle is a group of its own that may be all up.
@@ -74,7 +74,7 @@ TFontV6Dlg::TFontV6Dlg(QWidget *parent) : QDialog(parent)
         done(picker::ResultOk);
     });
     connect(CancelBtn, &QAbstractButton::clicked, this, [this] { done(picker::ResultCancel); });
-    connect(HelpBtn, &QAbstractButton::clicked, this, [] { ShowHelpTopic(QString::fromLatin1(HelpTopic)); });
+    connect(HelpBtn, &QAbstractButton::clicked, this, [] { ShowHelpTopic(QString::fromLatin1(FontV6HelpTopic)); });
     connect(FontComboBox2, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
             FontName = FontComboBox2->itemText(i);
@@ -83,7 +83,7 @@ TFontV6Dlg::TFontV6Dlg(QWidget *parent) : QDialog(parent)
     connect(ValueSpin, &QSpinBox::valueChanged, this, &TFontV6Dlg::UpdateSample);
     for (TC2_SpeedBttn *b : {FettBtn, KursivBtn, UnterBtn, FrameBtn})
         connect(b, &QAbstractButton::clicked, this, &TFontV6Dlg::UpdateSample);
-    setWindowTitle(picker::Text(TitleText));
+    setWindowTitle(picker::Text(FontV6TitleText));
     GroupBox1->setTitle(picker::Text(GroupText));
     FontV6Dlg = this;
 }

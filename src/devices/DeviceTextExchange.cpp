@@ -11,7 +11,7 @@ namespace {
 constexpr int MaxBankByte = 255;
 constexpr int MaxSysexFlags = 65535;
 constexpr int BankByteMask = 127;
-constexpr int BankMsbFactor = 128;
+constexpr int DeviceTextExchangeBankMsbFactor = 128;
 
 // Fields before the last end at a comma, the last one at the semicolon.
 constexpr int MemberFieldCount = 6;
@@ -78,7 +78,8 @@ std::unique_ptr<TInstrument> ReadMemberLine(const std::string &line, uint8_t kin
         const std::string field = NextField(rest, delimiter);
         fields[i] = (i == 2 || i == 3) ? ReadBankByte(field, lineNumber) : ReadMemberField(field, lineNumber);
     }
-    const auto bank = uint16_t((fields[2] & BankByteMask) * BankMsbFactor + (fields[3] & BankByteMask));
+    const auto bank =
+        uint16_t((fields[2] & BankByteMask) * DeviceTextExchangeBankMsbFactor + (fields[3] & BankByteMask));
     auto member = std::make_unique<TInstrument>(std::move(name), uint8_t(fields[0] & 0xFF), 0, bank, 0);
     if (kind == fkDrumSet)
         member->KeyNr = uint8_t(fields[1] & 0xFF);

@@ -14,10 +14,10 @@ constexpr int TabKeyType = 11;
 constexpr int GrandKeyType = 1;
 const QString RepeatDot = QStringLiteral("~");
 
-int T(double v) { return TruncToInt(v); }
-int R(double v) { return RoundHalfEven(v); }
+int BarGlyphsT(double v) { return TruncToInt(v); }
+int BarGlyphsR(double v) { return RoundHalfEven(v); }
 
-int BarWidth(const TGlyphContext& g, double factor) { return R(g.BarLW * factor); }
+int BarWidth(const TGlyphContext& g, double factor) { return BarGlyphsR(g.BarLW * factor); }
 
 // The lower staff's dot of a staff with tablature below, by string count.
 bool TabStaffDotOffset(int strings, int& offset)
@@ -34,25 +34,25 @@ void RepeatDots(TQOR_Canvas& c, const TGlyphContext& g, const TBarSymbolPlace& p
 {
     c.SetFontSetting(g.SymbolFont);
     if (small)
-        c.SetFontSize(R(g.MainFont.Size * g.MainFont.Scale * SmallFactor));
+        c.SetFontSize(BarGlyphsR(g.MainFont.Size * g.MainFont.Scale * SmallFactor));
     c.SetFontColor(colour);
-    int dy = p.Y + T(56 * z2);
+    int dy = p.Y + BarGlyphsT(56 * z2);
     const int n = p.StringCount;
     if (keyType == TabKeyType && n > 0)
-        dy = dy + T(25 * (n - 1) * z2) - T((25 * (n / 2) + 40) * z2);
+        dy = dy + BarGlyphsT(25 * (n - 1) * z2) - BarGlyphsT((25 * (n / 2) + 40) * z2);
     c.TextOut(dx, dy, RepeatDot);
     int o = 0;
     if (keyType == GrandKeyType)
-        c.TextOut(dx, dy + p.SecondStaffOffset - T(80 * z2), RepeatDot);
+        c.TextOut(dx, dy + p.SecondStaffOffset - BarGlyphsT(80 * z2), RepeatDot);
     else if ((keyType == 9 || keyType == 10) && TabStaffDotOffset(n, o))
-        c.TextOut(dx, dy + p.SecondStaffOffset + T(o * z2), RepeatDot);
+        c.TextOut(dx, dy + p.SecondStaffOffset + BarGlyphsT(o * z2), RepeatDot);
 }
 
 void EndingLines(TQOR_Canvas& c, const TGlyphContext& g, int x, int by, int length, double z2, TColor colour,
                  bool hookLeft, bool hookRight)
 {
-    const int w = std::max(1, R(g.LineW * z2));
-    const int hook = T(50 * z2);
+    const int w = std::max(1, BarGlyphsR(g.LineW * z2));
+    const int hook = BarGlyphsT(50 * z2);
     if (hookLeft)
         c.DrawLineWidth(x, by, x, by + hook, colour, w);
     c.DrawLineWidth(x, by, x + length, by, colour, w);
@@ -85,7 +85,7 @@ void DrawBarSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TBarSymbolPlace
     c.SetBrush(bsSolid, colour);
     c.SetPen(0, 0, colour);
     if (code == scRepeatStart || code == scRepeatEnd || code == scFinalBar)
-        c.Rectangle(x, p.Top - T(zoom), x + T(11 * zoom), p.Bottom + T(zoom));
+        c.Rectangle(x, p.Top - BarGlyphsT(zoom), x + BarGlyphsT(11 * zoom), p.Bottom + BarGlyphsT(zoom));
     c.SetBkMode(1);
     c.SetTextAlign(TA_BASELINE);
     const int barWidth = BarWidth(g, zoom);
@@ -97,53 +97,54 @@ void DrawBarSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TBarSymbolPlace
         c.TextOut(x, by, QStringLiteral("o"));
         break;
     case scRepeatStart:
-        stroke(x + T(20 * zoom), barWidth);
-        RepeatDots(c, g, p, x + T(29 * zoom), small, z2, colour, keyType);
+        stroke(x + BarGlyphsT(20 * zoom), barWidth);
+        RepeatDots(c, g, p, x + BarGlyphsT(29 * zoom), small, z2, colour, keyType);
         break;
     case scRepeatEnd:
-        stroke(x - T(13 * zoom), barWidth);
-        RepeatDots(c, g, p, x - T(28 * zoom), small, z2, colour, keyType);
+        stroke(x - BarGlyphsT(13 * zoom), barWidth);
+        RepeatDots(c, g, p, x - BarGlyphsT(28 * zoom), small, z2, colour, keyType);
         break;
-    case scDoubleBar: stroke(x - T(13 * zoom), barWidth); break;
-    case scFinalBar: stroke(x - T(13 * zoom), BarWidth(g, z2)); break;
+    case scDoubleBar: stroke(x - BarGlyphsT(13 * zoom), barWidth); break;
+    case scFinalBar: stroke(x - BarGlyphsT(13 * zoom), BarWidth(g, z2)); break;
     case scFirstEnding:
     case scSecondEnding:
     case scEndingBracket: {
-        const int shift = code == scFirstEnding ? 0 : R(8 * zoom);
+        const int shift = code == scFirstEnding ? 0 : BarGlyphsR(8 * zoom);
         const int bx = x + shift;
         EndingLines(c, g, bx, by, p.BracketLength - shift, z2, colour, true, false);
         if (code == scEndingBracket)
             break;
-        c.SetFontDefaultCharset(fontName, R(30 * z2), colour, 1);
+        c.SetFontDefaultCharset(fontName, BarGlyphsR(30 * z2), colour, 1);
         c.SetTextAlign(TA_BASELINE);
-        c.TextOut(bx + T(10 * zoom), by + T(38 * z2), code == scFirstEnding ? QStringLiteral("1.") : QStringLiteral("2."));
+        c.TextOut(bx + BarGlyphsT(10 * zoom), by + BarGlyphsT(38 * z2),
+                  code == scFirstEnding ? QStringLiteral("1.") : QStringLiteral("2."));
         break;
     }
     case scEndingLine: EndingLines(c, g, x, by, p.BracketLength, z2, colour, false, false); break;
     case scEndingClose: EndingLines(c, g, x, by, p.BracketLength, z2, colour, false, true); break;
     case scMarkedBar:
-        stroke(x - T(13 * zoom), barWidth);
+        stroke(x - BarGlyphsT(13 * zoom), barWidth);
         c.SetFontSetting(g.SymbolFont);
-        c.SetFontSize(R(c.GetFontSize() * 0.9));
+        c.SetFontSize(BarGlyphsR(c.GetFontSize() * 0.9));
         c.SetFontColor(colour);
         c.SetBkMode(1);
-        c.TextOut(x - T(28 * zoom), p.Y + T(75 * zoom), QStringLiteral("c"));
+        c.TextOut(x - BarGlyphsT(28 * zoom), p.Y + BarGlyphsT(75 * zoom), QStringLiteral("c"));
         break;
     case scBoxedMarker:
     case scBoxedMarkerB: {
         c.SetPenColor(MarkerPen);
         c.SetBrushColor(MarkerBrush);
-        const TPoint box[4] = {{x, p.Y - T(63 * zoom)},
-                               {x, p.Y - T(21 * zoom)},
-                               {x + T(42 * zoom), p.Y - T(21 * zoom)},
-                               {x + T(42 * zoom), p.Y - T(63 * zoom)}};
+        const TPoint box[4] = {{x, p.Y - BarGlyphsT(63 * zoom)},
+                               {x, p.Y - BarGlyphsT(21 * zoom)},
+                               {x + BarGlyphsT(42 * zoom), p.Y - BarGlyphsT(21 * zoom)},
+                               {x + BarGlyphsT(42 * zoom), p.Y - BarGlyphsT(63 * zoom)}};
         c.Polygon(box, 3);
         c.SetPenColor(0);
         c.SetBrushColor(0);
         c.SetFontSetting(g.SymbolFont);
-        c.SetFontSize(R(c.GetFontSize() * SmallFactor));
+        c.SetFontSize(BarGlyphsR(c.GetFontSize() * SmallFactor));
         c.SetBkMode(1);
-        c.TextOut(x, p.Y - T(20 * zoom), GlyphText(MarkerChar));
+        c.TextOut(x, p.Y - BarGlyphsT(20 * zoom), GlyphText(MarkerChar));
         break;
     }
     default: break;

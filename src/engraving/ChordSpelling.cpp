@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int StepsPerOctave = 7;
+constexpr int ChordSpellingStepsPerOctave = 7;
 constexpr int SemitonesPerOctave = 12;
-constexpr int DegreeSemitones[StepsPerOctave] = {0, 2, 4, 5, 7, 9, 11};
+constexpr int DegreeSemitones[ChordSpellingStepsPerOctave] = {0, 2, 4, 5, 7, 9, 11};
 
 // Key indices whose spelling has exceptions.
 constexpr uint8_t KeyCSharpMajor = 1;
@@ -31,7 +31,8 @@ constexpr int CrowdedSteps = 5;
 
 int NaturalKey(int step)
 {
-    return SemitonesPerOctave * (step / StepsPerOctave + 1) + DegreeSemitones[step % StepsPerOctave];
+    return SemitonesPerOctave * (step / ChordSpellingStepsPerOctave + 1) +
+           DegreeSemitones[step % ChordSpellingStepsPerOctave];
 }
 
 // A spelling as step and alteration against the natural of the step; the
@@ -86,7 +87,10 @@ TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative)
     const int octave = virtualKey / SemitonesPerOctave - 1;
     const bool sharps = sharpsOnly || KeyUsesSharps(barKey);
     const TKeyStep &entry = sharps ? KeyStepTable[pitch] : FlatTable[pitch];
-    TSpelling s{octave * StepsPerOctave + entry.Degree, entry.Accidental == 1 ? 1 : entry.Accidental == 2 ? -1 : 0,
+    TSpelling s{octave * ChordSpellingStepsPerOctave + entry.Degree,
+                entry.Accidental == 1   ? 1
+                : entry.Accidental == 2 ? -1
+                                        : 0,
                 virtualKey};
     if (!sharpsOnly) {
         if ((barKey == KeyCSharpMajor || barKey == KeyFSharpMajor) && pitch == PitchF)
@@ -166,7 +170,7 @@ int KeyOfStep(int base, int step, int accidentalCode, int clefCode, int keySigna
 {
     constexpr int NoOctaveShiftClef = 9;
     if (clefCode != NoOctaveShiftClef)
-        step += StepsPerOctave;
+        step += ChordSpellingStepsPerOctave;
     step = std::max(step, 0);
     int alteration;
     switch (accidentalCode) {
@@ -178,5 +182,6 @@ int KeyOfStep(int base, int step, int accidentalCode, int clefCode, int keySigna
     case 16: alteration = 0; break;
     default: alteration = keySignatureSign == saSharp ? 1 : keySignatureSign == saFlat ? -1 : 0; break;
     }
-    return SemitonesPerOctave * (step / StepsPerOctave) + DegreeSemitones[step % StepsPerOctave] + alteration - base;
+    return SemitonesPerOctave * (step / ChordSpellingStepsPerOctave) +
+           DegreeSemitones[step % ChordSpellingStepsPerOctave] + alteration - base;
 }

@@ -19,8 +19,8 @@ constexpr double BraceWidth = 323.0;
 constexpr double BraceHeight = 2157.0;
 constexpr int WideBraceHalfGap = 179;
 
-int T(double v) { return TruncToInt(v); }
-int R(double v) { return RoundHalfEven(v); }
+int ClefGlyphsT(double v) { return TruncToInt(v); }
+int ClefGlyphsR(double v) { return RoundHalfEven(v); }
 
 // Signs of key codes 0-15: positive sharps, negative flats.
 constexpr std::array<int, 16> KeySigns{0, 7, -5, 2, -3, 4, -1, 6, -6, 1, -4, 3, -2, 5, 5, -7};
@@ -60,10 +60,10 @@ void Put(TQOR_Canvas& c, int x, int y, int glyph) { c.TextOut(x, y, GlyphText(gl
 
 void DrawClefGlyphs(TQOR_Canvas& c, int x, int y, double zoom, int keyType, int extra)
 {
-    const int h = y + T(120 * zoom);
-    const int cx = x + R(14 * zoom);
-    const auto z = [&](int v) { return R(v * zoom); };
-    const auto tabHeight = [&](int v) { return T(v * zoom); };
+    const int h = y + ClefGlyphsT(120 * zoom);
+    const int cx = x + ClefGlyphsR(14 * zoom);
+    const auto z = [&](int v) { return ClefGlyphsR(v * zoom); };
+    const auto tabHeight = [&](int v) { return ClefGlyphsT(v * zoom); };
     switch (keyType) {
     case 0: Put(c, cx, h - z(59), Glyph::TrebleClef); break;
     case 2: Put(c, cx, h - z(50), Glyph::BassClef); break;
@@ -100,7 +100,7 @@ void DrawKeySignature(TQOR_Canvas& c, const TGlyphContext& g, int x, int y, bool
                       int keyType, int keyCode)
 {
     GlyphSetup(c, g.MainFont, small, colour, false, TA_BASELINE);
-    const int xs = x + T(10 * zoom);
+    const int xs = x + ClefGlyphsT(10 * zoom);
     const bool natural = keyCode > 15;
     if (natural)
         keyCode -= 16;
@@ -108,9 +108,9 @@ void DrawKeySignature(TQOR_Canvas& c, const TGlyphContext& g, int x, int y, bool
         return;
     const int signs = KeySigns[std::size_t(keyCode)];
     if (signs < 0)
-        DrawKeyFlatsOnSurface(c, xs, y + T(FlatRowOffset(keyType) * zoom), -signs, zoom, !natural);
+        DrawKeyFlatsOnSurface(c, xs, y + ClefGlyphsT(FlatRowOffset(keyType) * zoom), -signs, zoom, !natural);
     else if (signs > 0) {
-        const int rowY = y + T(SharpRowOffset(keyType) * zoom);
+        const int rowY = y + ClefGlyphsT(SharpRowOffset(keyType) * zoom);
         if (keyType == 7)
             DrawKeySharpsAltOnSurface(c, xs, rowY, signs, zoom, !natural);
         else
@@ -128,11 +128,12 @@ std::array<TPoint, 25> BraceArmPoints(int x, int y, double zoom, int halfGap, in
     const double vy = nonZero(BraceHeight / halfGap / zoom);
     // Kept real-valued: a whole-number divisor widens the arm at most zooms.
     const double vx = nonZero(BraceWidth / (halfGap > WideBraceHalfGap ? 24 : 20) / zoom);
-    const int s = R(3 * zoom) + R(BraceWidth / vx);
+    const int s = ClefGlyphsR(3 * zoom) + ClefGlyphsR(BraceWidth / vx);
     for (std::size_t i = 0; i < pts.size(); ++i) {
         const TPoint o = BraceOutline[i];
-        pts[i].x = x + R(o.x / vx) - s;
-        pts[i].y = part == 1 ? y + R(o.y / vy) + T(halfGap * zoom) : y - R((halfGap - extra) * zoom) - R(o.y / vy);
+        pts[i].x = x + ClefGlyphsR(o.x / vx) - s;
+        pts[i].y = part == 1 ? y + ClefGlyphsR(o.y / vy) + ClefGlyphsT(halfGap * zoom)
+                             : y - ClefGlyphsR((halfGap - extra) * zoom) - ClefGlyphsR(o.y / vy);
     }
     return pts;
 }
@@ -147,12 +148,12 @@ void DrawClef(TQOR_Canvas& c, const TGlyphContext& g, int x, int y, bool small, 
     if (!r.DrawBrace)
         return;
     if (r.BraceShift)
-        x -= T((small ? 26 : 18) * zoom);
+        x -= ClefGlyphsT((small ? 26 : 18) * zoom);
     bool drawn = false;
     const auto pts = BraceArmPoints(x, y, zoom, r.HalfGap, r.ExtraDistance, r.Part, drawn);
     if (!drawn)
         return;
-    SetPenWidthNonZero(c, R(zoom));
+    SetPenWidthNonZero(c, ClefGlyphsR(zoom));
     c.SetPenColor(colour);
     c.SetBrush(bsSolid, colour);
     c.FillBezierFigure(pts, int(pts.size()) - 1, int(pts.size()));

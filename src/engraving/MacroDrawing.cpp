@@ -18,9 +18,9 @@ constexpr int PenClear = 5;
 constexpr int PenSolid = 0;
 constexpr TColor NoOutlineColor = 0xFFFFFF;
 
-int R(double v) { return RoundHalfEven(v); }
+int MacroDrawingR(double v) { return RoundHalfEven(v); }
 
-int Offset(int base, double v) { return CheckedCast<int>(int64_t(base) + R(v)); }
+int Offset(int base, double v) { return CheckedCast<int>(int64_t(base) + MacroDrawingR(v)); }
 
 TColor DrawColor(const TGraficItem& item, bool selected) { return selected ? MarkedColor : TColor(item.Color); }
 
@@ -37,7 +37,7 @@ std::vector<TPoint> SurfacePoints(const TGraficItem& item, int x, int y, double 
 void DrawText(TQOR_Canvas& c, const TGraficItem& item, int x, int y, double scale, bool selected)
 {
     c.SetBrush(1, 0xFFFFFF);
-    c.SetFontDefaultCharset(QString::fromStdString(item.FontName), R(scale * item.FontHeight),
+    c.SetFontDefaultCharset(QString::fromStdString(item.FontName), MacroDrawingR(scale * item.FontHeight),
                             DrawColor(item, selected), item.FontStyle);
     c.SetTextAlign(0);
     c.SetBkMode(1);
@@ -121,7 +121,7 @@ TGraficPoint BowRadialPoint(const TGraficItem& bow, int32_t angle)
         dx = cosD(angle - 270);
         dy = sinD(angle - 270);
     }
-    return {CheckedCast<int32_t>(x0 + rx + R(dx)), CheckedCast<int32_t>(y1 + ry + R(dy))};
+    return {CheckedCast<int32_t>(x0 + rx + MacroDrawingR(dx)), CheckedCast<int32_t>(y1 + ry + MacroDrawingR(dy))};
 }
 
 void DrawMacroItems(TQOR_Canvas& canvas, const TMacroObject& macro, int x, int y, double scale, bool selected)
@@ -133,7 +133,7 @@ void DrawMacroItems(TQOR_Canvas& canvas, const TMacroObject& macro, int x, int y
         }
         if (item->Kind <= gkNone || item->Kind >= GraficKindCount)
             continue;
-        canvas.SetPenWidth(std::max(1, R(scale * item->LineWidth)));
+        canvas.SetPenWidth(std::max(1, MacroDrawingR(scale * item->LineWidth)));
         canvas.SetPenColor(DrawColor(*item, selected));
         const bool noOutline = item->LineWidth == 0;
         if (item->IsFilled()) {
@@ -154,7 +154,7 @@ void DrawMacroItemsOnCanvas(QPainter& painter, const TMacroObject& macro, int x,
         if (item->Kind == gkText) {
             painter.setBrush(Qt::NoBrush);
             QFont font(QString::fromStdString(item->FontName));
-            font.setPointSize(std::max(1, R(scale * item->FontHeight)));
+            font.setPointSize(std::max(1, MacroDrawingR(scale * item->FontHeight)));
             font.setBold(item->FontStyle & gfBold);
             font.setItalic(item->FontStyle & gfItalic);
             painter.setFont(font);
@@ -168,7 +168,7 @@ void DrawMacroItemsOnCanvas(QPainter& painter, const TMacroObject& macro, int x,
         if (item->Kind <= gkNone || item->Kind >= GraficKindCount)
             continue;
         QPen pen(colour);
-        pen.setWidth(std::max(1, R(scale * item->LineWidth)));
+        pen.setWidth(std::max(1, MacroDrawingR(scale * item->LineWidth)));
         if (item->IsFilled() && item->LineWidth == 0)
             pen.setStyle(Qt::NoPen);
         painter.setPen(pen);

@@ -12,8 +12,8 @@ constexpr uint16_t BottomLeft = TA_BOTTOM;
 const QString Comma = QStringLiteral(",");
 const QString ColonText = QStringLiteral(":");
 
-int T(double v) { return TruncToInt(v); }
-int R(double v) { return RoundHalfEven(v); }
+int MarkedLabelsT(double v) { return TruncToInt(v); }
+int MarkedLabelsR(double v) { return RoundHalfEven(v); }
 
 struct TLabelWord {
     QChar Mark;
@@ -42,7 +42,7 @@ int DrawBodyAndSuffix(TQOR_Canvas& c, const TLabelWord& w, int u, int y, int bod
     c.TextOut(u, y, w.Body);
     if (w.Suffix.isEmpty())
         return -1;
-    const int sx = w.Body == QStringLiteral("1") ? u + R(0.8 * bodyWidth) : u + bodyWidth;
+    const int sx = w.Body == QStringLiteral("1") ? u + MarkedLabelsR(0.8 * bodyWidth) : u + bodyWidth;
     c.TextOut(sx, y, w.Suffix);
     return sx;
 }
@@ -63,36 +63,36 @@ void DrawFirstWord(TQOR_Canvas& c, const TLabelWord& w, const TStrokeFont& f, in
     const int bodyWidth = c.TextWidth(w.Body);
     const int bx = x - bodyWidth;
     const int sx = DrawBodyAndSuffix(c, w, bx, y, bodyWidth);
-    u = sx >= 0 ? sx + c.TextWidth(w.Suffix) : bx + R(1.2 * bodyWidth);
+    u = sx >= 0 ? sx + c.TextWidth(w.Suffix) : bx + MarkedLabelsR(1.2 * bodyWidth);
     const double d = sz / 22;
-    const int strokeY = y - T(1.3 * sz);
+    const int strokeY = y - MarkedLabelsT(1.3 * sz);
     if (w.Mark == TwoStrokes) {
-        Stroke(c, f, bx - T(5 * d), strokeY);
-        Stroke(c, f, bx + T(d), strokeY);
+        Stroke(c, f, bx - MarkedLabelsT(5 * d), strokeY);
+        Stroke(c, f, bx + MarkedLabelsT(d), strokeY);
     } else if (w.Mark == OneStroke)
-        Stroke(c, f, bx + T(d), strokeY);
+        Stroke(c, f, bx + MarkedLabelsT(d), strokeY);
     else if (w.Mark == Colon)
-        c.TextOut(bx - T(9 * d), y, ColonText);
+        c.TextOut(bx - MarkedLabelsT(9 * d), y, ColonText);
 }
 
 void DrawFollowingWord(TQOR_Canvas& c, const TLabelWord& w, const TStrokeFont& f, int y2, double rz, int& u)
 {
     const double d = rz / 22;
-    const int strokeY = y2 - T(1.3 * rz);
+    const int strokeY = y2 - MarkedLabelsT(1.3 * rz);
     if (w.Mark == TwoStrokes) {
-        u += R(1.4 * c.TextWidth(Comma));
-        Stroke(c, f, u - T(6 * d), strokeY);
-        Stroke(c, f, u + T(d), strokeY);
+        u += MarkedLabelsR(1.4 * c.TextWidth(Comma));
+        Stroke(c, f, u - MarkedLabelsT(6 * d), strokeY);
+        Stroke(c, f, u + MarkedLabelsT(d), strokeY);
     } else if (w.Mark == OneStroke) {
         u += c.TextWidth(Comma);
-        Stroke(c, f, u + T(d), strokeY);
+        Stroke(c, f, u + MarkedLabelsT(d), strokeY);
     } else if (w.Mark == Colon) {
-        u += R(1.3 * c.TextWidth(ColonText));
-        c.TextOut(u - T(10 * d), y2, ColonText);
+        u += MarkedLabelsR(1.3 * c.TextWidth(ColonText));
+        c.TextOut(u - MarkedLabelsT(10 * d), y2, ColonText);
     }
     const int bodyWidth = c.TextWidth(w.Body);
     const int sx = DrawBodyAndSuffix(c, w, u, y2, bodyWidth);
-    u = sx >= 0 ? sx + R(1.3 * c.TextWidth(w.Suffix)) : u + R(1.3 * bodyWidth);
+    u = sx >= 0 ? sx + MarkedLabelsR(1.3 * c.TextWidth(w.Suffix)) : u + MarkedLabelsR(1.3 * bodyWidth);
 }
 
 } // namespace
@@ -109,19 +109,19 @@ void DrawMarkedLabel(TQOR_Canvas& c, const TGlyphContext& g, int x, int y, const
     // The font is set before the first word is measured, so that the word
     // ends at x in the font it is drawn in.
     c.SetTextAlign(BottomLeft);
-    c.SetFontDefaultCharset(fontName, R(sz), colour, fontStyle);
-    const int baseY = y + R(1.6 * sz);
+    c.SetFontDefaultCharset(fontName, MarkedLabelsR(sz), colour, fontStyle);
+    const int baseY = y + MarkedLabelsR(1.6 * sz);
     int u = 0;
-    DrawFirstWord(c, SplitWord(first), {labelFont, T(sz), colour}, x, baseY, sz, u);
+    DrawFirstWord(c, SplitWord(first), {labelFont, MarkedLabelsT(sz), colour}, x, baseY, sz, u);
     if (rest.isEmpty())
         return;
 
-    u += R(sz / 4);
-    const int r = R(fontSize / 1.7);
+    u += MarkedLabelsR(sz / 4);
+    const int r = MarkedLabelsR(fontSize / 1.7);
     const double rz = r * zoom;
-    c.SetFontDefaultCharset(fontName, R(rz), colour, fontStyle);
-    const int y2 = baseY - R(rz / 3.3);
-    const TStrokeFont small{labelFont, T(rz), colour};
+    c.SetFontDefaultCharset(fontName, MarkedLabelsR(rz), colour, fontStyle);
+    const int y2 = baseY - MarkedLabelsR(rz / 3.3);
+    const TStrokeFont small{labelFont, MarkedLabelsT(rz), colour};
     // Every word is drawn, the last one too; a trailing space adds nothing.
     for (const QString& word : rest.split(QChar(' '), Qt::SkipEmptyParts))
         DrawFollowingWord(c, SplitWord(word), small, y2, rz, u);

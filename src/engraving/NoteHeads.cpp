@@ -17,8 +17,8 @@ namespace {
 constexpr int AccordionKeyType = ck_Accordion;
 constexpr TColor LabelSelectedColor = 255;
 
-int T(double v) { return TruncToInt(v); }
-int R(double v) { return RoundHalfEven(v); }
+int NoteHeadsT(double v) { return TruncToInt(v); }
+int NoteHeadsR(double v) { return RoundHalfEven(v); }
 
 void SetUpHeadSurface(TQOR_Canvas& c, const TGlyphContext& g, bool small, TColor colour)
 {
@@ -131,31 +131,31 @@ THeadPlace SidewaysPlace(const TGlyphContext& g, int x, double zoom, bool stemUp
     const bool accordion = keyType == AccordionKeyType;
     if (stemUp && accordion) {
         if (shift < 0)
-            p.Hx = p.Ax = x - T(26 * zoom);
+            p.Hx = p.Ax = x - NoteHeadsT(26 * zoom);
         else if (shift > 0)
-            p.Hx = p.Ax = x + T(shift * zoom);
+            p.Hx = p.Ax = x + NoteHeadsT(shift * zoom);
     } else if (stemUp) {
         if (shift != 0)
-            p.Hx = x + T((cls == hcBlack ? shift - 1 : shift) * zoom);
+            p.Hx = x + NoteHeadsT((cls == hcBlack ? shift - 1 : shift) * zoom);
         if (item.ShiftCode == 2)
-            p.Hx += T(26 * zoom);
+            p.Hx += NoteHeadsT(26 * zoom);
     } else if (accordion) {
         if (shift < -26) {
-            p.Hx = x + T(shift * zoom);
-            p.Ax = p.Hx - T(14 * zoom);
+            p.Hx = x + NoteHeadsT(shift * zoom);
+            p.Ax = p.Hx - NoteHeadsT(14 * zoom);
         } else if (shift < 0) {
-            p.Hx = x + T(shift * zoom);
-            p.Ax = p.Hx - T(2 * zoom);
+            p.Hx = x + NoteHeadsT(shift * zoom);
+            p.Ax = p.Hx - NoteHeadsT(2 * zoom);
         }
     } else {
         if (shift != 0) {
-            p.Ax = x - T((chordShift == 0 ? 28 : g.DisplacedHeadRoom) * zoom);
-            p.Hx = x + T(shift * zoom);
+            p.Ax = x - NoteHeadsT((chordShift == 0 ? 28 : g.DisplacedHeadRoom) * zoom);
+            p.Hx = x + NoteHeadsT(shift * zoom);
         } else if (chordShift != 0) {
-            p.Ax = x - T(g.DisplacedHeadRoom * zoom);
+            p.Ax = x - NoteHeadsT(g.DisplacedHeadRoom * zoom);
         }
         if (item.ShiftCode == 2)
-            p.Hx += T(26 * zoom);
+            p.Hx += NoteHeadsT(26 * zoom);
     }
     return p;
 }
@@ -167,15 +167,15 @@ void DrawMapLabel(TQOR_Canvas& c, const TGlyphContext& g, const TMapValue& value
         return;
     const QString label = QString::fromStdString(value.Name);
     const QString font = QString::fromStdString(g.LabelFontName);
-    const int cx = hx + T(14 * zoom);
+    const int cx = hx + NoteHeadsT(14 * zoom);
     if (map.MapName.find("Kuvelo") == std::string::npos) {
-        c.SetFontDefaultCharset(font, T(18 * hs), TColor(value.NColor), 0);
+        c.SetFontDefaultCharset(font, NoteHeadsT(18 * hs), TColor(value.NColor), 0);
         c.SetTextAlign(TA_BASELINE | TA_CENTER);
-        c.TextOut(cx, y + R(18 * hs), label);
+        c.TextOut(cx, y + NoteHeadsR(18 * hs), label);
         return;
     }
     const TColor colour = selected ? LabelSelectedColor : TColor(value.NColor);
-    c.SetFontDefaultCharset(font, T(20 * hs), colour, 0);
+    c.SetFontDefaultCharset(font, NoteHeadsT(20 * hs), colour, 0);
     c.SetTextAlign(TA_BASELINE | TA_CENTER);
     DrawKuveloLabel(c, g, label, cx, y, zoom, hs, colour);
 }
@@ -277,7 +277,7 @@ static bool DrawSign(TQOR_Canvas& c, int glyph, int x, int y, int parensX, bool 
 
 void DrawSharpGlyph(TQOR_Canvas& c, int x, int y, double zoom, bool bracketed, bool showTied, uint16_t flags)
 {
-    DrawSign(c, Glyph::Sharp, x, y, x + R(2 * zoom), bracketed, showTied, flags);
+    DrawSign(c, Glyph::Sharp, x, y, x + NoteHeadsR(2 * zoom), bracketed, showTied, flags);
 }
 
 void DrawFlatGlyph(TQOR_Canvas& c, int x, int y, bool bracketed, bool showTied, uint16_t flags)
@@ -302,8 +302,8 @@ void DrawKuveloLabel(TQOR_Canvas& c, const TGlyphContext& g, const QString& labe
     // A mark alone names no note: nothing to draw.
     if (letters.isEmpty() || letters.size() > 2 || (n == 3 && !markFirst && !markLast))
         return;
-    const int z1 = T(zoom);
-    auto Z = [&](double v) { return T(v * zoom); };
+    const int z1 = NoteHeadsT(zoom);
+    auto Z = [&](double v) { return NoteHeadsT(v * zoom); };
     auto half = [&](const QString& s) { return c.TextWidth(s) / 2; };
     const QString l1 = letters.left(1);
     const QString l2 = letters.size() == 2 ? letters.mid(1, 1) : QString();
@@ -346,11 +346,11 @@ void DrawKuveloLabel(TQOR_Canvas& c, const TGlyphContext& g, const QString& labe
         one = cx + d + Z(2);
         colon = cx + d + Z(3);
     }
-    const int strokeY = y - T(14 * hs);
+    const int strokeY = y - NoteHeadsT(14 * hs);
     const QString font = QString::fromStdString(g.LabelFontName);
     auto stroke = [&](int sx) {
         if (markFirst)
-            c.RotatedTextOut(sx, strokeY, font, QStringLiteral(","), T(26 * zoom), 180, colour);
+            c.RotatedTextOut(sx, strokeY, font, QStringLiteral(","), NoteHeadsT(26 * zoom), 180, colour);
         else
             c.TextOut(sx, strokeY, QStringLiteral(","));
     };
@@ -378,8 +378,8 @@ void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int
     const THeadClass cls = HeadClassOf(elementKind);
     const int dots = DotCountOf(elementKind);
     const int step = stepBase + item.Step;
-    const int headY = staffY + R((StaffKindGeometry(keyType).Y0 - step * 10) * hs);
-    const int column = cls == hcWhole ? x - T(4 * zoom) : x;
+    const int headY = staffY + NoteHeadsR((StaffKindGeometry(keyType).Y0 - step * 10) * hs);
+    const int column = cls == hcWhole ? x - NoteHeadsT(4 * zoom) : x;
 
     int glyph = HeadTypeGlyph(item.HeadType, cls, item.ShiftCode == 2);
     int rowMark = Glyph::DiamondHead;
@@ -396,28 +396,28 @@ void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int
         const int mapHead = item.HeadType != 0 ? item.HeadType : mapValue->Value;
         if (mapHead != 0) {
             glyph = HeadTypeGlyph(mapHead, cls, false);
-            y = headY - T(7 * hs);
+            y = headY - NoteHeadsT(7 * hs);
         }
         if (glyph == Glyph::RoundHead) {
             c.SetPenColor(item.Selected ? MarkedColor : headColour);
             c.SetBrush(bsSolid, headColour);
-            c.Circle(place.Hx + T(14 * zoom), y + T(11 * hs), T(15 * hs));
+            c.Circle(place.Hx + NoteHeadsT(14 * zoom), y + NoteHeadsT(11 * hs), NoteHeadsT(15 * hs));
         } else {
             c.TextOut(place.Hx, y, GlyphText(glyph));
         }
         DrawMapLabel(c, g, *mapValue, *noteMap, item.Selected, place.Hx, y, zoom, hs);
         SetUpHeadSurface(c, g, small, colour);
     } else {
-        c.TextOut(place.Hx, IsValueGlyph(glyph) ? headY : headY - T(7 * hs), GlyphText(glyph));
+        c.TextOut(place.Hx, IsValueGlyph(glyph) ? headY : headY - NoteHeadsT(7 * hs), GlyphText(glyph));
     }
 
     // Steps 8-10: parentheses and the accidental.
     if (item.InClamp)
-        c.TextOut(place.Hx + T((glyph == Glyph::WholeHead ? 34 : 30) * hs), headY + T(16 * hs),
+        c.TextOut(place.Hx + NoteHeadsT((glyph == Glyph::WholeHead ? 34 : 30) * hs), headY + NoteHeadsT(16 * hs),
                   GlyphText(Glyph::HeadParenRight));
     const bool bracketed = item.ShowSign == 1 && !item.InClamp;
     if (bracketed)
-        place.Ax -= R(3 * zoom);
+        place.Ax -= NoteHeadsR(3 * zoom);
     const bool tieBlocks = keyType != AccordionKeyType && (item.Flags & hfTieContinues);
     if (glyph != Glyph::NoHead && !tieBlocks && item.Accidental >= 1 && item.Accidental <= 9) {
         const int column3 = (item.Accidental - 1) / 3;
@@ -425,11 +425,11 @@ void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int
         if (keyType == AccordionKeyType && sign == 0) {
             // The row mark stands where the sharp would, a little higher.
             const int dx[3] = {32, 52, 72};
-            place.Hx = place.Ax - T(dx[column3] * zoom);
-            c.TextOut(place.Hx, y - T(8 * hs), GlyphText(rowMark));
+            place.Hx = place.Ax - NoteHeadsT(dx[column3] * zoom);
+            c.TextOut(place.Hx, y - NoteHeadsT(8 * hs), GlyphText(rowMark));
         } else {
-            const int sx = place.Ax - T(SignPlaces[sign].X[column3] * zoom);
-            const int sy = y + T(SignPlaces[sign].Y * hs);
+            const int sx = place.Ax - NoteHeadsT(SignPlaces[sign].X[column3] * zoom);
+            const int sy = y + NoteHeadsT(SignPlaces[sign].Y * hs);
             if (sign == 0)
                 DrawSharpGlyph(c, sx, sy, zoom, bracketed, showTiedAccidental, item.Flags);
             else if (sign == 1)
@@ -440,7 +440,7 @@ void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int
         }
     }
     if (item.InClamp)
-        c.TextOut(place.Hx - T(14 * hs), headY + T(16 * hs), GlyphText(Glyph::HeadParenLeft));
+        c.TextOut(place.Hx - NoteHeadsT(14 * hs), headY + NoteHeadsT(16 * hs), GlyphText(Glyph::HeadParenLeft));
 
     // Step 11: the ornament.
     if (item.Ornament >= 1 && item.Ornament <= 23) {
@@ -450,27 +450,27 @@ void DrawNoteHead(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, int
         if (!o.After && item.Accidental >= 1 && item.Accidental <= 9) {
             ox -= (30 + 20 * ((item.Accidental - 1) / 3)) * zoom;
             if (item.Shift < 0 || chordShift != 0)
-                ox -= R((g.DisplacedHeadRoom - 5) * zoom);
+                ox -= NoteHeadsR((g.DisplacedHeadRoom - 5) * zoom);
         }
         if (o.After && item.Shift > 0)
-            ox += R(item.Shift * zoom);
+            ox += NoteHeadsR(item.Shift * zoom);
         const int mx = o.After ? (dots == 1 ? 112 : 100) : o.X;
-        const int gx = o.Rounded ? R(ox + mx * zoom) : T(ox + mx * zoom);
-        const int gy = headY + (o.Rounded ? R(o.Y * hs) : T(o.Y * hs));
+        const int gx = o.Rounded ? NoteHeadsR(ox + mx * zoom) : NoteHeadsT(ox + mx * zoom);
+        const int gy = headY + (o.Rounded ? NoteHeadsR(o.Y * hs) : NoteHeadsT(o.Y * hs));
         c.TextOut(gx, gy, GlyphText(o.Glyph));
     }
 
     // Step 12: the dots, in a space whatever line the head sits on.
     if (dots > 0) {
         SetUpHeadSurface(c, g, small, colour);
-        const int dy = (step & 1) ? y + R(10 * hs) : y;
-        int dx = x + R(21 * zoom);
+        const int dy = (step & 1) ? y + NoteHeadsR(10 * hs) : y;
+        int dx = x + NoteHeadsR(21 * zoom);
         if (chordShift != 0 && stemUp)
-            dx += R(24 * zoom);
+            dx += NoteHeadsR(24 * zoom);
         if (item.ShiftCode == 2)
-            dx += T(26 * zoom);
+            dx += NoteHeadsT(26 * zoom);
         c.TextOut(dx, dy, GlyphText(Glyph::Dot));
         if (dots == 2)
-            c.TextOut(dx + R(g.DotDistance * zoom), dy, GlyphText(Glyph::Dot));
+            c.TextOut(dx + NoteHeadsR(g.DotDistance * zoom), dy, GlyphText(Glyph::Dot));
     }
 }

@@ -44,7 +44,7 @@ constexpr uint8_t LineBreakMark = 160, PageBreakMark = 242;
 enum TRangeMarkerShape : int { rmFirst = 0, rmInLine = 1, rmEnd = 2, rmLineStart = 3 };
 
 int32_t Trunc(double v) { return TruncToInt(v); }
-int32_t Nearest(double v) { return RoundHalfEven(v); }
+int32_t ScoreBaseBarPassNearest(double v) { return RoundHalfEven(v); }
 
 // Staff lines as steps below the first line, by staff kind.
 std::vector<int32_t> StaffLineSteps(const TPrintTrackObject &pt)
@@ -188,15 +188,15 @@ void TScoreBase::PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in)
 {
     const TPrintTrackObject &pt = *in.Track;
     const double s = FBarPass.GlyphScale;
-    const int width = std::max(1, Nearest(FGlyphContext.LineW * FScale));
+    const int width = std::max(1, ScoreBaseBarPassNearest(FGlyphContext.LineW * FScale));
     const int32_t x1 = in.X, x2 = in.X + in.DrawnWidth - 1;
     const auto line = [&](int32_t y) { canvas.DrawLineWidth(x1, y, x2, y, FColorLines, width); };
     for (int32_t k : StaffLineSteps(pt))
-        line(in.Y1 + Nearest(k * s));
+        line(in.Y1 + ScoreBaseBarPassNearest(k * s));
     if (pt.KeyType == KeyTypeGrand) {
         const int32_t second = pt.ySec + in.Correction.ySec;
         for (int32_t k : StaffLineSteps(pt))
-            line(in.Y1 + Nearest((second + k) * s));
+            line(in.Y1 + ScoreBaseBarPassNearest((second + k) * s));
     }
     if (pt.KeyType == KeyTypeAccordion && pt.HarmonicaLayoutOption())
         line(in.StaffTop + Trunc(pt.StaffHeight(true) * FScale));
@@ -213,13 +213,14 @@ void TScoreBase::PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, co
     canvas.SetTextAlign(TA_LEFT);
     canvas.SetBkMode(TransparentBackground);
     const int32_t y = in.StaffTop + Trunc((double(pt.yFirst) - pt.yChord - in.Correction.yChord) * FScale) -
-                      Nearest(section->ChordFont.Size * FBarPass.GlyphScale * LabelLift);
+                      ScoreBaseBarPassNearest(section->ChordFont.Size * FBarPass.GlyphScale * LabelLift);
     canvas.TextOut(in.X, y, QString::fromStdString(label));
 }
 
 void TScoreBase::ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x)
 {
-    DrawBarLine(canvas, x, in.ClosingTop, Nearest(FGlyphContext.BarLW * FScale), FColorNotes, in.ClosingBottom);
+    DrawBarLine(canvas, x, in.ClosingTop, ScoreBaseBarPassNearest(FGlyphContext.BarLW * FScale), FColorNotes,
+                in.ClosingBottom);
 }
 
 void TScoreBase::PaintPlainClosing(TQOR_Canvas &canvas, const TBarPassInput &in)
@@ -276,11 +277,12 @@ void TScoreBase::PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in)
         }
         const int32_t keyX = roomStart + Trunc(CourtesyKeyInset * FScale);
         if (pt.KeyType == KeyTypeGrand) {
-            DrawKeySignature(canvas, FGlyphContext, keyX, in.StaffTop + Nearest(GrandKeyUpper * FScale), FSmallStaff,
-                             FColorNotes, FBarPass.GlyphScale, 0, shown);
-            DrawKeySignature(canvas, FGlyphContext, keyX,
-                             in.StaffTop + Nearest((double(pt.ySec) + in.Correction.ySec + GrandKeyLower) * FScale),
-                             FSmallStaff, FColorNotes, FBarPass.GlyphScale, 2, shown);
+            DrawKeySignature(canvas, FGlyphContext, keyX, in.StaffTop + ScoreBaseBarPassNearest(GrandKeyUpper * FScale),
+                             FSmallStaff, FColorNotes, FBarPass.GlyphScale, 0, shown);
+            DrawKeySignature(
+                canvas, FGlyphContext, keyX,
+                in.StaffTop + ScoreBaseBarPassNearest((double(pt.ySec) + in.Correction.ySec + GrandKeyLower) * FScale),
+                FSmallStaff, FColorNotes, FBarPass.GlyphScale, 2, shown);
         } else if (!IsKeylessPaintKind(pt.KeyType)) {
             DrawKeySignature(canvas, FGlyphContext, keyX, in.Y1, FSmallStaff, FColorNotes, FBarPass.GlyphScale,
                              pt.KeyType, shown);

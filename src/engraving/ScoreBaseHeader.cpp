@@ -15,22 +15,22 @@
 
 namespace {
 
-constexpr int TransparentBackground = 1;
+constexpr int ScoreBaseHeaderTransparentBackground = 1;
 
 constexpr uint8_t ClefTreble = 0, ClefBass = 2, ClefOctaveTreble = 3, ClefDrums = 8;
 constexpr uint8_t DrumMapWithTrebleClef = 3;
 constexpr int32_t TabLineDistance = 25;
 constexpr int32_t StaffSpan = 80;
-constexpr double SmallFactor = 0.7;
-constexpr uint8_t NaturalsOf = 16;
+constexpr double ScoreBaseHeaderSmallFactor = 0.7;
+constexpr uint8_t ScoreBaseHeaderNaturalsOf = 16;
 constexpr int CommonTimeGlyph = 65, CutTimeGlyph = 66;
 constexpr int ViewKindWithNames = 1;
 constexpr int32_t AccordionMeterShift = 44;
 
 enum TClefPart : int { cpSingle = 0, cpUpper = 1, cpLower = 2 };
 
-int32_t Trunc(double v) { return TruncToInt(v); }
-int32_t Nearest(double v) { return RoundHalfEven(v); }
+int32_t ScoreBaseHeaderTrunc(double v) { return TruncToInt(v); }
+int32_t ScoreBaseHeaderNearest(double v) { return RoundHalfEven(v); }
 
 // Numerator lift a and denominator drop b of a tablature staff of n lines.
 struct TTabMeterPlace {
@@ -47,8 +47,8 @@ void TScoreBase::DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &i
         return;
     const TPrintTrackObject &pt = *in.Track;
     const double F = FScale;
-    const int32_t h = Nearest(in.HeaderWidth * F);
-    const int32_t y0 = CheckedAdd(in.Y, Trunc((double(pt.yFirst) + in.Correction.yFirst) * F));
+    const int32_t h = ScoreBaseHeaderNearest(in.HeaderWidth * F);
+    const int32_t y0 = CheckedAdd(in.Y, ScoreBaseHeaderTrunc((double(pt.yFirst) + in.Correction.yFirst) * F));
     const double second = double(pt.ySec) + in.Correction.ySec;
     const bool lineFirst = in.BarPosition == 0;
 
@@ -67,15 +67,15 @@ void TScoreBase::DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &i
     }
     const int32_t tabLines = TabLines(pt);
     const int32_t t = IsTabClef(c) ? (tabLines - 1) * TabLineDistance : 0;
-    const double g = pt.SmallNote ? F * SmallFactor : F;
+    const double g = pt.SmallNote ? F * ScoreBaseHeaderSmallFactor : F;
 
     // Opening bar line.
     int32_t lead = 0;
     const TPrintSectionData *section = MainSection();
     const bool noteStaff = section && section->PrintTrackList && section->PrintTrackList->HasNoteStaff();
     if (in.ForceBarLine || (in.DrawKey && !lineFirst && noteStaff)) {
-        lead = Trunc(8 * F);
-        DrawBarLine(canvas, in.X + lead, in.BarLineTop, Nearest(FGlyphContext.BarLW * F), FColorLines,
+        lead = ScoreBaseHeaderTrunc(8 * F);
+        DrawBarLine(canvas, in.X + lead, in.BarLineTop, ScoreBaseHeaderNearest(FGlyphContext.BarLW * F), FColorLines,
                     in.BarLineBottom);
     }
 
@@ -85,14 +85,16 @@ void TScoreBase::DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &i
         DrawTrackName(canvas, in, c, y0, t);
 
     const int32_t s1 = LineLength(1), s2 = LineLength(2);
-    const int32_t kx = lineFirst ? in.X + Trunc((s1 - 6) * F) : in.X + h - Trunc((in.DrawClef ? 22 : 7) * F);
+    const int32_t kx = lineFirst ? in.X + ScoreBaseHeaderTrunc((s1 - 6) * F)
+                                 : in.X + h - ScoreBaseHeaderTrunc((in.DrawClef ? 22 : 7) * F);
 
     // Key signature.
     uint8_t k = 0;
     if (FKeys) {
         k = TransposeKeyIndex(FKeys->KeyAtBar(in.BarNumber), pt.Transpose, pt.Enharm);
         if (k == 0 && in.PreviousKeyBar >= 0)
-            k = uint8_t(TransposeKeyIndex(FKeys->KeyAtBar(in.PreviousKeyBar), pt.Transpose, pt.Enharm) + NaturalsOf);
+            k = uint8_t(TransposeKeyIndex(FKeys->KeyAtBar(in.PreviousKeyBar), pt.Transpose, pt.Enharm) +
+                        ScoreBaseHeaderNaturalsOf);
     }
     if (c == ClefDrums || c == TabOnly || c == KeyTypeAccordion || pt.KeyType == KeyTypeNoteMap)
         k = 0;
@@ -100,15 +102,15 @@ void TScoreBase::DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &i
     if (in.DrawKey) {
         int32_t keyX = kx;
         if (!lineFirst)
-            keyX = kx - Trunc((double(kw) + in.KeyAdjust + 19 + (in.DrawMeter ? s2 : 0)) * F);
+            keyX = kx - ScoreBaseHeaderTrunc((double(kw) + in.KeyAdjust + 19 + (in.DrawMeter ? s2 : 0)) * F);
         else if (FViewMode == vkEndlessLine && !in.DrawMeter)
-            keyX = Trunc(10 * F);
+            keyX = ScoreBaseHeaderTrunc(10 * F);
         else if (!in.DrawClef)
-            keyX = in.X + Trunc(15 * F);
+            keyX = in.X + ScoreBaseHeaderTrunc(15 * F);
         if (k != 0 && c == KeyTypeGrand) {
             DrawKeySignature(canvas, FGlyphContext, keyX, y0, FSmallStaff, FColorNotes, g, ClefTreble, k);
-            DrawKeySignature(canvas, FGlyphContext, keyX, y0 + Trunc(second * g), FSmallStaff, FColorNotes, g, ClefBass,
-                             k);
+            DrawKeySignature(canvas, FGlyphContext, keyX, y0 + ScoreBaseHeaderTrunc(second * g), FSmallStaff,
+                             FColorNotes, g, ClefBass, k);
         } else if (k != 0) {
             DrawKeySignature(canvas, FGlyphContext, keyX, y0, FSmallStaff, FColorNotes, g, c, k);
         }
@@ -119,13 +121,13 @@ void TScoreBase::DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &i
         return;
     int32_t mx = 0;
     if (lineFirst && in.DrawClef)
-        mx = in.DrawKey ? kx + Trunc((kw - 8) * F) : kx - Trunc(3 * F);
+        mx = in.DrawKey ? kx + ScoreBaseHeaderTrunc((kw - 8) * F) : kx - ScoreBaseHeaderTrunc(3 * F);
     else if (lineFirst)
-        mx = in.DrawKey ? in.X + Trunc((kw + 6) * F) : in.X + Trunc(3 * F);
+        mx = in.DrawKey ? in.X + ScoreBaseHeaderTrunc((kw + 6) * F) : in.X + ScoreBaseHeaderTrunc(3 * F);
     else
-        mx = kx - Trunc((double(s2) + (in.DrawKey ? 32 : 36) + in.KeyAdjust) * F);
+        mx = kx - ScoreBaseHeaderTrunc((double(s2) + (in.DrawKey ? 32 : 36) + in.KeyAdjust) * F);
     if (!(lineFirst && in.NoGap))
-        mx += Trunc(22 * F);
+        mx += ScoreBaseHeaderTrunc(22 * F);
     DrawTimeSignature(canvas, mx, true, in.MeterWord, in.BarNumber, in.BarPosition, pt, in.Correction.ySec, y0);
 }
 
@@ -149,24 +151,24 @@ void TScoreBase::DrawHeaderClefs(TQOR_Canvas &canvas, const TStaffHeaderInput &i
     case KeyTypeGrand: {
         const int32_t half = (pt.ySec + StaffSpan + in.Correction.ySec) / 2;
         draw(c1, y0, cpUpper, half, 0, x);
-        draw(c2, y0 + Nearest(second * g), cpLower, half, StaffSpan, x);
+        draw(c2, y0 + ScoreBaseHeaderNearest(second * g), cpLower, half, StaffSpan, x);
         break;
     }
     case ClefDrums: {
         const int32_t lines = pt.nMapLine;
         const int32_t lift = lines == 1 || lines == 2 ? 44 : lines == 4 ? 32 : 23;
         r.DrawBrace = false;
-        draw(ClefDrums, y0 - Nearest(lift * F), cpSingle, 0, 0, in.X);
+        draw(ClefDrums, y0 - ScoreBaseHeaderNearest(lift * F), cpSingle, 0, 0, in.X);
         break;
     }
     case TabGuitar:
     case TabBass: {
         const int32_t half = (pt.ySec + t + in.Correction.ySec) / 2;
         draw(c == TabGuitar ? ClefOctaveTreble : ClefBass, y0, cpUpper, half, c == TabGuitar ? StaffSpan : 0, x);
-        draw(c, y0 + Nearest(second * F), cpLower, half, t, x);
+        draw(c, y0 + ScoreBaseHeaderNearest(second * F), cpLower, half, t, x);
         break;
     }
-    case TabOnly: draw(TabOnly, y0 + Nearest(t * F), cpSingle, 0, t, x); break;
+    case TabOnly: draw(TabOnly, y0 + ScoreBaseHeaderNearest(t * F), cpSingle, 0, t, x); break;
     default: draw(c, y0, cpSingle, 0, 0, x); break;
     }
 }
@@ -180,22 +182,24 @@ void TScoreBase::DrawTrackName(TQOR_Canvas &canvas, const TStaffHeaderInput &in,
     const double F = FScale;
     const TSectionFont &font = section->TrackNameFont;
     const QString name = QString::fromStdString(font.Name);
-    const int size = Trunc(font.Size * F);
+    const int size = ScoreBaseHeaderTrunc(font.Size * F);
     canvas.SetFontDefaultCharset(name, size, FColorNotes, font.Style);
     if (canvas.GetKind() == skPrinter && FReferenceCanvas)
         FReferenceCanvas->SetFontDefaultCharset(name, size, FColorNotes, font.Style);
     canvas.SetTextAlign(TA_LEFT);
-    canvas.SetBkMode(TransparentBackground);
+    canvas.SetBkMode(ScoreBaseHeaderTransparentBackground);
     const double second = double(pt.ySec) + in.Correction.ySec;
     int32_t y = y0;
     if (c == KeyTypeGrand)
-        y = y0 + Trunc(second * F) / 2;
+        y = y0 + ScoreBaseHeaderTrunc(second * F) / 2;
     else if (c == ClefDrums)
-        y = pt.nMapLine == 1 || pt.nMapLine == 2 ? y0 - Nearest(20 * F) : pt.nMapLine == 4 ? y0 - Nearest(10 * F) : y0;
+        y = pt.nMapLine == 1 || pt.nMapLine == 2 ? y0 - ScoreBaseHeaderNearest(20 * F)
+            : pt.nMapLine == 4                   ? y0 - ScoreBaseHeaderNearest(10 * F)
+                                                 : y0;
     else if (c == TabGuitar || c == TabBass)
-        y = y0 + Trunc((second - StaffSpan + t) * F / 2);
-    y += Nearest(font.Size * F) / 2;
-    canvas.TextOut(in.X - Trunc(in.NameIndent * FZoom), y, QString::fromStdString(in.Name));
+        y = y0 + ScoreBaseHeaderTrunc((second - StaffSpan + t) * F / 2);
+    y += ScoreBaseHeaderNearest(font.Size * F) / 2;
+    canvas.TextOut(in.X - ScoreBaseHeaderTrunc(in.NameIndent * FZoom), y, QString::fromStdString(in.Name));
 }
 
 void TScoreBase::DrawTimeSignature(TQOR_Canvas &canvas, int32_t x, bool fromHeader, uint16_t meterWord,
@@ -204,14 +208,14 @@ void TScoreBase::DrawTimeSignature(TQOR_Canvas &canvas, int32_t x, bool fromHead
 {
     (void)barNumber;
     const double F = FScale;
-    const double G = FSmallStaff ? F * SmallFactor : F;
+    const double G = FSmallStaff ? F * ScoreBaseHeaderSmallFactor : F;
     const int n = MeterNumerator(meterWord), d = MeterDenominator(meterWord);
     const TPrintSectionData *section = MainSection();
     const bool allaBreve = section && section->AllaBreve;
     const bool sign = allaBreve && ((n == 4 && d == 4) || (n == 2 && d == 2));
     const int signGlyph = !allaBreve || section->AllaBreveKind == 1 ? CommonTimeGlyph : CutTimeGlyph;
     if (track.KeyType == KeyTypeAccordion && ((fromHeader && barPosition == 0) || (!fromHeader && barPosition == 1)))
-        x -= Trunc(AccordionMeterShift * F);
+        x -= ScoreBaseHeaderTrunc(AccordionMeterShift * F);
     const auto glyph = [&](int32_t gy, int code) {
         DrawMeterGlyph(canvas, FGlyphContext, x, gy, code, G, FColorNotes, FSmallStaff);
     };
@@ -223,38 +227,40 @@ void TScoreBase::DrawTimeSignature(TQOR_Canvas &canvas, int32_t x, bool fromHead
     switch (track.KeyType) {
     case KeyTypeGrand:
         if (sign) {
-            glyph(y + Trunc(16 * G), signGlyph);
-            glyph(y + Trunc(G * (second + 16)), signGlyph);
+            glyph(y + ScoreBaseHeaderTrunc(16 * G), signGlyph);
+            glyph(y + ScoreBaseHeaderTrunc(G * (second + 16)), signGlyph);
         } else {
-            numbers(y - Trunc(65 * G), y - Trunc(24 * G));
-            numbers(y + Trunc(G * second - 64 * G), y + Trunc(G * second - 24 * G));
+            numbers(y - ScoreBaseHeaderTrunc(65 * G), y - ScoreBaseHeaderTrunc(24 * G));
+            numbers(y + ScoreBaseHeaderTrunc(G * second - 64 * G), y + ScoreBaseHeaderTrunc(G * second - 24 * G));
         }
         break;
     case KeyTypeNoteMap:
         if (sign)
-            glyph(y + Trunc(16 * G), signGlyph);
+            glyph(y + ScoreBaseHeaderTrunc(16 * G), signGlyph);
         else {
             const int32_t lines = track.nMapLine;
-            const int32_t e = lines == 1 || lines == 2 ? y - Nearest(20 * G) : lines == 4 ? y - Nearest(8 * G) : y;
-            numbers(e - Trunc(65 * G), e - Trunc(24 * G));
+            const int32_t e = lines == 1 || lines == 2 ? y - ScoreBaseHeaderNearest(20 * G)
+                              : lines == 4             ? y - ScoreBaseHeaderNearest(8 * G)
+                                                       : y;
+            numbers(e - ScoreBaseHeaderTrunc(65 * G), e - ScoreBaseHeaderTrunc(24 * G));
         }
         break;
     case TabOnly: {
         const int lines = TabLines(track);
         const bool known = lines >= 1 && lines <= 8;
         const TTabMeterPlace place = known ? TabMeterPlaces[lines - 1] : TTabMeterPlace{0, 3};
-        const int32_t dy = y + Nearest(place.B * G);
+        const int32_t dy = y + ScoreBaseHeaderNearest(place.B * G);
         if (sign)
-            glyph(dy + Trunc((lines == 2 ? 38 : lines == 3 || lines == 4 ? 42 : 36) * G), signGlyph);
+            glyph(dy + ScoreBaseHeaderTrunc((lines == 2 ? 38 : lines == 3 || lines == 4 ? 42 : 36) * G), signGlyph);
         else
-            numbers(known ? y - Trunc(place.A * G) : y + Trunc(13 * G), dy);
+            numbers(known ? y - ScoreBaseHeaderTrunc(place.A * G) : y + ScoreBaseHeaderTrunc(13 * G), dy);
         break;
     }
     default:
         if (sign)
-            glyph(y + Trunc(16 * G), signGlyph);
+            glyph(y + ScoreBaseHeaderTrunc(16 * G), signGlyph);
         else
-            numbers(y - Trunc(65 * G), y - Trunc(24 * G));
+            numbers(y - ScoreBaseHeaderTrunc(65 * G), y - ScoreBaseHeaderTrunc(24 * G));
         break;
     }
 }

@@ -21,8 +21,8 @@
 
 namespace {
 
-int T(double v) { return TruncToInt(v); }
-int R(double v) { return RoundHalfEven(v); }
+int ScoreBaseTextRowsT(double v) { return TruncToInt(v); }
+int ScoreBaseTextRowsR(double v) { return RoundHalfEven(v); }
 
 constexpr int ModeLyrics = 0;
 constexpr int ChordEndingShift = 26; // right of an ending bracket at the bar start
@@ -47,7 +47,7 @@ constexpr TColor BandCheckBrush = 0x00FF00;
 constexpr int BandCheckSize = 4;
 constexpr int BandBeats = 4;
 constexpr TColor Black = 0x000000, White = 0xFFFFFF;
-constexpr int TransparentBackground = 1;
+constexpr int ScoreBaseTextRowsTransparentBackground = 1;
 
 int32_t SnapTick(int32_t tick)
 {
@@ -233,19 +233,19 @@ void TScoreBase::DrawRowEvent(TTextRow& row, int index)
     if (t.Text.empty())
         return;
 
-    int32_t x = FBarPass.LineX + T(FBarInfo->TickToX(e.Tick, FProportional) * F);
+    int32_t x = FBarPass.LineX + ScoreBaseTextRowsT(FBarInfo->TickToX(e.Tick, FProportional) * F);
     int32_t dx = 0, dy = 0;
     e.GetDeltaXY(FLayoutIndex, dx, dy);
-    dx = dx ? R(dx * F) : 0;
-    dy = dy ? R(dy * F) : 0;
-    const int32_t baseY = FBarPass.StaffY + T(row.YOffset * G);
+    dx = dx ? ScoreBaseTextRowsR(dx * F) : 0;
+    dy = dy ? ScoreBaseTextRowsR(dy * F) : 0;
+    const int32_t baseY = FBarPass.StaffY + ScoreBaseTextRowsT(row.YOffset * G);
     const bool chordName = !row.Lyrics && IsChordName(t.Text, FBarPass.GermanNames);
     if (chordName) {
         t.Text = TransposeChordText(t.Text, e.Attributes.get(), track.AbsTrans, FBarPass.SharpKey, FBarPass.GermanNames,
                                     false);
         if (FViewMode == vkPage && SnapTick(e.Tick) == FBarPass.BarStart && FGlobalGraphics &&
             FindBarSymbolAtTick(*FGlobalGraphics, FBarPass.BarStart))
-            dx += R(ChordEndingShift * F);
+            dx += ScoreBaseTextRowsR(ChordEndingShift * F);
     }
     if (!track.WithHarmFont && row.LastX + MinimumGap >= x)
         x += MinimumGap;
@@ -291,7 +291,7 @@ void TScoreBase::DrawChordRowText(TTextRow& row, int index, const QString& text,
     const double F = FScale;
     const int32_t space = c.TextWidth(QStringLiteral(" "));
     const int32_t width = c.TextWidth(text);
-    int32_t left = x - R(ChordLeftShift * F) + dx - R(ChordCentreShare * width);
+    int32_t left = x - ScoreBaseTextRowsR(ChordLeftShift * F) + dx - ScoreBaseTextRowsR(ChordCentreShare * width);
     if (FChordRow.Right != std::numeric_limits<int32_t>::min())
         left = std::max(left, FChordRow.Right + space);
     left = std::max(left, FBarPass.LineX);
@@ -311,7 +311,7 @@ int32_t TScoreBase::LineRightX() const
     if (!FCurrentLine || !FCurrentLine->BarInfos || FCurrentLine->BarInfos->Empty())
         return std::numeric_limits<int32_t>::max();
     const TBarInfoObject& last = *FCurrentLine->BarInfos->Last();
-    return FBarPass.LineX + T((int64_t(last.XStart) + last.TotalWidth) * FScale);
+    return FBarPass.LineX + ScoreBaseTextRowsT((int64_t(last.XStart) + last.TotalWidth) * FScale);
 }
 
 // Where the next text of a later tick stands in the line (texts of one
@@ -331,7 +331,8 @@ int32_t TScoreBase::NextRowTextX(const TTextRow& row, int index) const
     TBarInfoObject* bar = FCurrentLine->BarInfos->FindBarAtTick(tick);
     if (!bar)
         return LineRightX();
-    return FBarPass.LineX + T(bar->TickToX(tick, FProportional) * FScale) - R(ChordLeftShift * FScale);
+    return FBarPass.LineX + ScoreBaseTextRowsT(bar->TickToX(tick, FProportional) * FScale) -
+           ScoreBaseTextRowsR(ChordLeftShift * FScale);
 }
 
 void TScoreBase::UsePlainRowFont(TTextRow& row, bool bracketed, TColor colour)
@@ -340,7 +341,7 @@ void TScoreBase::UsePlainRowFont(TTextRow& row, bool bracketed, TColor colour)
     if (!section)
         return;
     const uint8_t underline = bracketed ? fsUnderline : 0;
-    row.SetFont(section->MFonts, T(row.FontSize * FBarPass.GlyphScale), colour,
+    row.SetFont(section->MFonts, ScoreBaseTextRowsT(row.FontSize * FBarPass.GlyphScale), colour,
                 uint8_t(section->MFontStyle | underline));
 }
 
@@ -352,8 +353,8 @@ void TScoreBase::DrawChordDiagram(TTextRow& row, const TStrCounter& e, const std
     const QString shown = QString::fromStdString(name);
     const bool narrow = kind == NarrowGrid || kind == NarrowGridHigher;
     c.SetTextAlign(TA_CENTER | TA_TOP);
-    c.TextOut(x + R((narrow ? DiagramNameNarrow : DiagramNameWide) * G), y, shown);
-    const int32_t gridY = y + c.TextHeight(shown) + T(DiagramDrop * G);
+    c.TextOut(x + ScoreBaseTextRowsR((narrow ? DiagramNameNarrow : DiagramNameWide) * G), y, shown);
+    const int32_t gridY = y + c.TextHeight(shown) + ScoreBaseTextRowsT(DiagramDrop * G);
     DrawGuitarDiagram(c, x, gridY, G, colour, std::string(), 0, kind, e.Text);
 }
 
@@ -374,12 +375,12 @@ void TScoreBase::DrawBandCheck(TQOR_Canvas& c, int32_t tick, int32_t x, int32_t 
     c.Rectangle(x, y, x + BandCheckSize, y + BandCheckSize);
     c.SetPen(1, psSolid, Black);
     c.SetBrush(bsSolid, White);
-    c.SetBkMode(TransparentBackground);
+    c.SetBkMode(ScoreBaseTextRowsTransparentBackground);
 }
 
 void TScoreBase::UseChordFont(TTextRow& row, bool bracketed, TColor colour)
 {
-    const int32_t height = T(row.FontSize * FBarPass.GlyphScale);
+    const int32_t height = ScoreBaseTextRowsT(row.FontSize * FBarPass.GlyphScale);
     const uint8_t underline = bracketed ? fsUnderline : 0;
     if (FBarPass.ChordFont) {
         row.SetFont(ChordFontSetting.Name, height, colour, underline);
@@ -400,18 +401,18 @@ int32_t TScoreBase::UseLyricFont(TTextRow& row, bool bracketed, TColor colour, i
         row.SetFont(f.Name, height, colour, uint8_t(f.Style | extraStyle));
     };
     if (!track.WithHarmFont) {
-        use(section->KaraokeFont, T(size * G), 0);
+        use(section->KaraokeFont, ScoreBaseTextRowsT(size * G), 0);
         return x;
     }
     // Accordion rows: the text stands a third of its size right of the note.
     hyphens = false;
-    const int32_t shift = T(size / 3.0 * FScale);
+    const int32_t shift = ScoreBaseTextRowsT(size / 3.0 * FScale);
     if (bracketed) {
-        use(section->HarmFont, T(section->HarmFont.Size * G), fsUnderline);
+        use(section->HarmFont, ScoreBaseTextRowsT(section->HarmFont.Size * G), fsUnderline);
         return x;
     }
     const TSectionFont& f = track.KeyType == 0 ? section->AccordionFont : section->HarmFont;
-    use(f, T(f.Size * G), 0);
+    use(f, ScoreBaseTextRowsT(f.Size * G), 0);
     return x + shift;
 }
 
@@ -428,11 +429,11 @@ void TScoreBase::DrawSyllable(TTextRow& row, int index, const std::string& text,
         RemoveAll(plain, Joiner);
     const QString shown = QString::fromStdString(plain);
     const int u = c.TextHeight(shown);
-    const int hyphen = R(row.FontSize / 1.5 * F);
-    const int stroke = R(row.FontSize / 15.0 * F);
-    const int lift = raised ? -R((u + FLineWidths.PressH * F) * 0.8) : 0;
+    const int hyphen = ScoreBaseTextRowsR(row.FontSize / 1.5 * F);
+    const int stroke = ScoreBaseTextRowsR(row.FontSize / 15.0 * F);
+    const int lift = raised ? -ScoreBaseTextRowsR((u + FLineWidths.PressH * F) * 0.8) : 0;
     e.Work1 = lift;
-    const int yH = y + lift + R(u / 1.8);
+    const int yH = y + lift + ScoreBaseTextRowsR(u / 1.8);
     const int left = x + dx;
     if (hyphens && plain == "-") {
         c.DrawLineWidth(left - hyphen / 2, yH, left + hyphen / 2, yH, colour, stroke);
@@ -440,17 +441,17 @@ void TScoreBase::DrawSyllable(TTextRow& row, int index, const std::string& text,
     }
     if (plain.empty())
         return;
-    const int textY = c.GetKind() == skSVG ? y + lift + R(u / 1.3) : y + lift;
-    c.TextOut(left + R(SyllableIndent * F), textY, shown);
+    const int textY = c.GetKind() == skSVG ? y + lift + ScoreBaseTextRowsR(u / 1.3) : y + lift;
+    c.TextOut(left + ScoreBaseTextRowsR(SyllableIndent * F), textY, shown);
     if (!hyphens)
         return;
     TQOR_Canvas& m = MeasuringCanvas(row);
     if (index > 0)
-        DrawJoiningHyphen(row, index, m, left + R(SyllableIndent * F) - m.TextWidth(shown) / 2, yH, hyphen, stroke,
-                          colour);
+        DrawJoiningHyphen(row, index, m, left + ScoreBaseTextRowsR(SyllableIndent * F) - m.TextWidth(shown) / 2, yH,
+                          hyphen, stroke, colour);
     if (joins && FBarInLine == 1 && index + 1 < row.Texts.Count() && row.Texts.Items(index + 1)->Tick > row.LastTick) {
         const int w = m.TextWidth(shown + QLatin1Char(' ')) / 2;
-        const int start = left + R(SyllableIndent * F) + w;
+        const int start = left + ScoreBaseTextRowsR(SyllableIndent * F) + w;
         c.DrawLineWidth(start, yH, start + hyphen, yH, colour, stroke);
     }
 }
@@ -464,12 +465,12 @@ void TScoreBase::DrawJoiningHyphen(TTextRow& row, int index, TQOR_Canvas& m, int
         return;
     std::string before = p.GetPlainText();
     RemoveAll(before, Joiner);
-    const int32_t q = FBarPass.LineX + R(FCurrentLine->BarInfos->TickToX(p.Tick) * FScale) +
+    const int32_t q = FBarPass.LineX + ScoreBaseTextRowsR(FCurrentLine->BarInfos->TickToX(p.Tick) * FScale) +
                       m.TextWidth(QString::fromStdString(before + ' ')) / 2;
     int length = hyphen;
     if (l - q < 2 * hyphen)
-        length = R((l - q) / 2.0);
-    const int start = q < l ? q + (l - q) / 2 - R(length / 2.0) : q;
+        length = ScoreBaseTextRowsR((l - q) / 2.0);
+    const int start = q < l ? q + (l - q) / 2 - ScoreBaseTextRowsR(length / 2.0) : q;
     row.Canvas.DrawLineWidth(start, yH, start + length, yH, colour, stroke);
 }
 

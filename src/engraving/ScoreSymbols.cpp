@@ -8,17 +8,20 @@
 
 namespace {
 
-constexpr double SmallFactor = 0.7;
+constexpr double ScoreSymbolsSmallFactor = 0.7;
 // Accordion bass patterns: Val2 112 + a 4-bit dot mask.
 constexpr uint32_t BassPatternFirst = 112;
 constexpr uint32_t BassPatternLast = 127;
 
-int T(double v) { return TruncToInt(v); }
-int R(double v) { return RoundHalfEven(v); }
+int ScoreSymbolsT(double v) { return TruncToInt(v); }
+int ScoreSymbolsR(double v) { return RoundHalfEven(v); }
 
 TColor SymbolColour(const TGraficCharCounter& s, TColor colour) { return s.Marked ? MarkedSymbolColour : colour; }
 
-int SmallMainFontSize(const TGlyphContext& g) { return R(g.MainFont.Size * g.MainFont.Scale * SmallFactor); }
+int SmallMainFontSize(const TGlyphContext& g)
+{
+    return ScoreSymbolsR(g.MainFont.Size * g.MainFont.Scale * ScoreSymbolsSmallFactor);
+}
 
 struct TDynamicText {
     const char* Text;
@@ -45,12 +48,12 @@ void DrawBassButton(TQOR_Canvas& c, const TGraficCharCounter& s, int X, int Y, d
     if (v & 1)
         c.TextOut(X, Y, dot);
     if (v & 2)
-        c.TextOut(X, Y + R(38 * zs), dot);
+        c.TextOut(X, Y + ScoreSymbolsR(38 * zs), dot);
     if (v & 4)
-        c.TextOut(X, Y + R(19 * zs), dot);
+        c.TextOut(X, Y + ScoreSymbolsR(19 * zs), dot);
     if (v & 8) {
-        c.TextOut(X - R(16 * zs), Y + R(19 * zs), dot);
-        c.TextOut(X + R(16 * zs), Y + R(19 * zs), dot);
+        c.TextOut(X - ScoreSymbolsR(16 * zs), Y + ScoreSymbolsR(19 * zs), dot);
+        c.TextOut(X + ScoreSymbolsR(16 * zs), Y + ScoreSymbolsR(19 * zs), dot);
     }
 }
 
@@ -62,16 +65,16 @@ void DrawDynamic(TQOR_Canvas& c, const TGlyphContext& g, int code, int X, int Y,
     if (small)
         c.SetFontSize(SmallMainFontSize(g));
     c.SetFontColor(colour);
-    c.TextOut(X + T(d.Dx * scale), Y - T(d.Dy * zs), QString::fromLatin1(d.Text));
+    c.TextOut(X + ScoreSymbolsT(d.Dx * scale), Y - ScoreSymbolsT(d.Dy * zs), QString::fromLatin1(d.Text));
 }
 
 // A clef change drawn small with the main music font, at the staff's y.
 void DrawClefChange(TQOR_Canvas& c, const TGlyphContext& g, const QString& glyph, int X, int staffY, int dy, double zs)
 {
-    const int size = R(c.GetFontSize() * SmallFactor);
+    const int size = ScoreSymbolsR(c.GetFontSize() * ScoreSymbolsSmallFactor);
     c.SetFontName(QString::fromStdString(g.MainFont.Name));
     c.SetFontSize(size);
-    c.TextOut(X - T(45 * zs), staffY + T(dy * zs), glyph);
+    c.TextOut(X - ScoreSymbolsT(45 * zs), staffY + ScoreSymbolsT(dy * zs), glyph);
 }
 
 void DrawVerticalLine(TQOR_Canvas& c, int X, int Y, int length)
@@ -85,11 +88,11 @@ void DrawVerticalLine(TQOR_Canvas& c, int X, int Y, int length)
 void DrawArpeggioWave(TQOR_Canvas& c, const TGlyphContext& g, const TFontSetting& font, const TGraficCharCounter& s,
                       int X, int Y, double scale, double zs, bool small, bool integerDivision, TColor colour)
 {
-    const int length = T(s.LengthT * zs);
+    const int length = ScoreSymbolsT(s.LengthT * zs);
     if (s.LengthT < 1)
-        DrawWaveLine(c, g, font, X + T(6 * scale), Y, -length, integerDivision, 90, zs, small, colour);
+        DrawWaveLine(c, g, font, X + ScoreSymbolsT(6 * scale), Y, -length, integerDivision, 90, zs, small, colour);
     else
-        DrawWaveLine(c, g, font, X - T(4 * scale), Y, length, integerDivision, 270, zs, small, colour);
+        DrawWaveLine(c, g, font, X - ScoreSymbolsT(4 * scale), Y, length, integerDivision, 270, zs, small, colour);
 }
 
 void DrawBracket(TQOR_Canvas& c, int X, int Y, int hook, int length)
@@ -121,24 +124,37 @@ bool IsBarRepeatCode(int code) { return code == scBarRepeat || code == scBarRepe
 
 void DrawBarRepeatSign(TQOR_Canvas& c, int X, int Y, double s)
 {
-    FilledPolygon(c, {{X, Y}, {X + R(10 * s), Y}, {X + R(40 * s), Y - R(40 * s)}, {X + R(30 * s), Y - R(40 * s)}});
-    c.Circle(X + R(4 * s), Y - R(30 * s), R(6.25 * s));
-    c.Circle(X + R(36 * s), Y - R(10 * s), R(6.25 * s));
+    FilledPolygon(c, {{X, Y},
+                      {X + ScoreSymbolsR(10 * s), Y},
+                      {X + ScoreSymbolsR(40 * s), Y - ScoreSymbolsR(40 * s)},
+                      {X + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(40 * s)}});
+    c.Circle(X + ScoreSymbolsR(4 * s), Y - ScoreSymbolsR(30 * s), ScoreSymbolsR(6.25 * s));
+    c.Circle(X + ScoreSymbolsR(36 * s), Y - ScoreSymbolsR(10 * s), ScoreSymbolsR(6.25 * s));
 }
 
 void DrawRepeatSignLeft(TQOR_Canvas& c, int X, int Y, double s)
 {
-    const int d = X - R(39 * s);
-    FilledPolygon(c, {{d, Y}, {d + R(10 * s), Y}, {d + R(30 * s), Y - R(26.6 * s)}, {d + R(30 * s), Y - R(40 * s)}});
-    c.Circle(d + R(4 * s), Y - R(30 * s), R(6.25 * s));
-    FilledPolygon(c, {{d + R(20 * s), Y}, {d + R(30 * s), Y}, {d + R(30 * s), Y - R(13.2 * s)}});
+    const int d = X - ScoreSymbolsR(39 * s);
+    FilledPolygon(c, {{d, Y},
+                      {d + ScoreSymbolsR(10 * s), Y},
+                      {d + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(26.6 * s)},
+                      {d + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(40 * s)}});
+    c.Circle(d + ScoreSymbolsR(4 * s), Y - ScoreSymbolsR(30 * s), ScoreSymbolsR(6.25 * s));
+    FilledPolygon(c, {{d + ScoreSymbolsR(20 * s), Y},
+                      {d + ScoreSymbolsR(30 * s), Y},
+                      {d + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(13.2 * s)}});
 }
 
 void DrawRepeatSignRight(TQOR_Canvas& c, int X, int Y, double s)
 {
-    FilledPolygon(c, {{X, Y - R(26.6 * s)}, {X + R(10 * s), Y - R(40 * s)}, {X, Y - R(40 * s)}});
-    FilledPolygon(c, {{X, Y}, {X + R(30 * s), Y - R(40 * s)}, {X + R(20 * s), Y - R(40 * s)}, {X, Y - R(13.2 * s)}});
-    c.Circle(X + R(26 * s), Y - R(10 * s), R(6.25 * s));
+    FilledPolygon(c, {{X, Y - ScoreSymbolsR(26.6 * s)},
+                      {X + ScoreSymbolsR(10 * s), Y - ScoreSymbolsR(40 * s)},
+                      {X, Y - ScoreSymbolsR(40 * s)}});
+    FilledPolygon(c, {{X, Y},
+                      {X + ScoreSymbolsR(30 * s), Y - ScoreSymbolsR(40 * s)},
+                      {X + ScoreSymbolsR(20 * s), Y - ScoreSymbolsR(40 * s)},
+                      {X, Y - ScoreSymbolsR(13.2 * s)}});
+    c.Circle(X + ScoreSymbolsR(26 * s), Y - ScoreSymbolsR(10 * s), ScoreSymbolsR(6.25 * s));
 }
 
 void DrawArrowHead(TQOR_Canvas& c, int x, int y, bool downwards, double zs, TColor colour)
@@ -146,9 +162,9 @@ void DrawArrowHead(TQOR_Canvas& c, int x, int y, bool downwards, double zs, TCol
     c.SetBrush(bsSolid, colour);
     const int dir = downwards ? -1 : 1;
     FilledPolygon(c, {{x, y},
-                      {x + T(10 * zs), y + dir * T(20 * zs)},
-                      {x, y + dir * T(18 * zs)},
-                      {x - T(10 * zs), y + dir * T(20 * zs)},
+                      {x + ScoreSymbolsT(10 * zs), y + dir * ScoreSymbolsT(20 * zs)},
+                      {x, y + dir * ScoreSymbolsT(18 * zs)},
+                      {x - ScoreSymbolsT(10 * zs), y + dir * ScoreSymbolsT(20 * zs)},
                       {x, y}});
     c.SetBrushStyle(bsClear);
 }
@@ -156,10 +172,10 @@ void DrawArrowHead(TQOR_Canvas& c, int x, int y, bool downwards, double zs, TCol
 void DrawWaveLine(TQOR_Canvas& c, const TGlyphContext& g, const TFontSetting& font, int x, int y, int length,
                   bool integerDivision, int angle, double zs, bool small, TColor colour)
 {
-    const int wave = R(17 * zs);
+    const int wave = ScoreSymbolsR(17 * zs);
     if (wave == 0)
         return;
-    const int n = integerDivision ? length / wave : R(double(length) / wave);
+    const int n = integerDivision ? length / wave : ScoreSymbolsR(double(length) / wave);
     if (n < 1)
         return;
     const int height = small ? SmallMainFontSize(g) : CanvasFontSize(font);
@@ -170,15 +186,15 @@ void DrawScoreSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TGraficCharCo
                      int x, int y, double scale, bool small, TColor colour)
 {
     c.SetFontSetting(font);
-    const double zs = small ? SmallFactor * scale : scale;
+    const double zs = small ? ScoreSymbolsSmallFactor * scale : scale;
     if (small)
         c.SetFontSize(SmallMainFontSize(g));
     c.SetBrushStyle(bsSolid);
     c.SetBkMode(1);
-    const int X = x + T(s.xDelta * scale);
-    const int Y = y + T(s.yPos * zs);
+    const int X = x + ScoreSymbolsT(s.xDelta * scale);
+    const int Y = y + ScoreSymbolsT(s.yPos * zs);
     const TColor col = SymbolColour(s, colour);
-    c.SetPen(R(scale), psSolid, col);
+    c.SetPen(ScoreSymbolsR(scale), psSolid, col);
     c.SetFontColor(col);
     const int code = s.Char;
     if (IsDynamicCode(code)) {
@@ -192,12 +208,12 @@ void DrawScoreSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TGraficCharCo
         c.TextOut(X, Y, GlyphText(code));
         break;
     case scFontSize:
-    case scTextPreview: c.SetFontSize(R(s.Data * zs * font.Scale)); break;
+    case scTextPreview: c.SetFontSize(ScoreSymbolsR(s.Data * zs * font.Scale)); break;
     case scPartSegno:
     case scPartCoda: c.SetTextAlign(TA_BASELINE | TA_RIGHT); break;
     case scBarRepeat:
     case scBarRepeatFilled:
-    case scBarRepeatFill: c.TextOut(X + T(22 * scale), Y - T(9 * zs), GlyphText(code)); break;
+    case scBarRepeatFill: c.TextOut(X + ScoreSymbolsT(22 * scale), Y - ScoreSymbolsT(9 * zs), GlyphText(code)); break;
     case scOneBarRepeat: DrawBarRepeatSign(c, X, Y, scale); break;
     case scTwoBarRepeatLeft: DrawRepeatSignLeft(c, X, Y, scale); break;
     case scBeatSlash:
@@ -209,23 +225,23 @@ void DrawScoreSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TGraficCharCo
     case scClefChangeBass: DrawClefChange(c, g, QStringLiteral("<"), X, y, 55, zs); break;
     case scNothing: break;
     case scCrescendo:
-    case scDecrescendo: c.TextOut(X - T(13 * scale), Y + T(18 * zs), GlyphText(code)); break;
+    case scDecrescendo: c.TextOut(X - ScoreSymbolsT(13 * scale), Y + ScoreSymbolsT(18 * zs), GlyphText(code)); break;
     case scArrowLine: {
-        const int end = T(s.LengthT * zs);
+        const int end = ScoreSymbolsT(s.LengthT * zs);
         DrawVerticalLine(c, X, Y, end);
         DrawArrowHead(c, X, Y + end, end >= 0, zs, col);
         break;
     }
     case scArpeggioArrow: {
-        const int end = T(s.LengthT * zs);
+        const int end = ScoreSymbolsT(s.LengthT * zs);
         DrawArrowHead(c, X, Y + end, end >= 0, zs, col);
         DrawArpeggioWave(c, g, font, s, X, Y, scale, zs, small, false, col);
         break;
     }
-    case scVerticalLine: DrawVerticalLine(c, X, Y, T(s.LengthT * zs)); break;
+    case scVerticalLine: DrawVerticalLine(c, X, Y, ScoreSymbolsT(s.LengthT * zs)); break;
     case scArpeggio: DrawArpeggioWave(c, g, font, s, X, Y, scale, zs, small, true, col); break;
-    case scBracketRight: DrawBracket(c, X, Y, T(10 * scale), T(s.LengthT * zs)); break;
-    case scBracketLeft: DrawBracket(c, X, Y, -T(10 * scale), T(s.LengthT * zs)); break;
+    case scBracketRight: DrawBracket(c, X, Y, ScoreSymbolsT(10 * scale), ScoreSymbolsT(s.LengthT * zs)); break;
+    case scBracketLeft: DrawBracket(c, X, Y, -ScoreSymbolsT(10 * scale), ScoreSymbolsT(s.LengthT * zs)); break;
     default: c.TextOut(X, Y, GlyphText(code)); break;
     }
 }
@@ -236,15 +252,15 @@ void DrawFingeringSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TGraficCh
     const int code = s.Char;
     if (!IsFingeringCode(code))
         return;
-    const double zs = small ? SmallFactor * scale : scale;
-    const int X = x + T(s.xDelta * scale);
-    const int Y = y + T(s.yPos * zs);
+    const double zs = small ? ScoreSymbolsSmallFactor * scale : scale;
+    const int X = x + ScoreSymbolsT(s.xDelta * scale);
+    const int Y = y + ScoreSymbolsT(s.yPos * zs);
     const TColor col = SymbolColour(s, colour);
     c.SetBkMode(1);
     QChar glyph;
     if (code <= scStringNumberLast) {
         c.SetFontSetting(g.SymbolFont);
-        c.SetFontSize(R(fontSize * g.SymbolFont.Scale * zs));
+        c.SetFontSize(ScoreSymbolsR(fontSize * g.SymbolFont.Scale * zs));
         c.SetFontColor(col);
         c.TextOut(X, Y, QStringLiteral("?"));
         glyph = QChar(u'0' + (code - scStringNumberFirst));
@@ -254,6 +270,6 @@ void DrawFingeringSymbol(TQOR_Canvas& c, const TGlyphContext& g, const TGraficCh
     } else {
         glyph = QChar(u'0' + (code - scFingerDigitFirst));
     }
-    c.SetFont(fontName, R(fontSize * g.MainFont.Scale * zs), col, fontStyle);
+    c.SetFont(fontName, ScoreSymbolsR(fontSize * g.MainFont.Scale * zs), col, fontStyle);
     c.TextOut(X, Y, QString(glyph));
 }

@@ -21,8 +21,8 @@ constexpr int PenSolid = 0;
 constexpr int LargestCode = 254;
 const QString MainMusicFont = QStringLiteral("ZE6");
 
-int T(double v) { return TruncToInt(v); }
-int R(double v) { return RoundHalfEven(v); }
+int ScoreTextsT(double v) { return TruncToInt(v); }
+int ScoreTextsR(double v) { return RoundHalfEven(v); }
 
 uint8_t FontStyleOf(const TFontText& f)
 {
@@ -70,17 +70,17 @@ void DrawStaffText(TQOR_Canvas& c, const TGlyphContext& g, const TStaffText& ite
     if (!DecodeStaffText(item.Text, g.TextFontName, f))
         return;
     const QString plain = QString::fromStdString(f.Plain);
-    c.SetFontDefaultCharset(QString::fromStdString(f.FontName), T(f.Size * TextUnitPoints * scale),
+    c.SetFontDefaultCharset(QString::fromStdString(f.FontName), ScoreTextsT(f.Size * TextUnitPoints * scale),
                             item.Marked ? MarkedColor : colour, FontStyleOf(f));
     c.SetTextAlign(BaselineAlignment(f.Alignment));
     if (f.Flag4) {
         const int w = c.TextWidth(plain);
         const int size = f.Size;
-        const int height = f.Alignment == 1 ? T(7 * size * scaleX) : T(7 * size * scale);
-        const int inset = T(size * scaleX);
+        const int height = f.Alignment == 1 ? ScoreTextsT(7 * size * scaleX) : ScoreTextsT(7 * size * scale);
+        const int inset = ScoreTextsT(size * scaleX);
         const int left = f.Alignment == 0 ? x - inset : f.Alignment == 1 ? x - w / 2 - inset : x - w - inset;
-        c.SetPen(R(2 * scale), PenSolid, colour);
-        OutlineRect(c, left, y - T(6 * size * scale), w + T(2 * size * scale), height);
+        c.SetPen(ScoreTextsR(2 * scale), PenSolid, colour);
+        OutlineRect(c, left, y - ScoreTextsT(6 * size * scale), w + ScoreTextsT(2 * size * scale), height);
     }
     c.TextOut(x, y, plain);
 }
@@ -94,14 +94,14 @@ void DrawFramedText(TQOR_Canvas& c, const TGlyphContext& g, int x, int y, const 
     c.SetBkMode(1);
     c.SetBrushStyle(bsSolid);
     const int w = c.TextWidth(text);
-    const int penWidth = std::max(1, R(g.LineW * scale));
+    const int penWidth = std::max(1, ScoreTextsR(g.LineW * scale));
     if (styleFlags & FrameFlag) {
-        const int inset = T(6 * scale);
+        const int inset = ScoreTextsT(6 * scale);
         const int left = alignFlags == TA_CENTER  ? x - w / 2 - inset
                          : alignFlags == TA_RIGHT ? x - w - inset
                                                   : x - inset;
         c.SetPen(penWidth, PenSolid, colour);
-        OutlineRect(c, left, y - T(1.3 * size), w + T(13 * scale), T(1.7 * size));
+        OutlineRect(c, left, y - ScoreTextsT(1.3 * size), w + ScoreTextsT(13 * scale), ScoreTextsT(1.7 * size));
     }
     c.TextOut(x, y, text);
 }
@@ -115,14 +115,14 @@ TRect MeasureGraphicTextRect(TQOR_Canvas& c, std::string_view codedText, double 
     const QString name = QString::fromStdString(f.FontName);
     // The size as DrawStaffText gives it: the canvas fits it to its
     // resolution once, so the box is the drawn text's on every surface.
-    c.SetFontDefaultCharset(name, T(f.Size * TextUnitPoints * scale), c.GetFontColor(), FontStyleOf(f));
+    c.SetFontDefaultCharset(name, ScoreTextsT(f.Size * TextUnitPoints * scale), c.GetFontColor(), FontStyleOf(f));
     int h = c.TextHeight(plain);
     const int w = c.TextWidth(plain);
     // A dynamics text of the music font sits low: a third of the height.
     if (name == MainMusicFont && !plain.isEmpty() && QStringLiteral("fmpsz").contains(plain[0]))
         h /= 3;
     const int left = f.Alignment == 0 ? 0 : f.Alignment == 1 ? -(w / 2) : -w;
-    return {left, -R(0.8 * h), w, h};
+    return {left, -ScoreTextsR(0.8 * h), w, h};
 }
 
 TRect MeasureCenteredTextRect(TQOR_Canvas& c, const QString& text)

@@ -12,7 +12,7 @@
 namespace {
 
 int T(double v) { return TruncToInt(v); }
-int R(double v) { return RoundHalfEven(v); }
+int StemsAndBeamsR(double v) { return RoundHalfEven(v); }
 
 bool In(int code, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), code) != set.end(); }
 
@@ -34,7 +34,7 @@ int HookY(const NoteGroupRecord& r, const TBeamLine& b, int i, int hookDir)
 {
     if (b.K == 0 || b.Sign == 0)
         return r.StemTipY[i];
-    return r.StemTipY[i] + hookDir * b.Sign * R(b.Hook / b.K);
+    return r.StemTipY[i] + hookDir * b.Sign * StemsAndBeamsR(b.Hook / b.K);
 }
 
 void BeamPolygon(TQOR_Canvas& c, int x1, int y1, int x2, int y2, int thickness)
@@ -202,11 +202,11 @@ void DrawStemsAndBeams(TQOR_Canvas& c, const TGlyphContext& ctx, int y0, NoteGro
     const int base = StaffBase(keyType);
     const bool up = StemIsUp(g.Direction);
     auto vpos = [&](int s, double d) { return y0 + T((base - 10 * s + d) * zs); };
-    const int stemX = R(27 * zs);
+    const int stemX = StemsAndBeamsR(27 * zs);
     const int first = g.First, count = g.Count;
 
     for (int i = first; i <= count; ++i)
-        g.X[i] = CheckedAdd(g.X[i], R(0.7 * zs));
+        g.X[i] = CheckedAdd(g.X[i], StemsAndBeamsR(0.7 * zs));
 
     const TBeamSetup s = SetUpBeam(g, keyType, T_, zs, shortStems, staffLineCount);
     const double adj = BeamAdjust(g, s, M, T_, shortStems);
@@ -220,7 +220,7 @@ void DrawStemsAndBeams(TQOR_Canvas& c, const TGlyphContext& ctx, int y0, NoteGro
     for (int i = first; i <= count; ++i) {
         int slope = 0;
         if (K != 0)
-            slope = g.Rising ? R((g.X[count] - g.X[i]) / K) : R((g.X[i] - g.X[first]) / K);
+            slope = g.Rising ? StemsAndBeamsR((g.X[count] - g.X[i]) / K) : StemsAndBeamsR((g.X[i] - g.X[first]) / K);
         if (up) {
             g.HeadEndY[i] = vpos(g.BottomStep[i], 8);
             g.StemTipY[i] = yRef + slope + e;
@@ -254,9 +254,9 @@ void DrawTabBeams(TQOR_Canvas& c, const TGlyphContext& ctx, int y0, const NoteGr
 {
     if (zoom <= 0 || !ValidGroup(g))
         return;
-    const int w8 = R(8 * zoom);
+    const int w8 = StemsAndBeamsR(8 * zoom);
     const bool below = IsTabStemBelow(placement);
-    const int e = (StemIsUp(g.Direction) && !below) ? R(12 * zoom) : 0;
+    const int e = (StemIsUp(g.Direction) && !below) ? StemsAndBeamsR(12 * zoom) : 0;
     int v = g.ValueCode == 19 ? T(15 * zoom) : g.ValueCode == 22 ? T(30 * zoom) : 0;
     auto beamY = [&]() { return below ? y0 + T((25 * lineIndex + 12) * zoom) + v : y0 - T(40 * zoom) - v; };
     const int count = g.Count;

@@ -11,8 +11,8 @@
 
 namespace {
 
-int T(double v) { return TruncToInt(v); }
-int R(double v) { return RoundHalfEven(v); }
+int TabNotesT(double v) { return TruncToInt(v); }
+int TabNotesR(double v) { return RoundHalfEven(v); }
 
 bool IsDottedTabKind(int kind) { return kind == 3 || kind == 5 || kind == 6 || kind == 10 || kind == 16 || kind == 20; }
 bool IsSlide(int ornament) { return ornament >= 9 && ornament <= 16; }
@@ -30,11 +30,11 @@ struct TTabPen {
     int HeadType;
     double Zoom;
 
-    int Z(double v) const { return T(v * Zoom); }
+    int Z(double v) const { return TabNotesT(v * Zoom); }
 
     void TabFont() const
     {
-        C.SetFont(FontName, R(FontSize * Zoom), Colour, Style);
+        C.SetFont(FontName, TabNotesR(FontSize * Zoom), Colour, Style);
         C.SetBrushStyle(bsSolid);
         C.SetTextAlign(TA_BASELINE);
         C.SetBkMode(1);
@@ -57,9 +57,9 @@ struct TTabPen {
         if (tens >= 1 && HeadType != ht_Diamond && HeadType != ht_Harmonic && HeadType != ht_NoHead) {
             const int a = X - offset;
             C.TextOut(a - Z(tens == 1 ? 12 : 13), Baseline, QString::number(tens % 10));
-            extent = offset + R(12 * Zoom);
+            extent = offset + TabNotesR(12 * Zoom);
         } else if (tens == 0) {
-            offset -= R(3 * Zoom);
+            offset -= TabNotesR(3 * Zoom);
         }
         const int a = X - offset;
         if (HeadType == ht_NoHead)
@@ -109,8 +109,16 @@ TTabExtents DrawTabFret(TQOR_Canvas& c, const TGlyphContext& g, int x, int staff
     TTabExtents ext;
     if (zoom <= 0)
         return ext;
-    const TTabPen pen{c, g, x, staffY + T((25 * stringIndex + 12) * zoom), fontSize, colour, fontStyle,
-                      QString::fromStdString(fontName), item.HeadType, zoom};
+    const TTabPen pen{c,
+                      g,
+                      x,
+                      staffY + TabNotesT((25 * stringIndex + 12) * zoom),
+                      fontSize,
+                      colour,
+                      fontStyle,
+                      QString::fromStdString(fontName),
+                      item.HeadType,
+                      zoom};
     const bool noHead = item.HeadType == ht_NoHead;
     const bool dotted = IsDottedTabKind(elementKind);
     if (dotted && !noHead) {
@@ -124,23 +132,23 @@ TTabExtents DrawTabFret(TQOR_Canvas& c, const TGlyphContext& g, int x, int staff
     const bool slide = IsSlide(item.Ornament);
     if (slide) {
         if (slideFrom < 0) {
-            pen.DrawTabRing(x - R((narrow ? N + 6 : N + 12) * zoom));
-            ext.Left = R((narrow ? N + 2 : N + 6) * zoom);
+            pen.DrawTabRing(x - TabNotesR((narrow ? N + 6 : N + 12) * zoom));
+            ext.Left = TabNotesR((narrow ? N + 2 : N + 6) * zoom);
         } else if (slideFrom > 9) {
-            ext.Left = pen.DrawTabNumber(slideFrom, R((narrow ? N + 3 : N + 9) * zoom), true);
+            ext.Left = pen.DrawTabNumber(slideFrom, TabNotesR((narrow ? N + 3 : N + 9) * zoom), true);
         } else {
-            ext.Left = pen.DrawTabNumber(slideFrom, R((narrow ? N + 5 : N + 13) * zoom), true);
+            ext.Left = pen.DrawTabNumber(slideFrom, TabNotesR((narrow ? N + 5 : N + 13) * zoom), true);
         }
     }
     if (fret == -1) {
         pen.DrawTabRing(x + pen.Z(4));
-        ext.Right = R(26 * zoom);
+        ext.Right = TabNotesR(26 * zoom);
         ext.Left = 0;
     } else {
-        const int left = pen.DrawTabNumber(fret, narrow ? 0 : R(-3 * zoom), false);
+        const int left = pen.DrawTabNumber(fret, narrow ? 0 : TabNotesR(-3 * zoom), false);
         if (!slide)
             ext.Left = left;
-        ext.Right = R((fret == 1 ? 24 : 28) * zoom);
+        ext.Right = TabNotesR((fret == 1 ? 24 : 28) * zoom);
     }
     TTabOrnament o;
     if (!noHead && TabOrnament(item.Ornament, o)) {
@@ -158,9 +166,9 @@ void DrawTabStem(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, TCol
     if (zoom <= 0 || kind == 1)
         return;
     GlyphSetup(c, g.MainFont, false, colour, false, TA_BASELINE);
-    auto Z = [&](double v) { return T(v * zoom); };
-    const int sx = x + R(8 * zoom);
-    const int width = std::max(1, T(g.NeckLW * zoom));
+    auto Z = [&](double v) { return TabNotesT(v * zoom); };
+    const int sx = x + TabNotesR(8 * zoom);
+    const int width = std::max(1, TabNotesT(g.NeckLW * zoom));
     const int e = flag ? 0 : kind == 19 ? Z(15) : kind == 22 ? Z(30) : 0;
     const bool below = stemMode == 1 || stemMode == 9 || stemMode == 10 || stemMode == 11;
     const int from = below ? staffY + Z(25 * outerString + 15) : staffY + Z(25 * outerString - 15);
@@ -168,7 +176,7 @@ void DrawTabStem(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, TCol
     auto stem = [&](int sxx, int to) { c.DrawLineWidth(sxx, from, sxx, to, colour, width); };
     if (kind == 3 || kind == 4 || kind == 7) {
         stem(sx, tip);
-        stem(sx + R(8 * zoom), tip);
+        stem(sx + TabNotesR(8 * zoom), tip);
         return;
     }
     const bool sixteenthOr32 = kind == 19 || kind == 22;
@@ -179,15 +187,15 @@ void DrawTabStem(TQOR_Canvas& c, const TGlyphContext& g, int x, int staffY, TCol
         if (flag) {
             const int glyph = below ? (kind == 19 ? Glyph::FlagSixteenthDown : Glyph::FlagThirtySecondDown)
                                     : (kind == 19 ? Glyph::FlagSixteenthUp : Glyph::FlagThirtySecondUp);
-            c.TextOut(sx, tip + R(40 * zoom), GlyphText(glyph));
+            c.TextOut(sx, tip + TabNotesR(40 * zoom), GlyphText(glyph));
         }
         return;
     }
     stem(sx, tip);
     if (eighth && flag) {
         if (below)
-            c.TextOut(sx - R(1 * zoom), tip + R(30 * zoom), GlyphText(Glyph::FlagEighthDown));
+            c.TextOut(sx - TabNotesR(1 * zoom), tip + TabNotesR(30 * zoom), GlyphText(Glyph::FlagEighthDown));
         else
-            c.TextOut(sx, tip + R(45 * zoom), GlyphText(Glyph::FlagEighthUp));
+            c.TextOut(sx, tip + TabNotesR(45 * zoom), GlyphText(Glyph::FlagEighthUp));
     }
 }

@@ -19,7 +19,7 @@ constexpr int DateX = 4;
 constexpr int NameX = 120;
 constexpr int BaselineAboveBottom = 4;
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
+QString CtrlTabLang(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
 
 // Date and file name of a row in two columns; a row without "%" is a name.
 class TSongRowDelegate : public QStyledItemDelegate {
@@ -70,9 +70,9 @@ TCtrlTabDlg::TCtrlTabDlg(QWidget* owner) : QDialog(owner)
     OKBtn = new TC2_TextBttn(this);
     CancelBtn = new TC2_TextBttn(this);
     HelpBtn = new TC2_TextBttn(this);
-    OKBtn->setText(Lang(OkText));
-    CancelBtn->setText(Lang(CancelText));
-    HelpBtn->setText(Lang(HelpText));
+    OKBtn->setText(CtrlTabLang(OkText));
+    CancelBtn->setText(CtrlTabLang(CancelText));
+    HelpBtn->setText(CtrlTabLang(HelpText));
     OKBtn->setGeometry(240, 258, 84, 28);
     CancelBtn->setGeometry(332, 258, 84, 28);
     HelpBtn->setGeometry(424, 258, 84, 28);

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int HardwarePicture = 2;
 constexpr int OtherPicture = 0;
-constexpr int NameX = 50;
+constexpr int FrameFirstStartNameX = 50;
 const QColor ChosenPortRow(0x80, 0x80, 0x80);
 constexpr uint8_t TestChannel = 0;
 
@@ -57,11 +57,12 @@ public:
         p->setFont(bold);
         p->setPen(Qt::black);
         const QFontMetrics bm(bold);
-        p->drawText(r.left() + NameX, r.top() + 5 + bm.ascent(), QStringLiteral("Midi-Port"));
+        p->drawText(r.left() + FrameFirstStartNameX, r.top() + 5 + bm.ascent(), QStringLiteral("Midi-Port"));
         p->setFont(option.font);
         const QFontMetrics fm(option.font);
         const int width = static_cast<const QWidget*>(option.widget)->width();
-        p->drawText(r.left() + NameX, r.top() + 20 + fm.ascent(), TFr_FirstStart::FitPortName(info.Name, fm, width));
+        p->drawText(r.left() + FrameFirstStartNameX, r.top() + 20 + fm.ascent(),
+                    TFr_FirstStart::FitPortName(info.Name, fm, width));
         p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     }
 
@@ -169,11 +170,11 @@ void TFr_FirstStart::FillPortList()
 
 QString TFr_FirstStart::FitPortName(const QString& name, const QFontMetrics& fm, int width)
 {
-    if (fm.horizontalAdvance(name) + NameX < width)
+    if (fm.horizontalAdvance(name) + FrameFirstStartNameX < width)
         return name;
     QString cut = name;
     const int dots = fm.horizontalAdvance(QStringLiteral(".."));
-    while (!cut.isEmpty() && fm.horizontalAdvance(cut) + dots + NameX >= width)
+    while (!cut.isEmpty() && fm.horizontalAdvance(cut) + dots + FrameFirstStartNameX >= width)
         cut.chop(1);
     return cut + QStringLiteral("..");
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-int32_t ZoomTimes(double zoom, int64_t v) { return TruncToInt(zoom * double(v)); }
+int32_t PageLineObjectZoomTimes(double zoom, int64_t v) { return TruncToInt(zoom * double(v)); }
 
 // Handle tolerances grow with the zoom from 50 layout units.
 constexpr int32_t HandleReach = 50;
@@ -54,19 +54,21 @@ TPageLineObject::TPageLineObject(int32_t firstBar, int32_t clefTick, std::unique
         // Entry i belongs to print track i; the corrections are layout
         // units and go through the zoom with the spacings they correct.
         const TStaffCorrection c = lineInfo ? lineInfo->GetStaffCorrection(i) : TStaffCorrection{};
-        const int32_t staffTop = CheckedAdd(top, ZoomTimes(zoom, track->yPos));
-        const int32_t firstLine = CheckedAdd(staffTop, ZoomTimes(zoom, int64_t(track->yFirst) + c.yFirst));
-        const int32_t second = CheckedAdd(firstLine, ZoomTimes(zoom, int64_t(track->ySec) + c.ySec));
+        const int32_t staffTop = CheckedAdd(top, PageLineObjectZoomTimes(zoom, track->yPos));
+        const int32_t firstLine =
+            CheckedAdd(staffTop, PageLineObjectZoomTimes(zoom, int64_t(track->yFirst) + c.yFirst));
+        const int32_t second = CheckedAdd(firstLine, PageLineObjectZoomTimes(zoom, int64_t(track->ySec) + c.ySec));
         const int32_t bottom =
-            CheckedAdd(staffTop, ZoomTimes(zoom, int64_t(track->TrackH) + c.yFirst + c.ySec + c.yNext));
+            CheckedAdd(staffTop, PageLineObjectZoomTimes(zoom, int64_t(track->TrackH) + c.yFirst + c.ySec + c.yNext));
         auto *staff = Staves.AddNew<TPageLineTrackObject>(true, track, staffTop, firstLine, second, bottom, clefTick);
         staff->Offset = track->yPos;
         staff->PrintIndex = i;
     }
     if (BarInfos)
         for (const auto &bar : *BarInfos) {
-            bar->BarRect.Left = CheckedAdd(left, ZoomTimes(zoom, bar->XStart));
-            bar->BarRect.Right = CheckedAdd(left, ZoomTimes(zoom, int64_t(bar->XStart) + bar->TotalWidth));
+            bar->BarRect.Left = CheckedAdd(left, PageLineObjectZoomTimes(zoom, bar->XStart));
+            bar->BarRect.Right =
+                CheckedAdd(left, PageLineObjectZoomTimes(zoom, int64_t(bar->XStart) + bar->TotalWidth));
             bar->BarRect.Top = Top;
             bar->BarRect.Bottom = Bottom;
         }
@@ -115,12 +117,12 @@ void TPageLineObject::SetVerticalPosition(int32_t top, int32_t height, double zo
             bar->BarRect.Bottom = Bottom;
         }
     for (const auto &staff : Staves) {
-        staff->StaffTop = CheckedAdd(top, ZoomTimes(zoom, staff->Offset));
-        staff->StaffBottom = CheckedAdd(staff->StaffTop, ZoomTimes(zoom, staff->Height));
+        staff->StaffTop = CheckedAdd(top, PageLineObjectZoomTimes(zoom, staff->Offset));
+        staff->StaffBottom = CheckedAdd(staff->StaffTop, PageLineObjectZoomTimes(zoom, staff->Height));
         // The staff lines move with the staff, or hit tests and slurs
         // would keep the old place.
-        staff->FirstLine = CheckedAdd(staff->StaffTop, ZoomTimes(zoom, staff->yFirst));
-        staff->SecondStaff = CheckedAdd(staff->FirstLine, ZoomTimes(zoom, staff->ySec));
+        staff->FirstLine = CheckedAdd(staff->StaffTop, PageLineObjectZoomTimes(zoom, staff->yFirst));
+        staff->SecondStaff = CheckedAdd(staff->FirstLine, PageLineObjectZoomTimes(zoom, staff->ySec));
     }
 }
 
@@ -305,12 +307,13 @@ TPageLineTrackObject *TPageLineObject::HitTestHandles(double zoom, int32_t y, in
     for (const auto &staffPtr : Staves) {
         const TPageLineTrackObject &s = *staffPtr;
         const TPrintTrackObject *t = s.PrintTrack;
-        const int32_t top = CheckedAdd(Top, ZoomTimes(zoom, s.Offset));
-        const int32_t firstLine = CheckedAdd(top, ZoomTimes(zoom, s.yFirst));
-        const int32_t chordLine = CheckedAdd(top, ZoomTimes(zoom, s.ChordLineY()));
-        const int32_t textLine = CheckedAdd(top, ZoomTimes(zoom, s.TextLineY()));
-        const int32_t secondStaff = CheckedAdd(top, ZoomTimes(zoom, int64_t(s.yFirst) + s.ySec));
-        const int32_t bottom = CheckedAdd(s.HasSecondStaff() ? secondStaff : firstLine, ZoomTimes(zoom, s.yNext));
+        const int32_t top = CheckedAdd(Top, PageLineObjectZoomTimes(zoom, s.Offset));
+        const int32_t firstLine = CheckedAdd(top, PageLineObjectZoomTimes(zoom, s.yFirst));
+        const int32_t chordLine = CheckedAdd(top, PageLineObjectZoomTimes(zoom, s.ChordLineY()));
+        const int32_t textLine = CheckedAdd(top, PageLineObjectZoomTimes(zoom, s.TextLineY()));
+        const int32_t secondStaff = CheckedAdd(top, PageLineObjectZoomTimes(zoom, int64_t(s.yFirst) + s.ySec));
+        const int32_t bottom =
+            CheckedAdd(s.HasSecondStaff() ? secondStaff : firstLine, PageLineObjectZoomTimes(zoom, s.yNext));
         const bool chords = t && (t->Chords || t->GlobSymb);
         const bool volta = t && !t->Chords && t->Volten;
         const bool texts = (t && (t->Lyrics || t->Strophen)) || s.StaffType() == KeyTypeNoteMap;
@@ -318,7 +321,7 @@ TPageLineTrackObject *TPageLineObject::HitTestHandles(double zoom, int32_t y, in
             code = lhFirstLine;
         else if (chords && near(chordLine))
             code = lhChordLine;
-        else if (volta && near(chordLine - ZoomTimes(zoom, VoltaHandleRise)))
+        else if (volta && near(chordLine - PageLineObjectZoomTimes(zoom, VoltaHandleRise)))
             code = lhChordLine;
         else if (texts && near(textLine))
             code = lhTextLine;
@@ -346,9 +349,9 @@ int TPageLineObject::BarZone(const TBarInfoObject &bar, int32_t x, double zoom) 
 {
     const int32_t header = bar.LeftOffset + bar.PreWidth;
     const int32_t headerZone = header >= HeaderZoneMin ? header - HeaderZoneTrim : HeaderZoneSmall;
-    if (x < CheckedAdd(bar.BarRect.Left, ZoomTimes(zoom, headerZone)))
+    if (x < CheckedAdd(bar.BarRect.Left, PageLineObjectZoomTimes(zoom, headerZone)))
         return bzHeader;
-    if (x > CheckedSub(bar.BarRect.Right, ZoomTimes(zoom, std::max(bar.RightOffset, EndZoneMin))))
+    if (x > CheckedSub(bar.BarRect.Right, PageLineObjectZoomTimes(zoom, std::max(bar.RightOffset, EndZoneMin))))
         return bzEnd;
     return bzInside;
 }

@@ -47,7 +47,7 @@ constexpr int32_t UpperSteppedLimits[] = {23, 29, 27, 35};
 constexpr int32_t UpperSteppedBase[] = {11, 14, 13, 17};
 constexpr int32_t SharedRestShift = 40;
 
-int32_t ZoomTimes(double zoom, int32_t v) { return TruncToInt(zoom * v); }
+int32_t PageLineTrackObjectZoomTimes(double zoom, int32_t v) { return TruncToInt(zoom * v); }
 
 // Grouping kinds whose heads a neighbouring voice may share.
 // Notes whose voice attribute makes them one voice shared by two (9-11
@@ -183,15 +183,15 @@ bool RestShiftAgainstBar(const TBarNoteObject &barList, const TBarNoteObject &ot
         const int32_t e = lowest;
         if (IsPlacedRest(v)) {
             if (e < LowerPlacedLimits[g].Limit)
-                shift = -ZoomTimes(zoom, StepUnits * e - LowerPlacedLimits[g].Base);
+                shift = -PageLineTrackObjectZoomTimes(zoom, StepUnits * e - LowerPlacedLimits[g].Base);
         } else {
             const int32_t f = e <= LowerSteppedLimits[g] - 1 ? (LowerSteppedLimits[g] - e) / 2 : 0;
-            shift = ZoomTimes(zoom, 2 * StepUnits * f);
+            shift = PageLineTrackObjectZoomTimes(zoom, 2 * StepUnits * f);
         }
         return true;
     }
     if (sameRest) {
-        shift = ZoomTimes(zoom, SharedRestShift);
+        shift = PageLineTrackObjectZoomTimes(zoom, SharedRestShift);
         return true;
     }
     if (highest < 0)
@@ -199,10 +199,10 @@ bool RestShiftAgainstBar(const TBarNoteObject &barList, const TBarNoteObject &ot
     const int32_t e = highest;
     if (IsPlacedRest(v)) {
         if (e >= UpperPlacedLimits[g].Limit)
-            shift = -ZoomTimes(zoom, StepUnits * e - UpperPlacedLimits[g].Base);
+            shift = -PageLineTrackObjectZoomTimes(zoom, StepUnits * e - UpperPlacedLimits[g].Base);
     } else if (e >= UpperSteppedLimits[g]) {
         const int32_t l = e / 2 - UpperSteppedBase[g];
-        shift = -ZoomTimes(zoom, 2 * StepUnits * l);
+        shift = -PageLineTrackObjectZoomTimes(zoom, 2 * StepUnits * l);
     }
     return true;
 }

@@ -14,8 +14,8 @@ namespace {
 // Track 1 records and is never shown in a score.
 constexpr int FirstScoreTrack = 2;
 constexpr uint8_t TextMetaType = 1;
-constexpr std::string_view TrackListPrefix = "$TS:";
-constexpr std::string_view OptionsPrefix = "$VS:";
+constexpr std::string_view ScoreDataSyncTrackListPrefix = "$TS:";
+constexpr std::string_view ScoreDataSyncOptionsPrefix = "$VS:";
 
 TTrackHeader *TrackOf(TSongTrackSlots &tracks, int trackNr)
 {
@@ -134,10 +134,10 @@ bool TScoreData::ReadLayoutMetaTexts(const TMetaStrCounterColl &metaTexts, std::
         if (e->Tick != 0 || e->MetaType != TextMetaType)
             continue;
         const std::string text = e->GetText();
-        if (text.starts_with(TrackListPrefix)) {
-            trackList = text.substr(TrackListPrefix.size());
+        if (text.starts_with(ScoreDataSyncTrackListPrefix)) {
+            trackList = text.substr(ScoreDataSyncTrackListPrefix.size());
             trackListFound = true;
-        } else if (text.starts_with(OptionsPrefix)) {
+        } else if (text.starts_with(ScoreDataSyncOptionsPrefix)) {
             options = text;
         }
     }

@@ -19,8 +19,9 @@
 
 namespace {
 
-constexpr int OkText = 7100, CancelText = 7101, HelpText = 7106;
-constexpr int FormText = 7800, ShapePageText = 7801, ModeText = 7802, FreeText = 7803, ResolutionText = 7804;
+constexpr int CtrlFunkDlgOkText = 7100, CtrlFunkDlgCancelText = 7101, CtrlFunkDlgHelpText = 7106;
+constexpr int CtrlFunkDlgFormText = 7800, ShapePageText = 7801, CtrlFunkDlgModeText = 7802, FreeText = 7803,
+              ResolutionText = 7804;
 constexpr int StepLabelText = 7805, AlignText = 7806, StartKeyText = 7807, EndKeyText = 7808, LengthText = 7809;
 constexpr int ShortText = 7810, TrillText = 7813, MordentText = 7814, PrallText = 7815;
 constexpr int LowerTurnText = 7816, TurnText = 7817, IntervalText = 7818, StartText = 7819, EndText = 8800;
@@ -29,22 +30,22 @@ constexpr const char *PitchHelp = "?484tr,a4,a48";
 constexpr int CurveStepCount = 20;
 constexpr int RadioHeight = 18;
 constexpr int ValueMax = 127;
-const QColor DialogColour(0xE0, 0xDE, 0xD8);
-const QColor FrameColour(0xA0, 0x9D, 0x94);
+const QColor CtrlFunkDlgDialogColour(0xE0, 0xDE, 0xD8);
+const QColor CtrlFunkDlgFrameColour(0xA0, 0x9D, 0x94);
 constexpr int ShapeGroup = 1, LengthGroup = 2, AlignGroup = 3, StepGroup = 4, PatternGroup = 5;
 
-QString Text(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
+QString CtrlFunkDlgText(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
 
-TC2_QORGroupBox *Group(QWidget *parent, const QString &title, QRect r)
+TC2_QORGroupBox *CtrlFunkDlgGroup(QWidget *parent, const QString &title, QRect r)
 {
     auto *g = new TC2_QORGroupBox(parent);
     g->setTitle(title);
-    g->SetBorderColor(FrameColour);
+    g->SetBorderColor(CtrlFunkDlgFrameColour);
     g->setGeometry(r);
     return g;
 }
 
-TC2_RadioBttn *Radio(QWidget *parent, const QString &caption, int group, int x, int y, int width = 110)
+TC2_RadioBttn *CtrlFunkDlgRadio(QWidget *parent, const QString &caption, int group, int x, int y, int width = 110)
 {
     auto *r = new TC2_RadioBttn(parent);
     r->SetCaption(caption);
@@ -98,18 +99,18 @@ TConfigFile &TCtrlFunkDlg::Store() const { return PaneStore(FStore); }
 void TCtrlFunkDlg::FormCreate()
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, DialogColour);
+    pal.setColor(QPalette::Window, CtrlFunkDlgDialogColour);
     setPalette(pal);
     setAutoFillBackground(true);
-    setWindowTitle(Text(FormText));
+    setWindowTitle(CtrlFunkDlgText(CtrlFunkDlgFormText));
     resize(400, 330);
     C2_QORTabControl1 = new TC2_QORTabControl(this);
     C2_QORTabControl1->setGeometry(4, 4, 392, 24);
-    C2_QORTabControl1->SetTabs({Text(ShapePageText), Text(TrillText)});
-    C2_QORTabControl1->TabColor = DialogColour;
-    C2_QORTabControl1->ActivTabColor = DialogColour;
-    C2_QORTabControl1->TabBorderColor = FrameColour;
-    C2_QORTabControl1->BackgroundColor = FrameColour;
+    C2_QORTabControl1->SetTabs({CtrlFunkDlgText(ShapePageText), CtrlFunkDlgText(TrillText)});
+    C2_QORTabControl1->TabColor = CtrlFunkDlgDialogColour;
+    C2_QORTabControl1->ActivTabColor = CtrlFunkDlgDialogColour;
+    C2_QORTabControl1->TabBorderColor = CtrlFunkDlgFrameColour;
+    C2_QORTabControl1->BackgroundColor = CtrlFunkDlgFrameColour;
     PageChoice = new QStackedWidget(this);
     PageChoice->setGeometry(4, 28, 392, 254);
     auto *shapePage = new QWidget(PageChoice);
@@ -118,13 +119,13 @@ void TCtrlFunkDlg::FormCreate()
     PageChoice->addWidget(ornamentPage);
     BuildShapePage(shapePage);
     BuildOrnamentPage(ornamentPage);
-    OKBtn = new TC2_TextBttn(Text(OkText), this);
+    OKBtn = new TC2_TextBttn(CtrlFunkDlgText(CtrlFunkDlgOkText), this);
     OKBtn->SetModalResult(QDialog::Accepted);
     OKBtn->setGeometry(118, 292, 86, 26);
-    CancelBtn = new TC2_TextBttn(Text(CancelText), this);
+    CancelBtn = new TC2_TextBttn(CtrlFunkDlgText(CtrlFunkDlgCancelText), this);
     CancelBtn->SetModalResult(2);
     CancelBtn->setGeometry(210, 292, 86, 26);
-    HelpBtn = new TC2_TextBttn(Text(HelpText), this);
+    HelpBtn = new TC2_TextBttn(CtrlFunkDlgText(CtrlFunkDlgHelpText), this);
     HelpBtn->setGeometry(302, 292, 86, 26);
     connect(CancelBtn, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QAbstractButton::clicked, this, &TCtrlFunkDlg::HelpBtnClick);
@@ -146,21 +147,21 @@ void TCtrlFunkDlg::TabChanged()
 
 void TCtrlFunkDlg::BuildShapePage(QWidget *page)
 {
-    ModusBox = Group(page, Text(ModeText), {4, 4, 180, 176});
+    ModusBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(CtrlFunkDlgModeText), {4, 4, 180, 176});
     static constexpr const char *Letters[] = {"a)", "b)", "c)", "d)", "e)", "f)"};
     for (int s = 0; s < ShapeCount; ++s)
         ModeRadios[size_t(s)] =
-            Radio(ModusBox, QLatin1String(Letters[s]), ShapeGroup, 10 + (s % 3) * 56, 20 + (s / 3) * 22, 50);
-    ModeFree = Radio(ModusBox, Text(FreeText), ShapeGroup, 10, 66);
+            CtrlFunkDlgRadio(ModusBox, QLatin1String(Letters[s]), ShapeGroup, 10 + (s % 3) * 56, 20 + (s / 3) * 22, 50);
+    ModeFree = CtrlFunkDlgRadio(ModusBox, CtrlFunkDlgText(FreeText), ShapeGroup, 10, 66);
     CtrlImage = new QLabel(ModusBox);
     CtrlImage->setPixmap(ShapePicture(false));
     CtrlImage->setGeometry(10, 92, 132, 30);
     PitchImage = new QLabel(ModusBox);
     PitchImage->setPixmap(ShapePicture(true));
     PitchImage->setGeometry(10, 92, 132, 30);
-    StartVolValue = new QLabel(Text(StartText), ModusBox);
+    StartVolValue = new QLabel(CtrlFunkDlgText(StartText), ModusBox);
     StartVolValue->setGeometry(10, 128, 50, 16);
-    EndVolValue = new QLabel(Text(EndText), ModusBox);
+    EndVolValue = new QLabel(CtrlFunkDlgText(EndText), ModusBox);
     EndVolValue->setGeometry(96, 128, 50, 16);
     ScrollVolValue = new TScrollComponent(ModusBox);
     ScrollVolValue->setObjectName(QStringLiteral("ScrollVolValue"));
@@ -172,48 +173,50 @@ void TCtrlFunkDlg::BuildShapePage(QWidget *page)
     ScrollEndVolValue->SetMaxValue(ValueMax);
     ScrollEndVolValue->SetMinValue(0);
     ScrollEndVolValue->setGeometry(96, 146, 80, 22);
-    ResolutionBox = Group(page, Text(ResolutionText), {190, 4, 196, 176});
-    auto *stepLabel = new QLabel(Text(StepLabelText), ResolutionBox);
+    ResolutionBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(ResolutionText), {190, 4, 196, 176});
+    auto *stepLabel = new QLabel(CtrlFunkDlgText(StepLabelText), ResolutionBox);
     stepLabel->setGeometry(10, 18, 170, 16);
     TickerDeltaListBox = new QListWidget(ResolutionBox);
     TickerDeltaListBox->setObjectName(QStringLiteral("TickerDeltaListBox"));
     TickerDeltaListBox->setGeometry(10, 36, 176, 132);
-    AusichtungBox = Group(page, Text(LengthText), {4, 184, 180, 66});
+    AusichtungBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(LengthText), {4, 184, 180, 66});
     for (int k = 0; k < 3; ++k)
-        GlideLengthRadios[size_t(k)] = Radio(AusichtungBox, Text(ShortText + k), LengthGroup, 10, 16 + k * 16);
-    StartKeyBox = Group(page, Text(AlignText), {190, 184, 196, 66});
-    StartKeyButton = Radio(StartKeyBox, Text(StartKeyText), AlignGroup, 10, 18);
-    EndKeyButton = Radio(StartKeyBox, Text(EndKeyText), AlignGroup, 10, 38);
+        GlideLengthRadios[size_t(k)] =
+            CtrlFunkDlgRadio(AusichtungBox, CtrlFunkDlgText(ShortText + k), LengthGroup, 10, 16 + k * 16);
+    StartKeyBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(AlignText), {190, 184, 196, 66});
+    StartKeyButton = CtrlFunkDlgRadio(StartKeyBox, CtrlFunkDlgText(StartKeyText), AlignGroup, 10, 18);
+    EndKeyButton = CtrlFunkDlgRadio(StartKeyBox, CtrlFunkDlgText(EndKeyText), AlignGroup, 10, 38);
 }
 
 void TCtrlFunkDlg::BuildOrnamentPage(QWidget *page)
 {
-    TrillerBox = Group(page, Text(ModeText), {4, 4, 220, 246});
+    TrillerBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(CtrlFunkDlgModeText), {4, 4, 220, 246});
     for (int p = 0; p < PatternCount; ++p) {
         QString caption;
         if (p < 4)
-            caption = Text(TrillText) + QStringLiteral(" %1").arg(p + 1);
+            caption = CtrlFunkDlgText(TrillText) + QStringLiteral(" %1").arg(p + 1);
         else if (p == 4)
-            caption = Text(MordentText);
+            caption = CtrlFunkDlgText(MordentText);
         else if (p == 5)
-            caption = Text(PrallText);
+            caption = CtrlFunkDlgText(PrallText);
         else if (p < 9)
-            caption = Text(TurnText) + QLatin1Char(' ') + Text(LowerTurnText);
+            caption = CtrlFunkDlgText(TurnText) + QLatin1Char(' ') + CtrlFunkDlgText(LowerTurnText);
         else
-            caption = Text(TurnText);
-        PatternRadios[size_t(p)] = Radio(TrillerBox, caption, PatternGroup, 10, 18 + p * 22, 200);
+            caption = CtrlFunkDlgText(TurnText);
+        PatternRadios[size_t(p)] = CtrlFunkDlgRadio(TrillerBox, caption, PatternGroup, 10, 18 + p * 22, 200);
         connect(PatternRadios[size_t(p)], &TC2_BasicControl::OnClick, this,
                 [this, p] { SecondIntervallBox->setVisible(p >= 6), SecondIntervallLabel->setVisible(p >= 6); });
     }
-    KurvenLaengeBox = Group(page, Text(LengthText), {230, 4, 156, 82});
+    KurvenLaengeBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(LengthText), {230, 4, 156, 82});
     for (int k = 0; k < 3; ++k)
-        OrnamentStepRadios[size_t(k)] = Radio(KurvenLaengeBox, Text(ShortText + k), StepGroup, 10, 18 + k * 20);
-    PitchWertBox = Group(page, Text(IntervalText), {230, 92, 156, 110});
-    auto *first = new QLabel(QStringLiteral("1.") + Text(IntervalText), PitchWertBox);
+        OrnamentStepRadios[size_t(k)] =
+            CtrlFunkDlgRadio(KurvenLaengeBox, CtrlFunkDlgText(ShortText + k), StepGroup, 10, 18 + k * 20);
+    PitchWertBox = CtrlFunkDlgGroup(page, CtrlFunkDlgText(IntervalText), {230, 92, 156, 110});
+    auto *first = new QLabel(QStringLiteral("1.") + CtrlFunkDlgText(IntervalText), PitchWertBox);
     first->setGeometry(10, 18, 136, 16);
     PitchDeltaBox = new TC2_ComboBox(PitchWertBox);
     PitchDeltaBox->setGeometry(10, 36, 100, 20);
-    SecondIntervallLabel = new QLabel(QStringLiteral("2.") + Text(IntervalText), PitchWertBox);
+    SecondIntervallLabel = new QLabel(QStringLiteral("2.") + CtrlFunkDlgText(IntervalText), PitchWertBox);
     SecondIntervallLabel->setGeometry(10, 60, 136, 16);
     SecondIntervallBox = new TC2_ComboBox(PitchWertBox);
     SecondIntervallBox->setGeometry(10, 78, 100, 20);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint8_t NoteOnStatus = 0x90;
+constexpr uint8_t DrumGridNoteOnStatus = 0x90;
 constexpr uint8_t NoteOffStatus = 0x80;
 constexpr int MaxKey = 127;
 constexpr uint8_t DrumTrackType = 1;
@@ -183,7 +183,7 @@ int32_t TDrumGrid::RememberedTopRow(TTrackHeader &track) const
             int lowest = MaxKey + 1;
             for (int i = 0; i < Part->Notes->Count(); ++i)
                 for (const TMidiMsg &m : Part->Notes->Items(i)->Messages)
-                    if (m.EventKind() == NoteOnStatus)
+                    if (m.EventKind() == DrumGridNoteOnStatus)
                         lowest = std::min(lowest, int(m.Data1));
             if (lowest <= MaxKey)
                 key = lowest;
@@ -213,7 +213,7 @@ bool TDrumGrid::HitDrumNote(int32_t &tick, int key, bool toggle, bool &alreadyMa
     const int32_t s = GridStep();
     const int32_t c = SnapToGridColumn(tick);
     TMarkedNote n;
-    if (notes.FindMsgBackFrom(NoteOnStatus, key, tick, n.On, &n.OnMsg) != 1 || !n.OnMsg)
+    if (notes.FindMsgBackFrom(DrumGridNoteOnStatus, key, tick, n.On, &n.OnMsg) != 1 || !n.OnMsg)
         return false;
     if (notes.FindMsgFrom(NoteOffStatus, key, CheckedAdd(n.On, int32_t(1)), n.Off, &n.OffMsg) != 1 || !n.OffMsg)
         return false;
@@ -273,7 +273,7 @@ bool TDrumGrid::TargetKeyFree(TNoteCounterColl &notes, int32_t start, int key, i
     int32_t tick = 0;
     TMidiMsg *last = nullptr;
     if (notes.FindMsgBackFrom(0, key, CheckedAdd(start, int32_t(1)), tick, &last) == 1 && last) {
-        if (last->EventKind() == NoteOnStatus || tick == start)
+        if (last->EventKind() == DrumGridNoteOnStatus || tick == start)
             return false;
         if (tick > start)
             return false; // a note-off just after the start ends a note sounding there
@@ -377,7 +377,8 @@ void TDrumGrid::QuantiseDrumMarked(bool straight)
         int32_t tick = 0;
         TMidiMsg *msg = nullptr;
         if (straight) {
-            if (work->FindMsgFrom(NoteOnStatus, key, CheckedAdd(n.On, int32_t(1)), tick, &msg) == 1 && tick < end)
+            if (work->FindMsgFrom(DrumGridNoteOnStatus, key, CheckedAdd(n.On, int32_t(1)), tick, &msg) == 1 &&
+                tick < end)
                 end = tick - r.SixtyFourth;
         } else if (work->FindMsgBackFrom(NoteOffStatus, key, n.On - 1, tick, &msg) == 1 && tick > start) {
             start = n.On;
@@ -615,7 +616,7 @@ void TDrumGrid::PaintPartNotes(QPainter &painter, TPart &part, const TRowTable &
         if (entry->Tick > lastVisible)
             break;
         for (TMidiMsg &m : entry->Messages) {
-            if (m.EventKind() != NoteOnStatus || m.Data1 > MaxKey)
+            if (m.EventKind() != DrumGridNoteOnStatus || m.Data1 > MaxKey)
                 continue;
             const int32_t row = rows[m.Data1] - VertOffset;
             if (rows[m.Data1] < 0 || row < 0 || row > lastRow)

@@ -48,9 +48,12 @@ constexpr int InfoLabelGap = 8;
 constexpr int FieldHeight = 19;
 constexpr int SliderWidth = 113;
 constexpr int ListFontPixels = 11;
-constexpr const char* Placeholder = ".E.";
+constexpr const char* EventFormPlaceholder = ".E.";
 
-QString LangText(int id, const char* def = Placeholder) { return QString::fromStdString(GetLangText(id, def)); }
+QString EventFormLangText(int id, const char* def = EventFormPlaceholder)
+{
+    return QString::fromStdString(GetLangText(id, def));
+}
 
 QString ColourSheet(const char* what, uint32_t word)
 {
@@ -247,19 +250,19 @@ void TEventForm::BuildToolPanel()
 void TEventForm::SetCaptions()
 {
     FTexts.Load();
-    FTitle->setText(LangText(6020));
+    FTitle->setText(EventFormLangText(6020));
     const std::pair<QCheckBox*, int> boxes[] = {{NotenOnBox, 6021},  {TextOnBox, 6022}, {PrgChgOnBox, 6081},
                                                 {ChordsOnBox, 6084}, {CtrlOnBox, 6045}, {PitchOnBox, 6082},
                                                 {GlobalOnBox, 6083}, {SysexOnBox, 6055}};
     for (auto [box, id] : boxes)
-        box->setText(LangText(id));
+        box->setText(EventFormLangText(id));
     LayoutForm();
-    EditSpeed->setText(WithDots(LangText(6023)));
-    CopySpeed->setText(LangText(6024));
-    DeleteSpeed->setText(LangText(6030));
-    CopyIncBttn->setToolTip(LangText(6086));
-    InsertEventSpeed->setText(WithDots(LangText(6088, ".Event einfügen.")));
-    FCountPrefix = LangText(6038) + QStringLiteral(": ");
+    EditSpeed->setText(WithDots(EventFormLangText(6023)));
+    CopySpeed->setText(EventFormLangText(6024));
+    DeleteSpeed->setText(EventFormLangText(6030));
+    CopyIncBttn->setToolTip(EventFormLangText(6086));
+    InsertEventSpeed->setText(WithDots(EventFormLangText(6088, ".Event einfügen.")));
+    FCountPrefix = EventFormLangText(6038) + QStringLiteral(": ");
     if (FPalette)
         FPalette->SetCaptions();
 }
@@ -417,9 +420,9 @@ void TEventForm::BuildRows()
     FListBox->doItemsLayout();
     FListBox->verticalScrollBar()->setValue(top);
     if (FSong) {
-        QString label = LangText(6039) + QStringLiteral(": ");
+        QString label = EventFormLangText(6039) + QStringLiteral(": ");
         if (FPartCount == 0)
-            label += LangText(6083);
+            label += EventFormLangText(6083);
         else if (FPartCount == 1)
             label += QString::number(FFirstTrack);
         else

@@ -30,7 +30,7 @@ namespace {
 constexpr int ErrorCaption = 12150;
 constexpr int BadPositionText = 12243;
 constexpr int MaxSongBar = 5000;
-constexpr int BendCentre = 8192;
+constexpr int EventFormDetailsBendCentre = 8192;
 constexpr int MaxShownSysexBytes = 15;
 constexpr int VelocityOnLabel = 14434;
 constexpr int VelocityOffLabel = 14435;
@@ -40,7 +40,7 @@ constexpr int NoteLengthLabel = 14437;
 QString Word(const TEventTexts& t, int id) { return QString::fromStdString(t.Get(id)); }
 QString Lang(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
 
-int32_t Length128th() { return std::max<int32_t>(1, TickerResolution().Whole / 128); }
+int32_t EventFormDetailsLength128th() { return std::max<int32_t>(1, TickerResolution().Whole / 128); }
 
 // A whole decimal number as a position field holds it; false for a decimal
 // separator or anything that is not one.
@@ -185,8 +185,8 @@ void TEventForm::ShowChannelDetails(const TEditObj& row)
         break;
     case 0xE0:
         ShowValueField(true, eventType, Word(FTexts, 6044), false);
-        ShowSlider(0, true, -BendCentre, BendCentre - 1, (m->Data1 & 0x7F) + ((m->Data2 & 0x7F) << 7) - BendCentre,
-                   value);
+        ShowSlider(0, true, -EventFormDetailsBendCentre, EventFormDetailsBendCentre - 1,
+                   (m->Data1 & 0x7F) + ((m->Data2 & 0x7F) << 7) - EventFormDetailsBendCentre, value);
         PitchZeroBttn->show();
         break;
     default: break;
@@ -455,8 +455,8 @@ void TEventForm::ApplyFunctionInput()
         if (!row.Part)
             return;
         int32_t length = QString::fromStdString(FilterDecimalText(EditFunction->text().toStdString())).toInt();
-        if (length < Length128th()) {
-            length = Length128th();
+        if (length < EventFormDetailsLength128th()) {
+            length = EventFormDetailsLength128th();
             EditFunction->setText(QString::number(length));
         }
         int32_t offTick = 0;

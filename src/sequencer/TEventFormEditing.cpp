@@ -33,9 +33,9 @@ namespace {
 
 constexpr int32_t MultiDeleteCaption = 13216;
 constexpr uint8_t AnyByte = 255;
-constexpr int BendCentre = 8192;
+constexpr int EventFormEditingBendCentre = 8192;
 
-int32_t Length128th() { return std::max<int32_t>(1, TickerResolution().Whole / 128); }
+int32_t EventFormEditingLength128th() { return std::max<int32_t>(1, TickerResolution().Whole / 128); }
 int32_t LengthEighth() { return std::max<int32_t>(1, TickerResolution().Whole / 8); }
 
 // Moves the records of a sub-step into the combined step.
@@ -92,7 +92,7 @@ int32_t TEventForm::ClampToPart(const TPart& part, int32_t tick) const
     if (tick < part.PartStart)
         return part.PartStart;
     if (tick >= part.PartEnd)
-        return part.PartEnd - Length128th();
+        return part.PartEnd - EventFormEditingLength128th();
     return tick;
 }
 

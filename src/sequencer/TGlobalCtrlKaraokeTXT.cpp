@@ -23,7 +23,7 @@ constexpr int ButtonHeight = 24;
 constexpr int Margin = 6;
 constexpr int CaptionBar = 22;
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString GlobalCtrlKaraokeTXTLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 } // namespace
 
@@ -63,9 +63,9 @@ TGlobalCtrlKaraokeTXT::TGlobalCtrlKaraokeTXT(QWidget* owner) : TToolFormBaseDlg(
 
 void TGlobalCtrlKaraokeTXT::SetCaptions()
 {
-    WriteChordsBttn->setText(Lang(WriteChordsText));
-    SaveTxtBtn->setText(WithDots(Lang(SaveText)));
-    CloseBtn->setText(Lang(CloseText));
+    WriteChordsBttn->setText(GlobalCtrlKaraokeTXTLang(WriteChordsText));
+    SaveTxtBtn->setText(WithDots(GlobalCtrlKaraokeTXTLang(SaveText)));
+    CloseBtn->setText(GlobalCtrlKaraokeTXTLang(CloseText));
 }
 
 void TGlobalCtrlKaraokeTXT::FitToButtons()

@@ -52,10 +52,12 @@ constexpr int DefaultPolyKey = 60;
 constexpr int LowestVelocity = 1, HighestVelocity = 127;
 constexpr int DeltaLimit = 50;
 constexpr int DataByteMax = 127;
-constexpr int InfoCaption = 12150, NoRangeText = 12173, NotOneNoteText = 12223, NoNotesText = 12241;
+constexpr int GraficCtrlFormInfoCaption = 12150, GraficCtrlFormNoRangeText = 12173, NotOneNoteText = 12223,
+              NoNotesText = 12241;
 constexpr int LeftColumn = 2, KindButtonWidth = 120, NarrowButton = 22, WideButtonLeft = 23, WideButton = 99;
-constexpr int ScaleLeft = 172, ScaleWidth = 38, LaneLeft = 210, LaneRightMargin = 232, FunctionWidth = 20;
-const QColor PaneColour(0xE0, 0xDE, 0xD8);
+constexpr int GraficCtrlFormScaleLeft = 172, GraficCtrlFormScaleWidth = 38, GraficCtrlFormLaneLeft = 210,
+              LaneRightMargin = 232, FunctionWidth = 20;
+const QColor GraficCtrlFormPaneColour(0xE0, 0xDE, 0xD8);
 
 QString Text(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
 
@@ -85,7 +87,7 @@ void TGraficCtrlForm::FormCreate()
 {
     setObjectName(QStringLiteral("GraficCtrlEditor"));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, PaneColour);
+    pal.setColor(QPalette::Window, GraficCtrlFormPaneColour);
     setPalette(pal);
     setAutoFillBackground(true);
     NotenBttn = KindButton(this, "NotenBttn", 1);
@@ -191,9 +193,9 @@ void TGraficCtrlForm::resizeEvent(QResizeEvent *e)
     CtrlBttn->setGeometry(WideButtonLeft, 3 * row, WideButton, row);
     ChangePressureBtn->setGeometry(LeftColumn, 4 * row, NarrowButton, row);
     KeyPressBttn->setGeometry(WideButtonLeft, 4 * row, WideButton, row);
-    FMetric->setGeometry(ScaleLeft, 0, ScaleWidth, h);
-    FLane->setGeometry(LaneLeft, 0, std::max(w - LaneRightMargin, 1), h);
-    FStrip->SetBoundsAndRebind(LaneLeft, 0, std::max(w - LaneRightMargin, 1), h);
+    FMetric->setGeometry(GraficCtrlFormScaleLeft, 0, GraficCtrlFormScaleWidth, h);
+    FLane->setGeometry(GraficCtrlFormLaneLeft, 0, std::max(w - LaneRightMargin, 1), h);
+    FStrip->SetBoundsAndRebind(GraficCtrlFormLaneLeft, 0, std::max(w - LaneRightMargin, 1), h);
     const int k = (h - 2) / 3;
     Func_InsBtn->setGeometry(w - FunctionWidth, 0, FunctionWidth, k);
     Func_DelBtn->setGeometry(w - FunctionWidth, k, FunctionWidth, k);
@@ -710,7 +712,7 @@ bool TGraficCtrlForm::Run(QDialog &dialog)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void TGraficCtrlForm::Message(int textId) { ShowMessageBox(this, Text(InfoCaption), Text(textId), 0); }
+void TGraficCtrlForm::Message(int textId) { ShowMessageBox(this, Text(GraficCtrlFormInfoCaption), Text(textId), 0); }
 
 void TGraficCtrlForm::Func_CompressorBtnClick()
 {
@@ -767,7 +769,7 @@ void TGraficCtrlForm::Func_GridBtnClick()
     dialog.move(button.x() - 20 - dialog.width(), button.y() + 20 - dialog.height());
     if (FDataKind != KindPitch) {
         if (FLoopStart < 0 || FLoopStart == FLoopEnd) {
-            Message(NoRangeText);
+            Message(GraficCtrlFormNoRangeText);
             return;
         }
         dialog.SetupCurve(CurveStartValue());

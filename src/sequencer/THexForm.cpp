@@ -10,9 +10,9 @@ constexpr int HexLeft = 1;
 constexpr int HexWidth = 128;
 constexpr int CharLeft = 136;
 constexpr int CharWidth = 105;
-constexpr int MemoHeight = 105;
+constexpr int HexFormMemoHeight = 105;
 constexpr int FontPixels = 13;
-constexpr int Margin = 3;
+constexpr int HexFormMargin = 3;
 const QColor Background(0xE0, 0xDE, 0xD8);
 const QColor CaretMark(0x9A, 0x54, 0x5F);
 
@@ -39,7 +39,10 @@ void THexForm::Refresh()
     update();
 }
 
-int THexForm::VisibleLines() const { return std::max(1, (MemoHeight - 2 * Margin) / fontMetrics().height()); }
+int THexForm::VisibleLines() const
+{
+    return std::max(1, (HexFormMemoHeight - 2 * HexFormMargin) / fontMetrics().height());
+}
 
 void THexForm::ScrollCaretIntoView()
 {
@@ -54,8 +57,8 @@ void THexForm::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Background);
-    const QRect hexRect(HexLeft, 0, HexWidth, MemoHeight);
-    const QRect charRect(CharLeft, 0, CharWidth, MemoHeight);
+    const QRect hexRect(HexLeft, 0, HexWidth, HexFormMemoHeight);
+    const QRect charRect(CharLeft, 0, CharWidth, HexFormMemoHeight);
     const QColor paper = FModel.ReadOnly() ? QColor(0xEE, 0xEE, 0xEE) : Qt::white;
     p.fillRect(hexRect, paper);
     p.fillRect(charRect, paper);
@@ -68,12 +71,12 @@ void THexForm::paintEvent(QPaintEvent*)
     const int caretColumn = FModel.CaretByte() % THexEditModel::BytesPerLine;
     for (int i = 0; i < VisibleLines() && FTop + i < FModel.LineCount(); ++i) {
         const int line = FTop + i;
-        const int y = Margin + i * m.height();
+        const int y = HexFormMargin + i * m.height();
         if (line == caretLine) {
             // The byte under the caret, marked on both sides; the focused side
             // also shows the caret's digit.
-            const int hx = HexLeft + Margin + caretColumn * 3 * cw;
-            const int cx = CharLeft + Margin + caretColumn * 2 * cw;
+            const int hx = HexLeft + HexFormMargin + caretColumn * 3 * cw;
+            const int cx = CharLeft + HexFormMargin + caretColumn * 2 * cw;
             p.fillRect(QRect(hx, y, 2 * cw, m.height()),
                        FHexSide ? QColor(0xD0, 0xD0, 0xF0) : QColor(0xE0, 0xE0, 0xE0));
             p.fillRect(QRect(cx, y, cw, m.height()), FHexSide ? QColor(0xE0, 0xE0, 0xE0) : QColor(0xD0, 0xD0, 0xF0));
@@ -82,8 +85,8 @@ void THexForm::paintEvent(QPaintEvent*)
             p.drawLine(caretX, y, caretX, y + m.height() - 1);
         }
         p.setPen(Qt::black);
-        p.drawText(HexLeft + Margin, y + m.ascent(), QString::fromStdString(FModel.HexLine(line)));
-        p.drawText(CharLeft + Margin, y + m.ascent(), QString::fromLatin1(FModel.CharLine(line).c_str()));
+        p.drawText(HexLeft + HexFormMargin, y + m.ascent(), QString::fromStdString(FModel.HexLine(line)));
+        p.drawText(CharLeft + HexFormMargin, y + m.ascent(), QString::fromLatin1(FModel.CharLine(line).c_str()));
     }
 }
 
@@ -138,9 +141,9 @@ void THexForm::mousePressEvent(QMouseEvent* e)
     const QFontMetrics m = fontMetrics();
     const int cw = std::max(1, m.horizontalAdvance(QLatin1Char('0')));
     const QPoint at = e->position().toPoint();
-    const int line = FTop + std::max(0, (at.y() - Margin) / m.height());
+    const int line = FTop + std::max(0, (at.y() - HexFormMargin) / m.height());
     FHexSide = at.x() < CharLeft;
-    const int column = FHexSide ? (at.x() - HexLeft - Margin) / cw : (at.x() - CharLeft - Margin) / cw;
+    const int column = FHexSide ? (at.x() - HexLeft - HexFormMargin) / cw : (at.x() - CharLeft - HexFormMargin) / cw;
     const int byteInLine = std::clamp(FHexSide ? column / 3 : column / 2, 0, THexEditModel::BytesPerLine - 1);
     const int digit = FHexSide && column % 3 == 1 ? 1 : 0;
     FModel.SetCaret(line * THexEditModel::BytesPerLine + byteInLine, digit);

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int MaxKey = 127;
-constexpr uint8_t NoteOnStatus = 0x90;
-constexpr uint8_t NoteOffStatus = 0x80;
+constexpr uint8_t KeyGridNoteOnStatus = 0x90;
+constexpr uint8_t KeyGridNoteOffStatus = 0x80;
 // Pixels per grid step that SetResolution keeps.
 constexpr int32_t PixelsPerStep = 8;
 // Press and drop points of the transpose and shift commands.
@@ -480,7 +480,7 @@ void TKeyGrid::StartHeldPreview(int key, uint8_t velocity)
     const TInstrLib *library = DeviceLibrary();
     if (!track || !library || velocity == 0)
         return;
-    track->SendShortMessage(*library, OutDevice->DevPort, NoteOnStatus, uint8_t(key), velocity);
+    track->SendShortMessage(*library, OutDevice->DevPort, KeyGridNoteOnStatus, uint8_t(key), velocity);
     FHeldKey = key;
 }
 
@@ -491,7 +491,7 @@ void TKeyGrid::SendKeyOff(int key)
     if (key == FHeldKey)
         FHeldKey = -1;
     if (track && library && key >= 0 && key <= MaxKey)
-        track->SendShortMessage(*library, OutDevice->DevPort, NoteOffStatus, uint8_t(key), 0);
+        track->SendShortMessage(*library, OutDevice->DevPort, KeyGridNoteOffStatus, uint8_t(key), 0);
 }
 
 void TKeyGrid::EndHeldPreview()

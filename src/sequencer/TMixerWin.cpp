@@ -23,10 +23,10 @@ using namespace Mixer;
 
 namespace {
 
-constexpr uint32_t Background = 0xD8DEE0;
+constexpr uint32_t MixerWinBackground = 0xD8DEE0;
 constexpr uint32_t FaderBack = 0xC3CCD0;
 constexpr uint32_t VolumeDigits = 0xFFFF00;
-constexpr uint8_t ControlChange = 0xB0;
+constexpr uint8_t MixerWinControlChange = 0xB0;
 constexpr uint8_t NoController = 255;
 constexpr int DrumTrack = 1;
 constexpr int InitialSize = 100;
@@ -73,7 +73,7 @@ constexpr TBand Bands[] = {
     {204, 140, 0xD8DEE0, 0xB3AFD7},    {140, 0, 0xC3CCD0, 0x958DBB},
 };
 
-const TInstrLib* Library() { return DeviceLibrary(); }
+const TInstrLib* MixerWinLibrary() { return DeviceLibrary(); }
 
 // The family symbol inside the 24 x 18 instrument button, clear of its edges.
 constexpr int InstrumentSymbolPixels = 14;
@@ -159,7 +159,7 @@ void TMixerWin::EnsureBitmap()
     }
     if (FBitmapValid)
         return;
-    FBitmap.fill(ColourOfWord(Background));
+    FBitmap.fill(ColourOfWord(MixerWinBackground));
     if (Song) {
         QPainter p(&FBitmap);
         C2::PreparePainter(p);
@@ -172,7 +172,7 @@ void TMixerWin::EnsureBitmap()
 void TMixerWin::Paint(QPainter& painter)
 {
     if (!Song) {
-        painter.fillRect(rect(), ColourOfWord(Background));
+        painter.fillRect(rect(), ColourOfWord(MixerWinBackground));
         return;
     }
     EnsureBitmap();
@@ -411,10 +411,10 @@ void TMixerWin::LookUpPort()
 {
     FPort = -1;
     TTrackHeader* t = TrackAt(TrackOfStrip(FStrip));
-    if (!t || !t->Instrument || !Library())
+    if (!t || !t->Instrument || !MixerWinLibrary())
         return;
     ResolvedInstrument r;
-    const int result = Library()->ResolveInstrDef(*t->Instrument, r);
+    const int result = MixerWinLibrary()->ResolveInstrDef(*t->Instrument, r);
     if ((result == rrInstrument || result == rrDrumSet) && r.Device)
         FPort = r.Device->DevPort;
 }
@@ -562,7 +562,7 @@ void TMixerWin::SendControllerValue()
     if (number == NoController)
         return;
     const uint8_t value = t->MixerValues[size_t(Knobs[knob].Slot)].Value;
-    engine->EngineSendShort(FPort, uint8_t(ControlChange + (t->MidiChannel & 0x0F)), number,
+    engine->EngineSendShort(FPort, uint8_t(MixerWinControlChange + (t->MidiChannel & 0x0F)), number,
                             uint8_t(std::min<int>(value, MaxValue)));
 }
 
@@ -680,7 +680,8 @@ void TMixerWin::ChooseChannel(int trackNr)
     TTrackHeader* t = TrackAt(trackNr);
     if (!t)
         return;
-    const uint16_t mask = t->Instrument && Library() ? Library()->GetChannelMaskForInstrDef(*t->Instrument) : 0xFFFF;
+    const uint16_t mask =
+        t->Instrument && MixerWinLibrary() ? MixerWinLibrary()->GetChannelMaskForInstrDef(*t->Instrument) : 0xFFFF;
     const int picked = PickChannel(t->MidiChannel, mask);
     // The picker's loop may have seen the song leave the mixer.
     if (picked < 0 || TrackAt(trackNr) != t)

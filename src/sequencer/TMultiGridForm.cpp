@@ -52,7 +52,7 @@ constexpr int DrumItemHeight = 14;
 constexpr int RowsAboveHighestKey = 4;
 constexpr int EmptyPartKey = 47;
 constexpr int NoPartVertPosition = 47;
-constexpr uint8_t NoteOnStatus = 0x90;
+constexpr uint8_t MultiGridFormNoteOnStatus = 0x90;
 constexpr int NearestNotePreviewMs = 200;
 
 // The quantise and resolution tools are drawn as text cells.
@@ -831,7 +831,7 @@ bool TMultiGridForm::CollectNotes(TNoteMsgList &list, bool markedOnly) const
         for (int i = 0; i < notes.Count(); ++i) {
             TMidiCounter *entry = notes.Items(i);
             for (TMidiMsg &m : entry->Messages) {
-                if (m.EventKind() != NoteOnStatus)
+                if (m.EventKind() != MultiGridFormNoteOnStatus)
                     continue;
                 TMarkedNote n;
                 n.On = entry->Tick;
@@ -877,14 +877,14 @@ void TMultiGridForm::MarkAndPreviewNearestNote(int32_t tick, TOutDevice *device,
     int32_t foundTick = 0;
     for (int i = notes.FirstAtOrAfter(tick - 1); i < notes.Count() && !found; ++i)
         for (const TMidiMsg &m : notes.Items(i)->Messages)
-            if (m.EventKind() == NoteOnStatus) {
+            if (m.EventKind() == MultiGridFormNoteOnStatus) {
                 found = &m;
                 foundTick = notes.Items(i)->Tick;
                 break;
             }
     for (int i = std::min(notes.FirstAtOrAfter(tick + 2), notes.Count()) - 1; i >= 0 && !found; --i)
         for (const TMidiMsg &m : notes.Items(i)->Messages)
-            if (m.EventKind() == NoteOnStatus) {
+            if (m.EventKind() == MultiGridFormNoteOnStatus) {
                 found = &m;
                 foundTick = notes.Items(i)->Tick;
                 break;

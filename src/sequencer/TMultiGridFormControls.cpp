@@ -27,8 +27,8 @@ constexpr int TrackBoost = 6;
 constexpr int TrackUnboost = 7;
 constexpr int CommandMask = 0x7F;
 constexpr uint8_t StatusMask = 0xF0;
-constexpr uint8_t NoteOffStatus = 0x80;
-constexpr uint8_t NoteOnStatus = 0x90;
+constexpr uint8_t MultiGridFormControlsNoteOffStatus = 0x80;
+constexpr uint8_t MultiGridFormControlsNoteOnStatus = 0x90;
 // What the remote-control patterns answer for a message, and what a
 // message means with step input off.
 constexpr int NoPattern = -1;
@@ -48,9 +48,9 @@ int KeyPatternOf(uint32_t message)
 {
     const uint8_t status = uint8_t(message & StatusMask);
     const uint8_t velocity = uint8_t((message >> 16) & 0x7F);
-    if (status == NoteOnStatus && velocity > 0)
+    if (status == MultiGridFormControlsNoteOnStatus && velocity > 0)
         return TMidiCmdInterpreter::cmdStepNote;
-    if (status == NoteOffStatus || status == NoteOnStatus)
+    if (status == MultiGridFormControlsNoteOffStatus || status == MultiGridFormControlsNoteOnStatus)
         return TMidiCmdInterpreter::cmdStepNoteOff;
     return NoPattern;
 }

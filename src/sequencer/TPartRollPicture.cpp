@@ -53,7 +53,7 @@ constexpr int FirstStemDownKey = 67;
 // program change's square, ends 3 pixels right of x + 1.
 constexpr int32_t LeftmostMark = -4;
 
-bool Used(const TTrackHeader* t) { return t && !t->IsUnusedSlot(); }
+bool PartRollPictureUsed(const TTrackHeader* t) { return t && !t->IsUnusedSlot(); }
 
 bool OverlayNumber(int controller) { return controller >= 0 && controller <= MaxController; }
 
@@ -154,7 +154,7 @@ uint64_t TPartRoll::ShapeStamp() const
     for (int nr = FirstRow; nr <= lastRow; ++nr) {
         const TTrackHeader* track = Song->Track(nr);
         hash = Mix(hash, track ? track->Condition : 0xFFu);
-        if (!Used(track))
+        if (!PartRollPictureUsed(track))
             continue;
         for (const auto& part : *track->PartList) {
             hash = Mix(hash, reinterpret_cast<uintptr_t>(part.get()));
@@ -218,7 +218,7 @@ void TPartRoll::PaintParts(QPainter& painter, TMarks& marks)
     const int lastRow = std::min(LastTrack, FirstRow + height() / RowPixels + 1);
     for (int nr = FirstRow; nr <= lastRow; ++nr) {
         const TTrackHeader* track = Song->Track(nr);
-        if (!Used(track))
+        if (!PartRollPictureUsed(track))
             continue;
         const bool stems = Transparent && DrawsStems(*track);
         for (const auto& part : *track->PartList)

@@ -7,14 +7,14 @@
 
 namespace {
 
-struct TPaletteButton {
+struct SeqTrackToolDlgTPaletteButton {
     const char* Name;
     int Caption;
     bool Ellipsis;
 };
 
 // In code order 1..7, top to bottom; transpose is the last.
-constexpr std::array<TPaletteButton, TSeqTrackToolDlg::ButtonCount> PaletteButtons{{
+constexpr std::array<SeqTrackToolDlgTPaletteButton, TSeqTrackToolDlg::ButtonCount> SeqTrackToolDlgPaletteButtons{{
     {"TTool_TrackBttn", 4001, true},
     {"TTool_ExportBttn", 4005, true},
     {"TTool_ImportBttn", 4004, true},
@@ -24,12 +24,12 @@ constexpr std::array<TPaletteButton, TSeqTrackToolDlg::ButtonCount> PaletteButto
     {"TTool_TransposeBttn", 4000, true},
 }};
 
-constexpr int TitleText = 14430;
-constexpr int Left = 2;
-constexpr int Top = 18;
-constexpr int ButtonWidth = 118;
-constexpr int ButtonHeight = 20;
-const QColor PaletteCaption(0x9A, 0x54, 0x5F);
+constexpr int SeqTrackToolDlgTitleText = 14430;
+constexpr int SeqTrackToolDlgLeft = 2;
+constexpr int SeqTrackToolDlgTop = 18;
+constexpr int SeqTrackToolDlgButtonWidth = 118;
+constexpr int SeqTrackToolDlgButtonHeight = 20;
+const QColor SeqTrackToolDlgPaletteCaption(0x9A, 0x54, 0x5F);
 
 } // namespace
 
@@ -37,13 +37,14 @@ TSeqTrackToolDlg::TSeqTrackToolDlg(QWidget* owner) : TToolFormBaseDlg(owner)
 {
     setObjectName(QStringLiteral("SeqTrackToolDlg"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    FCaptionColor = PaletteCaption;
+    FCaptionColor = SeqTrackToolDlgPaletteCaption;
     setStyleSheet(QStringLiteral("TSeqTrackToolDlg{background-color:#E0DED8;} QPushButton{color:#42413C;}"));
-    for (std::size_t i = 0; i < PaletteButtons.size(); ++i) {
+    for (std::size_t i = 0; i < SeqTrackToolDlgPaletteButtons.size(); ++i) {
         auto* button = new QPushButton(this);
-        button->setObjectName(QLatin1String(PaletteButtons[i].Name));
+        button->setObjectName(QLatin1String(SeqTrackToolDlgPaletteButtons[i].Name));
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(Left, Top + int(i) * ButtonHeight, ButtonWidth, ButtonHeight);
+        button->setGeometry(SeqTrackToolDlgLeft, SeqTrackToolDlgTop + int(i) * SeqTrackToolDlgButtonHeight,
+                            SeqTrackToolDlgButtonWidth, SeqTrackToolDlgButtonHeight);
         const int code = int(i) + 1;
         connect(button, &QPushButton::clicked, this, [this, code] { emit OnBttnMessage(this, 0, code); });
         FButtons[i] = button;
@@ -59,10 +60,10 @@ TSeqTrackToolDlg::TSeqTrackToolDlg(QWidget* owner) : TToolFormBaseDlg(owner)
 
 void TSeqTrackToolDlg::SetCaptions()
 {
-    setWindowTitle(QString::fromStdString(GetLangText(TitleText, MissingTextMarker)));
-    for (std::size_t i = 0; i < PaletteButtons.size(); ++i) {
-        QString text = QString::fromStdString(GetLangText(PaletteButtons[i].Caption, ".E."));
-        if (PaletteButtons[i].Ellipsis)
+    setWindowTitle(QString::fromStdString(GetLangText(SeqTrackToolDlgTitleText, MissingTextMarker)));
+    for (std::size_t i = 0; i < SeqTrackToolDlgPaletteButtons.size(); ++i) {
+        QString text = QString::fromStdString(GetLangText(SeqTrackToolDlgPaletteButtons[i].Caption, ".E."));
+        if (SeqTrackToolDlgPaletteButtons[i].Ellipsis)
             text = WithDots(text);
         FButtons[i]->setText(text);
     }

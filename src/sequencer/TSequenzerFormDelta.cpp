@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int LastTrack = 64;
+constexpr int SequenzerFormDeltaLastTrack = 64;
 constexpr uint8_t DefaultVolumeController = 7;
 
 uint8_t VolumeControllerOf(const TTrackHeader& track)
@@ -39,7 +39,7 @@ void TSequenzerForm::ApplyVolumeDelta(int32_t delta)
         return;
     const TInstrLib* library = DeviceLibrary();
     const int32_t at = FTape.GetPlayPosition();
-    for (int nr = 1; nr <= LastTrack; ++nr) {
+    for (int nr = 1; nr <= SequenzerFormDeltaLastTrack; ++nr) {
         TTrackHeader& track = *FSong->Track(nr);
         if (track.IsUnusedSlot())
             continue;
@@ -67,7 +67,7 @@ void TSequenzerForm::SetMasterDeltaBtnClick()
     auto step = DoMasterDeltaIntoEvents(*FSong);
     const int deltaRecords = 1;
     // Then each track's value at the play position goes out once.
-    for (int nr = 1; nr <= LastTrack; ++nr) {
+    for (int nr = 1; nr <= SequenzerFormDeltaLastTrack; ++nr) {
         TTrackHeader& track = *FSong->Track(nr);
         if (!track.IsUnusedSlot())
             FTape.SetTrackCtrlValue(*step, nr, ScaleVolumeByPercent(track.HdrVolume, delta, 0),

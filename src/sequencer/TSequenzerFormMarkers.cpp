@@ -32,14 +32,14 @@ namespace {
 constexpr int InsertMarkerText = 4050;
 constexpr int DeleteMarkerText = 4051;
 constexpr int EditMarkerText = 4052;
-constexpr int CaptionQuestion = 12152;
-constexpr int KindYesNo = 4;
+constexpr int SequenzerFormMarkersCaptionQuestion = 12152;
+constexpr int SequenzerFormMarkersKindYesNo = 4;
 // The ruler's lower band, where the marker texts stand, starts below this.
 constexpr int UpperBandBottom = 25;
 constexpr int DialogRightMargin = 40;
 constexpr int DialogBelowCursor = 20;
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString SequenzerFormMarkersLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 // The part of a marker's text the ruler shows: up to its first "@".
 QString ShownText(const TMetaStrCounter& marker)
@@ -86,15 +86,15 @@ TMetaStrCounter* TSequenzerForm::NearestMarker() const
 void TSequenzerForm::UpdateMetaMarkerMenu()
 {
     const QString dots = QStringLiteral("...");
-    InsertMetaMarker->setText(Lang(InsertMarkerText) + QStringLiteral(" (MetaEvent)") + dots);
+    InsertMetaMarker->setText(SequenzerFormMarkersLang(InsertMarkerText) + QStringLiteral(" (MetaEvent)") + dots);
     const TMetaStrCounter* marker = NearestMarker();
     if (!marker) {
-        DeleteMetaMarker->setText(WithDots(Lang(DeleteMarkerText)));
-        EditMetaMarker->setText(WithDots(Lang(EditMarkerText)));
+        DeleteMetaMarker->setText(WithDots(SequenzerFormMarkersLang(DeleteMarkerText)));
+        EditMetaMarker->setText(WithDots(SequenzerFormMarkersLang(EditMarkerText)));
     } else {
-        DeleteMetaMarker->setText(Lang(DeleteMarkerText) + QLatin1Char(' ') + Quoted(*marker) + QLatin1Char(' ') +
-                                  dots);
-        EditMetaMarker->setText(Lang(EditMarkerText) + QLatin1Char(' ') + Quoted(*marker) + dots);
+        DeleteMetaMarker->setText(SequenzerFormMarkersLang(DeleteMarkerText) + QLatin1Char(' ') + Quoted(*marker) +
+                                  QLatin1Char(' ') + dots);
+        EditMetaMarker->setText(SequenzerFormMarkersLang(EditMarkerText) + QLatin1Char(' ') + Quoted(*marker) + dots);
     }
     DeleteMetaMarker->setEnabled(marker != nullptr);
     EditMetaMarker->setEnabled(marker != nullptr);
@@ -181,8 +181,9 @@ void TSequenzerForm::DeleteMetaMarkerClick()
         return;
     const auto old = TMetaStrCounter::CreateCopy(*marker);
     const int index = IndexOf(*FSong->MetaEvents, *marker);
-    const QString question = Lang(DeleteMarkerText) + QLatin1Char(' ') + Quoted(*old);
-    if (ShowMessageBox(this, Lang(CaptionQuestion), question, KindYesNo) != mrMsgOk)
+    const QString question = SequenzerFormMarkersLang(DeleteMarkerText) + QLatin1Char(' ') + Quoted(*old);
+    if (ShowMessageBox(this, SequenzerFormMarkersLang(SequenzerFormMarkersCaptionQuestion), question,
+                       SequenzerFormMarkersKindYesNo) != mrMsgOk)
         return;
     FTape.DoMetaTextEdit(loDelete, edArrangement, true, *old, index, *old);
     FRuler->update();

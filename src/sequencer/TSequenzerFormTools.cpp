@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr int CaptionInfo = 12150;
+constexpr int SequenzerFormToolsCaptionInfo = 12150;
 constexpr int CaptionResolution = 12166;
 constexpr int NoPartAtCutPoint = 4026;
 constexpr int LengthenOne = 4036;
@@ -51,18 +51,18 @@ constexpr int OtherResolution = 12247;
 constexpr int OnlyScoreTrack = 12246;
 constexpr int ImportTitle = 12900;
 constexpr int ExportTitle = 12901;
-constexpr int KindOk = 0;
+constexpr int SequenzerFormToolsKindOk = 0;
 constexpr int KindOkCancel = 1;
 constexpr int KindYesNoCancel = 3;
 constexpr int RecordTrack = 1;
 constexpr int NoTrack = -1;
 // What the key editor is told of a part.
-constexpr int PartDeleted = 2;
-constexpr int PartMoved = 3;
+constexpr int SequenzerFormToolsPartDeleted = 2;
+constexpr int SequenzerFormToolsPartMoved = 3;
 const char* const TrackFilter = "MV-Track|*.TRK";
 const char* const TitleSuffix = " - RodiDaviz";
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString SequenzerFormToolsLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 QString TrackExt() { return QString::fromStdString(TrackFileExt()); }
 
@@ -231,7 +231,8 @@ void TSequenzerForm::ChangeSelectedPartsLength(int32_t barOffset)
     if (check != TLengthCheck::Free) {
         const bool one = check == TLengthCheck::OneLacks;
         const int text = barOffset > 0 ? (one ? LengthenOne : LengthenSome) : (one ? ShortenOne : ShortenSome);
-        const int answer = ShowMessageBoxIds(this, CaptionInfo, text, one ? KindOkCancel : KindYesNoCancel);
+        const int answer =
+            ShowMessageBoxIds(this, SequenzerFormToolsCaptionInfo, text, one ? KindOkCancel : KindYesNoCancel);
         if (answer != mrMsgOk && answer != mrMsgNo)
             return;
         full = answer == mrMsgOk;
@@ -240,7 +241,7 @@ void TSequenzerForm::ChangeSelectedPartsLength(int32_t barOffset)
     auto step = DoSelectedPartsLength(*FSong, barOffset, full, &changed);
     if (step)
         FTape.AddUndo(std::move(step));
-    AfterPartsChanged(changed, PartMoved);
+    AfterPartsChanged(changed, SequenzerFormToolsPartMoved);
     FTape.RefreshEditors();
 }
 
@@ -250,7 +251,7 @@ void TSequenzerForm::PastePartClip(int trackNr, int32_t bar)
     if (!FSong || !clip || !clip->Part)
         return;
     if (!CanPastePartClip(*FSong, *clip, trackNr, bar)) {
-        ShowMessageBoxIds(this, CaptionInfo, ClipDoesNotFit, KindOk);
+        ShowMessageBoxIds(this, SequenzerFormToolsCaptionInfo, ClipDoesNotFit, SequenzerFormToolsKindOk);
         return;
     }
     TPart* made = nullptr;
@@ -258,7 +259,7 @@ void TSequenzerForm::PastePartClip(int trackNr, int32_t bar)
     if (!step)
         return;
     FTape.AddUndo(std::move(step));
-    AfterPartsChanged({}, PartMoved);
+    AfterPartsChanged({}, SequenzerFormToolsPartMoved);
     if (made)
         FTape.SetCurrentTrackPart(trackNr, made);
 }
@@ -273,7 +274,7 @@ void TSequenzerForm::PTool_CutBttnClick()
     for (const TTrackPart& s : SelectedTrackParts(*FSong))
         spans = spans || (s.Part->PartStart < cut && cut < s.Part->PartEnd);
     if (!spans) {
-        ShowMessageBoxIds(this, CaptionResolution, NoPartAtCutPoint, KindOk);
+        ShowMessageBoxIds(this, CaptionResolution, NoPartAtCutPoint, SequenzerFormToolsKindOk);
         return;
     }
     // The clipboard keeps the resolution of the song it came from.
@@ -311,7 +312,7 @@ void TSequenzerForm::PTool_InsertBttnClick()
     if (!FSong || !clip)
         return;
     if (!clip->FitsResolution(FSong->ppQTickerRes)) {
-        ShowMessageBoxIds(this, CaptionResolution, OtherResolution, KindOk);
+        ShowMessageBoxIds(this, CaptionResolution, OtherResolution, SequenzerFormToolsKindOk);
         return;
     }
     if (clip->Part)
@@ -327,13 +328,13 @@ void TSequenzerForm::PTool_DeleteBttnClick()
     for (const TTrackPart& s : SelectedTrackParts(*FSong))
         removed.emplace_back(s.TrackNr, s.Part);
     for (const auto& [trackNr, part] : removed)
-        FTape.NotifyPartChanged(part, trackNr, PartDeleted);
+        FTape.NotifyPartChanged(part, trackNr, SequenzerFormToolsPartDeleted);
     auto step = DoSelectedPartsDelete(*FSong);
     if (!step)
         return;
     FTape.AddUndo(std::move(step));
     FTape.SetCurrentTrackPart(-1, nullptr);
-    AfterPartsChanged({}, PartDeleted);
+    AfterPartsChanged({}, SequenzerFormToolsPartDeleted);
     UpdatePartTool(false);
 }
 
@@ -408,7 +409,8 @@ bool TSequenzerForm::ExportTrackTo(const QString& path)
         SaveTrackFile(path.toStdString(), *FSong, trackNr);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(this, Lang(CaptionInfo), QString::fromStdString(e.what()), KindOk);
+        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo), QString::fromStdString(e.what()),
+                       SequenzerFormToolsKindOk);
         return false;
     }
     QApplication::restoreOverrideCursor();
@@ -427,12 +429,14 @@ bool TSequenzerForm::ImportTrackFrom(const QString& path)
     try {
         step = DoTrackImport(*FSong, trackNr, path.toStdString());
     } catch (const std::exception& e) {
-        ShowMessageBox(this, Lang(CaptionInfo), QString::fromStdString(e.what()), KindOk);
+        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo), QString::fromStdString(e.what()),
+                       SequenzerFormToolsKindOk);
         return false;
     }
     if (!step) {
         // Not a track file: nothing was read and nothing is recorded.
-        ShowMessageBox(this, Lang(CaptionInfo), QFileInfo(path).fileName() + QStringLiteral(": no track file"), KindOk);
+        ShowMessageBox(this, SequenzerFormToolsLang(SequenzerFormToolsCaptionInfo),
+                       QFileInfo(path).fileName() + QStringLiteral(": no track file"), SequenzerFormToolsKindOk);
         return false;
     }
     FTape.AddUndo(std::move(step));
@@ -452,8 +456,8 @@ void TSequenzerForm::Exportieren1Click()
     QString name = QString::fromStdString(TrackExportName(FSong->SongName, first));
     int filterIndex = 0;
     if (!RunFileDialog(this, TrackExt(), QString::fromLatin1(TrackFilter), StartFolder(),
-                       Lang(ExportTitle) + QString::fromLatin1(TitleSuffix), name, filterIndex, false, true, true,
-                       false))
+                       SequenzerFormToolsLang(ExportTitle) + QString::fromLatin1(TitleSuffix), name, filterIndex, false,
+                       true, true, false))
         return;
     if (!name.endsWith(QStringLiteral(".") + TrackExt(), Qt::CaseInsensitive))
         name += QStringLiteral(".") + TrackExt();
@@ -465,8 +469,8 @@ void TSequenzerForm::Importieren1Click()
     QString name;
     int filterIndex = 0;
     if (!RunFileDialog(this, TrackExt(), QString::fromLatin1(TrackFilter), StartFolder(),
-                       Lang(ImportTitle) + QString::fromLatin1(TitleSuffix), name, filterIndex, true, false, true,
-                       true))
+                       SequenzerFormToolsLang(ImportTitle) + QString::fromLatin1(TitleSuffix), name, filterIndex, true,
+                       false, true, true))
         return;
     ImportTrackFrom(name);
 }
@@ -491,7 +495,7 @@ void TSequenzerForm::TTool_InsertBttnClick()
     if (!FSong || !clip)
         return;
     if (ProgramGlobals().TrackClipboardResolution != FSong->ppQTickerRes) {
-        ShowMessageBoxIds(this, CaptionResolution, OtherResolution, KindOk);
+        ShowMessageBoxIds(this, CaptionResolution, OtherResolution, SequenzerFormToolsKindOk);
         return;
     }
     const TSelectedTracks selected = FSong->CountSelectedTracks();
@@ -499,7 +503,7 @@ void TSequenzerForm::TTool_InsertBttnClick()
         return;
     TTrackHeader* target = FSong->Track(selected.First);
     if (!target->IsUnusedSlot() && !target->PartList->Empty()) {
-        ShowMessageBoxIds(this, CaptionInfo, TrackHasParts, KindOk);
+        ShowMessageBoxIds(this, SequenzerFormToolsCaptionInfo, TrackHasParts, SequenzerFormToolsKindOk);
         return;
     }
     auto step = DoTrackCopyFrom(*FSong, selected.First, *clip);
@@ -517,7 +521,7 @@ void TSequenzerForm::TTool_DeleteBttnClick()
     const TTrackHeader* first = selected.First >= 1 ? FSong->Track(selected.First) : nullptr;
     if (selected.ShownInScore == 0 ||
         (selected.ShownInScore == 1 && first && first->ShowInMainScore && first->Condition == 0)) {
-        ShowMessageBoxIds(this, CaptionInfo, OnlyScoreTrack, KindOk);
+        ShowMessageBoxIds(this, SequenzerFormToolsCaptionInfo, OnlyScoreTrack, SequenzerFormToolsKindOk);
         return;
     }
     if (selected.Count == 0 || selected.UnusedSlotSelected)

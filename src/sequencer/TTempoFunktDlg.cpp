@@ -32,19 +32,19 @@ constexpr int StepCount = 10;
 const char* const HelpTopic = "?472,a4,a47";
 constexpr int BarText = 8001;
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString TempoFunktDlgLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 QString Position(const TTapeSong& song, int32_t tick)
 {
     int32_t bar = 0, beat = 0, rest = 0;
     if (song.TaktArtList)
         song.TaktArtList->TickToBarBeatTick(tick, bar, beat, rest);
-    return Lang(BarText) + QStringLiteral(": %1:%2:%3").arg(bar).arg(beat).arg(rest);
+    return TempoFunktDlgLang(BarText) + QStringLiteral(": %1:%2:%3").arg(bar).arg(beat).arg(rest);
 }
 
 QLabel* Caption(QWidget* parent, int id, int x, int y)
 {
-    auto* l = new QLabel(Lang(id), parent);
+    auto* l = new QLabel(TempoFunktDlgLang(id), parent);
     l->move(x, y);
     return l;
 }
@@ -59,7 +59,7 @@ TTempoFunktDlg::TTempoFunktDlg(QWidget* owner) : QDialog(owner)
 
 void TTempoFunktDlg::FormCreate()
 {
-    setWindowTitle(Lang(CaptionText));
+    setWindowTitle(TempoFunktDlgLang(CaptionText));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -70,7 +70,7 @@ void TTempoFunktDlg::FormCreate()
                                  "QListWidget::item:selected { background: #D0CCC3; color: black; }"));
     resize(420, 236);
 
-    ResolutionBox = new QGroupBox(Lang(StepGroupText), this);
+    ResolutionBox = new QGroupBox(TempoFunktDlgLang(StepGroupText), this);
     ResolutionBox->setObjectName(QStringLiteral("ResolutionBox"));
     ResolutionBox->setGeometry(8, 8, 404, 96);
     Caption(ResolutionBox, StepText, 10, 22);
@@ -90,7 +90,7 @@ void TTempoFunktDlg::FormCreate()
     FromBarLabel->setGeometry(90, 42, 140, 20);
     ToBarLabel->setGeometry(250, 42, 140, 20);
 
-    GroupBox1 = new QGroupBox(Lang(TempoGroupText), this);
+    GroupBox1 = new QGroupBox(TempoFunktDlgLang(TempoGroupText), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 110, 404, 80);
     Caption(GroupBox1, FromTempoText, 10, 22);
@@ -106,9 +106,9 @@ void TTempoFunktDlg::FormCreate()
     AnfangsTempoScroll->setGeometry(10, 42, 180, 24);
     EndTempoScroll->setGeometry(210, 42, 180, 24);
 
-    OKBtn = new QPushButton(Lang(OkText), this);
-    CancelBtn = new QPushButton(Lang(CancelText), this);
-    HelpBtn = new QPushButton(Lang(HelpText), this);
+    OKBtn = new QPushButton(TempoFunktDlgLang(OkText), this);
+    CancelBtn = new QPushButton(TempoFunktDlgLang(CancelText), this);
+    HelpBtn = new QPushButton(TempoFunktDlgLang(HelpText), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));

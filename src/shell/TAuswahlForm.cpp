@@ -54,7 +54,7 @@ constexpr int NewsWheelStep = 20;
 constexpr int LogoText = 14100;
 constexpr int LogoSubText = 14101;
 
-QString Lang(int id, const char* def = ".E.") { return QString::fromStdString(GetLangText(id, def)); }
+QString AuswahlFormLang(int id, const char* def = ".E.") { return QString::fromStdString(GetLangText(id, def)); }
 
 // A recent-file row: the opened date, the file date and the path, coloured
 // by the file's state, with the search mark.
@@ -270,23 +270,23 @@ void TAuswahlForm::FormCreate(const QStringList& openSongs)
 
 void TAuswahlForm::ApplyLanguageTexts()
 {
-    setWindowTitle(Lang(8480));
-    NeuLabel->setText(WithDots(Lang(8475)).toUpper());
-    LoadLabel->setText(WithDots(Lang(8476)).toUpper());
-    LastLabel->setText(Lang(8477).toUpper());
-    LayoutLabel->setText(WithDots(Lang(8478)).toUpper());
-    SearchLabel->setText(Lang(8498).toUpper());
-    LastFileGroupBox->setTitle(Lang(8491));
-    OpenSongGroupBox->setTitle(Lang(8479));
-    LastDateLabel->setText(Lang(8492));
-    FileDateLabel->setText(Lang(8493));
-    FileNameLabel->setText(Lang(8494));
-    InfoGroupBox->setTitle(Lang(8495));
-    CheckAllFiles->setText(Lang(8497));
-    DeleteFilesBttn->setText(Lang(8496));
-    ScanForTSNBttn->setText(WithDots(Lang(8499)));
-    LogoLabel1->setText(Lang(LogoText, "Melvado"));
-    LogoLabel2->setText(Lang(LogoSubText, "Sequenzer und Notensatz"));
+    setWindowTitle(AuswahlFormLang(8480));
+    NeuLabel->setText(WithDots(AuswahlFormLang(8475)).toUpper());
+    LoadLabel->setText(WithDots(AuswahlFormLang(8476)).toUpper());
+    LastLabel->setText(AuswahlFormLang(8477).toUpper());
+    LayoutLabel->setText(WithDots(AuswahlFormLang(8478)).toUpper());
+    SearchLabel->setText(AuswahlFormLang(8498).toUpper());
+    LastFileGroupBox->setTitle(AuswahlFormLang(8491));
+    OpenSongGroupBox->setTitle(AuswahlFormLang(8479));
+    LastDateLabel->setText(AuswahlFormLang(8492));
+    FileDateLabel->setText(AuswahlFormLang(8493));
+    FileNameLabel->setText(AuswahlFormLang(8494));
+    InfoGroupBox->setTitle(AuswahlFormLang(8495));
+    CheckAllFiles->setText(AuswahlFormLang(8497));
+    DeleteFilesBttn->setText(AuswahlFormLang(8496));
+    ScanForTSNBttn->setText(WithDots(AuswahlFormLang(8499)));
+    LogoLabel1->setText(AuswahlFormLang(LogoText, "Melvado"));
+    LogoLabel2->setText(AuswahlFormLang(LogoSubText, "Sequenzer und Notensatz"));
     for (QLabel* l : {NeuLabel, LoadLabel, LastLabel, LayoutLabel, SearchLabel, LastDateLabel, FileDateLabel,
                       FileNameLabel, LogoLabel1, LogoLabel2})
         l->adjustSize();
@@ -353,7 +353,7 @@ void TAuswahlForm::LastFileListBoxClick()
     const QString name = QString::fromStdString(RecentFiles->GetFileName(row));
     SetLastFile(!name.isEmpty(), name);
     LastFileListBox->setToolTip(name);
-    LastLabel->setText(Lang(8481).toUpper());
+    LastLabel->setText(AuswahlFormLang(8481).toUpper());
     LastLabel->adjustSize();
     PlaceButtonLabels();
 }
@@ -482,8 +482,9 @@ void TAuswahlForm::DeleteFilesBttnClick()
 {
     if (FMissingCount <= 0 || !RecentFiles)
         return;
-    const QString text = QString::number(FMissingCount) + QLatin1Char(' ') + Lang(FMissingCount == 1 ? 12231 : 12232);
-    if (ShowMessageBox(this, Lang(12152), text, 4) != 1)
+    const QString text =
+        QString::number(FMissingCount) + QLatin1Char(' ') + AuswahlFormLang(FMissingCount == 1 ? 12231 : 12232);
+    if (ShowMessageBox(this, AuswahlFormLang(12152), text, 4) != 1)
         return;
     for (int i = RecentFiles->Count() - 1; i >= 0; --i)
         if (RecentFiles->Items(i)->Status == fsMissing)

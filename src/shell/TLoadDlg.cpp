@@ -73,7 +73,7 @@ constexpr const char* HelpTopic = "?152,a1,a15";
 
 // Colours of the shell's dialogs.
 const QColor DialogColour(224, 222, 216);
-const QColor FrameColour(160, 157, 148);
+const QColor LoadDlgFrameColour(160, 157, 148);
 const QColor SelectedRow(224, 222, 216);
 
 // Layout.
@@ -98,7 +98,7 @@ const TTextSetting FavouriteSettings[TLoadDlg::FavouriteCount] = {
     Setting::BrowserFavourite1, Setting::BrowserFavourite2, Setting::BrowserFavourite3,
     Setting::BrowserFavourite4, Setting::BrowserFavourite5, Setting::BrowserFavourite6};
 
-QString Lang(int id, const char* def = nullptr)
+QString LoadDlgLang(int id, const char* def = nullptr)
 {
     return QString::fromStdString(GetLangText(id, def ? std::string_view(def) : MissingTextMarker));
 }
@@ -268,12 +268,12 @@ void TLoadDlg::FormCreate()
     Splitter->setCursor(Qt::SplitHCursor);
     Splitter->setAutoFillBackground(true);
     QPalette sp = Splitter->palette();
-    sp.setColor(QPalette::Window, FrameColour);
+    sp.setColor(QPalette::Window, LoadDlgFrameColour);
     Splitter->setPalette(sp);
     Splitter->installEventFilter(this);
 
     FavouritesBox = new TC2_QORGroupBox(this);
-    FavouritesBox->SetBorderColor(FrameColour);
+    FavouritesBox->SetBorderColor(LoadDlgFrameColour);
     for (int n = 1; n <= FavouriteCount; ++n) {
         auto* b = new TC2_SpeedBttn(FavouritesBox);
         b->setObjectName(QStringLiteral("Favorit_%1_Button").arg(n));
@@ -284,7 +284,7 @@ void TLoadDlg::FormCreate()
 
     Header = new TC2_ListBoxHeader(this);
     Header->setObjectName(QStringLiteral("ListBoxHeader"));
-    Header->LineColor = FrameColour;
+    Header->LineColor = LoadDlgFrameColour;
     Header->BandColor = DialogColour;
     connect(Header, &TC2_ListBoxHeader::OnMouseUp, this, [this] { HeaderMouseUp(); });
 
@@ -305,7 +305,7 @@ void TLoadDlg::FormCreate()
     connect(FileList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { ShowListMenu(p); });
 
     InfoBox = new TC2_QORGroupBox(this);
-    InfoBox->SetBorderColor(FrameColour);
+    InfoBox->SetBorderColor(LoadDlgFrameColour);
     FileNameLabel = new QLabel(InfoBox);
     FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
     TypeLabel = new QLabel(InfoBox);
@@ -382,18 +382,18 @@ void TLoadDlg::FormCreate()
 
 void TLoadDlg::ApplyCaptions()
 {
-    setWindowTitle(Lang(TitleText));
-    InfoBox->setTitle(Lang(InfoBoxText));
-    FavouritesBox->setTitle(Lang(FavouritesBoxText, "_Favoriten"));
-    NewFolderItem->setText(WithDots(Lang(NewFolderText, "_newDir")));
-    qobject_cast<QMenu*>(FavouriteItems[0]->parent())->setTitle(WithDots(Lang(FavouriteItemText, "_Favorit")));
-    RenameItem->setText(WithDots(Lang(RenameText, "_Rename")));
-    DeleteItem->setText(WithDots(Lang(DeleteText, "_Delete")));
-    OkBtn->setText(Lang(OkText));
-    CancelBtn->setText(Lang(CancelText));
-    HelpBtn->setText(Lang(HelpText));
+    setWindowTitle(LoadDlgLang(TitleText));
+    InfoBox->setTitle(LoadDlgLang(InfoBoxText));
+    FavouritesBox->setTitle(LoadDlgLang(FavouritesBoxText, "_Favoriten"));
+    NewFolderItem->setText(WithDots(LoadDlgLang(NewFolderText, "_newDir")));
+    qobject_cast<QMenu*>(FavouriteItems[0]->parent())->setTitle(WithDots(LoadDlgLang(FavouriteItemText, "_Favorit")));
+    RenameItem->setText(WithDots(LoadDlgLang(RenameText, "_Rename")));
+    DeleteItem->setText(WithDots(LoadDlgLang(DeleteText, "_Delete")));
+    OkBtn->setText(LoadDlgLang(OkText));
+    CancelBtn->setText(LoadDlgLang(CancelText));
+    HelpBtn->setText(LoadDlgLang(HelpText));
     for (int c = 0; c < 5; ++c)
-        Header->Captions[c] = Lang(ColumnTexts[c]);
+        Header->Captions[c] = LoadDlgLang(ColumnTexts[c]);
     ShowFavouriteCaptions();
 }
 
@@ -603,7 +603,7 @@ void TLoadDlg::SelectEntry(int row)
         return;
     FChosenName = Q(e.Name);
     const std::string path = e.Path;
-    const QString fileLabel = Lang(FileLabelText) + QStringLiteral(": ") + Q(path);
+    const QString fileLabel = LoadDlgLang(FileLabelText) + QStringLiteral(": ") + Q(path);
     const int kind = FileKindOfName(e.Name);
     TMidiProbe probe;
     switch (kind) {
@@ -720,7 +720,7 @@ QString TLoadDlg::AskName(int kind, const QString& prompt, const QString& preset
 
 void TLoadDlg::NewFolderClick()
 {
-    const QString name = AskName(NewFolderKind, Lang(NewFolderText, "_newDir"), QStringLiteral("New"), true);
+    const QString name = AskName(NewFolderKind, LoadDlgLang(NewFolderText, "_newDir"), QStringLiteral("New"), true);
     if (name.isEmpty())
         return;
     const QString path = FCurrentFolder + name;
@@ -746,8 +746,8 @@ void TLoadDlg::RenameClick()
         return;
     const TMyShellItem e = FEntries[std::size_t(row)];
     const bool folder = e.Group == sgFolder;
-    const QString typed =
-        AskName(folder ? RenameFolderKind : RenameFileKind, Lang(ColumnTexts[0]) + QLatin1Char(':'), Q(e.Name), false);
+    const QString typed = AskName(folder ? RenameFolderKind : RenameFileKind,
+                                  LoadDlgLang(ColumnTexts[0]) + QLatin1Char(':'), Q(e.Name), false);
     if (typed.isEmpty())
         return;
     const std::string newName = folder
@@ -773,9 +773,9 @@ void TLoadDlg::DeleteClick()
     if (row < 0)
         return;
     const TMyShellItem e = FEntries[std::size_t(row)];
-    QString question = Lang(DeleteQuestionText, "xxx in den Papierkorb verschieben?");
+    QString question = LoadDlgLang(DeleteQuestionText, "xxx in den Papierkorb verschieben?");
     question.replace(QStringLiteral("xxx"), Q(e.Name));
-    if (ShowMessageBox(this, Lang(CaptionQuestion), question, AskYesNo) != mrMsgOk)
+    if (ShowMessageBox(this, LoadDlgLang(CaptionQuestion), question, AskYesNo) != mrMsgOk)
         return;
     const bool moved = QFile::moveToTrash(Q(e.Path));
     RefillList();

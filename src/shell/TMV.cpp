@@ -69,7 +69,7 @@ constexpr int TempoPopupOffset = 40;
 constexpr int StopModeSysex = 3;
 const QColor GreyText(0x80, 0x80, 0x80);
 
-QString Lang(int id, const char* def)
+QString MVLang(int id, const char* def)
 {
     return QString::fromStdString(GetLangText(id, def ? std::string_view(def) : MissingTextMarker));
 }
@@ -218,12 +218,12 @@ void TMV::FormCreate()
     ShowPosition(0);
     for (const TStartNotice& notice : FSession->Notices) {
         if (notice.TextId) {
-            QString text = Lang(notice.TextId, nullptr);
+            QString text = MVLang(notice.TextId, nullptr);
             if (!notice.Text.empty())
                 text += QStringLiteral("#") + QString::fromStdString(notice.Text);
-            ShowMessageBox(nullptr, Lang(notice.CaptionId, nullptr), text, 0);
+            ShowMessageBox(nullptr, MVLang(notice.CaptionId, nullptr), text, 0);
         } else {
-            ShowMessageBox(nullptr, Lang(MessageCaptionInfo, "Info"), QString::fromStdString(notice.Text), 0);
+            ShowMessageBox(nullptr, MVLang(MessageCaptionInfo, "Info"), QString::fromStdString(notice.Text), 0);
         }
     }
     FSession->Notices.clear();
@@ -643,7 +643,7 @@ void TMV::AutoSaveSongs()
         // The songs keep their modified flags; the same failure is told once.
         if (FLastAutoSaveFailure != err.what()) {
             FLastAutoSaveFailure = err.what();
-            ShowMessageBox(this, Lang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
+            ShowMessageBox(this, MVLang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
         }
     }
 }
@@ -704,7 +704,7 @@ void TMV::MetaEventsClick()
     try {
         MetaLibrary()->Save();
     } catch (const EQorError& err) {
-        ShowMessageBox(this, Lang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
+        ShowMessageBox(this, MVLang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
     }
 }
 
@@ -751,7 +751,7 @@ bool TMV::FormCloseQuery()
             try {
                 SaveInstrumentLibrary(library->LibName, int16_t(LibrarySaveVersion(*library)), *library);
             } catch (const EQorError& err) {
-                ShowMessageBox(this, Lang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
+                ShowMessageBox(this, MVLang(MessageCaptionInfo, "Info"), QString::fromUtf8(err.what()), 0);
             }
             if (library->Modified)
                 return false;
@@ -805,8 +805,8 @@ void TMV::WriteSessionLog()
 void TMV::ReportUncaughtError(const std::string& message)
 {
     AutoSaveSongs();
-    ShowMessageBox(this, Lang(ErrorCaption, "Error"),
-                   Lang(UncaughtErrorText, nullptr) + QStringLiteral("#") + QString::fromStdString(message), 0);
+    ShowMessageBox(this, MVLang(ErrorCaption, "Error"),
+                   MVLang(UncaughtErrorText, nullptr) + QStringLiteral("#") + QString::fromStdString(message), 0);
 }
 
 void TMV::EndWithoutQuestions()

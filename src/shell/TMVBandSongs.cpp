@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int CaptionInfo = 12150;
-constexpr int CaptionQuestion = 12152;
+constexpr int MVBandSongsCaptionInfo = 12150;
+constexpr int MVBandSongsCaptionQuestion = 12152;
 constexpr int CaptionSaveSheet = 12164;
 constexpr int CaptionSaveSong = 12165;
 constexpr int SaveSheetOnlyText = 12176;
@@ -42,7 +42,7 @@ int LoadFailureText(TBandSongLoadStatus status)
     }
 }
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".e.")); }
+QString MVBandSongsLang(int id) { return QString::fromStdString(GetLangText(id, ".e.")); }
 
 // Songs open the view of setting 1110; a band song opens in the tape view
 // whatever it says, and leaves the setting as it was.
@@ -67,7 +67,8 @@ bool TMV::OpenBandSong(const std::string& name, const std::string& folder, bool 
     if (!LoadBandSongFile)
         return false;
     TTapeSong* into = nullptr;
-    if (FSongList->Count() > 0 && ShowMessageBoxIds(this, CaptionQuestion, LoadIntoCurrentText, YesNoKind) == mrMsgOk) {
+    if (FSongList->Count() > 0 &&
+        ShowMessageBoxIds(this, MVBandSongsCaptionQuestion, LoadIntoCurrentText, YesNoKind) == mrMsgOk) {
         if (FSongWindow && FSongWindow->Song())
             FSongList->SetCurrentSong(FSongWindow->Song());
         const int current = FSongList->CurrentIndex;
@@ -87,11 +88,11 @@ bool TMV::OpenBandSong(const std::string& name, const std::string& folder, bool 
     try {
         status = LoadBandSongFile(path, into, made);
     } catch (const EQorError& e) {
-        ShowMessageBox(this, Lang(CaptionInfo), QString::fromUtf8(e.what()), 0);
+        ShowMessageBox(this, MVBandSongsLang(MVBandSongsCaptionInfo), QString::fromUtf8(e.what()), 0);
         return false;
     }
     if (status != bslLoaded) {
-        ShowMessageBoxIds(this, CaptionInfo, LoadFailureText(status), 0);
+        ShowMessageBoxIds(this, MVBandSongsCaptionInfo, LoadFailureText(status), 0);
         return false;
     }
     TTapeSong* song = into;
@@ -168,8 +169,8 @@ bool TMV::SaveBandSongDialog(TTapeSong* song)
 bool TMV::WriteBandSong(TTapeSong& song, const std::string& path)
 {
     if (!SaveBandSongFile || !SaveBandSongFile(path, song)) {
-        ShowMessageBox(this, Lang(CaptionInfo), Lang(SheetNotWrittenText) + QStringLiteral("#") + QString::fromStdString(path),
-                       0);
+        ShowMessageBox(this, MVBandSongsLang(MVBandSongsCaptionInfo),
+                       MVBandSongsLang(SheetNotWrittenText) + QStringLiteral("#") + QString::fromStdString(path), 0);
         return false;
     }
     song.ChordSheetName = path;

@@ -28,7 +28,7 @@ constexpr int AreaPage = 30;
 constexpr int HelpLinePage = 31;
 constexpr int FileErrorCaption = 12150;
 
-QString Lang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
+QString MVOptionsLang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
 
 } // namespace
 
@@ -83,7 +83,7 @@ void TMV::SaveNoteMaps()
     try {
         SaveNoteMapFile(DocumentsFolder + NoteMapFileName, ProgramGlobals().NoteMapList.get());
     } catch (const EQorError& e) {
-        ShowMessageBox(this, Lang(FileErrorCaption, "Info"), QString::fromStdString(e.what()), 0);
+        ShowMessageBox(this, MVOptionsLang(FileErrorCaption, "Info"), QString::fromStdString(e.what()), 0);
     }
 }
 

@@ -56,7 +56,7 @@ constexpr int KindNotSavableText = 12186;
 constexpr int ProgramCaptionText = 1000;
 constexpr int NoHint = 0;
 
-QString Lang(int id, const char* def)
+QString MVSongsLang(int id, const char* def)
 {
     return QString::fromStdString(GetLangText(id, def ? std::string_view(def) : MissingTextMarker));
 }
@@ -101,19 +101,20 @@ void TMV::InstallDialogDefaults()
 {
     ChooseOpenFile = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(
-            this, Lang(1005, "laden"), folder,
+            this, MVSongsLang(1005, "laden"), folder,
             QStringLiteral("MV-Song (*.tsn *.TSN);;MID-Song (*.mid *.MID *.kar *.KAR);;MV-Library (*.lbr *.LBR);;"
                            "MV-Style (*.stl *.STL *.sty *.STY)"));
     };
     ChooseSaveFile = [this](const QString& folder, const QString& name, int& kind) {
         if (kind == skBandSong)
-            return QFileDialog::getSaveFileName(this, Lang(1007, "speichern als") + QStringLiteral(" - BandSong"),
-                                                QDir(folder).filePath(name),
-                                                QStringLiteral("MV-BandSong Version 4 (*.bsn *.BSN)"));
+            return QFileDialog::getSaveFileName(
+                this, MVSongsLang(1007, "speichern als") + QStringLiteral(" - BandSong"), QDir(folder).filePath(name),
+                QStringLiteral("MV-BandSong Version 4 (*.bsn *.BSN)"));
         QStringList filters = SaveFilter().split(QStringLiteral(";;"));
         QString selected = filters.value(kind == skMidi ? 1 : kind == skStyle ? 2 : 0);
-        const QString path = QFileDialog::getSaveFileName(this, Lang(1007, "speichern als") + QStringLiteral(" - Song"),
-                                                          QDir(folder).filePath(name), SaveFilter(), &selected);
+        const QString path =
+            QFileDialog::getSaveFileName(this, MVSongsLang(1007, "speichern als") + QStringLiteral(" - Song"),
+                                         QDir(folder).filePath(name), SaveFilter(), &selected);
         kind = SaveKindOfFilter(selected);
         return path;
     };
@@ -159,10 +160,10 @@ void TMV::OpenFile(const QString& path, int favourite, int autoSaveCopy)
 
 void TMV::ShowFileError(int captionId, int textId, const std::string& reason)
 {
-    QString text = Lang(textId, ".e.");
+    QString text = MVSongsLang(textId, ".e.");
     if (!reason.empty())
         text += QStringLiteral("#") + Q(reason);
-    ShowMessageBox(this, Lang(captionId, ".e."), text, 0);
+    ShowMessageBox(this, MVSongsLang(captionId, ".e."), text, 0);
 }
 
 bool TMV::OpenSongFile(const std::string& name, const std::string& folder, bool favourite, bool autoSaveCopy)
@@ -305,7 +306,7 @@ void TMV::FreeSongWindow()
 
 void TMV::SetSongCaption(const std::string& name)
 {
-    setWindowTitle(Lang(ProgramCaptionText, "Melvado") + QStringLiteral(" - ") + Q(name));
+    setWindowTitle(MVSongsLang(ProgramCaptionText, "Melvado") + QStringLiteral(" - ") + Q(name));
 }
 
 void TMV::ShowSong(TTapeSong* song, int index, bool withBand)
@@ -402,7 +403,7 @@ void TMV::ShowStartPage()
     for (QAction* a : FWindowMenu->actions())
         a->setChecked(a->objectName() == QLatin1String("StartFensterMenu"));
     SetUIState(usNoSong);
-    setWindowTitle(Lang(ProgramCaptionText, "Melvado"));
+    setWindowTitle(MVSongsLang(ProgramCaptionText, "Melvado"));
     if (QWidget* close = FToolbar[tbClose])
         close->setToolTip(MenuItem(QStringLiteral("Programmverlassen"))->text().remove(QLatin1Char('&')));
     QStringList open;
@@ -480,7 +481,7 @@ bool TMV::AskSaveSong(TTapeSong* song)
     if (!songChanged && !song->ChordSheetModified)
         return true;
     const std::string text = JoinAroundXxxMarker(GetLangText(SaveChangesText, ".E."), "<" + song->SongName + ">");
-    switch (ShowMessageBox(this, Lang(CaptionQuestion, nullptr), Q(text), 3)) {
+    switch (ShowMessageBox(this, MVSongsLang(CaptionQuestion, nullptr), Q(text), 3)) {
     case mrMsgOk:
         if (songChanged && !SaveSong(song))
             return false;
@@ -527,7 +528,7 @@ bool TMV::SaveSongAs(TTapeSong* song, const std::string& givenName, int kind)
         name = WithSaveKindExt(song->SongName, skSong);
     const bool shown = FSongWindow && FSongWindow->Song() == song;
     auto fail = [this](const EQorError& e) {
-        ShowMessageBox(this, Lang(CaptionInfo, "Info"), QString::fromUtf8(e.what()), 0);
+        ShowMessageBox(this, MVSongsLang(CaptionInfo, "Info"), QString::fromUtf8(e.what()), 0);
         return false;
     };
     std::string written;

@@ -32,10 +32,10 @@ constexpr const char* NewTemplateName = "Noname.lot";
 constexpr int LinkImage = 1;
 constexpr int GroupImage = 8;
 constexpr int FavouritesFixedItems = 3; // add, manage, separator
-constexpr int CaptionReadError = 1200;
+constexpr int MVStartPageCaptionReadError = 1200;
 constexpr int TemplateNotReadText = 1201;
 
-QString Lang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
+QString MVStartPageLang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
 
 QIcon FavouriteIcon(int image)
 {
@@ -54,7 +54,7 @@ void TMV::InstallStartPageDefaults()
         return ok;
     };
     ChooseTemplateFile = [this](const QString& folder) {
-        return QFileDialog::getOpenFileName(this, Lang(1005, "laden") + QStringLiteral(" - Layout"), folder,
+        return QFileDialog::getOpenFileName(this, MVStartPageLang(1005, "laden") + QStringLiteral(" - Layout"), folder,
                                             QStringLiteral("Layout (*.lot *.LOT)"));
     };
 }
@@ -102,7 +102,7 @@ void TMV::NewSongClick()
     try {
         songTemplate = TLayout::Create(folder, StripFileExt(NewTemplateName));
     } catch (const EQorError& e) {
-        ShowFileError(CaptionReadError, TemplateNotReadText, folder + NewTemplateName + ": " + e.what());
+        ShowFileError(MVStartPageCaptionReadError, TemplateNotReadText, folder + NewTemplateName + ": " + e.what());
         songTemplate = std::make_unique<TLayout>();
         TConfigFile empty(std::string(), TemplateFileVersion);
         songTemplate->ReadFromStore(empty);
@@ -130,7 +130,7 @@ void TMV::NewSongFromTemplate()
     try {
         songTemplate = TLayout::Create(info.absolutePath().toStdString(), info.completeBaseName().toStdString());
     } catch (const EQorError& e) {
-        ShowFileError(CaptionReadError, TemplateNotReadText, path.toStdString() + ": " + e.what());
+        ShowFileError(MVStartPageCaptionReadError, TemplateNotReadText, path.toStdString() + ": " + e.what());
         return;
     }
     ProgramSettings->SetString(Setting::TemplateFolder, info.absolutePath().toStdString() + "/");

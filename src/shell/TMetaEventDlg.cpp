@@ -31,7 +31,7 @@ constexpr int NewByteText = 8468;
 constexpr int OkText = 7100;
 constexpr int CancelText = 7101;
 constexpr int HelpText = 7106;
-constexpr int InfoCaption = 12150;
+constexpr int MetaEventDlgInfoCaption = 12150;
 constexpr int FixedByteText = 7790;
 constexpr int OtherTypeButton = 8;
 constexpr uint8_t DefaultMetaType = 0;
@@ -44,10 +44,7 @@ const QColor FixedSkyBlue(166, 202, 240);
 const QColor ValueBlue(0, 0, 255);
 const QColor ValueYellow(255, 255, 0);
 
-QString Lang(int id)
-{
-    return QString::fromStdString(GetLangText(id, MissingTextMarker));
-}
+QString MetaEventDlgLang(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
 
 TC2_TextBttn* TextButton(QWidget* parent, QRect at)
 {
@@ -95,7 +92,7 @@ TMetaEventDlg::TMetaEventDlg(QWidget* parent) : QDialog(parent)
         name = dlg.NameEdit->text();
         return true;
     };
-    TellFixedByte = [this] { ShowMessageBoxIds(this, InfoCaption, FixedByteText, 0); };
+    TellFixedByte = [this] { ShowMessageBoxIds(this, MetaEventDlgInfoCaption, FixedByteText, 0); };
 }
 
 void TMetaEventDlg::BuildLayout()
@@ -178,18 +175,19 @@ void TMetaEventDlg::BuildLayout()
 
 void TMetaEventDlg::ApplyCaptions()
 {
-    setWindowTitle(Lang(CaptionText));
-    InsMetaEventBtn->setText(Lang(NewTemplateText));
-    DelMetaEventBtn->setText(Lang(DeleteTemplateText));
-    for (int i = 0; i < int(TypeButtons.size()); ++i) TypeButtons[i]->setText(Lang(FirstTypeText + i));
-    InsMetaInhaltBtn->setText(Lang(InsertByteText));
-    OKBtn->setText(Lang(OkText));
-    CancelBtn->setText(Lang(CancelText));
-    HelpBtn->setText(Lang(HelpText));
+    setWindowTitle(MetaEventDlgLang(CaptionText));
+    InsMetaEventBtn->setText(MetaEventDlgLang(NewTemplateText));
+    DelMetaEventBtn->setText(MetaEventDlgLang(DeleteTemplateText));
+    for (int i = 0; i < int(TypeButtons.size()); ++i)
+        TypeButtons[i]->setText(MetaEventDlgLang(FirstTypeText + i));
+    InsMetaInhaltBtn->setText(MetaEventDlgLang(InsertByteText));
+    OKBtn->setText(MetaEventDlgLang(OkText));
+    CancelBtn->setText(MetaEventDlgLang(CancelText));
+    HelpBtn->setText(MetaEventDlgLang(HelpText));
     const std::pair<int, QPoint> labels[] = {
         {TemplatesText, {12, 10}}, {MetaTypeText, {226, 10}}, {DataBytesText, {226, 146}}};
     for (auto [id, at] : labels) {
-        auto* l = new QLabel(Lang(id), this);
+        auto* l = new QLabel(MetaEventDlgLang(id), this);
         l->move(at);
     }
 }
@@ -262,7 +260,7 @@ void TMetaEventDlg::SelectTemplate(int row)
 void TMetaEventDlg::InsMetaEvent()
 {
     if (!FList) return;
-    QString name = Lang(TemplateBaseText) + QString::number(FList->Count() + 1);
+    QString name = MetaEventDlgLang(TemplateBaseText) + QString::number(FList->Count() + 1);
     if (!AskName(name, inpNewSysex)) return;
     auto t = std::make_unique<TMetaEvent>(UniqueTemplateName(*FList, name.toStdString()), DefaultMetaType,
                                           NewTemplateBytes);
@@ -301,7 +299,7 @@ void TMetaEventDlg::InsMetaInhalt()
 {
     TMetaEvent* t = CurrentTemplate();
     if (!t || t->Infos.Empty()) return;
-    QString name = Lang(NewByteText);
+    QString name = MetaEventDlgLang(NewByteText);
     if (!AskName(name, inpNewSysexByte)) return;
     auto info = std::make_unique<TExtendetInfo>();
     info->Name = name.toStdString();

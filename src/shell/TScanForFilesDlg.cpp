@@ -33,8 +33,8 @@ constexpr int SearchingText = 9307;
 constexpr int FoundText = 9308;
 constexpr int NothingText = 9309;
 constexpr int ScanText = 9310;
-constexpr int OkText = 9311;
-constexpr int CancelText = 7101;
+constexpr int ScanForFilesDlgOkText = 9311;
+constexpr int ScanForFilesDlgCancelText = 7101;
 constexpr const char* Extensions[TScanForFilesDlg::KindCount] = {".TSN", ".BSN", ".STY", ".MID"};
 constexpr int PollMs = 50;
 
@@ -49,7 +49,7 @@ constexpr int TreeMin = 120;
 constexpr int Gap = 8;
 constexpr int RowHeight = 22;
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
+QString ScanForFilesDlgLang(int id) { return QString::fromStdString(GetLangText(id, MissingTextMarker)); }
 
 QString WithSlash(QString folder)
 {
@@ -163,17 +163,17 @@ void TScanForFilesDlg::FormCreate()
 
 void TScanForFilesDlg::ApplyCaptions()
 {
-    setWindowTitle(Lang(TitleText));
+    setWindowTitle(ScanForFilesDlgLang(TitleText));
     for (int k = 0; k < KindCount; ++k)
-        KindButtons[std::size_t(k)]->SetCaption(Lang(KindTexts[k]));
-    MaskLabel->setText(Lang(MaskText));
-    OptionLabel->setText(Lang(OptionText));
-    ScanBttn->setText(Lang(ScanText));
-    OkBttn->setText(Lang(OkText));
-    AbortBttn->setText(Lang(CancelText));
-    FSearchingText = WithDots(Lang(SearchingText));
-    FFoundSuffix = QLatin1Char(' ') + Lang(FoundText);
-    FNothingText = Lang(NothingText);
+        KindButtons[std::size_t(k)]->SetCaption(ScanForFilesDlgLang(KindTexts[k]));
+    MaskLabel->setText(ScanForFilesDlgLang(MaskText));
+    OptionLabel->setText(ScanForFilesDlgLang(OptionText));
+    ScanBttn->setText(ScanForFilesDlgLang(ScanText));
+    OkBttn->setText(ScanForFilesDlgLang(ScanForFilesDlgOkText));
+    AbortBttn->setText(ScanForFilesDlgLang(ScanForFilesDlgCancelText));
+    FSearchingText = WithDots(ScanForFilesDlgLang(SearchingText));
+    FFoundSuffix = QLatin1Char(' ') + ScanForFilesDlgLang(FoundText);
+    FNothingText = ScanForFilesDlgLang(NothingText);
 }
 
 void TScanForFilesDlg::showEvent(QShowEvent* e)
@@ -289,7 +289,7 @@ void TScanForFilesDlg::ScanBttnClick()
     MaskEdit->setText(QString::fromStdString(mask));
     nFileFoundLabel->setText(FSearchingText);
     FScanning = true;
-    ScanBttn->setText(Lang(CancelText));
+    ScanBttn->setText(ScanForFilesDlgLang(ScanForFilesDlgCancelText));
     FScan.Start(FFolder.toStdString(), mask, Extensions[kind]);
     FPoll.start();
 }
@@ -307,7 +307,7 @@ void TScanForFilesDlg::ScanFinished()
 {
     FPoll.stop();
     FScanning = false;
-    ScanBttn->setText(Lang(ScanText));
+    ScanBttn->setText(ScanForFilesDlgLang(ScanText));
     FFoundFiles = FScan.TakeResults();
     nFileFoundLabel->setText(QString::number(FFoundFiles.size()) + FFoundSuffix);
     QStringList rows;

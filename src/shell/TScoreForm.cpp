@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int FirstText = 6000;
-const QColor Background(224, 222, 216);
+const QColor ScoreFormBackground(224, 222, 216);
 constexpr int PanelHeightLoss = 5;
 constexpr int ViewHeightLoss = 2;
 constexpr const char *ArrangeRegisterName = "Arrange";
@@ -42,7 +42,7 @@ TScoreForm::TScoreForm(QWidget *parent, int mode, TSongForm *songWindow, IScoreP
     setObjectName(QStringLiteral("TScoreForm"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Background);
+    pal.setColor(QPalette::Window, ScoreFormBackground);
     setPalette(pal);
     if (const TScoreEditorFactory &factory = ScoreEditorFactory())
         FEditor = factory(this, *this, mode);

@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr int RecordingStepText = 13330;
-constexpr int RecordTrack = 1;
+constexpr int SongFormRecordingRecordingStepText = 13330;
+constexpr int SongFormRecordingRecordTrack = 1;
 const char* const RecordPartName = "Rec";
 constexpr int QuestionCaption = 12152;
 constexpr int OverwriteRangeQuestion = 12222;
 constexpr int YesNoTapeBox = 255;
-constexpr int InformBox = 0;
-constexpr int RecordCaptionText = 14200;
+constexpr int SongFormRecordingInformBox = 0;
+constexpr int SongFormRecordingRecordCaptionText = 14200;
 constexpr int NoFreeTrackText = 14202;
 constexpr int TakeCutText = 14203;
 
@@ -94,12 +94,12 @@ TPart* TSongForm::FindTakeTarget(TUndoBasisObject& step, const TRecordedTake& ta
         return part;
     // Every track from the chosen one on is taken: the record track, emptied
     // when the recording started, takes the recording rather than losing it.
-    TTrackHeader* track = song.Track(RecordTrack);
+    TTrackHeader* track = song.Track(SongFormRecordingRecordTrack);
     if (!track || !track->IsRangeFreeOfParts(take.StartTick(), take.EndTick() - 1))
         return nullptr;
-    trackNr = RecordTrack;
+    trackNr = SongFormRecordingRecordTrack;
     return DoNewPartInTrack(step, song, take.StartTick(), RecordPartName, take.EndBar() - take.StartBar(),
-                            take.StartBar(), RecordTrack, take.EndTick() - 1);
+                            take.StartBar(), SongFormRecordingRecordTrack, take.EndTick() - 1);
 }
 
 void TSongForm::TakeRecording()
@@ -111,7 +111,7 @@ void TSongForm::TakeRecording()
     if (!FSong)
         return;
     if (!step)
-        step = TUndoBasisObject::CreateStep(RecordingStepText);
+        step = TUndoBasisObject::CreateStep(SongFormRecordingRecordingStepText);
     TMidiEngine& engine = TheEngine();
     TRecordedTake take;
     const TStatusSet* filter = RecordFilter();
@@ -138,8 +138,8 @@ void TSongForm::TakeRecording()
         // their parts: the headers as they stand now (the record applies
         // first on undo and changes nothing) make undo and redo refresh the
         // track list.
-        AddTrackHeaderUndo(step.get(), *FSong, RecordTrack);
-        if (trackNr != RecordTrack && TTapeSong::ValidTrack(trackNr))
+        AddTrackHeaderUndo(step.get(), *FSong, SongFormRecordingRecordTrack);
+        if (trackNr != SongFormRecordingRecordTrack && TTapeSong::ValidTrack(trackNr))
             AddTrackHeaderUndo(step.get(), *FSong, trackNr);
         FSong->Modified = true;
         AddUndo(FSong, std::move(step));
@@ -148,11 +148,13 @@ void TSongForm::TakeRecording()
     TrackChanged(-1);
     RefreshAfterTake();
     if (lost)
-        ShowMessageBox(this, Lang(RecordCaptionText, "Record"),
-                       Lang(NoFreeTrackText, "No track is free for the recording; it was not taken."), InformBox);
+        ShowMessageBox(this, Lang(SongFormRecordingRecordCaptionText, "Record"),
+                       Lang(NoFreeTrackText, "No track is free for the recording; it was not taken."),
+                       SongFormRecordingInformBox);
     else if (cut)
-        ShowMessageBox(this, Lang(RecordCaptionText, "Record"),
-                       Lang(TakeCutText, "The recording was too long: its end was not taken."), InformBox);
+        ShowMessageBox(this, Lang(SongFormRecordingRecordCaptionText, "Record"),
+                       Lang(TakeCutText, "The recording was too long: its end was not taken."),
+                       SongFormRecordingInformBox);
 }
 
 void TSongForm::RefreshAfterTake()

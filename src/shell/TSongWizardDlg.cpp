@@ -64,7 +64,7 @@ const char* const KeyNames[] = {"C",         "C# (7#)",  "Db (5b)",   "D   (2#)"
                                 "Bb  (2b)",  "H   (5#)", "B    (5#)", "Cb  (7b)"};
 constexpr TMeterEntry BandSongMeters[] = {{5, 4}, {4, 4}, {3, 4}, {2, 4}, {6, 8}, {3, 8}};
 
-QString Lang(int id, const char* def = ".E.") { return QString::fromStdString(GetLangText(id, def)); }
+QString SongWizardDlgLang(int id, const char* def = ".E.") { return QString::fromStdString(GetLangText(id, def)); }
 
 TC2_TextBttn* Button(QWidget* parent, const char* name, QRect r)
 {
@@ -428,65 +428,66 @@ QWidget* TSongWizardDlg::MakePage3()
 
 void TSongWizardDlg::ApplyLanguageTexts()
 {
-    setWindowTitle(Lang(8240, "Neuer Song"));
+    setWindowTitle(SongWizardDlgLang(8240, "Neuer Song"));
     auto text = [this](const char* name, const QString& t) {
         if (auto* l = findChild<QLabel*>(QLatin1String(name))) {
             l->setText(t);
             l->adjustSize();
         }
     };
-    text("Page1Title", Lang(8240, "Neuer Song"));
-    text("InstrumentsLabel", Lang(14102, "Anzahl der Instrumente") + QLatin1Char(':'));
-    AddInstrumentBtn->setText(Lang(8260));
-    DelInstrBtn->setText(Lang(8265));
-    SingelInstrumentBtn->setText(Lang(14103, "ein Instrument"));
-    LoadLayoutBtn->setText(WithDots(Lang(8245)));
-    BandSongBtn->setText(WithDots(Lang(8243)));
-    text("TracksLabel", Lang(8304));
-    TrackTabs->setTabText(0, Lang(8305));
-    TrackTabs->setTabText(1, Lang(8263));
-    text("TrackNameLabel", Lang(8262) + QLatin1Char(':'));
-    text("ClefLabel", Lang(8271) + QLatin1Char(':'));
-    CheckChords->setText(Lang(8277));
-    CheckStrophen->setText(Lang(8278));
-    CheckGruppierung->setText(Lang(8281));
-    NormalSizeCheck->setText(Lang(8279));
-    KleinerSizeCheck->setText(Lang(8280));
-    text("MIDIKanalLabel", Lang(8266) + QLatin1Char(':'));
-    BitBtn4->setText(WithDots(Lang(8264)));
-    text("VolLabel", Lang(8267) + QLatin1Char(':'));
-    text("PanLabel", Lang(8268) + QLatin1Char(':'));
-    text("ReverbLabel", Lang(8269) + QLatin1Char(':'));
-    text("TransposeLabel", Lang(8270) + QLatin1Char(':'));
-    SettingsTabs->setTabText(0, Lang(8305));
-    SettingsTabs->setTabText(1, Lang(8282));
-    SettingsTabs->setTabText(2, Lang(14104, "Erweitert"));
-    text("TitleLabel", Lang(8247) + QLatin1Char(':'));
-    text("MeterLabel", Lang(8253) + QLatin1Char(':'));
+    text("Page1Title", SongWizardDlgLang(8240, "Neuer Song"));
+    text("InstrumentsLabel", SongWizardDlgLang(14102, "Anzahl der Instrumente") + QLatin1Char(':'));
+    AddInstrumentBtn->setText(SongWizardDlgLang(8260));
+    DelInstrBtn->setText(SongWizardDlgLang(8265));
+    SingelInstrumentBtn->setText(SongWizardDlgLang(14103, "ein Instrument"));
+    LoadLayoutBtn->setText(WithDots(SongWizardDlgLang(8245)));
+    BandSongBtn->setText(WithDots(SongWizardDlgLang(8243)));
+    text("TracksLabel", SongWizardDlgLang(8304));
+    TrackTabs->setTabText(0, SongWizardDlgLang(8305));
+    TrackTabs->setTabText(1, SongWizardDlgLang(8263));
+    text("TrackNameLabel", SongWizardDlgLang(8262) + QLatin1Char(':'));
+    text("ClefLabel", SongWizardDlgLang(8271) + QLatin1Char(':'));
+    CheckChords->setText(SongWizardDlgLang(8277));
+    CheckStrophen->setText(SongWizardDlgLang(8278));
+    CheckGruppierung->setText(SongWizardDlgLang(8281));
+    NormalSizeCheck->setText(SongWizardDlgLang(8279));
+    KleinerSizeCheck->setText(SongWizardDlgLang(8280));
+    text("MIDIKanalLabel", SongWizardDlgLang(8266) + QLatin1Char(':'));
+    BitBtn4->setText(WithDots(SongWizardDlgLang(8264)));
+    text("VolLabel", SongWizardDlgLang(8267) + QLatin1Char(':'));
+    text("PanLabel", SongWizardDlgLang(8268) + QLatin1Char(':'));
+    text("ReverbLabel", SongWizardDlgLang(8269) + QLatin1Char(':'));
+    text("TransposeLabel", SongWizardDlgLang(8270) + QLatin1Char(':'));
+    SettingsTabs->setTabText(0, SongWizardDlgLang(8305));
+    SettingsTabs->setTabText(1, SongWizardDlgLang(8282));
+    SettingsTabs->setTabText(2, SongWizardDlgLang(14104, "Erweitert"));
+    text("TitleLabel", SongWizardDlgLang(8247) + QLatin1Char(':'));
+    text("MeterLabel", SongWizardDlgLang(8253) + QLatin1Char(':'));
     AllaBreveCheck->setText(QStringLiteral("alla breve"));
-    text("KeyLabel", Lang(8254) + QLatin1Char(':'));
-    text("TempoLabel", Lang(8255) + QLatin1Char(':'));
-    text("BarsLabel", Lang(8256) + QLatin1Char(':'));
-    text("SizeLabel", Lang(8303) + QLatin1Char(':'));
-    text("SpacingLabel", Lang(8297) + QLatin1Char(':'));
-    engCheck->setText(Lang(8298));
-    normalCheck->setText(Lang(8299));
-    weitCheck->setText(Lang(8300));
-    userCheck->setText(Lang(8301));
-    SwingCheckBox->setText(Lang(8302));
-    text("PaperLabel", Lang(8283) + QLatin1Char(':'));
-    PortraitRadioButton->setText(Lang(8284));
-    LandscapeRadioButton->setText(Lang(8285));
-    text("WidthLabel", Lang(8286) + QStringLiteral(" (mm):"));
-    text("HeightLabel", Lang(8287) + QStringLiteral(" (mm):"));
+    text("KeyLabel", SongWizardDlgLang(8254) + QLatin1Char(':'));
+    text("TempoLabel", SongWizardDlgLang(8255) + QLatin1Char(':'));
+    text("BarsLabel", SongWizardDlgLang(8256) + QLatin1Char(':'));
+    text("SizeLabel", SongWizardDlgLang(8303) + QLatin1Char(':'));
+    text("SpacingLabel", SongWizardDlgLang(8297) + QLatin1Char(':'));
+    engCheck->setText(SongWizardDlgLang(8298));
+    normalCheck->setText(SongWizardDlgLang(8299));
+    weitCheck->setText(SongWizardDlgLang(8300));
+    userCheck->setText(SongWizardDlgLang(8301));
+    SwingCheckBox->setText(SongWizardDlgLang(8302));
+    text("PaperLabel", SongWizardDlgLang(8283) + QLatin1Char(':'));
+    PortraitRadioButton->setText(SongWizardDlgLang(8284));
+    LandscapeRadioButton->setText(SongWizardDlgLang(8285));
+    text("WidthLabel", SongWizardDlgLang(8286) + QStringLiteral(" (mm):"));
+    text("HeightLabel", SongWizardDlgLang(8287) + QStringLiteral(" (mm):"));
     for (int i = 0; i < 7; ++i)
-        text(QStringLiteral("MarginLabel%1").arg(i).toLatin1().constData(), Lang(8288 + i) + QStringLiteral(" (mm):"));
-    FontBttn->setText(WithDots(Lang(8296)));
-    text("ResolutionLabel", Lang(8258) + QLatin1Char(':'));
-    SaveLayoutBtn->setText(WithDots(Lang(8246)));
-    BackBtn->setText(QStringLiteral("< ") + Lang(7109));
-    CancelBtn->setText(Lang(7101));
-    HelpBtn->setText(Lang(7106));
+        text(QStringLiteral("MarginLabel%1").arg(i).toLatin1().constData(),
+             SongWizardDlgLang(8288 + i) + QStringLiteral(" (mm):"));
+    FontBttn->setText(WithDots(SongWizardDlgLang(8296)));
+    text("ResolutionLabel", SongWizardDlgLang(8258) + QLatin1Char(':'));
+    SaveLayoutBtn->setText(WithDots(SongWizardDlgLang(8246)));
+    BackBtn->setText(QStringLiteral("< ") + SongWizardDlgLang(7109));
+    CancelBtn->setText(SongWizardDlgLang(7101));
+    HelpBtn->setText(SongWizardDlgLang(7106));
 }
 
 void TSongWizardDlg::keyPressEvent(QKeyEvent* e)
@@ -519,7 +520,7 @@ void TSongWizardDlg::SetTemplate(TLayout* songTemplate, const std::string& name)
             FOwnTemplate = TLayout::Create(GetTemplateFolder(*ProgramSettings), base);
             FTemplate = FOwnTemplate.get();
         } catch (const EQorError& e) {
-            ShowMessageBox(this, Lang(12150, "Info"), QString::fromStdString(e.what()), 0);
+            ShowMessageBox(this, SongWizardDlgLang(12150, "Info"), QString::fromStdString(e.what()), 0);
             EnsureTemplate();
             FTemplate->Folder = GetTemplateFolder(*ProgramSettings);
             FTemplate->Name = base;
@@ -542,7 +543,7 @@ void TSongWizardDlg::ShowPage(int page)
     FPage = page;
     PageControl->setCurrentIndex(page - 1);
     BackBtn->setVisible(page > 1);
-    NextBtn->setText(page == 3 ? Lang(8323) : Lang(7105) + QStringLiteral(" >"));
+    NextBtn->setText(page == 3 ? SongWizardDlgLang(8323) : SongWizardDlgLang(7105) + QStringLiteral(" >"));
     UpdateInstrumentButtons();
     if (Preview)
         Preview->SetPageModus(page, false);
@@ -635,7 +636,7 @@ bool TSongWizardDlg::LoadTemplateFile(const QString& path)
         loaded.ReadFromStore(empty);
         loaded.LoadFromFile(file);
     } catch (const EQorError& e) {
-        ShowMessageBox(this, Lang(12150, "Info"), QString::fromStdString(file + ": " + e.what()), 0);
+        ShowMessageBox(this, SongWizardDlgLang(12150, "Info"), QString::fromStdString(file + ": " + e.what()), 0);
         return false;
     }
     *FTemplate = std::move(loaded);
@@ -649,9 +650,9 @@ bool TSongWizardDlg::LoadTemplateFile(const QString& path)
 void TSongWizardDlg::LoadLayoutBtnClick()
 {
     const QString folder = QString::fromStdString(GetTemplateFolder(*ProgramSettings));
-    const QString path = ChooseLoadFile
-                             ? ChooseLoadFile(folder)
-                             : QFileDialog::getOpenFileName(this, Lang(8245), folder, QLatin1String(LayoutFilter));
+    const QString path = ChooseLoadFile ? ChooseLoadFile(folder)
+                                        : QFileDialog::getOpenFileName(this, SongWizardDlgLang(8245), folder,
+                                                                       QLatin1String(LayoutFilter));
     LoadTemplateFile(path);
 }
 
@@ -666,7 +667,7 @@ bool TSongWizardDlg::SaveTemplateFile(const QString& path)
     try {
         FTemplate->SaveToFile(file);
     } catch (const EQorError& e) {
-        ShowMessageBox(this, Lang(12150, "Info"), QString::fromStdString(file + ": " + e.what()), 0);
+        ShowMessageBox(this, SongWizardDlgLang(12150, "Info"), QString::fromStdString(file + ": " + e.what()), 0);
         return false;
     }
     ProgramSettings->SetString(Setting::TemplateFolder, info.absolutePath().toStdString() + "/");
@@ -676,9 +677,9 @@ bool TSongWizardDlg::SaveTemplateFile(const QString& path)
 void TSongWizardDlg::SaveLayoutBtnClick()
 {
     const QString folder = QString::fromStdString(GetTemplateFolder(*ProgramSettings));
-    const QString path = ChooseSaveFile
-                             ? ChooseSaveFile(folder)
-                             : QFileDialog::getSaveFileName(this, Lang(8246), folder, QLatin1String(LayoutFilter));
+    const QString path = ChooseSaveFile ? ChooseSaveFile(folder)
+                                        : QFileDialog::getSaveFileName(this, SongWizardDlgLang(8246), folder,
+                                                                       QLatin1String(LayoutFilter));
     SaveTemplateFile(path);
 }
 

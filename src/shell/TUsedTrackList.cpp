@@ -15,16 +15,16 @@ namespace {
 
 constexpr int TrackText = 1475;
 constexpr int NameText = 1603;
-constexpr int ChannelText = 7337;
+constexpr int UsedTrackListChannelText = 7337;
 constexpr int InstrumentText = 7334;
 constexpr int StateColumn = 4;
 constexpr int MeterColumn = 5;
 constexpr int MeterSteps = 8;
 constexpr int MeterDecay = 20;
-constexpr int FullLevel = 100;
+constexpr int UsedTrackListFullLevel = 100;
 constexpr int RecordTrack = 1;
 
-QString Lang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
+QString UsedTrackListLang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
 
 // Off, or muted (m), solo (s) and boosted (b) as the track commands set them.
 QString StateText(const TTapeSong& song, int nr)
@@ -71,8 +71,9 @@ TUsedTrackList::TUsedTrackList(QWidget* parent) : QTreeWidget(parent)
 
 void TUsedTrackList::ApplyCaptions()
 {
-    setHeaderLabels({Lang(TrackText, "Track"), Lang(NameText, "Name"), Lang(ChannelText, "Channel"),
-                     Lang(InstrumentText, "Instrument"), QString(), QString()});
+    setHeaderLabels({UsedTrackListLang(TrackText, "Track"), UsedTrackListLang(NameText, "Name"),
+                     UsedTrackListLang(UsedTrackListChannelText, "Channel"),
+                     UsedTrackListLang(InstrumentText, "Instrument"), QString(), QString()});
 }
 
 void TUsedTrackList::ShowSong(const TTapeSong* song)
@@ -136,7 +137,7 @@ void TUsedTrackList::SetLevel(int trackNr, int level)
 {
     if (trackNr < 1 || trackNr > TrackSlotCount)
         return;
-    FLevels[std::size_t(trackNr)] = std::clamp(level, 0, FullLevel);
+    FLevels[std::size_t(trackNr)] = std::clamp(level, 0, UsedTrackListFullLevel);
     ShowLevel(trackNr);
 }
 
@@ -159,7 +160,8 @@ void TUsedTrackList::ShowLevel(int trackNr)
     const int row = RowOfTrack(trackNr);
     if (row < 0)
         return;
-    const int steps = (FLevels[std::size_t(trackNr)] * MeterSteps + FullLevel - 1) / FullLevel;
+    const int steps =
+        (FLevels[std::size_t(trackNr)] * MeterSteps + UsedTrackListFullLevel - 1) / UsedTrackListFullLevel;
     topLevelItem(row)->setText(MeterColumn, QString(steps, QChar(0x2588)));
 }
 

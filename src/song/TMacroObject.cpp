@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr char MacroEnd = ']';
-constexpr char ItemStart = '<';
-constexpr char ItemEnd = '>';
+constexpr char MacroObjectMacroEnd = ']';
+constexpr char MacroObjectItemStart = '<';
+constexpr char MacroObjectItemEnd = '>';
 // A setting token shorter than this ends the reading of a macro text.
 constexpr std::size_t ShortestSetting = 2;
 
@@ -39,7 +39,7 @@ bool ReadItem(std::string_view &rest, TMacroObject &macro)
     item->Kind = kind;
     bool closed = false;
     while (!rest.empty()) {
-        if (rest.front() == ItemEnd) {
+        if (rest.front() == MacroObjectItemEnd) {
             rest.remove_prefix(1);
             closed = true;
             break;
@@ -50,7 +50,7 @@ bool ReadItem(std::string_view &rest, TMacroObject &macro)
     return closed;
 }
 
-std::string Field(std::string_view key, const std::string &value) { return std::string(key) + value + ";"; }
+std::string MacroObjectField(std::string_view key, const std::string &value) { return std::string(key) + value + ";"; }
 
 } // namespace
 
@@ -94,8 +94,8 @@ std::unique_ptr<TMacroObject> TMacroObject::CreateFromText(std::string_view text
     }
     m->FName = std::string(text.substr(0, p));
     std::string_view rest = text.substr(p + MacroCode.size());
-    while (!rest.empty() && rest.front() != MacroEnd) {
-        if (rest.front() == ItemStart) {
+    while (!rest.empty() && rest.front() != MacroObjectMacroEnd) {
+        if (rest.front() == MacroObjectItemStart) {
             if (!ReadItem(rest, *m))
                 break;
             continue;
@@ -123,22 +123,23 @@ std::unique_ptr<TMacroObject> TMacroObject::CreateCopy(const TMacroObject &src)
 std::string TMacroObject::ToText() const
 {
     std::string s = FName + std::string(MacroCode);
-    s += Field("mw=", std::to_string(Settings.Width)) + Field("mh=", std::to_string(Settings.Height));
+    s += MacroObjectField("mw=", std::to_string(Settings.Width)) +
+         MacroObjectField("mh=", std::to_string(Settings.Height));
     if (Settings.MmValue != 0)
-        s += Field("mm=", std::to_string(Settings.MmValue));
+        s += MacroObjectField("mm=", std::to_string(Settings.MmValue));
     if (Settings.Function != 0)
-        s += Field("mf=", std::to_string(Settings.Function));
+        s += MacroObjectField("mf=", std::to_string(Settings.Function));
     if (Settings.MrFlag)
         s += "mr=1;";
     if (Settings.MlValue != 1)
-        s += Field("ml=", std::to_string(Settings.MlValue));
+        s += MacroObjectField("ml=", std::to_string(Settings.MlValue));
     if (Settings.Color != 0)
-        s += Field("mc=", std::to_string(Settings.Color));
+        s += MacroObjectField("mc=", std::to_string(Settings.Color));
     if (Settings.MtFlag)
         s += "mt=1;";
     for (const auto &item : Items)
         s += item->ToText();
-    return s + MacroEnd;
+    return s + MacroObjectMacroEnd;
 }
 
 bool TMacroObject::SameAs(const TMacroObject &other) const

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint8_t DrumChannel = 9;
+constexpr uint8_t SongTrackSettingsDrumChannel = 9;
 constexpr uint8_t StyleDrumChannel = 8;
 constexpr uint8_t DrumTrackType = 1;
 constexpr uint8_t DrumKeyType = 8;
@@ -42,7 +42,7 @@ void RebindTrack(TTrackHeader &t, const TInstrLib &library)
     const bool styleSetup = IsStyleSetupTrack(t);
     ResolvedInstrument r;
     const int code = library.ResolveInstrDef(*t.Instrument, r);
-    if (t.MidiChannel == DrumChannel || (styleSetup && t.MidiChannel == StyleDrumChannel)) {
+    if (t.MidiChannel == SongTrackSettingsDrumChannel || (styleSetup && t.MidiChannel == StyleDrumChannel)) {
         if (code != rrDrumSet)
             t.Instrument = TInstrDef::CreateDefaultDrums();
         t.TrackType = DrumTrackType;
@@ -62,7 +62,7 @@ void MoveTrackToDevice(TTrackHeader &t, const TOutDevice &device)
     TInstrDef &def = *t.Instrument;
     def.DeviceName = device.DevName;
     t.FamilyColorNr = PresetTrackColor(PianoColor);
-    if (t.MidiChannel == DrumChannel) {
+    if (t.MidiChannel == SongTrackSettingsDrumChannel) {
         if (const TInstrFamily *f = device.FindFamily(def.FamilyName, fkDrumSet)) {
             def.FamilyName = f->FamName;
         } else {

@@ -46,7 +46,8 @@ constexpr double LargeScaleBarDivisor = 1.35;
 constexpr double MediumScaleBarDivisor = 1.2;
 
 template <typename S>
-auto SettingOf(const TLayoutDefaults &defaults, const S &setting) -> decltype(GetSetting(*defaults.Store, setting))
+auto LayoutApplySettingOf(const TLayoutDefaults &defaults, const S &setting)
+    -> decltype(GetSetting(*defaults.Store, setting))
 {
     using TValue = decltype(GetSetting(*defaults.Store, setting));
     return defaults.Store ? GetSetting(*defaults.Store, setting) : TValue(setting.Default);
@@ -170,9 +171,9 @@ void ApplyStaffValues(const TLayout &t, TScoreData &layout, TTapeSong &song, con
             continue;
         staff->Transpose = -tt.Transposition;
         if (i == 0) {
-            staff->GlobSymb = SettingOf(defaults, Setting::FirstStaffParts);
-            staff->FromMeta = SettingOf(defaults, Setting::FirstStaffPartsFromMeta);
-            staff->Volten = SettingOf(defaults, Setting::FirstStaffRepeatEndings);
+            staff->GlobSymb = LayoutApplySettingOf(defaults, Setting::FirstStaffParts);
+            staff->FromMeta = LayoutApplySettingOf(defaults, Setting::FirstStaffPartsFromMeta);
+            staff->Volten = LayoutApplySettingOf(defaults, Setting::FirstStaffRepeatEndings);
         } else {
             staff->yFirst -= FollowingStaffRaise;
         }

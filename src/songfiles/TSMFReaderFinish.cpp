@@ -18,7 +18,7 @@
 namespace {
 
 constexpr uint8_t DrumChannel = 9;
-constexpr uint8_t DrumTrackType = 1;
+constexpr uint8_t SMFReaderFinishDrumTrackType = 1;
 constexpr uint8_t ImportedTrackType = 2;
 constexpr uint8_t DefaultVolume = 100;
 constexpr const char *SetupDeviceName = "Setup-Viror-Style";
@@ -323,7 +323,7 @@ void TSMFReader::NameTrackFromInstrument(TTrackHeader &track)
         }
         if (track.TrackName.empty())
             track.TrackName = track.Instrument->FamilyName;
-        track.TrackType = DrumTrackType;
+        track.TrackType = SMFReaderFinishDrumTrackType;
         return;
     }
     if (!track.Instrument || !track.TrackName.empty())

@@ -17,9 +17,9 @@
 namespace {
 
 constexpr std::size_t MaxBlockSize = 65535;
-constexpr uint8_t MetaText = 0x01;
+constexpr uint8_t SMFReaderMetaMetaText = 0x01;
 constexpr uint8_t MetaCopyright = 0x02;
-constexpr uint8_t MetaTrackName = 0x03;
+constexpr uint8_t SMFReaderMetaMetaTrackName = 0x03;
 constexpr uint8_t MetaInstrument = 0x04;
 constexpr uint8_t MetaLyric = 0x05;
 constexpr uint8_t MetaMarker = 0x06;
@@ -29,8 +29,8 @@ constexpr uint8_t MetaTempo = 0x51;
 constexpr uint8_t MetaTimeSignature = 0x58;
 constexpr uint8_t MetaKeySignature = 0x59;
 constexpr uint8_t MetaSequencer = 0x7F;
-constexpr uint8_t SysexStatus = 0xF0;
-constexpr uint8_t SysexPacketStatus = 0xF7;
+constexpr uint8_t SMFReaderMetaSysexStatus = 0xF0;
+constexpr uint8_t SMFReaderMetaSysexPacketStatus = 0xF7;
 constexpr uint8_t SysexEnd = 0xF7;
 constexpr uint8_t XFMaker0 = 0x43;
 constexpr uint8_t XFMaker1 = 0x7B;
@@ -93,7 +93,7 @@ std::size_t TSMFReader::ReadMetaEvent()
     const uint8_t *body = FData + FPos;
     FPos += length;
     switch (type) {
-    case MetaText: ReadTextEvent(body, length); break;
+    case SMFReaderMetaMetaText: ReadTextEvent(body, length); break;
     case MetaCopyright:
     case MetaMarker:
     case MetaCue:
@@ -102,7 +102,7 @@ std::size_t TSMFReader::ReadMetaEvent()
         if (FOptions.MetaEvents)
             AddMeta(body, length, type);
         break;
-    case MetaTrackName:
+    case SMFReaderMetaMetaTrackName:
         // A track chunk's names name the tracks made from it; only the
         // first chunk's (the song's title, as a rule) are the song's own.
         if (FFormat == 1 && FChunkNr > 1 && FChunkTrack)
@@ -271,7 +271,7 @@ std::size_t TSMFReader::ReadSysexEvent(uint8_t status)
     const uint8_t *body = FData + FPos;
     FPos += length;
     const bool closed = length > 0 && body[length - 1] == SysexEnd;
-    if (status == SysexPacketStatus && FPackets.Open) {
+    if (status == SMFReaderMetaSysexPacketStatus && FPackets.Open) {
         if (FPackets.Bytes.size() + length >= MaxBlockSize)
             Fail(SMFText(TSMFText::SysexPacketsTooLong, {ChunkName()}));
         FPackets.Bytes.insert(FPackets.Bytes.end(), body, body + length);
@@ -284,11 +284,11 @@ std::size_t TSMFReader::ReadSysexEvent(uint8_t status)
     TSysexCounterColl *list = nullptr;
     if (FOptions.Sysex)
         list = FFormat == 1 ? (part ? part->Sysex.get() : nullptr) : FSong.SysExColl.get();
-    if (status == SysexPacketStatus) {
+    if (status == SMFReaderMetaSysexPacketStatus) {
         // Outside a message an F7 packet holds any bytes to be sent as they
         // are: a whole message, kept, or system messages, which a file has
         // no use for.
-        if (length > 0 && body[0] == SysexStatus)
+        if (length > 0 && body[0] == SMFReaderMetaSysexStatus)
             StoreSysex(list, FTick, body + 1, length - 1);
         else
             ++FSkippedEscapes;

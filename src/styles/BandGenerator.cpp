@@ -37,7 +37,7 @@ enum TBandError : int {
     beAlCodaAfterFirstEnding = 18,
 };
 
-constexpr int FirstStyleTrack = 2;
+constexpr int BandGeneratorFirstStyleTrack = 2;
 constexpr int MaxSections = 9;
 constexpr int32_t QuarterOffsets[ChordSlotsPerBar] = {0, 1, 2, 3};
 constexpr uint8_t DrumKeyType = 8;
@@ -62,7 +62,7 @@ private:
     TBandFillRun FFill;
     std::vector<TBandPartKind> FKinds;
 
-    int FReferenceTrack = FirstStyleTrack;
+    int FReferenceTrack = BandGeneratorFirstStyleTrack;
     int FSection = 0;
     bool FHasIntro = false;
     int FOutBar = 0;
@@ -121,7 +121,10 @@ private:
     void SetLoopRange();
 };
 
-TTrackHeader *TArrangementRun::TrackOf(int instrument) const { return FSong.Track(instrument + FirstStyleTrack); }
+TTrackHeader *TArrangementRun::TrackOf(int instrument) const
+{
+    return FSong.Track(instrument + BandGeneratorFirstStyleTrack);
+}
 
 bool TArrangementRun::Qualifies(int instrument) const
 {
@@ -185,7 +188,7 @@ void TArrangementRun::AddBandParts(int32_t start, const std::string &name, uint8
         if (!Qualifies(i))
             continue;
         TPart *part = TrackOf(i)->PartList->Add(TPart::Create(name, start, 0, 0, FStyle.BeatStyle, 0, firstBar));
-        FKinds.push_back({i + FirstStyleTrack, part, kind});
+        FKinds.push_back({i + BandGeneratorFirstStyleTrack, part, kind});
     }
 }
 
@@ -230,7 +233,7 @@ void TArrangementRun::AddRepeatPass()
             const int32_t firstBar = int32_t(std::lround(double(start) / double(BarTicks(1))));
             TPart *copy = track.PartList->Add(TPart::Create(part->PartName.substr(0, 1) + " Repeat", start, end, 0,
                                                             FStyle.BeatStyle, part->TaktNum, firstBar));
-            FKinds.push_back({i + FirstStyleTrack, copy, bkRepeat});
+            FKinds.push_back({i + BandGeneratorFirstStyleTrack, copy, bkRepeat});
             FLastEndTick = end;
         }
     }
@@ -262,7 +265,7 @@ void TArrangementRun::AddLastPass(uint8_t kind)
             const int32_t firstBar = int32_t(std::lround(double(start) / double(BarTicks(1))));
             TPart *copy = track.PartList->Add(
                 TPart::Create(part.PartName.substr(0, 1) + " Last", start, end, 0, FStyle.BeatStyle, bars, firstBar));
-            FKinds.push_back({i + FirstStyleTrack, copy, copyKind});
+            FKinds.push_back({i + BandGeneratorFirstStyleTrack, copy, copyKind});
             FLastEndTick = end;
         }
     }
@@ -612,7 +615,7 @@ TBandGenerateResult TArrangementRun::Run()
     FSong.BeatStyle = FStyle.BeatStyle;
     // Tracks end at 64: a larger band has no track for the rest.
     const int instruments = FStyle.Instruments.Count();
-    FReferenceTrack = FirstStyleTrack + (instruments > 0 ? FStyle.FirstActiveInstrument() : 0);
+    FReferenceTrack = BandGeneratorFirstStyleTrack + (instruments > 0 ? FStyle.FirstActiveInstrument() : 0);
     for (int i = 0; i < instruments; ++i)
         SetupBandTrack(i);
     if (!FSong.BandStruct)

@@ -12,22 +12,22 @@
 
 namespace {
 
-constexpr int TextTitle = 14000;
-constexpr int TextGroup = 14001;
+constexpr int ChangeppQDlgTextTitle = 14000;
+constexpr int ChangeppQDlgTextGroup = 14001;
 constexpr int TextTicksLabel = 14002;
 constexpr int TextInfoCaption = 12150;
 constexpr int TextInexactEvents = 12248;
 constexpr int TextErrorCaption = 1200;
 
-constexpr int FormWidth = 300;
-constexpr int FormHeight = 214;
+constexpr int ChangeppQDlgFormWidth = 300;
+constexpr int ChangeppQDlgFormHeight = 214;
 
 } // namespace
 
 TChange_ppQ_Dlg::TChange_ppQ_Dlg(QWidget* owner) : TC2_CheckedDialog(owner)
 {
-    DevDlg::SetupForm(this, TextTitle, FormWidth, FormHeight);
-    MainGroupBox = DevDlg::MakeGroup(this, TextGroup, QRect(8, 8, FormWidth - 16, 160));
+    DevDlg::SetupForm(this, ChangeppQDlgTextTitle, ChangeppQDlgFormWidth, ChangeppQDlgFormHeight);
+    MainGroupBox = DevDlg::MakeGroup(this, ChangeppQDlgTextGroup, QRect(8, 8, ChangeppQDlgFormWidth - 16, 160));
     Label1 = DevDlg::MakeLabel(MainGroupBox, QStringLiteral("ppQ Res."), QRect(14, 24, 70, 16));
     FormatOut = DevDlg::MakeLabel(MainGroupBox, QString(), QRect(90, 24, 80, 16));
     QFont bold = FormatOut->font();
@@ -43,11 +43,11 @@ TChange_ppQ_Dlg::TChange_ppQ_Dlg(QWidget* owner) : TC2_CheckedDialog(owner)
         r->setGeometry(i < 4 ? 24 : 150, 74 + int(i % 4) * 20, 100, 17);
         Radio[i] = r;
     }
-    const int y = FormHeight - 36;
-    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 170, y, DevDlg::mrOk);
+    const int y = ChangeppQDlgFormHeight - 36;
+    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, ChangeppQDlgFormWidth - 170, y, DevDlg::mrOk);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setDefault(true);
-    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 85, y, DevDlg::mrAbort);
+    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, ChangeppQDlgFormWidth - 85, y, DevDlg::mrAbort);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
 }
 

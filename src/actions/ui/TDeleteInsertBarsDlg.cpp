@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int FormWidth = 430;
+constexpr int DeleteInsertBarsDlgFormWidth = 430;
 constexpr int BoxGap = 6;
 constexpr int MainHeight = 150;
 constexpr int ButtonRow = 40;
@@ -121,7 +121,7 @@ TC2_QORGroupBox* MakeBox(QWidget* parent, const char* name, int height)
     auto* b = new TC2_QORGroupBox(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->SetBorderColor(BoxFrame);
-    b->resize(FormWidth - 16, height);
+    b->resize(DeleteInsertBarsDlgFormWidth - 16, height);
     b->hide();
     return b;
 }
@@ -182,7 +182,7 @@ void TDeleteInsertBarsDlg::BuildControls()
 {
     MainPanel = new QWidget(this);
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setGeometry(8, 8, FormWidth - 16, MainHeight);
+    MainPanel->setGeometry(8, 8, DeleteInsertBarsDlgFormWidth - 16, MainHeight);
     // Form captions, as the form holds them.
     Global_Text = DevDlg::MakeLabel(MainPanel, DevDlg::Text(TextGlobalChange), QRect(10, 6, 380, 16));
     Local_Text = DevDlg::MakeLabel(MainPanel, DevDlg::Text(TextLocalChange), QRect(10, 6, 380, 16));
@@ -403,10 +403,10 @@ void TDeleteInsertBarsDlg::PlaceBoxes()
             box->move(8, y);
             y += box->height() + BoxGap;
         }
-    OkBtn->move(FormWidth - 3 * 85 - 8, y + 4);
-    CancelBtn->move(FormWidth - 2 * 85 - 8, y + 4);
-    HelpBtn->move(FormWidth - 85 - 8, y + 4);
-    setFixedSize(FormWidth, y + ButtonRow);
+    OkBtn->move(DeleteInsertBarsDlgFormWidth - 3 * 85 - 8, y + 4);
+    CancelBtn->move(DeleteInsertBarsDlgFormWidth - 2 * 85 - 8, y + 4);
+    HelpBtn->move(DeleteInsertBarsDlgFormWidth - 85 - 8, y + 4);
+    setFixedSize(DeleteInsertBarsDlgFormWidth, y + ButtonRow);
 }
 
 int32_t TDeleteInsertBarsDlg::Count() const

@@ -10,33 +10,34 @@
 
 namespace {
 
-constexpr int TextTitle = 7580;
-constexpr int TextInfo = 7581;
+constexpr int GitiScanDlgTextTitle = 7580;
+constexpr int GitiScanDlgTextInfo = 7581;
 constexpr int TextScan = 7582;
-const QString HelpTopic = QStringLiteral("?174_1,a1,a17");
-constexpr int FormWidth = 340;
-constexpr int FormHeight = 140;
+const QString GitiScanDlgHelpTopic = QStringLiteral("?174_1,a1,a17");
+constexpr int GitiScanDlgFormWidth = 340;
+constexpr int GitiScanDlgFormHeight = 140;
 
 } // namespace
 
 TGitiScanDlg::TGitiScanDlg(QWidget *owner) : QDialog(owner)
 {
-    DevDlg::SetupForm(this, TextTitle, FormWidth, FormHeight);
+    DevDlg::SetupForm(this, GitiScanDlgTextTitle, GitiScanDlgFormWidth, GitiScanDlgFormHeight);
     C2_QORPanel1 = new TC2_QORPanel(this);
-    C2_QORPanel1->setGeometry(8, 8, FormWidth - 16, 80);
+    C2_QORPanel1->setGeometry(8, 8, GitiScanDlgFormWidth - 16, 80);
     Image1 = DevDlg::MakeLabel(C2_QORPanel1, {}, QRect(10, 10, 32, 32));
-    Label1 = DevDlg::MakeLabel(C2_QORPanel1, DevDlg::Text(TextInfo), QRect(50, 10, FormWidth - 76, 60));
+    Label1 = DevDlg::MakeLabel(C2_QORPanel1, DevDlg::Text(GitiScanDlgTextInfo),
+                               QRect(50, 10, GitiScanDlgFormWidth - 76, 60));
     Label1->setWordWrap(true);
-    const int y = FormHeight - 40;
-    OKBtn = DevDlg::MakeButton(this, TextScan, FormWidth - 255, y, DevDlg::mrOk);
+    const int y = GitiScanDlgFormHeight - 40;
+    OKBtn = DevDlg::MakeButton(this, TextScan, GitiScanDlgFormWidth - 255, y, DevDlg::mrOk);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 170, y, DevDlg::mrCancel);
-    HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, FormWidth - 85, y, 0);
+    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, GitiScanDlgFormWidth - 170, y, DevDlg::mrCancel);
+    HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, GitiScanDlgFormWidth - 85, y, 0);
     connect(HelpBtn, &TC2_TextBttn::OnClick, this, &TGitiScanDlg::HelpBtnClick);
 }
 
-void TGitiScanDlg::HelpBtnClick() { ShowHelpTopic(HelpTopic); }
+void TGitiScanDlg::HelpBtnClick() { ShowHelpTopic(GitiScanDlgHelpTopic); }
 
 void TGitiScanDlg::keyPressEvent(QKeyEvent *e)
 {

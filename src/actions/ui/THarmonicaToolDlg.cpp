@@ -17,19 +17,19 @@ namespace {
 constexpr int TextSection = 9271;
 constexpr int TextTrack = 9272;
 constexpr int TextBar = 9273;
-constexpr int TextAll = 9274;
+constexpr int HarmonicaToolDlgTextAll = 9274;
 constexpr int TextLayout = 9275;
 constexpr int TextRange = 9276;
-constexpr int TextStart = 7111;
-const QString HelpTopic = QStringLiteral("?286,a2,a28");
+constexpr int HarmonicaToolDlgTextStart = 7111;
+const QString HarmonicaToolDlgHelpTopic = QStringLiteral("?286,a2,a28");
 
-constexpr int FormWidth = 400;
-constexpr int FormHeight = 330;
+constexpr int HarmonicaToolDlgFormWidth = 400;
+constexpr int HarmonicaToolDlgFormHeight = 330;
 const QColor WarningColour{0xC1, 0, 0};  // 0xC1: a dark red
 const QColor EmptyColour{0, 0x80, 0};    // 0x8000: green
 const QColor GroupBorder{160, 157, 148}; // 0x949DA0
 
-TConfigFile &FallbackStore()
+TConfigFile &HarmonicaToolDlgFallbackStore()
 {
     static TConfigFile defaults("unused", ProgramSettingsVersion);
     return ProgramSettings ? *ProgramSettings : defaults;
@@ -39,8 +39,8 @@ TConfigFile &FallbackStore()
 
 THarmonicaToolDlg::THarmonicaToolDlg(QWidget *owner, TConfigFile *store) : QDialog(owner), FStore(store)
 {
-    DevDlg::SetupForm(this, TextLayout, FormWidth, FormHeight);
-    BereichBox = DevDlg::MakeGroup(this, TextRange, QRect(8, 8, FormWidth - 16, 90));
+    DevDlg::SetupForm(this, TextLayout, HarmonicaToolDlgFormWidth, HarmonicaToolDlgFormHeight);
+    BereichBox = DevDlg::MakeGroup(this, TextRange, QRect(8, 8, HarmonicaToolDlgFormWidth - 16, 90));
     BereichBox->SetBorderColor(GroupBorder);
     TrackLabel = DevDlg::MakeLabel(BereichBox, DevDlg::Text(TextTrack), QRect(200, 24, 170, 16));
     BarLabel = DevDlg::MakeLabel(BereichBox, DevDlg::Text(TextBar), QRect(200, 48, 170, 16));
@@ -49,23 +49,23 @@ THarmonicaToolDlg::THarmonicaToolDlg(QWidget *owner, TConfigFile *store) : QDial
     AbschnittRadioButton->SetGroupIndex(1);
     AbschnittRadioButton->setGeometry(14, 24, 170, 17);
     AllesRadioButton = new TC2_RadioBttn(BereichBox);
-    AllesRadioButton->SetCaption(DevDlg::Text(TextAll));
+    AllesRadioButton->SetCaption(DevDlg::Text(HarmonicaToolDlgTextAll));
     AllesRadioButton->SetGroupIndex(1);
     AllesRadioButton->setGeometry(14, 50, 170, 17);
-    ActHarmonicaLayout = DevDlg::MakeGroup(this, TextLayout, QRect(8, 106, FormWidth - 16, 60));
+    ActHarmonicaLayout = DevDlg::MakeGroup(this, TextLayout, QRect(8, 106, HarmonicaToolDlgFormWidth - 16, 60));
     ActHarmonicaLayout->SetBorderColor(GroupBorder);
     MapTypeCombo = new QComboBox(ActHarmonicaLayout);
-    MapTypeCombo->setGeometry(14, 24, FormWidth - 48, 24);
+    MapTypeCombo->setGeometry(14, 24, HarmonicaToolDlgFormWidth - 48, 24);
     InfoMemo = new QPlainTextEdit(this);
-    InfoMemo->setGeometry(8, 174, FormWidth - 16, 60);
+    InfoMemo->setGeometry(8, 174, HarmonicaToolDlgFormWidth - 16, 60);
     InfoMemo->setReadOnly(true);
-    WarningMemo = DevDlg::MakeLabel(this, {}, QRect(8, 240, FormWidth - 16, 36));
+    WarningMemo = DevDlg::MakeLabel(this, {}, QRect(8, 240, HarmonicaToolDlgFormWidth - 16, 36));
     WarningMemo->setWordWrap(true);
-    const int y = FormHeight - 40;
-    OKBtn = DevDlg::MakeButton(this, TextStart, FormWidth - 255, y, DevDlg::mrOk);
+    const int y = HarmonicaToolDlgFormHeight - 40;
+    OKBtn = DevDlg::MakeButton(this, HarmonicaToolDlgTextStart, HarmonicaToolDlgFormWidth - 255, y, DevDlg::mrOk);
     OKBtn->setDefault(true);
-    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 170, y, DevDlg::mrCancel);
-    HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, FormWidth - 85, y, 0);
+    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, HarmonicaToolDlgFormWidth - 170, y, DevDlg::mrCancel);
+    HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, HarmonicaToolDlgFormWidth - 85, y, 0);
     (GetSetting(Store(), Setting::HarmonicaToolSection) ? AbschnittRadioButton : AllesRadioButton)->SetChecked(true);
     connect(HelpBtn, &TC2_TextBttn::OnClick, this, &THarmonicaToolDlg::HelpBtnClick);
     connect(AllesRadioButton, &TC2_RadioBttn::OnClick, this, &THarmonicaToolDlg::AllesRadioButtonClick);
@@ -75,7 +75,7 @@ THarmonicaToolDlg::THarmonicaToolDlg(QWidget *owner, TConfigFile *store) : QDial
 
 THarmonicaToolDlg::~THarmonicaToolDlg() = default;
 
-TConfigFile &THarmonicaToolDlg::Store() const { return FStore ? *FStore : FallbackStore(); }
+TConfigFile &THarmonicaToolDlg::Store() const { return FStore ? *FStore : HarmonicaToolDlgFallbackStore(); }
 
 void THarmonicaToolDlg::SetState(TTapeSong *song, const TScoreData *layout, std::vector<THarmonicaToolLayout> layouts,
                                  int searchTrack, int32_t firstBar, int32_t lastBar, const QString &eventsWarning,
@@ -114,7 +114,7 @@ void THarmonicaToolDlg::AbschnittRadioButtonClick()
     UpdateWarning();
 }
 
-void THarmonicaToolDlg::HelpBtnClick() { ShowHelpTopic(HelpTopic); }
+void THarmonicaToolDlg::HelpBtnClick() { ShowHelpTopic(HarmonicaToolDlgHelpTopic); }
 
 void THarmonicaToolDlg::UpdateWarning()
 {

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int TextTitle = 13500;
+constexpr int MIDIAnalyserDlgTextTitle = 13500;
 constexpr int TextDataGroup = 13501;
 constexpr int TextInfoGroup = 13502;
 constexpr int TextTakeIt = 13503;
@@ -166,7 +166,7 @@ void TMIDIAnalyserDlg::FormCreate()
     if (maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 
-    setWindowTitle(DevDlg::Text(TextTitle));
+    setWindowTitle(DevDlg::Text(MIDIAnalyserDlgTextTitle));
     DataGroupBox->setTitle(DevDlg::Text(TextDataGroup));
     InfoGroupBox->setTitle(DevDlg::Text(TextInfoGroup));
     TakeItBttn->setText(DevDlg::Text(TextTakeIt));

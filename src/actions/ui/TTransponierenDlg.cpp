@@ -19,14 +19,14 @@ constexpr int TextKeyLabel = 8331;
 constexpr int TextResultLabel = 8332;
 constexpr int TextChords = 8333;
 constexpr int TextTransposeKeyLabel = 8334;
-constexpr int TextBar = 8335;
+constexpr int TransponierenDlgTextBar = 8335;
 constexpr int TextKeyChange = 8336;
 constexpr int TextKeyDelete = 8337;
 const QString HelpKey = QStringLiteral("?3314_7,a3,a33");
 const QString HelpTranspose = QStringLiteral("?3314_9,a3,a33");
 
-constexpr int FormWidth = 330;
-constexpr int FormHeight = 250;
+constexpr int TransponierenDlgFormWidth = 330;
+constexpr int TransponierenDlgFormHeight = 250;
 constexpr int LargeStep = 6;
 constexpr int ScrollerWidth = 20;
 constexpr int KeyScrollerWidth = 30;
@@ -44,9 +44,9 @@ TTransponierenDlg *TTransponierenDlg::Current = nullptr;
 
 TTransponierenDlg::TTransponierenDlg(QWidget *owner) : QDialog(owner)
 {
-    DevDlg::SetupForm(this, TextCaption, FormWidth, FormHeight);
+    DevDlg::SetupForm(this, TextCaption, TransponierenDlgFormWidth, TransponierenDlgFormHeight);
     C2_QORPanel1 = new TC2_QORPanel(this);
-    C2_QORPanel1->setGeometry(8, 8, FormWidth - 16, FormHeight - 56);
+    C2_QORPanel1->setGeometry(8, 8, TransponierenDlgFormWidth - 16, TransponierenDlgFormHeight - 56);
     C2_QORPanel1->SetBorderColor(PanelBorder);
     TonartLabel = DevDlg::MakeLabel(C2_QORPanel1, {}, QRect(12, 8, 130, 16));
     TransposeLabel = DevDlg::MakeLabel(C2_QORPanel1, {}, QRect(160, 8, 130, 16));
@@ -59,7 +59,7 @@ TTransponierenDlg::TTransponierenDlg(QWidget *owner) : QDialog(owner)
     TransposePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     TransposePanel->setAlignment(Qt::AlignCenter);
     TransposeScrollBar = new TALScrollBar(C2_QORPanel1);
-    TransposeScrollBar->setGeometry(12, 150, FormWidth - 40, 17);
+    TransposeScrollBar->setGeometry(12, 150, TransponierenDlgFormWidth - 40, 17);
     TransposeScrollBar->SetMin(0);
     TransposeScrollBar->SetMax(Range);
     TransposeScrollBar->SetPosition(Centre);
@@ -74,12 +74,12 @@ TTransponierenDlg::TTransponierenDlg(QWidget *owner) : QDialog(owner)
     GlobalTransposeCheckBox->setGeometry(12, 172, 140, 18);
     GlobalTransposeCheckBox->setEnabled(false);
     GlobalTransposeCheckBox->hide();
-    const int y = FormHeight - 40;
-    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 255, y, DevDlg::mrOk);
+    const int y = TransponierenDlgFormHeight - 40;
+    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, TransponierenDlgFormWidth - 255, y, DevDlg::mrOk);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setDefault(true);
-    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 170, y, DevDlg::mrCancel);
-    HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, FormWidth - 85, y, 0);
+    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, TransponierenDlgFormWidth - 170, y, DevDlg::mrCancel);
+    HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, TransponierenDlgFormWidth - 85, y, 0);
     connect(HelpBtn, &TC2_TextBttn::OnClick, this, &TTransponierenDlg::HelpBtnClick);
     connect(TransposeScrollBar, &TAlCustomScrollBar::OnChange, this, [this] { TransposeScrollBarChange(); });
     SetCaptions();
@@ -132,7 +132,7 @@ void TTransponierenDlg::SetupForKeyChange(uint8_t key, int32_t bar)
     TransposeScrollBar->SetScrollerWidth(KeyScrollerWidth);
     TransposeScrollBar->SetPosition(key);
     TransposePanel->move(PanelKeyX, TransposePanel->y());
-    TransposePanel->setText(DevDlg::Text(TextBar) + QLatin1Char(' ') + QString::number(bar));
+    TransposePanel->setText(DevDlg::Text(TransponierenDlgTextBar) + QLatin1Char(' ') + QString::number(bar));
     ShowKey(VonTune, key);
     ShowKey(NachTune, key);
     TransposeLabel->setText(DevDlg::Text(TextKeyChange));
@@ -148,7 +148,7 @@ void TTransponierenDlg::SetupForKeyDelete(uint8_t formerKey, uint8_t key, int32_
     TransposeScrollBar->SetEnabled(false);
     ShowKey(VonTune, formerKey);
     ShowKey(NachTune, key);
-    TransposePanel->setText(DevDlg::Text(TextBar) + QLatin1Char(' ') + QString::number(bar));
+    TransposePanel->setText(DevDlg::Text(TransponierenDlgTextBar) + QLatin1Char(' ') + QString::number(bar));
     TransposeLabel->setText(DevDlg::Text(TextKeyDelete));
     TonartLabel->setText(DevDlg::Text(TextKeyLabel));
     setWindowTitle(DevDlg::Text(TextKeyDelete));

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int FormWidth = 420;
+constexpr int LibWizFormWidth = 420;
 constexpr int FormHeight = 290;
 const QRect PanelRect(8, 8, 404, 232);
 constexpr int ButtonTop = 254;
@@ -82,7 +82,7 @@ TC2_QORPanel* TDeviceWizDlg::MakePanel()
 TDeviceWizDlg::TDeviceWizDlg(TMidiEngine* engine, QWidget* owner)
     : QDialog(owner), ChooseDeviceFile(DefaultChooseDeviceFile), FEngine(engine), FPiano(engine)
 {
-    DevDlg::SetupForm(this, 8064, FormWidth, FormHeight);
+    DevDlg::SetupForm(this, 8064, LibWizFormWidth, FormHeight);
 
     FirstPanel = MakePanel();
     DevDlg::MakeLabel(FirstPanel, DevDlg::Text(8058), QRect(12, 12, 380, 36))->setWordWrap(true);

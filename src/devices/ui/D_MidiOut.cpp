@@ -33,9 +33,9 @@
 
 namespace {
 
-constexpr int FormWidth = 820;
-constexpr int FormHeight = 520;
-constexpr int PageWidth = FormWidth - TOutPageTabs::TabWidth - 24;
+constexpr int MidiOutFormWidth = 820;
+constexpr int MidiOutFormHeight = 520;
+constexpr int PageWidth = MidiOutFormWidth - TOutPageTabs::TabWidth - 24;
 constexpr int PageHeight = 460;
 constexpr int FamilyRowHeight = 22;
 constexpr int MemberRowHeight = 18;
@@ -275,7 +275,7 @@ void TChannelPanel::mouseReleaseEvent(QMouseEvent*) { emit OnMouseUp(FChannel); 
 
 T_MIDIOutDlg::T_MIDIOutDlg(TMidiEngine* engine, QWidget* owner) : QDialog(owner), FEngine(engine), FPiano(engine)
 {
-    DevDlg::SetupForm(this, 7701, FormWidth, FormHeight);
+    DevDlg::SetupForm(this, 7701, MidiOutFormWidth, MidiOutFormHeight);
     Pages = new QStackedWidget(this);
     Pages->setGeometry(8, 8, PageWidth, PageHeight);
     Pages->addWidget(BuildSettingsPage());
@@ -306,11 +306,12 @@ T_MIDIOutDlg::T_MIDIOutDlg(TMidiEngine* engine, QWidget* owner) : QDialog(owner)
     OutPages->SetCaptions(captions);
     connect(OutPages, &TOutPageTabs::OnChange, this, &T_MIDIOutDlg::ActivatePage);
 
-    SaveDevice = Button(this, QStringLiteral(" ") + WithDots(DevDlg::Text(7702)), 8, FormHeight - 40, 160);
+    SaveDevice = Button(this, QStringLiteral(" ") + WithDots(DevDlg::Text(7702)), 8, MidiOutFormHeight - 40, 160);
     connect(SaveDevice, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::SaveDeviceClick);
-    OKBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 255, FormHeight - 40, 0);
-    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 170, FormHeight - 40, DevDlg::mrCancel);
-    auto* help = DevDlg::MakeButton(this, DevDlg::TextHelp, FormWidth - 85, FormHeight - 40, 0);
+    OKBtn = DevDlg::MakeButton(this, DevDlg::TextOk, MidiOutFormWidth - 255, MidiOutFormHeight - 40, 0);
+    CancelBtn =
+        DevDlg::MakeButton(this, DevDlg::TextCancel, MidiOutFormWidth - 170, MidiOutFormHeight - 40, DevDlg::mrCancel);
+    auto* help = DevDlg::MakeButton(this, DevDlg::TextHelp, MidiOutFormWidth - 85, MidiOutFormHeight - 40, 0);
     connect(OKBtn, &TC2_TextBttn::OnClick, this, &T_MIDIOutDlg::OKBtnClick);
     connect(CancelBtn, &TC2_TextBttn::OnClick, this, [this] { done(DevDlg::mrCancel); });
     connect(help, &TC2_TextBttn::OnClick, this, [this] {

@@ -33,20 +33,20 @@ namespace {
 constexpr int RowHeight = 56;
 constexpr int ListWidth = 250;
 constexpr int MaxListHeight = 317;
-constexpr int FormWidth = 2 * ListWidth + 64;
+constexpr int MidiOutChangeFormWidth = 2 * ListWidth + 64;
 constexpr int MinListRows = 4;
 constexpr int TextDeviceNotGM = 12808;
-constexpr int TextDeleteQuestion = 12809;
+constexpr int MidiOutChangeTextDeleteQuestion = 12809;
 constexpr int TextMainNotDeleted = 12810;
 constexpr int TextPortQuestion = 12811;
 constexpr int TextTooManyDevices = 12812;
-constexpr int TextInfo = 12150;
+constexpr int MidiOutChangeTextInfo = 12150;
 constexpr int TextQuestion = 12152;
 constexpr int TextError = 1200;
 constexpr int TextNewerFile = 1203;
 constexpr int PortNameLength = 31;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString MidiOutChangeQ(const std::string& s) { return QString::fromStdString(s); }
 
 void DrawRowFrame(QPainter& p, const QRect& r, bool selected)
 {
@@ -73,14 +73,14 @@ std::vector<TPortRow> ListedOutputPorts(const std::vector<TPortInfo>& outputs)
     std::vector<TPortRow> rows;
     for (std::size_t i = 0; i < outputs.size() && i < std::size_t(MaxEngineOutPorts); ++i)
         if (outputs[i].Technology == PT_MidiPort || outputs[i].Technology == PT_SoftwareSynth)
-            rows.push_back({int(i), outputs[i].Technology, Q(outputs[i].Name).left(PortNameLength)});
+            rows.push_back({int(i), outputs[i].Technology, MidiOutChangeQ(outputs[i].Name).left(PortNameLength)});
     return rows;
 }
 
 TMIDIOutChangeDlg::TMIDIOutChangeDlg(TMidiEngine* engine, QWidget* owner)
     : QDialog(owner), FEngine(engine), FPiano(engine)
 {
-    DevDlg::SetupForm(this, 12800, FormWidth, 520);
+    DevDlg::SetupForm(this, 12800, MidiOutChangeFormWidth, 520);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     FCaptionBase = windowTitle();
@@ -116,9 +116,9 @@ TMIDIOutChangeDlg::TMIDIOutChangeDlg(TMidiEngine* engine, QWidget* owner)
 
     SaveLibraryBttn = button(this, QStringLiteral(" ") + DevDlg::Text(12813), 8, 429, 160);
     SaveLibraryAsBttn = button(this, QStringLiteral(" ") + WithDots(DevDlg::Text(12814)), 8, 458, 160);
-    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, FormWidth - 255, 458, DevDlg::mrOk);
-    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, FormWidth - 170, 458, DevDlg::mrCancel);
-    HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, FormWidth - 85, 458, 0);
+    OkBtn = DevDlg::MakeButton(this, DevDlg::TextOk, MidiOutChangeFormWidth - 255, 458, DevDlg::mrOk);
+    CancelBtn = DevDlg::MakeButton(this, DevDlg::TextCancel, MidiOutChangeFormWidth - 170, 458, DevDlg::mrCancel);
+    HelpBtn = DevDlg::MakeButton(this, DevDlg::TextHelp, MidiOutChangeFormWidth - 85, 458, 0);
     connect(OkBtn, &TC2_TextBttn::OnClick, this, [this] { done(DevDlg::mrOk); });
     connect(CancelBtn, &TC2_TextBttn::OnClick, this, [this] { done(DevDlg::mrCancel); });
     connect(HelpBtn, &TC2_TextBttn::OnClick, this, [] { ShowHelpTopic(QStringLiteral("?52,a5,a52")); });
@@ -137,7 +137,7 @@ TMIDIOutChangeDlg::~TMIDIOutChangeDlg() = default;
 
 void TMIDIOutChangeDlg::UpdateCaption()
 {
-    setWindowTitle(FCaptionBase + QStringLiteral(" - ") + (FLibrary ? Q(FLibrary->LibName) : QString()));
+    setWindowTitle(FCaptionBase + QStringLiteral(" - ") + (FLibrary ? MidiOutChangeQ(FLibrary->LibName) : QString()));
 }
 
 void TMIDIOutChangeDlg::FillLists()
@@ -223,7 +223,8 @@ void TMIDIOutChangeDlg::PortBoxClick()
     const int row = PortBox->ItemIndex();
     if (!FSelected || row < 0 || row >= int(FPorts.size()) || FPorts[std::size_t(row)].Port == FSelected->DevPort)
         return;
-    const QString question = DevDlg::Text(TextPortQuestion).replace(QStringLiteral("xxx"), Q(FSelected->DevName));
+    const QString question =
+        DevDlg::Text(TextPortQuestion).replace(QStringLiteral("xxx"), MidiOutChangeQ(FSelected->DevName));
     if (ShowMessageBox(this, DevDlg::Text(TextQuestion), question, 3) == mrMsgOk) {
         FSelected->DevPort = FPorts[std::size_t(row)].Port;
         FSelected->DevSzPName = FPorts[std::size_t(row)].Name.toStdString();
@@ -239,7 +240,7 @@ void TMIDIOutChangeDlg::SetMainBttnClick()
     if (!FLibrary || !FSelected)
         return;
     if (!SetMainOutDevice(*FLibrary, *FSelected))
-        ShowMessageBoxIds(this, TextInfo, TextDeviceNotGM, 0);
+        ShowMessageBoxIds(this, MidiOutChangeTextInfo, TextDeviceNotGM, 0);
     DeviceListBox->viewport()->update();
 }
 
@@ -265,7 +266,7 @@ void TMIDIOutChangeDlg::NewDeviceBttnClick()
     if (!FLibrary)
         return;
     if (!CanAddOutDevice(*FLibrary)) {
-        ShowMessageBoxIds(this, TextInfo, TextTooManyDevices, 0);
+        ShowMessageBoxIds(this, MidiOutChangeTextInfo, TextTooManyDevices, 0);
         return;
     }
     TDeviceWizDlg wizard(FEngine, this);
@@ -307,10 +308,10 @@ void TMIDIOutChangeDlg::DeleteDeviceBttnClick()
         return;
     // The main device is refused before the question, not after it.
     if (CanDeleteOutDevice(*FLibrary, FSelected) == TDeleteDeviceResult::MainDevice) {
-        ShowMessageBoxIds(this, TextInfo, TextMainNotDeleted, 0);
+        ShowMessageBoxIds(this, MidiOutChangeTextInfo, TextMainNotDeleted, 0);
         return;
     }
-    if (ShowMessageBoxIds(this, TextQuestion, TextDeleteQuestion, 4) != mrMsgOk)
+    if (ShowMessageBoxIds(this, TextQuestion, MidiOutChangeTextDeleteQuestion, 4) != mrMsgOk)
         return;
     const int row = DeviceListBox->ItemIndex();
     DeleteOutDevice(*FLibrary, FSelected);
@@ -392,11 +393,11 @@ void TMIDIOutChangeDlg::DrawDeviceItem(QPainter& p, const QRect& r, bool selecte
     bold.setBold(true);
     p.setFont(bold);
     p.setPen(Qt::black);
-    p.drawText(QPoint(r.left() + 85, r.top() + 26), Q(device->DevName));
+    p.drawText(QPoint(r.left() + 85, r.top() + 26), MidiOutChangeQ(device->DevName));
     QFont normal = bold;
     normal.setBold(false);
     p.setFont(normal);
-    const QString port = PortRowOf(device) >= 0 ? Q(device->DevSzPName) : QStringLiteral("...");
+    const QString port = PortRowOf(device) >= 0 ? MidiOutChangeQ(device->DevSzPName) : QStringLiteral("...");
     p.drawText(QPoint(r.left() + 84, r.top() + 40), FitText(p.fontMetrics(), port, r.width() - 79 - 84));
 }
 

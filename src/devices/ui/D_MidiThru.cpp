@@ -21,7 +21,7 @@ QLabel* NameLabel(QWidget* parent, int y)
     return l;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString MidiThruQ(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -65,9 +65,9 @@ void TMidiThruDlg::ShowThruInstr(TThruInstr& thru)
     }
     if (!FThru)
         FThru = TThruInstr::CreateWith(thru.Instrument, thru.Channel, thru.Gain);
-    DeviceLabel->setText(Q(thru.Instrument.DeviceName));
-    FamilyLabel->setText(Q(thru.Instrument.FamilyName));
-    InstrumentLabel->setText(Q(thru.Instrument.InstrName));
+    DeviceLabel->setText(MidiThruQ(thru.Instrument.DeviceName));
+    FamilyLabel->setText(MidiThruQ(thru.Instrument.FamilyName));
+    InstrumentLabel->setText(MidiThruQ(thru.Instrument.InstrName));
     ThruActivCheck->SetChecked(thru.ThruOn);
     Channels.Enable(r.Device ? &r.Device->OutDev_InstrChn : nullptr);
     Channels.Press(thru.Channel);

@@ -26,7 +26,7 @@ using namespace ScoreOptions;
 namespace {
 
 const QColor DialogColour(0xE0, 0xDE, 0xD8);
-const QColor WindowColour(Qt::white);
+const QColor BarOptionsDlgWindowColour(Qt::white);
 constexpr int CaptionText = 7450, DisplayText = 7451, SectionText = 7463, GroupingText = 7466;
 constexpr int ClefCell = 26, ClefGroup = 2;
 
@@ -195,7 +195,7 @@ void TBarOptionsDlg::GlobalPartCheckBoxClick()
 {
     const bool on = GlobalPartCheckBox->isChecked();
     PartNameEdit->setEnabled(on);
-    SetBase(PartNameEdit, on ? WindowColour : DialogColour);
+    SetBase(PartNameEdit, on ? BarOptionsDlgWindowColour : DialogColour);
 }
 
 void TBarOptionsDlg::TaktaufteilungsListClick()
@@ -268,7 +268,7 @@ void TBarOptionsDlg::SetValues(int clef, int meterIndex, int key, const std::str
     for (const std::string &c : choices)
         TaktaufteilungsList->addItem(QString::fromStdString(c));
     const bool active = has && TaktaufteilungsList->isEnabled();
-    SetBase(TaktaufteilungsList, active ? WindowColour : DialogColour);
+    SetBase(TaktaufteilungsList, active ? BarOptionsDlgWindowColour : DialogColour);
     if (active && groupingIndex >= 0 && groupingIndex < TaktaufteilungsList->count())
         TaktaufteilungsList->setCurrentRow(groupingIndex);
     TuneGroup->SetAllValues(key, true, true, meterIndex, 5, clef);

@@ -27,9 +27,10 @@
 
 namespace {
 
-constexpr const char *HelpTopic = "?357_2,a3,a35";
-constexpr int TitleText = 8701, PositionText = 8707, LeftText = 8708, TopText = 8709, WidthText = 8710,
-              HeightText = 8711, ScaleText = 8722, PictureText = 8723, SizeText = 8724;
+constexpr const char *GlobalSymbol2HelpTopic = "?357_2,a3,a35";
+constexpr int GlobalSymbol2TitleText = 8701, PositionText = 8707, GlobalSymbol2LeftText = 8708,
+              GlobalSymbol2TopText = 8709, GlobalSymbol2WidthText = 8710, GlobalSymbol2HeightText = 8711,
+              ScaleText = 8722, PictureText = 8723, SizeText = 8724;
 constexpr int OkText = 7100, CancelText = 7101, HelpText = 7106;
 constexpr int ScaleMin = 10, ChordScaleMax = 60, PictureScaleMax = 200;
 constexpr int DiagramWidth = 92, DiagramHeight = 95;
@@ -53,7 +54,7 @@ int32_t Units(const QLineEdit *edit) { return MmTextToPrintUnits(edit->text().to
 
 TGlobalSymbol2::TGlobalSymbol2(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(picker::Text(TitleText));
+    setWindowTitle(picker::Text(GlobalSymbol2TitleText));
     FSizeLabel = picker::Text(SizeText);
 
     GroupBox1 = new QGroupBox(picker::Text(PositionText), this);
@@ -62,11 +63,11 @@ TGlobalSymbol2::TGlobalSymbol2(QWidget *parent) : QDialog(parent)
     TopEdit = new QLineEdit(GroupBox1);
     WidthEdit = new QLineEdit(GroupBox1);
     HeightEdit = new QLineEdit(GroupBox1);
-    WidthLabel = new QLabel(picker::Text(WidthText), GroupBox1);
-    HeightLabel = new QLabel(picker::Text(HeightText), GroupBox1);
-    grid->addWidget(new QLabel(picker::Text(LeftText), GroupBox1), 0, 0);
+    WidthLabel = new QLabel(picker::Text(GlobalSymbol2WidthText), GroupBox1);
+    HeightLabel = new QLabel(picker::Text(GlobalSymbol2HeightText), GroupBox1);
+    grid->addWidget(new QLabel(picker::Text(GlobalSymbol2LeftText), GroupBox1), 0, 0);
     grid->addWidget(LeftEdit, 0, 1);
-    grid->addWidget(new QLabel(picker::Text(TopText), GroupBox1), 1, 0);
+    grid->addWidget(new QLabel(picker::Text(GlobalSymbol2TopText), GroupBox1), 1, 0);
     grid->addWidget(TopEdit, 1, 1);
     grid->addWidget(WidthLabel, 2, 0);
     grid->addWidget(WidthEdit, 2, 1);
@@ -122,7 +123,7 @@ TGlobalSymbol2::TGlobalSymbol2(QWidget *parent) : QDialog(parent)
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1String(HelpTopic)); });
+    connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1String(GlobalSymbol2HelpTopic)); });
     connect(ChordChangeButton, &QPushButton::clicked, this, &TGlobalSymbol2::ChordChangeButtonClick);
     connect(LoadBttn, &QPushButton::clicked, this, &TGlobalSymbol2::LoadBttnClick);
 }

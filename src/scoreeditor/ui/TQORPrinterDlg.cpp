@@ -25,7 +25,7 @@
 
 namespace {
 
-const QColor DialogColour(224, 222, 216);
+const QColor QORPrinterDlgDialogColour(224, 222, 216);
 const QColor FrameColour(0xA0, 0x9D, 0x94);
 
 enum : int { psReady = 0, psPrinting = 1, psStopped = 2, psFailing = 3 };
@@ -104,7 +104,7 @@ TQORPrinterDlg::TQORPrinterDlg(QWidget *parent) : QDialog(parent)
     setWindowTitle(Lang(12950));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, DialogColour);
+    pal.setColor(QPalette::Window, QORPrinterDlgDialogColour);
     setPalette(pal);
     setFixedWidth(420);
 
@@ -273,7 +273,7 @@ void TQORPrinterDlg::PageEditsEnabled(bool on)
     for (QLineEdit *edit : {FromPageEdit, ToPageEdit}) {
         edit->setEnabled(on);
         QPalette pal = edit->palette();
-        pal.setColor(QPalette::Base, on ? QColor(Qt::white) : DialogColour);
+        pal.setColor(QPalette::Base, on ? QColor(Qt::white) : QORPrinterDlgDialogColour);
         edit->setPalette(pal);
     }
 }

@@ -19,14 +19,14 @@ namespace {
 
 // List index = stored unit: sixteenth, eighth triplet, eighth, quarter.
 constexpr std::array<int, TSchlusstaktDlg::UnitCount> UnitTexts{8865, 8864, 8863, 8862};
-constexpr int CaptionText = 8860, FinalBarText = 8861, UpbeatText = 8866;
+constexpr int SchlusstaktDlgCaptionText = 8860, FinalBarText = 8861, UpbeatText = 8866;
 
 } // namespace
 
 TSchlusstaktDlg::TSchlusstaktDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TSchlusstaktDlg"));
-    setWindowTitle(Text(CaptionText));
+    setWindowTitle(Text(SchlusstaktDlgCaptionText));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, PageColour);
     setPalette(pal);

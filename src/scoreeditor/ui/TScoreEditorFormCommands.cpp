@@ -22,14 +22,14 @@
 
 namespace {
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString ScoreEditorFormCommandsLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 constexpr int ScoreOptionsText = 5642;
 constexpr int ExportText = 1009;
-constexpr int InfoCaption = 12150;
-constexpr int NotAvailableText = 12224;
+constexpr int ScoreEditorFormCommandsInfoCaption = 12150;
+constexpr int ScoreEditorFormCommandsNotAvailableText = 12224;
 constexpr int OneStaffKind = 1;
-constexpr int MessageOk = 0;
+constexpr int ScoreEditorFormCommandsMessageOk = 0;
 
 // The bar menu: entry, text, "...", and whether it needs a one-staff
 // selection.
@@ -191,11 +191,11 @@ void TScoreEditorForm::BuildViewMenu()
 {
     FViewMenu = new QMenu(this);
     FViewMenu->setObjectName(QStringLiteral("PopupMenu"));
-    QAction *options = FViewMenu->addAction(Lang(ScoreOptionsText) + QStringLiteral("..."));
+    QAction *options = FViewMenu->addAction(ScoreEditorFormCommandsLang(ScoreOptionsText) + QStringLiteral("..."));
     options->setObjectName(QStringLiteral("Eigeschaften1"));
     connect(options, &QAction::triggered, this, [this] { FHost.OpenScoreOptions(0); });
     FViewMenu->addSeparator();
-    QMenu *exports = FViewMenu->addMenu(Lang(ExportText));
+    QMenu *exports = FViewMenu->addMenu(ScoreEditorFormCommandsLang(ExportText));
     exports->setObjectName(QStringLiteral("EMFExportPopupMenu"));
     exports->menuAction()->setObjectName(QStringLiteral("ExportMenu"));
     if (FPageView)
@@ -207,7 +207,8 @@ void TScoreEditorForm::BuildBarMenu()
     FBarMenu = new QMenu(this);
     FBarMenu->setObjectName(QStringLiteral("BarPopupMenu"));
     for (const TBarMenuEntry &e : BarEntries) {
-        QAction *item = FBarMenu->addAction(Lang(e.TextId) + (e.Dots ? QStringLiteral("...") : QString()));
+        QAction *item =
+            FBarMenu->addAction(ScoreEditorFormCommandsLang(e.TextId) + (e.Dots ? QStringLiteral("...") : QString()));
         item->setObjectName(QLatin1String(e.Name));
     }
     auto on = [this](const char *name, auto handler) {
@@ -225,7 +226,10 @@ void TScoreEditorForm::BuildBarMenu()
     on("Linienumbruchaufheben", [this] { FPageView->DeleteBreakAtBar(); });
     for (const char *name : {"Begleitgenerator", "Harmoniser", "VentilZuggenerator", "HarmonikabeschriftungPopup",
                              "HarmonikaBegleitGeneratorPopop", "TransponierenPopup"})
-        on(name, [this] { ShowMessageBoxIds(this, InfoCaption, NotAvailableText, MessageOk); });
+        on(name, [this] {
+            ShowMessageBoxIds(this, ScoreEditorFormCommandsInfoCaption, ScoreEditorFormCommandsNotAvailableText,
+                              ScoreEditorFormCommandsMessageOk);
+        });
 }
 
 bool TScoreEditorForm::UpdateBarMenu()

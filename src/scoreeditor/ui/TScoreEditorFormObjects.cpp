@@ -28,7 +28,7 @@
 
 namespace {
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString ScoreEditorFormObjectsLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 enum TGraphicButton : int { gbTextBox = 1, gbBox, gbPicture, gbGuitarChord, gbPianoChord, gbSelect };
 
@@ -39,7 +39,7 @@ constexpr int RemoveLineBreakText = 5648;
 constexpr int PropertiesText = 5642;
 constexpr int FrontText = 5652;
 constexpr int BackText = 5653;
-constexpr int DeleteText = 5654;
+constexpr int ScoreEditorFormObjectsDeleteText = 5654;
 // A marker after the layout's end offers every fixed count.
 constexpr int AfterEndCount = 33;
 constexpr int FixedCounts[] = {4, 8, 16, 32};
@@ -50,7 +50,7 @@ constexpr int BitmapFilter = 2, MetafileFilter = 1;
 // A language text with its "xxx" standing for the number.
 QString WithCount(int textId, int count)
 {
-    return Lang(textId).replace(QStringLiteral("xxx"), QString::number(count)).simplified();
+    return ScoreEditorFormObjectsLang(textId).replace(QStringLiteral("xxx"), QString::number(count)).simplified();
 }
 
 TConfigFile *Settings() { return ProgramSettings.get(); }
@@ -78,11 +78,12 @@ std::vector<TScoreEditorForm::THiddenBarsEntry> TScoreEditorForm::HiddenBarsEntr
 {
     std::vector<THiddenBarsEntry> entries;
     if (kind == hmBreak) {
-        entries.push_back({HiddenBreakEntry, Lang(RemoveLineBreakText)});
+        entries.push_back({HiddenBreakEntry, ScoreEditorFormObjectsLang(RemoveLineBreakText)});
         return entries;
     }
     if (kind == hmBeforeFirst || kind == hmBetween)
-        entries.push_back({HiddenAllEntry, count == 1 ? Lang(ShowHiddenBarText) : WithCount(ShowCountHiddenText, count)});
+        entries.push_back({HiddenAllEntry, count == 1 ? ScoreEditorFormObjectsLang(ShowHiddenBarText)
+                                                      : WithCount(ShowCountHiddenText, count)});
     else
         count = AfterEndCount;
     for (int n : FixedCounts)
@@ -138,13 +139,13 @@ void TScoreEditorForm::BuildObjectMenu()
     FObjectMenu = new QMenu(this);
     FObjectMenu->setObjectName(QStringLiteral("EigenschaftenPopup"));
     auto add = [this](const char *name, int textId, auto handler) {
-        QAction *item = FObjectMenu->addAction(Lang(textId));
+        QAction *item = FObjectMenu->addAction(ScoreEditorFormObjectsLang(textId));
         item->setObjectName(QLatin1String(name));
         connect(item, &QAction::triggered, this, handler);
     };
     add("NachvornMenu", FrontText, [this] { FPageView->ShiftMarkedObjectsInOrder(1); });
     add("NachhintenMenu", BackText, [this] { FPageView->ShiftMarkedObjectsInOrder(-1); });
-    add("DeleteMenu", DeleteText, [this] {
+    add("DeleteMenu", ScoreEditorFormObjectsDeleteText, [this] {
         FPageView->DeleteMarked();
         FLeftTool->update();
     });

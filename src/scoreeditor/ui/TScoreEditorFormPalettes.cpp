@@ -49,11 +49,11 @@ int FingeringDigitButton(int code, int digit)
     return 0;
 }
 
-TConfigFile *Settings() { return ProgramSettings.get(); }
+TConfigFile *ScoreEditorFormPalettesSettings() { return ProgramSettings.get(); }
 
 void StoreSetting(int32_t id, int value)
 {
-    if (TConfigFile *settings = Settings())
+    if (TConfigFile *settings = ScoreEditorFormPalettesSettings())
         settings->SetInteger(id, value);
 }
 
@@ -240,7 +240,7 @@ void TScoreEditorForm::PaletteChosen(int palette)
     grid->FullRepaint();
     ShowSymbolPalette(shown);
     if (palette == BassPalette) {
-        TConfigFile *settings = Settings();
+        TConfigFile *settings = ScoreEditorFormPalettesSettings();
         ActiveView()->SetPushPull(settings ? GetSetting(*settings, Setting::AccordionTool1) : 1);
         ActiveView()->SetTabMark(settings ? GetSetting(*settings, Setting::AccordionTool2) : 1);
     }

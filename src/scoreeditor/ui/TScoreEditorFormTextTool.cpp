@@ -34,17 +34,17 @@
 
 namespace {
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString ScoreEditorFormTextToolLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
-constexpr int InfoCaption = 12150;
+constexpr int ScoreEditorFormTextToolInfoCaption = 12150;
 constexpr int NotAvailableText = 12224;
-constexpr int MessageOk = 0;
+constexpr int ScoreEditorFormTextToolMessageOk = 0;
 constexpr int FileText = 5662, LyricsText = 5663;
 // Text palette buttons: karaoke, lyrics 1-5, free text, chords.
 constexpr int KaraokeButton = 1, LastLyricsButton = 6, FreeTextTool = 7, ChordsButton = 8;
 constexpr int AtMouse = -1;
 
-TConfigFile *Settings() { return ProgramSettings.get(); }
+TConfigFile *ScoreEditorFormTextToolSettings() { return ProgramSettings.get(); }
 
 } // namespace
 
@@ -63,7 +63,7 @@ void TScoreEditorForm::TextPaletteOpensTool(int button)
 {
     if (button == FreeTextTool || button < KaraokeButton || button > ChordsButton)
         return;
-    TConfigFile *settings = Settings();
+    TConfigFile *settings = ScoreEditorFormTextToolSettings();
     TConfigWindow *place = settings ? settings->GetWindow(Setting::TextToolPlacement, AtMouse, AtMouse, 0, 0, false)
                                     : nullptr;
     const bool atMouse = !place || (place->Left == AtMouse && place->Top == AtMouse);
@@ -77,7 +77,7 @@ void TScoreEditorForm::OpenTextTool(QPoint screenPos)
         return;
     if (!FTextTool) {
         FTextTool = new TScoreTextToolDlg(this);
-        TConfigFile *settings = Settings();
+        TConfigFile *settings = ScoreEditorFormTextToolSettings();
         FTextTool->SetSplitter(std::clamp(
             settings ? GetSetting(*settings, Setting::TextToolSplitter) : Setting::TextToolSplitter.Default,
             TScoreTextToolDlg::SplitterMin, TScoreTextToolDlg::SplitterMax));
@@ -122,7 +122,7 @@ void TScoreEditorForm::CloseTextTool()
     if (!FTextTool || !FTextTool->Shown())
         return;
     TScoreTextToolDlg::KeptText() = FTextTool->TextMemo->toPlainText().split(QLatin1Char('\n'));
-    if (TConfigFile *settings = Settings())
+    if (TConfigFile *settings = ScoreEditorFormTextToolSettings())
         settings->SetWindow(Setting::TextToolPlacement, FTextTool->x(), FTextTool->y(), 0, 0, false);
     delete FTextTool;
     FTextTool = nullptr;
@@ -135,7 +135,9 @@ void TScoreEditorForm::TextToolCommand(int code)
     switch (code) {
     case TScoreTextToolDlg::tmTake: TakeText(); break;
     case TScoreTextToolDlg::tmUndo: UndoSyllable(); break;
-    case TScoreTextToolDlg::tmLoad: ShowMessageBoxIds(this, InfoCaption, NotAvailableText, MessageOk); break;
+    case TScoreTextToolDlg::tmLoad:
+        ShowMessageBoxIds(this, ScoreEditorFormTextToolInfoCaption, NotAvailableText, ScoreEditorFormTextToolMessageOk);
+        break;
     case TScoreTextToolDlg::tmSave: SaveText(); break;
     case TScoreTextToolDlg::tmClose: CloseTextTool(); break;
     case TScoreTextToolDlg::tmStandardFont:
@@ -197,18 +199,18 @@ void TScoreEditorForm::SaveText()
 {
     if (!FTextTool)
         return;
-    TConfigFile *settings = Settings();
+    TConfigFile *settings = ScoreEditorFormTextToolSettings();
     const QString folder =
         QString::fromStdString(settings ? settings->GetString(Setting::LastFolder, DocumentsFolder) : DocumentsFolder);
     QString file;
     int filter = 1;
     FTextTool->SetShown(false);
     FTextTool->hide();
-    const bool chosen = RunFileDialog(this, QStringLiteral("TXT"),
-                                      QStringLiteral("Text-") + Lang(FileText) + QStringLiteral(" (*.txt)|*.TXT"),
-                                      folder, QString::fromStdString(SaveDialogTitle) + QStringLiteral(" - ") +
-                                                  Lang(LyricsText),
-                                      file, filter, false, false, true, false);
+    const bool chosen = RunFileDialog(
+        this, QStringLiteral("TXT"),
+        QStringLiteral("Text-") + ScoreEditorFormTextToolLang(FileText) + QStringLiteral(" (*.txt)|*.TXT"), folder,
+        QString::fromStdString(SaveDialogTitle) + QStringLiteral(" - ") + ScoreEditorFormTextToolLang(LyricsText), file,
+        filter, false, false, true, false);
     FTextTool->SetShown(true);
     FTextTool->show();
     if (!chosen)
@@ -217,7 +219,8 @@ void TScoreEditorForm::SaveText()
     try {
         WriteFileAtomically(file.toStdString(), reinterpret_cast<const uint8_t *>(text.data()), text.size());
     } catch (const EQorError &error) {
-        ShowMessageBox(this, Lang(InfoCaption), QString::fromUtf8(error.what()), MessageOk);
+        ShowMessageBox(this, ScoreEditorFormTextToolLang(ScoreEditorFormTextToolInfoCaption),
+                       QString::fromUtf8(error.what()), ScoreEditorFormTextToolMessageOk);
     }
 }
 

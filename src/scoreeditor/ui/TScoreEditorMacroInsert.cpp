@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint8_t MacroSymbolCode = 241;
 constexpr uint8_t TextLayer = 1;
-constexpr int32_t TrackTextStepText = 13247;
+constexpr int32_t ScoreEditorMacroInsertTrackTextStepText = 13247;
 
 } // namespace
 
@@ -108,7 +108,7 @@ bool TScoreEditorBase::CommitTrackTextInsert()
             break;
         }
     }
-    auto step = TUndoBasisObject::CreateStep(TrackTextStepText);
+    auto step = TUndoBasisObject::CreateStep(ScoreEditorMacroInsertTrackTextStepText);
     step->AddRecord(std::move(record));
     FSong->Modified = true;
     if (FViewHost)

@@ -48,7 +48,7 @@ std::unique_ptr<TUndoBasisObject> NewStep(int32_t text, TTapeSong &song)
 }
 
 // The records of an action's own step become records of the step.
-void TakeRecords(TUndoBasisObject &step, std::unique_ptr<TUndoBasisObject> from)
+void ScoreEditorNoteCommandsTakeRecords(TUndoBasisObject &step, std::unique_ptr<TUndoBasisObject> from)
 {
     if (!from)
         return;
@@ -450,8 +450,9 @@ void TScoreEditorBase::ApplyTextAttributeCommand(uint8_t kind, int command, int3
         if (!copy->Attributes)
             copy->Attributes = std::make_unique<TAttributeList>();
         ApplyGraficAttributeCommand(*copy->Attributes, command, layout, a, b);
-        TakeRecords(*step, chords ? DoChordSymbolEdit(*FSong, ChangeOperation, *event, *copy)
-                                  : DoLyricEdit(*FSong, ChangeOperation, *event, nullptr, *copy));
+        ScoreEditorNoteCommandsTakeRecords(*step, chords
+                                                      ? DoChordSymbolEdit(*FSong, ChangeOperation, *event, *copy)
+                                                      : DoLyricEdit(*FSong, ChangeOperation, *event, nullptr, *copy));
     }
     CommitUndo(std::move(step), true);
 }

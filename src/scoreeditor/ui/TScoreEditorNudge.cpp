@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int32_t MoveStepText = 13303;
-constexpr int MaxKey = 127;
+constexpr int ScoreEditorNudgeMaxKey = 127;
 constexpr int LowestAuditionKey = 1;
 // The graphic attribute command that shifts a chord's or syllable's place.
 constexpr int MoveOffsetCommand = 21;
@@ -112,7 +112,8 @@ void TScoreEditorBase::ShiftMarkedNotes(bool copy, int32_t tickDifference, int k
         return;
     // The marks come from the last to the first: the first note sounds.
     const auto &first = static_cast<const TMarkedNotenObj &>(*notes.back());
-    const int key = std::clamp(first.Key + AccordionKeyDelta(first, keySteps), LowestAuditionKey, MaxKey);
+    const int key =
+        std::clamp(first.Key + AccordionKeyDelta(first, keySteps), LowestAuditionKey, ScoreEditorNudgeMaxKey);
     PreviewNote(key, first.Velocity, first.Info.Track);
 
     auto step = NewStep();

@@ -61,10 +61,10 @@ constexpr uint8_t TextLayer = 1;
 // A tick without a grid: the bar's own resolution.
 constexpr int32_t NoGrid = 999;
 constexpr int32_t FirstChordRowOffset = 35;
-constexpr uint8_t NoteOnStatus = 0x90, StatusKindMask = 0xF0;
+constexpr uint8_t ScoreEditorTextNoteOnStatus = 0x90, StatusKindMask = 0xF0;
 constexpr int InsertOperation = 1;
 
-bool IsNoteOn(const TMidiMsg &m) { return (m.Status & StatusKindMask) == NoteOnStatus && m.Data2 > 0; }
+bool IsNoteOn(const TMidiMsg &m) { return (m.Status & StatusKindMask) == ScoreEditorTextNoteOnStatus && m.Data2 > 0; }
 
 bool HasNoteOn(const TMidiCounter &entry)
 {

@@ -53,7 +53,7 @@ const std::array<TFontRow, TScoreOption_Schriften_Frame::RowCount> Rows{{
 }};
 constexpr int TextRows = 9; // rows 0..8 take the global font
 constexpr int PartRow = 8;
-constexpr int RowHeight = 20;
+constexpr int ScoreOptionSchriftenFrameRowHeight = 20;
 constexpr const char *DialogFontDefault = "Arial";
 constexpr int DialogHeightDefault = 20;
 enum TAlign { alLeft = 0, alCentre = 1, alRight = 2 };
@@ -86,10 +86,13 @@ public:
         }
         p->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {440, RowHeight}; }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {440, ScoreOptionSchriftenFrameRowHeight};
+    }
 };
 
-QRadioButton *Radio(QWidget *parent, const char *name)
+QRadioButton *ScoreOptionSchriftenFrameRadio(QWidget *parent, const char *name)
 {
     auto *b = new QRadioButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -109,7 +112,7 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget *parent) : TS
     FontListBox = new QListWidget(FontsBox);
     FontListBox->setObjectName(QStringLiteral("FontListBox"));
     FontListBox->setItemDelegate(new TFontRowDelegate(FontListBox));
-    FontListBox->setFixedHeight(RowCount * RowHeight + 4);
+    FontListBox->setFixedHeight(RowCount * ScoreOptionSchriftenFrameRowHeight + 4);
     FontListBox->setMinimumWidth(440);
     FontListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->addWidget(FontListBox, 0, 0, 2, 1);
@@ -119,7 +122,7 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget *parent) : TS
     for (int row = 0; row < RowCount; ++row) {
         auto *b = new QPushButton(QStringLiteral("..."), FontsBox);
         b->setObjectName(QStringLiteral("C2_TextBttn%1").arg(row + 1));
-        b->setFixedSize(26, RowHeight);
+        b->setFixedSize(26, ScoreOptionSchriftenFrameRowHeight);
         connect(b, &QPushButton::clicked, this, [this, row] { RowButtonClick(row); });
         RowButtons[size_t(row)] = b;
         buttons->addWidget(b);
@@ -138,9 +141,9 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget *parent) : TS
                                  QPushButton *&colour, QCheckBox *&frame, const char *prefix, int colourNr) {
         TC2_QORGroupBox *box = Box(this, {});
         auto *g = new QGridLayout(box);
-        left = Radio(box, (std::string(prefix) + "LeftBttn").c_str());
-        centre = Radio(box, (std::string(prefix) + "CenterBttn").c_str());
-        right = Radio(box, (std::string(prefix) + "RightBttn").c_str());
+        left = ScoreOptionSchriftenFrameRadio(box, (std::string(prefix) + "LeftBttn").c_str());
+        centre = ScoreOptionSchriftenFrameRadio(box, (std::string(prefix) + "CenterBttn").c_str());
+        right = ScoreOptionSchriftenFrameRadio(box, (std::string(prefix) + "RightBttn").c_str());
         panel = new QWidget(box);
         panel->setFixedSize(40, 18);
         panel->setAutoFillBackground(true);

@@ -60,10 +60,10 @@ constexpr std::array<TPageDef, TScoreOptionsDlg::PageCount> Pages{{
     {1467, 1467, "?335,a3,a33"},
 }};
 constexpr int DialogTitle = 1465, SaveButtonText = 1471;
-constexpr int InfoCaption = 12150, QuestionCaption = 12152;
+constexpr int InfoCaption = 12150, ScoreOptionsDlgQuestionCaption = 12152;
 constexpr int NoStavesText = 12227, OverwriteText = 12228, DeleteText = 12229, LastSetText = 12230;
 constexpr int NewSetText = 1462, RenameSetText = 1463, DeleteSetText = 1464;
-constexpr int OkKind = 0, YesNoKind = 4;
+constexpr int OkKind = 0, ScoreOptionsDlgYesNoKind = 4;
 constexpr int AnswerYes = 1;
 constexpr int NewNameKind = 2, RenameKind = 4;
 constexpr int PageItemHeight = 80;
@@ -403,7 +403,7 @@ QMenu *TScoreOptionsDlg::BuildSaveMenu()
         QAction *item = menu->addAction(QString::fromStdString(name));
         item->setObjectName(QStringLiteral("Save_LayoutMenu%1").arg(i));
         connect(item, &QAction::triggered, this, [this, i, name] {
-            if (Ask(QuestionCaption, Joined(OverwriteText, name), YesNoKind) == AnswerYes)
+            if (Ask(ScoreOptionsDlgQuestionCaption, Joined(OverwriteText, name), ScoreOptionsDlgYesNoKind) == AnswerYes)
                 SaveSet(int(i), false, name);
         });
     }
@@ -433,7 +433,7 @@ QMenu *TScoreOptionsDlg::BuildSaveMenu()
                 Ask(InfoCaption, Text(LastSetText), OkKind);
                 return;
             }
-            if (Ask(QuestionCaption, Joined(DeleteText, name), YesNoKind) == AnswerYes)
+            if (Ask(ScoreOptionsDlgQuestionCaption, Joined(DeleteText, name), ScoreOptionsDlgYesNoKind) == AnswerYes)
                 DeleteSet(i, count);
         });
     }

@@ -29,7 +29,7 @@ constexpr int LoadText = 1070, SaveText = 1071, CloseText = 7102;
 
 constexpr int ClientWidth = 456, ClientHeight = 240;
 constexpr int MemoTop = 24, MemoWidth = 449;
-constexpr int ButtonGap = 6, ButtonHeight = 23, Margin = 2;
+constexpr int ButtonGap = 6, ScoreTextToolDlgButtonHeight = 23, Margin = 2;
 constexpr int SplitterHeight = 4;
 constexpr int MemoFontSize = 12;
 constexpr int StandardPlaceSize = 30;
@@ -84,7 +84,7 @@ void TScoreTextToolDlg::BuildButtons()
     auto button = [this](const char *name, const QString &caption, TRowPlace place) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(place.Left, 0, place.Width, ButtonHeight);
+        b->setGeometry(place.Left, 0, place.Width, ScoreTextToolDlgButtonHeight);
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
@@ -100,11 +100,11 @@ void TScoreTextToolDlg::BuildButtons()
     ActFontPanel->setObjectName(QStringLiteral("ActFontPanel"));
     ActFontPanel->setFrameShape(QFrame::Panel);
     ActFontPanel->setFrameShadow(QFrame::Sunken);
-    ActFontPanel->setGeometry(FontPanelPlace.Left, 0, FontPanelPlace.Width, ButtonHeight);
+    ActFontPanel->setGeometry(FontPanelPlace.Left, 0, FontPanelPlace.Width, ScoreTextToolDlgButtonHeight);
     ArrangeWahlButton = new QToolButton(this);
     ArrangeWahlButton->setObjectName(QStringLiteral("ArrangeWahlButton"));
     ArrangeWahlButton->setText(QStringLiteral("\u25BE"));
-    ArrangeWahlButton->setGeometry(FontButtonPlace.Left, 0, FontButtonPlace.Width, ButtonHeight);
+    ArrangeWahlButton->setGeometry(FontButtonPlace.Left, 0, FontButtonPlace.Width, ScoreTextToolDlgButtonHeight);
     connect(TakeTextBtn, &QPushButton::clicked, this, [this] { SendMessage(tmTake); });
     connect(UndoLyricsBtn, &QPushButton::clicked, this, [this] { SendMessage(tmUndo); });
     connect(LoadTxtBtn, &QPushButton::clicked, this, [this] { SendMessage(tmLoad); });

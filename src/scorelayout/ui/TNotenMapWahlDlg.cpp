@@ -26,7 +26,7 @@ constexpr int LayoutCaptionText = 8132;
 constexpr int OkText = 7100;
 constexpr int CancelText = 7101;
 constexpr int HelpText = 7106;
-constexpr const char* HelpTopic = "?331_1,a3,a33";
+constexpr const char* NotenMapWahlDlgHelpTopic = "?331_1,a3,a33";
 constexpr const char* LayoutFileName = "HarmonicaMap.ini";
 constexpr int LayoutDivisor = 2;
 constexpr int DefaultLines = 5;
@@ -192,4 +192,4 @@ void TNotenMapWahlDlg::DrawPreview()
     TuneGroup->SetAllValues(0, false, false, 0, map.nLines, percussion ? PercussionClef : TrebleClef);
 }
 
-void TNotenMapWahlDlg::HelpBtnClick() { ShowHelpTopic(QLatin1String(HelpTopic)); }
+void TNotenMapWahlDlg::HelpBtnClick() { ShowHelpTopic(QLatin1String(NotenMapWahlDlgHelpTopic)); }

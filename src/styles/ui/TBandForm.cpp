@@ -51,7 +51,7 @@ constexpr int CaptionText = 5410, GenerateText = 5411, InstrumentsText = 5412;
 constexpr int PageText = 5454, TransposeText = 5455;
 constexpr int CaptionNotice = 12151, TextNoStyle = 5414;
 constexpr int CaptionInfo = 12150, TextMixedMeter = 5457;
-constexpr int CaptionQuestion = 12152, TextUseStyleMeter = 5413, TextAppendBars = 5415;
+constexpr int BandFormCaptionQuestion = 12152, TextUseStyleMeter = 5413, BandFormTextAppendBars = 5415;
 constexpr int CaptionEditRefused = 12166, TextOtherResolution = 12247;
 constexpr int BandQuestionBox = 3;
 
@@ -401,7 +401,7 @@ int TBandForm::Ask(int captionId, int textId, int kind)
     return ShowMessageBoxIds(this, captionId, textId, kind);
 }
 
-int TBandForm::AskAppendBars() { return Ask(CaptionQuestion, TextAppendBars, BandQuestionBox); }
+int TBandForm::AskAppendBars() { return Ask(BandFormCaptionQuestion, BandFormTextAppendBars, BandQuestionBox); }
 
 void TBandForm::PagesChanged()
 {
@@ -455,7 +455,7 @@ int TBandForm::LoopCountIfABA() const { return SelectedForm() == FormABA ? LoopS
 
 bool TBandForm::AskMeter()
 {
-    const int answer = Ask(CaptionQuestion, TextUseStyleMeter, BandQuestionBox);
+    const int answer = Ask(BandFormCaptionQuestion, TextUseStyleMeter, BandQuestionBox);
     if (answer == mrMsgNo)
         return true;
     if (answer != mrMsgOk)

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int CaptionText = 12850, SaveText = 12851, CloseText = 12857, AbortText = 12858;
+constexpr int CASMFormCaptionText = 12850, SaveText = 12851, CloseText = 12857, AbortText = 12858;
 constexpr int SourceChannelText = 15101, OutChannelText = 15102, NameText = 15103, SourceChordText = 15104,
               AutostartText = 15105, EditableText = 15106, SectionText = 15107, HintText = 15108;
-const QColor WindowColour(0xE0, 0xDE, 0xD8);
+const QColor CASMFormWindowColour(0xE0, 0xDE, 0xD8);
 const QColor FrameColour(0xA0, 0x9D, 0x94);
 const QColor KindErrorColour(0xFF, 0x00, 0x00);
 constexpr int ListLeft = 8, ListTop = 26, ListWidth = 874, ListRows = 16;
@@ -71,7 +71,7 @@ QSpinBox *MakeSpin(QWidget *parent, const char *name, QRect at, int max)
     return s;
 }
 
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, QRect at)
+QPushButton *CASMFormMakeButton(QWidget *parent, const char *name, const QString &text, QRect at)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -92,10 +92,10 @@ void SetChoices(QComboBox *box, const std::vector<std::string> &choices)
 TCASMForm::TCASMForm(QWidget *parent) : QDialog(parent), FEditor(std::make_unique<TCtabEditor>(nullptr))
 {
     setObjectName(QStringLiteral("CASMForm"));
-    setWindowTitle(Lang(CaptionText));
+    setWindowTitle(Lang(CASMFormCaptionText));
     setFixedSize(ClientWidth, ClientHeight);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, WindowColour);
+    pal.setColor(QPalette::Window, CASMFormWindowColour);
     setPalette(pal);
     setAutoFillBackground(true);
     MakeList();
@@ -156,7 +156,8 @@ void TCASMForm::MakeEntryControls()
     FCtabPanel->setAlignment(Qt::AlignCenter);
     FCtabPanel->setFrameShape(QFrame::Box);
     FCtabPanel->setFont(bold);
-    FChangeCtabBttn = MakeButton(this, "ChangeCtabBttn", QStringLiteral("change Ctab Type"), {710, EditTop, 164, 26});
+    FChangeCtabBttn =
+        CASMFormMakeButton(this, "ChangeCtabBttn", QStringLiteral("change Ctab Type"), {710, EditTop, 164, 26});
 
     const int top = EditTop + 36, labelTop = EditTop + 18;
     MakeLabel(this, "NameLabel", Lang(NameText), {16, labelTop, 100, 18});
@@ -182,7 +183,7 @@ void TCASMForm::MakeEntryControls()
         FTabs->addTab(QLatin1String(name));
     FTabs->setStyleSheet(QStringLiteral("QTabBar::tab { background: %1; border: 1px solid %2; padding: 2px 12px; }"
                                         "QTabBar::tab:selected { background: white; }")
-                             .arg(WindowColour.name(), FrameColour.name()));
+                             .arg(CASMFormWindowColour.name(), FrameColour.name()));
 }
 
 void TCASMForm::MakeRuleControls()
@@ -214,8 +215,8 @@ void TCASMForm::MakeRuleControls()
 void TCASMForm::MakeButtons()
 {
     const int top = RuleTop + 68;
-    FNoteMute = MakeButton(this, "NoteMuteBttn", QStringLiteral("NoteMute..."), {16, top, 120, 26});
-    FChordMute = MakeButton(this, "ChordMuteBttn", QStringLiteral("ChordMute..."), {144, top, 120, 26});
+    FNoteMute = CASMFormMakeButton(this, "NoteMuteBttn", QStringLiteral("NoteMute..."), {16, top, 120, 26});
+    FChordMute = CASMFormMakeButton(this, "ChordMuteBttn", QStringLiteral("ChordMute..."), {144, top, 120, 26});
     FAutostart = new QCheckBox(Lang(AutostartText), this);
     FAutostart->setObjectName(QStringLiteral("AutostartCheckBox"));
     FAutostart->setGeometry(280, top, 110, 26);
@@ -224,10 +225,10 @@ void TCASMForm::MakeButtons()
     FEditable->setGeometry(396, top, 110, 26);
     MakeLabel(this, "CnttLabel", QStringLiteral("Cntt"), {520, top, 36, 26});
     FCntt = MakeSpin(this, "CnttSpin", {558, top, 60, 26}, ByteMax);
-    FSave = MakeButton(this, "CtabSaveBttn", Lang(SaveText), {640, top, 110, 26});
-    FAbortEntry = MakeButton(this, "CtabAbortBttn", Lang(AbortText), {758, top, 110, 26});
-    auto *close = MakeButton(this, "CloseBttn", Lang(CloseText), {600, ClientHeight - 38, 150, 28});
-    auto *abort = MakeButton(this, "AbortBttn", Lang(AbortText), {758, ClientHeight - 38, 124, 28});
+    FSave = CASMFormMakeButton(this, "CtabSaveBttn", Lang(SaveText), {640, top, 110, 26});
+    FAbortEntry = CASMFormMakeButton(this, "CtabAbortBttn", Lang(AbortText), {758, top, 110, 26});
+    auto *close = CASMFormMakeButton(this, "CloseBttn", Lang(CloseText), {600, ClientHeight - 38, 150, 28});
+    auto *abort = CASMFormMakeButton(this, "AbortBttn", Lang(AbortText), {758, ClientHeight - 38, 124, 28});
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(abort, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -346,7 +347,7 @@ void TCASMForm::EnableEntryControls(bool on)
     FChangeCtabBttn->setEnabled(!on);
     FList->setEnabled(!on);
     QPalette pal = FNameEdit->palette();
-    pal.setColor(QPalette::Base, on ? palette().color(QPalette::Base) : WindowColour);
+    pal.setColor(QPalette::Base, on ? palette().color(QPalette::Base) : CASMFormWindowColour);
     FNameEdit->setPalette(pal);
 }
 

@@ -10,16 +10,16 @@
 namespace {
 
 constexpr int ChordCaptionText = 12855, NoteCaptionText = 12856;
-constexpr int SaveText = 12857, AbortText = 12858, SelectAllText = 12859, DeselectAllText = 12860,
-              HintText = 12861, MajorText = 15109, MinorText = 15110;
+constexpr int CASMMuteFromSaveText = 12857, CASMMuteFromAbortText = 12858, SelectAllText = 12859,
+              DeselectAllText = 12860, CASMMuteFromHintText = 12861, MajorText = 15109, MinorText = 15110;
 constexpr int BoxRows = 9, NoteRows = 6;
 constexpr int BoxWidth = 110, BoxHeight = 22, BoxLeft = 12, BoxTop = 36;
 constexpr int ChordButtonsLeft = 468, NoteButtonsLeft = 248, ChordHeight = 330, NoteHeight = 220;
-const QColor WindowColour(0xE0, 0xDE, 0xD8);
+const QColor CASMMuteFromWindowColour(0xE0, 0xDE, 0xD8);
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString CASMMuteFromLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, QRect at)
+QPushButton *CASMMuteFromMakeButton(QWidget *parent, const char *name, const QString &text, QRect at)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -32,15 +32,15 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, 
 TCASMMuteFrom::TCASMMuteFrom(QWidget *parent, bool chordMode) : QDialog(parent), FChordMode(chordMode)
 {
     setObjectName(QStringLiteral("CASMMuteFrom"));
-    setWindowTitle(Lang(chordMode ? ChordCaptionText : NoteCaptionText));
+    setWindowTitle(CASMMuteFromLang(chordMode ? ChordCaptionText : NoteCaptionText));
     // The note boxes need two columns, the chord boxes four.
     const int buttonsLeft = chordMode ? ChordButtonsLeft : NoteButtonsLeft;
     setFixedSize(buttonsLeft + 132, chordMode ? ChordHeight : NoteHeight);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, WindowColour);
+    pal.setColor(QPalette::Window, CASMMuteFromWindowColour);
     setPalette(pal);
     setAutoFillBackground(true);
-    auto *hint = new QLabel(Lang(HintText), this);
+    auto *hint = new QLabel(CASMMuteFromLang(CASMMuteFromHintText), this);
     hint->setObjectName(QStringLiteral("HintLabel"));
     hint->setGeometry(12, 8, width() - 24, 20);
     hint->setVisible(chordMode);
@@ -55,14 +55,20 @@ TCASMMuteFrom::TCASMMuteFrom(QWidget *parent, bool chordMode) : QDialog(parent),
         box->setVisible(i < ShownBoxes());
         FBoxes[std::size_t(i)] = box;
     }
-    auto *all = MakeButton(this, "SelectAllBttn", Lang(SelectAllText), {buttonsLeft, 36, 120, 28});
-    auto *none = MakeButton(this, "DeselectAllBttn", Lang(DeselectAllText), {buttonsLeft, 70, 120, 28});
-    auto *major = MakeButton(this, "OnlyMajorBttn", Lang(MajorText), {buttonsLeft, 116, 120, 28});
-    auto *minor = MakeButton(this, "OnlyMinerBttn", Lang(MinorText), {buttonsLeft, 150, 120, 28});
+    auto *all =
+        CASMMuteFromMakeButton(this, "SelectAllBttn", CASMMuteFromLang(SelectAllText), {buttonsLeft, 36, 120, 28});
+    auto *none =
+        CASMMuteFromMakeButton(this, "DeselectAllBttn", CASMMuteFromLang(DeselectAllText), {buttonsLeft, 70, 120, 28});
+    auto *major =
+        CASMMuteFromMakeButton(this, "OnlyMajorBttn", CASMMuteFromLang(MajorText), {buttonsLeft, 116, 120, 28});
+    auto *minor =
+        CASMMuteFromMakeButton(this, "OnlyMinerBttn", CASMMuteFromLang(MinorText), {buttonsLeft, 150, 120, 28});
     major->setVisible(chordMode);
     minor->setVisible(chordMode);
-    auto *save = MakeButton(this, "SaveBttn", Lang(SaveText), {width() - 300, height() - 40, 140, 28});
-    auto *abort = MakeButton(this, "AbortBttn", Lang(AbortText), {width() - 152, height() - 40, 140, 28});
+    auto *save = CASMMuteFromMakeButton(this, "SaveBttn", CASMMuteFromLang(CASMMuteFromSaveText),
+                                        {width() - 300, height() - 40, 140, 28});
+    auto *abort = CASMMuteFromMakeButton(this, "AbortBttn", CASMMuteFromLang(CASMMuteFromAbortText),
+                                         {width() - 152, height() - 40, 140, 28});
     save->setDefault(true);
     connect(all, &QPushButton::clicked, this, [this] { TickAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { TickAll(false); });

@@ -27,7 +27,7 @@ constexpr std::array<TCommandTexts, 4> CommandTexts{{
     {BandBarsPasteCommand, 8886, 8887},
 }};
 constexpr int BeforeBarText = 8888;
-constexpr int OkText = 7100, CancelText = 7101, HelpText = 7106;
+constexpr int DeleteInsertBandBarsDlgOkText = 7100, DeleteInsertBandBarsDlgCancelText = 7101, HelpText = 7106;
 const char *const HelpTopic = "?4101bew,a4,a410";
 
 } // namespace
@@ -49,10 +49,10 @@ TDeleteInsertBandBarsDlg::TDeleteInsertBandBarsDlg(QWidget *owner) : QDialog(own
     grid->addWidget(TaktNrLabel, 0, 1);
     grid->addWidget(InsertLabel, 1, 0);
     grid->addWidget(nTakteEdit, 1, 1);
-    auto *ok = new QPushButton(LangText(OkText), this);
+    auto *ok = new QPushButton(LangText(DeleteInsertBandBarsDlgOkText), this);
     ok->setObjectName("OKBtn");
     ok->setDefault(true);
-    auto *cancel = new QPushButton(LangText(CancelText), this);
+    auto *cancel = new QPushButton(LangText(DeleteInsertBandBarsDlgCancelText), this);
     cancel->setObjectName("CancelBtn");
     auto *help = new QPushButton(LangText(HelpText), this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

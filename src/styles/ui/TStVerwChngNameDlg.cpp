@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr int OkText = 7100, CancelText = 7101, HelpText = 7106;
-const char *const HelpTopic = "?179_1,a1,a17";
+constexpr int StVerwChngNameDlgOkText = 7100, StVerwChngNameDlgCancelText = 7101, StVerwChngNameDlgHelpText = 7106;
+const char *const StVerwChngNameDlgHelpTopic = "?179_1,a1,a17";
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString StVerwChngNameDlgLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 } // namespace
 
@@ -39,20 +39,20 @@ TStVerwChngNameDlg::TStVerwChngNameDlg(QWidget *parent) : QDialog(parent)
     FLoadBmp->setObjectName(QStringLiteral("LoadBmp"));
     FLoadBmp->setGeometry(380, 80, 28, 24);
     FLoadBmp->setProperty(CaptionWidthProperty, 28);
-    FOk = new QPushButton(Lang(OkText), this);
+    FOk = new QPushButton(StVerwChngNameDlgLang(StVerwChngNameDlgOkText), this);
     FOk->setObjectName(QStringLiteral("OkBtn"));
     FOk->setGeometry(150, 114, 80, 26);
     FOk->setDefault(true);
     FOk->setEnabled(false);
-    auto *cancel = new QPushButton(Lang(CancelText), this);
+    auto *cancel = new QPushButton(StVerwChngNameDlgLang(StVerwChngNameDlgCancelText), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
     cancel->setGeometry(238, 114, 80, 26);
-    auto *help = new QPushButton(Lang(HelpText), this);
+    auto *help = new QPushButton(StVerwChngNameDlgLang(StVerwChngNameDlgHelpText), this);
     help->setObjectName(QStringLiteral("HelpBtn"));
     help->setGeometry(326, 114, 80, 26);
     connect(FOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1String(HelpTopic)); });
+    connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(QLatin1String(StVerwChngNameDlgHelpTopic)); });
     connect(FLoadBmp, &QPushButton::clicked, this, [this] { LoadBmpClick(); });
     connect(StyPfad, &QLineEdit::textEdited, this, [this] { FOk->setEnabled(true); });
 }

@@ -32,7 +32,7 @@ constexpr int ButtonsTop = 285;
 constexpr int ChannelPickerWidth = 63, ChannelPickerHeight = 152;
 constexpr int MaxVolume = 127;
 constexpr int MaxTranspose = 24;
-constexpr int OkText = 7100, CancelText = 7101, HelpText = 7106;
+constexpr int StyleInstrumentDlgOkText = 7100, StyleInstrumentDlgCancelText = 7101, StyleInstrumentDlgHelpText = 7106;
 constexpr int NameText = 8400, OnOffText = 8407, ChannelText = 8408, VolumeText = 8409;
 constexpr int InstrumentText = 8410, SaveText = 8411, OptionsText = 8412;
 constexpr int GeneratorTypeText = 8413, TransposeText = 8414;
@@ -155,12 +155,12 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
     });
     StylegeneratorOptions->hide();
 
-    OKBtn = new QPushButton(LangText(OkText), this);
+    OKBtn = new QPushButton(LangText(StyleInstrumentDlgOkText), this);
     OKBtn->setObjectName("OKBtn");
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(LangText(CancelText), this);
+    CancelBtn = new QPushButton(LangText(StyleInstrumentDlgCancelText), this);
     CancelBtn->setObjectName("CancelBtn");
-    HelpBtn = new QPushButton(LangText(HelpText), this);
+    HelpBtn = new QPushButton(LangText(StyleInstrumentDlgHelpText), this);
     HelpBtn->setObjectName("HelpBtn");
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

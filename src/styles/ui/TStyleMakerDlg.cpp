@@ -34,7 +34,7 @@
 
 namespace {
 
-QString Lang(int id, const char *def = ".E.") { return QString::fromStdString(GetLangText(id, def)); }
+QString StyleMakerDlgLang(int id, const char *def = ".E.") { return QString::fromStdString(GetLangText(id, def)); }
 
 constexpr int ChordRhythmFirstText = 9342;
 constexpr int StylePanelWidth = 330;
@@ -387,26 +387,26 @@ QWidget *TStyleMakerDlg::BuildFileGroup()
 void TStyleMakerDlg::SetCaptions()
 {
     setWindowTitle(QStringLiteral("Style: ") + QString::fromStdString(FModel.Style().Name));
-    ChordRhythmLabel->setText(Lang(9332) + QLatin1Char(':'));
-    ActChordCheck->setText(Lang(9335));
-    NextChordCheck->setText(Lang(9336));
-    diatonicCheck->setText(Lang(9337));
-    chromaticCheck->setText(Lang(9338));
-    chordCheck->setText(Lang(9339));
-    singleNoteCheck->setText(Lang(9340));
-    InsNewPatternBttn->setToolTip(Lang(9350));
-    DeletePatternBttn->setToolTip(Lang(9351));
-    InsCopyPatternBttn->setToolTip(Lang(9352));
-    SaveStyleBtn->setText(Lang(9357));
-    SaveStyleAsBtn->setText(Lang(9359, ".E...."));
-    NewStyleBtn->setText(Lang(9360));
-    LoadStyleBtn->setText(Lang(9361));
-    OkBtn->setText(Lang(9356));
-    HelpBtn->setText(Lang(HelpCaptionText));
+    ChordRhythmLabel->setText(StyleMakerDlgLang(9332) + QLatin1Char(':'));
+    ActChordCheck->setText(StyleMakerDlgLang(9335));
+    NextChordCheck->setText(StyleMakerDlgLang(9336));
+    diatonicCheck->setText(StyleMakerDlgLang(9337));
+    chromaticCheck->setText(StyleMakerDlgLang(9338));
+    chordCheck->setText(StyleMakerDlgLang(9339));
+    singleNoteCheck->setText(StyleMakerDlgLang(9340));
+    InsNewPatternBttn->setToolTip(StyleMakerDlgLang(9350));
+    DeletePatternBttn->setToolTip(StyleMakerDlgLang(9351));
+    InsCopyPatternBttn->setToolTip(StyleMakerDlgLang(9352));
+    SaveStyleBtn->setText(StyleMakerDlgLang(9357));
+    SaveStyleAsBtn->setText(StyleMakerDlgLang(9359, ".E...."));
+    NewStyleBtn->setText(StyleMakerDlgLang(9360));
+    LoadStyleBtn->setText(StyleMakerDlgLang(9361));
+    OkBtn->setText(StyleMakerDlgLang(9356));
+    HelpBtn->setText(StyleMakerDlgLang(HelpCaptionText));
     EditStyleInstrumentBttn->setText(QStringLiteral("Edit"));
     ChordRhythmList->clear();
     for (int i = 0; i < ChordRhythmRows; ++i)
-        ChordRhythmList->addItem(Lang(ChordRhythmFirstText + i));
+        ChordRhythmList->addItem(StyleMakerDlgLang(ChordRhythmFirstText + i));
 }
 
 // ---- style, instrument, pattern

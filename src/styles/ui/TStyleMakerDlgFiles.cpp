@@ -23,7 +23,7 @@
 
 namespace {
 
-QString Lang(int id, const char *def = ".E.") { return QString::fromStdString(GetLangText(id, def)); }
+QString StyleMakerDlgFilesLang(int id, const char *def = ".E.") { return QString::fromStdString(GetLangText(id, def)); }
 
 constexpr int QuestionCaption = 12152;
 constexpr int ReadErrorCaption = 12150;
@@ -54,7 +54,8 @@ bool TStyleMakerDlg::AskSaveChanges()
 {
     if (!FModel.Style().Modified)
         return true;
-    const int answer = ShowMessageBox(this, Lang(QuestionCaption), Lang(SaveQuestionText), KindYesNoCancel);
+    const int answer = ShowMessageBox(this, StyleMakerDlgFilesLang(QuestionCaption),
+                                      StyleMakerDlgFilesLang(SaveQuestionText), KindYesNoCancel);
     if (answer == mrMsgOk)
         return Save() && !FModel.Style().Modified;
     if (answer == mrMsgNo) {
@@ -115,7 +116,7 @@ bool TStyleMakerDlg::LoadStyleFile(const std::string &path)
 
 void TStyleMakerDlg::ShowFileError(int captionId, int textId)
 {
-    ShowMessageBox(this, Lang(captionId), Lang(textId), KindInform);
+    ShowMessageBox(this, StyleMakerDlgFilesLang(captionId), StyleMakerDlgFilesLang(textId), KindInform);
 }
 
 bool TStyleMakerDlg::Save()
@@ -130,8 +131,8 @@ bool TStyleMakerDlg::Save()
     try {
         SaveBandStyle(style.FileName, style);
     } catch (const std::exception &e) {
-        ShowMessageBox(this, Lang(ReadErrorCaption), QString::fromStdString(style.FileName + ": " + e.what()),
-                       KindInform);
+        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption),
+                       QString::fromStdString(style.FileName + ": " + e.what()), KindInform);
         return false;
     }
     return true;
@@ -154,8 +155,9 @@ bool TStyleMakerDlg::SaveStyleAs()
                                         : UserStylesFolder + "/";
             QString name = QString::fromStdString(folder) + fileName;
             chosen = RunFileDialog(this, QStringLiteral("sty"), QStringLiteral("Melvado Style|*.STY"),
-                                   QString::fromStdString(folder), Lang(1007, "Save as") + QStringLiteral(" - Style"),
-                                   name, filterIndex, false, false, false, false);
+                                   QString::fromStdString(folder),
+                                   StyleMakerDlgFilesLang(1007, "Save as") + QStringLiteral(" - Style"), name,
+                                   filterIndex, false, false, false, false);
             fileName = name;
         }
         if (!chosen)
@@ -164,8 +166,9 @@ bool TStyleMakerDlg::SaveStyleAs()
         fileName = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".sty");
         if (!QFileInfo::exists(fileName))
             break;
-        const QString text = Lang(ExistsText1) + QLatin1Char(' ') + fileName + QLatin1Char(' ') + Lang(ExistsText2);
-        if (ShowMessageBox(this, Lang(QuestionCaption), text, KindYesNo) == mrMsgOk)
+        const QString text = StyleMakerDlgFilesLang(ExistsText1) + QLatin1Char(' ') + fileName + QLatin1Char(' ') +
+                             StyleMakerDlgFilesLang(ExistsText2);
+        if (ShowMessageBox(this, StyleMakerDlgFilesLang(QuestionCaption), text, KindYesNo) == mrMsgOk)
             break;
     }
     const std::string path = fileName.toStdString();
@@ -181,7 +184,8 @@ bool TStyleMakerDlg::SaveStyleAs()
         style.Name = oldName;
         style.FileName = oldFile;
         style.Origin = oldOrigin;
-        ShowMessageBox(this, Lang(ReadErrorCaption), QString::fromStdString(path + ": " + e.what()), KindInform);
+        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption), QString::fromStdString(path + ": " + e.what()),
+                       KindInform);
         return false;
     }
     AddUserStyle(StyleLinkList(), style.Name, path);
@@ -189,7 +193,8 @@ bool TStyleMakerDlg::SaveStyleAs()
     try {
         SaveStylesIni(ini, StyleLinkList());
     } catch (const std::exception &e) {
-        ShowMessageBox(this, Lang(ReadErrorCaption), QString::fromStdString(ini + ": " + e.what()), KindInform);
+        ShowMessageBox(this, StyleMakerDlgFilesLang(ReadErrorCaption), QString::fromStdString(ini + ": " + e.what()),
+                       KindInform);
     }
     setWindowTitle(QStringLiteral("Style: ") + QString::fromStdString(style.Name));
     return true;

@@ -28,7 +28,7 @@ constexpr TModeTexts ModeTexts[] = {{7664, 7660, 7661, 7662, 7663, 7667, 7665},
                                     {7654, 7650, 7651, 7652, 7653, 7656, 7657},
                                     {7655, 7650, 7651, 7652, 7653, 7656, 7657}};
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString StyleVerwaltungDlgLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 
 QPushButton *MakeButton(QWidget *parent, const char *name, QRect at)
@@ -108,10 +108,10 @@ TStyleVerwaltungDlg::TStyleVerwaltungDlg(QWidget *parent, int mode) : QDialog(pa
     auto *ok = MakeButton(this, "OkBtn", {364, 312, 144, 28});
     auto *cancel = MakeButton(this, "CancelBtn", {364, 346, 144, 28});
     auto *help = MakeButton(this, "HelpBtn", {364, 380, 144, 28});
-    ok->setText(Lang(OkText));
+    ok->setText(StyleVerwaltungDlgLang(OkText));
     ok->setDefault(true);
-    cancel->setText(Lang(CancelText));
-    help->setText(Lang(HelpText));
+    cancel->setText(StyleVerwaltungDlgLang(CancelText));
+    help->setText(StyleVerwaltungDlgLang(HelpText));
     connect(FMakeOrdner, &QPushButton::clicked, this, [this] { MakeOrdnerClick(); });
     connect(FInsertStyle, &QPushButton::clicked, this, [this] { InsertStyleClick(); });
     connect(FDelSelected, &QPushButton::clicked, this, [this] { DelSelectedClick(); });
@@ -139,11 +139,11 @@ TStyleVerwaltungDlg::~TStyleVerwaltungDlg() = default;
 void TStyleVerwaltungDlg::FormShow()
 {
     const TModeTexts &t = ModeTexts[std::clamp(FMode, 0, 2)];
-    setWindowTitle(Lang(t.Caption));
-    FMakeOrdner->setText(Lang(t.MakeFolder));
-    FInsertStyle->setText(Lang(t.Insert));
-    FDelSelected->setText(Lang(t.Delete));
-    FChangeSel->setText(Lang(t.Edit));
+    setWindowTitle(StyleVerwaltungDlgLang(t.Caption));
+    FMakeOrdner->setText(StyleVerwaltungDlgLang(t.MakeFolder));
+    FInsertStyle->setText(StyleVerwaltungDlgLang(t.Insert));
+    FDelSelected->setText(StyleVerwaltungDlgLang(t.Delete));
+    FChangeSel->setText(StyleVerwaltungDlgLang(t.Edit));
     for (QPushButton *b : {FInsertStyle, FDelSelected, FChangeSel})
         b->setEnabled(false);
     if (FMode != smAddSong) {
@@ -224,7 +224,8 @@ int TStyleVerwaltungDlg::AskName(TStVerwChngNameDlg &dlg, const QString &caption
     const TModeTexts &t = ModeTexts[std::clamp(FMode, 0, 2)];
     dlg.setWindowTitle(caption);
     dlg.SetFavourites(FMode != smStyles);
-    dlg.SetTexts(Lang(withPath ? t.NameLabel : FolderLabelText), Lang(PathLabelText));
+    dlg.SetTexts(StyleVerwaltungDlgLang(withPath ? t.NameLabel : FolderLabelText),
+                 StyleVerwaltungDlgLang(PathLabelText));
     if (!withPath)
         dlg.NameOnly();
     return RunNameDialog(dlg);
@@ -233,7 +234,7 @@ int TStyleVerwaltungDlg::AskName(TStVerwChngNameDlg &dlg, const QString &caption
 void TStyleVerwaltungDlg::MakeOrdnerClick()
 {
     TStVerwChngNameDlg dlg(this);
-    dlg.SetValues(Lang(DefaultFolderText), {});
+    dlg.SetValues(StyleVerwaltungDlgLang(DefaultFolderText), {});
     if (AskName(dlg, FMakeOrdner->text(), false) != QDialog::Accepted)
         return;
     const TStyleNode node = FModel->MakeFolder(dlg.Name().toStdString());
@@ -247,7 +248,7 @@ void TStyleVerwaltungDlg::InsertStyleClick()
     if (!selected.Valid())
         return;
     TStVerwChngNameDlg dlg(this);
-    dlg.SetValues(Lang(ModeTexts[std::clamp(FMode, 0, 2)].DefaultName), {});
+    dlg.SetValues(StyleVerwaltungDlgLang(ModeTexts[std::clamp(FMode, 0, 2)].DefaultName), {});
     if (AskName(dlg, FInsertStyle->text(), true) != QDialog::Accepted)
         return;
     const TStyleNode node = FModel->Insert(selected, dlg.Name().toStdString(), dlg.Path().toStdString());
