@@ -16,6 +16,13 @@ public:
     virtual int32_t TextWidth(const TFontSetting &font, int32_t pixelSize, std::string_view text) const = 0;
     // The resolution the font sizes are given for on this surface.
     virtual int32_t FontPixelsPerInch() const { return 96; }
+    // Height in device pixels of a line of the text in the font at the
+    // pixel size; without a surface to ask, the font's em.
+    virtual int32_t TextHeight(const TFontSetting &, int32_t pixelSize, std::string_view) const
+    {
+        constexpr int32_t PointsPerInch = 72;
+        return pixelSize * FontPixelsPerInch() / PointsPerInch;
+    }
 };
 
 class TPictureSizes {

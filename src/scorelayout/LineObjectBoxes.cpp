@@ -10,6 +10,7 @@
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TSymbolMsgInfos.h"
 #include "song/TGraficCollection.h"
+#include "song/TStrCounter.h"
 #include "song/TTickerResolution.h"
 
 #include <algorithm>
@@ -231,12 +232,43 @@ int32_t StaffTextYOffset(const TPageLineTrackObject &staff, int32_t pos)
     return CheckedAdd(staff.yFirst, StaffTextDrawnOffset(staff.PrintTrack, pos));
 }
 
+namespace {
+
+// A font-coded text gives its size in steps of five points, and stands on
+// its baseline four fifths down its height: as the notation draws it.
+constexpr int CodedTextUnitPoints = 5;
+constexpr double CodedTextAscent = 0.8;
+constexpr uint8_t BoldStyle = 1, ItalicStyle = 2, UnderlineStyle = 4;
+enum TCodedAlignment { caLeft = 0, caCentre = 1 };
+
+TLineBox CodedTextBox(const TTextMetrics &metrics, const TFontText &coded, double scale, int32_t x, int32_t y)
+{
+    TFontSetting font;
+    font.Name = coded.FontName;
+    font.Style = uint8_t((coded.Flag1 ? BoldStyle : 0) | (coded.Flag2 ? ItalicStyle : 0) |
+                         (coded.Flag3 ? UnderlineStyle : 0));
+    const int32_t size =
+        FontSizeFor96Dpi(TruncToInt(coded.Size * CodedTextUnitPoints * scale), metrics.FontPixelsPerInch());
+    const int32_t w = metrics.TextWidth(font, size, coded.Plain);
+    const int32_t h = metrics.TextHeight(font, size, coded.Plain);
+    const int32_t left = coded.Alignment == caLeft     ? x
+                         : coded.Alignment == caCentre ? x - w / 2
+                                                       : x - w;
+    const int32_t top = y - RoundHalfEven(CodedTextAscent * h);
+    return {left, top, CheckedAdd(left, w), CheckedAdd(top, h)};
+}
+
+} // namespace
+
 TLineBox StaffTextBox(const TLineTextFonts &fonts, const TPageLineTrackObject &staff, std::string_view text,
                       double zoom, int32_t x, int32_t y)
 {
     const double scale = zoom * StaffTextScale(staff);
     if (!fonts.Metrics)
         return {x, y, x, y};
+    // A text placed with the text tool carries its own font and size.
+    if (const TFontText coded = DecodeFontText(text); coded.Plain.size() < text.size() && coded.Size > 0)
+        return CodedTextBox(*fonts.Metrics, coded, scale, x, y);
     return TextBoxFrom(*fonts.Metrics, fonts.FreeText, TextPixelSize(*fonts.Metrics, scale, fonts.FreeTextHigh), text,
                        x, y);
 }

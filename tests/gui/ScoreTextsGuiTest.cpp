@@ -44,6 +44,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <optional>
 
 namespace score_texts_gui_test {
@@ -153,10 +155,14 @@ TEST_F(TScoreTextsGuiTest, AFreeTextFromTheTextPaletteGoesOnTheStaffThroughTheTe
         found = found || text->Text.find("dolce") != std::string::npos;
     EXPECT_TRUE(found);
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreFreeTextPlaced")).isEmpty());
-    // The hit test finds the text where it was clicked.
+    // The hit test finds the text where it was clicked: from the click's x,
+    // standing on the click's height (the first pixel found is the top
+    // left of the text's box).
+    const QPoint click = *note - QPoint(0, 12);
     const std::optional<QPoint> placed = PixelOver(*view, song, ssm_TrackText);
     ASSERT_TRUE(placed.has_value());
-    EXPECT_LE((*placed - (*note - QPoint(0, 12))).manhattanLength(), 12);
+    EXPECT_LE(std::abs(placed->x() - click.x()), 12);
+    EXPECT_LE(placed->y(), click.y());
 
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(staff.FreeTrackTextList->Count(), before);

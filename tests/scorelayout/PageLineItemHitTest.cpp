@@ -1,9 +1,11 @@
 #include "PageLineFixture.h"
 
 #include "scorelayout/LayoutMeasures.h"
+#include "scorelayout/LineObjectBoxes.h"
 #include "scorelayout/TNoteItem.h"
 #include "song/TGraficCollection.h"
 #include "song/TPart.h"
+#include "song/TStrCounter.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTickerResolution.h"
 
@@ -254,6 +256,54 @@ TEST_F(LineItemHits, ChordsAndKaraokeTextsWhereTheTextRowDrawsThem)
     EXPECT_EQ(hit(Bar(1), 516, 1170, nullptr), ssm_None);
     track.Lyrics = false;
     EXPECT_EQ(hit(Bar(1), 516, 1170, &karaoke), ssm_None);
+}
+
+namespace {
+
+// A character as wide as the font's size; a line the font's em high.
+class TSizedMetrics : public TTextMetrics {
+public:
+    int32_t TextWidth(const TFontSetting &, int32_t pixelSize, std::string_view text) const override
+    {
+        return int32_t(text.size()) * pixelSize;
+    }
+};
+
+} // namespace
+
+// A text placed with the text tool is found where it is drawn: in its own
+// font's size (five points a step) at the zoom, aligned by its code and
+// standing on its baseline four fifths down; the code itself takes no room.
+TEST_F(LineItemHits, AFontCodedStaffTextIsFoundInItsOwnSize)
+{
+    TSizedMetrics sized;
+    fonts.Metrics = &sized;
+    constexpr int32_t X = 1000, Y = 500;
+    constexpr int Size = 10; // 50 points
+    const struct {
+        const char *What;
+        int Alignment;
+        double Zoom;
+        TLineBox Box;
+    } cases[] = {
+        // 50 points at 96 dots an inch: an em of 66, five characters of 50.
+        {"left", 0, 1.0, {X, Y - 53, X + 250, Y - 53 + 66}},
+        {"centred", 1, 1.0, {X - 125, Y - 53, X + 125, Y - 53 + 66}},
+        {"right", 2, 1.0, {X - 250, Y - 53, X, Y - 53 + 66}},
+        {"zoomed twice", 0, 2.0, {X, Y - 106, X + 500, Y - 106 + 133}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string coded = EncodeFontText("dolce", c.Alignment, false, true, false, false, Size, "Serif");
+        const TLineBox box = StaffTextBox(fonts, Staff(0), coded, c.Zoom, X, Y);
+        EXPECT_EQ(box.Left, c.Box.Left);
+        EXPECT_EQ(box.Right, c.Box.Right);
+        EXPECT_EQ(box.Top, c.Box.Top);
+        EXPECT_EQ(box.Bottom, c.Box.Bottom);
+    }
+    // A plain text keeps the section's free text font.
+    const TLineBox plain = StaffTextBox(fonts, Staff(0), "dolce", 1.0, X, Y);
+    EXPECT_EQ(plain.Right - plain.Left, 5 * fonts.FreeTextHigh);
 }
 
 } // namespace page_line_item_hit_test

@@ -12,7 +12,10 @@ public:
     // The surface's font is left as it was.
     int32_t TextWidth(const TFontSetting &font, int32_t pixelSize, std::string_view text) const override;
     int32_t FontPixelsPerInch() const override;
+    int32_t TextHeight(const TFontSetting &font, int32_t pixelSize, std::string_view text) const override;
 
 private:
+    int32_t Measure(const TFontSetting &font, int32_t pixelSize, std::string_view text, bool height) const;
+
     TQOR_Canvas &FCanvas;
 };

@@ -16,6 +16,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <QTest>
 
@@ -84,19 +85,35 @@ TEST(PageViewStaffTexts, TheDrawnTextLiesInsideTheFrameOfItsMark)
         bool FirstOfLine; // else the second bar of the line
         bool Small;       // a small staff draws the text and its offset at 0.7
         int32_t Pos;      // the text's offset: far enough for 0.7 of it to show
+        int Zoom = 0;     // steps zoomed in (out when negative) from the view's first
+        // The middle of the drawing lies in the band of the page the
+        // click gives to the text's staff (a text reaching far up into
+        // the gap between two lines does not).
+        bool MiddleInBand = true;
     } cases[] = {
         {"part from the start, first bar of the page", EarlyTrack, 0, true, false, -30},
-        {"part from the start, first bar of a line", EarlyTrack, 1, true, false, -30},
+        {"part from the start, first bar of a line", EarlyTrack, 1, true, false, -30, 0, false},
         {"part from the start, a later bar", EarlyTrack, 0, false, false, -30},
-        {"part starting later, first bar of a line", LateTrack, 1, true, false, -30},
-        {"part starting later, a later bar", LateTrack, 1, false, false, -30},
-        {"small staff, first bar of the page", EarlyTrack, 0, true, true, -200},
-        {"small staff, part starting later", LateTrack, 1, false, true, -200},
+        {"part starting later, first bar of a line", LateTrack, 1, true, false, -30, 0, false},
+        {"part starting later, a later bar", LateTrack, 1, false, false, -30, 0, false},
+        {"small staff, first bar of the page", EarlyTrack, 0, true, true, -200, 0, false},
+        {"small staff, part starting later", LateTrack, 1, false, true, -200, 0, false},
+        {"zoomed out", EarlyTrack, 0, false, false, -30, -1},
+        {"zoomed in once", EarlyTrack, 0, false, false, -30, 1},
+        {"zoomed in twice", EarlyTrack, 0, false, false, -30, 2},
+        {"zoomed in twice, first bar of the page", EarlyTrack, 0, true, false, -30, 2},
+        {"zoomed in twice, small staff", EarlyTrack, 0, false, true, -100, 2},
+        {"zoomed in three times", EarlyTrack, 0, false, false, -30, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
         TStaffTextRig rig;
         TScorePageView &v = rig.View;
+        v.SetWorkMode(swm_SelectMode);
+        for (int i = 0; i < c.Zoom; ++i)
+            v.ZoomIn();
+        for (int i = 0; i > c.Zoom; --i)
+            v.ZoomOut();
         if (c.Small) {
             rig.Staff(c.Track).SmallNote = true;
             v.RelayoutScore();
@@ -135,7 +152,10 @@ TEST(PageViewStaffTexts, TheDrawnTextLiesInsideTheFrameOfItsMark)
         const QRect frame = QRect(PixelOf(v, {box.Left, box.Top}), PixelOf(v, {box.Right, box.Bottom}));
         constexpr int Slack = 4;
         constexpr double BaselineDown = 0.8;
-        EXPECT_LE(std::abs(drawn.left() - frame.left()), Slack)
+        // The glyphs' side bearing grows with the zoom.
+        constexpr double BearingUnits = 25;
+        const int bearing = std::max(Slack, RoundHalfEven(BearingUnits * v.Zoom()));
+        EXPECT_LE(std::abs(drawn.left() - frame.left()), bearing)
             << "drawn from x " << drawn.left() << ", frame from x " << frame.left();
         const int baseline = frame.top() + RoundHalfEven(BaselineDown * frame.height());
         EXPECT_LE(std::abs(drawn.bottom() - baseline), Slack)
@@ -146,6 +166,14 @@ TEST(PageViewStaffTexts, TheDrawnTextLiesInsideTheFrameOfItsMark)
             << "drawn " << drawn.width() << " x " << drawn.height() << " at " << drawn.x() << "," << drawn.y()
             << ", frame " << frame.width() << " x " << frame.height() << " at " << frame.x() << "," << frame.y();
         EXPECT_LE(frame.width(), drawn.width() + 2 * Slack);
+
+        // A click on the middle of what is drawn marks the text.
+        if (!c.MiddleInBand)
+            continue;
+        v.UnmarkAll(true);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, drawn.center());
+        EXPECT_TRUE(v.MarkedObjects().HasKind(mkTrackText)) << "clicked at " << drawn.center().x() << ","
+                                                             << drawn.center().y() << " at zoom " << v.Zoom();
     }
 }
 
@@ -299,7 +327,9 @@ TEST(PageViewStaffTexts, ATextDraggedOntoAnotherStaffLandsWhereDropped)
         const TPageLineTrackObject &from = *l.Staves[rig.StaffIndex(0, EarlyTrack)];
         const TPageLineTrackObject &to = *l.Staves[rig.StaffIndex(0, OtherTrack)];
         const int down = PixelOf(v, {0, to.FirstLine}).y() - PixelOf(v, {0, from.FirstLine}).y() + 12;
-        const QPoint on = PixelOn(rig, Spot(rig, 0, rig.StaffIndex(0, EarlyTrack), 1, ssm_TrackText), ssm_TrackText);
+        // Low on the drawing, by its baseline: its top stands out of the
+        // staff's band.
+        const QPoint on(drawn.center().x(), drawn.bottom() - 2);
         const QPoint target = on + QPoint(0, down);
         QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
         ASSERT_TRUE(v.MarkedObjects().HasKind(mkTrackText));
@@ -354,8 +384,7 @@ TEST(PageViewStaffTexts, ArrowKeysMoveASmallStaffsTextAsFarAsANormalOnes)
         v.RelayoutScore();
         const QRect drawn = ChangedArea(without, v.grab().toImage());
         ASSERT_FALSE(drawn.isEmpty());
-        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier,
-                          PixelOn(rig, Spot(rig, 0, rig.StaffIndex(0, EarlyTrack), 1, ssm_TrackText), ssm_TrackText));
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, drawn.center());
         ASSERT_TRUE(v.MarkedObjects().HasKind(mkTrackText));
         const int32_t before = StaffTextDrawnOffset(&print, print.FreeTrackTextList->Items(0)->Pos);
         for (int i = 0; i < Presses; ++i)

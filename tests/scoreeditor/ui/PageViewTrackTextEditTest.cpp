@@ -300,7 +300,10 @@ TEST(PageViewTrackTextEdit, OnlyAStaffTextOpensTheDialogAndADoubleClickDoes)
     EXPECT_FALSE(rig.View.EditMarkedTrackText()) << "a note";
 
     ASSERT_TRUE(rig.MarkAbove());
-    const QPoint framed = PixelOn(rig, rig.TextSpot, ssm_TrackText);
+    // The middle of the text's frame: its top stands out of the staff's band.
+    TMarkEdges box;
+    ASSERT_TRUE(rig.View.MarkedObjects().Items(0)->GetBounds(box));
+    const QPoint framed = PixelOf(rig.View, {(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2});
     TDialogSeen seen;
     Answer(seen, [](TGlobalSymbDlg &d) { d.CancelBtn->click(); });
     QTest::mouseDClick(&rig.View, Qt::LeftButton, Qt::NoModifier, framed);
