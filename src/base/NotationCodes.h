@@ -48,3 +48,23 @@ enum THeadType : int {
     ht_OpenCross = 13,
     ht_LargeCross = 14,
 };
+
+// Score symbol codes of bar lines and what a bar carries with them (repeat
+// signs, double and final bars, endings, the marked bar stroke, the boxed
+// marker): the painter draws them, the page view hits them where drawn.
+enum TBarSymbolCode : int {
+    scCircleA = 110,
+    scCircleB = 111,
+    scRepeatStart = 126,
+    scRepeatEnd = 127,
+    scDoubleBar = 130,
+    scFinalBar = 131,
+    scFirstEnding = 132,
+    scSecondEnding = 133,
+    scEndingBracket = 134,
+    scEndingLine = 135,
+    scEndingClose = 136,
+    scMarkedBar = 153,
+    scBoxedMarker = 160,
+    scBoxedMarkerB = 242,
+};

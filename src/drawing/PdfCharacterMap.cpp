@@ -52,7 +52,7 @@ struct TFaceCharacters {
 // character the font lacks.
 constexpr int MaxListsPerFace = 4;
 
-thread_local int LiveScopes = 0;
+thread_local int CharacterMapScopes = 0;
 // While a list is made: FreeType's FT_Get_First_Char asks FT_Get_Char_Index
 // itself, which must reach FreeType.
 thread_local bool Listing = false;
@@ -140,7 +140,7 @@ unsigned GlyphOf(TFaceCharacters& f, uint32_t code)
 // same address must not find its list).
 void ForgetFace(TFace face, bool closed)
 {
-    if (LiveScopes == 0 || !face)
+    if (CharacterMapScopes == 0 || !face)
         return;
     if (closed) {
         LastFace = nullptr;
@@ -154,7 +154,7 @@ void ForgetFace(TFace face, bool closed)
 // switched, else FreeType's.
 __attribute__((noinline)) unsigned CharIndexAskingFurther(TFace face, unsigned long code)
 {
-    if (LiveScopes > 0 && !Listing && code <= UINT32_MAX)
+    if (CharacterMapScopes > 0 && !Listing && code <= UINT32_MAX)
         if (TFaceCharacters* f = FindOrListFace(face))
             return GlyphOf(*f, uint32_t(code));
     static const auto next = FreeTypeEntry<TGetCharIndex>("FT_Get_Char_Index");
@@ -163,17 +163,17 @@ __attribute__((noinline)) unsigned CharIndexAskingFurther(TFace face, unsigned l
 
 } // namespace
 
-TPdfCharacterMap::TPdfCharacterMap() { ++LiveScopes; }
+TPdfCharacterMap::TPdfCharacterMap() { ++CharacterMapScopes; }
 
 TPdfCharacterMap::~TPdfCharacterMap()
 {
-    if (--LiveScopes == 0) {
+    if (--CharacterMapScopes == 0) {
         LastFace = nullptr;
         Faces.clear();
     }
 }
 
-bool TPdfCharacterMap::Active() { return LiveScopes > 0; }
+bool TPdfCharacterMap::Active() { return CharacterMapScopes > 0; }
 
 int TPdfCharacterMap::ListedFaces()
 {

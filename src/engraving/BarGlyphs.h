@@ -6,24 +6,7 @@
 #include "engraving/GlyphContext.h"
 
 #include "drawing/QorCanvas.h"
-
-// The score symbol codes drawn here.
-enum TBarSymbolCode : int {
-    scCircleA = 110,
-    scCircleB = 111,
-    scRepeatStart = 126,
-    scRepeatEnd = 127,
-    scDoubleBar = 130,
-    scFinalBar = 131,
-    scFirstEnding = 132,
-    scSecondEnding = 133,
-    scEndingBracket = 134,
-    scEndingLine = 135,
-    scEndingClose = 136,
-    scMarkedBar = 153,
-    scBoxedMarker = 160,
-    scBoxedMarkerB = 242,
-};
+#include "base/NotationCodes.h"
 
 // One vertical stroke: wider than 1 a filled rectangle from x, else a
 // one-pixel line one unit right of x.

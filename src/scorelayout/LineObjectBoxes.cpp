@@ -86,18 +86,6 @@ bool AtBarEnd(uint8_t code) { return code == 127 || code == 130 || code == 131 |
 bool OnChordLine(uint8_t code) { return code >= 132 && code <= 136; }
 constexpr int32_t SpanBelowLastStaff = 80;
 
-// The global symbols the painter draws as bar lines, repeats and endings.
-enum : uint8_t {
-    scCircleA = 110,
-    scCircleB = 111,
-    scRepeatStart = 126,
-    scRepeatEnd = 127,
-    scDoubleBar = 130,
-    scFinalBar = 131,
-    scFirstEnding = 132,
-    scEndingClose = 136,
-    scMarkedBar = 153,
-};
 // Their strokes in units from the bar edge they stand at: the thick line's
 // width, the thin line before a closing edge, the repeat dots after the
 // start and before the end (with the dot glyph's width), the marked bar's

@@ -15,9 +15,9 @@ namespace {
 
 constexpr int TitleTexts[] = {0, 9554, 9551, 9552, 9553, 9556, 9557, 9558};
 constexpr int DefaultPromptText = 9555;
-constexpr int OkText = 7100;
-constexpr int CancelText = 7101;
-const QColor Background(224, 222, 216);
+constexpr int RenameOkText = 7100;
+constexpr int RenameCancelText = 7101;
+const QColor RenameBackground(224, 222, 216);
 const QColor PanelFrame(160, 157, 148);
 
 QString Lang(int id)
@@ -32,7 +32,7 @@ TRenameDlg::TRenameDlg(QWidget* parent) : TC2_CheckedDialog(parent)
     RenameDlg = this;
     setFixedSize(320, 112);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Background);
+    pal.setColor(QPalette::Window, RenameBackground);
     setPalette(pal);
     setAutoFillBackground(true);
     PromptLabel = new QLabel(this);
@@ -66,8 +66,8 @@ void TRenameDlg::ApplyCaptions()
 {
     if (FKind > 0 && FKind < int(std::size(TitleTexts))) setWindowTitle(Lang(TitleTexts[FKind]));
     PromptLabel->setText(FPrompt.isEmpty() ? Lang(DefaultPromptText) + QLatin1Char(':') : FPrompt);
-    OKBtn->setText(Lang(OkText));
-    CancelBtn->setText(Lang(CancelText));
+    OKBtn->setText(Lang(RenameOkText));
+    CancelBtn->setText(Lang(RenameCancelText));
 }
 
 void TRenameDlg::showEvent(QShowEvent* e)

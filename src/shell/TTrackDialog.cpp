@@ -32,7 +32,7 @@ constexpr int ClefText = 7338;
 constexpr int OkText = 7100;
 constexpr int CancelText = 7101;
 constexpr int HelpText = 7106;
-const char* const HelpTopic = "?451,a4,a45";
+const char* const TrackDialogHelpTopic = "?451,a4,a45";
 const char* const NewTrackName = "Instr ";
 constexpr int ClefCell = 28;
 constexpr int ClefGroup = 2;
@@ -41,7 +41,7 @@ constexpr uint8_t InstrumentFlag = 2;
 constexpr int KindInstrument = 1;
 constexpr int KindDrumSet = 2;
 constexpr int DrumClefButton = ck_Drums + 1;
-const QColor Background(224, 222, 216);
+const QColor TrackDialogBackground(224, 222, 216);
 const QColor GroupFrame(160, 157, 148);
 
 QString Lang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
@@ -56,7 +56,7 @@ QLabel* Panel(QWidget* parent, const char* name, QRect r)
     return p;
 }
 
-QLabel* Label(QWidget* parent, const char* name, QPoint at)
+QLabel* TrackDialogLabel(QWidget* parent, const char* name, QPoint at)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
@@ -64,7 +64,7 @@ QLabel* Label(QWidget* parent, const char* name, QPoint at)
     return l;
 }
 
-TC2_TextBttn* Button(QWidget* parent, const char* name, QRect r)
+TC2_TextBttn* TrackDialogButton(QWidget* parent, const char* name, QRect r)
 {
     auto* b = new TC2_TextBttn(parent);
     b->setObjectName(QLatin1String(name));
@@ -81,24 +81,24 @@ TTrackDialog::TTrackDialog(TInstrLib* library, TMidiEngine* engine, QWidget* own
     setFixedSize(400, 392);
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, Background);
+    p.setColor(QPalette::Window, TrackDialogBackground);
     setPalette(p);
 
     SpurGroupBox = new TC2_QORGroupBox(this);
     SpurGroupBox->setObjectName(QStringLiteral("SpurGroupBox"));
     SpurGroupBox->setGeometry(8, 6, 384, 58);
-    Label1 = Label(SpurGroupBox, "Label1", {12, 27});
+    Label1 = TrackDialogLabel(SpurGroupBox, "Label1", {12, 27});
     TrackNameEdit = new QLineEdit(SpurGroupBox);
     TrackNameEdit->setObjectName(QStringLiteral("TrackNameEdit"));
     TrackNameEdit->setGeometry(70, 24, 214, 22);
-    Label2 = Label(SpurGroupBox, "Label2", {296, 27});
+    Label2 = TrackDialogLabel(SpurGroupBox, "Label2", {296, 27});
     TrackNumPanel = Panel(SpurGroupBox, "TrackNumPanel", {344, 24, 30, 22});
     TrackNumPanel->setAlignment(Qt::AlignCenter);
 
     InstrGroupBox = new TC2_QORGroupBox(this);
     InstrGroupBox->setObjectName(QStringLiteral("InstrGroupBox"));
     InstrGroupBox->setGeometry(8, 70, 384, 100);
-    BitBtn1 = Button(InstrGroupBox, "BitBtn1", {12, 22, 100, 25});
+    BitBtn1 = TrackDialogButton(InstrGroupBox, "BitBtn1", {12, 22, 100, 25});
     OutDevicePanel = Panel(InstrGroupBox, "OutDevicePanel", {124, 20, 250, 22});
     FamilyPanel = Panel(InstrGroupBox, "FamilyPanel", {124, 45, 250, 22});
     InstrumentPanel = Panel(InstrGroupBox, "InstrumentPanel", {124, 70, 250, 22});
@@ -106,13 +106,13 @@ TTrackDialog::TTrackDialog(TInstrLib* library, TMidiEngine* engine, QWidget* own
     OptionGroupBox = new TC2_QORGroupBox(this);
     OptionGroupBox->setObjectName(QStringLiteral("OptionGroupBox"));
     OptionGroupBox->setGeometry(8, 176, 384, 170);
-    Label4 = Label(OptionGroupBox, "Label4", {12, 20});
+    Label4 = TrackDialogLabel(OptionGroupBox, "Label4", {12, 20});
     VolScroller = new TScrollComponent(OptionGroupBox);
     VolScroller->setObjectName(QStringLiteral("VolScroller"));
     VolScroller->SetScrollKind(gkVerticalBar);
     VolScroller->setGeometry(16, 38, 34, 124);
-    Label5 = Label(OptionGroupBox, "Label5", {90, 20});
-    Label6 = Label(OptionGroupBox, "Label6", {90, 84});
+    Label5 = TrackDialogLabel(OptionGroupBox, "Label5", {90, 20});
+    Label6 = TrackDialogLabel(OptionGroupBox, "Label6", {90, 84});
     auto* grid = new TClefGrid(OptionGroupBox, ClefCell, ClefGroup);
     grid->move(90, 100);
     KeyToolBttn = grid;
@@ -129,9 +129,9 @@ TTrackDialog::TTrackDialog(TInstrLib* library, TMidiEngine* engine, QWidget* own
     Picker->show();
     MIDIChannel = Picker;
 
-    OKBtn = Button(this, "OKBtn", {134, 356, 80, 26});
-    CancelBtn = Button(this, "CancelBtn", {222, 356, 80, 26});
-    HelpBtn = Button(this, "HelpBtn", {310, 356, 80, 26});
+    OKBtn = TrackDialogButton(this, "OKBtn", {134, 356, 80, 26});
+    CancelBtn = TrackDialogButton(this, "CancelBtn", {222, 356, 80, 26});
+    HelpBtn = TrackDialogButton(this, "HelpBtn", {310, 356, 80, 26});
     OKBtn->SetModalResult(QDialog::Accepted);
     OKBtn->setDefault(true);
     connect(CancelBtn, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -282,7 +282,7 @@ void TTrackDialog::BitBtn1Click()
     }
 }
 
-void TTrackDialog::HelpBtnClick() { ShowHelpTopic(QLatin1String(HelpTopic)); }
+void TTrackDialog::HelpBtnClick() { ShowHelpTopic(QLatin1String(TrackDialogHelpTopic)); }
 
 void TTrackDialog::TrackNameEditChange()
 {

@@ -20,7 +20,7 @@ constexpr int OnOffText = 7746;
 constexpr int MuteText = 6178;
 constexpr int SoloText = 6153;
 constexpr int BoostText = 6179;
-constexpr int InstrumentText = 7726;
+constexpr int TrackMenuInstrumentText = 7726;
 constexpr int TrackSettingsText = 1148;
 constexpr int InstrumentFound = 3; // resolve results below this name a device and family
 constexpr uint8_t NewTrackVolume = 100;
@@ -53,7 +53,7 @@ QMenu* MakeTrackMenu(TTapeForm& tape, int trackNr, QWidget* parent)
     add("TrackBoost", Lang(BoostText, "Boost"), (c & NTC_BoostTrack) != 0,
         (c & NTC_BoostTrack) ? tcBoostOff : tcBoostOn);
     menu->addSeparator();
-    QAction* instrument = menu->addAction(WithDots(Lang(InstrumentText, "Instrument")));
+    QAction* instrument = menu->addAction(WithDots(Lang(TrackMenuInstrumentText, "Instrument")));
     instrument->setObjectName(QStringLiteral("TrackInstrument"));
     QObject::connect(instrument, &QAction::triggered, menu,
                      [&tape, trackNr] { tape.DoTrackCommand(tcInstrument, trackNr, true); });

@@ -50,7 +50,7 @@ int32_t TextGrid(int32_t snapTicks)
     return std::max<int32_t>(1, snapTicks > 0 ? std::min(snapTicks, eighth) : eighth);
 }
 
-std::unique_ptr<TUndoBasisObject> NewStep() { return TUndoBasisObject::CreateStep(MoveStepText); }
+std::unique_ptr<TUndoBasisObject> NewMoveStep() { return TUndoBasisObject::CreateStep(MoveStepText); }
 
 int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -116,7 +116,7 @@ void TScoreEditorBase::ShiftMarkedNotes(bool copy, int32_t tickDifference, int k
         std::clamp(first.Key + AccordionKeyDelta(first, keySteps), LowestAuditionKey, ScoreEditorNudgeMaxKey);
     PreviewNote(key, first.Velocity, first.Info.Track);
 
-    auto step = NewStep();
+    auto step = NewMoveStep();
     TMarkedMoveRequest request;
     request.Layout = LayoutIndex();
     request.Mode = mmTimeAndPitch;
@@ -168,7 +168,7 @@ void TScoreEditorBase::NudgeMarkedSymbols(bool coarse, int32_t yDifference, int3
 {
     if (!FSong || !FLayout)
         return;
-    auto undo = NewStep();
+    auto undo = NewMoveStep();
     const int32_t layout = LayoutIndex();
     if (auto marks = FMarked.CollectObjectsOfKind(mkSymbol); !marks.empty())
         DoMarkedSymbolsMove(*undo, *FSong, *FLayout, yDifference, xDifference, false, false, marks);
@@ -232,7 +232,7 @@ void TScoreEditorBase::NudgeMarkedTexts(bool later, uint8_t kind)
 {
     if (!FSong)
         return;
-    auto undo = NewStep();
+    auto undo = NewMoveStep();
     const int32_t grid = TextGrid(FSnapTicks);
     const auto marks = FMarked.CollectObjectsOfKind(kind);
     const bool single = marks.size() == 1;

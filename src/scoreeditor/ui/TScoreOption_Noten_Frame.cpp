@@ -2,6 +2,7 @@
 
 #include "base/SettingIds.h"
 #include "controls/C2_Containers.h"
+#include "engraving/VoiceAnalysis.h"
 #include "scoreeditor/TScoreOptionsWork.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 #include "scoreeditor/ui/TSchlusstaktDlg.h"
@@ -30,7 +31,6 @@ enum TBox { bxIdeal, bxMinimum, bxLines, bxDensity, bxBarNumbers, bxScale, bxDis
 enum TRule { rEasy, rGroup, rRestsInBeams, rSplitTriplets, rDoubleDots, rSwing };
 constexpr int DensityWide = 2, DensityUser = 3;
 // NoteBest 0, 1, 2, 3 and 4000 = 1..4; NoteMin 2, 3 and 4001 = 1, 2.
-constexpr int NoteMinSixteenth = 2, NoteMinThirtySecond = 3;
 constexpr int SixteenthIdeal = 2;
 // Bar numbers: radio order keine, immer, nurLinie, nur4te = NumTyp 0..3.
 constexpr std::array<int, 4> UnitTexts{13005, 13004, 13003, 13002};

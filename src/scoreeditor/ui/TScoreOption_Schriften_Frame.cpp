@@ -1,4 +1,5 @@
 #include "scoreeditor/ui/TScoreOption_Schriften_Frame.h"
+#include "scoreeditor/ui/ScoreTextAlign.h"
 
 #include "base/FontSettings.h"
 #include "base/ProgramFolders.h"
@@ -56,7 +57,6 @@ constexpr int PartRow = 8;
 constexpr int ScoreOptionSchriftenFrameRowHeight = 20;
 constexpr const char *DialogFontDefault = "Arial";
 constexpr int DialogHeightDefault = 20;
-enum TAlign { alLeft = 0, alCentre = 1, alRight = 2 };
 
 uint8_t StyleOfBlock(TConfigFile &store, int32_t base, bool frameDefault)
 {

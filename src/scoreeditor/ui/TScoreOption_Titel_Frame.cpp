@@ -1,4 +1,5 @@
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
+#include "scoreeditor/ui/ScoreTextAlign.h"
 
 #include "base/SettingIds.h"
 #include "controls/C2_Containers.h"
@@ -17,7 +18,6 @@ using namespace ScoreOptions;
 
 namespace {
 
-enum TAlign { alLeft = 0, alCentre = 1, alRight = 2 };
 
 QLineEdit *NamedEdit(QWidget *parent, const char *name)
 {

@@ -21,7 +21,7 @@
 
 namespace {
 
-QString Lang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
+QString TextToolLang(int id) { return QString::fromStdString(GetLangText(id, ".E.")); }
 
 constexpr int WindowText = 5655, TakeText = 5610, AutoInsertText = 5611, UndoText = 5612;
 constexpr int HarmonicaText = 5910, OrdelText = 5911, ChordText = 5912;
@@ -60,7 +60,7 @@ TScoreTextToolDlg::TScoreTextToolDlg(QWidget *owner) : TToolFormBaseDlg(owner)
 {
     setObjectName(QStringLiteral("ScoreTextToolDlg"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowTitle(Lang(WindowText));
+    setWindowTitle(TextToolLang(WindowText));
     LeftPanel->hide();
     resize(ClientWidth, ClientHeight);
     TextMemo = new QPlainTextEdit(this);
@@ -88,14 +88,14 @@ void TScoreTextToolDlg::BuildButtons()
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    LoadTxtBtn = button("LoadTxtBtn", Lang(LoadText), LoadPlace);
-    TakeTextBtn = button("TakeTextBtn", Lang(TakeText), TakePlace);
-    AutoInsertBtn = button("AutoInsertBtn", Lang(AutoInsertText), TakePlace);
+    LoadTxtBtn = button("LoadTxtBtn", TextToolLang(LoadText), LoadPlace);
+    TakeTextBtn = button("TakeTextBtn", TextToolLang(TakeText), TakePlace);
+    AutoInsertBtn = button("AutoInsertBtn", TextToolLang(AutoInsertText), TakePlace);
     AutoInsertBtn->hide();
-    UndoLyricsBtn = button("UndoLyricsBtn", Lang(UndoText), UndoPlace);
+    UndoLyricsBtn = button("UndoLyricsBtn", TextToolLang(UndoText), UndoPlace);
     UndoLyricsBtn->setEnabled(false);
-    SaveTxtBtn = button("SaveTxtBtn", Lang(SaveText), SavePlace);
-    CloseTextEditorBttn = button("CloseTextEditorBttn", Lang(CloseText), ClosePlace);
+    SaveTxtBtn = button("SaveTxtBtn", TextToolLang(SaveText), SavePlace);
+    CloseTextEditorBttn = button("CloseTextEditorBttn", TextToolLang(CloseText), ClosePlace);
     ActFontPanel = new QLabel(this);
     ActFontPanel->setObjectName(QStringLiteral("ActFontPanel"));
     ActFontPanel->setFrameShape(QFrame::Panel);
@@ -129,15 +129,15 @@ void TScoreTextToolDlg::BuildFontMenu()
         ChooseFont(tkKaraoke, FSection ? FSection->FreeTextFont.Name : FFontName, StandardPlaceSize,
                    QLatin1String(StandardMemoFont), StandardMemoSize, tmStandardFont);
     });
-    entry("HarmonicaFontMenu", Lang(HarmonicaText), [this] {
+    entry("HarmonicaFontMenu", TextToolLang(HarmonicaText), [this] {
         const TSectionFont f = FSection ? FSection->HarmFont : TSectionFont{FFontName, 0, FFontSize};
         ChooseFont(tkHarmonica, f.Name, f.Size, QString::fromStdString(f.Name), MemoFontSize, tmHarmonicaFont);
     });
-    entry("OrdelFontMenu", Lang(OrdelText), [this] {
+    entry("OrdelFontMenu", TextToolLang(OrdelText), [this] {
         const TSectionFont f = FSection ? FSection->AccordionFont : TSectionFont{FFontName, 0, FFontSize};
         ChooseFont(tkOrdel, f.Name, f.Size, QString::fromStdString(f.Name), MemoFontSize, tmOrdelFont);
     });
-    entry("MVChordsMenu", Lang(ChordText), [this] {
+    entry("MVChordsMenu", TextToolLang(ChordText), [this] {
         const TSectionFont f = FSection ? FSection->ChordFont : TSectionFont{FFontName, 0, FFontSize};
         ChooseFont(tkChords, f.Name, f.Size, QString::fromStdString(f.Name), MemoFontSize, tmChordFont);
     });
