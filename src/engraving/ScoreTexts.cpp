@@ -7,6 +7,7 @@
 #include "base/AnsiText.h"
 #include "base/CheckedMath.h"
 #include "base/SettingIds.h"
+#include "song/FontTextScale.h"
 #include "song/TStrCounter.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::string_view FontCode = "@F";
 constexpr std::size_t ShortestCodedText = 6;
-constexpr int TextUnitPoints = 5;
 constexpr uint8_t FrameFlag = 8;
 constexpr int PenSolid = 0;
 constexpr int LargestCode = 254;
@@ -70,7 +70,7 @@ void DrawStaffText(TQOR_Canvas& c, const TGlyphContext& g, const TStaffText& ite
     if (!DecodeStaffText(item.Text, g.TextFontName, f))
         return;
     const QString plain = QString::fromStdString(f.Plain);
-    c.SetFontDefaultCharset(QString::fromStdString(f.FontName), ScoreTextsT(f.Size * TextUnitPoints * scale),
+    c.SetFontDefaultCharset(QString::fromStdString(f.FontName), ScoreTextsT(f.Size * CodedTextUnitPoints * scale),
                             item.Marked ? MarkedColor : colour, FontStyleOf(f));
     c.SetTextAlign(BaselineAlignment(f.Alignment));
     if (f.Flag4) {
@@ -115,14 +115,14 @@ TRect MeasureGraphicTextRect(TQOR_Canvas& c, std::string_view codedText, double 
     const QString name = QString::fromStdString(f.FontName);
     // The size as DrawStaffText gives it: the canvas fits it to its
     // resolution once, so the box is the drawn text's on every surface.
-    c.SetFontDefaultCharset(name, ScoreTextsT(f.Size * TextUnitPoints * scale), c.GetFontColor(), FontStyleOf(f));
+    c.SetFontDefaultCharset(name, ScoreTextsT(f.Size * CodedTextUnitPoints * scale), c.GetFontColor(), FontStyleOf(f));
     int h = c.TextHeight(plain);
     const int w = c.TextWidth(plain);
     // A dynamics text of the music font sits low: a third of the height.
     if (name == MainMusicFont && !plain.isEmpty() && QStringLiteral("fmpsz").contains(plain[0]))
         h /= 3;
     const int left = f.Alignment == 0 ? 0 : f.Alignment == 1 ? -(w / 2) : -w;
-    return {left, -ScoreTextsR(0.8 * h), w, h};
+    return {left, -ScoreTextsR(CodedTextAscent * h), w, h};
 }
 
 TRect MeasureCenteredTextRect(TQOR_Canvas& c, const QString& text)

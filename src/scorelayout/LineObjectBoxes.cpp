@@ -4,6 +4,7 @@
 #include "base/NotationCodes.h"
 #include "scorelayout/LayoutMeasures.h"
 #include "scorelayout/TBarInfoColl.h"
+#include "song/FontTextScale.h"
 #include "song/SymbolStretch.h"
 #include "scorelayout/TNoteItem.h"
 #include "scorelayout/TPageLineObject.h"
@@ -222,10 +223,6 @@ int32_t StaffTextYOffset(const TPageLineTrackObject &staff, int32_t pos)
 
 namespace {
 
-// A font-coded text gives its size in steps of five points, and stands on
-// its baseline four fifths down its height: as the notation draws it.
-constexpr int CodedTextUnitPoints = 5;
-constexpr double CodedTextAscent = 0.8;
 constexpr uint8_t BoldStyle = 1, ItalicStyle = 2, UnderlineStyle = 4;
 enum TCodedAlignment { caLeft = 0, caCentre = 1 };
 
