@@ -102,7 +102,10 @@ void TMV::InstallDialogDefaults()
     ChooseOpenFile = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(
             this, MVSongsLang(1005, "laden"), folder,
-            QStringLiteral("MV-Song (*.tsn *.TSN);;MID-Song (*.mid *.MID *.kar *.KAR);;MV-Library (*.lbr *.LBR);;"
+            // ".midi" is a MIDI file too (LilyPond names its files so), and
+            // the browser already lists it.
+            QStringLiteral("MV-Song (*.tsn *.TSN);;MID-Song (*.mid *.MID *.midi *.MIDI *.kar *.KAR);;"
+                           "MV-Library (*.lbr *.LBR);;"
                            "MV-Style (*.stl *.STL *.sty *.STY)"));
     };
     ChooseSaveFile = [this](const QString& folder, const QString& name, int& kind) {

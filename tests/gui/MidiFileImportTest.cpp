@@ -7,6 +7,7 @@
 #include "controls/QOR_WinCtrl.h"
 #include "shell/TSongForm.h"
 #include "sequencer/TTrackRoll.h"
+#include "song/TTapeSong.h"
 #include "songfiles/ui/TLoadSMFDlg.h"
 
 #include <QListWidget>
@@ -79,6 +80,22 @@ TBytes OtherProgramsFile()
     return file;
 }
 
+// A format 1 file as LilyPond writes it, under its name "<score>.midi": a
+// tempo chunk, a staff's chunk named after its voice, and the lyrics in a
+// chunk of their own.
+TBytes LilyPondShapedFile()
+{
+    TBytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0x01, 0x80};
+    TBytes tempo = {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8, 0x00, 0xFF, 0x51, 0x03, 0x09, 0x89, 0x68};
+    Append(tempo, {EndOfTrack});
+    TBytes voice = Name(":mel");
+    Append(voice, {{0x00, 0xC0, 73}, Notes(0, 67), EndOfTrack});
+    TBytes lyrics = {0x00, 0xFF, 0x05, 0x02, 'O', 'h', 0x83, 0x00, 0xFF, 0x05, 0x03, 's', 'u', 'n'};
+    Append(lyrics, {EndOfTrack});
+    Append(file, {Chunk("MTrk", tempo), Chunk("MTrk", voice), Chunk("MTrk", lyrics)});
+    return file;
+}
+
 // The names the song window's track list shows.
 QStringList TrackNames(TSongForm* song)
 {
@@ -118,6 +135,17 @@ TEST_F(TGuiTest, MidiFileOfAnotherProgramKeepsItsTrackNamesAndLogsWhatWasSkipped
     EXPECT_TRUE(log.filter(QStringLiteral("1 Systemnachricht übersprungen (F2 1x)")).size() == 1)
         << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Track:  3  Bass   Size:   147"))) << log.join(u'\n').toStdString();
+}
+
+TEST_F(TGuiTest, MidiFileNamedDotMidiOpensThroughTheFileMenu)
+{
+    const QString midi = UserFile(QStringLiteral("score.midi"));
+    WriteTestFile(midi, LilyPondShapedFile());
+    OpenWithFileMenu(midi, {StartMidiImport()});
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->Song()->KaraokeList->Count(), 2);
+    EXPECT_EQ(song->Song()->GlobalCtrlColl->TempoAtTick(0), 96);
 }
 
 } // namespace midi_file_import_test
