@@ -36,10 +36,13 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -81,8 +84,36 @@ QString Describe(QWidget* w)
            text.simplified().left(160) + QLatin1Char('"');
 }
 
+constexpr int ModalResultOk = 1;
+
+// The OK of a dialog that asks for an operation's values; none for the file
+// and printer dialogs (they would write files or print) and the file
+// associations (they reach into the desktop's own settings).
+QAbstractButton* OperationOkButton(QWidget* dialog)
+{
+    const QString kind = QString::fromLatin1(dialog->metaObject()->className());
+    if (qobject_cast<TQORMessageDlg*>(dialog) || qobject_cast<QFileDialog*>(dialog) ||
+        kind.contains(QLatin1String("Print")) || kind == QLatin1String("TRegistryDlg"))
+        return nullptr;
+    for (auto* b : dialog->findChildren<TC2_DialogBttn*>())
+        if (b->isVisible() && b->isEnabled() && b->ModalResult() == ModalResultOk)
+            return b;
+    for (auto* box : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons())
+            if (b->isVisible() && b->isEnabled() && box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                return b;
+    static const QStringList OkNames{QStringLiteral("OKBtn"), QStringLiteral("OkBtn"), QStringLiteral("OkBttn")};
+    for (auto* b : dialog->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() &&
+            (OkNames.contains(b->objectName()) || b->text().remove(QLatin1Char('&')) == QLatin1String("OK")))
+            return b;
+    return nullptr;
+}
+
 // Closes the modal dialogs that show while it is active: Escape's answer
 // first, then the close box; a dialog that refuses both is hidden and noted.
+// With Accept an operation's dialog is answered with its OK instead, as it
+// offers itself; questions still get Escape's answer.
 class TSweepCloser : public QObject {
 public:
     TSweepCloser()
@@ -95,8 +126,15 @@ public:
     bool Active = false;
     // Answers the save question No (the songs closed between the contexts).
     bool AnswerNo = false;
+    bool Accept = false;
     QStringList Seen;
     QStringList Stuck;
+    void NextStep()
+    {
+        Seen.clear();
+        Stuck.clear();
+        FTries.clear();
+    }
 
 private:
     void Look()
@@ -106,16 +144,19 @@ private:
             FTarget = nullptr;
             return;
         }
+        // A dialog keeps its count of attempts while the one it opened on
+        // the way is answered: OK that asks again is not pressed again.
         if (modal != FTarget) {
             FTarget = modal;
             FSince.start();
-            FTries = 0;
-            Seen << Describe(modal);
+            if (!FTries.contains(modal))
+                Seen << Describe(modal);
         }
+        int& tries = FTries[modal];
         const bool exposed = modal->windowHandle() && modal->windowHandle()->isExposed();
-        if (FSince.elapsed() < (exposed ? DialogReadMs : NeverExposedMs) + FTries * CloseRetryMs)
+        if (FSince.elapsed() < (exposed ? DialogReadMs : NeverExposedMs) + tries * CloseRetryMs)
             return;
-        const int attempt = FTries++;
+        const int attempt = tries++;
         QPointer<QWidget> target(modal);
         // Posted, not run in the timer: a dialog that opens the next one on
         // its way out blocks there, and the timer must go on.
@@ -131,9 +172,13 @@ private:
     void Close(QWidget* w, int attempt)
     {
         auto* box = qobject_cast<TQORMessageDlg*>(w);
+        QAbstractButton* ok = Accept && attempt == 0 ? OperationOkButton(w) : nullptr;
         if (AnswerNo && box && box->NoBtn && box->NoBtn->isVisible())
             box->NoBtn->click();
-        else if (auto* d = qobject_cast<QDialog*>(w); d && attempt == 0)
+        else if (ok) {
+            Seen << QStringLiteral("OK");
+            ok->click();
+        } else if (auto* d = qobject_cast<QDialog*>(w); d && attempt == 0)
             d->reject();
         else if (attempt < CloseAttempts - 1)
             w->close();
@@ -146,7 +191,7 @@ private:
     QTimer FTimer;
     QPointer<QWidget> FTarget;
     QElapsedTimer FSince;
-    int FTries = 0;
+    QHash<QWidget*, int> FTries;
 };
 
 // Ends the test program with the command's name when a command does not
@@ -430,6 +475,8 @@ protected:
                                        << FFaults.join(QLatin1Char('\n')).toStdString();
     }
 
+    void AcceptOperations() { FCloser.Accept = true; }
+
 private:
     QString SkipReason(const QString& key)
     {
@@ -546,8 +593,7 @@ private:
         const QString stateBefore = StateText(w, Ports());
         const size_t pictureBefore = PictureHash(w);
         const qint64 openedBefore = QFileInfo(FOpened).size();
-        FCloser.Seen.clear();
-        FCloser.Stuck.clear();
+        FCloser.NextStep();
         FUncaught.clear();
 
         FWatchdog.Begin(step);
@@ -604,6 +650,20 @@ TEST_F(TMenuSweep, EveryCommandWithoutASongAnswers) { Sweep(TContext::NoSong); }
 TEST_F(TMenuSweep, EveryCommandOnAnImportedSongAnswersAndKeepsTheSongSound) { Sweep(TContext::ImportedSong); }
 
 TEST_F(TMenuSweep, EveryCommandWithTheScoreWindowAnswersAndKeepsTheSongSound) { Sweep(TContext::ScoreWindow); }
+
+// The same user pressing OK in every dialog of an operation, its values as
+// it offers them.
+TEST_F(TMenuSweep, EveryOperationOnAnImportedSongDoneWithItsOfferedValuesKeepsTheSongSound)
+{
+    AcceptOperations();
+    Sweep(TContext::ImportedSong);
+}
+
+TEST_F(TMenuSweep, EveryOperationWithTheScoreWindowDoneWithItsOfferedValuesKeepsTheSongSound)
+{
+    AcceptOperations();
+    Sweep(TContext::ScoreWindow);
+}
 
 TEST_F(TMenuSweep, EveryCommandWithTheBandWindowAnswersAndKeepsTheSongSound) { Sweep(TContext::BandWindow); }
 
