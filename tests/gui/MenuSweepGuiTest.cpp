@@ -76,6 +76,7 @@ constexpr int CloseAttempts = 3;
 constexpr int HangSeconds = 30;
 // The settling after a command: its timers and posted work run.
 constexpr int SettleMs = 60;
+constexpr int OpenerWaitMs = 5000;
 
 QString Describe(QWidget* w)
 {
@@ -612,10 +613,12 @@ private:
         if (!WaitFor([&] { return (VisibleTopLevels(w) - windowsBefore).isEmpty(); }))
             for (QWidget* top : VisibleTopLevels(w) - windowsBefore)
                 FFaults << step + QStringLiteral(": the window would not close: ") + Describe(top);
-        if (QFileInfo(FOpened).size() != openedBefore)
-            effects << QStringLiteral("a page for the desktop");
         if (PictureHash(w) != pictureBefore || StateText(w, Ports()) != stateBefore)
             effects << QStringLiteral("a change");
+        // The desktop's opener runs as a process of its own: it is waited
+        // for when nothing else answered.
+        if (WaitFor([&] { return QFileInfo(FOpened).size() != openedBefore; }, effects.isEmpty() ? OpenerWaitMs : 0))
+            effects << QStringLiteral("a page for the desktop");
         StopPlayback();
 
         for (const QString& stuck : FCloser.Stuck)
