@@ -6,7 +6,9 @@
 // program still answers, no error reached the event loop's edge, the song
 // still writes and reads back as it was, and the command did something the
 // user can see: a dialog, a window, a page handed to the desktop, a change of
-// the window, the song, the files or the MIDI output.
+// the window, the song, the files or the MIDI output.  A second pass presses
+// OK in each operation's dialog instead, on the values it offers; questions,
+// file and printer dialogs are still closed.
 //
 // Left out: "Programmverlassen" and the Close button at the start page end
 // the program (the rig ends it itself).  The loopback ports stand in for
@@ -656,6 +658,12 @@ TEST_F(TMenuSweep, EveryCommandWithTheScoreWindowAnswersAndKeepsTheSongSound) { 
 
 // The same user pressing OK in every dialog of an operation, its values as
 // it offers them.
+TEST_F(TMenuSweep, EveryOperationWithoutASongDoneWithItsOfferedValuesAnswers)
+{
+    AcceptOperations();
+    Sweep(TContext::NoSong);
+}
+
 TEST_F(TMenuSweep, EveryOperationOnAnImportedSongDoneWithItsOfferedValuesKeepsTheSongSound)
 {
     AcceptOperations();
@@ -669,5 +677,11 @@ TEST_F(TMenuSweep, EveryOperationWithTheScoreWindowDoneWithItsOfferedValuesKeeps
 }
 
 TEST_F(TMenuSweep, EveryCommandWithTheBandWindowAnswersAndKeepsTheSongSound) { Sweep(TContext::BandWindow); }
+
+TEST_F(TMenuSweep, EveryOperationWithTheBandWindowDoneWithItsOfferedValuesKeepsTheSongSound)
+{
+    AcceptOperations();
+    Sweep(TContext::BandWindow);
+}
 
 } // namespace menu_sweep_gui_test
