@@ -9,6 +9,7 @@
 #include "song/TTapeSong.h"
 #include <sstream>
 #include <string>
+#include <vector>
 
 inline std::string DumpSong(TTapeSong &song)
 {
@@ -95,4 +96,34 @@ inline std::string DumpSong(TTapeSong &song)
         }
     }
     return o.str();
+}
+
+// The tracks with their parts and events, tempo, keys and texts of a song
+// dump.  Left out: tracks without parts (a loaded song has its record
+// track), the meter list's open end and the score layouts, which an import
+// and a loaded song hold in different but equal forms.
+inline std::string DumpTracksAndEvents(const std::string &dump)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : dump) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    std::string kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string &l = lines[i];
+        if (l.rfind("layout", 0) == 0)
+            break;
+        const bool emptyTrack =
+            l.rfind("track ", 0) == 0 && (i + 1 == lines.size() || lines[i + 1].rfind("  ", 0) != 0);
+        if (emptyTrack || l.rfind("meters:", 0) == 0)
+            continue;
+        kept += l + '\n';
+    }
+    return kept;
 }

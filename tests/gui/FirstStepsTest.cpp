@@ -105,36 +105,6 @@ bool SentNoteOn(TLoopbackBackend& ports)
     return false;
 }
 
-// The tracks with their parts and events, tempo, keys and texts of a song
-// dump.  Left out: tracks without parts (a loaded song has its record
-// track), the meter list's open end and the score layouts, which an import
-// and a loaded song hold in different but equal forms.
-std::string TracksAndEvents(const std::string& dump)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : dump) {
-        if (c != '\n') {
-            line += c;
-            continue;
-        }
-        lines.push_back(line);
-        line.clear();
-    }
-    std::string kept;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& l = lines[i];
-        if (l.rfind("layout", 0) == 0)
-            break;
-        const bool emptyTrack =
-            l.rfind("track ", 0) == 0 && (i + 1 == lines.size() || lines[i + 1].rfind("  ", 0) != 0);
-        if (emptyTrack || l.rfind("meters:", 0) == 0)
-            continue;
-        kept += l + '\n';
-    }
-    return kept;
-}
-
 QStringList FilesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
@@ -155,7 +125,7 @@ TEST_F(TGuiTest, ImportedMidiFilePlaysIsSavedAsSongAndComesBackFromTheRecentFile
     ASSERT_TRUE(WaitFor([&] { return NamedTrackChannels(song) == BandChannels; }))
         << TrackRows(song).join(u',').toStdString();
     const QStringList rows = TrackRows(song);
-    const std::string imported = TracksAndEvents(DumpSong(*song->Song()));
+    const std::string imported = DumpTracksAndEvents(DumpSong(*song->Song()));
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ImportedSong")).isEmpty());
 
     // Play and Stop on the loopback ports.
@@ -183,7 +153,7 @@ TEST_F(TGuiTest, ImportedMidiFilePlaysIsSavedAsSongAndComesBackFromTheRecentFile
     song = WaitForWidget<TSongForm>();
     ASSERT_NE(song, nullptr);
     EXPECT_TRUE(WaitFor([&] { return TrackRows(song) == rows; })) << TrackRows(song).join(u',').toStdString();
-    EXPECT_EQ(TracksAndEvents(DumpSong(*song->Song())), imported);
+    EXPECT_EQ(DumpTracksAndEvents(DumpSong(*song->Song())), imported);
 }
 
 TEST_F(TGuiTest, DamagedMidiFilesAreReportedAndOpenNoSong)
