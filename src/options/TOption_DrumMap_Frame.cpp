@@ -149,7 +149,15 @@ TOption_DrumMap_Frame::TOption_DrumMap_Frame(QWidget* parent) : TOptionPage(pare
         if (QListWidgetItem* row = KeyListBox->currentItem())
             row->setText(text);
     });
-    connect(KeyScroller, &QSlider::valueChanged, this, [this](int key) { KeyNumber->setText(QString::number(key)); });
+    connect(KeyScroller, &QSlider::valueChanged, this, [this](int key) {
+        KeyNumber->setText(QString::number(key));
+        // A click beside the handle or a key moves the slider with no
+        // release to follow: the entry takes the key at once then.
+        if (!FEntry || KeyScroller->isSliderDown())
+            return;
+        FEntry->Key = key;
+        Audition(key);
+    });
     connect(KeyScroller, &QSlider::sliderReleased, this, [this] {
         if (!FEntry)
             return;

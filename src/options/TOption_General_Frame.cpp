@@ -1,6 +1,7 @@
 #include "options/TOption_General_Frame.h"
 
 #include "base/LanguageTexts.h"
+#include "base/PaperTextureFile.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -147,7 +148,7 @@ void TOption_General_Frame::LoadSettings(TConfigFile& settings)
     const std::string folder = GetSetting(settings, Setting::AutoSaveFolder);
     AutoSaveLocationPanel->setText(QString::fromStdString(folder.empty() ? DefaultAutoSaveFolder() : folder));
     BackGroundCheckBox->setChecked(GetSetting(settings, Setting::PaperBackground));
-    BackGroundBmpPanel->setText(QString::fromStdString(GetSetting(settings, Setting::PaperBackgroundPicture)));
+    BackGroundBmpPanel->setText(QString::fromStdString(GetPaperTextureFile(settings)));
 }
 
 void TOption_General_Frame::StoreSettings(TConfigFile& settings)
@@ -157,7 +158,10 @@ void TOption_General_Frame::StoreSettings(TConfigFile& settings)
                                                          : Analyse4Button->isChecked() ? 1
                                                                                        : 2);
     settings.SetBoolean(Setting::PaperBackground.Id, BackGroundCheckBox->isChecked());
-    settings.SetString(Setting::PaperBackgroundPicture.Id, BackGroundBmpPanel->text().toStdString());
+    // The texture that ships stays "not set" as well, like the folder below.
+    const std::string picture = BackGroundBmpPanel->text().toStdString();
+    settings.SetString(Setting::PaperBackgroundPicture.Id,
+                       picture == DefaultPaperTextureFile() ? std::string() : picture);
     settings.SetInteger(Setting::AutoSaveMinutesIndex.Id, AutoSaveComboBox->currentIndex());
     // The default folder stays "not set", so it follows the configuration
     // folder wherever that is.

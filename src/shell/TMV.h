@@ -246,9 +246,11 @@ public:
     // The options dialog at a start page; true on OK (the refresh of that
     // opener has run then).
     bool OptionenClick(int startPage);
-    // What the new settings affect: toolbar, auto-save, captions, the
-    // help-line menu and the song window.
-    void AfterOptions(bool languageChanged);
+    // What the new settings affect: toolbar, auto-save, the help-line menu
+    // and the song window.
+    void AfterOptions();
+    // The captions of every window in the language the options switched to.
+    void ApplyChangedLanguage();
     // The program's note maps into "MidiMap.ini".
     void SaveNoteMaps();
     void HelpLineSubEditHelpLineClick();

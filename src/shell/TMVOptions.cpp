@@ -44,6 +44,10 @@ bool TMV::OptionenClick(int startPage)
         return false;
     bool languageChanged = false;
     const bool ok = OptionsDialogHooks().Options(this, FSession->Engine(), startPage, languageChanged);
+    // The general page is in the tree whichever page the dialog opened on,
+    // and its language switch already holds for the texts: the windows follow.
+    if (ok && languageChanged)
+        ApplyChangedLanguage();
     if (startPage == HelpLinePage) {
         BuildHelpLineMenu();
         if (FSongWindow)
@@ -53,24 +57,26 @@ bool TMV::OptionenClick(int startPage)
     if (!ok)
         return false;
     if (startPage == GeneralPage)
-        AfterOptions(languageChanged);
+        AfterOptions();
     SaveNoteMaps();
     return true;
 }
 
-void TMV::AfterOptions(bool languageChanged)
+void TMV::ApplyChangedLanguage()
+{
+    SetHelpFileForLanguage();
+    ApplyLanguageTexts();
+    if (FStartPage)
+        FStartPage->ApplyLanguageTexts();
+    if (FSongWindow)
+        FSongWindow->ApplyLanguage();
+}
+
+void TMV::AfterOptions()
 {
     TConfigFile& settings = *ProgramSettings;
     LayoutToolbar(GetSetting(settings, Setting::LargeToolbar));
     ApplyAutoSaveSettings();
-    if (languageChanged) {
-        SetHelpFileForLanguage();
-        ApplyLanguageTexts();
-        if (FStartPage)
-            FStartPage->ApplyLanguageTexts();
-        if (FSongWindow)
-            FSongWindow->ApplyLanguage();
-    }
     BuildHelpLineMenu();
     if (FSongWindow)
         FSongWindow->RefreshAfterOptions();

@@ -6,6 +6,7 @@
 #include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
+#include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -19,10 +20,13 @@
 #include "scoreeditor/ui/TScoreOption_Abstand_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Noten_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
+#include "scoreeditor/ui/TScorePageView.h"
 #include "scorelayout/THelpLineLibrary.h"
 #include "sequencer/TPartRoll.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
+#include "song/ProgramGlobals.h"
+#include "song/TNotenMap.h"
 #include "song/TTapeSong.h"
 
 #include <QAbstractButton>
@@ -38,7 +42,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 
 namespace options_gui_test {
 
@@ -95,6 +101,76 @@ TEST_F(TGuiTest, OptionsSetUndoDepthAndToolbarAndCancelKeepsThem)
     EXPECT_FALSE(Window().LargeToolbar());
     EXPECT_EQ(GetSetting(*ProgramSettings, Setting::UndoDepth), 3);
     EXPECT_FALSE(GetSetting(*ProgramSettings, Setting::LargeToolbar));
+}
+
+// A new user's OK on the options, with nothing changed, leaves the score
+// views their paper, in this run and the next.
+TEST_F(TGuiTest, OkOnTheOptionsKeepsTheScorePaper)
+{
+    AnswerNextDialog(EditOptions([](TOptionenDialog&) {}, true));
+    Trigger(QStringLiteral("Optionen"));
+    const QString path = UserFile(QStringLiteral("paper.tsn"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(FixturePath(LayoutsTsn)), path));
+    TScorePageView* view = OpenInScoreView(path);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->HasPaperTexture());
+
+    RestartProgram();
+    view = OpenInScoreView(path);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->HasPaperTexture());
+}
+
+// The drum map page from Extras: the key of an entry moved with the
+// keyboard on its slider is kept by OK, in "MidiMap.ini" for the next start.
+TEST_F(TGuiTest, ADrumKeyChosenWithTheKeyboardIsKept)
+{
+    int chosen = -1;
+    AnswerNextDialog(EditOptions(
+        [&](TOptionenDialog& dlg) {
+            auto* drums = dynamic_cast<TOption_DrumMap_Frame*>(dlg.Page(opDrumMaps));
+            ASSERT_NE(drums, nullptr);
+            ASSERT_TRUE(drums->isVisible());
+            ASSERT_GT(drums->KeyListBox->count(), 0) << "no drum map ships";
+            drums->KeyScroller->setFocus();
+            QTest::keyClick(drums->KeyScroller, drums->KeyScroller->value() < 127 ? Qt::Key_Up : Qt::Key_Down);
+            chosen = drums->KeyScroller->value();
+            EXPECT_EQ(drums->KeyNumber->text().toInt(), chosen);
+        },
+        true));
+    Trigger(QStringLiteral("NotenMap"));
+    ASSERT_GE(chosen, 0);
+    const auto firstKey = [] { return ProgramGlobals().NoteMapList->Items(0)->Entries->Items(0)->Key; };
+    EXPECT_EQ(firstKey(), chosen);
+    RestartProgram();
+    EXPECT_EQ(firstKey(), chosen);
+}
+
+// Every opener's dialog holds the general page: a language chosen there,
+// with the dialog opened for the free texts, relabels the main window on
+// OK, and the next start speaks it too.
+TEST_F(TGuiTest, ALanguageChosenWhereverTheOptionsOpenedRelabelsTheWindow)
+{
+    const QString before = Window().MenuItem(QStringLiteral("Optionen"))->text();
+    AnswerNextDialog(EditOptions(
+        [](TOptionenDialog& dlg) {
+            EXPECT_EQ(dlg.CurrentPageId(), opScoreFonts);
+            dlg.SelectPage(opGeneral);
+            TOption_General_Frame& general = General(dlg);
+            const QList<QListWidgetItem*> english =
+                general.SprachenListBox->findItems(QString::fromStdString(LanguageLetterToName('e')), Qt::MatchExactly);
+            ASSERT_EQ(english.size(), 1) << "the English language file is missing";
+            general.SprachenListBox->setCurrentItem(english[0]);
+            ClickButton(general.SetActiveSpracheButton);
+        },
+        true));
+    Trigger(QStringLiteral("FreierText"));
+    const QString after = Window().MenuItem(QStringLiteral("Optionen"))->text();
+    EXPECT_NE(after, before) << "the main window kept the old language";
+
+    RestartProgram();
+    EXPECT_EQ(GetSetting(*ProgramSettings, Setting::LanguageLetter), "e");
+    EXPECT_EQ(Window().MenuItem(QStringLiteral("Optionen"))->text(), after);
 }
 
 // The score pages of the options tree hold the score option frames, and the

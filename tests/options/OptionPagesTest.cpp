@@ -293,6 +293,39 @@ TEST(OptionPagesTest, DrumMapEntriesMapsAndVoices)
     EXPECT_EQ(dlg.WorkingNoteMaps().Items(2)->nLines, 5);
 }
 
+// The key slider moved by its keys or by a click beside the handle (no
+// release follows) sets the entry's key as a drag does; OK keeps it.
+TEST(OptionPagesTest, DrumMapKeySliderSetsTheKeyHoweverItMoves)
+{
+    TOptionsRig rig;
+    ProgramGlobals().NoteMapList->Items(0)->Entries->FreeItems();
+    TOptionenDialog dlg;
+    dlg.show();
+    auto* page = Show<TOption_DrumMap_Frame>(dlg, opDrumMaps);
+    page->NeuKeyBttn->click();
+    TMapList& entries = *page->CurrentMap()->Entries;
+    ASSERT_EQ(entries.Count(), 1);
+    ASSERT_EQ(entries.Items(0)->Key, 36);
+    const struct {
+        Qt::Key Key;
+        int Expected;
+    } steps[] = {
+        {Qt::Key_Up, 37}, {Qt::Key_End, 127}, {Qt::Key_Home, 0}, {Qt::Key_PageUp, 0 + page->KeyScroller->pageStep()}};
+    for (const auto& step : steps) {
+        QTest::keyClick(page->KeyScroller, step.Key);
+        EXPECT_EQ(page->KeyNumber->text().toInt(), step.Expected) << step.Key;
+        EXPECT_EQ(entries.Items(0)->Key, step.Expected) << step.Key;
+    }
+    // A drag takes the key on release.
+    page->KeyScroller->setSliderDown(true);
+    page->KeyScroller->setValue(60);
+    EXPECT_EQ(entries.Items(0)->Key, steps[3].Expected);
+    page->KeyScroller->setSliderDown(false);
+    EXPECT_EQ(entries.Items(0)->Key, 60);
+    dlg.accept();
+    EXPECT_EQ(ProgramGlobals().NoteMapList->Items(0)->Entries->Items(0)->Key, 60);
+}
+
 TEST(OptionPagesTest, KaraokeSectionsKeepTheirOwnColoursAndStyles)
 {
     TOptionsRig rig;

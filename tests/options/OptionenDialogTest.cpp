@@ -1,6 +1,7 @@
 #include "OptionsRig.h"
 
 #include "base/LanguageTexts.h"
+#include "base/PaperTextureFile.h"
 #include "base/SettingIds.h"
 #include "options/TOptionPage.h"
 #include "options/TOptionenDialog.h"
@@ -133,6 +134,31 @@ TEST(OptionenDialogTest, AParentNodeStoresThePageAndFillsItAgain)
     dlg.SelectPage(opKaraokeTop);
     dlg.SelectPage(opGrid);
     EXPECT_TRUE(grid->GreenBttn->isChecked());
+}
+
+// The paper picture of the score views: none in the store yet (a new user)
+// or empty shows the one that ships, and OK keeps the views on it; a
+// picture of the user's own is kept as it is.
+TEST(OptionenDialogTest, OkKeepsThePaperTextureOfTheScoreViews)
+{
+    TOptionsRig rig;
+    struct TCase {
+        const char* Stored; // null: not in the store
+        std::string Shown;
+    };
+    const TCase cases[] = {{nullptr, DefaultPaperTextureFile()},
+                           {"", DefaultPaperTextureFile()},
+                           {"/home/someone/paper.png", "/home/someone/paper.png"}};
+    for (const TCase& c : cases) {
+        if (c.Stored)
+            ProgramSettings->SetString(Setting::PaperBackgroundPicture.Id, c.Stored);
+        TOptionenDialog dlg;
+        dlg.SelectPage(opGeneral);
+        auto* general = PageOf<TOption_General_Frame>(dlg, opGeneral);
+        EXPECT_EQ(general->BackGroundBmpPanel->text().toStdString(), c.Shown) << (c.Stored ? c.Stored : "none");
+        dlg.accept();
+        EXPECT_EQ(GetPaperTextureFile(*ProgramSettings), c.Shown) << (c.Stored ? c.Stored : "none");
+    }
 }
 
 TEST(OptionenDialogTest, CancelAfterEditsOnEveryPageChangesNothingProgramWide)

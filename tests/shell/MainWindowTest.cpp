@@ -362,6 +362,36 @@ TEST(MainWindowTest, MetaEventsCommandTakesTheCopyOnlyOnOk)
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(MetaLibrary()->FileName)));
 }
 
+// Each opener of the options dialog: a language switched on its general
+// page and kept with OK relabels the main window.
+TEST(MainWindowTest, EveryOptionsOpenerFollowsALanguageSwitch)
+{
+    TWindowRig rig;
+    TMV& w = *rig.Window;
+    TOptionsDialogHooks& hooks = OptionsDialogHooks();
+    const TOptionsDialogHooks saved = hooks;
+    hooks.Options = [](QWidget*, TMidiEngine&, int, bool& languageChanged) {
+        ProgramSettings->SetString(Setting::LanguageLetter.Id, "e");
+        LoadLanguageTexts();
+        languageChanged = true;
+        return true;
+    };
+    for (const char* opener :
+         {"Optionen", "NotenMap", "FreierText", "GrafikRechteck", "NoteSpacesMenu", "HelpLineSubEditHelpLine"}) {
+        ProgramSettings->SetString(Setting::LanguageLetter.Id, "d");
+        LoadLanguageTexts();
+        w.ApplyLanguageTexts();
+        const QString german = w.Menu(QStringLiteral("DateiMenu"))->title();
+        w.MenuItem(QLatin1String(opener))->trigger();
+        EXPECT_EQ(w.Menu(QStringLiteral("DateiMenu"))->title(), QString::fromStdString(GetLangText(1002, "")))
+            << opener;
+        EXPECT_NE(w.Menu(QStringLiteral("DateiMenu"))->title(), german) << opener;
+    }
+    hooks = saved;
+    ProgramSettings->SetString(Setting::LanguageLetter.Id, "d");
+    LoadLanguageTexts();
+}
+
 TEST(MainWindowTest, MidiSetupDialogsOpenAndClose)
 {
     TWindowRig rig;

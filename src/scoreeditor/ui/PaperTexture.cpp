@@ -1,6 +1,7 @@
 #include "scoreeditor/ui/PaperTexture.h"
 
 #include "base/ProgramFolders.h"
+#include "base/PaperTextureFile.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 
@@ -16,9 +17,7 @@ QImage LoadPaperTexture()
         ProgramSettings ? GetSetting(*ProgramSettings, Setting::PaperTexture) : Setting::PaperTexture.Default;
     if (!textured)
         return paper;
-    const std::string fallback = ProgramDataFolder + "Layout/Papier-Light.png";
-    const std::string file =
-        ProgramSettings ? ProgramSettings->GetString(Setting::PaperTextureFile, fallback) : fallback;
+    const std::string file = ProgramSettings ? GetPaperTextureFile(*ProgramSettings) : DefaultPaperTextureFile();
     // A missing or unreadable texture leaves plain paper.
     if (!paper.load(QString::fromStdString(file)))
         return QImage();

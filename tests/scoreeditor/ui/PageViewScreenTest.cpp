@@ -4,6 +4,7 @@
 #include "FakeScoreHost.h"
 
 #include "base/CheckedMath.h"
+#include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "scoreeditor/ui/PageZoomTable.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,26 @@ TEST(PageViewScreenTest, AMissingTextureLeavesThePlainPaperColour)
     TViewRig rig;
     EXPECT_FALSE(rig.View.HasPaperTexture());
     EXPECT_EQ(rig.View.TileSize(), 144);
+}
+
+// The options keep the texture that ships as an empty setting: the view
+// finds it in the program's data all the same.
+TEST(PageViewScreenTest, AnEmptyTextureSettingIsTheTextureThatShips)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir(data.path()).mkdir(QStringLiteral("Layout")));
+    QImage texture(24, 24, QImage::Format_RGB32);
+    texture.fill(qRgb(250, 240, 220));
+    ASSERT_TRUE(texture.save(data.path() + QStringLiteral("/Layout/Papier-Light.png")));
+    const std::string keep = std::exchange(ProgramDataFolder, data.path().toStdString() + "/");
+    TStoreScope store(true);
+    ProgramSettings->SetString(Setting::PaperTextureFile, "");
+    {
+        TViewRig rig;
+        EXPECT_TRUE(rig.View.HasPaperTexture());
+        EXPECT_EQ(rig.View.TileSize(), 24);
+    }
+    ProgramDataFolder = keep;
 }
 
 TEST(PageViewScreenTest, TheTextureTilesThePaperFromTheScrolledOrigin)
