@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,16 +36,28 @@ struct TCharacter {
     unsigned Glyph;
 };
 
+// Qt asks for each of the plane's codes, so the plane's glyphs stand in a
+// table of rows of 256 codes, each found in two loads; rows without a
+// character share one row of zeros, which keeps a font of a few scripts at
+// a few dozen rows.
+constexpr unsigned RowBits = 8;
+constexpr uint32_t RowSize = 1u << RowBits;
+constexpr uint32_t PlaneSize = 0x10000;
+constexpr uint32_t PlaneRows = PlaneSize / RowSize;
+
 struct TFaceCharacters {
     TFace Face = nullptr;
-    // Whether the list is that of the face's current map.
+    // Whether the table is that of the face's current map.
     bool Current = false;
-    // Lists made: a face whose map keeps being switched is left to FreeType.
+    // Tables made: a face whose map keeps being switched is left to FreeType.
     int Lists = 0;
-    std::vector<TCharacter> Characters; // ascending codes
-    // The first character not below the last question: Qt asks in
-    // ascending order, so most answers are found here or one further on.
-    std::size_t Cursor = 0;
+    // Where each row of the plane starts in Glyphs; row 0 of Glyphs is the
+    // shared empty one.
+    std::array<uint32_t, PlaneRows> Rows{};
+    std::vector<unsigned> Glyphs;
+    std::vector<TCharacter> Beyond; // codes past the plane, ascending
+
+    unsigned PlaneGlyph(uint32_t code) const { return Glyphs[Rows[code >> RowBits] + (code & (RowSize - 1))]; }
 };
 
 // FreeType's autohinter switches a face to its Unicode map and back while
@@ -53,39 +66,60 @@ struct TFaceCharacters {
 constexpr int MaxListsPerFace = 4;
 
 thread_local int CharacterMapScopes = 0;
-// While a list is made: FreeType's FT_Get_First_Char asks FT_Get_Char_Index
-// itself, which must reach FreeType.
+// While a table is made: FreeType's FT_Get_First_Char asks
+// FT_Get_Char_Index itself, which must reach FreeType.
 thread_local bool Listing = false;
 thread_local std::vector<std::unique_ptr<TFaceCharacters>> Faces;
-thread_local TFaceCharacters* LastFace = nullptr;
+// The face asked last, only while its table is that of its current map: the
+// one test in front of a table's answer.  The library is built
+// position-independent, whose general thread-local access would be a call
+// that costs the lookup more than its table does.
+thread_local TFaceCharacters* Answering __attribute__((tls_model("initial-exec"))) = nullptr;
 
 TFaceCharacters* FindFace(TFace face)
 {
-    if (LastFace && LastFace->Face == face)
-        return LastFace;
     for (const auto& f : Faces)
         if (f->Face == face)
-            return LastFace = f.get();
+            return f.get();
     return nullptr;
 }
 
 TFaceCharacters& AddFace(TFace face)
 {
     Faces.push_back(std::make_unique<TFaceCharacters>());
-    LastFace = Faces.back().get();
-    LastFace->Face = face;
-    return *LastFace;
+    Faces.back()->Face = face;
+    return *Faces.back();
+}
+
+void ClearCharacters(TFaceCharacters& f)
+{
+    f.Rows.fill(0);
+    f.Glyphs.assign(RowSize, 0);
+    f.Beyond.clear();
+}
+
+void AddCharacter(TFaceCharacters& f, uint32_t code, unsigned glyph)
+{
+    if (code >= PlaneSize) {
+        f.Beyond.push_back({code, glyph});
+        return;
+    }
+    uint32_t& row = f.Rows[code >> RowBits];
+    if (row == 0) {
+        row = uint32_t(f.Glyphs.size());
+        f.Glyphs.resize(f.Glyphs.size() + RowSize, 0);
+    }
+    f.Glyphs[row + (code & (RowSize - 1))] = glyph;
 }
 
 // Every character of the face's current map with its glyph, as FreeType
-// walks them.  A walk that does not ascend leaves the list not current.
+// walks them.  A walk that does not ascend leaves the table not current.
 void ListCharacters(TFaceCharacters& f)
 {
     static const auto first = FreeTypeEntry<TGetFirstChar>("FT_Get_First_Char");
     static const auto next = FreeTypeEntry<TGetNextChar>("FT_Get_Next_Char");
     ++f.Lists;
-    f.Characters.clear();
-    f.Cursor = 0;
+    ClearCharacters(f);
     if (!first || !next)
         return;
     Listing = true;
@@ -93,17 +127,21 @@ void ListCharacters(TFaceCharacters& f)
         ~TListingEnd() { Listing = false; }
     } listingEnd;
     unsigned glyph = 0;
+    bool any = false;
+    unsigned long last = 0;
     for (unsigned long code = first(f.Face, &glyph); glyph != 0; code = next(f.Face, code, &glyph)) {
-        if (code > UINT32_MAX || (!f.Characters.empty() && code <= f.Characters.back().Code)) {
-            f.Characters.clear();
+        if (code > UINT32_MAX || (any && code <= last)) {
+            ClearCharacters(f);
             return;
         }
-        f.Characters.push_back({uint32_t(code), glyph});
+        AddCharacter(f, uint32_t(code), glyph);
+        any = true;
+        last = code;
     }
     f.Current = true;
 }
 
-// The list of the face's current map, made at the first question after the
+// The table of the face's current map, made at the first question after the
 // face was opened or its map switched; null when FreeType answers.
 __attribute__((noinline)) TFaceCharacters* FindOrListFace(TFace face)
 {
@@ -117,23 +155,13 @@ __attribute__((noinline)) TFaceCharacters* FindOrListFace(TFace face)
     return f->Current ? f : nullptr;
 }
 
-std::size_t FirstNotBelow(const std::vector<TCharacter>& c, uint32_t code)
+unsigned GlyphOf(const TFaceCharacters& f, uint32_t code)
 {
-    return std::size_t(
-        std::lower_bound(c.begin(), c.end(), code, [](const TCharacter& ch, uint32_t v) { return ch.Code < v; }) -
-        c.begin());
-}
-
-unsigned GlyphOf(TFaceCharacters& f, uint32_t code)
-{
-    const std::vector<TCharacter>& c = f.Characters;
-    std::size_t at = f.Cursor;
-    if (at > 0 && c[at - 1].Code >= code)
-        at = FirstNotBelow(c, code);
-    else if (at < c.size() && c[at].Code < code)
-        at = at + 1 == c.size() || c[at + 1].Code >= code ? at + 1 : FirstNotBelow(c, code);
-    f.Cursor = at;
-    return at < c.size() && c[at].Code == code ? c[at].Glyph : 0;
+    if (code < PlaneSize)
+        return f.PlaneGlyph(code);
+    const auto at = std::lower_bound(f.Beyond.begin(), f.Beyond.end(), code,
+                                     [](const TCharacter& ch, uint32_t v) { return ch.Code < v; });
+    return at != f.Beyond.end() && at->Code == code ? at->Glyph : 0;
 }
 
 // The face's map is switched, or the face ends (a face opened later at the
@@ -142,12 +170,12 @@ void ForgetFace(TFace face, bool closed)
 {
     if (CharacterMapScopes == 0 || !face)
         return;
-    if (closed) {
-        LastFace = nullptr;
+    if (Answering && Answering->Face == face)
+        Answering = nullptr;
+    if (closed)
         std::erase_if(Faces, [face](const auto& e) { return e->Face == face; });
-    } else if (TFaceCharacters* f = FindFace(face)) {
+    else if (TFaceCharacters* f = FindFace(face))
         f->Current = false;
-    }
 }
 
 // The list's answer for a face met for the first time or after its map was
@@ -155,8 +183,10 @@ void ForgetFace(TFace face, bool closed)
 __attribute__((noinline)) unsigned CharIndexAskingFurther(TFace face, unsigned long code)
 {
     if (CharacterMapScopes > 0 && !Listing && code <= UINT32_MAX)
-        if (TFaceCharacters* f = FindOrListFace(face))
+        if (TFaceCharacters* f = FindOrListFace(face)) {
+            Answering = f;
             return GlyphOf(*f, uint32_t(code));
+        }
     static const auto next = FreeTypeEntry<TGetCharIndex>("FT_Get_Char_Index");
     return next ? next(face, code) : 0;
 }
@@ -168,7 +198,7 @@ TPdfCharacterMap::TPdfCharacterMap() { ++CharacterMapScopes; }
 TPdfCharacterMap::~TPdfCharacterMap()
 {
     if (--CharacterMapScopes == 0) {
-        LastFace = nullptr;
+        Answering = nullptr;
         Faces.clear();
     }
 }
@@ -185,9 +215,9 @@ int TPdfCharacterMap::ListedFaces()
 extern "C" __attribute__((visibility("default"))) unsigned FT_Get_Char_Index(TFace face, unsigned long code)
 {
     // Only while a TPdfCharacterMap lives on this thread is a face listed.
-    TFaceCharacters* f = LastFace;
-    if (f && f->Face == face && f->Current && !Listing && code <= UINT32_MAX)
-        return GlyphOf(*f, uint32_t(code));
+    const TFaceCharacters* f = Answering;
+    if (f && f->Face == face && code < PlaneSize)
+        return f->PlaneGlyph(uint32_t(code));
     return CharIndexAskingFurther(face, code);
 }
 

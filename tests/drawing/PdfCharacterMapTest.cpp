@@ -1,5 +1,5 @@
 // While the PDF's character maps are written, FT_Get_Char_Index answers
-// from a list of each face's characters: every answer must be FreeType's
+// from a table of each face's characters: every answer must be FreeType's
 // own, in whatever order the codes are asked, after the face's map is
 // switched, on other threads and after the lists end; and the PDF that Qt
 // writes with the lists must be the PDF it writes without them.
@@ -46,17 +46,19 @@ struct TFreeType {
     using TInit = int (*)(void**);
     using TNewFace = int (*)(void*, const char*, long, void**);
     using TCharIndex = unsigned (*)(void*, unsigned long);
+    using TNextChar = unsigned long (*)(void*, unsigned long, unsigned*);
 
     void* Library = nullptr;
     TNewFace NewFace = reinterpret_cast<TNewFace>(dlsym(RTLD_DEFAULT, "FT_New_Face"));
     TCharIndex CharIndex = reinterpret_cast<TCharIndex>(dlsym(RTLD_NEXT, "FT_Get_Char_Index"));
+    TNextChar NextChar = reinterpret_cast<TNextChar>(dlsym(RTLD_DEFAULT, "FT_Get_Next_Char"));
 
     TFreeType()
     {
         if (const auto init = reinterpret_cast<TInit>(dlsym(RTLD_DEFAULT, "FT_Init_FreeType")))
             init(&Library);
     }
-    bool Ready() const { return Library && NewFace && CharIndex; }
+    bool Ready() const { return Library && NewFace && CharIndex && NextChar; }
 };
 
 TFreeType& FreeType()
@@ -122,6 +124,18 @@ std::vector<unsigned long> Codes(unsigned long from, unsigned long to)
 {
     std::vector<unsigned long> codes(to - from);
     std::iota(codes.begin(), codes.end(), from);
+    return codes;
+}
+
+// The face's characters past the Basic Multilingual Plane, as FreeType
+// walks them, each with its neighbours.
+std::vector<unsigned long> BeyondThePlane(void* face)
+{
+    std::vector<unsigned long> codes;
+    unsigned glyph = 0;
+    for (unsigned long c = FreeType().NextChar(face, PlaneSize - 1, &glyph); glyph != 0;
+         c = FreeType().NextChar(face, c, &glyph))
+        codes.insert(codes.end(), {c - 1, c, c + 1});
     return codes;
 }
 
@@ -223,6 +237,47 @@ TEST(PdfCharacterMap, EveryCodeGetsFreeTypesGlyphInAnyOrder)
     EXPECT_EQ(TPdfCharacterMap::ListedFaces(), 0) << "the lists end with the last object";
 }
 
+// The plane's table is read in rows, the codes past it from a list, and
+// each switch of face passes the answering face on: two faces asked in
+// turn, code by code.
+TEST(PdfCharacterMap, TableEdgesAndFacesAskedInTurn)
+{
+    ASSERT_TRUE(FreeType().Ready());
+    const std::vector<std::string> files = FontFiles();
+    ASSERT_GE(files.size(), 2u);
+    struct TCase {
+        const char* What;
+        std::vector<unsigned long> Codes;
+    };
+    const std::vector<TCase> fixed = {
+        {"row edges", {0x00, 0xFF, 0x100, 0x1FF, 0x200, 0x2FF, 0xFEFF, 0xFF00, 0xFFFE, 0xFFFF}},
+        {"past the plane and back", {0x10000, 0x41, 0x1F643, 0x42, 0x10FFFF, 0x43, 0x1D11E, 0x20}},
+        {"past Unicode and past 32 bits", {0x110000, 0x41, 0xFFFFFFFFul, 0x100000041ul, 0x1000000FFul, 0x42}},
+    };
+    bool beyondMet = false;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const TFace face(files[i]);
+        const TFace other(files[(i + 1) % files.size()]);
+        ASSERT_NE(face.Get(), nullptr);
+        ASSERT_NE(other.Get(), nullptr);
+        std::vector<TCase> cases = fixed;
+        cases.push_back({"the face's characters past the plane and their neighbours", BeyondThePlane(face.Get())});
+        beyondMet = beyondMet || !cases.back().Codes.empty();
+        const TPdfCharacterMap lists;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(files[i] + ": " + c.What);
+            for (unsigned long code : c.Codes) {
+                EXPECT_EQ(FT_Get_Char_Index(face.Get(), code), FreeType().CharIndex(face.Get(), code)) << code;
+                EXPECT_EQ(FT_Get_Char_Index(other.Get(), code), FreeType().CharIndex(other.Get(), code)) << code;
+            }
+        }
+        EXPECT_EQ(TPdfCharacterMap::ListedFaces(), 2);
+    }
+    if (std::any_of(files.begin(), files.end(), [](const std::string& f) { return f.find("DejaVu") != f.npos; })) {
+        EXPECT_TRUE(beyondMet) << "DejaVu Sans maps characters past the plane";
+    }
+}
+
 TEST(PdfCharacterMap, ASwitchedMapIsListedAgainThenLeftToFreeType)
 {
     ASSERT_TRUE(FreeType().Ready());
@@ -278,8 +333,15 @@ TEST(PdfCharacterMap, OtherThreadsClosedFacesAndOverlappingObjects)
     EXPECT_TRUE(elsewhereRight);
     EXPECT_EQ(elsewhereListed, 0) << "another thread asks FreeType";
 
-    second.reset(); // FT_Done_Face
+    EXPECT_EQ(ProgramAnswers(second->Get(), codes), FreeTypeAnswers(second->Get(), codes));
+    second.reset(); // FT_Done_Face, right after the face answered
     EXPECT_EQ(TPdfCharacterMap::ListedFaces(), 1) << "a closed face loses its list";
+    {
+        // A face opened after the close answers with its own glyphs, wherever
+        // FreeType places it.
+        const TFace third(files[files.size() - 1]);
+        EXPECT_EQ(ProgramAnswers(third.Get(), codes), FreeTypeAnswers(third.Get(), codes));
+    }
 
     auto inner = std::make_unique<TPdfCharacterMap>();
     outer.reset();
