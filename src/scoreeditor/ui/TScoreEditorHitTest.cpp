@@ -231,8 +231,10 @@ void TScoreEditorBase::CompleteNoteHit(TPageLineObject &, int lineIndex, TPageLi
     const int32_t drawnTick = item->Tick;
     int32_t onTick = 0, offTick = 0;
     TMidiMsg *on = nullptr, *off = nullptr;
+    // A note played a little late is drawn at the quantised tick before it
+    // starts: it is found where it sounds, from its own start.
     const bool found =
-        part->Notes->FindNoteAtTick(drawnTick - part->PartStart, info.Key, onTick, &on, offTick, &off) == 1;
+        part->Notes->FindNoteAtTick(item->RawTick - part->PartStart, info.Key, onTick, &on, offTick, &off) == 1;
     info.ItemTick = drawnTick;
     if (found && on) {
         info.Tick = CheckedAdd(onTick, part->PartStart);
