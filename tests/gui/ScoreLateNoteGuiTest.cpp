@@ -1,7 +1,7 @@
 // A song played in, not typed in: a note a little late of its beat is drawn
 // at the beat before it.  Clicked on its head in the score window, it is
-// the mark, and the articulation palette's accent reaches it; Edit > Undo
-// takes the accent off again.
+// the mark, the articulation palette's accent reaches it and so does the
+// next button pressed; Edit > Undo takes both back.
 #include "GuiDriver.h"
 #include "ScorePagePixels.h"
 
@@ -32,8 +32,8 @@ namespace {
 
 constexpr uint8_t LateKey = 72;
 constexpr int32_t LateLength = 30;
-constexpr int ArticulationPalette = 4, AccentButton = 5;
-constexpr uint8_t AccentCode = 3;
+constexpr int ArticulationPalette = 4, AccentButton = 5, TenutoButton = 3;
+constexpr uint8_t AccentCode = 3, TenutoCode = 1;
 
 // A melody of quarters over 8 bars and, in bar 2, a note a 64th after the
 // half beat; its tick into late.
@@ -112,10 +112,20 @@ TEST_F(TGuiTest, ALateNoteClickedInTheScoreTakesTheAccentOfThePalette)
     ASSERT_NE(accent, nullptr) << "the palette's accent reached the note";
     EXPECT_EQ(accent->Artik, AccentCode);
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("LateNoteAccented")).isEmpty());
+    // The note stays marked for the next button: a tenuto in the accent's
+    // place.
+    ClickButton(*form->Grid(pgSymbols), TenutoButton);
+    const TNotenArtikulationAttribut *tenuto = ArticulationOf(song, late);
+    ASSERT_NE(tenuto, nullptr);
+    EXPECT_EQ(tenuto->Artik, TenutoCode) << "the second button reached the note too";
 
     Trigger(QStringLiteral("UndoMenu"));
     accent = ArticulationOf(song, late);
-    EXPECT_TRUE(!accent || accent->Artik == 0) << "undone";
+    ASSERT_NE(accent, nullptr);
+    EXPECT_EQ(accent->Artik, AccentCode) << "the tenuto undone";
+    Trigger(QStringLiteral("UndoMenu"));
+    accent = ArticulationOf(song, late);
+    EXPECT_TRUE(!accent || accent->Artik == 0) << "the accent undone";
 }
 
 } // namespace score_late_note_gui_test

@@ -278,7 +278,8 @@ TNoteItem *TScoreEditorBase::FindDrawnNote(int track, uint8_t key, int32_t tick,
             for (const TQorList<TBarNoteObject> *bars : DrawnVoiceBars(*line, *staff))
                 for (int b = 0; bars && b < bars->Count(); ++b)
                     for (const auto &item : *bars->Items(b))
-                        if (item->Tick == tick && item->IsNote() &&
+                        // A late note's item is drawn before its note-on.
+                        if ((item->RawTick == tick || item->Tick == tick) && item->IsNote() &&
                             (item->Event ? item->Event->Data1 : item->Key2) == key) {
                             if (tied)
                                 CollectTiedPieces(*bars, b, *item, *tied);

@@ -69,7 +69,7 @@ TEST(ScoreEditorHitTest, TheDrawnNoteIsFoundByItsNoteOnInWhatTheViewDrew)
 
 // A note played a 64th after the half beat is drawn at the half beat: the
 // click on its head marks the note itself, with its own note-on and length,
-// so that the palettes' commands find it.
+// so that the palettes' commands find it, one after the other.
 TEST(ScoreEditorHitTest, ALateNoteDrawnBeforeItsNoteOnIsMarkedWithItsOwnNoteOn)
 {
     constexpr uint8_t LateKey = 72;
@@ -110,6 +110,14 @@ TEST(ScoreEditorHitTest, ALateNoteDrawnBeforeItsNoteOnIsMarkedWithItsOwnNoteOn)
     const auto *artik = note->Attributes ? note->Attributes->FindArticulationAttribute(0) : nullptr;
     ASSERT_NE(artik, nullptr) << "the palette's command reached the note";
     EXPECT_EQ(artik->Artik, 5);
+    // The relaid notation's item is found again for the mark, so that the
+    // next command reaches the note too.
+    const auto marks = rig.View.MarkedObjects().CollectObjectsOfKind(mkNote);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_NE(marks.front()->GetInfo()->Note.Get(), nullptr);
+    rig.View.ApplyNoteCommand(ncArticulation, 2);
+    ASSERT_EQ(part.Notes->FindNoteStartingAt(late - part.PartStart, LateKey, on, &note, off, nullptr), 1);
+    EXPECT_EQ(note->Attributes->FindArticulationAttribute(0)->Artik, 2);
 }
 
 TEST(ScoreEditorHitTest, CtrlTogglesMarksAndAPlainClickGrabsAMarkedObject)
