@@ -112,7 +112,11 @@ TFontText DecodeFontText(std::string_view text)
     r.Flag3 = flags & 8;
     r.Flag4 = flags & 16;
     r.Size = code(3);
-    r.FontName = AnsiToUtf8(std::string_view(ansi).substr(at + 6));
+    // A text saved with a verse keeps the file's "@" and verse character
+    // behind the font name when read back (its first "@" is the font
+    // code's); no font name holds an "@", so the name ends there.
+    const std::string_view font = std::string_view(ansi).substr(at + 6);
+    r.FontName = AnsiToUtf8(font.substr(0, font.find('@')));
     return r;
 }
 

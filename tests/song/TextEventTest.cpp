@@ -85,6 +85,28 @@ TEST(TextEventRecord, FormatTwoWritesTheLayoutItsHeaderAnnounces)
     EXPECT_TRUE(r.AtEnd());
 }
 
+// A score text placed in the editor is made with verse 1: the file stores
+// the verse behind the font name, and reading leaves it there (the text's
+// first "@" is the font code's).  The text keeps its font all the same, and
+// writing it again gives the same bytes.
+TEST(TextEventRecord, FontCodedTextWithAVerseKeepsItsFontThroughTheFile)
+{
+    auto e = TStrCounter::Create(96, false, 0, 40, EncodeFontText("dolce", 0, false, false, false, false, 9, "Arial"));
+    ASSERT_EQ(e->Verse, 1);
+    TWriter w;
+    e->WriteToStream(w);
+    TReader r(w.Data(), w.Format());
+    auto back = TStrCounter::CreateFromReader(r);
+    EXPECT_EQ(back->Verse, 0);
+    const TFontText d = DecodeFontText(back->Text);
+    EXPECT_EQ(d.Plain, "dolce");
+    EXPECT_EQ(d.Size, 9);
+    EXPECT_EQ(d.FontName, "Arial");
+    TWriter again;
+    back->WriteToStream(again);
+    EXPECT_EQ(again.Data(), w.Data());
+}
+
 TEST(TextEvents, KindsAndCodes)
 {
     const std::string font = EncodeFontText("x", 2, false, true, false, false, 6, "Arial");

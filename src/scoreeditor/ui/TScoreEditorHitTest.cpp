@@ -231,8 +231,10 @@ void TScoreEditorBase::CompleteNoteHit(TPageLineObject &, int lineIndex, TPageLi
     const int32_t drawnTick = item->Tick;
     int32_t onTick = 0, offTick = 0;
     TMidiMsg *on = nullptr, *off = nullptr;
+    // A note played a little late is drawn at the quantised tick before it
+    // starts: it is found where it sounds, from its own start.
     const bool found =
-        part->Notes->FindNoteAtTick(drawnTick - part->PartStart, info.Key, onTick, &on, offTick, &off) == 1;
+        part->Notes->FindNoteAtTick(item->RawTick - part->PartStart, info.Key, onTick, &on, offTick, &off) == 1;
     info.ItemTick = drawnTick;
     if (found && on) {
         info.Tick = CheckedAdd(onTick, part->PartStart);
@@ -276,7 +278,8 @@ TNoteItem *TScoreEditorBase::FindDrawnNote(int track, uint8_t key, int32_t tick,
             for (const TQorList<TBarNoteObject> *bars : DrawnVoiceBars(*line, *staff))
                 for (int b = 0; bars && b < bars->Count(); ++b)
                     for (const auto &item : *bars->Items(b))
-                        if (item->Tick == tick && item->IsNote() &&
+                        // A late note's item is drawn before its note-on.
+                        if ((item->RawTick == tick || item->Tick == tick) && item->IsNote() &&
                             (item->Event ? item->Event->Data1 : item->Key2) == key) {
                             if (tied)
                                 CollectTiedPieces(*bars, b, *item, *tied);

@@ -6,6 +6,7 @@
 
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
+#include "scoreeditor/NoteCommands.h"
 #include "scorelayout/TNoteItem.h"
 #include "song/TAttributeList.h"
 #include "song/TGraficCollection.h"
@@ -64,6 +65,59 @@ TEST(ScoreEditorHitTest, TheDrawnNoteIsFoundByItsNoteOnInWhatTheViewDrew)
     EXPECT_EQ(rig.View.FindDrawnObjectAtTick(r.Track, -1, other, r.Tick, r.ItemTick), nullptr);
     EXPECT_EQ(rig.View.Core()->ScoreData()->FindDrawnObjectAtTick(r.Track, -1, on, r.Tick, r.ItemTick), nullptr)
         << "the staves' own voices are empty in a view";
+}
+
+// A note played a 64th after the half beat is drawn at the half beat: the
+// click on its head marks the note itself, with its own note-on and length,
+// so that the palettes' commands find it, one after the other.
+TEST(ScoreEditorHitTest, ALateNoteDrawnBeforeItsNoteOnIsMarkedWithItsOwnNoteOn)
+{
+    constexpr uint8_t LateKey = 72;
+    constexpr int32_t LateLength = 30;
+    int32_t late = 0;
+    THitRig rig([&](TSongBuilder &b) {
+        late = b.BarTick(3) + b.Quarter() / 2 + b.Quarter() / 16;
+        b.Note(late, LateLength, LateKey);
+    });
+    TPageLineObject &line = rig.Line(0);
+    std::optional<TSpot> spot;
+    for (int s = 0; s < line.Staves.Count() && !spot; ++s) {
+        TPageLineTrackObject &staff = *line.Staves[s];
+        TBarInfoObject &bar = *line.BarInfos->Items(2);
+        TPart *part = rig.Song().Track(staff.Track)->PartAtBar(bar.BarNumber);
+        for (int32_t y = staff.StaffTop - 100; y < staff.StaffBottom + 100 && !spot; y += 2)
+            for (int32_t x = line.Left + bar.BarRect.Left; x < line.Left + bar.BarRect.Right && !spot; x += 2)
+                if (rig.View.HitTestStaffAt(line, 0, bar, staff, part, x, y) == ssm_Noten &&
+                    rig.View.EditRecord().Key == LateKey)
+                    spot = TSpot{&line, &staff, &bar, {x, y}};
+    }
+    ASSERT_TRUE(spot.has_value()) << "the late note's head is not drawn";
+    ASSERT_EQ(ClickAt(rig, *spot), ssm_Noten);
+    const TSymbolMsgInfos &r = rig.View.EditRecord();
+    const TNoteItem *item = r.Note.Get();
+    ASSERT_NE(item, nullptr);
+    ASSERT_LT(item->Tick, late) << "drawn before it sounds";
+    EXPECT_EQ(r.Tick, late);
+    EXPECT_EQ(r.ItemTick, item->Tick);
+    EXPECT_EQ(r.Length, LateLength);
+    EXPECT_EQ(r.Velocity, 100);
+
+    TPart &part = *rig.Song().Track(r.Track)->PartAtBar(3);
+    rig.View.ApplyNoteCommand(ncArticulation, 5);
+    int32_t on = 0, off = 0;
+    TMidiMsg *note = nullptr;
+    ASSERT_EQ(part.Notes->FindNoteStartingAt(late - part.PartStart, LateKey, on, &note, off, nullptr), 1);
+    const auto *artik = note->Attributes ? note->Attributes->FindArticulationAttribute(0) : nullptr;
+    ASSERT_NE(artik, nullptr) << "the palette's command reached the note";
+    EXPECT_EQ(artik->Artik, 5);
+    // The relaid notation's item is found again for the mark, so that the
+    // next command reaches the note too.
+    const auto marks = rig.View.MarkedObjects().CollectObjectsOfKind(mkNote);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_NE(marks.front()->GetInfo()->Note.Get(), nullptr);
+    rig.View.ApplyNoteCommand(ncArticulation, 2);
+    ASSERT_EQ(part.Notes->FindNoteStartingAt(late - part.PartStart, LateKey, on, &note, off, nullptr), 1);
+    EXPECT_EQ(note->Attributes->FindArticulationAttribute(0)->Artik, 2);
 }
 
 TEST(ScoreEditorHitTest, CtrlTogglesMarksAndAPlainClickGrabsAMarkedObject)
