@@ -17,6 +17,7 @@
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "song/TStrCounter.h"
 #include "song/TStrCounterColl.h"
