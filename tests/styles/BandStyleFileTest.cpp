@@ -208,6 +208,21 @@ TEST(BandStyleFileTest, NotationAttributesOfPatternNotesDoNotSpoilTheFile)
     }
 }
 
+// A text read in the stream form may hold a zero byte; the counted and
+// fixed forms of format 2 end there, so nothing after it is written.
+TEST(BandStyleFileTest, TextsWithAZeroByteAreSavedAsTheyReadBack)
+{
+    auto style = DrumOnlyStyle();
+    style->Name = std::string("Sw\0ing", 6);
+    style->Instruments[0]->Name = std::string("Dr\0um", 5);
+    const TBytes file = WriteBandStyleBytes(*style);
+    auto read = ReadBandStyleBytes(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Name, "Sw");
+    EXPECT_EQ(read->Instruments[0]->Name, "Dr");
+    EXPECT_EQ(WriteBandStyleBytes(*read), file);
+}
+
 TEST(BandStyleFileTest, LoadingKeepsAStyleWhateverTheFileHolds)
 {
     const std::string folder = ::testing::TempDir() + "bandstyles/";
