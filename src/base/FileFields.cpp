@@ -48,6 +48,18 @@ std::string ZeroEndedAnsi(const TBytes &bytes)
 
 } // namespace
 
+// The counted and fixed forms end at the first zero byte when read: a text
+// read in the stream form may hold one, and what follows it would be
+// written but never read back.
+namespace {
+std::string FieldZeroEndedText(std::string_view text)
+{
+    std::string ansi = Utf8ToAnsi(text);
+    ansi.resize(std::min(ansi.size(), ansi.find('\0')));
+    return ansi;
+}
+} // namespace
+
 std::string ReadCountedString(TReader &reader)
 {
     const uint16_t n = reader.ReadWord();
@@ -56,7 +68,7 @@ std::string ReadCountedString(TReader &reader)
 
 void WriteCountedString(TWriter &writer, std::string_view text)
 {
-    std::string ansi = Utf8ToAnsi(text);
+    std::string ansi = FieldZeroEndedText(text);
     if (ansi.size() > 254)
         ansi.resize(254);
     writer.WriteWord(uint16_t(ansi.size()));
@@ -75,7 +87,7 @@ void WriteFixedString(TWriter &writer, std::string_view text, int size)
 {
     if (size <= 0)
         throw ERangeError("fixed string size must be positive");
-    std::string ansi = Utf8ToAnsi(text);
+    std::string ansi = FieldZeroEndedText(text);
     if (ansi.size() > std::size_t(size - 1))
         ansi.resize(std::size_t(size - 1));
     ansi.resize(std::size_t(size), '\0');

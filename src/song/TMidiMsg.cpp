@@ -64,8 +64,12 @@ void TMidiMsg::WriteToStream(TWriter &writer) const
     writer.WriteByte(Data1);
     writer.WriteByte(Data2);
     writer.WriteWord(Flags);
-    writer.WriteWord(Attributes ? 1 : 0);
-    if (Attributes)
+    // A file whose class versions announce records without attribute lists
+    // (format 2) is read with the marker word ignored: a list written there
+    // would be taken for the records after it.  The marker stays, as 0.
+    const bool withAttributes = Attributes && RecordTail(writer.Format()) == TMsgRecordTail::Attributes;
+    writer.WriteWord(withAttributes ? 1 : 0);
+    if (withAttributes)
         Attributes->WriteToStream(writer);
 }
 

@@ -36,6 +36,8 @@ public:
     // Reads one record of that layout into this message; EReadError as
     // for CreateFromReader.
     void ReadRecord(TReader &reader, TMsgRecordTail tail);
+    // The attributes go only into a file whose layout has them; elsewhere
+    // the marker is written as 0.
     void WriteToStream(TWriter &writer) const;
 
     bool SameBytes(const TMidiMsg &o) const

@@ -75,6 +75,31 @@ TEST(MidiMsgRecord, LayoutsOfTheClassSlots)
     }
 }
 
+TEST(MidiMsgRecord, AttributesAreWrittenOnlyWhereTheLayoutHasThem)
+{
+    // Format 2 announces records whose marker is read and ignored: a list
+    // written there would be read as the records after it.  (The versions
+    // the program writes files in.)
+    const std::pair<int16_t, bool> cases[] = {{2, false}, {4, true}, {5, true}};
+    for (const auto &[version, keeps] : cases) {
+        SCOPED_TRACE(version);
+        TMidiList list;
+        list.AddUnique(0x90, 60, 100)->SetVoice(0, 2, false);
+        list.AddUnique(0x90, 48, 90);
+        TWriter w(version);
+        list.WriteToStream(w);
+        TReader r(w.Data(), w.Format());
+        const TMidiList back = TMidiList::CreateFromReader(r);
+        EXPECT_TRUE(r.AtEnd());
+        ASSERT_EQ(back.Count(), 2);
+        EXPECT_EQ(back.Items(0)->Data1, 60);
+        EXPECT_EQ(back.Items(0)->GetVoice(0), keeps ? 2 : 0);
+        EXPECT_EQ(back.Items(0)->Attributes != nullptr, keeps);
+        EXPECT_EQ(back.Items(1)->Data1, 48);
+        EXPECT_EQ(back.Items(1)->Data2, 90);
+    }
+}
+
 TEST(MidiMsgRecord, UnknownLayoutsAndShortRecordsAreReadErrors)
 {
     {

@@ -163,6 +163,66 @@ TEST(BandStyleFileTest, TheOldestFormReplacesThreePatternLists)
     EXPECT_EQ(read->Numerator, 3);
 }
 
+// The file announces the message records of format 2, which have no room
+// for notation attributes: a pattern note that carries some (read from a
+// file whose header allows them) is saved without them, and the records
+// after it stay whole.
+TEST(BandStyleFileTest, NotationAttributesOfPatternNotesDoNotSpoilTheFile)
+{
+    auto style = DrumOnlyStyle();
+    TNoteCounterColl &notes = *style->Instruments[0]->Patterns[0]->Notes;
+    notes.InsertEvent(0, 0x99, 36, 100)->Messages[0]->SetVoice(0, 2, false);
+    notes.InsertEvent(48, 0x89, 36, 0);
+    notes.InsertEvent(96, 0x99, 38, 90);
+    notes.InsertEvent(144, 0x89, 38, 0);
+
+    // Written under a header whose message layout has attribute lists
+    // (and whose note attributes have their later fields).
+    TWriter writer(BandStyleWriteVersion);
+    TFileHeader header(BandStyleFileKind, BandStyleWriteVersion);
+    for (const auto &[slot, version] : {std::pair{csMidiMsg2, 3}, std::pair{csNoteAttr, 1}}) {
+        header.ClassVersions[slot] = uint8_t(version);
+        writer.Format().ClassVersions[slot] = uint8_t(version);
+    }
+    header.WriteTo(writer);
+    style->WriteToStream(writer);
+    auto withAttributes = ReadBandStyleBytes(writer.TakeData());
+    ASSERT_TRUE(withAttributes);
+    ASSERT_EQ(withAttributes->Instruments[0]->Patterns[0]->Notes->Count(), 4);
+    EXPECT_EQ(withAttributes->Instruments[0]->Patterns[0]->Notes->Items(0)->Messages[0]->GetVoice(0), 2);
+
+    for (TStyleObject *source : {style.get(), withAttributes.get()}) {
+        const TBytes file = WriteBandStyleBytes(*source);
+        auto read = ReadBandStyleBytes(file);
+        ASSERT_TRUE(read);
+        const TPattern &pattern = *read->Instruments[0]->Patterns[0];
+        ASSERT_EQ(pattern.Notes->Count(), 4);
+        const TMidiMsg &first = *pattern.Notes->Items(0)->Messages[0];
+        EXPECT_EQ(first.Data1, 36);
+        EXPECT_FALSE(first.Attributes);
+        EXPECT_EQ(pattern.Notes->Items(2)->Messages[0]->Data1, 38);
+        EXPECT_EQ(pattern.Name, "Intro-1,2,3--10");
+        EXPECT_EQ(read->Instruments[0]->Channel, DrumChannel);
+        EXPECT_EQ(read->Tempo, DefaultStyleTempo);
+        EXPECT_EQ(WriteBandStyleBytes(*read), file);
+    }
+}
+
+// A text read in the stream form may hold a zero byte; the counted and
+// fixed forms of format 2 end there, so nothing after it is written.
+TEST(BandStyleFileTest, TextsWithAZeroByteAreSavedAsTheyReadBack)
+{
+    auto style = DrumOnlyStyle();
+    style->Name = std::string("Sw\0ing", 6);
+    style->Instruments[0]->Name = std::string("Dr\0um", 5);
+    const TBytes file = WriteBandStyleBytes(*style);
+    auto read = ReadBandStyleBytes(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Name, "Sw");
+    EXPECT_EQ(read->Instruments[0]->Name, "Dr");
+    EXPECT_EQ(WriteBandStyleBytes(*read), file);
+}
+
 TEST(BandStyleFileTest, LoadingKeepsAStyleWhateverTheFileHolds)
 {
     const std::string folder = ::testing::TempDir() + "bandstyles/";
