@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (!style)
         return 0;
+    // A format-2 file keeps the tempo's low two bytes without sign; a wider
+    // tempo from a later format is cut on the first save and then stable.
+    style->Tempo = int32_t(uint16_t(style->Tempo));
     try {
         const TBytes first = WriteBandStyleBytes(*style);
         const auto back = ReadBandStyleBytes(first);
