@@ -27,7 +27,6 @@ namespace score_save_reopen_gui_test {
 
 namespace {
 
-constexpr int FreeTextButton = 7;
 
 // The free text of the first staff of the view's layout holding the words.
 const TStrCounter *StaffTextWith(TScorePageView &view, const std::string &words)
@@ -49,14 +48,7 @@ TEST_F(TScoreSheetGuiTest, AFreeTextKeepsItsFontThroughSaveAsAndOpeningAgain)
     const std::optional<QPoint> note = PixelOver(*view, *SongWindow()->Song(), ssm_Noten);
     ASSERT_TRUE(note.has_value());
 
-    ClickButton(*form->Grid(pgText), FreeTextButton);
-    AnswerNextDialog([](QWidget *dialog) {
-        auto *texts = qobject_cast<TGlobalSymbDlg *>(dialog);
-        ASSERT_NE(texts, nullptr);
-        texts->OutText->setPlainText(QStringLiteral("dolce"));
-        PressButton(QStringLiteral("OK"))(dialog);
-    });
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *note - QPoint(0, 12));
+    PlaceFreeText(*form, *view, *note - QPoint(0, 12), QStringLiteral("dolce"));
     const TStrCounter *placed = StaffTextWith(*view, "dolce");
     ASSERT_NE(placed, nullptr);
     const TFontText before = DecodeFontText(placed->Text);

@@ -7,6 +7,9 @@
 
 #include "FixtureNames.h"
 #include "scorelayout/TMarkedObjBase.h"
+#include "scorelayout/TSymbolMsgInfos.h"
+#include "scoreeditor/ui/ScorePaletteTables.h"
+#include "scoreeditor/ui/TGlobalSymbDlg.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "shell/TSongForm.h"
@@ -15,6 +18,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
 
 // The object menu a right click on the middle of a mark's frame opens, once
 // it shows, or nullptr.
@@ -25,6 +30,22 @@ inline QMenu *OpenObjectMenuOver(TScorePageView &view, TScoreEditorForm &form, c
     QApplication::sendEvent(&view, &rightClick);
     auto *menu = form.findChild<QMenu *>(QStringLiteral("EigenschaftenPopup"));
     return menu && WaitFor([&] { return menu->isVisible(); }) ? menu : nullptr;
+}
+
+// The text palette's free text, typed into the text dialog as `words` and
+// placed by a click at `at`.
+inline void PlaceFreeText(TScoreEditorForm &form, TScorePageView &view, const QPoint &at, const QString &words)
+{
+    constexpr int FreeTextPaletteButton = 7;
+    ClickButton(*form.Grid(pgText), FreeTextPaletteButton);
+    EXPECT_EQ(view.ScreenSubInsertMode(), sum_FreeTextMode);
+    AnswerNextDialog([words](QWidget *dialog) {
+        auto *texts = qobject_cast<TGlobalSymbDlg *>(dialog);
+        ASSERT_NE(texts, nullptr);
+        texts->OutText->setPlainText(words);
+        PressButton(QStringLiteral("OK"))(dialog);
+    });
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 class TScoreSheetGuiTest : public TGuiTest {

@@ -42,7 +42,6 @@ namespace {
 constexpr int MelodyTrack = 2;
 constexpr int MelodyStaff = 0, BassStaff = 1;
 constexpr int QuarterButton = 8;
-constexpr int FreeTextButton = 7;
 constexpr int AccordionClefButton = 13;
 
 // A pixel inside the single mark's frame, away from its handles, where a
@@ -95,15 +94,7 @@ TEST_F(TScoreStaffDropGuiTest, APlacedFreeTextIsMarkedAndDraggedOntoTheBassStaff
 
     // The text palette's free text, typed into the text dialog and placed
     // above the melody staff.
-    ClickButton(*form->Grid(pgText), FreeTextButton);
-    ASSERT_EQ(view->ScreenSubInsertMode(), sum_FreeTextMode);
-    AnswerNextDialog([](QWidget *dialog) {
-        auto *texts = qobject_cast<TGlobalSymbDlg *>(dialog);
-        ASSERT_NE(texts, nullptr);
-        texts->OutText->setPlainText(QStringLiteral("dolce"));
-        PressButton(QStringLiteral("OK"))(dialog);
-    });
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *note - QPoint(0, 12));
+    PlaceFreeText(*form, *view, *note - QPoint(0, 12), QStringLiteral("dolce"));
     ASSERT_EQ(melodyTexts.FreeTrackTextList->Count(), onMelody + 1);
     ASSERT_EQ(view->MarkedObjects().Count(), 1) << "the placed text is the mark";
     EXPECT_EQ(view->MarkedObjects().Items(0)->Kind, mkTrackText);

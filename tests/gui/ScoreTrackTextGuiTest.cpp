@@ -37,7 +37,6 @@ namespace score_track_text_gui_test {
 
 namespace {
 
-constexpr int FreeTextButton = 7;
 
 // The plain words of the staff's texts.
 std::vector<std::string> Words(const TPrintTrackObject &staff)
@@ -75,15 +74,7 @@ TEST_F(TScoreTrackTextGuiTest, TheObjectMenuOverAMarkedStaffTextChangesItInTheTe
         *view->Core()->ScoreData()->CurrentPage->Lines->First()->Staves.First()->PrintTrack;
 
     // A free text from the text palette, above the melody staff.
-    ClickButton(*form->Grid(pgText), FreeTextButton);
-    ASSERT_EQ(view->ScreenSubInsertMode(), sum_FreeTextMode);
-    AnswerNextDialog([](QWidget *dialog) {
-        auto *texts = qobject_cast<TGlobalSymbDlg *>(dialog);
-        ASSERT_NE(texts, nullptr);
-        texts->OutText->setPlainText(QStringLiteral("dolce"));
-        PressButton(QStringLiteral("OK"))(dialog);
-    });
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *note - QPoint(0, 12));
+    PlaceFreeText(*form, *view, *note - QPoint(0, 12), QStringLiteral("dolce"));
     ASSERT_TRUE(WaitFor([&] { return Has(Words(staff), "dolce"); }));
     const int texts = staff.FreeTrackTextList->Count();
 
