@@ -50,7 +50,7 @@ public:
         const std::size_t n = std::size_t(index.row());
         if (n >= FPage->PortList.size())
             return;
-        const TBildListInfo& info = FPage->PortList[n];
+        const TFr_FirstStart::TBildListInfo& info = FPage->PortList[n];
         DrawPicture(p, QRect(r.left() + 4, r.top() + 6, 36, 36), info.Picture == HardwarePicture);
         QFont bold = option.font;
         bold.setBold(true);

@@ -22,14 +22,14 @@ class TMidiEngine;
 class TTestPiano;
 class TTestPianoPlayer;
 
-struct TBildListInfo {
-    QString Name;
-    int Picture = 0; // 2 a hardware MIDI port, 0 any other output
-};
-
 class TFr_FirstStart : public QWidget {
     Q_OBJECT
 public:
+    struct TBildListInfo {
+        QString Name;
+        int Picture = 0; // 2 a hardware MIDI port, 0 any other output
+    };
+
     static constexpr int MaxPorts = 32;
     static constexpr int RowHeight = 48;
     static constexpr int NotationView = 3;

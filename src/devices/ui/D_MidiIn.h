@@ -21,12 +21,6 @@ class TMidiEngine;
 class TOwnerDrawList;
 struct TStatusSet;
 
-// One port of the list: its system name and an unused number.
-struct TBildListInfo {
-    std::string Name;
-    int Value = 0;
-};
-
 // The seven kinds of messages the filters tell apart, in check-box order.
 struct TMessageKind {
     const char* Caption;
@@ -45,6 +39,12 @@ QString CutNameWithDots(const QFont& font, const QString& name, int maxWidth);
 class TMidiInDlg : public QDialog {
     Q_OBJECT
 public:
+    // One port of the list: its system name and an unused number.
+    struct TBildListInfo {
+        std::string Name;
+        int Value = 0;
+    };
+
     static constexpr int LedFlash = 100;
     static constexpr int LedDecay = 10;
 

@@ -35,8 +35,6 @@ constexpr int SelectButton = 1;
 constexpr int InfoCaption = 12150, NotInLineViewText = 12244;
 constexpr int MessageOk = 0;
 
-} // namespace
-
 // The staff list's requests, passed to the window's host and the line view.
 class TLineTrackRollHost : public TScoreTrackRollHost {
 public:
@@ -50,6 +48,8 @@ private:
     IScoreEditorHost &FHost;
     TScoreEditorForm &FWindow;
 };
+
+} // namespace
 
 TScoreEditorBase *TScoreEditorForm::ActiveView() const
 {

@@ -42,8 +42,8 @@ constexpr int StylePanelWidth = 330;
 // its filters, detail pane and tools leave no room beside the patterns.
 constexpr int EventListWidth = 270;
 constexpr uint32_t FormColour = 0xD8DEE0;
-const char *const ChordTypeItems[PreviewChordTypes] = {"major", "minor", "j7",  "7",    "m7",  "sus4", "9",
-                                                       "m9",    "j79",   "79",  "m7b5", "7b9", "7#9"};
+const char *const ChordTypeItems[PreviewChordTypes] = {"major", "minor", "j7", "7",    "m7",  "sus4", "9",
+                                                       "m9",    "j79",   "79", "m7b5", "7b9", "7#9"};
 const char *const DegreeItems[PreviewDegrees] = {"I", "bII", "II", "bIII", "III", "IV", "bV", "V", "bVI", "VI", "bVII"};
 const char *const RangeItems[3] = {"Intro", "First/Last", "Repeat"};
 // The change kind of the grid's edits.
@@ -57,8 +57,6 @@ class TSilentSink : public TPreviewSink {
 public:
     void SendPacked(int, uint32_t) override {}
 };
-
-} // namespace
 
 // The frame's reports in the style maker go to the dialog's hooks.
 class TStyleMakerEditorHost : public TEditorHost {
@@ -87,6 +85,8 @@ private:
     TStyleMakerDlg &FDlg;
 };
 
+} // namespace
+
 TStyleMakerDlg::TStyleMakerDlg(QWidget *parent, TTapeForm *tape, TMidiEngine *engine, TConfigFile *store)
     : QDialog(parent), FTape(tape), FEngine(engine), FStore(store ? store : ProgramSettings.get())
 {
@@ -111,9 +111,12 @@ TStyleMakerDlg::TStyleMakerDlg(QWidget *parent, TTapeForm *tape, TMidiEngine *en
     if (FStore) {
         ChordHarmoniseBttn->setChecked(GetSetting(*FStore, Setting::StyleMakerHarmonise));
         NoteToNextChordBttn->setChecked(GetSetting(*FStore, Setting::StyleMakerToNextChord));
-        ActChordBox->setCurrentIndex(std::clamp(GetSetting(*FStore, Setting::StyleMakerActChord), 0, PreviewChordTypes - 1));
-        NextChordBox->setCurrentIndex(std::clamp(GetSetting(*FStore, Setting::StyleMakerNextChord), 0, PreviewChordTypes - 1));
-        NextChordDelta->setCurrentIndex(std::clamp(GetSetting(*FStore, Setting::StyleMakerNextDegree), 0, PreviewDegrees - 1));
+        ActChordBox->setCurrentIndex(
+            std::clamp(GetSetting(*FStore, Setting::StyleMakerActChord), 0, PreviewChordTypes - 1));
+        NextChordBox->setCurrentIndex(
+            std::clamp(GetSetting(*FStore, Setting::StyleMakerNextChord), 0, PreviewChordTypes - 1));
+        NextChordDelta->setCurrentIndex(
+            std::clamp(GetSetting(*FStore, Setting::StyleMakerNextDegree), 0, PreviewDegrees - 1));
         int left = 0, top = 0, width = Setting::StyleMakerMinWidth, height = Setting::StyleMakerMinHeight;
         bool maximised = false;
         if (FStore->GetWindow(Setting::StyleMakerPlacement, left, top, width, height, maximised))
@@ -225,7 +228,8 @@ QWidget *TStyleMakerDlg::BuildPatternGroup()
             UpdatePatternKind();
     });
     connect(InsNewPatternBttn, &QPushButton::clicked, this, [this] { PatternListCommand(FModel.InsertNewPattern()); });
-    connect(InsCopyPatternBttn, &QPushButton::clicked, this, [this] { PatternListCommand(FModel.InsertCopyPattern()); });
+    connect(InsCopyPatternBttn, &QPushButton::clicked, this,
+            [this] { PatternListCommand(FModel.InsertCopyPattern()); });
     connect(DeletePatternBttn, &QPushButton::clicked, this, [this] { PatternListCommand(FModel.DeletePattern()); });
     grid->addWidget(PatternList, 0, 0, 3, 1);
     grid->addWidget(GenerierBereichList, 0, 1);
