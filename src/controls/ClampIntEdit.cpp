@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
-void ClampIntEdit(QLineEdit* edit, int minimum, int maximum)
+void ClampIntEdit(QLineEdit* edit, int minimum, int maximum, TEmptyIntEdit empty)
 {
+    if (empty == TEmptyIntEdit::KeepAsTyped && (edit->text().isEmpty() || edit->text() == QLatin1String("-")))
+        return;
     const int caret = edit->cursorPosition();
     const QString limited = QString::fromStdString(ClampIntegerText(edit->text().toStdString(), minimum, maximum));
     if (limited == edit->text())

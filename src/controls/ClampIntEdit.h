@@ -5,6 +5,11 @@
 
 class QLineEdit;
 
-void ClampIntEdit(QLineEdit* edit, int minimum, int maximum);
+// What an empty field or a lone "-" turns into while it is typed into: the
+// limited number ("0" brought into the range), or nothing, so that a cleared
+// field takes the next number typed as it is (the score options' fields).
+enum class TEmptyIntEdit { Limit, KeepAsTyped };
+
+void ClampIntEdit(QLineEdit* edit, int minimum, int maximum, TEmptyIntEdit empty = TEmptyIntEdit::Limit);
 // Connects the field so that every change is limited.
 void KeepIntEditInRange(QLineEdit* edit, int minimum, int maximum);

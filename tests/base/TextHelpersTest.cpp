@@ -141,7 +141,9 @@ TEST(TextHelpers, Formats)
     EXPECT_NEAR(TanDegrees(45), 1.0, 1e-12);
 }
 
-// What an integer field of the option pages keeps while it is typed into.
+// What an integer field of the option pages keeps while it is typed into,
+// the program's (0..500) and the score's (bars per line 1..40, spacing
+// values 1..250).
 TEST(TextHelpers, ClampIntegerTextKeepsTheLeadingDigitsThatFit)
 {
     struct Case {
@@ -156,6 +158,10 @@ TEST(TextHelpers, ClampIntegerTextKeepsTheLeadingDigitsThatFit)
         {"250", 0, 500, "250"},  {"99999999999999999999", 0, 500, "99"},
         {"7", 1, 5, "5"},        {"0", 1, 100, "1"},
         {"-20", -10, 10, "-2"},  {"1-2", 0, 500, "12"},
+        {"99", 1, 40, "9"},      {"40", 1, 40, "40"},
+        {"7x", 1, 40, "7"},      {"", 1, 40, "1"},
+        {"300", 1, 250, "30"},   {"0", 1, 250, "1"},
+        {"-5", -100, 300, "-5"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ClampIntegerText(c.Typed, c.Min, c.Max), c.Kept) << c.Typed << " in " << c.Min << ".." << c.Max;

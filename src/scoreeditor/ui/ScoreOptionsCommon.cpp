@@ -6,7 +6,7 @@
 #include "drawing/QorCanvas.h"
 #include "drawing/QorDC.h"
 #include "engine/TrackConditions.h"
-#include "scoreeditor/ClampNumberText.h"
+#include "scoreeditor/LimitNumberText.h"
 #include "scoreeditor/TScoreOptionsWork.h"
 #include "base/MusicTables.h"
 #include "song/NotationTables.h"
@@ -105,13 +105,6 @@ QImage Render(QWidget &widget)
 }
 
 } // namespace ScoreOptions
-
-void ClampNumberEdit(QLineEdit *edit, int minimum, int maximum)
-{
-    if (edit->text().isEmpty() || edit->text() == QLatin1String("-"))
-        return;
-    SetEditValue(edit, ClampNumberText(edit->text().toStdString(), minimum, maximum));
-}
 
 void LimitNumberEdit(QLineEdit *edit, int minimum, int maximum)
 {

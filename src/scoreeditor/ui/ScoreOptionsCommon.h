@@ -41,9 +41,9 @@ QImage Render(QWidget &widget);
 
 } // namespace ScoreOptions
 
-// Keeps a number edit within min..max as the user types (the caret stays).
-void ClampNumberEdit(QLineEdit *edit, int minimum, int maximum);
-// The same with the plain rule of a range-limited edit (the nearer bound).
+// Keeps a number edit within min..max as the user types (the caret stays),
+// with the plain rule of a range-limited edit (the nearer bound); the rule
+// that keeps the leading digits that fit is the controls' ClampIntEdit.
 void LimitNumberEdit(QLineEdit *edit, int minimum, int maximum);
 
 // One row of a page's track list: from the track copies or from the staves

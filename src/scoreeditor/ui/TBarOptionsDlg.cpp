@@ -4,7 +4,6 @@
 #include "base/TextHelpers.h"
 #include "controls/C2_Containers.h"
 #include "controls/TTuneGroup.h"
-#include "scoreeditor/ClampNumberText.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 #include "shell/TClefGrid.h"
 #include "song/NotationTables.h"
@@ -204,8 +203,8 @@ void TBarOptionsDlg::TaktaufteilungsListClick()
         TuneGroup->SetTaktAufteilung(QString());
         return;
     }
-    TuneGroup->SetTaktAufteilung(QString::fromStdString(
-        GetMeterGroupingText(TuneGroup->GetTaktartHi(), TaktaufteilungsList->currentRow())));
+    TuneGroup->SetTaktAufteilung(
+        QString::fromStdString(GetMeterGroupingText(TuneGroup->GetTaktartHi(), TaktaufteilungsList->currentRow())));
 }
 
 void TBarOptionsDlg::SetBoxes(const TBarOptionsState &s)
@@ -304,9 +303,7 @@ void TBarOptionsDlg::keyPressEvent(QKeyEvent *e)
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: ApplyLimits(); break;
-    case Qt::Key_Escape:
-        done(AbortResult);
-        return;
+    case Qt::Key_Escape: done(AbortResult); return;
     default: break;
     }
     QDialog::keyPressEvent(e);

@@ -1,8 +1,8 @@
 #include "scoreeditor/ui/TScoreOption_Abstand_Frame.h"
 
 #include "base/SettingIds.h"
+#include "base/TextHelpers.h"
 #include "controls/C2_Containers.h"
-#include "scoreeditor/ClampNumberText.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 
 #include <QGridLayout>
@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+
+#include <string>
 
 using namespace ScoreOptions;
 
@@ -223,7 +225,7 @@ void TScoreOption_Abstand_Frame::AbstandwertChange()
     const int row = AbstandListBox->currentRow();
     if (row < 0)
         return;
-    const int value = ClampNumberText(Abstandwert->text().toStdString(), ValueMin, ValueMax);
+    const int value = std::stoi(ClampIntegerText(Abstandwert->text().toStdString(), ValueMin, ValueMax));
     Abstandwert->setText(QString::number(value));
     Abstandwert->setCursorPosition(int(Abstandwert->text().size()));
     const int slot = SlotOfRow(row + 1);

@@ -2,6 +2,7 @@
 
 #include "base/SettingIds.h"
 #include "controls/C2_Containers.h"
+#include "controls/ClampIntEdit.h"
 #include "engraving/VoiceAnalysis.h"
 #include "scoreeditor/TScoreOptionsWork.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
@@ -378,7 +379,10 @@ void TScoreOption_Noten_Frame::HideLayoutControls()
         Boxes[b]->HideAllControls();
 }
 
-void TScoreOption_Noten_Frame::BarPerLinieChange() { ClampNumberEdit(BarPerLinie, BarsMin, BarsMax); }
+void TScoreOption_Noten_Frame::BarPerLinieChange()
+{
+    ClampIntEdit(BarPerLinie, BarsMin, BarsMax, TEmptyIntEdit::KeepAsTyped);
+}
 
 void TScoreOption_Noten_Frame::RastralComboBoxChange()
 {

@@ -202,7 +202,8 @@ TEST(NotesPage, ClampsScalesAndTheAsymmetricMappings)
     r.Work.Section->NotSize = 2.0;
     page.LoadFromArrangement(r.Work);
     EXPECT_EQ(page.NoteScroll->value(), 100);
-    for (auto [typed, shown] : {std::pair{"99", "9"}, {"0", "1"}, {"12", "12"}}) {
+    // A cleared field, or one holding a lone minus, waits for the number.
+    for (auto [typed, shown] : {std::pair{"99", "9"}, {"0", "1"}, {"12", "12"}, {"", ""}, {"-", "-"}}) {
         page.BarPerLinie->setText(QLatin1String(typed));
         page.BarPerLinieChange();
         EXPECT_EQ(page.BarPerLinie->text(), QLatin1String(shown)) << typed;

@@ -4,7 +4,7 @@
 
 #include "base/SettingIds.h"
 #include "engine/TrackConditions.h"
-#include "scoreeditor/ClampNumberText.h"
+#include "scoreeditor/LimitNumberText.h"
 #include "song/TAttributeList.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +76,7 @@ TEST(ScoreOptionsWork, AFirstTitleGetsTheHeaderRoomItNeeds)
         {"a title added to a high header", "", 5000, [](TPrintSectionData &s) { s.Ti1 = "Song"; }, false},
         {"a title renamed", "Noname", Low, [](TPrintSectionData &s) { s.Ti1 = "Song"; }, true},
         {"the title kept, a footer typed", "Noname", Low, [](TPrintSectionData &s) { s.Fooder = "p. "; }, false},
-        {"a title added and the header set",
-         "",
-         Low,
+        {"a title added and the header set", "", Low,
          [](TPrintSectionData &s) {
              s.Ti1 = "Song";
              s.FirstHH = Low + 20;
@@ -300,18 +298,10 @@ TEST(ScoreOptionsWork, TracksMarkedForDeletionAreDeletedOnApply)
     EXPECT_TRUE(r.Song().Track(addedNr)->IsUnusedSlot());
 }
 
-TEST(ClampNumberText, KeepsTypedNumbersInRange)
+// The spacing fields' rule; the fields that keep the leading digits use the
+// base library's ClampIntegerText (its cases are in the base tests).
+TEST(LimitNumberText, TakesTheNearerBound)
 {
-    struct TCase {
-        const char *Text;
-        int Min, Max, Want;
-    };
-    const TCase cases[] = {
-        {"99", 1, 40, 9},    {"0", 1, 40, 1},  {"40", 1, 40, 40}, {"7x", 1, 40, 7},
-        {"300", 1, 250, 30}, {"0", 1, 250, 1}, {"", 1, 40, 1},    {"-5", -100, 300, -5},
-    };
-    for (const TCase &c : cases)
-        EXPECT_EQ(ClampNumberText(c.Text, c.Min, c.Max), c.Want) << c.Text << " in " << c.Min << ".." << c.Max;
     EXPECT_EQ(LimitNumberText("700", 0, 500), 500);
     EXPECT_EQ(LimitNumberText("-400", -300, 300), -300);
 }

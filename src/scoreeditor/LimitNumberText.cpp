@@ -1,4 +1,4 @@
-#include "scoreeditor/ClampNumberText.h"
+#include "scoreeditor/LimitNumberText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,27 +27,7 @@ int64_t ReadNumber(std::string_view text)
     return negative ? -value : value;
 }
 
-int DigitCount(int32_t value)
-{
-    int n = 1;
-    for (int64_t v = std::abs(int64_t(value)); v >= 10; v /= 10)
-        ++n;
-    return n;
-}
-
 } // namespace
-
-int32_t ClampNumberText(std::string_view text, int32_t minimum, int32_t maximum)
-{
-    int64_t value = ReadNumber(text);
-    if (value >= minimum && value <= maximum)
-        return int32_t(value);
-    const std::size_t k = std::size_t(DigitCount(maximum));
-    value = ReadNumber(text.substr(0, std::min(k, text.size())));
-    if (value > maximum && k > 1)
-        value = ReadNumber(text.substr(0, std::min(k - 1, text.size())));
-    return int32_t(std::clamp<int64_t>(value, minimum, maximum));
-}
 
 int32_t LimitNumberText(std::string_view text, int32_t minimum, int32_t maximum)
 {
