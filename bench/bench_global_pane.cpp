@@ -9,6 +9,7 @@
 
 #include "BenchClock.h"
 #include "SongBuilder.h"
+#include "fakes/PlaceholderFactories.h"
 
 #include "sequencer/TCtrlRoll.h"
 #include "sequencer/TGlobalCtrlForm.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The pane is measured alone: the tape view's other windows are the
+    // shell's placeholders.
+    InstallPlaceholderFactories();
     TSongBuilder b(96, Bars);
     for (int n = 1; n <= 64; ++n)
         b.Track(n);

@@ -4,6 +4,7 @@
 // several runs.  Prints mute_ms, solo_ms and boost_ms.
 #include "BenchClock.h"
 #include "QuietTapeHost.h"
+#include "fakes/PlaceholderFactories.h"
 
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
@@ -69,6 +70,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The tape view's windows are the shell's placeholders: the arrangement
+    // a list of the used tracks.
+    InstallPlaceholderFactories();
     TTapeSong song("bench");
     FillSong(song);
     TPlayRequest request;

@@ -29,6 +29,6 @@ endif()
 # The global pane: mixer meters, tempo lane, karaoke text.
 if(TARGET mv_sequencer)
   mv_bench(global_pane SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_global_pane.cpp
-    ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp LIBS mv_sequencer)
+    ${PROJECT_SOURCE_DIR}/tests/common/SongBuilder.cpp LIBS mv_sequencer mv_shell_fakes)
   target_include_directories(bench_global_pane PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 endif()

@@ -5,7 +5,7 @@ if(MV_BUILD_UI)
 endif()
 # Track commands reaching a playing engine: mute, solo and boost.
 if(MV_BUILD_UI)
-  mv_bench(track_command SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_track_command.cpp LIBS mv_shell)
+  mv_bench(track_command SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_track_command.cpp LIBS mv_shell mv_shell_fakes)
   target_include_directories(bench_track_command PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 endif()
 # The file browser: a folder of 20,000 files listed and sorted, a disk

@@ -20,12 +20,15 @@
 #include "shell/TShellStyle.h"
 #include "shell/TMidiSession.h"
 #include "shell/TerminationSignals.h"
+#include "shell/WindowFactories.h"
 
 #include <QApplication>
 #include <QDir>
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,26 @@ void Tell(const std::vector<std::string>& notices)
 {
     for (const std::string& text : notices)
         ShowMessageBox(nullptr, ProductName, QString::fromStdString(text), 0);
+}
+
+// The exit code of a start that found a factory missing (EX_SOFTWARE).
+constexpr int MissingFactoryExitCode = 70;
+
+// A program built without one of its editors' factories stops before it
+// reads or shows anything, naming what is missing.
+bool ReportMissingFactories()
+{
+    const std::vector<std::string> missing = MissingWindowFactories();
+    if (missing.empty())
+        return false;
+    std::string names;
+    for (const std::string& name : missing)
+        names += (names.empty() ? "" : ", ") + name;
+    std::fprintf(stderr,
+                 "Melvado: no window factory installed for %s: the program installs every editor's factory "
+                 "before the shell starts\n",
+                 names.c_str());
+    return true;
 }
 
 constexpr int FolderErrorTextId = 14580;
@@ -87,6 +110,10 @@ TProgramRun::~TProgramRun() { End(); }
 
 bool TProgramRun::Start(const QString& argument)
 {
+    if (ReportMissingFactories()) {
+        FExitCode = MissingFactoryExitCode;
+        return false;
+    }
     // A second start hands its file over and ends before it reads or
     // writes anything of its own.
     FInstance = std::make_unique<TSingleInstance>(DefaultInstanceName());
@@ -97,7 +124,8 @@ bool TProgramRun::Start(const QString& argument)
     try {
         InitGlobalFolders();
     } catch (const EFolderError& e) {
-        if (BeforeFirstFont) BeforeFirstFont();
+        if (BeforeFirstFont)
+            BeforeFirstFont();
         ShowMessageBox(nullptr, ProductName, FolderErrorText(e), 0);
         FExitCode = 1;
         return false;

@@ -34,7 +34,8 @@ public:
     // Everything up to the message loop: the hand-over to a running program,
     // the folders, the program objects, the shown main window and the file
     // of the command line (argument, relative to the current folder).
-    // False when the start ends here; ExitCode() says how.
+    // False when the start ends here; ExitCode() says how (70 when a
+    // hosted window's factory is missing, named on the standard error).
     bool Start(const QString& argument);
     int ExitCode() const { return FExitCode; }
     TMV* Window() const { return FWindow.get(); }

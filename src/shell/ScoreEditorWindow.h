@@ -2,9 +2,9 @@
 // The score editor window as the shell sees it.  The shell sits below the
 // score editor: the score view (TScoreForm) drives the window through
 // IScoreEditorWindow and the window reaches its host through
-// IScoreEditorHost.  The score editor library installs a factory at start;
-// without one the score view shows a placeholder that records what it was
-// asked, so that the shell runs and tests on its own.
+// IScoreEditorHost.  The score editor library installs a factory at start
+// (a missing one stops the start, WindowFactories.h); the shell's tests
+// install a fake that records what it was asked.
 
 #include "song/TTrackEditHost.h"
 

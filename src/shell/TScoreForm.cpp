@@ -13,9 +13,9 @@
 #include "scorelayout/TPrintInfos.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
-#include "shell/ScoreEditorPlaceholder.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
+#include "shell/WindowFactories.h"
 #include "song/TAttributeList.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTaktArtListe.h"
@@ -47,7 +47,7 @@ TScoreForm::TScoreForm(QWidget *parent, int mode, TSongForm *songWindow, IScoreP
     if (const TScoreEditorFactory &factory = ScoreEditorFactory())
         FEditor = factory(this, *this, mode);
     if (!FEditor)
-        FEditor = std::make_unique<TScoreEditorPlaceholder>(this, mode);
+        ThrowMissingWindowFactory("ScoreEditor");
     FEditor->Widget()->setParent(this);
     ApplyTexts();
 }

@@ -31,7 +31,6 @@
 #include "shell/TMidiSession.h"
 #include "shell/TScoreForm.h"
 #include "shell/TTapeForm.h"
-#include "shell/TUsedTrackList.h"
 #include "shell/TrackInstrument.h"
 #include "shell/UndoRefresh.h"
 #include "song/TMidiCmdInterpreter.h"

@@ -10,12 +10,10 @@
 #include "devices/ui/TPrgChgWahlDlg.h"
 #include "engine/EngineBinding.h"
 #include "engine/TMidiEngine.h"
-#include "shell/TArrangementPlaceholder.h"
-#include "shell/TTapePlaceholder.h"
 #include "shell/TTapeSplitter.h"
-#include "shell/TUsedTrackList.h"
 #include "shell/TapeHost.h"
 #include "shell/TrackCommands.h"
+#include "shell/WindowFactories.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "song/TUndoContainer.h"
@@ -38,10 +36,12 @@ void WriteSetting(const TIntSetting& s, int value)
         Settings()->SetInteger(s.Id, value);
 }
 
-template <class TWindow, class TPlaceholder>
-TWindow* MakeWindow(const std::function<TWindow*(TTapeForm&)>& factory, TTapeForm& tape, const char* name)
+template <class TWindow>
+TWindow* MakeWindow(const std::function<TWindow*(TTapeForm&)>& factory, TTapeForm& tape, const char* window)
 {
-    TWindow* w = factory ? factory(tape) : new TPlaceholder(QLatin1String(name), &tape);
+    TWindow* w = factory ? factory(tape) : nullptr;
+    if (!w)
+        ThrowMissingWindowFactory(window);
     if (w->Widget()->parentWidget() != &tape)
         w->Widget()->setParent(&tape);
     return w;
@@ -77,10 +77,7 @@ TTapeForm::TTapeForm(QWidget* parent, TTapeHost* host) : QWidget(parent), FHost(
     FSplitterEventList->setObjectName(QStringLiteral("SplitterPanelEventList"));
     FSplitterEventList->OnDrag = [this](QPoint at) { SplitterPanelEventListMouseMove(at.x()); };
     FSplitterEventList->hide();
-    if (const auto& factory = TapeWindowFactories().Arrangement)
-        FArrangement.Set(factory(*this));
-    else
-        FArrangement.Set(new TArrangementPlaceholder(*this));
+    FArrangement.Set(MakeWindow(TapeWindowFactories().Arrangement, *this, "Arrangement"));
     FArrangement.Widget()->setParent(this);
 }
 
@@ -88,12 +85,6 @@ TTapeForm::~TTapeForm() = default;
 
 QWidget* TTapeForm::SplitterPanel() const { return FSplitterPanel; }
 QWidget* TTapeForm::SplitterPanelEventList() const { return FSplitterEventList; }
-
-TUsedTrackList* TTapeForm::TrackList() const
-{
-    auto* p = dynamic_cast<TArrangementPlaceholder*>(FArrangement.get());
-    return p ? p->TrackList() : nullptr;
-}
 
 void TTapeForm::SetSong(TTapeSong* song)
 {
@@ -263,8 +254,7 @@ void TTapeForm::ShowEventList(bool relayout, bool activate)
 void TTapeForm::CreateEventList(bool activate)
 {
     if (!FEventList) {
-        FEventList.Set(
-            MakeWindow<TEventListWindow, TEventListPlaceholder>(TapeWindowFactories().EventList, *this, "EventForm"));
+        FEventList.Set(MakeWindow(TapeWindowFactories().EventList, *this, "EventList"));
         FEventList->LoadFilterSettings();
         FEventList->SetSong(FSong);
         FSplitterEventList->raise();
@@ -378,10 +368,7 @@ void TTapeForm::SetLowerPanelKind(int kind)
     TSongViewState& v = FSong->ViewState;
     if (!v.LowerPanelOpen) {
         v.LowerPanelKind = kind;
-        if (auto* a = dynamic_cast<TArrangementPlaceholder*>(FArrangement.get()))
-            a->OpenSplitBtnClick();
-        else
-            OpenLowerPanel(true);
+        OpenLowerPanel(true);
     } else if (kind != v.LowerPanelKind) {
         v.LowerPanelKind = kind;
         SwitchLowerPanel(false);
@@ -441,8 +428,7 @@ void TTapeForm::ShowGlobalPane(bool changed)
     if (FGlobalPane) {
         FGlobalPane->SetSong(FSong);
     } else {
-        FGlobalPane.Set(MakeWindow<TGlobalPaneWindow, TGlobalPanePlaceholder>(TapeWindowFactories().GlobalPane, *this,
-                                                                              "GlobalCtrlForm"));
+        FGlobalPane.Set(MakeWindow(TapeWindowFactories().GlobalPane, *this, "GlobalPane"));
         FGlobalPane->SetSong(FSong);
         FGlobalPane->SetTempoRollFirstBar(GetFirstVisibleBar());
         FGlobalPane->SetRulerRange(LoopStart, LoopEnd);
@@ -464,8 +450,7 @@ void TTapeForm::ShowKeyEditor(bool changed, bool activate)
 {
     if (!FKeyEditor) {
         FSong->ViewState.LowerPanelKind = lpKeyEditor;
-        FKeyEditor.Set(
-            MakeWindow<TKeyEditorWindow, TKeyEditorPlaceholder>(TapeWindowFactories().KeyEditor, *this, "EditorForm"));
+        FKeyEditor.Set(MakeWindow(TapeWindowFactories().KeyEditor, *this, "KeyEditor"));
         FKeyEditor->BindSong(FSong, GetPlayPosition(), false, -1, -1);
         FSplitterPanel->raise();
         changed = true;
@@ -481,8 +466,7 @@ void TTapeForm::ShowScorePane(bool changed)
 {
     if (!FScorePanel) {
         FSong->ViewState.LowerPanelKind = lpScorePanel;
-        FScorePanel.Set(MakeWindow<TScorePanelWindow, TScorePanelPlaceholder>(TapeWindowFactories().ScorePanel, *this,
-                                                                              "ScoreForm"));
+        FScorePanel.Set(MakeWindow(TapeWindowFactories().ScorePanel, *this, "ScorePanel"));
         FScorePanel->SetSong(FSong);
         FScorePanel->RestoreState();
         FSplitterPanel->raise();
@@ -500,7 +484,7 @@ void TTapeForm::ShowBandForm(bool changed, bool activate)
         FBandForm->SetSong(FSong);
     } else {
         FSong->ViewState.LowerPanelKind = lpBandForm;
-        FBandForm.Set(MakeWindow<TBandWindow, TBandPlaceholder>(TapeWindowFactories().BandForm, *this, "BandForm"));
+        FBandForm.Set(MakeWindow(TapeWindowFactories().BandForm, *this, "BandForm"));
         FBandForm->SetSong(FSong);
         FSplitterPanel->raise();
         changed = true;

@@ -33,7 +33,6 @@ struct TPartClipPaste;
 class TTapeSong;
 class TTapeSplitter;
 class TUndoBasisObject;
-class TUsedTrackList;
 
 // Active-editor codes of the song window.
 enum : int {
@@ -110,8 +109,6 @@ public:
     TKeyEditorWindow* KeyEditor() const { return FKeyEditor.get(); }
     TBandWindow* BandForm() const { return FBandForm.get(); }
     TScorePanelWindow* ScorePanel() const { return FScorePanel.get(); }
-    // The arrangement placeholder's track list; none with a real arrangement.
-    TUsedTrackList* TrackList() const;
 
     int ActiveEditor() const { return FActiveEditor; }
     int GetActiveEditor() const { return FActiveEditor; }

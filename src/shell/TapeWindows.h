@@ -1,12 +1,11 @@
 #pragma once
 // What the tape view asks of the windows it hosts.  The editor libraries
 // sit above the shell: each implements its interface, calls the tape
-// view's services back and installs a factory at program start.  Without
-// a factory the tape view shows a placeholder that records the calls.
+// view's services back and installs a factory at program start; a missing
+// factory stops the start (WindowFactories.h).
 //
 // Every operation is pure, so a window that leaves one out does not
-// compile; the placeholders and test fakes record what reaches them
-// (TapeWindowRecorders.h).
+// compile; the shell's tests install fakes that record what reaches them.
 
 #include <QPoint>
 #include <QPointer>
@@ -202,7 +201,8 @@ public:
 constexpr int BandBarsCutCode = 31;
 
 // Each factory makes its window as a child of the tape view; the tape view
-// owns it from then on.  An empty factory gives the placeholder.
+// owns it from then on.  Asking for a window without its factory is a
+// programming error (a std::logic_error).
 struct TTapeWindowFactories {
     std::function<TArrangementWindow*(TTapeForm&)> Arrangement;
     std::function<TEventListWindow*(TTapeForm&)> EventList;

@@ -18,7 +18,6 @@
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
-#include "shell/TUsedTrackList.h"
 #include "song/TTapeSong.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTonartListe.h"

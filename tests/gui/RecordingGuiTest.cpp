@@ -15,7 +15,6 @@
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
-#include "shell/TUsedTrackList.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
 

@@ -114,11 +114,12 @@ protected:
         Volume(2, LaterVolumeTick, 80);
         Volume(4, LaterVolumeTick, 100);
         Volume(5, 0, 40);
+        const auto installed = TapeWindowFactories().Arrangement;
         TapeWindowFactories().Arrangement = [](TTapeForm& tape) -> TArrangementWindow* {
             return new TSequenzerForm(tape);
         };
         Tape = std::make_unique<TTapeForm>(nullptr, &Host);
-        TapeWindowFactories().Arrangement = nullptr;
+        TapeWindowFactories().Arrangement = installed;
         Tape->resize(1000, 500);
         Tape->SetSong(&B.Song());
     }

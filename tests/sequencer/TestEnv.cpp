@@ -1,5 +1,7 @@
 #include "QtTestEnvironment.h"
+#include "fakes/PlaceholderFactories.h"
 
 namespace {
-const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment("test_sequencer"));
+const auto *const kEnv =
+    ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment("test_sequencer", InstallPlaceholderFactories));
 }

@@ -13,12 +13,12 @@
 #include "engine/TEngineClock.h"
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
-#include "shell/TArrangementPlaceholder.h"
+#include "fakes/TArrangementPlaceholder.h"
 #include "shell/TMV.h"
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
-#include "shell/TUsedTrackList.h"
+#include "fakes/TUsedTrackList.h"
 #include "songfiles/SongFile.h"
 
 #include <QApplication>

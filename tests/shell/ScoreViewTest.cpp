@@ -12,7 +12,7 @@
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "shell/CommandReadiness.h"
-#include "shell/ScoreEditorPlaceholder.h"
+#include "fakes/ScoreEditorPlaceholder.h"
 #include "shell/ScorePrinting.h"
 #include "shell/TScoreForm.h"
 #include "shell/TSongForm.h"
@@ -153,6 +153,7 @@ TEST(ScoreViewTest, ThePanelNeverRunsBarCommandsTheScoreViewDoes)
 {
     TScoreRig rig;
     IScoreEditorHost *hosts[2] = {};
+    const TScoreEditorFactory installed = ScoreEditorFactory();
     SetScoreEditorFactory(
         [&](QWidget *parent, IScoreEditorHost &host, int mode) -> std::unique_ptr<IScoreEditorWindow> {
             hosts[mode == emScorePanel ? 0 : 1] = &host;
@@ -160,7 +161,7 @@ TEST(ScoreViewTest, ThePanelNeverRunsBarCommandsTheScoreViewDoes)
         });
     TScoreForm panel(nullptr, emScorePanel, &rig.S());
     TScoreForm view(nullptr, emScoreView, &rig.S());
-    SetScoreEditorFactory({});
+    SetScoreEditorFactory(installed);
     ASSERT_TRUE(hosts[0] && hosts[1]);
     int copies = 0;
     QAction *copy = rig.Window->MenuItem(QStringLiteral("CopyMenu"));

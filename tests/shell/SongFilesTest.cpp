@@ -15,7 +15,7 @@
 #include "shell/ShellEvents.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
-#include "shell/TUsedTrackList.h"
+#include "fakes/TUsedTrackList.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
 #include "songfiles/TSaveSMFObject.h"
@@ -125,9 +125,7 @@ TEST(SongFilesTest, OpenedSongShowsItsUsedTracksAndEntersTheRecentFiles)
     EXPECT_EQ(rig.W().UIState(), usStopped);
     EXPECT_TRUE(rig.W().windowTitle().endsWith(Q(path)));
     EXPECT_EQ(rig.W().TempoPanel()->text(), QStringLiteral("100"));
-    TUsedTrackList* list = rig.Song()->TapeView() ? rig.Song()->TapeView()->TrackList() : nullptr;
-    if (!list)
-        list = rig.Song()->findChild<TUsedTrackList*>();
+    TUsedTrackList* list = rig.Song()->findChild<TUsedTrackList*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("2"));

@@ -8,11 +8,11 @@
 #include "../common/SongSnapshot.h"
 #include "actions/ControllerActions.h"
 #include "actions/NoteActions.h"
-#include "shell/ScoreEditorPlaceholder.h"
+#include "fakes/ScoreEditorPlaceholder.h"
 #include "shell/TScoreForm.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
-#include "shell/TTapePlaceholder.h"
+#include "fakes/TTapePlaceholder.h"
 #include "song/TSysexCounter.h"
 #include "songfiles/SongFile.h"
 

@@ -78,6 +78,8 @@ struct TBandRig {
     TBandForm *Form = nullptr;
     std::vector<TAsked> Asked;
     int Answer = mrMsgOk;
+    // The band window the test program installed, back after the test.
+    const std::function<TBandWindow *(TTapeForm &)> FInstalledBandForm = TapeWindowFactories().BandForm;
 
     // paper: a texture colour for the lead sheet's paper; none for plain.
     explicit TBandRig(int folderSetting = 0, QColor paper = QColor())
@@ -121,7 +123,7 @@ struct TBandRig {
     ~TBandRig()
     {
         Tape.reset();
-        TapeWindowFactories().BandForm = nullptr;
+        TapeWindowFactories().BandForm = FInstalledBandForm;
         SetMessagesUnattended(false);
         ProgramGlobals().CurrentBandStyle.Reset();
         ProgramSettings.reset();

@@ -4,6 +4,7 @@
 
 #include "QtTestEnvironment.h"
 #include "QuietTapeHost.h"
+#include "fakes/PlaceholderFactories.h"
 
 #include "actions/NoteActions.h"
 #include "actions/UndoCycle.h"
@@ -45,7 +46,8 @@ namespace t_style_maker_dlg_test {
 
 namespace {
 
-const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment("test_style_maker"));
+const auto *const kEnv =
+    ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment("test_style_maker", InstallPlaceholderFactories));
 
 constexpr uint8_t On = 0x90;
 constexpr uint8_t Off = 0x80;

@@ -1,26 +1,6 @@
-#include "shell/ScoreEditorPlaceholder.h"
+#include "fakes/ScoreEditorPlaceholder.h"
 
 #include <QPainter>
-
-namespace {
-
-TScoreEditorFactory &Factory()
-{
-    static TScoreEditorFactory factory;
-    return factory;
-}
-
-} // namespace
-
-void SetScoreEditorFactory(TScoreEditorFactory factory) { Factory() = std::move(factory); }
-
-const TScoreEditorFactory &ScoreEditorFactory() { return Factory(); }
-
-TScoreDialogs &ScoreDialogs()
-{
-    static TScoreDialogs dialogs;
-    return dialogs;
-}
 
 TScoreEditorPlaceholder::TScoreEditorPlaceholder(QWidget *parent, int mode) : QWidget(parent), FMode(mode)
 {

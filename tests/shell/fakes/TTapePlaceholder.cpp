@@ -1,4 +1,4 @@
-#include "shell/TTapePlaceholder.h"
+#include "fakes/TTapePlaceholder.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #pragma once
-// The arrangement until its editor is installed: the song's used tracks
+// The tests' stand-in for the arrangement: the song's used tracks
 // with their meters, the buttons that open and close the event list and
 // the lower panel and choose its kind, and a context menu per track with
 // the track commands and the track settings dialog.
 
-#include "shell/TTapePlaceholder.h"
+#include "fakes/TTapePlaceholder.h"
 
 class QAbstractButton;
 class QMenu;

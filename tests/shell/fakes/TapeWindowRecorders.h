@@ -1,6 +1,6 @@
 #pragma once
 // Windows that only record the names of the operations that reach them:
-// the base of the tape view's placeholders and of the test fakes.  A fake
+// the base of the tape view's placeholders and of the other test fakes.  A fake
 // overrides what it must answer and hands every name to Called().
 //
 // The real windows derive from the interfaces, never from these, so that

@@ -1,7 +1,7 @@
 #pragma once
-// The score view's window while no score editor is installed: it shows
-// that the score editor is missing and records every call, so that the
-// shell's own tests see what the score view asks of its window.
+// The tests' stand-in for the score view's window: it shows its kind and
+// records every call, so that the shell's own tests see what the score
+// view asks of its window.
 
 #include "shell/ScoreEditorWindow.h"
 

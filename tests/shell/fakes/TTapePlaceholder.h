@@ -1,10 +1,9 @@
 #pragma once
-// What the tape view shows for a window whose editor library installed no
-// factory: a panel with the window's name and a title bar that turns
-// active and inactive.  It records the calls that reach it, so tests see
-// what the tape view asked.
+// The tests' stand-in for a window of the tape view: a panel with the
+// window's name and a title bar that turns active and inactive.  It
+// records the calls that reach it, so tests see what the tape view asked.
 
-#include "shell/TapeWindowRecorders.h"
+#include "fakes/TapeWindowRecorders.h"
 
 #include <QFrame>
 #include <QStringList>

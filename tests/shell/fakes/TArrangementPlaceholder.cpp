@@ -1,4 +1,4 @@
-#include "shell/TArrangementPlaceholder.h"
+#include "fakes/TArrangementPlaceholder.h"
 
 #include "actions/ActionCodes.h"
 #include "actions/ControllerActions.h"
@@ -9,7 +9,7 @@
 #include "shell/TTapeForm.h"
 #include "shell/TapeHost.h"
 #include "shell/TrackMenu.h"
-#include "shell/TUsedTrackList.h"
+#include "fakes/TUsedTrackList.h"
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
 

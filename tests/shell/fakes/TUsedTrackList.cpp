@@ -1,4 +1,4 @@
-#include "shell/TUsedTrackList.h"
+#include "fakes/TUsedTrackList.h"
 
 #include "base/LanguageTexts.h"
 #include "devices/TInstrLib.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The list of a song's used tracks (number, name, MIDI channel,
-// instrument, state) with a small activity meter per row.  Both song views show
-// it until their editors are built.
+// instrument, state) with a small activity meter per row: what the tests'
+// arrangement (TArrangementPlaceholder) shows.
 
 #include <QTreeWidget>
 
