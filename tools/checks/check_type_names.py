@@ -39,8 +39,6 @@ TOKEN = re.compile(
     re.VERBOSE | re.DOTALL)
 
 TYPE_KEYWORDS = {"class", "struct", "union", "enum"}
-# Words before a function's name that say nothing about its linkage.
-SPECIFIERS = {"inline", "constexpr", "consteval", "extern", "virtual", "explicit", "friend", "typename"}
 # Words that start a statement that is no function definition.
 NOT_A_FUNCTION = {"return", "if", "else", "for", "while", "switch", "do", "case", "using", "typedef",
                   "namespace", "operator", "new", "delete", "sizeof", "decltype", "template",
@@ -164,17 +162,14 @@ def function_head(stmt):
     head = strip_head(stmt)
     if not head or head[0][1] in NOT_A_FUNCTION or head[0][1] in TYPE_KEYWORDS:
         return None
-    words = {t[1] for t in head}
-    if "static" in words or "=" in [t[1] for t in head[:first_paren(head)]]:
-        return None
     p = first_paren(head)
-    if p is None or p == 0:
-        return None
+    if p is None or p < 2:
+        return None  # no return type: a macro, a call or a constructor
+    if any(t[1] in ("static", "=") for t in head[:p]):
+        return None  # a helper of one file, or a value's initialiser
     kind, name, line = head[p - 1]
-    if kind != "ident" or (p >= 2 and head[p - 2][1] in ("::", "~", ".", "->")):
+    if kind != "ident" or head[p - 2][1] in ("::", "~", ".", "->"):
         return None  # a member, a call or a destructor
-    if p == 1 and name not in SPECIFIERS:
-        return None  # no return type: a macro or a call
     close = skip_balanced(head, p, "(", ")")
     params = parameter_key(head[p + 1:close - 1])
     return (name, params, line)
