@@ -371,12 +371,13 @@ void AnalyseChordFunctions(std::vector<TChordBar> &bars)
 }
 
 // The key the pattern's C stands for: the root in the octave that puts the
-// bass note (the slash bass when there is one) nearest the last note, kept
-// inside the instrument's range.
-int PlaceBassRoot(const ChordRecord &chord, const TGenInfo &info)
+// segment's first note (firstOffset semitones above the root, the slash
+// bass when the pattern starts on the root of a slash chord) nearest the
+// last note, kept inside the instrument's range.  A line that starts on
+// the fifth so steps to it, not to the root below it.
+int PlaceBassRoot(const ChordRecord &chord, const TGenInfo &info, int firstOffset)
 {
-    const int interval = MapBassNote(0, chord);
-    const int target = ((ChordRootClass(chord) + interval) % Octave + Octave) % Octave;
+    const int target = ((ChordRootClass(chord) + firstOffset) % Octave + Octave) % Octave;
     const int reference = info.LastNote > 0 ? info.LastNote : (info.Low + info.High) / 2;
     int key = reference - (((reference - target) % Octave) + Octave) % Octave;
     if (reference - key > Octave / 2)
@@ -385,7 +386,7 @@ int PlaceBassRoot(const ChordRecord &chord, const TGenInfo &info)
         key += Octave;
     for (int n = 0; n < 10 && key > info.High - 9; ++n)
         key -= Octave;
-    return key - interval;
+    return key - firstOffset;
 }
 
 // The lowest C at or below the pattern's notes: the pattern's root octave.
@@ -432,11 +433,12 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
             info.LastNote = key;
         } else {
             const std::size_t which = useNext ? 1 : 0;
+            const int offset = (unmapped ? note.Key : MapBassNote(note.Key, chord)) - rootC;
             if (!bassPlaced[which]) {
-                bassRoot[which] = PlaceBassRoot(chord, info);
+                bassRoot[which] = PlaceBassRoot(chord, info, offset);
                 bassPlaced[which] = true;
             }
-            int key = bassRoot[which] + (unmapped ? note.Key : MapBassNote(note.Key, chord)) - rootC;
+            int key = bassRoot[which] + offset;
             for (int n = 0; n < 10 && key > info.High; ++n)
                 key -= Octave;
             for (int n = 0; n < 10 && key < info.Low; ++n)
