@@ -5,6 +5,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
 #include "styles/BandBarActions.h"
+#include "styles/BandGenerator.h"
 #include "styles/ChordSheetScore.h"
 #include "styles/TBandSong.h"
 #include "styles/TStyleObject.h"
@@ -30,7 +31,8 @@ std::unique_ptr<TTrackHeader> TrackCopy(const TTrackHeader &track, int trackNr)
 TBandGenerationState::TBandGenerationState(TTapeSong &song, int instruments)
     : FFirstTrack(FirstStyleTrack), FChords(TStrCounterColl::CreateCopy(*song.ChordList)),
       FStruct(std::make_unique<TBandStructCollection>()), FBeatStyle(song.BeatStyle),
-      FLoopStart(song.ViewBlock.LoopStart), FLoopEnd(song.ViewBlock.LoopEnd), FLoopMode(song.ViewBlock.LoopMode)
+      FLoopStart(song.ViewBlock.LoopStart), FLoopEnd(song.ViewBlock.LoopEnd), FLoopMode(song.ViewBlock.LoopMode),
+      FStartTempo(song.TempoAtTick(0))
 {
     for (int nr = FFirstTrack; nr < FFirstTrack + instruments && TTapeSong::ValidTrack(nr); ++nr)
         FTracks.push_back(TrackCopy(*song.Track(nr), nr));
@@ -64,6 +66,9 @@ void TBandGenerationState::Exchange(TTapeSong &song)
     std::swap(song.ViewBlock.LoopStart, FLoopStart);
     std::swap(song.ViewBlock.LoopEnd, FLoopEnd);
     std::swap(song.ViewBlock.LoopMode, FLoopMode);
+    const int32_t tempo = song.TempoAtTick(0);
+    SetSongStartTempo(song, FStartTempo);
+    FStartTempo = tempo;
     if (TBandSong *sheet = ChordSheetOf(song))
         for (int i = 0; i < std::min(sheet->Bars.Count(), int(FSheetMarks.size())); ++i) {
             TBandBar &bar = *sheet->Bars.Items(i);

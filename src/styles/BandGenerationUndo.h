@@ -1,9 +1,9 @@
 #pragma once
 // A generation as one undo step: everything a run replaces (the style
 // tracks with their parts, the chord list, the band structure, the beat
-// style, the loop range and the chord sheet's marks and sections) is kept,
-// and applying the step puts it back while keeping the generated state in
-// its place for redo.
+// style, the loop range, the start tempo and the chord sheet's marks and
+// sections) is kept, and applying the step puts it back while keeping the
+// generated state in its place for redo.
 
 #include "actions/UndoCycle.h"
 #include "song/TBandStructCollection.h"
@@ -37,6 +37,7 @@ private:
     int32_t FLoopStart = 0;
     int32_t FLoopEnd = 0;
     int32_t FLoopMode = 0;
+    int32_t FStartTempo = 0;
     std::vector<std::pair<uint8_t, uint8_t>> FSheetMarks; // start marks, section
 };
 

@@ -626,6 +626,10 @@ TBandGenerateResult TArrangementRun::Run()
     if (!FError) {
         FillParts();
         SetLoopRange();
+        // The song plays at the style's tempo; a style without one (a
+        // working copy has 0) leaves the song's.
+        if (FStyle.Tempo >= MinStyleTempo && FStyle.Tempo <= MaxStyleTempo)
+            SetSongStartTempo(FSong, FStyle.Tempo);
     }
     result.Error = FError;
     result.Parts = std::move(FKinds);
@@ -638,6 +642,14 @@ TBandErrorReport &BandGenerateErrorReport()
 {
     static TBandErrorReport report;
     return report;
+}
+
+void SetSongStartTempo(TTapeSong &song, int32_t tempo)
+{
+    const bool editing = song.TempoEditEnabled;
+    song.TempoEditEnabled = true;
+    song.SetTempoAt(0, tempo);
+    song.TempoEditEnabled = editing;
 }
 
 int32_t StyleBarTicks(const TStyleObject &style, int32_t bars)

@@ -55,12 +55,18 @@ struct TBandGenerateResult {
     std::vector<TBandPartKind> Parts;
 };
 
-// One run for a form; the style tracks' parts are replaced.  The random
-// source chooses among patterns that fit equally.
+// One run for a form; the style tracks' parts are replaced and the song
+// takes the style's tempo.  The random source chooses among patterns that
+// fit equally.
 TBandGenerateResult BandGenerateArrangement(TTapeSong &song, const TStyleObject &style, int form,
                                             const TBandRandom &random);
 // The same with a source seeded from the clock.
 TBandGenerateResult BandGenerateArrangement(TTapeSong &song, const TStyleObject &style, int form);
+
+// The tempo at the song's start (the tempo event there, else the song's
+// master tempo), also where the song's tempo editing is off: a generation
+// gives the song its style's tempo, and its undo takes it back.
+void SetSongStartTempo(TTapeSong &song, int32_t tempo);
 
 // The ticks of n style bars at the program's resolution.
 int32_t StyleBarTicks(const TStyleObject &style, int32_t bars);

@@ -20,10 +20,6 @@ constexpr int MaxMaskedInstrument = 15;
 constexpr int LowerStaffVoice = 4;
 constexpr int LowerStaffKey = 54;
 constexpr uint8_t NoteOn = 0x90;
-// Pattern note flags.
-constexpr int VoicingBit = 10;
-constexpr int NextChordBit = 11;
-constexpr int UnmappedBit = 13;
 // Part kinds of the voice leading: Intro, First, Repeat, Ending.
 constexpr int KindIntro = 0;
 constexpr int KindFirst = 1;
@@ -231,12 +227,13 @@ void FlushNotes(TPart &part, std::vector<TGenNote> &notes, bool lowerStaff)
     notes.clear();
 }
 
-// Adds a note, or lengthens an earlier note of the key that ends right
-// where this one starts.
-void AddGenNote(std::vector<TGenNote> &notes, int32_t start, int32_t end, int key, uint8_t velocity, bool merge)
+// Adds a note; a tied one lengthens an earlier note of its key that ends
+// right where it starts.  Untied, a repeated key is struck again, also
+// where the chord changes.
+void AddGenNote(std::vector<TGenNote> &notes, int32_t start, int32_t end, int key, uint8_t velocity, bool tied)
 {
     key = FoldKey(key);
-    if (merge)
+    if (tied)
         for (auto it = notes.rbegin(); it != notes.rend(); ++it)
             if (it->Key == key && it->End <= start && start - it->End < SixtyFourth() - 1) {
                 it->End = std::max(it->End, end);
@@ -374,12 +371,13 @@ void AnalyseChordFunctions(std::vector<TChordBar> &bars)
 }
 
 // The key the pattern's C stands for: the root in the octave that puts the
-// bass note (the slash bass when there is one) nearest the last note, kept
-// inside the instrument's range.
-int PlaceBassRoot(const ChordRecord &chord, const TGenInfo &info)
+// segment's first note (firstOffset semitones above the root, the slash
+// bass when the pattern starts on the root of a slash chord) nearest the
+// last note, kept inside the instrument's range.  A line that starts on
+// the fifth so steps to it, not to the root below it.
+int PlaceBassRoot(const ChordRecord &chord, const TGenInfo &info, int firstOffset)
 {
-    const int interval = MapBassNote(0, chord);
-    const int target = ((ChordRootClass(chord) + interval) % Octave + Octave) % Octave;
+    const int target = ((ChordRootClass(chord) + firstOffset) % Octave + Octave) % Octave;
     const int reference = info.LastNote > 0 ? info.LastNote : (info.Low + info.High) / 2;
     int key = reference - (((reference - target) % Octave) + Octave) % Octave;
     if (reference - key > Octave / 2)
@@ -388,7 +386,7 @@ int PlaceBassRoot(const ChordRecord &chord, const TGenInfo &info)
         key += Octave;
     for (int n = 0; n < 10 && key > info.High - 9; ++n)
         key -= Octave;
-    return key - interval;
+    return key - firstOffset;
 }
 
 // The lowest C at or below the pattern's notes: the pattern's root octave.
@@ -414,14 +412,14 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
         if (start < from || start >= to || note.End < 0)
             continue;
         const int32_t end = std::max(note.End * run.TickFactor, start + 1);
-        const bool useNext = ((note.Flags >> NextChordBit) & 1) != 0;
-        const bool unmapped = ((note.Flags >> UnmappedBit) & 1) != 0;
+        const bool useNext = ((note.Flags >> NoteFlagNextChord) & 1) != 0;
+        const bool unmapped = ((note.Flags >> NoteFlagFixedKey) & 1) != 0;
         const ChordRecord &chord = useNext ? seg.Next : seg.Current;
-        const bool merge = start == from;
-        if (chordInstrument && ((note.Flags >> VoicingBit) & 1) != 0) {
+        const bool tied = ((note.Flags >> NoteFlagTie) & 1) != 0;
+        if (chordInstrument && ((note.Flags >> NoteFlagVoicing) & 1) != 0) {
             const std::vector<int> keys = VoiceChord(chord, info);
             for (int key : keys)
-                AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, merge);
+                AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
             if (!keys.empty())
                 info.LastNote = keys.front();
         } else if (chordInstrument) {
@@ -431,20 +429,21 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
                 key -= Octave;
             else if (root <= instr.Transpose - 2)
                 key += Octave;
-            AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, merge);
+            AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
             info.LastNote = key;
         } else {
             const std::size_t which = useNext ? 1 : 0;
+            const int offset = (unmapped ? note.Key : MapBassNote(note.Key, chord)) - rootC;
             if (!bassPlaced[which]) {
-                bassRoot[which] = PlaceBassRoot(chord, info);
+                bassRoot[which] = PlaceBassRoot(chord, info, offset);
                 bassPlaced[which] = true;
             }
-            int key = bassRoot[which] + (unmapped ? note.Key : MapBassNote(note.Key, chord)) - rootC;
+            int key = bassRoot[which] + offset;
             for (int n = 0; n < 10 && key > info.High; ++n)
                 key -= Octave;
             for (int n = 0; n < 10 && key < info.Low; ++n)
                 key += Octave;
-            AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, merge);
+            AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
             info.LastNote = key;
         }
     }

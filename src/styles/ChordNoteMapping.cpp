@@ -20,6 +20,8 @@ bool OneOf(int f, std::initializer_list<int> values)
 
 int PitchClass(int key) { return ((key % Octave) + Octave) % Octave; }
 
+int ThirdOf(const ChordRecord &chord) { return chord.Minor ? 3 : chord.Sus4 ? 5 : 4; }
+
 } // namespace
 
 int DefaultTension(int tone, int function)
@@ -42,7 +44,7 @@ int MapChordNote(int key, const ChordRecord &chord)
     case 1:
     case 2: return base + (chord.Ninth ? 2 + chord.NinthAlt : DefaultTension(9, f));
     case 3:
-    case 4: return base + (chord.Minor ? 3 : chord.Sus4 ? 5 : 4);
+    case 4: return base + ThirdOf(chord);
     case 5:
     case 6: return base + (chord.Eleventh ? 5 + chord.EleventhAlt : DefaultTension(11, f));
     case 7: return base + Fifth + chord.Fifth;
@@ -61,12 +63,18 @@ int MapChordNote(int key, const ChordRecord &chord)
 
 int MapBassNote(int key, const ChordRecord &chord)
 {
-    if (PitchClass(key) != 0 || chord.BassName.empty())
+    if (chord.BassName.empty())
         return MapChordNote(key, chord);
     int interval = PitchClass(ChordBassClass(chord) - ChordRootClass(chord));
+    // A bass outside the triad (F/G) is a pedal: the fifth of a root-fifth
+    // line stays on it too, where the triad's fifth would clash with it.
+    const bool pedal = interval != ThirdOf(chord) && interval != Fifth + chord.Fifth;
+    const int pc = PitchClass(key);
+    if (pc != 0 && !(pc == Fifth && pedal))
+        return MapChordNote(key, chord);
     if (interval > Fifth)
         interval -= Octave;
-    return key + interval;
+    return key - pc + interval;
 }
 
 int ChordRootClass(const ChordRecord &chord) { return PitchClass(chord.Root); }

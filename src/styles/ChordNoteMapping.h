@@ -14,7 +14,8 @@ int DefaultTension(int tone, int function);
 // The chord tone a pattern key stands for, on C.
 int MapChordNote(int key, const ChordRecord &chord);
 // The same for bass patterns: the root becomes the slash bass when the
-// chord has one (the nearest one below the fifth above the root).
+// chord has one (the nearest one below the fifth above the root), and so
+// does the fifth when that bass lies outside the triad (F/G).
 int MapBassNote(int key, const ChordRecord &chord);
 // The pitch class 0..11 of a chord's root and of its slash bass.
 int ChordRootClass(const ChordRecord &chord);

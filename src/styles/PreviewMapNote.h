@@ -3,15 +3,13 @@
 // chord's tone, and a chord instrument's voicing note brings the rest of
 // the chord along.
 
+#include "styles/TPattern.h"
+
 #include <array>
 #include <cstdint>
 
 struct ChordRecord;
 
-// Note flag bits of a pattern note.
-constexpr int NoteFlagVoicing = 10;
-constexpr int NoteFlagNextChord = 11;
-constexpr int NoteFlagFixedKey = 13;
 // Generator kinds of a style instrument that follow the chord.
 constexpr int GenKindBass = 2;
 constexpr int GenKindChord = 4;

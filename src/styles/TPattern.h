@@ -28,6 +28,14 @@ constexpr uint8_t TonalGroupIntro = 0;
 constexpr uint8_t TonalGroupFirst = 20;
 constexpr uint8_t TonalGroupRepeat = 40;
 
+// Bits of a pattern note's flag word.
+constexpr int NoteFlagVoicing = 10;   // the note stands for a voicing of the chord
+constexpr int NoteFlagNextChord = 11; // it follows the next chord
+// It continues a held note of its key that ends where it starts, instead
+// of striking the key again.
+constexpr int NoteFlagTie = 12;
+constexpr int NoteFlagFixedKey = 13; // it moves with the root but is not mapped
+
 // The five chord-rhythm names (texts 9880-9884) the family-2 pattern names
 // use; empty until LoadChordRhythmTexts.
 std::array<std::string, 5> &ChordRhythmTexts();

@@ -11,6 +11,9 @@
 
 constexpr uint16_t StyleObjectTag = 250;
 constexpr int32_t DefaultStyleTempo = 120;
+// The tempos a style plays at; a generated song takes them.
+constexpr int32_t MinStyleTempo = 30;
+constexpr int32_t MaxStyleTempo = 240;
 constexpr uint8_t DefaultMeterCode = 4;
 // Where a style came from, which decides how the style maker saves it.
 constexpr uint8_t StyleOriginNew = 0;

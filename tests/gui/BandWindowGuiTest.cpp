@@ -1,8 +1,9 @@
 // The band window as a user meets it: a fixture song shown through View >
 // Sequencer, the band window opened with the arrangement's Band button, a
 // shipped style of the song's meter picked, four chords typed bar by bar
-// (Enter moves on), an A-B-A accompaniment generated onto the style tracks,
-// a chord changed and Edit > Undo taking the change back.
+// (Enter moves on), an A-B-A accompaniment generated onto the style tracks
+// at the style's tempo, a chord changed and Edit > Undo taking the change
+// back.
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
@@ -147,6 +148,7 @@ TEST_F(TGuiTest, BandWindowGeneratesAnAccompanimentAndUndoTakesBackAChord)
     for (int i = 0; i < band->CurrentStyle()->Instruments.Count(); ++i)
         parts += s.Track(i + 2)->PartList->Count();
     EXPECT_GT(parts, 0) << "parts on the style tracks";
+    EXPECT_EQ(s.TempoAtTick(0), band->CurrentStyle()->Tempo) << "the song plays at the style's tempo";
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("BandWindowGenerated")).isEmpty());
 
     // Bar 2's chord changed, then taken back with Edit > Undo.

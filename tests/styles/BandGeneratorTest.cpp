@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <ostream>
 
 namespace band_generator_test {
 
@@ -472,6 +475,7 @@ TSongSnapshot GenerationState(TTapeSong &song)
         writer.WriteInt32(item->Value);
     }
     writer.WriteByte(song.BeatStyle);
+    writer.WriteInt32(song.MasterTempo);
     writer.WriteInt32(song.ViewBlock.LoopStart);
     writer.WriteInt32(song.ViewBlock.LoopEnd);
     writer.WriteInt32(song.ViewBlock.LoopMode);
@@ -496,10 +500,12 @@ TEST(BandGeneratorTest, AGenerationIsOneUndoStep)
         song.BandStruct->InsertSorted(0, 7);
         MakeSheet(song, 4, {{1, 0, 0}, {3, StartMarkPartStart, 0}, {4, 0, EndMarkFine}});
         auto style = TestStyle();
+        style->Tempo = 97;
         const TSongSnapshot before = GenerationState(song);
         TBandGenerateResult result;
         auto step = DoBandGenerateArrangement(song, *style, form, FirstChoice(), result);
         ASSERT_EQ(result.Error, 0);
+        EXPECT_EQ(song.TempoAtTick(0), 97) << "the song plays at the style's tempo";
         ASSERT_FALSE(song.Track(3)->PartList->Empty());
         EXPECT_EQ(song.Track(3)->PartList->First()->PartName, "A First");
         const TSongSnapshot after = GenerationState(song);
@@ -514,6 +520,7 @@ TEST(BandGeneratorTest, AGenerationIsOneUndoStep)
             EXPECT_EQ(SnapshotDifference(*wanted, GenerationState(song)), "") << (undo ? "undo" : "redo");
         }
         EXPECT_EQ(song.Track(3)->TrackName, "Mine") << "the user's track is back";
+        EXPECT_EQ(song.TempoAtTick(0), 120) << "and its tempo";
     }
 }
 
@@ -543,6 +550,172 @@ TEST(BandGeneratorTest, BadInputGeneratesSilenceInsteadOfFailing)
     while (!sheet.Bars.Empty())
         sheet.Bars.DeleteAndFree(0);
     EXPECT_EQ(BandGenerateArrangement(song, *style, bfABA, FirstChoice()).Error, 1);
+}
+
+} // namespace
+
+namespace {
+
+// One instrument plays one pattern in every bar (the ending's bars find
+// the intro group's copy), the others are off.
+std::unique_ptr<TStyleObject> OnePatternStyle(int instrument, std::initializer_list<TNote> notes)
+{
+    auto style = std::make_unique<TStyleObject>("Rule", 4, 1);
+    for (int i = 0; i < style->Instruments.Count(); ++i)
+        style->Instruments[i]->Active = i == instrument ? 1 : 0;
+    TStyleInstr &played = *style->Instruments[instrument];
+    played.Patterns.FreeItems();
+    for (uint8_t group : {TonalGroupIntro, TonalGroupFirst})
+        for (uint8_t r = 0; r <= 2; ++r)
+            AddPattern(played, PatternFamilyTonal, group, r, notes);
+    return style;
+}
+
+// A sheet of the bars' chord slots; section A from bar 1, Fine on the last.
+void SlotSheet(TTapeSong &song, const std::vector<std::array<const char *, 4>> &bars)
+{
+    auto sheet = std::make_unique<TBandSong>(SheetKind44);
+    while (sheet->Bars.Count() > int(bars.size()))
+        sheet->Bars.DeleteAndFree(sheet->Bars.Count() - 1);
+    for (std::size_t n = 0; n < bars.size(); ++n) {
+        TBandBar &bar = *sheet->GetBar(int(n) + 1);
+        bar.StartMarks = n == 0 ? StartMarkPartStart : 0;
+        bar.EndMarks = n + 1 == bars.size() ? EndMarkFine : 0;
+        for (std::size_t j = 0; j < 4; ++j)
+            bar.Slots[j].ChordName = bars[n][j];
+    }
+    song.ChordSheet = TOwnedObject::Own(std::move(sheet));
+}
+
+struct TSounding {
+    int32_t Tick;
+    int32_t Length;
+    int Key;
+    bool operator==(const TSounding &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const TSounding &n)
+{
+    return out << "{" << n.Tick << ", " << n.Length << ", " << n.Key << "}";
+}
+
+// Every note of the track's parts at its song tick, with its length.
+std::vector<TSounding> SoundingNotes(TTapeSong &song, int trackNr)
+{
+    std::vector<TSounding> notes;
+    for (const auto &part : *song.Track(trackNr)->PartList) {
+        const auto offs = part->Notes->NoteOffsOfNoteOns();
+        std::size_t n = 0;
+        for (const TMidiCounter &entry : *part->Notes)
+            for (const TMidiMsg &m : entry.Messages)
+                if (m.EventKind() == 0x90 && m.Data2 > 0) {
+                    notes.push_back({part->PartStart + entry.Tick, offs[n].Tick - entry.Tick, m.Data1});
+                    ++n;
+                }
+    }
+    std::sort(notes.begin(), notes.end(), [](const TSounding &a, const TSounding &b) {
+        return a.Tick != b.Tick ? a.Tick < b.Tick : a.Key < b.Key;
+    });
+    return notes;
+}
+
+// A chord held through the bar is struck again where the next bar starts,
+// on a new chord and on the same one, also on the tones the chords share;
+// only a pattern note marked as tied continues a held tone.
+TEST(BandGeneratorRulesTest, AHeldChordIsStruckAgainAtEveryChange)
+{
+    struct TCase {
+        const char *name;
+        uint16_t flags;
+        std::vector<TSounding> notes;
+    };
+    const uint16_t voicing = 1u << NoteFlagVoicing;
+    const TCase cases[] = {
+        // C, then A minor struck on both bar lines (60 and 64 again too).
+        {"struck",
+         voicing,
+         {{0, 383, 55},
+          {0, 383, 60},
+          {0, 383, 64},
+          {384, 383, 57},
+          {384, 383, 60},
+          {384, 383, 64},
+          {768, 383, 57},
+          {768, 383, 60},
+          {768, 383, 64}}},
+        // Tied: the shared tones ring on, the new one enters.
+        {"tied", uint16_t(voicing | (1u << NoteFlagTie)), {{0, 383, 55}, {0, 1151, 60}, {0, 1151, 64}, {384, 767, 57}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSongBuilder builder;
+        TTapeSong &song = builder.Song();
+        SlotSheet(song, {{"C", "", "", ""}, {"Am", "", "", ""}, {"", "", "", ""}});
+        auto style = OnePatternStyle(2, {{0, 383, 60, c.flags}});
+        ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+        EXPECT_EQ(SoundingNotes(song, 4), c.notes);
+    }
+}
+
+// A slash chord in the middle of a bar puts its bass under the root and
+// the fifth of a root-fifth line where the bass lies outside the chord
+// (F/G), under the root alone where it is a chord tone (F/A).
+TEST(BandGeneratorRulesTest, ASlashChordInMidBarPlaysItsBass)
+{
+    struct TCase {
+        const char *chord;
+        std::vector<TSounding> notes;
+    };
+    const TCase cases[] = {
+        {"F/G", {{0, 90, 36}, {96, 90, 43}, {192, 90, 43}, {288, 90, 43}}},
+        {"F/A", {{0, 90, 36}, {96, 90, 43}, {192, 90, 45}, {288, 90, 48}}},
+        {"F", {{0, 90, 36}, {96, 90, 43}, {192, 90, 41}, {288, 90, 48}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.chord);
+        TSongBuilder builder;
+        TTapeSong &song = builder.Song();
+        SlotSheet(song, {{"C", "", c.chord, ""}, {"C", "", "", ""}});
+        auto style = OnePatternStyle(1, {{0, 90, 36}, {96, 90, 43}, {192, 90, 36}, {288, 90, 43}});
+        ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+        std::vector<TSounding> bar1;
+        for (const TSounding &n : SoundingNotes(song, 3))
+            if (n.Tick < 384)
+                bar1.push_back(n);
+        EXPECT_EQ(bar1, c.notes);
+    }
+}
+
+// The song takes the style's tempo, whether or not its tempo may be
+// edited, at its tempo event on the first tick or else as its master tempo;
+// a style without a tempo leaves the song's.
+TEST(BandGeneratorRulesTest, TheSongTakesTheStylesTempo)
+{
+    struct TCase {
+        const char *name;
+        bool tempoEvent;
+        int32_t styleTempo;
+        int32_t songTempo;
+    };
+    const TCase cases[] = {
+        {"master tempo", false, 84, 84},
+        {"tempo event", true, 176, 176},
+        {"working copy without a tempo", false, 0, 120},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSongBuilder builder;
+        TTapeSong &song = builder.Song();
+        if (c.tempoEvent)
+            song.GlobalCtrlColl->InsertTempo(0, 120);
+        MakeSheet(song, 2, {{1, StartMarkPartStart, 0}, {2, 0, EndMarkFine}});
+        auto style = TestStyle();
+        style->Tempo = c.styleTempo;
+        ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+        EXPECT_EQ(song.TempoAtTick(0), c.songTempo);
+        EXPECT_EQ(song.GlobalCtrlColl->Count(), c.tempoEvent ? 1 : 0);
+        EXPECT_FALSE(song.TempoEditEnabled);
+    }
 }
 
 } // namespace

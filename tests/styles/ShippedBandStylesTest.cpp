@@ -1,12 +1,15 @@
-// Every shipped band style, as the build writes it, generated in every
+// Every shipped band style, as the build writes it: each its own groove,
+// with an intro, a fill and an ending, accents and ghost notes, a bass of
+// one note at a time, the meter and feel of its name; generated in every
 // form over the demo sheet (Intro, sections A and B, a repeat with a first
-// ending, a Coda and Fine).
+// ending, a Coda and Fine), and written to listen to with its sounds.
 
 #include "DemoChordSheet.h"
 #include "ListenFile.h"
 #include "SongBuilder.h"
 #include "base/DefaultStylesIni.h"
 #include "base/TConfigFile.h"
+#include "devices/TInstrLib.h"
 #include "scorelayout/TPrintInfos.h"
 #include "song/TNotenMap.h"
 #include "song/TTaktArtListe.h"
@@ -20,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 
 namespace shipped_band_styles_test {
 
@@ -28,100 +34,399 @@ namespace {
 
 constexpr int FirstDrumKey = 35;
 constexpr int LastDrumKey = 81;
+constexpr int DrumsIndex = 0;
+// Where the generator looks for a pattern: the drums' section and range,
+// the tonal instruments' section (rhythm class 0).
+constexpr uint8_t DrumIntro = 0;
+constexpr uint8_t DrumFirst = 1;
+constexpr uint8_t DrumEveryBar = 0;
+constexpr uint8_t DrumToPart = 6;
+constexpr uint8_t DrumToFine = 11;
+constexpr uint8_t TonalIntro = 0;
+constexpr uint8_t TonalLeadIn = 6;
+constexpr uint8_t TonalMain = 20;
+constexpr uint8_t TonalToPart = 26;
+constexpr uint8_t TonalToFine = 29;
+constexpr int PatternQuarter = 96;
+constexpr int Snare = 38;
+constexpr int GhostBelow = 64;
+
+struct TLoadedStyle {
+    std::string Path; // relative, as in the shipped list
+    std::unique_ptr<TStyleObject> Style;
+};
+
+const std::vector<TLoadedStyle> &Shipped()
+{
+    static const std::vector<TLoadedStyle> styles = [] {
+        std::vector<TLoadedStyle> loaded;
+        for (const TShippedStyle &shipped : ShippedStyles()) {
+            TLoadedStyle entry{shipped.RelativePath, nullptr};
+            std::string error;
+            if (!LoadBandStyle(std::string(MV_BAND_STYLES_DIR) + "/" + shipped.RelativePath, entry.Style, &error))
+                ADD_FAILURE() << shipped.RelativePath << ": " << error;
+            loaded.push_back(std::move(entry));
+        }
+        return loaded;
+    }();
+    return styles;
+}
+
+const TStyleObject &StyleAt(const std::string &path)
+{
+    for (const TLoadedStyle &shipped : Shipped())
+        if (shipped.Path == path)
+            return *shipped.Style;
+    throw std::out_of_range(path);
+}
+
+bool IsDrums(const TStyleInstr &instrument) { return instrument.GeneratorType == gtDrum; }
+
+// The patterns of an instrument at a place: for drums a section and range,
+// for the others a section at rhythm class 0.
+std::vector<const TPattern *> PatternsAt(const TStyleInstr &instrument, uint8_t section, uint8_t range = 0)
+{
+    std::vector<const TPattern *> found;
+    for (const auto &p : instrument.Patterns)
+        if (p->RangeCode == section && p->UseCode == range)
+            found.push_back(p.get());
+    return found;
+}
+
+std::vector<const TPattern *> MainPatterns(const TStyleInstr &instrument)
+{
+    return IsDrums(instrument) ? PatternsAt(instrument, DrumFirst, DrumEveryBar) : PatternsAt(instrument, TonalMain);
+}
+
+struct TPatternNote {
+    int32_t Tick;
+    int32_t Length;
+    int Key;
+    int Velocity;
+};
+
+std::vector<TPatternNote> NotesOf(const TPattern &pattern)
+{
+    std::vector<TPatternNote> notes;
+    const auto offs = pattern.Notes->NoteOffsOfNoteOns();
+    std::size_t n = 0;
+    for (const TMidiCounter &entry : *pattern.Notes)
+        for (const TMidiMsg &m : entry.Messages)
+            if (m.EventKind() == 0x90 && m.Data2 > 0) {
+                notes.push_back({entry.Tick, offs[n].Tick - entry.Tick, m.Data1, m.Data2});
+                ++n;
+            }
+    return notes;
+}
+
+std::string Text(const TPattern &pattern)
+{
+    std::ostringstream out;
+    for (const TPatternNote &n : NotesOf(pattern))
+        out << n.Tick << ":" << n.Key << ":" << n.Velocity << ":" << n.Length << " ";
+    return out.str();
+}
+
+bool SameAsAMain(const TStyleInstr &instrument, const TPattern &pattern)
+{
+    for (const TPattern *main : MainPatterns(instrument))
+        if (Text(*main) == Text(pattern))
+            return true;
+    return false;
+}
+
+// The intro's, fill's and ending's patterns of an instrument.
+std::vector<const TPattern *> IntroPatterns(const TStyleInstr &instrument)
+{
+    if (IsDrums(instrument)) {
+        std::vector<const TPattern *> all;
+        for (const auto &p : instrument.Patterns)
+            if (p->RangeCode == DrumIntro)
+                all.push_back(p.get());
+        return all;
+    }
+    std::vector<const TPattern *> all = PatternsAt(instrument, TonalIntro);
+    for (const TPattern *p : PatternsAt(instrument, TonalLeadIn))
+        all.push_back(p);
+    return all;
+}
+
+std::vector<const TPattern *> FillPatterns(const TStyleInstr &instrument)
+{
+    return IsDrums(instrument) ? PatternsAt(instrument, DrumFirst, DrumToPart) : PatternsAt(instrument, TonalToPart);
+}
+
+std::vector<const TPattern *> EndingPatterns(const TStyleInstr &instrument)
+{
+    return IsDrums(instrument) ? PatternsAt(instrument, DrumFirst, DrumToFine) : PatternsAt(instrument, TonalToFine);
+}
 
 TEST(ShippedBandStylesTest, EveryStyleGeneratesInEveryForm)
 {
-    ASSERT_EQ(ShippedStyles().size(), 70u);
-    for (const TShippedStyle &shipped : ShippedStyles()) {
-        SCOPED_TRACE(shipped.RelativePath);
-        std::unique_ptr<TStyleObject> style;
-        std::string error;
-        ASSERT_TRUE(LoadBandStyle(std::string(MV_BAND_STYLES_DIR) + "/" + shipped.RelativePath, style, &error))
-            << error;
-        EXPECT_GT(style->Tempo, 40);
+    ASSERT_EQ(Shipped().size(), 70u);
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        ASSERT_TRUE(shipped.Style);
+        const TStyleObject &style = *shipped.Style;
+        EXPECT_GE(style.Tempo, MinStyleTempo);
+        EXPECT_LE(style.Tempo, MaxStyleTempo);
         for (int form : {bfA, bfB, bfAB, bfABA}) {
             SCOPED_TRACE(form);
             // The band window gives the song the style's meter first.
             TSongBuilder builder(96, DemoSheetBars);
-            builder.Meter(1, style->Numerator, style->Denominator);
+            builder.Meter(1, style.Numerator, style.Denominator);
             TTapeSong &song = builder.Song();
             FillDemoChordSheet(song);
-            const TBandGenerateResult r = BandGenerateArrangement(song, *style, form, [](uint32_t b) { return b / 2; });
+            const TBandGenerateResult r = BandGenerateArrangement(song, style, form, [](uint32_t b) { return b / 2; });
             ASSERT_EQ(r.Error, 0);
-            const int32_t barTicks = StyleBarTicks(*style, 1);
-            for (int i = 0; i < style->Instruments.Count(); ++i) {
-                const TStyleInstr &instr = *style->Instruments[i];
+            EXPECT_EQ(song.TempoAtTick(0), style.Tempo);
+            const int32_t barTicks = StyleBarTicks(style, 1);
+            // Bars where some instrument sounds, and per instrument.
+            std::set<int32_t> anySounding;
+            int32_t introBars = 0;
+            for (int i = 0; i < style.Instruments.Count(); ++i) {
+                const TStyleInstr &instr = *style.Instruments[i];
                 const TTrackHeader &track = *song.Track(i + 2);
                 if (!instr.Active) {
                     EXPECT_TRUE(track.PartList->Empty());
                     continue;
                 }
-                // Every bar of every part sounds.
                 std::set<int32_t> barsSounding;
                 int32_t bars = 0;
+                int32_t bassFreeFrom = -1;
                 for (const auto &part : *track.PartList) {
-                    bars += part->TaktNum;
+                    const bool intro = part->PartName == "Intro";
+                    bars += intro ? 0 : part->TaktNum;
+                    introBars = intro ? part->TaktNum : introBars;
+                    const auto offs = part->Notes->NoteOffsOfNoteOns();
+                    std::size_t n = 0;
                     for (const TMidiCounter &entry : *part->Notes)
                         for (const TMidiMsg &m : entry.Messages) {
                             if (m.EventKind() != 0x90 || m.Data2 == 0)
                                 continue;
-                            barsSounding.insert((part->PartStart + entry.Tick) / barTicks);
+                            // A tied note sounds in the bars it holds.
+                            const int32_t tick = part->PartStart + entry.Tick;
+                            const int32_t end = part->PartStart + offs[n].Tick;
+                            for (int32_t bar = tick / barTicks; bar <= end / barTicks; ++bar) {
+                                anySounding.insert(bar);
+                                if (!intro)
+                                    barsSounding.insert(bar);
+                            }
                             if (instr.GeneratorType == gtDrum) {
                                 EXPECT_GE(m.Data1, FirstDrumKey);
                                 EXPECT_LE(m.Data1, LastDrumKey);
                             } else if (instr.GeneratorType == gtBass) {
                                 EXPECT_GE(m.Data1, 24);
-                                EXPECT_LE(m.Data1, 60);
+                                EXPECT_LE(m.Data1, 67);
+                                EXPECT_GE(tick, bassFreeFrom) << "two bass notes at once at " << tick;
+                                bassFreeFrom = end;
                             } else {
-                                EXPECT_GE(m.Data1, 40);
+                                EXPECT_GE(m.Data1, 36);
                                 EXPECT_LE(m.Data1, 96);
                             }
+                            ++n;
                         }
                 }
+                // An instrument may rest in the intro; after it, it plays
+                // every bar.
                 EXPECT_GT(bars, 0);
                 EXPECT_EQ(int32_t(barsSounding.size()), bars) << instr.Name;
             }
+            for (int32_t bar = 0; bar < introBars; ++bar)
+                EXPECT_TRUE(anySounding.count(bar)) << "a silent intro bar " << bar;
         }
     }
 }
 
-// The tool's listen file plays what the band window would generate: read
-// back, every active instrument's channel sounds, at the style's meter.
-TEST(ShippedBandStylesTest, AStyleWrittenToListenToReadsBackWithEveryInstrument)
+// No two styles play the same main patterns: each style has its own groove.
+TEST(ShippedBandStylesTest, EachStyleHasAGrooveOfItsOwn)
+{
+    std::map<std::string, std::string> grooves; // main patterns -> style
+    for (const TLoadedStyle &shipped : Shipped()) {
+        std::string groove;
+        for (const auto &instrument : shipped.Style->Instruments)
+            if (instrument->Active)
+                for (const TPattern *main : MainPatterns(*instrument))
+                    groove += instrument->InstrDef.InstrName + " " + Text(*main) + "\n";
+        const auto [at, added] = grooves.emplace(groove, shipped.Path);
+        EXPECT_TRUE(added) << shipped.Path << " plays the main patterns of " << at->second;
+    }
+}
+
+// An intro that sets up the groove (not its main pattern), a fill into the
+// next part and an ending of more than one hit; every instrument ends.
+TEST(ShippedBandStylesTest, EveryStyleHasAnIntroAFillAndAnEnding)
+{
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        int intros = 0, fills = 0;
+        std::set<int32_t> endingHits;
+        for (const auto &instrument : shipped.Style->Instruments) {
+            if (!instrument->Active)
+                continue;
+            SCOPED_TRACE(instrument->Name);
+            for (const TPattern *intro : IntroPatterns(*instrument)) {
+                EXPECT_FALSE(SameAsAMain(*instrument, *intro)) << "an intro plays the main pattern";
+                ++intros;
+            }
+            for (const TPattern *fill : FillPatterns(*instrument)) {
+                EXPECT_FALSE(SameAsAMain(*instrument, *fill)) << "a fill plays the main pattern";
+                ++fills;
+            }
+            const std::vector<const TPattern *> endings = EndingPatterns(*instrument);
+            EXPECT_FALSE(endings.empty()) << "no ending";
+            for (const TPattern *ending : endings)
+                for (const TPatternNote &n : NotesOf(*ending))
+                    endingHits.insert(n.Tick);
+        }
+        EXPECT_GT(intros, 0);
+        EXPECT_GT(fills, 0);
+        EXPECT_GT(endingHits.size(), 1u) << "an ending of one held hit";
+    }
+}
+
+// Accents and ghost notes: no style's groove is at one velocity; and
+// some styles give the generator two patterns to choose from in a place,
+// so that a long song varies.
+TEST(ShippedBandStylesTest, StylesPlayWithAccentsAndVariations)
+{
+    int varied = 0;
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        std::set<int> velocities;
+        bool twoCandidates = false;
+        for (const auto &instrument : shipped.Style->Instruments) {
+            if (!instrument->Active)
+                continue;
+            for (const TPattern *main : MainPatterns(*instrument))
+                for (const TPatternNote &n : NotesOf(*main))
+                    velocities.insert(n.Velocity);
+            std::map<std::pair<int, int>, int> places;
+            for (const auto &p : instrument->Patterns)
+                twoCandidates = twoCandidates || ++places[{p->RangeCode, p->UseCode}] > 1;
+        }
+        EXPECT_GT(velocities.size(), 1u);
+        varied += twoCandidates;
+    }
+    EXPECT_GE(varied, 10);
+}
+
+enum TFeel { fStraight, fTriplets, fSwungSixteenths };
+
+// The onsets of the main patterns of every instrument, in pattern ticks.
+std::vector<TPatternNote> MainNotes(const TStyleObject &style)
+{
+    std::vector<TPatternNote> notes;
+    for (const auto &instrument : style.Instruments)
+        if (instrument->Active)
+            for (const TPattern *main : MainPatterns(*instrument))
+                for (const TPatternNote &n : NotesOf(*main))
+                    notes.push_back(n);
+    return notes;
+}
+
+// A style named after a meter or a feel plays it: its meter, and its notes
+// on the grid of that feel (straight sixteenths, eighth triplets with the
+// swung "and", swung sixteenths).
+TEST(ShippedBandStylesTest, StylesPlayTheMeterAndFeelOfTheirNames)
+{
+    const std::map<std::string, std::pair<int, TFeel>> named = {
+        {"Styles/Pack1/34Funk.sty", {3, fStraight}},      {"Styles/Pack1/6_8.sty", {24, fStraight}},
+        {"Styles/Pack1/Polka.sty", {2, fStraight}},       {"Styles/Pack2/e1_march.sty", {2, fStraight}},
+        {"Styles/Standard/Walzer.sty", {3, fStraight}},   {"Styles/Pack2/e1_clssc.sty", {3, fStraight}},
+        {"Styles/Standard/Jazzwalz.sty", {3, fTriplets}}, {"Styles/Pack3/JazzWalz.sty", {3, fTriplets}},
+        {"Styles/Pack1/HalfShuffle.sty", {4, fTriplets}}, {"Styles/Pack3/FunkShf.sty", {4, fSwungSixteenths}},
+        {"Styles/Standard/Bluesslw.sty", {4, fTriplets}}, {"Styles/Standard/Blues.sty", {4, fTriplets}},
+        {"Styles/Standard/Shuffle.sty", {4, fTriplets}},  {"Styles/Pack2/e1_shuff.sty", {4, fTriplets}},
+        {"Styles/Pack2/e1_fblue.sty", {4, fTriplets}},    {"Styles/Pack2/e1_boogi.sty", {4, fTriplets}},
+        {"Styles/Standard/Swing.sty", {4, fTriplets}},    {"Styles/Pack3/OldSwing.sty", {4, fTriplets}},
+        {"Styles/Pack3/SwDing.sty", {4, fTriplets}},      {"Styles/Pack3/TradJazz.sty", {4, fTriplets}},
+        {"Styles/Standard/NewYork.sty", {4, fTriplets}},  {"Styles/Pack2/e1_rock.sty", {4, fStraight}},
+        {"Styles/Standard/Bossa.sty", {4, fStraight}},    {"Styles/Pack2/e1_tech1.sty", {4, fStraight}},
+    };
+    for (const TLoadedStyle &shipped : Shipped()) {
+        const auto found = named.find(shipped.Path);
+        if (found == named.end())
+            continue;
+        SCOPED_TRACE(shipped.Path);
+        const auto [meter, feel] = found->second;
+        EXPECT_EQ(shipped.Style->MeterCode, meter);
+        const int third = PatternQuarter / 3;
+        int offGrid = 0, swung = 0;
+        for (const TPatternNote &n : MainNotes(*shipped.Style)) {
+            const int inBeat = n.Tick % PatternQuarter;
+            switch (feel) {
+            case fStraight: offGrid += n.Tick % (PatternQuarter / 4) != 0; break;
+            case fTriplets:
+                offGrid += inBeat % third != 0;
+                swung += inBeat == 2 * third;
+                break;
+            case fSwungSixteenths:
+                offGrid += (inBeat % (PatternQuarter / 2)) % third != 0;
+                swung += inBeat % (PatternQuarter / 2) == third;
+                break;
+            }
+        }
+        EXPECT_EQ(offGrid, 0);
+        if (feel != fStraight) {
+            EXPECT_GT(swung, 0) << "no swung note";
+        }
+    }
+    // Half time: the snare's backbeat falls on three alone, with ghost
+    // strokes around it.
+    const TStyleObject &halfTime = StyleAt("Styles/Pack1/HalfShuffle.sty");
+    std::set<int32_t> backbeats;
+    for (const TPattern *main : MainPatterns(*halfTime.Instruments[DrumsIndex]))
+        for (const TPatternNote &n : NotesOf(*main))
+            if (n.Key == Snare && n.Velocity >= GhostBelow)
+                backbeats.insert(n.Tick);
+    EXPECT_EQ(backbeats, std::set<int32_t>{2 * PatternQuarter});
+}
+
+// The listen file plays what the band window would generate: read back
+// through the General MIDI device, each instrument's track has the style's
+// sound for it, at the style's meter and tempo.
+TEST(ShippedBandStylesTest, ListenFilesSoundLikeTheirStyles)
 {
     const uint16_t savedResolution = TickerResolution().Resolution;
-    std::unique_ptr<TStyleObject> style;
-    std::string error;
-    const TShippedStyle &shipped = ShippedStyles().front();
-    ASSERT_TRUE(LoadBandStyle(std::string(MV_BAND_STYLES_DIR) + "/" + shipped.RelativePath, style, &error)) << error;
-    const std::string path = ::testing::TempDir() + "listen.mid";
-    WriteStyleListenFile(*style, path);
+    std::unique_ptr<TInstrLib> saved = SetDeviceLibrary(GeneralMidiLibrary());
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        const TStyleObject &style = *shipped.Style;
+        const std::string path = ::testing::TempDir() + "listen.mid";
+        WriteStyleListenFile(style, path);
 
-    TConfigFile store{"unused", 1};
-    TPrintInfos infos = DefaultPrintInfosStart();
-    TNotenMapList maps;
-    TTapeSong song("listen");
-    TSMFReader reader(song, TSMFReadOptions{}, {}, nullptr, {&infos, &store, &maps});
-    ASSERT_TRUE(reader.LoadFile(path));
-    EXPECT_EQ(reader.Format(), 1);
-    uint16_t meter = 0;
-    int32_t firstTick = 0;
-    song.TaktArtList->GetBarMeterAndTick(1, meter, firstTick);
-    EXPECT_EQ(meter, MakeMeter(style->Numerator, style->Denominator));
+        TConfigFile store{"unused", 1};
+        TPrintInfos infos = DefaultPrintInfosStart();
+        TNotenMapList maps;
+        TTapeSong song("listen");
+        TSMFReader reader(song, TSMFReadOptions{}, {}, DeviceLibrary(), {&infos, &store, &maps});
+        ASSERT_TRUE(reader.LoadFile(path));
+        EXPECT_EQ(reader.Format(), 1);
+        uint16_t meter = 0;
+        int32_t firstTick = 0;
+        song.TaktArtList->GetBarMeterAndTick(1, meter, firstTick);
+        EXPECT_EQ(meter, MakeMeter(style.Numerator, style.Denominator));
+        EXPECT_EQ(song.TempoAtTick(0), style.Tempo);
 
-    std::set<int> expected, sounding;
-    for (int i = 0; i < style->Instruments.Count(); ++i)
-        if (style->Instruments[i]->Active)
-            expected.insert(style->Instruments[i]->Channel);
-    for (int n = 1; n <= TrackSlotCount; ++n) {
-        const TTrackHeader &track = *song.Track(n);
-        for (const auto &part : *track.PartList)
-            for (const TMidiCounter &entry : *part->Notes)
-                for (const TMidiMsg &m : entry.Messages)
-                    if (m.EventKind() == 0x90 && m.Data2 > 0)
-                        sounding.insert(track.MidiChannel);
+        std::map<int, const TTrackHeader *> byChannel;
+        for (int n = 1; n <= TrackSlotCount; ++n)
+            if (!song.Track(n)->PartList->Empty())
+                byChannel[song.Track(n)->MidiChannel] = song.Track(n);
+        for (const auto &instrument : style.Instruments) {
+            if (!instrument->Active)
+                continue;
+            SCOPED_TRACE(instrument->Name);
+            ASSERT_TRUE(byChannel.count(instrument->Channel));
+            const TTrackHeader &track = *byChannel[instrument->Channel];
+            ASSERT_TRUE(track.Instrument);
+            EXPECT_EQ(track.Instrument->FamilyName, instrument->InstrDef.FamilyName);
+            if (!IsDrums(*instrument)) {
+                EXPECT_EQ(track.Instrument->InstrName, instrument->InstrDef.InstrName);
+            }
+        }
     }
-    EXPECT_EQ(sounding, expected);
+    SetDeviceLibrary(std::move(saved));
     TickerResolution().SetResolution(savedResolution);
 }
 

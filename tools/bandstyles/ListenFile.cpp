@@ -2,6 +2,9 @@
 
 #include "DemoChordSheet.h"
 
+#include "devices/GeneralMidiDevice.h"
+#include "devices/TInstrLib.h"
+
 #include "song/TTapeSong.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTickerResolution.h"
@@ -16,6 +19,7 @@
 namespace {
 
 constexpr int MidiFileFormat = 1;
+constexpr int32_t LibraryDataVersion = 1;
 
 // A fixed seed: the same style gives the same file on every build, so a
 // change to its patterns is what one hears.
@@ -26,13 +30,20 @@ std::unique_ptr<TTapeSong> ListenSong(const TStyleObject &style)
     auto song = std::make_unique<TTapeSong>(style.Name);
     song->ppQTickerRes = TickerResolution().Resolution;
     song->TaktArtList->SetMeterAt(0, MakeMeter(style.Numerator, style.Denominator));
-    song->TempoEditEnabled = true;
-    song->SetTempoAt(0, style.Tempo);
     FillDemoChordSheet(*song);
     return song;
 }
 
 } // namespace
+
+std::unique_ptr<TInstrLib> GeneralMidiLibrary()
+{
+    auto library = std::make_unique<TInstrLib>("General MIDI", LibraryDataVersion);
+    std::unique_ptr<TDevice> device = BuildGeneralMidiDevice();
+    const int index = library->AddDevice(device);
+    library->SetCurrentOutDevice(library->Devices.OutDevice(index));
+    return library;
+}
 
 void WriteStyleListenFile(const TStyleObject &style, const std::string &path)
 {
@@ -44,6 +55,5 @@ void WriteStyleListenFile(const TStyleObject &style, const std::string &path)
         throw std::runtime_error(style.Name + ": the generator stopped with code " + std::to_string(result.Error));
     TSaveSMFObject writer;
     writer.SetSong(song.get());
-    writer.SetLibrary(nullptr);
     writer.SaveToFile(path, MidiFileFormat, false);
 }
