@@ -1,5 +1,7 @@
 #include "styles/BandGenerator.h"
 
+#include "base/LanguageTexts.h"
+#include "base/TextHelpers.h"
 #include "devices/TInstrLib.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
@@ -79,8 +81,10 @@ private:
     bool FAlCodaInRepeat = false;
     int FAlCodaLength = 0;
     int FAlCodaOutBar = 0;
+    int FAlCodaBar = 0;
     bool FEndReached = false;
     int FError = 0;
+    int FErrorBar = 0;
     int32_t FLastEndTick = 0;
     int32_t FIntroEnd = -1;
     int FSectionAOutBar = 0;
@@ -111,7 +115,7 @@ private:
     void RepeatBegin(int index);
     void FirstEnding(const TBandBar &bar, int index);
     void RepeatEnd(const TBandBar &bar, int index);
-    void AlCoda();
+    void AlCoda(int index);
     void Fine();
     void Advance();
     void RecordBar(int index);
@@ -429,7 +433,7 @@ void TArrangementRun::RepeatEnd(const TBandBar &bar, int index)
     }
 }
 
-void TArrangementRun::AlCoda()
+void TArrangementRun::AlCoda(int index)
 {
     if (FAlCodaSeen) {
         FError = FCodaSeen ? beAlCodaAfterCoda : beSecondAlCoda;
@@ -440,6 +444,7 @@ void TArrangementRun::AlCoda()
         return;
     }
     FAlCodaSeen = true;
+    FAlCodaBar = index + 1;
     FAlCodaSection = FSection - 1;
     FAlCodaOutBar = FOutBar + 1;
     FAlCodaLength = FOutBar + 1 - FSectionStart;
@@ -551,20 +556,25 @@ void TArrangementRun::WalkSheet()
         if (!FError && (bar.EndMarks & EndMarkRepeatEnd))
             RepeatEnd(bar, index);
         if (!FError && (bar.EndMarks & EndMarkAlCoda))
-            AlCoda();
+            AlCoda(index);
         if (!FError && (bar.EndMarks & EndMarkFine))
             Fine();
-        if (FError)
+        if (FError) {
+            FErrorBar = index + 1;
             break;
+        }
         Advance();
         RecordBar(index);
         if (FEndReached)
             CopyLaterPasses();
     }
-    if (FAlCodaSeen && !FCodaSeen)
+    if (FAlCodaSeen && !FCodaSeen) {
         FError = beAlCodaWithoutCoda;
-    else if (!FEndReached && !FError)
+        FErrorBar = FAlCodaBar;
+    } else if (!FEndReached && !FError) {
         FError = beNoFine;
+        FErrorBar = FSheet->Bars.Count();
+    }
 }
 
 void TArrangementRun::FillParts()
@@ -632,11 +642,20 @@ TBandGenerateResult TArrangementRun::Run()
             SetSongStartTempo(FSong, FStyle.Tempo);
     }
     result.Error = FError;
+    result.ErrorBar = FErrorBar;
     result.Parts = std::move(FKinds);
     return result;
 }
 
 } // namespace
+
+std::string BandErrorMessage(int code, int bar)
+{
+    std::string text = GetLangTextOrMarker(BandErrorTextBase + code);
+    if (bar > 0)
+        text += "#" + JoinAroundXxxMarker(GetLangTextOrMarker(BandErrorBarText), std::to_string(bar));
+    return text;
+}
 
 TBandErrorReport &BandGenerateErrorReport()
 {
@@ -663,7 +682,7 @@ TBandGenerateResult BandGenerateArrangement(TTapeSong &song, const TStyleObject 
     TArrangementRun run(song, style, form, random);
     TBandGenerateResult result = run.Run();
     if (result.Error && BandGenerateErrorReport())
-        BandGenerateErrorReport()(result.Error);
+        BandGenerateErrorReport()(result.Error, result.ErrorBar);
     return result;
 }
 

@@ -311,12 +311,17 @@ TEST_F(TGuiTest, CasmEditorChangesATableOnOkAndUndoGivesTheOldOneBack)
             Click(mute, "SaveBttn");
         });
         Click(form, "NoteMuteBttn");
+        auto *editable = form->findChild<QCheckBox *>(QStringLiteral("EditableCheckBox"));
+        ASSERT_TRUE(editable->isChecked());
+        editable->click();
         form->grab().save(ScreenshotPath(QStringLiteral("CasmEditorEditing")));
         Click(form, "CtabSaveBttn");
         EXPECT_EQ(form->Editor().Selected(), -1);
         EXPECT_TRUE(list->isEnabled());
-        EXPECT_TRUE(RowText(list, 1).startsWith(QStringLiteral("Main A|11|12|Drss    |"))) << RowText(list, 1).toStdString();
+        EXPECT_TRUE(RowText(list, 1).startsWith(QStringLiteral("Main A|11|12|Drss    |")))
+            << RowText(list, 1).toStdString();
         EXPECT_TRUE(RowText(list, 1).contains(QStringLiteral("|No|Yes|"))) << "all notes play";
+        EXPECT_TRUE(RowText(list, 1).endsWith(QStringLiteral("|No"))) << "no longer editable";
         form->grab().save(ScreenshotPath(QStringLiteral("CasmEditor")));
         edited = true;
         Click(form, "CloseBttn");
@@ -329,6 +334,7 @@ TEST_F(TGuiTest, CasmEditorChangesATableOnOkAndUndoGivesTheOldOneBack)
     EXPECT_EQ(std::string(bass.Name.begin(), bass.Name.end()), "Drss    ");
     EXPECT_EQ(bass.DestChannel, 11);
     EXPECT_EQ(bass.NoteMute, (std::array<uint8_t, 2>{15, 255}));
+    EXPECT_EQ(bass.Editable, 1);
     for (int i = 0; i < after->Count(); ++i)
         EXPECT_TRUE(i == 1 || CtabDataEqual(*after->Items(i), *before->Items(i))) << i;
     EXPECT_TRUE(SongWindow()->Song()->Modified);

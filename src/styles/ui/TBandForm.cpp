@@ -65,7 +65,9 @@ void WriteInt(const TIntSetting &s, int32_t value)
 TBandRandom ClockRandom()
 {
     auto engine = std::make_shared<std::mt19937>(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    return [engine](uint32_t bound) { return std::uniform_int_distribution<uint32_t>(0, std::max(bound, 1u) - 1)(*engine); };
+    return [engine](uint32_t bound) {
+        return std::uniform_int_distribution<uint32_t>(0, std::max(bound, 1u) - 1)(*engine);
+    };
 }
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text)
@@ -93,7 +95,7 @@ TBandForm::TBandForm(TTapeForm &tape) : QWidget(&tape), FTape(tape)
     pal.setColor(QPalette::Window, QColor(0xE0, 0xDE, 0xD8));
     setPalette(pal);
     CreateControls();
-    BandGenerateErrorReport() = [this](int code) { Ask(BandErrorCaptionText, BandErrorTextBase + code, 0); };
+    BandGenerateErrorReport() = [this](int code, int bar) { ReportFormError(code, bar); };
     FillFolders();
     LoadSelectedStyle();
     ApplyCaptions();
@@ -124,8 +126,10 @@ void TBandForm::CreateControls()
     connect(StyleDirCombo, &QComboBox::activated, this, [this](int i) { SelectFolder(i); });
     StyleList = new QListWidget(ToolBevel);
     StyleList->setObjectName("StyleList");
-    StyleList->setStyleSheet("QListWidget::item{padding-left:10px;} QListWidget::item:selected{background:#C3CCD0;color:black;}");
-    connect(StyleList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { SelectStyle(StyleList->row(item)); });
+    StyleList->setStyleSheet(
+        "QListWidget::item{padding-left:10px;} QListWidget::item:selected{background:#C3CCD0;color:black;}");
+    connect(StyleList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { SelectStyle(StyleList->row(item)); });
     GenerierenButton = MakeButton(ToolBevel, "GenerierenButton", {});
     connect(GenerierenButton, &QPushButton::clicked, this, [this] { Generate(); });
 
@@ -212,7 +216,8 @@ void TBandForm::PlaceControls()
     LoopSpin2->setGeometry(RightColumn, y + 2, 50, RowHeight);
     DoLoopButton->setGeometry(RightColumn + 52, y + 2, 210 - RightColumn - 52, RowHeight);
     StylemakerBttn->setGeometry(RightColumn, y + RowHeight + 6, RightWidth, RowHeight);
-    SeitenPanel->setGeometry(RightColumn, std::max(y + 2 * RowHeight + 10, panel - 6 - RowHeight), RightWidth, RowHeight);
+    SeitenPanel->setGeometry(RightColumn, std::max(y + 2 * RowHeight + 10, panel - 6 - RowHeight), RightWidth,
+                             RowHeight);
     PageLabel->setGeometry(2, 0, RightWidth - 40, RowHeight);
     LastPageButton->setGeometry(RightWidth - 38, 1, 19, RowHeight - 2);
     NextPageButton->setGeometry(RightWidth - 19, 1, 19, RowHeight - 2);
@@ -340,12 +345,14 @@ void TBandForm::FollowSongPosition(int32_t tick, bool) { Editor()->FollowPlayPos
 
 void TBandForm::ActivateTitle()
 {
-    QORFarbverlauf->setStyleSheet("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #9A545F,stop:1 #E0DED8);color:white;");
+    QORFarbverlauf->setStyleSheet(
+        "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #9A545F,stop:1 #E0DED8);color:white;");
 }
 
 void TBandForm::DeactivateTitle()
 {
-    QORFarbverlauf->setStyleSheet("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #808080,stop:1 #E0DED8);color:white;");
+    QORFarbverlauf->setStyleSheet(
+        "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #808080,stop:1 #E0DED8);color:white;");
 }
 
 void TBandForm::RefreshChords() { RefreshEditor(); }
@@ -401,6 +408,15 @@ int TBandForm::Ask(int captionId, int textId, int kind)
     return ShowMessageBoxIds(this, captionId, textId, kind);
 }
 
+void TBandForm::ReportFormError(int code, int bar)
+{
+    if (FAsk) {
+        FAsk(BandErrorCaptionText, BandErrorTextBase + code, 0);
+        return;
+    }
+    ShowMessageBox(this, LangText(BandErrorCaptionText), QString::fromStdString(BandErrorMessage(code, bar)), 0);
+}
+
 int TBandForm::AskAppendBars() { return Ask(BandFormCaptionQuestion, BandFormTextAppendBars, BandQuestionBox); }
 
 void TBandForm::PagesChanged()
@@ -423,7 +439,8 @@ void TBandForm::CheckPageButtons()
 
 void TBandForm::UpdateTransposeLabel()
 {
-    TransposeLabel->setText(LangText(TransposeText) + " " + QString::fromStdString(TransposeIndexLabel(FTransposeIndex)));
+    TransposeLabel->setText(LangText(TransposeText) + " " +
+                            QString::fromStdString(TransposeIndexLabel(FTransposeIndex)));
 }
 
 void TBandForm::StepTransposition(bool up)
@@ -560,7 +577,8 @@ void TBandForm::OpenToolPalette(QPoint globalPos)
     if (!FTool) {
         FTool = new TBandToolDlg(window());
         FTool->setAttribute(Qt::WA_DeleteOnClose);
-        connect(FTool, &TToolFormBaseDlg::OnBttnMessage, this, [this](TToolFormBaseDlg *, int, int n) { ToolButtonClicked(n); });
+        connect(FTool, &TToolFormBaseDlg::OnBttnMessage, this,
+                [this](TToolFormBaseDlg *, int, int n) { ToolButtonClicked(n); });
     }
     FTool->move(globalPos);
     FTool->show();

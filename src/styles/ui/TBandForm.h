@@ -133,6 +133,8 @@ private:
     bool AskMeter();
     void OpenInstrumentDialog();
     int Ask(int captionId, int textId, int kind);
+    // The generator's form error, with the bar where the form breaks.
+    void ReportFormError(int code, int bar);
 
     TTapeForm &FTape;
     TTapeSong *FSong = nullptr;

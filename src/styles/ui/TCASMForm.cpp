@@ -238,11 +238,13 @@ void TCASMForm::Connect()
     connect(FList, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { SelectEntry(FList->row(item)); });
     connect(FNameEdit, &QLineEdit::editingFinished, this, [this] { CommitName(); });
-    const std::pair<QComboBox *, TCtabField> combos[] = {
-        {FSourceChn, TCtabField::SourceChannel}, {FOutChn, TCtabField::DestChannel},
-        {FRoot, TCtabField::Root},               {FChordType, TCtabField::ChordType},
-        {FNTT, TCtabField::NTT},                 {FRTR, TCtabField::RTR},
-        {FHighestKey, TCtabField::HighestKey}};
+    const std::pair<QComboBox *, TCtabField> combos[] = {{FSourceChn, TCtabField::SourceChannel},
+                                                         {FOutChn, TCtabField::DestChannel},
+                                                         {FRoot, TCtabField::Root},
+                                                         {FChordType, TCtabField::ChordType},
+                                                         {FNTT, TCtabField::NTT},
+                                                         {FRTR, TCtabField::RTR},
+                                                         {FHighestKey, TCtabField::HighestKey}};
     for (const auto &[box, field] : combos)
         connect(box, &QComboBox::activated, this, [this, f = field](int index) { SetField(f, index); });
     connect(FNTR, &QComboBox::activated, this, [this](int index) {
@@ -251,8 +253,8 @@ void TCASMForm::Connect()
         ShowTab();
     });
     const std::pair<QSpinBox *, TCtabField> spins[] = {
-        {FHighLimit, TCtabField::HighLimit}, {FLowLimit, TCtabField::LowLimit},   {FBytes[0], TCtabField::Byte40},
-        {FBytes[1], TCtabField::Byte41},     {FBytes[2], TCtabField::Byte42},     {FBytes[3], TCtabField::Byte43},
+        {FHighLimit, TCtabField::HighLimit}, {FLowLimit, TCtabField::LowLimit},  {FBytes[0], TCtabField::Byte40},
+        {FBytes[1], TCtabField::Byte41},     {FBytes[2], TCtabField::Byte42},    {FBytes[3], TCtabField::Byte43},
         {FCtb2Lo, TCtabField::LowMidNote},   {FCtb2Hi, TCtabField::HighMidNote}, {FCntt, TCtabField::Cntt}};
     for (const auto &[spin, field] : spins)
         connect(spin, &QSpinBox::valueChanged, this, [this, f = field](int value) { SetField(f, value); });
@@ -263,6 +265,10 @@ void TCASMForm::Connect()
     connect(FAutostart, &QCheckBox::clicked, this, [this](bool on) {
         if (!FLoading)
             FEditor->SetAutostart(on);
+    });
+    connect(FEditable, &QCheckBox::clicked, this, [this](bool on) {
+        if (!FLoading)
+            FEditor->SetEditable(on);
     });
     connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
         if (FLoading)
@@ -338,9 +344,9 @@ void TCASMForm::SelectEntry(int index)
 void TCASMForm::EnableEntryControls(bool on)
 {
     for (QWidget *w : std::initializer_list<QWidget *>{
-             FNameEdit, FTabs, FSourceChn, FOutChn, FRoot, FChordType, FNTR, FNTT, FBassOn, FRTR, FHighestKey,
-             FHighLimit, FLowLimit, FBytes[0], FBytes[1], FBytes[2], FBytes[3], FCtb2Lo, FCtb2Hi, FNoteMute,
-             FChordMute, FAutostart, FEditable, FSave, FAbortEntry})
+             FNameEdit, FTabs,       FSourceChn, FOutChn,    FRoot,     FChordType, FNTR,       FNTT,      FBassOn,
+             FRTR,      FHighestKey, FHighLimit, FLowLimit,  FBytes[0], FBytes[1],  FBytes[2],  FBytes[3], FCtb2Lo,
+             FCtb2Hi,   FNoteMute,   FChordMute, FAutostart, FEditable, FSave,      FAbortEntry})
         w->setEnabled(on);
     // Nothing edits the Cntt value.
     FCntt->setEnabled(false);
@@ -389,7 +395,7 @@ void TCASMForm::ShowTab()
     const bool ctb2 = FEditor->Ctb2View();
     const bool extension = ctb2 && FEditor->Tab() == CtabTabExtension;
     for (QWidget *w : std::initializer_list<QWidget *>{FNTR, FNTRLabel, FNTT, FNTTLabel, FRTR, FRTRLabel, FHighestKey,
-                                                      FHighestKeyLabel})
+                                                       FHighestKeyLabel})
         w->setVisible(!extension);
     FBassOn->setVisible(ctb2 && !extension);
     for (int i = 0; i < 4; ++i) {

@@ -270,6 +270,8 @@ TEST(StyleMakerDlg, SaveAsWritesAUserStyleAndTheStyleList)
     const std::string oldDocs = DocumentsFolder;
     DocumentsFolder = dir.path().toStdString() + "/";
     TMakerRig rig;
+    // The start writes the style list; saving only rewrites it.
+    WriteStylesIni(DocumentsFolder + StylesIniFileName, StyleLinkList());
     TStyleMakerDlg &d = *rig.Dlg;
     d.NewStyle(1);
     d.StyleInstrumentListe->setCurrentRow(1);
