@@ -21,6 +21,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +39,8 @@ namespace {
 QString StyleMakerDlgLang(int id, const char *def = ".E.") { return QString::fromStdString(GetLangText(id, def)); }
 
 constexpr int ChordRhythmFirstText = 9342;
+// Where no monitor holds the stored place the maker opens maximised.
+constexpr int StyleMakerFallbackWidth = 1084, StyleMakerFallbackHeight = 917;
 constexpr int StylePanelWidth = 330;
 // The event list stands left of the style panel, over its whole height:
 // its filters, detail pane and tools leave no room beside the patterns.
@@ -117,13 +121,16 @@ TStyleMakerDlg::TStyleMakerDlg(QWidget *parent, TTapeForm *tape, TMidiEngine *en
             std::clamp(GetSetting(*FStore, Setting::StyleMakerNextChord), 0, PreviewChordTypes - 1));
         NextChordDelta->setCurrentIndex(
             std::clamp(GetSetting(*FStore, Setting::StyleMakerNextDegree), 0, PreviewDegrees - 1));
-        int left = 0, top = 0, width = Setting::StyleMakerMinWidth, height = Setting::StyleMakerMinHeight;
-        bool maximised = false;
-        if (FStore->GetWindow(Setting::StyleMakerPlacement, left, top, width, height, maximised))
-            setGeometry(left, top, std::max(width, int(Setting::StyleMakerMinWidth)),
-                        std::max(height, int(Setting::StyleMakerMinHeight)));
-        else
-            resize(Setting::StyleMakerMinWidth, Setting::StyleMakerMinHeight);
+        const TConfigWindow *w = FStore->GetWindow(Setting::StyleMakerPlacement, 0, 0, Setting::StyleMakerMinWidth,
+                                                   Setting::StyleMakerMinHeight, false);
+        const TStoredPlacement stored{w->Left, w->Top, w->Width, w->Height, w->NotNormal};
+        QList<QRect> monitors;
+        for (const QScreen *screen : QGuiApplication::screens())
+            monitors.append(screen->geometry());
+        const TPlacement placement = PlacementOnMonitors(stored, monitors);
+        setGeometry(placement.Bounds);
+        if (placement.Maximised)
+            setWindowState(windowState() | Qt::WindowMaximized);
     } else {
         resize(Setting::StyleMakerMinWidth, Setting::StyleMakerMinHeight);
     }
@@ -136,6 +143,20 @@ TStyleMakerDlg::~TStyleMakerDlg()
     FPreview.reset();
     if (FTape)
         FTape->SetUndoSong(nullptr);
+}
+
+TPlacement TStyleMakerDlg::PlacementOnMonitors(const TStoredPlacement &stored, const QList<QRect> &monitors)
+{
+    if (!stored.Maximised)
+        for (const QRect &m : monitors)
+            // The left edge is measured against the monitor's own right edge,
+            // so that a monitor right of the first one counts too.
+            if (stored.Left >= m.left() && stored.Top >= m.top() && m.width() >= stored.Width &&
+                m.height() >= stored.Height && stored.Left < m.left() + m.width())
+                return {QRect(stored.Left, stored.Top, std::max(stored.Width, int(Setting::StyleMakerMinWidth)),
+                              std::max(stored.Height, int(Setting::StyleMakerMinHeight))),
+                        false};
+    return {QRect(0, 0, StyleMakerFallbackWidth, StyleMakerFallbackHeight), true};
 }
 
 // ---- building

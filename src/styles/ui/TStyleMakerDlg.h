@@ -7,6 +7,7 @@
 // steps of the song window (routed to the working song while open).
 
 #include "sequencer/TGridHost.h"
+#include "shell/WindowPlacement.h"
 #include "song/TCtrlMsg.h"
 #include "styles/TStyleMakerModel.h"
 #include "styles/TStylePreview.h"
@@ -49,6 +50,10 @@ public:
     TStylePreview &Preview() { return *FPreview; }
     TEditorForm *Editor() const { return FEditor; }
     TEventForm *EventList() const { return FEventList; }
+
+    // The stored place when it lies on one of the monitors, else maximised
+    // from 0, 0.
+    static TPlacement PlacementOnMonitors(const TStoredPlacement &stored, const QList<QRect> &monitors);
 
     // Save As asks here for the file; tests answer without a dialog.
     using TAskFileName = std::function<bool(QString &fileName)>;

@@ -127,6 +127,30 @@ void CloseNextMessageBox(bool &seen)
 
 } // namespace
 
+TEST(StyleMakerDlg, ReopensAtItsPlaceOnlyWhereAMonitorHoldsIt)
+{
+    const QList<QRect> monitors{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QRect fallback(0, 0, 1084, 917);
+    const struct {
+        TStoredPlacement Stored;
+        QRect Bounds;
+        bool Maximised;
+    } cases[] = {
+        {{100, 50, 1200, 700, false}, QRect(100, 50, 1200, 700), false},
+        {{2000, 10, 1100, 700, false}, QRect(2000, 10, 1100, 700), false}, // on the second monitor
+        {{100, 50, 1200, 700, true}, fallback, true},                      // stored maximised
+        {{4000, 50, 1200, 700, false}, fallback, true},                    // right of every monitor
+        {{-300, 50, 1200, 700, false}, fallback, true},                    // left of the first
+        {{2000, 10, 1400, 700, false}, fallback, true},                    // wider than its monitor
+        {{100, 50, 900, 500, false}, QRect(100, 50, 1074, 650), false},    // grown to the least size
+    };
+    for (const auto &c : cases) {
+        const TPlacement p = TStyleMakerDlg::PlacementOnMonitors(c.Stored, monitors);
+        EXPECT_EQ(p.Bounds, c.Bounds) << c.Stored.Left << "," << c.Stored.Top;
+        EXPECT_EQ(p.Maximised, c.Maximised) << c.Stored.Left << "," << c.Stored.Top;
+    }
+}
+
 TEST(StyleMakerDlg, OpensOnTheStylesFirstInstrument)
 {
     TMakerRig rig;
@@ -305,6 +329,7 @@ TEST(StyleMakerDlg, SaveAsWritesAUserStyleAndTheStyleList)
     std::unique_ptr<TStyleObject> back;
     ASSERT_TRUE(LoadBandStyle(path, back));
     EXPECT_EQ(back->Instruments.Items(1)->Patterns.Items(0)->Notes->Count(), 1);
+    EXPECT_EQ(back->Tempo, StyleMakerDefaultTempo) << "a saved style keeps its tempo";
     d.Model().EditedPart()->Notes->InsertEvent(192, On, 52, 90);
     EXPECT_TRUE(d.Save());
     ASSERT_TRUE(LoadBandStyle(path, back));
