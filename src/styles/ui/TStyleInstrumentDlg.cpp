@@ -31,6 +31,7 @@ constexpr int GroupHeight = 96;
 constexpr int ButtonsTop = 285;
 constexpr int ChannelPickerWidth = 63, ChannelPickerHeight = 152;
 constexpr int MaxVolume = 127;
+constexpr uint16_t AllChannels = 0xFFFF;
 constexpr int MaxTranspose = 24;
 constexpr int StyleInstrumentDlgOkText = 7100, StyleInstrumentDlgCancelText = 7101, StyleInstrumentDlgHelpText = 7106;
 constexpr int NameText = 8400, OnOffText = 8407, ChannelText = 8408, VolumeText = 8409;
@@ -187,6 +188,13 @@ int TStyleInstrumentDlg::RowOfGeneratorType(uint8_t type)
     return -1;
 }
 
+uint16_t TStyleInstrumentDlg::AllowedChannels(const TStyleInstr &instrument)
+{
+    const TInstrLib *library = DeviceLibrary();
+    const uint16_t mask = library ? library->GetChannelMaskForInstrDef(instrument.InstrDef) : 0;
+    return mask ? mask : AllChannels;
+}
+
 void TStyleInstrumentDlg::SetStyle(const TStyleObject &style, int mode)
 {
     FMode = mode;
@@ -250,7 +258,8 @@ void TStyleInstrumentDlg::ShowCurrent()
     OnOffBtn->setText(i->Active ? QStringLiteral("On") : QStringLiteral("Off"));
     MIDIChannelBttn->setText(QString::number(i->Channel + 1));
     VolScroller->setValue(i->Volume);
-    InstrumentPanel->setText(" " + (i->Channel == DrumChannel ? QString() : QString::fromStdString(i->InstrDef.InstrName)));
+    InstrumentPanel->setText(" " +
+                             (i->Channel == DrumChannel ? QString() : QString::fromStdString(i->InstrDef.InstrName)));
     FamilyPanel->setText(" " + QString::fromStdString(i->InstrDef.FamilyName));
     OutDevicePanel->setText(" " + QString::fromStdString(i->InstrDef.DeviceName));
     GeneratorTypeListBox->setCurrentRow(RowOfGeneratorType(i->GeneratorType));
@@ -264,8 +273,7 @@ void TStyleInstrumentDlg::PickChannel()
         return;
     TMIDIChannel picker(this);
     picker.resize(ChannelPickerWidth, ChannelPickerHeight);
-    // Drums on the drum channel, sounds on the others.
-    picker.SetEnabledChannels(i->GeneratorType == gtDrum ? uint16_t(1u << DrumChannel) : uint16_t(0xFFFF & ~(1u << DrumChannel)));
+    picker.SetEnabledChannels(AllowedChannels(*i));
     picker.SetChannel(i->Channel);
     picker.move(QCursor::pos());
     if (picker.exec() != QDialog::Accepted)

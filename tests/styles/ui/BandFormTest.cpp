@@ -13,6 +13,7 @@
 #include "base/TConfigFile.h"
 #include "base/TStyleDir.h"
 #include "controls/TQORMessageDlg.h"
+#include "devices/TInstrLib.h"
 #include "drawing/NotationFonts.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -418,6 +419,34 @@ TEST(BandFormTest, TheInstrumentDialogEditsACopyInBothModes)
             EXPECT_EQ(style.Instruments[0]->GeneratorType, gtBass);
         }
     }
+}
+
+TEST(BandFormTest, TheChannelPickerOffersWhatTheDeviceAllowsForTheSound)
+{
+    auto library = std::make_unique<TInstrLib>("Test", 1);
+    auto device = std::make_unique<TOutDevice>("Synth", false, dtFreeMidi, 0);
+    device->OutDev_InstrChn = 0x00F3;
+    device->OutDev_DrumCh = 0x0600;
+    device->AddFamily("Keys", 3, fkInstruments)->Members.Add(std::make_unique<TInstrument>("Piano", 0, 0, 0, 0));
+    device->AddFamily("Kit", 4, fkDrumSet);
+    std::unique_ptr<TDevice> d = std::move(device);
+    library->AddDevice(d);
+    std::unique_ptr<TInstrLib> old = SetDeviceLibrary(std::move(library));
+    const struct {
+        const char *Device, *Family;
+        uint8_t Generator;
+        uint16_t Channels;
+    } cases[] = {
+        {"Synth", "Keys", gtBass, 0x00F3},
+        {"Synth", "Keys", gtDrum, 0x00F3}, // the sound decides, not the generator
+        {"Synth", "Kit", gtChord, 0x0600},
+        {"Elsewhere", "Keys", gtChord, 0xFFFF}, // unknown: every channel
+    };
+    for (const auto &c : cases) {
+        TStyleInstr instrument(PatternFamilyTonal, "x", c.Generator, c.Device, c.Family, "Piano", 1, 0, 100, 0, 0);
+        EXPECT_EQ(TStyleInstrumentDlg::AllowedChannels(instrument), c.Channels) << c.Device << " " << c.Family;
+    }
+    SetDeviceLibrary(std::move(old));
 }
 
 TEST(BandFormTest, TheLeadSheetPageIsDrawn)
