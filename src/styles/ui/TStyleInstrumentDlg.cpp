@@ -9,6 +9,7 @@
 #include "styles/TStyleInstr.h"
 #include "styles/TStyleObject.h"
 #include "styles/ui/BandTexts.h"
+#include "styles/ui/StyleInstrumentRow.h"
 
 #include <QCursor>
 #include <QGroupBox>
@@ -23,9 +24,10 @@
 
 namespace {
 
-constexpr int DialogWidth = 380;
+// The list holds the dialog layout's columns up to the device name.
+constexpr int DialogWidth = 404;
 constexpr int RowHeight = 20;
-constexpr int ListTop = 8, ListHeight = 110;
+constexpr int ListTop = 24, ListHeight = 5 * 20 + 4;
 constexpr int FieldLeft = 110, FieldWidth = 250;
 constexpr int GroupHeight = 96;
 constexpr int ButtonsTop = 285;
@@ -34,7 +36,10 @@ constexpr int MaxVolume = 127;
 constexpr uint16_t AllChannels = 0xFFFF;
 constexpr int MaxTranspose = 24;
 constexpr int StyleInstrumentDlgOkText = 7100, StyleInstrumentDlgCancelText = 7101, StyleInstrumentDlgHelpText = 7106;
-constexpr int NameText = 8400, OnOffText = 8407, ChannelText = 8408, VolumeText = 8409;
+constexpr int NameText = 8400, VolHeadText = 8401, ChannelHeadText = 8402, SoundHeadText = 8403, OnHeadText = 8404,
+              PortHeadText = 8405;
+constexpr int HeadingWidth = 44, HeadingHeight = 16;
+constexpr int OnText = 8404, OffText = 16201, OnOffText = 8407, ChannelText = 8408, VolumeText = 8409;
 constexpr int InstrumentText = 8410, SaveText = 8411, OptionsText = 8412;
 constexpr int GeneratorTypeText = 8413, TransposeText = 8414;
 constexpr int FirstTypeText = 8418;
@@ -50,14 +55,26 @@ QLabel *FieldLabel(QWidget *parent, const QString &text, int y)
     return label;
 }
 
-QString RowText(const TStyleInstr &instrument)
+// The heading over the rows: each caption at its column of the dialog's
+// layout.
+void AddRowHeading(QWidget *parent, int left, int top)
 {
-    const QString on = instrument.Active ? QStringLiteral("on") : QStringLiteral("off");
-    return QStringLiteral("%1  Ch %2  Vol %3  %4  %5")
-        .arg(QString::fromStdString(instrument.Name))
-        .arg(instrument.Channel + 1)
-        .arg(instrument.Volume)
-        .arg(QString::fromStdString(instrument.InstrDef.InstrName), on);
+    const TStyleInstrumentColumns &c = StyleInstrumentColumns(silDialog);
+    const struct {
+        int Text, X;
+        bool Right;
+    } headings[] = {{NameText, c.Name, false},       {VolHeadText, c.Volume, true}, {ChannelHeadText, c.Channel, true},
+                    {SoundHeadText, c.Sound, false}, {OnHeadText, c.OnMark, false}, {PortHeadText, c.Device, false}};
+    for (const auto &h : headings) {
+        auto *label = new QLabel(LangText(h.Text), parent);
+        label->setObjectName(QStringLiteral("Heading%1").arg(h.Text));
+        if (h.Right) {
+            label->setGeometry(left + h.X - HeadingWidth, top, HeadingWidth, HeadingHeight);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            label->setGeometry(left + h.X, top, HeadingWidth, HeadingHeight);
+        }
+    }
 }
 
 } // namespace
@@ -66,9 +83,12 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
 {
     setObjectName("StyleInstrumentDlg");
     setStyleSheet("TStyleInstrumentDlg{background-color:#E0DED8;} QLabel#Panel{border:1px solid #A09D94;}");
+    AddRowHeading(this, 8 + 1, ListTop - HeadingHeight - 2);
     SpurListe = new QListWidget(this);
     SpurListe->setObjectName("SpurListe");
     SpurListe->setGeometry(8, ListTop, DialogWidth - 16, ListHeight);
+    SpurListe->setItemDelegate(new TStyleInstrumentRowDelegate(
+        SpurListe, silDialog, [this](int row) { return row < FInstruments.Count() ? FInstruments[row] : nullptr; }));
     connect(SpurListe, &QListWidget::currentRowChanged, this, [this] { ShowCurrent(); });
     int y = ListTop + ListHeight + 6;
     FieldLabel(this, LangText(NameText) + ":", y);
@@ -78,7 +98,7 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
     connect(EditName, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (TStyleInstr *i = Current()) {
             i->Name = text.toStdString();
-            SpurListe->currentItem()->setText(RowText(*i));
+            SpurListe->currentItem()->setText(text);
         }
     });
     y += RowHeight + 4;
@@ -90,8 +110,9 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
     connect(OnOffBtn, &QPushButton::toggled, this, [this](bool down) {
         if (TStyleInstr *i = Current()) {
             i->Active = down ? 1 : 0;
-            SpurListe->currentItem()->setText(RowText(*i));
+            SpurListe->viewport()->update();
         }
+        OnOffBtn->setText(LangText(down ? OnText : OffText));
     });
     FieldLabel(this, LangText(ChannelText) + ":", y)->move(FieldLeft + 50, y);
     MIDIChannelBttn = new QPushButton(this);
@@ -107,7 +128,7 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
     connect(VolScroller, &QSlider::valueChanged, this, [this](int v) {
         if (TStyleInstr *i = Current()) {
             i->Volume = uint8_t(v);
-            SpurListe->currentItem()->setText(RowText(*i));
+            SpurListe->viewport()->update();
         }
     });
     y += RowHeight + 4;
@@ -244,7 +265,7 @@ void TStyleInstrumentDlg::FillRows()
     const QSignalBlocker block(SpurListe);
     SpurListe->clear();
     for (const auto &instrument : FInstruments)
-        SpurListe->addItem(RowText(*instrument));
+        SpurListe->addItem(QString::fromStdString(instrument->Name));
 }
 
 void TStyleInstrumentDlg::ShowCurrent()
@@ -255,7 +276,7 @@ void TStyleInstrumentDlg::ShowCurrent()
     const QSignalBlocker b1(EditName), b2(OnOffBtn), b3(VolScroller), b4(GeneratorTypeListBox), b5(TransposeScroll);
     EditName->setText(QString::fromStdString(i->Name));
     OnOffBtn->setChecked(i->Active != 0);
-    OnOffBtn->setText(i->Active ? QStringLiteral("On") : QStringLiteral("Off"));
+    OnOffBtn->setText(LangText(i->Active ? OnText : OffText));
     MIDIChannelBttn->setText(QString::number(i->Channel + 1));
     VolScroller->setValue(i->Volume);
     InstrumentPanel->setText(" " +
@@ -279,7 +300,7 @@ void TStyleInstrumentDlg::PickChannel()
     if (picker.exec() != QDialog::Accepted)
         return;
     i->Channel = uint8_t(picker.GetChannel());
-    SpurListe->currentItem()->setText(RowText(*i));
+    SpurListe->viewport()->update();
     ShowCurrent();
 }
 
@@ -299,7 +320,7 @@ void TStyleInstrumentDlg::PickSound()
         i->InstrDef.InstrName = c.Member ? c.Member->GetName() : std::string();
     }
     i->Channel = uint8_t(chooser.PlayChannel());
-    SpurListe->currentItem()->setText(RowText(*i));
+    SpurListe->viewport()->update();
     ShowCurrent();
 }
 

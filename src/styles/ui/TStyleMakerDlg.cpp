@@ -15,6 +15,7 @@
 #include "song/TTapeSong.h"
 #include "styles/PreviewMapNote.h"
 #include "styles/TEnginePreviewSink.h"
+#include "styles/ui/StyleInstrumentRow.h"
 #include "styles/ui/TPreviewPoster.h"
 #include "styles/ui/TStyleMakerEventListHost.h"
 
@@ -177,7 +178,12 @@ void TStyleMakerDlg::BuildControls()
     column->setContentsMargins(0, 0, 0, 0);
     StyleInstrumentListe = new QListWidget(side);
     StyleInstrumentListe->setObjectName(QStringLiteral("StyleInstrumentListe"));
-    StyleInstrumentListe->setFixedHeight(96);
+    StyleInstrumentListe->setFixedHeight(StyleMakerTracks * StyleInstrumentRowHeight + 4);
+    StyleInstrumentListe->setItemDelegate(
+        new TStyleInstrumentRowDelegate(StyleInstrumentListe, silStyleMaker, [this](int row) -> const TStyleInstr * {
+            const TStyleObject &style = FModel.Style();
+            return row < style.Instruments.Count() ? style.Instruments.Items(row) : nullptr;
+        }));
     connect(StyleInstrumentListe, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!FFilling)
             ChooseInstrument(row);
