@@ -4,6 +4,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "base/TextHelpers.h"
 #include "base/ui/HelpPages.h"
 #include "controls/qor_scl.h"
 #include "sequencer/TEditorForm.h"
@@ -370,6 +371,8 @@ QWidget *TStyleMakerDlg::BuildPreviewGroup()
     connect(TempoBttn, &QPushButton::clicked, this, [this] { ChooseTempo(); });
     BarPosLabel = new QLabel(QStringLiteral("1:1:0"), group);
     BarPosLabel->setObjectName(QStringLiteral("BarPosLabel"));
+    TimePosLabel = new QLabel(QString::fromStdString(MillisecondsToClockText(0)), group);
+    TimePosLabel->setObjectName(QStringLiteral("TimePosLabel"));
     grid->addWidget(ActChordBox, 0, 0);
     grid->addWidget(NextChordBox, 0, 1);
     grid->addWidget(NextChordDelta, 0, 2);
@@ -383,7 +386,8 @@ QWidget *TStyleMakerDlg::BuildPreviewGroup()
     for (QPushButton *b : {UndoBttn, RedoBttn, StopBttn, PlayBttn, ContinueBttn})
         transport->addWidget(b);
     grid->addLayout(transport, 2, 0, 1, 3);
-    grid->addWidget(BarPosLabel, 3, 0, 1, 3);
+    grid->addWidget(BarPosLabel, 3, 0, 1, 2);
+    grid->addWidget(TimePosLabel, 3, 2);
     return group;
 }
 

@@ -137,6 +137,7 @@ public:
     QPushButton *ContinueBttn;
     QLabel *TempoPanel;
     QLabel *BarPosLabel;
+    QLabel *TimePosLabel;
     std::array<TLEDComponent *, StyleMakerTracks> LEDInstr{};
     QPushButton *SaveStyleBtn;
     QPushButton *SaveStyleAsBtn;
@@ -167,6 +168,8 @@ private:
     void EnableChordControls();
     void ShowNoteFlags();
     void PreviewMessage(int code, int32_t value);
+    // The preview's position as bar:beat:ticks and as minutes:seconds:ms.
+    void ShowPosition(int32_t tick);
     void PreviewActivity(uint32_t low);
     void PatternListCommand(int row);
     void MarkModified();

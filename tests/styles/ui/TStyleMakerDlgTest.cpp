@@ -18,11 +18,13 @@
 #include "sequencer/TMultiGridForm.h"
 #include "song/ProgramGlobals.h"
 #include "song/TPart.h"
+#include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "styles/BandStyleFile.h"
 #include "controls/C2_CaptionControls.h"
 #include "shell/TTapeForm.h"
 #include "shell/TTempoDlg.h"
+#include "styles/ui/TPreviewPoster.h"
 #include "styles/ui/TStyleInstrumentDlg.h"
 #include "styles/ui/TStyleMakerDlg.h"
 
@@ -269,6 +271,26 @@ TEST(StyleMakerDlg, PlayAndStopSwitchTheButtons)
     d.StyleInstrumentListe->setCurrentRow(1);
     EXPECT_FALSE(d.Preview().Running());
     EXPECT_TRUE(d.PlayBttn->isEnabled());
+}
+
+TEST(StyleMakerDlg, ThePreviewsPositionShowsAsBarAndAsClockTime)
+{
+    TMakerRig rig;
+    TStyleMakerDlg &d = *rig.Dlg;
+    EXPECT_EQ(d.TimePosLabel->text().trimmed(), QStringLiteral("00:00:000"));
+    // Beat 3 of bar 2 at 120 beats per minute: six beats of half a second.
+    const struct {
+        int Tempo;
+        int32_t Tick;
+        const char *Time;
+    } cases[] = {{120, 4 * 96 + 2 * 96 + 10, "00:03:052"}, {60, 96 * 130, "02:10:000"}};
+    for (const auto &c : cases) {
+        d.SetTempo(c.Tempo, true);
+        TPreviewEvent position(PreviewMessageId, pvPosition, c.Tick);
+        QCoreApplication::sendEvent(&d, &position);
+        EXPECT_EQ(d.TimePosLabel->text().trimmed(), QString::fromLatin1(c.Time)) << c.Tempo;
+    }
+    EXPECT_EQ(d.BarPosLabel->text().toStdString(), d.Model().Song().TaktArtList->TickToBarBeatText(96 * 130));
 }
 
 TEST(StyleMakerDlg, NewStyleInSixMeters)
