@@ -1,11 +1,13 @@
 #include "styles/ui/TStyleMakerDlg.h"
 
 #include "base/LanguageTexts.h"
+#include "base/HotKeys.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
 #include "base/TextHelpers.h"
 #include "base/ui/HelpPages.h"
+#include "base/ui/KeyMapping.h"
 #include "controls/qor_scl.h"
 #include "sequencer/TEditorForm.h"
 #include "sequencer/TEditorHost.h"
@@ -20,6 +22,8 @@
 #include "styles/ui/TPreviewPoster.h"
 #include "styles/ui/TStyleMakerEventListHost.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -668,11 +672,35 @@ void TStyleMakerDlg::keyPressEvent(QKeyEvent *e)
         UndoRedo(true);
     } else if (e->key() == Qt::Key_Escape) {
         reject();
+    } else if (e->key() == Qt::Key_Delete && KeysGoToGrid()) {
+        // The event list's own list box deletes its rows itself.
+        FEditor->GridKeyDown(QtKeyToVirtualKey(e->key()));
     } else {
         QDialog::keyPressEvent(e);
         return;
     }
     e->accept();
+}
+
+void TStyleMakerDlg::keyReleaseEvent(QKeyEvent *e)
+{
+    // A key of the hot-key table runs its command in the grid, as in the
+    // song window's key editor.
+    const int command = HotKeys ? HotKeys->FindKey(QtKeyToVirtualKey(e->key())) : HotKeyNotFound;
+    if (e->isAutoRepeat() || command == HotKeyNotFound || !KeysGoToGrid()) {
+        QDialog::keyReleaseEvent(e);
+        return;
+    }
+    FEditor->ExecuteGridCommand(command);
+    e->accept();
+}
+
+bool TStyleMakerDlg::KeysGoToGrid() const
+{
+    // Lists, fields and boxes of the dialog keep their keys (the pattern
+    // list's arrows choose a pattern, not move notes).
+    const QWidget *focus = QApplication::focusWidget();
+    return !focus || focus == this || FEditor->isAncestorOf(focus) || qobject_cast<const QAbstractButton *>(focus);
 }
 
 bool TStyleMakerDlg::eventFilter(QObject *watched, QEvent *e)

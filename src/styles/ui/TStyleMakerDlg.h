@@ -148,11 +148,15 @@ public:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // Delete and the hot keys go to the grid unless a list or field of the
+    // dialog has the focus.
+    bool KeysGoToGrid() const;
     void BuildControls();
     QWidget *BuildPatternGroup();
     QWidget *BuildNoteGroup();

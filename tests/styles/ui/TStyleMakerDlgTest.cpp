@@ -8,7 +8,10 @@
 
 #include "actions/NoteActions.h"
 #include "actions/UndoCycle.h"
+#include "base/HotKeys.h"
 #include "base/ProgramFolders.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
 #include "base/StyleLinkFiles.h"
 #include "base/TStyleDir.h"
 #include "sequencer/TEditorForm.h"
@@ -93,6 +96,20 @@ public:
         Songs.push_back(song);
         if (song)
             PushUndoStep(*song->Undo, DoPartNotesEdit(*song, kind, std::move(notes), part, trackNr));
+    }
+    void ReplaceTrackEvents(int editorKind, TTapeSong *song, TPart *part, int trackNr,
+                            std::unique_ptr<TNoteEditList> removed, std::unique_ptr<TNoteEditList> inserted) override
+    {
+        Callers.push_back(editorKind);
+        Songs.push_back(song);
+        if (!song)
+            return;
+        auto step = DoPartNotesEdit(*song, neDelete, std::move(removed), part, trackNr);
+        if (!step)
+            step = TUndoBasisObject::CreateStep(acNoteListEdit);
+        step->Song = song;
+        DoPartNotesEditInto(*song, step.get(), neInsert, std::move(inserted), part, trackNr);
+        PushUndoStep(*song->Undo, std::move(step));
     }
     std::vector<int> Callers;
     std::vector<TTapeSong *> Songs;
@@ -504,6 +521,52 @@ TEST(StyleMakerDlg, TheEventListShowsAndEditsTheEditedPattern)
     EXPECT_TRUE(d.UndoBttn->isEnabled());
     EXPECT_TRUE(d.SaveStyleBtn->isEnabled());
     EXPECT_TRUE(NoteRowKeys(list).empty());
+}
+
+// Delete and the hot keys reach the grid as in the song window's key
+// editor, unless one of the dialog's lists has the focus.
+TEST(StyleMakerDlg, DeleteAndTheHotKeysReachTheGrid)
+{
+    QTemporaryDir dir;
+    TConfigFile store(dir.filePath(QStringLiteral("ZE6.cfd")).toStdString(), ProgramSettingsVersion);
+    std::unique_ptr<THotKeys> saved = std::move(HotKeys);
+    HotKeys = std::make_unique<THotKeys>(store);
+    TMakerTapeHost host;
+    TTapeForm tape(nullptr, &host);
+    TStyleMakerDlg d(nullptr, &tape, nullptr, nullptr);
+    d.LoadStyle(*TestStyle());
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.StyleInstrumentListe->setCurrentRow(2);
+    TEventForm &list = *d.EventList();
+    auto markFirstNote = [&] {
+        const int row = FirstNoteRow(list);
+        ASSERT_GE(row, 0);
+        list.SetItemIndex(row);
+        list.SelectRow(row);
+        list.EventListBoxClick();
+    };
+    markFirstNote();
+    QWidget *grid = d.Editor()->GridWindow()->KeyGrid();
+    grid->setFocus();
+    // The hot key of "up" (the arrow) moves the marked note a semitone.
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(NoteRowKeys(list), std::vector<int>{61});
+    EXPECT_EQ(d.Model().Song().Undo->UndoList.Count(), 1);
+    // In the pattern list the arrow chooses the next pattern and moves nothing.
+    d.PatternList->setCurrentRow(0);
+    d.PatternList->setFocus();
+    QTest::keyClick(d.PatternList, Qt::Key_Down);
+    EXPECT_EQ(d.PatternList->currentRow(), 1);
+    EXPECT_EQ(NoteRowKeys(list), std::vector<int>{61});
+    // Delete removes the marked note as one undo step.
+    markFirstNote();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_TRUE(NoteRowKeys(list).empty());
+    EXPECT_EQ(d.Model().EditedPart()->Notes->Count(), 0);
+    EXPECT_TRUE(d.UndoBttn->isEnabled());
+    HotKeys = std::move(saved);
 }
 
 } // namespace t_style_maker_dlg_test
