@@ -4,6 +4,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TStyleDir.h"
+#include "base/TextHelpers.h"
 #include "controls/TQORMessageDlg.h"
 #include "shell/TTapeForm.h"
 #include "shell/TapeHost.h"
@@ -15,6 +16,7 @@
 #include "styles/BandFormRules.h"
 #include "styles/BandGenerationUndo.h"
 #include "styles/BandStyleFile.h"
+#include "styles/ChordSheetMeter.h"
 #include "styles/ChordSheetScore.h"
 #include "styles/TBandClip.h"
 #include "styles/TBandSong.h"
@@ -50,7 +52,7 @@ constexpr int FormABA = 3;
 constexpr int CaptionText = 5410, GenerateText = 5411, InstrumentsText = 5412;
 constexpr int PageText = 5454, TransposeText = 5455;
 constexpr int CaptionNotice = 12151, TextNoStyle = 5414;
-constexpr int CaptionInfo = 12150, TextMixedMeter = 5457;
+constexpr int CaptionInfo = 12150, TextMixedMeter = 5457, TextChordsMoved = 16202;
 constexpr int BandFormCaptionQuestion = 12152, TextUseStyleMeter = 5413, BandFormTextAppendBars = 5415;
 constexpr int CaptionEditRefused = 12166, TextOtherResolution = 12247;
 constexpr int BandQuestionBox = 3;
@@ -414,7 +416,15 @@ void TBandForm::ReportFormError(int code, int bar)
         FAsk(BandErrorCaptionText, BandErrorTextBase + code, 0);
         return;
     }
-    ShowMessageBox(this, LangText(BandErrorCaptionText), QString::fromStdString(BandErrorMessage(code, bar)), 0);
+    Tell(BandErrorCaptionText, BandErrorMessage(code, bar));
+}
+
+void TBandForm::Tell(int captionId, const std::string &text)
+{
+    if (FTell)
+        FTell(captionId, text);
+    else
+        ShowMessageBox(this, LangText(captionId), QString::fromStdString(text), 0);
 }
 
 int TBandForm::AskAppendBars() { return Ask(BandFormCaptionQuestion, BandFormTextAppendBars, BandQuestionBox); }
@@ -478,10 +488,17 @@ bool TBandForm::AskMeter()
     if (answer != mrMsgOk)
         return false;
     const TStyleObject &style = *CurrentStyle();
+    const std::unique_ptr<TTaktArtListe> oldMeters = CopyOfMeters(*FSong->TaktArtList);
     FMeterStep = DoTimeSignatureSetWholeSong(*FSong, MakeMeter(style.Numerator, style.Denominator));
+    // The sheet's chords and marks keep their times in bars of the new meter.
+    int moved = 0, dropped = 0;
+    if (auto rebar = DoRebarChordSheet(*FSong, *oldMeters, moved, dropped))
+        JoinSteps(*FMeterStep, std::move(rebar));
     FTape.RefreshArrangementAndKeyEditor();
     SyncChordSheetMeter(*FSong);
     Editor()->RebuildFromSheet();
+    if (moved + dropped > 0)
+        Tell(CaptionInfo, JoinAroundXxxMarker(GetLangTextOrMarker(TextChordsMoved), std::to_string(moved + dropped)));
     return true;
 }
 

@@ -90,6 +90,9 @@ public:
     // kind) -> result.
     using TAsk = std::function<int(int captionId, int textId, int kind)>;
     void SetAsk(TAsk ask) { FAsk = std::move(ask); }
+    // Messages of a composed text, replaceable by tests: (caption, text).
+    using TTell = std::function<void(int captionId, const std::string &text)>;
+    void SetTell(TTell tell) { FTell = std::move(tell); }
     // The band-bar dialog, replaceable by tests: (command, first bar, count)
     // -> the count, or -1 for Cancel.
     using TAskBars = std::function<int32_t(int command, int32_t firstBar, int32_t count)>;
@@ -135,6 +138,7 @@ private:
     int Ask(int captionId, int textId, int kind);
     // The generator's form error, with the bar where the form breaks.
     void ReportFormError(int code, int bar);
+    void Tell(int captionId, const std::string &text);
 
     TTapeForm &FTape;
     TTapeSong *FSong = nullptr;
@@ -143,6 +147,7 @@ private:
     QPointer<TBandToolDlg> FTool;
     std::unique_ptr<TUndoBasisObject> FMeterStep;
     TAsk FAsk;
+    TTell FTell;
     TAskBars FAskBars;
 };
 

@@ -233,6 +233,42 @@ TEST(BandFormTest, GenerationIsRefusedWithoutStyleAndWithMixedMetersAndAsksForAn
     }
 }
 
+TEST(BandFormTest, TakingTheStylesMeterKeepsEachChordAtItsTime)
+{
+    TBandRig rig;
+    std::vector<std::string> told;
+    rig.Form->SetTell([&](int, const std::string &text) { told.push_back(text); });
+    rig.Editor().OpenChordEdit(0);
+    for (const char *chord : {"C", "G", "F"})
+        rig.Type(chord); // beats 1 and 3 of bar 1, beat 1 of bar 2
+    rig.Sheet().GetBar(4)->EndMarks = EndMarkFine;
+    const int bars = rig.Sheet().Bars.Count();
+    rig.Form->CurrentStyle()->Numerator = 2;
+    rig.Form->CurrentStyle()->Denominator = 4;
+    rig.Form->CurrentStyle()->MeterCode = 2;
+    rig.Form->Generate();
+    EXPECT_EQ(rig.Asked, (std::vector<TAsked>{{12152, 5413, 3}}));
+    EXPECT_TRUE(told.empty()) << "nothing moved";
+    EXPECT_EQ(rig.Sheet().Bars.Count(), 2 * bars);
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "C");
+    EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "G");
+    EXPECT_EQ(rig.Sheet().GetBar(3)->Slots[0].ChordName, "F");
+    EXPECT_EQ(rig.Sheet().GetBar(8)->EndMarks, EndMarkFine);
+    ASSERT_EQ(rig.Host.Steps.size(), 4u) << "three chords, then meter, sheet and parts in one step";
+
+    // 5/4: the downbeat of the old third bar falls on a beat no slot holds.
+    TBandRig five;
+    five.Form->SetTell([&](int, const std::string &text) { told.push_back(text); });
+    five.Sheet().GetBar(2)->Slots[0].ChordName = "Am";
+    five.Sheet().GetBar(4)->EndMarks = EndMarkFine;
+    five.Form->CurrentStyle()->Numerator = 5;
+    five.Form->CurrentStyle()->Denominator = 4;
+    five.Form->CurrentStyle()->MeterCode = 5;
+    five.Form->Generate();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(five.Sheet().GetBar(1)->Slots[3].ChordName, "Am");
+}
+
 TEST(BandFormTest, GeneratingMakesPartsOnTheStyleTracksInOneStep)
 {
     TBandRig rig;
