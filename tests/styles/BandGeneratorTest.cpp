@@ -344,6 +344,38 @@ TEST(BandGeneratorTest, EveryFormErrorHasItsOwnTextAndNamesTheBar)
     LanguageTexts.reset();
 }
 
+TEST(BandGeneratorTest, GeneratedInstrumentsLeaveTheChannelsOfTheSongsOwnTracks)
+{
+    const struct {
+        const char *Name;
+        int OwnTrackChannel;       // -1: the song's own track plays nothing
+        std::vector<int> Channels; // drums, bass, piano
+    } cases[] = {
+        {"nothing else plays: the style's channels", -1, {9, 0, 1}},
+        {"the song's track on channel 1: the bass moves to the first free one", 0, {9, 2, 1}},
+        {"on the piano's channel: the piano moves", 1, {9, 0, 2}},
+        {"on the drum channel: no other channel takes drums", 9, {9, 0, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSongBuilder builder;
+        TTapeSong &song = builder.Song();
+        if (c.OwnTrackChannel >= 0) {
+            builder.Track(1, "Instrument 1").Part(1, 2);
+            song.Track(1)->MidiChannel = uint8_t(c.OwnTrackChannel);
+            song.Track(1)->Condition = 0;
+        }
+        MakeSheet(song, 4, {{4, 0, EndMarkFine}});
+        auto style = TestStyle();
+        ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+        std::vector<int> channels;
+        for (int i = 0; i < 3; ++i)
+            channels.push_back(song.Track(i + 2)->MidiChannel);
+        EXPECT_EQ(channels, c.Channels);
+        EXPECT_EQ(style->Instruments[1]->Channel, 0) << "the style itself is unchanged";
+    }
+}
+
 TEST(BandGeneratorTest, DrumsTakeTheToPartPatternOnTheLastBarOfAPart)
 {
     // Section B starts at bar 5: the four bars of A are a First part.
