@@ -12,6 +12,16 @@
 
 namespace {
 
+struct TSheetKindMeter {
+    uint8_t Kind;
+    uint16_t Meter;
+};
+constexpr TSheetKindMeter SheetKindMeters[] = {
+    {SheetKind44, MakeMeter(4, 4)}, {SheetKind34, MakeMeter(3, 4)}, {2, MakeMeter(2, 4)},
+    {3, MakeMeter(5, 4)},           {4, MakeMeter(6, 8)},           {5, MakeMeter(3, 8)},
+    {6, MakeMeter(5, 8)},           {7, MakeMeter(7, 8)},           {8, MakeMeter(9, 8)},
+};
+
 // A chord of the sheet at its time.
 struct TTimedChord {
     int32_t Tick;
@@ -144,6 +154,22 @@ void AppendSteps(TUndoBasisObject &first, std::unique_ptr<TUndoBasisObject> then
 }
 
 } // namespace
+
+uint8_t SheetKindOfMeter(uint16_t meter)
+{
+    for (const TSheetKindMeter &k : SheetKindMeters)
+        if (k.Meter == meter)
+            return k.Kind;
+    return SheetKind44;
+}
+
+uint16_t MeterOfSheetKind(uint8_t kind)
+{
+    for (const TSheetKindMeter &k : SheetKindMeters)
+        if (k.Kind == kind)
+            return k.Meter;
+    return MakeMeter(4, 4);
+}
 
 std::unique_ptr<TTaktArtListe> CopyOfMeters(const TTaktArtListe &meters)
 {

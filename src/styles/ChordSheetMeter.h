@@ -16,6 +16,13 @@ class TBandSong;
 class TTaktArtListe;
 class TTapeSong;
 
+// The sheet kind that records a meter in the band song file: 0 (4/4) and 1
+// (3/4) as every band song file has them, and kinds of their own for the
+// other meters of band styles, so that a sheet laid out in them reads back
+// in them.  Another meter gives 0; an unknown kind reads as 4/4.
+uint8_t SheetKindOfMeter(uint16_t meter);
+uint16_t MeterOfSheetKind(uint8_t kind);
+
 // The chord slots a bar of that length holds: one a quarter from its
 // start, at most four.
 int ChordSlotsInBar(int32_t barTicks, int32_t quarter);

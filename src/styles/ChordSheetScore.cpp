@@ -116,7 +116,8 @@ int32_t FillChordSheetFromChords(TTapeSong &song, bool afresh)
 void SyncChordSheetMeter(TTapeSong &song)
 {
     if (TBandSong *sheet = ChordSheetOf(song))
-        sheet->SheetKind = MeterNumerator(ChordSheetScoreMeter(song)) == 3 ? SheetKind34 : SheetKind44;
+        sheet->SheetKind =
+            SheetKindOfMeter(song.TaktArtList->Empty() ? DefaultMeter : song.TaktArtList->First()->Meter());
 }
 
 void AddBandBarSymbols(TScoreData &layout, const TBandBar &bar, int32_t tick, int32_t barTicks, int beats,
