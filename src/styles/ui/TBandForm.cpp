@@ -52,7 +52,7 @@ constexpr int FormABA = 3;
 constexpr int CaptionText = 5410, GenerateText = 5411, InstrumentsText = 5412;
 constexpr int PageText = 5454, TransposeText = 5455;
 constexpr int CaptionNotice = 12151, TextNoStyle = 5414;
-constexpr int CaptionInfo = 12150, TextMixedMeter = 5457, TextChordsMoved = 16202;
+constexpr int CaptionInfo = 12150, TextMixedMeter = 5457, TextChordsMoved = 16202, TextStyleUnreadable = 12249;
 constexpr int BandFormCaptionQuestion = 12152, TextUseStyleMeter = 5413, BandFormTextAppendBars = 5415;
 constexpr int CaptionEditRefused = 12166, TextOtherResolution = 12247;
 constexpr int BandQuestionBox = 3;
@@ -78,6 +78,19 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text)
     b->setObjectName(name);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// A style's name in "Styles.ini" marks a menu accelerator with "&"; the
+// list shows the name without it ("&&" stands for "&" itself).
+QString ShownStyleName(const std::string &name)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '&' && ++i == name.size())
+            break;
+        shown += name[i];
+    }
+    return QString::fromStdString(shown);
 }
 
 // The items of one step go on after those of another: one undo step.
@@ -252,7 +265,7 @@ void TBandForm::FillStyles()
         return;
     const TStyleDir &group = *links[folder];
     for (const auto &file : group)
-        StyleList->addItem(QString::fromStdString(file->Name));
+        StyleList->addItem(ShownStyleName(file->Name));
     const int stored = ReadInt(Setting::BandStyleIndex);
     const int style = ClampListIndex(stored, group.Count());
     if (style != stored)
@@ -274,21 +287,23 @@ void TBandForm::SelectStyle(int index)
     EditorActivated();
     WriteInt(Setting::BandStyleIndex, index);
     StyleList->setCurrentRow(index);
-    LoadSelectedStyle();
+    LoadSelectedStyle(true);
 }
 
 void TBandForm::OpenStyleMakerOnStyle()
 {
     const TStyleObject *style = CurrentStyle();
-    if (!style)
+    if (!style) {
+        TellUnreadableStyle();
         return;
+    }
     OpenStyleMaker(this, *style, &FTape, FTape.Host() ? FTape.Host()->Engine() : nullptr);
     // The style maker edits a copy and writes only when the user saves; the
     // band's style is read again from its file, so a saved change plays.
     LoadSelectedStyle();
 }
 
-void TBandForm::LoadSelectedStyle()
+void TBandForm::LoadSelectedStyle(bool tell)
 {
     const TStyleLinkList &links = StyleLinkList();
     const int folder = StyleDirCombo->currentIndex(), row = StyleList->currentRow();
@@ -296,9 +311,23 @@ void TBandForm::LoadSelectedStyle()
     if (folder >= 0 && folder < links.Count() && row >= 0 && row < links[folder]->Count())
         path = (*links[folder])[row]->Path;
     std::unique_ptr<TStyleObject> style;
-    // An unreadable file leaves the default style; the window shows nothing of it.
-    LoadBandStyle(path, style);
+    FUnreadableStyle.clear();
+    if (path.empty() || !LoadBandStyle(path, style)) {
+        // A missing or damaged file gives no style: nothing is generated
+        // from the empty default one.
+        ProgramGlobals().CurrentBandStyle.Reset();
+        FUnreadableStyle = path;
+        if (tell)
+            TellUnreadableStyle();
+        return;
+    }
     ProgramGlobals().CurrentBandStyle = TOwnedObject::Own(std::move(style));
+}
+
+void TBandForm::TellUnreadableStyle()
+{
+    if (!FUnreadableStyle.empty())
+        Tell(CaptionInfo, GetLangTextOrMarker(TextStyleUnreadable) + "#" + FUnreadableStyle);
 }
 
 TStyleObject *TBandForm::CurrentStyle() const { return ProgramGlobals().CurrentBandStyle.Get<TStyleObject>(); }
@@ -306,8 +335,10 @@ TStyleObject *TBandForm::CurrentStyle() const { return ProgramGlobals().CurrentB
 void TBandForm::OpenInstrumentDialog()
 {
     TStyleObject *style = CurrentStyle();
-    if (!style)
+    if (!style) {
+        TellUnreadableStyle();
         return;
+    }
     TStyleInstrumentDlg dlg(this);
     dlg.SetStyle(*style, TStyleInstrumentDlg::BandMode);
     if (dlg.exec() == QDialog::Accepted)
@@ -506,6 +537,10 @@ void TBandForm::Generate()
 {
     EditorActivated();
     const TStyleObject *style = CurrentStyle();
+    if (!style && !FUnreadableStyle.empty()) {
+        TellUnreadableStyle();
+        return;
+    }
     if (!style || !FSong) {
         Ask(CaptionNotice, TextNoStyle, 0);
         return;

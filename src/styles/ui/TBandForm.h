@@ -70,9 +70,9 @@ public:
     void SelectFolder(int index);
     void SelectStyle(int index);
     void CheckPageButtons();
-    // The selected style file into the current band style again (after the
-    // style maker changed it).
-    void LoadSelectedStyle();
+    // The style of the chosen list entry becomes the current band style; a
+    // file that cannot be read leaves none, and with tell says so.
+    void LoadSelectedStyle(bool tell = false);
     // The style maker on the chosen style; the band plays the style file
     // again afterwards.
     void OpenStyleMakerOnStyle();
@@ -139,6 +139,7 @@ private:
     // The generator's form error, with the bar where the form breaks.
     void ReportFormError(int code, int bar);
     void Tell(int captionId, const std::string &text);
+    void TellUnreadableStyle();
 
     TTapeForm &FTape;
     TTapeSong *FSong = nullptr;
@@ -148,6 +149,8 @@ private:
     std::unique_ptr<TUndoBasisObject> FMeterStep;
     TAsk FAsk;
     TTell FTell;
+    // The chosen style file that could not be read (empty: none).
+    std::string FUnreadableStyle;
     TAskBars FAskBars;
 };
 

@@ -8,6 +8,7 @@
 #include "SongBuilder.h"
 
 #include "base/DefaultStylesIni.h"
+#include "base/FileIO.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
@@ -167,6 +168,14 @@ TEST(BandFormTest, StoredIndicesBeyondTheListsSelectTheFirstRowsAndAreWrittenBac
     EXPECT_EQ(rig.Form->CurrentStyle()->FileName, (*StyleLinkList()[0])[3]->Path);
     // The style maker has no other opener: its button shows.
     EXPECT_TRUE(rig.Form->StylemakerBttn->isVisible());
+    // The accelerator marks of "Styles.ini" stay out of the list.
+    rig.Form->SelectFolder(1);
+    QStringList names;
+    for (int i = 0; i < rig.Form->StyleList->count(); ++i)
+        names << rig.Form->StyleList->item(i)->text();
+    EXPECT_TRUE(names.contains(QStringLiteral("Hip Hop1")) && names.contains(QStringLiteral("Easy-Funk")))
+        << names.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(names.join(QString()).contains(QLatin1Char('&')));
 }
 
 TEST(BandFormTest, TranspositionButtonsStepTheIndexAndTheShownChords)
@@ -267,6 +276,42 @@ TEST(BandFormTest, TakingTheStylesMeterKeepsEachChordAtItsTime)
     five.Form->Generate();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(five.Sheet().GetBar(1)->Slots[3].ChordName, "Am");
+}
+
+TEST(BandFormTest, ADamagedStyleIsReportedWhenChosenAndGeneratesNothing)
+{
+    TBandRig rig;
+    std::vector<std::string> told;
+    rig.Form->SetTell([&](int caption, const std::string &text) {
+        EXPECT_EQ(caption, 12150);
+        told.push_back(text);
+    });
+    // A shipped style cut to 300 bytes, listed last in the first folder.
+    TStyleDir &folder = *StyleLinkList()[0];
+    TBytes bytes = ReadWholeFile(folder[0]->Path);
+    ASSERT_GT(bytes.size(), 300u);
+    bytes.resize(300);
+    const std::string cut = rig.Dir.filePath("cut.sty").toStdString();
+    WriteFileAtomically(cut, bytes);
+    folder.AddNew<TStyleFile>("Cut", cut);
+    rig.Form->SelectFolder(0);
+    rig.Form->SelectStyle(folder.Count() - 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(cut), std::string::npos) << told[0];
+    EXPECT_EQ(rig.Form->CurrentStyle(), nullptr);
+    rig.Sheet().GetBar(4)->EndMarks = EndMarkFine;
+    rig.Form->Generate();
+    EXPECT_EQ(told.size(), 2u) << "generating says so again";
+    EXPECT_TRUE(rig.Host.Steps.empty()) << "and makes nothing";
+    for (int nr = 2; nr <= 6; ++nr)
+        EXPECT_TRUE(rig.Song().Track(nr)->PartList->Empty()) << nr;
+    rig.Form->OpenStyleMakerOnStyle();
+    EXPECT_EQ(told.size(), 3u) << "the style maker does not open on it";
+    // A good style chosen again plays.
+    rig.Form->SelectStyle(0);
+    EXPECT_NE(rig.Form->CurrentStyle(), nullptr);
+    EXPECT_EQ(told.size(), 3u);
+    folder.DeleteAndFree(folder.Count() - 1);
 }
 
 TEST(BandFormTest, GeneratingMakesPartsOnTheStyleTracksInOneStep)
