@@ -16,10 +16,11 @@ struct TSheetKindMeter {
     uint8_t Kind;
     uint16_t Meter;
 };
+// Kinds 0 and 1 take every meter of four and of three beats; the others
+// are the remaining meters of band styles.
 constexpr TSheetKindMeter SheetKindMeters[] = {
-    {SheetKind44, MakeMeter(4, 4)}, {SheetKind34, MakeMeter(3, 4)}, {2, MakeMeter(2, 4)},
-    {3, MakeMeter(5, 4)},           {4, MakeMeter(6, 8)},           {5, MakeMeter(3, 8)},
-    {6, MakeMeter(5, 8)},           {7, MakeMeter(7, 8)},           {8, MakeMeter(9, 8)},
+    {SheetKind44, MakeMeter(4, 4)}, {SheetKind34, MakeMeter(3, 4)}, {2, MakeMeter(2, 4)}, {3, MakeMeter(5, 4)},
+    {4, MakeMeter(6, 8)},           {6, MakeMeter(5, 8)},           {7, MakeMeter(7, 8)}, {8, MakeMeter(9, 8)},
 };
 
 // A chord of the sheet at its time.
@@ -157,6 +158,10 @@ void AppendSteps(TUndoBasisObject &first, std::unique_ptr<TUndoBasisObject> then
 
 uint8_t SheetKindOfMeter(uint16_t meter)
 {
+    if (MeterNumerator(meter) == 4)
+        return SheetKind44;
+    if (MeterNumerator(meter) == 3)
+        return SheetKind34;
     for (const TSheetKindMeter &k : SheetKindMeters)
         if (k.Meter == meter)
             return k.Kind;

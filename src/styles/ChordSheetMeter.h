@@ -16,10 +16,11 @@ class TBandSong;
 class TTaktArtListe;
 class TTapeSong;
 
-// The sheet kind that records a meter in the band song file: 0 (4/4) and 1
-// (3/4) as every band song file has them, and kinds of their own for the
-// other meters of band styles, so that a sheet laid out in them reads back
-// in them.  Another meter gives 0; an unknown kind reads as 4/4.
+// The sheet kind that records a meter in the band song file: 0 for four
+// beats and 1 for three, as every band song file has them, and kinds of
+// their own for the other meters of band styles, so that a sheet laid out
+// in them reads back in them.  Another meter gives 0; an unknown kind reads
+// as 4/4.
 uint8_t SheetKindOfMeter(uint16_t meter);
 uint16_t MeterOfSheetKind(uint8_t kind);
 

@@ -111,7 +111,7 @@ TEST(ChordSheetScore, MeterOfTheScore)
         uint8_t Num, Den, ScoreNum;
         uint8_t Kind;
     } cases[] = {{4, 4, 4, SheetKind44}, {3, 4, 3, SheetKind34}, {6, 8, 4, 4},
-                 {3, 8, 3, 5},           {5, 4, 4, 3},           {2, 2, 4, SheetKind44}};
+                 {3, 8, 3, SheetKind34}, {5, 4, 4, 3},           {2, 2, 4, SheetKind44}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.Num) + "/" + std::to_string(c.Den));
         TSongBuilder b(Q, 2);
