@@ -16,16 +16,20 @@
 #include "shell/TTapeForm.h"
 #include "song/TTapeSong.h"
 #include "songfiles/TTapeSongList.h"
+#include "styles/ChordSheetFile.h"
 #include "styles/TBandSong.h"
 #include "styles/ui/TBandEditor.h"
 #include "styles/ui/TBandForm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
+
+#include <csignal>
 
 namespace band_song_files_gui_test {
 
@@ -225,6 +229,65 @@ TEST_F(TGuiTest, ADamagedBandSongFromTheBrowserIsReportedAndOpensNothing)
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(SongWindow(), nullptr);
     EXPECT_EQ(Window().SongList().Count(), 0);
+}
+
+// A band song opened from its file and edited, then the session ends
+// (SIGTERM): the next start offers it back, form and chords in the band
+// window, the sheet's edits still to be saved to its file.
+TEST_F(TGuiTest, ABandSongsEditsOutliveASigtermAndAreOfferedAtTheNextStart)
+{
+    TBandSong made(SheetKind44);
+    made.GetBar(1)->StartMarks = StartMarkIntro;
+    made.GetBar(2)->StartMarks = StartMarkPartStart | StartMarkRepeatBegin;
+    made.GetBar(5)->EndMarks = EndMarkRepeatEnd;
+    made.GetBar(8)->EndMarks = EndMarkFine;
+    made.GetBar(1)->Slots[0].ChordName = "C";
+    const QString path = UserFile(QStringLiteral("Blues.bsn"));
+    const TBytes bytes = WriteChordSheetFileBytes(made);
+    WriteTestFile(path, std::string(bytes.begin(), bytes.end()));
+    RestartProgram(path); // the file named on the command line
+    TSongForm *song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    TBandForm *band = ShownBandForm(song);
+    ASSERT_NE(band, nullptr);
+    const int32_t bar = 4 * song->Song()->ppQTickerRes;
+    ASSERT_TRUE(StartChordEdit(*band->Editor(), 2 * bar));
+    TypeChord(*band->Editor(), "F7");
+    ASSERT_TRUE(song->Song()->ChordSheetModified);
+
+    raise(SIGTERM);
+    ASSERT_TRUE(WaitFor([&] { return !Window().isVisible(); }));
+    EXPECT_GE(QDir(QString::fromStdString(Window().AutoSaveFolder))
+                  .entryList({QStringLiteral("Temp*.bsn")}, QDir::Files)
+                  .size(),
+              1)
+        << "the sheet's copy beside the song's";
+
+    bool offered = false;
+    AnswerNextDialog([&](QWidget *dialog) {
+        offered = true;
+        PressButton(QStringLiteral("OK"))(dialog);
+    });
+    RestartProgram();
+    // The offer comes at the window's first activation.
+    Window().activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return offered; }));
+    song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+    ASSERT_NE(ShownBandForm(song), nullptr) << "a recovered band song shows in the band window";
+    const TBandSong *sheet = song->Song()->ChordSheet.Get<TBandSong>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(FirstChords(*sheet, 3), (std::vector<std::string>{"C", "", "F7"}));
+    EXPECT_EQ(sheet->GetBar(1)->StartMarks, StartMarkIntro);
+    EXPECT_EQ(sheet->GetBar(2)->StartMarks, StartMarkPartStart | StartMarkRepeatBegin);
+    EXPECT_EQ(sheet->GetBar(5)->EndMarks, EndMarkRepeatEnd);
+    EXPECT_EQ(sheet->GetBar(8)->EndMarks, EndMarkFine);
+    EXPECT_TRUE(song->Song()->ChordSheetModified) << "the edit is not in its file yet";
+    EXPECT_EQ(QString::fromStdString(song->Song()->ChordSheetName), path);
+    EXPECT_TRUE(QDir(QString::fromStdString(Window().AutoSaveFolder))
+                    .entryList({QStringLiteral("Temp*.bsn")}, QDir::Files)
+                    .isEmpty())
+        << "the copy went into the song";
 }
 
 } // namespace band_song_files_gui_test

@@ -103,7 +103,7 @@ struct TBandSongRig : TWindowRig {
 
 } // namespace
 
-TEST(BandSongFilesTest, ABandSongOpensAsANewSongInTheBandWindowNeverAutoSaved)
+TEST(BandSongFilesTest, ABandSongOpensAsANewSongInTheBandWindowWithAnAutoSaveFile)
 {
     TBandSongRig rig;
     ProgramSettings->SetInteger(Setting::SongOpenView.Id, 3);
@@ -113,7 +113,7 @@ TEST(BandSongFilesTest, ABandSongOpensAsANewSongInTheBandWindowNeverAutoSaved)
     ASSERT_NE(rig.Shown(), nullptr);
     TTapeSong* song = rig.Shown()->Song();
     EXPECT_EQ(song->ChordSheetName, path);
-    EXPECT_TRUE(song->TempFileName.empty()) << "a band song has no auto-save file";
+    EXPECT_FALSE(song->TempFileName.empty()) << "a crash keeps a band song as it keeps every song";
     EXPECT_NE(rig.Shown()->TapeView(), nullptr) << "band songs open in the tape view";
     EXPECT_TRUE(rig.Shown()->IsBandSongView());
     EXPECT_EQ(rig.Shown()->GetFileName(), path);
