@@ -3,6 +3,7 @@
 #include "shell/TMV.h"
 
 #include "base/LanguageTexts.h"
+#include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
@@ -34,6 +35,7 @@ constexpr int SaveSongText = 12177;
 constexpr int LoadIntoCurrentText = 12238;
 constexpr int SheetNotWrittenText = 15500;
 constexpr int SheetNotInSongText = 16203;
+constexpr const char* BandSongsSubfolder = "Songs_Band/";
 constexpr int YesNoKind = 4;
 constexpr int YesNoBandKind = 127;
 constexpr int YesNoTapeKind = 255;
@@ -164,8 +166,11 @@ bool TMV::SaveBandSongDialog(TTapeSong* song)
     int kind = skBandSong;
     if (FSongWindow)
         FSongWindow->ShowArrangementTools(false);
-    const QString path = ChooseSaveFile(QString::fromStdString(GetLastFolder(*ProgramSettings)),
-                                        QString::fromStdString(SaveDialogName(sheetName)), kind);
+    // A sheet with no file of its own starts in the band songs' folder.
+    const std::string folder =
+        IsBandSongFileName(sheetName) ? GetLastFolder(*ProgramSettings) : DocumentsFolder + BandSongsSubfolder;
+    const QString path =
+        ChooseSaveFile(QString::fromStdString(folder), QString::fromStdString(SaveDialogName(sheetName)), kind);
     if (FSongWindow)
         FSongWindow->ShowArrangementTools(true);
     if (path.isEmpty())
