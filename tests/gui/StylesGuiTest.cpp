@@ -194,6 +194,20 @@ TEST_F(TGuiTest, StyleDraggedIntoUserIsInStylesIni)
         EXPECT_TRUE(said.contains(QStringLiteral("standard"), Qt::CaseInsensitive)) << said.toStdString();
         EXPECT_EQ(tree->topLevelItemCount(), 3);
         manager->grab().save(ScreenshotPath(QStringLiteral("StyleManagerDialog")));
+        // A new folder: the name offered goes as the user types.
+        AnswerNextDialog([](QWidget *d) {
+            auto *names = qobject_cast<TStVerwChngNameDlg *>(d);
+            ASSERT_NE(names, nullptr);
+            QTest::keyClicks(names->StyName, QStringLiteral("Latin"));
+            EXPECT_EQ(names->StyName->text(), QStringLiteral("Latin"));
+            Click(names, "OkBtn");
+        });
+        Click(manager, "MakeOrdner");
+        ASSERT_EQ(tree->topLevelItemCount(), 4);
+        bool latin = false;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            latin |= tree->topLevelItem(i)->text(0) == QStringLiteral("Latin");
+        EXPECT_TRUE(latin);
         dragged = true;
         Click(manager, "OkBtn");
     });

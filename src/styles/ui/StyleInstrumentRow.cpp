@@ -5,16 +5,20 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr TStyleInstrumentColumns Layouts[] = {
-    {20, 105, 135, 154, 280, 300},
-    {20, 95, 115, 134, 250, 270},
-    {20, 70, 90, 100, 3, 270},
+    {20, 105, 135, 154, 280, 300, 100, 80, 120},
+    {20, 95, 115, 134, 250, 270, 100, 80, 120},
+    {20, 70, 90, 100, 3, 270, 100, 80, 120},
 };
+constexpr double LayoutCharWidth = 5.0;
 constexpr int TextTop = 2;
-constexpr int NameWidth = 100, DeviceWidth = 80, SoundWidth = 120;
 constexpr int RightAlignedWidth = 40;
+constexpr int ColumnGap = 4;
 constexpr int MarkTop = 4, MarkSize = 10;
 const QColor SelectedFill(0x80, 0x80, 0x80);
 const QColor NoPatternsText(0x80, 0x80, 0x80);
@@ -22,9 +26,14 @@ const QColor OnFill(0x00, 0xFF, 0x00);
 
 } // namespace
 
-const TStyleInstrumentColumns &StyleInstrumentColumns(int layout)
+TStyleInstrumentColumns StyleInstrumentColumns(int layout, const QFontMetrics &metrics)
 {
-    return Layouts[layout >= silDialog && layout <= silStyleMaker ? layout : silDialog];
+    TStyleInstrumentColumns c = Layouts[layout >= silDialog && layout <= silStyleMaker ? layout : silDialog];
+    const double scale = std::max(1.0, metrics.averageCharWidth() / LayoutCharWidth);
+    for (int *v :
+         {&c.Name, &c.Volume, &c.Channel, &c.Sound, &c.OnMark, &c.Device, &c.NameWidth, &c.DeviceWidth, &c.SoundWidth})
+        *v = int(std::lround(*v * scale));
+    return c;
 }
 
 QString ShortenTextToWidth(const QString &text, int width, const QFontMetrics &metrics)
@@ -41,8 +50,8 @@ QString ShortenTextToWidth(const QString &text, int width, const QFontMetrics &m
 void DrawStyleInstrumentRow(QPainter &painter, const TStyleInstr &instrument, int layout, const QRect &row,
                             bool selected, const QColor &window)
 {
-    const TStyleInstrumentColumns &c = StyleInstrumentColumns(layout);
     painter.save();
+    const TStyleInstrumentColumns c = StyleInstrumentColumns(layout, painter.fontMetrics());
     painter.fillRect(row, selected ? SelectedFill : window);
     if (selected)
         painter.setPen(Qt::white);
@@ -58,14 +67,24 @@ void DrawStyleInstrumentRow(QPainter &painter, const TStyleInstr &instrument, in
         painter.drawText(QRect(row.left() + column, top, width + metrics.horizontalAdvance(QLatin1Char('.')), height),
                          Qt::AlignLeft | Qt::AlignTop, ShortenTextToWidth(text, width, metrics));
     };
-    right(c.Volume, QString::number(instrument.Volume));
+    const QString volume = QString::number(instrument.Volume);
+    right(c.Volume, volume);
     right(c.Channel, QString::number(instrument.Channel + 1));
-    left(c.Name, QString::fromStdString(instrument.Name), NameWidth);
+    // The name stops before the volume, which stands right of it in every
+    // layout: the columns were laid out for a smaller font than ours.
+    const int nameRoom =
+        c.Volume - metrics.horizontalAdvance(volume) - ColumnGap - c.Name - metrics.horizontalAdvance(QLatin1Char('.'));
+    // The default names are padded to six characters; the blanks would
+    // only take the room of letters.
+    QString name = QString::fromStdString(instrument.Name);
+    while (name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    left(c.Name, name, std::min(c.NameWidth, nameRoom));
     if (layout != silStyleMaker)
-        left(c.Device, QString::fromStdString(instrument.InstrDef.DeviceName), DeviceWidth);
+        left(c.Device, QString::fromStdString(instrument.InstrDef.DeviceName), c.DeviceWidth);
     const std::string &sound =
         instrument.Channel == DrumChannel ? instrument.InstrDef.FamilyName : instrument.InstrDef.InstrName;
-    left(c.Sound, QString::fromStdString(sound), SoundWidth);
+    left(c.Sound, QString::fromStdString(sound), c.SoundWidth);
     if (!selected) {
         painter.setPen(Qt::black);
         painter.drawLine(row.bottomLeft(), row.bottomRight());

@@ -18,8 +18,11 @@ enum TStyleInstrumentLayout : int { silDialog = 0, silNarrow = 1, silStyleMaker 
 
 struct TStyleInstrumentColumns {
     int Name, Volume, Channel, Sound, OnMark, Device;
+    int NameWidth, DeviceWidth, SoundWidth;
 };
-const TStyleInstrumentColumns &StyleInstrumentColumns(int layout);
+// The columns of a layout for the font: laid out for a font whose average
+// character is 5 pixels wide, they widen in step with a wider one.
+TStyleInstrumentColumns StyleInstrumentColumns(int layout, const QFontMetrics &metrics);
 constexpr int StyleInstrumentRowHeight = 20;
 
 // Characters leave the end while the text is wider than the width and

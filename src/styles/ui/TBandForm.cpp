@@ -41,16 +41,22 @@
 
 namespace {
 
-constexpr int ColumnWidth = 213;
+// The left column's halves: the style lists at least 103 pixels wide,
+// wider (up to 170) where their names need it, and the buttons 104.
 constexpr int HalfWidth = 103;
-constexpr int RightColumn = 106;
+constexpr int MaxHalfWidth = 170;
+constexpr int HalfGap = 3;
 constexpr int RightWidth = 104;
+// Room besides the text: a combo box's arrow, a list's scroll bar and
+// padding, a button's frame.
+constexpr int ComboRoom = 30, ListRoom = 32, ButtonRoom = 16;
 constexpr int RowHeight = 22;
 constexpr int LoopSpinMax = 98;
 constexpr int FormABA = 3;
 
 constexpr int CaptionText = 5410, GenerateText = 5411, InstrumentsText = 5412;
 constexpr int PageText = 5454, TransposeText = 5455;
+constexpr int LoopText = 16206, StyleMakerText = 16207;
 constexpr int CaptionNotice = 12151, TextNoStyle = 5414;
 constexpr int CaptionInfo = 12150, TextMixedMeter = 5457, TextChordsMoved = 16202, TextStyleUnreadable = 12249;
 constexpr int BandFormCaptionQuestion = 12152, TextUseStyleMeter = 5413, BandFormTextAppendBars = 5415;
@@ -174,7 +180,7 @@ void TBandForm::CreateControls()
         WriteInt(Setting::BandLoopRepeat, v);
         ApplyLoop();
     });
-    DoLoopButton = MakeButton(ToolBevel, "DoLoopButton", QStringLiteral("Loop"));
+    DoLoopButton = MakeButton(ToolBevel, "DoLoopButton", {});
     DoLoopButton->setCheckable(true);
     connect(DoLoopButton, &QPushButton::toggled, this, [this] { ApplyLoop(); });
 
@@ -186,7 +192,7 @@ void TBandForm::CreateControls()
     NextPageButton = MakeButton(SeitenPanel, "NextPageButton", QStringLiteral(">"));
     connect(LastPageButton, &QPushButton::clicked, this, [this] { Editor()->PreviousPage(), CheckPageButtons(); });
     connect(NextPageButton, &QPushButton::clicked, this, [this] { Editor()->NextPage(), CheckPageButtons(); });
-    StylemakerBttn = MakeButton(ToolBevel, "StylemakerBttn", QStringLiteral("Style maker"));
+    StylemakerBttn = MakeButton(ToolBevel, "StylemakerBttn", {});
     connect(StylemakerBttn, &QPushButton::clicked, this, [this] { OpenStyleMakerOnStyle(); });
     EditForm = new TBandEditForm(this, *this);
 }
@@ -196,8 +202,11 @@ void TBandForm::ApplyCaptions()
     QORFarbverlauf->setText(LangText(CaptionText));
     InstrumentButton->setText(LangText(InstrumentsText));
     GenerierenButton->setText(LangText(GenerateText));
+    DoLoopButton->setText(LangText(LoopText));
+    StylemakerBttn->setText(LangText(StyleMakerText));
     UpdateTransposeLabel();
     CheckPageButtons();
+    FitHalfWidth();
 }
 
 void TBandForm::resizeEvent(QResizeEvent *e)
@@ -206,37 +215,54 @@ void TBandForm::resizeEvent(QResizeEvent *e)
     PlaceControls();
 }
 
+int TBandForm::ColumnWidth() const { return FHalfWidth + HalfGap + RightWidth + HalfGap; }
+
+void TBandForm::FitHalfWidth()
+{
+    int needed = HalfWidth;
+    const QFontMetrics combo(StyleDirCombo->font()), list(StyleList->font()), button(InstrumentButton->font());
+    for (int i = 0; i < StyleDirCombo->count(); ++i)
+        needed = std::max(needed, combo.horizontalAdvance(StyleDirCombo->itemText(i)) + ComboRoom);
+    for (int i = 0; i < StyleList->count(); ++i)
+        needed = std::max(needed, list.horizontalAdvance(StyleList->item(i)->text()) + ListRoom);
+    needed = std::max(needed, button.horizontalAdvance(InstrumentButton->text()) + ButtonRoom);
+    FHalfWidth = std::min(needed, MaxHalfWidth);
+    PlaceControls();
+}
+
 void TBandForm::PlaceControls()
 {
     const int h = height();
-    QORFarbverlauf->setGeometry(0, 2, ColumnWidth - 1, 15);
-    ToolBevel->setGeometry(0, 18, ColumnWidth, std::max(1, h - 22));
+    const int columnWidth = ColumnWidth(), rightColumn = FHalfWidth + HalfGap;
+    QORFarbverlauf->setGeometry(0, 2, columnWidth - 1, 15);
+    ToolBevel->setGeometry(0, 18, columnWidth, std::max(1, h - 22));
     const int panel = ToolBevel->height();
-    InstrumentButton->setGeometry(0, 2, HalfWidth, RowHeight);
-    StyleDirCombo->setGeometry(0, 2 + RowHeight + 2, HalfWidth, RowHeight);
+    InstrumentButton->setGeometry(0, 2, FHalfWidth, RowHeight);
+    StyleDirCombo->setGeometry(0, 2 + RowHeight + 2, FHalfWidth, RowHeight);
     const int listTop = 2 + 2 * (RowHeight + 2);
-    StyleList->setGeometry(0, listTop, HalfWidth, std::max(RowHeight, panel - 6 - listTop));
+    StyleList->setGeometry(0, listTop, FHalfWidth, std::max(RowHeight, panel - 6 - listTop));
     int y = 2;
-    GenerierenButton->setGeometry(RightColumn, y, RightWidth, RowHeight);
+    GenerierenButton->setGeometry(rightColumn, y, RightWidth, RowHeight);
     y += RowHeight + 4;
-    TransposePanel->setGeometry(RightColumn, y, RightWidth, RowHeight);
-    TransposeLabel->setGeometry(2, 0, RightWidth - 40, RowHeight);
-    DownTransposeBttn->setGeometry(RightWidth - 38, 1, 19, RowHeight - 2);
-    UpTransposeBttn->setGeometry(RightWidth - 19, 1, 19, RowHeight - 2);
-    y += RowHeight + 4;
+    // The label over the whole width, the buttons below it at the right.
+    TransposePanel->setGeometry(rightColumn, y, RightWidth, 2 * RowHeight);
+    TransposeLabel->setGeometry(2, 0, RightWidth - 4, RowHeight);
+    DownTransposeBttn->setGeometry(RightWidth - 38, RowHeight + 1, 19, RowHeight - 2);
+    UpTransposeBttn->setGeometry(RightWidth - 19, RowHeight + 1, 19, RowHeight - 2);
+    y += 2 * RowHeight + 4;
     for (QPushButton *b : {DoAButton, DoBButton, DoABButton, DoABAButton}) {
-        b->setGeometry(RightColumn, y, RightWidth, RowHeight);
+        b->setGeometry(rightColumn, y, RightWidth, RowHeight);
         y += RowHeight;
     }
-    LoopSpin2->setGeometry(RightColumn, y + 2, 50, RowHeight);
-    DoLoopButton->setGeometry(RightColumn + 52, y + 2, 210 - RightColumn - 52, RowHeight);
-    StylemakerBttn->setGeometry(RightColumn, y + RowHeight + 6, RightWidth, RowHeight);
-    SeitenPanel->setGeometry(RightColumn, std::max(y + 2 * RowHeight + 10, panel - 6 - RowHeight), RightWidth,
-                             RowHeight);
-    PageLabel->setGeometry(2, 0, RightWidth - 40, RowHeight);
-    LastPageButton->setGeometry(RightWidth - 38, 1, 19, RowHeight - 2);
-    NextPageButton->setGeometry(RightWidth - 19, 1, 19, RowHeight - 2);
-    EditForm->setGeometry(ColumnWidth, 2, std::max(1, width() - ColumnWidth - 1), std::max(1, h - 7));
+    LoopSpin2->setGeometry(rightColumn, y + 2, 50, RowHeight);
+    DoLoopButton->setGeometry(rightColumn + 52, y + 2, RightWidth - 52, RowHeight);
+    StylemakerBttn->setGeometry(rightColumn, y + RowHeight + 6, RightWidth, RowHeight);
+    SeitenPanel->setGeometry(rightColumn, std::max(y + 2 * RowHeight + 10, panel - 6 - 2 * RowHeight), RightWidth,
+                             2 * RowHeight);
+    PageLabel->setGeometry(2, 0, RightWidth - 4, RowHeight);
+    LastPageButton->setGeometry(RightWidth - 38, RowHeight + 1, 19, RowHeight - 2);
+    NextPageButton->setGeometry(RightWidth - 19, RowHeight + 1, 19, RowHeight - 2);
+    EditForm->setGeometry(columnWidth, 2, std::max(1, width() - columnWidth - 1), std::max(1, h - 7));
 }
 
 // ---- styles
@@ -272,6 +298,7 @@ void TBandForm::FillStyles()
         WriteInt(Setting::BandStyleIndex, style);
     if (!group.Empty())
         StyleList->setCurrentRow(style);
+    FitHalfWidth();
 }
 
 void TBandForm::SelectFolder(int index)

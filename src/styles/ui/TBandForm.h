@@ -139,6 +139,9 @@ private:
     // The generator's form error, with the bar where the form breaks.
     void ReportFormError(int code, int bar);
     void Tell(int captionId, const std::string &text);
+    // The style lists as wide as their names need, within bounds.
+    void FitHalfWidth();
+    int ColumnWidth() const;
     void TellUnreadableStyle();
 
     TTapeForm &FTape;
@@ -149,6 +152,7 @@ private:
     std::unique_ptr<TUndoBasisObject> FMeterStep;
     TAsk FAsk;
     TTell FTell;
+    int FHalfWidth = 103;
     // The chosen style file that could not be read (empty: none).
     std::string FUnreadableStyle;
     TAskBars FAskBars;

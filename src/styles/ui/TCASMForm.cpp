@@ -124,7 +124,8 @@ void TCASMForm::MakeList()
             h->setGeometry(col.X - HeadingWidth + 2, 1, HeadingWidth, 18);
             h->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         } else {
-            h->setGeometry(col.X + 2, 1, HeadingWidth, 18);
+            // The last heading ends with the panel.
+            h->setGeometry(col.X + 2, 1, std::min(HeadingWidth, ListWidth - col.X - 4), 18);
         }
     }
     FList = new QListWidget(this);

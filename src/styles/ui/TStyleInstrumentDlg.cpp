@@ -24,8 +24,9 @@
 
 namespace {
 
-// The list holds the dialog layout's columns up to the device name.
-constexpr int DialogWidth = 404;
+// At least this wide; wider where the list's columns need it for the font.
+constexpr int MinDialogWidth = 404;
+constexpr int ListFrame = 24;
 constexpr int RowHeight = 20;
 constexpr int ListTop = 24, ListHeight = 5 * 20 + 4;
 constexpr int FieldLeft = 110, FieldWidth = 250;
@@ -57,9 +58,8 @@ QLabel *FieldLabel(QWidget *parent, const QString &text, int y)
 
 // The heading over the rows: each caption at its column of the dialog's
 // layout.
-void AddRowHeading(QWidget *parent, int left, int top)
+void AddRowHeading(QWidget *parent, int left, int top, const TStyleInstrumentColumns &c)
 {
-    const TStyleInstrumentColumns &c = StyleInstrumentColumns(silDialog);
     const struct {
         int Text, X;
         bool Right;
@@ -83,10 +83,13 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
 {
     setObjectName("StyleInstrumentDlg");
     setStyleSheet("TStyleInstrumentDlg{background-color:#E0DED8;} QLabel#Panel{border:1px solid #A09D94;}");
-    AddRowHeading(this, 8 + 1, ListTop - HeadingHeight - 2);
     SpurListe = new QListWidget(this);
     SpurListe->setObjectName("SpurListe");
-    SpurListe->setGeometry(8, ListTop, DialogWidth - 16, ListHeight);
+    // The list holds the columns up to the device name.
+    const TStyleInstrumentColumns columns = StyleInstrumentColumns(silDialog, SpurListe->fontMetrics());
+    FWidth = std::max(MinDialogWidth, 8 + columns.Device + columns.DeviceWidth + ListFrame);
+    AddRowHeading(this, 8 + 1, ListTop - HeadingHeight - 2, columns);
+    SpurListe->setGeometry(8, ListTop, FWidth - 16, ListHeight);
     SpurListe->setItemDelegate(new TStyleInstrumentRowDelegate(
         SpurListe, silDialog, [this](int row) { return row < FInstruments.Count() ? FInstruments[row] : nullptr; }));
     connect(SpurListe, &QListWidget::currentRowChanged, this, [this] { ShowCurrent(); });
@@ -153,7 +156,7 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
 
     StylegeneratorOptions = new QGroupBox(LangText(OptionsText), this);
     StylegeneratorOptions->setObjectName("StylegeneratorOptions");
-    StylegeneratorOptions->setGeometry(8, y, DialogWidth - 16, GroupHeight);
+    StylegeneratorOptions->setGeometry(8, y, FWidth - 16, GroupHeight);
     auto *typeLabel = new QLabel(LangText(GeneratorTypeText), StylegeneratorOptions);
     typeLabel->setGeometry(8, 18, 160, RowHeight);
     GeneratorTypeListBox = new QListWidget(StylegeneratorOptions);
@@ -188,10 +191,10 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this,
             [this] { ShowHelpTopic(FMode == MakerMode ? MakerHelpTopic : BandHelpTopic); });
-    OKBtn->setGeometry(DialogWidth - 3 * 90, ButtonsTop, 84, RowHeight + 4);
-    CancelBtn->setGeometry(DialogWidth - 2 * 90, ButtonsTop, 84, RowHeight + 4);
-    HelpBtn->setGeometry(DialogWidth - 90, ButtonsTop, 84, RowHeight + 4);
-    setFixedSize(DialogWidth, BandHeight);
+    OKBtn->setGeometry(FWidth - 3 * 90, ButtonsTop, 84, RowHeight + 4);
+    CancelBtn->setGeometry(FWidth - 2 * 90, ButtonsTop, 84, RowHeight + 4);
+    HelpBtn->setGeometry(FWidth - 90, ButtonsTop, 84, RowHeight + 4);
+    setFixedSize(FWidth, BandHeight);
 }
 
 TStyleInstrumentDlg::~TStyleInstrumentDlg() = default;
@@ -231,9 +234,9 @@ void TStyleInstrumentDlg::SetStyle(const TStyleObject &style, int mode)
         const int shift = GroupHeight + 6;
         for (QPushButton *b : {OKBtn, CancelBtn, HelpBtn})
             b->move(b->x(), ButtonsTop + shift);
-        setFixedSize(DialogWidth, MakerHeight);
+        setFixedSize(FWidth, MakerHeight);
     } else {
-        setFixedSize(DialogWidth, BandHeight);
+        setFixedSize(FWidth, BandHeight);
     }
     FillRows();
     SelectRow(0);

@@ -72,6 +72,7 @@ private:
     void Save();
 
     int FMode = BandMode;
+    int FWidth = 0;
     const TStyleObject *FSource = nullptr;
     TQorList<TStyleInstr> FInstruments;
 };

@@ -21,6 +21,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -187,6 +188,11 @@ private:
     TMidiEngine *FEngine;
     TConfigFile *FStore;
     TStyleMakerModel FModel;
+    QLabel *FRangeLabel = nullptr;
+    QLabel *FApplicationLabel = nullptr;
+    QLabel *FPriorityLabel = nullptr;
+    QGroupBox *FPatternGroup = nullptr;
+    QGroupBox *FNoteGroup = nullptr;
     std::unique_ptr<TPreviewSink> FSink;
     std::unique_ptr<TPreviewPoster> FPoster;
     std::unique_ptr<TStylePreview> FPreview;

@@ -18,7 +18,7 @@ namespace style_instrument_row_test {
 
 namespace {
 
-constexpr int RowWidth = 380;
+constexpr int RowWidth = 480;
 const QColor Window(0xFF, 0xFF, 0xFF);
 
 std::unique_ptr<TStyleInstr> Instrument(uint8_t active, uint8_t channel, bool patterns)
@@ -30,14 +30,19 @@ std::unique_ptr<TStyleInstr> Instrument(uint8_t active, uint8_t channel, bool pa
     return i;
 }
 
+QFont RowFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    return f;
+}
+
 QImage Row(const TStyleInstr &instrument, int layout, bool selected)
 {
     QImage image(RowWidth, StyleInstrumentRowHeight, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QPainter p(&image);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
-    p.setFont(f);
+    p.setFont(RowFont());
     DrawStyleInstrumentRow(p, instrument, layout, image.rect(), selected, Window);
     p.end();
     QDir().mkpath(QStringLiteral(MV_BINARY_DIR "/test_images"));
@@ -74,9 +79,7 @@ int Darkest(const QImage &image, int from, int to)
 
 TEST(StyleInstrumentRow, ShortensTextToItsWidthAndMarksTheCut)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(11);
-    const QFontMetrics m(f);
+    const QFontMetrics m(RowFont());
     EXPECT_EQ(ShortenTextToWidth(QStringLiteral("Bass"), 100, m), QStringLiteral("Bass"));
     const QString cut = ShortenTextToWidth(QStringLiteral("acoustic Grand Piano with strings"), 60, m);
     EXPECT_TRUE(cut.endsWith(QLatin1Char('.')));
@@ -87,8 +90,8 @@ TEST(StyleInstrumentRow, ShortensTextToItsWidthAndMarksTheCut)
 
 TEST(StyleInstrumentRow, ColumnsGreyForNoPatternsAndTheOnCircle)
 {
-    const TStyleInstrumentColumns &dialog = StyleInstrumentColumns(silDialog);
-    const TStyleInstrumentColumns &maker = StyleInstrumentColumns(silStyleMaker);
+    const TStyleInstrumentColumns dialog = StyleInstrumentColumns(silDialog, QFontMetrics(RowFont()));
+    const TStyleInstrumentColumns maker = StyleInstrumentColumns(silStyleMaker, QFontMetrics(RowFont()));
     // Dialog layout: every column carries text, the device too.
     const QImage on = Row(*Instrument(1, 0, true), silDialog, false);
     EXPECT_GT(Inked(on, dialog.Name, dialog.Name + 40, Window), 0);
@@ -123,7 +126,7 @@ TEST(StyleInstrumentRow, TheDrumChannelShowsTheFamilyAsItsSound)
     auto drums = Instrument(1, DrumChannel, true);
     drums->InstrDef.FamilyName = "GM Drumset";
     drums->InstrDef.InstrName = "";
-    const TStyleInstrumentColumns &c = StyleInstrumentColumns(silDialog);
+    const TStyleInstrumentColumns c = StyleInstrumentColumns(silDialog, QFontMetrics(RowFont()));
     EXPECT_GT(Inked(Row(*drums, silDialog, false), c.Sound, c.Sound + 60, Window), 0);
     drums->Channel = 0;
     EXPECT_EQ(Inked(Row(*drums, silDialog, false), c.Sound, c.Sound + 60, Window), 0) << "no instrument name";
