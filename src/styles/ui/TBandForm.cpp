@@ -29,6 +29,8 @@
 #include "styles/ui/TStyleInstrumentDlg.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -659,7 +661,15 @@ void TBandForm::OpenToolPalette(QPoint globalPos)
         connect(FTool, &TToolFormBaseDlg::OnBttnMessage, this,
                 [this](TToolFormBaseDlg *, int, int n) { ToolButtonClicked(n); });
     }
-    FTool->move(globalPos);
+    // At the mouse, but whole on its screen.
+    QPoint at = globalPos;
+    if (const QScreen *screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = FTool->frameGeometry().size();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+    }
+    FTool->move(at);
     FTool->show();
     UpdateToolPalette(Editor()->SelectedBar());
 }

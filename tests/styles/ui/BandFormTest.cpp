@@ -27,6 +27,7 @@
 #include "styles/BandFormRules.h"
 #include "styles/TBandClip.h"
 #include "styles/TBandSong.h"
+#include "styles/TChordData.h"
 #include "styles/TStyleInstr.h"
 #include "styles/TStyleObject.h"
 #include "styles/ui/TBandEditForm.h"
@@ -34,6 +35,7 @@
 #include "styles/ui/TStyleInstrumentDlg.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -368,6 +370,22 @@ TEST(BandFormTest, EnterStoresTheChordAndMovesOnEscapeAndFocusLossStoreNothing)
     EXPECT_EQ(rig.Host.Steps.size(), 2u);
 }
 
+TEST(BandFormTest, AChordEditTakesNoMoreThanASlotHolds)
+{
+    TBandRig rig;
+    rig.Editor().OpenChordEdit(0);
+    QLineEdit *edit = rig.Editor().ChordEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString(200, QLatin1Char('x')).prepend(QStringLiteral("C7")));
+    EXPECT_EQ(edit->text().size(), ChordNameMaxLength) << "the rest is not taken";
+    edit->clear();
+    edit->insert(QStringLiteral("Dm7") + QString(100, QLatin1Char('9')));
+    EXPECT_EQ(edit->text().size(), ChordNameMaxLength) << "nor pasted";
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_LE(rig.Sheet().GetBar(1)->Slots[0].ChordName.size(), std::size_t(ChordNameMaxLength));
+    EXPECT_FALSE(rig.Sheet().GetBar(1)->Slots[0].ChordName.empty());
+}
+
 TEST(BandFormTest, AChordInTheLastBarAsksToAppendFourBars)
 {
     struct TCase {
@@ -473,6 +491,21 @@ TEST(BandFormTest, ThePaletteSetsMarksOfTheSelectedBar)
     QImage picture(tool->size(), QImage::Format_RGB32);
     tool->render(&picture);
     Save(picture, "band_palette.png");
+}
+
+TEST(BandFormTest, ThePaletteOpensWholeOnTheScreen)
+{
+    TBandRig rig;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint at : {area.center(), area.bottomRight() - QPoint(5, 5), area.topLeft()}) {
+        rig.Form->OpenToolPalette(at);
+        TBandToolDlg *palette = rig.Form->ToolPalette();
+        ASSERT_NE(palette, nullptr);
+        EXPECT_TRUE(area.contains(palette->frameGeometry())) << at.x() << "," << at.y();
+        if (area.contains(QRect(at, palette->frameGeometry().size()))) {
+            EXPECT_EQ(palette->pos(), at) << "at the mouse where it fits";
+        }
+    }
 }
 
 TEST(BandFormTest, TheInstrumentDialogEditsACopyInBothModes)

@@ -23,6 +23,7 @@
 #include "song/TPart.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 #include "styles/BandStyleFile.h"
 #include "controls/C2_CaptionControls.h"
 #include "shell/TTapeForm.h"
@@ -567,6 +568,38 @@ TEST(StyleMakerDlg, DeleteAndTheHotKeysReachTheGrid)
     EXPECT_EQ(d.Model().EditedPart()->Notes->Count(), 0);
     EXPECT_TRUE(d.UndoBttn->isEnabled());
     HotKeys = std::move(saved);
+}
+
+// A note drawn in the grid lands on the grid's step (an eighth), whatever
+// the resolution of the song the maker was opened over.
+TEST(StyleMakerDlg, TheGridSnapsToItsStepAtTheMakersResolution)
+{
+    for (uint16_t songResolution : {96, 480}) {
+        SCOPED_TRACE(songResolution);
+        TickerResolution().SetResolution(songResolution);
+        TMakerTapeHost host;
+        TTapeForm tape(nullptr, &host);
+        TStyleMakerDlg d(nullptr, &tape, nullptr, nullptr);
+        d.LoadStyle(*TestStyle());
+        d.show();
+        d.StyleInstrumentListe->setCurrentRow(2);
+        TMultiGridForm &window = *d.Editor()->GridWindow();
+        EXPECT_EQ(window.KeyGrid()->GetStartQuantum(), StyleMakerTicksPerQuarter / 2) << "an eighth";
+        TMultiGrid &grid = *window.KeyGrid();
+        QApplication::processEvents();
+        const int y = grid.RowTopOfKey(50) + 3;
+        const int x = grid.XOfTick(StyleMakerTicksPerQuarter + 20);
+        QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseMove(&grid, QPoint(x + 30, y));
+        QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(x + 30, y));
+        std::vector<int32_t> starts;
+        for (const auto &entry : *d.Model().EditedPart()->Notes)
+            for (const auto &m : entry.Messages)
+                if (m.EventKind() == 0x90 && m.Data1 == 50)
+                    starts.push_back(entry.Tick);
+        EXPECT_EQ(starts, std::vector<int32_t>{StyleMakerTicksPerQuarter}) << "drawn a little after beat 2";
+    }
+    TickerResolution().SetResolution(96);
 }
 
 } // namespace t_style_maker_dlg_test
