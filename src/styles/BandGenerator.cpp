@@ -1,7 +1,7 @@
 #include "styles/BandGenerator.h"
 
 #include "base/LanguageTexts.h"
-#include "base/TextHelpers.h"
+#include "base/TextMarks.h"
 #include "devices/TInstrLib.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
@@ -716,7 +716,7 @@ std::string BandErrorMessage(int code, int bar)
 {
     std::string text = GetLangTextOrMarker(BandErrorTextBase + code);
     if (bar > 0)
-        text += "#" + JoinAroundXxxMarker(GetLangTextOrMarker(BandErrorBarText), std::to_string(bar));
+        text += "#" + FillXxxMarkers(GetLangTextOrMarker(BandErrorBarText), {std::to_string(bar)});
     return text;
 }
 

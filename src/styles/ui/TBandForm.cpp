@@ -4,7 +4,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TStyleDir.h"
-#include "base/TextHelpers.h"
+#include "base/TextMarks.h"
 #include "controls/TQORMessageDlg.h"
 #include "shell/TTapeForm.h"
 #include "shell/TapeHost.h"
@@ -558,7 +558,7 @@ bool TBandForm::AskMeter()
     SyncChordSheetMeter(*FSong);
     Editor()->RebuildFromSheet();
     if (moved + dropped > 0)
-        Tell(CaptionInfo, JoinAroundXxxMarker(GetLangTextOrMarker(TextChordsMoved), std::to_string(moved + dropped)));
+        Tell(CaptionInfo, FillXxxMarkers(GetLangTextOrMarker(TextChordsMoved), {std::to_string(moved + dropped)}));
     return true;
 }
 
