@@ -20,6 +20,8 @@
 #include "shell/TapeWindows.h"
 #include "styles/BandBarActions.h"
 #include "styles/ChordSheetFile.h"
+#include "styles/ChordSheetScore.h"
+#include "styles/TBandSong.h"
 #include "styles/TBandClip.h"
 #include "styles/ui/StyleWindows.h"
 #include "styles/ui/TBandForm.h"
@@ -51,6 +53,10 @@ void InstallProgramParts()
         return TBandSongLoadStatus(status);
     };
     SaveBandSongFile = SaveChordSheetFile;
+    BandSheetFileBytes = [](TTapeSong& song) {
+        TBandSong* sheet = ChordSheetOf(song);
+        return sheet ? WriteChordSheetFileBytes(*sheet) : TBytes{};
+    };
     BandClipboardHoldsBars = [] {
         const TBandClip* clip = ProgramBandClipboard();
         return clip && clip->BarCount > 0;

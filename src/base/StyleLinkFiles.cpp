@@ -77,6 +77,12 @@ std::unique_ptr<TStyleLinkList> LoadStylesIni(const std::string &path, const std
 
 void SaveStylesIni(const std::string &path, const TStyleLinkList &list)
 {
+    if (FileExists(path))
+        WriteStylesIni(path, list);
+}
+
+void WriteStylesIni(const std::string &path, const TStyleLinkList &list)
+{
     WriteIniFileLines(path, StyleLinkLines(list));
 }
 

@@ -26,8 +26,11 @@ std::vector<std::string> StyleLinkLines(const TStyleLinkList &list);
 
 // A missing file gives an empty list; EFileError when it cannot be read.
 std::unique_ptr<TStyleLinkList> LoadStylesIni(const std::string &path, const std::string &documentsFolder);
-// Written safely; EFileError on failure.
+// Rewrites an existing "Styles.ini" safely; a missing one stays missing,
+// since only the start makes it.  EFileError on failure.
 void SaveStylesIni(const std::string &path, const TStyleLinkList &list);
+// Writes the file whether it exists or not: the start's default list.
+void WriteStylesIni(const std::string &path, const TStyleLinkList &list);
 
 // The documents folder's file, else the configuration folder's; with
 // neither an empty file is made in the documents folder.

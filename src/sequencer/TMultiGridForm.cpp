@@ -584,7 +584,9 @@ void TMultiGridForm::LoadKeyMode()
     FKeyGrid->show();
     FKeyGrid->LoadPart(FSong, FTrack, maximum, position, FZoom, FPart);
     FKeyGrid->SetVertOffset(position);
-    FKeyGrid->SetAutoQuantise(AutoQuantiseButton->Down());
+    // A style pattern is a bar on the grid: in the style maker every drawn
+    // note lands on the grid's step.
+    FKeyGrid->SetAutoQuantise(FStyleMakerMode || AutoQuantiseButton->Down());
     for (QWidget *w : std::initializer_list<QWidget *>{QuantiseAnfangBttn, QuantiseLengthBttn, NoteOnLabel,
                                                        NoteOffLabel, SwingQuantiseButton, AutoQuantiseButton})
         w->show();

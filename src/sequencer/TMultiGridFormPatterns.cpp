@@ -50,6 +50,7 @@ void TMultiGridForm::PatternSetup(const TPatternSlots &patternSlots, int index)
 {
     const bool entering = !FStyleMakerMode;
     FStyleMakerMode = true;
+    FKeyGrid->SetAutoQuantise(true);
     const std::array<int, PatternBoxCount> order = OtherInstrumentSlots(index);
     for (int i = 0; i < PatternBoxCount; ++i) {
         const TPatternSlot &slot = patternSlots[std::size_t(order[std::size_t(i)])];

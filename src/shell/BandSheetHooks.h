@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TTapeSong;
 class TUndoBasisObject;
@@ -24,5 +25,8 @@ extern std::function<TBandSongLoadStatus(const std::string& path, TTapeSong* int
 // Writes the song's chord sheet to the path; false when the song has no
 // sheet or the file could not be written.
 extern std::function<bool(const std::string& path, TTapeSong& song)> SaveBandSongFile;
+// The song's chord sheet as a band-song file holds it; empty without a
+// sheet.  The flags of the song stay as they are.
+extern std::function<std::vector<uint8_t>(TTapeSong&)> BandSheetFileBytes;
 // Whether the program's chord-sheet bar clipboard holds bars to paste.
 extern std::function<bool()> BandClipboardHoldsBars;

@@ -120,7 +120,7 @@ void WriteDefaultStyleLinks(const std::string &documentsFolder, const std::strin
         if (!fs::copy_file(shipped, target, fs::copy_options::skip_existing, ec) && ec)
             log.push_back(target.string() + ": " + ec.message());
     }
-    SaveStylesIni(path, *DefaultStyleLinkList(documentsFolder));
+    WriteStylesIni(path, *DefaultStyleLinkList(documentsFolder));
 }
 
 } // namespace

@@ -633,11 +633,12 @@ int32_t TMV::EnginePosition() { return FSession->Engine().EngineGetPosition(); }
 
 void TMV::AutoSaveSongs()
 {
-    if (!FSongList->AnyModified())
-        return;
-    QDir().mkpath(QString::fromStdString(AutoSaveFolder));
     try {
-        FSongList->AutosaveModified();
+        if (FSongList->AnyModified()) {
+            QDir().mkpath(QString::fromStdString(AutoSaveFolder));
+            FSongList->AutosaveModified();
+        }
+        SaveBandSheetCopies();
         FLastAutoSaveFailure.clear();
     } catch (const EQorError& err) {
         // The songs keep their modified flags; the same failure is told once.

@@ -147,6 +147,15 @@ public:
     bool WriteBandSong(TTapeSong& song, const std::string& path);
     // Save As kind 7: the dialog for the sheet's file name.
     bool SaveBandSongDialog(TTapeSong* song);
+    // The chord sheets with work of their own beside the songs' auto-save
+    // files, so that a crash or a termination keeps a band song's form.
+    void SaveBandSheetCopies();
+    // A recovered song takes the sheet copy its auto-save file left beside
+    // it and shows in the band window; the copy goes.
+    void RecoverBandSheet(const std::string& tempFile);
+    // After the song was saved: a chord sheet with edits no band-song file
+    // holds is not in the song file either, and the user is told so.
+    void TellSheetOnlyInBandSong(const TTapeSong& song);
     void ExportMIDIClick();
     void AddRecentFile(const std::string& path);
     void FillRecentFilesMenu();

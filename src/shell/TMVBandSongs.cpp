@@ -3,9 +3,11 @@
 #include "shell/TMV.h"
 
 #include "base/LanguageTexts.h"
+#include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
+#include "base/FileIO.h"
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
 #include "devices/ui/MidiLibrarySwitch.h"
@@ -13,9 +15,14 @@
 #include "shell/FileDispatch.h"
 #include "shell/TSongForm.h"
 #include "song/TTapeSong.h"
+#include "songfiles/SongFile.h"
 #include "songfiles/SongTrackSettings.h"
 #include "songfiles/SongViewState.h"
 #include "songfiles/TTapeSongList.h"
+
+#include <QDir>
+
+#include <filesystem>
 
 namespace {
 
@@ -27,6 +34,8 @@ constexpr int SaveSheetOnlyText = 12176;
 constexpr int SaveSongText = 12177;
 constexpr int LoadIntoCurrentText = 12238;
 constexpr int SheetNotWrittenText = 15500;
+constexpr int SheetNotInSongText = 16203;
+constexpr const char* BandSongsSubfolder = "Songs_Band/";
 constexpr int YesNoKind = 4;
 constexpr int YesNoBandKind = 127;
 constexpr int YesNoTapeKind = 255;
@@ -98,8 +107,9 @@ bool TMV::OpenBandSong(const std::string& name, const std::string& folder, bool 
     TTapeSong* song = into;
     if (!song) {
         SongViewStateDefaults(made->ViewState, ProgramSettings.get());
-        // Added without a temporary name: a band song is never auto-saved.
-        song = FSongList->Add(std::move(made));
+        // A temporary name as every song has: its auto-save copy and the
+        // sheet copy beside it keep a band song through a crash.
+        song = FSongList->AddSong(std::move(made));
     }
     // The band window lives in the tape view.
     song->ViewState.OpenView = vkTape;
@@ -156,14 +166,79 @@ bool TMV::SaveBandSongDialog(TTapeSong* song)
     int kind = skBandSong;
     if (FSongWindow)
         FSongWindow->ShowArrangementTools(false);
-    const QString path = ChooseSaveFile(QString::fromStdString(GetLastFolder(*ProgramSettings)),
-                                        QString::fromStdString(SaveDialogName(sheetName)), kind);
+    // A sheet with no file of its own starts in the band songs' folder.
+    const std::string folder =
+        IsBandSongFileName(sheetName) ? GetLastFolder(*ProgramSettings) : DocumentsFolder + BandSongsSubfolder;
+    const QString path =
+        ChooseSaveFile(QString::fromStdString(folder), QString::fromStdString(SaveDialogName(sheetName)), kind);
     if (FSongWindow)
         FSongWindow->ShowArrangementTools(true);
     if (path.isEmpty())
         return false;
     const std::string name = WithSaveKindExt(path.toStdString(), skBandSong);
     return shown ? FSongWindow->SaveAsBandSong(name) : WriteBandSong(*song, name);
+}
+
+void TMV::SaveBandSheetCopies()
+{
+    if (!BandSheetFileBytes)
+        return;
+    for (const auto& song : *FSongList) {
+        if (song->TempFileName.empty() || song->ChordSheet.Empty())
+            continue;
+        // A sheet with unsaved edits, or the sheet of a band song whose other
+        // work waits in its auto-save copy; a sheet made from the song's
+        // chords is made again from the copy.
+        const bool songCopy = FileExists(song->TempFileName);
+        if (!song->ChordSheetModified && !(song->ChordSheetFromFile && songCopy))
+            continue;
+        const TBytes sheet = BandSheetFileBytes(*song);
+        const std::string copy = SheetCopyOfTempFile(song->TempFileName);
+        if (sheet.empty() || (songCopy && FileExists(copy) && ReadWholeFile(copy) == sheet))
+            continue;
+        QDir().mkpath(QString::fromStdString(AutoSaveFolder));
+        if (!songCopy) {
+            // The offer at the next start lists the songs' copies.
+            const int32_t sourceFormat = song->SourceFormat;
+            SaveSongFile(song->TempFileName, *song);
+            song->SourceFormat = sourceFormat;
+        }
+        WriteFileAtomically(copy, sheet);
+    }
+}
+
+void TMV::RecoverBandSheet(const std::string& tempFile)
+{
+    const std::string copy = SheetCopyOfTempFile(tempFile);
+    if (!FileExists(copy))
+        return;
+    TTapeSong* song = FSongList->Empty() ? nullptr : FSongList->Last();
+    TBandSongLoadStatus status = bslNotBandSong;
+    if (song && LoadBandSongFile) {
+        std::unique_ptr<TTapeSong> made;
+        try {
+            status = LoadBandSongFile(copy, song, made);
+        } catch (const EQorError&) {
+            status = bslNotBandSong;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(copy, ec);
+    if (status != bslLoaded)
+        return;
+    // Not on disk under its own name yet; a band song keeps the file it
+    // came from, any other sheet is given a name when saved.
+    song->ChordSheetModified = true;
+    song->ChordSheetName = IsBandSongFileName(song->SongName) ? song->SongName : std::string();
+    song->ViewState.OpenView = vkTape;
+    ShowSong(song, FSongList->IndexOf(song), true);
+}
+
+void TMV::TellSheetOnlyInBandSong(const TTapeSong& song)
+{
+    if (song.ChordSheet.Empty() || !song.ChordSheetModified)
+        return;
+    ShowMessageBoxIds(this, MVBandSongsCaptionInfo, SheetNotInSongText, 0);
 }
 
 bool TMV::WriteBandSong(TTapeSong& song, const std::string& path)

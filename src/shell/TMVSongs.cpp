@@ -598,7 +598,10 @@ bool TMV::SaveSongAs(TTapeSong* song, const std::string& givenName, int kind)
 void TMV::SaveMenuClick()
 {
     switch (AskWhatToSave()) {
-    case TSaveChoice::Song: SaveSong(FSongWindow->Song()); break;
+    case TSaveChoice::Song:
+        if (SaveSong(FSongWindow->Song()))
+            TellSheetOnlyInBandSong(*FSongWindow->Song());
+        break;
     case TSaveChoice::ChordSheet: SaveBandSong(FSongWindow->Song()); break;
     case TSaveChoice::Nothing: break;
     }
@@ -607,7 +610,10 @@ void TMV::SaveMenuClick()
 void TMV::SaveAsMenuClick()
 {
     switch (AskWhatToSave()) {
-    case TSaveChoice::Song: SaveAsDialog(FSongWindow->Song(), skSong); break;
+    case TSaveChoice::Song:
+        if (SaveAsDialog(FSongWindow->Song(), skSong))
+            TellSheetOnlyInBandSong(*FSongWindow->Song());
+        break;
     case TSaveChoice::ChordSheet: SaveAsDialog(FSongWindow->Song(), skBandSong); break;
     case TSaveChoice::Nothing: break;
     }
@@ -696,6 +702,7 @@ bool TMV::OfferCrashRecovery()
         for (const TRecoverableSong& s : songs) {
             std::error_code ec;
             std::filesystem::remove(s.TempFile, ec);
+            std::filesystem::remove(SheetCopyOfTempFile(s.TempFile), ec);
         }
         return true;
     }
@@ -709,6 +716,7 @@ bool TMV::OfferCrashRecovery()
         if (FSongList->Count() > before) {
             std::error_code ec;
             std::filesystem::remove(s.TempFile, ec);
+            RecoverBandSheet(s.TempFile);
             opened = true;
         }
     }

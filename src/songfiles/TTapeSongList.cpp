@@ -63,12 +63,18 @@ void TTapeSongList::CloseSong(TTapeSong *song)
         CurrentIndex = Count() - 1;
 }
 
+std::string SheetCopyOfTempFile(const std::string &tempFile)
+{
+    return std::filesystem::path(tempFile).replace_extension(".bsn").string();
+}
+
 void TTapeSongList::DeleteTempFile(const TTapeSong &song) const
 {
     if (song.TempFileName.empty())
         return;
     std::error_code ec;
     std::filesystem::remove(song.TempFileName, ec);
+    std::filesystem::remove(SheetCopyOfTempFile(song.TempFileName), ec);
 }
 
 void TTapeSongList::AutosaveModified()

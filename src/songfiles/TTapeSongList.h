@@ -14,6 +14,11 @@
 
 class TConfigFile;
 
+// The copy of a song's chord sheet beside its auto-save file: the song file
+// does not hold the sheet, so a band song's form is kept there ("Temp03.bsn"
+// beside "Temp03.tsn").
+std::string SheetCopyOfTempFile(const std::string &tempFile);
+
 enum TOpenSongResult : int {
     osNotASong = -1,   // the file holds no song; nothing was added
     osAlreadyOpen = 0, // a song of that path is open; nothing was added
@@ -31,6 +36,7 @@ public:
                              TTapeSong **song);
     TTapeSong *AddSong(std::unique_ptr<TTapeSong> song);
     void CloseSong(TTapeSong *song);
+    // The auto-save file and the sheet copy beside it.
     void DeleteTempFile(const TTapeSong &song) const;
     // Writes every modified song that has a temporary name and auto-save on.
     // A song whose write fails keeps its flags; the others are still saved

@@ -1,5 +1,7 @@
 #include "styles/BandGenerator.h"
 
+#include "base/LanguageTexts.h"
+#include "base/TextMarks.h"
 #include "devices/TInstrLib.h"
 #include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
@@ -45,6 +47,20 @@ constexpr uint8_t BassKeyType = 2;
 constexpr uint8_t TrebleKeyType = 0;
 constexpr uint8_t GrandStaffKeyType = 1;
 constexpr uint8_t BandTrackType = 2;
+constexpr int MidiChannels = 16;
+constexpr uint16_t GeneratedDrumChannels = 1u << 9;
+constexpr uint16_t GeneratedSoundChannels = 0xFFFF & ~GeneratedDrumChannels;
+
+// The channels the device allows for the sound; by the generator kind where
+// the library does not know it.
+uint16_t AllowedChannels(const TInstrDef &def, uint8_t generatorType)
+{
+    const TInstrLib *library = DeviceLibrary();
+    const uint16_t mask = library ? library->GetChannelMaskForInstrDef(def) : 0;
+    if (mask)
+        return mask;
+    return generatorType == gtDrum ? GeneratedDrumChannels : GeneratedSoundChannels;
+}
 
 class TArrangementRun {
 public:
@@ -61,6 +77,7 @@ private:
     TBandSong *FSheet;
     TBandFillRun FFill;
     std::vector<TBandPartKind> FKinds;
+    std::vector<uint16_t> FAllowedChannels; // per instrument, from its sound
 
     int FReferenceTrack = BandGeneratorFirstStyleTrack;
     int FSection = 0;
@@ -79,8 +96,10 @@ private:
     bool FAlCodaInRepeat = false;
     int FAlCodaLength = 0;
     int FAlCodaOutBar = 0;
+    int FAlCodaBar = 0;
     bool FEndReached = false;
     int FError = 0;
+    int FErrorBar = 0;
     int32_t FLastEndTick = 0;
     int32_t FIntroEnd = -1;
     int FSectionAOutBar = 0;
@@ -95,6 +114,9 @@ private:
     uint8_t KindOf(const TPart &part) const;
     void SetKindOf(const TPart &part, uint8_t kind);
     void SetupBandTrack(int instrument);
+    // Channels the song's own playing tracks use.
+    uint16_t ChannelsOfOtherTracks() const;
+    void GiveFreeChannels();
     void AddBandParts(int32_t start, const std::string &name, uint8_t kind);
     void CloseBandParts(int32_t bars, uint8_t kind);
     // The section parts of the first pass on a track.
@@ -111,7 +133,7 @@ private:
     void RepeatBegin(int index);
     void FirstEnding(const TBandBar &bar, int index);
     void RepeatEnd(const TBandBar &bar, int index);
-    void AlCoda();
+    void AlCoda(int index);
     void Fine();
     void Advance();
     void RecordBar(int index);
@@ -173,11 +195,54 @@ void TArrangementRun::SetupBandTrack(int instrument)
         }
     }
     track->Setup(instr.Name, BandTrackType, instr.Channel, 0, instr.Volume, 0, &def, true);
+    FAllowedChannels[std::size_t(instrument)] = AllowedChannels(def, instr.GeneratorType);
     switch (instr.GeneratorType) {
     case gtDrum: track->KeyTyp = DrumKeyType; break;
     case gtBass: track->KeyTyp = BassKeyType; break;
     case gtSingleNote: track->KeyTyp = TrebleKeyType; break;
     default: track->KeyTyp = GrandStaffKeyType; break;
+    }
+}
+
+uint16_t TArrangementRun::ChannelsOfOtherTracks() const
+{
+    const int firstStyleTrack = BandGeneratorFirstStyleTrack;
+    const int lastStyleTrack = BandGeneratorFirstStyleTrack + FStyle.Instruments.Count() - 1;
+    uint16_t used = 0;
+    for (int nr = 1; nr <= TrackSlotCount; ++nr) {
+        const TTrackHeader *track = FSong.Track(nr);
+        if (!track || (nr >= firstStyleTrack && nr <= lastStyleTrack) || track->PartList->Empty() ||
+            (track->Condition & (NTC_None | NTC_Hide | NTC_DeleteTrack)))
+            continue;
+        used |= uint16_t(1u << (track->MidiChannel & 0x0F));
+    }
+    return used;
+}
+
+void TArrangementRun::GiveFreeChannels()
+{
+    // A generated instrument on the channel of one of the song's own tracks
+    // would play with that track's program (the bass as a piano): it moves
+    // to a channel its sound allows that nothing else of the song uses.
+    uint16_t used = ChannelsOfOtherTracks();
+    uint16_t own = 0;
+    for (int i = 0; i < FStyle.Instruments.Count(); ++i)
+        if (Qualifies(i))
+            own |= uint16_t(1u << (TrackOf(i)->MidiChannel & 0x0F));
+    for (int i = 0; i < FStyle.Instruments.Count(); ++i) {
+        if (!Qualifies(i))
+            continue;
+        TTrackHeader &track = *TrackOf(i);
+        const uint16_t bit = uint16_t(1u << (track.MidiChannel & 0x0F));
+        if (used & bit) {
+            const uint16_t free = FAllowedChannels[std::size_t(i)] & ~used & ~own;
+            for (int c = 0; c < MidiChannels; ++c)
+                if (free & (1u << c)) {
+                    track.MidiChannel = uint8_t(c);
+                    break;
+                }
+        }
+        used |= uint16_t(1u << (track.MidiChannel & 0x0F));
     }
 }
 
@@ -429,7 +494,7 @@ void TArrangementRun::RepeatEnd(const TBandBar &bar, int index)
     }
 }
 
-void TArrangementRun::AlCoda()
+void TArrangementRun::AlCoda(int index)
 {
     if (FAlCodaSeen) {
         FError = FCodaSeen ? beAlCodaAfterCoda : beSecondAlCoda;
@@ -440,6 +505,7 @@ void TArrangementRun::AlCoda()
         return;
     }
     FAlCodaSeen = true;
+    FAlCodaBar = index + 1;
     FAlCodaSection = FSection - 1;
     FAlCodaOutBar = FOutBar + 1;
     FAlCodaLength = FOutBar + 1 - FSectionStart;
@@ -551,20 +617,25 @@ void TArrangementRun::WalkSheet()
         if (!FError && (bar.EndMarks & EndMarkRepeatEnd))
             RepeatEnd(bar, index);
         if (!FError && (bar.EndMarks & EndMarkAlCoda))
-            AlCoda();
+            AlCoda(index);
         if (!FError && (bar.EndMarks & EndMarkFine))
             Fine();
-        if (FError)
+        if (FError) {
+            FErrorBar = index + 1;
             break;
+        }
         Advance();
         RecordBar(index);
         if (FEndReached)
             CopyLaterPasses();
     }
-    if (FAlCodaSeen && !FCodaSeen)
+    if (FAlCodaSeen && !FCodaSeen) {
         FError = beAlCodaWithoutCoda;
-    else if (!FEndReached && !FError)
+        FErrorBar = FAlCodaBar;
+    } else if (!FEndReached && !FError) {
         FError = beNoFine;
+        FErrorBar = FSheet->Bars.Count();
+    }
 }
 
 void TArrangementRun::FillParts()
@@ -616,8 +687,10 @@ TBandGenerateResult TArrangementRun::Run()
     // Tracks end at 64: a larger band has no track for the rest.
     const int instruments = FStyle.Instruments.Count();
     FReferenceTrack = BandGeneratorFirstStyleTrack + (instruments > 0 ? FStyle.FirstActiveInstrument() : 0);
+    FAllowedChannels.assign(std::size_t(instruments), 0);
     for (int i = 0; i < instruments; ++i)
         SetupBandTrack(i);
+    GiveFreeChannels();
     if (!FSong.BandStruct)
         FSong.BandStruct = std::make_unique<TBandStructCollection>();
     FSong.BandStruct->FreeItems();
@@ -632,11 +705,20 @@ TBandGenerateResult TArrangementRun::Run()
             SetSongStartTempo(FSong, FStyle.Tempo);
     }
     result.Error = FError;
+    result.ErrorBar = FErrorBar;
     result.Parts = std::move(FKinds);
     return result;
 }
 
 } // namespace
+
+std::string BandErrorMessage(int code, int bar)
+{
+    std::string text = GetLangTextOrMarker(BandErrorTextBase + code);
+    if (bar > 0)
+        text += "#" + FillXxxMarkers(GetLangTextOrMarker(BandErrorBarText), {std::to_string(bar)});
+    return text;
+}
 
 TBandErrorReport &BandGenerateErrorReport()
 {
@@ -663,7 +745,7 @@ TBandGenerateResult BandGenerateArrangement(TTapeSong &song, const TStyleObject 
     TArrangementRun run(song, style, form, random);
     TBandGenerateResult result = run.Run();
     if (result.Error && BandGenerateErrorReport())
-        BandGenerateErrorReport()(result.Error);
+        BandGenerateErrorReport()(result.Error, result.ErrorBar);
     return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class TPart;
@@ -35,13 +36,17 @@ enum TBandKind : uint8_t {
     bkKeep = 18, // passed to close a part without changing its kind
 };
 
-// The message of a failed run: caption 12150, text 12430 + code.
+// The message of a failed run: caption 12150, text 12430 + code, and on
+// its second line the bar where the form breaks.
 constexpr int32_t BandErrorCaptionText = 12150;
 constexpr int32_t BandErrorTextBase = 12430;
+constexpr int32_t BandErrorBarText = 16200;
+// The message text of a code and its bar (1-based; 0 names no bar).
+std::string BandErrorMessage(int code, int bar);
 
 // Shows a generator error; the band window sets it.  Without one errors
 // are only returned.
-using TBandErrorReport = std::function<void(int code)>;
+using TBandErrorReport = std::function<void(int code, int bar)>;
 TBandErrorReport &BandGenerateErrorReport();
 
 struct TBandPartKind {
@@ -51,7 +56,8 @@ struct TBandPartKind {
 };
 
 struct TBandGenerateResult {
-    int Error = 0; // 0 or a code 1..18
+    int Error = 0;    // 0 or a code 1..18
+    int ErrorBar = 0; // the sheet bar (1-based) where the form breaks
     std::vector<TBandPartKind> Parts;
 };
 

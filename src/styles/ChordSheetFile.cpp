@@ -6,6 +6,7 @@
 #include "song/TTapeSong.h"
 #include "song/TUndoContainer.h"
 #include "styles/ChordSheetFileName.h"
+#include "styles/ChordSheetMeter.h"
 #include "styles/TBandSong.h"
 
 namespace {
@@ -16,16 +17,16 @@ bool SheetFitsSong(const TBandSong &sheet, const TTapeSong &song)
     int32_t tick = 0;
     if (song.TaktArtList)
         song.TaktArtList->GetBarMeterAndTick(1, meter, tick);
-    return (meter == MakeMeter(4, 4) && sheet.SheetKind == SheetKind44) ||
-           (meter == MakeMeter(3, 4) && sheet.SheetKind == SheetKind34);
+    return meter == MeterOfSheetKind(sheet.SheetKind);
 }
 
 std::unique_ptr<TTapeSong> NewSongForSheet(const std::string &path, uint8_t sheetKind)
 {
     // The constructor already sets track 1 up as the record track.
     auto song = std::make_unique<TTapeSong>(path);
-    if (sheetKind == SheetKind34)
-        song->TaktArtList = std::make_unique<TTaktArtListe>(MakeMeter(3, 4));
+    const uint16_t meter = MeterOfSheetKind(sheetKind);
+    if (meter != MakeMeter(4, 4))
+        song->TaktArtList = std::make_unique<TTaktArtListe>(meter);
     return song;
 }
 

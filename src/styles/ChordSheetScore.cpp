@@ -4,6 +4,7 @@
 #include "scorelayout/TScoreData.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
+#include "styles/ChordSheetMeter.h"
 #include "styles/TBandSong.h"
 
 #include <algorithm>
@@ -56,6 +57,18 @@ void SetBarRange(TScoreData &layout, int32_t barCount)
     layout.FieldList->AddNew<TPrintFieldObject>(0, barCount);
 }
 
+void AddSheetSymbols(TScoreData &layout, TTapeSong &song, const TBandSong &sheet)
+{
+    TTaktArtListe &meters = *song.TaktArtList;
+    const int32_t quarter = TickerResolution().Quarter;
+    for (int i = 0; i < sheet.Bars.Count(); ++i) {
+        const int32_t length = meters.GetBarLengthTicks(i + 1);
+        AddBandBarSymbols(layout, *sheet.Bars[i], meters.BarToTick(i + 1), length, ChordSlotsInBar(length, quarter),
+                          quarter);
+    }
+    SetBarRange(layout, sheet.Bars.Count());
+}
+
 } // namespace
 
 TBandSong *ChordSheetOf(TTapeSong &song) { return song.ChordSheet.Get<TBandSong>(); }
@@ -103,7 +116,8 @@ int32_t FillChordSheetFromChords(TTapeSong &song, bool afresh)
 void SyncChordSheetMeter(TTapeSong &song)
 {
     if (TBandSong *sheet = ChordSheetOf(song))
-        sheet->SheetKind = MeterNumerator(ChordSheetScoreMeter(song)) == 3 ? SheetKind34 : SheetKind44;
+        sheet->SheetKind =
+            SheetKindOfMeter(song.TaktArtList->Empty() ? DefaultMeter : song.TaktArtList->First()->Meter());
 }
 
 void AddBandBarSymbols(TScoreData &layout, const TBandBar &bar, int32_t tick, int32_t barTicks, int beats,
@@ -134,7 +148,6 @@ TScoreData *BuildChordSheetScore(TTapeSong &song, const TLayoutDefaults &default
     auto layout = TScoreData::CreateDefault(stSongLayout, *defaults.PrintInfos, *defaults.Store);
     layout->PrintSection->TFirstPage = false; // no staff name over the chord staff
     EnsureLists(*layout);
-    const uint16_t meter = ChordSheetScoreMeter(song);
     const bool hadSheet = ChordSheetOf(song) != nullptr;
     if (!song.ChordSheetFromFile) {
         layout->ScoreTexts = std::make_unique<TStrCounterColl>();
@@ -143,15 +156,9 @@ TScoreData *BuildChordSheetScore(TTapeSong &song, const TLayoutDefaults &default
         FillChordSheetFromChords(song, true);
     }
     SyncChordSheetMeter(song);
-
-    const TTickerResolution &res = TickerResolution();
-    const int beats = MeterNumerator(meter);
-    const int32_t barTicks = res.Quarter * beats;
-    const TBandSong &sheet = *ChordSheetOf(song);
-    for (const auto &bar : sheet.Bars)
-        AddBandBarSymbols(*layout, *bar, (bar->Number - 1) * barTicks, barTicks, beats, res.Quarter);
-
-    SetBarRange(*layout, sheet.Bars.Count());
+    // The sheet's bars stand where the song's bars are, as the generator
+    // plays them.
+    AddSheetSymbols(*layout, song, *ChordSheetOf(song));
     TPrintSectionData &s = *layout->PrintSection;
     s.yToNextSys = SheetSystemDistance;
     s.NotSize = SheetNoteSize;
@@ -189,14 +196,5 @@ void BuildBandScoreSymbols(TTapeSong &song)
     EnsureLists(*layout);
     layout->GlobalGraficList->FreeItems();
     layout->ScoreTexts->FreeItems();
-    TTaktArtListe &meters = *song.TaktArtList;
-    const int32_t quarter = TickerResolution().Quarter;
-    for (int i = 0; i < sheet->Bars.Count(); ++i) {
-        uint16_t meter = 0;
-        int32_t tick = 0;
-        meters.GetBarMeterAndTick(i + 1, meter, tick);
-        AddBandBarSymbols(*layout, *sheet->Bars[i], tick, meters.GetBarLengthTicks(i + 1), MeterNumerator(meter),
-                          quarter);
-    }
-    SetBarRange(*layout, sheet->Bars.Count());
+    AddSheetSymbols(*layout, song, *sheet);
 }

@@ -33,7 +33,7 @@ TBandSong *ChordSheetOf(TTapeSong &song);
 // afresh empties it first and marks its first bar as a part start and its
 // last as the end.  Returns the number of bars filled less one.
 int32_t FillChordSheetFromChords(TTapeSong &song, bool afresh);
-// The sheet kind follows the score meter: 3 beats give 3/4, else 4/4.
+// The sheet kind records the song's first meter (SheetKindOfMeter).
 void SyncChordSheetMeter(TTapeSong &song);
 // The meter of the chord-sheet score: the song's first meter in quarters,
 // 3/4 or 4/4.

@@ -161,6 +161,12 @@ void TCtabEditor::SetAutostart(bool on)
 
 bool TCtabEditor::Editable() const { return FWorking && FWorking->Editable == 0; }
 
+void TCtabEditor::SetEditable(bool on)
+{
+    if (FWorking)
+        FWorking->Editable = on ? 0 : 1;
+}
+
 TCtabNoteBits TCtabEditor::NoteMutes() const { return FWorking ? NoteMuteBits(*FWorking) : TCtabNoteBits{}; }
 
 void TCtabEditor::StoreNoteMutes(const TCtabNoteBits &bits)

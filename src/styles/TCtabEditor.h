@@ -75,6 +75,8 @@ public:
     bool Autostart() const;
     void SetAutostart(bool on);
     bool Editable() const;
+    // Byte 10 of the working copy: 0 marks the entry editable.
+    void SetEditable(bool on);
     TCtabNoteBits NoteMutes() const;
     void StoreNoteMutes(const TCtabNoteBits &bits);
     TCtabChordBits ChordMutes() const;

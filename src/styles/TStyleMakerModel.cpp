@@ -46,8 +46,8 @@ TStyleMakerModel::TStyleMakerModel()
         t.Setup("Instr " + std::to_string(n), NoteTrackType, DefaultChannels[std::size_t(n - 1)], NTC_None, FullVolume,
                 0, nullptr, false);
         // One bar from tick 0: the first bar, 0 counted from the song's start.
-        t.PartList->Add(TPart::Create("Instr " + std::to_string(n), 0, StyleMakerTicksPerQuarter, 0, 1, PartBars,
-                                      FirstBarIndex));
+        t.PartList->Add(
+            TPart::Create("Instr " + std::to_string(n), 0, StyleMakerTicksPerQuarter, 0, 1, PartBars, FirstBarIndex));
     }
     FStyle = std::make_unique<TStyleObject>("Noname.stl", DefaultMeterCode, 1);
 }
@@ -57,6 +57,9 @@ TStyleMakerModel::~TStyleMakerModel() = default;
 void TStyleMakerModel::LoadStyle(const TStyleObject &style)
 {
     FStyle = TStyleObject::CreateCopy(style);
+    // A copy starts without a tempo; the maker's copy is what Save writes,
+    // so it keeps the style's own.
+    FStyle->Tempo = style.Tempo;
     ReloadOwnStyle();
 }
 

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int64_t NsPerMs = 1'000'000;
+constexpr int64_t PreviewNsPerMs = 1'000'000;
 constexpr int64_t BeatMs = 60000;
 
-int64_t DueNs(const TPreviewRecord &r) { return r.TimeMs * NsPerMs; }
+int64_t DueNs(const TPreviewRecord &r) { return r.TimeMs * PreviewNsPerMs; }
 
 ChordRecord ParsedChord(std::string name, bool german)
 {
@@ -75,7 +75,7 @@ void TStylePreview::Start(const TPreviewSetup &setup)
     for (int i = 0; i < PreviewTrackCount; ++i)
         FTracks[std::size_t(i)].Bind(setup.Song, i + 1, i < PreviewInstrumentCount ? setup.Kinds[std::size_t(i)] : 0);
     StartActions(setup.StartTick);
-    FWriter.PreviewMs = double(FThread->Clock().NowNs()) / NsPerMs + PreviewLeadMs;
+    FWriter.PreviewMs = double(FThread->Clock().NowNs()) / PreviewNsPerMs + PreviewLeadMs;
     FWriter.LastTick = setup.StartTick;
     std::vector<TPreviewRecord> records;
     for (int i = 0; i < PreviewFillsAhead && !FWriter.EndWritten && !FActions.Empty(); ++i) {
@@ -268,8 +268,7 @@ bool TStylePreview::PlayRecord(const TPreviewRecord &r, bool live)
         FActivity = {};
         return true;
     case prSkip:
-    case prSkipLong:
-        return true;
+    case prSkipLong: return true;
     case prFillEnd:
         if (live)
             FNotifier.PreviewPost(PreviewMessageId, pvRefill, 0);

@@ -88,6 +88,11 @@ TEST(StyleLinkFilesTest, FilesKeepAnsiTextAndTheFavouritesFolderOrder)
     pack->AddNew<TStyleFile>("Eas&y-Funk", "/s/EasyFunky.sty");
     styles.AddNew<TStyleDir>("User");
     SaveStylesIni(docs / StylesIniFileName, styles);
+    EXPECT_FALSE(FileExists(docs / StylesIniFileName)) << "saving makes no file where there was none";
+    WriteStylesIni(docs / StylesIniFileName, styles);
+    EXPECT_TRUE(LoadStylesIni(docs / StylesIniFileName, docs.Path())->SameAs(styles));
+    styles.AddNew<TStyleDir>("Pack 2");
+    SaveStylesIni(docs / StylesIniFileName, styles);
     EXPECT_TRUE(LoadStylesIni(docs / StylesIniFileName, docs.Path())->SameAs(styles));
 }
 

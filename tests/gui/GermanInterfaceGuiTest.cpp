@@ -8,6 +8,7 @@
 
 #include "../common/CaptionCheck.h"
 #include "../common/SongBuilder.h"
+#include "FixtureNames.h"
 #include "actions/ui/TDeleteInsertBarsDlg.h"
 #include "base/RecentFiles.h"
 #include "controls/C2_CaptionControls.h"
@@ -29,6 +30,12 @@
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
+#include "styles/ui/TBandEditor.h"
+#include "styles/ui/TBandForm.h"
+#include "styles/ui/TBandToolDlg.h"
+#include "styles/ui/TStyleMakerDlg.h"
+#include "styles/TStyleObject.h"
+#include "shell/TTapeForm.h"
 
 #include <QDate>
 #include <QDir>
@@ -98,12 +105,14 @@ bool IsGerman(const QString& caption)
 }
 
 // The visible captions of a window (its title, labels, buttons, boxes,
-// groups) that are not German.
-QStringList ForeignCaptions(QWidget* window)
+// groups) that are not German; the windows it hosts (skip) speak for
+// themselves.
+QStringList ForeignCaptions(QWidget* window, const QList<QWidget*>& skip = {})
 {
     QStringList captions{window->windowTitle()};
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || w->isWindow())
+        if (!w->isVisibleTo(window) || w->isWindow() ||
+            std::any_of(skip.begin(), skip.end(), [w](QWidget* s) { return s == w || s->isAncestorOf(w); }))
             continue;
         if (auto* box = qobject_cast<TC2_CaptionBox*>(w))
             captions << box->Caption();
@@ -263,6 +272,140 @@ TEST_F(TGermanInterface, PalettesEventListAndEventDialogSpeakGerman)
     });
     ClickButton(list->EditSpeed);
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The style windows: every caption German or the one the window is known
+// by, none of them cut.  Captions such a window shows as they stand (the
+// CASM editor's headings and rules, the style player's sections and
+// buttons, the maker's lists), longest first:
+QStringList StyleWindowsOwnCaptions()
+{
+    QStringList own{QStringLiteral("change Ctab Type"), QStringLiteral("BandTool"), QStringLiteral("A-B-A"),
+                    QStringLiteral("Edit"), QStringLiteral("CB"), QStringLiteral("First/Last"),
+                    QStringLiteral("Repeat"), QStringLiteral("major"), QStringLiteral("CheckTread"),
+                    QStringLiteral("Close"), QStringLiteral("Break"), QStringLiteral("Shift"), QStringLiteral("Start"),
+                    QStringLiteral("Load"), QStringLiteral("Chord"), QStringLiteral("Key"), QStringLiteral("oct"),
+                    QStringLiteral("trans"), QStringLiteral("Trk"), QStringLiteral("Main"), QStringLiteral("Fill In"),
+                    QStringLiteral("Intro"), QStringLiteral("Ending"), QStringLiteral("Total"), QStringLiteral("Ctabs"),
+                    QStringLiteral("NoteMute"), QStringLiteral("ChordMute"), QStringLiteral("Lo mid note"),
+                    QStringLiteral("Hi mid note"), QStringLiteral("Cntt"), QStringLiteral("Section"),
+                    QStringLiteral("Name"), QStringLiteral("Style"), QStringLiteral("Ctab"),
+                    QStringLiteral("HighestKey"), QStringLiteral("HighLimit"), QStringLiteral("LowLimit"),
+                    QStringLiteral("Tempo"), QStringLiteral("MSTicker"), QStringLiteral("TicksMS"),
+                    QStringLiteral("Bass"), QStringLiteral("NTR"), QStringLiteral("NTT"), QStringLiteral("RTR"),
+                    QStringLiteral("Chn"), QStringLiteral("Out"), QStringLiteral("ChR"), QStringLiteral("ChType"),
+                    QStringLiteral("HiKey"), QStringLiteral("LowLmt"), QStringLiteral("HighLmt"),
+                    QStringLiteral("Ctb2-2"), QStringLiteral("Ctb2-3"), QStringLiteral("Ctb2-Ext"),
+                    QStringLiteral("ChMute"), QStringLiteral("NMute"), QStringLiteral("Auto")};
+    std::sort(own.begin(), own.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return own;
+}
+
+// A chord name of the style player's grid ("C#m7", "Ho7").
+bool IsChordName(const QString &caption)
+{
+    static const QRegularExpression chord(QStringLiteral("^[A-H]#?(m|o7|j7|m7|\\+7|sus|9|7)?$"));
+    return chord.match(caption).hasMatch();
+}
+
+// A picture of a window for a look, beside the failure screenshots.
+void SaveWindowPicture(QWidget *window, const QString &name)
+{
+    const QString folder = QStringLiteral(MV_BINARY_DIR "/gui_screenshots");
+    QDir().mkpath(folder);
+    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// names: what the window shows of the user's data (style and instrument
+// names); skip: windows it hosts.
+QStringList StyleWindowProblems(QWidget *window, const char *name, QStringList names = {},
+                                const QList<QWidget *> &skip = {})
+{
+    QStringList problems;
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &c : ForeignCaptions(window, skip)) {
+        const QString shown = c.trimmed();
+        // A German text the checker passes for its shortness ("Vol", "Ein"),
+        // or one shown without its dots.
+        if (GermanTexts().contains(shown) || GermanTexts().contains(shown + QStringLiteral("...")) ||
+            IsChordName(shown) || shown == QLatin1String("on"))
+            continue;
+        QString rest = c;
+        for (const QString &n : names)
+            if (!n.isEmpty())
+                rest.remove(n);
+        for (const QString &own : StyleWindowsOwnCaptions())
+            rest.remove(own);
+        if (!IsGerman(rest))
+            problems << QStringLiteral("%1: not German '%2'").arg(QLatin1String(name), c);
+    }
+    for (const QString &c : CutCaptions(window))
+        problems << QStringLiteral("%1: cut %2").arg(QLatin1String(name), c);
+    return problems;
+}
+
+TEST_F(TGermanInterface, StyleWindowsSpeakGermanAndShowTheirCaptionsWhole)
+{
+    QStringList problems;
+    OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::StyleMid)), {StartMidiImport()});
+    TSongForm *form = WaitForWidget<TSongForm>();
+    ASSERT_NE(form, nullptr);
+    Trigger(QStringLiteral("SequenzerMenu"));
+    ASSERT_TRUE(WaitFor([&] { return Arrangement(form) != nullptr; }));
+    // The style player and the style section editor of the imported style.
+    AnswerNextDialog([&](QWidget *d) {
+        SaveWindowPicture(d, QStringLiteral("GermanInterface.StylePlayer"));
+        problems << StyleWindowProblems(d, "style player");
+        static_cast<QDialog *>(d)->reject();
+    });
+    Trigger(QStringLiteral("CASMPlayer"));
+    AnswerNextDialog([&](QWidget *d) {
+        SaveWindowPicture(d, QStringLiteral("GermanInterface.CasmEditor"));
+        problems << StyleWindowProblems(d, "CASM editor");
+        static_cast<QDialog *>(d)->reject();
+    });
+    Trigger(QStringLiteral("CASMEditor"));
+    AnswerNextDialog([&](QWidget *d) {
+        SaveWindowPicture(d, QStringLiteral("GermanInterface.StyleManager"));
+        problems << StyleWindowProblems(d, "style manager");
+        static_cast<QDialog *>(d)->reject();
+    });
+    Trigger(QStringLiteral("StyleVerwaltung"));
+
+    // The band window, its palette, the instrument dialog and the style maker.
+    ClickButton(Arrangement(form)->ShowBandBttn);
+    TBandForm *band = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        band = dynamic_cast<TBandForm *>(Tape(form)->BandForm());
+        return band && band->isVisible() && band->Editor()->width() > 100;
+    }));
+    SaveScreenshot(QStringLiteral("GermanInterface.BandWindow"));
+    problems << StyleWindowProblems(band, "band window");
+    band->OpenToolPalette(band->mapToGlobal(QPoint(300, 100)));
+    ASSERT_NE(band->ToolPalette(), nullptr);
+    problems << StyleWindowProblems(band->ToolPalette(), "band palette");
+    band->ToolPalette()->close();
+    ASSERT_NE(band->CurrentStyle(), nullptr);
+    QStringList data{QString::fromStdString(band->CurrentStyle()->Name)};
+    for (const auto &instrument : band->CurrentStyle()->Instruments)
+        for (const std::string &n : {instrument->Name, instrument->InstrDef.DeviceName, instrument->InstrDef.FamilyName,
+                                     instrument->InstrDef.InstrName})
+            data << QString::fromStdString(n).trimmed();
+    AnswerNextDialog([&](QWidget *d) {
+        SaveWindowPicture(d, QStringLiteral("GermanInterface.StyleInstruments"));
+        problems << StyleWindowProblems(d, "style instruments", data);
+        static_cast<QDialog *>(d)->reject();
+    });
+    ClickButton(band->InstrumentButton);
+    AnswerNextDialog([&](QWidget *d) {
+        auto *maker = qobject_cast<TStyleMakerDlg *>(d);
+        ASSERT_NE(maker, nullptr);
+        SaveWindowPicture(d, QStringLiteral("GermanInterface.StyleMaker"));
+        problems << StyleWindowProblems(d, "style maker", data, {maker->Editor(), maker->EventList()});
+        static_cast<QDialog *>(d)->reject();
+    });
+    ClickButton(band->StylemakerBttn);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(TGermanInterface, DamagedMidiFileIsReportedInGerman)

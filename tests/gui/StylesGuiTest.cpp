@@ -194,6 +194,20 @@ TEST_F(TGuiTest, StyleDraggedIntoUserIsInStylesIni)
         EXPECT_TRUE(said.contains(QStringLiteral("standard"), Qt::CaseInsensitive)) << said.toStdString();
         EXPECT_EQ(tree->topLevelItemCount(), 3);
         manager->grab().save(ScreenshotPath(QStringLiteral("StyleManagerDialog")));
+        // A new folder: the name offered goes as the user types.
+        AnswerNextDialog([](QWidget *d) {
+            auto *names = qobject_cast<TStVerwChngNameDlg *>(d);
+            ASSERT_NE(names, nullptr);
+            QTest::keyClicks(names->StyName, QStringLiteral("Latin"));
+            EXPECT_EQ(names->StyName->text(), QStringLiteral("Latin"));
+            Click(names, "OkBtn");
+        });
+        Click(manager, "MakeOrdner");
+        ASSERT_EQ(tree->topLevelItemCount(), 4);
+        bool latin = false;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            latin |= tree->topLevelItem(i)->text(0) == QStringLiteral("Latin");
+        EXPECT_TRUE(latin);
         dragged = true;
         Click(manager, "OkBtn");
     });
@@ -311,12 +325,17 @@ TEST_F(TGuiTest, CasmEditorChangesATableOnOkAndUndoGivesTheOldOneBack)
             Click(mute, "SaveBttn");
         });
         Click(form, "NoteMuteBttn");
+        auto *editable = form->findChild<QCheckBox *>(QStringLiteral("EditableCheckBox"));
+        ASSERT_TRUE(editable->isChecked());
+        editable->click();
         form->grab().save(ScreenshotPath(QStringLiteral("CasmEditorEditing")));
         Click(form, "CtabSaveBttn");
         EXPECT_EQ(form->Editor().Selected(), -1);
         EXPECT_TRUE(list->isEnabled());
-        EXPECT_TRUE(RowText(list, 1).startsWith(QStringLiteral("Main A|11|12|Drss    |"))) << RowText(list, 1).toStdString();
+        EXPECT_TRUE(RowText(list, 1).startsWith(QStringLiteral("Main A|11|12|Drss    |")))
+            << RowText(list, 1).toStdString();
         EXPECT_TRUE(RowText(list, 1).contains(QStringLiteral("|No|Yes|"))) << "all notes play";
+        EXPECT_TRUE(RowText(list, 1).endsWith(QStringLiteral("|No"))) << "no longer editable";
         form->grab().save(ScreenshotPath(QStringLiteral("CasmEditor")));
         edited = true;
         Click(form, "CloseBttn");
@@ -329,6 +348,7 @@ TEST_F(TGuiTest, CasmEditorChangesATableOnOkAndUndoGivesTheOldOneBack)
     EXPECT_EQ(std::string(bass.Name.begin(), bass.Name.end()), "Drss    ");
     EXPECT_EQ(bass.DestChannel, 11);
     EXPECT_EQ(bass.NoteMute, (std::array<uint8_t, 2>{15, 255}));
+    EXPECT_EQ(bass.Editable, 1);
     for (int i = 0; i < after->Count(); ++i)
         EXPECT_TRUE(i == 1 || CtabDataEqual(*after->Items(i), *before->Items(i))) << i;
     EXPECT_TRUE(SongWindow()->Song()->Modified);

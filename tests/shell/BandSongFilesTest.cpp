@@ -80,14 +80,16 @@ struct TBandSongRig : TWindowRig {
     QString NextSaveName;
     int SaveDialogs = 0;
     int LastSaveKind = -1;
+    QString LastSaveFolder;
 
     TBandSongRig()
     {
         Folder = DocumentsFolder + "bands/";
         QDir().mkpath(Q(Folder));
-        Window->ChooseSaveFile = [this](const QString&, const QString&, int& kind) {
+        Window->ChooseSaveFile = [this](const QString& folder, const QString&, int& kind) {
             ++SaveDialogs;
             LastSaveKind = kind;
+            LastSaveFolder = folder;
             return NextSaveName;
         };
     }
@@ -103,7 +105,7 @@ struct TBandSongRig : TWindowRig {
 
 } // namespace
 
-TEST(BandSongFilesTest, ABandSongOpensAsANewSongInTheBandWindowNeverAutoSaved)
+TEST(BandSongFilesTest, ABandSongOpensAsANewSongInTheBandWindowWithAnAutoSaveFile)
 {
     TBandSongRig rig;
     ProgramSettings->SetInteger(Setting::SongOpenView.Id, 3);
@@ -113,7 +115,7 @@ TEST(BandSongFilesTest, ABandSongOpensAsANewSongInTheBandWindowNeverAutoSaved)
     ASSERT_NE(rig.Shown(), nullptr);
     TTapeSong* song = rig.Shown()->Song();
     EXPECT_EQ(song->ChordSheetName, path);
-    EXPECT_TRUE(song->TempFileName.empty()) << "a band song has no auto-save file";
+    EXPECT_FALSE(song->TempFileName.empty()) << "a crash keeps a band song as it keeps every song";
     EXPECT_NE(rig.Shown()->TapeView(), nullptr) << "band songs open in the tape view";
     EXPECT_TRUE(rig.Shown()->IsBandSongView());
     EXPECT_EQ(rig.Shown()->GetFileName(), path);
@@ -168,7 +170,7 @@ TEST(BandSongFilesTest, YesLoadsTheSheetIntoTheCurrentSongAfterSavingAnEditedOne
     const std::string kept = rig.Folder + "old sheet.bsn";
     rig.NextSaveName = Q(kept);
     AnswerNextBox([](TQORMessageDlg* d) {
-        d->OKBtn->click(); // 12238: into the current song
+        d->OKBtn->click();                                                 // 12238: into the current song
         AnswerNextBox([](TQORMessageDlg* save) { save->OKBtn->click(); }); // save the edited sheet first
     });
     rig.W().OpenFile(Q(path), 0, 0);
@@ -187,9 +189,9 @@ TEST(BandSongFilesTest, SaveOfABandSongAsksWhichFileAndEachAnswerPicksOne)
         TMV::TSaveChoice Expected;
     };
     const TCase cases[] = {
-        {true, mrMsgOk, TMV::TSaveChoice::ChordSheet},  {true, mrMsgNo, TMV::TSaveChoice::Song},
+        {true, mrMsgOk, TMV::TSaveChoice::ChordSheet},     {true, mrMsgNo, TMV::TSaveChoice::Song},
         {true, mrMsgCancelKey, TMV::TSaveChoice::Nothing}, {false, mrMsgOk, TMV::TSaveChoice::Song},
-        {false, mrMsgNo, TMV::TSaveChoice::ChordSheet},  {false, mrMsgCancelKey, TMV::TSaveChoice::Nothing},
+        {false, mrMsgNo, TMV::TSaveChoice::ChordSheet},    {false, mrMsgCancelKey, TMV::TSaveChoice::Nothing},
     };
     TBandSongRig rig;
     rig.W().NewSong(true);
@@ -224,6 +226,7 @@ TEST(BandSongFilesTest, SaveAsWritesTheSheetAsABandSongAndSaveThenUsesThatFile)
     rig.W().SaveAsMenuClick();
     const std::string written = rig.Folder + "ballad.bsn";
     EXPECT_EQ(rig.LastSaveKind, 7);
+    EXPECT_EQ(rig.LastSaveFolder.toStdString(), DocumentsFolder + "Songs_Band/") << "a new sheet starts there";
     EXPECT_EQ(rig.Library.Written[written], 1);
     EXPECT_FALSE(song->ChordSheetModified);
     EXPECT_EQ(song->ChordSheetName, written);
@@ -248,6 +251,34 @@ TEST(BandSongFilesTest, SaveAsWritesTheSheetAsABandSongAndSaveThenUsesThatFile)
     EXPECT_FALSE(rig.W().SaveBandSong(song));
     EXPECT_TRUE(told.contains(QStringLiteral("ballad.bsn"))) << told.toStdString();
     EXPECT_TRUE(song->ChordSheetModified);
+}
+
+TEST(BandSongFilesTest, SavingTheSongOfAnEditedSheetSaysTheSheetIsNotInTheSongFile)
+{
+    TBandSongRig rig;
+    rig.W().NewSong(true);
+    TTapeSong* song = rig.Shown()->Song();
+    song->ChordSheetModified = true;
+    const std::string path = rig.Folder + "tune";
+    const struct {
+        bool SheetEdited;
+        bool Told;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        song->ChordSheetModified = c.SheetEdited;
+        rig.NextSaveName = Q(path);
+        QString told;
+        AnswerNextBox([](TQORMessageDlg* d) { d->OKBtn->click(); }); // the song
+        if (c.Told)
+            AnswerNextBox([&](TQORMessageDlg* d) {
+                told = d->Text1->text() + d->Text2->text();
+                d->OKBtn->click();
+            });
+        rig.W().SaveAsMenuClick();
+        EXPECT_TRUE(QFile::exists(Q(path + ".tsn")));
+        EXPECT_EQ(!told.isEmpty(), c.Told) << told.toStdString();
+        EXPECT_EQ(song->ChordSheetModified, c.SheetEdited) << "the sheet is not saved by the song";
+    }
 }
 
 TEST(BandSongFilesTest, ClosingWithAnEditedSheetAsksAndSavesTheSheet)

@@ -3,7 +3,9 @@
 #include "SongBuilder.h"
 #include "SongSnapshot.h"
 #include "actions/UndoAppliers.h"
+#include "base/LanguageTexts.h"
 #include "base/QorStream.h"
+#include "base/SettingIds.h"
 #include "styles/BandBarActions.h"
 #include "styles/BandGenerationUndo.h"
 #include "scorelayout/ChordNames.h"
@@ -19,6 +21,7 @@
 #include <array>
 #include <map>
 #include <ostream>
+#include <set>
 
 namespace band_generator_test {
 
@@ -243,9 +246,10 @@ TEST(BandGeneratorTest, MarkErrorsStopTheRunAndLeaveEmptyParts)
     struct TCase {
         int code;
         std::vector<TSheetMark> marks;
+        int bar; // where the form breaks
     };
     const TCase cases[] = {
-        {1, {}},
+        {1, {}, 12},
         {2,
          {{1, 4, 0},
           {2, 4, 0},
@@ -256,26 +260,30 @@ TEST(BandGeneratorTest, MarkErrorsStopTheRunAndLeaveEmptyParts)
           {7, 4, 0},
           {8, 4, 0},
           {9, 4, 0},
-          {10, 4, 0}}},
+          {10, 4, 0}},
+         10},
         // A second al Coda before any Coda is 3, which the check for an al
         // Coda without a Coda after the walk replaces.
-        {15, {{2, 0, EndMarkAlCoda}, {3, 0, EndMarkAlCoda}}},
-        {4, {{2, StartMarkCoda, 0}, {3, StartMarkCoda, 0}}},
-        {5, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkPartStart, 0}}},
-        {6, {{2, 0, EndMarkRepeatEnd}}},
-        {7, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkRepeatBegin, 0}}},
-        {8, {{2, StartMarkRepeatBegin, EndMarkFine}}},
-        {10, {{1, StartMarkIntro, EndMarkFine}}},
-        {11, {{2, 0, EndMarkAlCoda}, {3, StartMarkCoda, EndMarkAlCoda}}},
-        {12, {{2, StartMarkCoda, 0}, {3, StartMarkPartStart, 0}}},
-        {13, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkFirstEnding, EndMarkFine}}},
-        {14, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkFirstEnding, 0}, {4, StartMarkFirstEnding, 0}}},
-        {15, {{2, 0, EndMarkAlCoda}, {3, 0, EndMarkFine}}},
-        {17, {{1, StartMarkIntro, 0}, {2, StartMarkCoda, 0}}},
-        {18, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkFirstEnding, EndMarkAlCoda}}},
+        {15, {{2, 0, EndMarkAlCoda}, {3, 0, EndMarkAlCoda}}, 2},
+        {4, {{2, StartMarkCoda, 0}, {3, StartMarkCoda, 0}}, 3},
+        {5, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkPartStart, 0}}, 3},
+        {6, {{2, 0, EndMarkRepeatEnd}}, 2},
+        {7, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkRepeatBegin, 0}}, 3},
+        {8, {{2, StartMarkRepeatBegin, EndMarkFine}}, 2},
+        {10, {{1, StartMarkIntro, EndMarkFine}}, 1},
+        {11, {{2, 0, EndMarkAlCoda}, {3, StartMarkCoda, EndMarkAlCoda}}, 3},
+        {12, {{2, StartMarkCoda, 0}, {3, StartMarkPartStart, 0}}, 3},
+        {13, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkFirstEnding, EndMarkFine}}, 3},
+        {14, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkFirstEnding, 0}, {4, StartMarkFirstEnding, 0}}, 4},
+        {15, {{2, 0, EndMarkAlCoda}, {3, 0, EndMarkFine}}, 2},
+        {17, {{1, StartMarkIntro, 0}, {2, StartMarkCoda, 0}}, 2},
+        {18, {{2, StartMarkRepeatBegin, 0}, {3, StartMarkFirstEnding, EndMarkAlCoda}}, 3},
     };
-    int reported = 0;
-    BandGenerateErrorReport() = [&](int code) { reported = code; };
+    int reported = 0, reportedBar = 0;
+    BandGenerateErrorReport() = [&](int code, int bar) {
+        reported = code;
+        reportedBar = bar;
+    };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.code);
         TSongBuilder builder;
@@ -289,13 +297,83 @@ TEST(BandGeneratorTest, MarkErrorsStopTheRunAndLeaveEmptyParts)
             bar.EndMarks |= m.End;
         }
         auto style = TestStyle();
-        EXPECT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, c.code);
+        const TBandGenerateResult result = BandGenerateArrangement(song, *style, bfA, FirstChoice());
+        EXPECT_EQ(result.Error, c.code);
+        EXPECT_EQ(result.ErrorBar, c.bar);
         EXPECT_EQ(reported, c.code);
+        EXPECT_EQ(reportedBar, c.bar);
         EXPECT_EQ(song.ViewBlock.LoopStart, 77);
         for (const auto &part : *song.Track(2)->PartList)
             EXPECT_TRUE(part->Notes->Empty());
     }
     BandGenerateErrorReport() = nullptr;
+}
+
+TEST(BandGeneratorTest, EveryFormErrorHasItsOwnTextAndNamesTheBar)
+{
+    // Each code the generator gives (9 is none) names the mark it is about
+    // as the band palette calls it, in both languages.
+    constexpr int Intro = 5416, PartStart = 5417, RepeatBegin = 5418, RepeatEnd = 5419, FirstEnding = 5450,
+                  AlCoda = 5451, Coda = 5452, Fine = 5453;
+    const std::map<int, int> markOfCode = {
+        {1, Fine},         {2, PartStart}, {3, AlCoda}, {4, Coda},    {5, PartStart},  {6, RepeatEnd},
+        {7, RepeatBegin},  {8, Fine},      {10, Fine},  {11, AlCoda}, {12, PartStart}, {13, FirstEnding},
+        {14, FirstEnding}, {15, AlCoda},   {16, Coda},  {17, Intro},  {18, AlCoda}};
+    auto lower = [](std::string t) {
+        for (char &c : t)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    for (const char *file : {"s_mv_d.cfd", "s_mv_gb.cfd"}) {
+        SCOPED_TRACE(file);
+        LanguageTexts =
+            std::make_unique<TConfigFile>(std::string(MV_BINARY_DIR) + "/data/lang/" + file, LanguageStoreVersion);
+        LanguageTexts->Load();
+        std::set<std::string> seen;
+        for (const auto &[code, mark] : markOfCode) {
+            const std::string text = BandErrorMessage(code, 0);
+            EXPECT_NE(lower(text).find(lower(GetLangTextOrMarker(mark))), std::string::npos) << code << ": " << text;
+            EXPECT_TRUE(seen.insert(text).second) << code << " shares its text: " << text;
+        }
+        const std::string withBar = BandErrorMessage(1, 48);
+        ASSERT_NE(withBar.find('#'), std::string::npos) << "the bar stands on a line of its own";
+        EXPECT_EQ(withBar.substr(0, withBar.find('#')), BandErrorMessage(1, 0));
+        EXPECT_NE(withBar.find(" 48"), std::string::npos) << withBar;
+        EXPECT_EQ(withBar.find("xxx"), std::string::npos) << withBar;
+    }
+    LanguageTexts.reset();
+}
+
+TEST(BandGeneratorTest, GeneratedInstrumentsLeaveTheChannelsOfTheSongsOwnTracks)
+{
+    const struct {
+        const char *Name;
+        int OwnTrackChannel;       // -1: the song's own track plays nothing
+        std::vector<int> Channels; // drums, bass, piano
+    } cases[] = {
+        {"nothing else plays: the style's channels", -1, {9, 0, 1}},
+        {"the song's track on channel 1: the bass moves to the first free one", 0, {9, 2, 1}},
+        {"on the piano's channel: the piano moves", 1, {9, 0, 2}},
+        {"on the drum channel: no other channel takes drums", 9, {9, 0, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSongBuilder builder;
+        TTapeSong &song = builder.Song();
+        if (c.OwnTrackChannel >= 0) {
+            builder.Track(1, "Instrument 1").Part(1, 2);
+            song.Track(1)->MidiChannel = uint8_t(c.OwnTrackChannel);
+            song.Track(1)->Condition = 0;
+        }
+        MakeSheet(song, 4, {{4, 0, EndMarkFine}});
+        auto style = TestStyle();
+        ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+        std::vector<int> channels;
+        for (int i = 0; i < 3; ++i)
+            channels.push_back(song.Track(i + 2)->MidiChannel);
+        EXPECT_EQ(channels, c.Channels);
+        EXPECT_EQ(style->Instruments[1]->Channel, 0) << "the style itself is unchanged";
+    }
 }
 
 TEST(BandGeneratorTest, DrumsTakeTheToPartPatternOnTheLastBarOfAPart)

@@ -1,4 +1,5 @@
 #include "styles/ChordSheetFile.h"
+#include "styles/ChordSheetMeter.h"
 
 #include "../base/TestUtil.h"
 #include "base/QorErrors.h"
@@ -94,6 +95,8 @@ TEST(ChordSheetFileTest, StatusesOfTheLoader)
     WriteFileAtomically(dir / "waltz4.bsn", SheetFile(*sheet34, 4));
     WriteFileAtomically(dir / "future.bsn", SheetFile(*sheet34, 5));
     WriteFileAtomically(dir / "waltz.txt", SheetFile(*sheet34, 2));
+    auto sheet24 = SheetWithChord(SheetKindOfMeter(MakeMeter(2, 4)), "D");
+    WriteFileAtomically(dir / "march.bsn", SheetFile(*sheet24, 2));
     struct TCase {
         std::string name;
         uint8_t songNumerator;
@@ -104,6 +107,8 @@ TEST(ChordSheetFileTest, StatusesOfTheLoader)
         {"waltz.bsn", 4, clsMeterDoesNotFit},
         {"future.bsn", 3, clsUnknownVersion},
         {"waltz.txt", 3, clsNotChordSheetName},
+        {"march.bsn", 2, clsLoaded},
+        {"march.bsn", 4, clsMeterDoesNotFit},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name + " into " + std::to_string(c.songNumerator));
@@ -121,7 +126,13 @@ TEST(ChordSheetFileTest, StatusesOfTheLoader)
 TEST(ChordSheetFileTest, SheetLoadedWithoutSongMakesASongOfItsMeter)
 {
     TScratchDir dir;
-    for (uint8_t kind : {SheetKind34, SheetKind44}) {
+    // The kinds of the files of old, and those of the other style meters.
+    const std::pair<uint8_t, uint16_t> kinds[] = {{SheetKind34, MakeMeter(3, 4)},
+                                                  {SheetKind44, MakeMeter(4, 4)},
+                                                  {2, MakeMeter(2, 4)},
+                                                  {4, MakeMeter(6, 8)},
+                                                  {99, MakeMeter(4, 4)}};
+    for (const auto &[kind, expected] : kinds) {
         SCOPED_TRACE(int(kind));
         auto sheet = SheetWithChord(kind, "E7");
         const std::string path = dir / "alone.bsn";
@@ -134,7 +145,7 @@ TEST(ChordSheetFileTest, SheetLoadedWithoutSongMakesASongOfItsMeter)
         uint16_t meter = 0;
         int32_t tick = 0;
         song->TaktArtList->GetBarMeterAndTick(1, meter, tick);
-        EXPECT_EQ(meter, kind == SheetKind34 ? MakeMeter(3, 4) : MakeMeter(4, 4));
+        EXPECT_EQ(meter, expected);
         EXPECT_EQ(song->SongName, path);
         EXPECT_EQ(song->TrackList[0]->TrackName, "RECORD");
         EXPECT_EQ(song->ChordSheet.Get<TBandSong>()->GetBar(1)->Slots[0].ChordName, "E7");

@@ -110,8 +110,8 @@ TEST(ChordSheetScore, MeterOfTheScore)
     const struct {
         uint8_t Num, Den, ScoreNum;
         uint8_t Kind;
-    } cases[] = {{4, 4, 4, SheetKind44}, {3, 4, 3, SheetKind34}, {6, 8, 4, SheetKind44},
-                 {3, 8, 3, SheetKind34}, {5, 4, 4, SheetKind44}, {2, 2, 4, SheetKind44}};
+    } cases[] = {{4, 4, 4, SheetKind44}, {3, 4, 3, SheetKind34}, {6, 8, 4, 4},
+                 {3, 8, 3, SheetKind34}, {5, 4, 4, 3},           {2, 2, 4, SheetKind44}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.Num) + "/" + std::to_string(c.Den));
         TSongBuilder b(Q, 2);
@@ -168,13 +168,14 @@ TEST(ChordSheetScore, BuiltFromTheSongsChords)
     TScoreData *score = BuildChordSheetScore(b.Song(), d.Get());
     ASSERT_TRUE(score);
     EXPECT_EQ(score, b.Song().ChordSheetScore.Get<TScoreData>());
-    // 6/8 bars of three quarters are laid out as 4/4 bars, one chord a quarter.
-    EXPECT_EQ(Texts(*score), (std::vector<std::string>{"0:D", "96:A7", "384:G"}));
+    // The sheet's bars stand on the song's 6/8 bars of three quarters, where
+    // the generator plays them.
+    EXPECT_EQ(Texts(*score), (std::vector<std::string>{"0:D", "96:A7", "288:G"}));
     const auto symbols = Symbols(*score);
     ASSERT_FALSE(symbols.empty());
     EXPECT_EQ(symbols.front(), "0:129/16");
     const int bars = ChordSheetOf(b.Song())->Bars.Count();
-    EXPECT_EQ(symbols.back(), std::to_string(bars * 4 * Q - 1) + ":131/16");
+    EXPECT_EQ(symbols.back(), std::to_string(bars * 3 * Q - 1) + ":131/16");
     ASSERT_EQ(score->FieldList->Count(), 1);
     EXPECT_EQ(score->FieldList->Items(0)->BarStart, 0);
     EXPECT_EQ(score->FieldList->Items(0)->BarNum, bars);
@@ -190,7 +191,7 @@ TEST(ChordSheetScore, BuiltFromTheSongsChords)
     EXPECT_FALSE(staves[0]->Lyrics);
     EXPECT_TRUE(staves[0]->TrackTitle.empty());
 
-    // Rebuilding the symbols follows the song's own meters.
+    // Rebuilding the symbols gives the same.
     BuildBandScoreSymbols(b.Song());
     EXPECT_EQ(Texts(*score), (std::vector<std::string>{"0:D", "96:A7", "288:G"}));
     EXPECT_EQ(Symbols(*score).back(), std::to_string(bars * 3 * Q - 1) + ":131/16");

@@ -71,9 +71,9 @@ TEST(CtabListText, RowOfAClassicAndOfAConvertedTable)
     e->NoteMute = {15, 255};
     e->ChordMute = {7, 255, 255, 255, 255};
     const std::vector<std::string> row = CtabRowTexts(*e);
-    EXPECT_EQ(row, (std::vector<std::string>{"Fill In BA", "11", "11", "Bass    ", "C", "Dur", "Trans", "Bass",
-                                             "RetrToRoot", "D#", "E0=28", "F#2=54", "-", "-", "-", "No", "No", "0",
-                                             "Yes", "Yes"}));
+    EXPECT_EQ(row, (std::vector<std::string>{"Fill In BA", "11",         "11", "Bass    ", "C",      "Dur", "Trans",
+                                             "Bass",       "RetrToRoot", "D#", "E0=28",    "F#2=54", "-",   "-",
+                                             "-",          "No",         "No", "0",        "Yes",    "Yes"}));
     ConvertToCtb2(*e);
     EXPECT_EQ(Column(*e, "NTT"), "B-Melody");
     EXPECT_EQ(Column(*e, "Ctb2-2"), "-");
@@ -184,7 +184,8 @@ TEST(CtabConversion, Ctb2RulesBecomeTheNearestClassicRule)
         e.Ranges[0] = {c.Ntr, c.Ntt, 5, 10, 100, 2};
         ConvertToClassic(e);
         EXPECT_FALSE(e.IsCtb2);
-        EXPECT_EQ(e.Classic, (TCtabRange{c.ClassicNtr, c.ClassicNtt, 5, 10, 100, 2})) << int(c.Ntr) << "/" << int(c.Ntt);
+        EXPECT_EQ(e.Classic, (TCtabRange{c.ClassicNtr, c.ClassicNtt, 5, 10, 100, 2}))
+            << int(c.Ntr) << "/" << int(c.Ntt);
     }
 }
 
@@ -280,6 +281,28 @@ TEST(TCtabEditor, OnlySaveChangesTheListAndTheWorkingCopyIsCorrected)
     EXPECT_EQ(e.Reserved, 0) << "the Cntt value is not saved";
     EXPECT_EQ(e.SectionIndex, 4);
     EXPECT_TRUE(editor.CanConvert());
+}
+
+TEST(TCtabEditor, TheEditFlagIsSavedAndReadBackFromTheStyleSection)
+{
+    // Each pass flips the flag of the bass table, writes the section as the
+    // style file holds it and reads it back.
+    std::unique_ptr<TCASM_CtabList> list = BassAndChord();
+    for (const bool editable : {false, true, false}) {
+        TCtabEditor editor(std::move(list));
+        editor.Select(0);
+        EXPECT_EQ(editor.Editable(), !editable);
+        editor.SetEditable(editable);
+        EXPECT_EQ(editor.List().Items(0)->Editable, editable ? 1 : 0) << "only Save stores the flag";
+        editor.Save();
+        const TBytes chunk = BuildCasmChunk(editor.List());
+        constexpr std::size_t ChunkHeader = 8;
+        ASSERT_GT(chunk.size(), ChunkHeader);
+        list = TCASM_CtabList::ReadCasmData(chunk.data() + ChunkHeader, chunk.size() - ChunkHeader);
+        ASSERT_EQ(list->Count(), 2);
+        EXPECT_EQ(list->Items(0)->Editable, editable ? 0 : 1);
+        EXPECT_EQ(list->Items(1)->Editable, 0) << "the other table keeps its flag";
+    }
 }
 
 TEST(TCtabEditor, Ctb2TabsEditTheirRangeAndTheExtensionBytes)

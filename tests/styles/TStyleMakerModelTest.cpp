@@ -73,8 +73,10 @@ TEST(StyleMakerModel, BarLengthFollowsTheMeter)
     }
     auto broken = TestStyle();
     broken->Denominator = 0;
+    broken->Tempo = 97;
     TStyleMakerModel model;
     model.LoadStyle(*broken);
+    EXPECT_EQ(model.Style().Tempo, 97) << "the copy Save writes keeps the style's tempo";
     EXPECT_EQ(model.Style().Numerator, 4);
     EXPECT_EQ(model.Style().Denominator, 4);
     EXPECT_EQ(model.Song().SongName, "Sylte");

@@ -14,19 +14,14 @@
 
 namespace {
 
-// "*.tsn" -> "*.[tT][sS][nN]", so that SONG.TSN is listed too.
+// "*.tsn" -> "*.tsn *.TSN", so that SONG.TSN is listed too; the dialog
+// shows the filter as it stands, so it stays readable.
 QString CaseInsensitivePattern(const QString &pattern)
 {
     if (pattern == QLatin1String("*.*"))
         return QStringLiteral("*");
-    QString r;
-    for (const QChar c : pattern) {
-        if (c.isLetter() && c.toLower() != c.toUpper())
-            r += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-        else
-            r += c;
-    }
-    return r;
+    const QString lower = pattern.toLower(), upper = pattern.toUpper();
+    return lower == upper ? lower : lower + QLatin1Char(' ') + upper;
 }
 
 } // namespace

@@ -12,8 +12,8 @@
 class QComboBox;
 class QWidget;
 
-// "Songs|*.tsn;*.bsn|All files|*.*" -> "Songs (*.[tT][sS][nN] ...);;All
-// files (*)": the program's filters, matched without regard to case.
+// "Songs|*.tsn;*.bsn|All files|*.*" -> "Songs (*.tsn *.TSN *.bsn *.BSN);;All
+// files (*)": the program's filters, in lower and upper case.
 QString ConvertFileFilter(const QString &filter);
 
 // Shows the open (open = true) or save dialog.  A filter index above 0 is

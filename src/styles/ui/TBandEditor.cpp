@@ -1,5 +1,7 @@
 #include "styles/ui/TBandEditor.h"
 
+#include "styles/TChordData.h"
+
 #include "base/CheckedMath.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -74,6 +76,9 @@ TBandEditor::TBandEditor(QWidget *parent, TBandEditorHost &host) : QWidget(paren
     FChordEdit = new QLineEdit(this);
     FChordEdit->setObjectName("ChordEdit");
     FChordEdit->setFrame(false);
+    // A slot holds 20 characters: more are refused as they are typed or
+    // pasted, rather than cut off unseen into a name that plays nothing.
+    FChordEdit->setMaxLength(ChordNameMaxLength);
     QFont font = FChordEdit->font();
     font.setPointSize(ChordEditFontSize);
     FChordEdit->setFont(font);

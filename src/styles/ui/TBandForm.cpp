@@ -4,6 +4,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TStyleDir.h"
+#include "base/TextMarks.h"
 #include "controls/TQORMessageDlg.h"
 #include "shell/TTapeForm.h"
 #include "shell/TapeHost.h"
@@ -15,6 +16,7 @@
 #include "styles/BandFormRules.h"
 #include "styles/BandGenerationUndo.h"
 #include "styles/BandStyleFile.h"
+#include "styles/ChordSheetMeter.h"
 #include "styles/ChordSheetScore.h"
 #include "styles/TBandClip.h"
 #include "styles/TBandSong.h"
@@ -27,6 +29,8 @@
 #include "styles/ui/TStyleInstrumentDlg.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -39,18 +43,24 @@
 
 namespace {
 
-constexpr int ColumnWidth = 213;
+// The left column's halves: the style lists at least 103 pixels wide,
+// wider (up to 170) where their names need it, and the buttons 104.
 constexpr int HalfWidth = 103;
-constexpr int RightColumn = 106;
+constexpr int MaxHalfWidth = 170;
+constexpr int HalfGap = 3;
 constexpr int RightWidth = 104;
+// Room besides the text: a combo box's arrow, a list's scroll bar and
+// padding, a button's frame.
+constexpr int ComboRoom = 30, ListRoom = 32, ButtonRoom = 16;
 constexpr int RowHeight = 22;
 constexpr int LoopSpinMax = 98;
 constexpr int FormABA = 3;
 
 constexpr int CaptionText = 5410, GenerateText = 5411, InstrumentsText = 5412;
 constexpr int PageText = 5454, TransposeText = 5455;
+constexpr int LoopText = 16206, StyleMakerText = 16207;
 constexpr int CaptionNotice = 12151, TextNoStyle = 5414;
-constexpr int CaptionInfo = 12150, TextMixedMeter = 5457;
+constexpr int CaptionInfo = 12150, TextMixedMeter = 5457, TextChordsMoved = 16202, TextStyleUnreadable = 12249;
 constexpr int BandFormCaptionQuestion = 12152, TextUseStyleMeter = 5413, BandFormTextAppendBars = 5415;
 constexpr int CaptionEditRefused = 12166, TextOtherResolution = 12247;
 constexpr int BandQuestionBox = 3;
@@ -65,7 +75,9 @@ void WriteInt(const TIntSetting &s, int32_t value)
 TBandRandom ClockRandom()
 {
     auto engine = std::make_shared<std::mt19937>(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    return [engine](uint32_t bound) { return std::uniform_int_distribution<uint32_t>(0, std::max(bound, 1u) - 1)(*engine); };
+    return [engine](uint32_t bound) {
+        return std::uniform_int_distribution<uint32_t>(0, std::max(bound, 1u) - 1)(*engine);
+    };
 }
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text)
@@ -74,6 +86,19 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text)
     b->setObjectName(name);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// A style's name in "Styles.ini" marks a menu accelerator with "&"; the
+// list shows the name without it ("&&" stands for "&" itself).
+QString ShownStyleName(const std::string &name)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '&' && ++i == name.size())
+            break;
+        shown += name[i];
+    }
+    return QString::fromStdString(shown);
 }
 
 // The items of one step go on after those of another: one undo step.
@@ -93,7 +118,7 @@ TBandForm::TBandForm(TTapeForm &tape) : QWidget(&tape), FTape(tape)
     pal.setColor(QPalette::Window, QColor(0xE0, 0xDE, 0xD8));
     setPalette(pal);
     CreateControls();
-    BandGenerateErrorReport() = [this](int code) { Ask(BandErrorCaptionText, BandErrorTextBase + code, 0); };
+    BandGenerateErrorReport() = [this](int code, int bar) { ReportFormError(code, bar); };
     FillFolders();
     LoadSelectedStyle();
     ApplyCaptions();
@@ -124,8 +149,10 @@ void TBandForm::CreateControls()
     connect(StyleDirCombo, &QComboBox::activated, this, [this](int i) { SelectFolder(i); });
     StyleList = new QListWidget(ToolBevel);
     StyleList->setObjectName("StyleList");
-    StyleList->setStyleSheet("QListWidget::item{padding-left:10px;} QListWidget::item:selected{background:#C3CCD0;color:black;}");
-    connect(StyleList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { SelectStyle(StyleList->row(item)); });
+    StyleList->setStyleSheet(
+        "QListWidget::item{padding-left:10px;} QListWidget::item:selected{background:#C3CCD0;color:black;}");
+    connect(StyleList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { SelectStyle(StyleList->row(item)); });
     GenerierenButton = MakeButton(ToolBevel, "GenerierenButton", {});
     connect(GenerierenButton, &QPushButton::clicked, this, [this] { Generate(); });
 
@@ -155,7 +182,7 @@ void TBandForm::CreateControls()
         WriteInt(Setting::BandLoopRepeat, v);
         ApplyLoop();
     });
-    DoLoopButton = MakeButton(ToolBevel, "DoLoopButton", QStringLiteral("Loop"));
+    DoLoopButton = MakeButton(ToolBevel, "DoLoopButton", {});
     DoLoopButton->setCheckable(true);
     connect(DoLoopButton, &QPushButton::toggled, this, [this] { ApplyLoop(); });
 
@@ -167,7 +194,7 @@ void TBandForm::CreateControls()
     NextPageButton = MakeButton(SeitenPanel, "NextPageButton", QStringLiteral(">"));
     connect(LastPageButton, &QPushButton::clicked, this, [this] { Editor()->PreviousPage(), CheckPageButtons(); });
     connect(NextPageButton, &QPushButton::clicked, this, [this] { Editor()->NextPage(), CheckPageButtons(); });
-    StylemakerBttn = MakeButton(ToolBevel, "StylemakerBttn", QStringLiteral("Style maker"));
+    StylemakerBttn = MakeButton(ToolBevel, "StylemakerBttn", {});
     connect(StylemakerBttn, &QPushButton::clicked, this, [this] { OpenStyleMakerOnStyle(); });
     EditForm = new TBandEditForm(this, *this);
 }
@@ -177,8 +204,11 @@ void TBandForm::ApplyCaptions()
     QORFarbverlauf->setText(LangText(CaptionText));
     InstrumentButton->setText(LangText(InstrumentsText));
     GenerierenButton->setText(LangText(GenerateText));
+    DoLoopButton->setText(LangText(LoopText));
+    StylemakerBttn->setText(LangText(StyleMakerText));
     UpdateTransposeLabel();
     CheckPageButtons();
+    FitHalfWidth();
 }
 
 void TBandForm::resizeEvent(QResizeEvent *e)
@@ -187,36 +217,54 @@ void TBandForm::resizeEvent(QResizeEvent *e)
     PlaceControls();
 }
 
+int TBandForm::ColumnWidth() const { return FHalfWidth + HalfGap + RightWidth + HalfGap; }
+
+void TBandForm::FitHalfWidth()
+{
+    int needed = HalfWidth;
+    const QFontMetrics combo(StyleDirCombo->font()), list(StyleList->font()), button(InstrumentButton->font());
+    for (int i = 0; i < StyleDirCombo->count(); ++i)
+        needed = std::max(needed, combo.horizontalAdvance(StyleDirCombo->itemText(i)) + ComboRoom);
+    for (int i = 0; i < StyleList->count(); ++i)
+        needed = std::max(needed, list.horizontalAdvance(StyleList->item(i)->text()) + ListRoom);
+    needed = std::max(needed, button.horizontalAdvance(InstrumentButton->text()) + ButtonRoom);
+    FHalfWidth = std::min(needed, MaxHalfWidth);
+    PlaceControls();
+}
+
 void TBandForm::PlaceControls()
 {
     const int h = height();
-    QORFarbverlauf->setGeometry(0, 2, ColumnWidth - 1, 15);
-    ToolBevel->setGeometry(0, 18, ColumnWidth, std::max(1, h - 22));
+    const int columnWidth = ColumnWidth(), rightColumn = FHalfWidth + HalfGap;
+    QORFarbverlauf->setGeometry(0, 2, columnWidth - 1, 15);
+    ToolBevel->setGeometry(0, 18, columnWidth, std::max(1, h - 22));
     const int panel = ToolBevel->height();
-    InstrumentButton->setGeometry(0, 2, HalfWidth, RowHeight);
-    StyleDirCombo->setGeometry(0, 2 + RowHeight + 2, HalfWidth, RowHeight);
+    InstrumentButton->setGeometry(0, 2, FHalfWidth, RowHeight);
+    StyleDirCombo->setGeometry(0, 2 + RowHeight + 2, FHalfWidth, RowHeight);
     const int listTop = 2 + 2 * (RowHeight + 2);
-    StyleList->setGeometry(0, listTop, HalfWidth, std::max(RowHeight, panel - 6 - listTop));
+    StyleList->setGeometry(0, listTop, FHalfWidth, std::max(RowHeight, panel - 6 - listTop));
     int y = 2;
-    GenerierenButton->setGeometry(RightColumn, y, RightWidth, RowHeight);
+    GenerierenButton->setGeometry(rightColumn, y, RightWidth, RowHeight);
     y += RowHeight + 4;
-    TransposePanel->setGeometry(RightColumn, y, RightWidth, RowHeight);
-    TransposeLabel->setGeometry(2, 0, RightWidth - 40, RowHeight);
-    DownTransposeBttn->setGeometry(RightWidth - 38, 1, 19, RowHeight - 2);
-    UpTransposeBttn->setGeometry(RightWidth - 19, 1, 19, RowHeight - 2);
-    y += RowHeight + 4;
+    // The label over the whole width, the buttons below it at the right.
+    TransposePanel->setGeometry(rightColumn, y, RightWidth, 2 * RowHeight);
+    TransposeLabel->setGeometry(2, 0, RightWidth - 4, RowHeight);
+    DownTransposeBttn->setGeometry(RightWidth - 38, RowHeight + 1, 19, RowHeight - 2);
+    UpTransposeBttn->setGeometry(RightWidth - 19, RowHeight + 1, 19, RowHeight - 2);
+    y += 2 * RowHeight + 4;
     for (QPushButton *b : {DoAButton, DoBButton, DoABButton, DoABAButton}) {
-        b->setGeometry(RightColumn, y, RightWidth, RowHeight);
+        b->setGeometry(rightColumn, y, RightWidth, RowHeight);
         y += RowHeight;
     }
-    LoopSpin2->setGeometry(RightColumn, y + 2, 50, RowHeight);
-    DoLoopButton->setGeometry(RightColumn + 52, y + 2, 210 - RightColumn - 52, RowHeight);
-    StylemakerBttn->setGeometry(RightColumn, y + RowHeight + 6, RightWidth, RowHeight);
-    SeitenPanel->setGeometry(RightColumn, std::max(y + 2 * RowHeight + 10, panel - 6 - RowHeight), RightWidth, RowHeight);
-    PageLabel->setGeometry(2, 0, RightWidth - 40, RowHeight);
-    LastPageButton->setGeometry(RightWidth - 38, 1, 19, RowHeight - 2);
-    NextPageButton->setGeometry(RightWidth - 19, 1, 19, RowHeight - 2);
-    EditForm->setGeometry(ColumnWidth, 2, std::max(1, width() - ColumnWidth - 1), std::max(1, h - 7));
+    LoopSpin2->setGeometry(rightColumn, y + 2, 50, RowHeight);
+    DoLoopButton->setGeometry(rightColumn + 52, y + 2, RightWidth - 52, RowHeight);
+    StylemakerBttn->setGeometry(rightColumn, y + RowHeight + 6, RightWidth, RowHeight);
+    SeitenPanel->setGeometry(rightColumn, std::max(y + 2 * RowHeight + 10, panel - 6 - 2 * RowHeight), RightWidth,
+                             2 * RowHeight);
+    PageLabel->setGeometry(2, 0, RightWidth - 4, RowHeight);
+    LastPageButton->setGeometry(RightWidth - 38, RowHeight + 1, 19, RowHeight - 2);
+    NextPageButton->setGeometry(RightWidth - 19, RowHeight + 1, 19, RowHeight - 2);
+    EditForm->setGeometry(columnWidth, 2, std::max(1, width() - columnWidth - 1), std::max(1, h - 7));
 }
 
 // ---- styles
@@ -245,13 +293,14 @@ void TBandForm::FillStyles()
         return;
     const TStyleDir &group = *links[folder];
     for (const auto &file : group)
-        StyleList->addItem(QString::fromStdString(file->Name));
+        StyleList->addItem(ShownStyleName(file->Name));
     const int stored = ReadInt(Setting::BandStyleIndex);
     const int style = ClampListIndex(stored, group.Count());
     if (style != stored)
         WriteInt(Setting::BandStyleIndex, style);
     if (!group.Empty())
         StyleList->setCurrentRow(style);
+    FitHalfWidth();
 }
 
 void TBandForm::SelectFolder(int index)
@@ -267,21 +316,23 @@ void TBandForm::SelectStyle(int index)
     EditorActivated();
     WriteInt(Setting::BandStyleIndex, index);
     StyleList->setCurrentRow(index);
-    LoadSelectedStyle();
+    LoadSelectedStyle(true);
 }
 
 void TBandForm::OpenStyleMakerOnStyle()
 {
     const TStyleObject *style = CurrentStyle();
-    if (!style)
+    if (!style) {
+        TellUnreadableStyle();
         return;
+    }
     OpenStyleMaker(this, *style, &FTape, FTape.Host() ? FTape.Host()->Engine() : nullptr);
     // The style maker edits a copy and writes only when the user saves; the
     // band's style is read again from its file, so a saved change plays.
     LoadSelectedStyle();
 }
 
-void TBandForm::LoadSelectedStyle()
+void TBandForm::LoadSelectedStyle(bool tell)
 {
     const TStyleLinkList &links = StyleLinkList();
     const int folder = StyleDirCombo->currentIndex(), row = StyleList->currentRow();
@@ -289,9 +340,23 @@ void TBandForm::LoadSelectedStyle()
     if (folder >= 0 && folder < links.Count() && row >= 0 && row < links[folder]->Count())
         path = (*links[folder])[row]->Path;
     std::unique_ptr<TStyleObject> style;
-    // An unreadable file leaves the default style; the window shows nothing of it.
-    LoadBandStyle(path, style);
+    FUnreadableStyle.clear();
+    if (path.empty() || !LoadBandStyle(path, style)) {
+        // A missing or damaged file gives no style: nothing is generated
+        // from the empty default one.
+        ProgramGlobals().CurrentBandStyle.Reset();
+        FUnreadableStyle = path;
+        if (tell)
+            TellUnreadableStyle();
+        return;
+    }
     ProgramGlobals().CurrentBandStyle = TOwnedObject::Own(std::move(style));
+}
+
+void TBandForm::TellUnreadableStyle()
+{
+    if (!FUnreadableStyle.empty())
+        Tell(CaptionInfo, GetLangTextOrMarker(TextStyleUnreadable) + "#" + FUnreadableStyle);
 }
 
 TStyleObject *TBandForm::CurrentStyle() const { return ProgramGlobals().CurrentBandStyle.Get<TStyleObject>(); }
@@ -299,8 +364,10 @@ TStyleObject *TBandForm::CurrentStyle() const { return ProgramGlobals().CurrentB
 void TBandForm::OpenInstrumentDialog()
 {
     TStyleObject *style = CurrentStyle();
-    if (!style)
+    if (!style) {
+        TellUnreadableStyle();
         return;
+    }
     TStyleInstrumentDlg dlg(this);
     dlg.SetStyle(*style, TStyleInstrumentDlg::BandMode);
     if (dlg.exec() == QDialog::Accepted)
@@ -340,12 +407,14 @@ void TBandForm::FollowSongPosition(int32_t tick, bool) { Editor()->FollowPlayPos
 
 void TBandForm::ActivateTitle()
 {
-    QORFarbverlauf->setStyleSheet("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #9A545F,stop:1 #E0DED8);color:white;");
+    QORFarbverlauf->setStyleSheet(
+        "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #9A545F,stop:1 #E0DED8);color:white;");
 }
 
 void TBandForm::DeactivateTitle()
 {
-    QORFarbverlauf->setStyleSheet("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #808080,stop:1 #E0DED8);color:white;");
+    QORFarbverlauf->setStyleSheet(
+        "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #808080,stop:1 #E0DED8);color:white;");
 }
 
 void TBandForm::RefreshChords() { RefreshEditor(); }
@@ -401,6 +470,23 @@ int TBandForm::Ask(int captionId, int textId, int kind)
     return ShowMessageBoxIds(this, captionId, textId, kind);
 }
 
+void TBandForm::ReportFormError(int code, int bar)
+{
+    if (FAsk) {
+        FAsk(BandErrorCaptionText, BandErrorTextBase + code, 0);
+        return;
+    }
+    Tell(BandErrorCaptionText, BandErrorMessage(code, bar));
+}
+
+void TBandForm::Tell(int captionId, const std::string &text)
+{
+    if (FTell)
+        FTell(captionId, text);
+    else
+        ShowMessageBox(this, LangText(captionId), QString::fromStdString(text), 0);
+}
+
 int TBandForm::AskAppendBars() { return Ask(BandFormCaptionQuestion, BandFormTextAppendBars, BandQuestionBox); }
 
 void TBandForm::PagesChanged()
@@ -423,7 +509,8 @@ void TBandForm::CheckPageButtons()
 
 void TBandForm::UpdateTransposeLabel()
 {
-    TransposeLabel->setText(LangText(TransposeText) + " " + QString::fromStdString(TransposeIndexLabel(FTransposeIndex)));
+    TransposeLabel->setText(LangText(TransposeText) + " " +
+                            QString::fromStdString(TransposeIndexLabel(FTransposeIndex)));
 }
 
 void TBandForm::StepTransposition(bool up)
@@ -461,10 +548,17 @@ bool TBandForm::AskMeter()
     if (answer != mrMsgOk)
         return false;
     const TStyleObject &style = *CurrentStyle();
+    const std::unique_ptr<TTaktArtListe> oldMeters = CopyOfMeters(*FSong->TaktArtList);
     FMeterStep = DoTimeSignatureSetWholeSong(*FSong, MakeMeter(style.Numerator, style.Denominator));
+    // The sheet's chords and marks keep their times in bars of the new meter.
+    int moved = 0, dropped = 0;
+    if (auto rebar = DoRebarChordSheet(*FSong, *oldMeters, moved, dropped))
+        JoinSteps(*FMeterStep, std::move(rebar));
     FTape.RefreshArrangementAndKeyEditor();
     SyncChordSheetMeter(*FSong);
     Editor()->RebuildFromSheet();
+    if (moved + dropped > 0)
+        Tell(CaptionInfo, FillXxxMarkers(GetLangTextOrMarker(TextChordsMoved), {std::to_string(moved + dropped)}));
     return true;
 }
 
@@ -472,6 +566,10 @@ void TBandForm::Generate()
 {
     EditorActivated();
     const TStyleObject *style = CurrentStyle();
+    if (!style && !FUnreadableStyle.empty()) {
+        TellUnreadableStyle();
+        return;
+    }
     if (!style || !FSong) {
         Ask(CaptionNotice, TextNoStyle, 0);
         return;
@@ -560,9 +658,18 @@ void TBandForm::OpenToolPalette(QPoint globalPos)
     if (!FTool) {
         FTool = new TBandToolDlg(window());
         FTool->setAttribute(Qt::WA_DeleteOnClose);
-        connect(FTool, &TToolFormBaseDlg::OnBttnMessage, this, [this](TToolFormBaseDlg *, int, int n) { ToolButtonClicked(n); });
+        connect(FTool, &TToolFormBaseDlg::OnBttnMessage, this,
+                [this](TToolFormBaseDlg *, int, int n) { ToolButtonClicked(n); });
     }
-    FTool->move(globalPos);
+    // At the mouse, but whole on its screen.
+    QPoint at = globalPos;
+    if (const QScreen *screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = FTool->frameGeometry().size();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+    }
+    FTool->move(at);
     FTool->show();
     UpdateToolPalette(Editor()->SelectedBar());
 }

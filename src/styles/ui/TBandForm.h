@@ -70,9 +70,9 @@ public:
     void SelectFolder(int index);
     void SelectStyle(int index);
     void CheckPageButtons();
-    // The selected style file into the current band style again (after the
-    // style maker changed it).
-    void LoadSelectedStyle();
+    // The style of the chosen list entry becomes the current band style; a
+    // file that cannot be read leaves none, and with tell says so.
+    void LoadSelectedStyle(bool tell = false);
     // The style maker on the chosen style; the band plays the style file
     // again afterwards.
     void OpenStyleMakerOnStyle();
@@ -90,6 +90,9 @@ public:
     // kind) -> result.
     using TAsk = std::function<int(int captionId, int textId, int kind)>;
     void SetAsk(TAsk ask) { FAsk = std::move(ask); }
+    // Messages of a composed text, replaceable by tests: (caption, text).
+    using TTell = std::function<void(int captionId, const std::string &text)>;
+    void SetTell(TTell tell) { FTell = std::move(tell); }
     // The band-bar dialog, replaceable by tests: (command, first bar, count)
     // -> the count, or -1 for Cancel.
     using TAskBars = std::function<int32_t(int command, int32_t firstBar, int32_t count)>;
@@ -133,6 +136,13 @@ private:
     bool AskMeter();
     void OpenInstrumentDialog();
     int Ask(int captionId, int textId, int kind);
+    // The generator's form error, with the bar where the form breaks.
+    void ReportFormError(int code, int bar);
+    void Tell(int captionId, const std::string &text);
+    // The style lists as wide as their names need, within bounds.
+    void FitHalfWidth();
+    int ColumnWidth() const;
+    void TellUnreadableStyle();
 
     TTapeForm &FTape;
     TTapeSong *FSong = nullptr;
@@ -141,6 +151,10 @@ private:
     QPointer<TBandToolDlg> FTool;
     std::unique_ptr<TUndoBasisObject> FMeterStep;
     TAsk FAsk;
+    TTell FTell;
+    int FHalfWidth = 103;
+    // The chosen style file that could not be read (empty: none).
+    std::string FUnreadableStyle;
     TAskBars FAskBars;
 };
 

@@ -124,7 +124,8 @@ void TCASMForm::MakeList()
             h->setGeometry(col.X - HeadingWidth + 2, 1, HeadingWidth, 18);
             h->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         } else {
-            h->setGeometry(col.X + 2, 1, HeadingWidth, 18);
+            // The last heading ends with the panel.
+            h->setGeometry(col.X + 2, 1, std::min(HeadingWidth, ListWidth - col.X - 4), 18);
         }
     }
     FList = new QListWidget(this);
@@ -238,11 +239,13 @@ void TCASMForm::Connect()
     connect(FList, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { SelectEntry(FList->row(item)); });
     connect(FNameEdit, &QLineEdit::editingFinished, this, [this] { CommitName(); });
-    const std::pair<QComboBox *, TCtabField> combos[] = {
-        {FSourceChn, TCtabField::SourceChannel}, {FOutChn, TCtabField::DestChannel},
-        {FRoot, TCtabField::Root},               {FChordType, TCtabField::ChordType},
-        {FNTT, TCtabField::NTT},                 {FRTR, TCtabField::RTR},
-        {FHighestKey, TCtabField::HighestKey}};
+    const std::pair<QComboBox *, TCtabField> combos[] = {{FSourceChn, TCtabField::SourceChannel},
+                                                         {FOutChn, TCtabField::DestChannel},
+                                                         {FRoot, TCtabField::Root},
+                                                         {FChordType, TCtabField::ChordType},
+                                                         {FNTT, TCtabField::NTT},
+                                                         {FRTR, TCtabField::RTR},
+                                                         {FHighestKey, TCtabField::HighestKey}};
     for (const auto &[box, field] : combos)
         connect(box, &QComboBox::activated, this, [this, f = field](int index) { SetField(f, index); });
     connect(FNTR, &QComboBox::activated, this, [this](int index) {
@@ -251,8 +254,8 @@ void TCASMForm::Connect()
         ShowTab();
     });
     const std::pair<QSpinBox *, TCtabField> spins[] = {
-        {FHighLimit, TCtabField::HighLimit}, {FLowLimit, TCtabField::LowLimit},   {FBytes[0], TCtabField::Byte40},
-        {FBytes[1], TCtabField::Byte41},     {FBytes[2], TCtabField::Byte42},     {FBytes[3], TCtabField::Byte43},
+        {FHighLimit, TCtabField::HighLimit}, {FLowLimit, TCtabField::LowLimit},  {FBytes[0], TCtabField::Byte40},
+        {FBytes[1], TCtabField::Byte41},     {FBytes[2], TCtabField::Byte42},    {FBytes[3], TCtabField::Byte43},
         {FCtb2Lo, TCtabField::LowMidNote},   {FCtb2Hi, TCtabField::HighMidNote}, {FCntt, TCtabField::Cntt}};
     for (const auto &[spin, field] : spins)
         connect(spin, &QSpinBox::valueChanged, this, [this, f = field](int value) { SetField(f, value); });
@@ -263,6 +266,10 @@ void TCASMForm::Connect()
     connect(FAutostart, &QCheckBox::clicked, this, [this](bool on) {
         if (!FLoading)
             FEditor->SetAutostart(on);
+    });
+    connect(FEditable, &QCheckBox::clicked, this, [this](bool on) {
+        if (!FLoading)
+            FEditor->SetEditable(on);
     });
     connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
         if (FLoading)
@@ -338,9 +345,9 @@ void TCASMForm::SelectEntry(int index)
 void TCASMForm::EnableEntryControls(bool on)
 {
     for (QWidget *w : std::initializer_list<QWidget *>{
-             FNameEdit, FTabs, FSourceChn, FOutChn, FRoot, FChordType, FNTR, FNTT, FBassOn, FRTR, FHighestKey,
-             FHighLimit, FLowLimit, FBytes[0], FBytes[1], FBytes[2], FBytes[3], FCtb2Lo, FCtb2Hi, FNoteMute,
-             FChordMute, FAutostart, FEditable, FSave, FAbortEntry})
+             FNameEdit, FTabs,       FSourceChn, FOutChn,    FRoot,     FChordType, FNTR,       FNTT,      FBassOn,
+             FRTR,      FHighestKey, FHighLimit, FLowLimit,  FBytes[0], FBytes[1],  FBytes[2],  FBytes[3], FCtb2Lo,
+             FCtb2Hi,   FNoteMute,   FChordMute, FAutostart, FEditable, FSave,      FAbortEntry})
         w->setEnabled(on);
     // Nothing edits the Cntt value.
     FCntt->setEnabled(false);
@@ -389,7 +396,7 @@ void TCASMForm::ShowTab()
     const bool ctb2 = FEditor->Ctb2View();
     const bool extension = ctb2 && FEditor->Tab() == CtabTabExtension;
     for (QWidget *w : std::initializer_list<QWidget *>{FNTR, FNTRLabel, FNTT, FNTTLabel, FRTR, FRTRLabel, FHighestKey,
-                                                      FHighestKeyLabel})
+                                                       FHighestKeyLabel})
         w->setVisible(!extension);
     FBassOn->setVisible(ctb2 && !extension);
     for (int i = 0; i < 4; ++i) {

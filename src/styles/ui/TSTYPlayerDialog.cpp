@@ -1,5 +1,6 @@
 #include "styles/ui/TSTYPlayerDialog.h"
 
+#include "base/LanguageTexts.h"
 #include "controls/C2_CaptionFit.h"
 #include "engine/TrackConditions.h"
 #include "song/TTapeSong.h"
@@ -19,6 +20,12 @@
 #include <cmath>
 
 namespace {
+
+// The captions the window does not show as they are: the main window's
+// transport texts and the style player's menu item.
+constexpr int PlayerMenuText = 1141, RecordText = 1061, StopText = 1062, PlayText = 1063, TempoText = 1065,
+              JumpsText = 16204;
+QString PlayerLang(int id) { return QString::fromStdString(GetLangTextOrMarker(id)); }
 
 constexpr int DisplayIntervalMs = 250;
 constexpr int MinTempo = 30;
@@ -109,7 +116,8 @@ TSTYPlayerDialog::~TSTYPlayerDialog()
 void TSTYPlayerDialog::FormCreate()
 {
     setObjectName(QStringLiteral("STYPlayerDialog"));
-    setWindowTitle(QStringLiteral("Style player"));
+    // The menu item's text without its dots.
+    setWindowTitle(PlayerLang(PlayerMenuText).remove(QStringLiteral("...")));
     setFixedSize(ClientWidth, ClientHeight);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, PlayerWindowColour);
@@ -133,24 +141,23 @@ void TSTYPlayerDialog::MakeTopPanel()
     top->setGeometry(0, 0, ClientWidth, 62);
     top->setFrameShape(QFrame::Box);
     top->setStyleSheet(QStringLiteral("#TopPanel { border: 1px solid %1; }").arg(PlayerFrameColour.name()));
-    FPlayBttn = MakeButton(this, "PlayBttn", QStringLiteral("Play"), {8, 8, 64, 28});
-    FStopBttn = MakeButton(this, "StopBttn", QStringLiteral("Stop"), {76, 8, 64, 28});
+    FPlayBttn = MakeButton(this, "PlayBttn", PlayerLang(PlayText), {8, 8, 92, 28});
+    FStopBttn = MakeButton(this, "StopBttn", PlayerLang(StopText), {104, 8, 64, 28});
     FStopBttn->setToolTip(QStringLiteral("stop"));
     FStopBttn->setEnabled(false);
-    FCloseBttn = MakeButton(this, "C2_SpeedBttn1", QStringLiteral("Close"), {144, 8, 64, 28});
-    FRecordBttn = MakeButton(this, "RecordBttn", QStringLiteral("Record"), {220, 8, 64, 28}, true);
-    FShowJumpBttn = MakeButton(this, "ShowJumpBttn", QStringLiteral("Jumps"), {288, 8, 64, 28}, true);
-    auto *tempoCaption = MakeLabel(this, "TempoCaption", {364, 12, 44, 20});
-    tempoCaption->setText(QStringLiteral("Tempo"));
+    FCloseBttn = MakeButton(this, "C2_SpeedBttn1", QStringLiteral("Close"), {172, 8, 64, 28});
+    FRecordBttn = MakeButton(this, "RecordBttn", PlayerLang(RecordText), {244, 8, 84, 28}, true);
+    FShowJumpBttn = MakeButton(this, "ShowJumpBttn", PlayerLang(JumpsText), {332, 8, 76, 28}, true);
+    auto *tempoCaption = MakeLabel(this, "TempoCaption", {416, 12, 44, 20});
+    tempoCaption->setText(PlayerLang(TempoText));
     FTempoScroll = new QSlider(Qt::Horizontal, this);
     FTempoScroll->setObjectName(QStringLiteral("TempoScroll"));
-    FTempoScroll->setGeometry(410, 12, 220, 20);
+    FTempoScroll->setGeometry(462, 12, 150, 20);
     FTempoScroll->setRange(MinTempo, MaxTempo);
     FTempoScroll->setValue(DefaultTempo);
-    FTempoLabel = MakeLabel(this, "TempoValueLabel", {634, 12, 36, 20});
+    FTempoLabel = MakeLabel(this, "TempoValueLabel", {616, 12, 36, 20});
     FTempoLabel->setText(QString::number(DefaultTempo));
-    FCheckTreadBttn = MakeButton(this, "CheckTreadBttn", QStringLiteral("CheckTread"), {680, 8, 130, 28});
-    FInfosLabel = MakeLabel(this, "InfosLabel", {8, 40, 800, 18});
+    FCheckTreadBttn = MakeButton(this, "CheckTreadBttn", QStringLiteral("CheckTread"), {668, 8, 140, 28});
     connect(FPlayBttn, &QPushButton::clicked, this, [this] { PlayBttnClick(); });
     connect(FStopBttn, &QPushButton::clicked, this, [this] { StopBttnClick(); });
     connect(FCloseBttn, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
@@ -265,11 +272,6 @@ void TSTYPlayerDialog::SetStyleBytes(std::vector<uint8_t> bytes, int tempo)
     FPlayer->Load(std::move(bytes));
     FTempoScroll->setValue(std::clamp(tempo, MinTempo, MaxTempo));
     FPlayer->SetTempo(tempo);
-    const TStylePlayerView view = FPlayer->View();
-    FInfosLabel->setText(QStringLiteral("BarLength: %1 TickerRes: %2 Tempo: %3")
-                             .arg(view.BarLength)
-                             .arg(view.TicksPerQuarter)
-                             .arg(tempo));
     ShowChannelMap();
 }
 

@@ -117,7 +117,6 @@ private:
     QListWidget *FShowListBox = nullptr;
     QLabel *FAbsTimeLabel = nullptr;
     QLabel *FBarPosLabel = nullptr;
-    QLabel *FInfosLabel = nullptr;
     QLabel *FChangePosLabel = nullptr;
     QLabel *FBarLengthmsekLabel = nullptr;
     QLabel *FActPartLabel = nullptr;

@@ -75,6 +75,9 @@ void TStVerwChngNameDlg::SetValues(const QString &name, const QString &path)
 {
     StyName->setText(name);
     StyPfad->setText(path);
+    // The name offered is replaced by what is typed.
+    StyName->selectAll();
+    StyName->setFocus();
 }
 
 void TStVerwChngNameDlg::EnableOk(bool on) { FOk->setEnabled(on); }

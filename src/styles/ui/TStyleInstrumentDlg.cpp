@@ -9,6 +9,7 @@
 #include "styles/TStyleInstr.h"
 #include "styles/TStyleObject.h"
 #include "styles/ui/BandTexts.h"
+#include "styles/ui/StyleInstrumentRow.h"
 
 #include <QCursor>
 #include <QGroupBox>
@@ -23,17 +24,23 @@
 
 namespace {
 
-constexpr int DialogWidth = 380;
+// At least this wide; wider where the list's columns need it for the font.
+constexpr int MinDialogWidth = 404;
+constexpr int ListFrame = 24;
 constexpr int RowHeight = 20;
-constexpr int ListTop = 8, ListHeight = 110;
+constexpr int ListTop = 24, ListHeight = 5 * 20 + 4;
 constexpr int FieldLeft = 110, FieldWidth = 250;
 constexpr int GroupHeight = 96;
 constexpr int ButtonsTop = 285;
 constexpr int ChannelPickerWidth = 63, ChannelPickerHeight = 152;
 constexpr int MaxVolume = 127;
+constexpr uint16_t AllChannels = 0xFFFF;
 constexpr int MaxTranspose = 24;
 constexpr int StyleInstrumentDlgOkText = 7100, StyleInstrumentDlgCancelText = 7101, StyleInstrumentDlgHelpText = 7106;
-constexpr int NameText = 8400, OnOffText = 8407, ChannelText = 8408, VolumeText = 8409;
+constexpr int NameText = 8400, VolHeadText = 8401, ChannelHeadText = 8402, SoundHeadText = 8403, OnHeadText = 8404,
+              PortHeadText = 8405;
+constexpr int HeadingWidth = 44, HeadingHeight = 16;
+constexpr int OnText = 8404, OffText = 16201, OnOffText = 8407, ChannelText = 8408, VolumeText = 8409;
 constexpr int InstrumentText = 8410, SaveText = 8411, OptionsText = 8412;
 constexpr int GeneratorTypeText = 8413, TransposeText = 8414;
 constexpr int FirstTypeText = 8418;
@@ -49,14 +56,25 @@ QLabel *FieldLabel(QWidget *parent, const QString &text, int y)
     return label;
 }
 
-QString RowText(const TStyleInstr &instrument)
+// The heading over the rows: each caption at its column of the dialog's
+// layout.
+void AddRowHeading(QWidget *parent, int left, int top, const TStyleInstrumentColumns &c)
 {
-    const QString on = instrument.Active ? QStringLiteral("on") : QStringLiteral("off");
-    return QStringLiteral("%1  Ch %2  Vol %3  %4  %5")
-        .arg(QString::fromStdString(instrument.Name))
-        .arg(instrument.Channel + 1)
-        .arg(instrument.Volume)
-        .arg(QString::fromStdString(instrument.InstrDef.InstrName), on);
+    const struct {
+        int Text, X;
+        bool Right;
+    } headings[] = {{NameText, c.Name, false},       {VolHeadText, c.Volume, true}, {ChannelHeadText, c.Channel, true},
+                    {SoundHeadText, c.Sound, false}, {OnHeadText, c.OnMark, false}, {PortHeadText, c.Device, false}};
+    for (const auto &h : headings) {
+        auto *label = new QLabel(LangText(h.Text), parent);
+        label->setObjectName(QStringLiteral("Heading%1").arg(h.Text));
+        if (h.Right) {
+            label->setGeometry(left + h.X - HeadingWidth, top, HeadingWidth, HeadingHeight);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            label->setGeometry(left + h.X, top, HeadingWidth, HeadingHeight);
+        }
+    }
 }
 
 } // namespace
@@ -67,7 +85,13 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
     setStyleSheet("TStyleInstrumentDlg{background-color:#E0DED8;} QLabel#Panel{border:1px solid #A09D94;}");
     SpurListe = new QListWidget(this);
     SpurListe->setObjectName("SpurListe");
-    SpurListe->setGeometry(8, ListTop, DialogWidth - 16, ListHeight);
+    // The list holds the columns up to the device name.
+    const TStyleInstrumentColumns columns = StyleInstrumentColumns(silDialog, SpurListe->fontMetrics());
+    FWidth = std::max(MinDialogWidth, 8 + columns.Device + columns.DeviceWidth + ListFrame);
+    AddRowHeading(this, 8 + 1, ListTop - HeadingHeight - 2, columns);
+    SpurListe->setGeometry(8, ListTop, FWidth - 16, ListHeight);
+    SpurListe->setItemDelegate(new TStyleInstrumentRowDelegate(
+        SpurListe, silDialog, [this](int row) { return row < FInstruments.Count() ? FInstruments[row] : nullptr; }));
     connect(SpurListe, &QListWidget::currentRowChanged, this, [this] { ShowCurrent(); });
     int y = ListTop + ListHeight + 6;
     FieldLabel(this, LangText(NameText) + ":", y);
@@ -77,7 +101,7 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
     connect(EditName, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (TStyleInstr *i = Current()) {
             i->Name = text.toStdString();
-            SpurListe->currentItem()->setText(RowText(*i));
+            SpurListe->currentItem()->setText(text);
         }
     });
     y += RowHeight + 4;
@@ -89,8 +113,9 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
     connect(OnOffBtn, &QPushButton::toggled, this, [this](bool down) {
         if (TStyleInstr *i = Current()) {
             i->Active = down ? 1 : 0;
-            SpurListe->currentItem()->setText(RowText(*i));
+            SpurListe->viewport()->update();
         }
+        OnOffBtn->setText(LangText(down ? OnText : OffText));
     });
     FieldLabel(this, LangText(ChannelText) + ":", y)->move(FieldLeft + 50, y);
     MIDIChannelBttn = new QPushButton(this);
@@ -106,7 +131,7 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
     connect(VolScroller, &QSlider::valueChanged, this, [this](int v) {
         if (TStyleInstr *i = Current()) {
             i->Volume = uint8_t(v);
-            SpurListe->currentItem()->setText(RowText(*i));
+            SpurListe->viewport()->update();
         }
     });
     y += RowHeight + 4;
@@ -131,7 +156,7 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
 
     StylegeneratorOptions = new QGroupBox(LangText(OptionsText), this);
     StylegeneratorOptions->setObjectName("StylegeneratorOptions");
-    StylegeneratorOptions->setGeometry(8, y, DialogWidth - 16, GroupHeight);
+    StylegeneratorOptions->setGeometry(8, y, FWidth - 16, GroupHeight);
     auto *typeLabel = new QLabel(LangText(GeneratorTypeText), StylegeneratorOptions);
     typeLabel->setGeometry(8, 18, 160, RowHeight);
     GeneratorTypeListBox = new QListWidget(StylegeneratorOptions);
@@ -166,10 +191,10 @@ TStyleInstrumentDlg::TStyleInstrumentDlg(QWidget *owner) : QDialog(owner)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this,
             [this] { ShowHelpTopic(FMode == MakerMode ? MakerHelpTopic : BandHelpTopic); });
-    OKBtn->setGeometry(DialogWidth - 3 * 90, ButtonsTop, 84, RowHeight + 4);
-    CancelBtn->setGeometry(DialogWidth - 2 * 90, ButtonsTop, 84, RowHeight + 4);
-    HelpBtn->setGeometry(DialogWidth - 90, ButtonsTop, 84, RowHeight + 4);
-    setFixedSize(DialogWidth, BandHeight);
+    OKBtn->setGeometry(FWidth - 3 * 90, ButtonsTop, 84, RowHeight + 4);
+    CancelBtn->setGeometry(FWidth - 2 * 90, ButtonsTop, 84, RowHeight + 4);
+    HelpBtn->setGeometry(FWidth - 90, ButtonsTop, 84, RowHeight + 4);
+    setFixedSize(FWidth, BandHeight);
 }
 
 TStyleInstrumentDlg::~TStyleInstrumentDlg() = default;
@@ -187,6 +212,13 @@ int TStyleInstrumentDlg::RowOfGeneratorType(uint8_t type)
     return -1;
 }
 
+uint16_t TStyleInstrumentDlg::AllowedChannels(const TStyleInstr &instrument)
+{
+    const TInstrLib *library = DeviceLibrary();
+    const uint16_t mask = library ? library->GetChannelMaskForInstrDef(instrument.InstrDef) : 0;
+    return mask ? mask : AllChannels;
+}
+
 void TStyleInstrumentDlg::SetStyle(const TStyleObject &style, int mode)
 {
     FMode = mode;
@@ -202,9 +234,9 @@ void TStyleInstrumentDlg::SetStyle(const TStyleObject &style, int mode)
         const int shift = GroupHeight + 6;
         for (QPushButton *b : {OKBtn, CancelBtn, HelpBtn})
             b->move(b->x(), ButtonsTop + shift);
-        setFixedSize(DialogWidth, MakerHeight);
+        setFixedSize(FWidth, MakerHeight);
     } else {
-        setFixedSize(DialogWidth, BandHeight);
+        setFixedSize(FWidth, BandHeight);
     }
     FillRows();
     SelectRow(0);
@@ -236,7 +268,7 @@ void TStyleInstrumentDlg::FillRows()
     const QSignalBlocker block(SpurListe);
     SpurListe->clear();
     for (const auto &instrument : FInstruments)
-        SpurListe->addItem(RowText(*instrument));
+        SpurListe->addItem(QString::fromStdString(instrument->Name));
 }
 
 void TStyleInstrumentDlg::ShowCurrent()
@@ -247,10 +279,11 @@ void TStyleInstrumentDlg::ShowCurrent()
     const QSignalBlocker b1(EditName), b2(OnOffBtn), b3(VolScroller), b4(GeneratorTypeListBox), b5(TransposeScroll);
     EditName->setText(QString::fromStdString(i->Name));
     OnOffBtn->setChecked(i->Active != 0);
-    OnOffBtn->setText(i->Active ? QStringLiteral("On") : QStringLiteral("Off"));
+    OnOffBtn->setText(LangText(i->Active ? OnText : OffText));
     MIDIChannelBttn->setText(QString::number(i->Channel + 1));
     VolScroller->setValue(i->Volume);
-    InstrumentPanel->setText(" " + (i->Channel == DrumChannel ? QString() : QString::fromStdString(i->InstrDef.InstrName)));
+    InstrumentPanel->setText(" " +
+                             (i->Channel == DrumChannel ? QString() : QString::fromStdString(i->InstrDef.InstrName)));
     FamilyPanel->setText(" " + QString::fromStdString(i->InstrDef.FamilyName));
     OutDevicePanel->setText(" " + QString::fromStdString(i->InstrDef.DeviceName));
     GeneratorTypeListBox->setCurrentRow(RowOfGeneratorType(i->GeneratorType));
@@ -264,14 +297,13 @@ void TStyleInstrumentDlg::PickChannel()
         return;
     TMIDIChannel picker(this);
     picker.resize(ChannelPickerWidth, ChannelPickerHeight);
-    // Drums on the drum channel, sounds on the others.
-    picker.SetEnabledChannels(i->GeneratorType == gtDrum ? uint16_t(1u << DrumChannel) : uint16_t(0xFFFF & ~(1u << DrumChannel)));
+    picker.SetEnabledChannels(AllowedChannels(*i));
     picker.SetChannel(i->Channel);
     picker.move(QCursor::pos());
     if (picker.exec() != QDialog::Accepted)
         return;
     i->Channel = uint8_t(picker.GetChannel());
-    SpurListe->currentItem()->setText(RowText(*i));
+    SpurListe->viewport()->update();
     ShowCurrent();
 }
 
@@ -291,7 +323,7 @@ void TStyleInstrumentDlg::PickSound()
         i->InstrDef.InstrName = c.Member ? c.Member->GetName() : std::string();
     }
     i->Channel = uint8_t(chooser.PlayChannel());
-    SpurListe->currentItem()->setText(RowText(*i));
+    SpurListe->viewport()->update();
     ShowCurrent();
 }
 

@@ -41,6 +41,11 @@ public:
     // single note) and back.
     static uint8_t GeneratorTypeOfRow(int row);
     static int RowOfGeneratorType(uint8_t type);
+    // The channels the channel picker offers: those the instrument's device
+    // allows for its sound (instrument channels for an instrument family,
+    // drum channels for a drum set); every channel where the library does
+    // not know the sound.
+    static uint16_t AllowedChannels(const TStyleInstr &instrument);
 
     QListWidget *SpurListe = nullptr;
     QLineEdit *EditName = nullptr;
@@ -67,6 +72,7 @@ private:
     void Save();
 
     int FMode = BandMode;
+    int FWidth = 0;
     const TStyleObject *FSource = nullptr;
     TQorList<TStyleInstr> FInstruments;
 };

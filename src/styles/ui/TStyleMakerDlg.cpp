@@ -1,10 +1,13 @@
 #include "styles/ui/TStyleMakerDlg.h"
 
 #include "base/LanguageTexts.h"
+#include "base/HotKeys.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "base/TextHelpers.h"
 #include "base/ui/HelpPages.h"
+#include "base/ui/KeyMapping.h"
 #include "controls/qor_scl.h"
 #include "sequencer/TEditorForm.h"
 #include "sequencer/TEditorHost.h"
@@ -15,12 +18,16 @@
 #include "song/TTapeSong.h"
 #include "styles/PreviewMapNote.h"
 #include "styles/TEnginePreviewSink.h"
+#include "styles/ui/StyleInstrumentRow.h"
 #include "styles/ui/TPreviewPoster.h"
 #include "styles/ui/TStyleMakerEventListHost.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,10 +45,17 @@ namespace {
 QString StyleMakerDlgLang(int id, const char *def = ".E.") { return QString::fromStdString(GetLangText(id, def)); }
 
 constexpr int ChordRhythmFirstText = 9342;
+constexpr int RangeLabelText = 9330, ApplicationLabelText = 9331, ChordRhythmLabelText = 9332, NoteGroupText = 9334,
+              PriorityLabelText = 9341, StyleInfoGroupText = 9355;
+// The main window's Undo and Redo texts.
+constexpr int UndoText = 1059, RedoText = 1060;
+// Where no monitor holds the stored place the maker opens maximised.
+constexpr int StyleMakerFallbackWidth = 1084, StyleMakerFallbackHeight = 917;
 constexpr int StylePanelWidth = 330;
 // The event list stands left of the style panel, over its whole height:
 // its filters, detail pane and tools leave no room beside the patterns.
 constexpr int EventListWidth = 270;
+constexpr int TransportButtonWidth = 36;
 constexpr uint32_t FormColour = 0xD8DEE0;
 const char *const ChordTypeItems[PreviewChordTypes] = {"major", "minor", "j7", "7",    "m7",  "sus4", "9",
                                                        "m9",    "j79",   "79", "m7b5", "7b9", "7#9"};
@@ -117,13 +132,16 @@ TStyleMakerDlg::TStyleMakerDlg(QWidget *parent, TTapeForm *tape, TMidiEngine *en
             std::clamp(GetSetting(*FStore, Setting::StyleMakerNextChord), 0, PreviewChordTypes - 1));
         NextChordDelta->setCurrentIndex(
             std::clamp(GetSetting(*FStore, Setting::StyleMakerNextDegree), 0, PreviewDegrees - 1));
-        int left = 0, top = 0, width = Setting::StyleMakerMinWidth, height = Setting::StyleMakerMinHeight;
-        bool maximised = false;
-        if (FStore->GetWindow(Setting::StyleMakerPlacement, left, top, width, height, maximised))
-            setGeometry(left, top, std::max(width, int(Setting::StyleMakerMinWidth)),
-                        std::max(height, int(Setting::StyleMakerMinHeight)));
-        else
-            resize(Setting::StyleMakerMinWidth, Setting::StyleMakerMinHeight);
+        const TConfigWindow *w = FStore->GetWindow(Setting::StyleMakerPlacement, 0, 0, Setting::StyleMakerMinWidth,
+                                                   Setting::StyleMakerMinHeight, false);
+        const TStoredPlacement stored{w->Left, w->Top, w->Width, w->Height, w->NotNormal};
+        QList<QRect> monitors;
+        for (const QScreen *screen : QGuiApplication::screens())
+            monitors.append(screen->geometry());
+        const TPlacement placement = PlacementOnMonitors(stored, monitors);
+        setGeometry(placement.Bounds);
+        if (placement.Maximised)
+            setWindowState(windowState() | Qt::WindowMaximized);
     } else {
         resize(Setting::StyleMakerMinWidth, Setting::StyleMakerMinHeight);
     }
@@ -136,6 +154,20 @@ TStyleMakerDlg::~TStyleMakerDlg()
     FPreview.reset();
     if (FTape)
         FTape->SetUndoSong(nullptr);
+}
+
+TPlacement TStyleMakerDlg::PlacementOnMonitors(const TStoredPlacement &stored, const QList<QRect> &monitors)
+{
+    if (!stored.Maximised)
+        for (const QRect &m : monitors)
+            // The left edge is measured against the monitor's own right edge,
+            // so that a monitor right of the first one counts too.
+            if (stored.Left >= m.left() && stored.Top >= m.top() && m.width() >= stored.Width &&
+                m.height() >= stored.Height && stored.Left < m.left() + m.width())
+                return {QRect(stored.Left, stored.Top, std::max(stored.Width, int(Setting::StyleMakerMinWidth)),
+                              std::max(stored.Height, int(Setting::StyleMakerMinHeight))),
+                        false};
+    return {QRect(0, 0, StyleMakerFallbackWidth, StyleMakerFallbackHeight), true};
 }
 
 // ---- building
@@ -156,7 +188,12 @@ void TStyleMakerDlg::BuildControls()
     column->setContentsMargins(0, 0, 0, 0);
     StyleInstrumentListe = new QListWidget(side);
     StyleInstrumentListe->setObjectName(QStringLiteral("StyleInstrumentListe"));
-    StyleInstrumentListe->setFixedHeight(96);
+    StyleInstrumentListe->setFixedHeight(StyleMakerTracks * StyleInstrumentRowHeight + 4);
+    StyleInstrumentListe->setItemDelegate(
+        new TStyleInstrumentRowDelegate(StyleInstrumentListe, silStyleMaker, [this](int row) -> const TStyleInstr * {
+            const TStyleObject &style = FModel.Style();
+            return row < style.Instruments.Count() ? style.Instruments.Items(row) : nullptr;
+        }));
     connect(StyleInstrumentListe, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!FFilling)
             ChooseInstrument(row);
@@ -167,19 +204,22 @@ void TStyleMakerDlg::BuildControls()
     ToClipboardBttn = new QPushButton(QStringLiteral("CB"), side);
     ToClipboardBttn->setObjectName(QStringLiteral("ToClipboardBttn"));
     connect(ToClipboardBttn, &QPushButton::clicked, this, [this] { CopyErrorLog(); });
-    auto *ledRow = new QHBoxLayout;
+    // Beside the instrument rows: Edit, one activity LED a row, CB.
+    auto *beside = new QVBoxLayout;
+    beside->setSpacing(2);
+    beside->addWidget(EditStyleInstrumentBttn);
     for (std::size_t i = 0; i < LEDInstr.size(); ++i) {
         LEDInstr[i] = new TLEDComponent(side);
         LEDInstr[i]->setObjectName(QStringLiteral("LEDInstr_%1").arg(i + 1));
         LEDInstr[i]->setFixedSize(50, 8);
-        ledRow->addWidget(LEDInstr[i]);
+        beside->addWidget(LEDInstr[i]);
     }
-    ledRow->addWidget(ToClipboardBttn);
+    beside->addWidget(ToClipboardBttn);
+    beside->addStretch(1);
     auto *instrumentRow = new QHBoxLayout;
     instrumentRow->addWidget(StyleInstrumentListe, 1);
-    instrumentRow->addWidget(EditStyleInstrumentBttn, 0, Qt::AlignTop);
+    instrumentRow->addLayout(beside);
     column->addLayout(instrumentRow);
-    column->addLayout(ledRow);
     column->addWidget(BuildPatternGroup(), 1);
     column->addWidget(BuildNoteGroup());
     column->addWidget(BuildPreviewGroup());
@@ -231,24 +271,40 @@ QWidget *TStyleMakerDlg::BuildPatternGroup()
     connect(InsCopyPatternBttn, &QPushButton::clicked, this,
             [this] { PatternListCommand(FModel.InsertCopyPattern()); });
     connect(DeletePatternBttn, &QPushButton::clicked, this, [this] { PatternListCommand(FModel.DeletePattern()); });
-    grid->addWidget(PatternList, 0, 0, 3, 1);
-    grid->addWidget(GenerierBereichList, 0, 1);
-    grid->addWidget(AnwendungsList, 1, 1);
-    grid->addWidget(ChordRhythmLabel, 2, 1);
-    grid->addWidget(ChordRhythmList, 3, 1);
+    FRangeLabel = new QLabel(group);
+    FApplicationLabel = new QLabel(group);
+    FPriorityLabel = new QLabel(group);
+    FPatternGroup = group;
+    // The patterns with their range and priority; below, where in a part
+    // a pattern is used and for which chord rhythm.
+    grid->setVerticalSpacing(2);
+    grid->addWidget(PatternList, 0, 0, 4, 1);
+    grid->addWidget(FRangeLabel, 0, 1);
+    grid->addWidget(GenerierBereichList, 1, 1);
+    auto *priority = new QHBoxLayout;
+    priority->addWidget(FPriorityLabel);
+    priority->addWidget(PriorityScroll);
+    grid->addLayout(priority, 2, 1);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {InsNewPatternBttn, InsCopyPatternBttn, DeletePatternBttn})
         buttons->addWidget(b);
-    grid->addLayout(buttons, 3, 0);
-    grid->addWidget(PriorityScroll, 4, 0);
-    GenerierBereichList->setFixedHeight(56);
-    ChordRhythmList->setFixedHeight(70);
+    grid->addLayout(buttons, 4, 0);
+    grid->addWidget(FApplicationLabel, 5, 0);
+    grid->addWidget(AnwendungsList, 6, 0);
+    grid->addWidget(ChordRhythmLabel, 5, 1);
+    grid->addWidget(ChordRhythmList, 6, 1);
+    grid->setRowStretch(3, 1);
+    grid->setRowStretch(6, 1);
+    GenerierBereichList->setFixedHeight(3 * GenerierBereichList->fontMetrics().height() + 8);
+    for (QListWidget *list : {PatternList, AnwendungsList, ChordRhythmList})
+        list->setMinimumHeight(3 * list->fontMetrics().height() + 8);
     return group;
 }
 
 QWidget *TStyleMakerDlg::BuildNoteGroup()
 {
     auto *group = new QGroupBox(this);
+    FNoteGroup = group;
     auto *grid = new QGridLayout(group);
     struct TFlagButton {
         QRadioButton *&Button;
@@ -315,8 +371,8 @@ QWidget *TStyleMakerDlg::BuildPreviewGroup()
         if (FStore)
             FStore->SetBoolean(Setting::StyleMakerToNextChord.Id, on);
     });
-    UndoBttn = new QPushButton(QStringLiteral("Undo"), group);
-    RedoBttn = new QPushButton(QStringLiteral("Redo"), group);
+    UndoBttn = new QPushButton(group);
+    RedoBttn = new QPushButton(group);
     StopBttn = new QPushButton(QStringLiteral("\u25A0"), group);
     PlayBttn = new QPushButton(QStringLiteral("\u25B6"), group);
     ContinueBttn = new QPushButton(QStringLiteral("\u25B6|"), group);
@@ -343,6 +399,8 @@ QWidget *TStyleMakerDlg::BuildPreviewGroup()
     connect(TempoBttn, &QPushButton::clicked, this, [this] { ChooseTempo(); });
     BarPosLabel = new QLabel(QStringLiteral("1:1:0"), group);
     BarPosLabel->setObjectName(QStringLiteral("BarPosLabel"));
+    TimePosLabel = new QLabel(QString::fromStdString(MillisecondsToClockText(0)), group);
+    TimePosLabel->setObjectName(QStringLiteral("TimePosLabel"));
     grid->addWidget(ActChordBox, 0, 0);
     grid->addWidget(NextChordBox, 0, 1);
     grid->addWidget(NextChordDelta, 0, 2);
@@ -352,19 +410,26 @@ QWidget *TStyleMakerDlg::BuildPreviewGroup()
     tempoRow->addWidget(TempoPanel, 1);
     tempoRow->addWidget(TempoBttn);
     grid->addLayout(tempoRow, 1, 2);
+    // Undo and Redo take the room their captions need; the transport keeps
+    // its signs.
     auto *transport = new QHBoxLayout;
-    for (QPushButton *b : {UndoBttn, RedoBttn, StopBttn, PlayBttn, ContinueBttn})
+    for (QPushButton *b : {UndoBttn, RedoBttn})
+        transport->addWidget(b, 2);
+    for (QPushButton *b : {StopBttn, PlayBttn, ContinueBttn}) {
+        b->setFixedWidth(TransportButtonWidth);
         transport->addWidget(b);
+    }
     grid->addLayout(transport, 2, 0, 1, 3);
-    grid->addWidget(BarPosLabel, 3, 0, 1, 3);
+    grid->addWidget(BarPosLabel, 3, 0, 1, 2);
+    grid->addWidget(TimePosLabel, 3, 2);
     return group;
 }
 
 QWidget *TStyleMakerDlg::BuildFileGroup()
 {
     auto *box = new QWidget(this);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *rows = new QGridLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
     NewStyleBtn = new QPushButton(box);
     LoadStyleBtn = new QPushButton(box);
     SaveStyleBtn = new QPushButton(box);
@@ -377,8 +442,12 @@ QWidget *TStyleMakerDlg::BuildFileGroup()
     SaveStyleBtn->setObjectName(QStringLiteral("SaveStyleBtn"));
     SaveStyleAsBtn->setObjectName(QStringLiteral("SaveStyleAsBtn"));
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    for (QPushButton *b : {NewStyleBtn, LoadStyleBtn, SaveStyleBtn, SaveStyleAsBtn, OkBtn, HelpBtn})
-        row->addWidget(b);
+    // Two rows of three: each caption whole in the style panel's width.
+    int n = 0;
+    for (QPushButton *b : {NewStyleBtn, LoadStyleBtn, SaveStyleBtn, SaveStyleAsBtn, OkBtn, HelpBtn}) {
+        rows->addWidget(b, n / 3, n % 3);
+        ++n;
+    }
     connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpTopic(StyleMakerHelpTopic); });
     connect(NewStyleBtn, &QPushButton::clicked, this, [this] { ShowNewMenu(); });
     connect(LoadStyleBtn, &QPushButton::clicked, this, [this] { ShowLoadMenu(); });
@@ -391,7 +460,14 @@ QWidget *TStyleMakerDlg::BuildFileGroup()
 void TStyleMakerDlg::SetCaptions()
 {
     setWindowTitle(QStringLiteral("Style: ") + QString::fromStdString(FModel.Style().Name));
-    ChordRhythmLabel->setText(StyleMakerDlgLang(9332) + QLatin1Char(':'));
+    FRangeLabel->setText(StyleMakerDlgLang(RangeLabelText) + QLatin1Char(':'));
+    FApplicationLabel->setText(StyleMakerDlgLang(ApplicationLabelText) + QLatin1Char(':'));
+    ChordRhythmLabel->setText(StyleMakerDlgLang(ChordRhythmLabelText) + QLatin1Char(':'));
+    FPriorityLabel->setText(StyleMakerDlgLang(PriorityLabelText));
+    FPatternGroup->setTitle(StyleMakerDlgLang(StyleInfoGroupText));
+    FNoteGroup->setTitle(StyleMakerDlgLang(NoteGroupText));
+    UndoBttn->setText(StyleMakerDlgLang(UndoText));
+    RedoBttn->setText(StyleMakerDlgLang(RedoText));
     ActChordCheck->setText(StyleMakerDlgLang(9335));
     NextChordCheck->setText(StyleMakerDlgLang(9336));
     diatonicCheck->setText(StyleMakerDlgLang(9337));
@@ -637,11 +713,35 @@ void TStyleMakerDlg::keyPressEvent(QKeyEvent *e)
         UndoRedo(true);
     } else if (e->key() == Qt::Key_Escape) {
         reject();
+    } else if (e->key() == Qt::Key_Delete && KeysGoToGrid()) {
+        // The event list's own list box deletes its rows itself.
+        FEditor->GridKeyDown(QtKeyToVirtualKey(e->key()));
     } else {
         QDialog::keyPressEvent(e);
         return;
     }
     e->accept();
+}
+
+void TStyleMakerDlg::keyReleaseEvent(QKeyEvent *e)
+{
+    // A key of the hot-key table runs its command in the grid, as in the
+    // song window's key editor.
+    const int command = HotKeys ? HotKeys->FindKey(QtKeyToVirtualKey(e->key())) : HotKeyNotFound;
+    if (e->isAutoRepeat() || command == HotKeyNotFound || !KeysGoToGrid()) {
+        QDialog::keyReleaseEvent(e);
+        return;
+    }
+    FEditor->ExecuteGridCommand(command);
+    e->accept();
+}
+
+bool TStyleMakerDlg::KeysGoToGrid() const
+{
+    // Lists, fields and boxes of the dialog keep their keys (the pattern
+    // list's arrows choose a pattern, not move notes).
+    const QWidget *focus = QApplication::focusWidget();
+    return !focus || focus == this || FEditor->isAncestorOf(focus) || qobject_cast<const QAbstractButton *>(focus);
 }
 
 bool TStyleMakerDlg::eventFilter(QObject *watched, QEvent *e)

@@ -7,6 +7,7 @@
 // steps of the song window (routed to the working song while open).
 
 #include "sequencer/TGridHost.h"
+#include "shell/WindowPlacement.h"
 #include "song/TCtrlMsg.h"
 #include "styles/TStyleMakerModel.h"
 #include "styles/TStylePreview.h"
@@ -20,6 +21,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -49,6 +51,10 @@ public:
     TStylePreview &Preview() { return *FPreview; }
     TEditorForm *Editor() const { return FEditor; }
     TEventForm *EventList() const { return FEventList; }
+
+    // The stored place when it lies on one of the monitors, else maximised
+    // from 0, 0.
+    static TPlacement PlacementOnMonitors(const TStoredPlacement &stored, const QList<QRect> &monitors);
 
     // Save As asks here for the file; tests answer without a dialog.
     using TAskFileName = std::function<bool(QString &fileName)>;
@@ -132,6 +138,7 @@ public:
     QPushButton *ContinueBttn;
     QLabel *TempoPanel;
     QLabel *BarPosLabel;
+    QLabel *TimePosLabel;
     std::array<TLEDComponent *, StyleMakerTracks> LEDInstr{};
     QPushButton *SaveStyleBtn;
     QPushButton *SaveStyleAsBtn;
@@ -142,11 +149,15 @@ public:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // Delete and the hot keys go to the grid unless a list or field of the
+    // dialog has the focus.
+    bool KeysGoToGrid() const;
     void BuildControls();
     QWidget *BuildPatternGroup();
     QWidget *BuildNoteGroup();
@@ -162,6 +173,8 @@ private:
     void EnableChordControls();
     void ShowNoteFlags();
     void PreviewMessage(int code, int32_t value);
+    // The preview's position as bar:beat:ticks and as minutes:seconds:ms.
+    void ShowPosition(int32_t tick);
     void PreviewActivity(uint32_t low);
     void PatternListCommand(int row);
     void MarkModified();
@@ -175,6 +188,11 @@ private:
     TMidiEngine *FEngine;
     TConfigFile *FStore;
     TStyleMakerModel FModel;
+    QLabel *FRangeLabel = nullptr;
+    QLabel *FApplicationLabel = nullptr;
+    QLabel *FPriorityLabel = nullptr;
+    QGroupBox *FPatternGroup = nullptr;
+    QGroupBox *FNoteGroup = nullptr;
     std::unique_ptr<TPreviewSink> FSink;
     std::unique_ptr<TPreviewPoster> FPoster;
     std::unique_ptr<TStylePreview> FPreview;

@@ -93,8 +93,8 @@ void TStyleMakerDlg::ShowLoadMenu()
         QMenu *sub = menu.addMenu(QString::fromStdString(dir.Name));
         for (int f = 0; f < dir.Count(); ++f) {
             const std::string path = dir.Items(f)->Path;
-            QAction *a = sub->addAction(QString::fromStdString(dir.Items(f)->Name), this,
-                                        [this, path] { LoadStyleFile(path); });
+            QAction *a =
+                sub->addAction(QString::fromStdString(dir.Items(f)->Name), this, [this, path] { LoadStyleFile(path); });
             a->setCheckable(true);
             a->setChecked(path == FModel.Style().FileName);
         }

@@ -3,6 +3,7 @@
 
 #include "styles/ui/TStyleMakerDlg.h"
 
+#include "base/TextHelpers.h"
 #include "controls/qor_scl.h"
 #include "engine/TMidiEngine.h"
 #include "sequencer/TEditorForm.h"
@@ -28,9 +29,9 @@ void TStyleMakerDlg::Play()
     if (FPlaying || !FModel.EditedPattern())
         return;
     FModel.SetupPreviewTracks(FEditor->GetPatternChoice());
-    TPreviewSetup setup = FModel.PreviewSetup(ActChordBox->currentIndex(), NextChordBox->currentIndex(),
-                                              NextChordDelta->currentIndex(), ChordHarmoniseBttn->isChecked(),
-                                              NoteToNextChordBttn->isChecked());
+    TPreviewSetup setup =
+        FModel.PreviewSetup(ActChordBox->currentIndex(), NextChordBox->currentIndex(), NextChordDelta->currentIndex(),
+                            ChordHarmoniseBttn->isChecked(), NoteToNextChordBttn->isChecked());
     setup.StartTick = FPreviewStart;
     FPreview->Start(setup);
     FPlaying = true;
@@ -97,6 +98,14 @@ bool TStyleMakerDlg::event(QEvent *e)
     return QDialog::event(e);
 }
 
+void TStyleMakerDlg::ShowPosition(int32_t tick)
+{
+    TTapeSong &song = FModel.Song();
+    BarPosLabel->setText(QString::fromStdString(song.TaktArtList->TickToBarBeatText(tick)));
+    const int64_t ms = song.GlobalCtrlColl->TickToMs(song.TempoAtTick(0), tick);
+    TimePosLabel->setText(QString::fromStdString(MillisecondsToClockText(ms)));
+}
+
 void TStyleMakerDlg::PreviewMessage(int code, int32_t value)
 {
     switch (code) {
@@ -104,9 +113,7 @@ void TStyleMakerDlg::PreviewMessage(int code, int32_t value)
         Stop();
         FPreviewStart = 0;
         break;
-    case pvRefill:
-        FPreview->Refill();
-        break;
+    case pvRefill: FPreview->Refill(); break;
     case pvNoTimer:
     case pvError:
         FPlaying = false;
@@ -114,15 +121,14 @@ void TStyleMakerDlg::PreviewMessage(int code, int32_t value)
         break;
     case pvPosition:
         FEditor->FollowSongPosition(value, true);
-        BarPosLabel->setText(QString::fromStdString(FModel.Song().TaktArtList->TickToBarBeatText(value)));
+        ShowPosition(value);
         break;
     case pvRestart:
         FPlaying = false;
         FPreviewStart = value;
         Play();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

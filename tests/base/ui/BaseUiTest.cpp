@@ -50,12 +50,18 @@ TEST(KeyMapping, EveryDefaultHotKeyMapsBothWays)
 TEST(FileDialogs, FiltersIgnoreCase)
 {
     const QString f = ConvertFileFilter(QStringLiteral("Songs|*.tsn;*.bsn|Alle Dateien|*.*"));
-    EXPECT_EQ(f, QStringLiteral("Songs (*.[tT][sS][nN] *.[bB][sS][nN]);;Alle Dateien (*)"));
-    const QString pattern = f.section(QLatin1Char('('), 1, 1).section(QLatin1Char(' '), 0, 0);
-    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern));
-    EXPECT_TRUE(re.match(QStringLiteral("SONG.TSN")).hasMatch());
-    EXPECT_TRUE(re.match(QStringLiteral("song.tsn")).hasMatch());
-    EXPECT_FALSE(re.match(QStringLiteral("song.mid")).hasMatch());
+    EXPECT_EQ(f, QStringLiteral("Songs (*.tsn *.TSN *.bsn *.BSN);;Alle Dateien (*)"));
+    const QStringList patterns = f.section(QLatin1Char('('), 1, 1).section(QLatin1Char(')'), 0, 0).split(' ');
+    auto listed = [&](const QString &name) {
+        for (const QString &p : patterns)
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(name).hasMatch())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(listed(QStringLiteral("SONG.TSN")));
+    EXPECT_TRUE(listed(QStringLiteral("song.tsn")));
+    EXPECT_TRUE(listed(QStringLiteral("band.BSN")));
+    EXPECT_FALSE(listed(QStringLiteral("song.mid")));
 }
 
 TEST(FileDialogs, PlaceNearPoint)

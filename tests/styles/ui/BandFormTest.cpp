@@ -8,11 +8,13 @@
 #include "SongBuilder.h"
 
 #include "base/DefaultStylesIni.h"
+#include "base/FileIO.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
 #include "base/TStyleDir.h"
 #include "controls/TQORMessageDlg.h"
+#include "devices/TInstrLib.h"
 #include "drawing/NotationFonts.h"
 #include "scorelayout/NoteTables.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -25,6 +27,7 @@
 #include "styles/BandFormRules.h"
 #include "styles/TBandClip.h"
 #include "styles/TBandSong.h"
+#include "styles/TChordData.h"
 #include "styles/TStyleInstr.h"
 #include "styles/TStyleObject.h"
 #include "styles/ui/TBandEditForm.h"
@@ -32,6 +35,7 @@
 #include "styles/ui/TStyleInstrumentDlg.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -166,6 +170,14 @@ TEST(BandFormTest, StoredIndicesBeyondTheListsSelectTheFirstRowsAndAreWrittenBac
     EXPECT_EQ(rig.Form->CurrentStyle()->FileName, (*StyleLinkList()[0])[3]->Path);
     // The style maker has no other opener: its button shows.
     EXPECT_TRUE(rig.Form->StylemakerBttn->isVisible());
+    // The accelerator marks of "Styles.ini" stay out of the list.
+    rig.Form->SelectFolder(1);
+    QStringList names;
+    for (int i = 0; i < rig.Form->StyleList->count(); ++i)
+        names << rig.Form->StyleList->item(i)->text();
+    EXPECT_TRUE(names.contains(QStringLiteral("Hip Hop1")) && names.contains(QStringLiteral("Easy-Funk")))
+        << names.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(names.join(QString()).contains(QLatin1Char('&')));
 }
 
 TEST(BandFormTest, TranspositionButtonsStepTheIndexAndTheShownChords)
@@ -232,6 +244,78 @@ TEST(BandFormTest, GenerationIsRefusedWithoutStyleAndWithMixedMetersAndAsksForAn
     }
 }
 
+TEST(BandFormTest, TakingTheStylesMeterKeepsEachChordAtItsTime)
+{
+    TBandRig rig;
+    std::vector<std::string> told;
+    rig.Form->SetTell([&](int, const std::string &text) { told.push_back(text); });
+    rig.Editor().OpenChordEdit(0);
+    for (const char *chord : {"C", "G", "F"})
+        rig.Type(chord); // beats 1 and 3 of bar 1, beat 1 of bar 2
+    rig.Sheet().GetBar(4)->EndMarks = EndMarkFine;
+    const int bars = rig.Sheet().Bars.Count();
+    rig.Form->CurrentStyle()->Numerator = 2;
+    rig.Form->CurrentStyle()->Denominator = 4;
+    rig.Form->CurrentStyle()->MeterCode = 2;
+    rig.Form->Generate();
+    EXPECT_EQ(rig.Asked, (std::vector<TAsked>{{12152, 5413, 3}}));
+    EXPECT_TRUE(told.empty()) << "nothing moved";
+    EXPECT_EQ(rig.Sheet().Bars.Count(), 2 * bars);
+    EXPECT_EQ(rig.Sheet().GetBar(1)->Slots[0].ChordName, "C");
+    EXPECT_EQ(rig.Sheet().GetBar(2)->Slots[0].ChordName, "G");
+    EXPECT_EQ(rig.Sheet().GetBar(3)->Slots[0].ChordName, "F");
+    EXPECT_EQ(rig.Sheet().GetBar(8)->EndMarks, EndMarkFine);
+    ASSERT_EQ(rig.Host.Steps.size(), 4u) << "three chords, then meter, sheet and parts in one step";
+
+    // 5/4: the downbeat of the old third bar falls on a beat no slot holds.
+    TBandRig five;
+    five.Form->SetTell([&](int, const std::string &text) { told.push_back(text); });
+    five.Sheet().GetBar(2)->Slots[0].ChordName = "Am";
+    five.Sheet().GetBar(4)->EndMarks = EndMarkFine;
+    five.Form->CurrentStyle()->Numerator = 5;
+    five.Form->CurrentStyle()->Denominator = 4;
+    five.Form->CurrentStyle()->MeterCode = 5;
+    five.Form->Generate();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(five.Sheet().GetBar(1)->Slots[3].ChordName, "Am");
+}
+
+TEST(BandFormTest, ADamagedStyleIsReportedWhenChosenAndGeneratesNothing)
+{
+    TBandRig rig;
+    std::vector<std::string> told;
+    rig.Form->SetTell([&](int caption, const std::string &text) {
+        EXPECT_EQ(caption, 12150);
+        told.push_back(text);
+    });
+    // A shipped style cut to 300 bytes, listed last in the first folder.
+    TStyleDir &folder = *StyleLinkList()[0];
+    TBytes bytes = ReadWholeFile(folder[0]->Path);
+    ASSERT_GT(bytes.size(), 300u);
+    bytes.resize(300);
+    const std::string cut = rig.Dir.filePath("cut.sty").toStdString();
+    WriteFileAtomically(cut, bytes);
+    folder.AddNew<TStyleFile>("Cut", cut);
+    rig.Form->SelectFolder(0);
+    rig.Form->SelectStyle(folder.Count() - 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(cut), std::string::npos) << told[0];
+    EXPECT_EQ(rig.Form->CurrentStyle(), nullptr);
+    rig.Sheet().GetBar(4)->EndMarks = EndMarkFine;
+    rig.Form->Generate();
+    EXPECT_EQ(told.size(), 2u) << "generating says so again";
+    EXPECT_TRUE(rig.Host.Steps.empty()) << "and makes nothing";
+    for (int nr = 2; nr <= 6; ++nr)
+        EXPECT_TRUE(rig.Song().Track(nr)->PartList->Empty()) << nr;
+    rig.Form->OpenStyleMakerOnStyle();
+    EXPECT_EQ(told.size(), 3u) << "the style maker does not open on it";
+    // A good style chosen again plays.
+    rig.Form->SelectStyle(0);
+    EXPECT_NE(rig.Form->CurrentStyle(), nullptr);
+    EXPECT_EQ(told.size(), 3u);
+    folder.DeleteAndFree(folder.Count() - 1);
+}
+
 TEST(BandFormTest, GeneratingMakesPartsOnTheStyleTracksInOneStep)
 {
     TBandRig rig;
@@ -284,6 +368,22 @@ TEST(BandFormTest, EnterStoresTheChordAndMovesOnEscapeAndFocusLossStoreNothing)
     rig.Type("");
     QTest::keyClick(rig.Editor().ChordEdit(), Qt::Key_Backspace);
     EXPECT_EQ(rig.Host.Steps.size(), 2u);
+}
+
+TEST(BandFormTest, AChordEditTakesNoMoreThanASlotHolds)
+{
+    TBandRig rig;
+    rig.Editor().OpenChordEdit(0);
+    QLineEdit *edit = rig.Editor().ChordEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString(200, QLatin1Char('x')).prepend(QStringLiteral("C7")));
+    EXPECT_EQ(edit->text().size(), ChordNameMaxLength) << "the rest is not taken";
+    edit->clear();
+    edit->insert(QStringLiteral("Dm7") + QString(100, QLatin1Char('9')));
+    EXPECT_EQ(edit->text().size(), ChordNameMaxLength) << "nor pasted";
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_LE(rig.Sheet().GetBar(1)->Slots[0].ChordName.size(), std::size_t(ChordNameMaxLength));
+    EXPECT_FALSE(rig.Sheet().GetBar(1)->Slots[0].ChordName.empty());
 }
 
 TEST(BandFormTest, AChordInTheLastBarAsksToAppendFourBars)
@@ -393,6 +493,21 @@ TEST(BandFormTest, ThePaletteSetsMarksOfTheSelectedBar)
     Save(picture, "band_palette.png");
 }
 
+TEST(BandFormTest, ThePaletteOpensWholeOnTheScreen)
+{
+    TBandRig rig;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint at : {area.center(), area.bottomRight() - QPoint(5, 5), area.topLeft()}) {
+        rig.Form->OpenToolPalette(at);
+        TBandToolDlg *palette = rig.Form->ToolPalette();
+        ASSERT_NE(palette, nullptr);
+        EXPECT_TRUE(area.contains(palette->frameGeometry())) << at.x() << "," << at.y();
+        if (area.contains(QRect(at, palette->frameGeometry().size()))) {
+            EXPECT_EQ(palette->pos(), at) << "at the mouse where it fits";
+        }
+    }
+}
+
 TEST(BandFormTest, TheInstrumentDialogEditsACopyInBothModes)
 {
     TBandRig rig;
@@ -418,6 +533,34 @@ TEST(BandFormTest, TheInstrumentDialogEditsACopyInBothModes)
             EXPECT_EQ(style.Instruments[0]->GeneratorType, gtBass);
         }
     }
+}
+
+TEST(BandFormTest, TheChannelPickerOffersWhatTheDeviceAllowsForTheSound)
+{
+    auto library = std::make_unique<TInstrLib>("Test", 1);
+    auto device = std::make_unique<TOutDevice>("Synth", false, dtFreeMidi, 0);
+    device->OutDev_InstrChn = 0x00F3;
+    device->OutDev_DrumCh = 0x0600;
+    device->AddFamily("Keys", 3, fkInstruments)->Members.Add(std::make_unique<TInstrument>("Piano", 0, 0, 0, 0));
+    device->AddFamily("Kit", 4, fkDrumSet);
+    std::unique_ptr<TDevice> d = std::move(device);
+    library->AddDevice(d);
+    std::unique_ptr<TInstrLib> old = SetDeviceLibrary(std::move(library));
+    const struct {
+        const char *Device, *Family;
+        uint8_t Generator;
+        uint16_t Channels;
+    } cases[] = {
+        {"Synth", "Keys", gtBass, 0x00F3},
+        {"Synth", "Keys", gtDrum, 0x00F3}, // the sound decides, not the generator
+        {"Synth", "Kit", gtChord, 0x0600},
+        {"Elsewhere", "Keys", gtChord, 0xFFFF}, // unknown: every channel
+    };
+    for (const auto &c : cases) {
+        TStyleInstr instrument(PatternFamilyTonal, "x", c.Generator, c.Device, c.Family, "Piano", 1, 0, 100, 0, 0);
+        EXPECT_EQ(TStyleInstrumentDlg::AllowedChannels(instrument), c.Channels) << c.Device << " " << c.Family;
+    }
+    SetDeviceLibrary(std::move(old));
 }
 
 TEST(BandFormTest, TheLeadSheetPageIsDrawn)

@@ -8,7 +8,10 @@
 
 #include "actions/NoteActions.h"
 #include "actions/UndoCycle.h"
+#include "base/HotKeys.h"
 #include "base/ProgramFolders.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
 #include "base/StyleLinkFiles.h"
 #include "base/TStyleDir.h"
 #include "sequencer/TEditorForm.h"
@@ -18,11 +21,14 @@
 #include "sequencer/TMultiGridForm.h"
 #include "song/ProgramGlobals.h"
 #include "song/TPart.h"
+#include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 #include "styles/BandStyleFile.h"
 #include "controls/C2_CaptionControls.h"
 #include "shell/TTapeForm.h"
 #include "shell/TTempoDlg.h"
+#include "styles/ui/TPreviewPoster.h"
 #include "styles/ui/TStyleInstrumentDlg.h"
 #include "styles/ui/TStyleMakerDlg.h"
 
@@ -92,6 +98,20 @@ public:
         if (song)
             PushUndoStep(*song->Undo, DoPartNotesEdit(*song, kind, std::move(notes), part, trackNr));
     }
+    void ReplaceTrackEvents(int editorKind, TTapeSong *song, TPart *part, int trackNr,
+                            std::unique_ptr<TNoteEditList> removed, std::unique_ptr<TNoteEditList> inserted) override
+    {
+        Callers.push_back(editorKind);
+        Songs.push_back(song);
+        if (!song)
+            return;
+        auto step = DoPartNotesEdit(*song, neDelete, std::move(removed), part, trackNr);
+        if (!step)
+            step = TUndoBasisObject::CreateStep(acNoteListEdit);
+        step->Song = song;
+        DoPartNotesEditInto(*song, step.get(), neInsert, std::move(inserted), part, trackNr);
+        PushUndoStep(*song->Undo, std::move(step));
+    }
     std::vector<int> Callers;
     std::vector<TTapeSong *> Songs;
 };
@@ -126,6 +146,30 @@ void CloseNextMessageBox(bool &seen)
 }
 
 } // namespace
+
+TEST(StyleMakerDlg, ReopensAtItsPlaceOnlyWhereAMonitorHoldsIt)
+{
+    const QList<QRect> monitors{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QRect fallback(0, 0, 1084, 917);
+    const struct {
+        TStoredPlacement Stored;
+        QRect Bounds;
+        bool Maximised;
+    } cases[] = {
+        {{100, 50, 1200, 700, false}, QRect(100, 50, 1200, 700), false},
+        {{2000, 10, 1100, 700, false}, QRect(2000, 10, 1100, 700), false}, // on the second monitor
+        {{100, 50, 1200, 700, true}, fallback, true},                      // stored maximised
+        {{4000, 50, 1200, 700, false}, fallback, true},                    // right of every monitor
+        {{-300, 50, 1200, 700, false}, fallback, true},                    // left of the first
+        {{2000, 10, 1400, 700, false}, fallback, true},                    // wider than its monitor
+        {{100, 50, 900, 500, false}, QRect(100, 50, 1074, 650), false},    // grown to the least size
+    };
+    for (const auto &c : cases) {
+        const TPlacement p = TStyleMakerDlg::PlacementOnMonitors(c.Stored, monitors);
+        EXPECT_EQ(p.Bounds, c.Bounds) << c.Stored.Left << "," << c.Stored.Top;
+        EXPECT_EQ(p.Maximised, c.Maximised) << c.Stored.Left << "," << c.Stored.Top;
+    }
+}
 
 TEST(StyleMakerDlg, OpensOnTheStylesFirstInstrument)
 {
@@ -247,6 +291,26 @@ TEST(StyleMakerDlg, PlayAndStopSwitchTheButtons)
     EXPECT_TRUE(d.PlayBttn->isEnabled());
 }
 
+TEST(StyleMakerDlg, ThePreviewsPositionShowsAsBarAndAsClockTime)
+{
+    TMakerRig rig;
+    TStyleMakerDlg &d = *rig.Dlg;
+    EXPECT_EQ(d.TimePosLabel->text().trimmed(), QStringLiteral("00:00:000"));
+    // Beat 3 of bar 2 at 120 beats per minute: six beats of half a second.
+    const struct {
+        int Tempo;
+        int32_t Tick;
+        const char *Time;
+    } cases[] = {{120, 4 * 96 + 2 * 96 + 10, "00:03:052"}, {60, 96 * 130, "02:10:000"}};
+    for (const auto &c : cases) {
+        d.SetTempo(c.Tempo, true);
+        TPreviewEvent position(PreviewMessageId, pvPosition, c.Tick);
+        QCoreApplication::sendEvent(&d, &position);
+        EXPECT_EQ(d.TimePosLabel->text().trimmed(), QString::fromLatin1(c.Time)) << c.Tempo;
+    }
+    EXPECT_EQ(d.BarPosLabel->text().toStdString(), d.Model().Song().TaktArtList->TickToBarBeatText(96 * 130));
+}
+
 TEST(StyleMakerDlg, NewStyleInSixMeters)
 {
     const std::vector<int32_t> lengths{480, 384, 288, 192, 288, 144};
@@ -270,6 +334,8 @@ TEST(StyleMakerDlg, SaveAsWritesAUserStyleAndTheStyleList)
     const std::string oldDocs = DocumentsFolder;
     DocumentsFolder = dir.path().toStdString() + "/";
     TMakerRig rig;
+    // The start writes the style list; saving only rewrites it.
+    WriteStylesIni(DocumentsFolder + StylesIniFileName, StyleLinkList());
     TStyleMakerDlg &d = *rig.Dlg;
     d.NewStyle(1);
     d.StyleInstrumentListe->setCurrentRow(1);
@@ -303,6 +369,7 @@ TEST(StyleMakerDlg, SaveAsWritesAUserStyleAndTheStyleList)
     std::unique_ptr<TStyleObject> back;
     ASSERT_TRUE(LoadBandStyle(path, back));
     EXPECT_EQ(back->Instruments.Items(1)->Patterns.Items(0)->Notes->Count(), 1);
+    EXPECT_EQ(back->Tempo, StyleMakerDefaultTempo) << "a saved style keeps its tempo";
     d.Model().EditedPart()->Notes->InsertEvent(192, On, 52, 90);
     EXPECT_TRUE(d.Save());
     ASSERT_TRUE(LoadBandStyle(path, back));
@@ -455,6 +522,84 @@ TEST(StyleMakerDlg, TheEventListShowsAndEditsTheEditedPattern)
     EXPECT_TRUE(d.UndoBttn->isEnabled());
     EXPECT_TRUE(d.SaveStyleBtn->isEnabled());
     EXPECT_TRUE(NoteRowKeys(list).empty());
+}
+
+// Delete and the hot keys reach the grid as in the song window's key
+// editor, unless one of the dialog's lists has the focus.
+TEST(StyleMakerDlg, DeleteAndTheHotKeysReachTheGrid)
+{
+    QTemporaryDir dir;
+    TConfigFile store(dir.filePath(QStringLiteral("ZE6.cfd")).toStdString(), ProgramSettingsVersion);
+    std::unique_ptr<THotKeys> saved = std::move(HotKeys);
+    HotKeys = std::make_unique<THotKeys>(store);
+    TMakerTapeHost host;
+    TTapeForm tape(nullptr, &host);
+    TStyleMakerDlg d(nullptr, &tape, nullptr, nullptr);
+    d.LoadStyle(*TestStyle());
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.StyleInstrumentListe->setCurrentRow(2);
+    TEventForm &list = *d.EventList();
+    auto markFirstNote = [&] {
+        const int row = FirstNoteRow(list);
+        ASSERT_GE(row, 0);
+        list.SetItemIndex(row);
+        list.SelectRow(row);
+        list.EventListBoxClick();
+    };
+    markFirstNote();
+    QWidget *grid = d.Editor()->GridWindow()->KeyGrid();
+    grid->setFocus();
+    // The hot key of "up" (the arrow) moves the marked note a semitone.
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(NoteRowKeys(list), std::vector<int>{61});
+    EXPECT_EQ(d.Model().Song().Undo->UndoList.Count(), 1);
+    // In the pattern list the arrow chooses the next pattern and moves nothing.
+    d.PatternList->setCurrentRow(0);
+    d.PatternList->setFocus();
+    QTest::keyClick(d.PatternList, Qt::Key_Down);
+    EXPECT_EQ(d.PatternList->currentRow(), 1);
+    EXPECT_EQ(NoteRowKeys(list), std::vector<int>{61});
+    // Delete removes the marked note as one undo step.
+    markFirstNote();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_TRUE(NoteRowKeys(list).empty());
+    EXPECT_EQ(d.Model().EditedPart()->Notes->Count(), 0);
+    EXPECT_TRUE(d.UndoBttn->isEnabled());
+    HotKeys = std::move(saved);
+}
+
+// A note drawn in the grid lands on the grid's step (an eighth), whatever
+// the resolution of the song the maker was opened over.
+TEST(StyleMakerDlg, TheGridSnapsToItsStepAtTheMakersResolution)
+{
+    for (uint16_t songResolution : {96, 480}) {
+        SCOPED_TRACE(songResolution);
+        TickerResolution().SetResolution(songResolution);
+        TMakerTapeHost host;
+        TTapeForm tape(nullptr, &host);
+        TStyleMakerDlg d(nullptr, &tape, nullptr, nullptr);
+        d.LoadStyle(*TestStyle());
+        d.show();
+        d.StyleInstrumentListe->setCurrentRow(2);
+        TMultiGridForm &window = *d.Editor()->GridWindow();
+        EXPECT_EQ(window.KeyGrid()->GetStartQuantum(), StyleMakerTicksPerQuarter / 2) << "an eighth";
+        TMultiGrid &grid = *window.KeyGrid();
+        QApplication::processEvents();
+        const int y = grid.RowTopOfKey(50) + 3;
+        const int x = grid.XOfTick(StyleMakerTicksPerQuarter + 20);
+        QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseMove(&grid, QPoint(x + 30, y));
+        QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(x + 30, y));
+        std::vector<int32_t> starts;
+        for (const auto &entry : *d.Model().EditedPart()->Notes)
+            for (const auto &m : entry.Messages)
+                if (m.EventKind() == 0x90 && m.Data1 == 50)
+                    starts.push_back(entry.Tick);
+        EXPECT_EQ(starts, std::vector<int32_t>{StyleMakerTicksPerQuarter}) << "drawn a little after beat 2";
+    }
+    TickerResolution().SetResolution(96);
 }
 
 } // namespace t_style_maker_dlg_test
