@@ -139,7 +139,6 @@ private:
     void FinishSong();
     void BindInstruments();
     void LeaveNotelessTracksOutOfTheScore();
-    int32_t FirstNoteTick() const;
     void MoveStartTextsToMeta();
     int TrackForChannel(int from, uint8_t channel);
     int NewChannelTrack(uint8_t channel);
