@@ -499,4 +499,49 @@ TEST(ImportedScore, SvgPagesAreThePdfPagesForAnyViewer)
     EXPECT_LT(UnmatchedInk(svg, pdf, shift, 0), 0.05) << "the SVG's ink the PDF lacks";
 }
 
+// The rows of an image that hold a dark run across at least half its width:
+// staff lines.
+int LongInkRows(const QImage &image)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        rows += longest >= image.width() / 2;
+    }
+    return rows;
+}
+
+// The EMF export of the shown page read by another program's EMF reader
+// (emf2svg, drawn by rsvg-convert): the page's systems stand on it as in
+// the PDF, every staff line of its four systems of two staves.  (Texts of
+// an EMF file name their fonts: the reader draws the music with the fonts
+// it has.)
+TEST(ImportedScore, EmfPageReadsInAnotherProgram)
+{
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("emf2svg-conv"));
+    const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (reader.isEmpty() || rsvg.isEmpty())
+        GTEST_SKIP() << "emf2svg-conv or rsvg-convert is not installed";
+    TImportedScore score(TwoPageExport());
+    QTemporaryDir dir;
+    const QString emf = dir.filePath(QStringLiteral("page.emf")), svg = dir.filePath(QStringLiteral("page.svg"));
+    const QString png = dir.filePath(QStringLiteral("page.png"));
+    score.View.ExportPageEMF(emf);
+    ASSERT_EQ(RunTool(reader, {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg}), QString());
+    ASSERT_EQ(RunTool(rsvg, {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), png, svg}),
+              QString());
+    const QImage page(png);
+    ASSERT_FALSE(page.isNull());
+    page.save(QStringLiteral(MV_BINARY_DIR "/imported_score_emf_page1.png"));
+    const TScoreData &d = *score.View.ScoreData();
+    EXPECT_NEAR(page.width(), d.PWith / 2.0, 2.0);
+    EXPECT_NEAR(page.height(), d.PHeight / 2.0, 2.0);
+    const int pageSystems = 4, staves = 2, lines = 5;
+    EXPECT_GE(LongInkRows(page), pageSystems * staves * lines);
+}
+
 } // namespace imported_score_test
