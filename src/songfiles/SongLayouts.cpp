@@ -8,6 +8,7 @@
 #include "songfiles/TRegisterCollection.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
@@ -95,15 +96,18 @@ int LedgerLinesOf(const TClefLines &clef, int key)
 // first in the list.
 uint8_t ClefOfFewestLedgerLines(const TPart &part, uint8_t program)
 {
-    int64_t counts[std::size(ClefChoices)] = {};
+    std::array<int64_t, HighestKey + 1> byKey{};
     int64_t notes = 0;
     for (const TMidiCounter &entry : *part.Notes)
         for (const TMidiMsg &m : entry.Messages)
             if ((m.Status & 0xF0) == NoteOnStatus && m.Data2 > 0 && m.Data1 <= HighestKey) {
                 ++notes;
-                for (std::size_t c = 0; c < std::size(ClefChoices); ++c)
-                    counts[c] += LedgerLinesOf(ClefChoices[c], m.Data1);
+                ++byKey[m.Data1];
             }
+    int64_t counts[std::size(ClefChoices)] = {};
+    for (std::size_t c = 0; c < std::size(ClefChoices); ++c)
+        for (int key = 0; key <= HighestKey; ++key)
+            counts[c] += byKey[std::size_t(key)] * LedgerLinesOf(ClefChoices[c], key);
     if (counts[0] < notes)
         return KeyTypeTreble;
     const uint8_t preferred = InstrumentClef(program);
