@@ -358,7 +358,7 @@ private:
         // Only a black key has two names; the others are not looked at.
         constexpr uint16_t BlackPitches = 1u << 1 | 1u << 3 | 1u << 6 | 1u << 8 | 1u << 10;
         if (!In.Notes || !item.Event || NoteKindOf(*item.Event) != NoteOnKind ||
-            !(BlackPitches >> (item.Event->Data1 % 12) & 1u) || In.KeyType == KeyTypeNoteMap ||
+            !((BlackPitches >> (item.Event->Data1 % 12)) & 1u) || In.KeyType == KeyTypeNoteMap ||
             In.KeyType == KeyTypeAccordion || In.KeyType == TabOnlyKeyType)
             return TBlackKeySpelling::ByKey;
         const int32_t tick = CheckedSub(item.RawTick, P);
