@@ -194,8 +194,9 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     part->StartTaktNr = firstBar - 1;
     part->TaktNum = endBar - firstBar;
     part->Condition = 0;
-    // A file names its tracks, not their parts: a made-up name would stand
-    // over the first bar of every staff as its part label.
+    // A file names its tracks, not their parts: a part takes its track's
+    // name when that is known (NamePartsAfterTracks), never a made-up one
+    // that would stand over the first bar of every staff as its label.
     part->PartName.clear();
     // Events are stored without their channel.
     part->Notes->RepairNotePairs(0, 0, part->PartEnd - start);
@@ -251,6 +252,7 @@ void TSMFReader::FinishSong()
     if (FTracks.NextFree == SMFFirstTargetTrack)
         CloseTargetTrack(FTracks.NextFree++, FLastEndTick);
     BindInstruments();
+    NamePartsAfterTracks();
     if (FKaraoke && FSong.KaraokeList->Empty())
         KaraokeTextsToLyrics(FSong);
     if (FOptions.DeleteInfoLyrics)
@@ -318,6 +320,16 @@ void TSMFReader::BindInstruments()
             track.TrackName = SplitSymbolString(LoadSymbolString(SymStrFirstInstrument + entry.Program % 128)).Name;
         if (!track.PartList->Empty())
             NameTrackFromInstrument(track);
+    }
+}
+
+void TSMFReader::NamePartsAfterTracks()
+{
+    for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr) {
+        TTrackHeader &track = *FSong.Track(nr);
+        for (const auto &part : *track.PartList)
+            if (part->PartName.empty())
+                part->PartName = track.TrackName;
     }
 }
 

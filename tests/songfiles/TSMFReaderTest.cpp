@@ -146,7 +146,7 @@ TEST(SMFReader, TempoOnlyFirstChunkGivesAHiddenTrack)
     EXPECT_EQ(r.Track(3).Condition, 0);
     EXPECT_EQ(r.Track(3).MidiChannel, 2);
     EXPECT_EQ(r.Part(3).Notes->Count(), 2);
-    EXPECT_EQ(r.Part(3).PartName, "");        // no label over the staff
+    EXPECT_EQ(r.Part(3).PartName, "Piano"); // named as its track
     EXPECT_EQ(r.Track(3).TrackName, "Piano"); // the chunk's name
     EXPECT_TRUE(r.Song->MetaEvents->Empty());
     EXPECT_EQ(r.Song->TaktArtList->First()->Meter(), MakeMeter(3, 4));
