@@ -247,6 +247,34 @@ TEST(ImportedScore, StavesShowTheirTracksNamesAndFitClefs)
     }));
 }
 
+// A fugue subject in D minor (one flat): D C# D E F E D C# needs one sharp
+// in its bar, the leading tone's, where the key's flats alone wrote D flat
+// and then D natural.  Music font codes: sharp "G", flat "F", natural "H".
+TEST(ImportedScore, MinorKeyLeadingToneIsASharp)
+{
+    TChunk subject;
+    subject.Name("Subject").Program(0, 73);
+    constexpr uint8_t Keys[] = {62, 61, 62, 64, 65, 64, 62, 61};
+    for (uint32_t i = 0; i < 8; ++i)
+        subject.Note(0, i * Eighth, Keys[i], Eighth);
+    TImportedScore score(Format1({Conductor(-1, 1), subject}));
+    const std::vector<std::string> page = score.Page();
+    const std::vector<int> lines = StaffLineYs(page);
+    ASSERT_GE(lines.size(), 5u);
+    const std::vector<int> bars = BarLineXs(page, lines[0], lines[4]);
+    ASSERT_GE(bars.size(), 2u);
+    // The signs of bar 1 from a space and a half above the staff to three
+    // spaces below it (C sharp 4 hangs under the staff).
+    const int space = lines[1] - lines[0];
+    std::map<std::string, int> signs;
+    for (const TDrawnText &t : DrawnTexts(page))
+        if (t.X > bars[0] && t.X < bars[1] && t.Y > lines[0] - 3 * space / 2 && t.Y < lines[4] + 3 * space)
+            ++signs[t.Text];
+    EXPECT_EQ(signs["F"], 1) << "the key signature's flat alone";
+    EXPECT_EQ(signs["G"], 1) << "one sharp, on the first C#";
+    EXPECT_EQ(signs["H"], 0) << "no natural";
+}
+
 // The header names the tempo the music starts in: a file sets 120 at tick 0
 // and its real tempo a sixteenth later, before the first note.  Later
 // changes and tempos of no sense leave it as it is.
