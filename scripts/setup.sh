@@ -13,7 +13,7 @@ MV_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev lld
   python3 python3-fonttools fonts-dejavu-core
-  lilypond-fonts fonts-liberation2 librsvg2-bin
+  lilypond-fonts fonts-liberation2 librsvg2-bin emf2svg
   cups printer-driver-cups-pdf poppler-utils
   xvfb xauth
 )

@@ -6,7 +6,13 @@
 
 #include <QBuffer>
 
-TSVG_Canvas::TSVG_Canvas(TQorDC* ref) : FRef(ref)
+namespace {
+
+constexpr uint8_t PageGroup = 1;
+
+} // namespace
+
+TSVG_Canvas::TSVG_Canvas(TQorDC* ref, bool musicOutlines) : FMusicOutlines(musicOutlines), FRef(ref)
 {
     FRoot = std::make_unique<TSVG_GroupList>(0, 0, nullptr, 0, 0, 0, 0, 0);
     FCurrent = FRoot.get();
@@ -19,6 +25,10 @@ void TSVG_Canvas::BeginGroup(uint8_t kind, int x, int y, int width, int height)
     auto g = std::make_unique<TSVG_GroupList>(kind, FCurrent->Depth + 1, FCurrent, x, y, width, height,
                                               int(FCurrent->Children.size()));
     TSVG_GroupList* raw = g.get();
+    if (kind == PageGroup) {
+        raw->Below = FPagesHeight;
+        FPagesHeight += std::max(height, 0);
+    }
     FCurrent->Children.push_back(std::move(g));
     FCurrent = raw;
 }
@@ -44,25 +54,43 @@ void TSVG_Canvas::ApplyFontToRef()
     FRef->Font.Style = FFontStyle;
 }
 
+int TSVG_Canvas::FontPixels() const { return RoundHalfEven(FFontSize * 1.33); }
+
 int TSVG_Canvas::FontClass()
 {
-    if (FFontClass < 0) {
-        FFontClass = FFonts.Lookup(FFontName, RoundHalfEven(FFontSize * 1.33), FFontStyle);
-        FMusicFont = IsMusicFontName(FFontName);
-    }
+    if (FFontClass < 0)
+        FFontClass = FFonts.Lookup(FFontName, FontPixels(), FFontStyle);
     return FFontClass;
+}
+
+bool TSVG_Canvas::MusicFont()
+{
+    if (FMusicFont < 0)
+        FMusicFont = IsMusicFontName(FFontName) ? 1 : 0;
+    return FMusicFont == 1;
+}
+
+bool TSVG_Canvas::AddGlyphRun(const QString& fontName, int pixels, uint8_t style, const QString& text, int x, int y,
+                              int anchor, int brush, int angle)
+{
+    TSvgGlyphs::TRun run;
+    if (!FMusicOutlines || !FGlyphs.Run(fontName, pixels, style, text, run))
+        return false;
+    const double start = anchor == 1 ? x - run.Width / 2 : anchor == 2 ? x - run.Width : x;
+    Add(TSVG_GlyphRunObject(run.Glyphs, start, y, brush, angle));
+    return true;
 }
 
 void TSVG_Canvas::FontChanged()
 {
     FFontClass = -1;
+    FMusicFont = -1;
     ApplyFontToRef();
 }
 
 void TSVG_Canvas::TextOut(int x, int y, const QString& text)
 {
     const int brush = BrushNumber(bsSolid, FFontColor);
-    const int font = FontClass();
     int a = FTextAlign;
     if (a == 0)
         y += RoundHalfEven(FFontSize * 1.135);
@@ -77,7 +105,12 @@ void TSVG_Canvas::TextOut(int x, int y, const QString& text)
         anchor = 1;
     else if ((a & 2) == 2)
         anchor = 2;
-    Add(TSVG_TextObject(text, FMusicFont, x, y, font, brush, anchor));
+    // The program's music fonts are nowhere but here: their glyphs go into
+    // the file as outlines.
+    const bool music = MusicFont();
+    if (music && AddGlyphRun(FFontName, FontPixels(), FFontStyle, text, x, y, anchor, brush, 0))
+        return;
+    Add(TSVG_TextObject(text, music, x, y, FontClass(), brush, anchor));
 }
 
 int TSVG_Canvas::TextWidth(const QString& text)
@@ -105,9 +138,12 @@ void TSVG_Canvas::RotatedTextOut(int x, int y, const QString& fontName, const QS
     if (text.isEmpty())
         return;
     const int brush = BrushNumber(bsSolid, color);
-    const int font = FFonts.Lookup(fontName, std::abs(height), 0);
-    Add(TSVG_TextObject(text, IsMusicFontName(fontName), x, y, font, brush, 0, angle));
     FTextAlign = TA_BASELINE;
+    const bool music = IsMusicFontName(fontName);
+    if (music && AddGlyphRun(fontName, std::abs(height), 0, text, x, y, 0, brush, angle))
+        return;
+    const int font = FFonts.Lookup(fontName, std::abs(height), 0);
+    Add(TSVG_TextObject(text, music, x, y, font, brush, 0, angle));
 }
 
 void TSVG_Canvas::SetFontSetting(const TFontSetting& s)
@@ -240,10 +276,10 @@ void WriteGroup(TSvgText& out, const TSvgText& lines, const TSVG_GroupList& g)
         const TSVG_GroupList& c = *g.Children[i];
         out.Spaces(indent) << "<g id=\"" << SvgGroupName(c.Kind) << ' ' << int(i) << ',' << n << '"';
         if (c.Width > 0 && c.Height > 0)
-            out << " x=\"" << c.X << "\" y=\"" << c.Y << "\" width=\"" << c.Width << "\" height=\"" << c.Height
-                << "\">";
-        else
-            out << '>';
+            out << " x=\"" << c.X << "\" y=\"" << c.Y << "\" width=\"" << c.Width << "\" height=\"" << c.Height << '"';
+        if (c.Below != 0)
+            out << " transform=\"translate(0," << c.Below << ")\"";
+        out << '>';
         out << "\r\n";
         WriteGroup(out, lines, c);
         out.Spaces(indent) << (c.Kind == 3 ? "</g> <!-- systemend -->" : "</g>") << "\r\n";
@@ -276,6 +312,7 @@ void TSVG_Canvas::AppendSvgElement(TSvgText& o, const QByteArray& indent, const 
     line("    .adj2 {text-anchor:end}");
     line("   ]]>");
     line("  </style>");
+    FGlyphs.WriteDefinitions(o, indent + "  ");
     line("</defs>");
     line(QByteArray("<g id=\"") + SvgGroupName(FRoot->Kind) + "\">");
     WriteGroup(o, FLines, *FRoot);
@@ -293,14 +330,21 @@ QByteArray TSVG_Canvas::WriteToBytes(int width, int height) const
     return o.Take();
 }
 
-QByteArray TSVG_Canvas::WriteDocument(int width, int height) const
+QByteArray TSVG_Canvas::WriteDocument(int width, int height, double unitsPerInch) const
 {
+    constexpr double MillimetresPerInch = 25.4;
     const QByteArray w = QByteArray::number(width), h = QByteArray::number(height);
+    const auto size = [&](int units) {
+        return unitsPerInch > 0 ? QByteArray::number(units * MillimetresPerInch / unitsPerInch, 'f', 1) + "mm"
+                                : QByteArray::number(units);
+    };
     TSvgText o;
     o << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n";
-    AppendSvgElement(o, "", "<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                            "version=\"1.1\" width=\"" +
-                                w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
+    AppendSvgElement(o, "",
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                     "version=\"1.1\" width=\"" +
+                         size(width) + "\" height=\"" + size(height) + "\" viewBox=\"0 0 " + w + " " + h + "\">");
     return o.Take();
 }
 

@@ -7,6 +7,7 @@
 // document (the clipboard's image/svg+xml).
 
 #include "drawing/QorCanvas.h"
+#include "drawing/TSvgGlyphs.h"
 #include "drawing/qor_SVGObjects.h"
 
 #include <QByteArray>
@@ -16,8 +17,10 @@
 class TSVG_Canvas : public TQOR_Canvas {
 public:
     // ref measures text; it may be null (then a text is 10 wide and as high
-    // as the font size).
-    explicit TSVG_Canvas(TQorDC* ref);
+    // as the font size).  Texts of the program's music fonts are written as
+    // the outlines of their glyphs, unless musicOutlines is off or the fonts
+    // are not there: then as texts of their private-use characters.
+    explicit TSVG_Canvas(TQorDC* ref, bool musicOutlines = true);
     ~TSVG_Canvas() override;
 
     TQorDC* GetCanvas() override { return FRef; }
@@ -68,9 +71,15 @@ public:
     bool WriteFile(const QString& fileName, int width, int height);
     QByteArray WriteToBytes(int width, int height) const;
     // A standalone SVG document (XML declaration, SVG namespace, size).
-    QByteArray WriteDocument(int width, int height) const;
+    // With units per inch the document's size is given in millimetres, so
+    // that a viewer shows a page at its size.
+    QByteArray WriteDocument(int width, int height, double unitsPerInch = 0) const;
 
     TSVG_GroupList& Root() { return *FRoot; }
+    // Pages (groups of kind 1) stand one below the other, each moved down by
+    // the heights of the pages before it: the height of them all, 0 before
+    // the first page.
+    int PagesHeight() const { return FPagesHeight; }
     // Bytes of drawing written so far, and room for that many in all: a
     // drawing of many pages that grows its text by doubling copies it again
     // and again into pages of memory touched for the first time.
@@ -84,6 +93,12 @@ private:
     void Add(const TSVG_BaseObject& object) { FCurrent->Add(FLines, object); }
     // The style class of the font set, looked up once per font change.
     int FontClass();
+    int FontPixels() const;
+    bool MusicFont();
+    // A text of a music font as its glyphs' outlines; false when the font
+    // cannot give them and the text stays a text.
+    bool AddGlyphRun(const QString& fontName, int pixels, uint8_t style, const QString& text, int x, int y, int anchor,
+                     int brush, int angle);
     void FontChanged();
     // The svg element with its style sheet and every group, after what o holds.
     void AppendSvgElement(TSvgText& o, const QByteArray& indent, const QByteArray& openTag) const;
@@ -93,7 +108,10 @@ private:
     TFontStyleList FFonts;
     std::unique_ptr<TSVG_GroupList> FRoot;
     TSVG_GroupList* FCurrent;
+    int FPagesHeight = 0;
     TSvgText FLines; // every group's objects, in drawing order
+    TSvgGlyphs FGlyphs;
+    bool FMusicOutlines;
     TPoint FPos;
     int FPenWidth = 1;
     int FPenStyle = 0;
@@ -106,7 +124,7 @@ private:
     int FFontSize = 10;
     uint8_t FFontStyle = 0;
     int FFontClass = -1; // none looked up since the font last changed
-    bool FMusicFont = false;
+    int FMusicFont = -1; // the font set is a music font (1) or not (0); -1 not asked since it changed
     std::string FSettingName; // the last font setting's name, converted
     QString FSettingFontName;
     TQorDC* FRef;

@@ -190,6 +190,35 @@ void TSVG_TextObject::Write(TSvgText& t) const
     t << "</text>";
 }
 
+void TSVG_GlyphRunObject::Write(TSvgText& t) const
+{
+    if (Glyphs.empty())
+        return;
+    const bool turned = Angle != 0;
+    if (turned) {
+        t << "<g transform=\"rotate(" << -Angle << ',';
+        AppendSvgNumber(t, X);
+        t << ',' << Y << ")\">";
+    }
+    for (const TSvgPlacedGlyph& g : Glyphs) {
+        t << "<use xlink:href=\"#g" << g.Id << "\" x=\"";
+        AppendSvgNumber(t, X + g.X);
+        t << "\" y=\"" << Y << "\" class=\"fil" << Brush << "\"/>";
+    }
+    if (turned)
+        t << "</g>";
+}
+
+void AppendSvgNumber(TSvgText& out, double value)
+{
+    constexpr double Hundredths = 100.0;
+    constexpr int NumberRoom = 32;
+    const double rounded = std::nearbyint(value * Hundredths) / Hundredths;
+    char buffer[NumberRoom];
+    const auto end = std::to_chars(buffer, buffer + NumberRoom, rounded == 0 ? 0.0 : rounded).ptr;
+    out.Append(buffer, end - buffer);
+}
+
 namespace {
 
 // Closed Bezier figures come as one curve (7 points) or as the 25 or 28

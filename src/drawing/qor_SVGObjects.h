@@ -136,6 +136,27 @@ public:
     int X, Y, Font, Brush, Anchor, Angle;
 };
 
+// One glyph of a music font's outline placed in a run: the number of its
+// path among the document's definitions and its x from the run's start.
+struct TSvgPlacedGlyph {
+    int Id;
+    double X;
+};
+
+// A text of a music font written as its glyphs' outlines, each a use of a
+// path of the document's definitions (TSvgGlyphs): at (x, y) on the
+// baseline, turned by the angle (degrees, counter-clockwise) about it.
+class TSVG_GlyphRunObject : public TSVG_BaseObject {
+public:
+    TSVG_GlyphRunObject(std::span<const TSvgPlacedGlyph> glyphs, double x, int y, int brush, int angle = 0)
+        : TSVG_BaseObject(okText), Glyphs(glyphs), X(x), Y(y), Brush(brush), Angle(angle)
+    {}
+    void Write(TSvgText& out) const override;
+    std::span<const TSvgPlacedGlyph> Glyphs;
+    double X;
+    int Y, Brush, Angle;
+};
+
 // Points are the caller's: the object is written before they change.
 class TSVG_PolygonObject : public TSVG_BaseObject {
 public:
@@ -172,6 +193,9 @@ public:
     QByteArray Png;
 };
 
+// A number of a path or a position: at most two decimals, no trailing zeros.
+void AppendSvgNumber(TSvgText& out, double value);
+
 // A group's objects, in drawing order, and its child groups, which the
 // file lists after those objects.  The objects' lines of all groups are
 // written into one text as they are drawn; a group knows its stretches.
@@ -189,7 +213,8 @@ public:
     int Depth;
     TSVG_GroupList* Parent;
     int X, Y, Width, Height;
-    int Index; // position among the parent's children
+    int Index;     // position among the parent's children
+    int Below = 0; // a page's distance below the first page's top
     std::vector<TStretch> Lines;
     std::vector<std::unique_ptr<TSVG_GroupList>> Children;
 };

@@ -256,7 +256,7 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
     const int firstIndex = voice->CurrentIndex;
     int32_t stemValue = 0;
     const int mates = voice->CountChordMates(stemValue, uint8_t(kind));
-    const TNotenMap *map = pt.NoteMap.get();
+    const TNotenMap *map = kind == KeyTypeNoteMap ? &pt.DrawnNoteMap() : pt.NoteMap.get();
     const bool tabNotes = a.DrawTab || kind == TabOnly;
     const bool lineFirstBar = FVoicePass.BarIndex == 0;
     const int32_t voiceFirstTick = voice->Count() > 0 ? voice->Items(0)->Tick : 0;

@@ -6,6 +6,7 @@
 #include "song/TTonartListe.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -23,6 +24,25 @@ constexpr int PitchC = 0, PitchE = 4, PitchF = 5, PitchB = 11;
 // Flat names of the twelve pitch classes: (degree, -1 for a flat).
 constexpr TKeyStep FlatTable[SemitonesPerOctave] = {{0, 0}, {1, 2}, {1, 0}, {2, 2}, {2, 0}, {3, 0},
                                                     {4, 2}, {4, 0}, {5, 2}, {5, 0}, {6, 2}, {6, 0}};
+
+// The pitch class of the tonic of each key index (C, C sharp, D flat ...
+// C flat).
+constexpr int KeyTonics[16] = {0, 1, 1, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11, 11, 11};
+// The raised sixth and seventh of a major key's relative minor, in
+// semitones above the major tonic (B and C sharp in F major: D minor).
+constexpr int RaisedSixthAboveTonic = 6, RaisedSeventhAboveTonic = 8;
+
+bool IsBlackKey(int pitch) { return KeyStepTable[pitch].Accidental != 0; }
+
+// A black key that a minor key raises: written sharp even where the key
+// signature has flats (the leading tone C sharp of D minor, not D flat).
+bool IsRaisedMinorDegree(uint8_t barKey, int pitch)
+{
+    if (barKey >= std::size(KeyTonics))
+        return false;
+    const int above = (pitch - KeyTonics[barKey] + SemitonesPerOctave) % SemitonesPerOctave;
+    return above == RaisedSixthAboveTonic || above == RaisedSeventhAboveTonic;
+}
 
 // Tablature grace notes whose auxiliary note lies above or below.
 constexpr uint8_t FirstAuxGrace = 9, LastAuxGrace = 16, FirstUpperAuxGrace = 13;
@@ -63,10 +83,7 @@ bool IsDrumTabOrAccordion(uint8_t keyType)
     return keyType == KeyTypeNoteMap || keyType == 11 || keyType == KeyTypeAccordion;
 }
 
-bool IsLineTablature(uint8_t keyType)
-{
-    return keyType >= 9 && keyType <= 11;
-}
+bool IsLineTablature(uint8_t keyType) { return keyType >= 9 && keyType <= 11; }
 
 int SoundingKey(const TSpellContext &ctx, const TNoteItem &item)
 {
@@ -79,13 +96,30 @@ int SoundingKey(const TSpellContext &ctx, const TNoteItem &item)
 
 } // namespace
 
-TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative)
+TBlackKeySpelling NeighbourSpelling(int key, int before, int after)
+{
+    if (before < 0 || before != after || !IsBlackKey(key % SemitonesPerOctave))
+        return TBlackKeySpelling::ByKey;
+    if (key == before - 1)
+        return TBlackKeySpelling::Sharp;
+    if (key == before + 1)
+        return TBlackKeySpelling::Flat;
+    return TBlackKeySpelling::ByKey;
+}
+
+TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative, TBlackKeySpelling black)
 {
     key = std::clamp(key, 0, 255);
     const int virtualKey = key < SemitonesPerOctave ? key + SemitonesPerOctave : key;
     const int pitch = key % SemitonesPerOctave;
     const int octave = virtualKey / SemitonesPerOctave - 1;
-    const bool sharps = sharpsOnly || KeyUsesSharps(barKey);
+    bool sharps = sharpsOnly || KeyUsesSharps(barKey);
+    if (!sharpsOnly && IsBlackKey(pitch)) {
+        if (black != TBlackKeySpelling::ByKey)
+            sharps = black == TBlackKeySpelling::Sharp;
+        else if (!sharps && IsRaisedMinorDegree(barKey, pitch))
+            sharps = true;
+    }
     const TKeyStep &entry = sharps ? KeyStepTable[pitch] : FlatTable[pitch];
     TSpelling s{octave * ChordSpellingStepsPerOctave + entry.Degree,
                 entry.Accidental == 1   ? 1
@@ -128,7 +162,7 @@ void SpellChord(const TSpellContext &ctx, std::span<TNoteItem *const> chord)
         if (!item || !item->IsNote())
             continue;
         const bool alternative = item->SignValue() != 0;
-        const TNoteName name = SpellKey(SoundingKey(ctx, *item), ctx.BarKey, noSpelling, alternative);
+        const TNoteName name = SpellKey(SoundingKey(ctx, *item), ctx.BarKey, noSpelling, alternative, ctx.Black);
         const bool continued = item->Flags & (nfContinued | nfTiedIn);
         uint8_t &force = inForce[std::size_t(name.Step)];
         uint8_t shown = saNone;

@@ -24,11 +24,24 @@ struct TNoteName {
     uint8_t Sign = 0;    // saNone, saSharp or saFlat
 };
 
+// How a black key is written where its neighbours decide: a note between
+// two notes of one pitch a semitone above it is their lower neighbour
+// (raised: C sharp between two Ds), one a semitone below the upper
+// neighbour (lowered: E flat between two Ds).
+enum class TBlackKeySpelling : uint8_t { ByKey, Sharp, Flat };
+
 // The written name of a key: sharps or flats by the key index of the bar,
-// the exceptions of the keys with many accidentals, and the enharmonic
-// alternative when the note asks for it.  sharpsOnly for staves that do
-// not spell (drums, tablature, accordion).
-TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative);
+// the raised sixth and seventh of the key's minor (C sharp in one flat,
+// F sharp in two), the exceptions of the keys with many accidentals, and
+// the enharmonic alternative when the note asks for it.  sharpsOnly for
+// staves that do not spell (drums, tablature, accordion).  black, when not
+// ByKey, names a black key as the neighbours of its note decide.
+TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative,
+                   TBlackKeySpelling black = TBlackKeySpelling::ByKey);
+
+// The spelling a note's neighbours ask of a black key: the keys of the
+// notes before and after it, -1 where there is none.
+TBlackKeySpelling NeighbourSpelling(int key, int before, int after);
 
 struct TSpellContext {
     uint8_t KeyType = 0;
@@ -37,6 +50,8 @@ struct TSpellContext {
     TStepAccidentals *Accidentals = nullptr;    // in force in the bar; updated
     // Accordion staves: the sounding key of an item (its button and row).
     std::function<int(const TNoteItem &)> AccordionKey;
+    // What the neighbours of a chord of one note ask of its black key.
+    TBlackKeySpelling Black = TBlackKeySpelling::ByKey;
 };
 
 // Names the notes of one chord (items sharing a start, highest first):

@@ -380,7 +380,7 @@ void TScoreBase::MeasureBars(TQOR_Canvas &canvas, int32_t firstBar, TPageLineObj
                 const int32_t tick = RoundToGrid(t->Tick, sixtyFourth);
                 if (tick >= barEnd)
                     break;
-                if (!inBar(tick))
+                if (!inBar(tick) || !ChordRowNamesAChord(*t, german))
                     continue;
                 const std::string shown =
                     TransposeChordText(t->Text, t->Attributes.get(), chordTranspose, chordSharps, german, false);

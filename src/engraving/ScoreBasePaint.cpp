@@ -427,7 +427,8 @@ void TScoreBase::SelectPartOfBar(const TPrintTrackObject &pt, int32_t barStart, 
         FPartVerses = part->Lyrics.get();
         FPartNumber = index;
         in.PartStart = part->PartStart;
-        if (part->PartStart == barStart)
+        // A part named as its staff is labelled by the staff's name.
+        if (part->PartStart == barStart && part->PartName != pt.TrackTitle)
             in.Label = part->PartName;
         return;
     }

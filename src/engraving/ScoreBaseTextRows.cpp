@@ -173,6 +173,11 @@ struct TScoreBase::TTextRow {
     }
 };
 
+bool TScoreBase::ChordRowNamesAChord(const TStrCounter& text, bool german)
+{
+    return IsChordName(ChordText(text).Text, german);
+}
+
 int TScoreBase::FirstEventInBar(const TStrCounterColl& list, int32_t barStart, int32_t lastTick) const
 {
     // The list keeps tick order and snapping keeps it too: every bar of a

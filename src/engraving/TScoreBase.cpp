@@ -20,7 +20,6 @@ constexpr std::array<int8_t, 16> KeySignatureCounts{0, 7, -5, 2, -3, 4, -1, 6, -
 constexpr std::array<uint8_t, 7> SharpOrder{3, 0, 4, 1, 5, 2, 6};
 constexpr std::array<uint8_t, 7> FlatOrder{6, 2, 5, 1, 4, 0, 3};
 
-
 void CheckStaff(int staff)
 {
     if (staff < 0 || staff >= MaxEngineStaves)
@@ -29,18 +28,11 @@ void CheckStaff(int staff)
 
 } // namespace
 
-TScoreBase::TScoreBase(TScoreBaseView *view)
-    : FGlyphContext(GlyphContextFromProgram())
-    , FView(view)
-{
-}
+TScoreBase::TScoreBase(TScoreBaseView *view) : FGlyphContext(GlyphContextFromProgram()), FView(view) {}
 
 TScoreBase::~TScoreBase() = default;
 
-std::string TScoreBase::GetViewName() const
-{
-    return FView ? FView->GetViewName() : std::string("NotionsWindow");
-}
+std::string TScoreBase::GetViewName() const { return FView ? FView->GetViewName() : std::string("NotionsWindow"); }
 
 void TScoreBase::RegisterHitPolygon(TNoteItem *item, int32_t x, bool flag1, bool flag2,
                                     const std::array<TPoint, 4> &points, int32_t weight, int64_t tick)
@@ -88,15 +80,9 @@ void TScoreBase::BindLayout(TScoreData *layout, int32_t layoutIndex, uint8_t vie
     FLastLayoutBar = CountLayoutBars();
 }
 
-TPrintSectionData *TScoreBase::MainSection() const
-{
-    return FScoreData ? FScoreData->PrintSection.get() : nullptr;
-}
+TPrintSectionData *TScoreBase::MainSection() const { return FScoreData ? FScoreData->PrintSection.get() : nullptr; }
 
-int32_t TScoreBase::CountLayoutBars() const
-{
-    return FScoreData ? FScoreData->FieldList->TotalBarCount() : 0;
-}
+int32_t TScoreBase::CountLayoutBars() const { return FScoreData ? FScoreData->FieldList->TotalBarCount() : 0; }
 
 void TScoreBase::SetKeyAccidentals(TStaffAccidentals &table, int staff, uint8_t key)
 {
@@ -118,13 +104,9 @@ void TScoreBase::SetKeyAccidentals(TStaffAccidentals &table, int staff, uint8_t 
     FAccidentals[std::size_t(staff)] = table;
 }
 
-std::string TScoreBase::TransposeChordText(const std::string &text, const TAttributeList *attributes,
-                                           int transposition, bool sharps, bool german, bool fontCoded) const
+std::string TScoreBase::TransposeChordText(const std::string &text, const TAttributeList *attributes, int transposition,
+                                           bool sharps, bool german, bool fontCoded) const
 {
-    std::string name = StripChordVariantSuffix(text);
-    ChordRecord record;
-    if (!ParseChordName(record, name, german) || record.NoChord)
-        return text;
     // The interval into the 13-key table of the transposer: 0..11, with the
     // keys above the tritone one entry further on.
     constexpr int Octave = 12;
@@ -133,12 +115,11 @@ std::string TScoreBase::TransposeChordText(const std::string &text, const TAttri
     int s = int(std::nearbyint((turns - std::floor(turns)) * Octave));
     if (s > Tritone)
         ++s;
+    bool otherSpelling = false;
     if (attributes)
         if (const TChordAttribut *a = attributes->FindChordAttribute(FLayoutIndex); a && a->Enharm == 1)
-            sharps = !sharps;
-    std::string result = TransposeChordRecord(record, 0, sharps, german, s);
-    FormatChordName(record, result, fontCoded);
-    return result;
+            otherSpelling = true;
+    return RespellChordText(text, s, sharps, otherSpelling, german, fontCoded);
 }
 
 int TScoreBase::MapNoteToButton(TMidiMsg &note, int key, const THarmonicaLayout *layout, int &headKind)

@@ -576,6 +576,9 @@ private:
                           bool chordName);
     int32_t LineRightX() const;
     int32_t NextRowTextX(const TTextRow &row, int index) const;
+    // Whether a text of the chord row is a chord name as the row draws it;
+    // the others (a title, a program's note) reserve no room in their bar.
+    static bool ChordRowNamesAChord(const TStrCounter &text, bool german);
     void UseChordFont(TTextRow &row, bool bracketed, TColor colour);
     // Texts of the chord row that are no chord names.
     void UsePlainRowFont(TTextRow &row, bool bracketed, TColor colour);

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int NoButton = 254;
+// The staff kind of tablature alone, whose notes are not spelled.
+constexpr uint8_t TabOnlyKeyType = 11;
 // Flags of a note entered at the bar start: a plain start, or a piece tied
 // over from the previous bar that takes no grace notes.
 constexpr uint16_t EnteredFresh = nfNote;
@@ -317,6 +319,55 @@ private:
         }
     }
 
+    // The one note of the voice's entry, -1 for a chord or an entry without
+    // a note of the voice.
+    int SingleKeyAt(const TMidiCounter &entry) const
+    {
+        int key = -1;
+        for (const TMidiMsg &m : entry.Messages) {
+            if (NoteKindOf(m) != NoteOnKind || !Passes(&m))
+                continue;
+            if (key >= 0)
+                return -1;
+            key = m.Data1;
+        }
+        return key;
+    }
+
+    // The key of the voice's next note from entry i on in the direction,
+    // -1 when that is a chord or no note follows within a few entries.
+    int NeighbourKey(int i, int direction) const
+    {
+        constexpr int MaxEntriesPassed = 16;
+        const TMidiCounterColl &list = *In.Notes;
+        for (int n = 0; n < MaxEntriesPassed && i >= 0 && i < list.Count(); ++n, i += direction) {
+            const TMidiCounter &entry = *list.Items(i);
+            const bool anyOn = std::any_of(entry.Messages.begin(), entry.Messages.end(), [this](const TMidiMsg &m) {
+                return NoteKindOf(m) == NoteOnKind && Passes(&m);
+            });
+            if (anyOn)
+                return SingleKeyAt(entry);
+        }
+        return -1;
+    }
+
+    // How the notes before and after a chord of one note ask its black key
+    // to be written.
+    TBlackKeySpelling NeighboursOf(const TNoteItem &item) const
+    {
+        // Only a black key has two names; the others are not looked at.
+        constexpr uint16_t BlackPitches = 1u << 1 | 1u << 3 | 1u << 6 | 1u << 8 | 1u << 10;
+        if (!In.Notes || !item.Event || NoteKindOf(*item.Event) != NoteOnKind ||
+            !((BlackPitches >> (item.Event->Data1 % 12)) & 1u) || In.KeyType == KeyTypeNoteMap ||
+            In.KeyType == KeyTypeAccordion || In.KeyType == TabOnlyKeyType)
+            return TBlackKeySpelling::ByKey;
+        const int32_t tick = CheckedSub(item.RawTick, P);
+        const int at = In.Notes->FirstAtOrAfter(tick);
+        if (at >= In.Notes->Count() || In.Notes->Items(at)->Tick != tick)
+            return TBlackKeySpelling::ByKey;
+        return NeighbourSpelling(item.Event->Data1, NeighbourKey(at - 1, -1), NeighbourKey(at + 1, 1));
+    }
+
     // The chords of the bar, named one by one.
     void NameChords()
     {
@@ -333,8 +384,10 @@ private:
         std::vector<TNoteItem *> chord;
         chord.reserve(MaxChordNotes);
         auto close = [&] {
-            if (!chord.empty())
+            if (!chord.empty()) {
+                ctx.Black = chord.size() == 1 ? NeighboursOf(*chord.front()) : TBlackKeySpelling::ByKey;
                 SpellChord(ctx, chord);
+            }
             chord.clear();
         };
         for (const auto &it : N) {

@@ -503,6 +503,29 @@ void FormatChordName(const ChordRecord &r, std::string &text, bool fontCoded, co
     }
 }
 
+std::string RespellChordText(const std::string &text, int code, bool sharps, bool otherSpelling, bool german,
+                             bool fontCoded)
+{
+    std::string name = StripChordVariantSuffix(text);
+    ChordRecord record;
+    if (!ParseChordName(record, name, german) || record.NoChord)
+        return text;
+    if (code == 0) {
+        const bool typedSharp = name.size() > 1 && name[1] == '#';
+        const bool typedFlat = name.size() > 1 && name[1] == 'b';
+        if (!otherSpelling || !(typedSharp || typedFlat)) {
+            FormatChordName(record, name, fontCoded);
+            return name;
+        }
+        sharps = typedFlat;
+    } else if (otherSpelling) {
+        sharps = !sharps;
+    }
+    std::string result = TransposeChordRecord(record, 0, sharps, german, code);
+    FormatChordName(record, result, fontCoded);
+    return result;
+}
+
 std::string TransposeChordRecord(ChordRecord &r, int sourceTonic, bool sharps, bool german, int targetKey)
 {
     if (targetKey < 0)

@@ -96,6 +96,16 @@ inline void FormatChordName(const ChordRecord &record, std::string &text, bool f
 // ERangeError for a target key outside -12..12.
 std::string TransposeChordRecord(ChordRecord &record, int sourceTonic, bool sharps, bool german, int targetKey);
 
+// The text a chord symbol is shown as, moved by an interval code of
+// TransposeChordRecord (0 none) and written in the sharps or flats of its
+// key.  Not moved, a chord keeps the root and bass it was typed or read
+// with (an XF chord names its own); otherSpelling then asks for the other
+// name of a black root (A sharp for B flat).  Moved, otherSpelling turns
+// the key's choice round.  A text that names no chord comes back as it is;
+// a variant suffix ("@...") is left off.
+std::string RespellChordText(const std::string &text, int code, bool sharps, bool otherSpelling, bool german,
+                             bool fontCoded);
+
 // Guitar fingering variants follow the first "@" of a chord text.
 std::string StripChordVariantSuffix(std::string_view text);
 bool GetChordVariantSuffix(std::string_view text, std::string &suffix);

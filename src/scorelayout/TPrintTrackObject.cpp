@@ -13,6 +13,7 @@ constexpr uint8_t CodeOctaveDown = 186;
 constexpr uint8_t CodeOctaveUp = 187;
 constexpr int32_t OctaveSteps = 7;
 constexpr uint8_t MaxTabStrings = 8;
+constexpr int MaxMidiKey = 127;
 
 bool HasSecondStaff(uint8_t keyType, bool withSplitTypes)
 {
@@ -79,12 +80,16 @@ std::unique_ptr<TPrintTrackObject> TPrintTrackObject::CreateFromTrack(const TTra
     t->nMapLine = 5;
     t->NoSign = t->WithHarmFont = false;
     t->MapTyp = mtNone;
-    if (keyType == KeyTypeNoteMap && ProgramGlobals().NoteMapList) {
-        if (const TNotenMap *m = ProgramGlobals().NoteMapList->MapAt(0)) {
-            t->NoteMap = TNotenMap::CreateCopy(*m);
-            t->MapTyp = m->Kind;
-            t->nMapLine = m->nLines;
-        }
+    if (keyType == KeyTypeNoteMap) {
+        // Without a map of the program's (no map file read) a drum staff
+        // takes the map the program writes as its default, so that its
+        // notes are drawn.
+        const TNotenMapList *maps = ProgramGlobals().NoteMapList.get();
+        const TNotenMap *programMap = maps ? maps->MapAt(0) : nullptr;
+        const TNotenMap &m = programMap ? *programMap : GeneralMidiDrumMap();
+        t->NoteMap = TNotenMap::CreateCopy(m);
+        t->MapTyp = m.Kind;
+        t->nMapLine = m.nLines;
     }
     t->TrackH = yFirst + yNext;
     if (keyType == KeyTypeGrand || (t->Voices == 0 && (keyType == 9 || keyType == 10)))
@@ -218,14 +223,25 @@ int32_t TPrintTrackObject::GetClefAtTick(bool withShift, bool secondStaff, int32
     return int32_t(clef->Data);
 }
 
-int TPrintTrackObject::NoteMapKeyAt(int position) const
+const TNotenMap &TPrintTrackObject::DrawnNoteMap() const { return NoteMap ? *NoteMap : GeneralMidiDrumMap(); }
+
+int TPrintTrackObject::NoteMapKeyAt(int position) const { return DrawnNoteMap().KeyForStaffPosition(position); }
+
+uint8_t TPrintTrackObject::NoteMapLine(int key) const
 {
-    return NoteMap ? NoteMap->KeyForStaffPosition(position) : 254;
+    if (key < 0 || key > MaxMidiKey)
+        return NoStaffPosition;
+    // A key the map leaves out is still played: it stands where the
+    // default map puts every key that names no drum.
+    const uint8_t position = DrawnNoteMap().StaffPositionOfKey(key);
+    return position == NoStaffPosition ? UnmappedDrumPosition : position;
 }
 
-uint8_t TPrintTrackObject::NoteMapLine(int key) const { return NoteMap ? NoteMap->StaffPositionOfKey(key) : 254; }
-
-uint8_t TPrintTrackObject::NoteMapHead(int key) const { return NoteMap ? NoteMap->NoteheadOfKey(key) : 0; }
+uint8_t TPrintTrackObject::NoteMapHead(int key) const
+{
+    const TNotenMap &map = DrawnNoteMap();
+    return map.StaffPositionOfKey(key) == NoStaffPosition ? 0 : map.NoteheadOfKey(key);
+}
 
 bool TPrintTrackObject::HarmonicaLayoutOption() const
 {

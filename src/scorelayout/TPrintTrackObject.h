@@ -47,6 +47,10 @@ public:
     // The clef in force at the tick (see the staff's clef symbols).
     int32_t GetClefAtTick(bool withShift, bool secondStaff, int32_t defaultClef, int32_t tick, bool exactOnly,
                           bool &lowerStaff, int32_t &shiftOrTick) const;
+    // The note map a drum staff draws by: its own, else the default drum
+    // map.  A key the map leaves out stands at the default map's place for
+    // keys without a drum; keys outside 0..127 have no place.
+    const TNotenMap &DrawnNoteMap() const;
     int NoteMapKeyAt(int position) const;
     uint8_t NoteMapLine(int key) const;
     uint8_t NoteMapHead(int key) const;

@@ -543,12 +543,11 @@ std::vector<std::string> NoteMapLines(const TNotenMapList &list)
     return out;
 }
 
-std::vector<std::string> DefaultDrumMapLines()
+namespace {
+
+std::unique_ptr<TNotenMap> MakeGeneralMidiDrumMap()
 {
-    // Written as a drum map with its colour fields, so that it reads back as
-    // the map it describes.
-    TNotenMapList list;
-    auto *m = list.AddNew<TNotenMap>();
+    auto m = std::make_unique<TNotenMap>();
     m->MapName = "GMDrumset";
     m->Kind = nmDrum;
     m->nLines = 5;
@@ -556,7 +555,7 @@ std::vector<std::string> DefaultDrumMapLines()
     for (int k = 0; k < 128; ++k) {
         auto v = std::make_unique<TMapValue>();
         v->Key = k;
-        v->MapKey = 80;
+        v->MapKey = UnmappedDrumPosition;
         v->Value = 0;
         v->Color = 0;
         v->NColor = 0;
@@ -569,7 +568,25 @@ std::vector<std::string> DefaultDrumMapLines()
             }
         m->Entries->Add(std::move(v));
     }
+    m->RebuildKeyTable();
+    return m;
+}
+
+} // namespace
+
+std::vector<std::string> DefaultDrumMapLines()
+{
+    // Written as a drum map with its colour fields, so that it reads back as
+    // the map it describes.
+    TNotenMapList list;
+    list.Add(MakeGeneralMidiDrumMap());
     return NoteMapLines(list);
+}
+
+const TNotenMap &GeneralMidiDrumMap()
+{
+    static const std::unique_ptr<TNotenMap> map = MakeGeneralMidiDrumMap();
+    return *map;
 }
 
 void WriteDefaultDrumMapFile(const std::string &fileName)

@@ -18,6 +18,9 @@ constexpr uint16_t NoteMapTag = 480;
 constexpr uint16_t NoteMapValueTag = 481;
 // Staff position of a key without an entry.
 constexpr uint8_t NoStaffPosition = 254;
+// Where the default drum map draws a key that names no drum: above the
+// staff, so that an unexpected key is still seen.
+constexpr uint8_t UnmappedDrumPosition = 80;
 
 // Kinds of note maps.
 enum : uint8_t { nmUntyped = 0, nmDrumOld = 1, nmColorNote = 3, nmDrum = 4 };
@@ -35,8 +38,8 @@ public:
     TMapValue() = default;
     // The three texts are converted to integers (digits and a leading "-");
     // EConvertError for a number beyond 32 bits.
-    TMapValue(const std::string &keyText, const std::string &mapKeyText, const std::string &valueText,
-              std::string name, int32_t color, int32_t nColor, uint8_t voice);
+    TMapValue(const std::string &keyText, const std::string &mapKeyText, const std::string &valueText, std::string name,
+              int32_t color, int32_t nColor, uint8_t voice);
     static std::unique_ptr<TMapValue> CreateCopy(const TMapValue &v) { return std::make_unique<TMapValue>(v); }
     void Reset() { *this = TMapValue(); }
 
@@ -70,8 +73,8 @@ public:
     TNotenMap() = default;
     // The integers are the ini values: a flag is set when its value is 1,
     // DrumSound when its value is not 1.
-    TNotenMap(std::string name, const std::string &kindText, int32_t lines, int sign, int steam,
-              int text, int poly, int drumSound, int shortNeck);
+    TNotenMap(std::string name, const std::string &kindText, int32_t lines, int sign, int steam, int text, int poly,
+              int drumSound, int shortNeck);
     static std::unique_ptr<TNotenMap> CreateCopy(const TNotenMap &map);
     // The default drum map: one entry per key whose staff position is not 254.
     static std::unique_ptr<TNotenMap> CreateDrumMap(const std::array<uint8_t, 256> &table, int32_t lines);
@@ -113,6 +116,9 @@ std::unique_ptr<TNotenMapList> ReadNoteMaps(const std::vector<std::string> &line
 std::vector<std::string> NoteMapLines(const TNotenMapList &list);
 // The default file: the General MIDI drum map.
 std::vector<std::string> DefaultDrumMapLines();
+// The same map, built once: what a drum staff without a map of its own
+// draws by.
+const TNotenMap &GeneralMidiDrumMap();
 void WriteDefaultDrumMapFile(const std::string &fileName);
 // Replaces the list by the maps of the file, writing the default file first
 // when it is missing.

@@ -117,6 +117,25 @@ int32_t TTapeSong::TempoAtTick(int32_t tick) const
     return MasterTempo;
 }
 
+int32_t TTapeSong::FirstNoteTick() const
+{
+    constexpr uint8_t NoteOn = 0x90;
+    int64_t first = NoTick;
+    for (const auto &t : TrackList)
+        for (const auto &p : *t->PartList)
+            for (const auto &entry : *p->Notes) {
+                const int64_t tick = int64_t(p->PartStart) + entry.Tick;
+                if (tick >= first)
+                    break;
+                const auto on = [](const TMidiMsg &m) { return (m.Status & 0xF0) == NoteOn && m.Data2 > 0; };
+                if (std::any_of(entry.Messages.begin(), entry.Messages.end(), on)) {
+                    first = tick;
+                    break;
+                }
+            }
+    return int32_t(first);
+}
+
 void TTapeSong::SetTempoAt(int32_t tick, int32_t tempo)
 {
     if (!TempoEditEnabled)

@@ -101,6 +101,8 @@ public:
     int32_t GetSongEnd() const;
     int32_t GetBarCount() const;
     int32_t TempoAtTick(int32_t tick) const;
+    // The song tick of the first note-on of any track; NoTick without notes.
+    int32_t FirstNoteTick() const;
     void SetTempoAt(int32_t tick, int32_t tempo);
     TPart *GetPart(int trackNr, int partIndex) const;
     bool TrackHasPart(int trackNr, const TPart *part) const;

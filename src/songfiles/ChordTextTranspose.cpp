@@ -12,15 +12,11 @@ constexpr int Tritone = 6;
 
 std::string TransposedChordText(const std::string &text, int code, bool sharps, bool german)
 {
-    std::string name = StripChordVariantSuffix(text);
-    ChordRecord record;
-    if (!ParseChordName(record, name, german) || record.NoChord)
+    // Not moved, a chord keeps the text it has.
+    if (code == 0)
         return text;
-    std::string result = TransposeChordRecord(record, 0, sharps, german, code);
-    if (result.empty())
-        return text;
-    FormatChordName(record, result, false);
-    return result;
+    const std::string result = RespellChordText(text, code, sharps, false, german, false);
+    return result.empty() ? text : result;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "songfiles/TRegisterCollection.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
@@ -35,8 +36,90 @@ constexpr uint8_t GrandStaffSplitKey = 54;
 constexpr uint8_t KeyTypeLow = 2;
 // The layout part a new layout's notes keep their voices under.
 constexpr int32_t MainLayoutPart = 0;
+// A score of this many staves names them on its first page.
+constexpr int MinNamedStaves = 2;
 // Kuvelo staves leave room for the button labels under the staff.
 constexpr int32_t KuveloMinNext = 200, KuveloTextAbove = 100;
+
+// The single-staff clefs a part's notes choose from, in the order in
+// which a tie goes: treble, bass, treble with the octave below, alto.
+constexpr uint8_t KeyTypeTreble = 0, KeyTypeTrebleOctaveDown = 3, KeyTypeAlto = 6;
+struct TClefLines {
+    uint8_t KeyType;
+    int Bottom, Top; // keys of the bottom and top line
+    int Written;     // added to a key to write it (the octave clef's notes stand an octave up)
+};
+constexpr TClefLines ClefChoices[] = {
+    {KeyTypeTreble, 64, 77, 0},
+    {KeyTypeLow, 43, 57, 0},
+    {KeyTypeTrebleOctaveDown, 64, 77, 12},
+    {KeyTypeAlto, 53, 67, 0},
+};
+// Among equal counts the clef an instrument is written in wins (General
+// MIDI programs): guitars in treble with the octave below, the viola in
+// alto, the low strings and the basses in bass.
+constexpr uint8_t FirstGuitar = 24, LastBass = 39, Viola = 41, Cello = 42, Contrabass = 43;
+constexpr uint8_t FirstBass = 32;
+
+uint8_t InstrumentClef(uint8_t program)
+{
+    if (program >= FirstGuitar && program < FirstBass)
+        return KeyTypeTrebleOctaveDown;
+    if ((program >= FirstBass && program <= LastBass) || program == Cello || program == Contrabass)
+        return KeyTypeLow;
+    if (program == Viola)
+        return KeyTypeAlto;
+    return KeyTypeTreble;
+}
+
+constexpr uint8_t NoteOnStatus = 0x90;
+constexpr uint8_t HighestKey = 127;
+
+// Diatonic step of a key, black keys on the step below.
+int DiatonicStep(int key)
+{
+    constexpr int Degrees[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+    return 7 * (key / 12) + Degrees[key % 12];
+}
+
+int LedgerLinesOf(const TClefLines &clef, int key)
+{
+    const int step = DiatonicStep(key + clef.Written);
+    const int below = DiatonicStep(clef.Bottom) - step, above = step - DiatonicStep(clef.Top);
+    return std::max(0, std::max(below, above) / 2);
+}
+
+// A part stays in the treble clef while its notes need fewer ledger lines
+// there than one a note; below that a melody that dips under the staff
+// reads best where it is.  Otherwise the clef whose staff needs the fewest
+// (each note counted), a tie going to the instrument's clef, then to the
+// first in the list.
+uint8_t ClefOfFewestLedgerLines(const TPart &part, uint8_t program)
+{
+    std::array<int64_t, HighestKey + 1> byKey{};
+    int64_t notes = 0;
+    for (const TMidiCounter &entry : *part.Notes)
+        for (const TMidiMsg &m : entry.Messages)
+            if ((m.Status & 0xF0) == NoteOnStatus && m.Data2 > 0 && m.Data1 <= HighestKey) {
+                ++notes;
+                ++byKey[m.Data1];
+            }
+    int64_t counts[std::size(ClefChoices)] = {};
+    for (std::size_t c = 0; c < std::size(ClefChoices); ++c)
+        for (int key = 0; key <= HighestKey; ++key)
+            counts[c] += byKey[std::size_t(key)] * LedgerLinesOf(ClefChoices[c], key);
+    if (counts[0] < notes)
+        return KeyTypeTreble;
+    const uint8_t preferred = InstrumentClef(program);
+    std::size_t best = 0;
+    for (std::size_t c = 1; c < std::size(ClefChoices); ++c) {
+        const bool fewer = counts[c] < counts[best];
+        const bool tieToInstrument = counts[c] == counts[best] && ClefChoices[c].KeyType == preferred;
+        if (fewer || tieToInstrument)
+            best = c;
+    }
+    return ClefChoices[best].KeyType;
+}
 
 TPrintTrackList &StavesOf(TScoreData &layout)
 {
@@ -222,7 +305,10 @@ TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefault
     auto layout = TScoreData::CreateDefault(stSongLayout, *d.PrintInfos, *d.Store);
     layout->PrintSection->Ti1 = TitleOfSongName(song.SongName);
     song.MasterTempo = song.TempoAtTick(0);
-    layout->PrintSection->InsertTempoValue(song.MasterTempo);
+    // The header names the tempo the music starts in: a file may set one at
+    // tick 0 and change it before its first note.
+    const int32_t firstNote = song.FirstNoteTick();
+    layout->PrintSection->InsertTempoValue(firstNote == NoTick ? song.MasterTempo : song.TempoAtTick(firstNote));
     int32_t lastBar = 0;
     if (sequencer) {
         layout->PrintSection->TFirstPage = false;
@@ -235,6 +321,10 @@ TScoreData *BuildNewLayout(TTapeSong &song, bool sequencer, const TLayoutDefault
             lastBar = AddKuveloLayoutStaves(song, *layout, d);
         } else {
             lastBar = AddDefaultLayoutStaves(song, *layout, d);
+            // Staves of several instruments are told apart by their names,
+            // written beside the first line.
+            if (StavesOf(*layout).Count() >= MinNamedStaves)
+                layout->PrintSection->TFirstPage = true;
         }
     }
     if (StavesOf(*layout).Empty())
@@ -332,6 +422,8 @@ bool FitStaffToPartRange(TTrackHeader &track, const TPart &part, int32_t &yFirst
     if (!part.GetKeyRange(low, high))
         return false;
     if (low > 44) {
+        if (track.KeyTyp == KeyTypeTreble)
+            track.KeyTyp = ClefOfFewestLedgerLines(part, track.ProgramByte);
         if (high < 84)
             yNext = NarrowNext;
         if (low > 56)

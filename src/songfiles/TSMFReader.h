@@ -118,6 +118,7 @@ public:
     // A track on the drum channel becomes a drum track (with the default
     // drum set when its instrument has no family); a track without a name
     // takes its instrument's.
+    void NamePartsAfterTracks();
     static void NameTrackFromInstrument(TTrackHeader &track);
     static void KaraokeTextsToLyrics(TTapeSong &song);
     static void DeleteInfoLyrics(TTapeSong &song);
@@ -139,7 +140,6 @@ private:
     void FinishSong();
     void BindInstruments();
     void LeaveNotelessTracksOutOfTheScore();
-    int32_t FirstNoteTick() const;
     void MoveStartTextsToMeta();
     int TrackForChannel(int from, uint8_t channel);
     int NewChannelTrack(uint8_t channel);

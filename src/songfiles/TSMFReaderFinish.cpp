@@ -10,6 +10,7 @@
 #include "song/TTapeSong.h"
 #include "songfiles/SongLayouts.h"
 #include "songfiles/SongTrackSettings.h"
+#include "symbols/SymbolLib.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -193,7 +194,10 @@ void TSMFReader::CloseTargetTrack(int trackNr, int32_t endTick)
     part->StartTaktNr = firstBar - 1;
     part->TaktNum = endBar - firstBar;
     part->Condition = 0;
-    part->PartName = "Part";
+    // A file names its tracks, not their parts: a part takes its track's
+    // name when that is known (NamePartsAfterTracks), never a made-up one
+    // that would stand over the first bar of every staff as its label.
+    part->PartName.clear();
     // Events are stored without their channel.
     part->Notes->RepairNotePairs(0, 0, part->PartEnd - start);
     // A part left empty (by an instrument name alone, or by note-offs that
@@ -248,6 +252,7 @@ void TSMFReader::FinishSong()
     if (FTracks.NextFree == SMFFirstTargetTrack)
         CloseTargetTrack(FTracks.NextFree++, FLastEndTick);
     BindInstruments();
+    NamePartsAfterTracks();
     if (FKaraoke && FSong.KaraokeList->Empty())
         KaraokeTextsToLyrics(FSong);
     if (FOptions.DeleteInfoLyrics)
@@ -309,8 +314,22 @@ void TSMFReader::BindInstruments()
             track.InstrumentFromBankSelect(entry.Program, *device, *FLibrary);
         else if (track.MidiChannel == DrumChannel)
             track.Instrument = TInstrDef::CreateDefaultDrums();
+        else if (track.TrackName.empty() && !track.PartList->Empty())
+            // Read without a device library, a track is still named after
+            // its General MIDI program, not after the default instrument.
+            track.TrackName = SplitSymbolString(LoadSymbolString(SymStrFirstInstrument + entry.Program % 128)).Name;
         if (!track.PartList->Empty())
             NameTrackFromInstrument(track);
+    }
+}
+
+void TSMFReader::NamePartsAfterTracks()
+{
+    for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr) {
+        TTrackHeader &track = *FSong.Track(nr);
+        for (const auto &part : *track.PartList)
+            if (part->PartName.empty())
+                part->PartName = track.TrackName;
     }
 }
 
@@ -361,23 +380,12 @@ void TSMFReader::KaraokeTextsToLyrics(TTapeSong &song)
     song.ChordList->FreeItems();
 }
 
-int32_t TSMFReader::FirstNoteTick() const
-{
-    int64_t first = std::numeric_limits<int32_t>::max();
-    for (int nr = SMFFirstTargetTrack; nr < FTracks.NextFree; ++nr)
-        for (const auto &part : *FSong.Track(nr)->PartList)
-            if (!part->Notes->Empty())
-                first = std::min(first, int64_t(part->PartStart) + part->Notes->Items(0)->Tick);
-    return int32_t(first);
-}
-
 void TSMFReader::MoveStartTextsToMeta()
 {
-    // Texts at tick 0 before the music that name no chord ("Created by ...",
-    // a title) tell about the file: in the chord list a staff would draw them
-    // over its first bar.  They join the file's other texts in the meta list.
-    if (FirstNoteTick() <= 0)
-        return;
+    // Texts at tick 0 that name no chord ("Created by ...", a title) tell
+    // about the file, also where the music starts at once: in the chord list
+    // a staff would draw them over its first bar, beside its first chord.
+    // They join the file's other texts in the meta list.
     TStrCounterColl &chords = *FSong.ChordList;
     int i = 0;
     while (i < chords.Count() && chords.Items(i)->Tick == 0) {

@@ -1,7 +1,13 @@
 #include "drawing/SvgCanvas.h"
 
+#include "drawing/NotationFonts.h"
+
+#include <QGuiApplication>
+
 #include <QFile>
 #include <QXmlStreamReader>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace svg_canvas_test {
@@ -118,9 +124,10 @@ TEST(SvgCanvas, TextsAndFontNamesAreEscaped)
     EXPECT_NE(Svg(c).find("font-family:BadFont}"), std::string::npos);
 }
 
+// Without outlines a music font's codes are its private-use characters.
 TEST(SvgCanvas, MusicFontCodesBecomePrivateUseCharacters)
 {
-    TSVG_Canvas c(nullptr);
+    TSVG_Canvas c(nullptr, false);
     c.SetFont("ZE6", 43, 0, 0);
     c.SetTextAlign(24);
     c.TextOut(0, 0, QString(QChar(71)));
@@ -160,7 +167,7 @@ TEST(SvgCanvas, EscapingByCodePoint)
 // font set again finds its old one.
 TEST(SvgCanvas, EveryFontChangeReachesTheTextClass)
 {
-    TSVG_Canvas c(nullptr);
+    TSVG_Canvas c(nullptr, false);
     c.SetTextAlign(24);
     auto text = [&c](const char* t) { c.TextOut(0, 0, t); };
     c.SetFont("Arial", 10, 0, 0);
@@ -193,6 +200,62 @@ TEST(SvgCanvas, EveryFontChangeReachesTheTextClass)
                        "    <text x=\"0\" y=\"0\" class=\"fil1 fnt3\">&#61511;</text>\r\n"
                        "    <text x=\"0\" y=\"0\" class=\"fil2 fnt3\">&#61511;</text>\r\n"
                        "    <text x=\"0\" y=\"0\" class=\"fil1 fnt0\">G</text>\r\n");
+}
+
+// The program's music fonts are nowhere but in Melvado: their glyphs are
+// written as outlines, each glyph of a font, size and style once among the
+// definitions and used where it stands, placed by the text alignment; the
+// text fonts stay texts.
+TEST(SvgCanvas, MusicFontGlyphsBecomeOutlines)
+{
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char arg0[] = "test";
+        static char* argv[] = {arg0, nullptr};
+        new QGuiApplication(argc, argv);
+        LoadMusicFonts(QStringLiteral(MV_BINARY_DIR "/data/fonts"));
+    }
+    constexpr char16_t Sharp = 71, Flat = 70;
+    TSVG_Canvas c(nullptr);
+    c.SetFont("ZE6", 43, 0, 0);
+    c.SetTextAlign(TA_BASELINE);
+    c.TextOut(10, 20, QString(QChar(Sharp)));
+    c.TextOut(30, 20, QString(QChar(Sharp)) + QChar(Flat));
+    c.SetTextAlign(TA_BASELINE | TA_CENTER);
+    c.TextOut(100, 20, QString(QChar(Sharp)));
+    c.SetFontSize(20);
+    c.TextOut(0, 0, QString(QChar(Sharp)));
+    c.SetFont("Arial", 10, 0, 0);
+    c.TextOut(0, 0, QStringLiteral("Sharp"));
+    const std::string body = Body(c);
+    const std::string svg = c.WriteDocument(200, 100).toStdString();
+    // Three glyphs: the sharp and the flat at 57 pixels, the sharp at 27.
+    for (const char* id : {"<path id=\"g0\" d=\"M", "<path id=\"g1\" d=\"M", "<path id=\"g2\" d=\"M"})
+        EXPECT_NE(svg.find(id), std::string::npos) << id;
+    EXPECT_EQ(svg.find("<path id=\"g3\""), std::string::npos);
+    EXPECT_EQ(svg.find("font-family:ZE6"), std::string::npos);
+    EXPECT_NE(svg.find("xmlns:xlink=\"http://www.w3.org/1999/xlink\""), std::string::npos);
+    // The uses in drawing order: glyph number and x.
+    std::vector<std::pair<int, double>> uses;
+    for (std::size_t at = body.find("<use xlink:href=\"#g"); at != std::string::npos;
+         at = body.find("<use xlink:href=\"#g", at + 1)) {
+        const std::size_t id = at + 19;
+        const std::size_t x = body.find("x=\"", id) + 3;
+        uses.push_back({std::stoi(body.substr(id)), std::stod(body.substr(x))});
+    }
+    ASSERT_EQ(uses.size(), 5u);
+    EXPECT_EQ(uses[0], (std::pair<int, double>{0, 10}));
+    EXPECT_EQ(uses[1], (std::pair<int, double>{0, 30}));
+    // The flat follows the sharp by the sharp's advance; a centred sharp
+    // stands half its advance to the left.
+    EXPECT_EQ(uses[2].first, 1);
+    const double advance = uses[2].second - 30;
+    EXPECT_GT(advance, 5);
+    EXPECT_EQ(uses[3].first, 0);
+    EXPECT_NEAR(uses[3].second, 100 - advance / 2, 0.011);
+    EXPECT_EQ(uses[4].first, 2);
+    EXPECT_LT(uses[4].second, 0) << "centred on 0";
+    EXPECT_NE(body.find(">Sharp</text>"), std::string::npos);
 }
 
 TEST(SvgCanvas, GroupsNestWithNamesAndPositions)

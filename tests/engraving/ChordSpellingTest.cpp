@@ -32,7 +32,13 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, Spelling,
     ::testing::Values(TSpellCase{60, 0, false, 28, saNone},    // C4 in C
                       TSpellCase{61, 0, false, 28, saSharp},   // C sharp in C
-                      TSpellCase{61, 6, false, 29, saFlat},    // D flat in F
+                      TSpellCase{61, 6, false, 28, saSharp},   // C sharp in F: the leading tone of D minor
+                      TSpellCase{66, 12, false, 31, saSharp},  // F sharp in B flat: that of G minor
+                      TSpellCase{71, 6, false, 34, saNone},    // B natural, the raised sixth of D minor
+                      TSpellCase{61, 12, false, 29, saFlat},   // D flat in B flat
+                      TSpellCase{63, 6, false, 30, saFlat},    // E flat in F
+                      TSpellCase{68, 6, false, 33, saFlat},    // A flat in F
+                      TSpellCase{70, 4, false, 34, saFlat},    // B flat in E flat: its minor raises white keys
                       TSpellCase{66, 3, false, 31, saSharp},   // F sharp in D
                       TSpellCase{65, 1, false, 30, saSharp},   // E sharp in C-sharp major
                       TSpellCase{65, 7, false, 30, saSharp},   // E sharp in F-sharp major
@@ -42,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TSpellCase{64, 15, false, 31, saFlat},   // F flat in C-flat major
                       TSpellCase{64, 8, false, 30, saNone},    // E stays E in G-flat major
                       TSpellCase{61, 0, true, 29, saFlat},     // C sharp asked as D flat
-                      TSpellCase{61, 6, true, 28, saSharp},    // D flat asked as C sharp
+                      TSpellCase{61, 6, true, 29, saFlat},     // C sharp in F asked as D flat
+                      TSpellCase{61, 12, true, 28, saSharp},   // D flat asked as C sharp
                       TSpellCase{64, 0, true, 31, saFlat},     // E asked as F flat
                       TSpellCase{65, 0, true, 30, saSharp},    // F asked as E sharp
                       TSpellCase{62, 0, true, 29, saNone},     // D has no single-sign neighbour
@@ -52,6 +59,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TSpellCase{127, 0, false, 67, saNone},   // G9, the highest key
                       TSpellCase{66, 16, false, 31, saSharp},  // key indices above 15 spell with sharps
                       TSpellCase{66, 255, false, 31, saSharp}));
+
+// A black key between two notes of one pitch a semitone away is their
+// neighbour: raised below them, lowered above them, whatever the key.
+TEST(Spelling, NeighboursDecideABlackKey)
+{
+    struct TCase {
+        int Key, Before, After;
+        TBlackKeySpelling Spelling;
+    };
+    for (const TCase c : {TCase{61, 62, 62, TBlackKeySpelling::Sharp},  // D C# D
+                          TCase{63, 62, 62, TBlackKeySpelling::Flat},   // D Eb D
+                          TCase{61, 60, 60, TBlackKeySpelling::Flat},   // C Db C
+                          TCase{61, 62, 60, TBlackKeySpelling::ByKey},  // a passing note
+                          TCase{61, 63, 63, TBlackKeySpelling::ByKey},  // a tone away
+                          TCase{60, 61, 61, TBlackKeySpelling::ByKey},  // a white key
+                          TCase{61, -1, 62, TBlackKeySpelling::ByKey},  // the first note
+                          TCase{61, -1, -1, TBlackKeySpelling::ByKey}}) {
+        SCOPED_TRACE(std::to_string(c.Key) + " between " + std::to_string(c.Before) + " and " +
+                     std::to_string(c.After));
+        EXPECT_EQ(NeighbourSpelling(c.Key, c.Before, c.After), c.Spelling);
+    }
+    // The neighbours' choice beats the key's, and the note's own wish beats it.
+    EXPECT_EQ(SpellKey(61, 6, false, false, TBlackKeySpelling::Flat).Sign, saFlat);     // C Db C in F
+    EXPECT_EQ(SpellKey(63, 9, false, false, TBlackKeySpelling::Flat).Step, 30);         // D Eb D in G
+    EXPECT_EQ(SpellKey(70, 12, false, false, TBlackKeySpelling::Sharp).Sign, saSharp);  // B A# B in B flat
+    EXPECT_EQ(SpellKey(63, 9, false, true, TBlackKeySpelling::Flat).Sign, saSharp);
+    // Staves that do not spell keep their sharps.
+    EXPECT_EQ(SpellKey(63, 9, true, false, TBlackKeySpelling::Flat).Sign, saSharp);
+}
 
 TEST(Spelling, DrumsTablatureAndAccordionAlwaysUseSharps)
 {

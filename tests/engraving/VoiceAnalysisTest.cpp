@@ -3,9 +3,11 @@
 #include "base/QorErrors.h"
 #include "scorelayout/NoteTables.h"
 #include "song/TGraficCollection.h"
+#include "song/TNotenMap.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -273,12 +275,30 @@ TEST(VoiceAnalysis, VoicesGoToTheirSlots)
     EXPECT_EQ(notes[0]->Key2, 60);
 }
 
-TEST(VoiceAnalysis, DrumStaffSkipsKeysOutsideItsMap)
+// A drum staff places its notes by its map, by the default drum map when it
+// has none; a key its map leaves out still sounds and stands where the
+// default map puts keys that name no drum.
+TEST(VoiceAnalysis, DrumStaffPlacesEveryKey)
 {
+    constexpr uint8_t Snare = 38, BassDrum = 36, SnarePlace = 72;
     TBarRig rig(M44);
-    rig.Track.KeyType = KeyTypeNoteMap; // no note map: every key is outside
-    rig.Note(0, 96, 36);
-    EXPECT_TRUE(NotesOf(rig.Analyse()).empty());
+    rig.Track.KeyType = KeyTypeNoteMap;
+    rig.Note(0, 96, BassDrum);
+    rig.Note(96, 96, Snare);
+    auto notes = NotesOf(rig.Analyse());
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]->Key2, GeneralMidiDrumMap().StaffPositionOfKey(BassDrum));
+    EXPECT_EQ(notes[1]->Key2, GeneralMidiDrumMap().StaffPositionOfKey(Snare));
+
+    std::array<uint8_t, 256> table;
+    table.fill(NoStaffPosition);
+    table[2 * Snare] = SnarePlace;
+    table[2 * Snare + 1] = 0;
+    rig.Track.NoteMap = TNotenMap::CreateDrumMap(table, 5);
+    notes = NotesOf(rig.Analyse());
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]->Key2, UnmappedDrumPosition);
+    EXPECT_EQ(notes[1]->Key2, SnarePlace);
 }
 
 TEST(VoiceAnalysis, TooCoarseResolutionIsARangeError)

@@ -121,15 +121,17 @@ TEST_F(TGuiTest, ScoreWindowPageObjectsHiddenBarsAndLyrics)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Font.Size, size);
 
-    // Bars 5-8 hidden from the bar menu of a right click on them.
+    // Bars 3-6 hidden from the bar menu of a right click on them (the
+    // first line holds four bars: the staves' names and the drums' notes
+    // take room).
     ClickButton(*form->Grid(pgGraphics), 6);
     TFieldCollection &fields = *layout.FieldList;
     const int32_t shown = fields.TotalBarCount();
     ASSERT_GE(shown, 9);
-    for (int32_t b = 4; b <= 7; ++b) {
+    for (int32_t b = 2; b <= 5; ++b) {
         auto bar = std::make_unique<TSelBarObj>();
         bar->BarIndex = b;
-        if (b == 4)
+        if (b == 2)
             view->SelectedBars().SetSingle(std::move(bar));
         else
             view->SelectedBars().Add(std::move(bar));
@@ -137,11 +139,11 @@ TEST_F(TGuiTest, ScoreWindowPageObjectsHiddenBarsAndLyrics)
     RightClick(view, QPoint(view->width() / 2, view->height() / 2));
     ChooseFrom(*form->BarMenu(), "Takteausblenden");
     EXPECT_EQ(fields.TotalBarCount(), shown - 4);
-    EXPECT_TRUE(fields.IsRangeStartBar(5));
-    EXPECT_EQ(fields.LayoutBarToSongBar(5), 9);
+    EXPECT_TRUE(fields.IsRangeStartBar(3));
+    EXPECT_EQ(fields.LayoutBarToSongBar(3), 7);
 
-    // Their marker stands above the first staff where bar 9 now follows
-    // bar 4: a click there offers to show all four.
+    // Their marker stands above the first staff where bar 7 now follows
+    // bar 2: a click there offers to show all four.
     int32_t count = 0;
     int kind = 0;
     QPoint marker(-1, -1);

@@ -103,15 +103,17 @@ TEST_F(TGuiTest, PageViewMarginsBoxesHiddenBarsAndBreaks)
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(fields.TotalBarCount(), shown);
 
-    // A page break at the second bar of the first line, then undone.
-    const int pages = view->PrintPageCount();
+    // A page break at the second bar of the first line, then undone: that
+    // bar starts the second page.
     TPageLineObject &line = *layout.CurrentPage->Lines->First();
     ASSERT_GE(line.BarCount(), 2);
+    const int32_t second = line.BarInfos->Items(1)->BarNumber;
     view->SetCurrent(&line, line.Staves.First(), line.BarInfos->Items(1));
     const int breaks = Breaks(layout, 242);
     view->InsertPageBreak();
     EXPECT_EQ(Breaks(layout, 242), breaks + 1);
-    EXPECT_GT(view->PrintPageCount(), pages);
+    ASSERT_GE(view->PrintPageCount(), 2);
+    EXPECT_EQ(layout.GetPage(1)->FirstBar, second);
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_EQ(Breaks(layout, 242), breaks);
 }

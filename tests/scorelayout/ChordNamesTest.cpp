@@ -335,6 +335,41 @@ TEST(ChordNames, Transposition)
     EXPECT_THROW(TransposeChordRecord(r, 0, true, true, -13), ERangeError);
 }
 
+// A chord symbol shown where it stands keeps the root and bass it was typed
+// or read with; moved into another key it takes that key's sharps or
+// flats, and a chord asked for its other spelling names a black root the
+// other way round.
+TEST(ChordNames, RespelledForTheScore)
+{
+    struct {
+        const char *Text;
+        int Code;
+        bool Sharps, Other;
+        const char *Shown;
+    } cases[] = {
+        {"Bb", 0, true, false, "Bb"},
+        {"A#", 0, false, false, "A#"},
+        {"Ab", 0, true, false, "Ab"},
+        {"C7b13", 0, true, false, "C7b13"},
+        {"Db/Ab", 0, true, false, "Db/Ab"},
+        {"F#m7", 0, false, false, "F#m7"},
+        {"G7@x32010", 0, true, false, "G7"},
+        {"Bb", 0, true, true, "A#"},
+        {"A#", 0, true, true, "Bb"},
+        {"E", 0, false, true, "E"},
+        {"Bb", 2, true, false, "C"},
+        {"C", 1, true, false, "C#"},
+        {"C", 1, false, false, "Db"},
+        {"C", 1, false, true, "C#"},
+        {"Created by X", 0, true, false, "Created by X"},
+        {"", 0, true, false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + " " + std::to_string(c.Code));
+        EXPECT_EQ(RespellChordText(c.Text, c.Code, c.Sharps, c.Other, false, false), c.Shown);
+    }
+}
+
 TEST(ChordNames, LyricSyllables)
 {
     EXPECT_EQ(FormatLyricSyllable("", false), " ");

@@ -310,7 +310,8 @@ TEST(ForeignSMF, TextsInUtf8OrWindows1252)
                              Text("Stra\xC3\x9F"
                                   "e")),
                         EndOfTrack()}));
-    AddTrack(file, Cat({Meta(0, 0x03, Text("Fl\xC3\xB6te")), Meta(0, 0x05, word), Meta(0, 0x01, word), Melody(0),
+    // The text stands after the notes: one at tick 0 tells about the file.
+    AddTrack(file, Cat({Meta(0, 0x03, Text("Fl\xC3\xB6te")), Meta(0, 0x05, word), Melody(0), Meta(0, 0x01, word),
                         EndOfTrack()}));
     const TImport r(file);
     EXPECT_EQ(r.Song->Track(3)->TrackName, "Flöte");

@@ -123,6 +123,38 @@ TEST(SongLayouts, StaffDistancesFollowTheKeysOfTheParts)
     }
 }
 
+// A part above the bass range that would stand a ledger line or more a note
+// below or above the treble staff gets the clef of the fewest ledger lines,
+// a tie going to its instrument's clef; a melody that only dips below the
+// staff keeps the treble clef.
+TEST(SongLayouts, ClefOfTheFewestLedgerLines)
+{
+    struct TCase {
+        const char *What;
+        uint8_t Program;
+        std::initializer_list<int> Keys;
+        uint8_t KeyType;
+    } cases[] = {
+        {"melody dipping below the staff", 73, {62, 61, 62, 64, 65, 64, 62, 57}, 0},
+        {"melody on the staff", 0, {64, 67, 72, 77}, 0},
+        {"viola", 41, {48, 55, 60, 64, 67, 69, 62, 57}, 6},
+        {"guitar: a tie with the bass clef", 25, {47, 50, 52, 55, 57, 59, 60, 52}, 3},
+        {"piano's left hand above the bass range", 0, {47, 50, 52, 55, 57, 59, 60, 52}, 2},
+        {"tenor line", 0, {55, 57, 60, 62, 64, 62, 60, 57}, 3},
+    };
+    for (const TCase &c : cases) {
+        TTestDefaults d;
+        TTapeSong song("x.tsn");
+        AddTrackPart(song, 3, 0, 0, 4, c.Keys);
+        song.Track(3)->ShowInMainScore = true;
+        song.Track(3)->ProgramByte = c.Program;
+        TScoreData *layout = BuildScoreLayout(song, false, d.Get());
+        ASSERT_EQ(Staves(layout).Count(), 1) << c.What;
+        EXPECT_EQ(Staves(layout)[0]->KeyType, c.KeyType) << c.What;
+        EXPECT_EQ(song.Track(3)->KeyTyp, c.KeyType) << c.What;
+    }
+}
+
 TEST(SongLayouts, DefaultLayoutShowsTheMarkedTracksWithParts)
 {
     TTestDefaults d;

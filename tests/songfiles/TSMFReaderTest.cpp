@@ -146,7 +146,7 @@ TEST(SMFReader, TempoOnlyFirstChunkGivesAHiddenTrack)
     EXPECT_EQ(r.Track(3).Condition, 0);
     EXPECT_EQ(r.Track(3).MidiChannel, 2);
     EXPECT_EQ(r.Part(3).Notes->Count(), 2);
-    EXPECT_EQ(r.Part(3).PartName, "Part");
+    EXPECT_EQ(r.Part(3).PartName, "Piano"); // named as its track
     EXPECT_EQ(r.Track(3).TrackName, "Piano"); // the chunk's name
     EXPECT_TRUE(r.Song->MetaEvents->Empty());
     EXPECT_EQ(r.Song->TaktArtList->First()->Meter(), MakeMeter(3, 4));
@@ -371,10 +371,10 @@ TEST(SMFReader, KeysTemposAndTextsGoToTheSongLists)
     EXPECT_EQ(r.Song->KaraokeList->First()->Text, "Hal\tlo");
 }
 
-// Plain texts at tick 0 before the music that name no chord tell about the
-// file: they join the meta list (with the meta-event option) rather than the
-// chord list, from which a staff would draw them over its first bar.  Chord
-// names, later texts and texts beside music at tick 0 stay chord texts.
+// Plain texts at tick 0 that name no chord tell about the file, also where
+// the music starts at tick 0: they join the meta list (with the meta-event
+// option) rather than the chord list, from which a staff would draw them
+// over its first bar.  Chord names and later texts stay chord texts.
 struct TStartTextCase {
     uint32_t Tick;
     const char *Text;
@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(SMFReader, TextsAtTheStart,
                                            TStartTextCase{0, " ", true, 384, false},
                                            TStartTextCase{0, "@T Title", true, 384, false},
                                            TStartTextCase{96, "Created by Melvado", true, 384, true},
-                                           TStartTextCase{0, "Created by Melvado", true, 0, true}));
+                                           TStartTextCase{0, "Created by Melvado", true, 0, false}));
 
 TEST(SMFReader, KeyInTheSecondBarOfAShortMeterIsAKeyChange)
 {

@@ -26,6 +26,8 @@ constexpr double ExportZoom = 0.5;
 // What the SVG surface measures its texts with.
 constexpr int ScreenPixelsPerInch = 96;
 constexpr TColor White = 0xFFFFFF;
+// The SVG's pages are drawn in print units.
+constexpr double PrintUnitsPerInch = 600;
 // The SVG text reserved per page, in first pages: later pages hold more
 // staves than a title page.
 constexpr qsizetype SvgRoomPerPage = 2;
@@ -68,8 +70,9 @@ QByteArray TScoreEditor::SvgDocument()
             svg.ReserveDrawingBytes(svg.DrawingBytes() * pages * SvgRoomPerPage);
     });
     // A standalone document: the page's HTML fragment form is no SVG file
-    // that a viewer or an editor would open.
-    return svg.WriteDocument(Half(FScoreData->PWith), Half(FScoreData->PHeight));
+    // that a viewer or an editor would open.  Its pages stand one below the
+    // other.
+    return svg.WriteDocument(FScoreData->PWith, std::max(svg.PagesHeight(), FScoreData->PHeight), PrintUnitsPerInch);
 }
 
 void TScoreEditor::ExportSVG(const QString &fileName)

@@ -18,7 +18,10 @@ namespace {
 // Groups an SVG page is made of.
 enum : uint8_t { sgPage = 1, sgHeader = 2, sgTitles = 3 };
 
-constexpr double SvgZoom = 0.5;
+// An SVG page is drawn in print units, as the PDF's: at the half size of
+// the other exports its staves and its lines, laid out in print units,
+// stood apart from what the half size drew of them.
+constexpr double SvgZoom = 1.0;
 constexpr int32_t PaintWidthLimit = 30000;
 using FirstPageHeader::SecondRowFactor;
 using FirstPageHeader::SideTextsDrop;
@@ -31,7 +34,7 @@ constexpr int32_t CodedValueLimit = 100000;
 
 int32_t Limited(int64_t v) { return int32_t(std::clamp<int64_t>(v, -CodedValueLimit, CodedValueLimit)); }
 
-int32_t Half(int32_t v) { return RoundHalfEven(v * SvgZoom); }
+int32_t SvgUnits(int32_t v) { return RoundHalfEven(v * SvgZoom); }
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
@@ -74,24 +77,26 @@ void TScoreEditor::DrawPage(TQOR_Canvas &canvas, int pageIndex)
     const int shown = FScoreData->CurrentPageIndex;
     if (FSvgSurface) {
         const TPrintSectionData &s = Section();
-        canvas.BeginGroup(sgPage, 0, 0, Half(FScoreData->PWith), Half(FScoreData->PHeight));
-        canvas.BeginGroup(sgHeader, Half(FScoreData->LM), Half(FScoreData->TM),
-                          Half(FScoreData->PWith - FScoreData->RM - FScoreData->LM),
-                          Half(shown == 0 ? s.FirstHH : s.NextHH));
+        canvas.BeginGroup(sgPage, 0, 0, SvgUnits(FScoreData->PWith), SvgUnits(FScoreData->PHeight));
+        canvas.BeginGroup(sgHeader, SvgUnits(FScoreData->LM), SvgUnits(FScoreData->TM),
+                          SvgUnits(FScoreData->PWith - FScoreData->RM - FScoreData->LM),
+                          SvgUnits(shown == 0 ? s.FirstHH : s.NextHH));
     }
     DrawHeaderFooter(canvas, shown + 1);
     if (TPageObject *page = FScoreData->CurrentPage)
         for (int k = 0; k < page->Lines->Count(); ++k)
-            DrawLine(canvas, shown + 1, xShift, *page->Lines->Items(k), k + 1, false, printFlag);
-    if (FSvgSurface)
-        canvas.EndGroup();
+            DrawLine(canvas, shown + 1, xShift, *page->Lines->Items(k), k + 1, FSvgSurface, printFlag);
     // Free drawings lie over the notation; on printed surfaces they keep
-    // the printer offsets, not the PDF shift of the lines.
+    // the printer offsets, not the PDF shift of the lines.  In an SVG file
+    // they belong to their page's group, which stands below the pages
+    // before it.
     if (TPageObject *page = FScoreData->CurrentPage; page && page->HasFreeDrawings()) {
         const int32_t offsetX = FSvgSurface ? 0 : FPageSetup.OffsetX;
         const int32_t offsetY = FSvgSurface ? 0 : FPageSetup.OffsetY;
         TFreeDrawPainter(canvas).PaintAll(*page->FreeDrawList, offsetX, offsetY, FZoom);
     }
+    if (FSvgSurface)
+        canvas.EndGroup();
     FSvgSurface = false;
     FZoom = keepZoom;
     FScrollPixelsX = keepScrollX;
@@ -132,9 +137,24 @@ void TScoreEditor::PaintEngineLine(TQOR_Canvas &canvas, int32_t x, TPageLineObje
                                    bool exportFlag, bool printFlag)
 {
     const TLineInfoObject *info = FScoreData->GetLineInfo(FScoreData->CurrentPage, lineNumber - 1);
+    // The line's staves stand where the layout put them, in print units: at
+    // another zoom (the SVG, EMF and metafile exports draw at half size)
+    // they move with it for the paint, as the bars' x positions do, and so
+    // do the staff names' indents.
+    const bool zoomed = FZoom != 1.0;
+    const int32_t top = line.Top, height = line.Bottom - line.Top;
+    const double keepEngineZoom = FEngine.FZoom;
+    if (zoomed) {
+        line.SetVerticalPosition(TruncToInt(top * FZoom), TruncToInt(height * FZoom), FNoteSize * FZoom);
+        FEngine.FZoom = FZoom;
+    }
     // The engine places the line at its own x; the offset carries the scroll.
     FEngine.PaintPage(canvas, x - TruncToInt(line.Left * FZoom), -FScrollPixelsY, PaintWidthLimit, lineNumber == 1,
                       printFlag, exportFlag, line, info);
+    if (zoomed) {
+        line.SetVerticalPosition(top, height, FNoteSize);
+        FEngine.FZoom = keepEngineZoom;
+    }
 }
 
 // ---- header and footer ---------------------------------------------------
@@ -183,8 +203,8 @@ void TScoreEditor::DrawHeaderFooter(TQOR_Canvas &canvas, int pageNumber)
     const bool titlePage = (pageNumber == 1 && !s.FirstEmpty) || (pageNumber == 2 && s.FirstEmpty);
     if (titlePage) {
         if (FSvgSurface)
-            canvas.BeginGroup(sgTitles, Half(FScoreData->LM), Half(FScoreData->TM),
-                              Half(FScoreData->PWith - FScoreData->RM - FScoreData->LM), Half(s.FirstHH));
+            canvas.BeginGroup(sgTitles, SvgUnits(FScoreData->LM), SvgUnits(FScoreData->TM),
+                              SvgUnits(FScoreData->PWith - FScoreData->RM - FScoreData->LM), SvgUnits(s.FirstHH));
         DrawFirstPageTitles(canvas);
         if (FSvgSurface)
             canvas.EndGroup();

@@ -133,7 +133,8 @@ TEST(PageViewExport, SvgHoldsEveryPageInBlackAndParses)
     EXPECT_TRUE(svg.Error.isEmpty()) << svg.Error.toStdString();
     EXPECT_EQ(svg.RootName, QStringLiteral("svg"));
     const TScoreData &d = *v.Core()->ScoreData();
-    EXPECT_EQ(svg.ViewBox, QStringLiteral("0 0 %1 %2").arg(RoundHalfEven(d.PWith / 2.0)).arg(RoundHalfEven(d.PHeight / 2.0)));
+    // The pages in print units, one below the other.
+    EXPECT_EQ(svg.ViewBox, QStringLiteral("0 0 %1 %2").arg(d.PWith).arg(pages * d.PHeight));
     EXPECT_EQ(svg.Pages, pages);
     EXPECT_FALSE(document.contains(Grey)) << "the notation is black on paper";
     EXPECT_EQ(FilesIn(dir), QStringList{QStringLiteral("score.svg")});
@@ -153,7 +154,10 @@ TEST(PageViewExport, SvgHoldsEveryPageInBlackAndParses)
     EXPECT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(RoundHalfEven(d.PWith / 2.0), RoundHalfEven(d.PHeight / 2.0)));
+    // A viewer shows the pages at their size, here at 96 pixels an inch.
+    constexpr double PixelsPerPrintUnit = 96.0 / 600.0;
+    EXPECT_NEAR(image.width(), d.PWith * PixelsPerPrintUnit, 1.0);
+    EXPECT_NEAR(image.height(), pages * d.PHeight * PixelsPerPrintUnit, pages);
 }
 
 TEST(PageViewExport, HeadersAndFootersOnSvgAndBitmapSurfaces)
