@@ -5,6 +5,7 @@
 #include "actions/PartActions.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "base/ui/KeyMapping.h"
 #include "devices/TInstrLib.h"
 #include "devices/TThruInstr.h"
 #include "devices/ui/TPrgChgWahlDlg.h"
@@ -583,8 +584,10 @@ void TTapeForm::ForwardKeyDown(int key, Qt::KeyboardModifiers modifiers)
             FEventList->HandleKeyPress(key);
         break;
     case edKeyEditor:
+        // The grid's key commands are kept in Windows key codes, as the hot-key
+        // table stores them.
         if (FKeyEditor)
-            FKeyEditor->GridKeyDown(key);
+            FKeyEditor->GridKeyDown(QtKeyToVirtualKey(key));
         break;
     case edScorePanel:
         if (FScorePanel)

@@ -1,7 +1,8 @@
 // The key editor as a user meets it: a fixture song shown through View >
 // Sequencer, a note-track part opened by a double click in the arrangement,
-// a note drawn and another dragged in the key grid with the mouse, the song
-// checked, and Edit > Undo taking both edits back.  The event list, open
+// a note drawn and another dragged in the key grid with the mouse, the
+// dragged note deleted with the Delete key, the song checked, and Edit > Undo
+// taking the three edits back.  The event list, open
 // beside, follows each of them.
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
@@ -169,6 +170,17 @@ TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
     EXPECT_EQ(NoteRows(*list), Sorted(Notes(part))) << "the event list shows the moved note";
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("KeyEditorEdited")).isEmpty());
 
+    // The moved note stays marked; the Delete key takes it out.
+    const size_t beforeDelete = Notes(part).size();
+    // The key goes where the keyboard sends it: the focus widget, or the
+    // main window when nothing holds the focus.
+    QWidget* keyTarget = QApplication::focusWidget() ? QApplication::focusWidget() : grid->window();
+    QTest::keyClick(keyTarget, Qt::Key_Delete);
+    EXPECT_TRUE(WaitFor([&] { return Notes(part).size() + 1 == beforeDelete; })) << "Delete removes the marked note";
+    EXPECT_FALSE(HasNote(part, target.Key + 2, target.On, target.On));
+    EXPECT_EQ(NoteRows(*list), Sorted(Notes(part))) << "the event list follows the delete";
+
+    Trigger(QStringLiteral("UndoMenu"));
     Trigger(QStringLiteral("UndoMenu"));
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return Notes(part) == before; }));
