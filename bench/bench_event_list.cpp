@@ -3,7 +3,8 @@
 // pitch bends, pressure, sysex, meta events) with song-level chords,
 // lyrics, tempo entries and keys.  Offscreen.  Prints:
 //   rows        the rows built
-//   open_ms     SetSong to the first paint of the list
+//   open_ms     SetSong to the first paint of the list, the first build
+//               of the run
 //   refresh_ms  RefreshKeepingSelection after one edit
 //   scroll_ms   one page scrolled and painted
 // Goals: open under 100 ms, refresh and scroll under 16 ms.
@@ -93,16 +94,16 @@ int main(int argc, char** argv)
     list.show();
     QCoreApplication::processEvents();
 
+    // The open first: no row storage of an earlier build is there to take.
     double cpu = CpuMs();
     auto start = Clock::now();
-    const std::size_t built = BuildEventRows(&song, {}).Rows.size();
-    const double buildMs = MsSince(start);
-    cpu = CpuMs();
-    start = Clock::now();
     list.SetSong(&song);
     list.ListBox()->viewport()->repaint();
     const double openMs = MsSince(start);
     const double openCpu = CpuMs() - cpu;
+    start = Clock::now();
+    const std::size_t built = BuildEventRows(&song, {}).Rows.size();
+    const double buildMs = MsSince(start);
 
     list.SetItemIndex(list.RowCount() / 2);
     list.SelectRow(list.RowCount() / 2);
