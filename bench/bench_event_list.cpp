@@ -95,12 +95,14 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     // The open first: no row storage of an earlier build is there to take.
+    const long faults = MinorFaults();
     double cpu = CpuMs();
     auto start = Clock::now();
     list.SetSong(&song);
     list.ListBox()->viewport()->repaint();
     const double openMs = MsSince(start);
     const double openCpu = CpuMs() - cpu;
+    const long openFaults = MinorFaults() - faults;
     start = Clock::now();
     const std::size_t built = BuildEventRows(&song, {}).Rows.size();
     const double buildMs = MsSince(start);
@@ -128,6 +130,9 @@ int main(int argc, char** argv)
     std::printf("scroll_ms: %.1f\n", scrollMs);
     // Processor time alone, apart from waiting for a busy machine.
     std::printf("open_cpu_ms: %.1f\n", openCpu);
+    // Pages the open touched first: on a loaded machine each costs more
+    // than the instructions that fill it.
+    std::printf("open_faults: %ld\n", openFaults);
     std::printf("refresh_cpu_ms: %.1f\n", refreshCpu);
     std::printf("build_rows_ms: %.1f (%zu rows)\n", buildMs, built);
     std::printf("peak_rss_kb: %ld\n", PeakRssKb());
