@@ -158,12 +158,20 @@ void TWriter::Reserve(std::size_t count)
     AdviseHugePages(FData);
 }
 
-void TWriter::SaveToFile(const std::string &path) const { WriteFileAtomically(path, FData); }
+void TWriter::SaveToFile(const std::string &path) const { WriteFileAtomically(path, FData.data(), FUsed); }
+
+void TWriter::MakeRoom(std::size_t n)
+{
+    // Reserved room first; beyond it twice the size, as a vector grows.
+    constexpr std::size_t FirstRoom = 256;
+    const std::size_t needed = FUsed + n;
+    FData.resize(std::max({needed, FData.capacity(), 2 * FData.size(), FirstRoom}));
+}
 
 void TWriter::WriteRaw(const void *src, std::size_t count)
 {
-    const auto *p = static_cast<const uint8_t *>(src);
-    FData.insert(FData.end(), p, p + count);
+    if (count > 0)
+        std::memcpy(Room(count), src, count);
     HandOverWhenFull();
 }
 
@@ -179,11 +187,11 @@ void TWriter::SetSink(TSink sink, std::size_t pieceBytes)
 
 void TWriter::HandOver()
 {
-    if (!FSink || FData.empty())
+    if (!FSink || FUsed == 0)
         return;
-    FSink(FData.data(), FData.size());
-    FHandedOver += FData.size();
-    FData.clear();
+    FSink(FData.data(), FUsed);
+    FHandedOver += FUsed;
+    FUsed = 0;
 }
 
 void TWriter::Finish() { HandOver(); }

@@ -120,10 +120,19 @@ public:
     TFileFormat &Format() { return FFormat; }
 
     // The bytes not yet handed to a sink (all of them without one).
-    const TBytes &Data() const { return FData; }
-    TBytes TakeData() { return std::move(FData); }
+    const TBytes &Data() const
+    {
+        FData.resize(FUsed);
+        return FData;
+    }
+    TBytes TakeData()
+    {
+        FData.resize(FUsed);
+        FUsed = 0;
+        return std::move(FData);
+    }
     // Bytes written so far, those handed to a sink included.
-    std::size_t Position() const { return FHandedOver + FData.size(); }
+    std::size_t Position() const { return FHandedOver + FUsed; }
     // Room for that many bytes, so a large document is not copied as it grows.
     void Reserve(std::size_t count);
     // Writes the bytes to the file safely (temporary file and rename).
@@ -142,23 +151,25 @@ public:
     void WriteBytes(const TBytes &bytes) { WriteRaw(bytes.data(), bytes.size()); }
     void WriteByte(uint8_t v)
     {
-        FData.push_back(v);
+        *Room(1) = v;
         HandOverWhenFull();
     }
     void WriteInt8(int8_t v) { WriteByte(uint8_t(v)); }
     void WriteWord(uint16_t v)
     {
-        FData.push_back(uint8_t(v));
-        FData.push_back(uint8_t(v >> 8));
+        uint8_t *p = Room(2);
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
         HandOverWhenFull();
     }
     void WriteInt16(int16_t v) { WriteWord(uint16_t(v)); }
     void WriteUInt32(uint32_t v)
     {
-        FData.push_back(uint8_t(v));
-        FData.push_back(uint8_t(v >> 8));
-        FData.push_back(uint8_t(v >> 16));
-        FData.push_back(uint8_t(v >> 24));
+        uint8_t *p = Room(4);
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[2] = uint8_t(v >> 16);
+        p[3] = uint8_t(v >> 24);
         HandOverWhenFull();
     }
     void WriteInt32(int32_t v) { WriteUInt32(uint32_t(v)); }
@@ -178,14 +189,26 @@ public:
     void WriteString(std::string_view utf8);
 
 private:
+    // The next n bytes of the buffer, counted as written.  The buffer's
+    // size is its room; FUsed says how much of it is written.
+    uint8_t *Room(std::size_t n)
+    {
+        if (FData.size() - FUsed < n)
+            MakeRoom(n);
+        uint8_t *p = FData.data() + FUsed;
+        FUsed += n;
+        return p;
+    }
+    void MakeRoom(std::size_t n);
     void HandOverWhenFull()
     {
-        if (FData.size() >= FPieceBytes)
+        if (FUsed >= FPieceBytes)
             HandOver();
     }
     void HandOver();
 
-    TBytes FData;
+    mutable TBytes FData;
+    std::size_t FUsed = 0;
     TFileFormat FFormat;
     TSink FSink;
     std::size_t FPieceBytes = std::numeric_limits<std::size_t>::max();
