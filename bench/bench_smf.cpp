@@ -3,7 +3,8 @@
 // written back (with MV_BENCH_OUT naming a folder, the file is saved there
 // as generated.mid); (b) with file paths as arguments, each file read into a song
 // and, when MV_BENCH_OUT names a folder, written there under its own name.
-// Prints the bytes, the events and the milliseconds of reading and writing.
+// Prints the bytes, the events, the milliseconds of reading and writing and
+// the pages the read touched first (read_faults, and per megabyte of file).
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "song/TPart.h"
