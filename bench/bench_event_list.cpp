@@ -3,7 +3,8 @@
 // pitch bends, pressure, sysex, meta events) with song-level chords,
 // lyrics, tempo entries and keys.  Offscreen.  Prints:
 //   rows        the rows built
-//   open_ms     SetSong to the first paint of the list
+//   open_ms     SetSong to the first paint of the list, the first build
+//               of the run
 //   refresh_ms  RefreshKeepingSelection after one edit
 //   scroll_ms   one page scrolled and painted
 // Goals: open under 100 ms, refresh and scroll under 16 ms.
@@ -93,16 +94,18 @@ int main(int argc, char** argv)
     list.show();
     QCoreApplication::processEvents();
 
+    // The open first: no row storage of an earlier build is there to take.
+    const long faults = MinorFaults();
     double cpu = CpuMs();
     auto start = Clock::now();
-    const std::size_t built = BuildEventRows(&song, {}).Rows.size();
-    const double buildMs = MsSince(start);
-    cpu = CpuMs();
-    start = Clock::now();
     list.SetSong(&song);
     list.ListBox()->viewport()->repaint();
     const double openMs = MsSince(start);
     const double openCpu = CpuMs() - cpu;
+    const long openFaults = MinorFaults() - faults;
+    start = Clock::now();
+    const std::size_t built = BuildEventRows(&song, {}).Rows.size();
+    const double buildMs = MsSince(start);
 
     list.SetItemIndex(list.RowCount() / 2);
     list.SelectRow(list.RowCount() / 2);
@@ -127,6 +130,9 @@ int main(int argc, char** argv)
     std::printf("scroll_ms: %.1f\n", scrollMs);
     // Processor time alone, apart from waiting for a busy machine.
     std::printf("open_cpu_ms: %.1f\n", openCpu);
+    // Pages the open touched first: on a loaded machine each costs more
+    // than the instructions that fill it.
+    std::printf("open_faults: %ld\n", openFaults);
     std::printf("refresh_cpu_ms: %.1f\n", refreshCpu);
     std::printf("build_rows_ms: %.1f (%zu rows)\n", buildMs, built);
     std::printf("peak_rss_kb: %ld\n", PeakRssKb());

@@ -1,10 +1,13 @@
 // The generated song laid out into lines of an A4 page's usable width (page
 // view, automatic, standard spacing), headless, as the PDF export does;
-// then a size sweep of the same song from 1,000 to 8,000 bars, with the
-// growth of the layout time per doubling (sweep_growth_*).  With
+// then a size sweep from 1,000 to 8,000 bars of a song with the same
+// tracks, the same music in every bar and its key changes spread over the
+// whole song (so that a song twice as long is the same song twice), with
+// the growth of the layout time per doubling (sweep_growth_*).  With
 // --lines-alone each line is laid out on its own, outside a walk, as a score
 // view relays out one page: each line's start is then searched from its
-// part's start.
+// part's start.  "--sweep-only BARS" lays out only the sweep's song of that
+// many bars, once: for counting the instructions of LayOutLines.
 
 #include "GeneratedSong.h"
 
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,14 +72,38 @@ long CountNotes(TTapeSong &song)
     return notes;
 }
 
-// The generated song of that many bars laid out line by line, in one walk
-// as pagination does.
-TLayoutRun LayoutGeneratedSong(int32_t bars, bool walked)
+// Every line of the bound song, in one walk or each alone; the bar count.
+// Kept apart so that callgrind can count it alone (--toggle-collect).
+[[gnu::noinline]] int32_t LayOutLines(TScoreBase &engine, TMeasuringCanvas &canvas, bool walked,
+                                      std::vector<std::unique_ptr<TPageLineObject>> &lines)
+{
+    engine.UpdateLineWidth();
+    const int32_t bars = engine.CountLayoutBars();
+    std::optional<TSongWalk> walk;
+    if (walked)
+        walk.emplace(engine);
+    for (int32_t first = 1; first <= bars;) {
+        lines.push_back(std::make_unique<TPageLineObject>(first, 0, 0, 400));
+        TPageLineObject &line = *lines.back();
+        engine.LayoutLine(canvas, first, bars, line, nullptr, 0, true, false);
+        if (!line.BarInfos || line.BarInfos->Empty())
+            break;
+        first = line.BarInfos->LastBarNumber() + 1;
+    }
+    return bars;
+}
+
+// A song of that many bars laid out line by line, in one walk as
+// pagination does: the generated song, or the sweep's self-similar one.
+TLayoutRun LayoutSong(int32_t bars, bool walked, bool selfSimilar)
 {
     TLayoutRun run;
     const auto s0 = Clock::now();
     TSongBuilder build(Ppq, bars);
-    BuildGeneratedSong(build, 1, bars);
+    if (selfSimilar)
+        BuildSelfSimilarSong(build, bars);
+    else
+        BuildGeneratedSong(build, 1, bars);
     TConfigFile store("unused", 1);
     auto layout = build.Layout(store);
     UpdateDurationTable();
@@ -91,28 +119,16 @@ TLayoutRun LayoutGeneratedSong(int32_t bars, bool walked)
     const long faults = MinorFaults();
     const double cpu0 = CpuMs();
     const auto l0 = Clock::now();
-    engine.UpdateLineWidth();
     std::vector<std::unique_ptr<TPageLineObject>> lines;
-    run.Bars = engine.CountLayoutBars();
-    {
-        std::optional<TSongWalk> walk;
-        if (walked)
-            walk.emplace(engine);
-        for (int32_t first = 1; first <= run.Bars;) {
-            lines.push_back(std::make_unique<TPageLineObject>(first, 0, 0, 400));
-            TPageLineObject &line = *lines.back();
-            engine.LayoutLine(canvas, first, run.Bars, line, nullptr, 0, true, false);
-            if (!line.BarInfos || line.BarInfos->Empty())
-                break;
-            first = line.BarInfos->LastBarNumber() + 1;
-        }
-    }
+    run.Bars = LayOutLines(engine, canvas, walked, lines);
     run.LayoutMs = MsSince(l0);
     run.LayoutCpuMs = CpuMs() - cpu0;
     run.LayoutFaults = MinorFaults() - faults;
     run.Lines = lines.size();
     return run;
 }
+
+TLayoutRun LayoutSweepSong(int32_t bars, bool walked) { return LayoutSong(bars, walked, true); }
 
 } // namespace
 
@@ -123,7 +139,13 @@ int main(int argc, char **argv)
     UpdateNoteWidthTable(StandardSpacing, nullptr);
 
     const bool walked = !(argc > 1 && std::string(argv[1]) == "--lines-alone");
-    const TLayoutRun run = LayoutGeneratedSong(GeneratedSongBars, walked);
+    if (argc > 2 && std::string(argv[1]) == "--sweep-only") {
+        const TLayoutRun run = LayoutSweepSong(std::atoi(argv[2]), true);
+        std::printf("bars: %d\nnotes: %ld\nlines: %zu\nlayout_ms: %.2f\n", run.Bars, run.Notes, run.Lines,
+                    run.LayoutMs);
+        return 0;
+    }
+    const TLayoutRun run = LayoutSong(GeneratedSongBars, walked, false);
     std::printf("bars: %d\nstaves: %d\nnotes: %ld\nlines: %zu\nsong_ms: %.2f\nlayout_ms: %.2f\nlayout_faults: %ld\n"
                 "peak_rss_kb: %ld\n",
                 run.Bars, run.Staves, run.Notes, run.Lines, run.SongMs, run.LayoutMs, run.LayoutFaults, PeakRssKb());
@@ -136,8 +158,8 @@ int main(int argc, char **argv)
     // second finds them (the faults of both are printed).
     double previous = 0, worst = 0;
     for (int32_t bars = SweepFirstBars; bars <= SweepLastBars; bars *= 2) {
-        const TLayoutRun first = LayoutGeneratedSong(bars, walked);
-        const TLayoutRun second = LayoutGeneratedSong(bars, walked);
+        const TLayoutRun first = LayoutSweepSong(bars, walked);
+        const TLayoutRun second = LayoutSweepSong(bars, walked);
         const TLayoutRun &sized = second.LayoutCpuMs < first.LayoutCpuMs ? second : first;
         std::printf("sweep_%d_bars_ms: %.2f\nsweep_%d_bars_cpu_ms: %.2f\nsweep_%d_bars_faults: %ld %ld\n", bars,
                     sized.LayoutMs, bars, sized.LayoutCpuMs, bars, first.LayoutFaults, second.LayoutFaults);

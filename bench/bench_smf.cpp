@@ -1,8 +1,10 @@
 // Standard MIDI Files: (a) a format-1 file of 32 track chunks, about 3.8
 // million events and 17 MB, generated in memory, read into a song and
-// written back; (b) with file paths as arguments, each file read into a song
+// written back (with MV_BENCH_OUT naming a folder, the file is saved there
+// as generated.mid); (b) with file paths as arguments, each file read into a song
 // and, when MV_BENCH_OUT names a folder, written there under its own name.
-// Prints the bytes, the events and the milliseconds of reading and writing.
+// Prints the bytes, the events, the milliseconds of reading and writing and
+// the pages the read touched first (read_faults, and per megabyte of file).
 #include "base/FileIO.h"
 #include "base/QorErrors.h"
 #include "song/TPart.h"
@@ -74,6 +76,7 @@ std::size_t CountEvents(const TTapeSong &song)
 struct TTimes {
     double Wall = 0;
     double Cpu = 0;
+    long Faults = 0;
 };
 
 // Karaoke files are read as the import reads them: their texts are lyrics.
@@ -86,12 +89,13 @@ bool IsKaraokeName(const std::string &name)
 // Reads the bytes into a new song.
 TTimes ReadInto(TTapeSong &song, const TBytes &bytes, const std::string &name)
 {
+    const long faults = MinorFaults();
     const auto start = Clock::now();
     const double cpu = CpuMs();
     TSMFReader reader(song, TSMFReadOptions{});
     reader.SetKaraoke(IsKaraokeName(name));
     reader.ReadFromBytes(bytes.data(), bytes.size(), name);
-    return {MsSince(start), CpuMs() - cpu};
+    return {MsSince(start), CpuMs() - cpu, MinorFaults() - faults};
 }
 
 // Writes the song as a format-1 file in memory; the time in milliseconds.
@@ -111,15 +115,20 @@ int main(int argc, char **argv)
 {
     if (argc < 2) {
         const TBytes file = GenerateFile();
+        // Kept for other readers to be timed on the same bytes.
+        if (const char *out = std::getenv("MV_BENCH_OUT"))
+            WriteFileAtomically((std::filesystem::path(out) / "generated.mid").string(), file);
         TTapeSong song("bench");
         const TTimes read = ReadInto(song, file, "generated.mid");
         TBytes written;
         const double writeMs = WriteToMemory(song, written);
-        std::printf("bytes %zu\nevents %zu\nread_ms %.0f\nread_cpu_ms %.0f\nwrite_ms %.0f\n", file.size(),
-                    CountEvents(song), read.Wall, read.Cpu, writeMs);
+        std::printf("bytes %zu\nevents %zu\nread_ms %.0f\nread_cpu_ms %.0f\nread_faults %ld\n"
+                    "read_faults_per_mb %.0f\nwrite_ms %.0f\n",
+                    file.size(), CountEvents(song), read.Wall, read.Cpu, read.Faults,
+                    double(read.Faults) * double(1 << 20) / double(file.size()), writeMs);
         return 0;
     }
-    std::size_t files = 0, events = 0;
+    std::size_t files = 0, events = 0, bytesRead = 0;
     TTimes read;
     double writeMs = 0;
     const char *outFolder = std::getenv("MV_BENCH_OUT");
@@ -130,6 +139,8 @@ int main(int argc, char **argv)
             const TTimes t = ReadInto(song, bytes, argv[i]);
             read.Wall += t.Wall;
             read.Cpu += t.Cpu;
+            read.Faults += t.Faults;
+            bytesRead += bytes.size();
             events += CountEvents(song);
             if (outFolder) {
                 TBytes written;
@@ -142,8 +153,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", e.what());
         }
     }
-    std::printf("files: %zu\nevents: %zu\nread_ms: %.0f\nread_cpu_ms: %.0f\nwrite_ms: %.0f\n", files, events, read.Wall,
-                read.Cpu, writeMs);
+    std::printf("files: %zu\nevents: %zu\nread_ms: %.0f\nread_cpu_ms: %.0f\nread_faults: %ld\n"
+                "read_faults_per_mb: %.0f\nwrite_ms: %.0f\n",
+                files, events, read.Wall, read.Cpu, read.Faults,
+                bytesRead > 0 ? double(read.Faults) * double(1 << 20) / double(bytesRead) : 0.0, writeMs);
     // A file that could not be read or written fails the run.
     return files == std::size_t(argc - 1) ? 0 : 1;
 }

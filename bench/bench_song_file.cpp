@@ -1,7 +1,9 @@
 // A 64-track song of 1,000,000 events (notes, controllers and lyrics in the
 // parts, tempo and meter changes) with two score layouts, saved as a song
 // file to a temporary folder and loaded back.  Prints the event count, the
-// file size and the time of the save and of the load.
+// file size, the time of the save and of the load (wall-clock, the save's
+// sync to the disk included, and processor time), and the pages each
+// touched first.
 #include "base/TConfigFile.h"
 #include "scorelayout/TPrintInfos.h"
 #include "scorelayout/TScoreData.h"
@@ -24,7 +26,7 @@ constexpr int Tracks = 64;
 constexpr int NotesPerTrack = 12000;
 constexpr int CtrlsPerTrack = 3000;
 constexpr int LyricsPerTrack = 625;
-constexpr int Step = 24;      // a sixteenth at 96 ticks per quarter
+constexpr int Step = 24; // a sixteenth at 96 ticks per quarter
 constexpr int Length = 20;
 constexpr int TempoChanges = 100;
 
@@ -84,21 +86,27 @@ int main()
     auto song = BigSong(path);
     const long events = long(Tracks) * (NotesPerTrack + CtrlsPerTrack + LyricsPerTrack) + TempoChanges + 2;
 
+    long f0 = MinorFaults();
     auto t0 = Clock::now();
     double c0 = CpuMs();
     SaveSongFile(path, *song);
     const double saveMs = MsSince(t0);
     const double saveCpuMs = CpuMs() - c0;
+    const long saveFaults = MinorFaults() - f0;
 
     std::unique_ptr<TTapeSong> loaded;
+    f0 = MinorFaults();
     t0 = Clock::now();
     c0 = CpuMs();
     const bool ok = LoadSongFile(path, loaded, false);
     const double loadMs = MsSince(t0);
     const double loadCpuMs = CpuMs() - c0;
+    const long loadFaults = MinorFaults() - f0;
 
-    std::printf("events: %ld\nbytes: %ju\nsave_ms: %.1f\nload_ms: %.1f\nsave_cpu_ms: %.1f\nload_cpu_ms: %.1f\n",
-                events, std::uintmax_t(std::filesystem::file_size(path)), saveMs, loadMs, saveCpuMs, loadCpuMs);
+    std::printf("events: %ld\nbytes: %ju\nsave_ms: %.1f\nload_ms: %.1f\nsave_cpu_ms: %.1f\nload_cpu_ms: %.1f\n"
+                "save_faults: %ld\nload_faults: %ld\n",
+                events, std::uintmax_t(std::filesystem::file_size(path)), saveMs, loadMs, saveCpuMs, loadCpuMs,
+                saveFaults, loadFaults);
     std::filesystem::remove_all(folder);
     return ok ? 0 : 1;
 }

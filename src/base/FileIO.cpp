@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <random>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -188,32 +189,61 @@ void WriteFileAtomically(const std::string &path, const TBytes &data)
 
 void WriteFileAtomically(const std::string &path, const uint8_t *data, std::size_t size)
 {
+    TAtomicFile file(path);
+    file.Write(data, size);
+    file.Commit();
+}
+
+TAtomicFile::TAtomicFile(const std::string &path) : FPath(path)
+{
     // Through a link the document is its target: replacing the link itself
     // would leave the target with the old content.
-    const std::string target = LinkTarget(path);
+    FTarget = LinkTarget(path);
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && IsWriteProtected(target, old))
+    const bool exists = ::stat(FTarget.c_str(), &old) == 0;
+    if (exists && IsWriteProtected(FTarget, old))
         throw EFileError("Cannot write \"" + path + "\": the file is write-protected");
-
-    auto [fd, tmp] = CreateTemporaryBeside(target, path);
+    std::tie(FFd, FTemporary) = CreateTemporaryBeside(FTarget, path);
     if (exists)
-        TakeOverOwnerAndMode(fd, old);
+        TakeOverOwnerAndMode(FFd, old);
+}
 
-    const bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+TAtomicFile::~TAtomicFile()
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        ::unlink(FTemporary.c_str());
+    }
+}
+
+void TAtomicFile::Fail(const char *what, int error)
+{
+    errno = error;
+    const std::string msg = SystemError(what, FPath);
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
+    ::unlink(FTemporary.c_str());
+    throw EFileError(msg);
+}
+
+void TAtomicFile::Write(const uint8_t *data, std::size_t size)
+{
+    if (!WriteAll(FFd, data, size))
+        Fail("Cannot write", errno);
+}
+
+void TAtomicFile::Commit()
+{
+    const bool synced = ::fsync(FFd) == 0;
     const int savedErrno = errno;
-    if (::close(fd) != 0 || !ok) {
-        errno = ok ? errno : savedErrno;
-        const std::string msg = SystemError("Cannot write", path);
-        ::unlink(tmp.c_str());
-        throw EFileError(msg);
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        const std::string msg = SystemError("Cannot replace", path);
-        ::unlink(tmp.c_str());
-        throw EFileError(msg);
-    }
-    SyncFolderOf(target);
+    const bool closed = ::close(FFd) == 0;
+    FFd = -1;
+    if (!synced || !closed)
+        Fail("Cannot write", synced ? errno : savedErrno);
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
+        Fail("Cannot replace", errno);
+    SyncFolderOf(FTarget);
 }
 
 bool FileExists(const std::string &path)

@@ -25,4 +25,26 @@ void AdviseHugePages(const TBytes &data);
 void WriteFileAtomically(const std::string &path, const TBytes &data);
 void WriteFileAtomically(const std::string &path, const uint8_t *data, std::size_t size);
 
+// The same safe write for a document written piece by piece: the pieces go
+// to the temporary file as they come, Commit puts the file in place.  A
+// write that is never committed (an error thrown meanwhile) leaves the old
+// file as it was and removes the temporary one.  Errors as above.
+class TAtomicFile {
+public:
+    explicit TAtomicFile(const std::string &path);
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile &) = delete;
+    TAtomicFile &operator=(const TAtomicFile &) = delete;
+    void Write(const uint8_t *data, std::size_t size);
+    void Commit();
+
+private:
+    [[noreturn]] void Fail(const char *what, int error);
+
+    std::string FPath;
+    std::string FTarget;
+    std::string FTemporary;
+    int FFd = -1;
+};
+
 bool FileExists(const std::string &path);

@@ -5,6 +5,7 @@
 #include "base/QorErrors.h"
 #include "base/RealFormats.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -18,10 +19,7 @@ std::string EndOfStreamText() { return GetLangText(EndOfStreamId, "unexpected en
 
 TReader::TReader(TBytes data, const TFileFormat &format) : FData(std::move(data)), FFormat(format) {}
 
-TReader TReader::FromFile(const std::string &path)
-{
-    return TReader(ReadWholeFile(path));
-}
+TReader TReader::FromFile(const std::string &path) { return TReader(ReadWholeFile(path)); }
 
 void TReader::ThrowShort() { throw EReadError(EndOfStreamText()); }
 
@@ -75,10 +73,7 @@ double TReader::ReadDouble()
     return v;
 }
 
-TValueType TReader::ReadValue()
-{
-    return TValueType(ReadByte());
-}
+TValueType TReader::ReadValue() { return TValueType(ReadByte()); }
 
 TValueType TReader::NextValue() const
 {
@@ -89,36 +84,23 @@ TValueType TReader::NextValue() const
 int64_t TReader::ReadIntegerPayload(TValueType type, bool allow64)
 {
     switch (type) {
-    case vaInt8:
-        return ReadInt8();
-    case vaInt16:
-        return ReadInt16();
-    case vaInt32:
-        return ReadInt32();
+    case vaInt8: return ReadInt8();
+    case vaInt16: return ReadInt16();
+    case vaInt32: return ReadInt32();
     case vaInt64:
         if (allow64)
             return int64_t(ReadUInt64());
         break;
-    default:
-        break;
+    default: break;
     }
     throw EReadError("integer expected in stream (type " + std::to_string(int(type)) + ")");
 }
 
-int32_t TReader::ReadInteger()
-{
-    return int32_t(ReadIntegerPayload(ReadValue(), false));
-}
+int32_t TReader::ReadInteger() { return int32_t(ReadIntegerPayload(ReadValue(), false)); }
 
-int64_t TReader::ReadInt64()
-{
-    return ReadIntegerPayload(ReadValue(), true);
-}
+int64_t TReader::ReadInt64() { return ReadIntegerPayload(ReadValue(), true); }
 
-bool TReader::ReadBoolean()
-{
-    return ReadValue() == vaTrue;
-}
+bool TReader::ReadBoolean() { return ReadValue() == vaTrue; }
 
 double TReader::ReadFloat()
 {
@@ -144,16 +126,11 @@ std::string TReader::ReadString()
     const TValueType type = ReadValue();
     std::size_t len;
     switch (type) {
-    case vaString:
-        len = ReadByte();
-        break;
+    case vaString: len = ReadByte(); break;
     case vaLString:
     case vaUTF8String:
-    case vaWString:
-        len = ReadUInt32();
-        break;
-    default:
-        throw EReadError("text expected in stream (type " + std::to_string(int(type)) + ")");
+    case vaWString: len = ReadUInt32(); break;
+    default: throw EReadError("text expected in stream (type " + std::to_string(int(type)) + ")");
     }
     if (type == vaWString) {
         if (len > Remaining() / 2)
@@ -171,10 +148,7 @@ std::string TReader::ReadString()
 
 // ---------------------------------------------------------------------------
 
-TWriter::TWriter(int16_t formatVersion)
-    : FFormat(TFileFormat::ForWriting(formatVersion))
-{
-}
+TWriter::TWriter(int16_t formatVersion) : FFormat(TFileFormat::ForWriting(formatVersion)) {}
 
 void TWriter::Reserve(std::size_t count)
 {
@@ -184,16 +158,43 @@ void TWriter::Reserve(std::size_t count)
     AdviseHugePages(FData);
 }
 
-void TWriter::SaveToFile(const std::string &path) const
+void TWriter::SaveToFile(const std::string &path) const { WriteFileAtomically(path, FData.data(), FUsed); }
+
+void TWriter::MakeRoom(std::size_t n)
 {
-    WriteFileAtomically(path, FData);
+    // Reserved room first; beyond it twice the size, as a vector grows.
+    constexpr std::size_t FirstRoom = 256;
+    const std::size_t needed = FUsed + n;
+    FData.resize(std::max({needed, FData.capacity(), 2 * FData.size(), FirstRoom}));
 }
 
 void TWriter::WriteRaw(const void *src, std::size_t count)
 {
-    const auto *p = static_cast<const uint8_t *>(src);
-    FData.insert(FData.end(), p, p + count);
+    if (count > 0)
+        std::memcpy(Room(count), src, count);
+    HandOverWhenFull();
 }
+
+void TWriter::SetSink(TSink sink, std::size_t pieceBytes)
+{
+    FSink = std::move(sink);
+    FPieceBytes = std::max<std::size_t>(pieceBytes, 1);
+    // One buffer serves every piece: a little more than a piece, as the
+    // last write may run past it.
+    FData.reserve(FPieceBytes + FPieceBytes / 8);
+    HandOverWhenFull();
+}
+
+void TWriter::HandOver()
+{
+    if (!FSink || FUsed == 0)
+        return;
+    FSink(FData.data(), FUsed);
+    FHandedOver += FUsed;
+    FUsed = 0;
+}
+
+void TWriter::Finish() { HandOver(); }
 
 void TWriter::WriteUInt64(uint64_t v)
 {
@@ -210,10 +211,10 @@ void TWriter::WriteDouble(double v)
 
 void TWriter::PatchUInt32(std::size_t pos, uint32_t v)
 {
-    if (pos + 4 > FData.size())
-        throw ERangeError("patch position beyond the written data");
+    if (pos < FHandedOver || pos + 4 > Position())
+        throw ERangeError("patch position outside the bytes still held");
     for (int i = 0; i < 4; ++i)
-        FData[pos + std::size_t(i)] = uint8_t(v >> (8 * i));
+        FData[pos - FHandedOver + std::size_t(i)] = uint8_t(v >> (8 * i));
 }
 
 void TWriter::WriteInteger(int64_t v)

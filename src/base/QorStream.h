@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -87,11 +89,11 @@ public:
     // Value-tagged items.
     TValueType ReadValue();
     TValueType NextValue() const;
-    int32_t ReadInteger();   // types 2, 3, 4
-    int64_t ReadInt64();     // types 2, 3, 4, 19
-    bool ReadBoolean();      // true only for type 9
-    double ReadFloat();      // type 5 or an integer
-    double ReadDate();       // type 17 or an integer
+    int32_t ReadInteger();    // types 2, 3, 4
+    int64_t ReadInt64();      // types 2, 3, 4, 19
+    bool ReadBoolean();       // true only for type 9
+    double ReadFloat();       // type 5 or an integer
+    double ReadDate();        // type 17 or an integer
     std::string ReadString(); // types 6, 12, 20 and 18; UTF-8 in memory
 
 private:
@@ -117,31 +119,58 @@ public:
     const TFileFormat &Format() const { return FFormat; }
     TFileFormat &Format() { return FFormat; }
 
-    const TBytes &Data() const { return FData; }
-    TBytes TakeData() { return std::move(FData); }
-    std::size_t Position() const { return FData.size(); }
+    // The bytes not yet handed to a sink (all of them without one).
+    const TBytes &Data() const
+    {
+        FData.resize(FUsed);
+        return FData;
+    }
+    TBytes TakeData()
+    {
+        FData.resize(FUsed);
+        FUsed = 0;
+        return std::move(FData);
+    }
+    // Bytes written so far, those handed to a sink included.
+    std::size_t Position() const { return FHandedOver + FUsed; }
     // Room for that many bytes, so a large document is not copied as it grows.
     void Reserve(std::size_t count);
     // Writes the bytes to the file safely (temporary file and rename).
     void SaveToFile(const std::string &path) const;
 
+    // From now on the bytes go to the sink in pieces of about that size as
+    // they are written, so that a large document never waits in memory
+    // whole; Finish hands over the rest.  Bytes handed over can no longer
+    // be patched.
+    using TSink = std::function<void(const uint8_t *data, std::size_t size)>;
+    void SetSink(TSink sink, std::size_t pieceBytes);
+    void Finish();
+
     // Raw blocks; the short ones inline, as for the reader.
     void WriteRaw(const void *src, std::size_t count);
     void WriteBytes(const TBytes &bytes) { WriteRaw(bytes.data(), bytes.size()); }
-    void WriteByte(uint8_t v) { FData.push_back(v); }
+    void WriteByte(uint8_t v)
+    {
+        *Room(1) = v;
+        HandOverWhenFull();
+    }
     void WriteInt8(int8_t v) { WriteByte(uint8_t(v)); }
     void WriteWord(uint16_t v)
     {
-        FData.push_back(uint8_t(v));
-        FData.push_back(uint8_t(v >> 8));
+        uint8_t *p = Room(2);
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        HandOverWhenFull();
     }
     void WriteInt16(int16_t v) { WriteWord(uint16_t(v)); }
     void WriteUInt32(uint32_t v)
     {
-        FData.push_back(uint8_t(v));
-        FData.push_back(uint8_t(v >> 8));
-        FData.push_back(uint8_t(v >> 16));
-        FData.push_back(uint8_t(v >> 24));
+        uint8_t *p = Room(4);
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[2] = uint8_t(v >> 16);
+        p[3] = uint8_t(v >> 24);
+        HandOverWhenFull();
     }
     void WriteInt32(int32_t v) { WriteUInt32(uint32_t(v)); }
     void WriteUInt64(uint64_t v);
@@ -160,6 +189,28 @@ public:
     void WriteString(std::string_view utf8);
 
 private:
-    TBytes FData;
+    // The next n bytes of the buffer, counted as written.  The buffer's
+    // size is its room; FUsed says how much of it is written.
+    uint8_t *Room(std::size_t n)
+    {
+        if (FData.size() - FUsed < n)
+            MakeRoom(n);
+        uint8_t *p = FData.data() + FUsed;
+        FUsed += n;
+        return p;
+    }
+    void MakeRoom(std::size_t n);
+    void HandOverWhenFull()
+    {
+        if (FUsed >= FPieceBytes)
+            HandOver();
+    }
+    void HandOver();
+
+    mutable TBytes FData;
+    std::size_t FUsed = 0;
     TFileFormat FFormat;
+    TSink FSink;
+    std::size_t FPieceBytes = std::numeric_limits<std::size_t>::max();
+    std::size_t FHandedOver = 0;
 };

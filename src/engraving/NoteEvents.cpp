@@ -124,8 +124,12 @@ TFoundNote FindNoteOnFrom(const TMidiCounterColl &list, int32_t tick)
 
 TFoundNote FindNoteOffFrom(const TMidiCounterColl &list, uint8_t key, int32_t tick)
 {
-    return FindFrom(list, FirstEntryAtOrAfter(list, tick),
-                    [key](const TMidiCounter &entry) { return NoteOffIn(entry, key); });
+    return FindNoteOffFromIndex(list, key, FirstEntryAtOrAfter(list, tick));
+}
+
+TFoundNote FindNoteOffFromIndex(const TMidiCounterColl &list, uint8_t key, int first)
+{
+    return FindFrom(list, first, [key](const TMidiCounter &entry) { return NoteOffIn(entry, key); });
 }
 
 TFoundNote FindNoteOffFromEntry(const TEntryWindow &entries, uint8_t key, int index)
@@ -190,7 +194,7 @@ TCarriedNotes NotesSoundingAcross(const TMidiCounterColl &list, int32_t tick)
     TCarriedNotes result;
     for (TCarriedNotes &notes : byKey)
         for (auto n = notes.rbegin(); n != notes.rend(); ++n) {
-            const TFoundNote off = FindNoteOffFrom(list, n->Key, tick);
+            const TFoundNote off = FindNoteOffFromIndex(list, n->Key, stop);
             // A note without note-off is left to the part's end.
             n->End = off ? off.Tick : INT32_MAX;
             if (n->End > tick)

@@ -42,6 +42,9 @@ TFoundNote FindNoteOnBefore(const TMidiCounterColl &list, uint8_t key, int32_t t
 TFoundNote FindNoteOnFrom(const TMidiCounterColl &list, int32_t tick);
 // The first note-off of the key at or after the tick.
 TFoundNote FindNoteOffFrom(const TMidiCounterColl &list, uint8_t key, int32_t tick);
+// The same with first the index of the first entry at or after the tick,
+// which a walk through the list holds already: no halving over the list.
+TFoundNote FindNoteOffFromIndex(const TMidiCounterColl &list, uint8_t key, int first);
 // The entries of a stretch of a part's list (a bar's) at hand: reaching an
 // entry through the list halves over its blocks each time, and a bar's
 // walks and searches reach each of its entries several times.  Entries

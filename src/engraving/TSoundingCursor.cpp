@@ -61,7 +61,8 @@ int32_t TSoundingCursor::NoteOffFrom(TOpenKey &key, uint8_t number, int32_t tick
     // The first note-off at or after an earlier tick is still the first one
     // at or after this tick when it does not lie before it.
     if (!key.OffKnown || key.OffAskedAt > tick || (key.OffTick != INT32_MAX && key.OffTick < tick)) {
-        const TFoundNote off = FindNoteOffFrom(*FList, number, tick);
+        // The walk has passed the entries before the tick.
+        const TFoundNote off = FindNoteOffFromIndex(*FList, number, FWalked);
         key.OffAskedAt = tick;
         key.OffTick = off ? off.Tick : INT32_MAX;
         key.OffKnown = true;

@@ -262,53 +262,49 @@ void TRowMerger::Add(std::span<const TEditObj> run, TTie tie)
 
 void TRowMerger::Finish(std::vector<TEditObj>& rows)
 {
-    // One key per row: tick, the pass's rank, then the run and the row's
-    // place in it; sorting the keys merges every run in one go.
-    constexpr int RankBits = 7;
-    constexpr int RunBits = 6;
-    constexpr int PlaceBits = 19;
-    constexpr int64_t RankOffset = 1 << (RankBits - 1);
-    constexpr uint64_t PlaceMask = (uint64_t(1) << PlaceBits) - 1;
-    constexpr uint64_t RunMask = (uint64_t(1) << RunBits) - 1;
+    // Every run is in tick order already: a merge of the runs' heads, the
+    // head with the smallest tick (then rank) first.  The chosen run gives
+    // rows while they still come before the best of the others, so a run
+    // that holds a stretch of ticks alone is copied in one go.
     rows.clear();
     std::size_t total = 0;
-    bool packed = FRuns.size() <= RunMask + 1 && FPasses < RankOffset;
-    for (const TRun& r : FRuns) {
+    for (const TRun& r : FRuns)
         total += r.Rows.size();
-        packed = packed && r.Rows.size() <= PlaceMask + 1;
-    }
     rows.reserve(total);
-    if (!packed) {
-        // More rows or passes than one key holds: merge pairwise.
-        std::vector<TEditObj> merged;
-        for (const TRun& r : FRuns) {
-            std::vector<TEditObj> next;
-            next.reserve(merged.size() + r.Rows.size());
-            auto a = merged.begin();
-            auto b = r.Rows.begin();
-            while (a != merged.end() && b != r.Rows.end())
-                next.push_back((r.Rank < 0 ? b->Tick <= a->Tick : b->Tick < a->Tick) ? *b++ : *a++);
-            next.insert(next.end(), a, merged.end());
-            next.insert(next.end(), b, r.Rows.end());
-            merged = std::move(next);
+    struct THead {
+        const TEditObj* At;
+        const TEditObj* End;
+        int Rank;
+    };
+    // Heap order: the head that comes later stands lower.
+    auto later = [](const THead& a, const THead& b) {
+        return a.At->Tick != b.At->Tick ? a.At->Tick > b.At->Tick : a.Rank > b.Rank;
+    };
+    std::vector<THead> heads;
+    heads.reserve(FRuns.size());
+    for (const TRun& r : FRuns)
+        heads.push_back({r.Rows.data(), r.Rows.data() + r.Rows.size(), r.Rank});
+    std::make_heap(heads.begin(), heads.end(), later);
+    while (!heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        THead& run = heads.back();
+        if (heads.size() == 1) {
+            rows.insert(rows.end(), run.At, run.End);
+            break;
         }
-        rows = std::move(merged);
-        FRuns.clear();
-        return;
+        const THead& next = heads.front();
+        const int32_t nextTick = next.At->Tick;
+        const bool aheadAtTie = run.Rank < next.Rank;
+        const TEditObj* stop = run.At + 1;
+        while (stop != run.End && (stop->Tick < nextTick || (stop->Tick == nextTick && aheadAtTie)))
+            ++stop;
+        rows.insert(rows.end(), run.At, stop);
+        run.At = stop;
+        if (run.At == run.End)
+            heads.pop_back();
+        else
+            std::push_heap(heads.begin(), heads.end(), later);
     }
-    std::vector<uint64_t> keys;
-    keys.reserve(total);
-    for (std::size_t run = 0; run < FRuns.size(); ++run) {
-        const uint64_t rank = uint64_t(FRuns[run].Rank + RankOffset);
-        for (std::size_t at = 0; at < FRuns[run].Rows.size(); ++at) {
-            const uint64_t tick = uint64_t(int64_t(FRuns[run].Rows[at].Tick) - int64_t(INT32_MIN));
-            keys.push_back(tick << (RankBits + RunBits + PlaceBits) | rank << (RunBits + PlaceBits) |
-                           uint64_t(run) << PlaceBits | at);
-        }
-    }
-    std::sort(keys.begin(), keys.end());
-    for (uint64_t k : keys)
-        rows.push_back(FRuns[std::size_t((k >> PlaceBits) & RunMask)].Rows[std::size_t(k & PlaceMask)]);
     FRuns.clear();
 }
 

@@ -88,8 +88,8 @@ TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& filters);
 
 // Ties at one tick: the rows of a later pass go in front of the rows
 // already there (InFront) or behind them (Behind); a run keeps its own
-// order.  The runs are merged once at the end, so building stays linear in
-// the rows whatever the number of passes.
+// order.  The runs, each already in tick order, are merged once at the
+// end, so building costs the rows times the logarithm of the passes.
 enum class TTie { InFront, Behind };
 class TRowMerger {
 public:

@@ -7,6 +7,7 @@
 #include "controls/C2_CaptionFit.h"
 #include "scorelayout/TMarkedList.h"
 #include "sequencer/TEventRowModel.h"
+#include "sequencer/TEventRowView.h"
 #include "sequencer/TEventToolDlg.h"
 #include "sequencer/TTapeEventListHost.h"
 #include "shell/TTapeForm.h"
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -156,9 +156,8 @@ void TEventForm::BuildWidgets()
     FCountLabel->setObjectName(QStringLiteral("nEventsLabel"));
     FCountLabel->move(CountLabelX, 1);
 
-    FListBox = new QListView(this);
+    FListBox = new TEventRowView(this, EventRowHeight);
     FListBox->setObjectName(QStringLiteral("EventListBox"));
-    FListBox->setUniformItemSizes(true);
     FListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont font(QStringLiteral("Sans Serif"));
@@ -176,8 +175,8 @@ void TEventForm::BuildWidgets()
     };
     FListBox->setItemDelegate(new TEventRowDelegate(this, source, TEventColumns::Measure(QFontMetrics(font))));
     FListBox->installEventFilter(this);
-    connect(FListBox, &QListView::clicked, this, [this] { EventListBoxClick(); });
-    connect(FListBox, &QListView::doubleClicked, this, [this] { EventListBoxDblClick(); });
+    connect(FListBox, &QAbstractItemView::clicked, this, [this] { EventListBoxClick(); });
+    connect(FListBox, &QAbstractItemView::doubleClicked, this, [this] { EventListBoxDblClick(); });
     BuildToolPanel();
 }
 
@@ -414,9 +413,6 @@ void TEventForm::BuildRows()
     // The list starts again without a selection or a current row.
     FListBox->selectionModel()->clear();
     FModel->SetCount(int(FRowCache.Rows().size()));
-    // Laid out now, while no row is selected: the view's layout looks every
-    // row up among the kept (selected, current) indexes, which costs far
-    // more once the selection is back.
     FListBox->doItemsLayout();
     FListBox->verticalScrollBar()->setValue(top);
     if (FSong) {

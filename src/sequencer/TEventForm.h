@@ -13,6 +13,7 @@
 #include "sequencer/EventRowTexts.h"
 #include "sequencer/EventRows.h"
 #include "sequencer/TEventListHost.h"
+#include "sequencer/TEventRowView.h"
 #include "sequencer/TEventToolDlg.h"
 #include "shell/TapeWindows.h"
 
@@ -24,7 +25,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QSlider;
 class QFrame;
@@ -86,7 +86,7 @@ public:
     bool HasCurrentRow() const;
     TRowTexts RowTexts(int row) const;
     const TEventTexts& Texts() const { return FTexts; }
-    QListView* ListBox() const { return FListBox; }
+    TEventRowView* ListBox() const { return FListBox; }
     int32_t CopyIncrement() const { return FCopyIncrement; }
     void SetCopyIncrement(int32_t ticks) { FCopyIncrement = ticks; }
     TTapeSong* Song() const { return FSong; }
@@ -194,7 +194,7 @@ private:
     std::vector<int> FMarkRows;
     TEventTexts FTexts;
     TEventRowModel* FModel = nullptr;
-    QListView* FListBox = nullptr;
+    TEventRowView* FListBox = nullptr;
     QLabel* FTitle = nullptr;
     QFrame* FInfoPanel = nullptr;
     int FFilterBottom = 0;

@@ -9,6 +9,7 @@
 #include "devices/TInstrLib.h"
 #include "sequencer/TCopyInc.h"
 #include "sequencer/TEventDlg.h"
+#include "sequencer/TEventRowView.h"
 #include "song/QOR_Midi.h"
 #include "song/TGlobalCtrlColl.h"
 #include "song/TMetaStrCounterColl.h"
@@ -22,7 +23,6 @@
 #include "song/TTonartListe.h"
 
 #include <QCursor>
-#include <QListView>
 #include <QPushButton>
 
 #include <algorithm>

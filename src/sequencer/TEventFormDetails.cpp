@@ -7,6 +7,7 @@
 #include "base/TextHelpers.h"
 #include "controls/TQORMessageDlg.h"
 #include "devices/TInstrLib.h"
+#include "sequencer/TEventRowView.h"
 #include "song/QOR_Midi.h"
 #include "song/TMetaStrCounter.h"
 #include "song/TMidiCounterColl.h"
@@ -19,7 +20,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QSlider>
 

@@ -12,6 +12,7 @@
 #include "actions/SysexActions.h"
 #include "controls/TQORMessageDlg.h"
 #include "sequencer/TCopyInc.h"
+#include "sequencer/TEventRowView.h"
 #include "song/QOR_Midi.h"
 #include "song/TMetaStrCounterColl.h"
 #include "song/TMidiCounterColl.h"
@@ -23,7 +24,6 @@
 #include "song/TTonartListe.h"
 
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QSlider>
 

@@ -19,9 +19,9 @@ class TCounterBlocks {
 public:
     static constexpr std::size_t BlockSize = 512;
 
-    // The pointers of a full-sized block come from an event pool: its chunks
-    // lie on huge pages, so that the thousands of blocks of a large song do
-    // not each touch a fresh page of the heap.  Other sizes (none in use)
+    // The pointers of a full-sized block come from an event pool, so that
+    // the thousands of blocks of a large song lie side by side instead of
+    // spread over the heap.  Other sizes (none in use)
     // go to the heap.
     template <class T>
     struct TBlockAllocator {

@@ -54,9 +54,12 @@ template <class T>
 class TEventPool {
 public:
     // Chunks are aligned to their size, so the chunk of a node and its slot
-    // number follow from the node's address alone.  The size is that of a
-    // huge page: a song of a million notes touches a few dozen pages
-    // instead of thousands, which makes building and searching it faster.
+    // number follow from the node's address alone.  A chunk's pages are
+    // ordinary ones, touched as the song fills them: a huge page is cleared
+    // whole by the kernel at its first touch, and on a busy machine the
+    // kernel may first compact memory to find one, so a big file read or
+    // loaded waited on the kernel more than on its own work (and the first
+    // chunk of each kind of node cleared 2 MB for a small song).
     static constexpr std::size_t ChunkBytes = std::size_t(2) << 20;
     static constexpr std::size_t SlotBytes = sizeof(T);
     static_assert(alignof(T) <= alignof(std::max_align_t));
@@ -273,7 +276,7 @@ private:
         // doubling, so that a song of many chunks does not copy it per chunk.
         if (const std::size_t needed = FSlotCount + SlotsPerChunk; FFree.capacity() < needed)
             FFree.reserve(std::max(needed, 2 * FFree.capacity()));
-        auto *raw = static_cast<unsigned char *>(MapAlignedChunk(FChunks != nullptr));
+        auto *raw = static_cast<unsigned char *>(MapAlignedChunk());
         FChunks = new (raw) TChunkHeader{FChunks};
         FBump = raw + SlotsOffset;
         FBumpEnd = FBump + SlotsPerChunk * SlotBytes;
@@ -283,14 +286,10 @@ private:
     // A chunk straight from the system, outside the heap, so that the
     // alignment neither wastes nor splits heap space: twice the size is
     // mapped and the parts outside the aligned chunk are given back at once.
-    // Only a pool that outgrows its first chunk asks for huge pages: the
-    // kernel clears a huge page whole on its first touch, 2 MB for each kind
-    // of node, while a small song touches a few small pages of it.
-    static void *MapAlignedChunk(bool hugePages)
+    static void *MapAlignedChunk()
     {
 #ifdef MV_POOL_ASAN
         // The leak checker looks for pointers only in heap blocks.
-        (void)hugePages;
         return ::operator new(ChunkBytes, std::align_val_t(ChunkBytes));
 #else
         void *area = mmap(nullptr, 2 * ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -302,13 +301,6 @@ private:
             munmap(area, chunk - start);
         if (const std::uintptr_t tail = start + 2 * ChunkBytes - (chunk + ChunkBytes); tail > 0)
             munmap(reinterpret_cast<void *>(chunk + ChunkBytes), tail);
-#ifdef MADV_HUGEPAGE
-        // Only a hint: without huge pages the chunk works the same.
-        if (hugePages)
-            madvise(reinterpret_cast<void *>(chunk), ChunkBytes, MADV_HUGEPAGE);
-#else
-        (void)hugePages;
-#endif
         return reinterpret_cast<void *>(chunk);
 #endif
     }

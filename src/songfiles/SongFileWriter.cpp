@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char *TapeViewRegisterName = "Zaze";
 constexpr uint16_t QorListHeaderMark = 8;
+// A saved song goes to its file in pieces of this size.
+constexpr std::size_t SavePieceBytes = std::size_t(512) << 10;
 
 void WriteListHeader(TWriter &writer, int count)
 {
@@ -106,8 +108,16 @@ TBytes SongFileBytes(TTapeSong &song)
 
 void SaveSongFile(const std::string &path, TTapeSong &song)
 {
-    // Flags change only once the file is safely in place.
-    WriteFileAtomically(path, SongFileBytes(song));
+    // Written piece by piece into the temporary file: the same bytes as
+    // SongFileBytes, without the whole document in memory.  Flags change
+    // only once the file is safely in place.
+    TAtomicFile file(path);
+    TWriter writer(SongFileFormatVersion);
+    writer.SetSink([&file](const uint8_t *data, std::size_t size) { file.Write(data, size); }, SavePieceBytes);
+    TFileHeader(SongFileKind, SongFileFormatVersion).WriteTo(writer);
+    WriteToStream(song, writer);
+    writer.Finish();
+    file.Commit();
     song.SourceFormat = SongFileFormatVersion;
     song.Modified = false;
 }

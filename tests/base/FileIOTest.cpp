@@ -159,6 +159,33 @@ TEST(WriteFileAtomically, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
     EXPECT_TRUE(Leftovers(dir.Path(), {"protected.tsn", "link.tsn", "dangling.tsn", "loop.tsn"}).empty());
 }
 
+// A file written piece by piece replaces the old one only at Commit; one
+// given up before (an error thrown while the document is written) leaves
+// the old file and no temporary file behind.
+TEST(WriteFileAtomically, PiecesReplaceTheFileOnlyOnCommit)
+{
+    TScratchDir dir;
+    const std::string path = dir / "song.tsn";
+    WriteFileAtomically(path, TBytes{1, 2});
+    const TBytes first = Noise(70000, 1);
+    {
+        TAtomicFile file(path);
+        file.Write(first.data(), 30000);
+        EXPECT_TRUE(ReadWholeFile(path) == (TBytes{1, 2}));
+        file.Write(first.data() + 30000, first.size() - 30000);
+        file.Commit();
+    }
+    EXPECT_TRUE(ReadWholeFile(path) == first);
+    try {
+        TAtomicFile file(path);
+        file.Write(first.data(), 100);
+        throw EFileError("the document could not be written");
+    } catch (const EFileError &) {
+    }
+    EXPECT_TRUE(ReadWholeFile(path) == first);
+    EXPECT_TRUE(Leftovers(dir.Path(), {"song.tsn"}).empty());
+}
+
 } // namespace
 
 } // namespace file_io_test

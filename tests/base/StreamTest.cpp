@@ -20,7 +20,10 @@ TBytes Hex(std::initializer_list<int> bytes)
 
 TEST(Stream, IntegersUseTheShortestForm)
 {
-    struct Case { int64_t value; TBytes bytes; };
+    struct Case {
+        int64_t value;
+        TBytes bytes;
+    };
     const Case cases[] = {
         {0, Hex({2, 0})},
         {-128, Hex({2, 0x80})},
@@ -209,7 +212,11 @@ TEST(FileHeader, TruncatedHeaderIsAReadError)
 
 struct TItem {
     explicit TItem(int v, int *freed = nullptr) : Value(v), Freed(freed) {}
-    ~TItem() { if (Freed) ++*Freed; }
+    ~TItem()
+    {
+        if (Freed)
+            ++*Freed;
+    }
     int Value;
     int *Freed;
 };
@@ -259,6 +266,56 @@ TEST(QorList, RefusesToWriteMoreThan65535Items)
     TWriter w;
     EXPECT_THROW(list.WriteHeader(w), ERangeError);
     EXPECT_TRUE(w.Data().empty());
+}
+
+// A writer handing its bytes to a sink in pieces gives the sink the bytes
+// a writer without one holds, whatever the piece size; positions count
+// every byte; only bytes still held can be patched.
+TEST(Stream, PiecesHandedToASinkAreTheWholeDocument)
+{
+    auto write = [](TWriter &w) {
+        for (int i = 0; i < 300; ++i) {
+            w.WriteWord(uint16_t(202 + i));
+            w.WriteByte(uint8_t(i));
+            w.WriteUInt32(uint32_t(i) * 77777u);
+            w.WriteString(i % 7 == 0 ? std::string(300, 'x') : "la");
+            w.WriteInteger(i * 1000);
+            w.WriteDouble(i / 3.0);
+        }
+    };
+    TWriter whole;
+    write(whole);
+    for (std::size_t piece :
+         {std::size_t(1), std::size_t(5), std::size_t(64), std::size_t(4096), std::size_t(1) << 20}) {
+        TBytes out;
+        std::size_t calls = 0;
+        TWriter w;
+        w.SetSink(
+            [&](const uint8_t *data, std::size_t size) {
+                EXPECT_GT(size, 0u);
+                out.insert(out.end(), data, data + size);
+                ++calls;
+            },
+            piece);
+        write(w);
+        EXPECT_EQ(w.Position(), whole.Position()) << piece;
+        EXPECT_LT(w.Data().size(), piece + 320) << piece; // a piece and the last write at most
+        w.Finish();
+        EXPECT_TRUE(w.Data().empty()) << piece;
+        EXPECT_EQ(out, whole.Data()) << piece;
+        EXPECT_GE(calls, whole.Data().size() / (piece + 320)) << piece;
+    }
+    TBytes out;
+    TWriter w;
+    w.SetSink([&](const uint8_t *data, std::size_t size) { out.insert(out.end(), data, data + size); }, 8);
+    w.WriteUInt32(1);
+    w.WriteUInt32(2);
+    w.WriteUInt32(3); // the first eight bytes are handed over
+    w.PatchUInt32(8, 33);
+    EXPECT_THROW(w.PatchUInt32(4, 22), ERangeError);
+    EXPECT_THROW(w.PatchUInt32(10, 44), ERangeError);
+    w.Finish();
+    EXPECT_EQ(out, Hex({1, 0, 0, 0, 2, 0, 0, 0, 33, 0, 0, 0}));
 }
 
 } // namespace

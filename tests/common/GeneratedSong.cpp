@@ -48,19 +48,57 @@ const std::array<const char *, 4> ChordNames{"C", "Am", "F", "G7"};
 
 } // namespace
 
+namespace {
+
+// The walk of each track starts again at every bar, or runs on through
+// the song.
+struct TSongShape {
+    bool SameBars = false;
+};
+
+void BuildTracks(TSongBuilder &build, uint32_t seed, int32_t bars, TSongShape shape);
+
+} // namespace
+
 void BuildGeneratedSong(TSongBuilder &build, uint32_t seed, int32_t bars)
 {
-    const int32_t q = build.Quarter();
-    const int32_t eighth = q / 2;
     build.Key(1, KeyC);
     for (const auto &[bar, key] : {std::pair{KeyChangeG, KeyG}, {KeyChangeF, KeyF}, {KeyChangeC, KeyC}})
         if (bar <= bars)
             build.Key(bar, key);
+    BuildTracks(build, seed, bars, {});
+}
+
+void BuildSelfSimilarSong(TSongBuilder &build, int32_t bars)
+{
+    constexpr int32_t KeyChangeEvery = 256;
+    const std::array<uint8_t, 3> keys{KeyG, KeyF, KeyC};
+    build.Key(1, KeyC);
+    for (int32_t bar = 1 + KeyChangeEvery, i = 0; bar <= bars; bar += KeyChangeEvery, ++i)
+        build.Key(bar, keys[std::size_t(i) % keys.size()]);
+    BuildTracks(build, 1, bars, {true});
+}
+
+namespace {
+
+void BuildTracks(TSongBuilder &build, uint32_t seed, int32_t bars, TSongShape shape)
+{
+    const int32_t q = build.Quarter();
+    const int32_t eighth = q / 2;
     TWalk walk{seed};
+    // Each track's bars start from the same walk and pitch when they are
+    // all to be the same.
+    auto barStart = [&](uint8_t &pitch, uint8_t first) {
+        if (shape.SameBars) {
+            walk = TWalk{seed};
+            pitch = first;
+        }
+    };
 
     build.Track(2, "Melody");
     uint8_t key = 67;
     for (int32_t bar = 1; bar <= bars; ++bar) {
+        barStart(key, 67);
         const int32_t t0 = build.BarTick(bar);
         for (int e = 0; e < 8; ++e) {
             key = walk.Step(key, MelodyLow, MelodyHigh);
@@ -76,6 +114,7 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed, int32_t bars)
     build.Track(3, "Chords");
     uint8_t root = 64;
     for (int32_t bar = 1; bar <= bars; ++bar) {
+        barStart(root, 64);
         const int32_t t0 = build.BarTick(bar);
         build.ChordSymbol(t0, ChordNames[std::size_t(bar) % ChordNames.size()]);
         for (int e = 0; e < 8; ++e) {
@@ -87,6 +126,7 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed, int32_t bars)
     build.Track(4, "Bass").StaffType(BassClefStaff);
     uint8_t bass = 48;
     for (int32_t bar = 1; bar <= bars; ++bar) {
+        barStart(bass, 48);
         const int32_t t0 = build.BarTick(bar);
         for (int e = 0; e < 8; ++e) {
             bass = walk.Step(bass, BassLow, BassHigh);
@@ -101,6 +141,7 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed, int32_t bars)
     build.Track(5, "Counter");
     uint8_t counter = 72;
     for (int32_t bar = 1; bar <= bars; ++bar) {
+        barStart(counter, 72);
         const int32_t t0 = build.BarTick(bar);
         const bool triplets = bar % TripletEvery == 0;
         for (int e = 0; e < 8; ++e) {
@@ -118,3 +159,5 @@ void BuildGeneratedSong(TSongBuilder &build, uint32_t seed, int32_t bars)
             }
     }
 }
+
+} // namespace

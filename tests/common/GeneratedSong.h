@@ -13,3 +13,9 @@ constexpr int32_t GeneratedSongBars = 1024;
 // Fills the builder (made with 96 ticks per quarter and the bar count).
 // The key changes stay where they are; a shorter song has fewer of them.
 void BuildGeneratedSong(TSongBuilder &build, uint32_t seed = 1, int32_t bars = GeneratedSongBars);
+
+// The same tracks with the same music in every bar (every eighth bar ties
+// over, every fourth has its triplets, as above) and a key change every
+// 256 bars through G, F and C: a song twice as long is the same song twice,
+// for measuring how the layout grows with the song.
+void BuildSelfSimilarSong(TSongBuilder &build, int32_t bars);

@@ -74,7 +74,7 @@ std::array<std::size_t, 3> DeleteANoteInTheEventListAndUndo(TStyleMakerDlg &make
     std::array<std::size_t, 3> counts{NoteRows(list).size(), 0, 0};
     if (counts[0] == 0)
         return counts;
-    QListView *rows = list.ListBox();
+    QAbstractItemView *rows = list.ListBox();
     const QRect r = rows->visualRect(rows->model()->index(NoteRows(list).front(), 0));
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, r.center());
     ClickButton(list.DeleteSpeed);

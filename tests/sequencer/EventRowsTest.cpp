@@ -143,4 +143,68 @@ TEST(EventRows, FindRowIndexByKindAndStatus)
     EXPECT_EQ(FindRowIndex(built.Rows, 97, 0, 255, rkChannel), 3);
 }
 
+// The merge of the passes' runs against the rule it keeps: rows in tick
+// order; at one tick the later passes in front first (the latest leading),
+// then the passes behind in their order; a run's own rows in their order.
+// Runs that share every tick, runs that follow one another, empty runs and
+// runs longer than the others.
+TEST(EventRows, MergerKeepsTheTieRule)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::vector<int32_t>> Runs; // ticks of each run
+        std::vector<TTie> Ties;
+    };
+    const std::vector<TCase> cases{
+        {"one tick everywhere",
+         {{5, 5}, {5}, {5, 5, 5}, {5}},
+         {TTie::InFront, TTie::Behind, TTie::InFront, TTie::Behind}},
+        {"one after the other", {{0, 1, 2}, {3, 4}, {5}}, {TTie::InFront, TTie::InFront, TTie::Behind}},
+        {"interleaved",
+         {{0, 2, 4, 6}, {1, 2, 3, 6}, {}, {2, 6, 7}},
+         {TTie::InFront, TTie::InFront, TTie::Behind, TTie::Behind}},
+        {"a long run",
+         {{0, 0, 1, 9, 9, 9, 10, 20, 30}, {9}, {-4, 9, 40}},
+         {TTie::InFront, TTie::Behind, TTie::InFront}},
+        {"nothing", {{}, {}}, {TTie::InFront, TTie::Behind}},
+    };
+    for (const TCase& c : cases) {
+        // Each row names its run in Track and its place in the run in Kind.
+        std::vector<std::vector<TEditObj>> runs;
+        struct TExpected {
+            int32_t Tick;
+            int Rank;
+            int Run;
+            int Place;
+        };
+        std::vector<TExpected> expected;
+        for (std::size_t r = 0; r < c.Runs.size(); ++r) {
+            runs.emplace_back();
+            const int rank = c.Ties[r] == TTie::InFront ? -int(r) - 1 : int(r) + 1;
+            for (std::size_t i = 0; i < c.Runs[r].size(); ++i) {
+                TEditObj row;
+                row.Tick = c.Runs[r][i];
+                row.Track = int32_t(r);
+                row.Kind = uint8_t(i);
+                runs.back().push_back(row);
+                expected.push_back({row.Tick, rank, int(r), int(i)});
+            }
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const TExpected& a, const TExpected& b) {
+            return a.Tick != b.Tick ? a.Tick < b.Tick : a.Rank < b.Rank;
+        });
+        TRowMerger merger;
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            merger.Add(runs[r], c.Ties[r]);
+        std::vector<TEditObj> rows{TEditObj{}}; // what the list held before is dropped
+        merger.Finish(rows);
+        ASSERT_EQ(rows.size(), expected.size()) << c.Name;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].Tick, expected[i].Tick) << c.Name << " row " << i;
+            EXPECT_EQ(rows[i].Track, expected[i].Run) << c.Name << " row " << i;
+            EXPECT_EQ(rows[i].Kind, expected[i].Place) << c.Name << " row " << i;
+        }
+    }
+}
+
 } // namespace event_rows_test

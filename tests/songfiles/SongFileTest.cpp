@@ -142,6 +142,26 @@ TEST(SongFile, SaveClearsModifiedButNotTheChordSheetFlag)
     EXPECT_EQ(ReadWholeFile(folder / "a.tsn"), SongFileBytes(*song));
 }
 
+// A song larger than the pieces a save writes at a time: the file holds
+// the bytes of the song's document, and it loads.
+TEST(SongFile, ASaveInManyPiecesWritesTheSameBytes)
+{
+    TTempFolder folder;
+    auto song = RichTestSong();
+    TPart &part = *song->Track(2)->PartList->Items(0);
+    // Sixteen keys on every tick of the part: more than two pieces.
+    for (int32_t tick = 0; tick < part.PartEnd; ++tick)
+        for (uint8_t key = 40; key < 56; ++key)
+            part.Notes->InsertEvent(tick, uint8_t(tick % 2 ? 0x80 : 0x90), key, 90);
+    const TBytes bytes = SongFileBytes(*song);
+    ASSERT_GT(bytes.size(), std::size_t(1) << 20);
+    SaveSongFile(folder / "big.tsn", *song);
+    EXPECT_TRUE(ReadWholeFile(folder / "big.tsn") == bytes);
+    std::unique_ptr<TTapeSong> loaded;
+    ASSERT_TRUE(LoadSongFile(folder / "big.tsn", loaded, false));
+    EXPECT_EQ(loaded->Track(2)->PartList->Items(0)->Notes->Count(), part.Notes->Count());
+}
+
 TEST(SongFile, FailedSaveRaisesTheFileErrorAndKeepsFlagsAndTheOldFile)
 {
     TTempFolder folder;
@@ -258,9 +278,9 @@ TEST(SongFile, VersionTexts)
         const char *Text;
     };
     const TCase cases[] = {
-        {1, 1, 0, "Version 1"}, {2, 4, 0, "Version 2"},   {2, 5, 2, "Version 3"}, {2, 5, 3, "Version 2.5"},
-        {2, 6, 0, "Version 4"}, {2, 7, 0, "Version 2"},   {3, 7, 0, "Version 5"}, {4, 9, 0, "Version 6"},
-        {5, 9, 0, "Version ???"},
+        {1, 1, 0, "Version 1"},   {2, 4, 0, "Version 2"}, {2, 5, 2, "Version 3"},
+        {2, 5, 3, "Version 2.5"}, {2, 6, 0, "Version 4"}, {2, 7, 0, "Version 2"},
+        {3, 7, 0, "Version 5"},   {4, 9, 0, "Version 6"}, {5, 9, 0, "Version ???"},
     };
     for (const auto &c : cases) {
         TFileHeader header(4, c.Format);
