@@ -133,7 +133,10 @@ TFr_FirstStart::TFr_FirstStart(TMidiEngine* engine, QWidget* parent)
     NextBtn->setDefault(true);
 
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    // The first row is current from the start, so a click on it changes no
+    // row: the click itself chooses, and the keys choose by moving.
     connect(PortBox, &QListWidget::currentRowChanged, this, [this] { PortBoxClick(); });
+    connect(PortBox, &QListWidget::itemClicked, this, [this] { PortBoxClick(); });
     connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(); });
     connect(FirstHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("?13,a1,a13")); });
     connect(TestPiano1, &TTestPiano::OnMouseDown, this,
@@ -223,6 +226,8 @@ void TFr_FirstStart::ApplyCaptions()
 void TFr_FirstStart::PortBoxClick()
 {
     if (!PortBox->count() || PortBox->currentRow() < 0)
+        return;
+    if (PortChosen && SelectedPort == PortBox->currentRow())
         return;
     SelectedPort = PortBox->currentRow();
     PortChosen = true;
