@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 QColor OptionsBackground() { return ColourOfWindowsValue(0xD8DEE0); }
 QColor OptionsFrameColour() { return ColourOfWindowsValue(0x949DA0); }
@@ -106,4 +107,41 @@ bool PickColourAt(QWidget* anchor, int32_t& colour)
         return false;
     colour = int32_t(dlg.Color());
     return true;
+}
+
+TPathPanel::TPathPanel(QWidget* parent) : QLabel(parent)
+{
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    // The path may be longer than any panel: it never widens the page.
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void TPathPanel::SetPath(const QString& path)
+{
+    FPath = path;
+    setToolTip(path);
+    ShowFitted();
+}
+
+void TPathPanel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    ShowFitted();
+}
+
+void TPathPanel::ShowFitted()
+{
+    // As QLabel places its text: an indent of -1 in a frame is half an "x".
+    const int shownIndent = indent() >= 0      ? indent()
+                            : frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                               : 0;
+    const int room = contentsRect().width() - 2 * margin() - shownIndent;
+    setText(fontMetrics().elidedText(FPath, Qt::ElideMiddle, std::max(room, 0)));
+}
+
+TPathPanel* MakePathPanel(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    return Placed(new TPathPanel(parent), name, x, y, w, h);
 }

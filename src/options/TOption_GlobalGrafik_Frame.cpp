@@ -3,6 +3,7 @@
 #include "base/ProgramFolders.h"
 #include "base/SettingIds.h"
 #include "options/OptionWidgets.h"
+#include "scorelayout/TGitiLibrary.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -154,7 +155,7 @@ void TOption_GlobalGrafik_Frame::ApplyLanguageTexts()
 std::string TOption_GlobalGrafik_Frame::GuitarLibraryPath(TConfigFile& settings)
 {
     const std::string path = GetSetting(settings, Setting::GuitarChordLibrary);
-    return path.empty() ? DocumentsFolder + "GitLib.glb" : path;
+    return path.empty() ? DocumentsFolder + GuitarLibraryFileName : path;
 }
 
 std::string TOption_GlobalGrafik_Frame::PianoFolderPath(TConfigFile& settings)

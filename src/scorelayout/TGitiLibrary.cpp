@@ -118,10 +118,7 @@ void TGitiObject::WriteToStream(TWriter &writer) const
     writer.WriteRaw(raw, sizeof raw);
 }
 
-std::string TGitiObject::ChordCode() const
-{
-    return std::string(1, char(Grid)) + char(Position) + Fingering;
-}
+std::string TGitiObject::ChordCode() const { return std::string(1, char(Grid)) + char(Position) + Fingering; }
 
 std::unique_ptr<TGitiLibrary> TGitiLibrary::CreateFromReader(TReader &reader)
 {
@@ -195,7 +192,7 @@ std::string GuitarChordLibraryPath(const std::string &settingPath)
 {
     if (!settingPath.empty() && FileExists(settingPath))
         return settingPath;
-    return ProgramDataFolder + "GitLib.glb";
+    return ProgramDataFolder + GuitarLibraryFileName;
 }
 
 TGuitarFamily GuitarFamilyOfRecord(const ChordRecord &record)

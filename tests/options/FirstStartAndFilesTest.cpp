@@ -8,8 +8,23 @@
 #include "options/D_SaveRestore.h"
 #include "options/FileAssociations.h"
 #include "options/Frame_FirstStart.h"
+#include "base/FileIO.h"
+#include "base/RecentFiles.h"
+#include "base/ShippedFiles.h"
+#include "base/StyleLinkFiles.h"
+#include "base/TStyleDir.h"
+#include "devices/TMetaLibrary.h"
+#include "engine/EngineBinding.h"
+#include "scorelayout/LayoutIni.h"
+#include "scorelayout/TGitiLibrary.h"
+#include "scorelayout/THarmonicaLibrary.h"
+#include "song/TFreeTextStyles.h"
+#include "song/TGitiStyle.h"
+#include "song/TGraficLibrary.h"
+#include "song/TVentilMap.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -245,22 +260,89 @@ TEST(SaveRestoreDlgTest, RowsDescriptionsAndSavingTheTickedFiles)
     QTemporaryDir target;
     WriteTestText(target.filePath(QStringLiteral("Layout.ini")), "old");
     dlg.AskFolder = [&](const QString&) { return target.path(); };
+    QString told;
+    dlg.Tell = [&](const QString& text) { told = text; };
     QStringList asked;
     dlg.AskReplace = [&](const QString& name) {
         asked << name;
         return false;
     };
     dlg.TickAll();
-    EXPECT_EQ(dlg.SaveTicked(), 1);
+    // The maps, and the guitar library in use: the shipped one.
+    EXPECT_EQ(dlg.SaveTicked(), 2);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Layout.ini")});
     EXPECT_EQ(ReadTestText(target.filePath(QStringLiteral("MidiMap.ini"))), "maps");
     EXPECT_EQ(ReadTestText(target.filePath(QStringLiteral("Layout.ini"))), "old");
     EXPECT_FALSE(QFileInfo::exists(target.filePath(QStringLiteral("Metas.ini")))); // not there to copy
+    EXPECT_TRUE(told.contains(QStringLiteral("Metas.ini"))) << told.toStdString();
     dlg.AskReplace = [](const QString&) { return true; };
-    EXPECT_EQ(dlg.SaveTicked(), 2);
+    EXPECT_EQ(dlg.SaveTicked(), 3);
     EXPECT_EQ(ReadTestText(target.filePath(QStringLiteral("Layout.ini"))), "layouts");
     dlg.show();
     RenderToPng(dlg, QStringLiteral("data_files"));
+}
+
+// Every row copies the file the program's own writer writes under the
+// row's name; the rows whose files no writer of this program makes are
+// told as missing, and so are all of them when nothing was written.
+TEST(SaveRestoreDlgTest, EveryRowCopiesTheFileItsWriterWrites)
+{
+    TOptionsRig rig;
+    const std::string docs = DocumentsFolder;
+    SaveInstrumentLibrary(docs + FirstLibraryFileName, 5, *BuildGMOnlyLibrary(docs, FirstLibraryFileName));
+    SaveProgramSettings();
+    TGitiLibrary guitar;
+    WriteFileAtomically(docs + GuitarLibraryFileName, guitar.SaveToBytes());
+    ProgramSettings->SetString(Setting::GuitarChordLibrary.Id, docs + GuitarLibraryFileName);
+    TStyleLinkList links;
+    SaveFavourites(docs, links);
+    SaveStylesIni(docs + StylesIniFileName, links);
+    TFileList history;
+    history.AddRecentFile(docs + "song.tsn");
+    history.SaveHistory();
+    WriteStandardLayoutSet(docs + std::string(LayoutIniFileName), *ProgramSettings);
+    WriteDefaultDrumMapFile(docs + NoteMapFileName);
+    ASSERT_TRUE(SeedFromShippedFile(MacroLibraryFileName(*ProgramSettings, docs), MacroLibraryDefaultName));
+    THarmonicaLibrary::CreateFromFile(docs + HarmonicaLibraryFileName);
+    THelpLineLibrary(docs + HelpLinesFileName).SaveToFile();
+    std::unique_ptr<TGitiStyleList> picks;
+    LoadGuitarStylesFile(picks);
+    WriteDefaultValveMapFile(docs + ValveMapsFileName);
+    SaveFreeTextStylesFile(docs + FreeTextStylesFileName, TFreeTextStyleList());
+    TMetaLibrary(docs + MetaLibraryFileName).Save();
+
+    const QStringList noWriter{QStringLiteral("Zeichwerk.cfd"), QStringLiteral("Blattnetz.cfd"),
+                               QStringLiteral("Ukulele.glb"),   QStringLiteral("GuitarTAB.ini"),
+                               QStringLiteral("Guitar.ini"),    QStringLiteral("Keyboard.ini")};
+    QTemporaryDir target;
+    TSaveRestoreDlg dlg;
+    dlg.AskFolder = [&](const QString&) { return target.path(); };
+    QString told;
+    dlg.Tell = [&](const QString& text) { told = text; };
+    dlg.TickAll();
+    EXPECT_EQ(dlg.SaveTicked(), TSaveRestoreDlg::FileCount - int(noWriter.size())) << told.toStdString();
+    for (const TSaveRestoreDlg::TDataFile& file : TSaveRestoreDlg::Files) {
+        const QString name = QString::fromUtf8(file.Name.data(), qsizetype(file.Name.size()));
+        const bool written = !noWriter.contains(name);
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).contains(name), written) << name.toStdString();
+        EXPECT_EQ(told.contains(name), !written) << name.toStdString() << " in " << told.toStdString();
+    }
+    EXPECT_TRUE(told.startsWith(QString::fromStdString(GetLangText(16506, ""))));
+
+    // With nothing there, every ticked row is told; the guitar library the
+    // program falls back to, the shipped one, is still there to copy.
+    QTemporaryDir empty;
+    DocumentsFolder = empty.path().toStdString() + "/";
+    ConfigFolder = DocumentsFolder;
+    ProgramSettings->SetString(Setting::GuitarChordLibrary.Id, DocumentsFolder + GuitarLibraryFileName);
+    told.clear();
+    dlg.AskReplace = [](const QString&) { return true; };
+    EXPECT_EQ(dlg.SaveTicked(), 1);
+    for (const TSaveRestoreDlg::TDataFile& file : TSaveRestoreDlg::Files) {
+        const QString name = QString::fromUtf8(file.Name.data(), qsizetype(file.Name.size()));
+        EXPECT_EQ(told.contains(name), file.Source != TSaveRestoreDlg::TSource::GuitarLibrarySetting)
+            << name.toStdString();
+    }
 }
 
 } // namespace first_start_and_files_test
