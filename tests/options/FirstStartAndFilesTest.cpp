@@ -26,6 +26,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -83,6 +85,12 @@ private:
 struct TFakeTools {
     QStringList Calls;
     int Fail = 0;
+    QStringList Missing;
+    TToolFinder Finder()
+    {
+        return [this](const QString& program) { return !Missing.contains(program); };
+    }
+    TFileAssociations Associations() { return TFileAssociations(Runner(), Finder()); }
     TToolRunner Runner()
     {
         return [this](const QString& program, const QStringList& args, QString& error) {
@@ -178,9 +186,10 @@ TEST(FirstStartTest, NextWritesTheStartViewAndChordNaming)
 
 TEST(FileAssociationsTest, RegisteringShowsTheDescriptionAndCommandPerKind)
 {
+    TOptionsRig rig;
     TXdgFolders xdg;
     TFakeTools tools;
-    const TFileAssociations associations(tools.Runner());
+    const TFileAssociations associations = tools.Associations();
     for (const TFileKindDef& kind : FileKinds)
         EXPECT_FALSE(associations.ReadAssociation(kind).Associated) << kind.Label;
 
@@ -195,12 +204,18 @@ TEST(FileAssociationsTest, RegisteringShowsTheDescriptionAndCommandPerKind)
     const QString xml = QString::fromUtf8(package.readAll());
     EXPECT_TRUE(xml.contains(QStringLiteral("<glob pattern=\"*.lbr\"/>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("application/x-mv-libary")));
+    const QString applications = xdg.Path() + QStringLiteral("/data/applications");
     EXPECT_EQ(tools.Calls,
               (QStringList{QStringLiteral("update-mime-database ") + xdg.Path() + QStringLiteral("/data/mime"),
+                           QStringLiteral("update-desktop-database ") + applications,
                            QStringLiteral("xdg-mime default melvado-mv-libary.desktop application/x-mv-libary")}));
+    for (const QString& icon : TFileAssociations::IconFiles())
+        EXPECT_FALSE(QImage(icon).isNull()) << icon.toStdString();
 
-    // ".mid" keeps the system's MIDI type: no package of ours.
+    // ".mid" keeps the system's MIDI type: no package of ours.  Without
+    // the cache tool the entry is made all the same.
     tools.Calls.clear();
+    tools.Missing = QStringList{QStringLiteral("update-desktop-database")};
     EXPECT_EQ(associations.RegisterFileType(FileKinds[1], QStringLiteral("/usr/bin/melvado")), QString());
     EXPECT_EQ(tools.Calls, QStringList{QStringLiteral("xdg-mime default melvado-mv-midisong.desktop audio/midi")});
     EXPECT_TRUE(associations.ReadAssociation(FileKinds[1]).Associated);
@@ -212,7 +227,7 @@ TEST(FileAssociationsTest, FailingToolsAreReportedAndTheRowStaysNotAssociated)
     TXdgFolders xdg;
     TFakeTools tools;
     tools.Fail = -1;
-    TRegistryDlg dlg(nullptr, TFileAssociations(tools.Runner()));
+    TRegistryDlg dlg(nullptr, tools.Associations());
     QString told;
     dlg.ShowProblem = [&](const QString& text) { told = text; };
     dlg.ShowAssociations(QStringLiteral("unused"));
@@ -223,6 +238,73 @@ TEST(FileAssociationsTest, FailingToolsAreReportedAndTheRowStaysNotAssociated)
     EXPECT_EQ(dlg.Rows[0].Status->text(), QString::fromStdString(GetLangText(7844, MissingTextMarker)));
     dlg.show();
     RenderToPng(dlg, QStringLiteral("file_associations"));
+}
+
+// A desktop without the tools: the user is told which are missing, and no
+// entry, package or icon is left half made.
+TEST(FileAssociationsTest, MissingToolsAreToldAndNothingIsWritten)
+{
+    TOptionsRig rig;
+    TXdgFolders xdg;
+    TFakeTools tools;
+    tools.Missing = QStringList{QStringLiteral("xdg-mime")};
+    QString told;
+    TRegistryDlg dlg(nullptr, tools.Associations());
+    dlg.ShowProblem = [&](const QString& text) { told = text; };
+    dlg.ShowAssociations(QStringLiteral("unused"));
+    dlg.Rows[0].Button->click();
+    EXPECT_TRUE(told.contains(QStringLiteral("xdg-mime"))) << told.toStdString();
+    EXPECT_TRUE(told.startsWith(QString::fromStdString(GetLangText(16517, "")))) << told.toStdString();
+    EXPECT_TRUE(tools.Calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(xdg.Path() + QStringLiteral("/data"))) << "something was written";
+    EXPECT_EQ(dlg.Rows[0].Command->text(), QStringLiteral("--"));
+}
+
+// The entry of a program in a folder whose name holds a blank, "$", "%",
+// a quote, a backquote and a backslash: the freedesktop validator accepts
+// it, and its Exec line reads back as that one path.
+TEST(FileAssociationsTest, TheDesktopEntryIsValidAndItsExecNamesTheProgram)
+{
+    TOptionsRig rig;
+    TXdgFolders xdg;
+    TFakeTools tools;
+    const QString program = QStringLiteral("/opt/My $HOME 100% \"mv\"/`x`\\melvado");
+    ASSERT_EQ(tools.Associations().RegisterFileType(FileKinds[0], program), QString());
+    const QString path =
+        xdg.Path() + QStringLiteral("/data/applications/") + TFileAssociations::DesktopFileName(FileKinds[0]);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(f.readAll());
+    const QString name = QString::fromStdString(GetLangText(FileKinds[0].NameText, ""));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nName=Melvado (") + name + QStringLiteral(")\n")))
+        << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nComment=") + name)) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nIcon=melvado\n")));
+    EXPECT_FALSE(entry.contains(QStringLiteral("MV-TapeSong")));
+
+    // The Exec value as a desktop reads it: string escapes first, then the
+    // quoting rule, then the field codes.
+    const int at = int(entry.indexOf(QStringLiteral("\nExec="))) + 6;
+    QString exec = entry.mid(at, entry.indexOf(QLatin1Char('\n'), at) - at);
+    QString unescaped;
+    for (int i = 0; i < exec.size(); ++i)
+        unescaped += exec[i] == QLatin1Char('\\') && i + 1 < exec.size() ? exec[++i] : exec[i];
+    ASSERT_TRUE(unescaped.startsWith(QLatin1Char('"')));
+    QString argument;
+    int i = 1;
+    for (; i < unescaped.size() && unescaped[i] != QLatin1Char('"'); ++i)
+        argument += unescaped[i] == QLatin1Char('\\') ? unescaped[++i] : unescaped[i];
+    EXPECT_EQ(argument.replace(QStringLiteral("%%"), QStringLiteral("%")), program);
+    EXPECT_EQ(unescaped.mid(i), QStringLiteral("\" %f"));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+        GTEST_SKIP() << "desktop-file-utils is not installed";
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {path});
+    ASSERT_TRUE(validate.waitForFinished());
+    const QString said = QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
+    EXPECT_EQ(validate.exitCode(), 0) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("error"))) << said.toStdString();
 }
 
 TEST(FileAssociationsTest, TheRealToolsRegisterForTheUserOnly)
