@@ -177,6 +177,19 @@ TEST(OptionPagesTest, HelpLineLayoutsAndLinesFromAnEmptyLibrary)
     EXPECT_EQ(layout->Items(1)->color, LayoutSilver);
     EXPECT_EQ(page->HelplinePrintPaper->FHelpLineCount, 2);
 
+    // The position field keeps a decimal number at every key, and leaving
+    // it moves the line there.
+    page->HelplineXPosEdit->clear();
+    page->HelplineXPosEdit->setFocus();
+    QTest::keyClicks(page->HelplineXPosEdit, QStringLiteral("1x5a"));
+    EXPECT_EQ(page->HelplineXPosEdit->text(), QStringLiteral("15"));
+    QTest::keyClick(page->HelplineXPosEdit, Qt::Key_Home);
+    QTest::keyClicks(page->HelplineXPosEdit, QStringLiteral("q"));
+    EXPECT_EQ(page->HelplineXPosEdit->text(), QStringLiteral("15"));
+    EXPECT_EQ(page->HelplineXPosEdit->cursorPosition(), 0);
+    page->HelplineXPosEditExit();
+    EXPECT_EQ(layout->Items(1)->pos, MmTextToPrintUnits("15"));
+
     // Typing a width switches to "...", leaving the field stores it.
     page->HelplineBreiteEdit->setText(QStringLiteral("100.0"));
     page->SizeEditKeyUp(page->HelplineBreiteEdit);
@@ -233,7 +246,8 @@ TEST(OptionPagesTest, DrumMapNoteheadStripShowsTheHeads)
     page->KopfToolBttn->button(4)->click();
     ASSERT_NE(page->CurrentEntry(), nullptr);
     EXPECT_EQ(page->CurrentEntry()->Value, 1);
-    page->grab().save(QDir::tempPath() + QStringLiteral("/drummap_page_%1.png").arg(QCoreApplication::applicationPid()));
+    page->grab().save(QDir::tempPath() +
+                      QStringLiteral("/drummap_page_%1.png").arg(QCoreApplication::applicationPid()));
 }
 
 TEST(OptionPagesTest, DrumMapEntriesMapsAndVoices)
