@@ -8,8 +8,10 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 TFontV6Dlg *FontV6Dlg = nullptr;
@@ -107,12 +109,28 @@ void TFontV6Dlg::UpdateSample()
         TestText->resize(SampleMaxWidth, TestText->height());
 }
 
-void TFontV6Dlg::PrepareShow()
+// The entry of the font itself; else the last entry whose name the font's
+// name holds ("Arial" for "Arial Narrow Bold"); else the font is not
+// installed here ("Arial" on most Linux desktops): it gets an entry of its
+// own, so that OK keeps it rather than the first family of the list.
+int TFontV6Dlg::FontEntry()
 {
-    int chosen = 0;
+    if (const int exact = FontComboBox2->findText(FontName, Qt::MatchFixedString); exact >= 0)
+        return exact;
+    int contained = -1;
     for (int i = 0; i < FontComboBox2->count(); ++i)
         if (!FontComboBox2->itemText(i).isEmpty() && FontName.contains(FontComboBox2->itemText(i)))
-            chosen = i;
+            contained = i;
+    if (contained >= 0 || FontName.isEmpty())
+        return std::max(contained, 0);
+    const QSignalBlocker block(FontComboBox2);
+    FontComboBox2->insertItem(0, FontName);
+    return 0;
+}
+
+void TFontV6Dlg::PrepareShow()
+{
+    const int chosen = FontEntry();
     {
         const QSignalBlocker block(FontComboBox2);
         FontComboBox2->setCurrentIndex(FontComboBox2->count() > 0 ? chosen : -1);

@@ -29,7 +29,8 @@ public:
 
     // The sample takes name, spin size and the three style buttons.
     void UpdateSample();
-    // What showing the dialog does: chooses the font entry, sets the spin.
+    // What showing the dialog does: chooses the font's entry (one of its own
+    // when it is not installed), sets the spin.
     void PrepareShow();
     void OKBtnClick();
 
@@ -48,6 +49,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *) override;
+    int FontEntry();
     void keyPressEvent(QKeyEvent *) override;
 };
 

@@ -353,18 +353,32 @@ TEST(OptionPagesTest, KaraokeSectionsKeepTheirOwnColoursAndStyles)
     EXPECT_EQ(PanelColour(page->Chord.ColourPanel), 0x00FF00);
     EXPECT_EQ(PanelColour(page->Karaoke.ColourPanel), 0);
     EXPECT_EQ(PanelColour(page->Chord.BackPanel), 0xFFFFFF);
-    page->RunFontPicker = [](QWidget*, TOption_Karaoke_Frame::TFontChoice& f) {
+    // Both pickers of a section stand at its text-colour button.
+    QWidget* anchor = nullptr;
+    page->RunFontPicker = [&](QWidget* at, TOption_Karaoke_Frame::TFontChoice& f) {
+        anchor = at;
         f = {QStringLiteral("DejaVu Sans"), 120, true, false, true};
         return true;
     };
     page->Karaoke.FontBttn->click();
+    EXPECT_EQ(anchor, page->Karaoke.ColourBttn);
     EXPECT_TRUE(page->Karaoke.StyleText->text().endsWith(QStringLiteral("F U")));
     EXPECT_TRUE(page->Karaoke.SizeText->text().endsWith(QStringLiteral("20")));
     EXPECT_EQ(dlg.WorkingSettings().GetInteger(3091, 0), 120);
     // A picker closed with Cancel changes nothing.
-    page->RunColourPicker = [](QWidget*, int32_t&) { return false; };
+    page->RunColourPicker = [&](QWidget* at, int32_t&) {
+        anchor = at;
+        return false;
+    };
     page->Karaoke.BackBttn->click();
+    EXPECT_EQ(anchor, page->Karaoke.ColourBttn);
     EXPECT_EQ(dlg.WorkingSettings().GetInteger(3097, -1), 0xFFFFFF);
+
+    // The chord section's sample shows chord names in the chord font, no
+    // word whose letters that font draws as chord signs.
+    EXPECT_EQ(page->Chord.Sample->font().family(), QStringLiteral("DA5d Odizav"));
+    EXPECT_FALSE(page->Chord.Sample->text().contains(QLatin1Char('o'))) << page->Chord.Sample->text().toStdString();
+    EXPECT_EQ(page->Karaoke.Sample->text(), Text(1602) + QLatin1Char(' ') + Text(1601));
 }
 
 TEST(OptionPagesTest, GridControllerUnknownToTheDeviceIsNotSet)
