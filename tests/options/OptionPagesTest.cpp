@@ -120,6 +120,33 @@ TEST(OptionPagesTest, KeyCaptureTakesFreeKeysOnlyAndIgnoresShift)
     EXPECT_EQ(HotKeys->GetKey(2), HotKeyTable[2].DefaultKey); // the program's table waits for OK
 }
 
+// The drum map rows are drawn like the other option lists: the chosen
+// row on $5F549A, a black line under each row, the prefix before ";" left out.
+TEST(OptionPagesTest, DrumMapRowsAreDrawnInTheOptionColours)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    dlg.show();
+    auto* page = Show<TOption_DrumMap_Frame>(dlg, opDrumMaps);
+    ASSERT_GT(page->MapListBox->count(), 0);
+    page->MapListBox->item(0)->setText(QStringLiteral("prefix;Drums"));
+    page->MapListBox->setCurrentRow(0);
+    const QImage img = RenderToPng(dlg, QStringLiteral("drum_map_rows"));
+    const QRect row = page->MapListBox->visualItemRect(page->MapListBox->item(0));
+    const QPoint origin = page->MapListBox->viewport()->mapTo(&dlg, row.topLeft());
+    EXPECT_EQ(img.pixelColor(origin + QPoint(row.width() - 4, row.height() / 2)), QColor(0x9A, 0x54, 0x5F));
+    EXPECT_EQ(img.pixelColor(origin + QPoint(row.width() - 4, row.height() - 1)), QColor(Qt::black));
+    // White text, and only as wide as "Drums".
+    const int drums = page->MapListBox->fontMetrics().horizontalAdvance(QStringLiteral("Drums"));
+    int right = 0;
+    for (int x = 0; x < row.width() - 1; ++x)
+        for (int y = 1; y < row.height() - 1; ++y)
+            if (img.pixelColor(origin + QPoint(x, y)).lightness() > 200)
+                right = x;
+    EXPECT_GT(right, 2);
+    EXPECT_LE(right, 2 + drums + 1);
+}
+
 TEST(OptionPagesTest, NoKeyRowsReadNoneInRedAndDefaultsComeBack)
 {
     TOptionsRig rig;
