@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 #include <map>
@@ -178,7 +180,14 @@ int CaptionWidth(const QWidget* w)
             return 0;
         if (qobject_cast<const TC2_DialogBttn*>(w))
             return C2CaptionFitTextWidth(w, b->text()) + ButtonPadding;
-        return b->sizeHint().width(); // Qt's own buttons know their style
+        // A push button's caption and its face, without the width the style
+        // gives every captioned button (a "..." button stays small).
+        if (qobject_cast<const QPushButton*>(w)) {
+            const int face = 2 * (w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
+                                  w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w));
+            return C2CaptionFitTextWidth(w, b->text()) + face;
+        }
+        return b->sizeHint().width(); // Qt's own check boxes know their style
     }
     if (auto* g = qobject_cast<const QGroupBox*>(w))
         return g->title().isEmpty() ? 0 : GroupTitleIndent + C2CaptionFitTextWidth(w, g->title()) + GroupTitleTail;

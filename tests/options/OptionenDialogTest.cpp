@@ -109,7 +109,9 @@ TEST(OptionenDialogTest, TopNodesShowTheirFirstChildsPage)
     dlg.SelectPage(opScoreTop);
     EXPECT_EQ(dlg.CurrentPageId(), opScoreFonts);
     EXPECT_FALSE(dlg.Page(opGeneral)->isVisibleTo(&dlg));
-    EXPECT_EQ(dlg.size(), QSize(TOptionenDialog::ClientWidth, TOptionenDialog::ClientHeight));
+    // At least its design size, more where this font needs it.
+    EXPECT_GE(dlg.width(), TOptionenDialog::ClientWidth);
+    EXPECT_GE(dlg.height(), TOptionenDialog::ClientHeight);
 }
 
 TEST(OptionenDialogTest, AParentNodeStoresThePageAndFillsItAgain)
@@ -155,7 +157,7 @@ TEST(OptionenDialogTest, OkKeepsThePaperTextureOfTheScoreViews)
         TOptionenDialog dlg;
         dlg.SelectPage(opGeneral);
         auto* general = PageOf<TOption_General_Frame>(dlg, opGeneral);
-        EXPECT_EQ(general->BackGroundBmpPanel->text().toStdString(), c.Shown) << (c.Stored ? c.Stored : "none");
+        EXPECT_EQ(general->BackGroundBmpPanel->Path().toStdString(), c.Shown) << (c.Stored ? c.Stored : "none");
         dlg.accept();
         EXPECT_EQ(GetPaperTextureFile(*ProgramSettings), c.Shown) << (c.Stored ? c.Stored : "none");
     }
