@@ -1,6 +1,7 @@
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
 #include "scoreeditor/ui/ScoreTextAlign.h"
 
+#include "base/ScoreTextDefaults.h"
 #include "base/SettingIds.h"
 #include "controls/C2_Containers.h"
 #include "scoreeditor/TScoreOptionsWork.h"
@@ -18,18 +19,11 @@ using namespace ScoreOptions;
 
 namespace {
 
-
 QLineEdit *NamedEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     return edit;
-}
-
-QString PageWordDefault(TConfigFile &store)
-{
-    return GetSetting(store, Setting::LanguageLetter).starts_with('d') ? QStringLiteral("Seite")
-                                                                       : QStringLiteral("Page");
 }
 
 QString Q(const std::string &s) { return QString::fromStdString(s); }
@@ -196,12 +190,12 @@ void TScoreOption_Titel_Frame::LoadSettings(TConfigFile &store)
     EnableTitleEdits(false);
     Komment_1_Edit->setText(Q(GetSetting(store, HeaderLeft1)));
     Komment_2_Edit->setText(Q(GetSetting(store, HeaderLeft2)));
-    Komment_3_Edit->setText(Q(GetSetting(store, HeaderRight1)));
+    Komment_3_Edit->setText(Q(HeaderRightText(store)));
     Komment_4_Edit->setText(Q(GetSetting(store, HeaderRight2)));
     SetMusicFont(Komment_1_Edit, GetSetting(store, HeaderLeft1MusicFont));
     SetMusicFont(Komment_2_Edit, GetSetting(store, HeaderLeft2MusicFont));
-    FussEdit->setText(Q(GetSetting(store, FooterText)));
-    SeiteEdit->setText(Q(store.GetString(PageWord, PageWordDefault(store).toStdString())));
+    FussEdit->setText(Q(FooterLineText(store)));
+    SeiteEdit->setText(Q(PageWordText(store)));
     SeitenNrCheck->setChecked(GetSetting(store, PageNumber));
 }
 
