@@ -27,6 +27,8 @@ constexpr int CaptionButtonPadding = 6;
 constexpr int GroupTitleIndent = 6;
 constexpr int GroupTitleTail = 10;
 constexpr int GlyphGap = 4;
+constexpr int StackedCaptionPadding = 2;
+constexpr int FlatCaptionPadding = 5;
 // A control this close to its parent's right edge stays at that edge when
 // the parent grows.
 constexpr int RightAnchorSlack = 16;
@@ -45,7 +47,10 @@ int GlyphButtonWidth(const QWidget* w, const QString& text, int glyphWidth, bool
     const int tw = C2CaptionFitTextWidth(w, text);
     if (glyphWidth <= 0)
         return tw + ButtonPadding;
-    return (glyphBeside ? glyphWidth + GlyphGap + tw : std::max(glyphWidth, tw)) + ButtonPadding;
+    // Under or over its glyph the caption is centred across the whole face.
+    if (!glyphBeside)
+        return std::max(glyphWidth + ButtonPadding, tw + StackedCaptionPadding);
+    return glyphWidth + GlyphGap + tw + ButtonPadding;
 }
 
 bool InLayout(const QWidget* w)
@@ -172,8 +177,12 @@ int CaptionWidth(const QWidget* w)
     if (auto* b = qobject_cast<const TC2_SpeedBttn*>(w)) {
         if (b->text().isEmpty())
             return 0;
+        // A flat button's caption alone is centred on its face, within a
+        // frame of 2 or 3 pixels each side.
+        if (b->Glyph().isNull())
+            return C2CaptionFitTextWidth(w, b->text()) + FlatCaptionPadding;
         const bool beside = b->Layout() == blGlyphLeft || b->Layout() == blGlyphRight;
-        return GlyphButtonWidth(w, b->text(), b->Glyph().isNull() ? 0 : b->Glyph().width() / b->NumGlyphs(), beside);
+        return GlyphButtonWidth(w, b->text(), b->Glyph().width() / b->NumGlyphs(), beside);
     }
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
         if (b->text().isEmpty())

@@ -207,8 +207,9 @@ void TSequenzerForm::LayOut()
     }
     // The hidden delta slider's place: the "set" button stands left of it.
     SetMasterDeltaBtn->setGeometry(DeltaSliderLeft - DeltaButtonWidth - 1, 16, DeltaButtonWidth, 22);
-    OpenSplitBtn->setGeometry(205, r + 42, 51, BarHeight);
-    CloseSplitBtn->setGeometry(205, r + 42, 51, BarHeight);
+    // The split buttons end where the part area's scroll bar begins.
+    OpenSplitBtn->setGeometry(left, r + 42, PartAreaLeft - left, BarHeight);
+    CloseSplitBtn->setGeometry(left, r + 42, PartAreaLeft - left, BarHeight);
     UpdateVertRange();
     UpdateHorzRange();
 }

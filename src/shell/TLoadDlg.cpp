@@ -253,6 +253,9 @@ void TLoadDlg::FormCreate()
     FileTree->setHeaderHidden(true);
     for (int c = 1; c < TreeModel->columnCount(); ++c)
         FileTree->hideColumn(c);
+    // A long folder name is read by scrolling sideways, not cut.
+    FileTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    FileTree->header()->setStretchLastSection(false);
     connect(FileTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { TreeSelectionChanged(current); });
     FileTree->viewport()->installEventFilter(this);

@@ -80,12 +80,18 @@ TScoreOption_Titel_Frame::TScoreOption_Titel_Frame(QWidget *parent) : TScoreOpti
     grid->addWidget(Komment_2_Edit, 6, 0);
     grid->addWidget(Komment2Bttn, 6, 1);
     grid->addWidget(Komment_4_Edit, 6, 2, 1, 2);
-    grid->addWidget(new QLabel(GroupBox), 7, 0);
-    grid->addWidget(KopfFolgeEdit, 8, 0, 1, 4);
-    grid->addWidget(new QLabel(GroupBox), 9, 0);
-    grid->addWidget(FussEdit, 10, 0, 1, 2);
-    grid->addWidget(SeitenNrCheck, 10, 2);
-    grid->addWidget(SeiteEdit, 10, 3);
+    // The header of following pages and the footer each with its label in
+    // front, so that the page fits a small screen.
+    auto *next = new QHBoxLayout;
+    next->addWidget(new QLabel(GroupBox));
+    next->addWidget(KopfFolgeEdit, 1);
+    grid->addLayout(next, 7, 0, 1, 4);
+    auto *footer = new QHBoxLayout;
+    footer->addWidget(new QLabel(GroupBox));
+    footer->addWidget(FussEdit, 1);
+    grid->addLayout(footer, 8, 0, 1, 2);
+    grid->addWidget(SeitenNrCheck, 8, 2);
+    grid->addWidget(SeiteEdit, 8, 3);
     connect(Komment1Bttn, &QPushButton::clicked, this, [this] { Komment1BttnClick(); });
     connect(Komment2Bttn, &QPushButton::clicked, this, [this] { Komment2BttnClick(); });
 }
