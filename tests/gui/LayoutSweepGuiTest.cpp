@@ -1,0 +1,450 @@
+// A new user reading every window and dialog of the program, in German and
+// in English: the main window in each situation (no song, an imported MIDI
+// song, its score window, the band window), every dialog and window a menu
+// item or toolbar button opens there, each page of the dialogs that have
+// pages, and the dialogs their buttons open in turn.  Each is looked at as
+// it opens (LayoutCheck.h) and closed again with Cancel, Escape's answer or
+// its close box, so nothing is saved or exported.  The test fails naming
+// the window, the control and its text of every finding.
+//
+// Left out: "Programmverlassen" and the Close button at the start page end
+// the program; the buttons that close a dialog (OK, Cancel, Help, the
+// default button) are not pressed; check boxes, radio buttons and toggles
+// choose, they open nothing.
+
+#include "LayoutCheck.h"
+#include "SweepSteps.h"
+
+#include "base/LanguageTexts.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "controls/C2_PushButtons.h"
+#include "controls/C2_TabControl.h"
+#include "controls/TQORMessageDlg.h"
+#include "options/TOptionenDialog.h"
+#include "scoreeditor/ui/TScoreOptionsDlg.h"
+#include "shell/TMV.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+
+namespace layout_sweep_gui_test {
+
+namespace {
+
+// Findings in windows that are being reworded and laid out anew elsewhere:
+// the style windows (band panel, style maker, style player, section editor,
+// style manager) and the line view's tool windows.  Their findings are
+// reported but do not fail the sweep; the entries go once those windows
+// are done.
+const QStringList KnownElsewhere = {
+    QStringLiteral("TBandForm"),           QStringLiteral("TBandEditForm"), QStringLiteral("TStyleMakerDlg"),
+    QStringLiteral("TSTYPlayerDialog"),    QStringLiteral("TCASMForm"),     QStringLiteral("TStyleVerwaltungDlg"),
+    QStringLiteral("TStyleInstrumentDlg"), QStringLiteral("TCASMMuteFrom"), QStringLiteral("TCtabChangeDlg"),
+    QStringLiteral("TStVerwChngNameDlg"),
+};
+
+bool KnownFinding(const TLayoutFinding& f)
+{
+    for (const QString& known : KnownElsewhere)
+        if (f.Classes.contains(known))
+            return true;
+    return false;
+}
+
+constexpr int LookIntervalMs = 25;
+constexpr int NeverExposedMs = 1500;
+constexpr int CloseRetryMs = 1000;
+// Dialogs opened from a dialog are explored one level further.
+constexpr int ExploreDepth = 2;
+constexpr int ResultNone = 0;
+
+QString ClassOf(const QWidget* w) { return QLatin1String(w->metaObject()->className()); }
+
+QSet<QWidget*> VisibleTopLevels()
+{
+    QSet<QWidget*> tops;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            tops.insert(top);
+    return tops;
+}
+
+// The buttons that close their dialog or open the help page.
+bool ClosesOrHelps(QAbstractButton* b)
+{
+    if (b->property("modalResult").toInt() != ResultNone)
+        return true;
+    if (auto* push = qobject_cast<QPushButton*>(b); push && push->isDefault())
+        return true;
+    if (qobject_cast<QDialogButtonBox*>(b->parentWidget()))
+        return true;
+    const QString name = b->objectName().toLower();
+    for (const char* part : {"ok", "cancel", "help", "close", "hilfe", "abbruch", "schliess"})
+        if (name.startsWith(QLatin1String(part)) || name.contains(QLatin1String("help")))
+            return true;
+    const QString text = QString(b->text()).remove(QLatin1Char('&'));
+    for (const int id : {7100, 7101, 7102, 7106})
+        if (text == QString::fromStdString(GetLangText(id, "")))
+            return true;
+    return false;
+}
+
+// What a user clicks to open more: plain buttons, not toggles.
+std::vector<QPointer<QAbstractButton>> Openers(QWidget* dialog)
+{
+    std::vector<QPointer<QAbstractButton>> found;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(dialog) || !b->isEnabled() || b->isCheckable() || ClosesOrHelps(b))
+            continue;
+        if (qobject_cast<QPushButton*>(b) || qobject_cast<TC2_DialogBttn*>(b))
+            found.emplace_back(b);
+    }
+    return found;
+}
+
+// A dialog's pages, each with the step that shows it.
+struct TPage {
+    QString Name;
+    std::function<void()> Show;
+};
+
+std::vector<TPage> PagesOf(QWidget* dialog)
+{
+    std::vector<TPage> pages;
+    if (auto* options = qobject_cast<TOptionenDialog*>(dialog)) {
+        for (QTreeWidgetItemIterator it(options->TreeView); *it; ++it) {
+            const int id = (*it)->data(0, Qt::UserRole).toInt();
+            pages.push_back({(*it)->text(0), [options, id] { options->SelectPage(id); }});
+        }
+        return pages;
+    }
+    if (auto* score = qobject_cast<TScoreOptionsDlg*>(dialog)) {
+        for (int i = 0; i < TScoreOptionsDlg::PageCount; ++i)
+            pages.push_back({QStringLiteral("page %1").arg(i + 1), [score, i] { score->ShowPage(i); }});
+        return pages;
+    }
+    for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            pages.push_back({tabs->tabText(i), [tabs = QPointer<QTabWidget>(tabs), i] {
+                                 if (tabs)
+                                     tabs->setCurrentIndex(i);
+                             }});
+    for (TC2_QORTabControl* tabs : dialog->findChildren<TC2_QORTabControl*>())
+        for (int i = 0; i < tabs->TabCount(); ++i)
+            pages.push_back({tabs->Tabs().value(i), [tabs = QPointer<TC2_QORTabControl>(tabs), i] {
+                                 if (!tabs)
+                                     return;
+                                 tabs->NormalizeSizes();
+                                 for (int x = 0; x < tabs->width(); ++x)
+                                     if (tabs->TabAt(x, 1) == i + 1) {
+                                         QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(x + 2, 2));
+                                         return;
+                                     }
+                             }});
+    return pages;
+}
+
+} // namespace
+
+class TLayoutSweep : public TContextSweep {
+protected:
+    void SetUp() override
+    {
+        FOpener = std::make_unique<TDesktopOpenerStub>();
+        TGuiTest::SetUp();
+        FTimer.setInterval(LookIntervalMs);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
+        FTimer.start();
+    }
+    void TearDown() override
+    {
+        FTimer.stop();
+        FActive = false;
+        TGuiTest::TearDown();
+        FOpener.reset();
+    }
+
+    void AnswerDialogs(bool active, bool answerNo) override
+    {
+        FActive = active;
+        FAnswerNo = answerNo;
+    }
+
+    // The user's language for the next start.
+    void SpeakEnglish()
+    {
+        ProgramSettings->SetString(Setting::LanguageLetter.Id, "e");
+        RestartProgram();
+    }
+
+    void Sweep(const char* language)
+    {
+        FLanguage = QLatin1String(language);
+        for (TContext context :
+             {TContext::NoSong, TContext::ImportedSong, TContext::ScoreWindow, TContext::BandWindow}) {
+            SweepContext(context);
+            if (HasFatalFailure())
+                return;
+        }
+        std::fprintf(stderr, "looked at %lld windows: %s\n", qlonglong(FLooked.size()),
+                     qPrintable(QStringList(FLooked.begin(), FLooked.end()).join(QStringLiteral(", "))));
+        if (!FKnown.isEmpty())
+            std::fprintf(stderr, "known findings, fixed elsewhere:\n%s\n", qPrintable(FKnown.join(QLatin1Char('\n'))));
+        EXPECT_TRUE(FFound.isEmpty()) << FFound.size() << " findings:\n"
+                                      << FFound.join(QLatin1Char('\n')).toStdString();
+    }
+
+private:
+    void SweepContext(TContext context)
+    {
+        Establish(context);
+        if (HasFatalFailure())
+            return;
+        FWhere = QLatin1String(ContextName(context));
+        // The main window opens maximised: on the small screen it has the
+        // screen less its title bar.
+        Window().resize(SmallScreenWindow);
+        QApplication::processEvents();
+        Check(&Window(), QString());
+        std::vector<QString> keys;
+        for (const TSweepItem& item : ReachableItems(Window()))
+            if (!EndsTheProgram(item.Key))
+                keys.push_back(item.Key);
+        for (const QString& key : keys) {
+            if (!Holds(context))
+                Establish(context);
+            if (HasFatalFailure())
+                return;
+            if (const std::optional<TSweepItem> item = FindItem(Window(), key))
+                RunStep(*item);
+        }
+    }
+
+    bool EndsTheProgram(const QString& key)
+    {
+        return key == QLatin1String("Programmverlassen") ||
+               (key == QLatin1String("CloseBttn") && (!SongWindow() || Window().StartPageShown()));
+    }
+
+    void RunStep(const TSweepItem& item)
+    {
+        FWhere = QStringLiteral("%1, %2").arg(QLatin1String(ContextName(CurrentContext())), item.Key);
+        const QSet<QWidget*> before = VisibleTopLevels();
+        FWatchdog.Begin(FWhere);
+        if (item.Action)
+            item.Action->trigger();
+        else if (item.Button)
+            ClickButton(item.Button);
+        Settle();
+        FWatchdog.Done();
+        LookAtNewWindows(before);
+        StopPlayback();
+    }
+
+    TContext CurrentContext()
+    {
+        for (TContext c : {TContext::ScoreWindow, TContext::BandWindow, TContext::ImportedSong, TContext::NoSong})
+            if (Holds(c))
+                return c;
+        return TContext::NoSong;
+    }
+
+    // Windows that are not modal: looked at, then closed.
+    void LookAtNewWindows(const QSet<QWidget*>& before)
+    {
+        for (QWidget* top : VisibleTopLevels() - before) {
+            if (QApplication::activeModalWidget() == top)
+                continue;
+            Inspect(top, false);
+            top->close();
+        }
+    }
+
+    // What the sweep knows of a modal dialog it met.
+    struct TModal {
+        QPointer<QWidget> Dialog;
+        QElapsedTimer Since;
+        bool Answered = false;
+        bool Inspecting = false;
+        int Tries = 0;
+    };
+
+    TModal& ModalState(QWidget* modal)
+    {
+        std::erase_if(FModals, [](const TModal& m) { return !m.Dialog; });
+        for (TModal& m : FModals)
+            if (m.Dialog == modal)
+                return m;
+        FModals.push_back({modal, {}, false, false, 0});
+        FModals.back().Since.start();
+        return FModals.back();
+    }
+
+    void Look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!FActive || !modal || !modal->isVisible())
+            return;
+        TModal& state = ModalState(modal);
+        if (state.Inspecting)
+            return;
+        if (state.Answered) {
+            // Closed once and still there: the close box, then hidden.
+            if (state.Since.elapsed() > CloseRetryMs) {
+                state.Since.start();
+                if (state.Tries++ == 0)
+                    modal->close();
+                else {
+                    FFound << QStringLiteral("%1: %2 would not close").arg(FWhere, Describe(modal));
+                    modal->hide();
+                }
+            }
+            return;
+        }
+        const bool exposed = modal->windowHandle() && modal->windowHandle()->isExposed();
+        if (!exposed && state.Since.elapsed() < NeverExposedMs)
+            return;
+        state.Answered = true;
+        state.Inspecting = true;
+        QPointer<QWidget> target(modal);
+        // Posted, not run in the timer: a button that opens the next dialog
+        // blocks there, and the timer must go on.
+        QMetaObject::invokeMethod(
+            &FTimer, [this, target] { Answer(target); }, Qt::QueuedConnection);
+    }
+
+    void Answer(QPointer<QWidget> target)
+    {
+        if (!target)
+            return;
+        auto* box = qobject_cast<TQORMessageDlg*>(target.data());
+        if (box && FAnswerNo && box->NoBtn && box->NoBtn->isVisible()) {
+            box->NoBtn->click();
+            return;
+        }
+        ++FDepth;
+        Inspect(target, FDepth <= ExploreDepth);
+        --FDepth;
+        if (!target)
+            return;
+        TModal& state = ModalState(target);
+        state.Inspecting = false;
+        state.Since.start();
+        if (auto* d = qobject_cast<QDialog*>(target.data()))
+            d->reject();
+        else
+            target->close();
+    }
+
+    static QString Describe(QWidget* w) { return QStringLiteral("%1 \"%2\"").arg(ClassOf(w), w->windowTitle()); }
+
+    // Looks at a window once per sweep (by its class; Qt's plain dialogs by
+    // their title too), page by page, and at what its buttons open.
+    void Inspect(QWidget* w, bool explore)
+    {
+        const QString key = ClassOf(w).startsWith(QLatin1Char('T')) ? ClassOf(w) : Describe(w);
+        if (FLooked.contains(key))
+            return;
+        FLooked.insert(key);
+        QPointer<QWidget> window(w);
+        const std::vector<TPage> pages = PagesOf(w);
+        if (pages.empty()) {
+            Check(w, QString());
+            if (explore)
+                Explore(w);
+            return;
+        }
+        for (const TPage& page : pages) {
+            if (!window || !window->isVisible())
+                return;
+            page.Show();
+            Check(w, page.Name);
+            if (explore)
+                Explore(w);
+        }
+    }
+
+    void Explore(QWidget* dialog)
+    {
+        QPointer<QWidget> alive(dialog);
+        for (const QPointer<QAbstractButton>& b : Openers(dialog)) {
+            if (!alive || !alive->isVisible())
+                return;
+            if (!b || !b->isVisible() || !b->isEnabled())
+                continue;
+            const QSet<QWidget*> before = VisibleTopLevels();
+            const QString where = FWhere;
+            FWhere = QStringLiteral("%1 > %2 \"%3\"").arg(where, b->objectName(), b->text());
+            FWatchdog.Begin(FWhere);
+            b->click();
+            QTest::qWait(1);
+            FWatchdog.Done();
+            LookAtNewWindows(before);
+            FWhere = where;
+        }
+    }
+
+    void Check(QWidget* w, const QString& page)
+    {
+        QApplication::processEvents();
+        SavePicture(w, page);
+        for (const TLayoutFinding& f : LayoutFindings(w)) {
+            const QString line =
+                QStringLiteral("[%1, %2%3] %4")
+                    .arg(FLanguage, FWhere, page.isEmpty() ? QString() : QStringLiteral(", ") + page, f.Line());
+            (KnownFinding(f) ? FKnown : FFound) << line;
+        }
+    }
+
+    // With MV_SWEEP_PICTURES naming a folder, every window and page looked
+    // at is saved there as a picture, for a person to look at.
+    void SavePicture(QWidget* w, const QString& page)
+    {
+        const QString folder = qEnvironmentVariable("MV_SWEEP_PICTURES");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QString name = QStringLiteral("%1 %2 %3 %4").arg(FLanguage, ClassOf(w), w->windowTitle(), page);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+        w->grab().save(QDir(folder).filePath(name.left(120) + QStringLiteral(".png")));
+    }
+
+    std::unique_ptr<TDesktopOpenerStub> FOpener;
+    TSweepWatchdog FWatchdog;
+    QTimer FTimer;
+    bool FActive = false;
+    bool FAnswerNo = false;
+    int FDepth = 0;
+    std::vector<TModal> FModals;
+    QSet<QString> FLooked;
+    QString FLanguage;
+    QString FWhere;
+    QStringList FFound;
+    QStringList FKnown;
+};
+
+TEST_F(TLayoutSweep, EveryWindowReadsWholeInGerman) { Sweep("German"); }
+
+TEST_F(TLayoutSweep, EveryWindowReadsWholeInEnglish)
+{
+    SpeakEnglish();
+    Sweep("English");
+}
+
+} // namespace layout_sweep_gui_test
