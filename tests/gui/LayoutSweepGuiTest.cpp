@@ -14,6 +14,9 @@
 
 #include "LayoutCheck.h"
 #include "SweepSteps.h"
+#include "TapeViewSteps.h"
+
+#include "FixtureNames.h"
 
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
@@ -21,7 +24,16 @@
 #include "controls/C2_PushButtons.h"
 #include "controls/C2_TabControl.h"
 #include "controls/TQORMessageDlg.h"
+#include "options/Frame_FirstStart.h"
 #include "options/TOptionenDialog.h"
+#include "base/ProgramFolders.h"
+#include "scoreeditor/ui/ScorePaletteTables.h"
+#include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScoreTextToolDlg.h"
+#include "sequencer/TGlobalCtrlForm.h"
+#include "sequencer/TPartRoll.h"
+#include "sequencer/TSeqPartToolDlg.h"
+#include "sequencer/TSeqTrackToolDlg.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "shell/TMV.h"
 
@@ -29,8 +41,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
@@ -196,6 +212,9 @@ protected:
     void Sweep(const char* language)
     {
         FLanguage = QLatin1String(language);
+        LookAtTheStartWindows();
+        if (HasFatalFailure())
+            return;
         for (TContext context :
              {TContext::NoSong, TContext::ImportedSong, TContext::ScoreWindow, TContext::BandWindow}) {
             SweepContext(context);
@@ -234,6 +253,153 @@ private:
             if (const std::optional<TSweepItem> item = FindItem(Window(), key))
                 RunStep(*item);
         }
+        for (const TOpener& opener : OpenersIn(context)) {
+            if (!Holds(context))
+                Establish(context);
+            if (HasFatalFailure())
+                return;
+            RunOpener(context, opener);
+        }
+    }
+
+    // The windows no menu item opens, each opened as a user opens it there.
+    struct TOpener {
+        const char* Name;
+        std::function<void()> Open;
+    };
+
+    std::vector<TOpener> OpenersIn(TContext context)
+    {
+        switch (context) {
+        case TContext::ImportedSong:
+            return {{"track palette and track dialog", [this] { OpenTrackDialog(); }},
+                    {"part palette", [this] { OpenPartPalette(); }},
+                    {"global pane, mixer and karaoke text", [this] { OpenGlobalPane(); }},
+                    {"event list", [this] { OpenEventList(SongWindow()); }},
+                    {"MIDI file export", [this] { OpenMidiExport(); }}};
+        case TContext::ScoreWindow: return {{"lyrics tool", [this] { OpenLyricsTool(); }}};
+        default: return {};
+        }
+    }
+
+    void RunOpener(TContext context, const TOpener& opener)
+    {
+        FWhere = QStringLiteral("%1, %2").arg(QLatin1String(ContextName(context)), QLatin1String(opener.Name));
+        const QSet<QWidget*> before = VisibleTopLevels();
+        FWatchdog.Begin(FWhere);
+        opener.Open();
+        Settle();
+        FWatchdog.Done();
+        // What the gesture showed inside the main window, then what it
+        // opened beside it.
+        Check(&Window(), QString());
+        LookAtNewWindows(before);
+        StopPlayback();
+    }
+
+    void OpenTrackDialog()
+    {
+        TSongForm* song = SongWindow();
+        ClickTrackRow(song, 2, TTrackRoll::NameLeft + 4, Qt::RightButton);
+        TSequenzerForm* arrangement = Arrangement(song);
+        ASSERT_TRUE(WaitFor([&] { return arrangement->TrackTool() && arrangement->TrackTool()->isVisible(); }));
+        Inspect(arrangement->TrackTool(), false);
+        ClickButton(arrangement->TrackTool()->TTool_TrackBttn);
+    }
+
+    void OpenPartPalette()
+    {
+        TSequenzerForm* arrangement = Arrangement(SongWindow());
+        TPartRoll* area = arrangement->PartArea();
+        const QPoint onPart(4, TPartRoll::RowPixels + 9);
+        QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, onPart);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, onPart);
+        WaitFor([&] { return arrangement->PartTool() && arrangement->PartTool()->isVisible(); });
+    }
+
+    void OpenGlobalPane()
+    {
+        TSongForm* song = SongWindow();
+        TSequenzerForm* arrangement = Arrangement(song);
+        if (!arrangement->ShowCtrlBttn->isVisible())
+            ClickButton(arrangement->OpenSplitBtn);
+        ClickButton(arrangement->ShowCtrlBttn);
+        auto pane = [&] { return dynamic_cast<TGlobalCtrlForm*>(Tape(song)->GlobalPane()); };
+        ASSERT_TRUE(WaitFor([&] { return pane() != nullptr; }));
+        if (!pane()->Mixer())
+            ClickButton(pane()->MixerBttn);
+        Check(&Window(), QStringLiteral("mixer"));
+        ClickButton(pane()->KaraokeBttn);
+        Check(&Window(), QStringLiteral("karaoke view"));
+        ClickButton(pane()->SaveTextBttn);
+    }
+
+    // The MIDI export's own dialog comes after the file dialog has a name:
+    // it is looked at and cancelled, and the note that nothing was saved is
+    // read and closed.
+    void OpenMidiExport()
+    {
+        AnswerDialogs(false, false);
+        AnswerNextDialog(ChooseFile(UserFile(QStringLiteral("sweep.mid"))));
+        AnswerNextDialog([this](QWidget* dialog) {
+            Inspect(dialog, false);
+            PressCancel()(dialog);
+        });
+        AnswerNextDialog([this](QWidget* box) {
+            Inspect(box, false);
+            PressOk()(box);
+        });
+        Trigger(QStringLiteral("ExportMIDIMenu"));
+        AnswerDialogs(true, false);
+    }
+
+    void OpenLyricsTool()
+    {
+        auto* form = WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor"));
+        ASSERT_NE(form, nullptr);
+        ClickButton(*form->Grid(pgText), 2);
+        WaitFor([&] { return form->TextTool() && form->TextTool()->isVisible(); });
+        if (form->TextTool())
+            Inspect(form->TextTool(), false);
+    }
+
+    // A new user's first start (in English once that language is chosen on
+    // its page), then a start after a crash that left an auto-saved song.
+    void LookAtTheStartWindows()
+    {
+        const bool english = FLanguage == QLatin1String("English");
+        EndProgram();
+        QFile::remove(QString::fromStdString(GetConfigHomePath()) + QStringLiteral("/Melvado/ZE6.cfd"));
+        AnswerFirstStartWindow = false;
+        AnswerNextDialog([this, english](QWidget* dialog) {
+            auto* page = dialog->findChild<TFr_FirstStart*>();
+            ASSERT_NE(page, nullptr) << "no first-start window";
+            if (english) {
+                const auto rows = page->SprachListe->findItems(QStringLiteral("English"), Qt::MatchExactly);
+                ASSERT_EQ(rows.size(), 1);
+                page->SprachListe->setCurrentItem(rows[0]);
+                ClickButton(page->Button2);
+            }
+            FWhere = QStringLiteral("first start");
+            Inspect(dialog, false);
+            page->CheckBox1->setChecked(false);
+            ClickButton(page->NextBtn);
+        });
+        StartProgram();
+        if (HasFatalFailure())
+            return;
+        const QString autoSaved = QString::fromStdString(Window().AutoSaveFolder) + QStringLiteral("Temp1.tsn");
+        QDir().mkpath(QFileInfo(autoSaved).absolutePath());
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(fixtures::FixturePath(fixtures::LayoutsTsn)), autoSaved));
+        FWhere = QStringLiteral("start after a crash");
+        AnswerDialogs(true, false);
+        RestartProgram();
+        // The offer comes when the window is first active, as a desktop
+        // makes a new window.
+        Window().activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(autoSaved); })) << "no recovery was offered";
+        AnswerDialogs(false, false);
     }
 
     bool EndsTheProgram(const QString& key)

@@ -58,17 +58,6 @@ QString WriteSong(const QString& path)
 }
 
 // Clicks a button of the track's row in the track list.
-void ClickTrackRow(TSongForm* song, int track, int x, Qt::MouseButton button = Qt::LeftButton)
-{
-    TTrackRoll* list = Arrangement(song)->TrackRoll();
-    ASSERT_TRUE(list->ListsTrack(track)) << track;
-    const QPoint at(x, (track - list->GetFirstRow()) * TTrackRoll::RowPixels + 9);
-    QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), button, button, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, list->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &release);
-}
-
 constexpr int SoloX = TTrackRoll::SoloLeft + 5;
 constexpr int MuteX = TTrackRoll::MuteLeft + 5;
 constexpr int BoostX = TTrackRoll::BoostLeft + 5;
