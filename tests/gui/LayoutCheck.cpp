@@ -220,6 +220,7 @@ private:
                 QStringLiteral("%1 pixels high, below a line of its text (%2)").arg(w->height()).arg(line));
     }
 
+public:
     static QString Caption(const QWidget* w)
     {
         if (auto* box = qobject_cast<const TC2_CaptionBox*>(w))
@@ -235,6 +236,7 @@ private:
         return {};
     }
 
+private:
     void CheckCaption(QWidget* w)
     {
         const QString text = Caption(w);
@@ -430,6 +432,34 @@ QString TLayoutFinding::Line() const
 }
 
 std::vector<TLayoutFinding> LayoutFindings(QWidget* window) { return TChecker(window).Run(); }
+
+std::vector<TCaption> VisibleCaptions(QWidget* window)
+{
+    std::vector<TCaption> captions;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        if (auto* bar = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < bar->count(); ++i)
+                captions.push_back({w, bar->tabText(i)});
+            continue;
+        }
+        QString text = TChecker::Caption(w);
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->textFormat() == Qt::RichText)
+            text.clear();
+        if (!text.trimmed().isEmpty())
+            captions.push_back({w, text});
+    }
+    return captions;
+}
+
+TLayoutFinding FindingAt(QWidget* window, QWidget* control, const QString& text, const QString& what)
+{
+    QStringList classes;
+    for (const QWidget* c = control; c; c = c->parentWidget())
+        classes << QLatin1String(c->metaObject()->className());
+    return {WindowName(window), ControlName(control), text, what, classes};
+}
 
 QStringList LayoutFindingLines(QWidget* window)
 {

@@ -32,5 +32,14 @@ struct TLayoutFinding {
 
 std::vector<TLayoutFinding> LayoutFindings(QWidget* window);
 
+// The captions of the window's visible controls (buttons, check boxes,
+// labels, groups, tabs), each with the control, for the checks of wording.
+struct TCaption {
+    QWidget* Control;
+    QString Text;
+};
+std::vector<TCaption> VisibleCaptions(QWidget* window);
+TLayoutFinding FindingAt(QWidget* window, QWidget* control, const QString& text, const QString& what);
+
 // The same as lines, one a finding.
 QStringList LayoutFindingLines(QWidget* window);

@@ -21,6 +21,7 @@
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "controls/C2_CaptionControls.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/C2_TabControl.h"
 #include "controls/TQORMessageDlg.h"
@@ -41,6 +42,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QHash>
+#include <QRadioButton>
+#include <QTextStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -89,6 +93,9 @@ constexpr int CloseRetryMs = 1000;
 // Dialogs opened from a dialog are explored one level further.
 constexpr int ExploreDepth = 2;
 constexpr int ResultNone = 0;
+// The language files' text of an example (the design's placeholder caption).
+constexpr int PlaceholderText = 13041;
+constexpr int MinWordLength = 4;
 
 QString ClassOf(const QWidget* w) { return QLatin1String(w->metaObject()->className()); }
 
@@ -570,12 +577,79 @@ private:
     {
         QApplication::processEvents();
         SavePicture(w, page);
-        for (const TLayoutFinding& f : LayoutFindings(w)) {
+        std::vector<TLayoutFinding> findings = LayoutFindings(w);
+        for (const TCaption& c : VisibleCaptions(w))
+            if (const QString what = WordingFault(c); !what.isEmpty())
+                findings.push_back(FindingAt(w, c.Control, c.Text, what));
+        for (const TLayoutFinding& f : findings) {
             const QString line =
                 QStringLiteral("[%1, %2%3] %4")
                     .arg(FLanguage, FWhere, page.isEmpty() ? QString() : QStringLiteral(", ") + page, f.Line());
             (KnownFinding(f) ? FKnown : FFound) << line;
         }
+    }
+
+    // A caption a user of the language should not meet: a check box or
+    // radio button that is only an example's placeholder, and in English a
+    // German word (German letters, or a word of the German language file
+    // that the English one never uses).
+    QString WordingFault(const TCaption& c) const
+    {
+        const QString text = QString(c.Text).remove(QLatin1Char('&')).trimmed();
+        const bool choice = qobject_cast<QCheckBox*>(c.Control) || qobject_cast<QRadioButton*>(c.Control) ||
+                            qobject_cast<TC2_CaptionBox*>(c.Control);
+        if (choice && text == QString::fromStdString(GetLangText(PlaceholderText, "")))
+            return QStringLiteral("a placeholder, not what the option does");
+        if (FLanguage != QLatin1String("English") || DesignTexts().contains(text))
+            return {};
+        static const QRegularExpression germanLetters(QStringLiteral("[äöüÄÖÜß]"));
+        if (text.contains(germanLetters))
+            return QStringLiteral("German in the English interface");
+        for (const QString& word : Words(text))
+            if (GermanOnlyWords().contains(word))
+                return QStringLiteral("German in the English interface (\"%1\")").arg(word);
+        return {};
+    }
+
+    // Texts the design gives as they stand, in every language: the crash
+    // recovery's question and the chord names' minor spelling.
+    static const QSet<QString>& DesignTexts()
+    {
+        static const QSet<QString> texts{
+            QStringLiteral("Programm wurde nicht korrekt beendet, Dateien rekonstruieren?"), QStringLiteral("Moll:"),
+            QStringLiteral("moll")};
+        return texts;
+    }
+
+    static QStringList Words(const QString& text)
+    {
+        static const QRegularExpression word(QStringLiteral("[A-Za-zÄÖÜäöüß]{%1,}").arg(MinWordLength));
+        QStringList words;
+        for (auto it = word.globalMatch(text); it.hasNext();)
+            words << it.next().captured().toLower();
+        return words;
+    }
+
+    // The words of de.tsv that gb.tsv never uses.
+    static const QSet<QString>& GermanOnlyWords()
+    {
+        static const QSet<QString> words = [] {
+            const auto read = [](const char* path) {
+                QSet<QString> vocabulary;
+                QFile f{QString::fromUtf8(path)};
+                if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                    QTextStream in(&f);
+                    while (!in.atEnd()) {
+                        const QString line = in.readLine();
+                        for (const QString& w : Words(line.mid(line.indexOf(QLatin1Char('\t')) + 1)))
+                            vocabulary.insert(w);
+                    }
+                }
+                return vocabulary;
+            };
+            return read(MV_SOURCE_DIR "/data/lang/de.tsv") - read(MV_SOURCE_DIR "/data/lang/gb.tsv");
+        }();
+        return words;
     }
 
     // With MV_SWEEP_PICTURES naming a folder, every window and page looked
