@@ -21,8 +21,6 @@ namespace {
 constexpr int FontV6TitleText = 7530;
 constexpr int GroupText = 7531;
 constexpr int SizeText = 7532;
-constexpr int MinPoints = 1;
-constexpr int MaxPoints = 60;
 constexpr const char *FontV6HelpTopic = "?71d,a7,a71";
 constexpr const char *SampleText = "abcdefg   ABCDEFG";
 
@@ -54,7 +52,7 @@ TFontV6Dlg::TFontV6Dlg(QWidget *parent) : QDialog(parent)
     sizeLabel->setGeometry(262, 28, 50, 18);
     ValueSpin = new QSpinBox(GroupBox1);
     ValueSpin->setObjectName(QStringLiteral("ValueSpin"));
-    ValueSpin->setRange(MinPoints, MaxPoints);
+    ValueSpin->setRange(TFontV6Dlg::MinPoints, TFontV6Dlg::MaxPoints);
     ValueSpin->setGeometry(314, 24, 56, 24);
     FettBtn = StyleButton(GroupBox1, QStringLiteral("F"), 10, 1);
     KursivBtn = StyleButton(GroupBox1, QStringLiteral("K"), 38, 2);

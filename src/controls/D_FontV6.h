@@ -18,6 +18,9 @@ class TFontV6Dlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int SampleMaxWidth = 360;
+    // The sizes in points the picker offers.
+    static constexpr int MinPoints = 1;
+    static constexpr int MaxPoints = 60;
     static constexpr int DefaultDivisor = 6;
 
     explicit TFontV6Dlg(QWidget *parent = nullptr);

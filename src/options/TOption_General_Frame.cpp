@@ -166,6 +166,9 @@ void TOption_General_Frame::StoreSettings(TConfigFile& settings)
     settings.SetString(Setting::AutoSaveFolder.Id, folder == DefaultAutoSaveFolder() ? std::string() : folder);
     settings.SetBoolean(Setting::ShortenRecentPaths.Id, ShortenStartWinFilePathCheck->isChecked());
     settings.SetInteger(Setting::RecentPathLimit.Id, PathLengthSpin->value());
+    // Written at every change of the spin too; here it replaces a damaged
+    // stored depth with the one shown.
+    settings.SetInteger(Setting::UndoDepth.Id, UndoSpin->value());
 }
 
 // The dialog speaks the new language at once; the program takes it on OK.

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Offsets from a section's base setting.
@@ -124,7 +126,12 @@ void TOption_Karaoke_Frame::ShowTextSection(TSection& s)
     TConfigFile& st = *FSettings;
     const int b = s.Base;
     const QString fontName = QString::fromStdString(st.GetString(b + kFont, DefaultFontOf(b).toStdString()));
-    const int size = st.GetInteger(b + kSize, Setting::KaraokeViewFontSize.Default) / SizeDivisor;
+    // A damaged size shows, and is kept, as the nearest the font picker
+    // offers.
+    const int stored = st.GetInteger(b + kSize, Setting::KaraokeViewFontSize.Default);
+    const int size = std::clamp(stored / SizeDivisor, TFontV6Dlg::MinPoints, TFontV6Dlg::MaxPoints);
+    if (stored / SizeDivisor != size)
+        st.SetInteger(b + kSize, size * SizeDivisor);
     const bool bold = st.GetBoolean(b + kBold, false);
     const bool italic = st.GetBoolean(b + kItalic, false);
     const bool underline = st.GetBoolean(b + kUnderline, false);

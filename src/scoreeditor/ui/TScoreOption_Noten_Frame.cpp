@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ScoreOptions;
@@ -336,23 +337,17 @@ void TScoreOption_Noten_Frame::LoadSettings(TConfigFile &store)
     auftaktCheck->setChecked(false);
     SchlusstaktCheck->setChecked(false);
     RefreshLengthCaptions();
-    BarPerLinie->setText(QString::number(GetSetting(store, BarsPerLine)));
+    // A damaged store's values show as the nearest ones the page offers, so
+    // that storing the page writes valid ones.
+    BarPerLinie->setText(QString::number(std::clamp(GetSetting(store, BarsPerLine), BarsMin, BarsMax)));
     freieCheck->setChecked(GetSetting(store, FreeLineDivision));
     SchlussfuellCheck->setChecked(GetSetting(store, FillLastLine));
-    const int density = GetSetting(store, NoteSpacingMode);
-    if (density >= 0 && density <= DensityUser)
-        Density[size_t(density)]->setChecked(true);
+    Density[size_t(std::clamp(GetSetting(store, NoteSpacingMode), 0, DensityUser))]->setChecked(true);
     NoteScroll->setValue(GetSetting(store, NoteScale));
-    const int numTyp = GetSetting(store, BarNumberKind);
-    if (numTyp >= 0 && numTyp <= 3)
-        BarNumbers[size_t(numTyp)]->setChecked(true);
+    BarNumbers[size_t(std::clamp(GetSetting(store, BarNumberKind), 0, int(BarNumbers.size()) - 1))]->setChecked(true);
     RahmenCheck->setChecked(GetSetting(store, BarNumberFrame));
-    const int ideal = GetSetting(store, NoteBestValue) - 1;
-    if (ideal >= 0 && ideal <= 3)
-        Ideal[size_t(ideal)]->setChecked(true);
-    const int minimum = GetSetting(store, NoteMinValue) - 1;
-    if (minimum >= 0 && minimum <= 1)
-        Minimum[size_t(minimum)]->setChecked(true);
+    Ideal[size_t(std::clamp(GetSetting(store, NoteBestValue) - 1, 0, int(Ideal.size()) - 1))]->setChecked(true);
+    Minimum[size_t(std::clamp(GetSetting(store, NoteMinValue) - 1, 0, int(Minimum.size()) - 1))]->setChecked(true);
     for (int i = 0; i < RuleCount; ++i)
         Rules[size_t(i)]->setChecked(GetSetting(store, RuleSettings[size_t(i)]));
     ShowWidths({GetSetting(store, StaffLineWidth), GetSetting(store, BarLineWidth), GetSetting(store, StemLineWidth),
