@@ -25,6 +25,7 @@
 #include <QFileSystemModel>
 #include <QHash>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -541,6 +542,12 @@ void TLoadDlg::RevealInTree(const QString& path)
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         FileTree->expand(parent);
     FileTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Sideways the folder's name shows from its start, not its end.
+    QScrollBar* across = FileTree->horizontalScrollBar();
+    across->setValue(0);
+    const int nameLeft = FileTree->visualRect(index).left() - FileTree->indentation();
+    if (nameLeft > FileTree->viewport()->width() / 2)
+        across->setValue(nameLeft);
 }
 
 void TLoadDlg::TreeSelectionChanged(const QModelIndex& current)
