@@ -54,6 +54,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
+#include <QTabBar>
+#include <QGroupBox>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -96,6 +99,8 @@ constexpr int ResultNone = 0;
 // The language files' text of an example (the design's placeholder caption).
 constexpr int PlaceholderText = 13041;
 constexpr int MinWordLength = 4;
+constexpr const char* GermanFile = MV_SOURCE_DIR "/data/lang/de.tsv";
+constexpr const char* EnglishFile = MV_SOURCE_DIR "/data/lang/gb.tsv";
 
 QString ClassOf(const QWidget* w) { return QLatin1String(w->metaObject()->className()); }
 
@@ -578,7 +583,9 @@ private:
         QApplication::processEvents();
         SavePicture(w, page);
         std::vector<TLayoutFinding> findings = LayoutFindings(w);
-        for (const TCaption& c : VisibleCaptions(w))
+        std::vector<TCaption> captions = VisibleCaptions(w);
+        captions.push_back({w, w->windowTitle()});
+        for (const TCaption& c : captions)
             if (const QString what = WordingFault(c); !what.isEmpty())
                 findings.push_back(FindingAt(w, c.Control, c.Text, what));
         for (const TLayoutFinding& f : findings) {
@@ -590,9 +597,9 @@ private:
     }
 
     // A caption a user of the language should not meet: a check box or
-    // radio button that is only an example's placeholder, and in English a
-    // German word (German letters, or a word of the German language file
-    // that the English one never uses).
+    // radio button that is only an example's placeholder, and a word of the
+    // other language (German letters in English, or a word of the other
+    // language file that this one never uses).
     QString WordingFault(const TCaption& c) const
     {
         const QString text = QString(c.Text).remove(QLatin1Char('&')).trimmed();
@@ -600,14 +607,24 @@ private:
                             qobject_cast<TC2_CaptionBox*>(c.Control);
         if (choice && text == QString::fromStdString(GetLangText(PlaceholderText, "")))
             return QStringLiteral("a placeholder, not what the option does");
-        if (FLanguage != QLatin1String("English") || DesignTexts().contains(text))
+        if (DesignTexts().contains(text))
             return {};
+        const bool english = FLanguage == QLatin1String("English");
         static const QRegularExpression germanLetters(QStringLiteral("[äöüÄÖÜß]"));
-        if (text.contains(germanLetters))
+        if (english && text.contains(germanLetters))
             return QStringLiteral("German in the English interface");
+        // In German only the captions of buttons, groups and tabs: labels and
+        // titles show names (files, instruments, controllers) as they are.
+        const bool command = qobject_cast<QPushButton*>(c.Control) || qobject_cast<QToolButton*>(c.Control) ||
+                             qobject_cast<QGroupBox*>(c.Control) || qobject_cast<QTabBar*>(c.Control);
+        if (!english && !command)
+            return {};
+        const QSet<QString>& foreign =
+            english ? OnlyWordsOf(GermanFile, EnglishFile) : OnlyWordsOf(EnglishFile, GermanFile);
         for (const QString& word : Words(text))
-            if (GermanOnlyWords().contains(word))
-                return QStringLiteral("German in the English interface (\"%1\")").arg(word);
+            if (foreign.contains(word))
+                return QStringLiteral("%1 in the %2 interface (\"%3\")")
+                    .arg(english ? QStringLiteral("German") : QStringLiteral("English"), FLanguage, word);
         return {};
     }
 
@@ -630,26 +647,29 @@ private:
         return words;
     }
 
-    // The words of de.tsv that gb.tsv never uses.
-    static const QSet<QString>& GermanOnlyWords()
+    // The words of one language file that the other never uses.
+    static QSet<QString> Vocabulary(const char* path)
     {
-        static const QSet<QString> words = [] {
-            const auto read = [](const char* path) {
-                QSet<QString> vocabulary;
-                QFile f{QString::fromUtf8(path)};
-                if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-                    QTextStream in(&f);
-                    while (!in.atEnd()) {
-                        const QString line = in.readLine();
-                        for (const QString& w : Words(line.mid(line.indexOf(QLatin1Char('\t')) + 1)))
-                            vocabulary.insert(w);
-                    }
-                }
-                return vocabulary;
-            };
-            return read(MV_SOURCE_DIR "/data/lang/de.tsv") - read(MV_SOURCE_DIR "/data/lang/gb.tsv");
-        }();
-        return words;
+        QSet<QString> vocabulary;
+        QFile f{QString::fromUtf8(path)};
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QTextStream in(&f);
+            while (!in.atEnd()) {
+                const QString line = in.readLine();
+                for (const QString& w : Words(line.mid(line.indexOf(QLatin1Char('\t')) + 1)))
+                    vocabulary.insert(w);
+            }
+        }
+        return vocabulary;
+    }
+
+    static const QSet<QString>& OnlyWordsOf(const char* file, const char* other)
+    {
+        static QHash<QString, QSet<QString>> cache;
+        const QString key = QLatin1String(file);
+        if (!cache.contains(key))
+            cache.insert(key, Vocabulary(file) - Vocabulary(other));
+        return cache[key];
     }
 
     // With MV_SWEEP_PICTURES naming a folder, every window and page looked
