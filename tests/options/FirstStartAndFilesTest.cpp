@@ -378,7 +378,7 @@ TEST(SaveRestoreDlgTest, EveryRowCopiesTheFileItsWriterWrites)
     ProgramSettings->SetString(Setting::GuitarChordLibrary.Id, docs + GuitarLibraryFileName);
     TStyleLinkList links;
     SaveFavourites(docs, links);
-    SaveStylesIni(docs + StylesIniFileName, links);
+    WriteStylesIni(docs + StylesIniFileName, links);
     TFileList history;
     history.AddRecentFile(docs + "song.tsn");
     history.SaveHistory();
