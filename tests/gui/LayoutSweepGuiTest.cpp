@@ -1,11 +1,16 @@
 // A new user reading every window and dialog of the program, in German and
-// in English: the main window in each situation (no song, an imported MIDI
-// song, its score window, the band window), every dialog and window a menu
-// item or toolbar button opens there, each page of the dialogs that have
-// pages, and the dialogs their buttons open in turn.  Each is looked at as
-// it opens (LayoutCheck.h) and closed again with Cancel, Escape's answer or
-// its close box, so nothing is saved or exported.  The test fails naming
-// the window, the control and its text of every finding.
+// in English: the first start and the offer after a crash; the main window
+// in each situation (no song, an imported MIDI song, its score window, the
+// band window); every dialog and window a menu item or toolbar button opens
+// there; the palettes, panes and dialogs reached from inside the windows
+// (track and part palettes, track dialog, global pane, event list, MIDI
+// export, lyrics tool); each page of the dialogs that have pages, and the
+// dialogs their buttons open in turn.  Each is looked at as it opens
+// (LayoutCheck.h: nothing over anything, nothing too small, every caption
+// whole, the window within 1366 x 768), its wording too (no placeholder,
+// no word of the other language), and closed again with Cancel, Escape's
+// answer or its close box, so nothing is saved or exported.  The test
+// fails naming the window, the control and its text of every finding.
 //
 // Left out: "Programmverlassen" and the Close button at the start page end
 // the program; the buttons that close a dialog (OK, Cancel, Help, the
@@ -17,8 +22,8 @@
 #include "TapeViewSteps.h"
 
 #include "FixtureNames.h"
-
 #include "base/LanguageTexts.h"
+#include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "controls/C2_CaptionControls.h"
@@ -27,44 +32,42 @@
 #include "controls/TQORMessageDlg.h"
 #include "options/Frame_FirstStart.h"
 #include "options/TOptionenDialog.h"
-#include "base/ProgramFolders.h"
 #include "scoreeditor/ui/ScorePaletteTables.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
+#include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScoreTextToolDlg.h"
 #include "sequencer/TGlobalCtrlForm.h"
 #include "sequencer/TPartRoll.h"
 #include "sequencer/TSeqPartToolDlg.h"
 #include "sequencer/TSeqTrackToolDlg.h"
-#include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "shell/TMV.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QHash>
-#include <QRadioButton>
-#include <QTextStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHash>
 #include <QListWidget>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QCheckBox>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTabWidget>
 #include <QTabBar>
-#include <QGroupBox>
-#include <QToolButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
 #include <cstdio>
 #include <functional>
-#include <set>
 
 namespace layout_sweep_gui_test {
 
@@ -72,9 +75,9 @@ namespace {
 
 // Findings in windows that are being reworded and laid out anew elsewhere:
 // the style windows (band panel, style maker, style player, section editor,
-// style manager) and the line view's tool windows.  Their findings are
-// reported but do not fail the sweep; the entries go once those windows
-// are done.
+// style manager and their small dialogs).  Their findings are reported but
+// do not fail the sweep; the entries go once those windows are done.  (The
+// line view's tool windows, reworked elsewhere too, show no finding.)
 const QStringList KnownElsewhere = {
     QStringLiteral("TBandForm"),           QStringLiteral("TBandEditForm"), QStringLiteral("TStyleMakerDlg"),
     QStringLiteral("TSTYPlayerDialog"),    QStringLiteral("TCASMForm"),     QStringLiteral("TStyleVerwaltungDlg"),
