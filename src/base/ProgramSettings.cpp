@@ -20,4 +20,7 @@ std::string OpenProgramSettings()
     return {};
 }
 
-void SaveProgramSettings() { SaveConfigIfAssigned(ProgramSettings); }
+void SaveProgramSettings()
+{
+    SaveConfigIfAssigned(ProgramSettings);
+}

@@ -42,7 +42,10 @@ bool IsValidUtf8(std::string_view s)
     return true;
 }
 
-std::string LineText(std::string_view raw) { return IsValidUtf8(raw) ? std::string(raw) : AnsiToUtf8(raw); }
+std::string LineText(std::string_view raw)
+{
+    return IsValidUtf8(raw) ? std::string(raw) : AnsiToUtf8(raw);
+}
 
 void CheckItem(TFileItem &item)
 {
@@ -157,7 +160,10 @@ void TFileList::LoadHistoryText(std::string_view text)
     }
 }
 
-void TFileList::SaveHistory() const { SaveHistoryTo(DocumentsFolder + RecentFilesFileName); }
+void TFileList::SaveHistory() const
+{
+    SaveHistoryTo(DocumentsFolder + RecentFilesFileName);
+}
 
 void TFileList::SaveHistoryTo(const std::string &path) const
 {
@@ -166,8 +172,8 @@ void TFileList::SaveHistoryTo(const std::string &path) const
         // A line break inside a name would split the entry.
         if (!item || item->FileName.find_first_of("\r\n") != std::string::npos)
             continue;
-        out +=
-            "[Items]\r\n  LastOpenDate=" + item->LastOpenDate + "\r\n  FileName=" + item->FileName + "\r\n[/Items]\r\n";
+        out += "[Items]\r\n  LastOpenDate=" + item->LastOpenDate + "\r\n  FileName=" + item->FileName +
+               "\r\n[/Items]\r\n";
     }
     WriteFileAtomically(path, TBytes(out.begin(), out.end()));
 }

@@ -145,7 +145,8 @@ QFont TQORMenuToolBox::CaptionFont() const
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(HeaderCaptionPixels);
     const int room = CaptionRoom();
-    while (room > 0 && f.pixelSize() > SmallestHeaderCaptionPixels && QFontMetrics(f).horizontalAdvance(Caption) > room)
+    while (room > 0 && f.pixelSize() > SmallestHeaderCaptionPixels &&
+           QFontMetrics(f).horizontalAdvance(Caption) > room)
         f.setPixelSize(f.pixelSize() - 1);
     return f;
 }
@@ -239,9 +240,15 @@ void ArrangeMenuToolBoxes(QWidget* Panel, int Gap)
 // ------------------------------------------------------------------ TQORScrollListBox
 
 // The program's cursor table: 1 is the move cursor, 2 the copy cursor.
-static QCursor MoveCursor() { return ProgramCursor(1); }
+static QCursor MoveCursor()
+{
+    return ProgramCursor(1);
+}
 
-static QCursor CopyCursor() { return ProgramCursor(2); }
+static QCursor CopyCursor()
+{
+    return ProgramCursor(2);
+}
 
 TQORScrollListBox::TQORScrollListBox(QWidget* parent) : QListWidget(parent)
 {
@@ -337,7 +344,10 @@ TQORListBox::TQORListBox(QWidget* parent) : TQORScrollListBox(parent)
 
 // ------------------------------------------------------------------ TQORFarbverlauf
 
-TQORFarbverlauf::TQORFarbverlauf(QWidget* parent) : QWidget(parent) { resize(100, 100); }
+TQORFarbverlauf::TQORFarbverlauf(QWidget* parent) : QWidget(parent)
+{
+    resize(100, 100);
+}
 
 QColor TQORFarbverlauf::GradientColumn(const QColor& a, const QColor& b, int W, int i)
 {

@@ -120,41 +120,17 @@ public:
     explicit TQORFarbverlauf(QWidget* parent = nullptr);
 
     QColor Color() const { return FColor; }
-    void SetColor(const QColor& c)
-    {
-        FColor = c;
-        repaint();
-    }
+    void SetColor(const QColor& c) { FColor = c; repaint(); }
     QColor Color2() const { return FColor2; }
-    void SetColor2(const QColor& c)
-    {
-        FColor2 = c;
-        repaint();
-    }
+    void SetColor2(const QColor& c) { FColor2 = c; repaint(); }
     bool Active() const { return FActive; }
-    void SetActive(bool b)
-    {
-        FActive = b;
-        repaint();
-    }
+    void SetActive(bool b) { FActive = b; repaint(); }
     QString Caption() const { return FCaption; }
-    void SetCaption(const QString& s)
-    {
-        FCaption = s;
-        repaint();
-    }
+    void SetCaption(const QString& s) { FCaption = s; repaint(); }
     bool Grafic() const { return FGrafic; }
-    void SetGrafic(bool b)
-    {
-        FGrafic = b;
-        repaint();
-    }
+    void SetGrafic(bool b) { FGrafic = b; repaint(); }
     bool Roundet() const { return FRoundet; }
-    void SetRoundet(bool b)
-    {
-        FRoundet = b;
-        repaint();
-    }
+    void SetRoundet(bool b) { FRoundet = b; repaint(); }
     // Set directly by the owner, without a repaint.
     bool ColorGradient = false;
 

@@ -176,23 +176,15 @@ struct TKeyRule {
     TApplyFn Apply;
 };
 
-#define MV_SECTION(body)                                                                                               \
-    [](std::string_view v, TApplyTarget &to) {                                                                         \
-        if (to.Section) {                                                                                              \
-            TPrintSectionData &s = *to.Section;                                                                        \
-            body;                                                                                                      \
-        }                                                                                                              \
+#define MV_SECTION(body)                                                                                     \
+    [](std::string_view v, TApplyTarget &to) {                                                               \
+        if (to.Section) {                                                                                    \
+            TPrintSectionData &s = *to.Section;                                                              \
+            body;                                                                                            \
+        }                                                                                                    \
     }
-#define MV_PAGE(body)                                                                                                  \
-    [](std::string_view v, TApplyTarget &to) {                                                                         \
-        TScoreData &p = to.Score;                                                                                      \
-        body;                                                                                                          \
-    }
-#define MV_STAFF(body)                                                                                                 \
-    [](std::string_view v, TApplyTarget &to) {                                                                         \
-        TStaffDefaults &d = to.Staff;                                                                                  \
-        body;                                                                                                          \
-    }
+#define MV_PAGE(body) [](std::string_view v, TApplyTarget &to) { TScoreData &p = to.Score; body; }
+#define MV_STAFF(body) [](std::string_view v, TApplyTarget &to) { TStaffDefaults &d = to.Staff; body; }
 
 const TKeyRule KeyRules[] = {
     {"  Page.TopBorder=", MV_PAGE(ParseMm(v, p.TM))},
@@ -226,8 +218,9 @@ const TKeyRule KeyRules[] = {
     {"  Notation.BarPerLine=", MV_SECTION(SetClampedInt(v, s.BarsPLine, 0, 1000))},
     {"  Notation.BarNumberType=", MV_SECTION(SetClampedInt(v, s.NumTyp, 0, MaxBarNumberType))},
     {"  Notation.BarNumberFrame=", MV_SECTION(s.NumFrame = ParseBool(v))},
-    {"  Notation.Skale=", MV_SECTION(double n = 0; if (ParseReal(v, n) && n > 0 && n / NoteScaleFactor <= MaxNoteScale)
-                                                       s.NotSize = n / NoteScaleFactor)},
+    {"  Notation.Skale=", MV_SECTION(double n = 0;
+                                     if (ParseReal(v, n) && n > 0 && n / NoteScaleFactor <= MaxNoteScale)
+                                         s.NotSize = n / NoteScaleFactor)},
     {"  Notation.NoteLength=", MV_SECTION(int32_t n = 0; ParseInt(v, n); s.NoteBest = NoteBestOfNumber(n))},
     {"  Notation.MinNoteLength=", MV_SECTION(int32_t n = 0; ParseInt(v, n); s.NoteMin = NoteMinOfNumber(n))},
     {"  Notation.Compactness=", MV_SECTION(SetClampedInt(v, s.NotSpace, 0, 255))},
@@ -331,7 +324,10 @@ enum class TSetForm {
 
 class TSetWriter {
 public:
-    explicit TSetWriter(TLayoutIniLines &out) : Out(out) {}
+    explicit TSetWriter(TLayoutIniLines &out)
+        : Out(out)
+    {
+    }
     void Text(std::string_view key, std::string_view value) { Out.push_back(std::string(key) + std::string(value)); }
     void Mm(std::string_view key, int32_t units) { Text(key, MmText(units)); }
     void Int(std::string_view key, int32_t value) { Text(key, std::to_string(value)); }
@@ -499,15 +495,8 @@ TSetValues ValuesOfSection(const TPrintSectionData &section, const TLayoutPageRe
 TSetValues BuiltInValues()
 {
     TSetValues v;
-    v.Page = {2,
-              MmToPrintUnits(210),
-              MmToPrintUnits(297),
-              1,
-              true,
-              MmToPrintUnits(15),
-              MmToPrintUnits(10),
-              MmToPrintUnits(20),
-              MmToPrintUnits(10)};
+    v.Page = {2, MmToPrintUnits(210), MmToPrintUnits(297), 1, true,
+              MmToPrintUnits(15), MmToPrintUnits(10), MmToPrintUnits(20), MmToPrintUnits(10)};
     TPrintSectionFields &s = v.Section;
     s.FirstHH = MmToPrintUnits(25);
     s.NextHH = s.FoodHigh = s.SpaceTop = s.SpaceBottom = MmToPrintUnits(10);
@@ -557,7 +546,8 @@ std::string HeaderLine(std::string_view name) { return "[" + std::string(name) +
 
 TLayoutPageRecord PageRecordOf(const TScoreData &score)
 {
-    return {score.PT, score.PWith, score.PHeight, score.Layout, score.Portrait, score.TM, score.BM, score.LM, score.RM};
+    return {score.PT, score.PWith, score.PHeight, score.Layout, score.Portrait,
+            score.TM, score.BM,    score.LM,      score.RM};
 }
 
 std::string CleanLayoutSetName(std::string_view name)
@@ -725,10 +715,14 @@ TLayoutIniLines StandardLayoutSetLines(const TLayoutIniLines &lines, TConfigFile
         kept.push_back(line);
     }
     TSetValues v;
-    v.Page = {GetSetting(store, PagePaperType),    GetSetting(store, PagePaperWidth),
-              GetSetting(store, PagePaperHeight),  0,
-              GetSetting(store, PagePortrait),     GetSetting(store, PageTopBorder),
-              GetSetting(store, PageBottomBorder), GetSetting(store, PageLeftBorder),
+    v.Page = {GetSetting(store, PagePaperType),
+              GetSetting(store, PagePaperWidth),
+              GetSetting(store, PagePaperHeight),
+              0,
+              GetSetting(store, PagePortrait),
+              GetSetting(store, PageTopBorder),
+              GetSetting(store, PageBottomBorder),
+              GetSetting(store, PageLeftBorder),
               GetSetting(store, PageRightBorder)};
     TPrintSectionFields &s = v.Section;
     s.FirstHH = GetSetting(store, PageHeader);
@@ -784,18 +778,12 @@ TLayoutIniLines StandardLayoutSetLines(const TLayoutIniLines &lines, TConfigFile
     s.EndRound = GetSetting(store, SystemEndRound);
     s.EndAllays = GetSetting(store, SystemEndAlways);
     s.StartOpen = GetSetting(store, SystemStartOpen);
-    v.Staff = {GetSetting(store, FirstStaffLyrics),
-               GetSetting(store, FirstStaffChords),
-               GetSetting(store, FirstStaffVerses),
-               GetSetting(store, FirstStaffParts),
-               GetSetting(store, FirstStaffPartsFromMeta),
-               GetSetting(store, FirstStaffRepeatEndings),
-               GetSetting(store, FirstStaffGuitarChords),
-               GetSetting(store, TrackYFirst),
-               GetSetting(store, TrackYNext),
-               GetSetting(store, TrackYSec),
-               GetSetting(store, TrackYChord),
-               GetSetting(store, TrackYText)};
+    v.Staff = {GetSetting(store, FirstStaffLyrics),        GetSetting(store, FirstStaffChords),
+               GetSetting(store, FirstStaffVerses),        GetSetting(store, FirstStaffParts),
+               GetSetting(store, FirstStaffPartsFromMeta), GetSetting(store, FirstStaffRepeatEndings),
+               GetSetting(store, FirstStaffGuitarChords),  GetSetting(store, TrackYFirst),
+               GetSetting(store, TrackYNext),              GetSetting(store, TrackYSec),
+               GetSetting(store, TrackYChord),             GetSetting(store, TrackYText)};
     v.LayoutNumber = GetSetting(store, PageLineLayout);
     v.NoteLengthNumber = GetSetting(store, NoteBestValue);
     v.MinNoteLengthNumber = GetSetting(store, NoteMinValue);

@@ -118,7 +118,10 @@ void TGitiObject::WriteToStream(TWriter &writer) const
     writer.WriteRaw(raw, sizeof raw);
 }
 
-std::string TGitiObject::ChordCode() const { return std::string(1, char(Grid)) + char(Position) + Fingering; }
+std::string TGitiObject::ChordCode() const
+{
+    return std::string(1, char(Grid)) + char(Position) + Fingering;
+}
 
 std::unique_ptr<TGitiLibrary> TGitiLibrary::CreateFromReader(TReader &reader)
 {

@@ -68,7 +68,8 @@ class TArrangeChooser : public QComboBox {
 public:
     TArrangeChooser(QWidget *parent, IScoreEditorHost &host, std::function<bool()> printing)
         : QComboBox(parent), FHost(host), FPrinting(std::move(printing))
-    {}
+    {
+    }
     void showPopup() override
     {
         if (isEnabled() && !FPrinting())
@@ -273,8 +274,7 @@ void TScoreEditorForm::CreateLeftTool(bool docked)
     pal.setColor(QPalette::Window, FormColour);
     FLeftTool->setPalette(pal);
     connect(FLeftTool, &TToolFormBaseDlg::OnCloseToolDlg, this, [this](TToolFormBaseDlg *) {
-        QMetaObject::invokeMethod(
-            this, [this] { ToggleLeftToolDock(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { ToggleLeftToolDock(); }, Qt::QueuedConnection);
     });
     connect(FLeftTool, &TToolFormBaseDlg::OnBttnMessage, this,
             [this](TToolFormBaseDlg *, int group, int button) { LeftToolCommand(button, group); });
@@ -341,9 +341,9 @@ void TScoreEditorForm::SetCaptions()
     }
     for (int g = 0; g < pgGridCount; ++g)
         if (g != pgSymbols)
-            Grid(TPaletteGrid(g))->SetHintList(HintTexts(GridHintIds(TPaletteGrid(g)), [g](int n) {
-                return GridHintHasDots(TPaletteGrid(g), n);
-            }));
+            Grid(TPaletteGrid(g))
+                ->SetHintList(HintTexts(GridHintIds(TPaletteGrid(g)),
+                                        [g](int n) { return GridHintHasDots(TPaletteGrid(g), n); }));
     for (int list = 1; list <= HintListCount; ++list)
         FHintLists[size_t(list - 1)] = HintTexts(HintListIds(list));
     Grid(pgSymbols)->SetHintList(FHintLists[size_t(std::max(Grid(pgPalettes)->GetCheckedBttn(), 1) - 1)]);
@@ -410,8 +410,7 @@ void TScoreEditorForm::StoreBoxPlaces() const
         return;
     for (int b = 0; b < pbBoxCount; ++b)
         if (!FBoxes[size_t(b)]->isHidden())
-            settings->SetInteger(BoxSettings(TPaletteBox(b)).Left.Id,
-                                 FBoxes[size_t(b)]->x() - BoxOffset(TPaletteBox(b)));
+            settings->SetInteger(BoxSettings(TPaletteBox(b)).Left.Id, FBoxes[size_t(b)]->x() - BoxOffset(TPaletteBox(b)));
 }
 
 void TScoreEditorForm::ArrangePanels()
@@ -472,8 +471,7 @@ void TScoreEditorForm::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, 
     Grid(pgPalettes)->SetCheckedBttn(palette);
     PaletteChosen(palette);
     Grid(pgNotes)->SetCheckedBttn(std::clamp(state.NoteValueButton, 1, Grid(pgNotes)->nBttn()));
-    const int head =
-        state.NoteHeadButton >= 1 && state.NoteHeadButton <= Grid(pgNoteHeads)->nBttn() ? state.NoteHeadButton : 1;
+    const int head = state.NoteHeadButton >= 1 && state.NoteHeadButton <= Grid(pgNoteHeads)->nBttn() ? state.NoteHeadButton : 1;
     Grid(pgNoteHeads)->SetCheckedBttn(head);
     FPageView->SelectNoteHeadTool(head);
     const int voice = state.VoiceButton >= 1 && state.VoiceButton <= Grid(pgVoices)->nBttn() ? state.VoiceButton : 1;
