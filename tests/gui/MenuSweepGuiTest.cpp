@@ -81,8 +81,8 @@ constexpr int OpenerWaitMs = 5000;
 QString Describe(QWidget* w)
 {
     const QString text = qobject_cast<TQORMessageDlg*>(w) ? DialogText(w) : w->windowTitle();
-    return QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") + text.simplified().left(160) +
-           QLatin1Char('"');
+    return QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") +
+           text.simplified().left(160) + QLatin1Char('"');
 }
 
 constexpr int ModalResultOk = 1;
@@ -348,8 +348,8 @@ protected:
             }
             RunStep(context, *item);
         }
-        std::fprintf(stderr, "sweep %s: %zu commands; disabled at their turn: %s; skipped: %s\n", ContextName(context),
-                     keys.size(), qPrintable(FUnreachable.join(QStringLiteral(", "))),
+        std::fprintf(stderr, "sweep %s: %zu commands; disabled at their turn: %s; skipped: %s\n",
+                     ContextName(context), keys.size(), qPrintable(FUnreachable.join(QStringLiteral(", "))),
                      qPrintable(FSkipped.join(QStringLiteral(", "))));
         EXPECT_TRUE(FFaults.isEmpty()) << ContextName(context) << ":\n"
                                        << FFaults.join(QLatin1Char('\n')).toStdString();

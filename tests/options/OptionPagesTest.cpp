@@ -273,8 +273,7 @@ TEST(OptionPagesTest, DrumMapNoteheadStripShowsTheHeads)
     page->KopfToolBttn->button(4)->click();
     ASSERT_NE(page->CurrentEntry(), nullptr);
     EXPECT_EQ(page->CurrentEntry()->Value, 1);
-    page->grab().save(QDir::tempPath() +
-                      QStringLiteral("/drummap_page_%1.png").arg(QCoreApplication::applicationPid()));
+    page->grab().save(QDir::tempPath() + QStringLiteral("/drummap_page_%1.png").arg(QCoreApplication::applicationPid()));
 }
 
 TEST(OptionPagesTest, DrumMapEntriesMapsAndVoices)

@@ -19,6 +19,7 @@ using namespace ScoreOptions;
 
 namespace {
 
+
 QLineEdit *NamedEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);

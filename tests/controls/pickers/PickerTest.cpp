@@ -24,12 +24,12 @@ void EnsureApp()
         return;
     static int argc = 1;
     static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
+    static char *argv[] = {arg0, nullptr};
     new QApplication(argc, argv);
 }
 
 // Writes the picture when MV_RENDER_DIR names a folder, for a look by eye.
-void SaveForReview(QWidget& w, const QString& name)
+void SaveForReview(QWidget &w, const QString &name)
 {
     const QByteArray dir = qgetenv("MV_RENDER_DIR");
     if (!dir.isEmpty())
