@@ -137,8 +137,15 @@ void TPathPanel::ShowFitted()
     const int shownIndent = indent() >= 0      ? indent()
                             : frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
                                                : 0;
-    const int room = contentsRect().width() - 2 * margin() - shownIndent;
-    setText(fontMetrics().elidedText(FPath, Qt::ElideMiddle, std::max(room, 0)));
+    const int room = std::max(contentsRect().width() - 2 * margin() - shownIndent, 0);
+    // The cut sums the letters' advances; the label draws within its text's
+    // rounded-up size, which may be a pixel wider: cut again until it fits.
+    const QFontMetrics metrics = fontMetrics();
+    int width = room;
+    QString shown = metrics.elidedText(FPath, Qt::ElideMiddle, width);
+    while (width > 0 && metrics.size(0, shown).width() > room)
+        shown = metrics.elidedText(FPath, Qt::ElideMiddle, --width);
+    setText(shown);
 }
 
 TPathPanel* MakePathPanel(QWidget* parent, const char* name, int x, int y, int w, int h)

@@ -71,6 +71,34 @@ TEST(OptionPagesTest, DistanceFieldsAreLimitedWhileTyped)
     EXPECT_EQ(edit->cursorPosition(), 3);
 }
 
+// A path wider than its panel is cut in the middle and drawn whole within
+// the panel at every width, however its letters round; the tool tip and
+// Path() keep it whole.
+TEST(OptionPagesTest, PathPanelCutsLongPathsToFitAtEveryWidth)
+{
+    const QString paths[] = {
+        QStringLiteral("/tmp/Melvado-foFfRd/Documents/Melvado/PianoChords/"),
+        QStringLiteral("/home/Übungsraum/Noten für Jürgen/Melvado/Grafiken/Wülste/"),
+        QStringLiteral("/tmp/iiiiiiiiiiiiiiiiiiiiii/WWWWWWWWWWWWWWWWWWWW/lllll/MMMM/"),
+        QStringLiteral("/kurz/"),
+    };
+    QWidget host;
+    TPathPanel* panel = MakePathPanel(&host, "Panel", 0, 0, 100);
+    const int indent = panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    for (const QString& path : paths)
+        for (int width = 40; width <= 400; ++width) {
+            panel->resize(width, panel->height());
+            panel->SetPath(path);
+            const int room = panel->contentsRect().width() - indent;
+            EXPECT_LE(panel->fontMetrics().size(0, panel->text()).width(), room) << width << ' ' << path.toStdString();
+            EXPECT_EQ(panel->Path(), path);
+            EXPECT_EQ(panel->toolTip(), path);
+            if (panel->fontMetrics().size(0, path).width() <= room) {
+                EXPECT_EQ(panel->text(), path);
+            }
+        }
+}
+
 TEST(OptionPagesTest, PartLabelsFromMarkersTickThePartLabels)
 {
     TOptionsRig rig;
