@@ -62,7 +62,6 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -616,10 +615,11 @@ private:
         static const QRegularExpression germanLetters(QStringLiteral("[äöüÄÖÜß]"));
         if (english && text.contains(germanLetters))
             return QStringLiteral("German in the English interface");
-        // In German only the captions of buttons, groups and tabs: labels and
-        // titles show names (files, instruments, controllers) as they are.
-        const bool command = qobject_cast<QPushButton*>(c.Control) || qobject_cast<QToolButton*>(c.Control) ||
-                             qobject_cast<QGroupBox*>(c.Control) || qobject_cast<QTabBar*>(c.Control);
+        // In German only the captions of buttons (the toolbar's and the
+        // dialogs' own drawn ones too), groups and tabs: labels and titles
+        // show names (files, instruments, controllers) as they are.
+        const bool command = qobject_cast<QAbstractButton*>(c.Control) || qobject_cast<QGroupBox*>(c.Control) ||
+                             qobject_cast<QTabBar*>(c.Control);
         if (!english && !command)
             return {};
         const QSet<QString>& foreign =
