@@ -615,9 +615,10 @@ private:
         static const QRegularExpression germanLetters(QStringLiteral("[äöüÄÖÜß]"));
         if (english && text.contains(germanLetters))
             return QStringLiteral("German in the English interface");
-        // In German only the captions of buttons (the toolbar's and the
-        // dialogs' own drawn ones too), groups and tabs: labels and titles
-        // show names (files, instruments, controllers) as they are.
+        // In German only the captions of buttons of every kind (the
+        // toolbar's, the dialogs' own drawn ones, check boxes), groups and
+        // tabs: labels and titles show names (files, instruments,
+        // controllers) as they are.
         const bool command = qobject_cast<QAbstractButton*>(c.Control) || qobject_cast<QGroupBox*>(c.Control) ||
                              qobject_cast<QTabBar*>(c.Control);
         if (!english && !command)
