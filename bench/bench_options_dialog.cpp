@@ -1,10 +1,12 @@
 // The options dialog as the user meets it, offscreen: opened with all its
-// pages, fonts and the 46 key rows; a page switch (store and fill); OK
-// (the swap and the "Layout.ini" and "MidiMap.ini" writes); and the five
+// pages (the score pages the program puts into it among them), fonts and
+// the 46 key rows; the slowest switch to any page (store and fill); OK (the
+// swap and the "Layout.ini" and "MidiMap.ini" writes); and the five
 // file-association rows read.  Goals: 150, 16, 100 and 100 ms.
 #include "BenchClock.h"
 
 #include "base/ProgramFolders.h"
+#include "app/ScoreOptionPages.h"
 #include "base/ProgramSettings.h"
 #include "options/FileAssociations.h"
 #include "options/TOptionenDialog.h"
@@ -14,6 +16,9 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +33,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     InitGlobalFolders();
     StartProgramBase();
+    InstallScoreOptionPages();
     ProgramGlobals().NoteMapList = ReadNoteMaps(DefaultDrumMapLines());
     WriteDefaultDrumMapFile(DocumentsFolder + NoteMapFileName);
 
@@ -43,10 +49,16 @@ int main(int argc, char* argv[])
         dlg.SelectPage(opGeneral);
         QApplication::processEvents();
         open = std::min(open, MsSince(t0));
-        t0 = Clock::now();
-        dlg.SelectPage(opStaffSystem);
-        QApplication::processEvents();
-        pageSwitch = std::min(pageSwitch, MsSince(t0));
+        // The slowest switch of this run: every page in turn, from the one
+        // before it.
+        double slowest = 0;
+        for (QTreeWidgetItemIterator it(dlg.TreeView); *it; ++it) {
+            t0 = Clock::now();
+            dlg.SelectPage((*it)->data(0, Qt::UserRole).toInt());
+            QApplication::processEvents();
+            slowest = std::max(slowest, MsSince(t0));
+        }
+        pageSwitch = std::min(pageSwitch, slowest);
         t0 = Clock::now();
         dlg.CommitChanges();
         SaveNoteMapFile(DocumentsFolder + NoteMapFileName, ProgramGlobals().NoteMapList.get());

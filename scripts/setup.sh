@@ -14,7 +14,7 @@ MV_PACKAGES=(
   clang libclang-rt-14-dev lld
   python3 python3-fonttools fonts-dejavu-core
   lilypond-fonts fonts-liberation2 librsvg2-bin emf2svg
-  cups printer-driver-cups-pdf poppler-utils
+  cups printer-driver-cups-pdf poppler-utils desktop-file-utils
   xvfb xauth
 )
 

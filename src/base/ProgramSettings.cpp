@@ -12,7 +12,8 @@ std::string OpenProgramSettings()
         OpenConfigFile(ProgramSettings, ProgramSettingsVersion, ConfigFolder, "ZE6", ".cfd");
     } catch (const EQorError &e) {
         if (!ProgramSettings)
-            ProgramSettings = std::make_unique<TConfigFile>(ConfigFolder + "ZE6.cfd", ProgramSettingsVersion);
+            ProgramSettings =
+                std::make_unique<TConfigFile>(ConfigFolder + ProgramSettingsFileName, ProgramSettingsVersion);
         ProgramSettings->ResetToHeader();
         return std::string("Die Einstellungen konnten nicht gelesen werden; es gelten die Vorgaben.\n") + e.what();
     }

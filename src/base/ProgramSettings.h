@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+constexpr const char* ProgramSettingsFileName = "ZE6.cfd";
+
 extern std::unique_ptr<TConfigFile> ProgramSettings;
 
 // Opens ProgramSettings from ConfigFolder.  A damaged file does not stop the

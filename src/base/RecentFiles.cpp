@@ -109,8 +109,8 @@ std::string TFileList::GetFileName(int index) const
 
 void TFileList::LoadHistory()
 {
-    const std::string docs = DocumentsFolder + "FileHistory.ini";
-    const std::string config = ConfigFolder + "FileHistory.ini";
+    const std::string docs = DocumentsFolder + RecentFilesFileName;
+    const std::string config = ConfigFolder + RecentFilesFileName;
     if (FileExists(docs))
         LoadHistoryFrom(docs);
     else if (FileExists(config))
@@ -162,7 +162,7 @@ void TFileList::LoadHistoryText(std::string_view text)
 
 void TFileList::SaveHistory() const
 {
-    SaveHistoryTo(DocumentsFolder + "FileHistory.ini");
+    SaveHistoryTo(DocumentsFolder + RecentFilesFileName);
 }
 
 void TFileList::SaveHistoryTo(const std::string &path) const

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+constexpr const char *RecentFilesFileName = "FileHistory.ini";
+
 enum TFileStatus : uint8_t { fsNotSet = 0, fsExists = 1, fsMissing = 2, fsNotChecked = 3 };
 
 class TFileItem {

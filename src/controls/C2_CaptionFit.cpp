@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 #include <map>
@@ -25,6 +27,8 @@ constexpr int CaptionButtonPadding = 6;
 constexpr int GroupTitleIndent = 6;
 constexpr int GroupTitleTail = 10;
 constexpr int GlyphGap = 4;
+constexpr int StackedCaptionPadding = 2;
+constexpr int FlatCaptionPadding = 5;
 // A control this close to its parent's right edge stays at that edge when
 // the parent grows.
 constexpr int RightAnchorSlack = 16;
@@ -43,7 +47,10 @@ int GlyphButtonWidth(const QWidget* w, const QString& text, int glyphWidth, bool
     const int tw = C2CaptionFitTextWidth(w, text);
     if (glyphWidth <= 0)
         return tw + ButtonPadding;
-    return (glyphBeside ? glyphWidth + GlyphGap + tw : std::max(glyphWidth, tw)) + ButtonPadding;
+    // Under or over its glyph the caption is centred across the whole face.
+    if (!glyphBeside)
+        return std::max(glyphWidth + ButtonPadding, tw + StackedCaptionPadding);
+    return glyphWidth + GlyphGap + tw + ButtonPadding;
 }
 
 bool InLayout(const QWidget* w)
@@ -170,15 +177,26 @@ int CaptionWidth(const QWidget* w)
     if (auto* b = qobject_cast<const TC2_SpeedBttn*>(w)) {
         if (b->text().isEmpty())
             return 0;
+        // A flat button's caption alone is centred on its face, within a
+        // frame of 2 or 3 pixels each side.
+        if (b->Glyph().isNull())
+            return C2CaptionFitTextWidth(w, b->text()) + FlatCaptionPadding;
         const bool beside = b->Layout() == blGlyphLeft || b->Layout() == blGlyphRight;
-        return GlyphButtonWidth(w, b->text(), b->Glyph().isNull() ? 0 : b->Glyph().width() / b->NumGlyphs(), beside);
+        return GlyphButtonWidth(w, b->text(), b->Glyph().width() / b->NumGlyphs(), beside);
     }
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
         if (b->text().isEmpty())
             return 0;
         if (qobject_cast<const TC2_DialogBttn*>(w))
             return C2CaptionFitTextWidth(w, b->text()) + ButtonPadding;
-        return b->sizeHint().width(); // Qt's own buttons know their style
+        // A push button's caption and its face, without the width the style
+        // gives every captioned button (a "..." button stays small).
+        if (qobject_cast<const QPushButton*>(w)) {
+            const int face = 2 * (w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
+                                  w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w));
+            return C2CaptionFitTextWidth(w, b->text()) + face;
+        }
+        return b->sizeHint().width(); // Qt's own check boxes know their style
     }
     if (auto* g = qobject_cast<const QGroupBox*>(w))
         return g->title().isEmpty() ? 0 : GroupTitleIndent + C2CaptionFitTextWidth(w, g->title()) + GroupTitleTail;

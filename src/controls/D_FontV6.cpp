@@ -8,8 +8,10 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 TFontV6Dlg *FontV6Dlg = nullptr;
@@ -19,8 +21,6 @@ namespace {
 constexpr int FontV6TitleText = 7530;
 constexpr int GroupText = 7531;
 constexpr int SizeText = 7532;
-constexpr int MinPoints = 1;
-constexpr int MaxPoints = 60;
 constexpr const char *FontV6HelpTopic = "?71d,a7,a71";
 constexpr const char *SampleText = "abcdefg   ABCDEFG";
 
@@ -52,7 +52,7 @@ TFontV6Dlg::TFontV6Dlg(QWidget *parent) : QDialog(parent)
     sizeLabel->setGeometry(262, 28, 50, 18);
     ValueSpin = new QSpinBox(GroupBox1);
     ValueSpin->setObjectName(QStringLiteral("ValueSpin"));
-    ValueSpin->setRange(MinPoints, MaxPoints);
+    ValueSpin->setRange(TFontV6Dlg::MinPoints, TFontV6Dlg::MaxPoints);
     ValueSpin->setGeometry(314, 24, 56, 24);
     FettBtn = StyleButton(GroupBox1, QStringLiteral("F"), 10, 1);
     KursivBtn = StyleButton(GroupBox1, QStringLiteral("K"), 38, 2);
@@ -107,12 +107,28 @@ void TFontV6Dlg::UpdateSample()
         TestText->resize(SampleMaxWidth, TestText->height());
 }
 
-void TFontV6Dlg::PrepareShow()
+// The entry of the font itself; else the last entry whose name the font's
+// name holds ("Arial" for "Arial Narrow Bold"); else the font is not
+// installed here ("Arial" on most Linux desktops): it gets an entry of its
+// own, so that OK keeps it rather than the first family of the list.
+int TFontV6Dlg::FontEntry()
 {
-    int chosen = 0;
+    if (const int exact = FontComboBox2->findText(FontName, Qt::MatchFixedString); exact >= 0)
+        return exact;
+    int contained = -1;
     for (int i = 0; i < FontComboBox2->count(); ++i)
         if (!FontComboBox2->itemText(i).isEmpty() && FontName.contains(FontComboBox2->itemText(i)))
-            chosen = i;
+            contained = i;
+    if (contained >= 0 || FontName.isEmpty())
+        return std::max(contained, 0);
+    const QSignalBlocker block(FontComboBox2);
+    FontComboBox2->insertItem(0, FontName);
+    return 0;
+}
+
+void TFontV6Dlg::PrepareShow()
+{
+    const int chosen = FontEntry();
     {
         const QSignalBlocker block(FontComboBox2);
         FontComboBox2->setCurrentIndex(FontComboBox2->count() > 0 ? chosen : -1);

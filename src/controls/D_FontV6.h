@@ -18,6 +18,9 @@ class TFontV6Dlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int SampleMaxWidth = 360;
+    // The sizes in points the picker offers.
+    static constexpr int MinPoints = 1;
+    static constexpr int MaxPoints = 60;
     static constexpr int DefaultDivisor = 6;
 
     explicit TFontV6Dlg(QWidget *parent = nullptr);
@@ -29,7 +32,8 @@ public:
 
     // The sample takes name, spin size and the three style buttons.
     void UpdateSample();
-    // What showing the dialog does: chooses the font entry, sets the spin.
+    // What showing the dialog does: chooses the font's entry (one of its own
+    // when it is not installed), sets the spin.
     void PrepareShow();
     void OKBtnClick();
 
@@ -48,6 +52,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *) override;
+    int FontEntry();
     void keyPressEvent(QKeyEvent *) override;
 };
 

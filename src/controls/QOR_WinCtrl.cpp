@@ -70,6 +70,15 @@ void DrawToggleMark(QPainter& p, const QColor& c, int x, int y, bool vertical, b
     }
 }
 
+namespace {
+
+constexpr int HeaderCaptionStart = 7;
+constexpr int HeaderToggleRoom = 12;
+constexpr int HeaderCaptionPixels = 11;
+constexpr int SmallestHeaderCaptionPixels = 8;
+
+} // namespace
+
 void TQORMenuToolBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -81,8 +90,7 @@ void TQORMenuToolBox::paintEvent(QPaintEvent*)
     C2::Line(p, BorderColor, W - 4, 0, W - 1, 3);
     C2::Line(p, BorderColor, W - 4, H, W - 1, H - 4);
     C2::Line(p, BorderColor, 0, H - 4, 3, H - 1);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(11);
+    const QFont f = CaptionFont();
     switch (FPanelType) {
     case ptTopMoveLine:
         C2::Polyline(p, BorderColor, {{5, 5}, {W - 5, 5}, {W - 5, 3}});
@@ -119,6 +127,28 @@ void TQORMenuToolBox::paintEvent(QPaintEvent*)
         DrawToggleMark(p, Qt::white, 6, 8, false, FIsToolOpen);
         break;
     }
+}
+
+int TQORMenuToolBox::CaptionRoom() const
+{
+    if (FPanelType == ptTopMoveHeader)
+        return width() - HeaderCaptionStart - HeaderToggleRoom;
+    if (FPanelType == ptLeftMoveHeader)
+        return height() - HeaderCaptionStart - HeaderToggleRoom;
+    return 0;
+}
+
+// Arial of 11 pixels, smaller (down to 8) where the caption would run into
+// the toggle mark.
+QFont TQORMenuToolBox::CaptionFont() const
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(HeaderCaptionPixels);
+    const int room = CaptionRoom();
+    while (room > 0 && f.pixelSize() > SmallestHeaderCaptionPixels &&
+           QFontMetrics(f).horizontalAdvance(Caption) > room)
+        f.setPixelSize(f.pixelSize() - 1);
+    return f;
 }
 
 bool TQORMenuToolBox::InToggleArea(QPoint pt) const

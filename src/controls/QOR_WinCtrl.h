@@ -35,6 +35,10 @@ public:
     void OpenTool();
     void CloseTool();
     bool InToggleArea(QPoint pt) const;
+    // The header caption's room between its start and the toggle mark (along
+    // the header), and the font it is drawn in there.
+    int CaptionRoom() const;
+    QFont CaptionFont() const;
 
 signals:
     void OnItemMoved(TQORMenuToolBox* sender);

@@ -22,6 +22,9 @@ TQORMessageDlg* CurrentMessageDlg = nullptr;
 namespace {
 
 constexpr int TextLeft = 61;
+// The text scrolls in its own column right of the box's picture.
+constexpr int TextColumnLeft = TextLeft - 2;
+constexpr int TextInColumn = TextLeft - TextColumnLeft;
 constexpr int WidthBesideText = 91; // the picture column and the right margin
 constexpr int OneLineTop = 19;
 constexpr int FirstLineTop = 17;
@@ -147,8 +150,8 @@ TQORMessageDlg::TQORMessageDlg(QWidget* owner) : QDialog(owner)
         pal.setColor(QPalette::WindowText, Qt::black);
         t->setPalette(pal);
     }
-    Text1->move(TextLeft, 14);
-    Text2->move(TextLeft, SecondLineTop);
+    Text1->move(TextInColumn, 14);
+    Text2->move(TextInColumn, SecondLineTop);
     Info = MakePicture(this, "MSG_INFO", 20, 12, 29, 53);
     Frage = MakePicture(this, "MSG_QUESTION", 17, 13, 32, 60);
     Ausrufe = MakePicture(this, "MSG_EXCLAMATION", 20, 12, 21, 53);
@@ -199,7 +202,7 @@ void TQORMessageDlg::SetMessage(const QString& caption, const QString& text, int
     const int textWidth = std::min(widest, std::max(MinWidth - WidthBesideText, std::min(MaxTextWidth, roomForText)));
     const int W = std::max(textWidth + WidthBesideText, MinWidth);
     const int maxHeight = area.height() - 2 * ScreenMargin - FrameAllowance;
-    TextScroll->resize(W, TextScroll->height());
+    TextScroll->resize(W - TextColumnLeft, TextScroll->height());
     PlaceTexts(twoLines, textWidth, maxHeight);
     const int buttonTop = TextScroll->height() + LineGap;
     setFixedSize(W, buttonTop + BelowButtons);
@@ -253,11 +256,11 @@ void TQORMessageDlg::SetMessage(const QString& caption, const QString& text, int
 void TQORMessageDlg::PlaceTexts(bool twoLines, int textWidth, int maxHeight)
 {
     const int top1 = twoLines ? FirstLineTop : OneLineTop;
-    Text1->setGeometry(TextLeft, top1, textWidth, WrappedHeight(Text1->font(), Text1->text(), textWidth));
+    Text1->setGeometry(TextInColumn, top1, textWidth, WrappedHeight(Text1->font(), Text1->text(), textWidth));
     int bottom = Text1->geometry().bottom() + 1;
     if (twoLines) {
         const int top2 = std::max(SecondLineTop, bottom + LineGap);
-        Text2->setGeometry(TextLeft, top2, textWidth, WrappedHeight(Text2->font(), Text2->text(), textWidth));
+        Text2->setGeometry(TextInColumn, top2, textWidth, WrappedHeight(Text2->font(), Text2->text(), textWidth));
         bottom = Text2->geometry().bottom() + 1;
     }
     // The buttons stand at their design place below a short text, below a
@@ -267,8 +270,8 @@ void TQORMessageDlg::PlaceTexts(bool twoLines, int textWidth, int maxHeight)
     const int lowestButtonTop = std::max(ButtonTop, maxHeight - BelowButtons);
     const bool scrolls = buttonTop > lowestButtonTop;
     TextScroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    TextScroll->widget()->resize(TextLeft + textWidth, bottom + LineGap);
-    TextScroll->setGeometry(0, 0, TextScroll->width(), std::min(buttonTop, lowestButtonTop) - LineGap);
+    TextScroll->widget()->resize(TextInColumn + textWidth, bottom + LineGap);
+    TextScroll->setGeometry(TextColumnLeft, 0, TextScroll->width(), std::min(buttonTop, lowestButtonTop) - LineGap);
 }
 
 void TQORMessageDlg::showEvent(QShowEvent* event)

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+constexpr const char *MetaLibraryFileName = "Metas.ini";
+
 class TMetaEvent {
 public:
     std::string Name;

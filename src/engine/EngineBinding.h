@@ -80,6 +80,8 @@ TLibraryLoad LoadInstrumentLibrary(const std::string& folder, const std::string&
 std::unique_ptr<TInstrLib> BuildDefaultLibrary(const std::string& folder, const std::string& name,
                                                const TSystemPorts& ports, TMidiEngine* engine);
 std::unique_ptr<TInstrLib> BuildGMOnlyLibrary(const std::string& folder, const std::string& name);
+// The file the first library of a new installation is written to.
+constexpr const char* FirstLibraryFileName = "FirstLibrary.lbr";
 // The first library of a new installation: the GM device alone when the
 // system has no output port, else one device per port.
 std::unique_ptr<TInstrLib> CreateDefaultLibrary(const std::string& folder, const std::string& name,

@@ -1,26 +1,39 @@
 #include "options/FileAssociations.h"
 
+#include "options/OptionWidgets.h"
+#include "shell/ShellPictures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QPixmap>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
 const std::array<TFileKindDef, FileKindCount> FileKinds = {{
-    {"*.TSN", ".tsn", "MV-TapeSong", "MV-TapeSong", "application/x-mv-tapesong"},
-    {"*.MID", ".mid", "MV-MIDISong", "MV-MIDISong", "audio/midi"},
-    {"*.BSN", ".bsn", "MV-BandSong", "MV-BandSong", "application/x-mv-bandsong"},
-    {"*.UST", ".ust", "MV-Style", "MV-UserStyle", "application/x-mv-style"},
-    {"*.LBR", ".lbr", "MV-Libary", "MV-Library", "application/x-mv-libary"},
+    {"*.TSN", ".tsn", "MV-TapeSong", "MV-TapeSong", "application/x-mv-tapesong", 16510},
+    {"*.MID", ".mid", "MV-MIDISong", "MV-MIDISong", "audio/midi", 16511},
+    {"*.BSN", ".bsn", "MV-BandSong", "MV-BandSong", "application/x-mv-bandsong", 16512},
+    {"*.UST", ".ust", "MV-Style", "MV-UserStyle", "application/x-mv-style", 16513},
+    {"*.LBR", ".lbr", "MV-Libary", "MV-Library", "application/x-mv-libary", 16514},
 }};
 
 namespace {
 
 constexpr int ToolTimeoutMs = 30000;
 const QString MidiMimeType = QStringLiteral("audio/midi");
+// "xxx" stands for the kind's name.
+constexpr int EntryCommentText = 16515;
+constexpr int EntryNameText = 16516;
+constexpr int MissingToolsText = 16517;
+const QString MimeTool = QStringLiteral("update-mime-database");
+const QString DefaultTool = QStringLiteral("xdg-mime");
+const QString DesktopCacheTool = QStringLiteral("update-desktop-database");
+constexpr int IconSizes[] = {32, 64, 256};
 
 QString EnvPath(const char* name, const QString& fallback)
 {
@@ -117,12 +130,8 @@ bool WriteText(const QString& path, const QByteArray& text, QString& problem)
     return true;
 }
 
-QString Quoted(const QString& path)
-{
-    QString p = path;
-    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QLatin1Char('"') + p + QLatin1Char('"');
-}
+// A desktop entry's string values hold no line breaks.
+QString OneLine(QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')); }
 
 } // namespace
 
@@ -146,7 +155,58 @@ TToolRunner DefaultToolRunner()
     };
 }
 
-TFileAssociations::TFileAssociations(TToolRunner runner) : FRun(std::move(runner)) {}
+TToolFinder DefaultToolFinder()
+{
+    return [](const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); };
+}
+
+TFileAssociations::TFileAssociations(TToolRunner runner, TToolFinder finder)
+    : FRun(std::move(runner)), FFind(std::move(finder))
+{}
+
+QString TFileAssociations::ExecArgument(const QString& programPath)
+{
+    QString escaped;
+    for (const QChar c : programPath) {
+        if (c == QLatin1Char('\\'))
+            escaped += QStringLiteral("\\\\\\\\");
+        else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$'))
+            escaped += QStringLiteral("\\\\") + c;
+        else if (c == QLatin1Char('%'))
+            escaped += QStringLiteral("%%");
+        else
+            escaped += c;
+    }
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString TFileAssociations::IconName() { return QStringLiteral("melvado"); }
+
+QStringList TFileAssociations::IconFiles()
+{
+    QStringList files;
+    for (const int size : IconSizes)
+        files << DataHome() + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size) + IconName() +
+                     QStringLiteral(".png");
+    return files;
+}
+
+QString TFileAssociations::DesktopEntry(const TFileKindDef& kind, const QString& programPath)
+{
+    const QString name = Lang(kind.NameText);
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=%1\n"
+                          "Comment=%2\n"
+                          "Icon=%3\n"
+                          "Exec=%4 %f\n"
+                          "MimeType=%5;\n"
+                          "NoDisplay=true\n"
+                          "Terminal=false\n")
+        .arg(OneLine(Lang(EntryNameText).replace(QStringLiteral("xxx"), name)),
+             OneLine(Lang(EntryCommentText).replace(QStringLiteral("xxx"), name)), IconName(),
+             ExecArgument(programPath), QLatin1String(kind.MimeType));
+}
 
 QString TFileAssociations::DataHome()
 {
@@ -206,8 +266,30 @@ TAssociation TFileAssociations::ReadAssociation(const TFileKindDef& kind) const
     return result;
 }
 
+QString TFileAssociations::MissingTools(const TFileKindDef& kind) const
+{
+    QStringList missing;
+    for (const QString& tool : {OwnsMimeType(kind) ? MimeTool : QString(), DefaultTool})
+        if (!tool.isEmpty() && !FFind(tool))
+            missing << tool;
+    return missing.isEmpty() ? QString()
+                             : Lang(MissingToolsText) + QLatin1Char(' ') + missing.join(QStringLiteral(", "));
+}
+
+void TFileAssociations::RunTool(const QString& program, const QStringList& args, QString& problem) const
+{
+    QString error;
+    const int code = FRun(program, args, error);
+    if (code != 0)
+        problem +=
+            program + QStringLiteral(": ") + (error.isEmpty() ? QString::number(code) : error) + QLatin1Char('\n');
+}
+
 QString TFileAssociations::RegisterFileType(const TFileKindDef& kind, const QString& programPath) const
 {
+    // Without the tools the entries would be written and never take effect.
+    if (const QString missing = MissingTools(kind); !missing.isEmpty())
+        return missing;
     QString problem;
     const QString mime = QLatin1String(kind.MimeType);
     if (OwnsMimeType(kind)) {
@@ -221,31 +303,24 @@ QString TFileAssociations::RegisterFileType(const TFileKindDef& kind, const QStr
                            "  </mime-type>\n"
                            "</mime-info>\n")
                 .arg(mime, QLatin1String(kind.Description), glob);
-        if (WriteText(PackagePath(kind), xml.toUtf8(), problem)) {
-            QString error;
-            const int code =
-                FRun(QStringLiteral("update-mime-database"), {DataHome() + QStringLiteral("/mime")}, error);
-            if (code != 0)
-                problem += QStringLiteral("update-mime-database: ") +
-                           (error.isEmpty() ? QString::number(code) : error) + QLatin1Char('\n');
-        }
+        if (WriteText(PackagePath(kind), xml.toUtf8(), problem))
+            RunTool(MimeTool, {DataHome() + QStringLiteral("/mime")}, problem);
     }
-    const QString desktop = QStringLiteral("[Desktop Entry]\n"
-                                           "Type=Application\n"
-                                           "Name=Melvado\n"
-                                           "Comment=%1\n"
-                                           "Exec=%2 %f\n"
-                                           "MimeType=%3;\n"
-                                           "NoDisplay=true\n"
-                                           "Terminal=false\n")
-                                .arg(QLatin1String(kind.Description), Quoted(programPath), mime);
-    if (WriteText(DataHome() + QStringLiteral("/applications/") + DesktopFileName(kind), desktop.toUtf8(), problem)) {
-        QString error;
-        const int code =
-            FRun(QStringLiteral("xdg-mime"), {QStringLiteral("default"), DesktopFileName(kind), mime}, error);
-        if (code != 0)
-            problem +=
-                QStringLiteral("xdg-mime: ") + (error.isEmpty() ? QString::number(code) : error) + QLatin1Char('\n');
+    const QIcon icon = ApplicationIcon();
+    for (int i = 0; i < int(std::size(IconSizes)); ++i) {
+        const QString file = IconFiles()[i];
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!icon.pixmap(IconSizes[i]).save(file, "PNG"))
+            problem += file + QLatin1Char('\n');
+    }
+    const QString applications = DataHome() + QStringLiteral("/applications");
+    if (WriteText(applications + QLatin1Char('/') + DesktopFileName(kind), DesktopEntry(kind, programPath).toUtf8(),
+                  problem)) {
+        // Desktops that list "Open with" from mimeinfo.cache see the entry
+        // only after the cache is renewed.
+        if (FFind(DesktopCacheTool))
+            RunTool(DesktopCacheTool, {applications}, problem);
+        RunTool(DefaultTool, {QStringLiteral("default"), DesktopFileName(kind), mime}, problem);
     }
     return problem.trimmed();
 }

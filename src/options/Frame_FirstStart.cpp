@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,7 +62,8 @@ public:
         p->drawText(r.left() + FrameFirstStartNameX, r.top() + 5 + bm.ascent(), QStringLiteral("Midi-Port"));
         p->setFont(option.font);
         const QFontMetrics fm(option.font);
-        const int width = static_cast<const QWidget*>(option.widget)->width();
+        // The list's client width, without its scroll bar.
+        const int width = static_cast<const QAbstractItemView*>(option.widget)->viewport()->width();
         p->drawText(r.left() + FrameFirstStartNameX, r.top() + 20 + fm.ascent(),
                     TFr_FirstStart::FitPortName(info.Name, fm, width));
         p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
@@ -101,39 +104,73 @@ TFr_FirstStart::TFr_FirstStart(TMidiEngine* engine, QWidget* parent)
     : QWidget(parent), FEngine(engine), FPiano(std::make_unique<TTestPianoPlayer>(engine))
 {
     setObjectName(QStringLiteral("Fr_FirstStart"));
-    setFixedSize(620, 470);
     PaintBackground(this, OptionsBackground());
-    GroupBox4 = MakeGroup(this, "GroupBox4", 8, 8, 240, 190);
-    SprachListe = new QListWidget(GroupBox4);
-    SprachListe->setObjectName(QStringLiteral("SprachListe"));
-    SprachListe->setGeometry(10, 22, 220, 126);
-    Button2 = MakeButton(GroupBox4, "Button2", 10, 154, 220, 26);
-    GroupBox5 = MakeGroup(this, "GroupBox5", 8, 204, 240, 80);
-    RadioButton1 = MakeRadio(GroupBox5, "RadioButton1", 10, 24, 224);
-    RadioButton2 = MakeRadio(GroupBox5, "RadioButton2", 10, 48, 224);
+    // Laid out by Qt's layouts on the design's 620 x 470: the captions of
+    // every language have their room.
+    setMinimumSize(DesignWidth, DesignHeight);
+    auto named = [](auto* w, const char* name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    GroupBox4 = MakeGroup(this, "GroupBox4", 0, 0, 0, 0); // placed by the layout
+    SprachListe = named(new QListWidget(GroupBox4), "SprachListe");
+    Button2 = named(new QPushButton(GroupBox4), "Button2");
+    auto* language = new QVBoxLayout(GroupBox4);
+    language->addWidget(SprachListe);
+    language->addWidget(Button2);
+    GroupBox5 = MakeGroup(this, "GroupBox5", 0, 0, 0, 0); // placed by the layout
+    RadioButton1 = named(new QRadioButton(GroupBox5), "RadioButton1");
+    RadioButton2 = named(new QRadioButton(GroupBox5), "RadioButton2");
     RadioButton1->setChecked(true);
-    GroupBox7 = MakeGroup(this, "GroupBox7", 8, 290, 240, 80);
-    RadioButton3 = MakeRadio(GroupBox7, "RadioButton3", 10, 24, 224);
-    RadioButton4 = MakeRadio(GroupBox7, "RadioButton4", 10, 48, 224);
-    GroupBox3 = MakeGroup(this, "GroupBox3", 8, 376, 240, 52);
-    CheckBox1 = MakeCheck(GroupBox3, "CheckBox1", 10, 22, 224);
+    auto* view = new QVBoxLayout(GroupBox5);
+    view->addWidget(RadioButton1);
+    view->addWidget(RadioButton2);
+    GroupBox7 = MakeGroup(this, "GroupBox7", 0, 0, 0, 0); // placed by the layout
+    RadioButton3 = named(new QRadioButton(GroupBox7), "RadioButton3");
+    RadioButton4 = named(new QRadioButton(GroupBox7), "RadioButton4");
+    auto* chords = new QVBoxLayout(GroupBox7);
+    chords->addWidget(RadioButton3);
+    chords->addWidget(RadioButton4);
+    GroupBox3 = MakeGroup(this, "GroupBox3", 0, 0, 0, 0); // placed by the layout
+    CheckBox1 = named(new QCheckBox(GroupBox3), "CheckBox1");
     CheckBox1->setChecked(true);
-    GroupBox6 = MakeGroup(this, "GroupBox6", 256, 8, 356, 420);
-    Label1 = MakeLabel(GroupBox6, "Label1", 10, 20, 336, 34);
+    auto* files = new QVBoxLayout(GroupBox3);
+    files->addWidget(CheckBox1);
+    GroupBox6 = MakeGroup(this, "GroupBox6", 0, 0, 0, 0); // placed by the layout
+    Label1 = named(new QLabel(GroupBox6), "Label1");
     Label1->setWordWrap(true);
-    PortBox = new QListWidget(GroupBox6);
-    PortBox->setObjectName(QStringLiteral("PortBox"));
-    PortBox->setGeometry(10, 58, 336, 292);
+    PortBox = named(new QListWidget(GroupBox6), "PortBox");
     PortBox->setItemDelegate(new TPortRowDelegate(this, PortBox));
-    TestPiano1 = new TTestPiano(GroupBox6);
-    TestPiano1->setObjectName(QStringLiteral("TestPiano1"));
-    TestPiano1->setGeometry(10, 358, 336, 52);
-    NextBtn = MakeButton(this, "NextBtn", 506, 436, 106, 26);
-    FirstHelp = MakeButton(this, "FirstHelp", 8, 436, 90, 26);
+    TestPiano1 = named(new TTestPiano(GroupBox6), "TestPiano1");
+    // The keyboard's picture and its keys have one size.
+    TestPiano1->setFixedSize(TestPiano1->size());
+    auto* ports = new QVBoxLayout(GroupBox6);
+    ports->addWidget(Label1);
+    ports->addWidget(PortBox, 1);
+    ports->addWidget(TestPiano1, 0, Qt::AlignLeft);
+    NextBtn = named(new QPushButton(this), "NextBtn");
+    FirstHelp = named(new QPushButton(this), "FirstHelp");
     NextBtn->setDefault(true);
+    auto* left = new QVBoxLayout;
+    left->addWidget(GroupBox4, 1);
+    left->addWidget(GroupBox5);
+    left->addWidget(GroupBox7);
+    left->addWidget(GroupBox3);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(FirstHelp);
+    bottom->addStretch();
+    bottom->addWidget(NextBtn);
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(left, 0, 0);
+    grid->addWidget(GroupBox6, 0, 1);
+    grid->addLayout(bottom, 1, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
 
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    // The first row is current from the start, so a click on it changes no
+    // row: the click itself chooses, and the keys choose by moving.
     connect(PortBox, &QListWidget::currentRowChanged, this, [this] { PortBoxClick(); });
+    connect(PortBox, &QListWidget::itemClicked, this, [this] { PortBoxClick(); });
     connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(); });
     connect(FirstHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("?13,a1,a13")); });
     connect(TestPiano1, &TTestPiano::OnMouseDown, this,
@@ -224,6 +261,8 @@ void TFr_FirstStart::PortBoxClick()
 {
     if (!PortBox->count() || PortBox->currentRow() < 0)
         return;
+    if (PortChosen && SelectedPort == PortBox->currentRow())
+        return;
     SelectedPort = PortBox->currentRow();
     PortChosen = true;
     // The engine has opened no port yet: the test keyboard needs this one.
@@ -286,11 +325,15 @@ TFirstStartDlg::TFirstStartDlg(TMidiEngine* engine, QWidget* owner) : QDialog(ow
     layout->setContentsMargins(0, 0, 0, 0);
     Page = new TFr_FirstStart(engine, this);
     layout->addWidget(Page);
-    setFixedSize(Page->size());
     Page->CountPorts();
-    Page->ShowAgain = [this] { Page->SetupPage(); };
+    // Set up again in another language, the page keeps what it has grown to.
+    Page->ShowAgain = [this] {
+        Page->SetupPage();
+        resize(size().expandedTo(minimumSizeHint()));
+    };
     Page->GoOn = [this] { accept(); };
     Page->SetupPage();
+    resize(minimumSizeHint());
 }
 
 void TFirstStartDlg::reject() { Page->NextBtnClick(); }

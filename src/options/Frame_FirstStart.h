@@ -32,6 +32,8 @@ public:
 
     static constexpr int MaxPorts = 32;
     static constexpr int RowHeight = 48;
+    static constexpr int DesignWidth = 620;
+    static constexpr int DesignHeight = 470;
     static constexpr int NotationView = 3;
     static constexpr int SequencerView = 2;
 

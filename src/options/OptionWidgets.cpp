@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 QColor OptionsBackground() { return ColourOfWindowsValue(0xD8DEE0); }
 QColor OptionsFrameColour() { return ColourOfWindowsValue(0x949DA0); }
@@ -106,4 +107,48 @@ bool PickColourAt(QWidget* anchor, int32_t& colour)
         return false;
     colour = int32_t(dlg.Color());
     return true;
+}
+
+TPathPanel::TPathPanel(QWidget* parent) : QLabel(parent)
+{
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    // The path may be longer than any panel: it never widens the page.
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void TPathPanel::SetPath(const QString& path)
+{
+    FPath = path;
+    setToolTip(path);
+    ShowFitted();
+}
+
+void TPathPanel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    ShowFitted();
+}
+
+void TPathPanel::ShowFitted()
+{
+    // As QLabel places its text: an indent of -1 in a frame is half an "x".
+    const int shownIndent = indent() >= 0      ? indent()
+                            : frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                               : 0;
+    const int room = std::max(contentsRect().width() - 2 * margin() - shownIndent, 0);
+    // The cut sums the letters' advances; the label draws within its text's
+    // rounded-up size, which may be a pixel wider: cut again until it fits.
+    const QFontMetrics metrics = fontMetrics();
+    int width = room;
+    QString shown = metrics.elidedText(FPath, Qt::ElideMiddle, width);
+    while (width > 0 && metrics.size(0, shown).width() > room)
+        shown = metrics.elidedText(FPath, Qt::ElideMiddle, --width);
+    setText(shown);
+}
+
+TPathPanel* MakePathPanel(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    return Placed(new TPathPanel(parent), name, x, y, w, h);
 }

@@ -3,13 +3,13 @@
 // and controls placed at design positions.
 
 #include <QColor>
+#include <QLabel>
 #include <QString>
 
 #include <cstdint>
 
 class QCheckBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -41,3 +41,22 @@ int32_t PanelColour(const QLabel* panel);
 // The colour picker placed with its bottom-right corner at the anchor's
 // top-left corner; true with a colour chosen.
 bool PickColourAt(QWidget* anchor, int32_t& colour);
+
+// A sunken panel that shows a path: cut in the middle ("...") when it is
+// wider than the panel, the whole path in its tool tip.  Path() is what the
+// pages store.
+class TPathPanel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TPathPanel(QWidget* parent = nullptr);
+    QString Path() const { return FPath; }
+    void SetPath(const QString& path);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowFitted();
+    QString FPath;
+};
+TPathPanel* MakePathPanel(QWidget* parent, const char* name, int x, int y, int w, int h = 20);

@@ -26,7 +26,9 @@ const TOptionPageFactory* OptionPageFactory(int pageId)
     return it == Factories().end() || !it->second ? nullptr : &it->second;
 }
 
-TOptionPage::TOptionPage(QWidget* parent) : QWidget(parent) {}
+// The dialog's own pages place their controls for the design size of the
+// page panel.
+TOptionPage::TOptionPage(QWidget* parent) : QWidget(parent) { setMinimumSize(DesignWidth, DesignHeight); }
 
 TOptionenDialog* TOptionPage::Dialog() const
 {
@@ -39,6 +41,8 @@ TOptionenDialog* TOptionPage::Dialog() const
 THostedPage::THostedPage(int pageId, QWidget* parent) : TOptionPage(parent)
 {
     setObjectName(QStringLiteral("HostedOptionPage%1").arg(pageId));
+    // A hosted frame brings its own layout, which sizes the page.
+    setMinimumSize(0, 0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (const TOptionPageFactory* make = OptionPageFactory(pageId)) {

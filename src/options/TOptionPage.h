@@ -16,6 +16,8 @@ class TOptionenDialog;
 class TOptionPage : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int DesignWidth = 519;
+    static constexpr int DesignHeight = 456;
     explicit TOptionPage(QWidget* parent = nullptr);
 
     virtual void ApplyLanguageTexts() {}

@@ -6,6 +6,7 @@
 #include "engine/TMidiEngine.h"
 #include "engraving/NoteheadPicture.h"
 #include "options/OptionWidgets.h"
+#include "options/TOptionRowDelegate.h"
 #include "options/TOptionenDialog.h"
 #include "song/TNotenMap.h"
 
@@ -34,6 +35,8 @@ constexpr int PercussionClef = 8;
 constexpr int MaxKey = 127;
 constexpr int NoChannel = 255;
 constexpr int HeadPictureSide = 20; // on a strip button of 24
+constexpr int MapRowTextX = 2;
+constexpr int MapRowBaselineAbove = 4;
 
 // Notehead n is shown by strip button HeadToButton[n].
 constexpr std::array<int, TOption_DrumMap_Frame::HeadButtons> HeadToButton = {1, 4, 3,  7,  8,  5,  6,
@@ -64,6 +67,14 @@ TOption_DrumMap_Frame::TOption_DrumMap_Frame(QWidget* parent) : TOptionPage(pare
     MapListBox = new QListWidget(g);
     MapListBox->setObjectName(QStringLiteral("MapListBox"));
     MapListBox->setGeometry(10, 22, 160, 108);
+    // A row may carry a prefix before its first ";", which is not drawn.
+    MapListBox->setItemDelegate(new TOptionRowDelegate(
+        0, MapRowBaselineAbove,
+        [](const QString& text) {
+            const int cut = int(text.indexOf(QLatin1Char(';')));
+            return std::vector<TOptionRowDelegate::TColumn>{{MapRowTextX, cut < 0 ? text : text.mid(cut + 1), {}}};
+        },
+        MapListBox));
     NeuMapBttn = MakeButton(g, "NeuMapBttn", 10, 136, 78, 24);
     DelMapBttn = MakeButton(g, "DelMapBttn", 92, 136, 78, 24);
     MapNameLabel = MakeLabel(g, "MapNameLabel", 180, 22, 60);

@@ -29,12 +29,9 @@ namespace {
 constexpr int AutoSaveChoices = 16;
 constexpr int RowButtonWidth = 24;
 
-QLabel* MakePathPanel(QWidget* parent, const char* name, int y)
+TPathPanel* MakeWhitePathPanel(QWidget* parent, const char* name, int y)
 {
-    QLabel* panel = MakeLabel(parent, name, 120, y, 300, 22);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setAutoFillBackground(true);
+    TPathPanel* panel = MakePathPanel(parent, name, 120, y, 300, 22);
     PaintBackground(panel, Qt::white);
     return panel;
 }
@@ -88,11 +85,11 @@ TOption_General_Frame::TOption_General_Frame(QWidget* parent) : TOptionPage(pare
     AutoSaveComboBox->setGeometry(120, 23, 56, 24);
     AutoSaveMinLabel = MakeLabel(AutoSaveGroupBox, "AutoSaveMinLabel", 184, 26, 100);
     SaveLocationLabel = MakeLabel(AutoSaveGroupBox, "SaveLocationLabel", 10, 54, 100);
-    AutoSaveLocationPanel = MakePathPanel(AutoSaveGroupBox, "AutoSaveLocationPanel", 52);
+    AutoSaveLocationPanel = MakeWhitePathPanel(AutoSaveGroupBox, "AutoSaveLocationPanel", 52);
     AutoSaveLocationBttn = MakeButton(AutoSaveGroupBox, "AutoSaveLocationBttn", 420, 52, RowButtonWidth, 22);
     AutoSaveLocationBttn->setText(QStringLiteral("..."));
     BackGroundCheckBox = MakeCheck(AutoSaveGroupBox, "BackGroundCheckBox", 10, 82, 110);
-    BackGroundBmpPanel = MakePathPanel(AutoSaveGroupBox, "BackGroundBmpPanel", 80);
+    BackGroundBmpPanel = MakeWhitePathPanel(AutoSaveGroupBox, "BackGroundBmpPanel", 80);
     BackGroundLoadBttn = MakeButton(AutoSaveGroupBox, "BackGroundLoadBttn", 420, 80, RowButtonWidth, 22);
     BackGroundLoadBttn->setText(QStringLiteral("..."));
     connect(AutoSaveLocationBttn, &QPushButton::clicked, this, [this] { AutoSaveLocationBttnClick(); });
@@ -146,9 +143,9 @@ void TOption_General_Frame::LoadSettings(TConfigFile& settings)
     AutoSaveComboBox->setCurrentIndex(
         std::clamp(GetSetting(settings, Setting::AutoSaveMinutesIndex), 0, AutoSaveChoices - 1));
     const std::string folder = GetSetting(settings, Setting::AutoSaveFolder);
-    AutoSaveLocationPanel->setText(QString::fromStdString(folder.empty() ? DefaultAutoSaveFolder() : folder));
+    AutoSaveLocationPanel->SetPath(QString::fromStdString(folder.empty() ? DefaultAutoSaveFolder() : folder));
     BackGroundCheckBox->setChecked(GetSetting(settings, Setting::PaperBackground));
-    BackGroundBmpPanel->setText(QString::fromStdString(GetPaperTextureFile(settings)));
+    BackGroundBmpPanel->SetPath(QString::fromStdString(GetPaperTextureFile(settings)));
 }
 
 void TOption_General_Frame::StoreSettings(TConfigFile& settings)
@@ -159,16 +156,19 @@ void TOption_General_Frame::StoreSettings(TConfigFile& settings)
                                                                                        : 2);
     settings.SetBoolean(Setting::PaperBackground.Id, BackGroundCheckBox->isChecked());
     // The texture that ships stays "not set" as well, like the folder below.
-    const std::string picture = BackGroundBmpPanel->text().toStdString();
+    const std::string picture = BackGroundBmpPanel->Path().toStdString();
     settings.SetString(Setting::PaperBackgroundPicture.Id,
                        picture == DefaultPaperTextureFile() ? std::string() : picture);
     settings.SetInteger(Setting::AutoSaveMinutesIndex.Id, AutoSaveComboBox->currentIndex());
     // The default folder stays "not set", so it follows the configuration
     // folder wherever that is.
-    const std::string folder = AutoSaveLocationPanel->text().toStdString();
+    const std::string folder = AutoSaveLocationPanel->Path().toStdString();
     settings.SetString(Setting::AutoSaveFolder.Id, folder == DefaultAutoSaveFolder() ? std::string() : folder);
     settings.SetBoolean(Setting::ShortenRecentPaths.Id, ShortenStartWinFilePathCheck->isChecked());
     settings.SetInteger(Setting::RecentPathLimit.Id, PathLengthSpin->value());
+    // Written at every change of the spin too; here it replaces a damaged
+    // stored depth with the one shown.
+    settings.SetInteger(Setting::UndoDepth.Id, UndoSpin->value());
 }
 
 // The dialog speaks the new language at once; the program takes it on OK.
@@ -211,10 +211,10 @@ void TOption_General_Frame::RestoreLanguage()
 
 void TOption_General_Frame::AutoSaveLocationBttnClick()
 {
-    const QString chosen = ChooseFolder(Lang(1545), AutoSaveLocationPanel->text());
+    const QString chosen = ChooseFolder(Lang(1545), AutoSaveLocationPanel->Path());
     if (chosen.isEmpty() || !QFileInfo(chosen).isDir())
         return;
-    AutoSaveLocationPanel->setText(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
+    AutoSaveLocationPanel->SetPath(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
 }
 
 // The picture goes into the working settings like every other choice here,
@@ -225,7 +225,7 @@ void TOption_General_Frame::BackGroundLoadBttnClick()
     const QString chosen = ChoosePicture(Lang(1541) + QStringLiteral(" (*.bmp *.png *.jpg)"), start);
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return;
-    BackGroundBmpPanel->setText(chosen);
+    BackGroundBmpPanel->SetPath(chosen);
     if (FSettings)
         FSettings->SetString(Setting::PaperBackgroundPicture.Id, chosen.toStdString());
 }

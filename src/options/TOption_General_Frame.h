@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class TPathPanel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -55,10 +56,10 @@ public:
     QComboBox* AutoSaveComboBox = nullptr;
     QLabel* AutoSaveMinLabel = nullptr;
     QLabel* SaveLocationLabel = nullptr;
-    QLabel* AutoSaveLocationPanel = nullptr;
+    TPathPanel* AutoSaveLocationPanel = nullptr;
     QPushButton* AutoSaveLocationBttn = nullptr;
     QCheckBox* BackGroundCheckBox = nullptr;
-    QLabel* BackGroundBmpPanel = nullptr;
+    TPathPanel* BackGroundBmpPanel = nullptr;
     QPushButton* BackGroundLoadBttn = nullptr;
 
 private:

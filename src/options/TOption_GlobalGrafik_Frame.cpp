@@ -3,6 +3,7 @@
 #include "base/ProgramFolders.h"
 #include "base/SettingIds.h"
 #include "options/OptionWidgets.h"
+#include "scorelayout/TGitiLibrary.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -25,11 +26,9 @@ QSpinBox* MakeSpin(QWidget* parent, const char* name, int x, int y, int minimum,
     return spin;
 }
 
-QLabel* MakePath(QWidget* parent, const char* name, int x, int y, int w)
+TPathPanel* MakePath(QWidget* parent, const char* name, int x, int y, int w)
 {
-    QLabel* path = MakeLabel(parent, name, x, y, w, 22);
-    path->setFrameShape(QFrame::Panel);
-    path->setFrameShadow(QFrame::Sunken);
+    TPathPanel* path = MakePathPanel(parent, name, x, y, w, 22);
     PaintBackground(path, Qt::white);
     return path;
 }
@@ -154,7 +153,7 @@ void TOption_GlobalGrafik_Frame::ApplyLanguageTexts()
 std::string TOption_GlobalGrafik_Frame::GuitarLibraryPath(TConfigFile& settings)
 {
     const std::string path = GetSetting(settings, Setting::GuitarChordLibrary);
-    return path.empty() ? DocumentsFolder + "GitLib.glb" : path;
+    return path.empty() ? DocumentsFolder + GuitarLibraryFileName : path;
 }
 
 std::string TOption_GlobalGrafik_Frame::PianoFolderPath(TConfigFile& settings)
@@ -177,8 +176,8 @@ void TOption_GlobalGrafik_Frame::LoadSettings(TConfigFile& settings)
     RahmenCheckBox->setChecked(width > 0);
     RahmenSpin->setEnabled(width > 0);
     RahmenSpin->setValue(width > 0 ? width : 1);
-    GuitarDir->setText(QString::fromStdString(GuitarLibraryPath(settings)));
-    PianoDir->setText(QString::fromStdString(PianoFolderPath(settings)));
+    GuitarDir->SetPath(QString::fromStdString(GuitarLibraryPath(settings)));
+    PianoDir->SetPath(QString::fromStdString(PianoFolderPath(settings)));
     for (const TSpinDef& d : SpinDefs)
         (this->*d.Spin)->setValue(GetSetting(settings, *d.Setting));
 }
@@ -214,7 +213,7 @@ void TOption_GlobalGrafik_Frame::GuitarSpeedBttnClick()
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return;
     FSettings->SetString(Setting::GuitarChordLibrary.Id, chosen.toStdString());
-    GuitarDir->setText(chosen);
+    GuitarDir->SetPath(chosen);
 }
 
 void TOption_GlobalGrafik_Frame::PianoSpeedBttnClick()
@@ -227,5 +226,5 @@ void TOption_GlobalGrafik_Frame::PianoSpeedBttnClick()
         return;
     const QString folder = QFileInfo(chosen).absolutePath() + QLatin1Char('/');
     FSettings->SetString(Setting::PianoChordFolder.Id, folder.toStdString());
-    PianoDir->setText(folder);
+    PianoDir->SetPath(folder);
 }

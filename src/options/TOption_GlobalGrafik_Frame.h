@@ -9,6 +9,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class TPathPanel;
 class QPushButton;
 class QSpinBox;
 
@@ -57,13 +58,13 @@ public:
     QPushButton* dritteFarbeBttn = nullptr;
     QGroupBox* GuitarBox = nullptr;
     QLabel* GuitarLabel = nullptr;
-    QLabel* GuitarDir = nullptr;
+    TPathPanel* GuitarDir = nullptr;
     QPushButton* GuitarSpeedBttn = nullptr;
     QLabel* GuitarSizeLabel = nullptr;
     QSpinBox* GuitarSizeSpin = nullptr;
     QGroupBox* PianoBox = nullptr;
     QLabel* PianoLabel = nullptr;
-    QLabel* PianoDir = nullptr;
+    TPathPanel* PianoDir = nullptr;
     QPushButton* PianoSpeedBttn = nullptr;
     QLabel* PianoSizeLabel = nullptr;
     QSpinBox* PianoSizeSpin = nullptr;

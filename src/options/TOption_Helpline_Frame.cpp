@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int OwnSizeItem = 0;
@@ -107,6 +109,7 @@ TOption_Helpline_Frame::TOption_Helpline_Frame(QWidget* parent) : TOptionPage(pa
     connect(HelplineVertikalRadioBttn, &QRadioButton::clicked, this, [this] { LineOrientationClick(true); });
     connect(HelplinePageRadioBttn, &QRadioButton::clicked, this, [this] { LineTieClick(false); });
     connect(HelplineScoreRadioBttn, &QRadioButton::clicked, this, [this] { LineTieClick(true); });
+    connect(HelplineXPosEdit, &QLineEdit::textEdited, this, [this] { HelplineXPosEditKeyUp(); });
     connect(HelplineXPosEdit, &QLineEdit::editingFinished, this, [this] { HelplineXPosEditExit(); });
     connect(ersteFarbeBttn, &QPushButton::clicked, this, [this] { ersteFarbeBttnClick(); });
     connect(InsertHelplineBttn, &QPushButton::clicked, this, [this] { InsertHelplineBttnChange(); });
@@ -264,13 +267,27 @@ void TOption_Helpline_Frame::HilfsLineFormatComboBoxChange()
     StorePaper(HL_HochCheck->isChecked());
 }
 
+// The field reduced to a decimal number as it is typed; the caret stays
+// where the typing left it, less what was dropped (a refused key leaves it
+// where it was before the key).
+void TOption_Helpline_Frame::FilterDecimalField(QLineEdit* edit)
+{
+    const QString typed = edit->text();
+    const QString filtered = QString::fromStdString(FilterDecimalText(typed.toStdString()));
+    if (filtered == typed)
+        return;
+    const int caret = edit->cursorPosition() - int(typed.size() - filtered.size());
+    edit->setText(filtered);
+    edit->setCursorPosition(std::clamp(caret, 0, int(filtered.size())));
+}
+
 void TOption_Helpline_Frame::SizeEditKeyUp(QLineEdit* edit)
 {
     HilfsLineFormatComboBox->setCurrentIndex(OwnSizeItem);
-    const int caret = edit->cursorPosition();
-    edit->setText(QString::fromStdString(FilterDecimalText(edit->text().toStdString())));
-    edit->setCursorPosition(std::min(caret, int(edit->text().size())));
+    FilterDecimalField(edit);
 }
+
+void TOption_Helpline_Frame::HelplineXPosEditKeyUp() { FilterDecimalField(HelplineXPosEdit); }
 
 void TOption_Helpline_Frame::SizeEditExit()
 {

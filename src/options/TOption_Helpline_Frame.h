@@ -37,6 +37,7 @@ public:
     void HelpLineLayoutNameEditKeyUp();
     void HilfsLineFormatComboBoxChange();
     void SizeEditKeyUp(QLineEdit* edit);
+    static void FilterDecimalField(QLineEdit* edit);
     void SizeEditExit();
     void OrientationClick(bool portrait);
     void InsertHelplineLayoutBttnChange();
@@ -44,6 +45,7 @@ public:
     void HelpLineListClick();
     void LineOrientationClick(bool vertical);
     void LineTieClick(bool notation);
+    void HelplineXPosEditKeyUp();
     void HelplineXPosEditExit();
     void ersteFarbeBttnClick();
     void InsertHelplineBttnChange();

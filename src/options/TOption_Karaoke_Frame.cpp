@@ -10,11 +10,16 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Offsets from a section's base setting.
 enum : int { kFont = 0, kSize = 1, kBold = 2, kItalic = 3, kUnderline = 4, kColour = 6, kBack = 7 };
 constexpr int SizeDivisor = 6;
+// The chord font draws chord names: its "o" is the diminished sign and
+// its "*" the minor sign, so a sample word would come out garbled.
+constexpr const char* ChordSample = "C   Am7   D7   G   Fmaj7";
 
 QString DefaultFontOf(int base)
 {
@@ -83,7 +88,8 @@ void TOption_Karaoke_Frame::BuildSection(TSection& s, const char* prefix, int y)
     s.Sample->setAutoFillBackground(true);
     s.ColourBttn->setText(QStringLiteral("..."));
     s.BackBttn->setText(QStringLiteral("..."));
-    connect(s.FontBttn, &QPushButton::clicked, this, [this, &s] { PickFont(s, s.FontBttn); });
+    // Both pickers of a section stand at its text-colour button.
+    connect(s.FontBttn, &QPushButton::clicked, this, [this, &s] { PickFont(s, s.ColourBttn); });
     connect(s.ColourBttn, &QPushButton::clicked, this, [this, &s] { PickColour(s, s.Base + kColour, s.ColourBttn); });
     connect(s.BackBttn, &QPushButton::clicked, this, [this, &s] { PickColour(s, s.Base + kBack, s.ColourBttn); });
 }
@@ -97,7 +103,8 @@ void TOption_Karaoke_Frame::ApplyLanguageTexts()
         s->SampleLabel->setText(LangColon(1602));
         s->BackLabel->setText(LangColon(1605));
         s->FontBttn->setText(Lang(1551));
-        s->Sample->setText(Lang(1602) + QLatin1Char(' ') + Lang(s->TitleId));
+        s->Sample->setText(s->Base == ChordBase ? QLatin1String(ChordSample)
+                                                : Lang(1602) + QLatin1Char(' ') + Lang(s->TitleId));
     }
     if (FSettings) {
         ShowTextSection(Karaoke);
@@ -119,7 +126,12 @@ void TOption_Karaoke_Frame::ShowTextSection(TSection& s)
     TConfigFile& st = *FSettings;
     const int b = s.Base;
     const QString fontName = QString::fromStdString(st.GetString(b + kFont, DefaultFontOf(b).toStdString()));
-    const int size = st.GetInteger(b + kSize, Setting::KaraokeViewFontSize.Default) / SizeDivisor;
+    // A damaged size shows, and is kept, as the nearest the font picker
+    // offers.
+    const int stored = st.GetInteger(b + kSize, Setting::KaraokeViewFontSize.Default);
+    const int size = std::clamp(stored / SizeDivisor, TFontV6Dlg::MinPoints, TFontV6Dlg::MaxPoints);
+    if (stored / SizeDivisor != size)
+        st.SetInteger(b + kSize, size * SizeDivisor);
     const bool bold = st.GetBoolean(b + kBold, false);
     const bool italic = st.GetBoolean(b + kItalic, false);
     const bool underline = st.GetBoolean(b + kUnderline, false);

@@ -3,6 +3,7 @@
 #include "base/HotKeys.h"
 #include "base/ui/KeyMapping.h"
 #include "options/OptionWidgets.h"
+#include "options/TOptionRowDelegate.h"
 #include "options/TOptionenDialog.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 
 namespace {
 
@@ -23,37 +23,19 @@ constexpr int ApplyCapturingText = 1907;
 constexpr int NoKeyText = 1904;
 constexpr int NoKeyCapturingText = 1908;
 constexpr uint16_t ShiftKey = 16;
-const QColor ChosenRow(0x9A, 0x54, 0x5F); // $5F549A
-const QColor NoneRed(0xFF, 0, 0);         // $0000FF
+const QColor NoneRed(0xFF, 0, 0); // $0000FF
+constexpr int KeyNameX = 2;
+constexpr int ActionNameX = 48;
+constexpr int KeyRowBaselineAbove = 2;
 
-// Key name at x + 2, action name at x + 48; "None" rows in red.
-class TKeyRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), TOption_KeySettings_Frame::RowHeight};
-    }
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QRect r = option.rect;
-        const bool chosen = option.state & QStyle::State_Selected;
-        p->fillRect(r, chosen ? ChosenRow : option.palette.color(QPalette::Base));
-        p->setPen(Qt::black);
-        p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-        const QString text = index.data().toString();
-        const int cut = int(text.indexOf(QLatin1Char(';')));
-        const QString key = cut < 0 ? text : text.left(cut);
-        const QString action = cut < 0 ? QString() : text.mid(cut + 1);
-        p->setPen(key == QLatin1String("None") ? NoneRed : chosen ? QColor(Qt::white) : QColor(Qt::black));
-        p->setFont(option.font);
-        const int baseline = r.bottom() + 1 - 2;
-        p->drawText(r.left() + 2, baseline, key);
-        p->drawText(r.left() + 48, baseline, action);
-    }
-};
+// Key name and action name; "None" rows in red.
+std::vector<TOptionRowDelegate::TColumn> KeyRowColumns(const QString& text)
+{
+    const int cut = int(text.indexOf(QLatin1Char(';')));
+    const QString key = cut < 0 ? text : text.left(cut);
+    const QColor colour = key == QLatin1String("None") ? NoneRed : QColor();
+    return {{KeyNameX, key, colour}, {ActionNameX, cut < 0 ? QString() : text.mid(cut + 1), colour}};
+}
 
 void SetLabelColour(QLabel* label, const QColor& colour)
 {
@@ -80,7 +62,7 @@ TOption_KeySettings_Frame::TOption_KeySettings_Frame(QWidget* parent) : TOptionP
     KeyListBox = new QListWidget(GroupBox);
     KeyListBox->setObjectName(QStringLiteral("KeyListBox"));
     KeyListBox->setGeometry(10, 72, 483, 326);
-    KeyListBox->setItemDelegate(new TKeyRowDelegate(KeyListBox));
+    KeyListBox->setItemDelegate(new TOptionRowDelegate(RowHeight, KeyRowBaselineAbove, KeyRowColumns, KeyListBox));
     KeyListBox->setUniformItemSizes(true);
     SaveHotKeyBttn = MakeButton(GroupBox, "SaveHotKeyBttn", 10, 406, 150, 28);
     NoFuncBttn = MakeButton(GroupBox, "NoFuncBttn", 168, 406, 150, 28);

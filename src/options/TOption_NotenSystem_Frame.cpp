@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 struct TDistanceDef {
@@ -108,9 +110,10 @@ void TOption_NotenSystem_Frame::ApplyLanguageTexts()
 
 void TOption_NotenSystem_Frame::LoadSettings(TConfigFile& settings)
 {
+    // A damaged store's distance shows as the nearest one the field takes.
     for (int i = 0; i < DistanceCount; ++i)
         Distances[std::size_t(i)]->setText(
-            QString::number(GetSetting(settings, *DistanceDefs[std::size_t(i)].Setting)));
+            QString::number(std::clamp(GetSetting(settings, *DistanceDefs[std::size_t(i)].Setting), 0, MaxDistance)));
     for (const TCheckDef& c : CheckDefs)
         (this->*c.Box)->setChecked(GetSetting(settings, *c.Setting));
     FPartsFromMarkers = GetSetting(settings, Setting::FirstStaffPartsFromMeta);

@@ -6,6 +6,7 @@
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/ui/HelpPages.h"
+#include "controls/C2_CaptionFit.h"
 #include "controls/TQORMessageDlg.h"
 #include "options/OptionWidgets.h"
 #include "options/TOptionPage.h"
@@ -24,6 +25,12 @@
 #include "song/TNotenMap.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyleOptionViewItem>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +47,13 @@ constexpr int OkText = 7100;
 constexpr int CancelText = 7101;
 constexpr int HelpText = 7106;
 constexpr int InfoCaption = 12150;
+// The design: a tree of 200 pixels beside the page panel under a title of
+// 26, the buttons in a row of 26 below.
+constexpr int TreeWidth = 200;
+constexpr int TreeTextRoom = 8;
+constexpr int TitleHeight = 26;
+constexpr int ButtonRowHeight = 26;
+constexpr int DialogMargin = 8;
 
 struct TNodeDef {
     int Id;
@@ -102,7 +116,6 @@ void SwapItems(L& a, L& b)
 TOptionenDialog::TOptionenDialog(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("OptionenDialog"));
-    setFixedSize(ClientWidth, ClientHeight);
     PaintBackground(this, OptionsBackground());
     FSettings = ProgramSettings->CreateCopy();
     EnsureHotKeys();
@@ -112,10 +125,11 @@ TOptionenDialog::TOptionenDialog(QWidget* owner) : QDialog(owner)
 
     TreeView = new QTreeWidget(this);
     TreeView->setObjectName(QStringLiteral("TreeView"));
-    TreeView->setGeometry(8, 8, 200, 486);
     TreeView->setHeaderHidden(true);
     TreeView->setRootIsDecorated(true);
-    OptionTitel = MakeLabel(this, "OptionTitel", 216, 8, 519, 26);
+    TreeView->setTextElideMode(Qt::ElideNone);
+    OptionTitel = new QLabel(this);
+    OptionTitel->setObjectName(QStringLiteral("OptionTitel"));
     OptionTitel->setFrameShape(QFrame::Panel);
     OptionTitel->setAutoFillBackground(true);
     PaintBackground(OptionTitel, OptionsFrameColour());
@@ -123,19 +137,48 @@ TOptionenDialog::TOptionenDialog(QWidget* owner) : QDialog(owner)
     bold.setBold(true);
     OptionTitel->setFont(bold);
     OptionTitel->setIndent(8);
-    MainPanel = new QWidget(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setGeometry(216, 38, 519, 456);
-    OkBtn = MakeButton(this, "OkBtn", 491, 504, 76, 26);
-    CancelBtn = MakeButton(this, "CancelBtn", 573, 504, 76, 26);
-    HelpBtn = MakeButton(this, "HelpBtn", 655, 504, 80, 26);
+    OptionTitel->setMinimumHeight(TitleHeight);
+    // The pages lie one over another in the scrolled panel; the shown one
+    // fills it.  It scrolls only on a screen too small for the largest.
+    auto* panel = new QScrollArea(this);
+    panel->setObjectName(QStringLiteral("MainPanel"));
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setWidgetResizable(true);
+    MainPanel = new QWidget;
+    MainPanel->setObjectName(QStringLiteral("PageArea"));
+    PaintBackground(MainPanel, OptionsBackground());
+    FPageLayout = new QGridLayout(MainPanel);
+    FPageLayout->setContentsMargins(0, 0, 0, 0);
+    panel->setWidget(MainPanel);
+    FPanel = panel;
+    OkBtn = new QPushButton(this);
+    CancelBtn = new QPushButton(this);
+    HelpBtn = new QPushButton(this);
+    LoadOptionsBtn = new QPushButton(this);
+    SaveOptionsBtn = new QPushButton(this);
+    for (auto [b, name] : {std::pair{OkBtn, "OkBtn"}, std::pair{CancelBtn, "CancelBtn"}, std::pair{HelpBtn, "HelpBtn"},
+                           std::pair{LoadOptionsBtn, "LoadOptionsBtn"}, std::pair{SaveOptionsBtn, "SaveOptionsBtn"}})
+        b->setObjectName(QLatin1String(name));
     OkBtn->setDefault(true);
     OkBtn->setProperty("modalResult", 1);
     CancelBtn->setProperty("modalResult", 2);
-    LoadOptionsBtn = MakeButton(this, "LoadOptionsBtn", 8, 504, 96, 26);
-    SaveOptionsBtn = MakeButton(this, "SaveOptionsBtn", 110, 504, 96, 26);
     LoadOptionsBtn->hide();
     SaveOptionsBtn->hide();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(LoadOptionsBtn);
+    buttons->addWidget(SaveOptionsBtn);
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpBtn);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(DialogMargin, DialogMargin, DialogMargin, DialogMargin);
+    grid->addWidget(TreeView, 0, 0, 2, 1);
+    grid->addWidget(OptionTitel, 0, 1);
+    grid->addWidget(panel, 1, 1);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
     connect(OkBtn, &QPushButton::clicked, this, &TOptionenDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &TOptionenDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
@@ -144,6 +187,45 @@ TOptionenDialog::TOptionenDialog(QWidget* owner) : QDialog(owner)
     BuildPageTree();
     connect(TreeView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { TreeViewChange(node); });
     qApp->installEventFilter(this);
+}
+
+// The dialog is at least its design size, and as large as its largest page
+// and its longest node name need in the interface language; on a smaller
+// screen the page panel scrolls.
+void TOptionenDialog::FitToPages()
+{
+    QSize largest(TOptionPage::DesignWidth, TOptionPage::DesignHeight);
+    for (auto& [id, page] : FPages)
+        largest = largest.expandedTo(page->minimumSizeHint()).expandedTo(page->minimumSize());
+    MainPanel->setMinimumSize(largest);
+    const QScreen* screen = (parentWidget() ? parentWidget()->screen() : nullptr);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : largest;
+    const int chrome = TitleHeight + ButtonRowHeight + 4 * DialogMargin;
+    const int treeWidth = TreeView->minimumWidth() + 3 * DialogMargin;
+    FPanel->setMinimumSize(std::min(largest.width(), room.width() - treeWidth),
+                           std::min(largest.height(), room.height() - chrome));
+    resize(size().expandedTo(minimumSizeHint()).expandedTo(QSize(ClientWidth, ClientHeight)));
+}
+
+// Wide enough that every node shows its whole name, indent and all.
+void TOptionenDialog::FitTreeToTexts()
+{
+    QStyleOptionViewItem option;
+    option.initFrom(TreeView->viewport());
+    option.font = TreeView->font();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(TreeView); *it; ++it) {
+        int depth = 1; // the root's decoration
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        const QModelIndex index = TreeView->indexFromItem(*it);
+        widest = std::max(widest, depth * TreeView->indentation() +
+                                      TreeView->itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    TreeView->setMinimumWidth(std::max(TreeWidth, widest + 2 * TreeView->frameWidth() + TreeTextRoom));
 }
 
 TOptionenDialog::~TOptionenDialog()
@@ -155,7 +237,7 @@ TOptionenDialog::~TOptionenDialog()
 void TOptionenDialog::CreatePages()
 {
     auto add = [this](int id, TOptionPage* page) {
-        page->setGeometry(0, 0, MainPanel->width(), MainPanel->height());
+        FPageLayout->addWidget(page, 0, 0, Qt::AlignLeft | Qt::AlignTop);
         page->hide();
         FPages[id] = page;
     };
@@ -203,6 +285,15 @@ void TOptionenDialog::ApplyLanguageTexts(bool withTree)
     for (auto& [id, page] : FPages)
         page->ApplyLanguageTexts();
     FGeneral->LayoutAutoSaveRow();
+    // The dialog's own pages place their controls by hand: each control
+    // grows to its caption in this language, and the page with it.
+    for (auto& [id, page] : FPages)
+        if (!dynamic_cast<THostedPage*>(page)) {
+            FitCaptions(page);
+            page->setMinimumSize(page->size().expandedTo(page->minimumSize()));
+        }
+    FitTreeToTexts();
+    FitToPages();
 }
 
 TOptionPage* TOptionenDialog::Page(int ownId) const

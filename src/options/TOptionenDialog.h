@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 
+class QGridLayout;
 class QLabel;
+class QScrollArea;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -94,6 +96,8 @@ protected:
 private:
     void BuildPageTree();
     void CreatePages();
+    void FitToPages();
+    void FitTreeToTexts();
     void TreeViewChange(QTreeWidgetItem* node);
     void SwitchPage();
     void HelpBtnClick();
@@ -105,6 +109,8 @@ private:
     std::unique_ptr<THotKeys> FHotKeys;
     std::unique_ptr<TNotenMapList> FNoteMaps;
     std::map<int, TOptionPage*> FPages;
+    QScrollArea* FPanel = nullptr;
+    QGridLayout* FPageLayout = nullptr;
     TOption_General_Frame* FGeneral = nullptr;
     TOption_Helpline_Frame* FHelpLines = nullptr;
     TOption_KeySettings_Frame* FKeys = nullptr;

@@ -6,6 +6,7 @@
 #include "base/PrintPageMetrics.h"
 #include "base/QorErrors.h"
 #include "base/ProgramFolders.h"
+#include "base/ScoreTextDefaults.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
 #include "base/TextHelpers.h"
@@ -735,12 +736,11 @@ TLayoutIniLines StandardLayoutSetLines(const TLayoutIniLines &lines, TConfigFile
     s.TeL1QORF = GetSetting(store, HeaderLeft1MusicFont);
     s.TeL2 = GetSetting(store, HeaderLeft2);
     s.TeL2QORF = GetSetting(store, HeaderLeft2MusicFont);
-    s.TeR1 = GetSetting(store, HeaderRight1);
+    s.TeR1 = HeaderRightText(store);
     s.TeR2 = GetSetting(store, HeaderRight2);
     s.PageNumOn = GetSetting(store, PageNumber);
-    const bool german = GetSetting(store, LanguageLetter).starts_with('d');
-    s.PageString = store.GetString(PageWord, german ? "Seite" : "Page");
-    s.Fooder = GetSetting(store, FooterText);
+    s.PageString = PageWordText(store);
+    s.Fooder = FooterLineText(store);
     for (const TFontGroup &g : FontGroups) {
         const TFontBlock block = ConfigGetFontBlock(store, g.SettingId);
         s.*g.Field = {block.Family, block.Style, block.Size};

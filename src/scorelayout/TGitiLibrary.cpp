@@ -195,7 +195,7 @@ std::string GuitarChordLibraryPath(const std::string &settingPath)
 {
     if (!settingPath.empty() && FileExists(settingPath))
         return settingPath;
-    return ProgramDataFolder + "GitLib.glb";
+    return ProgramDataFolder + GuitarLibraryFileName;
 }
 
 TGuitarFamily GuitarFamilyOfRecord(const ChordRecord &record)

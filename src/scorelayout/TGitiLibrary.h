@@ -72,6 +72,8 @@ void FreeGuitarChordTable(TGuitarChordTable &table);
 // The library file to read: the one the setting names when it exists, else
 // the file shipped in the program's data folder.
 std::string GuitarChordLibraryPath(const std::string &settingPath);
+// The library's file name, in the program's data folder and the user's.
+constexpr const char *GuitarLibraryFileName = "GitLib.glb";
 
 struct TGuitarFamily {
     int Root = 0;

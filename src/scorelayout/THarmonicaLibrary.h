@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+constexpr const char *HarmonicaLibraryFileName = "HarmonicaMap.ini";
+
 class THarmonicaLibrary : public TQorList<THarmonicaLayout> {
 public:
     THarmonicaLibrary() = default;

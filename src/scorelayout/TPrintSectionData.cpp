@@ -3,6 +3,7 @@
 #include "base/CheckedMath.h"
 #include "base/FontSettings.h"
 #include "base/ProgramFolders.h"
+#include "base/ScoreTextDefaults.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
 
@@ -133,16 +134,15 @@ void TPrintSectionData::SeedFromSettings(TConfigFile &store, int32_t firstHeader
     TiNext.clear();
     TeL1 = GetSetting(store, HeaderLeft1);
     TeL2 = GetSetting(store, HeaderLeft2);
-    TeR1 = GetSetting(store, HeaderRight1);
+    TeR1 = HeaderRightText(store);
     TeR2 = GetSetting(store, HeaderRight2);
     TitelAllign = uint8_t(GetSetting(store, TitleAlign));
     xFirstS = xNextPageS = 0;
     FirstHH = firstHeaderHeight;
     NextHH = GetSetting(store, PageNextHeader);
     FoodHigh = GetSetting(store, PageFooter);
-    Fooder = GetSetting(store, FooterText);
-    const bool german = GetSetting(store, LanguageLetter).starts_with('d');
-    PageString = store.GetString(PageWord, german ? "Seite" : "Page");
+    Fooder = FooterLineText(store);
+    PageString = PageWordText(store);
     SpaceTop = GetSetting(store, HeaderSpaceTop);
     SpaceBottom = GetSetting(store, HeaderSpaceBottom);
     NotSize = noteScale;

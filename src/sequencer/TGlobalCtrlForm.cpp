@@ -353,7 +353,7 @@ void TGlobalCtrlForm::LayoutControls()
     Place(KaraokeBttn, ButtonLeft, 2 * h, 143, h);
     Place(SaveTextBttn, 145, 2 * h, 25, h);
     Place(UpTransposeBttn, ButtonLeft, 3 * h, 25, h);
-    Place(ChordsBttn, 26, 3 * h, 119, h);
+    Place(ChordsBttn, ButtonLeft + 25, 3 * h, 118, h);
     Place(DownTransposeBttn, 145, 3 * h, 25, h);
     if (FTextView != -1)
         Place(TextWin, MixerLeft, 0, W - 212, H - 5);

@@ -34,6 +34,11 @@ namespace {
 
 constexpr int ArrangementCaption = 4015;
 constexpr int ShowCtrlHint = 4016;
+constexpr int ShowCtrlCaption = 16600;
+constexpr int ShowGridCaption = 16601;
+constexpr int ShowScoreCaption = 16602;
+constexpr int ShowBandCaption = 16603;
+constexpr int SetMasterDeltaCaption = 16604;
 constexpr int ShowGridHint = 4017;
 constexpr int ShowScoreHint = 4018;
 constexpr int ShowBandHint = 4019;
@@ -207,8 +212,9 @@ void TSequenzerForm::LayOut()
     }
     // The hidden delta slider's place: the "set" button stands left of it.
     SetMasterDeltaBtn->setGeometry(DeltaSliderLeft - DeltaButtonWidth - 1, 16, DeltaButtonWidth, 22);
-    OpenSplitBtn->setGeometry(205, r + 42, 51, BarHeight);
-    CloseSplitBtn->setGeometry(205, r + 42, 51, BarHeight);
+    // The split buttons end where the part area's scroll bar begins.
+    OpenSplitBtn->setGeometry(left, r + 42, PartAreaLeft - left, BarHeight);
+    CloseSplitBtn->setGeometry(left, r + 42, PartAreaLeft - left, BarHeight);
     UpdateVertRange();
     UpdateHorzRange();
 }
@@ -382,6 +388,12 @@ void TSequenzerForm::ApplyCaptions()
     ShowGridBttn->setToolTip(Lang(ShowGridHint, "Show key/drum grid"));
     ShowScoreBttn->setToolTip(Lang(ShowScoreHint, "Show score"));
     ShowBandBttn->setToolTip(Lang(ShowBandHint, "Show band window"));
+    // The lower panes' and the delta's captions in the interface language.
+    ShowCtrlBttn->setText(Lang(ShowCtrlCaption, "Mix"));
+    ShowGridBttn->setText(Lang(ShowGridCaption, "Grid"));
+    ShowScoreBttn->setText(Lang(ShowScoreCaption, "Score"));
+    ShowBandBttn->setText(Lang(ShowBandCaption, "Band"));
+    SetMasterDeltaBtn->setText(Lang(SetMasterDeltaCaption, "set"));
     OpenSplitBtn->setToolTip(Lang(OpenSplitHint, "Open split view"));
     CloseSplitBtn->setToolTip(Lang(CloseSplitHint, "Close split view"));
     OpenEventBtn->setToolTip(Lang(OpenEventHint, "Open event list"));

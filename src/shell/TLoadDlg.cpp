@@ -25,6 +25,7 @@
 #include <QFileSystemModel>
 #include <QHash>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +254,9 @@ void TLoadDlg::FormCreate()
     FileTree->setHeaderHidden(true);
     for (int c = 1; c < TreeModel->columnCount(); ++c)
         FileTree->hideColumn(c);
+    // A long folder name is read by scrolling sideways, not cut.
+    FileTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    FileTree->header()->setStretchLastSection(false);
     connect(FileTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { TreeSelectionChanged(current); });
     FileTree->viewport()->installEventFilter(this);
@@ -538,6 +542,12 @@ void TLoadDlg::RevealInTree(const QString& path)
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         FileTree->expand(parent);
     FileTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Sideways the folder's name shows from its start, not its end.
+    QScrollBar* across = FileTree->horizontalScrollBar();
+    across->setValue(0);
+    const int nameLeft = FileTree->visualRect(index).left() - FileTree->indentation();
+    if (nameLeft > FileTree->viewport()->width() / 2)
+        across->setValue(nameLeft);
 }
 
 void TLoadDlg::TreeSelectionChanged(const QModelIndex& current)

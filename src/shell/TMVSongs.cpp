@@ -41,6 +41,8 @@ std::function<bool(QWidget* owner, const std::vector<std::string>& rows)> CrashR
 namespace {
 
 constexpr int MaxOpenSongs = 6;
+// The open dialog's first filter: every kind it opens.
+constexpr int OpenableFilesText = 16520;
 constexpr int WindowMenuSongs = 5;
 constexpr int RecentItemCount = 5;
 constexpr int CaptionInfo = 12150;
@@ -100,13 +102,16 @@ int SaveKindOfFilter(const QString& filter)
 void TMV::InstallDialogDefaults()
 {
     ChooseOpenFile = [this](const QString& folder) {
+        // The first filter lists every kind this dialog opens, so that a new
+        // user's MIDI files show at once.  ".midi" is a MIDI file too
+        // (LilyPond names its files so), and the browser already lists it.
         return QFileDialog::getOpenFileName(
             this, MVSongsLang(1005, "laden"), folder,
-            // ".midi" is a MIDI file too (LilyPond names its files so), and
-            // the browser already lists it.
-            QStringLiteral("MV-Song (*.tsn *.TSN);;MID-Song (*.mid *.MID *.midi *.MIDI *.kar *.KAR);;"
-                           "MV-Library (*.lbr *.LBR);;"
-                           "MV-Style (*.stl *.STL *.sty *.STY)"));
+            MVSongsLang(OpenableFilesText, "Songs, MIDI files and libraries") +
+                QStringLiteral(" (*.tsn *.TSN *.bsn *.BSN *.mid *.MID *.midi *.MIDI *.kar *.KAR *.lbr *.LBR);;"
+                               "MV-Song (*.tsn *.TSN);;MID-Song (*.mid *.MID *.midi *.MIDI *.kar *.KAR);;"
+                               "MV-Library (*.lbr *.LBR);;"
+                               "MV-Style (*.stl *.STL *.sty *.STY)"));
     };
     ChooseSaveFile = [this](const QString& folder, const QString& name, int& kind) {
         if (kind == skBandSong)

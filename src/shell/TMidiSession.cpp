@@ -9,6 +9,7 @@
 #include "devices/TThruInstr.h"
 #include "engine/EngineBinding.h"
 #include "engine/TMidiEngine.h"
+#include "scorelayout/TGitiLibrary.h"
 #include "scorelayout/THarmonicaLibrary.h"
 #include "shell/StartLibraries.h"
 #include "shell/StartTrace.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-constexpr const char* FirstLibraryName = "FirstLibrary.lbr";
-constexpr const char* MetaLibraryFileName = "Metas.ini";
-constexpr const char* HarmonicaMapFileName = "HarmonicaMap.ini";
 constexpr std::string_view NoLibraryPath = "....";
 constexpr int16_t NewLibraryVersion = 5; // the tagged text form
 // Caption and text of a library that cannot be loaded.
@@ -75,7 +73,7 @@ void TMidiSession::LoadDeviceLibrary(TConfigFile& settings, const std::string& d
         }
     }
     if (!library) {
-        library = CreateDefaultLibrary(documentsFolder, FirstLibraryName, ports, FEngine.get());
+        library = CreateDefaultLibrary(documentsFolder, FirstLibraryFileName, ports, FEngine.get());
         if (preferredOutPort >= 0)
             if (auto* device = dynamic_cast<TOutDevice*>(library->FindDeviceByPort(preferredOutPort)))
                 library->SetCurrentOutDevice(device);
@@ -142,9 +140,9 @@ void TMidiSession::LoadLibraries(TConfigFile& settings, const std::string& docum
     attempt(ValveMapsFileName, [&] { LoadValveMapsFile(documentsFolder, globals.ValveMaps); });
     LoadStartFreeTextStyles(documentsFolder, Log);
     attempt(NoteMapFileName, [&] { LoadNoteMapFile(documentsFolder + NoteMapFileName, globals.NoteMapList); });
-    attempt(HarmonicaMapFileName, [&] {
+    attempt(HarmonicaLibraryFileName, [&] {
         HarmonicaLibrary().reset();
-        HarmonicaLibrary() = THarmonicaLibrary::CreateFromFile(documentsFolder + HarmonicaMapFileName);
+        HarmonicaLibrary() = THarmonicaLibrary::CreateFromFile(documentsFolder + HarmonicaLibraryFileName);
     });
     attempt(GuitarStylesFileName, [&] { LoadGuitarStylesFile(documentsFolder, globals.GuitarStyles); });
     attempt(MetaLibraryFileName, [&] {
@@ -158,7 +156,7 @@ void TMidiSession::LoadLibraries(TConfigFile& settings, const std::string& docum
         MetaLibrary()->FileName = documentsFolder + MetaLibraryFileName;
     }
     if (GetSetting(settings, Setting::GuitarChordLibrary).empty())
-        settings.SetString(Setting::GuitarChordLibrary.Id, documentsFolder + "GitLib.glb");
+        settings.SetString(Setting::GuitarChordLibrary.Id, documentsFolder + GuitarLibraryFileName);
     LoadStartMacroLibrary(settings, documentsFolder, Log);
     LoadStartHelpLines(documentsFolder, Log);
     LoadStartStyleLinks(documentsFolder, Log);

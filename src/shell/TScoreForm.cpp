@@ -67,7 +67,7 @@ void TScoreForm::ApplyTexts()
 void TScoreForm::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    FEditor->Widget()->setGeometry(1, 1, width(), height() - (InPanel() ? PanelHeightLoss : ViewHeightLoss));
+    FEditor->Widget()->setGeometry(1, 1, width() - 1, height() - (InPanel() ? PanelHeightLoss : ViewHeightLoss));
 }
 
 void TScoreForm::showEvent(QShowEvent *e)

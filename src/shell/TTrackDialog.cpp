@@ -29,6 +29,7 @@ constexpr int ChangeText = 7335;
 constexpr int VolumeText = 7336;
 constexpr int ChannelText = 7337;
 constexpr int ClefText = 7338;
+constexpr int LabelGap = 4;
 constexpr int OkText = 7100;
 constexpr int CancelText = 7101;
 constexpr int HelpText = 7106;
@@ -122,9 +123,8 @@ TTrackDialog::TTrackDialog(TInstrLib* library, TMidiEngine* engine, QWidget* own
     // The channel picker sits in the option group, over the clef grid and
     // level with the volume slider.
     Picker = new TMIDIChannel;
-    Picker->Embed(this);
-    Picker->setGeometry(KeyToolBttn->x() + OptionGroupBox->x(), VolScroller->y() + OptionGroupBox->y(), PickerWidth,
-                        PickerHeight);
+    Picker->Embed(OptionGroupBox);
+    Picker->setGeometry(KeyToolBttn->x(), VolScroller->y(), PickerWidth, PickerHeight);
     Picker->SetFlat(false);
     Picker->show();
     MIDIChannel = Picker;
@@ -155,6 +155,11 @@ TTrackDialog::TTrackDialog(TInstrLib* library, TMidiEngine* engine, QWidget* own
     HelpBtn->setText(Lang(HelpText, "Help"));
     for (QLabel* l : {Label1, Label2, Label4, Label5, Label6})
         l->adjustSize();
+    // The number's label ends before its panel, however long the word, and
+    // the name field before the label.
+    Label2->move(std::min(Label2->x(), TrackNumPanel->x() - LabelGap - Label2->width()), Label2->y());
+    TrackNameEdit->resize(std::min(TrackNameEdit->width(), Label2->x() - LabelGap - TrackNameEdit->x()),
+                          TrackNameEdit->height());
     for (TC2_QORGroupBox* g : {SpurGroupBox, InstrGroupBox, OptionGroupBox})
         g->SetBorderColor(GroupFrame);
 }

@@ -35,7 +35,8 @@ TTapeLayout LayoutTapePanels(int w, int h, bool eventList, TLowerWindow lower, T
     if (lower != TLowerWindow::None) {
         int& height = LowerPanelHeight(sizes, lower);
         height = std::max(height, MinLowerHeight(lower));
-        out.LowerPanel = QRect(1, h - height + 6, usable, height - 2);
+        // Below its splitter and a gap, inside the window's last row and column.
+        out.LowerPanel = QRect(1, h - height + 6, usable - 1, height - 7);
         out.PanelSplitter = QRect(0, h - height + 1, usable, SplitterThickness);
         upper = h - height;
     }

@@ -7,6 +7,7 @@
 #include "devices/TInstrLib.h"
 #include "engine/TrackConditions.h"
 #include "shell/TTapeForm.h"
+#include "base/ui/FileDialogs.h"
 #include "shell/TTrackDialog.h"
 #include "shell/TapeHost.h"
 #include "song/TTapeSong.h"
@@ -104,6 +105,7 @@ void EditTrackProperties(TTapeForm& tape, int trackNr, QWidget* owner, bool isNe
         PrepareNewTrack(*song, *track);
     TTrackDialog dialog(DeviceLibrary(), tape.Host() ? tape.Host()->Engine() : nullptr, owner);
     dialog.LoadTrack(*track);
+    PlaceFormNearCursor(&dialog);
     const uint8_t oldKeyType = track->KeyTyp;
     // The slot as it was: Cancel leaves it so, and undo brings it back.
     track->HdrVolume = oldVolume;

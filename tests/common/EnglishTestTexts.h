@@ -2,7 +2,7 @@
 // The English texts of data/lang/gb.tsv for widget tests, so that captions
 // and message boxes read as an English-speaking user sees them.
 
-#include "common/QtTestEnvironment.h"
+#include "QtTestEnvironment.h"
 #include "controls/TQORMessageDlg.h"
 
 #include <QFile>

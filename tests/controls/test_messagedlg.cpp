@@ -205,7 +205,7 @@ TEST(MessageDlg, LongTextsWrapAndKeepTheButtonsBelowThem)
             EXPECT_LE(dlg.width(), TQORMessageDlg::MaxTextWidth + 91);
             EXPECT_LE(dlg.width(), ScreenArea().width());
             EXPECT_LE(dlg.height(), ScreenArea().height());
-            EXPECT_LE(dlg.Text1->geometry().right(), dlg.width());
+            EXPECT_LE(dlg.Text1->mapTo(&dlg, QPoint(dlg.Text1->width(), 0)).x(), dlg.width());
             ExpectButtonsBelowTheText(dlg);
         }
     }
@@ -239,18 +239,19 @@ TEST(MessageDlg, WrappedTextIsDrawnInsideTheBox)
     img.fill(Qt::white);
     dlg.render(&img);
     // Dark text pixels on more than one line, none right of the text column.
+    const QRect text(dlg.Text1->mapTo(&dlg, QPoint(0, 0)), dlg.Text1->size());
     int rowsWithText = 0;
     const int lineHeight = QFontMetrics(dlg.Text1->font()).height();
-    for (int y = dlg.Text1->y(); y < dlg.Text1->geometry().bottom(); y += lineHeight) {
+    for (int y = text.top(); y < text.bottom(); y += lineHeight) {
         bool dark = false;
         for (int dy = 0; dy < lineHeight && !dark; ++dy)
-            for (int x = dlg.Text1->x(); x < dlg.Text1->geometry().right() && !dark; ++x)
+            for (int x = text.left(); x < text.right() && !dark; ++x)
                 dark = qGray(img.pixel(x, std::min(y + dy, img.height() - 1))) < 100;
         rowsWithText += dark ? 1 : 0;
     }
     EXPECT_GE(rowsWithText, 3);
-    for (int y = dlg.Text1->y(); y < dlg.Text1->geometry().bottom(); ++y)
-        for (int x = dlg.Text1->geometry().right() + 4; x < dlg.width(); ++x)
+    for (int y = text.top(); y < text.bottom(); ++y)
+        for (int x = text.right() + 4; x < dlg.width(); ++x)
             ASSERT_GE(qGray(img.pixel(x, y)), 100) << x << "," << y;
 }
 

@@ -7,6 +7,7 @@
 #include "TapeViewSteps.h"
 
 #include "../common/CaptionCheck.h"
+#include "../common/EnglishTestTexts.h"
 #include "../common/SongBuilder.h"
 #include "FixtureNames.h"
 #include "actions/ui/TDeleteInsertBarsDlg.h"
@@ -24,6 +25,7 @@
 #include "sequencer/TTrackRoll.h"
 #include "shell/TAuswahlForm.h"
 #include "shell/TLoadDlg.h"
+#include "shell/MainMenuTable.h"
 #include "shell/TMV.h"
 #include "shell/ToolbarLayout.h"
 #include "shell/TSongWizardDlg.h"
@@ -43,6 +45,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -543,6 +546,17 @@ TEST_F(TGermanInterface, ToolbarKeyEditorAndStartPageShowTheirGermanCaptionsWhol
         const TC2_SpeedBttn* button = Window().Button(item);
         EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
             << button->text().toStdString();
+    }
+    // Each caption in German, not the English one of its number: only the
+    // words both languages share stand alike.
+    LoadEnglishTestTexts();
+    const QHash<int, QString>& english = EnglishTestTexts();
+    for (const TToolHintDef& def : ToolbarTexts()) {
+        const QString german = Window().Button(TToolbarItem(def.Item))->text();
+        if (german != QLatin1String("Tempo") && german != QLatin1String("Start")) {
+            EXPECT_FALSE(german.isEmpty()) << def.CaptionId;
+            EXPECT_NE(german.toStdString(), english.value(def.CaptionId).toStdString()) << def.CaptionId;
+        }
     }
     QStringList cut;
 

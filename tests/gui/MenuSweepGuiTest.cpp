@@ -14,6 +14,7 @@
 // the program (the rig ends it itself).  The loopback ports stand in for
 // the MIDI devices, so the device commands are swept too.
 #include "GuiDriver.h"
+#include "SweepSteps.h"
 #include "TapeViewSteps.h"
 
 #include "../common/SongDump.h"
@@ -74,10 +75,7 @@ constexpr int DialogReadMs = 150;
 constexpr int NeverExposedMs = 1500;
 constexpr int CloseRetryMs = 1500;
 constexpr int CloseAttempts = 3;
-// A command that has not returned by then hangs.
-constexpr int HangSeconds = 30;
-// The settling after a command: its timers and posted work run.
-constexpr int SettleMs = 60;
+// How long the desktop's opener may take to note a page.
 constexpr int OpenerWaitMs = 5000;
 
 QString Describe(QWidget* w)
@@ -197,108 +195,6 @@ private:
     QHash<QWidget*, int> FTries;
 };
 
-// Ends the test program with the command's name when a command does not
-// return: a hang shows as a failure that names it, not as CTest's timeout.
-class TSweepWatchdog {
-public:
-    TSweepWatchdog()
-        : FThread([this] { Run(); })
-    {
-    }
-    ~TSweepWatchdog()
-    {
-        {
-            std::lock_guard lock(FMutex);
-            FEnd = true;
-        }
-        FWake.notify_all();
-        FThread.join();
-    }
-    void Begin(const QString& step)
-    {
-        std::lock_guard lock(FMutex);
-        FStep = step.toStdString();
-        FSince = std::chrono::steady_clock::now();
-    }
-    void Done()
-    {
-        std::lock_guard lock(FMutex);
-        FStep.clear();
-    }
-
-private:
-    void Run()
-    {
-        std::unique_lock lock(FMutex);
-        while (!FEnd) {
-            FWake.wait_for(lock, std::chrono::seconds(1));
-            if (!FStep.empty() && std::chrono::steady_clock::now() - FSince > std::chrono::seconds(HangSeconds)) {
-                std::fprintf(stderr, "HANG: %s did not return within %d s\n", FStep.c_str(), HangSeconds);
-                std::fflush(stderr);
-                std::_Exit(EXIT_FAILURE);
-            }
-        }
-    }
-    std::mutex FMutex;
-    std::condition_variable FWake;
-    std::string FStep;
-    std::chrono::steady_clock::time_point FSince;
-    bool FEnd = false;
-    std::thread FThread;
-};
-
-// A reachable command: a menu item (its menus enabled) or a toolbar button.
-struct TSweepItem {
-    QString Key;
-    QPointer<QAction> Action;
-    QPointer<QAbstractButton> Button;
-};
-
-QString KeyOf(const QAction* a, const QMenu* menu)
-{
-    return a->objectName().isEmpty() ? menu->objectName() + QLatin1Char(':') + a->text() : a->objectName();
-}
-
-void CollectMenu(QMenu* menu, std::vector<TSweepItem>& out)
-{
-    for (QAction* a : menu->actions()) {
-        if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
-            continue;
-        if (a->menu())
-            CollectMenu(a->menu(), out);
-        else
-            out.push_back({KeyOf(a, menu), a, nullptr});
-    }
-}
-
-// What a user can click now, in the order of the menus and the toolbar.
-// The window menu pops up at the Start button only with two songs open; the
-// layout menu at the score view's button.
-std::vector<TSweepItem> ReachableItems(TMV& w)
-{
-    std::vector<TSweepItem> items;
-    for (QAction* top : w.menuBar()->actions())
-        if (top->menu() && top->isVisible() && top->isEnabled())
-            CollectMenu(top->menu(), items);
-    if (w.SongList().Count() > 1)
-        CollectMenu(w.WindowMenu(), items);
-    if (w.SongWindow() && w.SongWindow()->HasScoreView())
-        CollectMenu(w.ScoreMenu(), items);
-    for (int i = 0; i < tbItemCount; ++i)
-        if (auto* b = qobject_cast<TC2_SpeedBttn*>(w.ToolbarItem(TToolbarItem(i))))
-            if (b->isVisible() && b->isEnabled())
-                items.push_back({b->objectName(), nullptr, b});
-    return items;
-}
-
-std::optional<TSweepItem> FindItem(TMV& w, const QString& key)
-{
-    for (TSweepItem& item : ReachableItems(w))
-        if (item.Key == key)
-            return item;
-    return std::nullopt;
-}
-
 QSet<QWidget*> VisibleTopLevels(const TMV& w)
 {
     QSet<QWidget*> tops;
@@ -404,34 +300,15 @@ bool AlreadyInPlace(TMV& w, const QString& key, const QAction* action)
 // without one has nothing to take back.
 bool QuietOnThisSong(const QString& key) { return key == QLatin1String("TonartDelete"); }
 
-enum class TContext { NoSong, ImportedSong, ScoreWindow, BandWindow };
-
-const char* ContextName(TContext c)
-{
-    switch (c) {
-    case TContext::NoSong: return "no song";
-    case TContext::ImportedSong: return "imported song";
-    case TContext::ScoreWindow: return "score window";
-    case TContext::BandWindow: return "band window";
-    }
-    return "";
-}
-
 } // namespace
 
-class TMenuSweep : public TGuiTest {
+class TMenuSweep : public TContextSweep {
 protected:
     void SetUp() override
     {
         // The desktop's opener is a stand-in that notes the page it is
         // given: help pages and web sites reach it, no browser starts.
-        ASSERT_TRUE(FBin.isValid());
-        FOpened = FBin.filePath(QStringLiteral("opened.txt"));
-        const QString opener = FBin.filePath(QStringLiteral("xdg-open"));
-        WriteTestFile(opener, "#!/bin/sh\necho \"$@\" >> '" + FOpened.toStdString() + "'\n");
-        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        FPath = qgetenv("PATH");
-        qputenv("PATH", FBin.path().toLocal8Bit() + ':' + FPath);
+        FOpener = std::make_unique<TDesktopOpenerStub>();
         TGuiTest::SetUp();
         // The report of an error at the event loop's edge, noted as well.
         SetUncaughtErrorHandler([this](const std::string& message) {
@@ -444,7 +321,7 @@ protected:
         FCloser.Active = false;
         SetUncaughtErrorHandler(nullptr);
         TGuiTest::TearDown();
-        qputenv("PATH", FPath);
+        FOpener.reset();
     }
 
     // Sweeps the context's commands as they are reachable when it is set
@@ -480,6 +357,12 @@ protected:
 
     void AcceptOperations() { FCloser.Accept = true; }
 
+    void AnswerDialogs(bool active, bool answerNo) override
+    {
+        FCloser.Active = active;
+        FCloser.AnswerNo = answerNo;
+    }
+
 private:
     QString SkipReason(const QString& key)
     {
@@ -490,103 +373,6 @@ private:
         return {};
     }
 
-    bool Holds(TContext context)
-    {
-        TMV& w = Window();
-        if (w.UIState() == usPlaying || w.UIState() == usRecording)
-            return false;
-        if (context == TContext::NoSong)
-            return w.SongList().Count() == 0;
-        TSongForm* song = SongWindow();
-        if (w.SongList().Count() != 1 || !song || !song->Song())
-            return false;
-        switch (context) {
-        case TContext::ScoreWindow: return song->HasScoreView();
-        case TContext::BandWindow: return !song->HasScoreView() && BandShown(song);
-        default: return !song->HasScoreView();
-        }
-    }
-
-    static bool BandShown(TSongForm* song)
-    {
-        TTapeForm* tape = Tape(song);
-        auto* band = tape ? dynamic_cast<TBandForm*>(tape->BandForm()) : nullptr;
-        return band && band->isVisible();
-    }
-
-    void Establish(TContext context)
-    {
-        StopPlayback();
-        TMV& w = Window();
-        const bool songFits = w.SongList().Count() == 1 && SongWindow();
-        if (context == TContext::NoSong || !songFits)
-            CloseAllSongs();
-        if (context == TContext::NoSong)
-            return;
-        FCloser.Active = false;
-        if (!SongWindow()) {
-            OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::FourTracksMid)),
-                             {StartMidiImport()});
-            ASSERT_TRUE(WaitFor([&] { return SongWindow() && SongWindow()->Song(); }));
-        }
-        TSongForm* song = SongWindow();
-        if (context == TContext::ScoreWindow) {
-            if (!song->HasScoreView())
-                Trigger(QStringLiteral("ShowScoreButton"));
-            ASSERT_NE(WaitForWidget<TScoreEditorForm>(QStringLiteral("F_ScoreEditor")), nullptr);
-        } else {
-            if (song->HasScoreView())
-                Trigger(QStringLiteral("ShowTapeBttn"));
-            ASSERT_TRUE(WaitFor([&] { return !song->HasScoreView() && Tape(song); }));
-        }
-        if (context == TContext::BandWindow) {
-            if (!BandShown(song)) {
-                ASSERT_TRUE(WaitFor([&] { return Arrangement(song) != nullptr; }));
-                ClickButton(Arrangement(song)->ShowBandBttn);
-                ASSERT_TRUE(WaitFor([&] { return BandShown(song); }));
-            }
-            // The band window has the focus, so that the bar commands work
-            // on its chord sheet: a middle click selects nothing there.
-            QTest::mouseClick(dynamic_cast<TBandForm*>(Tape(song)->BandForm())->Editor(), Qt::MiddleButton);
-            ASSERT_EQ(Tape(song)->ActiveEditor(), edBandForm);
-        }
-        Settle();
-        FCloser.Active = true;
-        ASSERT_TRUE(Holds(context)) << "the " << ContextName(context) << " could not be set up";
-    }
-
-    void CloseAllSongs()
-    {
-        FCloser.Active = true;
-        FCloser.AnswerNo = true;
-        for (int tries = 0; Window().SongList().Count() > 0 && tries < 8; ++tries) {
-            if (!SongWindow())
-                Window().ChangeToSong(0);
-            Window().CloseBttnClick();
-            Settle();
-        }
-        FCloser.AnswerNo = false;
-        ASSERT_EQ(Window().SongList().Count(), 0) << "the songs would not close";
-    }
-
-    void StopPlayback()
-    {
-        TMV& w = Window();
-        if (w.UIState() != usPlaying && w.UIState() != usRecording)
-            return;
-        w.Transport().Stop();
-        EXPECT_TRUE(WaitFor([&] { return w.UIState() != usPlaying && w.UIState() != usRecording; }))
-            << "the playback does not stop";
-    }
-
-    // Lets the command's timers and posted work run, and the closer close
-    // what they open.
-    void Settle()
-    {
-        QTest::qWait(SettleMs);
-        WaitFor([] { return QApplication::activeModalWidget() == nullptr; });
-    }
-
     void RunStep(TContext context, const TSweepItem& item)
     {
         TMV& w = Window();
@@ -595,7 +381,7 @@ private:
         const QSet<QWidget*> windowsBefore = VisibleTopLevels(w);
         const QString stateBefore = StateText(w, Ports());
         const size_t pictureBefore = PictureHash(w);
-        const qint64 openedBefore = QFileInfo(FOpened).size();
+        const qint64 openedBefore = FOpener->NotedBytes();
         FCloser.NextStep();
         FUncaught.clear();
 
@@ -619,7 +405,7 @@ private:
             effects << QStringLiteral("a change");
         // The desktop's opener runs as a process of its own: it is waited
         // for when nothing else answered.
-        if (WaitFor([&] { return QFileInfo(FOpened).size() != openedBefore; }, effects.isEmpty() ? OpenerWaitMs : 0))
+        if (WaitFor([&] { return FOpener->NotedBytes() != openedBefore; }, effects.isEmpty() ? OpenerWaitMs : 0))
             effects << QStringLiteral("a page for the desktop");
         StopPlayback();
 
@@ -639,9 +425,7 @@ private:
         std::fprintf(stderr, "  -> %s\n", qPrintable(effects.join(QStringLiteral("; "))));
     }
 
-    QTemporaryDir FBin;
-    QString FOpened;
-    QByteArray FPath;
+    std::unique_ptr<TDesktopOpenerStub> FOpener;
     TSweepCloser FCloser;
     TSweepWatchdog FWatchdog;
     QStringList FUncaught;

@@ -28,7 +28,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QListView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -77,6 +79,42 @@ QString LabelBeside(QWidget* dialog, const QString& panelText)
 // The export dialog stays open after writing, with only Close; a user who
 // closes it with Escape or the title bar has the file all the same and
 // must not be told it was not saved.
+// File > Open shows a new user's MIDI file at once: its first filter lists
+// every kind the dialog opens, and the others stay behind it.
+TEST_F(TGuiTest, TheOpenDialogShowsMidiFilesAtFirst)
+{
+    const QString mid = UserFile(QStringLiteral("first.mid"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(fixtures::FixturePath(fixtures::FourTracksMid)), mid));
+    bool listed = false;
+    QStringList filters;
+    AnswerNextDialog([&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        filters = files->nameFilters();
+        EXPECT_EQ(files->selectedNameFilter(), filters.value(0));
+        auto* list = files->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        listed = WaitFor([&] {
+            QAbstractItemModel* model = list->model();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+                if (model->index(row, 0, list->rootIndex()).data().toString() == QStringLiteral("first.mid"))
+                    return !list->isRowHidden(row);
+            return false;
+        });
+        ChooseFile(mid, filters.value(0))(dialog);
+    });
+    AnswerNextDialog(StartMidiImport());
+    Trigger(QStringLiteral("LadenMenu"));
+    EXPECT_TRUE(listed) << "the MIDI file is not listed";
+    for (const QString& pattern : {QStringLiteral("*.tsn"), QStringLiteral("*.bsn"), QStringLiteral("*.mid"),
+                                   QStringLiteral("*.kar"), QStringLiteral("*.lbr")})
+        EXPECT_TRUE(filters.value(0).contains(pattern)) << pattern.toStdString();
+    ASSERT_EQ(filters.size(), 5);
+    EXPECT_TRUE(filters[1].startsWith(QStringLiteral("MV-Song")));
+    EXPECT_TRUE(filters[4].startsWith(QStringLiteral("MV-Style")));
+    EXPECT_TRUE(WaitFor([&] { return SongWindow() && SongWindow()->Song(); }));
+}
+
 TEST_F(TGuiTest, MidiExportClosedWithEscapeAfterWritingCountsAsSaved)
 {
     OpenWithFileMenu(QString::fromStdString(FixturePath(FourTracksMid)), {StartMidiImport()});

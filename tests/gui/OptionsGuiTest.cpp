@@ -10,6 +10,9 @@
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "controls/qor_scl.h"
+#include "devices/TInstrLib.h"
+#include "engine/TLoopbackBackend.h"
 #include "options/Frame_FirstStart.h"
 #include "options/TOptionenDialog.h"
 #include "options/TOption_DrumMap_Frame.h"
@@ -244,6 +247,40 @@ TEST_F(TGuiTest, AStartWithoutSettingsAsksFirstAndSongsOpenInTheChosenView)
 
     // The next start has its settings: no first-start window.
     RestartProgram();
+}
+
+// On a machine with one MIDI output its row is highlighted from the start:
+// a click on it chooses it, the test keyboard plays on it, and its device
+// is the default output of the library the start makes.
+TEST_F(TGuiTest, AClickOnTheOnlyPortChoosesItForTheKeyboardAndTheLibrary)
+{
+    EndProgram();
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(GetConfigHomePath()) + QStringLiteral("/Melvado/ZE6.cfd")));
+    ASSERT_TRUE(QFile::remove(UserFile(QStringLiteral("FirstLibrary.lbr"))));
+    AnswerFirstStartWindow = false;
+    int noteOns = -1;
+    AnswerNextDialog([&](QWidget* dialog) {
+        auto* page = dialog->findChild<TFr_FirstStart*>();
+        ASSERT_NE(page, nullptr) << "no first-start window";
+        ASSERT_EQ(page->PortBox->count(), 1);
+        ASSERT_EQ(page->PortBox->currentRow(), 0);
+        page->CheckBox1->setChecked(false);
+        const QRect row = page->PortBox->visualItemRect(page->PortBox->item(0));
+        QTest::mouseClick(page->PortBox->viewport(), Qt::LeftButton, {}, row.center());
+        const QPoint key(page->TestPiano1->width() / 2, page->TestPiano1->height() - 8);
+        QTest::mousePress(page->TestPiano1, Qt::LeftButton, {}, key);
+        QTest::mouseRelease(page->TestPiano1, Qt::LeftButton, {}, key);
+        noteOns = 0;
+        for (const TLoopbackSent& sent : Ports().Sent())
+            if (sent.Port == 0 && sent.Bytes.size() == 3 && sent.Bytes[0] == 0x90 && sent.Bytes[2] > 0)
+                ++noteOns;
+        ClickButton(page->NextBtn);
+    });
+    StartProgram();
+    EXPECT_EQ(noteOns, 1) << "the test keyboard did not play on the clicked port";
+    TOutDevice* device = DeviceLibrary()->GetDefaultOutDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->DevPort, 0);
 }
 
 // The grid page shows the part area's controller by its name, and its

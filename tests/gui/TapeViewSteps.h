@@ -7,6 +7,10 @@
 #include "sequencer/TSequenzerForm.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
+#include "sequencer/TTrackRoll.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 inline TTapeForm* Tape(TSongForm* song) { return song ? song->TapeView() : nullptr; }
 
@@ -28,4 +32,17 @@ inline TEventForm* OpenEventList(TSongForm* song)
     if (!tape->EventList())
         ClickButton(arrangement->OpenEventBtn);
     return dynamic_cast<TEventForm*>(tape->EventList());
+}
+
+// A click on a track's row of the arrangement's track list, x pixels from
+// its left (a right click on the name opens the track palette).
+inline void ClickTrackRow(TSongForm* song, int track, int x, Qt::MouseButton button = Qt::LeftButton)
+{
+    TTrackRoll* list = Arrangement(song)->TrackRoll();
+    ASSERT_TRUE(list->ListsTrack(track)) << track;
+    const QPoint at(x, (track - list->GetFirstRow()) * TTrackRoll::RowPixels + 9);
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &release);
 }

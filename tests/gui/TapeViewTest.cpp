@@ -25,6 +25,7 @@
 #include "song/TTapeSong.h"
 #include "songfiles/SongFile.h"
 
+#include <QCursor>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -57,17 +58,6 @@ QString WriteSong(const QString& path)
 }
 
 // Clicks a button of the track's row in the track list.
-void ClickTrackRow(TSongForm* song, int track, int x, Qt::MouseButton button = Qt::LeftButton)
-{
-    TTrackRoll* list = Arrangement(song)->TrackRoll();
-    ASSERT_TRUE(list->ListsTrack(track)) << track;
-    const QPoint at(x, (track - list->GetFirstRow()) * TTrackRoll::RowPixels + 9);
-    QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), button, button, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, list->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &release);
-}
-
 constexpr int SoloX = TTrackRoll::SoloLeft + 5;
 constexpr int MuteX = TTrackRoll::MuteLeft + 5;
 constexpr int BoostX = TTrackRoll::BoostLeft + 5;
@@ -169,9 +159,14 @@ TEST_F(TGuiTest, TapeViewPanelsTrackCommandsAndTheTrackDialog)
     ASSERT_TRUE(WaitFor([&] { return !Window().Session().Engine().EngineIsPlaying(); }));
 
     // A drum set for the strings in the track dialog, as one undo step.
-    AnswerNextDialog([](QWidget* dialog) {
+    // The dialog opens at the mouse: its left edge at the pointer, its
+    // middle at the pointer's height.
+    const QPoint pointer(300, 420);
+    AnswerNextDialog([pointer](QWidget* dialog) {
         auto* d = qobject_cast<TTrackDialog*>(dialog);
         ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->frameGeometry().left(), pointer.x());
+        EXPECT_NEAR(d->frameGeometry().center().y(), pointer.y(), 1);
         AnswerNextDialog([](QWidget* chooser) {
             auto* c = qobject_cast<TPrgChgWahlDlg*>(chooser);
             ASSERT_NE(c, nullptr);
@@ -185,6 +180,8 @@ TEST_F(TGuiTest, TapeViewPanelsTrackCommandsAndTheTrackDialog)
     // The track palette's properties button, opened by a right click on the name.
     ClickTrackRow(song, 5, TTrackRoll::NameLeft + 4, Qt::RightButton);
     ASSERT_TRUE(WaitFor([&] { return a->TrackTool() != nullptr && a->TrackTool()->isVisible(); }));
+    QCursor::setPos(pointer);
+    ASSERT_TRUE(WaitFor([&] { return QCursor::pos() == pointer; }));
     ClickButton(a->TrackTool()->TTool_TrackBttn);
     ASSERT_TRUE(WaitFor([&] { return song->Song()->Track(5)->KeyTyp == 8; }));
     EXPECT_EQ(song->Song()->Track(5)->TrackType, 1);

@@ -8,9 +8,26 @@
 #include "options/D_SaveRestore.h"
 #include "options/FileAssociations.h"
 #include "options/Frame_FirstStart.h"
+#include "base/FileIO.h"
+#include "base/RecentFiles.h"
+#include "base/ShippedFiles.h"
+#include "base/StyleLinkFiles.h"
+#include "base/TStyleDir.h"
+#include "devices/TMetaLibrary.h"
+#include "engine/EngineBinding.h"
+#include "scorelayout/LayoutIni.h"
+#include "scorelayout/TGitiLibrary.h"
+#include "scorelayout/THarmonicaLibrary.h"
+#include "song/TFreeTextStyles.h"
+#include "song/TGitiStyle.h"
+#include "song/TGraficLibrary.h"
+#include "song/TVentilMap.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -68,6 +85,12 @@ private:
 struct TFakeTools {
     QStringList Calls;
     int Fail = 0;
+    QStringList Missing;
+    TToolFinder Finder()
+    {
+        return [this](const QString& program) { return !Missing.contains(program); };
+    }
+    TFileAssociations Associations() { return TFileAssociations(Runner(), Finder()); }
     TToolRunner Runner()
     {
         return [this](const QString& program, const QStringList& args, QString& error) {
@@ -163,9 +186,10 @@ TEST(FirstStartTest, NextWritesTheStartViewAndChordNaming)
 
 TEST(FileAssociationsTest, RegisteringShowsTheDescriptionAndCommandPerKind)
 {
+    TOptionsRig rig;
     TXdgFolders xdg;
     TFakeTools tools;
-    const TFileAssociations associations(tools.Runner());
+    const TFileAssociations associations = tools.Associations();
     for (const TFileKindDef& kind : FileKinds)
         EXPECT_FALSE(associations.ReadAssociation(kind).Associated) << kind.Label;
 
@@ -180,12 +204,18 @@ TEST(FileAssociationsTest, RegisteringShowsTheDescriptionAndCommandPerKind)
     const QString xml = QString::fromUtf8(package.readAll());
     EXPECT_TRUE(xml.contains(QStringLiteral("<glob pattern=\"*.lbr\"/>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("application/x-mv-libary")));
+    const QString applications = xdg.Path() + QStringLiteral("/data/applications");
     EXPECT_EQ(tools.Calls,
               (QStringList{QStringLiteral("update-mime-database ") + xdg.Path() + QStringLiteral("/data/mime"),
+                           QStringLiteral("update-desktop-database ") + applications,
                            QStringLiteral("xdg-mime default melvado-mv-libary.desktop application/x-mv-libary")}));
+    for (const QString& icon : TFileAssociations::IconFiles())
+        EXPECT_FALSE(QImage(icon).isNull()) << icon.toStdString();
 
-    // ".mid" keeps the system's MIDI type: no package of ours.
+    // ".mid" keeps the system's MIDI type: no package of ours.  Without
+    // the cache tool the entry is made all the same.
     tools.Calls.clear();
+    tools.Missing = QStringList{QStringLiteral("update-desktop-database")};
     EXPECT_EQ(associations.RegisterFileType(FileKinds[1], QStringLiteral("/usr/bin/melvado")), QString());
     EXPECT_EQ(tools.Calls, QStringList{QStringLiteral("xdg-mime default melvado-mv-midisong.desktop audio/midi")});
     EXPECT_TRUE(associations.ReadAssociation(FileKinds[1]).Associated);
@@ -197,7 +227,7 @@ TEST(FileAssociationsTest, FailingToolsAreReportedAndTheRowStaysNotAssociated)
     TXdgFolders xdg;
     TFakeTools tools;
     tools.Fail = -1;
-    TRegistryDlg dlg(nullptr, TFileAssociations(tools.Runner()));
+    TRegistryDlg dlg(nullptr, tools.Associations());
     QString told;
     dlg.ShowProblem = [&](const QString& text) { told = text; };
     dlg.ShowAssociations(QStringLiteral("unused"));
@@ -208,6 +238,73 @@ TEST(FileAssociationsTest, FailingToolsAreReportedAndTheRowStaysNotAssociated)
     EXPECT_EQ(dlg.Rows[0].Status->text(), QString::fromStdString(GetLangText(7844, MissingTextMarker)));
     dlg.show();
     RenderToPng(dlg, QStringLiteral("file_associations"));
+}
+
+// A desktop without the tools: the user is told which are missing, and no
+// entry, package or icon is left half made.
+TEST(FileAssociationsTest, MissingToolsAreToldAndNothingIsWritten)
+{
+    TOptionsRig rig;
+    TXdgFolders xdg;
+    TFakeTools tools;
+    tools.Missing = QStringList{QStringLiteral("xdg-mime")};
+    QString told;
+    TRegistryDlg dlg(nullptr, tools.Associations());
+    dlg.ShowProblem = [&](const QString& text) { told = text; };
+    dlg.ShowAssociations(QStringLiteral("unused"));
+    dlg.Rows[0].Button->click();
+    EXPECT_TRUE(told.contains(QStringLiteral("xdg-mime"))) << told.toStdString();
+    EXPECT_TRUE(told.startsWith(QString::fromStdString(GetLangText(16517, "")))) << told.toStdString();
+    EXPECT_TRUE(tools.Calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(xdg.Path() + QStringLiteral("/data"))) << "something was written";
+    EXPECT_EQ(dlg.Rows[0].Command->text(), QStringLiteral("--"));
+}
+
+// The entry of a program in a folder whose name holds a blank, "$", "%",
+// a quote, a backquote and a backslash: the freedesktop validator accepts
+// it, and its Exec line reads back as that one path.
+TEST(FileAssociationsTest, TheDesktopEntryIsValidAndItsExecNamesTheProgram)
+{
+    TOptionsRig rig;
+    TXdgFolders xdg;
+    TFakeTools tools;
+    const QString program = QStringLiteral("/opt/My $HOME 100% \"mv\"/`x`\\melvado");
+    ASSERT_EQ(tools.Associations().RegisterFileType(FileKinds[0], program), QString());
+    const QString path =
+        xdg.Path() + QStringLiteral("/data/applications/") + TFileAssociations::DesktopFileName(FileKinds[0]);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(f.readAll());
+    const QString name = QString::fromStdString(GetLangText(FileKinds[0].NameText, ""));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nName=Melvado (") + name + QStringLiteral(")\n")))
+        << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nComment=") + name)) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nIcon=melvado\n")));
+    EXPECT_FALSE(entry.contains(QStringLiteral("MV-TapeSong")));
+
+    // The Exec value as a desktop reads it: string escapes first, then the
+    // quoting rule, then the field codes.
+    const int at = int(entry.indexOf(QStringLiteral("\nExec="))) + 6;
+    QString exec = entry.mid(at, entry.indexOf(QLatin1Char('\n'), at) - at);
+    QString unescaped;
+    for (int i = 0; i < exec.size(); ++i)
+        unescaped += exec[i] == QLatin1Char('\\') && i + 1 < exec.size() ? exec[++i] : exec[i];
+    ASSERT_TRUE(unescaped.startsWith(QLatin1Char('"')));
+    QString argument;
+    int i = 1;
+    for (; i < unescaped.size() && unescaped[i] != QLatin1Char('"'); ++i)
+        argument += unescaped[i] == QLatin1Char('\\') ? unescaped[++i] : unescaped[i];
+    EXPECT_EQ(argument.replace(QStringLiteral("%%"), QStringLiteral("%")), program);
+    EXPECT_EQ(unescaped.mid(i), QStringLiteral("\" %f"));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+        GTEST_SKIP() << "desktop-file-utils is not installed";
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {path});
+    ASSERT_TRUE(validate.waitForFinished());
+    const QString said = QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
+    EXPECT_EQ(validate.exitCode(), 0) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("error"))) << said.toStdString();
 }
 
 TEST(FileAssociationsTest, TheRealToolsRegisterForTheUserOnly)
@@ -245,22 +342,89 @@ TEST(SaveRestoreDlgTest, RowsDescriptionsAndSavingTheTickedFiles)
     QTemporaryDir target;
     WriteTestText(target.filePath(QStringLiteral("Layout.ini")), "old");
     dlg.AskFolder = [&](const QString&) { return target.path(); };
+    QString told;
+    dlg.Tell = [&](const QString& text) { told = text; };
     QStringList asked;
     dlg.AskReplace = [&](const QString& name) {
         asked << name;
         return false;
     };
     dlg.TickAll();
-    EXPECT_EQ(dlg.SaveTicked(), 1);
+    // The maps, and the guitar library in use: the shipped one.
+    EXPECT_EQ(dlg.SaveTicked(), 2);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Layout.ini")});
     EXPECT_EQ(ReadTestText(target.filePath(QStringLiteral("MidiMap.ini"))), "maps");
     EXPECT_EQ(ReadTestText(target.filePath(QStringLiteral("Layout.ini"))), "old");
     EXPECT_FALSE(QFileInfo::exists(target.filePath(QStringLiteral("Metas.ini")))); // not there to copy
+    EXPECT_TRUE(told.contains(QStringLiteral("Metas.ini"))) << told.toStdString();
     dlg.AskReplace = [](const QString&) { return true; };
-    EXPECT_EQ(dlg.SaveTicked(), 2);
+    EXPECT_EQ(dlg.SaveTicked(), 3);
     EXPECT_EQ(ReadTestText(target.filePath(QStringLiteral("Layout.ini"))), "layouts");
     dlg.show();
     RenderToPng(dlg, QStringLiteral("data_files"));
+}
+
+// Every row copies the file the program's own writer writes under the
+// row's name; the rows whose files no writer of this program makes are
+// told as missing, and so are all of them when nothing was written.
+TEST(SaveRestoreDlgTest, EveryRowCopiesTheFileItsWriterWrites)
+{
+    TOptionsRig rig;
+    const std::string docs = DocumentsFolder;
+    SaveInstrumentLibrary(docs + FirstLibraryFileName, 5, *BuildGMOnlyLibrary(docs, FirstLibraryFileName));
+    SaveProgramSettings();
+    TGitiLibrary guitar;
+    WriteFileAtomically(docs + GuitarLibraryFileName, guitar.SaveToBytes());
+    ProgramSettings->SetString(Setting::GuitarChordLibrary.Id, docs + GuitarLibraryFileName);
+    TStyleLinkList links;
+    SaveFavourites(docs, links);
+    WriteStylesIni(docs + StylesIniFileName, links);
+    TFileList history;
+    history.AddRecentFile(docs + "song.tsn");
+    history.SaveHistory();
+    WriteStandardLayoutSet(docs + std::string(LayoutIniFileName), *ProgramSettings);
+    WriteDefaultDrumMapFile(docs + NoteMapFileName);
+    ASSERT_TRUE(SeedFromShippedFile(MacroLibraryFileName(*ProgramSettings, docs), MacroLibraryDefaultName));
+    THarmonicaLibrary::CreateFromFile(docs + HarmonicaLibraryFileName);
+    THelpLineLibrary(docs + HelpLinesFileName).SaveToFile();
+    std::unique_ptr<TGitiStyleList> picks;
+    LoadGuitarStylesFile(picks);
+    WriteDefaultValveMapFile(docs + ValveMapsFileName);
+    SaveFreeTextStylesFile(docs + FreeTextStylesFileName, TFreeTextStyleList());
+    TMetaLibrary(docs + MetaLibraryFileName).Save();
+
+    const QStringList noWriter{QStringLiteral("Zeichwerk.cfd"), QStringLiteral("Blattnetz.cfd"),
+                               QStringLiteral("Ukulele.glb"),   QStringLiteral("GuitarTAB.ini"),
+                               QStringLiteral("Guitar.ini"),    QStringLiteral("Keyboard.ini")};
+    QTemporaryDir target;
+    TSaveRestoreDlg dlg;
+    dlg.AskFolder = [&](const QString&) { return target.path(); };
+    QString told;
+    dlg.Tell = [&](const QString& text) { told = text; };
+    dlg.TickAll();
+    EXPECT_EQ(dlg.SaveTicked(), TSaveRestoreDlg::FileCount - int(noWriter.size())) << told.toStdString();
+    for (const TSaveRestoreDlg::TDataFile& file : TSaveRestoreDlg::Files) {
+        const QString name = QString::fromUtf8(file.Name.data(), qsizetype(file.Name.size()));
+        const bool written = !noWriter.contains(name);
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).contains(name), written) << name.toStdString();
+        EXPECT_EQ(told.contains(name), !written) << name.toStdString() << " in " << told.toStdString();
+    }
+    EXPECT_TRUE(told.startsWith(QString::fromStdString(GetLangText(16506, ""))));
+
+    // With nothing there, every ticked row is told; the guitar library the
+    // program falls back to, the shipped one, is still there to copy.
+    QTemporaryDir empty;
+    DocumentsFolder = empty.path().toStdString() + "/";
+    ConfigFolder = DocumentsFolder;
+    ProgramSettings->SetString(Setting::GuitarChordLibrary.Id, DocumentsFolder + GuitarLibraryFileName);
+    told.clear();
+    dlg.AskReplace = [](const QString&) { return true; };
+    EXPECT_EQ(dlg.SaveTicked(), 1);
+    for (const TSaveRestoreDlg::TDataFile& file : TSaveRestoreDlg::Files) {
+        const QString name = QString::fromUtf8(file.Name.data(), qsizetype(file.Name.size()));
+        EXPECT_EQ(told.contains(name), file.Source != TSaveRestoreDlg::TSource::GuitarLibrarySetting)
+            << name.toStdString();
+    }
 }
 
 } // namespace first_start_and_files_test

@@ -71,6 +71,34 @@ TEST(OptionPagesTest, DistanceFieldsAreLimitedWhileTyped)
     EXPECT_EQ(edit->cursorPosition(), 3);
 }
 
+// A path wider than its panel is cut in the middle and drawn whole within
+// the panel at every width, however its letters round; the tool tip and
+// Path() keep it whole.
+TEST(OptionPagesTest, PathPanelCutsLongPathsToFitAtEveryWidth)
+{
+    const QString paths[] = {
+        QStringLiteral("/tmp/Melvado-foFfRd/Documents/Melvado/PianoChords/"),
+        QStringLiteral("/home/Übungsraum/Noten für Jürgen/Melvado/Grafiken/Wülste/"),
+        QStringLiteral("/tmp/iiiiiiiiiiiiiiiiiiiiii/WWWWWWWWWWWWWWWWWWWW/lllll/MMMM/"),
+        QStringLiteral("/kurz/"),
+    };
+    QWidget host;
+    TPathPanel* panel = MakePathPanel(&host, "Panel", 0, 0, 100);
+    const int indent = panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    for (const QString& path : paths)
+        for (int width = 40; width <= 400; ++width) {
+            panel->resize(width, panel->height());
+            panel->SetPath(path);
+            const int room = panel->contentsRect().width() - indent;
+            EXPECT_LE(panel->fontMetrics().size(0, panel->text()).width(), room) << width << ' ' << path.toStdString();
+            EXPECT_EQ(panel->Path(), path);
+            EXPECT_EQ(panel->toolTip(), path);
+            if (panel->fontMetrics().size(0, path).width() <= room) {
+                EXPECT_EQ(panel->text(), path);
+            }
+        }
+}
+
 TEST(OptionPagesTest, PartLabelsFromMarkersTickThePartLabels)
 {
     TOptionsRig rig;
@@ -118,6 +146,33 @@ TEST(OptionPagesTest, KeyCaptureTakesFreeKeysOnlyAndIgnoresShift)
     EXPECT_TRUE(page->KeyListBox->item(2)->text().startsWith(QStringLiteral("K;")));
     EXPECT_FALSE(page->CaptureMode());
     EXPECT_EQ(HotKeys->GetKey(2), HotKeyTable[2].DefaultKey); // the program's table waits for OK
+}
+
+// The drum map rows are drawn like the other option lists: the chosen
+// row on $5F549A, a black line under each row, the prefix before ";" left out.
+TEST(OptionPagesTest, DrumMapRowsAreDrawnInTheOptionColours)
+{
+    TOptionsRig rig;
+    TOptionenDialog dlg;
+    dlg.show();
+    auto* page = Show<TOption_DrumMap_Frame>(dlg, opDrumMaps);
+    ASSERT_GT(page->MapListBox->count(), 0);
+    page->MapListBox->item(0)->setText(QStringLiteral("prefix;Drums"));
+    page->MapListBox->setCurrentRow(0);
+    const QImage img = RenderToPng(dlg, QStringLiteral("drum_map_rows"));
+    const QRect row = page->MapListBox->visualItemRect(page->MapListBox->item(0));
+    const QPoint origin = page->MapListBox->viewport()->mapTo(&dlg, row.topLeft());
+    EXPECT_EQ(img.pixelColor(origin + QPoint(row.width() - 4, row.height() / 2)), QColor(0x9A, 0x54, 0x5F));
+    EXPECT_EQ(img.pixelColor(origin + QPoint(row.width() - 4, row.height() - 1)), QColor(Qt::black));
+    // White text, and only as wide as "Drums".
+    const int drums = page->MapListBox->fontMetrics().horizontalAdvance(QStringLiteral("Drums"));
+    int right = 0;
+    for (int x = 0; x < row.width() - 1; ++x)
+        for (int y = 1; y < row.height() - 1; ++y)
+            if (img.pixelColor(origin + QPoint(x, y)).lightness() > 200)
+                right = x;
+    EXPECT_GT(right, 2);
+    EXPECT_LE(right, 2 + drums + 1);
 }
 
 TEST(OptionPagesTest, NoKeyRowsReadNoneInRedAndDefaultsComeBack)
@@ -176,6 +231,19 @@ TEST(OptionPagesTest, HelpLineLayoutsAndLinesFromAnEmptyLibrary)
     EXPECT_EQ(layout->Items(1)->type, hltPage);
     EXPECT_EQ(layout->Items(1)->color, LayoutSilver);
     EXPECT_EQ(page->HelplinePrintPaper->FHelpLineCount, 2);
+
+    // The position field keeps a decimal number at every key, and leaving
+    // it moves the line there.
+    page->HelplineXPosEdit->clear();
+    page->HelplineXPosEdit->setFocus();
+    QTest::keyClicks(page->HelplineXPosEdit, QStringLiteral("1x5a"));
+    EXPECT_EQ(page->HelplineXPosEdit->text(), QStringLiteral("15"));
+    QTest::keyClick(page->HelplineXPosEdit, Qt::Key_Home);
+    QTest::keyClicks(page->HelplineXPosEdit, QStringLiteral("q"));
+    EXPECT_EQ(page->HelplineXPosEdit->text(), QStringLiteral("15"));
+    EXPECT_EQ(page->HelplineXPosEdit->cursorPosition(), 0);
+    page->HelplineXPosEditExit();
+    EXPECT_EQ(layout->Items(1)->pos, MmTextToPrintUnits("15"));
 
     // Typing a width switches to "...", leaving the field stores it.
     page->HelplineBreiteEdit->setText(QStringLiteral("100.0"));
@@ -339,18 +407,32 @@ TEST(OptionPagesTest, KaraokeSectionsKeepTheirOwnColoursAndStyles)
     EXPECT_EQ(PanelColour(page->Chord.ColourPanel), 0x00FF00);
     EXPECT_EQ(PanelColour(page->Karaoke.ColourPanel), 0);
     EXPECT_EQ(PanelColour(page->Chord.BackPanel), 0xFFFFFF);
-    page->RunFontPicker = [](QWidget*, TOption_Karaoke_Frame::TFontChoice& f) {
+    // Both pickers of a section stand at its text-colour button.
+    QWidget* anchor = nullptr;
+    page->RunFontPicker = [&](QWidget* at, TOption_Karaoke_Frame::TFontChoice& f) {
+        anchor = at;
         f = {QStringLiteral("DejaVu Sans"), 120, true, false, true};
         return true;
     };
     page->Karaoke.FontBttn->click();
+    EXPECT_EQ(anchor, page->Karaoke.ColourBttn);
     EXPECT_TRUE(page->Karaoke.StyleText->text().endsWith(QStringLiteral("F U")));
     EXPECT_TRUE(page->Karaoke.SizeText->text().endsWith(QStringLiteral("20")));
     EXPECT_EQ(dlg.WorkingSettings().GetInteger(3091, 0), 120);
     // A picker closed with Cancel changes nothing.
-    page->RunColourPicker = [](QWidget*, int32_t&) { return false; };
+    page->RunColourPicker = [&](QWidget* at, int32_t&) {
+        anchor = at;
+        return false;
+    };
     page->Karaoke.BackBttn->click();
+    EXPECT_EQ(anchor, page->Karaoke.ColourBttn);
     EXPECT_EQ(dlg.WorkingSettings().GetInteger(3097, -1), 0xFFFFFF);
+
+    // The chord section's sample shows chord names in the chord font, no
+    // word whose letters that font draws as chord signs.
+    EXPECT_EQ(page->Chord.Sample->font().family(), QStringLiteral("DA5d Odizav"));
+    EXPECT_FALSE(page->Chord.Sample->text().contains(QLatin1Char('o'))) << page->Chord.Sample->text().toStdString();
+    EXPECT_EQ(page->Karaoke.Sample->text(), Text(1602) + QLatin1Char(' ') + Text(1601));
 }
 
 TEST(OptionPagesTest, GridControllerUnknownToTheDeviceIsNotSet)

@@ -109,7 +109,9 @@ TEST(OptionenDialogTest, TopNodesShowTheirFirstChildsPage)
     dlg.SelectPage(opScoreTop);
     EXPECT_EQ(dlg.CurrentPageId(), opScoreFonts);
     EXPECT_FALSE(dlg.Page(opGeneral)->isVisibleTo(&dlg));
-    EXPECT_EQ(dlg.size(), QSize(TOptionenDialog::ClientWidth, TOptionenDialog::ClientHeight));
+    // At least its design size, more where this font needs it.
+    EXPECT_GE(dlg.width(), TOptionenDialog::ClientWidth);
+    EXPECT_GE(dlg.height(), TOptionenDialog::ClientHeight);
 }
 
 TEST(OptionenDialogTest, AParentNodeStoresThePageAndFillsItAgain)
@@ -155,7 +157,7 @@ TEST(OptionenDialogTest, OkKeepsThePaperTextureOfTheScoreViews)
         TOptionenDialog dlg;
         dlg.SelectPage(opGeneral);
         auto* general = PageOf<TOption_General_Frame>(dlg, opGeneral);
-        EXPECT_EQ(general->BackGroundBmpPanel->text().toStdString(), c.Shown) << (c.Stored ? c.Stored : "none");
+        EXPECT_EQ(general->BackGroundBmpPanel->Path().toStdString(), c.Shown) << (c.Stored ? c.Stored : "none");
         dlg.accept();
         EXPECT_EQ(GetPaperTextureFile(*ProgramSettings), c.Shown) << (c.Stored ? c.Stored : "none");
     }
@@ -332,3 +334,38 @@ TEST(OptionenDialogTest, EveryPageRendersForALook)
 }
 
 } // namespace optionen_dialog_test
+
+namespace options_dialog_damaged_test {
+
+// A store written by hand or damaged: every page shows the nearest value it
+// offers, and OK makes that the stored one.
+TEST(OptionenDialogTest, DamagedValuesShowAsTheNearestValidOnesAndOkStoresThem)
+{
+    TOptionsRig rig;
+    const struct {
+        int32_t Id;
+        int32_t Stored;
+        int32_t Kept;
+    } cases[] = {
+        {Setting::UndoDepth.Id, 999, 36},
+        {Setting::UndoDepth.Id, -4, 1},
+        {Setting::AutoSaveMinutesIndex.Id, 99, 15},
+        {Setting::RecentPathLimit.Id, 5, 40},
+        {Setting::TrackYFirst.Id, 9999, 500},
+        {Setting::TrackYFirst.Id, -20, 0},
+        {Setting::PartAreaController.Id, 300, 255},
+        {Setting::GuitarSymbolSize.Id, 0, 4},
+        {Setting::KaraokeViewFontSize.Id, 6000, 360},
+        {Setting::KaraokeViewFontSize.Id, -12, 6},
+    };
+    for (const auto& c : cases) {
+        ProgramSettings->SetInteger(c.Id, c.Stored);
+        TOptionenDialog dlg;
+        for (QTreeWidgetItemIterator it(dlg.TreeView); *it; ++it)
+            dlg.SelectPage((*it)->data(0, Qt::UserRole).toInt());
+        dlg.CommitChanges();
+        EXPECT_EQ(ProgramSettings->GetInteger(c.Id, -1), c.Kept) << c.Id << " stored as " << c.Stored;
+    }
+}
+
+} // namespace options_dialog_damaged_test

@@ -64,7 +64,8 @@ TEST(PrintSection, SeedMappingsFromTheSettings)
     EXPECT_TRUE(s.GroupAllways);
     EXPECT_TRUE(s.NEasy);
     EXPECT_TRUE(s.PageNumOn);
-    EXPECT_EQ(s.TeR1, "Words and Music by");
+    EXPECT_EQ(s.TeR1, "Text und Musik:");
+    EXPECT_EQ(s.Fooder, "Gedruckt mit Melvado");
     EXPECT_EQ(s.FingerFont, (TSectionFont{"Times New Roman", 0, 24}));
     EXPECT_EQ(s.ExtraLyricsFonts[0].Factor, 100);
     ASSERT_NE(s.PrintTrackList, nullptr);
@@ -72,6 +73,8 @@ TEST(PrintSection, SeedMappingsFromTheSettings)
     english.SetString(Setting::LanguageLetter.Id, "gb");
     s.SeedFromSettings(english, 590, 2.0);
     EXPECT_EQ(s.PageString, "Page");
+    EXPECT_EQ(s.TeR1, "Words and Music by");
+    EXPECT_EQ(s.Fooder, "Printed by Melvado");
 }
 
 TEST(PrintSection, InsertTempoValue)

@@ -125,7 +125,9 @@ TEST(TrackDialog, LooksLikeADialog)
     rig.Dialog.show();
     const QImage img = Render(&rig.Dialog);
     SaveLook(img, QStringLiteral("track_dialog"));
-    EXPECT_EQ(rig.Dialog.Picker->geometry(),
+    // The channel picker stands in the option group, over the clef grid and
+    // level with the volume slider.
+    EXPECT_EQ(QRect(rig.Dialog.Picker->mapTo(&rig.Dialog, QPoint(0, 0)), rig.Dialog.Picker->size()),
               QRect(rig.Dialog.KeyToolBttn->x() + rig.Dialog.OptionGroupBox->x(),
                     rig.Dialog.VolScroller->y() + rig.Dialog.OptionGroupBox->y(), 152, 42));
     EXPECT_EQ(MIDIChannel, rig.Dialog.Picker);

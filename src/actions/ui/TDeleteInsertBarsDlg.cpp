@@ -225,7 +225,8 @@ void TDeleteInsertBarsDlg::BuildControls()
     Seq_CopyMeta = MakeCheck(SequenzerOptionBox, "Seq_CopyMeta", DevDlg::Text(TextMetaEvents), 10, 70);
     Seq_CopySysex = MakeCheck(SequenzerOptionBox, "Seq_CopySysex", DevDlg::Text(TextSysex), 10, 90);
     Seq_CopyTempo = MakeCheck(SequenzerOptionBox, "Seq_CopyTempo", DevDlg::Text(TextTempo), 200, 50);
-    Seq_CopyKey = MakeCheck(SequenzerOptionBox, "Seq_CopyKey", DevDlg::Text(TextKeys), 200, 70);
+    // Ends before the "All" button below its right end.
+    Seq_CopyKey = MakeCheck(SequenzerOptionBox, "Seq_CopyKey", DevDlg::Text(TextKeys), 200, 70, 115);
     Seq_SetAllBttn = new TC2_TextBttn(DevDlg::Text(TextAll), SequenzerOptionBox);
     Seq_SetAllBttn->setGeometry(320, 80, 75, 25);
     Seq_SetAllBttn->setObjectName(QStringLiteral("Seq_SetAllBttn"));

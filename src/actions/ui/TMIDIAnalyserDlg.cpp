@@ -3,6 +3,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/TConfigFile.h"
+#include "controls/C2_CaptionFit.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
 #include "controls/TQORMessageDlg.h"
@@ -41,6 +42,7 @@ const QColor RemarkColor{255, 0, 0};
 
 constexpr int PageListWidth = 170;
 constexpr int Gap = 4;
+constexpr int AnalyserButtonWidth = 75, AnalyserButtonHeight = 25, AnalyserButtonMargin = 10, AnalyserButtonTop = 8;
 constexpr int DataRowHeight = 18;
 constexpr int MinPageRowHeight = 13;
 constexpr int LabelX = 8;
@@ -202,8 +204,13 @@ void TMIDIAnalyserDlg::LayoutForm()
     const int w = width();
     const int h = height();
     BottomPanel->setGeometry(0, h - BottomHeight, w, BottomHeight);
-    AbortBttn->setGeometry(w - 85, 8, 75, 25);
-    TakeItBttn->setGeometry(w - 170, 8, 75, 25);
+    // Each button as wide as its caption needs, at least the design's 75.
+    const int abortWidth = std::max(AnalyserButtonWidth, CaptionWidth(AbortBttn));
+    const int takeWidth = std::max(AnalyserButtonWidth, CaptionWidth(TakeItBttn));
+    const int abortX = w - AnalyserButtonMargin - abortWidth;
+    AbortBttn->setGeometry(abortX, AnalyserButtonTop, abortWidth, AnalyserButtonHeight);
+    TakeItBttn->setGeometry(abortX - AnalyserButtonMargin - takeWidth, AnalyserButtonTop, takeWidth,
+                            AnalyserButtonHeight);
     const int bodyHeight = std::max(0, h - BottomHeight - 2 * Gap);
     MainMsgListBox->setGeometry(Gap, Gap, PageListWidth, bodyHeight);
     MainMsgListBox->SetItemHeight(std::max(MinPageRowHeight, (bodyHeight - 2) / PageCount));

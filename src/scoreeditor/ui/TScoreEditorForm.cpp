@@ -265,7 +265,8 @@ void TScoreEditorForm::CreateLeftTool(bool docked)
     FLeftTool->SetDocked(docked);
     if (docked) {
         FLeftTool->setParent(FLeftPanel, Qt::Widget);
-        FLeftTool->move(0, 0);
+        // Docked, its frame's right column is the panel's last.
+        FLeftTool->setGeometry(0, 0, LeftPanelWidth, FLeftTool->height());
     } else {
         FLeftTool->move(FLeftPanel->mapToGlobal(QPoint(5, 5)));
     }

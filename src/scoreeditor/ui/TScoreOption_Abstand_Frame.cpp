@@ -21,48 +21,51 @@ using namespace ScoreOptions;
 
 namespace {
 
+// Each row's name is a language text; the English ones are the layout's
+// own names of the values.
 struct TRowDef {
-    const char *Name;
+    int Text;
     int32_t Setting;
 };
+constexpr int FirstRowText = 16540;
 const std::array<TRowDef, TScoreOption_Abstand_Frame::RowCount> RowDefs{{
-    {"Dot 1", 2501},
-    {"1", 2502},
-    {"DoubleDot 2", 2531},
-    {"Dot 2", 2503},
-    {"2", 2504},
-    {"DoubleDot 4", 2532},
-    {"Dot 4", 2505},
-    {"Triplet 2", 2506},
-    {"4", 2507},
-    {"5_4", 2508},
-    {"Dot 8", 2509},
-    {"Triplet 4", 2510},
-    {"7_4", 2511},
-    {"8", 2512},
-    {"9_4", 2513},
-    {"10_4", 2514},
-    {"Dot 16", 2515},
-    {"11_4", 2516},
-    {"Triplet 8", 2517},
-    {"16", 2518},
-    {"Dot 32", 2519},
-    {"Triplet 16", 2520},
-    {"32", 2521},
-    {"64", 2522},
-    {"128", 2523},
-    {"MultiRest", 2524},
-    {"minPreSign1", 2525},
-    {"minPreSign2", 2526},
-    {"minPreSign3", 2527},
-    {"Smallest Point", 2528},
-    {"HeadShift", 2530},
-    {"ShortHeaderLength", 2600},
-    {"KeyChangeLength", 2601},
-    {"BarChangeLength", 2602},
-    {"ShortFooderLength", 2603},
-    {"LongFooderLength", 2604},
-    {"TuneChangeLength", 2605},
+    {FirstRowText + 0, 2501},  // Dot 1
+    {FirstRowText + 1, 2502},  // 1
+    {FirstRowText + 2, 2531},  // DoubleDot 2
+    {FirstRowText + 3, 2503},  // Dot 2
+    {FirstRowText + 4, 2504},  // 2
+    {FirstRowText + 5, 2532},  // DoubleDot 4
+    {FirstRowText + 6, 2505},  // Dot 4
+    {FirstRowText + 7, 2506},  // Triplet 2
+    {FirstRowText + 8, 2507},  // 4
+    {FirstRowText + 9, 2508},  // 5_4
+    {FirstRowText + 10, 2509}, // Dot 8
+    {FirstRowText + 11, 2510}, // Triplet 4
+    {FirstRowText + 12, 2511}, // 7_4
+    {FirstRowText + 13, 2512}, // 8
+    {FirstRowText + 14, 2513}, // 9_4
+    {FirstRowText + 15, 2514}, // 10_4
+    {FirstRowText + 16, 2515}, // Dot 16
+    {FirstRowText + 17, 2516}, // 11_4
+    {FirstRowText + 18, 2517}, // Triplet 8
+    {FirstRowText + 19, 2518}, // 16
+    {FirstRowText + 20, 2519}, // Dot 32
+    {FirstRowText + 21, 2520}, // Triplet 16
+    {FirstRowText + 22, 2521}, // 32
+    {FirstRowText + 23, 2522}, // 64
+    {FirstRowText + 24, 2523}, // 128
+    {FirstRowText + 25, 2524}, // MultiRest
+    {FirstRowText + 26, 2525}, // minPreSign1
+    {FirstRowText + 27, 2526}, // minPreSign2
+    {FirstRowText + 28, 2527}, // minPreSign3
+    {FirstRowText + 29, 2528}, // Smallest Point
+    {FirstRowText + 30, 2530}, // HeadShift
+    {FirstRowText + 31, 2600}, // ShortHeaderLength
+    {FirstRowText + 32, 2601}, // KeyChangeLength
+    {FirstRowText + 33, 2602}, // BarChangeLength
+    {FirstRowText + 34, 2603}, // ShortFooderLength
+    {FirstRowText + 35, 2604}, // LongFooderLength
+    {FirstRowText + 36, 2605}, // TuneChangeLength
 }};
 constexpr int UserMode = 3;
 constexpr int ValueMin = 1, ValueMax = 250;
@@ -166,8 +169,7 @@ void TScoreOption_Abstand_Frame::FillList()
     const QSignalBlocker block(AbstandListBox);
     AbstandListBox->clear();
     for (int row = 1; row <= RowCount; ++row)
-        AbstandListBox->addItem(QString::number(Value(row)) + QLatin1Char(';') +
-                                QLatin1String(RowDefs[size_t(row - 1)].Name));
+        AbstandListBox->addItem(QString::number(Value(row)) + QLatin1Char(';') + Text(RowDefs[size_t(row - 1)].Text));
     AbstandListBox->setCurrentRow(current);
 }
 
@@ -233,8 +235,7 @@ void TScoreOption_Abstand_Frame::AbstandwertChange()
         FValues.Lengths[size_t(slot - 100)] = value;
     else
         FValues.Widths[size_t(slot)] = uint8_t(value);
-    AbstandListBox->item(row)->setText(QString::number(value) + QLatin1Char(';') +
-                                       QLatin1String(RowDefs[size_t(row)].Name));
+    AbstandListBox->item(row)->setText(QString::number(value) + QLatin1Char(';') + Text(RowDefs[size_t(row)].Text));
 }
 
 void TScoreOption_Abstand_Frame::Reload(int mode)

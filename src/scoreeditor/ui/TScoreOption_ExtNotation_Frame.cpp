@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 using namespace ScoreOptions;
 
 namespace {
+
+constexpr int ExtNotationVariantIndent = 20;
 
 using BoolField = bool TPrintSectionFields::*;
 struct TSwitchDef {
@@ -108,11 +111,17 @@ TScoreOption_ExtNotation_Frame::TScoreOption_ExtNotation_Frame(QWidget *parent) 
         auto *box = new QCheckBox(display);
         box->setObjectName(QLatin1String(SwitchDefs[size_t(i)].Name));
         box->setAutoFillBackground(true);
-        const bool variant = (i >= swEasy1 && i <= swEasy4) || i == swBreakMid || i == swBreakEnd;
-        if (variant)
-            box->setContentsMargins(20, 0, 0, 0);
         Switches[size_t(i)] = box;
-        dg->addWidget(box);
+        // A variant stands indented under the option it refines.
+        const bool variant = (i >= swEasy1 && i <= swEasy4) || i == swBreakMid || i == swBreakEnd;
+        if (variant) {
+            auto *row = new QHBoxLayout;
+            row->addSpacing(ExtNotationVariantIndent);
+            row->addWidget(box);
+            dg->addLayout(row);
+        } else {
+            dg->addWidget(box);
+        }
         connect(box, &QCheckBox::clicked, this, [this] { OptionClick(); });
     }
     grid->addWidget(display, 0, 0, 2, 1);
@@ -164,8 +173,9 @@ TScoreOption_ExtNotation_Frame::TScoreOption_ExtNotation_Frame(QWidget *parent) 
 
 void TScoreOption_ExtNotation_Frame::SetupTexts()
 {
-    const std::array<int, SwitchCount> texts{13029, 13041, 13041, 13041, 13041, 13030,
-                                             13031, 13041, 13041, 13032, 13033, 13034};
+    // The variants say what they do (the design left them as "example").
+    const std::array<int, SwitchCount> texts{13029, 16530, 16531, 16532, 16533, 13030,
+                                             13031, 16534, 16535, 13032, 13033, 13034};
     for (int i = 0; i < SwitchCount; ++i)
         Switches[size_t(i)]->setText(Text(texts[size_t(i)]));
     findChild<TC2_QORGroupBox *>(QStringLiteral("DarstellungsBox"))->setTitle(Text(13028));

@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ScoreOptions;
@@ -144,32 +145,40 @@ TScoreOption_Noten_Frame::TScoreOption_Noten_Frame(QWidget *parent) : TScoreOpti
         m->addWidget(Minimum[0] = Radio(Boxes[bxMinimum], "min16telCheck"));
         m->addWidget(Minimum[1] = Radio(Boxes[bxMinimum], "min32telCheck"));
     }
-    // Display options and widths.
+    // Display options beside the line widths.
     {
         auto *g = new QGridLayout(Boxes[bxDisplay]);
         const char *names[] = {"VereinfachtCheck",     "VerbalkungsCheck", "PausenInBalkenCheck",
                                "PausenInTriolenCheck", "DoppelpunktCheck", "SingNotationCheck"};
         for (int i = 0; i < RuleCount; ++i)
-            g->addWidget(Rules[size_t(i)] = Check(Boxes[bxDisplay], names[i]), i, 0, 1, 2);
-        g->addWidget(new QLabel(Boxes[bxDisplay]), RuleCount, 0, 1, 2);
+            g->addWidget(Rules[size_t(i)] = Check(Boxes[bxDisplay], names[i]), i, 0);
+        g->addWidget(new QLabel(Boxes[bxDisplay]), 0, 1, 1, 2);
         const char *widths[] = {"LineEdit", "TaktEdit", "HalsEdit", "BalkenEdit", "ZugEdit"};
         for (int i = 0; i < WidthCount; ++i) {
-            g->addWidget(new QLabel(Boxes[bxDisplay]), RuleCount + 1 + i, 0);
+            g->addWidget(new QLabel(Boxes[bxDisplay]), 1 + i, 1);
             Widths[size_t(i)] = new QLabel(Boxes[bxDisplay]);
             Widths[size_t(i)]->setObjectName(QLatin1String(widths[i]));
-            g->addWidget(Widths[size_t(i)], RuleCount + 1 + i, 1);
+            g->addWidget(Widths[size_t(i)], 1 + i, 2);
         }
         NotationExtendetBttn = Detail(Boxes[bxDisplay], "NotationExtendetBttn");
-        g->addWidget(NotationExtendetBttn, RuleCount + 1 + WidthCount, 0, 1, 2);
+        g->addWidget(NotationExtendetBttn, RuleCount, 1, 1, 2);
+        g->setColumnStretch(0, 1);
     }
+    // Three columns: line division, density, the note lengths over the
+    // scale and bar numbers and the display options.
+    auto *lengths = new QVBoxLayout;
+    lengths->addWidget(Boxes[bxIdeal]);
+    lengths->addWidget(Boxes[bxMinimum]);
+    auto *sizes = new QVBoxLayout;
+    sizes->addWidget(Boxes[bxScale]);
+    sizes->addWidget(Boxes[bxBarNumbers]);
     grid->addWidget(Boxes[bxLines], 0, 0);
-    grid->addWidget(Boxes[bxDensity], 1, 0);
-    grid->addWidget(Boxes[bxScale], 2, 0);
-    grid->addWidget(Boxes[bxBarNumbers], 3, 0);
-    grid->addWidget(Boxes[bxIdeal], 0, 1);
-    grid->addWidget(Boxes[bxMinimum], 1, 1);
-    grid->addWidget(Boxes[bxDisplay], 2, 1, 2, 1);
-    grid->setRowStretch(4, 1);
+    grid->addWidget(Boxes[bxDensity], 0, 1);
+    grid->addLayout(lengths, 0, 2);
+    grid->addLayout(sizes, 1, 0);
+    grid->addWidget(Boxes[bxDisplay], 1, 1, 1, 2);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(3, 1);
 
     connect(BarPerLinie, &QLineEdit::textEdited, this, [this] { BarPerLinieChange(); });
     connect(RastralComboBox, &QComboBox::activated, this, [this] { RastralComboBoxChange(); });
@@ -328,23 +337,17 @@ void TScoreOption_Noten_Frame::LoadSettings(TConfigFile &store)
     auftaktCheck->setChecked(false);
     SchlusstaktCheck->setChecked(false);
     RefreshLengthCaptions();
-    BarPerLinie->setText(QString::number(GetSetting(store, BarsPerLine)));
+    // A damaged store's values show as the nearest ones the page offers, so
+    // that storing the page writes valid ones.
+    BarPerLinie->setText(QString::number(std::clamp(GetSetting(store, BarsPerLine), BarsMin, BarsMax)));
     freieCheck->setChecked(GetSetting(store, FreeLineDivision));
     SchlussfuellCheck->setChecked(GetSetting(store, FillLastLine));
-    const int density = GetSetting(store, NoteSpacingMode);
-    if (density >= 0 && density <= DensityUser)
-        Density[size_t(density)]->setChecked(true);
+    Density[size_t(std::clamp(GetSetting(store, NoteSpacingMode), 0, DensityUser))]->setChecked(true);
     NoteScroll->setValue(GetSetting(store, NoteScale));
-    const int numTyp = GetSetting(store, BarNumberKind);
-    if (numTyp >= 0 && numTyp <= 3)
-        BarNumbers[size_t(numTyp)]->setChecked(true);
+    BarNumbers[size_t(std::clamp(GetSetting(store, BarNumberKind), 0, int(BarNumbers.size()) - 1))]->setChecked(true);
     RahmenCheck->setChecked(GetSetting(store, BarNumberFrame));
-    const int ideal = GetSetting(store, NoteBestValue) - 1;
-    if (ideal >= 0 && ideal <= 3)
-        Ideal[size_t(ideal)]->setChecked(true);
-    const int minimum = GetSetting(store, NoteMinValue) - 1;
-    if (minimum >= 0 && minimum <= 1)
-        Minimum[size_t(minimum)]->setChecked(true);
+    Ideal[size_t(std::clamp(GetSetting(store, NoteBestValue) - 1, 0, int(Ideal.size()) - 1))]->setChecked(true);
+    Minimum[size_t(std::clamp(GetSetting(store, NoteMinValue) - 1, 0, int(Minimum.size()) - 1))]->setChecked(true);
     for (int i = 0; i < RuleCount; ++i)
         Rules[size_t(i)]->setChecked(GetSetting(store, RuleSettings[size_t(i)]));
     ShowWidths({GetSetting(store, StaffLineWidth), GetSetting(store, BarLineWidth), GetSetting(store, StemLineWidth),

@@ -27,6 +27,11 @@ using namespace ScoreOptions;
 
 namespace {
 
+constexpr int FontRowColumns = 4;
+constexpr std::array<int, FontRowColumns> FontRowDesignColumns{5, 160, 320, 370};
+constexpr int FontRowDesignWidth = 440;
+constexpr int FontRowGap = 8;
+
 struct TFontRow {
     int Caption;
     TSectionFont TPrintSectionFields::*Record;
@@ -67,6 +72,8 @@ uint8_t StyleOfBlock(TConfigFile &store, int32_t base, bool frameDefault)
     return style;
 }
 
+// A row: caption, font name, size and style, each column as wide as its
+// widest text in any row.
 class TFontRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -77,8 +84,8 @@ public:
         p->fillRect(o.rect, selected ? QColor(0x9A, 0x54, 0x5F) : QColor(Qt::white));
         p->setPen(selected ? Qt::white : Qt::black);
         const QStringList parts = index.data().toString().split(QLatin1Char('#'));
-        constexpr std::array<int, 4> columns{5, 160, 320, 370};
-        for (int i = 0; i < parts.size() && i < 4; ++i)
+        const std::array<int, FontRowColumns> columns = ColumnLefts(*index.model(), o.fontMetrics);
+        for (int i = 0; i < parts.size() && i < FontRowColumns; ++i)
             p->drawText(o.rect.adjusted(columns[size_t(i)], 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, parts[i]);
         if (index.row() < index.model()->rowCount() - 1) {
             p->setPen(FrameColour);
@@ -86,9 +93,29 @@ public:
         }
         p->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &index) const override
     {
-        return {440, ScoreOptionSchriftenFrameRowHeight};
+        const std::array<int, FontRowColumns> columns = ColumnLefts(*index.model(), o.fontMetrics);
+        int last = 0;
+        for (int row = 0; row < index.model()->rowCount(); ++row)
+            last = std::max(last, o.fontMetrics.horizontalAdvance(
+                                      index.model()->index(row, 0).data().toString().section(QLatin1Char('#'), 3, 3)));
+        return {std::max(FontRowDesignWidth, columns.back() + last + FontRowGap), ScoreOptionSchriftenFrameRowHeight};
+    }
+
+private:
+    // The design's columns, moved right where a longer text needs it.
+    static std::array<int, FontRowColumns> ColumnLefts(const QAbstractItemModel &model, const QFontMetrics &fm)
+    {
+        std::array<int, FontRowColumns> lefts = FontRowDesignColumns;
+        for (int c = 0; c + 1 < FontRowColumns; ++c) {
+            int widest = 0;
+            for (int row = 0; row < model.rowCount(); ++row)
+                widest = std::max(widest, fm.horizontalAdvance(
+                                              model.index(row, 0).data().toString().section(QLatin1Char('#'), c, c)));
+            lefts[size_t(c + 1)] = std::max(lefts[size_t(c + 1)], lefts[size_t(c)] + widest + FontRowGap);
+        }
+        return lefts;
     }
 };
 
@@ -113,7 +140,7 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget *parent) : TS
     FontListBox->setObjectName(QStringLiteral("FontListBox"));
     FontListBox->setItemDelegate(new TFontRowDelegate(FontListBox));
     FontListBox->setFixedHeight(RowCount * ScoreOptionSchriftenFrameRowHeight + 4);
-    FontListBox->setMinimumWidth(440);
+    FontListBox->setMinimumWidth(FontRowDesignWidth);
     FontListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->addWidget(FontListBox, 0, 0, 2, 1);
     auto *buttons = new QVBoxLayout;
@@ -233,6 +260,7 @@ void TScoreOption_Schriften_Frame::SetupTexts()
     FontListBox->clear();
     for (const TFontRow &r : Rows)
         FontListBox->addItem(Label(r.Caption));
+    FitListToRows();
     FWork = nullptr;
     FStore = nullptr;
 }
@@ -267,6 +295,19 @@ void TScoreOption_Schriften_Frame::RefreshRows()
 {
     for (int row = 0; row < RowCount && row < FontListBox->count(); ++row)
         FontListBox->item(row)->setText(RowText(row));
+    FitListToRows();
+}
+
+// The list as wide as its rows' columns need.
+void TScoreOption_Schriften_Frame::FitListToRows()
+{
+    if (FontListBox->count() == 0)
+        return;
+    QStyleOptionViewItem option;
+    option.initFrom(FontListBox->viewport());
+    const QModelIndex first = FontListBox->model()->index(0, 0);
+    const int rows = FontListBox->itemDelegate()->sizeHint(option, first).width();
+    FontListBox->setMinimumWidth(rows + 2 * FontListBox->frameWidth());
 }
 
 void TScoreOption_Schriften_Frame::LoadFromArrangement(TScoreOptionsWork &work)

@@ -71,6 +71,7 @@ public:
 
 private:
     void RefreshRows();
+    void FitListToRows();
     TSectionFont *Record(int row) const;
     void SetPanelColour(QWidget *panel, uint32_t colour);
     bool RunFontDialog(TFontChoice &choice);

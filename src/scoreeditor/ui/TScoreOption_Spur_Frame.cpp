@@ -109,13 +109,14 @@ TScoreOption_Spur_Frame::TScoreOption_Spur_Frame(QWidget *parent) : TScoreOption
     ng->addWidget(ShowSingleNotenCheck = Check(notation, "ShowSingleNotenCheck", 13110));
     grid->addWidget(notation, 2, 1);
 
+    // The grouping lines in two columns: where a line goes, how it looks.
     TC2_QORGroupBox *groups = Box(this, Text(13105));
-    auto *gg = new QVBoxLayout(groups);
-    gg->addWidget(vonLetzterCheck = Check(groups, "vonLetzterCheck", 13106));
-    gg->addWidget(nachNextCheck = Check(groups, "nachNextCheck", 13107));
-    gg->addWidget(SchweifteEndeCheck = Check(groups, "SchweifteEndeCheck", 13109));
-    gg->addWidget(LinienEndeimmerCheck = Check(groups, "LinienEndeimmerCheck", 13111));
-    gg->addWidget(LinienAnfangOffenCheck = Check(groups, "LinienAnfangOffenCheck", 13134));
+    auto *gg = new QGridLayout(groups);
+    gg->addWidget(vonLetzterCheck = Check(groups, "vonLetzterCheck", 13106), 0, 0);
+    gg->addWidget(nachNextCheck = Check(groups, "nachNextCheck", 13107), 1, 0);
+    gg->addWidget(SchweifteEndeCheck = Check(groups, "SchweifteEndeCheck", 13109), 0, 1);
+    gg->addWidget(LinienEndeimmerCheck = Check(groups, "LinienEndeimmerCheck", 13111), 1, 1);
+    gg->addWidget(LinienAnfangOffenCheck = Check(groups, "LinienAnfangOffenCheck", 13134), 2, 1);
     LinienAnfangOffenCheck->setEnabled(false);
     grid->addWidget(groups, 3, 1, 1, 2);
 

@@ -1,6 +1,7 @@
 #include "scoreeditor/ui/TScoreOption_Titel_Frame.h"
 #include "scoreeditor/ui/ScoreTextAlign.h"
 
+#include "base/ScoreTextDefaults.h"
 #include "base/SettingIds.h"
 #include "controls/C2_Containers.h"
 #include "scoreeditor/TScoreOptionsWork.h"
@@ -24,12 +25,6 @@ QLineEdit *NamedEdit(QWidget *parent, const char *name)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     return edit;
-}
-
-QString PageWordDefault(TConfigFile &store)
-{
-    return GetSetting(store, Setting::LanguageLetter).starts_with('d') ? QStringLiteral("Seite")
-                                                                       : QStringLiteral("Page");
 }
 
 QString Q(const std::string &s) { return QString::fromStdString(s); }
@@ -86,12 +81,18 @@ TScoreOption_Titel_Frame::TScoreOption_Titel_Frame(QWidget *parent) : TScoreOpti
     grid->addWidget(Komment_2_Edit, 6, 0);
     grid->addWidget(Komment2Bttn, 6, 1);
     grid->addWidget(Komment_4_Edit, 6, 2, 1, 2);
-    grid->addWidget(new QLabel(GroupBox), 7, 0);
-    grid->addWidget(KopfFolgeEdit, 8, 0, 1, 4);
-    grid->addWidget(new QLabel(GroupBox), 9, 0);
-    grid->addWidget(FussEdit, 10, 0, 1, 2);
-    grid->addWidget(SeitenNrCheck, 10, 2);
-    grid->addWidget(SeiteEdit, 10, 3);
+    // The header of following pages and the footer each with its label in
+    // front, so that the page fits a small screen.
+    auto *next = new QHBoxLayout;
+    next->addWidget(new QLabel(GroupBox));
+    next->addWidget(KopfFolgeEdit, 1);
+    grid->addLayout(next, 7, 0, 1, 4);
+    auto *footer = new QHBoxLayout;
+    footer->addWidget(new QLabel(GroupBox));
+    footer->addWidget(FussEdit, 1);
+    grid->addLayout(footer, 8, 0, 1, 2);
+    grid->addWidget(SeitenNrCheck, 8, 2);
+    grid->addWidget(SeiteEdit, 8, 3);
     connect(Komment1Bttn, &QPushButton::clicked, this, [this] { Komment1BttnClick(); });
     connect(Komment2Bttn, &QPushButton::clicked, this, [this] { Komment2BttnClick(); });
 }
@@ -196,12 +197,12 @@ void TScoreOption_Titel_Frame::LoadSettings(TConfigFile &store)
     EnableTitleEdits(false);
     Komment_1_Edit->setText(Q(GetSetting(store, HeaderLeft1)));
     Komment_2_Edit->setText(Q(GetSetting(store, HeaderLeft2)));
-    Komment_3_Edit->setText(Q(GetSetting(store, HeaderRight1)));
+    Komment_3_Edit->setText(Q(HeaderRightText(store)));
     Komment_4_Edit->setText(Q(GetSetting(store, HeaderRight2)));
     SetMusicFont(Komment_1_Edit, GetSetting(store, HeaderLeft1MusicFont));
     SetMusicFont(Komment_2_Edit, GetSetting(store, HeaderLeft2MusicFont));
-    FussEdit->setText(Q(GetSetting(store, FooterText)));
-    SeiteEdit->setText(Q(store.GetString(PageWord, PageWordDefault(store).toStdString())));
+    FussEdit->setText(Q(FooterLineText(store)));
+    SeiteEdit->setText(Q(PageWordText(store)));
     SeitenNrCheck->setChecked(GetSetting(store, PageNumber));
 }
 

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -67,9 +68,14 @@ constexpr int OkKind = 0, ScoreOptionsDlgYesNoKind = 4;
 constexpr int AnswerYes = 1;
 constexpr int NewNameKind = 2, RenameKind = 4;
 constexpr int PageItemHeight = 80;
+constexpr int PageItemWidth = 170;
+constexpr int PageCaptionLeft = 52;
+constexpr int PageCaptionRight = 4;
 constexpr int IconWidth = 42, IconHeight = 43;
 constexpr int LayoutSetsNotWrittenText = 14751;
 
+// A page's picture and its caption beside it, broken into lines where the
+// caption is wider than the list (or at a "/").
 class TPageItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -82,18 +88,25 @@ public:
         if (!icon.isNull())
             p->drawPixmap(QRect(o.rect.left() + 6, o.rect.top() + 6, IconWidth, IconHeight), icon);
         p->setPen(selected ? Qt::white : Qt::black);
-        const QString caption = index.data().toString();
-        const int slash = caption.indexOf(QLatin1Char('/'));
-        const int x = o.rect.left() + 52;
-        if (slash >= 0) {
-            p->drawText(x, o.rect.top() + 25, caption.left(slash));
-            p->drawText(x, o.rect.top() + 40, caption.mid(slash + 1));
-        } else {
-            p->drawText(x, o.rect.top() + 32, caption);
-        }
+        const QRect text(o.rect.left() + PageCaptionLeft, o.rect.top(),
+                         o.rect.width() - PageCaptionLeft - PageCaptionRight, o.rect.height());
+        p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Caption(index));
         p->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {170, PageItemHeight}; }
+    // As wide as the caption's longest word needs beside the picture.
+    QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &index) const override
+    {
+        int word = 0;
+        for (const QString &w : Caption(index).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            word = std::max(word, o.fontMetrics.horizontalAdvance(w));
+        return {std::max(PageItemWidth, PageCaptionLeft + word + PageCaptionRight), PageItemHeight};
+    }
+
+private:
+    static QString Caption(const QModelIndex &index)
+    {
+        return index.data().toString().replace(QLatin1Char('/'), QLatin1Char('\n'));
+    }
 };
 
 QString Joined(int text, const std::string &name)

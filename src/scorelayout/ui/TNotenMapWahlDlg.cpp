@@ -27,7 +27,6 @@ constexpr int OkText = 7100;
 constexpr int CancelText = 7101;
 constexpr int HelpText = 7106;
 constexpr const char* NotenMapWahlDlgHelpTopic = "?331_1,a3,a33";
-constexpr const char* LayoutFileName = "HarmonicaMap.ini";
 constexpr int LayoutDivisor = 2;
 constexpr int DefaultLines = 5;
 constexpr int TrebleClef = 0;
@@ -149,7 +148,7 @@ void TNotenMapWahlDlg::FillMapList(int index, bool noteMapMode, bool nonDrum)
         PaintBox->show();
         if (!HarmonicaLibrary()) {
             try {
-                HarmonicaLibrary() = THarmonicaLibrary::CreateFromFile(ConfigFolder + LayoutFileName);
+                HarmonicaLibrary() = THarmonicaLibrary::CreateFromFile(ConfigFolder + HarmonicaLibraryFileName);
             } catch (const EQorError&) {
                 // An unreadable file lists no layouts; the user can cancel.
             }

@@ -285,7 +285,8 @@ void TSaveSMFDlg::SetDLG(TTapeSong *song, const std::string &fileName, int, int)
     ListBoxHeader->Captions[3] = QStringLiteral("Name");
     ListBoxHeader->Captions[4] = QString();
     const int captionX[5] = {0, 30, 60, 120, FormWidth};
-    const int borders[4] = {28, 58, 118, FormWidth};
+    // "Chn." needs 28 pixels in the program's font: its column ends at 59.
+    const int borders[4] = {28, 59, 118, FormWidth};
     std::copy(std::begin(captionX), std::end(captionX), ListBoxHeader->CaptionX);
     std::copy(std::begin(borders), std::end(borders), ListBoxHeader->ColumnBorders);
     ListBoxHeader->SortColumn = -1;

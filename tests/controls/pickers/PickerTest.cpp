@@ -86,18 +86,46 @@ TEST(ColourPicker, IsReachableWhileItExists)
     EXPECT_EQ(Dlg_Color, nullptr);
 }
 
-TEST(FontPicker, ChoosesTheLastEntryContainedInTheName)
+// The picker opens on the font it is given: its own entry, else the last
+// entry its name holds, else (a font not installed here) an entry of its
+// own, never another family.
+TEST(FontPicker, OpensOnTheFontItIsGiven)
+{
+    EnsureApp();
+    const struct {
+        const char* Given;
+        const char* Shown;
+    } cases[] = {
+        {"Arial Black", "Arial Black"}, {"Courier", "Courier"}, {"arial", "Arial"},
+        {"Arial Narrow", "Arial"},      {"Times", "Times"},     {"DA5d Odizav", "DA5d Odizav"},
+    };
+    for (const auto& c : cases) {
+        TFontV6Dlg dlg;
+        dlg.FontComboBox2->clear();
+        dlg.FontComboBox2->addItems(
+            {QStringLiteral("Arial"), QStringLiteral("Arial Black"), QStringLiteral("Courier")});
+        dlg.FontName = QLatin1String(c.Given);
+        dlg.PrepareShow();
+        EXPECT_EQ(dlg.FontComboBox2->currentText(), QLatin1String(c.Shown)) << c.Given;
+    }
+}
+
+// A karaoke user's gesture: the picker opened on a font this machine does
+// not have, Bold pressed, OK: the font stays, now bold, at its size.
+TEST(FontPicker, BoldAloneKeepsTheFamilyAndSize)
 {
     EnsureApp();
     TFontV6Dlg dlg;
-    dlg.FontComboBox2->clear();
-    dlg.FontComboBox2->addItems({QStringLiteral("Arial"), QStringLiteral("Arial Black"), QStringLiteral("Courier")});
-    dlg.FontName = QStringLiteral("Arial Black");
-    dlg.PrepareShow();
-    EXPECT_EQ(dlg.FontComboBox2->currentText(), QStringLiteral("Arial Black"));
-    dlg.FontName = QStringLiteral("Times");
-    dlg.PrepareShow();
-    EXPECT_EQ(dlg.FontComboBox2->currentIndex(), 0);
+    dlg.FontName = QStringLiteral("No Such Family Here");
+    dlg.Size = 96;
+    dlg.Divisor = 6;
+    dlg.show();
+    dlg.FettBtn->click();
+    dlg.OKBtn->click();
+    EXPECT_EQ(dlg.result(), 1);
+    EXPECT_EQ(dlg.FontName, QStringLiteral("No Such Family Here"));
+    EXPECT_EQ(dlg.Size, 96);
+    EXPECT_TRUE(dlg.FettBtn->Down());
 }
 
 TEST(FontPicker, SizeTravelsThroughTheDivisor)

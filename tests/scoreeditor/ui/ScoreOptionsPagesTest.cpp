@@ -274,6 +274,31 @@ TEST(NotesPage, SettingsHostMapsIdealAndMinimumAndSwitchesPages)
     SavePicture(page, QStringLiteral("notes_options"));
 }
 
+// Damaged defaults show as the nearest choice of the page; storing the page
+// writes that choice.
+TEST(NotesPage, DamagedDefaultsShowAndStoreAsTheNearestChoice)
+{
+    EnsureAppAndFonts();
+    const struct {
+        int32_t Id;
+        int32_t Stored;
+        int32_t Kept;
+    } cases[] = {
+        {Setting::BarsPerLine.Id, 400, 40},   {Setting::BarsPerLine.Id, 0, 1},   {Setting::NoteSpacingMode.Id, 7, 3},
+        {Setting::NoteSpacingMode.Id, -1, 0}, {Setting::BarNumberKind.Id, 9, 3}, {Setting::NoteBestValue.Id, 12, 4},
+        {Setting::NoteMinValue.Id, 0, 1},
+    };
+    for (const auto &c : cases) {
+        TConfigFile store = FreshStore();
+        store.SetInteger(c.Id, c.Stored);
+        TScoreOption_Noten_Frame page;
+        page.SetupTexts();
+        page.LoadSettings(store);
+        page.StoreSettings(store);
+        EXPECT_EQ(store.GetInteger(c.Id, -99), c.Kept) << c.Id << " stored as " << c.Stored;
+    }
+}
+
 TEST(NotesPage, TheUpbeatBoxOpensThePickerOnceAndFollowsTheCount)
 {
     EnsureAppAndFonts();

@@ -1,0 +1,14 @@
+#pragma once
+// The texts a new score prints whose defaults follow the interface language
+// (setting 1007): the page word (1610), the credit line at the right of the
+// header (1617) and the footer (1622).  A German user's new score reads
+// German; any other language keeps the English defaults.  A stored text is
+// the user's and stays as it is.
+
+#include <string>
+
+class TConfigFile;
+
+std::string PageWordText(TConfigFile &store);
+std::string HeaderRightText(TConfigFile &store);
+std::string FooterLineText(TConfigFile &store);
