@@ -72,22 +72,25 @@ namespace layout_sweep_gui_test {
 
 namespace {
 
-// Findings in windows that are being reworded and laid out anew elsewhere:
-// the style windows (band panel, style maker, style player, section editor,
-// style manager and their small dialogs).  Their findings are reported but
-// do not fail the sweep; the entries go once those windows are done.  (The
-// line view's tool windows, reworked elsewhere too, show no finding.)
-const QStringList KnownElsewhere = {
-    QStringLiteral("TBandForm"),           QStringLiteral("TBandEditForm"), QStringLiteral("TStyleMakerDlg"),
-    QStringLiteral("TSTYPlayerDialog"),    QStringLiteral("TCASMForm"),     QStringLiteral("TStyleVerwaltungDlg"),
-    QStringLiteral("TStyleInstrumentDlg"), QStringLiteral("TCASMMuteFrom"), QStringLiteral("TCtabChangeDlg"),
-    QStringLiteral("TStVerwChngNameDlg"),
+// Findings the program keeps because they are what the windows are meant to
+// show: the style player's buttons carry the arranger's own English section
+// and command names ("Main A", "Break", "Close", ...), and the style
+// manager's tree shows each style as its name and full path, which a tree
+// scrolls to rather than cuts.
+struct TAcceptedFinding {
+    QLatin1StringView Window;
+    QLatin1StringView What;
+};
+
+constexpr TAcceptedFinding AcceptedFindings[] = {
+    {QLatin1StringView("TSTYPlayerDialog"), QLatin1StringView("English in the German interface")},
+    {QLatin1StringView("TStyleVerwaltungDlg"), QLatin1StringView("the row needs")},
 };
 
 bool KnownFinding(const TLayoutFinding& f)
 {
-    for (const QString& known : KnownElsewhere)
-        if (f.Classes.contains(known))
+    for (const TAcceptedFinding& accepted : AcceptedFindings)
+        if (f.Classes.contains(accepted.Window) && f.What.contains(accepted.What))
             return true;
     return false;
 }
@@ -238,7 +241,7 @@ protected:
         std::fprintf(stderr, "looked at %lld windows: %s\n", qlonglong(FLooked.size()),
                      qPrintable(QStringList(FLooked.begin(), FLooked.end()).join(QStringLiteral(", "))));
         if (!FKnown.isEmpty())
-            std::fprintf(stderr, "known findings, fixed elsewhere:\n%s\n", qPrintable(FKnown.join(QLatin1Char('\n'))));
+            std::fprintf(stderr, "findings kept as the windows mean them:\n%s\n", qPrintable(FKnown.join(QLatin1Char('\n'))));
         EXPECT_TRUE(FFound.isEmpty()) << FFound.size() << " findings:\n"
                                       << FFound.join(QLatin1Char('\n')).toStdString();
     }
