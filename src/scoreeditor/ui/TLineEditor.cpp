@@ -50,7 +50,7 @@ int TLineEditor::ValidZoomIndex(int32_t index)
     return index >= 0 && index < TScoreTrackRoll::ZoomSteps ? int(index) : DefaultZoomIndex;
 }
 
-TLineEditor::TLineEditor(QWidget *parent, IScoreEditorHost &host) : TScoreEditorBase(parent), FHost(host)
+TLineEditor::TLineEditor(QWidget *parent, IScoreEditorHost &host) : TScoreEditorBase(parent, host), FHost(host)
 {
     setObjectName(QStringLiteral("K_LineEditor"));
     setGeometry(0, 0, 120, 100);
@@ -119,6 +119,16 @@ void TLineEditor::SetSongAndLayout(TTapeSong *song, int layoutIndex, int topRow)
         TellShownArea();
     }
     update();
+}
+
+void TLineEditor::LayoutOptionsApplied(bool layoutChanged)
+{
+    if (!FBound || !layoutChanged)
+        return;
+    const int32_t first = FFirstShownBar;
+    SetSongAndLayout(Song(), FLayoutIndex, FTopStaffRow);
+    if (first > 1)
+        SetFirstBar(first - 1);
 }
 
 void TLineEditor::RestoreLayoutFields()

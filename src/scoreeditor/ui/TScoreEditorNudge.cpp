@@ -277,3 +277,20 @@ void TScoreEditorBase::NudgeFreeObjects(int32_t dy, int32_t dx)
                true);
     FMarked.UpdateBounds();
 }
+
+bool TScoreEditorBase::MarksKeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    // The arrow keys move what is marked and Delete deletes it; with
+    // nothing marked they are left to the window.
+    if (FWorkMode != swm_SelectMode || !FMarked.HasMarks())
+        return false;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    switch (qtKey) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: NudgeUpDown(qtKey == Qt::Key_Up ? 1 : -1, shift); return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left: NudgeLeftRight(qtKey == Qt::Key_Right ? 1 : -1, shift); return true;
+    case Qt::Key_Delete: DeleteMarked(); return true;
+    default: return false;
+    }
+}
