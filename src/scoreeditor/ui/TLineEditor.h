@@ -14,6 +14,7 @@
 // layout units; pixels are units times the zoom table's scale.  The ruler
 // takes the top pixels; the line starts LineTopPixels lower.
 
+#include "actions/ScoreLists.h"
 #include "drawing/QorCanvas.h"
 #include "engraving/CanvasMarkMeasurer.h"
 #include "scoreeditor/ui/IScoreViewCommands.h"
@@ -134,13 +135,15 @@ public:
     TScoreEditorBase &Editing() override { return *this; }
     bool ViewKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) override { return MarksKeyDown(qtKey, modifiers); }
     TScoreData *ShownLayout() const override { return FBound ? Layout() : nullptr; }
-    int ShownLayoutIndex() const override { return FOwnLayout ? -1 : FLayoutIndex; }
+    int ShownLayoutIndex() const override { return EditLayoutIndex(); }
     // The layout is bound anew: its print section and settings are the
     // dialog's now.  The shown bars and the top staff stay.
     void LayoutOptionsApplied(bool layoutChanged) override;
 
     // ---- TScoreEditorBase
     int32_t LayoutIndex() const override { return FOwnLayout ? 0 : FLayoutIndex; }
+    // The layout the view built is the song's sequencer notation.
+    int32_t EditLayoutIndex() const override { return FOwnLayout ? SequencerLayoutIndex : FLayoutIndex; }
     void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) override;
     void FillBarRepeats(int32_t) override {}
     void CommitSymbolInsert() override;

@@ -553,7 +553,11 @@ public:
     void SelectGraphicTool(TSubInsertMode mode);
 
     // ---- what the views supply
+    // The layout number the notes' attributes are kept under.
     virtual int32_t LayoutIndex() const = 0;
+    // The index by which the edit actions find the layout the view shows
+    // (its symbols, staff texts and macros).
+    virtual int32_t EditLayoutIndex() const { return LayoutIndex(); }
     virtual void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) = 0;
     virtual void FillBarRepeats(int32_t tick) = 0;
     // The symbol of EditRecord, just put into its part, becomes an undo

@@ -117,7 +117,7 @@ bool TScoreEditorBase::DropMarkedObjects(int32_t x, int32_t y, bool copy)
     if (tickDifference == 0 && heightDifference == 0)
         return false;
     auto step = TUndoBasisObject::CreateStep(MoveStepText);
-    const int32_t layout = LayoutIndex();
+    const int32_t layout = EditLayoutIndex();
     // Chords and karaoke syllables: copies at the new tick; unless copying,
     // the marked ones leave first, in the step's first records.
     std::vector<std::pair<uint8_t, std::unique_ptr<TStrCounter>>> copies;
@@ -239,7 +239,7 @@ bool TScoreEditorBase::DropOnOtherStaff(const TDropTarget &to, int32_t tickDiffe
     }
     if (copies.empty())
         return false;
-    const int32_t layout = LayoutIndex();
+    const int32_t layout = EditLayoutIndex();
     std::unique_ptr<TUndoBasisObject> step;
     if (!copy) {
         bool layoutChanged = false;

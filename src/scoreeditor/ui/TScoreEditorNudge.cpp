@@ -169,7 +169,7 @@ void TScoreEditorBase::NudgeMarkedSymbols(bool coarse, int32_t yDifference, int3
     if (!FSong || !FLayout)
         return;
     auto undo = NewMoveStep();
-    const int32_t layout = LayoutIndex();
+    const int32_t layout = EditLayoutIndex();
     if (auto marks = FMarked.CollectObjectsOfKind(mkSymbol); !marks.empty())
         DoMarkedSymbolsMove(*undo, *FSong, *FLayout, yDifference, xDifference, false, false, marks);
     if (auto marks = FMarked.CollectObjectsOfKind(mkTrackSymbol); !marks.empty())
