@@ -54,6 +54,9 @@ void TLineEditor::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     if (IsInPlaceEditOpen())
         CloseInPlaceEdit(false);
     const QPoint at = LayoutPoint(pixel);
+    // A press finds what lies under it: the staff held by the last gesture
+    // is no hint here, or a press beside every staff would place onto it.
+    SetCurrent(FLine, nullptr, nullptr);
     const bool selecting = ScreenWorkMode() == swm_SelectMode;
     // Only placing makes a part where a staff has none.
     const bool placing = ScreenWorkMode() == swm_InsertMode;
