@@ -253,6 +253,14 @@ TEST_F(TLineViewGuiTest, TheWindowsKeysActOnTheLineViewsMarksAndTheWheelScrollsI
     Key(Qt::Key_Insert);
     EXPECT_EQ(View->ScreenWorkMode(), swm_SelectMode);
     EXPECT_EQ(Form->LeftTool()->LineEditorTool->GetCheckedBttn(), SelectButton);
+
+    // The eighth's key chooses the eighth as its palette button does.
+    constexpr int EighthButton = 11;
+    Key(Qt::Key_8);
+    EXPECT_EQ(Form->Grid(pgNotes)->GetCheckedBttn(), EighthButton);
+    EXPECT_EQ(View->NoteValue(), EighthButton);
+    EXPECT_EQ(View->ScreenWorkMode(), swm_InsertMode);
+    EXPECT_EQ(Form->Grid(pgNoteMode)->GetCheckedBttn(), InsertButton);
 }
 
 TEST_F(TLineViewGuiTest, AChordPlayedInStepEntryIsWrittenAtTheLineViewsStepPosition)
@@ -297,6 +305,12 @@ TEST_F(TLineViewGuiTest, AChordPlayedInStepEntryIsWrittenAtTheLineViewsStepPosit
     for (uint8_t key : {C, E, G})
         EXPECT_EQ(NoteLengthAt(*track, start, key), written) << int(key);
     EXPECT_EQ(song.Undo->UndoList.Count(), undoBefore + 3);
+
+    // The quarter's key steps on by a quarter while step entry runs.
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &Window(), Qt::Key_4);
+    EXPECT_TRUE(WaitFor([&] { return engine.EngineGetPosition() == start + 2 * quarter; }))
+        << engine.EngineGetPosition();
 
     // The note tool again ends step entry; Undo takes the chord out.
     ClickButton(*Form->Grid(pgNoteMode), InsertButton);

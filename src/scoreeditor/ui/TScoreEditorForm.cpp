@@ -803,8 +803,12 @@ void TScoreEditorForm::FinishText()
 
 void TScoreEditorForm::SelectNoteValue(int code)
 {
-    // The song window's note-value codes are the note palette's buttons.
-    SetNoteValueButton(code);
+    // The song window's note-value codes are the note palette's buttons: the
+    // key does what a click on the button does.
+    if (!ActiveView() || code < 1 || code > Grid(pgNotes)->nBttn())
+        return;
+    Grid(pgNotes)->SetCheckedBttn(code);
+    NoteValueButton(code);
 }
 
 void TScoreEditorForm::SetStepLength(int32_t ticks, int)
