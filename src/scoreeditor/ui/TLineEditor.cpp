@@ -64,7 +64,13 @@ TLineEditor::TLineEditor(QWidget *parent, IScoreEditorHost &host) : TScoreEditor
     SetViewHost(this);
 }
 
-TLineEditor::~TLineEditor() { RestoreLayoutFields(); }
+TLineEditor::~TLineEditor()
+{
+    // The window around goes too, and the tape view that hosts it may be
+    // half gone: nothing is reported to them any more.
+    FLeaving = true;
+    RestoreLayoutFields();
+}
 
 // ---- binding ------------------------------------------------------------------------
 
@@ -376,7 +382,11 @@ void TLineEditor::FollowPosition(int32_t tick, bool follow)
 
 void TLineEditor::AddUndo(std::unique_ptr<TUndoBasisObject> step) { FHost.AddUndo(std::move(step)); }
 
-void TLineEditor::BarSelectionChanged(bool barsSelected) { FHost.EnableBeatMenus(barsSelected); }
+void TLineEditor::BarSelectionChanged(bool barsSelected)
+{
+    if (!FLeaving)
+        FHost.EnableBeatMenus(barsSelected);
+}
 
 // ---- what the base asks ---------------------------------------------------------------------
 

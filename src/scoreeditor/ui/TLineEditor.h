@@ -241,4 +241,5 @@ private:
     int32_t FPlayCursorTick = -1;
     int32_t FSnap = 0;
     bool FMousePressed = false;
+    bool FLeaving = false;
 };

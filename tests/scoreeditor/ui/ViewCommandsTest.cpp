@@ -295,4 +295,38 @@ TEST(LineViewTools, TheSnapMenuSetsTheRulersGrid)
     EXPECT_EQ(r.Host.ArrangeMenus, 0) << "not the layout menu";
 }
 
+// The line view going away with its window (the tape view is being
+// destroyed around them) tells its host nothing more about its bars.
+TEST(LineViewTools, TheLineViewGoingAwayReportsNothingToItsHost)
+{
+    EnsureAppAndFonts();
+    struct TCountingHost : TFakeHost {
+        int BeatMenuCalls = 0;
+        void EnableBeatMenus(bool on) override
+        {
+            ++BeatMenuCalls;
+            TFakeHost::EnableBeatMenus(on);
+        }
+    } host;
+    TLayoutSong song(12, 2);
+    auto form = std::make_unique<TScoreEditorForm>(nullptr, host, emScorePanel);
+    form->resize(1000, 400);
+    form->SetSongAndRestoreTools(&song.Song(), -1, true);
+    TLineEditor &v = *form->LineView();
+    v.SetWorkMode(swm_SelectMode);
+    // A click on the empty staff space of the second shown bar selects it.
+    const TPageLineObject &line = *v.Line();
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const TPageLineTrackObject &staff = *line.Staves[0];
+    const double z = v.Scale();
+    const QPoint pixel(int((bar.BarRect.Left + bar.BarRect.Right) / 2 * z),
+                       int((staff.FirstLine + 70) * z) - int(v.ScrollUnits().y() * z));
+    v.MouseDown(Qt::LeftButton, Qt::NoModifier, pixel, false);
+    v.MouseUp(Qt::LeftButton, Qt::NoModifier, pixel);
+    ASSERT_EQ(host.BeatMenus, 1) << "a bar is selected";
+    const int calls = host.BeatMenuCalls;
+    form.reset();
+    EXPECT_EQ(host.BeatMenuCalls, calls);
+}
+
 } // namespace view_commands_test
