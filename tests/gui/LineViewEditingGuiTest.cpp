@@ -261,6 +261,30 @@ TEST_F(TLineViewGuiTest, TheWindowsKeysActOnTheLineViewsMarksAndTheWheelScrollsI
     EXPECT_EQ(View->NoteValue(), EighthButton);
     EXPECT_EQ(View->ScreenWorkMode(), swm_InsertMode);
     EXPECT_EQ(Form->Grid(pgNoteMode)->GetCheckedBttn(), InsertButton);
+
+    // While the song plays and the view follows it, the keys still act on
+    // the marked note, one undo step each, and Undo gives it back.
+    ClickButton(*Form->LeftTool()->LineEditorTool, SelectButton);
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, *at);
+    ASSERT_TRUE(View->MarkedObjects().HasKind(mkNote));
+    const int undoBefore = song.Undo->UndoList.Count();
+    TMidiEngine &engine = Window().Session().Engine();
+    Trigger(QStringLiteral("PlayBttn"));
+    ASSERT_TRUE(WaitFor([&] { return engine.EngineIsPlaying(); }));
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_A);
+    Key(Qt::Key_Up);
+    QTest::qWait(200);
+    Trigger(QStringLiteral("StopBttn"));
+    ASSERT_TRUE(WaitFor([&] { return !engine.EngineIsPlaying(); }));
+    EXPECT_FALSE(hasNote(tick, key));
+    EXPECT_FALSE(hasNote(tick, uint8_t(key + 1))) << "raised, then deleted";
+    EXPECT_EQ(song.Undo->UndoList.Count(), undoBefore + 2)
+        << "A unmarked what Delete left marked: the second Up is idle";
+    Trigger(QStringLiteral("UndoMenu"));
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return hasNote(tick, key); }));
 }
 
 TEST_F(TLineViewGuiTest, AChordPlayedInStepEntryIsWrittenAtTheLineViewsStepPosition)
