@@ -29,7 +29,12 @@
 // options_apply_ms, the score options' OK after a wider margin as the
 // window applies it (at most bench_score_view's open_ms).
 // line_scroll_ms: the tape view's line view scrolled by one bar.  Goal:
-// 16 ms.
+// 16 ms.  The line view (1280 x 300, from bar 201), each the best of three
+// with the panel laid out again after the step as the tape view does it:
+// line_key_ms, a marked note nudged by the key command; line_note_ms, a
+// note placed with the mouse; line_hairpin_ms, a hairpin pressed, dragged
+// and released; line_reflow_ms, 32 notes into the first shown bar, which
+// moves the bars after it; line_undo_ms, that step undone.  Goal: 16 ms.
 
 #include "FixtureNames.h"
 
@@ -40,6 +45,7 @@
 #include "base/QorErrors.h"
 #include "drawing/NotationFonts.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/TLineEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/PageLayoutDrag.h"
 #include "scoreeditor/ui/TBarOptionsDlg.h"
@@ -364,6 +370,189 @@ double TimeLineScroll(TTapeSong &song, IScoreEditorHost &host)
     return MsSince(l0) / LineScrollSteps;
 }
 
+// ---- the line view as the score panel of the tape view --------------------------
+
+// The tape view keeps the steps and lays the panel's line out again after
+// each, as the song window's refresh does.
+struct TPanelHost : TUndoHost {
+    TScoreEditorForm *Form = nullptr;
+    void AddUndo(std::unique_ptr<TUndoBasisObject> step) override
+    {
+        TUndoHost::AddUndo(std::move(step));
+        if (Form)
+            Form->Relayout();
+    }
+};
+
+struct TLineViewTimes {
+    double KeyMs = 0, NoteMs = 0, HairpinMs = 0, ReflowMs = 0, UndoMs = 0;
+    bool KeyMarked = false, NotePlaced = false, HairpinPlaced = false, Reflowed = false;
+};
+
+constexpr int LineTries = 3;
+constexpr int LineFirstColumn = 200;
+constexpr int HairpinButton = 10;
+constexpr int HairpinPixels = 120;
+constexpr int32_t LineGestureStepUnits = 20;
+
+// The smaller of the tries: the bench's best of three.
+template <class F>
+double BestOf(F &&once)
+{
+    double best = 0;
+    for (int n = 0; n < LineTries; ++n) {
+        const double ms = once();
+        best = n == 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+// A layout point on a drawn note of the line's first bar (first staff).
+bool FindLineNote(TLineEditor &view, QPoint &at)
+{
+    TPageLineObject &line = *view.Line();
+    if (line.BarCount() < 1 || line.Staves.Empty())
+        return false;
+    TBarInfoObject &bar = *line.BarInfos->First();
+    TPageLineTrackObject &staff = *line.Staves.First();
+    const int32_t left = bar.BarRect.Left, right = bar.BarRect.Right;
+    for (int32_t y = staff.StaffTop; y < staff.StaffBottom; y += ScanStep)
+        for (int32_t x = left; x < right; x += ScanStep)
+            if (view.HitTestStaffAt(line, 0, bar, staff, nullptr, x, y) == ssm_Noten) {
+                at = {x, y};
+                return true;
+            }
+    return false;
+}
+
+QPoint LinePixel(const TLineEditor &view, QPoint unit)
+{
+    const double z = view.Scale();
+    return {TruncToInt(unit.x() * z), TruncToInt(unit.y() * z) - TruncToInt(view.ScrollUnits().y() * z)};
+}
+
+void Click(TLineEditor &view, QPoint pixel, QPoint release)
+{
+    view.MouseDown(Qt::LeftButton, Qt::NoModifier, pixel, false);
+    view.MouseMove(Qt::LeftButton, Qt::NoModifier, release);
+    view.MouseUp(Qt::LeftButton, Qt::NoModifier, release);
+}
+
+// Undoes the newest step as the song window does, and the panel's relayout.
+double UndoLast(TTapeSong &song, TPanelHost &host, TScoreEditorForm &form, QImage &window)
+{
+    const TUndoRunResult undone = RunUndoRedo(song, host.Steps, true, ProgramUndoAppliers(), false);
+    if (!undone.Ran)
+        return 0;
+    const auto u0 = Clock::now();
+    form.RelayoutBars(undone.FirstBar, undone.LastBar);
+    form.render(&window);
+    return MsSince(u0);
+}
+
+TLineViewTimes TimeLineView(TTapeSong &song)
+{
+    TPanelHost host;
+    TScoreEditorForm form(nullptr, host, emScorePanel);
+    host.Form = &form;
+    form.resize(1280, 300);
+    form.SetSongAndRestoreTools(&song, -1, true);
+    form.SetLineViewColumn(LineFirstColumn);
+    TLineEditor &view = *form.LineView();
+    QImage window(form.size(), QImage::Format_RGB32);
+    form.render(&window);
+    TLineViewTimes t;
+
+    // One note marked by a click, nudged right by the key command.
+    view.SetNoteValue(NudgeNoteValue, true);
+    t.KeyMs = BestOf([&] {
+        view.SetWorkMode(swm_SelectMode);
+        view.UnmarkAll(false);
+        QPoint note;
+        if (!FindLineNote(view, note))
+            return 0.0;
+        view.LocateStaffAt(note.x(), note.y(), true, false, 0, view.Line());
+        view.SelectAt(note.x(), note.y(), Qt::NoModifier, ssm_None);
+        t.KeyMarked = view.MarkedObjects().CollectObjectsOfKind(mkNote).size() == 1;
+        form.render(&window);
+        const auto k0 = Clock::now();
+        form.ExecuteKeyCommand(TScoreEditorForm::kcRight, false);
+        form.render(&window);
+        return MsSince(k0);
+    });
+
+    // A note placed with the note tool: press, a move and the release a
+    // step above the first staff's top line.
+    t.NoteMs = BestOf([&] {
+        view.UnmarkAll(false);
+        view.SetNoteValue(NudgeNoteValue, false);
+        const TPageLineObject &line = *view.Line();
+        const TBarInfoObject &bar = *line.BarInfos->First();
+        const TPageLineTrackObject &top = *line.Staves.First();
+        const QPoint pixel =
+            LinePixel(view, {(bar.BarRect.Left + bar.BarRect.Right) / 2, top.FirstLine - LineGestureStepUnits});
+        const int before = host.Steps.UndoList.Count();
+        const auto g0 = Clock::now();
+        Click(view, pixel, pixel + QPoint(1, 0));
+        form.render(&window);
+        const double ms = MsSince(g0);
+        t.NotePlaced = host.Steps.UndoList.Count() > before;
+        return ms;
+    });
+
+    // A hairpin of the dynamics palette: pressed, dragged and released.
+    t.HairpinMs = BestOf([&] {
+        view.SelectDynamicsTool(HairpinButton);
+        const TPageLineObject &line = *view.Line();
+        const TBarInfoObject &bar = *line.BarInfos->First();
+        const TPageLineTrackObject &top = *line.Staves.First();
+        const QPoint pixel = LinePixel(view, {bar.BarRect.Left + 10, top.StaffBottom - LineGestureStepUnits});
+        const int before = host.Steps.UndoList.Count();
+        const auto h0 = Clock::now();
+        Click(view, pixel, pixel + QPoint(HairpinPixels, 0));
+        form.render(&window);
+        const double ms = MsSince(h0);
+        t.HairpinPlaced = host.Steps.UndoList.Count() > before;
+        return ms;
+    });
+
+    // Many short notes into the first shown bar: the bars after it move.
+    t.ReflowMs = BestOf([&] {
+        const TPageLineObject &line = *view.Line();
+        const int32_t barsBefore = line.BarCount();
+        const TBarInfoObject &bar = *line.BarInfos->First();
+        const int track = line.Staves.First()->PrintTrack->TrackNr;
+        TPart *part = nullptr;
+        int index = 0;
+        if (!song.Track(track) || !song.Track(track)->PartAtTick(bar.StartTick, &part, index))
+            return 0.0;
+        auto notes = std::make_unique<TNoteRecords>();
+        const int32_t step = TickerResolution().ThirtySecond;
+        for (int n = 0; n < ReflowNotes; ++n)
+            notes->push_back(std::make_unique<TNoteMsg>(uint8_t(48 + n % 30), -1, nullptr, 0, step / 2,
+                                                        bar.StartTick + n * step / 2 - part->PartStart, 0, 90));
+        const auto r0 = Clock::now();
+        view.CommitUndo(DoPartNotesEdit(song, neInsert, std::move(notes), part, track), true);
+        form.render(&window);
+        const double ms = MsSince(r0);
+        t.Reflowed = view.Line()->BarCount() != barsBefore;
+        // Undone as the song window undoes it, with the panel's relayout.
+        const double undoMs = UndoLast(song, host, form, window);
+        t.UndoMs = t.UndoMs == 0 ? undoMs : std::min(t.UndoMs, undoMs);
+        return ms;
+    });
+    return t;
+}
+
+void PrintLineView(const TLineViewTimes &t)
+{
+    std::printf("line_key_ms: %.2f\nline_key_marked_one: %s\nline_note_ms: %.2f\nline_note_placed: %s\n"
+                "line_hairpin_ms: %.2f\nline_hairpin_placed: %s\nline_reflow_ms: %.2f\nline_reflowed: %s\n"
+                "line_undo_ms: %.2f\n",
+                t.KeyMs, YesNo(t.KeyMarked), t.NoteMs, YesNo(t.NotePlaced), t.HairpinMs, YesNo(t.HairpinPlaced),
+                t.ReflowMs, YesNo(t.Reflowed), t.UndoMs);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -551,6 +740,7 @@ int main(int argc, char **argv)
 
     const TWindowTimes times = TimeWindow(*song, host);
     std::printf("line_scroll_ms: %.2f\n", TimeLineScroll(*song, host));
+    PrintLineView(TimeLineView(*song));
     auto yes = YesNo;
     std::printf("key_ms: %.2f\nkey_marked_one: %s\nkey_reflowed: %s\nkey_line_ms: %.2f\nkey_line_reflowed: %s\n"
                 "tab_ms: %.2f\nzoom_ms: %.2f\nresize_ms: %.2f\n",

@@ -5,6 +5,8 @@
 
 TScoreData *LayoutOfRegister(const TTapeSong &song, int32_t registerIndex)
 {
+    if (registerIndex == SequencerLayoutIndex)
+        return SequencerScoreOf(song);
     const TRegisterCollection *registers = ArrangeListOf(song);
     if (!registers || registerIndex < 0 || registerIndex >= registers->Count())
         return nullptr;

@@ -13,7 +13,11 @@ class TScoreData;
 class TStrCounterColl;
 class TTapeSong;
 
-// The layout of the register, nullptr when there is none.
+// The index by which the edits of the tape view's line view address the
+// layout it shows: the song's sequencer notation.
+constexpr int32_t SequencerLayoutIndex = -1;
+// The layout of the register (SequencerLayoutIndex: the sequencer
+// notation), nullptr when there is none.
 TScoreData *LayoutOfRegister(const TTapeSong &song, int32_t registerIndex);
 // The number of registers of the song.
 int32_t RegisterCountOf(const TTapeSong &song);

@@ -214,13 +214,15 @@ TBarInfoObject *TScoreBase::AddBarRecord(TPageLineObject &line, TLineVoices &voi
             f = StripEndSpace;
             keyChanged = false;
             mayCourtesy = false;
-        } else if (FViewMode == vkEndlessLine) {
+        } else if (FViewMode == vkEndlessLine && !lineFirst) {
             mayCourtesy = false;
-            if (layoutBar == 1)
-                g = FHeaderWidth;
-            else
-                g = sp.S0 + (meterChanged ? sp.S2 : 0) + (keyChanged ? kw : 0);
+            g = sp.S0 + (meterChanged ? sp.S2 : 0) + (keyChanged ? kw : 0);
         } else {
+            // The endless line draws clef, key and time signature before
+            // whichever bar it starts with: that bar takes the room a page
+            // line's first bar takes.  Its end is no line end.
+            if (FViewMode == vkEndlessLine)
+                mayCourtesy = false;
             if (lineFirst && kind == KeyTypeAccordion) {
                 g = sp.S0 + (showMeter ? sp.S0 / 2 : sp.S0 / 5);
             } else if (lineFirst) {

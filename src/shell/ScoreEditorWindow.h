@@ -158,6 +158,14 @@ public:
     // out anew with its page size, margins and note size, and the page
     // shown stays shown (the last one when it no longer exists).
     virtual void ScoreOptionsApplied(bool layoutChanged) = 0;
+    // The layout the window's view shows, which its score options edit,
+    // with its index among the song's layouts (-1: the tape view's own
+    // notation); none when the window shows none.
+    virtual TScoreData *LayoutForOptions(int &index) const
+    {
+        index = -1;
+        return nullptr;
+    }
 
     // Page output.  Printing uses a page output of its own, made for the
     // printer's page metrics between BeginPrinting and EndPrinting.

@@ -507,19 +507,27 @@ void TScoreForm::ShowLeftPanel(bool on)
 bool TScoreForm::OpenScoreOptions(int page, int item)
 {
     const auto &dialog = ScoreDialogs().Options;
-    TScoreData *layout = GetLayout();
+    // The dialog edits the layout the window shows: in the tape view's
+    // panel that is its own notation, not the song's score.
+    int index = GetLayoutIndex();
+    TScoreData *layout = FEditor->LayoutForOptions(index);
+    if (!layout) {
+        layout = GetLayout();
+        index = GetLayoutIndex();
+    }
     if (!dialog || !FSong || !layout)
         return FEditor->OpenScoreOptions(page);
     std::string name = GetLayoutName();
     const std::string before = name;
     bool changed = false;
-    if (!dialog(this, *FSong, *layout, GetLayoutIndex(), page, item, InPanel(), name, changed, TrackEditHost()))
+    if (!dialog(this, *FSong, *layout, index, page, item, InPanel(), name, changed, TrackEditHost()))
         return false;
     if (name != before && !name.empty())
         RenameLayout(name);
     if (changed) {
         FSong->Modified = true;
-        ResetTracksOutsideLayout();
+        if (layout == GetLayout())
+            ResetTracksOutsideLayout();
     }
     FEditor->ScoreOptionsApplied(changed);
     if (FSongWindow)

@@ -45,7 +45,9 @@ public:
     int SelectedTrack(int index) const override { return GetStaffTrack(index); }
     void ClearStepNotes() override { TScoreForm::ClearStepNotes(); }
     void StepInputMessage(uint32_t packed, bool on) override { TScoreForm::StepInputMessage(packed, on); }
-    void StepMove(int32_t, bool) override {}
+    // The song window's note-value keys while step input is on; Shift (the
+    // backwards flag) is read again where the step is taken.
+    void StepMove(int32_t ticks, bool) override { SetStepLength(ticks, 0); }
 };
 
 // The tape view's score panel factory; the score editor installs it with

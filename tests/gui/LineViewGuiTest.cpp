@@ -90,8 +90,8 @@ TScoreEditorForm* LineWindow(TTapeForm* tape)
 }
 
 // A pixel on the staff of a track with a part in the view's first bar,
-// inside that bar; none when no staff has one.
-bool SpotWithPart(TLineEditor& v, TTapeSong& song, QPoint& at)
+// along that bar by the fraction; none when no staff has one.
+bool SpotWithPart(TLineEditor& v, TTapeSong& song, QPoint& at, double along = 2.0 / 3)
 {
     const TPageLineObject& line = *v.Line();
     if (line.BarCount() < 1)
@@ -105,7 +105,7 @@ bool SpotWithPart(TLineEditor& v, TTapeSong& song, QPoint& at)
         if (!track || !track->PartAtTick(bar.StartTick + 10, &part, index))
             continue;
         const int sy = int(v.ScrollUnits().y() * v.Scale());
-        const int32_t x = bar.XStart + bar.TotalWidth * 2 / 3;
+        const int32_t x = bar.XStart + int32_t(bar.TotalWidth * along);
         const int y = int((staff.FirstLine + 20) * v.Scale()) - sy + 1;
         if (y <= TLineEditor::RulerPixels || y >= v.height())
             continue;
@@ -189,7 +189,8 @@ TEST_F(TGuiTest, LineViewScrollsPlacesANoteAndGivesTheLayoutItsRangesBack)
     ClickButton(tool->TakeTextBtn);
     ASSERT_EQ(view.ScreenWorkMode(), swm_TextMode);
     const int syllables = s.KaraokeList->Count();
-    ASSERT_TRUE(SpotWithPart(view, s, at));
+    // On the bar's last beat, where the song has no syllable of its own.
+    ASSERT_TRUE(SpotWithPart(view, s, at, 0.9));
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_EQ(s.KaraokeList->Count(), syllables + 1) << "the syllable is in the song";
     TStrCounter* placed = FindKaraoke(s, "Hal-");

@@ -50,7 +50,7 @@ int TLineEditor::ValidZoomIndex(int32_t index)
     return index >= 0 && index < TScoreTrackRoll::ZoomSteps ? int(index) : DefaultZoomIndex;
 }
 
-TLineEditor::TLineEditor(QWidget *parent, IScoreEditorHost &host) : TScoreEditorBase(parent), FHost(host)
+TLineEditor::TLineEditor(QWidget *parent, IScoreEditorHost &host) : TScoreEditorBase(parent, host), FHost(host)
 {
     setObjectName(QStringLiteral("K_LineEditor"));
     setGeometry(0, 0, 120, 100);
@@ -64,7 +64,13 @@ TLineEditor::TLineEditor(QWidget *parent, IScoreEditorHost &host) : TScoreEditor
     SetViewHost(this);
 }
 
-TLineEditor::~TLineEditor() { RestoreLayoutFields(); }
+TLineEditor::~TLineEditor()
+{
+    // The window around goes too, and the tape view that hosts it may be
+    // half gone: nothing is reported to them any more.
+    FLeaving = true;
+    RestoreLayoutFields();
+}
 
 // ---- binding ------------------------------------------------------------------------
 
@@ -119,6 +125,16 @@ void TLineEditor::SetSongAndLayout(TTapeSong *song, int layoutIndex, int topRow)
         TellShownArea();
     }
     update();
+}
+
+void TLineEditor::LayoutOptionsApplied(bool layoutChanged)
+{
+    if (!FBound || !layoutChanged)
+        return;
+    const int32_t first = FFirstShownBar;
+    SetSongAndLayout(Song(), FLayoutIndex, FTopStaffRow);
+    if (first > 1)
+        SetFirstBar(first - 1);
 }
 
 void TLineEditor::RestoreLayoutFields()
@@ -366,7 +382,11 @@ void TLineEditor::FollowPosition(int32_t tick, bool follow)
 
 void TLineEditor::AddUndo(std::unique_ptr<TUndoBasisObject> step) { FHost.AddUndo(std::move(step)); }
 
-void TLineEditor::BarSelectionChanged(bool barsSelected) { FHost.EnableBeatMenus(barsSelected); }
+void TLineEditor::BarSelectionChanged(bool barsSelected)
+{
+    if (!FLeaving)
+        FHost.EnableBeatMenus(barsSelected);
+}
 
 // ---- what the base asks ---------------------------------------------------------------------
 

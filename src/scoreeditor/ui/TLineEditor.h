@@ -14,8 +14,10 @@
 // layout units; pixels are units times the zoom table's scale.  The ruler
 // takes the top pixels; the line starts LineTopPixels lower.
 
+#include "actions/ScoreLists.h"
 #include "drawing/QorCanvas.h"
 #include "engraving/CanvasMarkMeasurer.h"
+#include "scoreeditor/ui/IScoreViewCommands.h"
 #include "scoreeditor/ui/IScoreViewHost.h"
 #include "scoreeditor/ui/TScoreEditorBase.h"
 #include "scorelayout/TPageLineTrackObject.h"
@@ -43,9 +45,11 @@ struct TLineViewCallbacks {
     std::function<void(QPoint globalPos)> ViewMenu;
     // A syllable of the text tool went in: the lyrics tool steps on.
     std::function<void()> SyllablePlaced;
+    // A wheel step over the view (the angle, negative downwards).
+    std::function<void(int delta)> Wheel;
 };
 
-class TLineEditor : public TScoreEditorBase, private IScoreViewHost {
+class TLineEditor : public TScoreEditorBase, public IScoreViewCommands, private IScoreViewHost {
     Q_OBJECT
 public:
     static constexpr int RulerPixels = 21;
@@ -127,8 +131,19 @@ public:
     // The view as drawn (tests look at it).
     QImage Render();
 
+    // ---- IScoreViewCommands
+    TScoreEditorBase &Editing() override { return *this; }
+    bool ViewKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) override { return MarksKeyDown(qtKey, modifiers); }
+    TScoreData *ShownLayout() const override { return FBound ? Layout() : nullptr; }
+    int ShownLayoutIndex() const override { return EditLayoutIndex(); }
+    // The layout is bound anew: its print section and settings are the
+    // dialog's now.  The shown bars and the top staff stay.
+    void LayoutOptionsApplied(bool layoutChanged) override;
+
     // ---- TScoreEditorBase
     int32_t LayoutIndex() const override { return FOwnLayout ? 0 : FLayoutIndex; }
+    // The layout the view built is the song's sequencer notation.
+    int32_t EditLayoutIndex() const override { return FOwnLayout ? SequencerLayoutIndex : FLayoutIndex; }
     void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) override;
     void FillBarRepeats(int32_t) override {}
     void CommitSymbolInsert() override;
@@ -153,6 +168,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
     // IScoreViewHost: the steps go to the window's host; the line view has
@@ -186,9 +202,8 @@ private:
     bool RulerClick(QPoint at);
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found, bool doubleClick);
     void ShowPlacedNote(QPoint at, bool shift);
-    void InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found);
-    // Symbols and free texts of the palettes (not notes).
-    bool PlacesSymbols() const;
+    void InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found, int pixelX);
+    void StepModeDown(QPoint at, bool found);
     void TextModeDown(QPoint at, bool found);
     void TextModeMove(QPoint at, bool found);
     void TextModeUp();
@@ -226,4 +241,5 @@ private:
     int32_t FPlayCursorTick = -1;
     int32_t FSnap = 0;
     bool FMousePressed = false;
+    bool FLeaving = false;
 };

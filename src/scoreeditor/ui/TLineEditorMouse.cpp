@@ -54,6 +54,9 @@ void TLineEditor::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     if (IsInPlaceEditOpen())
         CloseInPlaceEdit(false);
     const QPoint at = LayoutPoint(pixel);
+    // A press finds what lies under it: the staff held by the last gesture
+    // is no hint here, or a press beside every staff would place onto it.
+    SetCurrent(FLine, nullptr, nullptr);
     const bool selecting = ScreenWorkMode() == swm_SelectMode;
     // Only placing makes a part where a staff has none.
     const bool placing = ScreenWorkMode() == swm_InsertMode;
@@ -74,22 +77,31 @@ void TLineEditor::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         FHost.SeekTo(SnappedTickAtX(at.x()));
     switch (ScreenWorkMode()) {
     case swm_SelectMode: SelectModeDown(shift, at, found, false); break;
-    case swm_InsertMode: InsertModeDown(shift, at, found); break;
+    case swm_InsertMode: InsertModeDown(shift, at, found, pixel.x()); break;
     case swm_TextMode: TextModeDown(at, found); break;
-    case swm_StepMode:
-        SetPressPoint(at.x(), at.y());
-        ChooseStepStaff(found ? CurStaff() : nullptr);
-        if (found && CurBar())
-            FHost.SeekTo(CurBar()->XToTick(BarX(at.x()), FSnap));
-        break;
+    case swm_StepMode: StepModeDown(at, found); break;
     default: break;
     }
     UpdateCursor(true);
 }
 
+void TLineEditor::StepModeDown(QPoint at, bool found)
+{
+    // The staff clicked is where the keys of the MIDI keyboard write, from
+    // the snapped tick under the pointer on.
+    SetPressPoint(at.x(), at.y());
+    ChooseStepStaff(found ? CurStaff() : nullptr);
+    if (found && CurBar())
+        FHost.SeekTo(CurBar()->XToTick(BarX(at.x()), FSnap));
+    update();
+}
+
 void TLineEditor::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found, bool doubleClick)
 {
     SetPressPoint(at.x(), at.y());
+    // MIDI thru plays the instrument of the staff clicked.
+    if (found && CurBar())
+        SelectThruInstrument(CurBar()->StartTick);
     if (GrabHandleAt(at.x(), at.y()) != ssm_None)
         return;
     if (!found) {
@@ -115,14 +127,7 @@ void TLineEditor::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool fo
     update();
 }
 
-bool TLineEditor::PlacesSymbols() const
-{
-    const TSubInsertMode mode = ScreenSubInsertMode();
-    return ScreenWorkMode() == swm_InsertMode &&
-           (mode == sum_GraficSymbole || mode == sum_FreeTextMode || mode == sum_FreeTrackText);
-}
-
-void TLineEditor::InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found)
+void TLineEditor::InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool found, int pixelX)
 {
     UnmarkAll(false);
     ResetEditRecord();
@@ -131,10 +136,20 @@ void TLineEditor::InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool fo
         return;
     }
     SetPressPoint(at.x(), at.y());
-    if (ScreenSubInsertMode() == sum_Noten)
+    if (ScreenSubInsertMode() == sum_Noten) {
         ShowPlacedNote(at, shift.testFlag(Qt::ShiftModifier));
-    else if (PlacesSymbols())
-        BeginSymbolInsert(at.x(), at.y(), 0);
+    } else if (PlacesSymbols()) {
+        // The symbol placed stands where the ghost was; a stretched one
+        // stretches with the button held, a macro follows it.
+        MoveGhost(-1, -1, false);
+        InsertMouseDown(at.x(), at.y(), pixelX);
+    }
+    // MIDI thru plays the staff's instrument at the note placed.
+    constexpr uint8_t NoKey = 255;
+    if (PlayInfo().Key != NoKey)
+        SelectThruInstrument(PlayInfo().Tick);
+    else if (CurBar())
+        SelectThruInstrument(CurBar()->StartTick);
     ShowBarCursor();
     update();
 }
@@ -224,6 +239,8 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
         if (left && found && ScreenSubInsertMode() == sum_Noten) {
             ShowPlacedNote(at, true);
             update();
+        } else if (left && PlacesSymbols()) {
+            InsertMouseMove(at.x(), at.y(), found);
         }
         break;
     case swm_TextMode:
@@ -237,24 +254,16 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
 
 void TLineEditor::DragGrabbed(QPoint at, Qt::KeyboardModifiers shift)
 {
-    if (!DragThresholdPassed(at.x(), at.y()))
-        return;
-    const bool located = LocateStaffAt(at.x(), at.y(), true, false, 0, FLine) == FoundStaff;
-    if (StartNotePitchDrag()) {
-        if (located)
-            DragNotePitch(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier), shift.testFlag(Qt::ControlModifier), 0);
-        return;
-    }
-    if (MovesMarks())
-        DragMarkedObjects(located, shift.testFlag(Qt::ControlModifier));
+    // A frame handle shows the marks stretched, a grabbed note its pitch,
+    // other grabbed marks their outline where they would land.
+    if (DragThresholdPassed(at.x(), at.y()))
+        DragGrabbedTo(at, shift);
 }
 
 void TLineEditor::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
 {
-    if (PitchDragging())
-        DropNotePitch(DragStarted() && DropValid() && shift.testFlag(Qt::ControlModifier));
-    else if (DragStarted() && MovesMarks())
-        DropMarkedObjects(at.x(), at.y(), shift.testFlag(Qt::ControlModifier));
+    HideResizePreview();
+    DropGrabbedAt(at, shift);
     EndDrag();
     update();
 }
@@ -281,12 +290,7 @@ void TLineEditor::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, Q
     case swm_MoveMode: DropGrabbed(shift, at); break;
     case swm_FrameMode: FinishFrame(); break;
     case swm_InsertMode:
-        if (ScreenSubInsertMode() == sum_Noten)
-            InsertNoteAtPointer();
-        else if (ScreenSubInsertMode() == sum_GraficSymbole)
-            FinishSymbolInsert();
-        else if (PlacesSymbols())
-            FinishFreeTextInsert();
+        FinishStaffInsert();
         update();
         break;
     case swm_TextMode:
@@ -319,6 +323,13 @@ void TLineEditor::mouseMoveEvent(QMouseEvent *e)
 void TLineEditor::mouseReleaseEvent(QMouseEvent *e)
 {
     MouseUp(e->button(), e->modifiers(), e->position().toPoint());
+    e->accept();
+}
+
+void TLineEditor::wheelEvent(QWheelEvent *e)
+{
+    if (FCallbacks.Wheel)
+        FCallbacks.Wheel(e->angleDelta().y());
     e->accept();
 }
 

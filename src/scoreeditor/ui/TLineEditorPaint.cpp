@@ -120,7 +120,7 @@ void TLineEditor::PaintView(QPainter &p)
         DrawLayoutGuides(*FLine, canvas, 0, FScale * NoteSizeZoom(), FScale, shift);
     }
     PaintOverlays(p);
-    PaintMarks(p);
+    DrawAnchorLine(p);
     DrawPlayCursor(p);
     DrawGuideLine(p);
 }

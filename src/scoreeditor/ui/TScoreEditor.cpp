@@ -11,8 +11,10 @@
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "song/NotationTables.h"
 #include "song/TGraficCollection.h"
 #include "song/TTapeSong.h"
+#include "song/TTonartListe.h"
 #include "song/TTickerResolution.h"
 #include "songfiles/SongLayouts.h"
 
@@ -515,6 +517,10 @@ void TScoreEditor::BindForLine(TTapeSong *song, TScoreData *layout, int32_t inde
     FEngine.FSwing = s.SwingOn;
     SetSmallestNotatedLength(s.NoteMin);
     FEngine.FScale = FNoteSize;
+    // The header before the song's first bar: the gap, the clef, the key of
+    // the song and the time signature.
+    const uint8_t key = song && song->TuneList ? song->TuneList->GetSongKey() : 0;
+    FEngine.FHeaderWidth = KeySignatureWidth(key) + LineLength(0) + LineLength(1) + LineLength(2);
     SetNotationFonts(FReference.PixelsPerInch(), FNoteSize);
 }
 

@@ -3,6 +3,7 @@
 #include "actions/UndoTickRange.h"
 #include "base/CheckedMath.h"
 #include "devices/TInstrLib.h"
+#include "devices/TThruInstr.h"
 #include "drawing/QorCanvas.h"
 #include "drawing/QorDC.h"
 #include "scoreeditor/ui/IScoreViewHost.h"
@@ -129,7 +130,7 @@ constexpr uint8_t NoPlayKey = 255;
 
 } // namespace
 
-TScoreEditorBase::TScoreEditorBase(QWidget *parent) : QWidget(parent)
+TScoreEditorBase::TScoreEditorBase(QWidget *parent, IScoreEditorHost &host) : QWidget(parent), FEditorHost(host)
 {
     setObjectName(QStringLiteral("ScoreEditorBase"));
     FNoteLength = TickerResolution().Quarter;
@@ -549,6 +550,18 @@ void TScoreEditorBase::PreviewNote(int key, int velocity, int track)
         return;
     header->PreviewNote(*library, device->DevPort, uint8_t(key), uint8_t(std::clamp(velocity, 0, MaxKey)),
                         PreviewOffVelocity, PreviewMs);
+}
+
+void TScoreEditorBase::SelectThruInstrument(int32_t tick)
+{
+    const TPrintTrackObject *print = FCurStaff ? FCurStaff->PrintTrack : nullptr;
+    if (!FSong || !print || print->TrackNr < 1 || print->TrackNr > MaxTrack)
+        return;
+    TTrackHeader *header = FSong->Track(print->TrackNr);
+    const TInstrLib *library = DeviceLibrary();
+    TThruInstr *thru = ThruInstrument();
+    if (header && library && thru && header->Instrument)
+        header->ApplyToThruInstrument(*library, *thru, tick);
 }
 
 void TScoreEditorBase::PreviewChordAt(int32_t tick, int track, int key, TPart *part)

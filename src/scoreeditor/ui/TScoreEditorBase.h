@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class IScoreEditorHost;
 class IScoreViewHost;
 class TMarkBoxMeasurer;
 class QPainter;
@@ -105,7 +106,9 @@ inline bool IsStaffBarLineSymbol(uint8_t code) { return code >= 112 && code <= 1
 class TScoreEditorBase : public QWidget, public TScoreBaseView {
     Q_OBJECT
 public:
-    explicit TScoreEditorBase(QWidget *parent);
+    // The host is the window's: the song position, step input and the
+    // audition go through it.
+    TScoreEditorBase(QWidget *parent, IScoreEditorHost &host);
     ~TScoreEditorBase() override;
 
     // ---- published state
@@ -256,6 +259,10 @@ public:
     // ---- audition (tracks 1-64 with an output only)
     void PreviewNote(int key, int velocity, int track);
     void PreviewChordAt(int32_t tick, int track, int key, TPart *part);
+    // MIDI thru plays the instrument the current staff's track has at the
+    // tick (its program change in force there); tracks past 64 are left
+    // alone.
+    void SelectThruInstrument(int32_t tick);
 
     // ---- bar selection and cursor
     TSelectedBarList &SelectedBars() { return FSelectedBars; }
@@ -367,6 +374,22 @@ public:
     bool FindDropTarget(int32_t x, int32_t y, TDropTarget &target);
     int32_t PointerTick() const { return FPointerTick; }
 
+    // ---- what both views do with a grab and with the insert tools (page
+    // units; TScoreEditorDragMarks.cpp)
+    // The insert tools that place something other than notes on a staff:
+    // symbols, free texts, stretched, arrangement and macro symbols.
+    bool PlacesSymbols() const;
+    // A move with the button held in move mode: the outline of a dragged
+    // frame handle, the pitch drag of a grabbed note, or the marks that
+    // travel with the grabbed object; false for a grab none of these take.
+    bool DragGrabbedTo(QPoint at, Qt::KeyboardModifiers shift);
+    // The release of such a drag, each kind finished as one undo step (Ctrl
+    // copies); false when the grab was none of them.
+    bool DropGrabbedAt(QPoint at, Qt::KeyboardModifiers shift);
+    // The release of an insert tool: the note into its part, the symbol,
+    // free text or macro placed as one undo step; false when none was.
+    bool FinishStaffInsert();
+
     // ---- symbols of the palette (page units)
     // The tool's symbol put into the current staff's part at the point
     // (LocateStaffAt), shown at once; false where none can go.
@@ -470,6 +493,9 @@ public:
     const THarmonicaLayout *AccordionButtonOf(const TMarkedNotenObj &mark, bool &push, int &row) const;
     void NudgeMarkedSymbols(bool coarse, int32_t yDifference, int32_t xDifference, int32_t step);
     void NudgeMarkedTexts(bool later, uint8_t kind);
+    // A key pressed in the view: in select mode the arrows nudge what is
+    // marked and Delete deletes it; false when nothing is marked.
+    bool MarksKeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
 
     // ---- the insert ghost (client pixels)
     void DrawGhost(int x, int y);
@@ -482,6 +508,18 @@ public:
     void PaintGhostOn(QPainter &painter);
 
     // ---- MIDI step entry (TScoreEditorStep.cpp)
+    // The note palette's step button: on, a click on a staff chooses where
+    // MIDI keys write and step input goes on with it; off, the view places
+    // notes with the mouse again.
+    void SetStepMode(bool on);
+    // A MIDI message while step input is on: the program's remote keys
+    // (settings 7083, 7084) step forward and back by the note value, other
+    // keys are held and written as notes.
+    void StepInputMidi(uint32_t packed, bool stepInput);
+    // Moves the song position by ticks (back with Shift, never below 0),
+    // takes the note value of noteButton unless it is -1, and stretches the
+    // held keys to the new position.
+    void StepAdvance(int32_t ticks, int noteButton, Qt::KeyboardModifiers modifiers);
     // In step mode a click on a staff chooses where notes go: its track and
     // its print track (the view moves the song position).  No staff
     // forgets them.
@@ -515,7 +553,11 @@ public:
     void SelectGraphicTool(TSubInsertMode mode);
 
     // ---- what the views supply
+    // The layout number the notes' attributes are kept under.
     virtual int32_t LayoutIndex() const = 0;
+    // The index by which the edit actions find the layout the view shows
+    // (its symbols, staff texts and macros).
+    virtual int32_t EditLayoutIndex() const { return LayoutIndex(); }
     virtual void InsertNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part, int track) = 0;
     virtual void FillBarRepeats(int32_t tick) = 0;
     // The symbol of EditRecord, just put into its part, becomes an undo
@@ -720,6 +762,7 @@ private:
     void RedrawStepBar(int32_t position);
 
     IScoreViewHost *FViewHost = nullptr;
+    IScoreEditorHost &FEditorHost;
     TTapeSong *FSong = nullptr;
     TScoreData *FLayout = nullptr;
 

@@ -345,6 +345,6 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::MakeBarOptionUndo(const TGra
     }
     auto step = TUndoBasisObject::CreateStep(BarOptionsText);
     step->AddRecord(std::make_unique<TUndoMarginObject>(BarOptionsText, BarOptionAction, BarOptionMarginType,
-                                                        LayoutIndex(), a, -1, tick, b, c, BarOptionKind));
+                                                        EditLayoutIndex(), a, -1, tick, b, c, BarOptionKind));
     return step;
 }

@@ -13,6 +13,7 @@
 #include "scorelayout/LineObjectBoxes.h"
 #include "scorelayout/TBarInfoObject.h"
 #include "scorelayout/TPageLineObject.h"
+#include "scorelayout/TPageList.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
 #include "song/TGraficCollection.h"
@@ -31,6 +32,10 @@ namespace {
 constexpr int32_t MoveStepText = 13303;
 constexpr uint8_t DragMarkedKind = 29, DragMarkedCopyKind = 30;
 constexpr int32_t NoGrid = 1;
+// The page-object layer locates no staff.
+constexpr uint8_t GrabPageObjectLayer = 2;
+
+bool GrabbedFrameHandle(uint8_t kind) { return kind >= ssm_GHotSpot_lt && kind <= ssm_GHotSpot_bm; }
 
 // Marks that travel only with a grab of their own track.
 bool OfOneTrack(uint8_t kind)
@@ -112,7 +117,7 @@ bool TScoreEditorBase::DropMarkedObjects(int32_t x, int32_t y, bool copy)
     if (tickDifference == 0 && heightDifference == 0)
         return false;
     auto step = TUndoBasisObject::CreateStep(MoveStepText);
-    const int32_t layout = LayoutIndex();
+    const int32_t layout = EditLayoutIndex();
     // Chords and karaoke syllables: copies at the new tick; unless copying,
     // the marked ones leave first, in the step's first records.
     std::vector<std::pair<uint8_t, std::unique_ptr<TStrCounter>>> copies;
@@ -234,7 +239,7 @@ bool TScoreEditorBase::DropOnOtherStaff(const TDropTarget &to, int32_t tickDiffe
     }
     if (copies.empty())
         return false;
-    const int32_t layout = LayoutIndex();
+    const int32_t layout = EditLayoutIndex();
     std::unique_ptr<TUndoBasisObject> step;
     if (!copy) {
         bool layoutChanged = false;
@@ -280,4 +285,73 @@ void TScoreEditorBase::InsertStaffCopy(TUndoBasisObject &step, TStaffCopy &c, co
     }
     if (record)
         step.AddRecord(std::move(record));
+}
+
+// ---- what both views do with a grab and with the insert tools -------------------------
+
+bool TScoreEditorBase::PlacesSymbols() const
+{
+    switch (FWorkMode == swm_InsertMode ? FSubInsertMode : sum_None) {
+    case sum_GraficSymbole:
+    case sum_FreeTextMode:
+    case sum_FreeTrackText:
+    case sum_GraficInsertSymbole:
+    case sum_ArrangeSymbole:
+    case sum_MacroGrafic: return FEditLayer != GrabPageObjectLayer;
+    default: return false;
+    }
+}
+
+bool TScoreEditorBase::DragGrabbedTo(QPoint at, Qt::KeyboardModifiers shift)
+{
+    if (GrabbedFrameHandle(FDragKind)) {
+        ShowResizePreview(at.x(), at.y());
+        return true;
+    }
+    const bool ctrl = shift.testFlag(Qt::ControlModifier);
+    if (StartNotePitchDrag()) {
+        const bool located = LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
+        const TPageObject *page = FLayout ? FLayout->CurrentPage : nullptr;
+        const int line = located && page && page->HasLines() ? page->Lines->IndexOf(FCurLine) : -1;
+        DragNotePitch(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier), ctrl, line);
+        return true;
+    }
+    if (MovesMarks()) {
+        DragMarkedObjects(LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1, ctrl);
+        return true;
+    }
+    return false;
+}
+
+bool TScoreEditorBase::DropGrabbedAt(QPoint at, Qt::KeyboardModifiers shift)
+{
+    const bool ctrl = shift.testFlag(Qt::ControlModifier);
+    if (PitchDragging())
+        DropNotePitch(FDragStarted && FDropValid && ctrl);
+    else if (FDragStarted && GrabbedFrameHandle(FDragKind))
+        FinishMarkedSymbolDrag(at.x(), at.y());
+    else if (FDragStarted && MovesMarks() && FSubSelectMode == ssm_GlobalSymbol)
+        DropMarkedGlobalSymbols(at.x(), at.y(), ctrl);
+    else if (FDragStarted && MovesMarks())
+        DropMarkedObjects(at.x(), at.y(), ctrl);
+    else
+        return false;
+    return true;
+}
+
+bool TScoreEditorBase::FinishStaffInsert()
+{
+    if (FWorkMode != swm_InsertMode)
+        return false;
+    if (FSubInsertMode == sum_Noten && FEditLayer != GrabPageObjectLayer)
+        return InsertNoteAtPointer();
+    if (!PlacesSymbols())
+        return false;
+    // The stretched, arrangement and macro tools finish themselves; the
+    // free texts ask for their text; the other symbols become their step.
+    if (InsertMouseUp())
+        return true;
+    if (FSubInsertMode != sum_GraficSymbole)
+        return FinishFreeTextInsert();
+    return FinishSymbolInsert();
 }

@@ -14,10 +14,12 @@
 #include "scoreeditor/ui/TLineEditor.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
+#include "sequencer/TScoreTrackRoll.h"
 #include "song/TTapeSong.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -239,6 +241,10 @@ void TScoreEditorForm::SetViewMode(int mode)
         BuildObjectMenu();
         FPageView->SetMenus(this);
     }
+    if (FPageView)
+        FView = FPageView;
+    else
+        FView = FLineView;
     Box(pbGraphics)->setVisible(pages);
     FPageControl->setVisible(pages);
     FArrangeChooser->setVisible(pages);
@@ -253,9 +259,9 @@ void TScoreEditorForm::SetViewMode(int mode)
     FToolPanel->setVisible(FToolPanelShown);
     FLeftTool->setVisible(FLeftPanelShown);
     ArrangeToolBoxes();
-    FLeftTool->ScoreEditorTool->SetCheckedBttn(1);
-    if (FPageView)
-        FPageView->SetWorkMode(swm_SelectMode);
+    WorkModeButtons()->SetCheckedBttn(1);
+    if (ActiveView())
+        ActiveView()->SetWorkMode(swm_SelectMode);
     ArrangePanels();
 }
 
@@ -278,6 +284,8 @@ void TScoreEditorForm::CreateLeftTool(bool docked)
     });
     connect(FLeftTool, &TToolFormBaseDlg::OnBttnMessage, this,
             [this](TToolFormBaseDlg *, int group, int button) { LeftToolCommand(button, group); });
+    if (FLineView)
+        FLeftTool->SetUpForLineView();
 }
 
 void TScoreEditorForm::ToggleLeftToolDock()
@@ -296,26 +304,34 @@ void TScoreEditorForm::LeftToolCommand(int button, int group)
         DisplayToolCommand(button);
         return;
     }
-    if (group == TScoreLeftToolDlg::WorkModeGroup && LineLeftToolCommand(button))
-        return;
     // Group 3 does nothing.
-    if (group != TScoreLeftToolDlg::WorkModeGroup || !HasView())
+    TScoreEditorBase *view = ActiveView();
+    if (group != TScoreLeftToolDlg::WorkModeGroup || !view)
         return;
+    if (FLineView)
+        FHost.SetActiveEditor();
     constexpr int SelectButton = 1, PageMarginButton = 2, LineMarginButton = 3;
     switch (button) {
     case SelectButton:
         ChangeMode();
-        FPageView->SetWorkMode(swm_SelectMode);
+        view->SetWorkMode(swm_SelectMode);
         break;
     case PageMarginButton:
-        if (FPageView->ScreenMarginMode() == smm_GlobalMargin)
+        if (view->ScreenMarginMode() == smm_GlobalMargin)
             return;
         ChangeMode();
-        FPageView->SetMarginMode(smm_GlobalMargin, true);
+        view->SetMarginMode(smm_GlobalMargin, true);
+        // In the line view the staff list's handles set the staves' spacings.
+        if (FTrackRoll)
+            FTrackRoll->SetEditMode(true);
         break;
     case LineMarginButton:
+        // The line view's tool has no third button: its lines are
+        // corrected in the page view.
+        if (!FPageView)
+            return;
         ChangeMode();
-        FPageView->SetMarginMode(smm_LineMargin, true);
+        view->SetMarginMode(smm_LineMargin, true);
         break;
     default: return;
     }
@@ -327,10 +343,23 @@ void TScoreEditorForm::DisplayToolCommand(int button)
 {
     // Buttons 1-6 are the score options' pages; 7-9 have no feature here.
     constexpr int OptionPages = 6;
-    if (button >= 1 && button <= OptionPages)
-        FHost.OpenScoreOptions(button - 1);
-    else
+    if (button < 1 || button > OptionPages) {
         ShowMessageBoxIds(this, InfoCaption, NotAvailableText, MessageOk);
+        return;
+    }
+    if (!FLineView) {
+        FHost.OpenScoreOptions(button - 1);
+        return;
+    }
+    // The dialog replaces the print section the marks, the step staff and
+    // the bar selection point into, and its own steps lay the line out
+    // again before it returns: they go first.
+    FHost.SetActiveEditor();
+    FLineView->ResetMarks();
+    FLineView->ForgetStepNotes();
+    FHost.OpenScoreOptions(button - 1);
+    FHost.SetActiveEditor();
+    FTrackRoll->update();
 }
 
 void TScoreEditorForm::SetCaptions()
@@ -451,7 +480,7 @@ void TScoreEditorForm::ShowLeftPanel(bool on)
 
 // ---- song, layouts and pages ----------------------------------------------------------------
 
-bool TScoreEditorForm::HasView() const { return FPageView != nullptr; }
+bool TScoreEditorForm::HasView() const { return FView != nullptr; }
 
 void TScoreEditorForm::SetSongAndRestoreTools(TTapeSong *song, int layoutIndex, bool restore)
 {
@@ -709,8 +738,17 @@ void TScoreEditorForm::RefreshAll()
 
 void TScoreEditorForm::ScoreOptionsApplied(bool layoutChanged)
 {
-    if (FPageView)
-        FPageView->ScoreOptionsApplied(layoutChanged);
+    if (!FView)
+        return;
+    FView->LayoutOptionsApplied(layoutChanged);
+    if (FLineView)
+        LineViewOptionsApplied(layoutChanged);
+}
+
+TScoreData *TScoreEditorForm::LayoutForOptions(int &index) const
+{
+    index = FView ? FView->ShownLayoutIndex() : -1;
+    return FView ? FView->ShownLayout() : nullptr;
 }
 
 void TScoreEditorForm::RefreshPanel()
@@ -755,12 +793,6 @@ void TScoreEditorForm::UpdateSnapValues()
         FPageView->UpdateSnapValues();
 }
 
-void TScoreEditorForm::KeyUp(int qtKey, Qt::KeyboardModifiers modifiers)
-{
-    if (FPageView)
-        FPageView->KeyUp(qtKey, modifiers);
-}
-
 bool TScoreEditorForm::IsEnteringText() const { return ActiveView() && ActiveView()->IsInPlaceEditOpen(); }
 
 void TScoreEditorForm::FinishText()
@@ -771,26 +803,33 @@ void TScoreEditorForm::FinishText()
 
 void TScoreEditorForm::SelectNoteValue(int code)
 {
-    if (FPageView)
-        FPageView->SelectNoteValue(code);
+    // The song window's note-value codes are the note palette's buttons: the
+    // key does what a click on the button does.
+    if (!ActiveView() || code < 1 || code > Grid(pgNotes)->nBttn())
+        return;
+    Grid(pgNotes)->SetCheckedBttn(code);
+    NoteValueButton(code);
 }
 
-void TScoreEditorForm::SetStepLength(int32_t ticks, int code)
+void TScoreEditorForm::SetStepLength(int32_t ticks, int)
 {
-    if (FPageView)
-        FPageView->SetStepLength(ticks, code);
+    // The song window's note codes are no palette buttons: the palette
+    // keeps its note value.
+    constexpr int NoNoteButton = -1;
+    if (ActiveView())
+        ActiveView()->StepAdvance(ticks, NoNoteButton, QGuiApplication::keyboardModifiers());
 }
 
 void TScoreEditorForm::StepInputMessage(uint32_t packed, bool stepInput)
 {
-    if (FPageView)
-        FPageView->StepInputMessage(packed, stepInput);
+    if (ActiveView())
+        ActiveView()->StepInputMidi(packed, stepInput);
 }
 
 void TScoreEditorForm::ClearStepNotes()
 {
-    if (FPageView)
-        FPageView->ClearStepNotes();
+    if (ActiveView())
+        ActiveView()->ForgetStepNotes();
 }
 
 void TScoreEditorForm::MouseWheel(int delta, QPoint globalPos)

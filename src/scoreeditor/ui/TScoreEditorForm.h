@@ -31,6 +31,7 @@ class TScorePageView;
 class TScoreTextToolDlg;
 class TToolFormBaseDlg;
 
+class IScoreViewCommands;
 class TScoreData;
 class TScoreEditorBase;
 
@@ -152,9 +153,11 @@ public:
     // Whether the key table's entry is carried out by ExecuteKeyCommand.
     static bool IsWindowCommand(int code);
 
-    // A right click in the page view: the bar menu over selected bars, the
-    // view menu elsewhere.
+    // A right click in the view: in the page view the bar menu over
+    // selected bars, the view menu elsewhere; in the line view its snap
+    // menu.
     void ShowViewMenu(QPoint globalPos);
+    QMenu *LineViewMenu() const { return FLineMenu; }
     // The bar menu's entries enabled for the view's bar selection; false
     // when no bar is selected (the menu is not shown then).
     bool UpdateBarMenu();
@@ -242,6 +245,7 @@ public:
     void RefreshByMask(uint32_t mask) override;
     void RefreshAll() override;
     void ScoreOptionsApplied(bool layoutChanged) override;
+    TScoreData *LayoutForOptions(int &index) const override;
     void RefreshPanel() override;
     void RefreshAfterResolutionChange() override;
     void RefreshChords() override;
@@ -296,6 +300,10 @@ private:
     void ShowSymbolPalette(int palette);
     void SelectPaletteSymbol(int palette, int button);
     void ToggleInsertMode();
+    // The marked objects deleted; the left tool window is refreshed.
+    void DeleteMarked();
+    // The left tool window's work buttons of the view shown.
+    TC2_MultiToolBttn *WorkModeButtons() const;
     void TogglePushPull();
     void ToggleTabMark();
     void UpdateViewMenu();
@@ -314,12 +322,13 @@ private:
     void BuildLineView();
     void ArrangeLineView();
     void SetLineSongAndRestoreTools(TTapeSong *song);
-    // A palette click in the line view; false when the page view's
-    // handling applies.
-    bool LinePaletteChecked(TPaletteGrid grid, int button);
-    // A work button of the left tool window in the line view; false when
-    // the page view's handling applies.
-    bool LineLeftToolCommand(int button);
+    // The score options were confirmed on the line view's layout: the
+    // staff list and the scroll bars follow, and the tracks take the
+    // layout's staff settings.
+    void LineViewOptionsApplied(bool layoutChanged);
+    // The snap menu of the line view's right click.
+    void BuildLineViewMenu();
+    QMenu *FLineMenu = nullptr;
     TLineEditor *FLineView = nullptr;
     TScoreTrackRoll *FTrackRoll = nullptr;
     QScrollBar *FLineHBar = nullptr;
@@ -338,6 +347,9 @@ private:
     int FViewMode = NoView;
     TTapeSong *FSong = nullptr;
     TScorePageView *FPageView = nullptr;
+    // The view shown, page view or line view: every command reaches it
+    // through this one interface.
+    IScoreViewCommands *FView = nullptr;
     TScoreLeftToolDlg *FLeftTool = nullptr;
     QWidget *FToolPanel = nullptr;
     QWidget *FLeftPanel = nullptr;

@@ -96,13 +96,21 @@ bool TScoreEditorForm::TakesKeyCommand(int qtKey) const
 
 bool TScoreEditorForm::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
 {
-    if (!FPageView)
+    if (!FView)
         return false;
     FKeyModifiers = modifiers;
+    // Ctrl turns a drag into a copy, Escape takes a note or handle back.
+    FView->Editing().KeyDownInView(qtKey, modifiers);
     // A key of the window's commands acts when it is released.
     if (TakesKeyCommand(qtKey))
         return true;
-    return FPageView->KeyDown(qtKey, modifiers);
+    return FView->ViewKeyDown(qtKey, modifiers);
+}
+
+void TScoreEditorForm::KeyUp(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    if (FView)
+        FView->Editing().KeyUpInView(qtKey, modifiers);
 }
 
 bool TScoreEditorForm::eventFilter(QObject *watched, QEvent *e)
@@ -121,69 +129,84 @@ bool TScoreEditorForm::eventFilter(QObject *watched, QEvent *e)
 
 void TScoreEditorForm::ExecuteKeyCommand(int code, bool shift)
 {
-    // The line view takes the margin key; its other keys are the page view's.
-    if (code == kcMarginMode && FLineView) {
-        ToggleMarginMode();
-        return;
-    }
-    if (!FPageView)
+    TScoreEditorBase *view = ActiveView();
+    if (!view)
         return;
     const bool coarse = shift || (FKeyModifiers & Qt::ShiftModifier);
     switch (code) {
     case kcInsertMode:
     case kcSelectMode: ToggleInsertMode(); break;
-    case kcUnmarkAll: FPageView->UnmarkAll(true); break;
+    case kcUnmarkAll: view->UnmarkAll(true); break;
     case kcPushPull: TogglePushPull(); break;
     case kcTabMark: ToggleTabMark(); break;
     case kcUp:
-    case kcDown: FPageView->NudgeUpDown(code == kcUp ? 1 : -1, coarse); break;
+    case kcDown: view->NudgeUpDown(code == kcUp ? 1 : -1, coarse); break;
     case kcRight:
-    case kcLeft: FPageView->NudgeLeftRight(code == kcRight ? 1 : -1, coarse); break;
+    case kcLeft: view->NudgeLeftRight(code == kcRight ? 1 : -1, coarse); break;
     case kcPageUp: PageUp(); break;
     case kcPageDown: PageDown(); break;
     case kcRepeat: RepeatLastTool(); break;
-    case kcDelete: FPageView->DeleteMarked(); break;
-    case kcSlur: FPageView->SlurOrTie(0); break;
-    case kcMarginMode: ToggleMarginMode(); break;
+    case kcDelete: DeleteMarked(); break;
+    case kcSlur: view->SlurOrTie(0); break;
+    case kcMarginMode:
+        // The page margins are the page view's; the line view's staff
+        // spacings have their own button.
+        if (FPageView)
+            ToggleMarginMode();
+        break;
     case kcVoice1:
     case kcVoice1 + 1:
     case kcVoice1 + 2:
     case kcVoice4:
         ChooseVoiceAction(code - kcVoice1 + 1);
-        FPageView->DrawGhostAtPointer();
+        view->DrawGhostAtPointer();
         break;
     case kcTabUp:
-    case kcTabDown: FPageView->ApplyNoteCommand(ncTabField, code == kcTabUp ? 1 : -1); break;
+    case kcTabDown: view->ApplyNoteCommand(ncTabField, code == kcTabUp ? 1 : -1); break;
     default: break;
     }
 }
 
+void TScoreEditorForm::DeleteMarked()
+{
+    if (!ActiveView())
+        return;
+    ActiveView()->DeleteMarked();
+    FLeftTool->update();
+}
+
+TC2_MultiToolBttn *TScoreEditorForm::WorkModeButtons() const
+{
+    return FLineView ? FLeftTool->LineEditorTool : FLeftTool->ScoreEditorTool;
+}
+
 void TScoreEditorForm::ToggleInsertMode()
 {
+    TScoreEditorBase &view = *ActiveView();
     ChangeMode();
-    const bool global = FPageView->ScreenSubSelectMode() == ssm_Global;
-    if (FPageView->ScreenWorkMode() == swm_InsertMode) {
-        FPageView->SetWorkMode(swm_SelectMode);
-        FPageView->UpdateCursor(false);
+    const bool global = view.ScreenSubSelectMode() == ssm_Global;
+    if (view.ScreenWorkMode() == swm_InsertMode) {
+        view.SetWorkMode(swm_SelectMode);
+        view.UpdateCursor(false);
         if (!global) {
-            FLeftTool->ScoreEditorTool->SetCheckedBttn(1);
+            WorkModeButtons()->SetCheckedBttn(1);
             Grid(pgNoteMode)->SetCheckedBttn(-1);
         }
     } else {
-        FPageView->SetWorkMode(swm_InsertMode);
-        FPageView->UpdateCursor(false);
-        FPageView->DrawGhostAtPointer();
+        view.SetWorkMode(swm_InsertMode);
+        view.UpdateCursor(false);
+        view.DrawGhostAtPointer();
         if (!global) {
-            FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
+            WorkModeButtons()->SetCheckedBttn(-1);
             Grid(pgNoteMode)->SetCheckedBttn(1);
         }
     }
     FHost.SetStepInput(false);
 }
 
-void TScoreEditorForm::TogglePushPull() { AccordionTool1(FPageView->PushPull() ? 2 : 1); }
+void TScoreEditorForm::TogglePushPull() { AccordionTool1(ActiveView()->PushPull() ? 2 : 1); }
 
-void TScoreEditorForm::ToggleTabMark() { AccordionTool2(FPageView->TabMark() ? 1 : 2); }
+void TScoreEditorForm::ToggleTabMark() { AccordionTool2(ActiveView()->TabMark() ? 1 : 2); }
 
 // ---- the view menu ---------------------------------------------------------------------
 
@@ -248,6 +271,10 @@ bool TScoreEditorForm::UpdateBarMenu()
 
 void TScoreEditorForm::ShowViewMenu(QPoint globalPos)
 {
+    if (FLineView && FLineMenu) {
+        FLineMenu->popup(globalPos);
+        return;
+    }
     if (!FPageView)
         return;
     if (UpdateBarMenu()) {

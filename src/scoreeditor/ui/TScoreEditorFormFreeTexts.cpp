@@ -84,10 +84,11 @@ void TScoreEditorForm::FillMacroMenu()
 
 void TScoreEditorForm::ChooseMacro(int group, int index)
 {
-    if (!FPageView)
+    TScoreEditorBase *view = ActiveView();
+    if (!view)
         return;
-    FPageView->SelectMacro(group, index);
-    if (const TMacroObject *macro = FPageView->MacroToPlace(); macro && FPageView->ScreenSubInsertMode() == sum_MacroGrafic)
+    view->SelectMacro(group, index);
+    if (const TMacroObject *macro = view->MacroToPlace(); macro && view->ScreenSubInsertMode() == sum_MacroGrafic)
         FSpurTextPanel->setText(QString::fromStdString(macro->Name()));
 }
 

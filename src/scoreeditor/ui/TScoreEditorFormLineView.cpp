@@ -15,10 +15,15 @@
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scoreeditor/ui/TScoreTextToolDlg.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
+#include "base/LanguageTexts.h"
 #include "sequencer/TScoreTrackRoll.h"
+#include "songfiles/SongLayouts.h"
 #include "song/TTapeSong.h"
+#include "song/TTickerResolution.h"
 #include "song/TUndoContainer.h"
 
+#include <QActionGroup>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -31,7 +36,6 @@ constexpr int BarThumb = 20;
 constexpr int ColumnsLargeStep = 8;
 constexpr int RowsLargeStep = 3;
 constexpr int LineViewButton = 1;
-constexpr int SelectButton = 1;
 constexpr int InfoCaption = 12150, NotInLineViewText = 12244;
 constexpr int MessageOk = 0;
 
@@ -51,19 +55,9 @@ private:
 
 } // namespace
 
-TScoreEditorBase *TScoreEditorForm::ActiveView() const
-{
-    if (FPageView)
-        return FPageView;
-    return FLineView;
-}
+TScoreEditorBase *TScoreEditorForm::ActiveView() const { return FView ? &FView->Editing() : nullptr; }
 
-TScoreData *TScoreEditorForm::ActiveLayout() const
-{
-    if (FPageView)
-        return FPageView->Core() ? FPageView->Core()->ScoreData() : nullptr;
-    return FLineView ? FLineView->Layout() : nullptr;
-}
+TScoreData *TScoreEditorForm::ActiveLayout() const { return FView ? FView->ShownLayout() : nullptr; }
 
 bool TScoreEditorForm::LineViewRefuses()
 {
@@ -96,9 +90,46 @@ void TScoreEditorForm::BuildLineView()
     callbacks.ScrollRanges = [this](int rows, int columns, int top) { SetLineViewScrollRanges(rows, columns, top); };
     callbacks.ColumnChanged = [this](int column) { SetLineViewColumnChecked(column); };
     callbacks.Activated = [this] { FHost.SetActiveEditor(); };
-    callbacks.ViewMenu = [this](QPoint at) { FHost.OpenArrangeMenu(at); };
+    callbacks.ViewMenu = [this](QPoint at) { ShowViewMenu(at); };
     callbacks.SyllablePlaced = [this] { SyllablePlaced(); };
+    callbacks.Wheel = [this](int delta) { LineViewWheel(delta); };
     FLineView->SetCallbacks(std::move(callbacks));
+    BuildLineViewMenu();
+}
+
+void TScoreEditorForm::BuildLineViewMenu()
+{
+    // The snap grid of the ruler, its pointer guide and its clicks.
+    struct TSnapEntry {
+        const char *Name;
+        int TextId;
+        uint16_t TTickerResolution::*Ticks;
+    };
+    static constexpr TSnapEntry Entries[] = {
+        {"Snap4tel", 5635, &TTickerResolution::Quarter},
+        {"Snap4telT", 5636, &TTickerResolution::QuarterTriplet},
+        {"Snap8tel", 5637, &TTickerResolution::Eighth},
+        {"Snap8telT", 5638, &TTickerResolution::EighthTriplet},
+        {"Snap16tel", 5639, &TTickerResolution::Sixteenth},
+        {"Snap16telT", 5640, &TTickerResolution::SixteenthTriplet},
+        {"Snap32tel", 5641, &TTickerResolution::ThirtySecond},
+    };
+    constexpr int CheckedAtStart = 2;
+    delete FLineMenu;
+    FLineMenu = new QMenu(this);
+    FLineMenu->setObjectName(QStringLiteral("LinePopupMenu"));
+    auto *group = new QActionGroup(FLineMenu);
+    for (const TSnapEntry &e : Entries) {
+        QAction *item = FLineMenu->addAction(QString::fromStdString(GetLangText(e.TextId, ".E.")));
+        item->setObjectName(QLatin1String(e.Name));
+        item->setCheckable(true);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, ticks = e.Ticks] {
+            if (FLineView)
+                FLineView->SetSnap(TickerResolution().*ticks);
+        });
+    }
+    FLineMenu->actions()[CheckedAtStart]->setChecked(true);
 }
 
 void TScoreEditorForm::ArrangeLineView()
@@ -129,18 +160,14 @@ void TScoreEditorForm::SetLineSongAndRestoreTools(TTapeSong *song)
     const int palette = std::clamp(state.SymbolPalette, 1, int(SymbolPaletteCount));
     Grid(pgPalettes)->SetCheckedBttn(palette);
     PaletteChosen(palette);
-    // Embedded in the tape view: no voices, graphics or multi-tool box.
+    // Embedded in the tape view: no voices or graphics box.  The symbol
+    // palettes stay: their stretched symbols and macros are placed here too.
     Box(pbVoices)->hide();
-    Box(pbSymbols)->hide();
     ArrangeToolBoxes();
     Grid(pgNotes)->SetCheckedBttn(std::clamp(state.NoteValueButton, 1, Grid(pgNotes)->nBttn()));
     FLineView->SetNoteValue(Grid(pgNotes)->GetCheckedBttn(), false);
     FLineView->SetWorkMode(state.WorkMode == swm_SelectMode ? swm_SelectMode : swm_InsertMode);
     Grid(pgNoteMode)->SetCheckedBttn(state.WorkMode == swm_SelectMode ? -1 : 1);
-    // The line view's own work buttons stand in for the page view's.
-    FLeftTool->ScoreEditorTool->hide();
-    FLeftTool->ScoreEditorViewTool->hide();
-    FLeftTool->LineEditorTool->show();
     FLeftTool->LineEditorTool->SetCheckedBttn(state.WorkMode == swm_SelectMode ? LineViewButton : -1);
     FLineView->SetSongAndLayout(song, -1, 0);
     const int top = std::clamp(state.LineViewTopRow, 0, std::max(FLineVBar->maximum(), 0));
@@ -230,59 +257,6 @@ void TScoreEditorForm::ZoomLineView(bool in)
     }
 }
 
-bool TScoreEditorForm::LinePaletteChecked(TPaletteGrid grid, int button)
-{
-    if (!FLineView)
-        return false;
-    FHost.SetActiveEditor();
-    constexpr int InsertButton = 1;
-    switch (grid) {
-    case pgNoteMode:
-        if (button != InsertButton)
-            return true;
-        FLineView->ForgetStepNotes();
-        FLineView->SetWorkMode(swm_InsertMode);
-        FLeftTool->LineEditorTool->SetCheckedBttn(-1);
-        return true;
-    case pgNotes:
-        Grid(pgNoteMode)->SetCheckedBttn(InsertButton);
-        FLineView->SetNoteValue(button, false);
-        FLineView->SetWorkMode(swm_InsertMode);
-        FLeftTool->LineEditorTool->SetCheckedBttn(-1);
-        return true;
-    default:
-        // Palettes and their symbols, texts: the window's own handling.
-        return false;
-    }
-}
-
-bool TScoreEditorForm::LineLeftToolCommand(int button)
-{
-    if (!FLineView)
-        return false;
-    FHost.SetActiveEditor();
-    // The line view's tool has no third button: its lines are corrected in
-    // the page view; here only the staves' spacings are dragged.
-    constexpr int PageMarginButton = 2;
-    switch (button) {
-    case SelectButton:
-        ChangeMode();
-        FLineView->SetWorkMode(swm_SelectMode);
-        break;
-    case PageMarginButton:
-        // The staves' spacings: guides in the view, handles in the staff list.
-        if (FLineView->ScreenMarginMode() != smm_GlobalMargin) {
-            FLineView->SetMarginMode(smm_GlobalMargin, true);
-            FTrackRoll->SetEditMode(true);
-        }
-        break;
-    default: return true;
-    }
-    Grid(pgNoteMode)->SetCheckedBttn(-1);
-    Grid(pgNoteMode)->FullRepaint();
-    return true;
-}
-
 void TScoreEditorForm::RestackLineView()
 {
     if (!FLineView)
@@ -301,4 +275,18 @@ void TScoreEditorForm::LineViewWheel(int delta)
     const int row = std::clamp(FLineVBar->value() + (delta < 0 ? 1 : -1), 0, FLineVBar->maximum());
     if (row != FLineVBar->value())
         SetLineViewTopRow(row);
+}
+
+void TScoreEditorForm::LineViewOptionsApplied(bool layoutChanged)
+{
+    if (!FLineView || !FSong || !layoutChanged)
+        return;
+    // The tape view's notation keeps its staves' settings in the tracks.
+    CopyLayoutSettingsToTracks(*FSong);
+    FSong->Modified = true;
+    const int top = std::clamp(FLineView->TopStaffRow(), 0, std::max(FLineVBar->maximum(), 0));
+    FTrackRoll->SetSongAndLayout(FSong, FLineView->Layout(), -1, top);
+    SetLineViewColumnChecked(FLineView->FirstShownBar() - 1);
+    FTrackRoll->update();
+    FHost.RefreshPartViews();
 }

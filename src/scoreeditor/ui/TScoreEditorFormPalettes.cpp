@@ -61,8 +61,10 @@ void StoreSetting(int32_t id, int value)
 
 void TScoreEditorForm::PaletteGridChecked(TPaletteGrid grid, int button)
 {
-    if (LinePaletteChecked(grid, button))
-        return;
+    // In the arrangement window every palette but the note mode's makes
+    // the score pane the active editor.
+    if (FLineView && grid != pgNoteMode)
+        FHost.SetActiveEditor();
     switch (grid) {
     case pgNoteMode: NoteModeButton(button); break;
     case pgNotes: NoteValueButton(button); break;
@@ -89,44 +91,45 @@ void TScoreEditorForm::ChangeMode()
 void TScoreEditorForm::SetNoteModeTool()
 {
     ChangeMode();
-    if (FLineView) {
-        FLeftTool->LineEditorTool->SetCheckedBttn(-1);
+    WorkModeButtons()->SetCheckedBttn(-1);
+    if (FLineView)
         FHost.SetActiveEditor();
-    } else {
-        FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
-    }
     if (Grid(pgNoteMode)->GetCheckedBttn() != 1)
         Grid(pgNoteMode)->SetCheckedBttn(1);
 }
 
 void TScoreEditorForm::NoteModeButton(int button)
 {
-    if (!FPageView)
+    TScoreEditorBase *view = ActiveView();
+    if (!view)
         return;
-    constexpr int InsertButton = 1, StepButton = 2;
+    constexpr int InsertButton = 1, StepButton = 2, DeleteButton = 3;
     if (button == InsertButton) {
-        if (FPageView->ScreenWorkMode() == swm_InsertMode)
+        if (view->ScreenWorkMode() == swm_InsertMode)
             return;
         ChangeMode();
-        FPageView->ForgetStepNotes();
-        FPageView->SetWorkMode(swm_InsertMode);
-        FPageView->DrawGhostAtPointer();
-        FLeftTool->ScoreEditorTool->SetCheckedBttn(-1);
+        view->ForgetStepNotes();
+        view->SetWorkMode(swm_InsertMode);
+        view->DrawGhostAtPointer();
+        WorkModeButtons()->SetCheckedBttn(-1);
         Grid(pgNoteMode)->SetCheckedBttn(InsertButton);
         FHost.SetStepInput(false);
     } else if (button == StepButton) {
         ChangeMode();
-        FPageView->SetStepMode(true);
+        view->SetStepMode(true);
         FStepEntryFromPalette = true;
+    } else if (button == DeleteButton) {
+        DeleteMarked();
+        Grid(pgNoteMode)->SetCheckedBttn(view->ScreenWorkMode() == swm_SelectMode ? -1 : InsertButton);
     }
 }
 
 void TScoreEditorForm::NoteValueButton(int button)
 {
-    if (!FPageView)
+    if (!ActiveView())
         return;
     SetNoteModeTool();
-    FPageView->SetNoteValue(button, FStepEntryFromPalette);
+    ActiveView()->SetNoteValue(button, FStepEntryFromPalette);
     if (FStepEntryFromPalette) {
         FHost.SetStepInput(false);
         FStepEntryFromPalette = false;

@@ -75,6 +75,9 @@ void TScoreEditorForm::OpenTextTool(QPoint screenPos)
 {
     if (!ActiveView())
         return;
+    // A text edited in place is left as it was: the tool takes the typing.
+    ActiveView()->CloseInPlaceEdit(false);
+    setFocus();
     if (!FTextTool) {
         FTextTool = new TScoreTextToolDlg(this);
         TConfigFile *settings = ScoreEditorFormTextToolSettings();

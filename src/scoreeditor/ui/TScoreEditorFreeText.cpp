@@ -91,7 +91,7 @@ bool TScoreEditorBase::FinishFreeTextInsert()
         text->Text = FTrackTextStyle;
     if (text->Text.empty() && (styled || !AskFreeText(text->Text)))
         return false;
-    auto record = DoScoreLineTextEdit(*FSong, erLineTextInserted, LayoutIndex(), *text, printIndex);
+    auto record = DoScoreLineTextEdit(*FSong, erLineTextInserted, EditLayoutIndex(), *text, printIndex);
     if (!record)
         return false;
     auto step = TUndoBasisObject::CreateStep(styled ? TrackTextStepText : FreeTextStepText);

@@ -261,7 +261,7 @@ bool TScoreEditorBase::DropMarkedGlobalSymbols(int32_t x, int32_t y, bool copy)
     if (copies.empty())
         return false;
     TGraficCollection &list = *FLayout->GlobalGraficList;
-    const int32_t layout = LayoutIndex();
+    const int32_t layout = EditLayoutIndex();
     auto step = TUndoBasisObject::CreateStep(SymbolsStepText);
     if (!copy) {
         std::vector<std::unique_ptr<TGraficCharCounter>> gone;

@@ -95,7 +95,7 @@ bool TScoreEditorBase::CommitTrackTextInsert()
     TStrCounterColl &list = *FEditTexts;
     FEditTexts = nullptr;
     list.DeleteAndFree(index);
-    auto record = DoScoreLineTextEdit(*FSong, erLineTextInserted, LayoutIndex(), *placed, FEditPrintTrack);
+    auto record = DoScoreLineTextEdit(*FSong, erLineTextInserted, EditLayoutIndex(), *placed, FEditPrintTrack);
     if (!record) {
         ResetEditRecord();
         return false;

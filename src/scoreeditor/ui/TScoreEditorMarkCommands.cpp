@@ -229,7 +229,7 @@ void TScoreEditorBase::DeleteMarked()
         noteTrack = last.Info.Track;
     }
     bool layoutChanged = false;
-    auto step = DeleteMarkedObjects(LayoutIndex(), layoutChanged);
+    auto step = DeleteMarkedObjects(EditLayoutIndex(), layoutChanged);
     if (!step) {
         RepaintPage();
         return;

@@ -169,7 +169,7 @@ void TScoreEditorBase::NudgeMarkedSymbols(bool coarse, int32_t yDifference, int3
     if (!FSong || !FLayout)
         return;
     auto undo = NewMoveStep();
-    const int32_t layout = LayoutIndex();
+    const int32_t layout = EditLayoutIndex();
     if (auto marks = FMarked.CollectObjectsOfKind(mkSymbol); !marks.empty())
         DoMarkedSymbolsMove(*undo, *FSong, *FLayout, yDifference, xDifference, false, false, marks);
     if (auto marks = FMarked.CollectObjectsOfKind(mkTrackSymbol); !marks.empty())
@@ -276,4 +276,21 @@ void TScoreEditorBase::NudgeFreeObjects(int32_t dy, int32_t dx)
     CommitUndo(DoPageFreeObjectsMove(*FSong, LayoutIndex(), FLayout->CurrentPageIndex, dy, dx, false, objects),
                true);
     FMarked.UpdateBounds();
+}
+
+bool TScoreEditorBase::MarksKeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    // The arrow keys move what is marked and Delete deletes it; with
+    // nothing marked they are left to the window.
+    if (FWorkMode != swm_SelectMode || !FMarked.HasMarks())
+        return false;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    switch (qtKey) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: NudgeUpDown(qtKey == Qt::Key_Up ? 1 : -1, shift); return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left: NudgeLeftRight(qtKey == Qt::Key_Right ? 1 : -1, shift); return true;
+    case Qt::Key_Delete: DeleteMarked(); return true;
+    default: return false;
+    }
 }

@@ -7,6 +7,8 @@
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
 #include "base/CheckedMath.h"
+#include "base/ProgramSettings.h"
+#include "controls/TQORMessageDlg.h"
 #include "scorelayout/TFieldCollection.h"
 #include "scorelayout/THarmonicaLayout.h"
 #include "scorelayout/TPrintTrackObject.h"
@@ -16,11 +18,23 @@
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
+#include "song/TMidiCmdInterpreter.h"
 #include "song/TTrackHeader.h"
+#include "shell/ScoreEditorWindow.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 
 namespace {
+
+constexpr int StepCaptionInfo = 12150;
+constexpr int StepModeHint = 12208;
+constexpr int StepMessageOk = 0;
+constexpr int NoNoteButton = -1;
+
+uint8_t KeyOf(uint32_t packed) { return uint8_t((packed >> 8) & 0x7F); }
+uint8_t VelocityOf(uint32_t packed) { return uint8_t((packed >> 16) & 0x7F); }
 
 constexpr uint8_t NoteOnStatus = 0x90;
 constexpr uint8_t NoteOffStatus = 0x80;
@@ -46,6 +60,53 @@ void RemoveMsgAt(TNoteCounterColl &notes, int32_t tick, const TMidiMsg *msg)
 }
 
 } // namespace
+
+void TScoreEditorBase::SetStepMode(bool on)
+{
+    if (!on) {
+        ForgetStepNotes();
+        FEditorHost.SetStepInput(false);
+        SetWorkMode(swm_InsertMode);
+        return;
+    }
+    SetWorkMode(swm_StepMode);
+    FEditorHost.SetStepInput(true);
+    update();
+    ShowMessageBoxIds(this, StepCaptionInfo, StepModeHint, StepMessageOk);
+}
+
+void TScoreEditorBase::StepInputMidi(uint32_t packed, bool stepInput)
+{
+    if (!stepInput || !FSong)
+        return;
+    switch (TMidiCmdInterpreter::MatchProgramCommand(packed, ProgramSettings.get())) {
+    case TMidiCmdInterpreter::cmdStepBack:
+        StepAdvance(-GetStepLength(), NoNoteButton, QGuiApplication::keyboardModifiers());
+        break;
+    case TMidiCmdInterpreter::cmdStepForward:
+        StepAdvance(GetStepLength(), NoNoteButton, QGuiApplication::keyboardModifiers());
+        break;
+    case TMidiCmdInterpreter::cmdStepNote:
+        StepNoteEvent(true, FEditorHost.EnginePosition(), VelocityOf(packed), KeyOf(packed));
+        break;
+    case TMidiCmdInterpreter::cmdStepNoteOff:
+        StepNoteEvent(false, FEditorHost.EnginePosition(), VelocityOf(packed), KeyOf(packed));
+        break;
+    default: break;
+    }
+}
+
+void TScoreEditorBase::StepAdvance(int32_t ticks, int noteButton, Qt::KeyboardModifiers modifiers)
+{
+    if (!FSong)
+        return;
+    const int32_t position = FEditorHost.EnginePosition();
+    const int32_t moved = (modifiers & Qt::ShiftModifier) ? CheckedSub(position, ticks) : CheckedAdd(position, ticks);
+    FEditorHost.SeekTo(std::max(moved, int32_t(0)));
+    if (noteButton != NoNoteButton)
+        SetNoteValue(noteButton, true);
+    StepAdvanceNotes(FEditorHost.EnginePosition());
+}
 
 void TScoreEditorBase::ChooseStepStaff(TPageLineTrackObject *staff)
 {

@@ -281,6 +281,10 @@ bool TScoreEditorBase::FinishSymbolInsert()
     else
         CommitLayoutSymbolInsert();
     FEditSymbols = nullptr;
+    // A stretched symbol's mark frames its whole span, not only the span
+    // the last paint drew: its handles lie at its ends.
+    if (TGraficCharCounter *symbol = FEditRecord.Obj.Symbol.Get(); symbol && FCurLine)
+        MeasureStretchedSymbol(*FCurLine, *symbol, FEditRecord.Tick);
     MarkEditObject(true);
     RepaintPage();
     return true;
@@ -293,7 +297,7 @@ void TScoreEditorBase::CommitLayoutSymbolInsert()
         return;
     const int printTrack = FSubSelectMode == ssm_GlobalSymbol ? -1 : FEditPrintTrack;
     auto step = TUndoBasisObject::CreateStep(SymbolsStepText);
-    step->AddRecord(MakeScoreSymbolUndo(erSymbolInserted, LayoutIndex(), *symbol, -1, printTrack));
+    step->AddRecord(MakeScoreSymbolUndo(erSymbolInserted, EditLayoutIndex(), *symbol, -1, printTrack));
     FSong->Modified = true;
     if (FViewHost)
         FViewHost->AddUndo(std::move(step));
@@ -351,7 +355,7 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::SymbolRecord(const TMarkedSy
         FLayout && FLayout->PrintSection ? FLayout->PrintSection->PrintTrackList.get() : nullptr;
     for (int i = 0; tracks && i < tracks->Count(); ++i)
         if (tracks->Items(i)->TrackGraficList->IndexOf(mark.Info.Obj.Symbol.Get()) >= 0)
-            return MakeScoreSymbolUndo(action, LayoutIndex(), symbol, -1, i);
+            return MakeScoreSymbolUndo(action, EditLayoutIndex(), symbol, -1, i);
     return nullptr;
 }
 

@@ -68,7 +68,7 @@ bool TScoreEditorBase::EditMarkedTrackText()
     std::string text = event->Text;
     if (AskStaffTextChange(this, text)) {
         // The record keeps the text as it was; the change is made here.
-        auto record = DoScoreLineTextEdit(*FSong, erLineTextChanged, LayoutIndex(), *event,
+        auto record = DoScoreLineTextEdit(*FSong, erLineTextChanged, EditLayoutIndex(), *event,
                                           FLayout->PrintTrackIndex(mark->Info.Track));
         if (record) {
             event->Text = text;

@@ -125,6 +125,23 @@ void TScoreLeftToolDlg::SetCaptions()
     update();
 }
 
+void TScoreLeftToolDlg::SetUpForLineView()
+{
+    constexpr int WorkHeight = 50, DisplayHeight = 80, DisplayButtons = 6, DisplayGridHeight = 52;
+    ScoreEditorViewTool->hide();
+    ScoreEditorTool->hide();
+    LineEditorTool->show();
+    WorkModeTool->resize(WorkModeTool->width(), WorkHeight);
+    WorkModeTool->TakeOpenSize();
+    DarstellungsTool->resize(DarstellungsTool->width(), DisplayHeight);
+    DarstellungsTool->TakeOpenSize();
+    Bttn_Eigenschaften->SetnBttn(DisplayButtons);
+    const QRect grid = Bttn_Eigenschaften->geometry();
+    Bttn_Eigenschaften->setGeometry(grid.x(), grid.y(), grid.width(), DisplayGridHeight);
+    DarstellungsTool->move(DarstellungsTool->x(), WorkModeTool->y() + WorkHeight + 1);
+    ArrangeTools();
+}
+
 void TScoreLeftToolDlg::ArrangeTools()
 {
     ArrangeMenuToolBoxes(LeftPanel, 1);

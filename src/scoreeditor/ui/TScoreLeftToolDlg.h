@@ -19,6 +19,10 @@ public:
     explicit TScoreLeftToolDlg(QWidget *owner);
 
     void SetCaptions();
+    // The line view's tools: its two work buttons in a lower work box, and
+    // six display buttons (the score options' pages) in a lower display
+    // box right below it.
+    void SetUpForLineView();
     // Stacks the visible boxes from the top and fits the window to them.
     void ArrangeTools();
     // Docked: a plain child of the owner's panel; floating: a tool window

@@ -154,11 +154,15 @@ TScoreOption_Arrange_Frame::TScoreOption_Arrange_Frame(QWidget *parent) : TScore
     grid->addWidget(EffektBox, 3, 3);
     grid->setRowStretch(3, 1);
 
+    // The row chosen with the keyboard (arrows, Home, End) is the one the
+    // page's controls act on, as a clicked one is.
     connect(ArrangeSpurListe, &QListWidget::itemClicked, this, [this] { ArrangeSpurListeClick(); });
+    connect(ArrangeSpurListe, &QListWidget::currentRowChanged, this, [this] { ArrangeSpurListeClick(); });
     connect(ArrangeSpurListe, &QListWidget::itemDoubleClicked, this, [this] { HideTrackBttnClick(); });
     connect(ArrangeSpurListe, &TQORScrollListBox::OnItemMoved, this,
             [this](TQORScrollListBox *list) { ArrangeSpurListeItemMoved(list->GetFromItem(), list->GetToItem()); });
     connect(AlleSpurenListe, &QListWidget::itemClicked, this, [this] { AlleSpurenListeClick(); });
+    connect(AlleSpurenListe, &QListWidget::currentRowChanged, this, [this] { AlleSpurenListeClick(); });
     connect(AlleSpurenListe, &QListWidget::itemDoubleClicked, this, [this] { InsertTrackBttnClick(); });
     connect(InsertTrackBttn, &QPushButton::clicked, this, [this] { InsertTrackBttnClick(); });
     connect(HideTrackBttn, &QPushButton::clicked, this, [this] { HideTrackBttnClick(); });

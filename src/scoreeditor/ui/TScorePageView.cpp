@@ -94,7 +94,7 @@ auto Read(const Setting &s)
 int TScorePageView::TileSizeFor(int textureWidth) { return textureWidth > 0 ? textureWidth : ZeroWidthTile; }
 
 TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host, bool thumbnail)
-    : TScoreEditorBase(parent), FHost(host), FThumbnail(thumbnail)
+    : TScoreEditorBase(parent, host), FHost(host), FThumbnail(thumbnail)
 {
     setObjectName(QStringLiteral("ScorePageView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -961,28 +961,9 @@ void TScorePageView::resizeEvent(QResizeEvent *e)
 
 bool TScorePageView::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
 {
-    // The arrow keys move what is marked and Delete deletes it; with
-    // nothing marked they are left to the window.
-    const bool nudging = ScreenWorkMode() == swm_SelectMode && MarkedObjects().HasMarks();
-    const bool shift = modifiers & Qt::ShiftModifier;
+    if (MarksKeyDown(qtKey, modifiers))
+        return true;
     switch (qtKey) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (!nudging)
-            return false;
-        NudgeUpDown(qtKey == Qt::Key_Up ? 1 : -1, shift);
-        return true;
-    case Qt::Key_Right:
-    case Qt::Key_Left:
-        if (!nudging)
-            return false;
-        NudgeLeftRight(qtKey == Qt::Key_Right ? 1 : -1, shift);
-        return true;
-    case Qt::Key_Delete:
-        if (!nudging)
-            return false;
-        DeleteMarked();
-        return true;
     case Qt::Key_PageDown: ShowPageIndex(PageIndex() + 1); return true;
     case Qt::Key_PageUp: ShowPageIndex(PageIndex() - 1); return true;
     case Qt::Key_Home: ShowPageIndex(0); return true;

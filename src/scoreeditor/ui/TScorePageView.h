@@ -13,6 +13,7 @@
 #include "engraving/CanvasMarkMeasurer.h"
 #include "scorelayout/TPageLineTrackObject.h"
 #include "scorelayout/ui/CanvasTextMetrics.h"
+#include "scoreeditor/ui/IScoreViewCommands.h"
 #include "scoreeditor/ui/IScoreViewHost.h"
 #include "scoreeditor/BarOptionsRules.h"
 #include "scoreeditor/ui/PageZoomTable.h"
@@ -34,7 +35,10 @@ class TScoreEditor;
 class TFreeDrawMainObject;
 class TMarkedStringObj;
 
-class TScorePageView : public TScoreEditorBase, public IScoreEditorWindow, public IScoreViewHost {
+class TScorePageView : public TScoreEditorBase,
+                       public IScoreEditorWindow,
+                       public IScoreViewHost,
+                       public IScoreViewCommands {
     Q_OBJECT
 public:
     // A thumbnail view has no host window, binds at zoom index 0 and
@@ -208,6 +212,13 @@ public:
     double ZoomFactor() const override { return FZoomFactor; }
     QPoint ScrollUnits() const override { return {FScrollX, FScrollY}; }
 
+    // ---- IScoreViewCommands
+    TScoreEditorBase &Editing() override { return *this; }
+    bool ViewKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) override { return KeyDown(qtKey, modifiers); }
+    TScoreData *ShownLayout() const override { return BoundLayout(); }
+    int ShownLayoutIndex() const override { return FLayoutIndex; }
+    void LayoutOptionsApplied(bool layoutChanged) override { ScoreOptionsApplied(layoutChanged); }
+
     // ---- IScoreViewHost (until the score editor window takes the part)
     void AddUndo(std::unique_ptr<TUndoBasisObject> step) override;
     void SetPageCount(int count) override;
@@ -258,10 +269,8 @@ public:
     // The song window's note-value keys while step input is on: a step of
     // that length (Shift held: back).
     void SetStepLength(int32_t ticks, int) override;
-    // MIDI step entry: the program's remote keys 7083 and 7084 step forward
-    // and back by the note value, other keys are held and written as notes.
-    // Only while step input is on.
-    void StepInputMessage(uint32_t packed, bool stepInput) override;
+    // MIDI step entry, only while step input is on (StepInputMidi).
+    void StepInputMessage(uint32_t packed, bool stepInput) override { StepInputMidi(packed, stepInput); }
     void ClearStepNotes() override { ForgetStepNotes(); }
     void MouseWheel(int delta, QPoint globalPos) override;
     // The mouse in the view's pixels: marking, the rubber band and the end
@@ -284,14 +293,6 @@ public:
     void EndPrinting() override;
     bool IsPrinting() const override { return FPrintView != nullptr; }
     int ExportPdf(const QString &fileName) override;
-    // The step-entry button of the note palette: on, clicks choose the
-    // step staff and MIDI keys write notes (step input goes on with it);
-    // off, the view goes back to placing notes with the mouse.
-    void SetStepMode(bool on);
-    // Moves the song position by ticks (back with Shift, never below 0),
-    // takes the note value of noteButton unless it is -1, and stretches the
-    // held keys to the new position.
-    void StepAdvance(int32_t ticks, int noteButton, Qt::KeyboardModifiers modifiers);
 
     // The exports of the export menu (ScoreExportMenu.h); nothing without a
     // bound layout, EFileError when a file cannot be written.
@@ -364,7 +365,6 @@ private:
     void StepModeDown(QPoint at);
     bool PlacesNotes() const;
     void PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at);
-    bool PlacesSymbols() const;
     void PlaceSymbolAt(QPoint at, int pixelX);
     void PressOnEmptyPaper();
     void DragGrabbed(QPoint at, Qt::KeyboardModifiers shift);
@@ -376,8 +376,6 @@ private:
     void TextModeDown(Qt::KeyboardModifiers shift, QPoint at);
     void TextModeMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint at, QPoint pixel);
     void TextModeUp();
-    // The free text asked for and placed.
-    void FinishFreeText();
 
     // Margin mode.
     struct TMarginDrag {

@@ -20,6 +20,8 @@
 #include "scoreeditor/ui/TScorePageView.h"
 
 #include "base/CheckedMath.h"
+#include "scorelayout/TBarInfoObject.h"
+#include "scorelayout/TPageLineObject.h"
 #include "scorelayout/TPageList.h"
 #include "scorelayout/TScoreData.h"
 #include "scoreeditor/ui/TScoreEditor.h"
@@ -40,8 +42,6 @@ constexpr uint8_t LastSlurHandle = ssm_Bow2HotSpot3;
 bool IsSlurHandle(uint8_t kind) { return kind >= FirstPolygonHandle && kind <= LastSlurHandle; }
 
 bool ViaPolygon(uint8_t kind) { return kind <= LastPolygonHandle; }
-
-bool IsFrameHandle(uint8_t kind) { return kind >= ssm_GHotSpot_lt && kind <= ssm_GHotSpot_bm; }
 
 } // namespace
 
@@ -100,6 +100,10 @@ void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool
 {
     SetPressPoint(at.x(), at.y());
     const bool located = EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
+    // MIDI thru plays the instrument of the staff clicked, as it is there.
+    if (located && CurLine() && CurBar() && NoteSizeZoom() > 0)
+        SelectThruInstrument(
+            CurBar()->XToTick(RoundHalfEven((at.x() - CurLine()->Left) / NoteSizeZoom()), SnapTicks()));
     // A handle of a mark wins over whatever lies beneath it.
     if (GrabHandleAt(at.x(), at.y()) != ssm_None)
         return;
@@ -141,19 +145,6 @@ void TScorePageView::PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at)
         LocateStaffAt(at.x(), at.y(), false, true, 0, nullptr);
     }
     update();
-}
-
-bool TScorePageView::PlacesSymbols() const
-{
-    switch (ScreenWorkMode() == swm_InsertMode ? ScreenSubInsertMode() : sum_None) {
-    case sum_GraficSymbole:
-    case sum_FreeTextMode:
-    case sum_FreeTrackText:
-    case sum_GraficInsertSymbole:
-    case sum_ArrangeSymbole:
-    case sum_MacroGrafic: return EditLayer() != PageObjectLayer;
-    default: return false;
-    }
 }
 
 void TScorePageView::PlaceSymbolAt(QPoint at, int pixelX)
@@ -208,23 +199,8 @@ void TScorePageView::DragGrabbed(QPoint at, Qt::KeyboardModifiers shift)
     const bool started = DragStarted();
     if (!DragThresholdPassed(at.x(), at.y()))
         return;
-    if (IsFrameHandle(DragKind())) {
-        ShowResizePreview(at.x(), at.y());
-        return;
-    }
-    if (StartNotePitchDrag()) {
-        const bool located = LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1;
-        const TPageObject *page = Core() && Core()->ScoreData() ? Core()->ScoreData()->CurrentPage : nullptr;
-        const int line = located && page && page->HasLines() ? page->Lines->IndexOf(CurLine()) : -1;
-        DragNotePitch(at.x(), at.y(), shift.testFlag(Qt::ShiftModifier), shift.testFlag(Qt::ControlModifier), line);
-        return;
-    }
-    if (MovesMarks()) {
-        DragMarkedObjects(LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1,
-                          shift.testFlag(Qt::ControlModifier));
-        return;
-    }
-    if (!IsSlurHandle(DragKind()))
+    // The slur handles are the page view's own; the rest is the editing's.
+    if (DragGrabbedTo(at, shift) || !IsSlurHandle(DragKind()))
         return;
     const bool polygon = ViaPolygon(DragKind());
     if (!started)
@@ -237,14 +213,8 @@ void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
     HideResizePreview();
     if (DragStarted() && IsSlurHandle(DragKind()))
         CommitSlurHandleDrag(ViaPolygon(DragKind()));
-    else if (PitchDragging())
-        DropNotePitch(DragStarted() && DropValid() && shift.testFlag(Qt::ControlModifier));
-    else if (DragStarted() && IsFrameHandle(DragKind()))
-        FinishMarkedSymbolDrag(at.x(), at.y());
-    else if (DragStarted() && MovesMarks() && ScreenSubSelectMode() == ssm_GlobalSymbol)
-        DropMarkedGlobalSymbols(at.x(), at.y(), shift.testFlag(Qt::ControlModifier));
-    else if (DragStarted() && MovesMarks())
-        DropMarkedObjects(at.x(), at.y(), shift.testFlag(Qt::ControlModifier));
+    else
+        DropGrabbedAt(at, shift);
     EndDrag();
     update();
 }
@@ -268,14 +238,8 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
         update();
         break;
     case swm_InsertMode:
-        if (PlacesNotes())
-            InsertNoteAtPointer();
-        else if (PlacesSymbols() && InsertMouseUp())
-            break;
-        else if (PlacesSymbols() && ScreenSubInsertMode() != sum_GraficSymbole)
-            FinishFreeText();
-        else if (PlacesSymbols())
-            FinishSymbolInsert();
+        FinishStaffInsert();
+        update();
         break;
     case swm_TextMode: TextModeUp(); break;
     default: break;

@@ -47,9 +47,3 @@ void TScorePageView::TextModeUp()
         FMenus->SyllablePlaced();
     update();
 }
-
-void TScorePageView::FinishFreeText()
-{
-    FinishFreeTextInsert();
-    update();
-}

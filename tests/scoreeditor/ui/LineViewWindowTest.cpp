@@ -331,13 +331,11 @@ TEST(LineViewWindow, TheMarginModeShowsItsGuidesAndTheStaffListsHandles)
     f.LeftToolCommand(PageViewLineMarginButton, TScoreLeftToolDlg::WorkModeGroup);
     EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
     EXPECT_EQ(v.ScreenMarginMode(), smm_None);
-    // The margin key switches the page margins on and off again.
+    // The margin key is the page view's: here it changes nothing.
     f.LeftToolCommand(1, TScoreLeftToolDlg::WorkModeGroup);
     f.ExecuteKeyCommand(TScoreEditorForm::kcMarginMode, false);
-    EXPECT_EQ(v.ScreenMarginMode(), smm_GlobalMargin);
-    EXPECT_TRUE(f.TrackRoll()->GetEditMode());
-    f.ExecuteKeyCommand(TScoreEditorForm::kcMarginMode, false);
     EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
+    EXPECT_EQ(v.ScreenMarginMode(), smm_None);
     EXPECT_FALSE(f.TrackRoll()->GetEditMode());
 }
 
