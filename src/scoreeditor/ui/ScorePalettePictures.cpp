@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <algorithm>
 
@@ -24,13 +25,13 @@ const QColor Transparent(192, 192, 192);
 const char *const NoteModeMarks[] = {"+", "\u266A\u2192", "\u2715"};
 // Note values in the editing base's order: dotted, triplet and plain of
 // each length from the whole note down.
-const char *const NoteMarks[] = {"1.", "1",  "2.",  "2³", "2",   "4.",  "4³", "4",
-                                 "8.", "8³", "8", "16.", "16³", "16", "32"};
+const char *const NoteMarks[] = {"1.", "1",  "2.", "2³",  "2",   "4.", "4³", "4",
+                                 "8.", "8³", "8",  "16.", "16³", "16", "32"};
 const char *const HeadMarks[] = {"\u25CF", "\u25CB", "\u2715", "\u25C6", "\u25A0", "\u25B2",
-                                 "/", "\u25B3", "\u25A1", "\u25C7", "\u2022", "\u25CF|"};
+                                 "/",      "\u25B3", "\u25A1", "\u25C7", "\u2022", "\u25CF|"};
 const char *const VoiceMarks[] = {"V1", "V2", "V3", "V4", "\u2191", "\u2193", "A"};
-const char *const AttributeMarks[] = {"\u266F", "\u266D", "\u266E", "x", "\u266D\u266D", "\u2040", "\u2225",
-                                      "\u2261", "gr", "cue", "\u21C4", "\u2205", "\u2195", "3"};
+const char *const AttributeMarks[] = {"\u266F", "\u266D", "\u266E", "x",      "\u266D\u266D", "\u2040", "\u2225",
+                                      "\u2261", "gr",     "cue",    "\u21C4", "\u2205",       "\u2195", "3"};
 const char *const TextMarks[] = {"K", "L1", "L2", "L3", "L4", "L5", "T", "C", "\u266F\u266D"};
 const char *const GraphicMarks[] = {"T\u25A1", "\u25A1", "\u25A3", "G", "P", "\u2196"};
 const char *const PaletteMarks[] = {"\u00A7", "f", "\u266B", ">", "tr", "4", "\u2014", "\u2720", "B"};
@@ -104,6 +105,21 @@ QPixmap SymbolRows(qreal dpr)
     return pm;
 }
 
+QPixmap DrawGridPicture(TPaletteGrid grid, qreal dpr)
+{
+    switch (grid) {
+    case pgNoteMode: return MarkRow(NoteModeMarks, dpr);
+    case pgNotes: return MarkRow(NoteMarks, dpr);
+    case pgNoteHeads: return MarkRow(HeadMarks, dpr);
+    case pgVoices: return MarkRow(VoiceMarks, dpr);
+    case pgAttributes: return MarkRow(AttributeMarks, dpr);
+    case pgText: return MarkRow(TextMarks, dpr);
+    case pgGraphics: return MarkRow(GraphicMarks, dpr);
+    case pgPalettes: return MarkRow(PaletteMarks, dpr);
+    default: return SymbolRows(dpr);
+    }
+}
+
 } // namespace
 
 QPixmap PaletteButtonFaces(qreal dpr)
@@ -119,17 +135,16 @@ QPixmap PaletteButtonFaces(qreal dpr)
     return pm;
 }
 
+// Every score window shows the same pictures, and their glyphs are drawn as
+// outlines: they are drawn once per process and scale, the windows opened
+// later share them.
 QPixmap PaletteGridPicture(TPaletteGrid grid, qreal dpr)
 {
-    switch (grid) {
-    case pgNoteMode: return MarkRow(NoteModeMarks, dpr);
-    case pgNotes: return MarkRow(NoteMarks, dpr);
-    case pgNoteHeads: return MarkRow(HeadMarks, dpr);
-    case pgVoices: return MarkRow(VoiceMarks, dpr);
-    case pgAttributes: return MarkRow(AttributeMarks, dpr);
-    case pgText: return MarkRow(TextMarks, dpr);
-    case pgGraphics: return MarkRow(GraphicMarks, dpr);
-    case pgPalettes: return MarkRow(PaletteMarks, dpr);
-    default: return SymbolRows(dpr);
+    const QString key = QStringLiteral("ScorePalette/%1/%2").arg(int(grid)).arg(dpr);
+    QPixmap pm;
+    if (!QPixmapCache::find(key, &pm)) {
+        pm = DrawGridPicture(grid, dpr);
+        QPixmapCache::insert(key, pm);
     }
+    return pm;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the score window's palettes, drawn at start: symbol
+// The pictures of the score window's palettes, drawn once a process: symbol
 // buttons show the glyph of the symbol they place in the music symbol font,
 // the other buttons short marks of their own.  One cell is 26 x 25 pixels;
 // a grid's picture holds one row of cells per tool set.
