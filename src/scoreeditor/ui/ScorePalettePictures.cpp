@@ -86,15 +86,21 @@ QPixmap MarkRow(const char *const (&marks)[N], qreal dpr)
     return pm;
 }
 
-QPixmap SymbolRows(qreal dpr)
+constexpr int MaxSymbolButtons = 24;
+
+// One symbol palette's row of cells.  The row is drawn in its place in a
+// picture of the whole grid and cut out, so that its glyphs' edges come out
+// as they do among the other rows (the antialiasing depends on where on the
+// picture a glyph lies).
+QPixmap DrawSymbolRow(int palette, qreal dpr)
 {
-    constexpr int MaxButtons = 24;
-    QPixmap pm = NewPicture(MaxButtons * W, SymbolPaletteCount * H, dpr, Transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int palette = 1; palette <= SymbolPaletteCount; ++palette)
+    QPixmap grid = NewPicture(MaxSymbolButtons * W, SymbolPaletteCount * H, dpr, Transparent);
+    {
+        QPainter p(&grid);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int row = palette - 1;
         for (int n = 1; n <= SymbolPaletteButtons(palette); ++n) {
-            const int row = palette - 1, col = n - 1;
+            const int col = n - 1;
             if (const int code = SymbolPaletteCode(palette, n))
                 DrawGlyph(p, col, row, code, SymbolFontFamily);
             else if (palette == 5) // Vor values: the ornament glyphs of the note font
@@ -102,6 +108,22 @@ QPixmap SymbolRows(qreal dpr)
             else
                 DrawMark(p, col, row, QByteArray::number(n).constData());
         }
+    }
+    QPixmap pm =
+        grid.copy(QRect(QPoint(0, int((palette - 1) * H * dpr)), QSize(int(MaxSymbolButtons * W * dpr), int(H * dpr))));
+    pm.setDevicePixelRatio(dpr);
+    return pm;
+}
+
+// The picture drawn once a process, scale and key; later calls share it.
+template <class Draw>
+QPixmap Kept(const QString &key, Draw &&draw)
+{
+    QPixmap pm;
+    if (!QPixmapCache::find(key, &pm)) {
+        pm = draw();
+        QPixmapCache::insert(key, pm);
+    }
     return pm;
 }
 
@@ -116,7 +138,7 @@ QPixmap DrawGridPicture(TPaletteGrid grid, qreal dpr)
     case pgText: return MarkRow(TextMarks, dpr);
     case pgGraphics: return MarkRow(GraphicMarks, dpr);
     case pgPalettes: return MarkRow(PaletteMarks, dpr);
-    default: return SymbolRows(dpr);
+    default: return SymbolGridPicture(AllSymbolRows, dpr);
     }
 }
 
@@ -136,15 +158,22 @@ QPixmap PaletteButtonFaces(qreal dpr)
 }
 
 // Every score window shows the same pictures, and their glyphs are drawn as
-// outlines: they are drawn once per process and scale, the windows opened
-// later share them.
+// outlines (60-90 M instructions for all grids): they are drawn once per
+// process and scale, the windows opened later share them.
 QPixmap PaletteGridPicture(TPaletteGrid grid, qreal dpr)
 {
-    const QString key = QStringLiteral("ScorePalette/%1/%2").arg(int(grid)).arg(dpr);
-    QPixmap pm;
-    if (!QPixmapCache::find(key, &pm)) {
-        pm = DrawGridPicture(grid, dpr);
-        QPixmapCache::insert(key, pm);
-    }
+    return Kept(QStringLiteral("ScorePalette/%1/%2").arg(int(grid)).arg(dpr),
+                [&] { return DrawGridPicture(grid, dpr); });
+}
+
+QPixmap SymbolGridPicture(uint32_t rows, qreal dpr)
+{
+    QPixmap pm = NewPicture(MaxSymbolButtons * W, SymbolPaletteCount * H, dpr, Transparent);
+    QPainter p(&pm);
+    for (int palette = 1; palette <= SymbolPaletteCount; ++palette)
+        if (rows & SymbolRowBit(palette))
+            p.drawPixmap(0, (palette - 1) * H,
+                         Kept(QStringLiteral("ScorePalette/Symbols/%1/%2").arg(palette).arg(dpr),
+                              [&] { return DrawSymbolRow(palette, dpr); }));
     return pm;
 }

@@ -8,7 +8,16 @@
 
 #include <QPixmap>
 
+#include <cstdint>
+
 // The three button faces stacked: normal, highlighted, down.
 QPixmap PaletteButtonFaces(qreal devicePixelRatio = 1.0);
 // The grid's buttons; the symbol grid has one row per symbol palette.
 QPixmap PaletteGridPicture(TPaletteGrid grid, qreal devicePixelRatio = 1.0);
+
+// The symbol grid's picture with only the rows of the palettes given
+// drawn, the others left blank: a window draws a palette's row when it is
+// first shown.
+constexpr uint32_t SymbolRowBit(int palette) { return uint32_t(1) << (palette - 1); }
+constexpr uint32_t AllSymbolRows = (uint32_t(1) << SymbolPaletteCount) - 1;
+QPixmap SymbolGridPicture(uint32_t rows, qreal devicePixelRatio = 1.0);

@@ -426,6 +426,7 @@ TEST(ScoreEditorFormTest, FreeTextStylesMenuFollowsTheList)
 // another ratio has its own picture at its own size.
 TEST(ScoreEditorFormTest, PalettePicturesAreDrawnOncePerPixelRatio)
 {
+    EnsureAppAndFonts();
     for (int g = 0; g < pgGridCount; ++g) {
         const TPaletteGrid grid = TPaletteGrid(g);
         const QPixmap first = PaletteGridPicture(grid, 1.0);
@@ -436,6 +437,33 @@ TEST(ScoreEditorFormTest, PalettePicturesAreDrawnOncePerPixelRatio)
         QPixmapCache::clear();
         EXPECT_EQ(PaletteGridPicture(grid, 1.0).toImage(), first.toImage()) << g;
     }
+}
+
+// A window's symbol grid holds the rows of the palettes shown so far, each
+// as the whole grid's picture has it, and blank rows for the others.
+TEST(ScoreEditorFormTest, SymbolRowsAreDrawnAsTheirPalettesAreShown)
+{
+    TFormRig rig;
+    const QImage all = PaletteGridPicture(pgSymbols, rig.Form.devicePixelRatioF()).toImage();
+    const int rowHeight = all.height() / SymbolPaletteCount;
+    auto row = [&](const QImage &picture, int palette) {
+        return picture.copy(0, (palette - 1) * rowHeight, picture.width(), rowHeight);
+    };
+    const QImage blank = row(SymbolGridPicture(0, rig.Form.devicePixelRatioF()).toImage(), 1);
+    auto expectRows = [&](std::initializer_list<int> shown) {
+        const QImage held = rig.Form.Grid(pgSymbols)->Bitmap().toImage();
+        ASSERT_EQ(held.size(), all.size());
+        for (int palette = 1; palette <= SymbolPaletteCount; ++palette) {
+            const bool drawn = std::find(shown.begin(), shown.end(), palette) != shown.end();
+            EXPECT_EQ(row(held, palette), drawn ? row(all, palette) : blank) << palette;
+        }
+    };
+    expectRows({1});
+    Click(*rig.Form.Grid(pgPalettes), 4);
+    expectRows({1, 4});
+    Click(*rig.Form.Grid(pgPalettes), 1);
+    Click(*rig.Form.Grid(pgPalettes), 9);
+    expectRows({1, 4, 9});
 }
 
 } // namespace score_editor_form_test
