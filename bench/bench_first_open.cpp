@@ -15,8 +15,11 @@
 // (Extras > Options) and score_options (Notation > Settings, in the score
 // view).  The song is the 100-page score unless MV_BENCH_SONG names another.
 // For each it prints <window>_first_ms and <window>_later_ms, the best
-// (_best) and the median of the runs (five unless given); a run that did
-// not reach the paint prints -1.  Offscreen unless --display, which leaves
+// (_best) and the median of the runs (five unless given), and the median
+// of the main thread's processor time and first-touched pages over the
+// same stretches (<window>_first_cpu_ms, _later_cpu_ms, _first_faults,
+// _later_faults); a run that did not reach the
+// paint prints -1.  Offscreen unless --display, which leaves
 // the platform to the environment (under xvfb-run: an X server).
 //
 // Under callgrind (valgrind --tool=callgrind --collect-atstart=no
@@ -77,9 +80,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -316,13 +321,36 @@ void SaveWindow(QWidget *window, const char *name)
         .save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
+struct TOpenTimes {
+    double Ms = -1;     // wall clock
+    double CpuMs = -1;  // the main thread's processor time
+    double Faults = -1; // the pages it touched first (minor faults)
+};
+
+// The processor time of the calling thread: on a loaded machine the wall
+// clock says more about the load than about the open.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+double ThreadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_minflt);
+}
+
 // One open: from the gesture to the end of the target's first paint; -1
 // when it did not come.  A modal window is closed once painted (its
 // gesture returns then).
-double TimedOpen(const TProgram &p, const TWindowSteps &w, const char *dump)
+TOpenTimes TimedOpen(const TProgram &p, const TWindowSteps &w, const char *dump)
 {
-    double painted = -1;
+    TOpenTimes painted;
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuMs(), faultsStart = ThreadFaults();
     QWidget *paintedWindow = nullptr;
     App->Watch(
         [&](QWidget *widget) {
@@ -332,7 +360,7 @@ double TimedOpen(const TProgram &p, const TWindowSteps &w, const char *dump)
             return true;
         },
         [&] {
-            painted = MsSince(start);
+            painted = {MsSince(start), ThreadCpuMs() - cpuStart, ThreadFaults() - faultsStart};
             MV_CALLGRIND_TOGGLE();
             MV_CALLGRIND_DUMP(dump);
             SaveWindow(paintedWindow, dump);
@@ -353,11 +381,11 @@ double TimedOpen(const TProgram &p, const TWindowSteps &w, const char *dump)
     if (!w.Open(p)) {
         MV_CALLGRIND_TOGGLE();
         App->Watch(nullptr, nullptr);
-        return -1;
+        return {};
     }
     if (!WaitFor([] { return App->Done(); })) {
         MV_CALLGRIND_TOGGLE();
-        painted = -1;
+        painted = {};
     }
     App->Watch(nullptr, nullptr);
     return painted;
@@ -366,8 +394,7 @@ double TimedOpen(const TProgram &p, const TWindowSteps &w, const char *dump)
 // ---- one run in its own process
 
 struct TRunResult {
-    double First = -1;
-    double Later = -1;
+    TOpenTimes First, Later;
 };
 
 // setUp: the user's first run, whose settings are saved at its end.
@@ -506,16 +533,24 @@ int main(int argc, char *argv[])
     for (const TWindowSteps &w : windows) {
         if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), w.Name) == chosen.end())
             continue;
-        std::vector<double> first, later;
+        std::vector<double> first, later, firstCpu, laterCpu, firstFaults, laterFaults;
         for (int i = 0; i < runs; ++i) {
             const TRunResult r = OneRun(w, songPath, display);
-            first.push_back(r.First);
-            later.push_back(r.Later);
+            first.push_back(r.First.Ms);
+            later.push_back(r.Later.Ms);
+            firstCpu.push_back(r.First.CpuMs);
+            laterCpu.push_back(r.Later.CpuMs);
+            firstFaults.push_back(r.First.Faults);
+            laterFaults.push_back(r.Later.Faults);
         }
         const double firstMedian = MedianOf(first), laterMedian = MedianOf(later);
         failed += firstMedian < 0 || laterMedian < 0;
         std::printf("%s_first_ms_best: %.1f\n%s_first_ms: %.1f\n", w.Name, Best(first), w.Name, firstMedian);
         std::printf("%s_later_ms_best: %.1f\n%s_later_ms: %.1f\n", w.Name, Best(later), w.Name, laterMedian);
+        std::printf("%s_first_cpu_ms: %.1f\n%s_later_cpu_ms: %.1f\n", w.Name, MedianOf(firstCpu), w.Name,
+                    MedianOf(laterCpu));
+        std::printf("%s_first_faults: %.0f\n%s_later_faults: %.0f\n", w.Name, MedianOf(firstFaults), w.Name,
+                    MedianOf(laterFaults));
         std::fflush(stdout);
     }
     std::error_code ec;
