@@ -2,7 +2,10 @@
 // lane of 1920 x 200 pixels over one part of 300 bars holding 100,000
 // pitch-bend events, all in view (60 ticks a pixel).  Prints
 // lane_events_in_view, lane_first_paint_ms (the first paint, which builds
-// the background image), lane_paint_ms (median of full repaints) and
+// the background image) with its processor time and page faults
+// (lane_first_paint_cpu_ms, lane_first_paint_faults: on a loaded machine the
+// wall-clock time of one short paint says more about the load),
+// lane_paint_ms (median of full repaints) and
 // lane_paint_p95_ms, and lane_resize_paint_ms (a repaint at a new height,
 // as while a splitter is dragged).  The goal for a repaint is 16 ms, one frame.
 
@@ -53,9 +56,14 @@ int main(int argc, char **argv)
     lane.MovePlayCursor(Events / 2);
 
     QImage image(lane.size(), QImage::Format_RGB32);
+    image.fill(Qt::black); // its pages touched, as a window's backing store is
+    const long faultsBefore = MinorFaults();
+    const double cpuBefore = CpuMs();
     auto t = Clock::now();
     lane.render(&image);
     const double first = MsSince(t);
+    const double firstCpu = CpuMs() - cpuBefore;
+    const long firstFaults = MinorFaults() - faultsBefore;
     std::vector<double> paints;
     for (int run = 0; run < Runs; ++run) {
         t = Clock::now();
@@ -76,6 +84,8 @@ int main(int argc, char **argv)
         image.save(QString::fromLocal8Bit(argv[1]));
     std::printf("lane_events_in_view: %d\n", Events);
     std::printf("lane_first_paint_ms: %.2f\n", first);
+    std::printf("lane_first_paint_cpu_ms: %.2f\n", firstCpu);
+    std::printf("lane_first_paint_faults: %ld\n", firstFaults);
     std::printf("lane_paint_ms: %.2f\n", Percentile(paints, 0.5));
     std::printf("lane_paint_p95_ms: %.2f\n", Percentile(paints, 0.95));
     std::printf("lane_resize_paint_ms: %.2f\n", Percentile(resized, 0.5));

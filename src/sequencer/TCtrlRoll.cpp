@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,8 @@ constexpr int32_t BipolarLoss = 10;
 constexpr int32_t Margin = TCtrlScale::Margin;
 // The dense white grid pattern of the lane's rows.
 constexpr int LanePattern = 7;
+// A whole number of the pattern's repeats (every 4 or 8 pixels).
+constexpr int32_t LaneTileWidth = 64;
 // Every fourth bar gets a line in the tempo lane.
 constexpr int32_t TempoBarGroup = 4;
 
@@ -76,10 +79,14 @@ struct TCtrlRoll::TValueRun {
         FillTo(x);
         if (x + BarWidth > 0 && height != 0) {
             const QRect bar = Span(x, BarWidth, Base, height);
-            if (!Bars.empty() && Bars.back().x() == x)
-                Bars.back() = Bars.back().united(bar);
-            else
+            if (!Bars.empty() && Bars.back().x() == x) {
+                // One column, one width: the union is the span of both.
+                QRect &joined = Bars.back();
+                joined.setTop(std::min(joined.top(), bar.top()));
+                joined.setBottom(std::max(joined.bottom(), bar.bottom()));
+            } else {
                 Bars.push_back(bar);
+            }
         }
         PrevX = x;
         PrevHeight = height;
@@ -218,16 +225,24 @@ const QImage &TCtrlRoll::Background()
     FBackground = QImage(size(), QImage::Format_RGB32);
     FBackground.fill(Qt::white);
     FBackgroundScale = ScaleKind;
-    // Every row looks the same: the pattern, filled in two halves, is drawn
-    // once (it is drawn dot by dot) and copied down the rows.
+    // Every row looks the same, and the pattern repeats along a row: one
+    // tile of it is drawn (dot by dot) and copied along the row's two
+    // halves, each half's pattern starting at its own left edge; the row is
+    // then copied down.
+    QImage tile(LaneTileWidth, LaneRowHeight, QImage::Format_RGB32);
+    {
+        QPainter tp(&tile);
+        TQorDC dc(&tp);
+        TScreen_Canvas canvas(&dc);
+        FillGridPattern(canvas, 0, 0, LaneTileWidth, LaneRowHeight, LanePattern);
+    }
     QImage row(width(), LaneRowHeight, QImage::Format_RGB32);
     {
         QPainter rp(&row);
-        TQorDC dc(&rp);
-        TScreen_Canvas canvas(&dc);
         const int32_t half = width() / 2;
-        FillGridPattern(canvas, 0, 0, half, LaneRowHeight, LanePattern);
-        FillGridPattern(canvas, half, 0, width(), LaneRowHeight, LanePattern);
+        for (const auto &[from, to] : {std::pair(int32_t(0), half), std::pair(half, int32_t(width()))})
+            for (int32_t x = from; x < to; x += LaneTileWidth)
+                rp.drawImage(x, 0, tile, 0, 0, std::min(LaneTileWidth, to - x), LaneRowHeight);
     }
     QPainter p(&FBackground);
     for (int32_t r = 0; r <= height() / LaneRowHeight; ++r)
@@ -274,7 +289,15 @@ void TCtrlRoll::Paint(QPainter &painter)
 
 void TCtrlRoll::PaintBeatLines(QPainter &painter) const
 {
-    const std::vector<QRect> lines = BeatLineRects(*this);
+    // Zoomed out, beats lie a pixel or two apart: lines that touch or
+    // overlap are filled as one rectangle.
+    std::vector<QRect> lines;
+    for (const QRect &line : BeatLineRects(*this)) {
+        if (!lines.empty() && line.left() >= lines.back().left() && line.left() <= lines.back().right() + 1)
+            lines.back().setRight(std::max(lines.back().right(), line.right()));
+        else
+            lines.push_back(line);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawRects(lines.data(), int(lines.size()));
@@ -331,15 +354,15 @@ void TCtrlRoll::PaintVelocities(QPainter &painter) const
     run.Width = width();
     // The first note whose bar may reach into the window.
     const int32_t firstTick = FirstTick - Part->PartStart - 1 - int32_t(std::ceil(2 * TicksPerPixel)) - 1;
-    for (int i = notes.FirstAtOrAfter(firstTick); i < notes.Count(); ++i) {
-        const TMidiCounter *entry = notes.Items(i);
-        const int32_t x = PartEventColumn(entry->Tick);
+    notes.VisitFrom(notes.FirstAtOrAfter(firstTick), [&](const TMidiCounter &entry) {
+        const int32_t x = PartEventColumn(entry.Tick);
         if (x > width())
-            break;
-        for (const TMidiMsg &m : entry->Messages)
+            return true;
+        for (const TMidiMsg &m : entry.Messages)
             if (m.EventKind() == NoteOnStatus && (KeyFilter < 0 || m.Data1 == KeyFilter))
                 run.Add(x, VelocityHeight(m.Data2), false);
-    }
+        return false;
+    });
     PaintRun(painter, run);
 }
 
@@ -416,17 +439,17 @@ void TCtrlRoll::PaintChannelValues(QPainter &painter) const
             break;
         }
     }
-    for (int i = start; i < list.Count(); ++i) {
-        const TMidiCounter *entry = list.Items(i);
-        const int32_t x = PartEventColumn(entry->Tick);
+    list.VisitFrom(start, [&](const TMidiCounter &entry) {
+        const int32_t x = PartEventColumn(entry.Tick);
         if (x > width())
-            break;
-        for (const TMidiMsg &m : entry->Messages)
+            return true;
+        for (const TMidiMsg &m : entry.Messages)
             if (matches(m)) {
                 const int32_t value = valueOf(m);
                 run.Add(x, heightOf(value), value != none);
             }
-    }
+        return false;
+    });
     PaintRun(painter, run);
 }
 
@@ -440,15 +463,15 @@ void TCtrlRoll::PaintTempo(QPainter &painter) const
     run.PrevHeight = TempoHeight(Song->TempoAtTick(FirstTick));
     run.PrevFills = true;
     if (const TGlobalCtrlColl *tempos = Song->GlobalCtrlColl.get()) {
-        for (int i = tempos->FirstAtOrAfter(FirstTick); i < tempos->Count(); ++i) {
-            const TMidiCounter *entry = tempos->Items(i);
-            const int32_t x = TempoColumn(entry->Tick);
+        tempos->VisitFrom(tempos->FirstAtOrAfter(FirstTick), [&](const TMidiCounter &entry) {
+            const int32_t x = TempoColumn(entry.Tick);
             if (x > width())
-                break;
-            for (const TMidiMsg &m : entry->Messages)
+                return true;
+            for (const TMidiMsg &m : entry.Messages)
                 if (m.Status == TGlobalCtrlColl::TempoStatus)
                     run.Add(x, TempoHeight(m.Flags), true);
-        }
+            return false;
+        });
     }
     PaintRun(painter, run);
 }

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <algorithm>
 
@@ -24,13 +25,13 @@ const QColor Transparent(192, 192, 192);
 const char *const NoteModeMarks[] = {"+", "\u266A\u2192", "\u2715"};
 // Note values in the editing base's order: dotted, triplet and plain of
 // each length from the whole note down.
-const char *const NoteMarks[] = {"1.", "1",  "2.",  "2³", "2",   "4.",  "4³", "4",
-                                 "8.", "8³", "8", "16.", "16³", "16", "32"};
+const char *const NoteMarks[] = {"1.", "1",  "2.", "2³",  "2",   "4.", "4³", "4",
+                                 "8.", "8³", "8",  "16.", "16³", "16", "32"};
 const char *const HeadMarks[] = {"\u25CF", "\u25CB", "\u2715", "\u25C6", "\u25A0", "\u25B2",
-                                 "/", "\u25B3", "\u25A1", "\u25C7", "\u2022", "\u25CF|"};
+                                 "/",      "\u25B3", "\u25A1", "\u25C7", "\u2022", "\u25CF|"};
 const char *const VoiceMarks[] = {"V1", "V2", "V3", "V4", "\u2191", "\u2193", "A"};
-const char *const AttributeMarks[] = {"\u266F", "\u266D", "\u266E", "x", "\u266D\u266D", "\u2040", "\u2225",
-                                      "\u2261", "gr", "cue", "\u21C4", "\u2205", "\u2195", "3"};
+const char *const AttributeMarks[] = {"\u266F", "\u266D", "\u266E", "x",      "\u266D\u266D", "\u2040", "\u2225",
+                                      "\u2261", "gr",     "cue",    "\u21C4", "\u2205",       "\u2195", "3"};
 const char *const TextMarks[] = {"K", "L1", "L2", "L3", "L4", "L5", "T", "C", "\u266F\u266D"};
 const char *const GraphicMarks[] = {"T\u25A1", "\u25A1", "\u25A3", "G", "P", "\u2196"};
 const char *const PaletteMarks[] = {"\u00A7", "f", "\u266B", ">", "tr", "4", "\u2014", "\u2720", "B"};
@@ -85,15 +86,21 @@ QPixmap MarkRow(const char *const (&marks)[N], qreal dpr)
     return pm;
 }
 
-QPixmap SymbolRows(qreal dpr)
+constexpr int MaxSymbolButtons = 24;
+
+// One symbol palette's row of cells.  The row is drawn in its place in a
+// picture of the whole grid and cut out, so that its glyphs' edges come out
+// as they do among the other rows (the antialiasing depends on where on the
+// picture a glyph lies).
+QPixmap DrawSymbolRow(int palette, qreal dpr)
 {
-    constexpr int MaxButtons = 24;
-    QPixmap pm = NewPicture(MaxButtons * W, SymbolPaletteCount * H, dpr, Transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int palette = 1; palette <= SymbolPaletteCount; ++palette)
+    QPixmap grid = NewPicture(MaxSymbolButtons * W, SymbolPaletteCount * H, dpr, Transparent);
+    {
+        QPainter p(&grid);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int row = palette - 1;
         for (int n = 1; n <= SymbolPaletteButtons(palette); ++n) {
-            const int row = palette - 1, col = n - 1;
+            const int col = n - 1;
             if (const int code = SymbolPaletteCode(palette, n))
                 DrawGlyph(p, col, row, code, SymbolFontFamily);
             else if (palette == 5) // Vor values: the ornament glyphs of the note font
@@ -101,7 +108,38 @@ QPixmap SymbolRows(qreal dpr)
             else
                 DrawMark(p, col, row, QByteArray::number(n).constData());
         }
+    }
+    QPixmap pm =
+        grid.copy(QRect(QPoint(0, int((palette - 1) * H * dpr)), QSize(int(MaxSymbolButtons * W * dpr), int(H * dpr))));
+    pm.setDevicePixelRatio(dpr);
     return pm;
+}
+
+// The picture drawn once a process, scale and key; later calls share it.
+template <class Draw>
+QPixmap Kept(const QString &key, Draw &&draw)
+{
+    QPixmap pm;
+    if (!QPixmapCache::find(key, &pm)) {
+        pm = draw();
+        QPixmapCache::insert(key, pm);
+    }
+    return pm;
+}
+
+QPixmap DrawGridPicture(TPaletteGrid grid, qreal dpr)
+{
+    switch (grid) {
+    case pgNoteMode: return MarkRow(NoteModeMarks, dpr);
+    case pgNotes: return MarkRow(NoteMarks, dpr);
+    case pgNoteHeads: return MarkRow(HeadMarks, dpr);
+    case pgVoices: return MarkRow(VoiceMarks, dpr);
+    case pgAttributes: return MarkRow(AttributeMarks, dpr);
+    case pgText: return MarkRow(TextMarks, dpr);
+    case pgGraphics: return MarkRow(GraphicMarks, dpr);
+    case pgPalettes: return MarkRow(PaletteMarks, dpr);
+    default: return SymbolGridPicture(AllSymbolRows, dpr);
+    }
 }
 
 } // namespace
@@ -119,17 +157,23 @@ QPixmap PaletteButtonFaces(qreal dpr)
     return pm;
 }
 
+// Every score window shows the same pictures, and their glyphs are drawn as
+// outlines (60-90 M instructions for all grids): they are drawn once per
+// process and scale, the windows opened later share them.
 QPixmap PaletteGridPicture(TPaletteGrid grid, qreal dpr)
 {
-    switch (grid) {
-    case pgNoteMode: return MarkRow(NoteModeMarks, dpr);
-    case pgNotes: return MarkRow(NoteMarks, dpr);
-    case pgNoteHeads: return MarkRow(HeadMarks, dpr);
-    case pgVoices: return MarkRow(VoiceMarks, dpr);
-    case pgAttributes: return MarkRow(AttributeMarks, dpr);
-    case pgText: return MarkRow(TextMarks, dpr);
-    case pgGraphics: return MarkRow(GraphicMarks, dpr);
-    case pgPalettes: return MarkRow(PaletteMarks, dpr);
-    default: return SymbolRows(dpr);
-    }
+    return Kept(QStringLiteral("ScorePalette/%1/%2").arg(int(grid)).arg(dpr),
+                [&] { return DrawGridPicture(grid, dpr); });
+}
+
+QPixmap SymbolGridPicture(uint32_t rows, qreal dpr)
+{
+    QPixmap pm = NewPicture(MaxSymbolButtons * W, SymbolPaletteCount * H, dpr, Transparent);
+    QPainter p(&pm);
+    for (int palette = 1; palette <= SymbolPaletteCount; ++palette)
+        if (rows & SymbolRowBit(palette))
+            p.drawPixmap(0, (palette - 1) * H,
+                         Kept(QStringLiteral("ScorePalette/Symbols/%1/%2").arg(palette).arg(dpr),
+                              [&] { return DrawSymbolRow(palette, dpr); }));
+    return pm;
 }

@@ -150,7 +150,9 @@ void TScoreEditorForm::BuildToolPanel()
         grid->SetToolBttnKind(def.Check ? bkCheckBttn : bkPushBttn);
         grid->SetAllowAllUp(def.AllUp);
         grid->SetBttnBitmap(faces);
-        grid->SetBitmap(PaletteGridPicture(TPaletteGrid(g), devicePixelRatioF()));
+        // The symbol palettes' rows are drawn as they are first shown.
+        grid->SetBitmap(g == pgSymbols ? SymbolGridPicture(FSymbolRows = SymbolRowBit(1), devicePixelRatioF())
+                                       : PaletteGridPicture(TPaletteGrid(g), devicePixelRatioF()));
         grid->SetnBttn(def.Buttons);
         grid->SetnColl(def.Columns);
         grid->SetShowHint(true);

@@ -298,6 +298,8 @@ private:
     void ChangeMode();
     void SetNoteModeTool();
     void ShowSymbolPalette(int palette);
+    // The symbol grid's row of the palette drawn, if it was not yet.
+    void EnsureSymbolRow(int palette);
     void SelectPaletteSymbol(int palette, int button);
     void ToggleInsertMode();
     // The marked objects deleted; the left tool window is refreshed.
@@ -375,6 +377,8 @@ private:
     bool FSelectBeforeMargin = true;
     bool FStepEntryFromPalette = false;
     bool FSymbolPaletteChosen = false;
+    // The symbol palettes whose rows the symbol grid's picture holds.
+    uint32_t FSymbolRows = 0;
     bool FToolPanelShown = true;
     bool FLeftPanelShown = true;
     Qt::KeyboardModifiers FKeyModifiers;

@@ -9,6 +9,7 @@
 #include "actions/MarkedNoteMoves.h"
 #include "controls/C2_ToolBttns.h"
 #include "scoreeditor/NoteCommands.h"
+#include "scoreeditor/ui/ScorePalettePictures.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "sequencer/TScoreTrackRoll.h"
@@ -234,6 +235,7 @@ void TScoreEditorForm::PaletteChosen(int palette)
     const bool standIn = FLineView && palette == ArrangePalette;
     const int shown = standIn ? LinePalette : palette;
     const int count = SymbolPaletteButtons(shown);
+    EnsureSymbolRow(shown);
     grid->Setup(shown, count, RestorePaletteSymbol(palette, count));
     if (standIn)
         Grid(pgPalettes)->SetCheckedBttn(LinePalette);
@@ -250,6 +252,14 @@ void TScoreEditorForm::PaletteChosen(int palette)
     if (FSong)
         FSong->ViewState.SymbolPalette = palette;
     StoreSetting(Setting::SymbolPalette.Id, palette);
+}
+
+void TScoreEditorForm::EnsureSymbolRow(int palette)
+{
+    if (FSymbolRows & SymbolRowBit(palette))
+        return;
+    FSymbolRows |= SymbolRowBit(palette);
+    Grid(pgSymbols)->SetBitmap(SymbolGridPicture(FSymbolRows, devicePixelRatioF()));
 }
 
 void TScoreEditorForm::ShowSymbolPalette(int palette)

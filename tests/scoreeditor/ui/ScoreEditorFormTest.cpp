@@ -10,6 +10,7 @@
 #include "controls/C2_TabControl.h"
 #include "controls/C2_ToolBttns.h"
 #include "controls/QOR_WinCtrl.h"
+#include "scoreeditor/ui/ScorePalettePictures.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
+#include <QPixmapCache>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -232,8 +234,8 @@ TEST(ScoreEditorFormTest, DigitsArmFingeringsAndXCFlipTheAccordionTools)
         int Button;
         int Code;
     };
-    for (const TCase c : {TCase{'3', 5, 217}, TCase{'1', 7, 219}, TCase{'9', 8, 225}, TCase{'0', 8, 225},
-                          TCase{'5', 13, 230}}) {
+    for (const TCase c :
+         {TCase{'3', 5, 217}, TCase{'1', 7, 219}, TCase{'9', 8, 225}, TCase{'0', 8, 225}, TCase{'5', 13, 230}}) {
         SCOPED_TRACE(c.Key);
         EXPECT_EQ(form.MapKey(c.Key, 14), TScoreEditorForm::kcKeyUsed);
         EXPECT_EQ(form.Grid(pgSymbols)->GetCheckedBttn(), c.Button);
@@ -417,6 +419,51 @@ TEST(ScoreEditorFormTest, FreeTextStylesMenuFollowsTheList)
     EXPECT_FALSE(form.DeleteFreeTrackText(5, false));
     SetProgramFreeTextStyles(nullptr);
     ProgramGlobals().FreeTrackTextsModified = false;
+}
+
+// The palette pictures are drawn once a process and pixel ratio: a later
+// window gets the same picture, one drawn anew has the same pixels, and
+// another ratio has its own picture at its own size.
+TEST(ScoreEditorFormTest, PalettePicturesAreDrawnOncePerPixelRatio)
+{
+    EnsureAppAndFonts();
+    for (int g = 0; g < pgGridCount; ++g) {
+        const TPaletteGrid grid = TPaletteGrid(g);
+        const QPixmap first = PaletteGridPicture(grid, 1.0);
+        EXPECT_EQ(PaletteGridPicture(grid, 1.0).cacheKey(), first.cacheKey()) << g;
+        const QPixmap doubled = PaletteGridPicture(grid, 2.0);
+        EXPECT_EQ(doubled.size(), first.size() * 2) << g;
+        EXPECT_EQ(doubled.devicePixelRatio(), 2.0) << g;
+        QPixmapCache::clear();
+        EXPECT_EQ(PaletteGridPicture(grid, 1.0).toImage(), first.toImage()) << g;
+    }
+}
+
+// A window's symbol grid holds the rows of the palettes shown so far, each
+// as the whole grid's picture has it, and blank rows for the others.
+TEST(ScoreEditorFormTest, SymbolRowsAreDrawnAsTheirPalettesAreShown)
+{
+    TFormRig rig;
+    const QImage all = PaletteGridPicture(pgSymbols, rig.Form.devicePixelRatioF()).toImage();
+    const int rowHeight = all.height() / SymbolPaletteCount;
+    auto row = [&](const QImage &picture, int palette) {
+        return picture.copy(0, (palette - 1) * rowHeight, picture.width(), rowHeight);
+    };
+    const QImage blank = row(SymbolGridPicture(0, rig.Form.devicePixelRatioF()).toImage(), 1);
+    auto expectRows = [&](std::initializer_list<int> shown) {
+        const QImage held = rig.Form.Grid(pgSymbols)->Bitmap().toImage();
+        ASSERT_EQ(held.size(), all.size());
+        for (int palette = 1; palette <= SymbolPaletteCount; ++palette) {
+            const bool drawn = std::find(shown.begin(), shown.end(), palette) != shown.end();
+            EXPECT_EQ(row(held, palette), drawn ? row(all, palette) : blank) << palette;
+        }
+    };
+    expectRows({1});
+    Click(*rig.Form.Grid(pgPalettes), 4);
+    expectRows({1, 4});
+    Click(*rig.Form.Grid(pgPalettes), 1);
+    Click(*rig.Form.Grid(pgPalettes), 9);
+    expectRows({1, 4, 9});
 }
 
 } // namespace score_editor_form_test
