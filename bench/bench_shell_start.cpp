@@ -19,6 +19,8 @@
 // first paint, a figure the machine's load does not change.
 
 #include "app/ProgramParts.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
 #include "controls/TQORMessageDlg.h"
 #include "shell/ProgramMain.h"
 #include "shell/TMV.h"
@@ -159,6 +161,17 @@ double OneLaunch(TLaunchFigures& figures)
     return painted > 0 ? painted - launched : -1;
 }
 
+// A user who has started the program before: with a settings file no start
+// is a first start, whose window would wait for an answer.  The first
+// start's window leaves the views it offers as they are by default.
+void WriteSettingsOfEarlierStart(const std::string& configHome)
+{
+    std::filesystem::create_directories(configHome + "/Melvado");
+    TConfigFile settings(configHome + "/Melvado/ZE6.cfd", ProgramSettingsVersion);
+    settings.SetInteger(Setting::SongOpenView.Id, Setting::SongOpenView.Default);
+    settings.Save();
+}
+
 double Median(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
@@ -182,11 +195,16 @@ int main(int argc, char* argv[])
     char home[] = "/tmp/melvado-bench-XXXXXX";
     if (!mkdtemp(home)) return 1;
     setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
+    const std::string configHome = std::string(home) + "/.config";
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    WriteSettingsOfEarlierStart(configHome);
     setenv("XDG_RUNTIME_DIR", home, 1); // its own single-instance socket
     if (!display)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+    // The forked starts are copies of this process: they need the editors'
+    // factories the program's main() installs, as the launched ones do.
+    InstallProgramParts();
     const double first = OneStart(argv[0]);
     std::vector<double> times;
     for (int i = 0; i < starts; ++i) times.push_back(OneStart(argv[0]));

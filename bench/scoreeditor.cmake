@@ -5,6 +5,15 @@ if(TARGET mv_scoreeditor_ui)
   if(TARGET mv_fonts)
     add_dependencies(bench_score_pdf mv_fonts)
   endif()
+  # The PDF path needs Qt Gui alone: a link that brings the score window's
+  # code along loads Widgets, print support, D-Bus and ALSA at every start.
+  # ld decides what a program needs before it drops unused sections, so a
+  # light build linked by ld keeps them.
+  if(MV_BUILD_TESTS AND CMAKE_READELF AND (MV_HAVE_LLD OR NOT MV_LIGHT_BUILD))
+    add_test(NAME bench_score_pdf_libraries
+      COMMAND sh -c "n=$(${CMAKE_READELF} -d \"$1\") && echo \"$n\" | grep -q NEEDED && ! echo \"$n\" | grep -E 'NEEDED.*(Widgets|PrintSupport|DBus|asound)'"
+        sh $<TARGET_FILE:bench_score_pdf>)
+  endif()
 endif()
 if(TARGET mv_scoreeditor_ui)
   mv_bench(score_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_score_view.cpp

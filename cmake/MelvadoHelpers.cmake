@@ -11,6 +11,16 @@ function(mv_library_code_options target)
   if((MV_LIGHT_BUILD OR MV_FUZZ) AND MV_LIBRARY_BATCH_SIZE GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_LIBRARY_BATCH_SIZE})
   endif()
+  # A batch is one object file: a program that needs one of its sources
+  # would link all of them and, through them, libraries it never calls (the
+  # score view's batch brings the score window's, and with it Qt Widgets,
+  # PrintSupport, D-Bus and ALSA into the PDF benchmark).  With each function
+  # and datum in a section of its own, the programs' links keep only what
+  # they reach, and the libraries they need, as a build of single files does.
+  if(MV_LIGHT_BUILD AND MV_LIBRARY_BATCH_SIZE GREATER 0)
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+    target_link_options(${target} INTERFACE -Wl,--gc-sections)
+  endif()
 endfunction()
 
 # mv_core_library(<name> <folder> [DEPS libs...])

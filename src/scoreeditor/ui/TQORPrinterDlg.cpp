@@ -82,8 +82,11 @@ QPixmap OrderPicture(bool collated)
 
 } // namespace
 
-std::function<std::vector<TPrinterEntry>()> TQORPrinterDlg::PrinterSource = SystemPrinters;
-std::function<void(QWidget *, const QString &)> TQORPrinterDlg::PropertiesDialog = SystemPageSetup;
+// Empty until a test sets them: a static initialised with the system's
+// functions would keep the print support's code in every program that links
+// this file's library, used or not.
+std::function<std::vector<TPrinterEntry>()> TQORPrinterDlg::PrinterSource;
+std::function<void(QWidget *, const QString &)> TQORPrinterDlg::PropertiesDialog;
 
 int32_t FieldNumber(const QString &text)
 {
@@ -205,7 +208,7 @@ TQORPrinterDlg::~TQORPrinterDlg() = default;
 
 void TQORPrinterDlg::Prepare(bool printMode)
 {
-    FPrinters = PrinterSource();
+    FPrinters = PrinterSource ? PrinterSource() : SystemPrinters();
     QString wanted = QString::fromStdString(GetSetting(*ProgramSettings, Setting::PrinterName));
     if (wanted.isEmpty())
         wanted = ProgramPrinterName();
@@ -264,8 +267,12 @@ void TQORPrinterDlg::ComboBoxChange(int index)
 
 void TQORPrinterDlg::EigenschaftenBtnClick()
 {
-    if (!FChosen.isEmpty() && PropertiesDialog)
+    if (FChosen.isEmpty())
+        return;
+    if (PropertiesDialog)
         PropertiesDialog(this, FChosen);
+    else
+        SystemPageSetup(this, FChosen);
 }
 
 void TQORPrinterDlg::PageEditsEnabled(bool on)

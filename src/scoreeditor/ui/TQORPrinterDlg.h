@@ -35,9 +35,10 @@ public:
     explicit TQORPrinterDlg(QWidget *parent = nullptr);
     ~TQORPrinterDlg() override;
 
-    // The system's printers; tests put their own here.
+    // The system's printers when empty; tests put their own here.
     static std::function<std::vector<TPrinterEntry>()> PrinterSource;
-    // The system's page settings dialog for a printer; tests replace it.
+    // The system's page settings dialog for a printer when empty; tests
+    // replace it.
     static std::function<void(QWidget *owner, const QString &printer)> PropertiesDialog;
 
     void Prepare(bool printMode);
