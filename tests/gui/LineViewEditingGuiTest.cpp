@@ -6,6 +6,7 @@
 // Edit menu; a crescendo and a line of the symbol palettes are dragged out,
 // a marked crescendo stretched by its handle and a macro placed from the
 // menu beside the palettes; MIDI thru follows the staff clicked.
+#include "../common/NoteLength.h"
 #include "GuiDriver.h"
 #include "ScorePagePixels.h"
 #include "TapeViewSteps.h"
@@ -66,19 +67,6 @@ constexpr int QuarterButton = 8;
 constexpr uint8_t StepForwardKey = 94;
 // High above the fixture's notes, so that none of them is in the way.
 constexpr uint8_t C = 96, E = 100, G = 103;
-
-int32_t NoteLengthAt(TTrackHeader &track, int32_t tick, uint8_t key)
-{
-    TPart *part = nullptr;
-    int index = 0;
-    if (!track.PartAtTick(tick, &part, index) || !part->Notes)
-        return 0;
-    int32_t on = 0, off = 0;
-    if (part->Notes->FindNoteStartingAt(tick - part->PartStart, key, on, nullptr, off, nullptr) != 1 ||
-        on != tick - part->PartStart)
-        return 0;
-    return off - on;
-}
 
 // The lengths of the symbols of one code in every part, in order.
 std::vector<int32_t> SymbolLengths(TTapeSong &song, uint8_t code)

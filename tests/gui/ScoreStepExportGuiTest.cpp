@@ -3,6 +3,7 @@
 // port and stepped on with the remote key becomes a quarter chord, undone
 // step by step; the view menu's SVG export writes a file an XML parser
 // reads.
+#include "../common/NoteLength.h"
 #include "GuiDriver.h"
 #include "ScorePagePixels.h"
 
@@ -65,19 +66,6 @@ TStepSpot FindStepSpot(TScorePageView &view, TTapeSong &song)
                 track, bar.StartTick, {line.Left + bar.BarRect.Left + 4, (staff->StaffTop + staff->StaffBottom) / 2}};
     }
     return {};
-}
-
-int32_t NoteLengthAt(TTrackHeader &track, int32_t tick, uint8_t key)
-{
-    TPart *part = nullptr;
-    int index = 0;
-    if (!track.PartAtTick(tick, &part, index) || !part->Notes)
-        return 0;
-    int32_t on = 0, off = 0;
-    if (part->Notes->FindNoteStartingAt(tick - part->PartStart, key, on, nullptr, off, nullptr) != 1 ||
-        on != tick - part->PartStart)
-        return 0;
-    return off - on;
 }
 
 } // namespace

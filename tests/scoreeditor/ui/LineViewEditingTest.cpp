@@ -5,11 +5,10 @@
 // commands and gestures with nothing to act on, the lyrics tool leaving a
 // text edited in place alone, and a two-staff piano drawn with the page
 // view's staff distances and its first bar clear of the header.
-#include "FakeScoreHost.h"
+#include "LoopbackScoreHost.h"
 #include "DrawnChange.h"
 #include "MessageBoxAnswers.h"
-
-#include "../../engine/EngineTestRig.h"
+#include "NoteLength.h"
 
 #include "actions/ScoreLists.h"
 #include "actions/UndoAppliers.h"
@@ -48,24 +47,6 @@ constexpr uint8_t NoteOn = 0x90, NoteOff = 0x80;
 constexpr uint8_t StepForwardKey = 94;
 // High above the song's notes, clear of the remote keys.
 constexpr uint8_t C = 96, E = 100, G = 103;
-
-// The panel's host on a loopback engine: its position is the song
-// position, and step input opens its input forwarding.
-struct TPanelHost : TFakeHost {
-    TEngineRig Rig{1, 1};
-    bool StepInput = false;
-    int32_t EnginePosition() const override { return Rig.Engine->EngineGetPosition(); }
-    void SeekTo(int32_t tick) override
-    {
-        TFakeHost::SeekTo(tick);
-        Rig.Engine->EngineRelocate(tick, nullptr);
-    }
-    void SetStepInput(bool on) override
-    {
-        StepInput = on;
-        Rig.Engine->EngineForwardInput(on);
-    }
-};
 
 struct TPanelRig {
     explicit TPanelRig(int32_t bars = 12) : Song(bars, 2), Form(nullptr, Host, emScorePanel)
@@ -124,22 +105,11 @@ struct TPanelRig {
     }
     // The note of the key starting at the song tick on the first staff's
     // track: its length, 0 for none.
-    int32_t NoteAt(uint8_t key, int32_t tick)
-    {
-        TPart *part = nullptr;
-        int index = 0;
-        if (!TheSong().Track(StaffTrack)->PartAtTick(tick, &part, index))
-            return 0;
-        int32_t on = 0, off = 0;
-        if (part->Notes->FindNoteStartingAt(tick - part->PartStart, key, on, nullptr, off, nullptr) != 1 ||
-            on != tick - part->PartStart)
-            return 0;
-        return off - on;
-    }
+    int32_t NoteAt(uint8_t key, int32_t tick) { return NoteLengthAt(*TheSong().Track(StaffTrack), tick, key); }
     int Steps() const { return int(Host.Steps.size()); }
 
     TLayoutSong Song;
-    TPanelHost Host;
+    TLoopbackScoreHost Host;
     TScoreEditorForm Form;
 };
 

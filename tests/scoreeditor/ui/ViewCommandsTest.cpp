@@ -5,10 +5,8 @@
 // tools, its snap menu, step entry from the MIDI keyboard, the stretched
 // symbols placed with the mouse into its own layout, and commands with
 // nothing to act on.
-#include "FakeScoreHost.h"
+#include "LoopbackScoreHost.h"
 #include "MessageBoxAnswers.h"
-
-#include "../../engine/EngineTestRig.h"
 
 #include "actions/ScoreLists.h"
 #include "controls/C2_ToolBttns.h"
@@ -43,24 +41,6 @@ namespace {
 
 constexpr int QuarterValue = 8;
 constexpr int StaffTrack = 2;
-
-// The score window's host on a loopback engine: the engine's position is
-// the song position, and step input opens its input forwarding.
-struct TCommandHost : TFakeHost {
-    TEngineRig Rig{1, 1};
-    bool StepInput = false;
-    int32_t EnginePosition() const override { return Rig.Engine->EngineGetPosition(); }
-    void SeekTo(int32_t tick) override
-    {
-        TFakeHost::SeekTo(tick);
-        Rig.Engine->EngineRelocate(tick, nullptr);
-    }
-    void SetStepInput(bool on) override
-    {
-        StepInput = on;
-        Rig.Engine->EngineForwardInput(on);
-    }
-};
 
 // The window in one of its two views over a song of two staves.
 struct TWindowRig {
@@ -103,7 +83,7 @@ struct TWindowRig {
     static constexpr uint8_t FirstKey = 61;
 
     TLayoutSong Song;
-    TCommandHost Host;
+    TLoopbackScoreHost Host;
     TScoreEditorForm Form;
 };
 
