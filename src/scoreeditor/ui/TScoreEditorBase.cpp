@@ -1,5 +1,6 @@
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
+#include "actions/PartActions.h"
 #include "actions/UndoTickRange.h"
 #include "base/CheckedMath.h"
 #include "devices/TInstrLib.h"
@@ -477,7 +478,54 @@ int TScoreEditorBase::LocateStaffAt(int32_t x, int32_t y, bool, bool insertHit, 
         return 0;
     }
     SetCurrent(at, staff, bar);
+    if (insertHit && !FCurPart)
+        MakePartAtCurrentBar();
     return 1;
+}
+
+void TScoreEditorBase::MakePartAtCurrentBar()
+{
+    if (!FSong || !FLayout || !FLayout->FieldList || !FCurStaff || !FCurBar || !TTapeSong::ValidTrack(FCurStaff->Track))
+        return;
+    // The part spans the layout's bars, or reaches from the part before up
+    // to the bar (or from the bar up to the part after).
+    const TFieldCollection &fields = *FLayout->FieldList;
+    std::unique_ptr<TUndoBasisObject> made;
+    DoEnsurePartAtBar(made, *FSong, FCurStaff->Track, fields.SongBarEnd() + 1, fields.FirstSongBar() + 1,
+                      FCurBar->BarNumber);
+    if (!made)
+        return;
+    if (!FMadePart)
+        FMadePart = std::move(made);
+    else
+        for (auto &item : made->Items)
+            FMadePart->Items.push_back(std::move(item));
+    SetCurrent(FCurLine, FCurStaff, FCurBar);
+}
+
+void TScoreEditorBase::JoinMadePart(TUndoBasisObject &step)
+{
+    if (!FMadePart)
+        return;
+    // Undo runs the records from the last to the first: what was placed in
+    // the part goes before the part does.
+    step.Items.insert(step.Items.begin(), std::make_move_iterator(FMadePart->Items.begin()),
+                      std::make_move_iterator(FMadePart->Items.end()));
+    FMadePart.reset();
+}
+
+void TScoreEditorBase::HandUpMadePart()
+{
+    if (!FMadePart)
+        return;
+    // Nothing was placed in the part made for the press: it is a step of
+    // its own.
+    std::unique_ptr<TUndoBasisObject> step = std::move(FMadePart);
+    TUndoBasisObject &kept = *step;
+    if (FViewHost)
+        FViewHost->AddUndo(std::move(step));
+    RedrawUndoRange(kept);
+    update();
 }
 
 // ---- undo -----------------------------------------------------------------------

@@ -236,8 +236,19 @@ public:
 
     // ---- what lies under the mouse
     // 1 when a line, staff and bar were found at the page point; with
-    // insertHit a staff without a part gets one (an undo step).
+    // insertHit a staff without a part in the bar gets one, whose records
+    // join the step of what the press places (JoinMadePart).
     int LocateStaffAt(int32_t x, int32_t y, bool selecting, bool insertHit, int hitMode, TPageLineObject *line);
+    // The views hand every step up through here: a part made for the
+    // placement goes into the same step.
+    void JoinMadePart(TUndoBasisObject &step);
+    // At the release: a part made for a press that placed nothing becomes
+    // a step of its own.
+    void HandUpMadePart();
+    bool HoldsMadePart() const { return FMadePart != nullptr; }
+    // The insert tool puts what it places into the part under the pointer
+    // (a staff without one gets one); arrangement-wide symbols do not.
+    bool ToolPlacesInPart() const;
     TPageLineObject *CurLine() const { return FCurLine; }
     TPageLineTrackObject *CurStaff() const { return FCurStaff; }
     TBarInfoObject *CurBar() const { return FCurBar; }
@@ -672,6 +683,7 @@ protected:
     int32_t BarCursorTop(const TPageLineTrackObject &staff) const;
 
 private:
+    void MakePartAtCurrentBar();
     bool SearchObjects(int32_t x, int32_t y);
     TBarInfoObject *BarAtPageX(const TPageLineObject &line, int32_t x) const;
     // The drawn item of the track's note; with tied, its tie's pieces on
@@ -817,6 +829,8 @@ private:
     TPageLineTrackObject *FCurStaff = nullptr;
     TBarInfoObject *FCurBar = nullptr;
     TPart *FCurPart = nullptr;
+    // The records of parts made for the placement under way.
+    std::unique_ptr<TUndoBasisObject> FMadePart;
     TSymbolMsgInfos FEditRecord;
     // The list the provisional object of EditRecord went into, and the
     // print track's index for staff symbols and macros.

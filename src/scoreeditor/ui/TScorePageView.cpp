@@ -501,10 +501,7 @@ bool TScorePageView::HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMo
     return page->FindTrackAt(x, y, line, bar, staff, code, NoteSizeZoom(), 0, hitMode);
 }
 
-int32_t TScorePageView::LineToPageX(const TPageLineObject &line, int32_t x) const
-{
-    return CheckedAdd(line.Left, x);
-}
+int32_t TScorePageView::LineToPageX(const TPageLineObject &line, int32_t x) const { return CheckedAdd(line.Left, x); }
 
 const TLineTextFonts *TScorePageView::TextFonts()
 {
@@ -596,7 +593,12 @@ void TScorePageView::CommitSymbolInsert()
 
 // ---- host calls -------------------------------------------------------------------
 
-void TScorePageView::AddUndo(std::unique_ptr<TUndoBasisObject> step) { FHost.AddUndo(std::move(step)); }
+void TScorePageView::AddUndo(std::unique_ptr<TUndoBasisObject> step)
+{
+    if (step)
+        JoinMadePart(*step);
+    FHost.AddUndo(std::move(step));
+}
 
 void TScorePageView::SetPageCount(int count)
 {

@@ -152,7 +152,7 @@ void TScorePageView::PlaceSymbolAt(QPoint at, int pixelX)
     // The object placed stands where the ghost was.
     MoveGhost(-1, -1, false);
     ResetEditRecord();
-    if (LocateStaffAt(at.x(), at.y(), false, true, 0, nullptr) == 1)
+    if (LocateStaffAt(at.x(), at.y(), false, ToolPlacesInPart(), 0, nullptr) == 1)
         InsertMouseDown(at.x(), at.y(), pixelX);
     update();
 }
@@ -244,6 +244,7 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     case swm_TextMode: TextModeUp(); break;
     default: break;
     }
+    HandUpMadePart();
     UpdateCursor(false);
 }
 

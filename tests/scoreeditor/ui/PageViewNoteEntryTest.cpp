@@ -336,4 +336,75 @@ TEST(PageViewNoteEntry, TheNoteBeingPlacedIsShownInItsPartUntilReleaseOrEscape)
     }
 }
 
+// A staff whose track has no part in the clicked bar gets one for what the
+// note or symbol tool places there: a new part up to the part after it,
+// or the part before it lengthened, in the same undo step as the note or
+// symbol, so that one undo takes both out and the song is as before.  A
+// press that places nothing leaves the part as a step of its own, and a
+// click in select mode makes nothing.
+TEST(PageViewNoteEntry, APlacementOnAStaffWithoutAPartMakesThePartInTheSameStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int Track = 4;
+    const struct {
+        const char *What;
+        int32_t FirstBar, Bars; // the track's one part (song bars)
+        int ClickedBar;         // layout bar index in the first line
+        bool Symbol;            // the dynamic tool instead of the note tool
+        uint8_t KeyType;        // 11: a staff without note positions
+        int Parts;              // the track's parts after the step
+    } cases[] = {
+        {"a note before the track's only part: a new part", 6, 3, 1, false, 0, 2},
+        {"a note after it: the part lengthened", 1, 1, 2, false, 0, 1},
+        {"a dynamic before it: a new part", 6, 3, 1, true, 0, 2},
+        {"no note positions: the part alone", 6, 3, 1, false, 11, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig([&](TSongBuilder &b) {
+            b.Track(Track, "Sparse").Part(c.FirstBar, c.Bars).Note(b.BarTick(c.FirstBar), b.Quarter(), 72);
+            if (c.KeyType)
+                b.StaffType(c.KeyType);
+        });
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        TPageLineObject &line = rig.Line(0);
+        TPageLineTrackObject &staff = *line.Staves[2];
+        ASSERT_EQ(staff.Track, Track);
+        TBarInfoObject &bar = *line.BarInfos->Items(c.ClickedBar);
+        const int32_t songBar = bar.BarNumber;
+        ASSERT_EQ(rig.Song().Track(Track)->PartAtBar(songBar), nullptr);
+        const double zoom = v.NoteSizeZoom();
+        const QPoint at = PixelOf(v, {line.Left + int32_t((bar.BarRect.Left + bar.BarRect.Right) / 2 * zoom),
+                                      staff.FirstLine + RoundHalfEven(20 * zoom)});
+        // Select mode marks or selects; it makes no part.
+        v.SetWorkMode(swm_SelectMode);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(rig.Song().Track(Track)->PartAtBar(songBar), nullptr);
+        EXPECT_TRUE(rig.Host.Steps.empty());
+        if (c.Symbol)
+            v.SelectDynamicsTool(4);
+        else
+            v.SetNoteValue(QuarterTool, false);
+        const std::string cycle = CheckUndoRedoCycle(
+            rig.Song(),
+            [&](TTapeSong &song) -> std::unique_ptr<TUndoBasisObject> {
+                QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+                TPart *part = song.Track(Track)->PartAtBar(songBar);
+                EXPECT_NE(part, nullptr);
+                EXPECT_EQ(song.Track(Track)->PartList->Count(), c.Parts);
+                if (part && !c.KeyType) {
+                    const bool placed =
+                        c.Symbol ? part->Grafics && part->Grafics->Count() > 0 : part->Notes && !part->Notes->Empty();
+                    EXPECT_TRUE(placed);
+                }
+                EXPECT_FALSE(v.HoldsMadePart());
+                return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+            },
+            ProgramUndoAppliers());
+        EXPECT_EQ(cycle, "");
+        EXPECT_EQ(rig.Song().Track(Track)->PartAtBar(songBar), nullptr) << "undone, the part is gone";
+    }
+}
+
 } // namespace page_view_note_entry_test
