@@ -758,6 +758,7 @@ private:
     void PaintSymbolGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintLinedSymbol(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintTwoPointGhost(TQOR_Canvas &canvas, int x, int y, double s);
+    void PaintTrackTextGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void ShowStepNote(TStepNote &held, int32_t length);
     void HideStepNote(TStepNote &held);
     // A note shown in the part for the time a key is held or a note is
