@@ -157,10 +157,15 @@ void TScoreBase::PaintRangeMarkers(TQOR_Canvas &canvas, const TBarPassInput &in)
     const TFieldCollection &fields = *FScoreData->FieldList;
     if (fields.IsRangeStartBar(in.LayoutBar)) {
         const int shape = in.LayoutBar == 1 ? rmFirst : FBarInLine != 0 ? rmInLine : rmLineStart;
-        DrawRangeMarker(canvas, in.X, shape, false, in.Y1);
+        const TRect box = DrawRangeMarker(canvas, in.X, shape, false, in.Y1);
+        if (FView)
+            FView->RegisterRangeMarker(in.LayoutBar, shape, box);
     }
-    if (in.LayoutBar == fields.LayoutBarEnd())
-        DrawRangeMarker(canvas, in.X + in.DrawnWidth, rmEnd, false, in.Y1);
+    if (in.LayoutBar == fields.LayoutBarEnd()) {
+        const TRect box = DrawRangeMarker(canvas, in.X + in.DrawnWidth, rmEnd, false, in.Y1);
+        if (FView)
+            FView->RegisterRangeMarker(in.LayoutBar, rmEnd, box);
+    }
 }
 
 void TScoreBase::PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in)

@@ -578,6 +578,10 @@ public:
     virtual void RelayoutLine(bool force) = 0;
     virtual void RedrawBars(int32_t first, int32_t last) = 0;
     virtual void DrawCurrentLine() = 0;
+    // The current line laid out anew from the song over the bars it shows,
+    // with new drawn items: what a change of the part's events needs before
+    // the line is drawn again.
+    virtual void RelayoutCurrentLineInPlace() = 0;
     virtual void ClearBarSelection(bool clear);
     // Forwards the point to the page's or the line's hit test.
     virtual bool HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMode, TPageLineObject *&line,
@@ -763,7 +767,10 @@ private:
     void HideStepNote(TStepNote &held);
     // A note shown in the part for the time a key is held or a note is
     // being placed; hidden again only from a part that is still there.
-    void ShowNoteInPart(TStepNote &held, TPart &part, int32_t length, uint8_t velocity);
+    // A note shown with attributes of its own (a copy of them) instead of
+    // those of the tools.
+    void ShowNoteInPart(TStepNote &held, TPart &part, int32_t length, uint8_t velocity,
+                        const TAttributeList *attributes = nullptr);
     void HideNoteInPart(TStepNote &held, bool partThere);
     void ShowPreviewNote(TPart &part);
     // The tick the note was shown at (its bar is drawn anew by the caller),
@@ -771,6 +778,18 @@ private:
     int32_t HidePreviewNote();
     // A pitch drag on an accordion tablature staff counts button steps.
     void DragTablaturePitch();
+    // The marked notes shown at the difference (semitones, or button steps
+    // on a tablature): copies in their parts, the line laid out with them,
+    // the marked notes drawn faint.
+    void ShowDraggedNotesAt(int difference);
+    void CollectDraggedNotes();
+    void TransposeDraggedNotes(int difference);
+    // The copies out of their parts; the first tick one stood on, -1 for none.
+    int32_t RemoveDraggedNotes();
+    // The copies out of their parts for good, their bars laid out again.
+    void EndDraggedNotes();
+    void FlagDraggedNotes();
+    bool DraggedPartThere(const TPart *part) const;
     bool StepPartThere(const TPart *part) const;
     void RedrawStepBar(int32_t position);
 
@@ -824,6 +843,18 @@ private:
     bool FPitchOnTablature = false;
     // The note being placed, shown in its part while the button is held.
     TStepNote FPreviewNote;
+    // A marked note's copy at its new pitch while a pitch drag runs.
+    struct TDraggedNote {
+        TStepNote Shown;
+        uint8_t KeyBefore = 0;
+        TPart *Part = nullptr;
+        std::unique_ptr<TAttributeList> Attributes;
+        // The buttons of its accordion tablature staff, none elsewhere.
+        const THarmonicaLayout *Buttons = nullptr;
+        bool Push = false;
+        int Row = 0;
+    };
+    std::vector<TDraggedNote> FDraggedNotes;
     int32_t FPointerTick = 0;
 
     TPageLineObject *FCurLine = nullptr;

@@ -574,6 +574,7 @@ bool TScoreEditorBase::DragThresholdPassed(int32_t x, int32_t y)
 void TScoreEditorBase::EndDrag()
 {
     HideResizePreview();
+    EndDraggedNotes();
     FDragKind = 0;
     FDragPending = false;
     FDragStarted = false;

@@ -427,6 +427,17 @@ void TScorePageView::RelayoutBars(int32_t firstBar, int32_t lastBar)
     RedrawBars(std::min(firstBar, lastBar), std::max(firstBar, lastBar));
 }
 
+void TScorePageView::RelayoutCurrentLineInPlace()
+{
+    if (!FView || !CurLine())
+        return;
+    const int32_t curBar = CurBar() ? CurBar()->BarNumber : 0;
+    // The line gets new bar records: the current bar is found again.
+    if (FView->RelayoutLineInPlace(*CurLine()))
+        RelinkCurrentBar(curBar);
+    InvalidateBitmap();
+}
+
 void TScorePageView::DrawCurrentLine()
 {
     if (FView && CurLine())
@@ -913,6 +924,7 @@ void TScorePageView::PaintPage(QPainter &p)
         TQorDC dc(&p, FMeasureDC.PixelsPerInch());
         TScreen_Canvas canvas(&dc);
         const int32_t viewTop = FScrollY, viewBottom = FScrollY + TruncToInt(FBitmap.height() / FZoomFactor) + 1;
+        FRangeMarkers.clear();
         FView->DrawScreenPage(canvas, viewTop, viewBottom);
         if (const TPageObject *page = layout->CurrentPage; page->HasLines())
             for (const auto &line : *page->Lines)

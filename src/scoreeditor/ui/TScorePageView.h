@@ -121,6 +121,7 @@ public:
     bool OpenPageMenus(QPoint pixel, QPoint globalPos);
     // A click on a hidden-bar or break marker: the hidden-bars menu.
     bool OpenMarkerMenu(QPoint pixel, QPoint globalPos);
+    bool PressOnMarker(QPoint pixel);
     // The score options on the page for the part double-clicked (top
     // margin, header, below the lines, a staff's name) or the properties
     // of the page object there; false when it was none of these.
@@ -206,10 +207,12 @@ public:
     void RelayoutLine(bool force) override;
     void RedrawBars(int32_t first, int32_t last) override;
     void DrawCurrentLine() override;
+    void RelayoutCurrentLineInPlace() override;
     void ClearBarSelection(bool clear) override;
     bool HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMode, TPageLineObject *&line, TBarInfoObject *&bar,
                      TPageLineTrackObject *&staff) override;
     double ZoomFactor() const override { return FZoomFactor; }
+    void RegisterRangeMarker(int32_t layoutBar, int shape, const TRect &box) override;
     QPoint ScrollUnits() const override { return {FScrollX, FScrollY}; }
 
     // ---- IScoreViewCommands
@@ -425,6 +428,13 @@ private:
     void ShowBarRange(int32_t first, int32_t last);
     std::string FGlobalToolText;
     int32_t FHiddenMarkerBar = -1;
+    // The hidden-bar markers the last paint of the page drew.
+    struct TDrawnRangeMarker {
+        int32_t LayoutBar = 0;
+        int Shape = 0;
+        TRect Box;
+    };
+    std::vector<TDrawnRangeMarker> FRangeMarkers;
 
     IScoreEditorHost &FHost;
     bool FThumbnail = false;

@@ -70,7 +70,9 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         UpdateCursor(true);
         return;
     }
-    if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
+    if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode && PressOnMarker(pixel))
+        SetPressPoint(at.x(), at.y());
+    else if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
         SelectModeDown(shift, at, false);
     else if (button == Qt::LeftButton && ScreenWorkMode() == swm_StepMode && EditLayer() != PageObjectLayer)
         StepModeDown(at);
@@ -115,6 +117,15 @@ void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool
     if (hit == ssm_Bars || hit == ssm_SystemBars)
         ClickBar(at.x(), shift.testFlag(Qt::ShiftModifier), doubleClick);
     update();
+}
+
+bool TScorePageView::PressOnMarker(QPoint pixel)
+{
+    // A hidden-bar marker is a button: its release opens the hidden-bars
+    // menu, and the press marks and selects nothing.
+    int32_t count = 0;
+    int kind = 0;
+    return HitTestHiddenBarMarker(pixel, count, kind);
 }
 
 void TScorePageView::PressOnEmptyPaper()

@@ -462,12 +462,12 @@ TEST(LineEditor, TheNoteToolOnAStaffWithoutPartsMakesThePartInTheNotesStep)
                 EXPECT_EQ(part->StartTaktNr, 0) << "from the layout's first bar";
                 EXPECT_GE(part->TaktNum, 24) << "over every bar the view shows";
             }
+            v.Render().save(QStringLiteral(MV_BINARY_DIR "/line_view_made_part.png"));
             return host.Steps.size() == 1 ? std::move(host.Steps.front()) : nullptr;
         },
         ProgramUndoAppliers());
     EXPECT_EQ(cycle, "");
     EXPECT_EQ(s.Track(3)->PartList->Count(), 0);
-    v.Render().save(QStringLiteral(MV_BINARY_DIR "/line_view_made_part.png"));
 }
 
 } // namespace line_editor_test

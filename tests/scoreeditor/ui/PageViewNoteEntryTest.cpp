@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <map>
+
 namespace page_view_note_entry_test {
 
 using namespace hitrig;
@@ -26,6 +28,16 @@ bool HasNoteOn(TPart &part, int32_t tick, int key)
 }
 
 constexpr int QuarterTool = 8;
+
+// The note-ons of a part.
+int NoteOns(const TPart &part)
+{
+    int n = 0;
+    for (int i = 0; i < part.Notes->Count(); ++i)
+        for (const auto &m : part.Notes->Items(i)->Messages)
+            n += (m.Status & 0xF0) == 0x90 && m.Data2 > 0 ? 1 : 0;
+    return n;
+}
 
 } // namespace
 
@@ -214,6 +226,66 @@ TEST(PageViewNoteEntry, AMarkedNoteDraggedUpOrDownChangesOnlyItsPitch)
         EXPECT_EQ(HasNoteOn(part, tick - part.PartStart, key), c.OldStays);
         EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
         EXPECT_EQ(v.PlayInfo().Key, 255);
+    }
+}
+
+// While a pitch drag runs the marked note is shown at the pointer's pitch:
+// a copy stands in its part and is drawn, the note itself drawn faint.  The
+// copy leaves the part at every change and at the drop, so the part holds
+// the moved note alone afterwards, or, back at the old pitch, nothing new.
+TEST(PageViewNoteEntry, APitchDragShowsTheMarkedNoteAtItsNewPitchWhileTheButtonIsHeld)
+{
+    const struct {
+        const char *What;
+        bool BackToStart;
+    } cases[] = {{"dropped on the top line", false}, {"dropped where it started", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const int32_t tick = v.EditRecord().Tick;
+        const int key = v.EditRecord().Key;
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        const int32_t t = tick - part.PartStart;
+        const int notes = NoteOns(part);
+        const QPoint on = PixelOn(rig, spot, ssm_Noten);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+        const QPoint top = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine});
+        QTest::mouseMove(&v, (on + top) / 2, -1);
+        QTest::mouseMove(&v, top, -1);
+        ASSERT_TRUE(v.PitchDragging());
+        EXPECT_TRUE(HasNoteOn(part, t, 77)) << "the copy at the pointer's pitch";
+        EXPECT_TRUE(HasNoteOn(part, t, key)) << "the note itself stays until the drop";
+        EXPECT_EQ(NoteOns(part), notes + 1);
+        const auto marks = v.MarkedObjects().CollectObjectsOfKind(mkNote);
+        ASSERT_EQ(marks.size(), 1u);
+        const TNoteItem *drawn = static_cast<const TMarkedNotenObj *>(marks.front())->Info.Note.Get();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->Dragged, 1) << "the marked note is drawn faint";
+        v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_pitch_drag.png"));
+        QPoint end = top;
+        if (c.BackToStart) {
+            // The note's own line or space, in staff steps below the top line (F).
+            const std::map<int, int> stepsBelowTop{{77, 0}, {76, 1}, {74, 2}, {72, 3}, {71, 4}, {69, 5},
+                                                   {67, 6}, {65, 7}, {64, 8}, {62, 9}, {60, 10}};
+            ASSERT_TRUE(stepsBelowTop.count(key)) << key;
+            end = PixelOf(
+                v, {spot.At.x(), spot.Staff->FirstLine + RoundHalfEven(stepsBelowTop.at(key) * 10 * v.NoteSizeZoom())});
+            QTest::mouseMove(&v, end, -1);
+            EXPECT_EQ(v.PlayInfo().Key, key);
+            EXPECT_FALSE(HasNoteOn(part, t, 77)) << "the copy went with the change";
+            EXPECT_EQ(NoteOns(part), notes);
+        }
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, end);
+        EXPECT_EQ(rig.Host.Steps.size(), c.BackToStart ? 0u : 1u);
+        EXPECT_EQ(NoteOns(part), notes) << "no copy is left in the part";
+        EXPECT_EQ(HasNoteOn(part, t, 77), !c.BackToStart);
+        EXPECT_EQ(HasNoteOn(part, t, key), c.BackToStart);
+        // Painted after the drop: the line holds no item of a copy.
+        v.PageImage();
     }
 }
 
