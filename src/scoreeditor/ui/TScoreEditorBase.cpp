@@ -184,6 +184,7 @@ void TScoreEditorBase::SetWorkMode(TScreenWorkMode mode)
     FWorkMode = mode;
     if (mode == swm_InsertMode)
         UnmarkAll(true);
+    emit WorkModeChanged();
 }
 
 void TScoreEditorBase::SetEditLayer(uint8_t layer)
@@ -257,6 +258,7 @@ void TScoreEditorBase::SetMarginMode(TSubMarginMode kind, bool on)
     FGhostShown = false;
     FGhostPos = {-1, -1};
     update();
+    emit WorkModeChanged();
 }
 
 void TScoreEditorBase::SelectInsertTool(TSubInsertMode mode, uint8_t symbol)

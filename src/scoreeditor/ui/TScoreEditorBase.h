@@ -650,6 +650,12 @@ public:
     int SelectedStaffTrack(int n) const;
     TBarRange GetSelectedBarRange() const { return FSelectedBars.GetRange(); }
 
+signals:
+    // The work mode changed (or the margin mode): the window shows the
+    // tool in use.
+    void WorkModeChanged();
+
+public:
     // TScoreBaseView.
     void RegisterHitPolygon(TNoteItem *item, int32_t x, bool flag1, bool flag2, const std::array<TPoint, 4> &points,
                             int32_t weight, int64_t tick) override;

@@ -101,6 +101,8 @@ TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host, bool thu
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (!thumbnail)
         SetViewHost(this);
+    FPressTimer.setObjectName(QStringLiteral("PressTimer"));
+    connect(&FPressTimer, &QTimer::timeout, this, &TScorePageView::PressTimerTick);
     // The insert ghost follows the pointer without a button held.
     setMouseTracking(!thumbnail);
     FVBar = new QScrollBar(Qt::Vertical, this);

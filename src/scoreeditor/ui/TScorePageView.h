@@ -22,6 +22,7 @@
 #include "shell/ScoreEditorWindow.h"
 
 #include <QImage>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -122,6 +123,7 @@ public:
     // A click on a hidden-bar or break marker: the hidden-bars menu.
     bool OpenMarkerMenu(QPoint pixel, QPoint globalPos);
     bool PressOnMarker(QPoint pixel);
+    void PressTimerTick();
     // The score options on the page for the part double-clicked (top
     // margin, header, below the lines, a staff's name) or the properties
     // of the page object there; false when it was none of these.
@@ -470,6 +472,9 @@ private:
     // Set by the first press in the view: moves and releases before it
     // (a button held down elsewhere) are not this view's.
     bool FMousePressed = false;
+    // Runs from a press that grabbed something to the release: the drag's
+    // cursor shows before the pointer moves (held Ctrl makes it a copy).
+    QTimer FPressTimer{this};
     std::function<void(QPoint)> FViewMenuOpener;
 };
 

@@ -34,6 +34,9 @@ namespace {
 // drawings.
 constexpr uint8_t PageObjectLayer = 2;
 
+// The press timer's interval.
+constexpr int PressTimerMs = 300;
+
 // Slur control points: the points of the polygon the notation drew, then
 // those of the note's own slur.
 constexpr uint8_t FirstPolygonHandle = ssm_BowHotSpot0, LastPolygonHandle = ssm_BowHotSpot3;
@@ -80,7 +83,17 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         PlaceNoteAt(shift, at);
     else if (button == Qt::LeftButton && PlacesSymbols())
         PlaceSymbolAt(at, pixel.x());
+    if (DragPending() && !FPressTimer.isActive()) {
+        FPressTimer.setInterval(PressTimerMs);
+        FPressTimer.start();
+    }
     UpdateCursor(true);
+}
+
+void TScorePageView::PressTimerTick()
+{
+    if (DragPending())
+        UpdateCursor(true);
 }
 
 void TScorePageView::MouseDoubleClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
@@ -114,8 +127,12 @@ void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool
         return;
     }
     const TSubSelectMode hit = SelectAt(at.x(), at.y(), shift, ssm_None);
-    if (hit == ssm_Bars || hit == ssm_SystemBars)
+    if (hit == ssm_Bars || hit == ssm_SystemBars) {
         ClickBar(at.x(), shift.testFlag(Qt::ShiftModifier), doubleClick);
+        // A click on a bar takes the song position there.
+        if (!shift.testFlag(Qt::ShiftModifier) && CurBar() && CurLine() && NoteSizeZoom() > 0)
+            FHost.SeekTo(CurBar()->XToTick(RoundHalfEven((at.x() - CurLine()->Left) / NoteSizeZoom()), SnapTicks()));
+    }
     update();
 }
 
@@ -232,6 +249,7 @@ void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
 
 void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
 {
+    FPressTimer.stop();
     if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
         return;
     if (PageToolUp(button, shift, pixel))

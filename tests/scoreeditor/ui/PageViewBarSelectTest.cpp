@@ -52,28 +52,6 @@ bool InkNear(const QImage &image, int column, int row)
     return any;
 }
 
-// A pixel over the staff of the bar at which the view finds the staff and
-// the bar but no object.
-std::optional<QPoint> EmptyStaffPixel(THitRig &rig, int line, int staff, int bar)
-{
-    TPageLineObject &l = rig.Line(line);
-    TPageLineTrackObject &s = *l.Staves[staff];
-    TBarInfoObject &b = *l.BarInfos->Items(bar);
-    TPart *part = rig.Song().Track(s.Track)->PartAtBar(b.BarNumber);
-    const auto [left, right] = BarPageX(rig, l, b);
-    const QPoint from = PixelOf(rig.View, {left, s.FirstLine}), to = PixelOf(rig.View, {right, s.StaffBottom});
-    for (int y = from.y(); y < to.y(); ++y)
-        for (int x = from.x() + 2; x < to.x() - 2; ++x) {
-            const QPoint at = rig.View.PagePoint({x, y});
-            if (rig.View.LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) != 1 || rig.View.CurBar() != &b ||
-                rig.View.CurStaff() != &s)
-                continue;
-            if (rig.View.HitTestStaffAt(l, line, b, s, part, at.x(), at.y()) == ssm_None)
-                return QPoint(x, y);
-        }
-    return std::nullopt;
-}
-
 // The smallest rectangle holding every pixel that differs.
 QRect ChangedPixels(const QImage &a, const QImage &b)
 {
