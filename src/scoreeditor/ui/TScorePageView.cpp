@@ -185,9 +185,10 @@ void TScorePageView::Bind(int layoutIndex)
     FZoomIndex = FThumbnail || !layout ? 0 : layout->Zoom;
     AfterBinding();
     SetScroll(0, 0);
-    // The first layout is the song's own and is never deleted.
+    // The first layout is the song's own and is never deleted; one of
+    // several staves can be split into a layout per staff.
     if (!FThumbnail)
-        FHost.UpdateLayoutMenus(1, FLayoutIndex > 0);
+        FHost.UpdateLayoutMenus(StaffCount(), FLayoutIndex > 0);
     if (FView->SystemShrunk() && FToldShrunk.insert(FLayoutIndex).second)
         QTimer::singleShot(0, this, &TScorePageView::TellShrunkSystem);
 }
@@ -628,6 +629,14 @@ void TScorePageView::ScrollBy(int32_t dx, int32_t dy)
 }
 
 void TScorePageView::BarSelectionChanged(bool barsSelected) { FHost.EnableBeatMenus(barsSelected); }
+
+int TScorePageView::StaffCount() const
+{
+    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    return layout && layout->PrintSection && layout->PrintSection->PrintTrackList
+               ? layout->PrintSection->PrintTrackList->Count()
+               : 0;
+}
 
 void TScorePageView::UpdateLayoutMenus(int voiceCount, bool deletable)
 {

@@ -215,6 +215,8 @@ public:
                      TPageLineTrackObject *&staff) override;
     double ZoomFactor() const override { return FZoomFactor; }
     void RegisterRangeMarker(int32_t layoutBar, int shape, const TRect &box) override;
+    // The staves of the shown layout.
+    int StaffCount() const;
     QPoint ScrollUnits() const override { return {FScrollX, FScrollY}; }
 
     // ---- IScoreViewCommands
