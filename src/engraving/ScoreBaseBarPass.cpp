@@ -20,6 +20,9 @@
 #include "song/TTaktArtListe.h"
 #include "song/TTonartListe.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr int TransparentBackground = 1;
@@ -37,6 +40,8 @@ constexpr int32_t DoubleLineDistance = 12;
 constexpr int32_t AccordionMeterX = 65, MeterX = 20;
 constexpr int32_t GrandKeyUpper = 54, GrandKeyLower = 73;
 constexpr double LabelLift = 1.25;
+// Room between a section label and the chord row or bar number beneath it.
+constexpr int32_t LabelGap = 4;
 constexpr uint8_t FrameStyle = 8;
 constexpr int ClosingRepeatEnd = 127, ClosingDouble = 130, ClosingFinal = 131;
 constexpr uint8_t LineBreakMark = 160, PageBreakMark = 242;
@@ -97,11 +102,13 @@ void TScoreBase::PaintBarPass(TQOR_Canvas &canvas, const TBarPassInput &in)
         PaintRangeMarkers(canvas, in);
 
     std::string label = in.Label;
+    // A staff that labels its sections by markers shows a bar's marker; a
+    // bar without one keeps its part's name.
     if (pt.GlobSymb && pt.FromMeta && FSong)
-        label = BarMarkerText(in.BarStart, CheckedAdd(in.BarStart, FBarInfo->Length));
+        if (std::string marker = BarMarkerText(in.BarStart, CheckedAdd(in.BarStart, FBarInfo->Length)); !marker.empty())
+            label = std::move(marker);
 
-    if (!FBarPass.RepeatBar)
-        PaintBarNumber(canvas, in);
+    const bool numbered = !FBarPass.RepeatBar && PaintBarNumber(canvas, in);
     PaintStaffLines(canvas, in);
 
     const bool hidden = BarHidesTextRows(FGlobalGraphics);
@@ -118,7 +125,7 @@ void TScoreBase::PaintBarPass(TQOR_Canvas &canvas, const TBarPassInput &in)
     }
 
     if (FViewMode == vkPage && !label.empty())
-        PaintPartLabel(canvas, in, label);
+        PaintPartLabel(canvas, in, label, numbered);
     // The layout's last bar is closed too.
     PaintLineEnd(canvas, in);
     PaintBarSymbols(canvas, in, hidden);
@@ -168,25 +175,26 @@ void TScoreBase::PaintRangeMarkers(TQOR_Canvas &canvas, const TBarPassInput &in)
     }
 }
 
-void TScoreBase::PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in)
+bool TScoreBase::PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in)
 {
     const TPrintSectionData *section = MainSection();
     if (!section || !FScoreData || in.Track->FromLast)
-        return;
+        return false;
     if (!in.NumberShown && !FBarInfo->ShowBarNumber)
-        return;
+        return false;
     // The offset of the last restart at or before the bar: numbering goes
     // on from the restart, not only at the restarting bar.
     int32_t n = CheckedAdd(in.Number, FBarInfo->EngineValue);
     if (FUpbeat) {
         if (n <= 1)
-            return;
+            return false;
         n -= 1;
     }
     const TSectionFont &font = section->BarNumberFont;
     const uint8_t style = uint8_t(font.Style | (section->NumFrame ? FrameStyle : 0));
     DrawFramedText(canvas, FGlyphContext, in.X, in.Y1 - Trunc(NumberLift * FScale), QString::number(n),
                    QString::fromStdString(font.Name), Trunc(font.Size * FScale), style, FColorNotes, FScale, TA_CENTER);
+    return true;
 }
 
 void TScoreBase::PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in)
@@ -207,19 +215,33 @@ void TScoreBase::PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in)
         line(in.StaffTop + Trunc(pt.StaffHeight(true) * FScale));
 }
 
-void TScoreBase::PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label)
+void TScoreBase::PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label, bool numbered)
 {
     const TPrintSectionData *section = MainSection();
     if (!section)
         return;
     const TPrintTrackObject &pt = *in.Track;
+    const QString text = QString::fromStdString(label);
+    // Over the bar's chord row and its number, which begin at the bar's x
+    // as the label does: the label's foot stays above their tops.
+    int32_t foot = std::numeric_limits<int32_t>::max();
+    if (pt.Chords)
+        foot = in.Y1 + Trunc((-(pt.yChord + in.Correction.yChord) - section->ChordFont.Size / 2) * FBarPass.GlyphScale);
+    if (numbered) {
+        const TSectionFont &number = section->BarNumberFont;
+        canvas.SetFontDefaultCharset(QString::fromStdString(number.Name), Trunc(number.Size * FScale), FColorText,
+                                     number.Style);
+        foot = std::min(foot, in.Y1 - Trunc(NumberLift * FScale) - canvas.TextHeight(QStringLiteral("0")));
+    }
     const TSectionFont &font = section->PartFont;
     canvas.SetFontDefaultCharset(QString::fromStdString(font.Name), Trunc(font.Size * FScale), FColorText, font.Style);
     canvas.SetTextAlign(TA_LEFT);
     canvas.SetBkMode(TransparentBackground);
-    const int32_t y = in.StaffTop + Trunc((double(pt.yFirst) - pt.yChord - in.Correction.yChord) * FScale) -
-                      ScoreBaseBarPassNearest(section->ChordFont.Size * FBarPass.GlyphScale * LabelLift);
-    canvas.TextOut(in.X, y, QString::fromStdString(label));
+    int32_t y = in.StaffTop + Trunc((double(pt.yFirst) - pt.yChord - in.Correction.yChord) * FScale) -
+                ScoreBaseBarPassNearest(section->TrackNameFont.Size * FBarPass.GlyphScale * LabelLift);
+    if (foot != std::numeric_limits<int32_t>::max())
+        y = std::min(y, foot - ScoreBaseBarPassNearest(LabelGap * FScale) - canvas.TextHeight(text));
+    canvas.TextOut(in.X, y, text);
 }
 
 void TScoreBase::ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x)

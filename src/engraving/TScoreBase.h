@@ -553,9 +553,11 @@ private:
     void DrawTrackName(TQOR_Canvas &canvas, const TStaffHeaderInput &in, int c, int32_t y0, int32_t t);
     void FillBarPassState(const TBarPassInput &in);
     void PaintRangeMarkers(TQOR_Canvas &canvas, const TBarPassInput &in);
-    void PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in);
+    // False when the bar shows no number.
+    bool PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in);
     void PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in);
-    void PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label);
+    // numbered: the bar's number is drawn where the label would begin.
+    void PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label, bool numbered);
     void ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x);
     void PaintPlainClosing(TQOR_Canvas &canvas, const TBarPassInput &in);
     void PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in);

@@ -8,11 +8,14 @@
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
 #include "base/CheckedMath.h"
+#include "drawing/RecordingCanvas.h"
 #include "scoreeditor/ui/TBarOptionsDlg.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TGraficCollection.h"
 #include "song/TMetaStrCounterColl.h"
+#include "song/TStrCounterColl.h"
 #include "song/TTaktArtListe.h"
 #include "song/TUndoContainer.h"
 
@@ -408,6 +411,63 @@ TEST(PageViewBarProperties, TheBeatGroupingOfTheFirstBarIsInTheStepUndoTakes)
     EXPECT_EQ(rig.Song().TaktArtList->First()->Aufteilung, grouping);
     rig.Undo(false);
     EXPECT_EQ(rig.Song().TaktArtList->First()->Aufteilung, chosen);
+}
+
+// A section label set at a bar keeps the name the top staff shows where no
+// marker stands (its part's name at the first bar), and is written above
+// the bar's chord symbol and number, which begin where it begins.
+TEST(PageViewBarProperties, ASectionLabelKeepsThePartsNameAndStandsAboveTheChordAndTheNumber)
+{
+    TBarPropertiesRig rig;
+    TPrintTrackObject &staff = *rig.Layout().PrintSection->PrintTrackList->Items(0);
+    staff.Chords = true;
+    const int32_t tick = rig.Line(0).BarInfos->Items(2)->StartTick;
+    rig.Song().ChordList->AddText(tick, 1, false, "G7");
+    rig.View.Relayout();
+    auto drawn = [&] {
+        TRecordingCanvas canvas(skPrinter);
+        rig.View.Core()->DrawPage(canvas, 0);
+        return DrawnTexts(canvas.Log());
+    };
+    auto count = [](const std::vector<TDrawnText> &texts, const std::string &text) {
+        return std::count_if(texts.begin(), texts.end(), [&](const TDrawnText &t) { return t.Text == text; });
+    };
+    const auto before = drawn();
+    const auto partNames = count(before, "P");
+    ASSERT_GT(partNames, 0) << "each staff shows its part's name at the first bar";
+
+    rig.Select(2);
+    ASSERT_TRUE(rig.Open(
+        [](TBarOptionsDlg &d) {
+            d.ShowBarNr->setChecked(true);
+            d.GlobalPartCheckBox->setChecked(true);
+            d.PartNameEdit->setText(QStringLiteral("A"));
+        },
+        true));
+    const auto after = drawn();
+    rig.View.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_section_label.png"));
+    EXPECT_EQ(count(after, "P"), partNames) << "the part's name stays";
+    auto find = [&](const std::string &text) {
+        const auto it = std::find_if(after.begin(), after.end(), [&](const TDrawnText &t) { return t.Text == text; });
+        EXPECT_NE(it, after.end()) << text;
+        return it == after.end() ? TDrawnText{} : *it;
+    };
+    const TDrawnText label = find("A"), chord = find("G7"), number = find("3");
+    // The label is written from its top; its foot stays above the chord's
+    // top and the number's top.
+    TRecordingCanvas measure(skPrinter);
+    const TPrintSectionData &section = *rig.Layout().PrintSection;
+    const double scale = rig.View.Core()->NoteSize();
+    measure.SetFontDefaultCharset(QString::fromStdString(section.PartFont.Name), int(section.PartFont.Size * scale), 0,
+                                  0);
+    const int labelFoot = label.Y + measure.TextHeight(QStringLiteral("A"));
+    measure.SetFontDefaultCharset(QString::fromStdString(section.BarNumberFont.Name),
+                                  int(section.BarNumberFont.Size * scale), 0, 0);
+    const int numberTop = number.Y - measure.TextHeight(QStringLiteral("3"));
+    EXPECT_EQ(label.Align & TA_BASELINE, 0) << "written from its top";
+    EXPECT_LE(labelFoot, chord.Y);
+    EXPECT_LE(labelFoot, numberTop);
+    EXPECT_LE(std::abs(label.X - number.X), 2) << "both begin at the bar line";
 }
 
 } // namespace page_view_bar_select_test
