@@ -666,9 +666,16 @@ void TScorePageView::UpdateZoomTable()
 {
     const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
     const QRect view = Viewport();
-    FZoomTable =
-        layout ? UpdatePageZoomTable(view.width(), view.height(), layout->PWith, layout->PHeight) : TPageZoomTable{};
+    FZoomTable = FGivenZoomTable ? *FGivenZoomTable
+                 : layout        ? UpdatePageZoomTable(view.width(), view.height(), layout->PWith, layout->PHeight)
+                                 : TPageZoomTable{};
     ApplyZoomIndex(FZoomIndex);
+}
+
+void TScorePageView::SetGivenZoomTable(const TPageZoomTable &table)
+{
+    FGivenZoomTable = table;
+    FZoomTable = table;
 }
 
 void TScorePageView::ApplyZoomIndex(int index)

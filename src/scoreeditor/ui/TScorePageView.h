@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -325,6 +326,9 @@ protected:
     virtual void PaintPaper(QPainter &p, int ox, int oy);
     // A zoom of its own, outside the zoom table (the thumbnail's fit).
     void SetZoomFactor(double factor);
+    // Zoom steps of its own in place of those the view computes for its
+    // size (the thumbnail's).
+    void SetGivenZoomTable(const TPageZoomTable &table);
     TScoreData *BoundLayout() const;
     QImage &Bitmap() { return FBitmap; }
     int32_t ScrollX() const { return FScrollX; }
@@ -454,6 +458,7 @@ private:
     std::unique_ptr<TScoreEditor> FView;
     std::unique_ptr<TScoreEditor> FPrintView;
     TPageZoomTable FZoomTable;
+    std::optional<TPageZoomTable> FGivenZoomTable;
     int FZoomIndex = 2;
     double FZoomFactor = 1.0;
     int32_t FScrollX = 0, FScrollY = 0;
