@@ -5,6 +5,7 @@
 #include "MessageBoxAnswers.h"
 
 #include "base/CheckedMath.h"
+#include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/ui/ProgramCursors.h"
@@ -351,6 +352,30 @@ TEST(ScoreEditorFormTest, PaletteBoxesPackInOrderAndKeepTheirPlaces)
     }
     TScoreEditorForm closed(nullptr, host, emScoreView);
     EXPECT_FALSE(closed.Box(pbVoices)->IsToolOpen());
+}
+
+// The left tool window holds its three boxes; the event tools' box is never
+// shown, so the stacking takes the work modes and the display buttons only
+// and the window is 21 pixels taller than they are together.  A press
+// reports the grid's group and the button.
+TEST(ScoreEditorFormTest, TheLeftToolWindowStacksItsShownBoxes)
+{
+    EnsureAppAndFonts();
+    TScoreLeftToolDlg tool(nullptr);
+    ASSERT_NE(tool.EventTool, nullptr);
+    EXPECT_TRUE(tool.EventTool->isHidden());
+    EXPECT_EQ(tool.EventTool->Caption, QString::fromStdString(GetLangText(5692, ".E.")));
+    tool.ArrangeTools();
+    EXPECT_EQ(tool.WorkModeTool->y(), 0);
+    EXPECT_EQ(tool.DarstellungsTool->y(), tool.WorkModeTool->height() + 1);
+    const int stacked = tool.WorkModeTool->height() + tool.DarstellungsTool->height() + 2;
+    EXPECT_EQ(tool.height(), stacked + 21);
+    std::vector<std::pair<int, int>> messages;
+    QObject::connect(&tool, &TToolFormBaseDlg::OnBttnMessage,
+                     [&](TToolFormBaseDlg *, int group, int button) { messages.emplace_back(group, button); });
+    Click(*tool.ScoreEditorViewTool, 2);
+    Click(*tool.LineEditorTool, 2);
+    EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{{3, 2}, {0, 2}}));
 }
 
 TEST(ScoreEditorFormTest, PanelsTabsAndCaptions)
