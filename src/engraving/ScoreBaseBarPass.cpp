@@ -21,7 +21,7 @@
 #include "song/TTonartListe.h"
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 
 namespace {
 
@@ -42,6 +42,8 @@ constexpr int32_t GrandKeyUpper = 54, GrandKeyLower = 73;
 constexpr double LabelLift = 1.25;
 // Room between a section label and the chord row or bar number beneath it.
 constexpr int32_t LabelGap = 4;
+// How far a bar number's frame reaches past the text's right end.
+constexpr double NumberFrameRight = 7;
 constexpr uint8_t FrameStyle = 8;
 constexpr int ClosingRepeatEnd = 127, ClosingDouble = 130, ClosingFinal = 131;
 constexpr uint8_t LineBreakMark = 160, PageBreakMark = 242;
@@ -108,7 +110,7 @@ void TScoreBase::PaintBarPass(TQOR_Canvas &canvas, const TBarPassInput &in)
         if (std::string marker = BarMarkerText(in.BarStart, CheckedAdd(in.BarStart, FBarInfo->Length)); !marker.empty())
             label = std::move(marker);
 
-    const bool numbered = !FBarPass.RepeatBar && PaintBarNumber(canvas, in);
+    const std::optional<int32_t> numberEnd = FBarPass.RepeatBar ? std::nullopt : PaintBarNumber(canvas, in);
     PaintStaffLines(canvas, in);
 
     const bool hidden = BarHidesTextRows(FGlobalGraphics);
@@ -125,7 +127,7 @@ void TScoreBase::PaintBarPass(TQOR_Canvas &canvas, const TBarPassInput &in)
     }
 
     if (FViewMode == vkPage && !label.empty())
-        PaintPartLabel(canvas, in, label, numbered);
+        PaintPartLabel(canvas, in, label, numberEnd);
     // The layout's last bar is closed too.
     PaintLineEnd(canvas, in);
     PaintBarSymbols(canvas, in, hidden);
@@ -175,26 +177,28 @@ void TScoreBase::PaintRangeMarkers(TQOR_Canvas &canvas, const TBarPassInput &in)
     }
 }
 
-bool TScoreBase::PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in)
+std::optional<int32_t> TScoreBase::PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in)
 {
     const TPrintSectionData *section = MainSection();
     if (!section || !FScoreData || in.Track->FromLast)
-        return false;
+        return std::nullopt;
     if (!in.NumberShown && !FBarInfo->ShowBarNumber)
-        return false;
+        return std::nullopt;
     // The offset of the last restart at or before the bar: numbering goes
     // on from the restart, not only at the restarting bar.
     int32_t n = CheckedAdd(in.Number, FBarInfo->EngineValue);
     if (FUpbeat) {
         if (n <= 1)
-            return false;
+            return std::nullopt;
         n -= 1;
     }
     const TSectionFont &font = section->BarNumberFont;
     const uint8_t style = uint8_t(font.Style | (section->NumFrame ? FrameStyle : 0));
-    DrawFramedText(canvas, FGlyphContext, in.X, in.Y1 - Trunc(NumberLift * FScale), QString::number(n),
+    const QString text = QString::number(n);
+    DrawFramedText(canvas, FGlyphContext, in.X, in.Y1 - Trunc(NumberLift * FScale), text,
                    QString::fromStdString(font.Name), Trunc(font.Size * FScale), style, FColorNotes, FScale, TA_CENTER);
-    return true;
+    // The frame reaches 7 units past the text's right end.
+    return in.X + canvas.TextWidth(text) / 2 + (section->NumFrame ? Trunc(NumberFrameRight * FScale) : 0);
 }
 
 void TScoreBase::PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in)
@@ -215,33 +219,45 @@ void TScoreBase::PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in)
         line(in.StaffTop + Trunc(pt.StaffHeight(true) * FScale));
 }
 
-void TScoreBase::PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label, bool numbered)
+void TScoreBase::PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label,
+                                std::optional<int32_t> numberEnd)
 {
     const TPrintSectionData *section = MainSection();
     if (!section)
         return;
     const TPrintTrackObject &pt = *in.Track;
     const QString text = QString::fromStdString(label);
-    // Over the bar's chord row and its number, which begin at the bar's x
-    // as the label does: the label's foot stays above their tops.
-    int32_t foot = std::numeric_limits<int32_t>::max();
-    if (pt.Chords)
-        foot = in.Y1 + Trunc((-(pt.yChord + in.Correction.yChord) - section->ChordFont.Size / 2) * FBarPass.GlyphScale);
-    if (numbered) {
+    int32_t numberTop = 0;
+    if (numberEnd) {
         const TSectionFont &number = section->BarNumberFont;
         canvas.SetFontDefaultCharset(QString::fromStdString(number.Name), Trunc(number.Size * FScale), FColorText,
                                      number.Style);
-        foot = std::min(foot, in.Y1 - Trunc(NumberLift * FScale) - canvas.TextHeight(QStringLiteral("0")));
+        numberTop = in.Y1 - Trunc(NumberLift * FScale) - canvas.TextHeight(QStringLiteral("0"));
     }
     const TSectionFont &font = section->PartFont;
     canvas.SetFontDefaultCharset(QString::fromStdString(font.Name), Trunc(font.Size * FScale), FColorText, font.Style);
     canvas.SetTextAlign(TA_LEFT);
     canvas.SetBkMode(TransparentBackground);
+    const int32_t height = canvas.TextHeight(text), gap = ScoreBaseBarPassNearest(LabelGap * FScale);
+    int32_t x = in.X;
     int32_t y = in.StaffTop + Trunc((double(pt.yFirst) - pt.yChord - in.Correction.yChord) * FScale) -
                 ScoreBaseBarPassNearest(section->TrackNameFont.Size * FBarPass.GlyphScale * LabelLift);
-    if (foot != std::numeric_limits<int32_t>::max())
-        y = std::min(y, foot - ScoreBaseBarPassNearest(LabelGap * FScale) - canvas.TextHeight(text));
-    canvas.TextOut(in.X, y, text);
+    // The chord row begins at the bar's x as the label does: the label's
+    // foot stays above the row's top.
+    if (pt.Chords)
+        y = std::min(
+            y, in.Y1 +
+                   Trunc((-(pt.yChord + in.Correction.yChord) - section->ChordFont.Size / 2) * FBarPass.GlyphScale) -
+                   gap - height);
+    // The bar's number stands centred over the bar's x: the label goes
+    // above it where the staff's own room allows, else beside it.
+    if (numberEnd) {
+        if (const int32_t above = std::min(y, numberTop - gap - height); above >= in.StaffTop)
+            y = above;
+        else
+            x = std::max(x, *numberEnd + gap);
+    }
+    canvas.TextOut(x, y, text);
 }
 
 void TScoreBase::ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x)

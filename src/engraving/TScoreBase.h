@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -553,11 +554,14 @@ private:
     void DrawTrackName(TQOR_Canvas &canvas, const TStaffHeaderInput &in, int c, int32_t y0, int32_t t);
     void FillBarPassState(const TBarPassInput &in);
     void PaintRangeMarkers(TQOR_Canvas &canvas, const TBarPassInput &in);
-    // False when the bar shows no number.
-    bool PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in);
+    // The right end of the number drawn (frame included); none when the
+    // bar shows no number.
+    std::optional<int32_t> PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in);
     void PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in);
-    // numbered: the bar's number is drawn where the label would begin.
-    void PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label, bool numbered);
+    // numberEnd: the right end of the bar's number, drawn centred over the
+    // bar's x, where the label would begin.
+    void PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label,
+                        std::optional<int32_t> numberEnd);
     void ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x);
     void PaintPlainClosing(TQOR_Canvas &canvas, const TBarPassInput &in);
     void PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in);
