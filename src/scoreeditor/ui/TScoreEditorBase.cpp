@@ -497,12 +497,24 @@ void TScoreEditorBase::MakePartAtCurrentBar()
                       FCurBar->BarNumber);
     if (!made)
         return;
+    FMadePartTrack = FCurStaff->Track;
     if (!FMadePart)
         FMadePart = std::move(made);
     else
         for (auto &item : made->Items)
             FMadePart->Items.push_back(std::move(item));
     SetCurrent(FCurLine, FCurStaff, FCurBar);
+}
+
+bool TScoreEditorBase::MadePartLabelled() const
+{
+    if (!FLayout || !FLayout->PrintSection || !FLayout->PrintSection->PrintTrackList)
+        return false;
+    for (const auto &staff : *FLayout->PrintSection->PrintTrackList)
+        if (staff->GlobSymb && !staff->FromMeta &&
+            (staff->TrackNr == FMadePartTrack || staff->SecTrackNr == FMadePartTrack))
+            return true;
+    return false;
 }
 
 void TScoreEditorBase::JoinMadePart(TUndoBasisObject &step)
@@ -544,11 +556,19 @@ void TScoreEditorBase::CommitUndo(std::unique_ptr<TUndoBasisObject> step, bool h
 {
     if (!step || step->Count() == 0)
         return;
+    // A part made for what is placed draws nothing of its own, unless a
+    // staff labels it: the bars laid out again are those of what is placed.
+    const bool quietPart = handUp && FViewHost && FMadePart && FSong && !MadePartLabelled();
+    int32_t first = 0, last = 0;
+    const int kind = quietPart ? GetUndoTickRange(*FSong, *step, first, last) : urNothing;
     TUndoBasisObject &kept = *step;
     if (handUp && FViewHost)
         FViewHost->AddUndo(std::move(step));
     // Without a host the step is applied already and goes with this call.
-    RedrawUndoRange(kept);
+    if (quietPart)
+        RedrawRangeOfKind(kind, first, last);
+    else
+        RedrawUndoRange(kept);
     RefreshMarks();
     update();
 }
@@ -559,6 +579,11 @@ void TScoreEditorBase::RedrawUndoRange(TUndoBasisObject &step)
         return;
     int32_t first = 0, last = 0;
     const int kind = GetUndoTickRange(*FSong, step, first, last);
+    RedrawRangeOfKind(kind, first, last);
+}
+
+void TScoreEditorBase::RedrawRangeOfKind(int kind, int32_t first, int32_t last)
+{
     if (kind == urWhole) {
         RelayoutLine(true);
         return;

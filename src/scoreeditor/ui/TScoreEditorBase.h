@@ -261,6 +261,11 @@ public:
     // Hands the step up (handUp) and redraws the bars it touched.
     void CommitUndo(std::unique_ptr<TUndoBasisObject> step, bool handUp);
     void RedrawUndoRange(TUndoBasisObject &step);
+    // The bars of a range GetUndoTickRange gave, laid out again.
+    void RedrawRangeOfKind(int kind, int32_t firstSongBar, int32_t lastSongBar);
+    // A staff of the layout labels the parts of the track made a part for
+    // the placement (its label shows at the part's first bar).
+    bool MadePartLabelled() const;
     void RefreshMarks();
     void ResetMarks();
     // Song bar numbers into the layout's bar numbers, in place (unchanged
@@ -867,8 +872,10 @@ private:
     TPageLineTrackObject *FCurStaff = nullptr;
     TBarInfoObject *FCurBar = nullptr;
     TPart *FCurPart = nullptr;
-    // The records of parts made for the placement under way.
+    // The records of parts made for the placement under way, and their
+    // track.
     std::unique_ptr<TUndoBasisObject> FMadePart;
+    int FMadePartTrack = 0;
     TSymbolMsgInfos FEditRecord;
     // The list the provisional object of EditRecord went into, and the
     // print track's index for staff symbols and macros.

@@ -479,4 +479,69 @@ TEST(PageViewNoteEntry, APlacementOnAStaffWithoutAPartMakesThePartInTheSameStep)
     }
 }
 
+// The page after a note placed where its track had no part is drawn as a
+// layout of the whole song anew draws it, the new part's name at its first
+// bar: the bars the made part covers beside the note's are not laid out
+// again, as they hold nothing of it.
+TEST(PageViewNoteEntry, APagePlacedIntoAMadePartDrawsAsAFreshLayoutDoes)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int Track = 4;
+    const struct {
+        const char *What;
+        int32_t FirstBar, Bars; // the track's one part (song bars), none without bars
+        int Line, ClickedBar;   // the bar's index in the page's line
+    } cases[] = {
+        {"a part up to the track's only part", 6, 3, 0, 2},
+        {"a part over the whole layout on an empty track", 0, 0, 0, 2},
+        {"the same, the note on the next line", 0, 0, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig(
+            [&](TSongBuilder &b) {
+                b.Track(Track, "Sparse");
+                if (c.Bars)
+                    b.Part(c.FirstBar, c.Bars).Note(b.BarTick(c.FirstBar), b.Quarter(), 72);
+            },
+            24);
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        ASSERT_GT(rig.Page().Lines->Count(), c.Line);
+        TPageLineObject &line = rig.Line(c.Line);
+        ASSERT_GT(line.Staves.Count(), 2);
+        TPageLineTrackObject &staff = *line.Staves[2];
+        ASSERT_EQ(staff.Track, Track);
+        TBarInfoObject &bar = *line.BarInfos->Items(c.ClickedBar);
+        // The line's records may be built anew by the placement.
+        const int32_t songBar = bar.BarNumber;
+        ASSERT_EQ(rig.Song().Track(Track)->PartAtBar(songBar), nullptr);
+        v.SetScroll(0, staff.StaffTop);
+        const double zoom = v.NoteSizeZoom();
+        const QPoint at = PixelOf(v, {line.Left + int32_t((bar.BarRect.Left + bar.BarRect.Right) / 2 * zoom),
+                                      staff.FirstLine + RoundHalfEven(20 * zoom)});
+        ASSERT_TRUE(v.Viewport().contains(at));
+        auto drawn = [&] {
+            TRecordingCanvas canvas(skPrinter);
+            v.Core()->DrawPage(canvas, 0);
+            return canvas.Log();
+        };
+        auto labels = [](const std::vector<std::string> &log, const std::string &name) {
+            const auto texts = DrawnTexts(log);
+            return std::count_if(texts.begin(), texts.end(), [&](const TDrawnText &t) { return t.Text == name; });
+        };
+        const std::vector<std::string> before = drawn();
+        v.SetNoteValue(QuarterTool, false);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+        const TPart *made = rig.Song().Track(Track)->PartAtBar(songBar);
+        ASSERT_NE(made, nullptr);
+        ASSERT_FALSE(made->Notes->Empty());
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        const std::vector<std::string> placed = drawn();
+        v.RelayoutAfterEdit();
+        EXPECT_EQ(placed, drawn());
+        EXPECT_EQ(labels(placed, made->PartName), labels(before, made->PartName) + 1) << made->PartName;
+    }
+}
+
 } // namespace page_view_note_entry_test
