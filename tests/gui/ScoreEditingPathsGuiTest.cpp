@@ -199,6 +199,7 @@ std::optional<QPoint> EmptyPlaceInBar(TScorePageView &view, TTapeSong &song, int
 // The centre of the red marker drawn nearest to the pixel column.
 std::optional<QPoint> RedMarkerNear(const QImage &image, int column)
 {
+    constexpr int MarkerMinWidth = 4;
     QRect best;
     int bestDistance = 1 << 30;
     // Red pixels gathered in columns of the marker's width.
@@ -222,8 +223,9 @@ std::optional<QPoint> RedMarkerNear(const QImage &image, int column)
                         }
                     }
             }
+            // The song position's thin red line is no marker.
             const int distance = std::abs(blob.center().x() - column);
-            if (distance < bestDistance) {
+            if (blob.width() >= MarkerMinWidth && distance < bestDistance) {
                 bestDistance = distance;
                 best = blob;
             }
@@ -324,17 +326,30 @@ TEST_F(TGuiTest, TheMarkerOfHiddenBarsIsFoundWhereThePageDrawsIt)
     ASSERT_GE(shown, 9);
 
     auto hide = [&] {
-        const std::optional<QPoint> five = EmptyPlaceInBar(*view, song, 5), eight = EmptyPlaceInBar(*view, song, 8);
-        ASSERT_TRUE(five && eight);
+        const std::optional<QPoint> five = EmptyPlaceInBar(*view, song, 5);
+        ASSERT_TRUE(five);
         QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *five);
+        // The click moved the song position, which the page may follow:
+        // the next bar is found where the page shows it now.
+        QApplication::processEvents();
+        const std::optional<QPoint> eight = EmptyPlaceInBar(*view, song, 8);
+        ASSERT_TRUE(eight);
         QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, *eight);
-        RightClick(view, *five);
+        const std::optional<QPoint> menuAt = EmptyPlaceInBar(*view, song, 5);
+        ASSERT_TRUE(menuAt);
+        RightClick(view, *menuAt);
         ChooseFrom(*form->BarMenu(), "Takteausblenden");
         ASSERT_EQ(fields.TotalBarCount(), shown - 4);
     };
     auto marker = [&] {
-        // Where bar 9 now follows bar 4.
-        view->SetScroll(0, 0);
+        // Where bar 9 now follows bar 4: the line holding it scrolled into
+        // the view.
+        int32_t top = 0;
+        for (const auto &line : *view->Core()->ScoreData()->CurrentPage->Lines)
+            for (const auto &bar : *line->BarInfos)
+                if (bar->BarNumber == 5)
+                    top = line->Top;
+        view->SetScroll(0, std::max(0, top - 40));
         QApplication::processEvents();
         const QImage page = view->grab().toImage();
         page.save(QStringLiteral(MV_BINARY_DIR "/gui_hidden_bars_marker.png"));
