@@ -338,6 +338,120 @@ TLayoutChangeTimes TimeLayoutChanges(TScorePageView &view, TUndoHost &host, QIma
     return t;
 }
 
+struct TPartMadeTimes {
+    double Ms = 0;
+    bool InStep = false;
+};
+
+// A note placed with the note tool (press, one move, release, repaint) on
+// the last staff of the shown page's first line, in its second bar, after
+// the part that covered that bar was taken from the staff's track: the
+// press makes the part, and one undo step holds part and note.
+TPartMadeTimes TimePartMade(TTapeSong &song, TScorePageView &view, TUndoHost &host, QImage &window)
+{
+    TPartMadeTimes t;
+    const TScoreData &layout = *view.Core()->ScoreData();
+    const TPageLineObject *line = layout.CurrentPage->Lines->First();
+    if (line->BarCount() < 2)
+        return t;
+    const int track = line->Staves.Last()->Track;
+    const int32_t bar = line->BarInfos->Items(1)->BarNumber;
+    TTrackHeader *header = song.Track(track);
+    if (!header)
+        return t;
+    view.UnmarkAll(false);
+    if (TPart *part = header->PartAtBar(bar))
+        header->PartList->Extract(header->PartList->IndexOf(part));
+    view.RelayoutAfterEdit();
+    view.render(&window);
+    view.SetNoteValue(NudgeNoteValue, false);
+    line = layout.CurrentPage->Lines->First();
+    const TPageLineTrackObject &staff = *line->Staves.Last();
+    const TBarInfoObject &shownBar = *line->BarInfos->Items(1);
+    const QPoint unit(line->Left + int32_t((shownBar.BarRect.Left + shownBar.BarRect.Right) / 2 * view.NoteSizeZoom()),
+                      staff.FirstLine + RoundHalfEven(GestureStepUnits * view.NoteSizeZoom()));
+    view.SetScroll(std::max(0, unit.x() - TruncToInt(view.width() / 2 / view.Zoom())),
+                   std::max(0, unit.y() - TruncToInt(view.height() / 2 / view.Zoom())));
+    view.render(&window);
+    const QPoint pixel = UnitsToPixel(view, unit);
+    const TUndoBasisObject *newest = LastStep(host);
+    const auto p0 = Clock::now();
+    view.MouseDown(Qt::LeftButton, Qt::NoModifier, pixel);
+    view.MouseMove(Qt::LeftButton, Qt::NoModifier, pixel + QPoint(1, 0));
+    view.MouseUp(Qt::LeftButton, Qt::NoModifier, pixel + QPoint(1, 0));
+    view.render(&window);
+    t.Ms = MsSince(p0);
+    // One undo takes the note and the part away.
+    const bool made = header->PartAtBar(bar) && LastStep(host) != newest;
+    t.InStep = made && RunUndoRedo(song, host.Steps, true, ProgramUndoAppliers(), false).Ran && !header->PartAtBar(bar);
+    view.RelayoutAfterEdit();
+    return t;
+}
+
+struct TPitchDragTimes {
+    double MeanMs = 0, MaxMs = 0;
+    int Moves = 0;
+};
+
+// A note of the shown page's first line marked with a click in select
+// mode, then grabbed and dragged a staff step up and down with the button
+// held: each move shows the note at its new pitch (the line laid out
+// afresh with a copy) and the view repaints.  The drop goes back where the
+// drag began.
+TPitchDragTimes TimePitchDrag(TScorePageView &view, QImage &window)
+{
+    constexpr int DragMoves = 10;
+    TPitchDragTimes t;
+    view.SetWorkMode(swm_SelectMode);
+    view.UnmarkAll(false);
+    view.SetScroll(0, 0);
+    view.render(&window);
+    // A note head of the first staff on the page's first line, as the
+    // mouse handlers find it: the staff under the point, then its objects.
+    TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
+    TPageLineTrackObject &staff = *line.Staves.First();
+    QPoint on(-1, -1);
+    for (const auto &bar : *line.BarInfos) {
+        for (int32_t y = staff.FirstLine - 40; y < staff.StaffBottom && on.x() < 0; y += ScanStep)
+            for (int32_t x = line.Left + bar->BarRect.Left; x < line.Left + bar->BarRect.Right && on.x() < 0;
+                 x += ScanStep) {
+                const QPoint pixel = UnitsToPixel(view, {x, y});
+                const QPoint at = view.PagePoint(pixel);
+                if (view.Viewport().contains(pixel) &&
+                    view.LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) == 1 && view.CurStaff() == &staff &&
+                    view.HitTestStaffAt(line, 0, *view.CurBar(), staff, nullptr, at.x(), at.y()) == ssm_Noten)
+                    on = pixel;
+            }
+        if (on.x() >= 0)
+            break;
+    }
+    if (on.x() < 0)
+        return t;
+    view.MouseDown(Qt::LeftButton, Qt::NoModifier, on);
+    view.MouseUp(Qt::LeftButton, Qt::NoModifier, on);
+    view.render(&window);
+    view.MouseDown(Qt::LeftButton, Qt::NoModifier, on);
+    const int step = std::max(1, TruncToInt(GestureStepUnits / 2 * view.NoteSizeZoom() * view.Zoom()));
+    for (int i = 1; i <= DragMoves; ++i) {
+        const QPoint to = on - QPoint(0, step * (i % 2 ? 2 : 1));
+        const auto m0 = Clock::now();
+        view.MouseMove(Qt::LeftButton, Qt::NoModifier, to);
+        view.render(&window);
+        const double ms = MsSince(m0);
+        // The first move starts the drag and needs not show a copy.
+        if (i > 1 && view.PitchDragging()) {
+            t.MeanMs += ms;
+            t.MaxMs = std::max(t.MaxMs, ms);
+            ++t.Moves;
+        }
+    }
+    view.MouseUp(Qt::LeftButton, Qt::NoModifier, on);
+    view.render(&window);
+    if (t.Moves)
+        t.MeanMs /= t.Moves;
+    return t;
+}
+
 const char *YesNo(bool b) { return b ? "yes" : "no"; }
 
 void PrintLayoutChanges(const TLayoutChangeTimes &t)
@@ -736,6 +850,9 @@ int main(int argc, char **argv)
         gesturePlaced = view.MarkedObjects().HasKind(mkNote);
     }
 
+    const TPartMadeTimes partMade = TimePartMade(*song, view, host, window);
+    const TPitchDragTimes pitchDrag = TimePitchDrag(view, window);
+
     const TLayoutChangeTimes layoutChanges = TimeLayoutChanges(view, host, window);
 
     const TWindowTimes times = TimeWindow(*song, host);
@@ -755,5 +872,8 @@ int main(int argc, char **argv)
                 pages, scrollMs, editMs, reflowMs, int(lineBarsAfter), int(lineBarsBefore), undoMs, fullMs,
                 fullRelayouts, edits, selectMs, missMs, searchMs, missSearchMs);
     PrintLayoutChanges(layoutChanges);
+    std::printf("part_made_ms: %.2f\npart_made_in_step: %s\npitch_drag_ms: %.2f\npitch_drag_max_ms: %.2f\n"
+                "pitch_drag_moves: %d\n",
+                partMade.Ms, yes(partMade.InStep), pitchDrag.MeanMs, pitchDrag.MaxMs, pitchDrag.Moves);
     return 0;
 }

@@ -32,6 +32,7 @@ constexpr int32_t TabStemUpShift = 12;
 constexpr int TabTieStem = 2;
 constexpr TColor MarkedNoteColour = 0xFF0000; // blue
 constexpr TColor UnplacedNoteColour = 255;    // red
+constexpr TColor DraggedNoteColour = 0xC0C0C0; // light grey
 constexpr uint8_t UnplacedKey = 255;
 
 int32_t Trunc(double v) { return TruncToInt(v); }
@@ -41,6 +42,8 @@ bool IsSingleVoiceCode(int code) { return (code >= 9 && code <= 11) || (code >= 
 
 TColor NoteColour(const TNoteItem &item, TColor normal)
 {
+    if (item.Dragged)
+        return DraggedNoteColour;
     if (item.Marked)
         return MarkedNoteColour;
     if (item.Key2 == UnplacedKey)

@@ -20,6 +20,9 @@
 #include "song/TTaktArtListe.h"
 #include "song/TTonartListe.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 constexpr int TransparentBackground = 1;
@@ -37,6 +40,10 @@ constexpr int32_t DoubleLineDistance = 12;
 constexpr int32_t AccordionMeterX = 65, MeterX = 20;
 constexpr int32_t GrandKeyUpper = 54, GrandKeyLower = 73;
 constexpr double LabelLift = 1.25;
+// Room between a section label and the chord row or bar number beneath it.
+constexpr int32_t LabelGap = 4;
+// How far a bar number's frame reaches past the text's right end.
+constexpr double NumberFrameRight = 7;
 constexpr uint8_t FrameStyle = 8;
 constexpr int ClosingRepeatEnd = 127, ClosingDouble = 130, ClosingFinal = 131;
 constexpr uint8_t LineBreakMark = 160, PageBreakMark = 242;
@@ -97,11 +104,13 @@ void TScoreBase::PaintBarPass(TQOR_Canvas &canvas, const TBarPassInput &in)
         PaintRangeMarkers(canvas, in);
 
     std::string label = in.Label;
+    // A staff that labels its sections by markers shows a bar's marker; a
+    // bar without one keeps its part's name.
     if (pt.GlobSymb && pt.FromMeta && FSong)
-        label = BarMarkerText(in.BarStart, CheckedAdd(in.BarStart, FBarInfo->Length));
+        if (std::string marker = BarMarkerText(in.BarStart, CheckedAdd(in.BarStart, FBarInfo->Length)); !marker.empty())
+            label = std::move(marker);
 
-    if (!FBarPass.RepeatBar)
-        PaintBarNumber(canvas, in);
+    const std::optional<int32_t> numberEnd = FBarPass.RepeatBar ? std::nullopt : PaintBarNumber(canvas, in);
     PaintStaffLines(canvas, in);
 
     const bool hidden = BarHidesTextRows(FGlobalGraphics);
@@ -118,7 +127,7 @@ void TScoreBase::PaintBarPass(TQOR_Canvas &canvas, const TBarPassInput &in)
     }
 
     if (FViewMode == vkPage && !label.empty())
-        PaintPartLabel(canvas, in, label);
+        PaintPartLabel(canvas, in, label, numberEnd);
     // The layout's last bar is closed too.
     PaintLineEnd(canvas, in);
     PaintBarSymbols(canvas, in, hidden);
@@ -157,31 +166,39 @@ void TScoreBase::PaintRangeMarkers(TQOR_Canvas &canvas, const TBarPassInput &in)
     const TFieldCollection &fields = *FScoreData->FieldList;
     if (fields.IsRangeStartBar(in.LayoutBar)) {
         const int shape = in.LayoutBar == 1 ? rmFirst : FBarInLine != 0 ? rmInLine : rmLineStart;
-        DrawRangeMarker(canvas, in.X, shape, false, in.Y1);
+        const TRect box = DrawRangeMarker(canvas, in.X, shape, false, in.Y1);
+        if (FView)
+            FView->RegisterRangeMarker(in.LayoutBar, shape, box);
     }
-    if (in.LayoutBar == fields.LayoutBarEnd())
-        DrawRangeMarker(canvas, in.X + in.DrawnWidth, rmEnd, false, in.Y1);
+    if (in.LayoutBar == fields.LayoutBarEnd()) {
+        const TRect box = DrawRangeMarker(canvas, in.X + in.DrawnWidth, rmEnd, false, in.Y1);
+        if (FView)
+            FView->RegisterRangeMarker(in.LayoutBar, rmEnd, box);
+    }
 }
 
-void TScoreBase::PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in)
+std::optional<int32_t> TScoreBase::PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in)
 {
     const TPrintSectionData *section = MainSection();
     if (!section || !FScoreData || in.Track->FromLast)
-        return;
+        return std::nullopt;
     if (!in.NumberShown && !FBarInfo->ShowBarNumber)
-        return;
+        return std::nullopt;
     // The offset of the last restart at or before the bar: numbering goes
     // on from the restart, not only at the restarting bar.
     int32_t n = CheckedAdd(in.Number, FBarInfo->EngineValue);
     if (FUpbeat) {
         if (n <= 1)
-            return;
+            return std::nullopt;
         n -= 1;
     }
     const TSectionFont &font = section->BarNumberFont;
     const uint8_t style = uint8_t(font.Style | (section->NumFrame ? FrameStyle : 0));
-    DrawFramedText(canvas, FGlyphContext, in.X, in.Y1 - Trunc(NumberLift * FScale), QString::number(n),
+    const QString text = QString::number(n);
+    DrawFramedText(canvas, FGlyphContext, in.X, in.Y1 - Trunc(NumberLift * FScale), text,
                    QString::fromStdString(font.Name), Trunc(font.Size * FScale), style, FColorNotes, FScale, TA_CENTER);
+    // The frame reaches 7 units past the text's right end.
+    return in.X + canvas.TextWidth(text) / 2 + (section->NumFrame ? Trunc(NumberFrameRight * FScale) : 0);
 }
 
 void TScoreBase::PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in)
@@ -202,19 +219,45 @@ void TScoreBase::PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in)
         line(in.StaffTop + Trunc(pt.StaffHeight(true) * FScale));
 }
 
-void TScoreBase::PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label)
+void TScoreBase::PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label,
+                                std::optional<int32_t> numberEnd)
 {
     const TPrintSectionData *section = MainSection();
     if (!section)
         return;
     const TPrintTrackObject &pt = *in.Track;
+    const QString text = QString::fromStdString(label);
+    int32_t numberTop = 0;
+    if (numberEnd) {
+        const TSectionFont &number = section->BarNumberFont;
+        canvas.SetFontDefaultCharset(QString::fromStdString(number.Name), Trunc(number.Size * FScale), FColorText,
+                                     number.Style);
+        numberTop = in.Y1 - Trunc(NumberLift * FScale) - canvas.TextHeight(QStringLiteral("0"));
+    }
     const TSectionFont &font = section->PartFont;
     canvas.SetFontDefaultCharset(QString::fromStdString(font.Name), Trunc(font.Size * FScale), FColorText, font.Style);
     canvas.SetTextAlign(TA_LEFT);
     canvas.SetBkMode(TransparentBackground);
-    const int32_t y = in.StaffTop + Trunc((double(pt.yFirst) - pt.yChord - in.Correction.yChord) * FScale) -
-                      ScoreBaseBarPassNearest(section->ChordFont.Size * FBarPass.GlyphScale * LabelLift);
-    canvas.TextOut(in.X, y, QString::fromStdString(label));
+    const int32_t height = canvas.TextHeight(text), gap = ScoreBaseBarPassNearest(LabelGap * FScale);
+    int32_t x = in.X;
+    int32_t y = in.StaffTop + Trunc((double(pt.yFirst) - pt.yChord - in.Correction.yChord) * FScale) -
+                ScoreBaseBarPassNearest(section->TrackNameFont.Size * FBarPass.GlyphScale * LabelLift);
+    // The chord row begins at the bar's x as the label does: the label's
+    // foot stays above the row's top.
+    if (pt.Chords)
+        y = std::min(
+            y, in.Y1 +
+                   Trunc((-(pt.yChord + in.Correction.yChord) - section->ChordFont.Size / 2) * FBarPass.GlyphScale) -
+                   gap - height);
+    // The bar's number stands centred over the bar's x: the label goes
+    // above it where the staff's own room allows, else beside it.
+    if (numberEnd) {
+        if (const int32_t above = std::min(y, numberTop - gap - height); above >= in.StaffTop)
+            y = above;
+        else
+            x = std::max(x, *numberEnd + gap);
+    }
+    canvas.TextOut(x, y, text);
 }
 
 void TScoreBase::ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x)

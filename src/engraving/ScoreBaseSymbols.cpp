@@ -362,7 +362,7 @@ void TScoreBase::PaintVerseText(TQOR_Canvas& c, const TStrCounterColl& verses, i
     }
 }
 
-void TScoreBase::DrawRangeMarker(TQOR_Canvas& c, int32_t x, int shape, bool filled, int32_t y)
+TRect TScoreBase::DrawRangeMarker(TQOR_Canvas& c, int32_t x, int shape, bool filled, int32_t y)
 {
     const double F = FScale;
     const TPrintSectionData* section = MainSection();
@@ -385,4 +385,12 @@ void TScoreBase::DrawRangeMarker(TQOR_Canvas& c, int32_t x, int shape, bool fill
         c.Polygon(p, int(p.size()) - 1);
     c.SetPenColor(0);
     c.SetBrushColor(0);
+    TRect box{x, y, x, y};
+    for (const TPoint& q : p) {
+        box.Left = std::min(box.Left, q.x);
+        box.Right = std::max(box.Right, q.x);
+        box.Top = std::min(box.Top, q.y);
+        box.Bottom = std::max(box.Bottom, q.y);
+    }
+    return box;
 }

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,10 @@ public:
     // A drawn slur or tie of a note: four control points in surface units.
     virtual void RegisterHitPolygon(TNoteItem *item, int32_t x, bool flag1, bool flag2,
                                     const std::array<TPoint, 4> &points, int32_t weight, int64_t tick) = 0;
+    // A hidden-bar marker drawn on the editing page: the layout bar it
+    // marks, its shape (0 before the first bar, 1 and 3 at a cut, 2 after
+    // the last bar) and the box its outline covers, in surface units.
+    virtual void RegisterRangeMarker(int32_t layoutBar, int shape, const TRect &box) {}
 };
 
 // The chord sheet as the band sheet's chord row reads it: the beats (bit
@@ -340,7 +345,8 @@ public:
     void PaintBarSymbols(TQOR_Canvas &canvas, const TBarPassInput &in, bool textRowsHidden);
     void DrawLineSymbol(TQOR_Canvas &canvas, int32_t staffY, int32_t x, double glyphScale, int32_t lift,
                         TGraficCharCounter &symbol, int32_t partStart, int32_t lineX);
-    void DrawRangeMarker(TQOR_Canvas &canvas, int32_t x, int shape, bool filled, int32_t y);
+    // The box the marker's outline covers.
+    TRect DrawRangeMarker(TQOR_Canvas &canvas, int32_t x, int shape, bool filled, int32_t y);
     void DrawBeatSlashes(TQOR_Canvas &canvas);
     bool BarHidesTextRows(const TGraficCollection *globals) const;
     // mode 0 lyrics, 1 chords.
@@ -548,9 +554,14 @@ private:
     void DrawTrackName(TQOR_Canvas &canvas, const TStaffHeaderInput &in, int c, int32_t y0, int32_t t);
     void FillBarPassState(const TBarPassInput &in);
     void PaintRangeMarkers(TQOR_Canvas &canvas, const TBarPassInput &in);
-    void PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in);
+    // The right end of the number drawn (frame included); none when the
+    // bar shows no number.
+    std::optional<int32_t> PaintBarNumber(TQOR_Canvas &canvas, const TBarPassInput &in);
     void PaintStaffLines(TQOR_Canvas &canvas, const TBarPassInput &in);
-    void PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label);
+    // numberEnd: the right end of the bar's number, drawn centred over the
+    // bar's x, where the label would begin.
+    void PaintPartLabel(TQOR_Canvas &canvas, const TBarPassInput &in, const std::string &label,
+                        std::optional<int32_t> numberEnd);
     void ClosingLine(TQOR_Canvas &canvas, const TBarPassInput &in, int32_t x);
     void PaintPlainClosing(TQOR_Canvas &canvas, const TBarPassInput &in);
     void PaintLineEnd(TQOR_Canvas &canvas, const TBarPassInput &in);

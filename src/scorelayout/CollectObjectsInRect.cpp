@@ -253,7 +253,7 @@ void CollectChordsOrKaraoke(const TBarScope &s, TStrCounterColl *list, TSubSelec
         return;
     const bool chord = code == ssm_Chord;
     const TLineTextFonts &fonts = s.Scope.Fonts;
-    const int32_t px = TextPixelSize(*metrics, s.Scope.Zoom, chord ? fonts.ChordHigh : fonts.LyricHigh);
+    const int32_t px = TextPixelSize(*metrics, s.Scope.Zoom, chord ? fonts.ChordHigh : fonts.KaraokeHigh);
     const int32_t lineY = chord ? s.Staff.ChordLineY() : s.Staff.TextLineY();
     for (int i = 0; i < list->Count(); ++i) {
         TStrCounter &t = *list->Items(i);
@@ -262,9 +262,9 @@ void CollectChordsOrKaraoke(const TBarScope &s, TStrCounterColl *list, TSubSelec
             continue;
         const int32_t yOffset = CheckedAdd(lineY, chord ? 0 : t.Pos);
         const std::string_view shown = chord ? ChordShown(t.Text) : std::string_view(t.Text);
-        const TLineBox box = TextRowBox(*metrics, chord ? fonts.Chord : fonts.Lyric, px,
-                                        chord ? fonts.ChordHigh : fonts.LyricHigh, s.Scope.Zoom, chord, shown,
-                                        s.AnchorX(tick, t.xDelta), s.AnchorY(yOffset));
+        const TLineBox box =
+            TextRowBox(*metrics, chord ? fonts.Chord : fonts.Karaoke, px, chord ? fonts.ChordHigh : fonts.KaraokeHigh,
+                       s.Scope.Zoom, chord, shown, s.AnchorX(tick, t.xDelta), s.AnchorY(yOffset));
         if (!box.Overlaps(s.Band))
             continue;
         TSymbolMsgInfos &info = s.Append(code, tick, t.xDelta, yOffset, i);
@@ -326,8 +326,12 @@ TLineTextFonts LineTextFontsOf(const TPrintSectionData &section, const TTextMetr
     fonts.Chord = chordFont ? FontOf(ProgramChordFont, section.ChordFont.Style)
                             : FontOf(section.MFonts, section.MFontStyle);
     fonts.ChordHigh = section.ChordFont.Size;
-    fonts.Lyric = FontOf(section.MFonts, section.LyricsFont.Style);
-    fonts.LyricHigh = section.LyricsFont.Size;
+    const TSectionFont verses = DrawnVerseFont(section.LyricsFont);
+    fonts.Lyric = FontOf(verses.Name, verses.Style);
+    fonts.LyricHigh = verses.Size;
+    const TSectionFont karaoke = DrawnKaraokeFont(section.KaraokeFont, section.LyricsFont);
+    fonts.Karaoke = FontOf(karaoke.Name, karaoke.Style);
+    fonts.KaraokeHigh = karaoke.Size;
     fonts.FreeText = FontOf(section.FreeTextFont.Name, section.FreeTextFont.Style);
     fonts.FreeTextHigh = section.FreeTextFont.Size;
     return fonts;

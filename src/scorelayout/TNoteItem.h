@@ -94,6 +94,8 @@ public:
     uint8_t Marked = 0;
     // Set over the whole selection while an edit of the marked notes runs.
     uint8_t EventMarked = 0;
+    // 1 while a pitch drag shows the note at another pitch: drawn faint.
+    uint8_t Dragged = 0;
 
 private:
     void FindAttributes(int32_t layoutPart);

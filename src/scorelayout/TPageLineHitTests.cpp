@@ -268,7 +268,7 @@ TSubSelectMode TPageLineTrackObject::HitTestTexts(const TPageLineObject &line, i
     if (PrintTrack->Chords && chords && test(*chords, fonts.Chord, fonts.ChordHigh, ChordLineY(), true, true))
         return ssm_Chord;
     if (PrintTrack->Lyrics && lyrics)
-        return test(*lyrics, fonts.Lyric, fonts.LyricHigh, TextLineY(), false, false) ? ssm_Karaoke : ssm_None;
+        return test(*lyrics, fonts.Karaoke, fonts.KaraokeHigh, TextLineY(), false, false) ? ssm_Karaoke : ssm_None;
     return ssm_None;
 }
 

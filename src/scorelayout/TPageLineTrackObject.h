@@ -28,8 +28,10 @@ struct TLineTextFonts {
     const TTextMetrics *Metrics = nullptr;
     TFontSetting Chord;
     int32_t ChordHigh = 0;
-    TFontSetting Lyric;
+    TFontSetting Lyric; // the verses of a part
     int32_t LyricHigh = 0;
+    TFontSetting Karaoke; // the song's karaoke row
+    int32_t KaraokeHigh = 0;
     TFontSetting FreeText;
     int32_t FreeTextHigh = 0;
 };

@@ -32,6 +32,16 @@ struct TSectionFont {
     bool operator==(const TSectionFont &) const = default;
 };
 
+// The fonts the notation draws a staff's texts in, which marks, clicks and
+// the rubber band measure with too: the verses of a part in the verse font;
+// the song's karaoke row in the karaoke font at the size the text row is
+// drawn with (the verse size).
+inline TSectionFont DrawnVerseFont(const TSectionFont &verses) { return verses; }
+inline TSectionFont DrawnKaraokeFont(const TSectionFont &karaoke, const TSectionFont &verses)
+{
+    return {karaoke.Name, karaoke.Style, verses.Size};
+}
+
 struct TExtraLyricsFont {
     TSectionFont Font;
     int32_t Factor = 0;

@@ -189,6 +189,7 @@ public:
     QMenu* NewLayoutSetMenu(QWidget* parent, const std::vector<std::string>& sets);
     void ScoreMenuClick(QAction* item);
     void CopyLayoutClick();
+    void SplitLayoutClick();
     void DeleteLayoutClick();
     void SortLayoutsClick();
     void PrintClick();

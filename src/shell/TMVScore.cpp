@@ -49,7 +49,7 @@ struct TFixedItem {
 constexpr TFixedItem FixedItems[] = {
     {nullptr, 0, true},
     {"neuerAuszugMenu", 1154, true},
-    {"ArrangesplittenMenu", 1151, false}, // no operation splits voices yet
+    {"ArrangesplittenMenu", 1151, true},
     {"ArrangekopierenMenu", 1155, true},
     {"ArrangelschenMenu", 1156, true},
     {nullptr, 0, true},
@@ -96,6 +96,7 @@ void TMV::ConnectScoreCommands()
         connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, slot);
     };
     onItem("ArrangekopierenMenu", [this] { CopyLayoutClick(); });
+    onItem("ArrangesplittenMenu", [this] { SplitLayoutClick(); });
     onItem("Layoutkopieren", [this] { CopyLayoutClick(); });
     onItem("ArrangelschenMenu", [this] { DeleteLayoutClick(); });
     onItem("LayoutDelete", [this] { DeleteLayoutClick(); });
@@ -275,7 +276,9 @@ void TMV::ShowLayoutBefore(int registerIndex)
 
 void TMV::UpdateLayoutItems(int voiceCount, bool deletable)
 {
-    (void)voiceCount; // the split item waits for its operation
+    // A layout of one staff has nothing to split.
+    if (QAction *split = MenuItem(QStringLiteral("ArrangesplittenMenu")))
+        split->setEnabled(voiceCount > 1);
     for (const char *name : {"LayoutDelete", "ArrangelschenMenu"})
         if (QAction *item = MenuItem(QLatin1String(name)))
             item->setEnabled(deletable);
@@ -328,6 +331,20 @@ void TMV::CopyLayoutClick()
         return;
     for (QAction *item : LayoutItems())
         if (RegisterOf(item) == index)
+            ScoreMenuClick(item);
+}
+
+void TMV::SplitLayoutClick()
+{
+    if (!FSongWindow || FSongWindow->Playing || !FSongWindow->HasScoreView())
+        return;
+    const int first = FSongWindow->SplitLayout();
+    RebuildLayoutMenu();
+    if (first == TSongForm::NothingSplit)
+        return;
+    // The first of the new layouts is shown.
+    for (QAction *item : LayoutItems())
+        if (RegisterOf(item) == first)
             ScoreMenuClick(item);
 }
 

@@ -195,30 +195,17 @@ int TScoreForm::CopyLayout(const std::string &name)
     TScoreData *layout = GetLayout();
     if (!FSong || !layout)
         return 0;
-    TRegisterCollection &registers = EnsureArrangeList(*FSong);
     FEditor->StorePageViewState();
-    auto copy = TScoreData::CreateCopy(*layout);
-    const int newIndex = registers.Count();
-    const int32_t oldNumber = layout->PrintSection->PartNr;
-    copy->PrintSection->PartNr = newIndex;
-    const TPrintTrackList &staves = *copy->PrintSection->PrintTrackList;
-    registers.Add(std::make_unique<TRegisterObject>(name, std::move(copy), rtScoreLayout));
-    FSong->Modified = true;
-    if (GetLayoutIndex() >= 0) {
-        auto duplicate = [oldNumber, newIndex](TAttributeList &a) { a.CopyPartAttributes(oldNumber, newIndex); };
-        ApplyToTextAttributes(*FSong->ChordList, duplicate);
-        for (const auto &staff : staves) {
-            TTrackHeader *track = FSong->Track(staff->TrackNr);
-            if (!track)
-                continue;
-            for (const auto &part : *track->PartList)
-                for (TMidiCounter &c : *part->Notes)
-                    for (TMidiMsg &m : c.Messages)
-                        if (m.Attributes)
-                            duplicate(*m.Attributes);
-        }
-    }
-    return newIndex;
+    return AddLayoutCopy(*FSong, *layout, name, GetLayoutIndex() >= 0);
+}
+
+int TScoreForm::SplitLayout()
+{
+    TScoreData *layout = GetLayout();
+    if (!FSong || !layout)
+        return -1;
+    FEditor->StorePageViewState();
+    return SplitLayoutByStaff(*FSong, *layout, GetLayoutName());
 }
 
 bool TScoreForm::NewLayout(int layoutSet)

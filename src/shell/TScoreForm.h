@@ -57,6 +57,9 @@ public:
     void RenameLayout(const std::string &name);
     // The new register's index; 0 when nothing was copied.
     int CopyLayout(const std::string &name);
+    // One new layout per staff of the shown one; the first new layout's
+    // register index, -1 when nothing was made.
+    int SplitLayout();
     // True when a layout was added.
     bool NewLayout(int layoutSet);
     int32_t GetLayoutStartTick() const;

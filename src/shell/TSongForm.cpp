@@ -1027,6 +1027,8 @@ int TSongForm::CopyLayout(const std::string& name)
     return FScoreView ? FScoreView->CopyLayout(name) : NothingCopied;
 }
 
+int TSongForm::SplitLayout() { return FScoreView ? FScoreView->SplitLayout() : NothingSplit; }
+
 bool TSongForm::NewLayout(int layoutSet)
 {
     if (!FScoreView)

@@ -193,6 +193,10 @@ public:
     // The new layout's register index; NothingCopied without a score view
     // or a layout.
     int CopyLayout(const std::string& name);
+    // The shown layout split into one layout per staff: the first new
+    // layout's register index, NothingSplit without a score view or when
+    // the layout has one staff.
+    int SplitLayout();
     // A new layout from a layout set (-1: the standard one); true when one
     // was added.
     bool NewLayout(int layoutSet);
@@ -222,6 +226,7 @@ public:
     bool IsBandSongView() const;
     bool IsBandFormActive() const;
     static constexpr int NothingCopied = 0;
+    static constexpr int NothingSplit = -1;
 
     // ---- services of the score view
     void FocusMainPanel();

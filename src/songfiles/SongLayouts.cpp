@@ -2,14 +2,22 @@
 
 #include "engine/TrackConditions.h"
 #include "scorelayout/TPrintInfos.h"
+#include "scorelayout/TPrintSectionData.h"
+#include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "song/TAttributeList.h"
+#include "song/TMidiCounterColl.h"
 #include "song/TNotenMap.h"
+#include "song/TPart.h"
+#include "song/TStrCounterColl.h"
 #include "song/TTapeSong.h"
+#include "song/TTrackHeader.h"
 #include "songfiles/TRegisterCollection.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -533,4 +541,79 @@ int NextTrackNumberFromList(std::string &text)
         if (c >= '0' && c <= '9')
             n = std::min(TooLarge, n * 10 + (c - '0'));
     return n;
+}
+
+// ---- layouts made from a layout
+
+namespace {
+
+constexpr const char *LayoutPartNameSeparator = " - ";
+
+// The staff stands alone in its layout: no bracket or brace joins it to a
+// staff that is not there.
+void KeepOnlyLayoutStaff(TPrintTrackList &staves, int keep)
+{
+    for (int i = staves.Count() - 1; i >= 0; --i)
+        if (i != keep)
+            staves.DeleteAndFree(i);
+    if (staves.Empty())
+        return;
+    TPrintTrackObject &staff = *staves.First();
+    staff.FromLast = staff.ToNext = staff.RFromLast = staff.RToNext = false;
+}
+
+std::string LayoutPartTrackName(const TTapeSong &song, int trackNr)
+{
+    const TTrackHeader *track = TTapeSong::ValidTrack(trackNr) ? song.Track(trackNr) : nullptr;
+    if (track && track->TrackName.find_first_not_of(' ') != std::string::npos)
+        return track->TrackName;
+    return "Track " + std::to_string(trackNr);
+}
+
+} // namespace
+
+int AddLayoutCopy(TTapeSong &song, const TScoreData &source, const std::string &name, bool copyAttributes,
+                  int keepStaff)
+{
+    TRegisterCollection &registers = EnsureArrangeList(song);
+    auto copy = TScoreData::CreateCopy(source);
+    const int newIndex = registers.Count();
+    const int32_t oldNumber = source.PrintSection->PartNr;
+    copy->PrintSection->PartNr = newIndex;
+    if (keepStaff >= 0)
+        KeepOnlyLayoutStaff(*copy->PrintSection->PrintTrackList, keepStaff);
+    const TPrintTrackList &staves = *copy->PrintSection->PrintTrackList;
+    registers.Add(std::make_unique<TRegisterObject>(name, std::move(copy), rtScoreLayout));
+    song.Modified = true;
+    if (!copyAttributes)
+        return newIndex;
+    auto duplicate = [oldNumber, newIndex](TAttributeList &a) { a.CopyPartAttributes(oldNumber, newIndex); };
+    ApplyToTextAttributes(*song.ChordList, duplicate);
+    for (const auto &staff : staves) {
+        TTrackHeader *track = song.Track(staff->TrackNr);
+        if (!track)
+            continue;
+        for (const auto &part : *track->PartList)
+            for (TMidiCounter &c : *part->Notes)
+                for (TMidiMsg &m : c.Messages)
+                    if (m.Attributes)
+                        duplicate(*m.Attributes);
+    }
+    return newIndex;
+}
+
+int SplitLayoutByStaff(TTapeSong &song, const TScoreData &source, const std::string &name)
+{
+    const TPrintTrackList *staves = source.PrintSection ? source.PrintSection->PrintTrackList.get() : nullptr;
+    if (!staves || staves->Count() < 2)
+        return -1;
+    int first = -1;
+    for (int s = 0; s < staves->Count(); ++s) {
+        const std::string partName =
+            name + LayoutPartNameSeparator + LayoutPartTrackName(song, staves->Items(s)->TrackNr);
+        const int index = AddLayoutCopy(song, source, partName, true, s);
+        if (first < 0)
+            first = index;
+    }
+    return first;
 }

@@ -58,3 +58,19 @@ void LabelKuveloHarmonica(TTapeSong &song, int trackNr, const TLayoutDefaults &d
 // The same for the track's staff in the given layout (the layout being
 // built, before it becomes register 0).
 void LabelKuveloHarmonicaIn(TTapeSong &song, TScoreData &layout, int trackNr, const TLayoutDefaults &defaults);
+
+// ---- new layouts made from one of the song's layouts: a copy under another
+// name, and the copies that split a layout of several staves into one
+// layout per staff (the parts of an ensemble score).  Each is a new
+// register at the end of the song's list; the notes and chord texts that
+// carry attributes for the source layout carry them for the copy too.
+
+// The source's register index names the attributes copied; keepStaff is
+// the index of the only staff the copy keeps (-1: all of them).  Returns
+// the new register's index.
+int AddLayoutCopy(TTapeSong &song, const TScoreData &source, const std::string &name, bool copyAttributes,
+                  int keepStaff = -1);
+// One layout per staff, in staff order, named the source's name, " - " and
+// the staff's track name; -1 (nothing made) for a layout of fewer than two
+// staves, else the first new register's index.
+int SplitLayoutByStaff(TTapeSong &song, const TScoreData &source, const std::string &name);

@@ -36,7 +36,7 @@ protected:
         builder.Track(2).Part(1, 3).Note(480, 96, 72, 90).Note(700, 200, 74);
         scope.Song = &builder.Song();
         scope.Fonts.Metrics = &metrics;
-        scope.Fonts.ChordHigh = scope.Fonts.LyricHigh = scope.Fonts.FreeTextHigh = 30;
+        scope.Fonts.ChordHigh = scope.Fonts.LyricHigh = scope.Fonts.KaraokeHigh = scope.Fonts.FreeTextHigh = 30;
         auto &v1 = line.Staves[0]->Voice(1).BarNotes;
         v1.AddNew<TBarNoteObject>(nullptr, 1, 384, 0, 0);
         TBarNoteObject &second = *v1.AddNew<TBarNoteObject>(nullptr, 2, 768, 0, 384);

@@ -39,7 +39,7 @@ protected:
         for (const auto &bar : *line.BarInfos)
             bar->NotesWidth = 384;
         fonts.Metrics = &metrics;
-        fonts.ChordHigh = fonts.LyricHigh = fonts.FreeTextHigh = 30;
+        fonts.ChordHigh = fonts.LyricHigh = fonts.KaraokeHigh = fonts.FreeTextHigh = 30;
     }
     void TearDown() override { TickerResolution().SetResolution(FSaved); }
 

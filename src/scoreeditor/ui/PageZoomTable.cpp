@@ -8,6 +8,9 @@ namespace {
 constexpr std::array<double, PageZoomSteps> StepOverFill = {0, 1 / 1.3, 1, 1.5, 2, 3, 5, 8, 12, 16, 20};
 constexpr double HalfPixel = 0.5;
 constexpr int FirstCappedIndex = 2, LastCappedIndex = 4;
+// The preview's steps 2 to 10 as multiples of the other direction's fit.
+constexpr std::array<double, PageZoomSteps - 2> FitMultiples = {1, 1.5, 2, 3, 5, 8, 12, 16, 20};
+constexpr double FitStepOneDivisor = 1.3;
 
 } // namespace
 
@@ -38,5 +41,24 @@ TPageZoomTable UpdatePageZoomTable(int viewWidth, int viewHeight, int32_t pageWi
             break;
         }
     table.Factors[std::size_t(table.LastIndex)] = 1.0;
+    return table;
+}
+
+TPageZoomTable FitPageZoomTable(int32_t pageWidth, int32_t pageHeight, int viewWidth, int viewHeight, int32_t edgeUnits)
+{
+    TPageZoomTable table;
+    const double w = double(pageWidth) + edgeUnits, h = double(pageHeight) + edgeUnits;
+    if (viewWidth <= 0 || viewHeight <= 0 || w <= 0 || h <= 0)
+        return table;
+    const double W = viewWidth, H = viewHeight;
+    // A view taller than the page fits its width; the other direction is
+    // the height's, and the other way round.
+    const bool byWidth = H / W >= h / w;
+    const double fit = byWidth ? W / w : H / h;
+    const double other = byWidth ? H / h : W / w;
+    table.Factors[0] = fit;
+    table.Factors[1] = other / FitStepOneDivisor;
+    for (std::size_t i = 0; i < FitMultiples.size(); ++i)
+        table.Factors[i + 2] = FitMultiples[i] * other;
     return table;
 }

@@ -21,3 +21,11 @@ struct TPageZoomTable {
 // viewWidth and viewHeight in pixels, the page in print units; an empty
 // view or page gives a table of 1.0 factors.
 TPageZoomTable UpdatePageZoomTable(int viewWidth, int viewHeight, int32_t pageWidth, int32_t pageHeight);
+
+// The preview of a layout's first page: step 0 fits the page (with its
+// edge of edgeUnits print units) into the view in the direction it fills
+// first, step 1 is the other direction's fit divided by 1.3, steps 2 to 10
+// are 1, 1.5, 2, 3, 5, 8, 12, 16 and 20 times the other direction's fit.
+// An empty view or page gives a table of zeros.
+TPageZoomTable FitPageZoomTable(int32_t pageWidth, int32_t pageHeight, int viewWidth, int viewHeight,
+                                int32_t edgeUnits);

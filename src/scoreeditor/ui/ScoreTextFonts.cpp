@@ -16,9 +16,14 @@ void FillLineTextFonts(TLineTextFonts &fonts, const TPrintSectionData &s, TCanva
     fonts.Chord.Name = chordFont ? ChordFontSetting.Name : s.MFonts;
     fonts.Chord.Style = chordFont ? s.ChordFont.Style : s.MFontStyle;
     fonts.ChordHigh = s.ChordFont.Size;
-    fonts.Lyric.Name = s.MFonts;
-    fonts.Lyric.Style = s.LyricsFont.Style;
-    fonts.LyricHigh = s.LyricsFont.Size;
+    const TSectionFont verses = DrawnVerseFont(s.LyricsFont);
+    fonts.Lyric.Name = verses.Name;
+    fonts.Lyric.Style = verses.Style;
+    fonts.LyricHigh = verses.Size;
+    const TSectionFont karaoke = DrawnKaraokeFont(s.KaraokeFont, s.LyricsFont);
+    fonts.Karaoke.Name = karaoke.Name;
+    fonts.Karaoke.Style = karaoke.Style;
+    fonts.KaraokeHigh = karaoke.Size;
     fonts.FreeText.Name = s.FreeTextFont.Name;
     fonts.FreeText.Style = s.FreeTextFont.Style;
     fonts.FreeTextHigh = s.FreeTextFont.Size;

@@ -380,7 +380,12 @@ void TLineEditor::FollowPosition(int32_t tick, bool follow)
     update();
 }
 
-void TLineEditor::AddUndo(std::unique_ptr<TUndoBasisObject> step) { FHost.AddUndo(std::move(step)); }
+void TLineEditor::AddUndo(std::unique_ptr<TUndoBasisObject> step)
+{
+    if (step)
+        JoinMadePart(*step);
+    FHost.AddUndo(std::move(step));
+}
 
 void TLineEditor::BarSelectionChanged(bool barsSelected)
 {

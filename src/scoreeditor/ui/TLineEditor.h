@@ -151,6 +151,7 @@ public:
     void RelayoutLine(bool) override { BuildLine(false); }
     void RedrawBars(int32_t, int32_t) override { BuildLine(false); }
     void DrawCurrentLine() override;
+    void RelayoutCurrentLineInPlace() override { BuildLine(false); }
     bool HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMode, TPageLineObject *&line, TBarInfoObject *&bar,
                      TPageLineTrackObject *&staff) override;
     double ZoomFactor() const override { return FScale; }

@@ -58,10 +58,10 @@ void TLineEditor::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     // is no hint here, or a press beside every staff would place onto it.
     SetCurrent(FLine, nullptr, nullptr);
     const bool selecting = ScreenWorkMode() == swm_SelectMode;
-    // Only placing makes a part where a staff has none.
-    const bool placing = ScreenWorkMode() == swm_InsertMode;
-    const bool found = EditLayer() != PageObjectLayer &&
-                       LocateStaffAt(at.x(), at.y(), selecting, placing, 0, FLine) == FoundStaff;
+    // Only placing into a part makes one where a staff has none.
+    const bool placing = button == Qt::LeftButton && !doubleClick && pixel.y() >= RulerPixels && ToolPlacesInPart();
+    const bool found =
+        EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), selecting, placing, 0, FLine) == FoundStaff;
     if (button != Qt::LeftButton)
         return;
     if (doubleClick) {
@@ -214,7 +214,7 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
         return;
     const QPoint at = LayoutPoint(pixel);
     const bool left = buttons.testFlag(Qt::LeftButton);
-    const bool placing = left && FMousePressed && ScreenWorkMode() == swm_InsertMode;
+    const bool placing = left && FMousePressed && ToolPlacesInPart();
     const bool found = EditLayer() != PageObjectLayer &&
                        LocateStaffAt(at.x(), at.y(), false, placing, left ? 2 : 1, FLine) == FoundStaff;
     MoveGuide(pixel, found);
@@ -299,6 +299,7 @@ void TLineEditor::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, Q
         break;
     default: break;
     }
+    HandUpMadePart();
     UpdateCursor(false);
 }
 

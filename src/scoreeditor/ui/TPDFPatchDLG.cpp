@@ -1,5 +1,7 @@
 #include "scoreeditor/ui/TPDFPatchDLG.h"
 
+#include "scoreeditor/ui/PageZoomTable.h"
+
 #include "base/LanguageTexts.h"
 #include "base/PrintPageMetrics.h"
 #include "base/QorErrors.h"
@@ -137,12 +139,7 @@ void TPDFPatchDLG::Score_SetAllBttnChange()
 
 double TPDFPatchDLG::FitZoom(int32_t paperWidth, int32_t paperHeight, int viewWidth, int viewHeight)
 {
-    const double w = paperWidth + PageEdgeUnits, h = paperHeight + PageEdgeUnits;
-    if (viewWidth <= 0 || viewHeight <= 0 || w <= 0 || h <= 0)
-        return 0;
-    if (double(viewHeight) / viewWidth >= h / w)
-        return viewWidth / w;
-    return viewHeight / h;
+    return FitPageZoomTable(paperWidth, paperHeight, viewWidth, viewHeight, PageEdgeUnits).Factors[0];
 }
 
 void TPDFPatchDLG::PlacePreview()
@@ -178,8 +175,10 @@ void TPDFPatchDLG::ArrangenListBoxClick(int row)
     if (!layout)
         return;
     EnsurePreview();
-    FPreview->SetZoom(FitZoom(layout->PWith, layout->PHeight, FPreview->Viewport().width(),
-                              FPreview->Viewport().height()));
+    const TPageZoomTable steps = FitPageZoomTable(layout->PWith, layout->PHeight, FPreview->Viewport().width(),
+                                                  FPreview->Viewport().height(), PageEdgeUnits);
+    FPreview->SetZoomSteps(steps);
+    FPreview->SetZoom(steps.Factors[0]);
     FPreview->ShowLayout(FSong, FEntries[std::size_t(row)]);
 }
 

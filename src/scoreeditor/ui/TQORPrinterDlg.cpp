@@ -15,6 +15,7 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +50,25 @@ std::vector<TPrinterEntry> SystemPrinters()
         out.push_back(e);
     }
     return out;
+}
+
+// The print system's list of the printer's waiting jobs, one a line, each
+// starting with the printer's name; 0 when it cannot be asked.
+int QueuedJobs(const QString &printer)
+{
+    constexpr int AnswerMs = 2000;
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer});
+    if (!lpstat.waitForFinished(AnswerMs) || lpstat.exitStatus() != QProcess::NormalExit) {
+        lpstat.kill();
+        lpstat.waitForFinished(AnswerMs);
+        return 0;
+    }
+    int jobs = 0;
+    const QString prefix = printer + QLatin1Char('-');
+    for (const QString &line : QString::fromLocal8Bit(lpstat.readAllStandardOutput()).split(QLatin1Char('\n')))
+        jobs += line.startsWith(prefix) ? 1 : 0;
+    return jobs;
 }
 
 void SystemPageSetup(QWidget *owner, const QString &name)
@@ -87,6 +107,7 @@ QPixmap OrderPicture(bool collated)
 // this file's library, used or not.
 std::function<std::vector<TPrinterEntry>()> TQORPrinterDlg::PrinterSource;
 std::function<void(QWidget *, const QString &)> TQORPrinterDlg::PropertiesDialog;
+std::function<int(const QString &)> TQORPrinterDlg::JobCounter;
 
 int32_t FieldNumber(const QString &text)
 {
@@ -255,10 +276,12 @@ void TQORPrinterDlg::ComboBoxChange(int index)
         return;
     const TPrinterEntry &e = FPrinters[std::size_t(index)];
     FChosen = e.Name;
+    const QString queue =
+        QStringLiteral(" / %1 Jobs in Queue").arg(JobCounter ? JobCounter(e.Name) : QueuedJobs(e.Name));
     switch (e.State) {
-    case psReady: StatusLabel->setText(QStringLiteral("Status: Ready")); break;
+    case psReady: StatusLabel->setText(QStringLiteral("Status: Ready") + queue); break;
     case psStopped:
-    case psFailing: StatusLabel->setText(QStringLiteral("Status: Offline")); break;
+    case psFailing: StatusLabel->setText(QStringLiteral("Status: Offline") + queue); break;
     default: StatusLabel->setText(QStringLiteral("no Status")); break;
     }
     PrinterLabel->setText(e.Driver);

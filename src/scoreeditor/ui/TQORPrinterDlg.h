@@ -37,6 +37,9 @@ public:
 
     // The system's printers when empty; tests put their own here.
     static std::function<std::vector<TPrinterEntry>()> PrinterSource;
+    // The jobs waiting in a printer's queue when empty; tests put their own
+    // here.
+    static std::function<int(const QString &printer)> JobCounter;
     // The system's page settings dialog for a printer when empty; tests
     // replace it.
     static std::function<void(QWidget *owner, const QString &printer)> PropertiesDialog;

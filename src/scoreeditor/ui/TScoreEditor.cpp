@@ -484,19 +484,37 @@ void TScoreEditor::LayoutShownPage()
     TScoreData &data = *FScoreData;
     TPageObject *page = data.CurrentPage;
     const int pageIndex = data.CurrentPageIndex;
-    for (int j = 0; page && j < page->Lines->Count(); ++j) {
-        TPageLineObject &line = *page->Lines->Items(j);
-        const int32_t count = line.BarCount();
-        if (count < 1)
-            continue;
-        TLineInfoObject *info = data.GetLineInfo(page, j);
-        FEngine.FLineWidth = LineSlot(pageIndex, j, info).Width;
-        NoteLineWidth(pageIndex, j, FEngine.FLineWidth);
-        SetTickScalesForLayout();
-        FEngine.LayoutLine(FReference, line.FirstBar, line.FirstBar + count - 1, line, info, 0, Section().FreeLDiv,
-                           false);
-    }
+    for (int j = 0; page && j < page->Lines->Count(); ++j)
+        LayoutPageLine(pageIndex, j);
     FPageRelayoutMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void TScoreEditor::LayoutPageLine(int pageIndex, int lineIndex)
+{
+    TScoreData &data = *FScoreData;
+    TPageObject *page = data.GetPage(pageIndex);
+    TPageLineObject &line = *page->Lines->Items(lineIndex);
+    const int32_t count = line.BarCount();
+    if (count < 1)
+        return;
+    TLineInfoObject *info = data.GetLineInfo(page, lineIndex);
+    FEngine.FLineWidth = LineSlot(pageIndex, lineIndex, info).Width;
+    NoteLineWidth(pageIndex, lineIndex, FEngine.FLineWidth);
+    SetTickScalesForLayout();
+    FEngine.LayoutLine(FReference, line.FirstBar, line.FirstBar + count - 1, line, info, 0, Section().FreeLDiv, false);
+}
+
+bool TScoreEditor::RelayoutLineInPlace(TPageLineObject &line)
+{
+    TPageObject *page = FScoreData ? FScoreData->CurrentPage : nullptr;
+    const int index = page && page->HasLines() ? page->Lines->IndexOf(&line) : -1;
+    if (index < 0)
+        return false;
+    const int32_t keepWidth = FEngine.FLineWidth;
+    FEngine.FScale = FNoteSize;
+    LayoutPageLine(FScoreData->CurrentPageIndex, index);
+    FEngine.FLineWidth = keepWidth;
+    return true;
 }
 
 // ---- the line view ----------------------------------------------------------

@@ -110,6 +110,10 @@ public:
     void RenumberBars();
     // The line measured again for the screen (after a marks change).
     void RemeasureLine(TPageLineObject &line);
+    // The line of the shown page laid out anew over the bars it holds, its
+    // notation built afresh from the song (new bar records); false when the
+    // shown page has no such line.
+    bool RelayoutLineInPlace(TPageLineObject &line);
 
     // ---- the screen
     // The shown page onto a surface in screen form: header and footer, the
@@ -239,6 +243,7 @@ private:
                                                   const TLineInfoObject *info);
     void LayoutPageLines(int pageIndex, int32_t &nextBar, int32_t totalBars, TKeptLines *kept);
     void LayoutShownPage();
+    void LayoutPageLine(int pageIndex, int lineIndex);
     // One line laid out from a first bar with the slot of its place.
     void LayoutLineAt(int pageIndex, int lineIndex, TPageLineObject &line, int32_t firstBar);
     int32_t LastBarFor(int32_t firstBar) const;

@@ -1,5 +1,6 @@
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
+#include "actions/PartActions.h"
 #include "actions/UndoTickRange.h"
 #include "base/CheckedMath.h"
 #include "devices/TInstrLib.h"
@@ -183,6 +184,7 @@ void TScoreEditorBase::SetWorkMode(TScreenWorkMode mode)
     FWorkMode = mode;
     if (mode == swm_InsertMode)
         UnmarkAll(true);
+    emit WorkModeChanged();
 }
 
 void TScoreEditorBase::SetEditLayer(uint8_t layer)
@@ -256,6 +258,7 @@ void TScoreEditorBase::SetMarginMode(TSubMarginMode kind, bool on)
     FGhostShown = false;
     FGhostPos = {-1, -1};
     update();
+    emit WorkModeChanged();
 }
 
 void TScoreEditorBase::SelectInsertTool(TSubInsertMode mode, uint8_t symbol)
@@ -477,7 +480,66 @@ int TScoreEditorBase::LocateStaffAt(int32_t x, int32_t y, bool, bool insertHit, 
         return 0;
     }
     SetCurrent(at, staff, bar);
+    if (insertHit && !FCurPart)
+        MakePartAtCurrentBar();
     return 1;
+}
+
+void TScoreEditorBase::MakePartAtCurrentBar()
+{
+    if (!FSong || !FLayout || !FLayout->FieldList || !FCurStaff || !FCurBar || !TTapeSong::ValidTrack(FCurStaff->Track))
+        return;
+    // The part spans the layout's bars, or reaches from the part before up
+    // to the bar (or from the bar up to the part after).
+    const TFieldCollection &fields = *FLayout->FieldList;
+    std::unique_ptr<TUndoBasisObject> made;
+    DoEnsurePartAtBar(made, *FSong, FCurStaff->Track, fields.SongBarEnd() + 1, fields.FirstSongBar() + 1,
+                      FCurBar->BarNumber);
+    if (!made)
+        return;
+    FMadePartTrack = FCurStaff->Track;
+    if (!FMadePart)
+        FMadePart = std::move(made);
+    else
+        for (auto &item : made->Items)
+            FMadePart->Items.push_back(std::move(item));
+    SetCurrent(FCurLine, FCurStaff, FCurBar);
+}
+
+bool TScoreEditorBase::MadePartLabelled() const
+{
+    if (!FLayout || !FLayout->PrintSection || !FLayout->PrintSection->PrintTrackList)
+        return false;
+    for (const auto &staff : *FLayout->PrintSection->PrintTrackList)
+        if (staff->GlobSymb && !staff->FromMeta &&
+            (staff->TrackNr == FMadePartTrack || staff->SecTrackNr == FMadePartTrack))
+            return true;
+    return false;
+}
+
+void TScoreEditorBase::JoinMadePart(TUndoBasisObject &step)
+{
+    if (!FMadePart)
+        return;
+    // Undo runs the records from the last to the first: what was placed in
+    // the part goes before the part does.
+    step.Items.insert(step.Items.begin(), std::make_move_iterator(FMadePart->Items.begin()),
+                      std::make_move_iterator(FMadePart->Items.end()));
+    FMadePart.reset();
+}
+
+void TScoreEditorBase::HandUpMadePart()
+{
+    if (!FMadePart)
+        return;
+    // Nothing was placed in the part made for the press: it is a step of
+    // its own.
+    std::unique_ptr<TUndoBasisObject> step = std::move(FMadePart);
+    TUndoBasisObject &kept = *step;
+    if (FViewHost)
+        FViewHost->AddUndo(std::move(step));
+    RedrawUndoRange(kept);
+    update();
 }
 
 // ---- undo -----------------------------------------------------------------------
@@ -494,11 +556,19 @@ void TScoreEditorBase::CommitUndo(std::unique_ptr<TUndoBasisObject> step, bool h
 {
     if (!step || step->Count() == 0)
         return;
+    // A part made for what is placed draws nothing of its own, unless a
+    // staff labels it: the bars laid out again are those of what is placed.
+    const bool quietPart = handUp && FViewHost && FMadePart && FSong && !MadePartLabelled();
+    int32_t first = 0, last = 0;
+    const int kind = quietPart ? GetUndoTickRange(*FSong, *step, first, last) : urNothing;
     TUndoBasisObject &kept = *step;
     if (handUp && FViewHost)
         FViewHost->AddUndo(std::move(step));
     // Without a host the step is applied already and goes with this call.
-    RedrawUndoRange(kept);
+    if (quietPart)
+        RedrawRangeOfKind(kind, first, last);
+    else
+        RedrawUndoRange(kept);
     RefreshMarks();
     update();
 }
@@ -509,6 +579,11 @@ void TScoreEditorBase::RedrawUndoRange(TUndoBasisObject &step)
         return;
     int32_t first = 0, last = 0;
     const int kind = GetUndoTickRange(*FSong, step, first, last);
+    RedrawRangeOfKind(kind, first, last);
+}
+
+void TScoreEditorBase::RedrawRangeOfKind(int kind, int32_t first, int32_t last)
+{
     if (kind == urWhole) {
         RelayoutLine(true);
         return;

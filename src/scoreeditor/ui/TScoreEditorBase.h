@@ -236,8 +236,19 @@ public:
 
     // ---- what lies under the mouse
     // 1 when a line, staff and bar were found at the page point; with
-    // insertHit a staff without a part gets one (an undo step).
+    // insertHit a staff without a part in the bar gets one, whose records
+    // join the step of what the press places (JoinMadePart).
     int LocateStaffAt(int32_t x, int32_t y, bool selecting, bool insertHit, int hitMode, TPageLineObject *line);
+    // The views hand every step up through here: a part made for the
+    // placement goes into the same step.
+    void JoinMadePart(TUndoBasisObject &step);
+    // At the release: a part made for a press that placed nothing becomes
+    // a step of its own.
+    void HandUpMadePart();
+    bool HoldsMadePart() const { return FMadePart != nullptr; }
+    // The insert tool puts what it places into the part under the pointer
+    // (a staff without one gets one); arrangement-wide symbols do not.
+    bool ToolPlacesInPart() const;
     TPageLineObject *CurLine() const { return FCurLine; }
     TPageLineTrackObject *CurStaff() const { return FCurStaff; }
     TBarInfoObject *CurBar() const { return FCurBar; }
@@ -250,6 +261,11 @@ public:
     // Hands the step up (handUp) and redraws the bars it touched.
     void CommitUndo(std::unique_ptr<TUndoBasisObject> step, bool handUp);
     void RedrawUndoRange(TUndoBasisObject &step);
+    // The bars of a range GetUndoTickRange gave, laid out again.
+    void RedrawRangeOfKind(int kind, int32_t firstSongBar, int32_t lastSongBar);
+    // A staff of the layout labels the parts of the track made a part for
+    // the placement (its label shows at the part's first bar).
+    bool MadePartLabelled() const;
     void RefreshMarks();
     void ResetMarks();
     // Song bar numbers into the layout's bar numbers, in place (unchanged
@@ -567,6 +583,10 @@ public:
     virtual void RelayoutLine(bool force) = 0;
     virtual void RedrawBars(int32_t first, int32_t last) = 0;
     virtual void DrawCurrentLine() = 0;
+    // The current line laid out anew from the song over the bars it shows,
+    // with new drawn items: what a change of the part's events needs before
+    // the line is drawn again.
+    virtual void RelayoutCurrentLineInPlace() = 0;
     virtual void ClearBarSelection(bool clear);
     // Forwards the point to the page's or the line's hit test.
     virtual bool HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMode, TPageLineObject *&line,
@@ -635,6 +655,12 @@ public:
     int SelectedStaffTrack(int n) const;
     TBarRange GetSelectedBarRange() const { return FSelectedBars.GetRange(); }
 
+signals:
+    // The work mode changed (or the margin mode): the window shows the
+    // tool in use.
+    void WorkModeChanged();
+
+public:
     // TScoreBaseView.
     void RegisterHitPolygon(TNoteItem *item, int32_t x, bool flag1, bool flag2, const std::array<TPoint, 4> &points,
                             int32_t weight, int64_t tick) override;
@@ -672,6 +698,7 @@ protected:
     int32_t BarCursorTop(const TPageLineTrackObject &staff) const;
 
 private:
+    void MakePartAtCurrentBar();
     bool SearchObjects(int32_t x, int32_t y);
     TBarInfoObject *BarAtPageX(const TPageLineObject &line, int32_t x) const;
     // The drawn item of the track's note; with tied, its tie's pieces on
@@ -746,11 +773,15 @@ private:
     void PaintSymbolGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintLinedSymbol(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintTwoPointGhost(TQOR_Canvas &canvas, int x, int y, double s);
+    void PaintTrackTextGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void ShowStepNote(TStepNote &held, int32_t length);
     void HideStepNote(TStepNote &held);
     // A note shown in the part for the time a key is held or a note is
     // being placed; hidden again only from a part that is still there.
-    void ShowNoteInPart(TStepNote &held, TPart &part, int32_t length, uint8_t velocity);
+    // A note shown with attributes of its own (a copy of them) instead of
+    // those of the tools.
+    void ShowNoteInPart(TStepNote &held, TPart &part, int32_t length, uint8_t velocity,
+                        const TAttributeList *attributes = nullptr);
     void HideNoteInPart(TStepNote &held, bool partThere);
     void ShowPreviewNote(TPart &part);
     // The tick the note was shown at (its bar is drawn anew by the caller),
@@ -758,6 +789,18 @@ private:
     int32_t HidePreviewNote();
     // A pitch drag on an accordion tablature staff counts button steps.
     void DragTablaturePitch();
+    // The marked notes shown at the difference (semitones, or button steps
+    // on a tablature): copies in their parts, the line laid out with them,
+    // the marked notes drawn faint.
+    void ShowDraggedNotesAt(int difference);
+    void CollectDraggedNotes();
+    void TransposeDraggedNotes(int difference);
+    // The copies out of their parts; the first tick one stood on, -1 for none.
+    int32_t RemoveDraggedNotes();
+    // The copies out of their parts for good, their bars laid out again.
+    void EndDraggedNotes();
+    void FlagDraggedNotes();
+    bool DraggedPartThere(const TPart *part) const;
     bool StepPartThere(const TPart *part) const;
     void RedrawStepBar(int32_t position);
 
@@ -811,12 +854,28 @@ private:
     bool FPitchOnTablature = false;
     // The note being placed, shown in its part while the button is held.
     TStepNote FPreviewNote;
+    // A marked note's copy at its new pitch while a pitch drag runs.
+    struct TDraggedNote {
+        TStepNote Shown;
+        uint8_t KeyBefore = 0;
+        TPart *Part = nullptr;
+        std::unique_ptr<TAttributeList> Attributes;
+        // The buttons of its accordion tablature staff, none elsewhere.
+        const THarmonicaLayout *Buttons = nullptr;
+        bool Push = false;
+        int Row = 0;
+    };
+    std::vector<TDraggedNote> FDraggedNotes;
     int32_t FPointerTick = 0;
 
     TPageLineObject *FCurLine = nullptr;
     TPageLineTrackObject *FCurStaff = nullptr;
     TBarInfoObject *FCurBar = nullptr;
     TPart *FCurPart = nullptr;
+    // The records of parts made for the placement under way, and their
+    // track.
+    std::unique_ptr<TUndoBasisObject> FMadePart;
+    int FMadePartTrack = 0;
     TSymbolMsgInfos FEditRecord;
     // The list the provisional object of EditRecord went into, and the
     // print track's index for staff symbols and macros.

@@ -237,6 +237,7 @@ void TScoreEditorForm::SetViewMode(int mode)
         FPageView = new TScorePageView(FPagePanel, FHost);
         FPageView->SetViewMenuOpener([this](QPoint at) { ShowViewMenu(at); });
         connect(FPageView, &TScorePageView::ViewChanged, this, &TScoreEditorForm::SyncPages);
+        connect(FPageView, &TScoreEditorBase::WorkModeChanged, this, &TScoreEditorForm::ShowWorkMode);
         FPageView->installEventFilter(this);
         BuildViewMenu();
         BuildBarMenu();
@@ -298,6 +299,34 @@ void TScoreEditorForm::ToggleLeftToolDock()
     CreateLeftTool(wasFloating);
     FLeftTool->setVisible(FLeftPanelShown);
     ArrangePanels();
+}
+
+void TScoreEditorForm::ShowWorkMode()
+{
+    if (!FLeftTool || !FPageView)
+        return;
+    // The left tool window's work-mode buttons always show the mode the
+    // page view works in, whichever palette, key or view switch set it.
+    constexpr int SelectButton = 1, PageMarginButton = 2, LineMarginButton = 3, NoButton = -1;
+    int button = NoButton;
+    switch (FPageView->ScreenWorkMode()) {
+    case swm_SelectMode: button = SelectButton; break;
+    case swm_MarginMode:
+        button = FPageView->ScreenMarginMode() == smm_GlobalMargin ? PageMarginButton
+                 : FPageView->ScreenMarginMode() == smm_LineMargin ? LineMarginButton
+                                                                   : NoButton;
+        break;
+    case swm_InsertMode:
+    case swm_TextMode:
+    case swm_StepMode:
+    case swm_NoWorkMode: break;
+    default: return; // a drag or a rubber band under way
+    }
+    TC2_MultiToolBttn &modes = *FLeftTool->ScoreEditorTool;
+    if (modes.GetCheckedBttn() == button)
+        return;
+    modes.SetCheckedBttn(button);
+    modes.FullRepaint();
 }
 
 void TScoreEditorForm::LeftToolCommand(int button, int group)

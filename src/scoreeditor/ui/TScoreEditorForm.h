@@ -82,6 +82,8 @@ public:
     void StoreBoxPlaces() const;
     void ToggleLeftToolDock();
     void LeftToolCommand(int button, int group);
+    // The left tool window's work-mode buttons from the page view's mode.
+    void ShowWorkMode();
 
     // ---- song, layouts and pages
     void StoreToolStateInSong();

@@ -118,13 +118,14 @@ void TScoreEditorForm::ConfigureTextToolFor(int button)
         FTextTool->ConfigureTextTool(QStringLiteral("Chords"), section.ChordFont.Name, &section,
                                      TScoreTextToolDlg::tkChords);
     FTextTool->AutoInsertBtn->setEnabled(button != ChordsButton);
+    FTextTool->ShowTextOf(button);
 }
 
 void TScoreEditorForm::CloseTextTool()
 {
     if (!FTextTool || !FTextTool->Shown())
         return;
-    TScoreTextToolDlg::KeptText() = FTextTool->TextMemo->toPlainText().split(QLatin1Char('\n'));
+    FTextTool->KeepText();
     if (TConfigFile *settings = ScoreEditorFormTextToolSettings())
         settings->SetWindow(Setting::TextToolPlacement, FTextTool->x(), FTextTool->y(), 0, 0, false);
     delete FTextTool;

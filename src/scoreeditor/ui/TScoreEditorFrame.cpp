@@ -98,8 +98,12 @@ void TScoreEditorBase::MarkFoundObject(TSymbolObject &found, TMarkBoxMeasurer &m
     case ssm_Chord:
         text(mkChord, section.ChordFont, ChordsInChordFont() ? std::string(ProgramChordFont) : section.MFonts);
         break;
-    case ssm_Karaoke: text(mkKaraoke, section.KaraokeFont, section.MFonts); break;
-    case ssm_Lyric: text(mkLyric, section.LyricsFont, section.MFonts); break;
+    case ssm_Karaoke: {
+        const TSectionFont karaoke = DrawnKaraokeFont(section.KaraokeFont, section.LyricsFont);
+        text(mkKaraoke, karaoke, karaoke.Name);
+        break;
+    }
+    case ssm_Lyric: text(mkLyric, section.LyricsFont, DrawnVerseFont(section.LyricsFont).Name); break;
     case ssm_MacroSymbol: trackText(mkMacro); break;
     case ssm_TrackText: trackText(mkTrackText); break;
     case ssm_Symbol: FMarked.MarkSymbolObject(info, found.SubSelect, FZoom, false, mkSymbol); break;

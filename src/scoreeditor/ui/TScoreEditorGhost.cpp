@@ -8,8 +8,10 @@
 #include "base/NotationFontRecords.h"
 #include "drawing/QorCanvas.h"
 #include "drawing/QorDC.h"
+#include "engraving/MacroDrawing.h"
 #include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TScoreData.h"
+#include "song/TStrCounter.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -28,6 +30,9 @@ constexpr uint8_t StyleItalic = 2;
 constexpr const char *DefaultTextFont = "Arial";
 constexpr int TripletSize = 28;
 constexpr int HairpinSize = 50;
+// A free track text's size is in text units of five points.
+constexpr int TrackTextPointsPerUnit = 5;
+constexpr int OrientationCentre = 1, OrientationRight = 2;
 
 QString Glyph(char c) { return QString(QChar(uchar(c))); }
 QString GlyphCode(int code) { return QString(QChar(code)); }
@@ -178,8 +183,31 @@ void TScoreEditorBase::PaintGhost(TQOR_Canvas &canvas, int x, int y)
         break;
     }
     case sum_GraficInsertSymbole: PaintTwoPointGhost(canvas, x, y, s); break;
+    case sum_FreeTrackText: PaintTrackTextGhost(canvas, x, y, s); break;
+    case sum_MacroGrafic:
+        if (FMacroToPlace)
+            DrawMacroItems(canvas, *FMacroToPlace, x, y, s, false);
+        break;
     default: break;
     }
+}
+
+void TScoreEditorBase::PaintTrackTextGhost(TQOR_Canvas &canvas, int x, int y, double s)
+{
+    // The style's text in the style's font, size and orientation.
+    const TFontText style = DecodeFontText(FTrackTextStyle);
+    if (style.Plain.empty())
+        return;
+    const uint8_t bits = uint8_t((style.Flag1 ? 1 : 0) | (style.Flag2 ? 2 : 0) | (style.Flag3 ? 4 : 0));
+    canvas.SetPen(1, 0, GhostPen);
+    canvas.SetBkMode(1);
+    canvas.SetFont(QString::fromStdString(style.FontName), TruncToInt(style.Size * TrackTextPointsPerUnit * s),
+                   GhostPen, bits);
+    const uint16_t align = style.Alignment == OrientationCentre  ? uint16_t(TA_CENTER | TA_BASELINE)
+                           : style.Alignment == OrientationRight ? uint16_t(TA_RIGHT | TA_BASELINE)
+                                                                 : uint16_t(TA_LEFT | TA_BASELINE);
+    canvas.SetTextAlign(align);
+    canvas.TextOut(x, y, QString::fromStdString(style.Plain));
 }
 
 void TScoreEditorBase::PaintNoteGhost(TQOR_Canvas &canvas, int x, int y, double s)

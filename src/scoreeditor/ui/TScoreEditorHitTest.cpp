@@ -378,8 +378,11 @@ void TScoreEditorBase::MarkEditObject(bool unmarkFirst)
             style = chordFont ? section->ChordFont.Style : section->MFontStyle;
             font = chordFont ? ChordFontSetting.Name : section->MFonts;
         } else if (kind == mkLyric || kind == mkKaraoke) {
-            size = section->LyricsFont.Size;
-            style = section->LyricsFont.Style;
+            const TSectionFont drawn = kind == mkLyric ? DrawnVerseFont(section->LyricsFont)
+                                                       : DrawnKaraokeFont(section->KaraokeFont, section->LyricsFont);
+            size = drawn.Size;
+            style = drawn.Style;
+            font = drawn.Name;
         }
         FMarked.MarkTextObject(*measurer, FEditRecord, LayoutIndex(), FZoom, false, size, style, font, kind);
     }
@@ -574,6 +577,7 @@ bool TScoreEditorBase::DragThresholdPassed(int32_t x, int32_t y)
 void TScoreEditorBase::EndDrag()
 {
     HideResizePreview();
+    EndDraggedNotes();
     FDragKind = 0;
     FDragPending = false;
     FDragStarted = false;

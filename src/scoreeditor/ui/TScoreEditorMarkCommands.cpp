@@ -217,6 +217,7 @@ void TScoreEditorBase::DeleteMarked()
     if (FMarked.Items(0)->Kind == mkPageObject) {
         const auto objects = FMarked.CollectMarkedPageObjects();
         FMarked.UnmarkKind(mkPageObject);
+        FMarked.UpdateBounds();
         CommitUndo(DoPageFreeObjectsDelete(*FSong, LayoutIndex(), FLayout->CurrentPageIndex, objects), true);
         return;
     }
@@ -241,5 +242,7 @@ void TScoreEditorBase::DeleteMarked()
         FMarked.ClearNoteEventFlags();
         MarkNextNote(noteTick, noteTrack, -1);
     }
+    // The frame and handles around the marks go with what was deleted.
+    FMarked.UpdateBounds();
     RepaintPage();
 }

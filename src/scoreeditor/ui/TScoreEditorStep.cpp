@@ -13,6 +13,7 @@
 #include "scorelayout/THarmonicaLayout.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
+#include "song/TAttributeList.h"
 #include "song/TNoteCounterColl.h"
 #include "song/TPart.h"
 #include "song/TTaktArtListe.h"
@@ -220,7 +221,8 @@ void TScoreEditorBase::ShowStepNote(TStepNote &held, int32_t length)
                        FStepTrack && FStepTrack->HdrVolume > 0 ? FStepTrack->HdrVolume : ShownVelocity);
 }
 
-void TScoreEditorBase::ShowNoteInPart(TStepNote &held, TPart &part, int32_t length, uint8_t velocity)
+void TScoreEditorBase::ShowNoteInPart(TStepNote &held, TPart &part, int32_t length, uint8_t velocity,
+                                      const TAttributeList *attributes)
 {
     if (!part.Notes)
         return;
@@ -235,7 +237,8 @@ void TScoreEditorBase::ShowNoteInPart(TStepNote &held, TPart &part, int32_t leng
         next->EventKind() == NoteOffStatus)
         return;
     TMidiMsg *onMsg = notes.Items(notes.EntryIndexAt(on))->Messages.Add(TMidiMsg(NoteOnStatus, held.Note.Key, velocity));
-    onMsg->Attributes = MakeNoteAttributes(LayoutIndex(), held.Note);
+    onMsg->Attributes =
+        attributes ? TAttributeList::CreateCopy(attributes) : MakeNoteAttributes(LayoutIndex(), held.Note);
     held.ShownOff = notes.Items(notes.EntryIndexAt(off))->Messages.Add(TMidiMsg(NoteOffStatus, held.Note.Key, 0));
     held.ShownOn = onMsg;
     held.ShownIn = &part;

@@ -181,6 +181,22 @@ bool TScoreEditorBase::BeginStaffSymbolInsert(int32_t x, int32_t y)
     return true;
 }
 
+bool TScoreEditorBase::ToolPlacesInPart() const
+{
+    if (FWorkMode != swm_InsertMode)
+        return false;
+    switch (FSubInsertMode) {
+    case sum_Noten:
+    case sum_GraficSymbole:
+    case sum_GraficInsertSymbole:
+    case sum_FreeTextMode:
+    case sum_FreeTrackText:
+    case sum_MacroGrafic: return true;
+    case sum_ArrangeSymbole: return IsStaffBoundArrangeSymbol(FGraficSymbol);
+    default: return false;
+    }
+}
+
 bool TScoreEditorBase::InsertMouseDown(int32_t x, int32_t y, int pixelX)
 {
     SetPressPoint(x, y);

@@ -86,6 +86,7 @@ void TScoreEditorBase::SelectTextTool(int kind, int value)
     SetWorkMode(swm_TextMode);
     FLyricText.clear();
     FTextToolValue = value;
+    const TSubTextMode before = FTextMode;
     if (kind == KaraokeTool)
         FTextMode = stm_KaraokeMode;
     else if (kind >= FirstLyricTool && kind <= LastLyricTool)
@@ -94,6 +95,13 @@ void TScoreEditorBase::SelectTextTool(int kind, int value)
         FTextMode = stm_ChordsMode;
     else if (kind == FreeTextTool)
         SelectFreeTextTool();
+    // Another text tool starts without the syllables taken for the last
+    // one: a chord line is never placed from a verse's text.  The same tool
+    // chosen again (a font change) keeps them.
+    if (FTextMode != before) {
+        FSyllables.Split(std::string());
+        FSyllable.clear();
+    }
 }
 
 bool TScoreEditorBase::IsSingleTabStaff() const

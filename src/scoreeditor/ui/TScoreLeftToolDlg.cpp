@@ -63,6 +63,12 @@ TScoreLeftToolDlg::TScoreLeftToolDlg(QWidget *owner) : TToolFormBaseDlg(owner)
     DarstellungsTool = NewBox(100);
     DarstellungsTool->setObjectName(QStringLiteral("DarstellungsTool"));
     DarstellungsTool->move(0, 78);
+    // The event tools' box belongs to the window but is never shown: the
+    // stacking passes over it.
+    EventTool = NewBox(208);
+    EventTool->setObjectName(QStringLiteral("EventTool"));
+    EventTool->move(0, 179);
+    EventTool->hide();
     ScoreEditorViewTool = NewGrid(WorkModeTool, {6, 20, 52, 25}, 2, 2, ViewGroup, "ScoreEditorViewTool");
     ScoreEditorViewTool->SetBitmap(Marks(ViewMarks));
     // Select, page margins, line margins.
@@ -118,6 +124,7 @@ void TScoreLeftToolDlg::SetCaptions()
 {
     WorkModeTool->Caption = Lang(5690);
     DarstellungsTool->Caption = Lang(5691);
+    EventTool->Caption = Lang(5692);
     ScoreEditorViewTool->SetHintList(Hints(ViewHints));
     ScoreEditorTool->SetHintList(Hints(ScoreWorkHints));
     LineEditorTool->SetHintList(Hints(LineWorkHints));

@@ -32,6 +32,7 @@ public:
 
     TQORMenuToolBox *WorkModeTool = nullptr;
     TQORMenuToolBox *DarstellungsTool = nullptr;
+    TQORMenuToolBox *EventTool = nullptr; // hidden
     TC2_MultiToolBttn *ScoreEditorViewTool = nullptr;
     TC2_MultiToolBttn *ScoreEditorTool = nullptr;
     TC2_MultiToolBttn *LineEditorTool = nullptr;

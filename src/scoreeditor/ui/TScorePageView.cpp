@@ -101,6 +101,8 @@ TScorePageView::TScorePageView(QWidget *parent, IScoreEditorHost &host, bool thu
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (!thumbnail)
         SetViewHost(this);
+    FPressTimer.setObjectName(QStringLiteral("PressTimer"));
+    connect(&FPressTimer, &QTimer::timeout, this, &TScorePageView::PressTimerTick);
     // The insert ghost follows the pointer without a button held.
     setMouseTracking(!thumbnail);
     FVBar = new QScrollBar(Qt::Vertical, this);
@@ -183,9 +185,10 @@ void TScorePageView::Bind(int layoutIndex)
     FZoomIndex = FThumbnail || !layout ? 0 : layout->Zoom;
     AfterBinding();
     SetScroll(0, 0);
-    // The first layout is the song's own and is never deleted.
+    // The first layout is the song's own and is never deleted; one of
+    // several staves can be split into a layout per staff.
     if (!FThumbnail)
-        FHost.UpdateLayoutMenus(1, FLayoutIndex > 0);
+        FHost.UpdateLayoutMenus(StaffCount(), FLayoutIndex > 0);
     if (FView->SystemShrunk() && FToldShrunk.insert(FLayoutIndex).second)
         QTimer::singleShot(0, this, &TScorePageView::TellShrunkSystem);
 }
@@ -427,6 +430,17 @@ void TScorePageView::RelayoutBars(int32_t firstBar, int32_t lastBar)
     RedrawBars(std::min(firstBar, lastBar), std::max(firstBar, lastBar));
 }
 
+void TScorePageView::RelayoutCurrentLineInPlace()
+{
+    if (!FView || !CurLine())
+        return;
+    const int32_t curBar = CurBar() ? CurBar()->BarNumber : 0;
+    // The line gets new bar records: the current bar is found again.
+    if (FView->RelayoutLineInPlace(*CurLine()))
+        RelinkCurrentBar(curBar);
+    InvalidateBitmap();
+}
+
 void TScorePageView::DrawCurrentLine()
 {
     if (FView && CurLine())
@@ -501,10 +515,7 @@ bool TScorePageView::HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMo
     return page->FindTrackAt(x, y, line, bar, staff, code, NoteSizeZoom(), 0, hitMode);
 }
 
-int32_t TScorePageView::LineToPageX(const TPageLineObject &line, int32_t x) const
-{
-    return CheckedAdd(line.Left, x);
-}
+int32_t TScorePageView::LineToPageX(const TPageLineObject &line, int32_t x) const { return CheckedAdd(line.Left, x); }
 
 const TLineTextFonts *TScorePageView::TextFonts()
 {
@@ -596,7 +607,12 @@ void TScorePageView::CommitSymbolInsert()
 
 // ---- host calls -------------------------------------------------------------------
 
-void TScorePageView::AddUndo(std::unique_ptr<TUndoBasisObject> step) { FHost.AddUndo(std::move(step)); }
+void TScorePageView::AddUndo(std::unique_ptr<TUndoBasisObject> step)
+{
+    if (step)
+        JoinMadePart(*step);
+    FHost.AddUndo(std::move(step));
+}
 
 void TScorePageView::SetPageCount(int count)
 {
@@ -613,6 +629,14 @@ void TScorePageView::ScrollBy(int32_t dx, int32_t dy)
 }
 
 void TScorePageView::BarSelectionChanged(bool barsSelected) { FHost.EnableBeatMenus(barsSelected); }
+
+int TScorePageView::StaffCount() const
+{
+    const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    return layout && layout->PrintSection && layout->PrintSection->PrintTrackList
+               ? layout->PrintSection->PrintTrackList->Count()
+               : 0;
+}
 
 void TScorePageView::UpdateLayoutMenus(int voiceCount, bool deletable)
 {
@@ -642,9 +666,16 @@ void TScorePageView::UpdateZoomTable()
 {
     const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
     const QRect view = Viewport();
-    FZoomTable =
-        layout ? UpdatePageZoomTable(view.width(), view.height(), layout->PWith, layout->PHeight) : TPageZoomTable{};
+    FZoomTable = FGivenZoomTable ? *FGivenZoomTable
+                 : layout        ? UpdatePageZoomTable(view.width(), view.height(), layout->PWith, layout->PHeight)
+                                 : TPageZoomTable{};
     ApplyZoomIndex(FZoomIndex);
+}
+
+void TScorePageView::SetGivenZoomTable(const TPageZoomTable &table)
+{
+    FGivenZoomTable = table;
+    FZoomTable = table;
 }
 
 void TScorePageView::ApplyZoomIndex(int index)
@@ -911,6 +942,7 @@ void TScorePageView::PaintPage(QPainter &p)
         TQorDC dc(&p, FMeasureDC.PixelsPerInch());
         TScreen_Canvas canvas(&dc);
         const int32_t viewTop = FScrollY, viewBottom = FScrollY + TruncToInt(FBitmap.height() / FZoomFactor) + 1;
+        FRangeMarkers.clear();
         FView->DrawScreenPage(canvas, viewTop, viewBottom);
         if (const TPageObject *page = layout->CurrentPage; page->HasLines())
             for (const auto &line : *page->Lines)

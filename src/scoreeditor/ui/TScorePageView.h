@@ -22,9 +22,11 @@
 #include "shell/ScoreEditorWindow.h"
 
 #include <QImage>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -121,6 +123,8 @@ public:
     bool OpenPageMenus(QPoint pixel, QPoint globalPos);
     // A click on a hidden-bar or break marker: the hidden-bars menu.
     bool OpenMarkerMenu(QPoint pixel, QPoint globalPos);
+    bool PressOnMarker(QPoint pixel);
+    void PressTimerTick();
     // The score options on the page for the part double-clicked (top
     // margin, header, below the lines, a staff's name) or the properties
     // of the page object there; false when it was none of these.
@@ -206,10 +210,14 @@ public:
     void RelayoutLine(bool force) override;
     void RedrawBars(int32_t first, int32_t last) override;
     void DrawCurrentLine() override;
+    void RelayoutCurrentLineInPlace() override;
     void ClearBarSelection(bool clear) override;
     bool HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMode, TPageLineObject *&line, TBarInfoObject *&bar,
                      TPageLineTrackObject *&staff) override;
     double ZoomFactor() const override { return FZoomFactor; }
+    void RegisterRangeMarker(int32_t layoutBar, int shape, const TRect &box) override;
+    // The staves of the shown layout.
+    int StaffCount() const;
     QPoint ScrollUnits() const override { return {FScrollX, FScrollY}; }
 
     // ---- IScoreViewCommands
@@ -318,6 +326,9 @@ protected:
     virtual void PaintPaper(QPainter &p, int ox, int oy);
     // A zoom of its own, outside the zoom table (the thumbnail's fit).
     void SetZoomFactor(double factor);
+    // Zoom steps of its own in place of those the view computes for its
+    // size (the thumbnail's).
+    void SetGivenZoomTable(const TPageZoomTable &table);
     TScoreData *BoundLayout() const;
     QImage &Bitmap() { return FBitmap; }
     int32_t ScrollX() const { return FScrollX; }
@@ -425,6 +436,13 @@ private:
     void ShowBarRange(int32_t first, int32_t last);
     std::string FGlobalToolText;
     int32_t FHiddenMarkerBar = -1;
+    // The hidden-bar markers the last paint of the page drew.
+    struct TDrawnRangeMarker {
+        int32_t LayoutBar = 0;
+        int Shape = 0;
+        TRect Box;
+    };
+    std::vector<TDrawnRangeMarker> FRangeMarkers;
 
     IScoreEditorHost &FHost;
     bool FThumbnail = false;
@@ -440,6 +458,7 @@ private:
     std::unique_ptr<TScoreEditor> FView;
     std::unique_ptr<TScoreEditor> FPrintView;
     TPageZoomTable FZoomTable;
+    std::optional<TPageZoomTable> FGivenZoomTable;
     int FZoomIndex = 2;
     double FZoomFactor = 1.0;
     int32_t FScrollX = 0, FScrollY = 0;
@@ -460,6 +479,9 @@ private:
     // Set by the first press in the view: moves and releases before it
     // (a button held down elsewhere) are not this view's.
     bool FMousePressed = false;
+    // Runs from a press that grabbed something to the release: the drag's
+    // cursor shows before the pointer moves (held Ctrl makes it a copy).
+    QTimer FPressTimer{this};
     std::function<void(QPoint)> FViewMenuOpener;
 };
 

@@ -34,6 +34,9 @@ namespace {
 // drawings.
 constexpr uint8_t PageObjectLayer = 2;
 
+// The press timer's interval.
+constexpr int PressTimerMs = 300;
+
 // Slur control points: the points of the polygon the notation drew, then
 // those of the note's own slur.
 constexpr uint8_t FirstPolygonHandle = ssm_BowHotSpot0, LastPolygonHandle = ssm_BowHotSpot3;
@@ -70,7 +73,9 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         UpdateCursor(true);
         return;
     }
-    if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
+    if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode && PressOnMarker(pixel))
+        SetPressPoint(at.x(), at.y());
+    else if (button == Qt::LeftButton && ScreenWorkMode() == swm_SelectMode)
         SelectModeDown(shift, at, false);
     else if (button == Qt::LeftButton && ScreenWorkMode() == swm_StepMode && EditLayer() != PageObjectLayer)
         StepModeDown(at);
@@ -78,7 +83,17 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         PlaceNoteAt(shift, at);
     else if (button == Qt::LeftButton && PlacesSymbols())
         PlaceSymbolAt(at, pixel.x());
+    if (DragPending() && !FPressTimer.isActive()) {
+        FPressTimer.setInterval(PressTimerMs);
+        FPressTimer.start();
+    }
     UpdateCursor(true);
+}
+
+void TScorePageView::PressTimerTick()
+{
+    if (DragPending())
+        UpdateCursor(true);
 }
 
 void TScorePageView::MouseDoubleClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
@@ -112,9 +127,22 @@ void TScorePageView::SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool
         return;
     }
     const TSubSelectMode hit = SelectAt(at.x(), at.y(), shift, ssm_None);
-    if (hit == ssm_Bars || hit == ssm_SystemBars)
+    if (hit == ssm_Bars || hit == ssm_SystemBars) {
         ClickBar(at.x(), shift.testFlag(Qt::ShiftModifier), doubleClick);
+        // A click on a bar takes the song position there.
+        if (!shift.testFlag(Qt::ShiftModifier) && CurBar() && CurLine() && NoteSizeZoom() > 0)
+            FHost.SeekTo(CurBar()->XToTick(RoundHalfEven((at.x() - CurLine()->Left) / NoteSizeZoom()), SnapTicks()));
+    }
     update();
+}
+
+bool TScorePageView::PressOnMarker(QPoint pixel)
+{
+    // A hidden-bar marker is a button: its release opens the hidden-bars
+    // menu, and the press marks and selects nothing.
+    int32_t count = 0;
+    int kind = 0;
+    return HitTestHiddenBarMarker(pixel, count, kind);
 }
 
 void TScorePageView::PressOnEmptyPaper()
@@ -152,7 +180,7 @@ void TScorePageView::PlaceSymbolAt(QPoint at, int pixelX)
     // The object placed stands where the ghost was.
     MoveGhost(-1, -1, false);
     ResetEditRecord();
-    if (LocateStaffAt(at.x(), at.y(), false, true, 0, nullptr) == 1)
+    if (LocateStaffAt(at.x(), at.y(), false, ToolPlacesInPart(), 0, nullptr) == 1)
         InsertMouseDown(at.x(), at.y(), pixelX);
     update();
 }
@@ -221,6 +249,7 @@ void TScorePageView::DropGrabbed(Qt::KeyboardModifiers shift, QPoint at)
 
 void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
 {
+    FPressTimer.stop();
     if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
         return;
     if (PageToolUp(button, shift, pixel))
@@ -244,6 +273,7 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     case swm_TextMode: TextModeUp(); break;
     default: break;
     }
+    HandUpMadePart();
     UpdateCursor(false);
 }
 

@@ -46,14 +46,13 @@ constexpr int32_t SymbolsChangedText = 13303;
 
 // The hidden-bar and break markers over a line's first staff (units of
 // the note size).
-constexpr int32_t MarkerWidth = 30;
-constexpr int32_t SmallNumberFont = 19;
-constexpr int32_t SmallMarkerHeight = 40;
-constexpr int32_t NumberFontMargin = 30;
-constexpr int32_t MarkerGap = 16;
 constexpr int32_t BreakMarkerWidth = 80;
 constexpr int32_t BreakMarkerTop = 66;
 constexpr int32_t BreakMarkerBottom = 20;
+
+// The shapes the notation draws hidden-bar markers in.
+constexpr int MarkerBeforeFirst = 0;
+constexpr int MarkerAfterEnd = 2;
 
 // Kinds of hidden-bar markers.
 constexpr int BeforeFirstBar = 1;
@@ -377,56 +376,43 @@ void TScorePageView::ShowHiddenBars(int32_t count)
     ShowBarRange(firstHidden, count == -1 ? lastHidden : std::min(lastHidden, lastShown + count));
 }
 
+void TScorePageView::RegisterRangeMarker(int32_t layoutBar, int shape, const TRect &box)
+{
+    FRangeMarkers.push_back({layoutBar, shape, box});
+}
+
 bool TScorePageView::HitTestHiddenBarMarker(QPoint pixel, int32_t &count, int &kind)
 {
     count = 0;
     kind = 0;
     FHiddenMarkerBar = -1;
     const TScoreData *layout = FView ? FView->ScoreData() : nullptr;
+    if (!layout || !layout->FieldList)
+        return false;
+    // The markers are found where the page's paint drew them.
+    RenderBitmap();
     const QPoint at = PagePoint(pixel);
-    if (!layout || LocateStaffAt(at.x(), at.y(), false, false, 0, nullptr) != 1)
-        return false;
-    TPageLineObject &line = *CurLine();
-    TBarInfoObject *bar = CurBar();
-    // Markers stand on the line's first staff only.
-    if (line.Staves.Empty() || CurStaff() != line.Staves.First())
-        return false;
-    const double n = NoteSizeZoom();
-    // Bar edges are page units from the line's left edge already; only the
-    // marker's own sizes count in note sizes.
-    const int32_t left = LineToPageX(line, bar->BarRect.Left), right = LineToPageX(line, bar->BarRect.Right);
-    const int index = line.BarInfos->IndexOf(bar);
-    if (at.x() > (left + right) / 2 && index + 1 < line.BarCount())
-        bar = line.BarInfos->Items(index + 1);
-    const int32_t barLeft = LineToPageX(line, bar->BarRect.Left);
-    const int32_t barRight = LineToPageX(line, bar->BarRect.Right);
-    const int32_t numberSize = layout->PrintSection->BarNumberFont.Size;
-    const int32_t h = Scaled(numberSize < SmallNumberFont ? SmallMarkerHeight : numberSize + NumberFontMargin, n);
-    const int32_t t = CurStaff()->StaffTop;
     const TFieldCollection &fields = *layout->FieldList;
-    // Bar infos count layout bars; the markers name song bars.
-    const int32_t layoutBar = bar->BarNumber;
-    const int32_t songBar = fields.LayoutBarToSongBar(layoutBar);
-    if (fields.IsRangeStartBar(layoutBar)) {
-        if (layoutBar == 1) {
-            if (Inside(at.x(), barLeft, barLeft + Scaled(MarkerWidth, n)) && Inside(at.y(), t - h, t)) {
-                kind = BeforeFirstBar;
-                count = songBar - 1;
-            }
-        } else if (Inside(at.x(), barLeft - h / 2, barLeft + h / 2) &&
-                   Inside(at.y(), t - h, t - Scaled(MarkerGap, n))) {
+    for (const TDrawnRangeMarker &m : FRangeMarkers) {
+        if (at.x() < m.Box.Left || at.x() > m.Box.Right || at.y() < m.Box.Top || at.y() > m.Box.Bottom)
+            continue;
+        // Bar infos count layout bars; the markers name song bars.
+        const int32_t songBar = fields.LayoutBarToSongBar(m.LayoutBar);
+        switch (m.Shape) {
+        case MarkerBeforeFirst:
+            kind = BeforeFirstBar;
+            count = songBar - 1;
+            break;
+        case MarkerAfterEnd: kind = AfterEnd; break;
+        default:
             kind = BetweenBars;
-            count = fields.GapBeforeLayoutBar(layoutBar);
+            count = fields.GapBeforeLayoutBar(m.LayoutBar);
+            break;
         }
-        if (kind != 0)
-            FHiddenMarkerBar = songBar;
-    }
-    if (kind == 0 && layoutBar == fields.LayoutBarEnd() &&
-        Inside(at.x(), barRight - Scaled(MarkerWidth, n), barRight) && Inside(at.y(), t - h, t)) {
-        kind = AfterEnd;
         FHiddenMarkerBar = songBar;
+        return true;
     }
-    return kind != 0;
+    return false;
 }
 
 // ---- breaks -------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -50,10 +51,25 @@ constexpr TRowPlace LoadPlace{4, 54}, FontPanelPlace{62, 120}, FontButtonPlace{1
 
 const QEvent::Type TScoreTextToolDlg::CloseEvent = QEvent::Type(QEvent::registerEventType());
 
-QStringList &TScoreTextToolDlg::KeptText()
+QStringList &TScoreTextToolDlg::KeptText(int tool)
 {
-    static QStringList kept;
-    return kept;
+    static std::map<int, QStringList> kept;
+    return kept[tool];
+}
+
+void TScoreTextToolDlg::KeepText() const
+{
+    if (FTextOf != 0)
+        KeptText(FTextOf) = TextMemo->toPlainText().split(QLatin1Char('\n'));
+}
+
+void TScoreTextToolDlg::ShowTextOf(int tool)
+{
+    if (tool == FTextOf)
+        return;
+    KeepText();
+    FTextOf = tool;
+    TextMemo->setPlainText(KeptText(tool).join(QLatin1Char('\n')));
 }
 
 TScoreTextToolDlg::TScoreTextToolDlg(QWidget *owner) : TToolFormBaseDlg(owner)
@@ -74,8 +90,6 @@ TScoreTextToolDlg::TScoreTextToolDlg(QWidget *owner) : TToolFormBaseDlg(owner)
     SplitterPanel->installEventFilter(this);
     BuildButtons();
     BuildFontMenu();
-    if (!KeptText().isEmpty())
-        TextMemo->setPlainText(KeptText().join(QLatin1Char('\n')));
     connect(this, &TToolFormBaseDlg::OnCloseToolDlg, this, [this] { PostClose(); });
 }
 

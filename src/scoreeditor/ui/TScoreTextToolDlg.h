@@ -62,8 +62,15 @@ public:
     QPushButton *CloseTextEditorBttn = nullptr;
     QMenu *FontPopupMenu = nullptr;
 
-    // The text the memo held when the tool closed last.
-    static QStringList &KeptText();
+    // The text the memo held for a text tool (a button of the text palette)
+    // when the tool closed or another text tool was chosen last.
+    static QStringList &KeptText(int tool);
+    // The memo keeps the text of the tool shown so far and shows the text
+    // of this tool: each text tool starts with its own text.
+    void ShowTextOf(int tool);
+    // Keeps the memo's text for the tool shown.
+    void KeepText() const;
+    int TextOf() const { return FTextOf; }
     // The memo's text as placing counts it: every line followed by two
     // blanks, so that positions in it and in the memo agree.
     QString TakeableText() const;
@@ -76,6 +83,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    int FTextOf = 0;
     void BuildButtons();
     void BuildFontMenu();
     void SendMessage(int code);

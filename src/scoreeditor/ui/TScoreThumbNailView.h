@@ -16,6 +16,8 @@ public:
 
     void Place(int left, int top, int width, int height);
     void SetZoom(double zoom);
+    // The zoom steps of the preview's fit.
+    void SetZoomSteps(const TPageZoomTable &steps) { SetGivenZoomTable(steps); }
     // Binds to the layout and shows its first page; nothing without a song
     // or before a zoom was given.
     void ShowLayout(TTapeSong *song, int layoutIndex);

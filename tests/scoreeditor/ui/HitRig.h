@@ -105,6 +105,29 @@ inline QPoint PixelOn(THitRig &rig, const TSpot &spot, TSubSelectMode wanted)
     return base;
 }
 
+// A pixel over the staff of the bar at which the view finds the staff and
+// the bar but no object.
+inline std::optional<QPoint> EmptyStaffPixel(THitRig &rig, int line, int staff, int bar)
+{
+    TPageLineObject &l = rig.Line(line);
+    TPageLineTrackObject &s = *l.Staves[staff];
+    TBarInfoObject &b = *l.BarInfos->Items(bar);
+    TPart *part = rig.Song().Track(s.Track)->PartAtBar(b.BarNumber);
+    // A line keeps its bars from its left edge.
+    const int32_t left = l.Left + b.BarRect.Left, right = l.Left + b.BarRect.Right;
+    const QPoint from = PixelOf(rig.View, {left, s.FirstLine}), to = PixelOf(rig.View, {right, s.StaffBottom});
+    for (int y = from.y(); y < to.y(); ++y)
+        for (int x = from.x() + 2; x < to.x() - 2; ++x) {
+            const QPoint at = rig.View.PagePoint({x, y});
+            if (rig.View.LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) != 1 || rig.View.CurBar() != &b ||
+                rig.View.CurStaff() != &s)
+                continue;
+            if (rig.View.HitTestStaffAt(l, line, b, s, part, at.x(), at.y()) == ssm_None)
+                return QPoint(x, y);
+        }
+    return std::nullopt;
+}
+
 // A slur on the staff of track 3 from the first to the third beat of bar
 // 2 (keys 62 and 64), with its end on the end note as the slur command
 // makes it.

@@ -430,4 +430,44 @@ TEST(LineEditor, AClickOnAnyDrawnStaffFindsThatStaff)
     }
 }
 
+// A track without parts still has its staff: the note tool's click there
+// makes the part over the layout's bars and places the note in it, one
+// undo step that takes both out.
+TEST(LineEditor, TheNoteToolOnAStaffWithoutPartsMakesThePartInTheNotesStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    TLayoutSong song(24, 2);
+    TTapeSong &s = song.Song();
+    s.Track(3)->PartList->FreeItems();
+    TFakeHost host;
+    TLineEditor v{nullptr, host};
+    v.resize(900, 300);
+    v.SetSongAndLayout(&s, 0, 0);
+    v.SetNoteValue(8, false);
+    const TPageLineObject &line = *v.Line();
+    const TPageLineTrackObject &staff = *line.Staves[1];
+    ASSERT_EQ(staff.Track, 3);
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const int sy = int(v.ScrollUnits().y() * v.Scale());
+    const QPoint at{int((bar.XStart + bar.TotalWidth / 2) * v.Scale()) + 1,
+                    int((staff.FirstLine + 20) * v.Scale()) - sy + 1};
+    const std::string cycle = CheckUndoRedoCycle(
+        s,
+        [&](TTapeSong &) -> std::unique_ptr<TUndoBasisObject> {
+            QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+            EXPECT_EQ(s.Track(3)->PartList->Count(), 1);
+            const TPart *part = s.Track(3)->PartAtBar(2);
+            EXPECT_TRUE(part && part->Notes->Count() > 0);
+            if (part) {
+                EXPECT_EQ(part->StartTaktNr, 0) << "from the layout's first bar";
+                EXPECT_GE(part->TaktNum, 24) << "over every bar the view shows";
+            }
+            v.Render().save(QStringLiteral(MV_BINARY_DIR "/line_view_made_part.png"));
+            return host.Steps.size() == 1 ? std::move(host.Steps.front()) : nullptr;
+        },
+        ProgramUndoAppliers());
+    EXPECT_EQ(cycle, "");
+    EXPECT_EQ(s.Track(3)->PartList->Count(), 0);
+}
+
 } // namespace line_editor_test

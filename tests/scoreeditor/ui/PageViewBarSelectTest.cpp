@@ -8,11 +8,14 @@
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
 #include "base/CheckedMath.h"
+#include "drawing/RecordingCanvas.h"
 #include "scoreeditor/ui/TBarOptionsDlg.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TGraficCollection.h"
 #include "song/TMetaStrCounterColl.h"
+#include "song/TStrCounterColl.h"
 #include "song/TTaktArtListe.h"
 #include "song/TUndoContainer.h"
 
@@ -50,28 +53,6 @@ bool InkNear(const QImage &image, int column, int row)
     for (int x = column - 2; x <= column + 2; ++x)
         any = any || qGray(image.pixel(x, row)) < 160;
     return any;
-}
-
-// A pixel over the staff of the bar at which the view finds the staff and
-// the bar but no object.
-std::optional<QPoint> EmptyStaffPixel(THitRig &rig, int line, int staff, int bar)
-{
-    TPageLineObject &l = rig.Line(line);
-    TPageLineTrackObject &s = *l.Staves[staff];
-    TBarInfoObject &b = *l.BarInfos->Items(bar);
-    TPart *part = rig.Song().Track(s.Track)->PartAtBar(b.BarNumber);
-    const auto [left, right] = BarPageX(rig, l, b);
-    const QPoint from = PixelOf(rig.View, {left, s.FirstLine}), to = PixelOf(rig.View, {right, s.StaffBottom});
-    for (int y = from.y(); y < to.y(); ++y)
-        for (int x = from.x() + 2; x < to.x() - 2; ++x) {
-            const QPoint at = rig.View.PagePoint({x, y});
-            if (rig.View.LocateStaffAt(at.x(), at.y(), true, false, 0, nullptr) != 1 || rig.View.CurBar() != &b ||
-                rig.View.CurStaff() != &s)
-                continue;
-            if (rig.View.HitTestStaffAt(l, line, b, s, part, at.x(), at.y()) == ssm_None)
-                return QPoint(x, y);
-        }
-    return std::nullopt;
 }
 
 // The smallest rectangle holding every pixel that differs.
@@ -430,6 +411,84 @@ TEST(PageViewBarProperties, TheBeatGroupingOfTheFirstBarIsInTheStepUndoTakes)
     EXPECT_EQ(rig.Song().TaktArtList->First()->Aufteilung, grouping);
     rig.Undo(false);
     EXPECT_EQ(rig.Song().TaktArtList->First()->Aufteilung, chosen);
+}
+
+// A section label set at a bar keeps the name the top staff shows where no
+// marker stands (its part's name at the first bar), and overlaps neither
+// the bar's chord symbol nor its number, which begin where it begins: it
+// stands above both where the staff's room above its lines holds it, and
+// beside the number where it does not.
+TEST(PageViewBarProperties, ASectionLabelKeepsThePartsNameAndOverlapsNeitherChordNorNumber)
+{
+    struct TCase {
+        int32_t extraRoom; // added to the staff's room above its first line
+        bool above;
+    };
+    for (const TCase c : {TCase{0, false}, TCase{400, true}}) {
+        SCOPED_TRACE(c.extraRoom);
+        TBarPropertiesRig rig;
+        TPrintTrackObject &staff = *rig.Layout().PrintSection->PrintTrackList->Items(0);
+        staff.Chords = true;
+        staff.yFirst += c.extraRoom;
+        const int32_t tick = rig.Line(0).BarInfos->Items(2)->StartTick;
+        rig.Song().ChordList->AddText(tick, 1, false, "G7");
+        rig.View.Relayout();
+        auto drawn = [&] {
+            TRecordingCanvas canvas(skPrinter);
+            rig.View.Core()->DrawPage(canvas, 0);
+            return DrawnTexts(canvas.Log());
+        };
+        auto count = [](const std::vector<TDrawnText> &texts, const std::string &text) {
+            return std::count_if(texts.begin(), texts.end(), [&](const TDrawnText &t) { return t.Text == text; });
+        };
+        const auto before = drawn();
+        const auto partNames = count(before, "P");
+        ASSERT_GT(partNames, 0) << "each staff shows its part's name at the first bar";
+
+        rig.Select(2);
+        ASSERT_TRUE(rig.Open(
+            [](TBarOptionsDlg &d) {
+                d.ShowBarNr->setChecked(true);
+                d.GlobalPartCheckBox->setChecked(true);
+                d.PartNameEdit->setText(QStringLiteral("A"));
+            },
+            true));
+        const auto after = drawn();
+        rig.View.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_section_label_%1.png").arg(c.extraRoom));
+        EXPECT_EQ(count(after, "P"), partNames) << "the part's name stays";
+        auto find = [&](const std::string &text) {
+            const auto it =
+                std::find_if(after.begin(), after.end(), [&](const TDrawnText &t) { return t.Text == text; });
+            EXPECT_NE(it, after.end()) << text;
+            return it == after.end() ? TDrawnText{} : *it;
+        };
+        const TDrawnText label = find("A"), chord = find("G7"), number = find("3");
+        // The boxes drawn: the label from its top left, the chord from its
+        // top, the number centred on its baseline.
+        TRecordingCanvas measure(skPrinter);
+        const TPrintSectionData &section = *rig.Layout().PrintSection;
+        const double scale = rig.View.Core()->NoteSize();
+        auto box = [&](const TSectionFont &font, const TDrawnText &t, bool centredOnBaseline) {
+            measure.SetFontDefaultCharset(QString::fromStdString(font.Name), int(font.Size * scale), 0, font.Style);
+            const QString text = QString::fromStdString(t.Text);
+            const int w = measure.TextWidth(text), h = measure.TextHeight(text);
+            return centredOnBaseline ? QRect(t.X - w / 2, t.Y - h, w, h) : QRect(t.X, t.Y, w, h);
+        };
+        const QRect labelBox = box(section.PartFont, label, false);
+        const QRect chordBox = box(section.ChordFont, chord, false);
+        const QRect numberBox = box(section.BarNumberFont, number, true);
+        EXPECT_EQ(label.Align & TA_BASELINE, 0) << "written from its top";
+        EXPECT_LE(labelBox.bottom(), chordBox.top()) << "above the chord row";
+        EXPECT_FALSE(labelBox.intersects(numberBox));
+        const TPageLineTrackObject &shown = *rig.Line(0).Staves.First();
+        if (c.above) {
+            EXPECT_LE(std::abs(label.X - number.X), 2) << "both begin at the bar line";
+            EXPECT_LE(labelBox.bottom(), numberBox.top());
+            EXPECT_GE(labelBox.top(), shown.StaffTop) << "inside the staff's room";
+        } else {
+            EXPECT_GT(label.X, numberBox.right()) << "beside the number";
+        }
+    }
 }
 
 } // namespace page_view_bar_select_test

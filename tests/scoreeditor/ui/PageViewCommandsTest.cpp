@@ -292,6 +292,48 @@ TEST(PageViewCommands, ADeletedChordComesBackWithUndo)
     EXPECT_EQ(cycle, "");
 }
 
+// A rubber band over notes and a chord symbol frames the marks with group
+// handles; Delete takes the frame and its handles away with the marks, and
+// the view shows the page as it is drawn there.
+TEST(PageViewCommands, DeletedMarksTakeTheirFrameAndHandlesAlong)
+{
+    THitRig rig([](TSongBuilder &b) { b.ChordSymbol(b.BarTick(2), "Am"); });
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    const TSpot chord = Spot(rig, 0, 0, 1, ssm_Chord);
+    const int32_t right = chord.Line->Left + int32_t(chord.Bar->BarRect.Right * v.NoteSizeZoom()) - 10;
+    const QPoint from = PixelOf(v, {chord.At.x() - 15, chord.At.y() - 30});
+    const QPoint to = PixelOf(v, {right, chord.Staff->StaffBottom});
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&v, (from + to) / 2, -1);
+    QTest::mouseMove(&v, to, -1);
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+    const TMarkedList &marks = v.MarkedObjects();
+    ASSERT_TRUE(marks.HasKind(mkChord));
+    ASSERT_TRUE(marks.HasKind(mkNote));
+    ASSERT_TRUE(marks.BoundsActive);
+    v.grab();
+    const QRect frame(marks.ScreenX, marks.ScreenY, marks.ScreenWidth, marks.ScreenHeight);
+    EXPECT_TRUE(v.KeyDown(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_EQ(rig.Song().ChordList->Count(), 0);
+    EXPECT_FALSE(marks.BoundsActive);
+    // Where the handles stood the view shows the page's own pixels (the bar
+    // the band's press selected lets its highlight go first).
+    v.ClearBarSelection(true);
+    const QImage shown = v.grab().toImage();
+    const QImage &page = v.PageImage();
+    shown.save(QStringLiteral(MV_BINARY_DIR "/page_view_deleted_marks.png"));
+    page.save(QStringLiteral(MV_BINARY_DIR "/page_view_deleted_marks_page.png"));
+    for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p = corner + QPoint(dx, dy);
+                if (page.rect().contains(p)) {
+                    EXPECT_EQ(shown.pixel(p), page.pixel(p)) << p.x() << "," << p.y();
+                }
+            }
+}
+
 // A marked drawing of the page goes with Delete in one step that undo
 // gives back.
 TEST(PageViewCommands, DeleteTakesAMarkedPageDrawingAway)

@@ -10,6 +10,7 @@
 #include "song/TMainAttribut.h"
 
 #include <QTest>
+#include <QTimer>
 
 namespace page_view_mouse_test {
 
@@ -62,6 +63,47 @@ TEST(PageViewMouse, AClickMarksTheNoteCtrlClickTakesItAwayAndEmptyPaperUnmarksAl
     QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, EmptyPaper(v));
     EXPECT_FALSE(v.MarkedObjects().HasMarks());
     EXPECT_EQ(v.ScreenSubSelectMode(), ssm_None);
+}
+
+// A click on a bar in select mode selects it and takes the song position to
+// the pointer's tick on the snap grid; Shift, which extends the selection,
+// leaves the position.  A press that grabs a marked note runs the press
+// timer, which keeps the drag's cursor, until the release.
+TEST(PageViewMouse, ABarClickMovesTheSongPositionAndAGrabRunsThePressTimer)
+{
+    TMouseRig rig;
+    TScorePageView &v = rig.View;
+    const std::optional<QPoint> empty = EmptyStaffPixel(rig, 0, 0, 2);
+    ASSERT_TRUE(empty.has_value());
+    const QPoint px = *empty;
+    const TBarInfoObject &clicked = *rig.Line(0).BarInfos->Items(2);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, px);
+    ASSERT_EQ(v.ScreenSubSelectMode(), ssm_Bars);
+    ASSERT_NE(v.CurBar(), nullptr);
+    const QPoint at = v.PagePoint(px);
+    const int32_t tick =
+        v.CurBar()->XToTick(RoundHalfEven((at.x() - v.CurLine()->Left) / v.NoteSizeZoom()), v.SnapTicks());
+    EXPECT_EQ(rig.Host.Sought, tick);
+    EXPECT_GE(tick, clicked.StartTick);
+    EXPECT_LT(tick, clicked.StartTick + clicked.Length);
+    rig.Host.Sought = -1;
+    const std::optional<QPoint> later = EmptyStaffPixel(rig, 0, 0, 3);
+    ASSERT_TRUE(later.has_value());
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::ShiftModifier, *later);
+    EXPECT_EQ(rig.Host.Sought, -1) << "Shift extends the selection only";
+
+    auto *timer = v.findChild<QTimer *>(QStringLiteral("PressTimer"));
+    ASSERT_NE(timer, nullptr);
+    const QPoint note = PixelOn(rig, Spot(rig, 0, 0, 1, ssm_Noten), ssm_Noten);
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, note);
+    EXPECT_FALSE(timer->isActive()) << "marking grabs nothing";
+    QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, note);
+    ASSERT_TRUE(v.DragPending());
+    EXPECT_TRUE(timer->isActive());
+    QTest::qWait(350);
+    EXPECT_EQ(v.CursorId(), 1) << "the move cursor while the press waits";
+    QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, note);
+    EXPECT_FALSE(timer->isActive());
 }
 
 TEST(PageViewMouse, TheRubberBandIsDrawnWhileDraggingAndMarksTheNotesInside)

@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <map>
+
 namespace page_view_note_entry_test {
 
 using namespace hitrig;
@@ -26,6 +28,16 @@ bool HasNoteOn(TPart &part, int32_t tick, int key)
 }
 
 constexpr int QuarterTool = 8;
+
+// The note-ons of a part.
+int NoteOns(const TPart &part)
+{
+    int n = 0;
+    for (int i = 0; i < part.Notes->Count(); ++i)
+        for (const auto &m : part.Notes->Items(i)->Messages)
+            n += (m.Status & 0xF0) == 0x90 && m.Data2 > 0 ? 1 : 0;
+    return n;
+}
 
 } // namespace
 
@@ -217,6 +229,66 @@ TEST(PageViewNoteEntry, AMarkedNoteDraggedUpOrDownChangesOnlyItsPitch)
     }
 }
 
+// While a pitch drag runs the marked note is shown at the pointer's pitch:
+// a copy stands in its part and is drawn, the note itself drawn faint.  The
+// copy leaves the part at every change and at the drop, so the part holds
+// the moved note alone afterwards, or, back at the old pitch, nothing new.
+TEST(PageViewNoteEntry, APitchDragShowsTheMarkedNoteAtItsNewPitchWhileTheButtonIsHeld)
+{
+    const struct {
+        const char *What;
+        bool BackToStart;
+    } cases[] = {{"dropped on the top line", false}, {"dropped where it started", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig;
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+        const int32_t tick = v.EditRecord().Tick;
+        const int key = v.EditRecord().Key;
+        TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+        const int32_t t = tick - part.PartStart;
+        const int notes = NoteOns(part);
+        const QPoint on = PixelOn(rig, spot, ssm_Noten);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, on);
+        QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, on);
+        const QPoint top = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine});
+        QTest::mouseMove(&v, (on + top) / 2, -1);
+        QTest::mouseMove(&v, top, -1);
+        ASSERT_TRUE(v.PitchDragging());
+        EXPECT_TRUE(HasNoteOn(part, t, 77)) << "the copy at the pointer's pitch";
+        EXPECT_TRUE(HasNoteOn(part, t, key)) << "the note itself stays until the drop";
+        EXPECT_EQ(NoteOns(part), notes + 1);
+        const auto marks = v.MarkedObjects().CollectObjectsOfKind(mkNote);
+        ASSERT_EQ(marks.size(), 1u);
+        const TNoteItem *drawn = static_cast<const TMarkedNotenObj *>(marks.front())->Info.Note.Get();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->Dragged, 1) << "the marked note is drawn faint";
+        v.PageImage().save(QStringLiteral(MV_BINARY_DIR "/page_view_pitch_drag.png"));
+        QPoint end = top;
+        if (c.BackToStart) {
+            // The note's own line or space, in staff steps below the top line (F).
+            const std::map<int, int> stepsBelowTop{{77, 0}, {76, 1}, {74, 2}, {72, 3}, {71, 4}, {69, 5},
+                                                   {67, 6}, {65, 7}, {64, 8}, {62, 9}, {60, 10}};
+            ASSERT_TRUE(stepsBelowTop.count(key)) << key;
+            end = PixelOf(
+                v, {spot.At.x(), spot.Staff->FirstLine + RoundHalfEven(stepsBelowTop.at(key) * 10 * v.NoteSizeZoom())});
+            QTest::mouseMove(&v, end, -1);
+            EXPECT_EQ(v.PlayInfo().Key, key);
+            EXPECT_FALSE(HasNoteOn(part, t, 77)) << "the copy went with the change";
+            EXPECT_EQ(NoteOns(part), notes);
+        }
+        QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, end);
+        EXPECT_EQ(rig.Host.Steps.size(), c.BackToStart ? 0u : 1u);
+        EXPECT_EQ(NoteOns(part), notes) << "no copy is left in the part";
+        EXPECT_EQ(HasNoteOn(part, t, 77), !c.BackToStart);
+        EXPECT_EQ(HasNoteOn(part, t, key), c.BackToStart);
+        // Painted after the drop: the line holds no item of a copy.
+        v.PageImage();
+    }
+}
+
 // Moved onto another staff the pointer leaves the pitch as it was.
 TEST(PageViewNoteEntry, APitchDragStaysOnTheGrabbedStaff)
 {
@@ -333,6 +405,142 @@ TEST(PageViewNoteEntry, TheNoteBeingPlacedIsShownInItsPartUntilReleaseOrEscape)
             ProgramUndoAppliers());
         EXPECT_EQ(cycle, "");
         EXPECT_FALSE(HasNoteOn(part, tick, 71));
+    }
+}
+
+// A staff whose track has no part in the clicked bar gets one for what the
+// note or symbol tool places there: a new part up to the part after it,
+// or the part before it lengthened, in the same undo step as the note or
+// symbol, so that one undo takes both out and the song is as before.  A
+// press that places nothing leaves the part as a step of its own, and a
+// click in select mode makes nothing.
+TEST(PageViewNoteEntry, APlacementOnAStaffWithoutAPartMakesThePartInTheSameStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int Track = 4;
+    const struct {
+        const char *What;
+        int32_t FirstBar, Bars; // the track's one part (song bars)
+        int ClickedBar;         // layout bar index in the first line
+        bool Symbol;            // the dynamic tool instead of the note tool
+        uint8_t KeyType;        // 11: a staff without note positions
+        int Parts;              // the track's parts after the step
+    } cases[] = {
+        {"a note before the track's only part: a new part", 6, 3, 1, false, 0, 2},
+        {"a note after it: the part lengthened", 1, 1, 2, false, 0, 1},
+        {"a dynamic before it: a new part", 6, 3, 1, true, 0, 2},
+        {"no note positions: the part alone", 6, 3, 1, false, 11, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig([&](TSongBuilder &b) {
+            b.Track(Track, "Sparse").Part(c.FirstBar, c.Bars).Note(b.BarTick(c.FirstBar), b.Quarter(), 72);
+            if (c.KeyType)
+                b.StaffType(c.KeyType);
+        });
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        TPageLineObject &line = rig.Line(0);
+        TPageLineTrackObject &staff = *line.Staves[2];
+        ASSERT_EQ(staff.Track, Track);
+        TBarInfoObject &bar = *line.BarInfos->Items(c.ClickedBar);
+        const int32_t songBar = bar.BarNumber;
+        ASSERT_EQ(rig.Song().Track(Track)->PartAtBar(songBar), nullptr);
+        const double zoom = v.NoteSizeZoom();
+        const QPoint at = PixelOf(v, {line.Left + int32_t((bar.BarRect.Left + bar.BarRect.Right) / 2 * zoom),
+                                      staff.FirstLine + RoundHalfEven(20 * zoom)});
+        // Select mode marks or selects; it makes no part.
+        v.SetWorkMode(swm_SelectMode);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(rig.Song().Track(Track)->PartAtBar(songBar), nullptr);
+        EXPECT_TRUE(rig.Host.Steps.empty());
+        if (c.Symbol)
+            v.SelectDynamicsTool(4);
+        else
+            v.SetNoteValue(QuarterTool, false);
+        const std::string cycle = CheckUndoRedoCycle(
+            rig.Song(),
+            [&](TTapeSong &song) -> std::unique_ptr<TUndoBasisObject> {
+                QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+                TPart *part = song.Track(Track)->PartAtBar(songBar);
+                EXPECT_NE(part, nullptr);
+                EXPECT_EQ(song.Track(Track)->PartList->Count(), c.Parts);
+                if (part && !c.KeyType) {
+                    const bool placed =
+                        c.Symbol ? part->Grafics && part->Grafics->Count() > 0 : part->Notes && !part->Notes->Empty();
+                    EXPECT_TRUE(placed);
+                }
+                EXPECT_FALSE(v.HoldsMadePart());
+                return rig.Host.Steps.size() == 1 ? std::move(rig.Host.Steps.front()) : nullptr;
+            },
+            ProgramUndoAppliers());
+        EXPECT_EQ(cycle, "");
+        EXPECT_EQ(rig.Song().Track(Track)->PartAtBar(songBar), nullptr) << "undone, the part is gone";
+    }
+}
+
+// The page after a note placed where its track had no part is drawn as a
+// layout of the whole song anew draws it, the new part's name at its first
+// bar: the bars the made part covers beside the note's are not laid out
+// again, as they hold nothing of it.
+TEST(PageViewNoteEntry, APagePlacedIntoAMadePartDrawsAsAFreshLayoutDoes)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    constexpr int Track = 4;
+    const struct {
+        const char *What;
+        int32_t FirstBar, Bars; // the track's one part (song bars), none without bars
+        int Line, ClickedBar;   // the bar's index in the page's line
+    } cases[] = {
+        {"a part up to the track's only part", 6, 3, 0, 2},
+        {"a part over the whole layout on an empty track", 0, 0, 0, 2},
+        {"the same, the note on the next line", 0, 0, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig(
+            [&](TSongBuilder &b) {
+                b.Track(Track, "Sparse");
+                if (c.Bars)
+                    b.Part(c.FirstBar, c.Bars).Note(b.BarTick(c.FirstBar), b.Quarter(), 72);
+            },
+            24);
+        TScorePageView &v = rig.View;
+        v.ZoomIn();
+        ASSERT_GT(rig.Page().Lines->Count(), c.Line);
+        TPageLineObject &line = rig.Line(c.Line);
+        ASSERT_GT(line.Staves.Count(), 2);
+        TPageLineTrackObject &staff = *line.Staves[2];
+        ASSERT_EQ(staff.Track, Track);
+        TBarInfoObject &bar = *line.BarInfos->Items(c.ClickedBar);
+        // The line's records may be built anew by the placement.
+        const int32_t songBar = bar.BarNumber;
+        ASSERT_EQ(rig.Song().Track(Track)->PartAtBar(songBar), nullptr);
+        v.SetScroll(0, staff.StaffTop);
+        const double zoom = v.NoteSizeZoom();
+        const QPoint at = PixelOf(v, {line.Left + int32_t((bar.BarRect.Left + bar.BarRect.Right) / 2 * zoom),
+                                      staff.FirstLine + RoundHalfEven(20 * zoom)});
+        ASSERT_TRUE(v.Viewport().contains(at));
+        auto drawn = [&] {
+            TRecordingCanvas canvas(skPrinter);
+            v.Core()->DrawPage(canvas, 0);
+            return canvas.Log();
+        };
+        auto labels = [](const std::vector<std::string> &log, const std::string &name) {
+            const auto texts = DrawnTexts(log);
+            return std::count_if(texts.begin(), texts.end(), [&](const TDrawnText &t) { return t.Text == name; });
+        };
+        const std::vector<std::string> before = drawn();
+        v.SetNoteValue(QuarterTool, false);
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at);
+        const TPart *made = rig.Song().Track(Track)->PartAtBar(songBar);
+        ASSERT_NE(made, nullptr);
+        ASSERT_FALSE(made->Notes->Empty());
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        const std::vector<std::string> placed = drawn();
+        v.RelayoutAfterEdit();
+        EXPECT_EQ(placed, drawn());
+        EXPECT_EQ(labels(placed, made->PartName), labels(before, made->PartName) + 1) << made->PartName;
     }
 }
 

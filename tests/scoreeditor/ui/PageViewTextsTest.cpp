@@ -6,10 +6,12 @@
 #include "HitRig.h"
 
 #include "SongSnapshot.h"
+#include "base/CheckedMath.h"
 #include "actions/ActionCodes.h"
 #include "actions/UndoAppliers.h"
 #include "scoreeditor/ui/TGlobalSymbDlg.h"
 #include "scoreeditor/ui/TInPlaceTextEdit.h"
+#include "scorelayout/TPrintSectionData.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "song/TStrCounterColl.h"
 
@@ -140,6 +142,71 @@ TEST(PageViewTexts, EachTextToolPlacesTheCurrentSyllableOnTheNoteAsOneUndoStep)
             EXPECT_TRUE(print.Chords);
         else
             EXPECT_TRUE(print.Lyrics);
+    }
+}
+
+// Verses and karaoke syllables are found where the notation draws them, in
+// their own fonts: with a main font far narrower than theirs, the drawn
+// end of a word is hit and a rubber band over it finds the word.  The
+// word's ink is read from the painted page, below the staff.
+TEST(PageViewTexts, VersesAndKaraokeAreFoundWhereTheirOwnFontsDrawThem)
+{
+    const std::string word = "iiiiiiii";
+    const struct {
+        const char *What;
+        bool Karaoke;
+        TSubSelectMode Hit;
+        uint8_t Kind;
+    } cases[] = {{"a verse", false, ssm_Lyric, mkLyric}, {"a karaoke syllable", true, ssm_Karaoke, mkKaraoke}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        THitRig rig([&](TSongBuilder &b) {
+            if (c.Karaoke)
+                b.Lyric(b.BarTick(2) + b.Quarter(), word);
+            else
+                b.Verse(b.BarTick(2) + b.Quarter(), 1, word); // the second staff's part
+        });
+        TScorePageView &v = rig.View;
+        TPrintSectionData &section = *v.Core()->ScoreData()->PrintSection;
+        section.MFonts = "DejaVu Sans";
+        section.LyricsFont = {"DejaVu Sans Mono", 0, 60};
+        section.KaraokeFont = {"DejaVu Sans Mono", 0, 60};
+        TPrintTrackObject &print = *section.PrintTrackList->Items(1);
+        print.Lyrics = c.Karaoke;
+        print.Strophen = !c.Karaoke;
+        // The text row well below the staff, clear of its notes.
+        print.yText = 200;
+        v.RefreshAll();
+        v.ZoomIn();
+        v.ZoomIn();
+        const QImage page = v.PageImage().copy();
+        page.save(QStringLiteral(MV_BINARY_DIR "/page_view_text_fonts_%1.png").arg(c.Karaoke ? 1 : 0));
+        TPageLineObject &line = rig.Line(0);
+        TPageLineTrackObject &staff = *line.Staves[1];
+        TBarInfoObject &bar = *line.BarInfos->Items(1);
+        const double zoom = v.NoteSizeZoom();
+        const int top = PixelOf(v, {0, staff.FirstLine + RoundHalfEven(120 * zoom)}).y();
+        const int left = PixelOf(v, {line.Left + int32_t(bar.BarRect.Left * zoom), 0}).x();
+        const int right = PixelOf(v, {line.Left + int32_t(bar.BarRect.Right * zoom), 0}).x();
+        QRect ink;
+        for (int y = top; y < std::min(page.height(), top + 200); ++y)
+            for (int x = std::max(0, left); x < std::min(page.width(), right); ++x)
+                if (qGray(page.pixel(x, y)) < 100)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        // Four fifths along the word, beyond where the main font would end it.
+        const int x = ink.left() + ink.width() * 4 / 5;
+        TPart *part = rig.Song().Track(staff.Track)->PartAtBar(bar.BarNumber);
+        bool hit = false;
+        for (int y = ink.top(); y <= ink.bottom() && !hit; ++y) {
+            const QPoint at = v.PagePoint({x, y});
+            hit = v.HitTestStaffAt(line, 0, bar, staff, part, at.x(), at.y()) == c.Hit;
+        }
+        EXPECT_TRUE(hit) << "the drawn end of the word";
+        const QPoint from = v.PagePoint({x, ink.top() - 2});
+        const QPoint to = v.PagePoint({ink.right() + 2, ink.bottom() + 2});
+        EXPECT_TRUE(v.SelectInFrame(QRect(from, to)));
+        EXPECT_TRUE(v.MarkedObjects().HasKind(c.Kind)) << "a band over its end";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "base/PrintPageMetrics.h"
 #include "base/QorErrors.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
+#include "scoreeditor/ui/PageZoomTable.h"
 #include "scoreeditor/ui/TPDFPatchDLG.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScoreThumbNailView.h"
@@ -253,6 +254,9 @@ TEST(PdfPatchDialog, AClickedLayoutIsPreviewedOnItsOwnPaper)
     const TScoreData &part = *ArrangeListOf(rig.Song.Song())->LayoutAt(2);
     const QRect view = preview->Viewport();
     EXPECT_DOUBLE_EQ(preview->Zoom(), TPDFPatchDLG::FitZoom(part.PWith, part.PHeight, view.width(), view.height()));
+    // The preview's zoom steps are its fit's.
+    const TPageZoomTable fit = FitPageZoomTable(part.PWith, part.PHeight, view.width(), view.height(), 4);
+    EXPECT_EQ(preview->ZoomTable().Factors, fit.Factors);
     // The whole page fits.
     EXPECT_LE((part.PWith + 4) * preview->Zoom(), view.width() + 0.001);
     EXPECT_LE((part.PHeight + 4) * preview->Zoom(), view.height() + 0.001);
@@ -269,6 +273,20 @@ TEST(PdfPatchDialog, AClickedLayoutIsPreviewedOnItsOwnPaper)
 
 TEST(PdfPatchDialog, FitZoomFitsTheWidthOfTallViewsAndTheHeightOfWideOnes)
 {
+    // The eleven steps: the fit, the other direction's fit over 1.3, then
+    // that fit times 1, 1.5, 2, 3, 5, 8, 12, 16 and 20.
+    const struct {
+        int W, H;
+        double Fit, Other;
+    } cases[] = {{100, 1000, 100.0 / 4964, 1000.0 / 7020}, {1000, 100, 100.0 / 7020, 1000.0 / 4964}};
+    for (const auto &c : cases) {
+        const TPageZoomTable t = FitPageZoomTable(4960, 7016, c.W, c.H, 4);
+        EXPECT_DOUBLE_EQ(t.Factors[0], c.Fit);
+        EXPECT_DOUBLE_EQ(t.Factors[1], c.Other / 1.3);
+        const double multiples[] = {1, 1.5, 2, 3, 5, 8, 12, 16, 20};
+        for (int i = 0; i < 9; ++i)
+            EXPECT_DOUBLE_EQ(t.Factors[std::size_t(i + 2)], multiples[i] * c.Other) << i + 2;
+    }
     EXPECT_DOUBLE_EQ(TPDFPatchDLG::FitZoom(4960, 7016, 100, 1000), 100.0 / 4964);
     EXPECT_DOUBLE_EQ(TPDFPatchDLG::FitZoom(4960, 7016, 1000, 100), 100.0 / 7020);
     EXPECT_EQ(TPDFPatchDLG::FitZoom(4960, 7016, 0, 100), 0);

@@ -4,6 +4,10 @@
 #include "FakeScoreHost.h"
 
 #include "drawing/RecordingCanvas.h"
+#include "engraving/MacroDrawing.h"
+#include "song/ProgramGlobals.h"
+#include "song/TFreeTextObject.h"
+#include "song/TGraficLibrary.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "song/TMainAttribut.h"
@@ -189,6 +193,50 @@ TEST(ScoreEditorBaseTest, GhostFollowsTheToolState)
     // Select mode draws no ghost.
     v.SetWorkMode(swm_SelectMode);
     EXPECT_FALSE(DrawsAnything(Ghost(v, 100, 100)));
+}
+
+// A free track text's ghost is its style's text in the style's font, at
+// five points a size unit, aligned by the style's orientation; a macro's
+// ghost is the macro drawn at the pointer.
+TEST(ScoreEditorBaseTest, TrackTextAndMacroGhostsDrawWhatTheToolPlaces)
+{
+    TBaseRig rig;
+    TScorePageView &v = rig.View;
+    const double s = v.NotationScale();
+    const struct {
+        int Orientation;
+        int Align; // TA_BASELINE with left, centre or right
+    } orientations[] = {{0, 24}, {1, 30}, {2, 26}};
+    for (const auto &o : orientations) {
+        SCOPED_TRACE(o.Orientation);
+        TFreeTextObject style("Refrain");
+        style.FontName = "Arial";
+        style.FontSize = 12;
+        style.FontStyle = ftsBold;
+        style.FontOrientation = o.Orientation;
+        style.BuildStyleCode();
+        v.SelectFreeTrackText(style.StyleCode);
+        ASSERT_EQ(v.ScreenSubInsertMode(), sum_FreeTrackText);
+        const auto log = Ghost(v, 300, 200);
+        EXPECT_TRUE(Has(log, "SetFont \"Arial\"," + std::to_string(int(12 * 5 * s)) + ",16711680,1"));
+        EXPECT_TRUE(Has(log, "SetTextAlign " + std::to_string(o.Align)));
+        EXPECT_TRUE(Has(log, "TextOut 300,200,\"Refrain\""));
+    }
+
+    auto saved = SetProgramGlobals(std::make_unique<TProgramGlobals>());
+    auto library = std::make_unique<TGraficLibrary>();
+    library->Load(MV_SOURCE_DIR "/data/ini/Macros.ini");
+    ASSERT_NE(library->GetMacro(0, 1), nullptr);
+    const auto macro = TMacroObject::CreateCopy(*library->GetMacro(0, 1));
+    ProgramGlobals().GraficLibrary = TOwnedObject::Own(std::move(library));
+    v.SelectMacro(0, 1);
+    ASSERT_EQ(v.ScreenSubInsertMode(), sum_MacroGrafic);
+    TRecordingCanvas expected;
+    DrawMacroItems(expected, *macro, 300, 200, s, false);
+    const auto log = Ghost(v, 300, 200);
+    ASSERT_FALSE(expected.Log().empty());
+    EXPECT_EQ(log, expected.Log());
+    SetProgramGlobals(std::move(saved));
 }
 
 TEST(ScoreEditorBaseTest, GhostShownTwiceIsGoneAndAFingeringRedrawsItInPlace)

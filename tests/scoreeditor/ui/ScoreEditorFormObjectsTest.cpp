@@ -407,6 +407,54 @@ TEST(ScoreEditorFormObjects, LyricsToolPlacesSyllablesAndStepsBackThroughTheHost
     EXPECT_EQ(rig.Form.TextTool()->pos(), QPoint(123, 45));
 }
 
+// Each text tool starts with its own text: the chord tool chosen after the
+// lyrics tool took a verse shows no verse and holds no syllable, so a click
+// without a taken text goes back to marking and places nothing; a chord
+// line taken places chords, and the lyrics tool shows its verse again.
+TEST(ScoreEditorFormObjects, EachTextToolStartsWithItsOwnText)
+{
+    TObjectsFormRig rig;
+    constexpr int LyricsButton = 2, ChordsButton = 8;
+    Click(*rig.Form.Grid(pgText), LyricsButton);
+    TScoreTextToolDlg *tool = rig.Form.TextTool();
+    ASSERT_NE(tool, nullptr);
+    tool->TextMemo->setPlainText(QStringLiteral("Hal-le-lu-ja"));
+    tool->TextMemo->moveCursor(QTextCursor::End);
+    QTest::mouseClick(tool->TakeTextBtn, Qt::LeftButton);
+    ASSERT_EQ(rig.View().CurrentSyllable(), "Hal-");
+
+    Click(*rig.Form.Grid(pgText), ChordsButton);
+    ASSERT_EQ(rig.Form.TextTool(), tool);
+    EXPECT_EQ(tool->TextMemo->toPlainText(), QString());
+    EXPECT_EQ(rig.View().CurrentSyllable(), "");
+    const TPageLineObject &line = *rig.Layout().CurrentPage->Lines->First();
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const QPoint at = rig.PixelOf({line.Left + (bar.BarRect.Left + bar.BarRect.Right) / 2, staff.StaffTop + 20});
+    TTapeSong &song = rig.Song.Song();
+    const int chords = song.ChordList ? song.ChordList->Count() : 0;
+    rig.View().MouseDown(Qt::LeftButton, {}, at);
+    rig.View().MouseUp(Qt::LeftButton, {}, at);
+    EXPECT_EQ(rig.View().ScreenWorkMode(), swm_SelectMode) << "no text: the click marks";
+    EXPECT_EQ(song.ChordList ? song.ChordList->Count() : 0, chords);
+
+    Click(*rig.Form.Grid(pgText), ChordsButton);
+    tool->TextMemo->setPlainText(QStringLiteral("Am G"));
+    tool->TextMemo->moveCursor(QTextCursor::End);
+    QTest::mouseClick(tool->TakeTextBtn, Qt::LeftButton);
+    rig.View().MouseDown(Qt::LeftButton, {}, at);
+    rig.View().MouseUp(Qt::LeftButton, {}, at);
+    ASSERT_TRUE(song.ChordList);
+    ASSERT_EQ(song.ChordList->Count(), chords + 1);
+    bool am = false;
+    for (int i = 0; i < song.ChordList->Count(); ++i)
+        am = am || song.ChordList->Items(i)->Text.rfind("Am", 0) == 0;
+    EXPECT_TRUE(am);
+
+    Click(*rig.Form.Grid(pgText), LyricsButton);
+    EXPECT_EQ(tool->TextMemo->toPlainText(), QStringLiteral("Hal-le-lu-ja"));
+}
+
 namespace {
 
 // The event dialog, once it shows, answered: the text it shows noted, a

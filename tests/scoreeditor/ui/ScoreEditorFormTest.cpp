@@ -4,6 +4,8 @@
 #include "FakeScoreHost.h"
 #include "MessageBoxAnswers.h"
 
+#include "base/CheckedMath.h"
+#include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/ui/ProgramCursors.h"
@@ -128,6 +130,62 @@ TEST(ScoreEditorFormTest, PaletteButtonsSetTheViewsTools)
         EXPECT_EQ(rig.Form.Grid(c.Grid)->GetCheckedBttn(), c.Button);
     }
     EXPECT_EQ(answers.Count, 1) << "choosing step entry tells the user how it works";
+}
+
+// The left tool window's select button is down exactly while the view
+// selects: every palette, key and tool-window path that changes the work
+// mode shows it there, so that a click never places what the window
+// says would be selected.
+TEST(ScoreEditorFormTest, TheLeftToolWindowShowsTheModeTheViewWorksIn)
+{
+    struct TCase {
+        const char *What;
+        std::function<void(TScoreEditorForm &)> Act;
+    };
+    TFormRig rig;
+    const TCase cases[] = {
+        {"a note head", [](TScoreEditorForm &f) { Click(*f.Grid(pgNoteHeads), 3); }},
+        {"a voice", [](TScoreEditorForm &f) { Click(*f.Grid(pgVoices), 2); }},
+        {"the bellows key", [](TScoreEditorForm &f) { f.ExecuteKeyCommand(TScoreEditorForm::kcPushPull, false); }},
+        {"the tab mark key", [](TScoreEditorForm &f) { f.ExecuteKeyCommand(TScoreEditorForm::kcTabMark, false); }},
+        {"a dynamic",
+         [](TScoreEditorForm &f) {
+             Click(*f.Grid(pgPalettes), 2);
+             Click(*f.Grid(pgSymbols), 3);
+         }},
+        {"a note value", [](TScoreEditorForm &f) { Click(*f.Grid(pgNotes), 11); }},
+        {"the insert key", [](TScoreEditorForm &f) { f.ExecuteKeyCommand(TScoreEditorForm::kcInsertMode, false); }},
+        {"the page margins", [](TScoreEditorForm &f) { Click(*f.LeftTool()->ScoreEditorTool, 2); }},
+        {"the song shown again in insert mode",
+         [&rig](TScoreEditorForm &f) {
+             TTapeSong *song = &rig.Song.Song();
+             song->ViewState.WorkMode = swm_InsertMode;
+             f.SetSongAndRestoreTools(song, 0, true);
+         }},
+    };
+    TScorePageView &view = rig.View();
+    TC2_MultiToolBttn &modes = *rig.Form.LeftTool()->ScoreEditorTool;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        Click(modes, 1);
+        ASSERT_EQ(view.ScreenWorkMode(), swm_SelectMode);
+        ASSERT_EQ(modes.GetCheckedBttn(), 1);
+        c.Act(rig.Form);
+        EXPECT_EQ(modes.GetCheckedBttn() == 1, view.ScreenWorkMode() == swm_SelectMode)
+            << "mode " << int(view.ScreenWorkMode()) << ", button " << modes.GetCheckedBttn();
+    }
+    // With the select button down a click on a staff places nothing.
+    Click(modes, 1);
+    ASSERT_EQ(modes.GetCheckedBttn(), 1);
+    const TPageLineObject &line = *view.Core()->ScoreData()->CurrentPage->Lines->First();
+    const TPageLineTrackObject &staff = *line.Staves.First();
+    const TBarInfoObject &bar = *line.BarInfos->Items(1);
+    const double z = view.Zoom();
+    const QPoint at(TruncToInt((line.Left + (bar.BarRect.Left + bar.BarRect.Right) / 2 * view.NoteSizeZoom()) * z) -
+                        TruncToInt(view.ScrollUnits().x() * z),
+                    TruncToInt((staff.FirstLine + 15) * z) - TruncToInt(view.ScrollUnits().y() * z));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(rig.Host.Steps.empty());
 }
 
 TEST(ScoreEditorFormTest, PaletteStateComesBackFromTheSong)
@@ -294,6 +352,30 @@ TEST(ScoreEditorFormTest, PaletteBoxesPackInOrderAndKeepTheirPlaces)
     }
     TScoreEditorForm closed(nullptr, host, emScoreView);
     EXPECT_FALSE(closed.Box(pbVoices)->IsToolOpen());
+}
+
+// The left tool window holds its three boxes; the event tools' box is never
+// shown, so the stacking takes the work modes and the display buttons only
+// and the window is 21 pixels taller than they are together.  A press
+// reports the grid's group and the button.
+TEST(ScoreEditorFormTest, TheLeftToolWindowStacksItsShownBoxes)
+{
+    EnsureAppAndFonts();
+    TScoreLeftToolDlg tool(nullptr);
+    ASSERT_NE(tool.EventTool, nullptr);
+    EXPECT_TRUE(tool.EventTool->isHidden());
+    EXPECT_EQ(tool.EventTool->Caption, QString::fromStdString(GetLangText(5692, ".E.")));
+    tool.ArrangeTools();
+    EXPECT_EQ(tool.WorkModeTool->y(), 0);
+    EXPECT_EQ(tool.DarstellungsTool->y(), tool.WorkModeTool->height() + 1);
+    const int stacked = tool.WorkModeTool->height() + tool.DarstellungsTool->height() + 2;
+    EXPECT_EQ(tool.height(), stacked + 21);
+    std::vector<std::pair<int, int>> messages;
+    QObject::connect(&tool, &TToolFormBaseDlg::OnBttnMessage,
+                     [&](TToolFormBaseDlg *, int group, int button) { messages.emplace_back(group, button); });
+    Click(*tool.ScoreEditorViewTool, 2);
+    Click(*tool.LineEditorTool, 2);
+    EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{{3, 2}, {0, 2}}));
 }
 
 TEST(ScoreEditorFormTest, PanelsTabsAndCaptions)

@@ -176,6 +176,8 @@ TEST(PrinterDialogTest, PicksThePrinterAndReadsThePageRange)
     TQORPrinterDlg::PrinterSource = [] {
         return std::vector<TPrinterEntry>{{"Alpha", "Laser 1", "Office", 0}, {"Beta", "Ink 2", "Hall", 2}};
     };
+    auto keepJobs = std::exchange(TQORPrinterDlg::JobCounter,
+                                  [](const QString &printer) { return printer == QStringLiteral("Beta") ? 3 : 0; });
     SetProgramPrinterName(QString());
     {
         // A stored printer no longer present: the first when there is no default.
@@ -184,10 +186,10 @@ TEST(PrinterDialogTest, PicksThePrinterAndReadsThePageRange)
         dlg.Prepare(true);
         EXPECT_EQ(dlg.ComboBox->count(), 2);
         EXPECT_EQ(dlg.ChosenPrinter(), QStringLiteral("Alpha"));
-        EXPECT_EQ(dlg.StatusLabel->text(), QStringLiteral("Status: Ready"));
+        EXPECT_EQ(dlg.StatusLabel->text(), QStringLiteral("Status: Ready / 0 Jobs in Queue"));
         // Another printer and Cancel: the program keeps its printer.
         dlg.ComboBox->setCurrentIndex(1);
-        EXPECT_EQ(dlg.StatusLabel->text(), QStringLiteral("Status: Offline"));
+        EXPECT_EQ(dlg.StatusLabel->text(), QStringLiteral("Status: Offline / 3 Jobs in Queue"));
         EXPECT_EQ(dlg.StandortLabel->text(), QStringLiteral("Hall"));
         dlg.reject();
         EXPECT_EQ(ProgramPrinterName(), QString());
@@ -248,6 +250,7 @@ TEST(PrinterDialogTest, PicksThePrinterAndReadsThePageRange)
         EXPECT_EQ(dlg.PrintBtn->y(), TQORPrinterDlg::SetupModeButtonTop);
     }
     EXPECT_EQ(FieldNumber(QStringLiteral("99999999999")), std::numeric_limits<int32_t>::max());
+    TQORPrinterDlg::JobCounter = std::move(keepJobs);
     ProgramSettings = std::move(keep);
     SetProgramPrinterName(QString());
 }
