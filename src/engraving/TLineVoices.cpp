@@ -15,19 +15,17 @@ bool TLineStaff::SlotInUse(int slot) const
 void TLineVoices::ClearBars()
 {
     Bars.clear();
+    ClearVoiceObjects();
+}
+
+void TLineVoices::ClearVoiceObjects()
+{
     for (TLineStaff &s : Staves)
         for (TVoiceSlot &v : s.Voices) {
             v.Flags.FreeItems();
             v.Notes.FreeItems();
             v.Carry.Clear();
         }
-}
-
-void TLineVoices::ClearCarries()
-{
-    for (TLineStaff &s : Staves)
-        for (TVoiceSlot &v : s.Voices)
-            v.Carry.Clear();
 }
 
 void TLineVoices::RemoveBar(int index)
