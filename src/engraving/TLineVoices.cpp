@@ -28,6 +28,17 @@ void TLineVoices::ClearVoiceObjects()
         }
 }
 
+bool TLineVoices::ShowsGoneEvents() const
+{
+    for (const TLineStaff &s : Staves)
+        for (const TVoiceSlot &v : s.Voices)
+            for (const auto &bar : v.Notes)
+                for (const auto &item : *bar)
+                    if (item->ShowsGoneEvent())
+                        return true;
+    return false;
+}
+
 void TLineVoices::RemoveBar(int index)
 {
     if (index < 0 || index >= int(Bars.size()))

@@ -13,13 +13,13 @@
 // Item flag bits.
 enum : uint16_t {
     nfNote = 1u << 0,
-    nfContinued = 1u << 2,  // a further piece of a note split inside the bar
-    nfTiedIn = 1u << 3,     // tied from the previous bar
-    nfTiedOut = 1u << 4,    // tied into the next piece or bar
+    nfContinued = 1u << 2, // a further piece of a note split inside the bar
+    nfTiedIn = 1u << 3,    // tied from the previous bar
+    nfTiedOut = 1u << 4,   // tied into the next piece or bar
     nfLastPiece = 1u << 5,
     nfRest = 1u << 6,
     nfBarFill = 1u << 7,
-    nfBeamRest = 1u << 8,   // a rest that belongs to a beam group
+    nfBeamRest = 1u << 8, // a rest that belongs to a beam group
     nfNoGrace = 1u << 9,
 };
 
@@ -33,6 +33,16 @@ public:
     bool IsRest() const { return Flags & nfRest; }
     bool IsNote() const { return !(Flags & (nfRest | nfBarFill)); }
     bool IsOpen() const { return EndTick == 0 && IsNote(); }
+
+    void SetEvent(TMidiMsg *event)
+    {
+        Event = event;
+        EventRef = TEventRef<TMidiMsg>(event);
+    }
+    // The note event was deleted since the item was made (an edit whose
+    // bars were laid out again did not reach this item's line): the item
+    // must not be read before its line is measured anew.
+    bool ShowsGoneEvent() const { return !EventRef.Empty() && !EventRef.Alive(); }
 
     // Most notes carry no attributes: that case stays inline.
     void CacheAttributes(int32_t layoutPart)
@@ -76,7 +86,10 @@ public:
     TMainAttribut *SlurStartAttr = nullptr;
     TMainAttribut *SlurEndAttr = nullptr;
     TMainAttribut *MarkAttr = nullptr;
+    // Read by the notation while the item is measured and drawn; EventRef,
+    // set with it by SetEvent, tells whether it is still there.
     TMidiMsg *Event = nullptr;
+    TEventRef<TMidiMsg> EventRef;
     // Written by the chord spelling: the accidental to draw (0 none, 1-9 =
     // column x 3 + sharp, flat, natural) and, for grace notes on
     // tablature, the auxiliary step with the accidental in force there.
@@ -84,7 +97,7 @@ public:
     uint8_t GraceStep = 0;
     uint8_t GraceAccidental = 0;
     // Written by the beaming pass and the engraving.
-    int32_t StemDir = 0;   // 1 up, 2 down, 3 up by change, 4 down by change
+    int32_t StemDir = 0; // 1 up, 2 down, 3 up by change, 4 down by change
     int32_t BeamLength = 0;
     int32_t HeadShift = 0;
     int32_t GroupingKind = 0;

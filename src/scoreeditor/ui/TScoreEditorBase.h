@@ -562,6 +562,8 @@ public:
     void ForgetStepNotes();
     int32_t GetStepLength() const { return FNoteLength; }
     const std::vector<TStepNote> &StepNotes() const { return FStepNotes; }
+    // The note being placed as the part shows it meanwhile.
+    const TStepNote &PreviewNote() const { return FPreviewNote; }
     TTrackHeader *StepTrack() const { return FStepTrack; }
     TPrintTrackObject *StepStaff() const { return FStepStaff; }
     TPart *StepPart() const { return FStepPart; }

@@ -34,8 +34,8 @@ TLinePlace PlaceBefore(const TScoreData &data, TLinePlace place)
 
 bool SameSingleInfo(const TSingleLineInfoObject &a, const TSingleLineInfoObject &b)
 {
-    return a.Visible == b.Visible && a.Tck == b.Tck && a.yFirst == b.yFirst && a.ySec == b.ySec &&
-           a.yNext == b.yNext && a.yChord == b.yChord && a.yText == b.yText;
+    return a.Visible == b.Visible && a.Tck == b.Tck && a.yFirst == b.yFirst && a.ySec == b.ySec && a.yNext == b.yNext &&
+           a.yChord == b.yChord && a.yText == b.yText;
 }
 
 // Entries that place, break and space a line alike.
@@ -185,7 +185,22 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     else
         SetPageMargins(std::max(keepPageIndex, 0));
     FEngine.FScale = FNoteSize * FZoom;
+    RemeasureLinesOfGoneNotes();
     return full;
+}
+
+void TScoreEditor::RemeasureLinesOfGoneNotes()
+{
+    // The bars an edit names hold its notes, but the notation of a note
+    // may reach further (a note-on without its note-off sounds on to the
+    // key's next note-off): lines of the shown page that still show a
+    // deleted note are measured anew before they are drawn.
+    const TPageObject *page = FScoreData ? FScoreData->CurrentPage : nullptr;
+    if (!page || !page->HasLines())
+        return;
+    for (const auto &line : *page->Lines)
+        if (const TLineVoices *voices = FEngine.LineVoices(*line); voices && voices->ShowsGoneEvents())
+            RemeasureLine(*line);
 }
 
 void TScoreEditor::UpdatePageRanges(int fromPage)
@@ -306,8 +321,7 @@ TScoreEditor::TKeptLines TScoreEditor::KeepLines(int from, TBarRange remeasured)
     std::vector<bool> keep(old.size(), false);
     for (std::size_t k = 0; whole && k < old.size(); ++k) {
         const TPageLineObject &line = *old[k].Line;
-        keep[k] = (line.FirstBar < remeasured.First || line.FirstBar > remeasured.Last) &&
-                  line.BarCount() > 0 &&
+        keep[k] = (line.FirstBar < remeasured.First || line.FirstBar > remeasured.Last) && line.BarCount() > 0 &&
                   old[k].Global < FLineWidths.size();
     }
     TKeptLines kept;
@@ -396,8 +410,7 @@ bool TScoreEditor::LinesKeepTheirWidths()
         if (!page->HasLines() && !(p == 0 && titleEmpty))
             return false;
         for (int j = 0; page->HasLines() && j < page->Lines->Count(); ++j, ++global)
-            if (global >= FLineWidths.size() ||
-                LineSlot(p, j, data.GetLineInfo(page, j)).Width != FLineWidths[global])
+            if (global >= FLineWidths.size() || LineSlot(p, j, data.GetLineInfo(page, j)).Width != FLineWidths[global])
                 return false;
     }
     return global == FLineWidths.size();
