@@ -25,8 +25,8 @@ constexpr uint8_t NoKey = 99;
 // layout bar right after CarriedBar and the same note list, so a line never
 // rescans its part from the start for every bar.
 struct TVoiceCarry {
-    int32_t CarriedBar = 0;     // 0: nothing carried
-    const void *List = nullptr; // the note list the sounding notes point into
+    int32_t CarriedBar = 0;           // 0: nothing carried
+    const void *List = nullptr;       // the note list the sounding notes point into
     TCarriedNotes Sounding;
     TBarRepeat Repeat;
     // What the carried bar was analysed from besides its bar: the notes
@@ -52,7 +52,7 @@ struct TVoiceSlot {
 
 struct TLineStaff {
     TPrintTrackObject *PrintTrack = nullptr;
-    int SectionIndex = 0;     // index of the print track in the main section
+    int SectionIndex = 0; // index of the print track in the main section
     bool SingleVoice = false; // the fixed strip shows one voice whatever the track says
     std::array<TVoiceSlot, VoiceSlots> Voices;
 

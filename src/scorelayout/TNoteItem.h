@@ -13,13 +13,13 @@
 // Item flag bits.
 enum : uint16_t {
     nfNote = 1u << 0,
-    nfContinued = 1u << 2, // a further piece of a note split inside the bar
-    nfTiedIn = 1u << 3,    // tied from the previous bar
-    nfTiedOut = 1u << 4,   // tied into the next piece or bar
+    nfContinued = 1u << 2,  // a further piece of a note split inside the bar
+    nfTiedIn = 1u << 3,     // tied from the previous bar
+    nfTiedOut = 1u << 4,    // tied into the next piece or bar
     nfLastPiece = 1u << 5,
     nfRest = 1u << 6,
     nfBarFill = 1u << 7,
-    nfBeamRest = 1u << 8, // a rest that belongs to a beam group
+    nfBeamRest = 1u << 8,   // a rest that belongs to a beam group
     nfNoGrace = 1u << 9,
 };
 
@@ -97,7 +97,7 @@ public:
     uint8_t GraceStep = 0;
     uint8_t GraceAccidental = 0;
     // Written by the beaming pass and the engraving.
-    int32_t StemDir = 0; // 1 up, 2 down, 3 up by change, 4 down by change
+    int32_t StemDir = 0;   // 1 up, 2 down, 3 up by change, 4 down by change
     int32_t BeamLength = 0;
     int32_t HeadShift = 0;
     int32_t GroupingKind = 0;

@@ -122,9 +122,9 @@ struct TBarProperties {
     uint8_t Numerator = 4;
     uint8_t Denominator = 4;
     int Grouping = 0;
-    uint8_t Key = 0;            // at the bar, transposed for the staff
-    bool PartLabel = false;     // the staff labels sections by markers
-    bool ChangePending = false; // the next bar brings another meter or key
+    uint8_t Key = 0;             // at the bar, transposed for the staff
+    bool PartLabel = false;      // the staff labels sections by markers
+    bool ChangePending = false;  // the next bar brings another meter or key
 };
 
 // The staff symbols drawn as bar lines: they stand at their bar's start and
@@ -237,8 +237,8 @@ public:
     void SelectFreeTrackText(const std::string &styleCode);
     bool FinishFreeTextInsert();
     static std::unique_ptr<TUndoBasisObject> ChangeTextEventOf(TTapeSong &song, uint8_t kind, int32_t oldTick,
-                                                               const std::string &text, int32_t newTick, int partIndex,
-                                                               int track, const TStrCounter &event);
+                                                               const std::string &text, int32_t newTick,
+                                                               int partIndex, int track, const TStrCounter &event);
     // The first mark's staff text (kind 8) in the text dialog: its text and
     // font changed as one undo step; Cancel or no change records nothing.
     // False when the first mark is no staff text.

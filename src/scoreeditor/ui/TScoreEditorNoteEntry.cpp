@@ -282,8 +282,8 @@ bool TScoreEditorBase::InsertNoteAtPointer()
     return true;
 }
 
-TScoreEditorBase::TNotePlacement TScoreEditorBase::PlaceMergedNote(TPlayMIDIMsgInfos &play, int32_t length, TPart &part,
-                                                                   int track, int32_t layoutIndex)
+TScoreEditorBase::TNotePlacement TScoreEditorBase::PlaceMergedNote(TPlayMIDIMsgInfos &play, int32_t length,
+                                                                   TPart &part, int track, int32_t layoutIndex)
 {
     if (!FSong || !part.Notes)
         return npNone;
@@ -322,7 +322,10 @@ constexpr uint8_t DragPitchKind = 25, DragPitchCopyKind = 26;
 constexpr uint8_t DragMarkedKind = 29, DragMarkedCopyKind = 30;
 } // namespace
 
-bool TScoreEditorBase::PitchDragging() const { return FDragKind == DragPitchKind || FDragKind == DragPitchCopyKind; }
+bool TScoreEditorBase::PitchDragging() const
+{
+    return FDragKind == DragPitchKind || FDragKind == DragPitchCopyKind;
+}
 
 bool TScoreEditorBase::StartNotePitchDrag()
 {
@@ -385,8 +388,8 @@ void TScoreEditorBase::DragTablaturePitch()
 {
     if (FDragWritten < 0 || FPitchWrittenBefore < 0)
         return;
-    const int steps =
-        int(KeyToStaffStep(uint8_t(FDragWritten)).first) - int(KeyToStaffStep(uint8_t(FPitchWrittenBefore)).first);
+    const int steps = int(KeyToStaffStep(uint8_t(FDragWritten)).first) -
+                      int(KeyToStaffStep(uint8_t(FPitchWrittenBefore)).first);
     TMarkedNotenObj *grabbed = nullptr;
     if (steps == FPitchSteps || !FMarked.FindNoteMarkByInfo(FEditRecord, grabbed) || !grabbed)
         return;

@@ -34,8 +34,8 @@ TLinePlace PlaceBefore(const TScoreData &data, TLinePlace place)
 
 bool SameSingleInfo(const TSingleLineInfoObject &a, const TSingleLineInfoObject &b)
 {
-    return a.Visible == b.Visible && a.Tck == b.Tck && a.yFirst == b.yFirst && a.ySec == b.ySec && a.yNext == b.yNext &&
-           a.yChord == b.yChord && a.yText == b.yText;
+    return a.Visible == b.Visible && a.Tck == b.Tck && a.yFirst == b.yFirst && a.ySec == b.ySec &&
+           a.yNext == b.yNext && a.yChord == b.yChord && a.yText == b.yText;
 }
 
 // Entries that place, break and space a line alike.
@@ -321,7 +321,8 @@ TScoreEditor::TKeptLines TScoreEditor::KeepLines(int from, TBarRange remeasured)
     std::vector<bool> keep(old.size(), false);
     for (std::size_t k = 0; whole && k < old.size(); ++k) {
         const TPageLineObject &line = *old[k].Line;
-        keep[k] = (line.FirstBar < remeasured.First || line.FirstBar > remeasured.Last) && line.BarCount() > 0 &&
+        keep[k] = (line.FirstBar < remeasured.First || line.FirstBar > remeasured.Last) &&
+                  line.BarCount() > 0 &&
                   old[k].Global < FLineWidths.size();
     }
     TKeptLines kept;
@@ -410,7 +411,8 @@ bool TScoreEditor::LinesKeepTheirWidths()
         if (!page->HasLines() && !(p == 0 && titleEmpty))
             return false;
         for (int j = 0; page->HasLines() && j < page->Lines->Count(); ++j, ++global)
-            if (global >= FLineWidths.size() || LineSlot(p, j, data.GetLineInfo(page, j)).Width != FLineWidths[global])
+            if (global >= FLineWidths.size() ||
+                LineSlot(p, j, data.GetLineInfo(page, j)).Width != FLineWidths[global])
                 return false;
     }
     return global == FLineWidths.size();

@@ -159,8 +159,7 @@ void TScoreEditorBase::StepNoteEvent(bool noteOn, int32_t position, uint8_t velo
                 InsertNote(released.Note, released.WriteLength, *FStepPart, FStepTrack->TrackNr);
             changed = true;
         }
-    } else if (std::none_of(FStepNotes.begin(), FStepNotes.end(),
-                            [&](const TStepNote &n) { return n.Note.Key == key; })) {
+    } else if (std::none_of(FStepNotes.begin(), FStepNotes.end(), [&](const TStepNote &n) { return n.Note.Key == key; })) {
         TStepNote held;
         held.Note.Key = key;
         held.Note.Tick = position;
@@ -243,8 +242,7 @@ void TScoreEditorBase::ShowNoteInPart(TStepNote &held, TPart &part, int32_t leng
     if (notes.FindMsgForward(-1, held.Note.Key, -1, CheckedAdd(on, int32_t(1)), nextTick, &next) == 1 &&
         next->EventKind() == NoteOffStatus)
         return;
-    TMidiMsg *onMsg =
-        notes.Items(notes.EntryIndexAt(on))->Messages.Add(TMidiMsg(NoteOnStatus, held.Note.Key, velocity));
+    TMidiMsg *onMsg = notes.Items(notes.EntryIndexAt(on))->Messages.Add(TMidiMsg(NoteOnStatus, held.Note.Key, velocity));
     onMsg->Attributes = MakeNoteAttributes(LayoutIndex(), held.Note);
     held.ShownOff =
         TMidiMsgRef(notes.Items(notes.EntryIndexAt(off))->Messages.Add(TMidiMsg(NoteOffStatus, held.Note.Key, 0)));
