@@ -113,11 +113,14 @@ void TScoreEditorBase::StepAdvance(int32_t ticks, int noteButton, Qt::KeyboardMo
 
 void TScoreEditorBase::ChooseStepStaff(TPageLineTrackObject *staff)
 {
+    // Letting the held keys go lays their bars out again, which may free
+    // the staff's line; its print track belongs to the layout and stays.
+    TPrintTrackObject *print = staff ? staff->PrintTrack : nullptr;
     ForgetStepNotes();
-    if (!FSong || !staff || !staff->PrintTrack)
+    if (!FSong || !print)
         return;
-    FStepTrack = FSong->Track(staff->PrintTrack->TrackNr);
-    FStepStaff = FStepTrack ? staff->PrintTrack : nullptr;
+    FStepTrack = FSong->Track(print->TrackNr);
+    FStepStaff = FStepTrack ? print : nullptr;
 }
 
 void TScoreEditorBase::ForgetStepNotes()

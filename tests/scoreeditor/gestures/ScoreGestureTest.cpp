@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -343,12 +344,14 @@ private:
         return {Pick(-Outside, size.width() + Outside), Pick(-Outside, size.height() + Outside)};
     }
 
-    template <class... A>
-    void Say(const char *format, A... values)
+    __attribute__((format(printf, 2, 3))) void Say(const char *format, ...)
     {
         if (!FTrace)
             return;
-        std::printf(format, values...);
+        va_list values;
+        va_start(values, format);
+        std::vprintf(format, values);
+        va_end(values);
         std::printf("\n");
         std::fflush(stdout);
     }
