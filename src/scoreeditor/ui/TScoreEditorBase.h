@@ -560,6 +560,15 @@ public:
     void StepAdvanceNotes(int32_t position);
     // Lets the held keys go without writing them, and forgets the staff.
     void ForgetStepNotes();
+    // Lets the held keys go without writing them; the staff stays chosen.
+    // An edit of marked notes does so first: the notes shown for held keys
+    // are no notes of the song, to be deleted, moved or brought back by an
+    // undo as if they were.
+    void LetHeldKeysGo();
+    // The note being placed and the held keys leave the song before an undo
+    // or redo (which finds notes by their place and key); the note being
+    // placed shows again at the next move of the mouse.
+    void TakeShownNotesOut();
     int32_t GetStepLength() const { return FNoteLength; }
     const std::vector<TStepNote> &StepNotes() const { return FStepNotes; }
     // The note being placed as the part shows it meanwhile.

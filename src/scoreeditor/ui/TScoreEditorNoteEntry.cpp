@@ -265,7 +265,11 @@ bool TScoreEditorBase::InsertNoteAtPointer()
         StopPreview();
         return false;
     }
+    // Laying bars out below may forget the current part: it is taken first.
     TPart &part = *FCurPart;
+    // The placed note merges with the notes of its key it overlaps: never
+    // with one shown for a held step key.
+    LetHeldKeysGo();
     // The shown note only stood in for the one the undo step brings; its
     // bars are laid out without it before anything reads them.
     RedrawTickSpan(HidePreviewNote());

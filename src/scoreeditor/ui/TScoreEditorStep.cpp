@@ -125,6 +125,14 @@ void TScoreEditorBase::ChooseStepStaff(TPageLineTrackObject *staff)
 
 void TScoreEditorBase::ForgetStepNotes()
 {
+    LetHeldKeysGo();
+    FStepTrack = nullptr;
+    FStepStaff = nullptr;
+    FStepPart = nullptr;
+}
+
+void TScoreEditorBase::LetHeldKeysGo()
+{
     TTickSpan hidden;
     for (TStepNote &held : FStepNotes)
         hidden.Add(HideStepNote(held));
@@ -133,9 +141,12 @@ void TScoreEditorBase::ForgetStepNotes()
     RedrawTickSpan(hidden);
     if (shown && FStepTrack)
         RepaintPage();
-    FStepTrack = nullptr;
-    FStepStaff = nullptr;
-    FStepPart = nullptr;
+}
+
+void TScoreEditorBase::TakeShownNotesOut()
+{
+    RedrawTickSpan(HidePreviewNote());
+    LetHeldKeysGo();
 }
 
 void TScoreEditorBase::StepNoteEvent(bool noteOn, int32_t position, uint8_t velocity, uint8_t key)

@@ -453,8 +453,11 @@ private:
         }
     }
 
+    // As the song window undoes: the views' notes of a gesture under way
+    // leave the song first, the view lays out the bars of the step after.
     bool UndoOne()
     {
+        FView.Base().TakeShownNotesOut();
         const TUndoRunResult undone = RunUndoRedo(FSong, FHost.Undo, true, ProgramUndoAppliers(), false);
         if (undone.Ran)
             FView.Refresh(undone.FirstBar, undone.LastBar);
@@ -578,6 +581,11 @@ void RunSeeds(std::initializer_list<unsigned> fallback)
         ::testing::Test::RecordProperty("steps_seed_" + std::to_string(seed), steps);
         if (::testing::Test::HasFailure())
             return;
+        // A long run by hand says how far it came.
+        if (std::getenv("MV_GESTURE_SEEDS")) {
+            std::printf("seed %u: %d steps undone, the song is as it was\n", seed, steps);
+            std::fflush(stdout);
+        }
     }
 }
 
