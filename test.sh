@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a short smoke run
-# of each fuzz target and the clang build of the edit actions' tests first,
-# then the whole CTest suite.
+# of each fuzz target and the clang sanitizer build of the edit actions'
+# tests and the score views' gesture test first, then the whole CTest suite.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 mv_install_packages
-# Warnings fail the test run.
-mv_build "$MV_BUILD" -DMV_WERROR=ON -DMV_LIGHT_BUILD=ON
+# Warnings fail the test run; so does a name defined twice in the program
+# (the link-time check of MV_ODR_CHECK).
+mv_build "$MV_BUILD" -DMV_WERROR=ON -DMV_LIGHT_BUILD=ON -DMV_ODR_CHECK=ON
 
-# The fuzz build holds the edit actions' tests too: their clang build runs
-# here, the whole suite's gcc build below.
+# The fuzz build holds the edit actions' tests and the score views' gesture
+# test too, built by clang under the address and undefined-behaviour
+# sanitizers: they run here, the whole suite's gcc build below.
 clang_status=0
 if command -v clang++ >/dev/null; then
   MV_FUZZ_BUILD="${MV_FUZZ_BUILD:-$MV_BUILD-fuzz}"
@@ -18,7 +20,7 @@ if command -v clang++ >/dev/null; then
   # Only the summary when they pass; everything when one fails.
   clang_log="$(mktemp)"
   if ctest --test-dir "$MV_FUZZ_BUILD" --output-on-failure -j "$(mv_jobs)" >"$clang_log" 2>&1; then
-    echo "edit action tests built with clang: $(grep -E '^[0-9]+% tests passed' "$clang_log")"
+    echo "clang sanitizer build's tests: $(grep -E '^[0-9]+% tests passed' "$clang_log")"
   else
     clang_status=$?
     cat "$clang_log"

@@ -21,6 +21,25 @@ function(mv_library_code_options target)
     target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
     target_link_options(${target} INTERFACE -Wl,--gc-sections)
   endif()
+  mv_odr_checked(${target})
+endfunction()
+
+# mv_odr_checked(<library>)
+# With MV_ODR_CHECK the library's objects carry the link-time optimiser's
+# form of their code beside the machine code (which every other link takes),
+# and the library joins the one-definition link of src/app.
+set(MV_ODR_COMPILE_FLAGS -flto -ffat-lto-objects)
+# The link: a linker that takes gcc's plugin, and a difference fails it.
+# Its code is never run: no debug information, and not the warnings that
+# the optimiser raises across units in Qt's inline code.
+set(MV_ODR_LINK_FLAGS -fuse-ld=bfd -flto=auto -O0 -g0 -Wodr -Werror=odr -Werror=lto-type-mismatch
+  -Wno-alloc-size-larger-than)
+function(mv_odr_checked target)
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/src/" at)
+  if(MV_ODR_CHECK AND at EQUAL 0)
+    target_compile_options(${target} PRIVATE ${MV_ODR_COMPILE_FLAGS})
+    set_property(GLOBAL APPEND PROPERTY MV_ODR_LIBRARIES ${target})
+  endif()
 endfunction()
 
 # mv_core_library(<name> <folder> [DEPS libs...])
@@ -96,11 +115,17 @@ function(mv_gtest name)
     target_link_libraries(${name} PRIVATE Qt6::Test)
     set(env "QT_QPA_PLATFORM=offscreen")
   endif()
-  if(MV_SANITIZE)
+  # Both builds with the address sanitizer (the fuzz build's too).
+  if(MV_SANITIZE OR MV_FUZZ)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/LsanSuppressions.cpp)
   endif()
+  # Under the sanitizers a test runs several times slower: a limit of its own.
+  set(limit 300)
+  if(MV_SANITIZE)
+    set(limit 900)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${limit})
 endfunction()
 
 # mv_fuzzer(<reader> SOURCE file LIBS libs...) -> executable fuzz_<reader>

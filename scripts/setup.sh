@@ -15,7 +15,7 @@ MV_PACKAGES=(
   python3 python3-fonttools fonts-dejavu-core
   lilypond-fonts fonts-liberation2 librsvg2-bin emf2svg
   cups printer-driver-cups-pdf poppler-utils desktop-file-utils
-  xvfb xauth
+  xvfb xauth dbus-daemon
 )
 
 mv_missing_packages() {

@@ -6,15 +6,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
+#include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,12 +70,12 @@ std::string LinkTarget(const std::string &path)
         std::string link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
         if (n < 0)
-            throw EFileError(SystemError("Cannot follow the link", path));
+            throw EFileError(SystemError("Cannot follow the link", path), TFileStep::Link, errno);
         link.resize(std::size_t(n));
         at = link.starts_with('/') ? link : FolderOf(at) + "/" + link;
     }
     errno = ELOOP;
-    throw EFileError(SystemError("Cannot follow the link", path));
+    throw EFileError(SystemError("Cannot follow the link", path), TFileStep::Link, ELOOP);
 }
 
 // A file without any write permission was protected on purpose; root may
@@ -83,6 +87,55 @@ bool IsWriteProtected(const std::string &path, const struct stat &st)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
+std::string NameOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A save writes "." + the file's name + SaveMark + TempDigits hex digits
+// beside the file: hidden, and a name no user file has.
+constexpr std::string_view SaveMark = ".mvsave-";
+constexpr std::size_t TempDigits = 12;
+
+// The entry is the temporary name of a save of the file named (of any
+// file when forName is empty).
+bool IsOwnTemporaryName(std::string_view entry, std::string_view forName)
+{
+    if (entry.size() <= 1 + SaveMark.size() + TempDigits || entry.front() != '.')
+        return false;
+    const std::string_view digits = entry.substr(entry.size() - TempDigits);
+    const std::string_view marked = entry.substr(1, entry.size() - 1 - TempDigits);
+    if (!marked.ends_with(SaveMark))
+        return false;
+    const std::string_view name = marked.substr(0, marked.size() - SaveMark.size());
+    if (name.empty() || (!forName.empty() && name != forName))
+        return false;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Removes the regular files of the folder whose names are the temporary
+// names of saves of the file named (of any file when forName is empty):
+// left by a save that was killed before its rename.
+void RemoveOwnTemporaries(const std::string &folder, const std::string &forName)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent *entry = ::readdir(dir))
+        if (IsOwnTemporaryName(entry->d_name, forName))
+            stale.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string &name : stale) {
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            (void)::unlink(path.c_str());
+    }
+}
+
 // The temporary file is created with the mode a new document gets (the
 // process umask applies), without touching the umask that other threads
 // may be relying on at the same moment.
@@ -90,17 +143,19 @@ std::pair<int, std::string> CreateTemporaryBeside(const std::string &target, con
 {
     static std::atomic<unsigned> counter{0};
     std::random_device entropy;
+    const std::string folder = FolderOf(target);
+    const std::string prefix = (folder == "/" ? folder : folder + "/") + "." + NameOf(target) + std::string(SaveMark);
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08x%04x", unsigned(entropy()), counter++ & 0xFFFFu);
-        std::string tmp = target + suffix;
+        std::snprintf(suffix, sizeof suffix, "%08x%04x", unsigned(entropy()), counter++ & 0xFFFFu);
+        std::string tmp = prefix + suffix;
         const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             return {fd, tmp};
         if (errno != EEXIST)
             break;
     }
-    throw EFileError(SystemError("Cannot create", shownPath));
+    throw EFileError(SystemError("Cannot create", shownPath), TFileStep::Create, errno);
 }
 
 // Owner first: a change of owner clears set-id bits that the mode then
@@ -145,7 +200,7 @@ TBytes ReadWholeFile(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw EFileError(SystemError("Cannot open", path));
+        throw EFileError(SystemError("Cannot open", path), TFileStep::Read, errno);
     // The size of a regular file sizes the buffer once, with a byte to spare
     // for the read that meets the end; a file that grows meanwhile, or one
     // without a size (a pipe), is read on in larger blocks.
@@ -176,7 +231,7 @@ TBytes ReadWholeFile(const std::string &path)
     ::close(fd);
     if (failed) {
         errno = savedErrno;
-        throw EFileError(SystemError("Cannot read", path));
+        throw EFileError(SystemError("Cannot read", path), TFileStep::Read, savedErrno);
     }
     data.resize(used);
     return data;
@@ -202,7 +257,7 @@ TAtomicFile::TAtomicFile(const std::string &path) : FPath(path)
     struct stat old {};
     const bool exists = ::stat(FTarget.c_str(), &old) == 0;
     if (exists && IsWriteProtected(FTarget, old))
-        throw EFileError("Cannot write \"" + path + "\": the file is write-protected");
+        throw EFileError("Cannot write \"" + path + "\": the file is write-protected", TFileStep::Protected);
     std::tie(FFd, FTemporary) = CreateTemporaryBeside(FTarget, path);
     if (exists)
         TakeOverOwnerAndMode(FFd, old);
@@ -216,7 +271,7 @@ TAtomicFile::~TAtomicFile()
     }
 }
 
-void TAtomicFile::Fail(const char *what, int error)
+void TAtomicFile::Fail(const char *what, TFileStep step, int error)
 {
     errno = error;
     const std::string msg = SystemError(what, FPath);
@@ -224,13 +279,13 @@ void TAtomicFile::Fail(const char *what, int error)
         ::close(FFd);
     FFd = -1;
     ::unlink(FTemporary.c_str());
-    throw EFileError(msg);
+    throw EFileError(msg, step, error);
 }
 
 void TAtomicFile::Write(const uint8_t *data, std::size_t size)
 {
     if (!WriteAll(FFd, data, size))
-        Fail("Cannot write", errno);
+        Fail("Cannot write", TFileStep::Write, errno);
 }
 
 void TAtomicFile::Commit()
@@ -240,10 +295,22 @@ void TAtomicFile::Commit()
     const bool closed = ::close(FFd) == 0;
     FFd = -1;
     if (!synced || !closed)
-        Fail("Cannot write", synced ? errno : savedErrno);
+        Fail("Cannot write", TFileStep::Write, synced ? errno : savedErrno);
     if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
-        Fail("Cannot replace", errno);
+        Fail("Cannot replace", TFileStep::Replace, errno);
     SyncFolderOf(FTarget);
+    // A save of this file that was killed before its rename left its
+    // temporary file behind; the file is whole now, so that one can go.
+    RemoveOwnTemporaries(FolderOf(FTarget), NameOf(FTarget));
+}
+
+void RemoveStaleSaveFiles(const std::string &folder)
+{
+    std::string f = folder;
+    while (f.size() > 1 && f.back() == '/')
+        f.pop_back();
+    if (!f.empty())
+        RemoveOwnTemporaries(f, {});
 }
 
 bool FileExists(const std::string &path)

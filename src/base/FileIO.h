@@ -10,6 +10,8 @@
 
 using TBytes = std::vector<uint8_t>;
 
+enum class TFileStep : unsigned char;
+
 // Throws EFileError when the file cannot be opened or read.
 TBytes ReadWholeFile(const std::string &path);
 
@@ -39,12 +41,18 @@ public:
     void Commit();
 
 private:
-    [[noreturn]] void Fail(const char *what, int error);
+    [[noreturn]] void Fail(const char *what, TFileStep step, int error);
 
     std::string FPath;
     std::string FTarget;
     std::string FTemporary;
     int FFd = -1;
 };
+
+// A save writes its temporary file as "." + the file's name + ".mvsave-"
+// and 12 hex digits beside the file; a successful save removes those that
+// saves of the same file left when they were killed.  This removes every
+// such file of the folder (the auto-save folder at start), and nothing else.
+void RemoveStaleSaveFiles(const std::string &folder);
 
 bool FileExists(const std::string &path);

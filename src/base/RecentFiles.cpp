@@ -5,6 +5,7 @@
 #include "base/LanguageLocale.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
+#include "base/QorErrors.h"
 
 #include <ctime>
 #include <sys/stat.h>
@@ -163,6 +164,16 @@ void TFileList::LoadHistoryText(std::string_view text)
 void TFileList::SaveHistory() const
 {
     SaveHistoryTo(DocumentsFolder + RecentFilesFileName);
+}
+
+bool TFileList::TrySaveHistory() const
+{
+    try {
+        SaveHistory();
+        return true;
+    } catch (const EQorError &) {
+        return false;
+    }
 }
 
 void TFileList::SaveHistoryTo(const std::string &path) const

@@ -44,6 +44,10 @@ public:
     // Writes DocumentsFolder + "FileHistory.ini" safely; EFileError on
     // failure.
     void SaveHistory() const;
+    // Written as soon as the list changed, so that a crash keeps the files
+    // opened since the start; false when it could not be written (the write
+    // at the program's end reports that).
+    bool TrySaveHistory() const;
     void SaveHistoryTo(const std::string &path) const;
 
 private:

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -253,11 +254,21 @@ void ShrinkCaptionsToFit(const std::vector<QWidget*>& row)
         w->setFont(smallest->font());
 }
 
+namespace {
+// Owned by the application object; a pointer that follows it when it goes.
+QPointer<TCaptionFitter> InstalledFitter;
+} // namespace
+
 void InstallCaptionFitting()
 {
-    static TCaptionFitter* fitter = nullptr;
-    if (fitter || !qApp)
+    if (InstalledFitter || !qApp)
         return;
-    fitter = new TCaptionFitter(qApp);
-    qApp->installEventFilter(fitter);
+    InstalledFitter = new TCaptionFitter(qApp);
+    qApp->installEventFilter(InstalledFitter);
+}
+
+void RemoveCaptionFitting()
+{
+    // Deleting the filter takes it out of the application's filters.
+    delete InstalledFitter.data();
 }

@@ -29,3 +29,6 @@ void ShrinkCaptionsToFit(const std::vector<QWidget*>& row);
 
 // Fits every dialog placed by hand once, when it is first shown.
 void InstallCaptionFitting();
+// Dialogs shown from now on keep the sizes they were laid out with (a
+// process that showed dialogs fitted, such as a test, goes back to them).
+void RemoveCaptionFitting();

@@ -527,7 +527,7 @@ namespace {
 void ReadLibraryHeader(TReader &reader)
 {
     if (!IsFileHeaderAt(reader))
-        throw EReadError("not a library file: the file header is missing");
+        throw ENotOwnFileError("not a library file: the file header is missing");
     const TFileHeader header = TFileHeader::CreateFromReader(reader);
     header.MakeCurrent(reader);
     if (header.Kind != LibraryFileKind)

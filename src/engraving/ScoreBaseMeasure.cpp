@@ -400,7 +400,13 @@ void TScoreBase::RemeasureLine(TQOR_Canvas &canvas, TPageLineObject &line)
     if (!line.BarInfos || line.BarInfos->Empty())
         return;
     line.BarInfos->ResetBars();
-    VoicesOf(line).ClearCarries();
+    TLineVoices &voices = VoicesOf(line);
+    // The notes are read from the song again: the items of the last
+    // measuring may show events an edit has deleted since, and must not be
+    // read once more.
+    voices.ClearVoiceObjects();
+    for (const TLineBarFacts &bar : voices.Bars)
+        AddVoiceObjects(voices, SongBarFacts(bar.SongBar), 0);
     FLastBar = CountLayoutBars();
     FCurrentLine = &line;
     MeasureBars(canvas, line.BarInfos->FirstBarNumber(), line, line.BarInfos->LastBarNumber());

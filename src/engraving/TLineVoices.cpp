@@ -15,6 +15,11 @@ bool TLineStaff::SlotInUse(int slot) const
 void TLineVoices::ClearBars()
 {
     Bars.clear();
+    ClearVoiceObjects();
+}
+
+void TLineVoices::ClearVoiceObjects()
+{
     for (TLineStaff &s : Staves)
         for (TVoiceSlot &v : s.Voices) {
             v.Flags.FreeItems();
@@ -23,11 +28,15 @@ void TLineVoices::ClearBars()
         }
 }
 
-void TLineVoices::ClearCarries()
+bool TLineVoices::ShowsGoneEvents() const
 {
-    for (TLineStaff &s : Staves)
-        for (TVoiceSlot &v : s.Voices)
-            v.Carry.Clear();
+    for (const TLineStaff &s : Staves)
+        for (const TVoiceSlot &v : s.Voices)
+            for (const auto &bar : v.Notes)
+                for (const auto &item : *bar)
+                    if (item->ShowsGoneEvent())
+                        return true;
+    return false;
 }
 
 void TLineVoices::RemoveBar(int index)

@@ -117,8 +117,11 @@ public:
     std::vector<TLineBarFacts> Bars;
 
     void ClearBars();
-    // Forgets what the voices carry from bar to bar (a new pass starts).
-    void ClearCarries();
+    // Frees the bar-flag and bar-note objects of every voice and what they
+    // carry; the bars' facts stay.
+    void ClearVoiceObjects();
+    // An item shows a note deleted since it was made.
+    bool ShowsGoneEvents() const;
     // Takes out the line's bar at the index from every list.
     void RemoveBar(int index);
     int BarIndexOf(int32_t layoutBar) const;

@@ -50,7 +50,9 @@ TMapped MapButton(const TVoiceInput &in, const TMidiMsg *note, int key)
     } else {
         m.Button = key;
     }
-    if (m.Button < 0 || m.Button > 255)
+    // 254 is a drum key without a place, 255 a key the accordion layout
+    // has no button for: neither is drawn.
+    if (m.Button < 0 || m.Button >= NoButton)
         m.Button = NoButton;
     return m;
 }

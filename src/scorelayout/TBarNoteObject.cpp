@@ -489,7 +489,7 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
     item->RawTick = rawStart;
     item->Flags = nfNote;
     item->HeadKind = headKind;
-    item->Event = event;
+    item->SetEvent(event);
     item->CacheAttributes(layoutPart);
     TNoteItem *added = Insert(insertAt, std::move(item));
     gapStart = std::max(gapStart, UpbeatStart);
@@ -810,7 +810,7 @@ void TBarNoteObject::AddContinuation(uint8_t key, uint8_t headKind, TMidiMsg *ev
     item->EndTick = std::min(d, BarEnd - 1);
     item->Flags = flags;
     item->HeadKind = headKind;
-    item->Event = event;
+    item->SetEvent(event);
     item->ValueIndex = uint8_t(DurationIndex(item->EndTick - a));
     InsertItem(std::move(item));
 }

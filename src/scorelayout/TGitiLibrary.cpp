@@ -149,7 +149,7 @@ std::unique_ptr<TGitiLibrary> TGitiLibrary::LoadFromBytes(const TBytes &data)
 {
     TReader reader(data);
     if (!IsFileHeaderAt(reader))
-        throw EReadError("not a guitar chord library: the file header is missing");
+        throw ENotOwnFileError("not a guitar chord library: the file header is missing");
     const TFileHeader header = TFileHeader::CreateFromReader(reader);
     header.MakeCurrent(reader);
     return CreateFromReader(reader);

@@ -34,6 +34,16 @@ public:
     bool IsNote() const { return !(Flags & (nfRest | nfBarFill)); }
     bool IsOpen() const { return EndTick == 0 && IsNote(); }
 
+    void SetEvent(TMidiMsg *event)
+    {
+        Event = event;
+        EventRef = TEventRef<TMidiMsg>(event);
+    }
+    // The note event was deleted since the item was made (an edit whose
+    // bars were laid out again did not reach this item's line): the item
+    // must not be read before its line is measured anew.
+    bool ShowsGoneEvent() const { return !EventRef.Empty() && !EventRef.Alive(); }
+
     // Most notes carry no attributes: that case stays inline.
     void CacheAttributes(int32_t layoutPart)
     {
@@ -76,7 +86,10 @@ public:
     TMainAttribut *SlurStartAttr = nullptr;
     TMainAttribut *SlurEndAttr = nullptr;
     TMainAttribut *MarkAttr = nullptr;
+    // Read by the notation while the item is measured and drawn; EventRef,
+    // set with it by SetEvent, tells whether it is still there.
     TMidiMsg *Event = nullptr;
+    TEventRef<TMidiMsg> EventRef;
     // Written by the chord spelling: the accidental to draw (0 none, 1-9 =
     // column x 3 + sharp, flat, natural) and, for grace notes on
     // tablature, the auxiliary step with the accidental in force there.

@@ -23,7 +23,7 @@ enum TBandSongLoadStatus : int { bslLoaded = 0, bslMeterDoesNotFit = 1, bslUnkno
 extern std::function<TBandSongLoadStatus(const std::string& path, TTapeSong* into, std::unique_ptr<TTapeSong>& made)>
     LoadBandSongFile;
 // Writes the song's chord sheet to the path; false when the song has no
-// sheet or the file could not be written.
+// sheet, EFileError when the file could not be written.
 extern std::function<bool(const std::string& path, TTapeSong& song)> SaveBandSongFile;
 // The song's chord sheet as a band-song file holds it; empty without a
 // sheet.  The flags of the song stay as they are.

@@ -15,12 +15,9 @@ std::vector<TRecoverableSong> ListRecoverableSongs(const std::string& folder)
         const std::string name = SongFileStoredName(file.Path);
         if (name.empty())
             continue;
-        // A song that has a file of its own is dated by it, as the user
-        // knows it; one never saved by its auto-save copy.
-        std::string date = FileModificationText(name);
-        if (date.empty())
-            date = FileModificationText(file.Path);
-        songs.push_back({file.Path, name, date + "%" + name});
+        // Dated by the copy, the work that is offered back: the song's own
+        // file may be days older than the changes the copy holds.
+        songs.push_back({file.Path, name, FileModificationText(file.Path) + "%" + name});
     }
     return songs;
 }

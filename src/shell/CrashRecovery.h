@@ -9,7 +9,7 @@
 struct TRecoverableSong {
     std::string TempFile;   // the auto-save file
     std::string StoredName; // the song's file name, or the name of a song never saved
-    std::string Row;        // date + "%" + name, for the recovery dialog
+    std::string Row;        // the copy's date + "%" + name, for the recovery dialog
 };
 
 // Every readable "Temp*.tsn" of the folder, in name order; unreadable ones

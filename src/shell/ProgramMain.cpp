@@ -177,6 +177,7 @@ void TProgramRun::End()
 
 int RunMelvado(int argc, char* argv[])
 {
+    StartNoSessionBus();
     TStartWarmUp fonts = WarmUpFontConfiguration();
     TGuardedApplication app(argc, argv);
     const TStartWarmUp sessionBus = WarmUpSessionBus();

@@ -146,6 +146,11 @@ public:
     virtual void SetStepLength(int32_t ticks, int code) = 0;
     virtual void StepInputMessage(uint32_t packed, bool stepInput) = 0;
     virtual void ClearStepNotes() = 0;
+    // Before the song window undoes or redoes a step: the notes the window
+    // shows in the song for a gesture under way (the note being placed,
+    // held step keys) leave it, so that the undo takes none of them for a
+    // note of the song.
+    virtual void TakeBackShownNotes() {}
     virtual void MouseWheel(int delta, QPoint globalPos) = 0;
 
     // Panels and options; HasPanels is false for a window without them.

@@ -2,6 +2,12 @@
 
 #include <QGuiApplication>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+
 #ifdef MV_HAVE_QTDBUS
 #include <QDBusConnection>
 #endif
@@ -74,8 +80,32 @@ TStartWarmUp WarmUpFontConfiguration()
 TStartWarmUp WarmUpSessionBus()
 {
 #ifdef MV_HAVE_QTDBUS
-    if (ThemeAsksSessionBus())
+    if (ThemeAsksSessionBus() && SessionBusKnown())
         return TStartWarmUp([] { QDBusConnection::sessionBus(); });
 #endif
     return {};
+}
+
+namespace {
+
+constexpr const char *BusAddressVariable = "DBUS_SESSION_BUS_ADDRESS";
+// An address of no transport the bus library knows: it refuses it at once.
+constexpr const char *NoBusAddress = "disabled:";
+
+} // namespace
+
+bool SessionBusKnown()
+{
+    const char *address = std::getenv(BusAddressVariable);
+    if (address && *address)
+        return std::strcmp(address, NoBusAddress) != 0;
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    return runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+void StartNoSessionBus()
+{
+    if (!SessionBusKnown())
+        ::setenv(BusAddressVariable, NoBusAddress, 1);
 }

@@ -40,7 +40,18 @@ TStartWarmUp WarmUpFontConfiguration();
 
 // On X and Wayland desktops the platform theme asks the session bus, once,
 // whether the desktop shows menu bars of its own, as the main window makes
-// its menu bar; a session without a bus first tries to start one.  Connected
-// ahead, after the application object, the bus is there when the theme asks
-// (Qt's bus connection waits for a connecting already under way).
+// its menu bar.  Connected ahead, after the application object, the bus is
+// there when the theme asks (Qt's bus connection waits for a connecting
+// already under way).  Without a known session bus nothing is begun.
 TStartWarmUp WarmUpSessionBus();
+
+// Whether the environment names a session bus: its address, or the user's
+// bus socket in the runtime folder where the system bus library looks too.
+bool SessionBusKnown();
+// A session without a bus must not start one: the bus library would start
+// it from a child process forked out of this one with threads running,
+// which hangs where the child meets a lock another thread held at the fork
+// (the sanitizers' allocator), and the start would wait for it.  With no
+// bus known, connecting fails at once instead.  Runs before the
+// application object.
+void StartNoSessionBus();

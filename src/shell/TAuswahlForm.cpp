@@ -489,6 +489,7 @@ void TAuswahlForm::DeleteFilesBttnClick()
     for (int i = RecentFiles->Count() - 1; i >= 0; --i)
         if (RecentFiles->Items(i)->Status == fsMissing)
             RecentFiles->DeleteAndFree(i);
+    RecentFiles->TrySaveHistory();
     FillLists();
     SetLastFile(false, {});
 }
@@ -502,6 +503,7 @@ void TAuswahlForm::ScanForTSNBttnClick()
         return;
     for (const QString& f : files)
         RecentFiles->AddRecentFile(f.toStdString());
+    RecentFiles->TrySaveHistory();
     FillLists();
 }
 

@@ -188,6 +188,9 @@ void TMV::FormCreate()
     LayoutToolbar(GetSetting(settings, Setting::LargeToolbar));
     TraceStep("auto-save");
     ApplyAutoSaveSettings();
+    // What auto-saves that were killed mid-write left in the program's own
+    // folder; the copies themselves stay for the recovery.
+    RemoveStaleSaveFiles(AutoSaveFolder);
     FTransport.Closing = false;
     TraceStep("timer");
     FTransport.OnInterval = [this](int ms) { FTimer.setInterval(ms); };

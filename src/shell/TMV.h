@@ -337,8 +337,11 @@ private:
     bool CloseOneSong(TTapeSong* song);
     // The song leaves the open songs, with what the window kept of it.
     void RemoveSong(TTapeSong* song);
-    // The text of a language id with a default.
-    void ShowFileError(int captionId, int textId, const std::string& reason);
+    // A file that failed: its name and the cause in the interface
+    // language, under the error caption.  textId: ffOpenFile or ffSaveFile.
+    void ShowFileFailure(int textId, const std::string& path, const std::string& cause);
+    void ReportNotOpened(const std::string& path, const std::exception& error);
+    void ReportNotSaved(const std::string& path, const std::exception& error);
     void OpenHandedOverFile(const QString& path);
     void SetSongCaption(const std::string& name);
 

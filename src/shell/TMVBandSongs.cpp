@@ -2,6 +2,7 @@
 // the sheet saved apart from the song, which never holds it.
 #include "shell/TMV.h"
 
+#include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramFolders.h"
 #include "base/ProgramSettings.h"
@@ -90,20 +91,21 @@ bool TMV::OpenBandSong(const std::string& name, const std::string& folder, bool 
     }
     TTapeViewForTheLoad tapeView;
     const std::string path = folder + name;
-    if (!favourite)
-        AddRecentFile(path);
     std::unique_ptr<TTapeSong> made;
     TBandSongLoadStatus status = bslLoaded;
     try {
         status = LoadBandSongFile(path, into, made);
     } catch (const EQorError& e) {
-        ShowMessageBox(this, MVBandSongsLang(MVBandSongsCaptionInfo), QString::fromUtf8(e.what()), 0);
+        ReportNotOpened(path, e);
         return false;
     }
     if (status != bslLoaded) {
-        ShowMessageBoxIds(this, MVBandSongsCaptionInfo, LoadFailureText(status), 0);
+        ShowFileFailure(ffOpenFile, path, MVBandSongsLang(LoadFailureText(status)).toStdString());
         return false;
     }
+    // Only a file that was read joins the recent files.
+    if (!favourite)
+        AddRecentFile(path);
     TTapeSong* song = into;
     if (!song) {
         SongViewStateDefaults(made->ViewState, ProgramSettings.get());
@@ -243,9 +245,13 @@ void TMV::TellSheetOnlyInBandSong(const TTapeSong& song)
 
 bool TMV::WriteBandSong(TTapeSong& song, const std::string& path)
 {
-    if (!SaveBandSongFile || !SaveBandSongFile(path, song)) {
-        ShowMessageBox(this, MVBandSongsLang(MVBandSongsCaptionInfo),
-                       MVBandSongsLang(SheetNotWrittenText) + QStringLiteral("#") + QString::fromStdString(path), 0);
+    try {
+        if (!SaveBandSongFile || !SaveBandSongFile(path, song)) {
+            ShowFileFailure(ffSaveFile, path, MVBandSongsLang(SheetNotWrittenText).toStdString());
+            return false;
+        }
+    } catch (const EFileError& e) {
+        ReportNotSaved(path, e);
         return false;
     }
     song.ChordSheetName = path;

@@ -295,7 +295,7 @@ void TMV::ConnectSongCommands()
         {"Change_ppQ_Menu", &TSongForm::ChangeResolution},
     };
     for (const auto& [name, command] : commands)
-        connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, [this, command] {
+        connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, [this, command = command] {
             // std::invoke rather than ->*: GCC's sanitizer build takes the
             // member pointer's call apart and warns of an uninitialised part.
             if (FSongWindow)

@@ -2,6 +2,7 @@
 // window, new songs, closing, saving, recent files and the crash recovery.
 #include "shell/TMV.h"
 
+#include "base/FileFailure.h"
 #include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
@@ -19,6 +20,7 @@
 #include "shell/TMidiSession.h"
 #include "shell/TSongForm.h"
 #include "song/TTapeSong.h"
+#include "songfiles/SMFTexts.h"
 #include "songfiles/SongFile.h"
 #include "songfiles/TLayout.h"
 #include "songfiles/SongTrackSettings.h"
@@ -47,9 +49,7 @@ constexpr int WindowMenuSongs = 5;
 constexpr int RecentItemCount = 5;
 constexpr int CaptionInfo = 12150;
 constexpr int CaptionQuestion = 12152;
-constexpr int CaptionReadError = 1200;
-constexpr int SongNotReadText = 1201;
-constexpr int FileMissingMark = 12902;
+constexpr int CaptionError = 1200;
 constexpr int TooManySongsText = 12170;
 constexpr int CloseOpenSongsText = 12171;
 constexpr int SaveChangesText = 12183;
@@ -81,6 +81,20 @@ bool IsExistingFile(const std::string& path)
 {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+// Why a name the user chose opens nothing: no file there, a folder, or a
+// kind the program does not open (a style file that holds no MIDI file).
+std::string NotOpenedCause(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return FileFailureCause(ffIsFolder);
+    if (!std::filesystem::exists(path, ec))
+        return FileFailureCause(ffMissing);
+    if (IsStyleFileName(path))
+        return SMFText(TSMFText::NoHeader);
+    return FileFailureCause(ffKindNotOpened);
 }
 
 QString SaveFilter()
@@ -143,22 +157,21 @@ void TMV::InstallDialogDefaults()
 void TMV::OpenFile(const QString& path, int favourite, int autoSaveCopy)
 {
     const std::string file = path.toStdString();
-    if (!IsExistingFile(file)) {
-        // A recent file or favourite moved away since: say so rather than
-        // leave the click unanswered.
-        ShowFileError(CaptionReadError, FileMissingMark, file);
-    } else {
-        const std::string folder = FolderOf(file);
-        const std::string name = NameOf(file);
-        switch (OpenActionOfFile(file)) {
-        case TOpenAction::SongFile: OpenSongFile(name, folder, favourite != 0, autoSaveCopy != 0); break;
-        case TOpenAction::MidiImport: ImportMidiFile(name, folder); break;
-        case TOpenAction::Library: OpenMidiLibrary(this, &FSession->Engine(), path); break;
-        case TOpenAction::BandSong: OpenBandSong(name, folder, favourite != 0); break;
-        case TOpenAction::Nothing: break;
-        }
-        BuildWindowMenu();
+    const TOpenAction action = IsExistingFile(file) ? OpenActionOfFile(file) : TOpenAction::Nothing;
+    const std::string folder = FolderOf(file);
+    const std::string name = NameOf(file);
+    switch (action) {
+    case TOpenAction::SongFile: OpenSongFile(name, folder, favourite != 0, autoSaveCopy != 0); break;
+    case TOpenAction::MidiImport: ImportMidiFile(name, folder); break;
+    case TOpenAction::Library: OpenMidiLibrary(this, &FSession->Engine(), path); break;
+    case TOpenAction::BandSong: OpenBandSong(name, folder, favourite != 0); break;
+    case TOpenAction::Nothing:
+        // A recent file moved away since, a file named on the command line
+        // that the program does not open: said rather than left unanswered.
+        ShowFileFailure(ffOpenFile, file, NotOpenedCause(file));
+        break;
     }
+    BuildWindowMenu();
     // A file that did not become a song (an import cancelled, a damaged
     // file) leaves the window as it was; a start with that file had shown
     // nothing yet, and the start page fills the window.
@@ -166,12 +179,19 @@ void TMV::OpenFile(const QString& path, int favourite, int autoSaveCopy)
         ShowStartPage();
 }
 
-void TMV::ShowFileError(int captionId, int textId, const std::string& reason)
+void TMV::ShowFileFailure(int textId, const std::string& path, const std::string& cause)
 {
-    QString text = MVSongsLang(textId, ".e.");
-    if (!reason.empty())
-        text += QStringLiteral("#") + Q(reason);
-    ShowMessageBox(this, MVSongsLang(captionId, ".e."), text, 0);
+    ShowMessageBox(this, MVSongsLang(CaptionError, "Error"), Q(FileFailureMessage(textId, path, cause)), 0);
+}
+
+void TMV::ReportNotOpened(const std::string& path, const std::exception& error)
+{
+    ShowFileFailure(ffOpenFile, path, FileFailureCause(error));
+}
+
+void TMV::ReportNotSaved(const std::string& path, const std::exception& error)
+{
+    ShowFileFailure(ffSaveFile, path, FileFailureCause(error));
 }
 
 bool TMV::OpenSongFile(const std::string& name, const std::string& folder, bool favourite, bool autoSaveCopy)
@@ -186,11 +206,11 @@ bool TMV::OpenSongFile(const std::string& name, const std::string& folder, bool 
     TTapeSong* song = nullptr;
     try {
         if (FSongList->OpenSong(folder, name, autoSaveCopy, &song) != osLoaded || !song) {
-            ShowFileError(CaptionReadError, SongNotReadText, {});
+            ShowFileFailure(ffOpenFile, folder + name, FileFailureCause(ffDamaged));
             return false;
         }
     } catch (const EQorError& e) {
-        ShowFileError(CaptionReadError, SongNotReadText, e.what());
+        ReportNotOpened(folder + name, e);
         return false;
     }
     if (autoSaveCopy) {
@@ -535,11 +555,11 @@ bool TMV::SaveSongAs(TTapeSong* song, const std::string& givenName, int kind)
     else if (kind == skSong || kind == skMidi)
         name = WithSaveKindExt(song->SongName, skSong);
     const bool shown = FSongWindow && FSongWindow->Song() == song;
-    auto fail = [this](const EQorError& e) {
-        ShowMessageBox(this, MVSongsLang(CaptionInfo, "Info"), QString::fromUtf8(e.what()), 0);
+    std::string written;
+    auto fail = [this, &written](const EQorError& e) {
+        ReportNotSaved(written, e);
         return false;
     };
-    std::string written;
     switch (kind) {
     case skSong: {
         written = WithSaveKindExt(name, skSong);
@@ -667,6 +687,7 @@ void TMV::AddRecentFile(const std::string& path)
     if (!RecentFiles || path.empty())
         return;
     RecentFiles->AddRecentFile(path);
+    RecentFiles->TrySaveHistory();
     FillRecentFilesMenu();
 }
 

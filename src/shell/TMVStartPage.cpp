@@ -32,8 +32,6 @@ constexpr const char* NewTemplateName = "Noname.lot";
 constexpr int LinkImage = 1;
 constexpr int GroupImage = 8;
 constexpr int FavouritesFixedItems = 3; // add, manage, separator
-constexpr int MVStartPageCaptionReadError = 1200;
-constexpr int TemplateNotReadText = 1201;
 
 QString MVStartPageLang(int id, const char* def) { return QString::fromStdString(GetLangText(id, def)); }
 
@@ -102,7 +100,7 @@ void TMV::NewSongClick()
     try {
         songTemplate = TLayout::Create(folder, StripFileExt(NewTemplateName));
     } catch (const EQorError& e) {
-        ShowFileError(MVStartPageCaptionReadError, TemplateNotReadText, folder + NewTemplateName + ": " + e.what());
+        ReportNotOpened(folder + NewTemplateName, e);
         songTemplate = std::make_unique<TLayout>();
         TConfigFile empty(std::string(), TemplateFileVersion);
         songTemplate->ReadFromStore(empty);
@@ -130,7 +128,7 @@ void TMV::NewSongFromTemplate()
     try {
         songTemplate = TLayout::Create(info.absolutePath().toStdString(), info.completeBaseName().toStdString());
     } catch (const EQorError& e) {
-        ShowFileError(MVStartPageCaptionReadError, TemplateNotReadText, path.toStdString() + ": " + e.what());
+        ReportNotOpened(path.toStdString(), e);
         return;
     }
     ProgramSettings->SetString(Setting::TemplateFolder, info.absolutePath().toStdString() + "/");

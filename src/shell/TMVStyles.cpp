@@ -16,7 +16,6 @@ namespace {
 
 constexpr int InfoCaption = 12150;
 constexpr int NoSongText = 12182;
-constexpr int ListNotWrittenText = 14850;
 
 // The song's file: its folder (with or without the closing '/') and the
 // file name its name ends in.
@@ -44,7 +43,7 @@ void TMV::StyleVerwaltungClick()
         SaveStylesIni(path, StyleLinkList());
     } catch (const EQorError& e) {
         // The edited list stays in use; only its file is behind.
-        ShowFileError(InfoCaption, ListNotWrittenText, path + ": " + e.what());
+        ReportNotSaved(path, e);
     }
 }
 
@@ -76,6 +75,6 @@ void TMV::TakeFavourites(std::unique_ptr<TStyleLinkList> edited)
     try {
         SaveFavourites(DocumentsFolder, FavouriteList());
     } catch (const EQorError& e) {
-        ShowFileError(InfoCaption, ListNotWrittenText, DocumentsFolder + FavouritesFileName + ": " + e.what());
+        ReportNotSaved(DocumentsFolder + FavouritesFileName, e);
     }
 }

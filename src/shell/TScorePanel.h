@@ -44,6 +44,11 @@ public:
     int SelectedTrackCount() const override { return GetSelectedStaffCount(); }
     int SelectedTrack(int index) const override { return GetStaffTrack(index); }
     void ClearStepNotes() override { TScoreForm::ClearStepNotes(); }
+    void TakeBackShownNotes() override
+    {
+        if (Editor())
+            Editor()->TakeBackShownNotes();
+    }
     void StepInputMessage(uint32_t packed, bool on) override { TScoreForm::StepInputMessage(packed, on); }
     // The song window's note-value keys while step input is on; Shift (the
     // backwards flag) is read again where the step is taken.

@@ -800,6 +800,10 @@ void TSongForm::UndoRedo(bool undo)
     if (!FSong || Playing)
         return;
     TTapeSong* owner = RoutedUndoSong ? RoutedUndoSong : FSong;
+    if (FScoreView && FScoreView->Editor())
+        FScoreView->Editor()->TakeBackShownNotes();
+    if (FTapeView && FTapeView->ScorePanel())
+        FTapeView->ScorePanel()->TakeBackShownNotes();
     const TUndoRunResult r = RunUndoRedo(*FSong, *owner->Undo, undo, ProgramUndoAppliers(), Playing);
     UpdateUndoMenus();
     if (!r.Ran)

@@ -193,6 +193,8 @@ public:
     virtual int SelectedTrackCount() const = 0;
     virtual int SelectedTrack(int) const = 0;
     virtual void ClearStepNotes() = 0;
+    // As IScoreEditorWindow::TakeBackShownNotes.
+    virtual void TakeBackShownNotes() {}
     virtual void StepInputMessage(uint32_t, bool) = 0;
     virtual void StepMove(int32_t, bool) = 0;
 };

@@ -528,10 +528,10 @@ std::unique_ptr<TTrackHeader> ReadTrackFileBytes(const TBytes &data)
 {
     TReader reader(data);
     if (!IsFileHeaderAt(reader))
-        throw EReadError("not a file of the program");
+        throw ENotOwnFileError("not a file of the program");
     const TFileHeader header = TFileHeader::CreateFromReader(reader);
     if (header.Kind != TrackFileKind)
-        throw EReadError("not a track file");
+        throw ENotOwnFileError("not a track file");
     header.MakeCurrent(reader);
     return TTrackHeader::CreateFromReader(reader, false);
 }

@@ -44,7 +44,7 @@ std::unique_ptr<TBandSong> ReadChordSheetFileBytes(const TBytes &data)
 {
     TReader reader(data);
     if (!IsFileHeaderAt(reader))
-        throw EReadError("not a file of the program");
+        throw ENotOwnFileError("not a file of the program");
     const TFileHeader header = TFileHeader::CreateFromReader(reader);
     header.MakeCurrent(reader);
     switch (header.FormatVersion) {
@@ -61,11 +61,7 @@ bool SaveChordSheetFile(const std::string &path, TTapeSong &song)
     TBandSong *sheet = song.ChordSheet.Get<TBandSong>();
     if (!sheet)
         return false;
-    try {
-        WriteFileAtomically(path, WriteChordSheetFileBytes(*sheet));
-    } catch (const EFileError &) {
-        return false;
-    }
+    WriteFileAtomically(path, WriteChordSheetFileBytes(*sheet));
     song.ChordSheetModified = false;
     return true;
 }

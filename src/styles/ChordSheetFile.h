@@ -28,8 +28,8 @@ TBytes WriteChordSheetFileBytes(TBandSong &sheet);
 std::unique_ptr<TBandSong> ReadChordSheetFileBytes(const TBytes &data);
 
 // Writes the song's chord sheet (temporary file and rename) and clears its
-// changed flag.  False, with the song unchanged, when the song has no sheet
-// or the file cannot be written.
+// changed flag.  False when the song has no sheet; EFileError, with the
+// song unchanged and the old file kept, when the file cannot be written.
 bool SaveChordSheetFile(const std::string &path, TTapeSong &song);
 
 // Reads a chord sheet into the song, or into a new song named by the path

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -184,6 +187,75 @@ TEST(WriteFileAtomically, PiecesReplaceTheFileOnlyOnCommit)
     }
     EXPECT_TRUE(ReadWholeFile(path) == first);
     EXPECT_TRUE(Leftovers(dir.Path(), {"song.tsn"}).empty());
+}
+
+// A save killed before its rename leaves its hidden temporary file beside
+// the document; the next save of that document removes it, and the start
+// clears the auto-save folder of them.  Only names a save makes go.
+TEST(WriteFileAtomically, TemporariesOfKilledSavesGoAndNothingElse)
+{
+    TScratchDir dir;
+    const struct {
+        const char *Name;
+        bool GoesWithTheSave; // of song.tsn
+        bool GoesWithTheFolder;
+    } cases[] = {
+        {".song.tsn.mvsave-0123456789ab", true, true},   {".song.tsn.mvsave-fedcba987654", true, true},
+        {".other.tsn.mvsave-0123456789ab", false, true}, // another document's
+        {".song.tsn.mvsave-0123456789AB", false, false}, // a save writes lower case
+        {".song.tsn.mvsave-0123456789a", false, false},  {".song.tsn.mvsave-0123456789abc", false, false},
+        {"song.tsn.mvsave-0123456789ab", false, false}, // not hidden
+        {".mvsave-0123456789ab", false, false},         // no document name
+        {"song.tsn.0123456789ab", false, false},         {".song.tsn.mvsave-0123456789ab.bak", false, false},
+    };
+    const TBytes killed(4096, 7);
+    for (const auto &c : cases)
+        WriteFileAtomically(dir / c.Name, killed);
+    // Not a file of its own: a folder and a link of the temporary pattern.
+    std::filesystem::create_directory(dir / ".song.tsn.mvsave-aaaaaaaaaaaa");
+    ASSERT_EQ(::symlink("song.tsn", (dir / ".song.tsn.mvsave-bbbbbbbbbbbb").c_str()), 0);
+
+    WriteFileAtomically(dir / "song.tsn", TBytes{1, 2});
+    for (const auto &c : cases)
+        EXPECT_EQ(std::filesystem::exists(dir / c.Name), !c.GoesWithTheSave) << c.Name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ".song.tsn.mvsave-aaaaaaaaaaaa"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / ".song.tsn.mvsave-bbbbbbbbbbbb"));
+    EXPECT_TRUE(ReadWholeFile(dir / "song.tsn") == (TBytes{1, 2}));
+
+    RemoveStaleSaveFiles(dir.Path());
+    for (const auto &c : cases)
+        EXPECT_EQ(std::filesystem::exists(dir / c.Name), !c.GoesWithTheSave && !c.GoesWithTheFolder) << c.Name;
+    EXPECT_TRUE(std::filesystem::exists(dir / "song.tsn"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ".song.tsn.mvsave-aaaaaaaaaaaa"));
+}
+
+// A refused save says why: the step that failed and the system's error.
+TEST(WriteFileAtomically, ARefusalNamesItsStepAndError)
+{
+    TScratchDir dir;
+    const std::string path = dir / "protected.tsn";
+    WriteFileAtomically(path, TBytes{1});
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    try {
+        WriteFileAtomically(path, TBytes{2});
+        ADD_FAILURE() << "a write-protected file was written";
+    } catch (const EFileError &e) {
+        EXPECT_EQ(e.Step(), TFileStep::Protected);
+    }
+    try {
+        WriteFileAtomically(dir / "no/folder/x.tsn", TBytes{2});
+        ADD_FAILURE() << "a file was written into a missing folder";
+    } catch (const EFileError &e) {
+        EXPECT_EQ(e.Step(), TFileStep::Create);
+        EXPECT_EQ(e.SystemError(), ENOENT);
+    }
+    try {
+        ReadWholeFile(dir / "none");
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const EFileError &e) {
+        EXPECT_EQ(e.Step(), TFileStep::Read);
+        EXPECT_EQ(e.SystemError(), ENOENT);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "sequencer/TTrackRoll.h"
+#include "shell/StartWarmUp.h"
 #include "shell/ProgramMain.h"
 #include "shell/TGuardedApplication.h"
 #include "shell/TMV.h"
@@ -227,6 +228,8 @@ public:
             std::fflush(stderr);
             std::_Exit(1);
         }
+        // As main() does before its application object.
+        StartNoSessionBus();
         // Qt's own file dialog on every desktop, so that a test can fill it in.
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         static int argc = 1;

@@ -3,6 +3,8 @@
 // Save means for a band song, and a chord sheet never lost at close.
 #include "WindowRig.h"
 
+#include "base/FileFailure.h"
+#include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/RecentFiles.h"
@@ -133,17 +135,23 @@ TEST(BandSongFilesTest, AFileThatDoesNotLoadSaysWhyAndChangesNothing)
     TBandSongRig rig;
     for (const TCase& c : cases) {
         const std::string path = rig.File("bad.bsn", c.Content);
-        QString shown;
+        QString caption, file, cause;
         AnswerNextBox([&](TQORMessageDlg* d) {
-            shown = d->Text1->text() + d->Text2->text();
+            caption = d->windowTitle();
+            file = d->Text1->text();
+            cause = d->Text2->text();
             d->OKBtn->click();
         });
         rig.W().OpenFile(Q(path), 0, 0);
-        const QString expected =
-            c.TextId ? MessageText(c.TextId, QString()).split(QLatin1Char('#')).first() : QStringLiteral("ends early");
-        EXPECT_TRUE(shown.contains(expected)) << c.Content << ": " << shown.toStdString();
+        // The file's name, then why, under the error caption.
+        const QString expected = c.TextId ? MessageText(c.TextId, QString()).split(QLatin1Char('#')).first()
+                                          : QString::fromStdString(FileFailureCause(ffDamaged));
+        EXPECT_EQ(caption, QString::fromStdString(GetLangText(1200, "Error"))) << c.Content;
+        EXPECT_TRUE(file.contains(Q(path))) << c.Content << ": " << file.toStdString();
+        EXPECT_EQ(cause, expected) << c.Content;
         EXPECT_EQ(rig.W().SongList().Count(), 0) << c.Content;
         EXPECT_EQ(rig.Shown(), nullptr) << c.Content;
+        EXPECT_NE(RecentFiles->GetNewestFileName(), path) << "a file that did not open is no recent file";
     }
     // Into the current song: a damaged file leaves its sheet as it was.
     rig.W().NewSong(false);
@@ -243,13 +251,15 @@ TEST(BandSongFilesTest, SaveAsWritesTheSheetAsABandSongAndSaveThenUsesThatFile)
     // A sheet that cannot be written says so and stays modified.
     song->ChordSheetModified = true;
     rig.Library.WriteFails = true;
-    QString told;
+    QString told, why;
     AnswerNextBox([&](TQORMessageDlg* d) {
-        told = d->Text2->text();
+        told = d->Text1->text();
+        why = d->Text2->text();
         d->OKBtn->click();
     });
     EXPECT_FALSE(rig.W().SaveBandSong(song));
     EXPECT_TRUE(told.contains(QStringLiteral("ballad.bsn"))) << told.toStdString();
+    EXPECT_EQ(why, MessageText(15500, QString())) << why.toStdString();
     EXPECT_TRUE(song->ChordSheetModified);
 }
 

@@ -19,15 +19,34 @@
 
 namespace captions_fit_test {
 
+// A wider application font with caption fitting, for one test: the tests
+// after it see the font and the dialog sizes they were laid out with.
+class TWideFontWithFitting {
+public:
+    TWideFontWithFitting()
+    {
+        QFont wide = FOld;
+        wide.setPixelSize(15);
+        wide.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+        QApplication::setFont(wide);
+        InstallCaptionFitting();
+    }
+    ~TWideFontWithFitting()
+    {
+        RemoveCaptionFitting();
+        QApplication::setFont(FOld);
+    }
+    TWideFontWithFitting(const TWideFontWithFitting&) = delete;
+    TWideFontWithFitting& operator=(const TWideFontWithFitting&) = delete;
+
+private:
+    const QFont FOld = QApplication::font();
+};
+
 TEST(CaptionsFitTest, ShellAndSongFileDialogsShowTheirCaptionsWhole)
 {
     TStartedProgram program;
-    const QFont old = QApplication::font();
-    QFont wide = old;
-    wide.setPixelSize(15);
-    wide.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    QApplication::setFont(wide);
-    InstallCaptionFitting();
+    const TWideFontWithFitting wide;
     using TMake = std::function<std::unique_ptr<QWidget>()>;
     const std::vector<std::pair<const char*, TMake>> dialogs = {
         {"tempo", [] { return std::make_unique<TTempoDlg>(); }},
@@ -44,7 +63,6 @@ TEST(CaptionsFitTest, ShellAndSongFileDialogsShowTheirCaptionsWhole)
         EXPECT_TRUE(cut.isEmpty()) << name << ": " << cut.join(QLatin1Char('\n')).toStdString();
         dlg->hide();
     }
-    QApplication::setFont(old);
 }
 
 } // namespace captions_fit_test

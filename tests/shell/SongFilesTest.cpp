@@ -4,7 +4,9 @@
 #include "../common/UnprivilegedUser.h"
 
 #include "../common/SongBuilder.h"
+#include "base/FileFailure.h"
 #include "base/HotKeys.h"
+#include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/RecentFiles.h"
 #include "base/SettingIds.h"
@@ -17,6 +19,7 @@
 #include "shell/TTapeForm.h"
 #include "fakes/TUsedTrackList.h"
 #include "song/TTapeSong.h"
+#include "songfiles/SMFTexts.h"
 #include "songfiles/SongFile.h"
 #include "songfiles/TSaveSMFObject.h"
 #include "songfiles/TTapeSongList.h"
@@ -24,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -160,35 +164,54 @@ TEST(SongFilesTest, DamagedOrUnknownFilesAddNothing)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.resize(f.size() / 2);
     }
-    QString shown;
-    AnswerNextBox([&](TQORMessageDlg* d) {
-        shown = d->windowTitle() + QStringLiteral("|") + d->Text1->text();
-        d->OKBtn->click();
-    });
+    // Every file that opens nothing says so: its name on the first line, the
+    // cause on the second, under the error caption; none joins the recent
+    // files.
+    QString caption, first, second;
+    auto read = [&] {
+        caption = first = second = QString();
+        AnswerNextBox([&](TQORMessageDlg* d) {
+            caption = d->windowTitle();
+            first = d->Text1->text();
+            second = d->Text2->text();
+            d->OKBtn->click();
+        });
+    };
+    read();
     rig.W().OpenFile(Q(damaged), 0, 0);
-    EXPECT_FALSE(shown.isEmpty());
+    const QString error = Q(GetLangText(1200, "Error"));
+    EXPECT_EQ(caption, error);
+    EXPECT_TRUE(first.contains(Q(damaged))) << first.toStdString();
+    EXPECT_EQ(second.toStdString(), FileFailureCause(ffDamaged));
     EXPECT_EQ(rig.W().SongList().Count(), 0);
     EXPECT_EQ(rig.Song(), nullptr);
-    EXPECT_NE(RecentFiles->GetNewestFileName(), damaged);
-    // Kinds that open nothing, and a missing file.
-    for (const char* name : {"x.tsnv", "x.ust", "x.sty", "x.bsn"}) {
-        const std::string path = rig.Path(name);
-        QFile f(Q(path));
-        f.open(QIODevice::WriteOnly);
-        f.write("not a song at all, just some bytes");
-        f.close();
+    const struct {
+        const char* Name;
+        std::string Cause;
+    } cases[] = {
+        {"x.tsnv", FileFailureCause(ffKindNotOpened)}, {"x.ust", FileFailureCause(ffKindNotOpened)},
+        {"x.sty", SMFText(TSMFText::NoHeader)},        {"garbage.tsn", FileFailureCause(ffDamaged)},
+        {"missing.tsn", FileFailureCause(ffMissing)},  {"folder.tsn", FileFailureCause(ffIsFolder)},
+    };
+    QDir().mkpath(Q(rig.Path("folder.tsn")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = rig.Path(c.Name);
+        if (std::string(c.Name) != "missing.tsn" && std::string(c.Name) != "folder.tsn") {
+            QFile f(Q(path));
+            f.open(QIODevice::WriteOnly);
+            f.write("not a song at all, just some bytes");
+        }
+        read();
         rig.W().OpenFile(Q(path), 0, 0);
-        EXPECT_EQ(rig.W().SongList().Count(), 0) << name;
+        EXPECT_EQ(caption, error);
+        EXPECT_TRUE(first.contains(Q(path))) << first.toStdString();
+        EXPECT_EQ(second.toStdString(), c.Cause);
+        EXPECT_EQ(rig.W().SongList().Count(), 0);
+        for (int i = 0; i < RecentFiles->Count(); ++i)
+            EXPECT_NE(RecentFiles->GetFileName(i), path);
     }
-    // A missing file (a recent entry moved away) is named in a message.
-    shown.clear();
-    AnswerNextBox([&](TQORMessageDlg* d) {
-        shown = d->Text2->text();
-        d->OKBtn->click();
-    });
-    rig.W().OpenFile(Q(rig.Path("missing.tsn")), 0, 0);
-    EXPECT_TRUE(shown.contains(QStringLiteral("missing.tsn"))) << shown.toStdString();
-    EXPECT_EQ(rig.W().SongList().Count(), 0);
+    EXPECT_NE(RecentFiles->GetNewestFileName(), damaged);
 }
 
 TEST(SongFilesTest, MidiFileImportsAndSavesAsSongThenComesBackFromTheRecentFiles)

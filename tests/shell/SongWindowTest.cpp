@@ -5,6 +5,7 @@
 #include "../common/UnprivilegedUser.h"
 #include "../common/SongBuilder.h"
 #include "actions/PartActions.h"
+#include "base/RecentFiles.h"
 #include "controls/C2_PushButtons.h"
 #include "shell/CommandReadiness.h"
 #include "shell/ProgramStart.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 
 #include <unistd.h>
@@ -241,6 +243,12 @@ TEST(SongWindowTest, CrashRecoveryReopensEveryReadableCopy)
             f.open(QIODevice::WriteOnly);
             f.write(QByteArray(200, 'x'));
         }
+        // The song's file was saved years before its copy: the row gives
+        // the time of the copy, the work it offers back.
+        std::filesystem::last_write_time(saved,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 3000));
+        const std::string copyDate = FileModificationText(folder + "Temp00.tsn");
+        ASSERT_NE(copyDate, FileModificationText(saved));
         std::vector<std::string> shown;
         CrashRecoveryDialog = [&](QWidget*, const std::vector<std::string>& rows) {
             shown = rows;
@@ -249,7 +257,7 @@ TEST(SongWindowTest, CrashRecoveryReopensEveryReadableCopy)
         const bool nothingOpened = w.OfferCrashRecovery();
         CrashRecoveryDialog = nullptr;
         ASSERT_EQ(shown.size(), 2u);
-        EXPECT_NE(shown[0].find("%" + saved), std::string::npos);
+        EXPECT_EQ(shown[0], copyDate + "%" + saved);
         EXPECT_NE(shown[1].find("%" + DocumentsFolder + "Noname"), std::string::npos);
         EXPECT_FALSE(QFileInfo::exists(Q(folder + "Temp00.tsn")));
         EXPECT_FALSE(QFileInfo::exists(Q(folder + "Temp01.tsn")));

@@ -3,6 +3,9 @@
 #include "shell/StartTrace.h"
 #include "shell/StartWarmUp.h"
 
+#include <QLocalServer>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +79,59 @@ TEST(StartWarmUpTest, TheStartWaitsForTheFontsJustBeforeItsFirstFont)
     EXPECT_NE(std::find(trace.begin(), at, "settings"), at);
     EXPECT_EQ(*(at - 1), "music fonts");
     EXPECT_EQ(*(at + 1), "cursors");
+}
+
+// Without a session bus named in the environment the start makes sure none
+// is started for it (the bus library would fork a child to start one); with
+// one named, or the user's bus socket there, nothing changes.
+TEST(StartWarmUpTest, WithoutASessionBusNoneIsStarted)
+{
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir withSocket, withoutSocket;
+    const QString socketPath = withSocket.path() + QStringLiteral("/bus");
+    QLocalServer bus;
+    ASSERT_TRUE(bus.listen(socketPath));
+    const struct {
+        const char *What;
+        const char *Address; // null: unset
+        QString Runtime;
+        bool Known;
+        const char *After;
+    } cases[] = {
+        {"an address", "unix:path=/run/user/1000/bus", withoutSocket.path(), true, "unix:path=/run/user/1000/bus"},
+        {"the user's socket", nullptr, withSocket.path(), true, nullptr},
+        {"an empty address and the socket", "", withSocket.path(), true, ""},
+        {"nothing", nullptr, withoutSocket.path(), false, "disabled:"},
+        {"an empty address", "", withoutSocket.path(), false, "disabled:"},
+        {"no runtime folder", nullptr, QString(), false, "disabled:"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Address)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", c.Address);
+        else
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (c.Runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", c.Runtime.toLocal8Bit());
+        EXPECT_EQ(SessionBusKnown(), c.Known);
+        StartNoSessionBus();
+        EXPECT_EQ(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), c.After != nullptr);
+        if (c.After) {
+            EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(c.After));
+        }
+        EXPECT_FALSE(SessionBusKnown() && !c.Known) << "no bus comes from nothing";
+    }
+    if (address.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    if (runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 } // namespace

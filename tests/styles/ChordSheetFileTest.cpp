@@ -159,7 +159,7 @@ TEST(ChordSheetFileTest, FailuresAreReportedAndLeaveTheSongAsItWas)
     EXPECT_FALSE(SaveChordSheetFile(dir / "nosheet.bsn", *song));
     song->ChordSheet = TOwnedObject::Own(std::make_unique<TBandSong>(SheetKind44));
     song->ChordSheetModified = true;
-    EXPECT_FALSE(SaveChordSheetFile(dir / "missing/folder/x.bsn", *song));
+    EXPECT_THROW(SaveChordSheetFile(dir / "missing/folder/x.bsn", *song), EFileError);
     EXPECT_TRUE(song->ChordSheetModified);
 
     // A damaged file raises the read error; the song keeps its own sheet.

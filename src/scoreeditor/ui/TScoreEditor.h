@@ -97,6 +97,9 @@ public:
     // whole score is laid out when bars run out, lines run out or the
     // pages would break elsewhere.  True when the whole score was.
     bool RedrawBars(int32_t first, int32_t last);
+    // The lines of the shown page whose notation still shows a note the
+    // song no longer holds are measured anew.
+    void RemeasureLinesOfGoneNotes();
     // The line's bars again (a reflow as RedrawBars), or with force the
     // whole score; the shown page stays.  True when the whole score was.
     bool RelayoutLine(TPageLineObject *line, bool force);

@@ -20,7 +20,9 @@
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -69,6 +71,26 @@ struct TPlayMIDIMsgInfos {
     uint8_t Tab = 0;
 };
 
+// The song ticks of notes taken out of their parts: the notation of their
+// bars shows them until those bars are laid out again, and must not be read
+// before.  Empty while First > Last.
+struct TTickSpan {
+    int32_t First = INT32_MAX;
+    int32_t Last = INT32_MIN;
+
+    bool Empty() const { return First > Last; }
+    void Add(int32_t from, int32_t to)
+    {
+        First = std::min({First, from, to});
+        Last = std::max({Last, from, to});
+    }
+    void Add(const TTickSpan &other)
+    {
+        if (!other.Empty())
+            Add(other.First, other.Last);
+    }
+};
+
 // A key held in MIDI step entry: the note as it will be written (its tick
 // the song position of its note-on), the length it will be written with (0:
 // none, it was not advanced past a thirty-second), and the note put into
@@ -78,8 +100,14 @@ struct TStepNote {
     int32_t WriteLength = 0;
     TPart *ShownIn = nullptr;
     int32_t ShownOnTick = 0, ShownOffTick = 0; // ticks in that part
-    TMidiMsg *ShownOn = nullptr;
-    TMidiMsg *ShownOff = nullptr;
+    // Held by reference: an undo or another window may delete them
+    // meanwhile, and a note of the song that takes their place is never
+    // taken out for them.
+    TMidiMsgRef ShownOn;
+    TMidiMsgRef ShownOff;
+
+    // The song ticks the shown note covers; empty when it is not shown.
+    TTickSpan ShownSpan() const;
 };
 
 // What GetBarProperties reports for the bar under the mouse.
@@ -548,8 +576,19 @@ public:
     void StepAdvanceNotes(int32_t position);
     // Lets the held keys go without writing them, and forgets the staff.
     void ForgetStepNotes();
+    // Lets the held keys go without writing them; the staff stays chosen.
+    // An edit of marked notes does so first: the notes shown for held keys
+    // are no notes of the song, to be deleted, moved or brought back by an
+    // undo as if they were.
+    void LetHeldKeysGo();
+    // The note being placed and the held keys leave the song before an undo
+    // or redo (which finds notes by their place and key); the note being
+    // placed shows again at the next move of the mouse.
+    void TakeShownNotesOut();
     int32_t GetStepLength() const { return FNoteLength; }
     const std::vector<TStepNote> &StepNotes() const { return FStepNotes; }
+    // The note being placed as the part shows it meanwhile.
+    const TStepNote &PreviewNote() const { return FPreviewNote; }
     TTrackHeader *StepTrack() const { return FStepTrack; }
     TPrintTrackObject *StepStaff() const { return FStepStaff; }
     TPart *StepPart() const { return FStepPart; }
@@ -775,18 +814,22 @@ private:
     void PaintTwoPointGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintTrackTextGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void ShowStepNote(TStepNote &held, int32_t length);
-    void HideStepNote(TStepNote &held);
+    TTickSpan HideStepNote(TStepNote &held);
     // A note shown in the part for the time a key is held or a note is
     // being placed; hidden again only from a part that is still there.
     // A note shown with attributes of its own (a copy of them) instead of
     // those of the tools.
     void ShowNoteInPart(TStepNote &held, TPart &part, int32_t length, uint8_t velocity,
                         const TAttributeList *attributes = nullptr);
-    void HideNoteInPart(TStepNote &held, bool partThere);
+    // The ticks the note was taken out at: the caller lays their bars out
+    // again before anything reads their notation.
+    TTickSpan HideNoteInPart(TStepNote &held, bool partThere);
     void ShowPreviewNote(TPart &part);
-    // The tick the note was shown at (its bar is drawn anew by the caller),
-    // -1 when none was shown.
-    int32_t HidePreviewNote();
+    // Shows the note being placed again after it was taken out of the
+    // ticks given; the bars of other lines than the current one are laid
+    // out again at once.
+    void ShowPreviewNoteAgain(TPart &part, TTickSpan hidden);
+    TTickSpan HidePreviewNote();
     // A pitch drag on an accordion tablature staff counts button steps.
     void DragTablaturePitch();
     // The marked notes shown at the difference (semitones, or button steps
@@ -803,6 +846,10 @@ private:
     bool DraggedPartThere(const TPart *part) const;
     bool StepPartThere(const TPart *part) const;
     void RedrawStepBar(int32_t position);
+    void RedrawTickSpan(const TTickSpan &span);
+    // Whether the current line's bars hold the whole span (a remeasuring of
+    // the line then reads it anew).
+    bool CurLineHolds(const TTickSpan &span) const;
 
     IScoreViewHost *FViewHost = nullptr;
     IScoreEditorHost &FEditorHost;

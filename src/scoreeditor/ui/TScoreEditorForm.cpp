@@ -863,6 +863,14 @@ void TScoreEditorForm::ClearStepNotes()
         ActiveView()->ForgetStepNotes();
 }
 
+void TScoreEditorForm::TakeBackShownNotes()
+{
+    if (FPageView)
+        FPageView->TakeBackShownNotes();
+    if (FLineView)
+        FLineView->TakeShownNotesOut();
+}
+
 void TScoreEditorForm::MouseWheel(int delta, QPoint globalPos)
 {
     if (FLineView)

@@ -265,6 +265,7 @@ public:
     void SetStepLength(int32_t ticks, int code) override;
     void StepInputMessage(uint32_t packed, bool stepInput) override;
     void ClearStepNotes() override;
+    void TakeBackShownNotes() override;
     void MouseWheel(int delta, QPoint globalPos) override;
     bool HasPanels() const override { return true; }
     void ShowToolPanel(bool on) override;

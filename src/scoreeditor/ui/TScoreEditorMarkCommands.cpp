@@ -214,6 +214,7 @@ void TScoreEditorBase::DeleteMarked()
 {
     if (!FSong || !FLayout || !FMarked.HasMarks())
         return;
+    LetHeldKeysGo();
     if (FMarked.Items(0)->Kind == mkPageObject) {
         const auto objects = FMarked.CollectMarkedPageObjects();
         FMarked.UnmarkKind(mkPageObject);

@@ -190,14 +190,14 @@ bool TScoreEditorBase::DragInsertNote(int32_t x, int32_t y, bool shift)
     if (!moved && FPreviewNote.ShownIn)
         return true;
     TPart &part = *FCurPart;
-    HidePreviewNote();
+    const TTickSpan hidden = HidePreviewNote();
     FPlayInfo.Key = uint8_t(FDragKey);
     FPlayInfo.Track = FCurStaff->Track;
     FPlayInfo.PushPull = accordion && FPushPull;
     if (!accordion)
         FPlayInfo.Tab = 0;
     FPlayInfo.Length = FNoteLength;
-    ShowPreviewNote(part);
+    ShowPreviewNoteAgain(part, hidden);
     if (keyChanged)
         PreviewChordAt(FPlayInfo.Tick, FPlayInfo.Track, FPlayInfo.Key, &part);
     return true;
@@ -214,25 +214,34 @@ void TScoreEditorBase::ShowPreviewNote(TPart &part)
     ShowNoteInPart(FPreviewNote, part, FNoteLength, volume);
 }
 
-int32_t TScoreEditorBase::HidePreviewNote()
+void TScoreEditorBase::ShowPreviewNoteAgain(TPart &part, TTickSpan hidden)
+{
+    ShowPreviewNote(part);
+    // The view measures the current line again; a note taken out of the
+    // bars of another line leaves that line's notation pointing at it.
+    if (CurLineHolds(hidden))
+        return;
+    hidden.Add(FPreviewNote.ShownSpan());
+    RedrawTickSpan(hidden);
+}
+
+TTickSpan TScoreEditorBase::HidePreviewNote()
 {
     if (!FPreviewNote.ShownIn)
-        return -1;
+        return {};
     // An undo while the button was held may have taken the part away.
     const TTrackHeader *track = FSong ? FSong->Track(FPreviewNote.Note.Track) : nullptr;
     const bool there = track && track->PartList &&
                        std::any_of(track->PartList->begin(), track->PartList->end(),
                                    [&](const auto &p) { return &*p == FPreviewNote.ShownIn; });
-    HideNoteInPart(FPreviewNote, there);
-    return FPreviewNote.Note.Tick;
+    return HideNoteInPart(FPreviewNote, there);
 }
 
 void TScoreEditorBase::StopPreview()
 {
-    const int32_t shownTick = HidePreviewNote();
+    const TTickSpan shown = HidePreviewNote();
     FPlayInfo.Key = NoPlacedKey;
-    if (shownTick >= 0)
-        RedrawStepBar(shownTick);
+    RedrawTickSpan(shown);
 }
 
 void TScoreEditorBase::ShiftPreviewKey(int qtKey)
@@ -242,9 +251,9 @@ void TScoreEditorBase::ShiftPreviewKey(int qtKey)
     // Shift raises the note being placed a semitone, Ctrl lowers it.
     const int key = std::clamp(int(FPlayInfo.Key) + (qtKey == Qt::Key_Shift ? 1 : -1), 0, MaxKey);
     TPart &part = *FCurPart;
-    HidePreviewNote();
+    const TTickSpan hidden = HidePreviewNote();
     FPlayInfo.Key = uint8_t(key);
-    ShowPreviewNote(part);
+    ShowPreviewNoteAgain(part, hidden);
     PreviewNote(key, PlacingVelocity, FPlayInfo.Track);
     DrawCurrentLine();
     RepaintPage();
@@ -256,9 +265,14 @@ bool TScoreEditorBase::InsertNoteAtPointer()
         StopPreview();
         return false;
     }
-    // The shown note only stood in for the one the undo step brings.
-    HidePreviewNote();
+    // Laying bars out below may forget the current part: it is taken first.
     TPart &part = *FCurPart;
+    // The placed note merges with the notes of its key it overlaps: never
+    // with one shown for a held step key.
+    LetHeldKeysGo();
+    // The shown note only stood in for the one the undo step brings; its
+    // bars are laid out without it before anything reads them.
+    RedrawTickSpan(HidePreviewNote());
     const int track = FPlayInfo.Track;
     const uint8_t key = FPlayInfo.Key;
     InsertNote(FPlayInfo, FNoteLength, part, track);

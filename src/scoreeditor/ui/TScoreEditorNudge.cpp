@@ -107,6 +107,7 @@ void TScoreEditorBase::ShiftMarkedNotes(bool copy, int32_t tickDifference, int k
 {
     if (!FSong || !FLayout)
         return;
+    LetHeldKeysGo();
     const std::vector<TMarkedObjBase *> notes = FMarked.CollectObjectsOfKind(mkNote);
     if (notes.empty())
         return;

@@ -185,7 +185,22 @@ bool TScoreEditor::RedrawBars(int32_t first, int32_t last)
     else
         SetPageMargins(std::max(keepPageIndex, 0));
     FEngine.FScale = FNoteSize * FZoom;
+    RemeasureLinesOfGoneNotes();
     return full;
+}
+
+void TScoreEditor::RemeasureLinesOfGoneNotes()
+{
+    // The bars an edit names hold its notes, but the notation of a note
+    // may reach further (a note-on without its note-off sounds on to the
+    // key's next note-off): lines of the shown page that still show a
+    // deleted note are measured anew before they are drawn.
+    const TPageObject *page = FScoreData ? FScoreData->CurrentPage : nullptr;
+    if (!page || !page->HasLines())
+        return;
+    for (const auto &line : *page->Lines)
+        if (const TLineVoices *voices = FEngine.LineVoices(*line); voices && voices->ShowsGoneEvents())
+            RemeasureLine(*line);
 }
 
 void TScoreEditor::UpdatePageRanges(int fromPage)

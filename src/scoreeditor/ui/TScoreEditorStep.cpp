@@ -10,6 +10,7 @@
 #include "base/ProgramSettings.h"
 #include "controls/TQORMessageDlg.h"
 #include "scorelayout/TFieldCollection.h"
+#include "scorelayout/TPageLineObject.h"
 #include "scorelayout/THarmonicaLayout.h"
 #include "scorelayout/TPrintTrackObject.h"
 #include "scorelayout/TScoreData.h"
@@ -44,20 +45,22 @@ constexpr uint8_t ShownVelocity = 100;
 
 int32_t ThirtySecond() { return TickerResolution().ThirtySecond; }
 
-// Removes one message by its address from the entry at the tick, and the
-// entry when it is left empty.
-void RemoveMsgAt(TNoteCounterColl &notes, int32_t tick, const TMidiMsg *msg)
+// Removes the message from the entry at the tick, and the entry when it is
+// left empty; false when it is no longer there.
+bool RemoveMsgAt(TNoteCounterColl &notes, int32_t tick, const TMidiMsgRef &ref)
 {
     TMidiCounter *entry = nullptr;
     int index = 0;
+    const TMidiMsg *msg = ref.Get();
     if (!msg || notes.FindTick(tick, &entry, index) != 1)
-        return;
+        return false;
     const int at = entry->Messages.IndexOfMsg(msg);
     if (at < 0)
-        return;
+        return false;
     entry->Messages.Delete(at);
     if (entry->Messages.Empty())
         notes.Delete(index);
+    return true;
 }
 
 } // namespace
@@ -111,24 +114,40 @@ void TScoreEditorBase::StepAdvance(int32_t ticks, int noteButton, Qt::KeyboardMo
 
 void TScoreEditorBase::ChooseStepStaff(TPageLineTrackObject *staff)
 {
+    // Letting the held keys go lays their bars out again, which may free
+    // the staff's line; its print track belongs to the layout and stays.
+    TPrintTrackObject *print = staff ? staff->PrintTrack : nullptr;
     ForgetStepNotes();
-    if (!FSong || !staff || !staff->PrintTrack)
+    if (!FSong || !print)
         return;
-    FStepTrack = FSong->Track(staff->PrintTrack->TrackNr);
-    FStepStaff = FStepTrack ? staff->PrintTrack : nullptr;
+    FStepTrack = FSong->Track(print->TrackNr);
+    FStepStaff = FStepTrack ? print : nullptr;
 }
 
 void TScoreEditorBase::ForgetStepNotes()
 {
-    for (TStepNote &held : FStepNotes)
-        HideStepNote(held);
-    const bool shown = !FStepNotes.empty();
-    FStepNotes.clear();
-    if (shown && FStepTrack)
-        RepaintPage();
+    LetHeldKeysGo();
     FStepTrack = nullptr;
     FStepStaff = nullptr;
     FStepPart = nullptr;
+}
+
+void TScoreEditorBase::LetHeldKeysGo()
+{
+    TTickSpan hidden;
+    for (TStepNote &held : FStepNotes)
+        hidden.Add(HideStepNote(held));
+    const bool shown = !FStepNotes.empty();
+    FStepNotes.clear();
+    RedrawTickSpan(hidden);
+    if (shown && FStepTrack)
+        RepaintPage();
+}
+
+void TScoreEditorBase::TakeShownNotesOut()
+{
+    RedrawTickSpan(HidePreviewNote());
+    LetHeldKeysGo();
 }
 
 void TScoreEditorBase::StepNoteEvent(bool noteOn, int32_t position, uint8_t velocity, uint8_t key)
@@ -141,12 +160,14 @@ void TScoreEditorBase::StepNoteEvent(bool noteOn, int32_t position, uint8_t velo
     if (!FStepPart || !FStepPart->Notes)
         return;
     bool changed = false;
+    TTickSpan redraw;
+    redraw.Add(position, position);
     if (!noteOn) {
         for (auto it = FStepNotes.end(); it != FStepNotes.begin();) {
             --it;
             if (it->Note.Key != key)
                 continue;
-            HideStepNote(*it);
+            redraw.Add(HideStepNote(*it));
             TStepNote released = *it;
             it = FStepNotes.erase(it);
             if (released.WriteLength != 0)
@@ -177,7 +198,7 @@ void TScoreEditorBase::StepNoteEvent(bool noteOn, int32_t position, uint8_t velo
     }
     if (!changed)
         return;
-    RedrawStepBar(position);
+    RedrawTickSpan(redraw);
     if (FStepNotes.empty())
         FollowPlayPosition(position, false);
     RepaintPage();
@@ -198,9 +219,10 @@ void TScoreEditorBase::StepAdvanceNotes(int32_t position)
         FStepPart = nullptr;
     if (FStepNotes.empty() || !FStepTrack || !FStepPart)
         return;
-    int32_t earliest = position;
+    TTickSpan redraw;
+    redraw.Add(position, position);
     for (TStepNote &held : FStepNotes) {
-        HideStepNote(held);
+        redraw.Add(HideStepNote(held));
         int32_t length = CheckedSub(position, held.Note.Tick);
         held.WriteLength = length;
         if (length <= ThirtySecond()) {
@@ -208,9 +230,9 @@ void TScoreEditorBase::StepAdvanceNotes(int32_t position)
             held.WriteLength = 0;
         }
         ShowStepNote(held, length);
-        earliest = std::min(earliest, held.Note.Tick);
+        redraw.Add(held.Note.Tick, held.Note.Tick);
     }
-    RedrawStepBar(earliest);
+    RedrawTickSpan(redraw);
     RepaintPage();
 }
 
@@ -239,29 +261,57 @@ void TScoreEditorBase::ShowNoteInPart(TStepNote &held, TPart &part, int32_t leng
     TMidiMsg *onMsg = notes.Items(notes.EntryIndexAt(on))->Messages.Add(TMidiMsg(NoteOnStatus, held.Note.Key, velocity));
     onMsg->Attributes =
         attributes ? TAttributeList::CreateCopy(attributes) : MakeNoteAttributes(LayoutIndex(), held.Note);
-    held.ShownOff = notes.Items(notes.EntryIndexAt(off))->Messages.Add(TMidiMsg(NoteOffStatus, held.Note.Key, 0));
-    held.ShownOn = onMsg;
+    held.ShownOff =
+        TMidiMsgRef(notes.Items(notes.EntryIndexAt(off))->Messages.Add(TMidiMsg(NoteOffStatus, held.Note.Key, 0)));
+    held.ShownOn = TMidiMsgRef(onMsg);
     held.ShownIn = &part;
     held.ShownOnTick = on;
     held.ShownOffTick = off;
 }
 
-void TScoreEditorBase::HideStepNote(TStepNote &held) { HideNoteInPart(held, StepPartThere(held.ShownIn)); }
-
-void TScoreEditorBase::HideNoteInPart(TStepNote &held, bool partThere)
+TTickSpan TStepNote::ShownSpan() const
 {
+    TTickSpan span;
+    if (ShownIn)
+        span.Add(CheckedAdd(ShownIn->PartStart, ShownOnTick), CheckedAdd(ShownIn->PartStart, ShownOffTick));
+    return span;
+}
+
+TTickSpan TScoreEditorBase::HideStepNote(TStepNote &held) { return HideNoteInPart(held, StepPartThere(held.ShownIn)); }
+
+TTickSpan TScoreEditorBase::HideNoteInPart(TStepNote &held, bool partThere)
+{
+    TTickSpan hidden;
     if (partThere && held.ShownIn && held.ShownIn->Notes) {
-        RemoveMsgAt(*held.ShownIn->Notes, held.ShownOffTick, held.ShownOff);
-        RemoveMsgAt(*held.ShownIn->Notes, held.ShownOnTick, held.ShownOn);
+        const bool off = RemoveMsgAt(*held.ShownIn->Notes, held.ShownOffTick, held.ShownOff);
+        const bool on = RemoveMsgAt(*held.ShownIn->Notes, held.ShownOnTick, held.ShownOn);
+        if (on || off)
+            hidden = held.ShownSpan();
     }
     held.ShownIn = nullptr;
-    held.ShownOn = held.ShownOff = nullptr;
+    held.ShownOn.Reset();
+    held.ShownOff.Reset();
+    return hidden;
 }
 
 void TScoreEditorBase::RedrawStepBar(int32_t position)
 {
-    const int32_t bar = PlayPositionBar(position);
-    RedrawBars(bar, bar);
+    TTickSpan span;
+    span.Add(position, position);
+    RedrawTickSpan(span);
+}
+
+void TScoreEditorBase::RedrawTickSpan(const TTickSpan &span)
+{
+    if (span.Empty())
+        return;
+    const int32_t first = PlayPositionBar(span.First), last = PlayPositionBar(span.Last);
+    RedrawBars(std::min(first, last), std::max(first, last));
+}
+
+bool TScoreEditorBase::CurLineHolds(const TTickSpan &span) const
+{
+    return span.Empty() || (FCurLine && span.First >= FCurLine->StartTick && span.Last <= FCurLine->EndTick);
 }
 
 int32_t TScoreEditorBase::PlayPositionBar(int32_t position) const

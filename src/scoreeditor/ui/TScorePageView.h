@@ -280,6 +280,7 @@ public:
     // MIDI step entry, only while step input is on (StepInputMidi).
     void StepInputMessage(uint32_t packed, bool stepInput) override { StepInputMidi(packed, stepInput); }
     void ClearStepNotes() override { ForgetStepNotes(); }
+    void TakeBackShownNotes() override { TakeShownNotesOut(); }
     void MouseWheel(int delta, QPoint globalPos) override;
     // The mouse in the view's pixels: marking, the rubber band and the end
     // of a drag in select mode.  Moves and releases count only after a

@@ -67,6 +67,7 @@ protected:
     }
     void TearDown() override
     {
+        RemoveCaptionFitting();
         QApplication::setFont(OldFont);
         SetMessageTextSource([](int id, const QString& dflt) { return EnglishTestTexts().value(id, dflt); });
     }
