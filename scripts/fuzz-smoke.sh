@@ -6,7 +6,8 @@ dir="$1"; secs="${2:-3}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 failed=0
 for f in "$dir"/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+  # Qt's generated-code folders share the targets' prefix.
+  [ -f "$f" ] && [ -x "$f" ] || continue
   name="$(basename "$f")"
   corpus="$root/fuzz/corpus/${name#fuzz_}"
   work="$(mktemp -d)"

@@ -21,6 +21,7 @@ public:
     // Binds to the layout and shows its first page; nothing without a song
     // or before a zoom was given.
     void ShowLayout(TTapeSong *song, int layoutIndex);
+    using TScorePageView::ShowLayout;
     double GivenZoom() const { return FGivenZoom; }
 
 protected:
