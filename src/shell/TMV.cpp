@@ -74,11 +74,21 @@ QString MVLang(int id, const char* def)
     return QString::fromStdString(GetLangText(id, def ? std::string_view(def) : MissingTextMarker));
 }
 
+// The transport reads the clock as it is made, to count the first auto-save
+// period from the start: an unstarted clock would put that start billions of
+// milliseconds back and auto-save at the first tick that finds a song.
+QElapsedTimer StartedClock()
+{
+    QElapsedTimer clock;
+    clock.start();
+    return clock;
+}
+
 } // namespace
 
 TMV::TMV(std::unique_ptr<TMidiSession> session, QWidget* parent)
     : QMainWindow(parent), FSession(std::move(session)),
-      FSongList(std::make_unique<TTapeSongList>(ProgramSettings.get())), FPoster(this),
+      FSongList(std::make_unique<TTapeSongList>(ProgramSettings.get())), FPoster(this), FClock(StartedClock()),
       FTransport(*this, [this] { return FClock.elapsed(); })
 {
     FHandovers = std::make_unique<TOpenRequestQueue>([this](const QString& path) { OpenHandedOverFile(path); },
@@ -133,7 +143,6 @@ TC2_SpeedBttn* TMV::Button(TToolbarItem item) const { return qobject_cast<TC2_Sp
 
 void TMV::FormCreate()
 {
-    FClock.start();
     TConfigFile& settings = *ProgramSettings;
     FMainPanel = new QWidget(this);
     FMainPanel->setObjectName(QStringLiteral("MainPanel"));

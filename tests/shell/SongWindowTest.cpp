@@ -226,6 +226,19 @@ TEST(SongWindowTest, ModifiedSongReachesItsAutoSaveFileAndAFailureKeepsTheFlag)
     EXPECT_TRUE(song.Modified);
 }
 
+// The first auto-save comes a whole period after the start, not at the
+// first tick that finds a changed song.
+TEST(SongWindowTest, AChangedSongWaitsForTheAutoSavePeriod)
+{
+    TShownSong rig;
+    TTapeSong& song = rig.Song();
+    song.Modified = true;
+    rig.Window->Transport().Tick();
+    EXPECT_FALSE(song.AutoSaved);
+    EXPECT_TRUE(song.Modified);
+    EXPECT_FALSE(QFileInfo::exists(Q(song.TempFileName)));
+}
+
 TEST(SongWindowTest, CrashRecoveryReopensEveryReadableCopy)
 {
     for (const bool accept : {true, false}) {
