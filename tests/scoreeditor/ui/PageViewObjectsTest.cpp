@@ -21,7 +21,7 @@ using namespace hitrig;
 namespace {
 
 struct TObjectsRig : THitRig {
-    TObjectsRig() { RegisterUndoAppliers(ProgramUndoAppliers()); }
+    explicit TObjectsRig(int32_t bars = 8) : THitRig({}, bars) { RegisterUndoAppliers(ProgramUndoAppliers()); }
     TScoreData &Layout() { return *View.Core()->ScoreData(); }
     TFreeDrawList &Drawings()
     {
@@ -280,6 +280,44 @@ TEST(PageViewObjects, BreaksGoInAtTheCurrentBarAndOutOnlyThere)
     EXPECT_EQ(globals.Count(), before);
     rig.RedoLast();
     EXPECT_EQ(globals.Count(), before + 1);
+}
+
+// The bar under the right click starts the new line. The line left before
+// it ends before the score's last bar, so it is filled to the line's full
+// width however few bars it keeps; only the score's last line keeps its
+// natural widths.
+TEST(PageViewObjects, ALineBreakStartsANewLineAtTheClickedBar)
+{
+    struct TCase {
+        const char *Name;
+        int Clicked; // the clicked bar's index in the first line
+        int Kept;    // bars left in the first line
+    } cases[] = {
+        {"one bar left", 1, 1},
+        {"two bars left", 2, 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        constexpr int32_t Bars = 24;
+        TObjectsRig rig(Bars);
+        TPageLineObject &first = rig.Line(0);
+        ASSERT_GT(first.BarInfos->Count(), c.Clicked);
+        ASSERT_LT(first.BarInfos->Last()->BarNumber, Bars) << "the first line is not the score's last";
+        const int32_t fullWidth = first.BarInfos->RightEdge();
+        const int32_t clickedBar = first.BarInfos->Items(c.Clicked)->BarNumber;
+        const std::optional<QPoint> px = EmptyStaffPixel(rig, 0, 0, c.Clicked);
+        ASSERT_TRUE(px.has_value());
+        bool canTakeOne = true;
+        ASSERT_TRUE(rig.View.HitTestBreakMarker(*px, canTakeOne));
+        ASSERT_TRUE(canTakeOne) << "the menu offers the line break";
+
+        rig.View.InsertLineBreak();
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        TPageLineObject &kept = rig.Line(0);
+        EXPECT_EQ(kept.BarInfos->Count(), c.Kept);
+        EXPECT_EQ(kept.BarInfos->RightEdge(), fullWidth);
+        EXPECT_EQ(rig.Line(1).BarInfos->First()->BarNumber, clickedBar);
+    }
 }
 
 TEST(PageViewObjects, TheMouseMarksMovesCopiesAndResizesPageObjects)
