@@ -256,7 +256,8 @@ void TMV::LadenMenuClick()
     const std::string file = path.toStdString();
     if (!IsExistingFile(file))
         return;
-    ProgramSettings->SetString(Setting::LastFolder, FolderOf(file));
+    // The dialogs' folder is the one last chosen in the file browser; a file
+    // opened here leaves it, so the save and export dialogs start there.
     // Style files are not opened from this dialog.
     const TOpenAction action = OpenActionOfFile(file);
     if (action == TOpenAction::MidiImport && IsStyleFileName(file))

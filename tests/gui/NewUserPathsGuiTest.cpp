@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
@@ -142,6 +143,42 @@ TEST_F(TGuiTest, MidiExportClosedWithEscapeAfterWritingCountsAsSaved)
     EXPECT_FALSE(song->Song()->Modified);
     // The label names what its panel shows: the file, not its format.
     EXPECT_EQ(nameLabel.toStdString(), "Datei:");
+}
+
+// A MIDI file imported through File > Open from a folder of its own and
+// exported at once: the export's file dialog starts in the dialogs' folder
+// (for a new user the documents folder), not in the imported file's, and
+// the exported file heads the recent files.
+TEST_F(TGuiTest, MidiExportAfterAnImportStartsInTheDialogsFolder)
+{
+    const QString elsewhere = UserFile(QStringLiteral("Downloads"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString mid = elsewhere + QStringLiteral("/first.mid");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(FixturePath(FourTracksMid)), mid));
+    OpenWithFileMenu(mid, {StartMidiImport()});
+    TSongForm* song = WaitForWidget<TSongForm>();
+    ASSERT_NE(song, nullptr);
+
+    const QString exported = UserFile(QStringLiteral("first export.mid"));
+    QString startedIn;
+    AnswerNextDialog([&](QWidget* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            startedIn = files->directory().absolutePath();
+        ChooseFile(exported)(dialog);
+    });
+    AnswerNextDialog([&](QWidget* dialog) {
+        auto* export_ = qobject_cast<TSaveSMFDlg*>(dialog);
+        ASSERT_NE(export_, nullptr);
+        ClickButton(export_->StartSaveBtn);
+        ASSERT_TRUE(WaitFor([&] { return export_->CloseBtn->isVisible(); }));
+        ClickButton(export_->CloseBtn);
+    });
+    Trigger(QStringLiteral("ExportMIDIMenu"));
+
+    EXPECT_EQ(startedIn.toStdString(), QDir(UserFile(QString())).absolutePath().toStdString());
+    EXPECT_TRUE(QFileInfo(exported).size() > 0);
+    ASSERT_NE(Window().RecentFileItem(0), nullptr);
+    EXPECT_EQ(Window().RecentFileItem(0)->text().toStdString(), exported.toStdString());
 }
 
 // The event list's info line and buttons as they first show: each text

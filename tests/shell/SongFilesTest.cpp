@@ -585,4 +585,45 @@ TEST(SongFilesTest, ExportAsMidiLeavesASongsOwnChangesUnsaved)
     EXPECT_TRUE(song->Modified);
 }
 
+// File > Open reads the dialogs' folder, the one last chosen in the file
+// browser, and leaves it as it is: the MIDI export that follows an import
+// from elsewhere starts there, not in the imported file's folder, and the
+// exported file joins the recent files.
+TEST(SongFilesTest, FileOpenLeavesTheDialogsFolderForTheMidiExport)
+{
+    TSongRig rig;
+    const std::string browsed = rig.Folder;
+    ProgramSettings->SetString(Setting::LastFolder, browsed);
+    const std::string elsewhere = DocumentsFolder + "downloads/";
+    QDir().mkpath(Q(elsewhere));
+    const std::string midi = elsewhere + "tune.mid";
+    WriteMidiFile(midi);
+
+    QString openStartedIn;
+    rig.W().ChooseOpenFile = [&](const QString& folder) {
+        openStartedIn = folder;
+        return Q(midi);
+    };
+    rig.W().LadenMenuClick();
+    ASSERT_NE(rig.Song(), nullptr);
+    EXPECT_EQ(rig.Song()->Song()->SongName, midi);
+    EXPECT_EQ(openStartedIn.toStdString(), browsed);
+    EXPECT_EQ(GetLastFolder(*ProgramSettings), browsed);
+
+    QString exportStartedIn;
+    const std::string exported = browsed + "tune export.mid";
+    rig.W().ChooseSaveFile = [&](const QString& folder, const QString&, int&) {
+        exportStartedIn = folder;
+        return Q(exported);
+    };
+    rig.W().RunMidiExport = [](TTapeSong& s, const std::string& file) {
+        SaveSongAsSMFWithDefaults(s, file, true, false);
+        return true;
+    };
+    rig.W().ExportMIDIClick();
+    EXPECT_EQ(exportStartedIn.toStdString(), browsed);
+    EXPECT_TRUE(QFileInfo::exists(Q(exported)));
+    EXPECT_EQ(RecentFiles->GetNewestFileName(), exported);
+}
+
 } // namespace song_files_test
