@@ -8,8 +8,10 @@ if(TARGET mv_scoreeditor_ui)
   # The PDF path needs Qt Gui alone: a link that brings the score window's
   # code along loads Widgets, print support, D-Bus and ALSA at every start.
   # ld decides what a program needs before it drops unused sections, so a
-  # light build linked by ld keeps them.
-  if(MV_BUILD_TESTS AND CMAKE_READELF AND (MV_HAVE_LLD OR NOT MV_LIGHT_BUILD))
+  # light build linked by ld keeps them.  The address sanitizer registers
+  # every global of a unit when the program starts, which keeps the unit's
+  # sections from being dropped: its builds are not checked.
+  if(MV_BUILD_TESTS AND CMAKE_READELF AND (MV_HAVE_LLD OR NOT MV_LIGHT_BUILD) AND NOT MV_SANITIZE)
     add_test(NAME bench_score_pdf_libraries
       COMMAND sh -c "n=$(${CMAKE_READELF} -d \"$1\") && echo \"$n\" | grep -q NEEDED && ! echo \"$n\" | grep -E 'NEEDED.*(Widgets|PrintSupport|DBus|asound)'"
         sh $<TARGET_FILE:bench_score_pdf>)
