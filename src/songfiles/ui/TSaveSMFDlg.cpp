@@ -1,5 +1,7 @@
 #include "songfiles/ui/TSaveSMFDlg.h"
 
+#include "base/FileFailure.h"
+#include "base/LanguageTexts.h"
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/SettingIds.h"
@@ -28,6 +30,7 @@ constexpr int FormWidth = 620;
 constexpr int FormHeight = 520;
 constexpr int RowHeight = 18;
 constexpr int CaptionMessage = 12150;
+constexpr int CaptionError = 1200;
 constexpr int TextNoSpace = 12204;
 constexpr int LastListedTrack = 63;
 // Each repaint waits for the display; a large song reaches the next
@@ -386,7 +389,7 @@ void TSaveSMFDlg::ShowFailure(const QString &reason)
     if (reason.isEmpty())
         ShowMessageBoxIds(this, CaptionMessage, TextNoSpace, 0);
     else
-        ShowMessageBox(this, DevDlg::Text(CaptionMessage), reason, 0);
+        ShowMessageBox(this, QString::fromStdString(GetLangText(CaptionError, "Error")), reason, 0);
 }
 
 // The count itself is always current; the label is painted at once only
@@ -422,7 +425,9 @@ bool TSaveSMFDlg::Export()
         else
             WriteFileAtomically(FFileName, data);
     } catch (const EQorError &e) {
-        failure = QString::fromStdString(e.what());
+        // The file and the cause in the user's language, as every refused
+        // save names them; the system's own text is English.
+        failure = QString::fromStdString(FileFailureMessage(ffSaveFile, FFileName, FileFailureCause(e)));
     }
     QApplication::restoreOverrideCursor();
     if (noSpace || !failure.isEmpty()) {

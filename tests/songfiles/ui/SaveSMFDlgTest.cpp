@@ -1,5 +1,6 @@
 #include "songfiles/ui/TSaveSMFDlg.h"
 
+#include "base/FileFailure.h"
 #include "base/SettingIds.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/C2_ComboBox.h"
@@ -41,7 +42,7 @@ QString Gallery(QWidget *w, const QString &name)
 
 // Closes the next message box with OK and gives its texts.
 struct TMessageWatch {
-    QString Caption, Text;
+    QString Caption, Text, Cause;
     bool Shown = false;
     void Arm()
     {
@@ -51,6 +52,7 @@ struct TMessageWatch {
             Shown = true;
             Caption = CurrentMessageDlg->windowTitle();
             Text = CurrentMessageDlg->Text1->text();
+            Cause = CurrentMessageDlg->Text2->text();
             CurrentMessageDlg->OKBtn->click();
         });
     }
@@ -338,11 +340,16 @@ TEST_F(SaveSMFDlg, FailuresAreShownAndKeepTheOldFile)
         watch.Arm();
         dlg.StartSaveBtnClick();
         EXPECT_TRUE(watch.Shown) << c.Name;
-        EXPECT_EQ(watch.Caption, "Info") << c.Name;
-        if (c.ReasonShown)
+        if (c.ReasonShown) {
+            // A refused write names the file and the cause, as a refused
+            // song save does.
+            EXPECT_EQ(watch.Caption, "Error") << c.Name;
             EXPECT_TRUE(watch.Text.contains("x.mid")) << c.Name << watch.Text.toStdString();
-        else
+            EXPECT_EQ(watch.Cause.toStdString(), FileFailureCause(ffFolderMissing)) << c.Name;
+        } else {
+            EXPECT_EQ(watch.Caption, "Info") << c.Name;
             EXPECT_EQ(watch.Text, "Not enough disk space.") << c.Name;
+        }
         EXPECT_FALSE(dlg.StartSaveBtn->isHidden()) << c.Name;
         EXPECT_TRUE(dlg.CloseBtn->isHidden()) << c.Name;
     }
