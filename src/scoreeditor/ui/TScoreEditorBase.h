@@ -589,6 +589,8 @@ public:
     const std::vector<TStepNote> &StepNotes() const { return FStepNotes; }
     // The note being placed as the part shows it meanwhile.
     const TStepNote &PreviewNote() const { return FPreviewNote; }
+    // The copies a pitch drag shows at the new pitch meanwhile.
+    std::vector<const TStepNote *> DraggedNoteCopies() const;
     TTrackHeader *StepTrack() const { return FStepTrack; }
     TPrintTrackObject *StepStaff() const { return FStepStaff; }
     TPart *StepPart() const { return FStepPart; }

@@ -204,6 +204,14 @@ int32_t TScoreEditorBase::RemoveDraggedNotes()
     return first;
 }
 
+std::vector<const TStepNote *> TScoreEditorBase::DraggedNoteCopies() const
+{
+    std::vector<const TStepNote *> copies;
+    for (const TDraggedNote &d : FDraggedNotes)
+        copies.push_back(&d.Shown);
+    return copies;
+}
+
 void TScoreEditorBase::EndDraggedNotes()
 {
     if (FDraggedNotes.empty())

@@ -466,8 +466,8 @@ private:
 
     // Another window (the event list) deletes the notes of the bar under
     // the pointer: those of the song, not the view's stand-ins for the note
-    // being placed and the keys held, nor a note that pairs with the
-    // note-off of one of them.
+    // being placed, the keys held and the notes a pitch drag shows at their
+    // new pitch, nor a note that pairs with the note-off of one of them.
     void DeleteNotesUnderPointer()
     {
         TScoreEditorBase &base = FView.Base();
@@ -479,6 +479,10 @@ private:
         for (const TStepNote &held : base.StepNotes()) {
             shown.insert(held.ShownOn.Get());
             shown.insert(held.ShownOff.Get());
+        }
+        for (const TStepNote *copy : base.DraggedNoteCopies()) {
+            shown.insert(copy->ShownOn.Get());
+            shown.insert(copy->ShownOff.Get());
         }
         auto notes = std::make_unique<TNoteRecords>();
         for (const TMidiCounter &entry : *part->Notes) {
