@@ -98,7 +98,7 @@ def strip_head(stmt):
         elif stmt[i][1] in ("alignas", "__attribute__", "__declspec"):
             i = skip_balanced(stmt, i + 1, "(", ")")
         elif stmt[i][1] == "extern" and i + 1 < len(stmt) and stmt[i + 1][0] == "string":
-            i += 2  # a linkage specification before one declaration
+            i += 2  # extern "C" (or another language) before one declaration
         else:
             break
     return stmt[i:]
