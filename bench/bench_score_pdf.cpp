@@ -21,7 +21,8 @@
 // run makes the PDF and nothing else.
 // With -x it only starts and exits: timed from outside, the cost of the
 // process start (loading and relocating the libraries, the application
-// object) that every run pays.
+// object) that every run pays.  Fontconfig's configuration is not part of
+// it: a run that draws text reads it once, at its first font.
 
 #include "FixtureNames.h"
 
@@ -55,9 +56,26 @@
 #include <string>
 #include <vector>
 
+#ifdef MV_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace {
 
 constexpr int StandardSpacing = 1;
+
+// Qt's fontconfig font database frees fontconfig's current configuration as
+// the application object ends; asked for it when nothing has read it yet,
+// fontconfig reads the system's whole configuration (some sixty XML files)
+// only to have it freed.  A run that drew no text hands it an empty one.
+void FreeNoFontConfiguration()
+{
+#ifdef MV_HAVE_FONTCONFIG
+    FcConfig *empty = FcConfigCreate();
+    if (empty && FcConfigSetCurrent(empty))
+        FcConfigDestroy(empty); // the current configuration holds it now
+#endif
+}
 
 // The last extension of the file name, lower case.
 std::string Extension(const std::string &path)
@@ -158,8 +176,10 @@ int main(int argc, char **argv)
     const auto a0 = Clock::now();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc == 2 && std::string(argv[1]) == "-x")
+    if (argc == 2 && std::string(argv[1]) == "-x") {
+        FreeNoFontConfiguration();
         return 0;
+    }
     int arg = 1;
     const bool pdfOnly = arg < argc && std::string(argv[arg]) == "--pdf-only";
     arg += pdfOnly;

@@ -5,6 +5,11 @@ if(TARGET mv_scoreeditor_ui)
   if(TARGET mv_fonts)
     add_dependencies(bench_score_pdf mv_fonts)
   endif()
+  find_package(Fontconfig QUIET)
+  if(TARGET Fontconfig::Fontconfig)
+    target_link_libraries(bench_score_pdf PRIVATE Fontconfig::Fontconfig)
+    target_compile_definitions(bench_score_pdf PRIVATE MV_HAVE_FONTCONFIG)
+  endif()
   # The PDF path needs Qt Gui alone: a link that brings the score window's
   # code along loads Widgets, print support, D-Bus and ALSA at every start.
   # ld decides what a program needs before it drops unused sections, so a
