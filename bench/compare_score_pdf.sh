@@ -31,11 +31,16 @@ best() {
   best_ms=""; cpu_ms=""
   local all=()
   for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%e %U %S" -o "$work/$name.time" "$@" >"$work/$name.log" 2>&1 \
+    # /usr/bin/time gives the wall clock in steps of 10 ms, a third of a
+    # small file's run: the shell's clock times the run, /usr/bin/time its
+    # processor time.
+    local t0="$EPOCHREALTIME"
+    /usr/bin/time -f "%U %S" -o "$work/$name.time" "$@" >"$work/$name.log" 2>&1 \
       || { echo "$name failed:" >&2; cat "$work/$name.log" >&2; exit 1; }
-    read -r wall user sys <"$work/$name.time"
+    local t1="$EPOCHREALTIME"
+    read -r user sys <"$work/$name.time"
     local ms cpu
-    ms=$(awk -v w="$wall" 'BEGIN { printf "%d", w * 1000 }')
+    ms=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%d", (b - a) * 1000 }')
     cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%d", (u + s) * 1000 }')
     all+=("$ms")
     if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; cpu_ms=$cpu; fi
