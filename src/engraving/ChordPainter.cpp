@@ -51,6 +51,18 @@ TColor NoteColour(const TNoteItem &item, TColor normal)
     return normal;
 }
 
+// The map's entry for the drum or colour the note sounds.  A drum staff's
+// note stands at its key's staff position, which is another key's entry in
+// the map (the bass drum's place is the muted conga's key): its own entry
+// is found by the key its event plays.
+const TMapValue *MapValueOfNote(const TNotenMap &map, const TNoteItem &item, int staffKind)
+{
+    if (staffKind != KeyTypeNoteMap)
+        return map.ValueForKey(item.Key2);
+    const int key = item.Event ? int(item.Event->Data1) : map.KeyForStaffPosition(item.Key2);
+    return map.ValueForKey(key);
+}
+
 // The sideways shift of a chord by the note attribute's x delta, in units.
 int32_t XDeltaUnits(int32_t d)
 {
@@ -286,7 +298,7 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
             head.ShowSign = item.ShowSignValue();
             head.InClamp = item.NoteAttr && item.NoteAttr->InClamp;
             head.Ornament = item.VorValue();
-            const TMapValue *mapValue = map ? map->ValueForKey(item.Key2) : nullptr;
+            const TMapValue *mapValue = map ? MapValueOfNote(*map, item, kind) : nullptr;
             DrawNoteHead(canvas, FGlyphContext, chord.HeadX, a.Y, 0, a.ChordBase, FSmallStaff, chord.ChordShift, FScale,
                          pt.HarmonicaLayoutOption(), FBarInLine == 0, mapValue, map, colour, chord.Direction, kind,
                          chord.ElementKind, head);

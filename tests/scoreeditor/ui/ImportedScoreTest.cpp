@@ -159,8 +159,9 @@ bool Drew(const std::vector<std::string> &texts, const std::string &text)
 } // namespace
 
 // A drum track of General MIDI keys is drawn note by note at the places of
-// the default drum map (no map file was read), and a key the map has no drum
-// for still stands, above the staff, where that map puts such keys.
+// the default drum map (no map file was read), each with its own drum's
+// head, and a key the map has no drum for still stands, above the staff,
+// where that map puts such keys.
 TEST(ImportedScore, DrumTrackDrawsEveryNote)
 {
     constexpr uint8_t Keys[] = {35, 36, 38, 42, 44, 46, 49, 51};
@@ -186,19 +187,33 @@ TEST(ImportedScore, DrumTrackDrawsEveryNote)
     // What stands in or near the drum staff, by x, in the first two bars:
     // one place per note (a whole rest per bar was drawn when no map was
     // there), after bar 1's number, clef and time signature.
-    std::map<int, std::vector<int>> firstBar, secondBar;
+    std::map<int, std::vector<TDrawnText>> firstBar, secondBar;
     for (const TDrawnText &t : DrawnTexts(page))
         if (t.Y > top - 4 * space && t.Y < bottom + 4 * space) {
             if (t.X > bars[0] && t.X < bars[1])
-                firstBar[t.X].push_back(t.Y);
+                firstBar[t.X].push_back(t);
             else if (t.X > bars[1] && t.X < bars[2])
-                secondBar[t.X].push_back(t.Y);
+                secondBar[t.X].push_back(t);
         }
-    EXPECT_EQ(firstBar.size(), 3u + 8u);
+    ASSERT_EQ(firstBar.size(), 3u + 8u);
     ASSERT_EQ(secondBar.size(), 4u);
-    const std::vector<int> &unmapped = secondBar.begin()->second;
-    EXPECT_TRUE(std::any_of(unmapped.begin(), unmapped.end(), [&](int y) { return y < top; }))
-        << "key 30 stands above the staff";
+
+    // The heads of the map: the drums of head 0 (bass drums, snare, closed
+    // hi-hat) alike, the pedal hi-hat's head 1 another.  A head looked up at
+    // the note's staff place took another key's: the bass drum the muted
+    // conga's.
+    std::vector<std::string> heads;
+    for (auto it = std::next(firstBar.begin(), 3); it != firstBar.end(); ++it) {
+        ASSERT_EQ(it->second.size(), 1u);
+        heads.push_back(it->second.front().Text);
+    }
+    for (int i : {1, 2, 3})
+        EXPECT_EQ(heads[std::size_t(i)], heads[0]) << "key " << int(Keys[i]);
+    EXPECT_NE(heads[4], heads[0]) << "key 44";
+
+    // A head's text stands half a space below its middle.
+    const TDrawnText &unmapped = secondBar.begin()->second.front();
+    EXPECT_LT(unmapped.Y - space / 2, top) << "key 30 stands above the staff";
 }
 
 // Staves are named by their tracks' names, or by the General MIDI name of
