@@ -208,8 +208,13 @@ void TPrintPaper::DrawStaffSketch(TQOR_Canvas& c, int H)
     if (n * cc * (k + g) > room)
         cc = 1;
     const int step = (H - 100) / b;
+    // The systems are spaced by the control's height; on a control less tall
+    // than the page's own proportions ask for, the last ones would pass the
+    // paper's bottom edge and are left out.
+    const int paperBottom = 10 + FPageHeight / s - TrackLayoutPaperGap;
+    const int systemHeight = n * cc * (k + g) - cc * g - 1;
     int f = 60;
-    for (int sys = 0; sys < b; ++sys) {
+    for (int sys = 0; sys < b && f + systemHeight <= paperBottom; ++sys) {
         int t = f;
         for (int i = 0; i < n; ++i) {
             for (int j = 0; j < k; ++j)

@@ -178,16 +178,24 @@ TEST(TPrintPaper, PreviewStavesStayWholeUnderClefsAndNames)
 
 // The wizard's preview of 48 instruments: every line of the track layout
 // and of the staff sketch lies on the paper.
+// The song wizard's preview (210 x 300, shorter than an A4 page's
+// proportions ask for): the staff sketch of any instrument count and the
+// track layout of 48 tracks stay on the paper.
 TEST(TPrintPaper, ManyInstrumentsStayOnThePaper)
 {
-    for (int modus : {1, 2}) {
-        SCOPED_TRACE(modus);
+    struct Case {
+        int Modus;
+        int Instruments;
+    };
+    for (const Case one : {Case{1, 1}, Case{1, 2}, Case{1, 4}, Case{1, 6}, Case{1, 8}, Case{1, 15}, Case{1, 48},
+                           Case{2, 48}}) {
+        SCOPED_TRACE(::testing::Message() << "modus " << one.Modus << ", instruments " << one.Instruments);
         TPrintPaper p;
         p.resize(210, 300);
-        p.SetAllValues(true, 236, 236, 354, 236, 0, 300, 300, 200, 4960, 7016, 1, 48, false, false);
-        p.SetPageModus(modus, false);
+        p.SetAllValues(true, 236, 236, 354, 236, 0, 300, 300, 200, 4960, 7016, 1, one.Instruments, false, false);
+        p.SetPageModus(one.Modus, false);
         p.InsertFirstTrack("Instrument 1", 0, 5, 50, false);
-        for (int i = 2; i <= 48; ++i)
+        for (int i = 2; i <= one.Instruments; ++i)
             p.InsertNextTrack("Instrument " + QString::number(i), i % 7 == 0 ? 1 : 0, 5, false);
         TRecordingCanvas c;
         p.PaintTo(c, 210, 300);
@@ -204,7 +212,7 @@ TEST(TPrintPaper, ManyInstrumentsStayOnThePaper)
             EXPECT_GE(std::min(y1, y2), 10) << call;
             EXPECT_LE(std::max(y1, y2), paperBottom) << call;
         }
-        EXPECT_GE(lines, 48);
+        EXPECT_GE(lines, one.Instruments);
     }
 }
 
