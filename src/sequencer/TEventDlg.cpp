@@ -40,6 +40,7 @@
 #include <QStackedWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -74,11 +75,50 @@ int ReadField(const QLineEdit* edit)
     return ok ? std::clamp(v, 0, PositionMax) : 0;
 }
 
+// A page's labels stand at the left, its fields in a column right of them.
+constexpr int LabelLeft = 8;
+constexpr int FieldLeft = 110;
+constexpr int LabelGap = 6;
+constexpr const char* FieldColumnProperty = "mvFieldColumn";
+
+bool SameRow(const QWidget* a, const QWidget* b)
+{
+    return a->y() <= b->geometry().bottom() && b->y() <= a->geometry().bottom();
+}
+
+// Moves the fields' column right of the widest label that shares a row with
+// a field, or back to its place when the labels leave room; each field keeps
+// its right edge.  Labels whose text is set later ask for this again.
+void AlignFieldColumn(QWidget* page)
+{
+    const QVariant stored = page->property(FieldColumnProperty);
+    const int current = stored.isValid() ? stored.toInt() : FieldLeft;
+    std::vector<QWidget*> fields;
+    int widest = 0;
+    const QList<QLabel*> labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLabel*>(w) || w->x() != current)
+            continue;
+        bool labelled = false;
+        for (const QLabel* l : labels)
+            if (l->x() == LabelLeft && !l->text().isEmpty() && SameRow(l, w)) {
+                widest = std::max(widest, l->sizeHint().width());
+                labelled = true;
+            }
+        if (labelled)
+            fields.push_back(w);
+    }
+    const int column = std::max(FieldLeft, LabelLeft + widest + LabelGap);
+    for (QWidget* w : fields)
+        w->setGeometry(column, w->y(), w->geometry().right() + 1 - column, w->height());
+    page->setProperty(FieldColumnProperty, column);
+}
+
 QSlider* NewSlider(QWidget* parent, const char* name, int y, int min, int max)
 {
     auto* s = new QSlider(Qt::Horizontal, parent);
     s->setObjectName(QLatin1String(name));
-    s->setGeometry(110, y, 170, 19);
+    s->setGeometry(FieldLeft, y, 170, 19);
     s->setRange(min, max);
     return s;
 }
@@ -178,7 +218,7 @@ void TEventDlg::BuildPages()
     NewLabel(note, LangText(7979) + QLatin1Char(':'), 8, 8);
     EditNotenLength = new QLineEdit(note);
     EditNotenLength->setObjectName(QStringLiteral("EditNotenLength"));
-    EditNotenLength->setGeometry(110, 6, 80, 20);
+    EditNotenLength->setGeometry(FieldLeft, 6, 80, 20);
     const int noteLabels[] = {7961, 7962, 7984};
     for (int i = 0; i < 3; ++i) {
         NewLabel(note, LangText(noteLabels[i]) + QLatin1Char(':'), 8, 40 + 26 * i);
@@ -191,15 +231,15 @@ void TEventDlg::BuildPages()
     PrgDeviceName = new QLineEdit(program);
     PrgDeviceName->setObjectName(QStringLiteral("PrgDeviceName"));
     PrgDeviceName->setReadOnly(true);
-    PrgDeviceName->setGeometry(110, 6, 170, 20);
+    PrgDeviceName->setGeometry(FieldLeft, 6, 170, 20);
     NewLabel(program, LangText(7981) + QLatin1Char(':'), 8, 36);
     PrgInstName = new QLineEdit(program);
     PrgInstName->setObjectName(QStringLiteral("PrgInstName"));
     PrgInstName->setReadOnly(true);
-    PrgInstName->setGeometry(110, 34, 170, 20);
+    PrgInstName->setGeometry(FieldLeft, 34, 170, 20);
     PrgChnBttn = new QPushButton(WithDots(LangText(7982)), program);
     PrgChnBttn->setObjectName(QStringLiteral("PrgChnBttn"));
-    PrgChnBttn->setGeometry(110, 62, 170, 24);
+    PrgChnBttn->setGeometry(FieldLeft, 62, 170, 24);
     connect(PrgChnBttn, &QPushButton::clicked, this, [this] { PrgChnBttnClick(); });
     // pitch bend
     QWidget* pitch = page("PitchBendSheet");
@@ -304,6 +344,8 @@ void TEventDlg::BuildPages()
     PressData1Scroll = NewSlider(press, "PressData1Scroll", 38, 0, 127);
     PressData2Label = NewLabel(press, {}, 8, 66, "PressData2Label");
     PressData2Scroll = NewSlider(press, "PressData2Scroll", 64, 0, 127);
+    for (int i = 0; i < FPages->count(); ++i)
+        AlignFieldColumn(FPages->widget(i));
 }
 
 // ---- position
@@ -636,6 +678,7 @@ void TEventDlg::SetupPressure(TTaktArtListe* meters, int32_t minTick, int32_t ma
         PressData2Label->adjustSize();
         PressData2Scroll->setValue(data2);
     }
+    AlignFieldColumn(PressData1Scroll->parentWidget());
 }
 
 void TEventDlg::GetPressure(int32_t& position, int& data1, int& data2) const

@@ -52,6 +52,9 @@ constexpr double UnitsPerMillimetre = 600.0 / 25.4;
 constexpr int FreeWidthMm = 210;
 constexpr int FreeHeightMm = 297;
 constexpr int TransposeRange = 24;
+// The channel picker's place on the track tab, beside its label.
+constexpr QRect ChannelPickerPlace(70, 262, 152, 40);
+constexpr int LabelGap = 6;
 
 struct TPaper {
     int Width, Height;
@@ -281,7 +284,7 @@ QWidget* TSongWizardDlg::MakePage2()
     Label(AllgemeinTabSheet, "MIDIKanalLabel", {8, 268});
     MIDIKanal = new TMIDIChannel;
     MIDIKanal->Embed(AllgemeinTabSheet);
-    MIDIKanal->setGeometry(70, 262, 152, 40);
+    MIDIKanal->setGeometry(ChannelPickerPlace);
     MIDIKanal->SetFlat(false);
     MIDIKanal->OnChange = [this] { StoreTrack(); };
     TrackTabs->addTab(AllgemeinTabSheet, QString());
@@ -426,6 +429,15 @@ QWidget* TSongWizardDlg::MakePage3()
     return page;
 }
 
+// The picker stands at its place unless its label's caption reaches it:
+// then right of the caption.
+void TSongWizardDlg::PlaceChannelPicker()
+{
+    const auto* label = findChild<QLabel*>(QStringLiteral("MIDIKanalLabel"));
+    const int left = label ? label->geometry().right() + 1 + LabelGap : 0;
+    MIDIKanal->setGeometry(ChannelPickerPlace.translated(std::max(0, left - ChannelPickerPlace.left()), 0));
+}
+
 void TSongWizardDlg::ApplyLanguageTexts()
 {
     setWindowTitle(SongWizardDlgLang(8240, "Neuer Song"));
@@ -453,6 +465,7 @@ void TSongWizardDlg::ApplyLanguageTexts()
     NormalSizeCheck->setText(SongWizardDlgLang(8279));
     KleinerSizeCheck->setText(SongWizardDlgLang(8280));
     text("MIDIKanalLabel", SongWizardDlgLang(8266) + QLatin1Char(':'));
+    PlaceChannelPicker();
     BitBtn4->setText(WithDots(SongWizardDlgLang(8264)));
     text("VolLabel", SongWizardDlgLang(8267) + QLatin1Char(':'));
     text("PanLabel", SongWizardDlgLang(8268) + QLatin1Char(':'));

@@ -171,6 +171,7 @@ private:
     QWidget* MakePage2();
     QWidget* MakePage3();
     void ApplyLanguageTexts();
+    void PlaceChannelPicker();
     void ShowPage(int page);
     void UpdateInstrumentButtons();
     void FitTrackList();
