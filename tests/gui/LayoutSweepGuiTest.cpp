@@ -57,6 +57,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -178,6 +179,29 @@ std::vector<TPage> PagesOf(QWidget* dialog)
                                  if (tabs)
                                      tabs->setCurrentIndex(i);
                              }});
+    // Pages a dialog turns itself (a wizard's Next, a choice of kind), with
+    // the tabs each of them holds: a tab on a page not shown is not seen.
+    for (QStackedWidget* stack : dialog->findChildren<QStackedWidget*>()) {
+        if (qobject_cast<QTabWidget*>(stack->parentWidget()))
+            continue; // a tab widget's own stack, turned by its tabs above
+        for (int i = 0; i < stack->count(); ++i) {
+            const QString name = QStringLiteral("%1 %2").arg(stack->objectName()).arg(i + 1);
+            const QPointer<QStackedWidget> guarded(stack);
+            pages.push_back({name, [guarded, i] {
+                                 if (guarded)
+                                     guarded->setCurrentIndex(i);
+                             }});
+            for (QTabWidget* tabs : stack->widget(i)->findChildren<QTabWidget*>())
+                for (int j = 0; j < tabs->count(); ++j)
+                    pages.push_back({name + QStringLiteral(", ") + tabs->tabText(j),
+                                     [guarded, i, tabs = QPointer<QTabWidget>(tabs), j] {
+                                         if (!guarded || !tabs)
+                                             return;
+                                         guarded->setCurrentIndex(i);
+                                         tabs->setCurrentIndex(j);
+                                     }});
+        }
+    }
     for (TC2_QORTabControl* tabs : dialog->findChildren<TC2_QORTabControl*>())
         for (int i = 0; i < tabs->TabCount(); ++i)
             pages.push_back({tabs->Tabs().value(i), [tabs = QPointer<TC2_QORTabControl>(tabs), i] {
@@ -636,12 +660,13 @@ private:
     }
 
     // Texts the design gives as they stand, in every language: the crash
-    // recovery's question and the chord names' minor spelling.
+    // recovery's question, the chord names' minor spelling and the musical
+    // term the song wizard's meter option is named by.
     static const QSet<QString>& DesignTexts()
     {
         static const QSet<QString> texts{
             QStringLiteral("Programm wurde nicht korrekt beendet, Dateien rekonstruieren?"), QStringLiteral("Moll:"),
-            QStringLiteral("moll")};
+            QStringLiteral("moll"), QStringLiteral("alla breve")};
         return texts;
     }
 
