@@ -8,6 +8,7 @@
 #include "base/StyleLinkFiles.h"
 #include "controls/C2_BitmapBttn.h"
 #include "controls/C2_PushButtons.h"
+#include "scoreeditor/ui/TScorePageView.h"
 #include "shell/TAuswahlForm.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
@@ -39,6 +40,28 @@ void ClickBigButton(TC2_BitmapBttn* button)
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisible() && button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+// A new user's first song: New, the wizard's pages as they come, Finish.
+// The song opens in the score view at the top of its first page, its title
+// and first line in sight (following the song position before the view had
+// a size of its own scrolled them out of the window).
+TEST_F(TGuiTest, ANewSongOfTheWizardsDefaultsOpensAtItsFirstLine)
+{
+    auto* page = WaitForWidget<TAuswahlForm>();
+    ASSERT_NE(page, nullptr);
+    AnswerNextDialog([](QWidget* dialog) {
+        auto* wizard = qobject_cast<TSongWizardDlg*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        for (int i = 0; i < 3; ++i)
+            ClickButton(wizard->NextBtn);
+    });
+    ClickBigButton(page->NeuBttn);
+    ASSERT_NE(WaitForWidget<TSongForm>(), nullptr);
+    auto* view = WaitForWidget<TScorePageView>(QStringLiteral("ScorePageView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible(); }));
+    EXPECT_EQ(view->ScrollUnits(), QPoint(0, 0));
 }
 
 TEST_F(TGuiTest, StartPageWizardAndFavourites)

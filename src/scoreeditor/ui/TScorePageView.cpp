@@ -799,7 +799,9 @@ void TScorePageView::SetPlayPosition(int32_t tick, bool follow)
     const int32_t y = line->Top, h = line->Bottom - line->Top;
     const QRect previous = FPlayCursor;
     FPlayCursor = QRect(x, y, 1, h);
-    if (follow && !FThumbnail && FZoomFactor > 0) {
+    // A view not shown yet has no size of its own: following there would
+    // scroll a new song's first line out of the window it opens in.
+    if (follow && !FThumbnail && FZoomFactor > 0 && isVisible()) {
         const QRect view = Viewport();
         const double visibleRows = view.height() / FZoomFactor;
         const double bottom = visibleRows + FScrollY;

@@ -207,9 +207,13 @@ TEST(PageViewScreenTest, ThePlayCursorTurnsPagesAndTheViewFollowsIt)
     TViewRig rig(200);
     TScorePageView &v = rig.View;
     ASSERT_GE(v.PrintPageCount(), 2);
+    const TScoreData &d = *v.Core()->ScoreData();
     v.ZoomIn();
     v.SetScroll(0, 0);
-    const TScoreData &d = *v.Core()->ScoreData();
+    // Only a view that is shown follows: before, it has no size of its own.
+    v.SetPlayPosition(d.GetPage(0)->Lines->Last()->StartTick + 1, true);
+    EXPECT_EQ(v.ScrollUnits(), QPoint(0, 0));
+    v.show();
     // A tick on page 2: the page turns, no cursor is drawn there yet.
     const int32_t second = d.GetPage(1)->StartTick + 1;
     v.SetPlayPosition(second, true);
