@@ -17,7 +17,6 @@
 #include "song/TTapeSong.h"
 #include "songfiles/TTapeSongList.h"
 #include "base/LanguageTexts.h"
-#include "songfiles/ui/TSaveSMFDlg.h"
 #include "styles/ChordSheetFile.h"
 #include "styles/TStyleObject.h"
 #include "styles/ui/TBandToolDlg.h"
@@ -405,13 +404,7 @@ TEST_F(TGuiTest, TheGeneratorNamesTheBarOfAFormErrorAndTheExportGivesEachInstrum
 
     const QString exported = UserFile(QStringLiteral("Form.mid"));
     AnswerNextDialog(ChooseFile(exported));
-    AnswerNextDialog([&](QWidget *dialog) {
-        auto *export_ = qobject_cast<TSaveSMFDlg *>(dialog);
-        ASSERT_NE(export_, nullptr);
-        ClickButton(export_->StartSaveBtn);
-        ASSERT_TRUE(WaitFor([&] { return export_->CloseBtn->isVisible(); }));
-        ClickButton(export_->CloseBtn);
-    });
+    AnswerNextDialog(SaveMidiExport());
     Trigger(QStringLiteral("ExportMIDIMenu"));
     const std::map<int, std::set<int>> programs = StartProgramsOfMidiFile(exported);
     ASSERT_FALSE(programs.empty());

@@ -18,6 +18,7 @@
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "songfiles/ui/TLoadSMFDlg.h"
+#include "songfiles/ui/TSaveSMFDlg.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -355,6 +356,17 @@ TDialogAnswer StartMidiImport()
         if (!import)
             return FailOn(dialog, QStringLiteral("not the MIDI import dialog"));
         ClickButton(import->StartReadBtn);
+    };
+}
+
+TDialogAnswer SaveMidiExport()
+{
+    return [](QWidget* dialog) {
+        auto* export_ = qobject_cast<TSaveSMFDlg*>(dialog);
+        ASSERT_NE(export_, nullptr);
+        ClickButton(export_->StartSaveBtn);
+        ASSERT_TRUE(WaitFor([&] { return export_->CloseBtn->isVisible(); }));
+        ClickButton(export_->CloseBtn);
     };
 }
 

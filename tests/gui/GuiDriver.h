@@ -77,6 +77,8 @@ TDialogAnswer ChooseFile(const QString& path, const QString& nameFilter = {});
 TDialogAnswer AnswerFirstStartWithNext();
 // The MIDI import dialog: presses its "Start reading".
 TDialogAnswer StartMidiImport();
+// The MIDI export dialog: starts the save, waits for it to end, closes.
+TDialogAnswer SaveMidiExport();
 // Keeps what the dialog says (its title and texts, one a line), then answers.
 TDialogAnswer ReadDialog(QString* text, TDialogAnswer then);
 

@@ -166,13 +166,7 @@ TEST_F(TGuiTest, MidiExportAfterAnImportStartsInTheDialogsFolder)
             startedIn = files->directory().absolutePath();
         ChooseFile(exported)(dialog);
     });
-    AnswerNextDialog([&](QWidget* dialog) {
-        auto* export_ = qobject_cast<TSaveSMFDlg*>(dialog);
-        ASSERT_NE(export_, nullptr);
-        ClickButton(export_->StartSaveBtn);
-        ASSERT_TRUE(WaitFor([&] { return export_->CloseBtn->isVisible(); }));
-        ClickButton(export_->CloseBtn);
-    });
+    AnswerNextDialog(SaveMidiExport());
     Trigger(QStringLiteral("ExportMIDIMenu"));
 
     EXPECT_EQ(startedIn.toStdString(), QDir(UserFile(QString())).absolutePath().toStdString());
