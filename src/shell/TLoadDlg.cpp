@@ -6,6 +6,7 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "base/ui/CaptionTexts.h"
+#include "base/ui/FileDialogs.h"
 #include "base/ui/HelpPages.h"
 #include "controls/C2_Containers.h"
 #include "controls/C2_PushButtons.h"
@@ -787,7 +788,7 @@ void TLoadDlg::DeleteClick()
     question.replace(QStringLiteral("xxx"), Q(e.Name));
     if (ShowMessageBox(this, LoadDlgLang(CaptionQuestion), question, AskYesNo) != mrMsgOk)
         return;
-    const bool moved = QFile::moveToTrash(Q(e.Path));
+    const bool moved = MoveToTrash(Q(e.Path));
     RefillList();
     if (!moved)
         ShowMessageBoxIds(this, CaptionInfo, FailedText, 0);

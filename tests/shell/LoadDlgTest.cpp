@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -361,6 +362,10 @@ TEST(FileBrowser, DeleteAsksFirstAndReportsAFailure)
     EXPECT_EQ(boxes, 1); // the question only: success shows nothing
     EXPECT_FALSE(QFile::exists(rig.Path(QStringLiteral("band.bsn"))));
     EXPECT_LT(rig.Row(QStringLiteral("band.bsn")), 0);
+    // A fresh home has no data folder yet; the file still goes to the
+    // user's trash, not into a folder beside the working directory.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files/";
+    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("band.bsn")));
 
     // The file vanished behind the list's back: the move fails and says so.
     rig.Select(QStringLiteral("tune.mid"));

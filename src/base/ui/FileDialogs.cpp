@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -90,13 +91,21 @@ int ShellFileOperation(TShellOperation operation, const QStringList &sources, co
             ok = QFile::rename(source, dest);
             break;
         case foDelete:
-            ok = QFile::moveToTrash(source);
+            ok = MoveToTrash(source);
             break;
         }
         if (!ok)
             ++failures;
     }
     return failures;
+}
+
+bool MoveToTrash(const QString &path)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
+        return false;
+    return QFile::moveToTrash(path);
 }
 
 QPoint PlaceNearPoint(const QSize &size, const QPoint &mouse, const QRect &screen)

@@ -33,6 +33,11 @@ enum TShellOperation { foMove = 1, foCopy = 2, foDelete = 3, foRename = 4 };
 // when every source succeeded, else the number of failures.
 int ShellFileOperation(TShellOperation operation, const QStringList &sources, const QString &target);
 
+// Moves a file to the user's trash. The trash lives in the user's data
+// folder, which a fresh home may not have yet: without it the file would be
+// "trashed" into a folder beside the program's working directory.
+bool MoveToTrash(const QString &path);
+
 // Where a window of the given size goes near the mouse: its left edge at
 // the mouse, centred vertically on it, kept 20 pixels from the top and 40
 // from the bottom of the screen.
