@@ -200,6 +200,29 @@ TEST_P(KeyGrid, DrawingRightInsertsAMarkedNote)
     EXPECT_FALSE(Grid.GetDragMode());
 }
 
+// With the automatic quantise on, a drawn note starts on the nearest step of
+// the start grid and keeps its drawn length; with it off it stays where it
+// was drawn.
+TEST_P(KeyGrid, ADrawnNoteSnapsToTheGridWithAutomaticQuantise)
+{
+    const struct {
+        bool Auto;
+        int32_t From, Snapped;
+    } cases[] = {{false, Q() + Q() / 16, Q() + Q() / 16},
+                 {true, Q() + Q() / 16, Q()},
+                 {true, Q() + 3 * Q() / 16, Q() + Q() / 4},
+                 {true, 2 * Q() - Q() / 16, 2 * Q()}};
+    uint8_t key = 70;
+    Load();
+    Grid.SetQuantise(5, 0); // sixteenths, lengths stay
+    for (const auto &c : cases) {
+        Grid.SetAutoQuantise(c.Auto);
+        Grid.Drag(X(c.From), Y(key), X(c.From + 2 * Q()));
+        EXPECT_EQ(NotesOfKey(key), (TSpans{{c.Snapped, c.Snapped + 2 * Q()}})) << c.Auto << " from " << c.From;
+        ++key;
+    }
+}
+
 TEST_P(KeyGrid, DrawingAcrossTwoNotesMergesThemWithTheFirstVelocity)
 {
     Note(0, Q(), 60, 50);
