@@ -384,6 +384,13 @@ int TStyleMakerModel::DraggedTempo(int startTempo, int dx)
     return std::clamp(startTempo + dx / 2, PreviewMinTempo, PreviewMaxTempo);
 }
 
+int TStyleMakerModel::PreviewTempoOf(const TStyleObject &style)
+{
+    if (style.Tempo <= 0)
+        return DefaultStyleTempo;
+    return std::clamp(int(style.Tempo), PreviewMinTempo, PreviewMaxTempo);
+}
+
 std::unique_ptr<TStyleObject> TStyleMakerModel::NewStyle(int meterIndex)
 {
     const int i = std::clamp(meterIndex, 0, NewStyleMeters - 1);

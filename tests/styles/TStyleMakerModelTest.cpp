@@ -176,6 +176,16 @@ TEST(StyleMakerModel, PreviewChordsAndTempo)
     };
     for (const TDrag d : {TDrag{100, 170}, TDrag{400, 240}, TDrag{-300, 30}, TDrag{3, 121}, TDrag{-3, 119}})
         EXPECT_EQ(TStyleMakerModel::DraggedTempo(120, d.Dx), d.Tempo) << d.Dx;
+    // A style's preview starts at the style's own tempo, inside the range
+    // the panel offers; a style without a tempo at 120.
+    struct TStart {
+        int32_t StyleTempo, Shown;
+    };
+    for (const TStart t : {TStart{150, 150}, TStart{66, 66}, TStart{0, 120}, TStart{300, 240}, TStart{20, 30}}) {
+        TStyleObject style("s", 3, 1);
+        style.Tempo = t.StyleTempo;
+        EXPECT_EQ(TStyleMakerModel::PreviewTempoOf(style), t.Shown) << t.StyleTempo;
+    }
 }
 
 TEST(StyleMakerModel, PatternBoxesChooseTheOtherTracks)
