@@ -232,35 +232,72 @@ std::vector<int> VoiceChord(const ChordRecord &chord, const TGenInfo &info)
     return best;
 }
 
-// Writes buffered notes, earlier ones first.
-void FlushNotes(TPart &part, std::vector<TGenNote> &notes, bool lowerStaff)
-{
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const TGenNote &a, const TGenNote &b) { return a.Start < b.Start; });
-    for (const TGenNote &n : notes) {
-        TMidiMsg *on = nullptr;
-        part.Notes->InsertNoteResolvingOverlap(n.Start, n.End, nullptr, nullptr, false, 0, 0, 0, n.Velocity,
-                                               uint8_t(n.Key), NoteOn, &on);
-        if (on && lowerStaff && n.Key < LowerStaffKey)
-            on->SetVoice(0, LowerStaffVoice, true);
-    }
-    notes.clear();
-}
+int PitchClassOf(int key) { return ((key % Octave) + Octave) % Octave; }
 
-// Adds a note; a tied one lengthens an earlier note of its key that ends
-// right where it starts.  Untied, a repeated key is struck again, also
-// where the chord changes.
-void AddGenNote(std::vector<TGenNote> &notes, int32_t start, int32_t end, int key, uint8_t velocity, bool tied)
-{
-    key = FoldKey(key);
-    if (tied)
-        for (auto it = notes.rbegin(); it != notes.rend(); ++it)
-            if (it->Key == key && it->End <= start && start - it->End < SixtyFourth() - 1) {
-                it->End = std::max(it->End, end);
-                return;
+// The notes of a part being filled.  Those that may still sound at the
+// next chord change, or be tied onto, are kept apart, so that a long part
+// is not searched note by note at every change.
+class TGenNotes {
+public:
+    // Adds a note; a tied one lengthens an earlier note of its key that
+    // ends right where it starts.  Untied, a repeated key is struck again,
+    // also where the chord changes.
+    void Add(int32_t start, int32_t end, int key, uint8_t velocity, bool tied)
+    {
+        key = FoldKey(key);
+        if (tied)
+            for (auto it = FOpen.rbegin(); it != FOpen.rend(); ++it) {
+                TGenNote &n = FNotes[*it];
+                if (n.Key == key && n.End <= start && start - n.End < SixtyFourth() - 1) {
+                    n.End = std::max(n.End, end);
+                    return;
+                }
             }
-    notes.push_back({start, end, key, velocity});
-}
+        FOpen.push_back(FNotes.size());
+        FNotes.push_back({start, end, key, velocity});
+    }
+
+    // Notes still sounding where a new chord begins stop there unless they
+    // belong to it; a bass keeps only the note the new chord stands on.
+    void EndOutsideChord(int32_t tick, const ChordRecord &chord, bool bass, bool silent)
+    {
+        const int bassClass = PitchClassOf(ChordRootClass(chord) + ChordBassInterval(chord));
+        std::size_t kept = 0;
+        for (std::size_t i : FOpen) {
+            TGenNote &n = FNotes[i];
+            if (n.Start < tick && n.End > tick) {
+                const bool belongs = bass ? PitchClassOf(n.Key) == bassClass : IsChordTone(chord, n.Key);
+                if (silent || !belongs)
+                    n.End = tick;
+            }
+            // Later notes start at the tick or after it: one that ended
+            // more than a tie's gap before it is done with.
+            if (n.End >= tick - SixtyFourth())
+                FOpen[kept++] = i;
+        }
+        FOpen.resize(kept);
+    }
+
+    // Writes the notes into the part, earlier ones first.
+    void Flush(TPart &part, bool lowerStaff)
+    {
+        std::stable_sort(FNotes.begin(), FNotes.end(),
+                         [](const TGenNote &a, const TGenNote &b) { return a.Start < b.Start; });
+        for (const TGenNote &n : FNotes) {
+            TMidiMsg *on = nullptr;
+            part.Notes->InsertNoteResolvingOverlap(n.Start, n.End, nullptr, nullptr, false, 0, 0, 0, n.Velocity,
+                                                   uint8_t(n.Key), NoteOn, &on);
+            if (on && lowerStaff && n.Key < LowerStaffKey)
+                on->SetVoice(0, LowerStaffVoice, true);
+        }
+        FNotes.clear();
+        FOpen.clear();
+    }
+
+private:
+    std::vector<TGenNote> FNotes;
+    std::vector<std::size_t> FOpen;
+};
 
 } // namespace
 
@@ -454,24 +491,8 @@ int32_t FirstNoteTick(const std::vector<TPatternNote> &notes)
     return first;
 }
 
-int PitchClassOf(int key) { return ((key % Octave) + Octave) % Octave; }
-
-// Notes still sounding where a new chord begins stop there unless they
-// belong to it; a bass keeps only the note the new chord stands on.
-void EndNotesOutsideChord(std::vector<TGenNote> &notes, int32_t tick, const ChordRecord &chord, bool bass,
-                          bool silent)
-{
-    const int bassClass = PitchClassOf(ChordRootClass(chord) + ChordBassInterval(chord));
-    for (TGenNote &n : notes)
-        if (n.Start < tick && n.End > tick) {
-            const bool belongs = bass ? PitchClassOf(n.Key) == bassClass : IsChordTone(chord, n.Key);
-            if (silent || !belongs)
-                n.End = tick;
-        }
-}
-
 void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pattern, const TStyleInstr &instr,
-                     bool chordInstrument, TGenInfo &info, std::vector<TGenNote> &notes, TPart &part)
+                     bool chordInstrument, TGenInfo &info, TGenNotes &notes, TPart &part)
 {
     const std::vector<TPatternNote> &patternNotes = run.NotesOf(pattern);
     int32_t from = seg.From();
@@ -508,7 +529,7 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
         if (chordInstrument && ((note.Flags >> NoteFlagVoicing) & 1) != 0) {
             const std::vector<int> keys = VoiceChord(chord, info);
             for (int key : keys)
-                AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
+                notes.Add(seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
             if (!keys.empty())
                 info.LastNote = keys.front();
         } else if (chordInstrument) {
@@ -518,7 +539,7 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
                 key -= Octave;
             else if (root <= instr.Transpose - 2)
                 key += Octave;
-            AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
+            notes.Add(seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
             info.LastNote = key;
         } else {
             const std::size_t which = useNext ? 1 : 0;
@@ -540,7 +561,7 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
                 key -= Octave;
             for (int n = 0; n < 10 && key < info.Low; ++n)
                 key += Octave;
-            AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
+            notes.Add(seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
             info.LastNote = key;
         }
     }
@@ -584,7 +605,7 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
     std::vector<TChordBar> bars = BuildPartChordBars(Song, part);
     if (Style.MeterCode >= 1 && Style.MeterCode <= 4)
         AnalyseChordFunctions(bars);
-    std::vector<TGenNote> notes;
+    TGenNotes notes;
     ChordRecord lastNamed;
     bool chordSeen = false;
     bool lastNamedSilent = false;
@@ -634,8 +655,7 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
                 seg.FirstBeat = b - 1;
                 seg.Length = length;
                 if (named)
-                    EndNotesOutsideChord(notes, seg.Offset + seg.From(), seg.Current, !chordInstrument,
-                                         seg.CurrentIsX);
+                    notes.EndOutsideChord(seg.Offset + seg.From(), seg.Current, !chordInstrument, seg.CurrentIsX);
                 seg.Position = seg.Current.BassName.empty() ? barPosition : SlashPosition(barPosition, seg.Variation);
                 info.SwitchTo(KindIndexOfVariant(variant));
                 const uint16_t mask = bar[std::size_t(std::min(b, grid.Slots) - 1)].Mask;
@@ -650,5 +670,5 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
             b += length;
         }
     }
-    FlushNotes(part, notes, instr.NotationMode == LowerStaffNotation);
+    notes.Flush(part, instr.NotationMode == LowerStaffNotation);
 }

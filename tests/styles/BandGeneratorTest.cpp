@@ -918,6 +918,46 @@ TEST(BandGeneratorRulesTest, SheetChordsStandOnTheBeatsOfTheMeter)
     }
 }
 
+// A sheet of 999 bars with a chord on every beat, slash chords among them,
+// one over its own root (C/C), one over a bass no chord tone names, and
+// silent ones: every bar is played, the bass plays each slash chord's
+// bass where it begins, and nothing is left sounding past the song.
+TEST(BandGeneratorRulesTest, ALongSheetWithAChordOnEveryBeatPlaysEveryBar)
+{
+    constexpr int Bars = 999;
+    TSongBuilder builder(96, Bars);
+    TTapeSong &song = builder.Song();
+    auto sheet = std::make_unique<TBandSong>(SheetKind44);
+    while (sheet->Bars.Count() < Bars)
+        sheet->Bars.AddNew<TBandBar>(uint16_t(sheet->Bars.Count() + 1), SheetKind44);
+    const std::array<const char *, 4> beats = {"C/C", "G/B", "Am7/F#", "F/G"};
+    for (int n = 1; n <= Bars; ++n)
+        for (std::size_t j = 0; j < 4; ++j)
+            sheet->GetBar(n)->Slots[j].ChordName = n % 100 == 0 && j == 2 ? "x" : beats[j];
+    sheet->GetBar(1)->StartMarks = StartMarkPartStart;
+    sheet->GetBar(Bars)->EndMarks = EndMarkFine;
+    song.ChordSheet = TOwnedObject::Own(std::move(sheet));
+    auto style = TestStyle();
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    const int32_t bar = 4 * 96;
+    for (int track : {3, 4}) {
+        SCOPED_TRACE(track);
+        std::set<int32_t> barsPlayed;
+        int32_t end = 0;
+        for (const TSounding &n : SoundingNotes(song, track)) {
+            barsPlayed.insert(n.Tick / bar);
+            end = std::max(end, n.Tick + n.Length);
+        }
+        EXPECT_EQ(int(barsPlayed.size()), Bars);
+        EXPECT_LE(end, Bars * bar);
+    }
+    const std::map<int32_t, int> bassOfBeat = {{0, 0}, {96, 11}, {192, 6}, {288, 7}};
+    for (const TSounding &n : SoundingNotes(song, 3))
+        if (n.Tick < 10 * bar && bassOfBeat.count(n.Tick % bar)) {
+            EXPECT_EQ(n.Key % 12, bassOfBeat.at(n.Tick % bar)) << n;
+        }
+}
+
 // The song takes the style's tempo, whether or not its tempo may be
 // edited, at its tempo event on the first tick or else as its master tempo;
 // a style without a tempo leaves the song's.
