@@ -80,7 +80,8 @@ public:
 
     // Preview.
     static std::string PreviewChordName(int index);
-    static std::string TransposePreviewChord(const std::string &name, int degree);
+    // B natural is "H" where chord names are German, else "B".
+    static std::string TransposePreviewChord(const std::string &name, int degree, bool germanNames);
     // Tracks of the four pattern boxes in order.
     std::array<int, 4> PreviewBoxTracks() const;
     // Prepares the tracks for a preview with the boxes' choices (0 none,

@@ -165,12 +165,15 @@ TEST(StyleMakerModel, PreviewChordsAndTempo)
 {
     struct TChord {
         int Type, Degree;
+        bool German;
         const char *Name;
     };
-    for (const TChord c :
-         {TChord{4, 10, "Bbm7"}, TChord{4, 0, "Cm7"}, TChord{0, 7, "G"}, TChord{12, 11, "H7#9"}, TChord{99, 2, "D"}})
-        EXPECT_EQ(TStyleMakerModel::TransposePreviewChord(TStyleMakerModel::PreviewChordName(c.Type), c.Degree),
-                  c.Name);
+    for (const TChord c : {TChord{4, 10, true, "Bbm7"}, TChord{4, 10, false, "Bbm7"}, TChord{4, 0, true, "Cm7"},
+                           TChord{0, 7, false, "G"}, TChord{12, 11, true, "H7#9"}, TChord{12, 11, false, "B7#9"},
+                           TChord{99, 2, true, "D"}})
+        EXPECT_EQ(
+            TStyleMakerModel::TransposePreviewChord(TStyleMakerModel::PreviewChordName(c.Type), c.Degree, c.German),
+            c.Name);
     struct TDrag {
         int Dx, Tempo;
     };
