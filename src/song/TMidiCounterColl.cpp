@@ -15,6 +15,13 @@ const TMidiCounter *TMidiCounterColl::Items(int index) const { return &FItems[Ch
 
 TMidiCounter *TMidiCounterColl::Add(TMidiCounter entry) { return Add(MakePooled<TMidiCounter>(std::move(entry))); }
 
+void TMidiCounterColl::ReserveNodes(std::size_t entries, std::size_t messages)
+{
+    TEventPool<TMidiCounter>::Reserve(entries);
+    TCounterBlocks::ReserveNodes(entries);
+    TMidiList::ReserveNodes(messages);
+}
+
 TMidiCounter *TMidiCounterColl::Add(TMidiCounterNode entry) { return &FItems.push_back(std::move(entry)); }
 
 TMidiCounter *TMidiCounterColl::Insert(int index, TMidiCounter entry)

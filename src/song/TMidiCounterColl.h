@@ -49,6 +49,10 @@ public:
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
 
+    // Room in the event pools for a song about to be read whole: about
+    // that many entries and messages (see TEventPool::Reserve).
+    static void ReserveNodes(std::size_t entries, std::size_t messages);
+
     // ---- copies, records
     void CopyFrom(const TMidiCounterColl &src);
     // The entries of a list record; EReadError on a damaged one.  Entries out

@@ -63,6 +63,15 @@ bool MsgMatches(const TMidiMsg &m, int status, int data1, int data2)
         && (data2 == -1 || m.Data2 == data2);
 }
 
+void TMidiList::ReserveNodes(std::size_t messages)
+{
+    // Ticks of two messages (a note-off beside the next note-on) are common,
+    // chords of three or four less so.
+    TEventPool<TMidiMsg>::Reserve(messages);
+    TEventPool<TTwoMsgs>::Reserve(messages / 2);
+    TEventPool<TFourMsgs>::Reserve(messages / 4);
+}
+
 TMidiList::TMidiList(TMidiList &&o) noexcept : FOne(nullptr)
 {
     if (o.FCapacity > 1)

@@ -34,6 +34,10 @@ public:
     void ReadRecords(TReader &reader, std::size_t count, TMsgRecordTail tail);
     void WriteToStream(TWriter &writer) const;
 
+    // Room in the pools for about that many messages and the pointer
+    // arrays of ticks that share them (see TEventPool::Reserve).
+    static void ReserveNodes(std::size_t messages);
+
     int Count() const { return FCount; }
     bool Empty() const { return FCount == 0; }
     TMidiMsg *Items(int index);

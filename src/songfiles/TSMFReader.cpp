@@ -29,6 +29,11 @@ constexpr std::size_t RiffHeadSize = 20; // "RIFF", size, "RMIDdata", data size
 constexpr int MaxSupportedFormat = 1;
 // The tempo the file's time code is converted at.
 constexpr int SmpteTempo = 120;
+// The fewest bytes a note event takes in a track chunk (a delta time and two
+// data bytes in running status): about the most events a file of a size
+// holds, which sizes the event pools before a big file is read (an estimate
+// too large costs address space only).
+constexpr std::size_t SmallestEventBytes = 3;
 
 // Thrown inside a track chunk when a message is cut off by the end of the
 // file; the chunk ends there and the import goes on.
@@ -109,6 +114,7 @@ void TSMFReader::ReadFromBytes(const uint8_t *data, std::size_t size, const std:
     FPos = 0;
     FFileName = fileName;
     FProgressUnit = std::max<std::size_t>(size / 100, 1);
+    TMidiCounterColl::ReserveNodes(size / SmallestEventBytes, size / SmallestEventBytes);
     try {
         SkipRiffHeader();
         PrepareSong();
