@@ -27,6 +27,8 @@
 // moving a batch is a copy of addresses instead of a walk from one freed
 // node (far from the last, a cache miss each) to the next.
 
+#include "base/AlignedMapping.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -37,16 +39,7 @@
 #include <utility>
 #include <vector>
 
-#include <sys/mman.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MV_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MV_POOL_ASAN 1
-#endif
-#endif
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -63,7 +56,7 @@ public:
     // them at once, and where the first touch of a small page is dear (a
     // virtual machine, memory under pressure) one fault per 2 MB instead of
     // 512 is most of what a big read waits for.
-    static constexpr std::size_t ChunkBytes = std::size_t(2) << 20;
+    static constexpr std::size_t ChunkBytes = HugePageBytes;
     static constexpr std::size_t SlotBytes = sizeof(T);
     static_assert(alignof(T) <= alignof(std::max_align_t));
 
@@ -81,7 +74,7 @@ public:
     {
         std::atomic<uint32_t> &generation = GenerationSlot(node);
         generation.store(generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
         ASAN_POISON_MEMORY_REGION(node, SlotBytes);
 #endif
         TThreadStock &stock = Stock;
@@ -179,7 +172,7 @@ private:
     // A free slot, ready to hold a T.
     static void *Unpoisoned(void *slot)
     {
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
         ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
 #endif
         return slot;
@@ -285,7 +278,7 @@ private:
     {
         std::lock_guard lock(FLock);
         for (; stock.Bump != stock.BumpEnd; stock.Bump += SlotBytes) {
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
             ASAN_POISON_MEMORY_REGION(stock.Bump, SlotBytes);
 #endif
             FFree.push_back(stock.Bump);
@@ -294,7 +287,7 @@ private:
 
     void ReserveSlots(std::size_t nodes)
     {
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
         (void)nodes; // chunks come from the heap, one at a time
 #else
         std::lock_guard lock(FLock);
@@ -307,7 +300,7 @@ private:
         const std::size_t chunks = (nodes - held + SlotsPerChunk - 1) / SlotsPerChunk;
         auto *first = static_cast<unsigned char *>(MapAlignedChunks(chunks));
         FMappedChunks += chunks;
-        AdviseHugePages(first, chunks);
+        AdviseHuge(first, chunks);
         // The rest of the chunk being filled waits until the reserved ones
         // are full: the song being read goes on huge pages from its start.
         if (FBump != FBumpEnd)
@@ -317,11 +310,10 @@ private:
 #endif
     }
 
-    void AdviseHugePages([[maybe_unused]] unsigned char *first, [[maybe_unused]] std::size_t chunks)
+    void AdviseHuge([[maybe_unused]] unsigned char *first, [[maybe_unused]] std::size_t chunks)
     {
-#if defined(MADV_HUGEPAGE) && !defined(MV_POOL_ASAN)
-        // Advice only: where huge pages are off, the chunks stay on small ones.
-        (void)madvise(first, chunks * ChunkBytes, MADV_HUGEPAGE);
+#ifndef MV_ADDRESS_SANITIZER
+        AdviseHugePages(first, chunks * ChunkBytes);
         FHugeChunks += chunks;
 #endif
     }
@@ -348,7 +340,7 @@ private:
             raw = static_cast<unsigned char *>(MapAlignedChunks(1));
             ++FMappedChunks;
             if (FSlotCount >= SlotsPerChunk)
-                AdviseHugePages(raw, 1);
+                AdviseHuge(raw, 1);
         }
         BeginChunk(raw);
     }
@@ -366,28 +358,15 @@ private:
         FSlotCount += SlotsPerChunk;
     }
 
-    // Chunks side by side straight from the system, outside the heap, so
-    // that the alignment neither wastes nor splits heap space: a chunk more
-    // than asked for is mapped and the parts outside the aligned run are
-    // given back at once.
+    // Chunks side by side straight from the system, outside the heap.
     static void *MapAlignedChunks(std::size_t count)
     {
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
         // The leak checker looks for pointers only in heap blocks.
         (void)count;
         return ::operator new(ChunkBytes, std::align_val_t(ChunkBytes));
 #else
-        const std::size_t bytes = count * ChunkBytes;
-        void *area = mmap(nullptr, bytes + ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (area == MAP_FAILED)
-            throw std::bad_alloc();
-        const auto start = reinterpret_cast<std::uintptr_t>(area);
-        const std::uintptr_t chunk = (start + ChunkBytes - 1) & ~std::uintptr_t(ChunkBytes - 1);
-        if (chunk > start)
-            munmap(area, chunk - start);
-        if (const std::uintptr_t tail = start + bytes + ChunkBytes - (chunk + bytes); tail > 0)
-            munmap(reinterpret_cast<void *>(chunk + bytes), tail);
-        return reinterpret_cast<void *>(chunk);
+        return MapHugeAligned(count * ChunkBytes);
 #endif
     }
 

@@ -53,7 +53,7 @@ constexpr std::size_t Slack = 256;
 
 } // namespace
 
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
 #define MV_SKIP_WITHOUT_MAPPING() GTEST_SKIP() << "under the address sanitizer the chunks come from the heap"
 #else
 #define MV_SKIP_WITHOUT_MAPPING() (void)0
