@@ -143,11 +143,6 @@ TMidiMsg *TMidiList::Add(TMidiMsg msg)
     return Insert(FCount, MakePooled<TMidiMsg>(std::move(msg)));
 }
 
-TMidiMsg *TMidiList::Add(TMidiMsgNode node)
-{
-    return Insert(FCount, std::move(node));
-}
-
 TMidiMsg *TMidiList::Insert(int index, TMidiMsg msg)
 {
     if (index < 0 || index > FCount)
@@ -253,7 +248,7 @@ TMidiMsg *TMidiList::AppendUnique(uint8_t status, uint8_t data1, uint8_t data2)
             place = i + 1;
     }
     if (equal < 0)
-        return Insert(place, TMidiMsg(status, data1, data2));
+        return Insert(place, MakePooled<TMidiMsg>(status, data1, data2));
     if (equal == place - 1)
         return Data()[equal];
     // The list is in descending Data1 order, so the equal message stands
