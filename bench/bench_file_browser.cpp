@@ -50,13 +50,13 @@ int main()
     for (int i = 0; i < ListFolders; ++i)
         fs::create_directory(root / "list" / ("Folder " + std::to_string(i)));
 
-    auto t0 = Clock::now();
-    const double cpu0 = CpuMs();
+    const TStepMeter list;
     std::vector<TMyShellItem> entries = ListShellFolder((root / "list").string());
-    const double readMs = MsSince(t0);
+    const double readMs = list.Ms();
     SortShellItems(entries, 1, true);
-    const double listMs = MsSince(t0);
-    const double listCpuMs = CpuMs() - cpu0;
+    const double listMs = list.Ms();
+    const double listCpuMs = list.Cpu();
+    const long listFaults = list.Faults();
     std::printf("list_read_ms: %.1f\n", readMs);
 
     double slowest = 0;
@@ -65,7 +65,7 @@ int main()
         for (bool descending : {false, true}) {
             std::vector<TMyShellItem> copy = entries;
             std::shuffle(copy.begin(), copy.end(), std::minstd_rand(column));
-            t0 = Clock::now();
+            const auto t0 = Clock::now();
             SortShellItems(copy, column, descending);
             worst = std::max(worst, MsSince(t0));
         }
@@ -75,9 +75,9 @@ int main()
     // The kind column's walk on a folder that lists its names in order.
     std::vector<TMyShellItem> byName = entries;
     SortShellItems(byName, 1, false);
-    t0 = Clock::now();
+    const auto k0 = Clock::now();
     SortShellItems(byName, 3, false);
-    const double kindSorted = MsSince(t0);
+    const double kindSorted = MsSince(k0);
     std::printf("sort_ms_column3_names_in_order: %.1f\n", kindSorted);
     slowest = std::max(slowest, kindSorted);
 
@@ -89,17 +89,20 @@ int main()
     }
     std::atomic<bool> cancel{false};
     std::atomic<int> count{0};
-    t0 = Clock::now();
+    const TStepMeter scan;
     const std::vector<std::string> found = ScanFolderForFiles((root / "scan").string(), "*", ".TSN", cancel, count);
-    const double scanMs = MsSince(t0);
+    const double scanMs = scan.Ms();
+    const long scanFaults = scan.Faults();
 
     std::printf("files_listed: %zu\n", entries.size());
     std::printf("list_ms: %.1f\n", listMs);
     std::printf("list_cpu_ms: %.1f\n", listCpuMs);
+    std::printf("list_faults: %ld\n", listFaults);
     std::printf("sort_ms: %.1f\n", slowest);
     std::printf("files_scanned: %d\n", ScanFolders * ScanFilesPerFolder);
     std::printf("files_found: %zu\n", found.size());
     std::printf("scan_ms: %.1f\n", scanMs);
+    std::printf("scan_faults: %ld\n", scanFaults);
     std::printf("peak_rss_kb: %ld\n", PeakRssKb());
     std::error_code ec;
     fs::remove_all(root, ec);
