@@ -9,6 +9,7 @@
 #include "base/RecentFiles.h"
 #include "controls/C2_PushButtons.h"
 #include "shell/TSongWizardDlg.h"
+#include "shell/TFolderTreeModel.h"
 #include "shell/TLoadDlg.h"
 #include "shell/TMV.h"
 #include "shell/TScanForFilesDlg.h"

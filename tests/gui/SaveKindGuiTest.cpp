@@ -3,6 +3,7 @@
 #include "GuiDriver.h"
 
 #include "FixtureNames.h"
+#include "controls/C2_CaptionControls.h"
 #include "controls/C2_PushButtons.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
@@ -65,7 +66,8 @@ TEST_F(TGuiTest, ImportedSongSavedAsTsnIsASongAndExportsLeaveItsName)
     AnswerNextDialog([](QWidget* dialog) {
         auto* export_ = qobject_cast<TSaveSMFDlg*>(dialog);
         ASSERT_NE(export_, nullptr);
-        export_->Format0->click();
+        export_->Format0->SetChecked(true);
+        export_->Format0Click();
         SaveMidiExport()(dialog);
     });
     Trigger(QStringLiteral("ExportMIDIMenu"));
