@@ -66,7 +66,14 @@ int32_t ResolutionOfDivision(int32_t division)
 
 // Adds a message at its tick, after the messages of that tick read before
 // it: a file read, written and read again keeps the order of its events.
-void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)
+// A note event equal to one of its tick is merged with it; a controller
+// message never is, since the controllers of one tick are sequences whose
+// order is their meaning (a parameter number and then its value, a reset
+// and then the new values) and a repeated message is one of their steps.
+enum class TEqualMsg { Merge, Keep };
+
+void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2,
+                    TEqualMsg equal = TEqualMsg::Merge)
 {
     TMidiCounter *last = list.Last();
     if (!last || last->Tick < tick) {
@@ -78,10 +85,12 @@ void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_
         messages = &last->Messages;
     else
         list.MsgsAtTick(tick, &messages);
-    if (messages)
-        messages->AppendUnique(status, data1, data2);
-    else
+    if (!messages)
         list.InsertEvent(tick, status, data1, data2);
+    else if (equal == TEqualMsg::Keep)
+        messages->Add(TMidiMsg(status, data1, data2));
+    else
+        messages->AppendUnique(status, data1, data2);
 }
 
 } // namespace
@@ -495,7 +504,6 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
             uint8_t &bank = d1 == 0 ? entry.BankMsb : entry.BankLsb;
             if (bank == SMFUnset)
                 bank = d2;
-            entry.BankSelectTick = FTick;
         } else if (d1 == 7 && entry.Volume == SMFUnset) {
             entry.Volume = d2;
         } else if (d1 == 121) {
@@ -508,10 +516,11 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
         TTrackStructEntry &entry = FTracks.Entry(FCurTrack);
         if (entry.Program == SMFUnset)
             entry.Program = d1;
-        // A program change on the bank select's tick would be sent before
-        // the bank select; one tick later it takes the new bank.
+        // At its own tick, after the bank select read before it: the tick's
+        // controllers keep the file's order, and a program change a tick
+        // later would follow a note of that tick.
         if (taken(FOptions.PrgChange))
-            AddController(*part, FTick == entry.BankSelectTick ? FTick + 1 : FTick, kind, d1, 255);
+            AddController(*part, FTick, kind, d1, 255);
         break;
     }
     case 0xD0:
@@ -653,7 +662,7 @@ void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t veloc
 
 void TSMFReader::AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)
 {
-    AddInFileOrder(*part.Ctrls, tick, status, data1, data2);
+    AddInFileOrder(*part.Ctrls, tick, status, data1, data2, TEqualMsg::Keep);
 }
 
 void TSMFReader::Fail(const std::string &reason) const { throw EReadError(FFileName + ": " + reason); }

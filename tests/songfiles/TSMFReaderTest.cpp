@@ -252,7 +252,13 @@ TEST(SMFReader, ChannelMessagesAreStoredByTheirRules)
               (std::vector<TMsgAt>{{0, 0x90, 60, 90}, {16, 0x80, 60, 0}, {16, 0x90, 62, 80}, {32, 0x80, 62, 33}}));
     const auto ctrls = Messages(*p.Ctrls, p.PartStart);
     EXPECT_EQ(ctrls.front(), (TMsgAt{0, 0xB0, 0, 5}));
-    EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{1, 0xC0, 10, 255}), ctrls.end());
+    // At its own tick, after the bank select: not a tick later, where it
+    // would follow the note of its tick.
+    EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{0, 0xC0, 10, 255}), ctrls.end());
+    const TMidiList &first = p.Ctrls->Items(0)->Messages;
+    ASSERT_EQ(first.Count(), 2);
+    EXPECT_EQ(first.Items(0)->Status, 0xB0);
+    EXPECT_EQ(first.Items(1)->Status, 0xC0);
     EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{32, 0xE0, 0, 0x40}), ctrls.end());
     EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{32, 0xD0, 0x22, 0}), ctrls.end());
     EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{32, 0xA0, 62, 7}), ctrls.end());
