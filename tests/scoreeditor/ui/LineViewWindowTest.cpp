@@ -300,6 +300,21 @@ TEST(LineViewWindow, TheLyricsToolPlacesKaraokeAndChordsAndADoubleClickOnWhatIsD
         ASSERT_TRUE(UndoLast(song, rig.Host.Steps));
         EXPECT_TRUE(Holds(list, c.Placed)) << "undo gives the old text back";
         EXPECT_FALSE(Holds(list, "Hey"));
+
+        // Page Up in the field closes it, as the window's page keys do in
+        // either view, and takes nothing over.
+        v.Render();
+        if (v.MarkedObjects().Count() == 0)
+            Click(v, drawn);
+        v.MouseDown(Qt::LeftButton, Qt::NoModifier, drawn, true);
+        v.MouseUp(Qt::LeftButton, Qt::NoModifier, drawn);
+        ASSERT_TRUE(v.IsInPlaceEditOpen());
+        QTest::keyClicks(v.InPlaceEdit(), QStringLiteral("Ho"));
+        QTest::keyClick(v.InPlaceEdit(), Qt::Key_PageUp);
+        EXPECT_FALSE(v.IsInPlaceEditOpen());
+        EXPECT_FALSE(f.IsEnteringText());
+        EXPECT_TRUE(rig.Host.Steps.empty());
+        EXPECT_TRUE(Holds(list, c.Placed));
     }
 }
 
