@@ -60,7 +60,6 @@ TLineEditor::TLineEditor(QWidget *parent, IScoreEditorHost &host) : TScoreEditor
                                                 : Setting::StaffListZoom.Default);
     FScale = TScoreTrackRoll::ZoomTable[size_t(FZoomIndex)];
     FShownLastTick = TickerResolution().Whole;
-    FSnap = TickerResolution().Eighth;
     SetViewHost(this);
 }
 
@@ -352,9 +351,10 @@ void TLineEditor::SetZoomIndex(int index)
 
 void TLineEditor::SetSnap(int32_t ticks)
 {
+    // The grid notes, symbols and syllables land on, and the ruler's marks.
     if (ticks <= 0)
         return;
-    FSnap = ticks;
+    SetSnapTicks(ticks);
     update(0, 0, width(), RulerPixels);
 }
 

@@ -7,6 +7,8 @@
 
 #include "SongSnapshot.h"
 #include "actions/UndoAppliers.h"
+#include "engraving/TLineVoices.h"
+#include "scoreeditor/ui/TScoreEditor.h"
 #include "base/CheckedMath.h"
 #include "song/TGraficCollection.h"
 #include "song/TMidiCounterColl.h"
@@ -142,6 +144,46 @@ TEST(PageViewNoteEntry, TheCurrentBarAfterAPlacedNoteIsOneOfItsLinesBars)
         inLine = inLine || bar.get() == v.CurBar();
     EXPECT_TRUE(inLine);
     EXPECT_EQ(v.CurBar()->BarNumber, barNumber);
+}
+
+// With the second voice chosen in the voice palette, a note placed on a
+// staff that shows one voice turns the staff's voices on in the same undo
+// step, so that the note is drawn in its voice; the undo shows one voice
+// again.
+TEST(PageViewNoteEntry, ANoteOfAnotherVoiceTurnsItsStaffsVoicesOnInTheSameStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    v.SetNoteValue(QuarterTool, false);
+    constexpr int SecondVoiceButton = 2;
+    v.SelectVoiceTool(SecondVoiceButton);
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    TPrintTrackObject &staff = *spot.Staff->PrintTrack;
+    ASSERT_EQ(staff.Voices, 0);
+    const int staffIndex = rig.Line(0).Staves.IndexOf(spot.Staff);
+    const int32_t noteTick = v.EditRecord().Tick;
+    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    // In voice 2 the notes of voice 1 leave room for it: placed on the top
+    // line, an F.
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {spot.At.x(), spot.Staff->FirstLine}));
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, 77));
+    EXPECT_EQ(staff.Voices, 1) << "the staff shows its voices";
+    // The note is laid out in a voice slot of its own.
+    const TLineVoices *voices = v.Core()->Engine().LineVoices(rig.Line(0));
+    ASSERT_NE(voices, nullptr);
+    bool inSecondSlot = false;
+    const TLineStaff &drawn = voices->Staves[size_t(staffIndex)];
+    for (int slot = 1; slot < VoiceSlots / 2; ++slot)
+        for (const auto &bar : drawn.Voices[size_t(slot)].Notes)
+            for (const auto &item : *bar)
+                inSecondSlot = inSecondSlot || (item->IsNote() && item->Key == 77);
+    EXPECT_TRUE(inSecondSlot) << "drawn in its own voice";
+    ASSERT_TRUE(UndoLast(rig.Song(), rig.Host.Steps));
+    EXPECT_FALSE(HasNoteOn(part, noteTick - part.PartStart, 77));
+    EXPECT_EQ(staff.Voices, 0) << "one undo takes the note and the voices back";
 }
 
 // A dynamic of the palette placed with a click: it enters the part of the
