@@ -2,6 +2,7 @@
 // makes itself.  Painting and the mouse are in the files beside this one.
 
 #include "scoreeditor/ui/TLineEditor.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 
 #include "actions/PartTextActions.h"
 #include "base/CheckedMath.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t SymbolsText = 13303;
+constexpr int32_t SymbolsText = SymbolPlacedStepText;
 constexpr uint8_t ClefChangeCode = 157, ClefChangeCode2 = 158;
 constexpr int DefaultZoomIndex = 1;
 

@@ -10,6 +10,7 @@
 
 #include "actions/ActionCodes.h"
 #include "actions/UndoAppliers.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 #include "actions/UndoCycle.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -181,7 +182,7 @@ TEST(LineViewWindow, TheSymbolPalettesPlaceInTheLineViewAndPaletteOneGivesWayToT
     const int before = SymbolCount(part);
     Click(v, OnFirstStaff(v));
     ASSERT_EQ(rig.Host.Steps.size(), 1u);
-    EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, 13303);
+    EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, SymbolPlacedStepText) << "named after the symbol placed";
     EXPECT_EQ(SymbolCount(part), before + 1);
     EXPECT_GT(rig.Host.Activations, activations) << "the press made the pane the active one";
     v.Render().save(QStringLiteral(MV_BINARY_DIR "/line_view_symbol.png"));

@@ -9,6 +9,7 @@
 #include "actions/UndoAppliers.h"
 #include "engraving/TLineVoices.h"
 #include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 #include "base/CheckedMath.h"
 #include "song/TGraficCollection.h"
 #include "song/TMidiCounterColl.h"
@@ -115,6 +116,12 @@ TEST(PageViewNoteEntry, ADragCarriesTheNoteAndOnlyTheReleasePlacesIt)
     const QPoint to = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine + RoundHalfEven(40 * zoom)});
     QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
     EXPECT_EQ(v.PlayInfo().Key, 77);
+    // The press moved the pointer onto the note being placed (its tick on
+    // the grid, not the pixel clicked) and framed the note's bar.
+    const QPoint noteAt = PixelOf(v, {spot.Line->Left + TruncToInt(spot.Bar->TickToX(v.PlayInfo().Tick, false) * zoom),
+                                      spot.Staff->FirstLine});
+    EXPECT_NEAR(v.PointerJumpX(), noteAt.x(), 1);
+    EXPECT_NEAR(v.BarCursor().left(), PixelOf(v, {spot.Line->Left + spot.Bar->BarRect.Left, 0}).x(), 1);
     QTest::mouseMove(&v, to);
     EXPECT_EQ(v.PlayInfo().Key, 71);
     EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing enters the part before the release";
@@ -263,7 +270,8 @@ TEST(PageViewNoteEntry, AMarkedNoteDraggedUpOrDownChangesOnlyItsPitch)
         EXPECT_EQ(v.PlayInfo().Key, 77) << "the pointer's pitch sounds";
         EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing changes before the drop";
         QTest::mouseRelease(&v, Qt::LeftButton, c.AtRelease, top);
-        EXPECT_EQ(rig.Host.Steps.size(), 1u);
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, NotesChangedStepText) << "named after the notes changed";
         EXPECT_TRUE(HasNoteOn(part, tick - part.PartStart, 77));
         EXPECT_EQ(HasNoteOn(part, tick - part.PartStart, key), c.OldStays);
         EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);
