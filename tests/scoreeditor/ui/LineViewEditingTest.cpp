@@ -182,6 +182,14 @@ TEST(LineViewStepEntry, KeysHeldAtTheStepPositionAreWrittenWhenStretched)
         for (uint8_t key : {C, E, G})
             EXPECT_EQ(r.NoteAt(key, start), c.Written ? length : 0) << int(key);
     }
+    // A second press of the button switches step entry off: the view places
+    // notes with the mouse again and the keyboard no longer steps.
+    TPanelRig r;
+    r.Form.NoteModeButton(StepButton);
+    r.Form.NoteModeButton(StepButton);
+    EXPECT_EQ(r.View().ScreenWorkMode(), swm_InsertMode);
+    EXPECT_FALSE(r.Host.StepInput);
+    EXPECT_EQ(r.Form.Grid(pgNoteMode)->GetCheckedBttn(), 1);
 }
 
 // The snap menu's grid decides where a note lands, whatever note value
