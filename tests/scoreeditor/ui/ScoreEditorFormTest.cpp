@@ -463,12 +463,24 @@ TEST(ScoreEditorFormTest, PanelsTabsAndCaptions)
     EXPECT_EQ(rig.View().parentWidget()->y(), 0);
     form.ShowToolPanel(true);
     form.ShowLeftPanel(true);
+    // Dragged by its caption bar, the docked tool window stays in place;
+    // floating, it follows the pointer.
+    auto dragCaption = [&] {
+        TScoreLeftToolDlg &tool = *form.LeftTool();
+        const QPoint before = tool.pos();
+        QTest::mousePress(&tool, Qt::LeftButton, Qt::NoModifier, {20, 5});
+        QTest::mouseRelease(&tool, Qt::LeftButton, Qt::NoModifier, {50, 65});
+        return tool.pos() - before;
+    };
+    EXPECT_EQ(dragCaption(), QPoint(0, 0)) << "docked";
     form.ToggleLeftToolDock();
     EXPECT_FALSE(form.LeftTool()->Docked());
     EXPECT_EQ(form.LeftPanel()->width(), 1);
+    EXPECT_EQ(dragCaption(), QPoint(30, 60)) << "floating";
     form.ToggleLeftToolDock();
     EXPECT_TRUE(form.LeftTool()->Docked());
     EXPECT_EQ(form.LeftPanel()->width(), 94);
+    EXPECT_EQ(dragCaption(), QPoint(0, 0)) << "docked again";
 
     // Two language switches leave each hint list its own length.
     form.SetCaptions();
