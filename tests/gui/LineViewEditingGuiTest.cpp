@@ -19,6 +19,7 @@
 #include "scoreeditor/ui/ScorePaletteTables.h"
 #include "scoreeditor/ui/TScoreOption_Arrange_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Spur_Frame.h"
+#include "scoreeditor/ui/TScoreOption_Transp_Frame.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scoreeditor/ui/TScoreEditor.h"

@@ -445,7 +445,8 @@ TEST(PageViewObjects, DragsShowTheirPictureWhileTheButtonIsHeld)
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&rig.View, &move);
         const QImage dragging = Shown(rig.View);
-        dragging.save(QStringLiteral(MV_BINARY_DIR "/page_view_drag_%1.png").arg(QLatin1String(c.What).split(' ').last()));
+        const QString name = QString::fromLatin1(c.What).split(QLatin1Char(' ')).last();
+        dragging.save(QStringLiteral(MV_BINARY_DIR "/page_view_drag_%1.png").arg(name));
         EXPECT_GT(ChangedPixels(before, dragging), 100) << "the drag shows its picture";
         EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing changes before the release";
         // A text box asks for its text at the release: cancelled here.
@@ -456,8 +457,9 @@ TEST(PageViewObjects, DragsShowTheirPictureWhileTheButtonIsHeld)
         QTest::mouseRelease(&rig.View, Qt::LeftButton, Qt::NoModifier, to);
         EXPECT_FALSE(rig.View.ResizePreviewShown());
         EXPECT_TRUE(rig.View.XorBoxRect().isNull()) << "the band goes with the release";
-        if (c.Placed)
+        if (c.Placed) {
             EXPECT_EQ(rig.DrawingCount(), drawings + 1);
+        }
     }
 }
 
