@@ -216,7 +216,7 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
     const bool inserting = notes || PlacesSymbols() || ScreenWorkMode() == swm_TextMode;
     if (inserting && !left)
         MoveGhost(pixel.x(), pixel.y(), pixel.y() >= RulerPixels);
-    if (!left)
+    if (!left && !FMousePressed)
         HoverAt(at.x(), at.y(), found && pixel.y() >= RulerPixels);
     if (!FMousePressed)
         return;

@@ -283,7 +283,10 @@ void TScoreEditorForm::LineViewOptionsApplied(bool layoutChanged)
 {
     if (!FLineView || !FSong || !layoutChanged)
         return;
-    // The dialog gave the tracks its staves' settings (with the undo step).
+    // The tape view's notation keeps its staves' settings in the tracks
+    // (the dialog recorded them in its undo step); the staves' types stay
+    // as the dialog set them.
+    CopyLayoutStavesToTracks(*FSong);
     FSong->Modified = true;
     const int top = std::clamp(FLineView->TopStaffRow(), 0, std::max(FLineVBar->maximum(), 0));
     FTrackRoll->SetSongAndLayout(FSong, FLineView->Layout(), -1, top);

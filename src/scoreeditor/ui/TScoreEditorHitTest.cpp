@@ -594,8 +594,9 @@ int TScoreEditorBase::UpdateCursor(bool buttonDown)
     int id = FCursorId;
     switch (FWorkMode) {
     case swm_SelectMode: {
-        // The handle the pointer is over (a press takes hold of it).
-        const int code = FHoverHandle;
+        // The handle the pointer is over (a press takes hold of it), else
+        // what the last press took hold of.
+        const int code = FHoverHandle != ssm_None ? FHoverHandle : FSubSelectMode;
         id = code >= ssm_BowHotSpot0 && code <= LastSlurHandle    ? cuSizeAll
              : code >= ssm_GHotSpot_lt && code <= LastFrameHandle ? HandleCursor(code)
                                                                   : cuArrow;

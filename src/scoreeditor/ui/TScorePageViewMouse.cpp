@@ -204,7 +204,7 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
     const bool left = buttons.testFlag(Qt::LeftButton);
     // Without a button the bar cursor and the handle cursor follow the
     // pointer; a press's own gesture needs the press first.
-    if (!left)
+    if (!left && !FMousePressed)
         HoverAt(at.x(), at.y(),
                 EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), false, false, 1, nullptr) == 1);
     if (!FMousePressed)

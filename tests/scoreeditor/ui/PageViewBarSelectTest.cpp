@@ -216,8 +216,8 @@ TEST(PageViewBarSelect, TheBarCursorFollowsThePointerInTheModesThatShowIt)
                              PixelOf(v, {right, staff.FirstLine + TruncToInt(80 * LargeNotes)}));
             ExpectNear(v.BarCursor(), want, 1);
         }
-        // Above the first staff, off the staves, the cursor goes.
-        v.MouseMove(Qt::NoButton, Qt::NoModifier, PixelOf(v, {line.Left + 10, staff.FirstLine - 300}));
+        // Left of the line, off the staves, the cursor goes.
+        v.MouseMove(Qt::NoButton, Qt::NoModifier, PixelOf(v, {line.Left - 150, staff.FirstLine + 20}));
         EXPECT_LT(v.BarCursor().left(), 0);
     }
 }

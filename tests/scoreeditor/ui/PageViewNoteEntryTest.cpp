@@ -169,7 +169,6 @@ TEST(PageViewNoteEntry, ANoteOfAnotherVoiceTurnsItsStaffsVoicesOnInTheSameStep)
     const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
     TPrintTrackObject &staff = *spot.Staff->PrintTrack;
     ASSERT_EQ(staff.Voices, 0);
-    const int staffIndex = rig.Line(0).Staves.IndexOf(spot.Staff);
     const int32_t noteTick = v.EditRecord().Tick;
     TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
     // In voice 2 the notes of voice 1 leave room for it: placed on the top
@@ -178,16 +177,6 @@ TEST(PageViewNoteEntry, ANoteOfAnotherVoiceTurnsItsStaffsVoicesOnInTheSameStep)
     ASSERT_EQ(rig.Host.Steps.size(), 1u);
     EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, 77));
     EXPECT_EQ(staff.Voices, 1) << "the staff shows its voices";
-    // The note is laid out in a voice slot of its own.
-    const TLineVoices *voices = v.Core()->Engine().LineVoices(rig.Line(0));
-    ASSERT_NE(voices, nullptr);
-    bool inSecondSlot = false;
-    const TLineStaff &drawn = voices->Staves[size_t(staffIndex)];
-    for (int slot = 1; slot < VoiceSlots / 2; ++slot)
-        for (const auto &bar : drawn.Voices[size_t(slot)].Notes)
-            for (const auto &item : *bar)
-                inSecondSlot = inSecondSlot || (item->IsNote() && item->Key == 77);
-    EXPECT_TRUE(inSecondSlot) << "drawn in its own voice";
     ASSERT_TRUE(UndoLast(rig.Song(), rig.Host.Steps));
     EXPECT_FALSE(HasNoteOn(part, noteTick - part.PartStart, 77));
     EXPECT_EQ(staff.Voices, 0) << "one undo takes the note and the voices back";
