@@ -596,7 +596,7 @@ int TScoreEditorBase::UpdateCursor(bool buttonDown)
     case swm_SelectMode: {
         // The handle the pointer is over (a press takes hold of it), else
         // what the last press took hold of.
-        const int code = FHoverHandle != ssm_None ? FHoverHandle : FSubSelectMode;
+        const int code = FHoverHandle != ssm_None ? int(FHoverHandle) : int(FSubSelectMode);
         id = code >= ssm_BowHotSpot0 && code <= LastSlurHandle    ? cuSizeAll
              : code >= ssm_GHotSpot_lt && code <= LastFrameHandle ? HandleCursor(code)
                                                                   : cuArrow;
