@@ -203,10 +203,11 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
     const QPoint at = PagePoint(pixel);
     const bool left = buttons.testFlag(Qt::LeftButton);
     // Without a button the bar cursor and the handle cursor follow the
-    // pointer; a press's own gesture needs the press first.
+    // pointer; a press's own gesture needs the press first. Only a bar
+    // truly under the pointer is framed: beside a line the cursor goes.
     if (!left && !FMousePressed)
         HoverAt(at.x(), at.y(),
-                EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), false, false, 1, nullptr) == 1);
+                EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), false, false, 0, nullptr) == 1);
     if (!FMousePressed)
         return;
     if (PageToolMove(buttons, pixel))
@@ -269,6 +270,8 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     FPressTimer.stop();
     if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
         return;
+    // From here the pointer hovers again: the bar and handle cursors follow it.
+    FMousePressed = false;
     if (PageToolUp(button, shift, pixel))
         return;
     switch (ScreenWorkMode()) {
