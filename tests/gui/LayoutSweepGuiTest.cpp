@@ -7,8 +7,10 @@
 // export, lyrics tool); each page of the dialogs that have pages, and the
 // dialogs their buttons open in turn.  Each is looked at as it opens
 // (LayoutCheck.h: nothing over anything, nothing too small, every caption
-// whole, the window within 1366 x 768), its wording too (no placeholder,
-// no word of the other language), and closed again with Cancel, Escape's
+// whole, the window within 1366 x 768 and placed wholly on that screen),
+// its wording too (no placeholder, no word of the other language), and the
+// options dialog once more after the language was switched in it, then
+// closed again with Cancel, Escape's
 // answer or its close box, so nothing is saved or exported.  The test
 // fails naming the window, the control and its text of every finding.
 //
@@ -30,8 +32,10 @@
 #include "controls/C2_PushButtons.h"
 #include "controls/C2_TabControl.h"
 #include "controls/TQORMessageDlg.h"
+#include "controls/TScreenKeeper.h"
 #include "options/Frame_FirstStart.h"
 #include "options/TOptionenDialog.h"
+#include "options/TOption_General_Frame.h"
 #include "scoreeditor/ui/ScorePaletteTables.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
@@ -224,6 +228,9 @@ protected:
     void SetUp() override
     {
         FOpener = std::make_unique<TDesktopOpenerStub>();
+        // The program on the smallest screen it is made for, in a corner of
+        // the test's display.
+        TScreenKeeper::SetTestArea(QRect(QPoint(0, 0), SmallScreen));
         TGuiTest::SetUp();
         FTimer.setInterval(LookIntervalMs);
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
@@ -235,6 +242,7 @@ protected:
         FActive = false;
         TGuiTest::TearDown();
         FOpener.reset();
+        TScreenKeeper::SetTestArea(std::nullopt);
     }
 
     void AnswerDialogs(bool active, bool answerNo) override
@@ -319,6 +327,8 @@ private:
                     {"event list", [this] { OpenEventList(SongWindow()); }},
                     {"MIDI file export", [this] { OpenMidiExport(); }}};
         case TContext::ScoreWindow: return {{"lyrics tool", [this] { OpenLyricsTool(); }}};
+        case TContext::NoSong:
+            return {{"options after a switch of the language", [this] { OpenOptionsInTheOtherLanguage(); }}};
         default: return {};
         }
     }
@@ -392,6 +402,37 @@ private:
             PressOk()(box);
         });
         Trigger(QStringLiteral("ExportMIDIMenu"));
+        AnswerDialogs(true, false);
+    }
+
+    // The user switches the language on the general page and reads every
+    // page of the dialog in the new language, then cancels (which keeps the
+    // language the program had).
+    void OpenOptionsInTheOtherLanguage()
+    {
+        const bool english = FLanguage == QLatin1String("English");
+        AnswerDialogs(false, false);
+        AnswerNextDialog([this, english](QWidget* dialog) {
+            auto* options = qobject_cast<TOptionenDialog*>(dialog);
+            ASSERT_NE(options, nullptr) << "the options did not open";
+            options->SelectPage(opGeneral);
+            auto* general = dynamic_cast<TOption_General_Frame*>(options->Page(opGeneral));
+            ASSERT_NE(general, nullptr);
+            const QString other = QString::fromStdString(LanguageLetterToName(english ? 'd' : 'e'));
+            const auto rows = general->SprachenListBox->findItems(other, Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1) << other.toStdString();
+            general->SprachenListBox->setCurrentItem(rows[0]);
+            ClickButton(general->SetActiveSpracheButton);
+            const QString language = FLanguage;
+            FLanguage = english ? QStringLiteral("German") : QStringLiteral("English");
+            for (const TPage& page : PagesOf(dialog)) {
+                page.Show();
+                Check(dialog, page.Name);
+            }
+            FLanguage = language;
+            ClickButton(options->CancelBtn);
+        });
+        Trigger(QStringLiteral("Optionen"));
         AnswerDialogs(true, false);
     }
 
@@ -612,6 +653,16 @@ private:
         QApplication::processEvents();
         SavePicture(w, page);
         std::vector<TLayoutFinding> findings = LayoutFindings(w);
+        if (w->isWindow() && w->isVisible()) {
+            const QRect frame = TScreenKeeper::FrameRect(w);
+            if (!TScreenKeeper::AreaFor(w).contains(frame))
+                findings.push_back(FindingAt(w, w, QString(),
+                                             QStringLiteral("placed at %1,%2, %3 x %4, past the screen's free area")
+                                                 .arg(frame.x())
+                                                 .arg(frame.y())
+                                                 .arg(frame.width())
+                                                 .arg(frame.height())));
+        }
         std::vector<TCaption> captions = VisibleCaptions(w);
         captions.push_back({w, w->windowTitle()});
         for (const TCaption& c : captions)
@@ -642,14 +693,6 @@ private:
         static const QRegularExpression germanLetters(QStringLiteral("[äöüÄÖÜß]"));
         if (english && text.contains(germanLetters))
             return QStringLiteral("German in the English interface");
-        // In German only the captions of buttons of every kind (the
-        // toolbar's, the dialogs' own drawn ones, check boxes), groups and
-        // tabs: labels and titles show names (files, instruments,
-        // controllers) as they are.
-        const bool command = qobject_cast<QAbstractButton*>(c.Control) || qobject_cast<QGroupBox*>(c.Control) ||
-                             qobject_cast<QTabBar*>(c.Control);
-        if (!english && !command)
-            return {};
         const QSet<QString>& foreign =
             english ? OnlyWordsOf(GermanFile, EnglishFile) : OnlyWordsOf(EnglishFile, GermanFile);
         for (const QString& word : Words(text))
