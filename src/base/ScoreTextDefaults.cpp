@@ -9,9 +9,16 @@ namespace {
 
 bool GermanInterface(TConfigFile &store) { return GetSetting(store, Setting::LanguageLetter).starts_with('d'); }
 
+// The stored text, unless the user never wrote one: no text is stored, or
+// the stored one is a language's default (pressing OK on the options stores
+// what the page shows, and earlier versions stored the default on reading).
+// Reading adds nothing to the store.
 std::string LanguageDefaulted(TConfigFile &store, int32_t id, std::string_view german, std::string_view other)
 {
-    return store.GetString(id, std::string(GermanInterface(store) ? german : other));
+    const auto *stored = static_cast<const TConfigString *>(store.FindItem(id, TConfigString::ItemKind));
+    if (stored && stored->Value != german && stored->Value != other)
+        return stored->Value;
+    return std::string(GermanInterface(store) ? german : other);
 }
 
 } // namespace

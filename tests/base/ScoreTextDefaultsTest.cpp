@@ -34,4 +34,25 @@ TEST(ScoreTextDefaults, FollowTheInterfaceLanguageUntilTheUserWritesThem)
     }
 }
 
+// The page stores what it shows when OK is pressed: a default stored so,
+// in either language, is not the user's writing and follows a later switch
+// of the language; reading stores nothing.
+TEST(ScoreTextDefaults, AStoredDefaultStillFollowsTheLanguage)
+{
+    TConfigFile store("unused.cfd", 1);
+    store.SetString(Setting::LanguageLetter.Id, "d");
+    const int items = store.Items.Count();
+    EXPECT_EQ(FooterLineText(store), "Gedruckt mit Melvado");
+    EXPECT_EQ(store.Items.Count(), items) << "reading wrote the default";
+    store.SetString(Setting::FooterText.Id, FooterLineText(store));
+    store.SetString(Setting::HeaderRight1.Id, HeaderRightText(store));
+    store.SetString(Setting::PageWord, PageWordText(store));
+    store.SetString(Setting::LanguageLetter.Id, "e");
+    EXPECT_EQ(FooterLineText(store), "Printed by Melvado");
+    EXPECT_EQ(HeaderRightText(store), "Words and Music by");
+    EXPECT_EQ(PageWordText(store), "Page");
+    store.SetString(Setting::LanguageLetter.Id, "d");
+    EXPECT_EQ(PageWordText(store), "Seite");
+}
+
 } // namespace score_text_defaults_test
