@@ -98,6 +98,10 @@ TEST(SingleInstanceTest, OnlyExistingRegularFilesByAbsolutePath)
     EXPECT_FALSE(IsAcceptableOpenPath(dir.filePath(QStringLiteral("missing.tsn"))));
     EXPECT_FALSE(IsAcceptableOpenPath(QStringLiteral("/dev/null")));
     EXPECT_FALSE(IsAcceptableOpenPath(QString()));
+    // A folder is handed over to be told about, not opened.
+    EXPECT_TRUE(IsHandedOverFolder(dir.filePath(QStringLiteral("folder"))));
+    EXPECT_FALSE(IsHandedOverFolder(QStringLiteral("folder")));
+    EXPECT_FALSE(IsHandedOverFolder(file));
     EXPECT_EQ(ResolveStartArgument(QStringLiteral("a/../song.tsn"), dir.path()), file);
     EXPECT_EQ(ResolveStartArgument(file, QStringLiteral("/elsewhere")), file);
 }
