@@ -19,6 +19,13 @@
 // With --pdf-only it stops after the PDF, as a PDF export from the command
 // line would: what compare_score_pdf.sh times against MuseScore 3, whose
 // run makes the PDF and nothing else.
+// With --layout-report it writes the PDF and then prints, instead of the
+// figures, one line per staff and bar of what the pages drew:
+//   bar staff=S bar=B key=F clef=C time=N/D length=L voices=V[,V...] drum_ties=T
+// (staff from 0, a grand staff counting as two; the layout bar; the key in
+// fifths; the bar's length and each drawn voice's note and rest values in
+// ticks; the ties drawn on a drum staff).  Hidden bars are not drawn and
+// have no line.
 // With -x it only starts and exits: timed from outside, the cost of the
 // process start (loading and relocating the libraries, the application
 // object) that every run pays.  Fontconfig's configuration is not part of
@@ -32,6 +39,8 @@
 #include "drawing/QorCanvas.h"
 #include "drawing/QorDC.h"
 #include "drawing/RecordingCanvas.h"
+#include "engraving/TLayoutReport.h"
+#include "engraving/TScoreBase.h"
 #include "scoreeditor/ui/ScorePdfExport.h"
 #include "scoreeditor/ui/TScoreEditor.h"
 #include "scorelayout/NoteTables.h"
@@ -185,8 +194,11 @@ int main(int argc, char **argv)
     arg += pdfOnly;
     const bool relayout = arg < argc && std::string(argv[arg]) == "--relayout";
     arg += relayout;
+    const bool layoutReport = arg < argc && std::string(argv[arg]) == "--layout-report";
+    arg += layoutReport;
     if (argc - arg > 1 || (arg < argc && argv[arg][0] == '-')) {
-        std::fprintf(stderr, "usage: bench_score_pdf [-x | [--pdf-only] [--relayout] [file.mid | file.kar | file.tsn]]\n");
+        std::fprintf(stderr, "usage: bench_score_pdf [-x | [--pdf-only] [--relayout] [--layout-report] "
+                             "[file.mid | file.kar | file.tsn]]\n");
         return 2;
     }
     const std::string path = arg < argc ? argv[arg] : fixtures::FixturePath(fixtures::Pages100Tsn);
@@ -225,11 +237,20 @@ int main(int argc, char **argv)
     const QString folder = outDir.isEmpty() ? temp.path() : QString::fromLocal8Bit(outDir);
     const QString file = QDir(folder).filePath("bench_score.pdf");
     int pages = 0;
+    TLayoutReport report;
+    if (layoutReport)
+        view.Engine().SetLayoutReport(&report);
     try {
         pages = WriteScorePdf(view, file, QString::fromStdString(view.ScoreData()->PrintSection->Ti1));
     } catch (const EQorError &e) {
         std::fprintf(stderr, "bench_score_pdf: %s\n", e.what());
         return 1;
+    }
+    view.Engine().SetLayoutReport(nullptr);
+    if (layoutReport) {
+        for (const std::string &line : report.Lines())
+            std::printf("%s\n", line.c_str());
+        return 0;
     }
     const auto p1 = Clock::now();
     const double pdfCpu = CpuMs() - pdfCpu0;

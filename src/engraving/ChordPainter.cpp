@@ -3,6 +3,7 @@
 // articulation.  The group renderers share the per-chord steps.
 
 #include "engraving/TScoreBase.h"
+#include "engraving/TLayoutReport.h"
 #include "engraving/VoicePainterSizes.h"
 
 #include "base/CheckedMath.h"
@@ -277,6 +278,7 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
     const int32_t voiceFirstTick = voice->Count() > 0 ? voice->Items(0)->Tick : 0;
     int usedStrings = 0; // bit per string already taken by the chord
     int outerString = 0;
+    ReportValue(chord.ElementKind, false, voice->CurrentItem()->Tick, voice->CurrentItem()->EndTick);
 
     for (int i = 0; i <= mates; ++i) {
         voice->SeekItem(firstIndex + i);
@@ -343,8 +345,11 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
             }
         }
 
-        if (voice->CurrentTieInCode() != 0 && lineFirstBar && item.Tick == voiceFirstTick)
+        if (voice->CurrentTieInCode() != 0 && lineFirstBar && item.Tick == voiceFirstTick) {
             DrawTieIn(canvas, a, chord.HeadX, chord.Direction, step, string);
+            if (FReport)
+                FReport->AddTie();
+        }
 
         if (voice->CurrentHasTieOut()) {
             int32_t target;
@@ -362,6 +367,8 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
             }
             target += a.XCorrection;
             DrawTieOut(canvas, a, chord.HeadX, target, chord.Direction, step, mates == 0, string);
+            if (FReport)
+                FReport->AddTie();
         }
     }
     voice->SeekItem(firstIndex);

@@ -47,6 +47,8 @@ void TScoreBase::DrawRestItem(TQOR_Canvas &canvas, TVoiceItemArgs &a, int32_t ve
             kind = nvEighth;
     }
 
+    ReportValue(kind, true, t, CheckedAdd(t, d));
+
     int32_t vertical = verticalOffset, voiceOffset = a.VoiceOffset, tabOffset = 0;
     double scale = FScale;
     if (FSmallStaff) {

@@ -52,19 +52,8 @@ void TScoreBase::DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &i
     const double second = double(pt.ySec) + in.Correction.ySec;
     const bool lineFirst = in.BarPosition == 0;
 
-    // The clef in force.
-    bool lower = false;
-    int32_t shift = 0;
-    int c = pt.KeyType;
-    int c1 = ClefTreble, c2 = ClefBass;
-    if (c == KeyTypeGrand) {
-        c1 = pt.GetClefAtTick(false, false, ClefTreble, in.Tick, false, lower, shift);
-        c2 = pt.GetClefAtTick(false, true, ClefBass, in.Tick, false, lower, shift);
-    } else if (c == KeyTypeNoteMap) {
-        c = pt.MapTyp == DrumMapWithTrebleClef ? ClefTreble : ClefDrums;
-    } else if (!IsTabClef(c)) {
-        c = pt.GetClefAtTick(false, false, c, in.Tick, false, lower, shift);
-    }
+    const TStaffClefs clefs = StaffClefsAt(pt, in.Tick);
+    const int c = clefs.Staff, c1 = clefs.Upper, c2 = clefs.Lower;
     const int32_t tabLines = TabLines(pt);
     const int32_t t = IsTabClef(c) ? (tabLines - 1) * TabLineDistance : 0;
     const double g = pt.SmallNote ? F * ScoreBaseHeaderSmallFactor : F;
@@ -89,15 +78,9 @@ void TScoreBase::DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &i
                                  : in.X + h - ScoreBaseHeaderTrunc((in.DrawClef ? 22 : 7) * F);
 
     // Key signature.
-    uint8_t k = 0;
-    if (FKeys) {
-        k = TransposeKeyIndex(FKeys->KeyAtBar(in.BarNumber), pt.Transpose, pt.Enharm);
-        if (k == 0 && in.PreviousKeyBar >= 0)
-            k = uint8_t(TransposeKeyIndex(FKeys->KeyAtBar(in.PreviousKeyBar), pt.Transpose, pt.Enharm) +
-                        ScoreBaseHeaderNaturalsOf);
-    }
-    if (c == ClefDrums || c == TabOnly || c == KeyTypeAccordion || pt.KeyType == KeyTypeNoteMap)
-        k = 0;
+    uint8_t k = StaffKeyAt(pt, c, in.BarNumber);
+    if (k == 0 && in.PreviousKeyBar >= 0 && StaffCarriesKey(pt, c))
+        k = uint8_t(StaffKeyAt(pt, c, in.PreviousKeyBar) + ScoreBaseHeaderNaturalsOf);
     const int32_t kw = KeySignatureWidth(k);
     if (in.DrawKey) {
         int32_t keyX = kx;
@@ -129,6 +112,35 @@ void TScoreBase::DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &i
     if (!(lineFirst && in.NoGap))
         mx += ScoreBaseHeaderTrunc(22 * F);
     DrawTimeSignature(canvas, mx, true, in.MeterWord, in.BarNumber, in.BarPosition, pt, in.Correction.ySec, y0);
+}
+
+TScoreBase::TStaffClefs TScoreBase::StaffClefsAt(const TPrintTrackObject &pt, int32_t tick)
+{
+    bool lower = false;
+    int32_t shift = 0;
+    TStaffClefs clefs;
+    clefs.Staff = pt.KeyType;
+    if (clefs.Staff == KeyTypeGrand) {
+        clefs.Upper = pt.GetClefAtTick(false, false, ClefTreble, tick, false, lower, shift);
+        clefs.Lower = pt.GetClefAtTick(false, true, ClefBass, tick, false, lower, shift);
+    } else if (clefs.Staff == KeyTypeNoteMap) {
+        clefs.Staff = pt.MapTyp == DrumMapWithTrebleClef ? ClefTreble : ClefDrums;
+    } else if (!IsTabClef(clefs.Staff)) {
+        clefs.Staff = pt.GetClefAtTick(false, false, clefs.Staff, tick, false, lower, shift);
+    }
+    return clefs;
+}
+
+bool TScoreBase::StaffCarriesKey(const TPrintTrackObject &pt, int clef)
+{
+    return !(clef == ClefDrums || clef == TabOnly || clef == KeyTypeAccordion || pt.KeyType == KeyTypeNoteMap);
+}
+
+uint8_t TScoreBase::StaffKeyAt(const TPrintTrackObject &pt, int clef, int32_t songBar) const
+{
+    if (!FKeys || !StaffCarriesKey(pt, clef))
+        return 0;
+    return TransposeKeyIndex(FKeys->KeyAtBar(songBar), pt.Transpose, pt.Enharm);
 }
 
 void TScoreBase::DrawHeaderClefs(TQOR_Canvas &canvas, const TStaffHeaderInput &in, int c, int c1, int c2, int32_t y0,

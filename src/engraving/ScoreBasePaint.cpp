@@ -314,6 +314,7 @@ void TScoreBase::PaintStaffBars(TQOR_Canvas &canvas, TPageLineObject &line, cons
         FTabRanges->FreeItems();
         if (lineFirst)
             StartStaffLine(p, lineX, bar);
+        ReportStaffBar(pt, p.SectionIndex, bar, facts);
         PaintBarVoices(canvas, p, b, lineX, bar);
         if (!BarRepeatsEarlierBar(barStart, barEnd))
             PaintTabLines(canvas, p, notesX, barX + in.DrawnWidth - 1);

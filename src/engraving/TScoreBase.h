@@ -32,6 +32,7 @@
 
 class TConfigFile;
 class TGraficCollection;
+class TLayoutReport;
 class TLineInfoObject;
 class TMidiCounterColl;
 class TMidiMsg;
@@ -207,6 +208,9 @@ public:
     void SetReferenceCanvas(TQOR_Canvas *canvas) { FReferenceCanvas = canvas; }
     void SetSettings(TConfigFile *store) { FSettings = store; }
     TScoreData *GetScoreData() const { return FScoreData; }
+    // While set, painting writes what it draws of each staff and bar into
+    // the report (owned by the caller).
+    void SetLayoutReport(TLayoutReport *report) { FReport = report; }
     void SetBandChordBeats(TBandChordBeats lookup) { FBandChordBeats = std::move(lookup); }
     // Between these the lines are laid out in song order and the song is not
     // edited: what sounds across each line's start is carried along from the
@@ -254,6 +258,28 @@ public:
     void DrawStaffHeader(TQOR_Canvas &canvas, const TStaffHeaderInput &in);
     void DrawTimeSignature(TQOR_Canvas &canvas, int32_t x, bool fromHeader, uint16_t meterWord, int32_t barNumber,
                            uint8_t barPosition, const TPrintTrackObject &track, int32_t secondCorrection, int32_t y);
+    // The clefs in force on a staff at a tick: Staff is the staff's clef
+    // kind (a grand staff's stays KeyTypeGrand, a drum staff's is its clef),
+    // Upper and Lower those of a grand staff's two staves.
+    struct TStaffClefs {
+        int Staff = 0;
+        int Upper = 0;
+        int Lower = 2;
+    };
+    static TStaffClefs StaffClefsAt(const TPrintTrackObject &track, int32_t tick);
+    // Drum, tablature-only and accordion staves carry no key signature.
+    static bool StaffCarriesKey(const TPrintTrackObject &track, int clef);
+    // The key (0..15) a staff of that clef writes in the song bar: the
+    // song's key transposed for the track, 0 on staves without a key.
+    uint8_t StaffKeyAt(const TPrintTrackObject &track, int clef, int32_t songBar) const;
+    // The report's record of one staff of a painted bar (both staves of a
+    // grand staff), made current for its voices.
+    void ReportStaffBar(const TPrintTrackObject &track, int sectionIndex, const TBarInfoObject &bar,
+                        const TLineBarFacts &facts);
+    // The report's staff number of a print track's (upper) staff.
+    int ReportStaffIndex(int sectionIndex) const;
+    // A value drawn in the voice being painted.
+    void ReportValue(int valueIndex, bool rest, int32_t tick, int32_t endTick);
 
     // ---- The notes of a voice -------------------------------------------
     struct TChordExtremes {
@@ -381,6 +407,8 @@ public:
     const TLineVoices *LineVoices(const TPageLineObject &line) const;
     // The number of layout bars of the bound layout.
     int32_t CountLayoutBars() const;
+
+    TLayoutReport *FReport = nullptr;
 
     // References bound by the view (owned elsewhere).
     TTapeSong *FSong = nullptr;

@@ -5,6 +5,7 @@
 
 #include "engraving/TScoreBase.h"
 #include "engraving/TPaintStaff.h"
+#include "engraving/TLayoutReport.h"
 
 #include "base/CheckedMath.h"
 #include "drawing/QorCanvas.h"
@@ -235,7 +236,11 @@ void TScoreBase::PaintVoice(TQOR_Canvas &canvas, int32_t notesX, int staff, int 
             }
             DrawTupletGroup(canvas, a);
             break;
-        default: a.Tick = endTick; break;
+        default:
+            // A repeat or slash sign stands for the whole bar.
+            ReportValue(nvMultiRest, false, t, endTick);
+            a.Tick = endTick;
+            break;
         }
         t = a.Tick;
         if (t <= before) {
@@ -291,6 +296,8 @@ void TScoreBase::PaintBarVoices(TQOR_Canvas &canvas, const TPaintStaff &p, int b
                             : CheckedAdd(p.T, Trunc((double(pt.yFirst) + p.Correction.yFirst) * FScale +
                                                     (double(pt.ySec) + p.Correction.ySec) * s));
         const int slotBase = part * VoicesPerPart;
+        if (FReport)
+            FReport->EnterStaffBar(ReportStaffIndex(p.SectionIndex) + part, bar.BarNumber);
         auto voiceAt = [&](int v) -> TBarNoteObject * {
             const TVoiceSlot &slot = staff->Voices[std::size_t(slotBase + v)];
             return barIndex < slot.Notes.Count() ? slot.Notes.Items(barIndex) : nullptr;
@@ -339,6 +346,9 @@ void TScoreBase::PaintBarVoices(TQOR_Canvas &canvas, const TPaintStaff &p, int b
             FVoicePass.NextBar = barIndex + 1 < slot.Notes.Count() ? slot.Notes.Items(barIndex + 1) : nullptr;
             FVoicePass.BarStartTick = bar.StartTick;
             FVoicePass.BarEndTick = CheckedAdd(bar.StartTick, bar.Length);
+            // Rests the voice does not draw make no voice of the report.
+            if (FReport)
+                FReport->BeginVoice(DrawsRests(role) || !VoiceHasOnlyRests(notes));
             PaintVoice(canvas, notesX, p.SectionIndex, role, tabGap, tabHalf, stemClass, bar.StartTick,
                        FVoicePass.BarEndTick, pull);
             v = next;

@@ -2,9 +2,7 @@
 // export with named tracks, drums on channel 10, tempo changes and a text at
 // tick 0; an accompaniment generator's song with chord texts), read as the
 // import reads them and drawn as the page view draws a page.
-#include "PageViewRig.h"
-#include "SMFTrackChunk.h"
-#include "../../songfiles/SongFixture.h"
+#include "ImportedScoreRig.h"
 
 #include "base/CheckedMath.h"
 #include "drawing/QorCanvas.h"
@@ -47,48 +45,6 @@ constexpr double PrintUnitsPerInch = 600;
 using TChunk = TSmfTrackChunk;
 
 TBytes Format1(const std::vector<TChunk> &chunks) { return SmfFormat1(chunks, Ppq); }
-
-// The conductor chunk of a notation program: 4/4 and a key.
-TChunk Conductor(int8_t sharps = 0, uint8_t minor = 0)
-{
-    TChunk c;
-    c.Meta(0, 0x58, {4, 2, 24, 8}).Meta(0, 0x59, {uint8_t(sharps), minor});
-    return c;
-}
-
-// A file read as File > Open reads it, without a device library, and its
-// default score laid out on pages.
-struct TImportedScore {
-    explicit TImportedScore(const TBytes &file)
-    {
-        EnsureAppAndFonts();
-        UpdateNoteWidthTable(1, nullptr);
-        TSMFReader reader(Song, {}, {}, nullptr, Defaults.Get());
-        reader.ReadFromBytes(file.data(), file.size(), "imported.mid");
-        UpdateDurationTable();
-        View.SetSongAndArrangement(&Song, 0);
-    }
-
-    std::vector<std::string> Page(int n = 0)
-    {
-        TRecordingCanvas page(skPDF);
-        View.DrawPage(page, n);
-        return page.Log();
-    }
-    const TPrintTrackList &Staves() const { return *View.ScoreData()->PrintSection->PrintTrackList; }
-
-    TResolutionGuard Guard;
-    TTestDefaults Defaults;
-    TTapeSong Song{"imported.mid"};
-    // A PDF file has no printer's margins.
-    TPrintPageSetup Setup = [] {
-        TPrintPageSetup s;
-        s.OffsetX = s.OffsetY = 0;
-        return s;
-    }();
-    TMeasuringCanvas Measuring;
-    TScoreEditor View{Measuring, Setup};
-};
 
 // Horizontal lines a bar or more long: the staff lines, top to bottom.
 std::vector<int> StaffLineYs(const std::vector<std::string> &log)

@@ -1,0 +1,66 @@
+#include "engraving/TLayoutReport.h"
+
+void TLayoutReport::BeginStaffBar(const TLayoutReportBar &facts)
+{
+    TLayoutReportBar &bar = FBars[{facts.Bar, facts.Staff}];
+    bar = facts;
+    bar.Voices.clear();
+    bar.DrumTies = 0;
+    FCurrent = &bar;
+    FVoiceOpen = false;
+}
+
+void TLayoutReport::EnterStaffBar(int staff, int32_t bar)
+{
+    const auto found = FBars.find({bar, staff});
+    FCurrent = found == FBars.end() ? nullptr : &found->second;
+    FVoiceOpen = false;
+}
+
+void TLayoutReport::BeginVoice(bool counted)
+{
+    FVoiceOpen = FCurrent && counted;
+    if (FVoiceOpen)
+        FCurrent->Voices.push_back(0);
+}
+
+void TLayoutReport::AddValue(int64_t ticks)
+{
+    if (FVoiceOpen)
+        FCurrent->Voices.back() += ticks;
+}
+
+void TLayoutReport::AddTie()
+{
+    if (FCurrent && FCurrent->Drum)
+        ++FCurrent->DrumTies;
+}
+
+std::vector<TLayoutReportBar> TLayoutReport::Bars() const
+{
+    std::vector<TLayoutReportBar> bars;
+    bars.reserve(FBars.size());
+    for (const auto &[key, bar] : FBars)
+        bars.push_back(bar);
+    return bars;
+}
+
+std::vector<std::string> TLayoutReport::Lines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(FBars.size());
+    for (const auto &[key, bar] : FBars)
+        lines.push_back(FormatLine(bar));
+    return lines;
+}
+
+std::string TLayoutReport::FormatLine(const TLayoutReportBar &bar)
+{
+    std::string voices;
+    for (const int64_t v : bar.Voices)
+        voices += (voices.empty() ? "" : ",") + std::to_string(v);
+    return "bar staff=" + std::to_string(bar.Staff) + " bar=" + std::to_string(bar.Bar) +
+           " key=" + std::to_string(bar.Fifths) + " clef=" + bar.Clef + " time=" + std::to_string(bar.Numerator) +
+           "/" + std::to_string(bar.Denominator) + " length=" + std::to_string(bar.Length) + " voices=" + voices +
+           " drum_ties=" + std::to_string(bar.DrumTies);
+}

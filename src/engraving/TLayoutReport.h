@@ -1,0 +1,54 @@
+#pragma once
+// What the painter drew of each staff and bar, as one text line each: the
+// key and clef in force, the time signature, the bar's length, per drawn
+// voice the sum of the note and rest values it drew, and on a drum staff
+// the ties drawn.  A bar that does not add up to its meter, a key that
+// went missing or a tie on a drum staff can then be found on any file
+// without reading the page.
+//
+// Staves count from 0 in the layout's order; a grand staff counts as two
+// (upper, lower), so a staff keeps its number on every system.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TLayoutReportBar {
+    int Staff = 0;
+    int32_t Bar = 0; // layout bar number
+    int Fifths = 0;  // -7..7
+    std::string Clef;
+    int Numerator = 4, Denominator = 4;
+    int32_t Length = 0; // ticks
+    bool Drum = false;
+    std::vector<int64_t> Voices; // drawn ticks per voice, in the order drawn
+    int DrumTies = 0;
+};
+
+class TLayoutReport {
+public:
+    // A staff's bar starts being drawn: a record of the same staff and bar
+    // drawn before (the page drawn again) is replaced.
+    void BeginStaffBar(const TLayoutReportBar &facts);
+    // Voices and ties drawn from now on belong to that staff's bar (begun
+    // before); a staff and bar never begun takes nothing.
+    void EnterStaffBar(int staff, int32_t bar);
+    // The values drawn from now on make a voice of their own; a voice that
+    // draws nothing (rests not drawn) is not counted.
+    void BeginVoice(bool counted = true);
+    void AddValue(int64_t ticks);
+    void AddTie();
+
+    // By bar, then staff.
+    std::vector<TLayoutReportBar> Bars() const;
+    std::vector<std::string> Lines() const;
+    static std::string FormatLine(const TLayoutReportBar &bar);
+
+private:
+    // Keyed by bar first, so the lines come out bar by bar.
+    std::map<std::pair<int32_t, int>, TLayoutReportBar> FBars;
+    TLayoutReportBar *FCurrent = nullptr;
+    bool FVoiceOpen = false;
+};
