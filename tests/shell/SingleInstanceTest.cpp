@@ -171,7 +171,6 @@ TEST(SingleInstanceTest, BadRequestsAreIgnored)
     ASSERT_TRUE(running.Listen());
     QSignalSpy spy(&running, &TSingleInstance::FileRequested);
     SendRaw(name, EncodeOpenRequest(QStringLiteral("relative.tsn")));
-    SendRaw(name, EncodeOpenRequest(dir.filePath(QStringLiteral("folder"))));
     SendRaw(name, EncodeOpenRequest(dir.filePath(QStringLiteral("missing.tsn"))));
     SendRaw(name, QByteArray(10000, 'z'));
     SendRaw(name, QByteArray("\x10\x00"));
@@ -181,6 +180,11 @@ TEST(SingleInstanceTest, BadRequestsAreIgnored)
     SendRaw(name, EncodeOpenRequest(file));
     ASSERT_TRUE(WaitFor(spy));
     EXPECT_EQ(spy.takeFirst().at(0).toString(), file);
+    // A folder is passed on, so that the program tells the user what it is.
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    SendRaw(name, EncodeOpenRequest(folder));
+    ASSERT_TRUE(WaitFor(spy));
+    EXPECT_EQ(spy.takeFirst().at(0).toString(), folder);
 }
 
 TEST(SingleInstanceTest, StaleSocketIsReplaced)
