@@ -6,6 +6,7 @@
 #include "base/QorErrors.h"
 #include "base/TextHelpers.h"
 #include "base/ui/HelpPages.h"
+#include "base/ui/TFileDialogTexts.h"
 #include "controls/C2_CaptionFit.h"
 #include "controls/TQORMessageDlg.h"
 #include "controls/TScreenKeeper.h"
@@ -93,6 +94,7 @@ void SetUpApplication()
     QApplication::setWindowIcon(ApplicationIcon());
     InstallCaptionFitting();
     TScreenKeeper::Install();
+    TFileDialogTexts::Install();
     // A number field that refuses a typed character says so.
     SetBeepHandler([] { QApplication::beep(); });
     SetHelpFailureHandler([](const QString& page) {
