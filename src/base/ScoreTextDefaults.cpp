@@ -21,6 +21,23 @@ std::string LanguageDefaulted(TConfigFile &store, int32_t id, std::string_view g
     return std::string(GermanInterface(store) ? german : other);
 }
 
+bool IsDefault(std::string_view text, std::string_view german, std::string_view other)
+{
+    return text == german || text == other;
+}
+
+// A default shown on the page and confirmed is not the user's text: storing
+// it would pin one language's default.  A user's own text it replaces is
+// overwritten all the same.
+void StoreLanguageDefaulted(TConfigFile &store, int32_t id, const std::string &text, std::string_view german,
+                            std::string_view other)
+{
+    const auto *stored = static_cast<const TConfigString *>(store.FindItem(id, TConfigString::ItemKind));
+    if (IsDefault(text, german, other) && (!stored || IsDefault(stored->Value, german, other)))
+        return;
+    store.SetString(id, text);
+}
+
 } // namespace
 
 std::string PageWordText(TConfigFile &store) { return LanguageDefaulted(store, Setting::PageWord, "Seite", "Page"); }
@@ -33,4 +50,19 @@ std::string HeaderRightText(TConfigFile &store)
 std::string FooterLineText(TConfigFile &store)
 {
     return LanguageDefaulted(store, Setting::FooterText.Id, "Gedruckt mit Melvado", Setting::FooterText.Default);
+}
+
+void StorePageWordText(TConfigFile &store, const std::string &text)
+{
+    StoreLanguageDefaulted(store, Setting::PageWord, text, "Seite", "Page");
+}
+
+void StoreHeaderRightText(TConfigFile &store, const std::string &text)
+{
+    StoreLanguageDefaulted(store, Setting::HeaderRight1.Id, text, "Text und Musik:", Setting::HeaderRight1.Default);
+}
+
+void StoreFooterLineText(TConfigFile &store, const std::string &text)
+{
+    StoreLanguageDefaulted(store, Setting::FooterText.Id, text, "Gedruckt mit Melvado", Setting::FooterText.Default);
 }

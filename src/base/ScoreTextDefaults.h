@@ -13,3 +13,10 @@ class TConfigFile;
 std::string PageWordText(TConfigFile &store);
 std::string HeaderRightText(TConfigFile &store);
 std::string FooterLineText(TConfigFile &store);
+
+// Storing a text that is one of its two defaults leaves the store as it is
+// (unless it held a text of the user's), so the text goes on following the
+// language.
+void StorePageWordText(TConfigFile &store, const std::string &text);
+void StoreHeaderRightText(TConfigFile &store, const std::string &text);
+void StoreFooterLineText(TConfigFile &store, const std::string &text);

@@ -240,12 +240,12 @@ void TScoreOption_Titel_Frame::StoreSettings(TConfigFile &store)
     store.SetString(HeaderLeft2.Id, S(Komment_2_Edit));
     store.SetBoolean(HeaderLeft1MusicFont.Id, HasMusicFont(Komment_1_Edit));
     store.SetBoolean(HeaderLeft2MusicFont.Id, HasMusicFont(Komment_2_Edit));
-    store.SetString(HeaderRight1.Id, S(Komment_3_Edit));
+    StoreHeaderRightText(store, S(Komment_3_Edit));
     store.SetString(HeaderRight2.Id, S(Komment_4_Edit));
     // The default footer is shown, so its edits are kept too.
-    store.SetString(FooterText.Id, S(FussEdit));
+    StoreFooterLineText(store, S(FussEdit));
     store.SetBoolean(PageNumber.Id, SeitenNrCheck->isChecked());
-    store.SetString(PageWord, S(SeiteEdit));
+    StorePageWordText(store, S(SeiteEdit));
 }
 
 void TScoreOption_Titel_Frame::HideLayoutControls() { GroupBox->HideAllControls(); }
