@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -103,10 +105,34 @@ void TScreenKeeper::Fit(QWidget* window)
         window->move(window->pos() + QPoint(x - outer.x(), y - outer.y()));
 }
 
+// A window the user left partly outside stays there; one that was inside
+// and grew past the area is fitted once its resize is done.
+void TScreenKeeper::FitWhenGrownPast(QWidget* window, QSize before)
+{
+    const QRect area = AreaFor(window);
+    const QRect now = FrameRect(window);
+    const QRect was(now.topLeft(), before.grownBy(FrameOf(window)));
+    if (!area.contains(was) || area.contains(now))
+        return;
+    QMetaObject::invokeMethod(
+        window,
+        [guarded = QPointer<QWidget>(window)] {
+            if (guarded && guarded->isVisible())
+                Fit(guarded);
+        },
+        Qt::QueuedConnection);
+}
+
 // The native window's show comes after the widget's own (where a dialog
 // centres itself over its parent) and before the window appears.
 bool TScreenKeeper::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && window->isVisible() && Kept(window))
+            FitWhenGrownPast(window, static_cast<QResizeEvent*>(event)->oldSize());
+        return false;
+    }
     if (event->type() != QEvent::Show || event->spontaneous() || watched->isWidgetType())
         return false;
     if (auto* native = qobject_cast<QWindow*>(watched))

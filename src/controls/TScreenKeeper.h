@@ -4,13 +4,16 @@
 // larger screen, a dialog centred over a window near the edge or one placed
 // beside a button is moved left or up as far as it must, and a window larger
 // than the area is made as small as the area (never below its minimum).
-// One filter on the application does it for every window as it is shown;
-// menus, tooltips and other popups place themselves.  Where the user drags a
-// window afterwards is the user's business.
+// One filter on the application does it for every window as it is shown,
+// and again when a window inside the area grows past it (a dialog whose
+// layout or captions widen it after it appeared, a page switch that makes
+// it taller); menus, tooltips and other popups place themselves.  Where the
+// user drags a window afterwards is the user's business.
 
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 
 #include <optional>
 
@@ -37,4 +40,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static void FitWhenGrownPast(QWidget* window, QSize before);
 };

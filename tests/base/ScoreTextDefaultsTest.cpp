@@ -55,4 +55,24 @@ TEST(ScoreTextDefaults, AStoredDefaultStillFollowsTheLanguage)
     EXPECT_EQ(PageWordText(store), "Seite");
 }
 
+// Confirming the page with a default shown adds nothing to the store, so
+// the text goes on following the language; a text of the user's is kept,
+// and a default typed over it replaces it.
+TEST(ScoreTextDefaults, StoringADefaultKeepsItFollowingTheLanguage)
+{
+    TConfigFile store("unused.cfd", 1);
+    store.SetString(Setting::LanguageLetter.Id, "d");
+    const int items = store.Items.Count();
+    StorePageWordText(store, "Seite");
+    StoreHeaderRightText(store, "Words and Music by");
+    StoreFooterLineText(store, "Gedruckt mit Melvado");
+    EXPECT_EQ(store.Items.Count(), items) << "a default was stored";
+
+    StoreFooterLineText(store, "Mine");
+    EXPECT_EQ(FooterLineText(store), "Mine");
+    StoreFooterLineText(store, "Gedruckt mit Melvado");
+    store.SetString(Setting::LanguageLetter.Id, "e");
+    EXPECT_EQ(FooterLineText(store), "Printed by Melvado") << "the user's text was not replaced";
+}
+
 } // namespace score_text_defaults_test

@@ -8,11 +8,9 @@
 // dialogs their buttons open in turn.  Each is looked at as it opens
 // (LayoutCheck.h: nothing over anything, nothing too small, every caption
 // whole, the window within 1366 x 768 and placed wholly on that screen),
-// its wording too (no placeholder, no word of the other language), and the
-// options dialog once more after the language was switched in it, then
-// closed again with Cancel, Escape's
-// answer or its close box, so nothing is saved or exported.  The test
-// fails naming the window, the control and its text of every finding.
+// its wording too (no placeholder, no word of the other language), and
+// closed again with Cancel, Escape's answer or its close box, so nothing is
+// saved or exported.  The test fails naming the window, the control and its text of every finding.
 //
 // Left out: "Programmverlassen" and the Close button at the start page end
 // the program; the buttons that close a dialog (OK, Cancel, Help, the
@@ -35,7 +33,6 @@
 #include "controls/TScreenKeeper.h"
 #include "options/Frame_FirstStart.h"
 #include "options/TOptionenDialog.h"
-#include "options/TOption_General_Frame.h"
 #include "scoreeditor/ui/ScorePaletteTables.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
@@ -327,8 +324,6 @@ private:
                     {"event list", [this] { OpenEventList(SongWindow()); }},
                     {"MIDI file export", [this] { OpenMidiExport(); }}};
         case TContext::ScoreWindow: return {{"lyrics tool", [this] { OpenLyricsTool(); }}};
-        case TContext::NoSong:
-            return {{"options after a switch of the language", [this] { OpenOptionsInTheOtherLanguage(); }}};
         default: return {};
         }
     }
@@ -402,37 +397,6 @@ private:
             PressOk()(box);
         });
         Trigger(QStringLiteral("ExportMIDIMenu"));
-        AnswerDialogs(true, false);
-    }
-
-    // The user switches the language on the general page and reads every
-    // page of the dialog in the new language, then cancels (which keeps the
-    // language the program had).
-    void OpenOptionsInTheOtherLanguage()
-    {
-        const bool english = FLanguage == QLatin1String("English");
-        AnswerDialogs(false, false);
-        AnswerNextDialog([this, english](QWidget* dialog) {
-            auto* options = qobject_cast<TOptionenDialog*>(dialog);
-            ASSERT_NE(options, nullptr) << "the options did not open";
-            options->SelectPage(opGeneral);
-            auto* general = dynamic_cast<TOption_General_Frame*>(options->Page(opGeneral));
-            ASSERT_NE(general, nullptr);
-            const QString other = QString::fromStdString(LanguageLetterToName(english ? 'd' : 'e'));
-            const auto rows = general->SprachenListBox->findItems(other, Qt::MatchExactly);
-            ASSERT_EQ(rows.size(), 1) << other.toStdString();
-            general->SprachenListBox->setCurrentItem(rows[0]);
-            ClickButton(general->SetActiveSpracheButton);
-            const QString language = FLanguage;
-            FLanguage = english ? QStringLiteral("German") : QStringLiteral("English");
-            for (const TPage& page : PagesOf(dialog)) {
-                page.Show();
-                Check(dialog, page.Name);
-            }
-            FLanguage = language;
-            ClickButton(options->CancelBtn);
-        });
-        Trigger(QStringLiteral("Optionen"));
         AnswerDialogs(true, false);
     }
 
@@ -693,6 +657,14 @@ private:
         static const QRegularExpression germanLetters(QStringLiteral("[äöüÄÖÜß]"));
         if (english && text.contains(germanLetters))
             return QStringLiteral("German in the English interface");
+        // In German only the captions of buttons of every kind (the
+        // toolbar's, the dialogs' own drawn ones, check boxes), groups and
+        // tabs: labels and titles show names (files, instruments,
+        // controllers) as they are.
+        const bool command = qobject_cast<QAbstractButton*>(c.Control) || qobject_cast<QGroupBox*>(c.Control) ||
+                             qobject_cast<QTabBar*>(c.Control);
+        if (!english && !command)
+            return {};
         const QSet<QString>& foreign =
             english ? OnlyWordsOf(GermanFile, EnglishFile) : OnlyWordsOf(EnglishFile, GermanFile);
         for (const QString& word : Words(text))

@@ -107,7 +107,7 @@ TEST_F(TGuiTest, APageSetupWithoutWidthAndANegativeMarginKeepsAPrintablePage)
     AnswerNextDialog([](QWidget* dialog) {
         TypeInto(dialog, QStringLiteral("BreiteEdit"), QString());
         TypeInto(dialog, QStringLiteral("RandLinksEdit"), QStringLiteral("-20"));
-        EXPECT_EQ(FieldText(dialog, QStringLiteral("RandLinksEdit")), QStringLiteral("0.0"));
+        EXPECT_EQ(FieldText(dialog, QStringLiteral("RandLinksEdit")), QString::fromStdString(PrintUnitsToMmText(0)));
         ClickButton(dialog->findChild<QPushButton*>(QStringLiteral("OkBtn")));
     });
     Trigger(QStringLiteral("Seiteneinstellungen"));
