@@ -181,6 +181,14 @@ void TMV::FormCreate()
         TraceStep("first start");
         firstPort = OptionsDialogHooks().FirstStart(this, FSession->Engine());
         ApplyLanguageTexts();
+        // The choices are made: they are on disk from now on, for a start
+        // after a program that never reached its end and for the data
+        // files dialog.  A failure is told when the settings are saved at
+        // the end.
+        try {
+            settings.Save();
+        } catch (const EQorError&) {
+        }
     }
     TraceStep("device library");
     FSession->LoadDeviceLibrary(settings, DocumentsFolder, firstPort);

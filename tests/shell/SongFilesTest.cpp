@@ -725,3 +725,36 @@ TEST(SongFilesTest, FileOpenLeavesTheDialogsFolderForTheMidiExport)
 }
 
 } // namespace song_files_test
+
+namespace song_files_test {
+
+// File > Open takes a style file as any other way of opening does: one that
+// holds a MIDI file is imported, any other is refused with the reason.
+TEST(SongFilesTest, FileOpenImportsAStyleFileOrSaysWhyNot)
+{
+    TSongRig rig;
+    const std::string style = rig.Path("Pop.sty");
+    WriteMidiFile(style);
+    rig.W().ChooseOpenFile = [&](const QString&) { return Q(style); };
+    rig.W().LadenMenuClick();
+    ASSERT_NE(rig.Song(), nullptr) << "the style's MIDI file was not imported";
+    EXPECT_EQ(rig.Song()->Song()->SongName, style);
+
+    const std::string notMidi = rig.Path("Broken.sty");
+    {
+        QFile f(Q(notMidi));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CASM without a MIDI file");
+    }
+    rig.W().ChooseOpenFile = [&](const QString&) { return Q(notMidi); };
+    QString told;
+    AnswerNextBox([&](TQORMessageDlg* d) {
+        told = d->Text1->text() + d->Text2->text();
+        d->OKBtn->click();
+    });
+    rig.W().LadenMenuClick();
+    EXPECT_TRUE(told.contains(QStringLiteral("Broken.sty"))) << told.toStdString();
+    EXPECT_EQ(rig.Song()->Song()->SongName, style);
+}
+
+} // namespace song_files_test
