@@ -450,6 +450,7 @@ void TMV::ShowStartPage()
         a->setChecked(a->objectName() == QLatin1String("StartFensterMenu"));
     SetUIState(usNoSong);
     setWindowTitle(MVSongsLang(ProgramCaptionText, "Melvado"));
+    ShowNoSongDisplays();
     if (QWidget* close = FToolbar[tbClose])
         close->setToolTip(MenuItem(QStringLiteral("Programmverlassen"))->text().remove(QLatin1Char('&')));
     QStringList open;
