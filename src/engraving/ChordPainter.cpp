@@ -60,7 +60,7 @@ const TMapValue *MapValueOfNote(const TNotenMap &map, const TNoteItem &item, int
 {
     if (staffKind != KeyTypeNoteMap)
         return map.ValueForKey(item.Key2);
-    const int key = item.Event ? int(item.Event->Data1) : map.KeyForStaffPosition(item.Key2);
+    const int key = item.Event() ? int(item.Event()->Data1) : map.KeyForStaffPosition(item.Key2);
     return map.ValueForKey(key);
 }
 
@@ -187,7 +187,7 @@ void TScoreBase::DrawChordItem(TQOR_Canvas &canvas, TVoiceItemArgs &a)
         if (!change && ((item.Flags & nfNote) || !(item.Flags & nfContinued)) && item.StemDirChange())
             change = item.StemDirChange();
         const int step = a.ChordBase + item.Key;
-        TrackChordExtremes(extremes, step, item.NoteAttr != nullptr);
+        TrackChordExtremes(extremes, step, item.NoteAttr() != nullptr);
         if (step == extremes.Lowest && item.HeadShift != 0)
             record.ShiftedRight[1] = 1;
         if (step == extremes.Highest && item.HeadShift != 0)
@@ -298,7 +298,7 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
             head.Selected = item.Marked != 0;
             head.HeadType = item.HeadKindValue();
             head.ShowSign = item.ShowSignValue();
-            head.InClamp = item.NoteAttr && item.NoteAttr->InClamp;
+            head.InClamp = item.NoteAttr() && item.NoteAttr()->InClamp;
             head.Ornament = item.VorValue();
             const TMapValue *mapValue = map ? MapValueOfNote(*map, item, kind) : nullptr;
             DrawNoteHead(canvas, FGlyphContext, chord.HeadX, a.Y, 0, a.ChordBase, FSmallStaff, chord.ChordShift, FScale,
@@ -308,7 +308,7 @@ void TScoreBase::DrawChordNotes(TQOR_Canvas &canvas, TVoiceItemArgs &a, const TC
 
         int string = 0;
         if (tabNotes) {
-            const int key = item.Event ? int(item.Event->Data1) : int(item.Key2);
+            const int key = item.Event() ? int(item.Event()->Data1) : int(item.Key2);
             TTabPlace place = FindTabString(pt, key, item.TabField());
             if (place.String > 0 && place.String < 32 && (usedStrings & (1 << place.String))) {
                 // Two notes of a chord on one string: the later one moves to

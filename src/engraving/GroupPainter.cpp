@@ -158,7 +158,7 @@ void TScoreBase::CollectGroupEntry(const TVoiceItemArgs &a, TGroupEntry &e, Note
         if (item.TupletDirChange())
             e.TupletFlip = true;
         const int step = a.ChordBase + item.Key;
-        TrackChordExtremes(extremes, step, item.NoteAttr != nullptr);
+        TrackChordExtremes(extremes, step, item.NoteAttr() != nullptr);
         if (step == extremes.Lowest && item.HeadShift != 0)
             record.ShiftedRight[p] = 1;
         if (step == extremes.Highest && item.HeadShift != 0)

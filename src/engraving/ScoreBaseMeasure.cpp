@@ -113,7 +113,7 @@ TChordReach ChordReachOf(const TBarNoteObject &voice, int first, int end, bool l
         head.Flags = item.Flags;
         head.Accidental = item.Accidental;
         head.ShowSign = item.ShowSignValue();
-        head.InClamp = item.NoteAttr && item.NoteAttr->InClamp;
+        head.InClamp = item.NoteAttr() && item.NoteAttr()->InClamp;
         if (const int reach = AccidentalReach(head, lineFirstBar); reach > 0)
             r.Before = std::max(r.Before, reach + (displaced ? DisplacedAccidentalShift : 0) + AccidentalClearance);
         const bool whole = item.ValueIndex == nvWhole || item.ValueIndex == nvDottedWhole;

@@ -20,7 +20,7 @@ constexpr TColor MarkedSlurColour = 0xFF0000;
 int32_t Nearest(double v) { return RoundHalfEven(v); }
 
 // The sounding key a slur's end is looked up by.
-int SlurKey(const TNoteItem &item) { return item.Event ? int(item.Event->Data1) : int(item.Key2); }
+int SlurKey(const TNoteItem &item) { return item.Event() ? int(item.Event()->Data1) : int(item.Key2); }
 
 // The grand staff's slurs are shaped as on a single treble staff.
 int SlurKeyType(int keyType) { return keyType == KeyTypeGrand ? 0 : keyType; }
@@ -35,7 +35,7 @@ void TScoreBase::DrawSlurEnds(TQOR_Canvas &canvas, const TVoiceItemArgs &a, int3
     TBindeBogenListe &open = FLineTrack->SlursOpen;
     const int key = SlurKey(item);
     const double g = FSmallStaff ? 0.7 * FScale : FScale;
-    const auto *start = dynamic_cast<const TBogenAttribut *>(item.SlurStartAttr);
+    const auto *start = dynamic_cast<const TBogenAttribut *>(item.SlurStartAttr());
     if (start && !(item.Flags & (nfContinued | nfTiedIn | nfLastPiece))) {
         auto slur = TRuntimeBogen::CreateFromSlur(*start);
         slur->SetGeometry(a.Y, key, x + Nearest(SlurStartShift * FScale), step, item.Tick,
@@ -57,7 +57,7 @@ void TScoreBase::DrawSlurEnds(TQOR_Canvas &canvas, const TVoiceItemArgs &a, int3
     const int32_t lineEnd =
         FCurrentLine ? CheckedAdd(FXOffset, Nearest(double(FCurrentLine->Right) * FScale)) : INT32_MAX;
     if (slur->StartX < lineEnd)
-        if (const auto *shape = dynamic_cast<const TBogenAttribut *>(item.SlurEndAttr)) {
+        if (const auto *shape = dynamic_cast<const TBogenAttribut *>(item.SlurEndAttr())) {
             slur->BowP1X = shape->BowP1X;
             slur->BowP1Y = shape->BowP1Y;
             slur->BowP2X = shape->BowP2X;

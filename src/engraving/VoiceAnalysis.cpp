@@ -221,7 +221,7 @@ private:
         if (N.Count() == before)
             return;
         for (const auto &it : N)
-            if (it->IsOpen() && it->Tick == S && it->Key == m.Button && it->Event == on) {
+            if (it->IsOpen() && it->Tick == S && it->Key == m.Button && it->Event() == on) {
                 it->Flags = entryFlags;
                 it->RawTick = realStart;
                 break;
@@ -235,7 +235,7 @@ private:
         if (!Previous)
             return;
         for (const auto &it : *Previous)
-            if (it->IsNote() && it->Key2 == m.Button && it->Event == on && it->EndTick + 1 >= Previous->BarEnd)
+            if (it->IsNote() && it->Key2 == m.Button && it->Event() == on && it->EndTick + 1 >= Previous->BarEnd)
                 it->Flags &= uint16_t(~nfTiedOut);
     }
 
@@ -363,15 +363,15 @@ private:
     {
         // Only a black key has two names; the others are not looked at.
         constexpr uint16_t BlackPitches = 1u << 1 | 1u << 3 | 1u << 6 | 1u << 8 | 1u << 10;
-        if (!In.Notes || !item.Event || NoteKindOf(*item.Event) != NoteOnKind ||
-            !((BlackPitches >> (item.Event->Data1 % 12)) & 1u) || In.KeyType == KeyTypeNoteMap ||
+        if (!In.Notes || !item.Event() || NoteKindOf(*item.Event()) != NoteOnKind ||
+            !((BlackPitches >> (item.Event()->Data1 % 12)) & 1u) || In.KeyType == KeyTypeNoteMap ||
             In.KeyType == KeyTypeAccordion || In.KeyType == TabOnlyKeyType)
             return TBlackKeySpelling::ByKey;
         const int32_t tick = CheckedSub(item.RawTick, P);
         const int at = In.Notes->FirstAtOrAfter(tick);
         if (at >= In.Notes->Count() || In.Notes->Items(at)->Tick != tick)
             return TBlackKeySpelling::ByKey;
-        return NeighbourSpelling(item.Event->Data1, NeighbourKey(at - 1, -1), NeighbourKey(at + 1, 1));
+        return NeighbourSpelling(item.Event()->Data1, NeighbourKey(at - 1, -1), NeighbourKey(at + 1, 1));
     }
 
     // The chords of the bar, named one by one.
@@ -385,7 +385,7 @@ private:
         // Accordion staves name the sounding note, not its button.
         if (In.KeyType == KeyTypeAccordion)
             ctx.AccordionKey = [](const TNoteItem &item) {
-                return item.Event ? int(item.Event->Data1) : int(item.Key2);
+                return item.Event() ? int(item.Event()->Data1) : int(item.Key2);
             };
         std::vector<TNoteItem *> chord;
         chord.reserve(MaxChordNotes);

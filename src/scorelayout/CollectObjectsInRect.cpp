@@ -99,7 +99,7 @@ void CollectNote(const TBarScope &s, std::size_t firstOfLine, const TQorList<TBa
     TNoteCounterColl *notes = s.Part->Notes.get();
     if (!notes)
         return;
-    const uint8_t key = item.Event ? item.Event->Data1 : item.Key2;
+    const uint8_t key = item.Event() ? item.Event()->Data1 : item.Key2;
     int32_t onTick = 0, offTick = 0;
     TMidiMsg *on = nullptr, *off = nullptr;
     if (notes->FindNoteAtTick(CheckedSub(item.RawTick, s.Part->PartStart), key, onTick, &on, offTick, &off) != 1)

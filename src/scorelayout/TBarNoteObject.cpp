@@ -788,7 +788,7 @@ void TBarNoteObject::SplitAtTick(int32_t t, const TPrintSectionData &ps, bool si
         it.EndTick = t - 1;
         it.Flags |= nfTiedOut;
         it.ValueIndex = uint8_t(DurationIndex(t - 1 - it.Tick));
-        AddContinuation(it.Key, it.HeadKind, it.Event, t, oldEnd, uint16_t(nfNote | nfContinued));
+        AddContinuation(it.Key, it.HeadKind, it.Event(), t, oldEnd, uint16_t(nfNote | nfContinued));
         if (oldEnd == t) {
             ClearRestsUnder(t, std::min(BarEnd - 1, t + EndGrid), ps);
             // Rests made again may be fewer than those taken out.
@@ -976,7 +976,7 @@ bool TBarNoteObject::FindOpenBefore(int32_t tick, uint8_t key, bool byEvent, TNo
     for (const auto &it : *this) {
         if (!it->IsOpen() || it->Tick >= tick)
             continue;
-        const bool match = byEvent && it->Event ? it->Event->Data1 == key : it->Key == key;
+        const bool match = byEvent && it->Event() ? it->Event()->Data1 == key : it->Key == key;
         if (match) {
             found = it.get();
             return true;

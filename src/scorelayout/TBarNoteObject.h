@@ -316,7 +316,7 @@ private:
     static bool IsSameNote(const TNoteItem &item, int32_t tick, uint8_t key, const TMidiMsg *event)
     {
         return item.Tick == tick && item.Key == key && item.IsNote() &&
-               (!item.Event || !event || item.Event->Data1 == event->Data1);
+               (!item.Event() || !event || item.Event()->Data1 == event->Data1);
     }
     TNoteItem *InsertItem(std::unique_ptr<TNoteItem> item);
     TNoteItem *AddRestItem(int32_t start, int32_t length, int valueIndex, uint16_t extraFlags);

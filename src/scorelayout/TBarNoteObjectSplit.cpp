@@ -174,7 +174,7 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
             flags |= uint16_t(nfLastPiece | (continues ? nfTiedOut : 0));
         else
             flags |= nfTiedOut;
-        AddContinuation(item->Key, item->HeadKind, item->Event, p.Start, p.Start + p.Length - 1, flags);
+        AddContinuation(item->Key, item->HeadKind, item->Event(), p.Start, p.Start + p.Length - 1, flags);
     }
     // A piece of no length is written EndGrid long (AddContinuation).
     ClearRestsUnder(s, std::min(BarEnd - 1, e - 1 + EndGrid), ps);
@@ -361,7 +361,7 @@ void TBarNoteObject::CutNoteAt(TNoteItem &item, std::span<const int32_t> cuts, c
     const uint16_t lastFlags = uint16_t(item.Flags & (nfTiedOut | nfLastPiece));
     const uint16_t pieceFlags = uint16_t((item.Flags & nfTiedIn) | nfNote | nfContinued);
     const uint8_t key = item.Key, head = item.HeadKind;
-    TMidiMsg *const event = item.Event;
+    TMidiMsg *const event = item.Event();
     bool firstPiece = true;
     int32_t from = s;
     for (std::size_t c = 0; c <= cuts.size(); ++c) {
@@ -715,7 +715,7 @@ void TBarNoteObject::ShiftChordHeads(int first, int last, bool stemsUp, uint8_t 
             if (keyType == KeyTypeAccordion) {
                 const int32_t v = n->StemValue();
                 if (stemsUp)
-                    n->HeadShift = !n->NoteAttr ? HeadShiftStep : v == 0 ? 26 : v == 1 ? 0 : -26;
+                    n->HeadShift = !n->NoteAttr() ? HeadShiftStep : v == 0 ? 26 : v == 1 ? 0 : -26;
                 else
                     n->HeadShift = v == 1 ? -26 : v == -1 ? -52 : 0;
             } else {

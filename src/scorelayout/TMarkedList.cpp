@@ -501,10 +501,10 @@ std::vector<std::unique_ptr<TNoteMsg>> TMarkedList::CopyMarkedNotesOfPart(int32_
     ForEachNoteMark([&](TMarkedNotenObj &note) {
         const TSymbolMsgInfos &info = note.Info;
         const TNoteItem *item = info.Note.Get();
-        if (info.Track != track || info.PartIndex != partIndex || !item || !item->Event)
+        if (info.Track != track || info.PartIndex != partIndex || !item || !item->Event())
             return;
-        const TMidiMsg &on = *item->Event;
-        note.MidiNote = TMidiMsgRef(item->Event);
+        const TMidiMsg &on = *item->Event();
+        note.MidiNote = TMidiMsgRef(item->Event());
         note.Key = on.Data1;
         notes.push_back(std::make_unique<TNoteMsg>(on.Data1, info.NoteIndex, on.Attributes.get(), on.Flags, info.Length,
                                                    info.Tick - part.PartStart, uint8_t(note.ReleaseVelocity),

@@ -409,7 +409,7 @@ void TMarkedList::StoreBowPoints(const TNoteItem *item, int32_t tick, int32_t va
     if (useItem && !item)
         return;
     const int32_t wantTick = useItem ? item->Tick : tick;
-    const uint8_t wantKey = useItem ? (item->Event ? item->Event->Data1 : item->Key) : key;
+    const uint8_t wantKey = useItem ? (item->Event() ? item->Event()->Data1 : item->Key) : key;
     for (const auto &entry : *this) {
         TMarkedNotenObj *note = entry && entry->Kind == mkNote ? dynamic_cast<TMarkedNotenObj *>(entry.get()) : nullptr;
         if (!note || note->Position != wantTick || note->Key != wantKey)

@@ -78,8 +78,8 @@ TMarkedNotenObj::TMarkedNotenObj(TSymbolMsgInfos &info)
     Info.Bow2 = {};
     Info.BowParams.fill(NoSlurValue);
     Info.BowExtra.fill(NoSlurValue);
-    if (const TNoteItem *item = Info.Note.Get(); item && item->Event)
-        Key = item->Event->Data1;
+    if (const TNoteItem *item = Info.Note.Get(); item && item->Event())
+        Key = item->Event()->Data1;
     TickBefore = Info.Tick;
     KeyBefore = Key;
 }

@@ -14,39 +14,65 @@ bool IsShortGraceKind(uint8_t v)
 
 } // namespace
 
-void TNoteItem::FindAttributes(int32_t layoutPart)
+void TNoteItem::FindAttributes(const TAttributeList &a, int32_t layoutPart)
 {
-    const TAttributeList &a = *Event->Attributes;
-    NoteAttr = a.FindNoteAttribute(layoutPart);
-    ArticulationAttr = a.FindArticulationAttribute(layoutPart);
-    SlurStartAttr = a.FindForPart(layoutPart, atSlurStart);
-    SlurEndAttr = a.FindForPart(layoutPart, atSlurEnd);
-    MarkAttr = a.FindForPart(layoutPart, atMark);
+    FNoteAttr = a.FindNoteAttribute(layoutPart);
+    FArticulationAttr = a.FindArticulationAttribute(layoutPart);
+    FSlurStartAttr = a.FindForPart(layoutPart, atSlurStart);
+    FSlurEndAttr = a.FindForPart(layoutPart, atSlurEnd);
+    FMarkAttr = a.FindForPart(layoutPart, atMark);
 }
 
-uint8_t TNoteItem::TupletDirChange() const { return NoteAttr ? NoteAttr->ChgTriDir : 0; }
-uint8_t TNoteItem::ArticulationDirChange() const { return NoteAttr ? NoteAttr->ChgArtDir : 0; }
-uint8_t TNoteItem::SignValue() const { return NoteAttr ? NoteAttr->Sign : 0; }
-uint8_t TNoteItem::TabField() const { return NoteAttr ? NoteAttr->GetTabField() : 0; }
-uint8_t TNoteItem::TabHighField() const { return NoteAttr ? NoteAttr->GetTabHighField() : 0; }
+uint8_t TNoteItem::TupletDirChange() const
+{
+    const TNotenAttribut *note = NoteAttr();
+    return note ? note->ChgTriDir : 0;
+}
+
+uint8_t TNoteItem::ArticulationDirChange() const
+{
+    const TNotenAttribut *note = NoteAttr();
+    return note ? note->ChgArtDir : 0;
+}
+
+uint8_t TNoteItem::SignValue() const
+{
+    const TNotenAttribut *note = NoteAttr();
+    return note ? note->Sign : 0;
+}
+
+uint8_t TNoteItem::TabField() const
+{
+    const TNotenAttribut *note = NoteAttr();
+    return note ? note->GetTabField() : 0;
+}
+
+uint8_t TNoteItem::TabHighField() const
+{
+    const TNotenAttribut *note = NoteAttr();
+    return note ? note->GetTabHighField() : 0;
+}
 
 uint8_t TNoteItem::HeadKindValue() const
 {
-    return NoteAttr && NoteAttr->Header ? NoteAttr->Header : HeadKind;
+    const TNotenAttribut *note = NoteAttr();
+    return note && note->Header ? note->Header : HeadKind;
 }
 
 uint8_t TNoteItem::ShowSignValue() const
 {
-    if (!NoteAttr || (Flags & (nfContinued | nfTiedIn)))
+    const TNotenAttribut *note = NoteAttr();
+    if (!note || (Flags & (nfContinued | nfTiedIn)))
         return 0;
-    return NoteAttr->ShowSign;
+    return note->ShowSign;
 }
 
 uint8_t TNoteItem::VorValue() const
 {
-    if (!NoteAttr)
+    const TNotenAttribut *note = NoteAttr();
+    if (!note)
         return 0;
-    const uint8_t v = NoteAttr->Vor;
+    const uint8_t v = note->Vor;
     if (IsShortGraceKind(v))
         return (Flags & nfTiedOut) ? 0 : v;
     return (Flags & (nfContinued | nfTiedIn | nfLastPiece | nfNoGrace)) ? 0 : v;
@@ -54,15 +80,17 @@ uint8_t TNoteItem::VorValue() const
 
 bool TNoteItem::HasSlurStart() const
 {
-    return SlurStartAttr && !(Flags & nfTiedIn);
+    return SlurStartAttr() && !(Flags & nfTiedIn);
 }
 
 bool TNoteItem::CheckType3Attribute() const
 {
-    return MarkAttr && (MarkAttr->PartNr == 0 || MarkAttr->DeltaX == 0);
+    const TMainAttribut *mark = MarkAttr();
+    return mark && (mark->PartNr == 0 || mark->DeltaX == 0);
 }
 
 uint8_t TNoteItem::ArticulationValue() const
 {
-    return ArticulationAttr && !(Flags & nfTiedIn) ? ArticulationAttr->Artik : 0;
+    const TNotenArtikulationAttribut *articulation = ArticulationAttr();
+    return articulation && !(Flags & nfTiedIn) ? articulation->Artik : 0;
 }

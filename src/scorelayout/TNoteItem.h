@@ -34,9 +34,10 @@ public:
     bool IsNote() const { return !(Flags & (nfRest | nfBarFill)); }
     bool IsOpen() const { return EndTick == 0 && IsNote(); }
 
+    // The event must be pooled (a message of a TMidiList or made pooled).
     void SetEvent(TMidiMsg *event)
     {
-        Event = event;
+        FEvent = event;
         EventRef = TEventRef<TMidiMsg>(event);
     }
     // The note event was deleted since the item was made (an edit whose
@@ -44,33 +45,46 @@ public:
     // must not be read before its line is measured anew.
     bool ShowsGoneEvent() const { return !EventRef.Empty() && !EventRef.Alive(); }
 
+    // The item's note-on, and the attributes found on it, only while the
+    // event is still in the song: a line that another line's measuring
+    // looks into may hold items of an event just removed (the note being
+    // placed, carried on by the pointer), whose attributes went with it.
+    TMidiMsg *Event() const { return Live(FEvent); }
+    TNotenAttribut *NoteAttr() const { return Live(FNoteAttr); }
+    TNotenArtikulationAttribut *ArticulationAttr() const { return Live(FArticulationAttr); }
+    TMainAttribut *SlurStartAttr() const { return Live(FSlurStartAttr); }
+    TMainAttribut *SlurEndAttr() const { return Live(FSlurEndAttr); }
+    TMainAttribut *MarkAttr() const { return Live(FMarkAttr); }
+    void SetNoteAttr(TNotenAttribut *attribute) { FNoteAttr = attribute; }
+    void SetSlurStartAttr(TMainAttribut *attribute) { FSlurStartAttr = attribute; }
+
     // Most notes carry no attributes: that case stays inline.
     void CacheAttributes(int32_t layoutPart)
     {
-        NoteAttr = nullptr;
-        ArticulationAttr = nullptr;
-        SlurStartAttr = SlurEndAttr = MarkAttr = nullptr;
-        if (Event && Event->Attributes)
-            FindAttributes(layoutPart);
+        FNoteAttr = nullptr;
+        FArticulationAttr = nullptr;
+        FSlurStartAttr = FSlurEndAttr = FMarkAttr = nullptr;
+        if (const TMidiMsg *event = Event(); event && event->Attributes)
+            FindAttributes(*event->Attributes, layoutPart);
     }
 
     // Asked for on every note of the analysis, so they stay inline.
-    uint8_t StemDirChange() const { return NoteAttr ? NoteAttr->ChgDir : 0; }
+    uint8_t StemDirChange() const { return NoteAttr() ? NoteAttr()->ChgDir : 0; }
     uint8_t TupletDirChange() const;
     uint8_t ArticulationDirChange() const;
     uint8_t SignValue() const;
-    bool IsSingle() const { return NoteAttr && NoteAttr->Single; }
+    bool IsSingle() const { return NoteAttr() && NoteAttr()->Single; }
     uint8_t HeadKindValue() const;
     uint8_t ShowSignValue() const;
     uint8_t VorValue() const;
-    int32_t XDelta() const { return NoteAttr ? NoteAttr->xDelta : 0; }
+    int32_t XDelta() const { return NoteAttr() ? NoteAttr()->xDelta : 0; }
     uint8_t TabField() const;
     uint8_t TabHighField() const;
     bool HasSlurStart() const;
     bool CheckType3Attribute() const;
     uint8_t ArticulationValue() const;
     // The note attribute's stem side for tablature staves (-1, 0, 1).
-    int32_t StemValue() const { return NoteAttr ? NoteAttr->PosDelta : 0; }
+    int32_t StemValue() const { return NoteAttr() ? NoteAttr()->PosDelta : 0; }
 
     uint8_t Key = 0;
     uint8_t Key2 = 0;
@@ -81,14 +95,7 @@ public:
     uint8_t ValueIndex = 0;
     uint8_t Spare = 0;
     uint8_t HeadKind = 0;
-    TNotenAttribut *NoteAttr = nullptr;
-    TNotenArtikulationAttribut *ArticulationAttr = nullptr;
-    TMainAttribut *SlurStartAttr = nullptr;
-    TMainAttribut *SlurEndAttr = nullptr;
-    TMainAttribut *MarkAttr = nullptr;
-    // Read by the notation while the item is measured and drawn; EventRef,
-    // set with it by SetEvent, tells whether it is still there.
-    TMidiMsg *Event = nullptr;
+    // Set with the event by SetEvent: tells whether it is still there.
     TEventRef<TMidiMsg> EventRef;
     // Written by the chord spelling: the accidental to draw (0 none, 1-9 =
     // column x 3 + sharp, flat, natural) and, for grace notes on
@@ -111,5 +118,13 @@ public:
     uint8_t Dragged = 0;
 
 private:
-    void FindAttributes(int32_t layoutPart);
+    void FindAttributes(const TAttributeList &attributes, int32_t layoutPart);
+    template <class T> T *Live(T *p) const { return ShowsGoneEvent() ? nullptr : p; }
+
+    TNotenAttribut *FNoteAttr = nullptr;
+    TNotenArtikulationAttribut *FArticulationAttr = nullptr;
+    TMainAttribut *FSlurStartAttr = nullptr;
+    TMainAttribut *FSlurEndAttr = nullptr;
+    TMainAttribut *FMarkAttr = nullptr;
+    TMidiMsg *FEvent = nullptr;
 };

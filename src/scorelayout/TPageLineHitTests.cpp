@@ -78,8 +78,8 @@ TSubSelectMode TPageLineTrackObject::HitTestNotes(const TPageLineObject &line, i
             info.ItemTick = item.Tick;
             info.Length = CheckedSub(item.EndTick, item.Tick);
             info.Note = TEventRef<TNoteItem>(&item);
-            info.Key = item.Event ? item.Event->Data1 : item.Key2;
-            info.Velocity = item.Event ? item.Event->Data2 : 0;
+            info.Key = item.Event() ? item.Event()->Data1 : item.Key2;
+            info.Velocity = item.Event() ? item.Event()->Data2 : 0;
             info.Voice = v;
             info.NoteIndex = staffIndex;
             info.Track = Track;

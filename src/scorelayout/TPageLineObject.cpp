@@ -171,7 +171,7 @@ void TPageLineObject::CollectOpenSlurs()
             for (const auto &item : *bar) {
                 if (item->Flags & (nfContinued | nfLastPiece))
                     continue;
-                const auto *slur = dynamic_cast<const TBogenAttribut *>(item->SlurStartAttr);
+                const auto *slur = dynamic_cast<const TBogenAttribut *>(item->SlurStartAttr());
                 if (!slur)
                     continue;
                 const int64_t end = int64_t(item->Tick) + slur->TickDelta;
@@ -237,8 +237,8 @@ TNoteItem *FindInVoice(const TQorList<TBarNoteObject> &voice, const TMidiMsg &ev
         if (tick < bar->BarStart || tick >= bar->BarEnd)
             continue;
         for (const auto &item : *bar)
-            if (item->Tick == noteTick && item->Event && item->Event->Status == event.Status &&
-                item->Event->Data1 == event.Data1)
+            if (item->Tick == noteTick && item->Event() && item->Event()->Status == event.Status &&
+                item->Event()->Data1 == event.Data1)
                 return item.get();
         return nullptr;
     }

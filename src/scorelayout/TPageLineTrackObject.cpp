@@ -52,7 +52,7 @@ int32_t PageLineTrackObjectZoomTimes(double zoom, int32_t v) { return TruncToInt
 // Grouping kinds whose heads a neighbouring voice may share.
 // Notes whose voice attribute makes them one voice shared by two (9-11
 // upper, 13-15 lower) are the ones that may share a head.
-int NoteVoiceKind(const TNoteItem &item) { return item.NoteAttr ? item.NoteAttr->Voice : 0; }
+int NoteVoiceKind(const TNoteItem &item) { return item.NoteAttr() ? item.NoteAttr()->Voice : 0; }
 bool MayShareHead(int kind) { return kind == 9 || kind == 10 || kind == 11 || kind == 13 || kind == 14 || kind == 15; }
 constexpr uint8_t SharedHeadCode = 11;
 bool TakesLinkMarks(int valueIndex) { return (valueIndex >= 1 && valueIndex <= 4) || valueIndex == 7; }

@@ -47,7 +47,7 @@ TNoteItem *FirstDrawnNote(TScoreBase &engine, const TPageLineObject &line)
     return nullptr;
 }
 
-uint8_t KeyOf(const TNoteItem &item) { return item.Event ? item.Event->Data1 : item.Key2; }
+uint8_t KeyOf(const TNoteItem &item) { return item.Event() ? item.Event()->Data1 : item.Key2; }
 
 // The one marked note's record, or none.
 const TSymbolMsgInfos *MarkedNote(TScoreEditorBase &view)

@@ -295,7 +295,7 @@ TEST_F(MarkGeometry, StoreBowPointsFindsTheNote)
     item.Tick = 480;
     item.Key = 99;
     auto on = MakePooled<TMidiMsg>(0x90, 60, 100);
-    item.Event = on.get();
+    item.SetEvent(on.get());
     FList.StoreBowPoints(&item, 7, 1, 2, 3, points, true, true);
     EXPECT_EQ(first->Info.Bow2, points);
     EXPECT_EQ(first->Info.BowParams, (std::array<int32_t, 4>{7, 1, 3, 2}));

@@ -23,7 +23,7 @@ protected:
         auto &item = FItems.emplace_back(std::make_unique<TNoteItem>());
         item->Tick = tick;
         item->Key = item->Key2 = key;
-        item->Event = event.get();
+        item->SetEvent(event.get());
         return item.get();
     }
     TSymbolMsgInfos Hit(TNoteItem *item, int32_t track = 1, int32_t part = 0)

@@ -63,7 +63,7 @@ TNoteItem &AddItem(TBarNoteObject &bar, int32_t tick, uint8_t step, uint8_t key,
     item->Key = step;
     item->Key2 = key;
     item->Flags = flags;
-    item->Event = event;
+    item->SetEvent(event);
     return *item;
 }
 
@@ -71,13 +71,13 @@ TNoteItem &AddItem(TBarNoteObject &bar, int32_t tick, uint8_t step, uint8_t key,
 
 TEST_F(LineItemHits, NoteHeads)
 {
-    TMidiMsg c5(0x90, 72, 90);
+    auto c5 = MakePooled<TMidiMsg>(0x90, 72, 90);
     auto &v1 = Staff(0).Voice(1).BarNotes;
     v1.AddNew<TBarNoteObject>(nullptr, 1, 384, 0, 0);
     TBarNoteObject &bar = *v1.AddNew<TBarNoteObject>(nullptr, 2, 768, 0, 384);
     // Step 30, the treble's bottom line, 80 below the top line: the head's
     // middle lies 180 below the staff top.
-    TNoteItem &note = AddItem(bar, 480, 30, 72, nfNote, &c5);
+    TNoteItem &note = AddItem(bar, 480, 30, 72, nfNote, c5.get());
     AddItem(bar, 600, 30, RestKey, nfRest);
     // Voice 5 belongs to the lower staff of a grand staff only.
     auto &v5 = Staff(0).Voice(5).BarNotes;

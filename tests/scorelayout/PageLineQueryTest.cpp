@@ -31,7 +31,7 @@ TNoteItem &AddNote(TBarNoteObject &bar, int32_t tick, TMidiMsg *event)
 {
     auto *item = bar.AddNew<TNoteItem>();
     item->Tick = tick;
-    item->Event = event;
+    item->SetEvent(event);
     item->Flags = nfNote;
     return *item;
 }
@@ -126,29 +126,31 @@ TEST(PageLineQuery, FindDrawnObjectMatchesTickStatusAndKey)
     // Two staves show track 2 (an upper and a lower part); track 3 has one.
     auto tracks = Tracks({{2, 0, 100, 0, 150, 60, 40}, {2, 0, 100, 0, 150, 60, 40}, {3, 0, 100, 0, 150, 60, 40}});
     TPageLineObject line(1, 0, Bars(2), tracks.get(), nullptr, 0, 0, 900, 1.0);
-    TMidiMsg c4(0x90, 60, 100), e4(0x90, 64, 100), off(0x80, 60, 0);
+    // The items' events are pooled, as a part's messages are.
+    auto c4 = MakePooled<TMidiMsg>(0x90, 60, 100), e4 = MakePooled<TMidiMsg>(0x90, 64, 100);
+    TMidiMsg off(0x80, 60, 0);
     TBarNoteObject &upper = AddBar(*line.Staves[0], 2, 384);
-    TNoteItem &inUpper = AddNote(upper, 400, &c4);
-    AddNote(upper, 420, &e4);
+    TNoteItem &inUpper = AddNote(upper, 400, c4.get());
+    AddNote(upper, 420, e4.get());
     TBarNoteObject &lower = AddBar(*line.Staves[1], 1, 384);
-    TNoteItem &inLower = AddNote(lower, 400, &c4);
+    TNoteItem &inLower = AddNote(lower, 400, c4.get());
     AddBar(*line.Staves[2], 1, 384);
 
     TPrintTrackObject *pt = nullptr;
     // The later staff of the track replaces the earlier find.
-    EXPECT_EQ(line.FindDrawnObject(2, -1, c4, 390, 400, pt), &inLower);
+    EXPECT_EQ(line.FindDrawnObject(2, -1, *c4, 390, 400, pt), &inLower);
     EXPECT_EQ(pt, tracks->Items(1));
-    EXPECT_EQ(line.FindDrawnObject(2, 0, c4, 390, 400, pt), &inUpper);
+    EXPECT_EQ(line.FindDrawnObject(2, 0, *c4, 390, 400, pt), &inUpper);
     EXPECT_EQ(pt, tracks->Items(0));
     // The status byte counts, the velocity does not.
     TMidiMsg softC4(0x90, 60, 10);
     EXPECT_EQ(line.FindDrawnObject(2, 0, softC4, 390, 400, pt), &inUpper);
     EXPECT_EQ(line.FindDrawnObject(2, 0, off, 390, 400, pt), nullptr);
     // The tick chooses the bar, the note tick the item.
-    EXPECT_EQ(line.FindDrawnObject(2, 0, c4, 100, 400, pt), nullptr);
-    EXPECT_EQ(line.FindDrawnObject(2, 0, c4, 390, 420, pt), nullptr);
+    EXPECT_EQ(line.FindDrawnObject(2, 0, *c4, 100, 400, pt), nullptr);
+    EXPECT_EQ(line.FindDrawnObject(2, 0, *c4, 390, 420, pt), nullptr);
     // A staff index whose staff shows another track finds nothing.
-    EXPECT_EQ(line.FindDrawnObject(2, 2, c4, 390, 400, pt), nullptr);
+    EXPECT_EQ(line.FindDrawnObject(2, 2, *c4, 390, 400, pt), nullptr);
 }
 
 // The views keep the bars they drew apart from the staves: the search goes
@@ -157,12 +159,12 @@ TEST(PageLineQuery, FindDrawnObjectSearchesTheBarsTheViewDrew)
 {
     auto tracks = Tracks({{2, 0, 100, 0, 150, 60, 40}, {3, 0, 100, 0, 150, 60, 40}});
     TPageLineObject line(1, 0, Bars(2), tracks.get(), nullptr, 0, 0, 900, 1.0);
-    TMidiMsg c4(0x90, 60, 100);
-    TNoteItem &own = AddNote(AddBar(*line.Staves[0], 2, 384), 400, &c4);
+    auto c4 = MakePooled<TMidiMsg>(0x90, 60, 100);
+    TNoteItem &own = AddNote(AddBar(*line.Staves[0], 2, 384), 400, c4.get());
     // What a view drew: voice 2 of the first staff.
     TPageLineTrackObject drawnStaff;
     TBarNoteObject &drawnBar = AddBar(drawnStaff, 2, 384);
-    TNoteItem &drawn = AddNote(drawnBar, 400, &c4);
+    TNoteItem &drawn = AddNote(drawnBar, 400, c4.get());
     TStaffVoiceBars drawnVoices{};
     drawnVoices[1] = &drawnStaff.Voice(2).BarNotes;
     int asked = 0;
@@ -172,11 +174,11 @@ TEST(PageLineQuery, FindDrawnObjectSearchesTheBarsTheViewDrew)
         return &s == line.Staves[0] ? drawnVoices : TStaffVoiceBars{};
     };
     TPrintTrackObject *pt = nullptr;
-    EXPECT_EQ(line.FindDrawnObject(2, -1, c4, 390, 400, pt, view), &drawn);
+    EXPECT_EQ(line.FindDrawnObject(2, -1, *c4, 390, 400, pt, view), &drawn);
     EXPECT_EQ(pt, tracks->Items(0));
     EXPECT_EQ(asked, 1) << "only the staves of the track are asked for";
-    EXPECT_EQ(line.FindDrawnObject(2, -1, c4, 390, 400, pt), &own) << "without a view, the staff's own";
-    EXPECT_EQ(line.FindDrawnObject(3, -1, c4, 390, 400, pt, view), nullptr);
+    EXPECT_EQ(line.FindDrawnObject(2, -1, *c4, 390, 400, pt), &own) << "without a view, the staff's own";
+    EXPECT_EQ(line.FindDrawnObject(3, -1, *c4, 390, 400, pt, view), nullptr);
 }
 
 // ---- The layout's operations on lines
@@ -303,14 +305,14 @@ TEST(ScoreDataLines, FindBarAndDrawnObjectByTick)
     s.score.FindBarInfoAtTick(5000, bar);
     EXPECT_EQ(bar, kept);
 
-    TMidiMsg c4(0x90, 60, 100);
+    auto c4 = MakePooled<TMidiMsg>(0x90, 60, 100);
     TPageLineTrackObject &staff = *s.Line(s.second, 0)->Staves[1];
-    TNoteItem &note = AddNote(AddBar(staff, 1, 1920), 1930, &c4);
+    TNoteItem &note = AddNote(AddBar(staff, 1, 1920), 1930, c4.get());
     TPrintTrackObject *pt = nullptr;
-    EXPECT_EQ(s.score.FindDrawnObjectAndTrackAtTick(3, -1, c4, 1925, 1930, pt), &note);
+    EXPECT_EQ(s.score.FindDrawnObjectAndTrackAtTick(3, -1, *c4, 1925, 1930, pt), &note);
     EXPECT_EQ(pt, s.tracks->Items(1));
-    EXPECT_EQ(s.score.FindDrawnObjectAtTick(3, -1, c4, 1925, 1930), &note);
-    EXPECT_EQ(s.score.FindDrawnObjectAtTick(3, -1, c4, 5000, 1930), nullptr);
+    EXPECT_EQ(s.score.FindDrawnObjectAtTick(3, -1, *c4, 1925, 1930), &note);
+    EXPECT_EQ(s.score.FindDrawnObjectAtTick(3, -1, *c4, 5000, 1930), nullptr);
 }
 
 } // namespace page_line_query_test

@@ -154,11 +154,11 @@ TEST_F(StaffVoices, MarkSharedHeads)
         itemAttr.Voice = c.itemKind;
         partnerAttr.Voice = c.partnerKind;
         TNoteItem &item = Item(Bar(1), 96, 30, nfNote, c.itemValue);
-        item.NoteAttr = &itemAttr;
+        item.SetNoteAttr(&itemAttr);
         TBarNoteObject &below = Bar(2);
-        Item(below, 96, 31, nfNote, c.partnerValue).NoteAttr = &partnerAttr; // another step
+        Item(below, 96, 31, nfNote, c.partnerValue).SetNoteAttr(&partnerAttr); // another step
         TNoteItem &partner = Item(below, 96, 30, nfNote, c.partnerValue);
-        partner.NoteAttr = &partnerAttr;
+        partner.SetNoteAttr(&partnerAttr);
         // The beam grouping kind has nothing to do with it.
         partner.GroupingKind = item.GroupingKind = 9;
         Staff.MarkSharedHeads(1, 0);
@@ -220,7 +220,7 @@ TEST_F(StaffVoices, CollectOpenSlursTakesVoiceOneSlursPastTheLineEnd)
         item->Key = step;
         item->Key2 = 60;
         item->Flags = flags;
-        item->SlurStartAttr = slur;
+        item->SetSlurStartAttr(slur);
     };
     add(700, 30, nfNote, &toNextLine);
     add(710, 31, nfNote, &insideLine);
@@ -231,7 +231,7 @@ TEST_F(StaffVoices, CollectOpenSlursTakesVoiceOneSlursPastTheLineEnd)
     staff.SlursOpen.AddNew<TRuntimeBogen>();
     // Voice 2 slurs are the next voice's business.
     TBarNoteObject &v2 = *staff.Voice(2).BarNotes.AddNew<TBarNoteObject>(nullptr, 2, 768, 0, 384);
-    v2.AddNew<TNoteItem>()->SlurStartAttr = &toNextLine;
+    v2.AddNew<TNoteItem>()->SetSlurStartAttr(&toNextLine);
     // A hidden staff keeps what it has.
     line.Staves[1]->Visible = false;
     line.Staves[1]->SlursOpen.AddNew<TRuntimeBogen>();

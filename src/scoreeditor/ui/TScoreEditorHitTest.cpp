@@ -165,9 +165,9 @@ int32_t *SlurPointY(TBogenAttribut &slur, int point)
 // its control points, else the slur starting there.
 TBogenAttribut *ShapingSlur(const TNoteItem &item)
 {
-    if (auto *end = dynamic_cast<TBogenAttribut *>(item.SlurEndAttr))
+    if (auto *end = dynamic_cast<TBogenAttribut *>(item.SlurEndAttr()))
         return end;
-    return dynamic_cast<TBogenAttribut *>(item.SlurStartAttr);
+    return dynamic_cast<TBogenAttribut *>(item.SlurStartAttr());
 }
 
 } // namespace
@@ -243,10 +243,10 @@ void TScoreEditorBase::CompleteNoteHit(TPageLineObject &, int lineIndex, TPageLi
         info.ReleaseVelocity = off ? off->Data2 : 0;
     }
     // An item that knows its note-on sounds; one that does not learns it.
-    if (item->Event)
+    if (item->Event())
         PreviewChordAt(drawnTick, staff.Track, info.Key, part);
     else if (found)
-        item->Event = on;
+        item->SetEvent(on);
 }
 
 TStaffVoiceBars TScoreEditorBase::DrawnVoiceBars(const TPageLineObject &, const TPageLineTrackObject &staff) const
@@ -280,7 +280,7 @@ TNoteItem *TScoreEditorBase::FindDrawnNote(int track, uint8_t key, int32_t tick,
                     for (const auto &item : *bars->Items(b))
                         // A late note's item is drawn before its note-on.
                         if ((item->RawTick == tick || item->Tick == tick) && item->IsNote() &&
-                            (item->Event ? item->Event->Data1 : item->Key2) == key) {
+                            (item->Event() ? item->Event()->Data1 : item->Key2) == key) {
                             if (tied)
                                 CollectTiedPieces(*bars, b, *item, *tied);
                             return item.get();
@@ -731,7 +731,7 @@ bool TScoreEditorBase::CommitSlurHandleDrag(bool viaPolygon)
     int32_t onTick = 0, offTick = 0;
     TMidiMsg *on = nullptr, *off = nullptr;
     const int32_t relTick = CheckedSub(item->Tick, part->PartStart);
-    const uint8_t key = item->Event ? item->Event->Data1 : item->Key2;
+    const uint8_t key = item->Event() ? item->Event()->Data1 : item->Key2;
     if (part->Notes->FindNoteStartingAt(relTick, key, onTick, &on, offTick, &off) != 1 || !on || !on->Attributes)
         return false;
     auto *slur = dynamic_cast<TBogenAttribut *>(on->Attributes->FindAttribute(LayoutIndex(), false, drawn->Type));

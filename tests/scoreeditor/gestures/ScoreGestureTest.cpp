@@ -18,6 +18,7 @@
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
 #include "actions/UndoTickRange.h"
+#include "base/CheckedMath.h"
 #include "base/NotationCodes.h"
 #include "engraving/TScoreBase.h"
 #include "scoreeditor/ui/TLineEditor.h"
@@ -146,7 +147,8 @@ std::set<const TMidiMsg *> NoteEvents(TTapeSong &song)
     return events;
 }
 
-// The laid-out notes of the lines that show an event no part holds.
+// The laid-out notes of the lines that show an event no part holds (or
+// one deleted since).
 int ItemsOfGoneEvents(const TScoreBase &engine, const std::vector<const TPageLineObject *> &lines,
                       const std::set<const TMidiMsg *> &events)
 {
@@ -157,7 +159,7 @@ int ItemsOfGoneEvents(const TScoreBase &engine, const std::vector<const TPageLin
                 for (const TVoiceSlot &slot : staff.Voices)
                     for (const auto &bar : slot.Notes)
                         for (const auto &item : *bar)
-                            gone += item->Event && !events.count(item->Event) ? 1 : 0;
+                            gone += item->ShowsGoneEvent() || (item->Event() && !events.count(item->Event())) ? 1 : 0;
     return gone;
 }
 
@@ -201,6 +203,7 @@ public:
         FScroll = FView.ScrollUnits();
     }
     TScoreEditorBase &Base() override { return FView; }
+    TScorePageView &View() { return FView; }
     const TScoreBase &Engine() override { return FView.Core()->Engine(); }
     // The shown page's: a page is laid out anew when it is shown.
     std::vector<const TPageLineObject *> Lines() override
@@ -261,6 +264,7 @@ public:
     }
     ~TLineDriver() override { FView.RestoreLayoutFields(); }
     TScoreEditorBase &Base() override { return FView; }
+    TLineEditor &View() { return FView; }
     const TScoreBase &Engine() override { return FView.Core()->Engine(); }
     std::vector<const TPageLineObject *> Lines() override
     {
@@ -309,8 +313,13 @@ public:
         for (const TScreenWorkMode mode : Modes) {
             Say("mode %d", int(mode));
             FView.Base().SetWorkMode(mode);
-            if (mode == swm_InsertMode)
+            if (mode == swm_InsertMode) {
                 FView.Base().SetNoteValue(Pick(1, 15), false);
+                // A voice or a note head gives the note being placed
+                // attributes of its own.
+                FView.Base().SelectVoiceTool(Pick(1, 5));
+                FView.Base().SelectNoteHeadTool(Pick(1, 11));
+            }
             for (int i = 0; i < GesturesPerMode && !::testing::Test::HasFatalFailure(); ++i) {
                 if (Pick(1, OtherActionShare) == 1)
                     OtherAction();
@@ -594,6 +603,109 @@ void RunSeeds(std::initializer_list<unsigned> fallback)
 }
 
 } // namespace
+
+// ---- the note being placed, carried from line to line
+
+constexpr int WholeNoteTool = 2;
+constexpr int SecondVoiceTool = 2;
+
+// The tool of a user who placed notes in voice 2: the note being placed
+// carries attributes of its own, which leave the song with it.
+void ChooseWholeNoteInSecondVoice(TScoreEditorBase &view)
+{
+    view.SetNoteValue(WholeNoteTool, false);
+    view.SelectVoiceTool(SecondVoiceTool);
+    ASSERT_NE(view.VoiceValue(), 0);
+}
+
+// The pixel of the page point on the page view.
+QPoint PixelOfPagePoint(const TScorePageView &v, QPoint unit)
+{
+    const double z = v.Zoom();
+    return {TruncToInt(unit.x() * z) - TruncToInt(v.ScrollUnits().x() * z),
+            TruncToInt(unit.y() * z) - TruncToInt(v.ScrollUnits().y() * z)};
+}
+
+// Over the staff's second space in the bar's last quarter: a whole note
+// placed there sounds on into the bars (and the line) after it.
+QPoint LastBeatOf(const TScorePageView &v, const TPageLineObject &line, int staff, int bar)
+{
+    const TBarInfoObject &b = *line.BarInfos->Items(bar);
+    const TPageLineTrackObject &s = *line.Staves[staff];
+    const double zoom = v.NoteSizeZoom();
+    const int32_t x = line.Left + TruncToInt((b.BarRect.Left + (b.BarRect.Right - b.BarRect.Left) * 7 / 8) * zoom);
+    return PixelOfPagePoint(v, {x, s.FirstLine + TruncToInt(25 * zoom)});
+}
+
+TEST(ScoreGestures, ANoteOfItsOwnVoiceCarriedFromLineToLineLeavesNoNotationOfItBehind)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    TGestureSong song;
+    TDialogCloser closer;
+    TUndoHost host;
+    TPageDriver driver(song.Song(), host);
+    TScorePageView &v = driver.View();
+    ChooseWholeNoteInSecondVoice(v);
+    const std::vector<const TPageLineObject *> lines = driver.Lines();
+    ASSERT_GE(lines.size(), 2u);
+    const TPageLineObject &first = *lines[0], &second = *lines[1];
+    const int lastBar = first.BarInfos->Count() - 1;
+    // Along the first line's last bars, over to the next line and its other
+    // staves, back again and off the staves: every move takes the note
+    // out of its part and shows it anew.
+    const std::vector<QPoint> path{
+        LastBeatOf(v, first, 0, lastBar - 1), LastBeatOf(v, first, 0, lastBar), LastBeatOf(v, second, 0, 0),
+        LastBeatOf(v, second, 1, 0),          LastBeatOf(v, first, 1, lastBar), LastBeatOf(v, second, 4, 0),
+        LastBeatOf(v, first, 4, lastBar),     LastBeatOf(v, second, 0, 1),      QPoint(-30, -30),
+        LastBeatOf(v, first, 0, lastBar)};
+    v.MouseDown(Qt::LeftButton, Qt::NoModifier, path.front());
+    for (const QPoint &at : path) {
+        v.MouseMove(Qt::LeftButton, Qt::NoModifier, at);
+        driver.Draw();
+        ASSERT_EQ(ItemsOfGoneEvents(driver.Engine(), driver.Lines(), NoteEvents(song.Song())), 0)
+            << "a line shows the note where it no longer is, at " << at.x() << "," << at.y();
+    }
+    v.MouseUp(Qt::LeftButton, Qt::NoModifier, path.back());
+    driver.Draw();
+    EXPECT_EQ(ItemsOfGoneEvents(driver.Engine(), driver.Lines(), NoteEvents(song.Song())), 0);
+    EXPECT_EQ(host.Undo.UndoList.Count(), 1) << "the release placed the note";
+}
+
+TEST(ScoreGestures, ANoteOfItsOwnVoiceCarriedPastTheLineViewsLastBarLeavesNoNotationOfItBehind)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    TGestureSong song;
+    TDialogCloser closer;
+    TUndoHost host;
+    TLineDriver driver(song.Song(), host);
+    TLineEditor &v = driver.View();
+    ChooseWholeNoteInSecondVoice(v);
+    const TPageLineObject &line = *v.Line();
+    const int lastBar = line.BarInfos->Count() - 1;
+    ASSERT_GE(lastBar, 1);
+    // The line view's pixels: bars at their x times the scale, staves
+    // below the ruler as the view scrolls them.
+    auto pixel = [&](int staff, int bar) {
+        const TBarInfoObject &b = *line.BarInfos->Items(bar);
+        const TPageLineTrackObject &s = *line.Staves[staff];
+        const int32_t x = line.Left + b.BarRect.Left + (b.BarRect.Right - b.BarRect.Left) * 7 / 8;
+        const int32_t y = s.FirstLine + 25;
+        return QPoint(TruncToInt(x * v.Scale()), TruncToInt(y * v.Scale()) - TruncToInt(v.ScrollUnits().y() * v.Scale()));
+    };
+    const std::vector<QPoint> path{pixel(0, lastBar - 1), pixel(0, lastBar), pixel(1, lastBar), pixel(1, 0),
+                                   pixel(0, lastBar),     QPoint(-30, 5),    pixel(2, lastBar)};
+    v.MouseDown(Qt::LeftButton, Qt::NoModifier, path.front(), false);
+    for (const QPoint &at : path) {
+        v.MouseMove(Qt::LeftButton, Qt::NoModifier, at);
+        driver.Draw();
+        ASSERT_EQ(ItemsOfGoneEvents(driver.Engine(), driver.Lines(), NoteEvents(song.Song())), 0)
+            << "the line shows the note where it no longer is, at " << at.x() << "," << at.y();
+    }
+    v.MouseUp(Qt::LeftButton, Qt::NoModifier, path.back());
+    driver.Draw();
+    EXPECT_EQ(ItemsOfGoneEvents(driver.Engine(), driver.Lines(), NoteEvents(song.Song())), 0);
+    EXPECT_EQ(host.Undo.UndoList.Count(), 1) << "the release placed the note";
+}
 
 TEST(ScoreGestures, PageViewNeitherCrashesNorShowsGoneNotesAndUndoGivesTheSongBack)
 {

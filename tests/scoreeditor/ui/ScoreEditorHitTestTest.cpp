@@ -58,8 +58,8 @@ TEST(ScoreEditorHitTest, TheDrawnNoteIsFoundByItsNoteOnInWhatTheViewDrew)
     const TSymbolMsgInfos &r = rig.View.EditRecord();
     TNoteItem *item = r.Note.Get();
     ASSERT_NE(item, nullptr);
-    ASSERT_NE(item->Event, nullptr);
-    const TMidiMsg &on = *item->Event;
+    ASSERT_NE(item->Event(), nullptr);
+    const TMidiMsg &on = *item->Event();
     EXPECT_EQ(rig.View.FindDrawnObjectAtTick(r.Track, -1, on, r.Tick, r.ItemTick), item);
     EXPECT_EQ(rig.View.FindDrawnObjectAtTick(r.Track, -1, on, r.Tick, r.ItemTick + 1), nullptr);
     const TMidiMsg other(on.Status, uint8_t(on.Data1 + 1), on.Data2);
