@@ -17,6 +17,14 @@ void TCtrlMetric::SetScaleKind(uint8_t kind)
     update();
 }
 
+void TCtrlMetric::SetTempoTop(int32_t top)
+{
+    if (top == TempoTop)
+        return;
+    TempoTop = top;
+    update();
+}
+
 void TCtrlMetric::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -27,6 +35,6 @@ void TCtrlMetric::Paint(QPainter &painter)
 {
     const QWidget *parent = parentWidget();
     painter.fillRect(rect(), parent ? parent->palette().color(parent->backgroundRole()) : EditorBackground);
-    PaintCtrlScale(painter, TCtrlScale::Of(ScaleKind, height()), TCtrlScale::MetricLineLeft,
+    PaintCtrlScale(painter, TCtrlScale::Of(ScaleKind, height(), TempoTop), TCtrlScale::MetricLineLeft,
                    TCtrlScale::MetricLineRight, true);
 }

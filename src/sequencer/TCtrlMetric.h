@@ -15,10 +15,13 @@ public:
     // Stores the kind and repaints.
     void SetScaleKind(uint8_t kind);
     uint8_t GetScaleKind() const { return ScaleKind; }
+    // The top of a tempo scale (TCtrlScale::TempoTopFor); repaints.
+    void SetTempoTop(int32_t top);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     virtual void Paint(QPainter &painter);
 
     uint8_t ScaleKind = 1;
+    int32_t TempoTop = 240;
 };

@@ -25,7 +25,6 @@ constexpr uint8_t PitchBendStatus = 0xE0;
 constexpr int32_t PitchBendCentre = 8192;
 constexpr int32_t PitchBendSpan = 16384;
 constexpr int32_t MaxValue7 = 127;
-constexpr int32_t MaxTempo = 240;
 constexpr int32_t Signed7Offset = 64;
 constexpr int32_t Signed24Offset = 24;
 constexpr int32_t Signed24Span = 48;
@@ -192,14 +191,34 @@ int32_t TCtrlRoll::ControllerHeight(int32_t value) const
 
 int32_t TCtrlRoll::TempoHeight(int32_t tempo) const
 {
-    return RoundHalfEven(double(height() - UnipolarLoss) / MaxTempo * tempo);
+    return TempoHeightBelow(tempo, TempoTop());
+}
+
+int32_t TCtrlRoll::TempoHeightBelow(int32_t tempo, int32_t top) const
+{
+    return RoundHalfEven(double(height() - UnipolarLoss) / top * tempo);
+}
+
+int32_t TCtrlRoll::TempoTop() const
+{
+    if (!IsTempoLane() || !Song)
+        return TCtrlScale::TempoTop;
+    int32_t fastest = Song->TempoAtTick(0);
+    if (const TGlobalCtrlColl *tempos = Song->GlobalCtrlColl.get())
+        tempos->VisitFrom(0, [&](const TMidiCounter &entry) {
+            for (const TMidiMsg &m : entry.Messages)
+                if (m.Status == TGlobalCtrlColl::TempoStatus)
+                    fastest = std::max(fastest, int32_t(m.Flags));
+            return false;
+        });
+    return TCtrlScale::TempoTopFor(fastest);
 }
 
 double TCtrlRoll::DrawnPixelsPerValue() const
 {
     const double unipolar = height() - UnipolarLoss, bipolar = height() - BipolarLoss;
     if (!Part)
-        return unipolar / MaxTempo;
+        return unipolar / TempoTop();
     switch (DataKind) {
     case CtrlDataVelocity:
     case CtrlDataPolyPressure:
@@ -211,7 +230,7 @@ double TCtrlRoll::DrawnPixelsPerValue() const
     case TCtrlScale::Signed7: return bipolar / MaxValue7;
     case TCtrlScale::Signed24: return bipolar / Signed24Span;
     case TCtrlScale::Unsigned24: return unipolar / Unsigned24Span;
-    case TCtrlScale::Tempo: return unipolar / MaxTempo;
+    case TCtrlScale::Tempo: return unipolar / TCtrlScale::TempoTop;
     default: return unipolar / MaxValue7;
     }
 }
@@ -220,8 +239,11 @@ double TCtrlRoll::DrawnPixelsPerValue() const
 
 const QImage &TCtrlRoll::Background()
 {
-    if ((FBackground.size() == size() && FBackgroundScale == ScaleKind) || size().isEmpty())
+    const int32_t tempoTop = TempoTop();
+    if ((FBackground.size() == size() && FBackgroundScale == ScaleKind && FBackgroundTempoTop == tempoTop) ||
+        size().isEmpty())
         return FBackground;
+    FBackgroundTempoTop = tempoTop;
     FBackground = QImage(size(), QImage::Format_RGB32);
     FBackground.fill(Qt::white);
     FBackgroundScale = ScaleKind;
@@ -247,7 +269,7 @@ const QImage &TCtrlRoll::Background()
     QPainter p(&FBackground);
     for (int32_t r = 0; r <= height() / LaneRowHeight; ++r)
         p.drawImage(0, r * LaneRowHeight, row);
-    PaintCtrlScale(p, TCtrlScale::Of(ScaleKind, height()), 0, width(), false);
+    PaintCtrlScale(p, TCtrlScale::Of(ScaleKind, height(), tempoTop), 0, width(), false);
     return FBackground;
 }
 
@@ -460,7 +482,8 @@ void TCtrlRoll::PaintTempo(QPainter &painter) const
     run.BarWidth = 2;
     run.Width = width();
     run.PrevX = 0;
-    run.PrevHeight = TempoHeight(Song->TempoAtTick(FirstTick));
+    const int32_t top = TempoTop();
+    run.PrevHeight = TempoHeightBelow(Song->TempoAtTick(FirstTick), top);
     run.PrevFills = true;
     if (const TGlobalCtrlColl *tempos = Song->GlobalCtrlColl.get()) {
         tempos->VisitFrom(tempos->FirstAtOrAfter(FirstTick), [&](const TMidiCounter &entry) {
@@ -469,7 +492,7 @@ void TCtrlRoll::PaintTempo(QPainter &painter) const
                 return true;
             for (const TMidiMsg &m : entry.Messages)
                 if (m.Status == TGlobalCtrlColl::TempoStatus)
-                    run.Add(x, TempoHeight(m.Flags), true);
+                    run.Add(x, TempoHeightBelow(m.Flags, top), true);
             return false;
         });
     }
@@ -538,6 +561,7 @@ void TCtrlRoll::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
     }
     SetCursorNumber(CursorDefault);
     DragMode = Drawing;
+    FDraggedInColumn = false;
     // A click alone is a stroke of one column.
     SetPoint(ClampColumn(x), ValueAt(y));
     RepaintColumns(Points.front().X, Points.front().X);
@@ -567,8 +591,17 @@ void TCtrlRoll::MouseMoveMode3(int32_t x, int32_t y)
     SetCursorNumber(CursorDefault);
     const int32_t column = ClampColumn(x), last = ClampColumn(LastX);
     const int32_t value = ValueAt(y);
-    if (column == last)
+    if (column == last) {
+        // Up or down within one column: the column's value follows.
+        if (ClampColumn(PressX) == column && !Points.empty() && Points.front().X == column && Points.size() == 1 &&
+            Points.front().Value != value) {
+            Points.front().Value = value;
+            FDraggedInColumn = true;
+            RepaintColumns(column, column);
+        }
         return;
+    }
+    FDraggedInColumn = false;
     RepaintColumns(last, column);
     for (int32_t c = std::min(last, column); c <= std::max(last, column); ++c)
         SetPoint(c, value);
@@ -608,7 +641,9 @@ void TCtrlRoll::SendDrawnPoints()
             RollHost->ApplyDrawnTempo(Points, FirstTick, perValue, TicksPerPixel);
         return;
     }
-    if (Points.size() < 2)
+    // A stroke of one column sends nothing, but a drag up or down on one
+    // velocity stick sets that note.
+    if (Points.size() < 2 && !(DataKind == CtrlDataVelocity && FDraggedInColumn))
         return;
     switch (DataKind) {
     case CtrlDataVelocity: RollHost->ApplyDrawnVelocities(Points, FirstTick, KeyFilter, perValue, TicksPerPixel); break;

@@ -73,6 +73,9 @@ public:
     int32_t PitchBendHeight(int32_t signedValue) const;
     int32_t ControllerHeight(int32_t value) const;
     int32_t TempoHeight(int32_t tempo) const;
+    // The top of the value scale of tempos: 240, or in the tempo lane higher
+    // when the song holds a faster tempo (TCtrlScale::TempoTopFor).
+    int32_t TempoTop() const;
 
 protected:
     void Paint(QPainter &painter) override;
@@ -123,9 +126,15 @@ private:
     void PaintTempo(QPainter &painter) const;
     void PaintRun(QPainter &painter, TValueRun &run) const;
 
+    int32_t TempoHeightBelow(int32_t tempo, int32_t top) const;
+
     QImage FBackground;
     uint8_t FBackgroundScale = 0;
+    int32_t FBackgroundTempoTop = 0;
     // The tool to return to when a press of another button ends.
     uint8_t FToolBeforePress = DrawTool;
     bool FOtherButton = false;
+    // The stroke moved up or down within its one column: on a velocity
+    // stick that sets the note's velocity.
+    bool FDraggedInColumn = false;
 };

@@ -49,12 +49,27 @@ bool TCtrlScale::HasScale(uint8_t kind) { return kind != NoScale && kind != NoSc
 
 int32_t TCtrlScale::Middle(int32_t height) { return (height - 2 * Margin) / 2 + Margin; }
 
-TCtrlScale TCtrlScale::Of(uint8_t kind, int32_t height)
+int32_t TCtrlScale::TempoTopFor(int32_t fastestTempo)
+{
+    if (fastestTempo <= TempoTop)
+        return TempoTop;
+    return (fastestTempo / TempoTop + (fastestTempo % TempoTop != 0 ? 1 : 0)) * TempoTop;
+}
+
+TCtrlScale TCtrlScale::Of(uint8_t kind, int32_t height, int32_t tempoTop)
 {
     TCtrlScale s;
     if (!HasScale(kind))
         return s;
-    const TStepRule rule = RuleOf(kind);
+    TStepRule rule = RuleOf(kind);
+    QString top = QString::fromLatin1(rule.Top);
+    if (kind == Tempo && tempoTop > TempoTop) {
+        const int32_t times = tempoTop / TempoTop;
+        rule.Range = tempoTop;
+        for (int32_t &step : rule.Steps)
+            step *= times;
+        top = QString::number(tempoTop);
+    }
     const int band = BandOf(height);
     const int32_t step = rule.Steps[band];
     const int32_t count = rule.Counts[band];
@@ -74,7 +89,7 @@ TCtrlScale TCtrlScale::Of(uint8_t kind, int32_t height)
         return s;
     }
     s.BaselineY = bottom;
-    s.Lines.push_back({UnipolarTop, rule.Top, UnipolarTop});
+    s.Lines.push_back({UnipolarTop, top, UnipolarTop});
     for (int32_t k = 1; k <= count; ++k)
         s.Lines.push_back({bottom - k * pixels, QString::number(k * step), bottom - k * pixels});
     s.LabelX = kind == Unsigned14 ? 0 : IndentedLabelX;

@@ -8,6 +8,9 @@
 // Kinds: 1 (and any kind not listed) 0..127, 2 0..16383, 3/7/8 no scale,
 // 4 off/on, 5 -64..+63, 6 -8192..+8191, 9 -24..+24, 10 0..24, 11 0..240
 // (tempo).  4, 5, 6 and 9 are bipolar: their zero lies in the middle.
+// The tempo scale reaches higher, in whole multiples of 240 with its steps
+// widened alike, when the song holds a faster tempo: a tempo is shown as it
+// is, never cut at the top of the lane.
 
 #include <QString>
 
@@ -49,8 +52,13 @@ struct TCtrlScale {
     static bool HasScale(uint8_t kind);
     // The zero row of a bipolar scale: (height - 10) div 2 + 5.
     static int32_t Middle(int32_t height);
-    // The lines of a scale kind at a control height.
-    static TCtrlScale Of(uint8_t kind, int32_t height);
+    static constexpr int32_t TempoTop = 240;
+    // The top of the tempo scale that shows every tempo up to the fastest:
+    // 240, or the next multiple of 240.
+    static int32_t TempoTopFor(int32_t fastestTempo);
+    // The lines of a scale kind at a control height (the tempo scale up to
+    // tempoTop).
+    static TCtrlScale Of(uint8_t kind, int32_t height, int32_t tempoTop = TempoTop);
 
     bool HasBaseline = false;
     int32_t BaselineY = 0;

@@ -303,6 +303,7 @@ void TDrumGrid::InsertDrumNote(int32_t start, int32_t end, int key)
             Host->GridEditEvents(GridEditInsert, EditKindDrumGrid, nullptr, std::move(added), Part, TrackNo);
     }
     MarkAsClickAt(Part->PartStart + start + 1, key);
+    ReportMarks();
     RepaintAll();
 }
 
@@ -317,6 +318,7 @@ void TDrumGrid::DeleteMarked()
     Marks().UnmarkAll();
     if (!notes.empty() && Host)
         Host->GridEditEvents(GridEditDelete, EditKindDrumGrid, OutDevice, std::move(notes), Part, TrackNo);
+    ReportMarks();
     RepaintAll();
 }
 
@@ -346,6 +348,7 @@ void TDrumGrid::MoveKeyNotes(int32_t sourceRow, int32_t targetRow, bool copy)
         else
             Host->GridReplaceEvents(EditKindDrumGrid, TrackNo, std::move(added), std::move(removed), Part);
     }
+    ReportMarks();
     RepaintAll();
 }
 
@@ -402,6 +405,7 @@ void TDrumGrid::QuantiseDrumMarked(bool straight)
         Host->GridReplaceEvents(EditKindDrumGrid, TrackNo, std::move(added), std::move(removed), Part);
     Marks().UnmarkAll();
     RemarkNotes(saves);
+    ReportMarks();
     RepaintAll();
 }
 

@@ -495,6 +495,20 @@ void TEventForm::RefreshKeepingSelection()
     SetEditButtons(true);
 }
 
+void TEventForm::RefreshWithMarks(const void* marks)
+{
+    if (!marks) {
+        RefreshKeepingSelection();
+        return;
+    }
+    const int top = FListBox->verticalScrollBar()->value();
+    BuildRows();
+    FListBox->verticalScrollBar()->setValue(std::min(top, FListBox->verticalScrollBar()->maximum()));
+    SelectMarkedEvents(marks);
+    if (!FRowCache.Rows().empty())
+        SetEditButtons(true);
+}
+
 void TEventForm::UpdateCountAndToolButtons()
 {
     if (FSong)
@@ -567,7 +581,9 @@ bool TEventForm::HasCurrentRow() const
 
 void TEventForm::ClearSelection()
 {
-    FListBox->clearSelection();
+    // The current row goes too: typed values must not change an event the
+    // list no longer shows as chosen.
+    FListBox->selectionModel()->clear();
     FMarks->UnmarkAll();
     FMarkRows.clear();
     ClearDetails();
@@ -615,6 +631,10 @@ void TEventForm::SelectMarkedEvents(const void* marks)
             const TEditObj& row = FRowCache.Rows()[std::size_t(i)];
             if (row.Kind == rkNote && row.Msg.Get() == event && row.ListTick() == mark->Position) {
                 SelectRow(i);
+                // Values typed into the detail fields go to the current
+                // row: the first marked note's.
+                if (FMarkRows.empty())
+                    SetItemIndex(i);
                 int index = -1;
                 FMarks->MarkMidiEvent(mark->Position, const_cast<TMidiMsg*>(event), nullptr, false, index);
                 FMarkRows.push_back(i);

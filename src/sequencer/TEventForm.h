@@ -54,6 +54,7 @@ public:
     void SaveFilterSettings() override;
     void RebuildList(int, TPart*) override { RebuildList(); }
     void RefreshList() override { RefreshKeepingSelection(); }
+    void RefreshWithMarks(const void* marks) override;
     void RebuildAndScrollTop() override { RebuildFromTop(); }
     void SelectMarkedEvents(const void* marks) override;
     void ClearSelection() override;

@@ -711,7 +711,18 @@ void TFirstGridWindow::MoveOrCopyMarked(int32_t x, int32_t y, bool eraseOutline,
                                 std::move(added), std::move(removed), Part);
     FMarks.UnmarkAll();
     RemarkNotes(saves);
+    ReportMarks();
     RepaintAll();
+}
+
+void TFirstGridWindow::ReportMarks()
+{
+    if (!Host)
+        return;
+    if (FMarks.HasMarks())
+        Host->GridSelectionChanged(FMarks);
+    else
+        Host->GridSelectionCleared();
 }
 
 void TFirstGridWindow::PreviewKey(int key, int velocity)

@@ -152,6 +152,10 @@ protected:
     void HideRubberBand();
     // A timed note on the track's device, which the engine ends.
     void PreviewKey(int key, int velocity = PreviewVelocity);
+    // Tells the host which notes are marked after an edit, so that the
+    // event list and the side panel show the notes the grid marks (or
+    // none) instead of whatever row the rebuilt list left selected.
+    void ReportMarks();
 
     uint8_t GridKind = 0;
     TPart *Part = nullptr;

@@ -409,6 +409,8 @@ void TGlobalCtrlForm::SetSong(TTapeSong* song)
     }
     if (FLane)
         FLane->SetSong(FSong);
+    if (FLane && FScale)
+        FScale->SetTempoTop(FLane->TempoTop());
     if (FTextView != -1 && FSong) {
         if (FTextView == gvChords)
             RebuildChordCopy();
@@ -441,6 +443,8 @@ void TGlobalCtrlForm::RefreshTempoRoll()
 {
     if (FLane)
         FLane->update();
+    if (FLane && FScale)
+        FScale->SetTempoTop(FLane->TempoTop());
 }
 
 void TGlobalCtrlForm::CreateTempoView()
@@ -458,6 +462,7 @@ void TGlobalCtrlForm::CreateTempoView()
     FScale->setObjectName(QStringLiteral("TempoScale"));
     FScale->show();
     FScale->SetScaleKind(TCtrlScale::Tempo);
+    FScale->SetTempoTop(FLane->TempoTop());
 }
 
 void TGlobalCtrlForm::ApplyDrawnTempo(const TMyPointList& points, int32_t firstTick, double pixelsPerBpm,

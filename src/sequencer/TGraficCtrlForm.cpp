@@ -580,12 +580,18 @@ void TGraficCtrlForm::ApplyDrawnVelocities(const TMyPointList &points, int32_t f
 {
     if (!FPart || points.empty())
         return;
-    const int32_t from = PointTick(points.front(), firstTick, ticksPerPixel) - FPart->PartStart;
-    const int32_t to = PointTick(points.back(), firstTick, ticksPerPixel) - FPart->PartStart;
+    // A note's stick is two columns wide from the note's column: the notes
+    // whose stick meets a drawn column change, the tick range is only widened
+    // enough to find them (a stroke of one column lies within one column's
+    // ticks, where the note's own tick may fall just outside).
+    const int32_t from = PointTick({points.front().X - 2, 0}, firstTick, ticksPerPixel) - FPart->PartStart;
+    const int32_t to = PointTick({points.back().X + 1, 0}, firstTick, ticksPerPixel) - FPart->PartStart;
     TNoteMsgList found, changed;
     NoteOnsOfPart(from, to, keyFilter, found);
     for (auto &note : found) {
         const int32_t column = FLane->PartEventColumn(note->Start);
+        if (column < points.front().X - 1 || column > points.back().X)
+            continue;
         const auto point = std::find_if(points.begin(), points.end(), [&](const TMyPoint &p) { return p.X >= column; });
         if (point == points.end())
             continue;

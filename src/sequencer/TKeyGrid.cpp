@@ -211,6 +211,7 @@ void TKeyGrid::QuantiseMarked(bool straight)
         Host->GridReplaceEvents(EditKindKeyGrid, TrackNo, std::move(added), std::move(removed), Part);
     Marks().UnmarkAll();
     RemarkNotes(saves);
+    ReportMarks();
     RepaintAll();
 }
 
@@ -228,6 +229,7 @@ void TKeyGrid::DeleteMarked()
     Marks().UnmarkAll();
     if (!notes.empty() && Host)
         Host->GridEditEvents(GridEditDelete, EditKindKeyGrid, OutDevice, std::move(notes), Part, TrackNo);
+    ReportMarks();
     RepaintAll();
 }
 
@@ -281,6 +283,7 @@ void TKeyGrid::EraseRange(int32_t from, int32_t to, int key)
     } else {
         Host->GridEditEvents(GridEditDelete, EditKindKeyGrid, OutDevice, std::move(removed), Part, TrackNo);
     }
+    ReportMarks();
     RepaintAll();
 }
 
@@ -300,8 +303,7 @@ void TKeyGrid::InsertDrawn(int32_t start, int32_t end)
     } else if (result == TMergeResult::Swallowed && AutoQuantise) {
         QuantiseMarked(true);
     }
-    if (Marks().HasMarks() && Host)
-        Host->GridSelectionChanged(Marks());
+    ReportMarks();
     RepaintAll();
 }
 

@@ -866,7 +866,10 @@ void TMultiGridForm::GridEditEvents(int operation, int editKind, TOutDevice *dev
     const int32_t lastTick = notes.empty() ? -1 : notes.back()->Start;
     if (FFrame)
         FFrame->EditEvents(operation, editKind, std::move(notes), part, trackNo);
-    if (operation == GridEditDelete && part && lastTick >= 0)
+    // The key grid marks the next note so that Delete walks through the
+    // part; in the drum grid a click removes a hit, and a hit of another
+    // sound marked far away would be removed by the next Delete unseen.
+    if (operation == GridEditDelete && editKind != EditKindDrumGrid && part && lastTick >= 0)
         MarkAndPreviewNearestNote(lastTick, device, trackNo);
 }
 

@@ -607,13 +607,14 @@ void TTapeForm::RefreshAfterGlobalCtrlEdit(int caller)
 
 void TTapeForm::RefreshAfterGridEdit(int caller)
 {
-    if (FEventList) {
-        // The rows first: a note drawn or moved in a grid is a new row, and
-        // only then can the grid's marks find theirs.
-        FEventList->RefreshList();
-        if (caller != edKeyEditor && FKeyEditor)
-            FEventList->SelectMarkedEvents(FKeyEditor->GetMarkedList());
-    }
+    // The rows first: a note drawn or moved in a grid is a new row, and only
+    // then can the grid's marks find theirs.  The list shows the key
+    // editor's marks, not the event that now stands at its old current row
+    // (which it would mark in the key editor, so the next edit there hit
+    // another note); a grid reports its marks again once it has set them
+    // after its edit.
+    if (FEventList)
+        FEventList->RefreshWithMarks(FKeyEditor ? FKeyEditor->GetMarkedList() : nullptr);
     if (FArrangement && caller != edArrangement) {
         FArrangement->RepaintPartArea();
         FArrangement->RefreshRuler();

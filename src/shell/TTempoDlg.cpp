@@ -53,7 +53,16 @@ void TTempoDlg::Setup()
 
 int TTempoDlg::GetTempo() const { return TempoScroller->GetValue(); }
 
-void TTempoDlg::SetTempo(int tempo) { TempoScroller->SetValue(std::clamp(tempo, MinTempo, MaxTempo)); }
+void TTempoDlg::SetTempo(int tempo)
+{
+    // A song may hold a tempo the slider cannot set (a file's 250 beats per
+    // minute): the slider then reaches that far, so the popup shows the
+    // tempo as it is instead of 240; moving it sets tempos within its range.
+    tempo = std::max(tempo, 1);
+    TempoScroller->SetMinValue(std::min(tempo, MinTempo));
+    TempoScroller->SetMaxValue(std::max(tempo, MaxTempo));
+    TempoScroller->SetValue(tempo);
+}
 
 void TTempoDlg::SetMetronome(bool on) { MetronomCheck->SetChecked(on); }
 

@@ -83,6 +83,9 @@ public:
     virtual void SaveFilterSettings() = 0;
     virtual void RebuildList(int, TPart*) = 0;
     virtual void RefreshList() = 0;
+    // Rebuilds the rows and selects those of the marked events (a marked
+    // list of a grid); none: as RefreshList.
+    virtual void RefreshWithMarks(const void*) = 0;
     virtual void RebuildAndScrollTop() = 0;
     virtual void SelectMarkedEvents(const void*) = 0;
     virtual void ClearSelection() = 0;

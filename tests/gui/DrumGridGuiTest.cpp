@@ -1,7 +1,8 @@
 // The drum grid as a user meets it: a saved song shown through View >
 // Sequencer, its drum part opened in the key editor by a double click in
 // the arrangement, a click on an empty cell of a drum sound's row that
-// inserts a note, and Edit > Undo taking it back.
+// inserts a note, a second click that takes it out again, the Delete key
+// then removing nothing, and Edit > Undo taking the edits back.
 #include "GuiDriver.h"
 #include "TapeViewSteps.h"
 
@@ -39,7 +40,7 @@ int CountNotesOfKey(TPart& part, int key)
 
 } // namespace
 
-TEST_F(TGuiTest, DrumGridClickInsertsADrumNoteAndUndoTakesItBack)
+TEST_F(TGuiTest, DrumGridClickInsertsADrumNoteAClickRemovesItAndUndoTakesThemBack)
 {
     OpenWithFileMenu(QString::fromStdString(FixturePath(LayoutsTsn)));
     TSongForm* song = WaitForWidget<TSongForm>();
@@ -74,6 +75,20 @@ TEST_F(TGuiTest, DrumGridClickInsertsADrumNoteAndUndoTakesItBack)
     QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, cell);
     EXPECT_TRUE(WaitFor([&] { return CountNotesOfKey(*drums, HandClap) == 1; }));
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("DrumGridInserted")).isEmpty());
+
+    // A second click on the hit takes it out and leaves nothing marked: the
+    // Delete key then removes none of the part's other hits.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, cell);
+    EXPECT_TRUE(WaitFor([&] { return CountNotesOfKey(*drums, HandClap) == 0; }));
+    EXPECT_EQ(grid->Marks().Count(), 0);
+    const int hits = drums->Notes->Count();
+    QWidget* keyTarget = QApplication::focusWidget() ? QApplication::focusWidget() : grid->window();
+    QTest::keyClick(keyTarget, Qt::Key_Delete);
+    QTest::qWait(100);
+    EXPECT_EQ(drums->Notes->Count(), hits) << "Delete with nothing marked removes no hit";
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return CountNotesOfKey(*drums, HandClap) == 1; }));
 
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return CountNotesOfKey(*drums, HandClap) == 0; }));

@@ -19,6 +19,7 @@
 #include "song/TTapeSong.h"
 
 #include <QApplication>
+#include <QSlider>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -61,6 +62,26 @@ std::vector<std::string> NoteRows(const TEventForm& list)
     for (const TEditObj& row : list.Rows())
         if (row.Kind == rkNote && row.Msg.Get())
             out.push_back(std::to_string(row.Msg.Get()->Data1) + "@" + std::to_string(row.ListTick()));
+    return Sorted(out);
+}
+
+// "key@tick" of the note rows the event list has selected.
+std::vector<std::string> SelectedNoteRows(const TEventForm& list)
+{
+    std::vector<std::string> out;
+    for (int i : list.SelectedRows())
+        if (const TEditObj& row = list.Rows()[std::size_t(i)]; row.Kind == rkNote && row.Msg.Get())
+            out.push_back(std::to_string(row.Msg.Get()->Data1) + "@" + std::to_string(row.ListTick()));
+    return Sorted(out);
+}
+
+// "key@tick" of the notes the grid has marked.
+std::vector<std::string> MarkedNotes(TFirstGridWindow& grid)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < grid.Marks().Count(); ++i)
+        if (TMarkedNote n; grid.ResolveMark(*grid.Marks().Items(i), n))
+            out.push_back(std::to_string(n.Key()) + "@" + std::to_string(n.On));
     return Sorted(out);
 }
 
@@ -168,6 +189,12 @@ TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
     EXPECT_TRUE(HasNote(part, target.Key + 2, target.On, target.On)) << "moved two keys up";
     EXPECT_FALSE(HasNote(part, target.Key, target.On, target.On)) << "and gone from its key";
     EXPECT_EQ(NoteRows(*list), Sorted(Notes(part))) << "the event list shows the moved note";
+    // The list and its detail fields show the note just moved, so what is
+    // typed there changes that note and no other.
+    const std::string moved = std::to_string(target.Key + 2) + "@" + std::to_string(target.On);
+    EXPECT_EQ(MarkedNotes(*grid), std::vector<std::string>{moved});
+    EXPECT_EQ(SelectedNoteRows(*list), std::vector<std::string>{moved});
+    EXPECT_EQ(list->ScrollFunction[0]->value(), target.Key + 2) << "the detail pane's key";
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("KeyEditorEdited")).isEmpty());
 
     // The moved note stays marked; the Delete key takes it out.
@@ -179,6 +206,7 @@ TEST_F(TGuiTest, KeyEditorDrawsAndMovesNotesAndUndoTakesThemBack)
     EXPECT_TRUE(WaitFor([&] { return Notes(part).size() + 1 == beforeDelete; })) << "Delete removes the marked note";
     EXPECT_FALSE(HasNote(part, target.Key + 2, target.On, target.On));
     EXPECT_EQ(NoteRows(*list), Sorted(Notes(part))) << "the event list follows the delete";
+    EXPECT_EQ(SelectedNoteRows(*list), MarkedNotes(*grid)) << "the list shows the note the grid marks next";
 
     Trigger(QStringLiteral("UndoMenu"));
     Trigger(QStringLiteral("UndoMenu"));

@@ -7,6 +7,8 @@
 #include "sequencer/TCtrlMetric.h"
 #include "sequencer/TCtrlRoll.h"
 #include "sequencer/TCtrlScale.h"
+#include "base/CheckedMath.h"
+#include "song/TGlobalCtrlColl.h"
 #include "song/TTrackHeader.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +349,23 @@ TEST_F(CtrlLane, OneColumnSendsNothingForPartDataButSetsATempo)
     EXPECT_EQ(PointTick(Host.Calls[0].Points[0], Host.Calls[0].FirstTick, 3.0), 150);
 }
 
+// Dragging up or down on one velocity stick sets it; a plain click still
+// sends nothing, and so does a vertical drag on a controller lane.
+TEST_F(CtrlLane, AVerticalDragOnTheVelocityLaneSendsItsColumn)
+{
+    Load();
+    Lane.SetDataKind(144, -1, 1);
+    Lane.Stroke({{50, 100}});
+    EXPECT_TRUE(Host.Calls.empty()) << "a click";
+    Lane.Stroke({{50, 100}, {50, 60}, {50, 40}});
+    ASSERT_EQ(Host.Calls.size(), 1u);
+    EXPECT_EQ(Host.Calls[0].What, "velocities");
+    EXPECT_EQ(Host.Calls[0].Points, (TPoints{{50, 155}}));
+    Lane.SetDataKind(7, -1, 1);
+    Lane.Stroke({{50, 100}, {50, 40}});
+    EXPECT_EQ(Host.Calls.size(), 1u) << "a controller lane";
+}
+
 TEST_F(CtrlLane, NothingGoesUpWithoutASongOrWithoutAPart)
 {
     Lane.Stroke({{10, 100}, {20, 100}}); // no song at all
@@ -595,6 +614,43 @@ TEST_F(CtrlLane, TempoLaneShowsTheTempoInForceAndItsBarLines)
     EXPECT_EQ(image.pixelColor(512, 5), shadow);
     EXPECT_NE(image.pixelColor(128, 5), shadow);
     EXPECT_EQ(image.pixelColor(300, 195), Red);
+}
+
+// A song faster than 240 beats per minute widens the tempo scale to the next
+// multiple of 240 (its steps alike), so its tempo is drawn as it is and
+// not as a full lane; the scale beside the lane says how far it reaches.
+TEST(CtrlScale, TheTempoScaleReachesTheFastestTempo)
+{
+    const std::pair<int32_t, int32_t> tops[] = {{120, 240}, {240, 240}, {241, 480}, {250, 480}, {480, 480},
+                                                {500, 720}};
+    for (const auto &[fastest, top] : tops)
+        EXPECT_EQ(TCtrlScale::TempoTopFor(fastest), top) << fastest;
+    const TCtrlScale wide = TCtrlScale::Of(TCtrlScale::Tempo, 200, 480);
+    ASSERT_EQ(wide.Lines.size(), 3u);
+    EXPECT_EQ(wide.Lines[0].Label, "480");
+    EXPECT_EQ(wide.Lines[1].Label, "160");
+    EXPECT_EQ(wide.Lines[2].Label, "320");
+    EXPECT_EQ(wide.Lines[1].Y, TCtrlScale::Of(TCtrlScale::Tempo, 200).Lines[1].Y) << "steps widened alike";
+}
+
+TEST_F(CtrlLane, ATempoAbove240IsDrawnAsItIs)
+{
+    for (const int32_t tempo : {250, 500}) {
+        SCOPED_TRACE(tempo);
+        B.Song().MasterTempo = 120;
+        B.Song().GlobalCtrlColl = std::make_unique<TGlobalCtrlColl>();
+        B.Song().GlobalCtrlColl->InsertTempo(384 * 2, tempo);
+        LoadTempo();
+        const int32_t top = TCtrlScale::TempoTopFor(tempo);
+        EXPECT_EQ(Lane.TempoTop(), top);
+        EXPECT_EQ(Lane.TempoHeight(tempo), RoundHalfEven(185.0 / top * tempo));
+        EXPECT_GE(195 - Lane.TempoHeight(tempo), 10) << "never drawn above the top line";
+        const QImage image = Lane.Picture();
+        const int32_t x = Lane.TempoColumn(768);
+        EXPECT_EQ(image.pixelColor(x, 195 - Lane.TempoHeight(tempo)), Blue);
+        EXPECT_NE(image.pixelColor(x, 195 - Lane.TempoHeight(tempo) - 2), Blue) << "not a full lane";
+        EXPECT_EQ(image.pixelColor(10, 195 - Lane.TempoHeight(120)), Cyan);
+    }
 }
 
 TEST_F(CtrlLane, TempoBarLinesAtEveryFourthBarAndWhereTheMeterChanges)

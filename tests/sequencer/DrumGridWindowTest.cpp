@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QMouseEvent>
 
+#include <string>
+
 namespace drum_grid_window_test {
 
 namespace {
@@ -47,8 +49,10 @@ public:
         for (const auto &n : added)
             PutNoteIn(*part->Notes, *n);
     }
-    void SelectionChanged(TMarkedList &) override {}
-    void SelectionCleared() override {}
+    // What the event list was last told to show.
+    void SelectionChanged(TMarkedList &marks) override { Shown = std::to_string(marks.Count()) + " marked"; }
+    void SelectionCleared() override { Shown = "none marked"; }
+    std::string Shown;
     void SetSongPosition(int32_t, bool) override {}
     void SetLoopFromRuler(int32_t, int32_t) override {}
     void ContinueIfStopped() override {}
@@ -124,6 +128,34 @@ TEST_F(DrumWindow, ADrumTrackOpensInDrumModeAndAClickInsertsANote)
     // Below the kit's five rows the grid shows no pattern.
     const QPoint belowKit = grid.geometry().topLeft() + QPoint(3, 6 * TDrumGrid::DrumRowHeight + 3);
     EXPECT_EQ(image.pixelColor(belowKit), TDrumGrid::BelowKitColour);
+}
+
+// A click on an empty cell adds a hit, a click on the hit takes it out again;
+// then nothing is marked, so the next Delete removes nothing (a hit of
+// another sound bars away was marked and went with it).
+TEST_F(DrumWindow, AHitClickedAwayLeavesNothingMarked)
+{
+    Note(4 * 4 * 96, OpenHat);
+    Load();
+    TDrumGrid &grid = *Form.DrumGrid();
+    const QPointF cell(20, grid.RowOfKey(Snare) * TDrumGrid::DrumRowHeight + 5);
+    auto click = [&] {
+        QMouseEvent press(QEvent::MouseButtonPress, cell, grid.mapToGlobal(cell), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, cell, grid.mapToGlobal(cell), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&grid, &press);
+        QApplication::sendEvent(&grid, &release);
+    };
+    click();
+    ASSERT_EQ(NotesOfKey(Snare).size(), 1u);
+    EXPECT_EQ(Frame.Shown, "1 marked");
+    click();
+    EXPECT_TRUE(NotesOfKey(Snare).empty()) << "the second click takes the hit out";
+    EXPECT_EQ(grid.Marks().Count(), 0);
+    EXPECT_EQ(Frame.Shown, "none marked");
+    Form.GridKeyDown(TFirstGridWindow::DeleteKeyCode);
+    EXPECT_EQ(NotesOfKey(OpenHat).size(), 1u) << "the untouched hit stays";
 }
 
 TEST_F(DrumWindow, TheLastSoundCanBeScrolledIntoViewAndTheRememberedRowIsClamped)

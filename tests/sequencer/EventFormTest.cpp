@@ -6,6 +6,8 @@
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
 #include "controls/TQORMessageDlg.h"
+#include "scorelayout/TMarkedList.h"
+#include "sequencer/NoteMerging.h"
 #include "sequencer/TEventDlg.h"
 #include "sequencer/TEventToolDlg.h"
 #include "song/QOR_Midi.h"
@@ -224,6 +226,45 @@ TEST(EventForm, TypedPositions)
     }
     ASSERT_EQ(r.List->RowCount(), 1);
     EXPECT_EQ(r.List->Rows()[0].Tick, 192);
+}
+
+// After a grid's edit the list shows the notes the grid marks, and a length
+// typed into the detail pane changes the marked note, not the event that
+// now stands at the row that was current before the edit; with the marks
+// cleared, typing changes nothing.
+TEST(EventForm, TypedValuesGoToTheNoteTheGridMarks)
+{
+    TListRig r;
+    r.Note(0, 48, 60);
+    r.Note(96, 48, 62);
+    r.Note(192, 48, 64);
+    r.Bind();
+    r.Select({r.Row(rkNote)});
+    r.List->ShowRowDetails(r.Row(rkNote));
+    // The grid moves the note of key 62 behind the others and marks it.
+    TakeNoteOut(*r.Part->Notes, 96, 62);
+    r.Note(288, 48, 62);
+    int32_t on = 0, off = 0;
+    TMidiMsg *onMsg = nullptr, *offMsg = nullptr;
+    ASSERT_EQ(r.Part->Notes->FindNoteAtTick(288, 62, on, &onMsg, off, &offMsg), 1);
+    TMarkedList marks;
+    int index = -1;
+    marks.MarkMidiEvent(288, onMsg, offMsg, false, index);
+    r.List->RefreshWithMarks(&marks);
+    ASSERT_EQ(r.List->SelectedRows().size(), 1u);
+    EXPECT_EQ(r.List->ItemIndex(), r.List->SelectedRows()[0]);
+    r.List->EditFunction->setText(QStringLiteral("24"));
+    r.List->ApplyFunctionInput();
+    ASSERT_EQ(r.Host->LastInsert.size(), 1u);
+    EXPECT_EQ(r.Host->LastInsert[0].Key, 62);
+    EXPECT_EQ(r.Host->LastInsert[0].Start, 288);
+    EXPECT_EQ(r.Host->LastInsert[0].Length, 24);
+
+    r.Host->LastInsert.clear();
+    r.List->ClearSelection();
+    r.List->EditFunction->setText(QStringLiteral("12"));
+    r.List->ApplyFunctionInput();
+    EXPECT_TRUE(r.Host->LastInsert.empty()) << "nothing is chosen, nothing changes";
 }
 
 TEST(EventForm, LengthZeroBecomesA128th)

@@ -14,6 +14,10 @@
 
 #include <QImage>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace t_key_grid_test {
 
 namespace {
@@ -58,8 +62,27 @@ public:
                 TakeNoteOut(*part->Notes, n->Start, n->Key);
         }
     }
-    void GridSelectionChanged(TMarkedList &) override { ++SelectionChanges; }
-    void GridSelectionCleared() override {}
+    // What the event list and the side panel were last told to show:
+    // "tick/key" of every reported mark, empty after a clear.
+    static std::vector<std::string> Shown(const TMarkedList &marks)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < marks.Count(); ++i)
+            if (const auto *m = dynamic_cast<const TMarkedMidiObj *>(marks.Items(i)); m && m->Event.Get())
+                out.push_back(std::to_string(m->Position) + "/" + std::to_string(m->Event.Get()->Data1));
+        return out;
+    }
+    void GridSelectionChanged(TMarkedList &marks) override
+    {
+        ++SelectionChanges;
+        Reported = Shown(marks);
+    }
+    void GridSelectionCleared() override
+    {
+        ++SelectionChanges;
+        Reported.clear();
+    }
+    std::vector<std::string> Reported{"nothing reported"};
     void GridScrollToBar(int32_t) override {}
     void GridScrollToRow(int32_t) override {}
     void GridRightClick(int32_t, int32_t) override {}
@@ -175,6 +198,29 @@ TEST_P(KeyGrid, DrawingRightInsertsAMarkedNote)
     EXPECT_EQ(VelocityAt(Q(), 64), Grid.GetInsertVelocity());
     EXPECT_EQ(Grid.GetCurrentKey(), -1);
     EXPECT_FALSE(Grid.GetDragMode());
+}
+
+// With the automatic quantise on, a drawn note starts on the nearest step of
+// the start grid and keeps its drawn length; with it off it stays where it
+// was drawn.
+TEST_P(KeyGrid, ADrawnNoteSnapsToTheGridWithAutomaticQuantise)
+{
+    const struct {
+        bool Auto;
+        int32_t From, Snapped;
+    } cases[] = {{false, Q() + Q() / 16, Q() + Q() / 16},
+                 {true, Q() + Q() / 16, Q()},
+                 {true, Q() + 3 * Q() / 16, Q() + Q() / 4},
+                 {true, 2 * Q() - Q() / 16, 2 * Q()}};
+    uint8_t key = 70;
+    Load();
+    Grid.SetQuantise(5, 0); // sixteenths, lengths stay
+    for (const auto &c : cases) {
+        Grid.SetAutoQuantise(c.Auto);
+        Grid.Drag(X(c.From), Y(key), X(c.From + 2 * Q()));
+        EXPECT_EQ(NotesOfKey(key), (TSpans{{c.Snapped, c.Snapped + 2 * Q()}})) << c.Auto << " from " << c.From;
+        ++key;
+    }
 }
 
 TEST_P(KeyGrid, DrawingAcrossTwoNotesMergesThemWithTheFirstVelocity)
@@ -308,6 +354,59 @@ TEST_P(KeyGrid, DeleteHandsTheMarkedNotesUp)
     EXPECT_TRUE(NotesOfKey(62).empty());
     EXPECT_EQ(NotesOfKey(60).size(), 1u);
     EXPECT_FALSE(Grid.Marks().HasMarks());
+}
+
+// After every edit the host is told the marks the grid holds now, so the
+// event list and the side panel show the notes the user sees marked (after
+// a drag they showed another note, whose edit then changed the wrong one).
+TEST_P(KeyGrid, EveryEditReportsTheMarksItLeaves)
+{
+    struct Case {
+        const char *Edit;
+        std::function<void()> Run;
+    };
+    const std::vector<Case> cases = {
+        {"drawn note", [this] { Grid.Drag(X(2 * Q()), Y(67), X(3 * Q())); }},
+        {"move by drag",
+         [this] {
+             Grid.SelectNoteAt(Part().PartStart + Q(), 62);
+             Grid.Press(X(Q()) + 2, Y(62));
+             Grid.TimerMessage(TFirstWindow::HoldTimerId);
+             Grid.Move(X(2 * Q()) + 2, Y(64));
+             Grid.Release(X(2 * Q()) + 2, Y(64));
+         }},
+        {"transpose",
+         [this] {
+             Grid.SelectNoteAt(Part().PartStart, 60);
+             Grid.TransposeMarked(-1);
+         }},
+        {"quantise",
+         [this] {
+             Grid.SetQuantise(3, 0);
+             Grid.SelectNoteAt(Part().PartStart + 3 * Q() + Q() / 8, 65);
+             Grid.QuantiseMarked(true);
+         }},
+        {"erase cutting a note",
+         [this] { Grid.Drag(X(Q() + Q() / 2), Y(62), X(Q() / 2)); }},
+        {"erase a whole note", [this] { Grid.Drag(X(4 * Q()), Y(65), X(3 * Q())); }},
+        {"delete", [this] {
+             Grid.SelectNoteAt(Part().PartStart + Q(), 62);
+             Grid.DeleteMarked();
+         }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Edit);
+        Grid.LoadPart(nullptr, -1, 127, 30, TickerResolution().SixtyFourth, nullptr);
+        Part().Notes = std::make_unique<TNoteCounterColl>();
+        Note(0, Q() / 2);
+        Note(Q(), Q(), 62);
+        Note(3 * Q() + Q() / 8, Q() / 2, 65);
+        Load();
+        const std::size_t editsBefore = Host.Edits.size();
+        Host.Reported = {"nothing reported"};
+        c.Run();
+        EXPECT_GT(Host.Edits.size(), editsBefore) << "the case edits the part";
+        EXPECT_EQ(Host.Reported, TRecordingHost::Shown(Grid.Marks()));
+    }
 }
 
 TEST_P(KeyGrid, ResolutionKeepsEightPixelsAStep)

@@ -4,6 +4,7 @@
 #include "base/LanguageTexts.h"
 #include "base/SettingIds.h"
 #include "controls/C2_PushButtons.h"
+#include "controls/qor_scl.h"
 #include "devices/TInstrLib.h"
 #include "devices/TMetaLibrary.h"
 #include "devices/TThruInstr.h"
@@ -230,10 +231,17 @@ TEST(MainWindowTest, TempoPopupHidesOnItsButtonAndIsFreedByItsCloseBox)
     w.TempoBttnMouseDown();
     EXPECT_EQ(w.TempoPopup(), popup);
     EXPECT_TRUE(popup->isVisible());
-    popup->SetTempo(400);
-    EXPECT_EQ(popup->GetTempo(), 240);
-    popup->SetTempo(3);
-    EXPECT_EQ(popup->GetTempo(), 30);
+    // A song's tempo beyond the slider's own range is shown as it is; the
+    // slider reaches it, and comes back to its range for a tempo within it.
+    const struct {
+        int Tempo, Min, Max;
+    } tempos[] = {{400, 30, 400}, {3, 3, 240}, {120, 30, 240}, {500, 30, 500}};
+    for (const auto& t : tempos) {
+        popup->SetTempo(t.Tempo);
+        EXPECT_EQ(popup->GetTempo(), t.Tempo);
+        EXPECT_EQ(popup->TempoScroller->MinValue(), t.Min) << t.Tempo;
+        EXPECT_EQ(popup->TempoScroller->MaxValue(), t.Max) << t.Tempo;
+    }
     emit popup->OnCloseToolDlg(popup);
     EXPECT_EQ(w.TempoPopup(), nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

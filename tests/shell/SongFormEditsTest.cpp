@@ -93,7 +93,8 @@ TEST(SongFormEditsTest, EachEditIsOneStepAndRefreshesTheOtherWindows)
         const char* Name;
         std::function<void(TEditRig&)> Edit;
         std::function<bool(TEditRig&)> Done;
-        // Refreshes of the arrangement, the event list and the key editor.
+        // Refreshes of the arrangement, the event list (one rebuild that also
+        // shows the key editor's marks) and the key editor.
         int ArrangementRepaints, EventListRefreshes, KeyEditorRepaints;
     };
     const Case cases[] = {
@@ -102,12 +103,12 @@ TEST(SongFormEditsTest, EachEditIsOneStepAndRefreshesTheOtherWindows)
          [](TEditRig& r) { return HasNote(*r.Part(), Q, 64); }, 1, 1, 0},
         {"note deleted by the arrangement",
          [](TEditRig& r) { r.Tape().EditTrackEvents(neDelete, nullptr, Notes(0, Q, 60), r.Part(), 2, edArrangement); },
-         [](TEditRig& r) { return !HasNote(*r.Part(), 0, 60); }, 0, 2, 1},
+         [](TEditRig& r) { return !HasNote(*r.Part(), 0, 60); }, 0, 1, 1},
         {"note replaced by the event list",
          [](TEditRig& r) {
              r.Tape().ReplaceTrackEvents(edEventList, nullptr, Notes(2 * Q, Q, 67), Notes(0, Q, 60), r.Part(), 2);
          },
-         [](TEditRig& r) { return !HasNote(*r.Part(), 0, 60) && HasNote(*r.Part(), 2 * Q, 67); }, 1, 2, 1},
+         [](TEditRig& r) { return !HasNote(*r.Part(), 0, 60) && HasNote(*r.Part(), 2 * Q, 67); }, 1, 1, 1},
         {"controllers drawn in the controller lane",
          [](TEditRig& r) {
              r.Tape().EditControllerList(ccInserted, 9, nullptr, {TCtrlMsg(0xB0, ccInserted, Q, 255, 255, 30, 10)},
@@ -120,7 +121,7 @@ TEST(SongFormEditsTest, EachEditIsOneStepAndRefreshesTheOtherWindows)
              auto event = TSysexCounter::Create(Q, TSysexMsg(bytes, sizeof bytes));
              r.Tape().DoSysexEdit(1, edEventList, -1, *event, r.Part(), 2);
          },
-         [](TEditRig& r) { return r.Part()->Sysex->Count() == 1; }, 1, 2, 1},
+         [](TEditRig& r) { return r.Part()->Sysex->Count() == 1; }, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -134,6 +135,7 @@ TEST(SongFormEditsTest, EachEditIsOneStepAndRefreshesTheOtherWindows)
         EXPECT_EQ(rig.Steps(), 1);
         EXPECT_EQ(rig.Count(rig.Tape().Arrangement(), "RepaintPartArea"), c.ArrangementRepaints);
         EXPECT_EQ(rig.Count(rig.Tape().EventList(), "RefreshList") +
+                      rig.Count(rig.Tape().EventList(), "RefreshWithMarks") +
                       rig.Count(rig.Tape().EventList(), "SelectMarkedEvents"),
                   c.EventListRefreshes);
         EXPECT_EQ(rig.Count(rig.Tape().KeyEditor(), "RepaintPanesAfterEdit"), c.KeyEditorRepaints);

@@ -271,7 +271,10 @@ void TSTYPlayerDialog::SetStyleBytes(std::vector<uint8_t> bytes, int tempo)
 {
     FLoaded = !bytes.empty();
     FPlayer->Load(std::move(bytes));
-    FTempoScroll->setValue(std::clamp(tempo, MinTempo, MaxTempo));
+    // The slider reaches the song's tempo when it lies beyond the slider's
+    // own range, so that the player shows it as it is.
+    FTempoScroll->setRange(std::min(std::max(tempo, 1), MinTempo), std::max(tempo, MaxTempo));
+    FTempoScroll->setValue(tempo);
     FPlayer->SetTempo(tempo);
     ShowChannelMap();
 }

@@ -342,6 +342,32 @@ TEST(GraficCtrlForm, DrawnVelocitiesReachTheNotesUnderTheStroke)
         EXPECT_EQ(n.Velocity, 90);
 }
 
+// A drag up or down on one velocity stick hands up one point: the stick is
+// two columns wide from its note's column, and only that note changes.
+TEST(GraficCtrlForm, AStrokeOfOneColumnSetsTheNoteWhoseStickItMeets)
+{
+    TPaneRig rig;
+    rig.Bind();
+    rig.Pane->KeyVolBttnClick();
+    const int32_t first = rig.Part()->PartStart;
+    // Three ticks a pixel: the note at tick 96 stands at column 32.
+    const struct {
+        int32_t X;
+        std::vector<int32_t> Changed;
+    } cases[] = {{31, {}}, {32, {96}}, {33, {96}}, {34, {}}};
+    for (const auto &c : cases) {
+        rig.Frame.NoteEdits.clear();
+        rig.Pane->ApplyDrawnVelocities({{c.X, 70}}, first, -1, 1.0, 3.0);
+        std::vector<int32_t> changed;
+        for (const auto &edit : rig.Frame.NoteEdits)
+            for (const TNote &n : edit.Notes) {
+                changed.push_back(n.Start);
+                EXPECT_EQ(n.Velocity, 70);
+            }
+        EXPECT_EQ(changed, c.Changed) << "column " << c.X;
+    }
+}
+
 TEST(GraficCtrlForm, RestoringSingleVolumeOnADrumTrack)
 {
     TPaneRig rig;

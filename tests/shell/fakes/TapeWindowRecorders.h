@@ -69,6 +69,7 @@ public:
     void SaveFilterSettings() override { Called("SaveFilterSettings"); }
     void RebuildList(int, TPart*) override { Called("RebuildList"); }
     void RefreshList() override { Called("RefreshList"); }
+    void RefreshWithMarks(const void*) override { Called("RefreshWithMarks"); }
     void RebuildAndScrollTop() override { Called("RebuildAndScrollTop"); }
     void SelectMarkedEvents(const void*) override { Called("SelectMarkedEvents"); }
     void ClearSelection() override { Called("ClearSelection"); }
