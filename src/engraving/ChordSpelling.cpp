@@ -34,6 +34,16 @@ constexpr int RaisedSixthAboveTonic = 6, RaisedSeventhAboveTonic = 8;
 
 bool IsBlackKey(int pitch) { return KeyStepTable[pitch].Accidental != 0; }
 
+// A key that the bar's key signature holds (F sharp in D major): written as
+// the signature has it, whatever its neighbours.
+bool IsDegreeOfKey(uint8_t barKey, int pitch)
+{
+    if (barKey >= std::size(KeyTonics))
+        return false;
+    const int above = (pitch - KeyTonics[barKey] + SemitonesPerOctave) % SemitonesPerOctave;
+    return std::find(std::begin(DegreeSemitones), std::end(DegreeSemitones), above) != std::end(DegreeSemitones);
+}
+
 // A black key that a minor key raises: written sharp even where the key
 // signature has flats (the leading tone C sharp of D minor, not D flat).
 bool IsRaisedMinorDegree(uint8_t barKey, int pitch)
@@ -96,9 +106,21 @@ int SoundingKey(const TSpellContext &ctx, const TNoteItem &item)
 
 } // namespace
 
-TBlackKeySpelling NeighbourSpelling(int key, int before, int after)
+TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barKey)
 {
     if (key < 0 || !IsBlackKey(key % SemitonesPerOctave))
+        return TBlackKeySpelling::ByKey;
+    // A neighbour note between two of one pitch a semitone away is raised
+    // below them and lowered above them, whatever the key (B A# B in B flat).
+    if (before >= 0 && before == after && !IsBlackKey(before % SemitonesPerOctave)) {
+        if (before == key + 1)
+            return TBlackKeySpelling::Sharp;
+        if (before == key - 1)
+            return TBlackKeySpelling::Flat;
+    }
+    // In a passage the key signature's own black keys stand as it writes
+    // them (D major's F sharp before an F natural).
+    if (IsDegreeOfKey(barKey, key % SemitonesPerOctave))
         return TBlackKeySpelling::ByKey;
     // A white neighbour a tone away stands a second from one spelling and a
     // diminished third from the other (E F# or E Gb): the second is

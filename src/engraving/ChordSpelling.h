@@ -29,6 +29,9 @@ struct TNoteName {
 // falling (E flat between two Ds, B flat A flat G).
 enum class TBlackKeySpelling : uint8_t { ByKey, Sharp, Flat };
 
+// No key signature to keep: any key index above 15.
+constexpr uint8_t NoBarKey = 255;
+
 // The written name of a key: sharps or flats by the key index of the bar,
 // the raised sixth and seventh of the key's minor (C sharp in one flat,
 // F sharp in two), the exceptions of the keys with many accidentals, and
@@ -41,8 +44,10 @@ TNoteName SpellKey(int key, uint8_t barKey, bool sharpsOnly, bool alternative,
 // The spelling a note's neighbours ask of a black key, so that it stands a
 // second from a white neighbour a step away (never a diminished third or a
 // unison): the keys of the notes before and after it, -1 where there is
-// none.
-TBlackKeySpelling NeighbourSpelling(int key, int before, int after);
+// none.  A neighbour note between two of one pitch is written so whatever
+// the key; in a passage a black key that the bar's key signature holds is
+// left to the key.
+TBlackKeySpelling NeighbourSpelling(int key, int before, int after, uint8_t barKey = NoBarKey);
 
 struct TSpellContext {
     uint8_t KeyType = 0;

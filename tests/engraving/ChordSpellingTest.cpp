@@ -90,6 +90,14 @@ TEST(Spelling, NeighboursDecideABlackKey)
                      std::to_string(c.After));
         EXPECT_EQ(NeighbourSpelling(c.Key, c.Before, c.After), c.Spelling);
     }
+    // A passage keeps the key signature's black keys; a neighbour note
+    // between two of one pitch is written as a neighbour in any key.
+    constexpr uint8_t DMajor = 3, BFlatMajor = 12;
+    EXPECT_EQ(NeighbourSpelling(66, -1, 65, DMajor), TBlackKeySpelling::ByKey);       // F# F in D
+    EXPECT_EQ(NeighbourSpelling(66, 65, -1, DMajor), TBlackKeySpelling::ByKey);       // F F# in D
+    EXPECT_EQ(NeighbourSpelling(66, 64, 68, DMajor), TBlackKeySpelling::ByKey);       // E F# G# in D
+    EXPECT_EQ(NeighbourSpelling(70, 71, 71, BFlatMajor), TBlackKeySpelling::Sharp);   // B A# B in B flat
+    EXPECT_EQ(NeighbourSpelling(68, 66, 69, DMajor), TBlackKeySpelling::Sharp);       // F# G# A in D
     // The neighbours' choice beats the key's, and the note's own wish beats it.
     EXPECT_EQ(SpellKey(61, 6, false, false, TBlackKeySpelling::Flat).Sign, saFlat);     // C Db C in F
     EXPECT_EQ(SpellKey(63, 9, false, false, TBlackKeySpelling::Flat).Step, 30);         // D Eb D in G
