@@ -47,3 +47,15 @@ inline double Percentile(std::vector<double> v, double p)
 }
 
 inline double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
+
+// The wall-clock time, processor time and first-touched pages of one step,
+// from the meter's making on.
+struct TStepMeter {
+    long Faults0 = MinorFaults();
+    double Cpu0 = CpuMs();
+    Clock::time_point Start = Clock::now();
+
+    double Ms() const { return MsSince(Start); }
+    double Cpu() const { return CpuMs() - Cpu0; }
+    long Faults() const { return MinorFaults() - Faults0; }
+};

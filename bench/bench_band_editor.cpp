@@ -95,6 +95,7 @@ int main(int argc, char **argv)
     QPoint pixel;
     for (int page = 1; page <= editor.PageCount() && !editor.ChordPixel(editTick, pixel); ++page)
         editor.ShowPage(page);
+    const long faultsBefore = MinorFaults();
     for (int run = 0; run < Runs; ++run) {
         editor.OpenChordEdit(editTick);
         if (!editor.IsChordEditing()) {
@@ -111,6 +112,7 @@ int main(int argc, char **argv)
     std::printf("sheet_bars: %d\npages: %d\n", SheetBars, editor.PageCount());
     std::printf("paginate_ms: %.2f\npaint_ms: %.2f\nchord_edit_ms: %.2f\n", Median(paginate), Median(paint),
                 Median(edit));
+    std::printf("chord_edit_page_faults: %ld\n", (MinorFaults() - faultsBefore) / Runs);
     std::printf("undo_steps: %zu\n", host.Steps.size());
     return 0;
 }

@@ -1,7 +1,8 @@
 // The accompaniment generator: a sheet with an Intro, sections A to D made
 // of eight-bar repeats with first endings, a Coda and Fine, a chord every
 // two beats with slash chords among them, generated in the form A-B-A with
-// three shipped styles, at 100 and at 200 sheet bars.
+// three shipped styles, at 100 and at 200 sheet bars.  Goal: 200 bars
+// within 100 ms.
 
 #include "BenchClock.h"
 #include "SongBuilder.h"
@@ -97,11 +98,14 @@ int main()
     }
     int notes100 = 0, notes200 = 0;
     const double ms100 = GenerateMs(100, styles, notes100);
+    const long faultsBefore = MinorFaults();
     const double ms200 = GenerateMs(200, styles, notes200);
+    const long faults200 = (MinorFaults() - faultsBefore) / (Runs * long(styles.size()));
     std::printf("bars: 200\n");
     std::printf("notes: %d\n", notes200);
     std::printf("generate_ms_100: %.2f\n", ms100);
     std::printf("generate_ms_200: %.2f\n", ms200);
+    std::printf("page_faults_200: %ld\n", faults200);
     std::printf("peak_rss_kb: %ld\n", PeakRssKb());
     return 0;
 }

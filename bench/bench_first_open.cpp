@@ -12,8 +12,8 @@
 // view, then View > Score), line_view, key_editor (a double click on a
 // part), event_list, band_window (the arrangement's buttons), style_maker
 // (the band window's style maker button), style_player (Tools), options
-// (Extras > Options) and score_options (Notation > Settings, in the score
-// view).  The song is the 100-page score unless MV_BENCH_SONG names another.
+// (Extras > Options), file_browser (the toolbar's Load) and score_options
+// (Notation > Settings, in the score view).  The song is the 100-page score unless MV_BENCH_SONG names another.
 // For each it prints <window>_first_ms and <window>_later_ms, the best
 // (_best) and the median of the runs (five unless given), and the median
 // of the main thread's processor time and first-touched pages over the
@@ -33,6 +33,7 @@
 #include "app/ProgramParts.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
+#include "controls/C2_PushButtons.h"
 #include "controls/TQORMessageDlg.h"
 #include "engine/TLoopbackBackend.h"
 #include "engine/TMidiEngine.h"
@@ -46,9 +47,11 @@
 #include "sequencer/TSequenzerForm.h"
 #include "shell/ProgramMain.h"
 #include "shell/TGuardedApplication.h"
+#include "shell/TLoadDlg.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "shell/TTapeForm.h"
+#include "shell/ToolbarLayout.h"
 #include "song/TPart.h"
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
@@ -301,6 +304,9 @@ std::vector<TWindowSteps> Windows()
          nullptr, true},
         {"options", Nothing, [](const TProgram &p) { return p.Trigger("Optionen"); }, Inside<TOptionenDialog>(),
          nullptr, true},
+        {"file_browser", Nothing,
+         [](const TProgram &p) { return Click(p.Main->Button(tbLoad)); },
+         Inside<TLoadDlg>(), nullptr, true},
         {"score_options",
          [](const TProgram &p) {
              return p.Trigger("NotationsblattMenu") && WaitFor([&] { return p.Song()->ScoreView() != nullptr; });

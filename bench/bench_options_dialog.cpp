@@ -39,8 +39,9 @@ int main(int argc, char* argv[])
 
     constexpr int runs = 5;
     double open = 1e9, pageSwitch = 1e9, ok = 1e9;
+    long firstOpenFaults = 0;
     for (int run = 0; run < runs; ++run) {
-        auto t0 = Clock::now();
+        const TStepMeter opening;
         TOptionenDialog dlg;
         dlg.SelectPage(opGeneralTop);
         dlg.show();
@@ -48,18 +49,20 @@ int main(int argc, char* argv[])
             dlg.SelectPage(id);
         dlg.SelectPage(opGeneral);
         QApplication::processEvents();
-        open = std::min(open, MsSince(t0));
+        open = std::min(open, opening.Ms());
+        if (run == 0)
+            firstOpenFaults = opening.Faults();
         // The slowest switch of this run: every page in turn, from the one
         // before it.
         double slowest = 0;
         for (QTreeWidgetItemIterator it(dlg.TreeView); *it; ++it) {
-            t0 = Clock::now();
+            const auto t0 = Clock::now();
             dlg.SelectPage((*it)->data(0, Qt::UserRole).toInt());
             QApplication::processEvents();
             slowest = std::max(slowest, MsSince(t0));
         }
         pageSwitch = std::min(pageSwitch, slowest);
-        t0 = Clock::now();
+        const auto t0 = Clock::now();
         dlg.CommitChanges();
         SaveNoteMapFile(DocumentsFolder + NoteMapFileName, ProgramGlobals().NoteMapList.get());
         ok = std::min(ok, MsSince(t0));
@@ -72,8 +75,9 @@ int main(int argc, char* argv[])
             associations.ReadAssociation(kind);
         rows = std::min(rows, MsSince(t0));
     }
-    std::printf("open_ms: %.1f\npage_switch_ms: %.2f\nok_ms: %.1f\nassociations_ms: %.2f\n", open, pageSwitch, ok,
-                rows);
+    // The pages the first open touched first; later opens reuse them.
+    std::printf("open_ms: %.1f\nopen_faults: %ld\npage_switch_ms: %.2f\nok_ms: %.1f\nassociations_ms: %.2f\n", open,
+                firstOpenFaults, pageSwitch, ok, rows);
     EndProgramBase();
     return 0;
 }

@@ -41,12 +41,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const auto o0 = Clock::now();
+    const TStepMeter open;
     TScoreOptionsDlg dialog;
     dialog.LoadArrangement(song.get(), "Arrange", false, nullptr, TScoreOptionsDlg::pgArrange, 0, layout);
     dialog.show();
     QCoreApplication::processEvents();
-    const double openMs = MsSince(o0);
+    const double openMs = open.Ms();
+    const long openFaults = open.Faults();
 
     double pageTotal = 0;
     for (int page = 1; page < TScoreOptionsDlg::PageCount; ++page) {
@@ -66,8 +67,9 @@ int main(int argc, char **argv)
     const int level = dialog.ApplyToArrangement(name, tracks);
     const double applyMs = MsSince(a0);
 
-    std::printf("staves: %d\ntracks: %d\nopen_ms: %.2f\npage_ms: %.2f\napply_ms: %.2f\nlevel: %d\npeak_rss_kb: %ld\n",
-                layout->PrintSection->PrintTrackList->Count(), int(dialog.Work().Tracks.size()), openMs, pageMs,
-                applyMs, level, PeakRssKb());
+    std::printf("staves: %d\ntracks: %d\nopen_ms: %.2f\nopen_faults: %ld\npage_ms: %.2f\napply_ms: %.2f\nlevel: %d\n"
+                "peak_rss_kb: %ld\n",
+                layout->PrintSection->PrintTrackList->Count(), int(dialog.Work().Tracks.size()), openMs, openFaults,
+                pageMs, applyMs, level, PeakRssKb());
     return 0;
 }

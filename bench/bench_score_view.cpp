@@ -45,19 +45,23 @@ int main(int argc, char **argv)
     // The shared 100-page score, or a song file given as argument.
     const std::string path = argc == 2 ? argv[1] : fixtures::FixturePath(fixtures::Pages100Tsn);
     std::unique_ptr<TTapeSong> song;
+    const TStepMeter load;
     if (!LoadSongFile(path, song, false) || !song) {
         std::fprintf(stderr, "bench_score_view: %s is no song file\n", path.c_str());
         return 1;
     }
+    const double loadMs = load.Ms();
+    const long loadFaults = load.Faults();
     UpdateDurationTable();
 
     TNullScoreHost host;
     TScorePageView view(nullptr, host);
     view.resize(900, 1000);
-    const auto o0 = Clock::now();
+    const TStepMeter open;
     view.SetSongAndRestoreTools(song.get(), 0, true);
     const QImage first = view.PageImage();
-    const double openMs = MsSince(o0);
+    const double openMs = open.Ms();
+    const long openFaults = open.Faults();
     const int pages = view.PrintPageCount();
 
     QImage window(view.size(), QImage::Format_RGB32);
@@ -87,17 +91,20 @@ int main(int argc, char **argv)
     TPrintPageSetup setup;
     ReadPrinterPageMetrics(setup);
     const int printed = std::min(PrintedPages, pages);
-    const auto p0 = Clock::now();
+    const TStepMeter printOpen;
     view.BeginPrinting(setup);
-    const double printOpenMs = MsSince(p0);
+    const double printOpenMs = printOpen.Ms();
+    const long printOpenFaults = printOpen.Faults();
     const auto q0 = Clock::now();
     PrintPages(*job, "Melvado 6", true, PrintPageSequence(0, printed - 1, 1, true),
                [&](TQOR_Canvas &canvas, int page) { view.PrintPage(canvas, page); });
     const double printMs = MsSince(q0) / std::max(printed, 1);
     view.EndPrinting();
 
-    std::printf("pages: %d\nopen_ms: %.2f\npage_ms: %.2f\npage_jump_ms: %.2f\nprint_open_ms: %.2f\n"
-                "print_page_ms: %.2f\npeak_rss_kb: %ld\n",
-                pages, openMs, pageMs, coldMs, printOpenMs, printMs, PeakRssKb());
+    std::printf("pages: %d\nload_ms: %.2f\nload_faults: %ld\nopen_ms: %.2f\nopen_faults: %ld\npage_ms: %.2f\n"
+                "page_jump_ms: %.2f\nprint_open_ms: %.2f\nprint_open_faults: %ld\nprint_page_ms: %.2f\n"
+                "peak_rss_kb: %ld\n",
+                pages, loadMs, loadFaults, openMs, openFaults, pageMs, coldMs, printOpenMs, printOpenFaults, printMs,
+                PeakRssKb());
     return first.isNull() ? 1 : 0;
 }

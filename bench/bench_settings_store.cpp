@@ -3,12 +3,12 @@
 // and a save of that store, so changes to the lookup can be compared.
 #include "base/TConfigFile.h"
 
+#include "BenchClock.h"
+
 #include <chrono>
 #include <cstdio>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 double NsPer(Clock::duration d, long n)
 {
@@ -46,18 +46,22 @@ int main()
     const auto saveTime = Clock::now() - t0;
 
     t0 = Clock::now();
+    const long loadFaults0 = MinorFaults();
     for (long n = 0; n < rounds; ++n) {
         TConfigFile copy("unused", 998);
         copy.LoadFromBytes(bytes);
         sum += copy.Items.Count();
     }
     const auto loadTime = Clock::now() - t0;
+    const long loadFaults = MinorFaults() - loadFaults0;
 
     std::printf("items: %d\n", itemCount);
     std::printf("file_bytes: %zu\n", bytes.size());
     std::printf("get_ns: %.1f\n", NsPer(getTime, gets));
     std::printf("save_us: %.1f\n", NsPer(saveTime, rounds) / 1000.0);
     std::printf("load_us: %.1f\n", NsPer(loadTime, rounds) / 1000.0);
+    // Over all the loads: the first touches the pages the later ones reuse.
+    std::printf("load_faults: %ld\n", loadFaults);
     std::printf("checksum: %ld\n", sum);
     return 0;
 }

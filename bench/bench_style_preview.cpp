@@ -232,15 +232,18 @@ TPreviewFigures RunPreview(const TStyleObject &style)
 void MeasureWindow(const TStyleObject &style)
 {
     std::vector<double> open, patternSwitch;
+    long firstOpenFaults = 0;
     for (int run = 0; run < WindowRuns; ++run) {
-        const auto start = Clock::now();
+        const TStepMeter opening;
         auto dlg = std::make_unique<TStyleMakerDlg>(nullptr, nullptr, nullptr, nullptr);
         dlg->LoadStyle(style);
         dlg->resize(WindowWidth, WindowHeight);
         dlg->show();
         QApplication::processEvents();
         dlg->repaint();
-        open.push_back(MsSince(start));
+        open.push_back(opening.Ms());
+        if (run == 0)
+            firstOpenFaults = opening.Faults();
         if (run + 1 < WindowRuns)
             continue;
         const QByteArray out = qgetenv("MV_BENCH_OUT");
@@ -267,6 +270,7 @@ void MeasureWindow(const TStyleObject &style)
     // The first open pays for what a user's first open pays for (styles,
     // fonts and widgets met for the first time): that one counts.
     std::printf("open_ms: %.2f\n", open.front());
+    std::printf("open_faults: %ld\n", firstOpenFaults);
     std::printf("open_ms_again: %.2f\n", Median(std::vector<double>(open.begin() + 1, open.end())));
     std::printf("pattern_switch_ms: %.2f\n", Median(patternSwitch));
     std::printf("pattern_switch_ms_max: %.2f\n", Percentile(patternSwitch, 1.0));

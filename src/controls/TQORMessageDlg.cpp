@@ -198,8 +198,8 @@ void TQORMessageDlg::SetMessage(const QString& caption, const QString& text, int
     Text2->setVisible(twoLines);
     const int widest = std::max(NaturalWidth(fm, Text1->text()), twoLines ? NaturalWidth(fm, Text2->text()) : 0);
     const QRect area = ScreenArea(parentWidget() ? parentWidget() : this);
-    const int roomForText = area.width() - 2 * ScreenMargin - WidthBesideText;
-    const int textWidth = std::min(widest, std::max(MinWidth - WidthBesideText, std::min(MaxTextWidth, roomForText)));
+    const int widestBox = std::min(MaxWidth, area.width() - 2 * ScreenMargin);
+    const int textWidth = std::min(widest, std::max(MinWidth, widestBox) - WidthBesideText);
     const int W = std::max(textWidth + WidthBesideText, MinWidth);
     const int maxHeight = area.height() - 2 * ScreenMargin - FrameAllowance;
     TextScroll->resize(W - TextColumnLeft, TextScroll->height());

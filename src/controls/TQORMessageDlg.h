@@ -52,8 +52,9 @@ public:
 
     static constexpr int DesignHeight = 94;
     static constexpr int MinWidth = 380;
-    // The widest line before a text wraps.
-    static constexpr int MaxTextWidth = 600;
+    // The widest box: a longer text wraps at word boundaries so that the
+    // box fits this and the screen's free width, whichever is less.
+    static constexpr int MaxWidth = 640;
 
 public slots:
     void reject() override; // Escape and the close box answer 2

@@ -147,6 +147,10 @@ private:
         NoteEvents(First, Last);
         EndSounding();
         N.CloseAll(0, In.Section, In.Track.SingleNote);
+        if (In.KeyType == KeyTypeNoteMap)
+            N.MakeStrokes(In.Section);
+        else
+            N.AlignChords(In.Section, In.Track.SingleNote);
         NameChords();
     }
 

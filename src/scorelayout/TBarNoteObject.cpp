@@ -493,11 +493,8 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
     item->CacheAttributes(layoutPart);
     TNoteItem *added = Insert(insertAt, std::move(item));
     gapStart = std::max(gapStart, UpbeatStart);
-    if (!open && s > gapStart) {
-        const bool beamRest = ps.NBInBeam && (ps.NBInMid || ps.NBInStart);
-        const bool firstInBeam = ps.NBInBeam && !ps.NBInMid && ps.NBInStart;
-        AddRests(0, gapStart, ps, firstInBeam, beamRest, s - gapStart, BarEnd);
-    }
+    if (!open && s > gapStart)
+        FillGapWithRests(gapStart, s, ps);
     // The rests just added leave the notes as they were.
     if (sounding) {
         added->EndTick = sounding->EndTick;
@@ -508,6 +505,13 @@ void TBarNoteObject::AddNote(uint8_t key, int32_t rawStart, bool single, const T
     const int32_t to = std::max(s, added->EndTick);
     if (firstRestOver <= to)
         RemakeRestsUnder(s, to, ps);
+}
+
+void TBarNoteObject::FillGapWithRests(int32_t from, int32_t to, const TPrintSectionData &ps)
+{
+    const bool beamRest = ps.NBInBeam && (ps.NBInMid || ps.NBInStart);
+    const bool firstInBeam = ps.NBInBeam && !ps.NBInMid && ps.NBInStart;
+    AddRests(0, from, ps, firstInBeam, beamRest, to - from, BarEnd);
 }
 
 void TBarNoteObject::CloseNotesAt(int32_t tick, bool quantise, bool single, const TPrintSectionData &ps,

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 // Results of GroupingMethod.
 enum : int { gmRest = 1, gmSingle = 2, gmBeamStart = 3, gmTuplet = 4, gmBarFill = 5 };
@@ -84,6 +85,15 @@ public:
     void AddContinuation(uint8_t key, uint8_t headKind, TMidiMsg *event, int32_t start, int32_t end, uint16_t flags);
     void ClearTieOut(int32_t tick, uint8_t key);
     void AddBarFill(char symbol, uint16_t meterWord);
+    // Once the notes are closed: notes of the voice that sound together
+    // become chords of one value (a chord is drawn at one value), a note
+    // that sounds on where another one starts or ends cut there and tied
+    // on, so the voice adds up to the bar.
+    void AlignChords(const TPrintSectionData &ps, bool single);
+    // Once the notes are closed, on a drum staff: a drum note is a stroke,
+    // drawn at its own value up to the next note of the voice and never
+    // tied, within the bar or over its end; rests fill between strokes.
+    void MakeStrokes(const TPrintSectionData &ps);
     void ApplyUpbeat(const TPrintSectionData &ps);
     bool BeatStartOf(int32_t tick, int32_t barStart, int32_t &start);
     static int DurationIndex(int32_t lengthMinusOne) { return StandardValueOf(int64_t(lengthMinusOne) + 1); }
@@ -329,6 +339,22 @@ private:
     bool KeepsOwnValueOffGrid(const TNoteItem &item, int32_t length, const TPrintSectionData &ps, bool single);
     void MarkBeatAfterFirstPiece(int valueIndex);
     int StemDirection(int lowest, int highest, bool dirChange, uint8_t keyType, int stemMode) const;
+    class TPieces;
+    // The standard values a note from start to end is written in, each tied
+    // to the next, added to pieces; the cursor stands at start afterwards.
+    // continues: the note runs on past end (nothing of it is left over).
+    void NotePieces(TPieces &pieces, const TNoteItem &item, int32_t start, int32_t end, bool continues,
+                    const TPrintSectionData &ps, bool single);
+    // A note sounds on over another note's start, or the notes of a chord
+    // end apart.
+    bool HasUnalignedNotes() const;
+    // The closed note cut at every tick of cuts (ascending) that lies
+    // inside it, each part written in standard values tied to the next.
+    void CutNoteAt(TNoteItem &item, std::span<const int32_t> cuts, const TPrintSectionData &ps, bool single);
+    // The value of a stroke that may last up to length ticks.
+    int StrokeValue(int32_t length) const;
+    // Rests from one tick up to another, as a gap before a note gets them.
+    void FillGapWithRests(int32_t from, int32_t to, const TPrintSectionData &ps);
     // CloseAndSplit of an open note the caller has found.
     void CloseAndSplitItem(TNoteItem &open, int32_t end, bool mayContinue, bool single, const TPrintSectionData &ps,
                            int32_t keptInt, uint16_t tieFlags, bool quantise);

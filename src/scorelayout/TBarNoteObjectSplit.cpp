@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -24,17 +26,18 @@ int LargestValueAtMost(int32_t length)
     return best;
 }
 
-struct TPiece {
-    int32_t Start;
-    int32_t Length;
-    int Value;
-};
-
 constexpr int32_t HeadShiftStep = 27;
 
+} // namespace
+
 // The pieces of one note: a bar holds at most a few dozen.
-class TPieces {
+class TBarNoteObject::TPieces {
 public:
+    struct TPiece {
+        int32_t Start;
+        int32_t Length;
+        int Value;
+    };
     void push_back(const TPiece &p)
     {
         if (FCount == FItems.size())
@@ -51,6 +54,8 @@ private:
     std::array<TPiece, 72> FItems; // filled up to FCount only
     std::size_t FCount = 0;
 };
+
+namespace {
 
 bool IsCompoundMeter(uint16_t word)
 {
@@ -150,16 +155,44 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
     }
     if (e <= s)
         e = std::min(s + EndGrid, BarEnd);
+    TPieces pieces;
+    NotePieces(pieces, *item, s, e, continues, ps, single);
+
+    const auto &first = pieces.front();
+    item->EndTick = s + first.Length - 1;
+    item->ValueIndex = uint8_t(first.Value);
+    item->Flags = uint16_t((item->Flags | added | passed) & ~nfTiedOut);
+    if (!tiedIn)
+        item->Flags &= uint16_t(~nfTiedIn);
+    if (pieces.size() > 1 || continues)
+        item->Flags |= nfTiedOut;
+    MarkBeatAfterFirstPiece(first.Value);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        const auto &p = pieces[i];
+        uint16_t flags = uint16_t((tiedIn ? nfTiedIn : nfNote) | nfNote | nfContinued);
+        if (i + 1 == pieces.size())
+            flags |= uint16_t(nfLastPiece | (continues ? nfTiedOut : 0));
+        else
+            flags |= nfTiedOut;
+        AddContinuation(item->Key, item->HeadKind, item->Event, p.Start, p.Start + p.Length - 1, flags);
+    }
+    // A piece of no length is written EndGrid long (AddContinuation).
+    ClearRestsUnder(s, std::min(BarEnd - 1, e - 1 + EndGrid), ps);
+}
+
+void TBarNoteObject::NotePieces(TPieces &pieces, const TNoteItem &item, int32_t s, int32_t e, bool continues,
+                                const TPrintSectionData &ps, bool single)
+{
+    const TTickerResolution &r = Res();
     SetCursorInside(s);
     const int32_t len = e - s;
-
-    TPieces pieces;
+    const std::size_t before = pieces.size();
     int32_t pos = s;
     if (UnitLength > 0 && (s - BarStart) % UnitLength != 0) {
         int32_t b = OffGridBoundary(s);
         if (b <= s)
             b = BeatEnd() > s ? BeatEnd() : e;
-        bool keep = KeepsOwnValueOffGrid(*item, len, ps, single);
+        bool keep = KeepsOwnValueOffGrid(item, len, ps, single);
         if (keep && BarInfo->Length == 4 * r.Quarter && CrossesGroupBoundary(s, len)) {
             keep = false;
             b = s - BarStart == r.Eighth ? BarStart + r.Half : BeatEnd();
@@ -184,7 +217,7 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
         pos = s + pieces.back().Length;
     }
     // A note running on into the next bar is written up to the bar end.
-    const int32_t leftOver = pieces.empty() || continues ? 0 : TieTolerance;
+    const int32_t leftOver = pieces.size() == before || continues ? 0 : TieTolerance;
     bool cursorMoved = false;
     for (int guard = 0; e - pos > leftOver && guard < 64; ++guard) {
         int v = 0;
@@ -198,31 +231,10 @@ void TBarNoteObject::CloseAndSplitItem(TNoteItem &open, int32_t e, bool mayConti
         pieces.push_back({pos, plen, v});
         pos += plen;
     }
-    if (pieces.empty())
+    if (pieces.size() == before)
         pieces.push_back({s, len, DurationIndex(len - 1)});
-
-    const TPiece &first = pieces.front();
-    item->EndTick = s + first.Length - 1;
-    item->ValueIndex = uint8_t(first.Value);
-    item->Flags = uint16_t((item->Flags | added | passed) & ~nfTiedOut);
-    if (!tiedIn)
-        item->Flags &= uint16_t(~nfTiedIn);
-    if (pieces.size() > 1 || continues)
-        item->Flags |= nfTiedOut;
     if (cursorMoved)
         SetCursorInside(s);
-    MarkBeatAfterFirstPiece(first.Value);
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        const TPiece &p = pieces[i];
-        uint16_t flags = uint16_t((tiedIn ? nfTiedIn : nfNote) | nfNote | nfContinued);
-        if (i + 1 == pieces.size())
-            flags |= uint16_t(nfLastPiece | (continues ? nfTiedOut : 0));
-        else
-            flags |= nfTiedOut;
-        AddContinuation(item->Key, item->HeadKind, item->Event, p.Start, p.Start + p.Length - 1, flags);
-    }
-    // A piece of no length is written EndGrid long (AddContinuation).
-    ClearRestsUnder(s, std::min(BarEnd - 1, e - 1 + EndGrid), ps);
 }
 
 void TBarNoteObject::NextNotePiece(int32_t s, int32_t e, const TPrintSectionData &ps, int &valueIndex,
@@ -314,6 +326,152 @@ bool TBarNoteObject::CrossesGroupBoundary(int32_t tick, int32_t length) const
             return true;
     }
     return false;
+}
+
+// ---- Chords of one value
+
+bool TBarNoteObject::HasUnalignedNotes() const
+{
+    int32_t soundingUntil = std::numeric_limits<int32_t>::min();
+    int32_t chordTick = 0, chordEnd = 0;
+    bool inChord = false;
+    for (int i = 0; i < Count(); ++i) {
+        const TNoteItem &it = *At(i);
+        if (!it.IsNote())
+            continue;
+        if (!inChord || it.Tick != chordTick) {
+            if (it.Tick <= soundingUntil)
+                return true;
+            chordTick = it.Tick;
+            chordEnd = it.EndTick;
+            inChord = true;
+        } else if (it.EndTick != chordEnd) {
+            return true;
+        }
+        soundingUntil = std::max(soundingUntil, it.EndTick);
+    }
+    return false;
+}
+
+void TBarNoteObject::CutNoteAt(TNoteItem &item, std::span<const int32_t> cuts, const TPrintSectionData &ps, bool single)
+{
+    const int32_t s = item.Tick, e = item.EndTick + 1;
+    // The note's last piece keeps how the note ended; every other piece is
+    // tied on.
+    const uint16_t lastFlags = uint16_t(item.Flags & (nfTiedOut | nfLastPiece));
+    const uint16_t pieceFlags = uint16_t((item.Flags & nfTiedIn) | nfNote | nfContinued);
+    const uint8_t key = item.Key, head = item.HeadKind;
+    TMidiMsg *const event = item.Event;
+    bool firstPiece = true;
+    int32_t from = s;
+    for (std::size_t c = 0; c <= cuts.size(); ++c) {
+        const int32_t to = c < cuts.size() ? cuts[c] : e;
+        if (to <= from || to > e)
+            continue;
+        TPieces pieces;
+        NotePieces(pieces, item, from, to, true, ps, single);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const auto &p = pieces[i];
+            const bool last = to == e && i + 1 == pieces.size();
+            const uint16_t ends = last ? lastFlags : uint16_t(nfTiedOut);
+            if (firstPiece) {
+                item.EndTick = p.Start + p.Length - 1;
+                item.ValueIndex = uint8_t(p.Value);
+                item.Flags = uint16_t((item.Flags & ~(nfTiedOut | nfLastPiece)) | ends);
+                firstPiece = false;
+            } else {
+                AddContinuation(key, head, event, p.Start, p.Start + p.Length - 1, uint16_t(pieceFlags | ends));
+            }
+        }
+        from = to;
+    }
+}
+
+void TBarNoteObject::AlignChords(const TPrintSectionData &ps, bool single)
+{
+    // A cut's pieces may end where the other notes' pieces do not: a few
+    // rounds make them meet, and a bar that still does not is drawn as it
+    // stands rather than cut without end.
+    constexpr int MaxRounds = 4;
+    for (int round = 0; round < MaxRounds && HasUnalignedNotes(); ++round) {
+        std::vector<int32_t> cuts;
+        std::vector<TNoteItem *> notes;
+        for (int i = 0; i < Count(); ++i)
+            if (TNoteItem *it = At(i); it->IsNote()) {
+                notes.push_back(it);
+                cuts.push_back(it->Tick);
+                cuts.push_back(it->EndTick + 1);
+            }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        for (TNoteItem *n : notes) {
+            const auto first = std::upper_bound(cuts.begin(), cuts.end(), n->Tick);
+            const auto last = std::upper_bound(first, cuts.end(), n->EndTick);
+            if (first != last)
+                CutNoteAt(*n, std::span<const int32_t>(&*first, std::size_t(last - first)), ps, single);
+        }
+    }
+}
+
+int TBarNoteObject::StrokeValue(int32_t length) const
+{
+    const int exact = DurationIndex(length - 1);
+    if (exact != nvNoStandardValue && exact <= nvThirtySecond)
+        return exact;
+    // Plain and dotted values only: a stroke is no tuplet.
+    constexpr uint8_t Plain[] = {nvWhole,        nvDottedHalf, nvHalf,           nvDottedQuarter, nvQuarter,
+                                 nvDottedEighth, nvEighth,     nvDottedSixteenth, nvSixteenth};
+    for (const uint8_t v : Plain)
+        if (Duration(v) <= length)
+            return v;
+    return nvThirtySecond;
+}
+
+void TBarNoteObject::MakeStrokes(const TPrintSectionData &ps)
+{
+    // Pieces carried in from the previous bar are no strokes of this one;
+    // the further pieces of a note go, its first piece becomes the stroke.
+    struct TStroke {
+        TNoteItem *Item;
+        int32_t End; // last tick of the note's pieces
+    };
+    std::vector<TStroke> strokes;
+    for (int i = Count() - 1; i >= 0; --i) {
+        TNoteItem &it = *At(i);
+        if (it.IsRest() || (it.IsNote() && (it.Flags & (nfTiedIn | nfContinued))))
+            DeleteAndFree(i);
+    }
+    for (int i = 0; i < Count(); ++i)
+        if (TNoteItem *it = At(i); it->IsNote())
+            strokes.push_back({it, it->EndTick});
+    if (strokes.empty())
+        return;
+    // Notes of one tick are one chord: they end together, at the longest
+    // of them but never past the next chord.
+    for (std::size_t a = 0; a < strokes.size();) {
+        std::size_t b = a;
+        int32_t end = strokes[a].End;
+        while (b < strokes.size() && strokes[b].Item->Tick == strokes[a].Item->Tick)
+            end = std::max(end, strokes[b++].End);
+        const int32_t start = strokes[a].Item->Tick;
+        const int32_t next = b < strokes.size() ? strokes[b].Item->Tick : BarEnd;
+        SetCursorInside(start);
+        const int v = StrokeValue(std::min(end + 1, next) - start);
+        for (std::size_t k = a; k < b; ++k) {
+            TNoteItem &it = *strokes[k].Item;
+            it.ValueIndex = uint8_t(v);
+            it.EndTick = start + std::min(Duration(v), BarEnd - start) - 1;
+            it.Flags = uint16_t(it.Flags & ~(nfTiedOut | nfTiedIn | nfContinued | nfLastPiece));
+        }
+        a = b;
+    }
+    // Rests between the strokes; the bar's end is filled when it is closed.
+    int32_t gap = UpbeatStart > BarStart ? UpbeatStart : BarStart;
+    for (const TStroke &st : strokes) {
+        if (st.Item->Tick > gap)
+            FillGapWithRests(gap, st.Item->Tick, ps);
+        gap = std::max(gap, st.Item->EndTick + 1);
+    }
 }
 
 // ---- Beaming

@@ -38,7 +38,7 @@ TEditObj PartRow(uint8_t kind, TPart& part, int track, int32_t listTick)
 // the first message of a key is the one that counts.  One walk answers
 // both: per key, the note-ons still waiting for a later message and the
 // kind of the last one seen at an earlier tick.
-void NoteRun(TPart& part, int track, std::vector<TEditObj>& run)
+void NoteRun(TPart& part, int track, TEventRows& run)
 {
     TMidiCounterColl& notes = *part.Notes;
     run.reserve(std::size_t(notes.Count()) * 2);
@@ -94,7 +94,7 @@ bool ChannelShown(uint8_t status, const TEventFilters& f)
     }
 }
 
-void ControllerRun(TPart& part, int track, const TEventFilters& f, std::vector<TEditObj>& run)
+void ControllerRun(TPart& part, int track, const TEventFilters& f, TEventRows& run)
 {
     run.reserve(std::size_t(part.Ctrls->Count()) * 2);
     for (TMidiCounter& entry : *part.Ctrls)
@@ -106,7 +106,7 @@ void ControllerRun(TPart& part, int track, const TEventFilters& f, std::vector<T
             }
 }
 
-void SortByTick(std::vector<TEditObj>& run)
+void SortByTick(TEventRows& run)
 {
     // Lists kept in tick order by their owners; a stray one is put in place
     // so the merges stay sound.
@@ -114,7 +114,7 @@ void SortByTick(std::vector<TEditObj>& run)
 }
 
 template <class TList, class TMake>
-void ListRun(TList* list, std::vector<TEditObj>& run, TMake make)
+void ListRun(TList* list, TEventRows& run, TMake make)
 {
     if (!list)
         return;
@@ -180,7 +180,7 @@ void MixPooledItems(TPrint& print, TList* list)
 
 // The first and the last tick where two runs of one pass differ; false
 // when they are the same.
-bool ChangedTicks(const std::vector<TEditObj>& a, const std::vector<TEditObj>& b, int32_t& from, int32_t& to)
+bool ChangedTicks(const TEventRows& a, const TEventRows& b, int32_t& from, int32_t& to)
 {
     const std::size_t shorter = std::min(a.size(), b.size());
     std::size_t head = 0;
@@ -191,7 +191,7 @@ bool ChangedTicks(const std::vector<TEditObj>& a, const std::vector<TEditObj>& b
     std::size_t tail = 0;
     while (tail < shorter - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
         ++tail;
-    for (const std::vector<TEditObj>* run : {&a, &b})
+    for (const TEventRows* run : {&a, &b})
         if (head < run->size() - tail) {
             from = std::min(from, (*run)[head].Tick);
             to = std::max(to, (*run)[run->size() - 1 - tail].Tick);
@@ -202,27 +202,27 @@ bool ChangedTicks(const std::vector<TEditObj>& a, const std::vector<TEditObj>& b
 // Row buffers given back by builds and caches, taken again by the next:
 // a new build (a song opened again, a filter changed) then writes into
 // memory the process already holds instead of fresh pages.
-std::vector<std::vector<TEditObj>>& SpareBuffers()
+std::vector<TEventRows>& SpareBuffers()
 {
-    static thread_local std::vector<std::vector<TEditObj>> spare;
+    static thread_local std::vector<TEventRows> spare;
     return spare;
 }
 constexpr std::size_t MaxSpareBuffers = 64;
 
-std::vector<TEditObj> TakeBuffer()
+TEventRows TakeBuffer()
 {
-    std::vector<std::vector<TEditObj>>& spare = SpareBuffers();
+    std::vector<TEventRows>& spare = SpareBuffers();
     if (spare.empty())
         return {};
     const auto largest = std::max_element(spare.begin(), spare.end(),
                                           [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
-    std::vector<TEditObj> buffer = std::move(*largest);
+    TEventRows buffer = std::move(*largest);
     spare.erase(largest);
     buffer.clear();
     return buffer;
 }
 
-void GiveBuffer(std::vector<TEditObj>&& buffer)
+void GiveBuffer(TEventRows&& buffer)
 {
     if (buffer.capacity() > 0 && SpareBuffers().size() < MaxSpareBuffers)
         SpareBuffers().push_back(std::move(buffer));
@@ -260,7 +260,7 @@ void TRowMerger::Add(std::span<const TEditObj> run, TTie tie)
         FRuns.push_back({run, tie == TTie::InFront ? -FPasses : FPasses});
 }
 
-void TRowMerger::Finish(std::vector<TEditObj>& rows)
+void TRowMerger::Finish(TEventRows& rows)
 {
     // Every run is in tick order already: a merge of the runs' heads, the
     // head with the smallest tick (then rank) first.  The chosen run gives
@@ -355,7 +355,7 @@ std::vector<TRowPass> TEventRowCache::CollectPasses(TRange& range)
     return passes;
 }
 
-void TEventRowCache::BuildRun(const TRowPass& pass, std::vector<TEditObj>& run) const
+void TEventRowCache::BuildRun(const TRowPass& pass, TEventRows& run) const
 {
     run.clear();
     TPart* part = pass.Part;
@@ -481,7 +481,7 @@ void TEventRowCache::MergeTicks(int32_t from, int32_t to)
         const auto last = std::upper_bound(first, state.Run.end(), to, TickBefore);
         merger.Add(std::span<const TEditObj>(first, last), state.Pass.Tie);
     }
-    std::vector<TEditObj>& merged = FSpare;
+    TEventRows& merged = FSpare;
     merger.Finish(merged);
     const auto first = std::lower_bound(FRows.begin(), FRows.end(), from, ByTick);
     const auto last = std::upper_bound(first, FRows.end(), to, TickBefore);
@@ -550,7 +550,7 @@ void TEventRowCache::Reset()
     FBuilt = false;
 }
 
-std::vector<TEditObj> TEventRowCache::TakeRows()
+TEventRows TEventRowCache::TakeRows()
 {
     FBuilt = false;
     GiveBack();
@@ -568,7 +568,7 @@ TBuiltRows BuildEventRows(TTapeSong* song, const TEventFilters& f)
     return built;
 }
 
-int FindRowIndex(const std::vector<TEditObj>& rows, int32_t tick, int start, uint8_t status, uint8_t kind)
+int FindRowIndex(const TEventRows& rows, int32_t tick, int start, uint8_t status, uint8_t kind)
 {
     for (int i = std::max(0, start); i < int(rows.size()); ++i) {
         const TEditObj& r = rows[std::size_t(i)];

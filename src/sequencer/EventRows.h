@@ -8,6 +8,7 @@
 // touches freed memory; the list brings its rows up to date after every
 // change (TEventRowCache).
 
+#include "base/THugePageAllocator.h"
 #include "song/TMidiList.h"
 #include "song/TStrCounter.h"
 
@@ -65,6 +66,10 @@ struct TEditObj {
     bool operator==(const TEditObj& o) const;
 };
 
+// Rows in tick order.  A big song's rows are built whole at once: their
+// buffers go on huge pages.
+using TEventRows = std::vector<TEditObj, THugePageAllocator<TEditObj>>;
+
 // Which event families are shown (the eight check boxes).
 struct TEventFilters {
     bool Notes = true;
@@ -79,7 +84,7 @@ struct TEventFilters {
 };
 
 struct TBuiltRows {
-    std::vector<TEditObj> Rows;
+    TEventRows Rows;
     int PartCount = 0;   // selected parts shown
     int FirstTrack = -1; // track of the first of them
 };
@@ -95,7 +100,7 @@ class TRowMerger {
 public:
     // The run must be in tick order and outlive Finish.
     void Add(std::span<const TEditObj> run, TTie tie);
-    void Finish(std::vector<TEditObj>& rows);
+    void Finish(TEventRows& rows);
 
 private:
     struct TRun {
@@ -143,10 +148,10 @@ public:
     TEventRowCache& operator=(TEventRowCache&&) = default;
     ~TEventRowCache();
     void Update(TTapeSong* song, const TEventFilters& filters);
-    const std::vector<TEditObj>& Rows() const { return FRows; }
+    const TEventRows& Rows() const { return FRows; }
     int PartCount() const { return FPartCount; }
     int FirstTrack() const { return FFirstTrack; }
-    std::vector<TEditObj> TakeRows();
+    TEventRows TakeRows();
     // Forgets the rows: the next update builds everything.
     void Reset();
 
@@ -160,10 +165,10 @@ private:
     struct TPassState {
         TRowPass Pass;
         uint64_t Print = 0;
-        std::vector<TEditObj> Run;
+        TEventRows Run;
     };
     std::vector<TRowPass> CollectPasses(TRange& range);
-    void BuildRun(const TRowPass& pass, std::vector<TEditObj>& run) const;
+    void BuildRun(const TRowPass& pass, TEventRows& run) const;
     uint64_t Fingerprint(const TRowPass& pass) const;
     void BuildAll(const std::vector<TRowPass>& passes);
     // The run buffers go back to the spare ones of the thread.
@@ -174,9 +179,9 @@ private:
     TEventFilters FFilters;
     TRange FRange;
     std::vector<TPassState> FPasses;
-    std::vector<TEditObj> FRows;
+    TEventRows FRows;
     // Storage used again by each update.
-    std::vector<TEditObj> FSpare;
+    TEventRows FSpare;
     int FPartCount = 0;
     int FFirstTrack = -1;
     bool FBuilt = false;
@@ -184,4 +189,4 @@ private:
 
 // The first row from start on at or after the tick of that kind (and for
 // kind 4 of that status type, 255 any); the row count when none.
-int FindRowIndex(const std::vector<TEditObj>& rows, int32_t tick, int start, uint8_t status, uint8_t kind);
+int FindRowIndex(const TEventRows& rows, int32_t tick, int start, uint8_t status, uint8_t kind);

@@ -78,7 +78,7 @@ public:
     void UpdateCountAndToolButtons();
 
     // ---- rows (tests read them)
-    const std::vector<TEditObj>& Rows() const { return FRowCache.Rows(); }
+    const TEventRows& Rows() const { return FRowCache.Rows(); }
     int RowCount() const { return int(FRowCache.Rows().size()); }
     int ItemIndex() const;
     void SetItemIndex(int row);

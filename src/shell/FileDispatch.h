@@ -38,8 +38,20 @@ enum : int { skSong = 1, skMidi = 2, skStyle = 4, skBandSong = 7 };
 // dialog, a MIDI-loaded song with "MIDI-Song" preselected.
 TSaveAction SaveActionOfSong(const std::string& songName, bool untitled, int32_t sourceFormat);
 
-// The name with the extension of a save kind.
+// The name with the extension of a save kind: kept when it has one of the
+// kind's extensions in any case ("Song.TSN", "x.midi", "x.kar"), else the
+// file kind's extension in place of one of its length or appended.
 std::string WithSaveKindExt(const std::string& name, int saveKind);
+// The kind a name typed in the save dialog asks for by its last extension
+// (".tsn" a song, ".mid", ".midi", ".kar" a MIDI file, ".sty" a style, in
+// any case); the kind chosen in the dialog for a name without one of them.
+int SaveKindOfTypedName(const std::string& name, int chosenKind);
+// The extension a file of the save kind gets: "tsn", "mid", "sty", "bsn".
+std::string SaveKindExtension(int saveKind);
+// The typed name as it is written for the kind: as typed when it has one
+// of the kind's extensions, else with the kind's extension appended (so
+// "Lied" becomes "Lied.tsn" and "Take.v2" becomes "Take.v2.tsn").
+std::string TypedSaveName(const std::string& name, int saveKind);
 // A song read from a MIDI or karaoke file.
 bool IsMidiFileName(const std::string& name);
 // A chord-sheet file (".bsn").

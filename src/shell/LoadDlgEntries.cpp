@@ -45,19 +45,6 @@ int GroupOfExtension(const std::string& ext)
     return -1;
 }
 
-std::string FoldedName(const std::string& name)
-{
-    // Most names are plain ASCII: folded here without a detour.
-    std::string folded = name;
-    for (char& c : folded) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return QString::fromStdString(name).toCaseFolded().toStdString();
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return folded;
-}
-
 bool NameBefore(const TMyShellItem& a, const TMyShellItem& b) { return a.NameKey < b.NameKey; }
 
 // The kind column's placement: each file goes before the first placed file
@@ -211,6 +198,19 @@ void SortByKind(const std::vector<TMyShellItem>& items, std::vector<int>::iterat
 
 } // namespace
 
+std::string FoldedName(const std::string& name)
+{
+    // Most names are plain ASCII: folded here without a detour.
+    std::string folded = name;
+    for (char& c : folded) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QString::fromStdString(name).toCaseFolded().toStdString();
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return folded;
+}
+
 int ShellGroupOfName(const std::string& name) { return GroupOfExtension(UpperExtension(name)); }
 
 namespace {
@@ -294,6 +294,35 @@ std::vector<TMyShellItem> ListShellFolder(const std::string& folder)
     }
     items.resize(kept);
     return items;
+}
+
+std::vector<std::string> ListSubfolders(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> found; // folded, name
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return {};
+    const int fd = dirfd(dir);
+    // The entry's own type, where the file system gives it, spares the
+    // stat: a folder of ten thousand files is read in a few milliseconds.
+    while (const dirent* d = readdir(dir)) {
+        if (d->d_name[0] == '.' || d->d_name[0] == '\0')
+            continue;
+        bool isFolder = d->d_type == DT_DIR;
+        if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {
+            struct stat st {};
+            isFolder = fstatat(fd, d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isFolder)
+            found.emplace_back(FoldedName(d->d_name), d->d_name);
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    names.reserve(found.size());
+    for (auto& f : found)
+        names.push_back(std::move(f.second));
+    return names;
 }
 
 void SortShellItems(std::vector<TMyShellItem>& items, int column, bool descending)

@@ -31,6 +31,14 @@ int ShellGroupOfName(const std::string& name);
 // starting with "." are hidden; an unreadable folder lists nothing.
 std::vector<TMyShellItem> ListShellFolder(const std::string& folder);
 
+// The name as the sorts compare it: case folded.
+std::string FoldedName(const std::string& name);
+
+// The names of the folder's sub-folders (links to folders too), by name
+// ascending, case folded; names starting with "." are hidden, and an
+// unreadable folder has none.
+std::vector<std::string> ListSubfolders(const std::string& folder);
+
 // Folders first, by name ascending whatever the column; then the files by
 // column 1 name, 2 size, 4 date (stable, descending when the flag is set),
 // 3 kind (each file goes before the first placed one of a higher group or

@@ -5,6 +5,7 @@
 #include "base/ProgramSettings.h"
 #include "base/QorErrors.h"
 #include "base/ui/HelpPages.h"
+#include "base/ui/TFileDialogTexts.h"
 #include "controls/C2_CaptionFit.h"
 #include "controls/TQORMessageDlg.h"
 #include "engine/TAlsaBackend.h"
@@ -90,6 +91,7 @@ void SetUpApplication()
     QApplication::setApplicationName(ProductName);
     QApplication::setWindowIcon(ApplicationIcon());
     InstallCaptionFitting();
+    TFileDialogTexts::Install();
     SetHelpFailureHandler([](const QString& page) {
         QString text = MessageText(NoWebBrowserText, QStringLiteral(".E."));
         text.replace(QStringLiteral("xxx"), page);

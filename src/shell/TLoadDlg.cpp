@@ -13,6 +13,7 @@
 #include "controls/TQORMessageDlg.h"
 #include "shell/FileBrowserHooks.h"
 #include "shell/ShellPictures.h"
+#include "shell/TFolderTreeModel.h"
 #include "shell/TRenameDlg.h"
 #include "songfiles/SongFile.h"
 
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHash>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -246,27 +246,21 @@ void TLoadDlg::FormCreate()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    TreeModel = new QFileSystemModel(this);
-    TreeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    TreeModel->setRootPath(QStringLiteral("/"));
+    TreeModel = new TFolderTreeModel(this);
     FileTree = new QTreeView(this);
     FileTree->setObjectName(QStringLiteral("FileTreeView"));
     FileTree->setModel(TreeModel);
     FileTree->setHeaderHidden(true);
-    for (int c = 1; c < TreeModel->columnCount(); ++c)
-        FileTree->hideColumn(c);
-    // A long folder name is read by scrolling sideways, not cut.
-    FileTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    FileTree->setUniformRowHeights(true);
+    // A long folder name is read by scrolling sideways, not cut: the column
+    // grows with the widest folder read so far, measured once as it comes.
+    FileTree->header()->setSectionResizeMode(0, QHeaderView::Fixed);
     FileTree->header()->setStretchLastSection(false);
+    connect(TreeModel, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) { WidenTree(parent, first, last); });
     connect(FileTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { TreeSelectionChanged(current); });
     FileTree->viewport()->installEventFilter(this);
-    // The folders along a path appear one by one as the model reads them:
-    // the branch is opened and scrolled to again as each of them arrives.
-    connect(TreeModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (!FTreeFolder.isEmpty() && (FTreeFolder + QLatin1Char('/')).startsWith(WithSlash(loaded)))
-            RevealInTree(FTreeFolder);
-    });
 
     Splitter = new QWidget(this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
@@ -444,6 +438,7 @@ void TLoadDlg::LayoutControls()
     const int f = 3 * ButtonHeight + 26;
     Splitter->setGeometry(FSplitterLeft, 0, SplitterWidth, H - 2);
     FileTree->setGeometry(4, 4, FSplitterLeft - 8, H - 4 - 14);
+    FitTreeColumn();
     const int listLeft = FSplitterLeft + SplitterWidth + 6;
     const int listWidth = std::max(40, W - 16 - listLeft);
     FavouritesBox->setGeometry(listLeft, FavouritesTop, listWidth, FavouritesHeight);
@@ -478,6 +473,29 @@ void TLoadDlg::LayoutControls()
     CommentLabel->setGeometry(8, 58, labelWidth, 18);
     ShowFavouriteCaptions();
     StorePlacement();
+}
+
+void TLoadDlg::WidenTree(const QModelIndex& parent, int first, int last)
+{
+    // Where the view draws a row's name: one indentation per level (the
+    // top level's too), then the folder picture and the item's margins.
+    constexpr int IconAndMargins = IconSize + 12;
+    int depth = 1;
+    for (QModelIndex p = parent; p.isValid(); p = p.parent())
+        ++depth;
+    const QFontMetrics fm(FileTree->font());
+    int widest = 0;
+    for (int row = first; row <= last; ++row)
+        widest = std::max(widest, fm.horizontalAdvance(TreeModel->index(row, 0, parent).data().toString()));
+    FTreeWidth = std::max(FTreeWidth, depth * FileTree->indentation() + IconAndMargins + widest);
+    FitTreeColumn();
+}
+
+void TLoadDlg::FitTreeColumn()
+{
+    const int width = std::max(FTreeWidth, FileTree->viewport()->width());
+    if (FileTree->header()->sectionSize(0) != width)
+        FileTree->header()->resizeSection(0, width);
 }
 
 void TLoadDlg::StorePlacement()
@@ -522,7 +540,6 @@ void TLoadDlg::OpenFolder(const QString& folder)
 {
     const QString path = QDir::cleanPath(folder);
     const QModelIndex index = TreeModel->index(path);
-    FTreeFolder = path;
     if (index.isValid()) {
         FileTree->setCurrentIndex(index);
         RevealInTree(path);
@@ -556,7 +573,6 @@ void TLoadDlg::TreeSelectionChanged(const QModelIndex& current)
     const QString path = TreeModel->filePath(current);
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return;
-    FTreeFolder = QDir::cleanPath(path);
     FCurrentFolder = WithSlash(path);
     ListFolder();
 }
@@ -772,6 +788,8 @@ void TLoadDlg::RenameClick()
         ShowMessageBoxIds(this, CaptionRename, FailedText, 0);
         return;
     }
+    if (folder)
+        TreeModel->Reread(FCurrentFolder);
     RefillList();
     for (std::size_t i = 0; i < FEntries.size(); ++i)
         if (FEntries[i].Name == newName)
@@ -789,6 +807,8 @@ void TLoadDlg::DeleteClick()
     if (ShowMessageBox(this, LoadDlgLang(CaptionQuestion), question, AskYesNo) != mrMsgOk)
         return;
     const bool moved = MoveToTrash(Q(e.Path));
+    if (e.Group == sgFolder)
+        TreeModel->Reread(FCurrentFolder);
     RefillList();
     if (!moved)
         ShowMessageBoxIds(this, CaptionInfo, FailedText, 0);

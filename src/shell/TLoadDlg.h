@@ -13,7 +13,6 @@
 #include <vector>
 
 class QAction;
-class QFileSystemModel;
 class QLabel;
 class QListView;
 class QMenu;
@@ -23,6 +22,7 @@ class TC2_ListBoxHeader;
 class TC2_QORGroupBox;
 class TC2_SpeedBttn;
 class TC2_TextBttn;
+class TFolderTreeModel;
 class TLoadDlgRows;
 
 class TLoadDlg : public TC2_CheckedDialog {
@@ -58,7 +58,7 @@ public:
     void SetFavouriteClick(int n);
 
     QTreeView* FileTree = nullptr;
-    QFileSystemModel* TreeModel = nullptr;
+    TFolderTreeModel* TreeModel = nullptr;
     TC2_ListBoxHeader* Header = nullptr;
     QListView* FileList = nullptr;
     TC2_QORGroupBox* FavouritesBox = nullptr;
@@ -107,13 +107,14 @@ private:
     QString AskName(int kind, const QString& prompt, const QString& preset, bool selectAll);
     // Opens the tree's branch down to the folder and scrolls it into view.
     void RevealInTree(const QString& path);
+    // The tree's column takes the widest of the new rows into account.
+    void WidenTree(const QModelIndex& parent, int first, int last);
+    void FitTreeColumn();
 
     TLoadDlgRows* FRows = nullptr;
     std::vector<TMyShellItem> FEntries;
     QString FInitialFolder;
     QString FCurrentFolder;
-    // The folder the tree is to show; its branch is read in the background.
-    QString FTreeFolder;
     QString FChosenName;
     QString FChosenFolder;
     int FChosenKind = 0;
@@ -121,6 +122,7 @@ private:
     bool FSortDescending = true;
     std::array<int, 4> FBorders{};
     int FSplitterLeft = 0;
+    int FTreeWidth = 0;
     bool FCreated = false;
 };
 

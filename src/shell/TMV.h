@@ -131,6 +131,11 @@ public:
     bool SaveSong(TTapeSong* song);
     bool SaveAsDialog(TTapeSong* song, int kind);
     bool SaveSongAs(TTapeSong* song, const std::string& name, int kind);
+    // The save dialog with the kind preselected: the name to write (empty
+    // on Cancel), the kind the typed extension or the chosen type gives.
+    std::string AskSaveName(TTapeSong* song, int& kind);
+    // The MIDI export dialog for the file; its name joins the recent files.
+    bool WriteMidiFile(TTapeSong& song, const std::string& path);
     void SaveMenuClick();
     void SaveAsMenuClick();
     // ---- band songs (chord-sheet files)

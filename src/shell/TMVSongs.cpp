@@ -55,6 +55,9 @@ constexpr int CloseOpenSongsText = 12171;
 constexpr int SaveChangesText = 12183;
 constexpr int MidiNotSavedText = 12185;
 constexpr int KindNotSavableText = 12186;
+constexpr int FileText = 12178;
+constexpr int ExistsOverwriteText = 12179;
+constexpr int AskYesNo = 4;
 constexpr int ProgramCaptionText = 1000;
 constexpr int NoHint = 0;
 
@@ -132,13 +135,23 @@ void TMV::InstallDialogDefaults()
             return QFileDialog::getSaveFileName(
                 this, MVSongsLang(1007, "speichern als") + QStringLiteral(" - BandSong"), QDir(folder).filePath(name),
                 QStringLiteral("MV-BandSong Version 4 (*.bsn *.BSN)"));
-        QStringList filters = SaveFilter().split(QStringLiteral(";;"));
-        QString selected = filters.value(kind == skMidi ? 1 : kind == skStyle ? 2 : 0);
-        const QString path =
-            QFileDialog::getSaveFileName(this, MVSongsLang(1007, "speichern als") + QStringLiteral(" - Song"),
-                                         QDir(folder).filePath(name), SaveFilter(), &selected);
-        kind = SaveKindOfFilter(selected);
-        return path;
+        const QStringList filters = SaveFilter().split(QStringLiteral(";;"));
+        QFileDialog dlg(this, MVSongsLang(1007, "speichern als") + QStringLiteral(" - Song"),
+                        QDir(folder).filePath(name), SaveFilter());
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without an extension gets the chosen type's, and the
+        // dialog asks before it replaces a file of that name.
+        const auto follow = [&dlg](const QString& filter) {
+            dlg.setDefaultSuffix(QString::fromStdString(SaveKindExtension(SaveKindOfFilter(filter))));
+        };
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, follow);
+        const QString selected = filters.value(kind == skMidi ? 1 : kind == skStyle ? 2 : 0);
+        dlg.selectNameFilter(selected);
+        follow(selected);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return QString();
+        kind = SaveKindOfFilter(dlg.selectedNameFilter());
+        return dlg.selectedFiles().first();
     };
     RunMidiImport = [this](TTapeSong& song, const std::string& folder, const std::string& name) {
         TLoadSMFDlg dlg(this, nullptr, DeviceLibrary());
@@ -534,18 +547,46 @@ bool TMV::SaveSong(TTapeSong* song)
     return false;
 }
 
+std::string TMV::AskSaveName(TTapeSong* song, int& kind)
+{
+    const std::string proposal = SaveDialogName(song->SongName);
+    const QString chosen = ChooseSaveFile(Q(GetLastFolder(*ProgramSettings)), Q(proposal), kind);
+    if (chosen.isEmpty())
+        return {};
+    // The extension typed decides what is written, whatever type the
+    // dialog showed: "Lied.tsn" is a song even with "MIDI-Song" chosen.
+    kind = SaveKindOfTypedName(chosen.toStdString(), kind);
+    const std::string path = TypedSaveName(chosen.toStdString(), kind);
+    // The dialog asked about the name as typed; an extension added since
+    // may name another file.
+    if (path != chosen.toStdString() && IsExistingFile(path)) {
+        const QString text = MVSongsLang(FileText, "Die Datei") + QLatin1Char(' ') + Q(path) + QLatin1Char(' ') +
+                             MVSongsLang(ExistsOverwriteText, "gibt es schon. Überschreiben?");
+        if (ShowMessageBox(this, MVSongsLang(CaptionQuestion, nullptr), text, AskYesNo) != mrMsgOk)
+            return {};
+    }
+    ProgramSettings->SetInteger(Setting::SaveAsKind.Id, kind);
+    return path;
+}
+
 bool TMV::SaveAsDialog(TTapeSong* song, int kind)
 {
     if (!song)
         return false;
     if (kind == skBandSong)
         return SaveBandSongDialog(song);
-    const std::string name = SaveDialogName(song->SongName);
-    const QString path = ChooseSaveFile(Q(GetLastFolder(*ProgramSettings)), Q(name), kind);
-    if (path.isEmpty())
+    const std::string path = AskSaveName(song, kind);
+    return !path.empty() && SaveSongAs(song, path, kind);
+}
+
+bool TMV::WriteMidiFile(TTapeSong& song, const std::string& path)
+{
+    if (!RunMidiExport(song, path)) {
+        ShowMessageBoxIds(this, CaptionInfo, MidiNotSavedText, 0);
         return false;
-    ProgramSettings->SetInteger(Setting::SaveAsKind.Id, kind);
-    return SaveSongAs(song, path.toStdString(), kind);
+    }
+    AddRecentFile(path);
+    return true;
 }
 
 bool TMV::SaveSongAs(TTapeSong* song, const std::string& givenName, int kind)
@@ -579,17 +620,13 @@ bool TMV::SaveSongAs(TTapeSong* song, const std::string& givenName, int kind)
     }
     case skMidi: {
         written = WithSaveKindExt(name, skMidi);
-        if (!RunMidiExport(*song, written)) {
-            ShowMessageBoxIds(this, CaptionInfo, MidiNotSavedText, 0);
+        if (!WriteMidiFile(*song, written))
             return false;
-        }
         // Only a song that came from a MIDI file is saved by writing one;
         // for any other song the MIDI file is an export and the song's own
         // changes stay unsaved.
-        if (!IsMidiFileName(song->SongName)) {
-            AddRecentFile(written);
+        if (!IsMidiFileName(song->SongName))
             return true;
-        }
         song->SongName = written;
         song->SongFolder = FolderOf(written);
         song->Modified = song->AutoSaved = false;
@@ -647,8 +684,20 @@ void TMV::SaveAsMenuClick()
 
 void TMV::ExportMIDIClick()
 {
-    if (FSongWindow && FSongWindow->Song())
-        SaveAsDialog(FSongWindow->Song(), skMidi);
+    TTapeSong* song = FSongWindow ? FSongWindow->Song() : nullptr;
+    if (!song)
+        return;
+    int kind = skMidi;
+    const std::string path = AskSaveName(song, kind);
+    if (path.empty())
+        return;
+    // An export writes a copy: the song keeps its own name, its file and
+    // its unsaved changes, which a MIDI file cannot hold all of.  Another
+    // type chosen in the dialog saves the song as that.
+    if (kind == skMidi)
+        WriteMidiFile(*song, path);
+    else
+        SaveSongAs(song, path, kind);
 }
 
 // ---- recent files

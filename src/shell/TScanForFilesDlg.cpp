@@ -7,10 +7,11 @@
 #include "base/ui/CaptionTexts.h"
 #include "controls/C2_CaptionControls.h"
 #include "controls/C2_PushButtons.h"
+#include "shell/TFolderTreeModel.h"
 #include "shell/TLoadDlg.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -97,15 +98,11 @@ void TScanForFilesDlg::FormCreate()
     setAutoFillBackground(true);
     setMinimumSize(Setting::ScanDefaultWidth, Setting::ScanDefaultHeight);
 
-    TreeModel = new QFileSystemModel(this);
-    TreeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    TreeModel->setRootPath(QStringLiteral("/"));
+    TreeModel = new TFolderTreeModel(this);
     FileTreeView = new QTreeView(this);
     FileTreeView->setObjectName(QStringLiteral("FileTreeView"));
     FileTreeView->setModel(TreeModel);
     FileTreeView->setHeaderHidden(true);
-    for (int c = 1; c < TreeModel->columnCount(); ++c)
-        FileTreeView->hideColumn(c);
     connect(FileTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
         const QString path = TreeModel->filePath(i);
         if (!path.isEmpty()) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class QFileSystemModel;
+class TFolderTreeModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -48,7 +48,7 @@ public:
     void StoreSettings();
 
     QTreeView* FileTreeView = nullptr;
-    QFileSystemModel* TreeModel = nullptr;
+    TFolderTreeModel* TreeModel = nullptr;
     QWidget* Splitter = nullptr;
     QLineEdit* DirEdit = nullptr;
     QLineEdit* MaskEdit = nullptr;

@@ -811,6 +811,8 @@ void TSongForm::UndoRedo(bool undo)
     if (r.AppliedTo)
         r.AppliedTo->Modified = true;
     FSchedule.AllTracksChanged();
+    // A step may have held a tempo (a generation's, a tempo edit's).
+    ShowTempoAndPosition();
     if (!r.NothingToRefresh()) {
         if (FTapeView)
             DispatchTapeRefresh(r.Flags, *FTapeView);

@@ -918,6 +918,9 @@ void TTapeForm::RegenerateBand()
     if (IsPlaying() || !FBandForm || !FBandForm->HasBandSong())
         return;
     FBandForm->Regenerate();
+    // The generation gave the song the style's tempo.
+    if (FHost)
+        FHost->ShowTempoAndPosition();
     if (!FArrangement)
         return;
     FArrangement->RefreshTrackList();

@@ -29,7 +29,7 @@ constexpr int ChangeText = 7335;
 constexpr int VolumeText = 7336;
 constexpr int ChannelText = 7337;
 constexpr int ClefText = 7338;
-constexpr int LabelGap = 4;
+constexpr int TrackLabelGap = 4;
 constexpr int OkText = 7100;
 constexpr int CancelText = 7101;
 constexpr int HelpText = 7106;
@@ -157,8 +157,8 @@ TTrackDialog::TTrackDialog(TInstrLib* library, TMidiEngine* engine, QWidget* own
         l->adjustSize();
     // The number's label ends before its panel, however long the word, and
     // the name field before the label.
-    Label2->move(std::min(Label2->x(), TrackNumPanel->x() - LabelGap - Label2->width()), Label2->y());
-    TrackNameEdit->resize(std::min(TrackNameEdit->width(), Label2->x() - LabelGap - TrackNameEdit->x()),
+    Label2->move(std::min(Label2->x(), TrackNumPanel->x() - TrackLabelGap - Label2->width()), Label2->y());
+    TrackNameEdit->resize(std::min(TrackNameEdit->width(), Label2->x() - TrackLabelGap - TrackNameEdit->x()),
                           TrackNameEdit->height());
     for (TC2_QORGroupBox* g : {SpurGroupBox, InstrGroupBox, OptionGroupBox})
         g->SetBorderColor(GroupFrame);

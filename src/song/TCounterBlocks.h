@@ -95,6 +95,13 @@ public:
         std::size_t FOffset = 0;
     };
 
+    // Room in the pools for the blocks of about that many entries (see
+    // TEventPool::Reserve).
+    static void ReserveNodes(std::size_t entries)
+    {
+        TEventPool<TBlockAllocator<TMidiCounterNode>::TStorage>::Reserve(entries / BlockSize + 1);
+    }
+
     std::size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
     std::size_t capacity() const { return FBlocks.size() * BlockSize; }

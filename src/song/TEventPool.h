@@ -27,6 +27,8 @@
 // moving a batch is a copy of addresses instead of a walk from one freed
 // node (far from the last, a cache miss each) to the next.
 
+#include "base/AlignedMapping.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -37,16 +39,7 @@
 #include <utility>
 #include <vector>
 
-#include <sys/mman.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MV_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MV_POOL_ASAN 1
-#endif
-#endif
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -54,13 +47,16 @@ template <class T>
 class TEventPool {
 public:
     // Chunks are aligned to their size, so the chunk of a node and its slot
-    // number follow from the node's address alone.  A chunk's pages are
-    // ordinary ones, touched as the song fills them: a huge page is cleared
-    // whole by the kernel at its first touch, and on a busy machine the
-    // kernel may first compact memory to find one, so a big file read or
-    // loaded waited on the kernel more than on its own work (and the first
-    // chunk of each kind of node cleared 2 MB for a small song).
-    static constexpr std::size_t ChunkBytes = std::size_t(2) << 20;
+    // number follow from the node's address alone.  A chunk made as the
+    // song grows lies on ordinary pages, touched as the song fills it: a
+    // huge page is cleared whole at its first touch, so the first chunk of
+    // each kind of node would cost 2 MB for a small song.  Chunks that a
+    // reader reserves for a big file (Reserve), and those of a pool that
+    // already fills a chunk, ask for huge pages instead: a big song fills
+    // them at once, and where the first touch of a small page is dear (a
+    // virtual machine, memory under pressure) one fault per 2 MB instead of
+    // 512 is most of what a big read waits for.
+    static constexpr std::size_t ChunkBytes = HugePageBytes;
     static constexpr std::size_t SlotBytes = sizeof(T);
     static_assert(alignof(T) <= alignof(std::max_align_t));
 
@@ -78,7 +74,7 @@ public:
     {
         std::atomic<uint32_t> &generation = GenerationSlot(node);
         generation.store(generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
         ASAN_POISON_MEMORY_REGION(node, SlotBytes);
 #endif
         TThreadStock &stock = Stock;
@@ -95,6 +91,20 @@ public:
     // The generation of the slot holding the node; for a node of this pool
     // only (any message of a TMidiList, any entry of a TMidiCounterColl).
     static uint32_t Generation(const T *node) { return GenerationSlot(node).load(std::memory_order_acquire); }
+
+    // Room for about that many more nodes, asked for by a reader that knows
+    // the size of what it reads.  Free slots (a closed song's) count first;
+    // when the rest fills a whole chunk or more, the chunks missing are
+    // mapped as one piece with the huge-page hint and used before any other
+    // new chunk.  Less than a chunk reserves nothing: a small song keeps
+    // taking ordinary pages as it fills them.  An estimate too large costs
+    // address space only, and at most the one huge page the song stops in.
+    static void Reserve(std::size_t nodes) { Instance().ReserveSlots(nodes); }
+    // Chunks mapped so far (begun or reserved), and those of them asked
+    // for with the huge-page hint.
+    static std::size_t MappedChunks() { return Instance().Counted(&TEventPool::FMappedChunks); }
+    static std::size_t HugeChunks() { return Instance().Counted(&TEventPool::FHugeChunks); }
+    static constexpr std::size_t ChunkSlots() { return SlotsPerChunk; }
 
 private:
     struct TChunkHeader {
@@ -137,6 +147,12 @@ private:
     static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 
     TEventPool() = default;
+
+    std::size_t Counted(std::size_t TEventPool::*field)
+    {
+        std::lock_guard lock(FLock);
+        return this->*field;
+    }
     // Never destroyed: nodes may still be freed while static objects of the
     // program are torn down, and the chunks stay reachable from here.
     static TEventPool &Instance()
@@ -156,7 +172,7 @@ private:
     // A free slot, ready to hold a T.
     static void *Unpoisoned(void *slot)
     {
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
         ASAN_UNPOISON_MEMORY_REGION(slot, SlotBytes);
 #endif
         return slot;
@@ -262,46 +278,95 @@ private:
     {
         std::lock_guard lock(FLock);
         for (; stock.Bump != stock.BumpEnd; stock.Bump += SlotBytes) {
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
             ASAN_POISON_MEMORY_REGION(stock.Bump, SlotBytes);
 #endif
             FFree.push_back(stock.Bump);
         }
     }
 
+    void ReserveSlots(std::size_t nodes)
+    {
+#ifdef MV_ADDRESS_SANITIZER
+        (void)nodes; // chunks come from the heap, one at a time
+#else
+        std::lock_guard lock(FLock);
+        std::size_t held = FFree.size() + std::size_t(FBumpEnd - FBump) / SlotBytes;
+        for (const TSpareRun &run : FSpare)
+            held += run.Begun ? std::size_t(run.End - run.First) / SlotBytes
+                              : std::size_t(run.End - run.First) / ChunkBytes * SlotsPerChunk;
+        if (nodes <= held || nodes - held < SlotsPerChunk)
+            return;
+        const std::size_t chunks = (nodes - held + SlotsPerChunk - 1) / SlotsPerChunk;
+        auto *first = static_cast<unsigned char *>(MapAlignedChunks(chunks));
+        FMappedChunks += chunks;
+        AdviseHuge(first, chunks);
+        // The rest of the chunk being filled waits until the reserved ones
+        // are full: the song being read goes on huge pages from its start.
+        if (FBump != FBumpEnd)
+            FSpare.push_back({FBump, FBumpEnd, true});
+        FBump = FBumpEnd = nullptr;
+        FSpare.push_back({first, first + chunks * ChunkBytes, false});
+#endif
+    }
+
+    void AdviseHuge([[maybe_unused]] unsigned char *first, [[maybe_unused]] std::size_t chunks)
+    {
+#ifndef MV_ADDRESS_SANITIZER
+        AdviseHugePages(first, chunks * ChunkBytes);
+        FHugeChunks += chunks;
+#endif
+    }
+
+    // The shared bump is used up: the next spare run, else a new chunk.  A
+    // pool that already holds a chunk's worth of nodes is a big song's, and
+    // its next chunks ask for huge pages too.
     void NewChunk()
+    {
+        unsigned char *raw = nullptr;
+        if (!FSpare.empty()) {
+            TSpareRun &run = FSpare.back();
+            if (run.Begun) {
+                FBump = run.First;
+                FBumpEnd = run.End;
+                FSpare.pop_back();
+                return;
+            }
+            raw = run.First;
+            run.First += ChunkBytes;
+            if (run.First == run.End)
+                FSpare.pop_back();
+        } else {
+            raw = static_cast<unsigned char *>(MapAlignedChunks(1));
+            ++FMappedChunks;
+            if (FSlotCount >= SlotsPerChunk)
+                AdviseHuge(raw, 1);
+        }
+        BeginChunk(raw);
+    }
+
+    void BeginChunk(unsigned char *raw)
     {
         // The shared store can hold every slot there is, so that giving
         // slots back never allocates: a free never fails.  It grows by
         // doubling, so that a song of many chunks does not copy it per chunk.
         if (const std::size_t needed = FSlotCount + SlotsPerChunk; FFree.capacity() < needed)
             FFree.reserve(std::max(needed, 2 * FFree.capacity()));
-        auto *raw = static_cast<unsigned char *>(MapAlignedChunk());
         FChunks = new (raw) TChunkHeader{FChunks};
         FBump = raw + SlotsOffset;
         FBumpEnd = FBump + SlotsPerChunk * SlotBytes;
         FSlotCount += SlotsPerChunk;
     }
 
-    // A chunk straight from the system, outside the heap, so that the
-    // alignment neither wastes nor splits heap space: twice the size is
-    // mapped and the parts outside the aligned chunk are given back at once.
-    static void *MapAlignedChunk()
+    // Chunks side by side straight from the system, outside the heap.
+    static void *MapAlignedChunks(std::size_t count)
     {
-#ifdef MV_POOL_ASAN
+#ifdef MV_ADDRESS_SANITIZER
         // The leak checker looks for pointers only in heap blocks.
+        (void)count;
         return ::operator new(ChunkBytes, std::align_val_t(ChunkBytes));
 #else
-        void *area = mmap(nullptr, 2 * ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (area == MAP_FAILED)
-            throw std::bad_alloc();
-        const auto start = reinterpret_cast<std::uintptr_t>(area);
-        const std::uintptr_t chunk = (start + ChunkBytes - 1) & ~std::uintptr_t(ChunkBytes - 1);
-        if (chunk > start)
-            munmap(area, chunk - start);
-        if (const std::uintptr_t tail = start + 2 * ChunkBytes - (chunk + ChunkBytes); tail > 0)
-            munmap(reinterpret_cast<void *>(chunk + ChunkBytes), tail);
-        return reinterpret_cast<void *>(chunk);
+        return MapHugeAligned(count * ChunkBytes);
 #endif
     }
 
@@ -311,6 +376,17 @@ private:
     unsigned char *FBump = nullptr;
     unsigned char *FBumpEnd = nullptr;
     TChunkHeader *FChunks = nullptr;
+    // Never used slots waiting their turn, the last run first: chunks a
+    // reservation mapped (not begun, side by side), and the rest of a begun
+    // chunk that a reservation set aside (Begun, a run of slots).
+    struct TSpareRun {
+        unsigned char *First;
+        unsigned char *End;
+        bool Begun;
+    };
+    std::vector<TSpareRun> FSpare;
+    std::size_t FMappedChunks = 0;
+    std::size_t FHugeChunks = 0;
 };
 
 // Destroys a pooled node and gives its slot back.

@@ -15,6 +15,22 @@ const TMidiCounter *TMidiCounterColl::Items(int index) const { return &FItems[Ch
 
 TMidiCounter *TMidiCounterColl::Add(TMidiCounter entry) { return Add(MakePooled<TMidiCounter>(std::move(entry))); }
 
+void TMidiCounterColl::ReserveNodes(std::size_t entries, std::size_t messages)
+{
+    TEventPool<TMidiCounter>::Reserve(entries);
+    TCounterBlocks::ReserveNodes(entries);
+    TMidiList::ReserveNodes(messages);
+}
+
+TMidiCounter *TMidiCounterColl::AppendEntry(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)
+{
+    if (!FItems.empty() && FItems.back().Tick >= tick)
+        throw ERangeError("entry appended before the end of its list");
+    TMidiCounterNode entry = MakePooled<TMidiCounter>(tick);
+    entry->Messages.Add(MakePooled<TMidiMsg>(status, data1, data2));
+    return &FItems.push_back(std::move(entry));
+}
+
 TMidiCounter *TMidiCounterColl::Add(TMidiCounterNode entry) { return &FItems.push_back(std::move(entry)); }
 
 TMidiCounter *TMidiCounterColl::Insert(int index, TMidiCounter entry)

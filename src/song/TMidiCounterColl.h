@@ -31,9 +31,15 @@ public:
     TMidiCounter *Items(int index);
     const TMidiCounter *Items(int index) const;
     TMidiCounter *operator[](int index) { return Items(index); }
+    // The entry of the latest tick, nullptr when there is none; without the
+    // halving of Items.
+    TMidiCounter *Last() { return FItems.empty() ? nullptr : &FItems.back(); }
     // A value goes into a new node; a node is taken over as it is.
     TMidiCounter *Add(TMidiCounter entry);
     TMidiCounter *Add(TMidiCounterNode entry);
+    // A new entry of one message at the end: the tick lies after every
+    // entry's (a file read in order).
+    TMidiCounter *AppendEntry(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2);
     TMidiCounter *Insert(int index, TMidiCounter entry);
     TMidiCounter *Insert(int index, TMidiCounterNode entry);
     // Takes the entry out: as a value (its node is freed; its messages move
@@ -48,6 +54,10 @@ public:
     auto end() { return FItems.end(); }
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
+
+    // Room in the event pools for a song about to be read whole: about
+    // that many entries and messages (see TEventPool::Reserve).
+    static void ReserveNodes(std::size_t entries, std::size_t messages);
 
     // ---- copies, records
     void CopyFrom(const TMidiCounterColl &src);

@@ -63,6 +63,15 @@ bool MsgMatches(const TMidiMsg &m, int status, int data1, int data2)
         && (data2 == -1 || m.Data2 == data2);
 }
 
+void TMidiList::ReserveNodes(std::size_t messages)
+{
+    // Ticks of two messages (a note-off beside the next note-on) are common,
+    // chords of three or four less so.
+    TEventPool<TMidiMsg>::Reserve(messages);
+    TEventPool<TTwoMsgs>::Reserve(messages / 2);
+    TEventPool<TFourMsgs>::Reserve(messages / 4);
+}
+
 TMidiList::TMidiList(TMidiList &&o) noexcept : FOne(nullptr)
 {
     if (o.FCapacity > 1)
@@ -132,11 +141,6 @@ const TMidiMsg *TMidiList::Items(int index) const
 TMidiMsg *TMidiList::Add(TMidiMsg msg)
 {
     return Insert(FCount, MakePooled<TMidiMsg>(std::move(msg)));
-}
-
-TMidiMsg *TMidiList::Add(TMidiMsgNode node)
-{
-    return Insert(FCount, std::move(node));
 }
 
 TMidiMsg *TMidiList::Insert(int index, TMidiMsg msg)
@@ -244,7 +248,7 @@ TMidiMsg *TMidiList::AppendUnique(uint8_t status, uint8_t data1, uint8_t data2)
             place = i + 1;
     }
     if (equal < 0)
-        return Insert(place, TMidiMsg(status, data1, data2));
+        return Insert(place, MakePooled<TMidiMsg>(status, data1, data2));
     if (equal == place - 1)
         return Data()[equal];
     // The list is in descending Data1 order, so the equal message stands

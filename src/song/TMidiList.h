@@ -34,6 +34,10 @@ public:
     void ReadRecords(TReader &reader, std::size_t count, TMsgRecordTail tail);
     void WriteToStream(TWriter &writer) const;
 
+    // Room in the pools for about that many messages and the pointer
+    // arrays of ticks that share them (see TEventPool::Reserve).
+    static void ReserveNodes(std::size_t messages);
+
     int Count() const { return FCount; }
     bool Empty() const { return FCount == 0; }
     TMidiMsg *Items(int index);
@@ -46,7 +50,16 @@ public:
 
     // A value goes into a new node; a node is taken over as it is.
     TMidiMsg *Add(TMidiMsg msg);
-    TMidiMsg *Add(TMidiMsgNode node);
+    TMidiMsg *Add(TMidiMsgNode node)
+    {
+        // Room at the end is the common case: a file read in order.
+        if (FCount < FCapacity) {
+            TMidiMsg *msg = node.release();
+            Data()[FCount++] = msg;
+            return msg;
+        }
+        return Insert(FCount, std::move(node));
+    }
     TMidiMsg *Insert(int index, TMidiMsg msg);
     TMidiMsg *Insert(int index, TMidiMsgNode node);
     // Takes the message out: as a value (its node is freed, so references

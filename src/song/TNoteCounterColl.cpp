@@ -38,11 +38,18 @@ bool NotePairsAreSound(const TMidiCounterColl &list, int channel)
     // note-off of each key: a key twice in one entry is no sound pair.
     std::array<uint32_t, 128> onEntry{}, offEntry{};
     uint32_t entry = 0;
-    for (const auto &e : list) {
+    bool sound = true;
+    // Stops the walk: the list is not sound.
+    const auto unsound = [&sound] {
+        sound = false;
+        return true;
+    };
+    // Block by block: every message of a big file is read here once.
+    list.VisitFrom(0, [&](const TMidiCounter &e) {
         ++entry;
         for (const TMidiMsg &m : e.Messages) {
             if (!m.IsValidChannelMsg() || m.Flags != 0)
-                return false;
+                return unsound();
             // Note-ons and note-offs (a note-on of velocity 0 among them)
             // of the channel.
             if (m.Status >= 0xA0 || (m.Status & 0x0F) != channel)
@@ -50,15 +57,16 @@ bool NotePairsAreSound(const TMidiCounterColl &list, int channel)
             const bool on = (m.Status & 0xF0) == 0x90 && m.Data2 != 0;
             uint32_t &seen = (on ? onEntry : offEntry)[m.Data1];
             if (seen == entry || (on ? offEntry : onEntry)[m.Data1] == entry)
-                return false;
+                return unsound();
             seen = entry;
             uint8_t &s = state[m.Data1];
             if (on == (s == 1))
-                return false;
+                return unsound();
             s = on ? 1 : 2;
         }
-    }
-    return std::none_of(state.begin(), state.end(), [](uint8_t s) { return s == 1; });
+        return false;
+    });
+    return sound && std::none_of(state.begin(), state.end(), [](uint8_t s) { return s == 1; });
 }
 
 } // namespace
@@ -936,9 +944,9 @@ int TNoteCounterColl::SwapNoteProperties(TNoteMsg &record)
     return 1;
 }
 
-bool TNoteCounterColl::MoveKeyEventBeforeTick(int entryIndex, int32_t tick, int key, uint8_t status)
+bool TNoteCounterColl::MoveKeyEventBeforeTick(TMidiCounter &entry, int32_t tick, int key, uint8_t status)
 {
-    TMidiList &list = Items(entryIndex)->Messages;
+    TMidiList &list = entry.Messages;
     int idx = -1;
     for (int k = list.Count() - 1; k >= 0; --k)
         if (list[k]->Data1 == key) {

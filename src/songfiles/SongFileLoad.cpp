@@ -16,6 +16,10 @@ constexpr const char *NoSongName = "NoName";
 constexpr const char *UnknownVersionSongName = "Noname";
 constexpr std::size_t TextMarkBytes = 10;
 constexpr int32_t TextFormFormatVersion = 5;
+// The fewest bytes a tick entry of one message takes in a song file: the
+// most events a file of a size can hold, which sizes the event pools before
+// a big song is read (an estimate too large costs address space only).
+constexpr std::size_t SmallestEventRecordBytes = TMidiCounter::RecordHeadBytes + TMidiMsg::RecordHeadBytes;
 
 // A load that fails leaves the program-wide resolution of the songs
 // already open as it was, though readers and new songs set it.
@@ -79,6 +83,8 @@ bool IsTextSong(const TBytes &data)
 std::unique_ptr<TTapeSong> LoadBinarySong(TReader &reader, const std::string &path, bool keepStoredName)
 {
     bool known = false;
+    const std::size_t events = reader.Remaining() / SmallestEventRecordBytes;
+    TMidiCounterColl::ReserveNodes(events, events);
     std::unique_ptr<TTapeSong> song = ReadBinarySong(reader, known);
     if (!known)
         return nullptr;

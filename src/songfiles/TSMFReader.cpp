@@ -29,6 +29,11 @@ constexpr std::size_t RiffHeadSize = 20; // "RIFF", size, "RMIDdata", data size
 constexpr int MaxSupportedFormat = 1;
 // The tempo the file's time code is converted at.
 constexpr int SmpteTempo = 120;
+// The fewest bytes a note event takes in a track chunk (a delta time and two
+// data bytes in running status): about the most events a file of a size
+// holds, which sizes the event pools before a big file is read (an estimate
+// too large costs address space only).
+constexpr std::size_t SmallestEventBytes = 3;
 
 // Thrown inside a track chunk when a message is cut off by the end of the
 // file; the chunk ends there and the import goes on.
@@ -61,22 +66,31 @@ int32_t ResolutionOfDivision(int32_t division)
 
 // Adds a message at its tick, after the messages of that tick read before
 // it: a file read, written and read again keeps the order of its events.
-void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)
+// A note event equal to one of its tick is merged with it; a controller
+// message never is, since the controllers of one tick are sequences whose
+// order is their meaning (a parameter number and then its value, a reset
+// and then the new values) and a repeated message is one of their steps.
+enum class TEqualMsg { Merge, Keep };
+
+void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2,
+                    TEqualMsg equal = TEqualMsg::Merge)
 {
-    const int count = list.Count();
-    if (count == 0 || list.Items(count - 1)->Tick < tick) {
-        list.Add(TMidiCounter::CreateWithMsg(tick, status, data1, data2));
+    TMidiCounter *last = list.Last();
+    if (!last || last->Tick < tick) {
+        list.AppendEntry(tick, status, data1, data2);
         return;
     }
     TMidiList *messages = nullptr;
-    if (list.Items(count - 1)->Tick == tick)
-        messages = &list.Items(count - 1)->Messages;
+    if (last->Tick == tick)
+        messages = &last->Messages;
     else
         list.MsgsAtTick(tick, &messages);
-    if (messages)
-        messages->AppendUnique(status, data1, data2);
-    else
+    if (!messages)
         list.InsertEvent(tick, status, data1, data2);
+    else if (equal == TEqualMsg::Keep)
+        messages->Add(TMidiMsg(status, data1, data2));
+    else
+        messages->AppendUnique(status, data1, data2);
 }
 
 } // namespace
@@ -109,6 +123,7 @@ void TSMFReader::ReadFromBytes(const uint8_t *data, std::size_t size, const std:
     FPos = 0;
     FFileName = fileName;
     FProgressUnit = std::max<std::size_t>(size / 100, 1);
+    TMidiCounterColl::ReserveNodes(size / SmallestEventBytes, size / SmallestEventBytes);
     try {
         SkipRiffHeader();
         PrepareSong();
@@ -378,9 +393,15 @@ bool TSMFReader::ChunkLengthOvershoots() const
 void TSMFReader::ReadEvents()
 {
     while (FPos < FChunkEnd && !FEndOfTrack) {
-        FFileTick += ReadVarLen(TSMFText::DeltaTime);
-        FTick = SongTick(FFileTick);
-        NeedBytes(1);
+        // Most delta times take one byte, and most files keep their
+        // division: those take no call.
+        if (FChunkEnd - FPos >= 2 && FData[FPos] < 0x80)
+            FFileTick += FData[FPos++];
+        else
+            FFileTick += ReadVarLen(TSMFText::DeltaTime);
+        FTick = FTickNum == FTickDen && FFileTick < NoSongEnd ? int32_t(FFileTick) : SongTick(FFileTick);
+        if (FPos >= FChunkEnd)
+            NeedBytes(1);
         const uint8_t b = FData[FPos++];
         if (b < 0x80) {
             if (!FRunningStatus)
@@ -445,7 +466,8 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
     const uint8_t kind = status & 0xF0;
     const std::size_t dataCount = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
     const std::size_t toRead = firstData >= 0 ? dataCount - 1 : dataCount;
-    NeedBytes(toRead);
+    if (FChunkEnd - FPos < toRead)
+        NeedBytes(toRead);
     const uint8_t *p = FData + FPos;
     const uint8_t d1 = firstData >= 0 ? uint8_t(firstData) : p[0];
     const uint8_t d2 = dataCount == 2 ? p[toRead - 1] : 0;
@@ -453,7 +475,7 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
     if ((d1 | d2) & 0x80)
         Fail(SMFText(TSMFText::StatusInChannelMessage, {ChunkName()}));
     const uint8_t channel = status & 0x0F;
-    TPart *part = SelectPartForChannel(channel);
+    TPart *part = FCurPart && channel == FCurChannel ? FCurPart : SelectPartForChannel(channel);
     if (!part)
         return toRead;
     // Whether the options let the message in; one they leave out keeps its
@@ -484,7 +506,6 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
             uint8_t &bank = d1 == 0 ? entry.BankMsb : entry.BankLsb;
             if (bank == SMFUnset)
                 bank = d2;
-            entry.BankSelectTick = FTick;
         } else if (d1 == 7 && entry.Volume == SMFUnset) {
             entry.Volume = d2;
         } else if (d1 == 121) {
@@ -497,10 +518,11 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
         TTrackStructEntry &entry = FTracks.Entry(FCurTrack);
         if (entry.Program == SMFUnset)
             entry.Program = d1;
-        // A program change on the bank select's tick would be sent before
-        // the bank select; one tick later it takes the new bank.
+        // At its own tick, after the bank select read before it: the tick's
+        // controllers keep the file's order, and a program change a tick
+        // later would follow a note of that tick.
         if (taken(FOptions.PrgChange))
-            AddController(*part, FTick == entry.BankSelectTick ? FTick + 1 : FTick, kind, d1, 255);
+            AddController(*part, FTick, kind, d1, 255);
         break;
     }
     case 0xD0:
@@ -587,9 +609,9 @@ TPart *TSMFReader::PartOf(int trackNr)
     return part;
 }
 
-bool TSMFReader::EndsOneTickNote(TNoteCounterColl &notes, int entryIndex, uint8_t key) const
+bool TSMFReader::EndsOneTickNote(TNoteCounterColl &notes, TMidiCounter &entry, uint8_t key) const
 {
-    TMidiList &messages = notes.Items(entryIndex)->Messages;
+    TMidiList &messages = entry.Messages;
     for (int k = messages.Count() - 1; k >= 0; --k)
         if (messages[k]->Data1 == key) {
             if (messages[k]->EventKind() != 0x80)
@@ -613,29 +635,28 @@ void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t veloc
         return;
     }
     delayedOn = -1;
-    const int count = notes.Count();
     // The entry of the tick: the last one as a rule; an earlier one when a
     // format-0 file's next track chunk starts again from tick 0.
-    TMidiCounter *entry = nullptr;
-    int index = count - 1;
-    if (count && notes.Items(index)->Tick == FTick)
-        entry = notes.Items(index);
-    else if (count && notes.Items(index)->Tick > FTick && notes.FindTick(FTick, &entry, index) != 1)
-        entry = nullptr;
-    if (!entry) {
+    TMidiCounter *entry = notes.Last();
+    if (!entry || entry->Tick < FTick) {
+        notes.AppendEntry(FTick, status, key, velocity);
+        return;
+    }
+    int index = 0;
+    if (entry->Tick > FTick && notes.FindTick(FTick, &entry, index) != 1) {
         AddInFileOrder(notes, FTick, status, key, velocity);
         return;
     }
     // A note one tick long, then at once another of its key (generated
     // accompaniments write them): the note-off has no earlier tick to move
     // to, so the new note starts one tick later instead of being lost.
-    if (status == 0x90 && EndsOneTickNote(notes, index, key)) {
+    if (status == 0x90 && EndsOneTickNote(notes, *entry, key)) {
         AddInFileOrder(notes, FTick + 1, status, key, velocity);
         delayedOn = FTick + 1;
         return;
     }
     // Entries keep their addresses while others are inserted before them.
-    if (notes.MoveKeyEventBeforeTick(index, FTick, key, status))
+    if (notes.MoveKeyEventBeforeTick(*entry, FTick, key, status))
         entry->Messages.AppendUnique(status, key, velocity);
     if (entry->Messages.Empty() && notes.FindTick(FTick, &entry, index) == 1)
         notes.Delete(index);
@@ -643,7 +664,7 @@ void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t veloc
 
 void TSMFReader::AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2)
 {
-    AddInFileOrder(*part.Ctrls, tick, status, data1, data2);
+    AddInFileOrder(*part.Ctrls, tick, status, data1, data2, TEqualMsg::Keep);
 }
 
 void TSMFReader::Fail(const std::string &reason) const { throw EReadError(FFileName + ": " + reason); }

@@ -34,6 +34,7 @@
 class TCASM_CtabList;
 class TCtab_Data;
 class TInstrLib;
+class TMidiCounter;
 class TNoteCounterColl;
 class TPart;
 class TSysexCounterColl;
@@ -147,7 +148,7 @@ private:
     void AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t velocity);
     // Whether the entry's last message of the key ends a note that started
     // one tick before it.
-    bool EndsOneTickNote(TNoteCounterColl &notes, int entryIndex, uint8_t key) const;
+    bool EndsOneTickNote(TNoteCounterColl &notes, TMidiCounter &entry, uint8_t key) const;
     void AddController(TPart &part, int32_t tick, uint8_t status, uint8_t data1, uint8_t data2);
     void ReadTextEvent(const uint8_t *body, std::size_t length);
     void ReadTimeSignature(const uint8_t *body, std::size_t length);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -397,13 +398,47 @@ void TSMFReader::NameTrackFromInstrument(TTrackHeader &track)
     track.TrackName = track.Instrument->InstrName.empty() ? track.Instrument->FamilyName : track.Instrument->InstrName;
 }
 
+namespace {
+
+bool IsKaraokeInfoMark(const std::string &text)
+{
+    return text.find('@') != std::string::npos || text.find("%-") != std::string::npos ||
+           text.find("%+") != std::string::npos;
+}
+
+// Texts at tick 0 tell about the file ("DURATION: 46", a title, a
+// copyright), unless the music starts there: then the last of them is
+// the first syllable.  The index of that syllable, -1 when there is none.
+int FirstSyllableAtStart(const TTapeSong &song)
+{
+    if (song.FirstNoteTick() != 0)
+        return -1;
+    const TStrCounterColl &texts = *song.ChordList;
+    int last = -1;
+    for (int i = 0; i < texts.Count() && texts.Items(i)->Tick == 0; ++i)
+        if (!IsKaraokeInfoMark(texts.Items(i)->Text))
+            last = i;
+    return last;
+}
+
+} // namespace
+
 void TSMFReader::KaraokeTextsToLyrics(TTapeSong &song)
 {
+    // The texts at tick 0 that are no syllables stay behind, to join the
+    // file's other texts (MoveStartTextsToMeta).
+    const int syllableAtStart = FirstSyllableAtStart(song);
+    std::vector<bool> kept(std::size_t(song.ChordList->Count()), false);
+    int index = -1;
     for (const auto &t : *song.ChordList) {
+        ++index;
         const std::string &text = t->Text;
-        if (text.find('@') != std::string::npos || text.find("%-") != std::string::npos ||
-            text.find("%+") != std::string::npos)
+        if (IsKaraokeInfoMark(text))
             continue;
+        if (t->Tick == 0 && index != syllableAtStart) {
+            kept[std::size_t(index)] = true;
+            continue;
+        }
         std::string lyric = text;
         if (!lyric.empty() && (lyric.front() == ParagraphMark || lyric.front() == LineMark)) {
             // The syllable starts a new line ("/") or a new paragraph ("\\",
@@ -424,7 +459,9 @@ void TSMFReader::KaraokeTextsToLyrics(TTapeSong &song)
         }
         song.KaraokeList->AddText(t->Tick, t->Verse, false, lyric);
     }
-    song.ChordList->FreeItems();
+    for (int i = song.ChordList->Count() - 1; i >= 0; --i)
+        if (!kept[std::size_t(i)])
+            song.ChordList->DeleteAndFree(i);
 }
 
 void TSMFReader::MoveStartTextsToMeta()

@@ -148,6 +148,12 @@ struct TSaveSMFObject::TTrackCursor {
     // The absolute tick of each list's next entry, Never when it has none.
     std::array<int32_t, 4> Tick{Never, Never, Never, Never};
     int32_t NextTick = Never;
+    // Note-offs held back a tick, to go out just before the next note-on
+    // of their key (see WriteNotesAt).
+    struct THeldOff {
+        uint8_t Status, Key, Velocity;
+    };
+    std::vector<THeldOff> HeldOffs;
 
     const TPart &Part() const { return *Track->PartList->Items(PartIndex); }
     void Load(int list)
@@ -698,8 +704,7 @@ void TSaveSMFObject::WriteTrackEventsAt(TTrackCursor &cursor, int32_t tick)
         cursor.Advance(ListCtrls);
     }
     if (cursor.At(ListNotes, tick)) {
-        for (const TMidiMsg &m : p.Notes->Items(cursor.Index[ListNotes])->Messages)
-            WriteChannelMsg(tick, m.Status, m.Data1, m.Data2, channel);
+        WriteNotesAt(cursor, tick, channel);
         cursor.Advance(ListNotes);
     }
     for (; cursor.At(ListMeta, tick); cursor.Advance(ListMeta)) {
@@ -707,6 +712,55 @@ void TSaveSMFObject::WriteTrackEventsAt(TTrackCursor &cursor, int32_t tick)
         // A file of one chunk has no place for the names of its tracks.
         if (SaveMetaEvents && !(FFormat == 0 && meta.MetaType == MetaTrackName))
             WriteStoredMeta(tick, meta);
+    }
+}
+
+namespace {
+
+// The entry holds a note-on of the key.
+bool StrikesKey(const TMidiCounter *entry, uint8_t key)
+{
+    if (entry)
+        for (const TMidiMsg &m : entry->Messages)
+            if (m.Data1 == key && (m.Status & 0xF0) == 0x90 && m.Data2 != 0)
+                return true;
+    return false;
+}
+
+// The list's entry at the index when it stands at the tick, else none.
+const TMidiCounter *EntryAt(const TNoteCounterColl &notes, int index, int32_t tick)
+{
+    if (index < 0 || index >= notes.Count())
+        return nullptr;
+    const TMidiCounter *entry = notes.Items(index);
+    return entry->Tick == tick ? entry : nullptr;
+}
+
+} // namespace
+
+void TSaveSMFObject::WriteNotesAt(TTrackCursor &cursor, int32_t tick, uint8_t channel)
+{
+    // A song holds one event of a key per tick, so a note ended by the next
+    // strike of its key was read with its note-off a tick early.  Such a
+    // note-off, a tick before the next note-on of its key, goes out at that
+    // note-on's tick and before it: the note keeps its length in the file,
+    // and a player still hears the key struck again.  A note one tick long
+    // keeps its end: it is how a one-tick note struck again at once was
+    // read (the second note a tick later).
+    for (const TTrackCursor::THeldOff &off : cursor.HeldOffs)
+        WriteChannelMsg(tick, off.Status, off.Key, off.Velocity, channel);
+    cursor.HeldOffs.clear();
+    const TNoteCounterColl &notes = *cursor.Part().Notes;
+    const int index = cursor.Index[ListNotes];
+    const TMidiCounter &entry = *notes.Items(index);
+    const TMidiCounter *next = EntryAt(notes, index + 1, entry.Tick + 1);
+    const TMidiCounter *before = next ? EntryAt(notes, index - 1, entry.Tick - 1) : nullptr;
+    for (const TMidiMsg &m : entry.Messages) {
+        const bool off = (m.Status & 0xF0) == 0x80 || ((m.Status & 0xF0) == 0x90 && m.Data2 == 0);
+        if (off && StrikesKey(next, m.Data1) && !StrikesKey(before, m.Data1))
+            cursor.HeldOffs.push_back({m.Status, m.Data1, m.Data2});
+        else
+            WriteChannelMsg(tick, m.Status, m.Data1, m.Data2, channel);
     }
 }
 

@@ -128,6 +128,7 @@ private:
     void WriteSysexAt(TTrackCursor &cursor, int32_t tick);
     void WriteProgramAtStart(const TTrackHeader &track);
     void WriteTrackEventsAt(TTrackCursor &cursor, int32_t tick);
+    void WriteNotesAt(TTrackCursor &cursor, int32_t tick, uint8_t channel);
     void WriteChannelMsg(int32_t tick, uint8_t status, uint8_t data1, uint8_t data2, uint8_t channel);
 
     TTapeSong *FSong = nullptr;

@@ -20,7 +20,6 @@ struct TTrackStructEntry {
     uint8_t Reset = 0;
     int32_t LastNoteTick = -1;
     int32_t LastCtrlTick = -1;
-    int32_t BankSelectTick = -1;
 };
 
 class TTrackStruct {

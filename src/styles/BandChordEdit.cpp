@@ -5,6 +5,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "styles/BandBarActions.h"
+#include "styles/ChordSheetMeter.h"
 #include "styles/ChordSheetScore.h"
 #include "styles/TBandSong.h"
 
@@ -44,7 +45,8 @@ TSheetSlot FindSheetSlotAtTick(TTapeSong &song, int32_t tick)
     song.TaktArtList->TickToBarStart(tick, bar, barStart);
     if (bar < 1 || bar > sheet->Bars.Count())
         return {};
-    const int32_t beat = (tick - barStart) / std::max<int32_t>(1, TickerResolution().Quarter);
+    const int32_t step = std::max<int32_t>(1, ChordSlotStepAt(*song.TaktArtList, barStart, TickerResolution().Quarter));
+    const int32_t beat = (tick - barStart) / step;
     return {bar - 1, beat <= ChordSlotsPerBar - 1 ? int(beat) + 1 : 1};
 }
 

@@ -7,6 +7,7 @@
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "styles/BandPartFill.h"
+#include "styles/ChordSheetMeter.h"
 #include "styles/ChordSheetScore.h"
 #include "styles/TBandSong.h"
 #include "styles/TStyleObject.h"
@@ -41,7 +42,6 @@ enum TBandError : int {
 
 constexpr int BandGeneratorFirstStyleTrack = 2;
 constexpr int MaxSections = 9;
-constexpr int32_t QuarterOffsets[ChordSlotsPerBar] = {0, 1, 2, 3};
 constexpr uint8_t DrumKeyType = 8;
 constexpr uint8_t BassKeyType = 2;
 constexpr uint8_t TrebleKeyType = 0;
@@ -341,11 +341,16 @@ void TArrangementRun::WriteSheetBarChords(int32_t tick, int32_t sheetBar)
     const TBandBar *bar = FSheet->GetBar(sheetBar);
     if (!bar)
         return;
-    const int32_t quarter = TickerResolution().Resolution;
-    for (int s = 0; s < ChordSlotsPerBar; ++s)
+    const TTaktArtListe &meters = *FSong.TaktArtList;
+    int32_t songBar = 1, barStart = 0;
+    meters.TickToBarStart(tick, songBar, barStart);
+    const int32_t step = ChordSlotStepAt(meters, tick, TickerResolution().Resolution);
+    // A slot past the bar's end (beat 3 of a two-four bar) would sound on
+    // the next bar's downbeat over that bar's own chord.
+    const int slots = ChordSlotsInBar(meters.GetBarLengthTicks(songBar), step);
+    for (int s = 0; s < slots; ++s)
         if (!bar->Slots[std::size_t(s)].ChordName.empty())
-            FSong.ChordList->AddText(tick + QuarterOffsets[s] * quarter, 0, false,
-                                     bar->Slots[std::size_t(s)].ChordName);
+            FSong.ChordList->AddText(tick + s * step, 0, false, bar->Slots[std::size_t(s)].ChordName);
 }
 
 void TArrangementRun::CopySheetChordsShifted(int from, int to, int32_t offset)

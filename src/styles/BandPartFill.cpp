@@ -2,9 +2,11 @@
 
 #include "scorelayout/ChordNames.h"
 #include "song/TStrCounterColl.h"
+#include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "styles/ChordNoteMapping.h"
+#include "styles/ChordSheetMeter.h"
 #include "styles/ChordSheetScore.h"
 #include "styles/TBandSong.h"
 #include "styles/TStyleObject.h"
@@ -44,14 +46,30 @@ struct TGenNote {
 // What one segment of a bar plays against.
 struct TSegment {
     int BarIndex = 0;
-    int32_t Offset = 0; // bar start in part ticks
-    int FirstBeat = 0;  // 0-based
-    int Length = 0;     // beats
+    int32_t Offset = 0;    // bar start in part ticks
+    int32_t Step = 0;      // ticks of a chord slot's beat
+    int32_t BarLength = 0; // ticks
+    int FirstBeat = 0;     // 0-based
+    int Length = 0;        // beats
     int Position = 0;
     int Variation = 1;
     ChordRecord Current;
     ChordRecord Next;
     bool CurrentIsX = false;
+    bool ChordStarts = false; // the current chord begins here
+
+    int32_t From() const { return FirstBeat * Step; }
+    int32_t To() const { return std::min((FirstBeat + Length) * Step, BarLength); }
+};
+
+// Where a bar's chord slots stand: a beat of Step ticks, Beats of them in
+// the bar, the first Slots of them (at most four) holding chords.
+struct TBarGrid {
+    int32_t Step = 0;
+    int32_t Length = 0;
+    int Beats = 0;
+    int Slots = 0;
+    bool Compound = false;
 };
 
 int KindIndexOfVariant(int variant)
@@ -150,14 +168,16 @@ int SlashPosition(int c, int variation)
     }
 }
 
-int RhythmClass(int length, int beats, bool noChord)
+// A whole bar 0, about half a bar 1, a beat 2; 3 more without a chord.
+// In the compound meters half a bar is one of two dotted beats.
+int RhythmClass(int length, const TBarGrid &grid, bool noChord)
 {
     int r = 2;
-    if (length >= 4)
+    if (length >= grid.Beats || length >= 4)
         r = 0;
-    else if (length == 3)
-        r = beats == 3 ? 0 : 1;
-    else if (length == 2)
+    else if (grid.Compound)
+        r = 2 * length >= grid.Beats ? 1 : 2;
+    else if (length >= 2)
         r = 1;
     return noChord ? r + 3 : r;
 }
@@ -212,35 +232,72 @@ std::vector<int> VoiceChord(const ChordRecord &chord, const TGenInfo &info)
     return best;
 }
 
-// Writes buffered notes, earlier ones first.
-void FlushNotes(TPart &part, std::vector<TGenNote> &notes, bool lowerStaff)
-{
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const TGenNote &a, const TGenNote &b) { return a.Start < b.Start; });
-    for (const TGenNote &n : notes) {
-        TMidiMsg *on = nullptr;
-        part.Notes->InsertNoteResolvingOverlap(n.Start, n.End, nullptr, nullptr, false, 0, 0, 0, n.Velocity,
-                                               uint8_t(n.Key), NoteOn, &on);
-        if (on && lowerStaff && n.Key < LowerStaffKey)
-            on->SetVoice(0, LowerStaffVoice, true);
-    }
-    notes.clear();
-}
+int PitchClassOf(int key) { return ((key % Octave) + Octave) % Octave; }
 
-// Adds a note; a tied one lengthens an earlier note of its key that ends
-// right where it starts.  Untied, a repeated key is struck again, also
-// where the chord changes.
-void AddGenNote(std::vector<TGenNote> &notes, int32_t start, int32_t end, int key, uint8_t velocity, bool tied)
-{
-    key = FoldKey(key);
-    if (tied)
-        for (auto it = notes.rbegin(); it != notes.rend(); ++it)
-            if (it->Key == key && it->End <= start && start - it->End < SixtyFourth() - 1) {
-                it->End = std::max(it->End, end);
-                return;
+// The notes of a part being filled.  Those that may still sound at the
+// next chord change, or be tied onto, are kept apart, so that a long part
+// is not searched note by note at every change.
+class TGenNotes {
+public:
+    // Adds a note; a tied one lengthens an earlier note of its key that
+    // ends right where it starts.  Untied, a repeated key is struck again,
+    // also where the chord changes.
+    void Add(int32_t start, int32_t end, int key, uint8_t velocity, bool tied)
+    {
+        key = FoldKey(key);
+        if (tied)
+            for (auto it = FOpen.rbegin(); it != FOpen.rend(); ++it) {
+                TGenNote &n = FNotes[*it];
+                if (n.Key == key && n.End <= start && start - n.End < SixtyFourth() - 1) {
+                    n.End = std::max(n.End, end);
+                    return;
+                }
             }
-    notes.push_back({start, end, key, velocity});
-}
+        FOpen.push_back(FNotes.size());
+        FNotes.push_back({start, end, key, velocity});
+    }
+
+    // Notes still sounding where a new chord begins stop there unless they
+    // belong to it; a bass keeps only the note the new chord stands on.
+    void EndOutsideChord(int32_t tick, const ChordRecord &chord, bool bass, bool silent)
+    {
+        const int bassClass = PitchClassOf(ChordRootClass(chord) + ChordBassInterval(chord));
+        std::size_t kept = 0;
+        for (std::size_t i : FOpen) {
+            TGenNote &n = FNotes[i];
+            if (n.Start < tick && n.End > tick) {
+                const bool belongs = bass ? PitchClassOf(n.Key) == bassClass : IsChordTone(chord, n.Key);
+                if (silent || !belongs)
+                    n.End = tick;
+            }
+            // Later notes start at the tick or after it: one that ended
+            // more than a tie's gap before it is done with.
+            if (n.End >= tick - SixtyFourth())
+                FOpen[kept++] = i;
+        }
+        FOpen.resize(kept);
+    }
+
+    // Writes the notes into the part, earlier ones first.
+    void Flush(TPart &part, bool lowerStaff)
+    {
+        std::stable_sort(FNotes.begin(), FNotes.end(),
+                         [](const TGenNote &a, const TGenNote &b) { return a.Start < b.Start; });
+        for (const TGenNote &n : FNotes) {
+            TMidiMsg *on = nullptr;
+            part.Notes->InsertNoteResolvingOverlap(n.Start, n.End, nullptr, nullptr, false, 0, 0, 0, n.Velocity,
+                                                   uint8_t(n.Key), NoteOn, &on);
+            if (on && lowerStaff && n.Key < LowerStaffKey)
+                on->SetVoice(0, LowerStaffVoice, true);
+        }
+        FNotes.clear();
+        FOpen.clear();
+    }
+
+private:
+    std::vector<TGenNote> FNotes;
+    std::vector<std::size_t> FOpen;
+};
 
 } // namespace
 
@@ -327,17 +384,30 @@ void WriteControllers(TPart &part, const TPattern &pattern, int32_t offset, int3
             part.Ctrls->InsertEvent(offset + entry.Tick * factor, m.Status, m.Data1, m.Data2, m.Flags);
 }
 
+TBarGrid GridOfBar(TTapeSong &song, const TPart &part, int barIndex)
+{
+    const TTaktArtListe &meters = *song.TaktArtList;
+    const int32_t bar = part.StartTaktNr + barIndex + 1;
+    TBarGrid grid;
+    grid.Length = std::max<int32_t>(1, meters.GetBarLengthTicks(bar));
+    grid.Step = std::max<int32_t>(1, ChordSlotStepAt(meters, meters.BarToTick(bar), Quarter()));
+    grid.Compound = grid.Step != Quarter();
+    grid.Beats = std::max(1, int((grid.Length + grid.Step - 1) / grid.Step));
+    grid.Slots = std::min(grid.Beats, ChordSlotsPerBar);
+    return grid;
+}
+
 // The chords of the part's bars from the song's chord list, with the masks
 // of the sheet bars that sound there.
-std::vector<TChordBar> BuildPartChordBars(TTapeSong &song, const TPart &part, int beats)
+std::vector<TChordBar> BuildPartChordBars(TTapeSong &song, const TPart &part)
 {
     std::vector<TChordBar> bars(std::size_t(std::max(0, part.TaktNum)));
-    const int slots = std::min(beats, ChordSlotsPerBar);
     for (int i = 0; i < int(bars.size()); ++i) {
+        const TBarGrid grid = GridOfBar(song, part, i);
         const int32_t start = song.TaktArtList->BarToTick(part.StartTaktNr + i + 1);
         const TBandBar *sheetBar = SheetBarAt(song, start);
-        for (int j = 0; j < slots; ++j) {
-            const int32_t tick = start + j * Quarter();
+        for (int j = 0; j < grid.Slots; ++j) {
+            const int32_t tick = start + j * grid.Step;
             TSlotChord &slot = bars[std::size_t(i)][std::size_t(j)];
             slot.Name = i == 0 && j == 0 ? TextAtTick(*song.ChordList, tick) : TextExactlyAtTick(*song.ChordList, tick);
             if (slot.Name.size() > std::size_t(ChordNameMaxLength))
@@ -398,20 +468,60 @@ int PatternRootC(const std::vector<TPatternNote> &notes)
     return lowest - lowest % Octave;
 }
 
+// Whether the pattern strikes a note at the tick or at most an eighth
+// after it.
+bool StrikesNear(const std::vector<TPatternNote> &notes, int32_t tick, int32_t factor)
+{
+    const int32_t eighth = Quarter() / 2;
+    return std::any_of(notes.begin(), notes.end(), [&](const TPatternNote &n) {
+        const int32_t start = n.Tick * factor;
+        return n.End >= 0 && start >= tick && start <= tick + eighth;
+    });
+}
+
+int32_t FirstNoteTick(const std::vector<TPatternNote> &notes)
+{
+    int32_t first = 0;
+    bool any = false;
+    for (const TPatternNote &n : notes)
+        if (n.End >= 0 && (!any || n.Tick < first)) {
+            first = n.Tick;
+            any = true;
+        }
+    return first;
+}
+
 void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pattern, const TStyleInstr &instr,
-                     bool chordInstrument, TGenInfo &info, std::vector<TGenNote> &notes, TPart &part)
+                     bool chordInstrument, TGenInfo &info, TGenNotes &notes, TPart &part)
 {
     const std::vector<TPatternNote> &patternNotes = run.NotesOf(pattern);
-    const int32_t from = seg.FirstBeat * Quarter();
-    const int32_t to = (seg.FirstBeat + seg.Length) * Quarter();
+    int32_t from = seg.From();
+    int32_t to = seg.To();
+    // A chord that begins inside the bar is struck where it begins: a
+    // pattern that strikes nothing there plays again from its first note
+    // on, as it does at a bar line, up to the segment's end.
+    int32_t shift = 0;
+    if (seg.ChordStarts && from > 0 && !StrikesNear(patternNotes, from, run.TickFactor)) {
+        const int32_t first = FirstNoteTick(patternNotes) * run.TickFactor;
+        shift = from - first;
+        to = first + (to - from);
+        from = first;
+    }
     const int rootC = PatternRootC(patternNotes);
     std::array<int, 2> bassRoot{};
     std::array<bool, 2> bassPlaced{};
+    // The bass note a slash chord names is the first one the bass plays
+    // over it, whatever tone the pattern starts on.
+    bool slashBassDue = seg.ChordStarts && !seg.Current.BassName.empty();
     for (const TPatternNote &note : patternNotes) {
-        const int32_t start = note.Tick * run.TickFactor;
+        int32_t start = note.Tick * run.TickFactor;
         if (start < from || start >= to || note.End < 0)
             continue;
-        const int32_t end = std::max(note.End * run.TickFactor, start + 1);
+        int32_t end = std::max(note.End * run.TickFactor, start + 1);
+        if (shift != 0) {
+            start += shift;
+            end = std::max(start + 1, std::min(end + shift, seg.To() - 1));
+        }
         const bool useNext = ((note.Flags >> NoteFlagNextChord) & 1) != 0;
         const bool unmapped = ((note.Flags >> NoteFlagFixedKey) & 1) != 0;
         const ChordRecord &chord = useNext ? seg.Next : seg.Current;
@@ -419,7 +529,7 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
         if (chordInstrument && ((note.Flags >> NoteFlagVoicing) & 1) != 0) {
             const std::vector<int> keys = VoiceChord(chord, info);
             for (int key : keys)
-                AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
+                notes.Add(seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
             if (!keys.empty())
                 info.LastNote = keys.front();
         } else if (chordInstrument) {
@@ -429,11 +539,19 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
                 key -= Octave;
             else if (root <= instr.Transpose - 2)
                 key += Octave;
-            AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
+            notes.Add(seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
             info.LastNote = key;
         } else {
             const std::size_t which = useNext ? 1 : 0;
-            const int offset = (unmapped ? note.Key : MapBassNote(note.Key, chord)) - rootC;
+            int offset = 0;
+            if (!useNext && slashBassDue) {
+                offset = note.Key - PitchClassOf(note.Key) - rootC + ChordBassInterval(chord);
+                slashBassDue = false;
+            } else {
+                // An unmapped step (a chromatic approach) leads to the bass
+                // note the chord stands on, its slash bass when it has one.
+                offset = unmapped ? note.Key - rootC + ChordBassInterval(chord) : MapBassNote(note.Key, chord) - rootC;
+            }
             if (!bassPlaced[which]) {
                 bassRoot[which] = PlaceBassRoot(chord, info, offset);
                 bassPlaced[which] = true;
@@ -443,7 +561,7 @@ void GenerateSegment(TBandFillRun &run, const TSegment &seg, const TPattern &pat
                 key -= Octave;
             for (int n = 0; n < 10 && key < info.Low; ++n)
                 key += Octave;
-            AddGenNote(notes, seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
+            notes.Add(seg.Offset + start, seg.Offset + end, key, note.Velocity, tied);
             info.LastNote = key;
         }
     }
@@ -484,12 +602,10 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
     if (instr.GeneratorType == gtDrum)
         return;
     const bool chordInstrument = instr.GeneratorType == gtChord;
-    const int beats = (StyleBarSixteenths(Style.MeterCode) + 3) / 4;
-    const int slots = std::min(beats, ChordSlotsPerBar);
-    std::vector<TChordBar> bars = BuildPartChordBars(Song, part, beats);
+    std::vector<TChordBar> bars = BuildPartChordBars(Song, part);
     if (Style.MeterCode >= 1 && Style.MeterCode <= 4)
         AnalyseChordFunctions(bars);
-    std::vector<TGenNote> notes;
+    TGenNotes notes;
     ChordRecord lastNamed;
     bool chordSeen = false;
     bool lastNamedSilent = false;
@@ -497,33 +613,39 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
     for (int i = 0; i < count; ++i) {
         const TChordBar &bar = bars[std::size_t(i)];
         const TChordBar &nextBar = bars[std::size_t(std::min(i + 1, count - 1))];
+        const TBarGrid grid = GridOfBar(Song, part, i);
         TSegment seg;
         seg.BarIndex = i;
         seg.Offset = BarOffset(Song, part, i);
+        seg.Step = grid.Step;
+        seg.BarLength = grid.Length;
         seg.Variation = VariationOfVariant(variant);
         const int barPosition = InstrumentPosition(variant, i, count, seg.Variation);
-        for (int b = 1; b <= beats;) {
-            const bool named = b <= slots && !bar[std::size_t(b - 1)].Name.empty();
+        for (int b = 1; b <= grid.Beats;) {
+            const bool named = b <= grid.Slots && !bar[std::size_t(b - 1)].Name.empty();
             // The chord lasts to the next named slot, the last one to the
             // bar's end.
             int next = b + 1;
-            while (next <= slots && bar[std::size_t(next - 1)].Name.empty())
+            while (next <= grid.Slots && bar[std::size_t(next - 1)].Name.empty())
                 ++next;
-            int length = (next <= slots ? next : beats + 1) - b;
-            if (length == 2 && b == 2)
-                length = 1;
-            else if (length == 3)
-                length = b == 1 ? (beats == 3 ? 3 : 2) : 1;
+            int length = (next <= grid.Slots ? next : grid.Beats + 1) - b;
+            if (grid.Slots >= 3) {
+                if (length == 2 && b == 2)
+                    length = 1;
+                else if (length == 3)
+                    length = b == 1 ? (grid.Beats == 3 ? 3 : 2) : 1;
+            }
             bool parsed = false;
             seg.Current = named ? ParseSlot(bar[std::size_t(b - 1)], &parsed) : NoChordCopy(lastNamed);
             // "x" and texts that are no chord are silent up to the next chord.
             if (named)
                 lastNamedSilent = bar[std::size_t(b - 1)].Name == "x" || !parsed;
             seg.CurrentIsX = lastNamedSilent;
+            seg.ChordStarts = named;
             const int after = b + length;
-            const TSlotChord *nextSlot = after <= slots  ? &bar[std::size_t(after - 1)]
-                                         : after > beats ? &nextBar[0]
-                                                         : nullptr;
+            const TSlotChord *nextSlot = after <= grid.Slots ? &bar[std::size_t(after - 1)]
+                                         : after > grid.Beats ? &nextBar[0]
+                                                              : nullptr;
             seg.Next = nextSlot && !nextSlot->Name.empty() ? ParseSlot(*nextSlot) : NoChordCopy(seg.Current);
             if (named) {
                 chordSeen = true;
@@ -532,11 +654,13 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
             if (chordSeen) {
                 seg.FirstBeat = b - 1;
                 seg.Length = length;
+                if (named)
+                    notes.EndOutsideChord(seg.Offset + seg.From(), seg.Current, !chordInstrument, seg.CurrentIsX);
                 seg.Position = seg.Current.BassName.empty() ? barPosition : SlashPosition(barPosition, seg.Variation);
                 info.SwitchTo(KindIndexOfVariant(variant));
-                const uint16_t mask = bar[std::size_t(std::min(b, slots) - 1)].Mask;
+                const uint16_t mask = bar[std::size_t(std::min(b, grid.Slots) - 1)].Mask;
                 if (instr.Active && InstrumentInMask(instrument, mask)) {
-                    const int r = RhythmClass(length, beats, seg.Current.NoChord);
+                    const int r = RhythmClass(length, grid, seg.Current.NoChord);
                     const TPattern *pattern = SelectPattern(instr, r, seg.Position, seg.Variation, i, Random);
                     if (pattern && !seg.CurrentIsX)
                         GenerateSegment(*this, seg, *pattern, instr, chordInstrument, info, notes, part);
@@ -546,5 +670,5 @@ void TBandFillRun::FillInstrumentPart(TPart &part, int variant, int instrument, 
             b += length;
         }
     }
-    FlushNotes(part, notes, instr.NotationMode == LowerStaffNotation);
+    notes.Flush(part, instr.NotationMode == LowerStaffNotation);
 }

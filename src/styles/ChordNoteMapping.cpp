@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -65,16 +66,45 @@ int MapBassNote(int key, const ChordRecord &chord)
 {
     if (chord.BassName.empty())
         return MapChordNote(key, chord);
-    int interval = PitchClass(ChordBassClass(chord) - ChordRootClass(chord));
+    const int interval = PitchClass(ChordBassClass(chord) - ChordRootClass(chord));
     // A bass outside the triad (F/G) is a pedal: the fifth of a root-fifth
     // line stays on it too, where the triad's fifth would clash with it.
     const bool pedal = interval != ThirdOf(chord) && interval != Fifth + chord.Fifth;
     const int pc = PitchClass(key);
     if (pc != 0 && !(pc == Fifth && pedal))
         return MapChordNote(key, chord);
-    if (interval > Fifth)
-        interval -= Octave;
-    return key - pc + interval;
+    return key - pc + ChordBassInterval(chord);
+}
+
+int ChordBassInterval(const ChordRecord &chord)
+{
+    if (chord.BassName.empty())
+        return 0;
+    const int interval = PitchClass(ChordBassClass(chord) - ChordRootClass(chord));
+    return interval > Fifth ? interval - Octave : interval;
+}
+
+bool IsChordTone(const ChordRecord &chord, int key)
+{
+    const int pc = PitchClass(key - ChordRootClass(chord));
+    std::vector<int> tones{0, ThirdOf(chord), Fifth + chord.Fifth};
+    if (chord.Dim)
+        tones.insert(tones.end(), {3, 6, 9});
+    if (chord.Sixth)
+        tones.push_back(9);
+    if (chord.Seventh)
+        tones.push_back(10);
+    if (chord.Maj7)
+        tones.push_back(11);
+    if (chord.Ninth)
+        tones.push_back(2 + chord.NinthAlt);
+    if (chord.Eleventh)
+        tones.push_back(5 + chord.EleventhAlt);
+    if (chord.Thirteenth)
+        tones.push_back(9 + chord.ThirteenthAlt);
+    if (!chord.BassName.empty())
+        tones.push_back(PitchClass(ChordBassClass(chord) - ChordRootClass(chord)));
+    return std::any_of(tones.begin(), tones.end(), [pc](int t) { return PitchClass(t) == pc; });
 }
 
 int ChordRootClass(const ChordRecord &chord) { return PitchClass(chord.Root); }

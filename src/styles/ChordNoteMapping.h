@@ -20,6 +20,13 @@ int MapBassNote(int key, const ChordRecord &chord);
 // The pitch class 0..11 of a chord's root and of its slash bass.
 int ChordRootClass(const ChordRecord &chord);
 int ChordBassClass(const ChordRecord &chord);
+// The semitones from the root down or up to the bass the chord stands on:
+// its slash bass the nearest way below the fifth above the root (C/E 4,
+// C/G -5), 0 without one.
+int ChordBassInterval(const ChordRecord &chord);
+// Whether a key is a tone of the chord as named: root, third, fifth, the
+// sixth or seventh, the named tensions and the slash bass.
+bool IsChordTone(const ChordRecord &chord, int key);
 
 // Whether chord names call B natural "H" (setting 1727; its default without
 // settings).

@@ -23,6 +23,8 @@ constexpr TSheetKindMeter SheetKindMeters[] = {
     {4, MakeMeter(6, 8)},           {6, MakeMeter(5, 8)},           {7, MakeMeter(7, 8)}, {8, MakeMeter(9, 8)},
 };
 
+constexpr int EighthDenominator = 8;
+
 // A chord of the sheet at its time.
 struct TTimedChord {
     int32_t Tick;
@@ -85,10 +87,11 @@ private:
         std::vector<TTimedChord> out;
         for (int i = 0; i < FSheet.Bars.Count(); ++i) {
             const int32_t start = BarStart(FOld, i + 1);
-            const int slots = ChordSlotsInBar(BarLength(FOld, i + 1), FQuarter);
+            const int32_t step = ChordSlotStepAt(FOld, start, FQuarter);
+            const int slots = ChordSlotsInBar(BarLength(FOld, i + 1), step);
             for (int s = 0; s < slots; ++s)
                 if (!FSheet.Bars[i]->Slots[std::size_t(s)].ChordName.empty())
-                    out.push_back({start + s * FQuarter, &FSheet.Bars[i]->Slots[std::size_t(s)]});
+                    out.push_back({start + s * step, &FSheet.Bars[i]->Slots[std::size_t(s)]});
         }
         return out;
     }
@@ -100,9 +103,10 @@ private:
         if (bar > int32_t(FResult.Bars.size()))
             return nullptr;
         const int32_t offset = tick - BarStart(FNew, bar);
-        if (offset % FQuarter != 0 || offset / FQuarter >= ChordSlotsInBar(BarLength(FNew, bar), FQuarter))
+        const int32_t step = ChordSlotStepAt(FNew, tick, FQuarter);
+        if (offset % step != 0 || offset / step >= ChordSlotsInBar(BarLength(FNew, bar), step))
             return nullptr;
-        return &FResult.Bars[std::size_t(bar - 1)]->Slots[std::size_t(offset / FQuarter)];
+        return &FResult.Bars[std::size_t(bar - 1)]->Slots[std::size_t(offset / step)];
     }
 
     static void Put(TChordData &slot, const TChordData &chord)
@@ -123,9 +127,10 @@ private:
         // sounds on its own beat, else the next bar's first, unless a chord
         // of its own stands there.
         const int32_t bar = BarAt(FNew, c.Tick);
-        const int last = ChordSlotsInBar(BarLength(FNew, bar), FQuarter) - 1;
+        const int32_t step = ChordSlotStepAt(FNew, c.Tick, FQuarter);
+        const int last = ChordSlotsInBar(BarLength(FNew, bar), step) - 1;
         const int32_t nextTick = BarStart(FNew, bar + 1);
-        TChordData *target = last >= 0 ? SlotAt(BarStart(FNew, bar) + last * FQuarter) : nullptr;
+        TChordData *target = last >= 0 ? SlotAt(BarStart(FNew, bar) + last * step) : nullptr;
         if (!target || !target->ChordName.empty()) {
             const auto later = std::find_if(chords.begin() + std::ptrdiff_t(i) + 1, chords.end(),
                                             [nextTick](const TTimedChord &o) { return o.Tick >= nextTick; });
@@ -184,11 +189,23 @@ std::unique_ptr<TTaktArtListe> CopyOfMeters(const TTaktArtListe &meters)
     return copy;
 }
 
-int ChordSlotsInBar(int32_t barTicks, int32_t quarter)
+int32_t ChordSlotStep(uint16_t meter, int32_t quarter)
 {
-    if (quarter <= 0 || barTicks <= 0)
+    const bool compound = MeterDenominator(meter) == EighthDenominator && MeterNumerator(meter) % 3 == 0;
+    return compound ? quarter * 3 / 2 : quarter;
+}
+
+int32_t ChordSlotStepAt(const TTaktArtListe &meters, int32_t tick, int32_t quarter)
+{
+    const TTaktArtFeld *region = LastItemAtOrBeforeTick(meters, tick);
+    return ChordSlotStep(region ? region->Meter() : DefaultMeter, quarter);
+}
+
+int ChordSlotsInBar(int32_t barTicks, int32_t step)
+{
+    if (step <= 0 || barTicks <= 0)
         return 0;
-    return int(std::min<int32_t>(ChordSlotsPerBar, (barTicks + quarter - 1) / quarter));
+    return int(std::min<int32_t>(ChordSlotsPerBar, (barTicks + step - 1) / step));
 }
 
 TRebarredSheet RebarChordSheet(const TBandSong &sheet, const TTaktArtListe &oldMeters, const TTaktArtListe &newMeters,

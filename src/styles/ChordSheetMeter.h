@@ -24,9 +24,17 @@ class TTapeSong;
 uint8_t SheetKindOfMeter(uint16_t meter);
 uint16_t MeterOfSheetKind(uint8_t kind);
 
-// The chord slots a bar of that length holds: one a quarter from its
-// start, at most four.
-int ChordSlotsInBar(int32_t barTicks, int32_t quarter);
+// The beat the chord slots of a bar stand on: a dotted quarter in the
+// compound eighth meters (3/8, 6/8, 9/8, 12/8), so that the second chord
+// of a six-eight bar stands on its fourth eighth, where the band editor
+// puts it; else a quarter.
+int32_t ChordSlotStep(uint16_t meter, int32_t quarter);
+// The same for the bar that holds the tick.
+int32_t ChordSlotStepAt(const TTaktArtListe &meters, int32_t tick, int32_t quarter);
+
+// The chord slots a bar of that length holds: one a step from its start,
+// at most four.
+int ChordSlotsInBar(int32_t barTicks, int32_t step);
 
 struct TRebarredSheet {
     std::vector<std::unique_ptr<TBandBar>> Bars;

@@ -63,8 +63,9 @@ void AddSheetSymbols(TScoreData &layout, TTapeSong &song, const TBandSong &sheet
     const int32_t quarter = TickerResolution().Quarter;
     for (int i = 0; i < sheet.Bars.Count(); ++i) {
         const int32_t length = meters.GetBarLengthTicks(i + 1);
-        AddBandBarSymbols(layout, *sheet.Bars[i], meters.BarToTick(i + 1), length, ChordSlotsInBar(length, quarter),
-                          quarter);
+        const int32_t start = meters.BarToTick(i + 1);
+        const int32_t step = ChordSlotStepAt(meters, start, quarter);
+        AddBandBarSymbols(layout, *sheet.Bars[i], start, length, ChordSlotsInBar(length, step), step);
     }
     SetBarRange(layout, sheet.Bars.Count());
 }
@@ -103,11 +104,10 @@ int32_t FillChordSheetFromChords(TTapeSong &song, bool afresh)
         uint16_t meter = 0;
         int32_t tick = 0;
         meters.GetBarMeterAndTick(i + 1, meter, tick);
-        const int32_t beat = TickerResolution().Whole / std::max<int>(1, MeterDenominator(meter));
-        for (int slot = 0; slot < ChordSlotsPerBar; ++slot) {
-            const bool used = slot < ChordSlotsPerBar - 1 || MeterNumerator(meter) == ChordSlotsPerBar;
-            bar->Slots[std::size_t(slot)].ChordName = used ? TextExactlyAtTick(chords, tick + slot * beat) : "";
-        }
+        const int32_t step = ChordSlotStep(meter, TickerResolution().Quarter);
+        const int slots = ChordSlotsInBar(meters.GetBarLengthTicks(i + 1), step);
+        for (int slot = 0; slot < ChordSlotsPerBar; ++slot)
+            bar->Slots[std::size_t(slot)].ChordName = slot < slots ? TextExactlyAtTick(chords, tick + slot * step) : "";
     }
     sheet.RenumberBars();
     return n + 1;
@@ -121,7 +121,7 @@ void SyncChordSheetMeter(TTapeSong &song)
 }
 
 void AddBandBarSymbols(TScoreData &layout, const TBandBar &bar, int32_t tick, int32_t barTicks, int beats,
-                       int32_t quarter)
+                       int32_t step)
 {
     EnsureLists(layout);
     for (const TMarkSymbol &m : StartSymbols) {
@@ -138,7 +138,7 @@ void AddBandBarSymbols(TScoreData &layout, const TBandBar &bar, int32_t tick, in
     for (int i = 0; i < slots; ++i) {
         const std::string &name = bar.Slots[std::size_t(i)].ChordName;
         if (!name.empty())
-            layout.ScoreTexts->AddText(tick + i * quarter, 0, false, name);
+            layout.ScoreTexts->AddText(tick + i * step, 0, false, name);
     }
 }
 

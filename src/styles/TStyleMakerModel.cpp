@@ -1,10 +1,12 @@
 #include "styles/TStyleMakerModel.h"
 
 #include "devices/TInstrLib.h"
+#include "scorelayout/ChordNames.h"
 #include "song/TPart.h"
 #include "song/TTaktArtListe.h"
 #include "song/TTapeSong.h"
 #include "song/TTrackHeader.h"
+#include "styles/ChordNoteMapping.h"
 
 #include <algorithm>
 
@@ -26,6 +28,7 @@ constexpr int32_t FirstBarIndex = 0;
 const char *const PreviewChordNames[PreviewChordTypes] = {"C",   "Cm",   "Cj7", "C7",    "Cm7",  "Csus", "C9",
                                                           "Cm9", "Cj79", "C79", "Cm7b5", "C7b9", "C7#9"};
 const char *const DegreeRoots[12] = {"", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "Bb", "H"};
+constexpr int BNaturalDegree = 11;
 
 // The new-style menu: 5/4, 4/4, 3/4, 2/4, 6/8, 3/8.
 constexpr std::array<uint8_t, TStyleMakerModel::NewStyleMeters> NewStyleMeterCodes{5, 4, 3, 2, 24, 21};
@@ -300,11 +303,13 @@ std::string TStyleMakerModel::PreviewChordName(int index)
     return index >= 0 && index < PreviewChordTypes ? PreviewChordNames[index] : "C";
 }
 
-std::string TStyleMakerModel::TransposePreviewChord(const std::string &name, int degree)
+std::string TStyleMakerModel::TransposePreviewChord(const std::string &name, int degree, bool germanNames)
 {
     if (degree == 0)
         return name;
     const std::string rest = name.empty() ? name : name.substr(1);
+    if (degree == BNaturalDegree && !germanNames)
+        return NoteNameBInternational + rest;
     return (degree > 0 && degree < 12 ? DegreeRoots[degree] : "") + rest;
 }
 
@@ -373,7 +378,7 @@ TPreviewSetup TStyleMakerModel::PreviewSetup(int actChord, int nextChord, int de
     s.Harmonise = harmonise;
     s.NoteToNextChord = toNextChord;
     s.CurrentChord = PreviewChordName(actChord);
-    s.NextChord = TransposePreviewChord(PreviewChordName(nextChord), degree);
+    s.NextChord = TransposePreviewChord(PreviewChordName(nextChord), degree, ProgramUsesGermanChordNames());
     for (int i = 0; i < StyleMakerTracks && i < FStyle->Instruments.Count(); ++i)
         s.Kinds[std::size_t(i)] = FStyle->Instruments.Items(i)->GeneratorType;
     return s;
@@ -382,6 +387,13 @@ TPreviewSetup TStyleMakerModel::PreviewSetup(int actChord, int nextChord, int de
 int TStyleMakerModel::DraggedTempo(int startTempo, int dx)
 {
     return std::clamp(startTempo + dx / 2, PreviewMinTempo, PreviewMaxTempo);
+}
+
+int TStyleMakerModel::PreviewTempoOf(const TStyleObject &style)
+{
+    if (style.Tempo <= 0)
+        return DefaultStyleTempo;
+    return std::clamp(int(style.Tempo), PreviewMinTempo, PreviewMaxTempo);
 }
 
 std::unique_ptr<TStyleObject> TStyleMakerModel::NewStyle(int meterIndex)

@@ -80,7 +80,8 @@ public:
 
     // Preview.
     static std::string PreviewChordName(int index);
-    static std::string TransposePreviewChord(const std::string &name, int degree);
+    // B natural is "H" where chord names are German, else "B".
+    static std::string TransposePreviewChord(const std::string &name, int degree, bool germanNames);
     // Tracks of the four pattern boxes in order.
     std::array<int, 4> PreviewBoxTracks() const;
     // Prepares the tracks for a preview with the boxes' choices (0 none,
@@ -88,6 +89,9 @@ public:
     void SetupPreviewTracks(const std::array<int, 4> &choice);
     TPreviewSetup PreviewSetup(int actChord, int nextChord, int degree, bool harmonise, bool toNextChord) const;
     static int DraggedTempo(int startTempo, int dx);
+    // The tempo a style's preview starts at: the style's own, inside the
+    // preview's range; 120 for a style without one.
+    static int PreviewTempoOf(const TStyleObject &style);
     uint8_t PreviewPort() const { return FPreviewPort; }
 
     // A new style of one of the six meters of the new-style menu.

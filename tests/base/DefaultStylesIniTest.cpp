@@ -25,10 +25,10 @@ TEST(DefaultStylesIniTest, FourGroupsOfShippedStylesAndAnEmptyUserGroup)
     const std::vector<std::string> lines = StyleLinkLines(*list);
     EXPECT_EQ(lines.front(), "[Standard Styles]");
     EXPECT_EQ(lines[1], "Blues slow=/home/u/Melvado/Styles/Standard/Bluesslw.sty");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Hip Hop&1=/home/u/Melvado/Styles/Pack1/Hiphop1.sty"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Hip Hop &1=/home/u/Melvado/Styles/Pack1/Hiphop1.sty"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Jazz Funk=/home/u/Melvado/Styles/Pack3/JazzFunk.sty"),
               lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "after 12'o'clock=/home/u/Melvado/Styles/Standard/12oclock.sty"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "after 12 o'clock=/home/u/Melvado/Styles/Standard/12oclock.sty"),
               lines.end());
     const auto user = std::find(lines.begin(), lines.end(), "[User]");
     ASSERT_NE(user, lines.end());

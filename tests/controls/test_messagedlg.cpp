@@ -4,6 +4,7 @@
 #include "controls/C2_PushButtons.h"
 #include "controls/TQORMessageDlg.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -202,7 +203,7 @@ TEST(MessageDlg, LongTextsWrapAndKeepTheButtonsBelowThem)
         for (int kind : {0, 1, 3}) {
             TQORMessageDlg dlg;
             dlg.SetMessage(QStringLiteral("Caption"), c.Text, kind);
-            EXPECT_LE(dlg.width(), TQORMessageDlg::MaxTextWidth + 91);
+            EXPECT_LE(dlg.width(), TQORMessageDlg::MaxWidth);
             EXPECT_LE(dlg.width(), ScreenArea().width());
             EXPECT_LE(dlg.height(), ScreenArea().height());
             EXPECT_LE(dlg.Text1->mapTo(&dlg, QPoint(dlg.Text1->width(), 0)).x(), dlg.width());
@@ -215,6 +216,42 @@ TEST(MessageDlg, LongTextsWrapAndKeepTheButtonsBelowThem)
     EXPECT_EQ(dlg.Text2->text(), Words(300));
     EXPECT_GT(dlg.Text2->height(), 3 * QFontMetrics(dlg.Text2->font()).height());
     EXPECT_GT(dlg.height(), TQORMessageDlg::DesignHeight);
+}
+
+// The longest numbered text of each language, as a user meets it on a
+// laptop's 1024 x 768 screen: wrapped into a box no wider than 640 pixels,
+// whole, with nothing to scroll and its buttons below it.
+QString LongestLanguageText(const QString& table)
+{
+    QFile file(QStringLiteral(MV_SOURCE_DIR "/data/lang/") + table);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << table.toStdString();
+    QString longest;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).section(QLatin1Char('\t'), 1);
+        if (text.size() > longest.size())
+            longest = text;
+    }
+    return longest;
+}
+
+TEST(MessageDlg, LongestMessageOfEachLanguageFitsASmallScreen)
+{
+    const QSize smallScreen(1024, 768);
+    for (const char* table : {"gb.tsv", "de.tsv"}) {
+        SCOPED_TRACE(table);
+        const QString text = LongestLanguageText(QLatin1String(table));
+        ASSERT_GT(text.size(), 200);
+        TQORMessageDlg dlg;
+        dlg.SetMessage(QStringLiteral("Caption"), text, 3);
+        EXPECT_LE(dlg.width(), TQORMessageDlg::MaxWidth);
+        EXPECT_LE(dlg.height(), smallScreen.height() / 2);
+        EXPECT_EQ(dlg.TextScroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_GT(dlg.Text1->height(), 2 * QFontMetrics(dlg.Text1->font()).height()) << "not wrapped";
+        ExpectButtonsBelowTheText(dlg);
+        const QByteArray dir = qgetenv("MV_RENDER_DIR");
+        if (!dir.isEmpty())
+            dlg.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/message_%1.png").arg(QLatin1String(table)));
+    }
 }
 
 TEST(MessageDlg, TextTallerThanTheScreenScrolls)

@@ -49,7 +49,7 @@ TEST_F(TGuiTest, FirstStartShipsTheBandStylesAndLaterStartsKeepTheUsersChanges)
     EXPECT_FALSE(FileExists(gone));
     ASSERT_EQ(StyleLinkList().Count(), 4);
     EXPECT_EQ(StyleEntries(StyleLinkList()), 70 - 10 - 1);
-    EXPECT_EQ((*StyleLinkList()[0])[1]->Name, "Shuffle");
+    EXPECT_EQ((*StyleLinkList()[0])[1]->Name, "Texas Shuffle");
 }
 
 } // namespace

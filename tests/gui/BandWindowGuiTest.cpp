@@ -142,6 +142,7 @@ TEST_F(TGuiTest, BandWindowGeneratesAnAccompanimentAndUndoTakesBackAChord)
     EXPECT_EQ(sheet.GetBar(2)->Slots[0].ChordName, "Am");
     EXPECT_EQ(sheet.GetBar(4)->Slots[0].ChordName, "G");
 
+    const int32_t songTempo = s.TempoAtTick(0);
     ClickButton(band->DoABAButton);
     ClickButton(band->GenerierenButton);
     int parts = 0;
@@ -149,6 +150,7 @@ TEST_F(TGuiTest, BandWindowGeneratesAnAccompanimentAndUndoTakesBackAChord)
         parts += s.Track(i + 2)->PartList->Count();
     EXPECT_GT(parts, 0) << "parts on the style tracks";
     EXPECT_EQ(s.TempoAtTick(0), band->CurrentStyle()->Tempo) << "the song plays at the style's tempo";
+    EXPECT_EQ(Window().TempoPanel()->text(), QString::number(band->CurrentStyle()->Tempo)) << "the toolbar shows it";
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("BandWindowGenerated")).isEmpty());
 
     // Bar 2's chord changed, then taken back with Edit > Undo.
@@ -159,6 +161,10 @@ TEST_F(TGuiTest, BandWindowGeneratesAnAccompanimentAndUndoTakesBackAChord)
     EXPECT_EQ(sheet.GetBar(2)->Slots[0].ChordName, "Dm");
     Trigger(QStringLiteral("UndoMenu"));
     EXPECT_TRUE(WaitFor([&] { return sheet.GetBar(2)->Slots[0].ChordName == "Am"; }));
+    // Undoing the generation gives back the song's tempo, on the toolbar too.
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return s.TempoAtTick(0) == songTempo; }));
+    EXPECT_EQ(Window().TempoPanel()->text(), QString::number(songTempo));
 }
 
 // The band window's "Style maker" button opens the style maker dialog on
@@ -179,13 +185,14 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
 
     int instruments = -1;
     uint16_t makerResolution = 0;
-    QString tempoShown;
+    QString tempoShown, styleTempoShown;
     bool instrumentDialogSeen = false;
     std::array<std::size_t, 3> noteRows{};
     AnswerNextDialog([&](QWidget *dialog) {
         if (auto *maker = qobject_cast<TStyleMakerDlg *>(dialog)) {
             instruments = maker->StyleInstrumentListe->count();
             makerResolution = TickerResolution().Resolution;
+            styleTempoShown = maker->TempoPanel->text();
             // The tempo button's dialog sets the preview tempo; the Edit
             // button's dialog lists the style's instruments.
             QTimer::singleShot(0, [] {
@@ -214,6 +221,7 @@ TEST_F(TGuiTest, TheBandWindowsStyleMakerButtonOpensTheMakerOnTheChosenStyle)
     ASSERT_TRUE(WaitFor([&] { return instruments >= 0 && QApplication::activeModalWidget() == nullptr; }));
     EXPECT_EQ(instruments, band->CurrentStyle()->Instruments.Count());
     EXPECT_EQ(makerResolution, StyleMakerTicksPerQuarter);
+    EXPECT_EQ(styleTempoShown, QString::number(band->CurrentStyle()->Tempo)) << "the preview starts at the style's tempo";
     EXPECT_EQ(tempoShown, QStringLiteral("140"));
     EXPECT_TRUE(instrumentDialogSeen);
     ASSERT_GT(noteRows[0], 0u) << "a shipped style has notes in a first pattern";

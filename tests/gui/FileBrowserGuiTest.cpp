@@ -2,19 +2,33 @@
 // the recent files, and opened through the program's file browser.
 #include "GuiDriver.h"
 
+#include "FixtureNames.h"
 #include "base/ProgramFolders.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
 #include "base/RecentFiles.h"
 #include "controls/C2_PushButtons.h"
 #include "shell/TSongWizardDlg.h"
+#include "shell/TFolderTreeModel.h"
 #include "shell/TLoadDlg.h"
 #include "shell/TMV.h"
 #include "shell/TScanForFilesDlg.h"
 #include "shell/TSongForm.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
 
 namespace file_browser_gui_test {
 
@@ -101,6 +115,55 @@ TEST_F(TGuiTest, SavedSongIsFoundByDiskSearchAndOpensFromRecentFilesAndTheBrowse
     Trigger(QStringLiteral("LoadBttn"));
     ASSERT_TRUE(WaitFor([&] { return SongWindow() != nullptr; }));
     EXPECT_TRUE(Window().windowTitle().contains(SongName)) << Window().windowTitle().toStdString();
+}
+
+// A folder of ten thousand takes that a recorder writes to all the time:
+// the toolbar's Load shows it with the tree at its left edge, and a file
+// chosen there opens.
+TEST_F(TGuiTest, BrowserOnABusyFolderOfTenThousandFilesOpensTheChosenFile)
+{
+    const QString takes = UserFile(QStringLiteral("Takes"));
+    ASSERT_TRUE(QDir().mkpath(takes + QStringLiteral("/Older")));
+    for (int i = 0; i < 10000; ++i)
+        std::ofstream((takes + QStringLiteral("/take %1.wav").arg(i)).toStdString()) << "RIFF";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(fixtures::FixturePath(fixtures::FourTracksMid)),
+                            takes + QStringLiteral("/Morning.mid")));
+    ProgramSettings->SetString(Setting::LastFolder, (takes + QLatin1Char('/')).toStdString());
+    std::atomic<bool> recording = true;
+    std::thread recorder([&] {
+        for (int i = 0; recording; ++i) {
+            std::ofstream((takes + QStringLiteral("/live.wav")).toStdString()) << i;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    QStringList listed;
+    int across = -1;
+    QString treeFolder;
+    AnswerNextDialog([&](QWidget* dialog) {
+        auto* dlg = qobject_cast<TLoadDlg*>(dialog);
+        ASSERT_NE(dlg, nullptr);
+        // A second of the recorder's writing with the browser open.
+        QTest::qWait(1000);
+        for (const TMyShellItem& e : dlg->Entries())
+            listed << QString::fromStdString(e.Name);
+        across = dlg->FileTree->horizontalScrollBar()->value();
+        treeFolder = dlg->TreeModel->filePath(dlg->FileTree->currentIndex());
+        SaveScreenshot(QStringLiteral("FileBrowser.BusyFolder"));
+        const int row = int(listed.indexOf(QStringLiteral("Morning.mid")));
+        ASSERT_GE(row, 0);
+        dlg->FileList->setCurrentIndex(dlg->FileList->model()->index(row, 0));
+        ClickButton(dlg->OkBtn);
+    });
+    AnswerNextDialog(StartMidiImport());
+    Trigger(QStringLiteral("LoadBttn"));
+    const bool opened = WaitFor([&] { return SongWindow() != nullptr; });
+    recording = false;
+    recorder.join();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(listed, (QStringList{"Older", "Morning.mid"}));
+    EXPECT_EQ(treeFolder, takes);
+    EXPECT_EQ(across, 0);
+    EXPECT_TRUE(Window().windowTitle().contains(QStringLiteral("Morning.mid"))) << Window().windowTitle().toStdString();
 }
 
 } // namespace file_browser_gui_test

@@ -24,6 +24,7 @@
 #include "sequencer/TSeqTrackToolDlg.h"
 #include "sequencer/TTrackRoll.h"
 #include "shell/TAuswahlForm.h"
+#include "shell/TFolderTreeModel.h"
 #include "shell/TLoadDlg.h"
 #include "shell/MainMenuTable.h"
 #include "shell/TMV.h"

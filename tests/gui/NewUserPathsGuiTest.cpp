@@ -138,8 +138,9 @@ TEST_F(TGuiTest, MidiExportClosedWithEscapeAfterWritingCountsAsSaved)
     Trigger(QStringLiteral("ExportMIDIMenu"));
 
     EXPECT_TRUE(QFileInfo(exported).size() > 0);
-    // The song came from a MIDI file: it now is the written one.
-    EXPECT_EQ(song->Song()->SongName, exported.toStdString());
+    // An export is a copy: the song keeps its own file, with nothing left
+    // unsaved since it was read.
+    EXPECT_EQ(song->Song()->SongName, FixturePath(FourTracksMid));
     EXPECT_FALSE(song->Song()->Modified);
     // The label names what its panel shows: the file, not its format.
     EXPECT_EQ(nameLabel.toStdString(), "Datei:");

@@ -5,6 +5,9 @@
 #include "FixtureNames.h"
 #include "StyleFixture.h"
 #include "engine/TLoopbackBackend.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingIds.h"
+#include "base/TConfigFile.h"
 #include "shell/TMV.h"
 #include "shell/TSongForm.h"
 #include "song/CasmData.h"
@@ -123,9 +126,14 @@ TEST_F(TGuiTest, StylePlayerPlaysTheStyleInCMinorAndGoesOverToMainBAtTheBar)
     OpenWithFileMenu(QString::fromStdString(fixtures::FixturePath(fixtures::StyleMid)), {StartMidiImport()});
     ASSERT_TRUE(WaitFor([&] { return SongWindow() && SongWindow()->Song(); }));
     bool played = false;
+    // The user writes chord names with B: the grid does too.
+    ProgramSettings->SetBoolean(Setting::ChordGermanNames.Id, false);
     AnswerNextDialog([&](QWidget *dialog) {
         auto *player = qobject_cast<TSTYPlayerDialog *>(dialog);
         ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->ChordButton(11, 0)->text(), QStringLiteral("B"));
+        EXPECT_EQ(player->ChordButton(11, 1)->text(), QStringLiteral("Bm"));
+        EXPECT_EQ(player->ChordButton(10, 0)->text(), QStringLiteral("A#"));
         TLoopbackBackend &ports = Ports();
         ports.TakeSent();
         Click(player, "RecordBttn");

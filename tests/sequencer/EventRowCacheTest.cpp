@@ -67,7 +67,7 @@ void ExpectLikeAFreshBuild(TCacheRig& r, const std::string& step)
 {
     SCOPED_TRACE(step);
     const TBuiltRows fresh = BuildEventRows(&r.B.Song(), r.List->Filters());
-    const std::vector<TEditObj>& kept = r.List->Rows();
+    const TEventRows& kept = r.List->Rows();
     ASSERT_EQ(kept.size(), fresh.Rows.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
         ASSERT_TRUE(kept[i] == fresh.Rows[i]) << "row " << i << " tick " << kept[i].Tick;

@@ -170,7 +170,7 @@ TEST(EventRows, MergerKeepsTheTieRule)
     };
     for (const TCase& c : cases) {
         // Each row names its run in Track and its place in the run in Kind.
-        std::vector<std::vector<TEditObj>> runs;
+        std::vector<TEventRows> runs;
         struct TExpected {
             int32_t Tick;
             int Rank;
@@ -196,7 +196,7 @@ TEST(EventRows, MergerKeepsTheTieRule)
         TRowMerger merger;
         for (std::size_t r = 0; r < runs.size(); ++r)
             merger.Add(runs[r], c.Ties[r]);
-        std::vector<TEditObj> rows{TEditObj{}}; // what the list held before is dropped
+        TEventRows rows{TEditObj{}}; // what the list held before is dropped
         merger.Finish(rows);
         ASSERT_EQ(rows.size(), expected.size()) << c.Name;
         for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -278,7 +278,13 @@ TEST(BandSongFilesTest, SavingTheSongOfAnEditedSheetSaysTheSheetIsNotInTheSongFi
         song->ChordSheetModified = c.SheetEdited;
         rig.NextSaveName = Q(path);
         QString told;
-        AnswerNextBox([](TQORMessageDlg* d) { d->OKBtn->click(); }); // the song
+        // The song; then, once it is there, replace "tune.tsn".
+        const bool replace = QFile::exists(Q(path + ".tsn"));
+        AnswerNextBox([replace](TQORMessageDlg* d) {
+            if (replace)
+                AnswerNextBox([](TQORMessageDlg* d) { d->OKBtn->click(); });
+            d->OKBtn->click();
+        });
         if (c.Told)
             AnswerNextBox([&](TQORMessageDlg* d) {
                 told = d->Text1->text() + d->Text2->text();

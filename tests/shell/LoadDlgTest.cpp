@@ -6,6 +6,7 @@
 #include "base/SettingIds.h"
 #include "controls/C2_PushButtons.h"
 #include "shell/LoadDlgEntries.h"
+#include "shell/TFolderTreeModel.h"
 #include "shell/TLoadDlg.h"
 #include "shell/TRenameDlg.h"
 
@@ -16,6 +17,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 
@@ -401,6 +405,118 @@ TEST(FileBrowser, HeaderClickResortsAndOkStoresTheColumns)
     EXPECT_EQ(GetSetting(*ProgramSettings, Setting::BrowserSortColumn), 2);
     EXPECT_TRUE(GetSetting(*ProgramSettings, Setting::BrowserSortDescending));
     EXPECT_EQ(GetSetting(*ProgramSettings, Setting::BrowserColumn2Width), 70);
+}
+
+namespace {
+
+QStringList ChildNames(TFolderTreeModel& model, const QModelIndex& parent)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        names << model.index(row, 0, parent).data().toString();
+    return names;
+}
+
+// Waits for the model to read a changed folder again.
+bool ChildrenBecome(TFolderTreeModel& model, const QString& folder, const QStringList& names)
+{
+    for (int waited = 0; waited < 5000; waited += 20) {
+        if (ChildNames(model, model.index(folder)) == names)
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(FolderTree, ReadsOnlyTheFoldersAlongTheWayAndListsFoldersAlone)
+{
+    TStartedProgram program;
+    QTemporaryDir dir;
+    const QString deep = dir.path() + QStringLiteral("/a/b/c");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    // A crowded folder: ten thousand files among a few folders, one hidden.
+    const QString crowded = dir.path() + QStringLiteral("/crowd");
+    for (const char* sub : {"zeta", "Alpha", "beta", ".hidden"})
+        ASSERT_TRUE(QDir().mkpath(crowded + QLatin1Char('/') + QLatin1String(sub)));
+    for (int i = 0; i < 10000; ++i)
+        Write(crowded + QStringLiteral("/take%1.mid").arg(i));
+    TFolderTreeModel model;
+    const QModelIndex c = model.index(deep);
+    ASSERT_TRUE(c.isValid());
+    EXPECT_EQ(model.filePath(c), deep);
+    EXPECT_EQ(c.data().toString(), QStringLiteral("c"));
+    EXPECT_EQ(model.filePath(c.parent().parent()), dir.path() + QStringLiteral("/a"));
+    // "/" and each folder above "c": nothing beside the way is read.
+    EXPECT_EQ(model.ReadFolderCount(), int(deep.count(QLatin1Char('/'))));
+    EXPECT_TRUE(model.hasChildren(c)) << "a folder not read yet may be opened";
+    model.fetchMore(c);
+    EXPECT_FALSE(model.hasChildren(c));
+    const QModelIndex crowd = model.index(crowded);
+    model.fetchMore(crowd);
+    EXPECT_EQ(ChildNames(model, crowd), (QStringList{"Alpha", "beta", "zeta"}));
+    EXPECT_FALSE(model.index(crowded + QStringLiteral("/.hidden")).isValid());
+    EXPECT_FALSE(model.index(crowded + QStringLiteral("/take1.mid")).isValid());
+    EXPECT_FALSE(model.index(dir.path() + QStringLiteral("/gone")).isValid());
+}
+
+TEST(FolderTree, FoldersOthersMakeOrRemoveAppearAndGo)
+{
+    TStartedProgram program;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/Songs")));
+    TFolderTreeModel model;
+    model.fetchMore(model.index(dir.path()));
+    EXPECT_EQ(ChildNames(model, model.index(dir.path())), QStringList{"Songs"});
+    // Another program makes a folder and removes one: the tree follows.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/Chor")));
+    EXPECT_TRUE(ChildrenBecome(model, dir.path(), {"Chor", "Songs"}));
+    ASSERT_TRUE(QDir(dir.path() + QStringLiteral("/Songs")).removeRecursively());
+    EXPECT_TRUE(ChildrenBecome(model, dir.path(), {"Chor"}));
+    // A folder the program just made is found at once.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/Neu")));
+    EXPECT_TRUE(model.index(dir.path() + QStringLiteral("/Neu")).isValid());
+    // Files written all the time beside the folders change nothing shown
+    // (other programs' folders in the temporary folder above may come and go).
+    int changes = 0;
+    const QPersistentModelIndex folder = model.index(dir.path());
+    const auto count = [&](const QModelIndex& parent) { changes += parent == folder; };
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, count);
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, count);
+    for (int i = 0; i < 50; ++i) {
+        Write(dir.path() + QStringLiteral("/log.txt"), std::to_string(i));
+        QTest::qWait(10);
+    }
+    QTest::qWait(2 * TFolderTreeModel::RereadDelayMs);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(ChildNames(model, model.index(dir.path())), (QStringList{"Chor", "Neu"}));
+}
+
+TEST(FileBrowser, TreeShowsTheFolderFromTheLeftEdgeWithItsNameWhole)
+{
+    TBrowserRig rig;
+    rig.Dialog.resize(990, 565);
+    rig.Dialog.show();
+    QApplication::processEvents();
+    QTreeView* tree = rig.Dialog.FileTree;
+    const QScrollBar* across = tree->horizontalScrollBar();
+    EXPECT_EQ(tree->model()->data(tree->currentIndex()).toString(), QDir(rig.Folder.path()).dirName());
+    EXPECT_EQ(across->value(), 0) << "a folder near the top opens at the tree's left edge";
+    const QString deep = rig.Path(QStringLiteral("Chor/Advent/Lieder zum Mitsingen/Ein Ordner mit langem Namen"));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    rig.Dialog.OpenFolder(deep);
+    QApplication::processEvents();
+    const QModelIndex current = tree->currentIndex();
+    EXPECT_EQ(rig.Dialog.TreeModel->filePath(current), deep);
+    // Its name starts inside the view, and the column holds it whole.
+    constexpr int IconAndMargins = 16 + 8;
+    const QRect r = tree->visualRect(current);
+    EXPECT_GE(r.left(), 0);
+    EXPECT_TRUE(r.intersects(tree->viewport()->rect()));
+    const int nameRight = r.left() + across->value() + IconAndMargins +
+                          tree->fontMetrics().horizontalAdvance(current.data().toString());
+    EXPECT_GE(tree->header()->sectionSize(0), nameRight);
 }
 
 TEST(FileBrowser, Look)

@@ -576,13 +576,111 @@ TEST(SongFilesTest, ExportAsMidiLeavesASongsOwnChangesUnsaved)
     // A dialog that ends without writing is reported.
     rig.W().RunMidiExport = [](TTapeSong&, const std::string&) { return false; };
     bool told = false;
+    // Replace "own export.mid"; then the failure is told.
     AnswerNextBox([&](TQORMessageDlg* d) {
-        told = true;
+        AnswerNextBox([&](TQORMessageDlg* d) {
+            told = true;
+            d->OKBtn->click();
+        });
         d->OKBtn->click();
     });
     EXPECT_FALSE(rig.W().SaveAsDialog(song, 2));
     EXPECT_TRUE(told);
     EXPECT_TRUE(song->Modified);
+}
+
+// The first bytes of a file: "MThd" for a MIDI file.
+std::string Head(const std::string& path) { return FileText(path).substr(0, 4); }
+
+TEST(SongFilesTest, ASongFromAMidiFileIsWrittenAsTheTypedExtensionSays)
+{
+    // Save of an imported song comes with "MIDI-Song" chosen; the name the
+    // user types decides, and the song is written where it was asked.
+    struct Case {
+        const char* Typed;
+        const char* Written;
+        bool Midi;
+    };
+    const Case cases[] = {
+        {"as song.tsn", "as song.tsn", false},    {"SHOUTED.TSN", "SHOUTED.TSN", false},
+        {"two.mid.tsn", "two.mid.tsn", false},    {"plain", "plain.mid", true},
+        {"other.mid", "other.mid", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TSongRig rig;
+        const std::string midi = rig.Path("tune.mid");
+        WriteMidiFile(midi);
+        rig.W().OpenFile(Q(midi), 0, 0);
+        ASSERT_NE(rig.Song(), nullptr);
+        TTapeSong* song = rig.Song()->Song();
+        song->Modified = true;
+        rig.W().RunMidiExport = [](TTapeSong& s, const std::string& file) {
+            SaveSongAsSMFWithDefaults(s, file, true, false);
+            return true;
+        };
+        rig.NextSaveName = Q(rig.Path(c.Typed));
+        EXPECT_TRUE(rig.W().SaveSong(song));
+        EXPECT_EQ(rig.LastSaveKind, 2);
+        const std::string written = rig.Path(c.Written);
+        ASSERT_TRUE(QFileInfo::exists(Q(written)));
+        EXPECT_EQ(Head(written) == "MThd", c.Midi);
+        EXPECT_EQ(song->SongName, written);
+        EXPECT_FALSE(song->Modified);
+        EXPECT_EQ(QDir(Q(rig.Folder)).entryList(QDir::Files).size(), 2); // the MIDI file and the one written
+    }
+}
+
+TEST(SongFilesTest, AnExtensionAddedToTheTypedNameNeverReplacesAFileUnasked)
+{
+    TSongRig rig;
+    rig.W().NewSong(false);
+    TTapeSong* song = rig.Song()->Song();
+    song->Modified = true;
+    const std::string existing = rig.Path("Lied.tsn");
+    WriteSongFile(existing, 90);
+    const std::string before = FileText(existing);
+    rig.NextSaveName = Q(rig.Path("Lied"));
+    AnswerNextBox([](TQORMessageDlg* d) { d->NoBtn->click(); });
+    EXPECT_FALSE(rig.W().SaveSong(song));
+    EXPECT_EQ(FileText(existing), before);
+    EXPECT_TRUE(song->Modified);
+    AnswerNextBox([](TQORMessageDlg* d) { d->OKBtn->click(); });
+    EXPECT_TRUE(rig.W().SaveSong(song));
+    EXPECT_EQ(song->SongName, existing);
+    EXPECT_NE(FileText(existing), before);
+}
+
+TEST(SongFilesTest, AMidiExportLeavesEvenASongFromAMidiFileAsItWas)
+{
+    TSongRig rig;
+    const std::string midi = rig.Path("tune.mid");
+    WriteMidiFile(midi);
+    rig.W().OpenFile(Q(midi), 0, 0);
+    ASSERT_NE(rig.Song(), nullptr);
+    TTapeSong* song = rig.Song()->Song();
+    song->Modified = true;
+    const QString title = rig.W().windowTitle();
+    std::vector<std::string> exported;
+    rig.W().RunMidiExport = [&](TTapeSong& s, const std::string& file) {
+        exported.push_back(file);
+        SaveSongAsSMFWithDefaults(s, file, true, false);
+        return true;
+    };
+    for (const char* name : {"copy one", "copy two.kar"}) {
+        rig.NextSaveName = Q(rig.Path(name));
+        rig.W().ExportMIDIClick();
+    }
+    EXPECT_EQ(exported, (std::vector<std::string>{rig.Path("copy one.mid"), rig.Path("copy two.kar")}));
+    EXPECT_EQ(song->SongName, midi);
+    EXPECT_TRUE(song->Modified);
+    EXPECT_EQ(rig.W().windowTitle(), title);
+    EXPECT_EQ(rig.Song()->SongName, midi);
+    // The export's dialog saves the song when another type is typed.
+    rig.NextSaveName = Q(rig.Path("tune.tsn"));
+    rig.W().ExportMIDIClick();
+    EXPECT_EQ(song->SongName, rig.Path("tune.tsn"));
+    EXPECT_FALSE(song->Modified);
 }
 
 // File > Open reads the dialogs' folder, the one last chosen in the file

@@ -91,6 +91,44 @@ TEST(FileDispatchTest, SaveActionBySongOrigin)
     }
 }
 
+TEST(FileDispatchTest, TheTypedExtensionDecidesWhatASaveWrites)
+{
+    // The save dialog's type is only a proposal: a song typed with ".tsn"
+    // is a song even with "MIDI-Song" chosen.
+    struct Case {
+        const char* Typed;
+        int Chosen;
+        int Kind;
+        const char* Written;
+    };
+    const Case cases[] = {
+        {"/d/Lied.tsn", skMidi, skSong, "/d/Lied.tsn"},
+        {"/d/Lied.TSN", skMidi, skSong, "/d/Lied.TSN"},
+        {"/d/Lied.mid.tsn", skMidi, skSong, "/d/Lied.mid.tsn"},
+        {"/d/Lied", skMidi, skMidi, "/d/Lied.mid"},
+        {"/d/Lied", skSong, skSong, "/d/Lied.tsn"},
+        {"/d/Lied.mid", skSong, skMidi, "/d/Lied.mid"},
+        {"/d/Lied.MIDI", skSong, skMidi, "/d/Lied.MIDI"},
+        {"/d/Lied.kar", skSong, skMidi, "/d/Lied.kar"},
+        {"/d/Lied.tsn.mid", skSong, skMidi, "/d/Lied.tsn.mid"},
+        {"/d/Take.v2", skSong, skSong, "/d/Take.v2.tsn"},
+        {"/d/Lied.tsnv", skSong, skSong, "/d/Lied.tsnv.tsn"},
+        {"/d/Groove.sty", skSong, skStyle, "/d/Groove.sty"},
+        {"/d/v1.0/Lied", skMidi, skMidi, "/d/v1.0/Lied.mid"},
+        {"/d/.tsn", skMidi, skMidi, "/d/.tsn.mid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const int kind = SaveKindOfTypedName(c.Typed, c.Chosen);
+        EXPECT_EQ(kind, c.Kind);
+        EXPECT_EQ(TypedSaveName(c.Typed, kind), c.Written);
+    }
+    // A song's own name keeps its spelling when it is saved again.
+    EXPECT_EQ(WithSaveKindExt("/d/SONG.TSN", skSong), "/d/SONG.TSN");
+    EXPECT_EQ(WithSaveKindExt("/d/tune.mid", skSong), "/d/tune.tsn");
+    EXPECT_EQ(WithSaveKindExt("/d/tune.kar", skMidi), "/d/tune.kar");
+}
+
 TEST(SongWindowRulesTest, StepValueCodes)
 {
     struct Case {

@@ -2,6 +2,8 @@
 // its tick, and the second song writes the same bytes as the first.
 #include "PlainSMFExport.h"
 #include "SMFBytes.h"
+#include "SMFChannelEvents.h"
+#include "SMFTrackChunk.h"
 #include "SongFixture.h"
 
 #include "song/TPart.h"
@@ -174,13 +176,15 @@ TEST(SMFRoundTrip, EveryEventSurvivesExportAndImport)
 
 namespace {
 
-// The messages a file holds, in file order, as "B0 07 64" texts.
-std::vector<std::string> ChannelMessagesOf(const TBytes &file, uint8_t kind)
+// The messages of one channel and kind in file order, with their ticks.
+std::vector<std::pair<uint32_t, std::string>> MessagesOfChannel(const TBytes &file, uint8_t channel, uint8_t kind)
 {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i + 2 < file.size(); ++i)
-        if ((file[i] & 0xF0) == kind && file[i + 1] < 0x80 && file[i + 2] < 0x80)
-            out.push_back(Hex(&file[i], 3));
+    std::vector<std::pair<uint32_t, std::string>> out;
+    for (const TChannelEvent &e : ChannelEventsOf(file))
+        if (e.Channel() == channel && e.Kind() == kind) {
+            const uint8_t bytes[] = {e.Status, e.Data1, e.Data2};
+            out.emplace_back(e.Tick, Hex(bytes, kind == 0xC0 || kind == 0xD0 ? 2 : 3));
+        }
     return out;
 }
 
@@ -205,27 +209,99 @@ TBytes Format1(std::initializer_list<TBytes> chunks)
 
 } // namespace
 
-TEST(SMFRoundTrip, MessagesOfOneNumberAtOneTickKeepTheirFileOrder)
+TEST(SMFRoundTrip, ControllersOfOneTickKeepTheirFileOrder)
 {
-    // The last value at a tick is the one that counts, so the order of
-    // equal controller numbers must survive import and export.
+    // The controllers of one tick are sequences: a parameter number, then
+    // the value for it; a reset, then the new values; the last of equal
+    // numbers counts.  Read and written again, each stays whole.
     TResolutionGuard guard;
     TTestDefaults defaults;
-    const TBytes file = Format0(96, Cat({{0x00, 0xB0, 7, 100},
-                                         {0x00, 0xB0, 7, 50},
-                                         {0x00, 0xB0, 10, 3},
-                                         {0x00, 0xB0, 7, 90},
-                                         {0x00, 0xB0, 10, 4},
-                                         {0x00, 0xB0, 7, 50},
-                                         {0x00, 0xE0, 7, 1},
-                                         {0x60, 0xB0, 7, 1}}));
+    const std::vector<std::vector<uint8_t>> sequences[] = {
+        // pitch-bend range 12, then the parameter number reset
+        {{101, 0}, {100, 0}, {6, 12}, {38, 0}, {101, 127}, {100, 127}},
+        // two parameters of the same high number, each set and then the reset
+        {{99, 1}, {98, 8}, {6, 64}, {99, 1}, {98, 9}, {6, 70}, {99, 127}, {98, 127}},
+        // reset first, then volume, pan and a volume again
+        {{121, 0}, {7, 100}, {10, 64}, {7, 90}, {7, 100}},
+        // the same message twice is two steps
+        {{7, 50}, {7, 50}, {11, 127}, {7, 50}},
+    };
+    TSmfTrackChunk conductor;
+    conductor.Tempo(0, 500000);
+    std::vector<TSmfTrackChunk> chunks{conductor};
+    for (uint8_t channel = 0; channel < std::size(sequences); ++channel) {
+        TSmfTrackChunk chunk;
+        for (const std::vector<uint8_t> &c : sequences[channel])
+            chunk.Add(96, {uint8_t(0xB0 | channel), c[0], c[1]});
+        chunks.push_back(chunk.Note(channel, 96, 60, 96));
+    }
+    const TBytes file = SmfFormat1(chunks, 96);
+    auto song = Import(file, defaults);
     for (int format : {0, 1}) {
         SCOPED_TRACE(format);
-        const TBytes exported = Export(*Import(file, defaults), format);
-        // The 50 that came twice stands once, where it came last.
-        EXPECT_EQ(ChannelMessagesOf(exported, 0xB0), (std::vector<std::string>{" B0 0A 03", " B0 0A 04", " B0 07 64",
-                                                                               " B0 07 5A", " B0 07 32", " B0 07 01"}));
-        EXPECT_EQ(ChannelMessagesOf(exported, 0xE0), (std::vector<std::string>{" E0 07 01"}));
+        const TBytes exported = Export(*song, format);
+        for (uint8_t channel = 0; channel < std::size(sequences); ++channel)
+            EXPECT_EQ(MessagesOfChannel(exported, channel, 0xB0), MessagesOfChannel(file, channel, 0xB0))
+                << "channel " << int(channel);
+        EXPECT_EQ(Export(*Import(exported, defaults), format), exported);
+    }
+}
+
+TEST(SMFRoundTrip, InstrumentOfTheFirstNoteStaysBeforeIt)
+{
+    // A program change, its bank select and controllers at the tick of a
+    // track's first note, or before it in the file, are read at that tick
+    // and written before the note.
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    struct TCase {
+        const char *Name;
+        TBytes File;
+    };
+    auto bass = [](uint32_t at) {
+        TSmfTrackChunk c;
+        c.Add(at, {0xB1, 0, 0}).Add(at, {0xB1, 32, 0}).Add(at, {0xC1, 33});
+        return c.Note(1, at, 40, 96);
+    };
+    // Every channel: 64 controllers and a program change at the tick of
+    // its first note, in one chunk.
+    auto crowded = [] {
+        TSmfTrackChunk c;
+        for (uint8_t channel = 0; channel < 16; ++channel) {
+            for (uint8_t number = 0; number < 64; ++number)
+                c.Add(192, {uint8_t(0xB0 | channel), number, uint8_t((number * 3 + channel) & 0x7F)});
+            c.Add(192, {uint8_t(0xC0 | channel), uint8_t(channel + 1)});
+            c.Note(channel, 192, uint8_t(48 + channel), 96);
+        }
+        return c;
+    };
+    TSmfTrackChunk conductor;
+    conductor.Tempo(0, 500000);
+    const TCase cases[] = {
+        {"bank select and program at the bass note's tick", SmfFormat1({conductor, bass(192)}, 192)},
+        {"the same four bars later", SmfFormat1({conductor, bass(3072)}, 192)},
+        {"64 controllers and a program on every channel, format 1", SmfFormat1({conductor, crowded()}, 192)},
+        {"the same in one chunk", Format0(192, Cat({crowded().Bytes()}))},
+    };
+    for (const TCase &c : cases) {
+        auto song = Import(c.File, defaults);
+        for (int format : {0, 1}) {
+            SCOPED_TRACE(std::string(c.Name) + ", written as format " + std::to_string(format));
+            const TBytes exported = Export(*song, format);
+            for (uint8_t channel = 0; channel < 16; ++channel) {
+                for (uint8_t kind : {0xB0, 0xC0})
+                    EXPECT_EQ(MessagesOfChannel(exported, channel, kind), MessagesOfChannel(c.File, channel, kind));
+                // Nothing of the channel comes after its first note-on at
+                // that note's tick.
+                const std::vector<TChannelEvent> events = ChannelEventsOf(exported);
+                const auto firstOn = std::find_if(events.begin(), events.end(), [&](const TChannelEvent &e) {
+                    return e.Channel() == channel && e.IsNoteOn();
+                });
+                EXPECT_TRUE(std::none_of(firstOn, events.end(), [&](const TChannelEvent &e) {
+                    return e.Channel() == channel && !e.IsNoteOn() && !e.IsNoteOff() && e.Tick == firstOn->Tick;
+                })) << "channel " << int(channel);
+            }
+        }
     }
 }
 
@@ -246,6 +322,47 @@ TEST(SMFRoundTrip, OneTickNoteFollowedByItsKeySurvivesExportAndImport)
         const TBytes exported = Export(*first, format);
         auto second = Import(exported, defaults);
         EXPECT_EQ(Events(*second), events);
+        EXPECT_EQ(Export(*second, format), exported);
+    }
+}
+
+TEST(SMFRoundTrip, ReStruckNotesKeepTheirLengthsInTheExport)
+{
+    // A song holds one event of a key per tick: a note whose note-off
+    // falls on the next strike of its key is read a tick shorter, and a
+    // note one tick long struck again at once has its second note a tick
+    // later.  The export gives the first back as the file had it, and so
+    // closes a gap of one tick before a strike as well.
+    TResolutionGuard guard;
+    TTestDefaults defaults;
+    constexpr uint16_t q = 192;
+    constexpr uint8_t channel = 15;
+    constexpr uint32_t beat13 = 12 * q;
+    TSmfTrackChunk conductor;
+    conductor.Tempo(0, 500000);
+    TSmfTrackChunk strings;
+    strings.Note(channel, 0, 50, q).Note(channel, q, 50, q).Note(channel, 2 * q, 50, q / 2); // struck three times
+    strings.Note(channel, 0, 52, q / 2).Note(channel, q / 2 + 1, 52, q);                   // a tick apart
+    strings.Note(channel, 4 * q, 55, 3).Note(channel, 4 * q + 3, 55, q);                    // after a short note
+    strings.Note(channel, beat13, 50, 1).Note(channel, beat13 + 1, 50, q);                 // after a one-tick note
+    const TBytes file = SmfFormat1({conductor, strings}, q);
+    std::vector<TPairedNote> expected = PairedNotesOf(file);
+    for (TPairedNote &n : expected) {
+        if (n.Start == beat13 + 1)
+            n = {channel, 50, beat13 + 2, q - 1};
+        if (n.Key == 52 && n.Start == 0)
+            n.Length = q / 2 + 1;
+    }
+    std::sort(expected.begin(), expected.end());
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        auto first = Import(file, defaults);
+        const TBytes exported = Export(*first, format);
+        std::vector<TPairedNote> notes = PairedNotesOf(exported);
+        std::sort(notes.begin(), notes.end());
+        EXPECT_EQ(notes, expected);
+        auto second = Import(exported, defaults);
+        EXPECT_EQ(Events(*second), Events(*first));
         EXPECT_EQ(Export(*second, format), exported);
     }
 }

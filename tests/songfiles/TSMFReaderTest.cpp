@@ -252,7 +252,13 @@ TEST(SMFReader, ChannelMessagesAreStoredByTheirRules)
               (std::vector<TMsgAt>{{0, 0x90, 60, 90}, {16, 0x80, 60, 0}, {16, 0x90, 62, 80}, {32, 0x80, 62, 33}}));
     const auto ctrls = Messages(*p.Ctrls, p.PartStart);
     EXPECT_EQ(ctrls.front(), (TMsgAt{0, 0xB0, 0, 5}));
-    EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{1, 0xC0, 10, 255}), ctrls.end());
+    // At its own tick, after the bank select: not a tick later, where it
+    // would follow the note of its tick.
+    EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{0, 0xC0, 10, 255}), ctrls.end());
+    const TMidiList &first = p.Ctrls->Items(0)->Messages;
+    ASSERT_EQ(first.Count(), 2);
+    EXPECT_EQ(first.Items(0)->Status, 0xB0);
+    EXPECT_EQ(first.Items(1)->Status, 0xC0);
     EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{32, 0xE0, 0, 0x40}), ctrls.end());
     EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{32, 0xD0, 0x22, 0}), ctrls.end());
     EXPECT_NE(std::find(ctrls.begin(), ctrls.end(), TMsgAt{32, 0xA0, 62, 7}), ctrls.end());
@@ -501,12 +507,40 @@ TEST(SMFReader, KaraokeTextsBecomeLyrics)
         lyrics.emplace_back(l->Tick, l->Text);
     EXPECT_EQ(lyrics, (std::vector<std::pair<int32_t, std::string>>{
                           {96, "\r"}, {96, "Hel"}, {144, "lo"}, {192, "\r"}, {192, "\r"}, {192, "World"}}));
-    const TBytes inside = Format0(96, Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), Meta(0, 0x01, Text("one/two")),
+    const TBytes inside = Format0(96, Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), Meta(96, 0x01, Text("one/two")),
                                            Meta(0, 0x01, Text("three\\")), NoteEvents(0, 0, 60)}));
     TRead marks(inside);
     ASSERT_EQ(marks.Song->KaraokeList->Count(), 2);
     EXPECT_EQ(marks.Song->KaraokeList->Items(0)->Text, "one two");
     EXPECT_EQ(marks.Song->KaraokeList->Items(1)->Text, "three ");
+}
+
+// Texts at tick 0 tell about the file (a generator's "DURATION: 46"); only
+// where the music starts at tick 0 is the last of them its first syllable.
+TEST(SMFReader, KaraokeStartTextsAreNoSyllables)
+{
+    struct TCase {
+        const char *Name;
+        uint32_t FirstNote;
+        std::vector<std::string> Lyrics;
+    };
+    const TCase cases[] = {
+        {"music at tick 0", 0, {"Twin", "kle"}},
+        {"music later", 96, {"kle"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TBytes events = Cat({Meta(0, 0x01, Text("@KMIDI KARAOKE FILE")), Meta(0, 0x01, Text("DURATION: 46")),
+                                   Meta(0, 0x01, Text("Twin")), NoteEvents(c.FirstNote, 0, 60),
+                                   Meta(96 - c.FirstNote, 0x01, Text("kle")), NoteEvents(0, 0, 62)});
+        TRead r(Format0(96, events));
+        ASSERT_TRUE(r.Reader->Karaoke());
+        std::vector<std::string> lyrics;
+        for (const auto &l : *r.Song->KaraokeList)
+            lyrics.push_back(l->Text);
+        EXPECT_EQ(lyrics, c.Lyrics);
+        EXPECT_TRUE(r.Song->ChordList->Empty());
+    }
 }
 
 // A karaoke file that brings its lyrics as lyric events keeps its texts as

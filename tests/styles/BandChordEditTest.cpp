@@ -7,6 +7,7 @@
 #include "styles/BandBarActions.h"
 #include "styles/BandBarCommands.h"
 #include "styles/BandFormRules.h"
+#include "styles/ChordSheetMeter.h"
 #include "styles/TBandClip.h"
 #include "styles/TBandSong.h"
 #include "styles/TStyleObject.h"
@@ -110,6 +111,39 @@ TEST(BandChordEditTest, TicksLandOnSlotsAndNewChordsInheritMasks)
         EXPECT_EQ(ChordEditMaskAt(song, c.Tick), c.Mask);
         EXPECT_EQ(SheetChordTextAt(song, c.Tick), c.Text);
     }
+}
+
+// A chord typed on the second beat of a six-eight bar (its fourth eighth,
+// where the edit moves on to) lands on the bar's second slot, and that slot
+// stands there; the beat of the other meters is a quarter.
+TEST(BandChordEditTest, InSixEightTheSlotsStandOnDottedQuarters)
+{
+    TSongBuilder builder(Q, 4);
+    builder.Meter(1, 6, 8);
+    TTapeSong &song = builder.Song();
+    GiveSheet(song);
+    struct TCase {
+        int32_t Tick;
+        int32_t Bar;
+        int Slot;
+    } const cases[] = {
+        {0, 0, 1}, {Q, 0, 1}, {3 * Q / 2, 0, 2}, {5 * Q / 2, 0, 2}, {3 * Q, 1, 1}, {9 * Q / 2, 1, 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Tick);
+        const TSheetSlot at = FindSheetSlotAtTick(song, c.Tick);
+        EXPECT_EQ(at.BarIndex, c.Bar);
+        EXPECT_EQ(at.Slot, c.Slot);
+    }
+    EXPECT_EQ(NextChordEditTick(*song.TaktArtList, 0), 3 * Q / 2);
+    struct TStep {
+        uint8_t Numerator, Denominator;
+        int32_t Step;
+    } const steps[] = {{6, 8, 3 * Q / 2}, {9, 8, 3 * Q / 2}, {12, 8, 3 * Q / 2}, {3, 8, 3 * Q / 2},
+                       {5, 8, Q},         {4, 4, Q},         {3, 4, Q},          {2, 2, Q}};
+    for (const TStep &t : steps)
+        EXPECT_EQ(ChordSlotStep(MakeMeter(t.Numerator, t.Denominator), Q), t.Step)
+            << int(t.Numerator) << "/" << int(t.Denominator);
 }
 
 TEST(BandChordEditTest, StoringAChordIsOneUndoStepAndEmptyTextRemovesIt)

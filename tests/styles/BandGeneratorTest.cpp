@@ -9,7 +9,9 @@
 #include "styles/BandBarActions.h"
 #include "styles/BandGenerationUndo.h"
 #include "scorelayout/ChordNames.h"
+#include "song/TStrCounter.h"
 #include "song/TStrCounterColl.h"
+#include "song/TTaktArtListe.h"
 #include "styles/BandPartFill.h"
 #include "styles/ChordNoteMapping.h"
 #include "styles/TBandSong.h"
@@ -762,6 +764,198 @@ TEST(BandGeneratorRulesTest, ASlashChordInMidBarPlaysItsBass)
                 bar1.push_back(n);
         EXPECT_EQ(bar1, c.notes);
     }
+}
+
+// Every note of the track's parts that sounds across the tick.
+std::vector<TSounding> HeldAcross(TTapeSong &song, int trackNr, int32_t tick)
+{
+    std::vector<TSounding> held;
+    for (const TSounding &n : SoundingNotes(song, trackNr))
+        if (n.Tick < tick && n.Tick + n.Length > tick)
+            held.push_back(n);
+    return held;
+}
+
+bool StrikesAt(TTapeSong &song, int trackNr, int32_t tick)
+{
+    for (const TSounding &n : SoundingNotes(song, trackNr))
+        if (n.Tick == tick)
+            return true;
+    return false;
+}
+
+// A chord that changes in the middle of a bar is heard: what the chord
+// before it still holds stops there unless it belongs to the new chord,
+// and a pattern that strikes nothing there plays again from its first note
+// at the change; one that strikes there plays as written.
+TEST(BandGeneratorRulesTest, AChordChangeInMidBarIsStruckWhereItFalls)
+{
+    const uint16_t voicing = 1u << NoteFlagVoicing;
+    struct TCase {
+        const char *name;
+        std::vector<TNote> notes;
+        int32_t firstStrike; // of the second chord
+    };
+    const TCase cases[] = {
+        {"held through the bar", {{0, 383, 60, voicing}}, 192},
+        {"pushed into beat three", {{0, 40, 60, voicing}, {144, 86, 60, voicing}}, 192},
+        {"struck after beat three", {{96, 40, 60, voicing}, {288, 40, 60, voicing}}, 192},
+        {"struck on beat three", {{0, 180, 60, voicing}, {192, 180, 60, voicing}}, 192},
+        {"pushed just after it", {{0, 150, 60, voicing}, {232, 100, 60, voicing}}, 232},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSongBuilder builder;
+        TTapeSong &song = builder.Song();
+        SlotSheet(song, {{"C", "", "G7", ""}, {"F", "", "", ""}});
+        auto style = std::make_unique<TStyleObject>("Rule", 4, 1);
+        for (int i = 0; i < style->Instruments.Count(); ++i)
+            style->Instruments[i]->Active = i == 2 ? 1 : 0;
+        TStyleInstr &played = *style->Instruments[2];
+        played.Patterns.FreeItems();
+        for (uint8_t group : {TonalGroupIntro, TonalGroupFirst})
+            for (uint8_t r = 0; r <= 2; ++r) {
+                TPattern &p = AddPattern(played, PatternFamilyTonal, group, r, {});
+                for (const TNote &n : c.notes) {
+                    p.Notes->InsertEvent(n.Tick, 0x90, n.Key, 100, n.Flags);
+                    p.Notes->InsertEvent(n.Tick + n.Length, 0x80, n.Key, 0);
+                }
+            }
+        ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+        const std::set<int> g7 = {7, 11, 2, 5};
+        for (const TSounding &n : HeldAcross(song, 4, 192))
+            EXPECT_TRUE(g7.count(n.Key % 12)) << n << " of C sounds on over G7";
+        EXPECT_TRUE(StrikesAt(song, 4, c.firstStrike));
+        for (const TSounding &n : SoundingNotes(song, 4))
+            EXPECT_FALSE(n.Tick > 192 && n.Tick < c.firstStrike) << n;
+        for (const TSounding &n : HeldAcross(song, 4, 384))
+            EXPECT_TRUE(std::set<int>({5, 9, 0}).count(n.Key % 12)) << n << " sounds on over F";
+    }
+}
+
+// The bass note a slash chord names is the first the bass plays over it,
+// at every beat of the bar and whatever tone of a root-fifth line falls
+// there; the walking bass's chromatic step leads to it.
+TEST(BandGeneratorRulesTest, ASlashChordsBassIsPlayedOnEveryBeat)
+{
+    const uint16_t approach = uint16_t((1u << NoteFlagNextChord) | (1u << NoteFlagFixedKey));
+    struct TCase {
+        std::array<const char *, 4> bar;
+        int32_t tick; // where the slash chord begins
+        int bass;     // pitch class
+    };
+    const TCase cases[] = {
+        {{"C/E", "", "", ""}, 0, 4},   {{"C", "C/E", "", ""}, 96, 4}, {{"C", "", "C/E", ""}, 192, 4},
+        {{"C", "", "", "C/E"}, 288, 4}, {{"G", "", "G/B", ""}, 192, 11}, {{"F", "", "", "F/G"}, 288, 7},
+        {{"C", "", "C/G", ""}, 192, 7},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.bar[0]) + " " + c.bar[1] + " " + c.bar[2] + " " + c.bar[3]);
+        TSongBuilder builder;
+        TTapeSong &song = builder.Song();
+        SlotSheet(song, {c.bar, {"C", "", "", ""}});
+        // Root on one, fifth on three: the fifth falls on the slash chord's
+        // beat three.
+        auto style = OnePatternStyle(1, {{0, 180, 36}, {192, 180, 43}});
+        ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+        int first = -1;
+        for (const TSounding &n : SoundingNotes(song, 3))
+            if (n.Tick >= c.tick && first < 0)
+                first = n.Tick == c.tick ? n.Key % 12 : -2;
+        EXPECT_EQ(first, c.bass);
+    }
+    // A walk into C/E steps a half tone from above onto E, into C onto C.
+    for (const auto &[next, step] : {std::pair{"C/E", 5}, std::pair{"C", 1}}) {
+        SCOPED_TRACE(next);
+        TSongBuilder builder;
+        TTapeSong &song = builder.Song();
+        SlotSheet(song, {{"G7", "", "", ""}, {next, "", "", ""}, {"C", "", "", ""}});
+        auto style = OnePatternStyle(1, {{0, 90, 36}, {96, 90, 40}, {192, 90, 43}, {288, 90, 37, approach}});
+        ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+        const std::vector<TSounding> notes = SoundingNotes(song, 3);
+        const auto walk = std::find_if(notes.begin(), notes.end(), [](const TSounding &n) { return n.Tick == 288; });
+        ASSERT_NE(walk, notes.end());
+        EXPECT_EQ(walk->Key % 12, step);
+    }
+}
+
+// The chords of a six-eight sheet stand on its dotted beats, those of a
+// two-four sheet on its two quarters; a slot past the bar's end is left out
+// rather than sounding on the next bar's downbeat.
+TEST(BandGeneratorRulesTest, SheetChordsStandOnTheBeatsOfTheMeter)
+{
+    struct TCase {
+        uint8_t meterCode, numerator, denominator;
+        std::array<const char *, 4> bar;
+        std::vector<std::string> chords; // tick:name of the first bar
+    };
+    const TCase cases[] = {
+        {24, 6, 8, {"C", "G", "", ""}, {"0:C", "144:G"}},
+        {2, 2, 4, {"C", "G", "", ""}, {"0:C", "96:G"}},
+        {2, 2, 4, {"C", "", "G", ""}, {"0:C"}},
+        {3, 3, 4, {"C", "", "G", ""}, {"0:C", "192:G"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(int(c.meterCode));
+        TSongBuilder builder(96, 4);
+        builder.Meter(1, c.numerator, c.denominator);
+        TTapeSong &song = builder.Song();
+        SlotSheet(song, {c.bar, {"F", "", "", ""}});
+        auto style = OnePatternStyle(2, {{0, 40, 60, 1u << NoteFlagVoicing}});
+        style->MeterCode = c.meterCode;
+        style->Numerator = c.numerator;
+        style->Denominator = c.denominator;
+        ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+        const int32_t barTicks = song.TaktArtList->GetBarLengthTicks(1);
+        std::vector<std::string> chords;
+        for (const auto &e : *song.ChordList)
+            if (e->Tick < barTicks)
+                chords.push_back(std::to_string(e->Tick) + ":" + e->Text);
+        EXPECT_EQ(chords, c.chords);
+        // The chord instrument strikes each of them where it stands.
+        for (const std::string &chord : c.chords)
+            EXPECT_TRUE(StrikesAt(song, 4, std::stoi(chord))) << chord;
+    }
+}
+
+// A sheet of 999 bars with a chord on every beat, slash chords among them,
+// one over its own root (C/C), one over a bass no chord tone names, and
+// silent ones: every bar is played, the bass plays each slash chord's
+// bass where it begins, and nothing is left sounding past the song.
+TEST(BandGeneratorRulesTest, ALongSheetWithAChordOnEveryBeatPlaysEveryBar)
+{
+    constexpr int Bars = 999;
+    TSongBuilder builder(96, Bars);
+    TTapeSong &song = builder.Song();
+    auto sheet = std::make_unique<TBandSong>(SheetKind44);
+    while (sheet->Bars.Count() < Bars)
+        sheet->Bars.AddNew<TBandBar>(uint16_t(sheet->Bars.Count() + 1), SheetKind44);
+    const std::array<const char *, 4> beats = {"C/C", "G/B", "Am7/F#", "F/G"};
+    for (int n = 1; n <= Bars; ++n)
+        for (std::size_t j = 0; j < 4; ++j)
+            sheet->GetBar(n)->Slots[j].ChordName = n % 100 == 0 && j == 2 ? "x" : beats[j];
+    sheet->GetBar(1)->StartMarks = StartMarkPartStart;
+    sheet->GetBar(Bars)->EndMarks = EndMarkFine;
+    song.ChordSheet = TOwnedObject::Own(std::move(sheet));
+    auto style = TestStyle();
+    ASSERT_EQ(BandGenerateArrangement(song, *style, bfA, FirstChoice()).Error, 0);
+    const int32_t bar = 4 * 96;
+    for (int track : {3, 4}) {
+        SCOPED_TRACE(track);
+        std::set<int32_t> barsPlayed;
+        int32_t end = 0;
+        for (const TSounding &n : SoundingNotes(song, track)) {
+            barsPlayed.insert(n.Tick / bar);
+            end = std::max(end, n.Tick + n.Length);
+        }
+        EXPECT_EQ(int(barsPlayed.size()), Bars);
+        EXPECT_LE(end, Bars * bar);
+    }
+    const std::map<int32_t, int> bassOfBeat = {{0, 0}, {96, 11}, {192, 6}, {288, 7}};
+    for (const TSounding &n : SoundingNotes(song, 3))
+        if (n.Tick < 10 * bar && bassOfBeat.count(n.Tick % bar)) {
+            EXPECT_EQ(n.Key % 12, bassOfBeat.at(n.Tick % bar)) << n;
+        }
 }
 
 // The song takes the style's tempo, whether or not its tempo may be

@@ -91,7 +91,8 @@ TEST(ChordSheetFill, ChordsOnTheBeatsOnly)
     FillChordSheetFromChords(b.Song(), true);
     EXPECT_EQ(Slots(*ChordSheetOf(b.Song())->Bars[0]), (std::vector<std::string>{"", "G7", "", "C"}));
 
-    // In 3/4 the fourth slot stays empty; in 6/8 the beats are eighths.
+    // In 3/4 the fourth slot stays empty; in 6/8 the beats are dotted
+    // quarters, two a bar, and a chord between them is on none.
     TSongBuilder w(Q, 2);
     w.Meter(1, 3, 4).Track(1).Part(1, 2).Note(0, Q, 60);
     w.ChordSymbol(0, "C").ChordSymbol(2 * Q, "G").ChordSymbol(3 * Q, "Am");
@@ -100,7 +101,7 @@ TEST(ChordSheetFill, ChordsOnTheBeatsOnly)
     EXPECT_EQ(Slots(*ChordSheetOf(w.Song())->Bars[1]), (std::vector<std::string>{"Am", "", "", ""}));
     TSongBuilder e(Q, 2);
     e.Meter(1, 6, 8).Track(1).Part(1, 2).Note(0, Q, 60);
-    e.ChordSymbol(Q / 2, "D");
+    e.ChordSymbol(Q / 2, "A").ChordSymbol(3 * Q / 2, "D");
     FillChordSheetFromChords(e.Song(), true);
     EXPECT_EQ(Slots(*ChordSheetOf(e.Song())->Bars[0]), (std::vector<std::string>{"", "D", "", ""}));
 }
@@ -163,14 +164,14 @@ TEST(ChordSheetScore, BuiltFromTheSongsChords)
 {
     TSongBuilder b(Q, 2);
     b.Meter(1, 6, 8).Track(1).Part(1, 2).Note(0, Q, 60);
-    b.ChordSymbol(0, "D").ChordSymbol(Q / 2, "A7").ChordSymbol(3 * Q, "G");
+    b.ChordSymbol(0, "D").ChordSymbol(3 * Q / 2, "A7").ChordSymbol(3 * Q, "G");
     TDefaults d;
     TScoreData *score = BuildChordSheetScore(b.Song(), d.Get());
     ASSERT_TRUE(score);
     EXPECT_EQ(score, b.Song().ChordSheetScore.Get<TScoreData>());
-    // The sheet's bars stand on the song's 6/8 bars of three quarters, where
-    // the generator plays them.
-    EXPECT_EQ(Texts(*score), (std::vector<std::string>{"0:D", "96:A7", "288:G"}));
+    // The sheet's bars stand on the song's 6/8 bars of three quarters, the
+    // second chord on the fourth eighth, where the generator plays them.
+    EXPECT_EQ(Texts(*score), (std::vector<std::string>{"0:D", "144:A7", "288:G"}));
     const auto symbols = Symbols(*score);
     ASSERT_FALSE(symbols.empty());
     EXPECT_EQ(symbols.front(), "0:129/16");
@@ -193,7 +194,7 @@ TEST(ChordSheetScore, BuiltFromTheSongsChords)
 
     // Rebuilding the symbols gives the same.
     BuildBandScoreSymbols(b.Song());
-    EXPECT_EQ(Texts(*score), (std::vector<std::string>{"0:D", "96:A7", "288:G"}));
+    EXPECT_EQ(Texts(*score), (std::vector<std::string>{"0:D", "144:A7", "288:G"}));
     EXPECT_EQ(Symbols(*score).back(), std::to_string(bars * 3 * Q - 1) + ":131/16");
 }
 

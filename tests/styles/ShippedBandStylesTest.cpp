@@ -16,6 +16,8 @@
 #include "song/TTapeSong.h"
 #include "song/TTickerResolution.h"
 #include "songfiles/TSMFReader.h"
+#include "song/TStrCounter.h"
+#include "song/TStrCounterColl.h"
 #include "styles/BandGenerator.h"
 #include "styles/BandStyleFile.h"
 #include "styles/TBandSong.h"
@@ -23,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -49,6 +53,7 @@ constexpr uint8_t TonalToPart = 26;
 constexpr uint8_t TonalToFine = 29;
 constexpr int PatternQuarter = 96;
 constexpr int Snare = 38;
+constexpr int SideStick = 37;
 constexpr int GhostBelow = 64;
 
 struct TLoadedStyle {
@@ -339,6 +344,7 @@ TEST(ShippedBandStylesTest, StylesPlayTheMeterAndFeelOfTheirNames)
         {"Styles/Standard/Bluesslw.sty", {4, fTriplets}}, {"Styles/Standard/Blues.sty", {4, fTriplets}},
         {"Styles/Standard/Shuffle.sty", {4, fTriplets}},  {"Styles/Pack2/e1_shuff.sty", {4, fTriplets}},
         {"Styles/Pack2/e1_fblue.sty", {4, fTriplets}},    {"Styles/Pack2/e1_boogi.sty", {4, fTriplets}},
+        {"Styles/Pack3/Dixie.sty", {4, fTriplets}},
         {"Styles/Standard/Swing.sty", {4, fTriplets}},    {"Styles/Pack3/OldSwing.sty", {4, fTriplets}},
         {"Styles/Pack3/SwDing.sty", {4, fTriplets}},      {"Styles/Pack3/TradJazz.sty", {4, fTriplets}},
         {"Styles/Standard/NewYork.sty", {4, fTriplets}},  {"Styles/Pack2/e1_rock.sty", {4, fStraight}},
@@ -381,6 +387,172 @@ TEST(ShippedBandStylesTest, StylesPlayTheMeterAndFeelOfTheirNames)
             if (n.Key == Snare && n.Velocity >= GhostBelow)
                 backbeats.insert(n.Tick);
     EXPECT_EQ(backbeats, std::set<int32_t>{2 * PatternQuarter});
+}
+
+// A note of a generated track, in song ticks.
+struct TSongNote {
+    int32_t Start;
+    int32_t End;
+    int Key;
+    int Velocity;
+};
+
+std::vector<TSongNote> TrackNotes(const TTrackHeader &track)
+{
+    std::vector<TSongNote> notes;
+    for (const auto &part : *track.PartList) {
+        const auto offs = part->Notes->NoteOffsOfNoteOns();
+        std::size_t n = 0;
+        for (const TMidiCounter &entry : *part->Notes)
+            for (const TMidiMsg &m : entry.Messages)
+                if (m.EventKind() == 0x90 && m.Data2 > 0) {
+                    notes.push_back({part->PartStart + entry.Tick, part->PartStart + offs[n].Tick, m.Data1, m.Data2});
+                    ++n;
+                }
+    }
+    return notes;
+}
+
+// The pitch classes of the demo sheet's chords.
+const std::map<std::string, std::set<int>> &DemoChordTones()
+{
+    static const std::map<std::string, std::set<int>> tones = {
+        {"C", {0, 4, 7}},      {"Am7", {9, 0, 4, 7}}, {"Dm", {2, 5, 9}},   {"G7", {7, 11, 2, 5}}, {"C/E", {0, 4, 7}},
+        {"F", {5, 9, 0}},      {"G/B", {7, 11, 2}},   {"Cmaj7", {0, 4, 7, 11}},
+    };
+    return tones;
+}
+
+// The bass note each demo chord stands on.
+int DemoChordBass(const std::string &name)
+{
+    static const std::map<std::string, int> bass = {{"C", 0}, {"Am7", 9}, {"Dm", 2},  {"G7", 7},   {"C/E", 4},
+                                                    {"F", 5}, {"G/B", 11}, {"Cmaj7", 0}};
+    return bass.at(name);
+}
+
+// Every chord change of every listen file is heard: no tone of the chord
+// before it still sounds unstruck where it is not in the new chord, the
+// bass holds no note over a chord it does not belong to, and where a bar
+// has two chords every chord instrument that strikes anything over the
+// second strikes it at its beat or at most an eighth after.  The second chord of a bar stands at the middle of
+// the bar the style's meter has (the fourth eighth of six-eight).
+TEST(ShippedBandStylesTest, EveryChordChangeOfEveryListenFileIsHeard)
+{
+    const uint16_t savedResolution = TickerResolution().Resolution;
+    std::unique_ptr<TInstrLib> saved = SetDeviceLibrary(GeneralMidiLibrary());
+    int changes = 0;
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        const TStyleObject &style = *shipped.Style;
+        const std::unique_ptr<TTapeSong> song = GenerateStyleListenSong(style);
+        const int32_t quarter = song->ppQTickerRes;
+        const int32_t barTicks = song->TaktArtList->GetBarLengthTicks(1);
+        const int32_t halfBar = style.MeterCode == 24 ? 3 * quarter / 2 : style.MeterCode == 2 ? quarter : 2 * quarter;
+        int stale = 0, clashingBass = 0, offHalf = 0;
+        for (const auto &chord : *song->ChordList) {
+            const int32_t change = chord->Tick;
+            const std::string &name = chord->Text;
+            ASSERT_TRUE(DemoChordTones().count(name)) << name;
+            const int32_t inBar = change % barTicks;
+            offHalf += inBar != 0 && inBar != halfBar;
+            if (change == 0)
+                continue;
+            ++changes;
+            const std::set<int> &tones = DemoChordTones().at(name);
+            // The span of the new chord: up to the next change.
+            const TStrCounter *next = nullptr;
+            for (const auto &c : *song->ChordList)
+                if (c->Tick > change) {
+                    next = c.get();
+                    break;
+                }
+            const int32_t spanEnd = next ? next->Tick : change + barTicks;
+            for (int i = 0; i < style.Instruments.Count(); ++i) {
+                const TStyleInstr &instr = *style.Instruments[i];
+                if (!instr.Active || IsDrums(instr))
+                    continue;
+                bool plays = false, struck = false;
+                for (const TSongNote &n : TrackNotes(*song->Track(i + 2))) {
+                    const bool held = n.Start < change && n.End > change;
+                    if (held && instr.GeneratorType == gtBass && n.Key % 12 != DemoChordBass(name))
+                        ++clashingBass;
+                    else if (held && !tones.count(n.Key % 12))
+                        ++stale;
+                    plays = plays || (n.Start >= change && n.Start < spanEnd);
+                    struck = struck || (n.Start >= change && n.Start <= change + quarter / 2);
+                }
+                if (instr.GeneratorType == gtChord && inBar != 0 && plays && !struck)
+                    ADD_FAILURE() << instr.Name << " does not strike " << name << " at " << change;
+            }
+        }
+        EXPECT_EQ(stale, 0) << "tones of the chord before sound on";
+        EXPECT_EQ(clashingBass, 0) << "a bass note held over a chord it does not belong to";
+        EXPECT_EQ(offHalf, 0) << "chords off the bar's start and middle";
+    }
+    EXPECT_GT(changes, 70 * 100);
+    SetDeviceLibrary(std::move(saved));
+    TickerResolution().SetResolution(savedResolution);
+}
+
+// A played feel: every style with drums plays them at five velocities or
+// more (accents on the beats, ghost notes between them) and its bass at two
+// or more, as its listen file has them.
+TEST(ShippedBandStylesTest, EveryDrummedStyleHasAPlayedFeel)
+{
+    const uint16_t savedResolution = TickerResolution().Resolution;
+    std::unique_ptr<TInstrLib> saved = SetDeviceLibrary(GeneralMidiLibrary());
+    int drummed = 0;
+    for (const TLoadedStyle &shipped : Shipped()) {
+        SCOPED_TRACE(shipped.Path);
+        const TStyleObject &style = *shipped.Style;
+        if (!style.Instruments[DrumsIndex]->Active)
+            continue;
+        ++drummed;
+        const std::unique_ptr<TTapeSong> song = GenerateStyleListenSong(style);
+        std::map<int, std::set<int>> velocities; // generator kind -> velocities
+        for (int i = 0; i < style.Instruments.Count(); ++i)
+            if (style.Instruments[i]->Active)
+                for (const TSongNote &n : TrackNotes(*song->Track(i + 2)))
+                    velocities[style.Instruments[i]->GeneratorType].insert(n.Velocity);
+        EXPECT_GE(velocities[gtDrum].size(), 5u);
+        EXPECT_GE(velocities[gtBass].size(), 2u);
+    }
+    EXPECT_GE(drummed, 69);
+    SetDeviceLibrary(std::move(saved));
+    TickerResolution().SetResolution(savedResolution);
+}
+
+// Each style is listed under a name of its own that says its groove: the
+// name the style file carries, once in the list however it is written; a
+// reggae drops its backbeat on three alone.
+TEST(ShippedBandStylesTest, EachStyleHasANameOfItsOwnThatSaysItsGroove)
+{
+    std::map<std::string, std::string> names; // lower-case name -> path
+    for (const TShippedStyle &listed : ShippedStyles()) {
+        SCOPED_TRACE(listed.RelativePath);
+        std::string shown = listed.Name;
+        shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+        EXPECT_EQ(StyleAt(listed.RelativePath).Name, shown);
+        std::string key = shown;
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const auto [at, added] = names.emplace(key, listed.RelativePath);
+        EXPECT_TRUE(added) << "the name of " << at->second;
+    }
+    int reggaes = 0;
+    for (const TLoadedStyle &shipped : Shipped()) {
+        if (shipped.Style->Name.find("Reggae") == std::string::npos)
+            continue;
+        SCOPED_TRACE(shipped.Path);
+        ++reggaes;
+        std::set<int32_t> backbeats;
+        for (const TPattern *main : MainPatterns(*shipped.Style->Instruments[DrumsIndex]))
+            for (const TPatternNote &n : NotesOf(*main))
+                if ((n.Key == Snare || n.Key == SideStick) && n.Velocity >= GhostBelow)
+                    backbeats.insert(n.Tick);
+        EXPECT_EQ(backbeats, std::set<int32_t>{2 * PatternQuarter});
+    }
+    EXPECT_EQ(reggaes, 3);
 }
 
 // The listen file plays what the band window would generate: read back

@@ -40,7 +40,7 @@ bass ending
 chords main
   60v x.~-
 chords main half 4
-  60v xx..
+  60v x.
 chords ending
   60v x---
 )";
@@ -95,9 +95,15 @@ TEST(StyleSourceTest, ASourceNoBandCouldPlayIsRefusedWithItsLine)
         {4, 1, "tempo 500", "t.txt:4: tempo 500 lies outside 30..240"},
         {5, 1, "sound bass Bass/Acoustic Bas", "t.txt:5: \"Bass/Acoustic Bas\" is no General MIDI sound"},
         {6, 1, "sound chords -", "t.txt:6: a band style needs a sound for the chords"},
-        {22, 1, "lead ending", "t.txt:22: a pattern of the lead, which has no sound"},
+        {24, 1, "lead ending", "t.txt:24: a pattern of the lead, which has no sound"},
         {20, 1, "chords main half 300", "t.txt:20: priority 300 lies outside 1..255"},
         {2, 1, "", "t.txt:1: the style has no name"},
+        {23, 1, "  60v xx..", "t.txt:23: a row of 4 cells is longer than its half bar of 2"},
+        {8, 1, "accent drums >_\ndrums intro", "t.txt:8: an accent of 2 cells for a grid of 4"},
+        {8, 1, "accent drums >q..\ndrums intro", "t.txt:8: unknown accent 'q'"},
+        {7, 1, "accent drums >...\ngrid 4", "t.txt:7: the grid comes before an accent"},
+        {10, 1, "accent bass >...\ndrums main", "t.txt:10: accent comes before the patterns"},
+        {7, 1, "grid 4\naccent bass >...\naccent bass +...", "t.txt:9: accent bass is given twice"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.message);
@@ -175,12 +181,43 @@ TEST(StyleSourceTest, EachRoleGoesWhereTheGeneratorLooksForIt)
     EXPECT_EQ(NotesOf(*main[0]),
               (std::vector<TNoteSeen>{{0, 84, 60, HitVelocity, voicing},
                                       {192, 383, 60, HitVelocity, uint16_t(voicing | (1u << NoteFlagTie))}}));
+    // The half-bar row plays in both halves of the bar.
+    const std::vector<TNoteSeen> half = NotesOf(*main[2]);
+    ASSERT_EQ(half.size(), 2u);
+    EXPECT_EQ(half[0].Tick, 0);
+    EXPECT_EQ(half[1].Tick, 192);
     // "x-x.": the held note runs to just before the next hit of its row.
     const std::vector<TNoteSeen> bass = NotesOf(*PatternsAt(*style->Instruments[1], 20)[0]);
     EXPECT_EQ(bass[0].End, 180);
     EXPECT_EQ(style->Instruments[1]->Transpose, -4) << "the band's bass transposition";
     EXPECT_FALSE(style->Instruments[3]->Active);
     EXPECT_EQ(style->Instruments[3]->Patterns.Count(), 1);
+}
+
+// An accent shape changes the velocity of every note of the instrument by
+// the cell it starts in, in every pattern, within 1..127.
+TEST(StyleSourceTest, AnAccentShapeGivesEachCellItsWeight)
+{
+    const auto style = Build(WithLines(7, 1, "grid 4\naccent drums >_-+\naccent bass .+>_"));
+    const TStyleInstr &drums = *style->Instruments[0];
+    // Main "X.|x.": an accent made strong, a hit made light.
+    const std::vector<TNoteSeen> main = NotesOf(*drums.Patterns[1]);
+    ASSERT_EQ(main.size(), 2u);
+    EXPECT_EQ(main[0].Velocity, 127);
+    EXPECT_EQ(main[1].Velocity, HitVelocity - StrongAccent / 2);
+    // Fill "xxgo": each cell its own change.
+    const std::vector<TNoteSeen> fill = NotesOf(*drums.Patterns[2]);
+    ASSERT_EQ(fill.size(), 4u);
+    EXPECT_EQ(fill[0].Velocity, HitVelocity + StrongAccent);
+    EXPECT_EQ(fill[1].Velocity, HitVelocity - StrongAccent);
+    EXPECT_EQ(fill[2].Velocity, GhostVelocity - StrongAccent / 2);
+    EXPECT_EQ(fill[3].Velocity, SoftVelocity + StrongAccent / 2);
+    // Bass main "x-x.": the first hit as written, the second strong.
+    const std::vector<TNoteSeen> bass = NotesOf(*PatternsAt(*style->Instruments[1], 20)[0]);
+    ASSERT_EQ(bass.size(), 2u);
+    EXPECT_EQ(bass[0].Velocity, HitVelocity);
+    EXPECT_EQ(bass[1].Velocity, HitVelocity + StrongAccent);
+    EXPECT_EQ(NotesOf(*PatternsAt(*style->Instruments[2], 20)[0])[0].Velocity, HitVelocity) << "chords as written";
 }
 
 } // namespace

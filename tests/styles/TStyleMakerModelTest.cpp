@@ -165,17 +165,30 @@ TEST(StyleMakerModel, PreviewChordsAndTempo)
 {
     struct TChord {
         int Type, Degree;
+        bool German;
         const char *Name;
     };
-    for (const TChord c :
-         {TChord{4, 10, "Bbm7"}, TChord{4, 0, "Cm7"}, TChord{0, 7, "G"}, TChord{12, 11, "H7#9"}, TChord{99, 2, "D"}})
-        EXPECT_EQ(TStyleMakerModel::TransposePreviewChord(TStyleMakerModel::PreviewChordName(c.Type), c.Degree),
-                  c.Name);
+    for (const TChord c : {TChord{4, 10, true, "Bbm7"}, TChord{4, 10, false, "Bbm7"}, TChord{4, 0, true, "Cm7"},
+                           TChord{0, 7, false, "G"}, TChord{12, 11, true, "H7#9"}, TChord{12, 11, false, "B7#9"},
+                           TChord{99, 2, true, "D"}})
+        EXPECT_EQ(
+            TStyleMakerModel::TransposePreviewChord(TStyleMakerModel::PreviewChordName(c.Type), c.Degree, c.German),
+            c.Name);
     struct TDrag {
         int Dx, Tempo;
     };
     for (const TDrag d : {TDrag{100, 170}, TDrag{400, 240}, TDrag{-300, 30}, TDrag{3, 121}, TDrag{-3, 119}})
         EXPECT_EQ(TStyleMakerModel::DraggedTempo(120, d.Dx), d.Tempo) << d.Dx;
+    // A style's preview starts at the style's own tempo, inside the range
+    // the panel offers; a style without a tempo at 120.
+    struct TStart {
+        int32_t StyleTempo, Shown;
+    };
+    for (const TStart t : {TStart{150, 150}, TStart{66, 66}, TStart{0, 120}, TStart{300, 240}, TStart{20, 30}}) {
+        TStyleObject style("s", 3, 1);
+        style.Tempo = t.StyleTempo;
+        EXPECT_EQ(TStyleMakerModel::PreviewTempoOf(style), t.Shown) << t.StyleTempo;
+    }
 }
 
 TEST(StyleMakerModel, PatternBoxesChooseTheOtherTracks)

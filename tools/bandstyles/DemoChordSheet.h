@@ -1,12 +1,13 @@
 #pragma once
 // A chord sheet that walks every path the generator takes: Intro, sections
 // A and B, a repeat with a first ending, an al Coda jump, the Coda and Fine,
-// a chord a bar with a second one on even bars, slash chords among them.
+// a chord a bar with a second one at the middle of even bars (where the
+// song's meter has it), slash chords among them.
 // The shipped styles are checked on it and written over it to listen to.
 
 class TTapeSong;
 
 constexpr int DemoSheetBars = 32;
 
-// Gives the song the sheet (4/4 slots; the song keeps its own meter).
+// Gives the song the sheet, laid out in the song's meter.
 void FillDemoChordSheet(TTapeSong &song);

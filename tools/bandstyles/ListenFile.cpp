@@ -45,7 +45,7 @@ std::unique_ptr<TInstrLib> GeneralMidiLibrary()
     return library;
 }
 
-void WriteStyleListenFile(const TStyleObject &style, const std::string &path)
+std::unique_ptr<TTapeSong> GenerateStyleListenSong(const TStyleObject &style)
 {
     std::unique_ptr<TTapeSong> song = ListenSong(style);
     std::mt19937 engine(ListenSeed);
@@ -53,6 +53,12 @@ void WriteStyleListenFile(const TStyleObject &style, const std::string &path)
     const TBandGenerateResult result = BandGenerateArrangement(*song, style, bfABA, random);
     if (result.Error != 0)
         throw std::runtime_error(style.Name + ": the generator stopped with code " + std::to_string(result.Error));
+    return song;
+}
+
+void WriteStyleListenFile(const TStyleObject &style, const std::string &path)
+{
+    std::unique_ptr<TTapeSong> song = GenerateStyleListenSong(style);
     TSaveSMFObject writer;
     writer.SetSong(song.get());
     writer.SaveToFile(path, MidiFileFormat, false);

@@ -7,6 +7,7 @@
 
 class TInstrLib;
 class TStyleObject;
+class TTapeSong;
 
 // A device library holding the built-in General MIDI device as the current
 // output device.  With it as the program's device library the generated
@@ -14,8 +15,10 @@ class TStyleObject;
 // bank and program.
 std::unique_ptr<TInstrLib> GeneralMidiLibrary();
 
-// Generates the style in form A-B-A at its own meter and tempo and writes
-// the song to path, with the programs of the program's device library.
-// std::runtime_error with the generator's code when the style does not
-// generate; the file errors of the MIDI writer pass through.
+// The style generated in form A-B-A over the demo sheet at its own meter
+// and tempo; std::runtime_error with the generator's code when the style
+// does not generate.
+std::unique_ptr<TTapeSong> GenerateStyleListenSong(const TStyleObject &style);
+// That song written to path, with the programs of the program's device
+// library; the file errors of the MIDI writer pass through.
 void WriteStyleListenFile(const TStyleObject &style, const std::string &path);

@@ -103,7 +103,7 @@ private:
         const std::vector<std::string> words = Words(line);
         const std::string &first = words[0];
         if (first == "name" || first == "meter" || first == "beat" || first == "tempo" || first == "grid" ||
-            first == "sound" || first == "volume" || first == "transpose") {
+            first == "sound" || first == "volume" || first == "transpose" || first == "accent") {
             FinishPattern();
             Setting(n, words, Trim(line.substr(first.size())));
         } else if (words.size() >= 2 && InstrumentOf(first) >= 0) {
@@ -142,7 +142,7 @@ private:
     {
         const std::string &key = words[0];
         std::string id = key;
-        if (key == "sound" || key == "volume" || key == "transpose")
+        if (key == "sound" || key == "volume" || key == "transpose" || key == "accent")
             id += " " + std::string(InstrumentNames[std::size_t(InstrumentWord(n, words))]);
         if (key != "grid" && !FGiven.insert(id).second)
             Fail(n, id + " is given twice");
@@ -167,8 +167,43 @@ private:
             FGrid = Number(n, key, words, 1, 1, BarTicks());
             if (BarTicks() % FGrid != 0)
                 Fail(n, "a grid of " + std::to_string(FGrid) + " cells does not divide the bar");
+        } else if (key == "accent") {
+            Accent(n, words, InstrumentWord(n, words));
         } else {
             Sound(n, words, InstrumentWord(n, words), Trim(rest.substr(words[1].size())));
+        }
+    }
+
+    static bool AccentOf(char c, int &change)
+    {
+        switch (c) {
+        case '>': change = StrongAccent; return true;
+        case '+': change = StrongAccent / 2; return true;
+        case '.': change = 0; return true;
+        case '-': change = -StrongAccent / 2; return true;
+        case '_': change = -StrongAccent; return true;
+        default: return false;
+        }
+    }
+
+    void Accent(int n, const std::vector<std::string> &words, int instrument)
+    {
+        if (FGrid == 0)
+            Fail(n, "the grid comes before an accent");
+        std::string cells;
+        for (std::size_t w = 2; w < words.size(); ++w)
+            for (char c : words[w])
+                if (c != '|')
+                    cells += c;
+        if (int(cells.size()) != FGrid)
+            Fail(n, "an accent of " + std::to_string(cells.size()) + " cells for a grid of " + std::to_string(FGrid));
+        const int32_t step = BarTicks() / FGrid;
+        std::vector<TSourceAccent> &accents = FSource.Sounds[std::size_t(instrument)].Accents;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            int change = 0;
+            if (!AccentOf(cells[i], change))
+                Fail(n, std::string("unknown accent '") + cells[i] + "'");
+            accents.push_back({int32_t(i) * step, int32_t(i + 1) * step, change});
         }
     }
 
@@ -254,11 +289,17 @@ private:
             if (key % Octave != 0)
                 Fail(n, "a voicing is written on C");
         }
-        if (int(cells.size()) != FGrid)
+        // A half-bar pattern is written for half a bar and plays in both.
+        const bool half = FCurrent->Half;
+        if (half && FGrid % 2 != 0)
+            Fail(n, "a grid of " + std::to_string(FGrid) + " cells has no half bar");
+        const int want = half ? FGrid / 2 : FGrid;
+        const std::string span = half ? "half bar" : "bar";
+        if (int(cells.size()) != want)
             Fail(n, "a row of " + std::to_string(cells.size()) + " cells is " +
-                        (int(cells.size()) > FGrid ? "longer than" : "shorter than") + " its bar of " +
-                        std::to_string(FGrid));
-        Cells(n, uint8_t(key), flags, cells, drums);
+                        (int(cells.size()) > want ? "longer than" : "shorter than") + " its " + span + " of " +
+                        std::to_string(want));
+        Cells(n, uint8_t(key), flags, half ? cells + cells : cells, drums);
     }
 
     static uint8_t VelocityOf(char c)
@@ -389,6 +430,17 @@ private:
                     if (SameNotes(*intro, *main))
                         Fail(intro->Line, "an intro that plays the main pattern again");
         }
+        ApplyAccents();
+    }
+
+    // Each note takes the accent of the cell it starts in.
+    void ApplyAccents()
+    {
+        for (TSourcePattern &p : FSource.Patterns)
+            for (TSourceNote &note : p.Notes)
+                for (const TSourceAccent &a : FSource.Sounds[std::size_t(p.Instrument)].Accents)
+                    if (note.Tick >= a.From && note.Tick < a.To)
+                        note.Velocity = uint8_t(std::clamp(note.Velocity + a.Change, 1, 127));
     }
 };
 

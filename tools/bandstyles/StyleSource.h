@@ -11,6 +11,11 @@
 //   transpose lead 12        its transposition (the band's default unless
 //                            given: -4 for the bass, else 0)
 //   grid 12                  cells per bar of the rows that follow
+//   accent drums >_-_+_-_    the accent shape an instrument plays every
+//                            pattern with, a cell a grid cell: > strong
+//                            (+12), + leaning (+6), . as written, - light
+//                            (-6), _ lighter (-12); it comes after a grid
+//                            and before the patterns
 //
 //   drums main               a pattern: instrument, role, optionally
 //     36 X.....x.....        "half" and a priority (10 unless given);
@@ -21,7 +26,8 @@
 // phrase (bars 4, 8, 12 ...), repeat (the repeat variation), fill (the
 // last bar of a part), repeat-fill, before-ending (the bar before the end)
 // and ending (the last bar).  Several patterns of one role are candidates the generator picks
-// from by priority.  A "half" pattern plays where a chord lasts half a bar.
+// from by priority.  A "half" pattern plays where a chord lasts half a bar:
+// its rows are half a bar long and play in each half.
 //
 // Cells: X accent, x hit, o soft, g ghost, ~ a hit tied to a held note of
 // its key that ends there, - held, . rest; "|" between cells marks the
@@ -70,12 +76,20 @@ struct TSourcePattern {
     std::vector<TSourceNote> Notes;
 };
 
+// A velocity change over a span of pattern ticks.
+struct TSourceAccent {
+    int32_t From = 0;
+    int32_t To = 0;
+    int Change = 0;
+};
+
 struct TSourceSound {
     std::string Family; // empty: the instrument is off
     std::string Name;
     int Volume = 100;
     std::optional<int> Transpose; // else the instrument's own
     int Line = 0;                 // of its "sound" line; 0 when there is none
+    std::vector<TSourceAccent> Accents;
 };
 
 struct TStyleSource {
@@ -96,6 +110,8 @@ constexpr uint8_t AccentVelocity = 116;
 constexpr uint8_t HitVelocity = 96;
 constexpr uint8_t SoftVelocity = 76;
 constexpr uint8_t GhostVelocity = 48;
+// The change a strong accent makes; a leaning one makes half of it.
+constexpr int StrongAccent = 12;
 
 // The roles a pattern may take.
 const std::vector<std::string> &SourceRoles();

@@ -21,6 +21,7 @@
 #include "song/TUndoContainer.h"
 #include "styles/BandBarActions.h"
 #include "styles/BandChordEdit.h"
+#include "styles/ChordSheetMeter.h"
 #include "styles/ChordSheetScore.h"
 #include "styles/TBandSong.h"
 #include "styles/ui/BandTexts.h"
@@ -126,10 +127,13 @@ std::unique_ptr<TScoreEditor> TBandEditor::MakeSheetView(const TPrintPageSetup &
         const TBandBar *b = sheet ? sheet->GetBar(bar) : nullptr;
         if (!b)
             return -1;
+        // The score marks chords by their quarter in the bar.
+        const int32_t quarter = TickerResolution().Quarter;
+        const int32_t step = ChordSlotStepAt(*FSong->TaktArtList, FSong->TaktArtList->BarToTick(bar), quarter);
         int beats = 0;
         for (int s = 1; s <= ChordSlotsPerBar; ++s)
             if (!b->Slots[std::size_t(s - 1)].ChordName.empty() && b->SlotHasAllInstruments(s))
-                beats |= 1 << (s - 1);
+                beats |= 1 << ((s - 1) * step / quarter);
         return beats;
     });
     view->SetLayout(FSong, layout, 0);
@@ -308,11 +312,11 @@ int32_t TBandEditor::BarTickAt(const THit &hit, int32_t x) const
 {
     const int32_t barIndex = hit.BarIndex - (hit.Line->FirstBar - 1);
     TBarInfoObject &bar = *hit.Line->BarInfos->Items(barIndex);
-    const int32_t quarter = TickerResolution().Quarter;
     const int32_t start = FSong->TaktArtList->BarToTick(hit.BarIndex + 1);
-    // The nearest quarter of the bar by its drawn x.
+    const int32_t step = ChordSlotStepAt(*FSong->TaktArtList, start, TickerResolution().Quarter);
+    // The nearest chord slot of the bar by its drawn x.
     int32_t best = start, bestDistance = INT32_MAX;
-    for (int32_t t = start; t < start + bar.Length; t += quarter) {
+    for (int32_t t = start; t < start + bar.Length && step > 0; t += step) {
         const int32_t tx = hit.Line->Left + int32_t(std::lround(bar.TickToX(t, false) * FView->NoteSize()));
         if (std::abs(tx - x) < bestDistance) {
             bestDistance = std::abs(tx - x);

@@ -5,6 +5,8 @@
 #include "engine/TrackConditions.h"
 #include "song/TTapeSong.h"
 #include "songfiles/TSaveSMFObject.h"
+#include "scorelayout/ChordNames.h"
+#include "styles/ChordNoteMapping.h"
 #include "styles/StyleSectionNumbers.h"
 
 #include <QButtonGroup>
@@ -41,6 +43,16 @@ const QColor PlayerFrameColour(0xA0, 0x9D, 0x94);
 
 constexpr const char *RowNames[TSTYPlayerDialog::ChordRows] = {"C",  "C#", "D",  "D#", "E",  "F",
                                                                "F#", "G",  "G#", "A",  "A#", "H"};
+constexpr int BNaturalRow = 11;
+
+// The root of a row as the user's chord names write it: B natural is "H"
+// only where chord names are German.
+QString RowName(int row)
+{
+    if (row == BNaturalRow && !ProgramUsesGermanChordNames())
+        return QLatin1String(NoteNameBInternational);
+    return QLatin1String(RowNames[row]);
+}
 constexpr const char *ColumnSuffixes[TSTYPlayerDialog::ChordColumns] = {"",   "m",  "7",   "o7", "j7",
                                                                         "m7", "+7", "sus", "9"};
 constexpr const char *SectionButtons[SectionButtonCount][2] = {
@@ -189,7 +201,7 @@ void TSTYPlayerDialog::MakeChordGrid()
     FChordGroup->setExclusive(true);
     for (int row = 0; row < ChordRows; ++row)
         for (int column = 0; column < ChordColumns; ++column) {
-            const QString text = QLatin1String(RowNames[row]) + QLatin1String(ColumnSuffixes[column]);
+            const QString text = RowName(row) + QLatin1String(ColumnSuffixes[column]);
             const QByteArray name = QStringLiteral("ChordBttn_%1_%2").arg(row).arg(column).toLatin1();
             QPushButton *b =
                 MakeButton(this, name.constData(), text, {8 + column * 48, 100 + row * 24, 46, 22}, true, true);

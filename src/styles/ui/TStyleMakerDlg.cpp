@@ -495,6 +495,8 @@ void TStyleMakerDlg::LoadStyle(const TStyleObject &style)
 {
     Stop();
     FModel.LoadStyle(style);
+    // The preview plays at the style's tempo, as the band does.
+    SetTempo(TStyleMakerModel::PreviewTempoOf(style), true);
     SetUndoButtons(false, false);
     SetCaptions();
     FillInstrumentList();

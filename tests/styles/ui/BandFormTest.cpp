@@ -175,7 +175,7 @@ TEST(BandFormTest, StoredIndicesBeyondTheListsSelectTheFirstRowsAndAreWrittenBac
     QStringList names;
     for (int i = 0; i < rig.Form->StyleList->count(); ++i)
         names << rig.Form->StyleList->item(i)->text();
-    EXPECT_TRUE(names.contains(QStringLiteral("Hip Hop1")) && names.contains(QStringLiteral("Easy-Funk")))
+    EXPECT_TRUE(names.contains(QStringLiteral("Hip Hop 1")) && names.contains(QStringLiteral("Easy-Funk")))
         << names.join(QLatin1Char(',')).toStdString();
     EXPECT_FALSE(names.join(QString()).contains(QLatin1Char('&')));
 }

@@ -1,0 +1,140 @@
+// The event pools' chunks: a reader that knows the size of what it reads
+// gets the chunks of a big song at once, on huge pages; a small song keeps
+// ordinary pages; a closed song's slots serve the next one.
+
+#include "song/TEventPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace event_pool_test {
+
+namespace {
+
+// Each test fills a pool of its own, so that what others left there does
+// not count.
+template <int N>
+struct TProbe {
+    uint64_t A = N;
+    uint64_t B = 0;
+};
+
+template <class T>
+struct TCounts {
+    std::size_t Mapped = TEventPool<T>::MappedChunks();
+    std::size_t Huge = TEventPool<T>::HugeChunks();
+};
+
+template <class T>
+std::vector<T *> Take(std::size_t count)
+{
+    std::vector<T *> nodes;
+    nodes.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        nodes.push_back(new (TEventPool<T>::Allocate()) T);
+    return nodes;
+}
+
+template <class T>
+void Give(std::vector<T *> &nodes)
+{
+    for (T *node : nodes) {
+        node->~T();
+        TEventPool<T>::Release(node);
+    }
+    nodes.clear();
+}
+
+// A thread keeps a few slots of its own; the counts below leave room for
+// them.
+constexpr std::size_t Slack = 256;
+
+} // namespace
+
+#ifdef MV_ADDRESS_SANITIZER
+#define MV_SKIP_WITHOUT_MAPPING() GTEST_SKIP() << "under the address sanitizer the chunks come from the heap"
+#else
+#define MV_SKIP_WITHOUT_MAPPING() (void)0
+#endif
+
+TEST(EventPool, ReservationsBelowAChunkMapNothingLargerOnesMapAllAtOnceWithTheHint)
+{
+    MV_SKIP_WITHOUT_MAPPING();
+    using T = TProbe<1>;
+    const std::size_t chunk = TEventPool<T>::ChunkSlots();
+    struct TCase {
+        std::size_t Slots;
+        std::size_t Chunks;
+    };
+    // Each case reserves on top of the ones before, none of them used.
+    const TCase cases[] = {{1, 0}, {chunk - 1, 0}, {chunk, 1}, {5 * chunk / 2, 2}, {2 * chunk, 0}, {6 * chunk, 3}};
+    for (const TCase &c : cases) {
+        const TCounts<T> before;
+        TEventPool<T>::Reserve(c.Slots);
+        const TCounts<T> after;
+        EXPECT_EQ(after.Mapped - before.Mapped, c.Chunks) << c.Slots;
+        EXPECT_EQ(after.Huge - before.Huge, c.Chunks) << c.Slots;
+    }
+}
+
+TEST(EventPool, AReadFillsItsReservationAndTheChunkBegunBeforeWithoutMappingMore)
+{
+    MV_SKIP_WITHOUT_MAPPING();
+    using T = TProbe<2>;
+    const std::size_t chunk = TEventPool<T>::ChunkSlots();
+    // A small song begins the first chunk on ordinary pages.
+    std::vector<T *> small = Take<T>(100);
+    const TCounts<T> begun;
+    EXPECT_EQ(begun.Huge, 0u);
+    EXPECT_EQ(begun.Mapped, 1u);
+    // The begun chunk's rest counts: two chunks more are mapped.
+    const std::size_t song = 3 * chunk - 100 - Slack;
+    TEventPool<T>::Reserve(song);
+    const TCounts<T> reserved;
+    EXPECT_EQ(reserved.Mapped, 3u);
+    EXPECT_EQ(reserved.Huge, 2u);
+    // Every slot that was there is used before a new chunk is mapped.
+    std::vector<T *> big = Take<T>(song);
+    EXPECT_EQ(TEventPool<T>::MappedChunks(), 3u);
+    // The nodes are sound: each holds what it was made with.
+    for (const T *node : big)
+        ASSERT_EQ(node->A, 2u);
+    Give(big);
+    Give(small);
+}
+
+TEST(EventPool, AClosedSongsSlotsServeTheNextAndAGrowingPoolTakesHugePages)
+{
+    MV_SKIP_WITHOUT_MAPPING();
+    using T = TProbe<3>;
+    const std::size_t chunk = TEventPool<T>::ChunkSlots();
+    // Grown without a reservation: the first chunk on ordinary pages, the
+    // later ones of a pool that fills a chunk with the hint.
+    std::vector<T *> first = Take<T>(3 * chunk);
+    const TCounts<T> grown;
+    EXPECT_EQ(grown.Mapped, 3u);
+    EXPECT_EQ(grown.Huge, 2u);
+    Give(first);
+    // The next song of that size finds its slots free.
+    TEventPool<T>::Reserve(3 * chunk - Slack);
+    std::vector<T *> next = Take<T>(3 * chunk - Slack);
+    EXPECT_EQ(TEventPool<T>::MappedChunks(), grown.Mapped);
+    Give(next);
+}
+
+TEST(EventPool, GenerationsStillTellAFreedNodeAfterAReservation)
+{
+    using T = TProbe<4>;
+    std::vector<T *> nodes = Take<T>(10);
+    TEventRef<T> ref(nodes[5]);
+    TEventPool<T>::Reserve(2 * TEventPool<T>::ChunkSlots());
+    std::vector<T *> more = Take<T>(1000);
+    EXPECT_TRUE(ref.Alive());
+    Give(nodes);
+    EXPECT_FALSE(ref.Alive());
+    Give(more);
+}
+
+} // namespace event_pool_test
