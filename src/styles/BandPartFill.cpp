@@ -185,19 +185,14 @@ int RhythmClass(int length, const TBarGrid &grid, bool noChord)
 // The chord tones above the root a voicing takes.
 std::vector<int> VoicingTones(const ChordRecord &chord)
 {
-    const int third = chord.Minor ? 3 : chord.Sus4 ? 5 : 4;
+    const int third = ChordThird(chord);
     if (chord.ExtensionCount == 0) {
         if (chord.Dim)
             return {0, 3, 6, 9};
         return {0, third, 7 + chord.Fifth};
     }
     std::vector<int> tones{chord.Maj7 ? 11 : chord.Sixth ? 9 : 10, third};
-    if (chord.Ninth)
-        tones.push_back(2 + chord.NinthAlt);
-    if (chord.Eleventh)
-        tones.push_back(5 + chord.EleventhAlt);
-    if (chord.Thirteenth)
-        tones.push_back(9 + chord.ThirteenthAlt);
+    AppendChordTensions(chord, tones);
     return tones;
 }
 

@@ -21,8 +21,6 @@ bool OneOf(int f, std::initializer_list<int> values)
 
 int PitchClass(int key) { return ((key % Octave) + Octave) % Octave; }
 
-int ThirdOf(const ChordRecord &chord) { return chord.Minor ? 3 : chord.Sus4 ? 5 : 4; }
-
 } // namespace
 
 int DefaultTension(int tone, int function)
@@ -45,7 +43,7 @@ int MapChordNote(int key, const ChordRecord &chord)
     case 1:
     case 2: return base + (chord.Ninth ? 2 + chord.NinthAlt : DefaultTension(9, f));
     case 3:
-    case 4: return base + ThirdOf(chord);
+    case 4: return base + ChordThird(chord);
     case 5:
     case 6: return base + (chord.Eleventh ? 5 + chord.EleventhAlt : DefaultTension(11, f));
     case 7: return base + Fifth + chord.Fifth;
@@ -69,7 +67,7 @@ int MapBassNote(int key, const ChordRecord &chord)
     const int interval = PitchClass(ChordBassClass(chord) - ChordRootClass(chord));
     // A bass outside the triad (F/G) is a pedal: the fifth of a root-fifth
     // line stays on it too, where the triad's fifth would clash with it.
-    const bool pedal = interval != ThirdOf(chord) && interval != Fifth + chord.Fifth;
+    const bool pedal = interval != ChordThird(chord) && interval != Fifth + chord.Fifth;
     const int pc = PitchClass(key);
     if (pc != 0 && !(pc == Fifth && pedal))
         return MapChordNote(key, chord);
@@ -84,10 +82,22 @@ int ChordBassInterval(const ChordRecord &chord)
     return interval > Fifth ? interval - Octave : interval;
 }
 
+int ChordThird(const ChordRecord &chord) { return chord.Minor ? 3 : chord.Sus4 ? 5 : 4; }
+
+void AppendChordTensions(const ChordRecord &chord, std::vector<int> &tones)
+{
+    if (chord.Ninth)
+        tones.push_back(2 + chord.NinthAlt);
+    if (chord.Eleventh)
+        tones.push_back(5 + chord.EleventhAlt);
+    if (chord.Thirteenth)
+        tones.push_back(9 + chord.ThirteenthAlt);
+}
+
 bool IsChordTone(const ChordRecord &chord, int key)
 {
     const int pc = PitchClass(key - ChordRootClass(chord));
-    std::vector<int> tones{0, ThirdOf(chord), Fifth + chord.Fifth};
+    std::vector<int> tones{0, ChordThird(chord), Fifth + chord.Fifth};
     if (chord.Dim)
         tones.insert(tones.end(), {3, 6, 9});
     if (chord.Sixth)
@@ -96,12 +106,7 @@ bool IsChordTone(const ChordRecord &chord, int key)
         tones.push_back(10);
     if (chord.Maj7)
         tones.push_back(11);
-    if (chord.Ninth)
-        tones.push_back(2 + chord.NinthAlt);
-    if (chord.Eleventh)
-        tones.push_back(5 + chord.EleventhAlt);
-    if (chord.Thirteenth)
-        tones.push_back(9 + chord.ThirteenthAlt);
+    AppendChordTensions(chord, tones);
     if (!chord.BassName.empty())
         tones.push_back(PitchClass(ChordBassClass(chord) - ChordRootClass(chord)));
     return std::any_of(tones.begin(), tones.end(), [pc](int t) { return PitchClass(t) == pc; });

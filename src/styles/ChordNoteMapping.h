@@ -5,6 +5,7 @@
 // generators add the chord's root.
 
 #include <cstdint>
+#include <vector>
 
 struct ChordRecord;
 
@@ -24,6 +25,12 @@ int ChordBassClass(const ChordRecord &chord);
 // its slash bass the nearest way below the fifth above the root (C/E 4,
 // C/G -5), 0 without one.
 int ChordBassInterval(const ChordRecord &chord);
+// The semitones of the chord's third above its root: minor 3, sus4 5,
+// otherwise 4.
+int ChordThird(const ChordRecord &chord);
+// Adds the named ninth, eleventh and thirteenth (with their alterations) as
+// semitones above the root, in that order.
+void AppendChordTensions(const ChordRecord &chord, std::vector<int> &tones);
 // Whether a key is a tone of the chord as named: root, third, fifth, the
 // sixth or seventh, the named tensions and the slash bass.
 bool IsChordTone(const ChordRecord &chord, int key);

@@ -7,7 +7,7 @@ namespace {
 
 bool Bit(uint16_t flags, int bit) { return (flags >> bit) & 1; }
 
-int ThirdAbove(int key, const ChordRecord &chord) { return key + (chord.Minor ? 3 : chord.Sus4 ? 5 : 4); }
+int ThirdAbove(int key, const ChordRecord &chord) { return key + ChordThird(chord); }
 
 int FifthAbove(int key, const ChordRecord &chord) { return key + 7 + chord.Fifth; }
 

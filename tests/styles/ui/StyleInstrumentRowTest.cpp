@@ -37,19 +37,20 @@ QFont RowFont()
     return f;
 }
 
-QImage Row(const TStyleInstr &instrument, int layout, bool selected)
+QImage Row(const TStyleInstr &instrument, int layout, bool selected, int width = RowWidth)
 {
-    QImage image(RowWidth, StyleInstrumentRowHeight, QImage::Format_RGB32);
+    QImage image(width, StyleInstrumentRowHeight, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QPainter p(&image);
     p.setFont(RowFont());
     DrawStyleInstrumentRow(p, instrument, layout, image.rect(), selected, Window);
     p.end();
     QDir().mkpath(QStringLiteral(MV_BINARY_DIR "/test_images"));
-    image.save(QStringLiteral(MV_BINARY_DIR "/test_images/style_instrument_row_%1_%2_%3.png")
+    image.save(QStringLiteral(MV_BINARY_DIR "/test_images/style_instrument_row_%1_%2_%3_%4.png")
                    .arg(layout)
                    .arg(instrument.Active)
-                   .arg(selected));
+                   .arg(selected)
+                   .arg(width));
     return image;
 }
 
@@ -130,6 +131,22 @@ TEST(StyleInstrumentRow, TheDrumChannelShowsTheFamilyAsItsSound)
     EXPECT_GT(Inked(Row(*drums, silDialog, false), c.Sound, c.Sound + 60, Window), 0);
     drums->Channel = 0;
     EXPECT_EQ(Inked(Row(*drums, silDialog, false), c.Sound, c.Sound + 60, Window), 0) << "no instrument name";
+}
+
+// In a list narrower than the row's columns the sound name is cut with its
+// mark before the edge, never cut through a letter by it.
+TEST(StyleInstrumentRow, TheSoundStopsBeforeTheEdgeOfANarrowList)
+{
+    const TStyleInstrumentColumns maker = StyleInstrumentColumns(silStyleMaker, QFontMetrics(RowFont()));
+    constexpr int EdgeBand = 3;
+    for (int room : {40, 55, 70, 85}) {
+        SCOPED_TRACE(room);
+        const int width = maker.Sound + room;
+        const QImage row = Row(*Instrument(1, 0, true), silStyleMaker, true, width);
+        const QColor fill(0x80, 0x80, 0x80);
+        EXPECT_GT(Inked(row, maker.Sound, width, fill), 0) << "the sound is shown";
+        EXPECT_EQ(Inked(row, width - EdgeBand, width, fill), 0) << "nothing touches the edge";
+    }
 }
 
 } // namespace style_instrument_row_test
