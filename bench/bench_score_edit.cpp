@@ -35,6 +35,11 @@
 // note placed with the mouse; line_hairpin_ms, a hairpin pressed, dragged
 // and released; line_reflow_ms, 32 notes into the first shown bar, which
 // moves the bars after it; line_undo_ms, that step undone.  Goal: 16 ms.
+// bar_cursor_ms: the pointer moved without a button across 20 bars of the
+// page, one move with its repaint (the bar cursor follows it);
+// page_object_drag_ms: one frame of a marked box dragged (its outline
+// follows the pointer).  Goal: 16 ms, each with the minor page faults of
+// its runs.
 
 #include "FixtureNames.h"
 
@@ -521,6 +526,110 @@ double BestOf(F &&once)
     return best;
 }
 
+// The pointer moved without a button across bars of the first staff (as
+// many as the page shows, at most CursorBars): the bar cursor follows it,
+// each move with its repaint.
+struct TPointerTimes {
+    double Ms = 0;   // mean of a move, best of three sweeps
+    long Faults = 0; // minor page faults of the best sweep
+    int Moves = 0;
+    int Framed = 0; // moves after which the cursor framed a bar
+};
+
+constexpr int CursorBars = 20;
+
+std::vector<QPoint> BarMiddles(const TScorePageView &view)
+{
+    std::vector<QPoint> path;
+    for (const auto &line : *view.Core()->ScoreData()->CurrentPage->Lines) {
+        const TPageLineTrackObject &staff = *line->Staves.First();
+        for (const auto &bar : *line->BarInfos) {
+            const QPoint pixel = UnitsToPixel(view, {line->Left + (bar->BarRect.Left + bar->BarRect.Right) / 2,
+                                                     (staff.FirstLine + staff.StaffBottom) / 2});
+            if (int(path.size()) < CursorBars && view.Viewport().contains(pixel))
+                path.push_back(pixel);
+        }
+    }
+    return path;
+}
+
+TPointerTimes TimeBarCursor(TScorePageView &view, QImage &window)
+{
+    view.SetWorkMode(swm_SelectMode);
+    view.UnmarkAll(false);
+    view.SetScroll(0, 0);
+    view.render(&window);
+    const std::vector<QPoint> path = BarMiddles(view);
+    TPointerTimes t;
+    t.Moves = int(path.size());
+    if (path.empty())
+        return t;
+    bool first = true;
+    t.Ms = BestOf([&] {
+        const long f0 = MinorFaults();
+        int framed = 0;
+        const auto c0 = Clock::now();
+        for (const QPoint &at : path) {
+            view.MouseMove(Qt::NoButton, Qt::NoModifier, at);
+            view.render(&window);
+            framed += view.BarCursor().left() >= 0 ? 1 : 0;
+        }
+        const double ms = MsSince(c0) / double(path.size());
+        if (first || ms < t.Ms) {
+            t.Faults = MinorFaults() - f0;
+            t.Framed = framed;
+        }
+        first = false;
+        // Off the staves between the sweeps: the next one starts afresh.
+        view.MouseMove(Qt::NoButton, Qt::NoModifier, QPoint(-10, -10));
+        return ms;
+    });
+    return t;
+}
+
+// A box on the shown page, marked, and held by the button: one move of the
+// pointer draws its outline where the release would put it.
+struct TObjectDragTimes {
+    double Ms = 0;   // one drag frame, best of three
+    long Faults = 0; // minor page faults of those frames
+    bool Outlined = false;
+};
+
+constexpr int32_t DragBoxWidth = 600, DragBoxHeight = 300;
+constexpr int DragFramePixels = 25;
+
+TObjectDragTimes TimePageObjectDrag(TScorePageView &view, QImage &window)
+{
+    TObjectDragTimes t;
+    view.UnmarkAll(false);
+    view.SetScroll(0, 0);
+    const TScoreData &layout = *view.Core()->ScoreData();
+    const QPoint corner(layout.LM + DragBoxWidth, layout.TM + DragBoxHeight);
+    if (!view.InsertBox(corner, DragBoxHeight, DragBoxWidth))
+        return t;
+    view.SelectFreeObjectTool();
+    const QPoint inside = UnitsToPixel(view, corner + QPoint(DragBoxWidth / 2, DragBoxHeight / 2));
+    view.MouseDown(Qt::LeftButton, Qt::NoModifier, inside);
+    view.MouseUp(Qt::LeftButton, Qt::NoModifier, inside);
+    view.render(&window);
+    view.MouseDown(Qt::LeftButton, Qt::NoModifier, inside);
+    const long f0 = MinorFaults();
+    int frame = 0;
+    t.Ms = BestOf([&] {
+        ++frame;
+        const auto d0 = Clock::now();
+        view.MouseMove(Qt::LeftButton, Qt::NoModifier, inside + QPoint(DragFramePixels * frame, DragFramePixels));
+        view.render(&window);
+        return MsSince(d0);
+    });
+    t.Faults = MinorFaults() - f0;
+    t.Outlined = view.ResizePreviewShown();
+    // Let go where it was taken: nothing moves.
+    view.MouseUp(Qt::LeftButton, Qt::NoModifier, inside);
+    view.render(&window);
+    return t;
+}
+
 // A layout point on a drawn note of the line's first bar (first staff).
 bool FindLineNote(TLineEditor &view, QPoint &at)
 {
@@ -853,6 +962,9 @@ int main(int argc, char **argv)
     const TPartMadeTimes partMade = TimePartMade(*song, view, host, window);
     const TPitchDragTimes pitchDrag = TimePitchDrag(view, window);
 
+    const TPointerTimes barCursor = TimeBarCursor(view, window);
+    const TObjectDragTimes objectDrag = TimePageObjectDrag(view, window);
+
     const TLayoutChangeTimes layoutChanges = TimeLayoutChanges(view, host, window);
 
     const TWindowTimes times = TimeWindow(*song, host);
@@ -875,5 +987,9 @@ int main(int argc, char **argv)
     std::printf("part_made_ms: %.2f\npart_made_in_step: %s\npitch_drag_ms: %.2f\npitch_drag_max_ms: %.2f\n"
                 "pitch_drag_moves: %d\n",
                 partMade.Ms, yes(partMade.InStep), pitchDrag.MeanMs, pitchDrag.MaxMs, pitchDrag.Moves);
+    std::printf("bar_cursor_ms: %.2f\nbar_cursor_page_faults: %ld\nbar_cursor_framed: %d of %d\n"
+                "page_object_drag_ms: %.2f\npage_object_drag_page_faults: %ld\npage_object_drag_outlined: %s\n",
+                barCursor.Ms, barCursor.Faults, barCursor.Framed, barCursor.Moves, objectDrag.Ms, objectDrag.Faults,
+                yes(objectDrag.Outlined));
     return 0;
 }

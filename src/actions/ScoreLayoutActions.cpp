@@ -18,6 +18,8 @@ namespace {
 constexpr uint8_t MarkAction = 1;
 // Action 2 is the note-map staff record's (TrackTextActions.h).
 constexpr uint8_t BarHeadAction = 3;
+constexpr uint8_t VoicesAction = 4;
+constexpr uint8_t LayoutOptionsAction = 5;
 constexpr int32_t AllaBreveKindShift = 8;
 constexpr int32_t MarkOff = 0;
 constexpr int32_t MarkOn = 1;
@@ -650,10 +652,60 @@ std::unique_ptr<TUndoPrintSectionObject> DoPrintSectionBarHead(TTapeSong &song, 
     return record;
 }
 
+std::unique_ptr<TUndoPrintSectionObject> DoPrintTrackVoicesSet(TTapeSong &song, int32_t descriptionId,
+                                                               int32_t layoutIndex, int32_t printTrackIndex,
+                                                               uint8_t voices)
+{
+    TPrintTrackObject *pt = PrintTrackAt(LayoutOfRegister(song, layoutIndex), printTrackIndex);
+    if (!pt || pt->Voices == voices)
+        return nullptr;
+    auto record = std::make_unique<TUndoPrintSectionObject>(descriptionId, VoicesAction);
+    record->LayoutIndex = layoutIndex;
+    record->TrackIndex = printTrackIndex;
+    record->Value1 = pt->Voices;
+    pt->Voices = voices;
+    song.Modified = true;
+    return record;
+}
+
+TUndoLayoutOptionsObject::TUndoLayoutOptionsObject(int32_t descriptionId, int32_t layoutIndex,
+                                                   const TScoreData &layout)
+    : TUndoPrintSectionObject(descriptionId, LayoutOptionsAction),
+      Section(layout.PrintSection ? TPrintSectionData::CreateCopy(*layout.PrintSection) : nullptr),
+      Lines(layout.LineList ? TLineInfoList::CreateCopy(*layout.LineList) : nullptr), Page(PageRecordOf(layout))
+{
+    LayoutIndex = layoutIndex;
+}
+
+TUndoLayoutOptionsObject::~TUndoLayoutOptionsObject() = default;
+
+namespace {
+
+uint32_t ExchangeLayoutOptions(TTapeSong &song, TUndoLayoutOptionsObject &r, int32_t &registerIndex)
+{
+    TScoreData *layout = LayoutOfRegister(song, r.LayoutIndex);
+    if (!layout || !r.Section || !r.Lines)
+        return rfNothing;
+    // The views lay the layout out anew from the exchanged parts; the parts
+    // they showed stay alive in the record until then.
+    std::swap(layout->PrintSection, r.Section);
+    std::swap(layout->LineList, r.Lines);
+    const TLayoutPageRecord now = PageRecordOf(*layout);
+    SetPageRecord(*layout, r.Page);
+    r.Page = now;
+    registerIndex = r.LayoutIndex;
+    song.Modified = true;
+    return rfScoreRebuild | rfScorePane;
+}
+
+} // namespace
+
 uint32_t ApplyPrintSectionUndo(TTapeSong &song, TUndoBasisObject &record, int32_t &registerIndex)
 {
+    if (auto *options = dynamic_cast<TUndoLayoutOptionsObject *>(&record))
+        return ExchangeLayoutOptions(song, *options, registerIndex);
     auto *r = dynamic_cast<TUndoPrintSectionObject *>(&record);
-    if (!r || (r->Action != MarkAction && r->Action != BarHeadAction))
+    if (!r || (r->Action != MarkAction && r->Action != BarHeadAction && r->Action != VoicesAction))
         return rfNothing;
     TScoreData *layout = LayoutOfRegister(song, r->LayoutIndex);
     TPrintTrackObject *pt = PrintTrackAt(layout, r->TrackIndex);
@@ -664,6 +716,14 @@ uint32_t ApplyPrintSectionUndo(TTapeSong &song, TUndoBasisObject &record, int32_
         registerIndex = r->LayoutIndex;
         song.Modified = true;
         return rfScoreRebuild;
+    }
+    if (r->Action == VoicesAction) {
+        const int32_t voices = pt->Voices;
+        pt->Voices = uint8_t(r->Value1);
+        r->Value1 = voices;
+        registerIndex = r->LayoutIndex;
+        song.Modified = true;
+        return rfScoreRebuild | rfScorePane;
     }
     r->MarkState = ExchangeMarkState(*pt, r->MarkState);
     registerIndex = r->LayoutIndex;

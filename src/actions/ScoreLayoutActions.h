@@ -7,13 +7,17 @@
 // appliers of their records (kind 11 actions 0, 1, 2, 3, 5 and kind 14) are
 // here as well.
 
+#include "scorelayout/LayoutIni.h"
 #include "song/TUndoContainer.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class TLineInfoList;
+class TPrintSectionData;
 class TRegisterObject;
+class TScoreData;
 class TTrackHeader;
 
 // Margin types of the margin records.
@@ -131,6 +135,23 @@ std::unique_ptr<TUndoPrintSectionObject> DoPrintSectionBarHead(TTapeSong &song, 
                                                               int32_t layoutIndex, int32_t printTrackIndex,
                                                               bool allaBreve, uint8_t allaBreveKind,
                                                               uint8_t clefKind);
+// Action 4: the print track shows its voices (voices 1) or one voice (0);
+// the record keeps the other value.  nullptr when the flag has the value
+// already or the print track is missing.
+std::unique_ptr<TUndoPrintSectionObject> DoPrintTrackVoicesSet(TTapeSong &song, int32_t descriptionId,
+                                                               int32_t layoutIndex, int32_t printTrackIndex,
+                                                               uint8_t voices);
+// Action 5: what the score options dialog replaces in a layout (its print
+// section with the staves, its line list, its page size and margins) as
+// they were before; undo and redo exchange them with the layout's.
+class TUndoLayoutOptionsObject : public TUndoPrintSectionObject {
+public:
+    TUndoLayoutOptionsObject(int32_t descriptionId, int32_t layoutIndex, const TScoreData &layout);
+    ~TUndoLayoutOptionsObject() override;
+    std::unique_ptr<TPrintSectionData> Section;
+    std::unique_ptr<TLineInfoList> Lines;
+    TLayoutPageRecord Page;
+};
 // Note-ons below the velocity bound take voice 4 for the layout part.
 void DoScoreVoicesFromVelocity(TTrackHeader &track, int32_t layoutPart, int32_t velocityBound);
 // The score register goes, and with it the attributes its layout part (when

@@ -355,15 +355,7 @@ int TScoreOptionsWork::Apply(const std::string &newName, std::string &name, bool
     if (p.PT != before.PT || p.PWith != before.PWith || p.PHeight != before.PHeight || p.Layout != before.Layout ||
         p.Portrait != before.Portrait || p.TM != before.TM || p.BM != before.BM || p.LM != before.LM ||
         p.RM != before.RM) {
-        Layout->PT = p.PT;
-        Layout->PWith = p.PWith;
-        Layout->PHeight = p.PHeight;
-        Layout->Layout = p.Layout;
-        Layout->Portrait = p.Portrait;
-        Layout->TM = p.TM;
-        Layout->BM = p.BM;
-        Layout->LM = p.LM;
-        Layout->RM = p.RM;
+        SetPageRecord(*Layout, p);
         level = 1;
     }
     for (TTrackSettingsCopy &copy : Tracks) {

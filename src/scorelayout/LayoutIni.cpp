@@ -550,6 +550,19 @@ TLayoutPageRecord PageRecordOf(const TScoreData &score)
             score.TM, score.BM,    score.LM,      score.RM};
 }
 
+void SetPageRecord(TScoreData &score, const TLayoutPageRecord &page)
+{
+    score.PT = page.PT;
+    score.PWith = page.PWith;
+    score.PHeight = page.PHeight;
+    score.Layout = page.Layout;
+    score.Portrait = page.Portrait;
+    score.TM = page.TM;
+    score.BM = page.BM;
+    score.LM = page.LM;
+    score.RM = page.RM;
+}
+
 std::string CleanLayoutSetName(std::string_view name)
 {
     std::string clean;

@@ -40,6 +40,8 @@ struct TLayoutPageRecord {
     int32_t TM = 0, BM = 0, LM = 0, RM = 0;
 };
 TLayoutPageRecord PageRecordOf(const TScoreData &score);
+// The layout takes the page record's size, orientation and margins.
+void SetPageRecord(TScoreData &score, const TLayoutPageRecord &page);
 
 struct TLayoutSetIndex {
     std::vector<std::string> Names;

@@ -44,6 +44,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MinWidth = 560;
@@ -828,8 +830,20 @@ void TSongForm::UndoRedo(bool undo)
 
 // ---- keys
 
+namespace {
+
+bool HoldsMenuModifier(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::ControlModifier | Qt::AltModifier);
+}
+
+} // namespace
+
 bool TSongForm::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
 {
+    if (HoldsMenuModifier(modifiers) &&
+        std::find(KeysWithMenuModifier.begin(), KeysWithMenuModifier.end(), qtKey) == KeysWithMenuModifier.end())
+        KeysWithMenuModifier.push_back(qtKey);
     struct TClipKey {
         int Key;
         Qt::KeyboardModifier Modifier;
@@ -864,6 +878,12 @@ void TSongForm::FormKeyUp(int qtKey, Qt::KeyboardModifiers modifiers)
     int command = HotKeys ? HotKeys->FindKey(vk) : HotKeyNotFound;
     if (FScoreView)
         command = FScoreView->MapKey(vk, command);
+    const auto withModifier = std::find(KeysWithMenuModifier.begin(), KeysWithMenuModifier.end(), qtKey);
+    if (withModifier != KeysWithMenuModifier.end() || HoldsMenuModifier(modifiers)) {
+        if (withModifier != KeysWithMenuModifier.end())
+            KeysWithMenuModifier.erase(withModifier);
+        command = HotKeyNotFound;
+    }
     if (command == HotKeyNotFound) {
         if (FScoreView) {
             if (FScoreView->IsEnteringText() && enter)

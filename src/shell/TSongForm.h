@@ -152,6 +152,9 @@ public:
     void PrepareStepFunktions(int commandIndex);
     // The note-value code the last note-value command chose.
     int LastStepCode = 0;
+    // Keys pressed with Ctrl or Alt held: their release is a menu
+    // shortcut's (Ctrl+Z undoes), never the single-key command of the key.
+    std::vector<int> KeysWithMenuModifier;
 
     // ---- services of the main window
     void ZoomIn();

@@ -563,6 +563,14 @@ void CopyLayoutSettingsToTracks(TTapeSong &song)
     // The staves' types were copied from the tracks when the layout was
     // built; a type chosen on the track since then must not be undone here.
     layout->TakeStaffTypesFromTracks(song.TrackList);
+    CopyLayoutStavesToTracks(song);
+}
+
+void CopyLayoutStavesToTracks(TTapeSong &song)
+{
+    TScoreData *layout = SequencerScoreOf(song);
+    if (!layout)
+        return;
     for (int n = 1; n <= TrackSlotCount; ++n)
         song.Track(n)->ShowInMainScore = false;
     for (const auto &s : StavesOf(*layout)) {

@@ -40,6 +40,9 @@ bool HasTracksToAddToScore(const TTapeSong &song);
 // Before a save: the tracks take the staff settings of the sequencer
 // layout (nothing happens without one).
 void CopyLayoutSettingsToTracks(TTapeSong &song);
+// The same without first taking the staff types from the tracks: the
+// staves were just set (the score options of the tape view's notation).
+void CopyLayoutStavesToTracks(TTapeSong &song);
 // After the song analyser wrote chord symbols: when the layout has staves
 // and none shows its chord row, the first staff shows it, with its top
 // distance twice and its chord distance half the layout's chord font size.

@@ -19,6 +19,7 @@
 #include "scoreeditor/ui/ScorePaletteTables.h"
 #include "scoreeditor/ui/TScoreOption_Arrange_Frame.h"
 #include "scoreeditor/ui/TScoreOption_Spur_Frame.h"
+#include "scoreeditor/ui/TScoreOption_Transp_Frame.h"
 #include "scoreeditor/ui/TScoreOptionsDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
 #include "scoreeditor/ui/TScoreEditor.h"
@@ -589,6 +590,61 @@ TEST_F(TLineViewGuiTest, TheArrangementPageTakesTheStaffChosenWithTheKeys)
     ASSERT_NE(song.Track(secondCopyTrack), nullptr);
     EXPECT_EQ(song.Track(secondCopyTrack)->TrackName, "Renamed") << "the track the arrow chose";
     EXPECT_EQ(song.Track(firstCopyTrack)->TrackName, firstCopyName);
+}
+
+// The clef page of the line view's score options: the clef chosen for a
+// staff is the one the line view shows after OK and the one the dialog
+// shows when it opens again, one undo step that Edit > Undo takes back.
+TEST_F(TLineViewGuiTest, AClefChosenInTheLineViewsScoreOptionsStaysAndOneUndoTakesItBack)
+{
+    ASSERT_TRUE(OpenLineView());
+    TTapeSong &song = TheSong();
+    constexpr int ClefPageButton = 2;
+    const int steps = song.Undo->UndoList.Count();
+    int staff = -1, trackNr = 0, button = 0;
+    uint8_t before = 0, chosen = 0;
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *options = qobject_cast<TScoreOptionsDlg *>(dialog);
+        ASSERT_NE(options, nullptr);
+        ASSERT_EQ(options->PageIndex(), TScoreOptionsDlg::pgTransp);
+        staff = options->TranspFrame->CurrentIndex();
+        const TPrintTrackObject *shown = options->Work().Staff(staff);
+        ASSERT_NE(shown, nullptr);
+        trackNr = shown->TrackNr;
+        before = shown->KeyType;
+        // A plain clef other than the staff's (not the grand staff, drums
+        // or tablature, which ask more).
+        button = before == 2 ? 4 : 3;
+        chosen = uint8_t(button - 1);
+        options->TranspFrame->KeyToolBttnBttnChecked(button);
+        PressButton(QStringLiteral("OK"))(dialog);
+    });
+    ClickButton(*Form->LeftTool()->Bttn_Eigenschaften, ClefPageButton);
+    ASSERT_GE(staff, 0);
+    auto shownKind = [&]() -> int {
+        for (const auto &s : View->Line()->Staves)
+            if (s->Track == trackNr)
+                return s->PrintTrack->KeyType;
+        return -1;
+    };
+    EXPECT_TRUE(WaitFor([&] { return View->Line() && shownKind() == chosen; })) << "the line view shows the clef";
+    EXPECT_EQ(song.Track(trackNr)->KeyTyp, chosen) << "kept with the track";
+    EXPECT_EQ(song.Undo->UndoList.Count(), steps + 1) << "one undo step";
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("LineViewClefChosen")).isEmpty());
+
+    int shownAgain = -1;
+    AnswerNextDialog([&](QWidget *dialog) {
+        auto *options = qobject_cast<TScoreOptionsDlg *>(dialog);
+        ASSERT_NE(options, nullptr);
+        shownAgain = options->Work().Staff(staff) ? options->Work().Staff(staff)->KeyType : -1;
+        options->CancelBtn->click();
+    });
+    ClickButton(*Form->LeftTool()->Bttn_Eigenschaften, ClefPageButton);
+    EXPECT_EQ(shownAgain, chosen) << "the dialog opens with the clef chosen";
+
+    Trigger(QStringLiteral("UndoMenu"));
+    EXPECT_TRUE(WaitFor([&] { return View->Line() && shownKind() == before; })) << "undo brings the old clef back";
+    EXPECT_EQ(song.Track(trackNr)->KeyTyp, before);
 }
 
 } // namespace line_view_editing_gui_test

@@ -407,6 +407,33 @@ TEST_F(TGuiTest, TheToolWindowShowsTheToolAClickUses)
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *empty);
     EXPECT_EQ(song.Undo->UndoCaptionTail(), undo) << "nothing placed";
     EXPECT_EQ(view->ScreenSubSelectMode(), ssm_Bars) << "the click selected the bar";
+
+    // Ctrl+Z and Ctrl+Y undo and redo a placed note as the Edit menu does,
+    // and the select tool shown stays the tool a click uses.
+    constexpr int QuarterButton = 8;
+    ClickButton(*form->Grid(pgNotes), QuarterButton);
+    const int before = song.Undo->UndoList.Count();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *empty);
+    const int steps = song.Undo->UndoList.Count();
+    ASSERT_EQ(steps, before + 1) << "the click placed a note";
+    ASSERT_TRUE(ChooseScoreSelectTool(view));
+    auto shownIsUsed = [&](const char *what) {
+        EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode) << what;
+        EXPECT_EQ(modes.GetCheckedBttn(), 1) << what;
+        EXPECT_NE(form->Grid(pgNoteMode)->GetCheckedBttn(), 1) << what;
+    };
+    // The menu's shortcuts go to the active window.
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return song.Undo->UndoList.Count() == steps - 1; })) << "Ctrl+Z undoes";
+    shownIsUsed("after Ctrl+Z");
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return song.Undo->UndoList.Count() == steps; })) << "Ctrl+Y redoes";
+    shownIsUsed("after Ctrl+Y");
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *empty);
+    EXPECT_EQ(song.Undo->UndoList.Count(), steps) << "a click in select mode places nothing";
 }
 
 // Bar 3 of the top staff gets the section label "A" through the bar menu's

@@ -25,6 +25,8 @@
 #include "base/CheckedMath.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QDir>
 #include <QTest>
 #include <QLineEdit>
@@ -193,10 +195,20 @@ TEST_F(TGuiTest, ScoreSettingsFromTheNotationMenuReachTheTracks)
     ASSERT_TRUE(WaitFor([&] { return view->PrintPageCount() >= 1; }));
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreSettingsApplied")).isEmpty());
 
+    // The dialog's changes are one step: one undo takes the title back with
+    // the tracks.
+    const int steps = song->Undo->UndoList.Count();
     Window().MenuItem(QStringLiteral("UndoMenu"))->trigger();
+    EXPECT_EQ(song->Undo->UndoList.Count(), steps - 1);
     EXPECT_FALSE(song->Track(3)->IsUnusedSlot()) << "undo brings the track back";
     EXPECT_EQ(song->Track(3)->TrackName, "Bass");
     EXPECT_EQ(song->Track(2)->GetControllerInfoAtTick(PanController, -1).Value, 255);
+    EXPECT_NE(ArrangeListOf(*song)->LayoutAt(0)->PrintSection->Ti1, "Evening Song") << "and the title";
+    ASSERT_TRUE(WaitFor([&] { return view->PrintPageCount() >= 1; }));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreSettingsUndone")).isEmpty());
+    Window().MenuItem(QStringLiteral("RedoMenu"))->trigger();
+    EXPECT_EQ(ArrangeListOf(*song)->LayoutAt(0)->PrintSection->Ti1, "Evening Song") << "redo gives it again";
+    EXPECT_TRUE(song->Track(3)->IsUnusedSlot());
 }
 
 namespace {} // namespace
@@ -239,6 +251,91 @@ TEST_F(TGuiTest, ScoreSettingsKeepTheShownPageAndDropTheMarks)
     EXPECT_FALSE(view->MarkedObjects().HasMarks());
     EXPECT_EQ(view->PageIndex(), 1);
     EXPECT_FALSE(SaveScreenshot(QStringLiteral("ScoreSettingsKeptPage")).isEmpty());
+}
+
+namespace {
+
+// Four tracks, each a staff of the song's layout in track order.
+void WriteQuartet(const QString &path)
+{
+    TSongBuilder b(96, 8);
+    const char *names[] = {"Violin", "Viola", "Cello", "Bass"};
+    for (int t = 2; t <= 5; ++t) {
+        b.Track(t, names[t - 2]);
+        for (int32_t bar = 1; bar <= 8; ++bar)
+            b.Note(b.BarTick(bar), 4 * b.Quarter(), uint8_t(84 - 10 * t));
+    }
+    TConfigFile store("unused", 1);
+    EnsureArrangeList(b.Song()).Add(std::make_unique<TRegisterObject>("Arrange", b.Layout(store), rtScoreLayout));
+    b.Song().ViewState.OpenView = 2;
+    SaveSongFile(path.toStdString(), b.Song());
+}
+
+std::vector<int> StaffTracks(const TScoreData &layout)
+{
+    std::vector<int> tracks;
+    for (const auto &staff : *layout.PrintSection->PrintTrackList)
+        tracks.push_back(staff->TrackNr);
+    return tracks;
+}
+
+// The middle of a row of the staff list, in its viewport.
+QPoint RowCentre(QListWidget &list, int row) { return list.visualItemRect(list.item(row)).center(); }
+
+} // namespace
+
+// Notation > Score settings: the first staff dragged in the staff list to
+// the third row lands there in one move, the rows between move up one
+// each; the name typed then names the staff dragged; OK shows the staves
+// in the new order.
+TEST_F(TGuiTest, StavesAreReorderedByDraggingThemInTheScoreSettings)
+{
+    const QString path = UserFile(QStringLiteral("Quartet.tsn"));
+    WriteQuartet(path);
+    TScorePageView *view = OpenInScoreView(path);
+    ASSERT_NE(view, nullptr);
+    TTapeSong *song = SongWindow()->Song();
+    ASSERT_NE(song, nullptr);
+    const TScoreData &layout = *ArrangeListOf(*song)->LayoutAt(0);
+    ASSERT_EQ(StaffTracks(layout), (std::vector<int>{2, 3, 4, 5}));
+
+    std::vector<int> shownWhileOpen;
+    QString nameShown;
+    AnswerNextDialog([&](QWidget *d) {
+        auto *dlg = qobject_cast<TScoreOptionsDlg *>(d);
+        ASSERT_NE(dlg, nullptr);
+        TScoreOption_Arrange_Frame &page = *dlg->ArrangeFrame;
+        QListWidget &list = *page.ArrangeSpurListe;
+        QWidget *rows = list.viewport();
+        // Press on the violin, hold it, and drag it down over the viola to
+        // the cello's row, with the small steps a hand makes.
+        QTest::mousePress(rows, Qt::LeftButton, {}, RowCentre(list, 0));
+        QTest::qWait(TQORScrollListBox::ArmMs + 50);
+        const QPoint from = RowCentre(list, 0), to = RowCentre(list, 2);
+        for (int step = 1; step <= 8; ++step) {
+            // A move event of its own: QTest's mouseMove carries no button.
+            const QPointF at = from + (to - from) * step / 8;
+            QMouseEvent move(QEvent::MouseMove, at, rows->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(rows, &move);
+        }
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, to);
+        EXPECT_EQ(list.currentRow(), 2);
+        nameShown = page.NameEdit->text();
+        // A new name goes to the staff the fields show.
+        page.NameEdit->selectAll();
+        QTest::keyClicks(page.NameEdit, QStringLiteral("First violin"));
+        dlg->OkBtn->click();
+    });
+    QAction *item = Window().MenuItem(QStringLiteral("Einstellungen"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(StaffTracks(layout), (std::vector<int>{3, 4, 2, 5})) << "one drag is one move";
+    EXPECT_EQ(nameShown, QStringLiteral("Violin")) << "the fields show the staff dragged";
+    EXPECT_EQ(layout.PrintSection->PrintTrackList->Items(2)->TrackTitle, "First violin");
+    EXPECT_EQ(layout.PrintSection->PrintTrackList->Items(0)->TrackTitle, "Viola");
+    ASSERT_TRUE(WaitFor([&] { return view->PrintPageCount() >= 1; }));
+    EXPECT_FALSE(SaveScreenshot(QStringLiteral("StavesReordered")).isEmpty());
 }
 
 } // namespace score_options_gui_test

@@ -76,6 +76,11 @@ void TInPlaceTextEdit::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    if (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
+        e->accept();
+        emit PageKey(e->key() == Qt::Key_PageDown);
+        return;
+    }
     if (IsEnter(e->key())) {
         // Enter only ends the selection here; its release takes the text.
         setCursorPosition(selectedText().size());

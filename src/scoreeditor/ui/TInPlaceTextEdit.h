@@ -26,6 +26,9 @@ signals:
     void Committed();
     // Escape or the focus went elsewhere: the field hid itself.
     void Discarded();
+    // Page Up or Page Down: the window turns the page, which closes the
+    // field.
+    void PageKey(bool down);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -2,6 +2,7 @@
 // makes itself.  Painting and the mouse are in the files beside this one.
 
 #include "scoreeditor/ui/TLineEditor.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 
 #include "actions/PartTextActions.h"
 #include "base/CheckedMath.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t SymbolsText = 13303;
+constexpr int32_t SymbolsText = SymbolPlacedStepText;
 constexpr uint8_t ClefChangeCode = 157, ClefChangeCode2 = 158;
 constexpr int DefaultZoomIndex = 1;
 
@@ -60,7 +61,6 @@ TLineEditor::TLineEditor(QWidget *parent, IScoreEditorHost &host) : TScoreEditor
                                                 : Setting::StaffListZoom.Default);
     FScale = TScoreTrackRoll::ZoomTable[size_t(FZoomIndex)];
     FShownLastTick = TickerResolution().Whole;
-    FSnap = TickerResolution().Eighth;
     SetViewHost(this);
 }
 
@@ -352,9 +352,10 @@ void TLineEditor::SetZoomIndex(int index)
 
 void TLineEditor::SetSnap(int32_t ticks)
 {
+    // The grid notes, symbols and syllables land on, and the ruler's marks.
     if (ticks <= 0)
         return;
-    FSnap = ticks;
+    SetSnapTicks(ticks);
     update(0, 0, width(), RulerPixels);
 }
 

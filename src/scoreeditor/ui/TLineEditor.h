@@ -108,7 +108,7 @@ public:
     double Scale() const { return FScale; }
     // The ruler's grid and the snap of ruler clicks and the pointer guide.
     void SetSnap(int32_t ticks);
-    int32_t Snap() const { return FSnap; }
+    int32_t Snap() const { return SnapTicks(); }
     // A stored zoom index outside the table gives the second step.
     static int ValidZoomIndex(int32_t index);
 
@@ -152,6 +152,8 @@ public:
     void RedrawBars(int32_t, int32_t) override { BuildLine(false); }
     void DrawCurrentLine() override;
     void RelayoutCurrentLineInPlace() override { BuildLine(false); }
+    // The snap menu alone sets the grid here.
+    bool NoteValueSetsSnap() const override { return false; }
     bool HitTestLine(int32_t x, int32_t y, bool insertHit, int hitMode, TPageLineObject *&line, TBarInfoObject *&bar,
                      TPageLineTrackObject *&staff) override;
     double ZoomFactor() const override { return FScale; }
@@ -240,7 +242,6 @@ private:
     int FGuideX = -1;
     int FPlayCursorX = -1;
     int32_t FPlayCursorTick = -1;
-    int32_t FSnap = 0;
     bool FMousePressed = false;
     bool FLeaving = false;
 };

@@ -30,7 +30,7 @@ QPoint TLineEditor::LayoutPoint(QPoint pixel) const
 
 int32_t TLineEditor::SnappedTickAtX(int32_t x) const
 {
-    return FLine ? FLine->XToTick(x, FSnap, NoteSizeZoom()) : 0;
+    return FLine ? FLine->XToTick(x, SnapTicks(), NoteSizeZoom()) : 0;
 }
 
 bool TLineEditor::RulerClick(QPoint at)
@@ -38,7 +38,7 @@ bool TLineEditor::RulerClick(QPoint at)
     // The ruler locates in the staff row below it.
     const int32_t below = RoundHalfEven(LineTopPixels / FScale);
     if (LocateStaffAt(at.x(), at.y() + below, true, false, 0, FLine) == FoundStaff && CurBar())
-        FHost.SeekTo(CurBar()->XToTick(BarX(at.x()), FSnap));
+        FHost.SeekTo(CurBar()->XToTick(BarX(at.x()), SnapTicks()));
     HideBarCursor(false);
     update();
     return true;
@@ -92,7 +92,7 @@ void TLineEditor::StepModeDown(QPoint at, bool found)
     SetPressPoint(at.x(), at.y());
     ChooseStepStaff(found ? CurStaff() : nullptr);
     if (found && CurBar())
-        FHost.SeekTo(CurBar()->XToTick(BarX(at.x()), FSnap));
+        FHost.SeekTo(CurBar()->XToTick(BarX(at.x()), SnapTicks()));
     update();
 }
 
@@ -144,13 +144,7 @@ void TLineEditor::InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, bool fo
         MoveGhost(-1, -1, false);
         InsertMouseDown(at.x(), at.y(), pixelX);
     }
-    // MIDI thru plays the staff's instrument at the note placed.
-    constexpr uint8_t NoKey = 255;
-    if (PlayInfo().Key != NoKey)
-        SelectThruInstrument(PlayInfo().Tick);
-    else if (CurBar())
-        SelectThruInstrument(CurBar()->StartTick);
-    ShowBarCursor();
+    FinishInsertPress();
     update();
 }
 
@@ -202,7 +196,7 @@ void TLineEditor::MoveGuide(QPoint pixel, bool found)
     FGuideX = pixel.x();
     if (found && CurBar()) {
         const QPoint at = LayoutPoint(pixel);
-        FGuideX = BarPixelX(CurBar()->TickToX(CurBar()->XToTick(BarX(at.x()), FSnap), false));
+        FGuideX = BarPixelX(CurBar()->TickToX(CurBar()->XToTick(BarX(at.x()), SnapTicks()), false));
     }
     if (FGuideX != before)
         update(0, 0, width(), RulerPixels);
@@ -222,6 +216,8 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
     const bool inserting = notes || PlacesSymbols() || ScreenWorkMode() == swm_TextMode;
     if (inserting && !left)
         MoveGhost(pixel.x(), pixel.y(), pixel.y() >= RulerPixels);
+    if (!left && !FMousePressed)
+        HoverAt(at.x(), at.y(), found && pixel.y() >= RulerPixels);
     if (!FMousePressed)
         return;
     if (left)
@@ -249,6 +245,9 @@ void TLineEditor::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shif
         break;
     default: break;
     }
+    // With the button held the gesture found the staff under the pointer.
+    if (left)
+        FollowBarCursor(CurLine() && CurStaff() && CurBar());
     UpdateCursor(left);
 }
 

@@ -162,7 +162,7 @@ void TLineEditor::DrawRuler(QPainter &p)
     const TTaktArtListe &meters = *Song()->TaktArtList;
     for (int i = 0; i < FLine->BarInfos->Count(); ++i) {
         TBarInfoObject &bar = *FLine->BarInfos->Items(i);
-        if (FSnap == BarSpacingSnap) {
+        if (SnapTicks() == BarSpacingSnap) {
             for (int k = 0; k < bar.Points.Count(); ++k) {
                 const int x = BarPixelX(bar.TickToX(bar.Points[k].Tick, false));
                 p.drawLine(x, 1, x, ShortMark);
@@ -172,10 +172,10 @@ void TLineEditor::DrawRuler(QPainter &p)
         uint16_t meter = 0;
         int32_t barTick = 0;
         Song()->TaktArtList->GetBarMeterAndTick(meters.TickToBar(bar.StartTick), meter, barTick);
-        const int step = RulerLongMarkStep(MeterNumerator(meter), MeterDenominator(meter), FSnap);
-        const int32_t marks = FSnap > 0 ? bar.Length / FSnap : 0;
+        const int step = RulerLongMarkStep(MeterNumerator(meter), MeterDenominator(meter), SnapTicks());
+        const int32_t marks = SnapTicks() > 0 ? bar.Length / SnapTicks() : 0;
         for (int32_t m = 0; m < marks; ++m) {
-            const int x = BarPixelX(bar.TickToX(bar.StartTick + m * FSnap, false));
+            const int x = BarPixelX(bar.TickToX(bar.StartTick + m * SnapTicks(), false));
             p.drawLine(x, 1, x, m % step == 0 ? LongMark : ShortMark);
         }
         const int x0 = BarPixelX(bar.TickToX(bar.StartTick, false));

@@ -244,7 +244,8 @@ void TScoreEditorBase::SetNoteValue(int type, bool stepEntry)
     if (type < FirstKeptValue || type > FirstKeptValue + 1) {
         const TNoteValueRow &row = NoteValueRows[type >= 1 && type < FirstKeptValue ? std::size_t(type) : 0];
         FNoteLength = TickerResolution().*row.Length;
-        FSnapTicks = TickerResolution().*row.Snap;
+        if (NoteValueSetsSnap())
+            FSnapTicks = TickerResolution().*row.Snap;
     }
     if (!stepEntry && ghostShown)
         DrawGhost(ghost.x(), ghost.y());

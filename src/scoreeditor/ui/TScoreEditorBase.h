@@ -324,6 +324,15 @@ public:
     bool SelectedBarsShown() const { return FBarsShown; }
     void ShowBarCursor();
     bool HideBarCursor(bool keepSame);
+    // The pointer moved: the bar cursor follows it over a staff (located)
+    // in the modes that show it and goes elsewhere.
+    void FollowBarCursor(bool located);
+    bool ShowsBarCursor() const;
+    // The pointer moved without a button at the page point: the bar cursor
+    // follows, and in select mode the cursor shows the handle of the marks
+    // under it (the resize or the size-all cursor).
+    void HoverAt(int32_t x, int32_t y, bool located);
+    uint8_t HoverHandle() const { return FHoverHandle; }
     QRect BarCursor() const { return FBarCursor; }
     // The highlight of a selected bar in client pixels.
     QRect SelectedBarRect(const TSelBarObj &bar) const;
@@ -368,6 +377,18 @@ public:
     // The note being placed follows the pointer with the button down;
     // false (and no note) where none can be placed.
     bool DragInsertNote(int32_t x, int32_t y, bool shift);
+    // After a press of an insert tool on a staff: MIDI thru points at the
+    // staff's instrument at the note being placed (the bar's start for the
+    // other tools), the pointer jumps onto that note, and the bar cursor
+    // frames its bar.
+    void FinishInsertPress();
+    // A staff that shows one voice turns its voices on for a note placed in
+    // another voice, as a record of the placement's step; true when it did.
+    bool ShowStaffVoices(TUndoBasisObject &step);
+    // The mouse pointer moved horizontally onto the note being placed.
+    void JumpPointerToPlacedNote();
+    // The view's x the pointer last jumped to; -1 before any jump.
+    int PointerJumpX() const { return FPointerJumpX; }
     void StopPreview();
     // The released Shift raises, Ctrl lowers the note being placed by a
     // semitone, which sounds.
@@ -700,6 +721,9 @@ signals:
     // The work mode changed (or the margin mode): the window shows the
     // tool in use.
     void WorkModeChanged();
+    // Page Up or Page Down typed in the in-place field: the window turns
+    // the page as the keys do elsewhere, and the field closes.
+    void PageKeyInField(bool down);
 
 public:
     // TScoreBaseView.
@@ -721,6 +745,10 @@ protected:
     // The play cursor to the tick (step entry wrote its notes there).
     virtual void FollowPlayPosition(int32_t, bool) {}
     void BindBase(TTapeSong *song, TScoreData *layout);
+    // The line view's snap menu sets the grid; a note value sets it only
+    // where NoteValueSetsSnap says so (the page view).
+    void SetSnapTicks(int32_t ticks) { FSnapTicks = ticks; }
+    virtual bool NoteValueSetsSnap() const { return true; }
     TTapeSong *BaseSong() const { return FSong; }
     TScoreData *BaseLayout() const { return FLayout; }
     void SetNoteSize(double zoom) { FZoom = zoom; }
@@ -810,6 +838,7 @@ private:
     // The line text just put on the print track becomes the only mark.
     void MarkPlacedLineText(const TSymbolMsgInfos &placedAt, const TStrCounter &text, int printIndex);
     std::unique_ptr<TSelBarObj> LookupSelBar(int32_t barIndex) const;
+    void UpdateBarCursorArea();
     void PaintNoteGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintSymbolGhost(TQOR_Canvas &canvas, int x, int y, double s);
     void PaintLinedSymbol(TQOR_Canvas &canvas, int x, int y, double s);
@@ -937,6 +966,8 @@ private:
     bool FGhostShown = false;
     QRect FBarCursor{-1, 0, 0, 0};
     bool FBarCursorShown = false;
+    uint8_t FHoverHandle = 0;
+    int FPointerJumpX = -1;
     bool FBarsShown = false;
     QRect FXorBox;
     bool FXorBoxShown = false;
@@ -976,6 +1007,11 @@ public:
     // A handle of the marks dragged to the page point: their outline
     // stretched as the release would stretch them, in place of the marks.
     void ShowResizePreview(int32_t x, int32_t y);
+    // The marks while the button drags them: kind 1-8 a frame handle
+    // (their outline stretched), MarksMovedKind the marks moved; offset is
+    // the press minus the pointer in view pixels.
+    static constexpr uint8_t MarksMovedKind = ssm_Global;
+    void ShowMarksDrag(uint8_t kind, QPoint offset);
     void HideResizePreview();
     bool ResizePreviewShown() const { return FResizeShown; }
     // Press minus pointer, view pixels.
@@ -1001,6 +1037,7 @@ private:
     void MarkPlacedGlobalSymbol(const TGraficCharCounter &symbol, int staffIndex);
     bool FAnchorShown = false;
     bool FResizeShown = false;
+    uint8_t FPreviewKind = 0;
     QPoint FResizeOffset;
     bool FPressCancelled = false;
 };

@@ -190,9 +190,10 @@ void TScoreEditorBase::ShowBarCursor()
     const TPrintTrackObject *track = FCurStaff->PrintTrack;
     const int32_t height =
         track && TwoStaffKind(track->KeyType) ? StaffHeightUnits + FCurStaff->ySec : StaffHeightUnits;
+    UpdateBarCursorArea();
     FBarCursor = QRect(QPoint(left, top), QPoint(right, top + TruncToInt(height * s)));
     FBarCursorShown = true;
-    update();
+    UpdateBarCursorArea();
 }
 
 bool TScoreEditorBase::HideBarCursor(bool keepSame)
@@ -203,10 +204,57 @@ bool TScoreEditorBase::HideBarCursor(bool keepSame)
         FBarCursor.left() == PixelX(LineToPageX(*FCurLine, FCurBar->BarRect.Left)) &&
         FBarCursor.top() == BarCursorTop(*FCurStaff))
         return false;
+    UpdateBarCursorArea();
     FBarCursorShown = false;
     FBarCursor = QRect(-1, 0, 0, 0);
-    update();
     return true;
+}
+
+void TScoreEditorBase::UpdateBarCursorArea()
+{
+    // Only the frame's pixels are drawn again: the pointer moving over a
+    // big page redraws a bar's frame, not the page.
+    constexpr int Pen = 2;
+    if (FBarCursorShown)
+        update(FBarCursor.normalized().adjusted(-Pen, -Pen, Pen, Pen));
+}
+
+bool TScoreEditorBase::ShowsBarCursor() const
+{
+    switch (FWorkMode) {
+    case swm_SelectMode:
+    case swm_DeleteMode:
+    case swm_AttributMode:
+    case swm_InsertMode:
+    case swm_TextMode: return true;
+    // Marks dragged along: the bar they would land in.
+    case swm_MoveMode: return MovesMarks();
+    default: return false;
+    }
+}
+
+void TScoreEditorBase::FollowBarCursor(bool located)
+{
+    // Over a staff the cursor frames the bar under the pointer, drawn anew
+    // only when the bar changed; off the staves, or in a mode without it,
+    // it goes.
+    if (!located || !ShowsBarCursor()) {
+        HideBarCursor(false);
+        return;
+    }
+    if (HideBarCursor(true))
+        ShowBarCursor();
+}
+
+void TScoreEditorBase::HoverAt(int32_t x, int32_t y, bool located)
+{
+    // In select mode the cursor tells which handle of the marks a press
+    // would take hold of.
+    FHoverHandle = FWorkMode == swm_SelectMode && FMarked.HasMarks()
+                       ? FMarked.HitTestHandles(x, y, HandleTolerance(), true)
+                       : uint8_t(ssm_None);
+    FollowBarCursor(located);
+    UpdateCursor(false);
 }
 
 void TScoreEditorBase::XorBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2)

@@ -79,7 +79,16 @@ void TScoreEditorBase::ShowResizePreview(int32_t x, int32_t y)
     if (!IsFrameHandle(FDragKind) || !FMarked.HasMarks())
         return;
     const double factor = ZoomFactor();
-    FResizeOffset = {RoundHalfEven((FPressPoint.x() - x) * factor), RoundHalfEven((FPressPoint.y() - y) * factor)};
+    ShowMarksDrag(FDragKind,
+                  {RoundHalfEven((FPressPoint.x() - x) * factor), RoundHalfEven((FPressPoint.y() - y) * factor)});
+}
+
+void TScoreEditorBase::ShowMarksDrag(uint8_t kind, QPoint offset)
+{
+    if (!FMarked.HasMarks() || (!IsFrameHandle(kind) && kind != MarksMovedKind))
+        return;
+    FPreviewKind = kind;
+    FResizeOffset = offset;
     FResizeShown = true;
     update();
 }
@@ -90,19 +99,25 @@ void TScoreEditorBase::HideResizePreview()
         return;
     FResizeShown = false;
     FResizeOffset = {};
+    FPreviewKind = 0;
     update();
 }
 
 void TScoreEditorBase::PaintResizePreview(QPainter &painter)
 {
-    if (!IsFrameHandle(FDragKind))
+    if (!IsFrameHandle(FPreviewKind) && FPreviewKind != MarksMovedKind)
         return;
     const int32_t sx = TruncToInt(ScrollUnits().x() * ZoomFactor());
     const int32_t sy = TruncToInt(ScrollUnits().y() * ZoomFactor());
     painter.save();
     TQorDC dc(&painter, logicalDpiY());
     TScreen_Canvas canvas(&dc);
-    DrawResizePreview(canvas, FMarked, sx, FDragKind, ZoomFactor(), FResizeOffset.x(), FResizeOffset.y(), sy);
+    // Moved marks are drawn where the pointer took them (the offset is
+    // the press minus the pointer).
+    if (FPreviewKind == MarksMovedKind)
+        DrawMarks(canvas, FMarked, sx + FResizeOffset.x(), ZoomFactor(), sy + FResizeOffset.y());
+    else
+        DrawResizePreview(canvas, FMarked, sx, FPreviewKind, ZoomFactor(), FResizeOffset.x(), FResizeOffset.y(), sy);
     painter.restore();
 }
 

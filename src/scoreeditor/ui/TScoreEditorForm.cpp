@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,8 +122,13 @@ TScoreEditorForm::~TScoreEditorForm()
 {
     StoreBoxPlaces();
     CloseTextTool();
+    // The views go after us: what they report on the way is no longer ours.
+    for (QObject *view : {static_cast<QObject *>(FPageView), static_cast<QObject *>(FLineView)})
+        if (view)
+            disconnect(view, nullptr, this, nullptr);
     // A floating tool window is no child of ours: it goes with us.
     delete FLeftTool;
+    FLeftTool = nullptr;
 }
 
 // ---- set-up -------------------------------------------------------------------------
@@ -238,6 +244,7 @@ void TScoreEditorForm::SetViewMode(int mode)
         FPageView->SetViewMenuOpener([this](QPoint at) { ShowViewMenu(at); });
         connect(FPageView, &TScorePageView::ViewChanged, this, &TScoreEditorForm::SyncPages);
         connect(FPageView, &TScoreEditorBase::WorkModeChanged, this, &TScoreEditorForm::ShowWorkMode);
+        connect(FPageView, &TScoreEditorBase::PageKeyInField, this, &TScoreEditorForm::PageKeyInField);
         FPageView->installEventFilter(this);
         BuildViewMenu();
         BuildBarMenu();
@@ -272,6 +279,9 @@ void TScoreEditorForm::CreateLeftTool(bool docked)
 {
     FLeftTool = new TScoreLeftToolDlg(this);
     FLeftTool->SetDocked(docked);
+    // Placed in the panel it is part of the window: its caption bar moves
+    // nothing.
+    FLeftTool->FCanMove = !docked;
     if (docked) {
         FLeftTool->setParent(FLeftPanel, Qt::Widget);
         // Docked, its frame's right column is the panel's last.
@@ -303,30 +313,38 @@ void TScoreEditorForm::ToggleLeftToolDock()
 
 void TScoreEditorForm::ShowWorkMode()
 {
-    if (!FLeftTool || !FPageView)
+    TScoreEditorBase *view = ActiveView();
+    if (!FLeftTool || !view)
         return;
-    // The left tool window's work-mode buttons always show the mode the
-    // page view works in, whichever palette, key or view switch set it.
+    // In the page-object layer the graphic palette shows the tool.
+    constexpr uint8_t PageObjectLayer = 2;
+    if (view->EditLayer() == PageObjectLayer)
+        return;
+    // The left tool window's work buttons and the note mode palette always
+    // show the mode the view works in, whichever palette, key, undo or view
+    // switch set it: this is the one place that shows it.
     constexpr int SelectButton = 1, PageMarginButton = 2, LineMarginButton = 3, NoButton = -1;
-    int button = NoButton;
-    switch (FPageView->ScreenWorkMode()) {
-    case swm_SelectMode: button = SelectButton; break;
+    constexpr int InsertButton = 1, StepButton = 2;
+    int work = NoButton, noteMode = NoButton;
+    switch (view->ScreenWorkMode()) {
+    case swm_SelectMode: work = SelectButton; break;
     case swm_MarginMode:
-        button = FPageView->ScreenMarginMode() == smm_GlobalMargin ? PageMarginButton
-                 : FPageView->ScreenMarginMode() == smm_LineMargin ? LineMarginButton
-                                                                   : NoButton;
+        work = view->ScreenMarginMode() == smm_GlobalMargin ? PageMarginButton
+               : view->ScreenMarginMode() == smm_LineMargin ? LineMarginButton
+                                                             : NoButton;
         break;
     case swm_InsertMode:
-    case swm_TextMode:
-    case swm_StepMode:
+    case swm_TextMode: noteMode = InsertButton; break;
+    case swm_StepMode: noteMode = StepButton; break;
     case swm_NoWorkMode: break;
     default: return; // a drag or a rubber band under way
     }
-    TC2_MultiToolBttn &modes = *FLeftTool->ScoreEditorTool;
-    if (modes.GetCheckedBttn() == button)
-        return;
-    modes.SetCheckedBttn(button);
-    modes.FullRepaint();
+    for (auto [grid, button] : {std::pair{WorkModeButtons(), work}, std::pair{Grid(pgNoteMode), noteMode}}) {
+        if (!grid || grid->GetCheckedBttn() == button)
+            continue;
+        grid->SetCheckedBttn(button);
+        grid->FullRepaint();
+    }
 }
 
 void TScoreEditorForm::LeftToolCommand(int button, int group)
@@ -655,28 +673,33 @@ int TScoreEditorForm::ShowPage(int n)
 
 void TScoreEditorForm::PageUp()
 {
-    if (!FPageView)
-        return;
-    QScrollBar *bar = FPageView->VerticalBar();
-    if (bar->value() > 0) {
-        bar->setValue(std::max(bar->value() - bar->pageStep(), 0));
-    } else if (FPageView->PageIndex() > 0) {
-        ShowPage(FPageView->PageIndex() - 1);
-        bar->setValue(bar->maximum());
+    if (FPageView) {
+        QScrollBar *bar = FPageView->VerticalBar();
+        if (bar->value() > 0) {
+            bar->setValue(std::max(bar->value() - bar->pageStep(), 0));
+        } else if (FPageView->PageIndex() > 0) {
+            ShowPage(FPageView->PageIndex() - 1);
+            bar->setValue(bar->maximum());
+        }
     }
+    // The text field no longer lies over its text: in both views it goes.
+    if (ActiveView())
+        ActiveView()->CloseInPlaceEdit(true);
 }
 
 void TScoreEditorForm::PageDown()
 {
-    if (!FPageView)
-        return;
-    QScrollBar *bar = FPageView->VerticalBar();
-    if (bar->value() < bar->maximum()) {
-        bar->setValue(std::min(bar->value() + bar->pageStep(), bar->maximum()));
-    } else if (FPageView->PageIndex() + 1 < FPageView->PrintPageCount()) {
-        ShowPage(FPageView->PageIndex() + 1);
-        bar->setValue(0);
+    if (FPageView) {
+        QScrollBar *bar = FPageView->VerticalBar();
+        if (bar->value() < bar->maximum()) {
+            bar->setValue(std::min(bar->value() + bar->pageStep(), bar->maximum()));
+        } else if (FPageView->PageIndex() + 1 < FPageView->PrintPageCount()) {
+            ShowPage(FPageView->PageIndex() + 1);
+            bar->setValue(0);
+        }
     }
+    if (ActiveView())
+        ActiveView()->CloseInPlaceEdit(true);
 }
 
 // ---- passed on to the page view ---------------------------------------------------------------

@@ -96,6 +96,7 @@ public:
     int ShowPage(int n);
     void PageUp();
     void PageDown();
+    void PageKeyInField(bool down) { down ? PageDown() : PageUp(); }
 
     // ---- palettes
     void NoteModeButton(int button);

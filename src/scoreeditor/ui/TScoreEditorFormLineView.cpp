@@ -72,6 +72,8 @@ void TScoreEditorForm::BuildLineView()
     FTrackRoll = new TScoreTrackRoll(FPagePanel);
     FTrackRoll->setObjectName(QStringLiteral("ScoreTrackRoll"));
     FLineView = new TLineEditor(FPagePanel, FHost);
+    connect(FLineView, &TScoreEditorBase::WorkModeChanged, this, &TScoreEditorForm::ShowWorkMode);
+    connect(FLineView, &TScoreEditorBase::PageKeyInField, this, &TScoreEditorForm::PageKeyInField);
     FTrackRollHost = std::make_shared<TLineTrackRollHost>(FHost, *this);
     FTrackRoll->SetHost(FTrackRollHost.get());
     FLineHBar = new QScrollBar(Qt::Horizontal, FPagePanel);
@@ -281,8 +283,10 @@ void TScoreEditorForm::LineViewOptionsApplied(bool layoutChanged)
 {
     if (!FLineView || !FSong || !layoutChanged)
         return;
-    // The tape view's notation keeps its staves' settings in the tracks.
-    CopyLayoutSettingsToTracks(*FSong);
+    // The tape view's notation keeps its staves' settings in the tracks
+    // (the dialog recorded them in its undo step); the staves' types stay
+    // as the dialog set them.
+    CopyLayoutStavesToTracks(*FSong);
     FSong->Modified = true;
     const int top = std::clamp(FLineView->TopStaffRow(), 0, std::max(FLineVBar->maximum(), 0));
     FTrackRoll->SetSongAndLayout(FSong, FLineView->Layout(), -1, top);

@@ -116,6 +116,12 @@ void TScoreEditorForm::NoteModeButton(int button)
         Grid(pgNoteMode)->SetCheckedBttn(InsertButton);
         FHost.SetStepInput(false);
     } else if (button == StepButton) {
+        // Pressed again, the button switches step entry off: the view
+        // places notes with the mouse again.
+        if (view->ScreenWorkMode() == swm_StepMode) {
+            NoteModeButton(InsertButton);
+            return;
+        }
         ChangeMode();
         view->SetStepMode(true);
         FStepEntryFromPalette = true;

@@ -6,6 +6,7 @@
 // layout under the same rule.
 
 #include "scoreeditor/ui/TScoreEditorBase.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 
 #include "actions/ActionCodes.h"
 #include "actions/PartTextActions.h"
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr uint32_t DefaultSymbolData = 43;
-constexpr int32_t SymbolsStepText = 13303;
+constexpr int32_t SymbolsStepText = SymbolPlacedStepText;
 constexpr uint8_t RepeatStart = 110, RepeatBar = 111, FillRepeats = 240;
 // Repeat signs stand a little above the staff.
 constexpr int32_t RepeatSignY = 60;

@@ -516,6 +516,7 @@ uint8_t TScoreEditorBase::GrabHandleAt(int32_t x, int32_t y)
     if (!FMarked.HasMarks())
         return ssm_None;
     const uint8_t code = FMarked.HitTestHandles(x, y, HandleTolerance(), true);
+    FHoverHandle = ssm_None;
     if (code == ssm_None)
         return code;
     FDragKind = code;
@@ -593,7 +594,9 @@ int TScoreEditorBase::UpdateCursor(bool buttonDown)
     int id = FCursorId;
     switch (FWorkMode) {
     case swm_SelectMode: {
-        const int code = FSubSelectMode;
+        // The handle the pointer is over (a press takes hold of it), else
+        // what the last press took hold of.
+        const int code = FHoverHandle != ssm_None ? int(FHoverHandle) : int(FSubSelectMode);
         id = code >= ssm_BowHotSpot0 && code <= LastSlurHandle    ? cuSizeAll
              : code >= ssm_GHotSpot_lt && code <= LastFrameHandle ? HandleCursor(code)
                                                                   : cuArrow;

@@ -45,6 +45,10 @@ void TScoreEditorBase::EnsureInPlaceEdit()
     FInPlaceEdit->setFont(QFont(QStringLiteral("Arial"), 12));
     connect(FInPlaceEdit, &TInPlaceTextEdit::Committed, this, [this] { CommitInPlaceEdit(); });
     connect(FInPlaceEdit, &TInPlaceTextEdit::Discarded, this, [this] { CloseInPlaceEdit(true); });
+    connect(FInPlaceEdit, &TInPlaceTextEdit::PageKey, this, [this](bool down) {
+        emit PageKeyInField(down);
+        CloseInPlaceEdit(true);
+    });
 }
 
 bool TScoreEditorBase::OpenInPlaceEdit(const TMarkedStringObj &mark, int left, int top)

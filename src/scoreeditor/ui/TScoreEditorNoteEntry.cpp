@@ -8,6 +8,7 @@
 #include "scoreeditor/ui/TScoreEditorBase.h"
 
 #include "actions/NoteActions.h"
+#include "actions/ScoreLayoutActions.h"
 #include "base/CheckedMath.h"
 #include "scoreeditor/ui/NotePositions.h"
 #include "drawing/StaffPosition.h"
@@ -22,6 +23,8 @@
 #include "song/TTickerResolution.h"
 #include "song/TTonartListe.h"
 #include "song/TTrackHeader.h"
+
+#include <QCursor>
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +206,35 @@ bool TScoreEditorBase::DragInsertNote(int32_t x, int32_t y, bool shift)
     return true;
 }
 
+void TScoreEditorBase::FinishInsertPress()
+{
+    if (!FCurLine || !FCurStaff || !FCurBar)
+        return;
+    // MIDI thru plays the staff's instrument as it is at the note placed
+    // (at the bar for other tools), and the pointer sits on the note.
+    if (FPlayInfo.Key != NoPlacedKey) {
+        SelectThruInstrument(FPlayInfo.Tick);
+        JumpPointerToPlacedNote();
+    } else {
+        SelectThruInstrument(FCurBar->StartTick);
+    }
+    ShowBarCursor();
+}
+
+void TScoreEditorBase::JumpPointerToPlacedNote()
+{
+    if (FPlayInfo.Key == NoPlacedKey || !FCurLine || !FCurBar)
+        return;
+    const double z = ZoomFactor();
+    const int x = TruncToInt(FCurLine->Left * z + FCurBar->TickToX(FPlayInfo.Tick, false) * NotationScale()) -
+                  TruncToInt(ScrollUnits().x() * z);
+    // Horizontally only, and never off the view (a note scrolled out of
+    // sight, a view at the screen's edge).
+    FPointerJumpX = std::clamp(x, 0, std::max(width() - 1, 0));
+    const QPoint global = mapToGlobal(QPoint(FPointerJumpX, 0));
+    QCursor::setPos(global.x(), QCursor::pos().y());
+}
+
 void TScoreEditorBase::ShowPreviewNote(TPart &part)
 {
     if (!FSong || FPlayInfo.Key > MaxKey)
@@ -313,6 +345,26 @@ TScoreEditorBase::TNotePlacement TScoreEditorBase::PlaceMergedNote(TPlayMIDIMsgI
         DoPartNotesEditInto(*FSong, step.get(), neInsert, std::move(fresh), &part, track);
     if (!step)
         return npNone;
+    const bool voicesOn = ShowStaffVoices(*step);
     CommitUndo(std::move(step), true);
+    // Every line of the staff shows its voices now.
+    if (voicesOn)
+        RelayoutLine(true);
     return merged ? npMerged : npInserted;
+}
+
+bool TScoreEditorBase::ShowStaffVoices(TUndoBasisObject &step)
+{
+    // A note placed in a voice of its own on a staff that shows one voice
+    // would not be seen in it: the staff shows its voices from now on, and
+    // an undo of the placement shows one voice again.
+    if (FVoiceValue == 0 || !FSong || !FCurStaff || !FCurStaff->PrintTrack || FCurStaff->PrintTrack->Voices != 0)
+        return false;
+    constexpr uint8_t VoicesShown = 1;
+    auto record = DoPrintTrackVoicesSet(*FSong, step.DescriptionId, EditLayoutIndex(), CurrentPrintTrackIndex(),
+                                        VoicesShown);
+    if (!record)
+        return false;
+    step.AddRecord(std::move(record));
+    return true;
 }

@@ -6,6 +6,7 @@
 // key press is one undo step handed up.
 
 #include "scoreeditor/ui/TScoreEditorBase.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 
 #include "actions/FreeDrawActions.h"
 #include "actions/MarkedNoteMoves.h"
@@ -117,7 +118,7 @@ void TScoreEditorBase::ShiftMarkedNotes(bool copy, int32_t tickDifference, int k
         std::clamp(first.Key + AccordionKeyDelta(first, keySteps), LowestAuditionKey, ScoreEditorNudgeMaxKey);
     PreviewNote(key, first.Velocity, first.Info.Track);
 
-    auto step = NewMoveStep();
+    auto step = TUndoBasisObject::CreateStep(NotesChangedStepText);
     TMarkedMoveRequest request;
     request.Layout = LayoutIndex();
     request.Mode = mmTimeAndPitch;

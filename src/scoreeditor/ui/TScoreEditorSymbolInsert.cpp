@@ -7,6 +7,7 @@
 // step and marks it.
 
 #include "scoreeditor/ui/TScoreEditorBase.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 
 #include "actions/ActionCodes.h"
 #include "actions/PartTextActions.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr uint32_t DefaultSymbolData = 43;
 constexpr uint8_t SubCodeSymbol = 32, ArrowMark = 74, ClefChange = 157, ClefChangeLower = 158;
-constexpr int32_t SymbolsStepText = 13303, SymbolDragStepText = 13305;
+constexpr int32_t SymbolsStepText = SymbolPlacedStepText, SymbolDragStepText = 13305;
 // A two-point symbol starts this long (ticks, or units for the others).
 constexpr int32_t FirstStretch = 10;
 // The mark tool's line starts at the pointer's x plus this many pixels.

@@ -371,8 +371,14 @@ void TScoreOption_Arrange_Frame::ExchangeTrackBttnClick()
 
 void TScoreOption_Arrange_Frame::ArrangeSpurListeItemMoved(int from, int to)
 {
-    if (FWork && FWork->MoveStaff(from, to))
-        RepaintLists();
+    if (!FWork || !FWork->MoveStaff(from, to))
+        return;
+    // The row follows the staff, so the drag goes on from its new place
+    // and the next step of the same drag moves it one row further instead
+    // of swapping it back; the fields show the staff dragged.
+    ArrangeSpurListe->MoveItems();
+    ArrangeSpurListeClick();
+    RepaintLists();
 }
 
 void TScoreOption_Arrange_Frame::InsInstrBtnClick()

@@ -9,6 +9,8 @@
 #include "controls/QOR_WinCtrl.h"
 #include "controls/TQORMessageDlg.h"
 #include "actions/GlobalActions.h"
+#include "actions/ScoreLayoutActions.h"
+#include "actions/TrackActions.h"
 #include "devices/TInstrLib.h"
 #include "scoreeditor/ui/ScoreOptionsCommon.h"
 #include "scoreeditor/ui/TScoreOption_Arrange_Frame.h"
@@ -25,7 +27,9 @@
 #include "shell/TRenameDlg.h"
 #include "song/TTonartListe.h"
 #include "song/TTapeSong.h"
+#include "songfiles/SongLayouts.h"
 #include "songfiles/TRegisterCollection.h"
+#include "song/TTrackHeader.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -61,6 +65,8 @@ constexpr std::array<TPageDef, TScoreOptionsDlg::PageCount> Pages{{
     {1467, 1467, "?335,a3,a33"},
 }};
 constexpr int DialogTitle = 1465, SaveButtonText = 1471;
+// The undo step of a confirmed dialog carries the dialog's name.
+constexpr int32_t ScoreOptionsStepText = DialogTitle;
 constexpr int InfoCaption = 12150, ScoreOptionsDlgQuestionCaption = 12152;
 constexpr int NoStavesText = 12227, OverwriteText = 12228, DeleteText = 12229, LastSetText = 12230;
 constexpr int NewSetText = 1462, RenameSetText = 1463, DeleteSetText = 1464;
@@ -529,6 +535,30 @@ bool RunNewLayoutDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, std
     return layout.PrintSection && !layout.PrintSection->PrintTrackList->Empty();
 }
 
+namespace {
+
+void MoveRecords(TUndoBasisObject &from, TUndoBasisObject &to)
+{
+    for (TUndoItem &item : from.Items)
+        to.Items.push_back(std::move(item));
+    from.Items.clear();
+}
+
+// The tape view's notation keeps its staves' settings in the tracks: the
+// tracks it touches are recorded first, so that the same undo takes them
+// back with the layout.
+void CopyStavesToTracksWithUndo(TTapeSong &song, const TScoreData &layout, TUndoBasisObject &step)
+{
+    for (int n = 1; n <= TrackSlotCount; ++n) {
+        const TTrackHeader *track = song.Track(n);
+        if (track && (track->ShowInMainScore || layout.PrintSection->PrintTrackList->HasTrackNr(n)))
+            AddTrackHeaderUndo(&step, song, n);
+    }
+    CopyLayoutStavesToTracks(song);
+}
+
+} // namespace
+
 bool RunScoreOptionsDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, int layoutIndex, int page, int item,
                            bool lineScore, std::string &name, bool &layoutChanged, const TTrackEditHost &tracks)
 {
@@ -539,13 +569,27 @@ bool RunScoreOptionsDialog(QWidget *owner, TTapeSong &song, TScoreData &layout, 
         dialog.SetPreselectedTrack(item);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    // Whatever the confirmed dialog changes is one undo step: the layout's
+    // options and staves, the song's key and the tracks' settings.
+    auto step = TUndoBasisObject::CreateStep(ScoreOptionsStepText);
+    auto layoutBefore = std::make_unique<TUndoLayoutOptionsObject>(ScoreOptionsStepText, layoutIndex, layout);
     bool tracksChanged = false;
     layoutChanged = dialog.ApplyToArrangement(name, tracksChanged) != 0;
+    if (layoutChanged) {
+        step->AddRecord(std::move(layoutBefore));
+        if (lineScore)
+            CopyStavesToTracksWithUndo(song, layout, *step);
+    }
     const int key = dialog.Work().SongKey;
-    if (song.TuneList && song.TuneList->GetSongKey() != key && tracks.AddUndo)
-        if (auto step = DoKeySignatureSet(song, 0, 0, uint8_t(key)))
-            tracks.AddUndo(std::move(step));
-    if (tracksChanged)
-        ApplyTrackCopies(song, dialog.Work().Tracks, tracks);
+    if (song.TuneList && song.TuneList->GetSongKey() != key)
+        if (auto keyStep = DoKeySignatureSet(song, 0, 0, uint8_t(key)))
+            MoveRecords(*keyStep, *step);
+    if (tracksChanged) {
+        TTrackEditHost joined = tracks;
+        joined.AddUndo = [&step](std::unique_ptr<TUndoBasisObject> trackStep) { MoveRecords(*trackStep, *step); };
+        ApplyTrackCopies(song, dialog.Work().Tracks, joined);
+    }
+    if (!step->Items.empty() && tracks.AddUndo)
+        tracks.AddUndo(std::move(step));
     return true;
 }

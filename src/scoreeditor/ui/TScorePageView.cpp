@@ -1,4 +1,5 @@
 #include "scoreeditor/ui/TScorePageView.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 
 #include "actions/NoteActions.h"
 #include "actions/PartTextActions.h"
@@ -64,7 +65,7 @@ constexpr int32_t FollowAhead = 300;
 constexpr uint8_t RepeatStart = 110, RepeatBar = 111;
 constexpr int32_t RepeatBarY = 60;
 constexpr uint32_t RepeatBarData = 43;
-constexpr int32_t SymbolsText = 13303;
+constexpr int32_t SymbolsText = SymbolPlacedStepText;
 constexpr uint8_t SymbolStepKind = 4;
 constexpr uint8_t ClefChangeCode = 157, ClefChangeCode2 = 158;
 

@@ -376,6 +376,9 @@ private:
     void SelectModeDown(Qt::KeyboardModifiers shift, QPoint at, bool doubleClick);
     void StepModeDown(QPoint at);
     bool PlacesNotes() const;
+    void InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, int pixelX);
+    void DragToolFrame(QPoint pixel);
+    void EndToolFrame();
     void PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at);
     void PlaceSymbolAt(QPoint at, int pixelX);
     void PressOnEmptyPaper();
@@ -426,6 +429,9 @@ private:
     TFreeDrawMainObject *FreeObjectAt(QPoint at) const;
     // 0 none, else the resize handle (1-8) or FreeObjectMove.
     uint8_t FFreeDrag = 0;
+    // The rubber band of a box or text box being drawn out (page units).
+    bool FToolFrameShown = false;
+    QPoint FToolFrameEnd;
 
     // The window's menus and the lyrics tool.
     bool OpenObjectMenu(QPoint pixel, QPoint globalPos);

@@ -79,10 +79,8 @@ void TScorePageView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
         SelectModeDown(shift, at, false);
     else if (button == Qt::LeftButton && ScreenWorkMode() == swm_StepMode && EditLayer() != PageObjectLayer)
         StepModeDown(at);
-    else if (button == Qt::LeftButton && PlacesNotes())
-        PlaceNoteAt(shift, at);
-    else if (button == Qt::LeftButton && PlacesSymbols())
-        PlaceSymbolAt(at, pixel.x());
+    else if (button == Qt::LeftButton && (PlacesNotes() || PlacesSymbols()))
+        InsertModeDown(shift, at, pixel.x());
     if (DragPending() && !FPressTimer.isActive()) {
         FPressTimer.setInterval(PressTimerMs);
         FPressTimer.start();
@@ -175,6 +173,15 @@ void TScorePageView::PlaceNoteAt(Qt::KeyboardModifiers shift, QPoint at)
     update();
 }
 
+void TScorePageView::InsertModeDown(Qt::KeyboardModifiers shift, QPoint at, int pixelX)
+{
+    if (PlacesNotes())
+        PlaceNoteAt(shift, at);
+    else
+        PlaceSymbolAt(at, pixelX);
+    FinishInsertPress();
+}
+
 void TScorePageView::PlaceSymbolAt(QPoint at, int pixelX)
 {
     // The object placed stands where the ghost was.
@@ -191,12 +198,20 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
     // held the object itself is in the score, so the ghost goes.
     if (!FThumbnail && FView && (PlacesNotes() || PlacesSymbols() || ScreenWorkMode() == swm_TextMode))
         MoveGhost(pixel.x(), pixel.y(), Viewport().contains(pixel) && !buttons.testFlag(Qt::LeftButton));
-    if (FThumbnail || !FMousePressed || !FView)
-        return;
-    if (PageToolMove(buttons, pixel))
+    if (FThumbnail || !FView)
         return;
     const QPoint at = PagePoint(pixel);
     const bool left = buttons.testFlag(Qt::LeftButton);
+    // Without a button the bar cursor and the handle cursor follow the
+    // pointer; a press's own gesture needs the press first. Only a bar
+    // truly under the pointer is framed: beside a line the cursor goes.
+    if (!left && !FMousePressed)
+        HoverAt(at.x(), at.y(),
+                EditLayer() != PageObjectLayer && LocateStaffAt(at.x(), at.y(), false, false, 0, nullptr) == 1);
+    if (!FMousePressed)
+        return;
+    if (PageToolMove(buttons, pixel))
+        return;
     if (left)
         CheckFrameStart(true, at.x(), at.y());
     switch (ScreenWorkMode()) {
@@ -217,6 +232,9 @@ void TScorePageView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers s
     case swm_TextMode: TextModeMove(buttons, shift, at, pixel); break;
     default: break;
     }
+    // With the button held the gesture found the staff under the pointer.
+    if (left)
+        FollowBarCursor(CurLine() && CurStaff() && CurBar());
     UpdateCursor(left);
 }
 
@@ -252,6 +270,8 @@ void TScorePageView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
     FPressTimer.stop();
     if (FThumbnail || !FMousePressed || !FView || button == Qt::RightButton)
         return;
+    // From here the pointer hovers again: the bar and handle cursors follow it.
+    FMousePressed = false;
     if (PageToolUp(button, shift, pixel))
         return;
     switch (ScreenWorkMode()) {

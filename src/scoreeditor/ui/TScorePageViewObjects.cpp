@@ -499,6 +499,8 @@ constexpr uint8_t FreeObjectMove = 0xFF;
 constexpr uint8_t FreeObjectMarked = 0xFE;
 
 bool IsGraphicTool(TSubInsertMode mode) { return mode >= sum_GlobalGraficSymbole && mode <= sum_GlobalPianoSymbole; }
+// The tools whose object is drawn out from the press to the release.
+bool IsFrameTool(TSubInsertMode mode) { return mode == sum_GlobalInsertSymbole || mode == sum_GlobalTextSymbole; }
 
 } // namespace
 
@@ -518,8 +520,20 @@ bool TScorePageView::PageToolDown(Qt::MouseButton button, Qt::KeyboardModifiers 
 
 bool TScorePageView::PageToolMove(Qt::MouseButtons buttons, QPoint pixel)
 {
-    if (FFreeDrag != 0)
+    const bool left = buttons.testFlag(Qt::LeftButton);
+    if (FFreeDrag != 0) {
+        // The marked page objects' outline follows the pointer: moved, or
+        // stretched by the handle held.
+        if (left && FFreeDrag != FreeObjectMarked)
+            ShowMarksDrag(FFreeDrag == FreeObjectMove ? MarksMovedKind : FFreeDrag, FPressPixel - pixel);
         return true;
+    }
+    if (ScreenWorkMode() == swm_InsertMode && IsFrameTool(ScreenSubInsertMode())) {
+        // A box or a text box is drawn out as a rubber band.
+        if (left)
+            DragToolFrame(pixel);
+        return true;
+    }
     if (ScreenWorkMode() != swm_MarginMode)
         return false;
     if (buttons.testFlag(Qt::LeftButton) || FMargin.Handle == 0)
@@ -527,10 +541,32 @@ bool TScorePageView::PageToolMove(Qt::MouseButtons buttons, QPoint pixel)
     return true;
 }
 
+void TScorePageView::DragToolFrame(QPoint pixel)
+{
+    const QPoint from = PagePoint(FPressPixel), to = PagePoint(pixel);
+    // Drawing the band again where it was takes it away.
+    if (FToolFrameShown)
+        XorBox(from.x(), from.y(), FToolFrameEnd.x(), FToolFrameEnd.y());
+    FToolFrameEnd = to;
+    FToolFrameShown = true;
+    XorBox(from.x(), from.y(), to.x(), to.y());
+}
+
+void TScorePageView::EndToolFrame()
+{
+    if (!FToolFrameShown)
+        return;
+    const QPoint from = PagePoint(FPressPixel);
+    XorBox(from.x(), from.y(), FToolFrameEnd.x(), FToolFrameEnd.y());
+    FToolFrameShown = false;
+}
+
 bool TScorePageView::PageToolUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel)
 {
     if (button != Qt::LeftButton)
         return false;
+    HideResizePreview();
+    EndToolFrame();
     if (FFreeDrag != 0)
         return FreeObjectUp(shift, pixel);
     if (ScreenWorkMode() == swm_MarginMode) {

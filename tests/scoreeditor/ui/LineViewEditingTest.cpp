@@ -32,6 +32,9 @@
 #include "song/TTickerResolution.h"
 #include "songfiles/SongLayouts.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,6 +182,55 @@ TEST(LineViewStepEntry, KeysHeldAtTheStepPositionAreWrittenWhenStretched)
         for (uint8_t key : {C, E, G})
             EXPECT_EQ(r.NoteAt(key, start), c.Written ? length : 0) << int(key);
     }
+    // A second press of the button switches step entry off: the view places
+    // notes with the mouse again and the keyboard no longer steps.
+    TPanelRig r;
+    r.Form.NoteModeButton(StepButton);
+    r.Form.NoteModeButton(StepButton);
+    EXPECT_EQ(r.View().ScreenWorkMode(), swm_InsertMode);
+    EXPECT_FALSE(r.Host.StepInput);
+    EXPECT_EQ(r.Form.Grid(pgNoteMode)->GetCheckedBttn(), 1);
+}
+
+// The snap menu's grid decides where a note lands, whatever note value
+// the palette chose, and the pointer guide in the ruler points there: a
+// click at the guide places the note on the tick a click at the pointer
+// does.
+TEST(LineViewSnap, TheSnapMenusGridDecidesWhereNotesLand)
+{
+    const TTickerResolution &res = TickerResolution();
+    // The tick (in its bar) of the note a Shift click places (on the grid,
+    // not onto the notes near the pointer) at the fraction of the second
+    // shown bar, at the pointer or at the guide the pointer showed there.
+    auto placed = [&](double along, bool atGuide) -> int32_t {
+        TPanelRig r;
+        TLineEditor &v = r.View();
+        r.Form.LineViewMenu()->findChild<QAction *>(QStringLiteral("Snap32tel"))->trigger();
+        r.Form.NoteValueButton(QuarterValue);
+        EXPECT_EQ(v.SnapTicks(), res.ThirtySecond) << "a note value leaves the grid as the snap menu set it";
+        // Zoomed in, a thirty-second is several pixels wide.
+        v.ZoomIn();
+        v.ZoomIn();
+        const int32_t barStart = v.Line()->BarInfos->Items(1)->StartTick;
+        QPoint at = r.InBar(0, 1, along, 25);
+        v.MouseMove(Qt::NoButton, Qt::NoModifier, at);
+        if (atGuide)
+            at.setX(v.GuideX());
+        v.MouseDown(Qt::LeftButton, Qt::ShiftModifier, at, false);
+        v.MouseUp(Qt::LeftButton, Qt::ShiftModifier, at);
+        const auto notes = v.MarkedObjects().CollectObjectsOfKind(mkNote);
+        return notes.size() == 1 ? notes.front()->GetInfo()->Tick - barStart : -1;
+    };
+    bool offTheEighths = false;
+    for (int i = 1; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const int32_t tick = placed(i / 12.0, false);
+        ASSERT_GE(tick, 0);
+        EXPECT_EQ(tick % res.ThirtySecond, 0);
+        offTheEighths |= tick % res.Eighth != 0;
+        EXPECT_EQ(placed(i / 12.0, true), tick) << "the guide points where the note goes";
+    }
+    EXPECT_TRUE(offTheEighths) << "the notes land on the thirty-seconds, not on the eighths";
 }
 
 // The stretched symbols of the palettes, pressed on the staff, dragged and

@@ -10,6 +10,7 @@
 
 #include "actions/ActionCodes.h"
 #include "actions/UndoAppliers.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 #include "actions/UndoCycle.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingIds.h"
@@ -181,7 +182,7 @@ TEST(LineViewWindow, TheSymbolPalettesPlaceInTheLineViewAndPaletteOneGivesWayToT
     const int before = SymbolCount(part);
     Click(v, OnFirstStaff(v));
     ASSERT_EQ(rig.Host.Steps.size(), 1u);
-    EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, 13303);
+    EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, SymbolPlacedStepText) << "named after the symbol placed";
     EXPECT_EQ(SymbolCount(part), before + 1);
     EXPECT_GT(rig.Host.Activations, activations) << "the press made the pane the active one";
     v.Render().save(QStringLiteral(MV_BINARY_DIR "/line_view_symbol.png"));
@@ -300,6 +301,21 @@ TEST(LineViewWindow, TheLyricsToolPlacesKaraokeAndChordsAndADoubleClickOnWhatIsD
         ASSERT_TRUE(UndoLast(song, rig.Host.Steps));
         EXPECT_TRUE(Holds(list, c.Placed)) << "undo gives the old text back";
         EXPECT_FALSE(Holds(list, "Hey"));
+
+        // Page Up in the field closes it, as the window's page keys do in
+        // either view, and takes nothing over.
+        v.Render();
+        if (v.MarkedObjects().Count() == 0)
+            Click(v, drawn);
+        v.MouseDown(Qt::LeftButton, Qt::NoModifier, drawn, true);
+        v.MouseUp(Qt::LeftButton, Qt::NoModifier, drawn);
+        ASSERT_TRUE(v.IsInPlaceEditOpen());
+        QTest::keyClicks(v.InPlaceEdit(), QStringLiteral("Ho"));
+        QTest::keyClick(v.InPlaceEdit(), Qt::Key_PageUp);
+        EXPECT_FALSE(v.IsInPlaceEditOpen());
+        EXPECT_FALSE(f.IsEnteringText());
+        EXPECT_TRUE(rig.Host.Steps.empty());
+        EXPECT_TRUE(Holds(list, c.Placed));
     }
 }
 

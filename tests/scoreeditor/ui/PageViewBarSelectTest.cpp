@@ -180,6 +180,48 @@ TEST(PageViewBarSelect, TheBarCursorFramesTheStaffLinesOfTheBarUnderThePointer)
     EXPECT_TRUE(v.HideBarCursor(false));
 }
 
+// Without a button the bar cursor follows the pointer from bar to bar
+// over the staves in the modes that show it, and goes when the pointer
+// leaves the staves; only the frame is drawn again, not the page.
+TEST(PageViewBarSelect, TheBarCursorFollowsThePointerInTheModesThatShowIt)
+{
+    struct TCase {
+        const char *What;
+        TScreenWorkMode Mode;
+        bool Shown;
+    };
+    const TCase cases[] = {
+        {"select", swm_SelectMode, true},
+        {"insert", swm_InsertMode, true},
+        {"text", swm_TextMode, true},
+        {"step entry", swm_StepMode, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TSelectRig rig;
+        TScorePageView &v = rig.View;
+        v.SetWorkMode(c.Mode);
+        TPageLineObject &line = rig.Line(0);
+        TPageLineTrackObject &staff = *line.Staves[0];
+        for (int barInLine : {1, 2}) {
+            const std::optional<QPoint> pixel = EmptyStaffPixel(rig, 0, 0, barInLine);
+            ASSERT_TRUE(pixel.has_value());
+            v.MouseMove(Qt::NoButton, Qt::NoModifier, *pixel);
+            if (!c.Shown) {
+                EXPECT_LT(v.BarCursor().left(), 0) << "no bar cursor in this mode";
+                continue;
+            }
+            const auto [left, right] = BarPageX(rig, line, *line.BarInfos->Items(barInLine));
+            const QRect want(PixelOf(v, {left, staff.FirstLine}),
+                             PixelOf(v, {right, staff.FirstLine + TruncToInt(80 * LargeNotes)}));
+            ExpectNear(v.BarCursor(), want, 1);
+        }
+        // Left of the line, off the staves, the cursor goes.
+        v.MouseMove(Qt::NoButton, Qt::NoModifier, PixelOf(v, {line.Left - 150, staff.FirstLine + 20}));
+        EXPECT_LT(v.BarCursor().left(), 0);
+    }
+}
+
 // ---- the bar properties of the selected bar ------------------------------------
 
 namespace {

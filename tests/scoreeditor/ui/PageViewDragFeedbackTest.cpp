@@ -167,6 +167,16 @@ TEST(PageViewDragFeedback, AHandleDragShowsTheStretchedOutlineUntilTheRelease)
         const QImage marked = v.grab().toImage();
         const QPoint to = handle + QPoint(2 * quarterX, 0);
 
+        // Before the press the pointer over the handle shows what a press
+        // takes hold of; beside the marks the arrow again.
+        v.MouseMove(Qt::NoButton, Qt::NoModifier, PixelOf(v, handle));
+        EXPECT_EQ(v.HoverHandle(), ssm_GHotSpot_rm);
+        EXPECT_EQ(v.cursor().shape(), Qt::SizeHorCursor);
+        v.MouseMove(Qt::NoButton, Qt::NoModifier, PixelOf(v, handle + QPoint(0, 200)));
+        EXPECT_EQ(v.HoverHandle(), ssm_None);
+        EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
+        v.MouseMove(Qt::NoButton, Qt::NoModifier, PixelOf(v, handle));
+
         QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, handle));
         ASSERT_EQ(v.DragKind(), ssm_GHotSpot_rm);
         QTest::mouseMove(&v, PixelOf(v, handle + QPoint(3, 0)), -1);

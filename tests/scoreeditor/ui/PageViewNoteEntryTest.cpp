@@ -7,6 +7,9 @@
 
 #include "SongSnapshot.h"
 #include "actions/UndoAppliers.h"
+#include "engraving/TLineVoices.h"
+#include "scoreeditor/ui/TScoreEditor.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 #include "base/CheckedMath.h"
 #include "song/TGraficCollection.h"
 #include "song/TMidiCounterColl.h"
@@ -113,6 +116,12 @@ TEST(PageViewNoteEntry, ADragCarriesTheNoteAndOnlyTheReleasePlacesIt)
     const QPoint to = PixelOf(v, {spot.At.x(), spot.Staff->FirstLine + RoundHalfEven(40 * zoom)});
     QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
     EXPECT_EQ(v.PlayInfo().Key, 77);
+    // The press moved the pointer onto the note being placed (its tick on
+    // the grid, not the pixel clicked) and framed the note's bar.
+    const QPoint noteAt = PixelOf(v, {spot.Line->Left + TruncToInt(spot.Bar->TickToX(v.PlayInfo().Tick, false) * zoom),
+                                      spot.Staff->FirstLine});
+    EXPECT_NEAR(v.PointerJumpX(), noteAt.x(), 1);
+    EXPECT_NEAR(v.BarCursor().left(), PixelOf(v, {spot.Line->Left + spot.Bar->BarRect.Left, 0}).x(), 1);
     QTest::mouseMove(&v, to);
     EXPECT_EQ(v.PlayInfo().Key, 71);
     EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing enters the part before the release";
@@ -142,6 +151,35 @@ TEST(PageViewNoteEntry, TheCurrentBarAfterAPlacedNoteIsOneOfItsLinesBars)
         inLine = inLine || bar.get() == v.CurBar();
     EXPECT_TRUE(inLine);
     EXPECT_EQ(v.CurBar()->BarNumber, barNumber);
+}
+
+// With the second voice chosen in the voice palette, a note placed on a
+// staff that shows one voice turns the staff's voices on in the same undo
+// step, so that the note is drawn in its voice; the undo shows one voice
+// again.
+TEST(PageViewNoteEntry, ANoteOfAnotherVoiceTurnsItsStaffsVoicesOnInTheSameStep)
+{
+    RegisterUndoAppliers(ProgramUndoAppliers());
+    THitRig rig;
+    TScorePageView &v = rig.View;
+    v.ZoomIn();
+    v.SetNoteValue(QuarterTool, false);
+    constexpr int SecondVoiceButton = 2;
+    v.SelectVoiceTool(SecondVoiceButton);
+    const TSpot spot = Spot(rig, 0, 0, 1, ssm_Noten);
+    TPrintTrackObject &staff = *spot.Staff->PrintTrack;
+    ASSERT_EQ(staff.Voices, 0);
+    const int32_t noteTick = v.EditRecord().Tick;
+    TPart &part = *rig.Song().Track(spot.Staff->Track)->PartAtBar(spot.Bar->BarNumber);
+    // In voice 2 the notes of voice 1 leave room for it: placed on the top
+    // line, an F.
+    QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, PixelOf(v, {spot.At.x(), spot.Staff->FirstLine}));
+    ASSERT_EQ(rig.Host.Steps.size(), 1u);
+    EXPECT_TRUE(HasNoteOn(part, noteTick - part.PartStart, 77));
+    EXPECT_EQ(staff.Voices, 1) << "the staff shows its voices";
+    ASSERT_TRUE(UndoLast(rig.Song(), rig.Host.Steps));
+    EXPECT_FALSE(HasNoteOn(part, noteTick - part.PartStart, 77));
+    EXPECT_EQ(staff.Voices, 0) << "one undo takes the note and the voices back";
 }
 
 // A dynamic of the palette placed with a click: it enters the part of the
@@ -221,7 +259,8 @@ TEST(PageViewNoteEntry, AMarkedNoteDraggedUpOrDownChangesOnlyItsPitch)
         EXPECT_EQ(v.PlayInfo().Key, 77) << "the pointer's pitch sounds";
         EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing changes before the drop";
         QTest::mouseRelease(&v, Qt::LeftButton, c.AtRelease, top);
-        EXPECT_EQ(rig.Host.Steps.size(), 1u);
+        ASSERT_EQ(rig.Host.Steps.size(), 1u);
+        EXPECT_EQ(rig.Host.Steps.front()->DescriptionId, NotesChangedStepText) << "named after the notes changed";
         EXPECT_TRUE(HasNoteOn(part, tick - part.PartStart, 77));
         EXPECT_EQ(HasNoteOn(part, tick - part.PartStart, key), c.OldStays);
         EXPECT_EQ(v.ScreenWorkMode(), swm_SelectMode);

@@ -13,6 +13,10 @@
 #include "song/TGraficCollection.h"
 
 #include <QTest>
+#include <functional>
+#include <QTimer>
+#include <QMouseEvent>
+#include <QApplication>
 
 namespace page_view_objects_test {
 
@@ -361,6 +365,102 @@ TEST(PageViewObjects, TheMouseMarksMovesCopiesAndResizesPageObjects)
     QTest::mouseClick(&rig.View, Qt::LeftButton, Qt::ControlModifier, onBox);
     EXPECT_TRUE(rig.View.MarkedObjects().CollectMarkedPageObjects().empty());
     EXPECT_EQ(rig.Host.Steps.size(), steps);
+}
+
+// The pixels of the view with its overlays, as the screen shows them.
+QImage Shown(TScorePageView &v) { return v.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+int ChangedPixels(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// While the button is held the user sees what the release will do: the
+// rubber band of a box or text box being drawn out, the outline of a
+// marked page object moved, and of one pulled by a handle; the release
+// takes the picture away and does the edit.
+TEST(PageViewObjects, DragsShowTheirPictureWhileTheButtonIsHeld)
+{
+    struct TCase {
+        const char *What;
+        std::function<QPoint(TObjectsRig &)> Press; // sets the tool, gives the press pixel
+        bool Placed;                                // the release puts a new object on the page
+    } cases[] = {
+        {"a box drawn out",
+         [](TObjectsRig &r) {
+             r.View.SelectBoxTool();
+             return QPoint(100, 100);
+         },
+         true},
+        {"a text box drawn out",
+         [](TObjectsRig &r) {
+             r.View.SelectTextBoxTool();
+             return QPoint(100, 100);
+         },
+         false},
+        {"a marked box moved",
+         [](TObjectsRig &r) {
+             EXPECT_TRUE(r.View.InsertBox({600, 900}, 300, 600));
+             r.View.SelectFreeObjectTool();
+             const TFreeDrawMainObject &box = *r.Page().FreeDrawList->Last();
+             const double z = r.View.Zoom();
+             const QPoint inside(TruncToInt((box.x + box.w / 2) * z) - TruncToInt(r.View.ScrollUnits().x() * z),
+                                 TruncToInt((box.y + box.h / 2) * z) - TruncToInt(r.View.ScrollUnits().y() * z));
+             QTest::mouseClick(&r.View, Qt::LeftButton, Qt::NoModifier, inside);
+             return inside;
+         },
+         false},
+        {"a marked box pulled by its right handle",
+         [](TObjectsRig &r) {
+             EXPECT_TRUE(r.View.InsertBox({600, 900}, 300, 600));
+             r.View.SelectFreeObjectTool();
+             const TFreeDrawMainObject &box = *r.Page().FreeDrawList->Last();
+             const double z = r.View.Zoom();
+             auto pixel = [&](int32_t x, int32_t y) {
+                 return QPoint(TruncToInt(x * z) - TruncToInt(r.View.ScrollUnits().x() * z),
+                               TruncToInt(y * z) - TruncToInt(r.View.ScrollUnits().y() * z));
+             };
+             QTest::mouseClick(&r.View, Qt::LeftButton, Qt::NoModifier, pixel(box.x + box.w / 2, box.y + box.h / 2));
+             const TMarkedList &marks = r.View.MarkedObjects();
+             // The handle in the middle of the group's right edge.
+             return pixel(marks.BoundsRight, (marks.BoundsTop + marks.BoundsBottom) / 2);
+         },
+         false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TObjectsRig rig;
+        rig.View.show();
+        const QPoint press = c.Press(rig);
+        rig.Host.Steps.clear();
+        const int drawings = rig.DrawingCount();
+        const QImage before = Shown(rig.View);
+        QTest::mousePress(&rig.View, Qt::LeftButton, Qt::NoModifier, press);
+        const QPoint to = press + QPoint(60, 40);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), rig.View.mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rig.View, &move);
+        const QImage dragging = Shown(rig.View);
+        const QString name = QString::fromLatin1(c.What).split(QLatin1Char(' ')).last();
+        dragging.save(QStringLiteral(MV_BINARY_DIR "/page_view_drag_%1.png").arg(name));
+        EXPECT_GT(ChangedPixels(before, dragging), 100) << "the drag shows its picture";
+        EXPECT_TRUE(rig.Host.Steps.empty()) << "nothing changes before the release";
+        // A text box asks for its text at the release: cancelled here.
+        QTimer::singleShot(0, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        QTest::mouseRelease(&rig.View, Qt::LeftButton, Qt::NoModifier, to);
+        EXPECT_FALSE(rig.View.ResizePreviewShown());
+        EXPECT_TRUE(rig.View.XorBoxRect().isNull()) << "the band goes with the release";
+        if (c.Placed) {
+            EXPECT_EQ(rig.DrawingCount(), drawings + 1);
+        }
+    }
 }
 
 } // namespace page_view_objects_test

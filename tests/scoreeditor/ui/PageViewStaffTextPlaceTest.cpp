@@ -74,6 +74,14 @@ QRect ChangedArea(const QImage &a, const QImage &b)
     return area;
 }
 
+// The pointer dropped over a staff leaves the green bar cursor there; once
+// the pointer is off the staves the picture holds the text alone.
+void LeaveTheStaves(TScorePageView &v)
+{
+    v.MouseMove(Qt::NoButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_LT(v.BarCursor().left(), 0) << "the bar cursor stays off the staves";
+}
+
 } // namespace
 
 TEST(PageViewStaffTexts, TheDrawnTextLiesInsideTheFrameOfItsMark)
@@ -245,6 +253,7 @@ TEST(PageViewStaffTexts, ASmallStaffsTextLandsWherePlacedAndDragged)
         if (v.MarkedObjects().Count() == 1 && v.MarkedObjects().Items(0)->GetBounds(box))
             r.Marked = QRect(PixelOf(v, {box.Left, box.Top}), PixelOf(v, {box.Right, box.Bottom}));
         v.SetWorkMode(swm_SelectMode);
+        LeaveTheStaves(v);
         v.UnmarkAll(true);
         const QImage placed = v.grab().toImage();
         placed.save(QStringLiteral(MV_BINARY_DIR "/page_view_small_staff_text.png"));
@@ -264,6 +273,7 @@ TEST(PageViewStaffTexts, ASmallStaffsTextLandsWherePlacedAndDragged)
         QTest::mouseMove(&v, on + QPoint(0, DragDown / 2), -1);
         QTest::mouseMove(&v, to, -1);
         QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, to);
+        LeaveTheStaves(v);
         v.UnmarkAll(true);
         const QRect after = ChangedArea(without, v.grab().toImage());
         EXPECT_FALSE(after.isEmpty());
@@ -339,6 +349,7 @@ TEST(PageViewStaffTexts, ATextDraggedOntoAnotherStaffLandsWhereDropped)
         QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, target);
         ASSERT_EQ(rig.Staff(OtherTrack).FreeTrackTextList->Count(), 1) << "the text went to the other staff";
         EXPECT_EQ(rig.Staff(EarlyTrack).FreeTrackTextList->Count(), 0);
+        LeaveTheStaves(v);
         v.UnmarkAll(true);
         const QImage dropped = v.grab().toImage();
         dropped.save(QStringLiteral(MV_BINARY_DIR "/staff_text_dropped.png"));

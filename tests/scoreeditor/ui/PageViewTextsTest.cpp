@@ -357,6 +357,8 @@ TEST(PageViewInPlaceEdit, ClearedMarksAnotherLayerABarSelectionAndAPageTurnDisca
         {"a bar selected at the cursor", [](TScorePageView &v) { v.SelectBarAtCursor(); }},
         {"a bar clicked", [](TScorePageView &v) { v.ClickBar(v.CurBar()->BarRect.Left + 1, false, false); }},
         {"the next page", [](TScorePageView &v) { v.ShowPageIndex(v.PageIndex() + 1); }},
+        {"Page Down typed in the field", [](TScorePageView &v) { QTest::keyClick(v.InPlaceEdit(), Qt::Key_PageDown); }},
+        {"Page Up typed in the field", [](TScorePageView &v) { QTest::keyClick(v.InPlaceEdit(), Qt::Key_PageUp); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);

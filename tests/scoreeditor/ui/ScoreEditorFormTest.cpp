@@ -13,6 +13,7 @@
 #include "controls/C2_ToolBttns.h"
 #include "controls/QOR_WinCtrl.h"
 #include "scoreeditor/ui/ScorePalettePictures.h"
+#include "scoreeditor/ui/TLineEditor.h"
 #include "scoreeditor/ui/TScoreEditorForm.h"
 #include "scoreeditor/ui/TScoreLeftToolDlg.h"
 #include "scoreeditor/ui/TScorePageView.h"
@@ -186,6 +187,62 @@ TEST(ScoreEditorFormTest, TheLeftToolWindowShowsTheModeTheViewWorksIn)
                     TruncToInt((staff.FirstLine + 15) * z) - TruncToInt(view.ScrollUnits().y() * z));
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(rig.Host.Steps.empty());
+}
+
+// What the window shows is what a click does: the select button down
+// exactly in select mode, the note mode's insert button down exactly while
+// a click places (insert or text mode), whatever key command ran.
+std::string ShownToolMismatch(TScoreEditorForm &form, TScoreEditorBase &view)
+{
+    TC2_MultiToolBttn &work = form.LineView() ? *form.LeftTool()->LineEditorTool : *form.LeftTool()->ScoreEditorTool;
+    const int noteMode = form.Grid(pgNoteMode)->GetCheckedBttn();
+    const TScreenWorkMode mode = view.ScreenWorkMode();
+    const bool places = mode == swm_InsertMode || mode == swm_TextMode;
+    if ((work.GetCheckedBttn() == 1) != (mode == swm_SelectMode) || (noteMode == 1) != places)
+        return "mode " + std::to_string(int(mode)) + ", select button " + std::to_string(work.GetCheckedBttn()) +
+               ", note mode button " + std::to_string(noteMode);
+    return {};
+}
+
+void CheckEveryKeyCommand(TScoreEditorForm &form, TScoreEditorBase &view)
+{
+    // Every code of the window's key table, the unused ones too.
+    std::vector<int> codes{6, 7, 8, 9, 10, 11, 12, 13, 24, 25};
+    for (int code = TScoreEditorForm::kcUp; code <= TScoreEditorForm::kcTabDown; ++code)
+        codes.push_back(code);
+    codes.insert(codes.end(), {TScoreEditorForm::kcPageUp, TScoreEditorForm::kcPageDown});
+    struct TStart {
+        const char *What;
+        std::function<void()> Set;
+    } starts[] = {
+        {"select mode", [&] { Click(form.LineView() ? *form.LeftTool()->LineEditorTool : *form.LeftTool()->ScoreEditorTool, 1); }},
+        {"the quarter note", [&] { Click(*form.Grid(pgNotes), 8); }},
+    };
+    for (const TStart &start : starts)
+        for (const int code : codes) {
+            SCOPED_TRACE(std::string(start.What) + ", key command " + std::to_string(code));
+            start.Set();
+            ASSERT_EQ(ShownToolMismatch(form, view), "");
+            form.ExecuteKeyCommand(code, false);
+            EXPECT_EQ(ShownToolMismatch(form, view), "");
+            // The margin key's mode is left through its own key.
+            if (view.ScreenWorkMode() == swm_MarginMode)
+                form.ExecuteKeyCommand(TScoreEditorForm::kcMarginMode, false);
+        }
+}
+
+TEST(ScoreEditorFormTest, NoKeyCommandLeavesTheViewInAModeTheWindowDoesNotShow)
+{
+    TFormRig rig;
+    CheckEveryKeyCommand(rig.Form, rig.View());
+    TScratchSettings settings;
+    TLayoutSong song(12, 2);
+    TFakeHost host;
+    TScoreEditorForm lineForm(nullptr, host, emScorePanel);
+    lineForm.resize(1000, 400);
+    lineForm.SetSongAndRestoreTools(&song.Song(), -1, true);
+    ASSERT_NE(lineForm.LineView(), nullptr);
+    CheckEveryKeyCommand(lineForm, *lineForm.LineView());
 }
 
 TEST(ScoreEditorFormTest, PaletteStateComesBackFromTheSong)
@@ -406,12 +463,24 @@ TEST(ScoreEditorFormTest, PanelsTabsAndCaptions)
     EXPECT_EQ(rig.View().parentWidget()->y(), 0);
     form.ShowToolPanel(true);
     form.ShowLeftPanel(true);
+    // Dragged by its caption bar, the docked tool window stays in place;
+    // floating, it follows the pointer.
+    auto dragCaption = [&] {
+        TScoreLeftToolDlg &tool = *form.LeftTool();
+        const QPoint before = tool.pos();
+        QTest::mousePress(&tool, Qt::LeftButton, Qt::NoModifier, {20, 5});
+        QTest::mouseRelease(&tool, Qt::LeftButton, Qt::NoModifier, {50, 65});
+        return tool.pos() - before;
+    };
+    EXPECT_EQ(dragCaption(), QPoint(0, 0)) << "docked";
     form.ToggleLeftToolDock();
     EXPECT_FALSE(form.LeftTool()->Docked());
     EXPECT_EQ(form.LeftPanel()->width(), 1);
+    EXPECT_EQ(dragCaption(), QPoint(30, 60)) << "floating";
     form.ToggleLeftToolDock();
     EXPECT_TRUE(form.LeftTool()->Docked());
     EXPECT_EQ(form.LeftPanel()->width(), 94);
+    EXPECT_EQ(dragCaption(), QPoint(0, 0)) << "docked again";
 
     // Two language switches leave each hint list its own length.
     form.SetCaptions();

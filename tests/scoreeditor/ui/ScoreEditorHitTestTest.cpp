@@ -7,6 +7,7 @@
 #include "actions/UndoAppliers.h"
 #include "actions/UndoCycle.h"
 #include "scoreeditor/NoteCommands.h"
+#include "scoreeditor/ui/ScoreStepTexts.h"
 #include "scorelayout/TNoteItem.h"
 #include "song/TAttributeList.h"
 #include "song/TGraficCollection.h"
@@ -522,7 +523,7 @@ TEST(ScoreEditorHitTest, AnInsertedSymbolIsOneUndoStepThatTakesItOutAgain)
         r.PartIndex = rig.Song().Track(3)->PartList->IndexOf(&part);
         v.CommitSymbolInsert();
         ASSERT_EQ(rig.Host.Steps.size(), 1u);
-        EXPECT_EQ(rig.Host.Steps[0]->DescriptionId, 13303);
+        EXPECT_EQ(rig.Host.Steps[0]->DescriptionId, SymbolPlacedStepText) << "named after the symbol placed";
         EXPECT_TRUE(rig.Song().Modified);
         TUndoContainer undo{10};
         PushUndoStep(undo, std::move(rig.Host.Steps[0]));
