@@ -121,7 +121,11 @@ void TMidiList::Reserve(std::size_t n)
         return;
     const std::size_t cap = std::min<std::size_t>(std::bit_ceil(n), MaxMessages);
     TMidiMsg **fresh = AllocArray(cap);
-    std::copy_n(Data(), FCount, fresh);
+    // A tick's second message is the common growth: one pointer, no call.
+    if (FCount == 1)
+        fresh[0] = Data()[0];
+    else
+        std::copy_n(Data(), FCount, fresh);
     if (FCapacity > 1)
         FreeArray(FHeap, FCapacity);
     FHeap = fresh;
@@ -156,7 +160,11 @@ TMidiMsg *TMidiList::Insert(int index, TMidiMsgNode node)
         throw ERangeError("message insert index out of range");
     Grow();
     TMidiMsg **d = Data();
-    std::copy_backward(d + index, d + FCount, d + FCount + 1);
+    // A tick's messages are few: one moved takes no call.
+    if (FCount - index == 1)
+        d[FCount] = d[index];
+    else if (index < FCount)
+        std::copy_backward(d + index, d + FCount, d + FCount + 1);
     d[index] = node.release();
     ++FCount;
     return d[index];
@@ -240,8 +248,9 @@ TMidiMsg *TMidiList::AddUnique(uint8_t status, uint8_t data1, uint8_t data2, uin
 TMidiMsg *TMidiList::AppendUnique(uint8_t status, uint8_t data1, uint8_t data2)
 {
     int equal = -1, place = 0;
+    TMidiMsg *const *d = Data();
     for (int i = 0; i < FCount; ++i) {
-        const TMidiMsg &m = *Data()[i];
+        const TMidiMsg &m = *d[i];
         if (m.Status == status && m.Data1 == data1 && m.Data2 == data2)
             equal = i;
         if (m.Data1 >= data1)
@@ -250,7 +259,7 @@ TMidiMsg *TMidiList::AppendUnique(uint8_t status, uint8_t data1, uint8_t data2)
     if (equal < 0)
         return Insert(place, MakePooled<TMidiMsg>(status, data1, data2));
     if (equal == place - 1)
-        return Data()[equal];
+        return d[equal];
     // The list is in descending Data1 order, so the equal message stands
     // before the place and leaving it shifts the place by one.
     return Insert(place - 1, ExtractNode(equal));

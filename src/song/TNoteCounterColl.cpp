@@ -33,10 +33,14 @@ const TTickerResolution &Res() { return TickerResolution(); }
 // pairs its notes) is then not rebuilt.
 bool NotePairsAreSound(const TMidiCounterColl &list, int channel)
 {
-    std::array<uint8_t, 128> state{}; // 0 never played, 1 open, 2 ended
-    // The number of the entry (from 1) that last held a note-on and a
-    // note-off of each key: a key twice in one entry is no sound pair.
-    std::array<uint32_t, 128> onEntry{}, offEntry{};
+    // Per key: the number of the entry (from 1) that last held a message
+    // of it (a key twice in one entry is no sound pair), and whether its
+    // note is open.
+    struct TKeyState {
+        uint32_t Entry = 0;
+        bool Open = false;
+    };
+    std::array<TKeyState, 128> keys{};
     uint32_t entry = 0;
     bool sound = true;
     // Stops the walk: the list is not sound.
@@ -55,18 +59,15 @@ bool NotePairsAreSound(const TMidiCounterColl &list, int channel)
             if (m.Status >= 0xA0 || (m.Status & 0x0F) != channel)
                 continue;
             const bool on = (m.Status & 0xF0) == 0x90 && m.Data2 != 0;
-            uint32_t &seen = (on ? onEntry : offEntry)[m.Data1];
-            if (seen == entry || (on ? offEntry : onEntry)[m.Data1] == entry)
+            TKeyState &key = keys[m.Data1];
+            if (key.Entry == entry || on == key.Open)
                 return unsound();
-            seen = entry;
-            uint8_t &s = state[m.Data1];
-            if (on == (s == 1))
-                return unsound();
-            s = on ? 1 : 2;
+            key.Entry = entry;
+            key.Open = on;
         }
         return false;
     });
-    return sound && std::none_of(state.begin(), state.end(), [](uint8_t s) { return s == 1; });
+    return sound && std::none_of(keys.begin(), keys.end(), [](const TKeyState &k) { return k.Open; });
 }
 
 } // namespace

@@ -93,6 +93,14 @@ void AddInFileOrder(TMidiCounterColl &list, int32_t tick, uint8_t status, uint8_
         messages->AppendUnique(status, data1, data2);
 }
 
+// Whether a message of the key stands at the tick: as a rule none does (a
+// note-off beside the next note of another key), and then no earlier note
+// of the key needs a look.
+bool HoldsKey(const TMidiList &messages, uint8_t key)
+{
+    return std::any_of(messages.begin(), messages.end(), [key](const TMidiMsg &m) { return m.Data1 == key; });
+}
+
 } // namespace
 
 TSMFReader::TSMFReader(TTapeSong &song, const TSMFReadOptions &options, TSMFReadHooks hooks, const TInstrLib *library,
@@ -291,7 +299,7 @@ int32_t TSMFReader::SongTick(int64_t fileTick) const
             ++t;
     }
     if (t >= NoSongEnd)
-        Fail(SMFText(TSMFText::BeyondSongRange, {ChunkName()}));
+        FailInChunk(TSMFText::BeyondSongRange);
     return int32_t(t);
 }
 
@@ -301,7 +309,7 @@ void TSMFReader::NeedBytes(std::size_t count)
         return;
     if (FChunkEnd >= FSize)
         throw TCutOff{};
-    Fail(SMFText(TSMFText::MessagePastChunk, {ChunkName()}));
+    FailInChunk(TSMFText::MessagePastChunk);
 }
 
 uint32_t TSMFReader::ReadVarLen(TSMFText what)
@@ -393,11 +401,14 @@ bool TSMFReader::ChunkLengthOvershoots() const
 void TSMFReader::ReadEvents()
 {
     while (FPos < FChunkEnd && !FEndOfTrack) {
-        // Most delta times take one byte, and most files keep their
-        // division: those take no call.
-        if (FChunkEnd - FPos >= 2 && FData[FPos] < 0x80)
+        // Most delta times take one or two bytes, and most files keep
+        // their division: those take no call.
+        if (FChunkEnd - FPos >= 2 && FData[FPos] < 0x80) {
             FFileTick += FData[FPos++];
-        else
+        } else if (FChunkEnd - FPos >= 3 && FData[FPos + 1] < 0x80) {
+            FFileTick += uint32_t(FData[FPos] & 0x7F) << 7 | FData[FPos + 1];
+            FPos += 2;
+        } else
             FFileTick += ReadVarLen(TSMFText::DeltaTime);
         FTick = FTickNum == FTickDen && FFileTick < NoSongEnd ? int32_t(FFileTick) : SongTick(FFileTick);
         if (FPos >= FChunkEnd)
@@ -405,7 +416,7 @@ void TSMFReader::ReadEvents()
         const uint8_t b = FData[FPos++];
         if (b < 0x80) {
             if (!FRunningStatus)
-                Fail(SMFText(TSMFText::DataBeforeStatus, {ChunkName()}));
+                FailInChunk(TSMFText::DataBeforeStatus);
             ReadChannelEvent(FRunningStatus, b);
         } else if (b < 0xF0) {
             FRunningStatus = b;
@@ -433,7 +444,7 @@ std::size_t TSMFReader::SkipSystemCommon(uint8_t status)
     NeedBytes(count);
     for (std::size_t i = 0; i < count; ++i)
         if (FData[FPos + i] & 0x80)
-            Fail(SMFText(TSMFText::StatusInSystemMessage, {ChunkName()}));
+            FailInChunk(TSMFText::StatusInSystemMessage);
     FPos += count;
     ++FSkippedSystem[status - FirstSystemCommon];
     return count;
@@ -473,11 +484,21 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
     const uint8_t d2 = dataCount == 2 ? p[toRead - 1] : 0;
     FPos += toRead;
     if ((d1 | d2) & 0x80)
-        Fail(SMFText(TSMFText::StatusInChannelMessage, {ChunkName()}));
+        FailInChunk(TSMFText::StatusInChannelMessage);
     const uint8_t channel = status & 0x0F;
     TPart *part = FCurPart && channel == FCurChannel ? FCurPart : SelectPartForChannel(channel);
     if (!part)
         return toRead;
+    // Note events, most of a file, take the short way.
+    if ((kind == 0x90 || kind == 0x80) && FOptions.Notes)
+        AddNote(*part, kind == 0x90 && d2 ? 0x90 : 0x80, d1, d2);
+    else
+        AddChannelMessage(*part, kind, d1, d2);
+    return toRead;
+}
+
+void TSMFReader::AddChannelMessage(TPart &part, uint8_t kind, uint8_t d1, uint8_t d2)
+{
     // Whether the options let the message in; one they leave out keeps its
     // track even when nothing else reaches it.
     const auto taken = [this](bool option) {
@@ -487,16 +508,12 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
     };
     switch (kind) {
     case 0x90:
-        if (taken(FOptions.Notes))
-            AddNote(*part, d2 ? 0x90 : 0x80, d1, d2);
-        break;
     case 0x80:
-        if (taken(FOptions.Notes))
-            AddNote(*part, 0x80, d1, d2);
+        taken(FOptions.Notes);
         break;
     case 0xA0:
         if (taken(FOptions.Ctrl))
-            AddController(*part, FTick, kind, d1, d2);
+            AddController(part, FTick, kind, d1, d2);
         break;
     case 0xB0: {
         if (!taken(FOptions.Ctrl))
@@ -511,7 +528,7 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
         } else if (d1 == 121) {
             entry.Reset = 1;
         }
-        AddController(*part, FTick, kind, d1, d2);
+        AddController(part, FTick, kind, d1, d2);
         break;
     }
     case 0xC0: {
@@ -522,19 +539,18 @@ std::size_t TSMFReader::ReadChannelEvent(uint8_t status, int firstData)
         // controllers keep the file's order, and a program change a tick
         // later would follow a note of that tick.
         if (taken(FOptions.PrgChange))
-            AddController(*part, FTick, kind, d1, 255);
+            AddController(part, FTick, kind, d1, 255);
         break;
     }
     case 0xD0:
         if (taken(FOptions.PrgChange || FOptions.Ctrl))
-            AddController(*part, FTick, kind, d1, 0);
+            AddController(part, FTick, kind, d1, 0);
         break;
     default: // 0xE0
         if (taken(FOptions.PitchWheel))
-            AddController(*part, FTick, kind, d1, d2);
+            AddController(part, FTick, kind, d1, d2);
         break;
     }
-    return toRead;
 }
 
 TPart *TSMFReader::SelectPartForChannel(uint8_t channel)
@@ -628,6 +644,25 @@ void TSMFReader::AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t veloc
 {
     TNoteCounterColl &notes = *part.Notes;
     int32_t &delayedOn = FDelayedOns[std::size_t(FCurTrack)][key];
+    // As a rule the note goes at the end of the list: on a tick of its own,
+    // or beside notes of other keys at the last tick.
+    if (delayedOn < 0) {
+        TMidiCounter *last = notes.Last();
+        if (!last || last->Tick < FTick) {
+            notes.AppendEntry(FTick, status, key, velocity);
+            return;
+        }
+        if (last->Tick == FTick && !HoldsKey(last->Messages, key)) {
+            last->Messages.AppendUnique(status, key, velocity);
+            return;
+        }
+    }
+    AddNoteBesideItsKey(notes, delayedOn, status, key, velocity);
+}
+
+void TSMFReader::AddNoteBesideItsKey(TNoteCounterColl &notes, int32_t &delayedOn, uint8_t status, uint8_t key,
+                                     uint8_t velocity)
+{
     // The note-off of a note whose start was put a tick later follows it.
     if (status == 0x80 && delayedOn >= FTick) {
         AddInFileOrder(notes, delayedOn + 1, status, key, velocity);
@@ -668,6 +703,8 @@ void TSMFReader::AddController(TPart &part, int32_t tick, uint8_t status, uint8_
 }
 
 void TSMFReader::Fail(const std::string &reason) const { throw EReadError(FFileName + ": " + reason); }
+
+void TSMFReader::FailInChunk(TSMFText text) const { Fail(SMFText(text, {ChunkName()})); }
 
 void TSMFReader::Note(const std::string &text)
 {

@@ -146,6 +146,13 @@ private:
     int NewChannelTrack(uint8_t channel);
     TPart *PartOf(int trackNr);
     void AddNote(TPart &part, uint8_t status, uint8_t key, uint8_t velocity);
+    // A note event that does not just go at the end of the list: beside a
+    // message of its key at its tick, at an earlier tick, or after its
+    // note-on was put a tick later.
+    void AddNoteBesideItsKey(TNoteCounterColl &notes, int32_t &delayedOn, uint8_t status, uint8_t key,
+                             uint8_t velocity);
+    // A channel message other than a note event, the options permitting.
+    void AddChannelMessage(TPart &part, uint8_t kind, uint8_t data1, uint8_t data2);
     // Whether the entry's last message of the key ends a note that started
     // one tick before it.
     bool EndsOneTickNote(TNoteCounterColl &notes, TMidiCounter &entry, uint8_t key) const;
@@ -171,6 +178,10 @@ private:
     int32_t SongTick(int64_t fileTick) const;
     void NeedBytes(std::size_t count);
     [[noreturn]] void Fail(const std::string &reason) const;
+    // Fails with the text that names the chunk being read; out of line, so
+    // that the event loop, which calls it on damaged input only, builds no
+    // text in its own frame.
+    [[noreturn, gnu::cold, gnu::noinline]] void FailInChunk(TSMFText text) const;
     void Note(const std::string &text);
     void Log(const std::string &line);
     void UpdateProgress();

@@ -324,7 +324,7 @@ std::size_t TSMFReader::ReadSysexEvent(uint8_t status)
     const bool closed = length > 0 && body[length - 1] == SysexEnd;
     if (status == SMFReaderMetaSysexPacketStatus && FPackets.Open) {
         if (FPackets.Bytes.size() + length >= MaxBlockSize)
-            Fail(SMFText(TSMFText::SysexPacketsTooLong, {ChunkName()}));
+            FailInChunk(TSMFText::SysexPacketsTooLong);
         FPackets.Bytes.insert(FPackets.Bytes.end(), body, body + length);
         if (closed)
             CloseSysexPackets();
